@@ -1,0 +1,32 @@
+#pragma once
+// The engine's key-value store. Values live in memory until Save(), which writes every change in
+// one SQLite transaction under the persistent data path, so a crash never loses or tears a saved
+// entry. Keys and values are always bound as parameters, never spliced into SQL text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PlayerPrefs {
+ public:
+  static void SetInt(std::string_view key, int32_t value);
+  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+  static void SetFloat(std::string_view key, float value);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static void SetString(std::string_view key, std::string_view value);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // Writes every pending change; returns false (and logs) when the store cannot be written.
+  static bool Save();
+
+  // Drops what is in memory (unsaved changes included) and reopens the store under the current
+  // persistent data path. Start-up and tests call this after changing the path.
+  static void Reload();
+  // The store's file name inside the persistent data path.
+  static constexpr const char* kFileName = "prefs.sqlite";
+};
+
+}  // namespace engine
