@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/Resources.h"
+
 namespace engine {
 
 enum class RuntimePlatform : int32_t {
@@ -69,12 +71,6 @@ class GC {
  public:
   static void Collect();
   static int32_t CollectCount();
-};
-
-class Resources {
- public:
-  static void UnloadUnusedAssets();
-  static int32_t UnloadUnusedAssetsCount();
 };
 
 class Screen {
