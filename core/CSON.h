@@ -126,6 +126,8 @@ class CSON {
   // ---- JSON ----
   // The text must hold one JSON object; throws ParseError otherwise.
   static CSONPtr FromJSON(std::string_view json);
+  static CSONPtr FromJSON(const char* json) { return FromJSON(std::string_view(json)); }
+  static CSONPtr FromJSON(const std::string& json) { return FromJSON(std::string_view(json)); }
   static CSONPtr FromJSON(const nlohmann::json& value);
   static CSONPtr FromJSON(const nlohmann::ordered_json& value);
   static CSONPtr FromJSONArray(const nlohmann::json& value);

@@ -139,7 +139,7 @@ struct CSONAccess {
     for (;;) {
       int start = in.CurrentPosition();
       uint32_t tag = in.ReadTag();
-      if (tag == 0) return in.BytesUntilLimit() == 0;
+      if (tag == 0) return in.CurrentPosition() == start && in.BytesUntilLimit() == 0;
       switch (tag) {
         case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
           uint32_t length;
@@ -173,7 +173,7 @@ struct CSONAccess {
     for (;;) {
       int start = in.CurrentPosition();
       uint32_t tag = in.ReadTag();
-      if (tag == 0) return in.BytesUntilLimit() == 0;
+      if (tag == 0) return in.CurrentPosition() == start && in.BytesUntilLimit() == 0;
       uint64_t v;
       uint32_t f;
       switch (tag) {
