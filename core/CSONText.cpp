@@ -98,7 +98,7 @@ struct YamlLimit : std::runtime_error {
 };
 
 // Aliases let a small document name one node many times; the walk is bounded in total.
-constexpr long kMaxYamlNodes = 1'000'000;
+constexpr long kMaxYamlNodes = 100000;
 
 struct YamlWalk {
   long nodes = 0;
@@ -153,8 +153,8 @@ struct YamlWalk {
     auto out = std::make_shared<CSON>();
     for (auto it = node.begin(); it != node.end(); ++it) {
       Count(depth);
-      const YAML::Node& k = it->first;
-      const YAML::Node& v = it->second;
+      YAML::Node k = it->first;  // the iterator hands out temporaries
+      YAML::Node v = it->second;
       std::string key = k.IsScalar() ? k.Scalar() : std::string();
       switch (v.Type()) {
         case YAML::NodeType::Scalar: out->Push(Element(key, v)); break;
