@@ -1,0 +1,214 @@
+#include "core/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace numbertext {
+
+const char* Bool(bool value) { return value ? "True" : "False"; }
+
+std::string Int(int64_t value) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+std::string DoubleGeneral(double value, int digits) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (value == 0) return "0";
+  if (digits < 1) digits = 1;
+  if (digits > 17) digits = 17;
+  // Scientific form gives the rounded significant digits and the decimal exponent.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
+  std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
+  bool negative = s[0] == '-';
+  if (negative) s.remove_prefix(1);
+  size_t e = s.find('e');
+  std::string mantissa;
+  for (char c : s.substr(0, e))
+    if (c != '.') mantissa.push_back(c);
+  int exponent = 0;
+  {
+    std::string_view ex = s.substr(e + 1);
+    if (!ex.empty() && ex[0] == '+') ex.remove_prefix(1);
+    std::from_chars(ex.data(), ex.data() + ex.size(), exponent);
+  }
+  while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+
+  std::string out;
+  if (negative) out.push_back('-');
+  if (exponent >= digits || exponent < -4) {
+    out.push_back(mantissa[0]);
+    if (mantissa.size() > 1) {
+      out.push_back('.');
+      out.append(mantissa, 1, std::string::npos);
+    }
+    out.push_back('E');
+    out.push_back(exponent < 0 ? '-' : '+');
+    int a = exponent < 0 ? -exponent : exponent;
+    if (a < 10) out.push_back('0');
+    out += std::to_string(a);
+  } else if (exponent < 0) {
+    out += "0.";
+    out.append(static_cast<size_t>(-exponent - 1), '0');
+    out += mantissa;
+  } else {
+    size_t intDigits = static_cast<size_t>(exponent) + 1;
+    if (mantissa.size() <= intDigits) {
+      out += mantissa;
+      out.append(intDigits - mantissa.size(), '0');
+    } else {
+      out.append(mantissa, 0, intDigits);
+      out.push_back('.');
+      out.append(mantissa, intDigits, std::string::npos);
+    }
+  }
+  return out;
+}
+
+std::string Float(float value) { return DoubleGeneral(static_cast<double>(value), 7); }
+
+std::string DoubleRoundTrip(double value) {
+  std::string text = DoubleGeneral(value, 15);
+  if (!std::isfinite(value)) return text;
+  double back = 0;
+  std::from_chars(text.data(), text.data() + text.size(), back);
+  if (back == value) return text;
+  return DoubleGeneral(value, 17);
+}
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string_view Trim(std::string_view t) {
+  while (!t.empty() && IsSpace(t.front())) t.remove_prefix(1);
+  while (!t.empty() && IsSpace(t.back())) t.remove_suffix(1);
+  return t;
+}
+
+template <class T>
+std::optional<T> ParseInteger(std::string_view text) {
+  text = Trim(text);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  // Accumulate towards the negative side so that the minimum value fits.
+  T value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    T d = static_cast<T>(c - '0');
+    if (value < (std::numeric_limits<T>::min() + d) / 10) return std::nullopt;
+    value = static_cast<T>(value * 10 - d);
+  }
+  if (!negative) {
+    if (value == std::numeric_limits<T>::min()) return std::nullopt;
+    value = -value;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<int32_t> ParseInt32(std::string_view text) { return ParseInteger<int32_t>(text); }
+std::optional<int64_t> ParseInt64(std::string_view text) { return ParseInteger<int64_t>(text); }
+
+std::optional<double> ParseDouble(std::string_view text) {
+  text = Trim(text);
+  if (text == "NaN") return std::nan("");
+  if (text == "Infinity" || text == "+Infinity") return HUGE_VAL;
+  if (text == "-Infinity") return -HUGE_VAL;
+  std::string clean;
+  clean.reserve(text.size());
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') clean.push_back('-');
+    ++i;
+  }
+  bool digits = false;
+  // Integer part with group separators (only after a digit).
+  while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || (text[i] == ',' && digits))) {
+    if (text[i] != ',') {
+      clean.push_back(text[i]);
+      digits = true;
+    }
+    ++i;
+  }
+  if (i < text.size() && text[i] == '.') {
+    clean.push_back('.');
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      clean.push_back(text[i++]);
+      digits = true;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    clean.push_back('e');
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean.push_back(text[i++]);
+    bool expDigits = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      clean.push_back(text[i++]);
+      expDigits = true;
+    }
+    if (!expDigits) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  double value = 0;
+  auto r = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Out of range: the runtime gives infinity for huge values and zero for tiny ones.
+    bool neg = clean[0] == '-';
+    size_t ep = clean.find('e');
+    bool tiny = ep != std::string::npos && clean.find('-', ep) != std::string::npos;
+    if (tiny) return neg ? -0.0 : 0.0;
+    return neg ? -HUGE_VAL : HUGE_VAL;
+  }
+  if (r.ec != std::errc() || r.ptr != clean.data() + clean.size()) return std::nullopt;
+  return value;
+}
+
+float NarrowToFloat(double value) {
+  // A double beyond the float range becomes infinity, unless it rounds down to the largest
+  // float; the plain conversion would be undefined there.
+  constexpr double kHalfUlpAboveMax = 3.4028235677973366e38;
+  if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
+    float big = std::fabs(value) >= kHalfUlpAboveMax ? std::numeric_limits<float>::infinity()
+                                                      : std::numeric_limits<float>::max();
+    return value < 0 ? -big : big;
+  }
+  return static_cast<float>(value);
+}
+
+std::optional<float> ParseFloat(std::string_view text) {
+  auto d = ParseDouble(text);
+  if (!d) return std::nullopt;
+  return NarrowToFloat(*d);
+}
+
+std::optional<bool> ParseBool(std::string_view text) {
+  text = Trim(text);
+  auto eq = [&](std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+      char c = text[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != word[i]) return false;
+    }
+    return true;
+  };
+  if (eq("true")) return true;
+  if (eq("false")) return false;
+  return std::nullopt;
+}
+
+}  // namespace numbertext
