@@ -141,6 +141,19 @@ bool GameObject::VisitHierarchy(bool includeInactive, F&& f) const {
 }
 
 template <class T>
+T* Object::Instantiate(const T* original, Transform* parent) {
+  static_assert(std::is_base_of_v<Component, T>, "a component type");
+  if (!original || !original->gameObject()) return nullptr;
+  // The clone's component of the same type and rank as the original among its object's.
+  auto same = original->gameObject()->template GetComponents<T>();
+  size_t rank = 0;
+  while (rank < same.size() && same[rank] != original) ++rank;
+  GameObject* clone = Instantiate(original->gameObject(), parent);
+  auto found = clone->template GetComponents<T>();
+  return rank < found.size() ? found[rank] : nullptr;
+}
+
+template <class T>
 T* Component::GetComponent() const {
   return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
 }

@@ -251,6 +251,13 @@ TEST_F(ObjectModelTest, InstantiateClonesTheTreeAndWakesItAsAWhole) {
   EXPECT_NE(copy->GetInstanceID(), rec->GetInstanceID());
   EXPECT_EQ(clone->GetComponent<Plain>(), nullptr);
 
+  Recorder* second = original->AddComponent<Recorder>();
+  second->value = 7;
+  Recorder* secondCopy = Object::Instantiate(second);
+  ASSERT_NE(secondCopy, nullptr);
+  EXPECT_EQ(secondCopy->value, 7) << "the matching component of the cloned tree";
+  EXPECT_EQ(secondCopy->gameObject()->name(), "tpl(Clone)");
+
   GameObject* holder = GameObject::Create("holder");
   GameObject* under = Object::Instantiate(child, holder->transform());
   EXPECT_EQ(under->transform()->parent(), holder->transform());

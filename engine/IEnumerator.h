@@ -1,7 +1,8 @@
 #pragma once
 // Step routines: a shared handle to an enumerator that is advanced with MoveNext and yields
 // values. A function returning IEnumerator and using co_yield is such a routine; a hand-written
-// class can implement Enumerator instead.
+// class can implement Enumerator instead. A routine keeps its parameters but not a lambda's
+// captures (those live in the lambda object): pass what it needs as parameters.
 #include <coroutine>
 #include <cstddef>
 #include <exception>

@@ -36,6 +36,9 @@ class Object {
   static void DontDestroyOnLoad(Object* obj);
   // Clones a game object tree with its components; the clone's root is named "<name>(Clone)".
   static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+  // Clones the component's game object tree and returns the clone's matching component.
+  template <class T>
+  static T* Instantiate(const T* original, Transform* parent = nullptr);
 
   // The cell weak handles share: holds this object until it is destroyed, then null.
   const std::shared_ptr<Object*>& LivenessCell() const { return cell_; }
