@@ -106,6 +106,19 @@ TEST_F(ObjectModelTest, InactiveObjectsWakeOnFirstActivationAndChildrenFollowPar
   EXPECT_EQ(Take(), Events{});
 }
 
+TEST_F(ObjectModelTest, ComponentAddedFromAwakeGetsEachHookOnce) {
+  struct Adder : MonoBehaviour {
+    void Awake() override { gameObject()->AddComponent<Recorder>(); }
+  };
+  GameObject* go = GameObject::Create("g");
+  go->SetActive(false);
+  go->AddComponent<Adder>();
+  go->SetActive(true);
+  EXPECT_EQ(Take(), (Events{"g.Awake", "g.OnEnable"}));
+  Step();
+  EXPECT_EQ(Take(), (Events{"g.Start", "g.Update", "g.LateUpdate"}));
+}
+
 TEST_F(ObjectModelTest, ComponentAddedDuringAFrameStartsInTheNextFrame) {
   struct Spawner : MonoBehaviour {
     bool done = false;

@@ -96,7 +96,9 @@ void World::Attach(GameObject* go, std::unique_ptr<Component> component, bool ru
 void World::Activate(GameObject* go) {
   Ref<GameObject> alive(go);
   go->activeInHierarchy_ = true;
-  for (size_t i = 0; i < go->components_.size(); ++i) {
+  // Components added by these hooks get theirs when they are added.
+  const size_t count = go->components_.size();
+  for (size_t i = 0; i < count && i < go->components_.size(); ++i) {
     auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
     if (!mb || mb->destroyed_) continue;
     Ref<MonoBehaviour> mbAlive(mb);
@@ -122,7 +124,8 @@ void World::Activate(GameObject* go) {
 void World::Deactivate(GameObject* go) {
   Ref<GameObject> alive(go);
   go->activeInHierarchy_ = false;
-  for (size_t i = 0; i < go->components_.size(); ++i) {
+  const size_t count = go->components_.size();
+  for (size_t i = 0; i < count && i < go->components_.size(); ++i) {
     auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
     if (!mb) continue;
     StopAll(mb);
