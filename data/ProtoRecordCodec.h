@@ -53,6 +53,13 @@ template <>
 struct IsOptionalText<std::optional<std::string>> : std::true_type {};
 
 template <class T>
+struct IsSharedRecord : std::false_type {};
+template <record::Record R>
+struct IsSharedRecord<std::shared_ptr<R>> : std::true_type {
+  using Element = R;
+};
+
+template <class T>
 concept Extensible = requires(T& t) {
   { t.extensionObject } -> std::convertible_to<std::string&>;
 };
@@ -116,6 +123,9 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     std::string bytes;
     if (!in.ReadString(&bytes, static_cast<int>(len))) return false;
     return ParseCson(bytes.data(), static_cast<int>(bytes.size()), m);
+  } else if constexpr (IsSharedRecord<M>::value) {
+    if (!m) m = std::make_shared<typename IsSharedRecord<M>::Element>();
+    return ReadOne(in, *m, depth);
   } else if constexpr (record::Record<M>) {
     if (depth >= kMaxDepth) return false;
     uint32_t len = 0;
@@ -246,6 +256,8 @@ void WriteOne(std::string& out, int number, const M& m) {
     std::string sub;
     AppendCson(*m, sub);
     PutBytes(out, number, sub);
+  } else if constexpr (IsSharedRecord<M>::value) {
+    if (m) WriteOne(out, number, *m);
   } else if constexpr (record::Record<M>) {
     std::string sub;
     Encode(m, sub);
