@@ -28,7 +28,7 @@ class CLinearIntLevelCurve {
   }
 
   static constexpr auto Fields() {
-    return std::tuple{record::Member("Values", &CLinearIntLevelCurve::Values).Key("values").Number(1),
-                      record::Member("Levels", &CLinearIntLevelCurve::Levels).Key("levels").Number(2)};
+    return std::tuple{record::Member("Values", &CLinearIntLevelCurve::Values).Number(1),
+                      record::Member("Levels", &CLinearIntLevelCurve::Levels).Number(2)};
   }
 };
