@@ -81,6 +81,19 @@ constexpr WireFormatLite::WireType WireTypeOf() {
 template <record::Record T>
 bool Decode(CodedInputStream& in, T& obj, int depth);
 
+// The member declaration, made once per record type.
+template <record::Record T>
+inline constexpr auto kFields = T::Fields();
+
+template <record::Record T, class Visitor>
+inline void Visit(T& obj, Visitor&& visitor) {
+  std::apply([&](const auto&... f) { (visitor(f, f.Get(obj)), ...); }, kFields<T>);
+}
+template <record::Record T, class Visitor>
+inline void Visit(const T& obj, Visitor&& visitor) {
+  std::apply([&](const auto&... f) { (visitor(f, f.Get(obj)), ...); }, kFields<T>);
+}
+
 template <class M>
 bool ReadOne(CodedInputStream& in, M& m, int depth) {
   if constexpr (std::is_same_v<M, bool>) {
@@ -192,7 +205,7 @@ bool Decode(CodedInputStream& in, T& obj, int depth) {
     if (wireType == WireFormatLite::WIRETYPE_END_GROUP) return false;
     bool handled = false;
     bool ok = true;
-    record::VisitFields(obj, [&](const auto& field, auto& member) {
+    Visit(obj, [&](const auto& field, auto& member) {
       if (handled || field.number != number || field.Ignored()) return;
       using M = std::remove_cvref_t<decltype(member)>;
       bool matched = false;
@@ -271,7 +284,7 @@ void WriteOne(std::string& out, int number, const M& m) {
 
 template <record::Record T>
 void Encode(const T& obj, std::string& out) {
-  record::VisitFields(obj, [&](const auto& field, const auto& member) {
+  Visit(obj, [&](const auto& field, const auto& member) {
     if (field.number <= 0 || field.Ignored()) return;
     WriteOne(out, field.number, member);
   });

@@ -1,0 +1,89 @@
+// Design tables: the whole large synthetic set loaded by the registry on five workers, and the
+// per-worker pipeline (decrypt, gunzip, decode into records) in bytes of decoded messages a second.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "data/CDatabase.h"
+#include "data/CGameSetting.h"
+#include "data/TablePartCodec.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/TempDir.h"
+#include "engine/Time.h"
+
+namespace {
+
+constexpr int kRowsPerTable = 5000;
+
+// The synthetic set, generated once by the table compiler.
+const std::string& SyntheticSet() {
+  static engine::TempDir dir;
+  static bool made = [] {
+    std::string cmd = std::string(CLIENT_TABLEC) + " --synthetic " + std::to_string(kRowsPerTable) + " --out " + dir.path();
+    return std::system(cmd.c_str()) == 0;
+  }();
+  if (!made) std::abort();
+  return dir.path();
+}
+
+void BM_RegistryLoadsLargeSet(benchmark::State& state) {
+  engine::Resources::SetRoot(SyntheticSet());
+  size_t rows = 0;
+  for (auto _ : state) {
+    engine::Engine::ResetForTests();
+    CDatabase::UnloadAll();
+    CGameSetting::Init();
+    auto* db = engine::GameObject::Create("CDatabase")->AddComponent<CDatabase>();
+    db->maxAsyncNum = 5;
+    auto task = db->StartCoroutine(db->LoadAssetOnEnteringGame(true));
+    while (!task.IsDone()) {
+      engine::Engine::Step(1.0f / 60.0f);
+      if (engine::BackgroundWorker::Running() > 0) std::this_thread::yield();
+    }
+    rows = CDatabase::Unit().GetAllData().size() + CDatabase::Action().GetAllData().size() + CDatabase::Buff().GetAllData().size();
+    if (!CDatabase::FailedTables().empty()) state.SkipWithError("a table failed to load");
+  }
+  state.counters["rows_unit_action_buff"] = static_cast<double>(rows);
+  CDatabase::UnloadAll();
+  engine::Engine::ResetForTests();
+}
+BENCHMARK(BM_RegistryLoadsLargeSet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One worker's work for whole tables: every part decrypted, inflated and decoded into rows.
+template <class Table>
+void BM_PartPipeline(benchmark::State& state) {
+  engine::Resources::SetRoot(SyntheticSet());
+  auto data = engine::Resources::LoadData(Table::kAssetId);
+  if (!data) {
+    state.SkipWithError("no synthetic table");
+    return;
+  }
+  size_t decoded = 0;
+  for (const auto& part : data->parts) {
+    std::string message, error;
+    TablePartCodec::Decode(part->bytes, part->name, message, error);
+    decoded += message.size();
+  }
+  auto table = Table::FromDataAsset(*data);
+  for (auto _ : state) {
+    typename Table::RowList rows;
+    for (const auto& part : table->m_Data) table->AppendDataTo(rows, part->bytes, part->name);
+    benchmark::DoNotOptimize(rows.data());
+    state.PauseTiming();  // freeing the rows is not part of the load
+    rows.clear();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(decoded));
+  state.counters["decoded_bytes"] = static_cast<double>(decoded);
+}
+BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Unit)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Action)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Buff)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Chapter)->Unit(benchmark::kMillisecond);
+
+}  // namespace
