@@ -31,6 +31,55 @@ const std::string& SyntheticSet() {
   return dir.path();
 }
 
+long ResidentBytes() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * 4096;
+}
+
+// Sum of the decoded messages of every table of the set.
+size_t DecodedBytes() {
+  size_t total = 0;
+  for (const char* id : {"_db_unit", "_db_action", "_db_actionanimation", "_db_buff", "_db_item", "_db_level", "_db_recipe",
+                         "_db_chapter", "_db_branch", "_db_story", "_db_localization"}) {
+    auto data = engine::Resources::LoadData(id);
+    for (const auto& part : data ? data->parts : std::vector<std::shared_ptr<engine::TextAsset>>{}) {
+      std::string message, error;
+      if (TablePartCodec::Decode(part->bytes, part->name, message, error)) total += message.size();
+    }
+  }
+  return total;
+}
+
+void LoadOnce() {
+  engine::Engine::ResetForTests();
+  CDatabase::UnloadAll();
+  CGameSetting::Init();
+  auto* db = engine::GameObject::Create("CDatabase")->AddComponent<CDatabase>();
+  auto task = db->StartCoroutine(db->LoadAssetOnEnteringGame(true));
+  while (!task.IsDone()) {
+    engine::Engine::Step(1.0f / 60.0f);
+    if (engine::BackgroundWorker::Running() > 0) std::this_thread::yield();
+  }
+}
+
+// Memory of the loaded tables against their decoded message size (run first, in a fresh process).
+void BM_TablesInMemory(benchmark::State& state) {
+  engine::Resources::SetRoot(SyntheticSet());
+  size_t decoded = DecodedBytes();
+  long before = ResidentBytes();
+  for (auto _ : state) LoadOnce();
+  long after = ResidentBytes();
+  state.counters["decoded_MB"] = static_cast<double>(decoded) / 1e6;
+  state.counters["resident_growth_MB"] = static_cast<double>(after - before) / 1e6;
+  state.counters["ratio"] = decoded ? static_cast<double>(after - before) / static_cast<double>(decoded) : 0.0;
+}
+BENCHMARK(BM_TablesInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_RegistryLoadsLargeSet(benchmark::State& state) {
   engine::Resources::SetRoot(SyntheticSet());
   size_t rows = 0;

@@ -205,13 +205,21 @@ bool Decode(CodedInputStream& in, T& obj, int depth) {
     if (wireType == WireFormatLite::WIRETYPE_END_GROUP) return false;
     bool handled = false;
     bool ok = true;
-    Visit(obj, [&](const auto& field, auto& member) {
-      if (handled || field.number != number || field.Ignored()) return;
-      using M = std::remove_cvref_t<decltype(member)>;
-      bool matched = false;
-      ok = ReadField<M>(in, wireType, member, depth, matched);
-      handled = matched || !ok;
-    });
+    // The first member of that number reads the field; the search stops there.
+    std::apply(
+        [&](const auto&... field) {
+          (([&] {
+             if (field.number != number || field.Ignored()) return false;
+             auto& member = field.Get(obj);
+             using M = std::remove_cvref_t<decltype(member)>;
+             bool matched = false;
+             ok = ReadField<M>(in, wireType, member, depth, matched);
+             handled = matched || !ok;
+             return true;
+           }()) ||
+           ...);
+        },
+        kFields<T>);
     if (!ok) return false;
     if (handled) continue;
     if constexpr (Extensible<T>) {

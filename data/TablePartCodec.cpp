@@ -58,8 +58,17 @@ bool Inflate(std::string_view in, std::string& out, std::string& error) {
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
   zs.avail_in = static_cast<uInt>(in.size());
   out.clear();
-  // Start near a typical ratio; grow while the stream goes on, never past the cap.
-  size_t guess = std::min(TablePartCodec::kMaxMessageSize, std::max<size_t>(in.size() * 4, 4096));
+  // The gzip trailer's size field (the length modulo 2^32) is a good first guess; it is only a hint
+  // from outside input, so it is capped by deflate's largest ratio and by the limit, and the
+  // buffer still grows when the stream goes on.
+  size_t guess = std::max<size_t>(in.size() * 4, 4096);
+  if (in.size() >= 18) {
+    const auto* t = reinterpret_cast<const unsigned char*>(in.data() + in.size() - 4);
+    size_t isize = static_cast<size_t>(t[0]) | static_cast<size_t>(t[1]) << 8 | static_cast<size_t>(t[2]) << 16 |
+                   static_cast<size_t>(t[3]) << 24;
+    if (isize > 0 && isize <= in.size() * 1032) guess = isize + 1;  // room for inflate to see the end
+  }
+  guess = std::min(TablePartCodec::kMaxMessageSize, guess);
   out.resize(guess);
   size_t have = 0;
   int rc = Z_OK;
