@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/Screen.h"
+
 namespace engine {
 
 enum class RuntimePlatform : int32_t {
@@ -75,14 +77,6 @@ class Resources {
  public:
   static void UnloadUnusedAssets();
   static int32_t UnloadUnusedAssetsCount();
-};
-
-class Screen {
- public:
-  static constexpr int32_t NeverSleep = -1;
-  static constexpr int32_t SystemSetting = -2;
-  static int32_t sleepTimeout();
-  static void sleepTimeout(int32_t value);
 };
 
 }  // namespace engine
