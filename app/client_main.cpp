@@ -1,6 +1,148 @@
-#include "engine/Debug.h"
+// The client: sets up the platform facts, opens the bootstrap scene and runs the frame loop at the
+// target frame rate, until the asked number of frames has run or the application quits.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_set>
 
-int main() {
-  engine::Debug::Log("client");
-  return 0;
+#include "core/BuildScenes.h"
+#include "core/CLog.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+
+namespace {
+
+struct Options {
+  std::string dataPath;
+  long long frames = -1;  // -1: until the application quits
+  bool fast = false;
+  std::string logLevel;
+  std::string logCategories;
+};
+
+void Usage() {
+  std::puts(
+      "usage: client [options]\n"
+      "  --data-path DIR        folder for persistent data (default: ./client-data)\n"
+      "  --frames N             run N frames, then exit (default: until the client quits)\n"
+      "  --fast                 step frames as fast as possible instead of in real time\n"
+      "  --log-level LEVEL      Off, Fatal, Exception, Error, Warn, Info, Debug or Trace\n"
+      "  --log-categories A,B   write only these log categories (and uncategorised lines)\n"
+      "  --help                 this text");
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      Usage();
+      std::exit(0);
+    } else if (a == "--data-path") {
+      if (!value(o.dataPath)) return false;
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      o.frames = std::strtoll(v.c_str(), &end, 10);
+      if (*end != '\0' || o.frames < 0) return false;
+    } else if (a == "--fast") {
+      o.fast = true;
+    } else if (a == "--log-level") {
+      if (!value(o.logLevel)) return false;
+    } else if (a == "--log-categories") {
+      if (!value(o.logCategories)) return false;
+    } else {
+      std::fprintf(stderr, "client: unknown option %s\n", argv[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ApplyLogOptions(const Options& o) {
+  if (!o.logLevel.empty()) {
+    CLog::LogLevel level;
+    if (!CLog::ParseLevel(o.logLevel, level)) {
+      std::fprintf(stderr, "client: unknown log level %s\n", o.logLevel.c_str());
+      return false;
+    }
+    CLog::CurrentLogLevel(level);
+  }
+  if (!o.logCategories.empty()) {
+    std::unordered_set<std::string> set;
+    size_t start = 0;
+    while (start <= o.logCategories.size()) {
+      size_t comma = o.logCategories.find(',', start);
+      if (comma == std::string::npos) comma = o.logCategories.size();
+      if (comma > start) set.insert(o.logCategories.substr(start, comma - start));
+      start = comma + 1;
+    }
+    CLog::LogCategories(std::move(set));
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!Parse(argc, argv, options)) {
+    Usage();
+    return 2;
+  }
+  if (!ApplyLogOptions(options)) return 2;
+
+  std::string dataPath = options.dataPath.empty() ? "client-data" : options.dataPath;
+  std::error_code ec;
+  std::filesystem::create_directories(dataPath, ec);
+  if (ec) {
+    std::fprintf(stderr, "client: cannot create %s: %s\n", dataPath.c_str(), ec.message().c_str());
+    return 1;
+  }
+  engine::Application::SetPersistentDataPath(std::filesystem::absolute(dataPath).string());
+  engine::PlayerPrefs::Reload();
+
+  BuildScenes::Register();
+  BuildScenes::StartBootstrap();
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  long long frame = 0;
+  while (options.frames < 0 || frame < options.frames) {
+    int32_t fps = engine::Application::targetFrameRate();
+    float target = fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f;
+    float delta = target;
+    if (!options.fast) {
+      auto now = Clock::now();
+      auto elapsed = std::chrono::duration<float>(now - last).count();
+      if (fps > 0 && elapsed < target) {
+        std::this_thread::sleep_for(std::chrono::duration<float>(target - elapsed));
+        now = Clock::now();
+        elapsed = std::chrono::duration<float>(now - last).count();
+      }
+      last = now;
+      delta = elapsed;
+    }
+    engine::Engine::Step(delta);
+    ++frame;
+    if (engine::Application::IsQuitRequested()) break;
+  }
+
+  engine::PlayerPrefs::Save();
+  CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +
+             engine::SceneManager::GetActiveScene().name() + "\"");
+  return engine::Application::ExitCode();
 }
