@@ -4,7 +4,7 @@
 
 namespace {
 
-CInputManager* g_instance = nullptr;
+engine::Ref<CInputManager> g_instance;
 
 // The player's rebinds live in one device-scoped entry of the key-value store.
 constexpr const char* kRebindsKey = "InputManager_Rebinds";
@@ -36,9 +36,12 @@ bool IsPartAt(const engine::InputAction& action, int32_t index) {
 
 CInputManager::CInputManager() = default;
 
-CInputManager::~CInputManager() { OnDestroy(); }
+CInputManager::~CInputManager() {
+  if (_rebindOperation) _rebindOperation->Dispose();
+  if (g_instance.Get() == this) g_instance = nullptr;
+}
 
-CInputManager* CInputManager::Instance() { return g_instance; }
+CInputManager* CInputManager::Instance() { return g_instance.Get(); }
 
 void CInputManager::Awake() {
   g_instance = this;
@@ -49,7 +52,7 @@ void CInputManager::Awake() {
     _registeredActionMaps[map->name()] = false;
     _allActionMaps[map->name()] = map.get();
   }
-  if (auto* current = DefaultPlayerInput->currentActionMap(); current && !current->name().empty()) {
+  if (auto* current = DefaultPlayerInput ? DefaultPlayerInput->currentActionMap() : nullptr; current && !current->name().empty()) {
     _registeredActionMaps[current->name()] = true;
   }
 }
@@ -73,7 +76,25 @@ void CInputManager::OnDestroy() {
     _rebindOperation->Dispose();
     _rebindOperation.reset();
   }
-  if (g_instance == this) g_instance = nullptr;
+  if (g_instance.Get() == this) g_instance = nullptr;
+}
+
+void CInputManager::Update() {
+  engine::EventSystem* events = engine::EventSystem::current();
+  engine::GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
+  // A selected input field that was destroyed leaves no selection behind it, which would read as
+  // "unchanged" and keep the keyboard off for good.
+  const bool fieldGone = _isInputFieldSelected && !_selectedInputField;
+  if (selected == _lastSelectedObject.Get() && !fieldGone) return;
+  _lastSelectedObject = selected;
+  _logger.Debug("Selected object changed to " + (selected ? selected->name() : std::string()));
+  _selectedInputField = selected ? selected->GetComponent<engine::InputField>() : nullptr;
+  _isInputFieldSelected = static_cast<bool>(_selectedInputField);
+  if (_isInputFieldSelected) {
+    engine::InputSystem::DisableDevice(engine::InputSystem::keyboard());
+  } else {
+    engine::InputSystem::EnableDevice(engine::InputSystem::keyboard());
+  }
 }
 
 engine::InputAction* CInputManager::GetAction(std::string_view name) {

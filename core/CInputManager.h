@@ -13,29 +13,27 @@
 #include <vector>
 
 #include "core/CLog.h"
+#include "engine/EventSystem.h"
 #include "engine/InputSystem.h"
+#include "engine/MonoBehaviour.h"
 #include "engine/PlayerInput.h"
+#include "engine/Ref.h"
 
-class CInputManager {
+// A component on the global manager's persistent object.
+class CInputManager : public engine::MonoBehaviour {
  public:
   // (operation, action, binding index); the operation and action are null when nothing could be
   // rebound.
   using RebindEvent = std::function<void(engine::RebindingOperation*, engine::InputAction*, int32_t)>;
 
   CInputManager();
-  ~CInputManager();
-  CInputManager(const CInputManager&) = delete;
-  CInputManager& operator=(const CInputManager&) = delete;
+  ~CInputManager() override;
 
-  // The live instance, or null.
+  // The most recently created live instance, or null.
   static CInputManager* Instance();
 
-  // Set up with the scene object; owns the actions asset.
-  engine::PlayerInput* DefaultPlayerInput = nullptr;
-
-  void Awake();
-  void OnEnable();
-  void OnDestroy();
+  // Set up with the scene object (before it is activated); owns the actions asset.
+  engine::Ref<engine::PlayerInput> DefaultPlayerInput;
 
   bool IsActionInProgress(std::string_view actionName);
   bool IsActionPressedThisFrame(std::string_view actionName);
@@ -63,6 +61,14 @@ class CInputManager {
 
   bool IsRebinding() const { return _rebindOperation != nullptr; }
 
+ protected:
+  void Awake() override;
+  // Loads the stored rebinds.
+  void OnEnable() override;
+  // Watches the UI focus: the keyboard is off while a text input field is selected.
+  void Update() override;
+  void OnDestroy() override;
+
  private:
   bool ResolveActionAndBinding(std::string_view actionName, engine::InputAction*& action, int32_t& bindingIndex);
   void RefreshActionMapBindingStatus();
@@ -79,6 +85,9 @@ class CInputManager {
   std::unordered_map<std::string, engine::InputAction*> _actionCache;
   std::unordered_set<std::string> _actionMapMask;
   std::shared_ptr<engine::RebindingOperation> _rebindOperation;
+  engine::Ref<engine::GameObject> _lastSelectedObject;
+  engine::Ref<engine::InputField> _selectedInputField;
+  bool _isInputFieldSelected = false;
 };
 
 template <>

@@ -4,6 +4,9 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/EngineFixture.h"
+#include "engine/EventSystem.h"
+#include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/TempDir.h"
 
@@ -42,43 +45,46 @@ std::shared_ptr<InputActionAsset> MakeAsset() {
   return asset;
 }
 
-class CInputManagerTest : public ::testing::Test {
+class CInputManagerTest : public engine::testing::EngineFixture {
  protected:
   void SetUp() override {
+    EngineFixture::SetUp();
     engine::Application::SetPersistentDataPath(dir_.path());
     engine::PlayerPrefs::Reload();
     InputSystem::ResetForTests();
     Start();
   }
   void TearDown() override {
-    manager_.reset();
+    EngineFixture::TearDown();
     InputSystem::ResetForTests();
     engine::PlayerPrefs::Reload();
     engine::Application::ResetForTests();
   }
   // A fresh asset, player input and manager, as after a restart.
   void Start() {
-    manager_.reset();
-    playerInput_ = std::make_unique<engine::PlayerInput>();
+    if (global_) engine::Object::DestroyImmediate(global_);
+    global_ = engine::GameObject::Create("Global");
+    global_->SetActive(false);
+    playerInput_ = global_->AddComponent<engine::PlayerInput>();
     playerInput_->defaultActionMap("LobbyUI");
     playerInput_->SwitchCurrentControlScheme(kKbm);
     playerInput_->actions(MakeAsset());
-    manager_ = std::make_unique<CInputManager>();
-    manager_->DefaultPlayerInput = playerInput_.get();
-    manager_->Awake();
-    manager_->OnEnable();
+    manager_ = global_->AddComponent<CInputManager>();
+    manager_->DefaultPlayerInput = playerInput_;
+    global_->SetActive(true);
   }
   bool On(const char* map) { return playerInput_->actions()->FindActionMap(map)->enabled(); }
   engine::InputAction& Action(const char* name) { return *playerInput_->actions()->FindAction(name); }
-  void Frame() { InputSystem::Update(); }
+  void Frame() { Step(); }
 
   engine::TempDir dir_;
-  std::unique_ptr<engine::PlayerInput> playerInput_;
-  std::unique_ptr<CInputManager> manager_;
+  engine::GameObject* global_ = nullptr;
+  engine::PlayerInput* playerInput_ = nullptr;
+  CInputManager* manager_ = nullptr;
 };
 
 TEST_F(CInputManagerTest, MapStatesFollowRegistrationMaskAndPause) {
-  EXPECT_EQ(CInputManager::Instance(), manager_.get());
+  EXPECT_EQ(CInputManager::Instance(), manager_);
   CInputManager& m = *manager_;
   struct Step {
     const char* what;
@@ -290,6 +296,40 @@ TEST_F(CInputManagerTest, BadStoredRebindsLeaveTheDefaults) {
     EXPECT_EQ(Action("Cancel").bindings()[0].effectivePath(), "<Keyboard>/escape") << text;
     EXPECT_TRUE(capture.Contains(*text ? "Applying rebinds" : "No rebinds found")) << text;
   }
+}
+
+TEST_F(CInputManagerTest, TextFieldFocusTurnsTheKeyboardOff) {
+  auto* events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  auto* field = engine::GameObject::CreateUI("NameField");
+  field->AddComponent<engine::InputField>();
+  auto* button = engine::GameObject::CreateUI("OkButton");
+  auto& keyboard = InputSystem::keyboard();
+  struct Step {
+    engine::GameObject* selected;
+    bool keyboardOn;
+  };
+  const Step steps[] = {{field, false}, {button, true}, {field, false}, {nullptr, true}};
+  LogCapture capture;
+  for (const auto& step : steps) {
+    events->SetSelectedGameObject(step.selected);
+    Frame();
+    EXPECT_EQ(keyboard.enabled(), step.keyboardOn) << (step.selected ? step.selected->name() : "nothing");
+  }
+  EXPECT_TRUE(capture.Contains("Selected object changed to NameField"));
+  EXPECT_EQ(capture.Count(LogType::Log, "Selected object changed to"), 4u);
+  // Frames without a change of selection touch nothing: a keyboard switched off elsewhere stays off.
+  InputSystem::DisableDevice(keyboard);
+  Frame();
+  EXPECT_FALSE(keyboard.enabled());
+  InputSystem::EnableDevice(keyboard);
+
+  // A selected field that is destroyed gives the keyboard back.
+  events->SetSelectedGameObject(field);
+  Frame();
+  EXPECT_FALSE(keyboard.enabled());
+  engine::Object::DestroyImmediate(field);
+  Frame();
+  EXPECT_TRUE(keyboard.enabled());
 }
 
 }  // namespace

@@ -19,11 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/MathStandIn.h"
+#include "engine/Math.h"
 
 namespace engine {
 
-using standin::Vector2;
 
 class InputDevice;
 class InputAction;

@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Behaviour.h"
 #include "engine/InputSystem.h"
 
 namespace engine {
 
-class PlayerInput {
+class PlayerInput : public Cloneable<PlayerInput, Behaviour> {
  public:
   const std::shared_ptr<InputActionAsset>& actions() const { return actions_; }
   void actions(std::shared_ptr<InputActionAsset> asset);

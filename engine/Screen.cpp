@@ -9,7 +9,7 @@ struct ScreenState {
   int32_t width = 720;
   int32_t height = 1280;
   float dpi = 96.0f;
-  standin::Rect safeArea{0, 0, 720, 1280};
+  Rect safeArea{0, 0, 720, 1280};
   ScreenOrientation orientation = ScreenOrientation::Portrait;
 };
 
@@ -31,8 +31,8 @@ void Screen::SetResolution(int32_t width, int32_t height) {
 }
 float Screen::dpi() { return S().dpi; }
 void Screen::dpi(float value) { S().dpi = value; }
-standin::Rect Screen::safeArea() { return S().safeArea; }
-void Screen::SetSafeArea(standin::Rect area) { S().safeArea = area; }
+Rect Screen::safeArea() { return S().safeArea; }
+void Screen::SetSafeArea(Rect area) { S().safeArea = area; }
 ScreenOrientation Screen::orientation() { return S().orientation; }
 void Screen::orientation(ScreenOrientation value) { S().orientation = value; }
 void Screen::ResetForTests() { S() = ScreenState{}; }

@@ -3,7 +3,7 @@
 // client sets them from its window (or options); tests set them directly.
 #include <cstdint>
 
-#include "engine/MathStandIn.h"
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -27,8 +27,8 @@ class Screen {
   static float dpi();
   static void dpi(float value);
   // The part of the screen not covered by notches or rounded corners, in pixels from the bottom left.
-  static standin::Rect safeArea();
-  static void SetSafeArea(standin::Rect area);
+  static Rect safeArea();
+  static void SetSafeArea(Rect area);
   static ScreenOrientation orientation();
   static void orientation(ScreenOrientation value);
 

@@ -108,8 +108,8 @@ void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings
     if (s.verticalOverflow == VerticalWrapMode::Truncate && (charLine + 1) * lineHeight > boxHeight + 1e-3f) break;
     const float w = HasGlyph(text[i]) ? c.charWidth : 0.0f;
     const float x0 = c.cursorPos.x, y0 = c.cursorPos.y;
-    quads_.push_back({standin::Vector2{x0, y0}, standin::Vector2{x0 + w, y0}, standin::Vector2{x0 + w, y0 - size},
-                      standin::Vector2{x0, y0 - size}});
+    quads_.push_back({Vector2{x0, y0}, Vector2{x0 + w, y0}, Vector2{x0 + w, y0 - size},
+                      Vector2{x0, y0 - size}});
   }
 }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/MathStandIn.h"
+#include "engine/Math.h"
 
 namespace engine {
 
@@ -21,20 +21,20 @@ struct TextGenerationSettings {
   float fontSize = 14.0f;
   float lineSpacing = 1.0f;
   float scaleFactor = 1.0f;
-  standin::Vector2 generationExtents;  // the box's size
-  standin::Vector2 pivot{0.5f, 0.5f};  // of the box, as in its rectangle transform
+  Vector2 generationExtents;  // the box's size
+  Vector2 pivot{0.5f, 0.5f};  // of the box, as in its rectangle transform
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
 };
 
 struct UICharInfo {
-  standin::Vector2 cursorPos;  // top left of the character
+  Vector2 cursorPos;  // top left of the character
   float charWidth = 0.0f;      // its advance
 };
 
 // A glyph quad: top left, top right, bottom right, bottom left. Characters without a glyph
 // (blanks, line breaks) get a quad of zero width.
-using GlyphQuad = std::array<standin::Vector2, 4>;
+using GlyphQuad = std::array<Vector2, 4>;
 
 class TextGenerator {
  public:

@@ -78,7 +78,7 @@ std::vector<Color> Texture2D::GetPixels() const {
   return out;
 }
 
-void Texture2D::ReadPixels(const standin::Rect& source, int32_t destX, int32_t destY) {
+void Texture2D::ReadPixels(const Rect& source, int32_t destX, int32_t destY) {
   const PixelBuffer& from = RenderTexture::active() ? RenderTexture::active()->buffer() : ScreenBuffer::Get();
   const int32_t sx = static_cast<int32_t>(source.x), sy = static_cast<int32_t>(source.y);
   const int32_t w = static_cast<int32_t>(source.width), h = static_cast<int32_t>(source.height);

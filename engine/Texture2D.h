@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/MathStandIn.h"
+#include "engine/Math.h"
 
 namespace engine {
 
-using standin::Color;
 
 struct Color32 {
   uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -83,7 +82,7 @@ class Texture2D {
   std::vector<Color> GetPixels() const;
   // Copies the source rectangle of the active render target (the screen when none is active) to
   // (destX, destY); the parts outside either are left out.
-  void ReadPixels(const standin::Rect& source, int32_t destX, int32_t destY);
+  void ReadPixels(const Rect& source, int32_t destX, int32_t destY);
   // Uploads to the graphics device; there is none, so this only counts.
   void Apply();
   int32_t applyCount() const { return applied_; }
