@@ -43,6 +43,11 @@ void ScreenCapture::ProcessEndOfFrame() {
   for (const auto& name : requests) {
     std::filesystem::path path(name);
     if (path.is_relative()) path = std::filesystem::path(Application::persistentDataPath()) / path;
+    std::error_code ec;
+    if (name.empty() || std::filesystem::is_directory(path, ec)) {
+      Debug::LogError("Screen capture needs a file name, not " + path.string());
+      continue;
+    }
     std::vector<uint8_t> png = ImageConversion::EncodeToPNG(ScreenBuffer::Get(), true);
     if (png.empty() || !WriteAtomically(path, png)) {
       Debug::LogError("Screen capture could not write " + path.string());

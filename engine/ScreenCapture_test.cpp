@@ -53,9 +53,13 @@ TEST_F(ScreenCaptureTest, WritesTheBackBufferAtTheEndOfTheFrame) {
 
 TEST_F(ScreenCaptureTest, UnwritableTargetIsLoggedNotThrown) {
   ScreenCapture::CaptureScreenshot("no-such-folder/shot.png");
+  ScreenCapture::CaptureScreenshot("");
+  ScreenCapture::CaptureScreenshot(dir_.path());
   LogCapture capture;
   ScreenCapture::ProcessEndOfFrame();
   EXPECT_EQ(capture.Count(LogType::Error, "could not write"), 1u);
+  EXPECT_EQ(capture.Count(LogType::Error, "needs a file name"), 2u);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() + ".tmp"));
 }
 
 TEST_F(ScreenCaptureTest, TextureReadsTheActiveTargetAndEncodesWithoutAlpha) {
