@@ -73,7 +73,7 @@ std::optional<std::string> CPlayerPrefs::GetString(const std::string& fullKey, c
     value = engine::PlayerPrefs::GetString(fullKey, *def);
   } else if (engine::PlayerPrefs::HasKey(fullKey)) {
     // A sentinel default tells a stored text from one of another type, which reads as the default.
-    static constexpr std::string_view kAbsent = "\x01\x02absent\x03";
+    static constexpr std::string_view kAbsent = "\x01\x02" "absent" "\x03";
     std::string got = engine::PlayerPrefs::GetString(fullKey, kAbsent);
     if (got != kAbsent) value = std::move(got);
   }
