@@ -12,25 +12,27 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& in, size_t blockSize) {
   // 16 + 15: a gzip wrapper only, the largest window.
   if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) throw CCompression::InvalidDataError("inflate could not start");
   std::vector<uint8_t> out;
-  std::vector<uint8_t> block(blockSize);
   zs.next_in = const_cast<Bytef*>(in.data());
   zs.avail_in = static_cast<uInt>(in.size());
   int rc = Z_OK;
   while (rc != Z_STREAM_END) {
-    zs.next_out = block.data();
-    zs.avail_out = static_cast<uInt>(block.size());
+    // Each block is inflated straight onto the end of the output.
+    size_t used = out.size();
+    out.resize(used + blockSize);
+    zs.next_out = out.data() + used;
+    zs.avail_out = static_cast<uInt>(blockSize);
     rc = inflate(&zs, Z_NO_FLUSH);
+    size_t got = blockSize - zs.avail_out;
+    out.resize(used + got);
     if (rc != Z_OK && rc != Z_STREAM_END) {
       // Z_BUF_ERROR here means the input ended before the stream did.
       inflateEnd(&zs);
       throw CCompression::InvalidDataError(zs.msg ? zs.msg : "The gzip stream is truncated or invalid.");
     }
-    size_t got = block.size() - zs.avail_out;
-    if (out.size() + got > CCompression::kMaxDecompressedSize) {
+    if (out.size() > CCompression::kMaxDecompressedSize) {
       inflateEnd(&zs);
       throw CCompression::InvalidDataError("The decompressed data exceed the size limit.");
     }
-    out.insert(out.end(), block.data(), block.data() + got);
     if (rc == Z_OK && got == 0 && zs.avail_in == 0) {
       inflateEnd(&zs);
       throw CCompression::InvalidDataError("The gzip stream is truncated.");

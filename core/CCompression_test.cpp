@@ -77,9 +77,10 @@ TEST(CCompressionTest, RejectsWhatIsNotGzip) {
 }
 
 TEST(CCompressionTest, OutputIsCapped) {
-  // 300 MB of zeros compress to about 300 KB; reading them stops at the cap.
+  // 300 MB of zeros compress to about 1 MB; reading them stops at the cap (both readers share the
+  // loop; the one with the larger blocks keeps the test quick).
   z_stream zs{};
-  deflateInit2(&zs, 9, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&zs, 1, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
   std::vector<uint8_t> zeros(1 << 20, 0), out;
   std::vector<uint8_t> chunk(1 << 16);
   for (int i = 0; i < 300; ++i) {
