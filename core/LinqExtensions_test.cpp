@@ -94,7 +94,9 @@ TEST(ProjExtensionsTest, SetAddNoContainsAndRemoveUntil) {
     std::vector<int> list{1, 2, 3, 4, 5};
     ProjExtensions::RemoveUntil(list, c.len);
     EXPECT_EQ(list.size(), c.size) << c.len;
-    if (c.len == 2) EXPECT_EQ(list, (std::vector<int>{1, 2}));
+    if (c.len == 2) {
+      EXPECT_EQ(list, (std::vector<int>{1, 2}));
+    }
   }
 }
 
