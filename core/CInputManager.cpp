@@ -1,23 +1,23 @@
 #include "core/CInputManager.h"
 
-#include "engine/PlayerPrefs.h"
+#include "core/CPlayerPrefs.h"
 
 namespace {
 
 engine::Ref<CInputManager> g_instance;
 
 // The player's rebinds live in one device-scoped entry of the key-value store.
-constexpr const char* kRebindsKey = "InputManager_Rebinds";
+constexpr const char* kRebindsCategory = "InputManager";
+constexpr const char* kRebindsKey = "Rebinds";
 
 std::optional<std::string> ReadStoredRebinds() {
-  if (!engine::PlayerPrefs::HasKey(kRebindsKey)) return std::nullopt;
-  return engine::PlayerPrefs::GetString(kRebindsKey);
+  return CPlayerPrefs::GetDevicePrefs(kRebindsCategory, kRebindsKey, std::optional<std::string>());
 }
 
 void WriteStoredRebinds(const std::string& text) {
-  engine::PlayerPrefs::SetString(kRebindsKey, text);
+  CPlayerPrefs::SetDevicePrefs(kRebindsCategory, kRebindsKey, text);
   // Rebinds are the player's own settings: write them through at once.
-  engine::PlayerPrefs::Save();
+  CPlayerPrefs::WriteToDisk();
 }
 
 // The binding that a composite index addresses, seen from the resolved binding.
@@ -99,9 +99,10 @@ void CInputManager::Update() {
 
 engine::InputAction* CInputManager::GetAction(std::string_view name) {
   std::string key(name);
-  if (auto it = _actionCache.find(key); it != _actionCache.end()) return it->second;
-  engine::InputAction* action = _asset ? _asset->FindAction(name) : nullptr;
-  if (action) _actionCache.emplace(std::move(key), action);
+  engine::InputAction* action = nullptr;
+  if (_actionCache.TryGetValue(key, action)) return action;
+  action = _asset ? _asset->FindAction(name) : nullptr;
+  if (action) _actionCache.Add(key, action);
   return action;
 }
 

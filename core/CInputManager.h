@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/CLRUCache.h"
 #include "core/CLog.h"
 #include "engine/EventSystem.h"
 #include "engine/InputSystem.h"
@@ -81,8 +82,8 @@ class CInputManager : public engine::MonoBehaviour {
   std::unordered_map<std::string, engine::InputActionMap*> _allActionMaps;
   bool _allActionDisabled = false;
   CLogger _logger{"CInputManager", CLog::LogLevel::Debug};
-  // Action lookups by name; never drops an entry.
-  std::unordered_map<std::string, engine::InputAction*> _actionCache;
+  // Action lookups by name; made without a capacity, so it never drops an entry.
+  CLRUCache<std::string, engine::InputAction*> _actionCache;
   std::unordered_set<std::string> _actionMapMask;
   std::shared_ptr<engine::RebindingOperation> _rebindOperation;
   engine::Ref<engine::GameObject> _lastSelectedObject;

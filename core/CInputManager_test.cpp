@@ -1,5 +1,7 @@
 #include "core/CInputManager.h"
 
+#include "core/CPlayerPrefs.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/Application.h"
@@ -51,6 +53,7 @@ class CInputManagerTest : public engine::testing::EngineFixture {
     EngineFixture::SetUp();
     engine::Application::SetPersistentDataPath(dir_.path());
     engine::PlayerPrefs::Reload();
+    CPlayerPrefs::ResetCachesForTests();
     InputSystem::ResetForTests();
     Start();
   }
@@ -58,10 +61,13 @@ class CInputManagerTest : public engine::testing::EngineFixture {
     EngineFixture::TearDown();
     InputSystem::ResetForTests();
     engine::PlayerPrefs::Reload();
+    CPlayerPrefs::ResetCachesForTests();
     engine::Application::ResetForTests();
   }
-  // A fresh asset, player input and manager, as after a restart.
+  // A fresh asset, player input and manager, as after a restart: the store is read back from disk.
   void Start() {
+    engine::PlayerPrefs::Reload();
+    CPlayerPrefs::ResetCachesForTests();
     if (global_) engine::Object::DestroyImmediate(global_);
     global_ = engine::GameObject::Create("Global");
     global_->SetActive(false);
@@ -241,7 +247,7 @@ TEST_F(CInputManagerTest, RebindIsSavedRestoredAfterRestartAndReset) {
   EXPECT_FALSE(manager_->IsActionPressedThisFrame("Cancel")) << "the chosen key does not fire the action as it is chosen";
   InputSystem::keyboard().Release("q");
   Frame();
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey("InputManager_Rebinds")) << "nothing is saved without SaveRebinds";
+  EXPECT_FALSE(CPlayerPrefs::HasDevicePrefs("InputManager", "Rebinds")) << "nothing is saved without SaveRebinds";
   manager_->SaveRebinds();
 
   Start();  // restart: a new asset with default bindings, the stored text applied
@@ -290,7 +296,8 @@ TEST_F(CInputManagerTest, NewRebindCancelsTheRunningOneAndFailuresCancel) {
 TEST_F(CInputManagerTest, BadStoredRebindsLeaveTheDefaults) {
   const char* texts[] = {"not json", R"({"bindings":[{"action":"Gone/Action","id":"x","path":"<Keyboard>/q"}]})", ""};
   for (const char* text : texts) {
-    engine::PlayerPrefs::SetString("InputManager_Rebinds", text);
+    CPlayerPrefs::SetDevicePrefs("InputManager", "Rebinds", text);
+    CPlayerPrefs::WriteToDisk();
     LogCapture capture;
     Start();
     EXPECT_EQ(Action("Cancel").bindings()[0].effectivePath(), "<Keyboard>/escape") << text;
