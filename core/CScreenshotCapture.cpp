@@ -1,5 +1,7 @@
 #include "core/CScreenshotCapture.h"
 
+#include "core/CUtility.h"
+
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -72,9 +74,7 @@ std::filesystem::directory_entry CScreenshotCapture::FileInfo() const {
 
 bool CScreenshotCapture::FinishedCapture() const {
   const std::string path = SavedPath();
-  if (!IsFile(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  return static_cast<bool>(in);
+  return IsFile(path) && !CUtility::IsFileLocked(path);
 }
 
 std::string CScreenshotCapture::TakeScreenshot() {
