@@ -14,7 +14,9 @@ TEST(CDefaultInputActions, EveryQueriedActionHasAKeyboardBindingAndResolves) {
     bool keyboardMouse = false;
     for (const auto& b : action->bindings()) {
       if (b.HasGroup(CDefaultInputActions::KeyboardMouse)) keyboardMouse = true;
-      if (!b.isComposite) EXPECT_NE(engine::InputSystem::FindControl(b.path), nullptr) << name << " " << b.path;
+      if (!b.isComposite) {
+        EXPECT_NE(engine::InputSystem::FindControl(b.path), nullptr) << name << " " << b.path;
+      }
     }
     EXPECT_TRUE(keyboardMouse) << name;
   }
