@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "engine/Application.h"
@@ -20,6 +25,21 @@ using engine::LogType;
 namespace {
 
 class Host : public engine::MonoBehaviour {};
+
+// Marks a file immutable (or not) so that even the superuser cannot delete it; false where the
+// file system or the permissions do not allow it.
+bool SetImmutable(const std::string& path, bool on) {
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return ok;
+}
 
 class CScreenshotCaptureTest : public engine::testing::EngineFixture {
  protected:
@@ -106,6 +126,22 @@ TEST_F(CScreenshotCaptureTest, GivesUpWhenTheFileNeverAppears) {
   EXPECT_TRUE(capture().Failed());
   EXPECT_EQ(log.Count(LogType::Error, "Failed to find saved screenshot! Aborting!"), 1u);
   engine::ScreenCapture::ResetForTests();
+}
+
+TEST_F(CScreenshotCaptureTest, AnOldFileThatStaysEndsTheTaskAfterTheFrameLimit) {
+  const std::string old = InData("screenshot.png");
+  std::ofstream(old) << "old";
+  if (!SetImmutable(old, true)) GTEST_SKIP() << "cannot make an undeletable file here";
+  struct Release {
+    std::string path;
+    ~Release() { SetImmutable(path, false); }
+  } release{old};
+  LogCapture log;
+  const int frames = Run(capture().CoTakeScreenshot(false, true));
+  EXPECT_TRUE(capture().Failed());
+  EXPECT_EQ(frames, 1 + CScreenshotCapture::kFrameLimit);
+  EXPECT_EQ(log.Count(LogType::Error, "Failed to delete old screenshot! Aborting!"), 1u);
+  EXPECT_FALSE(log.Contains("Start taking screenshot"));
 }
 
 TEST_F(CScreenshotCaptureTest, ThumbnailIsNeverWrittenAndSaysSo) {
