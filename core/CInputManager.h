@@ -30,7 +30,7 @@ class CInputManager : public engine::MonoBehaviour {
   CInputManager();
   ~CInputManager() override;
 
-  // The most recently created live instance, or null.
+  // The most recently awakened live instance, or null.
   static CInputManager* Instance();
 
   // Set up with the scene object (before it is activated); owns the actions asset.
