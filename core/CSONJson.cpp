@@ -14,6 +14,35 @@ using EType = CSON::Element::EElementType;
 
 namespace {
 
+// One UTF-8 sequence at s[i]: its code point and length; a malformed sequence is U+FFFD for one
+// byte. The reader and the writer share it, so that text survives a round trip unchanged.
+char32_t DecodeUtf8(std::string_view s, size_t i, size_t& len) {
+  const size_t n = s.size();
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  auto cont = [&](size_t k) { return i + k < n && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
+  auto at = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3Fu); };
+  len = 1;
+  if (c < 0x80) return c;
+  if (c >= 0xC2 && c <= 0xDF && cont(1)) {
+    len = 2;
+    return ((c & 0x1Fu) << 6) | at(1);
+  }
+  if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
+    char32_t v = ((c & 0x0Fu) << 12) | (at(1) << 6) | at(2);
+    if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
+      len = 3;
+      return v;
+    }
+  } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+    char32_t v = ((c & 0x07u) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
+    if (v >= 0x10000 && v <= 0x10FFFF) {
+      len = 4;
+      return v;
+    }
+  }
+  return 0xFFFD;
+}
+
 // ===================================================================== reading
 
 class JsonReader {
@@ -235,7 +264,23 @@ class JsonReader {
     ++p_;  // opening quote
     for (;;) {
       const char* run = p_;
-      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) {
+        if (static_cast<unsigned char>(*p_) < 0x80) {
+          ++p_;
+          continue;
+        }
+        // Text beyond ASCII must be well-formed UTF-8; a malformed byte reads as U+FFFD.
+        size_t len = 1;
+        char32_t cp = DecodeUtf8(std::string_view(p_, static_cast<size_t>(end_ - p_)), 0, len);
+        if (cp == 0xFFFD && len == 1) {
+          out.append(run, p_);
+          AppendUtf8(out, 0xFFFD);
+          ++p_;
+          run = p_;
+          continue;
+        }
+        p_ += len;
+      }
       out.append(run, p_);
       if (p_ == end_) Fail("unterminated string");
       char c = *p_++;
@@ -322,28 +367,8 @@ void WriteString(std::string& out, std::string_view s) {
       ++i;
       continue;
     }
-    // Decode one UTF-8 sequence; a malformed one is one U+FFFD per byte.
-    char32_t cp = 0xFFFD;
     size_t len = 1;
-    auto cont = [&](size_t k) { return i + k < n && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF && cont(1)) {
-      cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
-      char32_t v = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-                   (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-      if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
-        cp = v;
-        len = 3;
-      }
-    } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-      char32_t v = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
-                   ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
-      if (v >= 0x10000 && v <= 0x10FFFF) {
-        cp = v;
-        len = 4;
-      }
-    }
+    char32_t cp = DecodeUtf8(s, i, len);
     if (cp >= 0x10000) {
       AppendUnit(out, 0xD800 + ((cp - 0x10000) >> 10));
       AppendUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
