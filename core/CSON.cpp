@@ -1,11 +1,12 @@
 #include "core/CSON.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
 #include "core/NumberText.h"
-#include "core/Utf16.h"
 #include "engine/Debug.h"
 
 using EType = CSON::Element::EElementType;
@@ -30,9 +31,49 @@ int32_t RoundToInt(float v) {
   return static_cast<int32_t>(r);
 }
 
+// Ordinal order by UTF-16 code units, straight on the UTF-8 bytes: byte order agrees with it
+// except where a character of U+E000..U+FFFF (lead byte EE or EF) meets one beyond U+FFFF (lead
+// byte F0..F4), whose lead surrogate sorts first. Consistent for malformed text too.
+inline int ByteOrder(unsigned ca, unsigned cb) {
+  bool supA = ca >= 0xF0, supB = cb >= 0xF0;
+  if (supA != supB && ca >= 0xEE && cb >= 0xEE) return supA ? -1 : 1;
+  return ca < cb ? -1 : 1;
+}
+
+inline uint64_t Head(const unsigned char* p, size_t n) {
+  uint64_t w = 0;
+  std::memcpy(&w, p, n < 8 ? n : 8);
+  return w;
+}
+
+inline int KeyOrder(std::string_view a, std::string_view b) {
+  const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+  const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Most keys differ within their first eight bytes.
+    uint64_t wa = Head(pa, n), wb = Head(pb, n);
+    if (wa != wb) {
+      size_t at = static_cast<size_t>(std::countr_zero(wa ^ wb)) / 8;
+      return ByteOrder(pa[at], pb[at]);
+    }
+    i = n < 8 ? n : 8;
+    while (i + 8 <= n) {
+      std::memcpy(&wa, pa + i, 8);
+      std::memcpy(&wb, pb + i, 8);
+      if (wa != wb) return ByteOrder(pa[i + std::countr_zero(wa ^ wb) / 8], pb[i + std::countr_zero(wa ^ wb) / 8]);
+      i += 8;
+    }
+  }
+  while (i < n && pa[i] == pb[i]) ++i;
+  if (i == n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+  return ByteOrder(pa[i], pb[i]);
+}
+
 int CompareKeys(const CSON::Element& e, std::string_view key) {
   if (e.KeyIsNull()) return -1;
-  return utf16::CompareOrdinal(e.Key(), key);
+  return KeyOrder(e.Key(), key);
 }
 
 }  // namespace
@@ -69,7 +110,7 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
     e->type_ = EType::NONE;
     e->key_.clear();
     e->keyNull_ = false;
-    e->unknown_.clear();
+    e->unknown_.reset();
   }
   return e;
 }
@@ -77,7 +118,7 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
 void CSON::Element::ReturnPool() {
   ClearSlots();
   type_ = EType::NONE;
-  unknown_.clear();
+  unknown_.reset();
   if (auto self = weak_from_this().lock()) ElementPool().push_back(std::move(self));
 }
 
@@ -328,7 +369,7 @@ int CSON::Element::CompareTo(const Element& other) const {
     if (keyNull_ && other.keyNull_) return 0;
     return keyNull_ ? -1 : 1;
   }
-  return utf16::CompareOrdinal(key_, other.key_);
+  return KeyOrder(key_, other.key_);
 }
 
 std::string CSON::Element::ToString() const {
@@ -381,19 +422,25 @@ const CSON::Element* CSON::Find(std::string_view key) const {
 
 int32_t CSON::IndexOfKey(std::string_view key) const {
   if (isSorted_) {
-    int32_t lo = 0, hi = Count() - 1;
-    while (hi >= lo) {
-      int32_t mid = lo + (hi - lo) / 2;
-      const Element* e = elements_[static_cast<size_t>(mid)].get();
-      int c = e ? CompareKeys(*e, key) : -1;
-      if (c > 0)
-        hi = mid - 1;
-      else if (c < 0)
-        lo = mid + 1;
-      else
-        return mid;
+    // Binary search for the first element not below the key, without data-dependent jumps in
+    // the halving itself; an equal key there is the answer, else its place is the insertion
+    // point. (With repeated keys, any one of them may be found.)
+    const ElementPtr* base = elements_.data();
+    size_t len = elements_.size();
+    if (len == 0) return ~0;
+    while (len > 1) {
+      size_t half = len / 2;
+      const Element* e = base[half - 1].get();
+      bool below = !e || CompareKeys(*e, key) < 0;
+      base = below ? base + half : base;
+      len -= half;
     }
-    return ~lo;
+    const Element* e = base->get();
+    int c = e ? CompareKeys(*e, key) : -1;
+    size_t at = static_cast<size_t>(base - elements_.data());
+    if (c == 0) return static_cast<int32_t>(at);
+    if (c < 0) ++at;
+    return ~static_cast<int32_t>(at);
   }
   for (size_t i = 0; i < elements_.size(); ++i) {
     const Element* e = elements_[i].get();
@@ -403,6 +450,13 @@ int32_t CSON::IndexOfKey(std::string_view key) const {
 }
 
 CSON::ElementPtr CSON::Item(std::string_view key) {
+  // Keys written in ascending order (readers of sorted text, mappings) go to the end at once.
+  if (isSorted_ && !elements_.empty() && elements_.back() && CompareKeys(*elements_.back(), key) < 0) {
+    ElementPtr e = Element::GetPooledObject(true);
+    e->SetKey(std::string(key));
+    elements_.push_back(e);
+    return e;
+  }
   int32_t i = IndexOfKey(key);
   if (i >= 0) return elements_[static_cast<size_t>(i)];
   ElementPtr e = Element::GetPooledObject(true);

@@ -191,7 +191,7 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   };
 
   Element() = default;
-  explicit Element(std::string key) : key_(std::move(key)), keyNull_(false) {}
+  explicit Element(std::string key) : keyNull_(false), key_(std::move(key)) {}
 
   // From the calling thread's pool of elements.
   static ElementPtr GetPooledObject(bool resetData);
@@ -258,15 +258,16 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   void ClearSlots();
   void TypeError(const char* requested) const;
 
-  std::string key_;
+  // The key and what a search reads first sit together at the front.
   bool keyNull_ = true;
+  bool stringNull_ = false;
   EElementType type_ = EElementType::NONE;
   int32_t int_ = 0;
   float float_ = 0;
+  std::string key_;
   std::string string_;
-  bool stringNull_ = false;
   CSONPtr object_;
-  std::string unknown_;  // stored-form fields of unknown numbers
+  std::unique_ptr<std::string> unknown_;  // stored-form fields of unknown numbers, rarely any
 };
 
 template <NamedEnum E>

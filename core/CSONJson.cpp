@@ -3,6 +3,7 @@
 // expect, byte for byte (pure ASCII, \u escapes of UTF-16 code units, round-trip floats).
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -334,35 +335,69 @@ class JsonReader {
 
 const char kHex[] = "0123456789ABCDEF";
 
-void AppendUnit(std::string& out, uint32_t unit) {
-  char buf[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
-  out.append(buf, 6);
+// An output buffer that grows ahead of the writes, so that each write is a plain store.
+class Out {
+ public:
+  explicit Out(size_t hint) { buf_.resize(hint < 64 ? 64 : hint); }
+  char* Reserve(size_t n) {
+    if (len_ + n > buf_.size()) buf_.resize((len_ + n) * 2);
+    return buf_.data() + len_;
+  }
+  void Commit(char* end) { len_ = static_cast<size_t>(end - buf_.data()); }
+  void Put(char c) {
+    char* p = Reserve(1);
+    *p = c;
+    ++len_;
+  }
+  void Put(std::string_view s) {
+    char* p = Reserve(s.size());
+    std::memcpy(p, s.data(), s.size());
+    len_ += s.size();
+  }
+  std::string Take() {
+    buf_.resize(len_);
+    return std::move(buf_);
+  }
+
+ private:
+  std::string buf_;
+  size_t len_ = 0;
+};
+
+char* PutUnit(char* p, uint32_t unit) {
+  p[0] = '\\';
+  p[1] = 'u';
+  p[2] = kHex[(unit >> 12) & 15];
+  p[3] = kHex[(unit >> 8) & 15];
+  p[4] = kHex[(unit >> 4) & 15];
+  p[5] = kHex[unit & 15];
+  return p + 6;
 }
 
-void WriteString(std::string& out, std::string_view s) {
-  out.push_back('"');
+void WriteString(Out& out, std::string_view s) {
+  // At most 12 output characters per input byte (a supplementary character as two escapes).
+  char* p = out.Reserve(s.size() * 12 + 2);
+  *p++ = '"';
   size_t i = 0;
   const size_t n = s.size();
   while (i < n) {
-    size_t run = i;
-    while (i < n) {
-      unsigned char c = static_cast<unsigned char>(s[i]);
-      if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') break;
-      ++i;
-    }
-    out.append(s.data() + run, i - run);
-    if (i >= n) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') {
+      *p++ = static_cast<char>(c);
+      ++i;
+      continue;
+    }
     if (c < 0x80) {
+      *p++ = '\\';
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        default: AppendUnit(out, c);
+        case '"': *p++ = '"'; break;
+        case '\\': *p++ = '\\'; break;
+        case '\b': *p++ = 'b'; break;
+        case '\t': *p++ = 't'; break;
+        case '\n': *p++ = 'n'; break;
+        case '\f': *p++ = 'f'; break;
+        case '\r': *p++ = 'r'; break;
+        default: p = PutUnit(p - 1, c);
       }
       ++i;
       continue;
@@ -370,28 +405,33 @@ void WriteString(std::string& out, std::string_view s) {
     size_t len = 1;
     char32_t cp = DecodeUtf8(s, i, len);
     if (cp >= 0x10000) {
-      AppendUnit(out, 0xD800 + ((cp - 0x10000) >> 10));
-      AppendUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+      p = PutUnit(p, 0xD800 + ((cp - 0x10000) >> 10));
+      p = PutUnit(p, 0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
-      AppendUnit(out, cp);
+      p = PutUnit(p, cp);
     }
     i += len;
   }
-  out.push_back('"');
+  *p++ = '"';
+  out.Commit(p);
 }
 
-void WriteFloat(std::string& out, float f) {
+void WriteFloat(Out& out, float f) {
   double d = static_cast<double>(f);
   if (!std::isfinite(d)) {
     // Not a JSON number: written as the runtime's text in quotes.
-    out.push_back('"');
-    out += numbertext::DoubleGeneral(d, 15);
-    out.push_back('"');
+    out.Put('"');
+    out.Put(numbertext::DoubleGeneral(d, 15));
+    out.Put('"');
     return;
   }
-  std::string t = numbertext::DoubleRoundTrip(d);
-  out += t;
-  if (t.find('.') == std::string::npos && t.find('E') == std::string::npos) out += ".0";
+  char* p = out.Reserve(40);
+  size_t n = numbertext::DoubleRoundTrip(d, p);
+  if (!std::memchr(p, '.', n) && !std::memchr(p, 'E', n)) {
+    p[n++] = '.';
+    p[n++] = '0';
+  }
+  out.Commit(p + n);
 }
 
 bool Writable(const CSON::Element* e) {
@@ -408,67 +448,76 @@ bool Writable(const CSON::Element* e) {
   }
 }
 
-void WriteObject(std::string& out, const CSON& c);
-void WriteArray(std::string& out, const CSON& c);
+void WriteObject(Out& out, const CSON& c);
+void WriteArray(Out& out, const CSON& c);
 
-void WriteValue(std::string& out, const CSON::Element& e) {
+void WriteValue(Out& out, const CSON::Element& e) {
   switch (e.ElementType()) {
     case EType::INTEGER: {
-      char buf[16];
-      auto r = std::to_chars(buf, buf + sizeof buf, e.RawInt());
-      out.append(buf, r.ptr);
+      char* p = out.Reserve(12);
+      out.Commit(std::to_chars(p, p + 12, e.RawInt()).ptr);
       break;
     }
     case EType::FLOAT: WriteFloat(out, e.RawFloat()); break;
     case EType::STRING:
     case EType::ASSET:
       if (e.StringIsNull())
-        out += "null";
+        out.Put("null");
       else
         WriteString(out, e.RawString());
       break;
-    case EType::BOOLEAN: out += e.RawInt() > 0 ? "true" : "false"; break;
+    case EType::BOOLEAN: out.Put(e.RawInt() > 0 ? std::string_view("true") : std::string_view("false")); break;
     case EType::OBJECT:
       if (e.RawObject())
         WriteObject(out, *e.RawObject());
       else
-        out += "{}";
+        out.Put("{}");
       break;
     case EType::ARRAY:
       if (e.RawObject())
         WriteArray(out, *e.RawObject());
       else
-        out += "[]";
+        out.Put("[]");
       break;
     default: break;
   }
 }
 
-void WriteObject(std::string& out, const CSON& c) {
+void WriteObject(Out& out, const CSON& c) {
   const auto& els = c.Elements();
-  out.push_back('{');
+  out.Put('{');
   bool first = true;
   auto member = [&](const CSON::Element& at, const CSON::Element& value) {
-    if (!first) out.push_back(',');
+    if (!first) out.Put(',');
     first = false;
     WriteString(out, at.Key());
-    out.push_back(':');
+    out.Put(':');
     WriteValue(out, value);
   };
   if (c.isSorted()) {
     // Equal keys sit side by side: a run is one member with the last written value.
-    size_t i = 0;
-    while (i < els.size()) {
+    const size_t n = els.size();
+    for (size_t i = 0; i < n;) {
+      // Elements live apart on the heap: ask for the next ones early.
+      if (i + 4 < n) __builtin_prefetch(els[i + 4].get());
+      const CSON::Element* e = els[i].get();
       size_t j = i + 1;
-      while (j < els.size() && els[j] && els[i] && els[j]->Key() == els[i]->Key()) ++j;
-      const CSON::Element* firstW = nullptr;
-      const CSON::Element* lastW = nullptr;
-      for (size_t k = i; k < j; ++k)
-        if (Writable(els[k].get())) {
-          if (!firstW) firstW = els[k].get();
-          lastW = els[k].get();
-        }
-      if (firstW) member(*firstW, *lastW);
+      if (e) {
+        const std::string& key = e->Key();
+        while (j < n && els[j] && els[j]->Key() == key) ++j;
+      }
+      if (j == i + 1) {
+        if (Writable(e)) member(*e, *e);
+      } else {
+        const CSON::Element* firstW = nullptr;
+        const CSON::Element* lastW = nullptr;
+        for (size_t k = i; k < j; ++k)
+          if (Writable(els[k].get())) {
+            if (!firstW) firstW = els[k].get();
+            lastW = els[k].get();
+          }
+        if (firstW) member(*firstW, *lastW);
+      }
       i = j;
     }
   } else {
@@ -484,19 +533,22 @@ void WriteObject(std::string& out, const CSON& c) {
       last.erase(it);
     }
   }
-  out.push_back('}');
+  out.Put('}');
 }
 
-void WriteArray(std::string& out, const CSON& c) {
-  out.push_back('[');
+void WriteArray(Out& out, const CSON& c) {
+  out.Put('[');
   bool first = true;
-  for (const auto& e : c.Elements()) {
+  const auto& els = c.Elements();
+  for (size_t i = 0; i < els.size(); ++i) {
+    if (i + 4 < els.size()) __builtin_prefetch(els[i + 4].get());
+    const auto& e = els[i];
     if (!Writable(e.get())) continue;
-    if (!first) out.push_back(',');
+    if (!first) out.Put(',');
     first = false;
     WriteValue(out, *e);
   }
-  out.push_back(']');
+  out.Put(']');
 }
 
 // ===================================================================== object model
@@ -615,13 +667,13 @@ nlohmann::ordered_json CSON::ToJson() const { return ObjectTree(*this); }
 nlohmann::ordered_json CSON::ToJsonArray(const CSON& array) { return ArrayTree(array); }
 
 std::string CSON::ToJsonString(const CSON& cson) {
-  std::string out;
+  Out out(256);
   WriteObject(out, cson);
-  return out;
+  return out.Take();
 }
 
 std::string CSON::ToJsonArrayString(const CSON& array) {
-  std::string out;
+  Out out(256);
   WriteArray(out, array);
-  return out;
+  return out.Take();
 }

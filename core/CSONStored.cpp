@@ -59,7 +59,7 @@ struct CSONAccess {
       size_t s = ObjectSize(*e.object_, sizes);
       total += 1 + CodedOutputStream::VarintSize64(s) + s;
     }
-    total += 2 + e.unknown_.size();
+    total += 2 + (e.unknown_ ? e.unknown_->size() : 0);
     sizes[slot] = total;
     return total;
   }
@@ -114,8 +114,9 @@ struct CSONAccess {
     }
     p = CodedOutputStream::WriteTagToArray(Tag(7, WireFormatLite::WIRETYPE_VARINT), p);
     *p++ = 0;
-    std::memcpy(p, e.unknown_.data(), e.unknown_.size());
-    return p + e.unknown_.size();
+    if (!e.unknown_) return p;
+    std::memcpy(p, e.unknown_->data(), e.unknown_->size());
+    return p + e.unknown_->size();
   }
 
   // ---------------------------------------------------------------- reading
@@ -211,7 +212,8 @@ struct CSONAccess {
           if (!in.ReadVarint64(&v)) return false;
           break;
         default:
-          if (!KeepUnknown(in, tag, base, start, e.unknown_)) return false;
+          if (!e.unknown_) e.unknown_ = std::make_unique<std::string>();
+          if (!KeepUnknown(in, tag, base, start, *e.unknown_)) return false;
       }
     }
   }
