@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/CSONBlocks.h"
 #include "core/NumberText.h"
 #include "engine/Debug.h"
 
@@ -100,7 +101,7 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
   auto& pool = ElementPool();
   ElementPtr e;
   if (pool.empty()) {
-    e = std::make_shared<Element>();
+    e = std::allocate_shared<Element>(csonblocks::Allocator<Element>());
   } else {
     e = std::move(pool.back());
     pool.pop_back();
@@ -410,6 +411,8 @@ std::string CSON::Element::ToString() const {
 
 // ===================================================================== CSON
 
+CSON::CSONPtr CSON::New() { return std::allocate_shared<CSON>(csonblocks::Allocator<CSON>()); }
+
 int32_t CSON::FindKey(std::string_view key) const {
   int32_t i = IndexOfKey(key);
   return i >= 0 ? i : -1;
@@ -633,7 +636,7 @@ void CSON::ResortElement() {
 }
 
 CSON::CSONPtr CSON::Clone() const {
-  auto copy = std::make_shared<CSON>();
+  auto copy = New();
   copy->isSorted_ = isSorted_;
   copy->elements_.reserve(elements_.size());
   for (const auto& e : elements_) {

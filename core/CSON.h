@@ -42,6 +42,8 @@ class CSON {
   CSON& operator=(const CSON&) = delete;
 
   static CSONPtr GetPooledObject() { return std::make_shared<CSON>(); }
+  // A new empty object from the recycled blocks of this thread.
+  static CSONPtr New();
   void ReturnPool() {}
 
   // ---- elements by key and index ----
@@ -165,6 +167,7 @@ class CSON {
  private:
   friend class Element;
   friend struct CSONAccess;
+  friend class CSONJsonReader;
   int32_t FindKey(std::string_view key) const;  // index or -1, no insertion
   const Element* Find(std::string_view key) const;
   void ResortImpl();

@@ -44,16 +44,19 @@ char32_t DecodeUtf8(std::string_view s, size_t i, size_t& len) {
   return 0xFFFD;
 }
 
+}  // namespace
+
 // ===================================================================== reading
 
-class JsonReader {
+class CSONJsonReader {
  public:
-  JsonReader(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+  CSONJsonReader(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), scratch_(CSON::kMaxDepth + 2) {}
 
   CSON::CSONPtr ReadDocument() {
     SkipWs();
     if (p_ == end_ || *p_ != '{') Fail("the text does not hold a JSON object");
-    auto root = std::make_shared<CSON>();
+    auto root = CSON::New();
     ReadObject(*root, 1);
     SkipWs();
     if (p_ != end_) Fail("unexpected text after the JSON object");
@@ -75,6 +78,14 @@ class JsonReader {
     ++p_;
   }
 
+  // Members are gathered first and then put in key order at once: objects in the text are
+  // small, and this spares the inserts and the regrowth of the element list.
+  std::vector<CSON::ElementPtr>& Scratch(int depth) {
+    auto& v = scratch_[static_cast<size_t>(depth)];  // one list per depth, never reallocated
+    v.clear();
+    return v;
+  }
+
   void ReadObject(CSON& obj, int depth) {
     if (depth > CSON::kMaxDepth) Fail("nesting too deep");
     ++p_;  // '{'
@@ -83,6 +94,8 @@ class JsonReader {
       ++p_;
       return;
     }
+    std::vector<CSON::ElementPtr>& members = Scratch(depth);
+    bool ordered = true;
     for (;;) {
       SkipWs();
       if (p_ == end_ || *p_ != '"') Fail("expected a member name");
@@ -92,11 +105,13 @@ class JsonReader {
       SkipWs();
       if (p_ == end_) Fail("unexpected end of text");
       if (*p_ == 'n') {
-        ReadLiteral("null");
+        ReadLiteral("null");  // converts to nothing: no member
       } else {
-        // The key buffer is reused by nested members: take the element first.
-        CSON::ElementPtr e = obj.Item(key_);
+        CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
+        e->SetKey(key_);
         ReadValue(*e, depth);
+        if (!members.empty() && members.back()->CompareTo(*e) >= 0) ordered = false;
+        members.push_back(std::move(e));
       }
       SkipWs();
       if (p_ == end_) Fail("unexpected end of text");
@@ -106,10 +121,22 @@ class JsonReader {
       }
       if (*p_ == '}') {
         ++p_;
-        return;
+        break;
       }
       Fail("expected ',' or '}'");
     }
+    if (!ordered) {
+      std::stable_sort(members.begin(), members.end(),
+                       [](const CSON::ElementPtr& a, const CSON::ElementPtr& b) { return a->CompareTo(*b) < 0; });
+    }
+    // A repeated name keeps its last value, as writing it again through the key reader would.
+    auto& out = obj.elements_;
+    out.reserve(out.size() + members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+      if (i + 1 < members.size() && members[i + 1]->Key() == members[i]->Key()) continue;
+      out.push_back(std::move(members[i]));
+    }
+    members.clear();
   }
 
   void ReadArray(CSON& arr, int depth) {
@@ -120,16 +147,19 @@ class JsonReader {
       ++p_;
       return;
     }
-    int32_t index = 0;
+    std::vector<CSON::ElementPtr>& items = Scratch(depth);
+    size_t kept = 0;  // items up to the last one that converts to something
     for (;;) {
       SkipWs();
       if (p_ == end_) Fail("unexpected end of text");
+      CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
       if (*p_ == 'n') {
-        ReadLiteral("null");
+        ReadLiteral("null");  // a gap: NONE when a later item follows
       } else {
-        ReadValue(*arr.Item(index), depth);
+        ReadValue(*e, depth);
+        kept = items.size() + 1;
       }
-      ++index;
+      items.push_back(std::move(e));
       SkipWs();
       if (p_ == end_) Fail("unexpected end of text");
       if (*p_ == ',') {
@@ -138,10 +168,14 @@ class JsonReader {
       }
       if (*p_ == ']') {
         ++p_;
-        return;
+        break;
       }
       Fail("expected ',' or ']'");
     }
+    auto& out = arr.elements_;
+    out.reserve(out.size() + kept);
+    for (size_t i = 0; i < kept; ++i) out.push_back(std::move(items[i]));
+    items.clear();
   }
 
   void ReadLiteral(std::string_view word) {
@@ -153,13 +187,13 @@ class JsonReader {
   void ReadValue(CSON::Element& e, int depth) {
     switch (*p_) {
       case '{': {
-        auto nested = std::make_shared<CSON>();
+        auto nested = CSON::New();
         ReadObject(*nested, depth + 1);
         e.Object(std::move(nested));
         return;
       }
       case '[': {
-        auto nested = std::make_shared<CSON>();
+        auto nested = CSON::New();
         ReadArray(*nested, depth + 1);
         e.Array(std::move(nested));
         return;
@@ -329,7 +363,10 @@ class JsonReader {
   const char* p_;
   const char* end_;
   std::string key_;
+  std::vector<std::vector<CSON::ElementPtr>> scratch_;
 };
+
+namespace {
 
 // ===================================================================== writing
 
@@ -575,7 +612,7 @@ bool TreeValue(CSON::Element& e, const J& v, int depth) {
     case nlohmann::detail::value_t::boolean: e.Boolean(v.template get<bool>()); return true;
     case nlohmann::detail::value_t::object:
     case nlohmann::detail::value_t::array: {
-      auto nested = std::make_shared<CSON>();
+      auto nested = CSON::New();
       FromTree(*nested, v, depth + 1);
       if (v.is_object())
         e.Object(nested);
@@ -642,22 +679,22 @@ nlohmann::ordered_json TreeOf(const CSON::Element& e) {
 
 }  // namespace
 
-CSON::CSONPtr CSON::FromJSON(std::string_view json) { return JsonReader(json).ReadDocument(); }
+CSON::CSONPtr CSON::FromJSON(std::string_view json) { return CSONJsonReader(json).ReadDocument(); }
 
 CSON::CSONPtr CSON::FromJSON(const nlohmann::json& value) {
-  auto out = std::make_shared<CSON>();
+  auto out = CSON::New();
   if (value.is_object() || value.is_array()) FromTree(*out, value, 1);
   return out;
 }
 
 CSON::CSONPtr CSON::FromJSON(const nlohmann::ordered_json& value) {
-  auto out = std::make_shared<CSON>();
+  auto out = CSON::New();
   if (value.is_object() || value.is_array()) FromTree(*out, value, 1);
   return out;
 }
 
 CSON::CSONPtr CSON::FromJSONArray(const nlohmann::json& value) {
-  auto out = std::make_shared<CSON>();
+  auto out = CSON::New();
   if (value.is_array()) FromTree(*out, value, 1);
   return out;
 }

@@ -203,7 +203,7 @@ struct CSONAccess {
           if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > in.BytesUntilLimit()) return false;
           auto limit = in.PushLimit(static_cast<int>(length));
           // A repeated object field merges into the one already read, as the wire format says.
-          if (!e.object_) e.object_ = std::make_shared<CSON>();
+          if (!e.object_) e.object_ = CSON::New();
           if (!ReadObject(in, *e.object_, base, depth + 1)) return false;
           in.PopLimit(limit);
           break;
@@ -246,7 +246,7 @@ bool CSON::ParseStored(const void* data, size_t size) {
 }
 
 CSON::CSONPtr CSON::FromStored(std::string_view bytes) {
-  auto c = std::make_shared<CSON>();
+  auto c = CSON::New();
   if (!c->ParseStored(bytes.data(), bytes.size())) return nullptr;
   return c;
 }
