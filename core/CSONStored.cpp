@@ -22,9 +22,6 @@ constexpr int kMaxStoredDepth = 100;  // nested objects; the wire library's own 
 constexpr uint32_t Tag(int number, WireFormatLite::WireType type) {
   return static_cast<uint32_t>(number << 3) | static_cast<uint32_t>(type);
 }
-constexpr uint32_t kLen = WireFormatLite::WIRETYPE_LENGTH_DELIMITED;
-constexpr uint32_t kVarint = WireFormatLite::WIRETYPE_VARINT;
-constexpr uint32_t kFixed32 = WireFormatLite::WIRETYPE_FIXED32;
 
 }  // namespace
 
