@@ -595,12 +595,6 @@ CSON::CSONPtr CSON::GetArray(std::string_view key) const {
   return std::make_shared<CSON>();
 }
 
-std::optional<std::string> CSON::GetAssetId(std::string_view key) const {
-  const Element* e = Find(key);
-  if (e && e->type_ == EType::ASSET && !e->stringNull_) return e->string_;
-  return std::nullopt;
-}
-
 void CSON::SetInt(std::string_view key, int32_t value) { Item(key)->Int(value); }
 void CSON::SetLong(std::string_view key, int64_t value) { Item(key)->Long(value); }
 void CSON::SetFloat(std::string_view key, float value) { Item(key)->Float(value); }

@@ -89,7 +89,6 @@ class CSON {
   // The live nested object / array; a new detached empty object for anything else.
   CSONPtr GetObject(std::string_view key) const;
   CSONPtr GetArray(std::string_view key) const;
-  std::optional<std::string> GetAssetId(std::string_view key) const;
   template <NamedEnum E>
   E GetEnum(std::string_view key, E defaultValue) const;
 
