@@ -8,6 +8,7 @@
 
 #include "core/CSONBlocks.h"
 #include "core/NumberText.h"
+#include "core/Utf16.h"
 #include "engine/Debug.h"
 
 using EType = CSON::Element::EElementType;
@@ -32,44 +33,36 @@ int32_t RoundToInt(float v) {
   return static_cast<int32_t>(r);
 }
 
-// Ordinal order by UTF-16 code units, straight on the UTF-8 bytes: byte order agrees with it
-// except where a character of U+E000..U+FFFF (lead byte EE or EF) meets one beyond U+FFFF (lead
-// byte F0..F4), whose lead surrogate sorts first. Consistent for malformed text too.
-inline int ByteOrder(unsigned ca, unsigned cb) {
-  bool supA = ca >= 0xF0, supB = cb >= 0xF0;
-  if (supA != supB && ca >= 0xEE && cb >= 0xEE) return supA ? -1 : 1;
-  return ca < cb ? -1 : 1;
-}
-
-inline uint64_t Head(const unsigned char* p, size_t n) {
-  uint64_t w = 0;
-  std::memcpy(&w, p, n < 8 ? n : 8);
-  return w;
-}
-
+// Ordinal order by UTF-16 code units (utf16::CompareOrdinal), with a fast path: the bytes are
+// compared eight at a time, and where the texts part on plain ASCII the byte order is the
+// answer; anywhere else the full comparison decides.
 inline int KeyOrder(std::string_view a, std::string_view b) {
   const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
   const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
   size_t n = a.size() < b.size() ? a.size() : b.size();
   size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    // Most keys differ within their first eight bytes.
-    uint64_t wa = Head(pa, n), wb = Head(pb, n);
-    if (wa != wb) {
-      size_t at = static_cast<size_t>(std::countr_zero(wa ^ wb)) / 8;
-      return ByteOrder(pa[at], pb[at]);
-    }
-    i = n < 8 ? n : 8;
     while (i + 8 <= n) {
+      uint64_t wa, wb;
       std::memcpy(&wa, pa + i, 8);
       std::memcpy(&wb, pb + i, 8);
-      if (wa != wb) return ByteOrder(pa[i + std::countr_zero(wa ^ wb) / 8], pb[i + std::countr_zero(wa ^ wb) / 8]);
+      if (wa != wb) {
+        i += static_cast<size_t>(std::countr_zero(wa ^ wb)) / 8;
+        break;
+      }
       i += 8;
     }
   }
   while (i < n && pa[i] == pb[i]) ++i;
-  if (i == n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-  return ByteOrder(pa[i], pb[i]);
+  bool asciiBefore = i == 0 || pa[i - 1] < 0x80;
+  if (i < n) {
+    if (asciiBefore && pa[i] < 0x80 && pb[i] < 0x80) return pa[i] < pb[i] ? -1 : 1;
+  } else {
+    if (a.size() == b.size()) return 0;
+    unsigned next = a.size() > b.size() ? pa[n] : pb[n];
+    if (asciiBefore && next < 0x80) return a.size() < b.size() ? -1 : 1;
+  }
+  return utf16::CompareOrdinal(a, b);
 }
 
 int CompareKeys(const CSON::Element& e, std::string_view key) {

@@ -61,7 +61,7 @@ TEST(CSON, OrdinalKeyOrderByUtf16CodeUnits) {
 
 TEST(CSON, KeyOrderAgreesWithUtf16OrdinalComparison) {
   const char* pieces[] = {"a", "B", "z", "~", "\xC3\xA9", "\xE5\x89\x91", "\xEE\x80\x80", "\xEF\xBD\x81",
-                          "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", ""};
+                          "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "", "\xE5", "\x80", "0123456789"};
   std::vector<std::string> keys;
   uint32_t seed = 1;
   for (int i = 0; i < 400; ++i) {
@@ -80,7 +80,11 @@ TEST(CSON, KeyOrderAgreesWithUtf16OrdinalComparison) {
   std::stable_sort(expected.begin(), expected.end(),
                    [](const std::string& a, const std::string& b) { return utf16::CompareOrdinal(a, b) < 0; });
   EXPECT_EQ(c.Keys(), expected);
-  for (const auto& k : keys) EXPECT_EQ(c.Keys()[c.IndexOfKey(k)], k);
+  for (const auto& k : keys) {
+    int32_t at = c.IndexOfKey(k);
+    ASSERT_GE(at, 0) << k;
+    EXPECT_EQ(utf16::CompareOrdinal(c.Keys()[at], k), 0) << k;
+  }
 }
 
 TEST(CSON, NullKeySortsFirst) {
