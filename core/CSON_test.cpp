@@ -60,7 +60,7 @@ TEST(CSON, OrdinalKeyOrderByUtf16CodeUnits) {
 }
 
 TEST(CSON, KeyOrderAgreesWithUtf16OrdinalComparison) {
-  const char* pieces[] = {"a", "B", "z", "~", "\xC3\xA9", "\xE5\x89\x91", "\xEE\x80\x80", "\xEF\xBD\x81",
+  const char* fragments[] = {"a", "B", "z", "~", "\xC3\xA9", "\xE5\x89\x91", "\xEE\x80\x80", "\xEF\xBD\x81",
                           "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "", "\xE5", "\x80", "0123456789"};
   std::vector<std::string> keys;
   uint32_t seed = 1;
@@ -69,7 +69,7 @@ TEST(CSON, KeyOrderAgreesWithUtf16OrdinalComparison) {
     int len = 1 + static_cast<int>(seed % 4);
     for (int j = 0; j < len; ++j) {
       seed = seed * 1103515245u + 12345u;
-      k += pieces[(seed >> 8) % std::size(pieces)];
+      k += fragments[(seed >> 8) % std::size(fragments)];
     }
     keys.push_back(k);
   }
