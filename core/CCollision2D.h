@@ -4,9 +4,9 @@
 // the main thread.
 #include <box2d/b2_math.h>
 
-#include "battle/CGridUnit.h"
-#include "battle/CGridVector.h"
-#include "battle/CRotation.h"
+#include "battle/core/CGridUnit.h"
+#include "battle/core/CGridVector.h"
+#include "battle/core/CRotation.h"
 
 class CCollision2D {
  public:
