@@ -10,29 +10,19 @@ enum class EBroken : int32_t { A = 0, B = 1, C = 2 };
 }  // namespace
 
 template <>
-struct EnumMemberTable<EColor> {
-  static const std::vector<EnumMember<EColor>>& Members() {
-    // Declared out of value order on purpose: the search goes by value.
-    static const std::vector<EnumMember<EColor>> m = {
-        {EColor::Blue, "Blue", {"blue"}},
-        {EColor::None, "None", {"none"}},
-        {EColor::Red, "Red", {"red"}},
-        {EColor::Green, "Green", {"green"}},
-    };
-    return m;
-  }
+struct EnumNameTable<EColor> {
+  // Declared out of value order on purpose: the search goes by value.
+  static constexpr EnumEntry<EColor> entries[] = {
+      {EColor::Blue, "Blue"}, {EColor::None, "None"}, {EColor::Red, "Red"}, {EColor::Green, "Green"}};
+  static constexpr EnumEntry<EColor> serialised[] = {
+      {EColor::Blue, "blue"}, {EColor::None, "none"}, {EColor::Red, "red"}, {EColor::Green, "green"}};
 };
 
 template <>
-struct EnumMemberTable<EBroken> {
-  static const std::vector<EnumMember<EBroken>>& Members() {
-    static const std::vector<EnumMember<EBroken>> m = {
-        {EBroken::A, "A", {"a"}},
-        {EBroken::B, "B", {}},
-        {EBroken::C, "C", {"c", "cc"}},
-    };
-    return m;
-  }
+struct EnumNameTable<EBroken> {
+  static constexpr EnumEntry<EBroken> entries[] = {{EBroken::A, "A"}, {EBroken::B, "B"}, {EBroken::C, "C"}};
+  // B has no serialised name, C has two.
+  static constexpr EnumEntry<EBroken> serialised[] = {{EBroken::A, "a"}, {EBroken::C, "c"}, {EBroken::C, "cc"}};
 };
 
 namespace {
