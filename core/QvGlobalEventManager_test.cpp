@@ -7,6 +7,7 @@
 
 #include "core/CLog.h"
 #include "core/QvGlobalEventBroadcaster_ComponentBase.h"
+#include "core/QvGlobalEventBroadcaster_CUIButton.h"
 #include "core/QvGlobalEventListener_EngineEvent.h"
 #include "engine/Debug.h"
 #include "engine/EngineFixture.h"
@@ -26,7 +27,8 @@ class Recorder : public QvGlobalEventListener_ComponentBase {
                        const std::any& parameter) override {
     g_heard.push_back(name() + ":" + id);
     lastSender = sender;
-    lastParameter = parameter.has_value() ? std::any_cast<int>(parameter) : -1;
+    const int* value = std::any_cast<int>(&parameter);
+    lastParameter = value ? *value : -1;
     if (onEvent) onEvent();
   }
   QvGlobalEventManager::IEventBroadcaster* lastSender = nullptr;
@@ -122,6 +124,33 @@ TEST_F(EventBusTest, EngineEventListenerFiltersIds) {
   listener->ActionToDoOnCorrectEvent.Add([&] { ++calls; });
   MakeBroadcaster({"open", "other", "close"})->BroadcastNewEventToTheWorld({});
   EXPECT_EQ(calls, 2);
+}
+
+TEST_F(EventBusTest, ButtonBroadcasterSendsOnEachPressWhileEnabled) {
+  MakeManager();
+  MakeListener("1");
+  GameObject* go = GameObject::Create("button");
+  auto* button = go->AddComponent<CUI_Button>();
+  auto* sender = go->AddComponent<QvGlobalEventBroadcaster_CUIButton>();
+  sender->EventIDList = {"pressed"};
+  CUI_Button* parameter = nullptr;
+  struct Catch : QvGlobalEventListener_ComponentBase {
+    CUI_Button** out = nullptr;
+    void DoActionOnEvent(const std::string&, QvGlobalEventManager::IEventBroadcaster*, const std::any& p) override {
+      *out = std::any_cast<CUI_Button*>(p);
+    }
+  };
+  GameObject::Create("catch")->AddComponent<Catch>()->out = &parameter;
+  button->OnPressed.Invoke(button);
+  EXPECT_EQ(g_heard, std::vector<std::string>{"1:pressed"});
+  EXPECT_EQ(parameter, button);
+
+  sender->enabled(false);
+  button->OnPressed.Invoke(button);
+  EXPECT_EQ(g_heard.size(), 1u);
+  sender->enabled(true);
+  button->OnPressed.Invoke(button);
+  EXPECT_EQ(g_heard.size(), 2u);
 }
 
 }  // namespace
