@@ -42,7 +42,9 @@ TEST_F(StepHelpersTest, AnimT01CallsWithProgressThenOne) {
     std::vector<float> got;
     auto task = runner->StartCoroutine(
         QvCoroutineUtil::AnimT01([&got](float t) { got.push_back(t); }, c.duration, c.remap));
-    if (c.duration <= 0.0f) EXPECT_TRUE(task.IsDone()) << c.what;  // ends without yielding
+    if (c.duration <= 0.0f) {
+      EXPECT_TRUE(task.IsDone()) << c.what;  // ends without yielding
+    }
     for (int i = 0; i < 8 && !task.IsDone(); ++i) Step(0.25f);
     EXPECT_EQ(got, c.expected) << c.what;
   }
@@ -85,7 +87,9 @@ TEST_F(StepHelpersTest, WaitUntilTimeoutEndsOnThePredicateOrTheTimeout) {
     for (int i = 0; i < 10 && !task.IsDone(); ++i) Step(0.04f);
     EXPECT_TRUE(task.IsDone()) << c.what;
     EXPECT_EQ(polls, c.expectedPolls) << c.what;
-    if (c.timeout <= 0.0f) EXPECT_EQ(asked, 0) << c.what;
+    if (c.timeout <= 0.0f) {
+      EXPECT_EQ(asked, 0) << c.what;
+    }
   }
 }
 
