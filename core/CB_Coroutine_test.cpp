@@ -234,8 +234,6 @@ TEST_F(CB_CoroutineTest, OnEndCoroutineCallsBackWhenTheRoutineEnds) {
 // ---- the battle key ------------------------------------------------------------------------
 
 TEST_F(CB_CoroutineTest, BattleKeyCountersAndLastPriority) {
-  // Before any battle key was made (this runs first among the scheduler's tests).
-  EXPECT_EQ(CB_Coroutine_Utility::LastPriority(), "No");
   struct Case {
     Phase phase;
     int32_t* counter;

@@ -121,6 +121,8 @@ struct Plain {
 };
 
 TEST(SingletonBaseTest, InstanceIsMadeOnceAndClearDisposesWhenItCan) {
+  CSingletonBase<Disposable>::Clear();
+  Disposable::made = Disposable::disposed = 0;
   auto first = CSingletonBase<Disposable>::Instance();
   EXPECT_EQ(CSingletonBase<Disposable>::Instance(), first);
   EXPECT_EQ(Disposable::made, 1);
