@@ -8,6 +8,7 @@
 #include "core/CLog.h"
 #include "core/QvGlobalEventBroadcaster_ComponentBase.h"
 #include "core/QvGlobalEventBroadcaster_CUIButton.h"
+#include "core/QvGlobalEventBroadcaster_UGUIButton.h"
 #include "core/QvGlobalEventListener_EngineEvent.h"
 #include "engine/Debug.h"
 #include "engine/EngineFixture.h"
@@ -126,31 +127,42 @@ TEST_F(EventBusTest, EngineEventListenerFiltersIds) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST_F(EventBusTest, ButtonBroadcasterSendsOnEachPressWhileEnabled) {
-  MakeManager();
-  MakeListener("1");
+// Each button broadcaster sends its ids on every press of its object's button while it is enabled,
+// with the button as the parameter.
+template <class Broadcaster, class ButtonType>
+void CheckButtonBroadcaster(const std::function<void(ButtonType*)>& press) {
+  g_heard.clear();
+  GameObject::Create("bus")->AddComponent<QvGlobalEventManager>();
   GameObject* go = GameObject::Create("button");
-  auto* button = go->AddComponent<CUI_Button>();
-  auto* sender = go->AddComponent<QvGlobalEventBroadcaster_CUIButton>();
+  auto* button = go->AddComponent<ButtonType>();
+  auto* sender = go->AddComponent<Broadcaster>();
   sender->EventIDList = {"pressed"};
-  CUI_Button* parameter = nullptr;
   struct Catch : QvGlobalEventListener_ComponentBase {
-    CUI_Button** out = nullptr;
-    void DoActionOnEvent(const std::string&, QvGlobalEventManager::IEventBroadcaster*, const std::any& p) override {
-      *out = std::any_cast<CUI_Button*>(p);
+    std::vector<ButtonType*> parameters;
+    void DoActionOnEvent(const std::string& id, QvGlobalEventManager::IEventBroadcaster*, const std::any& p) override {
+      g_heard.push_back(id);
+      parameters.push_back(std::any_cast<ButtonType*>(p));
     }
   };
-  GameObject::Create("catch")->AddComponent<Catch>()->out = &parameter;
-  button->OnPressed.Invoke(button);
-  EXPECT_EQ(g_heard, std::vector<std::string>{"1:pressed"});
-  EXPECT_EQ(parameter, button);
-
+  auto* listener = GameObject::Create("catch")->AddComponent<Catch>();
+  press(button);
   sender->enabled(false);
-  button->OnPressed.Invoke(button);
-  EXPECT_EQ(g_heard.size(), 1u);
+  press(button);
   sender->enabled(true);
-  button->OnPressed.Invoke(button);
-  EXPECT_EQ(g_heard.size(), 2u);
+  press(button);
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"pressed", "pressed"}));
+  EXPECT_EQ(listener->parameters, (std::vector<ButtonType*>{button, button}));
+
+  // Without a button on the object the broadcaster only logs.
+  LogCapture capture;
+  GameObject::Create("bare")->AddComponent<Broadcaster>();
+  EXPECT_EQ(capture.Count(LogType::Error, "no "), 1u);
+}
+
+TEST_F(EventBusTest, ButtonBroadcastersSendOnEachPressWhileEnabled) {
+  CheckButtonBroadcaster<QvGlobalEventBroadcaster_CUIButton, CUI_Button>(
+      [](CUI_Button* b) { b->OnPressed.Invoke(b); });
+  CheckButtonBroadcaster<QvGlobalEventBroadcaster_UGUIButton, engine::Button>([](engine::Button* b) { b->Click(); });
 }
 
 }  // namespace
