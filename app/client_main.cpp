@@ -11,6 +11,7 @@
 
 #include "core/BuildScenes.h"
 #include "core/CLog.h"
+#include "core/RuntimeServices.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   engine::PlayerPrefs::Reload();
 
   BuildScenes::Register();
+  RuntimeServices::Install();
   BuildScenes::StartBootstrap();
 
   using Clock = std::chrono::steady_clock;
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
     if (engine::Application::IsQuitRequested()) break;
   }
 
+  RuntimeServices::Shutdown();
   engine::PlayerPrefs::Save();
   CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +
              engine::SceneManager::GetActiveScene().name() + "\"");
