@@ -65,12 +65,19 @@ TEST_F(LoopRunnerTest, InitAppendsOneEntryToTheUpdateAndPostLateUpdatePhases) {
   LoopRunner::Init();  // a second call changes nothing
   auto loop = engine::PlayerLoop::GetCurrentPlayerLoop();
   for (const auto& phase : loop.subSystemList) {
+    auto entries = [&](const char* name) {
+      size_t n = 0;
+      for (const auto& s : phase.subSystemList) n += s.name == name;
+      return n;
+    };
     if (phase.name == engine::PlayerLoop::kUpdate) {
-      ASSERT_EQ(phase.subSystemList.size(), 3u);
+      ASSERT_FALSE(phase.subSystemList.empty());
       EXPECT_EQ(phase.subSystemList.back().name, "LoopRunner.Update");
+      EXPECT_EQ(entries("LoopRunner.Update"), 1u);
     } else if (phase.name == engine::PlayerLoop::kPostLateUpdate) {
-      ASSERT_EQ(phase.subSystemList.size(), 1u);
+      ASSERT_FALSE(phase.subSystemList.empty());
       EXPECT_EQ(phase.subSystemList.back().name, "LoopRunner.LateUpdate");
+      EXPECT_EQ(entries("LoopRunner.LateUpdate"), 1u);
     } else {
       for (const auto& s : phase.subSystemList) EXPECT_EQ(s.name.find("LoopRunner"), std::string::npos);
     }
