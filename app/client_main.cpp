@@ -11,6 +11,7 @@
 
 #include "core/BuildScenes.h"
 #include "core/CLog.h"
+#include "core/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
   engine::Resources::SetRoot(options.resources);
 
   BuildScenes::Register();
+  RuntimeServices::Install();
   BuildScenes::StartBootstrap();
 
   auto* databaseObject = engine::GameObject::Create("CDatabase");
@@ -186,6 +188,7 @@ int main(int argc, char** argv) {
     if (engine::Application::IsQuitRequested()) break;
   }
 
+  RuntimeServices::Shutdown();
   engine::PlayerPrefs::Save();
   CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +
              engine::SceneManager::GetActiveScene().name() + "\"");

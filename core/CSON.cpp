@@ -1,9 +1,12 @@
 #include "core/CSON.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
+#include "core/CSONBlocks.h"
 #include "core/NumberText.h"
 #include "core/Utf16.h"
 #include "engine/Debug.h"
@@ -30,9 +33,41 @@ int32_t RoundToInt(float v) {
   return static_cast<int32_t>(r);
 }
 
+// Ordinal order by UTF-16 code units (utf16::CompareOrdinal), with a fast path: the bytes are
+// compared eight at a time, and where the texts part on plain ASCII the byte order is the
+// answer; anywhere else the full comparison decides.
+inline int KeyOrder(std::string_view a, std::string_view b) {
+  const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+  const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (i + 8 <= n) {
+      uint64_t wa, wb;
+      std::memcpy(&wa, pa + i, 8);
+      std::memcpy(&wb, pb + i, 8);
+      if (wa != wb) {
+        i += static_cast<size_t>(std::countr_zero(wa ^ wb)) / 8;
+        break;
+      }
+      i += 8;
+    }
+  }
+  while (i < n && pa[i] == pb[i]) ++i;
+  bool asciiBefore = i == 0 || pa[i - 1] < 0x80;
+  if (i < n) {
+    if (asciiBefore && pa[i] < 0x80 && pb[i] < 0x80) return pa[i] < pb[i] ? -1 : 1;
+  } else {
+    if (a.size() == b.size()) return 0;
+    unsigned next = a.size() > b.size() ? pa[n] : pb[n];
+    if (asciiBefore && next < 0x80) return a.size() < b.size() ? -1 : 1;
+  }
+  return utf16::CompareOrdinal(a, b);
+}
+
 int CompareKeys(const CSON::Element& e, std::string_view key) {
   if (e.KeyIsNull()) return -1;
-  return utf16::CompareOrdinal(e.Key(), key);
+  return KeyOrder(e.Key(), key);
 }
 
 }  // namespace
@@ -59,7 +94,7 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
   auto& pool = ElementPool();
   ElementPtr e;
   if (pool.empty()) {
-    e = std::make_shared<Element>();
+    e = std::allocate_shared<Element>(csonblocks::Allocator<Element>());
   } else {
     e = std::move(pool.back());
     pool.pop_back();
@@ -69,7 +104,7 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
     e->type_ = EType::NONE;
     e->key_.clear();
     e->keyNull_ = false;
-    e->unknown_.clear();
+    e->unknown_.reset();
   }
   return e;
 }
@@ -77,7 +112,7 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
 void CSON::Element::ReturnPool() {
   ClearSlots();
   type_ = EType::NONE;
-  unknown_.clear();
+  unknown_.reset();
   if (auto self = weak_from_this().lock()) ElementPool().push_back(std::move(self));
 }
 
@@ -328,7 +363,7 @@ int CSON::Element::CompareTo(const Element& other) const {
     if (keyNull_ && other.keyNull_) return 0;
     return keyNull_ ? -1 : 1;
   }
-  return utf16::CompareOrdinal(key_, other.key_);
+  return KeyOrder(key_, other.key_);
 }
 
 std::string CSON::Element::ToString() const {
@@ -369,6 +404,8 @@ std::string CSON::Element::ToString() const {
 
 // ===================================================================== CSON
 
+CSON::CSONPtr CSON::New() { return std::allocate_shared<CSON>(csonblocks::Allocator<CSON>()); }
+
 int32_t CSON::FindKey(std::string_view key) const {
   int32_t i = IndexOfKey(key);
   return i >= 0 ? i : -1;
@@ -381,19 +418,25 @@ const CSON::Element* CSON::Find(std::string_view key) const {
 
 int32_t CSON::IndexOfKey(std::string_view key) const {
   if (isSorted_) {
-    int32_t lo = 0, hi = Count() - 1;
-    while (hi >= lo) {
-      int32_t mid = lo + (hi - lo) / 2;
-      const Element* e = elements_[static_cast<size_t>(mid)].get();
-      int c = e ? CompareKeys(*e, key) : -1;
-      if (c > 0)
-        hi = mid - 1;
-      else if (c < 0)
-        lo = mid + 1;
-      else
-        return mid;
+    // Binary search for the first element not below the key, without data-dependent jumps in
+    // the halving itself; an equal key there is the answer, else its place is the insertion
+    // point. (With repeated keys, any one of them may be found.)
+    const ElementPtr* base = elements_.data();
+    size_t len = elements_.size();
+    if (len == 0) return ~0;
+    while (len > 1) {
+      size_t half = len / 2;
+      const Element* e = base[half - 1].get();
+      bool below = !e || CompareKeys(*e, key) < 0;
+      base = below ? base + half : base;
+      len -= half;
     }
-    return ~lo;
+    const Element* e = base->get();
+    int c = e ? CompareKeys(*e, key) : -1;
+    size_t at = static_cast<size_t>(base - elements_.data());
+    if (c == 0) return static_cast<int32_t>(at);
+    if (c < 0) ++at;
+    return ~static_cast<int32_t>(at);
   }
   for (size_t i = 0; i < elements_.size(); ++i) {
     const Element* e = elements_[i].get();
@@ -403,6 +446,13 @@ int32_t CSON::IndexOfKey(std::string_view key) const {
 }
 
 CSON::ElementPtr CSON::Item(std::string_view key) {
+  // Keys written in ascending order (readers of sorted text, mappings) go to the end at once.
+  if (isSorted_ && !elements_.empty() && elements_.back() && CompareKeys(*elements_.back(), key) < 0) {
+    ElementPtr e = Element::GetPooledObject(true);
+    e->SetKey(std::string(key));
+    elements_.push_back(e);
+    return e;
+  }
   int32_t i = IndexOfKey(key);
   if (i >= 0) return elements_[static_cast<size_t>(i)];
   ElementPtr e = Element::GetPooledObject(true);
@@ -538,12 +588,6 @@ CSON::CSONPtr CSON::GetArray(std::string_view key) const {
   return std::make_shared<CSON>();
 }
 
-std::optional<std::string> CSON::GetAssetId(std::string_view key) const {
-  const Element* e = Find(key);
-  if (e && e->type_ == EType::ASSET && !e->stringNull_) return e->string_;
-  return std::nullopt;
-}
-
 void CSON::SetInt(std::string_view key, int32_t value) { Item(key)->Int(value); }
 void CSON::SetLong(std::string_view key, int64_t value) { Item(key)->Long(value); }
 void CSON::SetFloat(std::string_view key, float value) { Item(key)->Float(value); }
@@ -579,7 +623,7 @@ void CSON::ResortElement() {
 }
 
 CSON::CSONPtr CSON::Clone() const {
-  auto copy = std::make_shared<CSON>();
+  auto copy = New();
   copy->isSorted_ = isSorted_;
   copy->elements_.reserve(elements_.size());
   for (const auto& e : elements_) {

@@ -42,6 +42,8 @@ class CSON {
   CSON& operator=(const CSON&) = delete;
 
   static CSONPtr GetPooledObject() { return std::make_shared<CSON>(); }
+  // A new empty object from the recycled blocks of this thread.
+  static CSONPtr New();
   void ReturnPool() {}
 
   // ---- elements by key and index ----
@@ -87,7 +89,6 @@ class CSON {
   // The live nested object / array; a new detached empty object for anything else.
   CSONPtr GetObject(std::string_view key) const;
   CSONPtr GetArray(std::string_view key) const;
-  std::optional<std::string> GetAssetId(std::string_view key) const;
   template <NamedEnum E>
   E GetEnum(std::string_view key, E defaultValue) const;
 
@@ -165,6 +166,7 @@ class CSON {
  private:
   friend class Element;
   friend struct CSONAccess;
+  friend class CSONJsonReader;
   int32_t FindKey(std::string_view key) const;  // index or -1, no insertion
   const Element* Find(std::string_view key) const;
   void ResortImpl();
@@ -191,7 +193,7 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   };
 
   Element() = default;
-  explicit Element(std::string key) : key_(std::move(key)), keyNull_(false) {}
+  explicit Element(std::string key) : keyNull_(false), key_(std::move(key)) {}
 
   // From the calling thread's pool of elements.
   static ElementPtr GetPooledObject(bool resetData);
@@ -258,15 +260,16 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   void ClearSlots();
   void TypeError(const char* requested) const;
 
-  std::string key_;
+  // The key and what a search reads first sit together at the front.
   bool keyNull_ = true;
+  bool stringNull_ = false;
   EElementType type_ = EElementType::NONE;
   int32_t int_ = 0;
   float float_ = 0;
+  std::string key_;
   std::string string_;
-  bool stringNull_ = false;
   CSONPtr object_;
-  std::string unknown_;  // stored-form fields of unknown numbers
+  std::unique_ptr<std::string> unknown_;  // stored-form fields of unknown numbers, rarely any
 };
 
 template <NamedEnum E>

@@ -3,6 +3,7 @@
 // expect, byte for byte (pure ASCII, \u escapes of UTF-16 code units, round-trip floats).
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -14,16 +15,48 @@ using EType = CSON::Element::EElementType;
 
 namespace {
 
+// One UTF-8 sequence at s[i]: its code point and length; a malformed sequence is U+FFFD for one
+// byte. The reader and the writer share it, so that text survives a round trip unchanged.
+char32_t DecodeUtf8(std::string_view s, size_t i, size_t& len) {
+  const size_t n = s.size();
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  auto cont = [&](size_t k) { return i + k < n && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
+  auto at = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3Fu); };
+  len = 1;
+  if (c < 0x80) return c;
+  if (c >= 0xC2 && c <= 0xDF && cont(1)) {
+    len = 2;
+    return ((c & 0x1Fu) << 6) | at(1);
+  }
+  if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
+    char32_t v = ((c & 0x0Fu) << 12) | (at(1) << 6) | at(2);
+    if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
+      len = 3;
+      return v;
+    }
+  } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+    char32_t v = ((c & 0x07u) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
+    if (v >= 0x10000 && v <= 0x10FFFF) {
+      len = 4;
+      return v;
+    }
+  }
+  return 0xFFFD;
+}
+
+}  // namespace
+
 // ===================================================================== reading
 
-class JsonReader {
+class CSONJsonReader {
  public:
-  JsonReader(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+  CSONJsonReader(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), scratch_(CSON::kMaxDepth + 2) {}
 
   CSON::CSONPtr ReadDocument() {
     SkipWs();
     if (p_ == end_ || *p_ != '{') Fail("the text does not hold a JSON object");
-    auto root = std::make_shared<CSON>();
+    auto root = CSON::New();
     ReadObject(*root, 1);
     SkipWs();
     if (p_ != end_) Fail("unexpected text after the JSON object");
@@ -45,6 +78,14 @@ class JsonReader {
     ++p_;
   }
 
+  // Members are gathered first and then put in key order at once: objects in the text are
+  // small, and this spares the inserts and the regrowth of the element list.
+  std::vector<CSON::ElementPtr>& Scratch(int depth) {
+    auto& v = scratch_[static_cast<size_t>(depth)];  // one list per depth, never reallocated
+    v.clear();
+    return v;
+  }
+
   void ReadObject(CSON& obj, int depth) {
     if (depth > CSON::kMaxDepth) Fail("nesting too deep");
     ++p_;  // '{'
@@ -53,6 +94,8 @@ class JsonReader {
       ++p_;
       return;
     }
+    std::vector<CSON::ElementPtr>& members = Scratch(depth);
+    bool ordered = true;
     for (;;) {
       SkipWs();
       if (p_ == end_ || *p_ != '"') Fail("expected a member name");
@@ -62,11 +105,13 @@ class JsonReader {
       SkipWs();
       if (p_ == end_) Fail("unexpected end of text");
       if (*p_ == 'n') {
-        ReadLiteral("null");
+        ReadLiteral("null");  // converts to nothing: no member
       } else {
-        // The key buffer is reused by nested members: take the element first.
-        CSON::ElementPtr e = obj.Item(key_);
+        CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
+        e->SetKey(key_);
         ReadValue(*e, depth);
+        if (!members.empty() && members.back()->CompareTo(*e) >= 0) ordered = false;
+        members.push_back(std::move(e));
       }
       SkipWs();
       if (p_ == end_) Fail("unexpected end of text");
@@ -76,10 +121,22 @@ class JsonReader {
       }
       if (*p_ == '}') {
         ++p_;
-        return;
+        break;
       }
       Fail("expected ',' or '}'");
     }
+    if (!ordered) {
+      std::stable_sort(members.begin(), members.end(),
+                       [](const CSON::ElementPtr& a, const CSON::ElementPtr& b) { return a->CompareTo(*b) < 0; });
+    }
+    // A repeated name keeps its last value, as writing it again through the key reader would.
+    auto& out = obj.elements_;
+    out.reserve(out.size() + members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+      if (i + 1 < members.size() && members[i + 1]->Key() == members[i]->Key()) continue;
+      out.push_back(std::move(members[i]));
+    }
+    members.clear();
   }
 
   void ReadArray(CSON& arr, int depth) {
@@ -90,16 +147,19 @@ class JsonReader {
       ++p_;
       return;
     }
-    int32_t index = 0;
+    std::vector<CSON::ElementPtr>& items = Scratch(depth);
+    size_t kept = 0;  // items up to the last one that converts to something
     for (;;) {
       SkipWs();
       if (p_ == end_) Fail("unexpected end of text");
+      CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
       if (*p_ == 'n') {
-        ReadLiteral("null");
+        ReadLiteral("null");  // a gap: NONE when a later item follows
       } else {
-        ReadValue(*arr.Item(index), depth);
+        ReadValue(*e, depth);
+        kept = items.size() + 1;
       }
-      ++index;
+      items.push_back(std::move(e));
       SkipWs();
       if (p_ == end_) Fail("unexpected end of text");
       if (*p_ == ',') {
@@ -108,10 +168,14 @@ class JsonReader {
       }
       if (*p_ == ']') {
         ++p_;
-        return;
+        break;
       }
       Fail("expected ',' or ']'");
     }
+    auto& out = arr.elements_;
+    out.reserve(out.size() + kept);
+    for (size_t i = 0; i < kept; ++i) out.push_back(std::move(items[i]));
+    items.clear();
   }
 
   void ReadLiteral(std::string_view word) {
@@ -123,13 +187,13 @@ class JsonReader {
   void ReadValue(CSON::Element& e, int depth) {
     switch (*p_) {
       case '{': {
-        auto nested = std::make_shared<CSON>();
+        auto nested = CSON::New();
         ReadObject(*nested, depth + 1);
         e.Object(std::move(nested));
         return;
       }
       case '[': {
-        auto nested = std::make_shared<CSON>();
+        auto nested = CSON::New();
         ReadArray(*nested, depth + 1);
         e.Array(std::move(nested));
         return;
@@ -235,7 +299,23 @@ class JsonReader {
     ++p_;  // opening quote
     for (;;) {
       const char* run = p_;
-      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) {
+        if (static_cast<unsigned char>(*p_) < 0x80) {
+          ++p_;
+          continue;
+        }
+        // Text beyond ASCII must be well-formed UTF-8; a malformed byte reads as U+FFFD.
+        size_t len = 1;
+        char32_t cp = DecodeUtf8(std::string_view(p_, static_cast<size_t>(end_ - p_)), 0, len);
+        if (cp == 0xFFFD && len == 1) {
+          out.append(run, p_);
+          AppendUtf8(out, 0xFFFD);
+          ++p_;
+          run = p_;
+          continue;
+        }
+        p_ += len;
+      }
       out.append(run, p_);
       if (p_ == end_) Fail("unterminated string");
       char c = *p_++;
@@ -283,90 +363,112 @@ class JsonReader {
   const char* p_;
   const char* end_;
   std::string key_;
+  std::vector<std::vector<CSON::ElementPtr>> scratch_;
 };
+
+namespace {
 
 // ===================================================================== writing
 
 const char kHex[] = "0123456789ABCDEF";
 
-void AppendUnit(std::string& out, uint32_t unit) {
-  char buf[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
-  out.append(buf, 6);
+// An output buffer that grows ahead of the writes, so that each write is a plain store.
+class Out {
+ public:
+  explicit Out(size_t hint) { buf_.resize(hint < 64 ? 64 : hint); }
+  char* Reserve(size_t n) {
+    if (len_ + n > buf_.size()) buf_.resize((len_ + n) * 2);
+    return buf_.data() + len_;
+  }
+  void Commit(char* end) { len_ = static_cast<size_t>(end - buf_.data()); }
+  void Put(char c) {
+    char* p = Reserve(1);
+    *p = c;
+    ++len_;
+  }
+  void Put(std::string_view s) {
+    char* p = Reserve(s.size());
+    std::memcpy(p, s.data(), s.size());
+    len_ += s.size();
+  }
+  std::string Take() {
+    buf_.resize(len_);
+    return std::move(buf_);
+  }
+
+ private:
+  std::string buf_;
+  size_t len_ = 0;
+};
+
+char* PutUnit(char* p, uint32_t unit) {
+  p[0] = '\\';
+  p[1] = 'u';
+  p[2] = kHex[(unit >> 12) & 15];
+  p[3] = kHex[(unit >> 8) & 15];
+  p[4] = kHex[(unit >> 4) & 15];
+  p[5] = kHex[unit & 15];
+  return p + 6;
 }
 
-void WriteString(std::string& out, std::string_view s) {
-  out.push_back('"');
+void WriteString(Out& out, std::string_view s) {
+  // At most 12 output characters per input byte (a supplementary character as two escapes).
+  char* p = out.Reserve(s.size() * 12 + 2);
+  *p++ = '"';
   size_t i = 0;
   const size_t n = s.size();
   while (i < n) {
-    size_t run = i;
-    while (i < n) {
-      unsigned char c = static_cast<unsigned char>(s[i]);
-      if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') break;
-      ++i;
-    }
-    out.append(s.data() + run, i - run);
-    if (i >= n) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') {
+      *p++ = static_cast<char>(c);
+      ++i;
+      continue;
+    }
     if (c < 0x80) {
+      *p++ = '\\';
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        default: AppendUnit(out, c);
+        case '"': *p++ = '"'; break;
+        case '\\': *p++ = '\\'; break;
+        case '\b': *p++ = 'b'; break;
+        case '\t': *p++ = 't'; break;
+        case '\n': *p++ = 'n'; break;
+        case '\f': *p++ = 'f'; break;
+        case '\r': *p++ = 'r'; break;
+        default: p = PutUnit(p - 1, c);
       }
       ++i;
       continue;
     }
-    // Decode one UTF-8 sequence; a malformed one is one U+FFFD per byte.
-    char32_t cp = 0xFFFD;
     size_t len = 1;
-    auto cont = [&](size_t k) { return i + k < n && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF && cont(1)) {
-      cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
-      char32_t v = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-                   (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-      if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
-        cp = v;
-        len = 3;
-      }
-    } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-      char32_t v = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
-                   ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
-      if (v >= 0x10000 && v <= 0x10FFFF) {
-        cp = v;
-        len = 4;
-      }
-    }
+    char32_t cp = DecodeUtf8(s, i, len);
     if (cp >= 0x10000) {
-      AppendUnit(out, 0xD800 + ((cp - 0x10000) >> 10));
-      AppendUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+      p = PutUnit(p, 0xD800 + ((cp - 0x10000) >> 10));
+      p = PutUnit(p, 0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
-      AppendUnit(out, cp);
+      p = PutUnit(p, cp);
     }
     i += len;
   }
-  out.push_back('"');
+  *p++ = '"';
+  out.Commit(p);
 }
 
-void WriteFloat(std::string& out, float f) {
+void WriteFloat(Out& out, float f) {
   double d = static_cast<double>(f);
   if (!std::isfinite(d)) {
     // Not a JSON number: written as the runtime's text in quotes.
-    out.push_back('"');
-    out += numbertext::DoubleGeneral(d, 15);
-    out.push_back('"');
+    out.Put('"');
+    out.Put(numbertext::DoubleGeneral(d, 15));
+    out.Put('"');
     return;
   }
-  std::string t = numbertext::DoubleRoundTrip(d);
-  out += t;
-  if (t.find('.') == std::string::npos && t.find('E') == std::string::npos) out += ".0";
+  char* p = out.Reserve(40);
+  size_t n = numbertext::DoubleRoundTrip(d, p);
+  if (!std::memchr(p, '.', n) && !std::memchr(p, 'E', n)) {
+    p[n++] = '.';
+    p[n++] = '0';
+  }
+  out.Commit(p + n);
 }
 
 bool Writable(const CSON::Element* e) {
@@ -383,67 +485,76 @@ bool Writable(const CSON::Element* e) {
   }
 }
 
-void WriteObject(std::string& out, const CSON& c);
-void WriteArray(std::string& out, const CSON& c);
+void WriteObject(Out& out, const CSON& c);
+void WriteArray(Out& out, const CSON& c);
 
-void WriteValue(std::string& out, const CSON::Element& e) {
+void WriteValue(Out& out, const CSON::Element& e) {
   switch (e.ElementType()) {
     case EType::INTEGER: {
-      char buf[16];
-      auto r = std::to_chars(buf, buf + sizeof buf, e.RawInt());
-      out.append(buf, r.ptr);
+      char* p = out.Reserve(12);
+      out.Commit(std::to_chars(p, p + 12, e.RawInt()).ptr);
       break;
     }
     case EType::FLOAT: WriteFloat(out, e.RawFloat()); break;
     case EType::STRING:
     case EType::ASSET:
       if (e.StringIsNull())
-        out += "null";
+        out.Put("null");
       else
         WriteString(out, e.RawString());
       break;
-    case EType::BOOLEAN: out += e.RawInt() > 0 ? "true" : "false"; break;
+    case EType::BOOLEAN: out.Put(e.RawInt() > 0 ? std::string_view("true") : std::string_view("false")); break;
     case EType::OBJECT:
       if (e.RawObject())
         WriteObject(out, *e.RawObject());
       else
-        out += "{}";
+        out.Put("{}");
       break;
     case EType::ARRAY:
       if (e.RawObject())
         WriteArray(out, *e.RawObject());
       else
-        out += "[]";
+        out.Put("[]");
       break;
     default: break;
   }
 }
 
-void WriteObject(std::string& out, const CSON& c) {
+void WriteObject(Out& out, const CSON& c) {
   const auto& els = c.Elements();
-  out.push_back('{');
+  out.Put('{');
   bool first = true;
   auto member = [&](const CSON::Element& at, const CSON::Element& value) {
-    if (!first) out.push_back(',');
+    if (!first) out.Put(',');
     first = false;
     WriteString(out, at.Key());
-    out.push_back(':');
+    out.Put(':');
     WriteValue(out, value);
   };
   if (c.isSorted()) {
     // Equal keys sit side by side: a run is one member with the last written value.
-    size_t i = 0;
-    while (i < els.size()) {
+    const size_t n = els.size();
+    for (size_t i = 0; i < n;) {
+      // Elements live apart on the heap: ask for the next ones early.
+      if (i + 4 < n) __builtin_prefetch(els[i + 4].get());
+      const CSON::Element* e = els[i].get();
       size_t j = i + 1;
-      while (j < els.size() && els[j] && els[i] && els[j]->Key() == els[i]->Key()) ++j;
-      const CSON::Element* firstW = nullptr;
-      const CSON::Element* lastW = nullptr;
-      for (size_t k = i; k < j; ++k)
-        if (Writable(els[k].get())) {
-          if (!firstW) firstW = els[k].get();
-          lastW = els[k].get();
-        }
-      if (firstW) member(*firstW, *lastW);
+      if (e) {
+        const std::string& key = e->Key();
+        while (j < n && els[j] && els[j]->Key() == key) ++j;
+      }
+      if (j == i + 1) {
+        if (Writable(e)) member(*e, *e);
+      } else {
+        const CSON::Element* firstW = nullptr;
+        const CSON::Element* lastW = nullptr;
+        for (size_t k = i; k < j; ++k)
+          if (Writable(els[k].get())) {
+            if (!firstW) firstW = els[k].get();
+            lastW = els[k].get();
+          }
+        if (firstW) member(*firstW, *lastW);
+      }
       i = j;
     }
   } else {
@@ -459,19 +570,22 @@ void WriteObject(std::string& out, const CSON& c) {
       last.erase(it);
     }
   }
-  out.push_back('}');
+  out.Put('}');
 }
 
-void WriteArray(std::string& out, const CSON& c) {
-  out.push_back('[');
+void WriteArray(Out& out, const CSON& c) {
+  out.Put('[');
   bool first = true;
-  for (const auto& e : c.Elements()) {
+  const auto& els = c.Elements();
+  for (size_t i = 0; i < els.size(); ++i) {
+    if (i + 4 < els.size()) __builtin_prefetch(els[i + 4].get());
+    const auto& e = els[i];
     if (!Writable(e.get())) continue;
-    if (!first) out.push_back(',');
+    if (!first) out.Put(',');
     first = false;
     WriteValue(out, *e);
   }
-  out.push_back(']');
+  out.Put(']');
 }
 
 // ===================================================================== object model
@@ -498,7 +612,7 @@ bool TreeValue(CSON::Element& e, const J& v, int depth) {
     case nlohmann::detail::value_t::boolean: e.Boolean(v.template get<bool>()); return true;
     case nlohmann::detail::value_t::object:
     case nlohmann::detail::value_t::array: {
-      auto nested = std::make_shared<CSON>();
+      auto nested = CSON::New();
       FromTree(*nested, v, depth + 1);
       if (v.is_object())
         e.Object(nested);
@@ -565,22 +679,22 @@ nlohmann::ordered_json TreeOf(const CSON::Element& e) {
 
 }  // namespace
 
-CSON::CSONPtr CSON::FromJSON(std::string_view json) { return JsonReader(json).ReadDocument(); }
+CSON::CSONPtr CSON::FromJSON(std::string_view json) { return CSONJsonReader(json).ReadDocument(); }
 
 CSON::CSONPtr CSON::FromJSON(const nlohmann::json& value) {
-  auto out = std::make_shared<CSON>();
+  auto out = CSON::New();
   if (value.is_object() || value.is_array()) FromTree(*out, value, 1);
   return out;
 }
 
 CSON::CSONPtr CSON::FromJSON(const nlohmann::ordered_json& value) {
-  auto out = std::make_shared<CSON>();
+  auto out = CSON::New();
   if (value.is_object() || value.is_array()) FromTree(*out, value, 1);
   return out;
 }
 
 CSON::CSONPtr CSON::FromJSONArray(const nlohmann::json& value) {
-  auto out = std::make_shared<CSON>();
+  auto out = CSON::New();
   if (value.is_array()) FromTree(*out, value, 1);
   return out;
 }
@@ -590,13 +704,13 @@ nlohmann::ordered_json CSON::ToJson() const { return ObjectTree(*this); }
 nlohmann::ordered_json CSON::ToJsonArray(const CSON& array) { return ArrayTree(array); }
 
 std::string CSON::ToJsonString(const CSON& cson) {
-  std::string out;
+  Out out(256);
   WriteObject(out, cson);
-  return out;
+  return out.Take();
 }
 
 std::string CSON::ToJsonArrayString(const CSON& array) {
-  std::string out;
+  Out out(256);
   WriteArray(out, array);
-  return out;
+  return out.Take();
 }

@@ -29,6 +29,8 @@ TEST(CSONJson, ReadingSortsMembersAndWritesBack) {
       {R"({"e":"\ud83d\ude00"})", R"({"e":"\uD83D\uDE00"})"},
       {" {\n\t\"o\" : { \"z\":[ [1,2] , {\"k\":1} ] } } ", R"({"o":{"z":[[1,2],{"k":1}]}})"},
       {R"({"a":1,"a":2})", R"({"a":2})"},
+      {"{\"s\":\"a\xFF\xE5\x89" "b\xEF\xBF\xBD\"}", R"({"s":"a\uFFFD\uFFFD\uFFFDb\uFFFD"})"},
+      {"{\"\xC0\":1,\"\xC1\":2}", R"({"\uFFFD":2})"},
   };
   for (const auto& c : cases) EXPECT_EQ(CSON::FromJSON(c.in)->ToJsonString(), c.out) << c.in;
 }

@@ -22,9 +22,6 @@ constexpr int kMaxStoredDepth = 100;  // nested objects; the wire library's own 
 constexpr uint32_t Tag(int number, WireFormatLite::WireType type) {
   return static_cast<uint32_t>(number << 3) | static_cast<uint32_t>(type);
 }
-constexpr uint32_t kLen = WireFormatLite::WIRETYPE_LENGTH_DELIMITED;
-constexpr uint32_t kVarint = WireFormatLite::WIRETYPE_VARINT;
-constexpr uint32_t kFixed32 = WireFormatLite::WIRETYPE_FIXED32;
 
 }  // namespace
 
@@ -59,7 +56,7 @@ struct CSONAccess {
       size_t s = ObjectSize(*e.object_, sizes);
       total += 1 + CodedOutputStream::VarintSize64(s) + s;
     }
-    total += 2 + e.unknown_.size();
+    total += 2 + (e.unknown_ ? e.unknown_->size() : 0);
     sizes[slot] = total;
     return total;
   }
@@ -114,8 +111,9 @@ struct CSONAccess {
     }
     p = CodedOutputStream::WriteTagToArray(Tag(7, WireFormatLite::WIRETYPE_VARINT), p);
     *p++ = 0;
-    std::memcpy(p, e.unknown_.data(), e.unknown_.size());
-    return p + e.unknown_.size();
+    if (!e.unknown_) return p;
+    std::memcpy(p, e.unknown_->data(), e.unknown_->size());
+    return p + e.unknown_->size();
   }
 
   // ---------------------------------------------------------------- reading
@@ -202,7 +200,7 @@ struct CSONAccess {
           if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > in.BytesUntilLimit()) return false;
           auto limit = in.PushLimit(static_cast<int>(length));
           // A repeated object field merges into the one already read, as the wire format says.
-          if (!e.object_) e.object_ = std::make_shared<CSON>();
+          if (!e.object_) e.object_ = CSON::New();
           if (!ReadObject(in, *e.object_, base, depth + 1)) return false;
           in.PopLimit(limit);
           break;
@@ -211,7 +209,8 @@ struct CSONAccess {
           if (!in.ReadVarint64(&v)) return false;
           break;
         default:
-          if (!KeepUnknown(in, tag, base, start, e.unknown_)) return false;
+          if (!e.unknown_) e.unknown_ = std::make_unique<std::string>();
+          if (!KeepUnknown(in, tag, base, start, *e.unknown_)) return false;
       }
     }
   }
@@ -244,7 +243,7 @@ bool CSON::ParseStored(const void* data, size_t size) {
 }
 
 CSON::CSONPtr CSON::FromStored(std::string_view bytes) {
-  auto c = std::make_shared<CSON>();
+  auto c = CSON::New();
   if (!c->ParseStored(bytes.data(), bytes.size())) return nullptr;
   return c;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/CSON.h"
 
 using T = CSON::Element::EElementType;
@@ -128,4 +130,26 @@ TEST(CSONStored, CorruptInputIsRejected) {
     inner = obj + element;
   }
   EXPECT_FALSE(CSON::FromStored(inner));
+}
+
+TEST(CSONStored, DecodedOnWorkersAndUsedElsewhere) {
+  auto doc = CSON::FromJSON(R"({"rows":[{"id":"a","v":[1,2,3]},{"id":"b","o":{"k":"\u5251"}}],"n":5})");
+  const std::string bytes = doc->ToStored();
+  std::vector<CSON::CSONPtr> results(5);
+  std::vector<std::thread> workers;
+  for (size_t i = 0; i < results.size(); ++i)
+    workers.emplace_back([&, i] {
+      for (int round = 0; round < 50; ++round) results[i] = CSON::FromStored(bytes);
+      results[i]->Item("w")->Int(static_cast<int32_t>(i));  // pooled on the worker
+    });
+  for (auto& w : workers) w.join();
+  // The workers are gone; their objects live on and are dropped here.
+  for (size_t i = 0; i < results.size(); ++i) {
+    ASSERT_TRUE(results[i]);
+    EXPECT_EQ(results[i]->GetInt("w", -1), static_cast<int32_t>(i));
+    results[i]->RemoveKey("w");
+    EXPECT_EQ(results[i]->ToStored(), bytes);
+  }
+  results.clear();
+  EXPECT_EQ(CSON::FromStored(bytes)->ToJsonString(), doc->ToJsonString());
 }

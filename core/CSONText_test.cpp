@@ -48,7 +48,9 @@ TEST(CSONXml, TypeLetters) {
     auto e = c->Elements()[i];
     EXPECT_EQ(e->Key(), cases[i].key);
     EXPECT_EQ(e->ElementType(), cases[i].type) << cases[i].key;
-    if (cases[i].text) EXPECT_EQ(e->String(), cases[i].text) << cases[i].key;
+    if (cases[i].text) {
+      EXPECT_EQ(e->String(), cases[i].text) << cases[i].key;
+    }
   }
   EXPECT_EQ(c->GetObject("m")->ToJsonString(), R"({"x":1,"y":"2"})");
   EXPECT_TRUE(log.Entries().empty());
@@ -107,7 +109,9 @@ TEST(CSONYaml, TagsAndUntaggedScalars) {
     auto e = c->Elements()[i];
     EXPECT_EQ(e->Key(), cases[i].key);
     EXPECT_EQ(e->ElementType(), cases[i].type) << cases[i].key;
-    if (cases[i].text) EXPECT_EQ(e->String(), cases[i].text) << cases[i].key;
+    if (cases[i].text) {
+      EXPECT_EQ(e->String(), cases[i].text) << cases[i].key;
+    }
   }
   EXPECT_EQ(log.Count(engine::LogType::Log, "!custom"), 1u);
   auto o = c->GetObject("o");

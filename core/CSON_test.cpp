@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Utf16.h"
 #include "engine/Debug.h"
 
 using E = CSON::Element;
@@ -56,6 +57,34 @@ TEST(CSON, OrdinalKeyOrderByUtf16CodeUnits) {
   // Upper case before lower case; a supplementary character (lead surrogate D83D) before U+FF41.
   EXPECT_EQ(KeysOf(c), (std::vector<std::string>{"", "B", "Z", "a", "ab", "\xF0\x9F\x98\x80", "\xEF\xBD\x81"}));
   for (int i = 0; i < c.Count(); ++i) EXPECT_EQ(c.IndexOfKey(c.Keys()[i]), i);
+}
+
+TEST(CSON, KeyOrderAgreesWithUtf16OrdinalComparison) {
+  const char* fragments[] = {"a", "B", "z", "~", "\xC3\xA9", "\xE5\x89\x91", "\xEE\x80\x80", "\xEF\xBD\x81",
+                          "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "", "\xE5", "\x80", "0123456789"};
+  std::vector<std::string> keys;
+  uint32_t seed = 1;
+  for (int i = 0; i < 400; ++i) {
+    std::string k;
+    int len = 1 + static_cast<int>(seed % 4);
+    for (int j = 0; j < len; ++j) {
+      seed = seed * 1103515245u + 12345u;
+      k += fragments[(seed >> 8) % std::size(fragments)];
+    }
+    keys.push_back(k);
+  }
+  CSON c;
+  for (const auto& k : keys) c.Push(std::make_shared<E>(k));
+  c.ResortElement();
+  std::vector<std::string> expected = keys;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const std::string& a, const std::string& b) { return utf16::CompareOrdinal(a, b) < 0; });
+  EXPECT_EQ(c.Keys(), expected);
+  for (const auto& k : keys) {
+    int32_t at = c.IndexOfKey(k);
+    ASSERT_GE(at, 0) << k;
+    EXPECT_EQ(utf16::CompareOrdinal(c.Keys()[at], k), 0) << k;
+  }
 }
 
 TEST(CSON, NullKeySortsFirst) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace numbertext {
@@ -16,70 +17,110 @@ std::string Int(int64_t value) {
   return std::string(buf, r.ptr);
 }
 
-std::string DoubleGeneral(double value, int digits) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  if (value == 0) return "0";
-  if (digits < 1) digits = 1;
-  if (digits > 17) digits = 17;
-  // Scientific form gives the rounded significant digits and the decimal exponent.
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
-  std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
-  bool negative = s[0] == '-';
-  if (negative) s.remove_prefix(1);
-  size_t e = s.find('e');
-  std::string mantissa;
-  for (char c : s.substr(0, e))
-    if (c != '.') mantissa.push_back(c);
-  int exponent = 0;
-  {
-    std::string_view ex = s.substr(e + 1);
-    if (!ex.empty() && ex[0] == '+') ex.remove_prefix(1);
-    std::from_chars(ex.data(), ex.data() + ex.size(), exponent);
-  }
-  while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+namespace {
 
-  std::string out;
-  if (negative) out.push_back('-');
-  if (exponent >= digits || exponent < -4) {
-    out.push_back(mantissa[0]);
-    if (mantissa.size() > 1) {
-      out.push_back('.');
-      out.append(mantissa, 1, std::string::npos);
+// Splits the scientific text of to_chars into digits (trailing zeros dropped) and exponent.
+int Scientific(const char* b, const char* e, bool& negative, char* mant, int& exponent) {
+  const char* p = b;
+  negative = *p == '-';
+  if (negative) ++p;
+  int n = 0;
+  for (; p < e && *p != 'e'; ++p)
+    if (*p != '.') mant[n++] = *p;
+  ++p;  // 'e'
+  bool expNeg = *p == '-';
+  ++p;
+  int x = 0;
+  for (; p < e; ++p) x = x * 10 + (*p - '0');
+  exponent = expNeg ? -x : x;
+  while (n > 1 && mant[n - 1] == '0') --n;
+  return n;
+}
+
+// The runtime's general format of the given digits: exponent form when the exponent is at
+// least the precision or below -4.
+char* FormatG(char* out, bool negative, const char* mant, int n, int exponent, int precision) {
+  if (negative) *out++ = '-';
+  if (exponent >= precision || exponent < -4) {
+    *out++ = mant[0];
+    if (n > 1) {
+      *out++ = '.';
+      for (int i = 1; i < n; ++i) *out++ = mant[i];
     }
-    out.push_back('E');
-    out.push_back(exponent < 0 ? '-' : '+');
+    *out++ = 'E';
+    *out++ = exponent < 0 ? '-' : '+';
     int a = exponent < 0 ? -exponent : exponent;
-    if (a < 10) out.push_back('0');
-    out += std::to_string(a);
+    if (a >= 100) *out++ = static_cast<char>('0' + a / 100);
+    *out++ = static_cast<char>('0' + (a / 10) % 10);
+    *out++ = static_cast<char>('0' + a % 10);
   } else if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-exponent - 1), '0');
-    out += mantissa;
+    *out++ = '0';
+    *out++ = '.';
+    for (int i = 0; i < -exponent - 1; ++i) *out++ = '0';
+    for (int i = 0; i < n; ++i) *out++ = mant[i];
   } else {
-    size_t intDigits = static_cast<size_t>(exponent) + 1;
-    if (mantissa.size() <= intDigits) {
-      out += mantissa;
-      out.append(intDigits - mantissa.size(), '0');
-    } else {
-      out.append(mantissa, 0, intDigits);
-      out.push_back('.');
-      out.append(mantissa, intDigits, std::string::npos);
+    int intDigits = exponent + 1;
+    for (int i = 0; i < intDigits; ++i) *out++ = i < n ? mant[i] : '0';
+    if (n > intDigits) {
+      *out++ = '.';
+      for (int i = intDigits; i < n; ++i) *out++ = mant[i];
     }
   }
   return out;
 }
 
+const char* NonFinite(double value) {
+  if (std::isnan(value)) return "NaN";
+  return value > 0 ? "Infinity" : "-Infinity";
+}
+
+}  // namespace
+
+std::string DoubleGeneral(double value, int digits) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  if (value == 0) return "0";
+  if (digits < 1) digits = 1;
+  if (digits > 17) digits = 17;
+  char buf[64], mant[32], out[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
+  bool negative;
+  int exponent;
+  int n = Scientific(buf, res.ptr, negative, mant, exponent);
+  return std::string(out, FormatG(out, negative, mant, n, exponent, digits));
+}
+
+size_t DoubleRoundTrip(double value, char* out) {
+  if (!std::isfinite(value)) {
+    const char* t = NonFinite(value);
+    size_t n = std::strlen(t);
+    std::memcpy(out, t, n);
+    return n;
+  }
+  if (value == 0) {
+    out[0] = '0';
+    return 1;
+  }
+  // The shortest text that reads back has at most 15 digits exactly when the 15-digit form
+  // reads back, and then the two agree; otherwise the 17-digit form is used.
+  char buf[64], mant[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  bool negative;
+  int exponent;
+  int n = Scientific(buf, res.ptr, negative, mant, exponent);
+  int precision = 15;
+  if (n > 15) {
+    res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16);
+    n = Scientific(buf, res.ptr, negative, mant, exponent);
+    precision = 17;
+  }
+  return static_cast<size_t>(FormatG(out, negative, mant, n, exponent, precision) - out);
+}
+
 std::string Float(float value) { return DoubleGeneral(static_cast<double>(value), 7); }
 
 std::string DoubleRoundTrip(double value) {
-  std::string text = DoubleGeneral(value, 15);
-  if (!std::isfinite(value)) return text;
-  double back = 0;
-  std::from_chars(text.data(), text.data() + text.size(), back);
-  if (back == value) return text;
-  return DoubleGeneral(value, 17);
+  char out[40];
+  return std::string(out, DoubleRoundTrip(value, out));
 }
 
 namespace {

@@ -27,6 +27,8 @@ std::string DoubleGeneral(double value, int digits);
 // The round-trip text of a double: 15 significant digits when that reads back as the same
 // number, else 17.
 std::string DoubleRoundTrip(double value);
+// The same into a buffer of at least 32 characters; returns the length written.
+size_t DoubleRoundTrip(double value, char* out);
 
 // Integer parsing: optional white space around an optional sign and decimal digits; anything
 // else, or a value out of range, fails.

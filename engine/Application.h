@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Resources.h"
+#include "engine/Screen.h"
 
 namespace engine {
 
@@ -71,14 +72,6 @@ class GC {
  public:
   static void Collect();
   static int32_t CollectCount();
-};
-
-class Screen {
- public:
-  static constexpr int32_t NeverSleep = -1;
-  static constexpr int32_t SystemSetting = -2;
-  static int32_t sleepTimeout();
-  static void sleepTimeout(int32_t value);
 };
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 #include "engine/Engine.h"
 
+#include "engine/Canvas.h"
 #include "engine/Debug.h"
+#include "engine/GUI.h"
+#include "engine/InputSystem.h"
+#include "engine/ScreenCapture.h"
 #include "engine/PlayerLoop.h"
 #include "engine/Time.h"
 #include "engine/World.h"
@@ -25,6 +29,10 @@ void Engine::ResetForTests() {
   detail::World::Get().Reset();
   PlayerLoop::SetPlayerLoop(PlayerLoop::GetDefaultPlayerLoop());
   Time::Reset();
+  InputSystem::ResetForTests();
+  GUI::ResetForTests();
+  ScreenCapture::ResetForTests();
+  Canvas::willRenderCanvases(Canvas::DefaultRebuild());
 }
 
 }  // namespace engine

@@ -3,7 +3,11 @@
 #include <exception>
 #include <memory>
 
+#include "engine/Canvas.h"
 #include "engine/Debug.h"
+#include "engine/GUI.h"
+#include "engine/InputSystem.h"
+#include "engine/ScreenCapture.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -40,16 +44,19 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
   PlayerLoopSystem root{"PlayerLoop", nullptr, {}};
   root.subSystemList = {
       Phase(kInitialization, {}),
-      Phase(kEarlyUpdate, {{"UpdateSceneLoads", [w] { w()->UpdateSceneLoads(); }, {}}}),
+      Phase(kEarlyUpdate, {{"InputSystemUpdate", [] { InputSystem::Update(); }, {}},
+                           {"UpdateSceneLoads", [w] { w()->UpdateSceneLoads(); }, {}}}),
       Phase(kFixedUpdate, {}),
       Phase(kPreUpdate, {}),
       Phase(kUpdate,
             {{"ScriptRunBehaviourUpdate", [w] { w()->RunStartsAndUpdates(); }, {}},
              {"ScriptRunDelayedTasks", [w] { w()->ResumeCoroutines(); }, {}}}),
       Phase(kPreLateUpdate, {{"ScriptRunBehaviourLateUpdate", [w] { w()->RunLateUpdates(); }, {}}}),
-      Phase(kPostLateUpdate, {}),
+      Phase(kPostLateUpdate, {{"UpdateCanvases", [] { Canvas::SendWillRenderCanvases(); }, {}},
+                              {"GUIPass", [] { GUI::RunPass(); }, {}}}),
       Phase(kEndOfFrame,
             {{"ScriptRunEndOfFrame", [w] { w()->ResumeEndOfFrame(); }, {}},
+             {"ScreenCaptureWrite", [] { ScreenCapture::ProcessEndOfFrame(); }, {}},
              {"DestroyDeferred", [w] { w()->RunDeferredDestroys(); }, {}}}),
   };
   return root;

@@ -10,4 +10,15 @@ Rect RectTransform::rect() const {
   return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
 }
 
+void RectTransform::GetLocalCorners(std::array<Vector3, 4>& corners) const {
+  const Rect r = rect();
+  corners = {Vector3{r.xMin(), r.yMin(), 0.0f}, Vector3{r.xMin(), r.yMax(), 0.0f}, Vector3{r.xMax(), r.yMax(), 0.0f},
+             Vector3{r.xMax(), r.yMin(), 0.0f}};
+}
+
+void RectTransform::GetWorldCorners(std::array<Vector3, 4>& corners) const {
+  GetLocalCorners(corners);
+  for (auto& c : corners) c = TransformPoint(c);
+}
+
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 // The transform of UI objects: a rectangle placed by anchors and pivot inside its parent's.
+#include <array>
+
 #include "engine/Transform.h"
 
 namespace engine {
@@ -22,6 +24,9 @@ class RectTransform : public Transform {
 
   // The rectangle in local space, from the parent's rectangle (a root's size is its sizeDelta).
   Rect rect() const;
+  // The rectangle's corners, bottom left, top left, top right, bottom right.
+  void GetLocalCorners(std::array<Vector3, 4>& corners) const;
+  void GetWorldCorners(std::array<Vector3, 4>& corners) const;
 
  private:
   Vector2 anchorMin_{0.5f, 0.5f};

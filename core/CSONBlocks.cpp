@@ -1,0 +1,91 @@
+#include "core/CSONBlocks.h"
+
+#include <mutex>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CSON_PLAIN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CSON_PLAIN_HEAP 1
+#endif
+#endif
+
+namespace csonblocks {
+
+#ifndef CSON_PLAIN_HEAP
+namespace {
+
+constexpr size_t kClasses[] = {96, 160};
+constexpr size_t kChunk = 64 * 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct ThreadLists {
+  FreeBlock* head[2] = {nullptr, nullptr};
+};
+
+thread_local ThreadLists t_lists;
+
+// Chunks stay reachable for the process's lifetime (a block may be freed on another thread, or
+// after its thread has ended).
+std::mutex& ChunkMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::vector<void*>& Chunks() {
+  static auto* chunks = new std::vector<void*>;
+  return *chunks;
+}
+
+int ClassOf(size_t size) {
+  if (size <= kClasses[0]) return 0;
+  if (size <= kClasses[1]) return 1;
+  return -1;
+}
+
+void Refill(int c) {
+  char* chunk = static_cast<char*>(::operator new(kChunk));
+  {
+    std::lock_guard<std::mutex> lock(ChunkMutex());
+    Chunks().push_back(chunk);
+  }
+  size_t block = kClasses[c];
+  FreeBlock* head = t_lists.head[c];
+  for (size_t off = 0; off + block <= kChunk; off += block) {
+    auto* b = reinterpret_cast<FreeBlock*>(chunk + off);
+    b->next = head;
+    head = b;
+  }
+  t_lists.head[c] = head;
+}
+
+}  // namespace
+
+void* Allocate(size_t size) {
+  int c = ClassOf(size);
+  if (c < 0) return ::operator new(size);
+  if (!t_lists.head[c]) Refill(c);
+  FreeBlock* b = t_lists.head[c];
+  t_lists.head[c] = b->next;
+  return b;
+}
+
+void Free(void* p, size_t size) noexcept {
+  int c = ClassOf(size);
+  if (c < 0) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = t_lists.head[c];
+  t_lists.head[c] = b;
+}
+#else
+void* Allocate(size_t size) { return ::operator new(size); }
+void Free(void* p, size_t) noexcept { ::operator delete(p); }
+#endif
+
+}  // namespace csonblocks

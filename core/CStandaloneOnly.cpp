@@ -1,0 +1,5 @@
+#include "core/CStandaloneOnly.h"
+
+#include "engine/GameObject.h"
+
+void CStandaloneOnly::Awake() { gameObject()->SetActive(false); }

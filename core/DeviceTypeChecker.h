@@ -1,0 +1,27 @@
+#pragma once
+// Phone or tablet, from the screen's aspect and diagonal, computed once and kept.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+enum class DeviceType : int32_t { Tablet = 0, Phone = 1, PC = 2, Unknown = 3 };
+
+class DeviceTypeChecker {
+ public:
+  struct ScreenMetrics {
+    int32_t width = 0;
+    int32_t height = 0;
+    float dpi = 0.0f;
+  };
+  // Where the screen's size in pixels and its dots per inch come from (the engine's screen, or a
+  // test). Without a source the screen is unknown (all zero), which classifies as a phone.
+  static void SetScreenSource(std::function<ScreenMetrics()> source);
+
+  // Phone when the diagonal is at most 6.5 inches or the aspect at least 2 (or not a number).
+  static DeviceType GetDeviceType();
+  static void ClearDeviceTypeCache();
+  static DeviceType Classify(const ScreenMetrics& screen);
+
+ private:
+  static inline std::optional<DeviceType> _deviceType;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Screenshots taken by the engine: a request made during a frame is written as a PNG of the
+// screen's back buffer at the end of that frame, after rendering.
+#include <string>
+
+namespace engine {
+
+class ScreenCapture {
+ public:
+  // A relative file name lands in the persistent data folder. The file appears complete or not at
+  // all (it is written beside and renamed into place).
+  static void CaptureScreenshot(const std::string& filename);
+  // Writes the pending requests; the frame loop calls this at the end of every frame.
+  static void ProcessEndOfFrame();
+  static size_t pendingCount();
+  static void ResetForTests();
+};
+
+}  // namespace engine

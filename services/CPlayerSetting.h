@@ -1,0 +1,14 @@
+#pragma once
+// The player's settings kept in the key-value store.
+#include <optional>
+#include <string>
+
+class CPlayerSetting {
+ public:
+  // The bare player id the title flow stores when it enters a game server (group "Game", key
+  // "LastPlayerId", device scope); empty when none was stored.
+  static std::optional<std::string> LastPlayerId();
+  // The server last chosen, under the store's plain key "LastServerId", read from the store
+  // directly; the empty string when none was stored.
+  static std::string LastServerId();
+};
