@@ -58,6 +58,12 @@ class CB_ActionDescriptor {
   // A member copy.
   std::shared_ptr<CB_ActionDescriptor> Clone() const { return std::make_shared<CB_ActionDescriptor>(*this); }
 
+  // Localised texts ("Card", id, field): the name, the name with every blank tripled for cut-ins,
+  // and the description trimmed of surrounding white space.
+  std::string m_name() const;
+  std::string m_cutinName() const;
+  std::string m_desc() const;
+
   static constexpr auto Fields() {
     using D = CB_ActionDescriptor;
     return std::tuple{record::Member("m_id", &D::m_id).Key("ID").Number(1),
@@ -130,6 +136,10 @@ class CB_ActionData : public IAssetDependencyList {
 
   void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
   std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override;
+
+  std::string m_name() const { return m_desc ? m_desc->m_name() : std::string(); }
+  // The descriptor's description with its parameters filled from m_param.
+  std::string m_description();
 
   static constexpr auto Fields() {
     using A = CB_ActionData;

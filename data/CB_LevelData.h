@@ -24,6 +24,10 @@ class CB_LevelData {
   // The non-empty "Id" of every unit of every wave of "Wave" > "Wave".
   void GetEnemyUnits(std::unordered_set<std::string>& ids);
 
+  // The localised name "Stage", id, "Name".
+  std::string m_name() const { return GetName(m_id); }
+  static std::string GetName(const std::string& levelId);
+
   static constexpr auto Fields() {
     using L = CB_LevelData;
     return std::tuple{record::Member("m_id", &L::m_id).Key("ID").Number(1),

@@ -59,6 +59,11 @@ class CBranchData {
     const std::shared_ptr<CSON>& Drops() { return EnsureParam(_drops); }
     const std::shared_ptr<CSON>& Param() { return EnsureParam(_param); }
 
+    std::string Name() const { return GetName(Id); }
+    std::string Desc() const { return GetDesc(Id); }
+    static std::string GetName(const std::string& id);
+    static std::string GetDesc(const std::string& id);
+
     static constexpr auto Fields() {
       using W = CBranchWorkScheme;
       return std::tuple{record::Member("Id", &W::Id).Key("ID").Number(1),
@@ -87,6 +92,9 @@ class CBranchData {
     if (level < 1 || static_cast<size_t>(level) > Level.size()) return nullptr;
     return Level[static_cast<size_t>(level) - 1];
   }
+
+  std::string Name() const;
+  std::string Desc() const;
 
   static constexpr auto Fields() {
     using B = CBranchData;

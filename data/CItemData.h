@@ -40,6 +40,14 @@ class CItemData {
   void GetDroppedChapterStage(std::unordered_set<std::string>& ids) const { ids.insert(droppedChapterStage.begin(), droppedChapterStage.end()); }
   void GetAppearedChapterStage(std::unordered_set<std::string>& ids) const { ids.insert(appearedChapterStage.begin(), appearedChapterStage.end()); }
 
+  // Localised texts ("Item", id, field); accessories get their prefixes (blank-joined in English).
+  std::string m_nameRaw() const;
+  std::string m_descRaw() const;
+  std::string m_name() const;
+  std::string m_desc() const;
+  // The long description, or m_desc when there is none.
+  std::string m_descLong() const;
+
   static constexpr auto Fields() {
     using I = CItemData;
     return std::tuple{record::Member("m_id", &I::m_id).Key("ID").Number(1),

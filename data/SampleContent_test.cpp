@@ -5,6 +5,7 @@
 #include <set>
 
 #include "data/TableTestSupport.h"
+#include "services/CPlayerSetting.h"
 
 namespace {
 
@@ -103,6 +104,13 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_EQ(CDatabase::Recipe().GetByItemId("_Item_Blueprint_Aria")->m_id, "_Recipe_Blueprint_Aria");
   EXPECT_EQ(CDatabase::Branch().GetWorkSchemeData("_Work_Mountain_2")->Stamina, 10);
   EXPECT_EQ(CDatabase::Story().GetData("_Story_C1")->m_chars.size(), 2u);
+
+  // Texts come through the localisation table the registry handed over.
+  CPlayerSetting::Language("en");
+  EXPECT_EQ(slash->m_name(), "Slash");
+  EXPECT_EQ(CDatabase::Item().GetData("_Item_Herb")->m_name(), "Herb");
+  CPlayerSetting::Language("zh-cn");
+  EXPECT_EQ(CDatabase::Branch().GetByRegion("Coast")->Name(), "Coast Base（中）");
 
   auto settings = CGameSetting::Get();
   EXPECT_EQ(settings->GameDBVersion(), "sample-1");

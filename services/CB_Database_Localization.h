@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/IB_Database.h"
@@ -18,6 +19,14 @@ class CB_Database_Localization : public IB_Database<CB_LocalizationData> {
   // The package lists read by the last load, one per part.
   std::vector<CLocalizationPackageList> Packages;
 
+  // The text tree: every record by its whole id path, then by language (directories also under the
+  // pseudo-language "DIRECTORY"). Rebuilt from Packages by every load.
+  std::unordered_map<std::string, std::unordered_map<std::string, const CLocalizationPackageRecord*>> Cache;
+
+  // The records of that exact id path by language, or null.
+  const std::unordered_map<std::string, const CLocalizationPackageRecord*>* Find(const std::vector<std::string>& path) const;
+  static std::string PathKey(const std::vector<std::string>& path);
+
   static std::shared_ptr<CB_Database_Localization> Get();
   static std::shared_ptr<CB_Database_Localization> FromDataAsset(const engine::DataAsset& data) {
     return Make<CB_Database_Localization>(data);
@@ -27,6 +36,7 @@ class CB_Database_Localization : public IB_Database<CB_LocalizationData> {
   void Load() override {
     Packages.clear();
     IB_Database<CB_LocalizationData>::Load();
+    RebuildCache();
   }
   // The table's own load: reads every part's package list; adds no rows.
   void LoadPackages();
@@ -37,4 +47,7 @@ class CB_Database_Localization : public IB_Database<CB_LocalizationData> {
   std::string_view ClassName() const override { return kClassName; }
   // Reads the part's package list and appends a row "*" and one row per top-level key.
   void AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
+
+ private:
+  void RebuildCache();
 };
