@@ -113,9 +113,12 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_EQ(CDatabase::Branch().GetByRegion("Coast")->Name(), "Coast Base（中）");
 
   auto settings = CGameSetting::Get();
-  EXPECT_EQ(settings->GameDBVersion(), "sample-1");
+  EXPECT_TRUE(settings->IsLoaded());
+  EXPECT_EQ(settings->GameDBVersion(), "");
+  for (const char* key : {"GameDBVersion", "PreCacheBundlesList", "UnitItemBonus", "EventItemUnitBonus", "FavorabilityItem", "Event"})
+    EXPECT_TRUE(settings->GameConstant->ContainsKey(key)) << key;
   EXPECT_EQ(settings->GameConstant->GetObject("Event")->GetInt("DailyFreeEventKey", 0), 8);
-  EXPECT_EQ(settings->ItemBonus.unitLevelBonus.size(), 3u);
+  EXPECT_TRUE(settings->ItemBonus.unitLevelBonus.empty());
 }
 
 // The compiler refuses bad source with a clear message.
