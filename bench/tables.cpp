@@ -2,6 +2,7 @@
 // per-worker pipeline (decrypt, gunzip, decode into records) in bytes of decoded messages a second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -83,6 +84,8 @@ BENCHMARK(BM_TablesInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_RegistryLoadsLargeSet(benchmark::State& state) {
   engine::Resources::SetRoot(SyntheticSet());
   size_t rows = 0;
+  double longestFrame = 0;
+  int64_t frames = 0;
   for (auto _ : state) {
     engine::Engine::ResetForTests();
     CDatabase::UnloadAll();
@@ -91,13 +94,20 @@ void BM_RegistryLoadsLargeSet(benchmark::State& state) {
     db->maxAsyncNum = 5;
     auto task = db->StartCoroutine(db->LoadAssetOnEnteringGame(true));
     while (!task.IsDone()) {
+      auto t0 = std::chrono::steady_clock::now();
       engine::Engine::Step(1.0f / 60.0f);
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      longestFrame = std::max(longestFrame, ms);
+      ++frames;
       if (engine::BackgroundWorker::Running() > 0) std::this_thread::yield();
     }
     rows = CDatabase::Unit().GetAllData().size() + CDatabase::Action().GetAllData().size() + CDatabase::Buff().GetAllData().size();
     if (!CDatabase::FailedTables().empty()) state.SkipWithError("a table failed to load");
   }
   state.counters["rows_unit_action_buff"] = static_cast<double>(rows);
+  // The main thread keeps stepping frames while the workers decode.
+  state.counters["longest_frame_ms"] = longestFrame;
+  state.counters["frames_per_load"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   CDatabase::UnloadAll();
   engine::Engine::ResetForTests();
 }

@@ -105,8 +105,11 @@ engine::IEnumerator IB_Database<T>::LoadAync() {
     for (const auto& p : m_Data)
       if (p) parts->push_back(p);
     auto rows = std::make_shared<RowList>();
+    // The rows of an earlier load are let go on the worker too: freeing a large table takes time.
+    auto previous = std::make_shared<RowList>(std::move(AllRows));
     AllRows.clear();
-    auto job = engine::BackgroundWorker::Run([self, parts, rows] {
+    auto job = engine::BackgroundWorker::Run([self, parts, rows, previous] {
+      previous->clear();
       for (const auto& p : *parts) self->AppendDataTo(*rows, p->bytes, p->name);
     });
     while (!job->IsDone()) co_yield nullptr;
