@@ -146,3 +146,29 @@ BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Buff)->Unit(benchmark::kMillisec
 BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Chapter)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The first two steps alone (decrypt and gunzip), to show what the record decoding adds.
+void BM_DecryptInflateOnly(benchmark::State& state) {
+  engine::Resources::SetRoot(SyntheticSet());
+  auto data = engine::Resources::LoadData("_db_unit");
+  if (!data) {
+    state.SkipWithError("no synthetic table");
+    return;
+  }
+  size_t decoded = 0;
+  for (auto _ : state) {
+    decoded = 0;
+    for (const auto& part : data->parts) {
+      std::string message, error;
+      TablePartCodec::Decode(part->bytes, part->name, message, error);
+      decoded += message.size();
+      benchmark::DoNotOptimize(message.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(decoded));
+}
+BENCHMARK(BM_DecryptInflateOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -163,6 +163,9 @@ bool ReadField(CodedInputStream& in, int wireType, M& m, int depth, bool& matche
       matched = true;
       U u{};
       if (!ReadOne(in, u, depth)) return false;
+      // Lists of numbers come one field per element: start with room for a few at once.
+      if constexpr (IsScalar<U>)
+        if (m.capacity() == 0) m.reserve(4);
       m.push_back(std::move(u));
       return true;
     }
