@@ -123,7 +123,10 @@ class CB_ActionData : public IAssetDependencyList {
 
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
   void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
-  const std::string& RowId() const { return m_desc->m_id; }
+  const std::string& RowId() const {
+    static const std::string none;
+    return m_desc ? m_desc->m_id : none;
+  }
 
   // A copy with its own parameter object; descriptor and baked record are member copies.
   std::shared_ptr<CB_ActionData> Clone();
