@@ -1,0 +1,386 @@
+#pragma once
+// Typed readers of the area, target, effect, buff and animation descriptions that action rows,
+// buffs and stages keep in their parameter objects, and the grade tables that turn named grades
+// ("SHORT", "LARGE", "S") into the numbers of the game constants.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "battle/core/CGridUnit.h"
+#include "core/CSON.h"
+#include "core/EnumNames.h"
+#include "core/RecordFields.h"
+#include "data/CB_ActionData.h"
+#include "data/CLevelLimit.h"
+
+#define CLIENT_ENUM_NAMES(E, ...)                              \
+  template <>                                                  \
+  struct EnumNameTable<E> {                                    \
+    static constexpr EnumEntry<E> entries[] = {__VA_ARGS__};   \
+  }
+
+enum class EAreaType : int32_t { NONE = 0, CIRCLE = 1, LINE = 2, SINGLE = 3, SINGLE_LINE = 4 };
+CLIENT_ENUM_NAMES(EAreaType, {EAreaType::NONE, "NONE"}, {EAreaType::CIRCLE, "CIRCLE"}, {EAreaType::LINE, "LINE"},
+                  {EAreaType::SINGLE, "SINGLE"}, {EAreaType::SINGLE_LINE, "SINGLE_LINE"});
+enum class EMoveBlock : int32_t { NONE = 0, ALL = 1, ENEMY = 2, ENEMY_AND_OBSTACLE = 3, OBSTACLE = 4 };
+CLIENT_ENUM_NAMES(EMoveBlock, {EMoveBlock::NONE, "NONE"}, {EMoveBlock::ALL, "ALL"}, {EMoveBlock::ENEMY, "ENEMY"},
+                  {EMoveBlock::ENEMY_AND_OBSTACLE, "ENEMY_AND_OBSTACLE"}, {EMoveBlock::OBSTACLE, "OBSTACLE"});
+enum class EActionBlock : int32_t { NONE = 0, ALL = 1, ENEMY = 2, FIELD = 3 };
+CLIENT_ENUM_NAMES(EActionBlock, {EActionBlock::NONE, "NONE"}, {EActionBlock::ALL, "ALL"}, {EActionBlock::ENEMY, "ENEMY"},
+                  {EActionBlock::FIELD, "FIELD"});
+enum class ELocationBlock : int32_t { NONE = 0, ALL = 1, ENEMY = 2, OBSTACLE = 3 };
+CLIENT_ENUM_NAMES(ELocationBlock, {ELocationBlock::NONE, "NONE"}, {ELocationBlock::ALL, "ALL"},
+                  {ELocationBlock::ENEMY, "ENEMY"}, {ELocationBlock::OBSTACLE, "OBSTACLE"});
+enum class EActionAreaBlock : int32_t { NONE = 0, ALL = 1, SPAWN_BLOCK = 2, OBSTACLE = 3 };
+CLIENT_ENUM_NAMES(EActionAreaBlock, {EActionAreaBlock::NONE, "NONE"}, {EActionAreaBlock::ALL, "ALL"},
+                  {EActionAreaBlock::SPAWN_BLOCK, "SPAWN_BLOCK"}, {EActionAreaBlock::OBSTACLE, "OBSTACLE"});
+enum class EActionTime : int32_t { INSTANT = 0, DELAY = 1, DELAY_IN_FEILD = 2, AURA = 3 };
+CLIENT_ENUM_NAMES(EActionTime, {EActionTime::INSTANT, "INSTANT"}, {EActionTime::DELAY, "DELAY"},
+                  {EActionTime::DELAY_IN_FEILD, "DELAY_IN_FEILD"}, {EActionTime::AURA, "AURA"});
+enum class ETargetType : int32_t {
+  ENEMY = 0, SELF = 1, ALLY = 2, ALL = 3, ALL_NO_SELF = 4, ALLY_NO_SELF = 5, ENEMY_OF_SPAWNER = 6, ALLY_OF_SPAWNER = 7, NONE = 8
+};
+CLIENT_ENUM_NAMES(ETargetType, {ETargetType::ENEMY, "ENEMY"}, {ETargetType::SELF, "SELF"}, {ETargetType::ALLY, "ALLY"},
+                  {ETargetType::ALL, "ALL"}, {ETargetType::ALL_NO_SELF, "ALL_NO_SELF"},
+                  {ETargetType::ALLY_NO_SELF, "ALLY_NO_SELF"}, {ETargetType::ENEMY_OF_SPAWNER, "ENEMY_OF_SPAWNER"},
+                  {ETargetType::ALLY_OF_SPAWNER, "ALLY_OF_SPAWNER"}, {ETargetType::NONE, "NONE"});
+enum class EFacing : int32_t { TARGET = 0, TARGET_REVERSE = 1, NOT_CHANGING = 2 };
+CLIENT_ENUM_NAMES(EFacing, {EFacing::TARGET, "TARGET"}, {EFacing::TARGET_REVERSE, "TARGET_REVERSE"},
+                  {EFacing::NOT_CHANGING, "NOT_CHANGING"});
+enum class EPlayerShouldTargetSomething : int32_t { DEFAULT = 0, NO_NEED = 1 };
+CLIENT_ENUM_NAMES(EPlayerShouldTargetSomething, {EPlayerShouldTargetSomething::DEFAULT, "DEFAULT"},
+                  {EPlayerShouldTargetSomething::NO_NEED, "NO_NEED"});
+enum class ETargetPool : int32_t { HEALTHY_TARGETABLE = 0, ALL = 1 };
+CLIENT_ENUM_NAMES(ETargetPool, {ETargetPool::HEALTHY_TARGETABLE, "HEALTHY_TARGETABLE"}, {ETargetPool::ALL, "ALL"});
+enum class ETargetingMode : int32_t { NONE = 0, AT_LEAST_ONE = 1 };
+CLIENT_ENUM_NAMES(ETargetingMode, {ETargetingMode::NONE, "NONE"}, {ETargetingMode::AT_LEAST_ONE, "AT_LEAST_ONE"});
+enum class ELineBlock : int32_t { NONE = 0, FIELD = 1, FIELD_AND_UNIT = 2 };
+CLIENT_ENUM_NAMES(ELineBlock, {ELineBlock::NONE, "NONE"}, {ELineBlock::FIELD, "FIELD"},
+                  {ELineBlock::FIELD_AND_UNIT, "FIELD_AND_UNIT"});
+enum class ELineCheck : int32_t { VERTICAL = 0, HORIZONTAL = 1 };
+CLIENT_ENUM_NAMES(ELineCheck, {ELineCheck::VERTICAL, "VERTICAL"}, {ELineCheck::HORIZONTAL, "HORIZONTAL"});
+enum class ELengthMode : int32_t { ActionDistanceAsLength = 0, FixedLength = 1 };
+CLIENT_ENUM_NAMES(ELengthMode, {ELengthMode::ActionDistanceAsLength, "ActionDistanceAsLength"},
+                  {ELengthMode::FixedLength, "FixedLength"});
+enum class ETargetOrderType : int32_t { RANDOM = 0, DISTANCE = 1, PROJ_DISTANCE = 2 };
+CLIENT_ENUM_NAMES(ETargetOrderType, {ETargetOrderType::RANDOM, "RANDOM"}, {ETargetOrderType::DISTANCE, "DISTANCE"},
+                  {ETargetOrderType::PROJ_DISTANCE, "PROJ_DISTANCE"});
+enum class ETargetOrder : int32_t { ASCEND = 0, DESCEND = 1 };
+CLIENT_ENUM_NAMES(ETargetOrder, {ETargetOrder::ASCEND, "ASCEND"}, {ETargetOrder::DESCEND, "DESCEND"});
+enum class ETargetOrderPoint : int32_t { ACTION_POSITION = 0, POSITION_START = 1, POSITION_END = 2, TARGET_FAR = 3 };
+CLIENT_ENUM_NAMES(ETargetOrderPoint, {ETargetOrderPoint::ACTION_POSITION, "ACTION_POSITION"},
+                  {ETargetOrderPoint::POSITION_START, "POSITION_START"}, {ETargetOrderPoint::POSITION_END, "POSITION_END"},
+                  {ETargetOrderPoint::TARGET_FAR, "TARGET_FAR"});
+enum class EWeaponQuality : int32_t { POOR = 0, NORMAL = 1, GOOD = 2, GREAT = 3, PREFECT = 4, NONE = 5 };
+CLIENT_ENUM_NAMES(EWeaponQuality, {EWeaponQuality::POOR, "POOR"}, {EWeaponQuality::NORMAL, "NORMAL"},
+                  {EWeaponQuality::GOOD, "GOOD"}, {EWeaponQuality::GREAT, "GREAT"}, {EWeaponQuality::PREFECT, "PREFECT"},
+                  {EWeaponQuality::NONE, "NONE"});
+enum class EB_DamageType : int32_t {
+  REAL_DAMAGE = 0, PHYISCAL_DAMAGE = 1, MAGICAL_DAMAGE = 2, FIRE_DAMAGE = 3, WATER_DAMAGE = 4, TOXIC_DAMAGE = 5,
+  ELECTRICAL_DAMAGE = 6, EROSION_DAMAGE = 7, HEAL = 8, NONE = 9
+};
+
+// An action area (base of the circle and line areas). A grade, when set, wins over the number
+// beside it and is written into that number whenever a distance is asked for.
+class CAreaInfo {
+ public:
+  virtual ~CAreaInfo() = default;
+
+  EAreaType areaType = EAreaType::NONE;
+  bool movable = false;
+  CGridUnit moveDistance;
+  CGridUnit __actionDistance{-1.0f};
+  std::optional<std::string> __actionDistanceGrade;
+  CGridUnit __netActionDistance{-1.0f};
+  std::optional<std::string> __netActionDistanceGrade;
+  CGridUnit __actionDistanceMin{-1.0f};
+  std::optional<std::string> __actionDistanceMinGrade;
+  CGridUnit __netActionDistanceMin{-1.0f};
+  std::optional<std::string> __netActionDistanceMinGrade;
+  EMoveBlock moveBlock = EMoveBlock::ENEMY;
+  EActionBlock actionBlock = EActionBlock::NONE;
+  ELocationBlock locationBlock = ELocationBlock::ALL;
+  EActionAreaBlock actionAreaBlock = EActionAreaBlock::NONE;
+  EActionTime actionTime = EActionTime::INSTANT;
+  ETargetType targetType = ETargetType::ENEMY;
+  EFacing Facing = EFacing::TARGET;
+  EPlayerShouldTargetSomething PlayerShouldTargetSomething = EPlayerShouldTargetSomething::DEFAULT;
+  ETargetPool TargetPool = ETargetPool::HEALTHY_TARGETABLE;
+  ETargetingMode TargetingMode = ETargetingMode::NONE;
+
+  // Plain distances are measured from the acting unit's edge, net ones as they are.
+  CGridUnit GetMaxActionDistance(CGridUnit unitRadius);
+  CGridUnit GetMinActionDistance(CGridUnit unitRadius);
+  std::string GetActionDistanceGrade() const;
+  std::string GetActionDistanceMinGrade() const;
+
+  static constexpr auto Fields() {
+    using A = CAreaInfo;
+    return std::tuple{
+        record::Member("areaType", &A::areaType).Key("Type"), record::Member("movable", &A::movable).Key("Move"),
+        record::Member("moveDistance", &A::moveDistance).Key("MoveDistance"),
+        record::Member("__actionDistance", &A::__actionDistance).Key("Distance"),
+        record::Member("__actionDistanceGrade", &A::__actionDistanceGrade).Key("DistanceGrade"),
+        record::Member("__netActionDistance", &A::__netActionDistance).Key("NetDistance"),
+        record::Member("__netActionDistanceGrade", &A::__netActionDistanceGrade).Key("NetDistanceGrade"),
+        record::Member("__actionDistanceMin", &A::__actionDistanceMin).Key("MinDistance"),
+        record::Member("__actionDistanceMinGrade", &A::__actionDistanceMinGrade).Key("MinDistanceGrade"),
+        record::Member("__netActionDistanceMin", &A::__netActionDistanceMin).Key("NetMinDistance"),
+        record::Member("__netActionDistanceMinGrade", &A::__netActionDistanceMinGrade).Key("NetMinDistanceGrade"),
+        record::Member("moveBlock", &A::moveBlock).Key("MoveBlock"),
+        record::Member("actionBlock", &A::actionBlock).Key("ActionBlock"),
+        record::Member("locationBlock", &A::locationBlock).Key("LocationBlock"),
+        record::Member("actionAreaBlock", &A::actionAreaBlock).Key("ActionAreaBlock"),
+        record::Member("actionTime", &A::actionTime).Key("ActionTime"),
+        record::Member("targetType", &A::targetType).Key("Target"), record::Member("Facing", &A::Facing),
+        record::Member("PlayerShouldTargetSomething", &A::PlayerShouldTargetSomething),
+        record::Member("TargetPool", &A::TargetPool), record::Member("TargetingMode", &A::TargetingMode)};
+  }
+};
+
+class CCircleInfo : public CAreaInfo {
+ public:
+  CGridUnit __radius{-1.0f};
+  std::optional<std::string> __radiusGrade;
+
+  CGridUnit GetRadius();
+  std::string GetRadiusGrade() const;
+
+  static constexpr auto Fields() {
+    return std::tuple_cat(CAreaInfo::Fields(),
+                          std::tuple{record::Member("__radius", &CCircleInfo::__radius).Key("Radius"),
+                                     record::Member("__radiusGrade", &CCircleInfo::__radiusGrade).Key("RadiusGrade")});
+  }
+};
+
+class CLineInfo : public CAreaInfo {
+ public:
+  CGridUnit __width{-1.0f};
+  std::optional<std::string> __widthGrade;
+  CGridUnit __length{-1.0f};
+  std::optional<std::string> __lengthGrade;
+  CGridUnit __offset{std::numeric_limits<float>::quiet_NaN()};
+  std::optional<std::string> __offsetGrade;
+  CGridUnit __offsetSide{std::numeric_limits<float>::quiet_NaN()};
+  std::optional<std::string> __offsetSideGrade;
+  ELineBlock lineBlock = ELineBlock::NONE;
+  ELineCheck lineCheck = ELineCheck::VERTICAL;
+
+  CGridUnit GetWidth();
+  std::string GetWidthGrade() const;
+  CGridUnit GetLength();
+  std::string GetLengthGrade() const;
+  ELengthMode GetLengthMode();
+  CGridUnit GetOffset();
+  CGridUnit GetOffsetSide();
+
+  static constexpr auto Fields() {
+    using L = CLineInfo;
+    return std::tuple_cat(
+        CAreaInfo::Fields(),
+        std::tuple{record::Member("__width", &L::__width).Key("Width"),
+                   record::Member("__widthGrade", &L::__widthGrade).Key("WidthGrade"),
+                   record::Member("__length", &L::__length).Key("Length"),
+                   record::Member("__lengthGrade", &L::__lengthGrade).Key("LengthGrade"),
+                   record::Member("__offset", &L::__offset).Key("Offset"),
+                   record::Member("__offsetGrade", &L::__offsetGrade).Key("OffsetGrade"),
+                   record::Member("__offsetSide", &L::__offsetSide).Key("OffsetSide"),
+                   record::Member("__offsetSideGrade", &L::__offsetSideGrade).Key("OffsetSideGrade"),
+                   record::Member("lineBlock", &L::lineBlock).Key("LineBlock"),
+                   record::Member("lineCheck", &L::lineCheck).Key("LineCheck")});
+  }
+};
+
+struct CTargetOrder {
+  ETargetOrderType Type = ETargetOrderType::DISTANCE;
+  ETargetOrder Order = ETargetOrder::ASCEND;
+  ETargetOrderPoint Point = ETargetOrderPoint::ACTION_POSITION;
+
+  static CTargetOrder DEFUALT_VALUE() { return CTargetOrder{}; }
+  static constexpr auto Fields() {
+    return std::tuple{record::Member("Type", &CTargetOrder::Type), record::Member("Order", &CTargetOrder::Order),
+                      record::Member("Point", &CTargetOrder::Point)};
+  }
+};
+
+struct CQualityModifier {
+  float BaseStatModifier = 1.0f;
+  int32_t StatBonusOffset = 0;
+  float StatBonusOffsetNonGrade = 0.0f;
+};
+
+// What an action or buff does to its targets.
+class CActionEffectInfo {
+ public:
+  std::optional<std::string> __DamageType;
+  int32_t __BaseStat = 0;
+  int32_t __FaintMultiple = 100;
+  float __STR_Multiple = -1.0f;
+  std::string __STR_MultipleGrade;
+  float __INT_Multiple = -1.0f;
+  std::string __INT_MultipleGrade;
+  float __CUS_Multiple = -1.0f;
+  std::string __CUS_MultipleGrade;
+  std::string __CUS_MultipleStat;
+  bool __QualityModifierOn = true;
+  bool __Buffable = true;
+  EWeaponQuality _Quality = EWeaponQuality::NORMAL;
+
+  // The shared table of weapon qualities (NONE reads as NORMAL).
+  static const CQualityModifier& QualityModifier(EWeaponQuality quality);
+
+  void Reset();
+  void SetQuality(EWeaponQuality quality) { _Quality = quality; }
+  int32_t BaseStat() const;
+  int32_t FaintMultiple() const { return __FaintMultiple; }
+  EB_DamageType GetDamageType() const;
+  std::string GetMultipleGrade(std::string_view statName) const;
+  float GetMultiple(std::string_view statName) const;
+  static CActionEffectInfo Merge(const CActionEffectInfo& a, const CActionEffectInfo& b);
+
+  static constexpr auto Fields() {
+    using E = CActionEffectInfo;
+    return std::tuple{record::Member("__DamageType", &E::__DamageType).Key("DamageType"),
+                      record::Member("__BaseStat", &E::__BaseStat).Key("BaseStat"),
+                      record::Member("__FaintMultiple", &E::__FaintMultiple).Key("FaintMul"),
+                      record::Member("__STR_Multiple", &E::__STR_Multiple).Key("StrMul"),
+                      record::Member("__STR_MultipleGrade", &E::__STR_MultipleGrade).Key("StrMulGrade"),
+                      record::Member("__INT_Multiple", &E::__INT_Multiple).Key("IntMul"),
+                      record::Member("__INT_MultipleGrade", &E::__INT_MultipleGrade).Key("IntMulGrade"),
+                      record::Member("__CUS_Multiple", &E::__CUS_Multiple).Key("CusMul"),
+                      record::Member("__CUS_MultipleGrade", &E::__CUS_MultipleGrade).Key("CusMulGrade"),
+                      record::Member("__CUS_MultipleStat", &E::__CUS_MultipleStat).Key("CusMulStat"),
+                      record::Member("__QualityModifierOn", &E::__QualityModifierOn).Key("QualityModifier"),
+                      record::Member("__Buffable", &E::__Buffable).Key("Buffable")};
+  }
+};
+
+// A buff to attach, read by FromCSON (never written back).
+struct CBuffDescData {
+  enum class Target : int32_t {
+    SELF = 0, TARGET = 1, ENEMY = 2, ENEMY_INCLUDE_NON_TARGET = 3, ALLY = 4, ALLY_NO_SELF = 5,
+    ALLY_INCLUDE_NON_TARGET = 6, ALL = 7, ALL_NO_SELF = 8, ALL_INCLUDE_NON_TARGET = 9, BUFF_CASTER = 10,
+    ACTION_CONTAINER_OWNER = 11, ENEMY_OF_SPAWNER = 12, ALLY_OF_SPAWNER = 13, SPAWNER = 14, UNIT_NAME = 15
+  };
+  enum class TargetOrder : int32_t { ASCEND = 0, DESCEND = 1 };
+  enum class Caster : int32_t { SELF = 0, CASTER = 1 };
+  enum class BuffTiming : int32_t { AFTER = 0, BEFORE = 1, GAME_START = 2, BEFORE_GET_TARGET = 3 };
+  enum class CategoryType : int32_t { NONE = 0, UNIT_PROPERTY = 1, BUFF = 2 };
+  enum class AttachActionNodeMode : int32_t { ATTACH = 0, NONE = 1, REMOVE = 2 };
+
+  std::optional<std::string> type;
+  Target target = Target::SELF;
+  std::optional<std::string> targetCondition;
+  TargetOrder targetOrder = TargetOrder::ASCEND;
+  Caster caster = Caster::SELF;
+  std::optional<std::string> buffId;
+  BuffTiming time = BuffTiming::AFTER;
+  std::optional<std::string> BuffDescId;
+  std::optional<std::string> BuffDescName;
+  CategoryType Category = CategoryType::NONE;
+  AttachActionNodeMode AttachActionNode = AttachActionNodeMode::ATTACH;
+  std::optional<std::string> Icon;
+  std::optional<std::string> IconSpriteBoard = std::string("_sprite_BuffIcon");
+  std::shared_ptr<CSON> param;
+
+  static CBuffDescData Default() { return CBuffDescData{}; }
+  void FromCSON(const CSON& cson);
+  void ToCSON(CSON&) const {}
+};
+
+struct CB_AnimationData {
+  std::optional<std::string> ActionAnimationId;
+  // The asset id of the animation object under "AssetId"; the object is loaded by its users.
+  std::optional<std::string> AnimationAssetId;
+
+  void FromCSON(const CSON& cson);
+  void ToCSON(CSON&) const {}
+};
+
+class CActionReader {
+ public:
+  class AreaConstant {
+   public:
+    static const std::vector<std::string>& ALL_ACTION_DISTANCE_GRADE();
+    CGridUnit GetActionDistanceByGrade(std::string_view grade) const;
+    std::unordered_map<std::string, CGridUnit> values;
+  };
+  class CircleRadiusConstant {
+   public:
+    static const std::vector<std::string>& ALL_RADIUS_GRADE();
+    CGridUnit GetRadiusByGrade(std::string_view grade) const;
+    std::unordered_map<std::string, CGridUnit> values;
+  };
+  class DamageConstant {
+   public:
+    // The 56 grades, best first.
+    static const std::vector<std::string>& ALL_GRADE();
+    float GetDamageBonusByGrade(std::string_view grade) const;
+    std::string GetStatBonusOffset(std::string_view grade, int32_t offset) const;
+    std::unordered_map<std::string, float> values;
+  };
+
+  struct WeaponData {
+    int32_t DeckLimit = 4;
+    int32_t TeamLimit = 40;
+    bool UnlimitedStock = false;
+    bool Disintegrable = true;
+    static WeaponData Default() { return WeaponData{}; }
+    static constexpr auto Fields() {
+      return std::tuple{record::Member("DeckLimit", &WeaponData::DeckLimit), record::Member("TeamLimit", &WeaponData::TeamLimit),
+                        record::Member("UnlimitedStock", &WeaponData::UnlimitedStock),
+                        record::Member("Disintegrable", &WeaponData::Disintegrable)};
+    }
+  };
+  struct CDisintegratedItem {
+    std::string ItemId;
+    int32_t Quantity = 0;
+  };
+
+  // Built once from the game constants on first use (a missing constant reads 0).
+  static const AreaConstant& AREA_CONSTANT();
+  static const CircleRadiusConstant& CIRCLE_RADIUS_CONSTANT();
+  static const DamageConstant& DAMAGE_CONSTANT();
+  // Forgets the three tables so that the next use reads the game constants again (settings reload).
+  static void ResetConstants();
+
+  static std::shared_ptr<CAreaInfo> ReadAreaInfo(CSON& cson);
+  static std::shared_ptr<CCircleInfo> ReadCircleInfo(CSON& cson);
+  static std::shared_ptr<CLineInfo> ReadLineInfo(CSON& cson);
+  static CTargetOrder ReadTargetOrder(CSON& cson);
+  static CLevelLimit ReadLevelLimit(const CSON& cson);
+  static std::shared_ptr<CActionEffectInfo> ReadActionEffectInfo(CSON& cson, EWeaponQuality quality,
+                                                                 std::shared_ptr<CActionEffectInfo> info = nullptr);
+  static CBuffDescData ReadBuffDescData(CSON& cson);
+  static CB_AnimationData ReadActionAnimationData(const CSON& cson);
+  static WeaponData ReadWeaponData(CB_ActionData& action);
+  static void GetAllDropsInDropTable(const CSON& dropTable, std::unordered_set<std::string>& itemIds);
+  static void GetDisintegratedItem(std::vector<CDisintegratedItem>& items, CB_ActionData& action);
+
+  static EB_DamageType DamageTypeOf(std::string_view name);
+  static bool DamageType_IsDamage(EB_DamageType t) { return static_cast<int32_t>(t) >= 0 && static_cast<int32_t>(t) <= 7; }
+  static bool DamageType_IsRegularDamage(EB_DamageType t) {
+    return t == EB_DamageType::REAL_DAMAGE || t == EB_DamageType::PHYISCAL_DAMAGE || t == EB_DamageType::MAGICAL_DAMAGE;
+  }
+  static bool DamageType_IsElementalDamage(EB_DamageType t) {
+    return static_cast<int32_t>(t) >= 3 && static_cast<int32_t>(t) <= 7;
+  }
+  static bool DamageType_IsHeal(EB_DamageType t) { return t == EB_DamageType::HEAL; }
+
+  template <NamedEnum E>
+  static bool TryParse(std::string_view text, E& value) {
+    if (auto v = enumnames::Parse<E>(text)) {
+      value = *v;
+      return true;
+    }
+    value = E{};
+    return false;
+  }
+};
