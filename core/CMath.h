@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "core/EnumNames.h"
 
 class CMath {
  public:
@@ -174,4 +175,12 @@ class CMath {
   static Random& GlobalRandom();
 
   static constexpr const char* kRomanRangeError = "toRoman could only accept values in range 1-3999";
+};
+
+template <>
+struct EnumNameTable<CMath::ECompareType> {
+  using E = CMath::ECompareType;
+  static constexpr EnumEntry<E> entries[] = {{E::None, "None"},       {E::GreaterEqual, "GreaterEqual"},
+                                             {E::LessEqual, "LessEqual"}, {E::Greater, "Greater"},
+                                             {E::Less, "Less"},       {E::Equal, "Equal"}};
 };

@@ -2,8 +2,11 @@
 // Rows of the chapter table (message "ChapterData"), their stages (message "ChapterLevelData") and
 // the list message, whose stored name is "LevelList" like the level table's.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/RecordFields.h"
@@ -53,9 +56,45 @@ class CB_ChapterStageData {
 
   CB_ChapterStageData();
 
-  // The chapter that holds the stage (set when its part is read and by every search that finds it).
-  std::shared_ptr<CB_ChapterData> ChapterData() const { return chapter_.lock(); }
+  using Test = std::function<bool(const CSON&)>;
+
+  // One line of the daily event-key cost: an item with what the player holds and what the play uses.
+  struct CostLine {
+    std::string ItemId;
+    int32_t Possession = 0;
+    int32_t Usage = 0;
+  };
+  struct DailyCost {
+    std::vector<CostLine> Costs;
+    std::string Message;
+  };
+  static constexpr const char* DAILY_EVENT_COUNT_FLAG = "_Flag_DailyEvent_Count";
+  static constexpr const char* DAILY_EVENT_KEY_NORMAL = "_Item_DailyEventKey_Normal";
+  static constexpr const char* DAILY_EVENT_KEY_GOLD = "_Item_DailyEventKey_Gold";
+  static constexpr const char* DAILY_EVENT_KEY_GOLD_PRODUCT = "item_DailyEventKey_Gold";
+
+  // The chapter that holds the stage (set when its part is read and by every search that finds it;
+  // when unset, the stage is looked up by its id and the chapter found is kept).
+  std::shared_ptr<CB_ChapterData> ChapterData() const;
   void ChapterData(const std::shared_ptr<CB_ChapterData>& chapter) { chapter_ = chapter; }
+
+  // "???" while the stage hides its name and is closed; else its own name, else its level's.
+  std::string Name() const;
+  std::string TeamLevelText() const;
+  bool Available() const;
+  bool Available(const Test& suitable, const Test& passed) const;
+  std::string GetLockedText() const;
+  bool IsCleared() const;
+  bool IsFullCleared() const;
+  // The plays a day allows, -1 for no limit.
+  int32_t GetDailyLimit() const;
+  int32_t TodayClearCount() const;
+  // What playCount plays cost in daily event keys, and the message to ask with (no cost without a
+  // daily limit).
+  std::optional<DailyCost> GetDailyCost(int32_t playCount) const;
+  void GetItemDropsFirstTime(std::unordered_set<std::string>& itemIds, bool showHidden) const;
+  void GetItemDrops(std::unordered_set<std::string>& itemIds, bool showHidden) const;
+  void GetItemAppears(std::unordered_set<std::string>& itemIds, bool showHidden) const;
 
   static constexpr auto Fields() {
     using S = CB_ChapterStageData;
@@ -82,7 +121,7 @@ class CB_ChapterStageData {
   }
 
  private:
-  std::weak_ptr<CB_ChapterData> chapter_;
+  mutable std::weak_ptr<CB_ChapterData> chapter_;
 };
 
 class CB_ChapterData {
@@ -100,8 +139,17 @@ class CB_ChapterData {
   std::vector<std::shared_ptr<CSON>> m_unlock;
   std::string extensionObject;
 
+  using Test = CB_ChapterStageData::Test;
+
   const std::string& RowId() const { return m_id; }
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
+  const std::shared_ptr<CSON>& m_param() const { return EnsureParam(const_cast<CB_ChapterData*>(this)->_param); }
+  bool Available() const;
+  bool Available(const Test& suitable, const Test& passed) const;
+  // Empty when nothing keeps the chapter closed.
+  std::string GetLockedText() const;
+  std::string ChapterName() const;
+  std::string ChapterNumber() const;
   // The first stage of this chapter with that id, or null.
   std::shared_ptr<CB_ChapterStageData> GetChapterStageData(std::string_view stageId) const {
     for (const auto& s : m_stage)

@@ -1,9 +1,13 @@
 #include "data/CB_Database_UnitData.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/units/CB_UnitAssetDatabase.h"
+#include "battle/core/CB_UnitData.h"
 #include "core/CSON.h"
+#include "data/CActionReader.h"
+#include "services/CLocalizationManager.h"
 
 namespace {
 constexpr float kBreakBonus[] = {1.0f, 1.03f, 1.05f, 1.06f, 1.07f, 1.075f, 1.08f, 1.085f, 1.09f, 1.095f, 1.1f};
@@ -96,4 +100,96 @@ std::optional<std::vector<CDatabaseRow>> CB_Database_UnitData::GetSubDatabaseRow
   rows.push_back({EDatabaseType::ACTION_ANIMATION, m_param()->GetString("SpawnEffect", "vfx_spawnEffect_default")});
   rows.push_back({EDatabaseType::ACTION_ANIMATION, m_param()->GetString("DeadEffect", "vfx_deadEffect_Default")});
   return rows;
+}
+
+// ---- texts ----
+
+namespace {
+std::string UnitText(const std::string& id, const char* field, const std::string* language = nullptr) {
+  std::vector<std::string> path{"Unit", id, field};
+  return language ? CLocalizationManager::GetStringWithLanguage(path, *language) : CLocalizationManager::GetString(path);
+}
+}  // namespace
+
+std::string CB_Database_UnitData::m_name() { return UnitText(m_param()->GetString("UnitDescId", m_id), "Name"); }
+std::string CB_Database_UnitData::m_title() { return UnitText(m_param()->GetString("UnitDescId", m_id), "Title"); }
+std::string CB_Database_UnitData::m_desc() { return UnitText(m_param()->GetString("UnitDescId", m_id), "Desc"); }
+std::string CB_Database_UnitData::GetNameInLanguage(const std::string& language) {
+  return UnitText(m_param()->GetString("UnitDescId", m_id), "Name", &language);
+}
+std::string CB_Database_UnitData::GetUnitName(const std::string& unitId) { return UnitText(unitId, "Name"); }
+
+// ---- the battle record at a level ----
+
+std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUnitLevel* level,
+                                                                      std::shared_ptr<CB_UnitData> r,
+                                                                      bool loadSkillsAndBuffs, bool loadDefenseSkill,
+                                                                      bool removeNonBattleInfo) {
+  if (!r) r = std::make_shared<CB_UnitData>();
+  int32_t unitLevel = 1, skill = 1, passive1 = 1, passive2 = 1, breakLevel = 0, extraStar = 0, defense = 1;
+  if (level) {
+    unitLevel = level->UnitLevel();
+    skill = level->SkillLevel();
+    passive1 = level->Passive1Level();
+    passive2 = level->Passive2Level();
+    breakLevel = std::clamp(level->BreakLevel(), 0, 10);
+    extraStar = std::clamp(level->ExtraStarLevel(), 0, 4);
+    defense = std::clamp(level->DefenseLevel(), 1, 5);
+  }
+  float m = GetBreakLevelBonus(breakLevel) * GetRarityBonus(unitLevel, m_rarity) * GetExtraStarBonus(extraStar);
+  auto scaled = [&](const CLinearIntLevelCurve& c) {
+    return static_cast<int32_t>(std::floor(m * static_cast<float>(c.GetValue(unitLevel))));
+  };
+
+  r->dbData = weak_from_this().lock();
+  r->m_level = CUnitLevel(unitLevel, skill, passive1, passive2, breakLevel, extraStar, 1, defense);
+  r->m_id = m_id;
+  r->m_rarity = m_rarity;
+  r->m_radius = m_radius();
+  r->m_block = m_block;
+  r->m_hole = m_hole;
+  r->m_spawnBlock = m_spawnBlock;
+  r->m_baseDelay = m_baseDelay.GetValue(unitLevel);
+  r->m_hpMax = scaled(m_hpMax);
+  r->m_physicalAttackPower = scaled(m_physcialAttackPower);
+  r->m_magicalAttackPower = scaled(m_magicalAttackPower);
+  r->m_physicalDefence = scaled(m_physicalDefence);
+  r->m_magicalDefence = scaled(m_magicalDefence);
+  r->m_fireResistance = m_fireResistance.GetValue(unitLevel);
+  r->m_waterResistance = m_waterResistance.GetValue(unitLevel);
+  r->m_toxicResistance = m_toxicResistance.GetValue(unitLevel);
+  r->m_electricResistance = m_electricResistance.GetValue(unitLevel);
+  r->m_erosionResistance = m_erosionResistance.GetValue(unitLevel);
+  r->m_faintResistance = m_faintResistance.GetValue(unitLevel);
+  r->m_moveDistance = static_cast<float>(m_moveDistance.GetValue(unitLevel));
+  r->m_param = m_param()->Clone();
+  r->m_prefabId = m_prefabId();
+  r->m_unitAssetId = m_unitAssetId();
+  r->m_targetable = m_targetable;
+  r->m_queueable = m_queueable;
+  r->m_tickable = m_tickable;
+  r->m_isUnit = m_isUnit;
+  r->unitAsset = UnitAsset();
+  if (removeNonBattleInfo)
+    for (const char* key : {"DefWeapons", "FavorabilityDesc", "EventBonus", "InvUnit", "SpringBone", "SelfWeaponBlueprint", "Drops"})
+      r->m_param->RemoveKey(key);
+  // A unit without a faint resistance must not faint at the first hit.
+  if (r->m_faintResistance == 0) r->m_faintResistance = 17000;
+  r->m_class = m_class;
+  if (!loadSkillsAndBuffs) return r;
+
+  int32_t defensePassed = loadDefenseSkill ? defense : -1;
+  for (const char* key : {"Skill", "Buff"}) {
+    if (!m_param()->ContainsKey(key)) continue;
+    auto source = m_param()->GetArray(key)->Clone();
+    auto target = std::make_shared<CSON>();
+    for (const auto& e : source->Elements()) {
+      if (!e) continue;
+      const CSON* obj = e->ElementType() == CSON::Element::EElementType::OBJECT ? e->RawObject().get() : nullptr;
+      CLevelLimit limit = obj ? CActionReader::ReadLevelLimit(*obj) : CLevelLimit{};
+      if (limit.Available(unitLevel, skill, passive1, passive2, defensePassed, breakLevel)) target->Push(e->Clone());
+    }
+    r->m_param->SetArray(key, target);
+  }
+  return r;
 }

@@ -13,6 +13,7 @@
 #include "data/ParamObject.h"
 
 class CB_UnitAsset;
+class CB_UnitData;
 
 // Data worked out by the table compiler (message "UnitData_BakedData").
 struct CB_Database_UnitData_BakedData {
@@ -31,7 +32,7 @@ struct CB_Database_UnitData_BakedData {
   }
 };
 
-class CB_Database_UnitData : public IAssetDependencyList {
+class CB_Database_UnitData : public IAssetDependencyList, public std::enable_shared_from_this<CB_Database_UnitData> {
  public:
   static constexpr int32_t DataOffset_Data = 0;
   static constexpr int32_t DataOffset_Stat = 10;
@@ -110,6 +111,18 @@ class CB_Database_UnitData : public IAssetDependencyList {
   static float GetRarityBonus(int32_t unitLevel, int32_t rarity);
   static float GetBreakLevelBonus(int32_t breakLevel);
   static float GetExtraStarBonus(int32_t extraStarLevel);
+
+  // Localised texts by "Unit", the parameter "UnitDescId" (default the id), and the field.
+  std::string m_name();
+  std::string m_title();
+  std::string m_desc();
+  std::string GetNameInLanguage(const std::string& language);
+  static std::string GetUnitName(const std::string& unitId);
+
+  // Fills the record with this unit at the levels (none: the first levels) and returns it.
+  std::shared_ptr<CB_UnitData> GetUnitDataByLevel(const IUnitLevel* level, std::shared_ptr<CB_UnitData> record,
+                                                  bool loadSkillsAndBuffs, bool loadDefenseSkill, bool removeNonBattleInfo);
+
 
   void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
   std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override;

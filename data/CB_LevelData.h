@@ -23,6 +23,8 @@ class CB_LevelData {
   int CompareTo(const CB_LevelData* other) const;
   // The non-empty "Id" of every unit of every wave of "Wave" > "Wave".
   void GetEnemyUnits(std::unordered_set<std::string>& ids);
+  // The drops of every unit of the waves and of the pre-spawned wave.
+  void GetItemDrops(std::unordered_set<std::string>& ids, bool showHidden);
 
   // The localised name "Stage", id, "Name".
   std::string m_name() const { return GetName(m_id); }

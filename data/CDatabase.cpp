@@ -1,6 +1,8 @@
 #include "data/CDatabase.h"
 
+#include "battle/core/CB_UnitData.h"
 #include "battle/units/CB_UnitAssetDatabase.h"
+#include "lobby/weapons/AccessoryDataCache.h"
 #include "core/CSON.h"
 #include "data/CGameSetting.h"
 #include "data/ParamObject.h"
@@ -287,4 +289,92 @@ std::optional<std::string> CDatabase::CDatabase_Unit::GetUnitIdFromUnitIndexId(i
 int32_t CDatabase::CDatabase_Unit::GetUnitIndexIdFromUnitId(std::string_view id) const {
   auto it = stringToIid.find(std::string(id));
   return it == stringToIid.end() ? 0 : it->second;
+}
+
+// ---- unit records at a level ----
+
+CLRUCache<CDatabase::CDatabase_Unit::UnitDataKey, std::shared_ptr<CB_UnitData>>& CDatabase::CDatabase_Unit::_unitDataCache() {
+  static CLRUCache<UnitDataKey, std::shared_ptr<CB_UnitData>> cache(UnitDataCacheSize);
+  return cache;
+}
+
+void CDatabase::CDatabase_Unit::ResetUnitDataCache() { _unitDataCache().Clear(); }
+
+void CDatabase::CDatabase_Unit::EditorStaticReset() {
+  _unitDataCache().Clear();
+  _unitDataCache().Resize(UnitDataCacheSize);
+}
+
+std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevelCached(
+    std::string_view id, const CUnitLevel* level, bool loadSkillsAndBuffs, const std::string& accessoryKey,
+    bool loadDefenseSkill, bool removeNonBattleInfo, bool& built) {
+  built = false;
+  std::optional<CUnitLevel> levelKey;
+  if (level) levelKey = *level;
+  UnitDataKey key{std::string(id), levelKey, loadSkillsAndBuffs, accessoryKey, loadDefenseSkill, removeNonBattleInfo};
+  std::shared_ptr<CB_UnitData> record;
+  if (_unitDataCache().TryGetValue(key, record)) return record;
+  if (!loadSkillsAndBuffs) {
+    UnitDataKey full = key;
+    std::get<2>(full) = true;
+    if (_unitDataCache().TryGetValue(full, record)) return record;
+  }
+  auto row = GetData(id);
+  if (!row) return nullptr;
+  record = row->GetUnitDataByLevel(level, nullptr, loadSkillsAndBuffs, loadDefenseSkill, removeNonBattleInfo);
+  _unitDataCache().Add(key, record);
+  built = true;
+  return record;
+}
+
+std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevel(std::string_view id, const CUnitLevel* level,
+                                                                            bool loadDefenseSkill, bool removeNonBattleInfo,
+                                                                            bool ignoreCache) {
+  if (ignoreCache) {
+    auto row = GetData(id);
+    return row ? row->GetUnitDataByLevel(level, nullptr, true, loadDefenseSkill, removeNonBattleInfo) : nullptr;
+  }
+  bool built = false;
+  return GetUnitDataWithLevelCached(id, level, true, std::string(), loadDefenseSkill, removeNonBattleInfo, built);
+}
+
+std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetPartialUnitDataWithLevel(std::string_view id, const CUnitLevel* level,
+                                                                                   bool loadDefenseSkill,
+                                                                                   bool removeNonBattleInfo) {
+  bool built = false;
+  return GetUnitDataWithLevelCached(id, level, false, std::string(), loadDefenseSkill, removeNonBattleInfo, built);
+}
+
+std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevelAndAccessories(
+    std::string_view id, const std::vector<std::string>* accessoryIds, const CUnitLevel* level, bool partial,
+    bool loadDefenseSkill, bool removeNonBattleInfo) {
+  std::string accessoryKey;
+  if (accessoryIds)
+    for (size_t i = 0; i < accessoryIds->size(); ++i) accessoryKey += (i ? "," : "") + (*accessoryIds)[i];
+  bool built = false;
+  auto record = GetUnitDataWithLevelCached(id, level, !partial, accessoryKey, loadDefenseSkill, removeNonBattleInfo, built);
+  // The record is shared by every caller of the same key: its accessories are applied once, when
+  // it is built, so that repeated calls do not stack them.
+  if (!record || !built) return record;
+  record->ClearUnitAssetCache();
+  if (!accessoryIds) return record;
+  for (const auto& accessoryId : *accessoryIds) {
+    auto data = AccessoryDataCache::Instance().GetData(accessoryId);
+    if (!data) continue;
+    if (data->Type == "Skin3D") record->m_prefabId = data->Asset;
+    else if (data->Type == "Skin2D") record->m_unitAssetId = data->Asset;
+    if (data->Param && data->Param->ContainsKey("OverrideUnitData")) {
+      auto overrides = data->Param->GetObject("OverrideUnitData")->Clone();
+      record->m_param->RepaceElement(*overrides);
+    }
+  }
+  AccessoryHelper::InjectAccessoryDataToUnitParam(*record->m_param, *accessoryIds);
+  return record;
+}
+
+std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevelAndInvUnit(
+    std::string_view id, const CPlayerInfo::CUnitInventory::Unit* invUnit, const CUnitLevel* level, bool partial,
+    bool loadDefenseSkill) {
+  return GetUnitDataWithLevelAndAccessories(id, invUnit ? &invUnit->AccessoryIds : nullptr, level, partial, loadDefenseSkill,
+                                            false);
 }

@@ -5,10 +5,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "assets/CAssetLoader.h"
+#include "battle/core/CUnitLevel.h"
+#include "core/CLRUCache.h"
 #include "core/CLog.h"
 #include "data/CB_Database_Action.h"
 #include "data/CB_Database_ActionAnimation.h"
@@ -20,11 +24,14 @@
 #include "data/CB_Database_Recipe.h"
 #include "data/CB_Database_Unit.h"
 #include "engine/IEnumerator.h"
+#include "player/CPlayerInfo.h"
 #include "engine/MonoBehaviour.h"
 #include "services/CB_Database_Localization.h"
 #include "story/CB_Database_Story.h"
 
 // Something the global manager loads when the game is entered.
+class CB_UnitData;
+
 class ILoadAssetOnEnteringGame {
  public:
   virtual ~ILoadAssetOnEnteringGame() = default;
@@ -204,6 +211,39 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
     void CleanCache() override;
     std::optional<std::string> GetUnitIdFromUnitIndexId(int32_t iid) const;
     int32_t GetUnitIndexIdFromUnitId(std::string_view id) const;
+
+    static constexpr int32_t UnitDataCacheSize = 200;
+    // (unit id, level set, load skills and buffs, accessory ids joined with ",", load defence
+    // skill, remove non-battle information)
+    using UnitDataKey = std::tuple<std::string, std::optional<CUnitLevel>, bool, std::string, bool, bool>;
+
+    // The shared record with skills and buffs and no accessories; with ignoreCache a new record
+    // that is not cached.
+    std::shared_ptr<CB_UnitData> GetUnitDataWithLevel(std::string_view id, const CUnitLevel* level,
+                                                      bool loadDefenseSkill = false, bool removeNonBattleInfo = false,
+                                                      bool ignoreCache = false);
+    // The shared record without the level-filtered skills and buffs (a full record serves too).
+    std::shared_ptr<CB_UnitData> GetPartialUnitDataWithLevel(std::string_view id, const CUnitLevel* level,
+                                                             bool loadDefenseSkill = false, bool removeNonBattleInfo = false);
+    // The shared record with the accessories applied, once, when the record is built.
+    std::shared_ptr<CB_UnitData> GetUnitDataWithLevelAndAccessories(std::string_view id,
+                                                                    const std::vector<std::string>* accessoryIds,
+                                                                    const CUnitLevel* level, bool partial,
+                                                                    bool loadDefenseSkill = false,
+                                                                    bool removeNonBattleInfo = false);
+    std::shared_ptr<CB_UnitData> GetUnitDataWithLevelAndInvUnit(std::string_view id, const CPlayerInfo::CUnitInventory::Unit* invUnit,
+                                                                const CUnitLevel* level, bool partial,
+                                                                bool loadDefenseSkill = false);
+    static void ResetUnitDataCache();
+    // A new empty cache of the full capacity (application start-up).
+    static void EditorStaticReset();
+
+   private:
+    static CLRUCache<UnitDataKey, std::shared_ptr<CB_UnitData>>& _unitDataCache();
+    // The cached record for the key, built and cached when missing; built tells which.
+    std::shared_ptr<CB_UnitData> GetUnitDataWithLevelCached(std::string_view id, const CUnitLevel* level,
+                                                            bool loadSkillsAndBuffs, const std::string& accessoryKey,
+                                                            bool loadDefenseSkill, bool removeNonBattleInfo, bool& built);
   };
 
   static constexpr int32_t kTableCount = 11;

@@ -1,0 +1,138 @@
+#include "data/CB_ChapterData.h"
+
+#include "core/CSON.h"
+#include "data/CDatabase.h"
+#include "data/CGameSetting.h"
+#include "data/CLockCondition.h"
+#include "data/CUnitReader.h"
+#include "player/CPlayerInfo.h"
+#include "services/CLocalizationManager.h"
+
+namespace {
+using EItemType = CPlayerInfo::CInventory::EItemType;
+using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
+
+std::string Text(std::vector<std::string> path) { return CLocalizationManager::GetString(path); }
+
+int32_t Quantity(const std::string& itemId, EItemType type, EInventoryType period) {
+  auto item = CPlayerInfo::Inventory().GetAItemByItemId(itemId, type, period);
+  return item ? item->Quantity : 0;
+}
+}  // namespace
+
+// ---- chapters ----
+
+bool CB_ChapterData::Available() const { return CLockCondition::Available(m_lock, m_unlock); }
+bool CB_ChapterData::Available(const Test& suitable, const Test& passed) const {
+  return CLockCondition::Available(m_lock, m_unlock, suitable, passed);
+}
+std::string CB_ChapterData::GetLockedText() const { return CLockCondition::GetText(&m_lock, &m_unlock); }
+
+std::string CB_ChapterData::ChapterName() const {
+  if (m_param()->GetBoolean("HideNameWhenLocked", false) && !Available()) return "???";
+  return Text({"Stage", m_id, "Name"});
+}
+std::string CB_ChapterData::ChapterNumber() const {
+  std::string number = Text({"Stage", m_id, "Number"});
+  return number.empty() ? ChapterName() : number;
+}
+
+// ---- stages ----
+
+std::shared_ptr<CB_ChapterData> CB_ChapterStageData::ChapterData() const {
+  if (auto chapter = chapter_.lock()) return chapter;
+  // The search sets the link of the stage it finds, which is this one when the table holds it.
+  if (auto found = CDatabase::Chapter().GetChapterStageData(m_id)) {
+    auto chapter = found->chapter_.lock();
+    chapter_ = chapter;
+    return chapter;
+  }
+  return nullptr;
+}
+
+std::string CB_ChapterStageData::Name() const {
+  if (m_param && m_param->GetBoolean("HideNameWhenLocked", false) && !Available()) return "???";
+  std::string own = Text({"Stage", m_id, "Name"});
+  if (!own.empty()) return own;
+  auto level = CDatabase::Level().GetData(m_levelId);
+  return level ? level->m_name() : std::string();
+}
+
+std::string CB_ChapterStageData::TeamLevelText() const {
+  std::string text = m_param ? m_param->GetString("TeamLevelText", "") : std::string();
+  if (m_param && m_param->ContainsKey("TeamLevelText")) return text;
+  return std::to_string(m_teamLevel);
+}
+
+bool CB_ChapterStageData::Available() const {
+  if (auto chapter = ChapterData(); chapter && !chapter->Available()) return false;
+  if (!CLockCondition::Available(m_lock, m_unlock)) return false;
+  if (m_type != TYPE_CHAPTER) return true;
+  auto target = CDatabase::Chapter().GetData(m_levelId);
+  return !target || target->Available();
+}
+
+bool CB_ChapterStageData::Available(const Test& suitable, const Test& passed) const {
+  if (auto chapter = ChapterData(); chapter && !chapter->Available(suitable, passed)) return false;
+  if (!CLockCondition::Available(m_lock, m_unlock, suitable, passed)) return false;
+  if (m_type != TYPE_CHAPTER) return true;
+  auto target = CDatabase::Chapter().GetData(m_levelId);
+  return !target || target->Available(suitable, passed);
+}
+
+std::string CB_ChapterStageData::GetLockedText() const {
+  if (auto chapter = ChapterData()) {
+    std::string text = chapter->GetLockedText();
+    if (!text.empty()) return text;
+  }
+  std::string text = CLockCondition::GetText(&m_lock, &m_unlock);
+  if (!text.empty() || m_type != TYPE_CHAPTER) return text;
+  auto target = CDatabase::Chapter().GetData(m_levelId);
+  return target ? target->GetLockedText() : std::string();
+}
+
+bool CB_ChapterStageData::IsCleared() const {
+  return CPlayerInfo::Inventory().ItemExist(m_id, EItemType::flag, EInventoryType::REGULAR);
+}
+bool CB_ChapterStageData::IsFullCleared() const {
+  return CPlayerInfo::Inventory().ItemExist(m_clearFlag.empty() ? m_id : m_clearFlag, EItemType::flag, EInventoryType::REGULAR);
+}
+
+int32_t CB_ChapterStageData::GetDailyLimit() const { return m_param ? m_param->GetInt("DailyLimit", -1) : -1; }
+int32_t CB_ChapterStageData::TodayClearCount() const { return Quantity(m_id, EItemType::flag, EInventoryType::DAILY); }
+
+std::optional<CB_ChapterStageData::DailyCost> CB_ChapterStageData::GetDailyCost(int32_t playCount) const {
+  if (!m_param || !m_param->ContainsKey("DailyLimit")) return std::nullopt;
+  int32_t allowance = 8;
+  if (auto settings = CGameSetting::Get(); settings && settings->GameConstant)
+    allowance = settings->GameConstant->GetObject("Event")->GetInt("DailyFreeEventKey", 8);
+  auto flag = CPlayerInfo::Inventory().GetAItemByItemId(DAILY_EVENT_COUNT_FLAG, EItemType::flag, EInventoryType::DAILY);
+  int32_t used = flag ? flag->Quantity : 0;
+  int32_t gold = Quantity(DAILY_EVENT_KEY_GOLD, EItemType::item, EInventoryType::REGULAR);
+  DailyCost cost;
+  if (flag && used >= allowance) {
+    cost.Costs.push_back({DAILY_EVENT_KEY_GOLD, gold, playCount});
+    cost.Message = Text({"Lobby", "StageSelect", "KeyConsumeGold"});
+    return cost;
+  }
+  int32_t freeLeft = flag ? allowance - used : allowance;
+  cost.Costs.push_back({DAILY_EVENT_KEY_NORMAL, freeLeft, std::min(freeLeft, playCount)});
+  if (playCount > freeLeft) cost.Costs.push_back({DAILY_EVENT_KEY_GOLD, gold, playCount - freeLeft});
+  cost.Message = Text({"Lobby", "StageSelect", "KeyConsumeFree"});
+  return cost;
+}
+
+void CB_ChapterStageData::GetItemDropsFirstTime(std::unordered_set<std::string>& itemIds, bool showHidden) const {
+  CUnitReader::GetDrops(m_firstTimeReward, itemIds, showHidden);
+}
+
+void CB_ChapterStageData::GetItemDrops(std::unordered_set<std::string>& itemIds, bool showHidden) const {
+  CUnitReader::GetDrops(m_reward, itemIds, showHidden);
+  if (m_type != TYPE_REGULAR) return;
+  if (auto level = CDatabase::Level().GetData(m_levelId)) level->GetItemDrops(itemIds, showHidden);
+}
+
+void CB_ChapterStageData::GetItemAppears(std::unordered_set<std::string>& itemIds, bool showHidden) const {
+  GetItemDropsFirstTime(itemIds, showHidden);
+  GetItemDrops(itemIds, showHidden);
+}

@@ -1,0 +1,19 @@
+#include "data/CB_LevelData.h"
+
+#include "core/CSON.h"
+#include "data/CUnitReader.h"
+
+namespace {
+void UnitDrops(const CSON& wave, std::unordered_set<std::string>& ids, bool showHidden) {
+  for (const auto& u : wave.GetArray("Units")->Elements())
+    if (u && u->ElementType() == CSON::Element::EElementType::OBJECT && u->RawObject())
+      CUnitReader::GetDrops(*u->RawObject()->GetArray("Drops"), ids, showHidden);
+}
+}  // namespace
+
+void CB_LevelData::GetItemDrops(std::unordered_set<std::string>& ids, bool showHidden) {
+  auto wave = m_param()->GetObject("Wave");
+  for (const auto& w : wave->GetArray("Wave")->Elements())
+    if (w && w->ElementType() == CSON::Element::EElementType::OBJECT && w->RawObject()) UnitDrops(*w->RawObject(), ids, showHidden);
+  UnitDrops(*wave->GetObject("PreSpawnWave"), ids, showHidden);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Readers of a unit's HUD settings and of drop lists inside parameter objects.
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/RecordFields.h"
+
+class CSON;
+class CB_Database_UnitData;
+class CB_UnitData;
+
+class CUnitReader {
+ public:
+  class CUnitUISetting {
+   public:
+    bool ShowHpNumber = true;
+    bool ShowHpBar = true;
+    bool ShowFront = true;
+    float HudRadius = -1.0f;  // negative: the default radius
+    bool ShowLevelWarning = true;
+    bool FaceTarget = true;
+    bool Transparent = false;
+    bool ShowUnitCircle = true;
+
+    // Back to the defaults, except ShowUnitCircle.
+    void Reset();
+
+    static constexpr auto Fields() {
+      using S = CUnitUISetting;
+      return std::tuple{record::Member("ShowHpNumber", &S::ShowHpNumber), record::Member("ShowHpBar", &S::ShowHpBar),
+                        record::Member("ShowFront", &S::ShowFront), record::Member("HudRadius", &S::HudRadius),
+                        record::Member("ShowLevelWarning", &S::ShowLevelWarning),
+                        record::Member("FaceTarget", &S::FaceTarget), record::Member("Transparent", &S::Transparent),
+                        record::Member("ShowUnitCircle", &S::ShowUnitCircle)};
+    }
+  };
+
+  // Maps the object "UI" of the parameters onto the setting.
+  static void ReadUnitUISetting(CSON& param, CUnitUISetting& setting);
+  static void ReadUnitUISetting(CB_Database_UnitData& row, CUnitUISetting& setting);
+  static void ReadUnitUISetting(CB_UnitData& unit, CUnitUISetting& setting);
+
+  // Every item some branch of the drop entries can give ("Item", nested "AllItem" and "OneItem");
+  // without showHidden an entry marked "Hidden" is passed over with all it holds.
+  static void GetDrops(const CSON& dropArray, std::unordered_set<std::string>& itemIds, bool showHidden);
+  static void GetDrops(const std::vector<std::shared_ptr<CSON>>& entries, std::unordered_set<std::string>& itemIds,
+                       bool showHidden);
+};

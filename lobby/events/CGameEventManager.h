@@ -1,0 +1,32 @@
+#pragma once
+// The game events the server announced, cached with their time ranges.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/CGameServer.h"
+
+struct GameEvent {
+  std::string EventId;
+  CGameServer::Instant TimeStart;
+  CGameServer::Instant TimeEnd;
+};
+
+class CGameEventManager {
+ public:
+  struct Entry {
+    CGameServer::Instant start;
+    CGameServer::Instant end;
+    std::shared_ptr<GameEvent> gameEvent;
+  };
+
+  static CGameEventManager& Instance();
+
+  // The cache, in the order the server listed the events.
+  std::vector<Entry> GameEventCache;
+
+  // The cached event of that id whose range holds the server's current time (ends included).
+  std::shared_ptr<GameEvent> GetGameEventActive(std::string_view eventId) const;
+};
