@@ -1,7 +1,16 @@
 #pragma once
-// Test support: the sample game as the table compiler builds it, with the grade tables read anew.
+// Test support: the sample game as the table compiler builds it, with the grade tables read anew,
+// an empty player state, a server clock that tests set and no cached unit records.
+#include <chrono>
+
 #include "data/CActionReader.h"
 #include "data/TableTestSupport.h"
+#include "lobby/events/CGameEventManager.h"
+#include "lobby/weapons/AccessoryDataCache.h"
+#include "net/CGameServer.h"
+#include "player/CPlayerInfo.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
 
 namespace tabletest {
 
@@ -12,11 +21,47 @@ class SampleFixture : public TableFixture {
   void SetUp() override {
     TableFixture::SetUp();
     engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
-    CActionReader::ResetConstants();
+    Forget();
   }
   void TearDown() override {
-    CActionReader::ResetConstants();
+    Forget();
     TableFixture::TearDown();
+  }
+
+  // Every table through the registry's step load, texts in English.
+  void LoadSample() {
+    CDatabase* db = MakeRegistry();
+    ASSERT_TRUE(RunUntilDone(db->StartCoroutine(db->LoadAssetOnEnteringGame(true))));
+    CPlayerSetting::Language("en");
+  }
+
+  void SetServerNow(CGameServer::Instant now) {
+    CGameServer::SetDeviceClock([now] { return now; });
+  }
+  void AddItem(const std::string& id, CPlayerInfo::CInventory::EItemType type, int32_t quantity,
+               CPlayerInfo::CInventory::EInventoryType period = CPlayerInfo::CInventory::EInventoryType::REGULAR) {
+    auto item = std::make_shared<CPlayerInfo::CInventory::Item>();
+    item->ItemId = id;
+    item->Type = type;
+    item->InvType = period;
+    item->Quantity = quantity;
+    CPlayerInfo::Inventory().Items.push_back(item);
+  }
+  void AddFlag(const std::string& id, int32_t quantity = 1,
+               CPlayerInfo::CInventory::EInventoryType period = CPlayerInfo::CInventory::EInventoryType::REGULAR) {
+    AddItem(id, CPlayerInfo::CInventory::EItemType::flag, quantity, period);
+  }
+
+ private:
+  static void Forget() {
+    CActionReader::ResetConstants();
+    CPlayerInfo::Clear();
+    CGameServer::SetDeviceClock(nullptr);
+    CGameServer::SetServerTimeOffset(std::chrono::milliseconds(0));
+    CGameServer::SetServerTimeZone("", std::chrono::minutes(0));
+    CGameEventManager::Instance().GameEventCache.clear();
+    AccessoryDataCache::Instance().Clear();
+    CDatabase::CDatabase_Unit::EditorStaticReset();
   }
 };
 
