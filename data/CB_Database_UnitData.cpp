@@ -7,6 +7,8 @@
 #include "battle/core/CB_UnitData.h"
 #include "core/CSON.h"
 #include "data/CActionReader.h"
+#include "data/CDatabase.h"
+#include "data/CGameSetting.h"
 #include "services/CLocalizationManager.h"
 
 namespace {
@@ -192,4 +194,64 @@ std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUni
     r->m_param->SetArray(key, target);
   }
   return r;
+}
+
+// ---- favorability ----
+
+std::optional<CPlayerInfo::CGeneralItem> CB_Database_UnitData::_FavorabilityLevelUp(const std::optional<std::string>& blueprint,
+                                                                                    int32_t level) {
+  auto settings = CGameSetting::Get();
+  if (!settings || !settings->GameConstant) return std::nullopt;
+  auto entries = settings->GameConstant->GetArray("FavorabilityItem");
+  for (const auto& e : entries->Elements()) {
+    if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT || !e->RawObject()) continue;
+    const CSON& entry = *e->RawObject();
+    if (entry.GetInt("Level", 0) != level || !entry.ContainsKey("Level")) continue;
+    if (entry.ContainsKey("MagicBar")) return CPlayerInfo::CGeneralItem{"_Item_Bar_MagicFree", 0, entry.GetInt("MagicBar", 0)};
+    if (entry.ContainsKey("CharWeaponBlueprint")) {
+      if (!blueprint) return std::nullopt;
+      return CPlayerInfo::CGeneralItem{*blueprint, 0, entry.GetInt("CharWeaponBlueprint", 0)};
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<CPlayerInfo::CGeneralItem> CB_Database_UnitData::GetItemsWhenFavorabilityLevelUp(int32_t levelFrom, int32_t levelTo) {
+  std::optional<std::string> blueprint;
+  if (m_param()->ContainsKey("SelfWeaponBlueprint")) {
+    std::string id = m_param()->GetString("SelfWeaponBlueprint", "");
+    if (CDatabase::Item().GetData(id)) blueprint = id;
+  }
+  std::vector<CPlayerInfo::CGeneralItem> items;
+  for (int32_t level = levelFrom + 1; level <= levelTo; ++level)
+    if (auto item = _FavorabilityLevelUp(blueprint, level)) items.push_back(*item);
+  return items;
+}
+
+std::shared_ptr<CB_Database_UnitData::CFavorabilityLevelUpVoice> CB_Database_UnitData::GetFavorabilityLevelUpVoice(
+    int32_t levelFrom, int32_t levelTo) {
+  const char* voice = nullptr;
+  if (levelFrom <= 7 && levelTo >= 8) voice = "Favorability 3";
+  else if (levelFrom <= 4 && levelTo >= 5) voice = "Favorability 2";
+  else if (levelFrom <= 1 && levelTo >= 2) voice = "Favorability 1";
+  if (!voice) return nullptr;
+  std::string name = voice;
+  std::string key = name;
+  key.erase(std::remove(key.begin(), key.end(), ' '), key.end());
+  std::string line = CLocalizationManager::GetString(std::vector<std::string>{"Unit", m_id, key});
+  if (line.empty()) return nullptr;
+  auto v = std::make_shared<CFavorabilityLevelUpVoice>();
+  v->Line = line;
+  v->SoundBoardId = name;
+  return v;
+}
+
+bool CB_Database_UnitData::IsUnlockedProfileStory(int32_t levelFrom, int32_t levelTo) {
+  for (const auto& e : m_param()->GetArray("FavorabilityDesc")->Elements()) {
+    if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT || !e->RawObject()) continue;
+    const CSON& entry = *e->RawObject();
+    auto required = entry.GetInt("RequireLevel");
+    if (required && levelFrom < *required && *required <= levelTo) return true;
+  }
+  return false;
 }

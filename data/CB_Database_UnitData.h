@@ -11,6 +11,7 @@
 #include "core/RecordFields.h"
 #include "data/CDatabaseRow.h"
 #include "data/ParamObject.h"
+#include "player/CPlayerInfo.h"
 
 class CB_UnitAsset;
 class CB_UnitData;
@@ -118,6 +119,21 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   std::string m_desc();
   std::string GetNameInLanguage(const std::string& language);
   static std::string GetUnitName(const std::string& unitId);
+
+  // A favorability level-up's line and the voice entry that speaks it.
+  class CFavorabilityLevelUpVoice {
+   public:
+    std::string Line;
+    std::string SoundBoardId;
+  };
+  // The rewards of every level from levelFrom + 1 to levelTo, in level order.
+  std::vector<CPlayerInfo::CGeneralItem> GetItemsWhenFavorabilityLevelUp(int32_t levelFrom, int32_t levelTo);
+  // The reward of one level by the setting "FavorabilityItem" (none without a matching entry).
+  static std::optional<CPlayerInfo::CGeneralItem> _FavorabilityLevelUp(const std::optional<std::string>& blueprint,
+                                                                      int32_t level);
+  // The voice of the highest favorability step the rise passes, or null.
+  std::shared_ptr<CFavorabilityLevelUpVoice> GetFavorabilityLevelUpVoice(int32_t levelFrom, int32_t levelTo);
+  bool IsUnlockedProfileStory(int32_t levelFrom, int32_t levelTo);
 
   // Fills the record with this unit at the levels (none: the first levels) and returns it.
   std::shared_ptr<CB_UnitData> GetUnitDataByLevel(const IUnitLevel* level, std::shared_ptr<CB_UnitData> record,

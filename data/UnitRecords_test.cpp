@@ -198,4 +198,40 @@ TEST_F(UnitRecordsTest, DropListsAndHudSettings) {
   EXPECT_FALSE(ui.ShowUnitCircle);  // kept by Reset
 }
 
+TEST_F(UnitRecordsTest, FavorabilityRewardsVoicesAndStories) {
+  LoadSample();
+  auto aria = Units().GetData("_Unit_Aria");
+  auto items = aria->GetItemsWhenFavorabilityLevelUp(0, 10);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].ItemId, "_Item_Bar_MagicFree");
+  EXPECT_EQ(items[0].Quantity, 10);
+  EXPECT_EQ(items[1].ItemId, "_Item_Blueprint_Aria");  // the entry without a reward key is passed over
+  EXPECT_EQ(items[1].Quantity, 1);
+  EXPECT_EQ(items[2].Quantity, 20);
+  EXPECT_TRUE(aria->GetItemsWhenFavorabilityLevelUp(3, 3).empty());
+  // A unit without its own blueprint gets nothing for the blueprint level.
+  auto slimeItems = Units().GetData("_Enemy_Slime")->GetItemsWhenFavorabilityLevelUp(2, 3);
+  EXPECT_TRUE(slimeItems.empty());
+
+  struct Case {
+    int32_t from, to;
+    const char* voice;  // nullptr: none
+  } cases[] = {{4, 8, "Favorability 3"}, {2, 4, nullptr}, {1, 2, "Favorability 1"}, {3, 6, nullptr}, {8, 9, nullptr}};
+  for (const auto& c : cases) {
+    auto v = aria->GetFavorabilityLevelUpVoice(c.from, c.to);
+    if (!c.voice) {
+      EXPECT_FALSE(v) << c.from << "-" << c.to;
+      continue;
+    }
+    ASSERT_TRUE(v) << c.from << "-" << c.to;
+    EXPECT_EQ(v->SoundBoardId, c.voice);
+  }
+  EXPECT_EQ(aria->GetFavorabilityLevelUpVoice(1, 2)->Line, "Glad to fight beside you.");
+
+  // Aria's profile stories need levels 3 and 7.
+  EXPECT_TRUE(aria->IsUnlockedProfileStory(2, 3));
+  EXPECT_FALSE(aria->IsUnlockedProfileStory(3, 6));
+  EXPECT_TRUE(aria->IsUnlockedProfileStory(6, 7));
+}
+
 }  // namespace

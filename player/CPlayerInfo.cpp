@@ -1,5 +1,7 @@
 #include "player/CPlayerInfo.h"
 
+#include "battle/core/CUnitLevel.h"
+
 namespace {
 struct Modules {
   std::unique_ptr<CPlayerInfo::CInventory> inventory;
@@ -21,3 +23,7 @@ CPlayerInfo::CInventory& CPlayerInfo::Inventory() { return Ensure(M().inventory)
 CPlayerInfo::CUnitInventory& CPlayerInfo::UnitInventory() { return Ensure(M().units); }
 CPlayerInfo::CAccountInfo_Self& CPlayerInfo::AccountInfo() { return Ensure(M().account); }
 void CPlayerInfo::Clear() { M() = Modules{}; }
+
+CUnitLevel CPlayerInfo::CUnitInventory::Unit::GetLevel() const {
+  return CUnitLevel(Level, SkillLevel, Passive1Level, Passive2Level, BreakLevel, ExtraStarLevel, FavorabilityLevel, DefenseLevel);
+}

@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/core/CUnitLevel.h"
 #include "core/EnumNames.h"
+
+class CUnitLevel;
 
 class CPlayerInfo {
  public:
@@ -72,10 +73,7 @@ class CPlayerInfo {
       // A unit the server still lists but the player can no longer use is not valid.
       bool Valid = true;
 
-      CUnitLevel GetLevel() const {
-        return CUnitLevel(Level, SkillLevel, Passive1Level, Passive2Level, BreakLevel, ExtraStarLevel, FavorabilityLevel,
-                          DefenseLevel);
-      }
+      CUnitLevel GetLevel() const;
     };
 
     std::vector<std::shared_ptr<Unit>> Units;
