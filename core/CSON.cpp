@@ -515,6 +515,33 @@ std::string CSON::Element::ToString() const {
 
 // ===================================================================== CSON
 
+// An element with its counts spans up to three cache lines.
+inline void PrefetchElement(const CSON::Element* e) {
+  const char* at = reinterpret_cast<const char*>(e) - 16;
+  __builtin_prefetch(at, 1);
+  __builtin_prefetch(at + 64, 1);
+  __builtin_prefetch(at + 128, 1);
+}
+
+// The block sizes of core/CSONBlocks fit these two exactly (with the shared counts before
+// them); a larger element would quietly fall back to the plain heap.
+static_assert(sizeof(CSON::Element) + 16 <= 136 && sizeof(CSON) + 16 <= 64);
+
+CSON::~CSON() {
+  // Dropping a large tree is a walk over elements that live apart on the heap: ask for the
+  // next ones while this one is released.
+  // Three steps ahead of the release: the element, then its nested object, then that
+  // object's list, each fetched once the step before it has arrived.
+  ElementPtr* els = elements_.data();
+  const size_t n = elements_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) PrefetchElement(els[i + 8].get());
+    if (i + 4 < n && els[i + 4] && els[i + 4]->object_) __builtin_prefetch(els[i + 4]->object_.get(), 1);
+    if (i + 2 < n && els[i + 2] && els[i + 2]->object_) __builtin_prefetch(els[i + 2]->object_->elements_.data(), 1);
+    els[i].reset();
+  }
+}
+
 CSON::CSONPtr CSON::New() { return std::allocate_shared<CSON>(csonblocks::Allocator<CSON>()); }
 
 int32_t CSON::FindKey(std::string_view key) const {

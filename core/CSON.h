@@ -38,6 +38,7 @@ class CSON {
   static constexpr int kMaxDepth = 64;
 
   CSON() = default;
+  ~CSON();
   CSON(const CSON&) = delete;
   CSON& operator=(const CSON&) = delete;
 
@@ -192,7 +193,7 @@ class CSON {
   bool isSorted_ = true;
   bool listHandedOut_ = false;
   mutable std::unique_ptr<KeyIndex, KeyIndexDeleter> keyIndex_;
-  std::string unknown_;  // stored-form fields of unknown numbers, kept byte for byte
+  std::unique_ptr<std::string> unknown_;  // stored-form fields of unknown numbers, rarely any
   static thread_local int indent;
 };
 

@@ -16,7 +16,7 @@ namespace csonblocks {
 #ifndef CSON_PLAIN_HEAP
 namespace {
 
-constexpr size_t kClasses[] = {96, 160};
+constexpr size_t kClasses[] = {64, 136};  // an object and an element with their counts, exactly
 constexpr size_t kChunk = 64 * 1024;
 
 struct FreeBlock {
@@ -70,6 +70,12 @@ void* Allocate(size_t size) {
   if (!t_lists.head[c]) Refill(c);
   FreeBlock* b = t_lists.head[c];
   t_lists.head[c] = b->next;
+  // Blocks come back in the order their objects were dropped, long since out of the cache:
+  // ask for the next one now, so that taking it does not wait on memory.
+  if (FreeBlock* next = b->next) {
+    const char* at = reinterpret_cast<const char*>(next);
+    for (size_t off = 0; off < kClasses[c]; off += 64) __builtin_prefetch(at + off, 1);
+  }
   return b;
 }
 

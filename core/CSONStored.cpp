@@ -54,7 +54,7 @@ struct CSONAccess {
       size_t s = ElementSize(*e, sizes);
       total += 1 + CodedOutputStream::VarintSize64(s) + s;
     }
-    total += 2 + 2 + c.unknown_.size();
+    total += 2 + 2 + (c.unknown_ ? c.unknown_->size() : 0);
     sizes[slot] = total;
     return total;
   }
@@ -96,8 +96,9 @@ struct CSONAccess {
     *p++ = c.isSorted_ ? 1 : 0;
     p = CodedOutputStream::WriteTagToArray(Tag(3, WireFormatLite::WIRETYPE_VARINT), p);
     *p++ = 0;
-    std::memcpy(p, c.unknown_.data(), c.unknown_.size());
-    return p + c.unknown_.size();
+    if (!c.unknown_) return p;
+    std::memcpy(p, c.unknown_->data(), c.unknown_->size());
+    return p + c.unknown_->size();
   }
 
   static uint8_t* WriteElement(const CSON::Element& e, const size_t*& size, uint8_t* p) {
@@ -200,7 +201,8 @@ struct CSONAccess {
           break;
         }
         default:
-          if (!KeepUnknown(in, tag, base, start, c.unknown_)) return false;
+          if (!c.unknown_) c.unknown_ = std::make_unique<std::string>();
+          if (!KeepUnknown(in, tag, base, start, *c.unknown_)) return false;
       }
     }
   }
