@@ -52,10 +52,13 @@ void Refill(int c) {
     std::lock_guard<std::mutex> lock(ChunkMutex());
     Chunks().push_back(chunk);
   }
+  // Linked so that a new chunk is handed out in ascending order, which the processor's own
+  // prefetching follows when the blocks are later read in the order they were made.
   size_t block = kClasses[c];
+  size_t count = kChunk / block;
   FreeBlock* head = t_lists.head[c];
-  for (size_t off = 0; off + block <= kChunk; off += block) {
-    auto* b = reinterpret_cast<FreeBlock*>(chunk + off);
+  for (size_t k = count; k-- > 0;) {
+    auto* b = reinterpret_cast<FreeBlock*>(chunk + k * block);
     b->next = head;
     head = b;
   }
