@@ -1,6 +1,7 @@
 // CSON and JSON text. The reader builds CSON straight from one pass over the text, without an
 // intermediate document; the writer writes the compact text the game server and the save files
 // expect, byte for byte (pure ASCII, \u escapes of UTF-16 code units, round-trip floats).
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -461,11 +462,45 @@ void WriteString(Out& out, std::string_view s) {
   *p++ = '"';
   size_t i = 0;
   const size_t n = s.size();
+  constexpr uint64_t kOnes = ~uint64_t{0} / 255;
+  constexpr uint64_t kHighs = kOnes * 0x80;
   while (i < n) {
+    // Eight plain characters at a time: none below 0x20, none from 0x7F up, no quote or
+    // backslash.
+    while (std::endian::native == std::endian::little && i + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      uint64_t quote = w ^ (kOnes * '"');
+      uint64_t slash = w ^ (kOnes * '\\');
+      uint64_t special = (((w - kOnes * 0x20) & ~w) | ((w + kOnes) | w) | ((quote - kOnes) & ~quote) |
+                          ((slash - kOnes) & ~slash)) &
+                         kHighs;
+      std::memcpy(p, &w, 8);  // room for it: every input byte may take up to twelve
+      if (special) {
+        // The lowest flagged byte is a real one (the false flags only sit above a real one).
+        size_t plain = static_cast<size_t>(std::countr_zero(special)) / 8;
+        p += plain;
+        i += plain;
+        break;
+      }
+      p += 8;
+      i += 8;
+    }
+    if (i >= n) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') {
       *p++ = static_cast<char>(c);
       ++i;
+      continue;
+    }
+    // The common three-byte characters (CJK among them), where no check beyond the two
+    // continuation bytes is needed: leads E1-EC and EE-EF have no overlong or surrogate forms.
+    if (((c >= 0xE1 && c <= 0xEC) || c >= 0xEE) && c <= 0xEF && i + 2 < n &&
+        (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 && (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80) {
+      uint32_t cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                    (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+      p = PutUnit(p, cp);
+      i += 3;
       continue;
     }
     if (c < 0x80) {
