@@ -462,31 +462,7 @@ void WriteString(Out& out, std::string_view s) {
   *p++ = '"';
   size_t i = 0;
   const size_t n = s.size();
-  constexpr uint64_t kOnes = ~uint64_t{0} / 255;
-  constexpr uint64_t kHighs = kOnes * 0x80;
   while (i < n) {
-    // Eight plain characters at a time: none below 0x20, none from 0x7F up, no quote or
-    // backslash.
-    while (std::endian::native == std::endian::little && i + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
-      uint64_t quote = w ^ (kOnes * '"');
-      uint64_t slash = w ^ (kOnes * '\\');
-      uint64_t special = (((w - kOnes * 0x20) & ~w) | ((w + kOnes) | w) | ((quote - kOnes) & ~quote) |
-                          ((slash - kOnes) & ~slash)) &
-                         kHighs;
-      std::memcpy(p, &w, 8);  // room for it: every input byte may take up to twelve
-      if (special) {
-        // The lowest flagged byte is a real one (the false flags only sit above a real one).
-        size_t plain = static_cast<size_t>(std::countr_zero(special)) / 8;
-        p += plain;
-        i += plain;
-        break;
-      }
-      p += 8;
-      i += 8;
-    }
-    if (i >= n) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') {
       *p++ = static_cast<char>(c);
