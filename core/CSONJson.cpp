@@ -381,7 +381,7 @@ struct WorkBuffer {
   size_t capacity = 0;
   bool inUse = false;
 };
-constexpr size_t kKeptBuffer = 8u << 20;
+constexpr size_t kKeptBuffer = 4u << 20;
 
 WorkBuffer& ThreadBuffer() {
   thread_local WorkBuffer buffer;
