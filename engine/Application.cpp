@@ -31,7 +31,6 @@ AppState& S() {
 std::atomic<bool> g_quit{false};
 std::atomic<int32_t> g_exitCode{0};
 std::atomic<int32_t> g_collects{0};
-std::atomic<int32_t> g_unloads{0};
 
 int32_t ReadMemInfoMb() {
   std::ifstream in("/proc/meminfo");
@@ -105,7 +104,7 @@ void Application::ResetForTests() {
   g_quit = false;
   g_exitCode = 0;
   g_collects = 0;
-  g_unloads = 0;
+  Resources::ResetUnloadCount();
 }
 
 int32_t SystemInfo::systemMemorySize() {
@@ -130,8 +129,6 @@ std::string SystemInfo::operatingSystem() {
 
 void GC::Collect() { ++g_collects; }
 int32_t GC::CollectCount() { return g_collects; }
-void Resources::UnloadUnusedAssets() { ++g_unloads; }
-int32_t Resources::UnloadUnusedAssetsCount() { return g_unloads; }
 
 int32_t Screen::sleepTimeout() { return S().sleepTimeout; }
 void Screen::sleepTimeout(int32_t value) { S().sleepTimeout = value; }

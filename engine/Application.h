@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/Resources.h"
 #include "engine/Screen.h"
 
 namespace engine {
@@ -71,12 +72,6 @@ class GC {
  public:
   static void Collect();
   static int32_t CollectCount();
-};
-
-class Resources {
- public:
-  static void UnloadUnusedAssets();
-  static int32_t UnloadUnusedAssetsCount();
 };
 
 }  // namespace engine

@@ -8,3 +8,13 @@ std::optional<std::string> CPlayerSetting::LastPlayerId() {
 }
 
 std::string CPlayerSetting::LastServerId() { return engine::PlayerPrefs::GetString("LastServerId", ""); }
+
+namespace {
+std::string& LanguageSlot() {
+  static std::string language = "zh-cn";
+  return language;
+}
+}  // namespace
+
+std::string CPlayerSetting::Language() { return LanguageSlot(); }
+void CPlayerSetting::Language(std::string code) { LanguageSlot() = std::move(code); }

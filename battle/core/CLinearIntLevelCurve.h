@@ -1,0 +1,34 @@
+#pragma once
+// A stat over unit levels, interpolated linearly between the listed levels.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/RecordFields.h"
+
+class CLinearIntLevelCurve {
+ public:
+  std::vector<int32_t> Values;
+  std::vector<int32_t> Levels;
+  std::string extensionObject;
+
+  // For the first i with L(i) <= level < L(i+1): V(i) + t (V(i+1) - V(i)), t clamped to 0..1, in
+  // float, rounded half to even; otherwise the first value, 0 when empty.
+  int32_t GetValue(int32_t level) const {
+    for (size_t i = 0; i + 1 < Levels.size() && i + 1 < Values.size(); ++i) {
+      if (Levels[i] <= level && level < Levels[i + 1]) {
+        float t = static_cast<float>(level - Levels[i]) / static_cast<float>(Levels[i + 1] - Levels[i]);
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        float v = static_cast<float>(Values[i]) + t * static_cast<float>(Values[i + 1] - Values[i]);
+        return static_cast<int32_t>(std::nearbyint(v));
+      }
+    }
+    return Values.empty() ? 0 : Values[0];
+  }
+
+  static constexpr auto Fields() {
+    return std::tuple{record::Member("Values", &CLinearIntLevelCurve::Values).Number(1),
+                      record::Member("Levels", &CLinearIntLevelCurve::Levels).Number(2)};
+  }
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The database of unit asset records, the data asset "_UnitAssetDatabase_Global". Its single part
+// holds the records as one protocol-buffer message (CB_UnitAssetDatabase::Stored).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "battle/units/CB_UnitAsset.h"
+#include "core/RecordFields.h"
+#include "engine/IEnumerator.h"
+#include "engine/Resources.h"
+
+class CB_UnitAssetDatabase {
+ public:
+  static constexpr const char* EMPTY_UNITASSET = "_UnitAsset_Empty";
+  static constexpr const char* GLOBAL_ID = "_UnitAssetDatabase_Global";
+
+  struct CUnitAssetData {
+    std::string Id;
+    std::shared_ptr<CB_UnitAsset> UnitAsset;
+    std::string extensionObject;
+    static constexpr auto Fields() {
+      return std::tuple{record::Member("Id", &CUnitAssetData::Id).Number(1),
+                        record::Member("UnitAsset", &CUnitAssetData::UnitAsset).Number(2)};
+    }
+  };
+  // The stored message of the database.
+  struct Stored {
+    std::vector<CUnitAssetData> UnitAssets;
+    std::string extensionObject;
+    static constexpr auto Fields() { return std::tuple{record::Member("UnitAssets", &Stored::UnitAssets).Number(1)}; }
+  };
+
+  std::vector<CUnitAssetData> UnitAssets;
+
+  // The global database, taken from the asset loader's immediate form when none is held.
+  static std::shared_ptr<CB_UnitAssetDatabase> Get();
+  // The record of that id; else the record "_UnitAsset_Empty"; else null.
+  std::shared_ptr<CB_UnitAsset> GetUnitAsset(std::string_view id) const;
+  // Step task: with reload drops the held database; loads it when none is held.
+  static engine::IEnumerator Load(bool reload);
+  // Forgets the held database (tests).
+  static void Reset();
+
+  static std::shared_ptr<CB_UnitAssetDatabase> FromDataAsset(const engine::DataAsset& data);
+  static std::string Encode(const Stored& stored);
+
+ private:
+  static std::shared_ptr<CB_UnitAssetDatabase>& Global();
+};

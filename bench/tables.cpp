@@ -1,0 +1,174 @@
+// Design tables: the whole large synthetic set loaded by the registry on five workers, and the
+// per-worker pipeline (decrypt, gunzip, decode into records) in bytes of decoded messages a second.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "data/CDatabase.h"
+#include "data/CGameSetting.h"
+#include "data/TablePartCodec.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/TempDir.h"
+#include "engine/Time.h"
+
+namespace {
+
+constexpr int kRowsPerTable = 5000;
+
+// The synthetic set, generated once by the table compiler.
+const std::string& SyntheticSet() {
+  static engine::TempDir dir;
+  static bool made = [] {
+    std::string cmd = std::string(CLIENT_TABLEC) + " --synthetic " + std::to_string(kRowsPerTable) + " --out " + dir.path();
+    return std::system(cmd.c_str()) == 0;
+  }();
+  if (!made) std::abort();
+  return dir.path();
+}
+
+long ResidentBytes() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * 4096;
+}
+
+// Sum of the decoded messages of every table of the set.
+size_t DecodedBytes() {
+  size_t total = 0;
+  for (const char* id : {"_db_unit", "_db_action", "_db_actionanimation", "_db_buff", "_db_item", "_db_level", "_db_recipe",
+                         "_db_chapter", "_db_branch", "_db_story", "_db_localization"}) {
+    auto data = engine::Resources::LoadData(id);
+    for (const auto& part : data ? data->parts : std::vector<std::shared_ptr<engine::TextAsset>>{}) {
+      std::string message, error;
+      if (TablePartCodec::Decode(part->bytes, part->name, message, error)) total += message.size();
+    }
+  }
+  return total;
+}
+
+void LoadOnce() {
+  engine::Engine::ResetForTests();
+  CDatabase::UnloadAll();
+  CGameSetting::Init();
+  auto* db = engine::GameObject::Create("CDatabase")->AddComponent<CDatabase>();
+  auto task = db->StartCoroutine(db->LoadAssetOnEnteringGame(true));
+  while (!task.IsDone()) {
+    engine::Engine::Step(1.0f / 60.0f);
+    if (engine::BackgroundWorker::Running() > 0) std::this_thread::yield();
+  }
+}
+
+// Memory of the loaded tables against their decoded message size (run first, in a fresh process).
+void BM_TablesInMemory(benchmark::State& state) {
+  engine::Resources::SetRoot(SyntheticSet());
+  size_t decoded = DecodedBytes();
+  long before = ResidentBytes();
+  for (auto _ : state) LoadOnce();
+  long after = ResidentBytes();
+  state.counters["decoded_MB"] = static_cast<double>(decoded) / 1e6;
+  state.counters["resident_growth_MB"] = static_cast<double>(after - before) / 1e6;
+  state.counters["ratio"] = decoded ? static_cast<double>(after - before) / static_cast<double>(decoded) : 0.0;
+}
+BENCHMARK(BM_TablesInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RegistryLoadsLargeSet(benchmark::State& state) {
+  engine::Resources::SetRoot(SyntheticSet());
+  size_t rows = 0;
+  double longestFrame = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    engine::Engine::ResetForTests();
+    CDatabase::UnloadAll();
+    CGameSetting::Init();
+    auto* db = engine::GameObject::Create("CDatabase")->AddComponent<CDatabase>();
+    db->maxAsyncNum = 5;
+    auto task = db->StartCoroutine(db->LoadAssetOnEnteringGame(true));
+    while (!task.IsDone()) {
+      auto t0 = std::chrono::steady_clock::now();
+      engine::Engine::Step(1.0f / 60.0f);
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      longestFrame = std::max(longestFrame, ms);
+      ++frames;
+      if (engine::BackgroundWorker::Running() > 0) std::this_thread::yield();
+    }
+    rows = CDatabase::Unit().GetAllData().size() + CDatabase::Action().GetAllData().size() + CDatabase::Buff().GetAllData().size();
+    if (!CDatabase::FailedTables().empty()) state.SkipWithError("a table failed to load");
+  }
+  state.counters["rows_unit_action_buff"] = static_cast<double>(rows);
+  // The main thread keeps stepping frames while the workers decode.
+  state.counters["longest_frame_ms"] = longestFrame;
+  state.counters["frames_per_load"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  CDatabase::UnloadAll();
+  engine::Engine::ResetForTests();
+}
+BENCHMARK(BM_RegistryLoadsLargeSet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One worker's work for whole tables: every part decrypted, inflated and decoded into rows.
+template <class Table>
+void BM_PartPipeline(benchmark::State& state) {
+  engine::Resources::SetRoot(SyntheticSet());
+  auto data = engine::Resources::LoadData(Table::kAssetId);
+  if (!data) {
+    state.SkipWithError("no synthetic table");
+    return;
+  }
+  size_t decoded = 0;
+  for (const auto& part : data->parts) {
+    std::string message, error;
+    TablePartCodec::Decode(part->bytes, part->name, message, error);
+    decoded += message.size();
+  }
+  auto table = Table::FromDataAsset(*data);
+  for (auto _ : state) {
+    typename Table::RowList rows;
+    for (const auto& part : table->m_Data) table->AppendDataTo(rows, part->bytes, part->name);
+    benchmark::DoNotOptimize(rows.data());
+    state.PauseTiming();  // freeing the rows is not part of the load
+    rows.clear();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(decoded));
+  state.counters["decoded_bytes"] = static_cast<double>(decoded);
+}
+BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Unit)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Action)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Buff)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Chapter)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The first two steps alone (decrypt and gunzip), to show what the record decoding adds.
+void BM_DecryptInflateOnly(benchmark::State& state) {
+  engine::Resources::SetRoot(SyntheticSet());
+  auto data = engine::Resources::LoadData("_db_unit");
+  if (!data) {
+    state.SkipWithError("no synthetic table");
+    return;
+  }
+  size_t decoded = 0;
+  for (auto _ : state) {
+    decoded = 0;
+    for (const auto& part : data->parts) {
+      std::string message, error;
+      TablePartCodec::Decode(part->bytes, part->name, message, error);
+      decoded += message.size();
+      benchmark::DoNotOptimize(message.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(decoded));
+}
+BENCHMARK(BM_DecryptInflateOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace

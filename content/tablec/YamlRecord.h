@@ -1,0 +1,98 @@
+#pragma once
+// Reads a record from its readable YAML source through the record's member declaration: every
+// key of a YAML mapping must name a stored member (its key in the declaration). Errors throw
+// std::runtime_error naming the place.
+#include <yaml-cpp/yaml.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/CSON.h"
+#include "core/EnumNames.h"
+#include "core/RecordFields.h"
+
+namespace yamlrecord {
+
+[[noreturn]] inline void Fail(const std::string& where, const std::string& what) { throw std::runtime_error(where + ": " + what); }
+
+template <class T>
+struct IsList : std::false_type {};
+template <class U, class A>
+struct IsList<std::vector<U, A>> : std::true_type {
+  using Element = U;
+};
+
+template <class T>
+struct IsShared : std::false_type {};
+template <class U>
+struct IsShared<std::shared_ptr<U>> : std::true_type {
+  using Element = U;
+};
+
+template <record::Record T>
+void Read(const YAML::Node& node, T& obj, const std::string& where);
+
+template <class M>
+void ReadValue(const YAML::Node& node, M& m, const std::string& where) {
+  try {
+    if constexpr (std::is_same_v<M, std::shared_ptr<CSON>>) {
+      if (node.IsMap())
+        m = CSON::LoadCSONByYaml(node);
+      else if (node.IsSequence())
+        m = CSON::LoadCSONArrayByYaml(node);
+      else if (node.IsNull())
+        m = std::make_shared<CSON>();
+      else
+        Fail(where, "expected a mapping or a sequence");
+      if (!m) Fail(where, "parameter object too large or too deep");
+    } else if constexpr (IsShared<M>::value) {
+      m = std::make_shared<typename IsShared<M>::Element>();
+      ReadValue(node, *m, where);
+    } else if constexpr (IsList<M>::value) {
+      if (!node.IsSequence()) Fail(where, "expected a sequence");
+      m.clear();
+      for (size_t i = 0; i < node.size(); ++i) {
+        typename IsList<M>::Element e{};
+        ReadValue(node[i], e, where + "[" + std::to_string(i) + "]");
+        m.push_back(std::move(e));
+      }
+    } else if constexpr (record::Record<M>) {
+      Read(node, m, where);
+    } else if constexpr (std::is_enum_v<M>) {
+      if constexpr (NamedEnum<M>) {
+        if (auto v = enumnames::Parse<M>(node.Scalar())) {
+          m = *v;
+          return;
+        }
+      }
+      m = static_cast<M>(node.as<int32_t>());
+    } else if constexpr (std::is_same_v<M, std::optional<std::string>>) {
+      m = node.as<std::string>();
+    } else {
+      m = node.as<M>();
+    }
+  } catch (const YAML::Exception& e) {
+    Fail(where, std::string("bad value: ") + e.what());
+  }
+}
+
+template <record::Record T>
+void Read(const YAML::Node& node, T& obj, const std::string& where) {
+  if (!node.IsMap()) Fail(where, "expected a mapping");
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    const std::string key = it->first.as<std::string>();
+    bool found = false;
+    record::VisitFields(obj, [&](const auto& field, auto& member) {
+      if (found || field.number <= 0 || field.Ignored() || field.key != key) return;
+      found = true;
+      ReadValue(it->second, member, where + "." + key);
+    });
+    if (!found) Fail(where, "unknown field \"" + key + "\"");
+  }
+}
+
+}  // namespace yamlrecord

@@ -1,0 +1,166 @@
+#pragma once
+// Rows of the action table (message "ActionData") with their descriptor and baked record, and the
+// list message "ActionList".
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/RecordFields.h"
+#include "data/CDatabaseRow.h"
+#include "data/ParamObject.h"
+
+enum class EB_ActionType : int32_t { None = 0, Move = 1, Hit = 2, Wait = 3, Channeling = 4, Skip = 5 };
+enum class EActionCategory : int32_t { CARD = 0, MOVE = 1, WAIT = 2, DISCARD = 3, SKILL = 4, OTHER = 5 };
+enum class EActionChainPhase : int32_t { END = 0, INTERMEDIATE = 1 };
+// Row values that buffs may adjust through their action-parameter hook.
+enum class EActionDataParameter : int32_t { SPCost = 0, Delay = 1, MaxActionDistance = 2, MinActionDistance = 3, Radius = 4 };
+
+template <>
+struct EnumNameTable<EB_ActionType> {
+  static constexpr EnumEntry<EB_ActionType> entries[] = {
+      {EB_ActionType::None, "None"}, {EB_ActionType::Move, "Move"},         {EB_ActionType::Hit, "Hit"},
+      {EB_ActionType::Wait, "Wait"}, {EB_ActionType::Channeling, "Channeling"}, {EB_ActionType::Skip, "Skip"}};
+};
+template <>
+struct EnumNameTable<EActionCategory> {
+  static constexpr EnumEntry<EActionCategory> entries[] = {
+      {EActionCategory::CARD, "CARD"},       {EActionCategory::MOVE, "MOVE"},   {EActionCategory::WAIT, "WAIT"},
+      {EActionCategory::DISCARD, "DISCARD"}, {EActionCategory::SKILL, "SKILL"}, {EActionCategory::OTHER, "OTHER"}};
+};
+template <>
+struct EnumNameTable<EActionChainPhase> {
+  static constexpr EnumEntry<EActionChainPhase> entries[] = {{EActionChainPhase::END, "END"},
+                                                             {EActionChainPhase::INTERMEDIATE, "INTERMEDIATE"}};
+};
+template <>
+struct EnumNameTable<EActionDataParameter> {
+  static constexpr EnumEntry<EActionDataParameter> entries[] = {
+      {EActionDataParameter::SPCost, "SPCost"},
+      {EActionDataParameter::Delay, "Delay"},
+      {EActionDataParameter::MaxActionDistance, "MaxActionDistance"},
+      {EActionDataParameter::MinActionDistance, "MinActionDistance"},
+      {EActionDataParameter::Radius, "Radius"}};
+};
+
+class CB_ActionDescriptor {
+ public:
+  enum class EType : int32_t { NONE = 0, WEAPON = 1, CHAR_WEAPON = 2, SKILL = 3, TOKEN = 4 };
+
+  std::string m_id;
+  std::vector<std::string> m_unitClass;
+  int32_t m_rarity = 0;
+  std::string m_iconAssetId;
+  std::string m_fullIconAssetId;
+  EType m_type = EType::NONE;
+  std::string extensionObject;
+
+  // A member copy.
+  std::shared_ptr<CB_ActionDescriptor> Clone() const { return std::make_shared<CB_ActionDescriptor>(*this); }
+
+  // Localised texts ("Card", id, field): the name, the name with every blank tripled for cut-ins,
+  // and the description trimmed of surrounding white space.
+  std::string m_name() const;
+  std::string m_cutinName() const;
+  std::string m_desc() const;
+
+  static constexpr auto Fields() {
+    using D = CB_ActionDescriptor;
+    return std::tuple{record::Member("m_id", &D::m_id).Key("ID").Number(1),
+                      record::Member("m_unitClass", &D::m_unitClass).Key("UnitClass").Number(2),
+                      record::Member("m_rarity", &D::m_rarity).Key("Rarity").Number(3),
+                      record::Member("m_iconAssetId", &D::m_iconAssetId).Key("IconAssetId").Number(4),
+                      record::Member("m_fullIconAssetId", &D::m_fullIconAssetId).Key("FullIconAssetId").Number(5),
+                      record::Member("m_type", &D::m_type).Key("Type").Number(6)};
+  }
+};
+
+template <>
+struct EnumNameTable<CB_ActionDescriptor::EType> {
+  using E = CB_ActionDescriptor::EType;
+  static constexpr EnumEntry<E> entries[] = {
+      {E::NONE, "NONE"}, {E::WEAPON, "WEAPON"}, {E::CHAR_WEAPON, "CHAR_WEAPON"}, {E::SKILL, "SKILL"}, {E::TOKEN, "TOKEN"}};
+};
+
+class CB_ActionData_BakedData {
+ public:
+  std::vector<std::string> m_ActionTag;
+  std::vector<CDatabaseRow> m_SubDatabaseIds;
+  std::vector<std::string> m_preloadWeapon;
+  std::vector<std::string> m_preloadAnimation;
+  std::vector<std::string> m_preloadbuff;
+  int32_t iid = 0;
+  std::string extensionObject;
+
+  // Exact, case-sensitive tag test.
+  bool ContainTag(std::string_view tag) const;
+  bool m_channel() const { return ContainTag("Channel"); }
+  // A member copy.
+  std::shared_ptr<CB_ActionData_BakedData> Clone() const { return std::make_shared<CB_ActionData_BakedData>(*this); }
+
+  static constexpr auto Fields() {
+    using B = CB_ActionData_BakedData;
+    return std::tuple{record::Member("m_ActionTag", &B::m_ActionTag).Key("ActionTag").Number(1),
+                      record::Member("m_SubDatabaseIds", &B::m_SubDatabaseIds).Key("subDatabaseRow").Number(2),
+                      record::Member("m_preloadWeapon", &B::m_preloadWeapon).Key("preloadweapon").Number(3),
+                      record::Member("m_preloadAnimation", &B::m_preloadAnimation).Key("preloadeffect").Number(4),
+                      record::Member("m_preloadbuff", &B::m_preloadbuff).Key("preloadbuff").Number(5),
+                      record::Member("iid", &B::iid).Key("iid").Number(6)};
+  }
+};
+
+class CB_ActionData : public IAssetDependencyList {
+ public:
+  std::shared_ptr<CB_ActionDescriptor> m_desc = std::make_shared<CB_ActionDescriptor>();
+  std::shared_ptr<CB_ActionData_BakedData> m_bakedData = std::make_shared<CB_ActionData_BakedData>();
+  int32_t m_SP = 9999;
+  int32_t m_Delay = 9999;
+  EB_ActionType m_actionType = EB_ActionType::None;
+  std::shared_ptr<CSON> _param;
+  EActionCategory m_category = EActionCategory::CARD;
+  EActionChainPhase m_actionChainPhase = EActionChainPhase::END;
+  std::string extensionObject;
+
+  const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
+  void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
+  const std::string& RowId() const {
+    static const std::string none;
+    return m_desc ? m_desc->m_id : none;
+  }
+
+  // A copy with its own parameter object; descriptor and baked record are member copies.
+  std::shared_ptr<CB_ActionData> Clone();
+  // Reads the descriptor id, SP, delay, parameters and tags from an object (missing keys are
+  // added to it as empty elements); other members keep their values.
+  void FromCSON(CSON& cson);
+  void ToCSON(CSON& cson);
+  // Ordinal order of descriptor ids.
+  int CompareTo(const CB_ActionData* other) const;
+
+  void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
+  std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override;
+
+  std::string m_name() const { return m_desc ? m_desc->m_name() : std::string(); }
+  // The descriptor's description with its parameters filled from m_param.
+  std::string m_description();
+
+  static constexpr auto Fields() {
+    using A = CB_ActionData;
+    return std::tuple{record::Member("m_desc", &A::m_desc).Key("Desc").Number(1),
+                      record::Member("m_bakedData", &A::m_bakedData).Key("BakedData").Number(2),
+                      record::Member("m_SP", &A::m_SP).Key("SP").Number(3),
+                      record::Member("m_Delay", &A::m_Delay).Key("Delay").Number(4),
+                      record::Member("m_actionType", &A::m_actionType).Key("ActionType").Number(5),
+                      record::Member("_param", &A::_param).Key("Param").Number(6),
+                      record::Member("m_category", &A::m_category).Key("Category").Number(7),
+                      record::Member("m_actionChainPhase", &A::m_actionChainPhase).Key("ActionChainPhase").Number(8)};
+  }
+};
+
+struct CB_ActionList {
+  std::vector<std::shared_ptr<CB_ActionData>> actionList;
+  std::string extensionObject;
+  static constexpr auto Fields() {
+    return std::tuple{record::Member("actionList", &CB_ActionList::actionList).Key("ActionList").Number(1)};
+  }
+};

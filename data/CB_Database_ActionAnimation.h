@@ -1,0 +1,23 @@
+#pragma once
+// The table asset "_db_actionanimation".
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/CB_Database_ActionAnimationData.h"
+#include "data/IB_Database.h"
+
+class CB_Database_ActionAnimation : public IB_Database<CB_Database_ActionAnimationData> {
+ public:
+  static constexpr const char* kAssetId = "_db_actionanimation";
+  static constexpr std::string_view kClassName = "CB_Database_ActionAnimation";
+
+  // The table asset from the asset loader's immediate form.
+  static std::shared_ptr<CB_Database_ActionAnimation> Get();
+  static std::shared_ptr<CB_Database_ActionAnimation> FromDataAsset(const engine::DataAsset& data) { return Make<CB_Database_ActionAnimation>(data); }
+
+  // Indexer by id: the first row in stored order with that id.
+  RowPtr Item(std::string_view id) override;
+  std::string_view ClassName() const override { return kClassName; }
+  void AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Rows of the action-animation table (message "ActionAnimation") and the list message
+// "ActionAnimationList".
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/RecordFields.h"
+#include "data/CDatabaseRow.h"
+#include "data/ParamObject.h"
+
+class CB_Database_ActionAnimationData : public IAssetDependencyList {
+ public:
+  std::string m_id;
+  std::shared_ptr<CSON> m_ActionAnimationData;  // an empty object when the row has none
+  std::string extensionObject;
+
+  CB_Database_ActionAnimationData();
+  const std::string& RowId() const { return m_id; }
+
+  // BATTLE and FULL: every id of the parameter array "Sequence", in order.
+  void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
+  std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override { return std::nullopt; }
+
+  static constexpr auto Fields() {
+    using A = CB_Database_ActionAnimationData;
+    return std::tuple{record::Member("m_id", &A::m_id).Key("ID").Number(1),
+                      record::Member("m_ActionAnimationData", &A::m_ActionAnimationData).Key("Param").Number(2)};
+  }
+};
+
+struct CB_Database_ActionAnimationList {
+  std::vector<std::shared_ptr<CB_Database_ActionAnimationData>> m_actionAnimation;
+  std::string extensionObject;
+  static constexpr auto Fields() {
+    return std::tuple{record::Member("m_actionAnimation", &CB_Database_ActionAnimationList::m_actionAnimation)
+                          .Key("ActionAnimationList")
+                          .Number(1)};
+  }
+};

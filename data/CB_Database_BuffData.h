@@ -1,0 +1,34 @@
+#pragma once
+// Rows of the buff table (message "BuffData") and the list message "BuffList".
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/RecordFields.h"
+
+class CSON;
+
+class CB_Database_BuffData {
+ public:
+  std::string m_id;
+  std::shared_ptr<CSON> m_buffData;
+  std::string extensionObject;
+
+  const std::string& RowId() const { return m_id; }
+  // Ordinal order of ids; a missing other row counts as the empty id.
+  int CompareTo(const CB_Database_BuffData* other) const;
+
+  static constexpr auto Fields() {
+    using B = CB_Database_BuffData;
+    return std::tuple{record::Member("m_id", &B::m_id).Key("ID").Number(1),
+                      record::Member("m_buffData", &B::m_buffData).Key("Param").Number(2)};
+  }
+};
+
+struct CB_Database_BuffList {
+  std::vector<std::shared_ptr<CB_Database_BuffData>> m_buffs;
+  std::string extensionObject;
+  static constexpr auto Fields() {
+    return std::tuple{record::Member("m_buffs", &CB_Database_BuffList::m_buffs).Key("BuffList").Number(1)};
+  }
+};

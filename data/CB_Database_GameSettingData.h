@@ -1,0 +1,33 @@
+#pragma once
+// The row view of the game settings (message "GameSettingData", list "GameSettingList").
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/RecordFields.h"
+
+class CSON;
+
+class CB_Database_GameSettingData {
+ public:
+  std::string m_id;
+  std::shared_ptr<CSON> m_gameSettingData;
+  std::string extensionObject;
+
+  const std::string& RowId() const { return m_id; }
+  int CompareTo(const CB_Database_GameSettingData* other) const;
+
+  static constexpr auto Fields() {
+    using G = CB_Database_GameSettingData;
+    return std::tuple{record::Member("m_id", &G::m_id).Key("ID").Number(1),
+                      record::Member("m_gameSettingData", &G::m_gameSettingData).Key("Param").Number(2)};
+  }
+};
+
+struct CB_Database_GameSettingList {
+  std::vector<std::shared_ptr<CB_Database_GameSettingData>> m_gameSettings;
+  std::string extensionObject;
+  static constexpr auto Fields() {
+    return std::tuple{record::Member("m_gameSettings", &CB_Database_GameSettingList::m_gameSettings).Key("GameSettingList").Number(1)};
+  }
+};

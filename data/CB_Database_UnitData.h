@@ -1,0 +1,161 @@
+#pragma once
+// Rows of the unit table (message "UnitData") and its list message "UnitList".
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/core/CDiscreteLevelCurve.h"
+#include "battle/core/CLinearIntLevelCurve.h"
+#include "core/RecordFields.h"
+#include "data/CDatabaseRow.h"
+#include "data/ParamObject.h"
+
+class CB_UnitAsset;
+
+// Data worked out by the table compiler (message "UnitData_BakedData").
+struct CB_Database_UnitData_BakedData {
+  std::vector<CDatabaseRow> m_SubDatabaseIds;
+  std::vector<std::string> m_preloadWeapon;
+  std::vector<std::string> m_preloadBuff;
+  int32_t iid = 0;
+  std::string extensionObject;
+
+  static constexpr auto Fields() {
+    using B = CB_Database_UnitData_BakedData;
+    return std::tuple{record::Member("m_SubDatabaseIds", &B::m_SubDatabaseIds).Key("subDatabaseRow").Number(1),
+                      record::Member("m_preloadWeapon", &B::m_preloadWeapon).Key("preloadWeapon").Number(2),
+                      record::Member("m_preloadBuff", &B::m_preloadBuff).Key("preloadBuff").Number(3),
+                      record::Member("iid", &B::iid).Key("iid").Number(4)};
+  }
+};
+
+class CB_Database_UnitData : public IAssetDependencyList {
+ public:
+  static constexpr int32_t DataOffset_Data = 0;
+  static constexpr int32_t DataOffset_Stat = 10;
+  static constexpr int32_t DataOffset_Param = 40;
+  static constexpr int32_t DataOffset_Asset = 50;
+
+  // The level set of a unit.
+  class IUnitLevel {
+   public:
+    virtual ~IUnitLevel() = default;
+    virtual int32_t UnitLevel() const = 0;
+    virtual int32_t SkillLevel() const = 0;
+    virtual int32_t Passive1Level() const = 0;
+    virtual int32_t Passive2Level() const = 0;
+    virtual int32_t BreakLevel() const = 0;
+    virtual int32_t ExtraStarLevel() const = 0;
+    virtual int32_t FavorabilityLevel() const = 0;
+    virtual int32_t DefenseLevel() const = 0;
+  };
+
+  std::string m_id;
+  CB_Database_UnitData_BakedData m_bakedData;
+  std::vector<std::string> m_class;
+  int32_t m_rarity = 0;
+  float _size = 0.0f;
+  bool m_block = true;
+  bool m_hole = false;
+  bool m_targetable = true;
+  bool m_tickable = true;
+  bool m_queueable = true;
+  bool m_spawnBlock = true;
+  bool m_isUnit = true;
+  CDiscreteLevelCurve m_baseDelay;
+  CDiscreteLevelCurve m_moveDistance;
+  CLinearIntLevelCurve m_hpMax;
+  CLinearIntLevelCurve m_physcialAttackPower;
+  CLinearIntLevelCurve m_magicalAttackPower;
+  CLinearIntLevelCurve m_physicalDefence;
+  CLinearIntLevelCurve m_magicalDefence;
+  CLinearIntLevelCurve m_fireResistance;
+  CLinearIntLevelCurve m_waterResistance;
+  CLinearIntLevelCurve m_toxicResistance;
+  CLinearIntLevelCurve m_electricResistance;
+  CLinearIntLevelCurve m_erosionResistance;
+  CLinearIntLevelCurve m_faintResistance;
+  std::shared_ptr<CSON> _param;
+  std::string m_prefabNId;
+  std::string m_unitAssetNId;
+  std::string m_prefabHxId;
+  std::string m_unitAssetHxId;
+  std::string extensionObject;
+
+  // Skin overrides set by other code (not stored).
+  std::optional<std::string> m_prefabSkinId;
+  std::optional<std::string> m_unitAssetSkinId;
+
+  const std::string& RowId() const { return m_id; }
+  const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
+  void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
+  float m_radius() const { return _size; }
+
+  // The skin override, else the regular id when not empty, else the alternative one.
+  std::string m_prefabId() const;
+  void m_prefabId(std::string id) { m_prefabSkinId = std::move(id); }
+  std::string m_unitAssetId() const;
+  void m_unitAssetId(std::string id) { m_unitAssetSkinId = std::move(id); }
+
+  // The unit asset record of m_unitAssetId (looked up once and kept), or null.
+  std::shared_ptr<CB_UnitAsset> UnitAsset();
+  void ClearUnitAssetCache() { _unitAsset.reset(); }
+
+  int32_t DefualtStar() const { return m_rarity - 2; }
+  bool ContainClass(const std::string& className) const;
+  bool ContainClass(const std::vector<std::string>& classNames) const;
+
+  static float GetRarityBonus(int32_t unitLevel, int32_t rarity);
+  static float GetBreakLevelBonus(int32_t breakLevel);
+  static float GetExtraStarBonus(int32_t extraStarLevel);
+
+  void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
+  std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override;
+
+  static constexpr auto Fields() {
+    using U = CB_Database_UnitData;
+    return std::tuple{
+        record::Member("m_id", &U::m_id).Key("ID").Number(1),
+        record::Member("m_bakedData", &U::m_bakedData).Key("BakedData").Number(2),
+        record::Member("m_class", &U::m_class).Key("Class").Number(3),
+        record::Member("m_rarity", &U::m_rarity).Key("Rarity").Number(4),
+        record::Member("_size", &U::_size).Key("Size").Number(11),
+        record::Member("m_block", &U::m_block).Key("Block").Number(12),
+        record::Member("m_hole", &U::m_hole).Key("Hole").Number(13),
+        record::Member("m_targetable", &U::m_targetable).Key("Targetable").Number(14),
+        record::Member("m_tickable", &U::m_tickable).Key("Tickable").Number(15),
+        record::Member("m_queueable", &U::m_queueable).Key("Queueable").Number(16),
+        record::Member("m_spawnBlock", &U::m_spawnBlock).Key("SpawnBlock").Number(17),
+        record::Member("m_isUnit", &U::m_isUnit).Key("IsUnit").Number(18),
+        record::Member("m_baseDelay", &U::m_baseDelay).Key("BaseDelay").Number(19),
+        record::Member("m_moveDistance", &U::m_moveDistance).Key("MoveDistance").Number(20),
+        record::Member("m_hpMax", &U::m_hpMax).Key("HpMax").Number(21),
+        record::Member("m_physcialAttackPower", &U::m_physcialAttackPower).Key("Str").Number(22),
+        record::Member("m_magicalAttackPower", &U::m_magicalAttackPower).Key("Int").Number(23),
+        record::Member("m_physicalDefence", &U::m_physicalDefence).Key("Def").Number(24),
+        record::Member("m_magicalDefence", &U::m_magicalDefence).Key("Res").Number(25),
+        record::Member("m_fireResistance", &U::m_fireResistance).Key("FirRes").Number(26),
+        record::Member("m_waterResistance", &U::m_waterResistance).Key("WatRes").Number(27),
+        record::Member("m_toxicResistance", &U::m_toxicResistance).Key("ToxRes").Number(28),
+        record::Member("m_electricResistance", &U::m_electricResistance).Key("EleRes").Number(29),
+        record::Member("m_erosionResistance", &U::m_erosionResistance).Key("EroRes").Number(30),
+        record::Member("m_faintResistance", &U::m_faintResistance).Key("FaiRes").Number(31),
+        record::Member("_param", &U::_param).Key("Param").Number(40),
+        record::Member("m_prefabNId", &U::m_prefabNId).Key("PrefabID").Number(51),
+        record::Member("m_unitAssetNId", &U::m_unitAssetNId).Key("UnitAsset").Number(52),
+        record::Member("m_prefabHxId", &U::m_prefabHxId).Key("PrefabIDHx").Number(53),
+        record::Member("m_unitAssetHxId", &U::m_unitAssetHxId).Key("UnitAssetHx").Number(54),
+    };
+  }
+
+ private:
+  std::shared_ptr<CB_UnitAsset> _unitAsset;
+};
+
+struct CB_UnitList {
+  std::vector<std::shared_ptr<CB_Database_UnitData>> unitList;
+  std::string extensionObject;
+  static constexpr auto Fields() { return std::tuple{record::Member("unitList", &CB_UnitList::unitList).Key("UnitList").Number(1)}; }
+};

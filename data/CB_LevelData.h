@@ -1,0 +1,46 @@
+#pragma once
+// Rows of the level table (message "LevelData") and the list message "LevelList".
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/RecordFields.h"
+#include "data/ParamObject.h"
+
+class CB_LevelData {
+ public:
+  std::string m_id;
+  std::vector<std::string> m_type;
+  std::string m_sceneName;
+  std::string m_victoryScene;
+  std::shared_ptr<CSON> _param;
+  std::string extensionObject;
+
+  const std::string& RowId() const { return m_id; }
+  const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
+  void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
+  int CompareTo(const CB_LevelData* other) const;
+  // The non-empty "Id" of every unit of every wave of "Wave" > "Wave".
+  void GetEnemyUnits(std::unordered_set<std::string>& ids);
+
+  // The localised name "Stage", id, "Name".
+  std::string m_name() const { return GetName(m_id); }
+  static std::string GetName(const std::string& levelId);
+
+  static constexpr auto Fields() {
+    using L = CB_LevelData;
+    return std::tuple{record::Member("m_id", &L::m_id).Key("ID").Number(1),
+                      record::Member("m_type", &L::m_type).Key("Type").Number(2),
+                      record::Member("m_sceneName", &L::m_sceneName).Key("SceneName").Number(3),
+                      record::Member("m_victoryScene", &L::m_victoryScene).Key("VictoryScene").Number(4),
+                      record::Member("_param", &L::_param).Key("Param").Number(5)};
+  }
+};
+
+// Message "LevelList" of the level table (the chapter table's list shares the message name).
+struct CB_LevelList {
+  std::vector<std::shared_ptr<CB_LevelData>> levelList;
+  std::string extensionObject;
+  static constexpr auto Fields() { return std::tuple{record::Member("levelList", &CB_LevelList::levelList).Key("LevelList").Number(1)}; }
+};

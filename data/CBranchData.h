@@ -1,0 +1,113 @@
+#pragma once
+// Rows of the branch table (message "BranchData") with their levels, materials and work schemes,
+// and the list message "BranchList".
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/RecordFields.h"
+#include "data/ParamObject.h"
+
+class CBranchData {
+ public:
+  class CBranchLevelData {
+   public:
+    // Message "RecipeMaterialData" of the branch table, kept apart from the recipe table's.
+    struct CBranchLevelMaterialData {
+      std::string Item;
+      int32_t Quantity = 0;
+      std::string extensionObject;
+      static constexpr auto Fields() {
+        return std::tuple{record::Member("Item", &CBranchLevelMaterialData::Item).Key("Item").Number(1),
+                          record::Member("Quantity", &CBranchLevelMaterialData::Quantity).Key("Quantity").Number(2)};
+      }
+    };
+
+    std::vector<std::shared_ptr<CSON>> Unlocked;
+    std::vector<std::shared_ptr<CSON>> Locked;
+    std::vector<CBranchLevelMaterialData> Material;
+    std::string Time;
+    std::shared_ptr<CSON> _param;
+    std::string extensionObject;
+
+    const std::shared_ptr<CSON>& Param() { return EnsureParam(_param); }
+
+    static constexpr auto Fields() {
+      using L = CBranchLevelData;
+      return std::tuple{record::Member("Unlocked", &L::Unlocked).Key("Unlock").Number(1),
+                        record::Member("Locked", &L::Locked).Key("Lock").Number(2),
+                        record::Member("Material", &L::Material).Key("Material").Number(3),
+                        record::Member("Time", &L::Time).Key("Time").Number(4),
+                        record::Member("Param", &L::_param).Key("Param").Number(5)};
+    }
+  };
+
+  class CBranchWorkScheme {
+   public:
+    std::string Id;
+    int32_t Level = 0;
+    std::string Time;
+    int32_t Stamina = 0;
+    int32_t Exp = 0;
+    std::vector<std::shared_ptr<CSON>> UnitRequirement;
+    std::shared_ptr<CSON> _drops;
+    std::shared_ptr<CSON> _param;
+    std::string Type;
+    std::string extensionObject;
+
+    const std::shared_ptr<CSON>& Drops() { return EnsureParam(_drops); }
+    const std::shared_ptr<CSON>& Param() { return EnsureParam(_param); }
+
+    std::string Name() const { return GetName(Id); }
+    std::string Desc() const { return GetDesc(Id); }
+    static std::string GetName(const std::string& id);
+    static std::string GetDesc(const std::string& id);
+
+    static constexpr auto Fields() {
+      using W = CBranchWorkScheme;
+      return std::tuple{record::Member("Id", &W::Id).Key("ID").Number(1),
+                        record::Member("Level", &W::Level).Key("Level").Number(2),
+                        record::Member("Time", &W::Time).Key("Time").Number(3),
+                        record::Member("Stamina", &W::Stamina).Key("Stamina").Number(4),
+                        record::Member("Exp", &W::Exp).Key("Exp").Number(5),
+                        record::Member("UnitRequirement", &W::UnitRequirement).Key("UnitRequirement").Number(6),
+                        record::Member("Drops", &W::_drops).Key("Drops").Number(7),
+                        record::Member("Param", &W::_param).Key("Param").Number(8),
+                        record::Member("Type", &W::Type).Key("Type").Number(9)};
+    }
+  };
+
+  std::string Id;
+  std::shared_ptr<CSON> _param;
+  std::string Region;
+  std::vector<std::shared_ptr<CBranchLevelData>> Level;
+  std::vector<std::shared_ptr<CBranchWorkScheme>> WorkScheme;
+  std::string extensionObject;
+
+  const std::string& RowId() const { return Id; }
+  const std::shared_ptr<CSON>& Param() { return EnsureParam(_param); }
+  // The level record of a level number counted from 1, or null outside 1..number of levels.
+  std::shared_ptr<CBranchLevelData> GetLevelData(int32_t level) const {
+    if (level < 1 || static_cast<size_t>(level) > Level.size()) return nullptr;
+    return Level[static_cast<size_t>(level) - 1];
+  }
+
+  std::string Name() const;
+  std::string Desc() const;
+
+  static constexpr auto Fields() {
+    using B = CBranchData;
+    return std::tuple{record::Member("Id", &B::Id).Key("ID").Number(1),
+                      record::Member("Param", &B::_param).Key("Param").Number(2),
+                      record::Member("Region", &B::Region).Key("Region").Number(3),
+                      record::Member("Level", &B::Level).Key("Level").Number(4),
+                      record::Member("WorkScheme", &B::WorkScheme).Key("WorkScheme").Number(5)};
+  }
+};
+
+struct CBranchList {
+  std::vector<std::shared_ptr<CBranchData>> BranchList;
+  std::string extensionObject;
+  static constexpr auto Fields() { return std::tuple{record::Member("BranchList", &CBranchList::BranchList).Key("BranchList").Number(1)}; }
+};

@@ -1,0 +1,290 @@
+#include "data/CDatabase.h"
+
+#include "battle/units/CB_UnitAssetDatabase.h"
+#include "core/CSON.h"
+#include "data/CGameSetting.h"
+#include "data/ParamObject.h"
+#include "services/CLocalizationManager.h"
+
+namespace {
+struct SubDatabases {
+  CDatabase::CDatabase_Item item;
+  CDatabase::CDatabase_Chapter chapter;
+  CDatabase::CDatabase_Story story;
+  CDatabase::CDatabase_Recipe recipe;
+  CDatabase::CDatabase_Level level;
+  CDatabase::CDatabase_Branch branch;
+  CDatabase::CDatabase_Buff buff;
+  CDatabase::CDatabase_Lz lz;
+  CDatabase::CDatabase_Action action;
+  CDatabase::CDatabase_ActionAnimation actionAnimation;
+  CDatabase::CDatabase_Unit unit;
+};
+SubDatabases& S() {
+  static SubDatabases s;
+  return s;
+}
+}  // namespace
+
+CDatabase::CDatabase_Item& CDatabase::Item() { return S().item; }
+CDatabase::CDatabase_Chapter& CDatabase::Chapter() { return S().chapter; }
+CDatabase::CDatabase_Story& CDatabase::Story() { return S().story; }
+CDatabase::CDatabase_Recipe& CDatabase::Recipe() { return S().recipe; }
+CDatabase::CDatabase_Level& CDatabase::Level() { return S().level; }
+CDatabase::CDatabase_Branch& CDatabase::Branch() { return S().branch; }
+CDatabase::CDatabase_Buff& CDatabase::Buff() { return S().buff; }
+CDatabase::CDatabase_Lz& CDatabase::Lz() { return S().lz; }
+CDatabase::CDatabase_Action& CDatabase::Action() { return S().action; }
+CDatabase::CDatabase_ActionAnimation& CDatabase::ActionAnimation() { return S().actionAnimation; }
+CDatabase::CDatabase_Unit& CDatabase::Unit() { return S().unit; }
+std::shared_ptr<CB_Database_Localization> CDatabase::Lzdb() { return Lz().Db(); }
+
+// ---- the registry ----
+
+// The load list, in load order.
+ILoadAssetOnEnteringGame* CDatabase::Entry(int index) {
+  switch (index) {
+    case 0: return &Lz();
+    case 1: return &Unit();
+    case 2: return &Action();
+    case 3: return &ActionAnimation();
+    case 4: return &Item();
+    case 5: return &Chapter();
+    case 6: return &Story();
+    case 7: return &Recipe();
+    case 8: return &Level();
+    case 9: return &Buff();
+    case 10: return &Branch();
+    default: return nullptr;
+  }
+}
+
+engine::IEnumerator CDatabase::LoadAssetOnEnteringGame(bool reload) {
+  if (auto settings = CGameSetting::Get()) co_yield settings->LoadAssetOnEnteringGame(reload);
+  loading_ = 0;
+  all_ = kTableCount;
+  for (int i = 0; i < kTableCount; ++i) StartCoroutine(SubLoad(i, reload));
+  while (all_ >= 1) co_yield nullptr;
+}
+
+engine::IEnumerator CDatabase::SubLoad(int index, bool reload) {
+  while (loading_ >= maxAsyncNum) co_yield nullptr;
+  ++loading_;
+  co_yield Entry(index)->LoadAssetOnEnteringGame(reload);
+  --loading_;
+  --all_;
+}
+
+void CDatabase::OnEnable() {
+  Unit().CleanCache();
+  Action().CleanCache();
+  ActionAnimation().CleanCache();
+  Item().CleanCache();
+  Chapter().CleanCache();
+  Story().CleanCache();
+  Recipe().CleanCache();
+  Level().CleanCache();
+  Buff().CleanCache();
+  Branch().CleanCache();
+  Lz().CleanCache();
+}
+
+std::vector<std::string> CDatabase::FailedTables() {
+  std::vector<std::string> failed;
+  auto check = [&](const auto& sub) {
+    if (sub.LoadFailed()) failed.emplace_back(sub.TableName());
+  };
+  check(Lz()), check(Unit()), check(Action()), check(ActionAnimation()), check(Item()), check(Chapter());
+  check(Story()), check(Recipe()), check(Level()), check(Buff()), check(Branch());
+  return failed;
+}
+
+void CDatabase::UnloadAll() {
+  Lz().Unload(), Unit().Unload(), Action().Unload(), ActionAnimation().Unload(), Item().Unload(), Chapter().Unload();
+  Story().Unload(), Recipe().Unload(), Level().Unload(), Buff().Unload(), Branch().Unload();
+}
+
+// ---- chapters ----
+
+namespace {
+template <class Map, class Lookup>
+std::shared_ptr<CB_ChapterStageData> CachedStage(Map& cache, const std::string& key, Lookup&& lookup) {
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  auto found = lookup();
+  cache.emplace(key, found);
+  return found;
+}
+}  // namespace
+
+std::shared_ptr<CB_ChapterStageData> CDatabase::CDatabase_Chapter::GetChapterStageData(std::string_view stageId) {
+  if (stageId.empty()) return nullptr;
+  return CachedStage(_ChapterStageDataCache, std::string(stageId), [&]() -> std::shared_ptr<CB_ChapterStageData> {
+    Load();
+    return Database ? Database->GetChapterStageData(stageId) : nullptr;
+  });
+}
+
+std::shared_ptr<CB_ChapterStageData> CDatabase::CDatabase_Chapter::GetChapterStageData(std::string_view chapterId,
+                                                                                       std::string_view stageId) {
+  if (chapterId.empty() && stageId.empty()) return nullptr;
+  std::string key = std::string(chapterId) + std::string(stageId);
+  return CachedStage(_ChapterStageDataCacheByChapterIdStageId, key, [&]() -> std::shared_ptr<CB_ChapterStageData> {
+    Load();
+    return Database ? Database->GetChapterStageData(chapterId, stageId) : nullptr;
+  });
+}
+
+std::shared_ptr<CB_ChapterStageData> CDatabase::CDatabase_Chapter::GetChapterStageDataByLevelId(std::string_view levelId) {
+  if (levelId.empty()) return nullptr;
+  return CachedStage(_ChapterStageDataCacheByLevelId, std::string(levelId), [&]() -> std::shared_ptr<CB_ChapterStageData> {
+    Load();
+    return Database ? Database->GetChapterStageDataByLevelId(levelId) : nullptr;
+  });
+}
+
+void CDatabase::CDatabase_Chapter::CleanCache() {
+  ISubDatabase::CleanCache();
+  _ChapterStageDataCache.clear();
+  _ChapterStageDataCacheByLevelId.clear();
+  _ChapterStageDataCacheByChapterIdStageId.clear();
+}
+
+// ---- recipes ----
+
+namespace {
+template <class Member>
+std::shared_ptr<CRecipeData> RecipeBy(CDatabase::CDatabase_Recipe& db, std::unordered_map<std::string, std::shared_ptr<CRecipeData>>& map,
+                                      std::string_view id, Member member) {
+  auto it = map.find(std::string(id));
+  if (it != map.end()) return it->second;
+  for (const auto& row : db.GetAllData()) {
+    if (row && (*row).*member == id) {
+      map.emplace(std::string(id), row);
+      return row;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<CRecipeData> CDatabase::CDatabase_Recipe::GetByItemId(std::string_view itemId) {
+  return RecipeBy(*this, itemToRecipeMap, itemId, &CRecipeData::m_blueprintId);
+}
+std::shared_ptr<CRecipeData> CDatabase::CDatabase_Recipe::GetByActionId(std::string_view actionId) {
+  return RecipeBy(*this, actionToRecipeMap, actionId, &CRecipeData::m_product);
+}
+void CDatabase::CDatabase_Recipe::CleanCache() {
+  ISubDatabase::CleanCache();
+  itemToRecipeMap.clear();
+  actionToRecipeMap.clear();
+}
+
+// ---- branches ----
+
+std::shared_ptr<CBranchData::CBranchWorkScheme> CDatabase::CDatabase_Branch::GetWorkSchemeData(std::string_view workSchemeId) {
+  for (const auto& row : GetAllData()) {
+    if (!row) continue;
+    for (const auto& scheme : row->WorkScheme)
+      if (scheme && scheme->Id == workSchemeId) return scheme;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<CBranchData> CDatabase::CDatabase_Branch::GetByRegion(std::string_view region) {
+  if (region.empty()) return nullptr;
+  for (const auto& row : GetAllData())
+    if (row && row->Region == region) return row;
+  return nullptr;
+}
+
+// ---- buffs ----
+
+void CDatabase::CDatabase_Buff::Load() {
+  if (Database) return;
+  auto asset = CAssetLoader::GetAsset<CB_Database_Buff>(_databaseId);
+  if (!asset) {
+    CLog::Error("Failed to load database: " + _databaseId);
+    return;
+  }
+  Database = asset;
+  asset->Load();
+  for (const auto& row : asset->AllRows) {
+    if (!row) continue;
+    if (row->m_buffData) SetParamId(*row->m_buffData, row->m_id);
+    Cache[row->RowId()] = row;
+  }
+}
+
+// ---- localisation ----
+
+engine::IEnumerator CDatabase::CDatabase_Lz::LoadAssetOnEnteringGame(bool reload) {
+  co_yield ISubDatabase::LoadAssetOnEnteringGame(reload);
+  CLocalizationManager::RefreshCache(Database);
+}
+
+// ---- actions and units: index ids ----
+
+namespace {
+template <class Rows, class IdOf>
+void BuildIndex(const Rows& rows, std::unordered_map<int32_t, std::string>& iidToString,
+                std::unordered_map<std::string, int32_t>& stringToIid, IdOf&& idOf) {
+  if (!iidToString.empty() || !stringToIid.empty()) return;
+  for (const auto& row : rows) {
+    if (!row) continue;
+    auto [iid, id] = idOf(*row);
+    if (iid == 0) continue;
+    iidToString[iid] = id;
+    stringToIid[id] = iid;
+  }
+}
+}  // namespace
+
+void CDatabase::CDatabase_Action::Load() {
+  ISubDatabase::Load();
+  if (!Database) return;
+  BuildIndex(Database->AllRows, iidToString, stringToIid, [](const CB_ActionData& a) {
+    return std::pair<int32_t, std::string>(a.m_bakedData ? a.m_bakedData->iid : 0, a.RowId());
+  });
+}
+void CDatabase::CDatabase_Action::CleanCache() {
+  ISubDatabase::CleanCache();
+  iidToString.clear();
+  stringToIid.clear();
+}
+std::optional<std::string> CDatabase::CDatabase_Action::GetActionIdFromActionIndexId(int32_t iid) const {
+  auto it = iidToString.find(iid);
+  return it == iidToString.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+int32_t CDatabase::CDatabase_Action::GetActionIndexIdFromActionId(std::string_view id) const {
+  auto it = stringToIid.find(std::string(id));
+  return it == stringToIid.end() ? 0 : it->second;
+}
+
+engine::IEnumerator CDatabase::CDatabase_Unit::LoadAssetOnEnteringGame(bool reload) {
+  co_yield CB_UnitAssetDatabase::Load(reload);
+  co_yield ISubDatabase::LoadAssetOnEnteringGame(reload);
+}
+void CDatabase::CDatabase_Unit::Load() {
+  if (!Database) {
+    ISubDatabase::Load();
+    CB_UnitAssetDatabase::Get();
+  }
+  if (!Database) return;
+  BuildIndex(Database->AllRows, iidToString, stringToIid, [](const CB_Database_UnitData& u) {
+    return std::pair<int32_t, std::string>(u.m_bakedData.iid, u.m_id);
+  });
+}
+void CDatabase::CDatabase_Unit::CleanCache() {
+  ISubDatabase::CleanCache();
+  iidToString.clear();
+  stringToIid.clear();
+}
+std::optional<std::string> CDatabase::CDatabase_Unit::GetUnitIdFromUnitIndexId(int32_t iid) const {
+  auto it = iidToString.find(iid);
+  return it == iidToString.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+int32_t CDatabase::CDatabase_Unit::GetUnitIndexIdFromUnitId(std::string_view id) const {
+  auto it = stringToIid.find(std::string(id));
+  return it == stringToIid.end() ? 0 : it->second;
+}

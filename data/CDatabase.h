@@ -1,0 +1,249 @@
+#pragma once
+// The registry of the design tables: one sub-database per table with a cache of rows by id, and
+// the step task that loads every table on entering the game, at most maxAsyncNum at once.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "assets/CAssetLoader.h"
+#include "core/CLog.h"
+#include "data/CB_Database_Action.h"
+#include "data/CB_Database_ActionAnimation.h"
+#include "data/CB_Database_Branch.h"
+#include "data/CB_Database_Buff.h"
+#include "data/CB_Database_Chapter.h"
+#include "data/CB_Database_Item.h"
+#include "data/CB_Database_Level.h"
+#include "data/CB_Database_Recipe.h"
+#include "data/CB_Database_Unit.h"
+#include "engine/IEnumerator.h"
+#include "engine/MonoBehaviour.h"
+#include "services/CB_Database_Localization.h"
+#include "story/CB_Database_Story.h"
+
+// Something the global manager loads when the game is entered.
+class ILoadAssetOnEnteringGame {
+ public:
+  virtual ~ILoadAssetOnEnteringGame() = default;
+  virtual engine::IEnumerator LoadAssetOnEnteringGame(bool reload) = 0;
+};
+
+class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame {
+ public:
+  // The registry's handle on one table: T the table asset, R its row type.
+  template <class T, class R>
+  class ISubDatabase : public ILoadAssetOnEnteringGame {
+   public:
+    ISubDatabase(std::string databaseId, std::string rowClassName)
+        : _databaseId(std::move(databaseId)), rowClassName_(std::move(rowClassName)) {
+      Cache.reserve(100);
+    }
+
+    std::unordered_map<std::string, std::shared_ptr<R>> Cache;
+    std::shared_ptr<T> Database;
+    const std::string _databaseId;
+
+    // The step-task load of the table asset; the table is held only once it is completely read.
+    engine::IEnumerator LoadAssetOnEnteringGame(bool reload) override {
+      if (reload) Database = nullptr;
+      if (Database) co_return;
+      stepLoadFailed_ = false;
+      auto loader = std::make_shared<CAssetLoader::ObjectLoader<T>>();
+      co_yield loader->GetAsset(_databaseId, true);
+      if (!loader->obj) {
+        const std::string cls(T::kClassName);
+        CLog::Error("Database $" + cls + " == null");
+        CLog::Exception(std::runtime_error("Failed to load database asset: $" + cls));
+        stepLoadFailed_ = true;
+        co_return;
+      }
+      auto asset = loader->obj;
+      co_yield asset->LoadAync();
+      Database = asset;
+    }
+
+    // Loads the table now, on this thread, when none is held; every row enters the cache.
+    virtual void Load() {
+      if (Database) return;
+      auto asset = CAssetLoader::GetAsset<T>(_databaseId);
+      if (!asset) {
+        CLog::Error("Failed to load database: " + _databaseId);
+        return;
+      }
+      Database = asset;
+      asset->Load();
+      for (const auto& row : asset->AllRows)
+        if (row) Cache[row->RowId()] = row;
+    }
+
+    virtual void Unload() {
+      CleanCache();
+      Database = nullptr;
+    }
+
+    // The row of that id (null for an empty or unknown id; an unknown id is reported once and then
+    // answered from the cache).
+    virtual std::shared_ptr<R> GetData(std::string_view id) {
+      Load();
+      if (id.empty()) return nullptr;
+      auto it = Cache.find(std::string(id));
+      if (it != Cache.end()) return it->second;
+      if (!Database) return nullptr;  // the asset is missing: try again on the next call
+      std::shared_ptr<R> row = Database->Item(id);
+      if (!row)
+        CLog::Warn("Failed to read id " + std::string(id) + " from " + std::string(T::kClassName) + " as " + rowClassName_);
+      Cache.emplace(std::string(id), row);
+      return row;
+    }
+
+    virtual void CleanCache() { Cache.clear(); }
+
+    // The table's live rows (empty when the table cannot be had).
+    const std::vector<std::shared_ptr<R>>& GetAllData() {
+      Load();
+      static const std::vector<std::shared_ptr<R>> none;
+      return Database ? Database->AllRows : none;
+    }
+    bool IsLoaded() const { return Database != nullptr; }
+    // Whether the last step-task load found no asset or failed every decoding attempt.
+    bool LoadFailed() const { return stepLoadFailed_ || (Database && Database->LoadFailed()); }
+    std::string_view TableName() const { return T::kClassName; }
+
+   private:
+    std::string rowClassName_;
+    bool stepLoadFailed_ = false;
+  };
+
+  class CDatabase_Item : public ISubDatabase<CB_Database_Item, CItemData> {
+   public:
+    CDatabase_Item() : ISubDatabase("_db_item", "CItemData") {}
+  };
+  class CDatabase_Story : public ISubDatabase<CB_Database_Story, CB_StoryData> {
+   public:
+    CDatabase_Story() : ISubDatabase("_db_story", "CB_StoryData") {}
+  };
+  class CDatabase_Level : public ISubDatabase<CB_Database_Level, CB_LevelData> {
+   public:
+    CDatabase_Level() : ISubDatabase("_db_level", "CB_LevelData") {}
+  };
+  class CDatabase_ActionAnimation : public ISubDatabase<CB_Database_ActionAnimation, CB_Database_ActionAnimationData> {
+   public:
+    CDatabase_ActionAnimation() : ISubDatabase("_db_actionanimation", "CB_Database_ActionAnimationData") {}
+  };
+
+  class CDatabase_Chapter : public ISubDatabase<CB_Database_Chapter, CB_ChapterData> {
+   public:
+    CDatabase_Chapter() : ISubDatabase("_db_chapter", "CB_ChapterData") {}
+    std::unordered_map<std::string, std::shared_ptr<CB_ChapterStageData>> _ChapterStageDataCache;
+    std::unordered_map<std::string, std::shared_ptr<CB_ChapterStageData>> _ChapterStageDataCacheByChapterIdStageId;
+    std::unordered_map<std::string, std::shared_ptr<CB_ChapterStageData>> _ChapterStageDataCacheByLevelId;
+
+    std::shared_ptr<CB_ChapterStageData> GetChapterStageData(std::string_view stageId);
+    std::shared_ptr<CB_ChapterStageData> GetChapterStageData(std::string_view chapterId, std::string_view stageId);
+    std::shared_ptr<CB_ChapterStageData> GetChapterStageDataByLevelId(std::string_view levelId);
+    void CleanCache() override;
+  };
+
+  class CDatabase_Recipe : public ISubDatabase<CB_Database_Recipe, CRecipeData> {
+   public:
+    CDatabase_Recipe() : ISubDatabase("_db_recipe", "CRecipeData") {}
+    std::unordered_map<std::string, std::shared_ptr<CRecipeData>> itemToRecipeMap;
+    std::unordered_map<std::string, std::shared_ptr<CRecipeData>> actionToRecipeMap;
+    // Found recipes are kept; a miss scans again on the next call.
+    std::shared_ptr<CRecipeData> GetByItemId(std::string_view itemId);
+    std::shared_ptr<CRecipeData> GetByActionId(std::string_view actionId);
+    void CleanCache() override;
+  };
+
+  class CDatabase_Branch : public ISubDatabase<CB_Database_Branch, CBranchData> {
+   public:
+    CDatabase_Branch() : ISubDatabase("_db_branch", "CBranchData") {}
+    std::shared_ptr<CBranchData::CBranchWorkScheme> GetWorkSchemeData(std::string_view workSchemeId);
+    std::shared_ptr<CBranchData> GetByRegion(std::string_view region);
+  };
+
+  class CDatabase_Buff : public ISubDatabase<CB_Database_Buff, CB_Database_BuffData> {
+   public:
+    CDatabase_Buff() : ISubDatabase("_db_buff", "CB_Database_BuffData") {}
+    // Also writes every row's id into its parameters as "Id".
+    void Load() override;
+  };
+
+  class CDatabase_Lz : public ISubDatabase<CB_Database_Localization, CB_LocalizationData> {
+   public:
+    CDatabase_Lz() : ISubDatabase("_db_localization", "CB_LocalizationData") {}
+    // The base step load, then the table becomes the localisation manager's source of texts.
+    engine::IEnumerator LoadAssetOnEnteringGame(bool reload) override;
+    std::shared_ptr<CB_Database_Localization> Db() const { return Database; }
+  };
+
+  class CDatabase_Action : public ISubDatabase<CB_Database_Action, CB_ActionData> {
+   public:
+    CDatabase_Action() : ISubDatabase("_db_action", "CB_ActionData") {}
+    std::unordered_map<int32_t, std::string> iidToString;
+    std::unordered_map<std::string, int32_t> stringToIid;
+    void Load() override;
+    void CleanCache() override;
+    // Read the index maps as they stand (built by Load only).
+    std::optional<std::string> GetActionIdFromActionIndexId(int32_t iid) const;
+    int32_t GetActionIndexIdFromActionId(std::string_view id) const;
+    bool isLoaded() const { return IsLoaded(); }
+  };
+
+  class CDatabase_Unit : public ISubDatabase<CB_Database_Unit, CB_Database_UnitData> {
+   public:
+    CDatabase_Unit() : ISubDatabase("_db_unit", "CB_Database_UnitData") {}
+    std::unordered_map<int32_t, std::string> iidToString;
+    std::unordered_map<std::string, int32_t> stringToIid;
+    // The unit asset database's load first, then the table's.
+    engine::IEnumerator LoadAssetOnEnteringGame(bool reload) override;
+    void Load() override;
+    void CleanCache() override;
+    std::optional<std::string> GetUnitIdFromUnitIndexId(int32_t iid) const;
+    int32_t GetUnitIndexIdFromUnitId(std::string_view id) const;
+  };
+
+  static constexpr int32_t kTableCount = 11;
+
+  // Table loads that may run at once.
+  int32_t maxAsyncNum = 5;
+
+  static CDatabase_Item& Item();
+  static CDatabase_Chapter& Chapter();
+  static CDatabase_Story& Story();
+  static CDatabase_Recipe& Recipe();
+  static CDatabase_Level& Level();
+  static CDatabase_Branch& Branch();
+  static CDatabase_Buff& Buff();
+  static CDatabase_Action& Action();
+  static CDatabase_ActionAnimation& ActionAnimation();
+  static CDatabase_Unit& Unit();
+  // The localisation table held by the registry.
+  static std::shared_ptr<CB_Database_Localization> Lzdb();
+
+  // The registry load: the game settings first, then the eleven tables.
+  engine::IEnumerator LoadAssetOnEnteringGame(bool reload) override;
+
+  // Class names of the tables whose last step-task load failed (start-up shows them).
+  static std::vector<std::string> FailedTables();
+  // Every sub-database back to no table and an empty cache (tests).
+  static void UnloadAll();
+
+  // The load counters: table loads running, and entries not yet ended.
+  int32_t loading() const { return loading_; }
+  int32_t all() const { return all_; }
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  static CDatabase_Lz& Lz();
+  engine::IEnumerator SubLoad(int index, bool reload);
+  static ILoadAssetOnEnteringGame* Entry(int index);
+
+  int32_t loading_ = 0;
+  int32_t all_ = 0;
+};

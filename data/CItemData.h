@@ -1,0 +1,67 @@
+#pragma once
+// Rows of the item table (message "ItemData") and the list message "ItemList".
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/RecordFields.h"
+#include "data/ParamObject.h"
+
+class CItemData {
+ public:
+  static constexpr const char* ITEM_TYPE_RAW = "Raw";
+  static constexpr const char* ITEM_TYPE_BLUEPRINT = "Blueprint";
+  static constexpr const char* ITEM_TYPE_LEVELUP = "LevelUp";
+  static constexpr const char* ITEM_TYPE_VALUABLE = "Valuable";
+  static constexpr const char* ITEM_TYPE_EVENT = "Event";
+  static constexpr const char* ITEM_TYPE_TITLE = "Title";
+  static constexpr const char* ITEM_TYPE_BOOKSHELF = "BookShelf";
+  static constexpr const char* ITEM_TYPE_BOOKPAGE = "BookPage";
+  static constexpr const char* ITEM_TYPE_ACCESSORY = "Accessory";
+  static constexpr const char* ITEM_TYPE_STICKER = "Sticker";
+  static constexpr const char* ITEM_TYPE_OTHER = "Other";
+
+  std::string m_id;
+  std::shared_ptr<CSON> _param;
+  std::string m_type;
+  std::string raw_iconId;
+  int32_t m_rarity = 1;
+  std::vector<std::string> droppedChapterStage;
+  std::vector<std::string> appearedChapterStage;
+  std::string extensionObject;
+
+  const std::string& RowId() const { return m_id; }
+  const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
+  void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
+  // The stored icon id, or the item id when that is empty.
+  const std::string& m_iconId() const { return raw_iconId.empty() ? m_id : raw_iconId; }
+  void GetDroppedChapterStage(std::unordered_set<std::string>& ids) const { ids.insert(droppedChapterStage.begin(), droppedChapterStage.end()); }
+  void GetAppearedChapterStage(std::unordered_set<std::string>& ids) const { ids.insert(appearedChapterStage.begin(), appearedChapterStage.end()); }
+
+  // Localised texts ("Item", id, field); accessories get their prefixes (blank-joined in English).
+  std::string m_nameRaw() const;
+  std::string m_descRaw() const;
+  std::string m_name() const;
+  std::string m_desc() const;
+  // The long description, or m_desc when there is none.
+  std::string m_descLong() const;
+
+  static constexpr auto Fields() {
+    using I = CItemData;
+    return std::tuple{record::Member("m_id", &I::m_id).Key("ID").Number(1),
+                      record::Member("_param", &I::_param).Key("Param").Number(2),
+                      record::Member("m_type", &I::m_type).Key("Type").Number(3),
+                      record::Member("raw_iconId", &I::raw_iconId).Key("Icon").Number(4),
+                      record::Member("m_rarity", &I::m_rarity).Key("Rarity").Number(5),
+                      record::Member("droppedChapterStage", &I::droppedChapterStage).Key("droppedChapterStage").Number(6),
+                      record::Member("appearedChapterStage", &I::appearedChapterStage).Key("appearedChapterStage").Number(7)};
+  }
+};
+
+struct CB_ItemList {
+  std::vector<std::shared_ptr<CItemData>> ItemList;
+  std::string extensionObject;
+  static constexpr auto Fields() { return std::tuple{record::Member("ItemList", &CB_ItemList::ItemList).Key("ItemList").Number(1)}; }
+};

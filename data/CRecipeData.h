@@ -1,0 +1,68 @@
+#pragma once
+// Rows of the recipe table (message "RecipeData"), their materials and the list "RecipeList".
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/RecordFields.h"
+#include "data/ParamObject.h"
+
+// Message "RecipeMaterialData" of the recipe table (the branch levels' materials share the name).
+struct CRecipeMaterialData {
+  std::string Item;
+  int32_t Quantity = 0;
+  std::string extensionObject;
+  static constexpr auto Fields() {
+    return std::tuple{record::Member("Item", &CRecipeMaterialData::Item).Key("Item").Number(1),
+                      record::Member("Quantity", &CRecipeMaterialData::Quantity).Key("Quantity").Number(2)};
+  }
+};
+
+class CRecipeData {
+ public:
+  static constexpr const char* TYPE_FURNACE = "Furnace";
+  static constexpr const char* TYPE_REUSE_BLURPRINT = "ReuseBlueprint";
+  static constexpr const char* TYPE_BLURPRINT = "Blueprint";
+  static constexpr const char* CATEGORY_FURNACE = "Furnace";
+  static constexpr const char* CATEGORY_REPAIR = "Repair";
+  static constexpr const char* CATEGORY_CHARWEAPON = "CharWeapon";
+
+  std::string m_id;
+  std::shared_ptr<CSON> _param;
+  std::string m_type;
+  std::string m_category;
+  std::string m_time;
+  int32_t m_furnaceLevel = 0;
+  std::string m_product;
+  std::vector<CRecipeMaterialData> m_material;
+  std::string m_blueprintId;
+  int32_t m_coin = 0;
+  bool m_showLockedIfNotObtained = false;
+  std::string extensionObject;
+
+  const std::string& RowId() const { return m_id; }
+  const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
+  void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
+
+  static constexpr auto Fields() {
+    using R = CRecipeData;
+    return std::tuple{record::Member("m_id", &R::m_id).Key("ID").Number(1),
+                      record::Member("_param", &R::_param).Key("Param").Number(2),
+                      record::Member("m_type", &R::m_type).Key("Type").Number(3),
+                      record::Member("m_category", &R::m_category).Key("Category").Number(4),
+                      record::Member("m_time", &R::m_time).Key("Time").Number(5),
+                      record::Member("m_furnaceLevel", &R::m_furnaceLevel).Key("FurnaceLevel").Number(6),
+                      record::Member("m_product", &R::m_product).Key("Product").Number(7),
+                      record::Member("m_material", &R::m_material).Key("Material").Number(8),
+                      record::Member("m_blueprintId", &R::m_blueprintId).Key("BlueprintId").Number(9),
+                      record::Member("m_coin", &R::m_coin).Key("Coin").Number(10),
+                      record::Member("m_showLockedIfNotObtained", &R::m_showLockedIfNotObtained).Key("ShowLockedIfNotObtained").Number(11)};
+  }
+};
+
+struct CRecipeList {
+  std::vector<std::shared_ptr<CRecipeData>> recipeList;
+  std::string extensionObject;
+  static constexpr auto Fields() { return std::tuple{record::Member("recipeList", &CRecipeList::recipeList).Key("RecipeList").Number(1)}; }
+};

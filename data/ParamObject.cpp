@@ -1,0 +1,26 @@
+#include "data/ParamObject.h"
+
+#include "core/CSON.h"
+#include "data/ProtoRecordCodec.h"
+
+const std::shared_ptr<CSON>& EnsureParam(std::shared_ptr<CSON>& slot) {
+  if (!slot) slot = std::make_shared<CSON>();
+  return slot;
+}
+
+void SetParamId(CSON& param, const std::string& id) { param.SetString("Id", id); }
+
+std::shared_ptr<CSON> CloneParam(const std::shared_ptr<CSON>& param) { return param ? param->Clone() : std::make_shared<CSON>(); }
+
+namespace protorecord {
+
+bool ParseCson(const void* data, int size, std::shared_ptr<CSON>& out) {
+  auto c = std::make_shared<CSON>();
+  if (!c->ParseStored(data, static_cast<size_t>(size))) return false;
+  out = std::move(c);
+  return true;
+}
+
+void AppendCson(const CSON& cson, std::string& out) { cson.AppendStored(out); }
+
+}  // namespace protorecord

@@ -1,0 +1,12 @@
+#pragma once
+// Parameter objects of table rows: a CSON that is made empty and kept on first read.
+#include <memory>
+
+class CSON;
+
+// The object in the slot, after putting a new empty CSON there when it held none.
+const std::shared_ptr<CSON>& EnsureParam(std::shared_ptr<CSON>& slot);
+// Sets the text "Id" of the object (the buff and game-setting rows carry their id so).
+void SetParamId(CSON& param, const std::string& id);
+// A deep copy (an empty object for none).
+std::shared_ptr<CSON> CloneParam(const std::shared_ptr<CSON>& param);

@@ -1,0 +1,322 @@
+#pragma once
+// The protocol-buffer codec of design-table records, driven by each record's member declaration
+// (core/RecordFields.h: the member's field number). Texts are length-delimited UTF-8, int32 and
+// enumerations varints (negative values in ten bytes), floats fixed 32-bit, booleans varints, nested
+// records and CSON parameter objects embedded messages, lists one field per element (packed
+// numeric lists are read too). Fields of unknown numbers are kept byte for byte in the record's
+// `extensionObject` (when it has one) and written back after the known ones.
+//
+// Include this only in .cpp files: it brings in libprotobuf.
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+#include <google/protobuf/wire_format_lite.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/RecordFields.h"
+
+class CSON;
+
+namespace protorecord {
+
+using google::protobuf::io::CodedInputStream;
+using google::protobuf::io::CodedOutputStream;
+using google::protobuf::internal::WireFormatLite;
+
+// Nesting deeper than this is refused as corrupt.
+constexpr int kMaxDepth = 64;
+
+// The CSON parameter objects carry their own stored form (data/ProtoRecordCson.cpp).
+bool ParseCson(const void* data, int size, std::shared_ptr<CSON>& out);
+void AppendCson(const CSON& cson, std::string& out);
+
+template <class T>
+struct IsList : std::false_type {};
+template <class U, class A>
+struct IsList<std::vector<U, A>> : std::true_type {
+  using Element = U;
+};
+template <class U>
+struct IsList<record::Array<U>> : std::true_type {
+  using Element = U;
+};
+
+template <class T>
+struct IsOptionalText : std::false_type {};
+template <>
+struct IsOptionalText<std::optional<std::string>> : std::true_type {};
+
+template <class T>
+struct IsSharedRecord : std::false_type {};
+template <record::Record R>
+struct IsSharedRecord<std::shared_ptr<R>> : std::true_type {
+  using Element = R;
+};
+
+template <class T>
+concept Extensible = requires(T& t) {
+  { t.extensionObject } -> std::convertible_to<std::string&>;
+};
+
+template <class M>
+constexpr bool IsScalar = std::is_same_v<M, int32_t> || std::is_same_v<M, int64_t> || std::is_same_v<M, bool> ||
+                          std::is_same_v<M, float> || std::is_enum_v<M>;
+
+template <class M>
+constexpr WireFormatLite::WireType WireTypeOf() {
+  if constexpr (std::is_same_v<M, float>)
+    return WireFormatLite::WIRETYPE_FIXED32;
+  else if constexpr (IsScalar<M>)
+    return WireFormatLite::WIRETYPE_VARINT;
+  else
+    return WireFormatLite::WIRETYPE_LENGTH_DELIMITED;
+}
+
+template <record::Record T>
+bool Decode(CodedInputStream& in, T& obj, int depth);
+
+// The member declaration, made once per record type.
+template <record::Record T>
+inline constexpr auto kFields = T::Fields();
+
+template <record::Record T, class Visitor>
+inline void Visit(T& obj, Visitor&& visitor) {
+  std::apply([&](const auto&... f) { (visitor(f, f.Get(obj)), ...); }, kFields<T>);
+}
+template <record::Record T, class Visitor>
+inline void Visit(const T& obj, Visitor&& visitor) {
+  std::apply([&](const auto&... f) { (visitor(f, f.Get(obj)), ...); }, kFields<T>);
+}
+
+template <class M>
+bool ReadOne(CodedInputStream& in, M& m, int depth) {
+  if constexpr (std::is_same_v<M, bool>) {
+    uint64_t v = 0;
+    if (!in.ReadVarint64(&v)) return false;
+    m = v != 0;
+    return true;
+  } else if constexpr (std::is_same_v<M, int64_t>) {
+    uint64_t v = 0;
+    if (!in.ReadVarint64(&v)) return false;
+    m = static_cast<int64_t>(v);
+    return true;
+  } else if constexpr (std::is_same_v<M, int32_t> || std::is_enum_v<M>) {
+    uint32_t v = 0;  // a ten-byte negative value keeps its low 32 bits
+    if (!in.ReadVarint32(&v)) return false;
+    m = static_cast<M>(static_cast<int32_t>(v));
+    return true;
+  } else if constexpr (std::is_same_v<M, float>) {
+    uint32_t v = 0;
+    if (!in.ReadLittleEndian32(&v)) return false;
+    std::memcpy(&m, &v, sizeof m);
+    return true;
+  } else if constexpr (std::is_same_v<M, std::string>) {
+    uint32_t len = 0;
+    return in.ReadVarint32(&len) && len <= INT32_MAX && in.ReadString(&m, static_cast<int>(len));
+  } else if constexpr (IsOptionalText<M>::value) {
+    std::string s;
+    if (!ReadOne(in, s, depth)) return false;
+    m = std::move(s);
+    return true;
+  } else if constexpr (std::is_same_v<M, std::shared_ptr<CSON>>) {
+    uint32_t len = 0;
+    if (!in.ReadVarint32(&len) || len > INT32_MAX) return false;
+    const void* p = nullptr;
+    int avail = 0;
+    if (in.GetDirectBufferPointer(&p, &avail) && avail >= static_cast<int>(len)) {
+      if (!ParseCson(p, static_cast<int>(len), m)) return false;
+      return in.Skip(static_cast<int>(len));
+    }
+    std::string bytes;
+    if (!in.ReadString(&bytes, static_cast<int>(len))) return false;
+    return ParseCson(bytes.data(), static_cast<int>(bytes.size()), m);
+  } else if constexpr (IsSharedRecord<M>::value) {
+    if (!m) m = std::make_shared<typename IsSharedRecord<M>::Element>();
+    return ReadOne(in, *m, depth);
+  } else if constexpr (record::Record<M>) {
+    if (depth >= kMaxDepth) return false;
+    uint32_t len = 0;
+    if (!in.ReadVarint32(&len) || len > INT32_MAX) return false;
+    if (static_cast<int64_t>(len) > in.BytesUntilLimit() && in.BytesUntilLimit() >= 0) return false;
+    auto limit = in.PushLimit(static_cast<int>(len));
+    bool ok = Decode(in, m, depth + 1) && in.BytesUntilLimit() == 0;
+    in.PopLimit(limit);
+    return ok;
+  } else {
+    static_assert(sizeof(M) == 0, "member type without a stored form");
+  }
+}
+
+// Reads one occurrence of a field into the member; matched is false when the wire type does not
+// fit the member (the field is then kept as unknown).
+template <class M>
+bool ReadField(CodedInputStream& in, int wireType, M& m, int depth, bool& matched) {
+  if constexpr (IsList<M>::value) {
+    using U = typename IsList<M>::Element;
+    if (wireType == WireTypeOf<U>()) {
+      matched = true;
+      U u{};
+      if (!ReadOne(in, u, depth)) return false;
+      // Lists of numbers come one field per element: start with room for a few at once.
+      if constexpr (IsScalar<U>)
+        if (m.capacity() == 0) m.reserve(4);
+      m.push_back(std::move(u));
+      return true;
+    }
+    if constexpr (IsScalar<U>) {
+      if (wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
+        matched = true;
+        uint32_t len = 0;
+        if (!in.ReadVarint32(&len) || len > INT32_MAX) return false;
+        if (static_cast<int64_t>(len) > in.BytesUntilLimit() && in.BytesUntilLimit() >= 0) return false;
+        auto limit = in.PushLimit(static_cast<int>(len));
+        bool ok = true;
+        while (ok && in.BytesUntilLimit() > 0) {
+          U u{};
+          ok = ReadOne(in, u, depth);
+          if (ok) m.push_back(u);
+        }
+        in.PopLimit(limit);
+        return ok;
+      }
+    }
+    matched = false;
+    return true;
+  } else {
+    if (wireType != WireTypeOf<M>()) {
+      matched = false;
+      return true;
+    }
+    matched = true;
+    return ReadOne(in, m, depth);
+  }
+}
+
+template <record::Record T>
+bool Decode(CodedInputStream& in, T& obj, int depth) {
+  while (true) {
+    uint32_t tag = in.ReadTag();
+    if (tag == 0) return in.ConsumedEntireMessage();
+    const int number = static_cast<int>(WireFormatLite::GetTagFieldNumber(tag));
+    const int wireType = WireFormatLite::GetTagWireType(tag);
+    if (wireType == WireFormatLite::WIRETYPE_END_GROUP) return false;
+    bool handled = false;
+    bool ok = true;
+    // The first member of that number reads the field; the search stops there.
+    std::apply(
+        [&](const auto&... field) {
+          (([&] {
+             if (field.number != number || field.Ignored()) return false;
+             auto& member = field.Get(obj);
+             using M = std::remove_cvref_t<decltype(member)>;
+             bool matched = false;
+             ok = ReadField<M>(in, wireType, member, depth, matched);
+             handled = matched || !ok;
+             return true;
+           }()) ||
+           ...);
+        },
+        kFields<T>);
+    if (!ok) return false;
+    if (handled) continue;
+    if constexpr (Extensible<T>) {
+      google::protobuf::io::StringOutputStream raw(&obj.extensionObject);
+      CodedOutputStream out(&raw);
+      if (!WireFormatLite::SkipField(&in, tag, &out)) return false;
+    } else {
+      if (!WireFormatLite::SkipField(&in, tag)) return false;
+    }
+  }
+}
+
+// ---- writing ----
+
+inline void PutVarint(std::string& out, uint64_t v) {
+  uint8_t buf[10];
+  uint8_t* end = CodedOutputStream::WriteVarint64ToArray(v, buf);
+  out.append(reinterpret_cast<char*>(buf), static_cast<size_t>(end - buf));
+}
+
+inline void PutTag(std::string& out, int number, WireFormatLite::WireType type) {
+  PutVarint(out, WireFormatLite::MakeTag(number, type));
+}
+
+inline void PutBytes(std::string& out, int number, std::string_view bytes) {
+  PutTag(out, number, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+  PutVarint(out, bytes.size());
+  out.append(bytes);
+}
+
+template <record::Record T>
+void Encode(const T& obj, std::string& out);
+
+template <class M>
+void WriteOne(std::string& out, int number, const M& m) {
+  if constexpr (std::is_same_v<M, bool>) {
+    PutTag(out, number, WireFormatLite::WIRETYPE_VARINT);
+    PutVarint(out, m ? 1 : 0);
+  } else if constexpr (std::is_same_v<M, int32_t> || std::is_same_v<M, int64_t> || std::is_enum_v<M>) {
+    PutTag(out, number, WireFormatLite::WIRETYPE_VARINT);
+    PutVarint(out, static_cast<uint64_t>(static_cast<int64_t>(m)));
+  } else if constexpr (std::is_same_v<M, float>) {
+    PutTag(out, number, WireFormatLite::WIRETYPE_FIXED32);
+    uint32_t v = 0;
+    std::memcpy(&v, &m, sizeof v);
+    uint8_t buf[4];
+    CodedOutputStream::WriteLittleEndian32ToArray(v, buf);
+    out.append(reinterpret_cast<char*>(buf), 4);
+  } else if constexpr (std::is_same_v<M, std::string>) {
+    PutBytes(out, number, m);
+  } else if constexpr (IsOptionalText<M>::value) {
+    if (m) PutBytes(out, number, *m);
+  } else if constexpr (std::is_same_v<M, std::shared_ptr<CSON>>) {
+    if (!m) return;
+    std::string sub;
+    AppendCson(*m, sub);
+    PutBytes(out, number, sub);
+  } else if constexpr (IsSharedRecord<M>::value) {
+    if (m) WriteOne(out, number, *m);
+  } else if constexpr (record::Record<M>) {
+    std::string sub;
+    Encode(m, sub);
+    PutBytes(out, number, sub);
+  } else if constexpr (IsList<M>::value) {
+    for (const auto& e : m) WriteOne(out, number, e);
+  } else {
+    static_assert(sizeof(M) == 0, "member type without a stored form");
+  }
+}
+
+template <record::Record T>
+void Encode(const T& obj, std::string& out) {
+  Visit(obj, [&](const auto& field, const auto& member) {
+    if (field.number <= 0 || field.Ignored()) return;
+    WriteOne(out, field.number, member);
+  });
+  if constexpr (Extensible<T>) out += obj.extensionObject;
+}
+
+// ---- whole messages ----
+
+// Reads one message; false when it is truncated or corrupt (obj is then partly filled).
+template <record::Record T>
+bool DecodeMessage(std::string_view bytes, T& obj) {
+  if (bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+  CodedInputStream in(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+  return Decode(in, obj, 0);
+}
+
+template <record::Record T>
+std::string EncodeMessage(const T& obj) {
+  std::string out;
+  Encode(obj, out);
+  return out;
+}
+
+}  // namespace protorecord

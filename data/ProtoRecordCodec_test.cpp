@@ -1,0 +1,186 @@
+#include "data/ProtoRecordCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class EKind : int32_t { None = 0, One = 1, Big = 100 };
+
+struct Inner {
+  std::string Item;
+  int32_t Quantity = 0;
+  std::string extensionObject;
+  static constexpr auto Fields() {
+    return std::tuple{record::Member("Item", &Inner::Item).Number(1), record::Member("Quantity", &Inner::Quantity).Number(2)};
+  }
+};
+
+struct Row {
+  std::string m_id;
+  int32_t m_count = 9999;  // absent value differs from zero
+  float m_size = 0.5f;
+  bool m_block = true;
+  EKind m_kind = EKind::None;
+  std::optional<std::string> m_scene;
+  std::vector<std::string> m_tags;
+  std::vector<int32_t> m_values;
+  std::vector<float> m_floats;
+  Inner m_inner;
+  std::vector<Inner> m_materials;
+  std::string extensionObject;
+  static constexpr auto Fields() {
+    return std::tuple{
+        record::Member("m_id", &Row::m_id).Number(1),        record::Member("m_count", &Row::m_count).Number(2),
+        record::Member("m_size", &Row::m_size).Number(3),    record::Member("m_block", &Row::m_block).Number(4),
+        record::Member("m_kind", &Row::m_kind).Number(5),    record::Member("m_scene", &Row::m_scene).Number(6),
+        record::Member("m_tags", &Row::m_tags).Number(7),    record::Member("m_values", &Row::m_values).Number(8),
+        record::Member("m_floats", &Row::m_floats).Number(9), record::Member("m_inner", &Row::m_inner).Number(10),
+        record::Member("m_materials", &Row::m_materials).Number(12),
+    };
+  }
+};
+
+struct Nest {
+  std::vector<Nest> children;
+  static constexpr auto Fields() { return std::tuple{record::Member("children", &Nest::children).Number(1)}; }
+};
+
+std::string Hex(std::string_view s) {
+  static const char* d = "0123456789abcdef";
+  std::string o;
+  for (unsigned char c : s) {
+    o += d[c >> 4];
+    o += d[c & 15];
+  }
+  return o;
+}
+
+Row Sample() {
+  Row r;
+  r.m_id = "_Unit_一";
+  r.m_count = -2;
+  r.m_size = 1.25f;
+  r.m_block = false;
+  r.m_kind = EKind::Big;
+  r.m_scene = "";
+  r.m_tags = {"a", "", "Channel"};
+  r.m_values = {1, -1, 300};
+  r.m_floats = {0.5f, -2.0f};
+  r.m_inner = {"_Item_Iron", 3, {}};
+  r.m_materials = {{"x", 1, {}}, {"y", 2, {}}};
+  return r;
+}
+
+TEST(ProtoRecordCodec, RoundTripKeepsEveryMemberAndListOrder) {
+  Row back;
+  ASSERT_TRUE(protorecord::DecodeMessage(protorecord::EncodeMessage(Sample()), back));
+  Row s = Sample();
+  EXPECT_EQ(back.m_id, s.m_id);
+  EXPECT_EQ(back.m_count, -2);
+  EXPECT_EQ(back.m_size, 1.25f);
+  EXPECT_FALSE(back.m_block);
+  EXPECT_EQ(back.m_kind, EKind::Big);
+  ASSERT_TRUE(back.m_scene.has_value());
+  EXPECT_EQ(*back.m_scene, "");
+  EXPECT_EQ(back.m_tags, s.m_tags);
+  EXPECT_EQ(back.m_values, s.m_values);
+  EXPECT_EQ(back.m_floats, s.m_floats);
+  EXPECT_EQ(back.m_inner.Item, "_Item_Iron");
+  EXPECT_EQ(back.m_inner.Quantity, 3);
+  ASSERT_EQ(back.m_materials.size(), 2u);
+  EXPECT_EQ(back.m_materials[1].Item, "y");
+  EXPECT_EQ(protorecord::EncodeMessage(back), protorecord::EncodeMessage(s));
+}
+
+TEST(ProtoRecordCodec, WireFormOfPrimitives) {
+  struct Case {
+    const char* what;
+    Row row;
+    std::string hex;
+  };
+  auto only = [](auto set) {
+    Row r;
+    set(r);
+    return r;
+  };
+  // Encoding of a default row: id "", count 9999, size 0.5, block true, kind 0, inner {} ...
+  Case cases[] = {
+      {"negative int32 takes ten bytes", only([](Row& r) { r.m_count = -1; }), "10ffffffffffffffffff01"},
+      {"float is fixed 32-bit little endian", only([](Row& r) { r.m_size = 1.0f; }), "1d0000803f"},
+      {"boolean false", only([](Row& r) { r.m_block = false; }), "2000"},
+      {"enum as its value", only([](Row& r) { r.m_kind = EKind::Big; }), "2864"},
+      {"text", only([](Row& r) { r.m_id = "ab"; }), "0a026162"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = Hex(protorecord::EncodeMessage(c.row));
+    EXPECT_NE(bytes.find(c.hex), std::string::npos) << c.what << ": " << bytes;
+  }
+}
+
+TEST(ProtoRecordCodec, AbsentFieldsKeepConstructorValuesAndPackedListsAreRead) {
+  Row r;
+  // field 8 packed: 1, 2, 150; field 9 packed floats 1.0
+  std::string bytes = std::string("\x42\x04\x01\x02\x96\x01", 6) + std::string("\x4a\x04\x00\x00\x80\x3f", 6);
+  ASSERT_TRUE(protorecord::DecodeMessage(bytes, r));
+  EXPECT_EQ(r.m_values, (std::vector<int32_t>{1, 2, 150}));
+  EXPECT_EQ(r.m_floats, (std::vector<float>{1.0f}));
+  EXPECT_EQ(r.m_count, 9999);
+  EXPECT_EQ(r.m_size, 0.5f);
+  EXPECT_TRUE(r.m_block);
+  EXPECT_FALSE(r.m_scene.has_value());
+}
+
+TEST(ProtoRecordCodec, UnknownFieldsSurviveReadAndWriteBack) {
+  // Known id, then unknown fields of every wire type, also inside a nested record, and a known
+  // number with the wrong wire type (kept as unknown).
+  std::string innerUnknown = std::string("\x0a\x01z", 3) + std::string("\x38\x05", 2);  // Item "z", field 7 = 5
+  std::string bytes = std::string("\x0a\x01q", 3)                                        // m_id "q"
+                      + std::string("\xa0\x06\x2a", 3)                                    // field 100 varint 42
+                      + std::string("\xad\x06\x01\x02\x03\x04", 6)                        // field 101 fixed32
+                      + std::string("\xb1\x06\x01\x02\x03\x04\x05\x06\x07\x08", 10)       // field 102 fixed64
+                      + std::string("\xba\x06\x02hi", 5)                                  // field 103 bytes
+                      + std::string("\x12\x01x", 3)                                       // field 2 as bytes (wrong type)
+                      + std::string("\x52", 1) + std::string(1, char(innerUnknown.size())) + innerUnknown;
+  Row r;
+  ASSERT_TRUE(protorecord::DecodeMessage(bytes, r));
+  EXPECT_EQ(r.m_id, "q");
+  EXPECT_EQ(r.m_count, 9999);
+  EXPECT_EQ(r.m_inner.Item, "z");
+  EXPECT_EQ(r.m_inner.extensionObject, std::string("\x38\x05", 2));
+  std::string again = protorecord::EncodeMessage(r);
+  EXPECT_NE(again.find(std::string("\xa0\x06\x2a", 3)), std::string::npos);
+  EXPECT_NE(again.find(std::string("\xba\x06\x02hi", 5)), std::string::npos);
+  EXPECT_NE(again.find(std::string("\x12\x01x", 3)), std::string::npos);
+  Row twice;
+  ASSERT_TRUE(protorecord::DecodeMessage(again, twice));
+  EXPECT_EQ(twice.extensionObject, r.extensionObject);
+  EXPECT_EQ(protorecord::EncodeMessage(twice), again);
+}
+
+TEST(ProtoRecordCodec, RejectsCorruptMessages) {
+  std::string good = protorecord::EncodeMessage(Sample());
+  std::string deep;
+  for (int i = 0; i < 200; ++i) deep = std::string("\x0a", 1) + char(0x80 | (deep.size() & 0x7f)) + char(deep.size() >> 7) + deep;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"truncated in a text", good.substr(0, 5)},
+      {"truncated in a varint", std::string("\x10\xff", 2)},
+      {"length past the end", std::string("\x0a\x7f" "abc", 5)},
+      {"nested length past its parent", std::string("\x52\x03\x0a\x05xy", 6)},
+      {"field number zero", std::string("\x00\x01", 2)},
+      {"stray end-group", std::string("\x0c", 1)},
+      {"huge length", std::string("\x0a\xff\xff\xff\xff\x0f", 6)},
+  };
+  for (const auto& c : cases) {
+    Row r;
+    EXPECT_FALSE(protorecord::DecodeMessage(c.bytes, r)) << c.what;
+  }
+  Nest n;
+  EXPECT_FALSE(protorecord::DecodeMessage(deep, n)) << "nesting beyond the limit";
+  Row empty;
+  EXPECT_TRUE(protorecord::DecodeMessage("", empty));
+}
+
+}  // namespace

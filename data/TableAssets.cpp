@@ -1,0 +1,149 @@
+// The design-table assets: how each reads its parts and answers lookups by id.
+#include "assets/CAssetLoader.h"
+#include "core/CSON.h"
+#include "data/CB_Database_Action.h"
+#include "data/CB_Database_ActionAnimation.h"
+#include "data/CB_Database_Branch.h"
+#include "data/CB_Database_Buff.h"
+#include "data/CB_Database_Chapter.h"
+#include "data/CB_Database_Item.h"
+#include "data/CB_Database_Level.h"
+#include "data/CB_Database_Recipe.h"
+#include "data/CB_Database_Unit.h"
+#include "data/ReadProto.h"
+#include "engine/Debug.h"
+#include "story/CB_Database_Story.h"
+
+namespace {
+
+// Reads a part as list message K and appends its rows (member `list` of K) to rows.
+template <class K, class Rows, class ListMember>
+void AppendList(Rows& rows, const std::string& bytes, const std::string& name, ListMember member, std::string_view table) {
+  ReadProto<K>(
+      bytes, name,
+      [&](K& msg) {
+        for (auto& r : msg.*member)
+          if (r) rows.push_back(std::move(r));
+      },
+      table);
+}
+
+}  // namespace
+
+#define TABLE_GET(cls) \
+  std::shared_ptr<cls> cls::Get() { return CAssetLoader::GetAsset<cls>(kAssetId); }
+
+TABLE_GET(CB_Database_Item)
+TABLE_GET(CB_Database_Level)
+TABLE_GET(CB_Database_Recipe)
+TABLE_GET(CB_Database_Buff)
+TABLE_GET(CB_Database_ActionAnimation)
+TABLE_GET(CB_Database_Action)
+TABLE_GET(CB_Database_Unit)
+TABLE_GET(CB_Database_Chapter)
+TABLE_GET(CB_Database_Branch)
+TABLE_GET(CB_Database_Story)
+
+// ---- items, levels, recipes ----
+
+void CB_Database_Item::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  AppendList<CB_ItemList>(rows, bytes, name, &CB_ItemList::ItemList, kClassName);
+}
+CB_Database_Item::RowPtr CB_Database_Item::Item(std::string_view id) { return ScanById(id); }
+
+void CB_Database_Level::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  AppendList<CB_LevelList>(rows, bytes, name, &CB_LevelList::levelList, kClassName);
+}
+CB_Database_Level::RowPtr CB_Database_Level::Item(std::string_view id) { return BinarySearchById(id); }
+
+void CB_Database_Recipe::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  AppendList<CRecipeList>(rows, bytes, name, &CRecipeList::recipeList, kClassName);
+}
+CB_Database_Recipe::RowPtr CB_Database_Recipe::Item(std::string_view id) { return ScanById(id); }
+
+// ---- buffs, action animations, actions ----
+
+void CB_Database_Buff::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  AppendList<CB_Database_BuffList>(rows, bytes, name, &CB_Database_BuffList::m_buffs, kClassName);
+}
+CB_Database_Buff::RowPtr CB_Database_Buff::Item(std::string_view id) {
+  auto row = BinarySearchById(id);
+  if (row && row->m_buffData) SetParamId(*row->m_buffData, std::string(id));
+  return row;
+}
+
+void CB_Database_ActionAnimation::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  AppendList<CB_Database_ActionAnimationList>(rows, bytes, name, &CB_Database_ActionAnimationList::m_actionAnimation, kClassName);
+}
+CB_Database_ActionAnimation::RowPtr CB_Database_ActionAnimation::Item(std::string_view id) { return ScanById(id); }
+
+void CB_Database_Action::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  AppendList<CB_ActionList>(rows, bytes, name, &CB_ActionList::actionList, kClassName);
+}
+CB_Database_Action::RowPtr CB_Database_Action::Item(std::string_view id) { return BinarySearchById(id); }
+
+// ---- units ----
+
+void CB_Database_Unit::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  try {
+    AppendList<CB_UnitList>(rows, bytes, name, &CB_UnitList::unitList, kClassName);
+  } catch (const std::exception& e) {
+    engine::Debug::Log(e.what());
+  }
+}
+CB_Database_Unit::RowPtr CB_Database_Unit::Item(std::string_view id) { return ScanById(id); }
+
+// ---- chapters ----
+
+void CB_Database_Chapter::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  ReadProto<CB_ChapterList>(
+      bytes, name,
+      [&](CB_ChapterList& msg) {
+        for (auto& chapter : msg.list) {
+          if (!chapter) continue;
+          for (auto& stage : chapter->m_stage)
+            if (stage) stage->ChapterData(chapter);
+          rows.push_back(std::move(chapter));
+        }
+      },
+      kClassName);
+}
+CB_Database_Chapter::RowPtr CB_Database_Chapter::Item(std::string_view id) { return ScanById(id); }
+
+namespace {
+template <class Match>
+std::shared_ptr<CB_ChapterStageData> FindStage(const CB_Database_Chapter::RowList& rows, Match&& match) {
+  for (const auto& chapter : rows) {
+    if (!chapter) continue;
+    for (const auto& stage : chapter->m_stage) {
+      if (stage && match(*chapter, *stage)) {
+        stage->ChapterData(chapter);
+        return stage;
+      }
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<CB_ChapterStageData> CB_Database_Chapter::GetChapterStageData(std::string_view stageId) {
+  return FindStage(AllRows, [&](const CB_ChapterData&, const CB_ChapterStageData& s) { return s.m_id == stageId; });
+}
+std::shared_ptr<CB_ChapterStageData> CB_Database_Chapter::GetChapterStageData(std::string_view chapterId, std::string_view stageId) {
+  return FindStage(AllRows, [&](const CB_ChapterData& c, const CB_ChapterStageData& s) { return c.m_id == chapterId && s.m_id == stageId; });
+}
+std::shared_ptr<CB_ChapterStageData> CB_Database_Chapter::GetChapterStageDataByLevelId(std::string_view levelId) {
+  return FindStage(AllRows, [&](const CB_ChapterData&, const CB_ChapterStageData& s) { return s.m_levelId == levelId; });
+}
+
+// ---- branches, stories ----
+
+void CB_Database_Branch::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  AppendList<CBranchList>(rows, bytes, name, &CBranchList::BranchList, kClassName);
+}
+CB_Database_Branch::RowPtr CB_Database_Branch::Item(std::string_view id) { return ScanById(id); }
+
+void CB_Database_Story::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  AppendList<CB_StoryList>(rows, bytes, name, &CB_StoryList::list, kClassName);
+}
+CB_Database_Story::RowPtr CB_Database_Story::Item(std::string_view id) { return ScanById(id); }

@@ -1,0 +1,328 @@
+// Table assets and rows: the part reader, the indexers and the rows' derived values.
+#include <gtest/gtest.h>
+
+#include "data/CB_Database_GameSetting.h"
+#include "data/TableTestSupport.h"
+
+namespace {
+
+using tabletest::Named;
+using tabletest::Yaml;
+
+class TableAssetTest : public tabletest::TableFixture {};
+
+TEST_F(TableAssetTest, ReadProtoHandsOverAnEmptyMessageForBadParts) {
+  CB_ItemList list;
+  list.ItemList.push_back(Named<CItemData>("_Item_A"));
+  std::string good = WriteProto(list, "_db_item_0");
+  std::string corruptMessage = TablePartCodec::Encode(std::string("\x0a\xff\x01", 3), "_db_item_0");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string name;
+    size_t rows;
+    const char* reason;
+  } cases[] = {
+      {"good part", good, "_db_item_0", 1, nullptr},
+      {"encrypted under another name", good, "_db_item_1", 0, "bad cipher text"},
+      {"truncated", good.substr(0, good.size() - 16), "_db_item_0", 0, "of CB_Database_Item"},
+      {"corrupt message", corruptMessage, "_db_item_0", 0, "corrupt message"},
+  };
+  for (const auto& c : cases) {
+    engine::LogCapture log;
+    int calls = 0;
+    size_t rows = 99;
+    ReadProto<CB_ItemList>(
+        c.bytes, c.name, [&](CB_ItemList& m) { ++calls, rows = m.ItemList.size(); }, "CB_Database_Item");
+    EXPECT_EQ(calls, 1) << c.what;
+    EXPECT_EQ(rows, c.rows) << c.what;
+    if (c.reason)
+      EXPECT_EQ(log.Count(engine::LogType::Error, c.reason), 1u) << c.what;
+    else
+      EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << c.what;
+  }
+}
+
+TEST_F(TableAssetTest, BinarySearchedTablesFindOnlyRowsStoredInOrder) {
+  auto levels = std::make_shared<CB_Database_Level>();
+  for (const char* id : {"_L_a", "_L_b", "_L_c", "_L_d", "_L_e"}) levels->AllRows.push_back(Named<CB_LevelData>(id));
+  for (const auto& r : levels->AllRows) EXPECT_EQ(levels->Item(r->m_id), r);
+  EXPECT_EQ(levels->Item("_L_bb"), nullptr);
+  EXPECT_EQ(levels->Item(""), nullptr);
+  // Out of order: the search misses a row that a scan would find.
+  std::swap(levels->AllRows[0], levels->AllRows[4]);
+  EXPECT_EQ(levels->Item("_L_a"), nullptr);
+  // Ordinal order is by UTF-16 code units: upper case before lower case, CJK after ASCII.
+  auto buffs = std::make_shared<CB_Database_Buff>();
+  for (const char* id : {"B", "a", "b", "火"}) {
+    auto row = Named<CB_Database_BuffData>(id);
+    row->m_buffData = Yaml("{Type: T}");
+    buffs->AllRows.push_back(row);
+  }
+  auto fire = buffs->Item("火");
+  ASSERT_TRUE(fire);
+  EXPECT_EQ(fire->m_buffData->GetString("Id", ""), "火");
+  EXPECT_TRUE(buffs->Item("B"));
+  EXPECT_EQ(buffs->Item("ab"), nullptr) << "sorts between two stored ids";
+}
+
+TEST(TableRows, ActionRowsAbsentValuesCopiesAndCSONForms) {
+  CB_ActionData blank;
+  ASSERT_TRUE(protorecord::DecodeMessage("", blank));
+  EXPECT_EQ(blank.m_SP, 9999);
+  EXPECT_EQ(blank.m_Delay, 9999);
+  EXPECT_EQ(blank.m_category, EActionCategory::CARD);
+
+  CB_ActionData a;
+  a.m_desc->m_id = "_Action_A";
+  a.m_SP = 4;
+  a.m_Delay = 60;
+  a.m_param(Yaml("{Radius: 2}"));
+  a.m_bakedData->m_ActionTag = {"Channel", "Melee"};
+  auto clone = a.Clone();
+  clone->m_param()->SetInt("Radius", 5);
+  EXPECT_EQ(a.m_param()->GetInt("Radius", 0), 2) << "the copy's parameters are its own";
+
+  auto cson = std::make_shared<CSON>();
+  a.ToCSON(*cson);
+  CB_ActionData back;
+  back.FromCSON(*cson);
+  EXPECT_EQ(back.RowId(), "_Action_A");
+  EXPECT_EQ(back.m_SP, 4);
+  EXPECT_EQ(back.m_Delay, 60);
+  EXPECT_EQ(back.m_param()->GetInt("Radius", 0), 2);
+  EXPECT_EQ(back.m_bakedData->m_ActionTag, a.m_bakedData->m_ActionTag);
+  EXPECT_TRUE(back.m_bakedData->m_channel());
+  CB_ActionData noTags;
+  auto bare = Yaml("{SP: 1}");
+  noTags.FromCSON(*bare);
+  EXPECT_TRUE(noTags.m_bakedData->m_ActionTag.empty());
+  EXPECT_EQ(noTags.m_Delay, 0);
+
+  a.m_desc->m_iconAssetId = "icon";
+  a.m_desc->m_fullIconAssetId = "full";
+  a.m_bakedData->m_preloadWeapon = {"weapon"};
+  a.m_bakedData->m_preloadbuff = {"buff"};
+  a.m_bakedData->m_preloadAnimation = {"anim"};
+  struct Case {
+    EDependencyMode mode;
+    std::unordered_set<std::string> ids;
+  } cases[] = {
+      {EDependencyMode::PREVIEW, {"icon", "full"}},
+      {EDependencyMode::INSTANCE, {"icon", "full", "weapon"}},
+      {EDependencyMode::BATTLE, {"icon", "full", "weapon", "buff", "anim"}},
+      {EDependencyMode::FULL, {"icon", "full", "weapon", "buff", "anim"}},
+      {static_cast<EDependencyMode>(9), {}},
+  };
+  for (const auto& c : cases) {
+    std::unordered_set<std::string> ids;
+    a.GetAssetIds(c.mode, ids);
+    EXPECT_EQ(ids, c.ids) << static_cast<int>(c.mode);
+  }
+}
+
+TEST(TableRows, ActionAnimationAssetsByMode) {
+  CB_Database_ActionAnimationData none;
+  CB_Database_ActionAnimationData three;
+  three.m_ActionAnimationData = Yaml("{Sequence: [s1, s2, s3]}");
+  for (auto mode : {EDependencyMode::PREVIEW, EDependencyMode::INSTANCE, EDependencyMode::BATTLE, EDependencyMode::FULL}) {
+    std::unordered_set<std::string> a, b;
+    none.GetAssetIds(mode, a);
+    three.GetAssetIds(mode, b);
+    EXPECT_TRUE(a.empty());
+    bool battle = mode == EDependencyMode::BATTLE || mode == EDependencyMode::FULL;
+    EXPECT_EQ(b.size(), battle ? 3u : 0u);
+  }
+  EXPECT_FALSE(three.GetSubDatabaseRowIds().has_value());
+}
+
+TEST(TableRows, UnitBonusTablesCurvesAndDerivedIds) {
+  struct Bonus {
+    int32_t level, rarity;
+    float expected;
+  } rarity[] = {{0, 5, 1.30f}, {100, 5, 1.05f}, {150, 5, 1.05f}, {50, 5, 1.175f}, {2, 2, 1.0f}, {2, 6, 1.0f}, {100, 4, 0.97f}};
+  for (const auto& b : rarity) EXPECT_FLOAT_EQ(CB_Database_UnitData::GetRarityBonus(b.level, b.rarity), b.expected) << b.level << " " << b.rarity;
+  EXPECT_FLOAT_EQ(CB_Database_UnitData::GetBreakLevelBonus(10), 1.1f);
+  EXPECT_FLOAT_EQ(CB_Database_UnitData::GetBreakLevelBonus(11), 0.0f);
+  EXPECT_FLOAT_EQ(CB_Database_UnitData::GetExtraStarBonus(4), 1.18f);
+  EXPECT_FLOAT_EQ(CB_Database_UnitData::GetExtraStarBonus(-1), 0.0f);
+
+  CLinearIntLevelCurve linear;
+  linear.Levels = {1, 11};
+  linear.Values = {100, 105};
+  CDiscreteLevelCurve discrete;
+  discrete.Levels = {1, 10, 20};
+  discrete.Values = {3, 4, 5};
+  struct Point {
+    int32_t level, linear, discrete;
+  } points[] = {{1, 100, 3}, {2, 100, 3} /* 100.5 rounds to even */, {4, 102, 3}, {10, 104, 4}, {11, 100, 4}, {0, 100, 3}, {25, 100, 3}};
+  for (const auto& p : points) {
+    EXPECT_EQ(linear.GetValue(p.level), p.linear) << p.level;
+    EXPECT_EQ(discrete.GetValue(p.level), p.discrete) << p.level;
+  }
+  EXPECT_EQ(CLinearIntLevelCurve{}.GetValue(5), 0);
+
+  CB_Database_UnitData u;
+  u.m_prefabHxId = "hx";
+  EXPECT_EQ(u.m_prefabId(), "hx");
+  u.m_prefabNId = "n";
+  EXPECT_EQ(u.m_prefabId(), "n");
+  u.m_prefabId("skin");
+  EXPECT_EQ(u.m_prefabId(), "skin");
+  u.m_bakedData.m_SubDatabaseIds = {{EDatabaseType::BUFF, "_Buff_A"}};
+  auto rows = u.GetSubDatabaseRowIds().value();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1], (CDatabaseRow{EDatabaseType::ACTION_ANIMATION, "vfx_spawnEffect_default"}));
+  EXPECT_EQ(rows[2], (CDatabaseRow{EDatabaseType::ACTION_ANIMATION, "vfx_deadEffect_Default"}));
+  EXPECT_EQ(u.DefualtStar(), -2);
+  EXPECT_FALSE(u.ContainClass("Sword"));
+  u.m_class = {"Bow", "Sword"};
+  EXPECT_TRUE(u.ContainClass(std::vector<std::string>{"Axe", "Sword"}));
+}
+
+TEST(TableRows, ItemLevelAndBranchRows) {
+  CItemData item;
+  ASSERT_TRUE(protorecord::DecodeMessage(std::string("\x0a\x02id", 4), item));
+  EXPECT_EQ(item.m_rarity, 1) << "a row without a stored rarity";
+  EXPECT_EQ(item.m_iconId(), "id");
+  item.raw_iconId = "icon";
+  EXPECT_EQ(item.m_iconId(), "icon");
+
+  CB_LevelData level;
+  std::unordered_set<std::string> none;
+  level.GetEnemyUnits(none);
+  EXPECT_TRUE(none.empty()) << "no \"Wave\" object";
+  level.m_param(Yaml("{Wave: {Wave: [{Units: [{Id: a}, {Id: \"\"}, {Level: 3}]}, {Units: [{Id: b}, {Id: a}]}]}}"));
+  std::unordered_set<std::string> enemies;
+  level.GetEnemyUnits(enemies);
+  EXPECT_EQ(enemies, (std::unordered_set<std::string>{"a", "b"}));
+
+  CBranchData branch;
+  branch.Level = {std::make_shared<CBranchData::CBranchLevelData>(), std::make_shared<CBranchData::CBranchLevelData>()};
+  EXPECT_EQ(branch.GetLevelData(1), branch.Level[0]);
+  EXPECT_EQ(branch.GetLevelData(2), branch.Level[1]);
+  EXPECT_EQ(branch.GetLevelData(0), nullptr);
+  EXPECT_EQ(branch.GetLevelData(3), nullptr);
+  EXPECT_EQ(branch.Param()->Count(), 0) << "made empty on first read";
+}
+
+struct Levels : CB_Database_UnitData::IUnitLevel {
+  int32_t unit = 1, skill = 1, p1 = 1, p2 = 1, brk = 0, star = 0, fav = 1, def = 1;
+  int32_t UnitLevel() const override { return unit; }
+  int32_t SkillLevel() const override { return skill; }
+  int32_t Passive1Level() const override { return p1; }
+  int32_t Passive2Level() const override { return p2; }
+  int32_t BreakLevel() const override { return brk; }
+  int32_t ExtraStarLevel() const override { return star; }
+  int32_t FavorabilityLevel() const override { return fav; }
+  int32_t DefenseLevel() const override { return def; }
+};
+
+TEST(ItemBonus, SharesAndBonusOfUnits) {
+  struct Case {
+    const char* type;
+    float percent;
+    Levels levels;
+    float expected;
+  } cases[] = {
+      {"UnitLevel", 20, [] { Levels l; l.unit = 100; return l; }(), 20},
+      {"UnitLevel", 20, Levels{}, 0},
+      {"BreakLevel", 10, [] { Levels l; l.brk = 5; return l; }(), 5},
+      {"SkillLevel", 8, [] { Levels l; l.skill = 5; return l; }(), 8},
+      {"Base", 7, Levels{}, 7},
+      {"Unknown", 7, Levels{}, 0},
+  };
+  for (const auto& c : cases) {
+    CItemBonusManager m;
+    auto settings = Yaml(std::string("{EventItemUnitBonus: [{Type: ") + c.type + ", Percent: " + std::to_string(c.percent) + "}]}");
+    m.Load(*settings);
+    EXPECT_FLOAT_EQ(m.GetUnitEventItemBonusPercent(c.levels), c.expected) << c.type;
+  }
+  CItemBonusManager m;
+  auto settings = Yaml("{UnitItemBonus: {_Medal: {_Unit_A: 1.5}}, EventItemUnitBonus: [{Type: Base, Percent: 10}, {Type: None}]}");
+  m.Load(*settings);
+  ASSERT_EQ(m.unitLevelBonus.size(), 2u);
+  EXPECT_FLOAT_EQ(m.unitLevelBonus[1].Percent, 1.0f) << "Percent 1 when missing";
+  EXPECT_EQ(m.GetUnitEventItemBonus("_Medal", "_Unit_A", Levels{}), 1) << "ceiling of 0.15";
+  EXPECT_EQ(m.GetUnitEventItemBonus("_Medal", "_Unit_B", Levels{}), 50);
+  EXPECT_EQ(m.GetUnitEventItemBonus("_Other", "_Unit_A", Levels{}), 50);
+}
+
+class GameSettingTest : public tabletest::TableFixture {};
+
+TEST_F(GameSettingTest, LoadStatesAndDefaults) {
+  engine::LogCapture log;
+  EXPECT_EQ(CGameSetting::Get(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Failed to get game setting asset!"), 1u);
+
+  WriteSettings("{Number: 3, Obj: {A: 1}}");
+  auto settings = CGameSetting::Get();
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(settings->IsLoaded());
+  EXPECT_EQ(settings->GameDBVersion(), "") << "no GameDBVersion";
+  EXPECT_TRUE(CB_GameSetting_PreCacheTag().GetPreCacheAssetIdList().empty());
+  EXPECT_TRUE(settings->GameConstant->ContainsKey("PreCacheBundlesList")) << "left behind as an empty array";
+
+  // The row view: one row per setting; a number setting has no parameter object.
+  auto view = CB_Database_GameSetting::Get();
+  view->Load();
+  ASSERT_EQ(view->AllRows.size(), 2u) << "made from the stored part";
+  auto number = view->Item("Number");
+  ASSERT_TRUE(number);
+  EXPECT_EQ(number->m_gameSettingData, nullptr);
+  auto obj = view->Item("Obj");
+  EXPECT_EQ(view->Item("Obj"), obj);
+  EXPECT_EQ(obj->m_gameSettingData->GetString("Id", ""), "Obj");
+
+  // An unreadable part gives empty settings.
+  settings->m_Data->bytes = "garbage-garbage!";
+  settings->Load();
+  EXPECT_FALSE(settings->IsLoaded());
+}
+
+TEST_F(GameSettingTest, StepLoadEndsAtOnceWithoutReloadAndRereadsWithIt) {
+  WriteSettings("{GameDBVersion: one}");
+  auto settings = CGameSetting::Get();
+  ASSERT_TRUE(settings);
+  auto before = settings->GameConstant;
+  auto task = settings->LoadAssetOnEnteringGame(false);
+  EXPECT_FALSE(task.MoveNext()) << "ends in its first step";
+  EXPECT_EQ(settings->GameConstant, before);
+
+  auto* go = engine::GameObject::Create("host");
+  auto* host = go->AddComponent<CDatabase>();
+  ASSERT_TRUE(RunUntilDone(host->StartCoroutine(settings->LoadAssetOnEnteringGame(true))));
+  EXPECT_NE(settings->GameConstant, before) << "replaced as a whole";
+  EXPECT_EQ(settings->GameDBVersion(), "one");
+  EXPECT_EQ(CGameSetting::Get(), settings) << "the instance keeps its identity";
+}
+
+TEST_F(TableAssetTest, LocalisationRowsNameTheTopLevelKeysAndUnitAssetsFallBack) {
+  CLocalizationPackageList texts;
+  texts.packageList.push_back({"en", {{ELocalizationRecordType::VALUE, "Title", std::string("Hi"), {}, {}},
+                                      {ELocalizationRecordType::DIRECTORY, "Lobby", std::nullopt, {}, {}}}, {}});
+  texts.packageList.push_back({"zh-cn", {{ELocalizationRecordType::VALUE, "Title", std::string("你好"), {}, {}}}, {}});
+  WriteRaw("_db_localization", {{"_db_localization_0", WriteProto(texts, "_db_localization_0")}});
+  auto table = CB_Database_Localization::Get();
+  ASSERT_TRUE(table);
+  table->Load();
+  ASSERT_EQ(table->AllRows.size(), 3u);
+  EXPECT_EQ(table->AllRows[0]->m_id, "*");
+  EXPECT_EQ(table->Item("Lobby"), table->AllRows[2]);
+  EXPECT_EQ(table->Packages.at(0).packageList.at(1).Records.at(0).Value, "你好");
+
+  CB_UnitAssetDatabase::Stored stored;
+  auto empty = std::make_shared<CB_UnitAsset>();
+  empty->CircleThumbId = "empty";
+  stored.UnitAssets.push_back({CB_UnitAssetDatabase::EMPTY_UNITASSET, empty, {}});
+  WriteRaw(CB_UnitAssetDatabase::GLOBAL_ID, {{"db", CB_UnitAssetDatabase::Encode(stored)}});
+  CB_Database_UnitData unit;
+  unit.m_unitAssetNId = "_ua_missing";
+  ASSERT_TRUE(unit.UnitAsset());
+  EXPECT_EQ(unit.UnitAsset()->CircleThumbId, "empty");
+  std::unordered_set<std::string> ids;
+  unit.GetAssetIds(EDependencyMode::PREVIEW, ids);
+  EXPECT_EQ(ids, (std::unordered_set<std::string>{"empty", ""}));
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "data/TablePartCodec.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+namespace {
+
+TEST(TablePartCodec, RoundTripUnderThePartName) {
+  for (std::string message : {std::string(), std::string("\x0a\x03" "abc", 5), std::string(100000, 'x')}) {
+    std::string stored = TablePartCodec::Encode(message, "_db_item_0");
+    EXPECT_EQ(stored.size() % 16, 0u);
+    std::string back, error;
+    ASSERT_TRUE(TablePartCodec::Decode(stored, "_db_item_0", back, error)) << error;
+    EXPECT_EQ(back, message);
+  }
+}
+
+TEST(TablePartCodec, KeyAndIvComeFromDigestsOfTheName) {
+  // Decrypt independently with SHA-256/MD5 of the name and check the gzip magic.
+  std::string stored = TablePartCodec::Encode("hello", "名字");
+  unsigned char key[32], iv[16];
+  unsigned int n = 0;
+  std::string name = "名字";
+  EVP_Digest(name.data(), name.size(), key, &n, EVP_sha256(), nullptr);
+  EVP_Digest(name.data(), name.size(), iv, &n, EVP_md5(), nullptr);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  ASSERT_EQ(EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv), 1);
+  std::string plain(stored.size() + 16, '\0');
+  int a = 0, b = 0;
+  ASSERT_EQ(EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &a,
+                              reinterpret_cast<const unsigned char*>(stored.data()), static_cast<int>(stored.size())),
+            1);
+  ASSERT_EQ(EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + a, &b), 1);
+  EVP_CIPHER_CTX_free(ctx);
+  ASSERT_GE(a + b, 2);
+  EXPECT_EQ(static_cast<unsigned char>(plain[0]), 0x1f);
+  EXPECT_EQ(static_cast<unsigned char>(plain[1]), 0x8b);
+}
+
+// Encrypts bytes as a part would be, without compressing them.
+std::string EncryptRaw(const std::string& plain, const std::string& name) {
+  unsigned char key[32], iv[16];
+  unsigned int n = 0;
+  EVP_Digest(name.data(), name.size(), key, &n, EVP_sha256(), nullptr);
+  EVP_Digest(name.data(), name.size(), iv, &n, EVP_md5(), nullptr);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv);
+  std::string out(plain.size() + 32, '\0');
+  int a = 0, b = 0;
+  EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &a, reinterpret_cast<const unsigned char*>(plain.data()),
+                    static_cast<int>(plain.size()));
+  EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + a, &b);
+  EVP_CIPHER_CTX_free(ctx);
+  out.resize(static_cast<size_t>(a + b));
+  return out;
+}
+
+std::string Gzip(const std::string& message) {
+  // Decrypting an encoded part gives the gzip stream back.
+  std::string stored = TablePartCodec::Encode(message, "k");
+  unsigned char key[32], iv[16];
+  unsigned int n = 0;
+  EVP_Digest("k", 1, key, &n, EVP_sha256(), nullptr);
+  EVP_Digest("k", 1, iv, &n, EVP_md5(), nullptr);
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, iv);
+  std::string out(stored.size() + 16, '\0');
+  int a = 0, b = 0;
+  EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &a, reinterpret_cast<const unsigned char*>(stored.data()),
+                    static_cast<int>(stored.size()));
+  EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + a, &b);
+  EVP_CIPHER_CTX_free(ctx);
+  out.resize(static_cast<size_t>(a + b));
+  return out;
+}
+
+TEST(TablePartCodec, AFalseSizeInTheGzipTrailerIsOnlyAHint) {
+  const std::string message(20000, 'z');
+  std::string gz = Gzip(message);
+  struct Case {
+    const char* what;
+    uint32_t isize;
+  } cases[] = {{"claims 4 GiB", 0xffffffffu}, {"claims too little", 10u}, {"claims nothing", 0u}};
+  for (const auto& c : cases) {
+    std::string tampered = gz;
+    for (int i = 0; i < 4; ++i) tampered[tampered.size() - 4 + i] = static_cast<char>((c.isize >> (8 * i)) & 0xff);
+    std::string out, error;
+    EXPECT_FALSE(TablePartCodec::Decode(EncryptRaw(tampered, "p"), "p", out, error)) << c.what;
+    EXPECT_NE(error.find("gzip"), std::string::npos) << c.what << ": " << error;
+  }
+  std::string out, error;
+  EXPECT_FALSE(TablePartCodec::Decode(EncryptRaw("plain text, not gzip", "p"), "p", out, error));
+  ASSERT_TRUE(TablePartCodec::Decode(EncryptRaw(gz, "p"), "p", out, error)) << error;
+  EXPECT_EQ(out, message);
+}
+
+TEST(TablePartCodec, BadPartsFailWithAReason) {
+  std::string stored = TablePartCodec::Encode(std::string(5000, 'y'), "_db_buff_0");
+  std::string flipped = stored;
+  flipped[flipped.size() / 2] ^= 0x5a;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string name;
+  } cases[] = {
+      {"wrong name", stored, "_db_buff_1"},
+      {"truncated", stored.substr(0, stored.size() - 16), "_db_buff_0"},
+      {"not whole blocks", stored.substr(0, stored.size() - 3), "_db_buff_0"},
+      {"empty", "", "_db_buff_0"},
+      {"corrupted middle", flipped, "_db_buff_0"},
+  };
+  for (const auto& c : cases) {
+    std::string out, error;
+    EXPECT_FALSE(TablePartCodec::Decode(c.bytes, c.name, out, error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// Localised texts by id path (category, row id, field ...), from the localisation table that the
+// registry hands over.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CB_Database_Localization;
+struct CLocalizationPackageRecord;
+
+class CLocalizationManager {
+ public:
+  static constexpr const char* DefaultLanguage = "zh-cn";
+
+  // Makes the table (or, for none, the registry's) the source of texts and resets the text cache.
+  static void RefreshCache(std::shared_ptr<CB_Database_Localization> table = nullptr);
+  static std::shared_ptr<CB_Database_Localization> Source();
+
+  // The record of the path in the current language, or null (no table, no such path or language).
+  static const CLocalizationPackageRecord* GetLocalizationPackageRecord(const std::vector<std::string>& path);
+  // The text in the current language, else in the default language, else the empty text.
+  static std::string GetString(const std::vector<std::string>& path);
+  // The same for a dotted id ("Lobby.Guild.Title").
+  static std::string GetString(std::string_view dottedId);
+  static std::string GetStringWithLanguage(const std::vector<std::string>& path, const std::string& language);
+
+  static std::vector<std::string> SplitId(std::string_view dottedId);
+};
