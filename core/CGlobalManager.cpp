@@ -12,6 +12,7 @@
 #include "core/CGlobalManager_Scene.h"
 #include "core/CInputManager.h"
 #include "core/CPlayerPrefs.h"
+#include "core/CLog.h"
 #include "core/CSON.h"
 #include "data/CDatabase.h"
 #include "engine/Application.h"
@@ -323,6 +324,12 @@ engine::IEnumerator CGlobalManager::LoadDatabase() {
   }
   engine::Debug::Log("[LoadDatabase] over: " + TimeSpanText(std::chrono::steady_clock::now() - start));
   isDatabaseReady_ = true;
+  auto failed = CDatabase::FailedTables();
+  if (!failed.empty()) {
+    std::string names;
+    for (const auto& n : failed) names += (names.empty() ? "" : ", ") + n;
+    CLog::Error("Static data incomplete, tables failed to load: " + names);
+  }
 }
 
 engine::IEnumerator CGlobalManager::LoadAssetOnEnteringGame() {

@@ -46,10 +46,13 @@ class SocketDataCache;
 class AccessoryDataCache;
 class CInputManager;
 class CLanguageManager;
+class ILoadAssetOnEnteringGame;
 
 class CGlobalManager : public engine::MonoBehaviour {
  public:
   enum class Page : int32_t { None = 0, Title = 1, Lobby = 2, Battle = 3, BattleResult = 4, Prepare = 5 };
+  // What the global manager loads when the game is entered (the database registry implements it).
+  using ILoadAssetOnEnteringGame = ::ILoadAssetOnEnteringGame;
 
   // The scene controllers (their definitions: core/CGlobalManager_Scene.h).
   class IScene;

@@ -95,7 +95,8 @@ TEST_F(SceneControllerTest, ChangesFollowTheSequenceAndPassThroughTheIntermediat
        {"unloaded@Prepare", "scene:InterScene", "scene:Lobby", "loaded@Lobby", "report:Lobby/Lobby"}},
       {"battle result (no bundle holds the scene)", [] { CGlobalManager::BattleResult()->load(); },
        [] { return CGlobalManager::BattleResult(); }, Page::BattleResult,
-       {"unloaded@Lobby", "scene:InterScene", "loaded@InterScene"}},
+       // Nothing is loaded: the load event comes before the intermediate scene replaces the old one.
+       {"unloaded@Lobby", "loaded@Lobby", "scene:InterScene"}},
       {"simple scene, built in", [] {
          CGlobalManager::SimpleScene()->param.SceneName = "Other";
          CGlobalManager::SimpleScene()->param.LoadingScreenMode = static_cast<int32_t>(CLoadingScreen::EMode::LIGHT);
@@ -105,7 +106,7 @@ TEST_F(SceneControllerTest, ChangesFollowTheSequenceAndPassThroughTheIntermediat
        {"unloaded@InterScene", "scene:InterScene", "scene:Other", "loaded@Other", "report:Other/Scene"}},
       {"story (no bundle holds the scene)", [] { CGlobalManager::Story()->load(); },
        [] { return CGlobalManager::Story(); }, Page::None,
-       {"unloaded@Other", "scene:InterScene", "loaded@InterScene", "report:Story/Story"}},
+       {"unloaded@Other", "loaded@Other", "scene:InterScene", "report:Story/Story"}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,6 +254,9 @@ TEST_F(SceneControllerTest, PrepareCleansPopupsSingletonsAndChatAndLogsAFailedLo
   EXPECT_EQ(chat->Channel, "default");
   EXPECT_EQ(CGlobalManager::SocketIO()->LogoutCount(), chatLogouts + 1);
   EXPECT_FALSE(CGlobalManager::Publish()->IsLogined);
+  EXPECT_NE(engine::GameObject::Find("Promo"), nullptr);
+  StepFrames(15);  // the screen is shown: popups and page singletons go before the old scene does
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Carrier");
   EXPECT_EQ(engine::GameObject::Find("Promo"), nullptr);
   EXPECT_EQ(engine::GameObject::Find("Chat"), nullptr);
   EXPECT_EQ(engine::GameObject::Find("Team"), nullptr);

@@ -146,12 +146,13 @@ TEST_F(CLoadingScreenTest, DownloadCaptionShowsOnlyForCachedBundlesOrGroupFilesW
   Step();
   EXPECT_TRUE(screen_->DownloadingWord->activeSelf());
 
-  // The download ends: after 1.5 s of real time the map is cleared and the caption returns.
+  // The download ends: after 1.5 s of unscaled time the map is cleared and the caption returns.
   download_->IsDownloading(false);
-  Step(0.016f, 1.0);
+  engine::Time::timeScale(0.0f);  // unscaled time runs on
+  Step(1.0f);
   EXPECT_TRUE(screen_->DownloadingWord->activeSelf());
   EXPECT_FALSE(download_->DownloadDictionary.empty());
-  Step(0.016f, 0.6);
+  Step(0.6f);
   EXPECT_FALSE(screen_->DownloadingWord->activeSelf());
   EXPECT_TRUE(screen_->LoadingWord->activeSelf());
   EXPECT_TRUE(download_->DownloadDictionary.empty());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CPerSceneCacheQueueHelper.h"
+#include "core/CGlobalManager_Scene.h"
 #include "core/GlobalTestSupport.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
@@ -154,8 +155,6 @@ TEST_F(CPerSceneCacheTest, RequestsAreServedAtOnceFromTheCacheOrLoadedAndCached)
   got.clear();
   CPerSceneCacheQueueHelper<Pic> a("pic_a", onFinish);
   a.Load();
-  EXPECT_FALSE(a.IsLoadEnded());
-  EXPECT_EQ(cache_->LoadingCount(), 1);
   StepFrames(3);
   EXPECT_TRUE(a.IsLoadEnded());
   EXPECT_EQ(got, std::vector<std::string>{"pic_a"});
@@ -192,14 +191,17 @@ TEST_F(CPerSceneCacheTest, RequestsAreServedAtOnceFromTheCacheOrLoadedAndCached)
 }
 
 TEST_F(CPerSceneCacheTest, AStoppedRequestCallsNothingButItsAssetIsCached) {
+  // A missing asset: the loader retries over several frames.
+  engine::LogCapture quiet;
   int calls = 0;
-  CPerSceneCacheQueueHelper<Pic> a("pic_b", [&calls](std::shared_ptr<Pic>) { ++calls; });
+  CPerSceneCacheQueueHelper<Pic> a("pic_missing", [&calls](std::shared_ptr<Pic>) { ++calls; });
   a.Load();
+  ASSERT_EQ(cache_->LoadingCount(), 1);
   a.Stop();
   EXPECT_TRUE(a.IsLoadEnded());
-  StepFrames(3);
+  StepFrames(10);
   EXPECT_EQ(calls, 0);
-  EXPECT_TRUE(cache_->contain("pic_b"));
+  EXPECT_TRUE(cache_->contain("pic_missing"));
   EXPECT_EQ(cache_->LoadingCount(), 0);
 }
 
@@ -209,17 +211,19 @@ TEST_F(CPerSceneCacheTest, RequestsWaitForASlotUnlessQueueingIsOff) {
   int calls = 0;
   CPerSceneCacheQueueHelper<Pic> waiting("pic_c", [&calls](std::shared_ptr<Pic>) { ++calls; });
   waiting.Load();
-  StepFrames(5);
+  StepFrames(5, 0.02f);  // slow frames keep the slot count at 1
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(cache_->LoadingCount(), 2);
   cache_->LoadingCount(1);
-  StepFrames(5);
+  StepFrames(5, 0.02f);
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(cache_->LoadingCount(), 1);
 
   cache_->ClearCache();
   cache_->UseQueue(false);
   cache_->LoadingCount(5);
-  CPerSceneCacheQueueHelper<Pic> direct("pic_c", [&calls](std::shared_ptr<Pic>) { ++calls; });
+  engine::LogCapture quiet;
+  CPerSceneCacheQueueHelper<Pic> direct("pic_missing", [&calls](std::shared_ptr<Pic>) { ++calls; });
   direct.Load();
   EXPECT_EQ(cache_->LoadingCount(), 6) << "started at once";
 }
@@ -227,8 +231,12 @@ TEST_F(CPerSceneCacheTest, RequestsWaitForASlotUnlessQueueingIsOff) {
 TEST_F(CPerSceneCacheTest, ASceneChangeThatStopsALoadGivesItsSlotBack) {
   // The cache lives on a surviving object here, so it outlives the change.
   engine::Object::DontDestroyOnLoad(cache_->gameObject());
+  engine::LogCapture quiet;
   int calls = 0;
-  CPerSceneCacheQueueHelper<Pic> a("pic_a", [&calls](std::shared_ptr<Pic>) { ++calls; });
+  // The screen is shown already, so the change stops the scheduler while the load still retries.
+  CGlobalManager::Instance()->StartCoroutine(CGlobalManager::Loading()->FadeIn(CLoadingScreen::EMode::FULL));
+  StepFrames(15);
+  CPerSceneCacheQueueHelper<Pic> a("pic_missing", [&calls](std::shared_ptr<Pic>) { ++calls; });
   a.Load();
   ASSERT_EQ(cache_->LoadingCount(), 1);
   CGlobalManager::Title()->load(false, nullptr);

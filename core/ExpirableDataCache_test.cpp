@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CGlobalManager_Scene.h"
 #include "core/GlobalTestSupport.h"
 
 namespace {
@@ -25,6 +26,7 @@ class GuildCache : public ExpirableDataCacheManagerBase<Guild, int64_t> {
   std::map<int64_t, std::string> server;
   std::vector<std::vector<int64_t>> fetches;
   int fetchAlls = 0;
+  int fetchFrames = 1;
 
  protected:
   engine::IEnumerator FetchAll() override {
@@ -34,7 +36,7 @@ class GuildCache : public ExpirableDataCacheManagerBase<Guild, int64_t> {
   }
   engine::IEnumerator Fetch(std::vector<int64_t> ids) override {
     fetches.push_back(ids);
-    co_yield nullptr;
+    for (int i = 0; i < fetchFrames; ++i) co_yield nullptr;
     for (int64_t id : ids)
       if (auto it = server.find(id); it != server.end()) Cache(std::make_shared<Guild>(id, it->second));
   }
@@ -129,19 +131,22 @@ TEST_F(ExpirableDataCacheTest, AsynchronousGetsOfOneIdMergeIntoOneFetchAndCallBa
       answers.push_back(std::string(who) + ":" + (g ? g->name : "null"));
     };
   };
+  // A first get starts a batch at once; ids asked for while it is fetched wait for the next one.
+  cache.Get(2, cb("opener"), false);
   cache.Get(1, cb("first"), false);
   cache.Get(1, cb("second"), false);
   cache.Get(3, cb("missing"), false);
-  StepFrames(3);
-  ASSERT_EQ(cache.fetches.size(), 1u);
-  EXPECT_EQ(cache.fetches[0], (std::vector<int64_t>{1, 1, 3}));
-  EXPECT_EQ(answers, (std::vector<std::string>{"first:a", "second:a", "missing:null"}));
+  StepFrames(4);
+  ASSERT_EQ(cache.fetches.size(), 2u);
+  EXPECT_EQ(cache.fetches[0], std::vector<int64_t>{2});
+  EXPECT_EQ(cache.fetches[1], (std::vector<int64_t>{1, 1, 3}));
+  EXPECT_EQ(answers, (std::vector<std::string>{"opener:b", "first:a", "second:a", "missing:null"}));
 
   // A fresh record answers inside the call.
   answers.clear();
   cache.Get(1, cb("cached"), false);
   EXPECT_EQ(answers, std::vector<std::string>{"cached:a"});
-  EXPECT_EQ(cache.fetches.size(), 1u);
+  EXPECT_EQ(cache.fetches.size(), 2u);
 }
 
 TEST_F(ExpirableDataCacheTest, AnIdAskedForDuringItsFetchGoesIntoALaterBatch) {
@@ -170,9 +175,11 @@ TEST_F(ExpirableDataCacheTest, ASceneChangeDropsWaitingCallbacksButKeepsRecords)
   StepFrames(3);
   EXPECT_EQ(calls, 1);
 
+  cache.fetchFrames = 100;
   cache.Get(2, cb, false);
   CGlobalManager::Title()->load(false, nullptr);  // stops the scheduler's tasks, raises both events
   StepFrames(30);
+  cache.fetchFrames = 1;
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(cache.PendingIds().empty());
   EXPECT_NE(cache.Get(1, true), nullptr);

@@ -25,6 +25,7 @@ class CIntervalTree {
     CDateTimeOffset end;
     V value;
   };
+  using const_iterator = typename std::multimap<CDateTimeOffset, Entry>::const_iterator;
 
   void Add(CDateTimeOffset start, CDateTimeOffset end, V value) {
     entries_.emplace(start, Entry{start, end, std::move(value)});
