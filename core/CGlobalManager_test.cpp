@@ -11,6 +11,9 @@
 #include "core/CInputManager.h"
 #include "core/CPlayerPrefs.h"
 #include "core/GlobalTestSupport.h"
+#include "data/CDatabase.h"
+#include "data/CGameSetting.h"
+#include "engine/Resources.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Screen.h"
@@ -229,6 +232,42 @@ TEST_F(CGlobalManagerTest, PlayerScopedKeysFollowThePlayerInfoAccount) {
   EXPECT_EQ(CPlayerPrefs::GetPlayerPrefs("Battle", "Key", std::string("none")), "none");
   CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId = "P100";
   EXPECT_EQ(CPlayerPrefs::GetPlayerPrefs("Battle", "Key", std::string("none")), "v");
+}
+
+TEST_F(CGlobalManagerTest, EnteringTheGameWaitsForTheCachesAndLeavesTheStaticDataLoadingBehind) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  CGameSetting::Init();
+  CDatabase::UnloadAll();
+  CGlobalManager* gm = Boot();
+  auto* socket = CGlobalManager::SocketDataCache();
+  auto* accessory = CGlobalManager::AccessoryDataCache();
+  int socketLoads = socket->LoadCount(), accessoryLoads = accessory->LoadCount();
+  engine::LogCapture capture;
+
+  auto entering = gm->StartCoroutine(gm->LoadAssetOnEnteringGame());
+  EXPECT_TRUE(entering.IsDone());
+  EXPECT_EQ(socket->LoadCount(), socketLoads + 1);
+  EXPECT_EQ(accessory->LoadCount(), accessoryLoads + 1);
+  EXPECT_TRUE(socket->Initialized() && accessory->Initialized());
+  EXPECT_FALSE(gm->IsDatabaseReady());
+
+  for (int i = 0; i < 600 && !gm->IsDatabaseReady(); ++i) Step();
+  EXPECT_TRUE(gm->IsDatabaseReady());
+  EXPECT_EQ(CGlobalManager::Database()->maxAsyncNum, 5);
+  EXPECT_TRUE(capture.Contains("[LoadDatabase] over: "));
+  EXPECT_TRUE(CDatabase::FailedTables().empty());
+  EXPECT_NE(CDatabase::Unit().GetData("_Unit_Aria"), nullptr);
+
+  // Entering again reloads; the flag stays up all along.
+  gm->StartCoroutine(gm->LoadAssetOnEnteringGame());
+  EXPECT_TRUE(gm->IsDatabaseReady());
+  for (int i = 0; i < 10; ++i) Step();
+
+  CDatabase::UnloadAll();
+  CGameSetting::Init();
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
 }
 
 }  // namespace
