@@ -12,6 +12,7 @@
 #include "core/GlobalTestSupport.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
+#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -257,6 +258,25 @@ TEST_F(CPerSceneCacheTest, LowMemoryEmptiesTheCacheAndRunsOneCleanUpAtATime) {
   EXPECT_EQ(cache_->EntryCount(), 0u);
   StepFrames(3);
   EXPECT_LE(engine::Resources::UnloadUnusedAssetsCount(), unloads + 3);
+}
+
+TEST_F(CPerSceneCacheTest, WithoutGameSettingsTheSetUpSaysSoAndKeepsItsDefaults) {
+  engine::LogCapture capture;
+  auto* fresh = engine::GameObject::Create("Another")->AddComponent<CPerSceneCache>();
+  EXPECT_EQ(CPerSceneCache::Instance(), fresh);
+  EXPECT_TRUE(capture.Contains("gameSetting is null!"));
+  EXPECT_TRUE(capture.Contains("CPerSceneCache Awake: gameSetting is null!"));
+  ASSERT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty());
+  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().back()->Text, "Data missing! Please check game data!");
+  EXPECT_EQ(fresh->MaxLoadingCount, CPerSceneCache::MAX_MAX_LOADING_COUNT);
+  // Limits of 0: every check finds the weighted total at the limit and evicts.
+  fresh->setObject<Pic>("a", std::make_shared<Pic>(Pic{"a"}));
+  CGlobalManager::Instance()->StartCoroutine(fresh->CheckCacheExceedLimit());
+  StepFrames(2);
+  EXPECT_EQ(fresh->EntryCount(), 0u);
+  // Its scene object goes: the earlier cache is current again.
+  engine::Object::DestroyImmediate(fresh->gameObject());
+  EXPECT_EQ(CPerSceneCache::Instance(), cache_);
 }
 
 TEST_F(CPerSceneCacheTest, StaticFormsActOnTheCurrentInstance) {
