@@ -101,7 +101,9 @@ TEST_F(CPerSceneCacheTest, SizesComeFromTheBundleListOnceAndEvictionTakesTheLeas
     EXPECT_EQ(cache_->CacheCount, static_cast<int32_t>(c.left));
     EXPECT_EQ(cache_->_TotalSize, static_cast<int64_t>(c.left) * 100);
     EXPECT_TRUE(cache_->contain("id0"));
-    if (c.left == 8) EXPECT_FALSE(cache_->contain("id1") || cache_->contain("id2"));
+    if (c.left == 8) {
+      EXPECT_FALSE(cache_->contain("id1") || cache_->contain("id2"));
+    }
   }
 
   // After a clear only the new ids are candidates, oldest first.
