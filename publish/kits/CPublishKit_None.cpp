@@ -2,6 +2,7 @@
 
 #include "core/CGlobalManager.h"
 #include "engine/Application.h"
+#include "engine/Ref.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {
@@ -15,13 +16,13 @@ class ExitOperation : public IPublishKit::ISimpleOperation {
       co_return;
     }
     auto answer = std::make_shared<int>(-1);
-    ui->MessageBox(CPublishKit_None::kExitText, CUI_MessageBox::Type::YES_NO,
+    engine::Ref<CUI_MessageBox> box = ui->MessageBox(CPublishKit_None::kExitText, CUI_MessageBox::Type::YES_NO,
                    [answer](CUI_MessageBox* box, CUI_MessageBox::Result result) {
                      *answer = static_cast<int>(result);
                      box->Dismiss();
                    });
     // A box closed without an answer counts as a refusal.
-    while (*answer < 0) co_yield nullptr;
+    while (*answer < 0 && box && !box->IsDismissed()) co_yield nullptr;
     if (*answer != static_cast<int>(CUI_MessageBox::Result::YES)) {
       err = "Cancelled";
       co_return;
