@@ -27,8 +27,8 @@ class ExitOperation : public IPublishKit::ISimpleOperation {
       err = "Cancelled";
       co_return;
     }
-    auto box = ui->ShowLoadingBox(CUI_Utility::LoadingBoxMode::Instant);
-    ui->DismissLoadingBox(box);
+    auto loadingBox = ui->ShowLoadingBox(CUI_Utility::LoadingBoxMode::Instant);
+    ui->DismissLoadingBox(loadingBox);
     engine::Application::Quit(0);
   }
 };
