@@ -1,0 +1,5 @@
+#pragma once
+// The server's game events.
+#include "engine/MonoBehaviour.h"
+
+class CGameEventManager : public engine::MonoBehaviour {};
