@@ -50,6 +50,15 @@ CGlobalManager* CGlobalManager::IScene::GlobalManager() {
   return _GlobalManager.Get();
 }
 
+bool CGlobalManager::IScene::BeginLoad(Page page) {
+  if (loading) return false;
+  CGlobalManager* gm = GlobalManager();
+  if (!gm) return false;
+  loading = true;
+  gm->page = page;
+  return true;
+}
+
 bool CGlobalManager::IScene::StartOnGlobal(engine::IEnumerator routine) {
   CGlobalManager* gm = GlobalManager();
   if (!gm) return false;
@@ -135,11 +144,7 @@ engine::IEnumerator CGlobalManager::IScene::Logout(bool showError) {
 // ---- Title
 
 void CGlobalManager::CTitleScene::load(bool isLogout, std::function<void()> doneLoadingCallback) {
-  if (loading) return;
-  CGlobalManager* gm = GlobalManager();
-  if (!gm) return;
-  loading = true;
-  gm->page = Page::Title;
+  if (!BeginLoad(Page::Title)) return;
   StartOnGlobal(Inner(std::move(doneLoadingCallback)));
   if (CSocketIOManager* chat = CGlobalManager::SocketIO()) chat->Logout();
   if (isLogout) StartOnGlobal(Logout(true));
@@ -158,11 +163,7 @@ engine::IEnumerator CGlobalManager::CTitleScene::Inner(std::function<void()> don
 // ---- Prepare
 
 void CGlobalManager::CPrepareScene::load(bool isLogout, std::function<void()> doneLoadingCallback) {
-  if (loading) return;
-  CGlobalManager* gm = GlobalManager();
-  if (!gm) return;
-  loading = true;
-  gm->page = Page::Prepare;
+  if (!BeginLoad(Page::Prepare)) return;
   StartOnGlobal(Inner(std::move(doneLoadingCallback)));
   CDatabase::Unit().CleanCache();
   if (CSocketIOManager* chat = CGlobalManager::SocketIO()) chat->Logout();
@@ -196,11 +197,7 @@ engine::IEnumerator CGlobalManager::CPrepareScene::Inner(std::function<void()> d
 // ---- Lobby
 
 void CGlobalManager::CLobbyScene::load(bool loadAdditive) {
-  if (loading) return;
-  CGlobalManager* gm = GlobalManager();
-  if (!gm) return;
-  loading = true;
-  gm->page = Page::Lobby;
+  if (!BeginLoad(Page::Lobby)) return;
   if (loadAdditive) {
     CUI_Utility* ui = CGlobalManager::UIUtility();
     param.EnterSceneLoadingBoxId = ui ? ui->ShowLoadingBox(CUI_Utility::LoadingBoxMode::Delayed) : std::nullopt;
@@ -243,11 +240,7 @@ void CGlobalManager::CLobbyScene::UnloadStageScene(const std::optional<std::stri
 // ---- Lottery
 
 void CGlobalManager::CLotteryScene::load() {
-  if (loading) return;
-  CGlobalManager* gm = GlobalManager();
-  if (!gm) return;
-  loading = true;
-  gm->page = Page::None;
+  if (!BeginLoad(Page::None)) return;
   CB_BGMControl::FadeOutCurrentBGM();
   StartOnGlobal(Inner());
 }
@@ -280,11 +273,7 @@ engine::IEnumerator CGlobalManager::CLotteryScene::Inner() {
 // ---- Story
 
 void CGlobalManager::CStoryScene::load() {
-  if (loading) return;
-  CGlobalManager* gm = GlobalManager();
-  if (!gm) return;
-  loading = true;
-  gm->page = Page::None;
+  if (!BeginLoad(Page::None)) return;
   CB_BGMControl::FadeOutCurrentBGM();
   StartOnGlobal(Inner());
 }
@@ -303,11 +292,7 @@ engine::IEnumerator CGlobalManager::CStoryScene::Inner() {
 // ---- Simple scene
 
 void CGlobalManager::CSimpleScene::load() {
-  if (loading) return;
-  CGlobalManager* gm = GlobalManager();
-  if (!gm) return;
-  loading = true;
-  gm->page = Page::None;
+  if (!BeginLoad(Page::None)) return;
   StartOnGlobal(Inner());
 }
 
@@ -325,11 +310,7 @@ engine::IEnumerator CGlobalManager::CSimpleScene::Inner() {
 // ---- Battle result
 
 void CGlobalManager::CBattleResultScene::load() {
-  if (loading) return;
-  CGlobalManager* gm = GlobalManager();
-  if (!gm) return;
-  loading = true;
-  gm->page = Page::BattleResult;
+  if (!BeginLoad(Page::BattleResult)) return;
   StartOnGlobal(Inner());
 }
 

@@ -32,6 +32,9 @@ class CGlobalManager::IScene {
   bool IsLoading() const { return loading; }
 
  protected:
+  // The common start of a load: false (the load is dropped) while this controller's own load
+  // runs or when there is no global manager; else marks the load running and sets the page.
+  bool BeginLoad(Page page);
   // Starts the routine on the global manager's object; false when there is none.
   bool StartOnGlobal(engine::IEnumerator routine);
   // A load of a built-in scene by name, waited for until it has finished.
