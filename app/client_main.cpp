@@ -12,11 +12,9 @@
 #include "core/BuildScenes.h"
 #include "core/CLog.h"
 #include "core/RuntimeServices.h"
-#include "data/CDatabase.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
-#include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
@@ -107,33 +105,6 @@ bool ApplyLogOptions(const Options& o) {
   return true;
 }
 
-// "hh:mm:ss.fffffff", the runtime's text of a time span.
-std::string TimeSpanText(double seconds) {
-  long long ticks = static_cast<long long>(seconds * 1e7 + 0.5);
-  long long h = ticks / 36000000000LL, m = ticks / 600000000LL % 60, s = ticks / 10000000LL % 60, f = ticks % 10000000LL;
-  char buf[64];
-  if (f != 0)
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld.%07lld", h, m, s, f);
-  else
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", h, m, s);
-  return buf;
-}
-
-// Loads the static data once at start-up (the global manager's database load): the registry on
-// five workers, then the "[LoadDatabase] over" line; tables that failed are reported.
-engine::IEnumerator LoadDatabase(CDatabase* database) {
-  double start = engine::Time::realtimeSinceStartupAsDouble();
-  database->maxAsyncNum = 5;
-  co_yield database->LoadAssetOnEnteringGame(true);
-  engine::Debug::Log("[LoadDatabase] over: " + TimeSpanText(engine::Time::realtimeSinceStartupAsDouble() - start));
-  auto failed = CDatabase::FailedTables();
-  if (!failed.empty()) {
-    std::string names;
-    for (const auto& n : failed) names += (names.empty() ? "" : ", ") + n;
-    CLog::Error("Static data incomplete, tables failed to load: " + names);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,11 +130,6 @@ int main(int argc, char** argv) {
   BuildScenes::Register();
   RuntimeServices::Install();
   BuildScenes::StartBootstrap();
-
-  auto* databaseObject = engine::GameObject::Create("CDatabase");
-  engine::Object::DontDestroyOnLoad(databaseObject);
-  auto* database = databaseObject->AddComponent<CDatabase>();
-  database->StartCoroutine(LoadDatabase(database));
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();

@@ -1,14 +1,26 @@
 #include "core/BuildScenes.h"
 
 #include "core/Bootstrap.h"
+#include "core/CGlobalManager.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
+#include "publish/boot/CPrepareManager.h"
+#include "publish/boot/CTitleManager.h"
 
 namespace BuildScenes {
 
 void Register() {
-  // Build scene 0 carries the persistent objects of the client.
-  engine::SceneManager::RegisterScene("Main", [](engine::Scene) {});
+  if (engine::SceneManager::sceneCountInBuildSettings() > 0) return;
+  engine::SceneManager::RegisterScene("Prepare", [](engine::Scene) {
+    CGlobalManager::CreatePersistentObject();
+    engine::GameObject::Create("CPrepareManager")->AddComponent<CPrepareManager>();
+  });
+  engine::SceneManager::RegisterScene("InterScene", [](engine::Scene) {});
+  engine::SceneManager::RegisterScene("Title", [](engine::Scene) {
+    engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
+  });
+  engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) {});
+  engine::SceneManager::RegisterScene("BattleLoader", [](engine::Scene) {});
 }
 
 void StartBootstrap() { engine::GameObject::Create("Bootstrap")->AddComponent<Bootstrap>(); }

@@ -4,6 +4,7 @@
 namespace BuildScenes {
 
 // Registers every build scene with the engine's scene manager; safe to call once per world.
+// Build scene 0, "Prepare", carries the global manager's persistent object.
 void Register();
 
 // Creates the bootstrap object in the current scene; it loads build scene 0 when it starts.

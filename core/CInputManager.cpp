@@ -4,8 +4,6 @@
 
 namespace {
 
-engine::Ref<CInputManager> g_instance;
-
 // The player's rebinds live in one device-scoped entry of the key-value store.
 constexpr const char* kRebindsCategory = "InputManager";
 constexpr const char* kRebindsKey = "Rebinds";
@@ -38,13 +36,10 @@ CInputManager::CInputManager() = default;
 
 CInputManager::~CInputManager() {
   if (_rebindOperation) _rebindOperation->Dispose();
-  if (g_instance.Get() == this) g_instance = nullptr;
 }
 
-CInputManager* CInputManager::Instance() { return g_instance.Get(); }
-
 void CInputManager::Awake() {
-  g_instance = this;
+  CSingleton::Awake();
   _logger.Debug("Init InputManager");
   _asset = DefaultPlayerInput ? DefaultPlayerInput->actions() : nullptr;
   if (!_asset) return;
@@ -58,6 +53,7 @@ void CInputManager::Awake() {
 }
 
 void CInputManager::OnEnable() {
+  CSingleton::OnEnable();
   _logger.Debug("Loading input rebinds");
   std::optional<std::string> text = ReadStoredRebinds();
   if (!text || text->empty()) {
@@ -76,7 +72,7 @@ void CInputManager::OnDestroy() {
     _rebindOperation->Dispose();
     _rebindOperation.reset();
   }
-  if (g_instance.Get() == this) g_instance = nullptr;
+  CSingleton::OnDestroy();
 }
 
 void CInputManager::Update() {

@@ -14,14 +14,16 @@
 
 #include "core/CLRUCache.h"
 #include "core/CLog.h"
+#include "core/CSingleton.h"
 #include "engine/EventSystem.h"
 #include "engine/InputSystem.h"
 #include "engine/MonoBehaviour.h"
 #include "engine/PlayerInput.h"
 #include "engine/Ref.h"
 
-// A component on the global manager's persistent object.
-class CInputManager : public engine::MonoBehaviour {
+// A component on the global manager's persistent object; the current instance is the most recently
+// awakened or enabled live one.
+class CInputManager : public CSingleton<CInputManager> {
  public:
   // (operation, action, binding index); the operation and action are null when nothing could be
   // rebound.
@@ -29,9 +31,6 @@ class CInputManager : public engine::MonoBehaviour {
 
   CInputManager();
   ~CInputManager() override;
-
-  // The most recently awakened live instance, or null.
-  static CInputManager* Instance();
 
   // Set up with the scene object (before it is activated); owns the actions asset.
   engine::Ref<engine::PlayerInput> DefaultPlayerInput;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 
+#include "core/NumberText.h"
 #include "core/Utf16.h"
 #include "engine/Random.h"
 
@@ -27,18 +28,6 @@ int32_t HashText(std::string_view text) {
     h *= 16777619u;
   }
   return static_cast<int32_t>(h);
-}
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// A 32-bit integer in the runtime's integer text form: optional blanks around, an optional sign.
-bool TryParseInt32(std::string_view text, int32_t& out) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && ptr == text.data() + text.size();
 }
 
 // The "{0:n0}" form of an integer in the invariant culture: "," between groups of three digits.
@@ -186,8 +175,7 @@ std::string CMath::toEnglishOrder(int32_t n) {
 }
 
 std::string CMath::toEnglishOrder(std::string_view text) {
-  int32_t n = 0;
-  if (TryParseInt32(text, n)) return toEnglishOrder(n);
+  if (auto n = numbertext::ParseInt32(text)) return toEnglishOrder(*n);
   return std::string(text);
 }
 

@@ -1,6 +1,7 @@
 #include "core/CSON.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <cmath>
@@ -70,7 +71,98 @@ int CompareKeys(const CSON::Element& e, std::string_view key) {
   return KeyOrder(e.Key(), key);
 }
 
+// Bumped whenever the key of an element that an object may hold changes behind the object's
+// back (the public key setters, copying into an element, handing one back to the pool): every
+// key index built before then is stale.
+std::atomic<uint32_t> g_keyEpoch{0};
+void KeysEdited() { g_keyEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+__extension__ typedef unsigned __int128 KeyHead;
+
+// A key as one number that orders like the full ordinal comparison wherever two numbers differ:
+// its first 16 bytes (zero-padded, plain ASCII only) as 7-bit digits, then its length capped at
+// 17. Where the bytes differ, the first differing byte decides (ASCII order is UTF-16 order);
+// where they agree and both keys are at most 16 bytes long, the longer one only adds zero
+// bytes and so comes after; equal numbers with lengths of 16 or less are equal keys. Only two
+// keys longer than 16 bytes that share those bytes need the full comparison.
+uint64_t SevenBitDigits(uint64_t bigEndian) {
+  uint64_t x = bigEndian;
+  x = ((x >> 1) & 0x3F803F803F803F80ull) | (x & 0x007F007F007F007Full);
+  x = ((x >> 2) & 0x0FFFC0000FFFC000ull) | (x & 0x00003FFF00003FFFull);
+  x = ((x >> 4) & 0x00FFFFFFF0000000ull) | (x & 0x000000000FFFFFFFull);
+  return x;
+}
+
+constexpr unsigned kLongKey = 17;
+
+bool HeadOf(std::string_view key, KeyHead& head) {
+  uint64_t hi = 0, lo = 0;
+  if (key.size() >= 16) {
+    std::memcpy(&hi, key.data(), 8);
+    std::memcpy(&lo, key.data() + 8, 8);
+  } else {
+    unsigned char b[16] = {};
+    for (size_t i = 0; i < key.size(); ++i) b[i] = static_cast<unsigned char>(key[i]);
+    std::memcpy(&hi, b, 8);
+    std::memcpy(&lo, b + 8, 8);
+  }
+  if ((hi | lo) & 0x8080808080808080ull) return false;
+  if constexpr (std::endian::native == std::endian::little) {
+    hi = __builtin_bswap64(hi);
+    lo = __builtin_bswap64(lo);
+  }
+  uint64_t length = key.size() < kLongKey ? key.size() : kLongKey;
+  head = (static_cast<KeyHead>(SevenBitDigits(hi)) << 72) | (static_cast<KeyHead>(SevenBitDigits(lo)) << 16) | length;
+  return true;
+}
+
+bool IsLongKeyHead(KeyHead head) { return static_cast<unsigned>(head & 0xFFFF) == kLongKey; }
+
+// Objects smaller than this search their elements directly.
+constexpr size_t kMinIndexed = 16;
+
 }  // namespace
+
+struct CSON::KeyIndex {
+  std::vector<KeyHead> heads;  // one per element, in list order
+  const ElementPtr* data = nullptr;  // the list it was built from
+  size_t size = 0;
+  uint32_t epoch = 0;
+  bool usable = false;  // every element has a key whose head is plain ASCII
+};
+
+void CSON::KeyIndexDeleter::operator()(KeyIndex* index) const noexcept { delete index; }
+
+void CSON::DropKeyIndexSlow() const { keyIndex_.reset(); }
+
+const CSON::KeyIndex* CSON::ReadyKeyIndex() const {
+  if (!isSorted_ || listHandedOut_ || elements_.size() < kMinIndexed) return nullptr;
+  uint32_t epoch = g_keyEpoch.load(std::memory_order_relaxed);
+  KeyIndex* index = keyIndex_.get();
+  if (index && index->epoch == epoch && index->data == elements_.data() && index->size == elements_.size())
+    return index->usable ? index : nullptr;
+  if (!index) {
+    keyIndex_.reset(new KeyIndex);
+    index = keyIndex_.get();
+  }
+  index->epoch = epoch;
+  index->data = elements_.data();
+  index->size = elements_.size();
+  index->usable = false;
+  index->heads.clear();
+  index->heads.reserve(elements_.size());
+  for (const auto& e : elements_) {
+    KeyHead head;
+    if (!e || e->keyNull_ || !HeadOf(e->key_, head)) {
+      index->heads.clear();
+      index->heads.shrink_to_fit();
+      return nullptr;
+    }
+    index->heads.push_back(head);
+  }
+  index->usable = true;
+  return index;
+}
 
 // ===================================================================== Element
 
@@ -98,6 +190,7 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
   } else {
     e = std::move(pool.back());
     pool.pop_back();
+    KeysEdited();  // an object may still hold it, and it is about to take another key
   }
   if (resetData) {
     e->ClearSlots();
@@ -107,6 +200,18 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
     e->unknown_.reset();
   }
   return e;
+}
+
+void CSON::Element::SetKey(std::string key) {
+  key_ = std::move(key);
+  keyNull_ = false;
+  KeysEdited();
+}
+
+void CSON::Element::SetKeyNull() {
+  key_.clear();
+  keyNull_ = true;
+  KeysEdited();
 }
 
 void CSON::Element::ReturnPool() {
@@ -333,6 +438,11 @@ void CSON::Element::SetAsset(std::string assetID) {
 }
 
 void CSON::Element::Clone(Element& other) const {
+  if (&other != this && (other.keyNull_ != keyNull_ || other.key_ != key_)) KeysEdited();
+  CopyTo(other);
+}
+
+void CSON::Element::CopyTo(Element& other) const {
   other.key_ = key_;
   other.keyNull_ = keyNull_;
   other.type_ = type_;
@@ -348,13 +458,14 @@ void CSON::Element::Clone(Element& other) const {
 
 CSON::ElementPtr CSON::Element::Clone() const {
   ElementPtr copy = GetPooledObject(false);
-  Clone(*copy);
+  CopyTo(*copy);
   return copy;
 }
 
 CSON::ElementPtr CSON::Element::Clone(std::string key) const {
   ElementPtr copy = Clone();
-  copy->SetKey(std::move(key));
+  copy->key_ = std::move(key);
+  copy->keyNull_ = false;
   return copy;
 }
 
@@ -404,6 +515,33 @@ std::string CSON::Element::ToString() const {
 
 // ===================================================================== CSON
 
+// An element with its counts spans up to three cache lines.
+inline void PrefetchElement(const CSON::Element* e) {
+  const char* at = reinterpret_cast<const char*>(e) - 16;
+  __builtin_prefetch(at, 1);
+  __builtin_prefetch(at + 64, 1);
+  __builtin_prefetch(at + 128, 1);
+}
+
+// The block sizes of core/CSONBlocks fit these two exactly (with the shared counts before
+// them); a larger element would quietly fall back to the plain heap.
+static_assert(sizeof(CSON::Element) + 16 <= 136 && sizeof(CSON) + 16 <= 64);
+
+CSON::~CSON() {
+  // Dropping a large tree is a walk over elements that live apart on the heap: ask for the
+  // next ones while this one is released.
+  // Three steps ahead of the release: the element, then its nested object, then that
+  // object's list, each fetched once the step before it has arrived.
+  ElementPtr* els = elements_.data();
+  const size_t n = elements_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) PrefetchElement(els[i + 8].get());
+    if (i + 4 < n && els[i + 4] && els[i + 4]->object_) __builtin_prefetch(els[i + 4]->object_.get(), 1);
+    if (i + 2 < n && els[i + 2] && els[i + 2]->object_) __builtin_prefetch(els[i + 2]->object_->elements_.data(), 1);
+    els[i].reset();
+  }
+}
+
 CSON::CSONPtr CSON::New() { return std::allocate_shared<CSON>(csonblocks::Allocator<CSON>()); }
 
 int32_t CSON::FindKey(std::string_view key) const {
@@ -417,6 +555,32 @@ const CSON::Element* CSON::Find(std::string_view key) const {
 }
 
 int32_t CSON::IndexOfKey(std::string_view key) const {
+  KeyHead probe;
+  const KeyIndex* index = ReadyKeyIndex();
+  if (index && HeadOf(key, probe)) {
+    // The same halving as below, on the contiguous heads; only where a long key's head equals
+    // the probe's is the element itself compared, so each step decides exactly as it would there.
+    const KeyHead* heads = index->heads.data();
+    const KeyHead* base = heads;
+    size_t len = index->heads.size();
+    auto longOrder = [&](const KeyHead* at) {
+      return CompareKeys(*elements_[static_cast<size_t>(at - heads)], key);
+    };
+    while (len > 1) {
+      size_t half = len / 2;
+      KeyHead h = base[half - 1];
+      bool below = h < probe;
+      if (__builtin_expect(h == probe && IsLongKeyHead(h), 0)) below = longOrder(base + half - 1) < 0;
+      base = below ? base + half : base;
+      len -= half;
+    }
+    KeyHead h = *base;
+    int c = h == probe ? (IsLongKeyHead(h) ? longOrder(base) : 0) : (h < probe ? -1 : 1);
+    size_t at = static_cast<size_t>(base - heads);
+    if (c == 0) return static_cast<int32_t>(at);
+    if (c < 0) ++at;
+    return ~static_cast<int32_t>(at);
+  }
   if (isSorted_) {
     // Binary search for the first element not below the key, without data-dependent jumps in
     // the halving itself; an equal key there is the answer, else its place is the insertion
@@ -449,24 +613,44 @@ CSON::ElementPtr CSON::Item(std::string_view key) {
   // Keys written in ascending order (readers of sorted text, mappings) go to the end at once.
   if (isSorted_ && !elements_.empty() && elements_.back() && CompareKeys(*elements_.back(), key) < 0) {
     ElementPtr e = Element::GetPooledObject(true);
-    e->SetKey(std::string(key));
+    e->AssignKey(key);
     elements_.push_back(e);
+    KeyInserted(elements_.size() - 1, key);
     return e;
   }
   int32_t i = IndexOfKey(key);
   if (i >= 0) return elements_[static_cast<size_t>(i)];
   ElementPtr e = Element::GetPooledObject(true);
-  e->SetKey(std::string(key));
-  if (isSorted_)
+  e->AssignKey(key);
+  if (isSorted_) {
     elements_.insert(elements_.begin() + (~i), e);
-  else
+    KeyInserted(static_cast<size_t>(~i), key);
+  } else {
     elements_.push_back(e);
+    DropKeyIndex();
+  }
   return e;
+}
+
+void CSON::KeyInserted(size_t at, std::string_view key) {
+  KeyIndex* index = keyIndex_.get();
+  if (!index) return;
+  KeyHead head;
+  // Only an index that matched the list just before this insert can take the new key.
+  if (index->usable && index->size + 1 == elements_.size() && index->heads.size() == index->size &&
+      index->epoch == g_keyEpoch.load(std::memory_order_relaxed) && HeadOf(key, head)) {
+    index->heads.insert(index->heads.begin() + static_cast<std::ptrdiff_t>(at), head);
+    index->data = elements_.data();
+    index->size = elements_.size();
+    return;
+  }
+  DropKeyIndex();
 }
 
 void CSON::Item(std::string_view key, ElementPtr element) {
   if (!element) return;
   element->SetKey(std::string(key));
+  DropKeyIndex();
   int32_t i = IndexOfKey(key);
   if (i >= 0)
     elements_[static_cast<size_t>(i)] = std::move(element);
@@ -474,10 +658,12 @@ void CSON::Item(std::string_view key, ElementPtr element) {
     elements_.insert(elements_.begin() + (~i), std::move(element));
   else
     elements_.push_back(std::move(element));
+  DropKeyIndex();
 }
 
 CSON::ElementPtr CSON::Item(int32_t index) {
   if (index < 0) throw std::out_of_range("CSON index out of range");
+  if (Count() <= index) DropKeyIndex();
   while (Count() <= index) elements_.push_back(Element::GetPooledObject(true));
   return elements_[static_cast<size_t>(index)];
 }
@@ -485,6 +671,7 @@ CSON::ElementPtr CSON::Item(int32_t index) {
 void CSON::Item(int32_t index, ElementPtr element) {
   Item(index);
   elements_[static_cast<size_t>(index)] = std::move(element);
+  DropKeyIndex();
 }
 
 std::vector<std::string> CSON::Keys() const {
@@ -504,16 +691,19 @@ bool CSON::RemoveKey(std::string_view key) {
   int32_t i = FindKey(key);
   if (i < 0) return false;
   elements_.erase(elements_.begin() + i);
+  DropKeyIndex();
   return true;
 }
 
 bool CSON::RemoveKey(int32_t index) {
   if (index < 0 || index >= Count()) return false;
   elements_.erase(elements_.begin() + index);
+  DropKeyIndex();
   return true;
 }
 
 void CSON::SetCount(int32_t count, bool releaseExceed) {
+  DropKeyIndex();
   if (count < 0) count = 0;
   if (count < Count()) {
     if (releaseExceed)
@@ -615,6 +805,7 @@ void CSON::ResortElement() {
           item->object_->ResortElement();
     }
   }
+  DropKeyIndex();
   std::stable_sort(elements_.begin(), elements_.end(), [](const ElementPtr& a, const ElementPtr& b) {
     if (!a || !b) return !a && b;
     return a->CompareTo(*b) < 0;
@@ -629,7 +820,7 @@ CSON::CSONPtr CSON::Clone() const {
   for (const auto& e : elements_) {
     if (!e) continue;
     ElementPtr c = Element::GetPooledObject(false);
-    e->Clone(*c);
+    e->CopyTo(*c);
     copy->elements_.push_back(std::move(c));
   }
   return copy;
@@ -637,6 +828,7 @@ CSON::CSONPtr CSON::Clone() const {
 
 void CSON::RepaceElement(CSON& source) {
   isSorted_ = false;
+  DropKeyIndex();
   for (int32_t i = 0; i < source.Count(); ++i) {
     ElementPtr e = source.elements_[static_cast<size_t>(i)];
     if (!e) continue;
@@ -668,16 +860,19 @@ void CSON::RepaceElement(CSON& source) {
 void CSON::AddCSON(const CSON& other) {
   CSONPtr copy = other.Clone();
   isSorted_ = false;
+  DropKeyIndex();
   for (auto& e : copy->elements_) elements_.push_back(std::move(e));
 }
 
 void CSON::Push(ElementPtr element) {
   isSorted_ = false;
+  DropKeyIndex();
   elements_.push_back(std::move(element));
 }
 
 void CSON::PushObject(CSONPtr object) {
   isSorted_ = false;
+  DropKeyIndex();
   auto e = std::make_shared<Element>();
   e->Object(std::move(object));
   elements_.push_back(std::move(e));

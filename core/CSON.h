@@ -38,6 +38,7 @@ class CSON {
   static constexpr int kMaxDepth = 64;
 
   CSON() = default;
+  ~CSON();
   CSON(const CSON&) = delete;
   CSON& operator=(const CSON&) = delete;
 
@@ -61,6 +62,8 @@ class CSON {
   // The live list for direct editing; marks the object unsorted.
   std::vector<ElementPtr>& elements() {
     isSorted_ = false;
+    listHandedOut_ = true;  // edits through it are unseen: the key index is never used again
+    DropKeyIndex();
     return elements_;
   }
   // Read-only view that keeps the sorted flag.
@@ -73,7 +76,10 @@ class CSON {
   bool ContainsKey(const std::vector<std::string>& keys) const;
   bool RemoveKey(std::string_view key);
   bool RemoveKey(int32_t index);
-  void Clear() { elements_.clear(); }
+  void Clear() {
+    elements_.clear();
+    DropKeyIndex();
+  }
   void SetCount(int32_t count, bool releaseExceed);
 
   // ---- by-key reads: no conversion beyond the stated ones, no log ----
@@ -167,13 +173,27 @@ class CSON {
   friend class Element;
   friend struct CSONAccess;
   friend class CSONJsonReader;
+  struct KeyIndex;
+  struct KeyIndexDeleter {
+    void operator()(KeyIndex* index) const noexcept;
+  };
   int32_t FindKey(std::string_view key) const;  // index or -1, no insertion
   const Element* Find(std::string_view key) const;
   void ResortImpl();
+  // The key index (a contiguous copy of the keys' leading bytes that lets the binary search of
+  // a large object skip the elements themselves) is dropped by every edit of the list.
+  void DropKeyIndex() const {
+    if (keyIndex_) DropKeyIndexSlow();
+  }
+  void DropKeyIndexSlow() const;
+  void KeyInserted(size_t at, std::string_view key);
+  const KeyIndex* ReadyKeyIndex() const;
 
   std::vector<ElementPtr> elements_;
   bool isSorted_ = true;
-  std::string unknown_;  // stored-form fields of unknown numbers, kept byte for byte
+  bool listHandedOut_ = false;
+  mutable std::unique_ptr<KeyIndex, KeyIndexDeleter> keyIndex_;
+  std::unique_ptr<std::string> unknown_;  // stored-form fields of unknown numbers, rarely any
   static thread_local int indent;
 };
 
@@ -203,14 +223,8 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   // An element without a key (null) reads as the empty key.
   const std::string& Key() const { return key_; }
   bool KeyIsNull() const { return keyNull_; }
-  void SetKey(std::string key) {
-    key_ = std::move(key);
-    keyNull_ = false;
-  }
-  void SetKeyNull() {
-    key_.clear();
-    keyNull_ = true;
-  }
+  void SetKey(std::string key);
+  void SetKeyNull();
   EElementType ElementType() const { return type_; }
 
   // Typed reads, converted by the runtime's table; a mismatch logs a type error line.
@@ -256,9 +270,16 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
  private:
   friend class CSON;
   friend struct CSONAccess;
+  friend class CSONJsonReader;
   void Retype(EElementType type);  // clears the slots when the type changes
   void ClearSlots();
   void TypeError(const char* requested) const;
+  void CopyTo(Element& other) const;  // Clone into an element that no object holds yet
+  // Sets the key of an element that no object holds yet.
+  void AssignKey(std::string_view key) {
+    key_.assign(key.data(), key.size());
+    keyNull_ = false;
+  }
 
   // The key and what a search reads first sit together at the front.
   bool keyNull_ = true;

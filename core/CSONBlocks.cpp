@@ -1,7 +1,12 @@
 #include "core/CSONBlocks.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CSON_PLAIN_HEAP 1
@@ -16,7 +21,7 @@ namespace csonblocks {
 #ifndef CSON_PLAIN_HEAP
 namespace {
 
-constexpr size_t kClasses[] = {96, 160};
+constexpr size_t kClasses[] = {64, 136};  // an object and an element with their counts, exactly
 constexpr size_t kChunk = 64 * 1024;
 
 struct FreeBlock {
@@ -46,16 +51,38 @@ int ClassOf(size_t size) {
   return -1;
 }
 
-void Refill(int c) {
-  char* chunk = static_cast<char*>(::operator new(kChunk));
-  {
-    std::lock_guard<std::mutex> lock(ChunkMutex());
-    Chunks().push_back(chunk);
+// Chunks are cut from 2 MB regions that the system is asked to back with huge pages: a large
+// tree is walked by pointer, and on small pages most of its steps would also miss the address
+// translation cache. The region is shared by all threads, so a thread costs at most a chunk.
+constexpr size_t kRegion = 2u << 20;
+
+char* NewChunk() {
+  static char* region = nullptr;
+  static size_t used = kRegion;
+  std::lock_guard<std::mutex> lock(ChunkMutex());
+  if (used + kChunk > kRegion) {
+    region = static_cast<char*>(std::aligned_alloc(kRegion, kRegion));
+    if (!region) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(region, kRegion, MADV_HUGEPAGE);  // only advice: small pages work as well
+#endif
+    Chunks().push_back(region);
+    used = 0;
   }
+  char* chunk = region + used;
+  used += kChunk;
+  return chunk;
+}
+
+void Refill(int c) {
+  char* chunk = NewChunk();
+  // Linked so that a new chunk is handed out in ascending order, which the processor's own
+  // prefetching follows when the blocks are later read in the order they were made.
   size_t block = kClasses[c];
+  size_t count = kChunk / block;
   FreeBlock* head = t_lists.head[c];
-  for (size_t off = 0; off + block <= kChunk; off += block) {
-    auto* b = reinterpret_cast<FreeBlock*>(chunk + off);
+  for (size_t k = count; k-- > 0;) {
+    auto* b = reinterpret_cast<FreeBlock*>(chunk + k * block);
     b->next = head;
     head = b;
   }
@@ -70,6 +97,12 @@ void* Allocate(size_t size) {
   if (!t_lists.head[c]) Refill(c);
   FreeBlock* b = t_lists.head[c];
   t_lists.head[c] = b->next;
+  // Blocks come back in the order their objects were dropped, long since out of the cache:
+  // ask for the next one now, so that taking it does not wait on memory.
+  if (FreeBlock* next = b->next) {
+    const char* at = reinterpret_cast<const char*>(next);
+    for (size_t off = 0; off < kClasses[c]; off += 64) __builtin_prefetch(at + off, 1);
+  }
   return b;
 }
 

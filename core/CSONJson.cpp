@@ -1,14 +1,17 @@
 // CSON and JSON text. The reader builds CSON straight from one pass over the text, without an
 // intermediate document; the writer writes the compact text the game server and the save files
 // expect, byte for byte (pure ASCII, \u escapes of UTF-16 code units, round-trip floats).
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "core/CSON.h"
+#include "core/Utf16.h"
 #include "core/NumberText.h"
 
 using EType = CSON::Element::EElementType;
@@ -108,7 +111,7 @@ class CSONJsonReader {
         ReadLiteral("null");  // converts to nothing: no member
       } else {
         CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
-        e->SetKey(key_);
+        e->AssignKey(key_);
         ReadValue(*e, depth);
         if (!members.empty() && members.back()->CompareTo(*e) >= 0) ordered = false;
         members.push_back(std::move(e));
@@ -276,23 +279,7 @@ class CSONJsonReader {
     return v;
   }
 
-  static void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
+  static void AppendUtf8(std::string& out, char32_t cp) { utf16::AppendUtf8(out, cp); }
 
   void ReadString(std::string& out) {
     out.clear();
@@ -372,15 +359,52 @@ namespace {
 
 const char kHex[] = "0123456789ABCDEF";
 
+// The writer's working buffer, kept per thread between texts so that a large text is not
+// regrown (and its pages not touched afresh) each time; one that grew very large is let go.
+struct WorkBuffer {
+  std::unique_ptr<char[]> data;
+  size_t capacity = 0;
+  bool inUse = false;
+};
+constexpr size_t kKeptBuffer = 4u << 20;
+
+WorkBuffer& ThreadBuffer() {
+  thread_local WorkBuffer buffer;
+  return buffer;
+}
+
 // An output buffer that grows ahead of the writes, so that each write is a plain store.
 class Out {
  public:
-  explicit Out(size_t hint) { buf_.resize(hint < 64 ? 64 : hint); }
-  char* Reserve(size_t n) {
-    if (len_ + n > buf_.size()) buf_.resize((len_ + n) * 2);
-    return buf_.data() + len_;
+  explicit Out(size_t hint) {
+    WorkBuffer& shared = ThreadBuffer();
+    if (!shared.inUse) {  // a text written while another is (from a nested call) gets its own
+      shared.inUse = true;
+      kept_ = &shared;
+      data_ = std::move(shared.data);
+      cap_ = shared.capacity;
+    }
+    if (cap_ < hint) Grow(hint < 64 ? 64 : hint);
   }
-  void Commit(char* end) { len_ = static_cast<size_t>(end - buf_.data()); }
+  ~Out() {
+    if (!kept_) return;
+    if (cap_ <= kKeptBuffer) {
+      kept_->data = std::move(data_);
+      kept_->capacity = cap_;
+    } else {
+      kept_->data.reset();
+      kept_->capacity = 0;
+    }
+    kept_->inUse = false;
+  }
+  Out(const Out&) = delete;
+  Out& operator=(const Out&) = delete;
+
+  char* Reserve(size_t n) {
+    if (len_ + n > cap_) Grow((len_ + n) * 2);
+    return data_.get() + len_;
+  }
+  void Commit(char* end) { len_ = static_cast<size_t>(end - data_.get()); }
   void Put(char c) {
     char* p = Reserve(1);
     *p = c;
@@ -391,13 +415,19 @@ class Out {
     std::memcpy(p, s.data(), s.size());
     len_ += s.size();
   }
-  std::string Take() {
-    buf_.resize(len_);
-    return std::move(buf_);
-  }
+  std::string Take() { return std::string(data_.get(), len_); }
 
  private:
-  std::string buf_;
+  void Grow(size_t capacity) {
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (len_) std::memcpy(bigger.get(), data_.get(), len_);
+    data_ = std::move(bigger);
+    cap_ = capacity;
+  }
+
+  WorkBuffer* kept_ = nullptr;
+  std::unique_ptr<char[]> data_;
+  size_t cap_ = 0;
   size_t len_ = 0;
 };
 
@@ -422,6 +452,16 @@ void WriteString(Out& out, std::string_view s) {
     if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') {
       *p++ = static_cast<char>(c);
       ++i;
+      continue;
+    }
+    // The common three-byte characters (CJK among them), where no check beyond the two
+    // continuation bytes is needed: leads E1-EC and EE-EF have no overlong or surrogate forms.
+    if (((c >= 0xE1 && c <= 0xEC) || c >= 0xEE) && c <= 0xEF && i + 2 < n &&
+        (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 && (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80) {
+      uint32_t cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                    (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+      p = PutUnit(p, cp);
+      i += 3;
       continue;
     }
     if (c < 0x80) {
@@ -453,6 +493,21 @@ void WriteString(Out& out, std::string_view s) {
   out.Commit(p);
 }
 
+// The round-trip text of a number is costly to find, and design data and replies repeat the
+// same few values (rates, radii, offsets) many times: the last texts are remembered per thread,
+// one slot per hash of the value's bits.
+struct FloatTextSlot {
+  uint32_t bits;
+  uint8_t length;  // 0: empty
+  char text[27];
+};
+constexpr unsigned kFloatSlotsLog2 = 11;
+
+FloatTextSlot* FloatTexts() {
+  thread_local std::unique_ptr<FloatTextSlot[]> slots(new FloatTextSlot[size_t{1} << kFloatSlotsLog2]());
+  return slots.get();
+}
+
 void WriteFloat(Out& out, float f) {
   double d = static_cast<double>(f);
   if (!std::isfinite(d)) {
@@ -462,11 +517,24 @@ void WriteFloat(Out& out, float f) {
     out.Put('"');
     return;
   }
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  FloatTextSlot& slot = FloatTexts()[(bits * 0x9E3779B1u) >> (32 - kFloatSlotsLog2)];
   char* p = out.Reserve(40);
+  if (slot.length != 0 && slot.bits == bits) {
+    std::memcpy(p, slot.text, sizeof slot.text);
+    out.Commit(p + slot.length);
+    return;
+  }
   size_t n = numbertext::DoubleRoundTrip(d, p);
   if (!std::memchr(p, '.', n) && !std::memchr(p, 'E', n)) {
     p[n++] = '.';
     p[n++] = '0';
+  }
+  if (n <= sizeof slot.text) {
+    slot.bits = bits;
+    slot.length = static_cast<uint8_t>(n);
+    std::memcpy(slot.text, p, n);
   }
   out.Commit(p + n);
 }

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/CSON.h"
+#include "core/NumberText.h"
 
 using T = CSON::Element::EElementType;
 
@@ -102,4 +103,62 @@ TEST(CSONJson, FromParsedValues) {
   EXPECT_EQ(CSON::FromJSON(nlohmann::json(5))->Count(), 0);
   EXPECT_EQ(CSON::FromJSONArray(nlohmann::json::parse(R"({"a":1})"))->Count(), 0);
   EXPECT_EQ(CSON::ToJsonArray(*arr).dump(), "[true]");
+}
+
+TEST(CSONJson, WriterEscapesWhereverTheCharacterFalls) {
+  struct Case {
+    std::string piece;
+    std::string escaped;
+  } cases[] = {
+      {"\"", "\\\""},
+      {"\\", "\\\\"},
+      {"\x1F", "\\u001F"},
+      {" ", " "},
+      {"~", "~"},
+      {"\x7F", "\\u007F"},
+      {"\xC3\xA9", "\\u00E9"},
+      {"\xE0\xA0\x80", "\\u0800"},
+      {"\xE0\x80\x80", "\\uFFFD\\uFFFD\\uFFFD"},  // overlong
+      {"\xE5\x89\x91", "\\u5251"},
+      {"\xEC\xBF\xBF", "\\uCFFF"},
+      {"\xED\x9F\xBF", "\\uD7FF"},
+      {"\xED\xA0\x80", "\\uFFFD\\uFFFD\\uFFFD"},  // a surrogate written as UTF-8
+      {"\xEE\x80\x80", "\\uE000"},
+      {"\xEF\xBF\xBF", "\\uFFFF"},
+      {"\xE5\x89", "\\uFFFD\\uFFFD"},  // cut short
+      {"\xE5\x41\x91", "\\uFFFDA\\uFFFD"},
+      {"\xF0\x9F\x98\x80", "\\uD83D\\uDE00"},
+      {"\xFF", "\\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    for (size_t before = 0; before < 18; ++before) {
+      for (size_t after : {size_t{0}, size_t{3}, size_t{9}}) {
+        std::string head(before, 'a'), tail(after, 'b');
+        CSON o;
+        o.SetString("s", head + c.piece + tail);
+        ASSERT_EQ(o.ToJsonString(), "{\"s\":\"" + head + c.escaped + tail + "\"}") << c.escaped << " after " << before;
+      }
+    }
+  }
+}
+
+TEST(CSONJson, RepeatedNumbersWriteTheSameText) {
+  // Enough distinct values that remembered texts must be replaced, each written twice.
+  std::vector<float> values;
+  for (int i = 0; i < 6000; ++i) values.push_back(static_cast<float>(i) / 7.0f - 300.0f);
+  values.insert(values.end(), {0.0f, -0.0f, 1.0f, 1e20f, 1.17549435e-38f, 3.40282347e38f, 0.1f, 2.5f});
+  std::vector<std::string> first;
+  for (float v : values) {
+    CSON o;
+    o.SetFloat("f", v);
+    first.push_back(o.ToJsonString());
+    std::string text = numbertext::DoubleRoundTrip(static_cast<double>(v));
+    if (text.find_first_of(".E") == std::string::npos) text += ".0";
+    ASSERT_EQ(first.back(), "{\"f\":" + text + "}") << v;
+  }
+  for (size_t i = values.size(); i-- > 0;) {
+    CSON o;
+    o.SetFloat("f", values[i]);
+    ASSERT_EQ(o.ToJsonString(), first[i]) << values[i];
+  }
 }

@@ -23,6 +23,22 @@ constexpr uint32_t Tag(int number, WireFormatLite::WireType type) {
   return static_cast<uint32_t>(number << 3) | static_cast<uint32_t>(type);
 }
 
+// The bytes left before the innermost limit: the stream reads one flat buffer, whose visible
+// end is kept at that limit.
+int Available(CodedInputStream& in) {
+  const void* data;
+  int size;
+  in.GetDirectBufferPointerInline(&data, &size);
+  return size;
+}
+
+// Elements of the objects being read, one list per depth: an object's list is then made once
+// at its final size instead of growing element by element.
+std::vector<CSON::ElementPtr>& ReadList(int depth) {
+  thread_local std::vector<std::vector<CSON::ElementPtr>> lists(kMaxStoredDepth + 2);
+  return lists[static_cast<size_t>(depth)];
+}
+
 }  // namespace
 
 struct CSONAccess {
@@ -38,7 +54,7 @@ struct CSONAccess {
       size_t s = ElementSize(*e, sizes);
       total += 1 + CodedOutputStream::VarintSize64(s) + s;
     }
-    total += 2 + 2 + c.unknown_.size();
+    total += 2 + 2 + (c.unknown_ ? c.unknown_->size() : 0);
     sizes[slot] = total;
     return total;
   }
@@ -80,8 +96,9 @@ struct CSONAccess {
     *p++ = c.isSorted_ ? 1 : 0;
     p = CodedOutputStream::WriteTagToArray(Tag(3, WireFormatLite::WIRETYPE_VARINT), p);
     *p++ = 0;
-    std::memcpy(p, c.unknown_.data(), c.unknown_.size());
-    return p + c.unknown_.size();
+    if (!c.unknown_) return p;
+    std::memcpy(p, c.unknown_->data(), c.unknown_->size());
+    return p + c.unknown_->size();
   }
 
   static uint8_t* WriteElement(const CSON::Element& e, const size_t*& size, uint8_t* p) {
@@ -128,26 +145,48 @@ struct CSONAccess {
   static bool ReadBytes(CodedInputStream& in, std::string& out) {
     uint32_t length;
     if (!in.ReadVarint32(&length)) return false;
-    if (static_cast<int64_t>(length) > in.BytesUntilLimit()) return false;
-    return in.ReadString(&out, static_cast<int>(length));
+    const void* data;
+    int size;
+    in.GetDirectBufferPointerInline(&data, &size);
+    if (static_cast<int64_t>(length) > size) return false;
+    out.assign(static_cast<const char*>(data), length);
+    return in.Skip(static_cast<int>(length));
+  }
+
+  // Moves the elements read so far into the object, which may already hold some (a repeated
+  // object field merges into the one read before).
+  static void Flush(CSON& c, std::vector<CSON::ElementPtr>& list) {
+    if (list.empty()) return;
+    c.elements_.reserve(c.elements_.size() + list.size());
+    for (auto& e : list) c.elements_.push_back(std::move(e));
+    list.clear();
   }
 
   static bool ReadObject(CodedInputStream& in, CSON& c, const uint8_t* base, int depth) {
     if (depth > kMaxStoredDepth) return false;
+    std::vector<CSON::ElementPtr>& list = ReadList(depth);
+    list.clear();
+    bool ok = ReadObjectInto(in, c, list, base, depth);
+    Flush(c, list);
+    return ok;
+  }
+
+  static bool ReadObjectInto(CodedInputStream& in, CSON& c, std::vector<CSON::ElementPtr>& list, const uint8_t* base,
+                             int depth) {
     for (;;) {
       int start = in.CurrentPosition();
       uint32_t tag = in.ReadTag();
-      if (tag == 0) return in.CurrentPosition() == start && in.BytesUntilLimit() == 0;
+      if (tag == 0) return in.CurrentPosition() == start && Available(in) == 0;
       switch (tag) {
         case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
           uint32_t length;
-          if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > in.BytesUntilLimit()) return false;
+          if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
           auto limit = in.PushLimit(static_cast<int>(length));
           CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
           e->keyNull_ = true;
           if (!ReadElement(in, *e, base, depth)) return false;
           in.PopLimit(limit);
-          c.elements_.push_back(std::move(e));
+          list.push_back(std::move(e));
           break;
         }
         case Tag(2, WireFormatLite::WIRETYPE_VARINT): {
@@ -162,7 +201,8 @@ struct CSONAccess {
           break;
         }
         default:
-          if (!KeepUnknown(in, tag, base, start, c.unknown_)) return false;
+          if (!c.unknown_) c.unknown_ = std::make_unique<std::string>();
+          if (!KeepUnknown(in, tag, base, start, *c.unknown_)) return false;
       }
     }
   }
@@ -171,7 +211,7 @@ struct CSONAccess {
     for (;;) {
       int start = in.CurrentPosition();
       uint32_t tag = in.ReadTag();
-      if (tag == 0) return in.CurrentPosition() == start && in.BytesUntilLimit() == 0;
+      if (tag == 0) return in.CurrentPosition() == start && Available(in) == 0;
       uint64_t v;
       uint32_t f;
       switch (tag) {
@@ -197,7 +237,7 @@ struct CSONAccess {
           break;
         case Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
           uint32_t length;
-          if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > in.BytesUntilLimit()) return false;
+          if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
           auto limit = in.PushLimit(static_cast<int>(length));
           // A repeated object field merges into the one already read, as the wire format says.
           if (!e.object_) e.object_ = CSON::New();
@@ -233,6 +273,7 @@ std::string CSON::ToStored() const {
 
 bool CSON::ParseStored(const void* data, size_t size) {
   if (size > static_cast<size_t>(INT32_MAX)) return false;
+  DropKeyIndex();
   const auto* base = static_cast<const uint8_t*>(data ? data : "");
   CodedInputStream in(base, static_cast<int>(size));
   in.SetRecursionLimit(kMaxStoredDepth);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "core/Utf16.h"
 #include "engine/Debug.h"
 
@@ -84,6 +87,103 @@ TEST(CSON, KeyOrderAgreesWithUtf16OrdinalComparison) {
     int32_t at = c.IndexOfKey(k);
     ASSERT_GE(at, 0) << k;
     EXPECT_EQ(utf16::CompareOrdinal(c.Keys()[at], k), 0) << k;
+  }
+}
+
+// The halving of a sorted search done plainly over the live elements: what IndexOfKey must
+// answer, however it gets there, even when the list no longer is in order.
+int32_t PlainSortedIndex(const CSON& c, std::string_view key) {
+  const auto& els = c.Elements();
+  auto below = [&](size_t i) {
+    const auto& e = els[i];
+    if (!e || e->KeyIsNull()) return true;
+    return utf16::CompareOrdinal(e->Key(), key) < 0;
+  };
+  if (els.empty()) return ~0;
+  size_t base = 0, len = els.size();
+  while (len > 1) {
+    size_t half = len / 2;
+    if (below(base + half - 1)) base += half;
+    len -= half;
+  }
+  int c0 = !els[base] || els[base]->KeyIsNull() ? -1 : utf16::CompareOrdinal(els[base]->Key(), key);
+  if (c0 == 0) return static_cast<int32_t>(base);
+  return ~static_cast<int32_t>(c0 < 0 ? base + 1 : base);
+}
+
+TEST(CSON, SearchOfLargeObjectsAroundSixteenByteKeys) {
+  // Keys that part before, at and after their 16th byte, that end in zero bytes, that are
+  // prefixes of one another, and (in the second table) that leave ASCII early or late.
+  std::vector<std::string> ascii = {"", "a", "ab", "abc", std::string("ab\0", 3), std::string("ab\0\0", 4),
+                                    "0123456789abcde", "0123456789abcdef", "0123456789abcdeg", "0123456789abcdefA",
+                                    "0123456789abcdefB", "0123456789abcdefAA", "0123456789abcdef\x7F", "Zz", "zZ", "~",
+                                    "m_param_key_1", "m_param_key_10", "m_param_key_100", "m_param_key_2"};
+  std::vector<std::string> mixed = ascii;
+  mixed.insert(mixed.end(), {"0123456789abcdef\xE5\x89\x91", "\xE5\x89\x91", "0123456789abcde\xC3\xA9",
+                             "\xF0\x9F\x98\x80", "\xEF\xBD\x81", "0123456789abcdef\xF0\x9F\x98\x80"});
+  std::vector<std::string> late = ascii;  // plain ASCII in the first 16 bytes only
+  late.insert(late.end(), {"0123456789abcdef\xE5\x89\x91", "0123456789abcdef\xF0\x9F\x98\x80",
+                           "0123456789abcdef\xEF\xBD\x81", "0123456789abcdef\xEF"});
+  std::vector<std::string> probes = {"", "0", "0123456789abcdef", std::string("0123456789abcdef\0", 17),
+                                     "0123456789abcdefAB", std::string("ab\0\0\0", 5),
+                                     "m_param_key_", "m_param_key_11", "\x7F", "\xE5", "0123456789abcdef\xEF\xBD\x81"};
+  for (const auto* keys : {&ascii, &mixed, &late}) {
+    CSON c;
+    // Inserted in a scrambled order, each probe checked as the object grows past the size at
+    // which searching changes its way.
+    for (size_t i = 0; i < keys->size(); ++i) {
+      c.SetInt((*keys)[i * 7 % keys->size()], static_cast<int32_t>(i));
+      for (const auto& k : *keys) ASSERT_EQ(c.IndexOfKey(k), PlainSortedIndex(c, k)) << c.Count() << " " << k;
+      for (const auto& k : probes) ASSERT_EQ(c.IndexOfKey(k), PlainSortedIndex(c, k)) << c.Count() << " " << k;
+    }
+    ASSERT_TRUE(c.isSorted());
+    for (int32_t i = 0; i < c.Count(); ++i) EXPECT_EQ(c.IndexOfKey(c.Keys()[static_cast<size_t>(i)]), i);
+  }
+}
+
+TEST(CSON, SearchFollowsEditsMadeBehindTheObject) {
+  auto make = [] {
+    auto c = std::make_shared<CSON>();
+    for (int i = 0; i < 40; ++i) c->SetInt("key" + std::to_string(100 + i), i);
+    return c;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(CSON&)> edit;
+  };
+  auto other = std::make_shared<E>(std::string("key999"));
+  const Case cases[] = {
+      {"a key set on a held element", [](CSON& c) { c.Elements()[3]->SetKey("key200"); }},
+      {"a key cleared", [](CSON& c) { c.Elements()[20]->SetKeyNull(); }},
+      {"an element copied over a held one", [&](CSON& c) { other->Clone(*c.Elements()[0]); }},
+      {"a held element moved under another key", [](CSON& c) {
+         CSON d;
+         d.Item("key105", c.Elements()[30]);
+       }},
+      {"a returned element handed out again", [](CSON& c) {
+         c.Elements()[10]->ReturnPool();
+         E::GetPooledObject(true)->SetKey("zzz");
+       }},
+      {"the live list edited", [](CSON& c) {
+         auto& list = c.elements();
+         c.SortElement();
+         list.pop_back();
+         list.insert(list.begin(), std::make_shared<E>(std::string("key999")));
+       }},
+  };
+  std::vector<std::string> probes = {"key100", "key103", "key105", "key120", "key130", "key139", "key200", "key999", "zzz", ""};
+  for (const auto& tc : cases) {
+    auto c = make();
+    for (const auto& k : probes) ASSERT_EQ(c->IndexOfKey(k), PlainSortedIndex(*c, k)) << "before " << tc.what;
+    tc.edit(*c);
+    for (const auto& k : probes) {
+      if (c->isSorted())
+        EXPECT_EQ(c->IndexOfKey(k), PlainSortedIndex(*c, k)) << tc.what << ": " << k;
+      else
+        EXPECT_EQ(c->ContainsKey(k), std::any_of(c->Elements().begin(), c->Elements().end(), [&](const auto& e) {
+                    return e && !e->KeyIsNull() && e->Key() == k;
+                  })) << tc.what << ": " << k;
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <unicode/timezone.h>
 
+#include "core/NumberText.h"
+
 #include <charconv>
 #include <memory>
 #include <stdexcept>
@@ -13,18 +15,6 @@ constexpr int64_t kMinMs = -62135596800000LL;
 constexpr int64_t kMaxMs = 253402300799999LL;
 // The largest duration the runtime holds: 2^63 - 1 ticks of 100 ns.
 constexpr int64_t kMaxSpanMs = 922337203685477LL;
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-template <class Int>
-bool TryParse(std::string_view text, Int& out) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && ptr == text.data() + text.size();
-}
 
 }  // namespace
 
@@ -44,8 +34,7 @@ CTime::LocalDateTime CTime::DateTimeParseFromJsTime(int64_t milliseconds) {
 }
 
 CTime::LocalDateTime CTime::DateTimeParseFromJsTime(std::string_view text) {
-  int64_t ms = 0;
-  if (TryParse(text, ms)) return DateTimeParseFromJsTime(ms);
+  if (auto ms = numbertext::ParseInt64(text)) return DateTimeParseFromJsTime(*ms);
   auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
   int64_t nowMs = now.time_since_epoch().count();
   return LocalDateTime(std::chrono::milliseconds(nowMs) + LocalOffsetAt(nowMs));
@@ -57,7 +46,6 @@ CTime::TimeSpan CTime::TimeSpanParseFromJsTime(int64_t milliseconds) {
 }
 
 CTime::TimeSpan CTime::TimeSpanParseFromJsTime(std::string_view text) {
-  int32_t ms = 0;
-  if (TryParse(text, ms)) return TimeSpan(ms);
+  if (auto ms = numbertext::ParseInt32(text)) return TimeSpan(*ms);
   return TimeSpan(0);
 }

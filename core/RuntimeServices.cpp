@@ -6,8 +6,9 @@
 
 namespace RuntimeServices {
 
-void Install() {
-  LoopRunner::Init();
+void Install() { LoopRunner::Init(); }
+
+void InstallStandaloneScheduler() {
   if (CB_Coroutine::IsInstanceExist()) return;
   engine::GameObject* go = engine::GameObject::Create("CB_Coroutine");
   engine::Object::DontDestroyOnLoad(go);

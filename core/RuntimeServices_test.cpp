@@ -33,6 +33,9 @@ class RuntimeServicesTest : public engine::testing::EngineFixture {
 TEST_F(RuntimeServicesTest, InstallGivesAPersistentSchedulerAndTheRunnersPasses) {
   RuntimeServices::Install();
   RuntimeServices::Install();
+  EXPECT_EQ(CB_Coroutine::Instance(), nullptr);  // the scheduler comes with the global manager
+  RuntimeServices::InstallStandaloneScheduler();
+  RuntimeServices::InstallStandaloneScheduler();
   CB_Coroutine* scheduler = CB_Coroutine::Instance();
   ASSERT_NE(scheduler, nullptr);
   EXPECT_EQ(CB_Coroutine::AllInstance().size(), 1u);

@@ -43,7 +43,9 @@ char32_t Next(std::string_view s, size_t& i) {
   return cp;
 }
 
-void Append(std::string& out, char32_t cp) {
+}  // namespace
+
+void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
   } else if (cp < 0x800) {
@@ -61,7 +63,6 @@ void Append(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace
 
 std::u16string FromUtf8(std::string_view s) {
   std::u16string out;
@@ -86,12 +87,12 @@ std::string ToUtf8(std::u16string_view t) {
   for (size_t i = 0; i < t.size(); ++i) {
     char32_t u = t[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF) {
-      Append(out, 0x10000 + ((u - 0xD800) << 10) + (t[i + 1] - 0xDC00));
+      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (t[i + 1] - 0xDC00));
       ++i;
     } else if (u >= 0xD800 && u <= 0xDFFF) {
-      Append(out, 0xFFFD);
+      AppendUtf8(out, 0xFFFD);
     } else {
-      Append(out, u);
+      AppendUtf8(out, u);
     }
   }
   return out;

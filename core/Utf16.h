@@ -12,6 +12,9 @@ std::u16string FromUtf8(std::string_view utf8);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
 
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // Number of UTF-16 code units of the text.
 size_t Length(std::string_view utf8);
 

@@ -1,5 +1,6 @@
 #include "data/CB_ChapterData.h"
 
+#include "core/CGlobalManager.h"
 #include "core/CSON.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
@@ -12,10 +13,17 @@ namespace {
 using EItemType = CPlayerInfo::CInventory::EItemType;
 using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
 
+// The player state of the running client; without one nothing is owned.
+const CPlayerInfo::CInventory& PlayerInventory() {
+  static const CPlayerInfo::CInventory none;
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  return info ? *info->Inventory() : none;
+}
+
 std::string Text(std::vector<std::string> path) { return CLocalizationManager::GetString(path); }
 
 int32_t Quantity(const std::string& itemId, EItemType type, EInventoryType period) {
-  auto item = CPlayerInfo::Inventory().GetAItemByItemId(itemId, type, period);
+  auto item = PlayerInventory().GetAItemByItemId(itemId, type, period);
   return item ? item->Quantity : 0;
 }
 }  // namespace
@@ -92,10 +100,10 @@ std::string CB_ChapterStageData::GetLockedText() const {
 }
 
 bool CB_ChapterStageData::IsCleared() const {
-  return CPlayerInfo::Inventory().ItemExist(m_id, EItemType::flag, EInventoryType::REGULAR);
+  return PlayerInventory().ItemExist(m_id, EItemType::flag, EInventoryType::REGULAR);
 }
 bool CB_ChapterStageData::IsFullCleared() const {
-  return CPlayerInfo::Inventory().ItemExist(m_clearFlag.empty() ? m_id : m_clearFlag, EItemType::flag, EInventoryType::REGULAR);
+  return PlayerInventory().ItemExist(m_clearFlag.empty() ? m_id : m_clearFlag, EItemType::flag, EInventoryType::REGULAR);
 }
 
 int32_t CB_ChapterStageData::GetDailyLimit() const { return m_param ? m_param->GetInt("DailyLimit", -1) : -1; }
@@ -106,7 +114,7 @@ std::optional<CB_ChapterStageData::DailyCost> CB_ChapterStageData::GetDailyCost(
   int32_t allowance = 8;
   if (auto settings = CGameSetting::Get(); settings && settings->GameConstant)
     allowance = settings->GameConstant->GetObject("Event")->GetInt("DailyFreeEventKey", 8);
-  auto flag = CPlayerInfo::Inventory().GetAItemByItemId(DAILY_EVENT_COUNT_FLAG, EItemType::flag, EInventoryType::DAILY);
+  auto flag = PlayerInventory().GetAItemByItemId(DAILY_EVENT_COUNT_FLAG, EItemType::flag, EInventoryType::DAILY);
   int32_t used = flag ? flag->Quantity : 0;
   int32_t gold = Quantity(DAILY_EVENT_KEY_GOLD, EItemType::item, EInventoryType::REGULAR);
   DailyCost cost;

@@ -2,7 +2,9 @@
 
 #include "battle/core/CB_UnitData.h"
 #include "battle/units/CB_UnitAssetDatabase.h"
-#include "lobby/weapons/AccessoryDataCache.h"
+#include "core/CGlobalManager.h"
+#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "lobby/weapons/accessories/AccessoryHelper.h"
 #include "core/CSON.h"
 #include "data/CGameSetting.h"
 #include "data/ParamObject.h"
@@ -358,8 +360,9 @@ std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevelAndA
   if (!record || !built) return record;
   record->ClearUnitAssetCache();
   if (!accessoryIds) return record;
+  ::AccessoryDataCache* cache = CGlobalManager::AccessoryDataCache();
   for (const auto& accessoryId : *accessoryIds) {
-    auto data = AccessoryDataCache::Instance().GetData(accessoryId);
+    auto data = cache ? cache->GetData(accessoryId) : nullptr;
     if (!data) continue;
     if (data->Type == "Skin3D") record->m_prefabId = data->Asset;
     else if (data->Type == "Skin2D") record->m_unitAssetId = data->Asset;

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/CGlobalManager.h"
 #include "core/CMath.h"
 #include "core/CSON.h"
 #include "data/CB_ChapterData.h"
+#include "battle/core/CUnitLevel.h"
 #include "data/CDatabase.h"
 #include "lobby/events/CGameEventManager.h"
 #include "net/CGameServer.h"
@@ -17,6 +19,27 @@ namespace {
 using EType = CSON::Element::EElementType;
 using EItemType = CPlayerInfo::CInventory::EItemType;
 using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
+
+// The player state of the running client; without one nothing is owned.
+const CPlayerInfo::CInventory& PlayerInventory() {
+  static const CPlayerInfo::CInventory none;
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  return info ? *info->Inventory() : none;
+}
+const CPlayerInfo::CUnitInventory& PlayerUnits() {
+  static const CPlayerInfo::CUnitInventory none;
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  return info ? *info->UnitInventory() : none;
+}
+int32_t PlayerLevel() {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  return info ? info->AccountInfo()->PlayerLevel : 0;
+}
+const std::vector<CGameEventManager::Entry>& EventCache() {
+  static const std::vector<CGameEventManager::Entry> none;
+  CGameEventManager* events = CGlobalManager::GameEvent();
+  return events ? events->GameEventCache : none;
+}
 
 std::string Text(std::vector<std::string> path) { return CLocalizationManager::GetString(path); }
 
@@ -82,7 +105,7 @@ std::string DeviceDateTimeText(CGameServer::Instant instant) {
 // The running cached event of that id, scanned in the cache's order.
 const CGameEventManager::Entry* RunningEvent(const std::string& id) {
   auto now = CGameServer::ServerNow();
-  for (const auto& e : CGameEventManager::Instance().GameEventCache)
+  for (const auto& e : EventCache())
     if (e.gameEvent && e.gameEvent->EventId == id && e.start <= now && now <= e.end) return &e;
   return nullptr;
 }
@@ -110,7 +133,7 @@ class CLockCondition::Clear : public ILockCondition {
  public:
   Clear() : ILockCondition("Clear") {}
   bool ConditionPassed(const CSON& c) const override {
-    return CPlayerInfo::Inventory().ItemExist(c.GetString("Clear", ""), EItemType::flag, EInventoryType::REGULAR);
+    return PlayerInventory().ItemExist(c.GetString("Clear", ""), EItemType::flag, EInventoryType::REGULAR);
   }
   std::string GetText(const CSON& c, ELocked) const override {
     if (auto lz = LzText(c)) return *lz;
@@ -189,7 +212,7 @@ class CLockCondition::Item : public ILockCondition {
   Item() : ILockCondition("Item") {}
   bool ConditionPassed(const CSON& c) const override {
     auto o = ObjectOf(c, "Item");
-    auto item = CPlayerInfo::Inventory().GetAItemByItemId(o->GetString("ItemId", ""), o->GetEnum("Type", EItemType::item),
+    auto item = PlayerInventory().GetAItemByItemId(o->GetString("ItemId", ""), o->GetEnum("Type", EItemType::item),
                                                            o->GetEnum("InvType", EInventoryType::REGULAR));
     int32_t owned = item ? item->Quantity : 0;
     return CMath::Compare(owned, o->GetEnum("Compare", CMath::ECompareType::GreaterEqual), o->GetInt("Quantity", 1));
@@ -205,7 +228,7 @@ class CLockCondition::UnitLevel : public ILockCondition {
   UnitLevel() : ILockCondition("UnitLevel") {}
   bool ConditionPassed(const CSON& c) const override {
     auto o = ObjectOf(c, "UnitLevel");
-    auto unit = CPlayerInfo::UnitInventory().GetUnitByUnitId(o->GetString("UnitId", ""), true);
+    auto unit = PlayerUnits().GetUnitByUnitId(o->GetString("UnitId", ""), true);
     if (!unit) return false;
     return CMath::Compare(UnitLevelOfType(*unit, o->GetString("LevelType", "UnitLevel")),
                           o->GetEnum("Compare", CMath::ECompareType::GreaterEqual), o->GetInt("Value", 0));
@@ -233,7 +256,7 @@ class CLockCondition::UserLevel : public ILockCondition {
   }
   bool ConditionPassed(const CSON& c) const override {
     auto [compare, level] = Read(c);
-    return CMath::Compare(CPlayerInfo::AccountInfo().PlayerLevel, compare, level);
+    return CMath::Compare(PlayerLevel(), compare, level);
   }
   std::string GetText(const CSON& c, ELocked mode) const override {
     std::string format = LzText(c).value_or(Text({"LockCondition", "UserLevel", mode == ELocked::LOCK ? "Lock" : "Unlock"}));

@@ -63,7 +63,7 @@ TEST_F(LockConditionTest, TheGameDayTurnsAtFourInTheServersZone) {
 }
 
 TEST_F(LockConditionTest, KindsHoldOnThePlayersState) {
-  CPlayerInfo::AccountInfo().PlayerLevel = 20;
+  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel = 20;
   AddItem("_Item_Herb", EItemType::item, 3);
   AddItem("_Item_Ticket", EItemType::item, 2, EInventoryType::DAILY);
   auto unit = std::make_shared<CPlayerInfo::CUnitInventory::Unit>();
@@ -71,7 +71,7 @@ TEST_F(LockConditionTest, KindsHoldOnThePlayersState) {
   unit->Level = 30;
   unit->SkillLevel = 4;
   unit->DefenseLevel = 5;
-  CPlayerInfo::UnitInventory().Units.push_back(unit);
+  CGlobalManager::PlayerInfo()->UnitInventory()->Units.push_back(unit);
   struct Case {
     const char* condition;
     bool holds;
@@ -109,7 +109,7 @@ TEST_F(LockConditionTest, ListsAndTheCallbackForm) {
   EXPECT_TRUE(CLockCondition::Available({}, {}));
   EXPECT_TRUE(CLockCondition::Available(List("[{Locked: 1}, {Unknown: 1}]"), List("[{Unknown: 1}]")));
   EXPECT_FALSE(CLockCondition::Available({}, List("[{Locked: 1}]")));
-  CPlayerInfo::AccountInfo().PlayerLevel = 10;
+  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel = 10;
   EXPECT_FALSE(CLockCondition::Available(*Yaml("{Lock: [{UserLevel: 5}], unlock: []}")));
   EXPECT_TRUE(CLockCondition::Available(*Yaml("{lock: [{UserLevel: 15}], Unlock: [{UserLevel: 10}]}")));
 
@@ -127,7 +127,7 @@ TEST_F(LockConditionTest, EventsRunWithinTheirRange) {
   CGameServer::SetServerTimeZone("Asia/Tokyo", minutes(0));
   auto start = Tokyo(2026y / December / 20, 12);
   auto event = std::make_shared<GameEvent>(GameEvent{"_Event_Winter", start, start + days(10)});
-  CGameEventManager::Instance().GameEventCache.push_back({start, start + days(10), event});
+  CGlobalManager::GameEvent()->GameEventCache.push_back({start, start + days(10), event});
   auto running = List("[{Event: _Event_Winter}]");
   auto late = List("[{Event: _Event_Winter, _AfterDayStart: 3}]");
   struct Case {
@@ -141,7 +141,7 @@ TEST_F(LockConditionTest, EventsRunWithinTheirRange) {
     SetServerNow(c.now);
     EXPECT_EQ(CLockCondition::Available({}, running), c.running);
     EXPECT_EQ(CLockCondition::Available({}, late), c.late);
-    EXPECT_EQ(CGameEventManager::Instance().GetGameEventActive("_Event_Winter") != nullptr, c.running);
+    EXPECT_EQ(CGlobalManager::GameEvent()->GetGameEventActive("_Event_Winter") != nullptr, c.running);
   }
 }
 
@@ -150,12 +150,12 @@ TEST_F(LockConditionTest, TheTextOfTheFirstClosedCondition) {
   // The last stage of chapter 1 opens after the story and from player level 5.
   auto stage = CDatabase::Chapter().GetChapterStageData("_Stage_C1S5");
   ASSERT_TRUE(stage);
-  CPlayerInfo::AccountInfo().PlayerLevel = 3;
+  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel = 3;
   EXPECT_EQ(stage->GetLockedText(), "Read chapter 1 story 1-4: Stage 1-4");
   AddFlag("_Stage_C1S4");
   EXPECT_EQ(stage->GetLockedText(), "Reach player level 5");
   EXPECT_FALSE(stage->Available());
-  CPlayerInfo::AccountInfo().PlayerLevel = 5;
+  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel = 5;
   EXPECT_EQ(stage->GetLockedText(), "");
   EXPECT_TRUE(stage->Available());
 

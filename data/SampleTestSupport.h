@@ -3,10 +3,12 @@
 // an empty player state, a server clock that tests set and no cached unit records.
 #include <chrono>
 
+#include "core/CGlobalManager.h"
 #include "data/CActionReader.h"
+#include "engine/Application.h"
 #include "data/TableTestSupport.h"
 #include "lobby/events/CGameEventManager.h"
-#include "lobby/weapons/AccessoryDataCache.h"
+#include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "services/CLocalizationManager.h"
@@ -21,10 +23,17 @@ class SampleFixture : public TableFixture {
   void SetUp() override {
     TableFixture::SetUp();
     engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    engine::Application::SetPersistentDataPath(data_.path());
+    CGlobalManager::_editor_CleanCache();
     Forget();
+    // The player state, the event cache and the accessory cache come with the global manager.
+    CGlobalManager::CreatePersistentObject();
+    Step();
+    ASSERT_TRUE(CGlobalManager::PlayerInfo());
   }
   void TearDown() override {
     Forget();
+    CGlobalManager::_editor_CleanCache();
     TableFixture::TearDown();
   }
 
@@ -45,7 +54,7 @@ class SampleFixture : public TableFixture {
     item->Type = type;
     item->InvType = period;
     item->Quantity = quantity;
-    CPlayerInfo::Inventory().Items.push_back(item);
+    CGlobalManager::PlayerInfo()->Inventory()->Items.push_back(item);
   }
   void AddFlag(const std::string& id, int32_t quantity = 1,
                CPlayerInfo::CInventory::EInventoryType period = CPlayerInfo::CInventory::EInventoryType::REGULAR) {
@@ -53,14 +62,13 @@ class SampleFixture : public TableFixture {
   }
 
  private:
+  engine::TempDir data_;
+
   static void Forget() {
     CActionReader::ResetConstants();
-    CPlayerInfo::Clear();
     CGameServer::SetDeviceClock(nullptr);
     CGameServer::SetServerTimeOffset(std::chrono::milliseconds(0));
     CGameServer::SetServerTimeZone("", std::chrono::minutes(0));
-    CGameEventManager::Instance().GameEventCache.clear();
-    AccessoryDataCache::Instance().Clear();
     CDatabase::CDatabase_Unit::EditorStaticReset();
   }
 };

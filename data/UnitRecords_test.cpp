@@ -144,7 +144,7 @@ TEST_F(UnitRecordsTest, AccessoriesAreAppliedOnceToTheSharedRecord) {
     a->Asset = asset;
     a->Part = "Head";
     a->Param = Yaml(param);
-    AccessoryDataCache::Instance().Put(a);
+    CGlobalManager::AccessoryDataCache()->Put(a);
   };
   put("_Acc_Hat", "Accessory3D", "_prefab_Hat", "{OverrideUnitData: {UI: {ShowFront: false}}}");
   put("_Acc_Skin", "Skin3D", "_prefab_Aria_Summer", "{}");

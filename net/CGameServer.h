@@ -1,14 +1,15 @@
 #pragma once
-// The game-server client. So far: the server's clock and time zone, which the game day and the
-// running events are measured by.
+// The game-server client; its API modules join it as they are built. So far: the server's clock
+// and time zone, which the game day and the running events are measured by.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "core/CTime.h"
+#include "engine/MonoBehaviour.h"
 
-class CGameServer {
+class CGameServer : public engine::MonoBehaviour {
  public:
   using Instant = std::chrono::sys_time<std::chrono::milliseconds>;
 

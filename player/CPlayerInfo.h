@@ -1,6 +1,6 @@
 #pragma once
-// The player's account and inventories as the client holds them. Each module is created on first
-// use and filled from the game server's replies.
+// The player's account, inventories and progress as the client knows them. Each module is created
+// empty on first use and filled from the game server's replies.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,11 +9,20 @@
 #include <vector>
 
 #include "core/EnumNames.h"
+#include "engine/MonoBehaviour.h"
 
 class CUnitLevel;
 
-class CPlayerInfo {
+class CPlayerInfo : public engine::MonoBehaviour {
  public:
+  class CAccountInfo_Self {
+   public:
+    // The player's id on the game server; none until the account is known.
+    std::optional<std::string> PlayerId;
+    int32_t PlayerLevel = 0;
+    int32_t Stamina = 0;
+  };
+
   // An item as a reward or cost line: id, type (0 for an item) and quantity.
   struct CGeneralItem {
     std::string ItemId;
@@ -90,18 +99,24 @@ class CPlayerInfo {
     }
   };
 
-  class CAccountInfo_Self {
-   public:
-    std::optional<std::string> PlayerId;
-    int32_t PlayerLevel = 1;
-    int32_t Stamina = 0;
-  };
+  // The signed-in player's own account record, created empty on first use.
+  const std::shared_ptr<CAccountInfo_Self>& AccountInfo() {
+    if (!accountInfo_) accountInfo_ = std::make_shared<CAccountInfo_Self>();
+    return accountInfo_;
+  }
+  const std::shared_ptr<CInventory>& Inventory() {
+    if (!inventory_) inventory_ = std::make_shared<CInventory>();
+    return inventory_;
+  }
+  const std::shared_ptr<CUnitInventory>& UnitInventory() {
+    if (!unitInventory_) unitInventory_ = std::make_shared<CUnitInventory>();
+    return unitInventory_;
+  }
 
-  static CInventory& Inventory();
-  static CUnitInventory& UnitInventory();
-  static CAccountInfo_Self& AccountInfo();
-  // Drops every module (sign-out, tests); the next use creates them empty.
-  static void Clear();
+ private:
+  std::shared_ptr<CAccountInfo_Self> accountInfo_;
+  std::shared_ptr<CInventory> inventory_;
+  std::shared_ptr<CUnitInventory> unitInventory_;
 };
 
 template <>

@@ -1,10 +1,5 @@
 #include "lobby/events/CGameEventManager.h"
 
-CGameEventManager& CGameEventManager::Instance() {
-  static CGameEventManager m;
-  return m;
-}
-
 std::shared_ptr<GameEvent> CGameEventManager::GetGameEventActive(std::string_view eventId) const {
   CGameServer::Instant now = CGameServer::ServerNow();
   for (const auto& e : GameEventCache)

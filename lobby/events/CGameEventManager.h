@@ -1,11 +1,11 @@
 #pragma once
-// The game events the server announced, cached with their time ranges.
-#include <chrono>
+// The server's game events, cached with their time ranges.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/MonoBehaviour.h"
 #include "net/CGameServer.h"
 
 struct GameEvent {
@@ -14,15 +14,13 @@ struct GameEvent {
   CGameServer::Instant TimeEnd;
 };
 
-class CGameEventManager {
+class CGameEventManager : public engine::MonoBehaviour {
  public:
   struct Entry {
     CGameServer::Instant start;
     CGameServer::Instant end;
     std::shared_ptr<GameEvent> gameEvent;
   };
-
-  static CGameEventManager& Instance();
 
   // The cache, in the order the server listed the events.
   std::vector<Entry> GameEventCache;

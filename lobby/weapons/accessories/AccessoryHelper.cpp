@@ -1,19 +1,18 @@
-#include "lobby/weapons/AccessoryDataCache.h"
+#include "lobby/weapons/accessories/AccessoryHelper.h"
 
+#include "core/CGlobalManager.h"
 #include "core/CLog.h"
-
-AccessoryDataCache& AccessoryDataCache::Instance() {
-  static AccessoryDataCache cache;
-  return cache;
-}
+#include "core/CSON.h"
+#include "lobby/weapons/accessories/AccessoryDataCache.h"
 
 void AccessoryHelper::InjectAccessoryDataToUnitParam(CSON& unitParam, const std::vector<std::string>& accessoryIds) {
   if (accessoryIds.empty()) return;
+  ::AccessoryDataCache* cache = CGlobalManager::AccessoryDataCache();
   auto accessories = unitParam.GetArray("Accessories");
   int32_t before = accessories->Count();
   for (size_t i = 0; i < accessoryIds.size(); ++i) {
     const std::string& id = accessoryIds[i];
-    auto data = AccessoryDataCache::Instance().GetData(id);
+    auto data = cache ? cache->GetData(id) : nullptr;
     if (!data) {
       CLog::Warn("Accessory with id " + id + " not found, ignoring");
       continue;

@@ -1,0 +1,11 @@
+#include "assets/bundles/AssetBundleManager.h"
+
+AssetBundleManager& AssetBundleManager::Instance() {
+  static AssetBundleManager instance;
+  return instance;
+}
+
+void AssetBundleManager::UnloadBundle(const std::string& bundleName, bool unloadAllLoadedObjects) {
+  LoadedBundles.erase(bundleName);
+  UnloadLog.emplace_back(bundleName, unloadAllLoadedObjects);
+}

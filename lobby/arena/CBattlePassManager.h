@@ -1,0 +1,5 @@
+#pragma once
+// The battle passes.
+#include "engine/MonoBehaviour.h"
+
+class CBattlePassManager : public engine::MonoBehaviour {};

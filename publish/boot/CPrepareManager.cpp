@@ -1,0 +1,26 @@
+#include "publish/boot/CPrepareManager.h"
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/CGlobalManager.h"
+#include "core/CGlobalManager_Scene.h"
+#include "core/CLog.h"
+#include "publish/kits/CPublishManager.h"
+
+void CPrepareManager::Start() {
+  CGlobalManager* gm = CGlobalManager::Instance();
+  if (!gm) {
+    CLog::Error("CPrepareManager: no global manager");
+    return;
+  }
+  gm->StartCoroutine(Boot());
+}
+
+engine::IEnumerator CPrepareManager::Boot() {
+  if (CLoadingScreen* loading = CGlobalManager::Loading()) co_yield loading->FadeIn(CLoadingScreen::EMode::LIGHT);
+  if (CPublishManager* publish = CGlobalManager::Publish()) co_yield publish->Init();
+  if (CAssetBundleManager* bundles = CGlobalManager::AssetBundleManager()) bundles->Initialize();
+  CGlobalManager* gm = CGlobalManager::Instance();
+  if (!gm) co_return;
+  co_yield gm->StartCoroutine(gm->LoadAssetOnEnteringGame());
+  if (CGlobalManager::CTitleScene* title = CGlobalManager::Title()) title->load(false, nullptr);
+}

@@ -1,0 +1,49 @@
+#include "publish/kits/CPublishKit_None.h"
+
+#include "core/CGlobalManager.h"
+#include "engine/Application.h"
+#include "engine/Ref.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+
+class ExitOperation : public IPublishKit::ISimpleOperation {
+ public:
+  engine::IEnumerator Request() override {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    if (!ui) {
+      err = "Cancelled";
+      co_return;
+    }
+    auto answer = std::make_shared<int>(-1);
+    engine::Ref<CUI_MessageBox> box = ui->MessageBox(CPublishKit_None::kExitText, CUI_MessageBox::Type::YES_NO,
+                   [answer](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+                     *answer = static_cast<int>(result);
+                     box->Dismiss();
+                   });
+    // A box closed without an answer counts as a refusal.
+    while (*answer < 0 && box && !box->IsDismissed()) co_yield nullptr;
+    if (*answer != static_cast<int>(CUI_MessageBox::Result::YES)) {
+      err = "Cancelled";
+      co_return;
+    }
+    auto loadingBox = ui->ShowLoadingBox(CUI_Utility::LoadingBoxMode::Instant);
+    ui->DismissLoadingBox(loadingBox);
+    engine::Application::Quit(0);
+  }
+};
+
+class LogoutOperation : public IPublishKit::ISimpleOperation {
+ public:
+  engine::IEnumerator Request() override { co_return; }
+};
+
+}  // namespace
+
+std::string CPublishKit_None::BuildVersion() { return engine::Application::version(); }
+
+std::shared_ptr<IPublishKit::ISimpleOperation> CPublishKit_None::Exit() { return std::make_shared<ExitOperation>(); }
+
+std::shared_ptr<IPublishKit::ISimpleOperation> CPublishKit_None::Logout() {
+  return std::make_shared<LogoutOperation>();
+}

@@ -1,0 +1,18 @@
+#include "publish/kits/CPublishManager.h"
+
+#include "publish/kits/CPublishKit_None.h"
+
+namespace {
+CPublishManager::KitFactory& Factory() {
+  static CPublishManager::KitFactory factory;
+  return factory;
+}
+}  // namespace
+
+void CPublishManager::SetKitFactory(KitFactory factory) { Factory() = std::move(factory); }
+
+engine::IEnumerator CPublishManager::Init() {
+  ++initCount_;
+  publishKit = Factory() ? Factory()() : std::make_shared<CPublishKit_None>();
+  co_return;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The publish manager: makes the edition's publish kit and knows whether the player is logged in.
+#include <functional>
+#include <memory>
+
+#include "engine/IEnumerator.h"
+#include "engine/MonoBehaviour.h"
+#include "publish/kits/IPublishKit.h"
+
+class CPublishManager : public engine::MonoBehaviour {
+ public:
+  using KitFactory = std::function<std::shared_ptr<IPublishKit>()>;
+
+  // Creates the publish kit of the built-in publisher and runs its own initialisation.
+  engine::IEnumerator Init();
+
+  std::shared_ptr<IPublishKit> publishKit;
+  bool IsLogined = false;
+  int32_t InitCount() const { return initCount_; }
+
+  // The built-in publisher's kit; the edition without publisher unless a build sets another.
+  static void SetKitFactory(KitFactory factory);
+
+ private:
+  int32_t initCount_ = 0;
+};

@@ -1,0 +1,5 @@
+#pragma once
+// The player's language and the fonts that go with it.
+#include "engine/MonoBehaviour.h"
+
+class CLanguageManager : public engine::MonoBehaviour {};
