@@ -236,7 +236,11 @@ void CActionEffectInfo::Reset() {
 }
 
 int32_t CActionEffectInfo::BaseStat() const {
-  return static_cast<int32_t>(static_cast<float>(__BaseStat) * QualityModifier(_Quality).BaseStatModifier);
+  float v = static_cast<float>(__BaseStat) * QualityModifier(_Quality).BaseStatModifier;
+  // Truncated toward zero; a value past the integer range (a stat near its maximum) saturates.
+  if (!(v < 2147483648.0f)) return INT32_MAX;
+  if (!(v >= -2147483648.0f)) return INT32_MIN;
+  return static_cast<int32_t>(v);
 }
 
 EB_DamageType CActionEffectInfo::GetDamageType() const { return CActionReader::DamageTypeOf(__DamageType.value_or("")); }

@@ -126,6 +126,8 @@ TEST_F(ActionReaderTest, EffectRecordsReadDamageQualityAndMerge) {
   auto poor = CActionReader::ReadActionEffectInfo(*Yaml("{BaseStat: 100, DamageType: Pierce}"), EWeaponQuality::POOR);
   EXPECT_EQ(poor->BaseStat(), 98);
   EXPECT_EQ(poor->GetDamageType(), EB_DamageType::NONE);
+  // A base stat near the integer limit saturates instead of overflowing.
+  EXPECT_EQ(CActionReader::ReadActionEffectInfo(*Yaml("{BaseStat: 2147483647}"), EWeaponQuality::PREFECT)->BaseStat(), INT32_MAX);
   // A reused record keeps what the new object does not name.
   CActionReader::ReadActionEffectInfo(*Yaml("{IntMul: 2}"), EWeaponQuality::NORMAL, poor);
   EXPECT_EQ(poor->__BaseStat, 100);

@@ -140,7 +140,11 @@ std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUni
   }
   float m = GetBreakLevelBonus(breakLevel) * GetRarityBonus(unitLevel, m_rarity) * GetExtraStarBonus(extraStar);
   auto scaled = [&](const CLinearIntLevelCurve& c) {
-    return static_cast<int32_t>(std::floor(m * static_cast<float>(c.GetValue(unitLevel))));
+    float v = std::floor(m * static_cast<float>(c.GetValue(unitLevel)));
+    // A stat past the integer range saturates rather than wrapping to nonsense.
+    if (!(v < 2147483648.0f)) return INT32_MAX;
+    if (!(v >= -2147483648.0f)) return INT32_MIN;
+    return static_cast<int32_t>(v);
   };
 
   r->dbData = weak_from_this().lock();
