@@ -13,17 +13,11 @@ namespace {
 using EItemType = CPlayerInfo::CInventory::EItemType;
 using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
 
-// The player state of the running client; without one nothing is owned.
-const CPlayerInfo::CInventory& PlayerInventory() {
-  static const CPlayerInfo::CInventory none;
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? *info->Inventory() : none;
-}
 
 std::string Text(std::vector<std::string> path) { return CLocalizationManager::GetString(path); }
 
 int32_t Quantity(const std::string& itemId, EItemType type, EInventoryType period) {
-  auto item = PlayerInventory().GetAItemByItemId(itemId, type, period);
+  auto item = CPlayerInfo::CurrentInventory().GetAItemByItemId(itemId, type, period);
   return item ? item->Quantity : 0;
 }
 }  // namespace
@@ -100,10 +94,10 @@ std::string CB_ChapterStageData::GetLockedText() const {
 }
 
 bool CB_ChapterStageData::IsCleared() const {
-  return PlayerInventory().ItemExist(m_id, EItemType::flag, EInventoryType::REGULAR);
+  return CPlayerInfo::CurrentInventory().ItemExist(m_id, EItemType::flag, EInventoryType::REGULAR);
 }
 bool CB_ChapterStageData::IsFullCleared() const {
-  return PlayerInventory().ItemExist(m_clearFlag.empty() ? m_id : m_clearFlag, EItemType::flag, EInventoryType::REGULAR);
+  return CPlayerInfo::CurrentInventory().ItemExist(m_clearFlag.empty() ? m_id : m_clearFlag, EItemType::flag, EInventoryType::REGULAR);
 }
 
 int32_t CB_ChapterStageData::GetDailyLimit() const { return m_param ? m_param->GetInt("DailyLimit", -1) : -1; }
@@ -114,7 +108,7 @@ std::optional<CB_ChapterStageData::DailyCost> CB_ChapterStageData::GetDailyCost(
   int32_t allowance = 8;
   if (auto settings = CGameSetting::Get(); settings && settings->GameConstant)
     allowance = settings->GameConstant->GetObject("Event")->GetInt("DailyFreeEventKey", 8);
-  auto flag = PlayerInventory().GetAItemByItemId(DAILY_EVENT_COUNT_FLAG, EItemType::flag, EInventoryType::DAILY);
+  auto flag = CPlayerInfo::CurrentInventory().GetAItemByItemId(DAILY_EVENT_COUNT_FLAG, EItemType::flag, EInventoryType::DAILY);
   int32_t used = flag ? flag->Quantity : 0;
   int32_t gold = Quantity(DAILY_EVENT_KEY_GOLD, EItemType::item, EInventoryType::REGULAR);
   DailyCost cost;

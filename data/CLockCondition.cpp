@@ -20,17 +20,6 @@ using EType = CSON::Element::EElementType;
 using EItemType = CPlayerInfo::CInventory::EItemType;
 using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
 
-// The player state of the running client; without one nothing is owned.
-const CPlayerInfo::CInventory& PlayerInventory() {
-  static const CPlayerInfo::CInventory none;
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? *info->Inventory() : none;
-}
-const CPlayerInfo::CUnitInventory& PlayerUnits() {
-  static const CPlayerInfo::CUnitInventory none;
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? *info->UnitInventory() : none;
-}
 int32_t PlayerLevel() {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   return info ? info->AccountInfo()->PlayerLevel : 0;
@@ -133,7 +122,7 @@ class CLockCondition::Clear : public ILockCondition {
  public:
   Clear() : ILockCondition("Clear") {}
   bool ConditionPassed(const CSON& c) const override {
-    return PlayerInventory().ItemExist(c.GetString("Clear", ""), EItemType::flag, EInventoryType::REGULAR);
+    return CPlayerInfo::CurrentInventory().ItemExist(c.GetString("Clear", ""), EItemType::flag, EInventoryType::REGULAR);
   }
   std::string GetText(const CSON& c, ELocked) const override {
     if (auto lz = LzText(c)) return *lz;
@@ -212,7 +201,7 @@ class CLockCondition::Item : public ILockCondition {
   Item() : ILockCondition("Item") {}
   bool ConditionPassed(const CSON& c) const override {
     auto o = ObjectOf(c, "Item");
-    auto item = PlayerInventory().GetAItemByItemId(o->GetString("ItemId", ""), o->GetEnum("Type", EItemType::item),
+    auto item = CPlayerInfo::CurrentInventory().GetAItemByItemId(o->GetString("ItemId", ""), o->GetEnum("Type", EItemType::item),
                                                            o->GetEnum("InvType", EInventoryType::REGULAR));
     int32_t owned = item ? item->Quantity : 0;
     return CMath::Compare(owned, o->GetEnum("Compare", CMath::ECompareType::GreaterEqual), o->GetInt("Quantity", 1));
@@ -228,7 +217,7 @@ class CLockCondition::UnitLevel : public ILockCondition {
   UnitLevel() : ILockCondition("UnitLevel") {}
   bool ConditionPassed(const CSON& c) const override {
     auto o = ObjectOf(c, "UnitLevel");
-    auto unit = PlayerUnits().GetUnitByUnitId(o->GetString("UnitId", ""), true);
+    auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByUnitId(o->GetString("UnitId", ""), true);
     if (!unit) return false;
     return CMath::Compare(UnitLevelOfType(*unit, o->GetString("LevelType", "UnitLevel")),
                           o->GetEnum("Compare", CMath::ECompareType::GreaterEqual), o->GetInt("Value", 0));

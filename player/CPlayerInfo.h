@@ -113,6 +113,10 @@ class CPlayerInfo : public engine::MonoBehaviour {
     return unitInventory_;
   }
 
+  // The running client's inventories; without a player state nothing is owned.
+  static const CInventory& CurrentInventory();
+  static const CUnitInventory& CurrentUnitInventory();
+
  private:
   std::shared_ptr<CAccountInfo_Self> accountInfo_;
   std::shared_ptr<CInventory> inventory_;
