@@ -204,27 +204,22 @@ std::string CMath::toRomanSafe(int32_t n, std::string defaultText) {
 
 std::string CMath::toCommaString(int32_t n) { return GroupThousands(n); }
 
-bool CMath::Compare(int32_t a, ECompareType type, int32_t b) {
+namespace {
+template <class T>
+bool CompareBy(T a, CMath::ECompareType type, T b) {
   switch (type) {
-    case ECompareType::GreaterEqual: return a >= b;
-    case ECompareType::LessEqual: return a <= b;
-    case ECompareType::Greater: return a > b;
-    case ECompareType::Less: return a < b;
-    case ECompareType::Equal: return a == b;
+    case CMath::ECompareType::GreaterEqual: return a >= b;
+    case CMath::ECompareType::LessEqual: return a <= b;
+    case CMath::ECompareType::Greater: return a > b;
+    case CMath::ECompareType::Less: return a < b;
+    case CMath::ECompareType::Equal: return a == b;
     default: return false;
   }
 }
+}  // namespace
 
-bool CMath::Compare(float a, ECompareType type, float b) {
-  switch (type) {
-    case ECompareType::GreaterEqual: return a >= b;
-    case ECompareType::LessEqual: return a <= b;
-    case ECompareType::Greater: return a > b;
-    case ECompareType::Less: return a < b;
-    case ECompareType::Equal: return a == b;
-    default: return false;
-  }
-}
+bool CMath::Compare(int32_t a, ECompareType type, int32_t b) { return CompareBy(a, type, b); }
+bool CMath::Compare(float a, ECompareType type, float b) { return CompareBy(a, type, b); }
 
 int32_t CMath::RoundValue(float value, ERound kind) {
   double v = static_cast<double>(value);
