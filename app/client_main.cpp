@@ -9,16 +9,16 @@
 #include <thread>
 #include <unordered_set>
 
-#include "core/BuildScenes.h"
-#include "core/CLog.h"
-#include "core/RuntimeServices.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/Engine.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Resources.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
+#include "core/app/BuildScenes.h"
+#include "core/base/CLog.h"
+#include "core/app/RuntimeServices.h"
+#include "engine/app/Application.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/Engine.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/loop/Time.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "core/CLog.h"
-#include "engine/Debug.h"
-#include "engine/IEnumerator.h"
-#include "engine/Resources.h"
+#include "core/base/CLog.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/app/Resources.h"
 
 class CAssetLoader {
  public:

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/CCompression.h"
-#include "core/CEncryption.h"
-#include "core/CHash.h"
-#include "core/CMath.h"
-#include "core/Rijndael256.h"
+#include "core/crypto/CCompression.h"
+#include "core/crypto/CEncryption.h"
+#include "core/crypto/CHash.h"
+#include "core/math/CMath.h"
+#include "core/crypto/Rijndael256.h"
 
 static void BM_Rijndael256CbcEncrypt(benchmark::State& state) {
   std::vector<uint8_t> key(32, 0x5a), iv(32, 0xa5), data(static_cast<size_t>(state.range(0)), 0x42);

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 
 namespace {
 

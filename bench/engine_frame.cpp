@@ -1,10 +1,10 @@
 // One frame of the engine's loop with 10,000 updating components and 10,000 waiting step tasks.
 #include <benchmark/benchmark.h>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/MonoBehaviour.h"
-#include "engine/YieldInstruction.h"
+#include "engine/loop/Engine.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/loop/YieldInstruction.h"
 
 namespace {
 

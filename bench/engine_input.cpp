@@ -2,10 +2,10 @@
 // phone-sized screen.
 #include <benchmark/benchmark.h>
 
-#include "core/CDefaultInputActions.h"
-#include "engine/ImageConversion.h"
-#include "engine/InputSystem.h"
-#include "engine/Texture2D.h"
+#include "core/device/CDefaultInputActions.h"
+#include "engine/render/ImageConversion.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Texture2D.h"
 
 static void BM_InputFrameWithTwentyEvents(benchmark::State& state) {
   auto asset = CDefaultInputActions::Create();

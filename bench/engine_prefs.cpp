@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/TempDir.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/testing/TempDir.h"
 
 static void BM_PlayerPrefsSetAndSave(benchmark::State& state) {
   engine::TempDir dir;

@@ -6,10 +6,10 @@
 #include <new>
 #include <vector>
 
-#include "core/CB_Coroutine.h"
-#include "core/LoopRunner.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/app/LoopRunner.h"
+#include "engine/loop/Engine.h"
+#include "engine/object/GameObject.h"
 
 namespace {
 std::atomic<int64_t> g_allocations{0};

@@ -11,11 +11,11 @@
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "data/TablePartCodec.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Resources.h"
-#include "engine/TempDir.h"
-#include "engine/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/object/GameObject.h"
+#include "engine/app/Resources.h"
+#include "engine/testing/TempDir.h"
+#include "engine/loop/Time.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "battle/core/CB_UnitData.h"
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 #include "data/CB_Database_UnitData.h"
 #include "data/CLockCondition.h"
 

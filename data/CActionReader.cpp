@@ -5,7 +5,7 @@
 
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
-#include "engine/Debug.h"
+#include "engine/base/Debug.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "battle/core/CGridUnit.h"
-#include "core/CSON.h"
-#include "core/EnumNames.h"
-#include "core/RecordFields.h"
+#include "core/cson/CSON.h"
+#include "engine/base/EnumNames.h"
+#include "engine/base/RecordFields.h"
 #include "data/CB_ActionData.h"
 #include "data/CLevelLimit.h"
 

@@ -1,7 +1,7 @@
 #include "data/CB_ChapterData.h"
 
-#include "core/CGlobalManager.h"
-#include "core/CSON.h"
+#include "core/app/CGlobalManager.h"
+#include "core/cson/CSON.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "data/CLockCondition.h"

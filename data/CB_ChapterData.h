@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/RecordFields.h"
+#include "engine/base/RecordFields.h"
 #include "data/CDatabaseRow.h"
 #include "data/ParamObject.h"
 

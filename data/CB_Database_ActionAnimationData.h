@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RecordFields.h"
+#include "engine/base/RecordFields.h"
 #include "data/CDatabaseRow.h"
 #include "data/ParamObject.h"
 

@@ -1,6 +1,6 @@
 #include "data/CB_Database_GameSetting.h"
 
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
 #include "data/ParamObject.h"
 #include "data/TablePartCodec.h"

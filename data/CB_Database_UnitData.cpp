@@ -5,7 +5,7 @@
 
 #include "battle/units/CB_UnitAssetDatabase.h"
 #include "battle/core/CB_UnitData.h"
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 #include "data/CActionReader.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"

@@ -8,7 +8,7 @@
 
 #include "battle/core/CDiscreteLevelCurve.h"
 #include "battle/core/CLinearIntLevelCurve.h"
-#include "core/RecordFields.h"
+#include "engine/base/RecordFields.h"
 #include "data/CDatabaseRow.h"
 #include "data/ParamObject.h"
 #include "player/CPlayerInfo.h"

@@ -1,6 +1,6 @@
 #include "data/CB_LevelData.h"
 
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 #include "data/CUnitReader.h"
 
 namespace {

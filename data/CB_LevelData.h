@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/RecordFields.h"
+#include "engine/base/RecordFields.h"
 #include "data/ParamObject.h"
 
 class CB_LevelData {

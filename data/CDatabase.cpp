@@ -2,10 +2,10 @@
 
 #include "battle/core/CB_UnitData.h"
 #include "battle/units/CB_UnitAssetDatabase.h"
-#include "core/CGlobalManager.h"
+#include "core/app/CGlobalManager.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/AccessoryHelper.h"
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
 #include "data/ParamObject.h"
 #include "services/CLocalizationManager.h"

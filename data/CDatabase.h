@@ -12,8 +12,8 @@
 
 #include "assets/CAssetLoader.h"
 #include "battle/core/CUnitLevel.h"
-#include "core/CLRUCache.h"
-#include "core/CLog.h"
+#include "core/cache/CLRUCache.h"
+#include "core/base/CLog.h"
 #include "data/CB_Database_Action.h"
 #include "data/CB_Database_ActionAnimation.h"
 #include "data/CB_Database_Branch.h"
@@ -23,9 +23,9 @@
 #include "data/CB_Database_Level.h"
 #include "data/CB_Database_Recipe.h"
 #include "data/CB_Database_Unit.h"
-#include "engine/IEnumerator.h"
+#include "engine/loop/IEnumerator.h"
 #include "player/CPlayerInfo.h"
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 #include "services/CB_Database_Localization.h"
 #include "story/CB_Database_Story.h"
 

@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/EnumNames.h"
-#include "core/RecordFields.h"
+#include "engine/base/EnumNames.h"
+#include "engine/base/RecordFields.h"
 
 enum class EDatabaseType : int32_t { NONE = 0, ACTION = 1, BUFF = 2, ACTION_ANIMATION = 3, UNIT = 4, STORY = 5, ACCESSORY = 6 };
 

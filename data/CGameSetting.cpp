@@ -1,7 +1,7 @@
 #include "data/CGameSetting.h"
 
 #include "assets/CAssetLoader.h"
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 #include "data/ReadProto.h"
 
 namespace {

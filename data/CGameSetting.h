@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/CItemBonusManager.h"
-#include "engine/IEnumerator.h"
-#include "engine/Resources.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/app/Resources.h"
 
 class CSON;
 

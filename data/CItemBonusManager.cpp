@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 
 void CItemBonusManager::Load(CSON& settings) {
   unitLevelBonus.clear();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/EnumNames.h"
+#include "engine/base/EnumNames.h"
 #include "data/CB_Database_UnitData.h"
 
 class CSON;

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/RecordFields.h"
+#include "engine/base/RecordFields.h"
 #include "data/ParamObject.h"
 
 class CItemData {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 
 namespace {
 

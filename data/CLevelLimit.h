@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/RecordFields.h"
+#include "engine/base/RecordFields.h"
 
 class CSON;
 

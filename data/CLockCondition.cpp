@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/CGlobalManager.h"
-#include "core/CMath.h"
-#include "core/CSON.h"
+#include "core/app/CGlobalManager.h"
+#include "core/math/CMath.h"
+#include "core/cson/CSON.h"
 #include "data/CB_ChapterData.h"
 #include "battle/core/CUnitLevel.h"
 #include "data/CDatabase.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RecordFields.h"
+#include "engine/base/RecordFields.h"
 #include "data/ParamObject.h"
 
 // Message "RecipeMaterialData" of the recipe table (the branch levels' materials share the name).

@@ -1,7 +1,7 @@
 #include "data/CUnitReader.h"
 
 #include "battle/core/CB_UnitData.h"
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 #include "data/CB_Database_UnitData.h"
 
 void CUnitReader::CUnitUISetting::Reset() {

@@ -5,12 +5,12 @@
 #include <string>
 #include <unordered_set>
 
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 #include "data/CActionReader.h"
 #include "data/CLevelLimit.h"
 #include "data/CLockCondition.h"
 #include "data/CUnitReader.h"
-#include "engine/Debug.h"
+#include "engine/base/Debug.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static engine::LogCapture quiet;

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/CLog.h"
-#include "core/NumberText.h"
-#include "core/Utf16.h"
-#include "engine/BackgroundWorker.h"
-#include "engine/IEnumerator.h"
-#include "engine/Resources.h"
-#include "engine/Time.h"
+#include "core/base/CLog.h"
+#include "core/text/NumberText.h"
+#include "core/text/Utf16.h"
+#include "engine/loop/BackgroundWorker.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/app/Resources.h"
+#include "engine/loop/Time.h"
 
 template <class T>
 class IB_Database : public std::enable_shared_from_this<IB_Database<T>> {

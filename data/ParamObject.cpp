@@ -1,6 +1,6 @@
 #include "data/ParamObject.h"
 
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 #include "data/ProtoRecordCodec.h"
 
 const std::shared_ptr<CSON>& EnsureParam(std::shared_ptr<CSON>& slot) {

@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/RecordFields.h"
+#include "engine/base/RecordFields.h"
 
 class CSON;
 

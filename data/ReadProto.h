@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/CLog.h"
+#include "core/base/CLog.h"
 #include "data/ProtoRecordCodec.h"
 #include "data/TablePartCodec.h"
 

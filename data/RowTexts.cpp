@@ -1,6 +1,6 @@
 // Localised texts of design-table rows, looked up by category, row id and field.
-#include "core/CParametricString.h"
-#include "core/CSON.h"
+#include "core/cson/CParametricString.h"
+#include "core/cson/CSON.h"
 #include "data/CB_ActionData.h"
 #include "data/CB_LevelData.h"
 #include "data/CBranchData.h"

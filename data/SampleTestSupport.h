@@ -3,9 +3,9 @@
 // an empty player state, a server clock that tests set and no cached unit records.
 #include <chrono>
 
-#include "core/CGlobalManager.h"
+#include "core/app/CGlobalManager.h"
 #include "data/CActionReader.h"
-#include "engine/Application.h"
+#include "engine/app/Application.h"
 #include "data/TableTestSupport.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"

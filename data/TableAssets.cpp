@@ -1,6 +1,6 @@
 // The design-table assets: how each reads its parts and answers lookups by id.
 #include "assets/CAssetLoader.h"
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 #include "data/CB_Database_Action.h"
 #include "data/CB_Database_ActionAnimation.h"
 #include "data/CB_Database_Branch.h"
@@ -11,7 +11,7 @@
 #include "data/CB_Database_Recipe.h"
 #include "data/CB_Database_Unit.h"
 #include "data/ReadProto.h"
-#include "engine/Debug.h"
+#include "engine/base/Debug.h"
 #include "story/CB_Database_Story.h"
 
 namespace {

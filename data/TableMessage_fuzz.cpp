@@ -6,7 +6,7 @@
 #include <string>
 
 #include "battle/units/CB_UnitAssetDatabase.h"
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 #include "data/CB_ActionData.h"
 #include "data/CB_ChapterData.h"
 #include "data/CB_Database_ActionAnimationData.h"
@@ -18,7 +18,7 @@
 #include "data/CRecipeData.h"
 #include "data/ProtoRecordCodec.h"
 #include "data/TablePartCodec.h"
-#include "engine/Resources.h"
+#include "engine/app/Resources.h"
 #include "services/CB_LocalizationData.h"
 #include "story/CB_StoryData.h"
 

@@ -1,6 +1,6 @@
 // Derived values of the design-table rows.
-#include "core/CSON.h"
-#include "core/Utf16.h"
+#include "core/cson/CSON.h"
+#include "core/text/Utf16.h"
 #include "data/CB_ActionData.h"
 #include "data/CB_ChapterData.h"
 #include "data/CB_Database_ActionAnimationData.h"

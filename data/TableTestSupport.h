@@ -11,15 +11,15 @@
 #include <yaml-cpp/yaml.h>
 
 #include "battle/units/CB_UnitAssetDatabase.h"
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "data/ReadProto.h"
-#include "engine/Debug.h"
-#include "engine/EngineFixture.h"
-#include "engine/GameObject.h"
-#include "engine/Resources.h"
-#include "engine/TempDir.h"
+#include "engine/base/Debug.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/object/GameObject.h"
+#include "engine/app/Resources.h"
+#include "engine/testing/TempDir.h"
 
 namespace tabletest {
 

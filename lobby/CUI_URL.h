@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 
 class CUI_URL {
  public:

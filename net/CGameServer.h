@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "core/CTime.h"
-#include "engine/MonoBehaviour.h"
+#include "core/crypto/CTime.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CGameServer : public engine::MonoBehaviour {
  public:

@@ -1,5 +1,5 @@
 #pragma once
 // The login-server client.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CLoginServer : public engine::MonoBehaviour {};

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CSingletonBase.h"
+#include "core/base/CSingletonBase.h"
 
 class ServerListIns : public CSingletonBase<ServerListIns> {
  public:

@@ -1,6 +1,6 @@
 #pragma once
 // The game-progress flags that drive scripted unlocks; its checks can be paused.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CGameProgressManager : public engine::MonoBehaviour {
  public:

@@ -1,7 +1,7 @@
 #include "player/CPlayerInfo.h"
 
 #include "battle/core/CUnitLevel.h"
-#include "core/CGlobalManager.h"
+#include "core/app/CGlobalManager.h"
 
 CUnitLevel CPlayerInfo::CUnitInventory::Unit::GetLevel() const {
   return CUnitLevel(Level, SkillLevel, Passive1Level, Passive2Level, BreakLevel, ExtraStarLevel, FavorabilityLevel, DefenseLevel);

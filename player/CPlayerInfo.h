@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/EnumNames.h"
-#include "engine/MonoBehaviour.h"
+#include "engine/base/EnumNames.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CUnitLevel;
 

@@ -1,5 +1,5 @@
 #pragma once
 // The local save files of the player state.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CSaveManager : public engine::MonoBehaviour {};

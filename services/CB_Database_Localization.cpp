@@ -4,7 +4,7 @@
 
 #include "assets/CAssetLoader.h"
 #include "data/ReadProto.h"
-#include "engine/Debug.h"
+#include "engine/base/Debug.h"
 
 std::shared_ptr<CB_Database_Localization> CB_Database_Localization::Get() {
   return CAssetLoader::GetAsset<CB_Database_Localization>(kAssetId);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/EnumNames.h"
-#include "core/RecordFields.h"
+#include "engine/base/EnumNames.h"
+#include "engine/base/RecordFields.h"
 
 enum class ELocalizationRecordType : int32_t { VALUE = 0, DIRECTORY = 1, REF = 2 };
 

@@ -1,7 +1,7 @@
 #include "services/CLocalizationManager.h"
 
 #include "data/CDatabase.h"
-#include "engine/Debug.h"
+#include "engine/base/Debug.h"
 #include "services/CB_Database_Localization.h"
 #include "services/CPlayerSetting.h"
 

@@ -1,7 +1,7 @@
 #include "services/CPlayerSetting.h"
 
-#include "core/CPlayerPrefs.h"
-#include "engine/PlayerPrefs.h"
+#include "core/device/CPlayerPrefs.h"
+#include "engine/app/PlayerPrefs.h"
 
 std::optional<std::string> CPlayerSetting::LastPlayerId() {
   return CPlayerPrefs::GetDevicePrefs("Game", "LastPlayerId", std::optional<std::string>());

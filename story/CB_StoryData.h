@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RecordFields.h"
+#include "engine/base/RecordFields.h"
 #include "data/ParamObject.h"
 
 struct CB_StoryCharData {

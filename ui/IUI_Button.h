@@ -1,7 +1,7 @@
 #pragma once
 // The button interface of every page: its pressed event.
-#include "engine/Event.h"
-#include "engine/MonoBehaviour.h"
+#include "engine/base/Event.h"
+#include "engine/object/MonoBehaviour.h"
 
 class IUI_Button : public engine::MonoBehaviour {
  public:

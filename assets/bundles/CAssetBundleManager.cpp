@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/CLog.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
+#include "core/base/CLog.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/loop/Time.h"
 
 namespace {
 std::optional<std::vector<std::string>> g_scenesInBuild;

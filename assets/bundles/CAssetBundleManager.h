@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "assets/bundles/CAssetBundleIdList.h"
-#include "engine/IEnumerator.h"
-#include "engine/MonoBehaviour.h"
-#include "engine/Ref.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/base/Ref.h"
 
 class CAssetBundleManager : public engine::MonoBehaviour {
  public:

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "engine/IEnumerator.h"
-#include "engine/MonoBehaviour.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CDownloadManager : public engine::MonoBehaviour {
  public:

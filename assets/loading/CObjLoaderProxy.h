@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/IEnumerator.h"
+#include "engine/loop/IEnumerator.h"
 
 class CObjLoaderProxy {
  public:

@@ -1,6 +1,6 @@
 #include "assets/transfer/AssetBundleCacher.h"
 
-#include "engine/Time.h"
+#include "engine/loop/Time.h"
 
 engine::IEnumerator AssetBundleCacher::Init() {
   initialized_ = true;

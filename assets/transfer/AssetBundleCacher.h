@@ -2,7 +2,7 @@
 // The disk cache of downloaded bundles: its set-up and its deferred index writes.
 #include <cstdint>
 
-#include "engine/IEnumerator.h"
+#include "engine/loop/IEnumerator.h"
 
 class AssetBundleCacher {
  public:

@@ -7,7 +7,7 @@
 
 #include "battle/core/CUnitLevel.h"
 #include "battle/units/CB_UnitAsset.h"
-#include "core/CSON.h"
+#include "core/cson/CSON.h"
 
 class CB_Database_UnitData;
 

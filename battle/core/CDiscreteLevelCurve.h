@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RecordFields.h"
+#include "engine/base/RecordFields.h"
 
 class CDiscreteLevelCurve {
  public:

@@ -2,7 +2,7 @@
 // A unit's presentation record: the asset ids of its pictures and voices.
 #include <string>
 
-#include "core/RecordFields.h"
+#include "engine/base/RecordFields.h"
 
 class CB_UnitAsset {
  public:

@@ -2,7 +2,7 @@
 
 #include "assets/CAssetLoader.h"
 #include "data/ProtoRecordCodec.h"
-#include "engine/Debug.h"
+#include "engine/base/Debug.h"
 
 std::shared_ptr<CB_UnitAssetDatabase>& CB_UnitAssetDatabase::Global() {
   static std::shared_ptr<CB_UnitAssetDatabase> g;

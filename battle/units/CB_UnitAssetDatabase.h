@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "battle/units/CB_UnitAsset.h"
-#include "core/RecordFields.h"
-#include "engine/IEnumerator.h"
-#include "engine/Resources.h"
+#include "engine/base/RecordFields.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/app/Resources.h"
 
 class CB_UnitAssetDatabase {
  public:

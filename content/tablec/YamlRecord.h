@@ -11,9 +11,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/CSON.h"
-#include "core/EnumNames.h"
-#include "core/RecordFields.h"
+#include "core/cson/CSON.h"
+#include "engine/base/EnumNames.h"
+#include "engine/base/RecordFields.h"
 
 namespace yamlrecord {
 

@@ -18,8 +18,8 @@
 
 #include "battle/units/CB_UnitAssetDatabase.h"
 #include "content/tablec/YamlRecord.h"
-#include "core/CSON.h"
-#include "core/Utf16.h"
+#include "core/cson/CSON.h"
+#include "core/text/Utf16.h"
 #include "data/CB_ActionData.h"
 #include "data/CB_ChapterData.h"
 #include "data/CB_Database_ActionAnimationData.h"
@@ -30,7 +30,7 @@
 #include "data/CItemData.h"
 #include "data/CRecipeData.h"
 #include "data/ReadProto.h"
-#include "engine/Resources.h"
+#include "engine/app/Resources.h"
 #include "services/CB_LocalizationData.h"
 #include "story/CB_StoryData.h"
 

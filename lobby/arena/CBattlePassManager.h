@@ -1,5 +1,5 @@
 #pragma once
 // The battle passes.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CBattlePassManager : public engine::MonoBehaviour {};

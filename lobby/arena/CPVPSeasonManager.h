@@ -1,5 +1,5 @@
 #pragma once
 // The arena's seasons.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CPVPSeasonManager : public engine::MonoBehaviour {};

@@ -1,5 +1,5 @@
 #pragma once
 // The wanted-boss event.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CWantedBossEventManager : public engine::MonoBehaviour {};

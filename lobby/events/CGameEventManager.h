@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 #include "net/CGameServer.h"
 
 struct GameEvent {

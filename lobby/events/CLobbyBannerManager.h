@@ -1,5 +1,5 @@
 #pragma once
 // The lobby's banners.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CLobbyBannerManager : public engine::MonoBehaviour {};

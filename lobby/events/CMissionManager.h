@@ -1,5 +1,5 @@
 #pragma once
 // Missions and their progress.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CMissionManager : public engine::MonoBehaviour {};

@@ -1,5 +1,5 @@
 #pragma once
 // The lottery pools.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CGachaManager : public engine::MonoBehaviour {};

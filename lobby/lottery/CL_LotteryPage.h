@@ -2,7 +2,7 @@
 // The lottery page.
 #include <cstdint>
 
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CL_LotteryPage : public engine::MonoBehaviour {
  public:

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/IEnumerator.h"
-#include "engine/MonoBehaviour.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CPurchaseManager : public engine::MonoBehaviour {
  public:

@@ -1,5 +1,5 @@
 #pragma once
 // The pack-promotion box.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CUI_PackPromoBox : public engine::MonoBehaviour {};

@@ -1,5 +1,5 @@
 #pragma once
 // The team selection page.
-#include "core/CSingleton.h"
+#include "core/base/CSingleton.h"
 
 class CTeamSelectPage : public CSingleton<CTeamSelectPage> {};

@@ -1,9 +1,9 @@
 #include "publish/boot/CPrepareManager.h"
 
 #include "assets/bundles/CAssetBundleManager.h"
-#include "core/CGlobalManager.h"
-#include "core/CGlobalManager_Scene.h"
-#include "core/CLog.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/base/CLog.h"
 #include "publish/kits/CPublishManager.h"
 
 void CPrepareManager::Start() {

@@ -1,7 +1,7 @@
 #pragma once
 // The manager of the prepare scene: the boot steps behind the loading screen, then the title.
-#include "engine/IEnumerator.h"
-#include "engine/MonoBehaviour.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CPrepareManager : public engine::MonoBehaviour {
  protected:

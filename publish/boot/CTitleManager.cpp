@@ -1,7 +1,7 @@
 #include "publish/boot/CTitleManager.h"
 
-#include "core/CGlobalManager.h"
-#include "core/CLog.h"
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
 
 void CTitleManager::Start() { StartCoroutine(Run()); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The manager of the title scene: the global start-up init, the wait for the static data, and the
 // loading screen taken away.
-#include "engine/IEnumerator.h"
-#include "engine/MonoBehaviour.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CTitleManager : public engine::MonoBehaviour {
  public:

@@ -1,8 +1,8 @@
 #include "publish/kits/CPublishKit_None.h"
 
-#include "core/CGlobalManager.h"
-#include "engine/Application.h"
-#include "engine/Ref.h"
+#include "core/app/CGlobalManager.h"
+#include "engine/app/Application.h"
+#include "engine/base/Ref.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {

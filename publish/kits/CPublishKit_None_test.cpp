@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/GlobalTestSupport.h"
+#include "core/app/GlobalTestSupport.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {

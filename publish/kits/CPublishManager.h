@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/IEnumerator.h"
-#include "engine/MonoBehaviour.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
 #include "publish/kits/IPublishKit.h"
 
 class CPublishManager : public engine::MonoBehaviour {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/IEnumerator.h"
+#include "engine/loop/IEnumerator.h"
 #include "net/COperationResult.h"
 
 class IPublishKit {

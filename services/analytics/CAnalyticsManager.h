@@ -2,8 +2,8 @@
 // Analytics of the game: its providers and the game-loading-finished event.
 #include <string>
 
-#include "engine/Event.h"
-#include "engine/MonoBehaviour.h"
+#include "engine/base/Event.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CAnalyticsManager : public engine::MonoBehaviour {
  public:

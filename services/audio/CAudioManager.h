@@ -1,5 +1,5 @@
 #pragma once
 // Music and sound of the game.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CAudioManager : public engine::MonoBehaviour {};

@@ -1,5 +1,5 @@
 #pragma once
 // Local notifications of the device.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CNotificationManager : public engine::MonoBehaviour {};

@@ -1,5 +1,5 @@
 #pragma once
 // The store's review prompt.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CReviewManager : public engine::MonoBehaviour {};

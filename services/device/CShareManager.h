@@ -1,5 +1,5 @@
 #pragma once
 // Sharing through the device's share sheet.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CShareManager : public engine::MonoBehaviour {};

@@ -1,6 +1,6 @@
 #include "ui/popups/CUI_MessageBox.h"
 
-#include "engine/GameObject.h"
+#include "engine/object/GameObject.h"
 
 void CUI_MessageBox::Press(Result result) {
   if (dismissed_) return;

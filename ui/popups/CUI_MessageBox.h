@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CUI_MessageBox : public engine::MonoBehaviour {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // The overlay stack on which boxes and popups are shown above the pages.
-#include "engine/MonoBehaviour.h"
-#include "engine/Ref.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/base/Ref.h"
 
 class CUI_OverlayManager : public engine::MonoBehaviour {
  public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/GameObject.h"
+#include "engine/object/GameObject.h"
 
 CUI_MessageBox* CUI_Utility::MessageBox(const std::string& text, CUI_MessageBox::Type type,
                                         CUI_MessageBox::Callback callback) {

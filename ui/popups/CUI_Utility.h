@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/MonoBehaviour.h"
-#include "engine/Ref.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/base/Ref.h"
 #include "ui/popups/CUI_MessageBox.h"
 
 class CUI_Utility : public engine::MonoBehaviour {

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CUI_SpriteAtlasCache : public engine::MonoBehaviour {
  public:

@@ -2,7 +2,7 @@
 // A text drawn as one atlas glyph sprite per character, right aligned.
 #include <string>
 
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CUI_UGUITextView : public engine::MonoBehaviour {
  public:

@@ -2,7 +2,7 @@
 // The manager of the lottery scene.
 #include <cstdint>
 
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CLotterySceneManager : public engine::MonoBehaviour {
  public:

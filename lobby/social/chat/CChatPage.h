@@ -2,7 +2,7 @@
 // The chat page.
 #include <string>
 
-#include "core/CSingleton.h"
+#include "core/base/CSingleton.h"
 
 class CChatPage : public CSingleton<CChatPage> {
  public:

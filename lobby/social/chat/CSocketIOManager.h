@@ -1,6 +1,6 @@
 #pragma once
 // The chat socket channel.
-#include "engine/MonoBehaviour.h"
+#include "engine/object/MonoBehaviour.h"
 
 class CSocketIOManager : public engine::MonoBehaviour {
  public:

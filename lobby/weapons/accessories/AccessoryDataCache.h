@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/SimpleDataCacheBase.h"
+#include "core/cache/SimpleDataCacheBase.h"
 #include "lobby/weapons/accessories/AccessoryData.h"
 
 class AccessoryDataCache : public SimpleDataCacheBase {

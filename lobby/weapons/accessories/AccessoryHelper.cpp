@@ -1,8 +1,8 @@
 #include "lobby/weapons/accessories/AccessoryHelper.h"
 
-#include "core/CGlobalManager.h"
-#include "core/CLog.h"
-#include "core/CSON.h"
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 
 void AccessoryHelper::InjectAccessoryDataToUnitParam(CSON& unitParam, const std::vector<std::string>& accessoryIds) {

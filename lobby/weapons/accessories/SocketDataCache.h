@@ -2,7 +2,7 @@
 // The accessory socket records.
 #include <cstdint>
 
-#include "core/SimpleDataCacheBase.h"
+#include "core/cache/SimpleDataCacheBase.h"
 
 class SocketDataCache : public SimpleDataCacheBase {
  public:

@@ -1,8 +1,0 @@
-#include "core/QvGlobalEventListener_EngineEvent.h"
-
-#include <algorithm>
-
-void QvGlobalEventListener_EngineEvent::DoActionOnEvent(const std::string& eventId,
-                                                        QvGlobalEventManager::IEventBroadcaster*, const std::any&) {
-  if (std::find(EventFilter.begin(), EventFilter.end(), eventId) != EventFilter.end()) ActionToDoOnCorrectEvent.Invoke();
-}

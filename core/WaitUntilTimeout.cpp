@@ -1,9 +1,0 @@
-#include "core/WaitUntilTimeout.h"
-
-#include "engine/Time.h"
-
-bool WaitUntilTimeout::WaitForDoneProcess() {
-  _timeout -= engine::Time::deltaTime();
-  if (_timeout <= 0.0f) return true;
-  return _predicate && _predicate();
-}

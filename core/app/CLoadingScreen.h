@@ -1,0 +1,99 @@
+#pragma once
+// The full-screen overlay that covers scene changes and other long waits: it fades in and out
+// over a fixed number of frames (whatever the frame time), shows a loading caption or a download
+// progress line fed by the download manager, and in its full mode rotating loading tips.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/base/Math.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/base/Ref.h"
+#include "ui/widgets/CUI_UGUITextView.h"
+
+class CLoadingScreen : public engine::MonoBehaviour {
+ public:
+  enum class EMode : int32_t { FULL = 0, LIGHT = 1, FULL_IF_TOO_LONG = 2 };
+
+  // Builds the screen's object tree (group, tips, captions, progress line) under the parent, hidden.
+  static CLoadingScreen* Create(engine::Transform* parent);
+
+  // Scene-set parts.
+  engine::Ref<engine::CanvasGroup> Group;
+  engine::Ref<engine::GameObject> Tips;
+  engine::Ref<CUI_UGUITextView> DownloadingTextView;
+  engine::Ref<engine::GameObject> LoadingWord;
+  engine::Ref<engine::GameObject> DownloadingWord;
+  std::vector<std::string> atlasNames;
+
+  float fadeFrameCount = 15.0f;
+  bool ShowDownloadingText = false;
+  int32_t DownloadTotal = -1;
+  double DownloadProgress = -1.0;
+
+  // Ends when the screen is fully shown.
+  engine::IEnumerator FadeIn(EMode mode);
+  // Ends one frame after the screen has been hidden and its download bookkeeping cleared.
+  engine::IEnumerator FadeOut();
+  bool IsShowing() const { return isShowing; }
+  EMode Mode() const { return mode; }
+  float Alpha() const { return Group ? Group->alpha() : 0.0f; }
+
+  void ShowProgress(bool show);
+  void UpdateDownloadingTextView(const std::string& line);
+  // The progress line of the current download map (without showing it).
+  std::string BuildProgressLine(bool* showLoading = nullptr) const;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  engine::IEnumerator LoadAtlases();
+  void FadeStep();
+  void ProgressStep();
+  bool FadeDone() const;
+  void ClearDownloadMap();
+
+  std::vector<engine::Vector3> tmpPos;
+  float timer = 0.0f;
+  float a0 = 0.0f;
+  float a1 = 1.0f;
+  bool _wasDownloading = false;
+  bool _wasShowing = false;
+  bool showLoading = false;
+  EMode mode = EMode::FULL;
+  bool isShowing = false;
+  float _lastUpdateTime = 0.0f;
+  bool atlasesRequested_ = false;
+};
+
+// A small sprite flip-book on the loading screen.
+class CLoadingScreen_SpriteAnimation : public engine::MonoBehaviour {
+ public:
+  std::vector<engine::Ref<engine::GameObject>> Sprites;
+  int32_t fps = 8;
+  int32_t frameCount = 0;
+  float timeCount = 0.0f;
+  int32_t index = 0;
+
+ protected:
+  void OnEnable() override;
+  void Update() override;
+};
+
+// The loading tips: a random tip of the localisation record "LoadingTips", changed every 4.5 s.
+class CLoadingScreen_Tips : public engine::MonoBehaviour {
+ public:
+  std::string tips;
+  std::string title;
+  float timeUpdated = 0.0f;
+  void SetTips();
+
+ protected:
+  void OnEnable() override;
+  void Update() override;
+};

@@ -1,0 +1,115 @@
+#include "core/base/CUtility.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+#include "engine/app/Application.h"
+
+std::string CUtility::GetOSName() {
+  using engine::RuntimePlatform;
+  switch (engine::Application::platform()) {
+    case RuntimePlatform::OSXPlayer: return "OSX";
+    case RuntimePlatform::WindowsPlayer: return "Windows";
+    case RuntimePlatform::IPhonePlayer: return "iOS";
+    case RuntimePlatform::Android: return "Android";
+    case RuntimePlatform::WebGLPlayer: return "WebGL";
+    default: return engine::Application::PlatformName(engine::Application::platform());
+  }
+}
+
+std::string CUtility::GetNetworkType() {
+  using engine::NetworkReachability;
+  switch (engine::Application::internetReachability()) {
+    case NetworkReachability::NotReachable: return "No Network";
+    case NetworkReachability::ReachableViaCarrierDataNetwork: return "3g";
+    case NetworkReachability::ReachableViaLocalAreaNetwork: return "wifi";
+    default: return "Unknown";
+  }
+}
+
+int64_t CUtility::GetCurrentUnixTimeStamp() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool CUtility::IsFileLocked(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;  // an input/output error, a missing file among them
+  // Opening "with no sharing" fails while anyone else holds a lock: ask whether an exclusive lock
+  // over the whole file would conflict. Open-file-description locks see the locks of other
+  // processes and of other descriptions in this one.
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 0;
+  probe.l_len = 0;
+  bool locked = false;
+  if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) {
+    locked = true;
+  } else {
+    locked = probe.l_type != F_UNLCK;
+  }
+  ::close(fd);
+  return locked;
+}
+
+namespace {
+
+// The "{0:nD}" form of a non-negative fixed-point value (units of 10^-decimals) in the invariant
+// culture: "," between thousands, "." before the decimals. Kept local until the shared composite
+// formatter takes it over.
+std::string FormatGrouped(unsigned __int128 scaled, int32_t decimals) {
+  unsigned __int128 pow = 1;
+  for (int32_t i = 0; i < decimals; ++i) pow *= 10;
+  unsigned __int128 whole = scaled / pow, frac = scaled % pow;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(whole % 10)));
+    whole /= 10;
+  } while (whole != 0);
+  std::string out;
+  size_t lead = digits.size() % 3;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && i % 3 == lead) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  if (decimals > 0) {
+    std::string f(static_cast<size_t>(decimals), '0');
+    for (int32_t i = decimals - 1; i >= 0; --i) {
+      f[static_cast<size_t>(i)] = static_cast<char>('0' + static_cast<int>(frac % 10));
+      frac /= 10;
+    }
+    out += "." + f;
+  }
+  return out;
+}
+
+// value / 2^shift rounded to the decimals, halves to even, as a count of 10^-decimals. Exact: the
+// value times 10^18 fits in 124 bits.
+unsigned __int128 RoundScaled(uint64_t value, int shift, int32_t decimals) {
+  unsigned __int128 pow = 1;
+  for (int32_t i = 0; i < decimals; ++i) pow *= 10;
+  unsigned __int128 n = static_cast<unsigned __int128>(value) * pow;
+  if (shift == 0) return n;
+  unsigned __int128 q = n >> shift;
+  unsigned __int128 rem = n - (q << shift);
+  unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+  if (rem > half || (rem == half && (q & 1) != 0)) ++q;
+  return q;
+}
+
+}  // namespace
+
+std::string CUtility::SizeSuffix(uint64_t value, int32_t decimalPlaces) {
+  int32_t decimals = decimalPlaces < 0 ? 0 : (decimalPlaces > 18 ? 18 : decimalPlaces);
+  unsigned __int128 pow = 1;
+  for (int32_t i = 0; i < decimals; ++i) pow *= 10;
+  size_t unit = 0;
+  while (unit + 1 < SizeSuffixes.size() && RoundScaled(value, static_cast<int>(10 * unit), decimals) >= 1000 * pow) ++unit;
+  return FormatGrouped(RoundScaled(value, static_cast<int>(10 * unit), decimals), decimals) + " " + SizeSuffixes[unit];
+}
+
+bool CUtility::IsPlayServicesAvailable() { return false; }

@@ -1,0 +1,304 @@
+#pragma once
+// CSON: the keyed data object of the game. An ordered list of typed elements under string keys,
+// kept in ordinal key order (for binary search) until it is edited unsorted; an array is an object
+// whose elements have empty keys. It is the parameter object of the design tables (stored form),
+// crosses the network and the save files as JSON, is authored as tagged YAML or XML, and maps to
+// and from plain records (see the mapping at the end of this header).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "battle/core/CGridUnit.h"
+#include "battle/core/CGridVector.h"
+#include "engine/base/EnumNames.h"
+
+namespace YAML {
+class Node;
+}
+
+class CSON {
+ public:
+  class Element;
+  using ElementPtr = std::shared_ptr<Element>;
+  using CSONPtr = std::shared_ptr<CSON>;
+
+  // A malformed text given to a reader that reports errors to its caller (JSON, XML).
+  class ParseError : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+  };
+
+  // Deepest nesting of objects and arrays that the readers accept.
+  static constexpr int kMaxDepth = 64;
+
+  CSON() = default;
+  ~CSON();
+  CSON(const CSON&) = delete;
+  CSON& operator=(const CSON&) = delete;
+
+  static CSONPtr GetPooledObject() { return std::make_shared<CSON>(); }
+  // A new empty object from the recycled blocks of this thread.
+  static CSONPtr New();
+  void ReturnPool() {}
+
+  // ---- elements by key and index ----
+  // By key: the element; a missing key is inserted as a NONE element (sorted place or end).
+  ElementPtr Item(std::string_view key);
+  // Stores the element under the key (replacing an element of that key in place).
+  void Item(std::string_view key, ElementPtr element);
+  // By index: grows the object with NONE elements up to the index. A negative index throws
+  // std::out_of_range.
+  ElementPtr Item(int32_t index);
+  void Item(int32_t index, ElementPtr element);
+
+  int32_t Count() const { return static_cast<int32_t>(elements_.size()); }
+  std::vector<std::string> Keys() const;
+  // The live list for direct editing; marks the object unsorted.
+  std::vector<ElementPtr>& elements() {
+    isSorted_ = false;
+    listHandedOut_ = true;  // edits through it are unseen: the key index is never used again
+    DropKeyIndex();
+    return elements_;
+  }
+  // Read-only view that keeps the sorted flag.
+  const std::vector<ElementPtr>& Elements() const { return elements_; }
+  bool isSorted() const { return isSorted_; }
+
+  // Index of the key; when absent the complement of the insertion point (sorted) or -1.
+  int32_t IndexOfKey(std::string_view key) const;
+  bool ContainsKey(std::string_view key) const { return FindKey(key) >= 0; }
+  bool ContainsKey(const std::vector<std::string>& keys) const;
+  bool RemoveKey(std::string_view key);
+  bool RemoveKey(int32_t index);
+  void Clear() {
+    elements_.clear();
+    DropKeyIndex();
+  }
+  void SetCount(int32_t count, bool releaseExceed);
+
+  // ---- by-key reads: no conversion beyond the stated ones, no log ----
+  std::optional<int32_t> GetInt(std::string_view key) const;
+  int32_t GetInt(std::string_view key, int32_t defaultValue) const;
+  std::optional<float> GetFloat(std::string_view key) const;
+  float GetFloat(std::string_view key, float defaultValue) const;
+  CGridUnit GetGridUnit(std::string_view key, CGridUnit defaultValue) const;
+  CGridVector GetGridVector(std::string_view key, CGridVector defaultValue) const;
+  bool GetBoolean(std::string_view key, bool defaultValue) const;
+  std::optional<std::string> GetString(std::string_view key) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue) const;
+  // The live nested object / array; a new detached empty object for anything else.
+  CSONPtr GetObject(std::string_view key) const;
+  CSONPtr GetArray(std::string_view key) const;
+  template <NamedEnum E>
+  E GetEnum(std::string_view key, E defaultValue) const;
+
+  // ---- keyed writes (insert when absent) ----
+  void SetInt(std::string_view key, int32_t value);
+  void SetLong(std::string_view key, int64_t value);
+  void SetFloat(std::string_view key, float value);
+  void SetGridUnit(std::string_view key, CGridUnit value);
+  void SetGridVector(std::string_view key, CGridVector value);
+  void SetString(std::string_view key, std::optional<std::string> value);
+  void SetObject(std::string_view key, CSONPtr value);
+  void SetArray(std::string_view key, CSONPtr value);
+  void SetBoolean(std::string_view key, bool value);
+  void SetAsset(std::string_view key, std::string assetID);
+
+  // ---- order, copy, merge ----
+  void SortElement();
+  void ResortElement();
+  CSONPtr Clone() const;
+  // Merges the source into this object (nested objects recursively, arrays by position).
+  // Reading the source may turn its elements into objects or arrays, as the merge reads them so.
+  void RepaceElement(CSON& source);
+  void AddCSON(const CSON& other);
+  void Push(ElementPtr element);
+  void PushObject(CSONPtr object);
+  std::string ToString() const;
+
+  // ---- stored form (the protocol-buffer message of the design tables) ----
+  // Appends this object's message bytes to out.
+  void AppendStored(std::string& out) const;
+  std::string ToStored() const;
+  // Reads a message into this (empty) object; false on a truncated or corrupt message.
+  bool ParseStored(const void* data, size_t size);
+  static CSONPtr FromStored(std::string_view bytes);  // null when corrupt
+
+  // ---- JSON ----
+  // The text must hold one JSON object; throws ParseError otherwise.
+  static CSONPtr FromJSON(std::string_view json);
+  static CSONPtr FromJSON(const char* json) { return FromJSON(std::string_view(json)); }
+  static CSONPtr FromJSON(const std::string& json) { return FromJSON(std::string_view(json)); }
+  static CSONPtr FromJSON(const nlohmann::json& value);
+  static CSONPtr FromJSON(const nlohmann::ordered_json& value);
+  static CSONPtr FromJSONArray(const nlohmann::json& value);
+  // Object trees keep the element order (a repeated key: first place, last value).
+  static nlohmann::ordered_json ToJson(const CSON& cson);
+  nlohmann::ordered_json ToJson() const;
+  static nlohmann::ordered_json ToJsonArray(const CSON& array);
+  static std::string ToJsonString(const CSON& cson);
+  std::string ToJsonString() const { return ToJsonString(*this); }
+  // The compact text of an array (items' keys ignored).
+  static std::string ToJsonArrayString(const CSON& array);
+
+  // ---- table form, XML, YAML ----
+  static CSONPtr CSONTableToCSON(CSON& table);
+  // Throws ParseError for malformed or too deeply nested XML.
+  static CSONPtr CreateByXml(std::string_view xml);
+  static CSONPtr LoadCSONByYaml(const YAML::Node& node);
+  static CSONPtr LoadCSONArrayByYaml(const YAML::Node& node);
+  static ElementPtr LoadCSONElementByYaml(std::string_view key, const YAML::Node& node);
+
+  // ---- record mapping (templates below; see core/RecordFields.h) ----
+  template <class T>
+  static CSONPtr FromObject(const T& obj);
+  template <class T>
+  static CSONPtr FromObject(const std::shared_ptr<T>& obj);
+  template <class V>
+  static CSONPtr FromGenericList(const std::vector<V>& list, CSONPtr cson = nullptr);
+  template <class T>
+  static std::shared_ptr<T> ToObject(CSON& cson, std::shared_ptr<T> objectToAssign = nullptr);
+  template <class T>
+  static void ToObject(CSON& cson, T& objectToAssign);
+  // Record types are described at compile time, so they are ready before first use.
+  static void PreCache() {}
+
+ private:
+  friend class Element;
+  friend struct CSONAccess;
+  friend class CSONJsonReader;
+  struct KeyIndex;
+  struct KeyIndexDeleter {
+    void operator()(KeyIndex* index) const noexcept;
+  };
+  int32_t FindKey(std::string_view key) const;  // index or -1, no insertion
+  const Element* Find(std::string_view key) const;
+  void ResortImpl();
+  // The key index (a contiguous copy of the keys' leading bytes that lets the binary search of
+  // a large object skip the elements themselves) is dropped by every edit of the list.
+  void DropKeyIndex() const {
+    if (keyIndex_) DropKeyIndexSlow();
+  }
+  void DropKeyIndexSlow() const;
+  void KeyInserted(size_t at, std::string_view key);
+  const KeyIndex* ReadyKeyIndex() const;
+
+  std::vector<ElementPtr> elements_;
+  bool isSorted_ = true;
+  bool listHandedOut_ = false;
+  mutable std::unique_ptr<KeyIndex, KeyIndexDeleter> keyIndex_;
+  std::unique_ptr<std::string> unknown_;  // stored-form fields of unknown numbers, rarely any
+  static thread_local int indent;
+};
+
+class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
+ public:
+  enum class EElementType : int32_t {
+    NONE = 0,
+    INTEGER = 1,
+    FLOAT = 2,
+    STRING = 3,
+    OBJECT = 4,
+    ASSET = 5,
+    GRID = 6,
+    GRID_VECTOR = 7,
+    BOOLEAN = 8,
+    ARRAY = 9,
+  };
+
+  Element() = default;
+  explicit Element(std::string key) : keyNull_(false), key_(std::move(key)) {}
+
+  // From the calling thread's pool of elements.
+  static ElementPtr GetPooledObject(bool resetData);
+  void ReturnPool();
+  void Reset();
+
+  // An element without a key (null) reads as the empty key.
+  const std::string& Key() const { return key_; }
+  bool KeyIsNull() const { return keyNull_; }
+  void SetKey(std::string key);
+  void SetKeyNull();
+  EElementType ElementType() const { return type_; }
+
+  // Typed reads, converted by the runtime's table; a mismatch logs a type error line.
+  int32_t Int() const;
+  int64_t Long() const;
+  float Float() const;
+  std::optional<std::string> String() const;
+  bool Boolean() const;
+  CGridUnit GridUnit() const;
+  CGridVector GridVector() const;
+  // The nested object / array; an element of another type becomes one, silently.
+  CSONPtr Object();
+  CSONPtr Array();
+  std::optional<std::string> GetAssetId() const;
+
+  void Int(int32_t value);
+  void Long(int64_t value);
+  void Float(float value);
+  void String(std::optional<std::string> value);
+  void String(const char* value) { String(value ? std::optional<std::string>(value) : std::nullopt); }
+  void Boolean(bool value);
+  void GridUnit(CGridUnit value);
+  void GridVector(CGridVector value);
+  void Object(CSONPtr value);
+  void Array(CSONPtr value);
+  void SetAsset(std::string assetID);
+
+  ElementPtr Clone() const;
+  void Clone(Element& other) const;
+  ElementPtr Clone(std::string key) const;
+  int CompareTo(const Element& other) const;
+  std::string ToString() const;
+
+  // Raw slots, for writers and readers that work on the stored values themselves.
+  int32_t RawInt() const { return int_; }
+  float RawFloat() const { return float_; }
+  const std::string& RawString() const { return string_; }
+  bool StringIsNull() const { return stringNull_; }
+  const CSONPtr& RawObject() const { return object_; }
+
+  static const char* TypeName(EElementType type);
+
+ private:
+  friend class CSON;
+  friend struct CSONAccess;
+  friend class CSONJsonReader;
+  void Retype(EElementType type);  // clears the slots when the type changes
+  void ClearSlots();
+  void TypeError(const char* requested) const;
+  void CopyTo(Element& other) const;  // Clone into an element that no object holds yet
+  // Sets the key of an element that no object holds yet.
+  void AssignKey(std::string_view key) {
+    key_.assign(key.data(), key.size());
+    keyNull_ = false;
+  }
+
+  // The key and what a search reads first sit together at the front.
+  bool keyNull_ = true;
+  bool stringNull_ = false;
+  EElementType type_ = EElementType::NONE;
+  int32_t int_ = 0;
+  float float_ = 0;
+  std::string key_;
+  std::string string_;
+  CSONPtr object_;
+  std::unique_ptr<std::string> unknown_;  // stored-form fields of unknown numbers, rarely any
+};
+
+template <NamedEnum E>
+E CSON::GetEnum(std::string_view key, E defaultValue) const {
+  const Element* e = Find(key);
+  if (!e || e->ElementType() != Element::EElementType::STRING || e->StringIsNull()) return defaultValue;
+  if (auto v = enumnames::Parse<E>(e->RawString())) return *v;
+  return defaultValue;
+}
+
+#include "core/cson/CSONMapping.inl"

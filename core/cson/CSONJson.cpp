@@ -1,0 +1,784 @@
+// CSON and JSON text. The reader builds CSON straight from one pass over the text, without an
+// intermediate document; the writer writes the compact text the game server and the save files
+// expect, byte for byte (pure ASCII, \u escapes of UTF-16 code units, round-trip floats).
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "core/cson/CSON.h"
+#include "core/text/Utf16.h"
+#include "core/text/NumberText.h"
+
+using EType = CSON::Element::EElementType;
+
+namespace {
+
+// One UTF-8 sequence at s[i]: its code point and length; a malformed sequence is U+FFFD for one
+// byte. The reader and the writer share it, so that text survives a round trip unchanged.
+char32_t DecodeUtf8(std::string_view s, size_t i, size_t& len) {
+  const size_t n = s.size();
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  auto cont = [&](size_t k) { return i + k < n && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
+  auto at = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3Fu); };
+  len = 1;
+  if (c < 0x80) return c;
+  if (c >= 0xC2 && c <= 0xDF && cont(1)) {
+    len = 2;
+    return ((c & 0x1Fu) << 6) | at(1);
+  }
+  if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
+    char32_t v = ((c & 0x0Fu) << 12) | (at(1) << 6) | at(2);
+    if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
+      len = 3;
+      return v;
+    }
+  } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+    char32_t v = ((c & 0x07u) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
+    if (v >= 0x10000 && v <= 0x10FFFF) {
+      len = 4;
+      return v;
+    }
+  }
+  return 0xFFFD;
+}
+
+}  // namespace
+
+// ===================================================================== reading
+
+class CSONJsonReader {
+ public:
+  CSONJsonReader(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), scratch_(CSON::kMaxDepth + 2) {}
+
+  CSON::CSONPtr ReadDocument() {
+    SkipWs();
+    if (p_ == end_ || *p_ != '{') Fail("the text does not hold a JSON object");
+    auto root = CSON::New();
+    ReadObject(*root, 1);
+    SkipWs();
+    if (p_ != end_) Fail("unexpected text after the JSON object");
+    return root;
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* what) {
+    throw CSON::ParseError(std::string("JSON parse error: ") + what + " at offset " +
+                           std::to_string(p_ - begin_));
+  }
+
+  void SkipWs() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  void Expect(char c) {
+    if (p_ == end_ || *p_ != c) Fail("unexpected character");
+    ++p_;
+  }
+
+  // Members are gathered first and then put in key order at once: objects in the text are
+  // small, and this spares the inserts and the regrowth of the element list.
+  std::vector<CSON::ElementPtr>& Scratch(int depth) {
+    auto& v = scratch_[static_cast<size_t>(depth)];  // one list per depth, never reallocated
+    v.clear();
+    return v;
+  }
+
+  void ReadObject(CSON& obj, int depth) {
+    if (depth > CSON::kMaxDepth) Fail("nesting too deep");
+    ++p_;  // '{'
+    SkipWs();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+      return;
+    }
+    std::vector<CSON::ElementPtr>& members = Scratch(depth);
+    bool ordered = true;
+    for (;;) {
+      SkipWs();
+      if (p_ == end_ || *p_ != '"') Fail("expected a member name");
+      ReadString(key_);
+      SkipWs();
+      Expect(':');
+      SkipWs();
+      if (p_ == end_) Fail("unexpected end of text");
+      if (*p_ == 'n') {
+        ReadLiteral("null");  // converts to nothing: no member
+      } else {
+        CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
+        e->AssignKey(key_);
+        ReadValue(*e, depth);
+        if (!members.empty() && members.back()->CompareTo(*e) >= 0) ordered = false;
+        members.push_back(std::move(e));
+      }
+      SkipWs();
+      if (p_ == end_) Fail("unexpected end of text");
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ == '}') {
+        ++p_;
+        break;
+      }
+      Fail("expected ',' or '}'");
+    }
+    if (!ordered) {
+      std::stable_sort(members.begin(), members.end(),
+                       [](const CSON::ElementPtr& a, const CSON::ElementPtr& b) { return a->CompareTo(*b) < 0; });
+    }
+    // A repeated name keeps its last value, as writing it again through the key reader would.
+    auto& out = obj.elements_;
+    out.reserve(out.size() + members.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+      if (i + 1 < members.size() && members[i + 1]->Key() == members[i]->Key()) continue;
+      out.push_back(std::move(members[i]));
+    }
+    members.clear();
+  }
+
+  void ReadArray(CSON& arr, int depth) {
+    if (depth > CSON::kMaxDepth) Fail("nesting too deep");
+    ++p_;  // '['
+    SkipWs();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      return;
+    }
+    std::vector<CSON::ElementPtr>& items = Scratch(depth);
+    size_t kept = 0;  // items up to the last one that converts to something
+    for (;;) {
+      SkipWs();
+      if (p_ == end_) Fail("unexpected end of text");
+      CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
+      if (*p_ == 'n') {
+        ReadLiteral("null");  // a gap: NONE when a later item follows
+      } else {
+        ReadValue(*e, depth);
+        kept = items.size() + 1;
+      }
+      items.push_back(std::move(e));
+      SkipWs();
+      if (p_ == end_) Fail("unexpected end of text");
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ == ']') {
+        ++p_;
+        break;
+      }
+      Fail("expected ',' or ']'");
+    }
+    auto& out = arr.elements_;
+    out.reserve(out.size() + kept);
+    for (size_t i = 0; i < kept; ++i) out.push_back(std::move(items[i]));
+    items.clear();
+  }
+
+  void ReadLiteral(std::string_view word) {
+    if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+      Fail("invalid literal");
+    p_ += word.size();
+  }
+
+  void ReadValue(CSON::Element& e, int depth) {
+    switch (*p_) {
+      case '{': {
+        auto nested = CSON::New();
+        ReadObject(*nested, depth + 1);
+        e.Object(std::move(nested));
+        return;
+      }
+      case '[': {
+        auto nested = CSON::New();
+        ReadArray(*nested, depth + 1);
+        e.Array(std::move(nested));
+        return;
+      }
+      case '"': {
+        std::string s;
+        ReadString(s);
+        e.String(std::move(s));
+        return;
+      }
+      case 't':
+        ReadLiteral("true");
+        e.Boolean(true);
+        return;
+      case 'f':
+        ReadLiteral("false");
+        e.Boolean(false);
+        return;
+      default:
+        ReadNumber(e);
+    }
+  }
+
+  void ReadNumber(CSON::Element& e) {
+    const char* start = p_;
+    if (p_ != end_ && *p_ == '-') ++p_;
+    if (p_ == end_) Fail("invalid number");
+    if (*p_ == '0') {
+      ++p_;
+    } else if (*p_ >= '1' && *p_ <= '9') {
+      while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    } else {
+      Fail("invalid value");
+    }
+    bool isFloat = false;
+    if (p_ != end_ && *p_ == '.') {
+      isFloat = true;
+      ++p_;
+      if (p_ == end_ || *p_ < '0' || *p_ > '9') Fail("invalid number");
+      while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      isFloat = true;
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || *p_ < '0' || *p_ > '9') Fail("invalid number");
+      while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+    if (!isFloat) {
+      int64_t v = 0;
+      auto r = std::from_chars(start, p_, v);
+      if (r.ec == std::errc() && r.ptr == p_)
+        e.Long(v);
+      else
+        e.String(std::string(start, p_));  // beyond 64 bits: kept as its text
+      return;
+    }
+    double d = 0;
+    auto r = std::from_chars(start, p_, d);
+    if (r.ec == std::errc::result_out_of_range) {
+      auto back = numbertext::ParseDouble(std::string_view(start, static_cast<size_t>(p_ - start)));
+      d = back.value_or(0);
+    } else if (r.ec != std::errc()) {
+      Fail("invalid number");
+    }
+    e.Float(numbertext::NarrowToFloat(d));
+  }
+
+  unsigned Hex4() {
+    if (end_ - p_ < 4) Fail("invalid \\u escape");
+    unsigned v = 0;
+    for (int i = 0; i < 4; ++i) {
+      char c = *p_++;
+      v <<= 4;
+      if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
+      else Fail("invalid \\u escape");
+    }
+    return v;
+  }
+
+  static void AppendUtf8(std::string& out, char32_t cp) { utf16::AppendUtf8(out, cp); }
+
+  void ReadString(std::string& out) {
+    out.clear();
+    ++p_;  // opening quote
+    for (;;) {
+      const char* run = p_;
+      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) {
+        if (static_cast<unsigned char>(*p_) < 0x80) {
+          ++p_;
+          continue;
+        }
+        // Text beyond ASCII must be well-formed UTF-8; a malformed byte reads as U+FFFD.
+        size_t len = 1;
+        char32_t cp = DecodeUtf8(std::string_view(p_, static_cast<size_t>(end_ - p_)), 0, len);
+        if (cp == 0xFFFD && len == 1) {
+          out.append(run, p_);
+          AppendUtf8(out, 0xFFFD);
+          ++p_;
+          run = p_;
+          continue;
+        }
+        p_ += len;
+      }
+      out.append(run, p_);
+      if (p_ == end_) Fail("unterminated string");
+      char c = *p_++;
+      if (c == '"') return;
+      if (c != '\\') Fail("control character in string");
+      if (p_ == end_) Fail("unterminated string");
+      switch (*p_++) {
+        case '"': out.push_back('"'); break;
+        case '\\': out.push_back('\\'); break;
+        case '/': out.push_back('/'); break;
+        case 'b': out.push_back('\b'); break;
+        case 'f': out.push_back('\f'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 't': out.push_back('\t'); break;
+        case 'u': {
+          char32_t cp = Hex4();
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            // A lead surrogate takes the trail one that follows; alone it cannot be UTF-8.
+            if (end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u') {
+              const char* save = p_;
+              p_ += 2;
+              char32_t lo = Hex4();
+              if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+              } else {
+                p_ = save;
+                cp = 0xFFFD;
+              }
+            } else {
+              cp = 0xFFFD;
+            }
+          } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+          }
+          AppendUtf8(out, cp);
+          break;
+        }
+        default: Fail("invalid escape");
+      }
+    }
+  }
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  std::string key_;
+  std::vector<std::vector<CSON::ElementPtr>> scratch_;
+};
+
+namespace {
+
+// ===================================================================== writing
+
+const char kHex[] = "0123456789ABCDEF";
+
+// The writer's working buffer, kept per thread between texts so that a large text is not
+// regrown (and its pages not touched afresh) each time; one that grew very large is let go.
+struct WorkBuffer {
+  std::unique_ptr<char[]> data;
+  size_t capacity = 0;
+  bool inUse = false;
+};
+constexpr size_t kKeptBuffer = 4u << 20;
+
+WorkBuffer& ThreadBuffer() {
+  thread_local WorkBuffer buffer;
+  return buffer;
+}
+
+// An output buffer that grows ahead of the writes, so that each write is a plain store.
+class Out {
+ public:
+  explicit Out(size_t hint) {
+    WorkBuffer& shared = ThreadBuffer();
+    if (!shared.inUse) {  // a text written while another is (from a nested call) gets its own
+      shared.inUse = true;
+      kept_ = &shared;
+      data_ = std::move(shared.data);
+      cap_ = shared.capacity;
+    }
+    if (cap_ < hint) Grow(hint < 64 ? 64 : hint);
+  }
+  ~Out() {
+    if (!kept_) return;
+    if (cap_ <= kKeptBuffer) {
+      kept_->data = std::move(data_);
+      kept_->capacity = cap_;
+    } else {
+      kept_->data.reset();
+      kept_->capacity = 0;
+    }
+    kept_->inUse = false;
+  }
+  Out(const Out&) = delete;
+  Out& operator=(const Out&) = delete;
+
+  char* Reserve(size_t n) {
+    if (len_ + n > cap_) Grow((len_ + n) * 2);
+    return data_.get() + len_;
+  }
+  void Commit(char* end) { len_ = static_cast<size_t>(end - data_.get()); }
+  void Put(char c) {
+    char* p = Reserve(1);
+    *p = c;
+    ++len_;
+  }
+  void Put(std::string_view s) {
+    char* p = Reserve(s.size());
+    std::memcpy(p, s.data(), s.size());
+    len_ += s.size();
+  }
+  std::string Take() { return std::string(data_.get(), len_); }
+
+ private:
+  void Grow(size_t capacity) {
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (len_) std::memcpy(bigger.get(), data_.get(), len_);
+    data_ = std::move(bigger);
+    cap_ = capacity;
+  }
+
+  WorkBuffer* kept_ = nullptr;
+  std::unique_ptr<char[]> data_;
+  size_t cap_ = 0;
+  size_t len_ = 0;
+};
+
+char* PutUnit(char* p, uint32_t unit) {
+  p[0] = '\\';
+  p[1] = 'u';
+  p[2] = kHex[(unit >> 12) & 15];
+  p[3] = kHex[(unit >> 8) & 15];
+  p[4] = kHex[(unit >> 4) & 15];
+  p[5] = kHex[unit & 15];
+  return p + 6;
+}
+
+void WriteString(Out& out, std::string_view s) {
+  // At most 12 output characters per input byte (a supplementary character as two escapes).
+  char* p = out.Reserve(s.size() * 12 + 2);
+  *p++ = '"';
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') {
+      *p++ = static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // The common three-byte characters (CJK among them), where no check beyond the two
+    // continuation bytes is needed: leads E1-EC and EE-EF have no overlong or surrogate forms.
+    if (((c >= 0xE1 && c <= 0xEC) || c >= 0xEE) && c <= 0xEF && i + 2 < n &&
+        (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 && (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80) {
+      uint32_t cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                    (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+      p = PutUnit(p, cp);
+      i += 3;
+      continue;
+    }
+    if (c < 0x80) {
+      *p++ = '\\';
+      switch (c) {
+        case '"': *p++ = '"'; break;
+        case '\\': *p++ = '\\'; break;
+        case '\b': *p++ = 'b'; break;
+        case '\t': *p++ = 't'; break;
+        case '\n': *p++ = 'n'; break;
+        case '\f': *p++ = 'f'; break;
+        case '\r': *p++ = 'r'; break;
+        default: p = PutUnit(p - 1, c);
+      }
+      ++i;
+      continue;
+    }
+    size_t len = 1;
+    char32_t cp = DecodeUtf8(s, i, len);
+    if (cp >= 0x10000) {
+      p = PutUnit(p, 0xD800 + ((cp - 0x10000) >> 10));
+      p = PutUnit(p, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      p = PutUnit(p, cp);
+    }
+    i += len;
+  }
+  *p++ = '"';
+  out.Commit(p);
+}
+
+// The round-trip text of a number is costly to find, and design data and replies repeat the
+// same few values (rates, radii, offsets) many times: the last texts are remembered per thread,
+// one slot per hash of the value's bits.
+struct FloatTextSlot {
+  uint32_t bits;
+  uint8_t length;  // 0: empty
+  char text[27];
+};
+constexpr unsigned kFloatSlotsLog2 = 11;
+
+FloatTextSlot* FloatTexts() {
+  thread_local std::unique_ptr<FloatTextSlot[]> slots(new FloatTextSlot[size_t{1} << kFloatSlotsLog2]());
+  return slots.get();
+}
+
+void WriteFloat(Out& out, float f) {
+  double d = static_cast<double>(f);
+  if (!std::isfinite(d)) {
+    // Not a JSON number: written as the runtime's text in quotes.
+    out.Put('"');
+    out.Put(numbertext::DoubleGeneral(d, 15));
+    out.Put('"');
+    return;
+  }
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  FloatTextSlot& slot = FloatTexts()[(bits * 0x9E3779B1u) >> (32 - kFloatSlotsLog2)];
+  char* p = out.Reserve(40);
+  if (slot.length != 0 && slot.bits == bits) {
+    std::memcpy(p, slot.text, sizeof slot.text);
+    out.Commit(p + slot.length);
+    return;
+  }
+  size_t n = numbertext::DoubleRoundTrip(d, p);
+  if (!std::memchr(p, '.', n) && !std::memchr(p, 'E', n)) {
+    p[n++] = '.';
+    p[n++] = '0';
+  }
+  if (n <= sizeof slot.text) {
+    slot.bits = bits;
+    slot.length = static_cast<uint8_t>(n);
+    std::memcpy(slot.text, p, n);
+  }
+  out.Commit(p + n);
+}
+
+bool Writable(const CSON::Element* e) {
+  if (!e) return false;
+  switch (e->ElementType()) {
+    case EType::INTEGER:
+    case EType::FLOAT:
+    case EType::STRING:
+    case EType::ASSET:
+    case EType::BOOLEAN:
+    case EType::OBJECT:
+    case EType::ARRAY: return true;
+    default: return false;
+  }
+}
+
+void WriteObject(Out& out, const CSON& c);
+void WriteArray(Out& out, const CSON& c);
+
+void WriteValue(Out& out, const CSON::Element& e) {
+  switch (e.ElementType()) {
+    case EType::INTEGER: {
+      char* p = out.Reserve(12);
+      out.Commit(std::to_chars(p, p + 12, e.RawInt()).ptr);
+      break;
+    }
+    case EType::FLOAT: WriteFloat(out, e.RawFloat()); break;
+    case EType::STRING:
+    case EType::ASSET:
+      if (e.StringIsNull())
+        out.Put("null");
+      else
+        WriteString(out, e.RawString());
+      break;
+    case EType::BOOLEAN: out.Put(e.RawInt() > 0 ? std::string_view("true") : std::string_view("false")); break;
+    case EType::OBJECT:
+      if (e.RawObject())
+        WriteObject(out, *e.RawObject());
+      else
+        out.Put("{}");
+      break;
+    case EType::ARRAY:
+      if (e.RawObject())
+        WriteArray(out, *e.RawObject());
+      else
+        out.Put("[]");
+      break;
+    default: break;
+  }
+}
+
+void WriteObject(Out& out, const CSON& c) {
+  const auto& els = c.Elements();
+  out.Put('{');
+  bool first = true;
+  auto member = [&](const CSON::Element& at, const CSON::Element& value) {
+    if (!first) out.Put(',');
+    first = false;
+    WriteString(out, at.Key());
+    out.Put(':');
+    WriteValue(out, value);
+  };
+  if (c.isSorted()) {
+    // Equal keys sit side by side: a run is one member with the last written value.
+    const size_t n = els.size();
+    for (size_t i = 0; i < n;) {
+      // Elements live apart on the heap: ask for the next ones early.
+      if (i + 4 < n) __builtin_prefetch(els[i + 4].get());
+      const CSON::Element* e = els[i].get();
+      size_t j = i + 1;
+      if (e) {
+        const std::string& key = e->Key();
+        while (j < n && els[j] && els[j]->Key() == key) ++j;
+      }
+      if (j == i + 1) {
+        if (Writable(e)) member(*e, *e);
+      } else {
+        const CSON::Element* firstW = nullptr;
+        const CSON::Element* lastW = nullptr;
+        for (size_t k = i; k < j; ++k)
+          if (Writable(els[k].get())) {
+            if (!firstW) firstW = els[k].get();
+            lastW = els[k].get();
+          }
+        if (firstW) member(*firstW, *lastW);
+      }
+      i = j;
+    }
+  } else {
+    // A repeated key keeps the place of its first member and the value of its last.
+    std::unordered_map<std::string_view, size_t> last;
+    for (size_t k = 0; k < els.size(); ++k)
+      if (Writable(els[k].get())) last[els[k]->Key()] = k;
+    for (size_t k = 0; k < els.size(); ++k) {
+      if (!Writable(els[k].get())) continue;
+      auto it = last.find(els[k]->Key());
+      if (it == last.end()) continue;  // already written
+      member(*els[k], *els[it->second]);
+      last.erase(it);
+    }
+  }
+  out.Put('}');
+}
+
+void WriteArray(Out& out, const CSON& c) {
+  out.Put('[');
+  bool first = true;
+  const auto& els = c.Elements();
+  for (size_t i = 0; i < els.size(); ++i) {
+    if (i + 4 < els.size()) __builtin_prefetch(els[i + 4].get());
+    const auto& e = els[i];
+    if (!Writable(e.get())) continue;
+    if (!first) out.Put(',');
+    first = false;
+    WriteValue(out, *e);
+  }
+  out.Put(']');
+}
+
+// ===================================================================== object model
+
+template <class J>
+void FromTree(CSON& out, const J& value, int depth);
+
+template <class J>
+bool TreeValue(CSON::Element& e, const J& v, int depth) {
+  switch (v.type()) {
+    case nlohmann::detail::value_t::number_integer: e.Long(v.template get<int64_t>()); return true;
+    case nlohmann::detail::value_t::number_unsigned: {
+      uint64_t u = v.template get<uint64_t>();
+      if (u <= static_cast<uint64_t>(INT64_MAX))
+        e.Long(static_cast<int64_t>(u));
+      else
+        e.String(std::to_string(u));
+      return true;
+    }
+    case nlohmann::detail::value_t::number_float:
+      e.Float(numbertext::NarrowToFloat(v.template get<double>()));
+      return true;
+    case nlohmann::detail::value_t::string: e.String(v.template get<std::string>()); return true;
+    case nlohmann::detail::value_t::boolean: e.Boolean(v.template get<bool>()); return true;
+    case nlohmann::detail::value_t::object:
+    case nlohmann::detail::value_t::array: {
+      auto nested = CSON::New();
+      FromTree(*nested, v, depth + 1);
+      if (v.is_object())
+        e.Object(nested);
+      else
+        e.Array(nested);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+template <class J>
+bool Converts(const J& v) {
+  return !v.is_null() && !v.is_discarded() && !v.is_binary();
+}
+
+template <class J>
+void FromTree(CSON& out, const J& value, int depth) {
+  if (depth > CSON::kMaxDepth) throw CSON::ParseError("JSON parse error: nesting too deep");
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (!Converts(it.value())) continue;
+      TreeValue(*out.Item(it.key()), it.value(), depth);
+    }
+  } else if (value.is_array()) {
+    int32_t i = 0;
+    for (const auto& item : value) {
+      if (Converts(item)) TreeValue(*out.Item(i), item, depth);
+      ++i;
+    }
+  }
+}
+
+nlohmann::ordered_json TreeOf(const CSON::Element& e);
+
+nlohmann::ordered_json ObjectTree(const CSON& c) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (const auto& e : c.Elements())
+    if (Writable(e.get())) j[e->Key()] = TreeOf(*e);
+  return j;
+}
+
+nlohmann::ordered_json ArrayTree(const CSON& c) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::array();
+  for (const auto& e : c.Elements())
+    if (Writable(e.get())) j.push_back(TreeOf(*e));
+  return j;
+}
+
+nlohmann::ordered_json TreeOf(const CSON::Element& e) {
+  switch (e.ElementType()) {
+    case EType::INTEGER: return e.RawInt();
+    case EType::FLOAT: return static_cast<double>(e.RawFloat());
+    case EType::STRING:
+    case EType::ASSET:
+      if (e.StringIsNull()) return nullptr;
+      return e.RawString();
+    case EType::BOOLEAN: return e.RawInt() > 0;
+    case EType::OBJECT: return e.RawObject() ? ObjectTree(*e.RawObject()) : nlohmann::ordered_json::object();
+    case EType::ARRAY: return e.RawObject() ? ArrayTree(*e.RawObject()) : nlohmann::ordered_json::array();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+CSON::CSONPtr CSON::FromJSON(std::string_view json) { return CSONJsonReader(json).ReadDocument(); }
+
+CSON::CSONPtr CSON::FromJSON(const nlohmann::json& value) {
+  auto out = CSON::New();
+  if (value.is_object() || value.is_array()) FromTree(*out, value, 1);
+  return out;
+}
+
+CSON::CSONPtr CSON::FromJSON(const nlohmann::ordered_json& value) {
+  auto out = CSON::New();
+  if (value.is_object() || value.is_array()) FromTree(*out, value, 1);
+  return out;
+}
+
+CSON::CSONPtr CSON::FromJSONArray(const nlohmann::json& value) {
+  auto out = CSON::New();
+  if (value.is_array()) FromTree(*out, value, 1);
+  return out;
+}
+
+nlohmann::ordered_json CSON::ToJson(const CSON& cson) { return ObjectTree(cson); }
+nlohmann::ordered_json CSON::ToJson() const { return ObjectTree(*this); }
+nlohmann::ordered_json CSON::ToJsonArray(const CSON& array) { return ArrayTree(array); }
+
+std::string CSON::ToJsonString(const CSON& cson) {
+  Out out(256);
+  WriteObject(out, cson);
+  return out.Take();
+}
+
+std::string CSON::ToJsonArrayString(const CSON& array) {
+  Out out(256);
+  WriteArray(out, array);
+  return out.Take();
+}

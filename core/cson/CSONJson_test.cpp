@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "core/cson/CSON.h"
+#include "core/text/NumberText.h"
+
+using T = CSON::Element::EElementType;
+
+TEST(CSONJson, ReadingSortsMembersAndWritesBack) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {R"({"b":1,"a":"x"})", R"({"a":"x","b":1})"},
+      {R"({"n":2147483647})", R"({"n":"2147483647"})"},
+      {R"({"n":-2147483647})", R"({"n":-2147483647})"},
+      {R"({"n":-9223372036854775808})", R"({"n":"-9223372036854775808"})"},
+      {R"({"n":123456789012345678901234})", R"({"n":"123456789012345678901234"})"},
+      {R"({"f":1.0})", R"({"f":1.0})"},
+      {R"({"f":0.1})", R"({"f":0.10000000149011612})"},
+      {R"({"f":0.5,"g":2E2,"h":-1e-7})", R"({"f":0.5,"g":200.0,"h":-1.0000000116860974E-07})"},
+      {R"({"f":1e39})", R"({"f":"Infinity"})"},
+      {R"({"t":null})", R"({})"},
+      {R"({"v":[1,null]})", R"({"v":[1]})"},
+      {R"({"v":[null,1]})", R"({"v":[1]})"},
+      {R"({"b":true,"c":false})", R"({"b":true,"c":false})"},
+      {R"({"d":"2024-01-31T04:00:00"})", R"({"d":"2024-01-31T04:00:00"})"},
+      {R"({"s":"\u5251 \"q\" \\ \/ \b\f\n\r\t \u0001 \u007f ~"})",
+       R"({"s":"\u5251 \"q\" \\ / \b\f\n\r\t \u0001 \u007F ~"})"},
+      {R"({"e":"\ud83d\ude00"})", R"({"e":"\uD83D\uDE00"})"},
+      {" {\n\t\"o\" : { \"z\":[ [1,2] , {\"k\":1} ] } } ", R"({"o":{"z":[[1,2],{"k":1}]}})"},
+      {R"({"a":1,"a":2})", R"({"a":2})"},
+      {"{\"s\":\"a\xFF\xE5\x89" "b\xEF\xBF\xBD\"}", R"({"s":"a\uFFFD\uFFFD\uFFFDb\uFFFD"})"},
+      {"{\"\xC0\":1,\"\xC1\":2}", R"({"\uFFFD":2})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CSON::FromJSON(c.in)->ToJsonString(), c.out) << c.in;
+}
+
+TEST(CSONJson, ElementTypesFromJson) {
+  auto c = CSON::FromJSON(R"({"i":5,"l":2147483647,"f":1.0,"s":"x","b":true,"o":{},"a":[null,1],"d":"/Date(1)/"})");
+  struct Case {
+    const char* key;
+    T type;
+  } cases[] = {{"i", T::INTEGER}, {"l", T::STRING}, {"f", T::FLOAT},  {"s", T::STRING},
+               {"b", T::BOOLEAN}, {"o", T::OBJECT}, {"a", T::ARRAY}, {"d", T::STRING}};
+  for (const auto& k : cases) EXPECT_EQ(c->Item(k.key)->ElementType(), k.type) << k.key;
+  auto arr = c->GetArray("a");
+  ASSERT_EQ(arr->Count(), 2);
+  EXPECT_EQ(arr->Elements()[0]->ElementType(), T::NONE);
+  EXPECT_EQ(arr->Elements()[1]->Int(), 1);
+}
+
+TEST(CSONJson, WriterLeavesOutGridAndNone) {
+  CSON c;
+  c.SetGridUnit("g", CGridUnit(1.f));
+  c.SetGridVector("v", CGridVector(1.f, 1.f));
+  c.Item("n");
+  c.SetInt("i", 3);
+  c.SetString("z", std::nullopt);
+  c.SetAsset("a", "icon");
+  EXPECT_EQ(c.ToJsonString(), R"({"a":"icon","i":3,"z":null})");
+  auto arr = std::make_shared<CSON>();
+  arr->Item(0)->GridUnit(CGridUnit(1.f));
+  arr->Item(1)->Int(1);
+  arr->Item(2);
+  arr->Item(3)->Int(2);
+  EXPECT_EQ(CSON::ToJsonArrayString(*arr), "[1,2]");
+  // Repeated keys in an unsorted object: the first member's place, the last member's value.
+  CSON u;
+  auto e1 = std::make_shared<CSON::Element>(std::string("k"));
+  e1->Int(1);
+  auto e2 = std::make_shared<CSON::Element>(std::string("j"));
+  e2->Int(2);
+  auto e3 = std::make_shared<CSON::Element>(std::string("k"));
+  e3->Int(3);
+  u.Push(e1);
+  u.Push(e2);
+  u.Push(e3);
+  EXPECT_EQ(u.ToJsonString(), R"({"k":3,"j":2})");
+  EXPECT_EQ(CSON::ToJson(u).dump(), R"({"k":3,"j":2})");
+}
+
+TEST(CSONJson, MalformedTextThrows) {
+  const char* bad[] = {"", "[]", "1", "{", "{\"a\"}", "{\"a\":}", "{\"a\":1,}", "{\"a\":01}", "{\"a\":1.}",
+                       "{\"a\":tru}", "{\"a\":\"x}", "{\"a\":\"\\x\"}", "{\"a\":\"\x01\"}", "{} x", "{'a':1}",
+                       "{\"a\":-}", "{\"a\":\"\\u12\"}", "{\"a\":NaN}"};
+  for (const char* t : bad) EXPECT_THROW(CSON::FromJSON(t), CSON::ParseError) << t;
+  std::string deep(64, '[');
+  std::string ok = "{\"a\":" + std::string(63, '[') + std::string(63, ']') + "}";
+  EXPECT_NO_THROW(CSON::FromJSON(ok));
+  std::string tooDeep = "{\"a\":" + deep + std::string(64, ']') + "}";
+  EXPECT_THROW(CSON::FromJSON(tooDeep), CSON::ParseError);
+  std::string veryDeep = "{\"a\":" + std::string(100000, '[');
+  EXPECT_THROW(CSON::FromJSON(veryDeep), CSON::ParseError);
+}
+
+TEST(CSONJson, FromParsedValues) {
+  auto obj = CSON::FromJSON(nlohmann::json::parse(R"({"b":[1,{"x":2}],"a":18446744073709551615,"n":null})"));
+  EXPECT_EQ(obj->ToJsonString(), R"({"a":"18446744073709551615","b":[1,{"x":2}]})");
+  auto arr = CSON::FromJSON(nlohmann::json::parse("[null,true]"));
+  EXPECT_EQ(CSON::ToJsonArrayString(*arr), "[true]");
+  EXPECT_EQ(arr->Count(), 2);
+  EXPECT_EQ(CSON::FromJSON(nlohmann::json(5))->Count(), 0);
+  EXPECT_EQ(CSON::FromJSONArray(nlohmann::json::parse(R"({"a":1})"))->Count(), 0);
+  EXPECT_EQ(CSON::ToJsonArray(*arr).dump(), "[true]");
+}
+
+TEST(CSONJson, WriterEscapesWhereverTheCharacterFalls) {
+  struct Case {
+    std::string piece;
+    std::string escaped;
+  } cases[] = {
+      {"\"", "\\\""},
+      {"\\", "\\\\"},
+      {"\x1F", "\\u001F"},
+      {" ", " "},
+      {"~", "~"},
+      {"\x7F", "\\u007F"},
+      {"\xC3\xA9", "\\u00E9"},
+      {"\xE0\xA0\x80", "\\u0800"},
+      {"\xE0\x80\x80", "\\uFFFD\\uFFFD\\uFFFD"},  // overlong
+      {"\xE5\x89\x91", "\\u5251"},
+      {"\xEC\xBF\xBF", "\\uCFFF"},
+      {"\xED\x9F\xBF", "\\uD7FF"},
+      {"\xED\xA0\x80", "\\uFFFD\\uFFFD\\uFFFD"},  // a surrogate written as UTF-8
+      {"\xEE\x80\x80", "\\uE000"},
+      {"\xEF\xBF\xBF", "\\uFFFF"},
+      {"\xE5\x89", "\\uFFFD\\uFFFD"},  // cut short
+      {"\xE5\x41\x91", "\\uFFFDA\\uFFFD"},
+      {"\xF0\x9F\x98\x80", "\\uD83D\\uDE00"},
+      {"\xFF", "\\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    for (size_t before = 0; before < 18; ++before) {
+      for (size_t after : {size_t{0}, size_t{3}, size_t{9}}) {
+        std::string head(before, 'a'), tail(after, 'b');
+        CSON o;
+        o.SetString("s", head + c.piece + tail);
+        ASSERT_EQ(o.ToJsonString(), "{\"s\":\"" + head + c.escaped + tail + "\"}") << c.escaped << " after " << before;
+      }
+    }
+  }
+}
+
+TEST(CSONJson, RepeatedNumbersWriteTheSameText) {
+  // Enough distinct values that remembered texts must be replaced, each written twice.
+  std::vector<float> values;
+  for (int i = 0; i < 6000; ++i) values.push_back(static_cast<float>(i) / 7.0f - 300.0f);
+  values.insert(values.end(), {0.0f, -0.0f, 1.0f, 1e20f, 1.17549435e-38f, 3.40282347e38f, 0.1f, 2.5f});
+  std::vector<std::string> first;
+  for (float v : values) {
+    CSON o;
+    o.SetFloat("f", v);
+    first.push_back(o.ToJsonString());
+    std::string text = numbertext::DoubleRoundTrip(static_cast<double>(v));
+    if (text.find_first_of(".E") == std::string::npos) text += ".0";
+    ASSERT_EQ(first.back(), "{\"f\":" + text + "}") << v;
+  }
+  for (size_t i = values.size(); i-- > 0;) {
+    CSON o;
+    o.SetFloat("f", values[i]);
+    ASSERT_EQ(o.ToJsonString(), first[i]) << values[i];
+  }
+}

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "core/cson/CSON.h"
+#include "engine/base/Debug.h"
+
+using T = CSON::Element::EElementType;
+
+namespace {
+
+enum class EKind : int32_t { None = 0, Fire = 1, Water = 2 };
+enum class EFlags : int32_t { None = 0, A = 1, B = 2, C = 4 };
+
+}  // namespace
+
+template <>
+struct EnumNameTable<EKind> {
+  static constexpr EnumEntry<EKind> entries[] = {{EKind::None, "None"}, {EKind::Fire, "Fire"}, {EKind::Water, "Water"}};
+};
+template <>
+struct EnumNameTable<EFlags> {
+  static constexpr EnumEntry<EFlags> entries[] = {
+      {EFlags::None, "None"}, {EFlags::A, "A"}, {EFlags::B, "B"}, {EFlags::C, "C"}};
+  static constexpr bool flags = true;
+};
+
+namespace {
+
+struct Point {  // a value record: read, never written
+  int32_t x = 0;
+  int32_t y = 0;
+  static constexpr auto Fields() { return std::tuple{record::Member("x", &Point::x), record::Member("y", &Point::y)}; }
+};
+
+struct Item {
+  std::string id;
+  int32_t count = 0;
+  int32_t serial = 0;  // identifies the instance across reuse
+  static constexpr auto Fields() {
+    return std::tuple{record::Member("id", &Item::id), record::Member("count", &Item::count)};
+  }
+};
+
+struct Unit {
+  int32_t Level = 0;
+  float rate = 0;
+  bool on = false;
+  std::string name = "unset";
+  std::optional<std::string> note;
+  CGridUnit radius;
+  CGridVector pos;
+  EKind kind = EKind::None;
+  EFlags flags = EFlags::None;
+  std::shared_ptr<CSON> param;
+  record::Array<int32_t> levels;
+  std::vector<std::shared_ptr<Item>> items;
+  std::vector<EKind> kinds;
+  std::shared_ptr<Item> main;
+  std::shared_ptr<Item> fresh;
+  Point at;
+  int32_t secret = 5;
+  int64_t wide = 0;  // not a mapped kind
+  static inline int32_t s_shared = 0;
+
+  static constexpr auto Fields() {
+    using record::Member;
+    return std::tuple{
+        Member("Level", &Unit::Level).Key("lv"),
+        Member("rate", &Unit::rate),
+        Member("on", &Unit::on),
+        Member("name", &Unit::name),
+        Member("note", &Unit::note),
+        Member("radius", &Unit::radius),
+        Member("pos", &Unit::pos),
+        Member("kind", &Unit::kind),
+        Member("flags", &Unit::flags),
+        Member("param", &Unit::param),
+        Member("levels", &Unit::levels),
+        Member("items", &Unit::items),
+        Member("kinds", &Unit::kinds),
+        Member("main", &Unit::main),
+        Member("fresh", &Unit::fresh).Mark(record::kNoReuse),
+        Member("at", &Unit::at),
+        Member("secret", &Unit::secret).Mark(record::kIgnore),
+        Member("wide", &Unit::wide),
+        Member<Unit>("shared", &Unit::s_shared),
+    };
+  }
+};
+
+struct Hooked : ICSONReadiable {
+  int32_t a = 0;
+  std::vector<std::string> seen;
+  static constexpr auto Fields() { return std::tuple{record::Member("a", &Hooked::a)}; }
+  void FromCSON(CSON& cson) override { seen.push_back("from a=" + std::to_string(a) + " n=" + std::to_string(cson.Count())); }
+  void ToCSON(CSON& cson) override {
+    seen.push_back("to n=" + std::to_string(cson.Count()));
+    cson.SetString("extra", "x");
+  }
+};
+
+}  // namespace
+
+TEST(CSONMapping, WritesEveryKindUnderItsKey) {
+  Unit u;
+  u.Level = 3;
+  u.rate = 0.5f;
+  u.on = true;
+  u.name = "knight";
+  u.radius = CGridUnit(1.5f);
+  u.pos = CGridVector(1.f, 2.f);
+  u.kind = EKind::Water;
+  u.flags = static_cast<EFlags>(5);
+  u.param = CSON::FromJSON(R"({"p":1})");
+  u.levels = {1, 2};
+  u.items = {std::make_shared<Item>(Item{"a", 1, 0}), nullptr, std::make_shared<Item>(Item{"b", 2, 0})};
+  u.kinds = {EKind::Fire, static_cast<EKind>(9)};
+  u.at = {4, 5};
+  Unit::s_shared = 8;
+  auto c = CSON::FromObject(u);
+  EXPECT_TRUE(c->isSorted());
+  EXPECT_EQ(c->ToJsonString(),
+            R"({"flags":"A, C","items":[{"count":1,"id":"a"},{"count":2,"id":"b"}],"kind":"Water",)"
+            R"("kinds":["Fire","9"],"levels":[1,2],"lv":3,"name":"knight","note":null,"on":true,"param":{"p":1},)"
+            R"("rate":0.5,"shared":8})");
+  EXPECT_EQ(c->Item("radius")->ElementType(), T::GRID);
+  EXPECT_EQ(c->GetGridVector("pos", CGridVector()), CGridVector(1.f, 2.f));
+  EXPECT_EQ(c->GetArray("items")->Elements()[1]->ElementType(), T::NONE);
+  EXPECT_FALSE(c->ContainsKey("secret"));
+  EXPECT_FALSE(c->ContainsKey("at")) << "value records are read only";
+  EXPECT_FALSE(c->ContainsKey("main")) << "a null nested record is left out";
+  EXPECT_FALSE(c->ContainsKey("wide"));
+  EXPECT_TRUE(c->GetObject("param")->Count() == 1);
+  u.param->SetInt("p", 2);
+  EXPECT_EQ(c->GetObject("param")->GetInt("p", 0), 1) << "deep copy";
+  Unit empty;
+  EXPECT_EQ(CSON::FromObject(empty)->GetObject("param")->Count(), 0);
+}
+
+TEST(CSONMapping, ReadsByKindWithoutConversion) {
+  struct Case {
+    const char* json;
+    int32_t level;
+    float rate;
+  } cases[] = {
+      {R"({"lv":2.7,"rate":2.7})", 0, 2.7f},
+      {R"({"lv":3,"rate":3})", 3, 3.f},
+      {R"({"lv":"4","rate":"4"})", 0, 0.f},
+      {R"({"lv":{},"rate":[]})", 0, 0.f},
+      {R"({})", 11, 1.25f},
+  };
+  engine::LogCapture log;
+  for (const auto& c : cases) {
+    Unit u;
+    u.Level = 11;
+    u.rate = 1.25f;
+    CSON::ToObject(*CSON::FromJSON(c.json), u);
+    EXPECT_EQ(u.Level, c.level) << c.json;
+    EXPECT_EQ(u.rate, c.rate) << c.json;
+  }
+  EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST(CSONMapping, ReadsEnumsRecordsArraysAndLists) {
+  auto src = CSON::FromJSON(
+      R"({"kind":7,"flags":"B","name":"n","note":"t","param":[1],"levels":[1,"2",3.5],"kinds":["Water",1,"Bogus","Fire"],)"
+      R"("main":{"id":"m","count":2},"at":{"x":1,"y":2},"secret":9,"on":true,"Level":5})");
+  src->SetGridUnit("radius", CGridUnit(2.f));
+  src->SetGridVector("pos", CGridVector(3.f, 4.f));
+  engine::LogCapture log;
+  auto u = CSON::ToObject<Unit>(*src);
+  EXPECT_EQ(u->kind, static_cast<EKind>(7)) << "any number";
+  EXPECT_EQ(u->flags, EFlags::B);
+  EXPECT_EQ(u->name, "n");
+  EXPECT_EQ(u->note, "t");
+  ASSERT_TRUE(u->param);
+  EXPECT_EQ(CSON::ToJsonArrayString(*u->param), "[1]");
+  EXPECT_EQ(u->levels, (record::Array<int32_t>{1, 2, 4}));
+  EXPECT_EQ(log.Count(engine::LogType::Log), 0u) << "the text 2 parses";
+  EXPECT_EQ(u->kinds, (std::vector<EKind>{EKind::Water, EKind::Fire})) << "non-names are skipped in lists";
+  ASSERT_TRUE(u->main);
+  EXPECT_EQ(u->main->id, "m");
+  EXPECT_EQ(u->at.y, 2);
+  EXPECT_EQ(u->secret, 5);
+  EXPECT_TRUE(u->on);
+  EXPECT_EQ(u->Level, 0) << "the member is read under its key lv only";
+  EXPECT_EQ(u->radius, CGridUnit(2.f));
+  EXPECT_EQ(u->pos, CGridVector(3.f, 4.f));
+
+  Unit keep;
+  keep.kind = EKind::Fire;
+  keep.levels = {9};
+  CSON::ToObject(*CSON::FromJSON(R"({"kind":"Nope","levels":5})"), keep);
+  EXPECT_EQ(keep.kind, EKind::Fire) << "an unknown name keeps the value";
+  EXPECT_TRUE(keep.levels.empty()) << "an array from a non-array element is empty";
+  CSON::ToObject(*CSON::FromJSON(R"({"name":5,"note":null})"), keep);
+  EXPECT_EQ(keep.name, "5");
+}
+
+TEST(CSONMapping, ListsReuseTheirLastItems) {
+  Unit u;
+  for (int i = 0; i < 5; ++i) {
+    u.items.push_back(std::make_shared<Item>());
+    u.items.back()->serial = i;
+  }
+  auto main = std::make_shared<Item>();
+  main->serial = 42;
+  u.main = main;
+  auto fresh = std::make_shared<Item>();
+  u.fresh = fresh;
+  CSON::ToObject(*CSON::FromJSON(R"({"items":[{"id":"x"},{"id":"y"},{"id":"z"}],"main":{"count":1},"fresh":{"count":1}})"), u);
+  ASSERT_EQ(u.items.size(), 3u);
+  EXPECT_EQ(u.items[0]->serial, 2);
+  EXPECT_EQ(u.items[1]->serial, 3);
+  EXPECT_EQ(u.items[2]->serial, 4);
+  EXPECT_EQ(u.items[2]->id, "z");
+  EXPECT_EQ(u.main, main) << "nested record refilled in place";
+  EXPECT_EQ(u.main->count, 1);
+  EXPECT_NE(u.fresh, fresh) << "marked members are built anew";
+
+  // A NONE gap written for a null item reads back as a null item.
+  Unit w;
+  w.items = {std::make_shared<Item>(Item{"a", 1, 0}), nullptr, std::make_shared<Item>(Item{"b", 2, 0})};
+  auto c = CSON::FromObject(w);
+  Unit r;
+  CSON::ToObject(*c, r);
+  ASSERT_EQ(r.items.size(), 3u);
+  EXPECT_EQ(r.items[1], nullptr);
+  EXPECT_EQ(r.items[2]->id, "b");
+  CSON::ToObject(*CSON::FromJSON(R"({"items":3})"), r);
+  EXPECT_TRUE(r.items.empty());
+}
+
+TEST(CSONMapping, HooksRunLast) {
+  Hooked h;
+  h.a = 4;
+  auto c = CSON::FromObject(h);
+  EXPECT_EQ(h.seen, (std::vector<std::string>{"to n=1"}));
+  EXPECT_EQ(c->GetString("extra"), "x");
+  Hooked r;
+  CSON::ToObject(*c, r);
+  EXPECT_EQ(r.seen, (std::vector<std::string>{"from a=4 n=2"}));
+}
+
+TEST(CSONMapping, GenericListsAndFieldDeclarations) {
+  auto c = CSON::FromGenericList(std::vector<int32_t>{3, 4});
+  EXPECT_EQ(CSON::ToJsonArrayString(*c), "[3,4]");
+  // The declaration carries keys, numbers and markers for the other codecs as well.
+  constexpr auto f = record::Member("Level", &Unit::Level).Key("lv").Number(3).Mark(record::kNoReuse);
+  static_assert(f.key == "lv" && f.name == "Level" && f.number == 3 && !f.ReuseValue() && !f.Ignored());
+  int visited = 0;
+  Unit u;
+  record::VisitFields(u, [&](const auto& field, auto& member) {
+    ++visited;
+    if constexpr (std::is_same_v<std::decay_t<decltype(member)>, int32_t>)
+      if (field.name == "Level") member = 6;  // the reference is the member itself
+  });
+  EXPECT_EQ(u.Level, 6);
+  EXPECT_EQ(visited, static_cast<int>(std::tuple_size_v<decltype(Unit::Fields())>));
+}
+
+TEST(EnumNames, ParseAndText) {
+  EXPECT_EQ(enumnames::Parse<EKind>("Fire"), EKind::Fire);
+  EXPECT_FALSE(enumnames::Parse<EKind>("fire").has_value());
+  EXPECT_EQ(enumnames::Text(EKind::Water), "Water");
+  EXPECT_EQ(enumnames::Text(static_cast<EKind>(12)), "12");
+  EXPECT_EQ(enumnames::Text(static_cast<EFlags>(7)), "A, B, C");
+  EXPECT_EQ(enumnames::Text(static_cast<EFlags>(9)), "9");
+}

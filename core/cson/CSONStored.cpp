@@ -1,0 +1,290 @@
+// The stored form of CSON: the protocol-buffer messages CSON (elements = 1, isSorted = 2, a
+// reserved flag = 3) and Element (Key = 1, ElementType = 2, Int = 3, Float = 4, String = 5,
+// Object = 6, a reserved flag = 7), embedded in every design table. Fields of unknown numbers are
+// kept as raw bytes and written back unchanged after the known ones.
+#include <bit>
+#include <cstring>
+
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+
+#include "core/cson/CSON.h"
+
+using google::protobuf::io::CodedInputStream;
+using google::protobuf::io::CodedOutputStream;
+using google::protobuf::internal::WireFormatLite;
+using EType = CSON::Element::EElementType;
+
+namespace {
+
+constexpr int kMaxStoredDepth = 100;  // nested objects; the wire library's own default
+
+constexpr uint32_t Tag(int number, WireFormatLite::WireType type) {
+  return static_cast<uint32_t>(number << 3) | static_cast<uint32_t>(type);
+}
+
+// The bytes left before the innermost limit: the stream reads one flat buffer, whose visible
+// end is kept at that limit.
+int Available(CodedInputStream& in) {
+  const void* data;
+  int size;
+  in.GetDirectBufferPointerInline(&data, &size);
+  return size;
+}
+
+// Elements of the objects being read, one list per depth: an object's list is then made once
+// at its final size instead of growing element by element.
+std::vector<CSON::ElementPtr>& ReadList(int depth) {
+  thread_local std::vector<std::vector<CSON::ElementPtr>> lists(kMaxStoredDepth + 2);
+  return lists[static_cast<size_t>(depth)];
+}
+
+}  // namespace
+
+struct CSONAccess {
+  // ---------------------------------------------------------------- sizes
+  // Sizes of every object and element in the order the writer visits them, so that each
+  // length prefix is known before its message is written.
+  static size_t ObjectSize(const CSON& c, std::vector<size_t>& sizes) {
+    size_t slot = sizes.size();
+    sizes.push_back(0);
+    size_t total = 0;
+    for (const auto& e : c.elements_) {
+      if (!e) continue;
+      size_t s = ElementSize(*e, sizes);
+      total += 1 + CodedOutputStream::VarintSize64(s) + s;
+    }
+    total += 2 + 2 + (c.unknown_ ? c.unknown_->size() : 0);
+    sizes[slot] = total;
+    return total;
+  }
+
+  static size_t ElementSize(const CSON::Element& e, std::vector<size_t>& sizes) {
+    size_t slot = sizes.size();
+    sizes.push_back(0);
+    size_t total = 0;
+    if (!e.keyNull_) total += 1 + CodedOutputStream::VarintSize64(e.key_.size()) + e.key_.size();
+    total += 1 + CodedOutputStream::VarintSize32SignExtended(static_cast<int32_t>(e.type_));
+    if (e.int_ != 0) total += 1 + CodedOutputStream::VarintSize32SignExtended(e.int_);
+    if (e.float_ != 0) total += 1 + 4;
+    if (!e.string_.empty()) total += 1 + CodedOutputStream::VarintSize64(e.string_.size()) + e.string_.size();
+    if (e.object_) {
+      size_t s = ObjectSize(*e.object_, sizes);
+      total += 1 + CodedOutputStream::VarintSize64(s) + s;
+    }
+    total += 2 + (e.unknown_ ? e.unknown_->size() : 0);
+    sizes[slot] = total;
+    return total;
+  }
+
+  // ---------------------------------------------------------------- writing
+  static uint8_t* Bytes(const std::string& s, uint8_t* p) {
+    p = CodedOutputStream::WriteVarint64ToArray(s.size(), p);
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+  }
+
+  static uint8_t* WriteObject(const CSON& c, const size_t*& size, uint8_t* p) {
+    ++size;  // this object's own size was written by the caller
+    for (const auto& e : c.elements_) {
+      if (!e) continue;
+      p = CodedOutputStream::WriteTagToArray(Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED), p);
+      p = CodedOutputStream::WriteVarint64ToArray(*size, p);
+      p = WriteElement(*e, size, p);
+    }
+    p = CodedOutputStream::WriteTagToArray(Tag(2, WireFormatLite::WIRETYPE_VARINT), p);
+    *p++ = c.isSorted_ ? 1 : 0;
+    p = CodedOutputStream::WriteTagToArray(Tag(3, WireFormatLite::WIRETYPE_VARINT), p);
+    *p++ = 0;
+    if (!c.unknown_) return p;
+    std::memcpy(p, c.unknown_->data(), c.unknown_->size());
+    return p + c.unknown_->size();
+  }
+
+  static uint8_t* WriteElement(const CSON::Element& e, const size_t*& size, uint8_t* p) {
+    ++size;
+    if (!e.keyNull_) {
+      p = CodedOutputStream::WriteTagToArray(Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED), p);
+      p = Bytes(e.key_, p);
+    }
+    p = CodedOutputStream::WriteTagToArray(Tag(2, WireFormatLite::WIRETYPE_VARINT), p);
+    p = CodedOutputStream::WriteVarint32SignExtendedToArray(static_cast<int32_t>(e.type_), p);
+    if (e.int_ != 0) {
+      p = CodedOutputStream::WriteTagToArray(Tag(3, WireFormatLite::WIRETYPE_VARINT), p);
+      p = CodedOutputStream::WriteVarint32SignExtendedToArray(e.int_, p);
+    }
+    if (e.float_ != 0) {
+      p = CodedOutputStream::WriteTagToArray(Tag(4, WireFormatLite::WIRETYPE_FIXED32), p);
+      p = CodedOutputStream::WriteLittleEndian32ToArray(std::bit_cast<uint32_t>(e.float_), p);
+    }
+    if (!e.string_.empty()) {
+      p = CodedOutputStream::WriteTagToArray(Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED), p);
+      p = Bytes(e.string_, p);
+    }
+    if (e.object_) {
+      p = CodedOutputStream::WriteTagToArray(Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED), p);
+      p = CodedOutputStream::WriteVarint64ToArray(*size, p);
+      p = WriteObject(*e.object_, size, p);
+    }
+    p = CodedOutputStream::WriteTagToArray(Tag(7, WireFormatLite::WIRETYPE_VARINT), p);
+    *p++ = 0;
+    if (!e.unknown_) return p;
+    std::memcpy(p, e.unknown_->data(), e.unknown_->size());
+    return p + e.unknown_->size();
+  }
+
+  // ---------------------------------------------------------------- reading
+  static bool KeepUnknown(CodedInputStream& in, uint32_t tag, const uint8_t* base, int start, std::string& unknown) {
+    if (WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_END_GROUP) return false;
+    if (!WireFormatLite::SkipField(&in, tag)) return false;
+    int end = in.CurrentPosition();
+    unknown.append(reinterpret_cast<const char*>(base + start), static_cast<size_t>(end - start));
+    return true;
+  }
+
+  static bool ReadBytes(CodedInputStream& in, std::string& out) {
+    uint32_t length;
+    if (!in.ReadVarint32(&length)) return false;
+    const void* data;
+    int size;
+    in.GetDirectBufferPointerInline(&data, &size);
+    if (static_cast<int64_t>(length) > size) return false;
+    out.assign(static_cast<const char*>(data), length);
+    return in.Skip(static_cast<int>(length));
+  }
+
+  // Moves the elements read so far into the object, which may already hold some (a repeated
+  // object field merges into the one read before).
+  static void Flush(CSON& c, std::vector<CSON::ElementPtr>& list) {
+    if (list.empty()) return;
+    c.elements_.reserve(c.elements_.size() + list.size());
+    for (auto& e : list) c.elements_.push_back(std::move(e));
+    list.clear();
+  }
+
+  static bool ReadObject(CodedInputStream& in, CSON& c, const uint8_t* base, int depth) {
+    if (depth > kMaxStoredDepth) return false;
+    std::vector<CSON::ElementPtr>& list = ReadList(depth);
+    list.clear();
+    bool ok = ReadObjectInto(in, c, list, base, depth);
+    Flush(c, list);
+    return ok;
+  }
+
+  static bool ReadObjectInto(CodedInputStream& in, CSON& c, std::vector<CSON::ElementPtr>& list, const uint8_t* base,
+                             int depth) {
+    for (;;) {
+      int start = in.CurrentPosition();
+      uint32_t tag = in.ReadTag();
+      if (tag == 0) return in.CurrentPosition() == start && Available(in) == 0;
+      switch (tag) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
+          uint32_t length;
+          if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
+          auto limit = in.PushLimit(static_cast<int>(length));
+          CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
+          e->keyNull_ = true;
+          if (!ReadElement(in, *e, base, depth)) return false;
+          in.PopLimit(limit);
+          list.push_back(std::move(e));
+          break;
+        }
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT): {
+          uint64_t v;
+          if (!in.ReadVarint64(&v)) return false;
+          c.isSorted_ = v != 0;
+          break;
+        }
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT): {
+          uint64_t v;
+          if (!in.ReadVarint64(&v)) return false;
+          break;
+        }
+        default:
+          if (!c.unknown_) c.unknown_ = std::make_unique<std::string>();
+          if (!KeepUnknown(in, tag, base, start, *c.unknown_)) return false;
+      }
+    }
+  }
+
+  static bool ReadElement(CodedInputStream& in, CSON::Element& e, const uint8_t* base, int depth) {
+    for (;;) {
+      int start = in.CurrentPosition();
+      uint32_t tag = in.ReadTag();
+      if (tag == 0) return in.CurrentPosition() == start && Available(in) == 0;
+      uint64_t v;
+      uint32_t f;
+      switch (tag) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!ReadBytes(in, e.key_)) return false;
+          e.keyNull_ = false;
+          break;
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
+          if (!in.ReadVarint64(&v)) return false;
+          e.type_ = static_cast<EType>(static_cast<int32_t>(static_cast<uint32_t>(v)));
+          break;
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
+          if (!in.ReadVarint64(&v)) return false;
+          e.int_ = static_cast<int32_t>(static_cast<uint32_t>(v));
+          break;
+        case Tag(4, WireFormatLite::WIRETYPE_FIXED32):
+          if (!in.ReadLittleEndian32(&f)) return false;
+          e.float_ = std::bit_cast<float>(f);
+          break;
+        case Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!ReadBytes(in, e.string_)) return false;
+          e.stringNull_ = false;
+          break;
+        case Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
+          uint32_t length;
+          if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
+          auto limit = in.PushLimit(static_cast<int>(length));
+          // A repeated object field merges into the one already read, as the wire format says.
+          if (!e.object_) e.object_ = CSON::New();
+          if (!ReadObject(in, *e.object_, base, depth + 1)) return false;
+          in.PopLimit(limit);
+          break;
+        }
+        case Tag(7, WireFormatLite::WIRETYPE_VARINT):
+          if (!in.ReadVarint64(&v)) return false;
+          break;
+        default:
+          if (!e.unknown_) e.unknown_ = std::make_unique<std::string>();
+          if (!KeepUnknown(in, tag, base, start, *e.unknown_)) return false;
+      }
+    }
+  }
+};
+
+void CSON::AppendStored(std::string& out) const {
+  std::vector<size_t> sizes;
+  size_t total = CSONAccess::ObjectSize(*this, sizes);
+  size_t at = out.size();
+  out.resize(at + total);
+  const size_t* cursor = sizes.data();
+  CSONAccess::WriteObject(*this, cursor, reinterpret_cast<uint8_t*>(out.data() + at));
+}
+
+std::string CSON::ToStored() const {
+  std::string out;
+  AppendStored(out);
+  return out;
+}
+
+bool CSON::ParseStored(const void* data, size_t size) {
+  if (size > static_cast<size_t>(INT32_MAX)) return false;
+  DropKeyIndex();
+  const auto* base = static_cast<const uint8_t*>(data ? data : "");
+  CodedInputStream in(base, static_cast<int>(size));
+  in.SetRecursionLimit(kMaxStoredDepth);
+  auto limit = in.PushLimit(static_cast<int>(size));
+  bool ok = CSONAccess::ReadObject(in, *this, base, 0);
+  in.PopLimit(limit);
+  return ok;
+}
+
+CSON::CSONPtr CSON::FromStored(std::string_view bytes) {
+  auto c = CSON::New();
+  if (!c->ParseStored(bytes.data(), bytes.size())) return nullptr;
+  return c;
+}

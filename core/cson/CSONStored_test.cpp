@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "core/cson/CSON.h"
+
+using T = CSON::Element::EElementType;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (int v : b) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+std::string Len(int field, const std::string& payload) {
+  return Bytes({field << 3 | 2, static_cast<int>(payload.size())}) + payload;
+}
+
+}  // namespace
+
+TEST(CSONStored, LayoutOfObjectsAndElements) {
+  CSON c;
+  c.SetInt("a", -1);
+  c.SetFloat("f", 1.5f);
+  c.SetString("s", "hi");
+  c.Item("o")->Object(std::make_shared<CSON>());
+  c.Item("z");  // NONE: only key, type and the reserved flag
+  std::string elA = Len(1, "a") + Bytes({0x10, 1, 0x18, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x38, 0});
+  std::string elF = Len(1, "f") + Bytes({0x10, 2, 0x25, 0x00, 0x00, 0xC0, 0x3F, 0x38, 0});
+  std::string emptyObj = Bytes({0x10, 1, 0x18, 0});
+  std::string elO = Len(1, "o") + Bytes({0x10, 4}) + Len(6, emptyObj) + Bytes({0x38, 0});
+  std::string elS = Len(1, "s") + Bytes({0x10, 3}) + Len(5, "hi") + Bytes({0x38, 0});
+  std::string elZ = Len(1, "z") + Bytes({0x10, 0, 0x38, 0});
+  std::string expected = Len(1, elA) + Len(1, elF) + Len(1, elO) + Len(1, elS) + Len(1, elZ) + Bytes({0x10, 1, 0x18, 0});
+  EXPECT_EQ(c.ToStored(), expected);
+
+  // An element without a key writes no key field; an unsorted object writes the flag 0.
+  CSON arr;
+  arr.PushObject(std::make_shared<CSON>());
+  EXPECT_EQ(arr.ToStored(), Len(1, Bytes({0x10, 4}) + Len(6, emptyObj) + Bytes({0x38, 0})) + Bytes({0x10, 0, 0x18, 0}));
+}
+
+TEST(CSONStored, ReaderStartsFromConstructorState) {
+  auto empty = CSON::FromStored("");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->isSorted());
+  EXPECT_EQ(empty->Count(), 0);
+
+  // An element holding only a type: no key (null), empty string slot.
+  auto c = CSON::FromStored(Len(1, Bytes({0x10, 3})) + Bytes({0x10, 0}));
+  ASSERT_TRUE(c);
+  ASSERT_EQ(c->Count(), 1);
+  const auto& e = *c->Elements()[0];
+  EXPECT_TRUE(e.KeyIsNull());
+  EXPECT_EQ(e.ElementType(), T::STRING);
+  EXPECT_EQ(e.String(), "");
+  EXPECT_FALSE(c->isSorted());
+}
+
+TEST(CSONStored, RoundTripIsByteExactWithUnknownFields) {
+  std::string unknownInElement = Bytes({0x78, 0x05}) + Len(12, "raw") + Bytes({0x85, 0x01, 1, 2, 3, 4});  // 15, 12, 16
+  std::string unknownInObject = Len(9, "xy") + Bytes({0x21, 1, 2, 3, 4, 5, 6, 7, 8});  // 9 (bytes), 4 (fixed64)
+  std::string nested = Len(1, Len(1, "k") + Bytes({0x10, 8, 0x18, 1, 0x38, 0})) + Bytes({0x10, 1, 0x18, 0}) + unknownInObject;
+  std::string el = Len(1, "n") + Bytes({0x10, 4}) + Len(6, nested) + Bytes({0x38, 0}) + unknownInElement;
+  std::string input = Len(1, el) + Bytes({0x10, 1, 0x18, 0}) + unknownInObject;
+  auto c = CSON::FromStored(input);
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(c->GetObject("n")->GetBoolean("k", false));
+  EXPECT_EQ(c->ToStored(), input);
+  // A clone drops nothing that the object model holds and writes the same known fields.
+  EXPECT_EQ(CSON::FromStored(c->ToStored())->ToStored(), input);
+}
+
+TEST(CSONStored, DocumentsRoundTrip) {
+  auto doc = CSON::FromJSON(
+      R"({"id":"unit_01","lv":[1,2,null,4],"p":{"atk":1.25,"name":"\u5251\u58eb","on":false,"big":9999999999},"neg":-5})");
+  doc->SetGridVector("pos", CGridVector(1.5f, -2.f));
+  doc->SetAsset("icon", "ui/icon_01");
+  std::string bytes = doc->ToStored();
+  auto back = CSON::FromStored(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->ToStored(), bytes);
+  EXPECT_EQ(back->ToJsonString(), doc->ToJsonString());
+  EXPECT_EQ(back->GetGridVector("pos", CGridVector()), CGridVector(1.5f, -2.f));
+}
+
+TEST(CSONStored, CorruptInputIsRejected) {
+  auto doc = CSON::FromJSON(R"({"a":{"b":[1,"two",3.5]},"c":"text"})");
+  std::string bytes = doc->ToStored();
+  // Every cut inside a message is an error (cuts at a field boundary of the top level are valid).
+  int rejected = 0;
+  for (size_t n = 1; n < bytes.size(); ++n)
+    if (!CSON::FromStored(bytes.substr(0, n))) ++rejected;
+  EXPECT_GT(rejected, 0);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"length past the end", Bytes({0x0A, 0x7F, 0x10})},
+      {"huge length", Bytes({0x0A, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F})},
+      {"zero tag", Bytes({0x00})},
+      {"end group without start", Bytes({0x0C})},
+      {"truncated varint", Bytes({0x10, 0x80})},
+      {"bad wire type", Bytes({0x0F})},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(CSON::FromStored(c.bytes)) << c.name;
+
+  // Nesting beyond the limit is an error, not a stack overflow.
+  // object -> element -> object ... built inside out with real lengths
+  std::string inner;
+  for (int i = 0; i < 150; ++i) {
+    std::string element = Bytes({0x10, 4, 0x32});
+    // varint length of inner
+    size_t n = inner.size();
+    do {
+      unsigned char b = n & 0x7F;
+      n >>= 7;
+      element.push_back(static_cast<char>(n ? b | 0x80 : b));
+    } while (n);
+    element += inner;
+    std::string obj = Bytes({0x0A});
+    n = element.size();
+    do {
+      unsigned char b = n & 0x7F;
+      n >>= 7;
+      obj.push_back(static_cast<char>(n ? b | 0x80 : b));
+    } while (n);
+    inner = obj + element;
+  }
+  EXPECT_FALSE(CSON::FromStored(inner));
+}
+
+TEST(CSONStored, DecodedOnWorkersAndUsedElsewhere) {
+  auto doc = CSON::FromJSON(R"({"rows":[{"id":"a","v":[1,2,3]},{"id":"b","o":{"k":"\u5251"}}],"n":5})");
+  const std::string bytes = doc->ToStored();
+  std::vector<CSON::CSONPtr> results(5);
+  std::vector<std::thread> workers;
+  for (size_t i = 0; i < results.size(); ++i)
+    workers.emplace_back([&, i] {
+      for (int round = 0; round < 50; ++round) results[i] = CSON::FromStored(bytes);
+      results[i]->Item("w")->Int(static_cast<int32_t>(i));  // pooled on the worker
+    });
+  for (auto& w : workers) w.join();
+  // The workers are gone; their objects live on and are dropped here.
+  for (size_t i = 0; i < results.size(); ++i) {
+    ASSERT_TRUE(results[i]);
+    EXPECT_EQ(results[i]->GetInt("w", -1), static_cast<int32_t>(i));
+    results[i]->RemoveKey("w");
+    EXPECT_EQ(results[i]->ToStored(), bytes);
+  }
+  results.clear();
+  EXPECT_EQ(CSON::FromStored(bytes)->ToJsonString(), doc->ToJsonString());
+}

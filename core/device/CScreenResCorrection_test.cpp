@@ -1,0 +1,160 @@
+#include "core/device/CScreenResCorrection.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/device/CAnimatorState_Random.h"
+#include "core/device/CPixelPerfectCamera.h"
+#include "core/device/CanvasScaleController.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/ui/GUI.h"
+#include "engine/object/GameObject.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/app/Screen.h"
+
+using engine::GameObject;
+using engine::Rect;
+
+namespace {
+
+class ScreenAdaptTest : public engine::testing::EngineFixture {
+ protected:
+  void TearDown() override {
+    engine::Screen::ResetForTests();
+    engine::GUI::ResetForTests();
+    EngineFixture::TearDown();
+  }
+};
+
+TEST_F(ScreenAdaptTest, LetterboxKeepsTheDesignAspect) {
+  struct Case {
+    int32_t w, h;
+    int32_t screenCase;
+    Rect viewport;
+    Rect a, b;
+  };
+  const Case cases[] = {
+      {1440, 2560, 0, {0, 0, 1440, 2560}, {}, {}},
+      {1080, 2400, 2, {0, 240, 1080, 1920}, {0, 0, 1080, 240}, {0, 2160, 1080, 2400}},
+      {1920, 1080, 1, {656.25f, 0, 607.5f, 1080}, {0, 0, 656.25f, 1080}, {1263.75f, 0, 1920, 1080}},
+      // An odd width: its half is an integer division.
+      {1921, 1080, 1, {656.25f, 0, 607.5f, 1080}, {0, 0, 656.25f, 1080}, {1263.75f, 0, 1921, 1080}},
+  };
+  for (const auto& c : cases) {
+    engine::Screen::SetResolution(c.w, c.h);
+    GameObject* go = GameObject::Create("Main Camera");
+    auto* camera = go->AddComponent<engine::Camera>();
+    auto* fix = go->AddComponent<CScreenResCorrection>();
+    Step();
+    EXPECT_EQ(fix->screenCase, c.screenCase) << c.w << "x" << c.h;
+    const Rect v = camera->pixelRect();
+    EXPECT_NEAR(v.x, c.viewport.x, 0.01f) << c.w;
+    EXPECT_NEAR(v.y, c.viewport.y, 0.01f) << c.w;
+    EXPECT_NEAR(v.width, c.viewport.width, 0.01f) << c.w;
+    EXPECT_NEAR(v.height, c.viewport.height, 0.01f) << c.w;
+    EXPECT_NEAR(fix->a.width, c.a.width, 0.01f) << c.w;
+    EXPECT_NEAR(fix->a.height, c.a.height, 0.01f) << c.w;
+    EXPECT_NEAR(fix->b.x, c.b.x, 0.01f) << c.w;
+    EXPECT_NEAR(fix->b.y, c.b.y, 0.01f) << c.w;
+    const auto& boxes = engine::GUI::drawnBoxes();
+    ASSERT_EQ(boxes.size(), c.screenCase == 0 ? 0u : 2u) << c.w;
+    for (const auto& box : boxes) {
+      ASSERT_TRUE(box.background);
+      EXPECT_EQ(box.background->GetPixel(0, 0), engine::Color::black());
+    }
+    engine::Object::DestroyImmediate(go);
+    Step();
+  }
+}
+
+TEST_F(ScreenAdaptTest, SizeIsRecheckedEveryTenthFrameAndBarsCanBeOff) {
+  engine::Screen::SetResolution(1440, 2560);
+  GameObject* go = GameObject::Create("Main Camera");
+  auto* camera = go->AddComponent<engine::Camera>();
+  auto* fix = go->AddComponent<CScreenResCorrection>();
+  Step();  // frame 1: start
+  EXPECT_EQ(fix->screenCase, 0);
+  engine::Screen::SetResolution(1080, 2400);
+  while (engine::Time::frameCount() % 10 != 9) {
+    Step();
+    EXPECT_EQ(fix->screenCase, 0) << "frame " << engine::Time::frameCount();
+  }
+  Step();
+  EXPECT_EQ(engine::Time::frameCount() % 10, 0);
+  EXPECT_EQ(fix->screenCase, 2);
+  EXPECT_NEAR(camera->pixelRect().y, 240, 0.01f);
+  EXPECT_EQ(engine::GUI::drawnBoxes().size(), 2u);
+  fix->m_drawBlackStrip = false;
+  Step();
+  EXPECT_TRUE(engine::GUI::drawnBoxes().empty());
+}
+
+TEST_F(ScreenAdaptTest, PixelPerfectCameraActsOnceAndLeaves) {
+  GameObject* go = GameObject::Create("cam");
+  auto* camera = go->AddComponent<engine::Camera>();
+  engine::Ref<CPixelPerfectCamera> pixel(go->AddComponent<CPixelPerfectCamera>());
+  Step();
+  EXPECT_EQ(camera->orthographicSize(), 640.0f);
+  EXPECT_FALSE(pixel);
+}
+
+TEST_F(ScreenAdaptTest, CanvasScaleFollowsTheWantedFactor) {
+  GameObject* go = GameObject::CreateUI("Canvas");
+  auto* canvas = go->AddComponent<engine::Canvas>();
+  canvas->scaleFactor(3);
+  auto* controller = go->AddComponent<CanvasScaleController>();
+  Step();
+  EXPECT_EQ(canvas->scaleFactor(), 1.0f) << "the first frame always applies";
+  canvas->scaleFactor(3);
+  Step();
+  EXPECT_EQ(canvas->scaleFactor(), 3.0f) << "unchanged wanted factor: left alone";
+  controller->_scaleFactor = 1.5f;
+  Step();
+  EXPECT_EQ(canvas->scaleFactor(), 1.5f);
+}
+
+TEST_F(ScreenAdaptTest, RandomStateBehaviours) {
+  engine::Random::InitState(7);
+  auto* animator = GameObject::Create("unit")->AddComponent<engine::Animator>();
+  animator->AddParameter("Variant", engine::AnimatorControllerParameterType::Int);
+  animator->AddParameter("Done", engine::AnimatorControllerParameterType::Trigger);
+  auto random = std::make_shared<CAnimatorState_Random>();
+  random->randomParameterName = "Variant";
+  random->rangeMin = 1;
+  random->rangeMax = 3;
+  auto idle = std::make_shared<CAnimatorState_RandomLength>();
+  idle->numCycle = {2};
+  idle->NextStateName = "Pick";
+  animator->AddState("Idle", 0.5f, {idle});
+  animator->AddState("Pick", 1.0f, {random});
+  animator->AddTransition({"Pick", "Idle", {}});
+
+  std::set<int32_t> seen;
+  for (int i = 0; i < 60; ++i) {
+    Step(0.25f);
+    if (animator->currentStateName() == "Pick") seen.insert(animator->GetInteger("Variant"));
+  }
+  EXPECT_EQ(seen, (std::set<int32_t>{1, 2, 3}));
+
+  // With a trigger name the time-out sets the trigger instead, on every update until the state
+  // is left.
+  engine::Object::DestroyImmediate(animator->gameObject());
+  animator = GameObject::Create("unit2")->AddComponent<engine::Animator>();
+  animator->AddParameter("Done", engine::AnimatorControllerParameterType::Trigger);
+  auto timed = std::make_shared<CAnimatorState_RandomLength>();
+  timed->numCycle = {1};
+  timed->TriggerName = "Done";
+  animator->AddState("Wait", 1.0f, {timed});
+  Step(0.25f);  // entered
+  EXPECT_EQ(timed->length, 1);
+  Step(0.5f);
+  EXPECT_FALSE(animator->GetBool("Done"));
+  Step(0.5f);
+  EXPECT_TRUE(animator->GetBool("Done"));
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// Applies a wanted scale factor to the canvas on the same object whenever it changes.
+#include "engine/ui/Canvas.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/base/Ref.h"
+
+class CanvasScaleController : public engine::MonoBehaviour {
+ public:
+  float _scaleFactor = 1.0f;
+  float _prevScaleFactor = 0.0f;
+
+ protected:
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  engine::Ref<engine::Canvas> _canvas;
+};

@@ -1,0 +1,8 @@
+#include "core/events/QvGlobalEventListener_EngineEvent.h"
+
+#include <algorithm>
+
+void QvGlobalEventListener_EngineEvent::DoActionOnEvent(const std::string& eventId,
+                                                        QvGlobalEventManager::IEventBroadcaster*, const std::any&) {
+  if (std::find(EventFilter.begin(), EventFilter.end(), eventId) != EventFilter.end()) ActionToDoOnCorrectEvent.Invoke();
+}

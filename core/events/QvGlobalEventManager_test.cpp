@@ -1,0 +1,134 @@
+#include "core/events/QvGlobalEventManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/base/CLog.h"
+#include "core/events/QvGlobalEventBroadcaster_ComponentBase.h"
+#include "core/events/ButtonBroadcasterCheck.h"
+#include "core/events/QvGlobalEventBroadcaster_UGUIButton.h"
+#include "core/events/QvGlobalEventListener_EngineEvent.h"
+#include "engine/base/Debug.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/object/GameObject.h"
+
+using engine::GameObject;
+using engine::LogCapture;
+using engine::LogType;
+
+namespace {
+
+std::vector<std::string> g_heard;
+
+class Recorder : public QvGlobalEventListener_ComponentBase {
+ public:
+  void DoActionOnEvent(const std::string& id, QvGlobalEventManager::IEventBroadcaster* sender,
+                       const std::any& parameter) override {
+    g_heard.push_back(name() + ":" + id);
+    lastSender = sender;
+    const int* value = std::any_cast<int>(&parameter);
+    lastParameter = value ? *value : -1;
+    if (onEvent) onEvent();
+  }
+  QvGlobalEventManager::IEventBroadcaster* lastSender = nullptr;
+  int lastParameter = 0;
+  std::function<void()> onEvent;
+};
+
+class EventBusTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    g_heard.clear();
+    CLog::CurrentLogLevel(CLog::LogLevel::Debug);
+  }
+  static QvGlobalEventManager* MakeManager() {
+    return GameObject::Create("bus")->AddComponent<QvGlobalEventManager>();
+  }
+  static Recorder* MakeListener(const std::string& name) {
+    auto* r = GameObject::Create(name)->AddComponent<Recorder>();
+    r->name(name);
+    return r;
+  }
+  static QvGlobalEventBroadcaster_ComponentBase* MakeBroadcaster(std::vector<std::string> ids) {
+    auto* b = GameObject::Create("sender")->AddComponent<QvGlobalEventBroadcaster_ComponentBase>();
+    b->EventIDList = std::move(ids);
+    return b;
+  }
+};
+
+TEST_F(EventBusTest, EveryIdGoesToEveryListenerInOrder) {
+  MakeManager();
+  Recorder* one = MakeListener("1");
+  MakeListener("2");
+  auto* sender = MakeBroadcaster({"a", "b"});
+  sender->BroadcastNewEventToTheWorld(std::any(42));
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"1:a", "2:a", "1:b", "2:b"}));
+  EXPECT_EQ(one->lastSender, sender);
+  EXPECT_EQ(one->lastParameter, 42);
+
+  // A disabled listener is unregistered and hears nothing.
+  g_heard.clear();
+  one->enabled(false);
+  sender->BroadcastNewEventToTheWorld({});
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"2:a", "2:b"}));
+}
+
+TEST_F(EventBusTest, RegistrationAndBroadcastProblemsAreLogged) {
+  LogCapture capture;
+  // Without a manager: the listener is never registered and a broadcast is dropped.
+  Recorder* early = MakeListener("early");
+  EXPECT_EQ(capture.Count(LogType::Error, "QvGlobalEventManager.Instance is null, abort"), 1u);
+  auto* sender = MakeBroadcaster({"a"});
+  sender->BroadcastNewEventToTheWorld({});
+  EXPECT_EQ(capture.Count(LogType::Error, "QvGlobalEventManager.Instance is null, abort"), 2u);
+
+  auto* manager = MakeManager();
+  sender->BroadcastNewEventToTheWorld({});
+  EXPECT_TRUE(g_heard.empty());
+
+  auto* empty = MakeBroadcaster({});
+  empty->BroadcastNewEventToTheWorld({});
+  EXPECT_EQ(capture.Count(LogType::Error, "EventIDList do not contain any eventID"), 1u);
+
+  early->AddToGlobalListenerList();
+  early->AddToGlobalListenerList();
+  EXPECT_EQ(capture.Count(LogType::Log, "listener already exist in listener list, abort"), 1u);
+  EXPECT_EQ(manager->allListeners().size(), 1u);
+  manager->RemoveListener(early);
+  manager->RemoveListener(early);
+  EXPECT_EQ(capture.Count(LogType::Error, "remove listener not successful"), 1u);
+}
+
+TEST_F(EventBusTest, ListenersChangedDuringDeliveryStayIntact) {
+  MakeManager();
+  Recorder* one = MakeListener("1");
+  Recorder* two = MakeListener("2");
+  Recorder* late = nullptr;
+  // The first listener disables the second one's object and brings in a third.
+  one->onEvent = [&] {
+    two->gameObject()->SetActive(false);
+    if (!late) late = MakeListener("3");
+  };
+  auto* sender = MakeBroadcaster({"a", "b"});
+  sender->BroadcastNewEventToTheWorld({});
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"1:a", "1:b", "3:b"}));
+}
+
+TEST_F(EventBusTest, EngineEventListenerFiltersIds) {
+  MakeManager();
+  auto* listener = GameObject::Create("l")->AddComponent<QvGlobalEventListener_EngineEvent>();
+  listener->EventFilter = {"open", "close"};
+  int calls = 0;
+  listener->ActionToDoOnCorrectEvent.Add([&] { ++calls; });
+  MakeBroadcaster({"open", "other", "close"})->BroadcastNewEventToTheWorld({});
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(EventBusTest, ButtonBroadcasterSendsOnEachPressWhileEnabled) {
+  testsupport::CheckButtonBroadcaster<QvGlobalEventBroadcaster_UGUIButton, engine::Button>([](engine::Button* b) { b->Click(); });
+}
+
+}  // namespace

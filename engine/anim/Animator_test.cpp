@@ -1,0 +1,65 @@
+#include "engine/anim/Animator.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Debug.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/object/GameObject.h"
+
+namespace engine {
+namespace {
+
+struct Recorder : StateMachineBehaviour {
+  explicit Recorder(std::vector<std::string>* log) : log(log) {}
+  void OnStateEnter(Animator&, const AnimatorStateInfo& s, int32_t) override { log->push_back("enter " + s.name); }
+  void OnStateUpdate(Animator&, const AnimatorStateInfo& s, int32_t) override { log->push_back("update " + s.name); }
+  void OnStateExit(Animator&, const AnimatorStateInfo& s, int32_t) override { log->push_back("exit " + s.name); }
+  std::vector<std::string>* log;
+};
+
+class AnimatorTest : public testing::EngineFixture {};
+
+TEST_F(AnimatorTest, StatesTransitionsAndBehaviours) {
+  std::vector<std::string> log;
+  auto* a = GameObject::Create("unit")->AddComponent<Animator>();
+  a->AddParameter("Attack", AnimatorControllerParameterType::Trigger);
+  a->AddParameter("Pose", AnimatorControllerParameterType::Int);
+  auto rec = std::make_shared<Recorder>(&log);
+  a->AddState("Idle", 2.0f, {rec});
+  a->AddState("Attack", 1.0f, {rec});
+  a->AddState("Pose2", 1.0f, {rec});
+  a->AddTransition({"Idle", "Attack", {{AnimatorCondition::Mode::If, "Attack"}}});
+  a->AddTransition({"", "Pose2", {{AnimatorCondition::Mode::Equals, "Pose", 2}}});
+  EXPECT_EQ(a->currentStateName(), "");
+
+  Step(0.5f);
+  Step(0.5f);
+  EXPECT_EQ(a->currentStateName(), "Idle");
+  EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo().normalizedTime, 0.25f);
+  a->SetTrigger("Attack");
+  Step(0.5f);
+  EXPECT_EQ(a->currentStateName(), "Attack");
+  EXPECT_FALSE(a->GetBool("Attack")) << "the transition consumed its trigger";
+  a->SetInteger("Pose", 2);
+  Step(0.5f);
+  Step(0.5f);
+  EXPECT_EQ(a->currentStateName(), "Pose2");
+  a->Play("Idle");
+  Step(0.5f);
+  EXPECT_EQ(a->currentStateName(), "Idle") << "Play wins over the transitions for one update";
+  Step(0.5f);
+  EXPECT_EQ(a->currentStateName(), "Pose2");
+  EXPECT_EQ(log, (std::vector<std::string>{"enter Idle", "update Idle", "exit Idle", "enter Attack", "exit Attack",
+                                           "enter Pose2", "update Pose2", "exit Pose2", "enter Idle", "exit Idle",
+                                           "enter Pose2"}));
+
+  LogCapture capture;
+  a->SetInteger("Missing", 1);
+  a->SetFloat("Pose", 1.0f);
+  a->Play("Nowhere");
+  EXPECT_EQ(capture.Count(LogType::Warning), 3u);
+  EXPECT_EQ(a->GetInteger("Pose"), 2);
+}
+
+}  // namespace
+}  // namespace engine

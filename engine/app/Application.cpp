@@ -1,0 +1,136 @@
+#include "engine/app/Application.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct AppState {
+  std::string dataPath = ".";
+  int32_t targetFrameRate = -1;
+  RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+  std::string version = "1.0.0";
+  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  std::map<int, std::function<void()>> lowMemory;
+  int nextHandler = 1;
+  int32_t memoryOverride = 0;
+  int32_t sleepTimeout = Screen::SystemSetting;
+};
+
+AppState& S() {
+  static AppState s;
+  return s;
+}
+std::atomic<bool> g_quit{false};
+std::atomic<int32_t> g_exitCode{0};
+std::atomic<int32_t> g_collects{0};
+
+int32_t ReadMemInfoMb() {
+  std::ifstream in("/proc/meminfo");
+  std::string name;
+  long long kb = 0;
+  while (in >> name >> kb) {
+    if (name == "MemTotal:") return static_cast<int32_t>(kb / 1024);
+    in.ignore(256, '\n');
+  }
+  return 4096;
+}
+
+}  // namespace
+
+const std::string& Application::persistentDataPath() { return S().dataPath; }
+void Application::SetPersistentDataPath(std::string path) { S().dataPath = std::move(path); }
+int32_t Application::targetFrameRate() { return S().targetFrameRate; }
+void Application::targetFrameRate(int32_t fps) { S().targetFrameRate = fps; }
+RuntimePlatform Application::platform() { return S().platform; }
+void Application::SetPlatform(RuntimePlatform p) { S().platform = p; }
+bool Application::isMobilePlatform() {
+  return S().platform == RuntimePlatform::Android || S().platform == RuntimePlatform::IPhonePlayer;
+}
+bool Application::isEditor() {
+  auto p = S().platform;
+  return p == RuntimePlatform::OSXEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::LinuxEditor;
+}
+
+std::string Application::PlatformName(RuntimePlatform p) {
+  switch (p) {
+    case RuntimePlatform::OSXEditor: return "OSXEditor";
+    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
+    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
+    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
+    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
+    case RuntimePlatform::Android: return "Android";
+    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
+    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
+    case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
+  }
+  return "Unknown";
+}
+
+const std::string& Application::version() { return S().version; }
+void Application::SetVersion(std::string v) { S().version = std::move(v); }
+NetworkReachability Application::internetReachability() { return S().reachability; }
+void Application::SetInternetReachability(NetworkReachability r) { S().reachability = r; }
+
+int Application::AddLowMemoryHandler(std::function<void()> handler) {
+  int id = S().nextHandler++;
+  S().lowMemory[id] = std::move(handler);
+  return id;
+}
+void Application::RemoveLowMemoryHandler(int id) { S().lowMemory.erase(id); }
+void Application::NotifyLowMemory() {
+  // A handler may add or remove handlers: walk a snapshot.
+  std::vector<std::function<void()>> snapshot;
+  for (auto& [id, h] : S().lowMemory) snapshot.push_back(h);
+  for (auto& h : snapshot) h();
+}
+
+void Application::Quit(int32_t exitCode) {
+  g_exitCode = exitCode;
+  g_quit = true;
+}
+bool Application::IsQuitRequested() { return g_quit; }
+int32_t Application::ExitCode() { return g_exitCode; }
+
+void Application::ResetForTests() {
+  S() = AppState{};
+  g_quit = false;
+  g_exitCode = 0;
+  g_collects = 0;
+  Resources::ResetUnloadCount();
+}
+
+int32_t SystemInfo::systemMemorySize() {
+  if (S().memoryOverride > 0) return S().memoryOverride;
+  static const int32_t mb = ReadMemInfoMb();
+  return mb;
+}
+void SystemInfo::SetSystemMemorySize(int32_t mb) { S().memoryOverride = mb; }
+std::string SystemInfo::deviceModel() { return "Linux PC"; }
+std::string SystemInfo::deviceUniqueIdentifier() {
+  std::ifstream in("/etc/machine-id");
+  std::string id;
+  if (in >> id && !id.empty()) return id;
+  return "00000000000000000000000000000000";
+}
+std::string SystemInfo::operatingSystem() {
+  std::ifstream in("/proc/sys/kernel/osrelease");
+  std::string rel;
+  std::getline(in, rel);
+  return "Linux " + rel;
+}
+
+void GC::Collect() { ++g_collects; }
+int32_t GC::CollectCount() { return g_collects; }
+
+int32_t Screen::sleepTimeout() { return S().sleepTimeout; }
+void Screen::sleepTimeout(int32_t value) { S().sleepTimeout = value; }
+
+}  // namespace engine

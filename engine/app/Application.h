@@ -1,0 +1,77 @@
+#pragma once
+// Application and device facts: where persistent data lives, frame rate, platform, version,
+// network reachability, system memory, low memory, garbage collection and quitting.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/app/Resources.h"
+#include "engine/app/Screen.h"
+
+namespace engine {
+
+enum class RuntimePlatform : int32_t {
+  OSXEditor = 0, OSXPlayer = 1, WindowsPlayer = 2, WindowsEditor = 7, IPhonePlayer = 8,
+  Android = 11, LinuxPlayer = 13, LinuxEditor = 16, WebGLPlayer = 17,
+};
+
+enum class NetworkReachability : int32_t {
+  NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2,
+};
+
+class Application {
+ public:
+  // Set once at start-up (the client's option); tests point it at a fresh temporary folder.
+  static const std::string& persistentDataPath();
+  static void SetPersistentDataPath(std::string path);
+
+  // Frames per second the client's loop aims for; -1 means as fast as the platform allows.
+  static int32_t targetFrameRate();
+  static void targetFrameRate(int32_t fps);
+
+  static RuntimePlatform platform();
+  static void SetPlatform(RuntimePlatform p);  // tests only
+  static bool isMobilePlatform();
+  static bool isEditor();
+  static std::string PlatformName(RuntimePlatform p);
+
+  // The build version, e.g. "1.0.0".
+  static const std::string& version();
+  static void SetVersion(std::string v);
+
+  static NetworkReachability internetReachability();
+  static void SetInternetReachability(NetworkReachability r);
+
+  // Low-memory notification: handlers run on the main thread when NotifyLowMemory is called.
+  static int AddLowMemoryHandler(std::function<void()> handler);
+  static void RemoveLowMemoryHandler(int id);
+  static void NotifyLowMemory();
+
+  // Ending the application: the client's loop stops after the frame in which Quit was asked.
+  static void Quit(int32_t exitCode = 0);
+  static bool IsQuitRequested();
+  static int32_t ExitCode();
+
+  // Restores every fact to its default (tests).
+  static void ResetForTests();
+};
+
+class SystemInfo {
+ public:
+  // Physical memory in megabytes (read from the system, or set by tests).
+  static int32_t systemMemorySize();
+  static void SetSystemMemorySize(int32_t mb);
+  static std::string deviceModel();
+  static std::string deviceUniqueIdentifier();
+  static std::string operatingSystem();
+};
+
+// Forced collection and unloading of unreferenced assets have nothing to free in this engine; they
+// count their calls so that callers can be checked.
+class GC {
+ public:
+  static void Collect();
+  static int32_t CollectCount();
+};
+
+}  // namespace engine

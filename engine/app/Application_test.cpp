@@ -1,0 +1,88 @@
+#include "engine/app/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "engine/loop/BackgroundWorker.h"
+#include "engine/base/Random.h"
+
+using namespace engine;
+
+TEST(Application, LowMemoryHandlersMayRemoveThemselves) {
+  Application::ResetForTests();
+  int calls = 0;
+  int id = 0;
+  id = Application::AddLowMemoryHandler([&] {
+    ++calls;
+    Application::RemoveLowMemoryHandler(id);
+  });
+  Application::NotifyLowMemory();
+  Application::NotifyLowMemory();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(Application, FactsAreSettableAndReset) {
+  Application::ResetForTests();
+  EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxPlayer);
+  EXPECT_GT(SystemInfo::systemMemorySize(), 0);
+  SystemInfo::SetSystemMemorySize(2000);
+  EXPECT_EQ(SystemInfo::systemMemorySize(), 2000);
+  Application::SetInternetReachability(NetworkReachability::NotReachable);
+  Application::Quit(3);
+  EXPECT_TRUE(Application::IsQuitRequested());
+  EXPECT_EQ(Application::ExitCode(), 3);
+  GC::Collect();
+  EXPECT_EQ(GC::CollectCount(), 1);
+  Application::ResetForTests();
+  SystemInfo::SetSystemMemorySize(0);
+  EXPECT_FALSE(Application::IsQuitRequested());
+  EXPECT_EQ(Application::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
+  EXPECT_EQ(GC::CollectCount(), 0);
+}
+
+TEST(Random, SeedReproducesAndRangesHold) {
+  Random::InitState(1234);
+  std::vector<int32_t> first;
+  for (int i = 0; i < 20; ++i) first.push_back(Random::Range(0, 10));
+  Random::InitState(1234);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(Random::Range(0, 10), first[i]);
+
+  std::set<int32_t> seen;
+  for (int i = 0; i < 2000; ++i) {
+    int32_t v = Random::Range(-3, 3);
+    ASSERT_GE(v, -3);
+    ASSERT_LT(v, 3);
+    seen.insert(v);
+    float f = Random::Range(1.5f, 2.5f);
+    ASSERT_GE(f, 1.5f);
+    ASSERT_LE(f, 2.5f);
+  }
+  EXPECT_EQ(seen.size(), 6u);
+  EXPECT_EQ(Random::Range(5, 5), 5);
+  int32_t r = Random::Range(5, 2);
+  EXPECT_TRUE(r > 2 && r <= 5);
+  EXPECT_EQ(Random::Range(INT32_MIN, INT32_MIN + 1), INT32_MIN);
+
+  auto saved = Random::state();
+  int32_t a = Random::Range(0, 1000);
+  Random::state(saved);
+  EXPECT_EQ(Random::Range(0, 1000), a);
+}
+
+TEST(BackgroundWorker, CompletionFlagAndFailure) {
+  std::atomic<int> value{0};
+  auto ok = BackgroundWorker::Run([&] { value = 5; });
+  auto bad = BackgroundWorker::Run([] { throw std::runtime_error("bad table"); });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((!ok->IsDone() || !bad->IsDone()) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(ok->IsDone());
+  EXPECT_FALSE(ok->Failed());
+  EXPECT_EQ(value, 5);
+  ASSERT_TRUE(bad->IsDone());
+  EXPECT_TRUE(bad->Failed());
+  EXPECT_EQ(bad->Error(), "bad table");
+}

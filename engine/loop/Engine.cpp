@@ -1,0 +1,38 @@
+#include "engine/loop/Engine.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/base/Debug.h"
+#include "engine/ui/GUI.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/loop/PlayerLoop.h"
+#include "engine/loop/Time.h"
+#include "engine/object/World.h"
+
+namespace engine {
+
+void Engine::Step(float deltaTime) {
+  auto& world = detail::World::Get();
+  if (world.inFrame) {
+    Debug::LogError("Engine::Step cannot run inside a frame.");
+    return;
+  }
+  world.inFrame = true;
+  Time::BeginFrame(deltaTime);
+  PlayerLoop::Run();
+  world.inFrame = false;
+}
+
+bool Engine::InFrame() { return detail::World::Get().inFrame; }
+
+void Engine::ResetForTests() {
+  detail::World::Get().Reset();
+  PlayerLoop::SetPlayerLoop(PlayerLoop::GetDefaultPlayerLoop());
+  Time::Reset();
+  InputSystem::ResetForTests();
+  GUI::ResetForTests();
+  ScreenCapture::ResetForTests();
+  Canvas::willRenderCanvases(Canvas::DefaultRebuild());
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/loop/PlayerLoop.h"
+
+#include <exception>
+#include <memory>
+
+#include "engine/ui/Canvas.h"
+#include "engine/base/Debug.h"
+#include "engine/ui/GUI.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/object/World.h"
+
+namespace engine {
+
+namespace {
+
+std::shared_ptr<const PlayerLoopSystem>& Current() {
+  static std::shared_ptr<const PlayerLoopSystem> current =
+      std::make_shared<const PlayerLoopSystem>(PlayerLoop::GetDefaultPlayerLoop());
+  return current;
+}
+
+void RunSystem(const PlayerLoopSystem& system) {
+  if (system.updateDelegate) {
+    try {
+      system.updateDelegate();
+    } catch (const std::exception& e) {
+      Debug::LogException(e.what());
+    } catch (...) {
+      Debug::LogException("unknown exception in frame system " + system.name);
+    }
+  }
+  for (const auto& sub : system.subSystemList) RunSystem(sub);
+}
+
+PlayerLoopSystem Phase(const char* name, std::vector<PlayerLoopSystem> systems) {
+  return PlayerLoopSystem{name, nullptr, std::move(systems)};
+}
+
+}  // namespace
+
+PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
+  auto w = [] { return &detail::World::Get(); };
+  PlayerLoopSystem root{"PlayerLoop", nullptr, {}};
+  root.subSystemList = {
+      Phase(kInitialization, {}),
+      Phase(kEarlyUpdate, {{"InputSystemUpdate", [] { InputSystem::Update(); }, {}},
+                           {"UpdateSceneLoads", [w] { w()->UpdateSceneLoads(); }, {}}}),
+      Phase(kFixedUpdate, {}),
+      Phase(kPreUpdate, {}),
+      Phase(kUpdate,
+            {{"ScriptRunBehaviourUpdate", [w] { w()->RunStartsAndUpdates(); }, {}},
+             {"ScriptRunDelayedTasks", [w] { w()->ResumeCoroutines(); }, {}}}),
+      Phase(kPreLateUpdate, {{"ScriptRunBehaviourLateUpdate", [w] { w()->RunLateUpdates(); }, {}}}),
+      Phase(kPostLateUpdate, {{"UpdateCanvases", [] { Canvas::SendWillRenderCanvases(); }, {}},
+                              {"GUIPass", [] { GUI::RunPass(); }, {}}}),
+      Phase(kEndOfFrame,
+            {{"ScriptRunEndOfFrame", [w] { w()->ResumeEndOfFrame(); }, {}},
+             {"ScreenCaptureWrite", [] { ScreenCapture::ProcessEndOfFrame(); }, {}},
+             {"DestroyDeferred", [w] { w()->RunDeferredDestroys(); }, {}}}),
+  };
+  return root;
+}
+
+PlayerLoopSystem PlayerLoop::GetCurrentPlayerLoop() { return *Current(); }
+
+void PlayerLoop::SetPlayerLoop(const PlayerLoopSystem& loop) {
+  Current() = std::make_shared<const PlayerLoopSystem>(loop);
+}
+
+void PlayerLoop::Run() {
+  // Holding the loop keeps it intact when a system replaces it during the frame.
+  std::shared_ptr<const PlayerLoopSystem> loop = Current();
+  RunSystem(*loop);
+}
+
+}  // namespace engine

@@ -1,0 +1,342 @@
+#include "engine/object/GameObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Debug.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/object/RectTransform.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/object/Transform.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string> g_events;
+
+// Records every hook it receives as "<object name>.<hook>".
+class Recorder : public Cloneable<Recorder, MonoBehaviour> {
+ public:
+  std::string Label() const { return gameObject() ? gameObject()->name() : std::string("?"); }
+  int value = 0;
+
+ protected:
+  void Awake() override { g_events.push_back(Label() + ".Awake"); }
+  void OnEnable() override { g_events.push_back(Label() + ".OnEnable"); }
+  void Start() override { g_events.push_back(Label() + ".Start"); }
+  void Update() override { g_events.push_back(Label() + ".Update"); }
+  void LateUpdate() override { g_events.push_back(Label() + ".LateUpdate"); }
+  void OnDisable() override { g_events.push_back(Label() + ".OnDisable"); }
+  void OnDestroy() override { g_events.push_back(Label() + ".OnDestroy"); }
+};
+
+class Plain : public MonoBehaviour {};
+
+class ObjectModelTest : public testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    g_events.clear();
+  }
+  std::vector<std::string> Take() { return std::exchange(g_events, {}); }
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(ObjectModelTest, LifecycleHooksRunInEngineOrder) {
+  GameObject* a = GameObject::Create("a");
+  Recorder* r = a->AddComponent<Recorder>();
+  EXPECT_EQ(Take(), (Events{"a.Awake", "a.OnEnable"})) << "hooks of creation run inside AddComponent";
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    Events expected;
+  };
+  std::vector<Case> cases = {
+      {"first frame starts then updates", [&] { Step(); }, {"a.Start", "a.Update", "a.LateUpdate"}},
+      {"later frames only update", [&] { Step(); }, {"a.Update", "a.LateUpdate"}},
+      {"disable the component", [&] { r->enabled(false); }, {"a.OnDisable"}},
+      {"a disabled component is not updated", [&] { Step(); }, {}},
+      {"enable it again", [&] { r->enabled(true); }, {"a.OnEnable"}},
+      {"deactivate the object", [&] { a->SetActive(false); }, {"a.OnDisable"}},
+      {"an inactive object is not updated", [&] { Step(); }, {}},
+      {"reactivate: no second Awake", [&] { a->SetActive(true); }, {"a.OnEnable"}},
+      {"no second Start", [&] { Step(); }, {"a.Update", "a.LateUpdate"}},
+      {"destroy waits for the end of the frame", [&] { Object::Destroy(a); }, {}},
+      {"the frame still updates it, then destroys it",
+       [&] { Step(); },
+       {"a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}},
+      {"nothing after destruction", [&] { Step(); }, {}},
+  };
+  for (auto& c : cases) {
+    c.act();
+    EXPECT_EQ(Take(), c.expected) << c.what;
+  }
+}
+
+TEST_F(ObjectModelTest, InactiveObjectsWakeOnFirstActivationAndChildrenFollowParents) {
+  GameObject* parent = GameObject::Create("p");
+  GameObject* child = GameObject::Create("c");
+  child->transform()->SetParent(parent->transform());
+  parent->SetActive(false);
+  parent->AddComponent<Recorder>();
+  child->AddComponent<Recorder>();
+  EXPECT_EQ(Take(), Events{}) << "no hooks on an inactive object";
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Events{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
+  child->SetActive(false);
+  EXPECT_EQ(Take(), (Events{"c.OnDisable"}));
+  parent->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Events{"p.OnDisable", "p.OnEnable"})) << "an inactive child stays out";
+
+  // A component that was never awakened gets no OnDestroy.
+  GameObject* sleeper = GameObject::Create("s");
+  sleeper->SetActive(false);
+  sleeper->AddComponent<Recorder>();
+  Object::DestroyImmediate(sleeper);
+  EXPECT_EQ(Take(), Events{});
+}
+
+TEST_F(ObjectModelTest, ComponentAddedFromAwakeGetsEachHookOnce) {
+  struct Adder : MonoBehaviour {
+    void Awake() override { gameObject()->AddComponent<Recorder>(); }
+  };
+  GameObject* go = GameObject::Create("g");
+  go->SetActive(false);
+  go->AddComponent<Adder>();
+  go->SetActive(true);
+  EXPECT_EQ(Take(), (Events{"g.Awake", "g.OnEnable"}));
+  Step();
+  EXPECT_EQ(Take(), (Events{"g.Start", "g.Update", "g.LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, ComponentAddedDuringAFrameStartsInTheNextFrame) {
+  struct Spawner : MonoBehaviour {
+    bool done = false;
+    void Update() override {
+      if (done) return;
+      done = true;
+      GameObject::Create("late")->AddComponent<Recorder>();
+    }
+  };
+  GameObject::Create("spawner")->AddComponent<Spawner>();
+  Step();
+  EXPECT_EQ(Take(), (Events{"late.Awake", "late.OnEnable"}));
+  Step();
+  EXPECT_EQ(Take(), (Events{"late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, WeakHandleReadsNullOnceTheObjectIsDestroyed) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* child = GameObject::Create("child");
+  child->transform()->SetParent(root->transform());
+  Recorder* onChild = child->AddComponent<Recorder>();
+  Ref<GameObject> rootRef(root), childRef(child);
+  Ref<Recorder> compRef(onChild);
+  Ref<MonoBehaviour> baseRef = compRef;
+
+  Object::Destroy(root);
+  EXPECT_TRUE(rootRef) << "still alive until the end of the frame";
+  EXPECT_TRUE(root->IsPendingDestroy());
+  Step();
+  EXPECT_FALSE(rootRef);
+  EXPECT_EQ(rootRef.Get(), nullptr);
+  EXPECT_FALSE(childRef) << "children go with their parent";
+  EXPECT_FALSE(compRef);
+  EXPECT_FALSE(baseRef);
+  EXPECT_TRUE(compRef == nullptr);
+
+  // A destroyed component leaves its object alive.
+  GameObject* holder = GameObject::Create("holder");
+  Ref<Recorder> lone(holder->AddComponent<Recorder>());
+  Object::DestroyImmediate(lone.Get());
+  EXPECT_FALSE(lone);
+  EXPECT_EQ(holder->GetComponent<Recorder>(), nullptr);
+  EXPECT_NE(holder->transform(), nullptr);
+}
+
+TEST_F(ObjectModelTest, DelayedDestroyWaitsForScaledTime) {
+  GameObject* go = GameObject::Create("timed");
+  Ref<GameObject> ref(go);
+  Object::Destroy(go, 1.0f);
+  StepFrames(3, 0.25f);
+  EXPECT_TRUE(ref);
+  Step(0.25f);
+  EXPECT_FALSE(ref) << "destroyed at the end of the frame that reaches the delay";
+}
+
+TEST_F(ObjectModelTest, DestroyFromInsideHooksIsSafe) {
+  struct SelfDestroyer : MonoBehaviour {
+    void Update() override { Object::DestroyImmediate(gameObject()); }
+  };
+  GameObject* a = GameObject::Create("a");
+  a->AddComponent<SelfDestroyer>();
+  GameObject* b = GameObject::Create("b");
+  b->AddComponent<Recorder>();
+  Ref<GameObject> aRef(a);
+  Take();
+  Step();
+  EXPECT_FALSE(aRef);
+  EXPECT_EQ(Take(), (Events{"b.Start", "b.Update", "b.LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
+  struct Thrower : MonoBehaviour {
+    void Update() override { throw std::runtime_error("update failed"); }
+  };
+  LogCapture log;
+  GameObject::Create("t")->AddComponent<Thrower>();
+  GameObject::Create("r")->AddComponent<Recorder>();
+  Take();
+  Step();
+  EXPECT_EQ(log.Count(LogType::Exception, "update failed"), 1u);
+  EXPECT_EQ(Take(), (Events{"r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, ComponentQueries) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* mid = GameObject::Create("mid");
+  GameObject* leaf = GameObject::Create("leaf");
+  mid->transform()->SetParent(root->transform());
+  leaf->transform()->SetParent(mid->transform());
+  Recorder* r1 = leaf->AddComponent<Recorder>();
+  Recorder* r2 = leaf->AddComponent<Recorder>();
+  Plain* p = mid->AddComponent<Plain>();
+
+  EXPECT_EQ(root->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(leaf->GetComponent<Recorder>(), r1);
+  EXPECT_EQ(leaf->GetComponents<Recorder>(), (std::vector<Recorder*>{r1, r2}));
+  EXPECT_EQ(leaf->GetComponents<MonoBehaviour>().size(), 2u);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), r1);
+  EXPECT_EQ(root->GetComponentInChildren<MonoBehaviour>(), p) << "depth first, nearest first";
+  EXPECT_EQ(leaf->GetComponentInParent<Plain>(), p);
+  EXPECT_EQ(r1->GetComponent<Transform>(), leaf->transform());
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), r1);
+  EXPECT_EQ(root->GetComponentsInChildren<Recorder>(true).size(), 2u);
+  EXPECT_EQ(GameObject::Find("leaf"), nullptr) << "inactive objects are not found";
+  EXPECT_EQ(GameObject::Find("root"), root);
+}
+
+TEST_F(ObjectModelTest, InstantiateClonesTheTreeAndWakesItAsAWhole) {
+  GameObject* original = GameObject::Create("tpl");
+  original->layer(5);
+  original->tag("Enemy");
+  original->transform()->localPosition({1, 2, 3});
+  Recorder* rec = original->AddComponent<Recorder>();
+  rec->value = 42;
+  GameObject* child = GameObject::Create("part");
+  child->transform()->SetParent(original->transform(), false);
+  child->AddComponent<Recorder>();
+  GameObject* hidden = GameObject::Create("hidden");
+  hidden->transform()->SetParent(original->transform(), false);
+  hidden->SetActive(false);
+  original->AddComponent<Plain>();  // no clone hook
+  Take();
+
+  LogCapture log;
+  GameObject* clone = Object::Instantiate(original);
+  EXPECT_EQ(Take(), (Events{"tpl(Clone).Awake", "tpl(Clone).OnEnable", "part.Awake", "part.OnEnable"}));
+  EXPECT_EQ(log.Count(LogType::Warning, "clone"), 1u);
+  ASSERT_NE(clone, original);
+  EXPECT_NE(clone->GetInstanceID(), original->GetInstanceID());
+  EXPECT_EQ(clone->layer(), 5);
+  EXPECT_EQ(clone->tag(), "Enemy");
+  EXPECT_EQ(clone->transform()->localPosition(), Vector3(1, 2, 3));
+  ASSERT_EQ(clone->transform()->childCount(), 2);
+  EXPECT_EQ(clone->transform()->GetChild(0)->gameObject()->name(), "part");
+  EXPECT_FALSE(clone->transform()->Find("hidden")->gameObject()->activeSelf());
+  Recorder* copy = clone->GetComponent<Recorder>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, rec);
+  EXPECT_EQ(copy->value, 42);
+  EXPECT_EQ(copy->gameObject(), clone);
+  EXPECT_NE(copy->GetInstanceID(), rec->GetInstanceID());
+  EXPECT_EQ(clone->GetComponent<Plain>(), nullptr);
+
+  Recorder* second = original->AddComponent<Recorder>();
+  second->value = 7;
+  Recorder* secondCopy = Object::Instantiate(second);
+  ASSERT_NE(secondCopy, nullptr);
+  EXPECT_EQ(secondCopy->value, 7) << "the matching component of the cloned tree";
+  EXPECT_EQ(secondCopy->gameObject()->name(), "tpl(Clone)");
+
+  GameObject* holder = GameObject::Create("holder");
+  GameObject* under = Object::Instantiate(child, holder->transform());
+  EXPECT_EQ(under->transform()->parent(), holder->transform());
+  EXPECT_EQ(under->name(), "part(Clone)");
+}
+
+TEST_F(ObjectModelTest, TransformHierarchyAndWorldValues) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  GameObject* c = GameObject::Create("c");
+  a->transform()->localPosition({10, 0, 0});
+  a->transform()->localScale({2, 2, 2});
+  a->transform()->localEulerAngles({0, 0, 90});
+  b->transform()->position({10, 4, 0});
+  b->transform()->SetParent(a->transform(), true);
+  EXPECT_NEAR(b->transform()->localPosition().x, 2.0f, 1e-5f) << "world position kept";
+  EXPECT_NEAR(b->transform()->localPosition().y, 0.0f, 1e-5f);
+  EXPECT_NEAR(b->transform()->position().y, 4.0f, 1e-5f);
+  EXPECT_NEAR(b->transform()->localScale().x, 0.5f, 1e-6f);
+
+  c->transform()->localPosition({1, 0, 0});
+  c->transform()->SetParent(a->transform(), false);
+  EXPECT_EQ(c->transform()->localPosition(), Vector3(1, 0, 0)) << "local values kept";
+  EXPECT_NEAR(c->transform()->position().y, 2.0f, 1e-5f);
+  EXPECT_NEAR(c->transform()->eulerAngles().z, 90.0f, 1e-3f);
+
+  EXPECT_EQ(b->transform()->GetSiblingIndex(), 0);
+  c->transform()->SetAsFirstSibling();
+  EXPECT_EQ(a->transform()->GetChild(0), c->transform());
+  EXPECT_EQ(b->transform()->GetSiblingIndex(), 1);
+  EXPECT_EQ(a->transform()->Find("b"), b->transform());
+
+  LogCapture log;
+  a->transform()->SetParent(c->transform());
+  EXPECT_EQ(a->transform()->parent(), nullptr) << "no cycles";
+  EXPECT_EQ(log.Count(LogType::Error), 1u);
+
+  auto roots = SceneManager::GetActiveScene().GetRootGameObjects();
+  EXPECT_EQ(roots, (std::vector<GameObject*>{a}));
+  b->transform()->SetParent(nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 2);
+  EXPECT_EQ(b->transform()->root(), b->transform());
+}
+
+TEST_F(ObjectModelTest, RectTransformReplacesTheTransformInPlace) {
+  GameObject* parent = GameObject::CreateUI("canvas");
+  auto* prt = static_cast<RectTransform*>(parent->transform());
+  prt->sizeDelta({200, 100});
+  GameObject* go = GameObject::Create("panel");
+  GameObject* kid = GameObject::Create("kid");
+  kid->transform()->SetParent(go->transform());
+  go->transform()->SetParent(parent->transform(), false);
+  Ref<Transform> oldTransform(go->transform());
+  RectTransform* rt = go->AddComponent<RectTransform>();
+  EXPECT_FALSE(oldTransform);
+  EXPECT_EQ(go->transform(), rt);
+  EXPECT_EQ(rt->parent(), prt);
+  EXPECT_EQ(prt->GetChild(0), rt);
+  EXPECT_EQ(kid->transform()->parent(), rt);
+  rt->anchorMin({0, 0});
+  rt->anchorMax({1, 1});
+  rt->sizeDelta({-20, -10});
+  EXPECT_EQ(rt->rect(), Rect(-90, -45, 180, 90));
+  rt->anchoredPosition({5, 6});
+  EXPECT_EQ(rt->localPosition(), Vector3(5, 6, 0));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// The base of scripted components: the lifecycle hooks and the step tasks that run on them.
+#include <memory>
+#include <vector>
+
+#include "engine/object/Behaviour.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/loop/IEnumerator.h"
+
+namespace engine {
+
+namespace detail {
+class World;
+struct CoroutineState;
+}  // namespace detail
+
+class MonoBehaviour : public Behaviour {
+ public:
+  MonoBehaviour();
+  // A copy starts fresh: not awakened, not started, no step tasks.
+  MonoBehaviour(const MonoBehaviour& other);
+  ~MonoBehaviour() override;
+
+  // Runs the routine's first step inside this call, then resumes it frame by frame according to
+  // what it yields. On an inactive object it logs an error and returns a null handle.
+  Coroutine StartCoroutine(IEnumerator routine);
+  void StopCoroutine(const Coroutine& handle);
+  // Stops the task that was started with this very routine.
+  void StopCoroutine(const IEnumerator& routine);
+  void StopAllCoroutines();
+
+ protected:
+  friend class detail::World;
+  friend class GameObject;
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  void EnabledChanged(bool nowEnabled) override;
+
+ private:
+  bool awakened_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  size_t slot_ = static_cast<size_t>(-1);
+  std::vector<std::shared_ptr<detail::CoroutineState>> coroutines_;
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/object/Transform.h"
+
+#include <algorithm>
+
+#include "engine/base/Debug.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/World.h"
+
+namespace engine {
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+  if (p == parent_) return;
+  if (p && (p == this || p->IsChildOf(this))) {
+    Debug::LogError("A transform cannot be parented to itself or to one of its descendants.");
+    return;
+  }
+  Vector3 pos = position();
+  Quaternion rot = rotation();
+  Vector3 scale = lossyScale();
+  detail::World::Get().Reparent(gameObject(), p ? p->gameObject() : nullptr, 0);
+  if (worldPositionStays) {
+    position(pos);
+    rotation(rot);
+    Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
+    auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+  }
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(const std::string& path) const {
+  const Transform* current = this;
+  size_t start = 0;
+  while (current) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const Transform* next = nullptr;
+    for (Transform* c : current->children_)
+      if (c->gameObject()->name() == part) {
+        next = c;
+        break;
+      }
+    if (!next || slash == std::string::npos) return const_cast<Transform*>(next);
+    current = next;
+    start = slash + 1;
+  }
+  return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == ancestor) return true;
+  return false;
+}
+
+namespace {
+std::vector<GameObject*>* RootList(const Transform* t) {
+  auto* scene = detail::World::Get().FindScene(t->gameObject()->scene().handle());
+  return scene ? &scene->roots : nullptr;
+}
+}  // namespace
+
+int Transform::GetSiblingIndex() const {
+  if (parent_) {
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+  }
+  auto* roots = RootList(this);
+  if (!roots) return 0;
+  auto it = std::find(roots->begin(), roots->end(), gameObject());
+  return static_cast<int>(it - roots->begin());
+}
+
+namespace {
+template <class V, class T>
+void MoveTo(V& list, T item, int index) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it == list.end()) return;
+  list.erase(it);
+  size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+}
+}  // namespace
+
+void Transform::SetSiblingIndex(int index) {
+  if (parent_) {
+    MoveTo(parent_->children_, this, index);
+  } else if (auto* roots = RootList(this)) {
+    MoveTo(*roots, gameObject(), index);
+  }
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::position(Vector3 world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Transform::rotation(Quaternion world) {
+  localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world;
+}
+
+Vector3 Transform::lossyScale() const {
+  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+  return position() + rotation() * Vector3::Scale(lossyScale(), local);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+  Vector3 v = Quaternion::Inverse(rotation()) * (world - position());
+  Vector3 s = lossyScale();
+  auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+  return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "engine/render/ScreenCapture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/base/Debug.h"
+#include "engine/render/ImageConversion.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string>& Pending() {
+  static std::vector<std::string> pending;
+  return pending;
+}
+
+bool WriteAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::path tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
+  return !ec;
+}
+
+}  // namespace
+
+void ScreenCapture::CaptureScreenshot(const std::string& filename) { Pending().push_back(filename); }
+
+void ScreenCapture::ProcessEndOfFrame() {
+  if (Pending().empty()) return;
+  std::vector<std::string> requests;
+  requests.swap(Pending());
+  for (const auto& name : requests) {
+    std::filesystem::path path(name);
+    if (path.is_relative()) path = std::filesystem::path(Application::persistentDataPath()) / path;
+    std::error_code ec;
+    if (name.empty() || std::filesystem::is_directory(path, ec)) {
+      Debug::LogError("Screen capture needs a file name, not " + path.string());
+      continue;
+    }
+    std::vector<uint8_t> png = ImageConversion::EncodeToPNG(ScreenBuffer::Get(), true);
+    if (png.empty() || !WriteAtomically(path, png)) {
+      Debug::LogError("Screen capture could not write " + path.string());
+    }
+  }
+}
+
+size_t ScreenCapture::pendingCount() { return Pending().size(); }
+void ScreenCapture::ResetForTests() { Pending().clear(); }
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "engine/render/Texture2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/Screen.h"
+
+namespace engine {
+namespace {
+uint8_t ToByte(float v) {
+  if (!(v > 0.0f)) return 0;  // NaN reads as 0
+  if (v >= 1.0f) return 255;
+  return static_cast<uint8_t>(std::lround(v * 255.0f));
+}
+RenderTexture*& Active() {
+  static RenderTexture* active = nullptr;
+  return active;
+}
+}  // namespace
+
+Color32 Color32::From(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+Color Color32::ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+
+PixelBuffer::PixelBuffer(int32_t width, int32_t height) { Resize(width, height); }
+
+void PixelBuffer::Resize(int32_t width, int32_t height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{});
+}
+
+Color32 PixelBuffer::Get(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  return pixels_[static_cast<size_t>(y) * width_ + x];
+}
+
+void PixelBuffer::Set(int32_t x, int32_t y, Color32 c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<size_t>(y) * width_ + x] = c;
+}
+
+void PixelBuffer::Fill(Color32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+
+RenderTexture::~RenderTexture() {
+  if (Active() == this) Active() = nullptr;
+}
+RenderTexture* RenderTexture::active() { return Active(); }
+void RenderTexture::active(RenderTexture* target) { Active() = target; }
+
+PixelBuffer& ScreenBuffer::Get() {
+  static PixelBuffer buffer;
+  if (buffer.width() != Screen::width() || buffer.height() != Screen::height()) {
+    buffer.Resize(Screen::width(), Screen::height());
+  }
+  return buffer;
+}
+
+void ScreenBuffer::Clear(const Color& c) { Get().Fill(Color32::From(c)); }
+
+Texture2D::Texture2D(int32_t width, int32_t height, TextureFormat format, bool mipChain)
+    : pixels_(width, height), format_(format), mipChain_(mipChain) {
+  // A new texture is opaque black in a format without alpha.
+  if (format_ == TextureFormat::RGB24) pixels_.Fill({0, 0, 0, 255});
+}
+
+Color Texture2D::GetPixel(int32_t x, int32_t y) const { return pixels_.Get(x, y).ToColor(); }
+
+void Texture2D::SetPixel(int32_t x, int32_t y, const Color& c) {
+  Color32 p = Color32::From(c);
+  if (format_ == TextureFormat::RGB24) p.a = 255;
+  pixels_.Set(x, y, p);
+}
+
+std::vector<Color> Texture2D::GetPixels() const {
+  std::vector<Color> out;
+  out.reserve(pixels_.pixels().size());
+  for (const auto& p : pixels_.pixels()) out.push_back(p.ToColor());
+  return out;
+}
+
+void Texture2D::ReadPixels(const Rect& source, int32_t destX, int32_t destY) {
+  const PixelBuffer& from = RenderTexture::active() ? RenderTexture::active()->buffer() : ScreenBuffer::Get();
+  const int32_t sx = static_cast<int32_t>(source.x), sy = static_cast<int32_t>(source.y);
+  const int32_t w = static_cast<int32_t>(source.width), h = static_cast<int32_t>(source.height);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      if (sx + x < 0 || sy + y < 0 || sx + x >= from.width() || sy + y >= from.height()) continue;
+      Color32 p = from.Get(sx + x, sy + y);
+      if (format_ == TextureFormat::RGB24) p.a = 255;
+      pixels_.Set(destX + x, destY + y, p);
+    }
+  }
+}
+
+void Texture2D::Apply() { ++applied_; }
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "engine/ui/GUI.h"
+
+#include <map>
+
+namespace engine {
+namespace {
+struct GuiState {
+  std::vector<GUI::DrawnBox> boxes;
+  std::map<int32_t, std::function<void()>> handlers;
+  int32_t next = 1;
+};
+GuiState& S() {
+  static GuiState s;
+  return s;
+}
+}  // namespace
+
+void GUI::Box(Rect position, std::string content, const GUIStyle& style) {
+  S().boxes.push_back({position, std::move(content), style.background});
+}
+const std::vector<GUI::DrawnBox>& GUI::drawnBoxes() { return S().boxes; }
+
+int32_t GUI::AddHandler(std::function<void()> onGUI) {
+  int32_t id = S().next++;
+  S().handlers[id] = std::move(onGUI);
+  return id;
+}
+void GUI::RemoveHandler(int32_t id) { S().handlers.erase(id); }
+
+void GUI::RunPass() {
+  S().boxes.clear();
+  // A snapshot: handlers may add or remove handlers.
+  std::vector<std::function<void()>> handlers;
+  for (auto& [id, h] : S().handlers) handlers.push_back(h);
+  for (auto& h : handlers) h();
+}
+
+void GUI::ResetForTests() { S() = GuiState{}; }
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// The UI toolkit's text layout. There are no fonts: every UTF-16 code unit advances by a fixed
+// share of the font size (Latin-1 letters and digits half the size, blanks a quarter, line breaks
+// nothing, the first unit of a surrogate pair and everything else the full size), lines are
+// broken at the box's width and stacked at the font size times the line spacing from the top left
+// of the box. Positions are in the text's local space times the scale factor, as a canvas lays out
+// text at its pixel size.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Math.h"
+
+namespace engine {
+
+enum class HorizontalWrapMode : int32_t { Wrap = 0, Overflow = 1 };
+enum class VerticalWrapMode : int32_t { Truncate = 0, Overflow = 1 };
+
+struct TextGenerationSettings {
+  float fontSize = 14.0f;
+  float lineSpacing = 1.0f;
+  float scaleFactor = 1.0f;
+  Vector2 generationExtents;  // the box's size
+  Vector2 pivot{0.5f, 0.5f};  // of the box, as in its rectangle transform
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+};
+
+struct UICharInfo {
+  Vector2 cursorPos;  // top left of the character
+  float charWidth = 0.0f;      // its advance
+};
+
+// A glyph quad: top left, top right, bottom right, bottom left. Characters without a glyph
+// (blanks, line breaks) get a quad of zero width.
+using GlyphQuad = std::array<Vector2, 4>;
+
+class TextGenerator {
+ public:
+  // One character per UTF-16 code unit of the text; one quad per character on a line that fits
+  // (with vertical truncation, the characters of lines below the box keep no quad).
+  void Populate(std::string_view utf8, const TextGenerationSettings& settings);
+  const std::vector<UICharInfo>& characters() const { return characters_; }
+  const std::vector<GlyphQuad>& quads() const { return quads_; }
+  int32_t lineCount() const { return lineCount_; }
+  // The width and height the text needs without wrapping, in local units.
+  float preferredWidth() const { return preferredWidth_; }
+  float preferredHeight() const { return preferredHeight_; }
+
+  static float Advance(char16_t unit, float fontSize);
+
+ private:
+  std::vector<UICharInfo> characters_;
+  std::vector<GlyphQuad> quads_;
+  int32_t lineCount_ = 0;
+  float preferredWidth_ = 0.0f;
+  float preferredHeight_ = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "ui/QvGlobalEventBroadcaster_CUIButton.h"
+
+#include "core/base/CLog.h"
+
+CUI_Button* QvGlobalEventBroadcaster_CUIButton::button() {
+  if (!_button) _button = GetComponent<CUI_Button>();
+  return _button.Get();
+}
+
+void QvGlobalEventBroadcaster_CUIButton::BroadcastNewEventToTheWorld() {
+  BroadcastNewEventToTheWorld(std::any(button()));
+}
+
+void QvGlobalEventBroadcaster_CUIButton::OnEnable() {
+  CUI_Button* b = button();
+  if (!b) {
+    CLog::Error("QvGlobalEventBroadcaster_CUIButton: no CUI_Button on " + gameObject()->name());
+    return;
+  }
+  subscription_ = b->OnPressed.Add([this](IUI_Button*) { BroadcastNewEventToTheWorld(); });
+  subscribed_ = b;
+}
+
+void QvGlobalEventBroadcaster_CUIButton::OnDisable() {
+  if (CUI_Button* b = subscribed_.Get()) b->OnPressed.Remove(subscription_);
+  subscribed_.Reset();
+  subscription_ = 0;
+}
