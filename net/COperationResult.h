@@ -1,11 +1,18 @@
 #pragma once
-// The result record of an asynchronous operation: an error code (empty for none) and a message.
+// The result record of an asynchronous operation: one error text, empty on success and otherwise
+// the error code or message.
 #include <string>
 
 class COperationResult {
  public:
   virtual ~COperationResult() = default;
   std::string err;
-  std::string message;
   bool isError() const { return !err.empty(); }
+  // "[<type>] No Error" or "[<type>] Error: <err>".
+  virtual std::string ToString() const;
+  virtual void Reset() { err.clear(); }
+
+ protected:
+  // The dynamic type's name, for ToString.
+  std::string TypeName() const;
 };

@@ -1,17 +1,77 @@
 #pragma once
-// The server list of the edition, one per application run (a plain singleton).
+// The server list of the edition, fetched once per run: the login server, the game servers, the
+// addresses of the version check, app download, news and banners, and a maintenance message,
+// after the overrides for the running app version and bundle version.
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "core/base/CSingletonBase.h"
+#include "engine/base/RecordFields.h"
 
 class ServerListIns : public CSingletonBase<ServerListIns> {
  public:
-  struct Server {
-    std::string Id;
-    std::string Name;
-    std::string Domain;
+  struct GameServerInfo {
+    std::string id;
+    std::string name;
+    std::string url;
+    std::string status;
+    bool recommend = false;
+    std::string gameId;
+    std::vector<std::string> languages;
+    std::string loginServer;
+    std::string newsList;
+    std::string bannerList;
+    std::string appDownload;
+    std::string maintenanceMessage;
+    std::string versionCheckUrl;
+    static constexpr auto Fields() {
+      using G = GameServerInfo;
+      return std::tuple{record::Member("id", &G::id), record::Member("name", &G::name),
+                        record::Member("url", &G::url), record::Member("status", &G::status),
+                        record::Member("recommend", &G::recommend), record::Member("gameId", &G::gameId),
+                        record::Member("languages", &G::languages), record::Member("loginServer", &G::loginServer),
+                        record::Member("newsList", &G::newsList), record::Member("bannerList", &G::bannerList),
+                        record::Member("appDownload", &G::appDownload),
+                        record::Member("maintenanceMessage", &G::maintenanceMessage),
+                        record::Member("versionCheckUrl", &G::versionCheckUrl)};
+    }
   };
-  std::vector<Server> Servers;
-  void Dispose() { Servers.clear(); }
+
+  struct ServerList {
+    std::optional<std::string> appDownload;
+    std::optional<std::string> bannerList;
+    std::optional<std::string> newsList;
+    std::optional<std::string> loginServer;
+    std::optional<std::string> maintenanceMessage;
+    std::optional<std::string> versionCheckUrl;
+    std::vector<GameServerInfo> gameServerList;
+    static constexpr auto Fields() {
+      using L = ServerList;
+      return std::tuple{record::Member("appDownload", &L::appDownload), record::Member("bannerList", &L::bannerList),
+                        record::Member("newsList", &L::newsList), record::Member("loginServer", &L::loginServer),
+                        record::Member("maintenanceMessage", &L::maintenanceMessage),
+                        record::Member("versionCheckUrl", &L::versionCheckUrl),
+                        record::Member("gameServerList", &L::gameServerList)};
+    }
+  };
+
+  // The held list; none until a fetch succeeded.
+  std::shared_ptr<ServerList> server;
+  // The error of the last fetch; none or empty when it succeeded.
+  std::optional<std::string> err;
+
+  // Reads the document: the members of "versions" for the app version, then those of "verCodes"
+  // for the bundle version, replace the top-level members of the same names; then the
+  // "gameServerList" table becomes the servers. On success holds the list and clears err; else
+  // sets err to the parser's message and holds nothing.
+  bool Parse(std::string_view text, const std::string& appVersion, const std::string& bundleVersion);
+
+  void Dispose() {
+    server.reset();
+    err.reset();
+  }
 };

@@ -105,14 +105,14 @@ TEST_F(CGlobalManagerTest, ASecondCarrierSceneLeavesTheFirstManagerWithItsManage
 }
 
 TEST_F(CGlobalManagerTest, FirstFrameSetsThePlatformAndClearsTheServerList) {
-  ServerListIns::Instance()->Servers.push_back({"s1", "One", "example.invalid"});
+  ServerListIns::Instance()->server = std::make_shared<ServerListIns::ServerList>();
   auto before = ServerListIns::Instance();
   Boot();
   Step();
   EXPECT_EQ(Application::targetFrameRate(), 60);
   EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NeverSleep);
   EXPECT_NE(ServerListIns::Instance(), before);
-  EXPECT_TRUE(ServerListIns::Instance()->Servers.empty());
+  EXPECT_FALSE(ServerListIns::Instance()->server);
   EXPECT_TRUE(AssetBundleDownloader::Cacher->IsInitialized());
   EXPECT_TRUE(ReDoMainReq::IsReady());
 }

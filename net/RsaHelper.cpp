@@ -1,0 +1,54 @@
+#include "net/RsaHelper.h"
+
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+
+#include <vector>
+
+#include "core/crypto/Base64.h"
+
+struct RsaHelper::Impl {
+  EVP_PKEY* key = nullptr;
+  ~Impl() { EVP_PKEY_free(key); }
+};
+
+RsaHelper::RsaHelper() : impl_(std::make_unique<Impl>()) {}
+RsaHelper::~RsaHelper() = default;
+
+void RsaHelper::Init(std::string_view base64PublicKey) {
+  std::vector<uint8_t> der;
+  try {
+    der = base64::Decode(base64PublicKey);
+  } catch (const base64::FormatError& e) {
+    throw KeyError(std::string("The public key is not Base64: ") + e.what());
+  }
+  const unsigned char* p = der.data();
+  EVP_PKEY* key = d2i_PUBKEY(nullptr, &p, static_cast<long>(der.size()));
+  if (!key) throw KeyError("The public key is not a DER subject public key info.");
+  if (EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA || p != der.data() + der.size()) {
+    EVP_PKEY_free(key);
+    throw KeyError("The public key is not an RSA key.");
+  }
+  EVP_PKEY_free(impl_->key);
+  impl_->key = key;
+}
+
+bool RsaHelper::IsReady() const { return impl_->key != nullptr; }
+
+int32_t RsaHelper::KeyBits() const { return impl_->key ? EVP_PKEY_get_bits(impl_->key) : 0; }
+
+std::string RsaHelper::RsaEncrypt(const uint8_t* data, size_t size) const {
+  if (!impl_->key) throw KeyError("No server public key is set up.");
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(impl_->key, nullptr);
+  std::string out;
+  bool ok = ctx && EVP_PKEY_encrypt_init(ctx) == 1 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1;
+  size_t outLen = 0;
+  ok = ok && EVP_PKEY_encrypt(ctx, nullptr, &outLen, data, size) == 1;
+  std::vector<uint8_t> cipher(outLen);
+  ok = ok && EVP_PKEY_encrypt(ctx, cipher.data(), &outLen, data, size) == 1;
+  EVP_PKEY_CTX_free(ctx);
+  if (!ok) throw KeyError("RSA encryption failed.");
+  cipher.resize(outLen);
+  return base64::Encode(cipher);
+}
