@@ -10,13 +10,88 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/crypto/CTime.h"
+#include "engine/base/Ref.h"
 #include "net/CWebBase.h"
 
 class CGameServer : public CWebBase {
  public:
   using Instant = std::chrono::sys_time<std::chrono::milliseconds>;
+
+  // ---- the request cycle ----
+
+  // The base of every request object.
+  class ServerRespond : public WebRespond {
+   public:
+    engine::Ref<CGameServer> GameServer;
+    // The JSON text of the reply's "mess"; none when the reply has none.
+    std::optional<std::string> mess;
+    void Reset() override {
+      WebRespond::Reset();
+      mess.reset();
+    }
+  };
+
+  // An API module: its requests go through the owning client.
+  class IGameServerModule {
+   public:
+    explicit IGameServerModule(CGameServer* gameServer) : GameServer(gameServer) {}
+    virtual ~IGameServerModule() = default;
+    engine::Ref<CGameServer> GameServer;
+  };
+
+  // A module that owns a save-data section of the replies.
+  class IGameServerSaveDataModule {
+   public:
+    virtual ~IGameServerSaveDataModule() = default;
+    virtual std::string ModifiedKey() const = 0;
+    // Applies the section's JSON object text to the player state.
+    virtual engine::IEnumerator OnSaveModified(std::string section) = 0;
+  };
+
+  // The detail of a "Banned" reply.
+  struct BannedDetail {
+    std::string Type;
+    std::optional<Instant> Expire;
+  };
+
+  // The save-data sections, in the order they are merged.
+  static constexpr std::array<const char*, 11> kSaveDataKeys = {
+      "_user", "_inventory", "_weapon", "_unit", "_forge", "_teamFormation",
+      "_friendList", "_branch", "_loginEvent", "_mailbox", "_treasureBox"};
+
+  // Seconds during which a request that meets a network error is sent again, and the pause
+  // between attempts.
+  static constexpr float kNetworkRetrySeconds = 10.0f;
+  static constexpr float kRetryPauseSeconds = 0.5f;
+
+  std::string UserId = "100100122";
+  std::string RecommendedAppVersion = "0";
+  bool _debugAccount = false;
+  bool isTest = false;
+  bool isNewPlayer = false;
+  bool IsSetUp() const { return _init; }
+  const std::string& LastServerUrl() const { return lastServerUrl; }
+
+  // The writer of a section key (a module registers itself; an unknown key is refused).
+  bool RegisterSaveDataModule(IGameServerSaveDataModule* module);
+  void UnregisterSaveDataModule(IGameServerSaveDataModule* module);
+
+  engine::IEnumerator Setup(std::shared_ptr<ServerRespond> respond);
+  engine::IEnumerator ReSetup(std::shared_ptr<ServerRespond> respond);
+  // The request cycle; on return respond holds err, text and mess.
+  engine::IEnumerator Post(std::shared_ptr<ServerRespond> respond, std::string path, Form form, bool silent);
+  engine::IEnumerator PreProcessServerResult(const Form& form, bool silent);
+  engine::IEnumerator PostProcessServerResult(std::shared_ptr<ServerRespond> respond, bool silent);
+  // The account login and then the game-server login through the publish kit; parallel callers
+  // wait for the one that is running. False when the account login failed.
+  engine::IEnumerator ReLogin(std::shared_ptr<bool> loggedIn);
+  int32_t ReLoginCount() const { return reLoginCount_; }
+
+  // The detail of a "Banned" reply's mess; none when it holds none.
+  static std::optional<BannedDetail> ReadBannedDetail(const std::optional<std::string>& mess);
 
   // ---- the server's clock ----
 
@@ -80,4 +155,18 @@ class CGameServer : public CWebBase {
   // The device clock (tests replace it; an empty function restores the system clock).
   static void SetDeviceClock(std::function<Instant()> clock);
   static Instant DeviceNow();
+
+ private:
+  // The reply's members: mess, the clock and, for a reply without error, the sections; false
+  // when a section is not an object (nothing is merged then).
+  bool ReadSections(ServerRespond& respond, std::vector<std::pair<IGameServerSaveDataModule*, std::string>>& out);
+  engine::IEnumerator WaitForBox(std::string text, std::function<void()> onPress);
+  void ReturnToPrepare(bool isLogout);
+
+  bool _init = false;
+  std::string lastServerUrl;
+  std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
+  bool reLoginRunning_ = false;
+  bool reLoginResult_ = false;
+  int32_t reLoginCount_ = 0;
 };

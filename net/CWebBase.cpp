@@ -58,6 +58,7 @@ nlohmann::json ParseObject(const std::string& text) {
 
 void CWebBase::WebRespond::Reset() {
   COperationResult::Reset();
+  responseCode = 0;
   text.clear();
   json.reset();
 }
@@ -163,6 +164,7 @@ engine::IEnumerator CWebBase::InnerSendRequest(std::shared_ptr<WebRequestTask> t
 
 void CWebBase::ReadReply(WebRespond& result, const IWebTransport::Response& response, const std::string& url,
                          double elapsedSeconds) {
+  result.responseCode = response.status;
   if (response.failed) {
     std::string line = url + ":" + response.error + " " + std::to_string(response.status);
     Logger()->Error(line);
@@ -282,6 +284,11 @@ engine::IEnumerator CWebBase::GetKey() {
   } catch (const std::exception& e) {
     Logger()->Error(std::string("GetKey: the key reply cannot be read: ") + e.what());
   }
+}
+
+void CWebBase::ForgetKey() {
+  PUBLIC_KEY.clear();
+  rsa_.Reset();
 }
 
 engine::IEnumerator CWebBase::CheckKey() {

@@ -46,6 +46,8 @@ class CWebBase : public engine::MonoBehaviour {
     std::optional<int32_t> Priority;
     bool IgnoreQueue = false;
     std::string encrypted;
+    // The HTTP status of the last exchange; 0 when nothing was received.
+    int32_t responseCode = 0;
     // The reply read as JSON (its deciphered form when it came encrypted); none when the reply
     // was not a JSON object. Readers take members from here, never by searching text.
     std::shared_ptr<const nlohmann::json> json;
@@ -92,6 +94,8 @@ class CWebBase : public engine::MonoBehaviour {
   // The server's public key (Base64 of DER); empty until a fetch has set up the encryptor.
   std::string PUBLIC_KEY;
   const RsaHelper& Rsa() const { return rsa_; }
+  // Drops the server key, so that the next POST fetches it again (another server, another key).
+  void ForgetKey();
   // The kept keys of requests whose replies have not been read yet.
   const std::unordered_map<const WebRespond*, str2>& reqKeyDict() const { return reqKeyDict_; }
   bool CheckReady() const { return _checkReady; }

@@ -34,6 +34,11 @@ void RsaHelper::Init(std::string_view base64PublicKey) {
   impl_->key = key;
 }
 
+void RsaHelper::Reset() {
+  EVP_PKEY_free(impl_->key);
+  impl_->key = nullptr;
+}
+
 bool RsaHelper::IsReady() const { return impl_->key != nullptr; }
 
 int32_t RsaHelper::KeyBits() const { return impl_->key ? EVP_PKEY_get_bits(impl_->key) : 0; }

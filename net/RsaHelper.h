@@ -23,6 +23,8 @@ class RsaHelper {
   // earlier key) when the text is not Base64 of an RSA public key.
   void Init(std::string_view base64PublicKey);
   bool IsReady() const;
+  // Forgets the key.
+  void Reset();
   // The modulus size in bits; 0 when not set up.
   int32_t KeyBits() const;
   // Base64 of the one-block encryption; raises KeyError when not set up or the data is too long.

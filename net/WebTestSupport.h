@@ -7,6 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/crypto/CCompression.h"
+#include "net/CEnvelopeCodec.h"
+#include "net/CRsaKeyPair.h"
 #include "net/IWebTransport.h"
 
 namespace nettest {
@@ -86,5 +94,78 @@ inline IWebTransport::Response FailedReply(int32_t status, const std::string& er
   r.error = error;
   return r;
 }
+
+// One RSA key pair for every test of the process (making one takes a while).
+inline const std::shared_ptr<CRsaKeyPair>& TestServerKeys() {
+  static const std::shared_ptr<CRsaKeyPair> keys = CRsaKeyPair::Generate(2048);
+  return keys;
+}
+
+// A scripted game server behind the transport: it serves its key, decodes every POST's envelope
+// and answers each path from its script, one reply per request (the last one repeats).
+class ScriptedServer {
+ public:
+  struct Reply {
+    std::string json = "{}";
+    int32_t status = 200;
+    bool failed = false;      // a transport failure with this status
+    bool gzip = false;
+    bool badGzip = false;     // labelled gzip but not
+    bool encrypt = false;     // enciphered under the request's key
+    std::string setCookie;
+  };
+
+  ScriptedServer() : transport(std::make_shared<ScriptedTransport>([this](const IWebTransport::Request& r) {
+                       return Serve(r);
+                     })) {}
+
+  void Script(const std::string& path, std::vector<Reply> replies) { script_[path] = std::deque<Reply>(replies.begin(), replies.end()); }
+
+  // The forms the server decoded, per path, in order.
+  std::map<std::string, std::vector<CWebEnvelope::Form>> received;
+  std::vector<std::string> cookies;  // the "cookie" header of every POST
+  int32_t keyFetches = 0;
+  std::shared_ptr<ScriptedTransport> transport;
+
+  IWebTransport::Response Serve(const IWebTransport::Request& request) {
+    std::string path = request.url.substr(request.url.find('/', request.url.find("//") + 2) + 1);
+    if (path.ends_with("User/API_GetKey")) {
+      ++keyFetches;
+      return JsonReply(nlohmann::json{{"pub", TestServerKeys()->PublicKeyBase64()}}.dump());
+    }
+    for (const auto& [name, value] : request.headers)
+      if (name == "cookie") cookies.push_back(value);
+    CEnvelopeCodec codec(TestServerKeys());
+    CEnvelopeCodec::Request decoded;
+    try {
+      decoded = codec.Decode(request.body);
+    } catch (const CEnvelopeCodec::DecodeError& e) {
+      return JsonReply(nlohmann::json{{"err", "BadEnvelope"}}.dump());
+    }
+    received[path].push_back(decoded.form);
+    auto it = script_.find(path);
+    if (it == script_.end() || it->second.empty()) return JsonReply(nlohmann::json{{"err", "UnknownPath"}}.dump());
+    Reply reply = it->second.front();
+    if (it->second.size() > 1) it->second.pop_front();
+    if (reply.failed) {
+      Response r = FailedReply(reply.status, "HTTP/1.1 " + std::to_string(reply.status));
+      if (!reply.setCookie.empty()) r.headers.push_back({"Set-Cookie", reply.setCookie});
+      return r;
+    }
+    std::string text = reply.encrypt ? CEnvelopeCodec::EncryptedReplyJson(reply.json, decoded.key, decoded.iv) : reply.json;
+    Response r = JsonReply(text, reply.status);
+    if (reply.gzip) {
+      r.body = CCompression::Compress(r.body);
+      r.headers.push_back({"Content-Encoding", "gzip"});
+    }
+    if (reply.badGzip) r.headers.push_back({"Content-Encoding", "gzip"});
+    if (!reply.setCookie.empty()) r.headers.push_back({"Set-Cookie", reply.setCookie});
+    return r;
+  }
+
+ private:
+  using Response = IWebTransport::Response;
+  std::map<std::string, std::deque<Reply>> script_;
+};
 
 }  // namespace nettest

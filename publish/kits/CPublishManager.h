@@ -2,6 +2,7 @@
 // The publish manager: makes the edition's publish kit and knows whether the player is logged in.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -16,6 +17,8 @@ class CPublishManager : public engine::MonoBehaviour {
 
   std::shared_ptr<IPublishKit> publishKit;
   bool IsLogined = false;
+  // The chosen game server's address; empty before a choice.
+  std::string GameServerURL;
   int32_t InitCount() const { return initCount_; }
 
   // The built-in publisher's kit; the edition without publisher unless a build sets another.

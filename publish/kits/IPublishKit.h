@@ -1,7 +1,9 @@
 #pragma once
-// The edition's publish kit: build version, exit and logout.
+// The edition's publish kit: build version, exit and logout, the game-server choice, the
+// account login and the game-server login.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/loop/IEnumerator.h"
 #include "net/COperationResult.h"
@@ -14,8 +16,42 @@ class IPublishKit {
     virtual engine::IEnumerator Request() = 0;
   };
 
+  // The login options; all empty gives a login without options.
+  struct LoginOperationParam {};
+
+  // A login through the edition's account system: afterwards the account id and pass, or err.
+  class ILoginOperation : public ISimpleOperation {
+   public:
+    std::string UserId;
+    std::string LoginPass;
+  };
+
+  // The edition's game servers.
+  class IGameServerListOperation : public ISimpleOperation {
+   public:
+    struct GameServer {
+      std::string Id;
+    };
+    struct RespondData {
+      std::vector<GameServer> GameServerList;
+    };
+    RespondData Respond;
+  };
+
   virtual ~IPublishKit() = default;
   virtual std::string BuildVersion() = 0;
   virtual std::shared_ptr<ISimpleOperation> Exit() = 0;
   virtual std::shared_ptr<ISimpleOperation> Logout() = 0;
+
+  // Editions without an account system or a server choice give no operation (none): callers
+  // treat that as a failed operation.
+  virtual std::shared_ptr<ILoginOperation> Login(LoginOperationParam param) { return nullptr; }
+  virtual std::shared_ptr<ISimpleOperation> LoginGameServer(std::string userId, std::string loginPass) {
+    return nullptr;
+  }
+  virtual std::shared_ptr<IGameServerListOperation> GetGameServerList() { return nullptr; }
+  // Selects the server and stores it as the last server.
+  virtual std::shared_ptr<ISimpleOperation> SetGameServer(std::string id) { return nullptr; }
+  // Sends the player to the new app version; none when the edition has no way to.
+  virtual engine::IEnumerator DownloadNewVersion() { return nullptr; }
 };

@@ -1,0 +1,337 @@
+// The game server's request cycle: set-up, the POST, the reply and the reactions to its codes.
+#include "net/CGameServer.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
+#include "net/Converter.h"
+#include "publish/kits/CPublishManager.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+
+constexpr const char* kCategory = "CGameServer";
+
+// The localised text, or the id itself while there is no text for it.
+std::string Localised(const std::string& category, const std::string& id) {
+  std::string text = CLocalizationManager::GetString(std::vector<std::string>{category, id});
+  return text.empty() ? id : text;
+}
+
+CGlobalManager::Page CurrentPage() {
+  CGlobalManager* gm = CGlobalManager::Instance();
+  return gm ? gm->page : CGlobalManager::Page::None;
+}
+
+bool InBattlePages() {
+  auto page = CurrentPage();
+  return page == CGlobalManager::Page::Battle || page == CGlobalManager::Page::BattleResult;
+}
+
+bool AtPrepareOrTitle() {
+  auto page = CurrentPage();
+  return page == CGlobalManager::Page::Prepare || page == CGlobalManager::Page::Title;
+}
+
+std::shared_ptr<IPublishKit> PublishKit() {
+  CPublishManager* publish = CGlobalManager::Publish();
+  return publish ? publish->publishKit : nullptr;
+}
+
+bool EqualsIgnoreCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return i == a.size() && !b[i];
+}
+
+// The culture-invariant general date and long time of a device-local date-time.
+std::string GeneralDateTime(CGameServer::Instant instant) {
+  using namespace std::chrono;
+  auto local = instant.time_since_epoch() + CTime::LocalOffsetAt(instant.time_since_epoch().count());
+  sys_time<milliseconds> t(local);
+  auto day = floor<days>(t);
+  year_month_day ymd(day);
+  hh_mm_ss<milliseconds> hms(t - day);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02u/%02u/%04d %02d:%02d:%02d", static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()), static_cast<int>(ymd.year()), static_cast<int>(hms.hours().count()),
+                static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
+  return buf;
+}
+
+}  // namespace
+
+bool CGameServer::RegisterSaveDataModule(IGameServerSaveDataModule* module) {
+  std::string key = module->ModifiedKey();
+  for (const char* known : kSaveDataKeys)
+    if (key == known) {
+      saveDataModules_[key] = module;
+      return true;
+    }
+  CLog::Error("No save-data section " + key, kCategory);
+  return false;
+}
+
+void CGameServer::UnregisterSaveDataModule(IGameServerSaveDataModule* module) {
+  for (auto it = saveDataModules_.begin(); it != saveDataModules_.end();)
+    it = it->second == module ? saveDataModules_.erase(it) : std::next(it);
+}
+
+engine::IEnumerator CGameServer::Setup(std::shared_ptr<ServerRespond> respond) {
+  if (_init) co_return;
+  co_yield ReSetup(respond);
+}
+
+engine::IEnumerator CGameServer::ReSetup(std::shared_ptr<ServerRespond> respond) {
+  auto fail = [&respond](const std::string& err) {
+    if (respond) respond->err = err;
+  };
+  CPublishManager* publish = CGlobalManager::Publish();
+  if (!publish) {
+    CLog::Error("No publish manager to choose the game server", kCategory);
+    fail(ERROR_NETWORK);
+    co_return;
+  }
+  if (publish->GameServerURL.empty()) {
+    std::shared_ptr<IPublishKit> kit = publish->publishKit;
+    std::shared_ptr<IPublishKit::IGameServerListOperation> list = kit ? kit->GetGameServerList() : nullptr;
+    if (!list) {
+      fail(ERROR_NETWORK);
+      co_return;
+    }
+    co_yield list->Request();
+    if (list->isError()) {
+      fail(list->err);
+      co_return;
+    }
+    const auto& servers = list->Respond.GameServerList;
+    if (servers.empty()) {
+      fail(ERROR_NETWORK);
+      co_return;
+    }
+    std::string id = servers.front().Id;
+    std::string last = CPlayerSetting::LastServerId();
+    for (const auto& entry : servers)
+      if (entry.Id == last) id = entry.Id;
+    if (auto choose = kit->SetGameServer(id)) co_yield choose->Request();
+  }
+  if (publish->GameServerURL.empty()) {
+    fail(ERROR_NETWORK);
+    co_return;
+  }
+  if (publish->GameServerURL != lastServerUrl) {
+    // A new server means a new session and its own key.
+    lastServerUrl = publish->GameServerURL;
+    ClearCookie();
+    ForgetKey();
+  }
+  SetDomain(publish->GameServerURL);
+  _init = true;
+}
+
+engine::IEnumerator CGameServer::PreProcessServerResult(const Form&, bool) { co_return; }
+
+engine::IEnumerator CGameServer::WaitForBox(std::string text, std::function<void()> onPress) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) {
+    CLog::Error("No message box for: " + text, kCategory);
+    if (onPress) onPress();
+    co_return;
+  }
+  auto pressed = std::make_shared<bool>(false);
+  ui->MessageBoxOk(text, [pressed, onPress](CUI_MessageBox* box, CUI_MessageBox::Result) {
+    if (*pressed) return;
+    *pressed = true;
+    box->Dismiss();
+    if (onPress) onPress();
+  });
+  while (!*pressed) co_yield nullptr;
+}
+
+void CGameServer::ReturnToPrepare(bool isLogout) {
+  if (CGlobalManager::CPrepareScene* prepare = CGlobalManager::Prepare()) prepare->load(isLogout, nullptr);
+}
+
+engine::IEnumerator CGameServer::ReLogin(std::shared_ptr<bool> loggedIn) {
+  if (reLoginRunning_) {
+    while (reLoginRunning_) co_yield nullptr;
+    *loggedIn = reLoginResult_;
+    co_return;
+  }
+  reLoginRunning_ = true;
+  ++reLoginCount_;
+  bool ok = false;
+  std::shared_ptr<IPublishKit> kit = PublishKit();
+  std::shared_ptr<IPublishKit::ILoginOperation> login = kit ? kit->Login(IPublishKit::LoginOperationParam{}) : nullptr;
+  if (login) {
+    co_yield login->Request();
+    ok = !login->isError();
+    if (ok) {
+      if (auto game = kit->LoginGameServer(login->UserId, login->LoginPass)) co_yield game->Request();
+    }
+  }
+  if (!ok) CLog::Warn("The re-login failed", kCategory);
+  reLoginResult_ = ok;
+  reLoginRunning_ = false;
+  *loggedIn = ok;
+}
+
+engine::IEnumerator CGameServer::Post(std::shared_ptr<ServerRespond> respond, std::string path, Form form,
+                                      bool silent) {
+  respond->GameServer = this;
+  float connectTime = engine::Time::time();
+  while (true) {
+    co_yield Setup(respond);
+    if (!respond->isError()) {
+      co_yield PreProcessServerResult(form, silent);
+      co_yield WebRequestPost(respond, path, form);
+      co_yield PostProcessServerResult(respond, silent);
+    }
+    if (silent) co_return;
+    const std::string err = respond->err;
+    const bool loginPath = path.find("API_login") != std::string::npos;
+    if ((err == "NotLogined" || respond->responseCode == 401) && !loginPath) {
+      respond->Reset();
+      auto loggedIn = std::make_shared<bool>(false);
+      co_yield ReLogin(loggedIn);
+      if (!*loggedIn) {
+        // Without a login the server will only answer the same again.
+        respond->err = "NotLogined";
+        co_return;
+      }
+      co_yield engine::WaitForSeconds(kRetryPauseSeconds);
+      continue;
+    }
+    if (err == ERROR_NETWORK && engine::Time::time() - connectTime < kNetworkRetrySeconds) {
+      respond->Reset();
+      co_yield engine::WaitForSeconds(kRetryPauseSeconds);
+      continue;
+    }
+    if (err == ERROR_NETWORK) {
+      co_yield WaitForBox(Localised("_ErrorCode", "ERROR_NETWORK_RETRY"), nullptr);
+      respond->Reset();
+      auto loggedIn = std::make_shared<bool>(false);
+      co_yield ReLogin(loggedIn);
+      respond->Reset();
+      connectTime = engine::Time::time();
+      continue;
+    }
+    if (err == "ERROR_ACCOUNT_NOT_ALLOWED") {
+      // The player is told once; the request ends with the error rather than showing it again.
+      co_yield WaitForBox(Localised("_ErrorCode", "ERROR_ACCOUNT_NOT_ALLOWED"), nullptr);
+      co_return;
+    }
+    co_return;
+  }
+}
+
+bool CGameServer::ReadSections(ServerRespond& respond,
+                               std::vector<std::pair<IGameServerSaveDataModule*, std::string>>& out) {
+  respond.mess.reset();
+  if (!respond.json) return true;
+  const nlohmann::json& reply = *respond.json;
+  if (auto it = reply.find("mess"); it != reply.end() && !it->is_null()) respond.mess = it->dump();
+  if (auto it = reply.find("_time"); it != reply.end() && !it->is_null()) ApplyTimeModified(it->dump());
+  bool ok = true;
+  for (const char* key : kSaveDataKeys) {
+    auto it = reply.find(key);
+    if (it == reply.end() || it->is_null()) continue;
+    if (!it->is_object()) {
+      CLog::Error(std::string("The reply's section ") + key + " is not an object", kCategory);
+      ok = false;
+      continue;
+    }
+    auto module = saveDataModules_.find(key);
+    if (module != saveDataModules_.end()) out.emplace_back(module->second, it->dump());
+  }
+  return ok;
+}
+
+std::optional<CGameServer::BannedDetail> CGameServer::ReadBannedDetail(const std::optional<std::string>& mess) {
+  if (!mess) return std::nullopt;
+  nlohmann::json value = nlohmann::json::parse(*mess, nullptr, false);
+  if (!value.is_object()) return std::nullopt;
+  BannedDetail detail;
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    if (EqualsIgnoreCase(it.key(), "Type") && it->is_string()) detail.Type = it->get<std::string>();
+    if (EqualsIgnoreCase(it.key(), "Expire") && it->is_string())
+      detail.Expire = Converter::ParseDateTime(it->get<std::string>());
+  }
+  if (!detail.Expire) return std::nullopt;
+  return detail;
+}
+
+engine::IEnumerator CGameServer::PostProcessServerResult(std::shared_ptr<ServerRespond> respond, bool silent) {
+  std::vector<std::pair<IGameServerSaveDataModule*, std::string>> sections;
+  const bool sectionsOk = ReadSections(*respond, sections);
+  const std::string err = respond->err;
+  if (!err.empty()) CLog::Info("Reply error " + err, kCategory);
+
+  if (err == "VersionExpire" && !InBattlePages()) {
+    co_yield WaitForBox(Localised("Server", "VersionExpire"), nullptr);
+    std::shared_ptr<IPublishKit> kit = PublishKit();
+    if (kit) co_yield kit->DownloadNewVersion();
+    co_return;
+  }
+  if (err == "BundleVersionExpire" && !InBattlePages()) {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    if (ui)
+      ui->MessageBoxOk(Localised("Server", "BundleVersionExpire"), [this](CUI_MessageBox* box, CUI_MessageBox::Result) {
+        box->Dismiss();
+        ReturnToPrepare(true);
+      });
+    co_return;
+  }
+  if (err == "Maintain") {
+    if (respond->mess && !respond->mess->empty()) {
+      std::string text;
+      try {
+        CSON::CSONPtr detail = CSON::FromJSON(*respond->mess);
+        text = detail->GetString("message").value_or("");
+      } catch (const std::exception& e) {
+        CLog::Error(std::string("The maintenance message cannot be read: ") + e.what(), kCategory);
+      }
+      if (text.empty()) text = Localised("_ErrorCode", "ERROR_UNKNOWN");
+      co_yield WaitForBox(text, nullptr);
+    }
+    ClearCookie();
+    StartCoroutine(KillAllRequest());
+    if (!AtPrepareOrTitle()) ReturnToPrepare(false);
+    co_return;
+  }
+  if (!silent && (err == "LoginExpire" || err == "Banned")) {
+    std::string text = Localised("Server", "LoginExpire");
+    if (err == "Banned") {
+      std::optional<BannedDetail> detail = ReadBannedDetail(respond->mess);
+      text = Localised("Server", "Banned");
+      if (detail) {
+        text = Localised("Server", "BannedUntil");
+        std::string date = GeneralDateTime(*detail->Expire);
+        size_t at = text.find("{0}");
+        text = at == std::string::npos ? text + " " + date : text.replace(at, 3, date);
+      }
+    }
+    co_yield WaitForBox(text, [this] {
+      StartCoroutine(KillAllRequest());
+      if (!AtPrepareOrTitle()) ReturnToPrepare(false);
+    });
+    co_return;
+  }
+  if (respond->isError()) co_return;
+  if (!sectionsOk) {
+    respond->err = ERROR_UNKNOWN_REPLY;
+    co_return;
+  }
+  for (auto& [module, text] : sections) co_yield module->OnSaveModified(std::move(text));
+}

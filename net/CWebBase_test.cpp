@@ -1,0 +1,170 @@
+#include "net/CWebBase.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/object/GameObject.h"
+#include "engine/testing/EngineFixture.h"
+#include "net/WebTestSupport.h"
+
+namespace {
+
+using nettest::ScriptedServer;
+using Reply = ScriptedServer::Reply;
+
+class Client : public CWebBase {};
+
+class WebBaseTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    client_ = engine::GameObject::Create("client")->AddComponent<Client>();
+    client_->SetDomain("https://127.0.0.1:1/");
+    client_->SetTransport(server_.transport);
+  }
+
+  std::shared_ptr<CWebBase::WebRespond> PostAndWait(const std::string& path, CWebBase::Form form = {}) {
+    auto respond = std::make_shared<CWebBase::WebRespond>();
+    auto task = client_->StartCoroutine(client_->WebRequestPost(respond, path, std::move(form)));
+    for (int i = 0; i < 50 && !task.IsDone(); ++i) Step();
+    EXPECT_TRUE(task.IsDone());
+    return respond;
+  }
+
+  Client* client_ = nullptr;
+  ScriptedServer server_;
+};
+
+TEST_F(WebBaseTest, EveryKindOfReplyEndsInItsErrorCodeOrItsText) {
+  struct Case {
+    const char* what;
+    Reply reply;
+    std::string err;
+    std::string text;  // "" to skip
+    bool parsed;
+  };
+  const std::string ok = R"({"err":"","mess":{"a":1}})";
+  std::vector<Case> cases = {
+      {"plain", {ok}, "", ok, true},
+      {"gzip", {.json = ok, .gzip = true}, "", ok, true},
+      {"labelled gzip but plain JSON", {.json = ok, .badGzip = true}, "", ok, true},
+      {"labelled gzip, neither gzip nor JSON", {.json = "<html>", .badGzip = true}, "Unknown", "<html>", false},
+      {"not JSON", {.json = "Bad Gateway"}, "Unknown", "Bad Gateway", false},
+      {"a JSON array", {.json = "[1]"}, "Unknown", "[1]", false},
+      {"err of another type", {.json = R"({"err":5})"}, "Unknown", "", false},
+      {"server code", {.json = R"({"err":"Maintain","mess":{}})"}, "Maintain", "", true},
+      {"encrypted", {.json = ok, .encrypt = true}, "", ok, true},
+      {"encrypted with a code", {.json = R"({"err":"NotLogined"})", .encrypt = true}, "NotLogined", "", true},
+      {"encrypted and gzip", {.json = ok, .gzip = true, .encrypt = true}, "", ok, true},
+      {"encrypted field not Base64", {.json = R"({"encrypted":"%%%"})"}, "Unknown", "", false},
+      {"encrypted field under another key", {.json = R"({"encrypted":"AAAAAAAAAAAAAAAAAAAAAA=="})"}, "Unknown", "", false},
+      {"HTTP 500", {.status = 500, .failed = true}, "ERROR_NETWORK", "", false},
+      {"HTTP 401", {.status = 401, .failed = true}, "HTTP/1.1 401", "", false},
+  };
+  for (const auto& c : cases) {
+    server_.Script("User/API_x", {c.reply});
+    auto r = PostAndWait("User/API_x");
+    EXPECT_EQ(r->err, c.err) << c.what;
+    if (!c.text.empty()) EXPECT_EQ(r->text, c.text) << c.what;
+    EXPECT_EQ(r->json != nullptr, c.parsed) << c.what;
+    EXPECT_TRUE(client_->reqKeyDict().empty()) << c.what;
+  }
+}
+
+TEST_F(WebBaseTest, AnEncryptedMemberWithoutAKeptKeyIsReadFromTheOuterReply) {
+  auto respond = std::make_shared<CWebBase::WebRespond>();
+  IWebTransport::Response response = nettest::JsonReply(R"({"err":"X","encrypted":"AAAA"})");
+  client_->ReadReply(*respond, response, "https://127.0.0.1:1/User/API_x", 0.0);
+  EXPECT_EQ(respond->err, "X");
+  EXPECT_EQ(respond->text, R"({"err":"X","encrypted":"AAAA"})");
+}
+
+TEST_F(WebBaseTest, TheCookieComesFromEveryReplyThatSetsOne) {
+  server_.Script("User/API_x", {{.json = "{}", .setCookie = "sid=1; Path=/; HttpOnly"},
+                                {.status = 500, .failed = true, .setCookie = "sid=2"},
+                                {.json = "{}"}});
+  PostAndWait("User/API_x");
+  EXPECT_EQ(client_->Cookie(), "sid=1; Path=/; HttpOnly");
+  PostAndWait("User/API_x");
+  EXPECT_EQ(client_->Cookie(), "sid=2");
+  PostAndWait("User/API_x");
+  EXPECT_EQ(client_->Cookie(), "sid=2");
+  ASSERT_EQ(server_.cookies.size(), 3u);
+  EXPECT_EQ(server_.cookies[0], "");
+  EXPECT_EQ(server_.cookies[2], "sid=2");
+  auto headers = server_.transport->sent.back()->request.headers;
+  std::map<std::string, std::string> named(headers.begin(), headers.end());
+  EXPECT_EQ(named["Accept-Encoding"], "gzip");
+  EXPECT_EQ(named["Accept-Tablize"], "tablize");
+  EXPECT_EQ(named["Bundle-Version"], "0");
+  client_->ClearCookie();
+  EXPECT_EQ(client_->Cookie(), "");
+}
+
+TEST_F(WebBaseTest, QueuedRequestsGoOneAtATimeByPriorityThenInOrder) {
+  server_.transport->holdReplies = true;
+  server_.Script("User/API_x", {{.json = "{}"}});
+  // The key first, so that the posts below only wait for the queue.
+  auto key = client_->StartCoroutine(client_->CheckKey());
+  Step();
+  server_.transport->ReleaseOne();
+  StepFrames(2);
+  ASSERT_TRUE(key.IsDone());
+
+  std::vector<std::shared_ptr<CWebBase::WebRespond>> responds;
+  std::vector<engine::Coroutine> tasks;
+  for (int i = 0; i < 3; ++i) {
+    auto r = std::make_shared<CWebBase::WebRespond>();
+    if (i == 2) r->Priority = -1;
+    responds.push_back(r);
+    tasks.push_back(client_->StartCoroutine(client_->WebRequestPost(r, "User/API_x", {{"n", std::to_string(i)}})));
+  }
+  // A direct request goes beside the queue.
+  auto direct = std::make_shared<CWebBase::WebRespond>();
+  direct->IgnoreQueue = true;
+  auto directTask = client_->StartCoroutine(client_->WebRequestPost(direct, "User/API_x", {{"n", "direct"}}));
+  std::vector<std::string> order;
+  for (int round = 0; round < 4; ++round) {
+    StepFrames(3);
+    EXPECT_LE(server_.transport->HeldCount(), 2u);
+    while (server_.transport->ReleaseOne()) {
+    }
+  }
+  StepFrames(3);
+  for (const auto& form : server_.received["User/API_x"]) order.push_back(form.at("n"));
+  EXPECT_EQ(order, (std::vector<std::string>{"direct", "2", "0", "1"}));
+  for (auto& t : tasks) EXPECT_TRUE(t.IsDone());
+  EXPECT_TRUE(directTask.IsDone());
+}
+
+TEST_F(WebBaseTest, RequestsStartingInTheKillWindowFailWithoutBeingSent) {
+  server_.Script("User/API_x", {{.json = "{}"}});
+  PostAndWait("User/API_x");  // fetches the key
+  size_t sent = server_.transport->sent.size();
+  client_->StartCoroutine(client_->KillAllRequest());
+  StepFrames(3);
+  auto killed = PostAndWait("User/API_x");
+  EXPECT_EQ(killed->err, CWebBase::ERROR_KILL_BY_SYSTEM);
+  EXPECT_EQ(server_.transport->sent.size(), sent);
+  StepFrames(6);
+  auto later = PostAndWait("User/API_x");
+  EXPECT_FALSE(later->isError()) << later->ToString();
+  EXPECT_EQ(server_.transport->sent.size(), sent + 1);
+}
+
+TEST_F(WebBaseTest, RelativePathsResolveAgainstTheDomain) {
+  server_.Script("api/User/API_x", {{.json = "{}"}});
+  client_->SetDomain("https://127.0.0.1:1/api/");
+  PostAndWait("User/API_x");
+  EXPECT_EQ(server_.transport->sent.front()->request.url, "https://127.0.0.1:1/api/User/API_GetKey");
+  EXPECT_EQ(server_.transport->sent.back()->request.url, "https://127.0.0.1:1/api/User/API_x");
+  auto get = std::make_shared<CWebBase::WebRespond>();
+  get->IgnoreQueue = true;
+  auto task = client_->StartCoroutine(client_->WebRequestGet(get, "https://other.invalid/doc.json"));
+  StepFrames(2);
+  EXPECT_EQ(server_.transport->sent.back()->request.url, "https://other.invalid/doc.json");
+  EXPECT_EQ(server_.transport->sent.back()->request.method, "GET");
+}
+
+}  // namespace
