@@ -1,0 +1,328 @@
+// The game server's request cycle against a scripted server: retries, re-login, boxes, the clock
+// and the save-data sections.
+#include "net/CGameServer.h"
+
+#include <gtest/gtest.h>
+
+#include "core/app/GlobalTestSupport.h"
+#include "net/WebTestSupport.h"
+#include "publish/kits/CPublishKit_None.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+
+using nettest::ScriptedServer;
+using Reply = ScriptedServer::Reply;
+
+// The edition of these tests: its logins take two frames and are counted.
+class TestKit : public CPublishKit_None {
+ public:
+  class Login : public ILoginOperation {
+   public:
+    explicit Login(TestKit* kit) : kit_(kit) {}
+    engine::IEnumerator Request() override {
+      ++kit_->logins;
+      co_yield nullptr;
+      co_yield nullptr;
+      if (kit_->loginFails) err = "LOGIN_FAILED";
+      UserId = "u1";
+      LoginPass = "p1";
+    }
+
+   private:
+    TestKit* kit_;
+  };
+  class GameLogin : public ISimpleOperation {
+   public:
+    explicit GameLogin(TestKit* kit) : kit_(kit) {}
+    engine::IEnumerator Request() override {
+      ++kit_->gameLogins;
+      co_return;
+    }
+
+   private:
+    TestKit* kit_;
+  };
+
+  std::shared_ptr<ILoginOperation> Login(LoginOperationParam) override { return std::make_shared<class Login>(this); }
+  std::shared_ptr<ISimpleOperation> LoginGameServer(std::string, std::string) override {
+    return std::make_shared<GameLogin>(this);
+  }
+  engine::IEnumerator DownloadNewVersion() override {
+    ++downloads;
+    co_return;
+  }
+
+  int logins = 0, gameLogins = 0, downloads = 0;
+  bool loginFails = false;
+};
+
+// A section writer that records what it was given.
+class Writer : public CGameServer::IGameServerSaveDataModule {
+ public:
+  Writer(std::string key, std::vector<std::string>* log) : key_(std::move(key)), log_(log) {}
+  std::string ModifiedKey() const override { return key_; }
+  engine::IEnumerator OnSaveModified(std::string section) override {
+    co_yield nullptr;  // a writer may take frames; the next one waits
+    log_->push_back(key_ + "=" + section);
+  }
+
+ private:
+  std::string key_;
+  std::vector<std::string>* log_;
+};
+
+class GameServerPost : public client_testing::GlobalManagerFixture {
+ protected:
+  void SetUp() override {
+    GlobalManagerFixture::SetUp();
+    gm_ = Boot();
+    gm_->page = CGlobalManager::Page::Lobby;
+    kit_ = std::make_shared<TestKit>();
+    CGlobalManager::Publish()->publishKit = kit_;
+    CGlobalManager::Publish()->GameServerURL = "https://127.0.0.1:9/";
+    gs_ = CGlobalManager::GameServer();
+    gs_->SetTransport(server_.transport);
+    for (const char* key : CGameServer::kSaveDataKeys) writers_.push_back(std::make_unique<Writer>(key, &merged_));
+    for (auto& w : writers_) gs_->RegisterSaveDataModule(w.get());
+  }
+  void TearDown() override {
+    for (auto& w : writers_) gs_->UnregisterSaveDataModule(w.get());
+    CGameServer::SetServerTimeOffset(std::chrono::milliseconds(0));
+    CGameServer::SetServerTimeZone("", std::chrono::minutes(0));
+    GlobalManagerFixture::TearDown();
+  }
+
+  struct Running {
+    std::shared_ptr<CGameServer::ServerRespond> respond;
+    engine::Coroutine task;
+  };
+  Running Start(const std::string& path, bool silent = false) {
+    auto respond = std::make_shared<CGameServer::ServerRespond>();
+    return {respond, gs_->StartCoroutine(gs_->Post(respond, path, {{"n", "1"}}, silent))};
+  }
+  // Steps until the request ends or a box is open.
+  void RunUntilDoneOrBox(const Running& r, int maxFrames = 2000) {
+    for (int i = 0; i < maxFrames && !r.task.IsDone() && Boxes().empty(); ++i) Step();
+  }
+  std::vector<CUI_MessageBox*> Boxes() { return CGlobalManager::UIUtility()->OpenBoxes(); }
+  size_t Posts(const std::string& path) { return server_.received[path].size(); }
+
+  CGlobalManager* gm_ = nullptr;
+  std::shared_ptr<TestKit> kit_;
+  CGameServer* gs_ = nullptr;
+  ScriptedServer server_;
+  std::vector<std::unique_ptr<Writer>> writers_;
+  std::vector<std::string> merged_;
+};
+
+TEST_F(GameServerPost, SectionsAreMergedInTheirOrderFromTheReplysOwnMembersAndNoneOnAnError) {
+  server_.Script("UserStage/API_enter",
+                 {{R"({"err":"","mess":{"other":{"_user":{"name":"someone else"}}},)"
+                   R"("_mailbox":{"clear":true},"_user":{"name":"me"},"_inventory":{"itemTbl":[["id"],["a"]]}})"},
+                  {R"({"err":"StageLocked","mess":{},"_user":{"name":"me"},"_mailbox":{}})"},
+                  {R"({"err":"","_user":["not","an","object"],"_inventory":{"clear":true}})"}});
+  auto ok = Start("UserStage/API_enter");
+  RunUntilDoneOrBox(ok);
+  ASSERT_TRUE(ok.task.IsDone());
+  EXPECT_FALSE(ok.respond->isError()) << ok.respond->ToString();
+  EXPECT_EQ(ok.respond->mess, R"({"other":{"_user":{"name":"someone else"}}})");
+  EXPECT_EQ(merged_, (std::vector<std::string>{R"(_user={"name":"me"})", R"(_inventory={"itemTbl":[["id"],["a"]]})",
+                                               R"(_mailbox={"clear":true})"}));
+
+  merged_.clear();
+  auto failed = Start("UserStage/API_enter");
+  RunUntilDoneOrBox(failed);
+  EXPECT_EQ(failed.respond->err, "StageLocked");
+  EXPECT_TRUE(merged_.empty());
+
+  auto wrongType = Start("UserStage/API_enter");
+  RunUntilDoneOrBox(wrongType);
+  EXPECT_EQ(wrongType.respond->err, "Unknown");
+  EXPECT_TRUE(merged_.empty());
+  EXPECT_EQ(Posts("UserStage/API_enter"), 3u);
+}
+
+TEST_F(GameServerPost, ANetworkErrorIsRetriedForTenSecondsThenOneBox) {
+  server_.Script("UserStage/API_enter", {{.status = 500, .failed = true}});
+  auto r = Start("UserStage/API_enter");
+  RunUntilDoneOrBox(r);
+  ASSERT_FALSE(r.task.IsDone());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0]->Text, "ERROR_NETWORK_RETRY");
+  // One attempt about every half second (plus a frame or two of its own) during ten seconds.
+  EXPECT_GE(Posts("UserStage/API_enter"), 17u);
+  EXPECT_LE(Posts("UserStage/API_enter"), 21u);
+  EXPECT_GE(engine::Time::time(), 10.0f);
+  StepFrames(30);
+  EXPECT_EQ(Boxes().size(), 1u);
+
+  // After the box: a re-login and a new window; the server is back.
+  server_.Script("UserStage/API_enter", {{R"({"err":"","mess":{}})"}});
+  Boxes()[0]->Press(CUI_MessageBox::Result::OK);
+  RunUntilDoneOrBox(r);
+  ASSERT_TRUE(r.task.IsDone());
+  EXPECT_FALSE(r.respond->isError());
+  EXPECT_EQ(kit_->logins, 1);
+  EXPECT_EQ(kit_->gameLogins, 1);
+}
+
+TEST_F(GameServerPost, SilentRequestsReturnAtOnce) {
+  server_.Script("UserGameSession/API_session", {{.status = 500, .failed = true}});
+  auto r = Start("UserGameSession/API_session", true);
+  RunUntilDoneOrBox(r);
+  ASSERT_TRUE(r.task.IsDone());
+  EXPECT_EQ(r.respond->err, "ERROR_NETWORK");
+  EXPECT_EQ(Posts("UserGameSession/API_session"), 1u);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(GameServerPost, ParallelRequestsShareOneReLogin) {
+  for (const char* path : {"UserA/API_get", "UserB/API_get", "UserC/API_get"})
+    server_.Script(path, {{R"({"err":"NotLogined"})"}, {R"({"err":"","mess":{}})"}});
+  server_.Script("UserD/API_get", {{.status = 401, .failed = true}, {R"({"err":"","mess":{}})"}});
+  std::vector<Running> running;
+  for (const char* path : {"UserA/API_get", "UserB/API_get", "UserC/API_get", "UserD/API_get"})
+    running.push_back(Start(path));
+  for (int i = 0; i < 300; ++i) Step();
+  for (const auto& r : running) {
+    ASSERT_TRUE(r.task.IsDone());
+    EXPECT_FALSE(r.respond->isError()) << r.respond->ToString();
+  }
+  EXPECT_EQ(kit_->logins, 1);
+  EXPECT_EQ(kit_->gameLogins, 1);
+  EXPECT_EQ(Posts("UserA/API_get"), 2u);
+  EXPECT_EQ(Posts("UserD/API_get"), 2u);
+}
+
+TEST_F(GameServerPost, NoReLoginOnTheLoginPathNorAfterAFailedLogin) {
+  server_.Script("User/API_login", {{R"({"err":"NotLogined"})"}});
+  auto login = Start("User/API_login");
+  RunUntilDoneOrBox(login);
+  EXPECT_EQ(login.respond->err, "NotLogined");
+  EXPECT_EQ(kit_->logins, 0);
+
+  kit_->loginFails = true;
+  server_.Script("UserA/API_get", {{R"({"err":"NotLogined"})"}});
+  auto r = Start("UserA/API_get");
+  RunUntilDoneOrBox(r);
+  ASSERT_TRUE(r.task.IsDone());
+  EXPECT_EQ(r.respond->err, "NotLogined");
+  EXPECT_EQ(kit_->logins, 1);
+  EXPECT_EQ(Posts("UserA/API_get"), 1u);
+}
+
+TEST_F(GameServerPost, VersionExpireShowsItsBoxOnlyOutsideBattle) {
+  server_.Script("UserA/API_get", {{R"({"err":"VersionExpire"})"}});
+  gm_->page = CGlobalManager::Page::Battle;
+  auto inBattle = Start("UserA/API_get");
+  RunUntilDoneOrBox(inBattle);
+  ASSERT_TRUE(inBattle.task.IsDone());
+  EXPECT_EQ(inBattle.respond->err, "VersionExpire");
+  EXPECT_TRUE(Boxes().empty());
+
+  gm_->page = CGlobalManager::Page::Lobby;
+  auto lobby = Start("UserA/API_get");
+  RunUntilDoneOrBox(lobby);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0]->Text, "VersionExpire");
+  StepFrames(10);
+  EXPECT_FALSE(lobby.task.IsDone());
+  Boxes()[0]->Press(CUI_MessageBox::Result::OK);
+  StepFrames(3);
+  EXPECT_EQ(kit_->downloads, 1);
+  EXPECT_TRUE(lobby.task.IsDone());
+}
+
+TEST_F(GameServerPost, MaintenanceClearsTheSessionAndKillsTheRequestsAround) {
+  server_.Script("UserA/API_get", {{.json = R"({"err":"Maintain"})", .setCookie = "sid=9"},
+                                   {R"({"err":"","mess":{}})"}});
+  auto empty = Start("UserA/API_get");
+  RunUntilDoneOrBox(empty);
+  ASSERT_TRUE(empty.task.IsDone());
+  EXPECT_EQ(empty.respond->err, "Maintain");
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(gs_->Cookie(), "");
+  auto killed = Start("UserA/API_get");
+  RunUntilDoneOrBox(killed);
+  EXPECT_EQ(killed.respond->err, "ERROR_KILL_BY_SYSTEM");
+  EXPECT_EQ(Posts("UserA/API_get"), 1u);
+
+  StepFrames(10);
+  server_.Script("UserB/API_get", {{R"({"err":"Maintain","mess":{"message":"Back at noon"}})"}});
+  auto withText = Start("UserB/API_get");
+  RunUntilDoneOrBox(withText);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0]->Text, "Back at noon");
+  Boxes()[0]->Press(CUI_MessageBox::Result::OK);
+  RunUntilDoneOrBox(withText);
+  EXPECT_TRUE(withText.task.IsDone());
+}
+
+TEST_F(GameServerPost, BannedShowsTheDateWhenTheReplyHasOne) {
+  server_.Script("UserA/API_get", {{R"({"err":"Banned","mess":{"type":"cheat","EXPIRE":"2026-12-31T16:30:05Z"}})"}});
+  auto dated = Start("UserA/API_get");
+  RunUntilDoneOrBox(dated);
+  ASSERT_EQ(Boxes().size(), 1u);
+  using namespace std::chrono;
+  auto expire = sys_days(2026y / December / 31d) + hours(16) + minutes(30) + seconds(5);
+  auto local = expire + CTime::LocalOffsetAt(duration_cast<milliseconds>(expire.time_since_epoch()).count());
+  auto day = floor<days>(local);
+  year_month_day ymd(day);
+  hh_mm_ss<milliseconds> hms(duration_cast<milliseconds>(local - day));
+  char text[32];
+  std::snprintf(text, sizeof text, "%02u/%02u/%04d %02d:%02d:%02d", unsigned(ymd.month()), unsigned(ymd.day()),
+                int(ymd.year()), int(hms.hours().count()), int(hms.minutes().count()), int(hms.seconds().count()));
+  EXPECT_NE(Boxes()[0]->Text.find(text), std::string::npos) << Boxes()[0]->Text;
+  Boxes()[0]->Press(CUI_MessageBox::Result::OK);
+  RunUntilDoneOrBox(dated);
+  EXPECT_EQ(dated.respond->err, "Banned");
+
+  StepFrames(10);
+  server_.Script("UserB/API_get", {{R"({"err":"Banned","mess":{}})"}});
+  auto undated = Start("UserB/API_get");
+  RunUntilDoneOrBox(undated);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0]->Text, "Banned");
+}
+
+TEST_F(GameServerPost, AnAccountThatIsNotAllowedSeesOneBoxAndTheRequestStops) {
+  server_.Script("UserA/API_get", {{R"({"err":"ERROR_ACCOUNT_NOT_ALLOWED"})"}});
+  auto r = Start("UserA/API_get");
+  RunUntilDoneOrBox(r);
+  ASSERT_EQ(Boxes().size(), 1u);
+  Boxes()[0]->Press(CUI_MessageBox::Result::OK);
+  StepFrames(5);
+  EXPECT_TRUE(r.task.IsDone());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(r.respond->err, "ERROR_ACCOUNT_NOT_ALLOWED");
+  EXPECT_EQ(Posts("UserA/API_get"), 1u);
+}
+
+TEST_F(GameServerPost, TheClockFollowsTheRepliesAndTheCookieOnlyChangesWithTheServer) {
+  CGameServer::SetServerTimeZone("Asia/Shanghai", std::chrono::hours(9));
+  auto serverTime = CGameServer::DeviceNow() + std::chrono::hours(2);
+  server_.Script("UserA/API_get",
+                 {{.json = R"({"err":"","mess":[1,2],"_time":{"time":)" +
+                           std::to_string(serverTime.time_since_epoch().count()) + "}}",
+                   .setCookie = "sid=1"}});
+  auto r = Start("UserA/API_get");
+  RunUntilDoneOrBox(r);
+  EXPECT_EQ(r.respond->mess, "[1,2]");
+  EXPECT_NEAR(std::chrono::duration<double>(CGameServer::ServerTimeOffset()).count(), 7200.0, 2.0);
+  EXPECT_EQ(CGameServer::GetServerTimeZone().Id(), "Asia/Shanghai");
+  EXPECT_EQ(gs_->Cookie(), "sid=1");
+
+  auto respond = std::make_shared<CGameServer::ServerRespond>();
+  auto same = gs_->StartCoroutine(gs_->ReSetup(respond));
+  StepFrames(2);
+  EXPECT_EQ(gs_->Cookie(), "sid=1");
+  CGlobalManager::Publish()->GameServerURL = "https://127.0.0.2:9/";
+  auto other = gs_->StartCoroutine(gs_->ReSetup(respond));
+  StepFrames(2);
+  EXPECT_EQ(gs_->Cookie(), "");
+  EXPECT_EQ(gs_->Domain(), "https://127.0.0.2:9/");
+  EXPECT_TRUE(gs_->PUBLIC_KEY.empty());
+}
+
+}  // namespace
