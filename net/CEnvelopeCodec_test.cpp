@@ -116,8 +116,11 @@ TEST_F(EnvelopeBothSides, TwoPostsInFlightEachReadTheirOwnReply) {
   EXPECT_EQ(a->text, "{\"err\":\"\",\"mess\":{\"echo\":\"first\"}}");
   EXPECT_EQ(b->text, "{\"err\":\"\",\"mess\":{\"echo\":\"second\"}}");
   EXPECT_TRUE(client_->reqKeyDict().empty());
-  for (const auto& ex : transport_->sent)
-    if (ex->request.method == "POST") EXPECT_EQ(ex->request.contentType, "application/octet-stream");
+  for (const auto& ex : transport_->sent) {
+    if (ex->request.method == "POST") {
+      EXPECT_EQ(ex->request.contentType, "application/octet-stream");
+    }
+  }
 }
 
 TEST_F(EnvelopeBothSides, TheServerRejectsWhatIsNoValidEnvelope) {

@@ -22,8 +22,16 @@ class CGameServer : public CWebBase {
 
   // ---- the request cycle ----
 
+  class CUserGameSession;
+
+  CGameServer();
+  ~CGameServer() override;
+
+  // The API modules, each made on first use.
+  CUserGameSession* UserSession();
+
   // The base of every request object.
-  class ServerRespond : public WebRespond {
+  class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
    public:
     engine::Ref<CGameServer> GameServer;
     // The JSON text of the reply's "mess"; none when the reply has none.
@@ -165,6 +173,7 @@ class CGameServer : public CWebBase {
 
   bool _init = false;
   std::string lastServerUrl;
+  std::unique_ptr<CUserGameSession> userSession_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/GlobalTestSupport.h"
+#include "net/CUserGameSession.h"
 #include "net/WebTestSupport.h"
 #include "publish/kits/CPublishKit_None.h"
 #include "ui/popups/CUI_Utility.h"
@@ -118,10 +119,10 @@ class GameServerPost : public client_testing::GlobalManagerFixture {
 
 TEST_F(GameServerPost, SectionsAreMergedInTheirOrderFromTheReplysOwnMembersAndNoneOnAnError) {
   server_.Script("UserStage/API_enter",
-                 {{R"({"err":"","mess":{"other":{"_user":{"name":"someone else"}}},)"
-                   R"("_mailbox":{"clear":true},"_user":{"name":"me"},"_inventory":{"itemTbl":[["id"],["a"]]}})"},
-                  {R"({"err":"StageLocked","mess":{},"_user":{"name":"me"},"_mailbox":{}})"},
-                  {R"({"err":"","_user":["not","an","object"],"_inventory":{"clear":true}})"}});
+                 {Reply(R"({"err":"","mess":{"other":{"_user":{"name":"someone else"}}},)"
+                   R"("_mailbox":{"clear":true},"_user":{"name":"me"},"_inventory":{"itemTbl":[["id"],["a"]]}})"),
+                  Reply(R"({"err":"StageLocked","mess":{},"_user":{"name":"me"},"_mailbox":{}})"),
+                  Reply(R"({"err":"","_user":["not","an","object"],"_inventory":{"clear":true}})")});
   auto ok = Start("UserStage/API_enter");
   RunUntilDoneOrBox(ok);
   ASSERT_TRUE(ok.task.IsDone());
@@ -144,7 +145,7 @@ TEST_F(GameServerPost, SectionsAreMergedInTheirOrderFromTheReplysOwnMembersAndNo
 }
 
 TEST_F(GameServerPost, ANetworkErrorIsRetriedForTenSecondsThenOneBox) {
-  server_.Script("UserStage/API_enter", {{.status = 500, .failed = true}});
+  server_.Script("UserStage/API_enter", {Reply::Failure(500)});
   auto r = Start("UserStage/API_enter");
   RunUntilDoneOrBox(r);
   ASSERT_FALSE(r.task.IsDone());
@@ -158,7 +159,7 @@ TEST_F(GameServerPost, ANetworkErrorIsRetriedForTenSecondsThenOneBox) {
   EXPECT_EQ(Boxes().size(), 1u);
 
   // After the box: a re-login and a new window; the server is back.
-  server_.Script("UserStage/API_enter", {{R"({"err":"","mess":{}})"}});
+  server_.Script("UserStage/API_enter", {Reply(R"({"err":"","mess":{}})")});
   Boxes()[0]->Press(CUI_MessageBox::Result::OK);
   RunUntilDoneOrBox(r);
   ASSERT_TRUE(r.task.IsDone());
@@ -168,7 +169,7 @@ TEST_F(GameServerPost, ANetworkErrorIsRetriedForTenSecondsThenOneBox) {
 }
 
 TEST_F(GameServerPost, SilentRequestsReturnAtOnce) {
-  server_.Script("UserGameSession/API_session", {{.status = 500, .failed = true}});
+  server_.Script("UserGameSession/API_session", {Reply::Failure(500)});
   auto r = Start("UserGameSession/API_session", true);
   RunUntilDoneOrBox(r);
   ASSERT_TRUE(r.task.IsDone());
@@ -179,8 +180,8 @@ TEST_F(GameServerPost, SilentRequestsReturnAtOnce) {
 
 TEST_F(GameServerPost, ParallelRequestsShareOneReLogin) {
   for (const char* path : {"UserA/API_get", "UserB/API_get", "UserC/API_get"})
-    server_.Script(path, {{R"({"err":"NotLogined"})"}, {R"({"err":"","mess":{}})"}});
-  server_.Script("UserD/API_get", {{.status = 401, .failed = true}, {R"({"err":"","mess":{}})"}});
+    server_.Script(path, {Reply(R"({"err":"NotLogined"})"), Reply(R"({"err":"","mess":{}})")});
+  server_.Script("UserD/API_get", {Reply::Failure(401), Reply(R"({"err":"","mess":{}})")});
   std::vector<Running> running;
   for (const char* path : {"UserA/API_get", "UserB/API_get", "UserC/API_get", "UserD/API_get"})
     running.push_back(Start(path));
@@ -196,14 +197,14 @@ TEST_F(GameServerPost, ParallelRequestsShareOneReLogin) {
 }
 
 TEST_F(GameServerPost, NoReLoginOnTheLoginPathNorAfterAFailedLogin) {
-  server_.Script("User/API_login", {{R"({"err":"NotLogined"})"}});
+  server_.Script("User/API_login", {Reply(R"({"err":"NotLogined"})")});
   auto login = Start("User/API_login");
   RunUntilDoneOrBox(login);
   EXPECT_EQ(login.respond->err, "NotLogined");
   EXPECT_EQ(kit_->logins, 0);
 
   kit_->loginFails = true;
-  server_.Script("UserA/API_get", {{R"({"err":"NotLogined"})"}});
+  server_.Script("UserA/API_get", {Reply(R"({"err":"NotLogined"})")});
   auto r = Start("UserA/API_get");
   RunUntilDoneOrBox(r);
   ASSERT_TRUE(r.task.IsDone());
@@ -213,7 +214,7 @@ TEST_F(GameServerPost, NoReLoginOnTheLoginPathNorAfterAFailedLogin) {
 }
 
 TEST_F(GameServerPost, VersionExpireShowsItsBoxOnlyOutsideBattle) {
-  server_.Script("UserA/API_get", {{R"({"err":"VersionExpire"})"}});
+  server_.Script("UserA/API_get", {Reply(R"({"err":"VersionExpire"})")});
   gm_->page = CGlobalManager::Page::Battle;
   auto inBattle = Start("UserA/API_get");
   RunUntilDoneOrBox(inBattle);
@@ -235,8 +236,8 @@ TEST_F(GameServerPost, VersionExpireShowsItsBoxOnlyOutsideBattle) {
 }
 
 TEST_F(GameServerPost, MaintenanceClearsTheSessionAndKillsTheRequestsAround) {
-  server_.Script("UserA/API_get", {{.json = R"({"err":"Maintain"})", .setCookie = "sid=9"},
-                                   {R"({"err":"","mess":{}})"}});
+  server_.Script("UserA/API_get", {Reply(R"({"err":"Maintain"})").Cookie("sid=9"),
+                                   Reply(R"({"err":"","mess":{}})")});
   auto empty = Start("UserA/API_get");
   RunUntilDoneOrBox(empty);
   ASSERT_TRUE(empty.task.IsDone());
@@ -249,7 +250,7 @@ TEST_F(GameServerPost, MaintenanceClearsTheSessionAndKillsTheRequestsAround) {
   EXPECT_EQ(Posts("UserA/API_get"), 1u);
 
   StepFrames(10);
-  server_.Script("UserB/API_get", {{R"({"err":"Maintain","mess":{"message":"Back at noon"}})"}});
+  server_.Script("UserB/API_get", {Reply(R"({"err":"Maintain","mess":{"message":"Back at noon"}})")});
   auto withText = Start("UserB/API_get");
   RunUntilDoneOrBox(withText);
   ASSERT_EQ(Boxes().size(), 1u);
@@ -260,7 +261,7 @@ TEST_F(GameServerPost, MaintenanceClearsTheSessionAndKillsTheRequestsAround) {
 }
 
 TEST_F(GameServerPost, BannedShowsTheDateWhenTheReplyHasOne) {
-  server_.Script("UserA/API_get", {{R"({"err":"Banned","mess":{"type":"cheat","EXPIRE":"2026-12-31T16:30:05Z"}})"}});
+  server_.Script("UserA/API_get", {Reply(R"({"err":"Banned","mess":{"type":"cheat","EXPIRE":"2026-12-31T16:30:05Z"}})")});
   auto dated = Start("UserA/API_get");
   RunUntilDoneOrBox(dated);
   ASSERT_EQ(Boxes().size(), 1u);
@@ -279,7 +280,7 @@ TEST_F(GameServerPost, BannedShowsTheDateWhenTheReplyHasOne) {
   EXPECT_EQ(dated.respond->err, "Banned");
 
   StepFrames(10);
-  server_.Script("UserB/API_get", {{R"({"err":"Banned","mess":{}})"}});
+  server_.Script("UserB/API_get", {Reply(R"({"err":"Banned","mess":{}})")});
   auto undated = Start("UserB/API_get");
   RunUntilDoneOrBox(undated);
   ASSERT_EQ(Boxes().size(), 1u);
@@ -287,7 +288,7 @@ TEST_F(GameServerPost, BannedShowsTheDateWhenTheReplyHasOne) {
 }
 
 TEST_F(GameServerPost, AnAccountThatIsNotAllowedSeesOneBoxAndTheRequestStops) {
-  server_.Script("UserA/API_get", {{R"({"err":"ERROR_ACCOUNT_NOT_ALLOWED"})"}});
+  server_.Script("UserA/API_get", {Reply(R"({"err":"ERROR_ACCOUNT_NOT_ALLOWED"})")});
   auto r = Start("UserA/API_get");
   RunUntilDoneOrBox(r);
   ASSERT_EQ(Boxes().size(), 1u);
@@ -303,9 +304,9 @@ TEST_F(GameServerPost, TheClockFollowsTheRepliesAndTheCookieOnlyChangesWithTheSe
   CGameServer::SetServerTimeZone("Asia/Shanghai", std::chrono::hours(9));
   auto serverTime = CGameServer::DeviceNow() + std::chrono::hours(2);
   server_.Script("UserA/API_get",
-                 {{.json = R"({"err":"","mess":[1,2],"_time":{"time":)" +
-                           std::to_string(serverTime.time_since_epoch().count()) + "}}",
-                   .setCookie = "sid=1"}});
+                 {Reply(R"({"err":"","mess":[1,2],"_time":{"time":)" +
+                        std::to_string(serverTime.time_since_epoch().count()) + "}}")
+                      .Cookie("sid=1")});
   auto r = Start("UserA/API_get");
   RunUntilDoneOrBox(r);
   EXPECT_EQ(r.respond->mess, "[1,2]");
@@ -323,6 +324,44 @@ TEST_F(GameServerPost, TheClockFollowsTheRepliesAndTheCookieOnlyChangesWithTheSe
   EXPECT_EQ(gs_->Cookie(), "");
   EXPECT_EQ(gs_->Domain(), "https://127.0.0.2:9/");
   EXPECT_TRUE(gs_->PUBLIC_KEY.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class SessionOwner : public engine::MonoBehaviour {};
+
+TEST_F(GameServerPost, TheSessionPostsAtOnceThenEveryIntervalUntilItsOwnerIsGone) {
+  server_.Script("UserGameSession/API_session",
+                 {Reply(R"({"err":"","mess":{"product":[{"itemId":"gem","type":"item","quantity":3}]}})"),
+                  Reply::Failure(500),
+                  Reply(R"({"err":""})")});
+  engine::GameObject* owner = engine::GameObject::Create("lobby");
+  auto* host = owner->AddComponent<SessionOwner>();
+  auto session = gs_->UserSession()->API_session();
+  host->StartCoroutine(session->Sync(owner, CGameServer::CUserGameSession::kInterval, true));
+  auto posts = [&] { return Posts("UserGameSession/API_session"); };
+  StepFrames(5, 0.25f);
+  ASSERT_EQ(posts(), 1u);
+  ASSERT_EQ(session->Respond.product.size(), 1u);
+  EXPECT_EQ(session->Respond.product[0].itemId, "gem");
+  EXPECT_EQ(session->Respond.product[0].quantity, 3);
+  EXPECT_EQ(server_.received["UserGameSession/API_session"][0].at("enableLog"), "true");
+  EXPECT_EQ(server_.received["UserGameSession/API_session"][0].count("log.role_id"), 1u);
+
+  StepFrames(4 * 205, 0.25f);
+  EXPECT_EQ(posts(), 1u);
+  StepFrames(4 * 6, 0.25f);
+  EXPECT_EQ(posts(), 2u);  // failed, silently: no box, no retry
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(session->Respond.product.size(), 1u);
+  StepFrames(4 * 211, 0.25f);
+  EXPECT_EQ(posts(), 3u);
+
+  engine::Object::Destroy(owner);
+  StepFrames(4 * 500, 0.25f);
+  EXPECT_EQ(posts(), 3u);
 }
 
 }  // namespace

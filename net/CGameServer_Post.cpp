@@ -12,6 +12,7 @@
 #include "core/cson/CSON.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
+#include "net/CUserGameSession.h"
 #include "net/Converter.h"
 #include "publish/kits/CPublishManager.h"
 #include "services/CLocalizationManager.h"
@@ -71,6 +72,14 @@ std::string GeneralDateTime(CGameServer::Instant instant) {
 }
 
 }  // namespace
+
+CGameServer::CGameServer() = default;
+CGameServer::~CGameServer() = default;
+
+CGameServer::CUserGameSession* CGameServer::UserSession() {
+  if (!userSession_) userSession_ = std::make_unique<CUserGameSession>(this);
+  return userSession_.get();
+}
 
 bool CGameServer::RegisterSaveDataModule(IGameServerSaveDataModule* module) {
   std::string key = module->ModifiedKey();

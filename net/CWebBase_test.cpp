@@ -46,27 +46,29 @@ TEST_F(WebBaseTest, EveryKindOfReplyEndsInItsErrorCodeOrItsText) {
   };
   const std::string ok = R"({"err":"","mess":{"a":1}})";
   std::vector<Case> cases = {
-      {"plain", {ok}, "", ok, true},
-      {"gzip", {.json = ok, .gzip = true}, "", ok, true},
-      {"labelled gzip but plain JSON", {.json = ok, .badGzip = true}, "", ok, true},
-      {"labelled gzip, neither gzip nor JSON", {.json = "<html>", .badGzip = true}, "Unknown", "<html>", false},
-      {"not JSON", {.json = "Bad Gateway"}, "Unknown", "Bad Gateway", false},
-      {"a JSON array", {.json = "[1]"}, "Unknown", "[1]", false},
-      {"err of another type", {.json = R"({"err":5})"}, "Unknown", "", false},
-      {"server code", {.json = R"({"err":"Maintain","mess":{}})"}, "Maintain", "", true},
-      {"encrypted", {.json = ok, .encrypt = true}, "", ok, true},
-      {"encrypted with a code", {.json = R"({"err":"NotLogined"})", .encrypt = true}, "NotLogined", "", true},
-      {"encrypted and gzip", {.json = ok, .gzip = true, .encrypt = true}, "", ok, true},
-      {"encrypted field not Base64", {.json = R"({"encrypted":"%%%"})"}, "Unknown", "", false},
-      {"encrypted field under another key", {.json = R"({"encrypted":"AAAAAAAAAAAAAAAAAAAAAA=="})"}, "Unknown", "", false},
-      {"HTTP 500", {.status = 500, .failed = true}, "ERROR_NETWORK", "", false},
-      {"HTTP 401", {.status = 401, .failed = true}, "HTTP/1.1 401", "", false},
+      {"plain", Reply(ok), "", ok, true},
+      {"gzip", Reply(ok).Gzip(), "", ok, true},
+      {"labelled gzip but plain JSON", Reply(ok).BadGzip(), "", ok, true},
+      {"labelled gzip, neither gzip nor JSON", Reply("<html>").BadGzip(), "Unknown", "<html>", false},
+      {"not JSON", Reply("Bad Gateway"), "Unknown", "Bad Gateway", false},
+      {"a JSON array", Reply("[1]"), "Unknown", "[1]", false},
+      {"err of another type", Reply(R"({"err":5})"), "Unknown", "", false},
+      {"server code", Reply(R"({"err":"Maintain","mess":{}})"), "Maintain", "", true},
+      {"encrypted", Reply(ok).Encrypted(), "", ok, true},
+      {"encrypted with a code", Reply(R"({"err":"NotLogined"})").Encrypted(), "NotLogined", "", true},
+      {"encrypted and gzip", Reply(ok).Gzip().Encrypted(), "", ok, true},
+      {"encrypted field not Base64", Reply(R"({"encrypted":"%%%"})"), "Unknown", "", false},
+      {"encrypted field under another key", Reply(R"({"encrypted":"AAAAAAAAAAAAAAAAAAAAAA=="})"), "Unknown", "", false},
+      {"HTTP 500", Reply::Failure(500), "ERROR_NETWORK", "", false},
+      {"HTTP 401", Reply::Failure(401), "HTTP/1.1 401", "", false},
   };
   for (const auto& c : cases) {
     server_.Script("User/API_x", {c.reply});
     auto r = PostAndWait("User/API_x");
     EXPECT_EQ(r->err, c.err) << c.what;
-    if (!c.text.empty()) EXPECT_EQ(r->text, c.text) << c.what;
+    if (!c.text.empty()) {
+      EXPECT_EQ(r->text, c.text) << c.what;
+    }
     EXPECT_EQ(r->json != nullptr, c.parsed) << c.what;
     EXPECT_TRUE(client_->reqKeyDict().empty()) << c.what;
   }
@@ -81,9 +83,9 @@ TEST_F(WebBaseTest, AnEncryptedMemberWithoutAKeptKeyIsReadFromTheOuterReply) {
 }
 
 TEST_F(WebBaseTest, TheCookieComesFromEveryReplyThatSetsOne) {
-  server_.Script("User/API_x", {{.json = "{}", .setCookie = "sid=1; Path=/; HttpOnly"},
-                                {.status = 500, .failed = true, .setCookie = "sid=2"},
-                                {.json = "{}"}});
+  server_.Script("User/API_x", {Reply("{}").Cookie("sid=1; Path=/; HttpOnly"),
+                                Reply::Failure(500).Cookie("sid=2"),
+                                Reply("{}")});
   PostAndWait("User/API_x");
   EXPECT_EQ(client_->Cookie(), "sid=1; Path=/; HttpOnly");
   PostAndWait("User/API_x");
@@ -104,7 +106,7 @@ TEST_F(WebBaseTest, TheCookieComesFromEveryReplyThatSetsOne) {
 
 TEST_F(WebBaseTest, QueuedRequestsGoOneAtATimeByPriorityThenInOrder) {
   server_.transport->holdReplies = true;
-  server_.Script("User/API_x", {{.json = "{}"}});
+  server_.Script("User/API_x", {Reply("{}")});
   // The key first, so that the posts below only wait for the queue.
   auto key = client_->StartCoroutine(client_->CheckKey());
   Step();
@@ -139,7 +141,7 @@ TEST_F(WebBaseTest, QueuedRequestsGoOneAtATimeByPriorityThenInOrder) {
 }
 
 TEST_F(WebBaseTest, RequestsStartingInTheKillWindowFailWithoutBeingSent) {
-  server_.Script("User/API_x", {{.json = "{}"}});
+  server_.Script("User/API_x", {Reply("{}")});
   PostAndWait("User/API_x");  // fetches the key
   size_t sent = server_.transport->sent.size();
   client_->StartCoroutine(client_->KillAllRequest());
@@ -154,7 +156,7 @@ TEST_F(WebBaseTest, RequestsStartingInTheKillWindowFailWithoutBeingSent) {
 }
 
 TEST_F(WebBaseTest, RelativePathsResolveAgainstTheDomain) {
-  server_.Script("api/User/API_x", {{.json = "{}"}});
+  server_.Script("api/User/API_x", {Reply("{}")});
   client_->SetDomain("https://127.0.0.1:1/api/");
   PostAndWait("User/API_x");
   EXPECT_EQ(server_.transport->sent.front()->request.url, "https://127.0.0.1:1/api/User/API_GetKey");

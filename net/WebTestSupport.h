@@ -108,11 +108,33 @@ class ScriptedServer {
   struct Reply {
     std::string json = "{}";
     int32_t status = 200;
-    bool failed = false;      // a transport failure with this status
+    bool failed = false;   // a transport failure with this status
     bool gzip = false;
-    bool badGzip = false;     // labelled gzip but not
-    bool encrypt = false;     // enciphered under the request's key
+    bool badGzip = false;  // labelled gzip but not
+    bool encrypt = false;  // enciphered under the request's key
     std::string setCookie;
+
+    Reply() = default;
+    Reply(std::string text) : json(std::move(text)) {}
+    Reply(const char* text) : json(text) {}
+    static Reply Failure(int32_t httpStatus) {
+      Reply r;
+      r.status = httpStatus;
+      r.failed = true;
+      return r;
+    }
+    Reply Gzip() const { return With([](Reply& r) { r.gzip = true; }); }
+    Reply BadGzip() const { return With([](Reply& r) { r.badGzip = true; }); }
+    Reply Encrypted() const { return With([](Reply& r) { r.encrypt = true; }); }
+    Reply Cookie(std::string cookie) const { return With([&](Reply& r) { r.setCookie = cookie; }); }
+
+   private:
+    template <class F>
+    Reply With(F change) const {
+      Reply r = *this;
+      change(r);
+      return r;
+    }
   };
 
   ScriptedServer() : transport(std::make_shared<ScriptedTransport>([this](const IWebTransport::Request& r) {

@@ -1,7 +1,9 @@
 #pragma once
 // The edition's publish kit: build version, exit and logout, the game-server choice, the
 // account login and the game-server login.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,11 @@ class IPublishKit {
   virtual std::string BuildVersion() = 0;
   virtual std::shared_ptr<ISimpleOperation> Exit() = 0;
   virtual std::shared_ptr<ISimpleOperation> Logout() = 0;
+
+  // The kit's text and int properties by name (device, application, network, role); none and 0
+  // when unknown.
+  virtual std::optional<std::string> GetPropString(const std::string& name) { return std::nullopt; }
+  virtual int32_t GetPropInt(const std::string& name) { return 0; }
 
   // Editions without an account system or a server choice give no operation (none): callers
   // treat that as a failed operation.
