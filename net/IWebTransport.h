@@ -20,12 +20,16 @@ class IWebTransport {
     std::vector<uint8_t> body;  // sent raw, for a POST
     std::string contentType;    // of the body
     double timeoutSeconds = 0;  // 0: no time-out of its own
+    // Abandon the request when no data has arrived for this long; 0: never.
+    double stallSeconds = 0;
   };
 
   struct Response {
     // A network failure or an HTTP error status; error holds the transport's text.
     bool failed = false;
     std::string error;
+    // The failure was the stall limit of the request.
+    bool stalled = false;
     int32_t status = 0;
     Headers headers;  // as received, in order
     std::vector<uint8_t> body;

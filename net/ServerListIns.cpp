@@ -5,9 +5,20 @@
 #include "core/base/CLog.h"
 #include "core/cson/CJson.h"
 #include "core/cson/CSON.h"
+#include "core/app/CGlobalManager.h"
+#include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "net/IWebTransport.h"
+#include "publish/kits/CPublishManager.h"
+#include "publish/kits/DVSDKHelper.h"
+#include "services/analytics/TASDKHelper.h"
 
 namespace {
+
+std::shared_ptr<IWebTransport>& TransportSlot() {
+  static std::shared_ptr<IWebTransport> transport;
+  return transport;
+}
 
 void ApplyOverride(nlohmann::json& document, const char* section, const std::string& version) {
   auto it = document.find(section);
@@ -42,4 +53,40 @@ bool ServerListIns::Parse(std::string_view text, const std::string& appVersion, 
   engine::Debug::LogWarning("[ServerList] login:" + server->loginServer.value_or("") + ", game:" +
                             (server->gameServerList.empty() ? std::string() : server->gameServerList.front().url));
   return true;
+}
+
+void ServerListIns::SetTransport(std::shared_ptr<IWebTransport> transport) { TransportSlot() = std::move(transport); }
+
+engine::IEnumerator ServerListIns::Request() {
+  if (server) co_return;
+  std::shared_ptr<ServerListIns> self = shared_from_this();  // held across the frames of the fetch
+  err.reset();
+  CPublishManager* publish = CGlobalManager::Publish();
+  std::string address = publish && publish->publishKit ? publish->publishKit->GameServerListURL() : std::string();
+  std::shared_ptr<IWebTransport> transport = TransportSlot();
+  std::string text, error;
+  if (!transport) error = "no web transport";
+  for (int32_t attempt = 0; transport && attempt < kTries; ++attempt) {
+    IWebTransport::Request request;
+    request.method = "GET";
+    request.url = address;
+    request.stallSeconds = kStallSeconds;
+    std::shared_ptr<IWebTransport::IExchange> exchange = transport->Send(request);
+    while (!exchange->IsDone()) co_yield nullptr;
+    const IWebTransport::Response& response = exchange->Result();
+    if (!response.failed) {
+      text.assign(response.body.begin(), response.body.end());
+      error.clear();
+      break;
+    }
+    error = response.stalled ? "timeout" : response.error;
+  }
+  if (text.empty() && error.empty()) error = "content empty.";
+  if (!error.empty()) {
+    err = error;
+    engine::Debug::LogError("Get server list error: " + error + " " + address);
+  } else {
+    Parse(text, engine::Application::version(), DVSDKHelper::GetBundleVersion());
+  }
+  if (err && !err->empty()) TASDKHelper::eventCustom("req_server_list_err", {{"err", *err}});
 }

@@ -11,9 +11,16 @@
 
 #include "core/base/CSingletonBase.h"
 #include "engine/base/RecordFields.h"
+#include "engine/loop/IEnumerator.h"
 
-class ServerListIns : public CSingletonBase<ServerListIns> {
+class IWebTransport;
+
+class ServerListIns : public CSingletonBase<ServerListIns>, public std::enable_shared_from_this<ServerListIns> {
  public:
+  // Tries of one fetch, and the seconds without data after which a try is abandoned.
+  static constexpr int32_t kTries = 3;
+  static constexpr double kStallSeconds = 5.0;
+
   struct GameServerInfo {
     std::string id;
     std::string name;
@@ -69,6 +76,13 @@ class ServerListIns : public CSingletonBase<ServerListIns> {
   // "gameServerList" table becomes the servers. On success holds the list and clears err; else
   // sets err to the parser's message and holds nothing.
   bool Parse(std::string_view text, const std::string& appVersion, const std::string& bundleVersion);
+
+  // Step task: fetches the publish kit's server-list document and reads it, unless a list is
+  // held. A failure is logged and reported to analytics; the next Request fetches again.
+  engine::IEnumerator Request();
+
+  // The platform's web requests for the fetch.
+  static void SetTransport(std::shared_ptr<IWebTransport> transport);
 
   void Dispose() {
     server.reset();

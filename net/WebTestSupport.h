@@ -137,9 +137,15 @@ class ScriptedServer {
     }
   };
 
-  ScriptedServer() : transport(std::make_shared<ScriptedTransport>([this](const IWebTransport::Request& r) {
-                       return Serve(r);
-                     })) {}
+  explicit ScriptedServer(std::shared_ptr<CRsaKeyPair> keys = TestServerKeys())
+      : transport(std::make_shared<ScriptedTransport>([this](const IWebTransport::Request& r) { return Serve(r); })),
+        keys_(std::move(keys)) {}
+
+  // Replies to GETs of the path (documents outside the game-server protocol).
+  void ScriptGet(const std::string& path, std::vector<Reply> replies) {
+    gets_[path] = std::deque<Reply>(replies.begin(), replies.end());
+  }
+  std::map<std::string, int32_t> getCounts;
 
   void Script(const std::string& path, std::vector<Reply> replies) { script_[path] = std::deque<Reply>(replies.begin(), replies.end()); }
 
@@ -153,11 +159,24 @@ class ScriptedServer {
     std::string path = request.url.substr(request.url.find('/', request.url.find("//") + 2) + 1);
     if (path.ends_with("User/API_GetKey")) {
       ++keyFetches;
-      return JsonReply(nlohmann::json{{"pub", TestServerKeys()->PublicKeyBase64()}}.dump());
+      return JsonReply(nlohmann::json{{"pub", keys_->PublicKeyBase64()}}.dump());
+    }
+    if (request.method == "GET") {
+      ++getCounts[path];
+      auto it = gets_.find(path);
+      if (it == gets_.end() || it->second.empty()) return FailedReply(404, "HTTP/1.1 404 Not Found");
+      Reply reply = it->second.front();
+      if (it->second.size() > 1) it->second.pop_front();
+      if (reply.failed) {
+        Response r = FailedReply(reply.status, reply.status == 0 ? "Operation timed out" : "HTTP error");
+        r.stalled = reply.status == 0;
+        return r;
+      }
+      return JsonReply(reply.json, reply.status);
     }
     for (const auto& [name, value] : request.headers)
       if (name == "cookie") cookies.push_back(value);
-    CEnvelopeCodec codec(TestServerKeys());
+    CEnvelopeCodec codec(keys_);
     CEnvelopeCodec::Request decoded;
     try {
       decoded = codec.Decode(request.body);
@@ -188,6 +207,8 @@ class ScriptedServer {
  private:
   using Response = IWebTransport::Response;
   std::map<std::string, std::deque<Reply>> script_;
+  std::map<std::string, std::deque<Reply>> gets_;
+  std::shared_ptr<CRsaKeyPair> keys_;
 };
 
 }  // namespace nettest

@@ -19,6 +19,9 @@ class CPublishManager : public engine::MonoBehaviour {
   bool IsLogined = false;
   // The chosen game server's address; empty before a choice.
   std::string GameServerURL;
+  // Whether the login server asked for the custom button, and who is told when that changes.
+  bool ShowCustomBtn = false;
+  std::function<void()> OnChangeShowCustomBtn;
   int32_t InitCount() const { return initCount_; }
 
   // The built-in publisher's kit; the edition without publisher unless a build sets another.

@@ -45,6 +45,11 @@ class IPublishKit {
   virtual std::shared_ptr<ISimpleOperation> Exit() = 0;
   virtual std::shared_ptr<ISimpleOperation> Logout() = 0;
 
+  // The addresses of the login server and of the server-list document; "" when the edition has
+  // none.
+  virtual std::string LoginServerURL() { return std::string(); }
+  virtual std::string GameServerListURL() { return std::string(); }
+
   // The kit's text and int properties by name (device, application, network, role); none and 0
   // when unknown.
   virtual std::optional<std::string> GetPropString(const std::string& name) { return std::nullopt; }
