@@ -6,7 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/crypto/Base64.h"
+#include "core/device/CPlayerPrefs.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
 #include "engine/object/GameObject.h"
+#include "engine/testing/TempDir.h"
 #include "engine/testing/EngineFixture.h"
 #include "net/CRsaKeyPair.h"
 #include "net/CWebBase.h"
@@ -32,6 +36,9 @@ class EnvelopeBothSides : public engine::testing::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
+    engine::Application::SetPersistentDataPath(dir_.path());
+    engine::PlayerPrefs::Reload();
+    CPlayerPrefs::ResetCachesForTests();
     client_ = engine::GameObject::Create("client")->AddComponent<Client>();
     client_->SetDomain("https://127.0.0.1:1/");
     transport_ = std::make_shared<ScriptedTransport>([this](const IWebTransport::Request& r) { return Serve(r); });
@@ -57,6 +64,13 @@ class EnvelopeBothSides : public engine::testing::EngineFixture {
     ASSERT_TRUE(task.IsDone());
   }
 
+  void TearDown() override {
+    EngineFixture::TearDown();
+    engine::Application::ResetForTests();
+    engine::PlayerPrefs::Reload();
+  }
+
+  engine::TempDir dir_;
   Client* client_ = nullptr;
   std::shared_ptr<ScriptedTransport> transport_;
   std::string pub_ = ServerKeys()->PublicKeyBase64();

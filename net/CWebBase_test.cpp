@@ -4,7 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/device/CPlayerPrefs.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
 #include "engine/object/GameObject.h"
+#include "engine/testing/TempDir.h"
 #include "engine/testing/EngineFixture.h"
 #include "net/WebTestSupport.h"
 
@@ -19,6 +23,9 @@ class WebBaseTest : public engine::testing::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
+    engine::Application::SetPersistentDataPath(dir_.path());
+    engine::PlayerPrefs::Reload();
+    CPlayerPrefs::ResetCachesForTests();
     client_ = engine::GameObject::Create("client")->AddComponent<Client>();
     client_->SetDomain("https://127.0.0.1:1/");
     client_->SetTransport(server_.transport);
@@ -32,6 +39,13 @@ class WebBaseTest : public engine::testing::EngineFixture {
     return respond;
   }
 
+  void TearDown() override {
+    EngineFixture::TearDown();
+    engine::Application::ResetForTests();
+    engine::PlayerPrefs::Reload();
+  }
+
+  engine::TempDir dir_;
   Client* client_ = nullptr;
   ScriptedServer server_;
 };
