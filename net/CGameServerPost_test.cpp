@@ -140,6 +140,7 @@ TEST_F(GameServerPost, SectionsAreMergedInTheirOrderFromTheReplysOwnMembersAndNo
   auto wrongType = Start("UserStage/API_enter");
   RunUntilDoneOrBox(wrongType);
   EXPECT_EQ(wrongType.respond->err, "Unknown");
+  EXPECT_FALSE(wrongType.respond->mess);  // the reply has no "mess"
   EXPECT_TRUE(merged_.empty());
   EXPECT_EQ(Posts("UserStage/API_enter"), 3u);
 }

@@ -47,7 +47,31 @@ std::string ErrOf(const nlohmann::json& reply) {
   return it->get<std::string>();
 }
 
+// Replies nested deeper than this are refused before they are parsed: every later walk of a reply
+// (writing it out, reading it into records) recurses once per level.
+constexpr int32_t kMaxReplyDepth = 256;
+
+bool DepthWithin(std::string_view text, int32_t limit) {
+  int32_t depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > limit) return false;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 nlohmann::json ParseObject(const std::string& text) {
+  if (!DepthWithin(text, kMaxReplyDepth)) throw std::runtime_error("The reply is nested too deeply.");
   nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
   if (value.is_discarded()) throw std::runtime_error("The reply is not JSON.");
   if (!value.is_object()) throw std::runtime_error("The reply is not a JSON object.");

@@ -73,6 +73,9 @@ TEST_F(WebBaseTest, EveryKindOfReplyEndsInItsErrorCodeOrItsText) {
       {"encrypted and gzip", Reply(ok).Gzip().Encrypted(), "", ok, true},
       {"encrypted field not Base64", Reply(R"({"encrypted":"%%%"})"), "Unknown", "", false},
       {"encrypted field under another key", Reply(R"({"encrypted":"AAAAAAAAAAAAAAAAAAAAAA=="})"), "Unknown", "", false},
+      {"nested too deeply", Reply(std::string(300, '[') + std::string(300, ']')), "Unknown", "", false},
+      {"deep but within bounds", Reply(R"({"err":"","mess":)" + std::string(100, '[') + std::string(100, ']') + "}"), "",
+       "", true},
       {"HTTP 500", Reply::Failure(500), "ERROR_NETWORK", "", false},
       {"HTTP 401", Reply::Failure(401), "HTTP/1.1 401", "", false},
   };
