@@ -52,6 +52,11 @@ class Application {
   static bool IsQuitRequested();
   static int32_t ExitCode();
 
+  // Makes SIGTERM and SIGINT a quit request, so that the client's loop ends and its shutdown saves
+  // and joins as after Quit. Should that shutdown not end within graceSeconds, or a second signal
+  // come, the process exits at once (status 128 + the signal's number; 1 for the grace time).
+  static void HandleQuitSignals(unsigned graceSeconds = 15);
+
   // Restores every fact to its default (tests).
   static void ResetForTests();
 };
