@@ -64,7 +64,13 @@ ILoadAssetOnEnteringGame* CDatabase::Entry(int index) {
 }
 
 engine::IEnumerator CDatabase::LoadAssetOnEnteringGame(bool reload) {
-  if (auto settings = CGameSetting::Get()) co_yield settings->LoadAssetOnEnteringGame(reload);
+  // The settings are tried a frame apart until they come or their attempts are used up.
+  auto settings = CGameSetting::Get();
+  while (!settings && !CGameSetting::LoadFailed()) {
+    co_yield nullptr;
+    settings = CGameSetting::Get();
+  }
+  if (settings) co_yield settings->LoadAssetOnEnteringGame(reload);
   loading_ = 0;
   all_ = kTableCount;
   for (int i = 0; i < kTableCount; ++i) StartCoroutine(SubLoad(i, reload));
@@ -95,6 +101,8 @@ void CDatabase::OnEnable() {
 
 std::vector<std::string> CDatabase::FailedTables() {
   std::vector<std::string> failed;
+  if (CGameSetting::LoadFailed()) failed.emplace_back("CGameSetting");
+  if (CB_UnitAssetDatabase::LoadFailed()) failed.emplace_back("CB_UnitAssetDatabase");
   auto check = [&](const auto& sub) {
     if (sub.LoadFailed()) failed.emplace_back(sub.TableName());
   };

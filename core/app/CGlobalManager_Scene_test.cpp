@@ -53,6 +53,8 @@ class SceneControllerTest : public client_testing::GlobalManagerFixture {
     gm_ = Boot();
     ASSERT_NE(gm_, nullptr);
     CGlobalManager::AssetBundleManager()->Initialize();
+    // The bundle manager outlives the test: no unload of an earlier test may show here.
+    ::AssetBundleManager::Instance().UnloadLog.clear();
     // Every observable step of a change, in order.
     gm_->OnSceneUnloaded.Add([this] { log_.push_back("unloaded@" + Active()); });
     gm_->OnSceneLoaded.Add([this] { log_.push_back("loaded@" + Active()); });
