@@ -176,8 +176,10 @@ class Store {
       ec.clear();
       fs::copy_file(path, aside, ec);
       if (ec) {
+        std::string why = "cannot keep a copy as " + aside + ": " + ec.message();
         fs::remove(fresh, ec);
-        return "cannot keep a copy as " + aside + ": " + ec.message();
+        fs::remove(aside, ec);  // a partial copy, never the damaged file itself
+        return why;
       }
     }
     for (const char* suffix : {"-wal", "-shm"}) {
