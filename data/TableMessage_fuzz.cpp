@@ -54,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 10: RoundTrip<CLocalizationPackageList>(rest); break;
     case 11: RoundTrip<CB_UnitAssetDatabase::Stored>(rest); break;
     case 12: {
-      // The body behind a sound frame, so that the fuzzer reaches the container's parser.
+      // As a whole file (the frame's checks), then as the body behind a sound frame, so that the
+      // fuzzer reaches the container's parser too.
+      engine::DataAsset raw;
+      std::string rawError;
+      engine::Resources::Decode(rest, raw, rawError);
       const std::string framed = engine::CheckedFrame::Seal(engine::Resources::kMagic, engine::Resources::kVersion, rest);
       engine::DataAsset asset;
       std::string error;
