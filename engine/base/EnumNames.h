@@ -47,21 +47,35 @@ constexpr std::array<EnumEntry<E>, N> Entries(const std::array<E, N>& values, st
   return out;
 }
 
+// True when every name is a plain identifier: a member written as E::A or with a value would
+// otherwise become a wrong text.
+template <class E, size_t N>
+constexpr bool PlainNames(const std::array<EnumEntry<E>, N>& entries) {
+  for (const auto& e : entries) {
+    if (e.name.empty()) return false;
+    for (char c : e.name)
+      if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
 }  // namespace enumnames::detail
 
 // The name table of E: each listed member under its own name.
-#define CLIENT_ENUM(E, ...)                                     \
-  template <>                                                   \
-  struct EnumNameTable<E> {                                     \
-    static constexpr auto entries = CLIENT_ENUM_ENTRIES_(E, __VA_ARGS__); \
+#define CLIENT_ENUM(E, ...)                                                          \
+  template <>                                                                        \
+  struct EnumNameTable<E> {                                                          \
+    static constexpr auto entries = CLIENT_ENUM_ENTRIES_(E, __VA_ARGS__);            \
+    static_assert(::enumnames::detail::PlainNames(entries), "list the members by name only"); \
   }
 
 // The same for an enumeration whose values combine members bit by bit.
-#define CLIENT_ENUM_FLAGS(E, ...)                               \
-  template <>                                                   \
-  struct EnumNameTable<E> {                                     \
-    static constexpr auto entries = CLIENT_ENUM_ENTRIES_(E, __VA_ARGS__); \
-    static constexpr bool flags = true;                         \
+#define CLIENT_ENUM_FLAGS(E, ...)                                                    \
+  template <>                                                                        \
+  struct EnumNameTable<E> {                                                          \
+    static constexpr auto entries = CLIENT_ENUM_ENTRIES_(E, __VA_ARGS__);            \
+    static_assert(::enumnames::detail::PlainNames(entries), "list the members by name only"); \
+    static constexpr bool flags = true;                                              \
   }
 
 #define CLIENT_ENUM_ENTRIES_(E, ...) \

@@ -45,6 +45,9 @@ TEST(EnumNames, TheMacroNamesEachMemberAsWritten) {
     EXPECT_EQ(enumnames::Text(c.value), c.name);
   }
   static_assert(EnumNameTable<EShape>::entries.size() == 4);
+  // A member written qualified or with a value would name itself wrongly: the macro refuses it.
+  static_assert(!enumnames::detail::PlainNames(enumnames::detail::Entries(std::array{EShape::LINE}, "EShape::LINE")));
+  static_assert(!enumnames::detail::PlainNames(enumnames::detail::Entries(std::array{EShape::LINE}, "LINE=2")));
   static_assert(EnumNameTable<EShape>::entries[0].name == "LINE" && EnumNameTable<EShape>::entries[3].name == "CIRCLE");
   EXPECT_EQ(enumnames::Parse<EOne>("Only"), EOne::Only);
   EXPECT_EQ(enumnames::Text(Holder::EInner::b), "b");
