@@ -155,7 +155,7 @@ class CSON {
   static CSONPtr LoadCSONArrayByYaml(const YAML::Node& node);
   static ElementPtr LoadCSONElementByYaml(std::string_view key, const YAML::Node& node);
 
-  // ---- record mapping (templates below; see core/RecordFields.h) ----
+  // ---- record mapping (templates below; see engine/base/RecordFields.h) ----
   template <class T>
   static CSONPtr FromObject(const T& obj);
   template <class T>

@@ -177,10 +177,4 @@ class CMath {
   static constexpr const char* kRomanRangeError = "toRoman could only accept values in range 1-3999";
 };
 
-template <>
-struct EnumNameTable<CMath::ECompareType> {
-  using E = CMath::ECompareType;
-  static constexpr EnumEntry<E> entries[] = {{E::None, "None"},       {E::GreaterEqual, "GreaterEqual"},
-                                             {E::LessEqual, "LessEqual"}, {E::Greater, "Greater"},
-                                             {E::Less, "Less"},       {E::Equal, "Equal"}};
-};
+CLIENT_ENUM(CMath::ECompareType, None, GreaterEqual, LessEqual, Greater, Less, Equal);

@@ -61,18 +61,7 @@ bool Application::isEditor() {
 }
 
 std::string Application::PlatformName(RuntimePlatform p) {
-  switch (p) {
-    case RuntimePlatform::OSXEditor: return "OSXEditor";
-    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
-    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
-    case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
-  }
-  return "Unknown";
+  return std::string(enumnames::NameOf(p).value_or("Unknown"));
 }
 
 const std::string& Application::version() { return S().version; }
