@@ -49,7 +49,7 @@
 
 namespace {
 
-// A time span as the managed runtime writes it: [-][d.]hh:mm:ss[.fffffff].
+// A time span as the start-up log writes it: [-][d.]hh:mm:ss[.fffffff].
 std::string TimeSpanText(std::chrono::nanoseconds span) {
   bool negative = span.count() < 0;
   int64_t ticks = (negative ? -span.count() : span.count()) / 100;

@@ -54,7 +54,7 @@ class CGlobalManager : public engine::MonoBehaviour {
   // What the global manager loads when the game is entered (the database registry implements it).
   using ILoadAssetOnEnteringGame = ::ILoadAssetOnEnteringGame;
 
-  // The scene controllers (their definitions: core/CGlobalManager_Scene.h).
+  // The scene controllers (their definitions: core/app/CGlobalManager_Scene.h).
   class IScene;
   class CBattleScene;
   class CBattleResultScene;
