@@ -8,6 +8,7 @@
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
 #include "data/ParamObject.h"
+#include "engine/base/ResetRegistry.h"
 #include "services/CLocalizationManager.h"
 
 namespace {
@@ -381,3 +382,8 @@ std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevelAndI
   return GetUnitDataWithLevelAndAccessories(id, invUnit ? &invUnit->AccessoryIds : nullptr, level, partial, loadDefenseSkill,
                                             false);
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CDatabase", &CDatabase::UnloadAll};
+const engine::ResetRegistry::Registration kUnitDataReset{"CDatabase.UnitData", &CDatabase::CDatabase_Unit::EditorStaticReset};
+}  // namespace

@@ -3,6 +3,7 @@
 #include "assets/CAssetLoader.h"
 #include "data/ProtoRecordCodec.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 
 std::shared_ptr<CB_UnitAssetDatabase>& CB_UnitAssetDatabase::Global() {
   static std::shared_ptr<CB_UnitAssetDatabase> g;
@@ -47,3 +48,7 @@ std::shared_ptr<CB_UnitAssetDatabase> CB_UnitAssetDatabase::FromDataAsset(const 
 }
 
 std::string CB_UnitAssetDatabase::Encode(const Stored& stored) { return protorecord::EncodeMessage(stored); }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CB_UnitAssetDatabase", &CB_UnitAssetDatabase::Reset};
+}  // namespace

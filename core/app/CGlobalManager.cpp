@@ -17,6 +17,7 @@
 #include "data/CDatabase.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/app/Screen.h"
 #include "lobby/arena/CBattlePassManager.h"
@@ -367,3 +368,7 @@ engine::IEnumerator CGlobalManager::CoExit(std::function<void(bool)> onExit) {
 }
 
 void CGlobalManager::TALive() { TASDKHelper::Live(); }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CGlobalManager", &CGlobalManager::_editor_CleanCache};
+}  // namespace

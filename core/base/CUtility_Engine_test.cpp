@@ -29,14 +29,7 @@ class SceneUtilityTest : public engine::testing::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    engine::InputSystem::ResetForTests();
     engine::Screen::SetResolution(800, 600);
-  }
-  void TearDown() override {
-    engine::Canvas::willRenderCanvases(engine::Canvas::DefaultRebuild());
-    engine::InputSystem::ResetForTests();
-    engine::Screen::ResetForTests();
-    EngineFixture::TearDown();
   }
   // A canvas seen by an orthographic camera whose world units are screen pixels.
   engine::Canvas* MakeCanvas(bool withCamera = true) {

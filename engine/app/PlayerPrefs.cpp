@@ -10,6 +10,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace engine {
 namespace {
@@ -209,5 +210,10 @@ void PlayerPrefs::Reload() {
   std::lock_guard<std::mutex> lock(g_mutex);
   TheStore().Reload();
 }
+
+namespace {
+// Unsaved values are dropped; the store reopens under the persistent data path of its next use.
+const ResetRegistry::Registration kReset{"engine.PlayerPrefs", &PlayerPrefs::Reload};
+}  // namespace
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace engine {
 namespace {
@@ -731,5 +732,9 @@ void InputSystem::ResetForTests() {
   s.touchscreen.touches_.clear();
   EvaluateActions();
 }
+
+namespace {
+const ResetRegistry::Registration kReset{"engine.InputSystem", &InputSystem::ResetForTests};
+}  // namespace
 
 }  // namespace engine

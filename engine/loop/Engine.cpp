@@ -1,10 +1,6 @@
 #include "engine/loop/Engine.h"
 
-#include "engine/ui/Canvas.h"
 #include "engine/base/Debug.h"
-#include "engine/ui/GUI.h"
-#include "engine/input/InputSystem.h"
-#include "engine/render/ScreenCapture.h"
 #include "engine/loop/PlayerLoop.h"
 #include "engine/loop/Time.h"
 #include "engine/object/World.h"
@@ -24,15 +20,5 @@ void Engine::Step(float deltaTime) {
 }
 
 bool Engine::InFrame() { return detail::World::Get().inFrame; }
-
-void Engine::ResetForTests() {
-  detail::World::Get().Reset();
-  PlayerLoop::SetPlayerLoop(PlayerLoop::GetDefaultPlayerLoop());
-  Time::Reset();
-  InputSystem::ResetForTests();
-  GUI::ResetForTests();
-  ScreenCapture::ResetForTests();
-  Canvas::willRenderCanvases(Canvas::DefaultRebuild());
-}
 
 }  // namespace engine

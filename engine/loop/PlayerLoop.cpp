@@ -9,6 +9,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/object/World.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace engine {
 
@@ -73,5 +74,9 @@ void PlayerLoop::Run() {
   std::shared_ptr<const PlayerLoopSystem> loop = Current();
   RunSystem(*loop);
 }
+
+namespace {
+const ResetRegistry::Registration kReset{"engine.PlayerLoop", [] { PlayerLoop::SetPlayerLoop(PlayerLoop::GetDefaultPlayerLoop()); }};
+}  // namespace
 
 }  // namespace engine

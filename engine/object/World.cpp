@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/loop/PlayerLoop.h"
@@ -26,6 +27,9 @@ void Guarded(F&& f) {
     Debug::LogException("unknown exception");
   }
 }
+
+// Every object goes first, so that no object's teardown meets state already put back.
+const ResetRegistry::Registration kReset{"engine.World", [] { World::Get().Reset(); }, ResetRegistry::Stage::Objects};
 
 }  // namespace
 
