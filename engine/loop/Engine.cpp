@@ -9,16 +9,16 @@ namespace engine {
 
 void Engine::Step(float deltaTime) {
   auto& world = detail::World::Get();
-  if (world.inFrame) {
+  if (world.inFrame()) {
     Debug::LogError("Engine::Step cannot run inside a frame.");
     return;
   }
-  world.inFrame = true;
+  world.inFrame(true);
   Time::BeginFrame(deltaTime);
   PlayerLoop::Run();
-  world.inFrame = false;
+  world.inFrame(false);
 }
 
-bool Engine::InFrame() { return detail::World::Get().inFrame; }
+bool Engine::InFrame() { return detail::World::Get().inFrame(); }
 
 }  // namespace engine

@@ -46,19 +46,19 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
   root.subSystemList = {
       Phase(kInitialization, {}),
       Phase(kEarlyUpdate, {{"InputSystemUpdate", [] { InputSystem::Update(); }, {}},
-                           {"UpdateSceneLoads", [w] { w()->UpdateSceneLoads(); }, {}}}),
+                           {"UpdateSceneLoads", [w] { w()->scenes().UpdateSceneLoads(); }, {}}}),
       Phase(kFixedUpdate, {}),
       Phase(kPreUpdate, {}),
       Phase(kUpdate,
-            {{"ScriptRunBehaviourUpdate", [w] { w()->RunStartsAndUpdates(); }, {}},
-             {"ScriptRunDelayedTasks", [w] { w()->ResumeCoroutines(); }, {}}}),
-      Phase(kPreLateUpdate, {{"ScriptRunBehaviourLateUpdate", [w] { w()->RunLateUpdates(); }, {}}}),
+            {{"ScriptRunBehaviourUpdate", [w] { w()->objects().RunStartsAndUpdates(); }, {}},
+             {"ScriptRunDelayedTasks", [w] { w()->tasks().ResumeWaiting(); }, {}}}),
+      Phase(kPreLateUpdate, {{"ScriptRunBehaviourLateUpdate", [w] { w()->objects().RunLateUpdates(); }, {}}}),
       Phase(kPostLateUpdate, {{"UpdateCanvases", [] { Canvas::SendWillRenderCanvases(); }, {}},
                               {"GUIPass", [] { GUI::RunPass(); }, {}}}),
       Phase(kEndOfFrame,
-            {{"ScriptRunEndOfFrame", [w] { w()->ResumeEndOfFrame(); }, {}},
+            {{"ScriptRunEndOfFrame", [w] { w()->tasks().ResumeEndOfFrame(); }, {}},
              {"ScreenCaptureWrite", [] { ScreenCapture::ProcessEndOfFrame(); }, {}},
-             {"DestroyDeferred", [w] { w()->RunDeferredDestroys(); }, {}}}),
+             {"DestroyDeferred", [w] { w()->objects().RunDeferredDestroys(); }, {}}}),
   };
   return root;
 }
