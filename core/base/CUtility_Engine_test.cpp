@@ -69,7 +69,7 @@ TEST_F(SceneUtilityTest, CanvasRebuildSuspendedAndResumed) {
   Step();
   EXPECT_EQ(engine::Canvas::rebuildCount(), start + 1);
   CUtility::SkipCanvasUpdate();
-  CUtility::SkipCanvasUpdate();  // a second skip keeps the original hook
+  CUtility::SkipCanvasUpdate();  // a second skip keeps the hook saved by the first
   StepFrames(3);
   EXPECT_EQ(engine::Canvas::rebuildCount(), start + 1);
   CUtility::ResumeCanvasUpdate();
