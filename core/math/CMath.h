@@ -46,7 +46,7 @@ class CMath {
     int32_t NextInteger() { return NextSample(); }
     int32_t NextInteger(int32_t max) { return static_cast<int32_t>(U() * max); }
     int32_t NextInteger(int32_t min, int32_t max) {
-      int32_t range = max - min;  // 32-bit wrap, as the original
+      int32_t range = max - min;  // wraps in 32 bits (-fwrapv): every build draws the same for any range
       return min + static_cast<int32_t>(U() * range);
     }
     int32_t Next(int32_t max) { return NextInteger(max); }

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/base/ResetRegistry.h"
+
 namespace engine {
 namespace {
 
@@ -167,5 +169,9 @@ int32_t GC::CollectCount() { return g_collects; }
 
 int32_t Screen::sleepTimeout() { return S().sleepTimeout; }
 void Screen::sleepTimeout(int32_t value) { S().sleepTimeout = value; }
+
+namespace {
+const ResetRegistry::Registration kReset{"engine.Application", &Application::ResetForTests};
+}  // namespace
 
 }  // namespace engine

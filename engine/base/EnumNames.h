@@ -108,7 +108,7 @@ std::optional<std::string_view> NameOf(E value) {
   return std::nullopt;
 }
 
-// The runtime's text of a value: the member name; for a flags enumeration a combination of
+// The text of a value: the member name; for a flags enumeration a combination of
 // members as their names joined by ", " (in ascending value order); else the number.
 template <class E>
 std::string Text(E value) {
