@@ -183,6 +183,9 @@ int main(int argc, char** argv) {
 
   WaitForBackgroundJobs();
   RuntimeServices::Shutdown();
+  // Background jobs (table decoding) run on threads of their own that use OpenSSL and zlib, which
+  // are torn down when the process exits: the process waits for them first.
+  while (engine::BackgroundWorker::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   engine::PlayerPrefs::Save();
   CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +
              engine::SceneManager::GetActiveScene().name() + "\"");

@@ -3,6 +3,7 @@
 #include "assets/CAssetLoader.h"
 #include "core/cson/CSON.h"
 #include "data/ReadProto.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace {
 // The settings object of the part, or null when the part cannot be read.
@@ -113,3 +114,7 @@ std::vector<std::string> CB_GameSetting_PreCacheTag::GetPreCacheAssetIdList() {
     if (e) ids.push_back(e->String().value_or(std::string()));
   return ids;
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CGameSetting", &CGameSetting::Init};
+}  // namespace

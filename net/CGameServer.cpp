@@ -1,5 +1,7 @@
 #include "net/CGameServer.h"
 
+#include "engine/base/ResetRegistry.h"
+
 #include <memory>
 #include <mutex>
 
@@ -73,3 +75,7 @@ CTime::LocalDateTime CGameServer::ServerTime() {
   Instant now = ServerNow();
   return CTime::LocalDateTime(now.time_since_epoch() + CTime::LocalOffsetAt(now.time_since_epoch().count()));
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CGameServer.Clock", [] { S() = ClockState(); }};
+}  // namespace

@@ -5,6 +5,7 @@
 #include "core/base/CLog.h"
 #include "engine/base/CheckedFrame.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 
 std::shared_ptr<CB_UnitAssetDatabase>& CB_UnitAssetDatabase::Global() {
   static std::shared_ptr<CB_UnitAssetDatabase> g;
@@ -70,3 +71,7 @@ std::shared_ptr<CB_UnitAssetDatabase> CB_UnitAssetDatabase::FromDataAsset(const 
 std::string CB_UnitAssetDatabase::Encode(const Stored& stored) {
   return engine::CheckedFrame::Seal(kMagic, kVersion, protorecord::EncodeMessage(stored));
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CB_UnitAssetDatabase", &CB_UnitAssetDatabase::Reset};
+}  // namespace

@@ -28,15 +28,15 @@ class CB_UnitAssetDatabase {
     std::shared_ptr<CB_UnitAsset> UnitAsset;
     std::string extensionObject;
     static constexpr auto Fields() {
-      return std::tuple{record::Member("Id", &CUnitAssetData::Id).Number(1),
-                        record::Member("UnitAsset", &CUnitAssetData::UnitAsset).Number(2)};
+      return std::tuple{CLIENT_FIELD(CUnitAssetData, Id).Number(1),
+                        CLIENT_FIELD(CUnitAssetData, UnitAsset).Number(2)};
     }
   };
   // The stored message of the database.
   struct Stored {
     std::vector<CUnitAssetData> UnitAssets;
     std::string extensionObject;
-    static constexpr auto Fields() { return std::tuple{record::Member("UnitAssets", &Stored::UnitAssets).Number(1)}; }
+    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Stored, UnitAssets).Number(1)}; }
   };
 
   std::vector<CUnitAssetData> UnitAssets;

@@ -8,6 +8,10 @@
 
 #include "assets/bundles/AssetBundleManager.h"
 #include "core/app/GlobalTestSupport.h"
+#include "assets/bundles/CAssetBundleManager.h"
+#include "assets/loading/CObjLoaderProxy.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "publish/kits/CPublishManager.h"
 #include "engine/loop/Time.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/social/chat/CChatPage.h"

@@ -13,6 +13,10 @@
 #include "core/device/CInputManager.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/app/GlobalTestSupport.h"
+#include "assets/bundles/AssetBundleDownloader.h"
+#include "assets/transfer/ReDoMainReq.h"
+#include "publish/kits/CPublishManager.h"
+#include "services/analytics/TASDKHelper.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
@@ -255,7 +259,8 @@ TEST_F(CGlobalManagerTest, EnteringTheGameWaitsForTheCachesAndLeavesTheStaticDat
   EXPECT_TRUE(socket->Initialized() && accessory->Initialized());
   EXPECT_FALSE(gm->IsDatabaseReady());
 
-  // The tables decode on background workers: frames give them time to end.
+  // The tables decode on background workers: frames wait a little for them, as a loaded machine
+  // may give them less time than the main thread.
   for (int i = 0; i < 5000 && !gm->IsDatabaseReady(); ++i) {
     Step();
     if (engine::BackgroundWorker::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/base/ResetRegistry.h"
+
 namespace engine {
 namespace {
 
@@ -61,18 +63,7 @@ bool Application::isEditor() {
 }
 
 std::string Application::PlatformName(RuntimePlatform p) {
-  switch (p) {
-    case RuntimePlatform::OSXEditor: return "OSXEditor";
-    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
-    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
-    case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
-  }
-  return "Unknown";
+  return std::string(enumnames::NameOf(p).value_or("Unknown"));
 }
 
 const std::string& Application::version() { return S().version; }
@@ -178,5 +169,9 @@ int32_t GC::CollectCount() { return g_collects; }
 
 int32_t Screen::sleepTimeout() { return S().sleepTimeout; }
 void Screen::sleepTimeout(int32_t value) { S().sleepTimeout = value; }
+
+namespace {
+const ResetRegistry::Registration kReset{"engine.Application", &Application::ResetForTests};
+}  // namespace
 
 }  // namespace engine

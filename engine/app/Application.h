@@ -7,6 +7,7 @@
 
 #include "engine/app/Resources.h"
 #include "engine/app/Screen.h"
+#include "engine/base/EnumNames.h"
 
 namespace engine {
 
@@ -14,6 +15,13 @@ enum class RuntimePlatform : int32_t {
   OSXEditor = 0, OSXPlayer = 1, WindowsPlayer = 2, WindowsEditor = 7, IPhonePlayer = 8,
   Android = 11, LinuxPlayer = 13, LinuxEditor = 16, WebGLPlayer = 17,
 };
+
+}  // namespace engine
+
+CLIENT_ENUM(engine::RuntimePlatform, OSXEditor, OSXPlayer, WindowsPlayer, WindowsEditor, IPhonePlayer, Android,
+            LinuxPlayer, LinuxEditor, WebGLPlayer);
+
+namespace engine {
 
 enum class NetworkReachability : int32_t {
   NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2,

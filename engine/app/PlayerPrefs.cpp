@@ -14,6 +14,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/PrefsStoreReader.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace engine {
 namespace {
@@ -326,5 +327,10 @@ void PlayerPrefs::Reload() {
   std::lock_guard<std::mutex> lock(g_mutex);
   TheStore().Reload();
 }
+
+namespace {
+// Unsaved values are dropped; the store reopens under the persistent data path of its next use.
+const ResetRegistry::Registration kReset{"engine.PlayerPrefs", &PlayerPrefs::Reload};
+}  // namespace
 
 }  // namespace engine

@@ -40,7 +40,7 @@ TEST_F(PlayerPrefsTest, TypedValuesAndDefaults) {
   EXPECT_EQ(PlayerPrefs::GetInt("a"), -5);
   EXPECT_EQ(PlayerPrefs::GetFloat("f"), 1.25f);
   EXPECT_EQ(PlayerPrefs::GetString("s"), "中文 'quoted'; DROP TABLE prefs;--");
-  // A read of another type than the stored one yields the default, as the engine's store does.
+  // A read of another type than the stored one yields the default.
   EXPECT_EQ(PlayerPrefs::GetInt("s", 3), 3);
   EXPECT_EQ(PlayerPrefs::GetString("a", "d"), "d");
   // Overwriting with another type replaces the entry.

@@ -3,6 +3,8 @@
 // service; the calls are counted so that their timing can be checked.
 #include <cstdint>
 
+#include "engine/base/ResetRegistry.h"
+
 class TASDKHelper {
  public:
   // Creates the analytics object, starts the service and sets its super properties.
@@ -18,3 +20,5 @@ class TASDKHelper {
   inline static int32_t inits_ = 0;
   inline static int32_t lives_ = 0;
 };
+
+inline const engine::ResetRegistry::Registration kTASDKHelperReset{"TASDKHelper", &TASDKHelper::ResetForTests};
