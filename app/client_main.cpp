@@ -14,6 +14,7 @@
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/loop/BackgroundWorker.h"
 #include "engine/loop/Engine.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
@@ -27,7 +28,7 @@ namespace {
 #endif
 
 struct Options {
-  std::string dataPath;
+  std::string dataPath = "client-data";
   std::string resources = CLIENT_RESOURCES_DIR;
   long long frames = -1;  // -1: until the application quits
   bool fast = false;
@@ -61,8 +62,16 @@ bool Parse(int argc, char** argv, Options& o) {
       std::exit(0);
     } else if (a == "--data-path") {
       if (!value(o.dataPath)) return false;
+      if (o.dataPath.empty()) {
+        std::fprintf(stderr, "client: --data-path needs a folder, not an empty name\n");
+        return false;
+      }
     } else if (a == "--resources") {
       if (!value(o.resources)) return false;
+      if (o.resources.empty()) {
+        std::fprintf(stderr, "client: --resources needs a folder, not an empty name\n");
+        return false;
+      }
     } else if (a == "--frames") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -105,9 +114,22 @@ bool ApplyLogOptions(const Options& o) {
   return true;
 }
 
+// Waits a bounded time for the jobs still running off the main thread, so that none is cut off
+// while it writes.
+void WaitForBackgroundJobs() {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (engine::BackgroundWorker::Running() > 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (engine::BackgroundWorker::Running() > 0)
+    CLog::Warn("client: " + std::to_string(engine::BackgroundWorker::Running()) + " background jobs still running at exit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A termination request from the system ends the loop like a quit, so that the shutdown below
+  // saves and joins.
+  engine::Application::HandleQuitSignals();
   Options options;
   if (!Parse(argc, argv, options)) {
     Usage();
@@ -115,8 +137,13 @@ int main(int argc, char** argv) {
   }
   if (!ApplyLogOptions(options)) return 2;
 
-  std::string dataPath = options.dataPath.empty() ? "client-data" : options.dataPath;
+  const std::string& dataPath = options.dataPath;
   std::error_code ec;
+  if (!std::filesystem::is_directory(options.resources, ec)) {
+    std::fprintf(stderr, "client: the resources folder %s %s\n", options.resources.c_str(),
+                 std::filesystem::exists(options.resources, ec) ? "is not a folder" : "does not exist");
+    return 1;
+  }
   std::filesystem::create_directories(dataPath, ec);
   if (ec) {
     std::fprintf(stderr, "client: cannot create %s: %s\n", dataPath.c_str(), ec.message().c_str());
@@ -154,7 +181,11 @@ int main(int argc, char** argv) {
     if (engine::Application::IsQuitRequested()) break;
   }
 
+  WaitForBackgroundJobs();
   RuntimeServices::Shutdown();
+  // Background jobs (table decoding) run on threads of their own that use OpenSSL and zlib, which
+  // are torn down when the process exits: the process waits for them first.
+  while (engine::BackgroundWorker::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   engine::PlayerPrefs::Save();
   CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +
              engine::SceneManager::GetActiveScene().name() + "\"");

@@ -1,6 +1,7 @@
 // One frame of the engine's loop with 10,000 updating components and 10,000 waiting step tasks.
 #include <benchmark/benchmark.h>
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
@@ -20,7 +21,7 @@ engine::IEnumerator WaitLong() {
 }
 
 void BM_Frame(benchmark::State& state) {
-  engine::Engine::ResetForTests();
+  engine::ResetRegistry::ResetAll();
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) {
     auto* t = engine::GameObject::Create("ticker")->AddComponent<Ticker>();
@@ -30,7 +31,7 @@ void BM_Frame(benchmark::State& state) {
   for (auto _ : state) engine::Engine::Step(0.016f);
   benchmark::DoNotOptimize(g_updates);
   state.SetItemsProcessed(state.iterations() * n);
-  engine::Engine::ResetForTests();
+  engine::ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_Frame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 
 #include "core/tasks/CB_Coroutine.h"
 #include "core/app/LoopRunner.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/object/GameObject.h"
 
@@ -44,7 +45,7 @@ engine::IEnumerator OneFrame() {
 // 10,000 routines queued under 100 keys, run to completion. The time includes making each
 // routine (a coroutine frame) and the frames the queue needs, one or more per key.
 void QueueToCompletion(benchmark::State& state, engine::IEnumerator (*make)()) {
-  engine::Engine::ResetForTests();
+  engine::ResetRegistry::ResetAll();
   auto* scheduler = engine::GameObject::Create("global")->AddComponent<CB_Coroutine>();
   constexpr int kKeys = 100;
   constexpr int kPerKey = 100;
@@ -62,7 +63,7 @@ void QueueToCompletion(benchmark::State& state, engine::IEnumerator (*make)()) {
   benchmark::DoNotOptimize(g_steps);
   state.SetItemsProcessed(state.iterations() * kKeys * kPerKey);
   state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  engine::Engine::ResetForTests();
+  engine::ResetRegistry::ResetAll();
 }
 
 void BM_QueueRoutinesEndingAtOnce(benchmark::State& state) { QueueToCompletion(state, &EndsAtOnce); }
@@ -77,7 +78,7 @@ engine::IEnumerator Endless() {
 // One update pass and one late pass over lists of 30 awaiters that never finish: 15 of each list
 // are stepped. The allocations counter must stay 0.
 void BM_LoopRunnerPasses(benchmark::State& state) {
-  engine::Engine::ResetForTests();
+  engine::ResetRegistry::ResetAll();
   LoopRunner::CleanAll();
   std::vector<engine::Task<>> tasks;
   for (int i = 0; i < 30; ++i) {
@@ -96,7 +97,7 @@ void BM_LoopRunnerPasses(benchmark::State& state) {
   if (allocations != 0) state.SkipWithError("a pass allocated");
   state.SetItemsProcessed(state.iterations() * 2 * LoopRunner::AsyncNum);
   LoopRunner::CleanAll();
-  engine::Engine::ResetForTests();
+  engine::ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_LoopRunnerPasses);
 

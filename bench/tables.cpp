@@ -11,6 +11,7 @@
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "data/TablePartCodec.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/object/GameObject.h"
 #include "engine/app/Resources.h"
@@ -57,7 +58,7 @@ size_t DecodedBytes() {
 }
 
 void LoadOnce() {
-  engine::Engine::ResetForTests();
+  engine::ResetRegistry::ResetAll();
   CDatabase::UnloadAll();
   CGameSetting::Init();
   auto* db = engine::GameObject::Create("CDatabase")->AddComponent<CDatabase>();
@@ -87,7 +88,7 @@ void BM_RegistryLoadsLargeSet(benchmark::State& state) {
   double longestFrame = 0;
   int64_t frames = 0;
   for (auto _ : state) {
-    engine::Engine::ResetForTests();
+    engine::ResetRegistry::ResetAll();
     CDatabase::UnloadAll();
     CGameSetting::Init();
     auto* db = engine::GameObject::Create("CDatabase")->AddComponent<CDatabase>();
@@ -109,7 +110,7 @@ void BM_RegistryLoadsLargeSet(benchmark::State& state) {
   state.counters["longest_frame_ms"] = longestFrame;
   state.counters["frames_per_load"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   CDatabase::UnloadAll();
-  engine::Engine::ResetForTests();
+  engine::ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_RegistryLoadsLargeSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -33,7 +33,8 @@ function(client_add_tests dir lib)
   add_executable(${exe} ${tests} ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp)
   target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock ${CLIENT_TEST_LIBS_${dir}})
   target_compile_definitions(${exe} PRIVATE CLIENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # Shuffled on every run: a test that needs another to run before it fails here (the seed is printed).
+  add_test(NAME ${exe} COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(${exe} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 

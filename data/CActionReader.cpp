@@ -6,6 +6,7 @@
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace {
 
@@ -451,3 +452,7 @@ void CActionReader::GetDisintegratedItem(std::vector<CDisintegratedItem>& items,
     return;
   }
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CActionReader", &CActionReader::ResetConstants};
+}  // namespace

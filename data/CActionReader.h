@@ -20,68 +20,45 @@
 #include "data/CB_ActionData.h"
 #include "data/CLevelLimit.h"
 
-#define CLIENT_ENUM_NAMES(E, ...)                              \
-  template <>                                                  \
-  struct EnumNameTable<E> {                                    \
-    static constexpr EnumEntry<E> entries[] = {__VA_ARGS__};   \
-  }
-
 enum class EAreaType : int32_t { NONE = 0, CIRCLE = 1, LINE = 2, SINGLE = 3, SINGLE_LINE = 4 };
-CLIENT_ENUM_NAMES(EAreaType, {EAreaType::NONE, "NONE"}, {EAreaType::CIRCLE, "CIRCLE"}, {EAreaType::LINE, "LINE"},
-                  {EAreaType::SINGLE, "SINGLE"}, {EAreaType::SINGLE_LINE, "SINGLE_LINE"});
+CLIENT_ENUM(EAreaType, NONE, CIRCLE, LINE, SINGLE, SINGLE_LINE);
 enum class EMoveBlock : int32_t { NONE = 0, ALL = 1, ENEMY = 2, ENEMY_AND_OBSTACLE = 3, OBSTACLE = 4 };
-CLIENT_ENUM_NAMES(EMoveBlock, {EMoveBlock::NONE, "NONE"}, {EMoveBlock::ALL, "ALL"}, {EMoveBlock::ENEMY, "ENEMY"},
-                  {EMoveBlock::ENEMY_AND_OBSTACLE, "ENEMY_AND_OBSTACLE"}, {EMoveBlock::OBSTACLE, "OBSTACLE"});
+CLIENT_ENUM(EMoveBlock, NONE, ALL, ENEMY, ENEMY_AND_OBSTACLE, OBSTACLE);
 enum class EActionBlock : int32_t { NONE = 0, ALL = 1, ENEMY = 2, FIELD = 3 };
-CLIENT_ENUM_NAMES(EActionBlock, {EActionBlock::NONE, "NONE"}, {EActionBlock::ALL, "ALL"}, {EActionBlock::ENEMY, "ENEMY"},
-                  {EActionBlock::FIELD, "FIELD"});
+CLIENT_ENUM(EActionBlock, NONE, ALL, ENEMY, FIELD);
 enum class ELocationBlock : int32_t { NONE = 0, ALL = 1, ENEMY = 2, OBSTACLE = 3 };
-CLIENT_ENUM_NAMES(ELocationBlock, {ELocationBlock::NONE, "NONE"}, {ELocationBlock::ALL, "ALL"},
-                  {ELocationBlock::ENEMY, "ENEMY"}, {ELocationBlock::OBSTACLE, "OBSTACLE"});
+CLIENT_ENUM(ELocationBlock, NONE, ALL, ENEMY, OBSTACLE);
 enum class EActionAreaBlock : int32_t { NONE = 0, ALL = 1, SPAWN_BLOCK = 2, OBSTACLE = 3 };
-CLIENT_ENUM_NAMES(EActionAreaBlock, {EActionAreaBlock::NONE, "NONE"}, {EActionAreaBlock::ALL, "ALL"},
-                  {EActionAreaBlock::SPAWN_BLOCK, "SPAWN_BLOCK"}, {EActionAreaBlock::OBSTACLE, "OBSTACLE"});
+CLIENT_ENUM(EActionAreaBlock, NONE, ALL, SPAWN_BLOCK, OBSTACLE);
 enum class EActionTime : int32_t { INSTANT = 0, DELAY = 1, DELAY_IN_FEILD = 2, AURA = 3 };
-CLIENT_ENUM_NAMES(EActionTime, {EActionTime::INSTANT, "INSTANT"}, {EActionTime::DELAY, "DELAY"},
-                  {EActionTime::DELAY_IN_FEILD, "DELAY_IN_FEILD"}, {EActionTime::AURA, "AURA"});
+CLIENT_ENUM(EActionTime, INSTANT, DELAY, DELAY_IN_FEILD, AURA);
 enum class ETargetType : int32_t {
   ENEMY = 0, SELF = 1, ALLY = 2, ALL = 3, ALL_NO_SELF = 4, ALLY_NO_SELF = 5, ENEMY_OF_SPAWNER = 6, ALLY_OF_SPAWNER = 7, NONE = 8
 };
-CLIENT_ENUM_NAMES(ETargetType, {ETargetType::ENEMY, "ENEMY"}, {ETargetType::SELF, "SELF"}, {ETargetType::ALLY, "ALLY"},
-                  {ETargetType::ALL, "ALL"}, {ETargetType::ALL_NO_SELF, "ALL_NO_SELF"},
-                  {ETargetType::ALLY_NO_SELF, "ALLY_NO_SELF"}, {ETargetType::ENEMY_OF_SPAWNER, "ENEMY_OF_SPAWNER"},
-                  {ETargetType::ALLY_OF_SPAWNER, "ALLY_OF_SPAWNER"}, {ETargetType::NONE, "NONE"});
+CLIENT_ENUM(ETargetType, ENEMY, SELF, ALLY, ALL, ALL_NO_SELF, ALLY_NO_SELF, ENEMY_OF_SPAWNER,
+            ALLY_OF_SPAWNER, NONE);
 enum class EFacing : int32_t { TARGET = 0, TARGET_REVERSE = 1, NOT_CHANGING = 2 };
-CLIENT_ENUM_NAMES(EFacing, {EFacing::TARGET, "TARGET"}, {EFacing::TARGET_REVERSE, "TARGET_REVERSE"},
-                  {EFacing::NOT_CHANGING, "NOT_CHANGING"});
+CLIENT_ENUM(EFacing, TARGET, TARGET_REVERSE, NOT_CHANGING);
 enum class EPlayerShouldTargetSomething : int32_t { DEFAULT = 0, NO_NEED = 1 };
-CLIENT_ENUM_NAMES(EPlayerShouldTargetSomething, {EPlayerShouldTargetSomething::DEFAULT, "DEFAULT"},
-                  {EPlayerShouldTargetSomething::NO_NEED, "NO_NEED"});
+CLIENT_ENUM(EPlayerShouldTargetSomething, DEFAULT, NO_NEED);
 enum class ETargetPool : int32_t { HEALTHY_TARGETABLE = 0, ALL = 1 };
-CLIENT_ENUM_NAMES(ETargetPool, {ETargetPool::HEALTHY_TARGETABLE, "HEALTHY_TARGETABLE"}, {ETargetPool::ALL, "ALL"});
+CLIENT_ENUM(ETargetPool, HEALTHY_TARGETABLE, ALL);
 enum class ETargetingMode : int32_t { NONE = 0, AT_LEAST_ONE = 1 };
-CLIENT_ENUM_NAMES(ETargetingMode, {ETargetingMode::NONE, "NONE"}, {ETargetingMode::AT_LEAST_ONE, "AT_LEAST_ONE"});
+CLIENT_ENUM(ETargetingMode, NONE, AT_LEAST_ONE);
 enum class ELineBlock : int32_t { NONE = 0, FIELD = 1, FIELD_AND_UNIT = 2 };
-CLIENT_ENUM_NAMES(ELineBlock, {ELineBlock::NONE, "NONE"}, {ELineBlock::FIELD, "FIELD"},
-                  {ELineBlock::FIELD_AND_UNIT, "FIELD_AND_UNIT"});
+CLIENT_ENUM(ELineBlock, NONE, FIELD, FIELD_AND_UNIT);
 enum class ELineCheck : int32_t { VERTICAL = 0, HORIZONTAL = 1 };
-CLIENT_ENUM_NAMES(ELineCheck, {ELineCheck::VERTICAL, "VERTICAL"}, {ELineCheck::HORIZONTAL, "HORIZONTAL"});
+CLIENT_ENUM(ELineCheck, VERTICAL, HORIZONTAL);
 enum class ELengthMode : int32_t { ActionDistanceAsLength = 0, FixedLength = 1 };
-CLIENT_ENUM_NAMES(ELengthMode, {ELengthMode::ActionDistanceAsLength, "ActionDistanceAsLength"},
-                  {ELengthMode::FixedLength, "FixedLength"});
+CLIENT_ENUM(ELengthMode, ActionDistanceAsLength, FixedLength);
 enum class ETargetOrderType : int32_t { RANDOM = 0, DISTANCE = 1, PROJ_DISTANCE = 2 };
-CLIENT_ENUM_NAMES(ETargetOrderType, {ETargetOrderType::RANDOM, "RANDOM"}, {ETargetOrderType::DISTANCE, "DISTANCE"},
-                  {ETargetOrderType::PROJ_DISTANCE, "PROJ_DISTANCE"});
+CLIENT_ENUM(ETargetOrderType, RANDOM, DISTANCE, PROJ_DISTANCE);
 enum class ETargetOrder : int32_t { ASCEND = 0, DESCEND = 1 };
-CLIENT_ENUM_NAMES(ETargetOrder, {ETargetOrder::ASCEND, "ASCEND"}, {ETargetOrder::DESCEND, "DESCEND"});
+CLIENT_ENUM(ETargetOrder, ASCEND, DESCEND);
 enum class ETargetOrderPoint : int32_t { ACTION_POSITION = 0, POSITION_START = 1, POSITION_END = 2, TARGET_FAR = 3 };
-CLIENT_ENUM_NAMES(ETargetOrderPoint, {ETargetOrderPoint::ACTION_POSITION, "ACTION_POSITION"},
-                  {ETargetOrderPoint::POSITION_START, "POSITION_START"}, {ETargetOrderPoint::POSITION_END, "POSITION_END"},
-                  {ETargetOrderPoint::TARGET_FAR, "TARGET_FAR"});
+CLIENT_ENUM(ETargetOrderPoint, ACTION_POSITION, POSITION_START, POSITION_END, TARGET_FAR);
 enum class EWeaponQuality : int32_t { POOR = 0, NORMAL = 1, GOOD = 2, GREAT = 3, PREFECT = 4, NONE = 5 };
-CLIENT_ENUM_NAMES(EWeaponQuality, {EWeaponQuality::POOR, "POOR"}, {EWeaponQuality::NORMAL, "NORMAL"},
-                  {EWeaponQuality::GOOD, "GOOD"}, {EWeaponQuality::GREAT, "GREAT"}, {EWeaponQuality::PREFECT, "PREFECT"},
-                  {EWeaponQuality::NONE, "NONE"});
+CLIENT_ENUM(EWeaponQuality, POOR, NORMAL, GOOD, GREAT, PREFECT, NONE);
 enum class EB_DamageType : int32_t {
   REAL_DAMAGE = 0, PHYISCAL_DAMAGE = 1, MAGICAL_DAMAGE = 2, FIRE_DAMAGE = 3, WATER_DAMAGE = 4, TOXIC_DAMAGE = 5,
   ELECTRICAL_DAMAGE = 6, EROSION_DAMAGE = 7, HEAL = 8, NONE = 9
@@ -124,24 +101,24 @@ class CAreaInfo {
   static constexpr auto Fields() {
     using A = CAreaInfo;
     return std::tuple{
-        record::Member("areaType", &A::areaType).Key("Type"), record::Member("movable", &A::movable).Key("Move"),
-        record::Member("moveDistance", &A::moveDistance).Key("MoveDistance"),
-        record::Member("__actionDistance", &A::__actionDistance).Key("Distance"),
-        record::Member("__actionDistanceGrade", &A::__actionDistanceGrade).Key("DistanceGrade"),
-        record::Member("__netActionDistance", &A::__netActionDistance).Key("NetDistance"),
-        record::Member("__netActionDistanceGrade", &A::__netActionDistanceGrade).Key("NetDistanceGrade"),
-        record::Member("__actionDistanceMin", &A::__actionDistanceMin).Key("MinDistance"),
-        record::Member("__actionDistanceMinGrade", &A::__actionDistanceMinGrade).Key("MinDistanceGrade"),
-        record::Member("__netActionDistanceMin", &A::__netActionDistanceMin).Key("NetMinDistance"),
-        record::Member("__netActionDistanceMinGrade", &A::__netActionDistanceMinGrade).Key("NetMinDistanceGrade"),
-        record::Member("moveBlock", &A::moveBlock).Key("MoveBlock"),
-        record::Member("actionBlock", &A::actionBlock).Key("ActionBlock"),
-        record::Member("locationBlock", &A::locationBlock).Key("LocationBlock"),
-        record::Member("actionAreaBlock", &A::actionAreaBlock).Key("ActionAreaBlock"),
-        record::Member("actionTime", &A::actionTime).Key("ActionTime"),
-        record::Member("targetType", &A::targetType).Key("Target"), record::Member("Facing", &A::Facing),
-        record::Member("PlayerShouldTargetSomething", &A::PlayerShouldTargetSomething),
-        record::Member("TargetPool", &A::TargetPool), record::Member("TargetingMode", &A::TargetingMode)};
+        CLIENT_FIELD(A, areaType).Key("Type"), CLIENT_FIELD(A, movable).Key("Move"),
+        CLIENT_FIELD(A, moveDistance).Key("MoveDistance"),
+        CLIENT_FIELD(A, __actionDistance).Key("Distance"),
+        CLIENT_FIELD(A, __actionDistanceGrade).Key("DistanceGrade"),
+        CLIENT_FIELD(A, __netActionDistance).Key("NetDistance"),
+        CLIENT_FIELD(A, __netActionDistanceGrade).Key("NetDistanceGrade"),
+        CLIENT_FIELD(A, __actionDistanceMin).Key("MinDistance"),
+        CLIENT_FIELD(A, __actionDistanceMinGrade).Key("MinDistanceGrade"),
+        CLIENT_FIELD(A, __netActionDistanceMin).Key("NetMinDistance"),
+        CLIENT_FIELD(A, __netActionDistanceMinGrade).Key("NetMinDistanceGrade"),
+        CLIENT_FIELD(A, moveBlock).Key("MoveBlock"),
+        CLIENT_FIELD(A, actionBlock).Key("ActionBlock"),
+        CLIENT_FIELD(A, locationBlock).Key("LocationBlock"),
+        CLIENT_FIELD(A, actionAreaBlock).Key("ActionAreaBlock"),
+        CLIENT_FIELD(A, actionTime).Key("ActionTime"),
+        CLIENT_FIELD(A, targetType).Key("Target"), CLIENT_FIELD(A, Facing),
+        CLIENT_FIELD(A, PlayerShouldTargetSomething),
+        CLIENT_FIELD(A, TargetPool), CLIENT_FIELD(A, TargetingMode)};
   }
 };
 
@@ -155,8 +132,8 @@ class CCircleInfo : public CAreaInfo {
 
   static constexpr auto Fields() {
     return std::tuple_cat(CAreaInfo::Fields(),
-                          std::tuple{record::Member("__radius", &CCircleInfo::__radius).Key("Radius"),
-                                     record::Member("__radiusGrade", &CCircleInfo::__radiusGrade).Key("RadiusGrade")});
+                          std::tuple{CLIENT_FIELD(CCircleInfo, __radius).Key("Radius"),
+                                     CLIENT_FIELD(CCircleInfo, __radiusGrade).Key("RadiusGrade")});
   }
 };
 
@@ -185,16 +162,16 @@ class CLineInfo : public CAreaInfo {
     using L = CLineInfo;
     return std::tuple_cat(
         CAreaInfo::Fields(),
-        std::tuple{record::Member("__width", &L::__width).Key("Width"),
-                   record::Member("__widthGrade", &L::__widthGrade).Key("WidthGrade"),
-                   record::Member("__length", &L::__length).Key("Length"),
-                   record::Member("__lengthGrade", &L::__lengthGrade).Key("LengthGrade"),
-                   record::Member("__offset", &L::__offset).Key("Offset"),
-                   record::Member("__offsetGrade", &L::__offsetGrade).Key("OffsetGrade"),
-                   record::Member("__offsetSide", &L::__offsetSide).Key("OffsetSide"),
-                   record::Member("__offsetSideGrade", &L::__offsetSideGrade).Key("OffsetSideGrade"),
-                   record::Member("lineBlock", &L::lineBlock).Key("LineBlock"),
-                   record::Member("lineCheck", &L::lineCheck).Key("LineCheck")});
+        std::tuple{CLIENT_FIELD(L, __width).Key("Width"),
+                   CLIENT_FIELD(L, __widthGrade).Key("WidthGrade"),
+                   CLIENT_FIELD(L, __length).Key("Length"),
+                   CLIENT_FIELD(L, __lengthGrade).Key("LengthGrade"),
+                   CLIENT_FIELD(L, __offset).Key("Offset"),
+                   CLIENT_FIELD(L, __offsetGrade).Key("OffsetGrade"),
+                   CLIENT_FIELD(L, __offsetSide).Key("OffsetSide"),
+                   CLIENT_FIELD(L, __offsetSideGrade).Key("OffsetSideGrade"),
+                   CLIENT_FIELD(L, lineBlock).Key("LineBlock"),
+                   CLIENT_FIELD(L, lineCheck).Key("LineCheck")});
   }
 };
 
@@ -205,8 +182,8 @@ struct CTargetOrder {
 
   static CTargetOrder DEFUALT_VALUE() { return CTargetOrder{}; }
   static constexpr auto Fields() {
-    return std::tuple{record::Member("Type", &CTargetOrder::Type), record::Member("Order", &CTargetOrder::Order),
-                      record::Member("Point", &CTargetOrder::Point)};
+    return std::tuple{CLIENT_FIELD(CTargetOrder, Type), CLIENT_FIELD(CTargetOrder, Order),
+                      CLIENT_FIELD(CTargetOrder, Point)};
   }
 };
 
@@ -247,18 +224,18 @@ class CActionEffectInfo {
 
   static constexpr auto Fields() {
     using E = CActionEffectInfo;
-    return std::tuple{record::Member("__DamageType", &E::__DamageType).Key("DamageType"),
-                      record::Member("__BaseStat", &E::__BaseStat).Key("BaseStat"),
-                      record::Member("__FaintMultiple", &E::__FaintMultiple).Key("FaintMul"),
-                      record::Member("__STR_Multiple", &E::__STR_Multiple).Key("StrMul"),
-                      record::Member("__STR_MultipleGrade", &E::__STR_MultipleGrade).Key("StrMulGrade"),
-                      record::Member("__INT_Multiple", &E::__INT_Multiple).Key("IntMul"),
-                      record::Member("__INT_MultipleGrade", &E::__INT_MultipleGrade).Key("IntMulGrade"),
-                      record::Member("__CUS_Multiple", &E::__CUS_Multiple).Key("CusMul"),
-                      record::Member("__CUS_MultipleGrade", &E::__CUS_MultipleGrade).Key("CusMulGrade"),
-                      record::Member("__CUS_MultipleStat", &E::__CUS_MultipleStat).Key("CusMulStat"),
-                      record::Member("__QualityModifierOn", &E::__QualityModifierOn).Key("QualityModifier"),
-                      record::Member("__Buffable", &E::__Buffable).Key("Buffable")};
+    return std::tuple{CLIENT_FIELD(E, __DamageType).Key("DamageType"),
+                      CLIENT_FIELD(E, __BaseStat).Key("BaseStat"),
+                      CLIENT_FIELD(E, __FaintMultiple).Key("FaintMul"),
+                      CLIENT_FIELD(E, __STR_Multiple).Key("StrMul"),
+                      CLIENT_FIELD(E, __STR_MultipleGrade).Key("StrMulGrade"),
+                      CLIENT_FIELD(E, __INT_Multiple).Key("IntMul"),
+                      CLIENT_FIELD(E, __INT_MultipleGrade).Key("IntMulGrade"),
+                      CLIENT_FIELD(E, __CUS_Multiple).Key("CusMul"),
+                      CLIENT_FIELD(E, __CUS_MultipleGrade).Key("CusMulGrade"),
+                      CLIENT_FIELD(E, __CUS_MultipleStat).Key("CusMulStat"),
+                      CLIENT_FIELD(E, __QualityModifierOn).Key("QualityModifier"),
+                      CLIENT_FIELD(E, __Buffable).Key("Buffable")};
   }
 };
 
@@ -334,9 +311,9 @@ class CActionReader {
     bool Disintegrable = true;
     static WeaponData Default() { return WeaponData{}; }
     static constexpr auto Fields() {
-      return std::tuple{record::Member("DeckLimit", &WeaponData::DeckLimit), record::Member("TeamLimit", &WeaponData::TeamLimit),
-                        record::Member("UnlimitedStock", &WeaponData::UnlimitedStock),
-                        record::Member("Disintegrable", &WeaponData::Disintegrable)};
+      return std::tuple{CLIENT_FIELD(WeaponData, DeckLimit), CLIENT_FIELD(WeaponData, TeamLimit),
+                        CLIENT_FIELD(WeaponData, UnlimitedStock),
+                        CLIENT_FIELD(WeaponData, Disintegrable)};
     }
   };
   struct CDisintegratedItem {

@@ -16,32 +16,10 @@ enum class EActionChainPhase : int32_t { END = 0, INTERMEDIATE = 1 };
 // Row values that buffs may adjust through their action-parameter hook.
 enum class EActionDataParameter : int32_t { SPCost = 0, Delay = 1, MaxActionDistance = 2, MinActionDistance = 3, Radius = 4 };
 
-template <>
-struct EnumNameTable<EB_ActionType> {
-  static constexpr EnumEntry<EB_ActionType> entries[] = {
-      {EB_ActionType::None, "None"}, {EB_ActionType::Move, "Move"},         {EB_ActionType::Hit, "Hit"},
-      {EB_ActionType::Wait, "Wait"}, {EB_ActionType::Channeling, "Channeling"}, {EB_ActionType::Skip, "Skip"}};
-};
-template <>
-struct EnumNameTable<EActionCategory> {
-  static constexpr EnumEntry<EActionCategory> entries[] = {
-      {EActionCategory::CARD, "CARD"},       {EActionCategory::MOVE, "MOVE"},   {EActionCategory::WAIT, "WAIT"},
-      {EActionCategory::DISCARD, "DISCARD"}, {EActionCategory::SKILL, "SKILL"}, {EActionCategory::OTHER, "OTHER"}};
-};
-template <>
-struct EnumNameTable<EActionChainPhase> {
-  static constexpr EnumEntry<EActionChainPhase> entries[] = {{EActionChainPhase::END, "END"},
-                                                             {EActionChainPhase::INTERMEDIATE, "INTERMEDIATE"}};
-};
-template <>
-struct EnumNameTable<EActionDataParameter> {
-  static constexpr EnumEntry<EActionDataParameter> entries[] = {
-      {EActionDataParameter::SPCost, "SPCost"},
-      {EActionDataParameter::Delay, "Delay"},
-      {EActionDataParameter::MaxActionDistance, "MaxActionDistance"},
-      {EActionDataParameter::MinActionDistance, "MinActionDistance"},
-      {EActionDataParameter::Radius, "Radius"}};
-};
+CLIENT_ENUM(EB_ActionType, None, Move, Hit, Wait, Channeling, Skip);
+CLIENT_ENUM(EActionCategory, CARD, MOVE, WAIT, DISCARD, SKILL, OTHER);
+CLIENT_ENUM(EActionChainPhase, END, INTERMEDIATE);
+CLIENT_ENUM(EActionDataParameter, SPCost, Delay, MaxActionDistance, MinActionDistance, Radius);
 
 class CB_ActionDescriptor {
  public:
@@ -66,21 +44,16 @@ class CB_ActionDescriptor {
 
   static constexpr auto Fields() {
     using D = CB_ActionDescriptor;
-    return std::tuple{record::Member("m_id", &D::m_id).Key("ID").Number(1),
-                      record::Member("m_unitClass", &D::m_unitClass).Key("UnitClass").Number(2),
-                      record::Member("m_rarity", &D::m_rarity).Key("Rarity").Number(3),
-                      record::Member("m_iconAssetId", &D::m_iconAssetId).Key("IconAssetId").Number(4),
-                      record::Member("m_fullIconAssetId", &D::m_fullIconAssetId).Key("FullIconAssetId").Number(5),
-                      record::Member("m_type", &D::m_type).Key("Type").Number(6)};
+    return std::tuple{CLIENT_FIELD(D, m_id).Key("ID").Number(1),
+                      CLIENT_FIELD(D, m_unitClass).Key("UnitClass").Number(2),
+                      CLIENT_FIELD(D, m_rarity).Key("Rarity").Number(3),
+                      CLIENT_FIELD(D, m_iconAssetId).Key("IconAssetId").Number(4),
+                      CLIENT_FIELD(D, m_fullIconAssetId).Key("FullIconAssetId").Number(5),
+                      CLIENT_FIELD(D, m_type).Key("Type").Number(6)};
   }
 };
 
-template <>
-struct EnumNameTable<CB_ActionDescriptor::EType> {
-  using E = CB_ActionDescriptor::EType;
-  static constexpr EnumEntry<E> entries[] = {
-      {E::NONE, "NONE"}, {E::WEAPON, "WEAPON"}, {E::CHAR_WEAPON, "CHAR_WEAPON"}, {E::SKILL, "SKILL"}, {E::TOKEN, "TOKEN"}};
-};
+CLIENT_ENUM(CB_ActionDescriptor::EType, NONE, WEAPON, CHAR_WEAPON, SKILL, TOKEN);
 
 class CB_ActionData_BakedData {
  public:
@@ -100,12 +73,12 @@ class CB_ActionData_BakedData {
 
   static constexpr auto Fields() {
     using B = CB_ActionData_BakedData;
-    return std::tuple{record::Member("m_ActionTag", &B::m_ActionTag).Key("ActionTag").Number(1),
-                      record::Member("m_SubDatabaseIds", &B::m_SubDatabaseIds).Key("subDatabaseRow").Number(2),
-                      record::Member("m_preloadWeapon", &B::m_preloadWeapon).Key("preloadweapon").Number(3),
-                      record::Member("m_preloadAnimation", &B::m_preloadAnimation).Key("preloadeffect").Number(4),
-                      record::Member("m_preloadbuff", &B::m_preloadbuff).Key("preloadbuff").Number(5),
-                      record::Member("iid", &B::iid).Key("iid").Number(6)};
+    return std::tuple{CLIENT_FIELD(B, m_ActionTag).Key("ActionTag").Number(1),
+                      CLIENT_FIELD(B, m_SubDatabaseIds).Key("subDatabaseRow").Number(2),
+                      CLIENT_FIELD(B, m_preloadWeapon).Key("preloadweapon").Number(3),
+                      CLIENT_FIELD(B, m_preloadAnimation).Key("preloadeffect").Number(4),
+                      CLIENT_FIELD(B, m_preloadbuff).Key("preloadbuff").Number(5),
+                      CLIENT_FIELD(B, iid).Number(6)};
   }
 };
 
@@ -146,14 +119,14 @@ class CB_ActionData : public IAssetDependencyList {
 
   static constexpr auto Fields() {
     using A = CB_ActionData;
-    return std::tuple{record::Member("m_desc", &A::m_desc).Key("Desc").Number(1),
-                      record::Member("m_bakedData", &A::m_bakedData).Key("BakedData").Number(2),
-                      record::Member("m_SP", &A::m_SP).Key("SP").Number(3),
-                      record::Member("m_Delay", &A::m_Delay).Key("Delay").Number(4),
-                      record::Member("m_actionType", &A::m_actionType).Key("ActionType").Number(5),
-                      record::Member("_param", &A::_param).Key("Param").Number(6),
-                      record::Member("m_category", &A::m_category).Key("Category").Number(7),
-                      record::Member("m_actionChainPhase", &A::m_actionChainPhase).Key("ActionChainPhase").Number(8)};
+    return std::tuple{CLIENT_FIELD(A, m_desc).Key("Desc").Number(1),
+                      CLIENT_FIELD(A, m_bakedData).Key("BakedData").Number(2),
+                      CLIENT_FIELD(A, m_SP).Key("SP").Number(3),
+                      CLIENT_FIELD(A, m_Delay).Key("Delay").Number(4),
+                      CLIENT_FIELD(A, m_actionType).Key("ActionType").Number(5),
+                      CLIENT_FIELD(A, _param).Key("Param").Number(6),
+                      CLIENT_FIELD(A, m_category).Key("Category").Number(7),
+                      CLIENT_FIELD(A, m_actionChainPhase).Key("ActionChainPhase").Number(8)};
   }
 };
 
@@ -161,6 +134,6 @@ struct CB_ActionList {
   std::vector<std::shared_ptr<CB_ActionData>> actionList;
   std::string extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{record::Member("actionList", &CB_ActionList::actionList).Key("ActionList").Number(1)};
+    return std::tuple{CLIENT_FIELD(CB_ActionList, actionList).Key("ActionList").Number(1)};
   }
 };

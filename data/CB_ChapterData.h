@@ -17,13 +17,7 @@ class CB_ChapterData;
 
 enum class EStageLevelName : int32_t { NONE = 0, NORMAL = 1, HARD = 2, LUNATIC = 3, SIDE_QUEST = 100, ALL = 200 };
 
-template <>
-struct EnumNameTable<EStageLevelName> {
-  static constexpr EnumEntry<EStageLevelName> entries[] = {
-      {EStageLevelName::NONE, "NONE"},          {EStageLevelName::NORMAL, "NORMAL"}, {EStageLevelName::HARD, "HARD"},
-      {EStageLevelName::LUNATIC, "LUNATIC"},    {EStageLevelName::SIDE_QUEST, "SIDE_QUEST"},
-      {EStageLevelName::ALL, "ALL"}};
-};
+CLIENT_ENUM(EStageLevelName, NONE, NORMAL, HARD, LUNATIC, SIDE_QUEST, ALL);
 
 class CB_ChapterStageData {
  public:
@@ -98,26 +92,26 @@ class CB_ChapterStageData {
 
   static constexpr auto Fields() {
     using S = CB_ChapterStageData;
-    return std::tuple{record::Member("m_id", &S::m_id).Key("ID").Number(1),
-                      record::Member("m_param", &S::m_param).Key("Param").Number(2),
-                      record::Member("m_type", &S::m_type).Key("Type").Number(3),
-                      record::Member("m_teamLevel", &S::m_teamLevel).Key("TeamLevel").Number(4),
-                      record::Member("m_stageLevelName", &S::m_stageLevelName).Key("StageLevelName").Number(5),
-                      record::Member("m_lock", &S::m_lock).Key("Lock").Number(6),
-                      record::Member("m_unlock", &S::m_unlock).Key("Unlock").Number(7),
-                      record::Member("m_reward", &S::m_reward).Key("Reward").Number(8),
-                      record::Member("m_firstTimeReward", &S::m_firstTimeReward).Key("FirstTimeReward").Number(9),
-                      record::Member("m_win", &S::m_win).Key("Win").Number(10),
-                      record::Member("m_lose", &S::m_lose).Key("Lose").Number(11),
-                      record::Member("m_extraTarget", &S::m_extraTarget).Key("ExtraTarget").Number(12),
-                      record::Member("m_stamina", &S::m_stamina).Key("Stamina").Number(13),
-                      record::Member("m_stageNumber", &S::m_stageNumber).Key("StageNumber").Number(14),
-                      record::Member("m_unitStamina", &S::m_unitStamina).Key("UnitStamina").Number(15),
-                      record::Member("m_userLevel", &S::m_userLevel).Key("UserLevel").Number(16),
-                      record::Member("m_levelId", &S::m_levelId).Key("LevelId").Number(17),
-                      record::Member("m_tag", &S::m_tag).Key("Tag").Number(18),
-                      record::Member("m_clearTarget", &S::m_clearTarget).Key("ClearTarget").Number(19),
-                      record::Member("m_clearFlag", &S::m_clearFlag).Key("ClearFlag").Number(20)};
+    return std::tuple{CLIENT_FIELD(S, m_id).Key("ID").Number(1),
+                      CLIENT_FIELD(S, m_param).Key("Param").Number(2),
+                      CLIENT_FIELD(S, m_type).Key("Type").Number(3),
+                      CLIENT_FIELD(S, m_teamLevel).Key("TeamLevel").Number(4),
+                      CLIENT_FIELD(S, m_stageLevelName).Key("StageLevelName").Number(5),
+                      CLIENT_FIELD(S, m_lock).Key("Lock").Number(6),
+                      CLIENT_FIELD(S, m_unlock).Key("Unlock").Number(7),
+                      CLIENT_FIELD(S, m_reward).Key("Reward").Number(8),
+                      CLIENT_FIELD(S, m_firstTimeReward).Key("FirstTimeReward").Number(9),
+                      CLIENT_FIELD(S, m_win).Key("Win").Number(10),
+                      CLIENT_FIELD(S, m_lose).Key("Lose").Number(11),
+                      CLIENT_FIELD(S, m_extraTarget).Key("ExtraTarget").Number(12),
+                      CLIENT_FIELD(S, m_stamina).Key("Stamina").Number(13),
+                      CLIENT_FIELD(S, m_stageNumber).Key("StageNumber").Number(14),
+                      CLIENT_FIELD(S, m_unitStamina).Key("UnitStamina").Number(15),
+                      CLIENT_FIELD(S, m_userLevel).Key("UserLevel").Number(16),
+                      CLIENT_FIELD(S, m_levelId).Key("LevelId").Number(17),
+                      CLIENT_FIELD(S, m_tag).Key("Tag").Number(18),
+                      CLIENT_FIELD(S, m_clearTarget).Key("ClearTarget").Number(19),
+                      CLIENT_FIELD(S, m_clearFlag).Key("ClearFlag").Number(20)};
   }
 
  private:
@@ -159,13 +153,13 @@ class CB_ChapterData {
 
   static constexpr auto Fields() {
     using C = CB_ChapterData;
-    return std::tuple{record::Member("m_id", &C::m_id).Key("ID").Number(1),
-                      record::Member("_param", &C::_param).Key("Param").Number(2),
-                      record::Member("m_type", &C::m_type).Key("Type").Number(3),
-                      record::Member("m_stage", &C::m_stage).Key("Stages").Number(4),
-                      record::Member("m_order", &C::m_order).Key("Order").Number(5),
-                      record::Member("m_lock", &C::m_lock).Key("Lock").Number(6),
-                      record::Member("m_unlock", &C::m_unlock).Key("Unlock").Number(7)};
+    return std::tuple{CLIENT_FIELD(C, m_id).Key("ID").Number(1),
+                      CLIENT_FIELD(C, _param).Key("Param").Number(2),
+                      CLIENT_FIELD(C, m_type).Key("Type").Number(3),
+                      CLIENT_FIELD(C, m_stage).Key("Stages").Number(4),
+                      CLIENT_FIELD(C, m_order).Key("Order").Number(5),
+                      CLIENT_FIELD(C, m_lock).Key("Lock").Number(6),
+                      CLIENT_FIELD(C, m_unlock).Key("Unlock").Number(7)};
   }
 };
 
@@ -173,5 +167,5 @@ class CB_ChapterData {
 struct CB_ChapterList {
   std::vector<std::shared_ptr<CB_ChapterData>> list;
   std::string extensionObject;
-  static constexpr auto Fields() { return std::tuple{record::Member("list", &CB_ChapterList::list).Key("ChapterList").Number(1)}; }
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_ChapterList, list).Key("ChapterList").Number(1)}; }
 };

@@ -24,8 +24,8 @@ class CB_Database_ActionAnimationData : public IAssetDependencyList {
 
   static constexpr auto Fields() {
     using A = CB_Database_ActionAnimationData;
-    return std::tuple{record::Member("m_id", &A::m_id).Key("ID").Number(1),
-                      record::Member("m_ActionAnimationData", &A::m_ActionAnimationData).Key("Param").Number(2)};
+    return std::tuple{CLIENT_FIELD(A, m_id).Key("ID").Number(1),
+                      CLIENT_FIELD(A, m_ActionAnimationData).Key("Param").Number(2)};
   }
 };
 
@@ -33,8 +33,7 @@ struct CB_Database_ActionAnimationList {
   std::vector<std::shared_ptr<CB_Database_ActionAnimationData>> m_actionAnimation;
   std::string extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{record::Member("m_actionAnimation", &CB_Database_ActionAnimationList::m_actionAnimation)
-                          .Key("ActionAnimationList")
+    return std::tuple{CLIENT_FIELD(CB_Database_ActionAnimationList, m_actionAnimation).Key("ActionAnimationList")
                           .Number(1)};
   }
 };

@@ -20,8 +20,8 @@ class CB_Database_BuffData {
 
   static constexpr auto Fields() {
     using B = CB_Database_BuffData;
-    return std::tuple{record::Member("m_id", &B::m_id).Key("ID").Number(1),
-                      record::Member("m_buffData", &B::m_buffData).Key("Param").Number(2)};
+    return std::tuple{CLIENT_FIELD(B, m_id).Key("ID").Number(1),
+                      CLIENT_FIELD(B, m_buffData).Key("Param").Number(2)};
   }
 };
 
@@ -29,6 +29,6 @@ struct CB_Database_BuffList {
   std::vector<std::shared_ptr<CB_Database_BuffData>> m_buffs;
   std::string extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{record::Member("m_buffs", &CB_Database_BuffList::m_buffs).Key("BuffList").Number(1)};
+    return std::tuple{CLIENT_FIELD(CB_Database_BuffList, m_buffs).Key("BuffList").Number(1)};
   }
 };

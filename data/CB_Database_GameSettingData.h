@@ -19,8 +19,8 @@ class CB_Database_GameSettingData {
 
   static constexpr auto Fields() {
     using G = CB_Database_GameSettingData;
-    return std::tuple{record::Member("m_id", &G::m_id).Key("ID").Number(1),
-                      record::Member("m_gameSettingData", &G::m_gameSettingData).Key("Param").Number(2)};
+    return std::tuple{CLIENT_FIELD(G, m_id).Key("ID").Number(1),
+                      CLIENT_FIELD(G, m_gameSettingData).Key("Param").Number(2)};
   }
 };
 
@@ -28,6 +28,6 @@ struct CB_Database_GameSettingList {
   std::vector<std::shared_ptr<CB_Database_GameSettingData>> m_gameSettings;
   std::string extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{record::Member("m_gameSettings", &CB_Database_GameSettingList::m_gameSettings).Key("GameSettingList").Number(1)};
+    return std::tuple{CLIENT_FIELD(CB_Database_GameSettingList, m_gameSettings).Key("GameSettingList").Number(1)};
   }
 };

@@ -26,10 +26,10 @@ struct CB_Database_UnitData_BakedData {
 
   static constexpr auto Fields() {
     using B = CB_Database_UnitData_BakedData;
-    return std::tuple{record::Member("m_SubDatabaseIds", &B::m_SubDatabaseIds).Key("subDatabaseRow").Number(1),
-                      record::Member("m_preloadWeapon", &B::m_preloadWeapon).Key("preloadWeapon").Number(2),
-                      record::Member("m_preloadBuff", &B::m_preloadBuff).Key("preloadBuff").Number(3),
-                      record::Member("iid", &B::iid).Key("iid").Number(4)};
+    return std::tuple{CLIENT_FIELD(B, m_SubDatabaseIds).Key("subDatabaseRow").Number(1),
+                      CLIENT_FIELD(B, m_preloadWeapon).Key("preloadWeapon").Number(2),
+                      CLIENT_FIELD(B, m_preloadBuff).Key("preloadBuff").Number(3),
+                      CLIENT_FIELD(B, iid).Number(4)};
   }
 };
 
@@ -146,36 +146,36 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   static constexpr auto Fields() {
     using U = CB_Database_UnitData;
     return std::tuple{
-        record::Member("m_id", &U::m_id).Key("ID").Number(1),
-        record::Member("m_bakedData", &U::m_bakedData).Key("BakedData").Number(2),
-        record::Member("m_class", &U::m_class).Key("Class").Number(3),
-        record::Member("m_rarity", &U::m_rarity).Key("Rarity").Number(4),
-        record::Member("_size", &U::_size).Key("Size").Number(11),
-        record::Member("m_block", &U::m_block).Key("Block").Number(12),
-        record::Member("m_hole", &U::m_hole).Key("Hole").Number(13),
-        record::Member("m_targetable", &U::m_targetable).Key("Targetable").Number(14),
-        record::Member("m_tickable", &U::m_tickable).Key("Tickable").Number(15),
-        record::Member("m_queueable", &U::m_queueable).Key("Queueable").Number(16),
-        record::Member("m_spawnBlock", &U::m_spawnBlock).Key("SpawnBlock").Number(17),
-        record::Member("m_isUnit", &U::m_isUnit).Key("IsUnit").Number(18),
-        record::Member("m_baseDelay", &U::m_baseDelay).Key("BaseDelay").Number(19),
-        record::Member("m_moveDistance", &U::m_moveDistance).Key("MoveDistance").Number(20),
-        record::Member("m_hpMax", &U::m_hpMax).Key("HpMax").Number(21),
-        record::Member("m_physcialAttackPower", &U::m_physcialAttackPower).Key("Str").Number(22),
-        record::Member("m_magicalAttackPower", &U::m_magicalAttackPower).Key("Int").Number(23),
-        record::Member("m_physicalDefence", &U::m_physicalDefence).Key("Def").Number(24),
-        record::Member("m_magicalDefence", &U::m_magicalDefence).Key("Res").Number(25),
-        record::Member("m_fireResistance", &U::m_fireResistance).Key("FirRes").Number(26),
-        record::Member("m_waterResistance", &U::m_waterResistance).Key("WatRes").Number(27),
-        record::Member("m_toxicResistance", &U::m_toxicResistance).Key("ToxRes").Number(28),
-        record::Member("m_electricResistance", &U::m_electricResistance).Key("EleRes").Number(29),
-        record::Member("m_erosionResistance", &U::m_erosionResistance).Key("EroRes").Number(30),
-        record::Member("m_faintResistance", &U::m_faintResistance).Key("FaiRes").Number(31),
-        record::Member("_param", &U::_param).Key("Param").Number(40),
-        record::Member("m_prefabNId", &U::m_prefabNId).Key("PrefabID").Number(51),
-        record::Member("m_unitAssetNId", &U::m_unitAssetNId).Key("UnitAsset").Number(52),
-        record::Member("m_prefabHxId", &U::m_prefabHxId).Key("PrefabIDHx").Number(53),
-        record::Member("m_unitAssetHxId", &U::m_unitAssetHxId).Key("UnitAssetHx").Number(54),
+        CLIENT_FIELD(U, m_id).Key("ID").Number(1),
+        CLIENT_FIELD(U, m_bakedData).Key("BakedData").Number(2),
+        CLIENT_FIELD(U, m_class).Key("Class").Number(3),
+        CLIENT_FIELD(U, m_rarity).Key("Rarity").Number(4),
+        CLIENT_FIELD(U, _size).Key("Size").Number(11),
+        CLIENT_FIELD(U, m_block).Key("Block").Number(12),
+        CLIENT_FIELD(U, m_hole).Key("Hole").Number(13),
+        CLIENT_FIELD(U, m_targetable).Key("Targetable").Number(14),
+        CLIENT_FIELD(U, m_tickable).Key("Tickable").Number(15),
+        CLIENT_FIELD(U, m_queueable).Key("Queueable").Number(16),
+        CLIENT_FIELD(U, m_spawnBlock).Key("SpawnBlock").Number(17),
+        CLIENT_FIELD(U, m_isUnit).Key("IsUnit").Number(18),
+        CLIENT_FIELD(U, m_baseDelay).Key("BaseDelay").Number(19),
+        CLIENT_FIELD(U, m_moveDistance).Key("MoveDistance").Number(20),
+        CLIENT_FIELD(U, m_hpMax).Key("HpMax").Number(21),
+        CLIENT_FIELD(U, m_physcialAttackPower).Key("Str").Number(22),
+        CLIENT_FIELD(U, m_magicalAttackPower).Key("Int").Number(23),
+        CLIENT_FIELD(U, m_physicalDefence).Key("Def").Number(24),
+        CLIENT_FIELD(U, m_magicalDefence).Key("Res").Number(25),
+        CLIENT_FIELD(U, m_fireResistance).Key("FirRes").Number(26),
+        CLIENT_FIELD(U, m_waterResistance).Key("WatRes").Number(27),
+        CLIENT_FIELD(U, m_toxicResistance).Key("ToxRes").Number(28),
+        CLIENT_FIELD(U, m_electricResistance).Key("EleRes").Number(29),
+        CLIENT_FIELD(U, m_erosionResistance).Key("EroRes").Number(30),
+        CLIENT_FIELD(U, m_faintResistance).Key("FaiRes").Number(31),
+        CLIENT_FIELD(U, _param).Key("Param").Number(40),
+        CLIENT_FIELD(U, m_prefabNId).Key("PrefabID").Number(51),
+        CLIENT_FIELD(U, m_unitAssetNId).Key("UnitAsset").Number(52),
+        CLIENT_FIELD(U, m_prefabHxId).Key("PrefabIDHx").Number(53),
+        CLIENT_FIELD(U, m_unitAssetHxId).Key("UnitAssetHx").Number(54),
     };
   }
 
@@ -186,5 +186,5 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
 struct CB_UnitList {
   std::vector<std::shared_ptr<CB_Database_UnitData>> unitList;
   std::string extensionObject;
-  static constexpr auto Fields() { return std::tuple{record::Member("unitList", &CB_UnitList::unitList).Key("UnitList").Number(1)}; }
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_UnitList, unitList).Key("UnitList").Number(1)}; }
 };

@@ -32,11 +32,11 @@ class CB_LevelData {
 
   static constexpr auto Fields() {
     using L = CB_LevelData;
-    return std::tuple{record::Member("m_id", &L::m_id).Key("ID").Number(1),
-                      record::Member("m_type", &L::m_type).Key("Type").Number(2),
-                      record::Member("m_sceneName", &L::m_sceneName).Key("SceneName").Number(3),
-                      record::Member("m_victoryScene", &L::m_victoryScene).Key("VictoryScene").Number(4),
-                      record::Member("_param", &L::_param).Key("Param").Number(5)};
+    return std::tuple{CLIENT_FIELD(L, m_id).Key("ID").Number(1),
+                      CLIENT_FIELD(L, m_type).Key("Type").Number(2),
+                      CLIENT_FIELD(L, m_sceneName).Key("SceneName").Number(3),
+                      CLIENT_FIELD(L, m_victoryScene).Key("VictoryScene").Number(4),
+                      CLIENT_FIELD(L, _param).Key("Param").Number(5)};
   }
 };
 
@@ -44,5 +44,5 @@ class CB_LevelData {
 struct CB_LevelList {
   std::vector<std::shared_ptr<CB_LevelData>> levelList;
   std::string extensionObject;
-  static constexpr auto Fields() { return std::tuple{record::Member("levelList", &CB_LevelList::levelList).Key("LevelList").Number(1)}; }
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_LevelList, levelList).Key("LevelList").Number(1)}; }
 };

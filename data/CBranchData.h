@@ -19,8 +19,8 @@ class CBranchData {
       int32_t Quantity = 0;
       std::string extensionObject;
       static constexpr auto Fields() {
-        return std::tuple{record::Member("Item", &CBranchLevelMaterialData::Item).Key("Item").Number(1),
-                          record::Member("Quantity", &CBranchLevelMaterialData::Quantity).Key("Quantity").Number(2)};
+        return std::tuple{CLIENT_FIELD(CBranchLevelMaterialData, Item).Number(1),
+                          CLIENT_FIELD(CBranchLevelMaterialData, Quantity).Number(2)};
       }
     };
 
@@ -35,11 +35,11 @@ class CBranchData {
 
     static constexpr auto Fields() {
       using L = CBranchLevelData;
-      return std::tuple{record::Member("Unlocked", &L::Unlocked).Key("Unlock").Number(1),
-                        record::Member("Locked", &L::Locked).Key("Lock").Number(2),
-                        record::Member("Material", &L::Material).Key("Material").Number(3),
-                        record::Member("Time", &L::Time).Key("Time").Number(4),
-                        record::Member("Param", &L::_param).Key("Param").Number(5)};
+      return std::tuple{CLIENT_FIELD(L, Unlocked).Key("Unlock").Number(1),
+                        CLIENT_FIELD(L, Locked).Key("Lock").Number(2),
+                        CLIENT_FIELD(L, Material).Number(3),
+                        CLIENT_FIELD(L, Time).Number(4),
+                        CLIENT_FIELD(L, _param).Key("Param").Number(5)};
     }
   };
 
@@ -66,15 +66,15 @@ class CBranchData {
 
     static constexpr auto Fields() {
       using W = CBranchWorkScheme;
-      return std::tuple{record::Member("Id", &W::Id).Key("ID").Number(1),
-                        record::Member("Level", &W::Level).Key("Level").Number(2),
-                        record::Member("Time", &W::Time).Key("Time").Number(3),
-                        record::Member("Stamina", &W::Stamina).Key("Stamina").Number(4),
-                        record::Member("Exp", &W::Exp).Key("Exp").Number(5),
-                        record::Member("UnitRequirement", &W::UnitRequirement).Key("UnitRequirement").Number(6),
-                        record::Member("Drops", &W::_drops).Key("Drops").Number(7),
-                        record::Member("Param", &W::_param).Key("Param").Number(8),
-                        record::Member("Type", &W::Type).Key("Type").Number(9)};
+      return std::tuple{CLIENT_FIELD(W, Id).Key("ID").Number(1),
+                        CLIENT_FIELD(W, Level).Number(2),
+                        CLIENT_FIELD(W, Time).Number(3),
+                        CLIENT_FIELD(W, Stamina).Number(4),
+                        CLIENT_FIELD(W, Exp).Number(5),
+                        CLIENT_FIELD(W, UnitRequirement).Number(6),
+                        CLIENT_FIELD(W, _drops).Key("Drops").Number(7),
+                        CLIENT_FIELD(W, _param).Key("Param").Number(8),
+                        CLIENT_FIELD(W, Type).Number(9)};
     }
   };
 
@@ -98,16 +98,16 @@ class CBranchData {
 
   static constexpr auto Fields() {
     using B = CBranchData;
-    return std::tuple{record::Member("Id", &B::Id).Key("ID").Number(1),
-                      record::Member("Param", &B::_param).Key("Param").Number(2),
-                      record::Member("Region", &B::Region).Key("Region").Number(3),
-                      record::Member("Level", &B::Level).Key("Level").Number(4),
-                      record::Member("WorkScheme", &B::WorkScheme).Key("WorkScheme").Number(5)};
+    return std::tuple{CLIENT_FIELD(B, Id).Key("ID").Number(1),
+                      CLIENT_FIELD(B, _param).Key("Param").Number(2),
+                      CLIENT_FIELD(B, Region).Number(3),
+                      CLIENT_FIELD(B, Level).Number(4),
+                      CLIENT_FIELD(B, WorkScheme).Number(5)};
   }
 };
 
 struct CBranchList {
   std::vector<std::shared_ptr<CBranchData>> BranchList;
   std::string extensionObject;
-  static constexpr auto Fields() { return std::tuple{record::Member("BranchList", &CBranchList::BranchList).Key("BranchList").Number(1)}; }
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CBranchList, BranchList).Number(1)}; }
 };

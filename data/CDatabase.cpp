@@ -8,104 +8,54 @@
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
 #include "data/ParamObject.h"
+#include "engine/base/ResetRegistry.h"
 #include "services/CLocalizationManager.h"
 
-namespace {
-struct SubDatabases {
-  CDatabase::CDatabase_Item item;
-  CDatabase::CDatabase_Chapter chapter;
-  CDatabase::CDatabase_Story story;
-  CDatabase::CDatabase_Recipe recipe;
-  CDatabase::CDatabase_Level level;
-  CDatabase::CDatabase_Branch branch;
-  CDatabase::CDatabase_Buff buff;
-  CDatabase::CDatabase_Lz lz;
-  CDatabase::CDatabase_Action action;
-  CDatabase::CDatabase_ActionAnimation actionAnimation;
-  CDatabase::CDatabase_Unit unit;
-};
-SubDatabases& S() {
-  static SubDatabases s;
-  return s;
+CDatabase::Tables& CDatabase::AllTables() {
+  static Tables tables;
+  return tables;
 }
-}  // namespace
-
-CDatabase::CDatabase_Item& CDatabase::Item() { return S().item; }
-CDatabase::CDatabase_Chapter& CDatabase::Chapter() { return S().chapter; }
-CDatabase::CDatabase_Story& CDatabase::Story() { return S().story; }
-CDatabase::CDatabase_Recipe& CDatabase::Recipe() { return S().recipe; }
-CDatabase::CDatabase_Level& CDatabase::Level() { return S().level; }
-CDatabase::CDatabase_Branch& CDatabase::Branch() { return S().branch; }
-CDatabase::CDatabase_Buff& CDatabase::Buff() { return S().buff; }
-CDatabase::CDatabase_Lz& CDatabase::Lz() { return S().lz; }
-CDatabase::CDatabase_Action& CDatabase::Action() { return S().action; }
-CDatabase::CDatabase_ActionAnimation& CDatabase::ActionAnimation() { return S().actionAnimation; }
-CDatabase::CDatabase_Unit& CDatabase::Unit() { return S().unit; }
-std::shared_ptr<CB_Database_Localization> CDatabase::Lzdb() { return Lz().Db(); }
 
 // ---- the registry ----
 
-// The load list, in load order.
-ILoadAssetOnEnteringGame* CDatabase::Entry(int index) {
-  switch (index) {
-    case 0: return &Lz();
-    case 1: return &Unit();
-    case 2: return &Action();
-    case 3: return &ActionAnimation();
-    case 4: return &Item();
-    case 5: return &Chapter();
-    case 6: return &Story();
-    case 7: return &Recipe();
-    case 8: return &Level();
-    case 9: return &Buff();
-    case 10: return &Branch();
-    default: return nullptr;
-  }
-}
-
 engine::IEnumerator CDatabase::LoadAssetOnEnteringGame(bool reload) {
-  if (auto settings = CGameSetting::Get()) co_yield settings->LoadAssetOnEnteringGame(reload);
+  // The settings are tried a frame apart until they come or their attempts are used up.
+  auto settings = CGameSetting::Get();
+  while (!settings && !CGameSetting::LoadFailed()) {
+    co_yield nullptr;
+    settings = CGameSetting::Get();
+  }
+  if (settings) co_yield settings->LoadAssetOnEnteringGame(reload);
   loading_ = 0;
   all_ = kTableCount;
-  for (int i = 0; i < kTableCount; ++i) StartCoroutine(SubLoad(i, reload));
+  ForEachTable([&](ILoadAssetOnEnteringGame& table) { StartCoroutine(SubLoad(&table, reload)); });
   while (all_ >= 1) co_yield nullptr;
 }
 
-engine::IEnumerator CDatabase::SubLoad(int index, bool reload) {
+engine::IEnumerator CDatabase::SubLoad(ILoadAssetOnEnteringGame* table, bool reload) {
   while (loading_ >= maxAsyncNum) co_yield nullptr;
   ++loading_;
-  co_yield Entry(index)->LoadAssetOnEnteringGame(reload);
+  co_yield table->LoadAssetOnEnteringGame(reload);
   --loading_;
   --all_;
 }
 
 void CDatabase::OnEnable() {
-  Unit().CleanCache();
-  Action().CleanCache();
-  ActionAnimation().CleanCache();
-  Item().CleanCache();
-  Chapter().CleanCache();
-  Story().CleanCache();
-  Recipe().CleanCache();
-  Level().CleanCache();
-  Buff().CleanCache();
-  Branch().CleanCache();
-  Lz().CleanCache();
+  ForEachTable([](auto& table) { table.CleanCache(); });
 }
 
 std::vector<std::string> CDatabase::FailedTables() {
   std::vector<std::string> failed;
-  auto check = [&](const auto& sub) {
-    if (sub.LoadFailed()) failed.emplace_back(sub.TableName());
-  };
-  check(Lz()), check(Unit()), check(Action()), check(ActionAnimation()), check(Item()), check(Chapter());
-  check(Story()), check(Recipe()), check(Level()), check(Buff()), check(Branch());
+  if (CGameSetting::LoadFailed()) failed.emplace_back("CGameSetting");
+  if (CB_UnitAssetDatabase::LoadFailed()) failed.emplace_back("CB_UnitAssetDatabase");
+  ForEachTable([&](const auto& table) {
+    if (table.LoadFailed()) failed.emplace_back(table.TableName());
+  });
   return failed;
 }
 
 void CDatabase::UnloadAll() {
-  Lz().Unload(), Unit().Unload(), Action().Unload(), ActionAnimation().Unload(), Item().Unload(), Chapter().Unload();
-  Story().Unload(), Recipe().Unload(), Level().Unload(), Buff().Unload(), Branch().Unload();
+  ForEachTable([](auto& table) { table.Unload(); });
 }
 
 // ---- chapters ----
@@ -381,3 +331,8 @@ std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevelAndI
   return GetUnitDataWithLevelAndAccessories(id, invUnit ? &invUnit->AccessoryIds : nullptr, level, partial, loadDefenseSkill,
                                             false);
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CDatabase", &CDatabase::UnloadAll};
+const engine::ResetRegistry::Registration kUnitDataReset{"CDatabase.UnitData", &CDatabase::CDatabase_Unit::EditorStaticReset};
+}  // namespace

@@ -246,23 +246,28 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
                                                             bool loadDefenseSkill, bool removeNonBattleInfo, bool& built);
   };
 
-  static constexpr int32_t kTableCount = 11;
+  // Every table, in load order: the one list that the registry's load, its cache clean-up,
+  // FailedTables and UnloadAll walk.
+  using Tables = std::tuple<CDatabase_Lz, CDatabase_Unit, CDatabase_Action, CDatabase_ActionAnimation, CDatabase_Item,
+                            CDatabase_Chapter, CDatabase_Story, CDatabase_Recipe, CDatabase_Level, CDatabase_Buff,
+                            CDatabase_Branch>;
+  static constexpr int32_t kTableCount = static_cast<int32_t>(std::tuple_size_v<Tables>);
 
   // Table loads that may run at once.
   int32_t maxAsyncNum = 5;
 
-  static CDatabase_Item& Item();
-  static CDatabase_Chapter& Chapter();
-  static CDatabase_Story& Story();
-  static CDatabase_Recipe& Recipe();
-  static CDatabase_Level& Level();
-  static CDatabase_Branch& Branch();
-  static CDatabase_Buff& Buff();
-  static CDatabase_Action& Action();
-  static CDatabase_ActionAnimation& ActionAnimation();
-  static CDatabase_Unit& Unit();
+  static CDatabase_Item& Item() { return std::get<CDatabase_Item>(AllTables()); }
+  static CDatabase_Chapter& Chapter() { return std::get<CDatabase_Chapter>(AllTables()); }
+  static CDatabase_Story& Story() { return std::get<CDatabase_Story>(AllTables()); }
+  static CDatabase_Recipe& Recipe() { return std::get<CDatabase_Recipe>(AllTables()); }
+  static CDatabase_Level& Level() { return std::get<CDatabase_Level>(AllTables()); }
+  static CDatabase_Branch& Branch() { return std::get<CDatabase_Branch>(AllTables()); }
+  static CDatabase_Buff& Buff() { return std::get<CDatabase_Buff>(AllTables()); }
+  static CDatabase_Action& Action() { return std::get<CDatabase_Action>(AllTables()); }
+  static CDatabase_ActionAnimation& ActionAnimation() { return std::get<CDatabase_ActionAnimation>(AllTables()); }
+  static CDatabase_Unit& Unit() { return std::get<CDatabase_Unit>(AllTables()); }
   // The localisation table held by the registry.
-  static std::shared_ptr<CB_Database_Localization> Lzdb();
+  static std::shared_ptr<CB_Database_Localization> Lzdb() { return Lz().Db(); }
 
   // The registry load: the game settings first, then the eleven tables.
   engine::IEnumerator LoadAssetOnEnteringGame(bool reload) override;
@@ -280,9 +285,14 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
   void OnEnable() override;
 
  private:
-  static CDatabase_Lz& Lz();
-  engine::IEnumerator SubLoad(int index, bool reload);
-  static ILoadAssetOnEnteringGame* Entry(int index);
+  static CDatabase_Lz& Lz() { return std::get<CDatabase_Lz>(AllTables()); }
+  static Tables& AllTables();
+  // Calls f on every table, in load order.
+  template <class F>
+  static void ForEachTable(F&& f) {
+    std::apply([&](auto&... table) { (f(table), ...); }, AllTables());
+  }
+  engine::IEnumerator SubLoad(ILoadAssetOnEnteringGame* table, bool reload);
 
   int32_t loading_ = 0;
   int32_t all_ = 0;

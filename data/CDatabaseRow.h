@@ -13,28 +13,12 @@
 
 enum class EDatabaseType : int32_t { NONE = 0, ACTION = 1, BUFF = 2, ACTION_ANIMATION = 3, UNIT = 4, STORY = 5, ACCESSORY = 6 };
 
-template <>
-struct EnumNameTable<EDatabaseType> {
-  static constexpr EnumEntry<EDatabaseType> entries[] = {
-      {EDatabaseType::NONE, "NONE"},   {EDatabaseType::ACTION, "ACTION"},
-      {EDatabaseType::BUFF, "BUFF"},   {EDatabaseType::ACTION_ANIMATION, "ACTION_ANIMATION"},
-      {EDatabaseType::UNIT, "UNIT"},   {EDatabaseType::STORY, "STORY"},
-      {EDatabaseType::ACCESSORY, "ACCESSORY"},
-  };
-};
+CLIENT_ENUM(EDatabaseType, NONE, ACTION, BUFF, ACTION_ANIMATION, UNIT, STORY, ACCESSORY);
 
 // What a row is asked to name: more and more of its assets, mode by mode.
 enum class EDependencyMode : int32_t { PREVIEW = 0, INSTANCE = 1, BATTLE = 2, FULL = 3 };
 
-template <>
-struct EnumNameTable<EDependencyMode> {
-  static constexpr EnumEntry<EDependencyMode> entries[] = {
-      {EDependencyMode::PREVIEW, "PREVIEW"},
-      {EDependencyMode::INSTANCE, "INSTANCE"},
-      {EDependencyMode::BATTLE, "BATTLE"},
-      {EDependencyMode::FULL, "FULL"},
-  };
-};
+CLIENT_ENUM(EDependencyMode, PREVIEW, INSTANCE, BATTLE, FULL);
 
 // A reference to one row of one table (message "DatabaseRow").
 struct CDatabaseRow {
@@ -46,8 +30,8 @@ struct CDatabaseRow {
   std::string ToString() const;
 
   static constexpr auto Fields() {
-    return std::tuple{record::Member("Database", &CDatabaseRow::Database).Number(1),
-                      record::Member("RowId", &CDatabaseRow::RowId).Number(2)};
+    return std::tuple{CLIENT_FIELD(CDatabaseRow, Database).Number(1),
+                      CLIENT_FIELD(CDatabaseRow, RowId).Number(2)};
   }
 };
 

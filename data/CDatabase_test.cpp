@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "data/TableTestSupport.h"
@@ -142,6 +144,69 @@ TEST_F(RegistryTest, AMissingTableAssetIsLoggedAndTheRegistryGoesOn) {
   EXPECT_EQ(CDatabase::Recipe().GetData("_Recipe_A"), nullptr);
   EXPECT_EQ(CDatabase::Recipe().GetData("_Recipe_A"), nullptr);
   EXPECT_EQ(log.Count(engine::LogType::Error, "Failed to load database: _db_recipe"), 2u);
+}
+
+// Missing or corrupt game settings end in the failure state after three attempts, instead of
+// being tried (and logged) again on every call from then on.
+TEST_F(RegistryTest, BadGameSettingsAreTriedThreeTimesThenReportedAsFailed) {
+  const auto settingsFile = std::filesystem::path(dir.path()) / "_db_gamesetting.asset";
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  };
+  for (const Case& c : {Case{"missing", [&] { std::filesystem::remove(settingsFile); }},
+                        Case{"a flipped byte in the file",
+                             [&] {
+                               std::fstream f(settingsFile, std::ios::in | std::ios::out | std::ios::binary);
+                               f.seekg(-3, std::ios::end);
+                               char b = 0;
+                               f.get(b);
+                               f.seekp(-3, std::ios::end);
+                               f.put(static_cast<char>(b ^ 0x40));
+                             }},
+                        Case{"a part that does not decode",
+                             [&] { WriteRaw("_db_gamesetting", {{"_db_gamesetting", TablePartCodec::Encode("x", "other")}}); }}}) {
+    SCOPED_TRACE(c.what);
+    WriteAllTables();
+    c.damage();
+    CDatabase::UnloadAll();
+    CGameSetting::Init();
+    engine::Resources::ClearCache();
+    CDatabase* db = MakeRegistry();
+    engine::LogCapture log;
+    ASSERT_TRUE(RunUntilDone(db->StartCoroutine(db->LoadAssetOnEnteringGame(true))));
+    EXPECT_EQ(CDatabase::FailedTables(), std::vector<std::string>{"CGameSetting"});
+    EXPECT_EQ(CDatabase::Unit().GetData("_Unit_A")->m_id, "_Unit_A") << "the tables loaded";
+    const size_t errors = log.Count(engine::LogType::Error);
+    EXPECT_LT(errors, 40u);
+    // Code all over the client asks for the settings every frame.
+    for (int frame = 0; frame < 300; ++frame) {
+      CGameSetting::Get();
+      Step();
+    }
+    EXPECT_EQ(log.Count(engine::LogType::Error), errors) << "nothing is tried again";
+    EXPECT_TRUE(CGameSetting::LoadFailed());
+    engine::Object::DestroyImmediate(db->gameObject());
+  }
+}
+
+// The unit asset database's part carries a checksum: a changed byte is refused like a corrupt table.
+TEST_F(RegistryTest, AUnitAssetDatabaseThatFailsItsCheckIsRefusedAndReportedAsFailed) {
+  WriteAllTables();
+  CB_UnitAssetDatabase::Stored stored;
+  stored.UnitAssets.push_back({"_ua_A", std::make_shared<CB_UnitAsset>(), {}});
+  std::string part = CB_UnitAssetDatabase::Encode(stored);
+  part[part.size() - 1] ^= 0x01;
+  WriteRaw(CB_UnitAssetDatabase::GLOBAL_ID, {{CB_UnitAssetDatabase::GLOBAL_ID, part}});
+  CDatabase* db = MakeRegistry();
+  engine::LogCapture log;
+  ASSERT_TRUE(RunUntilDone(db->StartCoroutine(db->LoadAssetOnEnteringGame(true))));
+  EXPECT_GE(log.Count(engine::LogType::Error, "Unit asset database part _UnitAssetDatabase_Global is corrupt: checksum mismatch"), 1u);
+  EXPECT_EQ(CDatabase::FailedTables(), std::vector<std::string>{"CB_UnitAssetDatabase"});
+  const size_t errors = log.Count(engine::LogType::Error);
+  EXPECT_FALSE(CB_UnitAssetDatabase::Get());
+  EXPECT_FALSE(CB_UnitAssetDatabase::Get());
+  EXPECT_EQ(log.Count(engine::LogType::Error), errors) << "not tried again on every call";
 }
 
 TEST_F(RegistryTest, UnknownIdsWarnOnceUntilTheCacheIsCleanedAndEmptyIdsAreNotCached) {

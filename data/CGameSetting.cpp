@@ -3,8 +3,10 @@
 #include "assets/CAssetLoader.h"
 #include "core/cson/CSON.h"
 #include "data/ReadProto.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace {
+// The settings object of the part, or null when the part cannot be read.
 std::shared_ptr<CSON> ReadSettingsPart(const engine::TextAsset& part) {
   std::string message, error;
   if (TablePartCodec::Decode(part.bytes, part.name, message, error)) {
@@ -13,7 +15,7 @@ std::shared_ptr<CSON> ReadSettingsPart(const engine::TextAsset& part) {
     error = "corrupt message";
   }
   CLog::Error("Failed to read part " + part.name + " of CGameSetting: " + error);
-  return std::make_shared<CSON>();
+  return nullptr;
 }
 }  // namespace
 
@@ -24,15 +26,29 @@ std::shared_ptr<CGameSetting>& CGameSetting::Instance() {
   return instance;
 }
 
-void CGameSetting::Init() { Instance().reset(); }
+CGameSetting::Failures& CGameSetting::LoadFailures() {
+  static Failures failures;
+  return failures;
+}
+
+void CGameSetting::Init() {
+  Instance().reset();
+  LoadFailures() = Failures{};
+}
+
+bool CGameSetting::LoadFailed() { return LoadFailures().gets >= kMaxAttempts || LoadFailures().step; }
 
 std::shared_ptr<CGameSetting> CGameSetting::Get() {
-  if (!Instance()) {
+  // Callers ask every frame: a missing or corrupt asset is tried a bounded number of times only.
+  if (!Instance() && LoadFailures().gets < kMaxAttempts) {
     Instance() = CAssetLoader::GetAsset<CGameSetting>(kAssetId);
-    if (Instance())
+    if (Instance()) {
       Instance()->Load();
-    else
+    } else {
       CLog::Error("Failed to get game setting asset!");
+      if (++LoadFailures().gets == kMaxAttempts)
+        CLog::Error("Game settings not loaded after " + std::to_string(kMaxAttempts) + " attempts: giving up");
+    }
   }
   return Instance();
 }
@@ -49,7 +65,13 @@ std::shared_ptr<CGameSetting> CGameSetting::FromDataAsset(const engine::DataAsse
 
 void CGameSetting::Load() {
   GameConstant = std::make_shared<CSON>();
-  if (m_Data) GameConstant = ReadSettingsPart(*m_Data);
+  partUnreadable_ = false;
+  if (m_Data) {
+    if (auto read = ReadSettingsPart(*m_Data))
+      GameConstant = read;
+    else
+      partUnreadable_ = true;
+  }
   ItemBonus.Load(*GameConstant);
 }
 
@@ -57,15 +79,28 @@ bool CGameSetting::IsLoaded() const { return GameConstant && GameConstant->Count
 
 engine::IEnumerator CGameSetting::LoadAssetOnEnteringGame(bool reload) {
   if (!reload && GameConstant && GameConstant->Count() > 0) co_return;
-  auto loader = std::make_shared<CAssetLoader::ObjectLoader<CGameSetting>>();
-  co_yield loader->GetAsset(kAssetId, true);
-  co_yield nullptr;
-  if (!loader->obj) {
-    CLog::Error("Failed to load game setting asset: keeping the settings read before");
-    co_return;
+  for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+    auto loader = std::make_shared<CAssetLoader::ObjectLoader<CGameSetting>>();
+    co_yield loader->GetAsset(kAssetId, true);
+    co_yield nullptr;
+    if (loader->obj) {
+      auto previous = m_Data;
+      m_Data = loader->obj->m_Data;
+      auto kept = GameConstant;
+      Load();
+      if (!partUnreadable_) {
+        LoadFailures().step = false;
+        co_return;
+      }
+      // An unreadable part replaces nothing.
+      m_Data = previous;
+      GameConstant = kept;
+      ItemBonus.Load(*GameConstant);
+    }
+    CLog::Error("Load of game settings failed (attempt " + std::to_string(attempt) + " of " + std::to_string(kMaxAttempts) + ")");
   }
-  m_Data = loader->obj->m_Data;
-  Load();
+  LoadFailures().step = true;
+  CLog::Error("Failed to load game setting asset: keeping the settings read before");
 }
 
 std::string CGameSetting::GameDBVersion() const { return GameConstant ? GameConstant->GetString("GameDBVersion", "") : ""; }
@@ -79,3 +114,7 @@ std::vector<std::string> CB_GameSetting_PreCacheTag::GetPreCacheAssetIdList() {
     if (e) ids.push_back(e->String().value_or(std::string()));
   return ids;
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CGameSetting", &CGameSetting::Init};
+}  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The game settings: the single data asset "_db_gamesetting", whose one part is a CSON object of
 // named constants (GameConstant). Code reads a setting with the typed CSON reads and a default.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ class CSON;
 class CGameSetting {
  public:
   static constexpr const char* kAssetId = "_db_gamesetting";
+  // Loads of the settings asset tried before the failure state.
+  static constexpr int kMaxAttempts = 3;
+  // The largest asset file taken for the settings.
+  static constexpr uint64_t kMaxResourceSize = uint64_t{16} << 20;
 
   CGameSetting();
 
@@ -22,18 +27,22 @@ class CGameSetting {
   CItemBonusManager ItemBonus;
 
   // The single instance; taken from the asset loader's immediate form and loaded when there is
-  // none (logs "Failed to get game setting asset!" and returns null when that fails).
+  // none (logs "Failed to get game setting asset!" and returns null when that fails). After
+  // kMaxAttempts failed calls it stops trying until Init, and LoadFailed() is true.
   static std::shared_ptr<CGameSetting> Get();
-  // Forgets the single instance (application start-up, tests).
+  // Forgets the single instance and any failure (application start-up, tests).
   static void Init();
+  // Whether the settings could not be had: Get gave up, or the last step-task load found no asset
+  // or no readable part in any of its attempts.
+  static bool LoadFailed();
 
   // Reads the part into a new GameConstant (an empty object when it is missing or unreadable) and
   // lets the item bonus manager read its settings.
   void Load();
   bool IsLoaded() const;
   // Step task: unless reload is false and settings are held, loads the asset again through the
-  // step-task loader, waits a frame, takes its part and reads it. When no asset comes, the settings
-  // read before are kept and the failure is logged.
+  // step-task loader, waits a frame, takes its part and reads it. When no asset or no readable part
+  // comes in kMaxAttempts attempts, the settings read before are kept and the failure is logged.
   engine::IEnumerator LoadAssetOnEnteringGame(bool reload);
   std::string GameDBVersion() const;
   std::shared_ptr<void> getSubObject() { return nullptr; }
@@ -42,6 +51,13 @@ class CGameSetting {
 
  private:
   static std::shared_ptr<CGameSetting>& Instance();
+  struct Failures {
+    int gets = 0;
+    bool step = false;
+  };
+  static Failures& LoadFailures();
+  // The last Load found a part it could not read.
+  bool partUnreadable_ = false;
 };
 
 // Lists the asset ids of the setting "PreCacheBundlesList" to fetch in advance.

@@ -33,11 +33,5 @@ class CItemBonusManager {
                                 const CB_Database_UnitData::IUnitLevel& level) const;
 };
 
-template <>
-struct EnumNameTable<CItemBonusManager::EUnitBonusType> {
-  using E = CItemBonusManager::EUnitBonusType;
-  static constexpr EnumEntry<E> entries[] = {
-      {E::None, "None"},       {E::Base, "Base"},   {E::UnitLevel, "UnitLevel"},       {E::SkillLevel, "SkillLevel"},
-      {E::Passive1Level, "Passive1Level"}, {E::Passive2Level, "Passive2Level"}, {E::DefenseLevel, "DefenseLevel"},
-      {E::BreakLevel, "BreakLevel"}};
-};
+CLIENT_ENUM(CItemBonusManager::EUnitBonusType, None, Base, UnitLevel, SkillLevel, Passive1Level,
+            Passive2Level, DefenseLevel, BreakLevel);

@@ -50,18 +50,18 @@ class CItemData {
 
   static constexpr auto Fields() {
     using I = CItemData;
-    return std::tuple{record::Member("m_id", &I::m_id).Key("ID").Number(1),
-                      record::Member("_param", &I::_param).Key("Param").Number(2),
-                      record::Member("m_type", &I::m_type).Key("Type").Number(3),
-                      record::Member("raw_iconId", &I::raw_iconId).Key("Icon").Number(4),
-                      record::Member("m_rarity", &I::m_rarity).Key("Rarity").Number(5),
-                      record::Member("droppedChapterStage", &I::droppedChapterStage).Key("droppedChapterStage").Number(6),
-                      record::Member("appearedChapterStage", &I::appearedChapterStage).Key("appearedChapterStage").Number(7)};
+    return std::tuple{CLIENT_FIELD(I, m_id).Key("ID").Number(1),
+                      CLIENT_FIELD(I, _param).Key("Param").Number(2),
+                      CLIENT_FIELD(I, m_type).Key("Type").Number(3),
+                      CLIENT_FIELD(I, raw_iconId).Key("Icon").Number(4),
+                      CLIENT_FIELD(I, m_rarity).Key("Rarity").Number(5),
+                      CLIENT_FIELD(I, droppedChapterStage).Number(6),
+                      CLIENT_FIELD(I, appearedChapterStage).Number(7)};
   }
 };
 
 struct CB_ItemList {
   std::vector<std::shared_ptr<CItemData>> ItemList;
   std::string extensionObject;
-  static constexpr auto Fields() { return std::tuple{record::Member("ItemList", &CB_ItemList::ItemList).Key("ItemList").Number(1)}; }
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_ItemList, ItemList).Number(1)}; }
 };

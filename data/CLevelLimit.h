@@ -28,8 +28,8 @@ class CLevelLimit {
 
   static constexpr auto Fields() {
     using L = CLevelLimit;
-    return std::tuple{record::Member("Level", &L::Level), record::Member("SkillLevel", &L::SkillLevel),
-                      record::Member("Passive1Level", &L::Passive1Level), record::Member("Passive2Level", &L::Passive2Level),
-                      record::Member("DefenseLevel", &L::DefenseLevel), record::Member("BreakLevel", &L::BreakLevel)};
+    return std::tuple{CLIENT_FIELD(L, Level), CLIENT_FIELD(L, SkillLevel),
+                      CLIENT_FIELD(L, Passive1Level), CLIENT_FIELD(L, Passive2Level),
+                      CLIENT_FIELD(L, DefenseLevel), CLIENT_FIELD(L, BreakLevel)};
   }
 };

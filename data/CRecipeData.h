@@ -14,8 +14,8 @@ struct CRecipeMaterialData {
   int32_t Quantity = 0;
   std::string extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{record::Member("Item", &CRecipeMaterialData::Item).Key("Item").Number(1),
-                      record::Member("Quantity", &CRecipeMaterialData::Quantity).Key("Quantity").Number(2)};
+    return std::tuple{CLIENT_FIELD(CRecipeMaterialData, Item).Number(1),
+                      CLIENT_FIELD(CRecipeMaterialData, Quantity).Number(2)};
   }
 };
 
@@ -47,22 +47,22 @@ class CRecipeData {
 
   static constexpr auto Fields() {
     using R = CRecipeData;
-    return std::tuple{record::Member("m_id", &R::m_id).Key("ID").Number(1),
-                      record::Member("_param", &R::_param).Key("Param").Number(2),
-                      record::Member("m_type", &R::m_type).Key("Type").Number(3),
-                      record::Member("m_category", &R::m_category).Key("Category").Number(4),
-                      record::Member("m_time", &R::m_time).Key("Time").Number(5),
-                      record::Member("m_furnaceLevel", &R::m_furnaceLevel).Key("FurnaceLevel").Number(6),
-                      record::Member("m_product", &R::m_product).Key("Product").Number(7),
-                      record::Member("m_material", &R::m_material).Key("Material").Number(8),
-                      record::Member("m_blueprintId", &R::m_blueprintId).Key("BlueprintId").Number(9),
-                      record::Member("m_coin", &R::m_coin).Key("Coin").Number(10),
-                      record::Member("m_showLockedIfNotObtained", &R::m_showLockedIfNotObtained).Key("ShowLockedIfNotObtained").Number(11)};
+    return std::tuple{CLIENT_FIELD(R, m_id).Key("ID").Number(1),
+                      CLIENT_FIELD(R, _param).Key("Param").Number(2),
+                      CLIENT_FIELD(R, m_type).Key("Type").Number(3),
+                      CLIENT_FIELD(R, m_category).Key("Category").Number(4),
+                      CLIENT_FIELD(R, m_time).Key("Time").Number(5),
+                      CLIENT_FIELD(R, m_furnaceLevel).Key("FurnaceLevel").Number(6),
+                      CLIENT_FIELD(R, m_product).Key("Product").Number(7),
+                      CLIENT_FIELD(R, m_material).Key("Material").Number(8),
+                      CLIENT_FIELD(R, m_blueprintId).Key("BlueprintId").Number(9),
+                      CLIENT_FIELD(R, m_coin).Key("Coin").Number(10),
+                      CLIENT_FIELD(R, m_showLockedIfNotObtained).Key("ShowLockedIfNotObtained").Number(11)};
   }
 };
 
 struct CRecipeList {
   std::vector<std::shared_ptr<CRecipeData>> recipeList;
   std::string extensionObject;
-  static constexpr auto Fields() { return std::tuple{record::Member("recipeList", &CRecipeList::recipeList).Key("RecipeList").Number(1)}; }
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CRecipeList, recipeList).Key("RecipeList").Number(1)}; }
 };

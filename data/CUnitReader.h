@@ -29,11 +29,11 @@ class CUnitReader {
 
     static constexpr auto Fields() {
       using S = CUnitUISetting;
-      return std::tuple{record::Member("ShowHpNumber", &S::ShowHpNumber), record::Member("ShowHpBar", &S::ShowHpBar),
-                        record::Member("ShowFront", &S::ShowFront), record::Member("HudRadius", &S::HudRadius),
-                        record::Member("ShowLevelWarning", &S::ShowLevelWarning),
-                        record::Member("FaceTarget", &S::FaceTarget), record::Member("Transparent", &S::Transparent),
-                        record::Member("ShowUnitCircle", &S::ShowUnitCircle)};
+      return std::tuple{CLIENT_FIELD(S, ShowHpNumber), CLIENT_FIELD(S, ShowHpBar),
+                        CLIENT_FIELD(S, ShowFront), CLIENT_FIELD(S, HudRadius),
+                        CLIENT_FIELD(S, ShowLevelWarning),
+                        CLIENT_FIELD(S, FaceTarget), CLIENT_FIELD(S, Transparent),
+                        CLIENT_FIELD(S, ShowUnitCircle)};
     }
   };
 

@@ -5,6 +5,7 @@
 // so that nothing reads a half-filled table; a table whose every attempt fails keeps no rows and
 // reports LoadFailed.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,8 @@ class IB_Database : public std::enable_shared_from_this<IB_Database<T>> {
   using RowList = std::vector<RowPtr>;
 
   static constexpr int kMaxAttempts = 3;
+  // The largest asset file taken for a table.
+  static constexpr uint64_t kMaxResourceSize = uint64_t{256} << 20;
 
   virtual ~IB_Database() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The protocol-buffer codec of design-table records, driven by each record's member declaration
-// (core/RecordFields.h: the member's field number). Texts are length-delimited UTF-8, int32 and
+// (engine/base/RecordFields.h: the member's field number). Texts are length-delimited UTF-8, int32 and
 // enumerations varints (negative values in ten bytes), floats fixed 32-bit, booleans varints, nested
 // records and CSON parameter objects embedded messages, lists one field per element (packed
 // numeric lists are read too). Fields of unknown numbers are kept byte for byte in the record's
@@ -32,41 +32,19 @@ using google::protobuf::internal::WireFormatLite;
 // Nesting deeper than this is refused as corrupt.
 constexpr int kMaxDepth = 64;
 
-// The CSON parameter objects carry their own stored form (data/ProtoRecordCson.cpp).
+// The CSON parameter objects carry their own stored form (data/ParamObject.cpp).
 bool ParseCson(const void* data, int size, std::shared_ptr<CSON>& out);
 void AppendCson(const CSON& cson, std::string& out);
-
-template <class T>
-struct IsList : std::false_type {};
-template <class U, class A>
-struct IsList<std::vector<U, A>> : std::true_type {
-  using Element = U;
-};
-template <class U>
-struct IsList<record::Array<U>> : std::true_type {
-  using Element = U;
-};
-
-template <class T>
-struct IsOptionalText : std::false_type {};
-template <>
-struct IsOptionalText<std::optional<std::string>> : std::true_type {};
-
-template <class T>
-struct IsSharedRecord : std::false_type {};
-template <record::Record R>
-struct IsSharedRecord<std::shared_ptr<R>> : std::true_type {
-  using Element = R;
-};
 
 template <class T>
 concept Extensible = requires(T& t) {
   { t.extensionObject } -> std::convertible_to<std::string&>;
 };
 
+// The scalars a field holds as one varint or fixed-width number.
 template <class M>
-constexpr bool IsScalar = std::is_same_v<M, int32_t> || std::is_same_v<M, int64_t> || std::is_same_v<M, bool> ||
-                          std::is_same_v<M, float> || std::is_enum_v<M>;
+concept IsScalar = record::ScalarOf<M, record::ScalarKind::Int32, record::ScalarKind::Int64, record::ScalarKind::Bool,
+                                    record::ScalarKind::Float, record::ScalarKind::Enum>;
 
 template <class M>
 constexpr WireFormatLite::WireType WireTypeOf() {
@@ -81,19 +59,6 @@ constexpr WireFormatLite::WireType WireTypeOf() {
 template <record::Record T>
 bool Decode(CodedInputStream& in, T& obj, int depth);
 
-// The member declaration, made once per record type.
-template <record::Record T>
-inline constexpr auto kFields = T::Fields();
-
-template <record::Record T, class Visitor>
-inline void Visit(T& obj, Visitor&& visitor) {
-  std::apply([&](const auto&... f) { (visitor(f, f.Get(obj)), ...); }, kFields<T>);
-}
-template <record::Record T, class Visitor>
-inline void Visit(const T& obj, Visitor&& visitor) {
-  std::apply([&](const auto&... f) { (visitor(f, f.Get(obj)), ...); }, kFields<T>);
-}
-
 template <class M>
 bool ReadOne(CodedInputStream& in, M& m, int depth) {
   if constexpr (std::is_same_v<M, bool>) {
@@ -106,7 +71,7 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     if (!in.ReadVarint64(&v)) return false;
     m = static_cast<int64_t>(v);
     return true;
-  } else if constexpr (std::is_same_v<M, int32_t> || std::is_enum_v<M>) {
+  } else if constexpr (std::is_same_v<M, int32_t> || record::Enum<M>) {
     uint32_t v = 0;  // a ten-byte negative value keeps its low 32 bits
     if (!in.ReadVarint32(&v)) return false;
     m = static_cast<M>(static_cast<int32_t>(v));
@@ -119,7 +84,7 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
   } else if constexpr (std::is_same_v<M, std::string>) {
     uint32_t len = 0;
     return in.ReadVarint32(&len) && len <= INT32_MAX && in.ReadString(&m, static_cast<int>(len));
-  } else if constexpr (IsOptionalText<M>::value) {
+  } else if constexpr (record::OptionalText<M>) {
     std::string s;
     if (!ReadOne(in, s, depth)) return false;
     m = std::move(s);
@@ -136,8 +101,8 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     std::string bytes;
     if (!in.ReadString(&bytes, static_cast<int>(len))) return false;
     return ParseCson(bytes.data(), static_cast<int>(bytes.size()), m);
-  } else if constexpr (IsSharedRecord<M>::value) {
-    if (!m) m = std::make_shared<typename IsSharedRecord<M>::Element>();
+  } else if constexpr (record::SharedRecord<M>) {
+    if (!m) m = std::make_shared<record::PointeeOf<M>>();
     return ReadOne(in, *m, depth);
   } else if constexpr (record::Record<M>) {
     if (depth >= kMaxDepth) return false;
@@ -157,8 +122,8 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
 // fit the member (the field is then kept as unknown).
 template <class M>
 bool ReadField(CodedInputStream& in, int wireType, M& m, int depth, bool& matched) {
-  if constexpr (IsList<M>::value) {
-    using U = typename IsList<M>::Element;
+  if constexpr (record::Sequence<M>) {
+    using U = record::ItemOf<M>;
     if (wireType == WireTypeOf<U>()) {
       matched = true;
       U u{};
@@ -209,20 +174,14 @@ bool Decode(CodedInputStream& in, T& obj, int depth) {
     bool handled = false;
     bool ok = true;
     // The first member of that number reads the field; the search stops there.
-    std::apply(
-        [&](const auto&... field) {
-          (([&] {
-             if (field.number != number || field.Ignored()) return false;
-             auto& member = field.Get(obj);
-             using M = std::remove_cvref_t<decltype(member)>;
-             bool matched = false;
-             ok = ReadField<M>(in, wireType, member, depth, matched);
-             handled = matched || !ok;
-             return true;
-           }()) ||
-           ...);
-        },
-        kFields<T>);
+    record::VisitFields(obj, [&](const auto& field, auto& member) {
+      if (field.number != number || field.Ignored()) return false;
+      using M = std::remove_cvref_t<decltype(member)>;
+      bool matched = false;
+      ok = ReadField<M>(in, wireType, member, depth, matched);
+      handled = matched || !ok;
+      return true;
+    });
     if (!ok) return false;
     if (handled) continue;
     if constexpr (Extensible<T>) {
@@ -261,7 +220,7 @@ void WriteOne(std::string& out, int number, const M& m) {
   if constexpr (std::is_same_v<M, bool>) {
     PutTag(out, number, WireFormatLite::WIRETYPE_VARINT);
     PutVarint(out, m ? 1 : 0);
-  } else if constexpr (std::is_same_v<M, int32_t> || std::is_same_v<M, int64_t> || std::is_enum_v<M>) {
+  } else if constexpr (std::is_same_v<M, int32_t> || std::is_same_v<M, int64_t> || record::Enum<M>) {
     PutTag(out, number, WireFormatLite::WIRETYPE_VARINT);
     PutVarint(out, static_cast<uint64_t>(static_cast<int64_t>(m)));
   } else if constexpr (std::is_same_v<M, float>) {
@@ -273,20 +232,20 @@ void WriteOne(std::string& out, int number, const M& m) {
     out.append(reinterpret_cast<char*>(buf), 4);
   } else if constexpr (std::is_same_v<M, std::string>) {
     PutBytes(out, number, m);
-  } else if constexpr (IsOptionalText<M>::value) {
+  } else if constexpr (record::OptionalText<M>) {
     if (m) PutBytes(out, number, *m);
   } else if constexpr (std::is_same_v<M, std::shared_ptr<CSON>>) {
     if (!m) return;
     std::string sub;
     AppendCson(*m, sub);
     PutBytes(out, number, sub);
-  } else if constexpr (IsSharedRecord<M>::value) {
+  } else if constexpr (record::SharedRecord<M>) {
     if (m) WriteOne(out, number, *m);
   } else if constexpr (record::Record<M>) {
     std::string sub;
     Encode(m, sub);
     PutBytes(out, number, sub);
-  } else if constexpr (IsList<M>::value) {
+  } else if constexpr (record::Sequence<M>) {
     for (const auto& e : m) WriteOne(out, number, e);
   } else {
     static_assert(sizeof(M) == 0, "member type without a stored form");
@@ -295,7 +254,7 @@ void WriteOne(std::string& out, int number, const M& m) {
 
 template <record::Record T>
 void Encode(const T& obj, std::string& out) {
-  Visit(obj, [&](const auto& field, const auto& member) {
+  record::VisitFields(obj, [&](const auto& field, const auto& member) {
     if (field.number <= 0 || field.Ignored()) return;
     WriteOne(out, field.number, member);
   });

@@ -11,7 +11,7 @@ struct Inner {
   int32_t Quantity = 0;
   std::string extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{record::Member("Item", &Inner::Item).Number(1), record::Member("Quantity", &Inner::Quantity).Number(2)};
+    return std::tuple{CLIENT_FIELD(Inner, Item).Number(1), CLIENT_FIELD(Inner, Quantity).Number(2)};
   }
 };
 
@@ -30,19 +30,19 @@ struct Row {
   std::string extensionObject;
   static constexpr auto Fields() {
     return std::tuple{
-        record::Member("m_id", &Row::m_id).Number(1),        record::Member("m_count", &Row::m_count).Number(2),
-        record::Member("m_size", &Row::m_size).Number(3),    record::Member("m_block", &Row::m_block).Number(4),
-        record::Member("m_kind", &Row::m_kind).Number(5),    record::Member("m_scene", &Row::m_scene).Number(6),
-        record::Member("m_tags", &Row::m_tags).Number(7),    record::Member("m_values", &Row::m_values).Number(8),
-        record::Member("m_floats", &Row::m_floats).Number(9), record::Member("m_inner", &Row::m_inner).Number(10),
-        record::Member("m_materials", &Row::m_materials).Number(12),
+        CLIENT_FIELD(Row, m_id).Number(1),        CLIENT_FIELD(Row, m_count).Number(2),
+        CLIENT_FIELD(Row, m_size).Number(3),    CLIENT_FIELD(Row, m_block).Number(4),
+        CLIENT_FIELD(Row, m_kind).Number(5),    CLIENT_FIELD(Row, m_scene).Number(6),
+        CLIENT_FIELD(Row, m_tags).Number(7),    CLIENT_FIELD(Row, m_values).Number(8),
+        CLIENT_FIELD(Row, m_floats).Number(9), CLIENT_FIELD(Row, m_inner).Number(10),
+        CLIENT_FIELD(Row, m_materials).Number(12),
     };
   }
 };
 
 struct Nest {
   std::vector<Nest> children;
-  static constexpr auto Fields() { return std::tuple{record::Member("children", &Nest::children).Number(1)}; }
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Nest, children).Number(1)}; }
 };
 
 std::string Hex(std::string_view s) {

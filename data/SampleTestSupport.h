@@ -1,6 +1,7 @@
 #pragma once
 // Test support: the sample game as the table compiler builds it, with the grade tables read anew,
-// an empty player state, a server clock that tests set and no cached unit records.
+// an empty player state, a server clock that tests set and no cached unit records (every one of
+// them is put back by the engine fixture's ResetRegistry::ResetAll).
 #include <chrono>
 
 #include "core/app/CGlobalManager.h"
@@ -24,17 +25,10 @@ class SampleFixture : public TableFixture {
     TableFixture::SetUp();
     engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     engine::Application::SetPersistentDataPath(data_.path());
-    CGlobalManager::_editor_CleanCache();
-    Forget();
     // The player state, the event cache and the accessory cache come with the global manager.
     CGlobalManager::CreatePersistentObject();
     Step();
     ASSERT_TRUE(CGlobalManager::PlayerInfo());
-  }
-  void TearDown() override {
-    Forget();
-    CGlobalManager::_editor_CleanCache();
-    TableFixture::TearDown();
   }
 
   // Every table through the registry's step load, texts in English.
@@ -64,13 +58,6 @@ class SampleFixture : public TableFixture {
  private:
   engine::TempDir data_;
 
-  static void Forget() {
-    CActionReader::ResetConstants();
-    CGameServer::SetDeviceClock(nullptr);
-    CGameServer::SetServerTimeOffset(std::chrono::milliseconds(0));
-    CGameServer::SetServerTimeZone("", std::chrono::minutes(0));
-    CDatabase::CDatabase_Unit::EditorStaticReset();
-  }
 };
 
 }  // namespace tabletest

@@ -19,6 +19,7 @@
 #include "data/ProtoRecordCodec.h"
 #include "data/TablePartCodec.h"
 #include "engine/app/Resources.h"
+#include "engine/base/CheckedFrame.h"
 #include "services/CB_LocalizationData.h"
 #include "story/CB_StoryData.h"
 
@@ -53,9 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 10: RoundTrip<CLocalizationPackageList>(rest); break;
     case 11: RoundTrip<CB_UnitAssetDatabase::Stored>(rest); break;
     case 12: {
+      // As a whole file (the frame's checks), then as the body behind a sound frame, so that the
+      // fuzzer reaches the container's parser too.
+      engine::DataAsset raw;
+      std::string rawError;
+      engine::Resources::Decode(rest, raw, rawError);
+      const std::string framed = engine::CheckedFrame::Seal(engine::Resources::kMagic, engine::Resources::kVersion, rest);
       engine::DataAsset asset;
       std::string error;
-      if (engine::Resources::Decode(rest, asset, error) && engine::Resources::Encode(asset) != rest) std::abort();
+      if (engine::Resources::Decode(framed, asset, error) && engine::Resources::Encode(asset) != framed) std::abort();
       break;
     }
     case 13: {

@@ -5,7 +5,9 @@
 #include <openssl/sha.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <stdexcept>
 
@@ -50,6 +52,21 @@ bool RunCipher(bool encrypt, std::string_view in, std::string_view partName, std
 }
 
 bool Inflate(std::string_view in, std::string& out, std::string& error) {
+  out.clear();
+  // The output may not exceed what the part's own size allows, nor the size its gzip trailer
+  // states (the length modulo 2^32, exact for any message under the limit): a stream that claims
+  // or produces more is refused before or as soon as it passes that bound.
+  size_t bound = TablePartCodec::InflateBound(in.size());
+  if (in.size() >= 18) {
+    const auto* t = reinterpret_cast<const unsigned char*>(in.data() + in.size() - 4);
+    size_t stated = static_cast<size_t>(t[0]) | static_cast<size_t>(t[1]) << 8 | static_cast<size_t>(t[2]) << 16 |
+                    static_cast<size_t>(t[3]) << 24;
+    if (stated > bound) {
+      error = "message states " + std::to_string(stated) + " bytes, more than the " + std::to_string(bound) + " its part allows";
+      return false;
+    }
+    bound = stated;
+  }
   z_stream zs{};
   if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) {
     error = "inflate set-up failed";
@@ -57,29 +74,20 @@ bool Inflate(std::string_view in, std::string& out, std::string& error) {
   }
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
   zs.avail_in = static_cast<uInt>(in.size());
-  out.clear();
-  // The gzip trailer's size field (the length modulo 2^32) is a good first guess; it is only a hint
-  // from outside input, so it is capped by deflate's largest ratio and by the limit, and the
-  // buffer still grows when the stream goes on.
-  size_t guess = std::max<size_t>(in.size() * 4, 4096);
-  if (in.size() >= 18) {
-    const auto* t = reinterpret_cast<const unsigned char*>(in.data() + in.size() - 4);
-    size_t isize = static_cast<size_t>(t[0]) | static_cast<size_t>(t[1]) << 8 | static_cast<size_t>(t[2]) << 16 |
-                   static_cast<size_t>(t[3]) << 24;
-    if (isize > 0 && isize <= in.size() * 1032) guess = isize + 1;  // room for inflate to see the end
-  }
-  guess = std::min(TablePartCodec::kMaxMessageSize, guess);
-  out.resize(guess);
+  // One byte beyond the bound shows a stream that goes on past it.
+  const size_t capacity = bound + 1;
+  out.resize(std::min(capacity, std::max<size_t>(in.size() * 4, 4096)));
   size_t have = 0;
   int rc = Z_OK;
   while (true) {
     if (have == out.size()) {
-      if (out.size() >= TablePartCodec::kMaxMessageSize) {
+      if (out.size() >= capacity) {
         inflateEnd(&zs);
-        error = "message larger than the limit";
+        out.clear();
+        error = "message larger than the " + std::to_string(bound) + " bytes its part allows";
         return false;
       }
-      out.resize(std::min(TablePartCodec::kMaxMessageSize, out.size() * 2));
+      out.resize(std::min(capacity, out.size() * 2));
     }
     zs.next_out = reinterpret_cast<Bytef*>(out.data() + have);
     zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - have, 1u << 30));
@@ -99,11 +107,21 @@ bool Inflate(std::string_view in, std::string& out, std::string& error) {
     }
   }
   inflateEnd(&zs);
+  if (have > bound) {
+    out.clear();
+    error = "message larger than the " + std::to_string(bound) + " bytes its part allows";
+    return false;
+  }
   out.resize(have);
   return true;
 }
 
 }  // namespace
+
+size_t TablePartCodec::InflateBound(size_t storedSize) {
+  size_t byRatio = storedSize > kMaxMessageSize / kMaxInflateRatio ? kMaxMessageSize : storedSize * kMaxInflateRatio;
+  return std::min(kMaxMessageSize, std::max(kMinInflateBound, byRatio));
+}
 
 bool TablePartCodec::Decode(std::string_view bytes, std::string_view partName, std::string& message, std::string& error) {
   std::string plain;

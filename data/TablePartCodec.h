@@ -10,6 +10,12 @@ class TablePartCodec {
  public:
   // Inflated messages larger than this are refused (a corrupt or hostile part).
   static constexpr size_t kMaxMessageSize = size_t{512} << 20;
+  // A part's message may be at most this many times its compressed size (design tables compress
+  // below 100:1; deflate reaches about 1000:1 on a crafted stream), and never less than the floor.
+  static constexpr size_t kMaxInflateRatio = 256;
+  static constexpr size_t kMinInflateBound = size_t{1} << 20;
+  // The largest message a gzip stream of that many bytes may inflate to.
+  static size_t InflateBound(size_t storedSize);
 
   // Decrypts and inflates a part into its message bytes; false with a reason when any step fails.
   static bool Decode(std::string_view bytes, std::string_view partName, std::string& message, std::string& error);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -74,7 +78,7 @@ std::string Gzip(const std::string& message) {
   return out;
 }
 
-TEST(TablePartCodec, AFalseSizeInTheGzipTrailerIsOnlyAHint) {
+TEST(TablePartCodec, AFalseSizeInTheGzipTrailerIsRefused) {
   const std::string message(20000, 'z');
   std::string gz = Gzip(message);
   struct Case {
@@ -86,7 +90,7 @@ TEST(TablePartCodec, AFalseSizeInTheGzipTrailerIsOnlyAHint) {
     for (int i = 0; i < 4; ++i) tampered[tampered.size() - 4 + i] = static_cast<char>((c.isize >> (8 * i)) & 0xff);
     std::string out, error;
     EXPECT_FALSE(TablePartCodec::Decode(EncryptRaw(tampered, "p"), "p", out, error)) << c.what;
-    EXPECT_NE(error.find("gzip"), std::string::npos) << c.what << ": " << error;
+    EXPECT_FALSE(error.empty()) << c.what;
   }
   std::string out, error;
   EXPECT_FALSE(TablePartCodec::Decode(EncryptRaw("plain text, not gzip", "p"), "p", out, error));
@@ -114,6 +118,67 @@ TEST(TablePartCodec, BadPartsFailWithAReason) {
     EXPECT_FALSE(TablePartCodec::Decode(c.bytes, c.name, out, error)) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
   }
+}
+
+// Zeros of the given size as a gzip stream, compressed without holding them.
+std::string GzipZeros(size_t size) {
+  z_stream zs{};
+  deflateInit2(&zs, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+  const std::string zeros(size_t{1} << 20, '\0');
+  std::string out;
+  char buf[1 << 16];
+  size_t left = size;
+  int flush = Z_NO_FLUSH;
+  do {
+    size_t n = std::min(left, zeros.size());
+    left -= n;
+    flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    zs.avail_in = static_cast<uInt>(n);
+    do {
+      zs.next_out = reinterpret_cast<Bytef*>(buf);
+      zs.avail_out = sizeof buf;
+      deflate(&zs, flush);
+      out.append(buf, sizeof buf - zs.avail_out);
+    } while (zs.avail_out == 0);
+  } while (flush != Z_FINISH);
+  deflateEnd(&zs);
+  return out;
+}
+
+// A part inflates to at most what its own size allows and what its trailer states: a crafted
+// stream of 64 MiB of zeros (about 1000:1) is refused before inflating when its trailer tells the
+// truth, and at the bound (a quarter of its size) or the smaller stated size when it lies.
+TEST(TablePartCodec, AGzipBombStopsAtTheBoundOfItsPart) {
+  const std::string bomb = GzipZeros(size_t{64} << 20);
+  const size_t bound = TablePartCodec::InflateBound(bomb.size());
+  ASSERT_LT(bound, size_t{64} << 20);
+  auto withSize = [&](uint32_t isize) {
+    std::string gz = bomb;
+    for (int i = 0; i < 4; ++i) gz[gz.size() - 4 + i] = static_cast<char>((isize >> (8 * i)) & 0xff);
+    return EncryptRaw(gz, "_db_unit_0");
+  };
+  struct Case {
+    const char* what;
+    std::string stored;
+    const char* error;
+  } cases[] = {
+      {"the true size", EncryptRaw(bomb, "_db_unit_0"), "more than the"},
+      {"a small size", withSize(1000), "larger than the 1000 bytes"},
+      {"the bound", withSize(static_cast<uint32_t>(bound)), "larger than the"},
+  };
+  for (const auto& c : cases) {
+    std::string out, error;
+    EXPECT_FALSE(TablePartCodec::Decode(c.stored, "_db_unit_0", out, error)) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    EXPECT_TRUE(out.empty()) << c.what;
+  }
+  // A part of ordinary design data, up to the ratio the bound allows, still reads.
+  std::string rows;
+  for (int i = 0; rows.size() < 400000; ++i) rows += "\x0a\x08_Unit_" + std::to_string(i % 100) + "\x10\x01";
+  std::string out, error;
+  ASSERT_TRUE(TablePartCodec::Decode(TablePartCodec::Encode(rows, "_db_unit_0"), "_db_unit_0", out, error)) << error;
+  EXPECT_EQ(out, rows);
 }
 
 }  // namespace

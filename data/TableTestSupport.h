@@ -30,16 +30,10 @@ class TableFixture : public engine::testing::EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     engine::Resources::SetRoot(dir.path());
-    CDatabase::UnloadAll();
-    CGameSetting::Init();
-    CB_UnitAssetDatabase::Reset();
   }
   void TearDown() override {
-    CDatabase::UnloadAll();
-    CGameSetting::Init();
-    CB_UnitAssetDatabase::Reset();
-    engine::Resources::SetRoot("");
     EngineFixture::TearDown();
+    engine::Resources::SetRoot("");
   }
 
   void WriteAsset(const engine::DataAsset& asset) {

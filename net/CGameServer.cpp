@@ -1,5 +1,7 @@
 #include "net/CGameServer.h"
 
+#include "engine/base/ResetRegistry.h"
+
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -184,3 +186,7 @@ bool CGameServer::ApplyTimeModified(std::string_view json) {
   ApplyTimeModified(modified);
   return true;
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CGameServer.Clock", [] { S() = ClockState(); }};
+}  // namespace

@@ -123,13 +123,5 @@ class CPlayerInfo : public engine::MonoBehaviour {
   std::shared_ptr<CUnitInventory> unitInventory_;
 };
 
-template <>
-struct EnumNameTable<CPlayerInfo::CInventory::EItemType> {
-  using E = CPlayerInfo::CInventory::EItemType;
-  static constexpr EnumEntry<E> entries[] = {{E::item, "item"}, {E::unit, "unit"}, {E::weapon, "weapon"}, {E::flag, "flag"}};
-};
-template <>
-struct EnumNameTable<CPlayerInfo::CInventory::EInventoryType> {
-  using E = CPlayerInfo::CInventory::EInventoryType;
-  static constexpr EnumEntry<E> entries[] = {{E::REGULAR, "REGULAR"}, {E::DAILY, "DAILY"}, {E::WEEKLY, "WEEKLY"}};
-};
+CLIENT_ENUM(CPlayerInfo::CInventory::EItemType, item, unit, weapon, flag);
+CLIENT_ENUM(CPlayerInfo::CInventory::EInventoryType, REGULAR, DAILY, WEEKLY);

@@ -11,11 +11,7 @@
 
 enum class ELocalizationRecordType : int32_t { VALUE = 0, DIRECTORY = 1, REF = 2 };
 
-template <>
-struct EnumNameTable<ELocalizationRecordType> {
-  static constexpr EnumEntry<ELocalizationRecordType> entries[] = {
-      {ELocalizationRecordType::VALUE, "VALUE"}, {ELocalizationRecordType::DIRECTORY, "DIRECTORY"}, {ELocalizationRecordType::REF, "REF"}};
-};
+CLIENT_ENUM(ELocalizationRecordType, VALUE, DIRECTORY, REF);
 
 struct CLocalizationPackageRecord {
   ELocalizationRecordType RecordType = ELocalizationRecordType::VALUE;
@@ -25,10 +21,10 @@ struct CLocalizationPackageRecord {
   std::string extensionObject;
   static constexpr auto Fields() {
     using R = CLocalizationPackageRecord;
-    return std::tuple{record::Member("RecordType", &R::RecordType).Key("Type").Number(1),
-                      record::Member("Key", &R::Key).Key("Key").Number(2),
-                      record::Member("Value", &R::Value).Key("Value").Number(3),
-                      record::Member("Subvalues", &R::Subvalues).Key("Subs").Number(4)};
+    return std::tuple{CLIENT_FIELD(R, RecordType).Key("Type").Number(1),
+                      CLIENT_FIELD(R, Key).Number(2),
+                      CLIENT_FIELD(R, Value).Number(3),
+                      CLIENT_FIELD(R, Subvalues).Key("Subs").Number(4)};
   }
 };
 
@@ -37,8 +33,8 @@ struct CLocalizationPackage {
   std::vector<CLocalizationPackageRecord> Records;
   std::string extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{record::Member("Language", &CLocalizationPackage::Language).Key("Language").Number(1),
-                      record::Member("Records", &CLocalizationPackage::Records).Key("Records").Number(2)};
+    return std::tuple{CLIENT_FIELD(CLocalizationPackage, Language).Number(1),
+                      CLIENT_FIELD(CLocalizationPackage, Records).Number(2)};
   }
 };
 
@@ -46,7 +42,7 @@ struct CLocalizationPackageList {
   std::vector<CLocalizationPackage> packageList;
   std::string extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{record::Member("packageList", &CLocalizationPackageList::packageList).Key("PackageList").Number(1)};
+    return std::tuple{CLIENT_FIELD(CLocalizationPackageList, packageList).Key("PackageList").Number(1)};
   }
 };
 
@@ -55,13 +51,13 @@ class CB_LocalizationData {
   std::string m_id;
   std::string extensionObject;
   const std::string& RowId() const { return m_id; }
-  static constexpr auto Fields() { return std::tuple{record::Member("m_id", &CB_LocalizationData::m_id).Key("ID").Number(1)}; }
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_LocalizationData, m_id).Key("ID").Number(1)}; }
 };
 
 struct CB_LocalizationList {
   std::vector<std::shared_ptr<CB_LocalizationData>> localizationList;
   std::string extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{record::Member("localizationList", &CB_LocalizationList::localizationList).Key("LevelList").Number(1)};
+    return std::tuple{CLIENT_FIELD(CB_LocalizationList, localizationList).Key("LevelList").Number(1)};
   }
 };

@@ -15,9 +15,9 @@ struct CB_StoryCharData {
   std::string extensionObject;
   static constexpr auto Fields() {
     using C = CB_StoryCharData;
-    return std::tuple{record::Member("m_id", &C::m_id).Key("ID").Number(1), record::Member("_param", &C::_param).Key("Param").Number(2),
-                      record::Member("m_name", &C::m_name).Key("Name").Number(3),
-                      record::Member("m_charSpriteAsset", &C::m_charSpriteAsset).Key("SpriteAsset").Number(4)};
+    return std::tuple{CLIENT_FIELD(C, m_id).Key("ID").Number(1), CLIENT_FIELD(C, _param).Key("Param").Number(2),
+                      CLIENT_FIELD(C, m_name).Key("Name").Number(3),
+                      CLIENT_FIELD(C, m_charSpriteAsset).Key("SpriteAsset").Number(4)};
   }
 };
 
@@ -25,7 +25,7 @@ struct CB_StoryData_BakedData {
   std::vector<std::string> m_assetDependency;
   std::string extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{record::Member("m_assetDependency", &CB_StoryData_BakedData::m_assetDependency).Key("preloadWeapon").Number(2)};
+    return std::tuple{CLIENT_FIELD(CB_StoryData_BakedData, m_assetDependency).Key("preloadWeapon").Number(2)};
   }
 };
 
@@ -49,22 +49,22 @@ class CB_StoryData {
 
   static constexpr auto Fields() {
     using S = CB_StoryData;
-    return std::tuple{record::Member("m_id", &S::m_id).Key("ID").Number(1),
-                      record::Member("_param", &S::_param).Key("Param").Number(2),
-                      record::Member("m_chars", &S::m_chars).Key("Chars").Number(3),
-                      record::Member("m_dialogs", &S::m_dialogs).Key("Dialogs").Number(4),
-                      record::Member("m_language", &S::m_language).Key("Language").Number(5),
-                      record::Member("m_shouldblur3d", &S::m_shouldblur3d).Key("ShouldBlur3D").Number(6),
-                      record::Member("m_shouldDisable2DUI", &S::m_shouldDisable2DUI).Key("ShouldDisable2DUI").Number(7),
-                      record::Member("m_bakedData", &S::m_bakedData).Key("BakedData").Number(8),
-                      record::Member("m_shouldSkipBlackFadeInOut", &S::m_shouldSkipBlackFadeInOut).Key("ShouldSkipFadeInOutBlack").Number(9),
-                      record::Member("m_disableSettingButton", &S::m_disableSettingButton).Key("ShouldDisableSettingButton").Number(10),
-                      record::Member("m_ShouldForceTimeScaleEqualOne", &S::m_ShouldForceTimeScaleEqualOne).Key("ShouldForceTimeScaleEqualOne").Number(11)};
+    return std::tuple{CLIENT_FIELD(S, m_id).Key("ID").Number(1),
+                      CLIENT_FIELD(S, _param).Key("Param").Number(2),
+                      CLIENT_FIELD(S, m_chars).Key("Chars").Number(3),
+                      CLIENT_FIELD(S, m_dialogs).Key("Dialogs").Number(4),
+                      CLIENT_FIELD(S, m_language).Key("Language").Number(5),
+                      CLIENT_FIELD(S, m_shouldblur3d).Key("ShouldBlur3D").Number(6),
+                      CLIENT_FIELD(S, m_shouldDisable2DUI).Key("ShouldDisable2DUI").Number(7),
+                      CLIENT_FIELD(S, m_bakedData).Key("BakedData").Number(8),
+                      CLIENT_FIELD(S, m_shouldSkipBlackFadeInOut).Key("ShouldSkipFadeInOutBlack").Number(9),
+                      CLIENT_FIELD(S, m_disableSettingButton).Key("ShouldDisableSettingButton").Number(10),
+                      CLIENT_FIELD(S, m_ShouldForceTimeScaleEqualOne).Key("ShouldForceTimeScaleEqualOne").Number(11)};
   }
 };
 
 struct CB_StoryList {
   std::vector<std::shared_ptr<CB_StoryData>> list;
   std::string extensionObject;
-  static constexpr auto Fields() { return std::tuple{record::Member("list", &CB_StoryList::list).Key("StoryList").Number(1)}; }
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_StoryList, list).Key("StoryList").Number(1)}; }
 };

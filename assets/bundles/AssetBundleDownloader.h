@@ -4,6 +4,7 @@
 
 #include "assets/transfer/AbCrcMap.h"
 #include "assets/transfer/AssetBundleCacher.h"
+#include "engine/base/ResetRegistry.h"
 
 class AssetBundleDownloader {
  public:
@@ -19,3 +20,6 @@ class AssetBundleDownloader {
     Cacher = std::make_shared<AssetBundleCacher>();
   }
 };
+
+inline const engine::ResetRegistry::Registration kAssetBundleDownloaderReset{"AssetBundleDownloader",
+                                                                             &AssetBundleDownloader::ResetForTests};

@@ -1,5 +1,7 @@
 #include "assets/bundles/AssetBundleManager.h"
 
+#include "engine/base/ResetRegistry.h"
+
 AssetBundleManager& AssetBundleManager::Instance() {
   static AssetBundleManager instance;
   return instance;
@@ -9,3 +11,7 @@ void AssetBundleManager::UnloadBundle(const std::string& bundleName, bool unload
   LoadedBundles.erase(bundleName);
   UnloadLog.emplace_back(bundleName, unloadAllLoadedObjects);
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"AssetBundleManager", [] { AssetBundleManager::Instance() = AssetBundleManager(); }};
+}  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/base/CLog.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/loop/Time.h"
 
@@ -55,3 +56,7 @@ bool CAssetBundleManager::IsBundleCached(const std::string& bundleName, bool) co
 std::shared_ptr<CAssetBundleManager::SceneLoader> CAssetBundleManager::GetSceneLoader() {
   return std::make_shared<SceneLoader>(this);
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CAssetBundleManager.SceneLoaderConcrete", &CAssetBundleManager::SceneLoaderConcrete::ResetForTests};
+}  // namespace

@@ -1,5 +1,7 @@
 #include "assets/loading/CObjLoaderProxy.h"
 
+#include "engine/base/ResetRegistry.h"
+
 namespace {
 std::vector<std::string> g_loaded;
 }
@@ -12,3 +14,7 @@ engine::IEnumerator CObjLoaderProxy::LoadAtlasList(std::vector<std::string> atla
 
 const std::vector<std::string>& CObjLoaderProxy::LoadedAtlases() { return g_loaded; }
 void CObjLoaderProxy::ResetForTests() { g_loaded.clear(); }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CObjLoaderProxy", &CObjLoaderProxy::ResetForTests};
+}  // namespace

@@ -1,5 +1,7 @@
 #include "assets/transfer/ReDoMainReq.h"
 
+#include "engine/base/ResetRegistry.h"
+
 namespace {
 bool g_ready = false;
 std::vector<std::string> g_domains;
@@ -13,3 +15,7 @@ void ReDoMainReq::ResetForTests() {
   g_ready = false;
   g_domains.clear();
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"ReDoMainReq", &ReDoMainReq::ResetForTests};
+}  // namespace

@@ -20,7 +20,7 @@ class CDiscreteLevelCurve {
   }
 
   static constexpr auto Fields() {
-    return std::tuple{record::Member("Values", &CDiscreteLevelCurve::Values).Number(1),
-                      record::Member("Levels", &CDiscreteLevelCurve::Levels).Number(2)};
+    return std::tuple{CLIENT_FIELD(CDiscreteLevelCurve, Values).Number(1),
+                      CLIENT_FIELD(CDiscreteLevelCurve, Levels).Number(2)};
   }
 };

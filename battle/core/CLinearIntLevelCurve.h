@@ -28,7 +28,7 @@ class CLinearIntLevelCurve {
   }
 
   static constexpr auto Fields() {
-    return std::tuple{record::Member("Values", &CLinearIntLevelCurve::Values).Number(1),
-                      record::Member("Levels", &CLinearIntLevelCurve::Levels).Number(2)};
+    return std::tuple{CLIENT_FIELD(CLinearIntLevelCurve, Values).Number(1),
+                      CLIENT_FIELD(CLinearIntLevelCurve, Levels).Number(2)};
   }
 };

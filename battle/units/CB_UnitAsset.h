@@ -18,13 +18,13 @@ class CB_UnitAsset {
 
   static constexpr auto Fields() {
     using A = CB_UnitAsset;
-    return std::tuple{record::Member("CircleThumbId", &A::CircleThumbId).Number(1),
-                      record::Member("QueueIconId", &A::QueueIconId).Number(2),
-                      record::Member("QuadThumbId", &A::QuadThumbId).Number(3),
-                      record::Member("LargeThumbId", &A::LargeThumbId).Number(4),
-                      record::Member("ShortThumbId", &A::ShortThumbId).Number(5),
-                      record::Member("TallThumbId", &A::TallThumbId).Number(6),
-                      record::Member("SoundBoardId", &A::SoundBoardId).Number(7),
-                      record::Member("FullImageAssetId", &A::FullImageAssetId).Number(8)};
+    return std::tuple{CLIENT_FIELD(A, CircleThumbId).Number(1),
+                      CLIENT_FIELD(A, QueueIconId).Number(2),
+                      CLIENT_FIELD(A, QuadThumbId).Number(3),
+                      CLIENT_FIELD(A, LargeThumbId).Number(4),
+                      CLIENT_FIELD(A, ShortThumbId).Number(5),
+                      CLIENT_FIELD(A, TallThumbId).Number(6),
+                      CLIENT_FIELD(A, SoundBoardId).Number(7),
+                      CLIENT_FIELD(A, FullImageAssetId).Number(8)};
   }
 };

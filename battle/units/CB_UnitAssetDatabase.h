@@ -1,6 +1,8 @@
 #pragma once
 // The database of unit asset records, the data asset "_UnitAssetDatabase_Global". Its single part
-// holds the records as one protocol-buffer message (CB_UnitAssetDatabase::Stored).
+// holds the records as one protocol-buffer message (CB_UnitAssetDatabase::Stored) behind an
+// integrity frame (engine/base/CheckedFrame.h): a part that fails its check is refused.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,31 +17,39 @@ class CB_UnitAssetDatabase {
  public:
   static constexpr const char* EMPTY_UNITASSET = "_UnitAsset_Empty";
   static constexpr const char* GLOBAL_ID = "_UnitAssetDatabase_Global";
+  // The part's frame.
+  static constexpr const char* kMagic = "UADB";
+  static constexpr uint32_t kVersion = 1;
+  // The largest asset file taken for it.
+  static constexpr uint64_t kMaxResourceSize = uint64_t{32} << 20;
 
   struct CUnitAssetData {
     std::string Id;
     std::shared_ptr<CB_UnitAsset> UnitAsset;
     std::string extensionObject;
     static constexpr auto Fields() {
-      return std::tuple{record::Member("Id", &CUnitAssetData::Id).Number(1),
-                        record::Member("UnitAsset", &CUnitAssetData::UnitAsset).Number(2)};
+      return std::tuple{CLIENT_FIELD(CUnitAssetData, Id).Number(1),
+                        CLIENT_FIELD(CUnitAssetData, UnitAsset).Number(2)};
     }
   };
   // The stored message of the database.
   struct Stored {
     std::vector<CUnitAssetData> UnitAssets;
     std::string extensionObject;
-    static constexpr auto Fields() { return std::tuple{record::Member("UnitAssets", &Stored::UnitAssets).Number(1)}; }
+    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Stored, UnitAssets).Number(1)}; }
   };
 
   std::vector<CUnitAssetData> UnitAssets;
 
-  // The global database, taken from the asset loader's immediate form when none is held.
+  // The global database, taken from the asset loader's immediate form when none is held and no
+  // step-task load has failed since the last Reset.
   static std::shared_ptr<CB_UnitAssetDatabase> Get();
   // The record of that id; else the record "_UnitAsset_Empty"; else null.
   std::shared_ptr<CB_UnitAsset> GetUnitAsset(std::string_view id) const;
-  // Step task: with reload drops the held database; loads it when none is held.
+  // Step task: with reload drops the held database; loads it when none is held. When no database
+  // comes, LoadFailed() is true until a later load succeeds or Reset.
   static engine::IEnumerator Load(bool reload);
+  static bool LoadFailed();
   // Forgets the held database (tests).
   static void Reset();
 
@@ -48,4 +58,5 @@ class CB_UnitAssetDatabase {
 
  private:
   static std::shared_ptr<CB_UnitAssetDatabase>& Global();
+  static bool& Failed();
 };

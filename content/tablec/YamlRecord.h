@@ -19,20 +19,6 @@ namespace yamlrecord {
 
 [[noreturn]] inline void Fail(const std::string& where, const std::string& what) { throw std::runtime_error(where + ": " + what); }
 
-template <class T>
-struct IsList : std::false_type {};
-template <class U, class A>
-struct IsList<std::vector<U, A>> : std::true_type {
-  using Element = U;
-};
-
-template <class T>
-struct IsShared : std::false_type {};
-template <class U>
-struct IsShared<std::shared_ptr<U>> : std::true_type {
-  using Element = U;
-};
-
 template <record::Record T>
 void Read(const YAML::Node& node, T& obj, const std::string& where);
 
@@ -49,20 +35,20 @@ void ReadValue(const YAML::Node& node, M& m, const std::string& where) {
       else
         Fail(where, "expected a mapping or a sequence");
       if (!m) Fail(where, "parameter object too large or too deep");
-    } else if constexpr (IsShared<M>::value) {
-      m = std::make_shared<typename IsShared<M>::Element>();
+    } else if constexpr (record::Shared<M>) {
+      m = std::make_shared<record::PointeeOf<M>>();
       ReadValue(node, *m, where);
-    } else if constexpr (IsList<M>::value) {
+    } else if constexpr (record::Sequence<M>) {
       if (!node.IsSequence()) Fail(where, "expected a sequence");
       m.clear();
       for (size_t i = 0; i < node.size(); ++i) {
-        typename IsList<M>::Element e{};
+        record::ItemOf<M> e{};
         ReadValue(node[i], e, where + "[" + std::to_string(i) + "]");
         m.push_back(std::move(e));
       }
     } else if constexpr (record::Record<M>) {
       Read(node, m, where);
-    } else if constexpr (std::is_enum_v<M>) {
+    } else if constexpr (record::Enum<M>) {
       if constexpr (NamedEnum<M>) {
         if (auto v = enumnames::Parse<M>(node.Scalar())) {
           m = *v;
@@ -70,7 +56,7 @@ void ReadValue(const YAML::Node& node, M& m, const std::string& where) {
         }
       }
       m = static_cast<M>(node.as<int32_t>());
-    } else if constexpr (std::is_same_v<M, std::optional<std::string>>) {
+    } else if constexpr (record::OptionalText<M>) {
       m = node.as<std::string>();
     } else {
       m = node.as<M>();
@@ -85,11 +71,10 @@ void Read(const YAML::Node& node, T& obj, const std::string& where) {
   if (!node.IsMap()) Fail(where, "expected a mapping");
   for (auto it = node.begin(); it != node.end(); ++it) {
     const std::string key = it->first.as<std::string>();
-    bool found = false;
-    record::VisitFields(obj, [&](const auto& field, auto& member) {
-      if (found || field.number <= 0 || field.Ignored() || field.key != key) return;
-      found = true;
+    const bool found = record::VisitFields(obj, [&](const auto& field, auto& member) {
+      if (field.number <= 0 || field.Ignored() || field.key != key) return false;
       ReadValue(it->second, member, where + "." + key);
+      return true;
     });
     if (!found) Fail(where, "unknown field \"" + key + "\"");
   }

@@ -17,6 +17,7 @@
 #include "data/CDatabase.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/app/Screen.h"
 #include "lobby/arena/CBattlePassManager.h"
@@ -49,7 +50,7 @@
 
 namespace {
 
-// A time span as the managed runtime writes it: [-][d.]hh:mm:ss[.fffffff].
+// A time span as the start-up log writes it: [-][d.]hh:mm:ss[.fffffff].
 std::string TimeSpanText(std::chrono::nanoseconds span) {
   bool negative = span.count() < 0;
   int64_t ticks = (negative ? -span.count() : span.count()) / 100;
@@ -68,15 +69,34 @@ std::string TimeSpanText(std::chrono::nanoseconds span) {
 
 }  // namespace
 
-CGlobalManager::CGlobalManager()
-    : battle(std::make_unique<CBattleScene>()),
-      battleresult(std::make_unique<CBattleResultScene>()),
-      lobby(std::make_unique<CLobbyScene>()),
-      lottery(std::make_unique<CLotteryScene>()),
-      story(std::make_unique<CStoryScene>()),
-      title(std::make_unique<CTitleScene>()),
-      prepare(std::make_unique<CPrepareScene>()),
-      simpleScene(std::make_unique<CSimpleScene>()) {}
+template <class T>
+T* CGlobalManager::CreateManager(engine::GameObject* go) {
+  return go->AddComponent<T>();
+}
+
+// The input manager drives the player input component that it finds beside it, made first with
+// the client's default actions.
+template <>
+CInputManager* CGlobalManager::CreateManager<CInputManager>(engine::GameObject* go) {
+  auto* playerInput = go->AddComponent<engine::PlayerInput>();
+  playerInput->defaultActionMap(CDefaultInputActions::DefaultActionMap);
+  playerInput->actions(CDefaultInputActions::Create());
+  auto* manager = go->AddComponent<CInputManager>();
+  manager->DefaultPlayerInput = playerInput;
+  return manager;
+}
+
+// The loading screen is an object of its own below the persistent one.
+template <>
+CLoadingScreen* CGlobalManager::CreateManager<CLoadingScreen>(engine::GameObject* go) {
+  return CLoadingScreen::Create(go->transform());
+}
+
+CGlobalManager::CGlobalManager() {
+#define CGLOBALMANAGER_MAKE_SCENE(Type, Accessor) Accessor##_ = std::make_unique<Type>();
+  CGLOBALMANAGER_SCENES(CGLOBALMANAGER_MAKE_SCENE)
+#undef CGLOBALMANAGER_MAKE_SCENE
+}
 
 CGlobalManager::~CGlobalManager() = default;
 
@@ -90,41 +110,9 @@ engine::GameObject* CGlobalManager::CreatePersistentObject() {
     go->SetActive(true);
     return go;
   }
-  gm->_Coroutine = go->AddComponent<CB_Coroutine>();
-  gm->_UIOverlay = go->AddComponent<CUI_OverlayManager>();
-  gm->_UIUtility = go->AddComponent<CUI_Utility>();
-  gm->_AssetBundleManager = go->AddComponent<CAssetBundleManager>();
-  gm->_download = go->AddComponent<CDownloadManager>();
-  gm->_Publish = go->AddComponent<CPublishManager>();
-  gm->_Analytics = go->AddComponent<CAnalyticsManager>();
-  gm->_SaveManager = go->AddComponent<CSaveManager>();
-  gm->_PlayerInfo = go->AddComponent<CPlayerInfo>();
-  gm->_GameProgress = go->AddComponent<CGameProgressManager>();
-  gm->_GameServer = go->AddComponent<CGameServer>();
-  gm->_LoginServer = go->AddComponent<CLoginServer>();
-  gm->_AudioManager = go->AddComponent<CAudioManager>();
-  gm->_IAPManager = go->AddComponent<CPurchaseManager>();
-  gm->_Mission = go->AddComponent<CMissionManager>();
-  gm->_WantedBossEventManager = go->AddComponent<CWantedBossEventManager>();
-  gm->_PVPSeasonManager = go->AddComponent<CPVPSeasonManager>();
-  gm->_BattlePassManager = go->AddComponent<CBattlePassManager>();
-  gm->_NotificationManager = go->AddComponent<CNotificationManager>();
-  gm->_ReviewManager = go->AddComponent<CReviewManager>();
-  gm->_SocketIO = go->AddComponent<CSocketIOManager>();
-  gm->_share = go->AddComponent<CShareManager>();
-  gm->_gameEvent = go->AddComponent<CGameEventManager>();
-  gm->_gacha = go->AddComponent<CGachaManager>();
-  gm->_lobbyBanner = go->AddComponent<CLobbyBannerManager>();
-  gm->_languageManager = go->AddComponent<CLanguageManager>();
-  gm->database = go->AddComponent<CDatabase>();
-  gm->_socketDataCache = go->AddComponent<::SocketDataCache>();
-  gm->_accessoryDataCache = go->AddComponent<::AccessoryDataCache>();
-  auto* playerInput = go->AddComponent<engine::PlayerInput>();
-  playerInput->defaultActionMap(CDefaultInputActions::DefaultActionMap);
-  playerInput->actions(CDefaultInputActions::Create());
-  gm->_inputManager = go->AddComponent<CInputManager>();
-  gm->_inputManager->DefaultPlayerInput = playerInput;
-  gm->_Loading = CLoadingScreen::Create(go->transform());
+#define CGLOBALMANAGER_CREATE(Type, Accessor) gm->Accessor##_ = CreateManager<::Type>(go);
+  CGLOBALMANAGER_MANAGERS(CGLOBALMANAGER_CREATE)
+#undef CGLOBALMANAGER_CREATE
   // Player-scoped keys follow the signed-in account from now on.
   CPlayerPrefs::SetAccountSource([](std::optional<std::string>& playerId) {
     CPlayerInfo* info = PlayerInfo();
@@ -156,78 +144,21 @@ void CGlobalManager::_editor_CleanCache() {
   g_gameObject.Reset();
 }
 
-template <class T>
-T* CGlobalManager::Get(engine::Ref<T> CGlobalManager::*field) {
-  CGlobalManager* instance = g_instance.Get();
-  return instance ? (instance->*field).Get() : nullptr;
-}
+#define CGLOBALMANAGER_DEFINE_ACCESSOR(Type, Accessor) \
+  ::Type* CGlobalManager::Accessor() {                 \
+    CGlobalManager* instance = g_instance.Get();       \
+    return instance ? instance->Accessor##_.Get() : nullptr; \
+  }
+CGLOBALMANAGER_MANAGERS(CGLOBALMANAGER_DEFINE_ACCESSOR)
+#undef CGLOBALMANAGER_DEFINE_ACCESSOR
 
-CSaveManager* CGlobalManager::SaveManager() { return Get(&CGlobalManager::_SaveManager); }
-CPlayerInfo* CGlobalManager::PlayerInfo() { return Get(&CGlobalManager::_PlayerInfo); }
-CAudioManager* CGlobalManager::AudioManager() { return Get(&CGlobalManager::_AudioManager); }
-CLoadingScreen* CGlobalManager::Loading() { return Get(&CGlobalManager::_Loading); }
-CUI_OverlayManager* CGlobalManager::UIOverlay() { return Get(&CGlobalManager::_UIOverlay); }
-CUI_Utility* CGlobalManager::UIUtility() { return Get(&CGlobalManager::_UIUtility); }
-CGameServer* CGlobalManager::GameServer() { return Get(&CGlobalManager::_GameServer); }
-CLoginServer* CGlobalManager::LoginServer() { return Get(&CGlobalManager::_LoginServer); }
-CAssetBundleManager* CGlobalManager::AssetBundleManager() { return Get(&CGlobalManager::_AssetBundleManager); }
-CPurchaseManager* CGlobalManager::IAPManager() { return Get(&CGlobalManager::_IAPManager); }
-CB_Coroutine* CGlobalManager::Coroutine() { return Get(&CGlobalManager::_Coroutine); }
-CGameProgressManager* CGlobalManager::GameProgress() { return Get(&CGlobalManager::_GameProgress); }
-CMissionManager* CGlobalManager::Mission() { return Get(&CGlobalManager::_Mission); }
-CWantedBossEventManager* CGlobalManager::WantedBossEventManager() {
-  return Get(&CGlobalManager::_WantedBossEventManager);
-}
-CPVPSeasonManager* CGlobalManager::PVPManager() { return Get(&CGlobalManager::_PVPSeasonManager); }
-CBattlePassManager* CGlobalManager::BattlePass() { return Get(&CGlobalManager::_BattlePassManager); }
-CNotificationManager* CGlobalManager::Notification() { return Get(&CGlobalManager::_NotificationManager); }
-CReviewManager* CGlobalManager::Review() { return Get(&CGlobalManager::_ReviewManager); }
-CPublishManager* CGlobalManager::Publish() { return Get(&CGlobalManager::_Publish); }
-CDatabase* CGlobalManager::Database() { return Get(&CGlobalManager::database); }
-CAnalyticsManager* CGlobalManager::Analytics() { return Get(&CGlobalManager::_Analytics); }
-CSocketIOManager* CGlobalManager::SocketIO() { return Get(&CGlobalManager::_SocketIO); }
-CShareManager* CGlobalManager::Share() { return Get(&CGlobalManager::_share); }
-CGameEventManager* CGlobalManager::GameEvent() { return Get(&CGlobalManager::_gameEvent); }
-CGachaManager* CGlobalManager::Gacha() { return Get(&CGlobalManager::_gacha); }
-CLobbyBannerManager* CGlobalManager::LobbyBanner() { return Get(&CGlobalManager::_lobbyBanner); }
-CDownloadManager* CGlobalManager::Download() { return Get(&CGlobalManager::_download); }
-::SocketDataCache* CGlobalManager::SocketDataCache() { return Get(&CGlobalManager::_socketDataCache); }
-::AccessoryDataCache* CGlobalManager::AccessoryDataCache() { return Get(&CGlobalManager::_accessoryDataCache); }
-CInputManager* CGlobalManager::InputManager() { return Get(&CGlobalManager::_inputManager); }
-CLanguageManager* CGlobalManager::Language() { return Get(&CGlobalManager::_languageManager); }
-
-CGlobalManager::CBattleScene* CGlobalManager::Battle() {
-  CGlobalManager* i = g_instance.Get();
-  return i ? i->battle.get() : nullptr;
-}
-CGlobalManager::CBattleResultScene* CGlobalManager::BattleResult() {
-  CGlobalManager* i = g_instance.Get();
-  return i ? i->battleresult.get() : nullptr;
-}
-CGlobalManager::CLobbyScene* CGlobalManager::Lobby() {
-  CGlobalManager* i = g_instance.Get();
-  return i ? i->lobby.get() : nullptr;
-}
-CGlobalManager::CLotteryScene* CGlobalManager::Lottery() {
-  CGlobalManager* i = g_instance.Get();
-  return i ? i->lottery.get() : nullptr;
-}
-CGlobalManager::CStoryScene* CGlobalManager::Story() {
-  CGlobalManager* i = g_instance.Get();
-  return i ? i->story.get() : nullptr;
-}
-CGlobalManager::CTitleScene* CGlobalManager::Title() {
-  CGlobalManager* i = g_instance.Get();
-  return i ? i->title.get() : nullptr;
-}
-CGlobalManager::CPrepareScene* CGlobalManager::Prepare() {
-  CGlobalManager* i = g_instance.Get();
-  return i ? i->prepare.get() : nullptr;
-}
-CGlobalManager::CSimpleScene* CGlobalManager::SimpleScene() {
-  CGlobalManager* i = g_instance.Get();
-  return i ? i->simpleScene.get() : nullptr;
-}
+#define CGLOBALMANAGER_DEFINE_ACCESSOR(Type, Accessor)            \
+  CGlobalManager::Type* CGlobalManager::Accessor() {              \
+    CGlobalManager* instance = g_instance.Get();                  \
+    return instance ? instance->Accessor##_.get() : nullptr;      \
+  }
+CGLOBALMANAGER_SCENES(CGLOBALMANAGER_DEFINE_ACCESSOR)
+#undef CGLOBALMANAGER_DEFINE_ACCESSOR
 
 void CGlobalManager::Awake() {
   if (!g_instance) {
@@ -367,3 +298,7 @@ engine::IEnumerator CGlobalManager::CoExit(std::function<void(bool)> onExit) {
 }
 
 void CGlobalManager::TALive() { TASDKHelper::Live(); }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CGlobalManager", &CGlobalManager::_editor_CleanCache};
+}  // namespace

@@ -15,37 +15,57 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/base/Ref.h"
 
-class CSaveManager;
-class CPlayerInfo;
-class CAudioManager;
-class CUI_OverlayManager;
-class CUI_Utility;
+// The long-lived managers on the persistent object, in the order they are created: the class and
+// the name of its static accessor. This one list declares the accessors and the references the
+// global manager holds, and CreatePersistentObject walks it.
+#define CGLOBALMANAGER_MANAGERS(X)                 \
+  X(CB_Coroutine, Coroutine)                       \
+  X(CUI_OverlayManager, UIOverlay)                 \
+  X(CUI_Utility, UIUtility)                        \
+  X(CAssetBundleManager, AssetBundleManager)       \
+  X(CDownloadManager, Download)                    \
+  X(CPublishManager, Publish)                      \
+  X(CAnalyticsManager, Analytics)                  \
+  X(CSaveManager, SaveManager)                     \
+  X(CPlayerInfo, PlayerInfo)                       \
+  X(CGameProgressManager, GameProgress)            \
+  X(CGameServer, GameServer)                       \
+  X(CLoginServer, LoginServer)                     \
+  X(CAudioManager, AudioManager)                   \
+  X(CPurchaseManager, IAPManager)                  \
+  X(CMissionManager, Mission)                      \
+  X(CWantedBossEventManager, WantedBossEventManager) \
+  X(CPVPSeasonManager, PVPManager)                 \
+  X(CBattlePassManager, BattlePass)                \
+  X(CNotificationManager, Notification)            \
+  X(CReviewManager, Review)                        \
+  X(CSocketIOManager, SocketIO)                    \
+  X(CShareManager, Share)                          \
+  X(CGameEventManager, GameEvent)                  \
+  X(CGachaManager, Gacha)                          \
+  X(CLobbyBannerManager, LobbyBanner)              \
+  X(CLanguageManager, Language)                    \
+  X(CDatabase, Database)                           \
+  X(SocketDataCache, SocketDataCache)              \
+  X(AccessoryDataCache, AccessoryDataCache)        \
+  X(CInputManager, InputManager)                   \
+  X(CLoadingScreen, Loading)
+
+// The scene controllers (nested classes of the global manager, defined in
+// core/app/CGlobalManager_Scene.h) and their accessors.
+#define CGLOBALMANAGER_SCENES(X)      \
+  X(CBattleScene, Battle)             \
+  X(CBattleResultScene, BattleResult) \
+  X(CLobbyScene, Lobby)               \
+  X(CLotteryScene, Lottery)           \
+  X(CStoryScene, Story)               \
+  X(CTitleScene, Title)               \
+  X(CPrepareScene, Prepare)           \
+  X(CSimpleScene, SimpleScene)
+
+#define CGLOBALMANAGER_DECLARE_CLASS(Type, Accessor) class Type;
+CGLOBALMANAGER_MANAGERS(CGLOBALMANAGER_DECLARE_CLASS)
 class CUI_MessageBox;
-class CGameServer;
-class CLoginServer;
-class CAssetBundleManager;
-class CPurchaseManager;
-class CB_Coroutine;
-class CGameProgressManager;
-class CMissionManager;
-class CWantedBossEventManager;
-class CPVPSeasonManager;
-class CBattlePassManager;
-class CNotificationManager;
-class CReviewManager;
-class CPublishManager;
-class CDatabase;
-class CAnalyticsManager;
-class CSocketIOManager;
-class CShareManager;
-class CGameEventManager;
-class CGachaManager;
-class CLobbyBannerManager;
-class CDownloadManager;
-class SocketDataCache;
-class AccessoryDataCache;
-class CInputManager;
-class CLanguageManager;
 class ILoadAssetOnEnteringGame;
 
 class CGlobalManager : public engine::MonoBehaviour {
@@ -54,16 +74,8 @@ class CGlobalManager : public engine::MonoBehaviour {
   // What the global manager loads when the game is entered (the database registry implements it).
   using ILoadAssetOnEnteringGame = ::ILoadAssetOnEnteringGame;
 
-  // The scene controllers (their definitions: core/CGlobalManager_Scene.h).
   class IScene;
-  class CBattleScene;
-  class CBattleResultScene;
-  class CLobbyScene;
-  class CLotteryScene;
-  class CStoryScene;
-  class CTitleScene;
-  class CPrepareScene;
-  class CSimpleScene;
+  CGLOBALMANAGER_SCENES(CGLOBALMANAGER_DECLARE_CLASS)
 
   // The text of the box that tells of the missing network.
   static constexpr const char* kNoNetworkText = "当前网络不可用，请检查网络";
@@ -82,45 +94,14 @@ class CGlobalManager : public engine::MonoBehaviour {
   // Forgets the live instance and the cached scene object.
   static void _editor_CleanCache();
 
-  static CSaveManager* SaveManager();
-  static CPlayerInfo* PlayerInfo();
-  static CAudioManager* AudioManager();
-  static CLoadingScreen* Loading();
-  static CUI_OverlayManager* UIOverlay();
-  static CUI_Utility* UIUtility();
-  static CGameServer* GameServer();
-  static CLoginServer* LoginServer();
-  static CAssetBundleManager* AssetBundleManager();
-  static CPurchaseManager* IAPManager();
-  static CB_Coroutine* Coroutine();
-  static CGameProgressManager* GameProgress();
-  static CMissionManager* Mission();
-  static CWantedBossEventManager* WantedBossEventManager();
-  static CPVPSeasonManager* PVPManager();
-  static CBattlePassManager* BattlePass();
-  static CNotificationManager* Notification();
-  static CReviewManager* Review();
-  static CPublishManager* Publish();
-  static CDatabase* Database();
-  static CAnalyticsManager* Analytics();
-  static CSocketIOManager* SocketIO();
-  static CShareManager* Share();
-  static CGameEventManager* GameEvent();
-  static CGachaManager* Gacha();
-  static CLobbyBannerManager* LobbyBanner();
-  static CDownloadManager* Download();
-  static ::SocketDataCache* SocketDataCache();
-  static ::AccessoryDataCache* AccessoryDataCache();
-  static CInputManager* InputManager();
-  static CLanguageManager* Language();
-  static CBattleScene* Battle();
-  static CBattleResultScene* BattleResult();
-  static CLobbyScene* Lobby();
-  static CLotteryScene* Lottery();
-  static CStoryScene* Story();
-  static CTitleScene* Title();
-  static CPrepareScene* Prepare();
-  static CSimpleScene* SimpleScene();
+  // Each manager of the persistent object; none when no live instance exists.
+#define CGLOBALMANAGER_DECLARE_ACCESSOR(Type, Accessor) static ::Type* Accessor();
+  CGLOBALMANAGER_MANAGERS(CGLOBALMANAGER_DECLARE_ACCESSOR)
+#undef CGLOBALMANAGER_DECLARE_ACCESSOR
+  // Each scene controller of the live instance.
+#define CGLOBALMANAGER_DECLARE_ACCESSOR(Type, Accessor) static Type* Accessor();
+  CGLOBALMANAGER_SCENES(CGLOBALMANAGER_DECLARE_ACCESSOR)
+#undef CGLOBALMANAGER_DECLARE_ACCESSOR
 
   // The current page; Battle at construction.
   Page page = Page::Battle;
@@ -159,49 +140,16 @@ class CGlobalManager : public engine::MonoBehaviour {
   engine::IEnumerator Heartbeat();
   engine::IEnumerator CoExit(std::function<void(bool)> onExit);
 
+  // Adds the manager of that class to the persistent object (a few need more than AddComponent).
   template <class T>
-  static T* Get(engine::Ref<T> CGlobalManager::*field);
+  static T* CreateManager(engine::GameObject* go);
 
-  engine::Ref<CSaveManager> _SaveManager;
-  engine::Ref<CPlayerInfo> _PlayerInfo;
-  engine::Ref<CAudioManager> _AudioManager;
-  engine::Ref<CLoadingScreen> _Loading;
-  engine::Ref<CUI_OverlayManager> _UIOverlay;
-  engine::Ref<CUI_Utility> _UIUtility;
-  engine::Ref<CGameServer> _GameServer;
-  engine::Ref<CLoginServer> _LoginServer;
-  engine::Ref<CAssetBundleManager> _AssetBundleManager;
-  engine::Ref<CPurchaseManager> _IAPManager;
-  engine::Ref<CB_Coroutine> _Coroutine;
-  engine::Ref<CGameProgressManager> _GameProgress;
-  engine::Ref<CMissionManager> _Mission;
-  engine::Ref<CWantedBossEventManager> _WantedBossEventManager;
-  engine::Ref<CPVPSeasonManager> _PVPSeasonManager;
-  engine::Ref<CBattlePassManager> _BattlePassManager;
-  engine::Ref<CNotificationManager> _NotificationManager;
-  engine::Ref<CReviewManager> _ReviewManager;
-  engine::Ref<CPublishManager> _Publish;
-  engine::Ref<CDatabase> database;
-  engine::Ref<CAnalyticsManager> _Analytics;
-  engine::Ref<CSocketIOManager> _SocketIO;
-  engine::Ref<CShareManager> _share;
-  engine::Ref<CGameEventManager> _gameEvent;
-  engine::Ref<CGachaManager> _gacha;
-  engine::Ref<CLobbyBannerManager> _lobbyBanner;
-  engine::Ref<CDownloadManager> _download;
-  engine::Ref<::SocketDataCache> _socketDataCache;
-  engine::Ref<::AccessoryDataCache> _accessoryDataCache;
-  engine::Ref<CInputManager> _inputManager;
-  engine::Ref<CLanguageManager> _languageManager;
-
-  std::unique_ptr<CBattleScene> battle;
-  std::unique_ptr<CBattleResultScene> battleresult;
-  std::unique_ptr<CLobbyScene> lobby;
-  std::unique_ptr<CLotteryScene> lottery;
-  std::unique_ptr<CStoryScene> story;
-  std::unique_ptr<CTitleScene> title;
-  std::unique_ptr<CPrepareScene> prepare;
-  std::unique_ptr<CSimpleScene> simpleScene;
+#define CGLOBALMANAGER_DECLARE_MEMBER(Type, Accessor) engine::Ref<::Type> Accessor##_;
+  CGLOBALMANAGER_MANAGERS(CGLOBALMANAGER_DECLARE_MEMBER)
+#undef CGLOBALMANAGER_DECLARE_MEMBER
+#define CGLOBALMANAGER_DECLARE_MEMBER(Type, Accessor) std::unique_ptr<Type> Accessor##_;
+  CGLOBALMANAGER_SCENES(CGLOBALMANAGER_DECLARE_MEMBER)
+#undef CGLOBALMANAGER_DECLARE_MEMBER
 
   bool isDatabaseReady_ = false;
   bool startInit = false;
@@ -213,3 +161,5 @@ class CGlobalManager : public engine::MonoBehaviour {
   inline static engine::Ref<CGlobalManager> g_instance;
   inline static engine::Ref<engine::GameObject> g_gameObject;
 };
+
+#undef CGLOBALMANAGER_DECLARE_CLASS

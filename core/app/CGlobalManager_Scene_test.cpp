@@ -8,6 +8,10 @@
 
 #include "assets/bundles/AssetBundleManager.h"
 #include "core/app/GlobalTestSupport.h"
+#include "assets/bundles/CAssetBundleManager.h"
+#include "assets/loading/CObjLoaderProxy.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "publish/kits/CPublishManager.h"
 #include "engine/loop/Time.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/social/chat/CChatPage.h"
@@ -53,6 +57,8 @@ class SceneControllerTest : public client_testing::GlobalManagerFixture {
     gm_ = Boot();
     ASSERT_NE(gm_, nullptr);
     CGlobalManager::AssetBundleManager()->Initialize();
+    // The bundle manager outlives the test: no unload of an earlier test may show here.
+    ::AssetBundleManager::Instance().UnloadLog.clear();
     // Every observable step of a change, in order.
     gm_->OnSceneUnloaded.Add([this] { log_.push_back("unloaded@" + Active()); });
     gm_->OnSceneLoaded.Add([this] { log_.push_back("loaded@" + Active()); });

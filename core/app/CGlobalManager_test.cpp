@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/tasks/CB_Coroutine.h"
@@ -11,11 +13,16 @@
 #include "core/device/CInputManager.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/app/GlobalTestSupport.h"
+#include "assets/bundles/AssetBundleDownloader.h"
+#include "assets/transfer/ReDoMainReq.h"
+#include "publish/kits/CPublishManager.h"
+#include "services/analytics/TASDKHelper.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/loop/BackgroundWorker.h"
 #include "engine/app/Screen.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
@@ -252,7 +259,12 @@ TEST_F(CGlobalManagerTest, EnteringTheGameWaitsForTheCachesAndLeavesTheStaticDat
   EXPECT_TRUE(socket->Initialized() && accessory->Initialized());
   EXPECT_FALSE(gm->IsDatabaseReady());
 
-  for (int i = 0; i < 600 && !gm->IsDatabaseReady(); ++i) Step();
+  // The tables decode on background workers: frames wait a little for them, as a loaded machine
+  // may give them less time than the main thread.
+  for (int i = 0; i < 5000 && !gm->IsDatabaseReady(); ++i) {
+    Step();
+    if (engine::BackgroundWorker::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_TRUE(gm->IsDatabaseReady());
   EXPECT_EQ(CGlobalManager::Database()->maxAsyncNum, 5);
   EXPECT_TRUE(capture.Contains("[LoadDatabase] over: "));
@@ -263,6 +275,11 @@ TEST_F(CGlobalManagerTest, EnteringTheGameWaitsForTheCachesAndLeavesTheStaticDat
   gm->StartCoroutine(gm->LoadAssetOnEnteringGame());
   EXPECT_TRUE(gm->IsDatabaseReady());
   for (int i = 0; i < 10; ++i) Step();
+  // No worker of the reload may outlive the test (it would decode into a torn-down process).
+  for (int i = 0; i < 5000 && engine::BackgroundWorker::Running() > 0; ++i) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 
   CDatabase::UnloadAll();
   CGameSetting::Init();

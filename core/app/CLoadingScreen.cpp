@@ -25,15 +25,6 @@ bool Approximately(float a, float b) {
   return std::fabs(b - a) < bound;
 }
 
-const char* ModeName(CLoadingScreen::EMode mode) {
-  switch (mode) {
-    case CLoadingScreen::EMode::FULL: return "FULL";
-    case CLoadingScreen::EMode::LIGHT: return "LIGHT";
-    case CLoadingScreen::EMode::FULL_IF_TOO_LONG: return "FULL_IF_TOO_LONG";
-  }
-  return "";
-}
-
 // A whole number in the invariant culture; the caller has rounded it.
 std::string Whole(double rounded) {
   if (rounded == 0.0) rounded = 0.0;  // no "-0"
@@ -188,7 +179,7 @@ void CLoadingScreen::ClearDownloadMap() {
 }
 
 engine::IEnumerator CLoadingScreen::FadeIn(EMode fadeMode) {
-  CLog::Debug("Loading Fade in f:" + std::to_string(engine::Time::frameCount()) + ", " + ModeName(fadeMode), "");
+  CLog::Debug("Loading Fade in f:" + std::to_string(engine::Time::frameCount()) + ", " + std::string(enumnames::NameOf(fadeMode).value_or("")), "");
   if (!isShowing) {
     isShowing = true;
     mode = fadeMode;

@@ -10,6 +10,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/base/Math.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/base/EnumNames.h"
 #include "engine/base/Ref.h"
 #include "ui/widgets/CUI_UGUITextView.h"
 
@@ -97,3 +98,5 @@ class CLoadingScreen_Tips : public engine::MonoBehaviour {
   void OnEnable() override;
   void Update() override;
 };
+
+CLIENT_ENUM(CLoadingScreen::EMode, FULL, LIGHT, FULL_IF_TOO_LONG);

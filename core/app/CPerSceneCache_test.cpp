@@ -10,6 +10,7 @@
 #include "core/app/CPerSceneCacheQueueHelper.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/app/GlobalTestSupport.h"
+#include "assets/bundles/CAssetBundleManager.h"
 #include "engine/base/Debug.h"
 #include "engine/app/Resources.h"
 #include "ui/popups/CUI_Utility.h"

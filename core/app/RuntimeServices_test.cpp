@@ -20,10 +20,6 @@ engine::IEnumerator Mark(std::vector<std::string>* log, std::string what) {
 
 class RuntimeServicesTest : public engine::testing::EngineFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    CB_Coroutine::Clear();  // stale entries of an earlier test's world
-  }
   void TearDown() override {
     RuntimeServices::Shutdown();
     EngineFixture::TearDown();

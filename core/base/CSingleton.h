@@ -3,11 +3,13 @@
 // recently created or enabled one. Nothing is created on demand. A deriving class that overrides
 // Awake, OnEnable or OnDestroy calls the base version.
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/base/Ref.h"
+#include "engine/base/ResetRegistry.h"
 
 template <class T>
 class CSingleton : public engine::MonoBehaviour {
@@ -76,6 +78,7 @@ class CSingleton : public engine::MonoBehaviour {
 
  private:
   void Activated() {
+    (void)&resetRegistration_;  // a class that ever has an instance is reset with the others
     if (gameObject() == nullptr) return;
     T* self = static_cast<T*>(this);
     g_instance = self;
@@ -103,4 +106,5 @@ class CSingleton : public engine::MonoBehaviour {
   inline static std::vector<engine::Ref<T>> allInstance;
   inline static engine::Ref<T> g_instance;
   inline static engine::Ref<engine::GameObject> g_gameObject;
+  inline static const engine::ResetRegistry::Registration resetRegistration_{typeid(T).name(), [] { Clear(); }};
 };

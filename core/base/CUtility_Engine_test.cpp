@@ -29,14 +29,7 @@ class SceneUtilityTest : public engine::testing::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    engine::InputSystem::ResetForTests();
     engine::Screen::SetResolution(800, 600);
-  }
-  void TearDown() override {
-    engine::Canvas::willRenderCanvases(engine::Canvas::DefaultRebuild());
-    engine::InputSystem::ResetForTests();
-    engine::Screen::ResetForTests();
-    EngineFixture::TearDown();
   }
   // A canvas seen by an orthographic camera whose world units are screen pixels.
   engine::Canvas* MakeCanvas(bool withCamera = true) {
@@ -76,7 +69,7 @@ TEST_F(SceneUtilityTest, CanvasRebuildSuspendedAndResumed) {
   Step();
   EXPECT_EQ(engine::Canvas::rebuildCount(), start + 1);
   CUtility::SkipCanvasUpdate();
-  CUtility::SkipCanvasUpdate();  // a second skip keeps the original hook
+  CUtility::SkipCanvasUpdate();  // a second skip keeps the hook saved by the first
   StepFrames(3);
   EXPECT_EQ(engine::Canvas::rebuildCount(), start + 1);
   CUtility::ResumeCanvasUpdate();

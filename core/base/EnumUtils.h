@@ -1,6 +1,6 @@
 #pragma once
-// Enumeration helpers over the one name table of core/EnumNames.h. Besides each member's declared
-// name, a table may list serialised (wire) names in an optional `serialised` array of
+// Enumeration helpers over the one name table of engine/base/EnumNames.h. Besides each member's
+// declared name, a table may list serialised (wire) names in an optional `serialised` array of
 // {value, name} pairs; a member is expected to carry exactly one of them:
 //
 //   template <> struct EnumNameTable<EColor> {

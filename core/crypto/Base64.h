@@ -14,7 +14,7 @@ struct FormatError : std::invalid_argument {
 
 std::string Encode(const uint8_t* data, size_t size);
 inline std::string Encode(const std::vector<uint8_t>& bytes) { return Encode(bytes.data(), bytes.size()); }
-// Blanks, tabs and line breaks are ignored, as the runtime's decoder does; anything else that is
+// Blanks, tabs and line breaks (wrapped text) are ignored; anything else that is
 // not Base64 raises FormatError.
 std::vector<uint8_t> Decode(std::string_view text);
 

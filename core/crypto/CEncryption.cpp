@@ -61,7 +61,7 @@ std::string CEncryption::Decrypt(std::string_view cipherText, std::string_view p
   } catch (const Rijndael256::PaddingError& e) {
     throw CryptographicError(e.what());
   }
-  // Malformed UTF-8 becomes U+FFFD, as the runtime's decoder does.
+  // Malformed UTF-8 becomes U+FFFD, so a damaged text still decrypts to printable text.
   std::string_view bytes(reinterpret_cast<const char*>(plain.data()), plain.size());
   return utf16::ToUtf8(utf16::FromUtf8(bytes));
 }

@@ -113,7 +113,7 @@ TEST(CEncryptionTest, DamagedTextRaises) {
     EXPECT_NE(CEncryption::Decrypt(base64::Encode(all), "p"), "data");
   } catch (const CEncryption::CryptographicError&) {
   }
-  // Line breaks inside the Base64 text are ignored, as the runtime's decoder does.
+  // Line breaks inside the Base64 text (wrapped by mail or editors) are ignored.
   std::string broken = good.substr(0, 10) + "\r\n" + good.substr(10);
   EXPECT_EQ(CEncryption::Decrypt(broken, "p"), "data");
 }

@@ -43,7 +43,8 @@ class CParamList : public CSerializableDictionary<std::string, CParamListNode> {
 
   int32_t GetInt(const std::string& key, int32_t defaultValue) const;
   float GetFloat(const std::string& key, float defaultValue) const;
-  // The text of a STRING node (the original names this overload GetFloat as well).
+  // The text of a STRING node. It shares the name GetFloat with the number read because callers
+  // pick the read by the type of their default value.
   std::string GetFloat(const std::string& key, const std::string& defaultValue) const;
 
   std::string ToString() const;

@@ -155,7 +155,7 @@ class CSON {
   static CSONPtr LoadCSONArrayByYaml(const YAML::Node& node);
   static ElementPtr LoadCSONElementByYaml(std::string_view key, const YAML::Node& node);
 
-  // ---- record mapping (templates below; see core/RecordFields.h) ----
+  // ---- record mapping (templates below; see engine/base/RecordFields.h) ----
   template <class T>
   static CSONPtr FromObject(const T& obj);
   template <class T>
@@ -227,7 +227,7 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   void SetKeyNull();
   EElementType ElementType() const { return type_; }
 
-  // Typed reads, converted by the runtime's table; a mismatch logs a type error line.
+  // Typed reads, converted by the element-type conversion table; a mismatch logs a type error line.
   int32_t Int() const;
   int64_t Long() const;
   float Float() const;

@@ -511,7 +511,7 @@ FloatTextSlot* FloatTexts() {
 void WriteFloat(Out& out, float f) {
   double d = static_cast<double>(f);
   if (!std::isfinite(d)) {
-    // Not a JSON number: written as the runtime's text in quotes.
+    // Not a JSON number: written as its number text (NaN, Infinity) in quotes.
     out.Put('"');
     out.Put(numbertext::DoubleGeneral(d, 15));
     out.Put('"');

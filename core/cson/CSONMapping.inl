@@ -1,5 +1,5 @@
-// The record mapping of CSON: included at the end of core/CSON.h. Records declare their members
-// with core/RecordFields.h; these templates walk them.
+// The record mapping of CSON: included at the end of core/cson/CSON.h. Records declare their
+// members with engine/base/RecordFields.h; these templates walk them.
 #pragma once
 #include "engine/base/RecordFields.h"
 
@@ -18,22 +18,12 @@ class ICSONPreCache {};
 
 namespace csonmap {
 
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using Item = T; };
-template <class T> struct IsArray : std::false_type {};
-template <class T> struct IsArray<record::Array<T>> : std::true_type { using Item = T; };
-template <class T> struct IsShared : std::false_type {};
-template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type { using Item = T; };
-
-template <class T>
-concept NestedRecord = IsShared<T>::value && record::Record<typename IsShared<T>::Item>;
-template <class T>
-concept ValueRecord = record::Record<T>;
 template <class T>
 concept DataObject = std::is_same_v<T, std::shared_ptr<CSON>>;
+// The kinds a CSON element holds as one value.
 template <class T>
-concept Scalar = std::is_same_v<T, int32_t> || std::is_same_v<T, float> || std::is_same_v<T, bool> ||
-                 std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>> ||
+concept Scalar = record::ScalarOf<T, record::ScalarKind::Int32, record::ScalarKind::Float, record::ScalarKind::Bool,
+                                  record::ScalarKind::Text, record::ScalarKind::OptionalText> ||
                  std::is_same_v<T, CGridUnit> || std::is_same_v<T, CGridVector>;
 
 using EType = CSON::Element::EElementType;
@@ -79,16 +69,16 @@ template <class T>
 bool WriteItem(CSON& out, int32_t i, const T& v) {
   if constexpr (Scalar<T>) {
     WriteScalar(*out.Item(i), v);
-  } else if constexpr (std::is_enum_v<T>) {
+  } else if constexpr (record::Enum<T>) {
     out.Item(i)->String(enumnames::Text(v));
   } else if constexpr (DataObject<T>) {
     if (!v) return false;
     out.Item(i)->Object(v->Clone());
-  } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
+  } else if constexpr (record::Sequence<T>) {
     auto nested = std::make_shared<CSON>();
     WriteItems(*nested, v);
     out.Item(i)->Array(nested);
-  } else if constexpr (NestedRecord<T>) {
+  } else if constexpr (record::SharedRecord<T>) {
     if (!v) return false;
     auto nested = std::make_shared<CSON>();
     WriteRecord(*nested, *v);
@@ -108,15 +98,15 @@ template <class T>
 void WriteMember(CSON& out, std::string_view key, const T& v) {
   if constexpr (Scalar<T>) {
     WriteScalar(*out.Item(key), v);
-  } else if constexpr (std::is_enum_v<T>) {
+  } else if constexpr (record::Enum<T>) {
     out.SetString(key, enumnames::Text(v));
   } else if constexpr (DataObject<T>) {
     out.SetObject(key, v ? v->Clone() : std::make_shared<CSON>());
-  } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
+  } else if constexpr (record::Sequence<T>) {
     auto nested = std::make_shared<CSON>();
     WriteItems(*nested, v);
     out.SetArray(key, nested);
-  } else if constexpr (NestedRecord<T>) {
+  } else if constexpr (record::SharedRecord<T>) {
     if (!v) return;
     auto nested = std::make_shared<CSON>();
     WriteRecord(*nested, *v);
@@ -139,22 +129,22 @@ template <class T>
 T ReadArrayItem(CSON::Element& e) {
   if constexpr (Scalar<T>) {
     return ReadScalar<T>(e);
-  } else if constexpr (std::is_enum_v<T>) {
+  } else if constexpr (record::Enum<T>) {
     return EnumFromElement<T>(e).value_or(T{});
   } else if constexpr (DataObject<T>) {
     return e.Object()->Clone();
-  } else if constexpr (IsArray<T>::value) {
+  } else if constexpr (record::FixedArray<T>) {
     return ReadArray<T>(*e.Array());
-  } else if constexpr (IsVector<T>::value) {
+  } else if constexpr (record::List<T>) {
     T list;
     ReadList(*e.Array(), list);
     return list;
-  } else if constexpr (NestedRecord<T>) {
+  } else if constexpr (record::SharedRecord<T>) {
     if (e.ElementType() != EType::OBJECT) return nullptr;
-    auto r = std::make_shared<typename IsShared<T>::Item>();
+    auto r = std::make_shared<record::PointeeOf<T>>();
     ReadRecord(*e.Object(), *r);
     return r;
-  } else if constexpr (ValueRecord<T>) {
+  } else if constexpr (record::Record<T>) {
     T r{};
     if (e.ElementType() == EType::OBJECT) ReadRecord(*e.Object(), r);
     return r;
@@ -165,7 +155,7 @@ T ReadArrayItem(CSON::Element& e) {
 
 template <class A>
 A ReadArray(CSON& cson) {
-  using T = typename IsArray<A>::Item;
+  using T = record::ItemOf<A>;
   A out(static_cast<size_t>(cson.Count()));
   for (int32_t i = 0; i < cson.Count(); ++i) {
     auto e = cson.Elements()[static_cast<size_t>(i)];
@@ -176,7 +166,7 @@ A ReadArray(CSON& cson) {
 
 template <class L>
 void ReadList(CSON& cson, L& list) {
-  using T = typename IsVector<L>::Item;
+  using T = record::ItemOf<L>;
   // Items are dropped from the front, so the last ones are the ones kept for reuse.
   size_t n = static_cast<size_t>(cson.Count());
   if (list.size() > n) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - n));
@@ -192,9 +182,9 @@ void ReadList(CSON& cson, L& list) {
     auto eptr = cson.Elements()[i];
     if (!eptr) continue;
     CSON::Element& e = *eptr;
-    if constexpr (std::is_enum_v<T>) {
+    if constexpr (record::Enum<T>) {
       if (auto v = EnumFromElement<T>(e)) put(T(*v));
-    } else if constexpr (IsVector<T>::value) {
+    } else if constexpr (record::List<T>) {
       if (at < list.size()) {
         ReadList(*e.Array(), list[at]);
         ++at;
@@ -203,16 +193,16 @@ void ReadList(CSON& cson, L& list) {
         ReadList(*e.Array(), fresh);
         put(std::move(fresh));
       }
-    } else if constexpr (NestedRecord<T>) {
+    } else if constexpr (record::SharedRecord<T>) {
       if (e.ElementType() == EType::NONE) {
         put(T(nullptr));
       } else if (e.ElementType() == EType::OBJECT) {
         T target = at < list.size() ? list[at] : nullptr;
-        if (!target) target = std::make_shared<typename IsShared<T>::Item>();
+        if (!target) target = std::make_shared<record::PointeeOf<T>>();
         ReadRecord(*e.Object(), *target);
         put(std::move(target));
       }
-    } else if constexpr (ValueRecord<T>) {
+    } else if constexpr (record::Record<T>) {
       if (e.ElementType() == EType::NONE) {
         put(T{});
       } else if (e.ElementType() == EType::OBJECT) {
@@ -240,7 +230,7 @@ void ReadMember(CSON& cson, std::string_view key, bool reuse, T& m) {
     m = cson.GetGridVector(key, CGridVector::zero());
   } else if constexpr (std::is_same_v<T, bool>) {
     m = cson.GetBoolean(key, false);
-  } else if constexpr (std::is_enum_v<T>) {
+  } else if constexpr (record::Enum<T>) {
     const auto& e = *cson.Elements()[static_cast<size_t>(cson.IndexOfKey(key))];
     if (e.ElementType() == EType::INTEGER)
       m = static_cast<T>(e.RawInt());
@@ -250,9 +240,9 @@ void ReadMember(CSON& cson, std::string_view key, bool reuse, T& m) {
     const auto& e = *cson.Elements()[static_cast<size_t>(cson.IndexOfKey(key))];
     if ((e.ElementType() == EType::OBJECT || e.ElementType() == EType::ARRAY) && e.RawObject())
       m = e.RawObject()->Clone();
-  } else if constexpr (IsArray<T>::value) {
+  } else if constexpr (record::FixedArray<T>) {
     m = ReadArray<T>(*cson.GetArray(key));
-  } else if constexpr (IsVector<T>::value) {
+  } else if constexpr (record::List<T>) {
     if (reuse) {
       ReadList(*cson.GetArray(key), m);
     } else {
@@ -260,15 +250,15 @@ void ReadMember(CSON& cson, std::string_view key, bool reuse, T& m) {
       ReadList(*cson.GetArray(key), fresh);
       m = std::move(fresh);
     }
-  } else if constexpr (NestedRecord<T>) {
+  } else if constexpr (record::SharedRecord<T>) {
     const auto& e = *cson.Elements()[static_cast<size_t>(cson.IndexOfKey(key))];
     if (e.ElementType() != EType::OBJECT) return;
     auto nested = cson.GetObject(key);
     T target = reuse ? m : nullptr;
-    if (!target) target = std::make_shared<typename IsShared<T>::Item>();
+    if (!target) target = std::make_shared<record::PointeeOf<T>>();
     ReadRecord(*nested, *target);
     m = std::move(target);
-  } else if constexpr (ValueRecord<T>) {
+  } else if constexpr (record::Record<T>) {
     const auto& e = *cson.Elements()[static_cast<size_t>(cson.IndexOfKey(key))];
     if (e.ElementType() != EType::OBJECT) return;
     T fresh{};

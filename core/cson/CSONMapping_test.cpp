@@ -12,23 +12,15 @@ enum class EFlags : int32_t { None = 0, A = 1, B = 2, C = 4 };
 
 }  // namespace
 
-template <>
-struct EnumNameTable<EKind> {
-  static constexpr EnumEntry<EKind> entries[] = {{EKind::None, "None"}, {EKind::Fire, "Fire"}, {EKind::Water, "Water"}};
-};
-template <>
-struct EnumNameTable<EFlags> {
-  static constexpr EnumEntry<EFlags> entries[] = {
-      {EFlags::None, "None"}, {EFlags::A, "A"}, {EFlags::B, "B"}, {EFlags::C, "C"}};
-  static constexpr bool flags = true;
-};
+CLIENT_ENUM(EKind, None, Fire, Water);
+CLIENT_ENUM_FLAGS(EFlags, None, A, B, C);
 
 namespace {
 
 struct Point {  // a value record: read, never written
   int32_t x = 0;
   int32_t y = 0;
-  static constexpr auto Fields() { return std::tuple{record::Member("x", &Point::x), record::Member("y", &Point::y)}; }
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Point, x), CLIENT_FIELD(Point, y)}; }
 };
 
 struct Item {
@@ -36,7 +28,7 @@ struct Item {
   int32_t count = 0;
   int32_t serial = 0;  // identifies the instance across reuse
   static constexpr auto Fields() {
-    return std::tuple{record::Member("id", &Item::id), record::Member("count", &Item::count)};
+    return std::tuple{CLIENT_FIELD(Item, id), CLIENT_FIELD(Item, count)};
   }
 };
 
@@ -62,27 +54,26 @@ struct Unit {
   static inline int32_t s_shared = 0;
 
   static constexpr auto Fields() {
-    using record::Member;
     return std::tuple{
-        Member("Level", &Unit::Level).Key("lv"),
-        Member("rate", &Unit::rate),
-        Member("on", &Unit::on),
-        Member("name", &Unit::name),
-        Member("note", &Unit::note),
-        Member("radius", &Unit::radius),
-        Member("pos", &Unit::pos),
-        Member("kind", &Unit::kind),
-        Member("flags", &Unit::flags),
-        Member("param", &Unit::param),
-        Member("levels", &Unit::levels),
-        Member("items", &Unit::items),
-        Member("kinds", &Unit::kinds),
-        Member("main", &Unit::main),
-        Member("fresh", &Unit::fresh).Mark(record::kNoReuse),
-        Member("at", &Unit::at),
-        Member("secret", &Unit::secret).Mark(record::kIgnore),
-        Member("wide", &Unit::wide),
-        Member<Unit>("shared", &Unit::s_shared),
+        CLIENT_FIELD(Unit, Level).Key("lv"),
+        CLIENT_FIELD(Unit, rate),
+        CLIENT_FIELD(Unit, on),
+        CLIENT_FIELD(Unit, name),
+        CLIENT_FIELD(Unit, note),
+        CLIENT_FIELD(Unit, radius),
+        CLIENT_FIELD(Unit, pos),
+        CLIENT_FIELD(Unit, kind),
+        CLIENT_FIELD(Unit, flags),
+        CLIENT_FIELD(Unit, param),
+        CLIENT_FIELD(Unit, levels),
+        CLIENT_FIELD(Unit, items),
+        CLIENT_FIELD(Unit, kinds),
+        CLIENT_FIELD(Unit, main),
+        CLIENT_FIELD(Unit, fresh).Mark(record::kNoReuse),
+        CLIENT_FIELD(Unit, at),
+        CLIENT_FIELD(Unit, secret).Mark(record::kIgnore),
+        CLIENT_FIELD(Unit, wide),
+        CLIENT_FIELD(Unit, s_shared).Key("shared"),
     };
   }
 };
@@ -90,7 +81,7 @@ struct Unit {
 struct Hooked : ICSONReadiable {
   int32_t a = 0;
   std::vector<std::string> seen;
-  static constexpr auto Fields() { return std::tuple{record::Member("a", &Hooked::a)}; }
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Hooked, a)}; }
   void FromCSON(CSON& cson) override { seen.push_back("from a=" + std::to_string(a) + " n=" + std::to_string(cson.Count())); }
   void ToCSON(CSON& cson) override {
     seen.push_back("to n=" + std::to_string(cson.Count()));
@@ -241,21 +232,9 @@ TEST(CSONMapping, HooksRunLast) {
   EXPECT_EQ(r.seen, (std::vector<std::string>{"from a=4 n=2"}));
 }
 
-TEST(CSONMapping, GenericListsAndFieldDeclarations) {
+TEST(CSONMapping, GenericLists) {
   auto c = CSON::FromGenericList(std::vector<int32_t>{3, 4});
   EXPECT_EQ(CSON::ToJsonArrayString(*c), "[3,4]");
-  // The declaration carries keys, numbers and markers for the other codecs as well.
-  constexpr auto f = record::Member("Level", &Unit::Level).Key("lv").Number(3).Mark(record::kNoReuse);
-  static_assert(f.key == "lv" && f.name == "Level" && f.number == 3 && !f.ReuseValue() && !f.Ignored());
-  int visited = 0;
-  Unit u;
-  record::VisitFields(u, [&](const auto& field, auto& member) {
-    ++visited;
-    if constexpr (std::is_same_v<std::decay_t<decltype(member)>, int32_t>)
-      if (field.name == "Level") member = 6;  // the reference is the member itself
-  });
-  EXPECT_EQ(u.Level, 6);
-  EXPECT_EQ(visited, static_cast<int>(std::tuple_size_v<decltype(Unit::Fields())>));
 }
 
 TEST(EnumNames, ParseAndText) {

@@ -361,10 +361,7 @@ TEST(CSON, ByKeyReadsNeverConvertOrLog) {
 }
 
 enum class EColor : int32_t { Red = 0, Blue = 3 };
-template <>
-struct EnumNameTable<EColor> {
-  static constexpr EnumEntry<EColor> entries[] = {{EColor::Red, "Red"}, {EColor::Blue, "Blue"}};
-};
+CLIENT_ENUM(EColor, Red, Blue);
 
 TEST(CSON, GetEnumByExactName) {
   CSON c;

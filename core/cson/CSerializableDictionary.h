@@ -1,7 +1,7 @@
 #pragma once
 // Dictionaries that the engine stores inside scenes and object templates: before saving they
 // mirror their pairs into two plain lists, after loading they rebuild themselves from them.
-// Pairs are walked in insertion order, as the original dictionary does.
+// Pairs are walked in insertion order, so a saved and reloaded dictionary keeps its order.
 #include <stdexcept>
 #include <string>
 #include <unordered_map>

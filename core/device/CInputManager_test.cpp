@@ -52,17 +52,7 @@ class CInputManagerTest : public engine::testing::EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     engine::Application::SetPersistentDataPath(dir_.path());
-    engine::PlayerPrefs::Reload();
-    CPlayerPrefs::ResetCachesForTests();
-    InputSystem::ResetForTests();
     Start();
-  }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    InputSystem::ResetForTests();
-    engine::PlayerPrefs::Reload();
-    CPlayerPrefs::ResetCachesForTests();
-    engine::Application::ResetForTests();
   }
   // A fresh asset, player input and manager, as after a restart: the store is read back from disk.
   void Start() {

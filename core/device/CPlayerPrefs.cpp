@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/app/PlayerPrefs.h"
+#include "engine/base/ResetRegistry.h"
 #include "services/CPlayerSetting.h"
 
 namespace {
@@ -161,3 +162,10 @@ void CPlayerPrefs::ResetCachesForTests() {
 CPLAYERPREFS_SCOPE(Player, PlayerKey)
 CPLAYERPREFS_SCOPE(Device, DeviceKey)
 #undef CPLAYERPREFS_SCOPE
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CPlayerPrefs", [] {
+  CPlayerPrefs::ResetCachesForTests();
+  CPlayerPrefs::SetAccountSource(nullptr);
+}};
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/testing/TempDir.h"
 
 namespace {
@@ -11,16 +12,10 @@ namespace {
 class CPlayerPrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    engine::ResetRegistry::ResetAll();
     engine::Application::SetPersistentDataPath(dir_.path());
-    engine::PlayerPrefs::Reload();
-    CPlayerPrefs::ResetCachesForTests();
-    CPlayerPrefs::SetAccountSource(nullptr);
   }
-  void TearDown() override {
-    CPlayerPrefs::SetAccountSource(nullptr);
-    CPlayerPrefs::ResetCachesForTests();
-    engine::PlayerPrefs::Reload();
-  }
+  void TearDown() override { engine::ResetRegistry::ResetAll(); }
   // An account record whose player id is given (nullopt: not known yet).
   static void Account(std::optional<std::string> id) {
     CPlayerPrefs::SetAccountSource([id](std::optional<std::string>& out) {

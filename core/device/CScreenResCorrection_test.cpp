@@ -23,11 +23,6 @@ namespace {
 
 class ScreenAdaptTest : public engine::testing::EngineFixture {
  protected:
-  void TearDown() override {
-    engine::Screen::ResetForTests();
-    engine::GUI::ResetForTests();
-    EngineFixture::TearDown();
-  }
 };
 
 TEST_F(ScreenAdaptTest, LetterboxKeepsTheDesignAspect) {

@@ -55,10 +55,7 @@ class CScreenshotCaptureTest : public engine::testing::EngineFixture {
   }
   void TearDown() override {
     CScreenshotCapture::StepTaskHost(nullptr);
-    engine::ScreenCapture::ResetForTests();
-    engine::Screen::ResetForTests();
     EngineFixture::TearDown();
-    engine::Application::ResetForTests();
   }
   static CScreenshotCapture& capture() { return CScreenshotCapture::Instance(); }
   // Runs the task on the host frame by frame; the number of frames it took.

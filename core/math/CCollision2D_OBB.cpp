@@ -13,7 +13,7 @@ namespace {
 constexpr float kScale = 100.0f;
 constexpr float kPi = 3.1415927f;
 
-// Single-precision results of double-precision functions, as the runtime's float math gives.
+// Single-precision results of double-precision functions, so every build rounds the same way.
 float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
 float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
 

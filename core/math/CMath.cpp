@@ -229,8 +229,8 @@ int32_t CMath::RoundValue(float value, ERound kind) {
     case ERound::CEIL: r = std::ceil(v); break;
     default: r = std::nearbyint(v); break;
   }
-  // Out-of-range and NaN values give the runtime's unchecked conversion result instead of
-  // undefined behaviour.
+  // Out-of-range and NaN values give INT32_MIN, what the processor's unchecked conversion yields,
+  // instead of undefined behaviour.
   if (!(r >= -2147483648.0 && r < 2147483648.0)) return INT32_MIN;
   return static_cast<int32_t>(r);
 }

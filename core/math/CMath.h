@@ -46,7 +46,7 @@ class CMath {
     int32_t NextInteger() { return NextSample(); }
     int32_t NextInteger(int32_t max) { return static_cast<int32_t>(U() * max); }
     int32_t NextInteger(int32_t min, int32_t max) {
-      int32_t range = max - min;  // 32-bit wrap, as the original
+      int32_t range = max - min;  // wraps in 32 bits (-fwrapv): every build draws the same for any range
       return min + static_cast<int32_t>(U() * range);
     }
     int32_t Next(int32_t max) { return NextInteger(max); }
@@ -177,10 +177,4 @@ class CMath {
   static constexpr const char* kRomanRangeError = "toRoman could only accept values in range 1-3999";
 };
 
-template <>
-struct EnumNameTable<CMath::ECompareType> {
-  using E = CMath::ECompareType;
-  static constexpr EnumEntry<E> entries[] = {{E::None, "None"},       {E::GreaterEqual, "GreaterEqual"},
-                                             {E::LessEqual, "LessEqual"}, {E::Greater, "Greater"},
-                                             {E::Less, "Less"},       {E::Equal, "Equal"}};
-};
+CLIENT_ENUM(CMath::ECompareType, None, GreaterEqual, LessEqual, Greater, Less, Equal);

@@ -26,7 +26,6 @@ class CTransformExtensionTest : public engine::testing::EngineFixture {
   }
   void TearDown() override {
     EngineFixture::TearDown();
-    engine::Application::ResetForTests();
     CTransformExtension::oFull = 300;
   }
   static GameObject* Child(GameObject* parent, const std::string& name) {

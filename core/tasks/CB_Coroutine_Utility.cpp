@@ -1,8 +1,11 @@
 #include "core/tasks/CB_Coroutine_Utility.h"
 
+#include "engine/base/ResetRegistry.h"
+
 namespace {
 constexpr int32_t kWaitOffset = 9999;
-}
+const engine::ResetRegistry::Registration kReset{"CB_Coroutine_Utility", &CB_Coroutine_Utility::ResetPriority};
+}  // namespace
 
 int32_t CB_Coroutine_Utility::CurrentTick() {
   // The running battle world's time tick; -1 outside a battle. No battle manager exists in this

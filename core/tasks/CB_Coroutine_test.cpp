@@ -54,9 +54,7 @@ class CB_CoroutineTest : public engine::testing::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    CB_Coroutine::Clear();
     scheduler = engine::GameObject::Create("global")->AddComponent<CB_Coroutine>();
-    CB_Coroutine_Utility::ResetPriority();
   }
   static void Queue(std::vector<int32_t> key, IEnumerator routine) { CB_Coroutine::Next(Key(std::move(key)), std::move(routine)); }
 

@@ -37,7 +37,7 @@ int Scientific(const char* b, const char* e, bool& negative, char* mant, int& ex
   return n;
 }
 
-// The runtime's general format of the given digits: exponent form when the exponent is at
+// The general format of the given digits: exponent form when the exponent is at
 // least the precision or below -4.
 char* FormatG(char* out, bool negative, const char* mant, int n, int exponent, int precision) {
   if (negative) *out++ = '-';

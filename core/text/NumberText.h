@@ -1,7 +1,7 @@
 #pragma once
-// The managed runtime's number texts and invariant-culture number parsing. Texts that the game
-// shows, logs or sends must match the original byte for byte, so nothing here uses the C++
-// library's own formatting rules (std::to_string, iostreams) directly.
+// The game's number texts and invariant-culture number parsing. Texts that the game shows, logs
+// or sends must match what the server and the stored data expect byte for byte, so nothing here
+// uses the C++ library's own formatting rules (std::to_string, iostreams) directly.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +19,7 @@ std::string Int(int64_t value);
 // Infinity, -Infinity.
 std::string Float(float value);
 
-// General format with the given significant digits (1..17) of a double, the runtime's rules:
+// General format with the given significant digits (1..17) of a double:
 // exponent form (E, sign, at least two digits) when the decimal exponent is at least the digit
 // count or below -4.
 std::string DoubleGeneral(double value, int digits);

@@ -1,6 +1,7 @@
 #pragma once
-// Text is held as UTF-8, but lengths, cuts and ordinal comparisons follow the original runtime's
-// UTF-16 code units, so that CJK text and characters outside the basic plane behave the same.
+// Text is held as UTF-8, but lengths, cuts and ordinal comparisons count UTF-16 code units, the
+// unit the game's data and server measure in, so that CJK text and characters outside the basic
+// plane are cut and ordered the same everywhere.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "engine/app/Application.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,6 +9,8 @@
 #include <mutex>
 #include <sstream>
 #include <vector>
+
+#include "engine/base/ResetRegistry.h"
 
 namespace engine {
 namespace {
@@ -60,18 +63,7 @@ bool Application::isEditor() {
 }
 
 std::string Application::PlatformName(RuntimePlatform p) {
-  switch (p) {
-    case RuntimePlatform::OSXEditor: return "OSXEditor";
-    case RuntimePlatform::OSXPlayer: return "OSXPlayer";
-    case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-    case RuntimePlatform::WindowsEditor: return "WindowsEditor";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-    case RuntimePlatform::LinuxEditor: return "LinuxEditor";
-    case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
-  }
-  return "Unknown";
+  return std::string(enumnames::NameOf(p).value_or("Unknown"));
 }
 
 const std::string& Application::version() { return S().version; }
@@ -97,6 +89,51 @@ void Application::Quit(int32_t exitCode) {
   g_quit = true;
 }
 bool Application::IsQuitRequested() { return g_quit; }
+
+namespace {
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets the quit flag");
+volatile sig_atomic_t g_quitSignals = 0;
+unsigned g_graceSeconds = 0;
+
+void WriteStderr(const char* text) {
+  size_t n = 0;
+  while (text[n]) ++n;
+  ssize_t ignored = write(2, text, n);
+  (void)ignored;
+}
+
+// Signal handlers: only async-signal-safe calls in here.
+void OnQuitSignal(int signo) {
+  if (g_quitSignals > 0) {
+    WriteStderr("client: second signal, exiting at once\n");
+    _exit(128 + signo);
+  }
+  g_quitSignals = 1;
+  g_quit.store(true);
+  if (g_graceSeconds > 0) alarm(g_graceSeconds);
+}
+
+void OnGraceTimeOver(int) {
+  WriteStderr("client: the shutdown did not end in time, exiting at once\n");
+  _exit(1);
+}
+
+void Install(int signo, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(signo, &sa, nullptr);
+}
+}  // namespace
+
+void Application::HandleQuitSignals(unsigned graceSeconds) {
+  g_graceSeconds = graceSeconds;
+  g_quitSignals = 0;
+  Install(SIGALRM, OnGraceTimeOver);
+  Install(SIGTERM, OnQuitSignal);
+  Install(SIGINT, OnQuitSignal);
+}
 int32_t Application::ExitCode() { return g_exitCode; }
 
 void Application::ResetForTests() {
@@ -132,5 +169,9 @@ int32_t GC::CollectCount() { return g_collects; }
 
 int32_t Screen::sleepTimeout() { return S().sleepTimeout; }
 void Screen::sleepTimeout(int32_t value) { S().sleepTimeout = value; }
+
+namespace {
+const ResetRegistry::Registration kReset{"engine.Application", &Application::ResetForTests};
+}  // namespace
 
 }  // namespace engine

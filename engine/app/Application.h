@@ -7,6 +7,7 @@
 
 #include "engine/app/Resources.h"
 #include "engine/app/Screen.h"
+#include "engine/base/EnumNames.h"
 
 namespace engine {
 
@@ -14,6 +15,13 @@ enum class RuntimePlatform : int32_t {
   OSXEditor = 0, OSXPlayer = 1, WindowsPlayer = 2, WindowsEditor = 7, IPhonePlayer = 8,
   Android = 11, LinuxPlayer = 13, LinuxEditor = 16, WebGLPlayer = 17,
 };
+
+}  // namespace engine
+
+CLIENT_ENUM(engine::RuntimePlatform, OSXEditor, OSXPlayer, WindowsPlayer, WindowsEditor, IPhonePlayer, Android,
+            LinuxPlayer, LinuxEditor, WebGLPlayer);
+
+namespace engine {
 
 enum class NetworkReachability : int32_t {
   NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2,
@@ -51,6 +59,11 @@ class Application {
   static void Quit(int32_t exitCode = 0);
   static bool IsQuitRequested();
   static int32_t ExitCode();
+
+  // Makes SIGTERM and SIGINT a quit request, so that the client's loop ends and its shutdown saves
+  // and joins as after Quit. Should that shutdown not end within graceSeconds, or a second signal
+  // come, the process exits at once (status 128 + the signal's number; 1 for the grace time).
+  static void HandleQuitSignals(unsigned graceSeconds = 15);
 
   // Restores every fact to its default (tests).
   static void ResetForTests();

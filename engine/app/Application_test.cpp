@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <set>
 #include <thread>
@@ -85,4 +89,41 @@ TEST(BackgroundWorker, CompletionFlagAndFailure) {
   ASSERT_TRUE(bad->IsDone());
   EXPECT_TRUE(bad->Failed());
   EXPECT_EQ(bad->Error(), "bad table");
+}
+
+// Runs body in a child process and returns its wait status.
+template <class Body>
+int InChild(Body body) {
+  pid_t child = fork();
+  if (child == 0) {
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(Application, QuitSignalsAskToQuitThenEndTheProcess) {
+  struct Case {
+    const char* name;
+    int signals;
+    int sleepSeconds;  // how long the "shutdown" takes
+    int exitStatus;
+  };
+  for (const Case& c : {Case{"one SIGTERM, prompt shutdown", 1, 0, 0}, Case{"one SIGINT, prompt shutdown", -1, 0, 0},
+                        Case{"a second signal", 2, 0, 128 + SIGTERM}, Case{"a shutdown beyond the grace time", 1, 3, 1}}) {
+    SCOPED_TRACE(c.name);
+    int status = InChild([&] {
+      Application::ResetForTests();
+      Application::HandleQuitSignals(1);
+      if (Application::IsQuitRequested()) _exit(20);
+      raise(c.signals < 0 ? SIGINT : SIGTERM);
+      if (!Application::IsQuitRequested() || Application::ExitCode() != 0) _exit(21);
+      if (c.signals == 2) raise(SIGTERM);
+      if (c.sleepSeconds > 0) std::this_thread::sleep_for(std::chrono::seconds(c.sleepSeconds));
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitStatus);
+  }
 }

@@ -2,24 +2,55 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 #include <variant>
 
 #include "engine/app/Application.h"
+#include "engine/app/PrefsStoreReader.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace engine {
 namespace {
 
-using Value = std::variant<int32_t, float, std::string>;
+using Value = PrefsStoreReader::Value;
 
 struct StringHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
+
+// UTC time stamp for the name of a store that is moved aside.
+std::string TimeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, svalue TEXT)";
+
+// Binds one entry to an insert statement (key, type, ivalue, fvalue, svalue).
+bool BindRow(sqlite3_stmt* st, const std::string& key, const Value& v) {
+  bool ok = sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) == SQLITE_OK &&
+            sqlite3_bind_int(st, 2, static_cast<int>(v.index())) == SQLITE_OK;
+  if (auto* i = std::get_if<int32_t>(&v)) ok = ok && sqlite3_bind_int(st, 3, *i) == SQLITE_OK;
+  if (auto* f = std::get_if<float>(&v)) ok = ok && sqlite3_bind_double(st, 4, *f) == SQLITE_OK;
+  if (auto* s = std::get_if<std::string>(&v))
+    ok = ok && sqlite3_bind_text(st, 5, s->data(), static_cast<int>(s->size()), SQLITE_STATIC) == SQLITE_OK;
+  return ok;
+}
+
+constexpr const char* kInsert = "INSERT OR REPLACE INTO prefs(key, type, ivalue, fvalue, svalue) VALUES(?,?,?,?,?)";
 
 class Store {
  public:
@@ -31,6 +62,7 @@ class Store {
     dirty_.clear();
     deleteAll_ = false;
     loaded_ = false;
+    unreplaced_ = false;
   }
 
   std::unordered_map<std::string, Value, StringHash, std::equal_to<>>& Values() {
@@ -47,35 +79,38 @@ class Store {
   bool Save() {
     EnsureLoaded();
     if (!deleteAll_ && dirty_.empty()) return true;
+    if (unreplaced_) {
+      Debug::LogError("PlayerPrefs: save failed: the damaged store " + Path() + " could not be replaced");
+      return false;
+    }
     if (!Open()) return false;
     bool ok = Exec("BEGIN IMMEDIATE");
     if (ok && deleteAll_) ok = Exec("DELETE FROM prefs");
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* del = nullptr;
-    if (ok) ok = Prepare("INSERT OR REPLACE INTO prefs(key, type, ivalue, fvalue, svalue) VALUES(?,?,?,?,?)", &put) &&
-                 Prepare("DELETE FROM prefs WHERE key = ?", &del);
+    if (ok) ok = Prepare(kInsert, &put) && Prepare("DELETE FROM prefs WHERE key = ?", &del);
     for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
       const std::string& key = it->first;
       auto found = values_.find(key);
       sqlite3_stmt* st = found == values_.end() ? del : put;
       sqlite3_reset(st);
       sqlite3_clear_bindings(st);
-      sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      if (found != values_.end()) {
-        const Value& v = found->second;
-        sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
-        if (auto* i = std::get_if<int32_t>(&v)) sqlite3_bind_int(st, 3, *i);
-        if (auto* f = std::get_if<float>(&v)) sqlite3_bind_double(st, 4, *f);
-        if (auto* s = std::get_if<std::string>(&v)) sqlite3_bind_text(st, 5, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
-      }
-      ok = sqlite3_step(st) == SQLITE_DONE;
+      ok = found == values_.end() ? sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) == SQLITE_OK
+                                  : BindRow(st, key, found->second);
+      ok = ok && sqlite3_step(st) == SQLITE_DONE;
     }
+    std::string error = ok ? std::string() : sqlite3_errmsg(db_);
     sqlite3_finalize(put);
     sqlite3_finalize(del);
-    ok = ok && Exec("COMMIT");
+    if (ok && !Exec("COMMIT")) {
+      ok = false;
+      error = sqlite3_errmsg(db_);
+    }
     if (!ok) {
-      Debug::LogError(std::string("PlayerPrefs: save failed: ") + sqlite3_errmsg(db_));
-      Exec("ROLLBACK");
+      Debug::LogError("PlayerPrefs: save to " + Path() + " failed: " + error);
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      // A connection whose file went bad is not reused: the next load checks the file again.
+      Close();
       return false;
     }
     dirty_.clear();
@@ -84,24 +119,106 @@ class Store {
   }
 
  private:
+  static std::string Path() {
+    return (std::filesystem::path(Application::persistentDataPath()) / PlayerPrefs::kFileName).string();
+  }
+
   void EnsureLoaded() {
     if (loaded_) return;
     loaded_ = true;
-    if (!Open()) return;
-    sqlite3_stmt* st = nullptr;
-    if (!Prepare("SELECT key, type, ivalue, fvalue, svalue FROM prefs", &st)) return;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
-      switch (sqlite3_column_int(st, 1)) {
-        case 0: values_[key] = static_cast<int32_t>(sqlite3_column_int(st, 2)); break;
-        case 1: values_[key] = static_cast<float>(sqlite3_column_double(st, 3)); break;
-        default: {
-          const unsigned char* text = sqlite3_column_text(st, 4);
-          values_[key] = std::string(text ? reinterpret_cast<const char*>(text) : "", sqlite3_column_bytes(st, 4));
-        }
+    std::string path = Path();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;  // a new store starts empty
+    std::vector<PrefsStoreReader::Row> rows;
+    PrefsStoreReader reader(path);
+    auto result = reader.Read(rows);
+    for (auto& r : rows) values_[std::move(r.key)] = std::move(r.value);
+    if (result == PrefsStoreReader::Result::Unreadable) {
+      Debug::LogError("PlayerPrefs: cannot read " + path + ": " + reader.Problem());
+      return;
+    }
+    if (result == PrefsStoreReader::Result::Damaged) Replace(path, reader.Problem());
+  }
+
+  // Moves a damaged store aside (kept beside it under a time-stamped name) and puts a new store with
+  // the entries read from it in its place, then says so once.
+  void Replace(const std::string& path, const std::string& problem) {
+    std::string aside;
+    std::string error = ReplaceFile(path, aside);
+    std::string what = std::to_string(values_.size()) + (values_.size() == 1 ? " readable entry" : " readable entries");
+    if (error.empty()) {
+      Debug::LogError("PlayerPrefs: the store " + path + " is damaged (" + problem + "); moved it to " + aside + " and kept " +
+                      what + " in a new store");
+    } else {
+      unreplaced_ = true;
+      Debug::LogError("PlayerPrefs: the store " + path + " is damaged (" + problem + ") and cannot be replaced (" + error +
+                      "); " + what + " are kept in memory only");
+    }
+  }
+
+  // Returns the empty text on success, else why it failed.
+  std::string ReplaceFile(const std::string& path, std::string& aside) {
+    namespace fs = std::filesystem;
+    std::string fresh = path + ".new";
+    std::error_code ec;
+    fs::remove(fresh, ec);
+    if (std::string error = WriteFreshStore(fresh); !error.empty()) {
+      fs::remove(fresh, ec);
+      return error;
+    }
+    fs::path p(path);
+    std::string stem = (p.parent_path() / p.stem()).string() + ".damaged-" + TimeStamp();
+    aside = stem + p.extension().string();
+    for (int n = 1; fs::exists(aside, ec); ++n) aside = stem + "-" + std::to_string(n) + p.extension().string();
+    // The damaged file stays where it is until the new one replaces it, so that no crash in between
+    // leaves no store at all.
+    fs::create_hard_link(path, aside, ec);
+    if (ec) {
+      ec.clear();
+      fs::copy_file(path, aside, ec);
+      if (ec) {
+        std::string why = "cannot keep a copy as " + aside + ": " + ec.message();
+        fs::remove(fresh, ec);
+        fs::remove(aside, ec);  // a partial copy, never the damaged file itself
+        return why;
       }
     }
-    sqlite3_finalize(st);
+    for (const char* suffix : {"-wal", "-shm"}) {
+      if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, aside + suffix, ec);
+    }
+    fs::rename(fresh, path, ec);
+    if (ec) {
+      std::string why = ec.message();
+      fs::remove(fresh, ec);
+      return why;
+    }
+    return {};
+  }
+
+  std::string WriteFreshStore(const std::string& file) {
+    sqlite3* db = nullptr;
+    std::string error;
+    auto fail = [&] { error = db ? sqlite3_errmsg(db) : "out of memory"; };
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      fail();
+      sqlite3_close(db);
+      return error;
+    }
+    sqlite3_stmt* put = nullptr;
+    bool ok = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, kInsert, -1, &put, nullptr) == SQLITE_OK;
+    for (auto it = values_.begin(); ok && it != values_.end(); ++it) {
+      sqlite3_reset(put);
+      sqlite3_clear_bindings(put);
+      ok = BindRow(put, it->first, it->second) && sqlite3_step(put) == SQLITE_DONE;
+    }
+    if (ok) ok = sqlite3_finalize(put) == SQLITE_OK;
+    else sqlite3_finalize(put);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) fail();
+    if (sqlite3_close(db) != SQLITE_OK && error.empty()) error = "cannot close " + file;
+    return error;
   }
 
   bool Open() {
@@ -109,16 +226,15 @@ class Store {
     std::filesystem::path dir(Application::persistentDataPath());
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::string path = (dir / PlayerPrefs::kFileName).string();
+    std::string path = Path();
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
       Debug::LogError("PlayerPrefs: cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
       Close();
       return false;
     }
     sqlite3_busy_timeout(db_, 2000);
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") ||
-        !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, svalue TEXT)")) {
-      Debug::LogError("PlayerPrefs: cannot prepare " + path);
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !Exec(kCreateTable)) {
+      Debug::LogError("PlayerPrefs: cannot prepare " + path + ": " + sqlite3_errmsg(db_));
       Close();
       return false;
     }
@@ -136,6 +252,8 @@ class Store {
   sqlite3* db_ = nullptr;
   bool loaded_ = false;
   bool deleteAll_ = false;
+  // The store was found damaged and could not be replaced: nothing is written into it.
+  bool unreplaced_ = false;
   std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values_;
   std::unordered_map<std::string, bool> dirty_;
 };
@@ -209,5 +327,10 @@ void PlayerPrefs::Reload() {
   std::lock_guard<std::mutex> lock(g_mutex);
   TheStore().Reload();
 }
+
+namespace {
+// Unsaved values are dropped; the store reopens under the persistent data path of its next use.
+const ResetRegistry::Registration kReset{"engine.PlayerPrefs", &PlayerPrefs::Reload};
+}  // namespace
 
 }  // namespace engine

@@ -2,6 +2,12 @@
 // The engine's key-value store. Values live in memory until Save(), which writes every change in
 // one SQLite transaction under the persistent data path, so a crash never loses or tears a saved
 // entry. Keys and values are always bound as parameters, never spliced into SQL text.
+//
+// On first use the store file is checked (SQLite's quick check, its table's form, every entry read
+// with its result codes checked). A damaged file is kept beside the store under a time-stamped
+// name ("prefs.damaged-YYYYMMDD-HHMMSS.sqlite"), the entries that can still be read go into a new
+// store in its place, and one error line says so. A store in a folder that cannot be written is
+// still read; saving into it then fails.
 #include <cstdint>
 #include <string>
 #include <string_view>

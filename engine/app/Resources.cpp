@@ -7,14 +7,13 @@
 #include <map>
 #include <mutex>
 
+#include "engine/base/CheckedFrame.h"
 #include "engine/base/Debug.h"
 
 namespace engine {
 
 namespace {
 
-constexpr char kMagic[4] = {'C', 'D', 'A', 'T'};
-constexpr uint32_t kVersion = 1;
 
 struct State {
   std::mutex mutex;
@@ -76,8 +75,7 @@ bool Resources::IsPlainName(std::string_view name) {
 }
 
 std::string Resources::Encode(const DataAsset& asset) {
-  std::string out(kMagic, 4);
-  PutU32(out, kVersion);
+  std::string out;
   PutU32(out, static_cast<uint32_t>(asset.name.size()));
   out += asset.name;
   uint32_t count = 0;
@@ -91,22 +89,19 @@ std::string Resources::Encode(const DataAsset& asset) {
     PutU32(out, static_cast<uint32_t>(p->bytes.size()));
     out += p->bytes;
   }
-  return out;
+  return CheckedFrame::Seal(kMagic, kVersion, out);
 }
 
 bool Resources::Decode(std::string_view bytes, DataAsset& out, std::string& error) {
   out = DataAsset{};
-  if (bytes.size() < 8 || std::memcmp(bytes.data(), kMagic, 4) != 0) {
+  std::string_view body;
+  if (!CheckedFrame::HasMagic(bytes, kMagic)) {
     error = "not a data asset";
     return false;
   }
-  Reader r(bytes.substr(4));
-  uint32_t version = 0, nameLen = 0, count = 0;
-  r.U32(version);
-  if (version != kVersion) {
-    error = "unsupported version " + std::to_string(version);
-    return false;
-  }
+  if (!CheckedFrame::Open(bytes, kMagic, kVersion, body, error)) return false;
+  Reader r(body);
+  uint32_t nameLen = 0, count = 0;
   if (!r.U32(nameLen) || nameLen > kMaxNameLength || !r.Bytes(nameLen, out.name)) {
     error = "bad asset name";
     return false;
@@ -137,7 +132,7 @@ bool Resources::Decode(std::string_view bytes, DataAsset& out, std::string& erro
   return true;
 }
 
-std::shared_ptr<const DataAsset> Resources::LoadData(std::string_view name) {
+std::shared_ptr<const DataAsset> Resources::LoadData(std::string_view name, uint64_t maxSize) {
   if (!IsPlainName(name)) return nullptr;
   std::string root;
   {
@@ -149,8 +144,9 @@ std::shared_ptr<const DataAsset> Resources::LoadData(std::string_view name) {
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (ec) return nullptr;
-  if (size > kMaxFileSize) {
-    Debug::LogError("Resource " + std::string(name) + " is too large");
+  if (size > maxSize) {
+    Debug::LogError("Resource " + std::string(name) + " is too large: " + std::to_string(size) + " bytes, its kind takes at most " +
+                    std::to_string(maxSize));
     return nullptr;
   }
   std::ifstream in(path, std::ios::binary);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/ResetRegistry.h"
+
 namespace engine {
 namespace {
 
@@ -36,5 +38,9 @@ void Screen::SetSafeArea(Rect area) { S().safeArea = area; }
 ScreenOrientation Screen::orientation() { return S().orientation; }
 void Screen::orientation(ScreenOrientation value) { S().orientation = value; }
 void Screen::ResetForTests() { S() = ScreenState{}; }
+
+namespace {
+const ResetRegistry::Registration kReset{"engine.Screen", &Screen::ResetForTests};
+}  // namespace
 
 }  // namespace engine

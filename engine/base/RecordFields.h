@@ -1,26 +1,33 @@
 #pragma once
 // One declaration of a record's members, read by every mapping that fills records from data or
-// writes them out (the CSON mapping, the JSON utility, the protocol-buffer codec of the design
-// tables, object templates). A record lists its members once:
+// writes them out (the CSON mapping, the protocol-buffer codec of the design tables, the content
+// compiler's YAML reader, object templates). A record lists each member once:
 //
 //   struct CUnitInfo {
 //     int32_t Level = 0;
 //     std::string name;
 //     static constexpr auto Fields() {
-//       return std::tuple{
-//           record::Member("Level", &CUnitInfo::Level).Key("lv").Number(1),
-//           record::Member("name", &CUnitInfo::name).Number(2),
-//       };
+//       return std::tuple{CLIENT_FIELD(CUnitInfo, Level).Key("lv").Number(1),
+//                         CLIENT_FIELD(CUnitInfo, name).Number(2)};
 //     }
 //   };
 //
-// and a mapping walks them with record::VisitFields(obj, visitor); the visitor is called as
-// visitor(field, memberReference) where field carries name, key, field number and markers.
+// A member's key is its C++ name unless .Key() renames it; .Number() gives the protocol-buffer
+// field number of a stored record, .Mark() its markers. A mapping walks the members with
+// record::VisitFields(obj, visitor) and sorts their values with the traits below, so every
+// mapping agrees on what a list, an array, a nested record or a scalar is.
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
+
+// The declaration of one member whose key is its own name; a pointer to a class-wide (static)
+// member works the same way.
+#define CLIENT_FIELD(Owner, member) ::record::Member<Owner>(#member, &Owner::member)
 
 namespace record {
 
@@ -35,8 +42,7 @@ enum Marker : uint32_t {
 // pointer for a class-wide (static) member.
 template <class Owner, class Ptr>
 struct Field {
-  std::string_view name;
-  std::string_view key;  // the key the mappings use; the member's own name unless renamed
+  std::string_view key;  // the key the mappings use
   int32_t number = 0;    // protocol-buffer field number; 0 when the record is not stored
   uint32_t markers = kNoMarker;
   Ptr ptr;
@@ -73,29 +79,46 @@ struct Field {
   }
 };
 
-template <class Owner, class M>
-constexpr Field<Owner, M Owner::*> Member(std::string_view name, M Owner::*ptr) {
-  return {name, name, 0, kNoMarker, ptr};
+// A member of Owner (or of a base of Owner): Member<Owner>("key", &Owner::value).
+template <class Owner, class M, class C>
+  requires std::is_base_of_v<C, Owner>
+constexpr Field<Owner, M C::*> Member(std::string_view key, M C::*ptr) {
+  return {key, 0, kNoMarker, ptr};
 }
 
-// A class-wide member: Member<Owner>("name", &Owner::s_value).
+// A class-wide member: Member<Owner>("key", &Owner::s_value).
 template <class Owner, class M>
-constexpr Field<Owner, M*> Member(std::string_view name, M* ptr) {
-  return {name, name, 0, kNoMarker, ptr};
+constexpr Field<Owner, M*> Member(std::string_view key, M* ptr) {
+  return {key, 0, kNoMarker, ptr};
 }
 
 template <class T>
 concept Record = requires { T::Fields(); };
 
-// Calls visitor(field, member) for every declared member, in declaration order.
-template <Record T, class Visitor>
-void VisitFields(T& obj, Visitor&& visitor) {
-  std::apply([&](const auto&... f) { (visitor(f, f.Get(obj)), ...); }, T::Fields());
-}
+// The member declaration of a record, made once per type.
+template <Record T>
+inline constexpr auto kFields = T::Fields();
 
-template <Record T, class Visitor>
-void VisitFields(const T& obj, Visitor&& visitor) {
-  std::apply([&](const auto&... f) { (visitor(f, f.Get(obj)), ...); }, T::Fields());
+namespace detail {
+template <class Obj, class Visitor, class F>
+bool VisitOne(Obj& obj, Visitor& visitor, const F& field) {
+  if constexpr (std::is_same_v<decltype(visitor(field, field.Get(obj))), bool>) {
+    return visitor(field, field.Get(obj));
+  } else {
+    visitor(field, field.Get(obj));
+    return false;
+  }
+}
+}  // namespace detail
+
+// Calls visitor(field, member) for every declared member, in declaration order; member is a
+// reference to the member itself (const for a const record). A visitor that returns bool ends the
+// walk at the first member it returns true for; VisitFields then returns true.
+template <class T, class Visitor>
+  requires Record<std::remove_const_t<T>>
+bool VisitFields(T& obj, Visitor&& visitor) {
+  return std::apply([&](const auto&... f) { return (detail::VisitOne(obj, visitor, f) || ...); },
+                    kFields<std::remove_const_t<T>>);
 }
 
 // An array member: fixed in length once read (a new array of the source's length), unlike a
@@ -104,5 +127,77 @@ template <class T>
 struct Array : std::vector<T> {
   using std::vector<T>::vector;
 };
+
+// ---- what kind of value a member holds ----
+
+template <class T>
+struct SequenceTraits {
+  static constexpr bool list = false;
+  static constexpr bool array = false;
+};
+template <class U, class A>
+struct SequenceTraits<std::vector<U, A>> {
+  static constexpr bool list = true;
+  static constexpr bool array = false;
+  using Item = U;
+};
+template <class U>
+struct SequenceTraits<Array<U>> {
+  static constexpr bool list = false;
+  static constexpr bool array = true;
+  using Item = U;
+};
+
+template <class T>
+concept List = SequenceTraits<T>::list;  // std::vector
+template <class T>
+concept FixedArray = SequenceTraits<T>::array;  // record::Array
+template <class T>
+concept Sequence = List<T> || FixedArray<T>;
+template <Sequence T>
+using ItemOf = typename SequenceTraits<T>::Item;
+
+template <class T>
+struct SharedTraits : std::false_type {};
+template <class U>
+struct SharedTraits<std::shared_ptr<U>> : std::true_type {
+  using Item = U;
+};
+
+template <class T>
+concept Shared = SharedTraits<T>::value;
+template <Shared T>
+using PointeeOf = typename SharedTraits<T>::Item;
+template <class T>
+concept SharedRecord = Shared<T> && Record<PointeeOf<T>>;
+
+template <class T>
+concept OptionalText = std::is_same_v<T, std::optional<std::string>>;
+
+template <class T>
+concept Enum = std::is_enum_v<T>;
+
+// The scalar kinds: values that every mapping stores as one value of its own.
+enum class ScalarKind { None, Bool, Int32, Int64, Float, Double, Text, OptionalText, Enum };
+
+template <class T>
+constexpr ScalarKind ScalarKindOf() {
+  if constexpr (std::is_same_v<T, bool>) return ScalarKind::Bool;
+  else if constexpr (std::is_same_v<T, int32_t>) return ScalarKind::Int32;
+  else if constexpr (std::is_same_v<T, int64_t>) return ScalarKind::Int64;
+  else if constexpr (std::is_same_v<T, float>) return ScalarKind::Float;
+  else if constexpr (std::is_same_v<T, double>) return ScalarKind::Double;
+  else if constexpr (std::is_same_v<T, std::string>) return ScalarKind::Text;
+  else if constexpr (OptionalText<T>) return ScalarKind::OptionalText;
+  else if constexpr (Enum<T>) return ScalarKind::Enum;
+  else return ScalarKind::None;
+}
+
+template <class T>
+inline constexpr ScalarKind kScalarKind = ScalarKindOf<T>();
+
+// True when T is a scalar of one of the kinds given.
+template <class T, ScalarKind... Kinds>
+concept ScalarOf = ((kScalarKind<T> == Kinds) || ...);
 
 }  // namespace record

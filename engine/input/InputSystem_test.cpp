@@ -118,6 +118,30 @@ TEST_F(InputSystemTest, CompositeAndAxisValues) {
   }
 }
 
+// Composite and part names are read without case when the binding is added; an unknown composite
+// reads its strongest part and an unknown part feeds only that.
+TEST_F(InputSystemTest, CompositeNamesAreReadOnceWithoutCase) {
+  auto& map = asset_.AddActionMap("Names");
+  InputAction& mixed = map.AddAction("Mixed", InputActionType::Value);
+  mixed.AddCompositeBinding("2dvector").With("UP", "<Keyboard>/i").With("Left", "<Keyboard>/j");
+  InputAction& other = map.AddAction("Other", InputActionType::Value);
+  other.AddCompositeBinding("ButtonWithModifier").With("modifier", "<Keyboard>/k").With("up", "<Keyboard>/l");
+  EXPECT_EQ(mixed.bindings()[0].compositeKind, InputBinding::CompositeKind::Vector2D);
+  EXPECT_EQ(mixed.bindings()[1].compositePart, InputBinding::CompositePart::Up);
+  EXPECT_EQ(other.bindings()[0].compositeKind, InputBinding::CompositeKind::Other);
+  EXPECT_EQ(other.bindings()[1].compositePart, InputBinding::CompositePart::None);
+  map.Enable();
+  kb().Press("i");
+  kb().Press("j");
+  kb().Press("k");
+  InputSystem::Update();
+  const float d = 1.0f / std::sqrt(2.0f);
+  EXPECT_NEAR(mixed.ReadValue<Vector2>().x, -d, 1e-6f);
+  EXPECT_NEAR(mixed.ReadValue<Vector2>().y, d, 1e-6f);
+  EXPECT_EQ(other.ReadValue<float>(), 1.0f);
+  EXPECT_EQ(other.activeControl(), InputSystem::FindControl("<Keyboard>/k"));
+}
+
 TEST_F(InputSystemTest, ScrollAndPointerLastOneFrame) {
   InputSystem::mouse().Scroll({0, -120});
   InputSystem::mouse().MoveTo({10, 20});

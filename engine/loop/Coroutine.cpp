@@ -1,6 +1,6 @@
 #include "engine/loop/Coroutine.h"
 
-#include "engine/object/World.h"
+#include "engine/loop/TaskScheduler.h"
 
 namespace engine {
 

@@ -1,3 +1,4 @@
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/Coroutine.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ TEST_F(CoroutineTest, EachYieldKindResumesAtItsTime) {
        {"start0", "U1", "L1", "U2", "R2", "L2"}},
   };
   for (auto& c : cases) {
-    Engine::ResetForTests();
+    ResetRegistry::ResetAll();
     Time::SetClock(nullptr);
     double real = 0.0;
     Time::SetClock([&] { return real; });

@@ -1,10 +1,6 @@
 #include "engine/loop/Engine.h"
 
-#include "engine/ui/Canvas.h"
 #include "engine/base/Debug.h"
-#include "engine/ui/GUI.h"
-#include "engine/input/InputSystem.h"
-#include "engine/render/ScreenCapture.h"
 #include "engine/loop/PlayerLoop.h"
 #include "engine/loop/Time.h"
 #include "engine/object/World.h"
@@ -13,26 +9,16 @@ namespace engine {
 
 void Engine::Step(float deltaTime) {
   auto& world = detail::World::Get();
-  if (world.inFrame) {
+  if (world.inFrame()) {
     Debug::LogError("Engine::Step cannot run inside a frame.");
     return;
   }
-  world.inFrame = true;
+  world.inFrame(true);
   Time::BeginFrame(deltaTime);
   PlayerLoop::Run();
-  world.inFrame = false;
+  world.inFrame(false);
 }
 
-bool Engine::InFrame() { return detail::World::Get().inFrame; }
-
-void Engine::ResetForTests() {
-  detail::World::Get().Reset();
-  PlayerLoop::SetPlayerLoop(PlayerLoop::GetDefaultPlayerLoop());
-  Time::Reset();
-  InputSystem::ResetForTests();
-  GUI::ResetForTests();
-  ScreenCapture::ResetForTests();
-  Canvas::willRenderCanvases(Canvas::DefaultRebuild());
-}
+bool Engine::InFrame() { return detail::World::Get().inFrame(); }
 
 }  // namespace engine

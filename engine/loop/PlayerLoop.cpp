@@ -9,6 +9,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/object/World.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace engine {
 
@@ -45,19 +46,19 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
   root.subSystemList = {
       Phase(kInitialization, {}),
       Phase(kEarlyUpdate, {{"InputSystemUpdate", [] { InputSystem::Update(); }, {}},
-                           {"UpdateSceneLoads", [w] { w()->UpdateSceneLoads(); }, {}}}),
+                           {"UpdateSceneLoads", [w] { w()->scenes().UpdateSceneLoads(); }, {}}}),
       Phase(kFixedUpdate, {}),
       Phase(kPreUpdate, {}),
       Phase(kUpdate,
-            {{"ScriptRunBehaviourUpdate", [w] { w()->RunStartsAndUpdates(); }, {}},
-             {"ScriptRunDelayedTasks", [w] { w()->ResumeCoroutines(); }, {}}}),
-      Phase(kPreLateUpdate, {{"ScriptRunBehaviourLateUpdate", [w] { w()->RunLateUpdates(); }, {}}}),
+            {{"ScriptRunBehaviourUpdate", [w] { w()->objects().RunStartsAndUpdates(); }, {}},
+             {"ScriptRunDelayedTasks", [w] { w()->tasks().ResumeWaiting(); }, {}}}),
+      Phase(kPreLateUpdate, {{"ScriptRunBehaviourLateUpdate", [w] { w()->objects().RunLateUpdates(); }, {}}}),
       Phase(kPostLateUpdate, {{"UpdateCanvases", [] { Canvas::SendWillRenderCanvases(); }, {}},
                               {"GUIPass", [] { GUI::RunPass(); }, {}}}),
       Phase(kEndOfFrame,
-            {{"ScriptRunEndOfFrame", [w] { w()->ResumeEndOfFrame(); }, {}},
+            {{"ScriptRunEndOfFrame", [w] { w()->tasks().ResumeEndOfFrame(); }, {}},
              {"ScreenCaptureWrite", [] { ScreenCapture::ProcessEndOfFrame(); }, {}},
-             {"DestroyDeferred", [w] { w()->RunDeferredDestroys(); }, {}}}),
+             {"DestroyDeferred", [w] { w()->objects().RunDeferredDestroys(); }, {}}}),
   };
   return root;
 }
@@ -73,5 +74,9 @@ void PlayerLoop::Run() {
   std::shared_ptr<const PlayerLoopSystem> loop = Current();
   RunSystem(*loop);
 }
+
+namespace {
+const ResetRegistry::Registration kReset{"engine.PlayerLoop", [] { PlayerLoop::SetPlayerLoop(PlayerLoop::GetDefaultPlayerLoop()); }};
+}  // namespace
 
 }  // namespace engine

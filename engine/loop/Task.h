@@ -2,7 +2,7 @@
 // Awaitable tasks: C++20 coroutines that start eagerly, co_await awaiters or other tasks, and
 // co_return a result. Nothing runs them on its own: a task goes on when what it awaits resumes it.
 // A task frame lives until it completes, even when no Task handle is left; frames that are never
-// resumed are reclaimed by Engine::ResetForTests.
+// resumed are reclaimed by ResetRegistry::ResetAll.
 #include <coroutine>
 #include <exception>
 #include <memory>

@@ -1,3 +1,4 @@
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/Task.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ TEST_F(TaskTest, DroppedHandleLeavesTheTaskRunningAndAbandonedFramesAreReclaimed
 
   work(&queue, &finished);  // never resumed
   queue.clear();
-  Engine::ResetForTests();  // the frame is destroyed here, not leaked
+  ResetRegistry::ResetAll();  // the frame is destroyed here, not leaked
 }
 
 // Awaiters stepped by an entry appended to the update phase, the way the async runner works.

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace engine {
 
@@ -67,5 +68,9 @@ void Time::BeginFrame(float dt) {
 void Time::MarkLevelLoaded() { S().levelLoadTime = S().time; }
 
 void Time::Reset() { S() = State(); }
+
+namespace {
+const ResetRegistry::Registration kReset{"engine.Time", &Time::Reset};
+}  // namespace
 
 }  // namespace engine

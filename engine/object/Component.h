@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace detail {
-class World;
+class ObjectRegistry;
 }
 
 class GameObject;
@@ -37,7 +37,7 @@ class Component : public Object {
 
  private:
   friend class GameObject;
-  friend class detail::World;
+  friend class detail::ObjectRegistry;
   GameObject* gameObject_ = nullptr;
 };
 

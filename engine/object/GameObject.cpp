@@ -23,23 +23,23 @@ GameObject::~GameObject() {
 
 GameObject* GameObject::Create(std::string name) {
   auto& world = detail::World::Get();
-  return world.NewGameObject(std::move(name), world.TargetSceneHandle(), false);
+  return world.objects().NewGameObject(std::move(name), world.scenes().TargetSceneHandle(), false);
 }
 
 GameObject* GameObject::Create(std::string name, Scene scene) {
-  return detail::World::Get().NewGameObject(std::move(name), scene.handle(), false);
+  return detail::World::Get().objects().NewGameObject(std::move(name), scene.handle(), false);
 }
 
 GameObject* GameObject::CreateUI(std::string name, Transform* parent) {
   auto& world = detail::World::Get();
-  GameObject* go = world.NewGameObject(std::move(name), world.TargetSceneHandle(), true);
+  GameObject* go = world.objects().NewGameObject(std::move(name), world.scenes().TargetSceneHandle(), true);
   if (parent) go->transform_->SetParent(parent, false);
   return go;
 }
 
 Scene GameObject::scene() const { return Scene(sceneHandle_); }
 
-void GameObject::SetActive(bool value) { detail::World::Get().SetActive(this, value); }
+void GameObject::SetActive(bool value) { detail::World::Get().objects().SetActive(this, value); }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   if (!component) return nullptr;
@@ -49,7 +49,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
-  detail::World::Get().Attach(this, std::move(component), true);
+  detail::World::Get().objects().Attach(this, std::move(component), true);
 }
 
 RectTransform* GameObject::AddRectTransform() {
@@ -78,9 +78,8 @@ GameObject* GameObject::ParentObject() const {
 }
 
 GameObject* GameObject::Find(const std::string& name) {
-  auto& world = detail::World::Get();
   GameObject* found = nullptr;
-  for (auto& scene : world.scenes) {
+  for (auto& scene : detail::World::Get().scenes().all()) {
     if (!scene->loaded) continue;
     for (GameObject* root : scene->roots) {
       root->VisitHierarchy(false, [&](const GameObject* go) {

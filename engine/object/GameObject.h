@@ -15,7 +15,7 @@ class Transform;
 class MonoBehaviour;
 
 namespace detail {
-class World;
+class ObjectRegistry;
 }
 
 class GameObject final : public Object {
@@ -105,7 +105,7 @@ class GameObject final : public Object {
   static GameObject* Find(const std::string& name);
 
  private:
-  friend class detail::World;
+  friend class detail::ObjectRegistry;
   friend class Object;
   friend class Transform;
   explicit GameObject(std::string name, bool rect);

@@ -16,28 +16,28 @@ MonoBehaviour::~MonoBehaviour() {
     s->done = true;
     s->stack.clear();
   }
-  if (slot_ != static_cast<size_t>(-1)) detail::World::Get().Unregister(this);
+  if (slot_ != static_cast<size_t>(-1)) detail::World::Get().objects().Unregister(this);
 }
 
 Coroutine MonoBehaviour::StartCoroutine(IEnumerator routine) {
-  return detail::World::Get().StartCoroutine(this, std::move(routine));
+  return detail::World::Get().tasks().Start(this, std::move(routine));
 }
 
 void MonoBehaviour::StopCoroutine(const Coroutine& handle) {
   auto& state = handle.state();
   if (!state || state->owner != this) return;
-  detail::World::Get().Stop(state);
+  detail::World::Get().tasks().Stop(state);
 }
 
 void MonoBehaviour::StopCoroutine(const IEnumerator& routine) {
   if (!routine) return;
   auto list = coroutines_;
   for (auto& s : list)
-    if (s->root == routine) detail::World::Get().Stop(s);
+    if (s->root == routine) detail::World::Get().tasks().Stop(s);
 }
 
-void MonoBehaviour::StopAllCoroutines() { detail::World::Get().StopAll(this); }
+void MonoBehaviour::StopAllCoroutines() { detail::World::Get().tasks().StopAll(this); }
 
-void MonoBehaviour::EnabledChanged(bool nowEnabled) { detail::World::Get().SetEnabled(this, nowEnabled); }
+void MonoBehaviour::EnabledChanged(bool nowEnabled) { detail::World::Get().objects().SetEnabled(this, nowEnabled); }
 
 }  // namespace engine

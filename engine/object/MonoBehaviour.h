@@ -10,7 +10,8 @@
 namespace engine {
 
 namespace detail {
-class World;
+class ObjectRegistry;
+class TaskScheduler;
 struct CoroutineState;
 }  // namespace detail
 
@@ -30,7 +31,8 @@ class MonoBehaviour : public Behaviour {
   void StopAllCoroutines();
 
  protected:
-  friend class detail::World;
+  friend class detail::ObjectRegistry;
+  friend class detail::TaskScheduler;
   friend class GameObject;
   virtual void Awake() {}
   virtual void OnEnable() {}

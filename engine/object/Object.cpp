@@ -21,14 +21,14 @@ Object::Object(const Object& other)
 
 Object::~Object() { *cell_ = nullptr; }
 
-void Object::Destroy(Object* obj, float delay) { detail::World::Get().DestroyLater(obj, delay); }
+void Object::Destroy(Object* obj, float delay) { detail::World::Get().objects().DestroyLater(obj, delay); }
 
-void Object::DestroyImmediate(Object* obj) { detail::World::Get().DestroyNow(obj); }
+void Object::DestroyImmediate(Object* obj) { detail::World::Get().objects().DestroyNow(obj); }
 
-void Object::DontDestroyOnLoad(Object* obj) { detail::World::Get().DontDestroyOnLoad(obj); }
+void Object::DontDestroyOnLoad(Object* obj) { detail::World::Get().objects().DontDestroyOnLoad(obj); }
 
 GameObject* Object::Instantiate(const GameObject* original, Transform* parent) {
-  return detail::World::Get().Clone(original, parent);
+  return detail::World::Get().objects().Clone(original, parent);
 }
 
 }  // namespace engine

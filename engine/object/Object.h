@@ -7,7 +7,7 @@
 namespace engine {
 
 namespace detail {
-class World;
+class ObjectRegistry;
 }
 
 class GameObject;
@@ -45,7 +45,7 @@ class Object {
 
  private:
   friend class GameObject;
-  friend class detail::World;
+  friend class detail::ObjectRegistry;
   friend class Component;
   std::string name_;
   int32_t instanceId_;

@@ -17,7 +17,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   Vector3 pos = position();
   Quaternion rot = rotation();
   Vector3 scale = lossyScale();
-  detail::World::Get().Reparent(gameObject(), p ? p->gameObject() : nullptr, 0);
+  detail::World::Get().objects().Reparent(gameObject(), p ? p->gameObject() : nullptr);
   if (worldPositionStays) {
     position(pos);
     rotation(rot);
@@ -65,7 +65,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 namespace {
 std::vector<GameObject*>* RootList(const Transform* t) {
-  auto* scene = detail::World::Get().FindScene(t->gameObject()->scene().handle());
+  auto* scene = detail::World::Get().scenes().FindScene(t->gameObject()->scene().handle());
   return scene ? &scene->roots : nullptr;
 }
 }  // namespace

@@ -8,7 +8,7 @@
 namespace engine {
 
 namespace detail {
-class World;
+class ObjectRegistry;
 }
 
 class Transform : public Component {
@@ -55,7 +55,7 @@ class Transform : public Component {
 
  private:
   friend class GameObject;
-  friend class detail::World;
+  friend class detail::ObjectRegistry;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_;

@@ -10,13 +10,7 @@
 namespace engine {
 namespace {
 
-class CameraTest : public testing::EngineFixture {
- protected:
-  void TearDown() override {
-    Screen::ResetForTests();
-    EngineFixture::TearDown();
-  }
-};
+class CameraTest : public testing::EngineFixture {};
 
 TEST_F(CameraTest, ViewportInFractionsAndPixels) {
   Screen::SetResolution(1080, 2400);

@@ -8,6 +8,7 @@
 #include "engine/base/Debug.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/Texture2D.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace engine {
 namespace {
@@ -57,5 +58,9 @@ void ScreenCapture::ProcessEndOfFrame() {
 
 size_t ScreenCapture::pendingCount() { return Pending().size(); }
 void ScreenCapture::ResetForTests() { Pending().clear(); }
+
+namespace {
+const ResetRegistry::Registration kReset{"engine.ScreenCapture", &ScreenCapture::ResetForTests};
+}  // namespace
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/app/Screen.h"
 #include "engine/testing/TempDir.h"
@@ -19,15 +20,11 @@ namespace {
 class ScreenCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetRegistry::ResetAll();
     Application::SetPersistentDataPath(dir_.path());
     Screen::SetResolution(6, 4);
-    ScreenCapture::ResetForTests();
   }
-  void TearDown() override {
-    Screen::ResetForTests();
-    ScreenCapture::ResetForTests();
-    Application::ResetForTests();
-  }
+  void TearDown() override { ResetRegistry::ResetAll(); }
   TempDir dir_;
 };
 

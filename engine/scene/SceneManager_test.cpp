@@ -222,29 +222,5 @@ TEST_F(SceneTest, TimeSinceLevelLoadRestartsOnSingleLoads) {
   EXPECT_EQ(Time::timeSinceLevelLoad(), 0.5f);
 }
 
-TEST(EventTest, HandlersAddRemoveAndSurviveChangesDuringACall) {
-  Event<int> e;
-  Log log;
-  int second = 0;
-  e.Add([&](int v) { log.push_back("a" + std::to_string(v)); });
-  second = e.Add([&](int v) {
-    log.push_back("b" + std::to_string(v));
-  });
-  e.Add([&](int v) {
-    log.push_back("c" + std::to_string(v));
-    e.Remove(second);
-    e.Add([&](int w) { log.push_back("late" + std::to_string(w)); });
-  });
-  e.Invoke(1);
-  EXPECT_EQ(log, (Log{"a1", "b1", "c1"})) << "a handler added during the call waits for the next one";
-  log.clear();
-  e.Invoke(2);
-  EXPECT_EQ(log, (Log{"a2", "c2", "late2"}));
-  EXPECT_FALSE(e.Remove(second));
-  EXPECT_TRUE(e.HasSubscribers());
-  e.Clear();
-  EXPECT_FALSE(e.HasSubscribers());
-}
-
 }  // namespace
 }  // namespace engine

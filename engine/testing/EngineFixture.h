@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
 
@@ -12,12 +13,12 @@ namespace engine::testing {
 class EngineFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::ResetForTests();
+    ResetRegistry::ResetAll();
     *realtime_ = 0.0;
     auto clock = realtime_;
     Time::SetClock([clock] { return *clock; });
   }
-  void TearDown() override { Engine::ResetForTests(); }
+  void TearDown() override { ResetRegistry::ResetAll(); }
 
   // One frame of dt seconds; real time advances by the same amount unless told otherwise.
   void Step(float dt = 0.016f) { Step(dt, dt); }

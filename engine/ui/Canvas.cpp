@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/base/ResetRegistry.h"
+
 namespace engine {
 namespace {
 int32_t g_rebuilds = 0;
@@ -19,5 +21,9 @@ void Canvas::SendWillRenderCanvases() {
   if (auto hook = Hook()) hook();
 }
 int32_t Canvas::rebuildCount() { return g_rebuilds; }
+
+namespace {
+const ResetRegistry::Registration kReset{"engine.Canvas", [] { Canvas::willRenderCanvases(Canvas::DefaultRebuild()); }};
+}  // namespace
 
 }  // namespace engine

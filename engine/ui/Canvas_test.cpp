@@ -8,14 +8,7 @@
 namespace engine {
 namespace {
 
-class UiFrameTest : public testing::EngineFixture {
- protected:
-  void TearDown() override {
-    Canvas::willRenderCanvases(Canvas::DefaultRebuild());
-    GUI::ResetForTests();
-    EngineFixture::TearDown();
-  }
-};
+class UiFrameTest : public testing::EngineFixture {};
 
 TEST_F(UiFrameTest, RebuildHookRunsEachFrameUntilTakenAway) {
   const int32_t before = Canvas::rebuildCount();

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "engine/base/ResetRegistry.h"
+
 namespace engine {
 namespace {
 struct GuiState {
@@ -36,5 +38,9 @@ void GUI::RunPass() {
 }
 
 void GUI::ResetForTests() { S() = GuiState{}; }
+
+namespace {
+const ResetRegistry::Registration kReset{"engine.GUI", &GUI::ResetForTests};
+}  // namespace
 
 }  // namespace engine

@@ -8,7 +8,8 @@
 
 class CPurchaseManager : public engine::MonoBehaviour {
  public:
-  // Loads the catalogue of the given categories and marks the manager initialised.
+  // Marks the manager initialised. The categories are taken but no catalogue is read: no page of
+  // the client asks the store for its products yet.
   engine::IEnumerator Init(std::vector<std::string> categories) {
     (void)categories;
     initialized_ = true;

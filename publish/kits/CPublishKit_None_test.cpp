@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/app/GlobalTestSupport.h"
+#include "publish/kits/CPublishManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "publish/kits/CPublishManager.h"
 
+#include "engine/base/ResetRegistry.h"
 #include "publish/kits/CPublishKit_None.h"
 
 namespace {
@@ -16,3 +17,7 @@ engine::IEnumerator CPublishManager::Init() {
   publishKit = Factory() ? Factory()() : std::make_shared<CPublishKit_None>();
   co_return;
 }
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CPublishManager", [] { CPublishManager::SetKitFactory(nullptr); }};
+}  // namespace

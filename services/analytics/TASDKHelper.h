@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/ResetRegistry.h"
+
 class TASDKHelper {
  public:
   // Creates the analytics object, starts the service and sets its super properties.
@@ -32,3 +34,5 @@ class TASDKHelper {
   inline static int32_t lives_ = 0;
   inline static std::vector<std::pair<std::string, std::map<std::string, std::string>>> events_;
 };
+
+inline const engine::ResetRegistry::Registration kTASDKHelperReset{"TASDKHelper", &TASDKHelper::ResetForTests};

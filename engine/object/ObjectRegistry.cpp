@@ -1,0 +1,416 @@
+#include "engine/object/ObjectRegistry.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/base/Debug.h"
+#include "engine/loop/TaskScheduler.h"
+#include "engine/loop/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/object/RectTransform.h"
+#include "engine/object/Transform.h"
+#include "engine/scene/SceneRegistry.h"
+
+namespace engine::detail {
+
+namespace {
+
+template <class F>
+void Guarded(F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Debug::LogException(e.what());
+  } catch (...) {
+    Debug::LogException("unknown exception");
+  }
+}
+
+}  // namespace
+
+GameObject* ObjectRegistry::NewGameObject(std::string name, int32_t sceneHandle, bool rect) {
+  SceneData* scene = scenes_.FindScene(sceneHandle);
+  if (!scene || !scene->loaded) scene = scenes_.FindScene(scenes_.TargetSceneHandle());
+  auto* go = new GameObject(std::move(name), rect);
+  objects_.insert(go);
+  go->sceneHandle_ = scene->handle;
+  go->activeInHierarchy_ = go->activeSelf_;
+  scene->roots.push_back(go);
+  return go;
+}
+
+void ObjectRegistry::CallHook(MonoBehaviour* mb, void (MonoBehaviour::*hook)()) {
+  Guarded([&] { (mb->*hook)(); });
+}
+
+void ObjectRegistry::Register(MonoBehaviour* mb) {
+  mb->slot_ = behaviours_.size();
+  behaviours_.push_back(mb);
+}
+
+void ObjectRegistry::Unregister(MonoBehaviour* mb) {
+  if (mb->slot_ < behaviours_.size() && behaviours_[mb->slot_] == mb) {
+    behaviours_[mb->slot_] = nullptr;
+    behavioursDirty_ = true;
+  }
+  mb->slot_ = static_cast<size_t>(-1);
+}
+
+void ObjectRegistry::Compact() {
+  if (!behavioursDirty_) return;
+  size_t out = 0;
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    MonoBehaviour* mb = behaviours_[i];
+    if (!mb) continue;
+    mb->slot_ = out;
+    behaviours_[out++] = mb;
+  }
+  behaviours_.resize(out);
+  behavioursDirty_ = false;
+}
+
+void ObjectRegistry::Attach(GameObject* go, std::unique_ptr<Component> component, bool runHooks) {
+  Component* c = component.get();
+  c->gameObject_ = go;
+  go->components_.push_back(std::move(component));
+  auto* mb = dynamic_cast<MonoBehaviour*>(c);
+  if (!mb) return;
+  Register(mb);
+  if (!runHooks || !go->activeInHierarchy_) return;
+  Ref<MonoBehaviour> alive(mb);
+  mb->awakened_ = true;
+  CallHook(mb, &MonoBehaviour::Awake);
+  if (alive && mb->enabled() && go->activeInHierarchy_) CallHook(mb, &MonoBehaviour::OnEnable);
+}
+
+void ObjectRegistry::Activate(GameObject* go) {
+  Ref<GameObject> alive(go);
+  go->activeInHierarchy_ = true;
+  // Components added by these hooks get theirs when they are added.
+  const size_t count = go->components_.size();
+  for (size_t i = 0; i < count && i < go->components_.size(); ++i) {
+    auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
+    if (!mb || mb->destroyed_) continue;
+    Ref<MonoBehaviour> mbAlive(mb);
+    if (!mb->awakened_) {
+      mb->awakened_ = true;
+      CallHook(mb, &MonoBehaviour::Awake);
+      if (!alive || !go->activeInHierarchy_) return;
+      if (!mbAlive) continue;
+    }
+    if (mb->enabled()) CallHook(mb, &MonoBehaviour::OnEnable);
+    if (!alive || !go->activeInHierarchy_) return;
+  }
+  auto children = go->transform_->children_;
+  for (Transform* t : children) {
+    Ref<Transform> childAlive(t);
+    if (!childAlive || t->parent_ != go->transform_) continue;
+    GameObject* child = t->gameObject();
+    if (child->activeSelf_ && !child->activeInHierarchy_) Activate(child);
+    if (!alive || !go->activeInHierarchy_) return;
+  }
+}
+
+void ObjectRegistry::Deactivate(GameObject* go) {
+  Ref<GameObject> alive(go);
+  go->activeInHierarchy_ = false;
+  const size_t count = go->components_.size();
+  for (size_t i = 0; i < count && i < go->components_.size(); ++i) {
+    auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
+    if (!mb) continue;
+    tasks_.StopAll(mb);
+    if (mb->awakened_ && mb->enabled() && !mb->destroyed_) CallHook(mb, &MonoBehaviour::OnDisable);
+    if (!alive || go->activeInHierarchy_) return;
+  }
+  auto children = go->transform_->children_;
+  for (Transform* t : children) {
+    Ref<Transform> childAlive(t);
+    if (!childAlive || t->parent_ != go->transform_) continue;
+    GameObject* child = t->gameObject();
+    if (child->activeInHierarchy_) Deactivate(child);
+    if (!alive || go->activeInHierarchy_) return;
+  }
+}
+
+void ObjectRegistry::RefreshActive(GameObject* go) {
+  Transform* p = go->transform_->parent_;
+  bool desired = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+  if (desired == go->activeInHierarchy_) return;
+  if (desired)
+    Activate(go);
+  else
+    Deactivate(go);
+}
+
+void ObjectRegistry::SetActive(GameObject* go, bool value) {
+  if (go->activeSelf_ == value) return;
+  go->activeSelf_ = value;
+  RefreshActive(go);
+}
+
+void ObjectRegistry::SetEnabled(MonoBehaviour* mb, bool nowEnabled) {
+  GameObject* go = mb->gameObject();
+  if (!go || !go->activeInHierarchy_ || mb->destroyed_) return;
+  if (nowEnabled) {
+    if (!mb->awakened_) {
+      mb->awakened_ = true;
+      Ref<MonoBehaviour> alive(mb);
+      CallHook(mb, &MonoBehaviour::Awake);
+      if (!alive) return;
+    }
+    CallHook(mb, &MonoBehaviour::OnEnable);
+  } else if (mb->awakened_) {
+    CallHook(mb, &MonoBehaviour::OnDisable);
+  }
+}
+
+void ObjectRegistry::DestroyLater(Object* obj, float delay) {
+  if (!obj) return;
+  obj->pendingDestroy_ = true;
+  destroys_.push_back({Ref<Object>(obj), Time::timeAsDouble() + std::max(0.0f, delay)});
+}
+
+void ObjectRegistry::DestroyNow(Object* obj) {
+  if (!obj) return;
+  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    DestroyGameObject(go, true);
+  } else if (auto* c = dynamic_cast<Component*>(obj)) {
+    if (dynamic_cast<Transform*>(c)) {
+      Debug::LogError("Destroying a Transform is not allowed; destroy its game object instead.");
+      return;
+    }
+    DestroyComponent(c);
+  }
+}
+
+void ObjectRegistry::RemoveRoot(GameObject* go) {
+  if (SceneData* scene = scenes_.FindScene(go->sceneHandle_)) {
+    auto& roots = scene->roots;
+    auto it = std::find(roots.begin(), roots.end(), go);
+    if (it != roots.end()) roots.erase(it);
+  }
+}
+
+void ObjectRegistry::DestroyGameObject(GameObject* go, bool topLevel) {
+  if (objects_.erase(go) == 0) return;  // already being destroyed
+  if (go->activeInHierarchy_) Deactivate(go);
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    auto* mb = dynamic_cast<MonoBehaviour*>(go->components_[i].get());
+    if (!mb || mb->destroyed_) continue;
+    mb->destroyed_ = true;
+    tasks_.StopAll(mb);
+    if (mb->awakened_) CallHook(mb, &MonoBehaviour::OnDestroy);
+  }
+  auto& children = go->transform_->children_;
+  while (!children.empty()) {
+    Transform* child = children.back();
+    children.pop_back();
+    DestroyGameObject(child->gameObject(), false);
+  }
+  if (topLevel) {
+    if (Transform* p = go->transform_->parent_) {
+      auto& siblings = p->children_;
+      auto it = std::find(siblings.begin(), siblings.end(), go->transform_);
+      if (it != siblings.end()) siblings.erase(it);
+    } else {
+      RemoveRoot(go);
+    }
+  }
+  for (auto& c : go->components_)
+    if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get())) {
+      tasks_.StopAll(mb);
+      Unregister(mb);
+    }
+  delete go;
+}
+
+void ObjectRegistry::DestroyComponent(Component* c) {
+  GameObject* go = c->gameObject();
+  if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
+    if (mb->destroyed_) return;
+    mb->destroyed_ = true;
+    Ref<GameObject> goAlive(go);
+    tasks_.StopAll(mb);
+    if (mb->awakened_ && mb->enabled() && go->activeInHierarchy_) CallHook(mb, &MonoBehaviour::OnDisable);
+    if (mb->awakened_) CallHook(mb, &MonoBehaviour::OnDestroy);
+    if (!goAlive) return;
+    tasks_.StopAll(mb);
+    Unregister(mb);
+  }
+  auto& list = go->components_;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == c) {
+      auto owned = std::move(*it);
+      list.erase(it);
+      return;
+    }
+  }
+}
+
+void ObjectRegistry::DontDestroyOnLoad(Object* obj) {
+  GameObject* go = dynamic_cast<GameObject*>(obj);
+  if (!go)
+    if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
+  if (!go) return;
+  if (go->transform_->parent_) {
+    Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+    return;
+  }
+  if (go->sceneHandle_ == scenes_.dontDestroyHandle()) return;
+  RemoveRoot(go);
+  SetSceneRecursive(go, scenes_.dontDestroyHandle());
+  scenes_.FindScene(scenes_.dontDestroyHandle())->roots.push_back(go);
+}
+
+void ObjectRegistry::SetSceneRecursive(GameObject* go, int32_t handle) {
+  go->sceneHandle_ = handle;
+  for (Transform* t : go->transform_->children_) SetSceneRecursive(t->gameObject(), handle);
+}
+
+GameObject* ObjectRegistry::CloneTree(const GameObject* src, GameObject* parent, int32_t sceneHandle) {
+  auto* srcRect = dynamic_cast<const RectTransform*>(src->transform());
+  GameObject* go;
+  if (parent) {
+    go = new GameObject(src->name(), srcRect != nullptr);
+    objects_.insert(go);
+    go->sceneHandle_ = parent->sceneHandle_;
+    go->transform_->parent_ = parent->transform_;
+    parent->transform_->children_.push_back(go->transform_);
+  } else {
+    go = new GameObject(src->name(), srcRect != nullptr);
+    objects_.insert(go);
+    go->sceneHandle_ = sceneHandle;
+    scenes_.FindScene(sceneHandle)->roots.push_back(go);
+  }
+  go->activeSelf_ = src->activeSelf();
+  go->activeInHierarchy_ = false;
+  go->layer_ = src->layer();
+  go->tag_ = src->tag();
+  Transform* t = go->transform_;
+  const Transform* st = src->transform();
+  t->localPosition(st->localPosition());
+  t->localRotation(st->localRotation());
+  t->localScale(st->localScale());
+  if (srcRect) {
+    auto* rt = static_cast<RectTransform*>(t);
+    rt->anchorMin(srcRect->anchorMin());
+    rt->anchorMax(srcRect->anchorMax());
+    rt->pivot(srcRect->pivot());
+    rt->sizeDelta(srcRect->sizeDelta());
+  }
+  for (size_t i = 1; i < src->components().size(); ++i) {
+    auto copy = src->components()[i]->Clone();
+    if (!copy) {
+      Debug::LogWarning("Component of '" + src->name() + "' has no clone hook and is left out of the clone.");
+      continue;
+    }
+    Attach(go, std::move(copy), false);
+  }
+  for (Transform* child : st->children_) CloneTree(child->gameObject(), go, sceneHandle);
+  return go;
+}
+
+GameObject* ObjectRegistry::Clone(const GameObject* original, Transform* parent) {
+  if (!original) return nullptr;
+  GameObject* parentGo = parent ? parent->gameObject() : nullptr;
+  GameObject* root = CloneTree(original, parentGo, scenes_.TargetSceneHandle());
+  root->name(original->name() + "(Clone)");
+  RefreshActive(root);
+  return root;
+}
+
+void ObjectRegistry::Reparent(GameObject* go, GameObject* newParent) {
+  Transform* t = go->transform_;
+  if (Transform* old = t->parent_) {
+    auto& siblings = old->children_;
+    auto it = std::find(siblings.begin(), siblings.end(), t);
+    if (it != siblings.end()) siblings.erase(it);
+  } else {
+    RemoveRoot(go);
+  }
+  if (newParent) {
+    t->parent_ = newParent->transform_;
+    newParent->transform_->children_.push_back(t);
+    SetSceneRecursive(go, newParent->sceneHandle_);
+  } else {
+    t->parent_ = nullptr;
+    SceneData* scene = scenes_.FindScene(go->sceneHandle_);
+    if (!scene || !scene->loaded) scene = scenes_.ActiveScene();
+    SetSceneRecursive(go, scene->handle);
+    scene->roots.push_back(go);
+  }
+  RefreshActive(go);
+}
+
+void ObjectRegistry::RunStartsAndUpdates() {
+  Compact();
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    MonoBehaviour* mb = behaviours_[i];
+    if (mb && !mb->started_ && mb->isActiveAndEnabled()) {
+      mb->started_ = true;
+      CallHook(mb, &MonoBehaviour::Start);
+    }
+  }
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    MonoBehaviour* mb = behaviours_[i];
+    if (mb && mb->started_ && mb->isActiveAndEnabled()) CallHook(mb, &MonoBehaviour::Update);
+  }
+}
+
+void ObjectRegistry::RunLateUpdates() {
+  Compact();
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    MonoBehaviour* mb = behaviours_[i];
+    if (mb && mb->started_ && mb->isActiveAndEnabled()) CallHook(mb, &MonoBehaviour::LateUpdate);
+  }
+}
+
+void ObjectRegistry::RunDeferredDestroys() {
+  if (destroys_.empty()) return;
+  const double now = Time::timeAsDouble();
+  destroysScratch_.clear();
+  // Destroys asked for by OnDestroy hooks are appended and handled in the same pass.
+  for (size_t i = 0; i < destroys_.size(); ++i) {
+    PendingDestroy d = destroys_[i];
+    Object* obj = d.object.Get();
+    if (!obj) continue;
+    if (d.time <= now)
+      DestroyNow(obj);
+    else
+      destroysScratch_.push_back(std::move(d));
+  }
+  destroys_.swap(destroysScratch_);
+  destroysScratch_.clear();
+}
+
+void ObjectRegistry::DestroyIfLive(GameObject* go) {
+  if (objects_.count(go)) DestroyGameObject(go, true);
+}
+
+void ObjectRegistry::MoveToScene(GameObject* go, int32_t sceneHandle) {
+  RemoveRoot(go);
+  SetSceneRecursive(go, sceneHandle);
+  scenes_.FindScene(sceneHandle)->roots.push_back(go);
+}
+
+void ObjectRegistry::Reset() {
+  for (MonoBehaviour* mb : behaviours_)
+    if (mb) mb->slot_ = static_cast<size_t>(-1);
+  behaviours_.clear();
+  behavioursDirty_ = false;
+  auto objects = std::move(objects_);
+  objects_.clear();
+  for (GameObject* go : objects)
+    for (auto& c : go->components_)
+      if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get())) {
+        mb->coroutines_.clear();
+        mb->destroyed_ = true;
+      }
+  for (GameObject* go : objects) delete go;
+  destroys_.clear();
+}
+
+}  // namespace engine::detail

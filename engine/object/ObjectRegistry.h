@@ -1,0 +1,82 @@
+#pragma once
+// The live game objects of the world and their lifecycle: creation, activation, the behaviours to
+// start and update, clones, reparenting and destruction (at once or deferred to the end of the
+// frame). Only engine sources include this header.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+class Component;
+class GameObject;
+class MonoBehaviour;
+class Object;
+class Transform;
+}  // namespace engine
+
+namespace engine::detail {
+
+class SceneRegistry;
+class TaskScheduler;
+
+class ObjectRegistry {
+ public:
+  // Objects live in the scenes' root lists; a behaviour's step tasks stop with it.
+  ObjectRegistry(SceneRegistry& scenes, TaskScheduler& tasks) : scenes_(scenes), tasks_(tasks) {}
+
+  GameObject* NewGameObject(std::string name, int32_t sceneHandle, bool rect);
+  void Attach(GameObject* go, std::unique_ptr<Component> component, bool runHooks);
+  void SetActive(GameObject* go, bool value);
+  void SetEnabled(MonoBehaviour* mb, bool value);
+  void DestroyLater(Object* obj, float delay);
+  void DestroyNow(Object* obj);
+  // Destroys the object unless it was destroyed already (the pointer is not followed then).
+  void DestroyIfLive(GameObject* go);
+  void DontDestroyOnLoad(Object* obj);
+  GameObject* Clone(const GameObject* original, Transform* parent);
+  void Reparent(GameObject* go, GameObject* newParent);
+  // Moves a root object to another scene's root list.
+  void MoveToScene(GameObject* go, int32_t sceneHandle);
+  // A behaviour that goes away on its own leaves the update list.
+  void Unregister(MonoBehaviour* mb);
+
+  // Frame phases.
+  void RunStartsAndUpdates();
+  void RunLateUpdates();
+  void RunDeferredDestroys();
+
+  // Deletes every object without calling its hooks.
+  void Reset();
+
+ private:
+  struct PendingDestroy {
+    Ref<Object> object;
+    double time = 0.0;
+  };
+
+  void RefreshActive(GameObject* go);
+  GameObject* CloneTree(const GameObject* src, GameObject* parent, int32_t sceneHandle);
+  void SetSceneRecursive(GameObject* go, int32_t handle);
+  void RemoveRoot(GameObject* go);
+  void Activate(GameObject* go);
+  void Deactivate(GameObject* go);
+  void CallHook(MonoBehaviour* mb, void (MonoBehaviour::*hook)());
+  void Register(MonoBehaviour* mb);
+  void DestroyGameObject(GameObject* go, bool topLevel);
+  void DestroyComponent(Component* c);
+  void Compact();
+
+  SceneRegistry& scenes_;
+  TaskScheduler& tasks_;
+  std::unordered_set<GameObject*> objects_;
+  std::vector<MonoBehaviour*> behaviours_;
+  bool behavioursDirty_ = false;
+  std::vector<PendingDestroy> destroys_;
+  std::vector<PendingDestroy> destroysScratch_;
+};
+
+}  // namespace engine::detail
