@@ -8,6 +8,7 @@
 #include "net/CUserGameSession.h"
 #include "net/WebTestSupport.h"
 #include "publish/kits/CPublishKit_None.h"
+#include "publish/kits/CPublishManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "net/ServerListIns.h"
 #include "net/WebTestSupport.h"
 #include "publish/kits/CPublishKit_None.h"
+#include "publish/kits/CPublishManager.h"
 #include "services/analytics/TASDKHelper.h"
 #include "ui/popups/CUI_Utility.h"
 

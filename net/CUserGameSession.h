@@ -21,13 +21,13 @@ class CGameServer::CUserGameSession : public CGameServer::IGameServerModule {
       std::string type;
       int32_t quantity = 0;
       static constexpr auto Fields() {
-        return std::tuple{record::Member("itemId", &ItemGet::itemId), record::Member("type", &ItemGet::type),
-                          record::Member("quantity", &ItemGet::quantity)};
+        return std::tuple{CLIENT_FIELD(ItemGet, itemId), CLIENT_FIELD(ItemGet, type),
+                          CLIENT_FIELD(ItemGet, quantity)};
       }
     };
     struct APIRespond {
       std::vector<ItemGet> product;
-      static constexpr auto Fields() { return std::tuple{record::Member("product", &APIRespond::product)}; }
+      static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(APIRespond, product)}; }
     };
 
     // The last successful reply.

@@ -37,14 +37,14 @@ class ServerListIns : public CSingletonBase<ServerListIns>, public std::enable_s
     std::string versionCheckUrl;
     static constexpr auto Fields() {
       using G = GameServerInfo;
-      return std::tuple{record::Member("id", &G::id), record::Member("name", &G::name),
-                        record::Member("url", &G::url), record::Member("status", &G::status),
-                        record::Member("recommend", &G::recommend), record::Member("gameId", &G::gameId),
-                        record::Member("languages", &G::languages), record::Member("loginServer", &G::loginServer),
-                        record::Member("newsList", &G::newsList), record::Member("bannerList", &G::bannerList),
-                        record::Member("appDownload", &G::appDownload),
-                        record::Member("maintenanceMessage", &G::maintenanceMessage),
-                        record::Member("versionCheckUrl", &G::versionCheckUrl)};
+      return std::tuple{CLIENT_FIELD(G, id), CLIENT_FIELD(G, name),
+                        CLIENT_FIELD(G, url), CLIENT_FIELD(G, status),
+                        CLIENT_FIELD(G, recommend), CLIENT_FIELD(G, gameId),
+                        CLIENT_FIELD(G, languages), CLIENT_FIELD(G, loginServer),
+                        CLIENT_FIELD(G, newsList), CLIENT_FIELD(G, bannerList),
+                        CLIENT_FIELD(G, appDownload),
+                        CLIENT_FIELD(G, maintenanceMessage),
+                        CLIENT_FIELD(G, versionCheckUrl)};
     }
   };
 
@@ -58,11 +58,11 @@ class ServerListIns : public CSingletonBase<ServerListIns>, public std::enable_s
     std::vector<GameServerInfo> gameServerList;
     static constexpr auto Fields() {
       using L = ServerList;
-      return std::tuple{record::Member("appDownload", &L::appDownload), record::Member("bannerList", &L::bannerList),
-                        record::Member("newsList", &L::newsList), record::Member("loginServer", &L::loginServer),
-                        record::Member("maintenanceMessage", &L::maintenanceMessage),
-                        record::Member("versionCheckUrl", &L::versionCheckUrl),
-                        record::Member("gameServerList", &L::gameServerList)};
+      return std::tuple{CLIENT_FIELD(L, appDownload), CLIENT_FIELD(L, bannerList),
+                        CLIENT_FIELD(L, newsList), CLIENT_FIELD(L, loginServer),
+                        CLIENT_FIELD(L, maintenanceMessage),
+                        CLIENT_FIELD(L, versionCheckUrl),
+                        CLIENT_FIELD(L, gameServerList)};
     }
   };
 
