@@ -1,6 +1,7 @@
 #include "engine/loop/Engine.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/base/Debug.h"
 #include "engine/ui/GUI.h"
 #include "engine/input/InputSystem.h"
@@ -32,6 +33,7 @@ void Engine::ResetForTests() {
   InputSystem::ResetForTests();
   GUI::ResetForTests();
   ScreenCapture::ResetForTests();
+  TweenManager::ResetForTests();
   Canvas::willRenderCanvases(Canvas::DefaultRebuild());
 }
 

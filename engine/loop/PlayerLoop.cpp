@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/base/Debug.h"
 #include "engine/ui/GUI.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/object/World.h"
@@ -50,7 +51,8 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
       Phase(kPreUpdate, {}),
       Phase(kUpdate,
             {{"ScriptRunBehaviourUpdate", [w] { w()->RunStartsAndUpdates(); }, {}},
-             {"ScriptRunDelayedTasks", [w] { w()->ResumeCoroutines(); }, {}}}),
+             {"ScriptRunDelayedTasks", [w] { w()->ResumeCoroutines(); }, {}},
+             {"TweenUpdate", [] { TweenManager::Update(); }, {}}}),
       Phase(kPreLateUpdate, {{"ScriptRunBehaviourLateUpdate", [w] { w()->RunLateUpdates(); }, {}}}),
       Phase(kPostLateUpdate, {{"UpdateCanvases", [] { Canvas::SendWillRenderCanvases(); }, {}},
                               {"GUIPass", [] { GUI::RunPass(); }, {}}}),

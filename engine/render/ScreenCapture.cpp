@@ -8,6 +8,8 @@
 #include "engine/base/Debug.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIPainter.h"
 
 namespace engine {
 namespace {
@@ -40,6 +42,10 @@ void ScreenCapture::ProcessEndOfFrame() {
   if (Pending().empty()) return;
   std::vector<std::string> requests;
   requests.swap(Pending());
+  // The picture is the back buffer with the UI drawn over it.
+  Canvas::ForceUpdateCanvases();
+  PixelBuffer frame = ScreenBuffer::Get();
+  UIPainter::PaintCanvases(frame);
   for (const auto& name : requests) {
     std::filesystem::path path(name);
     if (path.is_relative()) path = std::filesystem::path(Application::persistentDataPath()) / path;
@@ -48,7 +54,7 @@ void ScreenCapture::ProcessEndOfFrame() {
       Debug::LogError("Screen capture needs a file name, not " + path.string());
       continue;
     }
-    std::vector<uint8_t> png = ImageConversion::EncodeToPNG(ScreenBuffer::Get(), true);
+    std::vector<uint8_t> png = ImageConversion::EncodeToPNG(frame, true);
     if (png.empty() || !WriteAtomically(path, png)) {
       Debug::LogError("Screen capture could not write " + path.string());
     }
