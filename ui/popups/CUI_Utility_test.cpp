@@ -107,3 +107,25 @@ TEST_F(FontTest, OneLoadServesTwoRequestsOfTheSameId) {
 }
 
 }  // namespace
+
+namespace {
+
+class BackActionTest : public popuptest::PopupFixture {};
+
+TEST_F(BackActionTest, ABackPressWithNothingOpenAsksToExitAndTheExitBoxAnswersTheNext) {
+  RunSetup();
+  ASSERT_TRUE(gm->StartCoroutine(CGlobalManager::Publish()->Init()).IsDone());
+  ui->ClearBackCallback();
+  ui->Back();
+  Step();
+  auto boxes = ui->OpenBoxes();
+  ASSERT_EQ(boxes.size(), 1u) << "the exit asks the player";
+  EXPECT_TRUE(boxes[0]->Yes->gameObject()->activeSelf());
+  StepFrames(20);
+  ui->Back();
+  StepFrames(3);
+  EXPECT_TRUE(ui->OpenBoxes().empty()) << "back on the exit box answers no";
+  EXPECT_FALSE(engine::Application::IsQuitRequested());
+}
+
+}  // namespace
