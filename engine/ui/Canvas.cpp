@@ -12,9 +12,10 @@ Canvas::WillRenderCanvases& Hook() {
   static Canvas::WillRenderCanvases hook = Canvas::DefaultRebuild();
   return hook;
 }
+// Never destroyed: canvases still leave it while the world is torn down at exit.
 std::vector<Canvas*>& All() {
-  static std::vector<Canvas*> all;
-  return all;
+  static auto* all = new std::vector<Canvas*>();
+  return *all;
 }
 }  // namespace
 
