@@ -53,6 +53,8 @@ class SceneControllerTest : public client_testing::GlobalManagerFixture {
     gm_ = Boot();
     ASSERT_NE(gm_, nullptr);
     CGlobalManager::AssetBundleManager()->Initialize();
+    // The bundle manager is process-wide: start each test with no unloads recorded.
+    ::AssetBundleManager::Instance().UnloadLog.clear();
     // The prepare scene's set-up of the UI utility: the box templates are loaded.
     CUI_Utility* ui = CGlobalManager::UIUtility();
     ui->StartCoroutine(ui->Setup());
