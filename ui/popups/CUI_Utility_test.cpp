@@ -7,6 +7,7 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
+#include "publish/kits/CPublishManager.h"
 #include "ui/popups/PopupTestSupport.h"
 
 namespace {
