@@ -18,6 +18,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/loop/Time.h"
 
@@ -34,6 +35,8 @@ struct Options {
   bool fast = false;
   std::string logLevel;
   std::string logCategories;
+  long long screenshotFrame = -1;  // -1: none
+  std::string screenshotPath;
 };
 
 void Usage() {
@@ -45,6 +48,7 @@ void Usage() {
       "  --fast                 step frames as fast as possible instead of in real time\n"
       "  --log-level LEVEL      Off, Fatal, Exception, Error, Warn, Info, Debug or Trace\n"
       "  --log-categories A,B   write only these log categories (and uncategorised lines)\n"
+      "  --screenshot-at FRAME PATH  write a PNG of the screen and the UI at the end of that frame\n"
       "  --help                 this text");
 }
 
@@ -83,6 +87,11 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.logLevel)) return false;
     } else if (a == "--log-categories") {
       if (!value(o.logCategories)) return false;
+    } else if (a == "--screenshot-at") {
+      if (!value(v) || !value(o.screenshotPath) || o.screenshotPath.empty()) return false;
+      char* end = nullptr;
+      o.screenshotFrame = std::strtoll(v.c_str(), &end, 10);
+      if (*end != '\0' || o.screenshotFrame < 0) return false;
     } else {
       std::fprintf(stderr, "client: unknown option %s\n", argv[i]);
       return false;
@@ -176,6 +185,7 @@ int main(int argc, char** argv) {
       last = now;
       delta = elapsed;
     }
+    if (frame == options.screenshotFrame) engine::ScreenCapture::CaptureScreenshot(options.screenshotPath);
     engine::Engine::Step(delta);
     ++frame;
     if (engine::Application::IsQuitRequested()) break;

@@ -3,7 +3,7 @@
 // the parameter.
 #include "core/events/QvGlobalEventBroadcaster_ComponentBase.h"
 #include "engine/base/Ref.h"
-#include "ui/CUI_Button.h"
+#include "ui/widgets/CUI_Button.h"
 
 class QvGlobalEventBroadcaster_CUIButton : public QvGlobalEventBroadcaster_ComponentBase {
  public:

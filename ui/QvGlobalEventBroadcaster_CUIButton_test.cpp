@@ -4,7 +4,7 @@
 
 #include "core/events/ButtonBroadcasterCheck.h"
 #include "engine/testing/EngineFixture.h"
-#include "ui/CUI_Button.h"
+#include "ui/widgets/CUI_Button.h"
 
 namespace {
 

@@ -223,10 +223,10 @@ void CGlobalManager::LateUpdate() {
     }
     return;
   }
-  if (curMsgBox && !curMsgBox->IsDismissed()) return;
+  if (curMsgBox && !curMsgBox->isDismissed()) return;
   CUI_Utility* ui = UIUtility();
   if (!ui) return;
-  curMsgBox = ui->MessageBox(kNoNetworkText, CUI_MessageBox::Type::OK, [this](CUI_MessageBox* box, CUI_MessageBox::Result) {
+  curMsgBox = ui->MessageBox(kNoNetworkText, CUI_MessageBox::MessageBoxType::OK, [this](CUI_MessageBox* box, CUI_MessageBox::Result) {
     box->Dismiss();
     curMsgBox.Reset();
   });
@@ -234,7 +234,7 @@ void CGlobalManager::LateUpdate() {
 
 CUI_MessageBox* CGlobalManager::CurrentNoNetworkBox() const {
   CUI_MessageBox* box = curMsgBox.Get();
-  return box && !box->IsDismissed() ? box : nullptr;
+  return box && !box->isDismissed() ? box : nullptr;
 }
 
 void CGlobalManager::OnDestroy() {

@@ -200,7 +200,7 @@ void CGlobalManager::CLobbyScene::load(bool loadAdditive) {
   if (!BeginLoad(Page::Lobby)) return;
   if (loadAdditive) {
     CUI_Utility* ui = CGlobalManager::UIUtility();
-    param.EnterSceneLoadingBoxId = ui ? ui->ShowLoadingBox(CUI_Utility::LoadingBoxMode::Delayed) : std::nullopt;
+    param.EnterSceneLoadingBoxId = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
   } else {
     param.EnterSceneLoadingBoxId = -1;
   }

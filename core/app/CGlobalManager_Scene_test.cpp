@@ -57,8 +57,11 @@ class SceneControllerTest : public client_testing::GlobalManagerFixture {
     gm_ = Boot();
     ASSERT_NE(gm_, nullptr);
     CGlobalManager::AssetBundleManager()->Initialize();
-    // The bundle manager outlives the test: no unload of an earlier test may show here.
+    // The bundle manager is process-wide: start each test with no unloads recorded.
     ::AssetBundleManager::Instance().UnloadLog.clear();
+    // The prepare scene's set-up of the UI utility: the box templates are loaded.
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    ui->StartCoroutine(ui->Setup());
     // Every observable step of a change, in order.
     gm_->OnSceneUnloaded.Add([this] { log_.push_back("unloaded@" + Active()); });
     gm_->OnSceneLoaded.Add([this] { log_.push_back("loaded@" + Active()); });
@@ -119,7 +122,7 @@ TEST_F(SceneControllerTest, ChangesFollowTheSequenceAndPassThroughTheIntermediat
     log_.clear();
     engine::Time::timeScale(0.5f);
     CGlobalManager::UIUtility()->AddBackCallback([] {});
-    CGlobalManager::UIUtility()->ShowLoadingBox(CUI_Utility::LoadingBoxMode::Instant);
+    CGlobalManager::UIUtility()->ShowLoadingBox(CUI_LoadingBox::EMode::Instant);
     int cleans = CUI_SpriteAtlasCache::CleanCount();
     c.load();
     EXPECT_TRUE(c.controller()->IsLoading());
@@ -276,7 +279,8 @@ TEST_F(SceneControllerTest, PrepareCleansPopupsSingletonsAndChatAndLogsAFailedLo
   CGlobalManager::Title()->load(true, nullptr);
   EXPECT_FALSE(CGlobalManager::Publish()->IsLogined);
   ASSERT_EQ(CGlobalManager::UIUtility()->OpenBoxes().size(), 1u);
-  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes()[0]->Text, "E_LOGOUT");
+  // No error-code table in this test: the unknown-error form with the code.
+  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes()[0]->MessageText(), "\n E_LOGOUT");
   RunUntilIdle(*CGlobalManager::Title());
 }
 

@@ -29,6 +29,7 @@
 #include "net/ServerListIns.h"
 #include "player/CPlayerInfo.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/IUI_Button.h"
 
 namespace {
 
@@ -197,13 +198,14 @@ TEST_F(CGlobalManagerTest, NoNetworkBoxFollowsTheNetworkWhileBundlesAreKnown) {
   AssetBundleDownloader::LocalMap->Map["bundle_a"] = 1;
   Step();
   ASSERT_NE(gm->CurrentNoNetworkBox(), nullptr);
-  EXPECT_EQ(gm->CurrentNoNetworkBox()->Text, CGlobalManager::kNoNetworkText);
+  EXPECT_EQ(gm->CurrentNoNetworkBox()->MessageText(), CGlobalManager::kNoNetworkText);
   EXPECT_EQ(ui->OpenBoxes().size(), 1u);
   StepFrames(3);
   EXPECT_EQ(ui->OpenBoxes().size(), 1u) << "one box at a time";
 
   // The player closes it: it is back the next frame.
-  gm->CurrentNoNetworkBox()->Press(CUI_MessageBox::Result::OK);
+  StepFrames(20);  // the box takes answers 0.3 s after it opened
+  gm->CurrentNoNetworkBox()->Ok->SimulateClickOnce();
   EXPECT_EQ(gm->CurrentNoNetworkBox(), nullptr);
   Step();
   EXPECT_NE(gm->CurrentNoNetworkBox(), nullptr);

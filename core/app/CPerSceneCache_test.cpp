@@ -270,7 +270,7 @@ TEST_F(CPerSceneCacheTest, WithoutGameSettingsTheSetUpSaysSoAndKeepsItsDefaults)
   EXPECT_TRUE(capture.Contains("gameSetting is null!"));
   EXPECT_TRUE(capture.Contains("CPerSceneCache Awake: gameSetting is null!"));
   ASSERT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty());
-  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().back()->Text, "Data missing! Please check game data!");
+  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().back()->MessageText(), "Data missing! Please check game data!");
   EXPECT_EQ(fresh->MaxLoadingCount, CPerSceneCache::MAX_MAX_LOADING_COUNT);
   // Limits of 0: every check finds the weighted total at the limit and evicts.
   fresh->setObject<Pic>("a", std::make_shared<Pic>(Pic{"a"}));

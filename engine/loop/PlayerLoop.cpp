@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/base/Debug.h"
 #include "engine/ui/GUI.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/object/World.h"
@@ -51,7 +52,8 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
       Phase(kPreUpdate, {}),
       Phase(kUpdate,
             {{"ScriptRunBehaviourUpdate", [w] { w()->objects().RunStartsAndUpdates(); }, {}},
-             {"ScriptRunDelayedTasks", [w] { w()->tasks().ResumeWaiting(); }, {}}}),
+             {"ScriptRunDelayedTasks", [w] { w()->tasks().ResumeWaiting(); }, {}},
+             {"TweenUpdate", [] { TweenManager::Update(); }, {}}}),
       Phase(kPreLateUpdate, {{"ScriptRunBehaviourLateUpdate", [w] { w()->objects().RunLateUpdates(); }, {}}}),
       Phase(kPostLateUpdate, {{"UpdateCanvases", [] { Canvas::SendWillRenderCanvases(); }, {}},
                               {"GUIPass", [] { GUI::RunPass(); }, {}}}),

@@ -9,6 +9,8 @@
 #include "engine/render/ImageConversion.h"
 #include "engine/render/Texture2D.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIPainter.h"
 
 namespace engine {
 namespace {
@@ -41,6 +43,10 @@ void ScreenCapture::ProcessEndOfFrame() {
   if (Pending().empty()) return;
   std::vector<std::string> requests;
   requests.swap(Pending());
+  // The picture is the back buffer with the UI drawn over it.
+  Canvas::ForceUpdateCanvases();
+  PixelBuffer frame = ScreenBuffer::Get();
+  UIPainter::PaintCanvases(frame);
   for (const auto& name : requests) {
     std::filesystem::path path(name);
     if (path.is_relative()) path = std::filesystem::path(Application::persistentDataPath()) / path;
@@ -49,7 +55,7 @@ void ScreenCapture::ProcessEndOfFrame() {
       Debug::LogError("Screen capture needs a file name, not " + path.string());
       continue;
     }
-    std::vector<uint8_t> png = ImageConversion::EncodeToPNG(ScreenBuffer::Get(), true);
+    std::vector<uint8_t> png = ImageConversion::EncodeToPNG(frame, true);
     if (png.empty() || !WriteAtomically(path, png)) {
       Debug::LogError("Screen capture could not write " + path.string());
     }

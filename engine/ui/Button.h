@@ -1,27 +1,26 @@
 #pragma once
-// The UI toolkit's button: a click raises onClick while the button is interactable, enabled and on
-// an active object. Clicks come from the pointer-event system (or a test) through Click.
+// The UI toolkit's button: a click (or a submit while selected) raises onClick while the button is
+// interactable, enabled and on an active object.
 #include "engine/base/Event.h"
-#include "engine/object/MonoBehaviour.h"
+#include "engine/ui/EventInterfaces.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 
-class Button : public MonoBehaviour {
+class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
  public:
-  bool interactable() const { return interactable_; }
-  void interactable(bool value) { interactable_ = value; }
-
   // Delivers one click; false when the button does not take clicks now.
   bool Click() {
-    if (!interactable_ || !isActiveAndEnabled()) return false;
+    if (!IsInteractable()) return false;
     onClick.Invoke();
     return true;
   }
+  void OnPointerClick(PointerEventData& eventData) override {
+    if (eventData.button == PointerEventData::InputButton::Left) Click();
+  }
+  void OnSubmit(BaseEventData&) override { Click(); }
 
   Event<> onClick;
-
- private:
-  bool interactable_ = true;
 };
 
 }  // namespace engine

@@ -1,18 +1,67 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/base/ResetRegistry.h"
+#include "engine/object/GameObject.h"
 
 namespace engine {
 namespace {
 int32_t g_rebuilds = 0;
+uint64_t g_serial = 0;
 Canvas::WillRenderCanvases& Hook() {
   static Canvas::WillRenderCanvases hook = Canvas::DefaultRebuild();
   return hook;
 }
+// Never destroyed: canvases still leave it while the world is torn down at exit.
+std::vector<Canvas*>& All() {
+  static auto* all = new std::vector<Canvas*>();
+  return *all;
+}
 }  // namespace
 
+Canvas::Canvas() : serial_(++g_serial) { All().push_back(this); }
+Canvas::Canvas(const Canvas& other)
+    : Cloneable(other),
+      renderMode_(other.renderMode_),
+      worldCamera_(other.worldCamera_),
+      scaleFactor_(other.scaleFactor_),
+      sortingOrder_(other.sortingOrder_),
+      serial_(++g_serial) {
+  All().push_back(this);
+}
+Canvas::~Canvas() { std::erase(All(), this); }
+
+bool Canvas::isRootCanvas() const {
+  GameObject* go = gameObject();
+  if (!go) return false;
+  for (Transform* t = go->transform()->parent(); t; t = t->parent())
+    if (t->gameObject()->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+void Canvas::Relayout() { CanvasLayout::Build(*this, elements_); }
+
+std::vector<Canvas*> Canvas::RootCanvases() {
+  std::vector<Canvas*> out;
+  for (Canvas* c : All())
+    if (c->gameObject() && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder_ != b->sortingOrder_) return a->sortingOrder_ < b->sortingOrder_;
+    return a->serial_ < b->serial_;
+  });
+  return out;
+}
+
+void Canvas::ForceUpdateCanvases() {
+  for (Canvas* c : RootCanvases()) c->Relayout();
+}
+
 Canvas::WillRenderCanvases Canvas::DefaultRebuild() {
-  return [] { ++g_rebuilds; };
+  return [] {
+    ++g_rebuilds;
+    ForceUpdateCanvases();
+  };
 }
 Canvas::WillRenderCanvases Canvas::willRenderCanvases() { return Hook(); }
 void Canvas::willRenderCanvases(WillRenderCanvases hook) { Hook() = std::move(hook); }

@@ -1,14 +1,16 @@
 #pragma once
 // The root of a UI: how it is placed (over the screen, through a camera, or in the world), the
-// camera it renders through and its scale factor. Before each frame is rendered the UI toolkit's
-// rebuild hook runs (layout and graphics of changed elements); code that renders off-screen can
-// take the hook away for a while and put it back.
+// camera it renders through, its scale factor and its sorting order among canvases. Before each
+// frame is rendered the UI toolkit's rebuild hook runs (by default the layout pass of every root
+// canvas); code that renders off-screen can take the hook away for a while and put it back.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/object/Behaviour.h"
 #include "engine/render/Camera.h"
-#include "engine/base/Ref.h"
+#include "engine/ui/CanvasLayout.h"
 
 namespace engine {
 
@@ -16,12 +18,30 @@ enum class RenderMode : int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1,
 
 class Canvas : public Cloneable<Canvas, Behaviour> {
  public:
+  Canvas();
+  Canvas(const Canvas& other);
+  ~Canvas() override;
+
   RenderMode renderMode() const { return renderMode_; }
   void renderMode(RenderMode mode) { renderMode_ = mode; }
   Camera* worldCamera() const { return worldCamera_.Get(); }
   void worldCamera(Camera* camera) { worldCamera_ = camera; }
   float scaleFactor() const { return scaleFactor_; }
   void scaleFactor(float value) { scaleFactor_ = value; }
+  // Canvases of a higher order are drawn over and hit before those of a lower one.
+  int32_t sortingOrder() const { return sortingOrder_; }
+  void sortingOrder(int32_t value) { sortingOrder_ = value; }
+  // True when no canvas is above this one in the hierarchy.
+  bool isRootCanvas() const;
+
+  // The elements of the last layout pass, in drawing order.
+  const std::vector<UIElement>& elements() const { return elements_; }
+  void Relayout();
+
+  // Every active root canvas, in drawing order (lower sorting order first, then creation order).
+  static std::vector<Canvas*> RootCanvases();
+  // Runs the layout pass of every root canvas now.
+  static void ForceUpdateCanvases();
 
   using WillRenderCanvases = std::function<void()>;
   // The hook run before rendering; by default the UI toolkit's rebuild.
@@ -37,6 +57,9 @@ class Canvas : public Cloneable<Canvas, Behaviour> {
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera_;
   float scaleFactor_ = 1.0f;
+  int32_t sortingOrder_ = 0;
+  uint64_t serial_ = 0;
+  std::vector<UIElement> elements_;
 };
 
 }  // namespace engine

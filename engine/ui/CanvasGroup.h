@@ -1,6 +1,6 @@
 #pragma once
-// The UI toolkit's group opacity: one alpha over a whole object tree, and whether the tree takes
-// pointer input.
+// The UI toolkit's group opacity: one alpha over a whole object tree, whether the tree's
+// controls are interactable and whether it takes pointer hits; optionally ignoring the groups above.
 #include "engine/object/Behaviour.h"
 
 namespace engine {
@@ -13,11 +13,17 @@ class CanvasGroup : public Cloneable<CanvasGroup, Behaviour> {
   void interactable(bool value) { interactable_ = value; }
   bool blocksRaycasts() const { return blocksRaycasts_; }
   void blocksRaycasts(bool value) { blocksRaycasts_ = value; }
+  bool ignoreParentGroups() const { return ignoreParentGroups_; }
+  void ignoreParentGroups(bool value) { ignoreParentGroups_ = value; }
+
+  // Whether the groups on and above the object let its controls be used.
+  static bool AllowsInteraction(const class GameObject* go);
 
  private:
   float alpha_ = 1.0f;
   bool interactable_ = true;
   bool blocksRaycasts_ = true;
+  bool ignoreParentGroups_ = false;
 };
 
 }  // namespace engine

@@ -6,10 +6,6 @@
 
 namespace engine {
 
-RectTransform* Text::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
-
-Canvas* Text::canvas() const { return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr; }
-
 float Text::pixelsPerUnit() const {
   Canvas* c = canvas();
   return c && c->scaleFactor() > 0.0f ? c->scaleFactor() : 1.0f;
@@ -24,6 +20,7 @@ TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
   if (RectTransform* rt = rectTransform()) s.pivot = rt->pivot();
   s.horizontalOverflow = horizontalOverflow_;
   s.verticalOverflow = verticalOverflow_;
+  s.richText = richText_;
   return s;
 }
 

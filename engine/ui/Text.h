@@ -1,18 +1,18 @@
 #pragma once
 // A UI text element: its text and font settings, laid out by the UI toolkit's text layout inside
 // its rectangle transform at its canvas's scale factor.
+#include <memory>
 #include <string>
 
-#include "engine/object/Behaviour.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/TextGenerator.h"
 
 namespace engine {
 
-class RectTransform;
-class Canvas;
-
-class Text : public Cloneable<Text, Behaviour> {
+class Text : public Cloneable<Text, Graphic> {
  public:
+  Text() { color_ = Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f); }
   const std::string& text() const { return text_; }
   void text(std::string value) { text_ = std::move(value); }
   float fontSize() const { return fontSize_; }
@@ -24,9 +24,11 @@ class Text : public Cloneable<Text, Behaviour> {
   VerticalWrapMode verticalOverflow() const { return verticalOverflow_; }
   void verticalOverflow(VerticalWrapMode mode) { verticalOverflow_ = mode; }
 
-  RectTransform* rectTransform() const;
-  // The nearest canvas above (or on) this object, or null.
-  Canvas* canvas() const;
+  // Held by a counted handle: the font stays valid while the text shows it.
+  const std::shared_ptr<const Font>& font() const { return font_; }
+  void font(std::shared_ptr<const Font> f) { font_ = std::move(f); }
+  bool supportRichText() const { return richText_; }
+  void supportRichText(bool value) { richText_ = value; }
   float pixelsPerUnit() const;
 
   // The settings of a layout of this text in a box of the given size.
@@ -43,6 +45,8 @@ class Text : public Cloneable<Text, Behaviour> {
   HorizontalWrapMode horizontalOverflow_ = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow_ = VerticalWrapMode::Truncate;
   TextGenerator generator_;
+  std::shared_ptr<const Font> font_;
+  bool richText_ = true;
 };
 
 }  // namespace engine

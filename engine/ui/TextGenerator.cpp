@@ -53,6 +53,43 @@ std::u16string ToUtf16(std::string_view s) {
 
 bool HasGlyph(char16_t u) { return u != u'\n' && u != u'\r' && u != u' ' && u != u'\t' && !(u >= 0xDC00 && u <= 0xDFFF); }
 
+// The length of a rich-text tag starting at i (0 when none), and the colour it opens.
+size_t TagAt(const std::u16string& t, size_t i, bool& opensColor, bool& closesColor, Color& color) {
+  opensColor = closesColor = false;
+  if (t[i] != u'<') return 0;
+  size_t end = t.find(u'>', i);
+  if (end == std::u16string::npos) return 0;
+  std::string tag;
+  for (size_t k = i + 1; k < end; ++k) {
+    if (t[k] > 0x7F) return 0;
+    tag.push_back(static_cast<char>(t[k]));
+  }
+  static const char* const kNames[] = {"b", "i", "color", "size", "material"};
+  bool closing = !tag.empty() && tag[0] == '/';
+  std::string name = closing ? tag.substr(1) : tag.substr(0, tag.find('='));
+  bool known = false;
+  for (const char* n : kNames)
+    if (name == n) known = true;
+  if (!known) return 0;
+  if (name == "color") {
+    if (closing) {
+      closesColor = true;
+    } else {
+      std::string v = tag.size() > 6 ? tag.substr(6) : "";
+      if (!v.empty() && v[0] == '#') {
+        auto hex = [&](size_t at) { return static_cast<float>(std::stoi(v.substr(at, 2), nullptr, 16)) / 255.0f; };
+        bool okHex = (v.size() == 7 || v.size() == 9) &&
+                     v.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (okHex) {
+          color = Color(hex(1), hex(3), hex(5), v.size() == 9 ? hex(7) : 1.0f);
+          opensColor = true;
+        }
+      }
+    }
+  }
+  return end - i + 1;
+}
+
 }  // namespace
 
 float TextGenerator::Advance(char16_t u, float fontSize) {
@@ -66,7 +103,33 @@ float TextGenerator::Advance(char16_t u, float fontSize) {
 void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings& s) {
   characters_.clear();
   quads_.clear();
+  hasColor_.clear();
+  colors_.clear();
   const std::u16string text = ToUtf16(utf8);
+  // Rich-text tags: their units take no room.
+  std::vector<bool> isTag(text.size(), false);
+  hasColor_.assign(text.size(), false);
+  colors_.assign(text.size(), Color::white());
+  if (s.richText) {
+    std::vector<Color> stack;
+    for (size_t i = 0; i < text.size();) {
+      bool opens = false, closes = false;
+      Color c;
+      size_t len = TagAt(text, i, opens, closes, c);
+      if (len == 0) {
+        if (!stack.empty()) {
+          hasColor_[i] = true;
+          colors_[i] = stack.back();
+        }
+        ++i;
+        continue;
+      }
+      if (opens) stack.push_back(c);
+      if (closes && !stack.empty()) stack.pop_back();
+      for (size_t k = 0; k < len; ++k) isTag[i + k] = true;
+      i += len;
+    }
+  }
   const float scale = s.scaleFactor > 0.0f ? s.scaleFactor : 1.0f;
   const float size = s.fontSize * scale;
   const float lineHeight = size * s.lineSpacing;
@@ -78,7 +141,12 @@ void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings
   float x = 0.0f;
   int32_t line = 0;
   float widest = 0.0f, lineWidth = 0.0f;
-  for (char16_t u : text) {
+  for (size_t idx = 0; idx < text.size(); ++idx) {
+    const char16_t u = text[idx];
+    if (isTag[idx]) {
+      characters_.push_back({{left + x, top - line * lineHeight}, 0.0f});
+      continue;
+    }
     const float advance = Advance(u, size);
     if (u == u'\n') {
       characters_.push_back({{left + x, top - line * lineHeight}, 0.0f});
@@ -106,7 +174,7 @@ void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings
     const UICharInfo& c = characters_[i];
     const int32_t charLine = lineHeight > 0.0f ? static_cast<int32_t>(std::lround((top - c.cursorPos.y) / lineHeight)) : 0;
     if (s.verticalOverflow == VerticalWrapMode::Truncate && (charLine + 1) * lineHeight > boxHeight + 1e-3f) break;
-    const float w = HasGlyph(text[i]) ? c.charWidth : 0.0f;
+    const float w = HasGlyph(text[i]) && !isTag[i] ? c.charWidth : 0.0f;
     const float x0 = c.cursorPos.x, y0 = c.cursorPos.y;
     quads_.push_back({Vector2{x0, y0}, Vector2{x0 + w, y0}, Vector2{x0 + w, y0 - size},
                       Vector2{x0, y0 - size}});

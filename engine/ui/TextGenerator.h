@@ -25,6 +25,9 @@ struct TextGenerationSettings {
   Vector2 pivot{0.5f, 0.5f};  // of the box, as in its rectangle transform
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+  // Tags <b> <i> <color=#rrggbb[aa]> <size=n> <material=x> and their closing forms take no room
+  // and draw nothing; a colour tag colours the characters inside it.
+  bool richText = true;
 };
 
 struct UICharInfo {
@@ -49,10 +52,15 @@ class TextGenerator {
   float preferredHeight() const { return preferredHeight_; }
 
   static float Advance(char16_t unit, float fontSize);
+  // Per character: whether a colour tag colours it, and the colour.
+  const std::vector<bool>& hasColor() const { return hasColor_; }
+  const std::vector<Color>& colors() const { return colors_; }
 
  private:
   std::vector<UICharInfo> characters_;
   std::vector<GlyphQuad> quads_;
+  std::vector<bool> hasColor_;
+  std::vector<Color> colors_;
   int32_t lineCount_ = 0;
   float preferredWidth_ = 0.0f;
   float preferredHeight_ = 0.0f;

@@ -16,18 +16,18 @@ class ExitOperation : public IPublishKit::ISimpleOperation {
       co_return;
     }
     auto answer = std::make_shared<int>(-1);
-    engine::Ref<CUI_MessageBox> box = ui->MessageBox(CPublishKit_None::kExitText, CUI_MessageBox::Type::YES_NO,
+    engine::Ref<CUI_MessageBox> box = ui->MessageBox(CPublishKit_None::kExitText, CUI_MessageBox::MessageBoxType::YES_NO,
                    [answer](CUI_MessageBox* box, CUI_MessageBox::Result result) {
                      *answer = static_cast<int>(result);
                      box->Dismiss();
                    });
     // A box closed without an answer counts as a refusal.
-    while (*answer < 0 && box && !box->IsDismissed()) co_yield nullptr;
+    while (*answer < 0 && box && !box->isDismissed()) co_yield nullptr;
     if (*answer != static_cast<int>(CUI_MessageBox::Result::YES)) {
       err = "Cancelled";
       co_return;
     }
-    auto loadingBox = ui->ShowLoadingBox(CUI_Utility::LoadingBoxMode::Instant);
+    auto loadingBox = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Instant);
     ui->DismissLoadingBox(loadingBox);
     engine::Application::Quit(0);
   }

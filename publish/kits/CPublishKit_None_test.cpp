@@ -7,6 +7,7 @@
 #include "core/app/GlobalTestSupport.h"
 #include "publish/kits/CPublishManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/IUI_Button.h"
 
 namespace {
 
@@ -23,9 +24,11 @@ TEST_F(CPublishKitNoneTest, ExitAsksThePlayerAndQuitsOnlyOnYes) {
     Step();
     auto boxes = ui->OpenBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0]->BoxType, CUI_MessageBox::Type::YES_NO);
-    EXPECT_EQ(boxes[0]->Text, CPublishKit_None::kExitText);
-    boxes[0]->Press(answer);
+    EXPECT_TRUE(boxes[0]->Yes->gameObject()->activeSelf());
+    EXPECT_FALSE(boxes[0]->Ok->gameObject()->activeSelf());
+    EXPECT_EQ(boxes[0]->MessageText(), CPublishKit_None::kExitText);
+    StepFrames(20);  // the box takes answers 0.3 s after it opened
+    (answer == CUI_MessageBox::Result::YES ? boxes[0]->Yes : boxes[0]->No)->SimulateClickOnce();
     StepFrames(2);
     EXPECT_EQ(engine::Application::IsQuitRequested(), quits);
     EXPECT_FALSE(ui->IsLoadingBoxShown());

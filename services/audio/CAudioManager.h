@@ -1,5 +1,29 @@
 #pragma once
-// Music and sound of the game.
+// Music and sound of the game. Sound effects are recorded as played (there is no audio device):
+// a clip is played at most once a frame and nothing plays while effects are muted.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/units/CB_UnitSoundboard.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/object/MonoBehaviour.h"
 
-class CAudioManager : public engine::MonoBehaviour {};
+class CAudioManager : public engine::MonoBehaviour {
+ public:
+  struct PlayedEffect {
+    std::shared_ptr<const engine::AudioClip> clip;
+    int32_t frame = 0;
+  };
+
+  void PlaySFX(const std::shared_ptr<const engine::AudioClip>& clip);
+  bool EffectMuted = false;
+  // The UI sounds by id ("ButtonDown", "ButtonClick", "ButtonUp").
+  CB_UnitSoundboard DefaultSound;
+  // Every effect played, oldest first.
+  const std::vector<PlayedEffect>& PlayedEffects() const { return played_; }
+
+ private:
+  std::vector<PlayedEffect> played_;
+};

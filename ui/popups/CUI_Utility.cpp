@@ -1,53 +1,396 @@
 #include "ui/popups/CUI_Utility.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CLoadingScreen.h"
+#include "core/base/CLog.h"
+#include "core/device/CInputManager.h"
+#include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
+#include "services/localization/CLanguageManager.h"
+#include "ui/popups/CUI_BuiltinBoxes.h"
+#include "ui/popups/CUI_OverlayManager.h"
 
-CUI_MessageBox* CUI_Utility::MessageBox(const std::string& text, CUI_MessageBox::Type type,
-                                        CUI_MessageBox::Callback callback) {
-  // Boxes live under the utility's persistent object so that a scene change does not take them.
-  engine::GameObject* go = engine::GameObject::Create("CUI_MessageBox");
-  if (gameObject()) go->transform()->SetParent(gameObject()->transform());
-  auto* box = go->AddComponent<CUI_MessageBox>();
-  box->Text = text;
-  box->BoxType = type;
-  box->OnResult = std::move(callback);
-  std::erase_if(boxes_, [](const engine::Ref<CUI_MessageBox>& b) { return !b || b->IsDismissed(); });
+namespace {
+
+std::string NameOf(const CUI_Utility::Font& f) { return f ? f->name() : "null"; }
+
+engine::Transform* BoxParent(CUI_Utility& ui) {
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) return overlay->Root();
+  return ui.transform();
+}
+
+}  // namespace
+
+CUI_Utility::CUI_Utility() {
+  MessageBoxPerfab2 = &CUI_BuiltinBoxes::NewMessageBox;
+  fontSource_ = [](const std::string& id) -> Font { return engine::Resources::Load<engine::Font>(id); };
+}
+
+engine::IEnumerator CUI_Utility::Setup() {
+  std::string lang = CPlayerSetting::Language();
+  if (CLanguageManager* lm = CGlobalManager::Language()) lang = lm->CurrentLanguage();
+  StopChangeLangCoroutine();
+  _changeLangCoroutine = StartCoroutine(ChangeLanguage(lang));
+  // The built-in templates are there at once; stored templates will load here.
+  LoadingBoxPerfab = &CUI_BuiltinBoxes::NewLoadingBox;
+  MessageBoxPerfab = &CUI_BuiltinBoxes::NewMessageBox;
+  co_return;
+}
+
+// ---- message boxes --------------------------------------------------------------------------
+
+CUI_MessageBox* CUI_Utility::Open(const Template<CUI_MessageBox>& from, const std::string& text,
+                                  CUI_MessageBox::MessageBoxType type,
+                                  const std::optional<CUI_MessageBox::ItemConsume>& itemConsume,
+                                  const CUI_MessageBox::CUI_MessageBoxParam* param, CUI_MessageBox::Callback callback) {
+  if (!from) return nullptr;
+  CUI_MessageBox* box = from(BoxParent(*this));
+  if (!box) return nullptr;
+  box->gameObject()->SetActive(true);
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+  box->Set(text, type, itemConsume, param, std::move(callback));
+  std::erase_if(boxes_, [](const engine::Ref<CUI_MessageBox>& b) { return !b || b->isDismissed(); });
   boxes_.emplace_back(box);
   return box;
 }
 
-CUI_MessageBox* CUI_Utility::MessageBoxOk(const std::string& text, CUI_MessageBox::Callback callback) {
-  return MessageBox(text, CUI_MessageBox::Type::OK, std::move(callback));
+const CUI_Utility::Template<CUI_MessageBox>& CUI_Utility::MessageTemplate(const char* opener) {
+  if (MessageBoxPerfab) return MessageBoxPerfab;
+  // Before set-up the box still shows, from the fallback template, so no message is lost.
+  CLog::Warn(std::string(opener) + " before the message-box template was loaded: the fallback template is used",
+             "MessageBox");
+  return MessageBoxPerfab2;
 }
 
-CUI_MessageBox* CUI_Utility::MessageBoxErrorCode(const std::string& errorCode, CUI_MessageBox::Callback callback,
-                                                 bool) {
-  if (std::find(IgnoreErrorCodes.begin(), IgnoreErrorCodes.end(), errorCode) != IgnoreErrorCodes.end())
-    return nullptr;
-  return MessageBox(errorCode, CUI_MessageBox::Type::OK, std::move(callback));
+CUI_MessageBox* CUI_Utility::MessageBox(const std::string& text, CUI_MessageBox::MessageBoxType type,
+                                        CUI_MessageBox::Callback callback) {
+  return Open(MessageBoxPerfab ? MessageBoxPerfab : MessageBoxPerfab2, text, type, std::nullopt, nullptr,
+              std::move(callback));
 }
 
-void CUI_Utility::AddBackCallback(std::function<void()> callback) { backCallbacks_.push_back(std::move(callback)); }
-
-void CUI_Utility::ClearBackCallback() { backCallbacks_.clear(); }
-
-std::optional<int32_t> CUI_Utility::ShowLoadingBox(LoadingBoxMode, std::function<void()> onClick) {
-  int32_t id = ++nextLoadingBoxId_;
-  loadingBoxes_[id] = std::move(onClick);
-  return id;
+CUI_MessageBox* CUI_Utility::MessageBox(const std::string& text, CUI_MessageBox::MessageBoxType type,
+                                        const CUI_MessageBox::CUI_MessageBoxParam& param,
+                                        CUI_MessageBox::Callback callback) {
+  return Open(MessageBoxPerfab ? MessageBoxPerfab : MessageBoxPerfab2, text, type, std::nullopt, &param,
+              std::move(callback));
 }
 
-void CUI_Utility::DismissLoadingBox(std::optional<int32_t> id) {
-  if (id) loadingBoxes_.erase(*id);
+CUI_MessageBox* CUI_Utility::MessageBoxWithItemConsume(const std::string& text, CUI_MessageBox::MessageBoxType type,
+                                                       const std::optional<CUI_MessageBox::ItemConsume>& itemConsume,
+                                                       CUI_MessageBox::Callback callback) {
+  return Open(MessageTemplate("MessageBoxWithItemConsume"), text, type, itemConsume, nullptr, std::move(callback));
 }
 
-void CUI_Utility::DismissAllLoadingBox() { loadingBoxes_.clear(); }
+CUI_MessageBox* CUI_Utility::MessageBoxOk(const std::string& text,
+                                          const std::optional<CUI_MessageBox::ItemConsume>& itemConsume,
+                                          CUI_MessageBox::Callback callback) {
+  return Open(MessageTemplate("MessageBoxOk"), text, CUI_MessageBox::MessageBoxType::OK, itemConsume, nullptr,
+              [callback](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+                box->Dismiss();
+                if (callback) callback(box, result);
+              });
+}
+
+CUI_MessageBox* CUI_Utility::MessageBoxLocalizationKey(const std::string& key,
+                                                       const std::optional<CUI_MessageBox::ItemConsume>& itemConsume,
+                                                       CUI_MessageBox::Callback callback,
+                                                       const std::vector<std::string>& args) {
+  std::string text = CLocalizationManager::GetString(std::string_view(key));
+  if (text.empty()) {
+    CLog::Warn("Localization Key not found: " + key);
+    text = key;
+  } else if (!args.empty()) {
+    text = FormatText(text, args);
+  }
+  return MessageBoxOk(text, itemConsume, std::move(callback));
+}
+
+CUI_MessageBox* CUI_Utility::MessageBoxErrorCode(const std::string& errorCode,
+                                                 const std::optional<CUI_MessageBox::ItemConsume>& itemConsume,
+                                                 CUI_MessageBox::Callback callback, bool ignoreErrorCodePrefix) {
+  if (std::find(_ignoreList.begin(), _ignoreList.end(), errorCode) != _ignoreList.end()) return nullptr;
+  std::string text = CLocalizationManager::GetString(std::vector<std::string>{"_ErrorCode", errorCode});
+  if (text.empty()) {
+    CLog::Error("Error code not found:" + errorCode);
+    text = errorCode;
+    if (!ignoreErrorCodePrefix)
+      text = CLocalizationManager::GetString(std::vector<std::string>{"_ErrorCode", "ERROR_UNKNOWN"}) + "\n " + errorCode;
+  }
+  return MessageBoxOk(text, itemConsume, std::move(callback));
+}
 
 std::vector<CUI_MessageBox*> CUI_Utility::OpenBoxes() const {
   std::vector<CUI_MessageBox*> out;
   for (auto& b : boxes_)
-    if (b && !b->IsDismissed()) out.push_back(b.Get());
+    if (b && !b->isDismissed()) out.push_back(b.Get());
   return out;
+}
+
+std::string CUI_Utility::FormatText(const std::string& format, const std::vector<std::string>& args) {
+  std::string out;
+  out.reserve(format.size());
+  for (size_t i = 0; i < format.size(); ++i) {
+    char c = format[i];
+    if (c == '{' && i + 1 < format.size() && format[i + 1] == '{') {
+      out.push_back('{');
+      ++i;
+      continue;
+    }
+    if (c == '}' && i + 1 < format.size() && format[i + 1] == '}') {
+      out.push_back('}');
+      ++i;
+      continue;
+    }
+    if (c == '{') {
+      size_t close = format.find('}', i);
+      size_t k = i + 1;
+      size_t index = 0;
+      bool digits = false;
+      while (k < close && k < format.size() && format[k] >= '0' && format[k] <= '9' && index < 1000000) {
+        index = index * 10 + static_cast<size_t>(format[k] - '0');
+        digits = true;
+        ++k;
+      }
+      if (close != std::string::npos && digits && (format[k] == '}' || format[k] == ':' || format[k] == ',') &&
+          index < args.size()) {
+        out += args[index];
+        i = close;
+        continue;
+      }
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+// ---- loading box ----------------------------------------------------------------------------
+
+std::optional<int32_t> CUI_Utility::ShowLoadingBox(CUI_LoadingBox::EMode mode, CUI_LoadingBox::ClickCallback onClick) {
+  if (!LoadingBoxPerfab) return std::nullopt;
+  ++LoadingBoxId;
+  LoadingBoxIdList.push_back(LoadingBoxId);
+  if (!LoadingBox) {
+    CUI_LoadingBox* box = LoadingBoxPerfab(BoxParent(*this));
+    if (box) {
+      box->gameObject()->SetActive(true);
+      if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+      box->Set(mode);
+      box->OnClick(std::move(onClick));
+      LoadingBox = box;
+    }
+  }
+  return LoadingBoxId;
+}
+
+void CUI_Utility::DismissLoadingBox(std::optional<int32_t> id) {
+  if (!id) return;
+  auto it = std::find(LoadingBoxIdList.begin(), LoadingBoxIdList.end(), *id);
+  if (it != LoadingBoxIdList.end()) LoadingBoxIdList.erase(it);
+  if (LoadingBoxIdList.empty() && LoadingBox) {
+    LoadingBox->Dismiss();
+    LoadingBox.Reset();
+  }
+}
+
+void CUI_Utility::DismissAllLoadingBox() {
+  LoadingBoxIdList.clear();
+  if (LoadingBox) {
+    LoadingBox->Dismiss();
+    LoadingBox.Reset();
+  }
+}
+
+void CUI_Utility::PauseAllLoadingBox() {
+  if (LoadingBox) LoadingBox->gameObject()->SetActive(false);
+}
+void CUI_Utility::ResumeAllLoadingBox() {
+  if (LoadingBox) LoadingBox->gameObject()->SetActive(true);
+}
+
+// ---- back -----------------------------------------------------------------------------------
+
+void CUI_Utility::PushToBackableStack(IBackable* backable) {
+  BackableEntry e;
+  e.backable = backable;
+  if (auto* obj = dynamic_cast<engine::Object*>(backable)) {
+    e.isObject = true;
+    e.life = obj;
+  }
+  _backableStack.push_back(std::move(e));
+}
+
+IBackable* CUI_Utility::PopFromBackableStack(IBackable* backable) {
+  if (_backableStack.empty() || _backableStack.back().Gone() || _backableStack.back().backable != backable)
+    return nullptr;
+  _backableStack.pop_back();
+  return backable;
+}
+
+IBackable* CUI_Utility::PopFromBackableStack() {
+  if (_backableStack.empty()) return nullptr;
+  BackableEntry top = _backableStack.back();
+  _backableStack.pop_back();
+  return top.Gone() ? nullptr : top.backable;
+}
+
+void CUI_Utility::AddBackCallback(std::function<void()> callback, const void* target) {
+  _onBackCallback.push_back(BackCallback{target, std::move(callback)});
+}
+
+void CUI_Utility::RemoveBackCallback(const void* target) {
+  auto it = std::find_if(_onBackCallback.begin(), _onBackCallback.end(),
+                         [target](const BackCallback& c) { return c.target == target; });
+  if (it != _onBackCallback.end()) _onBackCallback.erase(it);
+}
+
+void CUI_Utility::Back() {
+  while (!_backableStack.empty() && _backableStack.back().Gone()) _backableStack.pop_back();
+  if (!_backableStack.empty()) {
+    _backableStack.back().backable->Back();
+    return;
+  }
+  CLoadingScreen* loading = CGlobalManager::Loading();
+  const bool loadingShown = loading && loading->IsShowing();
+  if (_onBackCallback.empty()) {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    if ((overlay && overlay->HasOverlayItem()) || loadingShown) return;
+    if (CGlobalManager* gm = CGlobalManager::Instance()) gm->Exit(nullptr);
+    return;
+  }
+  if (loadingShown) return;
+  auto callbacks = _onBackCallback;
+  for (auto& c : callbacks)
+    if (c.callback) c.callback();
+}
+
+void CUI_Utility::Update() {
+  CInputManager* input = CGlobalManager::InputManager();
+  if (input && input->IsActionPerformedThisFrame("Back")) Back();
+}
+
+// ---- fonts and language ---------------------------------------------------------------------
+
+CUI_Utility::Font CUI_Utility::FontDefault() {
+  if (!CGlobalManager::IsInstanceExist()) return nullptr;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  return ui ? ui->_fontDefault : nullptr;
+}
+
+void CUI_Utility::GetLanguageFont(const std::string& lang, std::string& black, std::string& bold, std::string& medium) {
+  std::string prefix = (lang == "zh-cn" || lang == "ja-jp" || lang == "en") ? lang : "zh-tw";
+  black = prefix + "_Black";
+  bold = prefix + "_Bold";
+  medium = prefix + "_Medium";
+}
+
+void CUI_Utility::InitDefFont() {
+  auto start = std::chrono::steady_clock::now();
+  std::string lang = CPlayerSetting::Language();
+  if (CLanguageManager* lm = CGlobalManager::Language()) lang = lm->CurrentLanguage();
+  std::string black, bold, medium;
+  GetLanguageFont(lang, black, bold, medium);
+  std::string abName = lang == "zh-cn" ? "font/zhcn" : "font/zhtw";
+  engine::Debug::Log("[InitDefFont] abName:" + abName + ", fontBlackId:" + black + ", fontBoldId:" + bold +
+                     ", fontMediumId:" + medium + ",");
+  // The local font bundle's fonts: read from the built-in fonts until fonts ship in bundles.
+  auto load = [this](Font& slot, const std::string& id) {
+    if (!slot && fontSource_) slot = fontSource_(id);
+  };
+  load(FontBlack, black);
+  load(FontBold, bold);
+  load(FontMedium, medium);
+  double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  engine::Debug::Log("[InitDefFont] Over " + std::to_string(elapsed) + ", " + NameOf(FontBlack) + ", " +
+                     NameOf(FontBold) + ", " + NameOf(FontMedium) + ",");
+}
+
+namespace {
+// Clears a font id's loading mark when the load ends, also when its task is stopped.
+struct LoadingMark {
+  std::shared_ptr<std::unordered_set<std::string>> set;
+  std::string id;
+  bool held = true;
+  void Release() {
+    if (held) set->erase(id);
+    held = false;
+  }
+  ~LoadingMark() { Release(); }
+};
+}  // namespace
+
+engine::IEnumerator CUI_Utility::LoadFont(std::string fontId, std::function<void(Font)> callback) {
+  while (_loadingFont->count(fontId)) co_yield nullptr;
+  _loadingFont->insert(fontId);
+  LoadingMark mark{_loadingFont, fontId};
+  if (!fontMap.count(fontId)) {
+    // A load completes on a later frame, as a loader's does.
+    co_yield nullptr;
+    fontMap[fontId] = fontSource_ ? fontSource_(fontId) : nullptr;
+  }
+  mark.Release();
+  if (callback) callback(fontMap[fontId]);
+}
+
+engine::IEnumerator CUI_Utility::ChangeLanguage(std::string lang) {
+  CPlayerSetting::Language(lang);
+  std::string blackId, boldId, mediumId;
+  GetLanguageFont(lang, blackId, boldId, mediumId);
+  std::vector<Font> oldFonts{FontBlack, FontMedium, FontBold};
+  if (fontUseBundle_) {
+    for (;;) {
+      CAssetBundleManager* abm = CGlobalManager::AssetBundleManager();
+      if (abm && abm->IsInitialized()) break;
+      co_yield nullptr;
+    }
+  }
+  if (!_fontDefault && fontSource_) {
+    if (Font placeholder = fontSource_("EditorFontPlaceHolder")) _fontDefault = placeholder;
+  }
+  struct Weight {
+    const std::string& id;
+    Font& slot;
+    const char* name;
+  };
+  Weight weights[] = {{blackId, FontBlack, "FontBlack"}, {boldId, FontBold, "FontBold"}, {mediumId, FontMedium, "FontMedium"}};
+  for (Weight& w : weights) {
+    Font loaded;
+    co_yield LoadFont(w.id, [&loaded](Font f) { loaded = std::move(f); });
+    w.slot = loaded;
+    CLog::Debug(std::string(w.name) + ": " + NameOf(w.slot));
+    if (!w.slot) {
+      w.slot = FontDefault();
+      CLog::Debug(std::string(w.name) + " = FontDefault: " + NameOf(w.slot));
+    }
+  }
+  OnLanguageChanged.Invoke(lang);
+  for (Font& old : oldFonts) {
+    if (!old || old == FontBlack || old == FontBold || old == FontMedium) continue;
+    CLog::Debug("Unloading old Font: " + NameOf(old));
+    for (auto it = fontMap.begin(); it != fontMap.end();) {
+      if (it->second == old)
+        it = fontMap.erase(it);
+      else
+        ++it;
+    }
+  }
+  oldFonts.clear();
+  engine::Resources::UnloadUnusedAssets();
+  co_yield nullptr;
+}
+
+void CUI_Utility::RunChangeLanguage(const std::string& lang) {
+  StopChangeLangCoroutine();
+  _changeLangCoroutine = StartCoroutine(ChangeLanguage(lang));
+}
+
+void CUI_Utility::StopChangeLangCoroutine() {
+  if (_changeLangCoroutine) StopCoroutine(_changeLangCoroutine);
+  _changeLangCoroutine = engine::Coroutine();
 }

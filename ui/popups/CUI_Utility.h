@@ -1,49 +1,143 @@
 #pragma once
-// The global entry for message boxes, error-code boxes, loading boxes and back-button callbacks.
+// The global UI service: the single entry for popups (message, error-code and loading boxes,
+// built from their templates and put on the overlay stack), the back action of the whole client
+// with its stack of backable views and its back callbacks, and the UI fonts with the language
+// change.
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "engine/object/MonoBehaviour.h"
+#include "engine/base/Event.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/ui/Font.h"
+#include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/IBackable.h"
 
 class CUI_Utility : public engine::MonoBehaviour {
  public:
-  enum class LoadingBoxMode : int32_t { Delayed = 0, Instant = 1, Slient = 2 };
+  using Font = std::shared_ptr<const engine::Font>;
+  // A box template: builds one box (inactive) under the given parent.
+  template <class Box>
+  using Template = std::function<Box*(engine::Transform*)>;
+  // Where fonts come from by id (the built-in resources until fonts move to bundles).
+  using FontSource = std::function<Font(const std::string& fontId)>;
 
-  // Shows a box on the overlay; its buttons call the callback with the box and the answer.
-  CUI_MessageBox* MessageBox(const std::string& text, CUI_MessageBox::Type type, CUI_MessageBox::Callback callback);
-  // An OK box above the other overlays; the callback gets the answer.
-  CUI_MessageBox* MessageBoxOk(const std::string& text, CUI_MessageBox::Callback callback = nullptr);
-  // An OK box with the text of the error code (the code itself until the error-code table exists);
-  // codes of the ignore list show nothing.
-  CUI_MessageBox* MessageBoxErrorCode(const std::string& errorCode, CUI_MessageBox::Callback callback = nullptr,
-                                      bool ignoreErrorCodePrefix = false);
-  std::vector<std::string> IgnoreErrorCodes;
+  CUI_Utility();
 
-  // Back-button callbacks, the latest last.
-  void AddBackCallback(std::function<void()> callback);
-  void ClearBackCallback();
-  size_t BackCallbackCount() const { return backCallbacks_.size(); }
+  // Set-up: starts the language change and loads the loading-box and message-box templates.
+  engine::IEnumerator Setup();
+  bool IsMessageBoxReady() const { return static_cast<bool>(MessageBoxPerfab); }
 
-  // Opens a loading-box request; its id (none when the box cannot be shown).
-  std::optional<int32_t> ShowLoadingBox(LoadingBoxMode mode, std::function<void()> onClick = nullptr);
-  // Closes that request; the shared box goes when no request is left; an unknown id does nothing.
-  void DismissLoadingBox(std::optional<int32_t> id);
-  void DismissAllLoadingBox();
-  bool IsLoadingBoxShown() const { return !loadingBoxes_.empty(); }
-  size_t LoadingBoxCount() const { return loadingBoxes_.size(); }
-
-  // The boxes shown and not yet dismissed, oldest first.
+  // Boxes. Each returns the box it shows (none where noted).
+  CUI_MessageBox* MessageBox(const std::string& text, CUI_MessageBox::MessageBoxType type,
+                             CUI_MessageBox::Callback callback);
+  CUI_MessageBox* MessageBox(const std::string& text, CUI_MessageBox::MessageBoxType type,
+                             const CUI_MessageBox::CUI_MessageBoxParam& param, CUI_MessageBox::Callback callback);
+  CUI_MessageBox* MessageBoxWithItemConsume(const std::string& text, CUI_MessageBox::MessageBoxType type,
+                                            const std::optional<CUI_MessageBox::ItemConsume>& itemConsume,
+                                            CUI_MessageBox::Callback callback);
+  // An OK box that dismisses itself on any answer, then calls the callback.
+  CUI_MessageBox* MessageBoxOk(const std::string& text,
+                               const std::optional<CUI_MessageBox::ItemConsume>& itemConsume = std::nullopt,
+                               CUI_MessageBox::Callback callback = nullptr);
+  CUI_MessageBox* MessageBoxLocalizationKey(const std::string& key,
+                                            const std::optional<CUI_MessageBox::ItemConsume>& itemConsume = std::nullopt,
+                                            CUI_MessageBox::Callback callback = nullptr,
+                                            const std::vector<std::string>& args = {});
+  // None for the codes of the ignore list.
+  CUI_MessageBox* MessageBoxErrorCode(const std::string& errorCode,
+                                      const std::optional<CUI_MessageBox::ItemConsume>& itemConsume = std::nullopt,
+                                      CUI_MessageBox::Callback callback = nullptr, bool ignoreErrorCodePrefix = false);
+  std::vector<std::string> _ignoreList{"BundleVersionExpire", "VersionExpire", "LoginExpire"};
+  // The message boxes shown and not yet dismissed, oldest first.
   std::vector<CUI_MessageBox*> OpenBoxes() const;
 
+  // Loading box: one shared box for every open request id.
+  std::optional<int32_t> ShowLoadingBox(CUI_LoadingBox::EMode mode, CUI_LoadingBox::ClickCallback onClick = nullptr);
+  void DismissLoadingBox(std::optional<int32_t> id);
+  void DismissAllLoadingBox();
+  void PauseAllLoadingBox();
+  void ResumeAllLoadingBox();
+  bool IsLoadingBoxShown() const { return static_cast<bool>(LoadingBox); }
+  std::vector<int32_t> LoadingBoxIdList;
+  int32_t LoadingBoxId = 0;
+  engine::Ref<CUI_LoadingBox> LoadingBox;
+
+  // Back handling.
+  void PushToBackableStack(IBackable* backable);
+  IBackable* PopFromBackableStack(IBackable* backable);
+  IBackable* PopFromBackableStack();
+  void ClearBackableStack() { _backableStack.clear(); }
+  // The same callback may be added twice; the target names it for removal.
+  void AddBackCallback(std::function<void()> callback, const void* target = nullptr);
+  // Removes the first callback registered for the target.
+  void RemoveBackCallback(const void* target);
+  void ClearBackCallback() { _onBackCallback.clear(); }
+  size_t BackCallbackCount() const { return _onBackCallback.size(); }
+  void Back();
+
+  // Fonts and language.
+  static Font FontDefault();
+  static void GetLanguageFont(const std::string& lang, std::string& black, std::string& bold, std::string& medium);
+  void InitDefFont();
+  engine::IEnumerator LoadFont(std::string fontId, std::function<void(Font)> callback);
+  engine::IEnumerator ChangeLanguage(std::string lang);
+  void RunChangeLanguage(const std::string& lang);
+  void StopChangeLangCoroutine();
+  bool FontUseBundle() const { return fontUseBundle_; }
+  void FontUseBundle(bool value) { fontUseBundle_ = value; }
+  void SetFontSource(FontSource source) { fontSource_ = std::move(source); }
+
+  Font _fontDefault;
+  Font FontBlack, FontBold, FontMedium;
+  engine::Event<const std::string&> OnLanguageChanged;
+  std::unordered_map<std::string, Font> fontMap;
+
+  // "{0}", "{1}" … replaced by the arguments (a format item's specifier is ignored).
+  static std::string FormatText(const std::string& format, const std::vector<std::string>& args);
+
+  // Templates: the fallback message box is there from the start, the others after set-up.
+  Template<CUI_MessageBox> MessageBoxPerfab2;
+  Template<CUI_MessageBox> MessageBoxPerfab;
+  Template<CUI_LoadingBox> LoadingBoxPerfab;
+
+ protected:
+  void Update() override;
+
  private:
+  CUI_MessageBox* Open(const Template<CUI_MessageBox>& from, const std::string& text,
+                       CUI_MessageBox::MessageBoxType type, const std::optional<CUI_MessageBox::ItemConsume>& itemConsume,
+                       const CUI_MessageBox::CUI_MessageBoxParam* param, CUI_MessageBox::Callback callback);
+  // The loaded template, or the fallback with a warning when set-up has not loaded it yet.
+  const Template<CUI_MessageBox>& MessageTemplate(const char* opener);
+
+  struct BackableEntry {
+    IBackable* backable = nullptr;
+    engine::Ref<engine::Object> life;  // for backables that are engine objects
+    bool isObject = false;
+    bool Gone() const { return !backable || (isObject && !life); }
+  };
+  struct BackCallback {
+    const void* target;
+    std::function<void()> callback;
+  };
+  std::deque<BackableEntry> _backableStack;  // back() is the top
+  std::vector<BackCallback> _onBackCallback;
   std::vector<engine::Ref<CUI_MessageBox>> boxes_;
-  std::vector<std::function<void()>> backCallbacks_;
-  std::map<int32_t, std::function<void()>> loadingBoxes_;
-  int32_t nextLoadingBoxId_ = 0;
+
+  bool fontUseBundle_ = false;
+  // Shared with running loads, which clear their mark even when they are stopped.
+  std::shared_ptr<std::unordered_set<std::string>> _loadingFont = std::make_shared<std::unordered_set<std::string>>();
+  engine::Coroutine _changeLangCoroutine;
+  FontSource fontSource_;
 };

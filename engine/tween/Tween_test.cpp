@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/loop/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
+
+namespace engine {
+namespace {
+
+TEST(EaseTest, EveryCurveRunsFromStartToEndWithKnownMidpoints) {
+  for (int32_t i = 0; i <= 35; ++i) {
+    auto e = static_cast<Ease>(i);
+    EXPECT_NEAR(Evaluate(e, 0.0f), 0.0f, 1e-5f) << i;
+    EXPECT_NEAR(Evaluate(e, 1.0f), 1.0f, 1e-5f) << i;
+    EXPECT_TRUE(enumnames::NameOf(e).has_value()) << i;
+  }
+  struct Case {
+    Ease ease;
+    float t, expected;
+  } cases[] = {
+      {Ease::Linear, 0.5f, 0.5f},      {Ease::InQuad, 0.5f, 0.25f},          {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::Unset, 0.5f, 0.75f},      {Ease::InCubic, 0.5f, 0.125f},        {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InSine, 0.5f, 1.0f - std::cos(0.785398f)},
+      {Ease::InExpo, 0.5f, 0.03125f},  {Ease::InBack, 0.5f, -0.0876975f},   {Ease::OutBounce, 0.5f, 0.765625f},
+      {Ease::InOutBounce, 0.5f, 0.5f}, {Ease::InCirc, 0.5f, 1.0f - std::sqrt(0.75f)},
+      {Ease::Flash, 1.0f / 3.0f, 1.0f},  // one flash: up, back down, up again
+      {Ease::Flash, 2.0f / 3.0f, 0.0f},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-4f) << static_cast<int>(c.ease);
+  EXPECT_EQ(enumnames::NameOf(Ease::InOutFlash).value(), "InOutFlash");
+  EXPECT_GT(Evaluate(Ease::OutBack, 0.8f), 1.0f) << "overshoots";
+}
+
+class TweenTest : public testing::EngineFixture {};
+
+TEST_F(TweenTest, DelayDurationHandlersAndScaledOrUnscaledTime) {
+  float scaled = 0.0f, unscaled = 0.0f;
+  int updates = 0, completes = 0, kills = 0;
+  auto a = TweenManager::To<float>([&] { return scaled; }, [&](const float& v) { scaled = v; }, 10.0f, 1.0f);
+  a->SetEase(Ease::Linear).SetDelay(0.5f).OnUpdate([&] { ++updates; }).OnComplete([&] { ++completes; }).OnKill([&] {
+    ++kills;
+  });
+  auto b = TweenManager::To<float>([&] { return unscaled; }, [&](const float& v) { unscaled = v; }, 10.0f, 1.0f);
+  b->SetEase(Ease::Linear).SetUpdate(true);
+  Time::timeScale(0.0f);
+  StepFrames(25, 0.02f);  // 0.5 s of real time
+  EXPECT_EQ(scaled, 0.0f) << "scaled time stands still";
+  EXPECT_NEAR(unscaled, 5.0f, 0.01f);
+  Time::timeScale(1.0f);
+  StepFrames(25, 0.02f);  // the delay
+  EXPECT_NEAR(scaled, 0.0f, 0.01f);
+  StepFrames(25, 0.02f);
+  EXPECT_NEAR(scaled, 5.0f, 0.01f);
+  StepFrames(30, 0.02f);
+  EXPECT_EQ(scaled, 10.0f);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(kills, 1);
+  EXPECT_GE(updates, 25);
+  EXPECT_FALSE(a->IsActive());
+  EXPECT_EQ(TweenManager::TotalActiveTweens(), 0);
+}
+
+TEST_F(TweenTest, LoopsYoyoIncrementalAndKillWithOrWithoutCompletion) {
+  float yoyo = 0.0f, inc = 0.0f, killed = 0.0f, completed = 0.0f;
+  TweenManager::To<float>([&] { return yoyo; }, [&](const float& v) { yoyo = v; }, 1.0f, 0.5f)
+      ->SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
+  TweenManager::To<float>([&] { return inc; }, [&](const float& v) { inc = v; }, 1.0f, 0.5f)
+      ->SetEase(Ease::Linear).SetLoops(3, LoopType::Incremental);
+  int completes = 0;
+  auto k = TweenManager::To<float>([&] { return killed; }, [&](const float& v) { killed = v; }, 1.0f, 1.0f);
+  k->OnComplete([&] { ++completes; });
+  auto c = TweenManager::To<float>([&] { return completed; }, [&](const float& v) { completed = v; }, 1.0f, 1.0f);
+  c->OnComplete([&] { ++completes; });
+  StepFrames(25, 0.03f);  // 0.75 s
+  EXPECT_NEAR(yoyo, 0.5f, 0.02f) << "half way back";
+  EXPECT_NEAR(inc, 1.5f, 0.02f);
+  k->Kill();
+  c->Kill(true);
+  EXPECT_EQ(completed, 1.0f);
+  EXPECT_EQ(completes, 1) << "only the kill with completion completes";
+  float held = killed;
+  StepFrames(40, 0.03f);
+  EXPECT_EQ(killed, held);
+  EXPECT_EQ(yoyo, 0.0f);
+  EXPECT_EQ(inc, 3.0f);
+}
+
+TEST_F(TweenTest, SequenceAppendsJoinsInsertsAndCallsBackInOrder) {
+  std::vector<std::string> log;
+  float a = 0, b = 0, c = 0;
+  auto seq = TweenManager::CreateSequence();
+  auto ta = TweenManager::To<float>([&] { return a; }, [&](const float& v) { a = v; }, 1.0f, 1.0f);
+  auto tb = TweenManager::To<float>([&] { return b; }, [&](const float& v) { b = v; }, 1.0f, 1.0f);
+  auto tc = TweenManager::To<float>([&] { return c; }, [&](const float& v) { c = v; }, 1.0f, 0.5f);
+  ta->OnComplete([&] { log.push_back("a"); });
+  tb->OnComplete([&] { log.push_back("b"); });
+  tc->OnComplete([&] { log.push_back("c"); });
+  seq->Append(ta).AppendCallback([&] { log.push_back("cb"); }).Append(tb).Join(tc).OnComplete([&] { log.push_back("seq"); });
+  EXPECT_FLOAT_EQ(seq->Duration(), 2.0f);
+  StepFrames(50, 0.02f);  // 1 s
+  EXPECT_EQ(b, 0.0f);
+  StepFrames(13, 0.02f);
+  EXPECT_GT(b, 0.0f);
+  EXPECT_GT(c, b) << "joined: starts with b, shorter";
+  StepFrames(50, 0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "cb", "c", "b", "seq"}));
+  EXPECT_EQ(TweenManager::TotalActiveTweens(), 0);
+}
+
+TEST_F(TweenTest, ATargetDestroyedMidwayKillsItsTweensWithoutCompletion) {
+  GameObject* go = GameObject::Create("moving");
+  int completes = 0, kills = 0;
+  auto t = DOLocalMove(go->transform(), Vector3(10, 0, 0), 1.0f);
+  t->OnComplete([&] { ++completes; }).OnKill([&] { ++kills; });
+  auto shake = DOShakePosition(go->transform(), 1.0f, Vector3(1, 1, 0));
+  StepFrames(10);
+  EXPECT_TRUE(TweenManager::IsTweening(go->transform()));
+  Object::Destroy(go);
+  StepFrames(3);
+  EXPECT_FALSE(t->IsActive());
+  EXPECT_FALSE(shake->IsActive());
+  EXPECT_EQ(completes, 0);
+  EXPECT_EQ(kills, 1);
+}
+
+TEST_F(TweenTest, ShakeEndsWhereItStartedAndKillByTargetCompletes) {
+  GameObject* go = GameObject::Create("shaken");
+  go->transform()->localPosition(Vector3(3, 4, 0));
+  DOShakePosition(go->transform(), 0.5f, Vector3(2, 2, 0));
+  StepFrames(5);
+  EXPECT_NE(go->transform()->localPosition(), Vector3(3, 4, 0));
+  StepFrames(40);
+  EXPECT_EQ(go->transform()->localPosition(), Vector3(3, 4, 0));
+  DOScale(go->transform(), 2.0f, 1.0f);
+  Step();
+  EXPECT_EQ(TweenManager::Kill(go->transform(), true), 1);
+  EXPECT_EQ(go->transform()->localScale(), Vector3(2, 2, 2));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,176 @@
+#include "engine/ui/CanvasLayout.h"
+
+#include <algorithm>
+
+#include "engine/app/Screen.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
+
+namespace engine {
+namespace {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// A placed frame: where the element's pivot is and how big its local units are.
+struct Frame {
+  Vector2 origin;       // canvas position of the local origin (the pivot)
+  Vector2 scale{1, 1};  // canvas units per local unit
+  Rect local;           // the element's rect in its local units
+};
+
+Frame Place(const Frame& parent, const RectTransform& rt) {
+  const Rect& p = parent.local;
+  Vector2 aMin{p.x + p.width * rt.anchorMin().x, p.y + p.height * rt.anchorMin().y};
+  Vector2 aMax{p.x + p.width * rt.anchorMax().x, p.y + p.height * rt.anchorMax().y};
+  Vector2 span = aMax - aMin;
+  Vector2 size = span + rt.sizeDelta();
+  Vector2 pivot = rt.pivot();
+  Vector2 local{aMin.x + span.x * pivot.x + rt.anchoredPosition().x, aMin.y + span.y * pivot.y + rt.anchoredPosition().y};
+  Frame f;
+  f.origin = {parent.origin.x + local.x * parent.scale.x, parent.origin.y + local.y * parent.scale.y};
+  Vector3 s = rt.localScale();
+  f.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
+  f.local = Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
+  return f;
+}
+
+Rect CanvasRect(const Frame& f) {
+  float x0 = f.origin.x + f.local.x * f.scale.x, x1 = f.origin.x + f.local.xMax() * f.scale.x;
+  float y0 = f.origin.y + f.local.y * f.scale.y, y1 = f.origin.y + f.local.yMax() * f.scale.y;
+  return Rect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0));
+}
+
+Frame RootFrame(Canvas& canvas) {
+  Frame f;
+  auto* rt = dynamic_cast<RectTransform*>(canvas.transform());
+  float s = canvas.scaleFactor() > 0.0f ? canvas.scaleFactor() : 1.0f;
+  if (canvas.renderMode() != RenderMode::WorldSpace) {
+    Vector2 size{static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+    if (rt) {
+      rt->anchorMin({0.0f, 0.0f});
+      rt->anchorMax({0.0f, 0.0f});
+      rt->sizeDelta(size);
+    }
+    Vector2 pivot = rt ? rt->pivot() : Vector2{0.5f, 0.5f};
+    f.local = Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
+    f.origin = {pivot.x * size.x, pivot.y * size.y};
+    return f;
+  }
+  Vector2 size = rt ? rt->sizeDelta() : Vector2{};
+  Vector2 pivot = rt ? rt->pivot() : Vector2{0.5f, 0.5f};
+  Vector3 pos = canvas.transform()->localPosition();
+  f.local = Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
+  f.origin = {pos.x, pos.y};
+  return f;
+}
+
+struct Walker {
+  std::vector<UIElement>& out;
+  void Visit(GameObject* go, const Frame& frame, const UIElement& inherited, bool isRoot) {
+    UIElement e = inherited;
+    e.gameObject = go;
+    e.rectTransform = dynamic_cast<RectTransform*>(go->transform());
+    e.rect = CanvasRect(frame);
+    e.scale = frame.scale;
+    e.graphic = nullptr;
+    e.drawGraphic = true;
+    for (auto& c : go->components()) {
+      if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+        if (!e.graphic) e.graphic = g;
+      } else if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+        if (!group->enabled()) continue;
+        if (group->ignoreParentGroups()) {
+          e.alpha = group->alpha();
+          e.interactable = group->interactable();
+          e.blocksRaycasts = group->blocksRaycasts();
+        } else {
+          e.alpha *= group->alpha();
+          e.interactable = e.interactable && group->interactable();
+          e.blocksRaycasts = e.blocksRaycasts && group->blocksRaycasts();
+        }
+      }
+    }
+    UIElement forChildren = e;
+    if (auto* mask = go->GetComponent<Mask>(); mask && mask->enabled()) {
+      forChildren.clip = Intersect(e.clip, e.rect);
+      e.drawGraphic = mask->showMaskGraphic();
+    }
+    (void)isRoot;
+    out.push_back(e);
+    Transform* t = go->transform();
+    forChildren.depth = e.depth + 1;
+    for (int i = 0; i < t->childCount(); ++i) {
+      GameObject* child = t->GetChild(i)->gameObject();
+      if (!child->activeSelf()) continue;
+      auto* crt = dynamic_cast<RectTransform*>(child->transform());
+      Frame cf;
+      if (crt) {
+        cf = Place(frame, *crt);
+      } else {
+        cf = frame;
+        cf.local = Rect(0, 0, 0, 0);
+      }
+      Visit(child, cf, forChildren, false);
+    }
+  }
+};
+
+}  // namespace
+
+void CanvasLayout::Build(Canvas& canvas, std::vector<UIElement>& out) {
+  out.clear();
+  GameObject* go = canvas.gameObject();
+  if (!go || !go->activeInHierarchy()) return;
+  if (auto* scaler = go->GetComponent<CanvasScaler>()) scaler->Handle();
+  Frame root = RootFrame(canvas);
+  UIElement top;
+  top.clip = Rect(-1e30f, -1e30f, 2e30f, 2e30f);
+  // Canvas groups above the canvas still count.
+  for (Transform* t = go->transform()->parent(); t; t = t->parent()) {
+    if (auto* group = t->gameObject()->GetComponent<CanvasGroup>(); group && group->enabled()) {
+      top.alpha *= group->alpha();
+      top.interactable = top.interactable && group->interactable();
+      top.blocksRaycasts = top.blocksRaycasts && group->blocksRaycasts();
+    }
+  }
+  Walker{out}.Visit(go, root, top, true);
+}
+
+Rect CanvasLayout::CanvasRectOf(const RectTransform* rt) {
+  if (!rt || !rt->gameObject()) return {};
+  std::vector<const RectTransform*> chain;
+  Canvas* root = nullptr;
+  for (const Transform* t = rt; t; t = t->parent()) {
+    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+      root = c;
+      break;
+    }
+    if (auto* r = dynamic_cast<const RectTransform*>(t)) chain.push_back(r);
+  }
+  if (!root) return Rect(rt->rect());
+  Frame f = RootFrame(*root);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) f = Place(f, **it);
+  return CanvasRect(f);
+}
+
+Rect CanvasLayout::ScreenRectOf(const RectTransform* rt) {
+  Rect r = CanvasRectOf(rt);
+  Canvas* c = rt && rt->gameObject() ? rt->gameObject()->GetComponentInParent<Canvas>() : nullptr;
+  while (c && !c->isRootCanvas()) {
+    Transform* p = c->transform()->parent();
+    c = p ? p->gameObject()->GetComponentInParent<Canvas>() : nullptr;
+  }
+  float s = c && c->scaleFactor() > 0.0f ? c->scaleFactor() : 1.0f;
+  return Rect(r.x * s, r.y * s, r.width * s, r.height * s);
+}
+
+}  // namespace engine

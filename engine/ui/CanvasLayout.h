@@ -1,0 +1,42 @@
+#pragma once
+// The layout pass of a canvas: every active element of the canvas tree in drawing order (sibling
+// order, depth first), with its rectangle in canvas units (from the bottom left of the canvas),
+// its clip rectangle from the masks above it, and what the canvas groups above it say (alpha,
+// interactable, blocks pointer hits). Rotation is not applied to UI rectangles.
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Math.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class Graphic;
+class RectTransform;
+
+struct UIElement {
+  GameObject* gameObject = nullptr;
+  RectTransform* rectTransform = nullptr;
+  Graphic* graphic = nullptr;  // the first graphic of the object, if any
+  Rect rect;                   // canvas units
+  Rect clip;                   // the rect hits and drawing are limited to
+  Vector2 scale{1.0f, 1.0f};   // accumulated local scale
+  float alpha = 1.0f;          // product of the canvas groups above
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool drawGraphic = true;     // false for a mask that hides its own graphic
+  int32_t depth = 0;           // hierarchy depth below the canvas
+};
+
+class CanvasLayout {
+ public:
+  // Lays the canvas out (its scaler first); the canvas keeps the result.
+  static void Build(Canvas& canvas, std::vector<UIElement>& out);
+  // The rectangle of one element in canvas units of its root canvas, computed on its own.
+  static Rect CanvasRectOf(const RectTransform* rt);
+  // The element's rectangle in screen pixels (from the bottom left).
+  static Rect ScreenRectOf(const RectTransform* rt);
+};
+
+}  // namespace engine

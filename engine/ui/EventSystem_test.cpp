@@ -1,0 +1,241 @@
+#include "engine/ui/EventSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/Screen.h"
+#include "engine/object/RectTransform.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+
+namespace engine {
+namespace {
+
+// Records every pointer event it gets, as "<object>:<event>".
+class Recorder : public MonoBehaviour,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IPointerClickHandler,
+                 public IPointerEnterHandler,
+                 public IPointerExitHandler,
+                 public IBeginDragHandler,
+                 public IDragHandler,
+                 public IEndDragHandler,
+                 public IScrollHandler {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void Note(const char* what) { log->push_back(gameObject()->name() + ":" + what); }
+  void OnPointerDown(PointerEventData&) override { Note("down"); }
+  void OnPointerUp(PointerEventData&) override { Note("up"); }
+  void OnPointerClick(PointerEventData&) override { Note("click"); }
+  void OnPointerEnter(PointerEventData&) override { Note("enter"); }
+  void OnPointerExit(PointerEventData&) override { Note("exit"); }
+  void OnBeginDrag(PointerEventData&) override { Note("begindrag"); }
+  void OnDrag(PointerEventData&) override { Note("drag"); }
+  void OnEndDrag(PointerEventData&) override { Note("enddrag"); }
+  void OnScroll(PointerEventData&) override { Note("scroll"); }
+};
+
+class UIToolkitTest : public testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    Screen::SetResolution(1000, 500);
+    es_ = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    canvas_ = GameObject::CreateUI("Canvas")->AddComponent<Canvas>();
+  }
+  void TearDown() override {
+    Screen::ResetForTests();
+    EngineFixture::TearDown();
+  }
+  GameObject* Box(const char* name, Transform* parent, Vector2 size, Vector2 pos, bool record = false) {
+    GameObject* go = GameObject::CreateUI(name, parent ? parent : canvas_->transform());
+    auto* rt = dynamic_cast<RectTransform*>(go->transform());
+    rt->sizeDelta(size);
+    rt->anchoredPosition(pos);
+    go->AddComponent<Image>();
+    if (record) go->AddComponent<Recorder>()->log = &log_;
+    return go;
+  }
+  GameObject* Hit(Vector2 p) {
+    std::vector<RaycastResult> hits;
+    Canvas::ForceUpdateCanvases();
+    es_->RaycastAll(p, hits);
+    return hits.empty() ? nullptr : hits[0].gameObject.Get();
+  }
+  EventSystem* es_ = nullptr;
+  Canvas* canvas_ = nullptr;
+  std::vector<std::string> log_;
+};
+
+TEST_F(UIToolkitTest, LayoutPlacesRectsByAnchorsPivotsOffsetsAndScaler) {
+  auto* scaler = canvas_->gameObject()->AddComponent<CanvasScaler>();
+  scaler->uiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler->referenceResolution({2000.0f, 1000.0f});
+  GameObject* panel = Box("panel", nullptr, {400.0f, 200.0f}, {100.0f, 50.0f});
+  GameObject* stretch = Box("stretch", panel->transform(), {-20.0f, -20.0f}, {0.0f, 0.0f});
+  auto* srt = dynamic_cast<RectTransform*>(stretch->transform());
+  srt->anchorMin({0.0f, 0.0f});
+  srt->anchorMax({1.0f, 1.0f});
+  GameObject* corner = Box("corner", panel->transform(), {50.0f, 40.0f}, {0.0f, 0.0f});
+  auto* crt = dynamic_cast<RectTransform*>(corner->transform());
+  crt->anchorMin({1.0f, 1.0f});
+  crt->anchorMax({1.0f, 1.0f});
+  crt->pivot({1.0f, 1.0f});
+  panel->transform()->localScale(Vector3(0.5f, 0.5f, 1.0f));
+  Canvas::ForceUpdateCanvases();
+  EXPECT_FLOAT_EQ(canvas_->scaleFactor(), 0.5f);
+  // Canvas is 2000 × 1000 units; the panel's pivot at the centre plus its offset.
+  EXPECT_EQ(CanvasLayout::CanvasRectOf(dynamic_cast<RectTransform*>(panel->transform())), Rect(1000, 500, 200, 100));
+  EXPECT_EQ(CanvasLayout::CanvasRectOf(srt), Rect(1005, 505, 190, 90));
+  EXPECT_EQ(CanvasLayout::CanvasRectOf(crt), Rect(1175, 580, 25, 20));
+  EXPECT_EQ(CanvasLayout::ScreenRectOf(crt), Rect(587.5f, 290, 12.5f, 10));
+  // The pass and the single-element computation agree.
+  for (const UIElement& e : canvas_->elements())
+    EXPECT_EQ(e.rect, CanvasLayout::CanvasRectOf(e.rectTransform)) << e.gameObject->name();
+}
+
+TEST_F(UIToolkitTest, RaycastTakesTheFrontElementBySiblingCanvasOrderGroupsAndMasks) {
+  GameObject* back = Box("back", nullptr, {400, 400}, {0, 0});
+  GameObject* front = Box("front", nullptr, {100, 100}, {0, 0});
+  EXPECT_EQ(Hit({500, 250}), front);
+  front->transform()->SetAsFirstSibling();
+  EXPECT_EQ(Hit({500, 250}), back);
+  auto* top = GameObject::CreateUI("Top")->AddComponent<Canvas>();
+  top->sortingOrder(5);
+  GameObject* over = Box("over", top->transform(), {50, 50}, {0, 0});
+  EXPECT_EQ(Hit({500, 250}), over);
+  over->AddComponent<CanvasGroup>()->blocksRaycasts(false);
+  EXPECT_EQ(Hit({500, 250}), back);
+  // A mask clips its children's hits to its own rectangle.
+  GameObject* mask = Box("mask", nullptr, {100, 100}, {-300, 0});
+  mask->AddComponent<Mask>();
+  GameObject* child = Box("child", mask->transform(), {300, 50}, {0, 0});
+  EXPECT_EQ(Hit({200, 250}), child);
+  EXPECT_EQ(Hit({120, 250}), nullptr) << "outside the mask";
+  child->GetComponent<Image>()->raycastTarget(false);
+  EXPECT_EQ(Hit({200, 250}), mask);
+}
+
+TEST_F(UIToolkitTest, PointerEventOrderForTapDragOffDragAndTwoFingers) {
+  GameObject* list = Box("list", nullptr, {600, 400}, {0, 0}, true);
+  GameObject* item = Box("item", list->transform(), {100, 100}, {0, 0}, true);
+  GameObject* other = Box("other", nullptr, {100, 100}, {300, 0}, true);
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"tap", [&] { es_->Tap(item); },
+       {"item:enter", "list:enter", "item:down", "item:up", "item:click", "item:exit", "list:exit"}},
+      {"drag off before the threshold counts as no drag",
+       [&] {
+         es_->PointerDown(0, {500, 250});
+         es_->PointerMove(0, {505, 250});
+         es_->PointerUp(0, {505, 250});
+       },
+       {"item:enter", "list:enter", "item:down", "item:up", "item:click", "item:exit", "list:exit"}},
+      {"drag beyond the threshold: no click, and the drag goes on off the object",
+       [&] { es_->Drag(0, {500, 250}, {560, 250}, 3); },
+       {"item:enter", "list:enter", "item:down", "item:begindrag", "item:drag", "item:drag", "item:exit",
+        "item:drag", "item:up", "item:enddrag", "list:exit"}},
+      {"two fingers on two objects", [&] {
+         es_->PointerDown(0, {500, 250});
+         es_->PointerDown(1, {800, 250});
+         EXPECT_EQ(es_->touchCount(), 2);
+         es_->PointerUp(1, {800, 250});
+         es_->PointerUp(0, {500, 250});
+       },
+       {"item:enter", "list:enter", "item:down", "other:enter", "other:down", "other:up", "other:click",
+        "other:exit", "item:up", "item:click", "item:exit", "list:exit"}},
+      {"scroll goes to the nearest scroll handler", [&] { es_->Scroll({500, 250}, {0, 1}); }, {"item:scroll"}},
+  };
+  for (auto& c : cases) {
+    log_.clear();
+    c.act();
+    EXPECT_EQ(log_, c.expected) << c.name;
+  }
+  (void)other;
+}
+
+TEST_F(UIToolkitTest, ControlsTakeClicksDragsAndValues) {
+  auto* group = canvas_->gameObject()->AddComponent<ToggleGroup>();
+  GameObject* ta = Box("ta", nullptr, {50, 50}, {-400, 0});
+  GameObject* tb = Box("tb", nullptr, {50, 50}, {-300, 0});
+  auto* a = ta->AddComponent<Toggle>();
+  auto* b = tb->AddComponent<Toggle>();
+  a->group(group);
+  b->group(group);
+  a->isOn(true);
+  es_->Tap(tb);
+  EXPECT_TRUE(b->isOn());
+  EXPECT_FALSE(a->isOn());
+  es_->Tap(tb);
+  EXPECT_TRUE(b->isOn()) << "the last one on stays on";
+
+  GameObject* sg = Box("slider", nullptr, {200, 20}, {0, -150});
+  auto* slider = sg->AddComponent<Slider>();
+  slider->maxValue(10.0f);
+  slider->wholeNumbers(true);
+  std::vector<float> values;
+  slider->onValueChanged.Add([&](float v) { values.push_back(v); });
+  es_->Drag(0, {450, 100}, {560, 100}, 2);  // from 2.5 to 8
+  EXPECT_EQ(slider->value(), 8.0f);
+  EXPECT_EQ(values.front(), 2.0f);
+  sg->AddComponent<CanvasGroup>()->interactable(false);
+  es_->Tap(sg);
+  EXPECT_EQ(slider->value(), 8.0f) << "a group that is not interactable blocks it";
+
+  GameObject* view = Box("view", nullptr, {100, 100}, {300, 100});
+  GameObject* content = Box("content", view->transform(), {100, 300}, {0, -100});
+  auto* scroll = view->AddComponent<ScrollRect>();
+  scroll->content(dynamic_cast<RectTransform*>(content->transform()));
+  scroll->horizontal(false);
+  EXPECT_NEAR(scroll->normalizedPosition().y, 1.0f, 1e-4f) << "top of the content shown";
+  es_->Drag(0, {800, 320}, {800, 520}, 4);  // up by 200: to the bottom and no further
+  EXPECT_NEAR(scroll->normalizedPosition().y, 0.0f, 1e-4f);
+  EXPECT_EQ(dynamic_cast<RectTransform*>(content->transform())->anchoredPosition(), Vector2(0, 100));
+
+  GameObject* dg = Box("dropdown", nullptr, {100, 40}, {0, 200});
+  auto* dropdown = dg->AddComponent<Dropdown>();
+  GameObject* caption = Box("caption", dg->transform(), {100, 40}, {0, 0});
+  dropdown->captionText(caption->AddComponent<Text>());
+  dropdown->options({"zh-tw", "en", "ja-jp"});
+  es_->Tap(dg);
+  EXPECT_TRUE(dropdown->IsExpanded());
+  dropdown->Choose(5);
+  EXPECT_EQ(dropdown->value(), 2);
+  EXPECT_EQ(dropdown->captionText()->text(), "ja-jp");
+}
+
+TEST(RichTextTest, TagsTakeNoRoomAndColourTheirCharacters) {
+  TextGenerator plain, rich;
+  TextGenerationSettings s;
+  s.fontSize = 20.0f;
+  s.generationExtents = {1000.0f, 100.0f};
+  plain.Populate("ab", s);
+  rich.Populate("a<color=#ff0000>b</color><b></b>", s);
+  EXPECT_EQ(rich.preferredWidth(), plain.preferredWidth());
+  ASSERT_EQ(rich.hasColor().size(), rich.characters().size());
+  EXPECT_FALSE(rich.hasColor()[0]);
+  EXPECT_TRUE(rich.hasColor()[16]);
+  EXPECT_EQ(rich.colors()[16], Color(1, 0, 0, 1));
+  s.richText = false;
+  rich.Populate("a<b>", s);
+  EXPECT_GT(rich.preferredWidth(), plain.preferredWidth());
+}
+
+}  // namespace
+}  // namespace engine

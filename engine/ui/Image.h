@@ -1,0 +1,23 @@
+#pragma once
+// A UI image: a sprite drawn over the element's rectangle in the element's colour.
+#include <memory>
+
+#include "engine/render/Sprite.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Image : public Cloneable<Image, Graphic> {
+ public:
+  const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
+  void sprite(std::shared_ptr<const Sprite> s) { sprite_ = std::move(s); }
+  // 0..1 share of the image shown (progress bars).
+  float fillAmount() const { return fillAmount_; }
+  void fillAmount(float v) { fillAmount_ = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+ private:
+  std::shared_ptr<const Sprite> sprite_;
+  float fillAmount_ = 1.0f;
+};
+
+}  // namespace engine

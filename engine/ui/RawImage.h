@@ -1,0 +1,22 @@
+#pragma once
+// A UI element that draws a texture (or, without one, its colour) over its rectangle.
+#include <memory>
+
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class RawImage : public Cloneable<RawImage, Graphic> {
+ public:
+  const std::shared_ptr<const Texture2D>& texture() const { return texture_; }
+  void texture(std::shared_ptr<const Texture2D> t) { texture_ = std::move(t); }
+  Rect uvRect() const { return uvRect_; }
+  void uvRect(Rect r) { uvRect_ = r; }
+
+ private:
+  std::shared_ptr<const Texture2D> texture_;
+  Rect uvRect_{0.0f, 0.0f, 1.0f, 1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/ui/UIPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/BitmapFont.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+void Blend(PixelBuffer& px, int32_t x, int32_t y, const Color& c) {
+  if (x < 0 || y < 0 || x >= px.width() || y >= px.height()) return;
+  float a = std::clamp(c.a, 0.0f, 1.0f);
+  if (a <= 0.0f) return;
+  Color d = px.Get(x, y).ToColor();
+  Color out(c.r * a + d.r * (1.0f - a), c.g * a + d.g * (1.0f - a), c.b * a + d.b * (1.0f - a),
+            a + d.a * (1.0f - a));
+  px.Set(x, y, Color32::From(out));
+}
+
+// Fills the pixel rectangle [x0, x1) × [y0, y1), limited to the clip.
+void Fill(PixelBuffer& px, float x0, float y0, float x1, float y1, const Rect& clip, const Color& c) {
+  x0 = std::max(x0, clip.xMin());
+  y0 = std::max(y0, clip.yMin());
+  x1 = std::min(x1, clip.xMax());
+  y1 = std::min(y1, clip.yMax());
+  int32_t ix0 = static_cast<int32_t>(std::lround(x0)), iy0 = static_cast<int32_t>(std::lround(y0));
+  int32_t ix1 = static_cast<int32_t>(std::lround(x1)), iy1 = static_cast<int32_t>(std::lround(y1));
+  ix0 = std::max(ix0, 0);
+  iy0 = std::max(iy0, 0);
+  ix1 = std::min(ix1, px.width());
+  iy1 = std::min(iy1, px.height());
+  for (int32_t y = iy0; y < iy1; ++y)
+    for (int32_t x = ix0; x < ix1; ++x) Blend(px, x, y, c);
+}
+
+Color Tint(Color c, float alpha) { return Color(c.r, c.g, c.b, c.a * alpha); }
+
+void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const Rect& clip) {
+  RectTransform* rt = text.rectTransform();
+  if (!rt) return;
+  const TextGenerator& gen = text.cachedTextGenerator();
+  // The generator lays out around the pivot, in pixels of the canvas scale.
+  Vector2 pivotPx{(e.rect.x + e.rect.width * rt->pivot().x) * s, (e.rect.y + e.rect.height * rt->pivot().y) * s};
+  const auto& chars = gen.characters();
+  const auto& quads = gen.quads();
+  std::u16string units;
+  {
+    // Recover the units for the glyph look-up.
+    const std::string& t = text.text();
+    for (size_t i = 0; i < t.size();) {
+      unsigned char c = static_cast<unsigned char>(t[i]);
+      uint32_t cp = c;
+      size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+      if (len > 1 && i + len <= t.size()) {
+        cp = c & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(t[i + k]) & 0x3F);
+      } else {
+        len = 1;
+      }
+      i += len;
+      if (cp >= 0x10000) {
+        units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+        units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+      } else {
+        units.push_back(static_cast<char16_t>(cp));
+      }
+    }
+  }
+  Color base = Tint(text.color(), e.alpha);
+  for (size_t i = 0; i < quads.size() && i < chars.size() && i < units.size(); ++i) {
+    const GlyphQuad& q = quads[i];
+    float w = q[1].x - q[0].x;
+    float h = q[0].y - q[3].y;
+    if (w <= 0.0f || h <= 0.0f) continue;
+    Color c = i < gen.hasColor().size() && gen.hasColor()[i] ? Tint(gen.colors()[i], e.alpha * text.color().a) : base;
+    float left = pivotPx.x + q[0].x, top = pivotPx.y + q[0].y;
+    uint16_t bits = 0;
+    float cell = h / 7.0f;  // five rows and a margin above and below
+    float gx = left + (w - cell * BitmapFont::kColumns) / 2.0f;
+    float gy = top - cell;
+    if (BitmapFont::Glyph(units[i], bits)) {
+      for (int32_t r = 0; r < BitmapFont::kRows; ++r)
+        for (int32_t k = 0; k < BitmapFont::kColumns; ++k)
+          if (bits & (1u << (r * BitmapFont::kColumns + k)))
+            Fill(px, gx + k * cell, gy - (r + 1) * cell, gx + (k + 1) * cell, gy - r * cell, clip, c);
+    } else {
+      // A character the font lacks: a hollow box over its advance.
+      float x0 = left + w * 0.1f, x1 = left + w * 0.9f, y1 = top - h * 0.1f, y0 = top - h * 0.9f;
+      float t = std::max(1.0f, cell * 0.5f);
+      Fill(px, x0, y0, x1, y0 + t, clip, c);
+      Fill(px, x0, y1 - t, x1, y1, clip, c);
+      Fill(px, x0, y0, x0 + t, y1, clip, c);
+      Fill(px, x1 - t, y0, x1, y1, clip, c);
+    }
+  }
+}
+
+}  // namespace
+
+void UIPainter::PaintCanvases(PixelBuffer& px) {
+  for (Canvas* canvas : Canvas::RootCanvases()) {
+    float s = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+    for (const UIElement& e : canvas->elements()) {
+      Graphic* g = e.graphic;
+      if (!g || !g->enabled() || !e.drawGraphic || !g->drawsGeometry() || e.alpha <= 0.0f) continue;
+      Rect clip(e.clip.x * s, e.clip.y * s, e.clip.width * s, e.clip.height * s);
+      if (auto* text = dynamic_cast<Text*>(g)) {
+        PaintText(px, *text, e, s, clip);
+        continue;
+      }
+      float fill = 1.0f;
+      if (auto* image = dynamic_cast<Image*>(g)) fill = image->fillAmount();
+      Fill(px, e.rect.x * s, e.rect.y * s, (e.rect.x + e.rect.width * fill) * s, e.rect.yMax() * s, clip,
+           Tint(g->color(), e.alpha));
+    }
+  }
+}
+
+}  // namespace engine

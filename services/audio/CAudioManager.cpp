@@ -1,0 +1,13 @@
+#include "services/audio/CAudioManager.h"
+
+#include "engine/loop/Time.h"
+
+void CAudioManager::PlaySFX(const std::shared_ptr<const engine::AudioClip>& clip) {
+  if (EffectMuted || !clip) return;
+  const int32_t frame = engine::Time::frameCount();
+  for (auto it = played_.rbegin(); it != played_.rend() && it->frame == frame; ++it)
+    if (it->clip == clip) return;
+  // Only the recent past is kept.
+  if (played_.size() >= 1024) played_.erase(played_.begin(), played_.begin() + 512);
+  played_.push_back({clip, frame});
+}

@@ -1,0 +1,200 @@
+#include "ui/popups/CUI_MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/CDatabase.h"
+#include "data/CItemData.h"
+#include "engine/loop/Time.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/testing/TestPng.h"
+#include "engine/ui/Text.h"
+#include "ui/popups/PopupTestSupport.h"
+
+namespace {
+
+using Result = CUI_MessageBox::Result;
+using Type = CUI_MessageBox::MessageBoxType;
+
+class MessageBoxTest : public popuptest::PopupFixture {
+ protected:
+  void Open() { StepFrames(20); }  // past the 0.3 s in which a new box takes no answer
+};
+
+TEST_F(MessageBoxTest, ErrorCodeTextsFollowTheTableTheIgnoreListAndThePrefixFlag) {
+  CPlayerSetting::Language("en");
+  WriteTexts("en", {{"_ErrorCode.E_FULL", "Inventory full"}, {"_ErrorCode.ERROR_UNKNOWN", "Unknown error"},
+                    {"Lobby.Hello", "Hello {0}, {1}!"}});
+  RunSetup();
+  struct Case {
+    std::string code;
+    bool ignorePrefix;
+    std::optional<std::string> shown;  // none: no box
+  } cases[] = {
+      {"LoginExpire", false, std::nullopt},
+      {"VersionExpire", false, std::nullopt},
+      {"BundleVersionExpire", true, std::nullopt},
+      {"E_FULL", false, "Inventory full"},
+      {"E_MISSING", false, "Unknown error\n E_MISSING"},
+      {"E_MISSING", true, "E_MISSING"},
+  };
+  for (const Case& c : cases) {
+    int calls = 0;
+    CUI_MessageBox* box = ui->MessageBoxErrorCode(c.code, std::nullopt, [&](CUI_MessageBox*, Result) { ++calls; },
+                                                  c.ignorePrefix);
+    if (!c.shown) {
+      EXPECT_EQ(box, nullptr) << c.code;
+      continue;
+    }
+    ASSERT_NE(box, nullptr) << c.code;
+    EXPECT_EQ(box->MessageText(), *c.shown);
+    EXPECT_TRUE(box->Ok->gameObject()->activeSelf());
+    EXPECT_FALSE(box->Yes->gameObject()->activeSelf());
+  }
+  CUI_MessageBox* hello = ui->MessageBoxLocalizationKey("Lobby.Hello", std::nullopt, nullptr, {"Ann", "Bo"});
+  EXPECT_EQ(hello->MessageText(), "Hello Ann, Bo!");
+  EXPECT_EQ(ui->MessageBoxLocalizationKey("Lobby.Nothing")->MessageText(), "Lobby.Nothing");
+}
+
+TEST_F(MessageBoxTest, AnswersWaitForTheOpeningAndBackAnswersNoOnAnOkBox) {
+  RunSetup();
+  std::vector<Result> answers;
+  CUI_MessageBox* box =
+      ui->MessageBox("Sure?", Type::YES_NO, [&](CUI_MessageBox* b, Result r) { answers.push_back(r); });
+  Step();
+  box->Yes->SimulateClickOnce();
+  EXPECT_TRUE(answers.empty()) << "a press within 0.3 s is ignored";
+  Open();
+  box->Yes->SimulateClickOnce();
+  EXPECT_EQ(answers, std::vector<Result>{Result::YES});
+  EXPECT_FALSE(box->isDismissed()) << "the caller closes a plain box";
+  box->Dismiss();
+  box->No->SimulateClickOnce();
+  EXPECT_EQ(answers.size(), 1u) << "no answers after Dismiss";
+
+  std::vector<Result> okAnswers;
+  CUI_MessageBox* ok = ui->MessageBoxOk("Done", std::nullopt, [&](CUI_MessageBox*, Result r) { okAnswers.push_back(r); });
+  Open();
+  ui->Back();
+  EXPECT_EQ(okAnswers, std::vector<Result>{Result::NO});
+  EXPECT_TRUE(ok->isDismissed());
+  EXPECT_FALSE(overlay->IsItemInManage(ok));
+  StepFrames(70);
+  EXPECT_EQ(engine::GameObject::Find("CUI_MessageBox"), nullptr) << "destroyed 1 s after closing";
+}
+
+TEST_F(MessageBoxTest, CountdownRunsInRealTimeAlsoAtTimeScaleZero) {
+  RunSetup();
+  CUI_MessageBox::CUI_MessageBoxParam param;
+  param.AutoDismiss = true;
+  param.AutoDismissTime = 3;
+  param.ShowAutoDismissTimerMessage = true;
+  param.AutoDismissTimerMessageFormat = "{0}s";
+  int autoCalls = 0, resultCalls = 0;
+  param.AutoDismissCallback = [&] { ++autoCalls; };
+  CUI_MessageBox* box = ui->MessageBox("Wait", Type::OK, param, [&](CUI_MessageBox*, Result) { ++resultCalls; });
+  engine::Time::timeScale(0.0f);
+  StepFrames(30);
+  EXPECT_FALSE(box->canPress()) << "the opening wait follows the time scale";
+  engine::Time::timeScale(1.0f);
+  Open();
+  engine::Time::timeScale(0.0f);
+  std::vector<std::string> shown{box->TimerMessage->text()};
+  for (int second = 0; second < 3; ++second) {
+    for (int f = 0; f < 4; ++f) Step(0.016f, 0.25);
+    shown.push_back(box->TimerMessage->text());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"3s", "2s", "1s", "0s"}));
+  EXPECT_TRUE(box->isDismissed());
+  EXPECT_EQ(autoCalls, 1);
+  EXPECT_EQ(resultCalls, 0) << "an automatic close does not answer";
+  engine::Time::timeScale(1.0f);
+}
+
+TEST_F(MessageBoxTest, ConsumptionBarLaysOutByDigitsAndANegativeCountPulses) {
+  auto item = std::make_shared<CItemData>();
+  item->m_id = "_Item_A";
+  engine::DataAsset asset{"_db_item", {}};
+  CB_ItemList list;
+  list.ItemList.push_back(item);
+  asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"_db_item_0", WriteProto(list, "_db_item_0")}));
+  WriteAsset(asset);
+  RunSetup();
+  CPlayerInfo::CInventory::Item held;
+  held.ItemId = "_Item_A";
+  held.Quantity = 5;
+  auto consume = CUI_MessageBox::ItemConsume::FromInvItem(&held, 8, "ignored");
+  EXPECT_EQ(consume.countTo, -3);
+  CUI_MessageBox* box = ui->MessageBoxWithItemConsume("Use?", Type::YES_NO, consume, nullptr);
+  ASSERT_TRUE(box->ItemConsumeBarGO->activeSelf());
+  auto* bar = dynamic_cast<engine::RectTransform*>(box->ItemConsumeBarGO->transform());
+  EXPECT_EQ(bar->sizeDelta(), engine::Vector2(415, 50));
+  auto* to = dynamic_cast<engine::RectTransform*>(box->ItemConsumeCountTo->transform());
+  EXPECT_EQ(to->anchoredPosition(), engine::Vector2(2 * 15 + 1 * 30 + 272, 0));
+  EXPECT_EQ(to->sizeDelta().x, 120.0f);
+  EXPECT_EQ(box->ItemConsumeArrow->anchoredPosition(), engine::Vector2(248, 0));
+  engine::Color before = box->ItemConsumeCountFrom->color();
+  StepFrames(7);
+  float b = std::fabs(std::sin(7.0f * engine::Time::timeSinceLevelLoad()));
+  engine::Color c = box->ItemConsumeCountTo->color();
+  EXPECT_EQ(c.r, 1.0f);
+  EXPECT_NEAR(c.g, b, 1e-5f);
+  EXPECT_EQ(box->ItemConsumeCountFrom->color(), before) << "a count of 0 or more keeps its colour";
+
+  CUI_MessageBox* unknown = ui->MessageBoxWithItemConsume("Use?", Type::OK, CUI_MessageBox::ItemConsume{"_Nope", 1, 0}, nullptr);
+  EXPECT_FALSE(unknown->ItemConsumeBarGO->activeSelf());
+}
+
+TEST_F(MessageBoxTest, BeforeSetUpOnlyTheFallbackShowsAndASceneChangeClosesBoxes) {
+  EXPECT_FALSE(ui->IsMessageBoxReady());
+  CUI_MessageBox* early = ui->MessageBox("Early", Type::OK, nullptr);
+  ASSERT_NE(early, nullptr) << "from the fallback template";
+  CUI_MessageBox* ok = ui->MessageBoxOk("Also early");
+  ASSERT_NE(ok, nullptr);
+  Step();
+  engine::SceneManager::LoadScene("Other", engine::LoadSceneMode::Single);
+  StepFrames(3);
+  EXPECT_TRUE(early->isDismissed());
+  EXPECT_TRUE(ui->OpenBoxes().empty());
+}
+
+TEST_F(MessageBoxTest, ScreenshotShowsTheBoxItsTextAndItsButtons) {
+  RunSetup();
+  ui->MessageBox("HELLO WORLD", Type::YES_NO, nullptr);
+  StepFrames(25);
+  engine::ScreenCapture::CaptureScreenshot("box.png");
+  Step();
+  engine::DecodedPng png = engine::ReadPngFile(engine::Application::persistentDataPath() + "/box.png");
+  ASSERT_TRUE(png.ok);
+  ASSERT_EQ(png.width, 1280u);
+  ASSERT_EQ(png.height, 720u);
+  auto at = [&](int x, int yFromBottom) {
+    const uint8_t* p = &png.rgba[(static_cast<size_t>(png.height - 1 - yFromBottom) * png.width + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  auto near = [](std::vector<int> got, std::vector<int> want) {
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(got[i] - want[i]) > 3) return false;
+    return true;
+  };
+  // The panel (its colour over the dimmed screen), the YES and NO buttons.
+  EXPECT_TRUE(near(at(640 - 380, 360), {237, 232, 217})) << at(260, 360)[0];
+  EXPECT_TRUE(near(at(640 - 160 - 100, 360 - 160), {51, 153, 77}));
+  EXPECT_TRUE(near(at(640 + 160 + 100, 360 - 160), {204, 77, 64}));
+  // Ink of the message's glyphs inside the text box, and of a button's caption.
+  auto inked = [&](int x0, int y0, int x1, int y1, std::vector<int> ink) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (near(at(x, y), ink)) ++n;
+    return n;
+  };
+  EXPECT_GT(inked(280, 360 + 90 - 90, 1000, 360 + 90 + 90, {38, 38, 51}), 200);
+  EXPECT_GT(inked(640 - 160 - 100, 200 - 24, 640 - 160 + 100, 200 + 24, {255, 255, 255}), 50);
+}
+
+}  // namespace
