@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/GlobalTestSupport.h"
+#include "ui/popups/PopupTestSupport.h"
 #include "net/CUserGameSession.h"
 #include "net/WebTestSupport.h"
 #include "publish/kits/CPublishKit_None.h"
@@ -74,11 +75,12 @@ class Writer : public CGameServer::IGameServerSaveDataModule {
   std::vector<std::string>* log_;
 };
 
-class GameServerPost : public client_testing::GlobalManagerFixture {
+class GameServerPost : public popuptest::PopupFixture {
  protected:
   void SetUp() override {
-    GlobalManagerFixture::SetUp();
-    gm_ = Boot();
+    PopupFixture::SetUp();
+    RunSetup();
+    gm_ = gm;
     gm_->page = CGlobalManager::Page::Lobby;
     kit_ = std::make_shared<TestKit>();
     CGlobalManager::Publish()->publishKit = kit_;
@@ -92,7 +94,7 @@ class GameServerPost : public client_testing::GlobalManagerFixture {
     for (auto& w : writers_) gs_->UnregisterSaveDataModule(w.get());
     CGameServer::SetServerTimeOffset(std::chrono::milliseconds(0));
     CGameServer::SetServerTimeZone("", std::chrono::minutes(0));
-    GlobalManagerFixture::TearDown();
+    PopupFixture::TearDown();
   }
 
   struct Running {
@@ -106,6 +108,11 @@ class GameServerPost : public client_testing::GlobalManagerFixture {
   // Steps until the request ends or a box is open.
   void RunUntilDoneOrBox(const Running& r, int maxFrames = 2000) {
     for (int i = 0; i < maxFrames && !r.task.IsDone() && Boxes().empty(); ++i) Step();
+  }
+  // Answers a box once its opening is over.
+  void PressOk(CUI_MessageBox* box) {
+    for (int i = 0; i < 60 && !box->canPress(); ++i) Step();
+    box->Ok->SimulateClickOnce();
   }
   std::vector<CUI_MessageBox*> Boxes() { return CGlobalManager::UIUtility()->OpenBoxes(); }
   size_t Posts(const std::string& path) { return server_.received[path].size(); }
@@ -152,7 +159,7 @@ TEST_F(GameServerPost, ANetworkErrorIsRetriedForTenSecondsThenOneBox) {
   RunUntilDoneOrBox(r);
   ASSERT_FALSE(r.task.IsDone());
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0]->Text, "ERROR_NETWORK_RETRY");
+  EXPECT_EQ(Boxes()[0]->MessageText(), "ERROR_NETWORK_RETRY");
   // One attempt about every half second (plus a frame or two of its own) during ten seconds.
   EXPECT_GE(Posts("UserStage/API_enter"), 17u);
   EXPECT_LE(Posts("UserStage/API_enter"), 21u);
@@ -162,7 +169,7 @@ TEST_F(GameServerPost, ANetworkErrorIsRetriedForTenSecondsThenOneBox) {
 
   // After the box: a re-login and a new window; the server is back.
   server_.Script("UserStage/API_enter", {Reply(R"({"err":"","mess":{}})")});
-  Boxes()[0]->Press(CUI_MessageBox::Result::OK);
+  PressOk(Boxes()[0]);
   RunUntilDoneOrBox(r);
   ASSERT_TRUE(r.task.IsDone());
   EXPECT_FALSE(r.respond->isError());
@@ -228,10 +235,10 @@ TEST_F(GameServerPost, VersionExpireShowsItsBoxOnlyOutsideBattle) {
   auto lobby = Start("UserA/API_get");
   RunUntilDoneOrBox(lobby);
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0]->Text, "VersionExpire");
+  EXPECT_EQ(Boxes()[0]->MessageText(), "VersionExpire");
   StepFrames(10);
   EXPECT_FALSE(lobby.task.IsDone());
-  Boxes()[0]->Press(CUI_MessageBox::Result::OK);
+  PressOk(Boxes()[0]);
   StepFrames(3);
   EXPECT_EQ(kit_->downloads, 1);
   EXPECT_TRUE(lobby.task.IsDone());
@@ -256,8 +263,8 @@ TEST_F(GameServerPost, MaintenanceClearsTheSessionAndKillsTheRequestsAround) {
   auto withText = Start("UserB/API_get");
   RunUntilDoneOrBox(withText);
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0]->Text, "Back at noon");
-  Boxes()[0]->Press(CUI_MessageBox::Result::OK);
+  EXPECT_EQ(Boxes()[0]->MessageText(), "Back at noon");
+  PressOk(Boxes()[0]);
   RunUntilDoneOrBox(withText);
   EXPECT_TRUE(withText.task.IsDone());
 }
@@ -276,8 +283,8 @@ TEST_F(GameServerPost, BannedShowsTheDateWhenTheReplyHasOne) {
   char text[32];
   std::snprintf(text, sizeof text, "%02u/%02u/%04d %02d:%02d:%02d", unsigned(ymd.month()), unsigned(ymd.day()),
                 int(ymd.year()), int(hms.hours().count()), int(hms.minutes().count()), int(hms.seconds().count()));
-  EXPECT_NE(Boxes()[0]->Text.find(text), std::string::npos) << Boxes()[0]->Text;
-  Boxes()[0]->Press(CUI_MessageBox::Result::OK);
+  EXPECT_NE(Boxes()[0]->MessageText().find(text), std::string::npos) << Boxes()[0]->MessageText();
+  PressOk(Boxes()[0]);
   RunUntilDoneOrBox(dated);
   EXPECT_EQ(dated.respond->err, "Banned");
 
@@ -286,7 +293,7 @@ TEST_F(GameServerPost, BannedShowsTheDateWhenTheReplyHasOne) {
   auto undated = Start("UserB/API_get");
   RunUntilDoneOrBox(undated);
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0]->Text, "Banned");
+  EXPECT_EQ(Boxes()[0]->MessageText(), "Banned");
 }
 
 TEST_F(GameServerPost, AnAccountThatIsNotAllowedSeesOneBoxAndTheRequestStops) {
@@ -294,7 +301,7 @@ TEST_F(GameServerPost, AnAccountThatIsNotAllowedSeesOneBoxAndTheRequestStops) {
   auto r = Start("UserA/API_get");
   RunUntilDoneOrBox(r);
   ASSERT_EQ(Boxes().size(), 1u);
-  Boxes()[0]->Press(CUI_MessageBox::Result::OK);
+  PressOk(Boxes()[0]);
   StepFrames(5);
   EXPECT_TRUE(r.task.IsDone());
   EXPECT_TRUE(Boxes().empty());

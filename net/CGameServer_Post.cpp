@@ -159,10 +159,9 @@ engine::IEnumerator CGameServer::WaitForBox(std::string text, std::function<void
     co_return;
   }
   auto pressed = std::make_shared<bool>(false);
-  ui->MessageBoxOk(text, [pressed, onPress](CUI_MessageBox* box, CUI_MessageBox::Result) {
+  ui->MessageBoxOk(text, std::nullopt, [pressed, onPress](CUI_MessageBox*, CUI_MessageBox::Result) {
     if (*pressed) return;
     *pressed = true;
-    box->Dismiss();
     if (onPress) onPress();
   });
   while (!*pressed) co_yield nullptr;
@@ -296,10 +295,8 @@ engine::IEnumerator CGameServer::PostProcessServerResult(std::shared_ptr<ServerR
   if (err == "BundleVersionExpire" && !InBattlePages()) {
     CUI_Utility* ui = CGlobalManager::UIUtility();
     if (ui)
-      ui->MessageBoxOk(Localised("Server", "BundleVersionExpire"), [this](CUI_MessageBox* box, CUI_MessageBox::Result) {
-        box->Dismiss();
-        ReturnToPrepare(true);
-      });
+      ui->MessageBoxOk(Localised("Server", "BundleVersionExpire"), std::nullopt,
+                       [this](CUI_MessageBox*, CUI_MessageBox::Result) { ReturnToPrepare(true); });
     co_return;
   }
   if (err == "Maintain") {

@@ -62,11 +62,9 @@ engine::IEnumerator CLoginServer::WaitForBox(std::string text, bool errorCode) {
     co_return;
   }
   auto pressed = std::make_shared<bool>(false);
-  auto onPress = [pressed](CUI_MessageBox* box, CUI_MessageBox::Result) {
-    *pressed = true;
-    box->Dismiss();
-  };
-  CUI_MessageBox* box = errorCode ? ui->MessageBoxErrorCode(text, onPress) : ui->MessageBoxOk(text, onPress);
+  auto onPress = [pressed](CUI_MessageBox*, CUI_MessageBox::Result) { *pressed = true; };
+  CUI_MessageBox* box = errorCode ? ui->MessageBoxErrorCode(text, std::nullopt, onPress)
+                                  : ui->MessageBoxOk(text, std::nullopt, onPress);
   if (!box) co_return;  // a code the player is not shown
   while (!*pressed) co_yield nullptr;
 }
@@ -142,9 +140,8 @@ engine::IEnumerator CLoginServer::Post(std::shared_ptr<ServerRespond> respond, s
 engine::IEnumerator CLoginServer::PostProcessServerResult(std::shared_ptr<ServerRespond> respond, bool silent) {
   if (!silent && respond->err == "LoginExpire") {
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) {
-      ui->MessageBoxOk(Localised("Server", "LoginExpire"), [this](CUI_MessageBox* box, CUI_MessageBox::Result) {
+      ui->MessageBoxOk(Localised("Server", "LoginExpire"), std::nullopt, [this](CUI_MessageBox*, CUI_MessageBox::Result) {
         ClearCookie();
-        box->Dismiss();
         if (CGlobalManager::CPrepareScene* prepare = CGlobalManager::Prepare()) prepare->load(false, nullptr);
       });
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/GlobalTestSupport.h"
+#include "ui/popups/PopupTestSupport.h"
 #include "net/CGameServer.h"
 #include "net/ServerListIns.h"
 #include "net/WebTestSupport.h"
@@ -30,11 +31,11 @@ const char* kList = R"({"loginServer":"https://127.0.0.4:7/",
   "versions":{"1.2.0":{"newsList":"https://news-app.example/","loginServer":"https://app.example/"}},
   "verCodes":{"45":{"loginServer":"https://127.0.0.4:8/"}}})";
 
-class LoginServerTest : public client_testing::GlobalManagerFixture {
+class LoginServerTest : public popuptest::PopupFixture {
  protected:
   void SetUp() override {
-    GlobalManagerFixture::SetUp();
-    Boot();
+    PopupFixture::SetUp();
+    RunSetup();
     engine::Application::SetVersion("1.2.0");
     CGlobalManager::Publish()->publishKit = std::make_shared<ListKit>();
     ServerListIns::Clear();
@@ -47,7 +48,12 @@ class LoginServerTest : public client_testing::GlobalManagerFixture {
   void TearDown() override {
     ServerListIns::SetTransport(nullptr);
     ServerListIns::Clear();
-    GlobalManagerFixture::TearDown();
+    PopupFixture::TearDown();
+  }
+
+  void PressOk(CUI_MessageBox* box) {
+    for (int i = 0; i < 60 && !box->canPress(); ++i) Step();
+    box->Ok->SimulateClickOnce();
   }
 
   std::shared_ptr<CLoginServer::CAPI_Login> Login(const std::string& authStr, const std::string& serverId) {
@@ -143,12 +149,12 @@ TEST_F(LoginServerTest, TheListErrorIsShownThenARetryWhenNotSilent) {
   StepFrames(3);
   auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  boxes[0]->Press(CUI_MessageBox::Result::OK);
+  PressOk(boxes[0]);
   StepFrames(2);
   boxes = CGlobalManager::UIUtility()->OpenBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0]->Text, "ERROR_NETWORK_RETRY");
-  boxes[0]->Press(CUI_MessageBox::Result::OK);
+  EXPECT_NE(boxes[0]->MessageText().find("ERROR_NETWORK_RETRY"), std::string::npos) << boxes[0]->MessageText();
+  PressOk(boxes[0]);
   StepFrames(5);
   EXPECT_TRUE(task.IsDone());
   EXPECT_TRUE(login_->IsSetUp());
