@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "core/cson/CSONBlocks.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "data/TablePartCodec.h"
@@ -78,6 +79,7 @@ void BM_TablesInMemory(benchmark::State& state) {
   state.counters["decoded_MB"] = static_cast<double>(decoded) / 1e6;
   state.counters["resident_growth_MB"] = static_cast<double>(after - before) / 1e6;
   state.counters["ratio"] = decoded ? static_cast<double>(after - before) / static_cast<double>(decoded) : 0.0;
+  state.counters["cson_blocks_MB"] = static_cast<double>(csonblocks::ReservedBytes()) / 1e6;
 }
 BENCHMARK(BM_TablesInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

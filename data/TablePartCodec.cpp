@@ -1,5 +1,7 @@
 #include "data/TablePartCodec.h"
 
+#include "core/crypto/CCompression.h"
+
 #include <openssl/evp.h>
 #include <openssl/md5.h>
 #include <openssl/sha.h>
@@ -68,18 +70,19 @@ bool Inflate(std::string_view in, std::string& out, std::string& error) {
                    static_cast<size_t>(t[3]) << 24;
     if (isize > 0 && isize <= in.size() * 1032) guess = isize + 1;  // room for inflate to see the end
   }
-  guess = std::min(TablePartCodec::kMaxMessageSize, guess);
+  const size_t limit = TablePartCodec::MaxMessageSize();
+  guess = std::min(limit, guess);
   out.resize(guess);
   size_t have = 0;
   int rc = Z_OK;
   while (true) {
     if (have == out.size()) {
-      if (out.size() >= TablePartCodec::kMaxMessageSize) {
+      if (out.size() >= limit) {
         inflateEnd(&zs);
         error = "message larger than the limit";
         return false;
       }
-      out.resize(std::min(TablePartCodec::kMaxMessageSize, out.size() * 2));
+      out.resize(std::min(limit, out.size() * 2));
     }
     zs.next_out = reinterpret_cast<Bytef*>(out.data() + have);
     zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - have, 1u << 30));
@@ -104,6 +107,8 @@ bool Inflate(std::string_view in, std::string& out, std::string& error) {
 }
 
 }  // namespace
+
+size_t TablePartCodec::MaxMessageSize() { return CCompression::MaxInflated(CCompression::EPayload::TablePart); }
 
 bool TablePartCodec::Decode(std::string_view bytes, std::string_view partName, std::string& message, std::string& error) {
   std::string plain;

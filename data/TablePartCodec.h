@@ -8,8 +8,9 @@
 
 class TablePartCodec {
  public:
-  // Inflated messages larger than this are refused (a corrupt or hostile part).
-  static constexpr size_t kMaxMessageSize = size_t{512} << 20;
+  // Inflated messages larger than this are refused (a corrupt or hostile part): the table-part
+  // bound of CCompression, configurable there.
+  static size_t MaxMessageSize();
 
   // Decrypts and inflates a part into its message bytes; false with a reason when any step fails.
   static bool Decode(std::string_view bytes, std::string_view partName, std::string& message, std::string& error);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/tasks/CB_Coroutine.h"
@@ -16,6 +18,7 @@
 #include "engine/app/Resources.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/loop/BackgroundWorker.h"
 #include "engine/app/Screen.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
@@ -252,7 +255,12 @@ TEST_F(CGlobalManagerTest, EnteringTheGameWaitsForTheCachesAndLeavesTheStaticDat
   EXPECT_TRUE(socket->Initialized() && accessory->Initialized());
   EXPECT_FALSE(gm->IsDatabaseReady());
 
-  for (int i = 0; i < 600 && !gm->IsDatabaseReady(); ++i) Step();
+  // The tables decode on worker threads: frames go on while they run, as long as they take.
+  for (int i = 0; i < 600 && !gm->IsDatabaseReady(); ++i) {
+    Step();
+    for (int wait = 0; wait < 10000 && engine::BackgroundWorker::Running() > 0; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_TRUE(gm->IsDatabaseReady());
   EXPECT_EQ(CGlobalManager::Database()->maxAsyncNum, 5);
   EXPECT_TRUE(capture.Contains("[LoadDatabase] over: "));

@@ -670,7 +670,15 @@ CSON::ElementPtr CSON::Item(int32_t index) {
 
 void CSON::Item(int32_t index, ElementPtr element) {
   Item(index);
-  elements_[static_cast<size_t>(index)] = std::move(element);
+  const size_t at = static_cast<size_t>(index);
+  // An element whose key does not fit between its neighbours ends the sorted order; keeping the
+  // flag would let searches miss it and writers repeat its key.
+  if (isSorted_ && element) {
+    const Element* before = at > 0 ? elements_[at - 1].get() : nullptr;
+    const Element* after = at + 1 < elements_.size() ? elements_[at + 1].get() : nullptr;
+    if ((before && before->CompareTo(*element) > 0) || (after && element->CompareTo(*after) > 0)) isSorted_ = false;
+  }
+  elements_[at] = std::move(element);
   DropKeyIndex();
 }
 

@@ -5,6 +5,7 @@
 // crosses the network and the save files as JSON, is authored as tagged YAML or XML, and maps to
 // and from plain records (see the mapping at the end of this header).
 #include <cstdint>
+#include <concepts>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "assets/CAssetLoader.h"
 #include "battle/core/CGridUnit.h"
 #include "battle/core/CGridVector.h"
 #include "engine/base/EnumNames.h"
@@ -21,6 +23,12 @@
 namespace YAML {
 class Node;
 }
+
+// A type the asset loader provides: built from a data asset of the built-in resources.
+template <class T>
+concept CSONAssetType = requires(const engine::DataAsset& data) {
+  { T::FromDataAsset(data) } -> std::convertible_to<std::shared_ptr<T>>;
+};
 
 class CSON {
  public:
@@ -97,6 +105,9 @@ class CSON {
   CSONPtr GetArray(std::string_view key) const;
   template <NamedEnum E>
   E GetEnum(std::string_view key, E defaultValue) const;
+  // The asset of an ASSET element, through the asset loader; null for anything else.
+  template <CSONAssetType T>
+  std::shared_ptr<T> GetAsset(std::string_view key) const;
 
   // ---- keyed writes (insert when absent) ----
   void SetInt(std::string_view key, int32_t value);
@@ -239,6 +250,10 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   CSONPtr Object();
   CSONPtr Array();
   std::optional<std::string> GetAssetId() const;
+  // For an ASSET element, the asset of its id through the asset loader (null when the loader has
+  // none: it reports that itself); otherwise a type error and null.
+  template <CSONAssetType T>
+  std::shared_ptr<T> GetAsset() const;
 
   void Int(int32_t value);
   void Long(int64_t value);
@@ -299,6 +314,23 @@ E CSON::GetEnum(std::string_view key, E defaultValue) const {
   if (!e || e->ElementType() != Element::EElementType::STRING || e->StringIsNull()) return defaultValue;
   if (auto v = enumnames::Parse<E>(e->RawString())) return *v;
   return defaultValue;
+}
+
+template <CSONAssetType T>
+std::shared_ptr<T> CSON::Element::GetAsset() const {
+  if (type_ != EElementType::ASSET) {
+    TypeError("ASSET");
+    return nullptr;
+  }
+  if (stringNull_) return nullptr;
+  return CAssetLoader::GetAsset<T>(string_);
+}
+
+template <CSONAssetType T>
+std::shared_ptr<T> CSON::GetAsset(std::string_view key) const {
+  const Element* e = Find(key);
+  if (!e || e->ElementType() != Element::EElementType::ASSET) return nullptr;
+  return e->GetAsset<T>();
 }
 
 #include "core/cson/CSONMapping.inl"

@@ -405,6 +405,8 @@ class Out {
     return data_.get() + len_;
   }
   void Commit(char* end) { len_ = static_cast<size_t>(end - data_.get()); }
+  size_t Size() const { return len_; }
+  void Truncate(size_t n) { len_ = n; }
   void Put(char c) {
     char* p = Reserve(1);
     *p = c;
@@ -599,17 +601,28 @@ void WriteObject(Out& out, const CSON& c) {
     out.Put(':');
     WriteValue(out, value);
   };
-  if (c.isSorted()) {
-    // Equal keys sit side by side: a run is one member with the last written value.
+  // A sorted object's equal keys sit side by side: a run is one member with the last written
+  // value. An element whose key was changed in place can break the order, and with it that
+  // rule; where the bytes of two neighbouring keys descend, the object is written as an
+  // unsorted one instead (strictly ascending bytes mean no key repeats apart).
+  bool inOrder = c.isSorted();
+  const size_t start = out.Size();
+  if (inOrder) {
     const size_t n = els.size();
-    for (size_t i = 0; i < n;) {
+    for (size_t i = 0; i < n && inOrder;) {
       // Elements live apart on the heap: ask for the next ones early.
       if (i + 4 < n) __builtin_prefetch(els[i + 4].get());
       const CSON::Element* e = els[i].get();
       size_t j = i + 1;
       if (e) {
-        const std::string& key = e->Key();
-        while (j < n && els[j] && els[j]->Key() == key) ++j;
+        std::string_view key = e->Key();
+        while (j < n && els[j]) {
+          int order = std::string_view(els[j]->Key()).compare(key);
+          if (order < 0) inOrder = false;
+          if (order != 0) break;
+          ++j;
+        }
+        if (!inOrder) break;
       }
       if (j == i + 1) {
         if (Writable(e)) member(*e, *e);
@@ -625,6 +638,12 @@ void WriteObject(Out& out, const CSON& c) {
       }
       i = j;
     }
+    if (!inOrder) {
+      out.Truncate(start);  // back to just after the brace
+      first = true;
+    }
+  }
+  if (inOrder) {
   } else {
     // A repeated key keeps the place of its first member and the value of its last.
     std::unordered_map<std::string_view, size_t> last;

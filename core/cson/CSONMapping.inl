@@ -31,6 +31,9 @@ template <class T>
 concept ValueRecord = record::Record<T>;
 template <class T>
 concept DataObject = std::is_same_v<T, std::shared_ptr<CSON>>;
+// A reference to an asset the loader provides (read only, from ASSET elements).
+template <class T>
+concept AssetRef = IsShared<T>::value && CSONAssetType<typename IsShared<T>::Item>;
 template <class T>
 concept Scalar = std::is_same_v<T, int32_t> || std::is_same_v<T, float> || std::is_same_v<T, bool> ||
                  std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>> ||
@@ -158,6 +161,9 @@ T ReadArrayItem(CSON::Element& e) {
     T r{};
     if (e.ElementType() == EType::OBJECT) ReadRecord(*e.Object(), r);
     return r;
+  } else if constexpr (AssetRef<T>) {
+    if (e.ElementType() != EType::ASSET) return nullptr;
+    return e.template GetAsset<typename IsShared<T>::Item>();
   } else {
     return T{};
   }
@@ -180,15 +186,17 @@ void ReadList(CSON& cson, L& list) {
   // Items are dropped from the front, so the last ones are the ones kept for reuse.
   size_t n = static_cast<size_t>(cson.Count());
   if (list.size() > n) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - n));
-  size_t at = 0;  // next position to put at
+  // Value i goes to item i when the list has one, else to the end: a skipped element leaves
+  // the old item at its index, and later values move up only when the list is extended.
+  size_t at = 0;
   auto put = [&](T&& v) {
     if (at < list.size())
       list[at] = std::move(v);
     else
       list.push_back(std::move(v));
-    ++at;
   };
   for (size_t i = 0; i < n; ++i) {
+    at = i;
     auto eptr = cson.Elements()[i];
     if (!eptr) continue;
     CSON::Element& e = *eptr;
@@ -197,7 +205,6 @@ void ReadList(CSON& cson, L& list) {
     } else if constexpr (IsVector<T>::value) {
       if (at < list.size()) {
         ReadList(*e.Array(), list[at]);
-        ++at;
       } else {
         T fresh;
         ReadList(*e.Array(), fresh);
@@ -220,6 +227,9 @@ void ReadList(CSON& cson, L& list) {
         ReadRecord(*e.Object(), r);
         put(std::move(r));
       }
+    } else if constexpr (AssetRef<T>) {
+      if (e.ElementType() == EType::ASSET)
+        if (auto asset = e.template GetAsset<typename IsShared<T>::Item>()) put(std::move(asset));
     } else {
       put(ReadArrayItem<T>(e));
     }
@@ -274,6 +284,10 @@ void ReadMember(CSON& cson, std::string_view key, bool reuse, T& m) {
     T fresh{};
     ReadRecord(*cson.GetObject(key), fresh);
     m = std::move(fresh);
+  } else if constexpr (AssetRef<T>) {
+    const auto& e = *cson.Elements()[static_cast<size_t>(cson.IndexOfKey(key))];
+    if (e.ElementType() != EType::ASSET) return;
+    if (auto asset = e.template GetAsset<typename IsShared<T>::Item>()) m = std::move(asset);
   }
   // other kinds are not mapped
 }
