@@ -18,6 +18,7 @@
 #include "assets/CAssetLoader.h"
 #include "battle/core/CGridUnit.h"
 #include "battle/core/CGridVector.h"
+#include "core/cson/CompactString.h"
 #include "engine/base/EnumNames.h"
 
 namespace YAML {
@@ -29,6 +30,22 @@ template <class T>
 concept CSONAssetType = requires(const engine::DataAsset& data) {
   { T::FromDataAsset(data) } -> std::convertible_to<std::shared_ptr<T>>;
 };
+
+namespace csonkeys {
+// A key as the elements hold it: the text, and the same text as a JSON member name with its
+// colon, ready for the writer. Keys are interned: rows of a table repeat the same few keys, so
+// each distinct key is kept once for the process's lifetime; beyond a bound of distinct or long
+// keys (replies keyed by ids, say), an element owns a copy of its own.
+struct KeyText {
+  std::string key;
+  std::string json;
+};
+// The interned key, or a new copy that the caller owns (owned set to true).
+const KeyText* Intern(std::string_view key, bool& owned);
+const KeyText* Empty();
+// The key as the JSON writer writes a member name, with the colon.
+std::string JsonName(std::string_view key);
+}  // namespace csonkeys
 
 class CSON {
  public:
@@ -224,7 +241,10 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   };
 
   Element() = default;
-  explicit Element(std::string key) : keyNull_(false), key_(std::move(key)) {}
+  explicit Element(std::string key) { AssignKey(key); }
+  ~Element() { ReleaseKey(); }
+  Element(const Element&) = delete;
+  Element& operator=(const Element&) = delete;
 
   // From the calling thread's pool of elements.
   static ElementPtr GetPooledObject(bool resetData);
@@ -232,7 +252,9 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   void Reset();
 
   // An element without a key (null) reads as the empty key.
-  const std::string& Key() const { return key_; }
+  const std::string& Key() const { return key_->key; }
+  // The key as a JSON member name followed by its colon.
+  const std::string& KeyJson() const { return key_->json; }
   bool KeyIsNull() const { return keyNull_; }
   void SetKey(std::string key);
   void SetKeyNull();
@@ -276,7 +298,7 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   // Raw slots, for writers and readers that work on the stored values themselves.
   int32_t RawInt() const { return int_; }
   float RawFloat() const { return float_; }
-  const std::string& RawString() const { return string_; }
+  std::string_view RawString() const { return string_.view(); }
   bool StringIsNull() const { return stringNull_; }
   const CSONPtr& RawObject() const { return object_; }
 
@@ -292,18 +314,37 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   void CopyTo(Element& other) const;  // Clone into an element that no object holds yet
   // Sets the key of an element that no object holds yet.
   void AssignKey(std::string_view key) {
-    key_.assign(key.data(), key.size());
+    if (key_->key.size() != key.size() || key_->key != key) {
+      ReleaseKey();
+      key_ = csonkeys::Intern(key, keyOwned_);
+    }
     keyNull_ = false;
+  }
+  void ReleaseKey() {
+    if (keyOwned_) delete key_;
+    key_ = csonkeys::Empty();
+    keyOwned_ = false;
+  }
+  void CopyKeyFrom(const Element& from) {
+    if (key_ == from.key_) return;
+    ReleaseKey();
+    if (from.keyOwned_) {
+      key_ = new csonkeys::KeyText(*from.key_);
+      keyOwned_ = true;
+    } else {
+      key_ = from.key_;
+    }
   }
 
   // The key and what a search reads first sit together at the front.
   bool keyNull_ = true;
   bool stringNull_ = false;
+  bool keyOwned_ = false;
   EElementType type_ = EElementType::NONE;
   int32_t int_ = 0;
   float float_ = 0;
-  std::string key_;
-  std::string string_;
+  const csonkeys::KeyText* key_ = csonkeys::Empty();
+  CompactString string_;
   CSONPtr object_;
   std::unique_ptr<std::string> unknown_;  // stored-form fields of unknown numbers, rarely any
 };

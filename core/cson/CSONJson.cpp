@@ -597,8 +597,7 @@ void WriteObject(Out& out, const CSON& c) {
   auto member = [&](const CSON::Element& at, const CSON::Element& value) {
     if (!first) out.Put(',');
     first = false;
-    WriteString(out, at.Key());
-    out.Put(':');
+    out.Put(at.KeyJson());
     WriteValue(out, value);
   };
   // A sorted object's equal keys sit side by side: a run is one member with the last written
@@ -765,6 +764,13 @@ nlohmann::ordered_json TreeOf(const CSON::Element& e) {
 }
 
 }  // namespace
+
+std::string csonkeys::JsonName(std::string_view key) {
+  Out out(key.size() * 12 + 3);
+  WriteString(out, key);
+  out.Put(':');
+  return out.Take();
+}
 
 CSON::CSONPtr CSON::FromJSON(std::string_view json) { return CSONJsonReader(json).ReadDocument(); }
 

@@ -63,7 +63,7 @@ struct CSONAccess {
     size_t slot = sizes.size();
     sizes.push_back(0);
     size_t total = 0;
-    if (!e.keyNull_) total += 1 + CodedOutputStream::VarintSize64(e.key_.size()) + e.key_.size();
+    if (!e.keyNull_) total += 1 + CodedOutputStream::VarintSize64(e.Key().size()) + e.Key().size();
     total += 1 + CodedOutputStream::VarintSize32SignExtended(static_cast<int32_t>(e.type_));
     if (e.int_ != 0) total += 1 + CodedOutputStream::VarintSize32SignExtended(e.int_);
     if (e.float_ != 0) total += 1 + 4;
@@ -78,7 +78,7 @@ struct CSONAccess {
   }
 
   // ---------------------------------------------------------------- writing
-  static uint8_t* Bytes(const std::string& s, uint8_t* p) {
+  static uint8_t* Bytes(std::string_view s, uint8_t* p) {
     p = CodedOutputStream::WriteVarint64ToArray(s.size(), p);
     std::memcpy(p, s.data(), s.size());
     return p + s.size();
@@ -105,7 +105,7 @@ struct CSONAccess {
     ++size;
     if (!e.keyNull_) {
       p = CodedOutputStream::WriteTagToArray(Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED), p);
-      p = Bytes(e.key_, p);
+      p = Bytes(e.Key(), p);
     }
     p = CodedOutputStream::WriteTagToArray(Tag(2, WireFormatLite::WIRETYPE_VARINT), p);
     p = CodedOutputStream::WriteVarint32SignExtendedToArray(static_cast<int32_t>(e.type_), p);
@@ -119,7 +119,7 @@ struct CSONAccess {
     }
     if (!e.string_.empty()) {
       p = CodedOutputStream::WriteTagToArray(Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED), p);
-      p = Bytes(e.string_, p);
+      p = Bytes(e.string_.view(), p);
     }
     if (e.object_) {
       p = CodedOutputStream::WriteTagToArray(Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED), p);
@@ -140,6 +140,28 @@ struct CSONAccess {
     int end = in.CurrentPosition();
     unknown.append(reinterpret_cast<const char*>(base + start), static_cast<size_t>(end - start));
     return true;
+  }
+
+  static bool ReadKey(CodedInputStream& in, CSON::Element& e) {
+    uint32_t length;
+    if (!in.ReadVarint32(&length)) return false;
+    const void* data;
+    int size;
+    in.GetDirectBufferPointerInline(&data, &size);
+    if (static_cast<int64_t>(length) > size) return false;
+    e.AssignKey(std::string_view(static_cast<const char*>(data), length));
+    return in.Skip(static_cast<int>(length));
+  }
+
+  static bool ReadText(CodedInputStream& in, CompactString& out) {
+    uint32_t length;
+    if (!in.ReadVarint32(&length)) return false;
+    const void* data;
+    int size;
+    in.GetDirectBufferPointerInline(&data, &size);
+    if (static_cast<int64_t>(length) > size) return false;
+    out.assign(std::string_view(static_cast<const char*>(data), length));
+    return in.Skip(static_cast<int>(length));
   }
 
   static bool ReadBytes(CodedInputStream& in, std::string& out) {
@@ -216,7 +238,7 @@ struct CSONAccess {
       uint32_t f;
       switch (tag) {
         case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
-          if (!ReadBytes(in, e.key_)) return false;
+          if (!ReadKey(in, e)) return false;
           e.keyNull_ = false;
           break;
         case Tag(2, WireFormatLite::WIRETYPE_VARINT):
@@ -232,7 +254,7 @@ struct CSONAccess {
           e.float_ = std::bit_cast<float>(f);
           break;
         case Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
-          if (!ReadBytes(in, e.string_)) return false;
+          if (!ReadText(in, e.string_)) return false;
           e.stringNull_ = false;
           break;
         case Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
