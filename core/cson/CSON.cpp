@@ -229,7 +229,13 @@ const KeyText* Intern(std::string_view key, bool& owned) {
     return Make(key);
   }
   const KeyText*& slot = t_slots.slot[Hash(key) & ((1u << kSlotsLog2) - 1)];
-  if (slot && slot->key.size() == key.size() && std::memcmp(slot->key.data(), key.data(), key.size()) == 0) return slot;
+  if (slot && slot->key.size() == key.size()) {
+    const char* a = slot->key.data();
+    const char* b = key.data();
+    size_t i = 0;
+    while (i < key.size() && a[i] == b[i]) ++i;
+    if (i == key.size()) return slot;
+  }
   Table& t = TheTable();
   std::lock_guard<std::mutex> lock(t.mutex);
   auto it = t.keys.find(key);
@@ -272,6 +278,8 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
   ElementPtr e;
   if (pool.empty()) {
     e = std::allocate_shared<Element>(csonblocks::Allocator<Element>());
+    if (resetData) e->keyNull_ = false;  // a new element is reset already, but for its null key
+    return e;
   } else {
     e = std::move(pool.back());
     pool.pop_back();

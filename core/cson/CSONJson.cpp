@@ -541,6 +541,14 @@ void WriteFloat(Out& out, float f) {
   out.Commit(p + n);
 }
 
+// Byte order of two (short) keys.
+inline int ByteOrder(std::string_view a, std::string_view b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 bool Writable(const CSON::Element* e) {
   if (!e) return false;
   switch (e->ElementType()) {
@@ -614,9 +622,11 @@ void WriteObject(Out& out, const CSON& c) {
       const CSON::Element* e = els[i].get();
       size_t j = i + 1;
       if (e) {
-        std::string_view key = e->Key();
+        const std::string& key = e->Key();
         while (j < n && els[j]) {
-          int order = std::string_view(els[j]->Key()).compare(key);
+          const std::string& next = els[j]->Key();
+          // Interned keys: the same text is the same string.
+          int order = &next == &key ? 0 : ByteOrder(next, key);
           if (order < 0) inOrder = false;
           if (order != 0) break;
           ++j;
