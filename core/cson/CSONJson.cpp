@@ -541,6 +541,13 @@ void WriteFloat(Out& out, float f) {
   out.Commit(p + n);
 }
 
+// An element and its slots span two cache lines (its block starts 16 bytes before it).
+inline void PrefetchElement(const CSON::Element* e) {
+  const char* at = reinterpret_cast<const char*>(e);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + 63);
+}
+
 // Byte order of two (short) keys.
 inline int ByteOrder(std::string_view a, std::string_view b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -618,7 +625,7 @@ void WriteObject(Out& out, const CSON& c) {
     const size_t n = els.size();
     for (size_t i = 0; i < n && inOrder;) {
       // Elements live apart on the heap: ask for the next ones early.
-      if (i + 4 < n) __builtin_prefetch(els[i + 4].get());
+      if (i + 6 < n) PrefetchElement(els[i + 6].get());
       const CSON::Element* e = els[i].get();
       size_t j = i + 1;
       if (e) {
@@ -674,7 +681,7 @@ void WriteArray(Out& out, const CSON& c) {
   bool first = true;
   const auto& els = c.Elements();
   for (size_t i = 0; i < els.size(); ++i) {
-    if (i + 4 < els.size()) __builtin_prefetch(els[i + 4].get());
+    if (i + 6 < els.size()) PrefetchElement(els[i + 6].get());
     const auto& e = els[i];
     if (!Writable(e.get())) continue;
     if (!first) out.Put(',');
