@@ -39,6 +39,11 @@ std::vector<CSON::ElementPtr>& ReadList(int depth) {
   return lists[static_cast<size_t>(depth)];
 }
 
+std::vector<const csonkeys::KeyText*>& KeyHints(int depth) {
+  thread_local std::vector<std::vector<const csonkeys::KeyText*>> hints(kMaxStoredDepth + 2);
+  return hints[static_cast<size_t>(depth)];
+}
+
 }  // namespace
 
 struct CSONAccess {
@@ -142,6 +147,82 @@ struct CSONAccess {
     return true;
   }
 
+  // A varint as the wire library reads it, for at most ten bytes; false when it runs past the
+  // end or is longer.
+  static bool Varint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+    v = 0;
+    for (int i = 0; i < 10; ++i) {
+      if (p == end) return false;
+      uint8_t b = *p++;
+      if (i == 9 && b > 1) return false;
+      v |= static_cast<uint64_t>(b & 0x7F) << (7 * i);
+      if (b < 0x80) return true;
+    }
+    return false;
+  }
+
+  // The common element, read straight from the bytes: key, type, int, float, text and the
+  // reserved flag, each under its one-byte tag. False (with the element partly read) for
+  // anything else, which the full reader then takes.
+  static bool ReadLeaf(const uint8_t* p, const uint8_t* end, CSON::Element& e, const csonkeys::KeyText*& hint) {
+    uint64_t v;
+    while (p != end) {
+      switch (*p++) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
+        {
+          std::string_view key(reinterpret_cast<const char*>(p), static_cast<size_t>(v));
+          if (hint && hint->key.size() == key.size() && std::memcmp(hint->key.data(), key.data(), key.size()) == 0) {
+            e.ReleaseKey();
+            e.key_ = hint;  // interned: shared, not owned
+          } else {
+            e.AssignKey(key);
+            if (!e.keyOwned_) hint = e.key_;
+          }
+          e.keyNull_ = false;
+          p += v;
+          break;
+        }
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
+          if (!Varint(p, end, v)) return false;
+          e.type_ = static_cast<EType>(static_cast<int32_t>(static_cast<uint32_t>(v)));
+          break;
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
+          if (!Varint(p, end, v)) return false;
+          e.int_ = static_cast<int32_t>(static_cast<uint32_t>(v));
+          break;
+        case Tag(4, WireFormatLite::WIRETYPE_FIXED32): {
+          if (end - p < 4) return false;
+          uint32_t f = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+                       static_cast<uint32_t>(p[3]) << 24;
+          e.float_ = std::bit_cast<float>(f);
+          p += 4;
+          break;
+        }
+        case Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
+          e.string_.assign(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(v)));
+          e.stringNull_ = false;
+          p += v;
+          break;
+        case Tag(7, WireFormatLite::WIRETYPE_VARINT):
+          if (!Varint(p, end, v)) return false;
+          break;
+        default: return false;
+      }
+    }
+    return true;
+  }
+
+  // Back to the state an element is read into.
+  static void ResetRead(CSON::Element& e) {
+    e.ClearSlots();
+    e.type_ = EType::NONE;
+    e.ReleaseKey();
+    e.keyNull_ = true;
+    e.unknown_.reset();
+  }
+
   static bool ReadKey(CodedInputStream& in, CSON::Element& e) {
     uint32_t length;
     if (!in.ReadVarint32(&length)) return false;
@@ -203,11 +284,26 @@ struct CSONAccess {
         case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
           uint32_t length;
           if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
-          auto limit = in.PushLimit(static_cast<int>(length));
           CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
           e->keyNull_ = true;
-          if (!ReadElement(in, *e, base, depth)) return false;
-          in.PopLimit(limit);
+          const void* data;
+          int size;
+          in.GetDirectBufferPointerInline(&data, &size);
+          const auto* at = static_cast<const uint8_t*>(data);
+          // The key this position had in the object read before at this depth: rows of a
+          // table repeat their keys in the same order.
+          std::vector<const csonkeys::KeyText*>& hints = KeyHints(depth);
+          if (hints.size() <= list.size()) hints.resize(list.size() + 1, nullptr);
+          if (ReadLeaf(at, at + length, *e, hints[list.size()])) {
+            in.Skip(static_cast<int>(length));
+          } else {
+            // Anything beyond a plain leaf (a nested object, unknown fields, unusual encodings)
+            // is read again from the start by the full reader.
+            ResetRead(*e);
+            auto limit = in.PushLimit(static_cast<int>(length));
+            if (!ReadElement(in, *e, base, depth)) return false;
+            in.PopLimit(limit);
+          }
           list.push_back(std::move(e));
           break;
         }
