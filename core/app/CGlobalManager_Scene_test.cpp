@@ -187,6 +187,7 @@ TEST_F(SceneControllerTest, AdditiveLobbyKeepsTheOldSceneAndOpensALoadingBox) {
   ASSERT_FALSE(screen->IsShowing());
 
   log_.clear();
+  ::AssetBundleManager::Instance().UnloadLog.clear();  // another test's unloads
   auto* lobby = CGlobalManager::Lobby();
   lobby->stageSceneName = "Other";  // built in: nothing to unload
   lobby->load(true);

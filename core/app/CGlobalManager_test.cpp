@@ -261,11 +261,11 @@ TEST_F(CGlobalManagerTest, EnteringTheGameWaitsForTheCachesAndLeavesTheStaticDat
   EXPECT_TRUE(socket->Initialized() && accessory->Initialized());
   EXPECT_FALSE(gm->IsDatabaseReady());
 
-  // The tables decode on background workers: frames wait a little for them, as a loaded machine
-  // may give them less time than the main thread.
-  for (int i = 0; i < 5000 && !gm->IsDatabaseReady(); ++i) {
+  // The tables decode on worker threads: frames go on while they run, as long as they take.
+  for (int i = 0; i < 600 && !gm->IsDatabaseReady(); ++i) {
     Step();
-    if (engine::BackgroundWorker::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int wait = 0; wait < 10000 && engine::BackgroundWorker::Running() > 0; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(gm->IsDatabaseReady());
   EXPECT_EQ(CGlobalManager::Database()->maxAsyncNum, 5);

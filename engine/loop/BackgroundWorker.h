@@ -25,11 +25,15 @@ class BackgroundJob {
 
 class BackgroundWorker {
  public:
-  // Starts the job on a thread of its own. The job must only touch data it owns or that is handed
-  // back through its handle; the thread keeps the handle alive until the job ends.
+  // Starts the job on a thread of its own, which the worker owns and joins. The job must only touch
+  // data it owns or that is handed back through its handle; the thread keeps the handle alive
+  // until the job ends.
   static std::shared_ptr<BackgroundJob> Run(std::function<void()> job);
   // Number of jobs still running (start-up and tests wait on this).
   static int32_t Running();
+  // Waits for every job and joins its thread; the program calls it before it ends, so that no
+  // job outlives the libraries it uses.
+  static void JoinAll();
 };
 
 }  // namespace engine
