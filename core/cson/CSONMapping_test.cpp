@@ -291,8 +291,8 @@ struct Icons {
   record::Array<std::shared_ptr<Sprite>> frames;
   std::vector<std::shared_ptr<Sprite>> extra;
   static constexpr auto Fields() {
-    return std::tuple{record::Member("icon", &Icons::icon), record::Member("frames", &Icons::frames),
-                      record::Member("extra", &Icons::extra)};
+    return std::tuple{CLIENT_FIELD(Icons, icon), CLIENT_FIELD(Icons, frames),
+                      CLIENT_FIELD(Icons, extra)};
   }
 };
 

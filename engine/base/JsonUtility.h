@@ -97,7 +97,7 @@ class JsonUtility {
         if (field.Ignored()) return;
         if (!first) out += ',';
         first = false;
-        WriteString(out, field.name);
+        WriteString(out, field.key);
         out += ':';
         WriteValue(out, member);
       }

@@ -11,7 +11,7 @@ enum class EMode : int32_t { Off = 0, On = 3 };
 
 struct Inner {
   int32_t n = 1;
-  static constexpr auto Fields() { return std::tuple{record::Member("n", &Inner::n)}; }
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Inner, n)}; }
 };
 
 struct Outer {
@@ -31,15 +31,14 @@ struct Outer {
   std::unordered_map<int, int> map;  // no kind of the utility: left out
   int32_t secret = 9;
   static constexpr auto Fields() {
-    using record::Member;
-    return std::tuple{Member("big", &Outer::big),       Member("count", &Outer::count),
-                      Member("ratio", &Outer::ratio),   Member("nan", &Outer::nan),
-                      Member("on", &Outer::on),         Member("mode", &Outer::mode),
-                      Member("text", &Outer::text),     Member("note", &Outer::note),
-                      Member("inner", &Outer::inner),   Member("shared", &Outer::shared),
-                      Member("none", &Outer::none),     Member("list", &Outer::list),
-                      Member("names", &Outer::names),   Member("map", &Outer::map),
-                      Member("secret", &Outer::secret).Key("s").Mark(record::kIgnore)};
+    return std::tuple{CLIENT_FIELD(Outer, big),       CLIENT_FIELD(Outer, count),
+                      CLIENT_FIELD(Outer, ratio),   CLIENT_FIELD(Outer, nan),
+                      CLIENT_FIELD(Outer, on),         CLIENT_FIELD(Outer, mode),
+                      CLIENT_FIELD(Outer, text),     CLIENT_FIELD(Outer, note),
+                      CLIENT_FIELD(Outer, inner),   CLIENT_FIELD(Outer, shared),
+                      CLIENT_FIELD(Outer, none),     CLIENT_FIELD(Outer, list),
+                      CLIENT_FIELD(Outer, names),   CLIENT_FIELD(Outer, map),
+                      CLIENT_FIELD(Outer, secret).Key("s").Mark(record::kIgnore)};
   }
 };
 
