@@ -14,6 +14,7 @@
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/loop/BackgroundWorker.h"
 #include "engine/loop/Engine.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
@@ -154,6 +155,9 @@ int main(int argc, char** argv) {
     if (engine::Application::IsQuitRequested()) break;
   }
 
+  // No worker may still run (table decoding, in the crypto library) while the process's exit
+  // handlers tear the libraries down: stop and join them all first.
+  engine::BackgroundWorker::StopAndJoinAll();
   RuntimeServices::Shutdown();
   engine::PlayerPrefs::Save();
   CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +

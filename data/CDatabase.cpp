@@ -28,6 +28,8 @@ SubDatabases& S() {
   static SubDatabases s;
   return s;
 }
+// Whether the game settings of the last registry load were missing or unreadable.
+bool g_settingsFailed = false;
 }  // namespace
 
 CDatabase::CDatabase_Item& CDatabase::Item() { return S().item; }
@@ -64,7 +66,12 @@ ILoadAssetOnEnteringGame* CDatabase::Entry(int index) {
 }
 
 engine::IEnumerator CDatabase::LoadAssetOnEnteringGame(bool reload) {
-  if (auto settings = CGameSetting::Get()) co_yield settings->LoadAssetOnEnteringGame(reload);
+  if (auto settings = CGameSetting::Get()) {
+    co_yield settings->LoadAssetOnEnteringGame(reload);
+    g_settingsFailed = settings->LoadFailed();
+  } else {
+    g_settingsFailed = true;
+  }
   loading_ = 0;
   all_ = kTableCount;
   for (int i = 0; i < kTableCount; ++i) StartCoroutine(SubLoad(i, reload));
@@ -95,6 +102,7 @@ void CDatabase::OnEnable() {
 
 std::vector<std::string> CDatabase::FailedTables() {
   std::vector<std::string> failed;
+  if (g_settingsFailed) failed.emplace_back("CGameSetting");
   auto check = [&](const auto& sub) {
     if (sub.LoadFailed()) failed.emplace_back(sub.TableName());
   };
@@ -104,6 +112,7 @@ std::vector<std::string> CDatabase::FailedTables() {
 }
 
 void CDatabase::UnloadAll() {
+  g_settingsFailed = false;
   Lz().Unload(), Unit().Unload(), Action().Unload(), ActionAnimation().Unload(), Item().Unload(), Chapter().Unload();
   Story().Unload(), Recipe().Unload(), Level().Unload(), Buff().Unload(), Branch().Unload();
 }
@@ -206,13 +215,9 @@ std::shared_ptr<CBranchData> CDatabase::CDatabase_Branch::GetByRegion(std::strin
 
 void CDatabase::CDatabase_Buff::Load() {
   if (Database) return;
-  auto asset = CAssetLoader::GetAsset<CB_Database_Buff>(_databaseId);
-  if (!asset) {
-    CLog::Error("Failed to load database: " + _databaseId);
-    return;
-  }
+  auto asset = TakeAsset();
+  if (!asset) return;
   Database = asset;
-  asset->Load();
   for (const auto& row : asset->AllRows) {
     if (!row) continue;
     if (row->m_buffData) SetParamId(*row->m_buffData, row->m_id);

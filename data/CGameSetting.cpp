@@ -5,6 +5,7 @@
 #include "data/ReadProto.h"
 
 namespace {
+// The constants of the part; null when it cannot be read.
 std::shared_ptr<CSON> ReadSettingsPart(const engine::TextAsset& part) {
   std::string message, error;
   if (TablePartCodec::Decode(part.bytes, part.name, message, error)) {
@@ -13,7 +14,7 @@ std::shared_ptr<CSON> ReadSettingsPart(const engine::TextAsset& part) {
     error = "corrupt message";
   }
   CLog::Error("Failed to read part " + part.name + " of CGameSetting: " + error);
-  return std::make_shared<CSON>();
+  return nullptr;
 }
 }  // namespace
 
@@ -48,8 +49,10 @@ std::shared_ptr<CGameSetting> CGameSetting::FromDataAsset(const engine::DataAsse
 }
 
 void CGameSetting::Load() {
-  GameConstant = std::make_shared<CSON>();
-  if (m_Data) GameConstant = ReadSettingsPart(*m_Data);
+  GameConstant = m_Data ? ReadSettingsPart(*m_Data) : nullptr;
+  loadFailed_ = !GameConstant;
+  if (!m_Data) CLog::Error("The game settings asset has no part");
+  if (!GameConstant) GameConstant = std::make_shared<CSON>();
   ItemBonus.Load(*GameConstant);
 }
 
@@ -62,6 +65,7 @@ engine::IEnumerator CGameSetting::LoadAssetOnEnteringGame(bool reload) {
   co_yield nullptr;
   if (!loader->obj) {
     CLog::Error("Failed to load game setting asset: keeping the settings read before");
+    loadFailed_ = true;
     co_return;
   }
   m_Data = loader->obj->m_Data;

@@ -31,6 +31,8 @@ class CGameSetting {
   // lets the item bonus manager read its settings.
   void Load();
   bool IsLoaded() const;
+  // Whether the last load found no asset, no part or a part it could not read.
+  bool LoadFailed() const { return loadFailed_; }
   // Step task: unless reload is false and settings are held, loads the asset again through the
   // step-task loader, waits a frame, takes its part and reads it. When no asset comes, the settings
   // read before are kept and the failure is logged.
@@ -42,6 +44,7 @@ class CGameSetting {
 
  private:
   static std::shared_ptr<CGameSetting>& Instance();
+  bool loadFailed_ = false;
 };
 
 // Lists the asset ids of the setting "PreCacheBundlesList" to fetch in advance.

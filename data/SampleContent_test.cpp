@@ -87,6 +87,8 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   ASSERT_TRUE(aria);
   EXPECT_EQ(aria->m_rarity, 5);
   EXPECT_EQ(aria->m_hpMax.GetValue(1), 900);
+  EXPECT_EQ(aria->m_hpMax.GetValue(99), 7136);
+  EXPECT_EQ(aria->m_hpMax.GetValue(100), 7200) << "the last listed level reads the last value";
   ASSERT_TRUE(aria->UnitAsset());
   EXPECT_EQ(aria->UnitAsset()->CircleThumbId, "circle_Unit_Aria");
   EXPECT_EQ(aria->m_param()->GetObject("Info")->GetString("Race", ""), "Human");

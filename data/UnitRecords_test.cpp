@@ -67,9 +67,9 @@ TEST_F(UnitRecordsTest, StatsAtLevelBreakRarityAndStar) {
   EXPECT_EQ(b->m_hpMax, 4586);          // floor(1.07 x 4286): rarity 4 halfway to level 100
   EXPECT_EQ(b->m_fireResistance, 5);    // resistances are not scaled
   EXPECT_EQ(b->m_faintResistance, 199);
-  // The last listed level opens no interval: the curves give their first value there.
+  // At the last listed level the curves give their last value.
   CUnitLevel bramTop = Level(100, 1, 10, 4);
-  EXPECT_EQ(bram->GetUnitDataByLevel(&bramTop, nullptr, false, false, false)->m_hpMax, 1208);  // floor(1.1 x 0.97 x 1.18 x 960)
+  EXPECT_EQ(bram->GetUnitDataByLevel(&bramTop, nullptr, false, false, false)->m_hpMax, 9669);  // floor(1.1 x 0.97 x 1.18 x 7680)
   EXPECT_EQ(b->m_baseDelay, 99);
   EXPECT_FLOAT_EQ(b->m_moveDistance, 2.0f);
   EXPECT_EQ(b->m_prefabId, "_prefab_Unit_Bram");

@@ -8,6 +8,9 @@
 
 #include "assets/bundles/AssetBundleManager.h"
 #include "core/app/GlobalTestSupport.h"
+#include "battle/core/CB_UnitData.h"
+#include "data/CDatabase.h"
+#include "engine/app/Resources.h"
 #include "engine/loop/Time.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/social/chat/CChatPage.h"
@@ -272,6 +275,23 @@ TEST_F(SceneControllerTest, PrepareCleansPopupsSingletonsAndChatAndLogsAFailedLo
   ASSERT_EQ(CGlobalManager::UIUtility()->OpenBoxes().size(), 1u);
   EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes()[0]->Text, "E_LOGOUT");
   RunUntilIdle(*CGlobalManager::Title());
+}
+
+// The way back to the start drops the shared unit records, so none is handed out from old rows.
+TEST_F(SceneControllerTest, PrepareEmptiesTheSharedUnitRecords) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  CDatabase::UnloadAll();
+  auto before = CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr), before);
+  CGlobalManager::Prepare()->load(false, nullptr);
+  EXPECT_NE(CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr), before);
+  RunUntilIdle(*CGlobalManager::Prepare());
+  CDatabase::UnloadAll();
+  CDatabase::CDatabase_Unit::ResetUnitDataCache();
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
 }
 
 TEST_F(SceneControllerTest, UrlHistoryAnswersEmptyUrlsWhenShort) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/device/CInputManager.h"
 #include "core/device/CPlayerPrefs.h"
+#include "core/device/CScreenshotCapture.h"
 #include "core/app/GlobalTestSupport.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
@@ -221,6 +223,23 @@ TEST_F(CGlobalManagerTest, LowMemoryCollectsAndUnloadsUntilTheManagerIsGone) {
   engine::Object::DestroyImmediate(CGlobalManager::InstanceGameObject());
   Application::NotifyLowMemory();
   EXPECT_EQ(engine::GC::CollectCount(), collects + 1);
+}
+
+// A page that asks for a capture and goes away meanwhile: the capture itself runs on the manager.
+TEST_F(CGlobalManagerTest, AScreenshotCaptureOutlivesThePageThatAskedForIt) {
+  Boot();
+  engine::Screen::SetResolution(4, 4);
+  auto& capture = CScreenshotCapture::Instance();
+  capture.FileName("page_capture.png");
+  auto* page = engine::GameObject::Create("Page")->AddComponent<engine::MonoBehaviour>();
+  page->StartCoroutine(capture.CoTakeScreenshot(false, false));
+  Step();
+  Step();
+  engine::Object::DestroyImmediate(page->gameObject());
+  for (int i = 0; i < 10; ++i) Step();
+  EXPECT_TRUE(std::filesystem::is_regular_file(capture.SavedPath()));
+  EXPECT_FALSE(capture.Failed());
+  engine::Screen::ResetForTests();
 }
 
 TEST_F(CGlobalManagerTest, PlayerScopedKeysFollowThePlayerInfoAccount) {

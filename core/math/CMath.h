@@ -51,10 +51,11 @@ class CMath {
     }
     int32_t Next(int32_t max) { return NextInteger(max); }
     int32_t Next(int32_t min, int32_t max) { return NextInteger(min, max); }
-    // max included.
+    // max included. The width is taken in 64 bits: max - min + 1 overflows 32 bits for the whole
+    // non-negative range and beyond.
     int32_t NextRange(int32_t min, int32_t max) {
-      int32_t range = max - min + 1;
-      return min + static_cast<int32_t>(U() * range);
+      int64_t range = static_cast<int64_t>(max) - static_cast<int64_t>(min) + 1;
+      return static_cast<int32_t>(min + static_cast<int64_t>(U() * static_cast<double>(range)));
     }
     double NextDouble() { return U(); }
     double NextDouble(double min, double max) { return (max - min) * U() + min; }

@@ -117,6 +117,13 @@ TEST(CMathRandomTest, DrawsFromOneSample) {
   EXPECT_EQ(WithNextSample(2147483646).Next(10), 9);
   EXPECT_EQ(WithNextSample(2147483646).NextRange(3, 5), 5);
   EXPECT_EQ(WithNextSample(0).NextRange(3, 5), 3);
+  // Ranges wider than 31 bits stay inside their bounds.
+  EXPECT_EQ(WithNextSample(2147483646).NextRange(0, INT32_MAX), INT32_MAX);
+  EXPECT_EQ(WithNextSample(0).NextRange(0, INT32_MAX), 0);
+  EXPECT_EQ(WithNextSample(0).NextRange(INT32_MIN, INT32_MAX), INT32_MIN);
+  EXPECT_GT(WithNextSample(2147483646).NextRange(INT32_MIN, INT32_MAX), 2147483640);
+  R wide(7);
+  for (int32_t v : wide.NextRanges(1000, 0, INT32_MAX)) ASSERT_GE(v, 0);
   EXPECT_EQ(WithNextSample(2147483646).NextByte(), 255);
   EXPECT_TRUE(WithNextSample(2147483646).NextBool());
   EXPECT_FALSE(WithNextSample(0).NextBool());
