@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/tasks/CB_Coroutine.h"
@@ -16,6 +18,7 @@
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
+#include "engine/loop/BackgroundWorker.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
 #include "engine/app/Screen.h"
@@ -271,7 +274,11 @@ TEST_F(CGlobalManagerTest, EnteringTheGameWaitsForTheCachesAndLeavesTheStaticDat
   EXPECT_TRUE(socket->Initialized() && accessory->Initialized());
   EXPECT_FALSE(gm->IsDatabaseReady());
 
-  for (int i = 0; i < 600 && !gm->IsDatabaseReady(); ++i) Step();
+  // The tables decode on worker threads in real time: frames wait for them.
+  for (int i = 0; i < 5000 && !gm->IsDatabaseReady(); ++i) {
+    Step();
+    if (engine::BackgroundWorker::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_TRUE(gm->IsDatabaseReady());
   EXPECT_EQ(CGlobalManager::Database()->maxAsyncNum, 5);
   EXPECT_TRUE(capture.Contains("[LoadDatabase] over: "));
