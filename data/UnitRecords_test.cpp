@@ -16,9 +16,10 @@ class UnitRecordsTest : public tabletest::SampleFixture {
   static CUnitLevel Level(int32_t unit, int32_t skill = 1, int32_t breakLevel = 0, int32_t extraStar = 0, int32_t defense = 1) {
     return CUnitLevel(unit, skill, 1, 1, breakLevel, extraStar, 1, defense);
   }
-  static std::vector<std::string> Ids(const CSON& array) {
+  // The ids of skill entries ("Id") or of buff descriptions ("BuffId").
+  static std::vector<std::string> Ids(const CSON& array, const char* key = "Id") {
     std::vector<std::string> ids;
-    for (const auto& e : array.Elements()) ids.push_back(e->Object()->GetString("Id", ""));
+    for (const auto& e : array.Elements()) ids.push_back(e->Object()->GetString(key, ""));
     return ids;
   }
 };
@@ -81,7 +82,7 @@ TEST_F(UnitRecordsTest, SkillsFollowTheLevelLimitsAndNonBattleKeysGo) {
   CUnitLevel low = Level(10, 2), high = Level(10, 3);
   auto r = aria->GetUnitDataByLevel(&low, nullptr, true, false, true);
   EXPECT_EQ(Ids(*r->m_param->GetArray("Skill")), std::vector<std::string>{"_Action_Slash"});
-  EXPECT_EQ(Ids(*r->m_param->GetArray("Buff")), std::vector<std::string>{"_Buff_Passive01"});
+  EXPECT_EQ(Ids(*r->m_param->GetArray("Buff"), "BuffId"), std::vector<std::string>{"_Buff_Passive01"});
   for (const char* key : {"DefWeapons", "SelfWeaponBlueprint", "FavorabilityDesc"}) EXPECT_FALSE(r->m_param->ContainsKey(key)) << key;
   EXPECT_TRUE(aria->m_param()->ContainsKey("SelfWeaponBlueprint"));
   EXPECT_EQ(aria->m_param()->GetArray("Skill")->Count(), 2);
