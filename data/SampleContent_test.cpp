@@ -68,8 +68,26 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 40u);
   EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 40u);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 3u);
-  for (const auto& c : CDatabase::Chapter().GetAllData()) EXPECT_EQ(c->m_stage.size(), 5u) << c->m_id;
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 5u);
+  std::set<std::string> chapterTypes, stageTypes;
+  std::set<EStageLevelName> difficulties;
+  for (const auto& c : CDatabase::Chapter().GetAllData()) {
+    chapterTypes.insert(c->m_type);
+    if (c->m_type == CB_ChapterData::TYPE_REGULAR) EXPECT_EQ(c->m_stage.size(), 5u) << c->m_id;
+    for (const auto& st : c->m_stage) {
+      stageTypes.insert(st->m_type);
+      difficulties.insert(st->m_stageLevelName);
+    }
+  }
+  EXPECT_EQ(chapterTypes, (std::set<std::string>{"Regular", "Event", "SideQuest"}));
+  EXPECT_EQ(stageTypes, (std::set<std::string>{"Regular", "Story", "Cinematic", "Chapter"}));
+  EXPECT_EQ(difficulties, (std::set<EStageLevelName>{EStageLevelName::NORMAL, EStageLevelName::HARD, EStageLevelName::LUNATIC,
+                                                     EStageLevelName::SIDE_QUEST, EStageLevelName::ALL}));
+  // Bonus characters carry buff descriptions.
+  auto bonus = CDatabase::Chapter().GetChapterStageData("_Stage_EV1")->m_param->GetArray("BonusChars");
+  ASSERT_EQ(bonus->Count(), 2);
+  auto bonusBuffs = bonus->Elements()[0]->Object()->GetArray("Buff");
+  EXPECT_EQ(CActionReader::ReadBuffDescData(*bonusBuffs->Elements()[0]->Object()).target, CBuffDescData::Target::ALLY);
 
   // Binary-searched tables are stored in order: every row is found by its id.
   for (const auto& a : CDatabase::Action().GetAllData()) EXPECT_EQ(CDatabase::Action().Database->Item(a->RowId()), a);
@@ -189,6 +207,9 @@ TEST(TableCompiler, RefusesBadSourceNamingTheFileRowAndPath) {
       {"chapters.yaml", "ID: _Stage_C2S1", "ID: _Stage_C1S1", "duplicate stage id _Stage_C1S1"},
       {"chapters.yaml", "{Item: _Item_Herb}]", "{OneItem: [{Item: _Item_Nowhere}]}]", "_Stage_C1S1 Reward[1].OneItem[0].Item: names the unknown item _Item_Nowhere"},
       {"chapters.yaml", "Unlock: [{Clear: _Stage_C1S1}]", "Unlock: [{Clear: _Stage_Nowhere}]", "_Stage_C1S2 Unlock[0].Clear: names the unknown stage _Stage_Nowhere"},
+      {"chapters.yaml", "Unlock: [{Clear: _Stage_C1S1}]", "Unlock: [{Flag: _Stage_C1S1}]", "_Stage_C1S2 Unlock[0]: no condition kind reads"},
+      {"chapters.yaml", "LevelId: _Chapter_SideQuest", "LevelId: _Chapter_Nowhere", "_Stage_EV3 LevelId: names the unknown chapter _Chapter_Nowhere"},
+      {"chapters.yaml", "{BuffId: _Buff_Passive04, Target: ALLY}", "{BuffId: _Buff_Nowhere}", "_Stage_EV1 Param.BonusChars[0].Buff[0].BuffId: names the unknown buff"},
       {"chapters.yaml", "LevelId: _Story_C1", "LevelId: _Story_Nowhere", "_Stage_C1S4 LevelId: names the unknown story _Story_Nowhere"},
       {"stories.yaml", "ID: _Story_C2", "ID: _Story_C1", "duplicate story id _Story_C1"},
       {"levels.yaml", "{Id: _Enemy_Golem, Level: 11", "{Id: _Enemy_Nowhere, Level: 11", "_Level_C1S1 Param.Wave.Wave[0].Units[0].Id: names the unknown unit _Enemy_Nowhere"},

@@ -32,6 +32,7 @@
 #include "data/CBranchData.h"
 #include "data/CItemData.h"
 #include "data/CGameSetting.h"
+#include "data/CLockCondition.h"
 #include "data/CRecipeData.h"
 #include "data/ReadProto.h"
 #include "engine/app/Resources.h"
@@ -192,6 +193,18 @@ std::shared_ptr<CSON> ListOf(const std::vector<std::shared_ptr<CSON>>& objects) 
   return list;
 }
 
+// Conditions that no kind of the client's lock conditions reads.
+void CheckConditionKinds(const std::vector<std::shared_ptr<CSON>>& conditions, const std::string& file, const std::string& row,
+                         const std::string& path, Problems& problems) {
+  for (size_t i = 0; i < conditions.size(); ++i) {
+    if (!conditions[i]) continue;
+    bool read = false;
+    for (const auto& kind : CLockCondition::Conditions())
+      if (kind->Suitable(*conditions[i])) read = true;
+    if (!read) problems.Add(file, row, path + "[" + std::to_string(i) + "]", "no condition kind reads " + conditions[i]->ToString());
+  }
+}
+
 // Every "Clear" condition (a stage id) in a condition list, with its path.
 void ClearFlags(const std::vector<std::shared_ptr<CSON>>& conditions, const std::string& path,
                 std::vector<std::pair<std::string, std::string>>& out) {
@@ -247,7 +260,7 @@ void CheckContent(const Content& c) {
   auto levelIds = IdsOf(c.levels, [](const auto& r) { return r.m_id; }, "levels.yaml", "level", problems);
   auto itemIds = IdsOf(c.items, [](const auto& r) { return r.m_id; }, "items.yaml", "item", problems);
   IdsOf(c.recipes, [](const auto& r) { return r.m_id; }, "recipes.yaml", "recipe", problems);
-  IdsOf(c.chapters, [](const auto& r) { return r.m_id; }, "chapters.yaml", "chapter", problems);
+  auto chapterIds = IdsOf(c.chapters, [](const auto& r) { return r.m_id; }, "chapters.yaml", "chapter", problems);
   IdsOf(c.branches, [](const auto& r) { return r.Id; }, "branches.yaml", "branch", problems);
   auto storyIds = IdsOf(c.stories, [](const auto& r) { return r.m_id; }, "stories.yaml", "story", problems);
   std::vector<std::shared_ptr<CB_ChapterStageData>> stages;
@@ -341,6 +354,12 @@ void CheckContent(const Content& c) {
       }
     }
   }
+  for (const auto& chapter : c.chapters) {
+    needStages("chapters.yaml", chapter->m_id, chapter->m_unlock, "Unlock");
+    needStages("chapters.yaml", chapter->m_id, chapter->m_lock, "Lock");
+    CheckConditionKinds(chapter->m_unlock, "chapters.yaml", chapter->m_id, "Unlock", problems);
+    CheckConditionKinds(chapter->m_lock, "chapters.yaml", chapter->m_id, "Lock", problems);
+  }
   // Stages: levels or stories, rewards (nested lists too) and clear flags.
   for (const auto& stage : stages) {
     if (stage->m_type == CB_ChapterStageData::TYPE_REGULAR && !levelIds.count(stage->m_levelId))
@@ -351,6 +370,27 @@ void CheckContent(const Content& c) {
     needItems("chapters.yaml", stage->m_id, *ListOf(stage->m_firstTimeReward), "FirstTimeReward");
     needStages("chapters.yaml", stage->m_id, stage->m_unlock, "Unlock");
     needStages("chapters.yaml", stage->m_id, stage->m_lock, "Lock");
+    CheckConditionKinds(stage->m_unlock, "chapters.yaml", stage->m_id, "Unlock", problems);
+    CheckConditionKinds(stage->m_lock, "chapters.yaml", stage->m_id, "Lock", problems);
+    if (stage->m_type == CB_ChapterStageData::TYPE_CHAPTER && !chapterIds.count(stage->m_levelId))
+      problems.Add("chapters.yaml", stage->m_id, "LevelId", "names the unknown chapter " + stage->m_levelId);
+    // Bonus characters: units that exist, buffs read as the client reads buff descriptions.
+    if (stage->m_param && stage->m_param->ContainsKey("BonusChars")) {
+      auto bonus = stage->m_param->GetArray("BonusChars");
+      for (int32_t b = 0; b < bonus->Count(); ++b) {
+        auto entry = bonus->Elements()[static_cast<size_t>(b)]->Object();
+        const std::string at = "Param.BonusChars[" + std::to_string(b) + "]";
+        if (entry->ContainsKey("Unit") && !unitIds.count(entry->GetString("Unit", "")))
+          problems.Add("chapters.yaml", stage->m_id, at + ".Unit", "names the unknown unit " + entry->GetString("Unit", ""));
+        auto buffs = entry->GetArray("Buff");
+        for (int32_t i = 0; i < buffs->Count(); ++i) {
+          auto desc = CActionReader::ReadBuffDescData(*buffs->Elements()[static_cast<size_t>(i)]->Object());
+          if (!buffIds.count(desc.buffId.value_or("")))
+            problems.Add("chapters.yaml", stage->m_id, at + ".Buff[" + std::to_string(i) + "].BuffId",
+                         "names the unknown buff " + desc.buffId.value_or(""));
+        }
+      }
+    }
   }
   // Recipes: materials, products and blueprints.
   for (const auto& r : c.recipes) {
@@ -369,6 +409,8 @@ void CheckContent(const Content& c) {
         needItem("branches.yaml", b->Id, at + ".Material[" + std::to_string(i) + "].Item", b->Level[l]->Material[i].Item);
       needStages("branches.yaml", b->Id, b->Level[l]->Unlocked, at + ".Unlock");
       needStages("branches.yaml", b->Id, b->Level[l]->Locked, at + ".Lock");
+      CheckConditionKinds(b->Level[l]->Unlocked, "branches.yaml", b->Id, at + ".Unlock", problems);
+      CheckConditionKinds(b->Level[l]->Locked, "branches.yaml", b->Id, at + ".Lock", problems);
     }
     for (size_t w = 0; w < b->WorkScheme.size(); ++w)
       if (b->WorkScheme[w] && b->WorkScheme[w]->_drops)
