@@ -260,3 +260,6 @@ bool CB_Database_UnitData::IsUnlockedProfileStory(int32_t levelFrom, int32_t lev
   }
   return false;
 }
+
+CGridUnit CB_Database_UnitData::m_spawnRadius() { return m_param()->GetGridUnit("SpawnRadius", CGridUnit(_size)); }
+CGridUnit CB_Database_UnitData::m_spawnBlockRadius() { return m_param()->GetGridUnit("SpawnBlockRadius", CGridUnit(_size)); }

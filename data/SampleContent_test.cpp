@@ -142,6 +142,8 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_EQ(aria->m_hpMax.GetValue(1), 900);
   EXPECT_EQ(aria->m_hpMax.GetValue(99), 7136);
   EXPECT_EQ(aria->m_hpMax.GetValue(100), 7200) << "the last listed level reads the last value";
+  EXPECT_FLOAT_EQ(aria->m_spawnRadius().unit, 0.8f);
+  EXPECT_FLOAT_EQ(aria->m_spawnBlockRadius().unit, 0.5f) << "the unit's size when not given";
   ASSERT_TRUE(aria->UnitAsset());
   EXPECT_EQ(aria->UnitAsset()->CircleThumbId, "circle_Unit_Aria");
   EXPECT_EQ(aria->m_param()->GetObject("Info")->GetString("Race", ""), "Human");
