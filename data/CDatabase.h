@@ -70,9 +70,16 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
         co_return;
       }
       auto asset = loader->obj;
+      // Forgotten however the task ends, also when it is stopped from outside.
+      struct Loading {
+        ISubDatabase* sub;
+        std::shared_ptr<T> asset;
+        ~Loading() {
+          if (sub->loading_ == asset) sub->loading_ = nullptr;
+        }
+      } loading{this, asset};
       loading_ = asset;
       co_yield asset->LoadAync();
-      if (loading_ == asset) loading_ = nullptr;
       if (!Database) Database = asset;
     }
 
@@ -89,6 +96,7 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
     virtual void Unload() {
       CleanCache();
       Database = nullptr;
+      loading_ = nullptr;
     }
 
     // The row of that id (null for an empty or unknown id; an unknown id is reported once and then
@@ -127,8 +135,10 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
     std::shared_ptr<T> TakeAsset() {
       if (auto running = loading_) {
         loading_ = nullptr;
-        running->TakeOverLoad();
-        return running;
+        if (running->IsLoading()) {
+          running->TakeOverLoad();
+          return running;
+        }
       }
       auto asset = CAssetLoader::GetAsset<T>(_databaseId);
       if (!asset) {

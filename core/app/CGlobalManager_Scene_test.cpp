@@ -10,6 +10,7 @@
 #include "core/app/GlobalTestSupport.h"
 #include "battle/core/CB_UnitData.h"
 #include "data/CDatabase.h"
+#include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/loop/Time.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
@@ -173,6 +174,7 @@ TEST_F(SceneControllerTest, TheChangeStopsTheSchedulersTasksButNotItself) {
 }
 
 TEST_F(SceneControllerTest, AdditiveLobbyKeepsTheOldSceneAndOpensALoadingBox) {
+  ::AssetBundleManager::Instance().UnloadLog.clear();
   CGlobalManager::Title()->load(false, nullptr);
   RunUntilIdle(*CGlobalManager::Title());
   CLoadingScreen* screen = CGlobalManager::Loading();
@@ -212,6 +214,7 @@ TEST_F(SceneControllerTest, UnloadStageSceneUnloadsOnlyBundleScenes) {
   EXPECT_TRUE(unloaded.empty());
   lobby->UnloadStageScene("StageForest");
   EXPECT_EQ(unloaded, (std::vector<std::pair<std::string, bool>>{{"stage_forest", true}}));
+  unloaded.clear();  // the bundle manager is process-wide: leave no entry to the next test
 }
 
 TEST_F(SceneControllerTest, LotteryIntoTheActiveSceneReArmsItAndLoadsNothing) {
@@ -282,6 +285,8 @@ TEST_F(SceneControllerTest, PrepareEmptiesTheSharedUnitRecords) {
   engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
   engine::Resources::ClearCache();
   CDatabase::UnloadAll();
+  CGameSetting::Init();
+  CDatabase::CDatabase_Unit::ResetUnitDataCache();
   auto before = CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr);
   ASSERT_TRUE(before);
   EXPECT_EQ(CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr), before);
@@ -290,6 +295,7 @@ TEST_F(SceneControllerTest, PrepareEmptiesTheSharedUnitRecords) {
   RunUntilIdle(*CGlobalManager::Prepare());
   CDatabase::UnloadAll();
   CDatabase::CDatabase_Unit::ResetUnitDataCache();
+  CGameSetting::Init();
   engine::Resources::ClearCache();
   engine::Resources::SetRoot("");
 }
