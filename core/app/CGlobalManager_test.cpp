@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
 #include "engine/app/Screen.h"
+#include "engine/testing/TempDir.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
 #include "net/ServerListIns.h"
@@ -290,6 +292,36 @@ TEST_F(CGlobalManagerTest, EnteringTheGameWaitsForTheCachesAndLeavesTheStaticDat
   EXPECT_TRUE(gm->IsDatabaseReady());
   for (int i = 0; i < 10; ++i) Step();
 
+  CDatabase::UnloadAll();
+  CGameSetting::Init();
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
+}
+
+// Start-up names what it could not read: corrupt game settings and texts as much as a table.
+TEST_F(CGlobalManagerTest, StartUpReportsUnreadableSettingsTextsAndTables) {
+  engine::TempDir resources;
+  std::filesystem::copy(CLIENT_RESOURCES_DIR, resources.path(), std::filesystem::copy_options::recursive);
+  for (const char* id : {"_db_gamesetting", "_db_localization", "_db_recipe"}) {
+    engine::DataAsset asset;
+    asset.name = id;
+    asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{std::string(id) + "_0", "not a table part"}));
+    std::ofstream(resources.path() + "/" + id + ".asset", std::ios::binary | std::ios::trunc) << engine::Resources::Encode(asset);
+  }
+  engine::Resources::SetRoot(resources.path());
+  engine::Resources::ClearCache();
+  CGameSetting::Init();
+  CDatabase::UnloadAll();
+  CGlobalManager* gm = Boot();
+  engine::LogCapture capture;
+  gm->StartCoroutine(gm->LoadAssetOnEnteringGame());
+  for (int i = 0; i < 5000 && !gm->IsDatabaseReady(); ++i) {
+    Step();
+    if (engine::BackgroundWorker::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(gm->IsDatabaseReady());
+  EXPECT_EQ(CDatabase::FailedTables(), (std::vector<std::string>{"CGameSetting", "CB_Database_Localization", "CB_Database_Recipe"}));
+  EXPECT_TRUE(capture.Contains("Static data incomplete, tables failed to load: CGameSetting, CB_Database_Localization, CB_Database_Recipe"));
   CDatabase::UnloadAll();
   CGameSetting::Init();
   engine::Resources::ClearCache();
