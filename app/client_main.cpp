@@ -181,7 +181,9 @@ int main(int argc, char** argv) {
     if (engine::Application::IsQuitRequested()) break;
   }
 
-  engine::BackgroundWorker::JoinAll();  // table loads still running end first
+  // No worker may still run (table decoding, in the crypto library) while the process's exit
+  // handlers tear the libraries down: stop and join them all first.
+  engine::BackgroundWorker::StopAndJoinAll();
   RuntimeServices::Shutdown();
   engine::PlayerPrefs::Save();
   CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +

@@ -7,7 +7,13 @@
 #include <chrono>
 #include <system_error>
 
+#include <algorithm>
+
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "data/CGameSetting.h"
 #include "engine/app/Application.h"
+#include "engine/base/Debug.h"
 
 std::string CUtility::GetOSName() {
   using engine::RuntimePlatform;
@@ -113,3 +119,41 @@ std::string CUtility::SizeSuffix(uint64_t value, int32_t decimalPlaces) {
 }
 
 bool CUtility::IsPlayServicesAvailable() { return false; }
+
+std::vector<std::string> CUtility::GetAllFlags() {
+  std::vector<std::string> flags;
+  auto settings = CGameSetting::Get();
+  if (!settings || !settings->GameConstant) return flags;
+  auto progress = settings->GameConstant->GetObject("GameProgress");
+  struct Group {
+    std::string key;
+    int32_t priority;
+    CSON::CSONPtr object;
+  };
+  std::vector<Group> groups;
+  for (const auto& e : progress->Elements()) {
+    if (!e) continue;
+    auto group = e->Object();
+    auto priority = group->GetInt("Priority");
+    if (!priority) {
+      CLog::Error("GameProgress group " + e->Key() + " has no Priority");
+      continue;
+    }
+    groups.push_back({e->Key(), *priority, group});
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.priority < b.priority; });
+  std::string groupNames, flagNames;
+  for (const auto& g : groups) {
+    groupNames += (groupNames.empty() ? "" : ", ") + g.key;
+    auto entries = g.object->GetArray("Progress");  // kept: a missing array is a temporary
+    for (const auto& p : entries->Elements()) {
+      if (!p) continue;
+      std::string flag = p->Object()->GetString("Flag", "");
+      flagNames += (flagNames.empty() ? "" : ", ") + flag;
+      flags.push_back(std::move(flag));
+    }
+  }
+  engine::Debug::Log(groupNames);
+  engine::Debug::Log(flagNames);
+  return flags;
+}

@@ -8,70 +8,89 @@
 namespace engine {
 namespace {
 
-std::atomic<int32_t> g_running{0};
+struct Worker {
+  std::thread thread;
+  std::shared_ptr<BackgroundJob> job;
+};
 
-// Every worker thread is owned here and joined: finished ones when the next job starts, the
-// rest by JoinAll (the program's exit) or, at the latest, when the registry itself goes.
-struct Workers {
+// The threads started and not joined yet.
+struct Registry {
   std::mutex mutex;
-  std::vector<std::pair<std::shared_ptr<BackgroundJob>, std::thread>> threads;
+  std::vector<Worker> workers;
+  std::atomic<int32_t> running{0};
+  std::atomic<bool> stop{false};
 
-  std::vector<std::thread> TakeFinished(bool all) {
-    std::vector<std::thread> out;
-    std::lock_guard<std::mutex> lock(mutex);
-    for (size_t i = 0; i < threads.size();) {
-      if (all || threads[i].first->IsDone()) {
-        out.push_back(std::move(threads[i].second));
-        threads[i] = std::move(threads.back());
-        threads.pop_back();
+  // Joins the threads whose jobs have ended; called with the mutex held.
+  void JoinFinished() {
+    for (auto it = workers.begin(); it != workers.end();) {
+      if (it->job->IsDone()) {
+        if (it->thread.joinable()) it->thread.join();
+        it = workers.erase(it);
       } else {
-        ++i;
+        ++it;
       }
     }
-    return out;
   }
-  ~Workers() {
-    for (auto& t : TakeFinished(true))
-      if (t.joinable()) t.join();
+  // Last line of defence for programs that never called StopAndJoinAll: a joinable thread may not
+  // be destroyed.
+  ~Registry() {
+    stop = true;
+    for (auto& w : workers)
+      if (w.thread.joinable()) w.thread.join();
   }
 };
 
-Workers& TheWorkers() {
-  static Workers workers;
-  return workers;
+Registry& R() {
+  static Registry registry;
+  return registry;
 }
 
 }  // namespace
 
 std::shared_ptr<BackgroundJob> BackgroundWorker::Run(std::function<void()> job) {
-  Workers& workers = TheWorkers();
-  for (auto& t : workers.TakeFinished(false)) t.join();
+  Registry& r = R();
   auto handle = std::make_shared<BackgroundJob>();
-  ++g_running;
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.JoinFinished();
+  ++r.running;
   std::thread thread([handle, job = std::move(job)]() mutable {
+    bool failed = false;
+    std::string error;
     try {
       job();
     } catch (const std::exception& e) {
-      handle->failed_ = true;
-      handle->error_ = e.what();
+      failed = true;
+      error = e.what();
     } catch (...) {
-      handle->failed_ = true;
-      handle->error_ = "unknown exception";
+      failed = true;
+      error = "unknown exception";
     }
     job = nullptr;  // free what the job captured before the flag is seen
-    --g_running;
+    handle->failed_ = failed;
+    handle->error_ = std::move(error);
+    handle->cancelled_ = R().stop.load();
+    --R().running;
     handle->done_.store(true, std::memory_order_release);
   });
-  std::lock_guard<std::mutex> lock(workers.mutex);
-  workers.threads.emplace_back(handle, std::move(thread));
+  r.workers.push_back(Worker{std::move(thread), handle});
   return handle;
 }
 
-int32_t BackgroundWorker::Running() { return g_running.load(); }
+int32_t BackgroundWorker::Running() { return R().running.load(); }
 
-void BackgroundWorker::JoinAll() {
-  for (auto& t : TheWorkers().TakeFinished(true))
-    if (t.joinable()) t.join();
+bool BackgroundWorker::StopRequested() { return R().stop.load(std::memory_order_relaxed); }
+
+void BackgroundWorker::StopAndJoinAll() {
+  Registry& r = R();
+  std::vector<Worker> workers;
+  {
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.stop = true;
+    workers.swap(r.workers);
+  }
+  for (auto& w : workers)
+    if (w.thread.joinable()) w.thread.join();
+  r.stop = false;
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
 // Runs a job off the main thread. The job's handle carries a completion flag that main-thread code
-// polls (once a frame, typically); nothing is called back on the main thread.
+// polls (once a frame, typically); nothing is called back on the main thread. Every thread started
+// here is owned by the worker registry and joined: finished threads when the next job starts, and
+// all of them by StopAndJoinAll, which the program calls before it exits.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,25 +18,30 @@ class BackgroundJob {
   // Set when the job ended with an exception; read it only after IsDone().
   bool Failed() const { return failed_; }
   const std::string& Error() const { return error_; }
+  // Set when a stop was asked for while the job ran: its work may be incomplete. Read it only
+  // after IsDone().
+  bool Cancelled() const { return cancelled_; }
 
  private:
   friend class BackgroundWorker;
   std::atomic<bool> done_{false};
   bool failed_ = false;
+  bool cancelled_ = false;
   std::string error_;
 };
 
 class BackgroundWorker {
  public:
-  // Starts the job on a thread of its own, which the worker owns and joins. The job must only touch
-  // data it owns or that is handed back through its handle; the thread keeps the handle alive
-  // until the job ends.
+  // Starts the job on a thread of its own. The job must only touch data it owns or that is handed
+  // back through its handle; the thread keeps the handle alive until the job ends.
   static std::shared_ptr<BackgroundJob> Run(std::function<void()> job);
   // Number of jobs still running (start-up and tests wait on this).
   static int32_t Running();
-  // Waits for every job and joins its thread; the program calls it before it ends, so that no
-  // job outlives the libraries it uses.
-  static void JoinAll();
+  // True while StopAndJoinAll waits: a long job checks it between its steps and returns early.
+  static bool StopRequested();
+  // Asks every running job to stop, joins every thread the registry started, then accepts jobs
+  // again. The program calls it before it exits, so no job outlives the process's tear-down.
+  static void StopAndJoinAll();
 };
 
 }  // namespace engine
