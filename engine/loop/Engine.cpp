@@ -7,6 +7,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/loop/PlayerLoop.h"
 #include "engine/loop/Time.h"
+#include "engine/net/WebRequest.h"
 #include "engine/object/World.h"
 
 namespace engine {
@@ -26,6 +27,7 @@ void Engine::Step(float deltaTime) {
 bool Engine::InFrame() { return detail::World::Get().inFrame; }
 
 void Engine::ResetForTests() {
+  WebRequest::ResetForTests();
   detail::World::Get().Reset();
   PlayerLoop::SetPlayerLoop(PlayerLoop::GetDefaultPlayerLoop());
   Time::Reset();

@@ -8,6 +8,7 @@
 #include "engine/ui/GUI.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/net/WebRequest.h"
 #include "engine/object/World.h"
 
 namespace engine {
@@ -45,7 +46,8 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
   root.subSystemList = {
       Phase(kInitialization, {}),
       Phase(kEarlyUpdate, {{"InputSystemUpdate", [] { InputSystem::Update(); }, {}},
-                           {"UpdateSceneLoads", [w] { w()->UpdateSceneLoads(); }, {}}}),
+                           {"UpdateSceneLoads", [w] { w()->UpdateSceneLoads(); }, {}},
+                           {"WebRequestUpdate", [] { WebRequest::Update(); }, {}}}),
       Phase(kFixedUpdate, {}),
       Phase(kPreUpdate, {}),
       Phase(kUpdate,
