@@ -77,9 +77,25 @@ struct WebRequest::Impl {
       curl_off_t length = -1;
       curl_easy_getinfo(static_cast<CURL*>(r->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
       r->contentLength_ = length > 0 ? static_cast<uint64_t>(length) : 0;
-      if (r->handler_) r->handler_->ReceiveContentLengthHeader(r->contentLength_);
+      if (r->handler_) {
+        try {
+          r->handler_->ReceiveContentLengthHeader(r->contentLength_);
+        } catch (...) {
+          r->refused_ = true;
+          return 0;
+        }
+      }
     }
-    if (r->handler_ && !r->handler_->ReceiveData(reinterpret_cast<const uint8_t*>(data), n)) {
+    bool accepted = true;
+    if (r->handler_) {
+      // An exception must not cross libcurl's C frames: it refuses the chunk instead.
+      try {
+        accepted = r->handler_->ReceiveData(reinterpret_cast<const uint8_t*>(data), n);
+      } catch (...) {
+        accepted = false;
+      }
+    }
+    if (!accepted) {
       r->refused_ = true;
       return 0;  // ends the transfer with a write error
     }
