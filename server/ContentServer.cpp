@@ -145,6 +145,8 @@ bool ContentServer::Start(int32_t domains, int32_t firstPort, const std::string&
     }
     httplib::SSLServer* srv = dom.server.get();
     dom.thread = std::thread([srv] { srv->listen_after_bind(); });
+    // httplib forgets a stop that comes before its loop runs: wait until it does.
+    for (int i = 0; i < 5000 && !srv->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     state_->domains.push_back(std::move(dom));
   }
   return true;
