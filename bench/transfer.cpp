@@ -53,6 +53,8 @@ void BM_DownloadBundles(benchmark::State& state) {
   AssetBundleCacher::PermissionSource = [] { return true; };
   AssetBundleCacher::FreeSpaceSource = [](const std::string&) { return int64_t{1} << 40; };
   double worstFrameMs = 0;
+  int64_t slowFrames = 0, frames = 0;
+  int worstFrameDone = 0;  // bundles finished before the worst frame
   for (auto _ : state) {
     engine::Engine::ResetForTests();
     engine::WebRequest::SetTrustedCaFile(srv.Tls().caCert);
@@ -74,12 +76,20 @@ void BM_DownloadBundles(benchmark::State& state) {
       const auto t0 = std::chrono::steady_clock::now();
       engine::Engine::Step(0.016f);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      worstFrameMs = std::max(worstFrameMs, ms);
+      if (ms > worstFrameMs) {
+        worstFrameMs = ms;
+        worstFrameDone = done;
+      }
+      if (ms > 4.0) ++slowFrames;
+      ++frames;
     }
     if (bad) state.SkipWithError("a bundle failed");
   }
   state.SetBytesProcessed(state.iterations() * kBundles * (int64_t{1} << 20));
   state.counters["worst_frame_ms"] = worstFrameMs;
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["worst_frame_after"] = worstFrameDone;
+  state.counters["frames_over_4ms"] = static_cast<double>(slowFrames);
   AssetBundleCacher::PermissionSource = nullptr;
   AssetBundleCacher::FreeSpaceSource = nullptr;
   engine::Engine::ResetForTests();

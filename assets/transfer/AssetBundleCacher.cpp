@@ -98,9 +98,11 @@ engine::IEnumerator AssetBundleCacher::Init() {
   // The index is read straight from the persistent folder: the engine's web request opens only
   // https addresses.
   const std::string path = GetSavePath(fileName);
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (in) {
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     try {
       Reader r(bytes);
       Read(r);
@@ -236,6 +238,7 @@ void AssetBundleCacher::Writer(IWriter& w) const {
 void AssetBundleCacher::Read(IReader& r) {
   Version = r.ReadInt();
   const int32_t n = r.ReadCount(16);
+  if (n > 0) Map.reserve(Map.size() + static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     std::string name = r.ReadString().value_or("");
     const uint32_t crc = r.ReadUInt();

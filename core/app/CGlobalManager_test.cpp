@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/tasks/CB_Coroutine.h"
@@ -252,7 +254,11 @@ TEST_F(CGlobalManagerTest, EnteringTheGameWaitsForTheCachesAndLeavesTheStaticDat
   EXPECT_TRUE(socket->Initialized() && accessory->Initialized());
   EXPECT_FALSE(gm->IsDatabaseReady());
 
-  for (int i = 0; i < 600 && !gm->IsDatabaseReady(); ++i) Step();
+  // The tables decode on background workers: give them real time, not only frames.
+  for (int i = 0; i < 600 && !gm->IsDatabaseReady(); ++i) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   EXPECT_TRUE(gm->IsDatabaseReady());
   EXPECT_EQ(CGlobalManager::Database()->maxAsyncNum, 5);
   EXPECT_TRUE(capture.Contains("[LoadDatabase] over: "));

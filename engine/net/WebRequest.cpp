@@ -34,6 +34,11 @@ struct WebRequest::Impl {
   std::unordered_map<CURL*, std::shared_ptr<WebRequest>> active;
   std::string caFile;
   bool updating = false;
+  // Body bytes handed to handlers in one pump; past it transfers pause until the next frame, so
+  // a burst of fast downloads cannot stretch a frame.
+  static constexpr size_t kFrameByteBudget = size_t{1} << 20;
+  size_t frameBytes = 0;
+  std::vector<CURL*> paused;
 
   static Impl& Get() {
     static Impl impl;
@@ -53,6 +58,7 @@ struct WebRequest::Impl {
     active.clear();
     queue.clear();
     curl_multi_cleanup(multi);
+    if (store) X509_STORE_free(store);
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -72,6 +78,12 @@ struct WebRequest::Impl {
     auto* r = static_cast<WebRequest*>(user);
     const size_t n = size * count;
     if (r->isDone()) return 0;  // aborted from a callback during this pump
+    Impl& impl = Get();
+    if (impl.frameBytes >= kFrameByteBudget) {
+      // This frame has taken its share: curl keeps the chunk and hands it over next frame.
+      impl.paused.push_back(static_cast<CURL*>(r->easy_));
+      return CURL_WRITEFUNC_PAUSE;
+    }
     if (!r->headersDelivered_) {
       r->headersDelivered_ = true;
       curl_off_t length = -1;
@@ -100,14 +112,33 @@ struct WebRequest::Impl {
       return 0;  // ends the transfer with a write error
     }
     r->downloaded_ += n;
+    impl.frameBytes += n;
     return n;
+  }
+
+  // The trusted set with the extra CA: the system's CAs and the file, parsed once and shared by
+  // every connection (parsing the system bundle per handshake would cost a frame each time).
+  X509_STORE* store = nullptr;
+  std::string storeFor;
+
+  X509_STORE* TrustedStore() {
+    if (store && storeFor == caFile) return store;
+    if (store) X509_STORE_free(store);
+    store = X509_STORE_new();
+    storeFor = caFile;
+    if (store && (X509_STORE_set_default_paths(store) != 1 || X509_STORE_load_file(store, caFile.c_str()) != 1)) {
+      X509_STORE_free(store);
+      store = nullptr;
+    }
+    return store;
   }
 
   static CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
     auto* impl = static_cast<Impl*>(user);
     if (impl->caFile.empty()) return CURLE_OK;
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
-    if (!store || X509_STORE_load_file(store, impl->caFile.c_str()) != 1) return CURLE_SSL_CACERT_BADFILE;
+    X509_STORE* trusted = impl->TrustedStore();
+    if (!trusted) return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslctx), trusted);
     return CURLE_OK;
   }
 
@@ -121,6 +152,9 @@ struct WebRequest::Impl {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.empty()) {
+      // Our callback installs the whole trusted set; curl need not load a bundle of its own.
+      curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+      curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
       curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
       curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Impl::OnSslContext);
       curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
@@ -159,6 +193,7 @@ struct WebRequest::Impl {
       keep = it->second;
       active.erase(it);
     }
+    paused.erase(std::remove(paused.begin(), paused.end(), easy), paused.end());
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_slist_free_all(static_cast<curl_slist*>(r->headerList_));
@@ -198,6 +233,13 @@ struct WebRequest::Impl {
   void Update() {
     if (updating) return;
     updating = true;
+    frameBytes = 0;
+    if (!paused.empty()) {
+      std::vector<CURL*> resume;
+      resume.swap(paused);
+      for (CURL* easy : resume)
+        if (active.count(easy)) curl_easy_pause(easy, CURLPAUSE_CONT);
+    }
     while (active.size() < static_cast<size_t>(kMaxActive) && !queue.empty()) {
       auto r = queue.front();
       queue.pop_front();
@@ -353,7 +395,12 @@ size_t WebRequest::PendingCount() {
   return impl.active.size() + impl.queue.size();
 }
 
-void WebRequest::SetTrustedCaFile(std::string path) { Impl::Get().caFile = std::move(path); }
+void WebRequest::SetTrustedCaFile(std::string path) {
+  auto& impl = Impl::Get();
+  impl.caFile = std::move(path);
+  // Parse the trusted set now rather than inside the first handshake's frame.
+  if (!impl.caFile.empty()) impl.TrustedStore();
+}
 const std::string& WebRequest::TrustedCaFile() { return Impl::Get().caFile; }
 
 void WebRequest::ResetForTests() {
