@@ -152,14 +152,14 @@ std::string Fixed(Decimal d, int decimals, bool grouped) {
 }
 
 // A standard format: one letter and an optional precision of up to two digits.
-std::optional<std::string> Standard(const Value::Storage& s, std::string_view spec) {
-  if (spec.empty() || !std::isalpha(static_cast<unsigned char>(spec[0])) || spec.size() > 3) return std::nullopt;
+std::optional<std::string> Standard(const Value::Storage& s, std::string_view formatPart) {
+  if (formatPart.empty() || !std::isalpha(static_cast<unsigned char>(formatPart[0])) || formatPart.size() > 3) return std::nullopt;
   int precision = -1;
-  for (size_t i = 1; i < spec.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(spec[i]))) return std::nullopt;
-    precision = (precision < 0 ? 0 : precision * 10) + (spec[i] - '0');
+  for (size_t i = 1; i < formatPart.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(formatPart[i]))) return std::nullopt;
+    precision = (precision < 0 ? 0 : precision * 10) + (formatPart[i] - '0');
   }
-  const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+  const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(formatPart[0])));
   switch (kind) {
     case 'D': {
       if (!IsIntegral(s)) throw FormatError("Format specifier was invalid.");
@@ -180,7 +180,7 @@ std::optional<std::string> Standard(const Value::Storage& s, std::string_view sp
       if (!IsIntegral(s)) throw FormatError("Format specifier was invalid.");
       uint64_t v = s.index() == 3 ? std::get<uint64_t>(s) : static_cast<uint64_t>(std::get<int64_t>(s));
       if (s.index() == 2 && std::get<int64_t>(s) >= INT32_MIN && std::get<int64_t>(s) <= INT32_MAX) v &= 0xFFFFFFFFu;
-      const char* hex = spec[0] == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+      const char* hex = formatPart[0] == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
       std::string out;
       do {
         out.insert(out.begin(), hex[v & 15]);
@@ -262,12 +262,12 @@ std::string CustomSection(Decimal d, std::string_view pattern, bool withSign) {
   return out + post;
 }
 
-std::vector<std::string_view> Sections(std::string_view spec) {
+std::vector<std::string_view> Sections(std::string_view formatPart) {
   std::vector<std::string_view> out;
   size_t start = 0;
   char quote = 0;
-  for (size_t i = 0; i < spec.size(); ++i) {
-    const char c = spec[i];
+  for (size_t i = 0; i < formatPart.size(); ++i) {
+    const char c = formatPart[i];
     if (quote) {
       if (c == quote) quote = 0;
     } else if (c == '\'' || c == '"') {
@@ -275,17 +275,17 @@ std::vector<std::string_view> Sections(std::string_view spec) {
     } else if (c == '\\') {
       ++i;
     } else if (c == ';') {
-      out.push_back(spec.substr(start, i - start));
+      out.push_back(formatPart.substr(start, i - start));
       start = i + 1;
     }
   }
-  out.push_back(spec.substr(start));
+  out.push_back(formatPart.substr(start));
   return out;
 }
 
-std::string Custom(const Value::Storage& s, std::string_view spec) {
+std::string Custom(const Value::Storage& s, std::string_view formatPart) {
   Decimal d = ToDecimal(s);
-  auto sections = Sections(spec);
+  auto sections = Sections(formatPart);
   if (sections.size() >= 3 && d.IsZero() && !sections[2].empty()) return CustomSection(d, sections[2], false);
   if (sections.size() >= 2 && d.negative && !d.IsZero() && !sections[1].empty()) {
     d.negative = false;
@@ -294,12 +294,12 @@ std::string Custom(const Value::Storage& s, std::string_view spec) {
   return CustomSection(d, sections[0], true);
 }
 
-std::string One(const Value& value, std::string_view spec) {
+std::string One(const Value& value, std::string_view formatPart) {
   const auto& s = value.storage();
-  if (!IsNumber(s) || spec.empty()) return General(s);
+  if (!IsNumber(s) || formatPart.empty()) return General(s);
   if (auto special = NonFinite(s)) return *special;
-  if (auto standard = Standard(s, spec)) return *standard;
-  return Custom(s, spec);
+  if (auto standard = Standard(s, formatPart)) return *standard;
+  return Custom(s, formatPart);
 }
 
 size_t ReadNumber(std::string_view f, size_t& i, bool& ok) {
@@ -337,18 +337,18 @@ bool Item(std::string_view f, size_t& i, std::span<const Value> args, std::strin
     if (left) width = -width;
     SkipSpaces(f, j);
   }
-  std::string_view spec;
+  std::string_view formatPart;
   if (j < f.size() && f[j] == ':') {
     const size_t start = ++j;
     while (j < f.size() && f[j] != '}') {
       if (f[j] == '{') return false;
       ++j;
     }
-    spec = f.substr(start, j - start);
+    formatPart = f.substr(start, j - start);
   }
   if (j >= f.size() || f[j] != '}') return false;
   if (index >= args.size()) return false;
-  std::string text = One(args[index], spec);
+  std::string text = One(args[index], formatPart);
   const long length = static_cast<long>(utf16::Length(text));
   const long pad = std::labs(width) - length;
   if (pad > 0 && width > 0) out.append(static_cast<size_t>(pad), ' ');
@@ -408,4 +408,4 @@ std::string CompositeFormat::FormatLenient(std::string_view format, std::span<co
   return out;
 }
 
-std::string CompositeFormat::FormatValue(const Value& value, std::string_view spec) { return One(value, spec); }
+std::string CompositeFormat::FormatValue(const Value& value, std::string_view formatPart) { return One(value, formatPart); }

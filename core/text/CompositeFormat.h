@@ -69,5 +69,5 @@ class CompositeFormat {
   // written; every other item is filled.
   static std::string FormatLenient(std::string_view format, std::span<const Value> args);
   // One value with a format part ("N0", "0.00", "" for the general text); raises FormatError.
-  static std::string FormatValue(const Value& value, std::string_view spec);
+  static std::string FormatValue(const Value& value, std::string_view formatPart);
 };
