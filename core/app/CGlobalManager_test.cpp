@@ -200,7 +200,7 @@ TEST_F(CGlobalManagerTest, NoNetworkBoxFollowsTheNetworkWhileBundlesAreKnown) {
   EXPECT_EQ(gm->CurrentNoNetworkBox(), nullptr);
   EXPECT_TRUE(ui->OpenBoxes().empty());
 
-  AssetBundleDownloader::LocalMap->Map["bundle_a"] = 1;
+  AssetBundleDownloader::LocalMap->Set("bundle_a", 1, 1);
   Step();
   ASSERT_NE(gm->CurrentNoNetworkBox(), nullptr);
   EXPECT_EQ(gm->CurrentNoNetworkBox()->MessageText(), CGlobalManager::kNoNetworkText);
