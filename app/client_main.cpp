@@ -123,16 +123,6 @@ bool ApplyLogOptions(const Options& o) {
   return true;
 }
 
-// Waits a bounded time for the jobs still running off the main thread, so that none is cut off
-// while it writes.
-void WaitForBackgroundJobs() {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (engine::BackgroundWorker::Running() > 0 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  if (engine::BackgroundWorker::Running() > 0)
-    CLog::Warn("client: " + std::to_string(engine::BackgroundWorker::Running()) + " background jobs still running at exit");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,11 +181,10 @@ int main(int argc, char** argv) {
     if (engine::Application::IsQuitRequested()) break;
   }
 
-  WaitForBackgroundJobs();
+  // No worker may still run (table decoding, in the crypto library) while the process's exit
+  // handlers tear the libraries down: stop and join them all first.
+  engine::BackgroundWorker::StopAndJoinAll();
   RuntimeServices::Shutdown();
-  // Background jobs (table decoding) run on threads of their own that use OpenSSL and zlib, which
-  // are torn down when the process exits: the process waits for them first.
-  while (engine::BackgroundWorker::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   engine::PlayerPrefs::Save();
   CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +
              engine::SceneManager::GetActiveScene().name() + "\"");

@@ -1,6 +1,7 @@
 // Design tables: the whole large synthetic set loaded by the registry on five workers, and the
 // per-worker pipeline (decrypt, gunzip, decode into records) in bytes of decoded messages a second.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "core/cson/CSONBlocks.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "data/TablePartCodec.h"
@@ -79,6 +81,10 @@ void BM_TablesInMemory(benchmark::State& state) {
   state.counters["decoded_MB"] = static_cast<double>(decoded) / 1e6;
   state.counters["resident_growth_MB"] = static_cast<double>(after - before) / 1e6;
   state.counters["ratio"] = decoded ? static_cast<double>(after - before) / static_cast<double>(decoded) : 0.0;
+  state.counters["cson_blocks_MB"] = static_cast<double>(csonblocks::ReservedBytes()) / 1e6;
+  // What stays once the heap hands its free pages back: the live tables alone.
+  malloc_trim(0);
+  state.counters["trimmed_growth_MB"] = static_cast<double>(ResidentBytes() - before) / 1e6;
 }
 BENCHMARK(BM_TablesInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -445,7 +445,8 @@ void CActionReader::GetDisintegratedItem(std::vector<CDisintegratedItem>& items,
     const CSON& entry = *e->RawObject();
     if (entry.GetInt("Rarity", 0) != action.m_desc->m_rarity) continue;
     if (!entry.ContainsKey("Items")) return;
-    for (const auto& it : entry.GetArray("Items")->Elements()) {
+    auto list = entry.GetArray("Items");  // held: a non-array is a temporary
+    for (const auto& it : list->Elements()) {
       if (!it || !it->RawObject()) continue;
       items.push_back({it->RawObject()->GetString("ItemId", ""), it->RawObject()->GetInt("Quantity", 0)});
     }

@@ -19,5 +19,5 @@ class CB_Database_Action : public IB_Database<CB_ActionData> {
   // Indexer by id: binary search: rows must be stored in ascending ordinal order of id.
   RowPtr Item(std::string_view id) override;
   std::string_view ClassName() const override { return kClassName; }
-  void AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
+  bool AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
 };

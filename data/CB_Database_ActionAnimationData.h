@@ -29,6 +29,20 @@ class CB_Database_ActionAnimationData : public IAssetDependencyList {
   }
 };
 
+// The editor's notes on an action-animation row: the row it was made from and the sequence
+// elements added and removed there; never stored, never read at run time.
+struct CB_Database_ActionAnimationData_EditorMeta {
+  std::string m_referenceBuffData;
+  std::vector<std::string> m_SequenceElementAdd;
+  std::vector<std::string> m_SequenceElementDelete;
+  static constexpr auto Fields() {
+    using M = CB_Database_ActionAnimationData_EditorMeta;
+    return std::tuple{CLIENT_FIELD(M, m_referenceBuffData).Key("Ref"),
+                      CLIENT_FIELD(M, m_SequenceElementAdd).Key("SequenceElementAdd"),
+                      CLIENT_FIELD(M, m_SequenceElementDelete).Key("SequenceElementDelete")};
+  }
+};
+
 struct CB_Database_ActionAnimationList {
   std::vector<std::shared_ptr<CB_Database_ActionAnimationData>> m_actionAnimation;
   std::string extensionObject;

@@ -19,7 +19,7 @@ class CB_Database_Buff : public IB_Database<CB_Database_BuffData> {
   // Indexer by id: binary search: rows must be stored in ascending ordinal order of id.
   RowPtr Item(std::string_view id) override;
   std::string_view ClassName() const override { return kClassName; }
-  void AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
+  bool AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
   // Binary search over rows stored in ascending ordinal order of id; the row found carries its id
   // as the text "Id" of its parameters.
 };

@@ -25,6 +25,14 @@ class CB_Database_BuffData {
   }
 };
 
+// The editor's notes on a buff row (the row it was made from); never stored, never read at run time.
+struct CB_Database_BuffData_EditorMeta {
+  std::string m_referenceBuffData;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CB_Database_BuffData_EditorMeta, m_referenceBuffData).Key("Ref")};
+  }
+};
+
 struct CB_Database_BuffList {
   std::vector<std::shared_ptr<CB_Database_BuffData>> m_buffs;
   std::string extensionObject;

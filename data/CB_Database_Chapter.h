@@ -19,7 +19,7 @@ class CB_Database_Chapter : public IB_Database<CB_ChapterData> {
   // Indexer by id: the first row in stored order with that id.
   RowPtr Item(std::string_view id) override;
   std::string_view ClassName() const override { return kClassName; }
-  void AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
+  bool AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
 
   // The first stage with that id, chapters in table order; its chapter link is set to the chapter
   // being scanned.

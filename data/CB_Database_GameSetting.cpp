@@ -12,12 +12,12 @@ std::shared_ptr<CB_Database_GameSetting> CB_Database_GameSetting::Get() {
   return view;
 }
 
-void CB_Database_GameSetting::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+bool CB_Database_GameSetting::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
   std::string message, error;
   auto cson = std::make_shared<CSON>();
   if (!TablePartCodec::Decode(bytes, name, message, error) || !cson->ParseStored(message.data(), message.size())) {
     CLog::Error("Failed to read part " + name + " of " + std::string(kClassName) + ": " + (error.empty() ? "corrupt message" : error));
-    return;
+    return false;
   }
   for (const auto& e : cson->Elements()) {
     if (!e) continue;
@@ -27,6 +27,7 @@ void CB_Database_GameSetting::AppendDataTo(RowList& rows, const std::string& byt
     if (type == CSON::Element::EElementType::OBJECT || type == CSON::Element::EElementType::ARRAY) row->m_gameSettingData = e->RawObject();
     rows.push_back(std::move(row));
   }
+  return true;
 }
 
 CB_Database_GameSetting::RowPtr CB_Database_GameSetting::Item(std::string_view id) {

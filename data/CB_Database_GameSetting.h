@@ -18,5 +18,5 @@ class CB_Database_GameSetting : public IB_Database<CB_Database_GameSettingData> 
   // Binary search; the row found carries its setting's name as "Id" in its parameter object.
   RowPtr Item(std::string_view id) override;
   std::string_view ClassName() const override { return kClassName; }
-  void AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
+  bool AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
 };

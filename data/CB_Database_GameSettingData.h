@@ -24,6 +24,16 @@ class CB_Database_GameSettingData {
   }
 };
 
+// The editor's notes on a game-setting row (the row it was made from); never stored, never read at
+// run time.
+struct CB_Database_GameSettingData_EditorMeta {
+  std::string m_referenceGameSettingData;
+  static constexpr auto Fields() {
+    return std::tuple{
+        CLIENT_FIELD(CB_Database_GameSettingData_EditorMeta, m_referenceGameSettingData).Key("Ref")};
+  }
+};
+
 struct CB_Database_GameSettingList {
   std::vector<std::shared_ptr<CB_Database_GameSettingData>> m_gameSettings;
   std::string extensionObject;

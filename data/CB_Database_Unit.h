@@ -19,5 +19,5 @@ class CB_Database_Unit : public IB_Database<CB_Database_UnitData> {
   // Indexer by id: the first row in stored order with that id.
   RowPtr Item(std::string_view id) override;
   std::string_view ClassName() const override { return kClassName; }
-  void AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
+  bool AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
 };

@@ -251,7 +251,8 @@ std::shared_ptr<CB_Database_UnitData::CFavorabilityLevelUpVoice> CB_Database_Uni
 }
 
 bool CB_Database_UnitData::IsUnlockedProfileStory(int32_t levelFrom, int32_t levelTo) {
-  for (const auto& e : m_param()->GetArray("FavorabilityDesc")->Elements()) {
+  auto descs = m_param()->GetArray("FavorabilityDesc");  // held: a missing array is a temporary
+  for (const auto& e : descs->Elements()) {
     if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT || !e->RawObject()) continue;
     const CSON& entry = *e->RawObject();
     auto required = entry.GetInt("RequireLevel");
@@ -259,3 +260,6 @@ bool CB_Database_UnitData::IsUnlockedProfileStory(int32_t levelFrom, int32_t lev
   }
   return false;
 }
+
+CGridUnit CB_Database_UnitData::m_spawnRadius() { return m_param()->GetGridUnit("SpawnRadius", CGridUnit(_size)); }
+CGridUnit CB_Database_UnitData::m_spawnBlockRadius() { return m_param()->GetGridUnit("SpawnBlockRadius", CGridUnit(_size)); }

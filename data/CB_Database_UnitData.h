@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/core/CDiscreteLevelCurve.h"
+#include "battle/core/CGridUnit.h"
 #include "battle/core/CLinearIntLevelCurve.h"
 #include "engine/base/RecordFields.h"
 #include "data/CDatabaseRow.h"
@@ -94,6 +95,9 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
   void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
   float m_radius() const { return _size; }
+  // The grid values "SpawnRadius" and "SpawnBlockRadius" of the parameters, the size by default.
+  CGridUnit m_spawnRadius();
+  CGridUnit m_spawnBlockRadius();
 
   // The skin override, else the regular id when not empty, else the alternative one.
   std::string m_prefabId() const;

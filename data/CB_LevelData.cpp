@@ -5,7 +5,8 @@
 
 namespace {
 void UnitDrops(const CSON& wave, std::unordered_set<std::string>& ids, bool showHidden) {
-  for (const auto& u : wave.GetArray("Units")->Elements())
+  auto units = wave.GetArray("Units");  // held: a missing array is a temporary
+  for (const auto& u : units->Elements())
     if (u && u->ElementType() == CSON::Element::EElementType::OBJECT && u->RawObject())
       CUnitReader::GetDrops(*u->RawObject()->GetArray("Drops"), ids, showHidden);
 }
@@ -13,7 +14,8 @@ void UnitDrops(const CSON& wave, std::unordered_set<std::string>& ids, bool show
 
 void CB_LevelData::GetItemDrops(std::unordered_set<std::string>& ids, bool showHidden) {
   auto wave = m_param()->GetObject("Wave");
-  for (const auto& w : wave->GetArray("Wave")->Elements())
+  auto waves = wave->GetArray("Wave");
+  for (const auto& w : waves->Elements())
     if (w && w->ElementType() == CSON::Element::EElementType::OBJECT && w->RawObject()) UnitDrops(*w->RawObject(), ids, showHidden);
   UnitDrops(*wave->GetObject("PreSpawnWave"), ids, showHidden);
 }

@@ -3,7 +3,10 @@
 // and the list message "BranchList".
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/RecordFields.h"
@@ -58,6 +61,13 @@ class CBranchData {
 
     const std::shared_ptr<CSON>& Drops() { return EnsureParam(_drops); }
     const std::shared_ptr<CSON>& Param() { return EnsureParam(_param); }
+    // The item ids the drop table can give.
+    std::unordered_set<std::string> GetPossibleItems();
+    // Whether the unit of that inventory id meets every requirement (a scheme without
+    // requirements takes any unit, owned or not).
+    bool FitUnitRequirement(std::string_view invId) const;
+    // Appends one localised text per recognised requirement, in order; returns the list.
+    std::vector<std::string> GetUnitRequirementText(std::vector<std::string>* texts = nullptr) const;
 
     std::string Name() const { return GetName(Id); }
     std::string Desc() const { return GetDesc(Id); }
@@ -93,6 +103,9 @@ class CBranchData {
     return Level[static_cast<size_t>(level) - 1];
   }
 
+  // The text of the level's conditions; none for a missing level, a level without unlock
+  // conditions or an empty text.
+  std::optional<std::string> LevelLockedText(int32_t level) const;
   std::string Name() const;
   std::string Desc() const;
 

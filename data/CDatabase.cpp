@@ -156,13 +156,9 @@ std::shared_ptr<CBranchData> CDatabase::CDatabase_Branch::GetByRegion(std::strin
 
 void CDatabase::CDatabase_Buff::Load() {
   if (Database) return;
-  auto asset = CAssetLoader::GetAsset<CB_Database_Buff>(_databaseId);
-  if (!asset) {
-    CLog::Error("Failed to load database: " + _databaseId);
-    return;
-  }
+  auto asset = TakeAsset();
+  if (!asset) return;
   Database = asset;
-  asset->Load();
   for (const auto& row : asset->AllRows) {
     if (!row) continue;
     if (row->m_buffData) SetParamId(*row->m_buffData, row->m_id);

@@ -54,12 +54,14 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
     const std::string _databaseId;
 
     // The step-task load of the table asset; the table is held only once it is completely read.
+    // A lookup meanwhile takes the running load over (Load), so there is one copy of the table.
     engine::IEnumerator LoadAssetOnEnteringGame(bool reload) override {
       if (reload) Database = nullptr;
       if (Database) co_return;
       stepLoadFailed_ = false;
       auto loader = std::make_shared<CAssetLoader::ObjectLoader<T>>();
       co_yield loader->GetAsset(_databaseId, true);
+      if (Database) co_return;  // a lookup loaded the table while the asset came
       if (!loader->obj) {
         const std::string cls(T::kClassName);
         CLog::Error("Database $" + cls + " == null");
@@ -68,20 +70,25 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
         co_return;
       }
       auto asset = loader->obj;
+      // Forgotten however the task ends, also when it is stopped from outside.
+      struct Loading {
+        ISubDatabase* sub;
+        std::shared_ptr<T> asset;
+        ~Loading() {
+          if (sub->loading_ == asset) sub->loading_ = nullptr;
+        }
+      } loading{this, asset};
+      loading_ = asset;
       co_yield asset->LoadAync();
-      Database = asset;
+      if (!Database) Database = asset;
     }
 
     // Loads the table now, on this thread, when none is held; every row enters the cache.
     virtual void Load() {
       if (Database) return;
-      auto asset = CAssetLoader::GetAsset<T>(_databaseId);
-      if (!asset) {
-        CLog::Error("Failed to load database: " + _databaseId);
-        return;
-      }
+      auto asset = TakeAsset();
+      if (!asset) return;
       Database = asset;
-      asset->Load();
       for (const auto& row : asset->AllRows)
         if (row) Cache[row->RowId()] = row;
     }
@@ -89,6 +96,7 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
     virtual void Unload() {
       CleanCache();
       Database = nullptr;
+      loading_ = nullptr;
     }
 
     // The row of that id (null for an empty or unknown id; an unknown id is reported once and then
@@ -115,13 +123,36 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
       return Database ? Database->AllRows : none;
     }
     bool IsLoaded() const { return Database != nullptr; }
+    // Whether the step-task load of the table asset runs now.
+    bool IsLoading() const { return loading_ != nullptr; }
     // Whether the last step-task load found no asset or failed every decoding attempt.
     bool LoadFailed() const { return stepLoadFailed_ || (Database && Database->LoadFailed()); }
     std::string_view TableName() const { return T::kClassName; }
 
+   protected:
+    // The table asset with its rows read: the one whose step-task load runs (taken over), else a
+    // new one from the asset loader, read now. Null (logged) when there is none.
+    std::shared_ptr<T> TakeAsset() {
+      if (auto running = loading_) {
+        loading_ = nullptr;
+        if (running->IsLoading()) {
+          running->TakeOverLoad();
+          return running;
+        }
+      }
+      auto asset = CAssetLoader::GetAsset<T>(_databaseId);
+      if (!asset) {
+        CLog::Error("Failed to load database: " + _databaseId);
+        return nullptr;
+      }
+      asset->Load();
+      return asset;
+    }
+
    private:
     std::string rowClassName_;
     bool stepLoadFailed_ = false;
+    std::shared_ptr<T> loading_;  // the asset whose step-task load runs
   };
 
   class CDatabase_Item : public ISubDatabase<CB_Database_Item, CItemData> {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -127,6 +128,80 @@ TEST_F(RegistryTest, ATableThatNeverDecodesIsTriedThreeTimesAndReportedAsFailed)
   EXPECT_EQ(CDatabase::FailedTables(), std::vector<std::string>{"CB_Database_Item"});
   EXPECT_TRUE(CDatabase::Item().GetAllData().empty());
   EXPECT_EQ(CDatabase::Unit().GetData("_Unit_A")->m_id, "_Unit_A") << "the other tables loaded";
+}
+
+// A table is complete or it failed: one unreadable part of two leaves no half table behind, and
+// the localisation table and the game settings report failure the same way.
+TEST_F(RegistryTest, PartlyUnreadableTablesTextsAndSettingsAreReportedAsFailed) {
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    std::vector<std::string> failed;
+  };
+  const std::vector<Case> cases = {
+      {"second of two item parts",
+       [this] {
+         CB_ItemList first, second;
+         first.ItemList.push_back(Named<CItemData>("_Item_A"));
+         second.ItemList.push_back(Named<CItemData>("_Item_B"));
+         WriteRaw("_db_item", {{"_db_item_0", WriteProto(first, "_db_item_0")}, {"_db_item_1", WriteProto(second, "another")}});
+       },
+       {"CB_Database_Item"}},
+      {"localisation part",
+       [this] { WriteRaw("_db_localization", {{"_db_localization_0", "not a table part"}}); },
+       {"CB_Database_Localization"}},
+      {"settings asset missing",
+       [this] { std::filesystem::remove(std::filesystem::path(dir.path()) / "_db_gamesetting.asset"); },
+       {"CGameSetting"}},
+      {"settings part corrupt",
+       [this] { WriteRaw("_db_gamesetting", {{"_db_gamesetting", "corrupt"}}); },
+       {"CGameSetting"}},
+  };
+  for (const auto& c : cases) {
+    CDatabase::UnloadAll();
+    CGameSetting::Init();
+    engine::Resources::ClearCache();
+    WriteAllTables();
+    c.spoil();
+    CDatabase* db = MakeRegistry();
+    engine::LogCapture log;
+    ASSERT_TRUE(RunUntilDone(db->StartCoroutine(db->LoadAssetOnEnteringGame(true)))) << c.name;
+    EXPECT_EQ(CDatabase::FailedTables(), c.failed) << c.name;
+    engine::Object::DestroyImmediate(db->gameObject());
+  }
+  // The item table of the first case keeps none of its rows.
+  CDatabase::UnloadAll();
+  engine::Resources::ClearCache();
+  WriteAllTables();
+  cases[0].spoil();
+  CDatabase* db = MakeRegistry();
+  engine::LogCapture log;
+  ASSERT_TRUE(RunUntilDone(db->StartCoroutine(db->LoadAssetOnEnteringGame(true))));
+  EXPECT_TRUE(CDatabase::Item().Database->AllRows.empty());
+  EXPECT_TRUE(CDatabase::Item().LoadFailed());
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Parts of CB_Database_Item could not be read: _db_item_1"), 3u);
+}
+
+// A lookup while the registry still loads a table takes the load over: the rows it answers with
+// are the table's only rows, and a chapter's stages link back to that same chapter.
+TEST_F(RegistryTest, ALookupDuringTheLoadUsesTheOneCopyOfTheTable) {
+  WriteAllTables();
+  CDatabase* db = MakeRegistry();
+  engine::LogCapture log;
+  auto task = db->StartCoroutine(db->LoadAssetOnEnteringGame(true));
+  // Step until the chapter table's load runs.
+  for (int i = 0; i < 2000 && !CDatabase::Chapter().IsLoading() && !task.IsDone(); ++i) Step();
+  ASSERT_TRUE(CDatabase::Chapter().IsLoading());
+  auto chapter = CDatabase::Chapter().GetData("_Chapter_A");
+  ASSERT_TRUE(chapter);
+  auto stage = CDatabase::Chapter().GetChapterStageData("_Stage_A");
+  ASSERT_TRUE(stage);
+  ASSERT_TRUE(RunUntilDone(task));
+  EXPECT_EQ(stage->ChapterData(), chapter);
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 1u);
+  EXPECT_EQ(CDatabase::Chapter().GetAllData()[0], chapter);
+  EXPECT_EQ(CDatabase::Chapter().GetData("_Chapter_A"), chapter);
+  EXPECT_TRUE(CDatabase::FailedTables().empty());
 }
 
 TEST_F(RegistryTest, AMissingTableAssetIsLoggedAndTheRegistryGoesOn) {

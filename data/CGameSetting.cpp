@@ -71,6 +71,9 @@ void CGameSetting::Load() {
       GameConstant = read;
     else
       partUnreadable_ = true;
+  } else {
+    CLog::Error("The game settings asset has no part");
+    partUnreadable_ = true;
   }
   ItemBonus.Load(*GameConstant);
 }

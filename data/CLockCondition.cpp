@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/text/CompositeFormat.h"
 #include "core/app/CGlobalManager.h"
 #include "core/math/CMath.h"
 #include "core/cson/CSON.h"
@@ -33,29 +34,10 @@ const std::vector<CGameEventManager::Entry>& EventCache() {
 std::string Text(std::vector<std::string> path) { return CLocalizationManager::GetString(path); }
 
 // Fills the indexed placeholders "{0}", "{1}" ... of a localised text with plain values; "{{" and
-// "}}" are literal braces. The text comes from data, so it is never used as a format string.
+// "}}" are literal braces. The text comes from data: an item it cannot fill stays as written.
 std::string Fill(const std::string& format, const std::vector<std::string>& args) {
-  std::string out;
-  for (size_t i = 0; i < format.size(); ++i) {
-    char c = format[i];
-    if ((c == '{' || c == '}') && i + 1 < format.size() && format[i + 1] == c) {
-      out += c;
-      ++i;
-      continue;
-    }
-    if (c == '{') {
-      size_t j = i + 1;
-      size_t n = 0;
-      while (j < format.size() && format[j] >= '0' && format[j] <= '9' && j - i < 4) n = n * 10 + (format[j++] - '0');
-      if (j > i + 1 && j < format.size() && format[j] == '}' && n < args.size()) {
-        out += args[n];
-        i = j;
-        continue;
-      }
-    }
-    out += c;
-  }
-  return out;
+  std::vector<CompositeFormat::Value> values(args.begin(), args.end());
+  return CompositeFormat::FormatLenient(format, values);
 }
 
 const CSON::Element* Find(const CSON& c, std::string_view key) {

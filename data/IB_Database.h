@@ -2,8 +2,10 @@
 // A design table's asset: the ordered list of its stored parts and, once loaded, its rows. Each
 // part decodes alone (see data/ReadProto.h). The step-task load decodes all parts on a background
 // worker, into a list of its own that becomes the table's rows only once the worker has finished,
-// so that nothing reads a half-filled table; a table whose every attempt fails keeps no rows and
-// reports LoadFailed.
+// so that nothing reads a half-filled table. An attempt fails when any part cannot be read (a
+// table is complete or it is not loaded); a table whose every attempt fails keeps no rows and
+// reports LoadFailed. A lookup that needs the table while its load runs takes the load over
+// (TakeOverLoad), so a table only ever has one set of rows.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -38,15 +40,19 @@ class IB_Database : public std::enable_shared_from_this<IB_Database<T>> {
 
   virtual std::shared_ptr<void> getSubObject() { return nullptr; }
 
-  // Reads the whole table on the calling thread.
+  // Reads the whole table on the calling thread. A part that cannot be read marks the table
+  // failed (LoadFailed) and the rows read stay.
   virtual void Load() {
     AllRows.clear();
     std::erase(m_Data, nullptr);
-    for (const auto& part : m_Data) AppendData(part->bytes, part->name);
+    bool failed = false;
+    for (const auto& part : m_Data)
+      if (!AppendData(part->bytes, part->name)) failed = true;
+    loadFailed_ = failed;
   }
 
-  // Appends the rows of one part.
-  void AppendData(const std::string& bytes, const std::string& name) { AppendDataTo(AllRows, bytes, name); }
+  // Appends the rows of one part; false when the part could not be read.
+  bool AppendData(const std::string& bytes, const std::string& name) { return AppendDataTo(AllRows, bytes, name); }
 
   // The step-task load: up to three attempts, each decoded on a background worker.
   virtual engine::IEnumerator LoadAync();
@@ -57,8 +63,20 @@ class IB_Database : public std::enable_shared_from_this<IB_Database<T>> {
   // The class name that the load's log lines give.
   virtual std::string_view ClassName() const = 0;
 
-  // True after a step-task load whose every attempt failed; cleared by a good attempt.
+  // True after a load that could not read every part (every attempt, for the step-task load);
+  // cleared by a good load.
   bool LoadFailed() const { return loadFailed_; }
+
+  // Whether a step-task load runs now.
+  bool IsLoading() const { return loading_; }
+  // Called when the table is needed at once while its step-task load runs: the table is read now,
+  // on this thread, and the running load ends without touching the rows. Without a running load
+  // it does nothing.
+  void TakeOverLoad() {
+    if (!loading_ || takenOver_) return;
+    takenOver_ = true;
+    Load();
+  }
 
   // Builds the asset of a table class over the parts of a built-in data asset.
   template <class Derived>
@@ -68,11 +86,14 @@ class IB_Database : public std::enable_shared_from_this<IB_Database<T>> {
     return made;
   }
 
-  // Appends the rows of one part to the given list (the table's rows or a worker's own list).
-  // Runs on a worker thread during the step-task load: it must touch nothing but the list.
-  virtual void AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) = 0;
+  // Appends the rows of one part to the given list (the table's rows or a worker's own list);
+  // false when the part could not be read. Runs on a worker thread during the step-task load: it
+  // must touch nothing but the list.
+  virtual bool AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) = 0;
 
  protected:
+  void SetLoadFailed(bool failed) { loadFailed_ = failed; }
+
   // The first row in stored order whose id equals the id.
   RowPtr ScanById(std::string_view id) const {
     for (const auto& r : AllRows)
@@ -97,31 +118,57 @@ class IB_Database : public std::enable_shared_from_this<IB_Database<T>> {
 
  private:
   bool loadFailed_ = false;
+  bool loading_ = false;
+  bool takenOver_ = false;
 };
 
 template <class T>
 engine::IEnumerator IB_Database<T>::LoadAync() {
   auto self = this->shared_from_this();  // the asset outlives its load
   const std::string type(ClassName());
+  // Cleared however the task ends, also when it is stopped from outside.
+  struct Running {
+    IB_Database* db;
+    explicit Running(IB_Database* d) : db(d) {
+      db->loading_ = true;
+      db->takenOver_ = false;
+    }
+    ~Running() { db->loading_ = false; }
+  } running(this);
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
     auto parts = std::make_shared<std::vector<std::shared_ptr<engine::TextAsset>>>();
     for (const auto& p : m_Data)
       if (p) parts->push_back(p);
     auto rows = std::make_shared<RowList>();
+    auto badParts = std::make_shared<std::vector<std::string>>();
     // The rows of an earlier load are let go on the worker too: freeing a large table takes time.
     auto previous = std::make_shared<RowList>(std::move(AllRows));
     AllRows.clear();
-    auto job = engine::BackgroundWorker::Run([self, parts, rows, previous] {
+    auto job = engine::BackgroundWorker::Run([self, parts, rows, previous, badParts] {
       previous->clear();
-      for (const auto& p : *parts) self->AppendDataTo(*rows, p->bytes, p->name);
+      for (const auto& p : *parts) {
+        if (engine::BackgroundWorker::StopRequested()) return;
+        if (!self->AppendDataTo(*rows, p->bytes, p->name)) badParts->push_back(p->name);
+      }
     });
     while (!job->IsDone()) co_yield nullptr;
+    if (takenOver_) co_return;  // the rows were read on the main thread meanwhile
 
     bool failed = false;
     if (job->Failed()) {
       failed = true;
       CLog::Error(job->Error());
       CLog::Exception(std::runtime_error(job->Error()));
+    } else if (job->Cancelled()) {
+      failed = true;
+      CLog::Error("Load db worker for " + type + " cancelled.");
+      CLog::Exception(std::runtime_error("Load db worker for " + type + " cancelled."));
+    } else if (!badParts->empty()) {
+      // A table with a part missing is not complete: its rows are not handed on.
+      failed = true;
+      std::string names;
+      for (const auto& n : *badParts) names += (names.empty() ? "" : ", ") + n;
+      CLog::Error("Parts of " + type + " could not be read: " + names);
     } else {
       AllRows = std::move(*rows);
     }

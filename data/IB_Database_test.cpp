@@ -22,7 +22,7 @@ class ControlledTable : public IB_Database<CItemData> {
   static std::shared_ptr<ControlledTable> FromDataAsset(const engine::DataAsset& data) { return Make<ControlledTable>(data); }
   RowPtr Item(std::string_view id) override { return ScanById(id); }
   std::string_view ClassName() const override { return kClassName; }
-  void AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override {
+  bool AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override {
     ++reads;
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (throwsLeft > 0) {
@@ -30,6 +30,7 @@ class ControlledTable : public IB_Database<CItemData> {
       throw std::runtime_error("part " + name + " exploded");
     }
     rows.push_back(tabletest::Named<CItemData>(bytes));
+    return true;
   }
 };
 

@@ -10,9 +10,10 @@
 
 // Decodes the part and hands the message to the callback; a part that cannot be decrypted,
 // inflated or read is logged with the table, the part and the reason, and the callback gets a
-// new empty message instead. A failure inside the callback reaches the caller.
+// new empty message instead; the result tells whether the part was read. A failure inside the
+// callback reaches the caller.
 template <class K, class Callback>
-void ReadProto(const std::string& bytes, const std::string& partName, Callback&& callback, std::string_view table) {
+bool ReadProto(const std::string& bytes, const std::string& partName, Callback&& callback, std::string_view table) {
   std::string message, error;
   bool ok = TablePartCodec::Decode(bytes, partName, message, error);
   K msg{};
@@ -25,6 +26,7 @@ void ReadProto(const std::string& bytes, const std::string& partName, Callback&&
     msg = K{};
   }
   callback(msg);
+  return ok;
 }
 
 // The stored part of a message (the table compiler and tests).

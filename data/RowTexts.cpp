@@ -1,10 +1,12 @@
 // Localised texts of design-table rows, looked up by category, row id and field.
+#include "core/app/CGlobalManager.h"
 #include "core/cson/CParametricString.h"
 #include "core/cson/CSON.h"
 #include "data/CB_ActionData.h"
 #include "data/CB_LevelData.h"
 #include "data/CBranchData.h"
 #include "data/CItemData.h"
+#include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 
@@ -35,9 +37,10 @@ std::string CItemData::m_name() const {
 
 std::string CItemData::m_desc() const {
   if (m_type != ITEM_TYPE_ACCESSORY) return m_descRaw();
-  // The accessory's category comes from the accessory cache, which this client does not hold yet:
-  // the category is the empty text, as for an accessory the cache does not know.
-  const std::string category;
+  // The accessory's category from the accessory cache; the empty text for one it does not know.
+  std::string category;
+  if (::AccessoryDataCache* cache = CGlobalManager::AccessoryDataCache())
+    if (auto accessory = cache->GetData(m_id)) category = accessory->Category;
   return Join({Text({"ItemView", "Accessory", "Category", category}), Text({"ItemView", "Accessory", "DescPrefix"}), m_descRaw()},
               CPlayerSetting::Language() == "en");
 }

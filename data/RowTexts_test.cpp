@@ -1,7 +1,10 @@
 // Localised texts of rows through the localisation table's tree.
 #include <gtest/gtest.h>
 
+#include "core/app/CGlobalManager.h"
 #include "data/TableTestSupport.h"
+#include "engine/app/Application.h"
+#include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "services/CB_Database_Localization.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
@@ -23,7 +26,7 @@ class RowTextsTest : public tabletest::TableFixture {
     first.packageList.push_back(
         {"en",
          {Dir("Item", {Dir("_Item_A", {Text("Name", "Iron"), Text("Desc", "Plain iron.")}), Dir("_Ring", {Text("Name", "Ring"), Text("Desc", "Shiny.")})}),
-          Dir("ItemView", {Dir("Accessory", {Text("NamePrefix", "Gold"), Text("DescPrefix", "Worn:"), Dir("Category", {Text("", "Any")})})}),
+          Dir("ItemView", {Dir("Accessory", {Text("NamePrefix", "Gold"), Text("DescPrefix", "Worn:"), Dir("Category", {Text("", "Any"), Text("Ring", "Finger")})})}),
           Dir("Card", {Dir("_Action_A", {Text("Name", "Fire Ball"), Text("Desc", "  Deals |@d:Damage@| damage \n")})}),
           Dir("Lobby", {Dir("Guild", {Text("ConfirmCreateGuild", "Create?")})}),
           Text("Title", "First"), Ref("Loop", "Loop"), Ref("Alias", "Lobby.Guild.ConfirmCreateGuild")},
@@ -45,6 +48,7 @@ class RowTextsTest : public tabletest::TableFixture {
     TableFixture::TearDown();
   }
   std::shared_ptr<CB_Database_Localization> table;
+  engine::TempDir data_;
 };
 
 TEST_F(RowTextsTest, IdPathsLanguagesReferencesAndMergedDirectories) {
@@ -75,6 +79,19 @@ TEST_F(RowTextsTest, RowsNameThemselves) {
   EXPECT_EQ(ring.m_name(), "Gold Ring");
   EXPECT_EQ(ring.m_desc(), "Any Worn: Shiny.");
   EXPECT_EQ(ring.m_descLong(), ring.m_desc()) << "no long description";
+  {
+    // With the accessory cache of the global manager the category comes from the accessory.
+    engine::Application::SetPersistentDataPath(data_.path());
+    CGlobalManager::CreatePersistentObject();
+    Step();
+    ASSERT_TRUE(CGlobalManager::AccessoryDataCache());
+    auto accessory = std::make_shared<AccessoryData>();
+    accessory->Id = "_Ring";
+    accessory->Category = "Ring";
+    CGlobalManager::AccessoryDataCache()->Put(accessory);
+    EXPECT_EQ(ring.m_desc(), "Finger Worn: Shiny.");
+    CGlobalManager::_editor_CleanCache();
+  }
   CPlayerSetting::Language("zh-cn");
   EXPECT_EQ(iron.m_name(), "铁");
   EXPECT_EQ(ring.m_name(), "金戒指") << "no blank outside English";

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <set>
+#include <string_view>
 
+#include "data/CActionReader.h"
 #include "data/TableTestSupport.h"
 #include "services/CPlayerSetting.h"
 
@@ -65,8 +68,26 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 40u);
   EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 40u);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 3u);
-  for (const auto& c : CDatabase::Chapter().GetAllData()) EXPECT_EQ(c->m_stage.size(), 5u) << c->m_id;
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 5u);
+  std::set<std::string> chapterTypes, stageTypes;
+  std::set<EStageLevelName> difficulties;
+  for (const auto& c : CDatabase::Chapter().GetAllData()) {
+    chapterTypes.insert(c->m_type);
+    if (c->m_type == CB_ChapterData::TYPE_REGULAR) EXPECT_EQ(c->m_stage.size(), 5u) << c->m_id;
+    for (const auto& st : c->m_stage) {
+      stageTypes.insert(st->m_type);
+      difficulties.insert(st->m_stageLevelName);
+    }
+  }
+  EXPECT_EQ(chapterTypes, (std::set<std::string>{"Regular", "Event", "SideQuest"}));
+  EXPECT_EQ(stageTypes, (std::set<std::string>{"Regular", "Story", "Cinematic", "Chapter"}));
+  EXPECT_EQ(difficulties, (std::set<EStageLevelName>{EStageLevelName::NORMAL, EStageLevelName::HARD, EStageLevelName::LUNATIC,
+                                                     EStageLevelName::SIDE_QUEST, EStageLevelName::ALL}));
+  // Bonus characters carry buff descriptions.
+  auto bonus = CDatabase::Chapter().GetChapterStageData("_Stage_EV1")->m_param->GetArray("BonusChars");
+  ASSERT_EQ(bonus->Count(), 2);
+  auto bonusBuffs = bonus->Elements()[0]->Object()->GetArray("Buff");
+  EXPECT_EQ(CActionReader::ReadBuffDescData(*bonusBuffs->Elements()[0]->Object()).target, CBuffDescData::Target::ALLY);
 
   // Binary-searched tables are stored in order: every row is found by its id.
   for (const auto& a : CDatabase::Action().GetAllData()) EXPECT_EQ(CDatabase::Action().Database->Item(a->RowId()), a);
@@ -78,7 +99,39 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_EQ(slash->m_SP, 3);
   EXPECT_EQ(slash->m_actionType, EB_ActionType::Hit);
   EXPECT_EQ(slash->m_desc->m_unitClass, std::vector<std::string>{"Sword"});
-  EXPECT_FLOAT_EQ(slash->m_param()->GetObject("Area")->GetFloat("Radius", 0), 1.5f);
+  // The parameters read through the game's own description readers.
+  auto slashArea = CActionReader::ReadCircleInfo(*slash->m_param()->GetObject("Area"));
+  EXPECT_EQ(slashArea->areaType, EAreaType::CIRCLE);
+  EXPECT_FLOAT_EQ(slashArea->GetRadius().unit, 1.5f);
+  std::set<EAreaType> kinds;
+  for (const auto& a : CDatabase::Action().GetAllData()) {
+    if (!a->m_param()->ContainsKey("Area")) continue;  // acts without a target (move, wait...)
+    auto area = CActionReader::ReadAreaInfo(*a->m_param()->GetObject("Area"));
+    EXPECT_NE(area->areaType, EAreaType::NONE) << a->RowId();
+    kinds.insert(area->areaType);
+    auto effects = a->m_param()->GetArray("Effect");
+    for (const auto& e : effects->Elements()) {
+      auto effect = CActionReader::ReadActionEffectInfo(*e->Object(), EWeaponQuality::NORMAL);
+      EXPECT_GT(effect->GetMultiple("Str") + effect->GetMultiple("Int"), 0.0f) << a->RowId();
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<EAreaType>{EAreaType::CIRCLE, EAreaType::LINE, EAreaType::SINGLE, EAreaType::SINGLE_LINE}));
+  auto buffs = CDatabase::Action().GetData("_Action_SlashPlus")->m_param()->GetArray("Buff");
+  ASSERT_EQ(buffs->Count(), 3);
+  auto named = CActionReader::ReadBuffDescData(*buffs->Elements()[1]->Object());
+  EXPECT_EQ(named.target, CBuffDescData::Target::UNIT_NAME);
+  EXPECT_EQ(named.targetCondition, "_Unit_Aria");
+  EXPECT_EQ(named.time, CBuffDescData::BuffTiming::GAME_START);
+  EXPECT_EQ(named.Category, CBuffDescData::CategoryType::UNIT_PROPERTY);
+  EXPECT_EQ(named.AttachActionNode, CBuffDescData::AttachActionNodeMode::NONE);
+  auto caster = CActionReader::ReadBuffDescData(*buffs->Elements()[0]->Object());
+  EXPECT_EQ(caster.caster, CBuffDescData::Caster::CASTER);
+  EXPECT_EQ(caster.targetOrder, CBuffDescData::TargetOrder::DESCEND);
+  EXPECT_EQ(caster.AttachActionNode, CBuffDescData::AttachActionNodeMode::REMOVE);
+  // A unit's passive buffs are buff descriptions too.
+  auto ariaBuffs = CDatabase::Unit().GetData("_Unit_Aria")->m_param()->GetArray("Buff");
+  ASSERT_EQ(ariaBuffs->Count(), 1);
+  EXPECT_EQ(CActionReader::ReadBuffDescData(*ariaBuffs->Elements()[0]->Object()).buffId, "_Buff_Passive01");
   EXPECT_TRUE(CDatabase::Action().GetData("_Action_Channel_Heal")->m_bakedData->m_channel());
   EXPECT_EQ(CDatabase::Action().GetActionIdFromActionIndexId(CDatabase::Action().GetActionIndexIdFromActionId("_Action_Slash")),
             "_Action_Slash");
@@ -87,6 +140,10 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   ASSERT_TRUE(aria);
   EXPECT_EQ(aria->m_rarity, 5);
   EXPECT_EQ(aria->m_hpMax.GetValue(1), 900);
+  EXPECT_EQ(aria->m_hpMax.GetValue(99), 7136);
+  EXPECT_EQ(aria->m_hpMax.GetValue(100), 7200) << "the last listed level reads the last value";
+  EXPECT_FLOAT_EQ(aria->m_spawnRadius().unit, 0.8f);
+  EXPECT_FLOAT_EQ(aria->m_spawnBlockRadius().unit, 0.5f) << "the unit's size when not given";
   ASSERT_TRUE(aria->UnitAsset());
   EXPECT_EQ(aria->UnitAsset()->CircleThumbId, "circle_Unit_Aria");
   EXPECT_EQ(aria->m_param()->GetObject("Info")->GetString("Race", ""), "Human");
@@ -115,33 +172,78 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   auto settings = CGameSetting::Get();
   EXPECT_TRUE(settings->IsLoaded());
   EXPECT_EQ(settings->GameDBVersion(), "");
-  for (const char* key : {"GameDBVersion", "PreCacheBundlesList", "UnitItemBonus", "EventItemUnitBonus", "FavorabilityItem", "Event"})
+  for (const char* key : {"GameDBVersion", "PreCacheBundlesList", "UnitItemBonus", "EventItemUnitBonus", "FavorabilityItem", "Event",
+                          "WeaponDisintegrationItem", "PreSceneCache", "GameProgress", "GameToWorldUnit"})
     EXPECT_TRUE(settings->GameConstant->ContainsKey(key)) << key;
   EXPECT_EQ(settings->GameConstant->GetObject("Event")->GetInt("DailyFreeEventKey", 0), 8);
-  EXPECT_TRUE(settings->ItemBonus.unitLevelBonus.empty());
+  EXPECT_EQ(settings->ItemBonus.unitLevelBonus.size(), 3u);
+  EXPECT_EQ(CB_GameSetting_PreCacheTag().GetPreCacheAssetIdList(), (std::vector<std::string>{"bundle_ui_common", "bundle_units_common"}));
+  std::vector<CActionReader::CDisintegratedItem> parts;
+  CActionReader::GetDisintegratedItem(parts, *slash);
+  ASSERT_EQ(parts.size(), 2u) << "a rarity 3 sword";
 }
 
-// The compiler refuses bad source with a clear message.
-TEST(TableCompiler, RejectsUnknownFieldsAndBrokenReferences) {
+// The compiler refuses bad source with a clear message naming file, row and path. Each case edits
+// one file of the sample: replaces its first match of a text, or the whole file when none is given.
+TEST(TableCompiler, RefusesBadSourceNamingTheFileRowAndPath) {
   struct Case {
     const char* file;
+    const char* find;
     const char* replacement;
     const char* message;
   } cases[] = {
-      {"items.yaml", "- ID: _Item_X\n  Colour: red\n", "unknown field \"Colour\""},
-      {"recipes.yaml", "- ID: _R\n  Material: [{Item: _Item_Nowhere, Quantity: 1}]\n", "unknown item _Item_Nowhere"},
-      {"buffs.yaml", "- ID: _B\n- ID: _B\n", "duplicate id _B"},
+      {"items.yaml", nullptr, "- ID: _Item_X\n  Colour: red\n", "unknown field \"Colour\""},
+      {"items.yaml", nullptr, "- ID: [unclosed\n", "items.yaml:2:1: YAML syntax error"},
+      {"items.yaml", nullptr, "- ID: _Item_X\n  ID: _Item_Y\n", "items.yaml[0]: duplicate key \"ID\""},
+      {"buffs.yaml", nullptr, "- ID: _B\n- ID: _B\n", "duplicate buff id _B"},
+      {"actions.yaml", "  Category: CARD", "  Category: 99", "no member of the enumeration has the value 99"},
+      {"actions.yaml", "Type: SINGLE,", "Type: Single,", "actions.yaml: _Action_SlashPlus Param.Area.Type: not an area kind: Single"},
+      {"actions.yaml", "{BuffId: _Buff_Passive01,", "{BuffId: _Buff_Nowhere,", "_Action_SlashPlus Param.Buff[0].BuffId: names the unknown buff _Buff_Nowhere"},
+      {"actions.yaml", "RowId: _Anim_Hit", "RowId: _Anim_Nowhere", "BakedData.subDatabaseRow[0]: names the unknown row"},
+      {"units.yaml", "Values: [900, 7200]", "Values: [900]", "units.yaml: _Unit_Aria HpMax: the curve lists 2 levels and 1 values"},
+      {"units.yaml", "{Id: _Action_Slash, Level: 1}", "{Id: _Action_Nowhere, Level: 1}", "_Unit_Aria Param.Skill[0].Id: names the unknown action _Action_Nowhere"},
+      {"units.yaml", "{BuffId: _Buff_Passive01}", "{BuffId: _Buff_Nowhere}", "_Unit_Aria Param.Buff[0].BuffId: names the unknown buff _Buff_Nowhere"},
+      {"units.yaml", "SelfWeaponBlueprint: _Item_Blueprint_Aria", "SelfWeaponBlueprint: _Item_Nowhere", "_Unit_Aria Param.SelfWeaponBlueprint: names the unknown item _Item_Nowhere"},
+      {"units.yaml", "UnitAsset: _ua_Unit_Aria", "UnitAsset: _ua_Nowhere", "_Unit_Aria UnitAsset: names the unknown unit asset _ua_Nowhere"},
+      {"unitassets.yaml", "Id: _ua_Unit_Bram", "Id: _ua_Unit_Aria", "duplicate unit asset id _ua_Unit_Aria"},
+      {"chapters.yaml", "ID: _Stage_C2S1", "ID: _Stage_C1S1", "duplicate stage id _Stage_C1S1"},
+      {"chapters.yaml", "{Item: _Item_Herb}]", "{OneItem: [{Item: _Item_Nowhere}]}]", "_Stage_C1S1 Reward[1].OneItem[0].Item: names the unknown item _Item_Nowhere"},
+      {"chapters.yaml", "Unlock: [{Clear: _Stage_C1S1}]", "Unlock: [{Clear: _Stage_Nowhere}]", "_Stage_C1S2 Unlock[0].Clear: names the unknown stage _Stage_Nowhere"},
+      {"chapters.yaml", "Unlock: [{Clear: _Stage_C1S1}]", "Unlock: [{Flag: _Stage_C1S1}]", "_Stage_C1S2 Unlock[0]: no condition kind reads"},
+      {"chapters.yaml", "LevelId: _Chapter_SideQuest", "LevelId: _Chapter_Nowhere", "_Stage_EV3 LevelId: names the unknown chapter _Chapter_Nowhere"},
+      {"chapters.yaml", "{BuffId: _Buff_Passive04, Target: ALLY}", "{BuffId: _Buff_Nowhere}", "_Stage_EV1 Param.BonusChars[0].Buff[0].BuffId: names the unknown buff"},
+      {"chapters.yaml", "LevelId: _Story_C1", "LevelId: _Story_Nowhere", "_Stage_C1S4 LevelId: names the unknown story _Story_Nowhere"},
+      {"stories.yaml", "ID: _Story_C2", "ID: _Story_C1", "duplicate story id _Story_C1"},
+      {"levels.yaml", "{Id: _Enemy_Golem, Level: 11", "{Id: _Enemy_Nowhere, Level: 11", "_Level_C1S1 Param.Wave.Wave[0].Units[0].Id: names the unknown unit _Enemy_Nowhere"},
+      {"levels.yaml", "Drops: [{Item: _Item_Iron}]", "Drops: [{Item: _Item_Nowhere}]", "_Level_C1S1 Param.Wave.Wave[0].Units[0].Drops[0].Item: names the unknown item _Item_Nowhere"},
+      {"recipes.yaml", "Material: [{Item: _Item_Iron,", "Material: [{Item: _Item_Nowhere,", "recipes.yaml: _Recipe_Slash Material[0].Item: names the unknown item _Item_Nowhere"},
+      {"recipes.yaml", "Product: _Action_SlashGuard", "Product: _Action_Nowhere", "_Recipe_Slash Product: names the unknown product _Action_Nowhere"},
+      {"branches.yaml", "{Item: _Item_Iron, Quantity: 10}", "{Item: _Item_Nowhere, Quantity: 10}", "_Branch_Coast Level[0].Material[0].Item: names the unknown item _Item_Nowhere"},
+      {"branches.yaml", "Drops: [{Item: _Item_Herb}", "Drops: [{Item: _Item_Nowhere}", "_Branch_Coast WorkScheme[0].Drops[0].Item: names the unknown item _Item_Nowhere"},
+      {"branches.yaml", "ID: _Work_Mountain_1", "ID: _Work_Coast_1", "duplicate work scheme id _Work_Coast_1"},
+      {"branches.yaml", "Unlock: [{Clear: _Stage_C2S1}]", "Unlock: [{Clear: _Stage_Nowhere}]", "_Branch_Coast Level[1].Unlock[0].Clear: names the unknown stage"},
   };
   for (const auto& c : cases) {
     engine::TempDir work;
     fs::copy(fs::path(CLIENT_CONTENT_DIR) / "sample", fs::path(work.path()) / "src");
-    std::ofstream(fs::path(work.path()) / "src" / c.file, std::ios::trunc) << c.replacement;
+    const fs::path file = fs::path(work.path()) / "src" / c.file;
+    std::string text;
+    if (c.find) {
+      std::ifstream in(file);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      size_t at = text.find(c.find);
+      ASSERT_NE(at, std::string::npos) << c.file << ": " << c.find;
+      text.replace(at, std::string_view(c.find).size(), c.replacement);
+    } else {
+      text = c.replacement;
+    }
+    std::ofstream(file, std::ios::trunc) << text;
     std::string log = work.path() + "/log.txt";
     std::string cmd = std::string(CLIENT_TABLEC) + " --source " + work.path() + "/src --out " + work.path() + "/out 2> " + log;
-    EXPECT_NE(std::system(cmd.c_str()), 0) << c.file;
+    EXPECT_NE(std::system(cmd.c_str()), 0) << c.message;
     std::ifstream in(log);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(out.find(c.message), std::string::npos) << "expected: " << c.message << "\ngot: " << out;
   }
 }
 

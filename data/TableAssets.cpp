@@ -18,8 +18,8 @@ namespace {
 
 // Reads a part as list message K and appends its rows (member `list` of K) to rows.
 template <class K, class Rows, class ListMember>
-void AppendList(Rows& rows, const std::string& bytes, const std::string& name, ListMember member, std::string_view table) {
-  ReadProto<K>(
+bool AppendList(Rows& rows, const std::string& bytes, const std::string& name, ListMember member, std::string_view table) {
+  return ReadProto<K>(
       bytes, name,
       [&](K& msg) {
         for (auto& r : msg.*member)
@@ -46,25 +46,25 @@ TABLE_GET(CB_Database_Story)
 
 // ---- items, levels, recipes ----
 
-void CB_Database_Item::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
-  AppendList<CB_ItemList>(rows, bytes, name, &CB_ItemList::ItemList, kClassName);
+bool CB_Database_Item::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  return AppendList<CB_ItemList>(rows, bytes, name, &CB_ItemList::ItemList, kClassName);
 }
 CB_Database_Item::RowPtr CB_Database_Item::Item(std::string_view id) { return ScanById(id); }
 
-void CB_Database_Level::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
-  AppendList<CB_LevelList>(rows, bytes, name, &CB_LevelList::levelList, kClassName);
+bool CB_Database_Level::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  return AppendList<CB_LevelList>(rows, bytes, name, &CB_LevelList::levelList, kClassName);
 }
 CB_Database_Level::RowPtr CB_Database_Level::Item(std::string_view id) { return BinarySearchById(id); }
 
-void CB_Database_Recipe::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
-  AppendList<CRecipeList>(rows, bytes, name, &CRecipeList::recipeList, kClassName);
+bool CB_Database_Recipe::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  return AppendList<CRecipeList>(rows, bytes, name, &CRecipeList::recipeList, kClassName);
 }
 CB_Database_Recipe::RowPtr CB_Database_Recipe::Item(std::string_view id) { return ScanById(id); }
 
 // ---- buffs, action animations, actions ----
 
-void CB_Database_Buff::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
-  AppendList<CB_Database_BuffList>(rows, bytes, name, &CB_Database_BuffList::m_buffs, kClassName);
+bool CB_Database_Buff::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  return AppendList<CB_Database_BuffList>(rows, bytes, name, &CB_Database_BuffList::m_buffs, kClassName);
 }
 CB_Database_Buff::RowPtr CB_Database_Buff::Item(std::string_view id) {
   auto row = BinarySearchById(id);
@@ -72,31 +72,32 @@ CB_Database_Buff::RowPtr CB_Database_Buff::Item(std::string_view id) {
   return row;
 }
 
-void CB_Database_ActionAnimation::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
-  AppendList<CB_Database_ActionAnimationList>(rows, bytes, name, &CB_Database_ActionAnimationList::m_actionAnimation, kClassName);
+bool CB_Database_ActionAnimation::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  return AppendList<CB_Database_ActionAnimationList>(rows, bytes, name, &CB_Database_ActionAnimationList::m_actionAnimation, kClassName);
 }
 CB_Database_ActionAnimation::RowPtr CB_Database_ActionAnimation::Item(std::string_view id) { return ScanById(id); }
 
-void CB_Database_Action::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
-  AppendList<CB_ActionList>(rows, bytes, name, &CB_ActionList::actionList, kClassName);
+bool CB_Database_Action::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  return AppendList<CB_ActionList>(rows, bytes, name, &CB_ActionList::actionList, kClassName);
 }
 CB_Database_Action::RowPtr CB_Database_Action::Item(std::string_view id) { return BinarySearchById(id); }
 
 // ---- units ----
 
-void CB_Database_Unit::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+bool CB_Database_Unit::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
   try {
-    AppendList<CB_UnitList>(rows, bytes, name, &CB_UnitList::unitList, kClassName);
+    return AppendList<CB_UnitList>(rows, bytes, name, &CB_UnitList::unitList, kClassName);
   } catch (const std::exception& e) {
     engine::Debug::Log(e.what());
+    return false;
   }
 }
 CB_Database_Unit::RowPtr CB_Database_Unit::Item(std::string_view id) { return ScanById(id); }
 
 // ---- chapters ----
 
-void CB_Database_Chapter::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
-  ReadProto<CB_ChapterList>(
+bool CB_Database_Chapter::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  return ReadProto<CB_ChapterList>(
       bytes, name,
       [&](CB_ChapterList& msg) {
         for (auto& chapter : msg.list) {
@@ -138,12 +139,12 @@ std::shared_ptr<CB_ChapterStageData> CB_Database_Chapter::GetChapterStageDataByL
 
 // ---- branches, stories ----
 
-void CB_Database_Branch::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
-  AppendList<CBranchList>(rows, bytes, name, &CBranchList::BranchList, kClassName);
+bool CB_Database_Branch::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  return AppendList<CBranchList>(rows, bytes, name, &CBranchList::BranchList, kClassName);
 }
 CB_Database_Branch::RowPtr CB_Database_Branch::Item(std::string_view id) { return ScanById(id); }
 
-void CB_Database_Story::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
-  AppendList<CB_StoryList>(rows, bytes, name, &CB_StoryList::list, kClassName);
+bool CB_Database_Story::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  return AppendList<CB_StoryList>(rows, bytes, name, &CB_StoryList::list, kClassName);
 }
 CB_Database_Story::RowPtr CB_Database_Story::Item(std::string_view id) { return ScanById(id); }

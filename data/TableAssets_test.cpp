@@ -155,7 +155,11 @@ TEST(TableRows, UnitBonusTablesCurvesAndDerivedIds) {
   discrete.Values = {3, 4, 5};
   struct Point {
     int32_t level, linear, discrete;
-  } points[] = {{1, 100, 3}, {2, 100, 3} /* 100.5 rounds to even */, {4, 102, 3}, {10, 104, 4}, {11, 100, 4}, {0, 100, 3}, {25, 100, 3}};
+  } points[] = {{1, 100, 3},  {2, 100, 3} /* 100.5 rounds to even */,
+                {4, 102, 3},  {10, 104, 4},
+                {11, 105, 4}, {19, 105, 4} /* at and past the last linear level: its value */,
+                {20, 105, 5}, {25, 105, 5} /* at and past the last stepped level: its value */,
+                {0, 100, 3} /* below the first level: the first value */};
   for (const auto& p : points) {
     EXPECT_EQ(linear.GetValue(p.level), p.linear) << p.level;
     EXPECT_EQ(discrete.GetValue(p.level), p.discrete) << p.level;

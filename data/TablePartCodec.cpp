@@ -1,5 +1,7 @@
 #include "data/TablePartCodec.h"
 
+#include "core/crypto/CCompression.h"
+
 #include <openssl/evp.h>
 #include <openssl/md5.h>
 #include <openssl/sha.h>
@@ -119,9 +121,11 @@ bool Inflate(std::string_view in, std::string& out, std::string& error) {
 }  // namespace
 
 size_t TablePartCodec::InflateBound(size_t storedSize) {
-  size_t byRatio = storedSize > kMaxMessageSize / kMaxInflateRatio ? kMaxMessageSize : storedSize * kMaxInflateRatio;
-  return std::min(kMaxMessageSize, std::max(kMinInflateBound, byRatio));
+  size_t byRatio = storedSize > MaxMessageSize() / kMaxInflateRatio ? MaxMessageSize() : storedSize * kMaxInflateRatio;
+  return std::min(MaxMessageSize(), std::max(kMinInflateBound, byRatio));
 }
+
+size_t TablePartCodec::MaxMessageSize() { return CCompression::MaxInflated(CCompression::EPayload::TablePart); }
 
 bool TablePartCodec::Decode(std::string_view bytes, std::string_view partName, std::string& message, std::string& error) {
   std::string plain;

@@ -8,8 +8,9 @@
 
 class TablePartCodec {
  public:
-  // Inflated messages larger than this are refused (a corrupt or hostile part).
-  static constexpr size_t kMaxMessageSize = size_t{512} << 20;
+  // Inflated messages larger than this are refused (a corrupt or hostile part): the table-part
+  // bound of CCompression, configurable there.
+  static size_t MaxMessageSize();
   // A part's message may be at most this many times its compressed size (design tables compress
   // below 100:1; deflate reaches about 1000:1 on a crafted stream), and never less than the floor.
   static constexpr size_t kMaxInflateRatio = 256;

@@ -1,6 +1,8 @@
 #include "data/TablePartCodec.h"
 
 #include <gtest/gtest.h>
+
+#include "core/crypto/CCompression.h"
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -96,6 +98,19 @@ TEST(TablePartCodec, AFalseSizeInTheGzipTrailerIsRefused) {
   EXPECT_FALSE(TablePartCodec::Decode(EncryptRaw("plain text, not gzip", "p"), "p", out, error));
   ASSERT_TRUE(TablePartCodec::Decode(EncryptRaw(gz, "p"), "p", out, error)) << error;
   EXPECT_EQ(out, message);
+}
+
+TEST(TablePartCodec, MessagesBeyondTheTablePartBoundAreRefused) {
+  using P = CCompression::EPayload;
+  const size_t before = CCompression::MaxInflated(P::TablePart);
+  std::string stored = TablePartCodec::Encode(std::string(5000, 'y'), "p");
+  CCompression::SetMaxInflated(P::TablePart, 4096);
+  std::string out, error;
+  EXPECT_FALSE(TablePartCodec::Decode(stored, "p", out, error));
+  EXPECT_NE(error.find("allows"), std::string::npos) << error;
+  EXPECT_LE(out.capacity(), 8192u) << "the refusal holds no more than the bound";
+  CCompression::SetMaxInflated(P::TablePart, before);
+  EXPECT_TRUE(TablePartCodec::Decode(stored, "p", out, error)) << error;
 }
 
 TEST(TablePartCodec, BadPartsFailWithAReason) {

@@ -16,9 +16,10 @@ class UnitRecordsTest : public tabletest::SampleFixture {
   static CUnitLevel Level(int32_t unit, int32_t skill = 1, int32_t breakLevel = 0, int32_t extraStar = 0, int32_t defense = 1) {
     return CUnitLevel(unit, skill, 1, 1, breakLevel, extraStar, 1, defense);
   }
-  static std::vector<std::string> Ids(const CSON& array) {
+  // The ids of skill entries ("Id") or of buff descriptions ("BuffId").
+  static std::vector<std::string> Ids(const CSON& array, const char* key = "Id") {
     std::vector<std::string> ids;
-    for (const auto& e : array.Elements()) ids.push_back(e->Object()->GetString("Id", ""));
+    for (const auto& e : array.Elements()) ids.push_back(e->Object()->GetString(key, ""));
     return ids;
   }
 };
@@ -67,9 +68,9 @@ TEST_F(UnitRecordsTest, StatsAtLevelBreakRarityAndStar) {
   EXPECT_EQ(b->m_hpMax, 4586);          // floor(1.07 x 4286): rarity 4 halfway to level 100
   EXPECT_EQ(b->m_fireResistance, 5);    // resistances are not scaled
   EXPECT_EQ(b->m_faintResistance, 199);
-  // The last listed level opens no interval: the curves give their first value there.
+  // At the last listed level the curves give their last value.
   CUnitLevel bramTop = Level(100, 1, 10, 4);
-  EXPECT_EQ(bram->GetUnitDataByLevel(&bramTop, nullptr, false, false, false)->m_hpMax, 1208);  // floor(1.1 x 0.97 x 1.18 x 960)
+  EXPECT_EQ(bram->GetUnitDataByLevel(&bramTop, nullptr, false, false, false)->m_hpMax, 9669);  // floor(1.1 x 0.97 x 1.18 x 7680)
   EXPECT_EQ(b->m_baseDelay, 99);
   EXPECT_FLOAT_EQ(b->m_moveDistance, 2.0f);
   EXPECT_EQ(b->m_prefabId, "_prefab_Unit_Bram");
@@ -81,7 +82,7 @@ TEST_F(UnitRecordsTest, SkillsFollowTheLevelLimitsAndNonBattleKeysGo) {
   CUnitLevel low = Level(10, 2), high = Level(10, 3);
   auto r = aria->GetUnitDataByLevel(&low, nullptr, true, false, true);
   EXPECT_EQ(Ids(*r->m_param->GetArray("Skill")), std::vector<std::string>{"_Action_Slash"});
-  EXPECT_EQ(Ids(*r->m_param->GetArray("Buff")), std::vector<std::string>{"_Buff_Passive01"});
+  EXPECT_EQ(Ids(*r->m_param->GetArray("Buff"), "BuffId"), std::vector<std::string>{"_Buff_Passive01"});
   for (const char* key : {"DefWeapons", "SelfWeaponBlueprint", "FavorabilityDesc"}) EXPECT_FALSE(r->m_param->ContainsKey(key)) << key;
   EXPECT_TRUE(aria->m_param()->ContainsKey("SelfWeaponBlueprint"));
   EXPECT_EQ(aria->m_param()->GetArray("Skill")->Count(), 2);

@@ -13,9 +13,13 @@ std::shared_ptr<CB_Database_Localization> CB_Database_Localization::Get() {
 void CB_Database_Localization::LoadPackages() {
   std::erase(m_Data, nullptr);
   Packages.clear();
+  bool failed = m_Data.empty();
+  if (failed) CLog::Error("No parts in " + std::string(kClassName));
   for (const auto& part : m_Data)
-    ReadProto<CLocalizationPackageList>(
-        part->bytes, part->name, [&](CLocalizationPackageList& list) { Packages.push_back(std::move(list)); }, kClassName);
+    if (!ReadProto<CLocalizationPackageList>(
+            part->bytes, part->name, [&](CLocalizationPackageList& list) { Packages.push_back(std::move(list)); }, kClassName))
+      failed = true;
+  SetLoadFailed(failed);
   RebuildCache();
 }
 
@@ -24,8 +28,8 @@ engine::IEnumerator CB_Database_Localization::LoadAync() {
   co_return;
 }
 
-void CB_Database_Localization::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
-  ReadProto<CLocalizationPackageList>(
+bool CB_Database_Localization::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  return ReadProto<CLocalizationPackageList>(
       bytes, name,
       [&](CLocalizationPackageList& list) {
         auto star = std::make_shared<CB_LocalizationData>();

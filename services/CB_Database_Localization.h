@@ -46,7 +46,7 @@ class CB_Database_Localization : public IB_Database<CB_LocalizationData> {
   RowPtr Item(std::string_view id) override { return ScanById(id); }
   std::string_view ClassName() const override { return kClassName; }
   // Reads the part's package list and appends a row "*" and one row per top-level key.
-  void AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
+  bool AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) override;
 
  private:
   void RebuildCache();

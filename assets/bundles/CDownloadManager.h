@@ -18,6 +18,11 @@ class CDownloadManager : public engine::MonoBehaviour {
   // Bundle name to its download state; written as downloads progress.
   std::map<std::string, DownloadState> DownloadDictionary;
 
+  // Records the state of one download.
+  void SetProgress(const std::string& name, uint64_t downloadedBytes, float progress, bool finished) {
+    DownloadDictionary[name] = DownloadState{downloadedBytes, progress, finished};
+  }
+
   bool IsDownloading() const { return downloading_; }
   void IsDownloading(bool value) { downloading_ = value; }
   bool IsCachingAll() const { return cachingAll_; }

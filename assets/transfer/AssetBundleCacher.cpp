@@ -1,18 +1,269 @@
 #include "assets/transfer/AssetBundleCacher.h"
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "assets/transfer/Reader.h"
+#include "core/base/CLog.h"
+#include "core/text/CompositeFormat.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 
-engine::IEnumerator AssetBundleCacher::Init() {
-  initialized_ = true;
-  co_return;
+namespace fs = std::filesystem;
+
+namespace {
+
+int64_t NowTicks() {
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
 }
 
-void AssetBundleCacher::MarkIndexDirty() {
-  if (pendingFrame_ < 0) pendingFrame_ = engine::Time::frameCount();
+bool WriteWhole(const std::string& path, std::span<const uint8_t> data) {
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) fs::remove(tmp, ec);
+  return !ec;
+}
+
+}  // namespace
+
+std::string AssetBundleCacher::Info::ToString() const {
+  return CompositeFormat::Format("({0}, {1})", crc, lastTime);
+}
+
+AssetBundleCacher::AssetBundleCacher() : dirPath(engine::Application::persistentDataPath()) {}
+
+bool AssetBundleCacher::IsSafeName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
+    return false;
+  if (name.size() >= 2 && name[1] == ':') return false;  // a drive letter
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    const std::string_view seg = name.substr(start, end - start);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string AssetBundleCacher::GetSavePath(const std::string& name) const { return dirPath + "/" + name; }
+
+bool AssetBundleCacher::IsFileExist(const std::string& name) const {
+  std::error_code ec;
+  return IsSafeName(name) && fs::is_regular_file(GetSavePath(name), ec);
+}
+
+bool AssetBundleCacher::HasCache(const std::string& name, uint32_t crc) const {
+  auto it = Map.find(name);
+  return it != Map.end() && (crc == 0 || it->second.crc == crc);
+}
+
+uint32_t AssetBundleCacher::GetCrc(const std::string& name) const {
+  auto it = Map.find(name);
+  return it == Map.end() ? 0 : it->second.crc;
+}
+
+engine::IEnumerator AssetBundleCacher::Init() {
+  const int32_t stored = engine::PlayerPrefs::GetInt(PermissionKey, -1);
+  if (stored == -1) {
+    Permission = IsPermission() ? PermissionType::Enable : PermissionType::Disable;
+    engine::PlayerPrefs::SetInt(PermissionKey, static_cast<int32_t>(Permission));
+  } else {
+    Permission = stored == 1 ? PermissionType::Enable : PermissionType::Disable;
+  }
+  if (_init) co_return;
+  if (dirPath.empty()) dirPath = engine::Application::persistentDataPath();
+  // The index is read straight from the persistent folder: the engine's web request opens only
+  // https addresses.
+  const std::string path = GetSavePath(fileName);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (in) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    try {
+      Reader r(bytes);
+      Read(r);
+      CLog::Debug(CompositeFormat::Format("[AssetBundleCacher] Init: {0}, {1}, {2}, {3}, len:{4}, {5},", path,
+                                          static_cast<int32_t>(Map.size()), Map.count("Android") != 0, GetCrc("Android"),
+                                          bytes.size(), static_cast<int32_t>(Permission)));
+    } catch (const std::exception& e) {
+      // A torn or damaged index: start empty rather than trust part of it.
+      Map.clear();
+      engine::Debug::LogError(std::string("[AssetBundleCacher] Init: damaged index dropped: ") + e.what());
+    }
+  } else {
+    CLog::Debug(CompositeFormat::Format("[AssetBundleCacher] Init  failed: {0}, {1}, {2},", "no index file", path,
+                                        static_cast<int32_t>(Permission)));
+  }
+  UpdateLastSpace();
+  _init = true;
+}
+
+bool AssetBundleCacher::Save(const std::string& name, uint32_t crc, std::optional<std::span<const uint8_t>> data) {
+  if (Permission != PermissionType::Enable) return false;
+  if (!IsSafeName(name)) {
+    engine::Debug::LogError("[AssetBundleCacher.Save] refused file name: " + name);
+    return false;
+  }
+  if (data) {
+    const int64_t length = static_cast<int64_t>(data->size());
+    if (lastSpace - length < safeSpace) {
+      CLog::Debug(CompositeFormat::Format("[AssetBundleCacher.Save] lastSpace:{0}, size:{1}", lastSpace, length));
+      if (!Clean(length)) return false;
+    }
+    if (!WriteWhole(GetSavePath(name), *data)) {
+      engine::Debug::LogError("[AssetBundleCacher.Save] cannot write " + GetSavePath(name));
+      return false;
+    }
+  }
+  Map[name] = Info{crc, NowTicks()};
+  _lastFrame = engine::Time::frameCount();
+  return true;
+}
+
+void AssetBundleCacher::Remove(const std::string& name, bool deleteFile) {
+  if (!IsSafeName(name)) {
+    engine::Debug::LogError("[AssetBundleCacher.Remove] refused file name: " + name);
+    return;
+  }
+  const bool had = Map.erase(name) != 0;
+  if (deleteFile) {
+    std::error_code ec;
+    fs::remove(GetSavePath(name), ec);
+  }
+  if (had) _lastFrame = engine::Time::frameCount();
+}
+
+void AssetBundleCacher::Clean() {
+  std::error_code ec;
+  for (const auto& [name, info] : Map)
+    if (IsSafeName(name)) fs::remove(GetSavePath(name), ec);
+  Map.clear();
+  fs::remove(GetSavePath(fileName), ec);
+  _lastFrame = -1;
+}
+
+void AssetBundleCacher::SortByUseTime() {
+  tmpList.clear();
+  tmpList.reserve(Map.size());
+  for (const auto& [name, info] : Map) tmpList.push_back(name);
+  std::stable_sort(tmpList.begin(), tmpList.end(), [this](const std::string& a, const std::string& b) {
+    const auto ta = Map.at(a).lastTime, tb = Map.at(b).lastTime;
+    return ta != tb ? ta < tb : a < b;
+  });
+}
+
+bool AssetBundleCacher::Clean(int64_t size) {
+  SortByUseTime();
+  const size_t before = Map.size();
+  size_t next = 0;
+  bool ok = true;
+  while (size >= 1) {
+    if (next >= tmpList.size()) {
+      ok = false;
+      break;
+    }
+    const std::string& name = tmpList[next++];
+    int64_t length = 0;
+    std::error_code ec;
+    if (IsSafeName(name)) {
+      const std::string path = GetSavePath(name);
+      if (fs::is_regular_file(path, ec)) {
+        length = static_cast<int64_t>(fs::file_size(path, ec));
+        fs::remove(path, ec);
+      }
+    }
+    Map.erase(name);
+    size -= length;
+  }
+  tmpList.clear();
+  if (Map.size() != before) {
+    Writer();
+    UpdateLastSpace();
+  }
+  return ok;
 }
 
 void AssetBundleCacher::LateUpdate() {
-  if (pendingFrame_ < 0 || engine::Time::frameCount() - pendingFrame_ < SaveDelayFrames) return;
-  pendingFrame_ = -1;
+  if (_lastFrame < 0 || engine::Time::frameCount() - _lastFrame < delaySaveFrame) return;
+  _lastFrame = -1;
+  Writer();
+  UpdateLastSpace();
+}
+
+void AssetBundleCacher::Writer() {
+  if (Permission != PermissionType::Enable) return;
+  wr.Clean();
+  Writer(wr);
+  if (!WriteWhole(GetSavePath(fileName), wr.Data())) {
+    engine::Debug::LogError("[AssetBundleCacher] cannot write the index " + GetSavePath(fileName));
+    return;
+  }
   ++indexWrites_;
+}
+
+void AssetBundleCacher::Writer(IWriter& w) const {
+  w.Write(Version);
+  w.Write(static_cast<int32_t>(Map.size()));
+  for (const auto& [name, info] : Map) {
+    w.Write(name);
+    w.Write(info.crc);
+    w.Write(info.lastTime);
+  }
+}
+
+void AssetBundleCacher::Read(IReader& r) {
+  Version = r.ReadInt();
+  const int32_t n = r.ReadCount(16);
+  if (n > 0) Map.reserve(Map.size() + static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    std::string name = r.ReadString().value_or("");
+    const uint32_t crc = r.ReadUInt();
+    const int64_t t = r.ReadLong();
+    Map[name] = Info{crc, t};
+  }
+}
+
+int64_t AssetBundleCacher::GetSpaceFree() const {
+  if (FreeSpaceSource) return FreeSpaceSource(dirPath);
+  struct statvfs st {};
+  std::error_code ec;
+  fs::create_directories(dirPath, ec);
+  if (statvfs(dirPath.c_str(), &st) != 0) return 0;
+  return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
+}
+
+bool AssetBundleCacher::IsPermission() {
+  if (PermissionSource) return PermissionSource();
+  const std::string& dir = engine::Application::persistentDataPath();
+  return !dir.empty() && access(dir.c_str(), W_OK) == 0;
+}
+
+void AssetBundleCacher::ReqPermission(bool keep) {
+  if (!keep) return;
+  Permission = IsPermission() ? PermissionType::Enable : PermissionType::Disable;
+  engine::PlayerPrefs::SetInt(PermissionKey, static_cast<int32_t>(Permission));
 }

@@ -1,26 +1,95 @@
 #pragma once
-// The disk cache of downloaded bundles: its set-up and its deferred index writes.
+// The disk cache of downloaded bundles, the manifest and files extracted from group files, in
+// the persistent data folder, with the index file "AssetBundleCacher" (version, count, then name,
+// crc and store time per entry). Storing keeps at least safeSpace bytes free on the device,
+// evicting the oldest stored files first; nothing is stored without storage permission.
+//
+// Names come from downloaded documents: a name is used as a path only when it is a plain
+// relative name ("a/b" allowed; no "..", ".", empty segment, absolute path, backslash, NUL or
+// drive letter). Any other name is refused with an error log and never written, read or deleted.
+//
+// Index writes go to a temporary file that is renamed over the index, so a crash leaves the old
+// or the new index, never a torn one. Stores and removals are written once, delaySaveFrame frames
+// after the last of them (the global manager calls LateUpdate once per frame).
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "assets/transfer/ISerializable.h"
+#include "assets/transfer/Writer.h"
 #include "engine/loop/IEnumerator.h"
 
-class AssetBundleCacher {
+class AssetBundleCacher : public ISerializable {
  public:
-  // Frames an index write waits after it was asked for, so that bursts of changes write once.
-  int32_t SaveDelayFrames = 30;
+  struct Info {
+    uint32_t crc = 0;
+    int64_t lastTime = 0;  // 100-ns ticks since 1970-01-01 UTC at the last store
+    std::string ToString() const;
+  };
+  enum class PermissionType : int32_t { None = -1, Disable = 0, Enable = 1 };
 
-  // Readies the cache (folders, index, free space); the caller waits on it.
+  static constexpr const char* PermissionKey = "AssetBundleCacherPermission";
+  inline static PermissionType Permission = PermissionType::None;
+
+  std::string fileName = "AssetBundleCacher";
+  std::string dirPath;
+  std::unordered_map<std::string, Info> Map;
+  int32_t Version = 0;
+  int64_t lastSpace = 0;
+  int64_t safeSpace = 209715200;
+  int32_t delaySaveFrame = 10;
+
+  AssetBundleCacher();
+
+  // Reads the permission and the index, measures the free space.
   engine::IEnumerator Init();
-  bool IsInitialized() const { return initialized_; }
+  bool IsInitialized() const { return _init; }
 
-  // Asks for an index write; it is done by a later LateUpdate.
-  void MarkIndexDirty();
-  // Once per frame: writes a pending index when enough frames have passed since it was asked for.
+  static bool IsSafeName(std::string_view name);
+  std::string GetSavePath(const std::string& name) const;
+  bool IsFileExist(const std::string& name) const;
+  bool HasCache(const std::string& name, uint32_t crc) const;
+  uint32_t GetCrc(const std::string& name) const;
+  // Stores the data as the named file (or, without data, records a file the caller wrote) and
+  // records it. False when nothing was stored: no permission, an unsafe name, no room left after
+  // eviction, or a write failure.
+  bool Save(const std::string& name, uint32_t crc, std::optional<std::span<const uint8_t>> data);
+  // Removes the entry (and with deleteFile the file); the index is written with the next write.
+  void Remove(const std::string& name, bool deleteFile);
+  // Deletes every file the map names, the map and the index file.
+  void Clean();
+  // Evicts the oldest files until size bytes were freed; false when the map ran out first.
+  bool Clean(int64_t size);
+  void SortByUseTime();
   void LateUpdate();
+  // Writes the index file now (only with permission).
+  void Writer();
+  void Writer(IWriter& writer) const override;
+  // A short index or a count that cannot fit raise std::out_of_range.
+  void Read(IReader& reader) override;
+
+  int64_t GetSpaceFree() const;
+  void UpdateLastSpace() { lastSpace = GetSpaceFree(); }
+  static bool IsPermission();
+  static void ReqPermission(bool keep);
+
+  // Where free space and permission come from: the storage of dirPath and its writability unless
+  // a test or a platform layer sets these.
+  inline static std::function<int64_t(const std::string& dir)> FreeSpaceSource;
+  inline static std::function<bool()> PermissionSource;
+
   int32_t IndexWriteCount() const { return indexWrites_; }
+  const std::vector<std::string>& tmpListView() const { return tmpList; }
 
  private:
-  bool initialized_ = false;
-  int32_t pendingFrame_ = -1;
+  bool _init = false;
+  int32_t _lastFrame = -1;
+  std::vector<std::string> tmpList;
+  ::Writer wr;
   int32_t indexWrites_ = 0;
 };

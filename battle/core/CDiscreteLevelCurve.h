@@ -1,5 +1,6 @@
 #pragma once
 // A stat over unit levels that steps: the value of the interval of listed levels holding the level.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,10 +13,13 @@ class CDiscreteLevelCurve {
   std::vector<int32_t> Levels;
   std::string extensionObject;
 
-  // V(i) for the first i with L(i) <= level < L(i+1); otherwise the first value, 0 when empty.
+  // V(i) for the first i with L(i) <= level < L(i+1); the last value at or past the last listed
+  // level; otherwise (below the first listed level) the first value; 0 when empty.
   int32_t GetValue(int32_t level) const {
-    for (size_t i = 0; i + 1 < Levels.size() && i + 1 < Values.size(); ++i)
+    const size_t n = std::min(Levels.size(), Values.size());
+    for (size_t i = 0; i + 1 < n; ++i)
       if (Levels[i] <= level && level < Levels[i + 1]) return Values[i];
+    if (n > 0 && level >= Levels[n - 1]) return Values[n - 1];
     return Values.empty() ? 0 : Values[0];
   }
 

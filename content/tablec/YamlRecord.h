@@ -22,6 +22,39 @@ namespace yamlrecord {
 template <record::Record T>
 void Read(const YAML::Node& node, T& obj, const std::string& where);
 
+// Refuses a mapping that holds a key twice, anywhere in the tree (the reader would silently keep
+// one of them).
+inline void CheckUniqueKeys(const YAML::Node& node, const std::string& where, int depth = 0) {
+  if (depth > 64) Fail(where, "nested too deeply");
+  if (node.IsMap()) {
+    std::vector<std::string> keys;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      const std::string key = it->first.IsScalar() ? it->first.Scalar() : std::string("?");
+      for (const auto& k : keys)
+        if (k == key) Fail(where, "duplicate key \"" + key + "\"");
+      keys.push_back(key);
+      CheckUniqueKeys(it->second, where + "." + key, depth + 1);
+    }
+  } else if (node.IsSequence()) {
+    for (size_t i = 0; i < node.size(); ++i) CheckUniqueKeys(node[i], where + "[" + std::to_string(i) + "]", depth + 1);
+  }
+}
+
+// Reads a YAML file; a syntax error names the file, the line and the column, a duplicate key the
+// path to it.
+inline YAML::Node LoadFile(const std::string& path, const std::string& name) {
+  YAML::Node doc;
+  try {
+    doc = YAML::LoadFile(path);
+  } catch (const YAML::ParserException& e) {
+    Fail(name + ":" + std::to_string(e.mark.line + 1) + ":" + std::to_string(e.mark.column + 1), "YAML syntax error: " + e.msg);
+  } catch (const YAML::BadFile&) {
+    Fail(name, "cannot read the file");
+  }
+  CheckUniqueKeys(doc, name);
+  return doc;
+}
+
 template <class M>
 void ReadValue(const YAML::Node& node, M& m, const std::string& where) {
   try {
@@ -55,7 +88,12 @@ void ReadValue(const YAML::Node& node, M& m, const std::string& where) {
           return;
         }
       }
-      m = static_cast<M>(node.as<int32_t>());
+      const int32_t number = node.as<int32_t>();
+      if constexpr (NamedEnum<M>) {
+        if (!enumnames::IsFlags<M>() && !enumnames::NameOf(static_cast<M>(number)))
+          Fail(where, "no member of the enumeration has the value " + std::to_string(number));
+      }
+      m = static_cast<M>(number);
     } else if constexpr (record::OptionalText<M>) {
       m = node.as<std::string>();
     } else {

@@ -14,13 +14,16 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "battle/units/CB_UnitAssetDatabase.h"
 #include "content/tablec/YamlRecord.h"
 #include "core/cson/CSON.h"
 #include "core/text/Utf16.h"
+#include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
+#include "engine/base/Debug.h"
 #include "data/CB_ChapterData.h"
 #include "data/CB_Database_ActionAnimationData.h"
 #include "data/CB_Database_BuffData.h"
@@ -28,6 +31,8 @@
 #include "data/CB_LevelData.h"
 #include "data/CBranchData.h"
 #include "data/CItemData.h"
+#include "data/CGameSetting.h"
+#include "data/CLockCondition.h"
 #include "data/CRecipeData.h"
 #include "data/ReadProto.h"
 #include "engine/app/Resources.h"
@@ -125,6 +130,295 @@ struct Content {
   CB_UnitAssetDatabase::Stored unitAssets;
 };
 
+// ---- checks of the whole content: every problem is collected, each naming file, row and path ----
+
+class Problems {
+ public:
+  void Add(const std::string& file, const std::string& row, const std::string& path, const std::string& what) {
+    list_.push_back(file + ": " + row + (path.empty() ? "" : " " + path) + ": " + what);
+  }
+  // Throws with every problem found, one a line.
+  void Raise() const {
+    if (list_.empty()) return;
+    std::string text;
+    for (const auto& p : list_) text += (text.empty() ? "" : "\n") + p;
+    throw std::runtime_error(text);
+  }
+
+ private:
+  std::vector<std::string> list_;
+};
+
+template <class Rows, class IdOf>
+std::set<std::string> IdsOf(const Rows& rows, IdOf&& idOf, const std::string& file, const std::string& kind, Problems& problems) {
+  std::set<std::string> ids;
+  for (const auto& r : rows) {
+    const std::string id = idOf(*r);
+    if (id.empty()) problems.Add(file, "(no id)", "", "a " + kind + " without an id");
+    else if (!ids.insert(id).second) problems.Add(file, id, "", "duplicate " + kind + " id " + id);
+  }
+  return ids;
+}
+
+template <class Curve>
+void CheckCurve(const Curve& curve, const std::string& row, const std::string& key, Problems& problems) {
+  if (curve.Levels.size() != curve.Values.size())
+    problems.Add("units.yaml", row, key, "the curve lists " + std::to_string(curve.Levels.size()) + " levels and " +
+                                             std::to_string(curve.Values.size()) + " values");
+}
+
+// Every item id a drop or reward list names ("Item", nested "AllItem" and "OneItem" lists).
+void DropItems(const CSON& list, const std::string& path, std::vector<std::pair<std::string, std::string>>& out, int depth = 0) {
+  if (depth > 32) return;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const auto& e = list.Elements()[static_cast<size_t>(i)];
+    if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT) continue;
+    auto entry = e->Object();
+    const std::string at = path + "[" + std::to_string(i) + "]";
+    if (entry->ContainsKey("Item")) {
+      std::string id = entry->GetString("Item", "");
+      if (!id.empty()) out.emplace_back(id, at + ".Item");
+    } else if (entry->ContainsKey("AllItem")) {
+      DropItems(*entry->GetArray("AllItem"), at + ".AllItem", out, depth + 1);
+    } else if (entry->ContainsKey("OneItem")) {
+      DropItems(*entry->GetArray("OneItem"), at + ".OneItem", out, depth + 1);
+    }
+  }
+}
+
+std::shared_ptr<CSON> ListOf(const std::vector<std::shared_ptr<CSON>>& objects) {
+  auto list = std::make_shared<CSON>();
+  for (const auto& o : objects)
+    if (o) list->PushObject(o);
+  return list;
+}
+
+// Conditions that no kind of the client's lock conditions reads.
+void CheckConditionKinds(const std::vector<std::shared_ptr<CSON>>& conditions, const std::string& file, const std::string& row,
+                         const std::string& path, Problems& problems) {
+  for (size_t i = 0; i < conditions.size(); ++i) {
+    if (!conditions[i]) continue;
+    bool read = false;
+    for (const auto& kind : CLockCondition::Conditions())
+      if (kind->Suitable(*conditions[i])) read = true;
+    if (!read) problems.Add(file, row, path + "[" + std::to_string(i) + "]", "no condition kind reads " + conditions[i]->ToString());
+  }
+}
+
+// Every "Clear" condition (a stage id) in a condition list, with its path.
+void ClearFlags(const std::vector<std::shared_ptr<CSON>>& conditions, const std::string& path,
+                std::vector<std::pair<std::string, std::string>>& out) {
+  for (size_t i = 0; i < conditions.size(); ++i)
+    if (conditions[i] && conditions[i]->ContainsKey("Clear"))
+      out.emplace_back(conditions[i]->GetString("Clear", ""), path + "[" + std::to_string(i) + "].Clear");
+}
+
+// Runs the client's own description readers over an action's parameters: what they report as
+// unreadable (type errors, unknown names) is refused.
+void CheckActionParam(CB_ActionData& action, const std::set<std::string>& buffIds, Problems& problems) {
+  const std::string id = action.RowId();
+  auto param = action.m_param()->Clone();
+  auto read = [&](const std::string& path, auto&& reader) {
+    engine::LogCapture log;
+    reader();
+    for (const auto& e : log.Entries())
+      if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception || e.type == engine::LogType::Warning)
+        problems.Add("actions.yaml", id, path, "the reader cannot read it: " + e.message);
+  };
+  if (param->ContainsKey("Area")) {
+    auto area = param->GetObject("Area");
+    read("Param.Area", [&] {
+      auto info = CActionReader::ReadAreaInfo(*area);
+      if (!info || info->areaType == EAreaType::NONE)
+        problems.Add("actions.yaml", id, "Param.Area.Type", "not an area kind: " + area->GetString("Type", ""));
+      else if (info->areaType == EAreaType::CIRCLE)
+        CActionReader::ReadCircleInfo(*area);
+      else if (info->areaType == EAreaType::LINE || info->areaType == EAreaType::SINGLE_LINE)
+        CActionReader::ReadLineInfo(*area);
+    });
+  }
+  auto effects = param->GetArray("Effect");
+  for (int32_t i = 0; i < effects->Count(); ++i) {
+    auto effect = effects->Elements()[static_cast<size_t>(i)]->Object();
+    read("Param.Effect[" + std::to_string(i) + "]", [&] { CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL); });
+  }
+  auto buffs = param->GetArray("Buff");
+  for (int32_t i = 0; i < buffs->Count(); ++i) {
+    auto desc = CActionReader::ReadBuffDescData(*buffs->Elements()[static_cast<size_t>(i)]->Object());
+    const std::string buff = desc.buffId.value_or("");
+    if (!buffIds.count(buff))
+      problems.Add("actions.yaml", id, "Param.Buff[" + std::to_string(i) + "].BuffId", "names the unknown buff " + buff);
+  }
+}
+
+void CheckContent(const Content& c) {
+  Problems problems;
+  // Ids: every table, stages within and across chapters, work schemes across branches, unit assets.
+  auto unitIds = IdsOf(c.units, [](const auto& r) { return r.m_id; }, "units.yaml", "unit", problems);
+  auto actionIds = IdsOf(c.actions, [](const auto& r) { return r.RowId(); }, "actions.yaml", "action", problems);
+  auto buffIds = IdsOf(c.buffs, [](const auto& r) { return r.m_id; }, "buffs.yaml", "buff", problems);
+  auto levelIds = IdsOf(c.levels, [](const auto& r) { return r.m_id; }, "levels.yaml", "level", problems);
+  auto itemIds = IdsOf(c.items, [](const auto& r) { return r.m_id; }, "items.yaml", "item", problems);
+  IdsOf(c.recipes, [](const auto& r) { return r.m_id; }, "recipes.yaml", "recipe", problems);
+  auto chapterIds = IdsOf(c.chapters, [](const auto& r) { return r.m_id; }, "chapters.yaml", "chapter", problems);
+  IdsOf(c.branches, [](const auto& r) { return r.Id; }, "branches.yaml", "branch", problems);
+  auto storyIds = IdsOf(c.stories, [](const auto& r) { return r.m_id; }, "stories.yaml", "story", problems);
+  std::vector<std::shared_ptr<CB_ChapterStageData>> stages;
+  for (const auto& chapter : c.chapters)
+    for (const auto& stage : chapter->m_stage)
+      if (stage) stages.push_back(stage);
+  auto stageIds = IdsOf(stages, [](const auto& r) { return r.m_id; }, "chapters.yaml", "stage", problems);
+  std::vector<std::shared_ptr<CBranchData::CBranchWorkScheme>> schemes;
+  for (const auto& branch : c.branches)
+    for (const auto& scheme : branch->WorkScheme)
+      if (scheme) schemes.push_back(scheme);
+  IdsOf(schemes, [](const auto& r) { return r.Id; }, "branches.yaml", "work scheme", problems);
+  std::vector<const CB_UnitAssetDatabase::CUnitAssetData*> assets;
+  for (const auto& a : c.unitAssets.UnitAssets) assets.push_back(&a);
+  auto assetIds = IdsOf(assets, [](const auto& r) { return r.Id; }, "unitassets.yaml", "unit asset", problems);
+
+  auto needItem = [&](const std::string& file, const std::string& row, const std::string& path, const std::string& id) {
+    if (!itemIds.count(id)) problems.Add(file, row, path, "names the unknown item " + id);
+  };
+  auto needItems = [&](const std::string& file, const std::string& row, const CSON& list, const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> found;
+    DropItems(list, path, found);
+    for (const auto& [id, at] : found) needItem(file, row, at, id);
+  };
+  auto needStages = [&](const std::string& file, const std::string& row, const std::vector<std::shared_ptr<CSON>>& conditions,
+                        const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> found;
+    ClearFlags(conditions, path, found);
+    for (const auto& [id, at] : found)
+      if (!stageIds.count(id)) problems.Add(file, row, at, "names the unknown stage " + id);
+  };
+
+  // Units: curves of equal length, skills, buffs, weapons, blueprints and assets that exist.
+  for (const auto& u : c.units) {
+    record::VisitFields(*u, [&](const auto& field, auto& member) {
+      using M = std::decay_t<decltype(member)>;
+      if constexpr (std::is_same_v<M, CLinearIntLevelCurve> || std::is_same_v<M, CDiscreteLevelCurve>)
+        CheckCurve(member, u->m_id, std::string(field.key), problems);
+    });
+    auto param = u->_param ? u->_param : std::make_shared<CSON>();
+    auto skills = param->GetArray("Skill");
+    for (int32_t i = 0; i < skills->Count(); ++i) {
+      std::string id = skills->Elements()[static_cast<size_t>(i)]->Object()->GetString("Id", "");
+      if (!actionIds.count(id)) problems.Add("units.yaml", u->m_id, "Param.Skill[" + std::to_string(i) + "].Id", "names the unknown action " + id);
+    }
+    auto buffs = param->GetArray("Buff");
+    for (int32_t i = 0; i < buffs->Count(); ++i) {
+      std::string id = CActionReader::ReadBuffDescData(*buffs->Elements()[static_cast<size_t>(i)]->Object()).buffId.value_or("");
+      if (!buffIds.count(id))
+        problems.Add("units.yaml", u->m_id, "Param.Buff[" + std::to_string(i) + "].BuffId", "names the unknown buff " + id);
+    }
+    auto weapons = param->GetArray("DefWeapons");
+    for (int32_t i = 0; i < weapons->Count(); ++i) {
+      std::string id = weapons->Elements()[static_cast<size_t>(i)]->String().value_or("");
+      if (!actionIds.count(id))
+        problems.Add("units.yaml", u->m_id, "Param.DefWeapons[" + std::to_string(i) + "]", "names the unknown action " + id);
+    }
+    if (param->ContainsKey("SelfWeaponBlueprint"))
+      needItem("units.yaml", u->m_id, "Param.SelfWeaponBlueprint", param->GetString("SelfWeaponBlueprint", ""));
+    for (const std::string* id : {&u->m_unitAssetNId, &u->m_unitAssetHxId})
+      if (!id->empty() && !assetIds.count(*id)) problems.Add("units.yaml", u->m_id, "UnitAsset", "names the unknown unit asset " + *id);
+  }
+  auto animationIds = IdsOf(c.animations, [](const auto& r) { return r.m_id; }, "actionanimations.yaml", "action animation", problems);
+  for (const auto& a : c.actions) {
+    CheckActionParam(*a, buffIds, problems);
+    // Rows of other tables the action depends on.
+    for (size_t i = 0; i < a->m_bakedData->m_SubDatabaseIds.size(); ++i) {
+      const CDatabaseRow& row = a->m_bakedData->m_SubDatabaseIds[i];
+      const std::set<std::string>* table = row.Database == EDatabaseType::ACTION             ? &actionIds
+                                           : row.Database == EDatabaseType::BUFF             ? &buffIds
+                                           : row.Database == EDatabaseType::ACTION_ANIMATION ? &animationIds
+                                           : row.Database == EDatabaseType::UNIT             ? &unitIds
+                                           : row.Database == EDatabaseType::STORY            ? &storyIds
+                                                                                              : nullptr;
+      if (!table || !table->count(row.RowId))
+        problems.Add("actions.yaml", a->RowId(), "BakedData.subDatabaseRow[" + std::to_string(i) + "]",
+                     "names the unknown row " + row.ToString());
+    }
+  }
+  // Levels: wave units and their drops.
+  for (const auto& l : c.levels) {
+    auto waves = (l->_param ? l->_param : std::make_shared<CSON>())->GetObject("Wave")->GetArray("Wave");
+    for (int32_t w = 0; w < waves->Count(); ++w) {
+      auto units = waves->Elements()[static_cast<size_t>(w)]->Object()->GetArray("Units");
+      for (int32_t i = 0; i < units->Count(); ++i) {
+        auto unit = units->Elements()[static_cast<size_t>(i)]->Object();
+        const std::string at = "Param.Wave.Wave[" + std::to_string(w) + "].Units[" + std::to_string(i) + "]";
+        std::string id = unit->GetString("Id", "");
+        if (!unitIds.count(id)) problems.Add("levels.yaml", l->m_id, at + ".Id", "names the unknown unit " + id);
+        needItems("levels.yaml", l->m_id, *unit->GetArray("Drops"), at + ".Drops");
+      }
+    }
+  }
+  for (const auto& chapter : c.chapters) {
+    needStages("chapters.yaml", chapter->m_id, chapter->m_unlock, "Unlock");
+    needStages("chapters.yaml", chapter->m_id, chapter->m_lock, "Lock");
+    CheckConditionKinds(chapter->m_unlock, "chapters.yaml", chapter->m_id, "Unlock", problems);
+    CheckConditionKinds(chapter->m_lock, "chapters.yaml", chapter->m_id, "Lock", problems);
+  }
+  // Stages: levels or stories, rewards (nested lists too) and clear flags.
+  for (const auto& stage : stages) {
+    if (stage->m_type == CB_ChapterStageData::TYPE_REGULAR && !levelIds.count(stage->m_levelId))
+      problems.Add("chapters.yaml", stage->m_id, "LevelId", "names the unknown level " + stage->m_levelId);
+    if (stage->m_type == CB_ChapterStageData::TYPE_STORY && !storyIds.count(stage->m_levelId))
+      problems.Add("chapters.yaml", stage->m_id, "LevelId", "names the unknown story " + stage->m_levelId);
+    needItems("chapters.yaml", stage->m_id, *ListOf(stage->m_reward), "Reward");
+    needItems("chapters.yaml", stage->m_id, *ListOf(stage->m_firstTimeReward), "FirstTimeReward");
+    needStages("chapters.yaml", stage->m_id, stage->m_unlock, "Unlock");
+    needStages("chapters.yaml", stage->m_id, stage->m_lock, "Lock");
+    CheckConditionKinds(stage->m_unlock, "chapters.yaml", stage->m_id, "Unlock", problems);
+    CheckConditionKinds(stage->m_lock, "chapters.yaml", stage->m_id, "Lock", problems);
+    if (stage->m_type == CB_ChapterStageData::TYPE_CHAPTER && !chapterIds.count(stage->m_levelId))
+      problems.Add("chapters.yaml", stage->m_id, "LevelId", "names the unknown chapter " + stage->m_levelId);
+    // Bonus characters: units that exist, buffs read as the client reads buff descriptions.
+    if (stage->m_param && stage->m_param->ContainsKey("BonusChars")) {
+      auto bonus = stage->m_param->GetArray("BonusChars");
+      for (int32_t b = 0; b < bonus->Count(); ++b) {
+        auto entry = bonus->Elements()[static_cast<size_t>(b)]->Object();
+        const std::string at = "Param.BonusChars[" + std::to_string(b) + "]";
+        if (entry->ContainsKey("Unit") && !unitIds.count(entry->GetString("Unit", "")))
+          problems.Add("chapters.yaml", stage->m_id, at + ".Unit", "names the unknown unit " + entry->GetString("Unit", ""));
+        auto buffs = entry->GetArray("Buff");
+        for (int32_t i = 0; i < buffs->Count(); ++i) {
+          auto desc = CActionReader::ReadBuffDescData(*buffs->Elements()[static_cast<size_t>(i)]->Object());
+          if (!buffIds.count(desc.buffId.value_or("")))
+            problems.Add("chapters.yaml", stage->m_id, at + ".Buff[" + std::to_string(i) + "].BuffId",
+                         "names the unknown buff " + desc.buffId.value_or(""));
+        }
+      }
+    }
+  }
+  // Recipes: materials, products and blueprints.
+  for (const auto& r : c.recipes) {
+    for (size_t i = 0; i < r->m_material.size(); ++i)
+      needItem("recipes.yaml", r->m_id, "Material[" + std::to_string(i) + "].Item", r->m_material[i].Item);
+    if (!r->m_product.empty() && !actionIds.count(r->m_product) && !itemIds.count(r->m_product))
+      problems.Add("recipes.yaml", r->m_id, "Product", "names the unknown product " + r->m_product);
+    if (!r->m_blueprintId.empty()) needItem("recipes.yaml", r->m_id, "BlueprintId", r->m_blueprintId);
+  }
+  // Branches: level materials and conditions, work-scheme drops.
+  for (const auto& b : c.branches) {
+    for (size_t l = 0; l < b->Level.size(); ++l) {
+      if (!b->Level[l]) continue;
+      const std::string at = "Level[" + std::to_string(l) + "]";
+      for (size_t i = 0; i < b->Level[l]->Material.size(); ++i)
+        needItem("branches.yaml", b->Id, at + ".Material[" + std::to_string(i) + "].Item", b->Level[l]->Material[i].Item);
+      needStages("branches.yaml", b->Id, b->Level[l]->Unlocked, at + ".Unlock");
+      needStages("branches.yaml", b->Id, b->Level[l]->Locked, at + ".Lock");
+      CheckConditionKinds(b->Level[l]->Unlocked, "branches.yaml", b->Id, at + ".Unlock", problems);
+      CheckConditionKinds(b->Level[l]->Locked, "branches.yaml", b->Id, at + ".Lock", problems);
+    }
+    for (size_t w = 0; w < b->WorkScheme.size(); ++w)
+      if (b->WorkScheme[w] && b->WorkScheme[w]->_drops)
+        needItems("branches.yaml", b->Id, *b->WorkScheme[w]->_drops, "WorkScheme[" + std::to_string(w) + "].Drops");
+  }
+  problems.Raise();
+}
+
 // Works out what the client expects precomputed and checks the references between tables.
 void Bake(Content& c) {
   SortById(c.actions);
@@ -174,15 +468,17 @@ void Bake(Content& c) {
       if (!itemIds.count(m.Item)) throw std::runtime_error("_db_recipe: recipe " + r->m_id + " uses the unknown item " + m.Item);
 }
 
-void WriteAll(const Options& o, const Content& c) {
+void WriteSettings(const Options& o, const Content& c) {
   fs::create_directories(o.out);
-  {
-    engine::DataAsset asset;
-    asset.name = "_db_gamesetting";
-    asset.parts.push_back(std::make_shared<engine::TextAsset>(
-        engine::TextAsset{"_db_gamesetting", TablePartCodec::Encode(c.settings->ToStored(), "_db_gamesetting")}));
-    WriteAsset(o, asset);
-  }
+  engine::DataAsset asset;
+  asset.name = "_db_gamesetting";
+  asset.parts.push_back(std::make_shared<engine::TextAsset>(
+      engine::TextAsset{"_db_gamesetting", TablePartCodec::Encode(c.settings->ToStored(), "_db_gamesetting")}));
+  WriteAsset(o, asset);
+}
+
+void WriteAll(const Options& o, const Content& c) {
+  WriteSettings(o, c);
   WriteTable(o, "_db_unit", c.units, &CB_UnitList::unitList);
   WriteTable(o, "_db_action", c.actions, &CB_ActionList::actionList);
   WriteTable(o, "_db_actionanimation", c.animations, &CB_Database_ActionAnimationList::m_actionAnimation);
@@ -213,7 +509,7 @@ void WriteAll(const Options& o, const Content& c) {
 template <class Row>
 std::vector<std::shared_ptr<Row>> ReadRows(const fs::path& file) {
   std::vector<std::shared_ptr<Row>> rows;
-  YAML::Node doc = YAML::LoadFile(file.string());
+  YAML::Node doc = yamlrecord::LoadFile(file.string(), file.filename().string());
   if (!doc.IsSequence()) throw std::runtime_error(file.string() + ": expected a sequence of rows");
   for (size_t i = 0; i < doc.size(); ++i) {
     auto row = std::make_shared<Row>();
@@ -242,7 +538,7 @@ void ReadTextTree(const YAML::Node& node, std::vector<CLocalizationPackageRecord
 
 Content ReadSource(const fs::path& dir) {
   Content c;
-  YAML::Node settings = YAML::LoadFile((dir / "gamesetting.yaml").string());
+  YAML::Node settings = yamlrecord::LoadFile((dir / "gamesetting.yaml").string(), "gamesetting.yaml");
   c.settings = CSON::LoadCSONByYaml(settings);
   if (!c.settings) throw std::runtime_error("gamesetting.yaml: too large or too deep");
   c.units = ReadRows<CB_Database_UnitData>(dir / "units.yaml");
@@ -255,14 +551,14 @@ Content ReadSource(const fs::path& dir) {
   c.chapters = ReadRows<CB_ChapterData>(dir / "chapters.yaml");
   c.branches = ReadRows<CBranchData>(dir / "branches.yaml");
   c.stories = ReadRows<CB_StoryData>(dir / "stories.yaml");
-  YAML::Node texts = YAML::LoadFile((dir / "texts.yaml").string());
+  YAML::Node texts = yamlrecord::LoadFile((dir / "texts.yaml").string(), "texts.yaml");
   for (auto it = texts.begin(); it != texts.end(); ++it) {
     CLocalizationPackage p;
     p.Language = it->first.as<std::string>();
     ReadTextTree(it->second, p.Records, "texts.yaml:" + p.Language);
     c.texts.packageList.push_back(std::move(p));
   }
-  YAML::Node assets = YAML::LoadFile((dir / "unitassets.yaml").string());
+  YAML::Node assets = yamlrecord::LoadFile((dir / "unitassets.yaml").string(), "unitassets.yaml");
   yamlrecord::ReadValue(assets, c.unitAssets.UnitAssets, "unitassets.yaml");
   return c;
 }
@@ -427,6 +723,13 @@ int main(int argc, char** argv) {
   }
   try {
     Content c = o.synthetic > 0 ? Synthetic(o.synthetic) : ReadSource(o.source);
+    if (o.synthetic <= 0) {
+      // The readers take their grade tables from the game settings: they read the ones built here.
+      WriteSettings(o, c);
+      engine::Resources::SetRoot(o.out);
+      CGameSetting::Init();
+      CheckContent(c);
+    }
     Bake(c);
     WriteAll(o, c);
   } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "core/app/CGlobalManager.h"
 
+#include "core/device/CScreenshotCapture.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -167,6 +169,8 @@ void CGlobalManager::Awake() {
     g_gameObject.Reset();
     firstInstance_ = true;
     engine::Object::DontDestroyOnLoad(gameObject());
+    // Nested capture tasks run on this persistent object, so they outlive the page that asked.
+    CScreenshotCapture::StepTaskHost(this);
     StartCoroutine(Init());
   } else if (g_instance.Get() != this) {
     engine::Object::Destroy(gameObject());

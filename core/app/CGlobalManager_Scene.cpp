@@ -165,7 +165,8 @@ engine::IEnumerator CGlobalManager::CTitleScene::Inner(std::function<void()> don
 void CGlobalManager::CPrepareScene::load(bool isLogout, std::function<void()> doneLoadingCallback) {
   if (!BeginLoad(Page::Prepare)) return;
   StartOnGlobal(Inner(std::move(doneLoadingCallback)));
-  CDatabase::Unit().CleanCache();
+  // Records built from the previous rows and accessories must not outlive the way back.
+  CDatabase::CDatabase_Unit::ResetUnitDataCache();
   if (CSocketIOManager* chat = CGlobalManager::SocketIO()) chat->Logout();
   if (CChatPage::IsInstanceExist()) CChatPage::Instance()->ResetState();
   if (isLogout) StartOnGlobal(Logout(false));

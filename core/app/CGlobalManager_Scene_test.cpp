@@ -12,6 +12,10 @@
 #include "assets/loading/CObjLoaderProxy.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "publish/kits/CPublishManager.h"
+#include "battle/core/CB_UnitData.h"
+#include "data/CDatabase.h"
+#include "data/CGameSetting.h"
+#include "engine/app/Resources.h"
 #include "engine/loop/Time.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/social/chat/CChatPage.h"
@@ -179,6 +183,7 @@ TEST_F(SceneControllerTest, TheChangeStopsTheSchedulersTasksButNotItself) {
 }
 
 TEST_F(SceneControllerTest, AdditiveLobbyKeepsTheOldSceneAndOpensALoadingBox) {
+  ::AssetBundleManager::Instance().UnloadLog.clear();
   CGlobalManager::Title()->load(false, nullptr);
   RunUntilIdle(*CGlobalManager::Title());
   CLoadingScreen* screen = CGlobalManager::Loading();
@@ -187,6 +192,7 @@ TEST_F(SceneControllerTest, AdditiveLobbyKeepsTheOldSceneAndOpensALoadingBox) {
   ASSERT_FALSE(screen->IsShowing());
 
   log_.clear();
+  ::AssetBundleManager::Instance().UnloadLog.clear();  // another test's unloads
   auto* lobby = CGlobalManager::Lobby();
   lobby->stageSceneName = "Other";  // built in: nothing to unload
   lobby->load(true);
@@ -218,6 +224,7 @@ TEST_F(SceneControllerTest, UnloadStageSceneUnloadsOnlyBundleScenes) {
   EXPECT_TRUE(unloaded.empty());
   lobby->UnloadStageScene("StageForest");
   EXPECT_EQ(unloaded, (std::vector<std::pair<std::string, bool>>{{"stage_forest", true}}));
+  unloaded.clear();  // the bundle manager is process-wide: leave no entry to the next test
 }
 
 TEST_F(SceneControllerTest, LotteryIntoTheActiveSceneReArmsItAndLoadsNothing) {
@@ -282,6 +289,26 @@ TEST_F(SceneControllerTest, PrepareCleansPopupsSingletonsAndChatAndLogsAFailedLo
   // No error-code table in this test: the unknown-error form with the code.
   EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes()[0]->MessageText(), "\n E_LOGOUT");
   RunUntilIdle(*CGlobalManager::Title());
+}
+
+// The way back to the start drops the shared unit records, so none is handed out from old rows.
+TEST_F(SceneControllerTest, PrepareEmptiesTheSharedUnitRecords) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  CDatabase::UnloadAll();
+  CGameSetting::Init();
+  CDatabase::CDatabase_Unit::ResetUnitDataCache();
+  auto before = CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr), before);
+  CGlobalManager::Prepare()->load(false, nullptr);
+  EXPECT_NE(CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr), before);
+  RunUntilIdle(*CGlobalManager::Prepare());
+  CDatabase::UnloadAll();
+  CDatabase::CDatabase_Unit::ResetUnitDataCache();
+  CGameSetting::Init();
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
 }
 
 TEST_F(SceneControllerTest, UrlHistoryAnswersEmptyUrlsWhenShort) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/device/CInputManager.h"
 #include "core/device/CPlayerPrefs.h"
+#include "core/device/CScreenshotCapture.h"
 #include "core/app/GlobalTestSupport.h"
 #include "assets/bundles/AssetBundleDownloader.h"
 #include "assets/transfer/ReDoMainReq.h"
@@ -20,10 +23,12 @@
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
+#include "engine/loop/BackgroundWorker.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/app/Screen.h"
+#include "engine/testing/TempDir.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
 #include "net/ServerListIns.h"
@@ -195,7 +200,7 @@ TEST_F(CGlobalManagerTest, NoNetworkBoxFollowsTheNetworkWhileBundlesAreKnown) {
   EXPECT_EQ(gm->CurrentNoNetworkBox(), nullptr);
   EXPECT_TRUE(ui->OpenBoxes().empty());
 
-  AssetBundleDownloader::LocalMap->Map["bundle_a"] = 1;
+  AssetBundleDownloader::LocalMap->Set("bundle_a", 1, 1);
   Step();
   ASSERT_NE(gm->CurrentNoNetworkBox(), nullptr);
   EXPECT_EQ(gm->CurrentNoNetworkBox()->MessageText(), CGlobalManager::kNoNetworkText);
@@ -232,6 +237,23 @@ TEST_F(CGlobalManagerTest, LowMemoryCollectsAndUnloadsUntilTheManagerIsGone) {
   EXPECT_EQ(engine::GC::CollectCount(), collects + 1);
 }
 
+// A page that asks for a capture and goes away meanwhile: the capture itself runs on the manager.
+TEST_F(CGlobalManagerTest, AScreenshotCaptureOutlivesThePageThatAskedForIt) {
+  Boot();
+  engine::Screen::SetResolution(4, 4);
+  auto& capture = CScreenshotCapture::Instance();
+  capture.FileName("page_capture.png");
+  auto* page = engine::GameObject::Create("Page")->AddComponent<engine::MonoBehaviour>();
+  page->StartCoroutine(capture.CoTakeScreenshot(false, false));
+  Step();
+  Step();
+  engine::Object::DestroyImmediate(page->gameObject());
+  for (int i = 0; i < 10; ++i) Step();
+  EXPECT_TRUE(std::filesystem::is_regular_file(capture.SavedPath()));
+  EXPECT_FALSE(capture.Failed());
+  engine::Screen::ResetForTests();
+}
+
 TEST_F(CGlobalManagerTest, PlayerScopedKeysFollowThePlayerInfoAccount) {
   Boot();
   CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId = "P100";
@@ -261,11 +283,11 @@ TEST_F(CGlobalManagerTest, EnteringTheGameWaitsForTheCachesAndLeavesTheStaticDat
   EXPECT_TRUE(socket->Initialized() && accessory->Initialized());
   EXPECT_FALSE(gm->IsDatabaseReady());
 
-  // The tables decode on background workers: frames wait a little for them, as a loaded machine
-  // may give them less time than the main thread.
-  for (int i = 0; i < 5000 && !gm->IsDatabaseReady(); ++i) {
+  // The tables decode on worker threads: frames go on while they run, as long as they take.
+  for (int i = 0; i < 600 && !gm->IsDatabaseReady(); ++i) {
     Step();
-    if (engine::BackgroundWorker::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int wait = 0; wait < 10000 && engine::BackgroundWorker::Running() > 0; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(gm->IsDatabaseReady());
   EXPECT_EQ(CGlobalManager::Database()->maxAsyncNum, 5);
@@ -283,6 +305,36 @@ TEST_F(CGlobalManagerTest, EnteringTheGameWaitsForTheCachesAndLeavesTheStaticDat
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
+  CDatabase::UnloadAll();
+  CGameSetting::Init();
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
+}
+
+// Start-up names what it could not read: corrupt game settings and texts as much as a table.
+TEST_F(CGlobalManagerTest, StartUpReportsUnreadableSettingsTextsAndTables) {
+  engine::TempDir resources;
+  std::filesystem::copy(CLIENT_RESOURCES_DIR, resources.path(), std::filesystem::copy_options::recursive);
+  for (const char* id : {"_db_gamesetting", "_db_localization", "_db_recipe"}) {
+    engine::DataAsset asset;
+    asset.name = id;
+    asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{std::string(id) + "_0", "not a table part"}));
+    std::ofstream(resources.path() + "/" + id + ".asset", std::ios::binary | std::ios::trunc) << engine::Resources::Encode(asset);
+  }
+  engine::Resources::SetRoot(resources.path());
+  engine::Resources::ClearCache();
+  CGameSetting::Init();
+  CDatabase::UnloadAll();
+  CGlobalManager* gm = Boot();
+  engine::LogCapture capture;
+  gm->StartCoroutine(gm->LoadAssetOnEnteringGame());
+  for (int i = 0; i < 5000 && !gm->IsDatabaseReady(); ++i) {
+    Step();
+    if (engine::BackgroundWorker::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(gm->IsDatabaseReady());
+  EXPECT_EQ(CDatabase::FailedTables(), (std::vector<std::string>{"CGameSetting", "CB_Database_Localization", "CB_Database_Recipe"}));
+  EXPECT_TRUE(capture.Contains("Static data incomplete, tables failed to load: CGameSetting, CB_Database_Localization, CB_Database_Recipe"));
   CDatabase::UnloadAll();
   CGameSetting::Init();
   engine::Resources::ClearCache();

@@ -34,6 +34,16 @@ CPerSceneCache::~CPerSceneCache() {
   if (lowMemoryHandler_) engine::Application::RemoveLowMemoryHandler(lowMemoryHandler_);
 }
 
+// Limits of 0 would evict on every insertion: without the setting the cache keeps working
+// limits instead.
+void CPerSceneCache::UseDefaultLimits() {
+  DEF_ASSET_SIZE = kDefaultDefAssetSize;
+  int64_t bytes = static_cast<int64_t>(engine::SystemInfo::systemMemorySize()) * 1000000LL;
+  UNLOAD_ASSET_SIZE_LIMIT = static_cast<int64_t>(kDefaultSystemMemoryRatio * static_cast<float>(bytes));
+  ASSET_SIZE_RATIO = kDefaultAssetSizeRatio;
+  REMOVE_RATIO = kDefaultRemoveRatio;
+}
+
 void CPerSceneCache::Awake() {
   CSingleton::Awake();
   auto settings = CGameSetting::Get();
@@ -42,6 +52,7 @@ void CPerSceneCache::Awake() {
     ShowDataMissing();
     CLog::Error("gameSetting is null!");
     CLog::Exception(std::runtime_error("CPerSceneCache Awake: gameSetting is null!"));
+    UseDefaultLimits();
     return;
   }
   if (!settings->GameConstant) {
@@ -49,12 +60,19 @@ void CPerSceneCache::Awake() {
     CLog::Error("gameSetting.GameConstant is null!");
     CLog::Exception(std::runtime_error("CPerSceneCache Awake: gameSetting.GameConstant is null!"));
     readLimits = false;
+    UseDefaultLimits();
   }
   if (readLimits) {
-    auto setting = settings->GameConstant->GetObject("PreSceneCache");
-    if (!setting) {
+    // GetObject hands out an empty object for a missing entry: ask for the element's kind.
+    int32_t index = settings->GameConstant->IndexOfKey("PreSceneCache");
+    const auto& elements = settings->GameConstant->Elements();
+    bool present = index >= 0 && index < static_cast<int32_t>(elements.size()) && elements[index] &&
+                   elements[index]->ElementType() == CSON::Element::EElementType::OBJECT;
+    if (!present) {
       CLog::Error("Failed to get PreSceneCache game setting, object is null");
+      UseDefaultLimits();
     } else {
+      auto setting = settings->GameConstant->GetObject("PreSceneCache");
       DEF_ASSET_SIZE = setting->GetInt("DefAssetSize", 0);
       int64_t bytes = static_cast<int64_t>(engine::SystemInfo::systemMemorySize()) * 1000000LL;
       UNLOAD_ASSET_SIZE_LIMIT =

@@ -33,6 +33,12 @@ class CPerSceneCache : public CSingleton<CPerSceneCache> {
   std::vector<std::string> CacheQueue;
   std::unordered_map<std::string, int64_t> _CacheSize;
   int64_t _TotalSize = 0;
+  // The limits used when the game settings or their "PreSceneCache" entry are missing.
+  static constexpr int64_t kDefaultDefAssetSize = 1'000'000;
+  static constexpr float kDefaultSystemMemoryRatio = 0.1f;
+  static constexpr float kDefaultAssetSizeRatio = 1.0f;
+  static constexpr float kDefaultRemoveRatio = 0.25f;
+
   int64_t DEF_ASSET_SIZE = 0;
   int64_t UNLOAD_ASSET_SIZE_LIMIT = 0;
   float ASSET_SIZE_RATIO = 0.0f;
@@ -100,6 +106,7 @@ class CPerSceneCache : public CSingleton<CPerSceneCache> {
     std::type_index type = typeid(void);
   };
   void Insert(const std::string& id, Entry entry);
+  void UseDefaultLimits();
   static engine::IEnumerator LowMemoryCleanUp(engine::Ref<CPerSceneCache> cache);
   static engine::IEnumerator EvictionPass(engine::Ref<CPerSceneCache> cache);
 

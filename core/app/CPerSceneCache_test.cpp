@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -11,6 +12,9 @@
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/app/GlobalTestSupport.h"
 #include "assets/bundles/CAssetBundleManager.h"
+#include "core/cson/CSON.h"
+#include "data/CGameSetting.h"
+#include "data/TablePartCodec.h"
 #include "engine/base/Debug.h"
 #include "engine/app/Resources.h"
 #include "ui/popups/CUI_Utility.h"
@@ -272,14 +276,60 @@ TEST_F(CPerSceneCacheTest, WithoutGameSettingsTheSetUpSaysSoAndKeepsItsDefaults)
   ASSERT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty());
   EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().back()->MessageText(), "Data missing! Please check game data!");
   EXPECT_EQ(fresh->MaxLoadingCount, CPerSceneCache::MAX_MAX_LOADING_COUNT);
-  // Limits of 0: every check finds the weighted total at the limit and evicts.
+  // The default limits hold an entry instead of evicting it at once.
   fresh->setObject<Pic>("a", std::make_shared<Pic>(Pic{"a"}));
   CGlobalManager::Instance()->StartCoroutine(fresh->CheckCacheExceedLimit());
   StepFrames(2);
-  EXPECT_EQ(fresh->EntryCount(), 0u);
+  EXPECT_EQ(fresh->EntryCount(), 1u);
   // Its scene object goes: the earlier cache is current again.
   engine::Object::DestroyImmediate(fresh->gameObject());
   EXPECT_EQ(CPerSceneCache::Instance(), cache_);
+}
+
+// Game settings without the cache's entry, and with it, read from a settings asset.
+TEST_F(CPerSceneCacheTest, TheSettingEntryIsReadOrItsAbsenceReportedWithDefaultLimits) {
+  auto writeSettings = [&](const CSON& constants) {
+    engine::DataAsset asset;
+    asset.name = CGameSetting::kAssetId;
+    asset.parts.push_back(std::make_shared<engine::TextAsset>(
+        engine::TextAsset{"_db_gamesetting", TablePartCodec::Encode(constants.ToStored(), "_db_gamesetting")}));
+    std::ofstream(resources_.path() + "/_db_gamesetting.asset", std::ios::binary) << engine::Resources::Encode(asset);
+    engine::Resources::ClearCache();
+    CGameSetting::Init();
+  };
+  CSON constants;
+  constants.SetInt("Unrelated", 1);
+  writeSettings(constants);
+  {
+    engine::LogCapture capture;
+    auto* fresh = engine::GameObject::Create("NoEntry")->AddComponent<CPerSceneCache>();
+    EXPECT_TRUE(capture.Contains("Failed to get PreSceneCache game setting, object is null"));
+    EXPECT_EQ(fresh->DEF_ASSET_SIZE, CPerSceneCache::kDefaultDefAssetSize);
+    EXPECT_GT(fresh->UNLOAD_ASSET_SIZE_LIMIT, 0);
+    EXPECT_EQ(fresh->REMOVE_RATIO, CPerSceneCache::kDefaultRemoveRatio);
+    fresh->setObject<Pic>("a", std::make_shared<Pic>(Pic{"a"}));
+    CGlobalManager::Instance()->StartCoroutine(fresh->CheckCacheExceedLimit());
+    StepFrames(2);
+    EXPECT_EQ(fresh->EntryCount(), 1u);
+    engine::Object::DestroyImmediate(fresh->gameObject());
+  }
+  auto entry = std::make_shared<CSON>();
+  entry->SetInt("DefAssetSize", 4242);
+  entry->SetFloat("RemoveRatio", 0.5f);
+  constants.SetObject("PreSceneCache", entry);
+  writeSettings(constants);
+  {
+    engine::LogCapture capture;
+    auto* fresh = engine::GameObject::Create("WithEntry")->AddComponent<CPerSceneCache>();
+    EXPECT_FALSE(capture.Contains("Failed to get PreSceneCache"));
+    EXPECT_EQ(fresh->DEF_ASSET_SIZE, 4242);
+    EXPECT_EQ(fresh->REMOVE_RATIO, 0.5f);
+    EXPECT_EQ(fresh->UNLOAD_ASSET_SIZE_LIMIT, 0) << "a key missing from a present entry reads as 0";
+    engine::Object::DestroyImmediate(fresh->gameObject());
+  }
+  std::filesystem::remove(resources_.path() + "/_db_gamesetting.asset");
+  engine::Resources::ClearCache();
+  CGameSetting::Init();
 }
 
 TEST_F(CPerSceneCacheTest, StaticFormsActOnTheCurrentInstance) {

@@ -7,7 +7,14 @@
 #include <chrono>
 #include <system_error>
 
+#include <algorithm>
+
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CGameSetting.h"
 #include "engine/app/Application.h"
+#include "engine/base/Debug.h"
 
 std::string CUtility::GetOSName() {
   using engine::RuntimePlatform;
@@ -58,24 +65,13 @@ bool CUtility::IsFileLocked(const std::string& path) {
 
 namespace {
 
-// The "{0:nD}" form of a non-negative fixed-point value (units of 10^-decimals) in the invariant
-// culture: "," between thousands, "." before the decimals. Kept local until the shared composite
-// formatter takes it over.
+// The "{0:N<decimals>}" form of a non-negative fixed-point value (units of 10^-decimals), already
+// rounded exactly: the whole part goes through the composite formatter's grouping.
 std::string FormatGrouped(unsigned __int128 scaled, int32_t decimals) {
   unsigned __int128 pow = 1;
   for (int32_t i = 0; i < decimals; ++i) pow *= 10;
   unsigned __int128 whole = scaled / pow, frac = scaled % pow;
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(whole % 10)));
-    whole /= 10;
-  } while (whole != 0);
-  std::string out;
-  size_t lead = digits.size() % 3;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && i % 3 == lead) out.push_back(',');
-    out.push_back(digits[i]);
-  }
+  std::string out = CompositeFormat::Format("{0:N0}", static_cast<uint64_t>(whole));
   if (decimals > 0) {
     std::string f(static_cast<size_t>(decimals), '0');
     for (int32_t i = decimals - 1; i >= 0; --i) {
@@ -113,3 +109,41 @@ std::string CUtility::SizeSuffix(uint64_t value, int32_t decimalPlaces) {
 }
 
 bool CUtility::IsPlayServicesAvailable() { return false; }
+
+std::vector<std::string> CUtility::GetAllFlags() {
+  std::vector<std::string> flags;
+  auto settings = CGameSetting::Get();
+  if (!settings || !settings->GameConstant) return flags;
+  auto progress = settings->GameConstant->GetObject("GameProgress");
+  struct Group {
+    std::string key;
+    int32_t priority;
+    CSON::CSONPtr object;
+  };
+  std::vector<Group> groups;
+  for (const auto& e : progress->Elements()) {
+    if (!e) continue;
+    auto group = e->Object();
+    auto priority = group->GetInt("Priority");
+    if (!priority) {
+      CLog::Error("GameProgress group " + e->Key() + " has no Priority");
+      continue;
+    }
+    groups.push_back({e->Key(), *priority, group});
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.priority < b.priority; });
+  std::string groupNames, flagNames;
+  for (const auto& g : groups) {
+    groupNames += (groupNames.empty() ? "" : ", ") + g.key;
+    auto entries = g.object->GetArray("Progress");  // kept: a missing array is a temporary
+    for (const auto& p : entries->Elements()) {
+      if (!p) continue;
+      std::string flag = p->Object()->GetString("Flag", "");
+      flagNames += (flagNames.empty() ? "" : ", ") + flag;
+      flags.push_back(std::move(flag));
+    }
+  }
+  engine::Debug::Log(groupNames);
+  engine::Debug::Log(flagNames);
+  return flags;
+}

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Math.h"
 
@@ -35,6 +36,10 @@ class CUtility {
   static int32_t BitwiseConvertFloatToInt(float f) { return std::bit_cast<int32_t>(f); }
   static float BitwiseConvertIntToFloat(int32_t i) { return std::bit_cast<float>(i); }
   static void ResetOnReload() {}
+  // The game-progress flag names of the game constants' "GameProgress": its groups by ascending
+  // "Priority" (a group without one is logged and left out), each group's "Progress" flags in
+  // order. Writes the group names and the flags to the debug log.
+  static std::vector<std::string> GetAllFlags();
 
   // Scene and UI helpers (CUtility_Engine.cpp).
   // Scratch corners of the rectangle helpers, reused by every call (main thread only).

@@ -7,7 +7,14 @@
 #include <chrono>
 #include <fstream>
 
+#include <yaml-cpp/yaml.h>
+
+#include "core/cson/CSON.h"
+#include "data/CGameSetting.h"
+#include "data/TablePartCodec.h"
 #include "engine/app/Application.h"
+#include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
 #include "engine/testing/TempDir.h"
 
 namespace {
@@ -101,6 +108,37 @@ TEST(CUtilityTest, SmallConversions) {
   int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   EXPECT_LE(std::abs(CUtility::GetCurrentUnixTimeStamp() - now), 2);
   EXPECT_FALSE(CUtility::IsPlayServicesAvailable());
+}
+
+}  // namespace
+
+namespace {
+
+// Game-progress groups by ascending priority, each group's flags in order; a group without a
+// priority is left out.
+TEST(CUtilityTest, AllFlagsFollowTheGroupPriorities) {
+  engine::TempDir resources;
+  auto constants = CSON::LoadCSONByYaml(YAML::Load(R"(
+GameProgress:
+  Later: {Priority: 2, Progress: [{Flag: _Flag_C}, {Flag: _Flag_D}]}
+  First: {Priority: 1, Progress: [{Flag: _Flag_A}, {Flag: _Flag_B}]}
+  Broken: {Progress: [{Flag: _Flag_X}]}
+)"));
+  engine::DataAsset asset;
+  asset.name = CGameSetting::kAssetId;
+  asset.parts.push_back(std::make_shared<engine::TextAsset>(
+      engine::TextAsset{"_db_gamesetting", TablePartCodec::Encode(constants->ToStored(), "_db_gamesetting")}));
+  std::ofstream(resources.path() + "/_db_gamesetting.asset", std::ios::binary) << engine::Resources::Encode(asset);
+  engine::Resources::SetRoot(resources.path());
+  engine::Resources::ClearCache();
+  CGameSetting::Init();
+  engine::LogCapture log;
+  EXPECT_EQ(CUtility::GetAllFlags(), (std::vector<std::string>{"_Flag_A", "_Flag_B", "_Flag_C", "_Flag_D"}));
+  EXPECT_TRUE(log.Contains("First, Later"));
+  EXPECT_TRUE(log.Contains("GameProgress group Broken has no Priority"));
+  CGameSetting::Init();
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include "core/crypto/Base64.h"
 #include "core/text/Utf16.h"
 
 namespace {
 
-std::vector<uint8_t> Inflate(const std::vector<uint8_t>& in, size_t blockSize) {
+std::atomic<size_t> g_bounds[3] = {size_t{16} << 20, size_t{64} << 20, size_t{64} << 20};
+
+std::vector<uint8_t> Inflate(const std::vector<uint8_t>& in, size_t blockSize, size_t bound) {
   z_stream zs{};
   // 16 + 15: a gzip wrapper only, the largest window.
   if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) throw CCompression::InvalidDataError("inflate could not start");
@@ -18,6 +23,12 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& in, size_t blockSize) {
   while (rc != Z_STREAM_END) {
     // Each block is inflated straight onto the end of the output.
     size_t used = out.size();
+    if (used > bound) {
+      inflateEnd(&zs);
+      throw CCompression::InvalidDataError("The decompressed data exceed the size limit.");
+    }
+    // Never more than one block past the bound.
+    if (out.capacity() < used + blockSize) out.reserve(std::min(std::max(2 * out.capacity(), used + blockSize), bound + blockSize));
     out.resize(used + blockSize);
     zs.next_out = out.data() + used;
     zs.avail_out = static_cast<uInt>(blockSize);
@@ -29,7 +40,7 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& in, size_t blockSize) {
       inflateEnd(&zs);
       throw CCompression::InvalidDataError(zs.msg ? zs.msg : "The gzip stream is truncated or invalid.");
     }
-    if (out.size() > CCompression::kMaxDecompressedSize) {
+    if (out.size() > bound) {
       inflateEnd(&zs);
       throw CCompression::InvalidDataError("The decompressed data exceed the size limit.");
     }
@@ -60,8 +71,20 @@ std::vector<uint8_t> CCompression::Compress(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-std::vector<uint8_t> CCompression::DecompressGzip(const std::vector<uint8_t>& bytes) { return Inflate(bytes, 1024); }
-std::vector<uint8_t> CCompression::DecompressDeflate(const std::vector<uint8_t>& bytes) { return Inflate(bytes, 40960); }
+size_t CCompression::MaxInflated(EPayload payload) {
+  return g_bounds[static_cast<size_t>(payload)].load(std::memory_order_relaxed);
+}
+
+void CCompression::SetMaxInflated(EPayload payload, size_t bytes) {
+  g_bounds[static_cast<size_t>(payload)].store(std::clamp<size_t>(bytes, 1, kMaxDecompressedSize), std::memory_order_relaxed);
+}
+
+std::vector<uint8_t> CCompression::DecompressGzip(const std::vector<uint8_t>& bytes, EPayload payload) {
+  return Inflate(bytes, 1024, MaxInflated(payload));
+}
+std::vector<uint8_t> CCompression::DecompressDeflate(const std::vector<uint8_t>& bytes, EPayload payload) {
+  return Inflate(bytes, 40960, MaxInflated(payload));
+}
 
 std::string CCompression::GZipCompressString(std::string_view text) {
   if (text.empty()) return {};
@@ -69,7 +92,7 @@ std::string CCompression::GZipCompressString(std::string_view text) {
   return base64::Encode(Compress(bytes));
 }
 
-std::string CCompression::GZipDecompressString(std::string_view base64Text) {
+std::string CCompression::GZipDecompressString(std::string_view base64Text, EPayload payload) {
   if (base64Text.empty()) return {};
   std::vector<uint8_t> packed;
   try {
@@ -77,7 +100,7 @@ std::string CCompression::GZipDecompressString(std::string_view base64Text) {
   } catch (const base64::FormatError& e) {
     throw InvalidDataError(e.what());
   }
-  std::vector<uint8_t> plain = DecompressGzip(packed);
+  std::vector<uint8_t> plain = DecompressGzip(packed, payload);
   std::string_view utf8(reinterpret_cast<const char*>(plain.data()), plain.size());
   return utf16::ToUtf8(utf16::FromUtf8(utf8));
 }

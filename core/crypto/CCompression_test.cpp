@@ -99,3 +99,35 @@ TEST(CCompressionTest, OutputIsCapped) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<uint8_t> ZerosGzip(size_t bytes) {
+  z_stream zs{};
+  deflateInit2(&zs, 1, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
+  std::vector<uint8_t> zeros(bytes, 0), out(deflateBound(&zs, static_cast<uLong>(bytes)));
+  zs.next_in = zeros.data();
+  zs.avail_in = static_cast<uInt>(zeros.size());
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(out.size());
+  deflate(&zs, Z_FINISH);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
+}  // namespace
+
+// Each kind of stream is refused once it passes the bound its caller expects.
+TEST(CCompressionTest, BoundsFollowWhatTheCallerExpects) {
+  using P = CCompression::EPayload;
+  auto twentyMB = ZerosGzip(size_t{20} << 20);
+  EXPECT_THROW(CCompression::DecompressGzip(twentyMB), CCompression::InvalidDataError) << "a reply is at most 16 MB";
+  EXPECT_EQ(CCompression::DecompressDeflate(twentyMB, P::CacheFile).size(), size_t{20} << 20);
+
+  const size_t before = CCompression::MaxInflated(P::CacheFile);
+  CCompression::SetMaxInflated(P::CacheFile, 4096);
+  EXPECT_THROW(CCompression::DecompressGzip(ZerosGzip(5000), P::CacheFile), CCompression::InvalidDataError);
+  EXPECT_EQ(CCompression::DecompressGzip(ZerosGzip(4096), P::CacheFile).size(), 4096u);
+  CCompression::SetMaxInflated(P::CacheFile, before);
+  EXPECT_EQ(CCompression::MaxInflated(P::CacheFile), before);
+  EXPECT_EQ(CCompression::MaxInflated(P::TablePart), size_t{64} << 20);
+}

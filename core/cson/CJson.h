@@ -8,6 +8,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/base/JsonUtility.h"
+#include "engine/base/RecordFields.h"
+
 class CSON;
 
 class CJson {
@@ -22,4 +25,31 @@ class CJson {
   static std::optional<std::string> ExtractJsonArray(std::string_view json, std::string_view key);
   // For each listed key of the JSON object, an ARRAY of row objects from its table form.
   static void JsonTableToCSON(const nlohmann::json& value, CSON& cson, const std::vector<std::string>& keys);
+
+  // Plain records that carry an array or a list under the member "array", so that the engine's
+  // JSON utility for records can write it.
+  template <class T>
+  struct Wrapper {
+    record::Array<T> array;
+    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Wrapper, array)}; }
+  };
+  template <class T>
+  struct ListWrapper {
+    std::vector<T> array;
+    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(ListWrapper, array)}; }
+  };
+
+  // The compact JSON array text of the items, as the JSON utility writes them.
+  template <class T>
+  static std::string ToJsonArray(const record::Array<T>& items) {
+    Wrapper<T> wrapper;
+    wrapper.array = items;
+    return ExtractJsonArray(engine::JsonUtility::ToJson(wrapper), "array").value_or("[]");
+  }
+  template <class T>
+  static std::string ToJsonArray(const std::vector<T>& items) {
+    ListWrapper<T> wrapper;
+    wrapper.array = items;
+    return ExtractJsonArray(engine::JsonUtility::ToJson(wrapper), "array").value_or("[]");
+  }
 };

@@ -48,6 +48,27 @@ TEST(CJson, ExtractJsonArrayGivesCompactTopLevelValue) {
   EXPECT_EQ(CJson::ExtractJsonArray(deep, "a"), std::nullopt);
 }
 
+// The value comes out as it was written: member order, number texts and repeated members of
+// nested objects kept; only white space goes and strings are escaped where JSON needs it.
+TEST(CJson, ExtractJsonArrayKeepsTheTextOfEachElement) {
+  engine::LogCapture log;
+  struct Case {
+    const char* json;
+    std::optional<std::string> result;
+  } cases[] = {
+      {R"({"array":[{"b":1,"a":1e20,"c":1.50}, -0.0, 1E-7]})", R"([{"b":1,"a":1e20,"c":1.50},-0.0,1E-7])"},
+      {R"({"array":{"z":{"y":[]},"a":{}},"x":1})", R"({"z":{"y":[]},"a":{}})"},
+      {R"({"array":"tab\there \/ \"q\" \u0001"})", "\"tab\\there / \\\"q\\\" \\u0001\""},
+      {R"({"array":1,"array":2})", "2"},
+      {R"([1,2])", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CJson::ExtractJsonArray(c.json, "array"), c.result) << c.json;
+  EXPECT_TRUE(log.Entries().empty());
+  for (const char* bad : {R"({"array":01})", R"({"array":[1]} x)", R"({"array":"\ud800"})", R"({"array":tru})"})
+    EXPECT_EQ(CJson::ExtractJsonArray(bad, "array"), std::nullopt) << bad;
+  EXPECT_EQ(log.Count(engine::LogType::Exception), 4u);
+}
+
 TEST(CJson, JsonTableToCSON) {
   auto reply = nlohmann::json::parse(R"({"units":[["id","lv"],[1,5]],"none":[["id"]],"bad":3,"skip":[[1]]})");
   CSON target;
@@ -57,4 +78,25 @@ TEST(CJson, JsonTableToCSON) {
   CSON untouched;
   CJson::JsonTableToCSON(nlohmann::json::array(), untouched, {"units"});
   EXPECT_EQ(untouched.Count(), 0);
+}
+
+namespace {
+struct Usage {
+  int32_t id = 0;
+  float rate = 0;
+  std::string name;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(Usage, id), CLIENT_FIELD(Usage, rate), CLIENT_FIELD(Usage, name)};
+  }
+};
+}  // namespace
+
+TEST(CJson, ToJsonArrayOfArraysAndLists) {
+  record::Array<int32_t> ints{3, -1, 2};
+  EXPECT_EQ(CJson::ToJsonArray(ints), "[3,-1,2]");
+  EXPECT_EQ(CJson::ToJsonArray(record::Array<int32_t>{}), "[]");
+  std::vector<Usage> list{{1, 0.1f, "a\"b"}, {2, 2.0f, ""}};
+  EXPECT_EQ(CJson::ToJsonArray(list), R"([{"id":1,"rate":0.1,"name":"a\"b"},{"id":2,"rate":2,"name":""}])");
+  record::Array<std::shared_ptr<Usage>> records{std::make_shared<Usage>(Usage{7, 0.5f, "x"}), nullptr};
+  EXPECT_EQ(CJson::ToJsonArray(records), R"([{"id":7,"rate":0.5,"name":"x"},{"id":0,"rate":0,"name":""}])");
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/cson/CSONBlocks.h"
 #include "core/text/NumberText.h"
@@ -153,7 +155,7 @@ const CSON::KeyIndex* CSON::ReadyKeyIndex() const {
   index->heads.reserve(elements_.size());
   for (const auto& e : elements_) {
     KeyHead head;
-    if (!e || e->keyNull_ || !HeadOf(e->key_, head)) {
+    if (!e || e->keyNull_ || !HeadOf(e->key_->key, head)) {
       index->heads.clear();
       index->heads.shrink_to_fit();
       return nullptr;
@@ -163,6 +165,95 @@ const CSON::KeyIndex* CSON::ReadyKeyIndex() const {
   index->usable = true;
   return index;
 }
+
+// ===================================================================== keys
+
+namespace csonkeys {
+
+namespace {
+
+// Distinct keys kept at most, and the longest key kept: design data has a few thousand short
+// keys; anything beyond is owned by its element.
+constexpr size_t kMaxInterned = size_t{1} << 16;
+constexpr size_t kMaxInternedLength = 64;
+
+struct Table {
+  std::mutex mutex;
+  std::unordered_map<std::string_view, const KeyText*> keys;
+};
+
+Table& TheTable() {
+  static auto* table = new Table;  // lives as long as the keys it hands out
+  return *table;
+}
+
+KeyText* Make(std::string_view key) { return new KeyText{std::string(key), JsonName(key)}; }
+
+// A thread's last keys, one slot per hash: decoding repeats the same keys row after row, so
+// most lookups end here without a lock.
+constexpr unsigned kSlotsLog2 = 10;
+struct Slots {
+  const KeyText* slot[size_t{1} << kSlotsLog2] = {};
+};
+thread_local Slots t_slots;
+
+inline uint32_t Hash(std::string_view key) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+  const char* p = key.data();
+  size_t n = key.size();
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    p += 8;
+    n -= 8;
+  }
+  uint64_t w = 0;
+  std::memcpy(&w, p, n);
+  h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+  return static_cast<uint32_t>(h >> 40);
+}
+
+}  // namespace
+
+const KeyText* Empty() {
+  static const KeyText* empty = new KeyText{std::string(), JsonName("")};
+  return empty;
+}
+
+const KeyText* Intern(std::string_view key, bool& owned) {
+  owned = false;
+  if (key.empty()) return Empty();
+  if (key.size() > kMaxInternedLength) {
+    owned = true;
+    return Make(key);
+  }
+  const KeyText*& slot = t_slots.slot[Hash(key) & ((1u << kSlotsLog2) - 1)];
+  if (slot && slot->key.size() == key.size()) {
+    const char* a = slot->key.data();
+    const char* b = key.data();
+    size_t i = 0;
+    while (i < key.size() && a[i] == b[i]) ++i;
+    if (i == key.size()) return slot;
+  }
+  Table& t = TheTable();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.keys.find(key);
+  if (it != t.keys.end()) {
+    slot = it->second;
+    return slot;
+  }
+  if (t.keys.size() >= kMaxInterned) {
+    owned = true;
+    return Make(key);
+  }
+  const KeyText* made = Make(key);
+  t.keys.emplace(made->key, made);
+  slot = made;
+  return made;
+}
+
+}  // namespace csonkeys
 
 // ===================================================================== Element
 
@@ -187,6 +278,8 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
   ElementPtr e;
   if (pool.empty()) {
     e = std::allocate_shared<Element>(csonblocks::Allocator<Element>());
+    if (resetData) e->keyNull_ = false;  // a new element is reset already, but for its null key
+    return e;
   } else {
     e = std::move(pool.back());
     pool.pop_back();
@@ -195,7 +288,7 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
   if (resetData) {
     e->ClearSlots();
     e->type_ = EType::NONE;
-    e->key_.clear();
+    e->ReleaseKey();
     e->keyNull_ = false;
     e->unknown_.reset();
   }
@@ -203,13 +296,13 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
 }
 
 void CSON::Element::SetKey(std::string key) {
-  key_ = std::move(key);
+  AssignKey(key);
   keyNull_ = false;
   KeysEdited();
 }
 
 void CSON::Element::SetKeyNull() {
-  key_.clear();
+  ReleaseKey();
   keyNull_ = true;
   KeysEdited();
 }
@@ -259,7 +352,7 @@ int32_t CSON::Element::Int() const {
     case EType::FLOAT: return RoundToInt(float_);
     case EType::STRING:
       if (!stringNull_)
-        if (auto v = numbertext::ParseInt32(string_)) return *v;
+        if (auto v = numbertext::ParseInt32(string_.view())) return *v;
       break;
     default: break;
   }
@@ -273,7 +366,7 @@ int64_t CSON::Element::Long() const {
     case EType::FLOAT: return RoundToInt(float_);
     case EType::STRING:
       if (!stringNull_)
-        if (auto v = numbertext::ParseInt64(string_)) return *v;
+        if (auto v = numbertext::ParseInt64(string_.view())) return *v;
       break;
     default: break;
   }
@@ -302,7 +395,7 @@ std::optional<std::string> CSON::Element::String() const {
     case EType::STRING:
     case EType::ASSET:
       if (stringNull_) return std::nullopt;
-      return string_;
+      return string_.str();
     case EType::BOOLEAN: return std::string(numbertext::Bool(int_ > 0));
     default: break;
   }
@@ -361,7 +454,7 @@ CSON::CSONPtr CSON::Element::Array() {
 std::optional<std::string> CSON::Element::GetAssetId() const {
   if (type_ == EType::ASSET || type_ == EType::STRING) {
     if (stringNull_) return std::nullopt;
-    return string_;
+    return string_.str();
   }
   TypeError("ASSET");
   return std::nullopt;
@@ -388,7 +481,7 @@ void CSON::Element::String(std::optional<std::string> value) {
   Retype(EType::STRING);
   stringNull_ = !value.has_value();
   if (value)
-    string_ = std::move(*value);
+    string_.assign(*value);
   else
     string_.clear();
 }
@@ -433,17 +526,17 @@ void CSON::Element::Array(CSONPtr value) {
 
 void CSON::Element::SetAsset(std::string assetID) {
   Retype(EType::ASSET);
-  string_ = std::move(assetID);
+  string_.assign(assetID);
   stringNull_ = false;
 }
 
 void CSON::Element::Clone(Element& other) const {
-  if (&other != this && (other.keyNull_ != keyNull_ || other.key_ != key_)) KeysEdited();
+  if (&other != this && (other.keyNull_ != keyNull_ || other.key_->key != key_->key)) KeysEdited();
   CopyTo(other);
 }
 
 void CSON::Element::CopyTo(Element& other) const {
-  other.key_ = key_;
+  other.CopyKeyFrom(*this);
   other.keyNull_ = keyNull_;
   other.type_ = type_;
   other.int_ = int_;
@@ -464,7 +557,7 @@ CSON::ElementPtr CSON::Element::Clone() const {
 
 CSON::ElementPtr CSON::Element::Clone(std::string key) const {
   ElementPtr copy = Clone();
-  copy->key_ = std::move(key);
+  copy->AssignKey(key);
   copy->keyNull_ = false;
   return copy;
 }
@@ -474,7 +567,8 @@ int CSON::Element::CompareTo(const Element& other) const {
     if (keyNull_ && other.keyNull_) return 0;
     return keyNull_ ? -1 : 1;
   }
-  return KeyOrder(key_, other.key_);
+  if (key_ == other.key_) return 0;
+  return KeyOrder(key_->key, other.key_->key);
 }
 
 std::string CSON::Element::ToString() const {
@@ -482,8 +576,8 @@ std::string CSON::Element::ToString() const {
     case EType::NONE: return "[NONE]";
     case EType::INTEGER: return "[INTEGER] " + numbertext::Int(int_);
     case EType::FLOAT: return "[FLOAT] " + numbertext::Float(float_);
-    case EType::STRING: return "[STRING] " + string_;
-    case EType::ASSET: return "[ASSET] " + string_;
+    case EType::STRING: return "[STRING] " + string_.str();
+    case EType::ASSET: return "[ASSET] " + string_.str();
     case EType::GRID: return "[GRID_UNI] " + numbertext::Float(float_);
     case EType::GRID_VECTOR: {
       CGridVector v = object_ ? GridVector() : CGridVector::zero();
@@ -525,7 +619,7 @@ inline void PrefetchElement(const CSON::Element* e) {
 
 // The block sizes of core/CSONBlocks fit these two exactly (with the shared counts before
 // them); a larger element would quietly fall back to the plain heap.
-static_assert(sizeof(CSON::Element) + 16 <= 136 && sizeof(CSON) + 16 <= 64);
+static_assert(sizeof(CSON::Element) + 16 <= 96 && sizeof(CSON) + 16 <= 64);
 
 CSON::~CSON() {
   // Dropping a large tree is a walk over elements that live apart on the heap: ask for the
@@ -604,7 +698,7 @@ int32_t CSON::IndexOfKey(std::string_view key) const {
   }
   for (size_t i = 0; i < elements_.size(); ++i) {
     const Element* e = elements_[i].get();
-    if (e && !e->keyNull_ && e->key_ == key) return static_cast<int32_t>(i);
+    if (e && !e->keyNull_ && e->key_->key == key) return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -670,14 +764,22 @@ CSON::ElementPtr CSON::Item(int32_t index) {
 
 void CSON::Item(int32_t index, ElementPtr element) {
   Item(index);
-  elements_[static_cast<size_t>(index)] = std::move(element);
+  const size_t at = static_cast<size_t>(index);
+  // An element whose key does not fit between its neighbours ends the sorted order; keeping the
+  // flag would let searches miss it and writers repeat its key.
+  if (isSorted_ && element) {
+    const Element* before = at > 0 ? elements_[at - 1].get() : nullptr;
+    const Element* after = at + 1 < elements_.size() ? elements_[at + 1].get() : nullptr;
+    if ((before && before->CompareTo(*element) > 0) || (after && element->CompareTo(*after) > 0)) isSorted_ = false;
+  }
+  elements_[at] = std::move(element);
   DropKeyIndex();
 }
 
 std::vector<std::string> CSON::Keys() const {
   std::vector<std::string> keys;
   keys.reserve(elements_.size());
-  for (const auto& e : elements_) keys.push_back(e ? e->key_ : std::string());
+  for (const auto& e : elements_) keys.push_back(e ? e->Key() : std::string());
   return keys;
 }
 
@@ -794,7 +896,7 @@ void CSON::SortElement() {
 }
 
 void CSON::ResortElement() {
-  if (elements_.empty() || !elements_[0] || elements_[0]->key_.empty()) return;
+  if (elements_.empty() || !elements_[0] || elements_[0]->Key().empty()) return;
   for (const auto& e : elements_) {
     if (!e || !e->object_) continue;
     if (e->type_ == EType::OBJECT) {
@@ -832,12 +934,12 @@ void CSON::RepaceElement(CSON& source) {
   for (int32_t i = 0; i < source.Count(); ++i) {
     ElementPtr e = source.elements_[static_cast<size_t>(i)];
     if (!e) continue;
-    bool keyed = !e->key_.empty();
-    if (keyed && FindKey(e->key_) < 0) {
-      Item(e->key_, e->Clone());
+    bool keyed = !e->Key().empty();
+    if (keyed && FindKey(e->Key()) < 0) {
+      Item(e->Key(), e->Clone());
       continue;
     }
-    ElementPtr t = keyed ? Item(e->key_) : Item(i);
+    ElementPtr t = keyed ? Item(e->Key()) : Item(i);
     if (t->type_ == EType::OBJECT) {
       CSONPtr mine = t->Object();
       CSONPtr theirs = e->Object();
@@ -851,7 +953,7 @@ void CSON::RepaceElement(CSON& source) {
       continue;
     }
     if (keyed)
-      Item(e->key_, e->Clone());
+      Item(e->Key(), e->Clone());
     else
       Item(i, e->Clone());
   }
@@ -884,7 +986,7 @@ std::string CSON::ToString() const {
   std::string out = pad + "__isSorted: " + numbertext::Bool(isSorted_) + "\n";
   for (const auto& e : elements_) {
     if (!e) continue;
-    out += pad + e->key_ + ": " + e->ToString() + "\n";
+    out += pad + e->Key() + ": " + e->ToString() + "\n";
   }
   return out;
 }

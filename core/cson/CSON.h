@@ -5,6 +5,7 @@
 // crosses the network and the save files as JSON, is authored as tagged YAML or XML, and maps to
 // and from plain records (see the mapping at the end of this header).
 #include <cstdint>
+#include <concepts>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,13 +15,37 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "assets/CAssetLoader.h"
 #include "battle/core/CGridUnit.h"
 #include "battle/core/CGridVector.h"
+#include "core/cson/CompactString.h"
 #include "engine/base/EnumNames.h"
 
 namespace YAML {
 class Node;
 }
+
+// A type the asset loader provides: built from a data asset of the built-in resources.
+template <class T>
+concept CSONAssetType = requires(const engine::DataAsset& data) {
+  { T::FromDataAsset(data) } -> std::convertible_to<std::shared_ptr<T>>;
+};
+
+namespace csonkeys {
+// A key as the elements hold it: the text, and the same text as a JSON member name with its
+// colon, ready for the writer. Keys are interned: rows of a table repeat the same few keys, so
+// each distinct key is kept once for the process's lifetime; beyond a bound of distinct or long
+// keys (replies keyed by ids, say), an element owns a copy of its own.
+struct KeyText {
+  std::string key;
+  std::string json;
+};
+// The interned key, or a new copy that the caller owns (owned set to true).
+const KeyText* Intern(std::string_view key, bool& owned);
+const KeyText* Empty();
+// The key as the JSON writer writes a member name, with the colon.
+std::string JsonName(std::string_view key);
+}  // namespace csonkeys
 
 class CSON {
  public:
@@ -97,6 +122,9 @@ class CSON {
   CSONPtr GetArray(std::string_view key) const;
   template <NamedEnum E>
   E GetEnum(std::string_view key, E defaultValue) const;
+  // The asset of an ASSET element, through the asset loader; null for anything else.
+  template <CSONAssetType T>
+  std::shared_ptr<T> GetAsset(std::string_view key) const;
 
   // ---- keyed writes (insert when absent) ----
   void SetInt(std::string_view key, int32_t value);
@@ -213,7 +241,10 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   };
 
   Element() = default;
-  explicit Element(std::string key) : keyNull_(false), key_(std::move(key)) {}
+  explicit Element(std::string key) { AssignKey(key); }
+  ~Element() { ReleaseKey(); }
+  Element(const Element&) = delete;
+  Element& operator=(const Element&) = delete;
 
   // From the calling thread's pool of elements.
   static ElementPtr GetPooledObject(bool resetData);
@@ -221,7 +252,9 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   void Reset();
 
   // An element without a key (null) reads as the empty key.
-  const std::string& Key() const { return key_; }
+  const std::string& Key() const { return key_->key; }
+  // The key as a JSON member name followed by its colon.
+  const std::string& KeyJson() const { return key_->json; }
   bool KeyIsNull() const { return keyNull_; }
   void SetKey(std::string key);
   void SetKeyNull();
@@ -239,6 +272,10 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   CSONPtr Object();
   CSONPtr Array();
   std::optional<std::string> GetAssetId() const;
+  // For an ASSET element, the asset of its id through the asset loader (null when the loader has
+  // none: it reports that itself); otherwise a type error and null.
+  template <CSONAssetType T>
+  std::shared_ptr<T> GetAsset() const;
 
   void Int(int32_t value);
   void Long(int64_t value);
@@ -261,7 +298,7 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   // Raw slots, for writers and readers that work on the stored values themselves.
   int32_t RawInt() const { return int_; }
   float RawFloat() const { return float_; }
-  const std::string& RawString() const { return string_; }
+  std::string_view RawString() const { return string_.view(); }
   bool StringIsNull() const { return stringNull_; }
   const CSONPtr& RawObject() const { return object_; }
 
@@ -277,18 +314,37 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   void CopyTo(Element& other) const;  // Clone into an element that no object holds yet
   // Sets the key of an element that no object holds yet.
   void AssignKey(std::string_view key) {
-    key_.assign(key.data(), key.size());
+    if (key_->key.size() != key.size() || key_->key != key) {
+      ReleaseKey();
+      key_ = csonkeys::Intern(key, keyOwned_);
+    }
     keyNull_ = false;
+  }
+  void ReleaseKey() {
+    if (keyOwned_) delete key_;
+    key_ = csonkeys::Empty();
+    keyOwned_ = false;
+  }
+  void CopyKeyFrom(const Element& from) {
+    if (key_ == from.key_) return;
+    ReleaseKey();
+    if (from.keyOwned_) {
+      key_ = new csonkeys::KeyText(*from.key_);
+      keyOwned_ = true;
+    } else {
+      key_ = from.key_;
+    }
   }
 
   // The key and what a search reads first sit together at the front.
   bool keyNull_ = true;
   bool stringNull_ = false;
+  bool keyOwned_ = false;
   EElementType type_ = EElementType::NONE;
   int32_t int_ = 0;
   float float_ = 0;
-  std::string key_;
-  std::string string_;
+  const csonkeys::KeyText* key_ = csonkeys::Empty();
+  CompactString string_;
   CSONPtr object_;
   std::unique_ptr<std::string> unknown_;  // stored-form fields of unknown numbers, rarely any
 };
@@ -299,6 +355,23 @@ E CSON::GetEnum(std::string_view key, E defaultValue) const {
   if (!e || e->ElementType() != Element::EElementType::STRING || e->StringIsNull()) return defaultValue;
   if (auto v = enumnames::Parse<E>(e->RawString())) return *v;
   return defaultValue;
+}
+
+template <CSONAssetType T>
+std::shared_ptr<T> CSON::Element::GetAsset() const {
+  if (type_ != EElementType::ASSET) {
+    TypeError("ASSET");
+    return nullptr;
+  }
+  if (stringNull_) return nullptr;
+  return CAssetLoader::GetAsset<T>(string_);
+}
+
+template <CSONAssetType T>
+std::shared_ptr<T> CSON::GetAsset(std::string_view key) const {
+  const Element* e = Find(key);
+  if (!e || e->ElementType() != Element::EElementType::ASSET) return nullptr;
+  return e->GetAsset<T>();
 }
 
 #include "core/cson/CSONMapping.inl"

@@ -1,6 +1,7 @@
 #include "core/cson/CSONBlocks.h"
 
 #include <cstdlib>
+#include <new>
 #include <mutex>
 #include <vector>
 
@@ -21,18 +22,101 @@ namespace csonblocks {
 #ifndef CSON_PLAIN_HEAP
 namespace {
 
-constexpr size_t kClasses[] = {64, 136};  // an object and an element with their counts, exactly
+constexpr size_t kClasses[] = {64, 96};  // an object and an element with their counts, exactly
 constexpr size_t kChunk = 64 * 1024;
 
 struct FreeBlock {
   FreeBlock* next;
 };
 
+// Blocks move between threads in batches of this many: a table decoded on a worker is often
+// dropped on the main thread, and the next decode runs on a new worker.
+constexpr size_t kBatch = 1024;
+
+// A linked batch of free blocks of one class.
+struct Batch {
+  FreeBlock* head = nullptr;
+  size_t count = 0;
+};
+
+// Free blocks that any thread may take: full batches handed back by threads with too many, and
+// whatever a thread still held when it ended.
+struct Depot {
+  std::mutex mutex;
+  std::vector<Batch> batches[2];
+  Batch loose[2];  // single blocks freed by threads that have ended, gathered into batches
+};
+
+Depot& TheDepot() {
+  static auto* depot = new Depot;  // outlives every thread's exit
+  return *depot;
+}
+
+// A thread keeps up to two batches per class: the one it takes from and frees into, and one
+// full spare; a third full batch goes to the depot, so that a thread that frees more than it
+// takes (the main thread dropping tables built by workers) hands them on.
 struct ThreadLists {
-  FreeBlock* head[2] = {nullptr, nullptr};
+  Batch current[2];
+  Batch spare[2];
+  bool registered = false;  // the thread's exit hands its blocks on
+  bool ended = false;
 };
 
 thread_local ThreadLists t_lists;
+
+void ToDepot(int c, Batch b) {
+  if (!b.head) return;
+  Depot& d = TheDepot();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.batches[c].push_back(b);
+}
+
+void OneToDepot(int c, FreeBlock* f) {
+  Depot& d = TheDepot();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  f->next = d.loose[c].head;
+  d.loose[c].head = f;
+  if (++d.loose[c].count >= kBatch) {
+    d.batches[c].push_back(d.loose[c]);
+    d.loose[c] = Batch{};
+  }
+}
+
+bool FromDepot(int c, Batch& out) {
+  Depot& d = TheDepot();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  if (!d.batches[c].empty()) {
+    out = d.batches[c].back();
+    d.batches[c].pop_back();
+    return true;
+  }
+  if (d.loose[c].head) {
+    out = d.loose[c];
+    d.loose[c] = Batch{};
+    return true;
+  }
+  return false;
+}
+
+// Hands the thread's blocks to the depot when the thread ends. Elements held by thread-local
+// objects destroyed later still find their way there (see ended).
+struct ThreadExit {
+  ~ThreadExit() {
+    for (int c = 0; c < 2; ++c) {
+      ToDepot(c, t_lists.current[c]);
+      ToDepot(c, t_lists.spare[c]);
+      t_lists.current[c] = Batch{};
+      t_lists.spare[c] = Batch{};
+    }
+    t_lists.ended = true;
+  }
+};
+
+void WatchThreadExit() {
+  thread_local ThreadExit exit;
+  (void)exit;
+  t_lists.registered = true;
+}
 
 // Chunks stay reachable for the process's lifetime (a block may be freed on another thread, or
 // after its thread has ended).
@@ -74,29 +158,64 @@ char* NewChunk() {
   return chunk;
 }
 
-void Refill(int c) {
+Batch CutChunk(int c) {
   char* chunk = NewChunk();
   // Linked so that a new chunk is handed out in ascending order, which the processor's own
   // prefetching follows when the blocks are later read in the order they were made.
   size_t block = kClasses[c];
   size_t count = kChunk / block;
-  FreeBlock* head = t_lists.head[c];
+  Batch b;
   for (size_t k = count; k-- > 0;) {
-    auto* b = reinterpret_cast<FreeBlock*>(chunk + k * block);
-    b->next = head;
-    head = b;
+    auto* f = reinterpret_cast<FreeBlock*>(chunk + k * block);
+    f->next = b.head;
+    b.head = f;
   }
-  t_lists.head[c] = head;
+  b.count = count;
+  return b;
+}
+
+void Refill(int c) {
+  ThreadLists& t = t_lists;
+  if (t.spare[c].head) {
+    t.current[c] = t.spare[c];
+    t.spare[c] = Batch{};
+    return;
+  }
+  if (!t.registered) WatchThreadExit();
+  Batch b;
+  if (!FromDepot(c, b)) b = CutChunk(c);
+  t.current[c] = b;
+}
+
+void* TakeFromDepotOrChunk(int c) {
+  // A thread that has ended keeps nothing: one block at a time, through the depot.
+  Batch b;
+  if (!FromDepot(c, b)) b = CutChunk(c);
+  FreeBlock* f = b.head;
+  b.head = f->next;
+  --b.count;
+  if (b.head) ToDepot(c, b);
+  return f;
 }
 
 }  // namespace
 
+bool OwnBlocks() { return true; }
+
+size_t ReservedBytes() {
+  std::lock_guard<std::mutex> lock(ChunkMutex());
+  return Chunks().size() * kRegion;
+}
+
 void* Allocate(size_t size) {
   int c = ClassOf(size);
   if (c < 0) return ::operator new(size);
-  if (!t_lists.head[c]) Refill(c);
-  FreeBlock* b = t_lists.head[c];
-  t_lists.head[c] = b->next;
+  ThreadLists& t = t_lists;
+  if (__builtin_expect(t.ended, 0)) return TakeFromDepotOrChunk(c);
+  if (!t.current[c].head) Refill(c);
+  FreeBlock* b = t.current[c].head;
+  t.current[c].head = b->next;
+  --t.current[c].count;
   // Blocks come back in the order their objects were dropped, long since out of the cache:
   // ask for the next one now, so that taking it does not wait on memory.
   if (FreeBlock* next = b->next) {
@@ -113,10 +232,24 @@ void Free(void* p, size_t size) noexcept {
     return;
   }
   auto* b = static_cast<FreeBlock*>(p);
-  b->next = t_lists.head[c];
-  t_lists.head[c] = b;
+  ThreadLists& t = t_lists;
+  if (__builtin_expect(t.ended, 0)) {
+    OneToDepot(c, b);
+    return;
+  }
+  if (__builtin_expect(!t.registered, 0)) WatchThreadExit();
+  if (t.current[c].count >= kBatch) {
+    ToDepot(c, t.spare[c]);
+    t.spare[c] = t.current[c];
+    t.current[c] = Batch{};
+  }
+  b->next = t.current[c].head;
+  t.current[c].head = b;
+  ++t.current[c].count;
 }
 #else
+bool OwnBlocks() { return false; }
+size_t ReservedBytes() { return 0; }
 void* Allocate(size_t size) { return ::operator new(size); }
 void Free(void* p, size_t) noexcept { ::operator delete(p); }
 #endif

@@ -405,6 +405,8 @@ class Out {
     return data_.get() + len_;
   }
   void Commit(char* end) { len_ = static_cast<size_t>(end - data_.get()); }
+  size_t Size() const { return len_; }
+  void Truncate(size_t n) { len_ = n; }
   void Put(char c) {
     char* p = Reserve(1);
     *p = c;
@@ -539,6 +541,21 @@ void WriteFloat(Out& out, float f) {
   out.Commit(p + n);
 }
 
+// An element and its slots span two cache lines (its block starts 16 bytes before it).
+inline void PrefetchElement(const CSON::Element* e) {
+  const char* at = reinterpret_cast<const char*>(e);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + 63);
+}
+
+// Byte order of two (short) keys.
+inline int ByteOrder(std::string_view a, std::string_view b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 bool Writable(const CSON::Element* e) {
   if (!e) return false;
   switch (e->ElementType()) {
@@ -595,21 +612,33 @@ void WriteObject(Out& out, const CSON& c) {
   auto member = [&](const CSON::Element& at, const CSON::Element& value) {
     if (!first) out.Put(',');
     first = false;
-    WriteString(out, at.Key());
-    out.Put(':');
+    out.Put(at.KeyJson());
     WriteValue(out, value);
   };
-  if (c.isSorted()) {
-    // Equal keys sit side by side: a run is one member with the last written value.
+  // A sorted object's equal keys sit side by side: a run is one member with the last written
+  // value. An element whose key was changed in place can break the order, and with it that
+  // rule; where the bytes of two neighbouring keys descend, the object is written as an
+  // unsorted one instead (strictly ascending bytes mean no key repeats apart).
+  bool inOrder = c.isSorted();
+  const size_t start = out.Size();
+  if (inOrder) {
     const size_t n = els.size();
-    for (size_t i = 0; i < n;) {
+    for (size_t i = 0; i < n && inOrder;) {
       // Elements live apart on the heap: ask for the next ones early.
-      if (i + 4 < n) __builtin_prefetch(els[i + 4].get());
+      if (i + 6 < n) PrefetchElement(els[i + 6].get());
       const CSON::Element* e = els[i].get();
       size_t j = i + 1;
       if (e) {
         const std::string& key = e->Key();
-        while (j < n && els[j] && els[j]->Key() == key) ++j;
+        while (j < n && els[j]) {
+          const std::string& next = els[j]->Key();
+          // Interned keys: the same text is the same string.
+          int order = &next == &key ? 0 : ByteOrder(next, key);
+          if (order < 0) inOrder = false;
+          if (order != 0) break;
+          ++j;
+        }
+        if (!inOrder) break;
       }
       if (j == i + 1) {
         if (Writable(e)) member(*e, *e);
@@ -625,6 +654,12 @@ void WriteObject(Out& out, const CSON& c) {
       }
       i = j;
     }
+    if (!inOrder) {
+      out.Truncate(start);  // back to just after the brace
+      first = true;
+    }
+  }
+  if (inOrder) {
   } else {
     // A repeated key keeps the place of its first member and the value of its last.
     std::unordered_map<std::string_view, size_t> last;
@@ -646,7 +681,7 @@ void WriteArray(Out& out, const CSON& c) {
   bool first = true;
   const auto& els = c.Elements();
   for (size_t i = 0; i < els.size(); ++i) {
-    if (i + 4 < els.size()) __builtin_prefetch(els[i + 4].get());
+    if (i + 6 < els.size()) PrefetchElement(els[i + 6].get());
     const auto& e = els[i];
     if (!Writable(e.get())) continue;
     if (!first) out.Put(',');
@@ -746,6 +781,13 @@ nlohmann::ordered_json TreeOf(const CSON::Element& e) {
 }
 
 }  // namespace
+
+std::string csonkeys::JsonName(std::string_view key) {
+  Out out(key.size() * 12 + 3);
+  WriteString(out, key);
+  out.Put(':');
+  return out.Take();
+}
 
 CSON::CSONPtr CSON::FromJSON(std::string_view json) { return CSONJsonReader(json).ReadDocument(); }
 

@@ -20,6 +20,9 @@ namespace csonmap {
 
 template <class T>
 concept DataObject = std::is_same_v<T, std::shared_ptr<CSON>>;
+// A reference to an asset the loader provides (read only, from ASSET elements).
+template <class T>
+concept AssetRef = record::Shared<T> && CSONAssetType<record::PointeeOf<T>>;
 // The kinds a CSON element holds as one value.
 template <class T>
 concept Scalar = record::ScalarOf<T, record::ScalarKind::Int32, record::ScalarKind::Float, record::ScalarKind::Bool,
@@ -148,6 +151,9 @@ T ReadArrayItem(CSON::Element& e) {
     T r{};
     if (e.ElementType() == EType::OBJECT) ReadRecord(*e.Object(), r);
     return r;
+  } else if constexpr (AssetRef<T>) {
+    if (e.ElementType() != EType::ASSET) return nullptr;
+    return e.template GetAsset<record::PointeeOf<T>>();
   } else {
     return T{};
   }
@@ -170,15 +176,17 @@ void ReadList(CSON& cson, L& list) {
   // Items are dropped from the front, so the last ones are the ones kept for reuse.
   size_t n = static_cast<size_t>(cson.Count());
   if (list.size() > n) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - n));
-  size_t at = 0;  // next position to put at
+  // Value i goes to item i when the list has one, else to the end: a skipped element leaves
+  // the old item at its index, and later values move up only when the list is extended.
+  size_t at = 0;
   auto put = [&](T&& v) {
     if (at < list.size())
       list[at] = std::move(v);
     else
       list.push_back(std::move(v));
-    ++at;
   };
   for (size_t i = 0; i < n; ++i) {
+    at = i;
     auto eptr = cson.Elements()[i];
     if (!eptr) continue;
     CSON::Element& e = *eptr;
@@ -187,7 +195,6 @@ void ReadList(CSON& cson, L& list) {
     } else if constexpr (record::List<T>) {
       if (at < list.size()) {
         ReadList(*e.Array(), list[at]);
-        ++at;
       } else {
         T fresh;
         ReadList(*e.Array(), fresh);
@@ -210,6 +217,9 @@ void ReadList(CSON& cson, L& list) {
         ReadRecord(*e.Object(), r);
         put(std::move(r));
       }
+    } else if constexpr (AssetRef<T>) {
+      if (e.ElementType() == EType::ASSET)
+        if (auto asset = e.template GetAsset<record::PointeeOf<T>>()) put(std::move(asset));
     } else {
       put(ReadArrayItem<T>(e));
     }
@@ -264,6 +274,10 @@ void ReadMember(CSON& cson, std::string_view key, bool reuse, T& m) {
     T fresh{};
     ReadRecord(*cson.GetObject(key), fresh);
     m = std::move(fresh);
+  } else if constexpr (AssetRef<T>) {
+    const auto& e = *cson.Elements()[static_cast<size_t>(cson.IndexOfKey(key))];
+    if (e.ElementType() != EType::ASSET) return;
+    if (auto asset = e.template GetAsset<record::PointeeOf<T>>()) m = std::move(asset);
   }
   // other kinds are not mapped
 }

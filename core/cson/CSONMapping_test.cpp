@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/cson/CSON.h"
+#include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
+#include "engine/testing/TempDir.h"
 
 using T = CSON::Element::EElementType;
 
@@ -221,6 +225,30 @@ TEST(CSONMapping, ListsReuseTheirLastItems) {
   EXPECT_TRUE(r.items.empty());
 }
 
+// A skipped element leaves the existing item at its own index; the next value goes to the next
+// index, not to the skipped one.
+TEST(CSONMapping, SkippedListElementsKeepTheirIndex) {
+  Unit u;
+  u.kinds = {EKind::Fire, EKind::Fire, EKind::Fire};
+  CSON::ToObject(*CSON::FromJSON(R"({"kinds":["nope","Water","Water"]})"), u);
+  EXPECT_EQ(u.kinds, (std::vector<EKind>{EKind::Fire, EKind::Water, EKind::Water}));
+
+  auto r1 = std::make_shared<Item>(Item{"r1", 1, 1});
+  auto r2 = std::make_shared<Item>(Item{"r2", 2, 2});
+  u.items = {r1, r2};
+  CSON::ToObject(*CSON::FromJSON(R"({"items":[5,{"count":7}]})"), u);
+  ASSERT_EQ(u.items.size(), 2u);
+  EXPECT_EQ(u.items[0], r1);
+  EXPECT_EQ(r1->count, 1) << "the skipped element does not refill the first item";
+  EXPECT_EQ(u.items[1], r2);
+  EXPECT_EQ(r2->count, 7);
+
+  // Extending a list: values after a skipped element move up.
+  Unit e;
+  CSON::ToObject(*CSON::FromJSON(R"({"kinds":["nope","Water","Fire"]})"), e);
+  EXPECT_EQ(e.kinds, (std::vector<EKind>{EKind::Water, EKind::Fire}));
+}
+
 TEST(CSONMapping, HooksRunLast) {
   Hooked h;
   h.a = 4;
@@ -244,4 +272,90 @@ TEST(EnumNames, ParseAndText) {
   EXPECT_EQ(enumnames::Text(static_cast<EKind>(12)), "12");
   EXPECT_EQ(enumnames::Text(static_cast<EFlags>(7)), "A, B, C");
   EXPECT_EQ(enumnames::Text(static_cast<EFlags>(9)), "9");
+}
+
+namespace {
+
+// An asset type of the built-in resources.
+struct Sprite {
+  std::string name;
+  static std::shared_ptr<Sprite> FromDataAsset(const engine::DataAsset& d) {
+    auto s = std::make_shared<Sprite>();
+    s->name = d.name;
+    return s;
+  }
+};
+
+struct Icons {
+  std::shared_ptr<Sprite> icon;
+  record::Array<std::shared_ptr<Sprite>> frames;
+  std::vector<std::shared_ptr<Sprite>> extra;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(Icons, icon), CLIENT_FIELD(Icons, frames),
+                      CLIENT_FIELD(Icons, extra)};
+  }
+};
+
+class CSONAssets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(dir.path());
+    engine::Resources::ClearCache();
+    for (const char* name : {"star", "moon"}) {
+      engine::DataAsset a;
+      a.name = name;
+      std::ofstream(dir.path() + "/" + name + ".asset", std::ios::binary) << engine::Resources::Encode(a);
+    }
+  }
+  void TearDown() override {
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  engine::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(CSONAssets, ElementsOfTheAssetKindLoadTheirAsset) {
+  engine::LogCapture log;
+  CSON c;
+  c.SetAsset("a", "star");
+  c.SetString("s", "star");
+  c.SetAsset("missing", "nowhere");
+  auto star = c.GetAsset<Sprite>("a");
+  ASSERT_NE(star, nullptr);
+  EXPECT_EQ(star->name, "star");
+  EXPECT_EQ(c.Item("a")->GetAsset<Sprite>(), star) << "the loader's cached view";
+  EXPECT_EQ(c.GetAsset<Sprite>("s"), nullptr) << "a STRING element is no asset";
+  EXPECT_EQ(c.GetAsset<Sprite>("absent"), nullptr);
+  EXPECT_TRUE(log.Entries().empty());
+  EXPECT_EQ(c.Item("s")->GetAsset<Sprite>(), nullptr);
+  EXPECT_TRUE(log.Contains("CSON Type Error: Requesting ASSET, but it is STRING"));
+  EXPECT_EQ(c.GetAsset<Sprite>("missing"), nullptr);
+}
+
+TEST_F(CSONAssets, AssetMembersAreReadFromAssetElements) {
+  engine::LogCapture log;
+  auto c = CSON::FromJSON(R"({"frames":[1,2,3],"extra":["x","y"]})");
+  c->SetAsset("icon", "star");
+  c->GetArray("frames")->Item(1)->SetAsset("moon");
+  c->GetArray("extra")->Item(1)->SetAsset("moon");
+  Icons i;
+  auto keep = std::make_shared<Sprite>();
+  i.extra = {keep, keep};
+  CSON::ToObject(*c, i);
+  ASSERT_NE(i.icon, nullptr);
+  EXPECT_EQ(i.icon->name, "star");
+  ASSERT_EQ(i.frames.size(), 3u);
+  EXPECT_EQ(i.frames[0], nullptr);
+  EXPECT_EQ(i.frames[1]->name, "moon");
+  ASSERT_EQ(i.extra.size(), 2u);
+  EXPECT_EQ(i.extra[0], keep) << "a STRING element is skipped";
+  EXPECT_EQ(i.extra[1]->name, "moon");
+
+  // Not written; a member whose element is not an asset keeps its value.
+  EXPECT_FALSE(CSON::FromObject(i)->ContainsKey("icon"));
+  auto before = i.icon;
+  CSON::ToObject(*CSON::FromJSON(R"({"icon":"star"})"), i);
+  EXPECT_EQ(i.icon, before);
 }

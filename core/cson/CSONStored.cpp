@@ -39,6 +39,11 @@ std::vector<CSON::ElementPtr>& ReadList(int depth) {
   return lists[static_cast<size_t>(depth)];
 }
 
+std::vector<const csonkeys::KeyText*>& KeyHints(int depth) {
+  thread_local std::vector<std::vector<const csonkeys::KeyText*>> hints(kMaxStoredDepth + 2);
+  return hints[static_cast<size_t>(depth)];
+}
+
 }  // namespace
 
 struct CSONAccess {
@@ -63,7 +68,7 @@ struct CSONAccess {
     size_t slot = sizes.size();
     sizes.push_back(0);
     size_t total = 0;
-    if (!e.keyNull_) total += 1 + CodedOutputStream::VarintSize64(e.key_.size()) + e.key_.size();
+    if (!e.keyNull_) total += 1 + CodedOutputStream::VarintSize64(e.Key().size()) + e.Key().size();
     total += 1 + CodedOutputStream::VarintSize32SignExtended(static_cast<int32_t>(e.type_));
     if (e.int_ != 0) total += 1 + CodedOutputStream::VarintSize32SignExtended(e.int_);
     if (e.float_ != 0) total += 1 + 4;
@@ -78,7 +83,7 @@ struct CSONAccess {
   }
 
   // ---------------------------------------------------------------- writing
-  static uint8_t* Bytes(const std::string& s, uint8_t* p) {
+  static uint8_t* Bytes(std::string_view s, uint8_t* p) {
     p = CodedOutputStream::WriteVarint64ToArray(s.size(), p);
     std::memcpy(p, s.data(), s.size());
     return p + s.size();
@@ -105,7 +110,7 @@ struct CSONAccess {
     ++size;
     if (!e.keyNull_) {
       p = CodedOutputStream::WriteTagToArray(Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED), p);
-      p = Bytes(e.key_, p);
+      p = Bytes(e.Key(), p);
     }
     p = CodedOutputStream::WriteTagToArray(Tag(2, WireFormatLite::WIRETYPE_VARINT), p);
     p = CodedOutputStream::WriteVarint32SignExtendedToArray(static_cast<int32_t>(e.type_), p);
@@ -119,7 +124,7 @@ struct CSONAccess {
     }
     if (!e.string_.empty()) {
       p = CodedOutputStream::WriteTagToArray(Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED), p);
-      p = Bytes(e.string_, p);
+      p = Bytes(e.string_.view(), p);
     }
     if (e.object_) {
       p = CodedOutputStream::WriteTagToArray(Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED), p);
@@ -140,6 +145,104 @@ struct CSONAccess {
     int end = in.CurrentPosition();
     unknown.append(reinterpret_cast<const char*>(base + start), static_cast<size_t>(end - start));
     return true;
+  }
+
+  // A varint as the wire library reads it, for at most ten bytes; false when it runs past the
+  // end or is longer.
+  static bool Varint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+    v = 0;
+    for (int i = 0; i < 10; ++i) {
+      if (p == end) return false;
+      uint8_t b = *p++;
+      if (i == 9 && b > 1) return false;
+      v |= static_cast<uint64_t>(b & 0x7F) << (7 * i);
+      if (b < 0x80) return true;
+    }
+    return false;
+  }
+
+  // The common element, read straight from the bytes: key, type, int, float, text and the
+  // reserved flag, each under its one-byte tag. False (with the element partly read) for
+  // anything else, which the full reader then takes.
+  static bool ReadLeaf(const uint8_t* p, const uint8_t* end, CSON::Element& e, const csonkeys::KeyText*& hint) {
+    uint64_t v;
+    while (p != end) {
+      switch (*p++) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
+        {
+          std::string_view key(reinterpret_cast<const char*>(p), static_cast<size_t>(v));
+          if (hint && hint->key.size() == key.size() && std::memcmp(hint->key.data(), key.data(), key.size()) == 0) {
+            e.ReleaseKey();
+            e.key_ = hint;  // interned: shared, not owned
+          } else {
+            e.AssignKey(key);
+            if (!e.keyOwned_) hint = e.key_;
+          }
+          e.keyNull_ = false;
+          p += v;
+          break;
+        }
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
+          if (!Varint(p, end, v)) return false;
+          e.type_ = static_cast<EType>(static_cast<int32_t>(static_cast<uint32_t>(v)));
+          break;
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
+          if (!Varint(p, end, v)) return false;
+          e.int_ = static_cast<int32_t>(static_cast<uint32_t>(v));
+          break;
+        case Tag(4, WireFormatLite::WIRETYPE_FIXED32): {
+          if (end - p < 4) return false;
+          uint32_t f = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+                       static_cast<uint32_t>(p[3]) << 24;
+          e.float_ = std::bit_cast<float>(f);
+          p += 4;
+          break;
+        }
+        case Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
+          e.string_.assign(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(v)));
+          e.stringNull_ = false;
+          p += v;
+          break;
+        case Tag(7, WireFormatLite::WIRETYPE_VARINT):
+          if (!Varint(p, end, v)) return false;
+          break;
+        default: return false;
+      }
+    }
+    return true;
+  }
+
+  // Back to the state an element is read into.
+  static void ResetRead(CSON::Element& e) {
+    e.ClearSlots();
+    e.type_ = EType::NONE;
+    e.ReleaseKey();
+    e.keyNull_ = true;
+    e.unknown_.reset();
+  }
+
+  static bool ReadKey(CodedInputStream& in, CSON::Element& e) {
+    uint32_t length;
+    if (!in.ReadVarint32(&length)) return false;
+    const void* data;
+    int size;
+    in.GetDirectBufferPointerInline(&data, &size);
+    if (static_cast<int64_t>(length) > size) return false;
+    e.AssignKey(std::string_view(static_cast<const char*>(data), length));
+    return in.Skip(static_cast<int>(length));
+  }
+
+  static bool ReadText(CodedInputStream& in, CompactString& out) {
+    uint32_t length;
+    if (!in.ReadVarint32(&length)) return false;
+    const void* data;
+    int size;
+    in.GetDirectBufferPointerInline(&data, &size);
+    if (static_cast<int64_t>(length) > size) return false;
+    out.assign(std::string_view(static_cast<const char*>(data), length));
+    return in.Skip(static_cast<int>(length));
   }
 
   static bool ReadBytes(CodedInputStream& in, std::string& out) {
@@ -181,11 +284,26 @@ struct CSONAccess {
         case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
           uint32_t length;
           if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
-          auto limit = in.PushLimit(static_cast<int>(length));
           CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
           e->keyNull_ = true;
-          if (!ReadElement(in, *e, base, depth)) return false;
-          in.PopLimit(limit);
+          const void* data;
+          int size;
+          in.GetDirectBufferPointerInline(&data, &size);
+          const auto* at = static_cast<const uint8_t*>(data);
+          // The key this position had in the object read before at this depth: rows of a
+          // table repeat their keys in the same order.
+          std::vector<const csonkeys::KeyText*>& hints = KeyHints(depth);
+          if (hints.size() <= list.size()) hints.resize(list.size() + 1, nullptr);
+          if (ReadLeaf(at, at + length, *e, hints[list.size()])) {
+            in.Skip(static_cast<int>(length));
+          } else {
+            // Anything beyond a plain leaf (a nested object, unknown fields, unusual encodings)
+            // is read again from the start by the full reader.
+            ResetRead(*e);
+            auto limit = in.PushLimit(static_cast<int>(length));
+            if (!ReadElement(in, *e, base, depth)) return false;
+            in.PopLimit(limit);
+          }
           list.push_back(std::move(e));
           break;
         }
@@ -216,7 +334,7 @@ struct CSONAccess {
       uint32_t f;
       switch (tag) {
         case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
-          if (!ReadBytes(in, e.key_)) return false;
+          if (!ReadKey(in, e)) return false;
           e.keyNull_ = false;
           break;
         case Tag(2, WireFormatLite::WIRETYPE_VARINT):
@@ -232,7 +350,7 @@ struct CSONAccess {
           e.float_ = std::bit_cast<float>(f);
           break;
         case Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
-          if (!ReadBytes(in, e.string_)) return false;
+          if (!ReadText(in, e.string_)) return false;
           e.stringNull_ = false;
           break;
         case Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {

@@ -153,3 +153,31 @@ TEST(CSONStored, DecodedOnWorkersAndUsedElsewhere) {
   results.clear();
   EXPECT_EQ(CSON::FromStored(bytes)->ToJsonString(), doc->ToJsonString());
 }
+
+// Plain leaf elements are read by a short path; an element that turns out to be more (unknown
+// fields after known ones, a nested object) is read again in full, and rows that repeat their
+// keys in order, or change them, read the same either way.
+TEST(CSONStored, LeafElementsAndTheirFallbackReadAlike) {
+  std::string negative = Bytes({0x18, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01});  // -1
+  std::string leaf = Len(1, "x") + Len(1, "a") + Bytes({0x10, 1}) + negative + Bytes({0x38, 0});
+  std::string withUnknown = Len(1, "b") + Bytes({0x10, 3}) + Len(5, "fifteen letters") + Bytes({0x78, 0x05});
+  auto row = [](const std::string& object) { return Len(1, Bytes({0x10, 4}) + Len(6, object)); };
+  std::string row1 = row(Len(1, leaf) + Len(1, withUnknown) + Bytes({0x10, 1}));
+  std::string row2 = row(Len(1, Len(1, "a") + Bytes({0x10, 1, 0x18, 7})) + Len(1, Len(1, "c") + Bytes({0x10, 1})) + Bytes({0x10, 1}));
+  std::string rows = Len(1, Bytes({0x10, 9}) + Len(6, row1 + row2 + Bytes({0x10, 0}))) + Bytes({0x10, 1});
+  auto c = CSON::FromStored(rows);
+  ASSERT_TRUE(c);
+  ASSERT_EQ(c->Count(), 1);
+  auto table = c->Elements()[0]->RawObject();
+  ASSERT_EQ(table->Count(), 2);
+  const CSON& first = *table->Elements()[0]->RawObject();
+  const CSON& second = *table->Elements()[1]->RawObject();
+  EXPECT_EQ(first.Elements()[0]->Key(), "a") << "a repeated key field: the last counts";
+  EXPECT_EQ(first.GetInt("a"), -1);
+  EXPECT_EQ(first.GetString("b"), "fifteen letters");
+  EXPECT_EQ(second.GetInt("a"), 7);
+  EXPECT_EQ(second.Elements()[1]->Key(), "c");
+  EXPECT_FALSE(second.ContainsKey("b"));
+  EXPECT_EQ(c->ToStored(), CSON::FromStored(c->ToStored())->ToStored());
+  EXPECT_NE(c->ToStored().find(Bytes({0x78, 0x05})), std::string::npos) << "the unknown field is kept";
+}

@@ -495,6 +495,36 @@ TEST(CSON, ItemWriteReplacesInPlace) {
   EXPECT_FALSE(c.ContainsKey(std::vector<std::string>{"a", "b"}));
 }
 
+// An element put by index under a key that breaks the order must neither be missed by searches
+// nor written twice.
+TEST(CSON, IndexWriteOutOfOrderKeepsKeysUnique) {
+  CSON c;
+  c.SetInt("a", 1);
+  c.SetInt("b", 2);
+  c.SetInt("c", 3);
+  auto e = std::make_shared<E>("a");
+  e->Int(9);
+  c.Item(2, e);
+  EXPECT_FALSE(c.isSorted());
+  EXPECT_EQ(c.ToJsonString(), R"({"a":9,"b":2})");
+  EXPECT_EQ(c.GetInt("a"), 1) << "the first element of the key is found";
+
+  // In order: the flag stays.
+  CSON d;
+  d.SetInt("a", 1);
+  d.SetInt("c", 3);
+  d.Item(1, std::make_shared<E>("b"));
+  EXPECT_TRUE(d.isSorted());
+
+  // A key changed in place behind a sorted object: still one member per key.
+  CSON f;
+  f.SetInt("a", 1);
+  f.SetInt("b", 2);
+  f.SetInt("c", 3);
+  f.Item("c")->SetKey("a");
+  EXPECT_EQ(f.ToJsonString(), R"({"a":3,"b":2})");
+}
+
 TEST(CSON, DebugText) {
   CSON empty;
   EXPECT_EQ(empty.ToString(), "[NONE] : isSorted True");

@@ -3,14 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-std::function<DeviceTypeChecker::ScreenMetrics()>& Source() {
-  static std::function<DeviceTypeChecker::ScreenMetrics()> source;
-  return source;
-}
-}  // namespace
-
-void DeviceTypeChecker::SetScreenSource(std::function<ScreenMetrics()> source) { Source() = std::move(source); }
+#include "engine/app/Screen.h"
 
 DeviceType DeviceTypeChecker::Classify(const ScreenMetrics& s) {
   const float w = static_cast<float>(s.width);
@@ -24,7 +17,7 @@ DeviceType DeviceTypeChecker::Classify(const ScreenMetrics& s) {
 }
 
 DeviceType DeviceTypeChecker::GetDeviceType() {
-  if (!_deviceType) _deviceType = Classify(Source() ? Source()() : ScreenMetrics{});
+  if (!_deviceType) _deviceType = Classify({engine::Screen::width(), engine::Screen::height(), engine::Screen::dpi()});
   return *_deviceType;
 }
 

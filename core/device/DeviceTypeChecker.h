@@ -1,7 +1,6 @@
 #pragma once
 // Phone or tablet, from the screen's aspect and diagonal, computed once and kept.
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 enum class DeviceType : int32_t { Tablet = 0, Phone = 1, PC = 2, Unknown = 3 };
@@ -13,13 +12,11 @@ class DeviceTypeChecker {
     int32_t height = 0;
     float dpi = 0.0f;
   };
-  // Where the screen's size in pixels and its dots per inch come from (the engine's screen, or a
-  // test). Without a source the screen is unknown (all zero), which classifies as a phone.
-  static void SetScreenSource(std::function<ScreenMetrics()> source);
-
-  // Phone when the diagonal is at most 6.5 inches or the aspect at least 2 (or not a number).
+  // The type of the engine's screen (its width, height and dots per inch), computed on the first
+  // query and kept.
   static DeviceType GetDeviceType();
   static void ClearDeviceTypeCache();
+  // Phone when the diagonal is at most 6.5 inches or the aspect at least 2 (or not a number).
   static DeviceType Classify(const ScreenMetrics& screen);
 
  private:

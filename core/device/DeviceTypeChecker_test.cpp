@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/app/Screen.h"
+
 namespace {
 
 // A screen of the diagonal in inches and the aspect (long side over short side) at 400 dpi.
@@ -32,16 +34,20 @@ TEST(DeviceTypeCheckerTest, PhoneOrTablet) {
   }
 }
 
-TEST(DeviceTypeCheckerTest, KeptUntilCleared) {
-  DeviceTypeChecker::ScreenMetrics screen = Screen(10.0, 4, 3);
-  DeviceTypeChecker::SetScreenSource([&] { return screen; });
+// The kept type is the engine screen's, read on the first query.
+TEST(DeviceTypeCheckerTest, ReadsTheEngineScreenAndKeepsTheType) {
+  auto set = [](const DeviceTypeChecker::ScreenMetrics& s) {
+    engine::Screen::SetResolution(s.width, s.height);
+    engine::Screen::dpi(s.dpi);
+  };
+  set({1536, 2048, 264.0f});
   DeviceTypeChecker::ClearDeviceTypeCache();
   EXPECT_EQ(DeviceTypeChecker::GetDeviceType(), DeviceType::Tablet);
-  screen = Screen(6.0, 16, 9);
+  set(Screen(6.0, 16, 9));
   EXPECT_EQ(DeviceTypeChecker::GetDeviceType(), DeviceType::Tablet);
   DeviceTypeChecker::ClearDeviceTypeCache();
   EXPECT_EQ(DeviceTypeChecker::GetDeviceType(), DeviceType::Phone);
-  DeviceTypeChecker::SetScreenSource(nullptr);
+  engine::Screen::ResetForTests();
   DeviceTypeChecker::ClearDeviceTypeCache();
 }
 

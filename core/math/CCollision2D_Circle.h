@@ -4,12 +4,17 @@
 #include <optional>
 
 #include "core/math/CCollision2D.h"
+#include "core/math/VectorExtension.h"
+#include "engine/base/Math.h"
 
 class CCollision2D_Circle : public CCollision2D {
  public:
   CCollision2D_Circle() = default;
   explicit CCollision2D_Circle(CGridUnit radius) : _radius(radius.unit) {}
   CCollision2D_Circle(CGridVector center, CGridUnit radius) : _center(center), _radius(radius.unit) {}
+  // Centred on the grid position of a world position.
+  CCollision2D_Circle(const engine::Vector3& position, CGridUnit radius)
+      : _center(VectorExtension::ToGridVector(position)), _radius(radius.unit) {}
 
   CGridVector m_center() const { return _center; }
   void m_center(CGridVector c) { _center = c; }

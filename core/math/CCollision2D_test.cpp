@@ -3,6 +3,7 @@
 #include "core/math/CCollision2D_Circle.h"
 #include "core/math/CCollision2D_OBB.h"
 #include "core/math/VectorExtension.h"
+#include "engine/base/Debug.h"
 
 namespace {
 
@@ -125,6 +126,17 @@ TEST(CCollision2DTest, EmptyBoxAndConversions) {
   c.m_radius(U(2));
   c.m_center(V(1, 1));
   EXPECT_TRUE(c.Overlap(V(0, 0), CRotation(0), V(2.5f, 1), U(0)));
+
+  // World positions: grid y along world x, grid x along world z, the height dropped; one grid
+  // unit is 0.5 world units without a setting that says otherwise.
+  engine::LogCapture quiet;
+  CGridVector w = VectorExtension::ToGridVector(engine::Vector3(1, 7, 2));
+  EXPECT_EQ(w.x.unit, 4);
+  EXPECT_EQ(w.y.unit, 2);
+  CCollision2D_Circle atWorld(engine::Vector3(1, 0, 2), U(1));
+  EXPECT_EQ(atWorld.m_center().x.unit, 4);
+  EXPECT_EQ(atWorld.m_center().y.unit, 2);
+  EXPECT_EQ(atWorld.m_radius().unit, 1);
 }
 
 }  // namespace

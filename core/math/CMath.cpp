@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 
+#include "core/text/CompositeFormat.h"
 #include "core/text/NumberText.h"
 #include "core/text/Utf16.h"
 #include "engine/base/Random.h"
@@ -30,19 +31,8 @@ int32_t HashText(std::string_view text) {
   return static_cast<int32_t>(h);
 }
 
-// The "{0:n0}" form of an integer in the invariant culture: "," between groups of three digits.
-// Kept local until the shared composite formatter takes it over.
-std::string GroupThousands(int64_t n) {
-  uint64_t magnitude = n < 0 ? static_cast<uint64_t>(-(n + 1)) + 1ULL : static_cast<uint64_t>(n);
-  std::string digits = std::to_string(magnitude);
-  std::string out = n < 0 ? "-" : "";
-  size_t lead = digits.size() % 3;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && i % 3 == lead) out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return out;
-}
+// The "{0:N0}" form of an integer in the invariant culture: "," between groups of three digits.
+std::string GroupThousands(int64_t n) { return CompositeFormat::Format("{0:N0}", n); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 #include "engine/base/EnumNames.h"
+#include "engine/base/Math.h"
 
 class CMath {
  public:
@@ -51,16 +52,28 @@ class CMath {
     }
     int32_t Next(int32_t max) { return NextInteger(max); }
     int32_t Next(int32_t min, int32_t max) { return NextInteger(min, max); }
-    // max included.
+    // max included. The width is taken in 64 bits: max - min + 1 overflows 32 bits for the whole
+    // non-negative range and beyond.
     int32_t NextRange(int32_t min, int32_t max) {
-      int32_t range = max - min + 1;
-      return min + static_cast<int32_t>(U() * range);
+      int64_t range = static_cast<int64_t>(max) - static_cast<int64_t>(min) + 1;
+      return static_cast<int32_t>(min + static_cast<int64_t>(U() * static_cast<double>(range)));
     }
     double NextDouble() { return U(); }
     double NextDouble(double min, double max) { return (max - min) * U() + min; }
     // Can be exactly 1.0 (the largest sample rounds up).
     float NextFloat() { return static_cast<float>(U()); }
     float NextFloat(float min, float max) { return (max - min) * NextFloat() + min; }
+    // Three draws, x then y then z, each over its own range.
+    engine::Vector3 NextVector3(float xMin, float xMax, float yMin, float yMax, float zMin, float zMax) {
+      const float x = NextFloat(xMin, xMax);
+      const float y = NextFloat(yMin, yMax);
+      const float z = NextFloat(zMin, zMax);
+      return {x, y, z};
+    }
+    engine::Vector3 NextVector3(const engine::Vector3& min, const engine::Vector3& max) {
+      return NextVector3(min.x, max.x, min.y, max.y, min.z, max.z);
+    }
+    engine::Vector3 NextVector3(float min, float max) { return NextVector3(min, max, min, max, min, max); }
     uint8_t NextByte() { return static_cast<uint8_t>(static_cast<int32_t>(U() * 256)); }
     uint8_t NextByte(uint8_t max) { return static_cast<uint8_t>(static_cast<int32_t>(U() * max)); }
     uint8_t NextByte(uint8_t min, uint8_t max) {

@@ -117,6 +117,23 @@ TEST(CMathRandomTest, DrawsFromOneSample) {
   EXPECT_EQ(WithNextSample(2147483646).Next(10), 9);
   EXPECT_EQ(WithNextSample(2147483646).NextRange(3, 5), 5);
   EXPECT_EQ(WithNextSample(0).NextRange(3, 5), 3);
+  // Ranges wider than 31 bits stay inside their bounds.
+  EXPECT_EQ(WithNextSample(2147483646).NextRange(0, INT32_MAX), INT32_MAX);
+  EXPECT_EQ(WithNextSample(0).NextRange(0, INT32_MAX), 0);
+  EXPECT_EQ(WithNextSample(0).NextRange(INT32_MIN, INT32_MAX), INT32_MIN);
+  EXPECT_GT(WithNextSample(2147483646).NextRange(INT32_MIN, INT32_MAX), 2147483640);
+  // A vector draws x, y and z in that order, each as a float range draw.
+  R a(11), b(11);
+  engine::Vector3 v = a.NextVector3(0.0f, 1.0f, 10.0f, 20.0f, -5.0f, -4.0f);
+  EXPECT_EQ(v.x, b.NextFloat(0.0f, 1.0f));
+  EXPECT_EQ(v.y, b.NextFloat(10.0f, 20.0f));
+  EXPECT_EQ(v.z, b.NextFloat(-5.0f, -4.0f));
+  engine::Vector3 cube = a.NextVector3(2.0f, 3.0f);
+  EXPECT_EQ(cube.x, b.NextFloat(2.0f, 3.0f));
+  EXPECT_EQ(cube.y, b.NextFloat(2.0f, 3.0f));
+  EXPECT_EQ(cube.z, b.NextFloat(2.0f, 3.0f));
+  R wide(7);
+  for (int32_t v : wide.NextRanges(1000, 0, INT32_MAX)) ASSERT_GE(v, 0);
   EXPECT_EQ(WithNextSample(2147483646).NextByte(), 255);
   EXPECT_TRUE(WithNextSample(2147483646).NextBool());
   EXPECT_FALSE(WithNextSample(0).NextBool());

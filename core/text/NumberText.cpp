@@ -108,6 +108,18 @@ size_t DoubleRoundTrip(double value, char* out) {
   int exponent;
   int n = Scientific(buf, res.ptr, negative, mant, exponent);
   int precision = 15;
+  if (std::fabs(value) < std::numeric_limits<double>::min()) {
+    // Subnormal numbers are so coarse that the shortest text that reads back is not the 15-digit
+    // rounding (5E-324 against 4.94065645841247E-324): the 15-digit text itself is tried.
+    res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    double back = 0;
+    std::from_chars(buf, res.ptr, back);
+    if (back == value) {
+      n = Scientific(buf, res.ptr, negative, mant, exponent);
+      return static_cast<size_t>(FormatG(out, negative, mant, n, exponent, precision) - out);
+    }
+    n = 17;
+  }
   if (n > 15) {
     res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16);
     n = Scientific(buf, res.ptr, negative, mant, exponent);

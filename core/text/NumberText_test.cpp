@@ -35,6 +35,10 @@ TEST(NumberText, DoubleRoundTripPicksFifteenOrSeventeenDigits) {
       {1e-5, "1E-05"},
       {static_cast<double>(12345678.f), "12345678"},
       {-1.5, "-1.5"},
+      // Subnormal numbers follow the same rule, although a shorter text would read back.
+      {5e-324, "4.94065645841247E-324"},
+      {-5e-324, "-4.94065645841247E-324"},
+      {2.2250738585072009e-308, "2.2250738585072009E-308"},
   };
   for (const auto& c : cases) EXPECT_EQ(numbertext::DoubleRoundTrip(c.value), c.text) << c.text;
 }

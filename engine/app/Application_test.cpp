@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <chrono>
 #include <set>
@@ -126,4 +127,29 @@ TEST(Application, QuitSignalsAskToQuitThenEndTheProcess) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), c.exitStatus);
   }
+}
+
+// Stopping joins every started thread: a job that runs until told to stop has ended when the call
+// returns, and the worker takes jobs again afterwards.
+TEST(BackgroundWorker, StopAndJoinAllEndsEveryJobBeforeItReturns) {
+  std::atomic<int> ended{0};
+  std::vector<std::shared_ptr<BackgroundJob>> jobs;
+  for (int i = 0; i < 4; ++i)
+    jobs.push_back(BackgroundWorker::Run([&] {
+      while (!BackgroundWorker::StopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ++ended;
+    }));
+  BackgroundWorker::StopAndJoinAll();
+  EXPECT_EQ(ended.load(), 4);
+  EXPECT_EQ(BackgroundWorker::Running(), 0);
+  for (const auto& job : jobs) {
+    EXPECT_TRUE(job->IsDone());
+    EXPECT_TRUE(job->Cancelled());
+  }
+  EXPECT_FALSE(BackgroundWorker::StopRequested());
+  auto again = BackgroundWorker::Run([] {});
+  BackgroundWorker::StopAndJoinAll();
+  EXPECT_TRUE(again->IsDone());
+  EXPECT_FALSE(again->Failed());
 }

@@ -3,6 +3,7 @@
 #include "engine/base/Debug.h"
 #include "engine/loop/PlayerLoop.h"
 #include "engine/loop/Time.h"
+#include "engine/net/WebRequest.h"
 #include "engine/object/World.h"
 
 namespace engine {

@@ -9,6 +9,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/net/WebRequest.h"
 #include "engine/object/World.h"
 #include "engine/base/ResetRegistry.h"
 
@@ -47,7 +48,8 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
   root.subSystemList = {
       Phase(kInitialization, {}),
       Phase(kEarlyUpdate, {{"InputSystemUpdate", [] { InputSystem::Update(); }, {}},
-                           {"UpdateSceneLoads", [w] { w()->scenes().UpdateSceneLoads(); }, {}}}),
+                           {"UpdateSceneLoads", [w] { w()->scenes().UpdateSceneLoads(); }, {}},
+                           {"WebRequestUpdate", [] { WebRequest::Update(); }, {}}}),
       Phase(kFixedUpdate, {}),
       Phase(kPreUpdate, {}),
       Phase(kUpdate,

@@ -1,0 +1,205 @@
+#include "assets/transfer/AssetBundleCacher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "assets/transfer/Reader.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/testing/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+class Host : public engine::MonoBehaviour {};
+
+class AssetBundleCacherTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Application::SetPersistentDataPath(dir.path());
+    engine::PlayerPrefs::Reload();
+    AssetBundleCacher::Permission = AssetBundleCacher::PermissionType::None;
+    AssetBundleCacher::FreeSpaceSource = [this](const std::string&) { return freeSpace; };
+    AssetBundleCacher::PermissionSource = [this] { return permission; };
+  }
+  void TearDown() override {
+    AssetBundleCacher::FreeSpaceSource = nullptr;
+    AssetBundleCacher::PermissionSource = nullptr;
+    AssetBundleCacher::Permission = AssetBundleCacher::PermissionType::None;
+    engine::PlayerPrefs::Reload();
+    EngineFixture::TearDown();
+  }
+  // A cacher whose Init has run to its end.
+  std::unique_ptr<AssetBundleCacher> Ready() {
+    auto c = std::make_unique<AssetBundleCacher>();
+    auto init = c->Init();
+    while (init.MoveNext()) {}
+    return c;
+  }
+  std::string Path(const std::string& name) { return dir.path() + "/" + name; }
+  Bytes ReadFile(const std::string& name) {
+    std::ifstream in(Path(name), std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), {});
+  }
+
+  engine::TempDir dir;
+  int64_t freeSpace = int64_t{1} << 40;
+  bool permission = true;
+};
+
+TEST_F(AssetBundleCacherTest, StoresFilesInSubFoldersAndTheIndexSurvivesARestart) {
+  auto c = Ready();
+  EXPECT_EQ(AssetBundleCacher::Permission, AssetBundleCacher::PermissionType::Enable);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("AssetBundleCacherPermission", -1), 1);
+  const Bytes data{1, 2, 3};
+  EXPECT_TRUE(c->Save("ui/common", 77, data));
+  EXPECT_EQ(ReadFile("ui/common"), data);
+  EXPECT_TRUE(c->HasCache("ui/common", 0));
+  EXPECT_TRUE(c->HasCache("ui/common", 77));
+  EXPECT_FALSE(c->HasCache("ui/common", 78));
+  c->Writer();
+
+  // Index bytes: version 0, one entry, name, crc, then the 8-byte time.
+  const Bytes index = ReadFile("AssetBundleCacher");
+  ASSERT_EQ(index.size(), 4u + 4 + 4 + 9 + 4 + 8);
+  EXPECT_EQ(Bytes(index.begin(), index.begin() + 21),
+            (Bytes{0, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0, 'u', 'i', '/', 'c', 'o', 'm', 'm', 'o', 'n'}));
+  EXPECT_EQ(Bytes(index.begin() + 21, index.begin() + 25), (Bytes{77, 0, 0, 0}));
+
+  auto again = Ready();
+  EXPECT_EQ(again->GetCrc("ui/common"), 77u);
+  EXPECT_FALSE(fs::exists(Path("AssetBundleCacher.tmp")));
+}
+
+TEST_F(AssetBundleCacherTest, EvictsTheOldestFilesToKeepTheFreeSpaceMargin) {
+  auto c = Ready();
+  c->safeSpace = 200;
+  freeSpace = 250;
+  c->UpdateLastSpace();
+  c->Map.clear();
+  // Stored a day, an hour and ten minutes ago (oldest first), 30 bytes each.
+  const int64_t minute = 600000000;
+  for (const auto& [name, age] : {std::pair{"hour", 60}, std::pair{"day", 1440}, std::pair{"tenmin", 10}}) {
+    std::ofstream(Path(name), std::ios::binary) << std::string(30, 'x');
+    c->Map[name] = AssetBundleCacher::Info{1, 1000000 * minute - age * minute};
+  }
+  c->SortByUseTime();
+  EXPECT_EQ(c->tmpListView(), (std::vector<std::string>{"day", "hour", "tenmin"}));
+
+  // 250 - 60 is below 200: at least 60 bytes of the oldest go first.
+  EXPECT_TRUE(c->Save("new", 2, Bytes(60, 'n')));
+  EXPECT_FALSE(c->Map.count("day"));
+  EXPECT_FALSE(c->Map.count("hour"));
+  EXPECT_TRUE(c->Map.count("tenmin"));
+  EXPECT_FALSE(fs::exists(Path("day")));
+  EXPECT_EQ(c->IndexWriteCount(), 1);  // an eviction writes the index at once
+
+  // Nothing left to evict: nothing is stored.
+  freeSpace = 0;
+  c->UpdateLastSpace();
+  c->Map.clear();
+  EXPECT_FALSE(c->Save("huge", 3, Bytes(10, 'h')));
+  EXPECT_FALSE(fs::exists(Path("huge")));
+  EXPECT_FALSE(c->Map.count("huge"));
+}
+
+TEST_F(AssetBundleCacherTest, IndexWritesAreCoalescedTenFramesAfterTheLastChange) {
+  auto c = Ready();
+  auto* host = engine::GameObject::Create("host")->AddComponent<Host>();
+  (void)host;
+  std::vector<int32_t> writes;
+  while (engine::Time::frameCount() < 120) {
+    Step();
+    const int32_t f = engine::Time::frameCount();
+    if (f == 100 || f == 103 || f == 105) c->Save("f" + std::to_string(f), 1, Bytes{1});
+    const int32_t before = c->IndexWriteCount();
+    c->LateUpdate();
+    if (c->IndexWriteCount() != before) writes.push_back(f);
+  }
+  EXPECT_EQ(writes, std::vector<int32_t>{115});
+
+  // A removal is written too, and the next start no longer finds the entry.
+  c->Remove("f100", true);
+  for (int i = 0; i < 11; ++i) {
+    Step();
+    c->LateUpdate();
+  }
+  EXPECT_EQ(c->IndexWriteCount(), 2);
+  EXPECT_FALSE(fs::exists(Path("f100")));
+  EXPECT_FALSE(Ready()->Map.count("f100"));
+}
+
+TEST_F(AssetBundleCacherTest, NamesThatAreNotPlainRelativeNamesAreRefused) {
+  auto c = Ready();
+  std::ofstream(dir.path() + "/../victim-" + fs::path(dir.path()).filename().string()) << "keep";
+  int errors = 0;
+  const int id = engine::Debug::AddHandler([&](const engine::LogEntry& e) {
+    if (e.type == engine::LogType::Error) ++errors;
+  });
+  for (const std::string& bad :
+       {std::string("../victim-") + fs::path(dir.path()).filename().string(), std::string("/etc/passwd"),
+        std::string("a/../../b"), std::string("a\\b"), std::string("C:evil"), std::string("a//b"), std::string("./a"),
+        std::string(""), std::string("a\0b", 3)}) {
+    EXPECT_FALSE(AssetBundleCacher::IsSafeName(bad)) << bad;
+    EXPECT_FALSE(c->Save(bad, 1, Bytes{1})) << bad;
+    c->Remove(bad, true);
+    EXPECT_FALSE(c->Map.count(bad));
+  }
+  engine::Debug::RemoveHandler(id);
+  EXPECT_GE(errors, 9);
+  EXPECT_TRUE(fs::exists(dir.path() + "/../victim-" + fs::path(dir.path()).filename().string()));
+  fs::remove(dir.path() + "/../victim-" + fs::path(dir.path()).filename().string());
+  for (const char* good : {"a", "a/b", "android/ui_common.ab", "x..y"}) EXPECT_TRUE(AssetBundleCacher::IsSafeName(good)) << good;
+}
+
+TEST_F(AssetBundleCacherTest, WithoutPermissionNothingIsStoredAndCallersAreTold) {
+  permission = false;
+  auto c = Ready();
+  EXPECT_EQ(AssetBundleCacher::Permission, AssetBundleCacher::PermissionType::Disable);
+  EXPECT_FALSE(c->Save("a", 1, Bytes{1}));
+  EXPECT_TRUE(c->Map.empty());
+  c->Writer();
+  EXPECT_FALSE(fs::exists(Path("a")));
+  EXPECT_FALSE(fs::exists(Path("AssetBundleCacher")));
+  // The stored answer wins over the platform's on the next start.
+  permission = true;
+  Ready();
+  EXPECT_EQ(AssetBundleCacher::Permission, AssetBundleCacher::PermissionType::Disable);
+  AssetBundleCacher::ReqPermission(true);
+  EXPECT_EQ(AssetBundleCacher::Permission, AssetBundleCacher::PermissionType::Enable);
+}
+
+TEST_F(AssetBundleCacherTest, ADamagedIndexIsDroppedWithAnError) {
+  auto c = Ready();
+  c->Save("a", 1, Bytes{1});
+  c->Writer();
+  Bytes index = ReadFile("AssetBundleCacher");
+  for (const Bytes& bad : {Bytes(index.begin(), index.end() - 3), Bytes{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}, Bytes{1}}) {
+    std::ofstream(Path("AssetBundleCacher"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bad.data()), static_cast<std::streamsize>(bad.size()));
+    int errors = 0;
+    const int id = engine::Debug::AddHandler([&](const engine::LogEntry& e) {
+      if (e.type == engine::LogType::Error) ++errors;
+    });
+    auto again = Ready();
+    engine::Debug::RemoveHandler(id);
+    EXPECT_TRUE(again->Map.empty());
+    EXPECT_TRUE(again->IsInitialized());
+    EXPECT_EQ(errors, 1);
+  }
+  c->Clean();
+  EXPECT_FALSE(fs::exists(Path("a")));
+  EXPECT_FALSE(fs::exists(Path("AssetBundleCacher")));
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "assets/transfer/RetryableRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "assets/transfer/ReDoMainReq.h"
+#include "engine/base/Debug.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/testing/EngineFixture.h"
+#include "server/ContentServer.h"
+
+namespace {
+
+using server::Fault;
+
+class Host : public engine::MonoBehaviour {};
+
+class RetryableRequestTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    ASSERT_TRUE(srv.Start(2));
+    engine::WebRequest::SetTrustedCaFile(srv.Tls().caCert);
+    srv.PutFile("1/bundle", std::string(64, 'b'));
+    host = engine::GameObject::Create("host")->AddComponent<Host>();
+  }
+  void TearDown() override {
+    ReDoMainReq::ResetForTests();
+    EngineFixture::TearDown();
+  }
+  // Runs the request; every frame, advance(seconds of real time so far) says how far the
+  // engine's real-time clock moves after it.
+  void Run(const std::shared_ptr<RetryableRequest>& req, const std::function<double()>& advance = [] { return 0.0; }) {
+    bool completed = false;
+    host->StartCoroutine(req->Start([&] { completed = true; }));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!completed && std::chrono::steady_clock::now() < until) {
+      Step(0.016f, advance());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(completed);
+  }
+  std::string Url(const std::string& path, int domain = 0) { return srv.BaseUrl(domain) + path; }
+
+  server::ContentServer srv;
+  Host* host = nullptr;
+};
+
+TEST_F(RetryableRequestTest, RetriesFailedTriesAndSucceedsOnTheLastOne) {
+  srv.SetFault(-1, "1/bundle", Fault{Fault::Kind::Error500, 0, 1, 0, 2});
+  auto req = RetryableRequest::Get(Url("1/bundle?crc=1"), 3, 5.0f);
+  Run(req);
+  EXPECT_TRUE(req->isDone());
+  EXPECT_FALSE(req->isHttpError());
+  EXPECT_EQ(req->getText(), std::string(64, 'b'));
+  EXPECT_EQ(req->FileSize, 64);
+  EXPECT_EQ(srv.RequestCount("1/bundle"), 3);
+}
+
+TEST_F(RetryableRequestTest, TheLastFailureSetsTheErrorAndZeroTriesIsAFailure) {
+  srv.SetFault(-1, "1/bundle", Fault{Fault::Kind::Error500, 0, 1, 0, -1});
+  engine::LogCapture log;
+  auto req = RetryableRequest::Get(Url("1/bundle"), 2, 5.0f);
+  Run(req);
+  ASSERT_TRUE(req->error().has_value());
+  EXPECT_NE(req->error()->find("500"), std::string::npos);
+  EXPECT_EQ(srv.RequestCount("1/bundle"), 2);
+  EXPECT_EQ(log.Messages(engine::LogType::Error).size(), 1u);
+
+  auto none = RetryableRequest::Get(Url("1/bundle"), 0, 5.0f);
+  EXPECT_TRUE(none->isDone());
+  EXPECT_TRUE(none->isHttpError());
+  Run(none);
+  EXPECT_EQ(none->error(), std::optional<std::string>("no tries"));
+  EXPECT_TRUE(none->getBytes().empty());
+  EXPECT_EQ(srv.RequestCount("1/bundle"), 2);
+}
+
+TEST_F(RetryableRequestTest, StalledTriesAbortAfterTheLimitThatGrowsPerRetry) {
+  srv.SetFault(-1, "1/bundle", Fault{Fault::Kind::Stall, 0, 1, 0, -1});
+  engine::LogCapture log;
+  auto req = RetryableRequest::Get(Url("1/bundle"), 3, 5.0f, 0.0f, 2.0f);
+  std::vector<std::pair<int32_t, float>> seen;
+  Run(req, [&] {
+    if (seen.empty() || seen.back().first != req->triesLeft()) seen.emplace_back(req->triesLeft(), req->timeout());
+    return 0.5;  // real time moves half a second a frame
+  });
+  EXPECT_EQ(req->error(), std::optional<std::string>("timeout"));
+  EXPECT_EQ(seen, (std::vector<std::pair<int32_t, float>>{{3, 5.0f}, {2, 7.0f}, {1, 9.0f}}));
+  EXPECT_EQ(req->timeout(), 11.0f);
+  EXPECT_EQ(srv.RequestCount("1/bundle"), 3);
+  EXPECT_EQ(log.Messages(engine::LogType::Warning).size(), 1u);
+  EXPECT_TRUE(log.Messages(engine::LogType::Error).empty());
+}
+
+TEST_F(RetryableRequestTest, ASlowTransferThatKeepsReceivingIsNeverAborted) {
+  srv.SetFault(-1, "1/bundle", Fault{Fault::Kind::Trickle, 0, 4, 10, -1});
+  auto req = RetryableRequest::Get(Url("1/bundle"), 1, 5.0f);
+  uint64_t last = 0;
+  double total = 0;
+  Run(req, [&] {
+    // Four seconds of silence before every new chunk: 16 chunks, a minute in all.
+    if (req->downloadedBytes() == last) return 0.0;
+    last = req->downloadedBytes();
+    total += 4.0;
+    return 4.0;
+  });
+  EXPECT_FALSE(req->isHttpError()) << req->error().value_or("");
+  EXPECT_EQ(req->getText(), std::string(64, 'b'));
+  EXPECT_GT(total, 20.0);
+}
+
+TEST_F(RetryableRequestTest, AbortEndsTheRunAndDownloadStreamsIntoTheCallback) {
+  srv.SetFault(-1, "1/bundle", Fault{Fault::Kind::Stall, 0, 1, 0, 1});
+  auto req = RetryableRequest::Get(Url("1/bundle"), 3, 5.0f);
+  Run(req, [&] {
+    if (srv.RequestCount("1/bundle") == 1) req->Abort();
+    return 0.0;
+  });
+  EXPECT_TRUE(req->isHttpError());
+  EXPECT_EQ(srv.RequestCount("1/bundle"), 1);
+
+  std::string received;
+  std::string rangeSent;
+  auto dl = RetryableRequest::Download(
+      Url("1/bundle"), "", 64, [&](const uint8_t* d, int32_t n, int32_t) { received.append(reinterpret_cast<const char*>(d), n); },
+      [&](engine::WebRequest& r, FileStreamingDownloadHandler&) {
+        r.SetRequestHeader("Range", "bytes=60-");
+        rangeSent = r.GetRequestHeader("Range").value_or("");
+      },
+      3, 5.0f);
+  Run(dl);
+  EXPECT_EQ(rangeSent, "bytes=60-");
+  EXPECT_EQ(received, "bbbb");
+}
+
+TEST_F(RetryableRequestTest, BackupDomainsReplaceTheHostOnlyAndCycle) {
+  const std::string a = srv.Host(0), b = srv.Host(1);
+  ReDoMainReq::Configure({{a, {b, a}, -1}, {"cdn.example.com", {"b1.example.com", "b2.example.com"}, -1}});
+  ReDoMainReq::Init();
+  EXPECT_TRUE(ReDoMainReq::IsInit());
+  const std::string url = "https://" + a + "/1/bundle?from=" + a;
+  EXPECT_EQ(ReDoMainReq::ReDoMain(url), url);  // not switched yet
+
+  srv.SetFault(0, "1/bundle", Fault{Fault::Kind::Error500, 0, 1, 0, -1});
+  auto first = RetryableRequest::Get(ReDoMainReq::ReDoMain(url), 1, 5.0f);
+  Run(first);
+  ASSERT_TRUE(first->isHttpError());
+  ReDoMainReq::ReqFailed(url);
+  const std::string switched = ReDoMainReq::ReDoMain(url);
+  EXPECT_EQ(switched, "https://" + b + "/1/bundle?from=" + a);  // the query keeps its text
+  auto second = RetryableRequest::Get(switched, 1, 5.0f);
+  Run(second);
+  EXPECT_FALSE(second->isHttpError());
+  EXPECT_EQ(srv.RequestCount("1/bundle", 1), 1);
+
+  const std::string cdn = "https://cdn.example.com/x/cdn.example.com.txt";
+  ReDoMainReq::ReqFailed(cdn);
+  EXPECT_EQ(ReDoMainReq::ReDoMain(cdn), "https://b1.example.com/x/cdn.example.com.txt");
+  ReDoMainReq::ReqFailed(cdn);
+  EXPECT_EQ(ReDoMainReq::ReDoMain(cdn), "https://b2.example.com/x/cdn.example.com.txt");
+  ReDoMainReq::ReqFailed(cdn);
+  EXPECT_EQ(ReDoMainReq::ReDoMain(cdn), "https://b1.example.com/x/cdn.example.com.txt");
+  // Addresses whose host is not in the table never change, even when the text appears elsewhere.
+  for (const char* other : {"https://other.example.com/cdn.example.com", "https://cdn.example.com.evil.org/x",
+                            "https://user@b1.example.com/"}) {
+    ReDoMainReq::ReqFailed(other);
+    EXPECT_EQ(ReDoMainReq::ReDoMain(other), other);
+  }
+  EXPECT_EQ(ReDoMainReq::Map()[1].ToString(), "(k:cdn.example.com, i:0, b1.example.com;b2.example.com)");
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "core/cson/CSONBlocks.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "core/cson/CSON.h"
+#include "engine/loop/BackgroundWorker.h"
+
+namespace {
+
+size_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(f);
+  return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+std::string TableJson(int rows) {
+  std::string text = "{\"rows\":[";
+  for (int i = 0; i < rows; ++i) {
+    if (i) text += ',';
+    text += "{\"id\":" + std::to_string(i) + ",\"name\":\"unit_" + std::to_string(i) +
+            "\",\"lv\":5,\"rate\":1.5,\"on\":true,\"tags\":[1,2,3],\"pos\":{\"x\":1,\"y\":2}}";
+  }
+  return text + "]}";
+}
+
+}  // namespace
+
+// A table reload decodes on a new worker thread each time and the previous table is dropped on
+// the main thread: the blocks of every earlier load must be reused, not kept per thread.
+TEST(CSONBlocks, ResidentMemoryStaysFlatOverRepeatedWorkerLoads) {
+  if (!csonblocks::OwnBlocks()) GTEST_SKIP() << "the plain heap stands in for the blocks here";
+  const std::string text = TableJson(20000);
+  CSON::CSONPtr table;
+  size_t afterWarmUp = 0;
+  for (int round = 0; round < 10; ++round) {
+    auto loaded = std::make_shared<CSON::CSONPtr>();
+    auto job = engine::BackgroundWorker::Run([loaded, &text] { *loaded = CSON::FromJSON(text); });
+    while (!job->IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(job->Failed()) << job->Error();
+    ASSERT_EQ((*loaded)->GetArray("rows")->Count(), 20000);
+    table = *loaded;  // the previous table is dropped here, on this thread
+    loaded.reset();
+    if (round == 2) afterWarmUp = ResidentBytes();
+  }
+  table.reset();
+  size_t grown = ResidentBytes() > afterWarmUp ? ResidentBytes() - afterWarmUp : 0;
+  // One table is some 30 MB of elements: a leak shows as that much per round.
+  EXPECT_LT(grown, size_t{12} << 20) << "resident memory grew by " << grown << " bytes";
+}
+
+// Blocks freed by a thread that has ended (its thread-local objects going last) are reused.
+TEST(CSONBlocks, BlocksOfAnEndedThreadAreReused) {
+  if (!csonblocks::OwnBlocks()) GTEST_SKIP() << "the plain heap stands in for the blocks here";
+  void* freed = nullptr;
+  std::thread([&] {
+    freed = csonblocks::Allocate(100);
+    csonblocks::Free(freed, 100);
+  }).join();
+  bool seen = false;
+  std::vector<void*> taken;
+  std::thread([&] {
+    for (int i = 0; i < 4096 && !seen; ++i) {
+      taken.push_back(csonblocks::Allocate(100));
+      seen = taken.back() == freed;
+    }
+    for (void* p : taken) csonblocks::Free(p, 100);
+  }).join();
+  EXPECT_TRUE(seen);
+}

@@ -1,0 +1,100 @@
+#include "data/CBranchData.h"
+
+#include "core/cson/CSON.h"
+#include "data/CActionReader.h"
+#include "data/CDatabase.h"
+#include "data/CLockCondition.h"
+#include "player/CPlayerInfo.h"
+#include "services/CLocalizationManager.h"
+
+namespace {
+
+// The requirement kinds, in the order an object's keys are tried.
+constexpr const char* kRequirementKeys[] = {"Class",           "Race",          "MinLevel",        "MinSkillLevel", "MinPassive1Level",
+                                            "MinPassive2Level", "MinBreakLevel", "MinDefenseLevel", "MinStar"};
+
+// The first requirement key the object holds, or null.
+const char* RequirementKey(const CSON& requirement) {
+  for (const char* key : kRequirementKeys)
+    if (requirement.ContainsKey(key)) return key;
+  return nullptr;
+}
+
+int32_t UnitValue(const CPlayerInfo::CUnitInventory::Unit& unit, std::string_view key) {
+  if (key == "MinLevel") return unit.Level;
+  if (key == "MinSkillLevel") return unit.SkillLevel;
+  if (key == "MinPassive1Level") return unit.Passive1Level;
+  if (key == "MinPassive2Level") return unit.Passive2Level;
+  if (key == "MinBreakLevel") return unit.BreakLevel;
+  if (key == "MinDefenseLevel") return unit.DefenseLevel;
+  return unit.Star;  // MinStar
+}
+
+}  // namespace
+
+std::unordered_set<std::string> CBranchData::CBranchWorkScheme::GetPossibleItems() {
+  std::unordered_set<std::string> items;
+  CActionReader::GetAllDropsInDropTable(*Drops(), items);
+  return items;
+}
+
+bool CBranchData::CBranchWorkScheme::FitUnitRequirement(std::string_view invId) const {
+  if (UnitRequirement.empty()) return true;
+  auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(invId);
+  if (!unit) return false;
+  std::shared_ptr<CB_Database_UnitData> row;  // fetched once, when a requirement needs it
+  bool rowFetched = false;
+  auto unitRow = [&]() {
+    if (!rowFetched) {
+      row = CDatabase::Unit().GetData(unit->UnitId);
+      rowFetched = true;
+    }
+    return row;
+  };
+  for (const auto& requirement : UnitRequirement) {
+    if (!requirement) continue;
+    const char* key = RequirementKey(*requirement);
+    if (!key) continue;
+    const std::string_view k = key;
+    if (k == "Class") {
+      auto r = unitRow();
+      if (!r || !r->ContainClass(requirement->GetString("Class", ""))) return false;
+    } else if (k == "Race") {
+      auto r = unitRow();
+      if (!r || r->m_param()->GetObject("Info")->GetString("Race", "") != requirement->GetString("Race", "")) return false;
+    } else if (UnitValue(*unit, k) < requirement->GetInt(k, 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> CBranchData::CBranchWorkScheme::GetUnitRequirementText(std::vector<std::string>* texts) const {
+  std::vector<std::string> own;
+  std::vector<std::string>& out = texts ? *texts : own;
+  for (const auto& requirement : UnitRequirement) {
+    if (!requirement) continue;
+    const char* key = RequirementKey(*requirement);
+    if (!key) continue;
+    const std::string k = key;
+    if (k == "Class" || k == "Race") {
+      out.push_back(CLocalizationManager::GetString(
+          {"Lobby", "StageSelect", "Explore", "UnitRequirement", k, requirement->GetString(k, "")}));
+    } else {
+      std::string format = CLocalizationManager::GetString({"Lobby", "StageSelect", "Explore", "UnitRequirement", k});
+      const std::string value = std::to_string(requirement->GetInt(k, 0));
+      for (size_t at = format.find("{0}"); at != std::string::npos; at = format.find("{0}", at + value.size()))
+        format.replace(at, 3, value);
+      out.push_back(std::move(format));
+    }
+  }
+  return texts ? *texts : own;
+}
+
+std::optional<std::string> CBranchData::LevelLockedText(int32_t level) const {
+  auto data = GetLevelData(level);
+  if (!data || data->Unlocked.empty()) return std::nullopt;
+  std::string text = CLockCondition::GetText(&data->Locked, &data->Unlocked);
+  if (text.empty()) return std::nullopt;
+  return text;
+}

@@ -1,0 +1,205 @@
+#include "engine/net/WebRequest.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/testing/TempDir.h"
+
+namespace engine {
+namespace {
+
+// A plain-http peer on a loopback port, run on its own thread for the test's lifetime.
+class LoopbackServer {
+ public:
+  LoopbackServer() {
+    server.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_header("X-Echo", req.get_header_value("X-Ask"));
+      res.set_content("hello world", "text/plain");
+    });
+    server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("no such thing", "text/plain");
+    });
+    server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.body, req.get_header_value("Content-Type"));
+    });
+    server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      int now = ++running;
+      int seen = maxRunning.load();
+      while (now > seen && !maxRunning.compare_exchange_weak(seen, now)) {}
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      --running;
+      res.set_content("done", "text/plain");
+    });
+    server.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+      for (int i = 0; i < 300 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      res.set_content("late", "text/plain");
+    });
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    // A stop that comes before the loop runs would be lost: wait for it.
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~LoopbackServer() {
+    stopping = true;
+    server.stop();
+    thread.join();
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+  httplib::Server server;
+  int port = 0;
+  std::thread thread;
+  std::atomic<int> running{0}, maxRunning{0};
+  std::atomic<bool> stopping{false};
+};
+
+class WebRequestTest : public testing::EngineFixture {
+ protected:
+  // Steps frames until every given request is done (or a real-time limit passes).
+  void Pump(const std::vector<std::shared_ptr<WebRequest>>& requests, double limitSeconds = 10) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    auto allDone = [&] {
+      for (auto& r : requests)
+        if (!r->isDone()) return false;
+      return true;
+    };
+    while (!allDone() && std::chrono::steady_clock::now() < until) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  LoopbackServer peer;
+};
+
+class Waiter : public MonoBehaviour {};
+
+IEnumerator AwaitRequest(std::shared_ptr<WebRequest> r, std::string* seen) {
+  co_yield r->SendWebRequest();
+  *seen = r->text();
+}
+
+TEST_F(WebRequestTest, GetDeliversBodyAndHeadersToAWaitingStepTask) {
+  auto r = WebRequest::Get(peer.Url("/hello"));
+  r->SetRequestHeader("X-Ask", "first");
+  r->SetRequestHeader("x-ask", "second");  // replaces, case-insensitively
+  std::string seen;
+  GameObject::Create("host")->AddComponent<Waiter>()->StartCoroutine(AwaitRequest(r, &seen));
+  Pump({r});
+  Step();
+  ASSERT_EQ(r->result(), WebRequest::Result::Success) << r->error();
+  EXPECT_EQ(seen, "hello world");
+  EXPECT_EQ(r->responseCode(), 200);
+  EXPECT_EQ(r->GetResponseHeader("x-echo").value_or(""), "second");
+  EXPECT_EQ(r->GetResponseHeader("Content-Length").value_or(""), "11");
+  EXPECT_EQ(r->downloadedBytes(), 11u);
+  EXPECT_FLOAT_EQ(r->downloadProgress(), 1.0f);
+}
+
+TEST_F(WebRequestTest, HeadPostRangeAndErrorStatus) {
+  auto head = WebRequest::Head(peer.Url("/hello"));
+  auto post = WebRequest::Post(peer.Url("/echo"), std::string("raw\0body", 8), "application/x-test");
+  auto range = WebRequest::Get(peer.Url("/hello"));
+  range->SetRequestHeader("Range", "bytes=6-");
+  auto missing = WebRequest::Get(peer.Url("/missing"));
+  for (auto& r : {head, post, range, missing}) r->SendWebRequest();
+  Pump({head, post, range, missing});
+
+  EXPECT_EQ(head->result(), WebRequest::Result::Success);
+  EXPECT_EQ(head->GetResponseHeader("content-length").value_or(""), "11");
+  EXPECT_TRUE(head->bytes().empty());
+  EXPECT_EQ(post->text(), std::string("raw\0body", 8));
+  EXPECT_EQ(post->GetResponseHeader("content-type").value_or(""), "application/x-test");
+  EXPECT_EQ(range->responseCode(), 206);
+  EXPECT_EQ(range->text(), "world");
+  EXPECT_EQ(missing->result(), WebRequest::Result::ProtocolError);
+  EXPECT_EQ(missing->responseCode(), 404);
+  EXPECT_NE(missing->error().find("404"), std::string::npos);
+}
+
+TEST_F(WebRequestTest, BodyIntoAFileOrChunksAndARefusedChunkEndsTheTransfer) {
+  TempDir dir;
+  const std::string path = dir.path() + "/sub/body.txt";
+  auto toFile = WebRequest::Get(peer.Url("/hello"));
+  toFile->downloadHandler(std::make_shared<DownloadHandlerFile>(path));
+  std::string chunks;
+  auto toChunks = WebRequest::Get(peer.Url("/hello"));
+  toChunks->downloadHandler(std::make_shared<DownloadHandlerScript>([&](const uint8_t* d, size_t n) {
+    chunks.append(reinterpret_cast<const char*>(d), n);
+    return true;
+  }));
+  auto refused = WebRequest::Get(peer.Url("/hello"));
+  refused->downloadHandler(std::make_shared<DownloadHandlerScript>([](const uint8_t*, size_t) { return false; }));
+  for (auto& r : {toFile, toChunks, refused}) r->SendWebRequest();
+  Pump({toFile, toChunks, refused});
+
+  ASSERT_EQ(toFile->result(), WebRequest::Result::Success) << toFile->error();
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hello world");
+  EXPECT_TRUE(toFile->downloadHandler()->isDone());
+  EXPECT_EQ(chunks, "hello world");
+  EXPECT_EQ(refused->result(), WebRequest::Result::DataProcessingError);
+  EXPECT_FALSE(refused->error().empty());
+}
+
+TEST_F(WebRequestTest, AbortAndTimeOutEndTheRequestWithAnError) {
+  auto aborted = WebRequest::Get(peer.Url("/stall"));
+  auto op = aborted->SendWebRequest();
+  Step();
+  aborted->Abort();
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(aborted->error(), "Request aborted");
+
+  auto timed = WebRequest::Get(peer.Url("/stall"));
+  timed->timeout(1);
+  timed->SendWebRequest();
+  Pump({timed});
+  EXPECT_EQ(timed->result(), WebRequest::Result::ConnectionError);
+  EXPECT_FALSE(timed->error().empty());
+  EXPECT_EQ(WebRequest::PendingCount(), 0u);
+}
+
+TEST_F(WebRequestTest, OnlyAFewTransfersRunAtOnceAndTheRestWaitInTurn) {
+  std::vector<std::shared_ptr<WebRequest>> all;
+  for (int i = 0; i < 3 * WebRequest::kMaxActive; ++i) {
+    all.push_back(WebRequest::Get(peer.Url("/slow")));
+    all.back()->SendWebRequest();
+  }
+  EXPECT_EQ(WebRequest::PendingCount(), all.size());
+  Pump(all, 20);
+  for (auto& r : all) EXPECT_EQ(r->text(), "done");
+  EXPECT_LE(peer.maxRunning.load(), WebRequest::kMaxActive);
+  EXPECT_GE(peer.maxRunning.load(), 2);
+}
+
+TEST_F(WebRequestTest, UrlsOutsideHttpsOrLoopbackHttpAreRefusedAtOnce) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  };
+  for (const Case& c : {Case{"https://cdn.example.com/a", true}, Case{"HTTPS://cdn.example.com", true},
+                        Case{"http://127.0.0.1:8080/x", true}, Case{"http://localhost/x", true},
+                        Case{"http://[::1]:80/x", true}, Case{"http://example.com/x", false},
+                        Case{"http://localhost.example.com/x", false}, Case{"http://user@127.0.0.1.evil/x", false},
+                        Case{"file:///etc/passwd", false}, Case{"ftp://127.0.0.1/x", false},
+                        Case{"gopher://127.0.0.1/", false}, Case{"no scheme", false}, Case{"https://", false}}) {
+    EXPECT_EQ(WebRequest::IsAllowedUrl(c.url), c.allowed) << c.url;
+    if (c.allowed) continue;
+    auto r = WebRequest::Get(c.url);
+    EXPECT_TRUE(r->SendWebRequest()->isDone()) << c.url;
+    EXPECT_EQ(r->result(), WebRequest::Result::ConnectionError);
+    EXPECT_EQ(r->error().rfind("Refused URL ", 0), 0u) << r->error();
+  }
+}
+
+}  // namespace
+}  // namespace engine

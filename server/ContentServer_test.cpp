@@ -1,0 +1,101 @@
+#include "server/ContentServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/net/WebRequest.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace server {
+namespace {
+
+class ContentServerTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    ASSERT_TRUE(srv.Start(2));
+    engine::WebRequest::SetTrustedCaFile(srv.Tls().caCert);
+    srv.PutFile("5/bundle", std::string("0123456789"));
+  }
+  std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, const std::string& range = "") {
+    auto r = engine::WebRequest::Get(url);
+    if (!range.empty()) r->SetRequestHeader("Range", range);
+    r->SendWebRequest();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!r->isDone() && std::chrono::steady_clock::now() < until) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return r;
+  }
+  ContentServer srv;
+};
+
+TEST_F(ContentServerTest, ServesFilesOverHttpsOnEveryDomainAndLogsRequests) {
+  EXPECT_NE(srv.Port(0), srv.Port(1));
+  auto whole = Fetch(srv.BaseUrl(0) + "5/bundle?crc=123");
+  ASSERT_EQ(whole->result(), engine::WebRequest::Result::Success) << whole->error();
+  EXPECT_EQ(whole->text(), "0123456789");
+  auto part = Fetch(srv.BaseUrl(1) + "5/bundle", "bytes=4-");
+  EXPECT_EQ(part->responseCode(), 206);
+  EXPECT_EQ(part->text(), "456789");
+  EXPECT_EQ(Fetch(srv.BaseUrl(0) + "nothing")->responseCode(), 404);
+
+  auto log = srv.Requests();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].query, "crc=123");
+  EXPECT_EQ(log[1].domain, 1);
+  EXPECT_EQ(log[1].range, "bytes=4-");
+  EXPECT_EQ(srv.RequestCount("5/bundle"), 2);
+  EXPECT_EQ(srv.RequestCount("5/bundle", 1), 1);
+}
+
+TEST_F(ContentServerTest, AClientWithoutTheTestCaRefusesTheServer) {
+  engine::WebRequest::SetTrustedCaFile("");
+  auto r = Fetch(srv.BaseUrl(0) + "5/bundle");
+  EXPECT_EQ(r->result(), engine::WebRequest::Result::ConnectionError);
+  EXPECT_FALSE(r->error().empty());
+}
+
+TEST_F(ContentServerTest, FaultsApplyPerPathDomainAndCount) {
+  srv.SetFault(0, "5/bundle", Fault{Fault::Kind::Error500, 0, 1, 0, 1});
+  EXPECT_EQ(Fetch(srv.BaseUrl(0) + "5/bundle")->responseCode(), 500);
+  EXPECT_EQ(Fetch(srv.BaseUrl(0) + "5/bundle")->text(), "0123456789");  // used up
+
+  srv.SetFault(1, "5/bundle", Fault{Fault::Kind::Drop, 3, 1, 0, -1});
+  auto dropped = Fetch(srv.BaseUrl(1) + "5/bundle");
+  EXPECT_EQ(dropped->result(), engine::WebRequest::Result::ConnectionError);
+  EXPECT_EQ(dropped->downloadedBytes(), 3u);
+  EXPECT_EQ(Fetch(srv.BaseUrl(0) + "5/bundle")->text(), "0123456789");  // the other domain is fine
+
+  srv.ClearFaults();
+  srv.SetFault(-1, "5/bundle", Fault{Fault::Kind::IgnoreRange, 0, 1, 0, -1});
+  auto ignored = Fetch(srv.BaseUrl(0) + "5/bundle", "bytes=4-");
+  EXPECT_EQ(ignored->responseCode(), 200);
+  EXPECT_EQ(ignored->text(), "0123456789");
+
+  srv.ClearFaults();
+  srv.SetFault(-1, "5/bundle", Fault{Fault::Kind::Trickle, 0, 4, 5, -1});
+  auto trickled = Fetch(srv.BaseUrl(0) + "5/bundle", "bytes=2-");
+  EXPECT_EQ(trickled->text(), "23456789");
+}
+
+TEST_F(ContentServerTest, AStalledTransferEndsWhenTheClientGivesUpAndTheServerStillStops) {
+  srv.SetFault(-1, "5/bundle", Fault{Fault::Kind::Stall, 2, 1, 0, -1});
+  auto r = engine::WebRequest::Get(srv.BaseUrl(0) + "5/bundle");
+  r->SendWebRequest();
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (r->downloadedBytes() < 2 && std::chrono::steady_clock::now() < until) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(r->downloadedBytes(), 2u);
+  r->Abort();
+  srv.Stop();  // joins the stalled worker
+  EXPECT_EQ(srv.DomainCount(), 0);
+}
+
+}  // namespace
+}  // namespace server
