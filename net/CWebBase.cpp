@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "assets/transfer/ReDoMainReq.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/crypto/Base64.h"
@@ -13,6 +14,7 @@
 #include "core/device/CPlayerPrefs.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
+#include "net/CEngineWebTransport.h"
 #include "publish/kits/CPublishManager.h"
 
 int32_t CWebBase::_taskIndex = 0;
@@ -92,7 +94,7 @@ std::string CWebBase::WebRespond::ToString() const {
   return "[" + TypeName() + "] Text: " + text;
 }
 
-CWebBase::CWebBase() = default;
+CWebBase::CWebBase() : transport_(std::make_shared<CEngineWebTransport>()) {}
 CWebBase::~CWebBase() = default;
 
 const std::shared_ptr<CLogger>& CWebBase::Logger() {
@@ -102,7 +104,7 @@ const std::shared_ptr<CLogger>& CWebBase::Logger() {
 
 void CWebBase::Awake() { StartCoroutine(ProcessRequestQueue()); }
 
-void CWebBase::SetDomain(const std::string& url) { _domainUrl = url; }
+void CWebBase::SetDomain(const std::string& url) { _domainUrl = ReDoMainReq::ReDoMain(url); }
 
 std::string CWebBase::Resolve(const std::string& url) const {
   if (!_domainUrl || _domainUrl->empty()) return url;
@@ -190,6 +192,11 @@ void CWebBase::ReadReply(WebRespond& result, const IWebTransport::Response& resp
                          double elapsedSeconds) {
   result.responseCode = response.status;
   if (response.failed) {
+    if (!_checkReady && _domainUrl && !_domainUrl->empty()) {
+      // Until this client has had one answer, a failure moves its domain to the next backup.
+      ReDoMainReq::ReqFailed(*_domainUrl);
+      SetDomain(*_domainUrl);
+    }
     std::string line = url + ":" + response.error + " " + std::to_string(response.status);
     Logger()->Error(line);
     engine::Debug::LogError(line + " after " + Seconds(elapsedSeconds));

@@ -70,7 +70,8 @@ class CWebBase : public engine::MonoBehaviour {
   const std::string& Cookie() const { return _cookie; }
   void ClearCookie() { _cookie.clear(); }
 
-  // The platform's web requests; until one is set every request fails with ERROR_NETWORK.
+  // The platform's web requests: the engine's by default; without one every request fails with
+  // ERROR_NETWORK.
   void SetTransport(std::shared_ptr<IWebTransport> transport) { transport_ = std::move(transport); }
   const std::shared_ptr<IWebTransport>& Transport() const { return transport_; }
 

@@ -10,6 +10,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/testing/TempDir.h"
 #include "engine/testing/EngineFixture.h"
+#include "assets/transfer/ReDoMainReq.h"
 #include "net/WebTestSupport.h"
 
 namespace {
@@ -184,6 +185,21 @@ TEST_F(WebBaseTest, RelativePathsResolveAgainstTheDomain) {
   StepFrames(2);
   EXPECT_EQ(server_.transport->sent.back()->request.url, "https://other.invalid/doc.json");
   EXPECT_EQ(server_.transport->sent.back()->request.method, "GET");
+}
+
+TEST_F(WebBaseTest, BeforeItsFirstAnswerAFailingClientMovesToTheBackupDomain) {
+  ReDoMainReq::ResetForTests();
+  ReDoMainReq::Configure({{"127.0.0.1:1", {"127.0.0.1:2", "127.0.0.1:3"}}});
+  ReDoMainReq::Init();
+  server_.Script("User/API_x", {Reply::Failure(503), Reply("{}"), Reply::Failure(503)});
+  client_->SetDomain("https://127.0.0.1:1/");
+  PostAndWait("User/API_x");  // the key fetch answers, but only a reply counts as an answer
+  EXPECT_EQ(client_->Domain(), "https://127.0.0.1:2/");
+  PostAndWait("User/API_x");
+  EXPECT_TRUE(client_->CheckReady());
+  PostAndWait("User/API_x");
+  EXPECT_EQ(client_->Domain(), "https://127.0.0.1:2/");
+  ReDoMainReq::ResetForTests();
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include "core/base/CLog.h"
 #include "core/cson/CJson.h"
 #include "core/cson/CSON.h"
+#include "assets/transfer/ReDoMainReq.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "net/CEngineWebTransport.h"
 #include "net/IWebTransport.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/DVSDKHelper.h"
@@ -16,7 +18,7 @@
 namespace {
 
 std::shared_ptr<IWebTransport>& TransportSlot() {
-  static std::shared_ptr<IWebTransport> transport;
+  static std::shared_ptr<IWebTransport> transport = std::make_shared<CEngineWebTransport>();
   return transport;
 }
 
@@ -62,7 +64,8 @@ engine::IEnumerator ServerListIns::Request() {
   std::shared_ptr<ServerListIns> self = shared_from_this();  // held across the frames of the fetch
   err.reset();
   CPublishManager* publish = CGlobalManager::Publish();
-  std::string address = publish && publish->publishKit ? publish->publishKit->GameServerListURL() : std::string();
+  std::string address = ReDoMainReq::ReDoMain(
+      publish && publish->publishKit ? publish->publishKit->GameServerListURL() : std::string());
   std::shared_ptr<IWebTransport> transport = TransportSlot();
   std::string text, error;
   if (!transport) error = "no web transport";
