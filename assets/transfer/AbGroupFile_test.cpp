@@ -172,9 +172,14 @@ TEST_F(AbGroupFileTest, AStallResumesWithRangeAndAServerThatIgnoresRangeStillGiv
   srv.SetFault(-1, "1android/g3", Fault{Fault::Kind::Drop, 100, 1, 0, 1});
   srv.SetFault(-1, "1android/g3", Fault{Fault::Kind::IgnoreRange, 0, 1, 0, 1});
   srv.ClearRequests();
+  // Real time passes only once g1's first try has received data, and only just past the 5 s stall
+  // limit, so that try stalls and the retry (however many frames its handshake takes) does not.
+  double advanced = 0;
   auto error = Download(index, [&] {
-    // Real time passes only once g1's first try has received data, so its stall limit runs out.
-    if (srv.RequestCount("1android/g1") == 1 && AbGroupFile::DownloadProgress > 0) AdvanceRealtime(1.0);
+    if (advanced < 6.0 && srv.RequestCount("1android/g1") == 1 && AbGroupFile::DownloadProgress > 0) {
+      AdvanceRealtime(1.0);
+      advanced += 1.0;
+    }
   });
   EXPECT_FALSE(error) << *error;
   std::vector<std::string> ranges;
