@@ -193,6 +193,8 @@ bool GameApiServer::Start(const std::string& host) {
     }
     httplib::SSLServer* srv = p.server.get();
     p.thread = std::thread([srv] { srv->listen_after_bind(); });
+    // A stop that came before the thread listens would be lost and the join would never end.
+    for (int i = 0; i < 5000 && !srv->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }

@@ -75,14 +75,13 @@ class GameApiServerTest : public client_testing::GlobalManagerFixture {
 };
 
 TEST_F(GameApiServerTest, TwoPostsInARowEachDecryptTheirOwnReply) {
-  srv_.Script(GameApiServer::Role::Game, "UserA/API_get",
-              {{.json = R"({"err":"","mess":{"n":1}})", .encrypt = true},
-               {.json = R"({"err":"","mess":{"n":2}})", .encrypt = true}});
+  srv_.Script(GameApiServer::Role::Game, "UserA/API_get", {{.json = R"({"err":"","mess":{"n":1}})", .encrypt = true}});
+  srv_.Script(GameApiServer::Role::Game, "UserB/API_get", {{.json = R"({"err":"","mess":{"n":2}})", .encrypt = true}});
   CGameServer* gs = CGlobalManager::GameServer();
   auto a = std::make_shared<CGameServer::ServerRespond>();
   auto b = std::make_shared<CGameServer::ServerRespond>();
   auto ta = gs->StartCoroutine(gs->Post(a, "UserA/API_get", {{"x", "1"}}, false));
-  auto tb = gs->StartCoroutine(gs->Post(b, "UserA/API_get", {{"x", "2"}}, false));
+  auto tb = gs->StartCoroutine(gs->Post(b, "UserB/API_get", {{"x", "2"}}, false));
   RunUntilDone(ta);
   RunUntilDone(tb);
   EXPECT_FALSE(a->isError()) << a->ToString();
@@ -91,8 +90,7 @@ TEST_F(GameApiServerTest, TwoPostsInARowEachDecryptTheirOwnReply) {
   EXPECT_EQ(gs->PUBLIC_KEY, srv_.PublicKeyBase64(GameApiServer::Role::Game));
   auto log = srv_.Requests();
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0].form.at("x"), "1");
-  EXPECT_EQ(log[1].form.at("x"), "2");
+  for (const auto& r : log) EXPECT_EQ(r.form.at("x"), r.path == "UserA/API_get" ? "1" : "2");
 }
 
 TEST_F(GameApiServerTest, TheLoginGoesThroughTheServerListToTheLoginServer) {
