@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "assets/bundles/CAssetBundleManager.h"
+#include "core/text/CompositeFormat.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CLoadingScreen.h"
 #include "core/base/CLog.h"
@@ -134,40 +135,8 @@ std::vector<CUI_MessageBox*> CUI_Utility::OpenBoxes() const {
 }
 
 std::string CUI_Utility::FormatText(const std::string& format, const std::vector<std::string>& args) {
-  std::string out;
-  out.reserve(format.size());
-  for (size_t i = 0; i < format.size(); ++i) {
-    char c = format[i];
-    if (c == '{' && i + 1 < format.size() && format[i + 1] == '{') {
-      out.push_back('{');
-      ++i;
-      continue;
-    }
-    if (c == '}' && i + 1 < format.size() && format[i + 1] == '}') {
-      out.push_back('}');
-      ++i;
-      continue;
-    }
-    if (c == '{') {
-      size_t close = format.find('}', i);
-      size_t k = i + 1;
-      size_t index = 0;
-      bool digits = false;
-      while (k < close && k < format.size() && format[k] >= '0' && format[k] <= '9' && index < 1000000) {
-        index = index * 10 + static_cast<size_t>(format[k] - '0');
-        digits = true;
-        ++k;
-      }
-      if (close != std::string::npos && digits && (format[k] == '}' || format[k] == ':' || format[k] == ',') &&
-          index < args.size()) {
-        out += args[index];
-        i = close;
-        continue;
-      }
-    }
-    out.push_back(c);
-  }
-  return out;
+  std::vector<CompositeFormat::Value> values(args.begin(), args.end());
+  return CompositeFormat::FormatLenient(format, values);
 }
 
 // ---- loading box ----------------------------------------------------------------------------

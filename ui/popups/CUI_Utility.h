@@ -103,7 +103,8 @@ class CUI_Utility : public engine::MonoBehaviour {
   engine::Event<const std::string&> OnLanguageChanged;
   std::unordered_map<std::string, Font> fontMap;
 
-  // "{0}", "{1}" … replaced by the arguments (a format item's specifier is ignored).
+  // A localised text with "{0}", "{1}" … filled by the composite formatter; an item it cannot
+  // fill stays as written.
   static std::string FormatText(const std::string& format, const std::vector<std::string>& args);
 
   // Templates: the fallback message box is there from the start, the others after set-up.
