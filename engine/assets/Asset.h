@@ -39,11 +39,16 @@ class Asset {
   const std::string& name() const { return name_; }
   virtual AssetKind kind() const = 0;
 
+  // True once the bundle it came from was unloaded with its objects.
+  bool unloaded() const { return unloaded_; }
+  void MarkUnloaded() { unloaded_ = true; }
+
   // The asset of the kind from its stored body (see each kind for the form), or null with a reason.
   static std::shared_ptr<Asset> Decode(AssetKind kind, std::string name, std::string_view body, std::string& error);
 
  private:
   std::string name_;
+  bool unloaded_ = false;
 };
 
 // A sprite: its rectangle and pivot, and the atlas it belongs to (empty for none).

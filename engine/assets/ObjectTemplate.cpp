@@ -5,6 +5,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/DataNode.h"
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
@@ -210,6 +211,10 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::str
 
 GameObject* ObjectTemplate::Instantiate(Transform* parent) const {
   if (nodes_.empty()) return nullptr;
+  if (unloaded()) {
+    Debug::LogError("template " + name() + " was unloaded with its bundle");
+    return nullptr;
+  }
   std::vector<GameObject*> made(nodes_.size(), nullptr);
   for (size_t i = 0; i < nodes_.size(); ++i) {
     const Node& node = nodes_[i];

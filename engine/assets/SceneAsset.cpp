@@ -2,6 +2,7 @@
 
 #include "engine/assets/DataNode.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
 
 namespace engine {
 
@@ -49,6 +50,10 @@ std::shared_ptr<SceneAsset> SceneAsset::Parse(std::string name, std::string_view
 }
 
 void SceneAsset::Build() const {
+  if (unloaded()) {
+    Debug::LogError("scene " + name() + " was unloaded with its bundle");
+    return;
+  }
   for (const auto& root : roots_) root->Instantiate(nullptr);
 }
 
