@@ -1,0 +1,171 @@
+// The bundle packer: packs the sample game's templates, scenes, sprites, atlases and texts into
+// bundles and writes them in the content network's layout, with the client's own writers:
+//
+//   bundlec --source content/bundles --out DIR [--version 1android]
+//
+//   DIR/patch_version.json          {"version": ..., "bundleUrl": ""}
+//   DIR/<version>/<bundle name>     each bundle, and the id-list bundle "_assetbundleidlist"
+//   DIR/<version>/AbCrcMap          the gzip CRC map of every bundle and the manifest
+//   DIR/<version>/manifest          the dependency manifest
+//
+// Each folder of the source is one bundle; an optional bundle.yaml names it (name: atlas/common)
+// and lists its dependencies. A file's kind comes from its suffix (.template.yaml, .scene.yaml,
+// .sprite.yaml, .atlas.yaml, .font.yaml, .audio.yaml, .video.yaml, .txt, .bytes); its asset id
+// is its path inside the folder without the suffix. Every asset is read back as the client
+// reads it before anything is written, so a malformed one stops the packer with its place named.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assets/bundles/CAssetBundleIdList.h"
+#include "assets/transfer/AbCrcMap.h"
+#include "assets/transfer/CManifest.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/RecordText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BundleSpec {
+  std::string name;
+  std::vector<std::string> dependencies;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(BundleSpec, name), CLIENT_FIELD(BundleSpec, dependencies)};
+  }
+};
+
+struct Suffix {
+  const char* text;
+  engine::AssetKind kind;
+};
+constexpr Suffix kSuffixes[] = {
+    {".template.yaml", engine::AssetKind::Template}, {".scene.yaml", engine::AssetKind::Scene},
+    {".sprite.yaml", engine::AssetKind::Sprite},     {".atlas.yaml", engine::AssetKind::SpriteAtlas},
+    {".font.yaml", engine::AssetKind::Font},         {".audio.yaml", engine::AssetKind::AudioClip},
+    {".video.yaml", engine::AssetKind::Video},       {".txt", engine::AssetKind::Text},
+    {".bytes", engine::AssetKind::Binary},
+};
+
+constexpr const char* kIdListBundle = "_assetbundleidlist";
+constexpr const char* kIdListAsset = "Assets/Tarnwick/_AssetBundleIdList.asset";
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+bool WriteAll(const fs::path& p, std::string_view bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "bundlec: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string source, out, version = "1android";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string key = argv[i];
+    if (key == "--source") source = argv[i + 1];
+    else if (key == "--out") out = argv[i + 1];
+    else if (key == "--version") version = argv[i + 1];
+    else return Fail("unknown option " + key);
+  }
+  if (source.empty() || out.empty()) return Fail("usage: bundlec --source DIR --out DIR [--version V]");
+
+  struct Packed {
+    std::vector<std::string> dependencies;
+    std::string bytes;
+  };
+  std::map<std::string, Packed> bundles;
+  std::vector<CAssetBundleIdList::AssetBundleData> ids;
+  std::set<std::string> seenIds;
+
+  std::vector<fs::path> folders;
+  for (const auto& e : fs::directory_iterator(source))
+    if (e.is_directory()) folders.push_back(e.path());
+  std::sort(folders.begin(), folders.end());
+  for (const fs::path& folder : folders) {
+    BundleSpec spec;
+    spec.name = folder.filename().string();
+    if (fs::exists(folder / "bundle.yaml")) {
+      std::string error;
+      if (!engine::ReadRecordText(ReadAll(folder / "bundle.yaml"), spec, error))
+        return Fail((folder / "bundle.yaml").string() + ": " + error);
+    }
+    if (bundles.count(spec.name) || spec.name == kIdListBundle) return Fail("bundle " + spec.name + " is made twice");
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      if (e.is_regular_file() && e.path().filename() != "bundle.yaml") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<engine::AssetBundle::PackedAsset> assets;
+    std::vector<std::pair<std::string, engine::AssetKind>> kinds;
+    for (const fs::path& file : files) {
+      std::string rel = fs::relative(file, folder).generic_string();
+      const Suffix* suffix = nullptr;
+      for (const Suffix& s : kSuffixes) {
+        std::string_view t = s.text;
+        if (rel.size() > t.size() && rel.compare(rel.size() - t.size(), t.size(), t) == 0) suffix = &s;
+      }
+      if (!suffix) return Fail(file.string() + ": no known kind for this file's suffix");
+      std::string id = rel.substr(0, rel.size() - std::string_view(suffix->text).size());
+      std::string body = ReadAll(file);
+      std::string error;
+      if (!engine::Asset::Decode(suffix->kind, id, body, error)) return Fail(file.string() + ": " + error);
+      if (!seenIds.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
+      assets.push_back({id, suffix->kind, std::move(body)});
+      kinds.emplace_back(id, suffix->kind);
+    }
+    std::string bytes = engine::AssetBundle::Pack(spec.dependencies, assets);
+    const uint32_t crc = engine::AssetBundle::Crc32(bytes);
+    for (size_t i = 0; i < assets.size(); ++i) {
+      CAssetBundleIdList::AssetBundleData d;
+      d.AssetId = assets[i].name;
+      d.AssetBundleName = spec.name;
+      d.AssetName = assets[i].name;
+      d.AssetType = kinds[i].second == engine::AssetKind::Scene ? CAssetBundleIdList::EAssetBundleDataType::SCENE
+                                                                : CAssetBundleIdList::EAssetBundleDataType::ASSET;
+      d.AssetSize = static_cast<int64_t>(assets[i].body.size());
+      d.CRC = crc;
+      d.IsTopLevel = true;
+      ids.push_back(std::move(d));
+    }
+    bundles[spec.name] = Packed{spec.dependencies, std::move(bytes)};
+  }
+  for (const auto& [name, b] : bundles)
+    for (const auto& dep : b.dependencies)
+      if (!bundles.count(dep)) return Fail("bundle " + name + " depends on " + dep + ", which is not made");
+
+  bundles[kIdListBundle] = Packed{{}, engine::AssetBundle::Pack({}, {{kIdListAsset, engine::AssetKind::Text,
+                                                                      CAssetBundleIdList::ToText(ids)}})};
+
+  const fs::path dir = fs::path(out) / version;
+  CManifest manifest;
+  AbCrcMap crcMap;
+  for (const auto& [name, b] : bundles) {
+    manifest.Add(name, b.dependencies);
+    crcMap.Set(name, engine::AssetBundle::Crc32(b.bytes), static_cast<int32_t>(b.bytes.size()));
+    if (!WriteAll(dir / name, b.bytes)) return Fail("cannot write " + (dir / name).string());
+  }
+  auto manifestBytes = manifest.GetData();
+  std::string_view manifestView(reinterpret_cast<const char*>(manifestBytes.data()), manifestBytes.size());
+  crcMap.Set("manifest", engine::AssetBundle::Crc32(manifestView), static_cast<int32_t>(manifestBytes.size()));
+  auto crcBytes = crcMap.GetData();
+  if (!WriteAll(dir / "manifest", manifestView) ||
+      !WriteAll(dir / "AbCrcMap", std::string_view(reinterpret_cast<const char*>(crcBytes.data()), crcBytes.size())) ||
+      !WriteAll(fs::path(out) / "patch_version.json", "{\"version\":\"" + version + "\",\"bundleUrl\":\"\"}"))
+    return Fail("cannot write the documents under " + out);
+  std::printf("bundlec: %zu bundles, %zu assets\n", bundles.size(), ids.size());
+  return 0;
+}
