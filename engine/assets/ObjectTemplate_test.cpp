@@ -142,6 +142,26 @@ TEST_F(ObjectTemplateTest, InstantiateBuildsTheTreeAndBindsReferencesToTheNewObj
   EXPECT_NE(a->GetComponent<Panel>()->label.Get(), b->GetComponent<Panel>()->label.Get());
 }
 
+TEST_F(ObjectTemplateTest, CloningALiveTreeRemapsReferencesInsideIt) {
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("box", kBox, "box.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* original = tpl->Instantiate();
+  GameObject* outside = GameObject::Create("Outside");
+  original->GetComponent<Panel>()->slots[1] = Ref<GameObject>(outside);
+
+  GameObject* clone = Object::Instantiate(original);
+  auto* panel = clone->GetComponent<Panel>();
+  ASSERT_TRUE(panel) << "registered components are copied without a clone hook of their own";
+  EXPECT_EQ(panel->amount, 7);
+  EXPECT_EQ(panel->self.Get(), clone);
+  EXPECT_EQ(panel->label.Get(), clone->transform()->Find("Body/Text")->gameObject()->GetComponent<Label>());
+  EXPECT_EQ(panel->anchor.Get(), clone->transform()->Find("Body"));
+  EXPECT_EQ(panel->slots[0].Get(), clone->transform()->Find("Body")->gameObject());
+  EXPECT_EQ(panel->slots[1].Get(), outside) << "a reference outside the tree stays";
+  EXPECT_TRUE(panel->labelSeenOnAwake);
+}
+
 TEST_F(ObjectTemplateTest, InstantiateUnderAParentAndInactiveRoot) {
   std::string error;
   auto tpl = ObjectTemplate::Parse("t", "name: Item\nactive: false\ncomponents: [{type: Label}]\n", "t.yaml", error);
