@@ -65,7 +65,14 @@ bool DataNode::AsDouble(double& out) const {
 
 namespace {
 
-bool Convert(const YAML::Node& node, DataNode& out, int depth, std::string& error) {
+// budget: nodes left to make. Aliases let a short text name the same subtree many times over;
+// counting what is made keeps such a text from growing without bound.
+bool Convert(const YAML::Node& node, DataNode& out, int depth, size_t& budget, std::string& error) {
+  if (budget == 0) {
+    error = "more than " + std::to_string(DataNode::kMaxNodes) + " values";
+    return false;
+  }
+  --budget;
   if (depth > DataNode::kMaxDepth) {
     error = "nested deeper than " + std::to_string(DataNode::kMaxDepth) + " levels";
     return false;
@@ -82,7 +89,7 @@ bool Convert(const YAML::Node& node, DataNode& out, int depth, std::string& erro
       out = DataNode::MakeList();
       for (const auto& item : node) {
         DataNode child;
-        if (!Convert(item, child, depth + 1, error)) return false;
+        if (!Convert(item, child, depth + 1, budget, error)) return false;
         out.Add(std::move(child));
       }
       return true;
@@ -95,7 +102,7 @@ bool Convert(const YAML::Node& node, DataNode& out, int depth, std::string& erro
           return false;
         }
         DataNode child;
-        if (!Convert(kv.second, child, depth + 1, error)) return false;
+        if (!Convert(kv.second, child, depth + 1, budget, error)) return false;
         out.Set(kv.first.Scalar(), std::move(child));
       }
       return true;
@@ -126,7 +133,8 @@ bool DataNode::ParseYaml(std::string_view text, DataNode& out, std::string& erro
   }
   try {
     YAML::Node root = YAML::Load(std::string(text));
-    return Convert(root, out, 0, error);
+    size_t budget = kMaxNodes;
+    return Convert(root, out, 0, budget, error);
   } catch (const YAML::Exception& e) {
     error = "line " + std::to_string(e.mark.line + 1) + ", column " + std::to_string(e.mark.column + 1) + ": " + e.msg;
     return false;

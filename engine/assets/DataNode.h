@@ -20,11 +20,13 @@ class DataNode {
   static DataNode MakeList();
   static DataNode MakeMap();
 
-  // Parses YAML text (one document). False with a reason (line and column) when it is malformed,
-  // nested too deep or larger than the caps below.
+  // Parses YAML text (one document; JSON is read as well). False with a reason (line and column)
+  // when it is malformed, nested too deep, or larger than the caps below (aliases count as
+  // often as they are used).
   static bool ParseYaml(std::string_view text, DataNode& out, std::string& error);
   static constexpr size_t kMaxTextSize = size_t{16} << 20;
   static constexpr int kMaxDepth = 64;
+  static constexpr size_t kMaxNodes = 1000000;
 
   Type type() const { return type_; }
   bool IsNull() const { return type_ == Type::Null; }

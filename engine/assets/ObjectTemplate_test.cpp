@@ -235,3 +235,29 @@ objects:
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataNodeTest, TextsThatWouldGrowWithoutBoundAreRefused) {
+  // Each level names the one before it ten times: a few lines stand for 10^9 values.
+  std::string text = "a0: &a0 [x, x, x, x, x, x, x, x, x, x]\n";
+  for (int i = 1; i < 9; ++i) {
+    std::string prev = "*a" + std::to_string(i - 1);
+    text += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [" + prev;
+    for (int k = 0; k < 9; ++k) text += ", " + prev;
+    text += "]\n";
+  }
+  engine::DataNode node;
+  std::string error;
+  EXPECT_FALSE(engine::DataNode::ParseYaml(text, node, error));
+  EXPECT_EQ(error, "more than 1000000 values");
+  EXPECT_FALSE(engine::DataNode::ParseYaml(std::string(100, '[') + std::string(100, ']'), node, error));
+  EXPECT_EQ(error, "nested deeper than 64 levels");
+  ASSERT_TRUE(engine::DataNode::ParseYaml(R"({"a": [1, "two", null], "b": {"c": true}})", node, error)) << error;
+  EXPECT_EQ(node.Find("a")->items()[1].text(), "two");
+  EXPECT_TRUE(node.Find("a")->items()[2].IsNull());
+  bool b = false;
+  EXPECT_TRUE(node.Find("b")->Find("c")->AsBool(b) && b);
+}
+
+}  // namespace
