@@ -6,6 +6,8 @@
 #include <fstream>
 #include <thread>
 
+#include "assets/loading/SpriteAtlasObject.h"
+#include "assets/loading/SpriteAtlasObjectMap.h"
 #include "assets/transfer/AbCrcMap.h"
 #include "assets/transfer/CManifest.h"
 #include "assets/transfer/RetryableRequest.h"
@@ -84,6 +86,18 @@ TEST_F(CAssetBundleIdListTest, SampleBundlesAreListedInTheCrcMapManifestAndIdLis
   ASSERT_TRUE(idText);
   CAssetBundleIdList ids;
   ASSERT_TRUE(ids.FromText(idText->text(), error)) << error;
+
+  SpriteAtlasObject atlasMap;
+  SpriteAtlasObjectMap singleMap;
+  ASSERT_TRUE(atlasMap.FromText(idBundle->LoadAsset<engine::TextFile>("Assets/Res/SpriteAtlasMap.asset")->text(), error))
+      << error;
+  EXPECT_EQ(atlasMap.SpriteNameToSinglePath.at("common"), "Assets/Res/Atlas/common");
+  ASSERT_TRUE(singleMap.FromText(idBundle->LoadAsset<engine::TextFile>("Assets/Res/SpriteAtlasMapSingle.asset")->text(),
+                                 error))
+      << error;
+  EXPECT_EQ(singleMap.Count, 1);
+  EXPECT_EQ(singleMap.Map.at("common").Map.at("icon_gold"), "ui/icon_gold");
+  EXPECT_TRUE(idBundle->LoadAsset<engine::TextFile>("Assets/Res/ItemAtlasMap.asset"));
 
   auto box = ids.GetAssetBundleName("ui/MessageBox");
   ASSERT_TRUE(box);

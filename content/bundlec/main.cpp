@@ -4,7 +4,8 @@
 //   bundlec --source content/bundles --out DIR [--version 1android]
 //
 //   DIR/patch_version.json          {"version": ..., "bundleUrl": ""}
-//   DIR/<version>/<bundle name>     each bundle, and the id-list bundle "_assetbundleidlist"
+//   DIR/<version>/<bundle name>     each bundle, and the id-list bundle "_assetbundleidlist" with
+//                                   the asset-id list and the atlas maps as stored text
 //   DIR/<version>/AbCrcMap          the gzip CRC map of every bundle and the manifest
 //   DIR/<version>/manifest          the dependency manifest
 //
@@ -16,15 +17,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "assets/bundles/CAssetBundleIdList.h"
+#include "assets/loading/SpriteAtlasObject.h"
+#include "assets/loading/SpriteAtlasObjectMap.h"
 #include "assets/transfer/AbCrcMap.h"
 #include "assets/transfer/CManifest.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/RecordText.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +58,16 @@ constexpr Suffix kSuffixes[] = {
 
 constexpr const char* kIdListBundle = "_assetbundleidlist";
 constexpr const char* kIdListAsset = "Assets/Tarnwick/_AssetBundleIdList.asset";
+constexpr const char* kAtlasMapAsset = "Assets/Res/SpriteAtlasMap.asset";
+constexpr const char* kSingleMapAsset = "Assets/Res/SpriteAtlasMapSingle.asset";
+constexpr const char* kItemMapAsset = "Assets/Res/ItemAtlasMap.asset";
+// The shared item atlas: its sprites are listed in the item atlas map.
+constexpr const char* kItemAtlasName = "__atlas_Item";
+
+std::string FileName(const std::string& id) {
+  size_t slash = id.rfind('/');
+  return slash == std::string::npos ? id : id.substr(slash + 1);
+}
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -91,6 +106,7 @@ int main(int argc, char** argv) {
   std::map<std::string, Packed> bundles;
   std::vector<CAssetBundleIdList::AssetBundleData> ids;
   std::set<std::string> seenIds;
+  std::vector<std::shared_ptr<engine::Asset>> decoded;
 
   std::vector<fs::path> folders;
   for (const auto& e : fs::directory_iterator(source))
@@ -122,7 +138,9 @@ int main(int argc, char** argv) {
       std::string id = rel.substr(0, rel.size() - std::string_view(suffix->text).size());
       std::string body = ReadAll(file);
       std::string error;
-      if (!engine::Asset::Decode(suffix->kind, id, body, error)) return Fail(file.string() + ": " + error);
+      auto asset = engine::Asset::Decode(suffix->kind, id, body, error);
+      if (!asset) return Fail(file.string() + ": " + error);
+      decoded.push_back(asset);
       if (!seenIds.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
       assets.push_back({id, suffix->kind, std::move(body)});
       kinds.emplace_back(id, suffix->kind);
@@ -147,8 +165,57 @@ int main(int argc, char** argv) {
     for (const auto& dep : b.dependencies)
       if (!bundles.count(dep)) return Fail("bundle " + name + " depends on " + dep + ", which is not made");
 
-  bundles[kIdListBundle] = Packed{{}, engine::AssetBundle::Pack({}, {{kIdListAsset, engine::AssetKind::Text,
-                                                                      CAssetBundleIdList::ToText(ids)}})};
+  // The atlas maps: each atlas by its name (the file name of its asset), the sprites stored singly
+  // for it, the assets whose fields name those sprites, and the item atlas's sprites.
+  SpriteAtlasObject atlasMap, itemMap;
+  SpriteAtlasObjectMap singleMap;
+  std::map<std::string, std::string> spriteAtlas;  // sprite id to atlas name
+  for (const auto& a : decoded) {
+    if (auto atlas = std::dynamic_pointer_cast<engine::SpriteAtlas>(a)) {
+      const std::string atlasName = FileName(atlas->name());
+      atlasMap._SingleKeys.push_back(atlasName);
+      atlasMap._SingleValues.push_back(atlas->name());
+      if (atlasName == kItemAtlasName)
+        for (const auto& sprite : atlas->spriteNames()) {
+          itemMap._SingleKeys.push_back(sprite);
+          itemMap._SingleValues.push_back(atlas->name());
+        }
+    }
+  }
+  for (const auto& a : decoded) {
+    auto sprite = std::dynamic_pointer_cast<engine::SpriteAsset>(a);
+    if (!sprite || sprite->atlas().empty()) continue;
+    spriteAtlas[sprite->name()] = sprite->atlas();
+    auto it = std::find(singleMap._SingleKeys.begin(), singleMap._SingleKeys.end(), sprite->atlas());
+    if (it == singleMap._SingleKeys.end()) {
+      singleMap._SingleKeys.push_back(sprite->atlas());
+      singleMap._SingleValues.emplace_back();
+      singleMap._DepValues.push_back(std::make_shared<SpriteAtlasObjectMap::RecordList>());
+      it = singleMap._SingleKeys.end() - 1;
+    }
+    auto& record = singleMap._SingleValues[static_cast<size_t>(it - singleMap._SingleKeys.begin())];
+    record.fns.push_back(FileName(sprite->name()));
+    record.fullNames.push_back(sprite->name());
+  }
+  for (const auto& a : decoded) {
+    auto tpl = std::dynamic_pointer_cast<engine::ObjectTemplate>(a);
+    if (!tpl) continue;
+    std::set<std::string> atlases;
+    for (const auto& id : tpl->assetIds())
+      if (auto s = spriteAtlas.find(id); s != spriteAtlas.end()) atlases.insert(s->second);
+    for (const auto& atlas : atlases) {
+      auto it = std::find(singleMap._SingleKeys.begin(), singleMap._SingleKeys.end(), atlas);
+      singleMap._DepValues[static_cast<size_t>(it - singleMap._SingleKeys.begin())]->deps.push_back(tpl->name());
+    }
+  }
+  atlasMap.SpriteCount = static_cast<int32_t>(atlasMap._SingleKeys.size());
+  itemMap.SpriteCount = static_cast<int32_t>(itemMap._SingleKeys.size());
+  singleMap.Count = static_cast<int32_t>(singleMap._SingleKeys.size());
+
+  bundles[kIdListBundle] = Packed{{}, engine::AssetBundle::Pack({}, {{kIdListAsset, engine::AssetKind::Text, CAssetBundleIdList::ToText(ids)},
+                                                                     {kAtlasMapAsset, engine::AssetKind::Text, atlasMap.ToText()},
+                                                                     {kSingleMapAsset, engine::AssetKind::Text, singleMap.ToText()},
+                                                                     {kItemMapAsset, engine::AssetKind::Text, itemMap.ToText()}})};
 
   const fs::path dir = fs::path(out) / version;
   CManifest manifest;
