@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -18,6 +20,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/testing/TempDir.h"
 #include "server/ContentServer.h"
 
 namespace {
@@ -122,6 +125,32 @@ TEST_F(CAssetBundleIdListTest, SampleBundlesAreListedInTheCrcMapManifestAndIdLis
   auto atlas = atlasBundle->LoadAsset<engine::SpriteAtlas>(atlasRecord->AssetName);
   ASSERT_TRUE(atlas);
   EXPECT_TRUE(atlas->GetSprite("icon_gold"));
+}
+
+// The packer reads every asset back as the client does and stops at the first bad one, naming it.
+TEST_F(CAssetBundleIdListTest, ThePackerRefusesBadSourcesWithTheirPlaceNamed) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"ui/Box.template.yaml", "name: Box\ncomponents: [{type: NoSuchView}]\n",
+       "ui/Box.template.yaml: ui/Box: Box: unknown component type \"NoSuchView\""},
+      {"ui/x.sprite.yaml", "rect: [0, 0]\n", "ui/x.sprite.yaml: ui/x: rect: expected a list of 4 numbers"},
+      {"ui/notes.md", "text", "ui/notes.md: no known kind for this file's suffix"},
+      {"bundle.yaml", "dependencies: [missing]\n", "bundle b depends on missing, which is not made"},
+  };
+  for (const auto& c : cases) {
+    engine::TempDir work;
+    std::filesystem::create_directories(work.path() + "/src/b/ui");
+    std::ofstream(work.path() + "/src/b/" + c.file) << c.text;
+    const std::string log = work.path() + "/log";
+    std::string cmd = std::string(CLIENT_BUNDLEC) + " --source " + work.path() + "/src --out " + work.path() + "/out 2> " + log;
+    EXPECT_NE(std::system(cmd.c_str()), 0) << c.file;
+    std::string printed = ReadFile(log);
+    EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+    EXPECT_FALSE(std::filesystem::exists(work.path() + "/out/1android/AbCrcMap")) << "nothing is written";
+  }
 }
 
 TEST_F(CAssetBundleIdListTest, TheLocalServerServesThePackedBundles) {
