@@ -36,11 +36,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct BundleSpec {
+struct BundleSource {
   std::string name;
   std::vector<std::string> dependencies;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BundleSpec, name), CLIENT_FIELD(BundleSpec, dependencies)};
+    return std::tuple{CLIENT_FIELD(BundleSource, name), CLIENT_FIELD(BundleSource, dependencies)};
   }
 };
 
@@ -113,14 +113,14 @@ int main(int argc, char** argv) {
     if (e.is_directory()) folders.push_back(e.path());
   std::sort(folders.begin(), folders.end());
   for (const fs::path& folder : folders) {
-    BundleSpec spec;
-    spec.name = folder.filename().string();
+    BundleSource declared;
+    declared.name = folder.filename().string();
     if (fs::exists(folder / "bundle.yaml")) {
       std::string error;
-      if (!engine::ReadRecordText(ReadAll(folder / "bundle.yaml"), spec, error))
+      if (!engine::ReadRecordText(ReadAll(folder / "bundle.yaml"), declared, error))
         return Fail((folder / "bundle.yaml").string() + ": " + error);
     }
-    if (bundles.count(spec.name) || spec.name == kIdListBundle) return Fail("bundle " + spec.name + " is made twice");
+    if (bundles.count(declared.name) || declared.name == kIdListBundle) return Fail("bundle " + declared.name + " is made twice");
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(folder))
       if (e.is_regular_file() && e.path().filename() != "bundle.yaml") files.push_back(e.path());
@@ -145,12 +145,12 @@ int main(int argc, char** argv) {
       assets.push_back({id, suffix->kind, std::move(body)});
       kinds.emplace_back(id, suffix->kind);
     }
-    std::string bytes = engine::AssetBundle::Pack(spec.dependencies, assets);
+    std::string bytes = engine::AssetBundle::Pack(declared.dependencies, assets);
     const uint32_t crc = engine::AssetBundle::Crc32(bytes);
     for (size_t i = 0; i < assets.size(); ++i) {
       CAssetBundleIdList::AssetBundleData d;
       d.AssetId = assets[i].name;
-      d.AssetBundleName = spec.name;
+      d.AssetBundleName = declared.name;
       d.AssetName = assets[i].name;
       d.AssetType = kinds[i].second == engine::AssetKind::Scene ? CAssetBundleIdList::EAssetBundleDataType::SCENE
                                                                 : CAssetBundleIdList::EAssetBundleDataType::ASSET;
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
       d.IsTopLevel = true;
       ids.push_back(std::move(d));
     }
-    bundles[spec.name] = Packed{spec.dependencies, std::move(bytes)};
+    bundles[declared.name] = Packed{declared.dependencies, std::move(bytes)};
   }
   for (const auto& [name, b] : bundles)
     for (const auto& dep : b.dependencies)

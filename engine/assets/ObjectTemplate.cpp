@@ -175,11 +175,11 @@ struct TreeReader {
   bool BindReferences() {
     for (auto& p : pending) {
       int32_t target = FindPath(p.ref.path);
-      auto& spec = nodes[static_cast<size_t>(p.node)].components[p.component];
+      auto& entry = nodes[static_cast<size_t>(p.node)].components[p.component];
       std::string field = p.ref.field + (p.ref.index >= 0 ? "[" + std::to_string(p.ref.index) + "]" : "");
       if (target < 0)
-        return Fail(p.node, spec.typeName + "." + field + ": no object at \"" + p.ref.path + "\" in the tree");
-      spec.bindings.push_back({p.ref.field, p.ref.index, target});
+        return Fail(p.node, entry.typeName + "." + field + ": no object at \"" + p.ref.path + "\" in the tree");
+      entry.bindings.push_back({p.ref.field, p.ref.index, target});
     }
     return true;
   }
@@ -246,14 +246,14 @@ GameObject* ObjectTemplate::Instantiate(Transform* parent) const {
     made[i] = go;
   }
   // Every component first: a reference may name a component of an object made later.
-  std::vector<std::pair<Component*, const ComponentSpec*>> bound;
+  std::vector<std::pair<Component*, const ComponentEntry*>> bound;
   for (size_t i = 0; i < nodes_.size(); ++i)
-    for (const ComponentSpec& spec : nodes_[i].components) {
-      Component* c = made[i]->AddComponent(spec.clone(*spec.prototype));
-      if (!spec.bindings.empty()) bound.emplace_back(c, &spec);
+    for (const ComponentEntry& entry : nodes_[i].components) {
+      Component* c = made[i]->AddComponent(entry.clone(*entry.prototype));
+      if (!entry.bindings.empty()) bound.emplace_back(c, &entry);
     }
-  for (auto& [c, spec] : bound)
-    for (const Binding& b : spec->bindings) spec->bind(*c, b.field, b.index, made[static_cast<size_t>(b.target)]);
+  for (auto& [c, entry] : bound)
+    for (const Binding& b : entry->bindings) entry->bind(*c, b.field, b.index, made[static_cast<size_t>(b.target)]);
   made[0]->SetActive(nodes_[0].active);
   return made[0];
 }

@@ -45,7 +45,7 @@ class ObjectTemplate final : public Asset {
     int32_t index = -1;
     int32_t target = 0;  // node index
   };
-  struct ComponentSpec {
+  struct ComponentEntry {
     std::string typeName;
     std::unique_ptr<Component> prototype;
     // The registered type's copy and reference binding.
@@ -67,7 +67,7 @@ class ObjectTemplate final : public Asset {
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
     Vector2 sizeDelta{100.0f, 100.0f};
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentEntry> components;
   };
 
   explicit ObjectTemplate(std::string name);
