@@ -10,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/net/WebRequest.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/object/World.h"
 #include "engine/base/ResetRegistry.h"
 
@@ -49,7 +50,8 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
       Phase(kInitialization, {}),
       Phase(kEarlyUpdate, {{"InputSystemUpdate", [] { InputSystem::Update(); }, {}},
                            {"UpdateSceneLoads", [w] { w()->scenes().UpdateSceneLoads(); }, {}},
-                           {"WebRequestUpdate", [] { WebRequest::Update(); }, {}}}),
+                           {"WebRequestUpdate", [] { WebRequest::Update(); }, {}},
+                           {"AssetBundleLoads", [] { AssetBundle::UpdateLoads(); }, {}}}),
       Phase(kFixedUpdate, {}),
       Phase(kPreUpdate, {}),
       Phase(kUpdate,

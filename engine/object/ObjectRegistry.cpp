@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <exception>
 
+#include <functional>
+#include <unordered_map>
+
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/TaskScheduler.h"
 #include "engine/loop/Time.h"
@@ -268,7 +272,8 @@ void ObjectRegistry::SetSceneRecursive(GameObject* go, int32_t handle) {
   for (Transform* t : go->transform_->children_) SetSceneRecursive(t->gameObject(), handle);
 }
 
-GameObject* ObjectRegistry::CloneTree(const GameObject* src, GameObject* parent, int32_t sceneHandle) {
+GameObject* ObjectRegistry::CloneTree(const GameObject* src, GameObject* parent, int32_t sceneHandle,
+                                      std::vector<std::pair<const GameObject*, GameObject*>>& made) {
   auto* srcRect = dynamic_cast<const RectTransform*>(src->transform());
   GameObject* go;
   if (parent) {
@@ -283,6 +288,7 @@ GameObject* ObjectRegistry::CloneTree(const GameObject* src, GameObject* parent,
     go->sceneHandle_ = sceneHandle;
     scenes_.FindScene(sceneHandle)->roots.push_back(go);
   }
+  made.emplace_back(src, go);
   go->activeSelf_ = src->activeSelf();
   go->activeInHierarchy_ = false;
   go->layer_ = src->layer();
@@ -300,22 +306,39 @@ GameObject* ObjectRegistry::CloneTree(const GameObject* src, GameObject* parent,
     rt->sizeDelta(srcRect->sizeDelta());
   }
   for (size_t i = 1; i < src->components().size(); ++i) {
-    auto copy = src->components()[i]->Clone();
+    const Component& original = *src->components()[i];
+    auto copy = original.Clone();
+    // A component that templates know is copied the way a template copies it.
+    if (!copy)
+      if (const auto* type = ComponentRegistry::Instance().FindByType(typeid(original))) copy = type->clone(original);
     if (!copy) {
       Debug::LogWarning("Component of '" + src->name() + "' has no clone hook and is left out of the clone.");
       continue;
     }
     Attach(go, std::move(copy), false);
   }
-  for (Transform* child : st->children_) CloneTree(child->gameObject(), go, sceneHandle);
+  for (Transform* child : st->children_) CloneTree(child->gameObject(), go, sceneHandle, made);
   return go;
 }
 
 GameObject* ObjectRegistry::Clone(const GameObject* original, Transform* parent) {
   if (!original) return nullptr;
   GameObject* parentGo = parent ? parent->gameObject() : nullptr;
-  GameObject* root = CloneTree(original, parentGo, scenes_.TargetSceneHandle());
+  std::vector<std::pair<const GameObject*, GameObject*>> made;
+  GameObject* root = CloneTree(original, parentGo, scenes_.TargetSceneHandle(), made);
   root->name(original->name() + "(Clone)");
+  // References inside the source tree point at the matching objects of the clone; references
+  // outside it stay as they are.
+  std::unordered_map<const GameObject*, GameObject*> cloneOf(made.begin(), made.end());
+  const std::function<GameObject*(GameObject*)> map = [&](GameObject* go) -> GameObject* {
+    auto it = cloneOf.find(go);
+    return it == cloneOf.end() ? nullptr : it->second;
+  };
+  for (auto& [src, clone] : made)
+    for (size_t i = 1; i < clone->components_.size(); ++i) {
+      Component& c = *clone->components_[i];
+      if (const auto* type = ComponentRegistry::Instance().FindByType(typeid(c))) type->remap(c, map);
+    }
   RefreshActive(root);
   return root;
 }

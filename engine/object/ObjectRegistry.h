@@ -59,7 +59,9 @@ class ObjectRegistry {
   };
 
   void RefreshActive(GameObject* go);
-  GameObject* CloneTree(const GameObject* src, GameObject* parent, int32_t sceneHandle);
+  // Records each source object with its clone in made.
+  GameObject* CloneTree(const GameObject* src, GameObject* parent, int32_t sceneHandle,
+                        std::vector<std::pair<const GameObject*, GameObject*>>& made);
   void SetSceneRecursive(GameObject* go, int32_t handle);
   void RemoveRoot(GameObject* go);
   void Activate(GameObject* go);

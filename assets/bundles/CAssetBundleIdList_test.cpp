@@ -1,0 +1,180 @@
+#include "assets/bundles/CAssetBundleIdList.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "assets/loading/SpriteAtlasObject.h"
+#include "assets/loading/SpriteAtlasObjectMap.h"
+#include "assets/transfer/AbCrcMap.h"
+#include "assets/transfer/CManifest.h"
+#include "assets/transfer/RetryableRequest.h"
+#include "assets/transfer/Utility.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/SceneAsset.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/testing/TempDir.h"
+#include "server/ContentServer.h"
+
+namespace {
+
+using Data = CAssetBundleIdList::AssetBundleData;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::span<const uint8_t> Bytes(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+const std::string kNetwork = std::string(CLIENT_CONTENT_NETWORK_DIR) + "/1android/";
+
+class Host : public engine::MonoBehaviour {};
+
+class CAssetBundleIdListTest : public engine::testing::EngineFixture {};
+
+TEST_F(CAssetBundleIdListTest, StoredTextKeepsEveryRecordSortedById) {
+  Data b{"ui", "b", 20, "ui/b", CAssetBundleIdList::EAssetBundleDataType::SCENE, 7, 1, true, "x"};
+  Data a{"ui", "a", 10, "ui/a"};
+  std::string text = CAssetBundleIdList::ToText({b, a});
+  EXPECT_LT(text.find("ui/a"), text.find("ui/b"));
+  CAssetBundleIdList list;
+  std::string error;
+  ASSERT_TRUE(list.FromText(text, error)) << error;
+  EXPECT_EQ(list.Count(), 2u);
+  auto got = list.GetAssetBundleName("ui/b");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->AssetName, "b");
+  EXPECT_EQ(got->AssetSize, 20);
+  EXPECT_EQ(got->AssetType, CAssetBundleIdList::EAssetBundleDataType::SCENE);
+  EXPECT_EQ(got->CRC, 7u);
+  EXPECT_TRUE(got->IsTopLevel);
+  EXPECT_EQ(got->Tags, "x");
+  EXPECT_FALSE(list.GetAssetBundleName(""));
+
+  EXPECT_FALSE(list.FromText(R"({"AssetBundleMap": [{"AssetSize": "big"}]})", error));
+  EXPECT_EQ(error, "AssetBundleMap[0].AssetSize: expected a whole number in range");
+  EXPECT_EQ(list.Count(), 2u) << "a refused text leaves the list as it was";
+}
+
+// The build packs the sample bundles; the client's readers take all of them.
+TEST_F(CAssetBundleIdListTest, SampleBundlesAreListedInTheCrcMapManifestAndIdList) {
+  AbCrcMap crcMap;
+  crcMap.Read(Bytes(ReadFile(kNetwork + "AbCrcMap")));
+  ASSERT_TRUE(crcMap.Has("ui_common"));
+  for (const auto& [name, info] : crcMap.Map) {
+    std::string bytes = ReadFile(kNetwork + name);
+    EXPECT_EQ(OldAssetBundles::Utility::CalcCrc32(Bytes(bytes)), info.crc) << name;
+    EXPECT_EQ(engine::AssetBundle::Crc32(bytes), info.crc) << name;
+    EXPECT_EQ(static_cast<int32_t>(bytes.size()), info.size) << name;
+  }
+  CManifest manifest;
+  manifest.Read(Bytes(ReadFile(kNetwork + "manifest")));
+  EXPECT_EQ(manifest.GetDeps("ui_common").Names(), std::vector<std::string>{"atlas/common"});
+
+  std::string error;
+  auto idBundle = engine::AssetBundle::LoadFromMemory("_assetbundleidlist", ReadFile(kNetwork + "_assetbundleidlist"),
+                                                      crcMap.Get("_assetbundleidlist"), error);
+  ASSERT_TRUE(idBundle) << error;
+  auto idText = idBundle->LoadAsset<engine::TextFile>("Assets/Tarnwick/_AssetBundleIdList.asset");
+  ASSERT_TRUE(idText);
+  CAssetBundleIdList ids;
+  ASSERT_TRUE(ids.FromText(idText->text(), error)) << error;
+
+  SpriteAtlasObject atlasMap;
+  SpriteAtlasObjectMap singleMap;
+  ASSERT_TRUE(atlasMap.FromText(idBundle->LoadAsset<engine::TextFile>("Assets/Res/SpriteAtlasMap.asset")->text(), error))
+      << error;
+  EXPECT_EQ(atlasMap.SpriteNameToSinglePath.at("common"), "Assets/Res/Atlas/common");
+  ASSERT_TRUE(singleMap.FromText(idBundle->LoadAsset<engine::TextFile>("Assets/Res/SpriteAtlasMapSingle.asset")->text(),
+                                 error))
+      << error;
+  EXPECT_EQ(singleMap.Count, 1);
+  EXPECT_EQ(singleMap.Map.at("common").Map.at("icon_gold"), "ui/icon_gold");
+  EXPECT_TRUE(idBundle->LoadAsset<engine::TextFile>("Assets/Res/ItemAtlasMap.asset"));
+
+  auto box = ids.GetAssetBundleName("ui/MessageBox");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->AssetBundleName, "ui_common");
+  EXPECT_EQ(box->CRC, crcMap.Get("ui_common"));
+  auto ui = engine::AssetBundle::LoadFromMemory("ui_common", ReadFile(kNetwork + "ui_common"), box->CRC, error);
+  ASSERT_TRUE(ui) << error;
+  auto tpl = ui->LoadAsset<engine::ObjectTemplate>(box->AssetName);
+  ASSERT_TRUE(tpl);
+  engine::GameObject* made = tpl->Instantiate();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->transform()->Find("Frame/Ok"));
+
+  auto title = ids.GetAssetBundleName("Title");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->AssetType, CAssetBundleIdList::EAssetBundleDataType::SCENE);
+  auto atlasRecord = ids.GetAssetBundleName("Assets/Res/Atlas/common");
+  ASSERT_TRUE(atlasRecord);
+  auto atlasBundle =
+      engine::AssetBundle::LoadFromMemory("atlas/common", ReadFile(kNetwork + "atlas/common"), atlasRecord->CRC, error);
+  ASSERT_TRUE(atlasBundle) << error;
+  auto atlas = atlasBundle->LoadAsset<engine::SpriteAtlas>(atlasRecord->AssetName);
+  ASSERT_TRUE(atlas);
+  EXPECT_TRUE(atlas->GetSprite("icon_gold"));
+}
+
+// The packer reads every asset back as the client does and stops at the first bad one, naming it.
+TEST_F(CAssetBundleIdListTest, ThePackerRefusesBadSourcesWithTheirPlaceNamed) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"ui/Box.template.yaml", "name: Box\ncomponents: [{type: NoSuchView}]\n",
+       "ui/Box.template.yaml: ui/Box: Box: unknown component type \"NoSuchView\""},
+      {"ui/x.sprite.yaml", "rect: [0, 0]\n", "ui/x.sprite.yaml: ui/x: rect: expected a list of 4 numbers"},
+      {"ui/notes.md", "text", "ui/notes.md: no known kind for this file's suffix"},
+      {"bundle.yaml", "dependencies: [missing]\n", "bundle b depends on missing, which is not made"},
+  };
+  for (const auto& c : cases) {
+    engine::TempDir work;
+    std::filesystem::create_directories(work.path() + "/src/b/ui");
+    std::ofstream(work.path() + "/src/b/" + c.file) << c.text;
+    const std::string log = work.path() + "/log";
+    std::string cmd = std::string(CLIENT_BUNDLEC) + " --source " + work.path() + "/src --out " + work.path() + "/out 2> " + log;
+    EXPECT_NE(std::system(cmd.c_str()), 0) << c.file;
+    std::string printed = ReadFile(log);
+    EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+    EXPECT_FALSE(std::filesystem::exists(work.path() + "/out/1android/AbCrcMap")) << "nothing is written";
+  }
+}
+
+TEST_F(CAssetBundleIdListTest, TheLocalServerServesThePackedBundles) {
+  server::ContentServer srv;
+  srv.LoadFolder(CLIENT_CONTENT_NETWORK_DIR);
+  ASSERT_TRUE(srv.Start(1));
+  engine::WebRequest::SetTrustedCaFile(srv.Tls().caCert);
+  auto* host = engine::GameObject::Create("host")->AddComponent<Host>();
+  const std::string expected = ReadFile(kNetwork + "ui_common");
+  auto req = RetryableRequest::Get(srv.BaseUrl(0) + "1android/ui_common?crc=" +
+                                       std::to_string(engine::AssetBundle::Crc32(expected)),
+                                   3, 5.0f);
+  bool completed = false;
+  host->StartCoroutine(req->Start([&] { completed = true; }));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!completed && std::chrono::steady_clock::now() < until) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(completed);
+  EXPECT_FALSE(req->isHttpError());
+  EXPECT_EQ(req->getText(), expected);
+  EXPECT_EQ(ReadFile(std::string(CLIENT_CONTENT_NETWORK_DIR) + "/patch_version.json"),
+            "{\"version\":\"1android\",\"bundleUrl\":\"\"}");
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The bundle packer: packs the sample game's templates, scenes, sprites, atlases and texts into
+// bundles and writes them in the content network's layout, with the client's own writers:
+//
+//   bundlec --source content/bundles --out DIR [--version 1android]
+//
+//   DIR/patch_version.json          {"version": ..., "bundleUrl": ""}
+//   DIR/<version>/<bundle name>     each bundle, and the id-list bundle "_assetbundleidlist" with
+//                                   the asset-id list and the atlas maps as stored text
+//   DIR/<version>/AbCrcMap          the gzip CRC map of every bundle and the manifest
+//   DIR/<version>/manifest          the dependency manifest
+//
+// Each folder of the source is one bundle; an optional bundle.yaml names it (name: atlas/common)
+// and lists its dependencies. A file's kind comes from its suffix (.template.yaml, .scene.yaml,
+// .sprite.yaml, .atlas.yaml, .font.yaml, .audio.yaml, .video.yaml, .txt, .bytes); its asset id
+// is its path inside the folder without the suffix. Every asset is read back as the client
+// reads it before anything is written, so a malformed one stops the packer with its place named.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assets/bundles/CAssetBundleIdList.h"
+#include "assets/loading/SpriteAtlasObject.h"
+#include "assets/loading/SpriteAtlasObjectMap.h"
+#include "assets/transfer/AbCrcMap.h"
+#include "assets/transfer/CManifest.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/RecordText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BundleSource {
+  std::string name;
+  std::vector<std::string> dependencies;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(BundleSource, name), CLIENT_FIELD(BundleSource, dependencies)};
+  }
+};
+
+struct Suffix {
+  const char* text;
+  engine::AssetKind kind;
+};
+constexpr Suffix kSuffixes[] = {
+    {".template.yaml", engine::AssetKind::Template}, {".scene.yaml", engine::AssetKind::Scene},
+    {".sprite.yaml", engine::AssetKind::Sprite},     {".atlas.yaml", engine::AssetKind::SpriteAtlas},
+    {".font.yaml", engine::AssetKind::Font},         {".audio.yaml", engine::AssetKind::AudioClip},
+    {".video.yaml", engine::AssetKind::Video},       {".txt", engine::AssetKind::Text},
+    {".bytes", engine::AssetKind::Binary},
+};
+
+constexpr const char* kIdListBundle = "_assetbundleidlist";
+constexpr const char* kIdListAsset = "Assets/Tarnwick/_AssetBundleIdList.asset";
+constexpr const char* kAtlasMapAsset = "Assets/Res/SpriteAtlasMap.asset";
+constexpr const char* kSingleMapAsset = "Assets/Res/SpriteAtlasMapSingle.asset";
+constexpr const char* kItemMapAsset = "Assets/Res/ItemAtlasMap.asset";
+// The shared item atlas: its sprites are listed in the item atlas map.
+constexpr const char* kItemAtlasName = "__atlas_Item";
+
+std::string FileName(const std::string& id) {
+  size_t slash = id.rfind('/');
+  return slash == std::string::npos ? id : id.substr(slash + 1);
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+bool WriteAll(const fs::path& p, std::string_view bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "bundlec: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string source, out, version = "1android";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string key = argv[i];
+    if (key == "--source") source = argv[i + 1];
+    else if (key == "--out") out = argv[i + 1];
+    else if (key == "--version") version = argv[i + 1];
+    else return Fail("unknown option " + key);
+  }
+  if (source.empty() || out.empty()) return Fail("usage: bundlec --source DIR --out DIR [--version V]");
+
+  struct Packed {
+    std::vector<std::string> dependencies;
+    std::string bytes;
+  };
+  std::map<std::string, Packed> bundles;
+  std::vector<CAssetBundleIdList::AssetBundleData> ids;
+  std::set<std::string> seenIds;
+  std::vector<std::shared_ptr<engine::Asset>> decoded;
+
+  std::vector<fs::path> folders;
+  for (const auto& e : fs::directory_iterator(source))
+    if (e.is_directory()) folders.push_back(e.path());
+  std::sort(folders.begin(), folders.end());
+  for (const fs::path& folder : folders) {
+    BundleSource declared;
+    declared.name = folder.filename().string();
+    if (fs::exists(folder / "bundle.yaml")) {
+      std::string error;
+      if (!engine::ReadRecordText(ReadAll(folder / "bundle.yaml"), declared, error))
+        return Fail((folder / "bundle.yaml").string() + ": " + error);
+    }
+    if (bundles.count(declared.name) || declared.name == kIdListBundle) return Fail("bundle " + declared.name + " is made twice");
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      if (e.is_regular_file() && e.path().filename() != "bundle.yaml") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<engine::AssetBundle::PackedAsset> assets;
+    std::vector<std::pair<std::string, engine::AssetKind>> kinds;
+    for (const fs::path& file : files) {
+      std::string rel = fs::relative(file, folder).generic_string();
+      const Suffix* suffix = nullptr;
+      for (const Suffix& s : kSuffixes) {
+        std::string_view t = s.text;
+        if (rel.size() > t.size() && rel.compare(rel.size() - t.size(), t.size(), t) == 0) suffix = &s;
+      }
+      if (!suffix) return Fail(file.string() + ": no known kind for this file's suffix");
+      std::string id = rel.substr(0, rel.size() - std::string_view(suffix->text).size());
+      std::string body = ReadAll(file);
+      std::string error;
+      auto asset = engine::Asset::Decode(suffix->kind, id, body, error);
+      if (!asset) return Fail(file.string() + ": " + error);
+      decoded.push_back(asset);
+      if (!seenIds.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
+      assets.push_back({id, suffix->kind, std::move(body)});
+      kinds.emplace_back(id, suffix->kind);
+    }
+    std::string bytes = engine::AssetBundle::Pack(declared.dependencies, assets);
+    const uint32_t crc = engine::AssetBundle::Crc32(bytes);
+    for (size_t i = 0; i < assets.size(); ++i) {
+      CAssetBundleIdList::AssetBundleData d;
+      d.AssetId = assets[i].name;
+      d.AssetBundleName = declared.name;
+      d.AssetName = assets[i].name;
+      d.AssetType = kinds[i].second == engine::AssetKind::Scene ? CAssetBundleIdList::EAssetBundleDataType::SCENE
+                                                                : CAssetBundleIdList::EAssetBundleDataType::ASSET;
+      d.AssetSize = static_cast<int64_t>(assets[i].body.size());
+      d.CRC = crc;
+      d.IsTopLevel = true;
+      ids.push_back(std::move(d));
+    }
+    bundles[declared.name] = Packed{declared.dependencies, std::move(bytes)};
+  }
+  for (const auto& [name, b] : bundles)
+    for (const auto& dep : b.dependencies)
+      if (!bundles.count(dep)) return Fail("bundle " + name + " depends on " + dep + ", which is not made");
+
+  // The atlas maps: each atlas by its name (the file name of its asset), the sprites stored singly
+  // for it, the assets whose fields name those sprites, and the item atlas's sprites.
+  SpriteAtlasObject atlasMap, itemMap;
+  SpriteAtlasObjectMap singleMap;
+  std::map<std::string, std::string> spriteAtlas;  // sprite id to atlas name
+  for (const auto& a : decoded) {
+    if (auto atlas = std::dynamic_pointer_cast<engine::SpriteAtlas>(a)) {
+      const std::string atlasName = FileName(atlas->name());
+      atlasMap._SingleKeys.push_back(atlasName);
+      atlasMap._SingleValues.push_back(atlas->name());
+      if (atlasName == kItemAtlasName)
+        for (const auto& sprite : atlas->spriteNames()) {
+          itemMap._SingleKeys.push_back(sprite);
+          itemMap._SingleValues.push_back(atlas->name());
+        }
+    }
+  }
+  for (const auto& a : decoded) {
+    auto sprite = std::dynamic_pointer_cast<engine::SpriteAsset>(a);
+    if (!sprite || sprite->atlas().empty()) continue;
+    spriteAtlas[sprite->name()] = sprite->atlas();
+    auto it = std::find(singleMap._SingleKeys.begin(), singleMap._SingleKeys.end(), sprite->atlas());
+    if (it == singleMap._SingleKeys.end()) {
+      singleMap._SingleKeys.push_back(sprite->atlas());
+      singleMap._SingleValues.emplace_back();
+      singleMap._DepValues.push_back(std::make_shared<SpriteAtlasObjectMap::RecordList>());
+      it = singleMap._SingleKeys.end() - 1;
+    }
+    auto& record = singleMap._SingleValues[static_cast<size_t>(it - singleMap._SingleKeys.begin())];
+    record.fns.push_back(FileName(sprite->name()));
+    record.fullNames.push_back(sprite->name());
+  }
+  for (const auto& a : decoded) {
+    auto tpl = std::dynamic_pointer_cast<engine::ObjectTemplate>(a);
+    if (!tpl) continue;
+    std::set<std::string> atlases;
+    for (const auto& id : tpl->assetIds())
+      if (auto s = spriteAtlas.find(id); s != spriteAtlas.end()) atlases.insert(s->second);
+    for (const auto& atlas : atlases) {
+      auto it = std::find(singleMap._SingleKeys.begin(), singleMap._SingleKeys.end(), atlas);
+      singleMap._DepValues[static_cast<size_t>(it - singleMap._SingleKeys.begin())]->deps.push_back(tpl->name());
+    }
+  }
+  atlasMap.SpriteCount = static_cast<int32_t>(atlasMap._SingleKeys.size());
+  itemMap.SpriteCount = static_cast<int32_t>(itemMap._SingleKeys.size());
+  singleMap.Count = static_cast<int32_t>(singleMap._SingleKeys.size());
+
+  bundles[kIdListBundle] = Packed{{}, engine::AssetBundle::Pack({}, {{kIdListAsset, engine::AssetKind::Text, CAssetBundleIdList::ToText(ids)},
+                                                                     {kAtlasMapAsset, engine::AssetKind::Text, atlasMap.ToText()},
+                                                                     {kSingleMapAsset, engine::AssetKind::Text, singleMap.ToText()},
+                                                                     {kItemMapAsset, engine::AssetKind::Text, itemMap.ToText()}})};
+
+  const fs::path dir = fs::path(out) / version;
+  CManifest manifest;
+  AbCrcMap crcMap;
+  for (const auto& [name, b] : bundles) {
+    manifest.Add(name, b.dependencies);
+    crcMap.Set(name, engine::AssetBundle::Crc32(b.bytes), static_cast<int32_t>(b.bytes.size()));
+    if (!WriteAll(dir / name, b.bytes)) return Fail("cannot write " + (dir / name).string());
+  }
+  auto manifestBytes = manifest.GetData();
+  std::string_view manifestView(reinterpret_cast<const char*>(manifestBytes.data()), manifestBytes.size());
+  crcMap.Set("manifest", engine::AssetBundle::Crc32(manifestView), static_cast<int32_t>(manifestBytes.size()));
+  auto crcBytes = crcMap.GetData();
+  if (!WriteAll(dir / "manifest", manifestView) ||
+      !WriteAll(dir / "AbCrcMap", std::string_view(reinterpret_cast<const char*>(crcBytes.data()), crcBytes.size())) ||
+      !WriteAll(fs::path(out) / "patch_version.json", "{\"version\":\"" + version + "\",\"bundleUrl\":\"\"}"))
+    return Fail("cannot write the documents under " + out);
+  std::printf("bundlec: %zu bundles, %zu assets\n", bundles.size(), ids.size());
+  return 0;
+}

@@ -1,0 +1,149 @@
+#include "engine/assets/Asset.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/DataNode.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/SceneAsset.h"
+#include "engine/ui/Font.h"
+
+namespace engine {
+
+SpriteAsset::SpriteAsset(std::string name, Sprite sprite, std::string atlas)
+    : Asset(std::move(name)), sprite_(std::make_shared<const Sprite>(std::move(sprite))), atlas_(std::move(atlas)) {}
+
+bool SpriteAtlas::Add(Sprite sprite) {
+  std::string key = sprite.name;
+  auto [it, added] = sprites_.try_emplace(key, nullptr);
+  if (!added) return false;
+  it->second = std::make_shared<const Sprite>(std::move(sprite));
+  order_.push_back(std::move(key));
+  return true;
+}
+
+std::shared_ptr<const Sprite> SpriteAtlas::GetSprite(std::string_view spriteName) const {
+  auto it = sprites_.find(spriteName);
+  return it == sprites_.end() ? nullptr : it->second;
+}
+
+FontAsset::FontAsset(std::string name, int32_t size)
+    : Asset(name), font_(std::make_shared<Font>(std::move(name))), size_(size) {}
+
+AudioClipAsset::AudioClipAsset(std::string name, float length, int32_t frequency, int32_t channels)
+    : Asset(name), clip_(std::make_shared<const AudioClip>(AudioClip{std::move(name), length})),
+      frequency_(frequency), channels_(channels) {}
+
+namespace {
+
+// Metadata bodies are small YAML records read through the member declaration.
+struct SpriteRecord {
+  std::string name;
+  Rect rect;
+  Vector2 pivot{0.5f, 0.5f};
+  std::string atlas;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(SpriteRecord, name), CLIENT_FIELD(SpriteRecord, rect),
+                      CLIENT_FIELD(SpriteRecord, pivot), CLIENT_FIELD(SpriteRecord, atlas)};
+  }
+};
+struct AtlasRecord {
+  std::vector<SpriteRecord> sprites;
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(AtlasRecord, sprites)}; }
+};
+struct FontRecord {
+  int32_t size = 16;
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(FontRecord, size)}; }
+};
+struct AudioRecord {
+  float length = 0.0f;
+  int32_t frequency = 44100;
+  int32_t channels = 2;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(AudioRecord, length), CLIENT_FIELD(AudioRecord, frequency),
+                      CLIENT_FIELD(AudioRecord, channels)};
+  }
+};
+struct VideoRecord {
+  double length = 0.0;
+  int32_t width = 0;
+  int32_t height = 0;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(VideoRecord, length), CLIENT_FIELD(VideoRecord, width),
+                      CLIENT_FIELD(VideoRecord, height)};
+  }
+};
+
+template <class R>
+bool ReadMeta(std::string_view body, R& out, const std::string& name, std::string& error) {
+  DataNode doc;
+  std::string inner;
+  if (!DataNode::ParseYaml(body, doc, inner)) {
+    error = name + ": " + inner;
+    return false;
+  }
+  ComponentReadContext ctx;
+  if (!componentfields::ReadRecord(doc, out, ctx, inner)) {
+    error = name + ": " + (inner.size() > 1 && inner[0] == '.' ? inner.substr(1) : inner);
+    return false;
+  }
+  return true;
+}
+
+Sprite ToSprite(const SpriteRecord& r) {
+  Sprite s;
+  s.name = r.name;
+  s.rect = r.rect;
+  s.pivot = r.pivot;
+  return s;
+}
+
+}  // namespace
+
+std::shared_ptr<Asset> Asset::Decode(AssetKind kind, std::string name, std::string_view body, std::string& error) {
+  switch (kind) {
+    case AssetKind::Template:
+      return ObjectTemplate::Parse(name, body, name, error);
+    case AssetKind::Scene:
+      return SceneAsset::Parse(name, body, name, error);
+    case AssetKind::Sprite: {
+      SpriteRecord r;
+      if (!ReadMeta(body, r, name, error)) return nullptr;
+      if (r.name.empty()) r.name = name;
+      return std::make_shared<SpriteAsset>(name, ToSprite(r), r.atlas);
+    }
+    case AssetKind::SpriteAtlas: {
+      AtlasRecord r;
+      if (!ReadMeta(body, r, name, error)) return nullptr;
+      auto atlas = std::make_shared<SpriteAtlas>(name);
+      for (size_t i = 0; i < r.sprites.size(); ++i) {
+        if (r.sprites[i].name.empty() || !atlas->Add(ToSprite(r.sprites[i]))) {
+          error = name + ": sprites[" + std::to_string(i) + "]: a sprite without a name or with a name used before";
+          return nullptr;
+        }
+      }
+      return atlas;
+    }
+    case AssetKind::Font: {
+      FontRecord r;
+      if (!ReadMeta(body, r, name, error)) return nullptr;
+      return std::make_shared<FontAsset>(name, r.size);
+    }
+    case AssetKind::Text:
+      return std::make_shared<TextFile>(name, std::string(body));
+    case AssetKind::Binary:
+      return std::make_shared<BinaryFile>(name, std::string(body));
+    case AssetKind::AudioClip: {
+      AudioRecord r;
+      if (!ReadMeta(body, r, name, error)) return nullptr;
+      return std::make_shared<AudioClipAsset>(name, r.length, r.frequency, r.channels);
+    }
+    case AssetKind::Video: {
+      VideoRecord r;
+      if (!ReadMeta(body, r, name, error)) return nullptr;
+      return std::make_shared<VideoClip>(name, r.length, r.width, r.height);
+    }
+  }
+  error = name + ": unknown asset kind " + std::to_string(static_cast<int32_t>(kind));
+  return nullptr;
+}
+
+}  // namespace engine
