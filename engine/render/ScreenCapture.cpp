@@ -31,8 +31,11 @@ bool WriteAtomically(const std::filesystem::path& path, const std::vector<uint8_
   }
   std::error_code ec;
   std::filesystem::rename(tmp, path, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
-  return !ec;
+  if (!ec) return true;
+  // The temporary file goes, but the failed rename is what the caller hears of.
+  std::error_code ignored;
+  std::filesystem::remove(tmp, ignored);
+  return false;
 }
 
 }  // namespace
