@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "assets/transfer/Reader.h"
 #include "core/base/CLog.h"
@@ -152,8 +153,11 @@ bool AssetBundleCacher::SaveInBackground(const std::string& name, uint32_t crc, 
 
 void AssetBundleCacher::PollStores() {
   if (!worker_) return;
+  // Every result of the batch is recorded and paired with its callback before any callback runs:
+  // a callback may store or poll again.
+  std::vector<std::pair<StoreCallback, bool>> answers;
   for (auto& r : worker_->Poll()) {
-    StoreCallback onDone = std::move(storeCallbacks_.front());
+    answers.emplace_back(std::move(storeCallbacks_.front()), r.stored);
     storeCallbacks_.pop_front();
     if (auto it = storing_.find(r.name); it != storing_.end() && --it->second <= 0) storing_.erase(it);
     if (r.stored) {
@@ -162,10 +166,12 @@ void AssetBundleCacher::PollStores() {
     } else {
       engine::Debug::LogError("[AssetBundleCacher.Save] " + r.name + ": " + r.error);
     }
+  }
+  for (auto& [onDone, stored] : answers) {
     if (!onDone) continue;
     // A caller's callback must not end the poll (or the frame) with an exception.
     try {
-      onDone(r.stored);
+      onDone(stored);
     } catch (const std::exception& e) {
       engine::Debug::LogError(std::string("[AssetBundleCacher.Save] store callback failed: ") + e.what());
     } catch (...) {

@@ -305,4 +305,25 @@ TEST_F(AssetBundleCacherTest, RemovalAndPlainStoresWaitForBackgroundStores) {
   EXPECT_EQ(ReadFile("last"), big);
 }
 
+// A callback that stores and waits again gets its own answer, and the others keep theirs.
+TEST_F(AssetBundleCacherTest, ACallbackMayStoreAgain) {
+  auto c = Ready();
+  const Bytes data{5, 6, 7};
+  const uint32_t crc = OldAssetBundles::Utility::CalcCrc32(data);
+  std::vector<std::string> answers;
+  auto note = [&](std::string tag) { return [&answers, tag](bool stored) { answers.push_back(tag + (stored ? "+" : "-")); }; };
+  ASSERT_TRUE(c->SaveInBackground("a", crc, data, true, [&](bool stored) {
+    answers.push_back(stored ? "a+" : "a-");
+    c->SaveInBackground("nested", crc + 1, data, true, note("nested"));
+    c->FinishStores();
+  }));
+  ASSERT_TRUE(c->SaveInBackground("b", crc, data, true, note("b")));
+  ASSERT_TRUE(c->SaveInBackground("c", crc + 1, data, true, note("c")));
+  c->FinishStores();
+  c->FinishStores();
+  EXPECT_EQ(answers, (std::vector<std::string>{"a+", "nested-", "b+", "c-"}));
+  EXPECT_TRUE(c->HasCache("b", crc));
+  EXPECT_FALSE(c->HasCache("nested", 0));
+}
+
 }  // namespace
