@@ -116,6 +116,7 @@ void BM_DownloadBundles(benchmark::State& state) {
       }
       ++histogram[std::upper_bound(std::begin(kBounds), std::end(kBounds), ms) - std::begin(kBounds)];
       ++frames;
+      if (ms > 4.0 && cpuMs() - cpu0 < 4.0) ++slowOffCpu;
     }
     preemptions += preempted() - preemptedBefore;
     if (bad) state.SkipWithError("a bundle failed");
