@@ -59,6 +59,7 @@ void BM_DownloadBundles(benchmark::State& state) {
   AssetBundleCacher::PermissionSource = [] { return true; };
   AssetBundleCacher::FreeSpaceSource = [](const std::string&) { return int64_t{1} << 40; };
   double worstFrameMs = 0;
+  double worstFrameCpuMs = 0;  // the time the thread ran in that frame
   int64_t frames = 0;
   int worstFrameDone = 0;  // bundles finished before the worst frame
   // Frames by duration: under 1, 2, 4, 8 ms and longer.
@@ -110,19 +111,22 @@ void BM_DownloadBundles(benchmark::State& state) {
       engine::Engine::Step(0.016f);
       cacher.LateUpdate();  // the global manager's late per-frame step
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      const double frameCpu = cpuMs() - cpu0;
       if (ms > worstFrameMs) {
         worstFrameMs = ms;
+        worstFrameCpuMs = frameCpu;
         worstFrameDone = done;
       }
       ++histogram[std::upper_bound(std::begin(kBounds), std::end(kBounds), ms) - std::begin(kBounds)];
       ++frames;
-      if (ms > 4.0 && cpuMs() - cpu0 < 4.0) ++slowOffCpu;
+      if (ms > 4.0 && frameCpu < 4.0) ++slowOffCpu;
     }
     preemptions += preempted() - preemptedBefore;
     if (bad) state.SkipWithError("a bundle failed");
   }
   state.SetBytesProcessed(state.iterations() * kBundles * (int64_t{1} << 20));
   state.counters["worst_frame_ms"] = worstFrameMs;
+  state.counters["worst_frame_cpu_ms"] = worstFrameCpuMs;
   state.counters["frames"] = static_cast<double>(frames);
   state.counters["worst_frame_after"] = worstFrameDone;
   state.counters["frames_over_4ms"] = static_cast<double>(histogram[3] + histogram[4]);
