@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "assets/transfer/Reader.h"
 #include "core/base/CLog.h"
@@ -25,25 +27,7 @@ int64_t NowTicks() {
   return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
 }
 
-bool WriteWhole(const std::string& path, std::span<const uint8_t> data) {
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) fs::remove(tmp, ec);
-  return !ec;
-}
+bool WriteWhole(const std::string& path, std::span<const uint8_t> data) { return CacheStoreWorker::WriteWhole(path, data); }
 
 }  // namespace
 
@@ -52,6 +36,9 @@ std::string AssetBundleCacher::Info::ToString() const {
 }
 
 AssetBundleCacher::AssetBundleCacher() : dirPath(engine::Application::persistentDataPath()) {}
+
+// The worker finishes the queued writes and is joined; stores not yet polled stay unrecorded.
+AssetBundleCacher::~AssetBundleCacher() = default;
 
 bool AssetBundleCacher::IsSafeName(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
@@ -128,6 +115,7 @@ bool AssetBundleCacher::Save(const std::string& name, uint32_t crc, std::optiona
     engine::Debug::LogError("[AssetBundleCacher.Save] refused file name: " + name);
     return false;
   }
+  FinishStores();
   if (data) {
     const int64_t length = static_cast<int64_t>(data->size());
     if (lastSpace - length < safeSpace) {
@@ -144,11 +132,66 @@ bool AssetBundleCacher::Save(const std::string& name, uint32_t crc, std::optiona
   return true;
 }
 
+bool AssetBundleCacher::SaveInBackground(const std::string& name, uint32_t crc, std::vector<uint8_t> data, bool checkCrc,
+                                         StoreCallback onDone) {
+  if (Permission != PermissionType::Enable) return false;
+  if (!IsSafeName(name)) {
+    engine::Debug::LogError("[AssetBundleCacher.Save] refused file name: " + name);
+    return false;
+  }
+  const int64_t length = static_cast<int64_t>(data.size());
+  if (lastSpace - length < safeSpace) {
+    CLog::Debug(CompositeFormat::Format("[AssetBundleCacher.Save] lastSpace:{0}, size:{1}", lastSpace, length));
+    if (!Clean(length)) return false;
+  }
+  if (!worker_) worker_ = std::make_unique<CacheStoreWorker>();
+  ++storing_[name];
+  storeCallbacks_.push_back(std::move(onDone));
+  worker_->Push(CacheStoreWorker::Job{name, GetSavePath(name), crc, checkCrc, std::move(data)});
+  return true;
+}
+
+void AssetBundleCacher::PollStores() {
+  if (!worker_) return;
+  // Every result of the batch is recorded and paired with its callback before any callback runs:
+  // a callback may store or poll again.
+  std::vector<std::pair<StoreCallback, bool>> answers;
+  for (auto& r : worker_->Poll()) {
+    answers.emplace_back(std::move(storeCallbacks_.front()), r.stored);
+    storeCallbacks_.pop_front();
+    if (auto it = storing_.find(r.name); it != storing_.end() && --it->second <= 0) storing_.erase(it);
+    if (r.stored) {
+      Map[r.name] = Info{r.crc, NowTicks()};
+      _lastFrame = engine::Time::frameCount();
+    } else {
+      engine::Debug::LogError("[AssetBundleCacher.Save] " + r.name + ": " + r.error);
+    }
+  }
+  for (auto& [onDone, stored] : answers) {
+    if (!onDone) continue;
+    // A caller's callback must not end the poll (or the frame) with an exception.
+    try {
+      onDone(stored);
+    } catch (const std::exception& e) {
+      engine::Debug::LogError(std::string("[AssetBundleCacher.Save] store callback failed: ") + e.what());
+    } catch (...) {
+      engine::Debug::LogError("[AssetBundleCacher.Save] store callback failed");
+    }
+  }
+}
+
+void AssetBundleCacher::FinishStores() {
+  if (!worker_ || worker_->Outstanding() == 0) return;
+  worker_->WaitIdle();
+  PollStores();
+}
+
 void AssetBundleCacher::Remove(const std::string& name, bool deleteFile) {
   if (!IsSafeName(name)) {
     engine::Debug::LogError("[AssetBundleCacher.Remove] refused file name: " + name);
     return;
   }
+  FinishStores();
   const bool had = Map.erase(name) != 0;
   if (deleteFile) {
     std::error_code ec;
@@ -158,6 +201,7 @@ void AssetBundleCacher::Remove(const std::string& name, bool deleteFile) {
 }
 
 void AssetBundleCacher::Clean() {
+  FinishStores();
   std::error_code ec;
   for (const auto& [name, info] : Map)
     if (IsSafeName(name)) fs::remove(GetSavePath(name), ec);
@@ -187,6 +231,8 @@ bool AssetBundleCacher::Clean(int64_t size) {
       break;
     }
     const std::string& name = tmpList[next++];
+    // A file being stored again is about to be fresh: it is not the oldest any more.
+    if (storing_.count(name)) continue;
     int64_t length = 0;
     std::error_code ec;
     if (IsSafeName(name)) {
@@ -208,6 +254,7 @@ bool AssetBundleCacher::Clean(int64_t size) {
 }
 
 void AssetBundleCacher::LateUpdate() {
+  PollStores();
   if (_lastFrame < 0 || engine::Time::frameCount() - _lastFrame < delaySaveFrame) return;
   _lastFrame = -1;
   Writer();

@@ -11,8 +11,14 @@
 // Index writes go to a temporary file that is renamed over the index, so a crash leaves the old
 // or the new index, never a torn one. Stores and removals are written once, delaySaveFrame frames
 // after the last of them (the global manager calls LateUpdate once per frame).
+//
+// SaveInBackground hands the CRC check and the file write to the cache's own worker thread (see
+// CacheStoreWorker); the per-frame step records each finished store. Save, Remove and Clean wait
+// for the background stores first, so they always act on the files as stored.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assets/transfer/CacheStoreWorker.h"
 #include "assets/transfer/ISerializable.h"
 #include "assets/transfer/Writer.h"
 #include "engine/loop/IEnumerator.h"
@@ -45,6 +52,7 @@ class AssetBundleCacher : public ISerializable {
   int32_t delaySaveFrame = 10;
 
   AssetBundleCacher();
+  ~AssetBundleCacher() override;
 
   // Reads the permission and the index, measures the free space.
   engine::IEnumerator Init();
@@ -59,6 +67,20 @@ class AssetBundleCacher : public ISerializable {
   // records it. False when nothing was stored: no permission, an unsafe name, no room left after
   // eviction, or a write failure.
   bool Save(const std::string& name, uint32_t crc, std::optional<std::span<const uint8_t>> data);
+  // Save with the data's CRC check (when checkCrc: it must equal crc) and the file write on the
+  // worker thread. Permission, the name and the free-space margin are checked at once: false
+  // means nothing will be stored and onDone is never called. Otherwise the entry is recorded by
+  // the per-frame step (or FinishStores) once the file is written, and onDone then learns
+  // whether it was stored: a CRC mismatch or a failed write stores and records nothing.
+  using StoreCallback = std::function<void(bool stored)>;
+  bool SaveInBackground(const std::string& name, uint32_t crc, std::vector<uint8_t> data, bool checkCrc,
+                        StoreCallback onDone = nullptr);
+  // Records the finished background stores and calls their callbacks (LateUpdate does it).
+  void PollStores();
+  // Waits for every background store, then records them.
+  void FinishStores();
+  // Background stores not yet recorded.
+  size_t PendingStores() const { return worker_ ? worker_->Outstanding() : 0; }
   // Removes the entry (and with deleteFile the file); the index is written with the next write.
   void Remove(const std::string& name, bool deleteFile);
   // Deletes every file the map names, the map and the index file.
@@ -92,4 +114,8 @@ class AssetBundleCacher : public ISerializable {
   std::vector<std::string> tmpList;
   ::Writer wr;
   int32_t indexWrites_ = 0;
+  std::unique_ptr<CacheStoreWorker> worker_;
+  // Callbacks and names of the background stores in flight, in the order they were pushed.
+  std::unordered_map<std::string, int32_t> storing_;
+  std::deque<StoreCallback> storeCallbacks_;
 };

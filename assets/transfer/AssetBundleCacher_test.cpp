@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "assets/transfer/Reader.h"
+#include "assets/transfer/Utility.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/base/Debug.h"
@@ -200,6 +202,128 @@ TEST_F(AssetBundleCacherTest, ADamagedIndexIsDroppedWithAnError) {
   c->Clean();
   EXPECT_FALSE(fs::exists(Path("a")));
   EXPECT_FALSE(fs::exists(Path("AssetBundleCacher")));
+}
+
+// A background store is checked and written on the cache's worker and recorded by a later
+// per-frame step; the coalesced index write follows it as for a plain store.
+TEST_F(AssetBundleCacherTest, ABackgroundStoreIsRecordedByTheFrameStepOnceWritten) {
+  auto c = Ready();
+  Bytes data(300000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+  const uint32_t crc = OldAssetBundles::Utility::CalcCrc32(data);
+  std::vector<bool> answers;
+  ASSERT_TRUE(c->SaveInBackground("ui/big", crc, data, true, [&](bool stored) { answers.push_back(stored); }));
+  // Nothing is recorded inside the call, whatever the worker has done meanwhile.
+  EXPECT_FALSE(c->HasCache("ui/big", 0));
+  EXPECT_EQ(c->PendingStores(), 1u);
+  int frames = 0;
+  for (; answers.empty() && frames < 5000; ++frames) {
+    Step();
+    c->LateUpdate();
+    if (answers.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(answers, std::vector<bool>{true});
+  EXPECT_EQ(c->PendingStores(), 0u);
+  EXPECT_TRUE(c->HasCache("ui/big", crc));
+  EXPECT_EQ(ReadFile("ui/big"), data);
+  EXPECT_FALSE(fs::exists(Path("ui/big.tmp")));
+  EXPECT_EQ(c->IndexWriteCount(), 0);
+  for (int i = 0; i < c->delaySaveFrame; ++i) {
+    Step();
+    c->LateUpdate();
+  }
+  EXPECT_EQ(c->IndexWriteCount(), 1);
+  EXPECT_EQ(Ready()->GetCrc("ui/big"), crc);
+}
+
+TEST_F(AssetBundleCacherTest, AFailedBackgroundStoreRecordsNothing) {
+  auto c = Ready();
+  const Bytes data{1, 2, 3, 4};
+  const uint32_t crc = OldAssetBundles::Utility::CalcCrc32(data);
+  // A folder in the file's place makes the write fail.
+  fs::create_directories(Path("blocked/inner"));
+  struct Case {
+    const char* name;
+    uint32_t crc;
+    bool checkCrc;
+    bool stored;
+  };
+  for (const Case& k : {Case{"good", crc, true, true}, Case{"unchecked", crc + 1, false, true},
+                        Case{"wrong_crc", crc + 1, true, false}, Case{"blocked", crc, true, false}}) {
+    int errors = 0;
+    const int id = engine::Debug::AddHandler([&](const engine::LogEntry& e) {
+      if (e.type == engine::LogType::Error) ++errors;
+    });
+    std::vector<bool> answers;
+    ASSERT_TRUE(c->SaveInBackground(k.name, k.crc, data, k.checkCrc, [&](bool stored) { answers.push_back(stored); }));
+    c->FinishStores();
+    engine::Debug::RemoveHandler(id);
+    EXPECT_EQ(answers, std::vector<bool>{k.stored}) << k.name;
+    EXPECT_EQ(c->HasCache(k.name, k.crc), k.stored) << k.name;
+    EXPECT_EQ(errors, k.stored ? 0 : 1) << k.name;
+    if (k.stored) EXPECT_EQ(ReadFile(k.name), data) << k.name;
+  }
+  EXPECT_FALSE(fs::exists(Path("wrong_crc")));
+  EXPECT_TRUE(fs::is_directory(Path("blocked/inner")));
+  EXPECT_FALSE(fs::exists(Path("blocked.tmp")));
+
+  // Refusals are answered at once and never reach the callback.
+  bool called = false;
+  EXPECT_FALSE(c->SaveInBackground("../out", crc, data, true, [&](bool) { called = true; }));
+  AssetBundleCacher::Permission = AssetBundleCacher::PermissionType::Disable;
+  EXPECT_FALSE(c->SaveInBackground("off", crc, data, true, [&](bool) { called = true; }));
+  c->FinishStores();
+  EXPECT_FALSE(called);
+  EXPECT_EQ(c->PendingStores(), 0u);
+}
+
+// Plain stores and removals act on the files as the background stores leave them, so a later
+// poll never brings back what was removed.
+TEST_F(AssetBundleCacherTest, RemovalAndPlainStoresWaitForBackgroundStores) {
+  auto c = Ready();
+  const Bytes big(1 << 20, 'b');
+  const uint32_t crc = OldAssetBundles::Utility::CalcCrc32(big);
+  int stored = 0;
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(c->SaveInBackground("n" + std::to_string(i), crc, big, true, [&](bool ok) { stored += ok; }));
+  c->Remove("n0", true);
+  EXPECT_EQ(stored, 4);
+  EXPECT_FALSE(c->HasCache("n0", 0));
+  EXPECT_FALSE(fs::exists(Path("n0")));
+  ASSERT_TRUE(c->SaveInBackground("n1", crc, big, true));
+  EXPECT_TRUE(c->Save("n1", 9, Bytes{9}));
+  for (int i = 0; i < 20; ++i) {
+    Step();
+    c->LateUpdate();
+  }
+  EXPECT_EQ(c->GetCrc("n1"), 9u);
+  EXPECT_EQ(ReadFile("n1"), Bytes{9});
+  EXPECT_EQ(c->Map.size(), 3u);
+  // Stores still in flight when the cache goes are finished and the worker joined.
+  ASSERT_TRUE(c->SaveInBackground("last", crc, big, true));
+  c.reset();
+  EXPECT_EQ(ReadFile("last"), big);
+}
+
+// A callback that stores and waits again gets its own answer, and the others keep theirs.
+TEST_F(AssetBundleCacherTest, ACallbackMayStoreAgain) {
+  auto c = Ready();
+  const Bytes data{5, 6, 7};
+  const uint32_t crc = OldAssetBundles::Utility::CalcCrc32(data);
+  std::vector<std::string> answers;
+  auto note = [&](std::string tag) { return [&answers, tag](bool stored) { answers.push_back(tag + (stored ? "+" : "-")); }; };
+  ASSERT_TRUE(c->SaveInBackground("a", crc, data, true, [&](bool stored) {
+    answers.push_back(stored ? "a+" : "a-");
+    c->SaveInBackground("nested", crc + 1, data, true, note("nested"));
+    c->FinishStores();
+  }));
+  ASSERT_TRUE(c->SaveInBackground("b", crc, data, true, note("b")));
+  ASSERT_TRUE(c->SaveInBackground("c", crc + 1, data, true, note("c")));
+  c->FinishStores();
+  c->FinishStores();
+  EXPECT_EQ(answers, (std::vector<std::string>{"a+", "nested-", "b+", "c-"}));
+  EXPECT_TRUE(c->HasCache("b", crc));
+  EXPECT_FALSE(c->HasCache("nested", 0));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <deque>
 #include <unordered_map>
 
@@ -36,10 +37,14 @@ struct WebRequest::Impl {
   std::unordered_map<CURL*, std::shared_ptr<WebRequest>> active;
   std::string caFile;
   bool updating = false;
-  // Body bytes handed to handlers in one pump; past it transfers pause until the next frame, so
-  // a burst of fast downloads cannot stretch a frame.
-  static constexpr size_t kFrameByteBudget = size_t{1} << 20;
+  // Body bytes handed to handlers in one pump, and the time one pump may spend receiving; past
+  // either, transfers pause until the next frame, so a burst of fast downloads (or a slow
+  // decrypt on a busy machine) cannot stretch a frame. The first chunk of a pump is always
+  // taken, so every pump makes progress.
+  static constexpr size_t kFrameByteBudget = size_t{512} << 10;
+  static constexpr std::chrono::microseconds kFrameTimeBudget{1000};
   size_t frameBytes = 0;
+  std::chrono::steady_clock::time_point pumpStart;
   std::vector<CURL*> paused;
 
   static Impl& Get() {
@@ -81,7 +86,8 @@ struct WebRequest::Impl {
     const size_t n = size * count;
     if (r->isDone()) return 0;  // aborted from a callback during this pump
     Impl& impl = Get();
-    if (impl.frameBytes >= kFrameByteBudget) {
+    if (impl.frameBytes >= kFrameByteBudget ||
+        (impl.frameBytes > 0 && std::chrono::steady_clock::now() - impl.pumpStart >= kFrameTimeBudget)) {
       // This frame has taken its share: curl keeps the chunk and hands it over next frame.
       impl.paused.push_back(static_cast<CURL*>(r->easy_));
       return CURL_WRITEFUNC_PAUSE;
@@ -167,7 +173,9 @@ struct WebRequest::Impl {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, r.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, r.get());
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    // Chunks of 64 KiB: large enough for few callbacks, small enough that the pump's time budget
+    // is checked often (curl decrypts a whole buffer before it hands it over).
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 64L * 1024L);
     if (r->timeout_ > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(r->timeout_));
     if (r->connectTimeout_ > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(r->connectTimeout_));
     if (r->method_ == "HEAD") {
@@ -236,6 +244,7 @@ struct WebRequest::Impl {
     if (updating) return;
     updating = true;
     frameBytes = 0;
+    pumpStart = std::chrono::steady_clock::now();
     if (!paused.empty()) {
       std::vector<CURL*> resume;
       resume.swap(paused);

@@ -44,6 +44,8 @@ class LoopbackServer {
       for (int i = 0; i < 300 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       res.set_content("late", "text/plain");
     });
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    server.Get("/big", [this](const httplib::Request&, httplib::Response& res) { res.set_content(big, "application/octet-stream"); });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
     // A stop that comes before the loop runs would be lost: wait for it.
@@ -57,6 +59,7 @@ class LoopbackServer {
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
   httplib::Server server;
+  std::string big = std::string(size_t{3} << 20, '\0');
   int port = 0;
   std::thread thread;
   std::atomic<int> running{0}, maxRunning{0};
@@ -199,6 +202,46 @@ TEST_F(WebRequestTest, UrlsOutsideHttpsOrLoopbackHttpAreRefusedAtOnce) {
     EXPECT_EQ(r->result(), WebRequest::Result::ConnectionError);
     EXPECT_EQ(r->error().rfind("Refused URL ", 0), 0u) << r->error();
   }
+}
+
+// Large bodies arrive whole and in order although each frame hands over only its share and the
+// transfers pause in between.
+TEST_F(WebRequestTest, LargeBodiesArriveWholeOverSeveralFramesWithABoundedShareEach) {
+  std::vector<std::string> bodies(3);
+  std::vector<std::shared_ptr<WebRequest>> requests;
+  size_t thisFrame = 0;
+  for (auto& body : bodies) {
+    auto r = WebRequest::Get(peer.Url("/big"));
+    r->downloadHandler(std::make_shared<DownloadHandlerScript>([&body, &thisFrame](const uint8_t* d, size_t n) {
+      body.append(reinterpret_cast<const char*>(d), n);
+      thisFrame += n;
+      return true;
+    }));
+    r->SendWebRequest();
+    requests.push_back(r);
+  }
+  size_t most = 0;
+  int frames = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto allDone = [&] {
+    for (auto& r : requests)
+      if (!r->isDone()) return false;
+    return true;
+  };
+  while (!allDone() && std::chrono::steady_clock::now() < until) {
+    thisFrame = 0;
+    Step();
+    most = std::max(most, thisFrame);
+    ++frames;
+  }
+  for (size_t i = 0; i < requests.size(); ++i) {
+    ASSERT_EQ(requests[i]->result(), WebRequest::Result::Success) << requests[i]->error();
+    EXPECT_EQ(requests[i]->downloadedBytes(), peer.big.size());
+    EXPECT_TRUE(bodies[i] == peer.big) << "body " << i << " differs";
+  }
+  // The pump's share of a frame (512 KiB) and at most one chunk past it.
+  EXPECT_LE(most, size_t{640} << 10);
+  EXPECT_GE(frames, static_cast<int>(3 * peer.big.size() / (size_t{640} << 10)));
 }
 
 }  // namespace
