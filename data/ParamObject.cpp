@@ -4,18 +4,19 @@
 #include "data/ProtoRecordCodec.h"
 
 const std::shared_ptr<CSON>& EnsureParam(std::shared_ptr<CSON>& slot) {
-  if (!slot) slot = std::make_shared<CSON>();
+  if (!slot) slot = CSON::New();
   return slot;
 }
 
 void SetParamId(CSON& param, const std::string& id) { param.SetString("Id", id); }
 
-std::shared_ptr<CSON> CloneParam(const std::shared_ptr<CSON>& param) { return param ? param->Clone() : std::make_shared<CSON>(); }
+std::shared_ptr<CSON> CloneParam(const std::shared_ptr<CSON>& param) { return param ? param->Clone() : CSON::New(); }
 
 namespace protorecord {
 
 bool ParseCson(const void* data, int size, std::shared_ptr<CSON>& out) {
-  auto c = std::make_shared<CSON>();
+  // From the element blocks, like the objects nested inside it.
+  auto c = CSON::New();
   if (!c->ParseStored(data, static_cast<size_t>(size))) return false;
   out = std::move(c);
   return true;

@@ -11,6 +11,8 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/wire_format_lite.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -118,21 +120,86 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
   }
 }
 
-// Reads one occurrence of a field into the member; matched is false when the wire type does not
-// fit the member (the field is then kept as unknown).
+// Steps over one value of the wire type at p; null when it runs past end.
+inline const uint8_t* SkipValue(const uint8_t* p, const uint8_t* end, int wireType) {
+  switch (wireType) {
+    case WireFormatLite::WIRETYPE_VARINT:
+      for (int i = 0; i < 10 && p < end; ++i)
+        if ((*p++ & 0x80) == 0) return p;
+      return nullptr;
+    case WireFormatLite::WIRETYPE_FIXED32:
+      return end - p >= 4 ? p + 4 : nullptr;
+    case WireFormatLite::WIRETYPE_FIXED64:
+      return end - p >= 8 ? p + 8 : nullptr;
+    case WireFormatLite::WIRETYPE_LENGTH_DELIMITED: {
+      uint64_t len = 0;
+      for (int shift = 0; shift < 35 && p < end; shift += 7) {
+        uint8_t b = *p++;
+        len |= static_cast<uint64_t>(b & 0x7f) << shift;
+        if ((b & 0x80) == 0) return len <= static_cast<uint64_t>(end - p) ? p + len : nullptr;
+      }
+      return nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// How many fields of this tag stand side by side from the read position (which is at the value of
+// the first one): the writer puts a list's elements one after another, so the list can be made
+// once at its final size instead of growing (and leaving slack) element by element.
+inline size_t CountRun(CodedInputStream& in, uint32_t tag, int wireType) {
+  const void* data = nullptr;
+  int size = 0;
+  in.GetDirectBufferPointerInline(&data, &size);
+  const auto* p = static_cast<const uint8_t*>(data);
+  const uint8_t* end = p + (size > 0 ? size : 0);
+  uint8_t tagBytes[5];
+  const size_t tagLen = static_cast<size_t>(CodedOutputStream::WriteVarint32ToArray(tag, tagBytes) - tagBytes);
+  size_t count = 1;
+  while ((p = SkipValue(p, end, wireType)) != nullptr && static_cast<size_t>(end - p) > tagLen &&
+         std::memcmp(p, tagBytes, tagLen) == 0) {
+    p += tagLen;
+    ++count;
+  }
+  return count;
+}
+
+// Elements of a packed list of len bytes at the read position.
+template <class U>
+size_t CountPacked(CodedInputStream& in, uint32_t len) {
+  if constexpr (std::is_same_v<U, float>) {
+    return len / 4;
+  } else {
+    const void* data = nullptr;
+    int size = 0;
+    in.GetDirectBufferPointerInline(&data, &size);
+    const auto* p = static_cast<const uint8_t*>(data);
+    const size_t n = std::min<size_t>(len, size > 0 ? static_cast<size_t>(size) : 0);
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i) count += (p[i] & 0x80) == 0;
+    return count;
+  }
+}
+
+// Reads one occurrence of a field (of that tag) into the member; matched is false when the wire
+// type does not fit the member (the field is then kept as unknown).
 template <class M>
-bool ReadField(CodedInputStream& in, int wireType, M& m, int depth, bool& matched) {
+bool ReadField(CodedInputStream& in, uint32_t tag, int wireType, M& m, int depth, bool& matched) {
   if constexpr (record::Sequence<M>) {
     using U = record::ItemOf<M>;
     if (wireType == WireTypeOf<U>()) {
       matched = true;
-      U u{};
-      if (!ReadOne(in, u, depth)) return false;
-      // Lists of numbers come one field per element: start with room for a few at once.
-      if constexpr (IsScalar<U>)
-        if (m.capacity() == 0) m.reserve(4);
-      m.push_back(std::move(u));
-      return true;
+      if (m.capacity() == m.size()) m.reserve(m.size() + CountRun(in, tag, wireType));
+      if constexpr (IsScalar<U>) {
+        U u{};
+        if (!ReadOne(in, u, depth)) return false;
+        m.push_back(u);
+        return true;
+      } else {
+        // Read in place: a failure fails the whole message, which is then only partly filled.
+        return ReadOne(in, m.emplace_back(), depth);
+      }
     }
     if constexpr (IsScalar<U>) {
       if (wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
@@ -140,6 +207,7 @@ bool ReadField(CodedInputStream& in, int wireType, M& m, int depth, bool& matche
         uint32_t len = 0;
         if (!in.ReadVarint32(&len) || len > INT32_MAX) return false;
         if (static_cast<int64_t>(len) > in.BytesUntilLimit() && in.BytesUntilLimit() >= 0) return false;
+        m.reserve(m.size() + CountPacked<U>(in, len));
         auto limit = in.PushLimit(static_cast<int>(len));
         bool ok = true;
         while (ok && in.BytesUntilLimit() > 0) {
@@ -178,7 +246,7 @@ bool Decode(CodedInputStream& in, T& obj, int depth) {
       if (field.number != number || field.Ignored()) return false;
       using M = std::remove_cvref_t<decltype(member)>;
       bool matched = false;
-      ok = ReadField<M>(in, wireType, member, depth, matched);
+      ok = ReadField<M>(in, tag, wireType, member, depth, matched);
       handled = matched || !ok;
       return true;
     });

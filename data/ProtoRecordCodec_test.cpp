@@ -130,6 +130,30 @@ TEST(ProtoRecordCodec, AbsentFieldsKeepConstructorValuesAndPackedListsAreRead) {
   EXPECT_FALSE(r.m_scene.has_value());
 }
 
+TEST(ProtoRecordCodec, ListsSplitByOtherFieldsKeepOrderAndRunsAreSizedOnce) {
+  // values 1, 2, then the id, value 3, packed 4 and 5, tags "x" and "y", a nested record list.
+  std::string bytes = std::string("\x40\x01\x40\x02", 4) + std::string("\x0a\x01" "a", 3) + std::string("\x40\x03", 2) +
+                      std::string("\x42\x02\x04\x05", 4) + std::string("\x3a\x01x\x3a\x01y", 6) +
+                      std::string("\x62\x03\x0a\x01p\x62\x00\x62\x02\x10\x07", 11);
+  Row r;
+  ASSERT_TRUE(protorecord::DecodeMessage(bytes, r));
+  EXPECT_EQ(r.m_id, "a");
+  EXPECT_EQ(r.m_values, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(r.m_tags, (std::vector<std::string>{"x", "y"}));
+  ASSERT_EQ(r.m_materials.size(), 3u);
+  EXPECT_EQ(r.m_materials[0].Item, "p");
+  EXPECT_EQ(r.m_materials[2].Quantity, 7);
+  // A list written side by side is made at its final size, with no slack.
+  Row back;
+  ASSERT_TRUE(protorecord::DecodeMessage(protorecord::EncodeMessage(Sample()), back));
+  EXPECT_EQ(back.m_tags.capacity(), 3u);
+  EXPECT_EQ(back.m_values.capacity(), 3u);
+  EXPECT_EQ(back.m_materials.capacity(), 2u);
+  // A run whose last element is cut short is still refused.
+  Row cut;
+  EXPECT_FALSE(protorecord::DecodeMessage(std::string("\x3a\x01x\x3a\x05y", 6), cut));
+}
+
 TEST(ProtoRecordCodec, UnknownFieldsSurviveReadAndWriteBack) {
   // Known id, then unknown fields of every wire type, also inside a nested record, and a known
   // number with the wrong wire type (kept as unknown).

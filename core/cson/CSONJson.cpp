@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -449,7 +450,24 @@ void WriteString(Out& out, std::string_view s) {
   *p++ = '"';
   size_t i = 0;
   const size_t n = s.size();
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  auto hasZero = [](uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
   while (i < n) {
+    // Eight plain characters at a time: none below 0x20, at or above 0x7F, a quote or a
+    // backslash (each test is exact for the word as a whole).
+    if (i + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      bool special = (w & kHigh) != 0 || ((w - kOnes * 0x20) & ~w & kHigh) != 0 || hasZero(w ^ (kOnes * 0x7F)) ||
+                     hasZero(w ^ (kOnes * '"')) || hasZero(w ^ (kOnes * '\\'));
+      if (!special) {
+        std::memcpy(p, &w, 8);
+        p += 8;
+        i += 8;
+        continue;
+      }
+    }
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') {
       *p++ = static_cast<char>(c);

@@ -115,6 +115,7 @@ TEST(CSONJson, WriterEscapesWhereverTheCharacterFalls) {
       {"\x1F", "\\u001F"},
       {" ", " "},
       {"~", "~"},
+      {"!#[]}", "!#[]}"},  // neighbours of the quote and the backslash stay plain
       {"\x7F", "\\u007F"},
       {"\xC3\xA9", "\\u00E9"},
       {"\xE0\xA0\x80", "\\u0800"},
