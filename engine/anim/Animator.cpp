@@ -18,6 +18,41 @@ void Animator::AddState(std::string name, float clipLength, std::vector<std::sha
 
 void Animator::AddTransition(AnimatorTransition transition) { transitions_.push_back(std::move(transition)); }
 
+void Animator::SetStateSpeedParameter(std::string_view stateName, std::string parameter) {
+  const int32_t i = StateIndex(stateName);
+  if (i >= 0) states_[static_cast<size_t>(i)].speedParameter = std::move(parameter);
+}
+
+int32_t Animator::StringToHash(std::string_view name) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return static_cast<int32_t>(h);
+}
+
+void Animator::SetFloat(int32_t nameHash, float value) {
+  for (auto& p : parameters_) {
+    if (p.type != AnimatorControllerParameterType::Float || StringToHash(p.name) != nameHash) continue;
+    p.f = value;
+    return;
+  }
+  Debug::LogWarning("Parameter '" + std::to_string(nameHash) + "' does not exist.");
+}
+
+void Animator::Play(int32_t stateNameHash, int32_t, float normalizedTime) {
+  for (size_t i = 0; i < states_.size(); ++i) {
+    if (StringToHash(states_[i].name) != stateNameHash) continue;
+    pending_.clear();
+    Exit();
+    Enter(static_cast<int32_t>(i));
+    time_ = normalizedTime * states_[i].length;
+    return;
+  }
+  Debug::LogWarning("Animator.Play: state " + std::to_string(stateNameHash) + " could not be found.");
+}
+
 Animator::Parameter* Animator::Find(std::string_view name, AnimatorControllerParameterType type) {
   for (auto& p : parameters_) {
     if (p.name == name && p.type == type) return &p;
@@ -151,7 +186,10 @@ void Animator::Advance(float deltaTime) {
     Enter(next);
     return;
   }
-  time_ += deltaTime * speed_;
+  float stateSpeed = 1.0f;
+  if (const std::string& param = states_[current_].speedParameter; !param.empty())
+    if (const Parameter* p = Find(param, AnimatorControllerParameterType::Float)) stateSpeed = p->f;
+  time_ += deltaTime * speed_ * stateSpeed;
   const AnimatorStateInfo info = GetCurrentAnimatorStateInfo();
   auto behaviours = states_[current_].behaviours;
   for (auto& b : behaviours) b->OnStateUpdate(*this, info, 0);

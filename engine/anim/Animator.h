@@ -51,9 +51,16 @@ class Animator : public MonoBehaviour {
   // The first state added is the one entered first.
   void AddState(std::string name, float clipLength, std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours = {});
   void AddTransition(AnimatorTransition transition);
+  // The state's playback speed is multiplied by this float parameter (which may be negative, to
+  // play the state backwards).
+  void SetStateSpeedParameter(std::string_view stateName, std::string parameter);
+
+  // A stable hash of a state or parameter name.
+  static int32_t StringToHash(std::string_view name);
 
   // Unknown parameters, or parameters of another type, are logged and left alone.
   void SetFloat(std::string_view name, float value);
+  void SetFloat(int32_t nameHash, float value);
   float GetFloat(std::string_view name) const;
   void SetInteger(std::string_view name, int32_t value);
   int32_t GetInteger(std::string_view name) const;
@@ -64,6 +71,8 @@ class Animator : public MonoBehaviour {
 
   // Switches to the state at the next update.
   void Play(std::string_view stateName);
+  // Enters the state (by name hash) at once, at the normalised time; the same state restarts.
+  void Play(int32_t stateNameHash, int32_t layer, float normalizedTime);
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex = 0) const;
   // Empty before the first update.
   const std::string& currentStateName() const;
@@ -88,6 +97,7 @@ class Animator : public MonoBehaviour {
     std::string name;
     float length;
     std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
+    std::string speedParameter;
   };
   Parameter* Find(std::string_view name, AnimatorControllerParameterType type);
   const Parameter* Find(std::string_view name, AnimatorControllerParameterType type) const;

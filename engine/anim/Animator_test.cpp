@@ -61,5 +61,22 @@ TEST_F(AnimatorTest, StatesTransitionsAndBehaviours) {
   EXPECT_EQ(a->GetInteger("Pose"), 2);
 }
 
+TEST_F(AnimatorTest, StateSpeedParameterAndHashedPlay) {
+  auto* a = engine::GameObject::Create("Anim")->AddComponent<engine::Animator>();
+  a->AddParameter("Speed", engine::AnimatorControllerParameterType::Float);
+  a->AddState("Idle", 2.0f);
+  a->AddState("Clip", 2.0f);
+  a->SetStateSpeedParameter("Clip", "Speed");
+  a->Advance(0.0f);  // enters Idle
+  a->Play(engine::Animator::StringToHash("Clip"), 0, 0.5f);
+  EXPECT_EQ(a->currentStateName(), "Clip") << "at once, not at the next update";
+  EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+  a->SetFloat(engine::Animator::StringToHash("Speed"), -1.0f);
+  EXPECT_EQ(a->GetFloat("Speed"), -1.0f);
+  a->Advance(0.5f);
+  EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f) << "played backwards";
+  EXPECT_NE(engine::Animator::StringToHash("Clip"), engine::Animator::StringToHash("Idle"));
+}
+
 }  // namespace
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/LayoutRebuilder.h"
 
 namespace engine {
 namespace {
@@ -54,6 +55,8 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 }
 
 void Canvas::ForceUpdateCanvases() {
+  // Rectangles sized by layout groups and fitters settle before the canvases read them.
+  LayoutRebuilder::RebuildPending();
   for (Canvas* c : RootCanvases()) c->Relayout();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Base of the UI elements that draw: a colour and whether the element takes pointer hits. The
 // element's rectangle comes from its rectangle transform through the canvas layout.
+#include <functional>
+
+#include "engine/base/Event.h"
 #include "engine/base/Math.h"
 #include "engine/object/Behaviour.h"
 
@@ -22,9 +25,28 @@ class Graphic : public Behaviour {
   // Whether the element draws anything (a hit box only catches hits).
   virtual bool drawsGeometry() const { return true; }
 
+  // Told whenever what the element draws changed (its text, for a text); handlers run in the
+  // order they were added and may change the element again.
+  int RegisterDirtyVerticesCallback(std::function<void()> handler) {
+    return dirtyVertices_.event.Add(std::move(handler));
+  }
+  void UnregisterDirtyVerticesCallback(int id) { dirtyVertices_.event.Remove(id); }
+  void SetVerticesDirty() { dirtyVertices_.event.Invoke(); }
+
  protected:
   Color color_ = Color::white();
   bool raycastTarget_ = true;
+
+ private:
+  // A copy of the element (an instantiated template) starts without listeners: they belong to the
+  // components around the original.
+  struct Listeners {
+    Listeners() = default;
+    Listeners(const Listeners&) {}
+    Listeners& operator=(const Listeners&) { return *this; }
+    Event<> event;
+  };
+  Listeners dirtyVertices_;
 };
 
 }  // namespace engine

@@ -14,7 +14,11 @@ class Text : public Cloneable<Text, Graphic> {
  public:
   Text() { color_ = Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f); }
   const std::string& text() const { return text_; }
-  void text(std::string value) { text_ = std::move(value); }
+  void text(std::string value) {
+    if (value == text_) return;
+    text_ = std::move(value);
+    SetVerticesDirty();
+  }
   float fontSize() const { return fontSize_; }
   void fontSize(float value) { fontSize_ = value; }
   float lineSpacing() const { return lineSpacing_; }

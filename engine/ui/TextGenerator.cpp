@@ -103,6 +103,7 @@ float TextGenerator::Advance(char16_t u, float fontSize) {
 void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings& s) {
   characters_.clear();
   quads_.clear();
+  lines_.clear();
   hasColor_.clear();
   colors_.clear();
   const std::u16string text = ToUtf16(utf8);
@@ -141,6 +142,10 @@ void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings
   float x = 0.0f;
   int32_t line = 0;
   float widest = 0.0f, lineWidth = 0.0f;
+  auto startLine = [&](size_t at) {
+    lines_.push_back({static_cast<int32_t>(at), lineHeight, top - static_cast<float>(line) * lineHeight});
+  };
+  if (!text.empty()) startLine(0);
   for (size_t idx = 0; idx < text.size(); ++idx) {
     const char16_t u = text[idx];
     if (isTag[idx]) {
@@ -154,12 +159,14 @@ void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings
       lineWidth = 0.0f;
       x = 0.0f;
       ++line;
+      startLine(idx + 1);
       continue;
     }
     if (s.horizontalOverflow == HorizontalWrapMode::Wrap && x > 0.0f && x + advance > boxWidth) {
       widest = std::max(widest, x);
       x = 0.0f;
       ++line;
+      startLine(idx);
     }
     characters_.push_back({{left + x, top - line * lineHeight}, advance});
     x += advance;

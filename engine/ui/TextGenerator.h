@@ -35,6 +35,12 @@ struct UICharInfo {
   float charWidth = 0.0f;      // its advance
 };
 
+struct UILineInfo {
+  int32_t startCharIdx = 0;  // the first character of the line
+  float height = 0.0f;
+  float topY = 0.0f;
+};
+
 // A glyph quad: top left, top right, bottom right, bottom left. Characters without a glyph
 // (blanks, line breaks) get a quad of zero width.
 using GlyphQuad = std::array<Vector2, 4>;
@@ -47,6 +53,8 @@ class TextGenerator {
   const std::vector<UICharInfo>& characters() const { return characters_; }
   const std::vector<GlyphQuad>& quads() const { return quads_; }
   int32_t lineCount() const { return lineCount_; }
+  // One entry per line, wrapped or after a line feed, in order.
+  const std::vector<UILineInfo>& lines() const { return lines_; }
   // The width and height the text needs without wrapping, in local units.
   float preferredWidth() const { return preferredWidth_; }
   float preferredHeight() const { return preferredHeight_; }
@@ -59,6 +67,7 @@ class TextGenerator {
  private:
   std::vector<UICharInfo> characters_;
   std::vector<GlyphQuad> quads_;
+  std::vector<UILineInfo> lines_;
   std::vector<bool> hasColor_;
   std::vector<Color> colors_;
   int32_t lineCount_ = 0;

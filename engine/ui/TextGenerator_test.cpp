@@ -36,3 +36,21 @@ TEST(TextGenerator, AdvancesWrapsAndTruncates) {
   EXPECT_EQ(gen.characters()[1].charWidth, 0.0f);
   EXPECT_EQ(gen.characters()[3].charWidth, 0.0f);
 }
+
+TEST(TextGenerator, LinesStartWhereTheyWrapOrAfterALineFeed) {
+  TextGenerationSettings s;
+  s.fontSize = 10;
+  s.generationExtents = {20, 100};
+  s.pivot = {0, 1};
+  TextGenerator gen;
+  // Three ideographs in a box two wide, the third inside a bold tag that takes no room, then a
+  // line feed: the third wraps, the line feed starts a line, and the empty text has no lines.
+  gen.Populate("\xE4\xB8\xAD\xE4\xB8\xAD<b>\xE4\xB8\xAD</b>\nd", s);
+  ASSERT_EQ(gen.lines().size(), 3u);
+  EXPECT_EQ(gen.lines()[0].startCharIdx, 0);
+  EXPECT_EQ(gen.lines()[1].startCharIdx, 5) << "the wrapped character, after the tag";
+  EXPECT_EQ(gen.lines()[2].startCharIdx, 11) << "the unit after the line feed";
+  EXPECT_EQ(gen.lines()[2].topY, -20.0f);
+  gen.Populate("", s);
+  EXPECT_TRUE(gen.lines().empty());
+}

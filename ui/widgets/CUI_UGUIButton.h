@@ -3,6 +3,7 @@
 // single-touch option, capturable pointer events, forwarding of untaken events to other objects,
 // and the two frame locks that keep one tap from triggering two buttons.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -18,6 +19,17 @@ class CUI_UGUIButton : public IUI_Button,
                        public engine::IPointerExitHandler,
                        public engine::ISubmitHandler {
  public:
+  // A copy of a template's button keeps its settings; the handlers belong to the code that
+  // subscribed them on the original, so the copy starts without any.
+  std::unique_ptr<engine::Component> Clone() const override {
+    auto copy = std::make_unique<CUI_UGUIButton>(*this);
+    copy->unSubAllEvent();
+    copy->OnCapturableMouseUp.Clear();
+    copy->OnCapturableMouseDown.Clear();
+    copy->OnCapturableMouseClick.Clear();
+    copy->OnCapturableMouseExit.Clear();
+    return copy;
+  }
   enum class EButtonState : int32_t { NORMAL = 0, PRESSED = 1 };
   // True captures the event: it is not forwarded.
   using OnCapturableButtonEvent = engine::ResultEvent<bool, CUI_UGUIButton*, engine::PointerEventData&>;

@@ -1,0 +1,29 @@
+#pragma once
+// Plays one state of an animation state machine forwards or backwards from wherever it stands, or
+// freezes it at a point. A panel whose show and hide are one clip plays it at +1 to open and -1 to
+// close, so an interrupted opening reverses smoothly. A plain object, not a component.
+#include <cstdint>
+#include <string_view>
+
+#include "engine/anim/Animator.h"
+#include "engine/base/Ref.h"
+
+class CUI_AnimatorController {
+ public:
+  CUI_AnimatorController(engine::Animator* anim, int32_t layer, std::string_view speedParameter, std::string_view stateName);
+
+  // +1 forwards, -1 backwards, other values scale; a state that ran past an end restarts there.
+  void Play(float speed);
+  // Jumps to the normalised time of the state and holds it.
+  void SetLocation(float normalizedTime);
+  float speed() const { return _speed; }
+
+ private:
+  bool Usable() const;
+
+  int32_t _paramHash = 0;
+  int32_t _statNamehash = 0;
+  int32_t _layer = 0;
+  float _speed = 0.0f;
+  engine::Ref<engine::Animator> anim;
+};

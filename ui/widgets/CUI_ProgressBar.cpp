@@ -1,0 +1,26 @@
+#include "ui/widgets/CUI_ProgressBar.h"
+
+#include <cmath>
+
+#include "engine/tween/TweenShortcuts.h"
+
+float CUI_ProgressBar::Clamp01(float v) {
+  if (std::isnan(v) || v < 0.0f) return 0.0f;
+  return v > 1.0f ? 1.0f : v;
+}
+
+void CUI_ProgressBar::UpdateProgress(float progress) {
+  CurrentProgress = Clamp01(progress);
+  if (engine::RectTransform* rt = ProgressTransform.Get()) rt->sizeDelta({CurrentProgress * MaxWidth, rt->sizeDelta().y});
+}
+
+void CUI_ProgressBar::UpdateProgressSmooth(float progress, float time) {
+  CurrentProgress = Clamp01(progress);
+  if (engine::RectTransform* rt = ProgressTransform.Get())
+    engine::DOSizeDelta(rt, {CurrentProgress * MaxWidth, rt->sizeDelta().y}, time);
+}
+
+void CUI_ProgressBar::UpdateMaxWidth() {
+  if (engine::RectTransform* base = BaseTransform.Get()) MaxWidth = base->rect().width;
+  UpdateProgress(CurrentProgress);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// One tab: an on look, an off look and, inside the off look, the button that selects the tab.
+#include <functional>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CUI_TabButton : public engine::MonoBehaviour {
+ public:
+  std::string DataId;
+  engine::Ref<engine::GameObject> OnState;
+  engine::Ref<engine::GameObject> OffState;
+  engine::Ref<IUI_Button> OffStateButton;
+  std::function<void(CUI_TabButton*)> OnTabPressed;  // set by the tab group
+  std::function<void(CUI_TabButton*)> OnPressed;     // for the page
+  std::function<void(bool)> OnStateChanged;
+
+  void SetOnTabPressed(std::function<void(CUI_TabButton*)> callback) { OnTabPressed = std::move(callback); }
+  void SetState(bool on);
+  // What a press of the off look's button does: the group's request, then the page's callback.
+  void Press();
+
+ protected:
+  void Start() override;
+};
