@@ -146,7 +146,10 @@ bool ReadRecord(const DataNode& n, R& obj, ComponentReadContext& ctx, std::strin
     error = ": expected a map of fields";
     return false;
   }
-  for (const auto& [key, value] : n.entries()) {
+  for (const auto& entry : n.entries()) {
+    // Named, not a structured binding: lambdas cannot capture bindings in every compiler we build with.
+    const auto& key = entry.first;
+    const auto& value = entry.second;
     bool found = false, ok = true;
     std::string inner;
     record::VisitFields(obj, [&](const auto& f, auto& member) -> bool {
@@ -356,7 +359,9 @@ bool ReadComponent(Component& c, const DataNode& fields, ComponentReadContext& c
     ctx.error = "fields: expected a map";
     return false;
   }
-  for (const auto& [key, value] : fields.entries()) {
+  for (const auto& entry : fields.entries()) {
+    const auto& key = entry.first;
+    const auto& value = entry.second;
     bool found = false, ok = true;
     std::string error;
     if constexpr (record::Record<T>) {
