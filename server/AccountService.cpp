@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/base/Uuid.h"
 #include "publish/account/QvJson.h"
 #include "publish/account/QvRecords.h"
 #include "publish/account/QvResult.h"
@@ -187,7 +188,7 @@ struct AccountService::State {
     r.Token = IssueToken("qvid", id, options.tokenLifetimeSeconds);
     r.RefreshToken = IssueToken("qvid_refresh", id, options.refreshLifetimeSeconds);
     r.RefreshTokenExpiryTime = Iso8601(Now() + options.refreshLifetimeSeconds);
-    r.UserName = s.Str(1);
+    if (!s.IsNull(1)) r.UserName = s.Str(1);  // none for a guest
     r.IsGuest = s.Int(2) != 0;
     r.UserUuid = s.Str(0);
     r.UserId = static_cast<int32_t>(id);
@@ -200,15 +201,16 @@ struct AccountService::State {
     return r;
   }
   std::optional<QvIdUserResponse> QvIdUser(int64_t id) {
-    Stmt s(db, "SELECT user_name, email, phone, guest_id, is_guest, deleted FROM qvid_users WHERE id = ?");
+    Stmt s(db, "SELECT user_name, email, phone, guest_id, is_guest, deleted, uuid FROM qvid_users WHERE id = ?");
     s.Bind(1, id);
     if (!s.Row()) return std::nullopt;
     QvIdUserResponse u;
     u.Id = static_cast<int32_t>(id);
-    u.UserName = s.Str(0);
+    if (!s.IsNull(0)) u.CustomUserName = s.Str(0);
     if (!s.IsNull(1)) u.Email = s.Str(1);
     if (!s.IsNull(2)) u.PhoneNumber = s.Str(2);
     if (!s.IsNull(3)) u.GuestId = s.Str(3);
+    u.UserName = s.Str(6);
     u.IsGuest = s.Int(4) != 0;
     u.IsDeleted = s.Int(5) != 0;
     u.IsActive = !u.IsDeleted;
@@ -260,7 +262,9 @@ template <class T>
 Reply Ok(T data) {
   return {200, QvJson::ToJson(ResultOf<T>::Success(std::move(data)))};
 }
-Reply Fail(int32_t code, int status = 400) { return {status, QvJson::ToJson(Result::Fail(code))}; }
+// Refusals travel as status 200 with a failed Result, so the client reads the code; only a missing
+// or rejected bearer token answers 401.
+Reply Fail(int32_t code, int status = 200) { return {status, QvJson::ToJson(Result::Fail(code))}; }
 Reply Unauthorized() { return Fail(Code(ErrorCode::Unauthorized), 401); }
 
 std::optional<std::string> Bearer(const httplib::Request& req) {
@@ -327,9 +331,14 @@ bool AccountService::Start(int32_t port, const std::string& host) {
   route("POST", "/api/game-account/user/register", [s, body](const httplib::Request& req) -> Reply {
     QV_BODY(GuestRegisterRequest);
     if (Blank(in->ClientUserId) || Blank(in->ClientUserSecret) || Blank(in->GameId)) return Fail(Code(ErrorCode::InvalidOperation));
-    Stmt dup(s->db, "SELECT 1 FROM gas_users WHERE client_user_id = ?");
+    // The same identity registering again (its first reply was lost) gets its account back.
+    Stmt dup(s->db, "SELECT id, salt, secret_hash FROM gas_users WHERE client_user_id = ? AND deleted = 0");
     dup.Bind(1, *in->ClientUserId);
-    if (dup.Row()) return Fail(Code(ErrorCode::UserNameAlreadyUsed));
+    if (dup.Row()) {
+      if (Pbkdf2(*in->ClientUserSecret, dup.Str(1), s->options.pbkdf2Iterations) != dup.Str(2))
+        return Fail(Code(ErrorCode::IncorrectGasClientUserSecret));
+      return Ok(*s->GasTokens(dup.Int(0)));
+    }
     std::string salt = RandomHex(16);
     Stmt(s->db, "INSERT INTO gas_users(client_user_id, game_id, salt, secret_hash, is_guest) VALUES(?,?,?,?,1)")
         .Bind(1, *in->ClientUserId).Bind(2, *in->GameId).Bind(3, salt)
@@ -353,7 +362,7 @@ bool AccountService::Start(int32_t port, const std::string& host) {
   route("POST", "/api/game-account/token/refresh", [s, body](const httplib::Request& req) -> Reply {
     QV_BODY(QvRefreshTokenRequest);
     auto id = s->CheckToken("gas_refresh", in->RefreshToken);
-    if (!id) return Fail(Code(ErrorCode::InvalidToken), 401);
+    if (!id) return Fail(Code(ErrorCode::InvalidToken));
     s->DropToken("gas_refresh", in->RefreshToken);
     s->DropToken("gas", in->Token);
     auto tokens = s->GasTokens(*id);
@@ -363,7 +372,7 @@ bool AccountService::Start(int32_t port, const std::string& host) {
   route("DELETE", "/api/game-account/user/delete-self", [s, body](const httplib::Request& req) -> Reply {
     QV_BODY(QvGasDeleteSelfRequest);
     auto id = s->CheckToken("gas", in->Token);
-    if (!id) return Fail(Code(ErrorCode::InvalidGasClientToken), 401);
+    if (!id) return Fail(Code(ErrorCode::InvalidGasClientToken));
     Stmt u(s->db, "SELECT user_name, game_id FROM gas_users WHERE id = ?");
     u.Bind(1, *id);
     if (!u.Row()) return Fail(Code(ErrorCode::UserNotFound));
@@ -385,9 +394,8 @@ bool AccountService::Start(int32_t port, const std::string& host) {
     if (u.Row()) {
       id = u.Int(0);  // the same guest id logs the same guest in again
     } else {
-      std::string uuid = RandomHex(16);
-      Stmt(s->db, "INSERT INTO qvid_users(uuid, user_name, guest_id, is_guest) VALUES(?,?,?,1)")
-          .Bind(1, uuid).Bind(2, "guest_" + uuid.substr(0, 12)).Bind(3, *in->GuestId).Run();
+      std::string uuid = engine::Uuid::NewV4();
+      Stmt(s->db, "INSERT INTO qvid_users(uuid, guest_id, is_guest) VALUES(?,?,1)").Bind(1, uuid).Bind(2, *in->GuestId).Run();
       id = sqlite3_last_insert_rowid(s->db);
     }
     return Ok(s->QvIdTokens(id));

@@ -72,8 +72,11 @@ TEST_F(QvRequestTest, GameAccountRegisterAndLoginWithoutAuthorization) {
 
   QvGasTokenRequest wrong{account.UserName, "secret-2"};
   auto refused = Run(std::make_shared<GasLoginRequest>(), wrong);
-  EXPECT_TRUE(refused->IsHttpError);
-  EXPECT_FALSE(refused->Data.has_value());
+  EXPECT_FALSE(refused->IsError());
+  ASSERT_TRUE(refused->Data);
+  EXPECT_FALSE(refused->Data->Succeeded);
+  EXPECT_EQ(refused->Data->Code, static_cast<int32_t>(ErrorCode::IncorrectGasClientUserSecret));
+  EXPECT_FALSE(refused->Data->Data.has_value());
 
   auto log = service.Requests();
   ASSERT_EQ(log.size(), 3u);

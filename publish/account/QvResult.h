@@ -176,3 +176,13 @@ struct PaginatedResult {
 };
 
 }  // namespace publish::account
+
+#include <functional>
+
+namespace publish::account {
+
+// How the SDK reports every operation, once: whether it succeeded, the code (a service code
+// passed on unchanged, or one of the client's own) and the messages.
+using QvResultCallback = std::function<void(bool succeeded, ErrorCode code, const std::vector<std::string>& messages)>;
+
+}  // namespace publish::account
