@@ -180,7 +180,8 @@ struct AccountService::State {
     while (s.Row()) out.push_back(QvGasBinding{static_cast<int32_t>(s.Int(0)), s.Str(1)});
     return out;
   }
-  QvIdTokenResponse QvIdTokens(int64_t id) {
+  // keepAccess: the caller logged in with its access token, which stays valid and is sent back.
+  QvIdTokenResponse QvIdTokens(int64_t id, const Text& keepAccess = std::nullopt) {
     Stmt s(db, "SELECT uuid, user_name, is_guest FROM qvid_users WHERE id = ?");
     s.Bind(1, id);
     s.Row();
@@ -192,11 +193,15 @@ struct AccountService::State {
     r.IsGuest = s.Int(2) != 0;
     r.UserUuid = s.Str(0);
     r.UserId = static_cast<int32_t>(id);
-    // A fresh long-lived access token on every login; only its hash is kept.
-    std::string access = RandomHex(32), salt = RandomHex(16);
-    Stmt(db, "UPDATE qvid_users SET access_salt = ?, access_hash = ? WHERE id = ?")
-        .Bind(1, salt).Bind(2, Pbkdf2(access, salt, options.pbkdf2Iterations)).Bind(3, id).Run();
-    r.AccessToken = access;
+    if (keepAccess) {
+      r.AccessToken = keepAccess;
+    } else {
+      // A fresh long-lived access token on every other login; only its hash is kept.
+      std::string access = RandomHex(32), salt = RandomHex(16);
+      Stmt(db, "UPDATE qvid_users SET access_salt = ?, access_hash = ? WHERE id = ?")
+          .Bind(1, salt).Bind(2, Pbkdf2(access, salt, options.pbkdf2Iterations)).Bind(3, id).Run();
+      r.AccessToken = access;
+    }
     r.QvGasBindings = Bindings(id);
     return r;
   }
@@ -418,7 +423,7 @@ bool AccountService::Start(int32_t port, const std::string& host) {
     if (!u.Row()) return Fail(Code(ErrorCode::UserNotFound));
     if (u.IsNull(1) || Pbkdf2(*in->AccessToken, u.Str(1), s->options.pbkdf2Iterations) != u.Str(2))
       return Fail(Code(ErrorCode::InvalidToken));
-    return Ok(s->QvIdTokens(u.Int(0)));
+    return Ok(s->QvIdTokens(u.Int(0), in->AccessToken));
   });
   route("POST", "/api/qvid/user/login-with-gas", [s, body](const httplib::Request& req) -> Reply {
     QV_BODY(QvIdLoginAndBindRequest);
@@ -467,6 +472,37 @@ bool AccountService::Start(int32_t port, const std::string& host) {
     u.Row();
     return Ok(BindQvGasResponse{*in->GameId, u.Str(0), static_cast<int32_t>(gasId)});
   });
+  route("POST", "/api/qvid/user/update-account", [s, body](const httplib::Request& req) -> Reply {
+    QV_USER();
+    QV_BODY(UpdateQvIdAccountRequest);
+    Stmt u(s->db, "SELECT salt, password_hash, is_guest, user_name FROM qvid_users WHERE id = ?");
+    u.Bind(1, *user);
+    if (!u.Row() || u.Int(2) != 0) return Fail(Code(ErrorCode::InvalidOperation));
+    if (Blank(in->CurrentPassword) || Pbkdf2(*in->CurrentPassword, u.Str(0), s->options.pbkdf2Iterations) != u.Str(1))
+      return Fail(Code(ErrorCode::IncorrectPasswordOrInvalidNewPassword));
+    if (Blank(in->UserName) || in->UserName->size() < 6) return Fail(Code(ErrorCode::UserNameLengthError));
+    if (*in->UserName != u.Str(3)) {
+      Stmt dup(s->db, "SELECT 1 FROM qvid_users WHERE user_name = ?");
+      dup.Bind(1, *in->UserName);
+      if (dup.Row()) return Fail(Code(ErrorCode::UserNameAlreadyUsed));
+    }
+    if (!Blank(in->Password)) {
+      if (in->Password->size() < 8) return Fail(Code(ErrorCode::PasswordLengthError));
+      if (!in->ConfirmPassword || *in->ConfirmPassword != *in->Password) return Fail(Code(ErrorCode::ConfirmPasswordNotEqualToPassword));
+      std::string salt = RandomHex(16);
+      Stmt(s->db, "UPDATE qvid_users SET salt = ?, password_hash = ? WHERE id = ?")
+          .Bind(1, salt).Bind(2, Pbkdf2(*in->Password, salt, s->options.pbkdf2Iterations)).Bind(3, *user).Run();
+    }
+    if (in->Email && in->Email->find('@') == std::string::npos) return Fail(Code(ErrorCode::EmailFormatError));
+    Stmt(s->db, "UPDATE qvid_users SET user_name = ?, email = ? WHERE id = ?")
+        .Bind(1, *in->UserName).Bind(2, in->Email.value_or("")).Bind(3, *user).Run();
+    return Ok(*s->QvIdUser(*user));
+  });
+  // No outside identity provider can be checked from the local service: their logins are refused
+  // with the provider's own code.
+  route("POST", "/api/qvid/token/facebook-login", [](const httplib::Request&) { return Fail(Code(ErrorCode::InvalidFacebookToken)); });
+  route("POST", "/api/qvid/token/google-login", [](const httplib::Request&) { return Fail(Code(ErrorCode::InvalidGoogleToken)); });
+  route("POST", "/api/qvid/token/apple-login", [](const httplib::Request&) { return Fail(Code(ErrorCode::InvalidAppleAuthCode)); });
   route("GET", "/api/qvid/user/me", [s](const httplib::Request& req) -> Reply {
     QV_USER();
     auto me = s->QvIdUser(*user);

@@ -7,65 +7,22 @@
 #include "engine/base/Uuid.h"
 #include "publish/account/QvCoroutineRunner.h"
 #include "publish/account/QvPrefs.h"
+#include "publish/account/QvReply.h"
 #include "publish/account/QvRequests.h"
 #include "publish/account/QvUtils.h"
 
 namespace publish::account {
+
+using qvreply::Answer;
+using qvreply::Blank;
+using qvreply::Trace;
 
 namespace {
 
 std::shared_ptr<QvGasCredentials> g_instance;
 const engine::ResetRegistry::Registration kReset{"QvGasCredentials", [] { g_instance.reset(); }};
 
-bool Blank(const Text& t) { return !t || t->find_first_not_of(" \t\r\n") == std::string::npos; }
-
 Text Stored(const char* key) { return QvPrefs::GetDevicePrefs(QvGasCredentials::kCategory, key, Text()); }
-
-std::optional<int32_t> ParseInt(const Text& t) {
-  if (!t || t->empty()) return std::nullopt;
-  int32_t v = 0;
-  auto [end, ec] = std::from_chars(t->data(), t->data() + t->size(), v);
-  if (ec != std::errc() || end != t->data() + t->size()) return std::nullopt;
-  return v;
-}
-
-// An ISO 8601 date-time with its offset ("2025-01-31T08:00:00.0000000+00:00", or "Z").
-bool IsDateTimeWithOffset(const std::string& s) {
-  auto digits = [&](size_t at, size_t n) {
-    if (at + n > s.size()) return false;
-    for (size_t i = at; i < at + n; ++i)
-      if (s[i] < '0' || s[i] > '9') return false;
-    return true;
-  };
-  if (!(digits(0, 4) && s.size() > 19 && s[4] == '-' && digits(5, 2) && s[7] == '-' && digits(8, 2) && s[10] == 'T' &&
-        digits(11, 2) && s[13] == ':' && digits(14, 2) && s[16] == ':' && digits(17, 2)))
-    return false;
-  size_t at = 19;
-  if (s[at] == '.') {
-    size_t start = ++at;
-    while (at < s.size() && s[at] >= '0' && s[at] <= '9') ++at;
-    if (at == start) return false;
-  }
-  if (at < s.size() && s[at] == 'Z') return at + 1 == s.size();
-  return at + 6 == s.size() && (s[at] == '+' || s[at] == '-') && digits(at + 1, 2) && s[at + 3] == ':' && digits(at + 4, 2);
-}
-
-// The answer of a request whose reply did not decode.
-void NetworkFailure(const QvResultCallback& cb, const std::optional<std::string>& error) {
-  if (cb) cb(false, ErrorCode::UnknownNetworkError, {error.value_or("")});
-}
-
-template <class Req>
-void Answer(const QvResultCallback& cb, const Req& req) {
-  if (!cb) return;
-  if (req.Data) cb(req.Data->Succeeded, static_cast<ErrorCode>(req.Data->Code), req.Data->Messages);
-  else NetworkFailure(cb, req.Error);
-}
-
-template <class Req>
-void Trace(const char* name, const Req& req) {
-  engine::Debug::Log(std::string(name) + ": " + req.Error.value_or("") + " (" + std::to_string(req.ResponseCode) + ")");
-}
 
 }  // namespace
 
@@ -84,12 +41,12 @@ bool QvGasCredentials::IsLoggedIn() const { return loggedIn_ && !Blank(UserName)
 void QvGasCredentials::Load() {
   ClientUserId = Stored("ClientUserId");
   ClientUserSecret = Stored("ClientUserSecret");
-  UserId = ParseInt(Stored("UserId"));
+  UserId = QvUtils::ParseInt32(Stored("UserId"));
   UserName = Stored("UserName");
   Token = Stored("Token");
   RefreshToken = Stored("RefreshToken");
   Text expiry = Stored("RefreshTokenExpiryTime");
-  RefreshTokenExpiryTime = expiry && IsDateTimeWithOffset(*expiry) ? expiry : std::nullopt;
+  RefreshTokenExpiryTime = expiry && QvUtils::IsDateTimeWithOffset(*expiry) ? expiry : std::nullopt;
   Text guest = Stored("IsGuest");
   IsGuest = guest == "True" ? std::optional<bool>(true) : guest == "False" ? std::optional<bool>(false) : std::nullopt;
   GameId = Stored("GameId");
