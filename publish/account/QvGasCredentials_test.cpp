@@ -34,7 +34,7 @@ class QvGasCredentialsTest : public engine::testing::EngineFixture {
     QvPrefs::Environment("test");
     ASSERT_TRUE(service.Start());
     engine::WebRequest::SetTrustedCaFile(service.Tls().caCert);
-    QvSdk::Create(service.RootUrl());
+    QvSdk::Init(QvSdkInitParam("game-a", service.RootUrl(), "test", nullptr), nullptr);
     gas = QvGasCredentials::LoadSavedInstance("game-a");
   }
   void TearDown() override {

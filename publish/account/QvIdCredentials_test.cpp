@@ -35,7 +35,7 @@ class QvIdCredentialsTest : public engine::testing::EngineFixture {
     QvPrefs::Environment("test");
     ASSERT_TRUE(service.Start());
     engine::WebRequest::SetTrustedCaFile(service.Tls().caCert);
-    QvSdk::Create(service.RootUrl());
+    QvSdk::Init(QvSdkInitParam("game-a", service.RootUrl(), "test", nullptr), nullptr);
     id = QvIdCredentials::LoadSavedInstance("game-a");
   }
   void TearDown() override {

@@ -5,9 +5,12 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/testing/TempDir.h"
 #include "publish/account/QvCoroutineRunner.h"
 #include "publish/account/QvRequests.h"
 #include "server/AccountService.h"
@@ -20,9 +23,15 @@ class QvRequestTest : public engine::testing::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
+    engine::Application::SetPersistentDataPath(dir.path());
+    engine::PlayerPrefs::Reload();
     ASSERT_TRUE(service.Start());
     engine::WebRequest::SetTrustedCaFile(service.Tls().caCert);
-    QvSdk::Create(service.RootUrl());
+    QvSdk::Init(QvSdkInitParam("game-a", service.RootUrl(), "test", nullptr), nullptr);
+  }
+  void TearDown() override {
+    engine::PlayerPrefs::DeleteAll();
+    EngineFixture::TearDown();
   }
 
   // Starts the request on the runner and steps frames until its callback ran (10 s at most).
@@ -47,6 +56,7 @@ class QvRequestTest : public engine::testing::EngineFixture {
     return r->Data && r->Data->Data ? r->Data->Data->Token.value_or("") : "";
   }
 
+  engine::TempDir dir;
   server::AccountService service;
 };
 
@@ -153,7 +163,7 @@ TEST_F(QvRequestTest, NullBodyGivesNoDataAndAnUnreachableServiceIsANetworkError)
   ASSERT_TRUE(files.Start());
   files.PutFile("api/qvid/user/me", std::string("null"));
   std::string base = files.BaseUrl();  // ends in "/"
-  QvSdk::Create(base.substr(0, base.size() - 1));
+  QvSdk::Instance()->ApiRootUrl(base.substr(0, base.size() - 1));
   auto nullReply = Run(std::make_shared<IdGetSelfRequest>());
   EXPECT_FALSE(nullReply->IsError());
   EXPECT_EQ(nullReply->ResponseCode, 200);
@@ -161,13 +171,13 @@ TEST_F(QvRequestTest, NullBodyGivesNoDataAndAnUnreachableServiceIsANetworkError)
   EXPECT_FALSE(nullReply->Data.has_value());
 
   // A root URL ending in "/" is joined as it stands.
-  QvSdk::Create(base);
+  QvSdk::Instance()->ApiRootUrl(base);
   Run(std::make_shared<IdGetSelfRequest>());
   EXPECT_EQ(files.Requests().back().path, "//api/qvid/user/me");
 
   int32_t port = service.Port();
   service.Stop();
-  QvSdk::Create("https://localhost:" + std::to_string(port));
+  QvSdk::Instance()->ApiRootUrl("https://localhost:" + std::to_string(port));
   auto down = Run(std::make_shared<IdGetSelfRequest>());
   EXPECT_TRUE(down->IsNetworkError);
   EXPECT_TRUE(down->Error.has_value());
