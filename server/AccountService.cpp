@@ -503,6 +503,30 @@ bool AccountService::Start(int32_t port, const std::string& host) {
   route("POST", "/api/qvid/token/facebook-login", [](const httplib::Request&) { return Fail(Code(ErrorCode::InvalidFacebookToken)); });
   route("POST", "/api/qvid/token/google-login", [](const httplib::Request&) { return Fail(Code(ErrorCode::InvalidGoogleToken)); });
   route("POST", "/api/qvid/token/apple-login", [](const httplib::Request&) { return Fail(Code(ErrorCode::InvalidAppleAuthCode)); });
+  // Binding a provider needs the provider's check too: refused, and nothing is ever bound to unbind.
+  struct Provider {
+    const char* name;
+    ErrorCode invalid;
+    ErrorCode notBound;
+  };
+  for (const Provider& p : {Provider{"facebook", ErrorCode::InvalidFacebookToken, ErrorCode::AccountNotBoundToFacebook},
+                            Provider{"google", ErrorCode::InvalidGoogleToken, ErrorCode::AccountNotBoundToGoogle},
+                            Provider{"apple", ErrorCode::InvalidAppleAuthCode, ErrorCode::AccountNotBoundToApple},
+                            Provider{"steam", ErrorCode::InvalidSteamAuthCode, ErrorCode::AccountNotBoundToSteam}}) {
+    const int32_t invalid = Code(p.invalid), notBound = Code(p.notBound);
+    std::string bind = std::string("/api/qvid/user/bind-") + p.name;
+    std::string unbind = std::string("/api/qvid/user/unbind-") + p.name;
+    std::string loginOrRegister = std::string("/api/qvid/user/") + p.name + "-login-or-register";
+    route("POST", bind.c_str(), [s, invalid](const httplib::Request& req) -> Reply {
+      QV_USER();
+      return Fail(invalid);
+    });
+    route("POST", unbind.c_str(), [s, notBound](const httplib::Request& req) -> Reply {
+      QV_USER();
+      return Fail(notBound);
+    });
+    route("POST", loginOrRegister.c_str(), [invalid](const httplib::Request&) -> Reply { return Fail(invalid); });
+  }
   route("GET", "/api/qvid/user/me", [s](const httplib::Request& req) -> Reply {
     QV_USER();
     auto me = s->QvIdUser(*user);

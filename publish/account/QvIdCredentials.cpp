@@ -4,9 +4,11 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/Uuid.h"
 #include "publish/account/QvCoroutineRunner.h"
+#include "publish/account/QvGasCredentials.h"
 #include "publish/account/QvPrefs.h"
 #include "publish/account/QvReply.h"
 #include "publish/account/QvRequests.h"
+#include "publish/account/QvSdk.h"
 #include "publish/account/QvUtils.h"
 
 namespace publish::account {
@@ -246,6 +248,161 @@ void QvIdCredentials::Save(const std::optional<QvIdTokenResponse>& data, bool sk
   if (!skipAccessToken) SetText("AccessToken", AccessToken, data->AccessToken);
   QvGasBindings = data->QvGasBindings;
   QvPrefs::Save();
+}
+
+template <class Req, class Body, class Apply>
+void QvIdCredentials::SendBind(const char* name, Body body, Apply apply, QvResultCallback cb) {
+  auto req = std::make_shared<Req>();
+  req->AuthToken = Token.value_or("");
+  auto self = shared_from_this();
+  req->Callback = [self, cb, apply, name](auto& r) {
+    Trace(name, r);
+    if (r.Data && r.Data->Succeeded) apply(*self, r.Data->Data);
+    Answer(cb, r);
+  };
+  QvCoroutineRunner::HandleCoroutine(req->Request(std::move(body)));
+}
+
+void QvIdCredentials::BindQvGasAccount(Text qvGasToken, Text gameId, QvResultCallback cb) {
+  auto req = std::make_shared<IdBindGasRequest>();
+  req->AuthToken = Token.value_or("");
+  auto self = shared_from_this();
+  req->Callback = [self, cb](auto& r) {
+    Trace("BindQvGasAccount", r);
+    // Taken whatever Succeeded says; the binding list changes only with the next GetSelf.
+    if (r.Data && r.Data->Data) {
+      self->QvGasUsername = r.Data->Data->QvGasUserName;
+      self->QvGasUserId = r.Data->Data->QvGasUserId;
+    }
+    Answer(cb, r);
+  };
+  BindQvGasRequest body;
+  body.QvGasToken = std::move(qvGasToken);
+  body.GameId = std::move(gameId);
+  QvCoroutineRunner::HandleCoroutine(req->Request(std::move(body)));
+}
+
+void QvIdCredentials::BindFacebookAccount(std::string fbAccessToken, QvResultCallback cb) {
+  BindFacebookRequest body;
+  body.FBAccessToken = std::move(fbAccessToken);
+  SendBind<IdBindFacebookRequest>("IdBindFacebookRequest", std::move(body),
+      [](QvIdCredentials& s, const std::optional<BindFacebookResponse>& d) { if (d) s.FacebookId = d->FacebookId; }, std::move(cb));
+}
+void QvIdCredentials::UnbindFacebookAccount(QvResultCallback cb) {
+  SendBind<IdUnbindFacebookRequest>("IdUnbindFacebookRequest", UnbindFacebookRequest{},
+      [](QvIdCredentials& s, const auto&) { s.FacebookId.reset(); }, std::move(cb));
+}
+void QvIdCredentials::BindGoogleAccount(std::string idToken, QvResultCallback cb) {
+  BindGoogleRequest body;
+  body.IdToken = std::move(idToken);
+  SendBind<IdBindGoogleRequest>("IdBindGoogleRequest", std::move(body),
+      [](QvIdCredentials& s, const std::optional<BindGoogleResponse>& d) { if (d) s.GoogleId = d->GoogleId; }, std::move(cb));
+}
+void QvIdCredentials::UnbindGoogleAccount(QvResultCallback cb) {
+  SendBind<IdUnbindGoogleRequest>("IdUnbindGoogleRequest", UnbindGoogleRequest{},
+      [](QvIdCredentials& s, const auto&) { s.GoogleId.reset(); }, std::move(cb));
+}
+void QvIdCredentials::BindAppleAccount(std::string authCode, std::string identityToken, QvResultCallback cb) {
+  BindAppleRequest body;
+  body.AuthCode = std::move(authCode);
+  body.IdentityToken = std::move(identityToken);
+  SendBind<IdBindAppleRequest>("IdBindAppleRequest", std::move(body),
+      [](QvIdCredentials& s, const std::optional<BindAppleResponse>& d) { if (d) s.AppleId = d->AppleId; }, std::move(cb));
+}
+void QvIdCredentials::UnbindAppleAccount(QvResultCallback cb) {
+  SendBind<IdUnbindAppleRequest>("IdUnbindAppleRequest", UnbindAppleRequest{},
+      [](QvIdCredentials& s, const auto&) { s.AppleId.reset(); }, std::move(cb));
+}
+void QvIdCredentials::BindSteamAccount(std::string authSessionTicket, std::string appId, QvResultCallback cb) {
+  BindSteamRequest body;
+  body.AuthSessionTicket = std::move(authSessionTicket);
+  body.SteamAppId = std::move(appId);
+  SendBind<IdBindSteamRequest>("IdBindSteamRequest", std::move(body),
+      [](QvIdCredentials& s, const std::optional<BindSteamResponse>& d) { if (d) s.SteamId = d->SteamId; }, std::move(cb));
+}
+void QvIdCredentials::UnbindSteamAccount(QvResultCallback cb) {
+  SendBind<IdUnbindSteamRequest>("IdUnbindSteamRequest", UnbindSteamRequest{},
+      [](QvIdCredentials& s, const auto&) { s.SteamId.reset(); }, std::move(cb));
+}
+
+void QvIdCredentials::RegisterAndBind(QvIdRegisterAndBindRequest param, QvResultCallback cb) {
+  auto req = std::make_shared<IdRegisterAndBindRequest>();
+  req->AuthToken = Token.value_or("");
+  auto self = shared_from_this();
+  req->Callback = [self, cb](auto& r) {
+    Trace("IdRegisterAndBindRequest", r);
+    if (r.Data && r.Data->Data) self->Save(r.Data->Data);
+    Answer(cb, r);
+  };
+  QvCoroutineRunner::HandleCoroutine(req->Request(std::move(param)));
+}
+
+template <class Req, class Body>
+void QvIdCredentials::SendLoginOrRegister(Body body, QvResultCallback cb, ConfirmOverride confirm) {
+  auto req = std::make_shared<Req>();
+  auto self = shared_from_this();
+  req->Callback = [self, cb, confirm](auto& r) { self->LoginOrRegisterAndBindCallback(r.Data, r.Error, cb, confirm); };
+  QvCoroutineRunner::HandleCoroutine(req->Request(std::move(body)));
+}
+
+void QvIdCredentials::LoginOrRegisterAndBindCallback(const std::optional<ResultOf<QvIdTokenResponse>>& reply,
+                                                     const std::optional<std::string>& error, QvResultCallback cb,
+                                                     ConfirmOverride confirm) {
+  engine::Debug::Log("T: " + error.value_or(""));
+  if (!reply) return NetworkFailure(cb, error);
+  if (!reply->Data) {
+    if (cb) cb(false, static_cast<ErrorCode>(reply->Code), reply->Messages);
+    return;
+  }
+  const QvIdTokenResponse& data = *reply->Data;
+  std::optional<QvGasBinding> binding;
+  for (const auto& b : data.QvGasBindings)
+    if (b.GameId == defaultGameId_) {
+      binding = b;
+      break;
+    }
+  // The facade's game account, the one the device plays on.
+  QvSdk* sdk = QvSdk::Instance();
+  auto gas = sdk ? sdk->GasCredentials : QvGasCredentials::Instance();
+  const bool givesUpLocalGuest = binding && gas && (!gas->UserId || *gas->UserId != binding->QvGasUserId) &&
+                                 gas->IsGuest.value_or(false);
+  auto accept = [self = shared_from_this(), data, cb, succeeded = reply->Succeeded, code = reply->Code,
+                 messages = reply->Messages](bool goOn) {
+    if (!goOn) {
+      if (cb) cb(false, ErrorCode::UnknownNetworkError, {"UserCancelled"});
+      return;
+    }
+    self->Save(data);
+    if (cb) cb(succeeded, static_cast<ErrorCode>(code), messages);
+  };
+  if (!givesUpLocalGuest) return accept(true);
+  engine::Debug::Log("This account is already bound to another game account. Are you sure you want to login with this "
+                     "account? You will lose your current local guest account!");
+  // Without a confirmation callback nobody agreed: the local guest account is kept.
+  if (!confirm) return accept(false);
+  // The answer may come in a later frame, and only once.
+  auto once = std::make_shared<bool>(false);
+  confirm([accept, once](bool goOn) {
+    if (*once) return;
+    *once = true;
+    accept(goOn);
+  });
+}
+
+void QvIdCredentials::PasswordLoginAndBind(QvIdLoginAndBindRequest data, QvResultCallback cb, ConfirmOverride confirm) {
+  SendLoginOrRegister<IdLoginAndBindRequest>(std::move(data), std::move(cb), std::move(confirm));
+}
+void QvIdCredentials::FacebookLoginOrRegisterAndBind(QvIdFacebookRegisterAndBindRequest data, QvResultCallback cb, ConfirmOverride confirm) {
+  SendLoginOrRegister<IdFacebookLoginOrRegisterAndBindRequest>(std::move(data), std::move(cb), std::move(confirm));
+}
+void QvIdCredentials::GoogleLoginOrRegisterAndBind(QvIdGoogleRegisterAndBindRequest data, QvResultCallback cb, ConfirmOverride confirm) {
+  SendLoginOrRegister<IdGoogleLoginOrRegisterAndBindRequest>(std::move(data), std::move(cb), std::move(confirm));
+}
+void QvIdCredentials::AppleLoginOrRegisterAndBind(QvIdAppleRegisterAndBindRequest data, QvResultCallback cb, ConfirmOverride confirm) {
+  SendLoginOrRegister<IdAppleLoginOrRegisterAndBindRequest>(std::move(data), std::move(cb), std::move(confirm));
+}
+void QvIdCredentials::SteamLoginOrRegisterAndBind(QvIdSteamRegisterAndBindRequest data, QvResultCallback cb, ConfirmOverride confirm) {
+  SendLoginOrRegister<IdSteamLoginOrRegisterAndBindRequest>(std::move(data), std::move(cb), std::move(confirm));
 }
 
 }  // namespace publish::account

@@ -78,10 +78,39 @@ class QvIdCredentials : public std::enable_shared_from_this<QvIdCredentials> {
   void DeleteAccount(QvIdDeleteSelfRequest data, QvResultCallback cb);
   void Logout();
   void SetUserData(const QvIdUserResponse& data);
+
+  // Bindings: all send the bearer token; a provider id changes only on a successful reply.
+  void BindQvGasAccount(Text qvGasToken, Text gameId, QvResultCallback cb);
+  void BindFacebookAccount(std::string fbAccessToken, QvResultCallback cb);
+  void UnbindFacebookAccount(QvResultCallback cb);
+  void BindGoogleAccount(std::string idToken, QvResultCallback cb);
+  void UnbindGoogleAccount(QvResultCallback cb);
+  void BindAppleAccount(std::string authCode, std::string identityToken, QvResultCallback cb);
+  void UnbindAppleAccount(QvResultCallback cb);
+  void BindSteamAccount(std::string authSessionTicket, std::string appId, QvResultCallback cb);
+  void UnbindSteamAccount(QvResultCallback cb);
+  void RegisterAndBind(QvIdRegisterAndBindRequest param, QvResultCallback cb);
+
+  // Logs in or registers and binds the game account in one request. When the studio id is
+  // already bound to another game account of this game while the device plays on a guest game
+  // account, confirmOverrideSave is asked first; nothing is stored until it answers true, and a
+  // false answer (or no confirmation callback) reports UnknownNetworkError with "UserCancelled".
+  using ConfirmOverride = std::function<void(std::function<void(bool)> answer)>;
+  void PasswordLoginAndBind(QvIdLoginAndBindRequest data, QvResultCallback cb, ConfirmOverride confirmOverrideSave);
+  void FacebookLoginOrRegisterAndBind(QvIdFacebookRegisterAndBindRequest data, QvResultCallback cb, ConfirmOverride confirm);
+  void GoogleLoginOrRegisterAndBind(QvIdGoogleRegisterAndBindRequest data, QvResultCallback cb, ConfirmOverride confirm);
+  void AppleLoginOrRegisterAndBind(QvIdAppleRegisterAndBindRequest data, QvResultCallback cb, ConfirmOverride confirm);
+  void SteamLoginOrRegisterAndBind(QvIdSteamRegisterAndBindRequest data, QvResultCallback cb, ConfirmOverride confirm);
   void Save(const std::optional<QvIdTokenResponse>& data, bool skipAccessToken = false);
 
  private:
   enum class Rule { Token, TokenKeepAccess, Provider };
+  template <class Req, class Body>
+  void SendLoginOrRegister(Body body, QvResultCallback cb, ConfirmOverride confirm);
+  template <class Req, class Body, class Apply>
+  void SendBind(const char* name, Body body, Apply apply, QvResultCallback cb);
+  void LoginOrRegisterAndBindCallback(const std::optional<ResultOf<QvIdTokenResponse>>& reply,
+                                      const std::optional<std::string>& error, QvResultCallback cb, ConfirmOverride confirm);
   template <class Req, class Body>
   void SendLogin(const char* name, Body body, Rule rule, QvResultCallback cb);
 

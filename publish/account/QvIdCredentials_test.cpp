@@ -15,6 +15,7 @@
 #include "publish/account/QvPrefs.h"
 #include "publish/account/QvRequests.h"
 #include "publish/account/QvSdk.h"
+#include "engine/app/PlayerPrefs.h"
 #include "server/AccountService.h"
 
 namespace publish::account {
@@ -180,6 +181,127 @@ TEST_F(QvIdCredentialsTest, ProviderRefusalsAndDeletion) {
   auto gone = Await([&](QvResultCallback cb) { id->GetSelf(cb); });
   EXPECT_FALSE(gone.succeeded);
   EXPECT_EQ(gone.code, ErrorCode::UnknownNetworkError);  // the token was revoked: 401
+}
+
+// Whether logging in with a studio id that is bound to a game account of this game asks before
+// the device's guest game account is given up, and what each answer stores.
+TEST_F(QvIdCredentialsTest, OverrideQuestionTruthTable) {
+  ASSERT_TRUE(Await([&](QvResultCallback cb) { id->GuestLogin(cb); }).succeeded);
+  RegisterNamed();  // player01, bound to game account A of game-a
+  auto gasA = QvGasCredentials::Instance();
+
+  struct Case {
+    const char* name;
+    bool sameGameAccount;         // the device plays on A itself
+    std::optional<bool> isGuest;  // the device's game account's IsGuest
+    const char* defaultGame;      // the studio id's default game
+    bool asked;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"other guest account, declined", false, true, "game-a", true, false},
+      {"other guest account, accepted", false, true, "game-a", true, true},
+      {"the same game account", true, true, "game-a", false, false},
+      {"a game account that is no guest", false, false, "game-a", false, false},
+      {"IsGuest without a value", false, std::nullopt, "game-a", false, false},
+      {"no binding for this game", false, true, "game-z", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    id->Logout();
+    id = QvIdCredentials::LoadSavedInstance(c.defaultGame);
+    ASSERT_TRUE(Await([&](QvResultCallback cb) { id->GuestLogin(cb); }).succeeded);
+    auto gas = QvGasCredentials::LoadSavedInstance("game-a");
+    if (c.sameGameAccount) {
+      gas = gasA;
+    } else {
+      ASSERT_TRUE(Await([&](QvResultCallback cb) { gas->StartNewGasAccount(cb); }).succeeded);
+      gas->IsGuest = c.isGuest;
+    }
+    QvSdk* sdk = QvSdk::Instance();
+    sdk->QvIdCredentials = id;
+    sdk->GasCredentials = gas;
+    sdk->SaveLoginType(ClientLoginType::QvIdGuest);
+    const Text tokenBefore = id->Token, accessBefore = id->AccessToken;
+
+    QvIdLoginAndBindRequest data;
+    data.UserName = "player01";
+    data.Password = "password1";
+    data.QvGasToken = gas->Token;
+    data.GameId = "game-a";
+    bool asked = false, called = false, ok = false;
+    ErrorCode code = ErrorCode::NoError;
+    std::vector<std::string> messages;
+    std::function<void(bool)> answer;
+    sdk->PasswordLoginAndBind(
+        data,
+        [&](bool s, ErrorCode c2, const std::vector<std::string>& m) {
+          called = true;
+          ok = s;
+          code = c2;
+          messages = m;
+        },
+        [&](std::function<void(bool)> a) {
+          asked = true;
+          answer = std::move(a);
+        });
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!asked && !called && std::chrono::steady_clock::now() < until) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(asked, c.asked);
+    if (asked) {
+      EXPECT_FALSE(called);  // nothing happens until the answer
+      EXPECT_EQ(id->Token, tokenBefore);
+      StepFrames(3);
+      answer(c.answer);
+      answer(!c.answer);  // a second answer is ignored
+    }
+    ASSERT_TRUE(called);
+    const bool stored = !asked || c.answer;
+    EXPECT_EQ(ok, stored);
+    if (stored) {
+      EXPECT_NE(id->AccessToken, accessBefore);
+      EXPECT_EQ(id->UserName, "player01");
+      EXPECT_EQ(sdk->CurrentLoginType, ClientLoginType::QvId);
+      EXPECT_EQ(QvPrefs::GetDevicePrefs(QvIdCredentials::kCategory, "AccessToken", Text()), id->AccessToken);
+    } else {
+      EXPECT_EQ(code, ErrorCode::UnknownNetworkError);
+      EXPECT_EQ(messages, std::vector<std::string>{"UserCancelled"});
+      EXPECT_EQ(id->Token, tokenBefore);
+      EXPECT_EQ(id->AccessToken, accessBefore);
+      EXPECT_EQ(QvPrefs::GetDevicePrefs(QvIdCredentials::kCategory, "AccessToken", Text()), accessBefore);
+      EXPECT_EQ(sdk->CurrentLoginType, ClientLoginType::QvIdGuest);
+    }
+  }
+}
+
+TEST_F(QvIdCredentialsTest, BindingsKeepOrClearTheirIds) {
+  ASSERT_TRUE(Await([&](QvResultCallback cb) { id->GuestLogin(cb); }).succeeded);
+  auto gas = QvGasCredentials::LoadSavedInstance("game-a");
+  ASSERT_TRUE(Await([&](QvResultCallback cb) { gas->Login(cb); }).succeeded);
+  EXPECT_FALSE(id->IsBoundToDefaultGame());
+  ASSERT_TRUE(Await([&](QvResultCallback cb) { id->BindQvGasAccount(gas->Token, gas->GameId, cb); }).succeeded);
+  EXPECT_EQ(id->QvGasUserId, gas->UserId);
+  EXPECT_EQ(id->QvGasUsername, gas->UserName);
+  EXPECT_FALSE(id->IsBoundToDefaultGame());  // until GetSelf
+  ASSERT_TRUE(Await([&](QvResultCallback cb) { id->GetSelf(cb); }).succeeded);
+  EXPECT_TRUE(id->IsBoundToDefaultGame());
+
+  id->SteamId = "steam-1";
+  auto unbind = Await([&](QvResultCallback cb) { id->UnbindSteamAccount(cb); });
+  EXPECT_FALSE(unbind.succeeded);
+  EXPECT_EQ(unbind.code, ErrorCode::AccountNotBoundToSteam);
+  EXPECT_EQ(id->SteamId, "steam-1");  // a refused unbind keeps the id
+  auto bind = Await([&](QvResultCallback cb) { id->BindFacebookAccount("fb-token", cb); });
+  EXPECT_EQ(bind.code, ErrorCode::InvalidFacebookToken);
+  EXPECT_FALSE(id->IsFacebookBound());
+  const auto& sent = service.Requests();
+  auto unbindRequest = sent[sent.size() - 2];
+  EXPECT_EQ(unbindRequest.body, "{}");
+  EXPECT_EQ(unbindRequest.contentType, "application/json-patch+json");
+  EXPECT_TRUE(unbindRequest.hasAuthorization);
 }
 
 }  // namespace

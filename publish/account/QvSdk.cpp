@@ -169,6 +169,27 @@ void QvSdk::GoogleLogin(QvIdGoogleLoginRequest param, QvResultCallback cb) {
 void QvSdk::AppleLogin(QvIdAppleLoginRequest param, QvResultCallback cb) {
   QvIdCredentials->AppleLogin(std::move(param), Recording(ClientLoginType::Apple, std::move(cb)));
 }
+void QvSdk::RegisterAndBind(QvIdRegisterAndBindRequest param, QvResultCallback cb) {
+  QvIdCredentials->RegisterAndBind(std::move(param), Recording(ClientLoginType::QvId, std::move(cb)));
+}
+void QvSdk::PasswordLoginAndBind(QvIdLoginAndBindRequest param, QvResultCallback cb, ConfirmOverride confirm) {
+  QvIdCredentials->PasswordLoginAndBind(std::move(param), Recording(ClientLoginType::QvId, std::move(cb)), std::move(confirm));
+}
+void QvSdk::FacebookLoginOrRegisterAndBind(QvIdFacebookRegisterAndBindRequest param, QvResultCallback cb, ConfirmOverride confirm) {
+  QvIdCredentials->FacebookLoginOrRegisterAndBind(std::move(param), Recording(ClientLoginType::Facebook, std::move(cb)), std::move(confirm));
+}
+void QvSdk::GoogleLoginOrRegisterAndBind(QvIdGoogleRegisterAndBindRequest param, QvResultCallback cb, ConfirmOverride confirm) {
+  QvIdCredentials->GoogleLoginOrRegisterAndBind(std::move(param), Recording(ClientLoginType::Google, std::move(cb)), std::move(confirm));
+}
+void QvSdk::AppleLoginOrRegisterAndBind(QvIdAppleRegisterAndBindRequest param, QvResultCallback cb, ConfirmOverride confirm) {
+  QvIdCredentials->AppleLoginOrRegisterAndBind(std::move(param), Recording(ClientLoginType::Apple, std::move(cb)), std::move(confirm));
+}
+void QvSdk::SteamLoginOrRegisterAndBind(QvIdSteamRegisterAndBindRequest param, QvResultCallback cb, ConfirmOverride confirm) {
+  QvIdCredentials->SteamLoginOrRegisterAndBind(std::move(param), Recording(ClientLoginType::Steam, std::move(cb)), std::move(confirm));
+}
+void QvSdk::BindQvGasAccount(QvResultCallback cb) {
+  QvIdCredentials->BindQvGasAccount(GasCredentials->Token, GasCredentials->GameId, std::move(cb));
+}
 void QvSdk::UpdateQvIdAccount(const UpdateAccountParam& param, QvResultCallback cb) {
   QvIdCredentials->UpdateQvIdAccount(param, std::move(cb));
 }

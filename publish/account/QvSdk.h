@@ -93,6 +93,28 @@ class QvSdk {
   void FacebookLogin(QvIdFacebookLoginRequest param, QvResultCallback cb);
   void GoogleLogin(QvIdGoogleLoginRequest param, QvResultCallback cb);
   void AppleLogin(QvIdAppleLoginRequest param, QvResultCallback cb);
+  using ConfirmOverride = QvIdCredentials::ConfirmOverride;
+  void RegisterAndBind(QvIdRegisterAndBindRequest param, QvResultCallback cb);
+  void PasswordLoginAndBind(QvIdLoginAndBindRequest param, QvResultCallback cb, ConfirmOverride confirmOverrideSave);
+  void FacebookLoginOrRegisterAndBind(QvIdFacebookRegisterAndBindRequest param, QvResultCallback cb, ConfirmOverride confirm);
+  void GoogleLoginOrRegisterAndBind(QvIdGoogleRegisterAndBindRequest param, QvResultCallback cb, ConfirmOverride confirm);
+  void AppleLoginOrRegisterAndBind(QvIdAppleRegisterAndBindRequest param, QvResultCallback cb, ConfirmOverride confirm);
+  void SteamLoginOrRegisterAndBind(QvIdSteamRegisterAndBindRequest param, QvResultCallback cb, ConfirmOverride confirm);
+
+  // Plain forwards to the studio id; no login type is recorded.
+  void BindQvGasAccount(QvResultCallback cb);
+  void BindFacebookAccount(std::string fbAccessToken, QvResultCallback cb) { QvIdCredentials->BindFacebookAccount(std::move(fbAccessToken), std::move(cb)); }
+  void UnbindFacebookAccount(QvResultCallback cb) { QvIdCredentials->UnbindFacebookAccount(std::move(cb)); }
+  void BindGoogleAccount(std::string idToken, QvResultCallback cb) { QvIdCredentials->BindGoogleAccount(std::move(idToken), std::move(cb)); }
+  void UnbindGoogleAccount(QvResultCallback cb) { QvIdCredentials->UnbindGoogleAccount(std::move(cb)); }
+  void BindAppleAccount(std::string authCode, std::string identityToken, QvResultCallback cb) {
+    QvIdCredentials->BindAppleAccount(std::move(authCode), std::move(identityToken), std::move(cb));
+  }
+  void UnbindAppleAccount(QvResultCallback cb) { QvIdCredentials->UnbindAppleAccount(std::move(cb)); }
+  void BindSteamAccount(std::string authSessionTicket, std::string appId, QvResultCallback cb) {
+    QvIdCredentials->BindSteamAccount(std::move(authSessionTicket), std::move(appId), std::move(cb));
+  }
+  void UnbindSteamAccount(QvResultCallback cb) { QvIdCredentials->UnbindSteamAccount(std::move(cb)); }
   void UpdateQvIdAccount(const UpdateAccountParam& param, QvResultCallback cb);
   void GetSelf(QvResultCallback cb);
 
