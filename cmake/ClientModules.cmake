@@ -45,7 +45,8 @@ function(client_add_fuzzers)
   file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/engine/*_fuzz.cpp ${CMAKE_SOURCE_DIR}/core/*_fuzz.cpp
        ${CMAKE_SOURCE_DIR}/data/*_fuzz.cpp ${CMAKE_SOURCE_DIR}/net/*_fuzz.cpp
-       ${CMAKE_SOURCE_DIR}/player/*_fuzz.cpp ${CMAKE_SOURCE_DIR}/assets/*_fuzz.cpp)
+       ${CMAKE_SOURCE_DIR}/player/*_fuzz.cpp ${CMAKE_SOURCE_DIR}/assets/*_fuzz.cpp
+       ${CMAKE_SOURCE_DIR}/publish/*_fuzz.cpp)
   foreach(f ${fuzzers})
     get_filename_component(base ${f} NAME_WE)
     set(exe fuzz_${base})

@@ -184,6 +184,10 @@ struct WebRequest::Impl {
       curl_easy_setopt(easy, CURLOPT_POST, 1L);
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r->body_.data());
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body_.size()));
+    } else if (r->method_ != "GET") {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r->method_.c_str());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r->body_.data());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body_.size()));
     }
     curl_slist* list = nullptr;
     list = curl_slist_append(list, "Expect:");
@@ -289,6 +293,13 @@ std::shared_ptr<WebRequest> WebRequest::Head(std::string url) {
 
 std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
   auto r = std::shared_ptr<WebRequest>(new WebRequest(std::move(url), "POST"));
+  r->body_ = std::move(body);
+  if (!contentType.empty()) r->SetRequestHeader("Content-Type", contentType);
+  return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Send(std::string url, std::string method, std::string body, std::string contentType) {
+  auto r = std::shared_ptr<WebRequest>(new WebRequest(std::move(url), std::move(method)));
   r->body_ = std::move(body);
   if (!contentType.empty()) r->SetRequestHeader("Content-Type", contentType);
   return r;

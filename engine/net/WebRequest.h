@@ -34,6 +34,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static std::shared_ptr<WebRequest> Head(std::string url);
   // A POST of the given bytes as they stand, with the given Content-Type (none when empty).
   static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType = "application/octet-stream");
+  // A request of another method ("PUT", "DELETE", ...) that carries the given bytes as its body.
+  static std::shared_ptr<WebRequest> Send(std::string url, std::string method, std::string body, std::string contentType);
   ~WebRequest();
 
   const std::string& url() const { return url_; }
