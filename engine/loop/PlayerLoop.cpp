@@ -5,6 +5,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Guarded.h"
 #include "engine/ui/GUI.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/input/InputSystem.h"
@@ -26,13 +27,7 @@ std::shared_ptr<const PlayerLoopSystem>& Current() {
 
 void RunSystem(const PlayerLoopSystem& system) {
   if (system.updateDelegate) {
-    try {
-      system.updateDelegate();
-    } catch (const std::exception& e) {
-      Debug::LogException(e.what());
-    } catch (...) {
-      Debug::LogException("unknown exception in frame system " + system.name);
-    }
+    Guarded(system.updateDelegate, "frame system " + system.name);
   }
   for (const auto& sub : system.subSystemList) RunSystem(sub);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Guarded.h"
 #include "engine/loop/TaskScheduler.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
@@ -17,21 +18,6 @@
 #include "engine/scene/SceneRegistry.h"
 
 namespace engine::detail {
-
-namespace {
-
-template <class F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Debug::LogException(e.what());
-  } catch (...) {
-    Debug::LogException("unknown exception");
-  }
-}
-
-}  // namespace
 
 GameObject* ObjectRegistry::NewGameObject(std::string name, int32_t sceneHandle, bool rect) {
   SceneData* scene = scenes_.FindScene(sceneHandle);

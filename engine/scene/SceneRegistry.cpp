@@ -4,25 +4,11 @@
 #include <exception>
 
 #include "engine/base/Debug.h"
+#include "engine/base/Guarded.h"
 #include "engine/loop/Time.h"
 #include "engine/object/ObjectRegistry.h"
 
 namespace engine::detail {
-
-namespace {
-
-template <class F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Debug::LogException(e.what());
-  } catch (...) {
-    Debug::LogException("unknown exception");
-  }
-}
-
-}  // namespace
 
 int32_t SceneRegistry::AddBuildScene(std::string name, SceneManager::BuildFunction build) {
   buildScenes_.push_back({std::move(name), std::move(build)});
