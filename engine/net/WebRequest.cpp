@@ -33,6 +33,9 @@ std::string Trim(std::string_view s) {
 
 struct WebRequest::Impl {
   CURLM* multi = nullptr;
+  // TLS sessions shared by every transfer, so a second connection to a host resumes the first
+  // one's session instead of a full handshake. Only the frame loop's thread touches it.
+  CURLSH* share = nullptr;
   std::deque<std::shared_ptr<WebRequest>> queue;
   std::unordered_map<CURL*, std::shared_ptr<WebRequest>> active;
   std::string caFile;
@@ -43,6 +46,7 @@ struct WebRequest::Impl {
   // taken, so every pump makes progress.
   static constexpr size_t kFrameByteBudget = size_t{512} << 10;
   static constexpr std::chrono::microseconds kFrameTimeBudget{1000};
+  static constexpr int kStartsPerPump = 1;
   size_t frameBytes = 0;
   std::chrono::steady_clock::time_point pumpStart;
   std::vector<CURL*> paused;
@@ -54,6 +58,8 @@ struct WebRequest::Impl {
   Impl() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi = curl_multi_init();
+    share = curl_share_init();
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
   ~Impl() {
     // Process exit: the handles go with the multi handle; no callbacks run any more.
@@ -65,6 +71,7 @@ struct WebRequest::Impl {
     active.clear();
     queue.clear();
     curl_multi_cleanup(multi);
+    curl_share_cleanup(share);
     if (store) X509_STORE_free(store);
   }
 
@@ -157,6 +164,7 @@ struct WebRequest::Impl {
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SHARE, share);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.empty()) {
@@ -255,10 +263,15 @@ struct WebRequest::Impl {
       for (CURL* easy : resume)
         if (active.count(easy)) curl_easy_pause(easy, CURLPAUSE_CONT);
     }
-    while (active.size() < static_cast<size_t>(kMaxActive) && !queue.empty()) {
+    // A new transfer may need a TLS set-up, the costliest step of a pump; starting one per pump
+    // spreads a burst of requests over a few frames instead of stalling one.
+    int started = 0;
+    while (started < kStartsPerPump && active.size() < static_cast<size_t>(kMaxActive) && !queue.empty()) {
       auto r = queue.front();
       queue.pop_front();
-      if (!r->isDone()) Start(r);
+      if (r->isDone()) continue;
+      Start(r);
+      ++started;
     }
     if (!active.empty()) {
       int running = 0;
