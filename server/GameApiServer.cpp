@@ -235,6 +235,9 @@ bool GameApiServer::Start(const std::string& host) {
     p.server->Get(".*", handler);
     p.server->Post(".*", handler);
     p.server->set_keep_alive_timeout(1);
+    // Headers and body go out in separate writes: without this, the second waits for the
+    // client's delayed acknowledgement (40 ms a reply on loopback).
+    p.server->set_tcp_nodelay(true);
     if (state_->threads > 0) {
       int32_t n = state_->threads;
       p.server->new_task_queue = [n] { return new httplib::ThreadPool(static_cast<size_t>(n)); };

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app/GlobalTestSupport.h"
+#include "engine/app/Application.h"
 #include "engine/net/WebRequest.h"
 #include "net/CEngineWebTransport.h"
 #include "net/CGameServer.h"
@@ -54,10 +55,59 @@ SERVER_GAME_HANDLER("Test/API_refuse", [](const GameHandlers::Request&) {
   return GameHandlers::Reply::Error("ERROR_NOT_ENOUGH", R"({"mess":{"need":3}})");
 });
 
+// An edition that logs in through the local login server, then to the game server with the id
+// and pass it gave, as the editions' kits do.
 class LocalKit : public CPublishKit_None {
  public:
   explicit LocalKit(std::string list) : list_(std::move(list)) {}
   std::string GameServerListURL() override { return list_; }
+
+  class AccountLogin : public ILoginOperation {
+   public:
+    explicit AccountLogin(LocalKit* kit) : kit_(kit) {}
+    engine::IEnumerator Request() override {
+      ++kit_->logins;
+      CLoginServer* login = CGlobalManager::LoginServer();
+      auto request = login->API_Login();
+      co_yield request->Request(kit_->account, "");
+      err = request->err;
+      if (isError()) co_return;
+      auto mess = nlohmann::json::parse(request->mess.value_or(""), nullptr, false);
+      if (!mess.is_object() || !mess["id"].is_string() || !mess["pass"].is_string()) {
+        err = "EMPTY_LOGIN_REPLY";
+        co_return;
+      }
+      UserId = mess["id"];
+      LoginPass = mess["pass"];
+    }
+
+   private:
+    LocalKit* kit_;
+  };
+
+  class GameLogin : public ISimpleOperation {
+   public:
+    GameLogin(std::string id, std::string pass) : id_(std::move(id)), pass_(std::move(pass)) {}
+    engine::IEnumerator Request() override {
+      auto carrier = std::make_shared<CGameServer::ServerRespond>();
+      CWebEnvelope::Form form;
+      form["id"] = id_;
+      form["loginPass"] = pass_;
+      co_yield CGlobalManager::GameServer()->Post(carrier, "/user/API_login", std::move(form), false);
+      err = carrier->err;
+    }
+
+   private:
+    std::string id_, pass_;
+  };
+
+  std::shared_ptr<ILoginOperation> Login(LoginOperationParam) override { return std::make_shared<AccountLogin>(this); }
+  std::shared_ptr<ISimpleOperation> LoginGameServer(std::string id, std::string pass) override {
+    return std::make_shared<GameLogin>(std::move(id), std::move(pass));
+  }
+
+  std::string account = "account-kit";
+  int logins = 0;
 
  private:
   std::string list_;
@@ -73,7 +123,8 @@ class GameApiServerTest : public client_testing::GlobalManagerFixture {
                        R"(","gameServerList":[["id","name","url"],["1","Local",")" +
                        srv_.BaseUrl(GameApiServer::Role::Game) + R"("]]})");
     Boot();
-    CGlobalManager::Publish()->publishKit = std::make_shared<LocalKit>(srv_.ServerListUrl());
+    kit_ = std::make_shared<LocalKit>(srv_.ServerListUrl());
+    CGlobalManager::Publish()->publishKit = kit_;
     CGlobalManager::Publish()->GameServerURL = srv_.BaseUrl(GameApiServer::Role::Game);
     transport_ = std::make_shared<CEngineWebTransport>();
     ServerListIns::Clear();
@@ -167,6 +218,7 @@ class GameApiServerTest : public client_testing::GlobalManagerFixture {
   }
   GameApiServer srv_{Data().path()};
   std::shared_ptr<CEngineWebTransport> transport_;
+  std::shared_ptr<LocalKit> kit_;
 };
 
 TEST_F(GameApiServerTest, TwoPostsInARowEachDecryptTheirOwnReply) {
@@ -262,6 +314,83 @@ TEST_F(GameApiServerTest, WhatTheServerCannotReadGetsAnErrorReply) {
   EXPECT_EQ(Post("Test/API_array")->err, "ERROR_SERVER");
   // The server still serves.
   EXPECT_FALSE(Post("Test/API_count", {{"add", "1"}})->isError());
+}
+
+TEST_F(GameApiServerTest, AnExpiredSessionLogsTheClientInAgainAndTheRequestGoesThrough) {
+  std::string player = LogIn(kit_->account);
+  ASSERT_FALSE(Post("Test/API_count", {{"add", "1"}})->isError());
+  srv_.ExpireSessions();
+  CGameServer* gs = CGlobalManager::GameServer();
+  auto r = std::make_shared<CGameServer::ServerRespond>();
+  RunUntilDone(gs->StartCoroutine(gs->Post(r, "Test/API_count", {{"add", "1"}}, false)));
+  ASSERT_FALSE(r->isError()) << r->ToString();
+  EXPECT_EQ(kit_->logins, 1);
+  EXPECT_EQ(nlohmann::json::parse(r->mess.value_or("null"))["player"], std::stoll(player));
+}
+
+// The rows of the client's reply table that need a real HTTP peer: what libcurl makes of an HTTP
+// error status, a labelled but broken gzip body, a body that is not JSON, a slow reply.
+TEST_F(GameApiServerTest, ScriptedErrorRepliesEndInTheClientsErrorCodes) {
+  using Reply = GameApiServer::Reply;
+  struct Case {
+    const char* what;
+    Reply reply;
+    std::string err;  // "*" for the transport's own text
+  } cases[] = {
+      {"HTTP 500", {.json = "oops", .status = 500}, "ERROR_NETWORK"},
+      {"HTTP 503", {.json = R"({"err":""})", .status = 503}, "ERROR_NETWORK"},
+      {"HTTP 401", {.json = R"({"err":""})", .status = 401}, "*"},
+      {"not JSON", {.json = "<html>", .plain = true}, "Unknown"},
+      {"labelled gzip, not JSON", {.json = "\x1f\x8b garbage", .badGzip = true}, "Unknown"},
+      {"labelled gzip, plain JSON", {.json = R"({"err":"","mess":{"a":1}})", .badGzip = true}, ""},
+      {"an error code", {.json = R"({"err":"LoginExpire","mess":{}})"}, "LoginExpire"},
+      {"enciphered", {.json = R"({"err":"","mess":{"a":2}})", .encrypt = true}, ""},
+      {"enciphered error", {.json = R"({"err":"Banned"})", .encrypt = true}, "Banned"},
+      {"slow", {.json = R"({"err":"","mess":{"a":3}})", .delayMs = 1500}, ""},
+  };
+  CGameServer* gs = CGlobalManager::GameServer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    srv_.Script(GameApiServer::Role::Game, "UserA/API_get", {c.reply});
+    auto r = std::make_shared<CGameServer::ServerRespond>();
+    auto task = gs->StartCoroutine(gs->Post(r, "UserA/API_get", {}, true));
+    // The frames go on while the request is out, and the app keeps running in the background.
+    int frames = 0, inBackground = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!task.IsDone() && std::chrono::steady_clock::now() < until) {
+      Step();
+      ++frames;
+      inBackground += engine::Application::runInBackground();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(task.IsDone());
+    if (c.err == "*") {
+      EXPECT_TRUE(r->isError());
+      EXPECT_NE(r->err, "ERROR_NETWORK");
+    } else {
+      EXPECT_EQ(r->err, c.err) << r->ToString();
+    }
+    if (c.err.empty()) {
+      EXPECT_TRUE(r->mess && r->mess->find("\"a\"") != std::string::npos) << r->ToString();
+    }
+    if (c.reply.delayMs > 0) {
+      EXPECT_GT(frames, 100);
+      EXPECT_GT(inBackground, frames / 2);
+    }
+  }
+}
+
+TEST_F(GameApiServerTest, AServerErrorIsRetriedUntilTheServerAnswers) {
+  srv_.Script(GameApiServer::Role::Game, "UserA/API_get",
+              {{.json = "", .status = 500}, {.json = "", .status = 500}, {.json = R"({"err":"","mess":{"ok":true}})"}});
+  CGameServer* gs = CGlobalManager::GameServer();
+  auto r = std::make_shared<CGameServer::ServerRespond>();
+  RunUntilDone(gs->StartCoroutine(gs->Post(r, "UserA/API_get", {}, false)));
+  EXPECT_FALSE(r->isError()) << r->ToString();
+  EXPECT_EQ(r->mess, R"({"ok":true})");
+  size_t posts = 0;
+  for (const auto& q : srv_.Requests()) posts += q.path == "UserA/API_get";
+  EXPECT_EQ(posts, 3u);
 }
 
 TEST_F(GameApiServerTest, AnAnsweredLoginIsAlreadyInTheDatabase) {
