@@ -235,6 +235,8 @@ bool GameApiServer::Start(const std::string& host) {
     p.server->Get(".*", handler);
     p.server->Post(".*", handler);
     p.server->set_keep_alive_timeout(1);
+    // A client keeps its connection for many requests instead of a new TLS handshake every five.
+    p.server->set_keep_alive_max_count(1000);
     // Headers and body go out in separate writes: without this, the second waits for the
     // client's delayed acknowledgement (40 ms a reply on loopback).
     p.server->set_tcp_nodelay(true);
