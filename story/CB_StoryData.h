@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/RecordFields.h"
+#include "data/CDatabaseRow.h"
 #include "data/ParamObject.h"
 
 struct CB_StoryCharData {
@@ -29,7 +30,7 @@ struct CB_StoryData_BakedData {
   }
 };
 
-class CB_StoryData {
+class CB_StoryData : public IAssetDependencyList {
  public:
   std::string m_id;
   std::shared_ptr<CSON> _param;
@@ -46,6 +47,14 @@ class CB_StoryData {
 
   const std::string& RowId() const { return m_id; }
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
+
+  // Every id of the baked dependency list, whatever the mode: the story's stage managers load
+  // them all.
+  void GetAssetIds(EDependencyMode, std::unordered_set<std::string>& ids) override {
+    ids.insert(m_bakedData.m_assetDependency.begin(), m_bakedData.m_assetDependency.end());
+  }
+  // A story names no rows of other tables.
+  std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override { return std::nullopt; }
 
   static constexpr auto Fields() {
     using S = CB_StoryData;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/app/Resources.h"
 #include "engine/assets/DataNode.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
@@ -195,6 +196,23 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::FromNode(std::string name, const
     error = reader.error;
     return nullptr;
   }
+  return made;
+}
+
+std::shared_ptr<ObjectTemplate> ObjectTemplate::FromDataAsset(const DataAsset& asset) {
+  const std::shared_ptr<TextAsset>* text = nullptr;
+  for (const auto& part : asset.parts)
+    if (part) {
+      text = &part;
+      break;
+    }
+  if (!text) {
+    Debug::LogError(asset.name + ": the template's resource holds no text");
+    return nullptr;
+  }
+  std::string error;
+  auto made = Parse(asset.name, (*text)->bytes, asset.name + ".asset", error);
+  if (!made) Debug::LogError(error);
   return made;
 }
 

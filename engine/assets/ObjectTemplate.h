@@ -32,6 +32,7 @@ namespace engine {
 
 class Component;
 class DataNode;
+struct DataAsset;
 class GameObject;
 class Transform;
 
@@ -77,6 +78,9 @@ class ObjectTemplate final : public Asset {
   // Reads a template from its text; file names the source in errors. Null with the error.
   static std::shared_ptr<ObjectTemplate> Parse(std::string name, std::string_view text, std::string_view file,
                                                std::string& error);
+  // A template kept among the built-in resources: the data asset's first part holds its text.
+  // Null, with the error logged, when the asset has no such part or its text is refused.
+  static std::shared_ptr<ObjectTemplate> FromDataAsset(const DataAsset& asset);
   // Reads a template from one object's entry of a document (a scene's root, say).
   static std::shared_ptr<ObjectTemplate> FromNode(std::string name, const DataNode& root, std::string_view file,
                                                   std::string& error);

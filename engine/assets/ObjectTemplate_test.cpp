@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/Resources.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
@@ -205,6 +207,24 @@ TEST_F(ObjectTemplateTest, BadTemplatesNameFileObjectAndField) {
     std::string error;
     EXPECT_FALSE(ObjectTemplate::Parse("t", c.text, "t.yaml", error)) << c.text;
     EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << c.text;
+  }
+}
+
+TEST_F(ObjectTemplateTest, BuiltInResourcesHoldTemplatesAsText) {
+  auto part = [](std::string text) { return std::make_shared<TextAsset>(TextAsset{"t", std::move(text)}); };
+  DataAsset asset{"Item", {nullptr, part("name: Item\ncomponents: [{type: Label, fields: {text: hi}}]\n")}};
+  auto tpl = ObjectTemplate::FromDataAsset(asset);
+  ASSERT_TRUE(tpl);
+  GameObject* go = tpl->Instantiate();
+  ASSERT_TRUE(go);
+  EXPECT_EQ(go->name(), "Item");
+  EXPECT_EQ(go->GetComponent<Label>()->text, "hi");
+
+  // No text, or a text the reader refuses: nothing, with the reason in the log.
+  for (const DataAsset& bad : {DataAsset{"Empty", {}}, DataAsset{"Bad", {part("components: [{type: Nowhere}]\n")}}}) {
+    LogCapture log;
+    EXPECT_FALSE(ObjectTemplate::FromDataAsset(bad)) << bad.name;
+    EXPECT_TRUE(log.Contains(bad.name)) << bad.name;
   }
 }
 

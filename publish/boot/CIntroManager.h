@@ -1,0 +1,51 @@
+#pragma once
+// The intro cinematic that opens the story in a battle stage's scene: a field buff of the stage
+// plays it and waits for its end. The player may skip it by tapping three times within a second
+// and confirming.
+#include <cstdint>
+#include <vector>
+
+#include "engine/anim/PlayableDirector.h"
+#include "engine/base/Event.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+
+class CIntroManager : public engine::MonoBehaviour {
+ public:
+  static constexpr int32_t CLICK_COUNT_TO_TRIGGER_EXIT = 3;
+  static constexpr float TIME_LIMIT_TOTRIGGER_EXIT = 1.0f;
+  // Seconds of watching beyond the timeline's length after which the intro ends on its own, so
+  // that a timeline whose end marker never comes cannot hold the stage.
+  static constexpr double kEndTimeoutMargin = 10.0;
+
+  CIntroManager() { allClickTimeRecord.reserve(32); }
+
+  engine::Event<> OnFinish;
+  engine::Ref<engine::PlayableDirector> playbleScript;
+  engine::Ref<engine::CanvasGroup> frameCanvasGroup;
+  engine::Ref<engine::GameObject> isEndTrigger;
+  engine::Ref<engine::Image> darkenOverlayBlack;
+  engine::Ref<engine::CanvasGroup> canvasGroup;
+  engine::Ref<engine::GameObject> allRoot;
+  // Times of the taps since the scene loaded.
+  std::vector<float> allClickTimeRecord;
+
+  // Plays the intro; OnFinish is raised when it has ended.
+  void PlayNow();
+  engine::IEnumerator SetUp();
+  // Watches the timeline until its end marker shows or the player skips.
+  engine::IEnumerator realAnimPart();
+  engine::IEnumerator fadeOutAll(bool earlyExit);
+
+ protected:
+  void Awake() override;
+
+ private:
+  // The primary pointer (a mouse button or a touch) went up since the last frame.
+  bool PointerReleased();
+  bool pointerWasDown_ = false;
+};
