@@ -12,10 +12,12 @@
 #include "core/crypto/Base64.h"
 #include "core/crypto/CCompression.h"
 #include "core/device/CPlayerPrefs.h"
+#include "engine/app/Application.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "net/CEngineWebTransport.h"
 #include "publish/kits/CPublishManager.h"
+#include "services/CPlayerSetting.h"
 
 int32_t CWebBase::_taskIndex = 0;
 
@@ -28,6 +30,31 @@ struct CWebBase::WebRequestTask {
 };
 
 namespace {
+
+// The application keeps running in the background while a request of any client is in flight;
+// when the last one ends, the player's own setting holds again. (Restoring it when the first of
+// two overlapping requests ends would let the app stop under the other one.) Held in the
+// request's step task, so a task stopped mid-request lets go too.
+class RunInBackgroundWhileSending {
+ public:
+  RunInBackgroundWhileSending() {
+    ++inFlight_;
+    engine::Application::runInBackground(true);
+  }
+  ~RunInBackgroundWhileSending() {
+    if (--inFlight_ > 0) return;
+    try {
+      engine::Application::runInBackground(CPlayerSetting::RunInBackground());
+    } catch (...) {
+      engine::Application::runInBackground(true);
+    }
+  }
+  RunInBackgroundWhileSending(const RunInBackgroundWhileSending&) = delete;
+  RunInBackgroundWhileSending& operator=(const RunInBackgroundWhileSending&) = delete;
+
+ private:
+  static inline int32_t inFlight_ = 0;
+};
 
 std::string Seconds(double s) {
   char buf[32];
@@ -183,8 +210,12 @@ engine::IEnumerator CWebBase::InnerSendRequest(std::shared_ptr<WebRequestTask> t
   }
   if (task->withHeaders) task->_uwr.headers = RequestHeaders();
   double start = engine::Time::realtimeSinceStartupAsDouble();
-  std::shared_ptr<IWebTransport::IExchange> exchange = transport_->Send(task->_uwr);
-  while (!exchange->IsDone()) co_yield nullptr;
+  std::shared_ptr<IWebTransport::IExchange> exchange;
+  {
+    RunInBackgroundWhileSending background;
+    exchange = transport_->Send(task->_uwr);
+    while (!exchange->IsDone()) co_yield nullptr;
+  }
   ReadReply(result, exchange->Result(), task->_uwr.url, engine::Time::realtimeSinceStartupAsDouble() - start);
 }
 

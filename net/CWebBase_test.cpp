@@ -12,6 +12,7 @@
 #include "engine/testing/EngineFixture.h"
 #include "assets/transfer/ReDoMainReq.h"
 #include "net/WebTestSupport.h"
+#include "services/CPlayerSetting.h"
 
 namespace {
 
@@ -156,6 +157,46 @@ TEST_F(WebBaseTest, QueuedRequestsGoOneAtATimeByPriorityThenInOrder) {
   EXPECT_EQ(order, (std::vector<std::string>{"direct", "2", "0", "1"}));
   for (auto& t : tasks) EXPECT_TRUE(t.IsDone());
   EXPECT_TRUE(directTask.IsDone());
+}
+
+TEST_F(WebBaseTest, TheAppRunsInTheBackgroundUntilTheLastRequestInFlightEnds) {
+  server_.Script("User/API_x", {Reply("{}")});
+  PostAndWait("User/API_x");  // fetches the key
+  for (bool setting : {false, true}) {
+    SCOPED_TRACE(setting ? "the player lets the app run in the background" : "the player does not");
+    CPlayerSetting::RunInBackground(setting);
+    engine::Application::runInBackground(setting);
+    server_.transport->holdReplies = true;
+    auto queued = std::make_shared<CWebBase::WebRespond>();
+    auto direct = std::make_shared<CWebBase::WebRespond>();
+    direct->IgnoreQueue = true;
+    auto a = client_->StartCoroutine(client_->WebRequestPost(queued, "User/API_x", {}));
+    auto b = client_->StartCoroutine(client_->WebRequestPost(direct, "User/API_x", {}));
+    StepFrames(2);
+    ASSERT_EQ(server_.transport->HeldCount(), 2u);
+    EXPECT_TRUE(engine::Application::runInBackground());
+    server_.transport->ReleaseOne();
+    StepFrames(2);
+    EXPECT_TRUE(a.IsDone() || b.IsDone());
+    EXPECT_TRUE(engine::Application::runInBackground()) << "one request is still in flight";
+    server_.transport->ReleaseOne();
+    StepFrames(2);
+    EXPECT_TRUE(a.IsDone() && b.IsDone());
+    EXPECT_EQ(engine::Application::runInBackground(), setting);
+    server_.transport->holdReplies = false;
+  }
+  // A request whose task is stopped while it waits lets go as well.
+  CPlayerSetting::RunInBackground(false);
+  server_.transport->holdReplies = true;
+  auto stopped = std::make_shared<CWebBase::WebRespond>();
+  stopped->IgnoreQueue = true;
+  auto task = client_->StartCoroutine(client_->WebRequestPost(stopped, "User/API_x", {}));
+  StepFrames(2);
+  EXPECT_TRUE(engine::Application::runInBackground());
+  client_->StopCoroutine(task);
+  task = engine::Coroutine();
+  StepFrames(2);
+  EXPECT_FALSE(engine::Application::runInBackground());
 }
 
 TEST_F(WebBaseTest, RequestsStartingInTheKillWindowFailWithoutBeingSent) {

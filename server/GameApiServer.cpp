@@ -1,55 +1,32 @@
 #include "server/GameApiServer.h"
 
 #include <httplib.h>
-#include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <deque>
+#include <optional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "net/CEnvelopeCodec.h"
 #include "net/CRsaKeyPair.h"
+#include "server/GameDatabase.h"
+#include "server/GameHandlers.h"
+#include "server/GameSessions.h"
 
 namespace server {
 
 namespace {
 
 // The server's key pair of a role, made once and kept in the database.
-std::shared_ptr<CRsaKeyPair> LoadOrMakeKeys(const std::string& dbPath, const std::string& name) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) {
-    sqlite3_close(db);
-    throw std::runtime_error("cannot open " + dbPath);
-  }
-  std::shared_ptr<CRsaKeyPair> keys;
-  sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS server_keys (name TEXT PRIMARY KEY, pem TEXT NOT NULL)", nullptr,
-               nullptr, nullptr);
-  sqlite3_stmt* read = nullptr;
-  sqlite3_prepare_v2(db, "SELECT pem FROM server_keys WHERE name = ?", -1, &read, nullptr);
-  sqlite3_bind_text(read, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(read) == SQLITE_ROW)
-    keys = CRsaKeyPair::FromPrivateKeyPem(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)));
-  sqlite3_finalize(read);
-  if (!keys) {
-    keys = CRsaKeyPair::Generate(2048);
-    std::string pem = keys->PrivateKeyPem();
-    sqlite3_stmt* write = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO server_keys (name, pem) VALUES (?, ?)", -1, &write, nullptr);
-    sqlite3_bind_text(write, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(write, 2, pem.c_str(), -1, SQLITE_TRANSIENT);
-    int rc = sqlite3_step(write);
-    sqlite3_finalize(write);
-    if (rc != SQLITE_DONE) {
-      sqlite3_close(db);
-      throw std::runtime_error("cannot store the server key");
-    }
-  }
-  sqlite3_close(db);
-  return keys;
+std::shared_ptr<CRsaKeyPair> LoadOrMakeKeys(GameDatabase& db, const std::string& name) {
+  if (auto pem = db.ServerKey(name)) return CRsaKeyPair::FromPrivateKeyPem(*pem);
+  return CRsaKeyPair::FromPrivateKeyPem(db.KeepServerKey(name, CRsaKeyPair::Generate(2048)->PrivateKeyPem()));
 }
 
 int64_t NowMs() {
@@ -57,16 +34,24 @@ int64_t NowMs() {
       .count();
 }
 
+nlohmann::json ErrorBody(const std::string& code) { return nlohmann::json{{"err", code}, {"mess", nlohmann::json::object()}}; }
+
+// The request log is for tests; a long run keeps only its newest part.
+constexpr size_t kMaxLoggedRequests = 20000;
+
 }  // namespace
 
 struct GameApiServer::State {
   TlsFiles tls;
   std::string dataDir;
-  mutable std::mutex mutex;
+  mutable std::mutex mutex;  // scripts, the request log and the server list
   std::map<std::pair<int32_t, std::string>, std::deque<Reply>> scripts;
   std::vector<Received> requests;
   std::string serverList = R"({"loginServer":null,"gameServerList":[["id","name","url","status"]]})";
   std::shared_ptr<CRsaKeyPair> keys[2];
+  std::unique_ptr<GameDatabase> database;
+  std::unique_ptr<GameSessions> sessions;
+  int32_t threads = 0;
 
   struct Port {
     std::unique_ptr<httplib::SSLServer> server;
@@ -75,82 +60,135 @@ struct GameApiServer::State {
   };
   Port ports[2];
 
-  Reply Take(Role role, const std::string& path, bool* found) {
+  std::optional<Reply> Take(Role role, const std::string& path) {
     std::lock_guard lock(mutex);
     auto it = scripts.find({static_cast<int32_t>(role), path});
-    *found = it != scripts.end() && !it->second.empty();
-    if (!*found) return Reply{};
+    if (it == scripts.end() || it->second.empty()) return std::nullopt;
     Reply r = it->second.front();
     if (it->second.size() > 1) it->second.pop_front();
     return r;
   }
 
-  static Reply Default(Role role, const std::string& path, bool* found) {
-    *found = true;
-    Reply r;
-    if (role == Role::Login && path == "User/API_login") {
-      r.json = R"({"err":"","mess":{"userId":"100100122","pass":"local"}})";
-    } else if (path == "UserGameSession/API_session") {
-      r.json = R"({"err":"","mess":{"product":[]}})";
-    } else {
-      *found = false;
-    }
-    return r;
+  void Log(Received received) {
+    std::lock_guard lock(mutex);
+    if (requests.size() >= kMaxLoggedRequests) requests.erase(requests.begin(), requests.begin() + kMaxLoggedRequests / 2);
+    requests.push_back(std::move(received));
   }
 
-  void Send(httplib::Response& res, const httplib::Request& req, nlohmann::json body, const Reply& reply,
-            const CEnvelopeCodec::Request* request) {
-    if (body.is_object() && !body.contains("_time"))
-      body["_time"] = {{"time", NowMs()}, {"timezone", "Asia/Shanghai"}};
-    std::string text = body.is_discarded() ? reply.json : body.dump();
-    if (reply.encrypt && request) text = CEnvelopeCodec::EncryptedReplyJson(text, request->key, request->iv);
-    res.status = reply.status;
-    // JSON is gzip-encoded by the HTTP layer itself when the client accepts it; a body of another
-    // content type goes as it is.
-    if (reply.badGzip) {
-      res.set_header("Content-Encoding", "gzip");
-      res.set_content(text, "application/octet-stream");
-      return;
+  // A JSON reply: "_time" added, enciphered when asked, gzip-encoded by the HTTP layer when the
+  // client accepts it.
+  static void Send(httplib::Response& res, nlohmann::json body, bool encrypt, const CEnvelopeCodec::Request* request) {
+    if (!body.contains("_time")) body["_time"] = {{"time", NowMs()}, {"timezone", "Asia/Shanghai"}};
+    std::string text = body.dump();
+    if (encrypt && request) text = CEnvelopeCodec::EncryptedReplyJson(text, request->key, request->iv);
+    res.set_content(text, "application/json");
+  }
+
+  // A scripted reply, sent as it is scripted.
+  static void SendScripted(httplib::Response& res, const Reply& reply, const CEnvelopeCodec::Request& request) {
+    if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    nlohmann::json body = nlohmann::json::parse(reply.json, nullptr, false);
+    std::string text = reply.json;
+    if (body.is_object()) {
+      if (!body.contains("_time")) body["_time"] = {{"time", NowMs()}, {"timezone", "Asia/Shanghai"}};
+      text = body.dump();
     }
-    res.set_content(text, reply.plain ? "application/octet-stream" : "application/json");
+    if (reply.encrypt) text = CEnvelopeCodec::EncryptedReplyJson(text, request.key, request.iv);
+    res.status = reply.status;
+    // A body of another content type than JSON is never gzip-encoded by the HTTP layer.
+    if (reply.badGzip) res.set_header("Content-Encoding", "gzip");
+    res.set_content(text, reply.plain || reply.badGzip ? "application/octet-stream" : "application/json");
+  }
+
+  void Get(Role role, const std::string& path, httplib::Response& res) {
+    if (path == "User/API_GetKey") {
+      res.set_content(nlohmann::json{{"pub", keys[static_cast<int32_t>(role)]->PublicKeyBase64()}}.dump(),
+                      "application/json");
+    } else if (role == Role::Login && path == "list.json") {
+      std::lock_guard lock(mutex);
+      res.set_content(serverList, "application/json");
+    } else if (role == Role::Game && path == "Server/API_status") {
+      res.set_content(R"({"status":0})", "application/json");
+    } else {
+      res.status = 404;
+    }
+  }
+
+  // "User/API_login" of the login server: the player of the account, a new session, its cookie;
+  // the session's token is the pass the game server's login takes.
+  void LoginServerLogin(const CEnvelopeCodec::Request& request, httplib::Response& res) {
+    auto auth = request.form.find("authStr");
+    if (auth == request.form.end() || auth->second.empty()) return Send(res, ErrorBody("ERROR_BAD_FIELD"), false, &request);
+    GameSessions::Opened opened = sessions->Open(auth->second);
+    res.set_header("Set-Cookie", GameSessions::CookieOf(opened.token));
+    Send(res, {{"err", ""}, {"mess", {{"id", std::to_string(opened.playerId)}, {"pass", opened.token}}}}, false, &request);
+  }
+
+  // The game server's own login checks the pass the login server gave and sets the session's
+  // cookie for this server; a handler of the path, when one is added, fills the rest of the reply.
+  std::optional<int64_t> GameServerLogin(const CEnvelopeCodec::Request& request, httplib::Response& res) {
+    auto id = request.form.find("id");
+    auto pass = request.form.find("loginPass");
+    int64_t player = 0;
+    if (id == request.form.end() || pass == request.form.end()) return std::nullopt;
+    auto [ptr, ec] = std::from_chars(id->second.data(), id->second.data() + id->second.size(), player);
+    if (ec != std::errc() || ptr != id->second.data() + id->second.size()) return std::nullopt;
+    if (!sessions->Renew(player, pass->second)) return std::nullopt;
+    res.set_header("Set-Cookie", GameSessions::CookieOf(pass->second));
+    return player;
+  }
+
+  void Post(Role role, const std::string& path, const httplib::Request& req, httplib::Response& res) {
+    CEnvelopeCodec::Request decoded;
+    try {
+      decoded = CEnvelopeCodec(keys[static_cast<int32_t>(role)])
+                    .Decode(reinterpret_cast<const uint8_t*>(req.body.data()), req.body.size());
+    } catch (const std::exception&) {
+      // Not an envelope, or one made under another key.
+      return Send(res, ErrorBody("ERROR_BAD_REQUEST"), false, nullptr);
+    }
+    const std::string cookie = req.get_header_value("cookie");
+    const std::string key = GameHandlers::Normalize(path);
+    std::optional<int64_t> player;
+    if (role == Role::Game && key != "user/API_login") player = sessions->PlayerOf(GameSessions::TokenOf(cookie));
+    Log({role, path, decoded.form, cookie, player.value_or(0)});
+
+    if (auto scripted = Take(role, path)) return SendScripted(res, *scripted, decoded);
+    if (role == Role::Login) {
+      if (key == "User/API_login") return LoginServerLogin(decoded, res);
+      return Send(res, ErrorBody("ERROR_UNKNOWN_PATH"), false, &decoded);
+    }
+    std::optional<GameHandlers::Handler> handler = GameHandlers::Find(key);
+    if (key == "user/API_login") {
+      player = GameServerLogin(decoded, res);
+      if (!player) return Send(res, ErrorBody("NotLogined"), false, &decoded);
+      if (!handler) return Send(res, {{"err", ""}, {"mess", nlohmann::json::object()}}, false, &decoded);
+    }
+    if (!handler) return Send(res, ErrorBody("ERROR_UNKNOWN_PATH"), false, &decoded);
+    if (!player) return Send(res, ErrorBody("NotLogined"), false, &decoded);
+
+    GameHandlers::Reply reply;
+    try {
+      reply = (*handler)(GameHandlers::Request(*player, key, decoded.form, *database));
+    } catch (const GameHandlers::BadField&) {
+      return Send(res, ErrorBody("ERROR_BAD_FIELD"), false, &decoded);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "game handler of \"%s\" failed: %s\n", key.c_str(), e.what());
+      return Send(res, ErrorBody("ERROR_SERVER"), false, &decoded);
+    }
+    nlohmann::json body = nlohmann::json::parse(reply.json, nullptr, false);
+    if (!body.is_object()) {
+      std::fprintf(stderr, "game handler of \"%s\" answered no JSON object\n", key.c_str());
+      return Send(res, ErrorBody("ERROR_SERVER"), false, &decoded);
+    }
+    body["err"] = reply.err;
+    Send(res, std::move(body), reply.encrypt, &decoded);
   }
 
   void Handle(Role role, const httplib::Request& req, httplib::Response& res) {
     std::string path = req.path.substr(req.path.empty() ? 0 : 1);
-    int32_t r = static_cast<int32_t>(role);
-    if (req.method == "GET") {
-      if (path == "User/API_GetKey") {
-        res.set_content(nlohmann::json{{"pub", keys[r]->PublicKeyBase64()}}.dump(), "application/json");
-      } else if (role == Role::Login && path == "list.json") {
-        std::lock_guard lock(mutex);
-        res.set_content(serverList, "application/json");
-      } else {
-        res.status = 404;
-      }
-      return;
-    }
-    CEnvelopeCodec codec(keys[r]);
-    CEnvelopeCodec::Request decoded;
-    try {
-      decoded = codec.Decode(reinterpret_cast<const uint8_t*>(req.body.data()), req.body.size());
-    } catch (const CEnvelopeCodec::DecodeError& e) {
-      Send(res, req, nlohmann::json{{"err", "ERROR_BAD_REQUEST"}}, Reply{}, nullptr);
-      return;
-    }
-    {
-      std::lock_guard lock(mutex);
-      requests.push_back({role, path, decoded.form, req.get_header_value("cookie")});
-    }
-    bool found = false;
-    Reply reply = Take(role, path, &found);
-    if (!found) reply = Default(role, path, &found);
-    if (!found) {
-      Send(res, req, nlohmann::json{{"err", "ERROR_UNKNOWN_PATH"}}, Reply{}, &decoded);
-      return;
-    }
-    if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
-    if (role == Role::Login && path == "User/API_login") res.set_header("Set-Cookie", "login=1; Path=/");
-    Send(res, req, nlohmann::json::parse(reply.json, nullptr, false), reply, &decoded);
+    if (req.method == "GET") return Get(role, path, res);
+    Post(role, path, req, res);
   }
 };
 
@@ -163,9 +201,18 @@ GameApiServer::~GameApiServer() { Stop(); }
 
 bool GameApiServer::Start(const std::string& host) {
   Stop();
-  std::string db = state_->dataDir + "/server.sqlite";
-  state_->keys[0] = LoadOrMakeKeys(db, "game");
-  state_->keys[1] = LoadOrMakeKeys(db, "login");
+  try {
+    state_->database = std::make_unique<GameDatabase>(state_->dataDir + "/server.sqlite");
+    for (const std::string& sql : GameHandlers::Tables())
+      state_->database->Write([&](GameDatabase::Transaction& t) { t.Exec(sql); });
+    state_->keys[0] = LoadOrMakeKeys(*state_->database, "game");
+    state_->keys[1] = LoadOrMakeKeys(*state_->database, "login");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "the game server cannot open its database: %s\n", e.what());
+    state_->database.reset();
+    return false;
+  }
+  state_->sessions = std::make_unique<GameSessions>(*state_->database);
   for (int32_t r = 0; r < 2; ++r) {
     State::Port& p = state_->ports[r];
     p.server = std::make_unique<httplib::SSLServer>(state_->tls.serverCert.c_str(), state_->tls.serverKey.c_str());
@@ -179,13 +226,24 @@ bool GameApiServer::Start(const std::string& host) {
       try {
         st->Handle(role, req, res);
       } catch (const std::exception& e) {
+        // A fault of the server itself (its database): the client may try again.
+        std::fprintf(stderr, "the game server failed on %s: %s\n", req.path.c_str(), e.what());
         res.status = 500;
-        res.set_content(e.what(), "text/plain");
+        res.set_content("server error", "text/plain");
       }
     };
     p.server->Get(".*", handler);
     p.server->Post(".*", handler);
     p.server->set_keep_alive_timeout(1);
+    // A client keeps its connection for many requests instead of a new TLS handshake every five.
+    p.server->set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes: without this, the second waits for the
+    // client's delayed acknowledgement (40 ms a reply on loopback).
+    p.server->set_tcp_nodelay(true);
+    if (state_->threads > 0) {
+      int32_t n = state_->threads;
+      p.server->new_task_queue = [n] { return new httplib::ThreadPool(static_cast<size_t>(n)); };
+    }
     p.port = p.server->bind_to_any_port(host.c_str());
     if (p.port <= 0) {
       Stop();
@@ -206,6 +264,8 @@ void GameApiServer::Stop() {
     p.server.reset();
     p.port = 0;
   }
+  state_->sessions.reset();
+  state_->database.reset();
 }
 
 std::string GameApiServer::BaseUrl(Role role) const {
@@ -232,5 +292,11 @@ std::vector<GameApiServer::Received> GameApiServer::Requests() const {
   std::lock_guard lock(state_->mutex);
   return state_->requests;
 }
+
+void GameApiServer::ExpireSessions() {
+  if (state_->sessions) state_->sessions->ExpireAll();
+}
+
+void GameApiServer::Threads(int32_t count) { state_->threads = count; }
 
 }  // namespace server

@@ -1,9 +1,18 @@
 #pragma once
 // The local game server and login server: each on its own loopback port over HTTPS, with the
-// RSA key pair made on first start and kept in the server's SQLite database. Every POST body is
-// read as a request envelope; replies carry "mess" and "_time", are enciphered under the
-// request's own key when scripted so, and gzip-encoded when the client accepts it. Tests script
-// replies per path.
+// RSA key pairs made on first start and kept in the server's SQLite database (GameDatabase),
+// beside the players and their sessions (GameSessions). Every POST body is read as a request
+// envelope; replies carry "err", "mess" and "_time", are enciphered under the request's own key
+// when asked, and gzip-encoded when the client accepts it.
+//
+// The login server's "User/API_login" opens a session for the account its "authStr" names and
+// answers {"id", "pass"}; the game server's "/user/API_login" takes that id and pass and sets the
+// session's cookie. Every other game path is answered by the handler a module added for it
+// (GameHandlers), for the player whose cookie names a live session, else "NotLogined". A body
+// that is no envelope under the server's key gets "ERROR_BAD_REQUEST", an unknown path
+// "ERROR_UNKNOWN_PATH", a bad form field "ERROR_BAD_FIELD"; a handler that fails "ERROR_SERVER".
+// Tests script replies per path (HTTP status, bad gzip, non-JSON, slow): a script answers
+// before anything else.
 //
 // Threads: each port's server runs on a thread the object owns; Stop() (or the destructor) joins
 // them. Member functions may be called from the test's thread while the servers run.
@@ -22,6 +31,8 @@ class GameApiServer {
  public:
   enum class Role : int32_t { Game = 0, Login = 1 };
 
+  // A scripted reply: the body as it is scripted ("_time" added to a JSON object), with an HTTP
+  // status that may be an error (401, 500).
   struct Reply {
     std::string json = R"({"err":"","mess":{}})";
     int32_t status = 200;
@@ -36,6 +47,7 @@ class GameApiServer {
     std::string path;
     CWebEnvelope::Form form;
     std::string cookie;
+    int64_t playerId = 0;  // the session's player; 0 for none
   };
 
   // dataDir holds the server's database.
@@ -57,7 +69,12 @@ class GameApiServer {
   // Replies of a path, one per request (the last repeats).
   void Script(Role role, const std::string& path, std::vector<Reply> replies);
   void SetServerList(std::string json);
+  // The requests received, oldest first (a long run keeps only the newest).
   std::vector<Received> Requests() const;
+  // Ends every session now.
+  void ExpireSessions();
+  // Worker threads per port from the next Start (0: the HTTP library's default).
+  void Threads(int32_t count);
 
   struct State;
 

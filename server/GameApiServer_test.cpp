@@ -7,23 +7,107 @@
 #include <chrono>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "core/app/GlobalTestSupport.h"
+#include "engine/app/Application.h"
 #include "engine/net/WebRequest.h"
 #include "net/CEngineWebTransport.h"
 #include "net/CGameServer.h"
 #include "net/CLoginServer.h"
 #include "net/CUserGameSession.h"
+#include "net/RsaHelper.h"
 #include "net/ServerListIns.h"
+#include "server/GameHandlers.h"
 #include "publish/kits/CPublishKit_None.h"
 #include "publish/kits/CPublishManager.h"
 
 namespace server {
 namespace {
 
+// Handlers of paths only these tests use: a counter per player kept in its own table.
+SERVER_GAME_TABLES("CREATE TABLE IF NOT EXISTS test_counts (player_id INTEGER PRIMARY KEY, n INTEGER NOT NULL)");
+
+GameHandlers::Reply Count(const GameHandlers::Request& request) {
+  int64_t add = request.Int("add");
+  int64_t n = 0;
+  request.Write([&](GameDatabase::Transaction& t) {
+    t.Prepare("INSERT INTO test_counts (player_id, n) VALUES (?, ?) ON CONFLICT(player_id) DO UPDATE SET n = n + ?")
+        .Bind(1, request.PlayerId())
+        .Bind(2, add)
+        .Bind(3, add)
+        .Run();
+    auto read = t.Prepare("SELECT n FROM test_counts WHERE player_id = ?");
+    read.Bind(1, request.PlayerId());
+    if (read.Step()) n = read.Int(0);
+  });
+  GameHandlers::Reply reply =
+      GameHandlers::Reply::Ok(nlohmann::json{{"mess", {{"player", request.PlayerId()}, {"n", n}}}}.dump());
+  reply.encrypt = request.Bool("encrypt", false);
+  return reply;
+}
+SERVER_GAME_HANDLER("Test/API_count", Count);
+SERVER_GAME_HANDLER("/Test/API_fail", [](const GameHandlers::Request&) -> GameHandlers::Reply {
+  throw std::runtime_error("a fault in a handler");
+});
+SERVER_GAME_HANDLER("Test/API_array", [](const GameHandlers::Request&) { return GameHandlers::Reply::Ok("[1]"); });
+SERVER_GAME_HANDLER("Test/API_refuse", [](const GameHandlers::Request&) {
+  return GameHandlers::Reply::Error("ERROR_NOT_ENOUGH", R"({"mess":{"need":3}})");
+});
+
+// An edition that logs in through the local login server, then to the game server with the id
+// and pass it gave, as the editions' kits do.
 class LocalKit : public CPublishKit_None {
  public:
   explicit LocalKit(std::string list) : list_(std::move(list)) {}
   std::string GameServerListURL() override { return list_; }
+
+  class AccountLogin : public ILoginOperation {
+   public:
+    explicit AccountLogin(LocalKit* kit) : kit_(kit) {}
+    engine::IEnumerator Request() override {
+      ++kit_->logins;
+      CLoginServer* login = CGlobalManager::LoginServer();
+      auto request = login->API_Login();
+      co_yield request->Request(kit_->account, "");
+      err = request->err;
+      if (isError()) co_return;
+      auto mess = nlohmann::json::parse(request->mess.value_or(""), nullptr, false);
+      if (!mess.is_object() || !mess["id"].is_string() || !mess["pass"].is_string()) {
+        err = "EMPTY_LOGIN_REPLY";
+        co_return;
+      }
+      UserId = mess["id"];
+      LoginPass = mess["pass"];
+    }
+
+   private:
+    LocalKit* kit_;
+  };
+
+  class GameLogin : public ISimpleOperation {
+   public:
+    GameLogin(std::string id, std::string pass) : id_(std::move(id)), pass_(std::move(pass)) {}
+    engine::IEnumerator Request() override {
+      auto carrier = std::make_shared<CGameServer::ServerRespond>();
+      CWebEnvelope::Form form;
+      form["id"] = id_;
+      form["loginPass"] = pass_;
+      co_yield CGlobalManager::GameServer()->Post(carrier, "/user/API_login", std::move(form), false);
+      err = carrier->err;
+    }
+
+   private:
+    std::string id_, pass_;
+  };
+
+  std::shared_ptr<ILoginOperation> Login(LoginOperationParam) override { return std::make_shared<AccountLogin>(this); }
+  std::shared_ptr<ISimpleOperation> LoginGameServer(std::string id, std::string pass) override {
+    return std::make_shared<GameLogin>(std::move(id), std::move(pass));
+  }
+
+  std::string account = "account-kit";
+  int logins = 0;
 
  private:
   std::string list_;
@@ -39,7 +123,8 @@ class GameApiServerTest : public client_testing::GlobalManagerFixture {
                        R"(","gameServerList":[["id","name","url"],["1","Local",")" +
                        srv_.BaseUrl(GameApiServer::Role::Game) + R"("]]})");
     Boot();
-    CGlobalManager::Publish()->publishKit = std::make_shared<LocalKit>(srv_.ServerListUrl());
+    kit_ = std::make_shared<LocalKit>(srv_.ServerListUrl());
+    CGlobalManager::Publish()->publishKit = kit_;
     CGlobalManager::Publish()->GameServerURL = srv_.BaseUrl(GameApiServer::Role::Game);
     transport_ = std::make_shared<CEngineWebTransport>();
     ServerListIns::Clear();
@@ -65,6 +150,67 @@ class GameApiServerTest : public client_testing::GlobalManagerFixture {
     ASSERT_TRUE(task.IsDone());
   }
 
+  // The login server's login of an account, then the game server's login with its id and pass:
+  // afterwards the game-server client carries the session's cookie. Returns the player id.
+  std::string LogIn(const std::string& account) {
+    CLoginServer* login = CGlobalManager::LoginServer();
+    auto request = login->API_Login();
+    RunUntilDone(login->StartCoroutine(request->Request(account, "")));
+    EXPECT_FALSE(request->isError()) << request->ToString();
+    auto mess = nlohmann::json::parse(request->mess.value_or("null"));
+    CGameServer* gs = CGlobalManager::GameServer();
+    auto r = std::make_shared<CGameServer::ServerRespond>();
+    RunUntilDone(gs->StartCoroutine(gs->Post(
+        r, "/user/API_login", {{"id", mess["id"].get<std::string>()}, {"loginPass", mess["pass"].get<std::string>()}},
+        true)));
+    EXPECT_FALSE(r->isError()) << r->ToString();
+    return mess["id"].get<std::string>();
+  }
+
+  // One silent post of the game-server client; the reply record.
+  std::shared_ptr<CGameServer::ServerRespond> Post(const std::string& path, CWebEnvelope::Form form = {}) {
+    CGameServer* gs = CGlobalManager::GameServer();
+    auto r = std::make_shared<CGameServer::ServerRespond>();
+    RunUntilDone(gs->StartCoroutine(gs->Post(r, path, std::move(form), true)));
+    return r;
+  }
+
+  // A POST of raw bytes to a game server; the reply's "err" (and its "mess" in mess).
+  std::string RawPost(const std::string& path, std::vector<uint8_t> body, const std::string& cookie = "",
+                      GameApiServer* to = nullptr, nlohmann::json* mess = nullptr) {
+    IWebTransport::Request request;
+    request.method = "POST";
+    request.url = (to ? to : &srv_)->BaseUrl(GameApiServer::Role::Game) + path;
+    if (!cookie.empty()) request.headers.emplace_back("cookie", cookie);
+    request.body = std::move(body);
+    request.contentType = "application/octet-stream";
+    request.timeoutSeconds = 20;
+    auto exchange = transport_->Send(std::move(request));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!exchange->IsDone() && std::chrono::steady_clock::now() < until) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!exchange->IsDone()) return "no reply";
+    const auto& bytes = exchange->Result().body;
+    auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (mess && json.is_object() && json.contains("mess")) *mess = json["mess"];
+    return json.is_object() && json.contains("err") ? json["err"].get<std::string>() : "no JSON";
+  }
+
+  // An envelope of the form under a public key.
+  static std::vector<uint8_t> Envelope(const std::string& publicKey, const std::string& json) {
+    RsaHelper rsa;
+    rsa.Init(publicKey);
+    AesGcmHelper::Key key = AesGcmHelper::GenerateRandomKey();
+    AesGcmHelper::Iv iv = AesGcmHelper::GenerateRandomIV();
+    CWebEnvelope::Parts parts;
+    parts.body = AesGcmHelper::Encrypt(json, key, iv);
+    parts.wrappedKey = rsa.RsaEncrypt(key.data(), key.size());
+    parts.wrappedIv = rsa.RsaEncrypt(iv.data(), iv.size());
+    return CWebEnvelope::Write(parts);
+  }
+
   // One database for the suite: its key pairs are made once.
   static const engine::TempDir& Data() {
     static const engine::TempDir dir;
@@ -72,6 +218,7 @@ class GameApiServerTest : public client_testing::GlobalManagerFixture {
   }
   GameApiServer srv_{Data().path()};
   std::shared_ptr<CEngineWebTransport> transport_;
+  std::shared_ptr<LocalKit> kit_;
 };
 
 TEST_F(GameApiServerTest, TwoPostsInARowEachDecryptTheirOwnReply) {
@@ -99,11 +246,167 @@ TEST_F(GameApiServerTest, TheLoginGoesThroughTheServerListToTheLoginServer) {
   auto task = login->StartCoroutine(request->Request("auth", ""));
   RunUntilDone(task);
   EXPECT_FALSE(request->isError()) << request->ToString();
-  EXPECT_EQ(request->mess, R"({"pass":"local","userId":"100100122"})");
+  auto mess = nlohmann::json::parse(request->mess.value_or("null"));
+  EXPECT_FALSE(mess["id"].get<std::string>().empty());
+  EXPECT_EQ(mess["pass"].get<std::string>().size(), 48u);
   EXPECT_EQ(login->Domain(), srv_.BaseUrl(GameApiServer::Role::Login));
   EXPECT_EQ(login->PUBLIC_KEY, srv_.PublicKeyBase64(GameApiServer::Role::Login));
   EXPECT_NE(login->PUBLIC_KEY, srv_.PublicKeyBase64(GameApiServer::Role::Game));
-  EXPECT_EQ(login->Cookie(), "login=1; Path=/");
+  EXPECT_EQ(login->Cookie(), "session=" + mess["pass"].get<std::string>() + "; Path=/; HttpOnly");
+}
+
+TEST_F(GameApiServerTest, ALoggedInPlayerReachesTheHandlersUnderItsOwnSession) {
+  // Before any login, and with a cookie the server never gave, a handler is not reached.
+  std::string gameKey = srv_.PublicKeyBase64(GameApiServer::Role::Game);
+  EXPECT_EQ(Post("Test/API_count", {{"add", "1"}})->err, "NotLogined");
+  EXPECT_EQ(RawPost("Test/API_count", Envelope(gameKey, R"({"add":"1"})"), "session=forged; Path=/"), "NotLogined");
+  EXPECT_EQ(Post("/user/API_login", {{"id", "100100100"}, {"loginPass", "guess"}})->err, "NotLogined");
+
+  std::string first = LogIn("account-a");
+  auto r = Post("Test/API_count", {{"add", "2"}});
+  ASSERT_FALSE(r->isError()) << r->ToString();
+  EXPECT_EQ(nlohmann::json::parse(r->mess.value_or("null")), (nlohmann::json{{"player", std::stoll(first)}, {"n", 2}}));
+  r = Post("Test/API_count", {{"add", "3"}, {"encrypt", "true"}});
+  EXPECT_EQ(nlohmann::json::parse(r->mess.value_or("null"))["n"], 5);
+  EXPECT_EQ(srv_.Requests().back().playerId, std::stoll(first));
+
+  // The same account is the same player with a new session; another account another player.
+  EXPECT_EQ(LogIn("account-a"), first);
+  std::string second = LogIn("account-b");
+  EXPECT_NE(second, first);
+  EXPECT_EQ(nlohmann::json::parse(Post("Test/API_count", {{"add", "1"}})->mess.value_or("null"))["n"], 1);
+
+  // A handler's own error code comes with its "mess"; nothing else of the reply is lost.
+  r = Post("Test/API_refuse");
+  EXPECT_EQ(r->err, "ERROR_NOT_ENOUGH");
+
+  srv_.ExpireSessions();
+  EXPECT_EQ(Post("Test/API_count", {{"add", "1"}})->err, "NotLogined");
+}
+
+TEST_F(GameApiServerTest, WhatTheServerCannotReadGetsAnErrorReply) {
+  LogIn("account-c");
+  // Refused before the session counts: an unknown path, and bodies that are no envelope under
+  // the game server's key.
+  EXPECT_EQ(Post("Nowhere/API_none")->err, "ERROR_UNKNOWN_PATH");
+  std::string gameKey = srv_.PublicKeyBase64(GameApiServer::Role::Game);
+  std::string loginKey = srv_.PublicKeyBase64(GameApiServer::Role::Login);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> body;
+  } cases[] = {
+      {"no body", {}},
+      {"random bytes", {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"the login server's key", Envelope(loginKey, R"({"add":"1"})")},
+      {"a form member that is no text", Envelope(gameKey, R"({"add":1})")},
+      {"a form that is no object", Envelope(gameKey, R"(["add"])")},
+  };
+  for (auto& c : cases) EXPECT_EQ(RawPost("Test/API_count", c.body), "ERROR_BAD_REQUEST") << c.what;
+  // A valid envelope without a session cookie.
+  EXPECT_EQ(RawPost("Test/API_count", Envelope(gameKey, R"({"add":"1"})")), "NotLogined");
+
+  // Form fields a handler cannot read as what it needs, and handlers that fail.
+  for (const char* add : {"", "abc", "1.5", " 1", "99999999999999999999"})
+    EXPECT_EQ(Post("Test/API_count", {{"add", add}})->err, "ERROR_BAD_FIELD") << '"' << add << '"';
+  EXPECT_EQ(Post("Test/API_count")->err, "ERROR_BAD_FIELD");
+  EXPECT_EQ(Post("Test/API_count", {{"add", "1"}, {"encrypt", "yes"}})->err, "ERROR_BAD_FIELD");
+  EXPECT_EQ(Post("Test/API_fail")->err, "ERROR_SERVER");
+  EXPECT_EQ(Post("Test/API_array")->err, "ERROR_SERVER");
+  // The server still serves.
+  EXPECT_FALSE(Post("Test/API_count", {{"add", "1"}})->isError());
+}
+
+TEST_F(GameApiServerTest, AnExpiredSessionLogsTheClientInAgainAndTheRequestGoesThrough) {
+  std::string player = LogIn(kit_->account);
+  ASSERT_FALSE(Post("Test/API_count", {{"add", "1"}})->isError());
+  srv_.ExpireSessions();
+  CGameServer* gs = CGlobalManager::GameServer();
+  auto r = std::make_shared<CGameServer::ServerRespond>();
+  RunUntilDone(gs->StartCoroutine(gs->Post(r, "Test/API_count", {{"add", "1"}}, false)));
+  ASSERT_FALSE(r->isError()) << r->ToString();
+  EXPECT_EQ(kit_->logins, 1);
+  EXPECT_EQ(nlohmann::json::parse(r->mess.value_or("null"))["player"], std::stoll(player));
+}
+
+// The rows of the client's reply table that need a real HTTP peer: what libcurl makes of an HTTP
+// error status, a labelled but broken gzip body, a body that is not JSON, a slow reply.
+TEST_F(GameApiServerTest, ScriptedErrorRepliesEndInTheClientsErrorCodes) {
+  using Reply = GameApiServer::Reply;
+  struct Case {
+    const char* what;
+    Reply reply;
+    std::string err;  // "*" for the transport's own text
+  } cases[] = {
+      {"HTTP 500", {.json = "oops", .status = 500}, "ERROR_NETWORK"},
+      {"HTTP 503", {.json = R"({"err":""})", .status = 503}, "ERROR_NETWORK"},
+      {"HTTP 401", {.json = R"({"err":""})", .status = 401}, "*"},
+      {"not JSON", {.json = "<html>", .plain = true}, "Unknown"},
+      {"labelled gzip, not JSON", {.json = "\x1f\x8b garbage", .badGzip = true}, "Unknown"},
+      {"labelled gzip, plain JSON", {.json = R"({"err":"","mess":{"a":1}})", .badGzip = true}, ""},
+      {"an error code", {.json = R"({"err":"LoginExpire","mess":{}})"}, "LoginExpire"},
+      {"enciphered", {.json = R"({"err":"","mess":{"a":2}})", .encrypt = true}, ""},
+      {"enciphered error", {.json = R"({"err":"Banned"})", .encrypt = true}, "Banned"},
+      {"slow", {.json = R"({"err":"","mess":{"a":3}})", .delayMs = 1500}, ""},
+  };
+  CGameServer* gs = CGlobalManager::GameServer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    srv_.Script(GameApiServer::Role::Game, "UserA/API_get", {c.reply});
+    auto r = std::make_shared<CGameServer::ServerRespond>();
+    auto task = gs->StartCoroutine(gs->Post(r, "UserA/API_get", {}, true));
+    // The frames go on while the request is out, and the app keeps running in the background.
+    int frames = 0, inBackground = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!task.IsDone() && std::chrono::steady_clock::now() < until) {
+      Step();
+      ++frames;
+      inBackground += engine::Application::runInBackground();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(task.IsDone());
+    if (c.err == "*") {
+      EXPECT_TRUE(r->isError());
+      EXPECT_NE(r->err, "ERROR_NETWORK");
+    } else {
+      EXPECT_EQ(r->err, c.err) << r->ToString();
+    }
+    if (c.err.empty()) {
+      EXPECT_TRUE(r->mess && r->mess->find("\"a\"") != std::string::npos) << r->ToString();
+    }
+    if (c.reply.delayMs > 0) {
+      EXPECT_GT(frames, 100);
+      EXPECT_GT(inBackground, frames / 2);
+    }
+  }
+}
+
+TEST_F(GameApiServerTest, AServerErrorIsRetriedUntilTheServerAnswers) {
+  srv_.Script(GameApiServer::Role::Game, "UserA/API_get",
+              {{.json = "", .status = 500}, {.json = "", .status = 500}, {.json = R"({"err":"","mess":{"ok":true}})"}});
+  CGameServer* gs = CGlobalManager::GameServer();
+  auto r = std::make_shared<CGameServer::ServerRespond>();
+  RunUntilDone(gs->StartCoroutine(gs->Post(r, "UserA/API_get", {}, false)));
+  EXPECT_FALSE(r->isError()) << r->ToString();
+  EXPECT_EQ(r->mess, R"({"ok":true})");
+  size_t posts = 0;
+  for (const auto& q : srv_.Requests()) posts += q.path == "UserA/API_get";
+  EXPECT_EQ(posts, 3u);
+}
+
+TEST_F(GameApiServerTest, AnAnsweredLoginIsAlreadyInTheDatabase) {
+  std::string player = LogIn("account-d");
+  ASSERT_FALSE(Post("Test/API_count", {{"add", "7"}})->isError());
+  // A second server on the same files while the first still runs: what the first answered is
+  // committed (the session and the count), so a server killed now would lose none of it.
+  GameApiServer second(Data().path());
+  ASSERT_TRUE(second.Start());
+  std::string cookie = CGlobalManager::GameServer()->Cookie();
+  srv_.Stop();
+  nlohmann::json mess;
+  EXPECT_EQ(RawPost("Test/API_count", Envelope(srv_.PublicKeyBase64(GameApiServer::Role::Game), R"({"add":"1"})"),
+                    cookie, &second, &mess),
+            "");
+  EXPECT_EQ(mess, (nlohmann::json{{"player", std::stoll(player)}, {"n", 8}}));
 }
 
 TEST_F(GameApiServerTest, BadRepliesEndInTheirErrorsAndTheKeyOutlivesARestart) {

@@ -18,3 +18,6 @@ std::string& LanguageSlot() {
 
 std::string CPlayerSetting::Language() { return LanguageSlot(); }
 void CPlayerSetting::Language(std::string code) { LanguageSlot() = std::move(code); }
+
+bool CPlayerSetting::RunInBackground() { return CPlayerPrefs::GetDevicePrefs("GameSetting", "RunInBackground", true); }
+void CPlayerSetting::RunInBackground(bool run) { CPlayerPrefs::SetDevicePrefs("GameSetting", "RunInBackground", run); }

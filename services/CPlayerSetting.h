@@ -14,4 +14,8 @@ class CPlayerSetting {
   // The player's chosen language code ("zh-cn", "zh-tw", "ja-jp", "en"); "zh-cn" until chosen.
   static std::string Language();
   static void Language(std::string code);
+  // Whether the app keeps running in the background (group "GameSetting", key
+  // "RunInBackground", device scope); true until the player turns it off.
+  static bool RunInBackground();
+  static void RunInBackground(bool run);
 };

@@ -18,6 +18,7 @@ namespace {
 struct AppState {
   std::string dataPath = ".";
   int32_t targetFrameRate = -1;
+  bool runInBackground = false;
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
   std::string version = "1.0.0";
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
@@ -52,6 +53,8 @@ const std::string& Application::persistentDataPath() { return S().dataPath; }
 void Application::SetPersistentDataPath(std::string path) { S().dataPath = std::move(path); }
 int32_t Application::targetFrameRate() { return S().targetFrameRate; }
 void Application::targetFrameRate(int32_t fps) { S().targetFrameRate = fps; }
+bool Application::runInBackground() { return S().runInBackground; }
+void Application::runInBackground(bool run) { S().runInBackground = run; }
 RuntimePlatform Application::platform() { return S().platform; }
 void Application::SetPlatform(RuntimePlatform p) { S().platform = p; }
 bool Application::isMobilePlatform() {

@@ -37,6 +37,11 @@ class Application {
   static int32_t targetFrameRate();
   static void targetFrameRate(int32_t fps);
 
+  // Whether the application keeps running while it is in the background (false by default). A
+  // headless client never leaves the foreground; the setting is kept for the code that asks.
+  static bool runInBackground();
+  static void runInBackground(bool run);
+
   static RuntimePlatform platform();
   static void SetPlatform(RuntimePlatform p);  // tests only
   static bool isMobilePlatform();

@@ -1,0 +1,146 @@
+#include "server/GameDatabase.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS server_keys (name TEXT PRIMARY KEY, pem TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS players (
+  id INTEGER PRIMARY KEY,
+  account TEXT NOT NULL UNIQUE,
+  created_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sessions (
+  token_hash TEXT PRIMARY KEY,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  expires_ms INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS sessions_player ON sessions(player_id);
+)";
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
+  throw std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+}
+
+}  // namespace
+
+GameDatabase::Statement::Statement(sqlite3* db, std::string_view sql) {
+  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+    Fail(db, "cannot prepare \"" + std::string(sql) + "\"");
+}
+
+GameDatabase::Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+GameDatabase::Statement& GameDatabase::Statement::Bind(int index, std::string_view value) {
+  sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+GameDatabase::Statement& GameDatabase::Statement::Bind(int index, int64_t value) {
+  sqlite3_bind_int64(stmt_, index, value);
+  return *this;
+}
+
+GameDatabase::Statement& GameDatabase::Statement::BindNull(int index) {
+  sqlite3_bind_null(stmt_, index);
+  return *this;
+}
+
+bool GameDatabase::Statement::Step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  Fail(sqlite3_db_handle(stmt_), "statement failed");
+}
+
+void GameDatabase::Statement::Run() {
+  while (Step()) {
+  }
+}
+
+void GameDatabase::Statement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int64_t GameDatabase::Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+std::string GameDatabase::Statement::Text(int column) const {
+  const unsigned char* text = sqlite3_column_text(stmt_, column);
+  return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt_, column)) : std::string();
+}
+
+bool GameDatabase::Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+void GameDatabase::Transaction::Exec(const std::string& sql) const {
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(db_, "cannot run \"" + sql + "\"");
+}
+
+int64_t GameDatabase::Transaction::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+int64_t GameDatabase::Transaction::Changes() const { return sqlite3_changes64(db_); }
+
+GameDatabase::GameDatabase(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    throw std::runtime_error("cannot open " + path + ": " + why);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  // With the write-ahead log a committed transaction survives the process being killed; the
+  // sync on every checkpoint keeps the file whole across a power cut too.
+  Transaction setup(db_);
+  try {
+    setup.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    Write([](Transaction& t) { t.Exec(kSchema); });
+  } catch (...) {
+    sqlite3_close(db_);
+    throw;
+  }
+}
+
+GameDatabase::~GameDatabase() { sqlite3_close(db_); }
+
+void GameDatabase::Run(const std::function<void(Transaction&)>& fn, const char* begin, bool commit) {
+  std::lock_guard lock(mutex_);
+  Transaction t(db_);
+  t.Exec(begin);
+  try {
+    fn(t);
+    t.Exec(commit ? "COMMIT" : "ROLLBACK");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void GameDatabase::Write(const std::function<void(Transaction&)>& fn) { Run(fn, "BEGIN IMMEDIATE", true); }
+
+void GameDatabase::Read(const std::function<void(Transaction&)>& fn) { Run(fn, "BEGIN", false); }
+
+std::optional<std::string> GameDatabase::ServerKey(const std::string& name) {
+  std::optional<std::string> pem;
+  Read([&](Transaction& t) {
+    auto read = t.Prepare("SELECT pem FROM server_keys WHERE name = ?");
+    read.Bind(1, name);
+    if (read.Step()) pem = read.Text(0);
+  });
+  return pem;
+}
+
+std::string GameDatabase::KeepServerKey(const std::string& name, const std::string& pem) {
+  std::string kept;
+  Write([&](Transaction& t) {
+    t.Prepare("INSERT OR IGNORE INTO server_keys (name, pem) VALUES (?, ?)").Bind(1, name).Bind(2, pem).Run();
+    auto read = t.Prepare("SELECT pem FROM server_keys WHERE name = ?");
+    read.Bind(1, name);
+    if (read.Step()) kept = read.Text(0);
+  });
+  return kept;
+}
+
+}  // namespace server
