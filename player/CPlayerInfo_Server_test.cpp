@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "net/CGameServer_Inventory.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
@@ -112,6 +114,89 @@ TEST_F(PlayerServerTest, LoginAndGetUserReadTheirReplies) {
   ASSERT_EQ(users->Respond.users.size(), 1u);
   EXPECT_EQ(users->Respond.users[0].name, "C");
   EXPECT_EQ(Sent("user/API_getUser").at(0).form.at("userIds"), R"(["P3","P4"])");
+}
+
+}  // namespace
+
+namespace {
+
+// Through the local server's own handlers: the login server's session, then the game login.
+class PlayerHandlersTest : public PlayerServerTest {
+ protected:
+  void LogIn(const std::string& account) {
+    CLoginServer* login = CGlobalManager::LoginServer();
+    auto request = login->API_Login();
+    RunUntilDone(login->StartCoroutine(request->Request(account, "")));
+    ASSERT_FALSE(request->isError()) << request->ToString();
+    nlohmann::json mess = nlohmann::json::parse(request->mess.value_or("{}"));
+    auto game = CGlobalManager::GameServer()->User()->API_Login();
+    Run(game->Request(mess.at("id").get<std::string>(), mess.at("pass").get<std::string>(), true));
+    ASSERT_FALSE(game->isError()) << game->ToString();
+    playerId_ = mess.at("id").get<std::string>();
+  }
+  std::string playerId_;
+};
+
+TEST_F(PlayerHandlersTest, ALoginFillsTheAccountAndInventoryAndARestartRestoresTheSavedPart) {
+  LogIn("account-a");
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  EXPECT_EQ(info->AccountInfo()->PlayerId, playerId_);
+  EXPECT_EQ(info->Inventory()->GetCoin()->Quantity, 10000);
+  EXPECT_EQ(info->Inventory()->ItemCount("_Item_StaminaPotion_001", EItemType::item, EInventoryType::REGULAR), 3);
+  EXPECT_EQ(info->Inventory()->GetMagicBar()->Quantity, 300);
+  EXPECT_EQ(info->AccountInfo()->Stamina(), info->AccountInfo()->StaminaMax());
+  ASSERT_TRUE(std::filesystem::is_regular_file(info->Inventory()->SaveFilePath()));
+
+  info->Inventory()->CleanCache();
+  CGlobalManager::SaveManager()->GetLoadOperation<CSaveManager::Inventory_SaveFile>()->DropRecord();
+  Run(info->Load());
+  EXPECT_EQ(info->Inventory()->GetMagicBarFree()->Quantity, 300);
+
+  // The fetch and the inventory fetch answer the same state.
+  auto fetch = CGlobalManager::GameServer()->Inventory()->API_Fetch();
+  Run(fetch->Request());
+  EXPECT_FALSE(fetch->isError()) << fetch->ToString();
+  EXPECT_EQ(info->Inventory()->GetCoin()->Quantity, 10000);
+}
+
+TEST_F(PlayerHandlersTest, TheServerRepeatsTheChecksOfProfileChangesAndRefills) {
+  LogIn("account-b");
+  CGameServer* gs = CGlobalManager::GameServer();
+  struct Case {
+    std::string name, message, title;
+    const char* err;
+  } cases[] = {
+      {"<b>x</b>", "", "", "ERROR_PLAYER_NAME_NOT_ALLOWED"},
+      {std::string(16, 'n'), "", "", "ERROR_PLAYER_NAME_NOT_ALLOWED"},
+      {"", "<size=9>big</size>", "", "ERROR_TEXT_NOT_ALLOWED"},
+      {"", "", "_Item_Title_Nobody", "ERROR_ITEM_NOT_FOUND"},
+      {"Hero", "hello", "_Item_Title_Hero", ""},
+  };
+  for (const auto& c : cases) {
+    auto modify = gs->User()->API_Modify();
+    Run(modify->Request(c.name, c.message, c.title, ""));
+    EXPECT_EQ(modify->err, c.err) << c.name << c.message << c.title;
+  }
+  auto* account = CGlobalManager::PlayerInfo()->AccountInfo().get();
+  EXPECT_EQ(account->PlayerName(), "Hero");
+  EXPECT_EQ(account->PlayerMessage(), "hello");
+  EXPECT_EQ(account->Title.TitleId, "_Item_Title_Hero");
+
+  auto tooMany = gs->User()->API_StaminaRefill();
+  Run(tooMany->Request(4));
+  EXPECT_EQ(tooMany->err, "ERROR_MATERIAL_NOT_ENOUGH");
+  auto refill = gs->User()->API_StaminaRefill();
+  Run(refill->Request(2));
+  EXPECT_FALSE(refill->isError()) << refill->ToString();
+  EXPECT_EQ(account->_Stamina, 3 * account->StaminaMax());
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Item_StaminaPotion_001", EItemType::item,
+                                                                  EInventoryType::REGULAR),
+            1);
+
+  auto users = gs->User()->API_GetUser();
+  Run(users->Request({playerId_, "999", "x"}));
+  ASSERT_EQ(users->Respond.users.size(), 1u);
+  EXPECT_EQ(users->Respond.users[0].name, "Hero");
 }
 
 }  // namespace
