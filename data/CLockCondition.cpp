@@ -23,7 +23,7 @@ using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
 
 int32_t PlayerLevel() {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? info->AccountInfo()->PlayerLevel : 0;
+  return info ? info->AccountInfo()->PlayerLevel() : 0;
 }
 const std::vector<CGameEventManager::Entry>& EventCache() {
   static const std::vector<CGameEventManager::Entry> none;

@@ -63,7 +63,7 @@ TEST_F(LockConditionTest, TheGameDayTurnsAtFourInTheServersZone) {
 }
 
 TEST_F(LockConditionTest, KindsHoldOnThePlayersState) {
-  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel = 20;
+  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(CPlayerInfo::GetTotalExplFromAccountLevel(20));
   AddItem("_Item_Herb", EItemType::item, 3);
   AddItem("_Item_Ticket", EItemType::item, 2, EInventoryType::DAILY);
   auto unit = std::make_shared<CPlayerInfo::CUnitInventory::Unit>();
@@ -109,7 +109,7 @@ TEST_F(LockConditionTest, ListsAndTheCallbackForm) {
   EXPECT_TRUE(CLockCondition::Available({}, {}));
   EXPECT_TRUE(CLockCondition::Available(List("[{Locked: 1}, {Unknown: 1}]"), List("[{Unknown: 1}]")));
   EXPECT_FALSE(CLockCondition::Available({}, List("[{Locked: 1}]")));
-  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel = 10;
+  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(CPlayerInfo::GetTotalExplFromAccountLevel(10));
   EXPECT_FALSE(CLockCondition::Available(*Yaml("{Lock: [{UserLevel: 5}], unlock: []}")));
   EXPECT_TRUE(CLockCondition::Available(*Yaml("{lock: [{UserLevel: 15}], Unlock: [{UserLevel: 10}]}")));
 
@@ -150,12 +150,12 @@ TEST_F(LockConditionTest, TheTextOfTheFirstClosedCondition) {
   // The last stage of chapter 1 opens after the story and from player level 5.
   auto stage = CDatabase::Chapter().GetChapterStageData("_Stage_C1S5");
   ASSERT_TRUE(stage);
-  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel = 3;
+  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(CPlayerInfo::GetTotalExplFromAccountLevel(3));
   EXPECT_EQ(stage->GetLockedText(), "Read chapter 1 story 1-4: Stage 1-4");
   AddFlag("_Stage_C1S4");
   EXPECT_EQ(stage->GetLockedText(), "Reach player level 5");
   EXPECT_FALSE(stage->Available());
-  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel = 5;
+  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(CPlayerInfo::GetTotalExplFromAccountLevel(5));
   EXPECT_EQ(stage->GetLockedText(), "");
   EXPECT_TRUE(stage->Available());
 

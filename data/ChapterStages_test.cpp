@@ -122,7 +122,7 @@ TEST_F(ChapterStagesTest, DailyEventKeyCosts) {
       {0, 9, {{"_Item_DailyEventKey_Normal", 8, 8}, {"_Item_DailyEventKey_Gold", 5, 1}}, "Use daily event keys?"},
   };
   for (const auto& c : cases) {
-    CGlobalManager::PlayerInfo()->Inventory()->Items.resize(1);
+    CGlobalManager::PlayerInfo()->Inventory()->ClearDailyCache();
     if (c.usedToday >= 0) AddFlag(CB_ChapterStageData::DAILY_EVENT_COUNT_FLAG, c.usedToday, EInventoryType::DAILY);
     auto cost = boss->GetDailyCost(c.plays);
     ASSERT_TRUE(cost);

@@ -43,12 +43,14 @@ class SampleFixture : public TableFixture {
   }
   void AddItem(const std::string& id, CPlayerInfo::CInventory::EItemType type, int32_t quantity,
                CPlayerInfo::CInventory::EInventoryType period = CPlayerInfo::CInventory::EInventoryType::REGULAR) {
-    auto item = std::make_shared<CPlayerInfo::CInventory::Item>();
-    item->ItemId = id;
-    item->Type = type;
-    item->InvType = period;
-    item->Quantity = quantity;
-    CGlobalManager::PlayerInfo()->Inventory()->Items.push_back(item);
+    auto& inventory = CGlobalManager::PlayerInfo()->Inventory();
+    CSaveManager::Inventory_SaveFile::Item saved;
+    saved.InvId = id + "#" + std::to_string(static_cast<int32_t>(period));
+    saved.ItemId = id;
+    saved.Quantity = quantity;
+    // Daily and weekly entries count once the period boundaries are taken.
+    if (period != CPlayerInfo::CInventory::EInventoryType::REGULAR) inventory->CacheInventoryTime();
+    inventory->CacheItem(saved, type, period);
   }
   void AddFlag(const std::string& id, int32_t quantity = 1,
                CPlayerInfo::CInventory::EInventoryType period = CPlayerInfo::CInventory::EInventoryType::REGULAR) {

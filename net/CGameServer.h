@@ -23,12 +23,17 @@ class CGameServer : public CWebBase {
   // ---- the request cycle ----
 
   class CUserGameSession;
+  class CInventory;
+  class CUser;
 
   CGameServer();
   ~CGameServer() override;
 
-  // The API modules, each made on first use.
+  // The API modules, each made on first use; those that write a save-data section are made with
+  // the client, so that every reply's sections find their writer.
   CUserGameSession* UserSession();
+  CInventory* Inventory();
+  CUser* User();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -174,6 +179,8 @@ class CGameServer : public CWebBase {
   bool _init = false;
   std::string lastServerUrl;
   std::unique_ptr<CUserGameSession> userSession_;
+  std::unique_ptr<CInventory> inventory_;
+  std::unique_ptr<CUser> user_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

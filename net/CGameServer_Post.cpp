@@ -1,5 +1,7 @@
 // The game server's request cycle: set-up, the POST, the reply and the reactions to its codes.
 #include "net/CGameServer.h"
+#include "net/CGameServer_Inventory.h"
+#include "net/CGameServer_User.h"
 
 #include <cctype>
 #include <cstdio>
@@ -73,8 +75,26 @@ std::string GeneralDateTime(CGameServer::Instant instant) {
 
 }  // namespace
 
-CGameServer::CGameServer() = default;
-CGameServer::~CGameServer() = default;
+CGameServer::CGameServer() {
+  User();
+  Inventory();
+}
+
+CGameServer::~CGameServer() {
+  // The modules unregister themselves from this client as they go.
+  user_.reset();
+  inventory_.reset();
+}
+
+CGameServer::CInventory* CGameServer::Inventory() {
+  if (!inventory_) inventory_ = std::make_unique<CInventory>(this);
+  return inventory_.get();
+}
+
+CGameServer::CUser* CGameServer::User() {
+  if (!user_) user_ = std::make_unique<CUser>(this);
+  return user_.get();
+}
 
 CGameServer::CUserGameSession* CGameServer::UserSession() {
   if (!userSession_) userSession_ = std::make_unique<CUserGameSession>(this);

@@ -1,6 +1,9 @@
 #pragma once
-// The player's account, inventories and progress as the client knows them. Each module is created
-// empty on first use and filled from the game server's replies.
+// The player's account, inventories and progress as the client knows them. Each part is created
+// empty on first use and never replaced; the server's replies fill the parts through the section
+// writers of the API modules. Five parts are mirrored in local save files (CSaveManager): Load
+// and Save walk them in a fixed order. The part classes live in headers of their own
+// (CPlayerInfo_<Part>.h), included at the end of this one.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,18 +12,31 @@
 #include <vector>
 
 #include "engine/base/EnumNames.h"
+#include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 
 class CUnitLevel;
+class CSaveManager;
+class CB_ChapterStageData;
 
 class CPlayerInfo : public engine::MonoBehaviour {
  public:
-  class CAccountInfo_Self {
+  enum class EOwnership : int32_t { SELF = 0, FRIEND = 1, STRANGER = 2, NPC = 3 };
+
+  // Who owns a unit, weapon or team.
+  class IAssetOwnership {
    public:
-    // The player's id on the game server; none until the account is known.
-    std::optional<std::string> PlayerId;
-    int32_t PlayerLevel = 0;
-    int32_t Stamina = 0;
+    virtual ~IAssetOwnership() = default;
+    virtual EOwnership Ownership() const = 0;
+    virtual std::string Owner() const = 0;
+    virtual bool IsOwnerGuildMember() const = 0;
+  };
+  // Everything the signed-in player owns; the owner is read from the account at each call.
+  class CSelfAssetOwnership : public IAssetOwnership {
+   public:
+    EOwnership Ownership() const override { return EOwnership::SELF; }
+    std::string Owner() const override;
+    bool IsOwnerGuildMember() const override { return true; }
   };
 
   // An item as a reward or cost line: id, type (0 for an item) and quantity.
@@ -30,98 +46,71 @@ class CPlayerInfo : public engine::MonoBehaviour {
     int32_t Quantity = 0;
   };
 
-  class CInventory {
-   public:
-    enum class EItemType : int32_t { item = 0, unit = 1, weapon = 2, flag = 3 };
-    enum class EInventoryType : int32_t { REGULAR = 0, DAILY = 1, WEEKLY = 2 };
+  class LocalSaveBase;
+  template <class T>
+  class LocalSaveClass;
+  class CTitleData;
+  class CAccountInfo;
+  class CAccountInfo_Self;
+  class CInventory;
+  class CUnitInventory;
+  class CPlayerStageInfo;
 
-    struct Item {
-      std::string ItemId;
-      EItemType Type = EItemType::item;
-      EInventoryType InvType = EInventoryType::REGULAR;
-      int32_t Quantity = 0;
-    };
+  CPlayerInfo();
+  ~CPlayerInfo() override;
 
-    // The held items, as the server last reported them.
-    std::vector<std::shared_ptr<Item>> Items;
+  // ---- the parts, each made on first use ----
+  const std::shared_ptr<CAccountInfo_Self>& AccountInfo();
+  const std::shared_ptr<CInventory>& Inventory();
+  const std::shared_ptr<CUnitInventory>& UnitInventory();
+  const std::shared_ptr<CPlayerStageInfo>& StageInfo();
 
-    // Whether the player holds a positive quantity of the item.
-    bool ItemExist(std::string_view itemId, EItemType type, EInventoryType period) const {
-      auto item = GetAItemByItemId(itemId, type, period);
-      return item && item->Quantity > 0;
-    }
-    std::shared_ptr<Item> GetAItemByItemId(std::string_view itemId, EItemType type, EInventoryType period) const {
-      for (const auto& i : Items)
-        if (i && i->ItemId == itemId && i->Type == type && i->InvType == period) return i;
-      return nullptr;
-    }
-  };
+  // Loads the saved parts one after another (item inventory, team formations, unit inventory,
+  // weapon inventory, forge; those that exist), each started on the global manager.
+  engine::IEnumerator Load();
+  // Saves them in the same order; a part writes only when it is dirty.
+  engine::IEnumerator Save();
 
-  class CUnitInventory {
-   public:
-    enum class EExploreMode : int32_t { On = 0, Off = 1 };
+  // Called when the server names the signed-in player: when the save files are another player's,
+  // they are deleted and every saved part starts again from its default record, before anything
+  // of this player is merged.
+  void OnPlayerIdentified(const std::string& playerId);
 
-    class Unit {
-     public:
-      std::string UnitId;
-      std::string InvId;
-      int32_t TotalExp = 0;
-      // The unit level worked out from TotalExp by the account's level table.
-      int32_t Level = 1;
-      int32_t SkillLevel = 1;
-      int32_t Passive1Level = 1;
-      int32_t Passive2Level = 1;
-      int32_t BreakLevel = 0;
-      int32_t ExtraStarLevel = 0;
-      int32_t FavorabilityLevel = 1;
-      int32_t DefenseLevel = 1;
-      std::vector<std::string> AccessoryIds;
-      int32_t Stamina = 0;
-      EExploreMode ExploreMode = EExploreMode::Off;
-      int32_t Star = 0;
-      // A unit the server still lists but the player can no longer use is not valid.
-      bool Valid = true;
+  // ---- experience curves (single precision, as the server computes them) ----
+  static int32_t GetUnitLevelFromTotalExp(int32_t totalExp);
+  static int32_t GetTotalExplFromLevel(int32_t level);
+  static int32_t GetFavorabilityLevelFromFavorability(int32_t points);
+  static int32_t GetFavorabilityFromFavorabilityLevel(int32_t level);
+  static int32_t GetForgeLevelFromTotalExp(int32_t totalExp);
+  static int32_t GetTotalExplFromForgeLevel(int32_t level);
+  static int32_t GetAccountLevelFromTotalExp(int32_t totalExp);
+  static int32_t GetTotalExplFromAccountLevel(int32_t level);
+  static int32_t MaxAccountLevel();
 
-      CUnitLevel GetLevel() const;
-    };
-
-    std::vector<std::shared_ptr<Unit>> Units;
-
-    std::shared_ptr<Unit> GetUnitByUnitId(std::string_view unitId, bool validOnly) const {
-      for (const auto& u : Units)
-        if (u && u->UnitId == unitId && (!validOnly || u->Valid)) return u;
-      return nullptr;
-    }
-    std::shared_ptr<Unit> GetUnitByInvId(std::string_view invId) const {
-      for (const auto& u : Units)
-        if (u && u->InvId == invId) return u;
-      return nullptr;
-    }
-  };
-
-  // The signed-in player's own account record, created empty on first use.
-  const std::shared_ptr<CAccountInfo_Self>& AccountInfo() {
-    if (!accountInfo_) accountInfo_ = std::make_shared<CAccountInfo_Self>();
-    return accountInfo_;
-  }
-  const std::shared_ptr<CInventory>& Inventory() {
-    if (!inventory_) inventory_ = std::make_shared<CInventory>();
-    return inventory_;
-  }
-  const std::shared_ptr<CUnitInventory>& UnitInventory() {
-    if (!unitInventory_) unitInventory_ = std::make_shared<CUnitInventory>();
-    return unitInventory_;
-  }
+  // ---- stage stamina ----
+  // The factor of the running "StageStaminaBonus" events for the stage: the last match wins.
+  static float GetStageStaminaBonus(const CB_ChapterStageData& stage);
+  static int32_t GetStageStamina(const CB_ChapterStageData& stage);
+  static int32_t GetStageUnitStamina(const CB_ChapterStageData& stage);
 
   // The running client's inventories; without a player state nothing is owned.
   static const CInventory& CurrentInventory();
   static const CUnitInventory& CurrentUnitInventory();
 
  private:
-  std::shared_ptr<CAccountInfo_Self> accountInfo_;
-  std::shared_ptr<CInventory> inventory_;
-  std::shared_ptr<CUnitInventory> unitInventory_;
+  // The saved parts made so far, in the load order.
+  std::vector<LocalSaveBase*> SavedParts() const;
+
+  std::shared_ptr<CInventory> _Inventroy;
+  std::shared_ptr<CAccountInfo_Self> _AccountInfo;
+  std::shared_ptr<CPlayerStageInfo> _playerStageInfo;
+  std::shared_ptr<CUnitInventory> _UnitInventory;
 };
 
-CLIENT_ENUM(CPlayerInfo::CInventory::EItemType, item, unit, weapon, flag);
-CLIENT_ENUM(CPlayerInfo::CInventory::EInventoryType, REGULAR, DAILY, WEEKLY);
+CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);
+
+#include "player/CPlayerInfo_LocalSaveClass.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/CPlayerInfo_CPlayerStageInfo.h"

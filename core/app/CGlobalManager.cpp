@@ -119,7 +119,11 @@ engine::GameObject* CGlobalManager::CreatePersistentObject() {
   CPlayerPrefs::SetAccountSource([](std::optional<std::string>& playerId) {
     CPlayerInfo* info = PlayerInfo();
     if (!info) return false;
-    playerId = info->AccountInfo()->PlayerId;
+    const std::string& id = info->AccountInfo()->PlayerId;
+    if (id.empty())
+      playerId.reset();
+    else
+      playerId = id;
     return true;
   });
   go->SetActive(true);

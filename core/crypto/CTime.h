@@ -9,6 +9,9 @@ class CTime {
   // A date-time on the device's local clock, to the millisecond.
   using LocalDateTime = std::chrono::local_time<std::chrono::milliseconds>;
   using TimeSpan = std::chrono::milliseconds;
+  // The smallest date-time: 0001-01-01 00:00.
+  static constexpr LocalDateTime MinValue =
+      LocalDateTime(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::seconds(-62135596800LL)));
 
   // The instant milliseconds after 1970-01-01 00:00 UTC, in the device's time zone. Raises
   // std::out_of_range outside the years 1 to 9999.

@@ -230,6 +230,9 @@ template <class T>
 void ReadMember(CSON& cson, std::string_view key, bool reuse, T& m) {
   if constexpr (std::is_same_v<T, int32_t>) {
     m = cson.GetInt(key, 0);
+  } else if constexpr (std::is_same_v<T, int64_t>) {
+    // A long value is kept as an integer when it fits and as its decimal text otherwise.
+    m = cson.Elements()[static_cast<size_t>(cson.IndexOfKey(key))]->Long();
   } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>>) {
     m = cson.GetString(key).value_or(std::string());
   } else if constexpr (std::is_same_v<T, float>) {

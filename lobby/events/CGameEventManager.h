@@ -5,11 +5,25 @@
 #include <string_view>
 #include <vector>
 
+#include "data/CB_ChapterData.h"
 #include "engine/object/MonoBehaviour.h"
 #include "net/CGameServer.h"
 
 struct GameEvent {
+  // The stamina rule of a "StageStaminaBonus" event: empty lists match every stage.
+  struct StageStaminaBonusParam {
+    std::vector<std::string> StageTag;
+    std::vector<EStageLevelName> LevelName;
+    float Bonus = 1.0f;
+  };
+  struct EventParam {
+    StageStaminaBonusParam StageStaminaBonus;
+  };
+
   std::string EventId;
+  // The event's kinds ("StageStaminaBonus", ...).
+  std::vector<std::string> Type;
+  EventParam Param;
   CGameServer::Instant TimeStart;
   CGameServer::Instant TimeEnd;
 };

@@ -49,6 +49,8 @@ class IPublishKit {
   // none.
   virtual std::string LoginServerURL() { return std::string(); }
   virtual std::string GameServerListURL() { return std::string(); }
+  // The edition's pay channel, sent with the game-server login.
+  virtual std::string PayChannel() { return std::string(); }
 
   // The kit's text and int properties by name (device, application, network, role); none and 0
   // when unknown.

@@ -124,7 +124,7 @@ TEST_F(MessageBoxTest, ConsumptionBarLaysOutByDigitsAndANegativeCountPulses) {
   asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"_db_item_0", WriteProto(list, "_db_item_0")}));
   WriteAsset(asset);
   RunSetup();
-  CPlayerInfo::CInventory::Item held;
+  CPlayerInfo::CInventory::ItemConcrete held;
   held.ItemId = "_Item_A";
   held.Quantity = 5;
   auto consume = CUI_MessageBox::ItemConsume::FromInvItem(&held, 8, "ignored");

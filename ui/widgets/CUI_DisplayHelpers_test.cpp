@@ -84,12 +84,13 @@ class ItemSwitchTest : public engine::testing::EngineFixture {
     ASSERT_TRUE(CGlobalManager::PlayerInfo());
   }
   void Own(int32_t quantity) {
-    auto& items = CGlobalManager::PlayerInfo()->Inventory()->Items;
-    items.clear();
-    auto item = std::make_shared<CPlayerInfo::CInventory::Item>();
-    item->ItemId = "Ticket";
-    item->Quantity = quantity;
-    items.push_back(item);
+    auto& inventory = CGlobalManager::PlayerInfo()->Inventory();
+    inventory->CleanCache();
+    CSaveManager::Inventory_SaveFile::Item item;
+    item.InvId = "inv-ticket";
+    item.ItemId = "Ticket";
+    item.Quantity = quantity;
+    inventory->CacheItem(item, CPlayerInfo::CInventory::EItemType::item, CPlayerInfo::CInventory::EInventoryType::REGULAR);
   }
   CUI_ObjectOnOff_ByItemId* MakeSwitch(engine::GameObject* target) {
     auto* go = engine::GameObject::Create("Switch");

@@ -1,0 +1,150 @@
+// The player state's heavy paths: merging a large "_inventory" section (the worst frame of the
+// merge), saving the dirty inventory (key derivation and cipher included) and loading the five
+// save files of a large account.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "core/app/CGlobalManager.h"
+#include "core/crypto/CEncryption.h"
+#include "engine/app/Application.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/loop/BackgroundWorker.h"
+#include "engine/loop/Engine.h"
+#include "engine/testing/TempDir.h"
+#include "net/CGameServer_Inventory.h"
+#include "player/CPlayerInfo.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// A fresh client world on a temporary data path.
+struct World {
+  engine::TempDir dir;
+  World() {
+    engine::ResetRegistry::ResetAll();
+    engine::Application::SetPersistentDataPath(dir.path());
+    CGlobalManager::CreatePersistentObject();
+    engine::Engine::Step(0.016f);
+  }
+  ~World() {
+    engine::BackgroundWorker::StopAndJoinAll();
+    engine::ResetRegistry::ResetAll();
+  }
+  // Runs the routine frame by frame; the longest frame in ms.
+  double Run(engine::IEnumerator routine, double* total = nullptr) {
+    auto task = CGlobalManager::Instance()->StartCoroutine(std::move(routine));
+    double worst = 0;
+    const auto start = Clock::now();
+    while (!task.IsDone()) {
+      const auto t0 = Clock::now();
+      engine::Engine::Step(0.016f);
+      worst = std::max(worst, Ms(Clock::now() - t0));
+    }
+    if (total) *total = Ms(Clock::now() - start);
+    return worst;
+  }
+};
+
+std::string Section(int entries) {
+  std::string s = R"({"clear":true,"magicBarFree":5,"magicBarPaid":6,"inventory":{"item":[)";
+  for (int i = 0; i < entries; ++i) {
+    if (i) s += ',';
+    s += R"({"invId":"inv)" + std::to_string(i) + R"(","itemId":"_Item_)" + std::to_string(i % 700) +
+         R"(","quantity":)" + std::to_string(i) + "}";
+  }
+  return s + "]}}";
+}
+
+void BM_MergeInventorySection5000(benchmark::State& state) {
+  World world;
+  const std::string section = Section(5000);
+  double worst = 0;
+  for (auto _ : state) {
+    CGlobalManager::GameServer()->Inventory()->cacheTime = 1e9f;  // merge only, the save is measured below
+    worst = std::max(worst, world.Run(CGlobalManager::GameServer()->Inventory()->OnSaveModified(section)));
+  }
+  state.counters["worst_frame_ms"] = worst;
+}
+BENCHMARK(BM_MergeInventorySection5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveDirtyInventory5000(benchmark::State& state) {
+  World world;
+  CGlobalManager::GameServer()->Inventory()->cacheTime = 1e9f;
+  world.Run(CGlobalManager::GameServer()->Inventory()->OnSaveModified(Section(5000)));
+  auto& inventory = CGlobalManager::PlayerInfo()->Inventory();
+  double worst = 0, total = 0, t = 0;
+  for (auto _ : state) {
+    inventory->SetDirty();
+    worst = std::max(worst, world.Run(inventory->Save(), &t));
+    total = std::max(total, t);
+  }
+  state.counters["worst_frame_ms"] = worst;
+  state.counters["whole_save_ms"] = total;
+}
+BENCHMARK(BM_SaveDirtyInventory5000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_LoadFiveSaveFiles(benchmark::State& state) {
+  World world;
+  CSaveManager* saves = CGlobalManager::SaveManager();
+  // A large account: 500 units, 2,000 weapons, 20 teams, a forge history.
+  {
+    auto units = std::make_shared<CSaveManager::UnitInventory_SaveFile>();
+    for (int i = 0; i < 500; ++i) {
+      CSaveManager::UnitInventory_SaveFile::Unit u;
+      u.InvId = "U" + std::to_string(i);
+      u.UnitId = "_Unit_c" + std::to_string(i % 90);
+      u.WeaponInvIds = {"W" + std::to_string(i * 4), "W" + std::to_string(i * 4 + 1)};
+      u.StaminaSetTime = 63870000000LL + i;
+      units->Units.push_back(u);
+    }
+    auto weapons = std::make_shared<CSaveManager::WeaponInventory_SaveFile>();
+    for (int i = 0; i < 2000; ++i) weapons->Weapons.push_back({"W" + std::to_string(i), "_Act_" + std::to_string(i % 300), 1 + i % 5});
+    auto teams = std::make_shared<CSaveManager::TeamFormation_SaveFile>();
+    for (int i = 0; i < 20; ++i) {
+      CSaveManager::TeamFormation_SaveFile::TeamFormationInfo team;
+      team.TeamIndex = i;
+      for (int j = 0; j < 5; ++j) team.Units.push_back({"U" + std::to_string(i * 5 + j), {"W1", "W2", "W3"}, j, -j});
+      teams->Teams.push_back(team);
+    }
+    auto forge = std::make_shared<CSaveManager::Forge_SaveFile>();
+    for (int i = 0; i < 200; ++i) forge->History.push_back({std::to_string(i), "Weapon", "_Recipe_1", "1700000000000", "60000", "W1", 2});
+    auto items = std::make_shared<CSaveManager::Inventory_SaveFile>();
+    saves->GetLoadOperation<CSaveManager::UnitInventory_SaveFile>()->Data = units;
+    saves->GetLoadOperation<CSaveManager::WeaponInventory_SaveFile>()->Data = weapons;
+    saves->GetLoadOperation<CSaveManager::TeamFormation_SaveFile>()->Data = teams;
+    saves->GetLoadOperation<CSaveManager::Forge_SaveFile>()->Data = forge;
+    saves->GetLoadOperation<CSaveManager::Inventory_SaveFile>()->Data = items;
+    world.Run(saves->GetLoadOperation<CSaveManager::UnitInventory_SaveFile>()->Save());
+    world.Run(saves->GetLoadOperation<CSaveManager::WeaponInventory_SaveFile>()->Save());
+    world.Run(saves->GetLoadOperation<CSaveManager::TeamFormation_SaveFile>()->Save());
+    world.Run(saves->GetLoadOperation<CSaveManager::Forge_SaveFile>()->Save());
+    world.Run(saves->GetLoadOperation<CSaveManager::Inventory_SaveFile>()->Save());
+  }
+  double worst = 0;
+  for (auto _ : state) {
+    double total = 0, t = 0, frame = 0;
+    frame = std::max(frame, world.Run(saves->GetLoadOperation<CSaveManager::Inventory_SaveFile>()->ReLoad(), &t));
+    total += t;
+    frame = std::max(frame, world.Run(saves->GetLoadOperation<CSaveManager::TeamFormation_SaveFile>()->ReLoad(), &t));
+    total += t;
+    frame = std::max(frame, world.Run(saves->GetLoadOperation<CSaveManager::UnitInventory_SaveFile>()->ReLoad(), &t));
+    total += t;
+    frame = std::max(frame, world.Run(saves->GetLoadOperation<CSaveManager::WeaponInventory_SaveFile>()->ReLoad(), &t));
+    total += t;
+    frame = std::max(frame, world.Run(saves->GetLoadOperation<CSaveManager::Forge_SaveFile>()->ReLoad(), &t));
+    total += t;
+    worst = std::max(worst, frame);
+    state.counters["all_five_ms"] = total;
+  }
+  state.counters["worst_frame_ms"] = worst;
+  if (saves->GetLoadOperation<CSaveManager::WeaponInventory_SaveFile>()->Data->Weapons.size() != 2000)
+    state.SkipWithError("the weapons did not read back");
+}
+BENCHMARK(BM_LoadFiveSaveFiles)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

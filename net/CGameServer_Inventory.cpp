@@ -1,0 +1,313 @@
+#include "net/CGameServer_Inventory.h"
+
+#include <chrono>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/cson/CJson.h"
+#include "core/cson/CSON.h"
+#include "engine/loop/Time.h"
+#include "player/CPlayerInfo.h"
+
+namespace {
+
+using Module = CGameServer::CInventory;
+using PlayerInventory = CPlayerInfo::CInventory;
+using EItemType = PlayerInventory::EItemType;
+using EInventoryType = PlayerInventory::EInventoryType;
+constexpr const char* kCategory = "CGameServer";
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A number member of the JSON object model: the default when absent, null or not a number.
+template <class T>
+T Number(const nlohmann::json& o, const char* key, T fallback) {
+  auto it = o.find(key);
+  if (it == o.end() || !it->is_number()) return fallback;
+  if (it->is_number_float()) return static_cast<T>(it->get<double>());
+  return static_cast<T>(it->get<int64_t>());
+}
+std::string Text(const nlohmann::json& o, const char* key) {
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+bool Bool(const nlohmann::json& o, const char* key) {
+  auto it = o.find(key);
+  return it != o.end() && it->is_boolean() && it->get<bool>();
+}
+
+Module::Item ReadItem(const nlohmann::json& o) {
+  Module::Item item;
+  if (!o.is_object()) return item;
+  item.invId = Text(o, "invId");
+  item.itemId = Text(o, "itemId");
+  item.quantity = Number<int32_t>(o, "quantity", 0);
+  if (auto it = o.find("timeEnd"); it != o.end() && it->is_number()) item.timeEnd = Number<int64_t>(o, "timeEnd", 0);
+  return item;
+}
+
+std::vector<Module::Item> ReadItems(const nlohmann::json& o, const char* key) {
+  std::vector<Module::Item> items;
+  auto it = o.find(key);
+  if (it == o.end() || !it->is_array()) return items;
+  items.reserve(it->size());
+  for (const auto& e : *it) items.push_back(ReadItem(e));
+  return items;
+}
+
+std::optional<Module::Inventory> ReadInventory(const nlohmann::json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end() || it->is_null()) return std::nullopt;
+  Module::Inventory inv;
+  if (!it->is_object()) return inv;
+  inv.unit = ReadItems(*it, "unit");
+  inv.weapon = ReadItems(*it, "weapon");
+  inv.item = ReadItems(*it, "item");
+  inv.flag = ReadItems(*it, "flag");
+  return inv;
+}
+
+std::optional<std::vector<Module::ItemLifeTime>> ReadLifeTimes(const nlohmann::json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end() || it->is_null()) return std::nullopt;
+  std::vector<Module::ItemLifeTime> out;
+  if (!it->is_array()) return out;
+  for (const auto& e : *it) {
+    if (!e.is_object()) continue;
+    out.push_back({Text(e, "invId"), Number<int64_t>(e, "timeEnd", 0)});
+  }
+  return out;
+}
+
+std::optional<std::map<std::string, int32_t>> ReadChannels(const nlohmann::json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end() || !it->is_object()) return std::nullopt;
+  std::map<std::string, int32_t> out;
+  for (auto e = it->begin(); e != it->end(); ++e)
+    if (e->is_number()) out[e.key()] = static_cast<int32_t>(e->get<int64_t>());
+  return out;
+}
+
+// The rows of one table of a "...Tbl" member, read through the table converter.
+std::vector<Module::Item> TableItems(CSON& rows, const char* key) {
+  std::vector<Module::Item> items;
+  CSON::CSONPtr array = rows.GetArray(key);
+  for (const auto& element : array->Elements()) {
+    if (!element || element->ElementType() != CSON::Element::EElementType::OBJECT) continue;
+    CSON::CSONPtr row = element->Object();
+    Module::Item item;
+    item.invId = row->GetString("invId", "");
+    item.itemId = row->GetString("itemId", "");
+    item.quantity = row->GetInt("quantity", 0);
+    if (row->ContainsKey("timeEnd")) {
+      auto e = row->Item("timeEnd");
+      if (e->ElementType() == CSON::Element::EElementType::INTEGER || e->ElementType() == CSON::Element::EElementType::STRING)
+        item.timeEnd = e->Long();
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+void AppendTables(const nlohmann::json& o, const char* key, std::optional<Module::Inventory>& target) {
+  auto it = o.find(key);
+  if (it == o.end() || !it->is_object()) return;
+  auto rows = CSON::New();
+  CJson::JsonTableToCSON(*it, *rows, {"flag", "unit", "weapon", "item"});
+  if (!target) target.emplace();
+  for (auto& [list, name] : {std::pair{&target->flag, "flag"}, std::pair{&target->unit, "unit"},
+                             std::pair{&target->weapon, "weapon"}, std::pair{&target->item, "item"}}) {
+    auto extra = TableItems(*rows, name);
+    list->insert(list->end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
+  }
+}
+
+CPlayerInfo::CInventory::SavedItem ToSaved(const Module::Item& item) {
+  CPlayerInfo::CInventory::SavedItem saved;
+  saved.InvId = item.invId;
+  saved.ItemId = item.itemId;
+  saved.Quantity = item.quantity;
+  saved.TimeEnd = item.timeEnd;
+  return saved;
+}
+
+PlayerInventory* TheInventory() {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  return info ? info->Inventory().get() : nullptr;
+}
+
+}  // namespace
+
+CGameServer::CInventory::CInventory(CGameServer* gameServer) : IGameServerModule(gameServer) {
+  if (gameServer) gameServer->RegisterSaveDataModule(this);
+}
+
+CGameServer::CInventory::~CInventory() {
+  if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
+}
+
+std::shared_ptr<CGameServer::CInventory::CAPI_Fetch> CGameServer::CInventory::API_Fetch() {
+  auto request = std::make_shared<CAPI_Fetch>();
+  request->GameServer = GameServer;
+  return request;
+}
+
+engine::IEnumerator CGameServer::CInventory::CAPI_Fetch::Request() {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  auto self = std::static_pointer_cast<CAPI_Fetch>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserInventory/API_fetch", {}, false));
+}
+
+bool CGameServer::CInventory::ReadSection(const std::string& json, ModifiedSave& out) {
+  nlohmann::json o = nlohmann::json::parse(json, nullptr, false);
+  if (!o.is_object()) {
+    CLog::Error("The _inventory section is not a JSON object", kCategory);
+    return false;
+  }
+  out.inventory = ReadInventory(o, "inventory");
+  out.inventoryRemove = ReadInventory(o, "inventoryRemove");
+  out.inventoryDaily = ReadInventory(o, "inventoryDaily");
+  out.inventoryWeekly = ReadInventory(o, "inventoryWeekly");
+  out.itemLifeTime = ReadLifeTimes(o, "itemLifeTime");
+  out.itemLifeTimeRemove = ReadLifeTimes(o, "itemLifeTimeRemove");
+  out.magicBarFree = Number<int32_t>(o, "magicBarFree", -1);
+  out.magicBarPaid = Number<int32_t>(o, "magicBarPaid", -1);
+  out.channelMagicBarFree = ReadChannels(o, "channelMagicBarFree");
+  out.channelMagicBarPaid = ReadChannels(o, "channelMagicBarPaid");
+  out.clear = Bool(o, "clear");
+  out.clearDaily = Bool(o, "clearDaily");
+  out.clearWeekly = Bool(o, "clearWeekly");
+  AppendTables(o, "inventoryTbl", out.inventory);
+  AppendTables(o, "inventoryDailyTbl", out.inventoryDaily);
+  AppendTables(o, "inventoryWeeklyTbl", out.inventoryWeekly);
+  return true;
+}
+
+engine::IEnumerator CGameServer::CInventory::OnSaveModified(std::string section) {
+  ModifiedSave ms;
+  const bool read = ReadSection(section, ms);
+  co_yield nullptr;
+  if (!read) co_return;
+  // One frame for each table member, as the table conversion spreads over frames.
+  for (int i = 0; i < 3; ++i) co_yield nullptr;
+
+  PlayerInventory* inventory = TheInventory();
+  if (!inventory) co_return;
+  co_yield inventory->Load();
+  inventory = TheInventory();
+  if (!inventory) co_return;
+  auto record = inventory->GetRawData();
+  if (!record) co_return;
+
+  if (ms.clear) {
+    inventory->CleanCache();
+    record->Inventory = {};
+    record->InventoryDaily = {};
+    record->InventoryWeekly = {};
+    record->MagicBarFree = ms.magicBarFree;
+    record->MagicBarPaid = ms.magicBarPaid;
+    record->ChannelMagicBarFree.reset();
+    record->ChannelMagicBarPaid.reset();
+    if (ms.channelMagicBarFree)
+      record->ChannelMagicBarFree.emplace(ms.channelMagicBarFree->begin(), ms.channelMagicBarFree->end());
+    if (ms.channelMagicBarPaid)
+      record->ChannelMagicBarPaid.emplace(ms.channelMagicBarPaid->begin(), ms.channelMagicBarPaid->end());
+  } else {
+    if (ms.magicBarPaid >= 0) record->MagicBarPaid = ms.magicBarPaid;
+    if (ms.channelMagicBarPaid)
+      record->ChannelMagicBarPaid.emplace(ms.channelMagicBarPaid->begin(), ms.channelMagicBarPaid->end());
+    if (ms.magicBarFree >= 0) record->MagicBarFree = ms.magicBarFree;
+    if (ms.channelMagicBarFree)
+      record->ChannelMagicBarFree.emplace(ms.channelMagicBarFree->begin(), ms.channelMagicBarFree->end());
+  }
+  if (ms.clearDaily) inventory->ClearDailyCache();
+  if (ms.clearWeekly) inventory->ClearWeeklyCache();
+  if (ms.clear || ms.clearDaily || ms.clearWeekly) inventory->CacheInventoryTime();
+
+  const std::vector<ItemLifeTime>* lifeTimes = ms.itemLifeTime ? &*ms.itemLifeTime : nullptr;
+  if (ms.inventory) co_yield Combine(std::move(*ms.inventory), static_cast<int32_t>(EInventoryType::REGULAR), lifeTimes);
+  if (ms.inventoryDaily) co_yield Combine(std::move(*ms.inventoryDaily), static_cast<int32_t>(EInventoryType::DAILY), lifeTimes);
+  if (ms.inventoryWeekly)
+    co_yield Combine(std::move(*ms.inventoryWeekly), static_cast<int32_t>(EInventoryType::WEEKLY), lifeTimes);
+  if (ms.inventoryRemove) co_yield Remove(std::move(*ms.inventoryRemove));
+  if (ms.itemLifeTime) co_yield LifeTimes(std::move(*ms.itemLifeTime), false);
+  if (ms.itemLifeTimeRemove) co_yield LifeTimes(std::move(*ms.itemLifeTimeRemove), true);
+
+  inventory = TheInventory();
+  if (!inventory) co_return;
+  inventory->SetDirty();
+  const float now = engine::Time::time();
+  if (now - cacheTime > kSaveInterval) {
+    cacheTime = now;
+    co_yield inventory->Save();
+  }
+}
+
+engine::IEnumerator CGameServer::CInventory::Combine(Inventory box, int32_t period, const std::vector<ItemLifeTime>* lifeTimes) {
+  int64_t reading = NowMs();
+  const auto p = static_cast<EInventoryType>(period);
+  for (auto [list, type] : {std::pair{&box.unit, EItemType::unit}, std::pair{&box.weapon, EItemType::weapon},
+                            std::pair{&box.item, EItemType::item}, std::pair{&box.flag, EItemType::flag}}) {
+    for (size_t i = 0; i < list->size(); ++i) {
+      if (i % 5 == 0) {
+        const int64_t now = NowMs();
+        if (now - reading > kFrameBudgetMs) {
+          reading = now;
+          co_yield nullptr;
+        }
+      }
+      Item& entry = (*list)[i];
+      if (lifeTimes)
+        for (const auto& lt : *lifeTimes)
+          if (lt.invId == entry.invId) {
+            entry.timeEnd = lt.timeEnd;
+            break;
+          }
+      PlayerInventory* inventory = TheInventory();
+      if (!inventory) co_return;
+      inventory->CacheItem(ToSaved(entry), type, p);
+    }
+  }
+}
+
+engine::IEnumerator CGameServer::CInventory::Remove(Inventory box) {
+  int64_t reading = NowMs();
+  for (auto [list, type] : {std::pair{&box.unit, EItemType::unit}, std::pair{&box.weapon, EItemType::weapon},
+                            std::pair{&box.item, EItemType::item}, std::pair{&box.flag, EItemType::flag}}) {
+    for (size_t i = 0; i < list->size(); ++i) {
+      if (i % 5 == 0) {
+        const int64_t now = NowMs();
+        if (now - reading > kFrameBudgetMs) {
+          reading = now;
+          co_yield nullptr;
+        }
+      }
+      PlayerInventory* inventory = TheInventory();
+      if (!inventory) co_return;
+      inventory->RemoveCacheItem(ToSaved((*list)[i]), type, EInventoryType::REGULAR);
+    }
+  }
+}
+
+engine::IEnumerator CGameServer::CInventory::LifeTimes(std::vector<ItemLifeTime> lifeTimes, bool remove) {
+  for (size_t i = 0; i < lifeTimes.size(); ++i) {
+    if (i % 5 == 0) {
+      const int64_t now = NowMs();
+      if (now - _timeNow > kFrameBudgetMs) {
+        _timeNow = now;
+        co_yield nullptr;
+      }
+    }
+    PlayerInventory* inventory = TheInventory();
+    if (!inventory) co_return;
+    if (remove)
+      inventory->RemoveItemLifeTime(lifeTimes[i].invId);
+    else
+      inventory->UpdateItemLifeTime(lifeTimes[i].invId, lifeTimes[i].timeEnd);
+  }
+}

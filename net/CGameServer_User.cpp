@@ -1,0 +1,483 @@
+#include "net/CGameServer_User.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/cson/CJson.h"
+#include "core/cson/CSON.h"
+#include "engine/scene/SceneManager.h"
+#include "player/CPlayerInfo.h"
+#include "publish/kits/CPublishManager.h"
+#include "publish/kits/DVSDKHelper.h"
+#include "services/analytics/CAnalyticsUtils.h"
+#include "services/analytics/TASDKHelper.h"
+#include "services/localization/CLanguageManager.h"
+
+namespace {
+
+using namespace std::chrono;
+using CUser = CGameServer::CUser;
+using Self = CPlayerInfo::CAccountInfo_Self;
+constexpr const char* kCategory = "CGameServer";
+
+template <class T>
+T Number(const nlohmann::json& o, const char* key, T fallback) {
+  auto it = o.find(key);
+  if (it == o.end() || !it->is_number()) return fallback;
+  if (it->is_number_float()) return static_cast<T>(it->get<double>());
+  return static_cast<T>(it->get<int64_t>());
+}
+std::string Text(const nlohmann::json& o, const char* key) {
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+bool Bool(const nlohmann::json& o, const char* key) {
+  auto it = o.find(key);
+  return it != o.end() && it->is_boolean() && it->get<bool>();
+}
+const nlohmann::json* Member(const nlohmann::json& o, const char* key) {
+  auto it = o.find(key);
+  return it == o.end() || it->is_null() ? nullptr : &*it;
+}
+std::vector<std::string> Texts(const nlohmann::json& array) {
+  std::vector<std::string> out;
+  if (!array.is_array()) return out;
+  for (const auto& e : array)
+    if (e.is_string()) out.push_back(e.get<std::string>());
+  return out;
+}
+
+std::vector<CUser::ModifiedSave::UserStatus> ReadStatuses(const nlohmann::json& array) {
+  std::vector<CUser::ModifiedSave::UserStatus> out;
+  if (!array.is_array()) return out;
+  for (const auto& e : array)
+    if (e.is_object()) out.push_back({Text(e, "type"), Number<int64_t>(e, "expire", 0)});
+  return out;
+}
+
+std::vector<CUser::FlagItem> ReadFlags(const nlohmann::json& array) {
+  std::vector<CUser::FlagItem> out;
+  if (!array.is_array()) return out;
+  for (const auto& e : array) {
+    if (!e.is_object()) continue;
+    CUser::FlagItem f{Text(e, "invId"), Text(e, "itemId"), Number<int32_t>(e, "quantity", 0), std::nullopt};
+    if (Member(e, "timeEnd")) f.timeEnd = Number<int64_t>(e, "timeEnd", 0);
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+CTime::LocalDateTime JsTime(const std::string& text) { return CTime::DateTimeParseFromJsTime(std::string_view(text)); }
+
+Self::GuildRequest ToGuildRequest(const CUser::ModifiedSave::GuildRequest& r) {
+  Self::GuildRequest out;
+  out.GuildId = r.guildId;
+  out.RequestData = JsTime(r.requestDate);
+  out.Status = r.status == "pending"     ? Self::ERequestStatus::PENDING
+               : r.status == "rejected"  ? Self::ERequestStatus::REJECTED
+               : r.status == "cancelled" ? Self::ERequestStatus::CANCELLED
+                                         : Self::ERequestStatus::NOT_REQUESTED;
+  return out;
+}
+
+Self::UserStatus ToUserStatus(const CUser::ModifiedSave::UserStatus& s) {
+  Self::UserStatus out;
+  out.Expire = sys_time<milliseconds>(milliseconds(s.expire));
+  out.Type = s.type == "muted" ? Self::UserStatusType::Muted
+             : s.type == "banned" ? Self::UserStatusType::Banned
+                                  : Self::UserStatusType::NoStatus;
+  return out;
+}
+
+// Reads a user record of the get-user reply.
+CUser::CAPI_GetUser::UnitInfo ReadUnitInfo(const nlohmann::json& o) {
+  CUser::CAPI_GetUser::UnitInfo u;
+  if (!o.is_object()) return u;
+  u.unitId = Text(o, "unitId");
+  u.totalExp = Number<int32_t>(o, "totalExp", 0);
+  u.skillLevel = Number<int32_t>(o, "skillLevel", 1);
+  u.passive1Level = Number<int32_t>(o, "passive1Level", 1);
+  u.passive2Level = Number<int32_t>(o, "passive2Level", 1);
+  u.breakLevel = Number<int32_t>(o, "breakLevel", 0);
+  u.defenseLevel = Number<int32_t>(o, "defenseLevel", 1);
+  u.extraStarLevel = Number<int32_t>(o, "extraStarLevel", 0);
+  if (auto* a = Member(o, "accessoryIds")) u.accessoryIds = Texts(*a);
+  u.favorability = Number<int32_t>(o, "favorability", 0);
+  return u;
+}
+std::vector<CUser::CAPI_GetUser::Weapon> ReadWeapons(const nlohmann::json* array) {
+  std::vector<CUser::CAPI_GetUser::Weapon> out;
+  if (!array || !array->is_array()) return out;
+  for (const auto& w : *array)
+    if (w.is_object()) out.push_back({Text(w, "actionId"), Number<int32_t>(w, "quality", 0)});
+  return out;
+}
+CUser::CAPI_GetUser::User ReadUser(const nlohmann::json& o) {
+  CUser::CAPI_GetUser::User u;
+  if (!o.is_object()) return u;
+  u.id = Text(o, "id");
+  u.name = Text(o, "name");
+  u.title = Text(o, "title");
+  if (auto* s = Member(o, "status")) u.status = ReadStatuses(*s);
+  u.message = Text(o, "message");
+  u.exp = Number<int32_t>(o, "exp", 0);
+  u.lastLoginTime = Text(o, "lastLoginTime");
+  u.lastLogoutTime = Text(o, "lastLogoutTime");
+  u.createdAt = Text(o, "createdAt");
+  u.favUnit = Text(o, "favUnit");
+  if (auto* a = Member(o, "favUnitAccessoryIds")) u.favUnitAccessoryIds = Texts(*a);
+  u.guild = Number<int32_t>(o, "guild", 0);
+  if (auto* unit = Member(o, "unit"); unit && unit->is_object()) {
+    CUser::CAPI_GetUser::UnitWrapper w;
+    if (auto* inner = Member(*unit, "unit")) w.unit = ReadUnitInfo(*inner);
+    w.weapon = ReadWeapons(Member(*unit, "weapon"));
+    if (auto* sup = Member(*unit, "supportUnits"); sup && sup->is_array())
+      for (const auto& s : *sup) {
+        if (!s.is_object()) {
+          w.supportUnits.emplace_back();
+          continue;
+        }
+        CUser::CAPI_GetUser::Unit su;
+        if (auto* inner = Member(s, "unit")) su.unit = ReadUnitInfo(*inner);
+        su.weapon = ReadWeapons(Member(s, "weapon"));
+        w.supportUnits.emplace_back(std::move(su));
+      }
+    u.unit = std::move(w);
+  }
+  u.unitLen = Number<int32_t>(o, "unitLen", 0);
+  if (auto* f = Member(o, "flag")) u.flag = ReadFlags(*f);
+  return u;
+}
+
+// The rows of a table-form array ([[columns...], [values...], ...]) as objects.
+nlohmann::json TableRows(const nlohmann::json& table) {
+  nlohmann::json rows = nlohmann::json::array();
+  if (!table.is_array() || table.size() < 2 || !table[0].is_array()) return rows;
+  const auto& columns = table[0];
+  for (size_t r = 1; r < table.size(); ++r) {
+    if (!table[r].is_array()) continue;
+    nlohmann::json row = nlohmann::json::object();
+    for (size_t c = 0; c < columns.size() && c < table[r].size(); ++c)
+      if (columns[c].is_string()) row[columns[c].get<std::string>()] = table[r][c];
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::string CurrentLanguage() {
+  CLanguageManager* language = CGlobalManager::Language();
+  return language ? language->CurrentLanguage() : std::string();
+}
+
+}  // namespace
+
+// ---- the module ----
+
+CGameServer::CUser::CUser(CGameServer* gameServer) : IGameServerModule(gameServer) {
+  if (gameServer) gameServer->RegisterSaveDataModule(this);
+}
+
+CGameServer::CUser::~CUser() {
+  if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
+}
+
+#define CUSER_MAKER(Type, Name)                      \
+  std::shared_ptr<CGameServer::CUser::Type> CGameServer::CUser::Name() { \
+    auto request = std::make_shared<Type>();         \
+    request->GameServer = GameServer;                \
+    return request;                                  \
+  }
+CUSER_MAKER(CAPI_Fetch, API_Fetch)
+CUSER_MAKER(CAPI_Logout, API_Logout)
+CUSER_MAKER(CAPI_Modify, API_Modify)
+CUSER_MAKER(CAPI_StaminaRefill, API_StaminaRefill)
+CUSER_MAKER(CAPI_Login, API_Login)
+CUSER_MAKER(CAPI_RedeemSerial, API_RedeemSerial)
+CUSER_MAKER(CAPI_Time, TimeRequest)
+CUSER_MAKER(CAPI_Log, API_Log)
+#undef CUSER_MAKER
+
+std::shared_ptr<CGameServer::CUser::CAPI_GetUser> CGameServer::CUser::API_GetUser() {
+  auto request = std::make_shared<CAPI_GetUser>();
+  request->GameServer = GameServer;
+  request->IgnoreQueue = true;
+  return request;
+}
+
+// ---- requests ----
+
+engine::IEnumerator CGameServer::CUser::CAPI_Fetch::Request() {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "User/API_fetch", {}, false));
+}
+
+engine::IEnumerator CGameServer::CUser::CAPI_Logout::Request() {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form;
+  CAnalyticsUtils::InjectLogMetadata(form, true, true);
+  form["log.last_operation"] = "";
+  form["log.scene"] = engine::SceneManager::GetActiveScene().name();
+  form["log.axis"] = "(0,0,0)";
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "User/API_logout", std::move(form), true));
+  if (!isError()) server->ClearCookie();
+}
+
+engine::IEnumerator CGameServer::CUser::CAPI_Modify::Request(std::string name, std::string message, std::string title,
+                                                             std::string favUnit) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form;
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  if (!name.empty()) form["name"] = name;
+  if (!message.empty()) form["message"] = message;
+  if (!title.empty()) form["title"] = title;
+  if (!favUnit.empty()) form["favUnit"] = favUnit;
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "User/API_modify", std::move(form), false));
+}
+
+engine::IEnumerator CGameServer::CUser::CAPI_StaminaRefill::Request(int32_t count) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form{{"count", std::to_string(count)}};
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "User/API_staminaRefill", std::move(form), false));
+}
+
+engine::IEnumerator CGameServer::CUser::CAPI_Login::Request(std::string userId, std::string loginPass, bool fetchAllSave) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  server->ClearCookie();
+  Form form{{"id", userId}, {"loginPass", loginPass}};
+  CPublishManager* publish = CGlobalManager::Publish();
+  form["appChannel"] = publish && publish->publishKit ? publish->publishKit->PayChannel() : std::string();
+  form["lang"] = CurrentLanguage();
+  form["fetchAllSave"] = fetchAllSave ? "true" : "false";
+  CAnalyticsUtils::InjectLogMetadata(form, true, true);
+  form["log.reach_login_time"] =
+      std::to_string(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+  if (auto channel = DVSDKHelper::GetSDKChannelInfo()) {
+    form["channel_id"] = channel->appId;
+    form["channel_name"] = channel->channel;
+  }
+  auto carrier = std::make_shared<ServerRespond>();
+  carrier->IgnoreQueue = IgnoreQueue;
+  co_yield server->StartCoroutine(server->Post(carrier, "/user/API_login", std::move(form), false));
+  if (carrier->isError()) {
+    err = carrier->err;
+    co_return;
+  }
+  APIRespond reply;
+  nlohmann::json o = nlohmann::json::parse(carrier->mess.value_or("{}"), nullptr, false);
+  if (o.is_object()) {
+    if (auto* a = Member(o, "chatRoomIds")) reply.chatRoomIds = Texts(*a);
+    if (auto* a = Member(o, "eventRoomIds")) reply.eventRoomIds = Texts(*a);
+    reply.chatUrl = Text(o, "chatUrl");
+    reply.chatToken = Text(o, "chatToken");
+    if (Member(o, "expireTime")) reply.expireTime = Number<int64_t>(o, "expireTime", 0);
+    if (Member(o, "maxChannelCount")) reply.maxChannelCount = Number<int32_t>(o, "maxChannelCount", 0);
+    if (Member(o, "roomNumber")) reply.roomNumber = Number<int32_t>(o, "roomNumber", 0);
+    reply.debug = Bool(o, "debug");
+    reply.isTest = Bool(o, "isTest");
+    reply.isNewPlayer = Bool(o, "isNewPlayer");
+    if (auto* v = Member(o, "recommendedAppVersion"); v && v->is_string()) reply.recommendedAppVersion = v->get<std::string>();
+  }
+  server->_debugAccount = reply.debug;
+  server->isTest = reply.isTest;
+  server->isNewPlayer = reply.isNewPlayer;
+  server->RecommendedAppVersion = reply.recommendedAppVersion;
+  Respond = std::move(reply);
+  mess = carrier->mess;
+}
+
+bool CGameServer::CUser::CAPI_GetUser::ReadReply(const std::string& text, APIRespond& out) {
+  nlohmann::json o = nlohmann::json::parse(text, nullptr, false);
+  if (!o.is_object()) return false;
+  if (auto* users = Member(o, "users"); users && users->is_array())
+    for (const auto& u : *users) out.users.push_back(ReadUser(u));
+  if (auto* table = Member(o, "usersTbl")) {
+    for (auto& row : TableRows(*table)) {
+      if (auto it = row.find("unit"); it != row.end() && it->is_object()) {
+        if (auto wt = it->find("weaponTbl"); wt != it->end()) (*it)["weapon"] = TableRows(*wt);
+      }
+      out.users.push_back(ReadUser(row));
+    }
+  }
+  return true;
+}
+
+engine::IEnumerator CGameServer::CUser::CAPI_GetUser::Request(std::vector<std::string> userIds) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form{{"userIds", CJson::ToJsonArray(userIds)}};
+  auto carrier = std::make_shared<ServerRespond>();
+  carrier->IgnoreQueue = IgnoreQueue;
+  co_yield server->StartCoroutine(server->Post(carrier, "/user/API_getUser", std::move(form), false));
+  if (carrier->isError()) {
+    err = carrier->err;
+    co_return;
+  }
+  APIRespond reply;
+  if (carrier->mess && ReadReply(*carrier->mess, reply)) Respond = std::move(reply);
+}
+
+engine::IEnumerator CGameServer::CUser::CAPI_RedeemSerial::Request(std::string code) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form{{"serial", code}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto carrier = std::make_shared<ServerRespond>();
+  carrier->IgnoreQueue = IgnoreQueue;
+  co_yield server->StartCoroutine(server->Post(carrier, "User/API_redeemSerial_tap", std::move(form), false));
+  if (carrier->isError()) {
+    err = carrier->err;
+    co_return;
+  }
+  nlohmann::json o = nlohmann::json::parse(carrier->mess.value_or("{}"), nullptr, false);
+  if (o.is_object()) Respond = {Text(o, "result"), Text(o, "message")};
+}
+
+engine::IEnumerator CGameServer::CUser::CAPI_Time::Request() {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  auto carrier = std::make_shared<ServerRespond>();
+  co_yield server->StartCoroutine(server->Post(carrier, "/user/API_time", {}, false));
+}
+
+engine::IEnumerator CGameServer::CUser::CAPI_Log::Request(std::string category, std::shared_ptr<CSON> parameters) {
+  co_return;
+}
+
+// ---- the "_user" section ----
+
+std::optional<CTime::LocalDateTime> CGameServer::CUser::ParseDateTimeText(const std::string& text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, consumed = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &consumed) != 3) return std::nullopt;
+  size_t at = static_cast<size_t>(consumed);
+  double fraction = 0;
+  bool utc = false;
+  int offsetMinutes = 0;
+  if (at < text.size() && (text[at] == 'T' || text[at] == ' ')) {
+    int n = 0;
+    if (std::sscanf(text.c_str() + at + 1, "%2d:%2d:%2d%n", &h, &mi, &s, &n) != 3) return std::nullopt;
+    at += 1 + static_cast<size_t>(n);
+    if (at < text.size() && text[at] == '.') {
+      size_t end = at + 1;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      fraction = std::stod("0" + text.substr(at, end - at));
+      at = end;
+    }
+    if (at < text.size() && text[at] == 'Z') {
+      utc = true;
+      ++at;
+    } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+      int oh = 0, om = 0;
+      if (std::sscanf(text.c_str() + at + 1, "%2d:%2d", &oh, &om) < 1) return std::nullopt;
+      offsetMinutes = (text[at] == '-' ? -1 : 1) * (oh * 60 + om);
+      utc = true;
+      at = text.size();
+    }
+  }
+  if (at != text.size()) return std::nullopt;
+  const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  if (!ymd.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
+  const milliseconds wall = duration_cast<milliseconds>(local_days(ymd).time_since_epoch() + hours(h) + minutes(mi) +
+                                                         seconds(s)) +
+                            milliseconds(static_cast<int64_t>(fraction * 1000));
+  if (!utc) return CTime::LocalDateTime(wall);
+  const int64_t unixMs = (wall - minutes(offsetMinutes)).count();
+  return CTime::LocalDateTime(milliseconds(unixMs) + CTime::LocalOffsetAt(unixMs));
+}
+
+bool CGameServer::CUser::ReadSection(const std::string& json, ModifiedSave& ms) {
+  nlohmann::json o = nlohmann::json::parse(json, nullptr, false);
+  if (!o.is_object()) return false;
+  ms.id = Text(o, "id");
+  ms.name = Text(o, "name");
+  ms.title = Text(o, "title");
+  ms.message = Text(o, "message");
+  ms.exp = Number<int32_t>(o, "exp", -1);
+  ms.stamina = Number<int32_t>(o, "stamina", -1);
+  ms.staminaSetTime = Number<int64_t>(o, "staminaSetTime", -1);
+  ms.favUnit = Text(o, "favUnit");
+  if (auto* a = Member(o, "favUnitAccessoryIds")) ms.favUnitAccessoryIds = Texts(*a);
+  ms.lastLoginTime = Text(o, "lastLoginTime");
+  ms.lastLogoutTime = Text(o, "lastLogoutTime");
+  ms.createdAt = Text(o, "createdAt");
+  ms.guild = Number<int32_t>(o, "guild", -1);
+  if (auto* list = Member(o, "guildRequestList")) {
+    ms.guildRequestList.emplace();
+    if (list->is_array())
+      for (const auto& r : *list)
+        if (r.is_object())
+          ms.guildRequestList->push_back({Number<int64_t>(r, "guildId", 0), Text(r, "requestDate"), Text(r, "status")});
+  }
+  if (auto* p = Member(o, "param"); p && p->is_object())
+    ms.param = ModifiedSave::Param{Bool(*p, "lifeCard"), Text(*p, "monthCard"), Text(*p, "monthBattleCard")};
+  ms.clear = Bool(o, "clear");
+  if (auto* s = Member(o, "status")) ms.status = ReadStatuses(*s);
+  return true;
+}
+
+void CGameServer::CUser::Apply(const ModifiedSave& ms) {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  if (!info) return;
+  // The files on the device must be this player's before any of its sections is merged.
+  if (!ms.id.empty()) info->OnPlayerIdentified(ms.id);
+  Self& a = *info->AccountInfo();
+  const bool all = ms.clear;
+  if (all || !ms.id.empty()) {
+    if (CGameServer* gs = GameServer.Get()) gs->UserId = ms.id;
+    a.PlayerId = ms.id;
+  }
+  if (all || !ms.name.empty()) a.PlayerName(ms.name);
+  if (all || !ms.title.empty()) a.Title.SetTitleId(ms.title);
+  if (all || !ms.message.empty()) a.PlayerMessage(ms.message);
+  if (all || !ms.lastLoginTime.empty()) a.LastLoginTime = JsTime(ms.lastLoginTime);
+  if (all || !ms.lastLogoutTime.empty()) a.LastLogoutTime = JsTime(ms.lastLogoutTime);
+  if (all || !ms.createdAt.empty()) a.CreatedAt = ParseDateTimeText(ms.createdAt).value_or(CTime::MinValue);
+  if (all || ms.guild >= 0) a.Guild = ms.guild;
+  if (all || ms.guildRequestList) {
+    a.GuildRequestList.clear();
+    if (ms.guildRequestList)
+      for (const auto& r : *ms.guildRequestList) a.GuildRequestList.push_back(ToGuildRequest(r));
+  }
+  if (all || ms.status) {
+    a.Status.clear();
+    if (ms.status)
+      for (const auto& s : *ms.status) a.Status.push_back(ToUserStatus(s));
+  }
+  if (all || !ms.favUnit.empty()) a.FavoriteUnit(ms.favUnit);
+  if (all || ms.favUnitAccessoryIds) a.FavoriteUnitAccessoryIds = ms.favUnitAccessoryIds.value_or(std::vector<std::string>{});
+  if (all || ms.exp >= 0) a.PlayerExp(ms.exp);
+  if (all || ms.stamina >= 0) a._Stamina = ms.stamina;
+  if (all || ms.staminaSetTime >= 0)
+    a._StaminaSetTime = Self::SecondsSinceYearOne(CTime::DateTimeParseFromJsTime(ms.staminaSetTime * 1000));
+  // A complete section without "param" leaves the cards as they are: it says nothing of them.
+  if (ms.param) {
+    if (all || ms.param->lifeCard) a.IsLifeCard = ms.param->lifeCard;
+    if (all || !ms.param->monthCard.empty()) a.MonthCardExpireTime = JsTime(ms.param->monthCard);
+    if (all || !ms.param->monthBattleCard.empty()) a.MonthBattleCardExpireTime = JsTime(ms.param->monthBattleCard);
+  }
+  TASDKHelper::login(a.PlayerId);
+}
+
+engine::IEnumerator CGameServer::CUser::OnSaveModified(std::string section) {
+  ModifiedSave ms;
+  const bool read = ReadSection(section, ms);
+  co_yield nullptr;
+  if (!read) {
+    CLog::Error("ms == null, failed to deserialize json during OnSaveModified CGameServer_User, json=" + section, kCategory);
+    CLog::Exception(std::runtime_error("Failed to deserialize json during OnSaveModified CGameServer_User"));
+    co_return;
+  }
+  Apply(ms);
+}

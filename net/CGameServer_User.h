@@ -1,0 +1,170 @@
+#pragma once
+// The "User" API module: login and logout, the full fetch, profile changes, stamina refill, other
+// players' public data, gift codes, the time ping and the asset id list; and the writer of the
+// "_user" section of every reply into the signed-in player's account.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/crypto/CTime.h"
+#include "net/CGameServer.h"
+
+class CSON;
+
+class CGameServer::CUser : public CGameServer::IGameServerModule, public CGameServer::IGameServerSaveDataModule {
+ public:
+  // An entry of a public flag list, as the replies carry it.
+  struct FlagItem {
+    std::string invId;
+    std::string itemId;
+    int32_t quantity = 0;
+    std::optional<int64_t> timeEnd;
+  };
+
+  // The "_user" section.
+  struct ModifiedSave {
+    struct GuildRequest {
+      int64_t guildId = 0;
+      std::string requestDate;
+      std::string status;
+    };
+    struct UserStatus {
+      std::string type;
+      int64_t expire = 0;
+    };
+    struct Param {
+      bool lifeCard = false;
+      std::string monthCard;
+      std::string monthBattleCard;
+    };
+    std::string id, name, title, message;
+    int32_t exp = -1;
+    int32_t stamina = -1;
+    int64_t staminaSetTime = -1;
+    std::string favUnit;
+    std::optional<std::vector<std::string>> favUnitAccessoryIds;
+    std::string lastLoginTime, lastLogoutTime, createdAt;
+    int32_t guild = -1;
+    std::optional<std::vector<GuildRequest>> guildRequestList;
+    std::optional<Param> param;
+    bool clear = false;
+    std::optional<std::vector<UserStatus>> status;
+  };
+
+  class CAPI_Fetch : public CGameServer::ServerRespond {
+   public:
+    engine::IEnumerator Request();
+  };
+  class CAPI_Logout : public CGameServer::ServerRespond {
+   public:
+    engine::IEnumerator Request();
+  };
+  class CAPI_Modify : public CGameServer::ServerRespond {
+   public:
+    // Empty texts are not sent (they stay unchanged).
+    engine::IEnumerator Request(std::string name, std::string message, std::string title, std::string favUnit);
+  };
+  class CAPI_StaminaRefill : public CGameServer::ServerRespond {
+   public:
+    engine::IEnumerator Request(int32_t count);
+  };
+  class CAPI_Login : public CGameServer::ServerRespond {
+   public:
+    struct APIRespond {
+      std::optional<std::vector<std::string>> chatRoomIds, eventRoomIds;
+      std::string chatUrl, chatToken;
+      std::optional<int64_t> expireTime;
+      std::optional<int32_t> maxChannelCount, roomNumber;
+      bool debug = false, isTest = false, isNewPlayer = false;
+      std::string recommendedAppVersion = "0";
+    };
+    std::optional<APIRespond> Respond;
+    engine::IEnumerator Request(std::string userId, std::string loginPass, bool fetchAllSave);
+  };
+  class CAPI_GetUser : public CGameServer::ServerRespond {
+   public:
+    struct UnitInfo {
+      std::string unitId;
+      int32_t totalExp = 0, skillLevel = 1, passive1Level = 1, passive2Level = 1, breakLevel = 0, defenseLevel = 1,
+              extraStarLevel = 0;
+      std::vector<std::string> accessoryIds;
+      int32_t favorability = 0;
+    };
+    struct Weapon {
+      std::string actionId;
+      int32_t quality = 0;
+    };
+    struct Unit {
+      UnitInfo unit;
+      std::vector<Weapon> weapon;
+    };
+    struct UnitWrapper {
+      UnitInfo unit;
+      std::vector<Weapon> weapon;
+      std::vector<std::optional<Unit>> supportUnits;
+    };
+    struct User {
+      std::string id, name, title;
+      std::vector<ModifiedSave::UserStatus> status;
+      std::string message;
+      int32_t exp = 0;
+      std::string lastLoginTime, lastLogoutTime, createdAt, favUnit;
+      std::vector<std::string> favUnitAccessoryIds;
+      int32_t guild = 0;
+      std::optional<UnitWrapper> unit;
+      int32_t unitLen = 0;
+      std::vector<FlagItem> flag;
+    };
+    struct APIRespond {
+      std::vector<User> users;
+    };
+    APIRespond Respond;
+    engine::IEnumerator Request(std::vector<std::string> userIds);
+    // Reads a reply's users: the plain ones first, then those of "usersTbl".
+    static bool ReadReply(const std::string& mess, APIRespond& out);
+  };
+  class CAPI_RedeemSerial : public CGameServer::ServerRespond {
+   public:
+    struct APIRespond {
+      std::string result, message;
+    };
+    APIRespond Respond;
+    engine::IEnumerator Request(std::string code);
+  };
+  class CAPI_Time : public CGameServer::ServerRespond {
+   public:
+    engine::IEnumerator Request();
+  };
+  class CAPI_Log : public CGameServer::ServerRespond {
+   public:
+    // Nothing is sent.
+    engine::IEnumerator Request(std::string category, std::shared_ptr<CSON> parameters);
+  };
+
+  explicit CUser(CGameServer* gameServer);
+  ~CUser() override;
+
+  std::shared_ptr<CAPI_Fetch> API_Fetch();
+  std::shared_ptr<CAPI_Logout> API_Logout();
+  std::shared_ptr<CAPI_Modify> API_Modify();
+  std::shared_ptr<CAPI_StaminaRefill> API_StaminaRefill();
+  std::shared_ptr<CAPI_Login> API_Login();
+  std::shared_ptr<CAPI_GetUser> API_GetUser();
+  std::shared_ptr<CAPI_RedeemSerial> API_RedeemSerial();
+  std::shared_ptr<CAPI_Time> TimeRequest();
+  std::shared_ptr<CAPI_Log> API_Log();
+
+  std::string ModifiedKey() const override { return "_user"; }
+  engine::IEnumerator OnSaveModified(std::string section) override;
+
+  // Reads the section; false when it is no JSON object.
+  static bool ReadSection(const std::string& json, ModifiedSave& out);
+  // Applies a read section to the signed-in account.
+  void Apply(const ModifiedSave& ms);
+
+  // A date-time in the standard text form ("2024-05-01T12:00:00Z", "2024-05-01 12:00:00",
+  // with an optional fraction and offset) as a device-local date-time; none when it does not parse.
+  static std::optional<CTime::LocalDateTime> ParseDateTimeText(const std::string& text);
+};

@@ -1,0 +1,84 @@
+#pragma once
+// Test support: the client with its game server pointed at the local game server on loopback
+// (HTTPS with the test CA), in a fresh persistent data path.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/app/GlobalTestSupport.h"
+#include "engine/net/WebRequest.h"
+#include "engine/testing/TempDir.h"
+#include "net/CEngineWebTransport.h"
+#include "net/CGameServer.h"
+#include "net/CLoginServer.h"
+#include "net/ServerListIns.h"
+#include "publish/kits/CPublishKit_None.h"
+#include "publish/kits/CPublishManager.h"
+#include "server/GameApiServer.h"
+
+namespace playertest {
+
+class LocalKit : public CPublishKit_None {
+ public:
+  explicit LocalKit(std::string list) : list_(std::move(list)) {}
+  std::string GameServerListURL() override { return list_; }
+  std::string PayChannel() override { return "local"; }
+
+ private:
+  std::string list_;
+};
+
+class LocalServerFixture : public client_testing::GlobalManagerFixture {
+ protected:
+  void SetUp() override {
+    GlobalManagerFixture::SetUp();
+    ASSERT_TRUE(srv_.Start());
+    engine::WebRequest::SetTrustedCaFile(server::TestCertificates::Shared().caCert);
+    srv_.SetServerList(R"({"loginServer":")" + srv_.BaseUrl(server::GameApiServer::Role::Login) +
+                       R"(","gameServerList":[["id","name","url"],["1","Local",")" +
+                       srv_.BaseUrl(server::GameApiServer::Role::Game) + R"("]]})");
+    Boot();
+    Connect();
+  }
+  // Points the running client (again, after a restart) at the local server.
+  void Connect() {
+    CGlobalManager::Publish()->publishKit = std::make_shared<LocalKit>(srv_.ServerListUrl());
+    CGlobalManager::Publish()->GameServerURL = srv_.BaseUrl(server::GameApiServer::Role::Game);
+    transport_ = std::make_shared<CEngineWebTransport>();
+    ServerListIns::Clear();
+    ServerListIns::SetTransport(transport_);
+    CGlobalManager::GameServer()->SetTransport(transport_);
+    CGlobalManager::LoginServer()->SetTransport(transport_);
+  }
+  void TearDown() override {
+    ServerListIns::SetTransport(nullptr);
+    ServerListIns::Clear();
+    srv_.Stop();
+    engine::WebRequest::SetTrustedCaFile("");
+    GlobalManagerFixture::TearDown();
+  }
+
+  // Steps frames (with a little real time for the server's threads) until the task ends.
+  void RunUntilDone(const engine::Coroutine& task, double seconds = 20) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!task.IsDone() && std::chrono::steady_clock::now() < until) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(task.IsDone());
+  }
+  void Run(engine::IEnumerator routine) { RunUntilDone(CGlobalManager::Instance()->StartCoroutine(std::move(routine))); }
+
+  // One server database for the suite: its key pairs are made once.
+  static const engine::TempDir& Data() {
+    static const engine::TempDir dir;
+    return dir;
+  }
+  server::GameApiServer srv_{Data().path()};
+  std::shared_ptr<CEngineWebTransport> transport_;
+};
+
+}  // namespace playertest

@@ -1,0 +1,191 @@
+// The "User" module of the local game server: the game login's reply (with the whole account and
+// inventory when the client asks for all saves), the fetch, logout, profile changes (checked by the
+// client's own validators; a title must be held), the stamina refill (limits and potions checked
+// here again) and other players' public data.
+#include <chrono>
+
+#include <nlohmann/json.hpp>
+
+#include "player/CPlayerInfo.h"
+#include "server/GameHandlers.h"
+#include "server/game/PlayerStore.h"
+
+namespace server {
+namespace {
+
+using Request = GameHandlers::Request;
+using Reply = GameHandlers::Reply;
+using Account = PlayerStore::Account;
+
+constexpr const char* kStaminaPotion = "_Item_StaminaPotion_001";
+constexpr int32_t kStaminaRefillMax = CPlayerInfo::CAccountInfo_Self::STAMINA_REFILL_MAX;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The reply members of the whole account and inventory.
+std::string AllSections(GameDatabase::Transaction& t, const Account& account) {
+  return std::string(R"("_user":)") + PlayerStore::UserSection(account, true) + R"(,"_inventory":)" +
+         PlayerStore::InventorySection(PlayerStore::Items(t, account.playerId),
+                                       PlayerStore::MagicBars(t, account.playerId, false),
+                                       PlayerStore::MagicBars(t, account.playerId, true), true);
+}
+
+Reply Login(const Request& request) {
+  const bool all = request.Bool("fetchAllSave", false);
+  std::string json;
+  request.Write([&](GameDatabase::Transaction& t) {
+    bool isNew = false;
+    Account account = PlayerStore::Load(t, request.PlayerId(), NowMs(), &isNew);
+    account.lastLoginMs = NowMs();
+    PlayerStore::Store(t, account);
+    nlohmann::json mess = {{"debug", false},
+                           {"isTest", false},
+                           {"isNewPlayer", isNew},
+                           {"recommendedAppVersion", "0"},
+                           {"chatRoomIds", nlohmann::json::array()},
+                           {"eventRoomIds", nlohmann::json::array()},
+                           {"defaultChannelList", nlohmann::json::array()}};
+    json = "{\"mess\":" + mess.dump() + (all ? "," + AllSections(t, account) : std::string()) + "}";
+  });
+  return Reply::Ok(json);
+}
+
+Reply Fetch(const Request& request) {
+  std::string json;
+  request.Write([&](GameDatabase::Transaction& t) {
+    Account account = PlayerStore::Load(t, request.PlayerId(), NowMs());
+    json = "{\"mess\":{}," + AllSections(t, account) + "}";
+  });
+  return Reply::Ok(json);
+}
+
+Reply Logout(const Request& request) {
+  request.Write([&](GameDatabase::Transaction& t) {
+    Account account = PlayerStore::Load(t, request.PlayerId(), NowMs());
+    account.lastLogoutMs = NowMs();
+    PlayerStore::Store(t, account);
+  });
+  return Reply::Ok(R"({"mess":{}})");
+}
+
+Reply Modify(const Request& request) {
+  using Validators = CPlayerInfo::CAccountInfo;
+  const std::string name = request.Text("name", ""), message = request.Text("message", ""),
+                    title = request.Text("title", ""), favUnit = request.Text("favUnit", "");
+  if (request.Has("name") && !Validators::NameValid(name)) return Reply::Error("ERROR_PLAYER_NAME_NOT_ALLOWED");
+  if (request.Has("message") && !Validators::MessageValid(message)) return Reply::Error("ERROR_TEXT_NOT_ALLOWED");
+  Reply reply;
+  request.Write([&](GameDatabase::Transaction& t) {
+    Account account = PlayerStore::Load(t, request.PlayerId(), NowMs());
+    // Only what the player holds can be shown.
+    if (!title.empty()) {
+      auto held = PlayerStore::FindItem(t, request.PlayerId(), title, "item");
+      if (!held || held->quantity <= 0) {
+        reply = Reply::Error("ERROR_ITEM_NOT_FOUND");
+        return;
+      }
+    }
+    if (!favUnit.empty()) {
+      auto held = PlayerStore::FindItem(t, request.PlayerId(), favUnit, "unit");
+      if (!held || held->quantity <= 0) {
+        reply = Reply::Error("ERROR_UNIT_NOT_FOUND");
+        return;
+      }
+    }
+    nlohmann::json user = nlohmann::json::object();
+    if (!name.empty()) user["name"] = account.name = name;
+    if (!message.empty()) user["message"] = account.message = message;
+    if (!title.empty()) user["title"] = account.title = title;
+    if (!favUnit.empty()) user["favUnit"] = account.favUnit = favUnit;
+    PlayerStore::Store(t, account);
+    reply = Reply::Ok(R"({"mess":{},"_user":)" + user.dump() + "}");
+  });
+  return reply;
+}
+
+Reply StaminaRefill(const Request& request) {
+  const int64_t count = request.Int("count");
+  if (count < 1) return Reply::Error("ERROR_BAD_FIELD");
+  Reply reply;
+  request.Write([&](GameDatabase::Transaction& t) {
+    const int64_t nowMs = NowMs();
+    Account account = PlayerStore::Load(t, request.PlayerId(), nowMs);
+    const int32_t stamina = PlayerStore::StaminaNow(account, nowMs / 1000);
+    const int32_t max = PlayerStore::StaminaMax(account);
+    if (stamina >= kStaminaRefillMax) {
+      reply = Reply::Error("ERROR_USER_STAMINA_FULL");
+      return;
+    }
+    // The most the refill box offers: enough to reach the refill limit, one potion beyond it.
+    if (count > (kStaminaRefillMax - stamina) / max + 1) {
+      reply = Reply::Error("ERROR_USER_STAMINA_FULL");
+      return;
+    }
+    auto potion = PlayerStore::FindItem(t, request.PlayerId(), kStaminaPotion, "item");
+    if (!potion || potion->quantity < count) {
+      reply = Reply::Error("ERROR_MATERIAL_NOT_ENOUGH");
+      return;
+    }
+    potion->quantity -= static_cast<int32_t>(count);
+    PlayerStore::Put(t, request.PlayerId(), *potion);
+    account.stamina = static_cast<int32_t>(stamina + count * max);
+    account.staminaSetS = nowMs / 1000;
+    PlayerStore::Store(t, account);
+    nlohmann::json user = {{"stamina", account.stamina}, {"staminaSetTime", account.staminaSetS}};
+    reply = Reply::Ok(R"({"mess":{},"_user":)" + user.dump() + R"(,"_inventory":)" +
+                      PlayerStore::InventorySection({*potion}, -1, -1, false) + "}");
+  });
+  return reply;
+}
+
+Reply GetUser(const Request& request) {
+  nlohmann::json ids = nlohmann::json::parse(request.Text("userIds"), nullptr, false);
+  if (!ids.is_array()) return Reply::Error("ERROR_BAD_FIELD");
+  nlohmann::json users = nlohmann::json::array();
+  request.Read([&](GameDatabase::Transaction& t) {
+    for (const auto& id : ids) {
+      if (!id.is_string()) continue;
+      int64_t playerId = 0;
+      try {
+        size_t used = 0;
+        playerId = std::stoll(id.get<std::string>(), &used);
+        if (used != id.get<std::string>().size()) continue;
+      } catch (const std::exception&) {
+        continue;
+      }
+      auto account = PlayerStore::Find(t, playerId);
+      if (!account) continue;
+      users.push_back({{"id", std::to_string(account->playerId)},
+                       {"name", account->name},
+                       {"title", account->title},
+                       {"status", nlohmann::json::array()},
+                       {"message", account->message},
+                       {"exp", account->exp},
+                       {"lastLoginTime", std::to_string(account->lastLoginMs)},
+                       {"lastLogoutTime", account->lastLogoutMs ? std::to_string(account->lastLogoutMs) : ""},
+                       {"createdAt", ""},
+                       {"favUnit", account->favUnit},
+                       {"favUnitAccessoryIds", nlohmann::json::array()},
+                       {"guild", account->guild},
+                       {"unitLen", 0},
+                       {"flag", nlohmann::json::array()}});
+    }
+  });
+  return Reply::Ok(R"({"mess":{"users":)" + users.dump() + "}}");
+}
+
+Reply Time(const Request&) { return Reply::Ok(R"({"mess":{}})"); }
+
+}  // namespace
+
+SERVER_GAME_HANDLER("user/API_login", Login);
+SERVER_GAME_HANDLER("User/API_fetch", Fetch);
+SERVER_GAME_HANDLER("User/API_logout", Logout);
+SERVER_GAME_HANDLER("User/API_modify", Modify);
+SERVER_GAME_HANDLER("User/API_staminaRefill", StaminaRefill);
+SERVER_GAME_HANDLER("user/API_getUser", GetUser);
+SERVER_GAME_HANDLER("user/API_time", Time);
+
+}  // namespace server
