@@ -4,6 +4,13 @@
 
 #include <cmath>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/app/CPerSceneCache.h"
+#include "data/CGameSetting.h"
+#include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 #include "player/CPlayerInfo.h"
@@ -128,6 +135,67 @@ TEST_F(SkillLevelUpTest, AnOwnedUnitWithoutAPictureFillsThePanelsAndPlays) {
   EXPECT_EQ(a->charRealImageRenderer->sprite(), templatePicture);
   Close();
   EXPECT_EQ(finished, 1);
+}
+
+// The sample game's tables and a full picture of its unit "_Unit_Aria", as the content carries them.
+class OwnedUnitSkillLevelUpTest : public SkillLevelUpTest {
+ protected:
+  void SetUp() override {
+    SkillLevelUpTest::SetUp();
+    for (const auto& entry : std::filesystem::directory_iterator(CLIENT_RESOURCES_DIR)) {
+      if (entry.path().extension() != ".asset") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      engine::DataAsset asset;
+      std::string error;
+      ASSERT_TRUE(engine::Resources::Decode(bytes.str(), asset, error)) << error;
+      WriteAsset(asset);
+    }
+    engine::DataAsset picture{"full_Unit_Aria", {}};
+    picture.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{
+        "points", "Points:\n  - Key: UnitDetailTransform\n    Position: [12, -34, 0]\n    Scale: [1.25, 1.25, 1]\n"}));
+    WriteAsset(picture);
+    engine::Resources::ClearCache();
+    CGameSetting::Init();  // the settings came with the tables just written
+    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+    auto unit = std::make_shared<CPlayerInfo::CUnitInventory::Unit>();
+    unit->UnitId = "_Unit_Aria";
+    unit->SkillLevel = 3;
+    unit->Passive1Level = 2;
+    unit->Passive2Level = 2;
+    unit->DefenseLevel = 4;
+    CGlobalManager::PlayerInfo()->UnitInventory()->Units.push_back(unit);
+  }
+};
+
+TEST_F(OwnedUnitSkillLevelUpTest, ThePictureStandsAtItsPointAndThePanelsShowTheUnitBeforeAndAfter) {
+  a->PlayNow({"_Unit_Aria", Type::P2});
+  ASSERT_GE(RunUntil([&] { return frame.layer->currentStat == Layer::CurrentStat::WaitingFadeout; }), 0.0f);
+  ASSERT_NE(a->charSpriteAsset, nullptr);
+  for (engine::Image* image : {a->charRealImageRenderer.Get(), a->charOverlayImageRenderer.Get()}) {
+    ASSERT_NE(image->sprite(), nullptr);
+    EXPECT_EQ(image->sprite()->name, "full_Unit_Aria");
+    EXPECT_FLOAT_EQ(image->transform()->localPosition().y, -34.0f);
+    EXPECT_FLOAT_EQ(image->transform()->localScale().x, 1.25f);
+    EXPECT_FALSE(image->enabled()) << "shown by the animation";
+  }
+  ASSERT_NE(a->skillBox->UnitData(), nullptr);
+  ASSERT_NE(a->skillBoxOld->UnitData(), nullptr);
+  const CUnitLevel& after = a->skillBox->UnitData()->m_level;
+  const CUnitLevel& before = a->skillBoxOld->UnitData()->m_level;
+  EXPECT_EQ(after.m_SkillLevel, 3);
+  EXPECT_EQ(after.m_Passive2Level, 2);
+  EXPECT_EQ(after.m_DefenseLevel, 4);
+  // Every kind is one lower before, whichever was raised.
+  EXPECT_EQ(before.m_SkillLevel, 2);
+  EXPECT_EQ(before.m_Passive1Level, 1);
+  EXPECT_EQ(before.m_Passive2Level, 1);
+  EXPECT_EQ(before.m_DefenseLevel, 3);
+  EXPECT_EQ(a->skillBox->UnitObject()->UnitData(), a->skillBox->UnitData());
+  Run(1.2f);
+  EXPECT_TRUE(a->charShadowImageRenderer->enabled());
+  Close();
 }
 
 TEST_F(SkillLevelUpTest, GodRaysSwayWithinFiveDegreesOfTheirBase) {
