@@ -14,16 +14,17 @@ engine::Color QvAnnouncementSteps::Tint255(float r, float g, float b, float alph
   return {r / 255.0f, g / 255.0f, b / 255.0f, alpha};
 }
 
-void QvAnnouncementSteps::PlayNow(Sequencer* sequencer, engine::Color tint, Sequencer::Step prepare,
-                                  Sequencer::Step animate, engine::Event<>& finished, int& forwarder) {
+void QvAnnouncementSteps::PlayNow(engine::Component* owner, Sequencer* sequencer, engine::Color tint,
+                                  Sequencer::Step prepare, Sequencer::Step animate, engine::Event<>& finished,
+                                  int& forwarder) {
   auto fadeIn = std::make_shared<QvScreenDarkenOverlayPrefabBase::AllFadeinParam>();
   fadeIn->bottomImageFadeinParam.duration = 0.6f;
   fadeIn->bottomImageFadeinParam.ease = engine::Ease::OutCubic;
   fadeIn->bottomImageFadeinParam.toColor = tint;
-  PlayNow(sequencer, std::move(fadeIn), std::move(prepare), std::move(animate), finished, forwarder);
+  PlayNow(owner, sequencer, std::move(fadeIn), std::move(prepare), std::move(animate), finished, forwarder);
 }
 
-void QvAnnouncementSteps::PlayNow(Sequencer* sequencer,
+void QvAnnouncementSteps::PlayNow(engine::Component* owner, Sequencer* sequencer,
                                   std::shared_ptr<QvScreenDarkenOverlayPrefabBase::AllFadeinParam> fadeIn,
                                   Sequencer::Step prepare, Sequencer::Step animate, engine::Event<>& finished,
                                   int& forwarder) {
@@ -36,14 +37,19 @@ void QvAnnouncementSteps::PlayNow(Sequencer* sequencer,
   sequencer->InitAndLoadDataAndOnPreFadein = std::move(prepare);
   sequencer->RealAnimation = std::move(animate);
   sequencer->FadeInParam = [fadeIn] { return fadeIn; };
-  HandOver(sequencer, finished, forwarder);
+  HandOver(owner, sequencer, finished, forwarder);
   sequencer->PlayNow();
 }
 
-void QvAnnouncementSteps::HandOver(Sequencer* sequencer, engine::Event<>& finished, int& forwarder) {
+void QvAnnouncementSteps::HandOver(engine::Component* owner, Sequencer* sequencer, engine::Event<>& finished,
+                                   int& forwarder) {
   sequencer->OnAllFinished.Remove(forwarder);
+  // The event lives in the announcement: it is reached only while the announcement does.
+  engine::Ref<engine::Component> alive = owner;
   engine::Event<>* own = &finished;
-  forwarder = sequencer->OnAllFinished.Add([own] { own->Invoke(); });
+  forwarder = sequencer->OnAllFinished.Add([alive, own] {
+    if (alive) own->Invoke();
+  });
 }
 
 void QvAnnouncementSteps::SetAnimatorOn(engine::Animator* animator, bool on) {
@@ -71,8 +77,9 @@ engine::IEnumerator QvAnnouncementSteps::WaitForTap(engine::Ref<Sequencer> seque
   if (Sequencer* s = sequencer.Get()) s->OnBottomDarkenImageClicked.Remove(handler);
 }
 
-void QvAnnouncementSteps::HandOverAndFadeout(Sequencer* sequencer, engine::Event<>& finished, int& forwarder) {
+void QvAnnouncementSteps::HandOverAndFadeout(engine::Component* owner, Sequencer* sequencer, engine::Event<>& finished,
+                                             int& forwarder) {
   if (sequencer == nullptr) return;
-  HandOver(sequencer, finished, forwarder);
+  HandOver(owner, sequencer, finished, forwarder);
   sequencer->FadeoutNow();
 }

@@ -21,13 +21,15 @@ class QvAnnouncementSteps {
   using Sequencer = QvScreenDarkenOverlayUGUIPrefabAbstractUser;
 
   // Hands the two steps to the sequencer, with a 0.6 s out-cubic fade-in to `tint`, and plays
-  // (or queues) them. The announcement's own finish event is raised at the end of the play,
-  // refused plays included. `forwarder` keeps the id of that hand-over between calls.
-  static void PlayNow(Sequencer* sequencer, engine::Color tint, Sequencer::Step prepare, Sequencer::Step animate,
-                      engine::Event<>& finished, int& forwarder);
+  // (or queues) them. The finish event of the announcement `owner` is raised at the end of the
+  // play, refused plays included, while the owner lives. `forwarder` keeps the id of that
+  // hand-over between calls.
+  static void PlayNow(engine::Component* owner, Sequencer* sequencer, engine::Color tint, Sequencer::Step prepare,
+                      Sequencer::Step animate, engine::Event<>& finished, int& forwarder);
   // The same with a fade-in record of the caller's making.
-  static void PlayNow(Sequencer* sequencer, std::shared_ptr<QvScreenDarkenOverlayPrefabBase::AllFadeinParam> fadeIn,
-                      Sequencer::Step prepare, Sequencer::Step animate, engine::Event<>& finished, int& forwarder);
+  static void PlayNow(engine::Component* owner, Sequencer* sequencer,
+                      std::shared_ptr<QvScreenDarkenOverlayPrefabBase::AllFadeinParam> fadeIn, Sequencer::Step prepare,
+                      Sequencer::Step animate, engine::Event<>& finished, int& forwarder);
 
   // The tint record of the announcements: (r, g, b) / 255 at the given alpha.
   static engine::Color Tint255(float r, float g, float b, float alpha);
@@ -41,8 +43,9 @@ class QvAnnouncementSteps {
   static engine::IEnumerator WaitForTap(engine::Ref<Sequencer> sequencer);
 
   // Re-subscribes the announcement's finish event to the sequencer's (exactly once) and fades out.
-  static void HandOverAndFadeout(Sequencer* sequencer, engine::Event<>& finished, int& forwarder);
+  static void HandOverAndFadeout(engine::Component* owner, Sequencer* sequencer, engine::Event<>& finished,
+                                 int& forwarder);
 
  private:
-  static void HandOver(Sequencer* sequencer, engine::Event<>& finished, int& forwarder);
+  static void HandOver(engine::Component* owner, Sequencer* sequencer, engine::Event<>& finished, int& forwarder);
 };

@@ -9,7 +9,7 @@ using Steps = QvAnnouncementSteps;
 
 void QvChapterDifficultyUnlockedPrefab::PlayNow(const Data& data) {
   Steps::PlayNow(
-      abstractBase.Get(), Steps::Tint255(27, 25, 17, 0.85f),
+      this, abstractBase.Get(), Steps::Tint255(27, 25, 17, 0.85f),
       [this, data] {
         _DataCache = data;
         return InitAndLoadDataAndOnPreFadein();
@@ -58,7 +58,7 @@ engine::IEnumerator QvChapterDifficultyUnlockedPrefab::RealAnimation() {
 
   co_yield Steps::WaitForTap(abstractBase);
 
-  Steps::HandOverAndFadeout(abstractBase.Get(), OnAllFinished, forwarder_);
+  Steps::HandOverAndFadeout(this, abstractBase.Get(), OnAllFinished, forwarder_);
   Steps::SetAnimatorOn(anticipationAnimator.Get(), false);
   if (canvasGroup) engine::DOFade(canvasGroup.Get(), 0.0f, 0.5f);
   ShowSmoke(false);

@@ -21,7 +21,7 @@ using Type = QvCharSkillLevelUpPrefab::Data::Type;
 
 void QvCharSkillLevelUpPrefab::PlayNow(const Data& data) {
   Steps::PlayNow(
-      abstractBase.Get(), Steps::Tint255(27, 25, 17, 0.85f),
+      this, abstractBase.Get(), Steps::Tint255(27, 25, 17, 0.85f),
       [this, data] {
         _DataCache = data;
         return InitAndLoadDataAndOnPreFadein();
@@ -173,7 +173,7 @@ engine::IEnumerator QvCharSkillLevelUpPrefab::RealAnimation() {
 
   co_yield Steps::WaitForTap(abstractBase);
 
-  Steps::HandOverAndFadeout(abstractBase.Get(), OnAllFinished, forwarder_);
+  Steps::HandOverAndFadeout(this, abstractBase.Get(), OnAllFinished, forwarder_);
   Steps::SetAnimatorOn(mainAnimator.Get(), false);
   if (canvasGroup) engine::DOFade(canvasGroup.Get(), 0.0f, 0.5f);
 }

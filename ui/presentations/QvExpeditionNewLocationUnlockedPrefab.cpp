@@ -8,7 +8,7 @@ using Steps = QvAnnouncementSteps;
 
 void QvExpeditionNewLocationUnlockedPrefab::PlayNow(const Data& data) {
   Steps::PlayNow(
-      abstractBase.Get(), Steps::Tint255(27, 25, 17, 0.85f),
+      this, abstractBase.Get(), Steps::Tint255(27, 25, 17, 0.85f),
       [this, data] {
         _DataCache = data;
         return InitAndLoadDataAndOnPreFadein();
@@ -34,7 +34,7 @@ engine::IEnumerator QvExpeditionNewLocationUnlockedPrefab::RealAnimation() {
 
   co_yield Steps::WaitForTap(abstractBase);
 
-  Steps::HandOverAndFadeout(abstractBase.Get(), OnAllFinished, forwarder_);
+  Steps::HandOverAndFadeout(this, abstractBase.Get(), OnAllFinished, forwarder_);
   Steps::SetAnimatorOn(mainAnimator.Get(), false);
   Steps::SetAnimatorOn(anticipationAnimator.Get(), false);
   if (canvasGroup) engine::DOFade(canvasGroup.Get(), 0.0f, 0.5f);

@@ -11,7 +11,7 @@ using Steps = QvAnnouncementSteps;
 
 void QvForgeNewLevelUnlockedPrefab::PlayNow(const Data& data) {
   Steps::PlayNow(
-      abstractBase.Get(), Steps::Tint255(27, 25, 17, 0.85f),
+      this, abstractBase.Get(), Steps::Tint255(27, 25, 17, 0.85f),
       [this, data] {
         _DataCache = data;
         return InitAndLoadDataAndOnPreFadein();
@@ -78,7 +78,7 @@ engine::IEnumerator QvForgeNewLevelUnlockedPrefab::RealAnimation() {
 
   co_yield Steps::WaitForTap(abstractBase);
 
-  Steps::HandOverAndFadeout(abstractBase.Get(), OnAllFinished, forwarder_);
+  Steps::HandOverAndFadeout(this, abstractBase.Get(), OnAllFinished, forwarder_);
   Steps::SetAnimatorOn(mainAnimator.Get(), false);
   ShowParticles(false);
   Steps::SetAnimatorOn(anticipationAnimator.Get(), false);

@@ -9,7 +9,7 @@ using Steps = QvAnnouncementSteps;
 
 void QvPlayerAcLevelUpPrefab::PlayNow(const Data& data) {
   Steps::PlayNow(
-      abstractBase.Get(), Steps::Tint255(7, 19, 25, 0.85f),
+      this, abstractBase.Get(), Steps::Tint255(7, 19, 25, 0.85f),
       [this, data] {
         _DataCache = data;
         return InitAndLoadDataAndOnPreFadein();
@@ -92,7 +92,7 @@ engine::IEnumerator QvPlayerAcLevelUpPrefab::RealAnimation() {
 
   co_yield Steps::WaitForTap(abstractBase);
 
-  Steps::HandOverAndFadeout(abstractBase.Get(), OnAllFinished, forwarder_);
+  Steps::HandOverAndFadeout(this, abstractBase.Get(), OnAllFinished, forwarder_);
   Steps::SetAnimatorOn(mainAnimator.Get(), false);
   Steps::SetAnimatorOn(anticipationAnimator.Get(), false);
   TweenParticles(engine::Color::clear(), 0.5f);

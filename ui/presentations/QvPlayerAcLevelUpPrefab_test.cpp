@@ -137,6 +137,18 @@ TEST_F(PlayerLevelUpTest, ASecondPlayAskedForDuringTheFirstFollowsWithItsOwnReco
   EXPECT_EQ(finished, 2);
 }
 
+TEST_F(PlayerLevelUpTest, AnAnnouncementRemovedDuringItsFadeOutIsNotReachedAfterwards) {
+  int finished = 0;
+  frame.sequencer->OnAllFinished.Add([&] { ++finished; });
+  a->PlayNow(Record(""));
+  Run(5.0f);
+  TapScreen();
+  engine::Object::Destroy(a);
+  Run(1.0f);
+  EXPECT_EQ(finished, 1) << "the frame itself still ends";
+  EXPECT_FALSE(frame.sequencer->IsRunning());
+}
+
 TEST_F(PlayerLevelUpTest, WithoutASequencerThePlayEndsAtOnce) {
   engine::LogCapture capture;
   a->abstractBase = nullptr;
