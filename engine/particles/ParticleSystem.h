@@ -1,0 +1,36 @@
+#pragma once
+// A particle effect as state: the start colour its particles are born with (one colour, or a
+// random pick between two per particle) and the colour of the material it draws with. No
+// particles are simulated; whether it shows is its object's active state.
+#include <cstdint>
+
+#include "engine/base/Math.h"
+#include "engine/object/Behaviour.h"
+
+namespace engine {
+
+class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
+ public:
+  struct MinMaxGradient {
+    enum class Mode : int32_t { Color = 0, TwoColors = 1 };
+    Mode mode = Mode::Color;
+    Color colorMin = Color::white();
+    Color colorMax = Color::white();
+    MinMaxGradient() = default;
+    explicit MinMaxGradient(Color c) : mode(Mode::Color), colorMin(c), colorMax(c) {}
+    // Each particle picks a colour between the two.
+    MinMaxGradient(Color min, Color max) : mode(Mode::TwoColors), colorMin(min), colorMax(max) {}
+  };
+
+  const MinMaxGradient& startColor() const { return startColor_; }
+  void startColor(const MinMaxGradient& value) { startColor_ = value; }
+  // The colour of the renderer's material.
+  Color materialColor() const { return materialColor_; }
+  void materialColor(Color value) { materialColor_ = value; }
+
+ private:
+  MinMaxGradient startColor_;
+  Color materialColor_ = Color::white();
+};
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#pragma once
+// Test support for the announcements over the darkened frame: the global manager (audio,
+// localisation) and an event system from the popup fixture, a canvas, and the frame itself built
+// as the templates build it (layer and sequencer on the root, the overlay root a hidden child
+// holding the full-screen tint with its button).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/loop/Time.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
+#include "services/audio/CAudioManager.h"
+#include "ui/popups/PopupTestSupport.h"
+#include "ui/presentations/QvScreenDarkenOverlayPrefabBase.h"
+#include "ui/presentations/QvScreenDarkenOverlayUGUIPrefabAbstractUser.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+namespace announcetest {
+
+using Layer = QvScreenDarkenOverlayPrefabBase;
+using Sequencer = QvScreenDarkenOverlayUGUIPrefabAbstractUser;
+
+struct Frame {
+  engine::GameObject* root = nullptr;
+  engine::GameObject* allRoot = nullptr;
+  engine::Image* tint = nullptr;
+  Layer* layer = nullptr;
+  Sequencer* sequencer = nullptr;
+};
+
+class AnnouncementFixture : public popuptest::PopupFixture {
+ protected:
+  static constexpr float kDt = 0.05f;
+
+  void SetUp() override {
+    PopupFixture::SetUp();
+    canvas = engine::GameObject::CreateUI("Canvas")->AddComponent<engine::Canvas>();
+    // Past the frame in which no button press is taken.
+    StepFrames(2, kDt);
+  }
+
+  Frame MakeFrame(const std::string& name) {
+    Frame f;
+    f.root = engine::GameObject::CreateUI(name, canvas->transform());
+    Full(f.root);
+    f.allRoot = engine::GameObject::CreateUI("AllRoot", f.root->transform());
+    Full(f.allRoot);
+    engine::GameObject* tintGo = engine::GameObject::CreateUI("Tint", f.allRoot->transform());
+    Full(tintGo);
+    f.tint = tintGo->AddComponent<engine::Image>();
+    tintGo->AddComponent<CUI_UGUIButton>();
+    f.layer = f.root->AddComponent<Layer>();
+    f.layer->allRoot = f.allRoot;
+    f.layer->fullScreenBottomClickableTintBlockImage = f.tint;
+    f.allRoot->SetActive(false);
+    f.sequencer = f.root->AddComponent<Sequencer>();
+    f.sequencer->baseDarkenScript = f.layer;
+    return f;
+  }
+
+  // The announcement's own pictures and texts take no hits, as in the templates: taps reach the tint.
+  static void NoHits(engine::GameObject* content) {
+    for (engine::Graphic* g : content->GetComponentsInChildren<engine::Graphic>(true)) g->raycastTarget(false);
+  }
+
+  static void Full(engine::GameObject* go) {
+    auto* rt = dynamic_cast<engine::RectTransform*>(go->transform());
+    rt->sizeDelta({1280, 720});
+  }
+
+  // A state machine with the lead-in state, as the templates carry it.
+  static engine::Animator* MakeAnimator(engine::GameObject* parent, const std::string& name) {
+    engine::GameObject* go = engine::GameObject::CreateUI(name, parent->transform());
+    auto* a = go->AddComponent<engine::Animator>();
+    a->AddState("Idle", 1.0f);
+    a->AddState("GetCharPrefabAnticipationAnim", 1.0f);
+    return a;
+  }
+
+  // A tap in the middle of the screen, where the tint lies while it is shown, and the frame in
+  // which the waiting step sees it.
+  void TapScreen() {
+    es->Click({640, 360});
+    Step(kDt);
+  }
+
+  // Steps whole frames of kDt until `seconds` of game time have passed.
+  void Run(float seconds) {
+    int frames = static_cast<int>(std::lround(seconds / kDt));
+    StepFrames(frames, kDt);
+  }
+  // Steps until the predicate holds; returns the seconds it took, or -1 after `limit` seconds.
+  template <class P>
+  float RunUntil(P pred, float limit = 20.0f) {
+    float t = 0.0f;
+    while (!pred()) {
+      if (t > limit) return -1.0f;
+      Step(kDt);
+      t += kDt;
+    }
+    return t;
+  }
+
+  // From a play just started: waits for the darkening to come in, then checks that a tap 0.1 s
+  // before `earliest` is ignored, one 0.1 s after it closes, and the finish event comes once,
+  // 0.6 s after the close.
+  void ExpectEarliestClose(const Frame& f, engine::Event<>& finished, float earliest) {
+    int count = 0;
+    int id = finished.Add([&count] { ++count; });
+    ASSERT_GE(RunUntil([&] { return f.layer->currentStat == Layer::CurrentStat::WaitingFadeout; }), 0.0f);
+    Run(earliest - 0.1f);
+    TapScreen();
+    Run(0.2f);
+    EXPECT_EQ(f.layer->currentStat, Layer::CurrentStat::WaitingFadeout) << "an early tap closed it";
+    TapScreen();
+    EXPECT_EQ(f.layer->currentStat, Layer::CurrentStat::Fadeouting) << "the tap did not close it";
+    Run(0.5f);
+    EXPECT_EQ(count, 0);
+    float t = RunUntil([&] { return count > 0; }, 1.0f);
+    EXPECT_GE(t, 0.0f);
+    EXPECT_LE(t, 0.15f);
+    Run(0.5f);
+    EXPECT_EQ(count, 1);
+    EXPECT_FALSE(f.sequencer->IsRunning());
+    finished.Remove(id);
+  }
+
+  engine::Canvas* canvas = nullptr;
+};
+
+}  // namespace announcetest

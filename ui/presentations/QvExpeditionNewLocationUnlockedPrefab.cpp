@@ -1,0 +1,41 @@
+#include "ui/presentations/QvExpeditionNewLocationUnlockedPrefab.h"
+
+#include "engine/loop/YieldInstruction.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "ui/presentations/QvAnnouncementSteps.h"
+
+using Steps = QvAnnouncementSteps;
+
+void QvExpeditionNewLocationUnlockedPrefab::PlayNow(const Data& data) {
+  Steps::PlayNow(
+      this, abstractBase.Get(), Steps::Tint255(27, 25, 17, 0.85f),
+      [this, data] {
+        _DataCache = data;
+        return InitAndLoadDataAndOnPreFadein();
+      },
+      [this] { return RealAnimation(); }, OnAllFinished, forwarder_);
+}
+
+engine::IEnumerator QvExpeditionNewLocationUnlockedPrefab::InitAndLoadDataAndOnPreFadein() {
+  if (canvasGroup) canvasGroup->alpha(0.0f);
+  Steps::SetAnimatorOn(mainAnimator.Get(), false);
+  Steps::SetAnimatorOn(anticipationAnimator.Get(), false);
+  if (locationNameText) locationNameText->text(_DataCache.locationFullName);
+  co_return;
+}
+
+engine::IEnumerator QvExpeditionNewLocationUnlockedPrefab::RealAnimation() {
+  Steps::StartAnticipation(anticipationAnimator.Get(), sfxAudioClip);
+  co_yield engine::WaitForSeconds(1.0f);
+
+  if (canvasGroup) canvasGroup->alpha(1.0f);
+  Steps::SetAnimatorOn(mainAnimator.Get(), true);
+  co_yield engine::WaitForSeconds(1.5f);
+
+  co_yield Steps::WaitForTap(abstractBase);
+
+  Steps::HandOverAndFadeout(this, abstractBase.Get(), OnAllFinished, forwarder_);
+  Steps::SetAnimatorOn(mainAnimator.Get(), false);
+  Steps::SetAnimatorOn(anticipationAnimator.Get(), false);
+  if (canvasGroup) engine::DOFade(canvasGroup.Get(), 0.0f, 0.5f);
+}

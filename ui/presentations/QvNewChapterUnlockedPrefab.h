@@ -1,0 +1,51 @@
+#pragma once
+// The announcement of a newly opened chapter over the darkened frame: a lead-in and a sound, then
+// the chapter's number and name with the party on the road, whose members follow the companions
+// the player owns; a tap on the darkened background closes it.
+#include <memory>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/Event.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/presentations/QvScreenDarkenOverlayUGUIPrefabAbstractUser.h"
+
+class QvNewChapterUnlockedPrefab : public engine::MonoBehaviour {
+ public:
+  struct Data {
+    std::string locationIndexName;
+    std::string locationFullName;
+    bool shouldShowTamsel = false;
+    bool shouldShowCorvale = false;
+  };
+
+  engine::Event<> OnAllFinished;
+  Data _DataCache;
+  engine::Ref<engine::Text> locationIndexText;
+  engine::Ref<engine::Text> locationNameText;
+  engine::Ref<engine::CanvasGroup> canvasGroup;
+  engine::Ref<engine::Animator> mainAnimator;
+  engine::Ref<engine::Animator> anticipationAnimator;
+  std::shared_ptr<const engine::AudioClip> sfxAudioClip;
+  engine::Ref<QvScreenDarkenOverlayUGUIPrefabAbstractUser> abstractBase;
+  engine::Ref<engine::Image> carWithoutCorvaleImage;
+  engine::Ref<engine::Image> carWithCorvaleImage;
+  engine::Ref<engine::Image> maleSitImage;
+  engine::Ref<engine::Image> maleRunImage;
+  engine::Ref<engine::Image> tamselImage;
+
+  // Plays the record (or queues it behind the play that runs).
+  void PlayNow(const Data& data);
+
+ private:
+  engine::IEnumerator InitAndLoadDataAndOnPreFadein();
+  engine::IEnumerator RealAnimation();
+
+  int forwarder_ = 0;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The account level-up announcement over the darkened frame: a lead-in and a sound, then the new
+// level in the large number font behind a burst of light, an optional message line, an optional
+// second line with a value before and after, up to two character pictures and the block of
+// unlocked things; a tap on the darkened background closes it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/Event.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/presentations/QvScreenDarkenOverlayUGUIPrefabAbstractUser.h"
+#include "ui/widgets/CUI_UGUITextView.h"
+
+class QvPlayerAcLevelUpPrefab : public engine::MonoBehaviour {
+ public:
+  struct Data {
+    std::string optionalMessageString;
+    int32_t acLevelIntBefore = 0;
+    int32_t acLevelIntAfter = 0;
+    std::string secondLineStringText;
+    int32_t secondLineIntBefore = 0;
+    int32_t secondLineIntAfter = 0;
+    bool shouldShowTamsel = false;
+    bool shouldShowCorvale = false;
+  };
+
+  engine::Event<> OnAllFinished;
+  Data _DataCache;
+  engine::Ref<engine::Text> messageTex;
+  engine::Ref<engine::Text> acLevelFromTex;
+  engine::Ref<engine::Text> acLevelToTex;
+  engine::Ref<engine::GameObject> secondLineGORoot;
+  engine::Ref<engine::Text> extraDataNameTex;
+  engine::Ref<engine::Text> extraDataFromTex;
+  engine::Ref<engine::Text> extraDataToTex;
+  engine::Ref<engine::CanvasGroup> canvasGroup;
+  engine::Ref<engine::Animator> mainAnimator;
+  engine::Ref<engine::Animator> anticipationAnimator;
+  std::shared_ptr<const engine::AudioClip> sfxAudioClip;
+  engine::Ref<QvScreenDarkenOverlayUGUIPrefabAbstractUser> abstractBase;
+  engine::Ref<engine::Image> tamselImage;
+  engine::Ref<engine::Image> corvaleImage;
+  std::vector<engine::Ref<engine::ParticleSystem>> allFadeinoutPS;
+  engine::Ref<CUI_UGUITextView> acLevelSpecialFontRenderer;
+  engine::Ref<engine::Image> acLevelSpecialFontBurstFlare;
+  engine::Ref<engine::CanvasGroup> unlockThingsRootCanvasGroup;
+
+  // Plays the record (or queues it behind the play that runs).
+  void PlayNow(const Data& data);
+
+ private:
+  engine::IEnumerator InitAndLoadDataAndOnPreFadein();
+  engine::IEnumerator RealAnimation();
+  void TweenParticles(engine::Color to, float duration);
+  void SetBigNumber(const engine::Ref<engine::Text>& from);
+
+  int forwarder_ = 0;
+};
