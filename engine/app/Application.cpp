@@ -25,6 +25,7 @@ struct AppState {
   int nextHandler = 1;
   int32_t memoryOverride = 0;
   int32_t sleepTimeout = Screen::SystemSetting;
+  std::vector<std::string> openedUrls;
 };
 
 AppState& S() {
@@ -83,6 +84,9 @@ void Application::NotifyLowMemory() {
   for (auto& [id, h] : S().lowMemory) snapshot.push_back(h);
   for (auto& h : snapshot) h();
 }
+
+void Application::OpenURL(const std::string& url) { S().openedUrls.push_back(url); }
+const std::vector<std::string>& Application::OpenedURLs() { return S().openedUrls; }
 
 void Application::Quit(int32_t exitCode) {
   g_exitCode = exitCode;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/app/Resources.h"
 #include "engine/app/Screen.h"
@@ -46,6 +47,14 @@ class Application {
   // The build version, e.g. "1.0.0".
   static const std::string& version();
   static void SetVersion(std::string v);
+
+  // This engine's own version text.
+  static std::string engineVersion() { return "client-engine 1.0"; }
+
+  // Opens an address with the platform's default handler, outside the game. This headless build
+  // has no such handler: the addresses are recorded, in order, for whoever checks them.
+  static void OpenURL(const std::string& url);
+  static const std::vector<std::string>& OpenedURLs();
 
   static NetworkReachability internetReachability();
   static void SetInternetReachability(NetworkReachability r);
