@@ -23,12 +23,14 @@ class CGameServer : public CWebBase {
   // ---- the request cycle ----
 
   class CUserGameSession;
+  class CUser;
 
   CGameServer();
   ~CGameServer() override;
 
   // The API modules, each made on first use.
   CUserGameSession* UserSession();
+  CUser* User();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -174,6 +176,7 @@ class CGameServer : public CWebBase {
   bool _init = false;
   std::string lastServerUrl;
   std::unique_ptr<CUserGameSession> userSession_;
+  std::unique_ptr<CUser> user_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -67,6 +68,38 @@ struct GameApiServer::State {
   std::vector<Received> requests;
   std::string serverList = R"({"loginServer":null,"gameServerList":[["id","name","url","status"]]})";
   std::shared_ptr<CRsaKeyPair> keys[2];
+  bool developmentMode = true;
+  std::function<bool(const std::string&)> accountTokenCheck;
+  std::vector<std::pair<std::string, std::string>> publisherLogins;
+
+  // The login server's check of a credential; the account id it stands for, or none.
+  std::optional<std::string> CheckCredential(const std::string& authStr) {
+    nlohmann::json auth = nlohmann::json::parse(authStr, nullptr, false);
+    if (!auth.is_object()) return std::nullopt;
+    auto text = [&auth](const char* key) -> std::optional<std::string> {
+      auto it = auth.find(key);
+      if (it == auth.end() || !it->is_string()) return std::nullopt;
+      return it->get<std::string>();
+    };
+    std::lock_guard lock(mutex);
+    if (auth.contains("LoginType") && auth["LoginType"] == 2) {
+      auto uid = text("uid"), token = text("Token");
+      if (!uid || !token) return std::nullopt;
+      for (const auto& [u, t] : publisherLogins)
+        if (u == *uid && t == *token) return "dv-" + *uid;
+      return std::nullopt;
+    }
+    if (auth.contains("Token")) {
+      auto token = text("Token");
+      if (!token || token->empty() || !accountTokenCheck) return std::nullopt;
+      // The check may call into another server: not under this lock's other users' feet.
+      auto check = accountTokenCheck;
+      if (!check(*token)) return std::nullopt;
+      return "qv-" + text("GameId").value_or("");
+    }
+    if (auto id = text("id"); id && auth.contains("code") && developmentMode) return *id;
+    return std::nullopt;
+  }
 
   struct Port {
     std::unique_ptr<httplib::SSLServer> server;
@@ -88,8 +121,8 @@ struct GameApiServer::State {
   static Reply Default(Role role, const std::string& path, bool* found) {
     *found = true;
     Reply r;
-    if (role == Role::Login && path == "User/API_login") {
-      r.json = R"({"err":"","mess":{"userId":"100100122","pass":"local"}})";
+    if (role == Role::Game && (path == "user/API_login" || path == "user/API_logout")) {
+      r.json = R"({"err":"","mess":{}})";
     } else if (path == "UserGameSession/API_session") {
       r.json = R"({"err":"","mess":{"product":[]}})";
     } else {
@@ -143,6 +176,16 @@ struct GameApiServer::State {
     }
     bool found = false;
     Reply reply = Take(role, path, &found);
+    if (!found && role == Role::Login && path == "User/API_login") {
+      auto auth = decoded.form.find("authStr");
+      auto id = auth == decoded.form.end() ? std::nullopt : CheckCredential(auth->second);
+      if (!id) {
+        Send(res, req, nlohmann::json{{"err", kLoginRefused}}, Reply{}, &decoded);
+        return;
+      }
+      reply.json = nlohmann::json{{"err", ""}, {"mess", {{"id", *id}, {"pass", "local"}}}}.dump();
+      found = true;
+    }
     if (!found) reply = Default(role, path, &found);
     if (!found) {
       Send(res, req, nlohmann::json{{"err", "ERROR_UNKNOWN_PATH"}}, Reply{}, &decoded);
@@ -221,6 +264,21 @@ std::string GameApiServer::PublicKeyBase64(Role role) const {
 void GameApiServer::Script(Role role, const std::string& path, std::vector<Reply> replies) {
   std::lock_guard lock(state_->mutex);
   state_->scripts[{static_cast<int32_t>(role), path}] = std::deque<Reply>(replies.begin(), replies.end());
+}
+
+void GameApiServer::SetDevelopmentMode(bool on) {
+  std::lock_guard lock(state_->mutex);
+  state_->developmentMode = on;
+}
+
+void GameApiServer::SetAccountTokenCheck(std::function<bool(const std::string&)> check) {
+  std::lock_guard lock(state_->mutex);
+  state_->accountTokenCheck = std::move(check);
+}
+
+void GameApiServer::AllowPublisherLogin(std::string uid, std::string token) {
+  std::lock_guard lock(state_->mutex);
+  state_->publisherLogins.emplace_back(std::move(uid), std::move(token));
 }
 
 void GameApiServer::SetServerList(std::string json) {

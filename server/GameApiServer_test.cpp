@@ -14,13 +14,13 @@
 #include "net/CLoginServer.h"
 #include "net/CUserGameSession.h"
 #include "net/ServerListIns.h"
-#include "publish/kits/CPublishKit_None.h"
+#include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
 
 namespace server {
 namespace {
 
-class LocalKit : public CPublishKit_None {
+class LocalKit : public CPublishKit_NoPublish {
  public:
   explicit LocalKit(std::string list) : list_(std::move(list)) {}
   std::string GameServerListURL() override { return list_; }
@@ -40,7 +40,7 @@ class GameApiServerTest : public client_testing::GlobalManagerFixture {
                        srv_.BaseUrl(GameApiServer::Role::Game) + R"("]]})");
     Boot();
     CGlobalManager::Publish()->publishKit = std::make_shared<LocalKit>(srv_.ServerListUrl());
-    CGlobalManager::Publish()->GameServerURL = srv_.BaseUrl(GameApiServer::Role::Game);
+    std::dynamic_pointer_cast<CPublishKit_NoPublish>(CGlobalManager::Publish()->publishKit)->GameServerData = IPublishKit::CGameServerData{.Url = srv_.BaseUrl(GameApiServer::Role::Game)};
     transport_ = std::make_shared<CEngineWebTransport>();
     ServerListIns::Clear();
     ServerListIns::SetTransport(transport_);
@@ -96,10 +96,10 @@ TEST_F(GameApiServerTest, TwoPostsInARowEachDecryptTheirOwnReply) {
 TEST_F(GameApiServerTest, TheLoginGoesThroughTheServerListToTheLoginServer) {
   CLoginServer* login = CGlobalManager::LoginServer();
   auto request = login->API_Login();
-  auto task = login->StartCoroutine(request->Request("auth", ""));
+  auto task = login->StartCoroutine(request->Request(R"({"id":"100100122","code":""})", ""));
   RunUntilDone(task);
   EXPECT_FALSE(request->isError()) << request->ToString();
-  EXPECT_EQ(request->mess, R"({"pass":"local","userId":"100100122"})");
+  EXPECT_EQ(request->mess, R"({"id":"100100122","pass":"local"})");
   EXPECT_EQ(login->Domain(), srv_.BaseUrl(GameApiServer::Role::Login));
   EXPECT_EQ(login->PUBLIC_KEY, srv_.PublicKeyBase64(GameApiServer::Role::Login));
   EXPECT_NE(login->PUBLIC_KEY, srv_.PublicKeyBase64(GameApiServer::Role::Game));
