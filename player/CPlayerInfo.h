@@ -19,7 +19,10 @@ class CPlayerInfo : public engine::MonoBehaviour {
    public:
     // The player's id on the game server; none until the account is known.
     std::optional<std::string> PlayerId;
+    std::string PlayerName;
     int32_t PlayerLevel = 0;
+    // Experience points.
+    int32_t _exp = 0;
     int32_t Stamina = 0;
   };
 

@@ -1,6 +1,12 @@
 #pragma once
 // Analytics of the game: its providers and the game-loading-finished event.
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "services/analytics/CAnalyticsEventType.h"
 
 #include "engine/base/Event.h"
 #include "engine/object/MonoBehaviour.h"
@@ -10,8 +16,22 @@ class CAnalyticsManager : public engine::MonoBehaviour {
   // (scene name, kind)
   engine::Event<const std::string&, const std::string&> OnLoadFinished;
 
+  // Hands an event with its parameters to the providers (an empty object, with an error line, when
+  // none is given). This build has no provider: the events are kept in order for whoever checks
+  // them.
+  void OnEvent(CAnalyticsEventType type, CSON::CSONPtr parameters) {
+    if (!parameters) {
+      CLog::Error("Param is null!! Creating a empty param...");
+      parameters = CSON::New();
+    }
+    sent_.emplace_back(type, std::move(parameters));
+  }
+  const std::vector<std::pair<CAnalyticsEventType, CSON::CSONPtr>>& SentEvents() const { return sent_; }
+
   // Raises the game-loading-finished event with both texts when it has subscribers.
   void InvokeOnLoadFinished(const std::string& sceneName, const std::string& type) {
     if (OnLoadFinished.HasSubscribers()) OnLoadFinished.Invoke(sceneName, type);
   }
+ private:
+  std::vector<std::pair<CAnalyticsEventType, CSON::CSONPtr>> sent_;
 };

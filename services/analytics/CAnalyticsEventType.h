@@ -1,0 +1,17 @@
+#pragma once
+// The kinds of analytics events the game sends.
+#include <cstdint>
+
+#include "engine/base/EnumNames.h"
+
+enum class CAnalyticsEventType : int32_t {
+  Login = 12,
+  TutorialBegin = 14,
+  TutorialComplete = 15,
+  LoginUI = 19,
+  Rename = 20,
+  GameLoaded = 22,
+  CreateRole = 23,
+};
+
+CLIENT_ENUM(CAnalyticsEventType, Login, TutorialBegin, TutorialComplete, LoginUI, Rename, GameLoaded, CreateRole);
