@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/app/GlobalTestSupport.h"
+#include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/base/Debug.h"
 #include "engine/net/WebRequest.h"
@@ -23,6 +24,7 @@
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/SDKConstData.h"
 #include "server/AccountService.h"
+#include "server/ContentServer.h"
 #include "server/GameApiServer.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -208,6 +210,28 @@ TEST_F(KitLoginTest, ThePublisherKitSendsTheSdksUserAndTokenAndOnlyAnAllowedPair
   auto login = CGlobalManager::Publish()->publishKit->Login();
   Run(*login, LoginOperationParam(false, "1", "vostrel"));
   EXPECT_EQ(login->err, "ERROR_LOGIN_CANCEL");
+}
+
+TEST_F(KitLoginTest, TheNewVersionLinkFollowsTheChannelThenThePlatformAndOpensOnlyHttps) {
+  server::ContentServer cdn;
+  ASSERT_TRUE(cdn.Start());
+  cdn.PutFile("apps.json", std::string(R"({"def":"https://def.example/","Android":"https://android.example/"})"));
+  cdn.PutFile("plain.json", std::string(R"({"def":"http://plain.example/"})"));
+  cdn.PutFile("odd.json", std::string(R"({"def":1})"));
+  auto kit = Make<CPublishKit_NoPublish>(CPublisher::NoPublisher);
+  engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+  engine::LogCapture log;
+  for (const char* doc : {"apps.json", "plain.json", "odd.json"}) {
+    kit->AppDownloadUrl = cdn.BaseUrl() + doc;
+    auto task = CGlobalManager::Instance()->StartCoroutine(kit->DownloadNewVersion());
+    Pump([&] { return task.IsDone(); });
+  }
+  // No key for the app channel ("Dovrel"): the platform key wins over "def".
+  EXPECT_EQ(engine::Application::OpenedURLs(), std::vector<std::string>{"https://android.example/"});
+  EXPECT_TRUE(log.Contains("The download address is not https; not opened"));
+  EXPECT_TRUE(log.Contains("Get download list error: "));
+  EXPECT_FALSE(CGlobalManager::UIUtility()->IsLoadingBoxShown());
+  cdn.Stop();
 }
 
 TEST(VelmoraErrorBoxTest, TextsByTheRules) {
