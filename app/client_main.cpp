@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/loop/Time.h"
+#include "publish/kits/CPublishManager.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ struct Options {
   std::string logCategories;
   long long screenshotFrame = -1;  // -1: none
   std::string screenshotPath;
+  std::optional<CPublisher> edition;
 };
 
 void Usage() {
@@ -49,6 +52,8 @@ void Usage() {
       "  --log-level LEVEL      Off, Fatal, Exception, Error, Warn, Info, Debug or Trace\n"
       "  --log-categories A,B   write only these log categories (and uncategorised lines)\n"
       "  --screenshot-at FRAME PATH  write a PNG of the screen and the UI at the end of that frame\n"
+      "  --edition NAME         the publish kit's edition: NoPublisher (the default of this build unless it\n"
+      "                         sets another), Velmora, VelmoraEN, Steam or Dovrel\n"
       "  --help                 this text");
 }
 
@@ -92,6 +97,13 @@ bool Parse(int argc, char** argv, Options& o) {
       char* end = nullptr;
       o.screenshotFrame = std::strtoll(v.c_str(), &end, 10);
       if (*end != '\0' || o.screenshotFrame < 0) return false;
+    } else if (a == "--edition") {
+      if (!value(v)) return false;
+      o.edition = enumnames::Parse<CPublisher>(v);
+      if (!o.edition) {
+        std::fprintf(stderr, "client: unknown edition %s\n", v.c_str());
+        return false;
+      }
     } else {
       std::fprintf(stderr, "client: unknown option %s\n", argv[i]);
       return false;
@@ -152,6 +164,7 @@ int main(int argc, char** argv) {
   engine::PlayerPrefs::Reload();
 
   engine::Resources::SetRoot(options.resources);
+  CPublishManager::SetEdition(options.edition);
 
   BuildScenes::Register();
   RuntimeServices::Install();

@@ -114,7 +114,8 @@ TEST(ClientOptions, AMissingResourcesFolderOrAnEmptyDataPathIsOneClearError) {
   for (const Case& c : {Case{{"--data-path", dir.path(), "--resources", missing, "--frames", "5"},
                              "client: the resources folder " + missing + " does not exist"},
                         Case{{"--data-path", "", "--frames", "5"}, "client: --data-path needs a folder"},
-                        Case{{"--resources", "", "--frames", "5"}, "client: --resources needs a folder"}}) {
+                        Case{{"--resources", "", "--frames", "5"}, "client: --resources needs a folder"},
+                        Case{{"--edition", "velmora", "--frames", "5"}, "client: unknown edition velmora"}}) {
     Client client(c.args);
     int status = client.Wait(std::chrono::seconds(30));
     ASSERT_TRUE(WIFEXITED(status)) << client.Output();

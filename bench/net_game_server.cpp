@@ -31,7 +31,7 @@
 #include "net/CGameServer.h"
 #include "net/CWebEnvelope.h"
 #include "net/RsaHelper.h"
-#include "publish/kits/CPublishKit_None.h"
+#include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
 #include "server/GameApiServer.h"
 #include "server/GameHandlers.h"
@@ -92,8 +92,9 @@ void BM_RequestRoundTripClientCpu(benchmark::State& state) {
   engine::SceneManager::RegisterScene("Carrier", [](engine::Scene) { CGlobalManager::CreatePersistentObject(); });
   engine::SceneManager::LoadScene(0, engine::LoadSceneMode::Single);
   engine::Engine::Step(0.016f);
-  CGlobalManager::Publish()->publishKit = std::make_shared<CPublishKit_None>();
-  CGlobalManager::Publish()->GameServerURL = srv.BaseUrl(server::GameApiServer::Role::Game);
+  auto kit = std::make_shared<CPublishKit_NoPublish>();
+  kit->GameServerData = IPublishKit::CGameServerData{.Url = srv.BaseUrl(server::GameApiServer::Role::Game)};
+  CGlobalManager::Publish()->publishKit = kit;
   CGameServer* gs = CGlobalManager::GameServer();
   gs->SetTransport(std::make_shared<CEngineWebTransport>());
   std::vector<std::unique_ptr<Reader>> readers;
@@ -209,7 +210,7 @@ void BM_ServerThousandSessions(benchmark::State& state) {
         LoadClient game(port(server::GameApiServer::Role::Game), gameKey);
         for (int i = t; i < kSessions; i += kThreads) {
           nlohmann::json mess;
-          if (login.Post("User/API_login", {{"authStr", "bench-account-" + std::to_string(i)}}, "", &mess) != "" ||
+          if (login.Post("User/API_login", {{"authStr", R"({"id":"bench-account-)" + std::to_string(i) + R"(","code":""})"}}, "", &mess) != "" ||
               !mess["id"].is_string()) {
             ++loginErrors;
             continue;

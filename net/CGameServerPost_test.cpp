@@ -8,7 +8,7 @@
 #include "ui/popups/PopupTestSupport.h"
 #include "net/CUserGameSession.h"
 #include "net/WebTestSupport.h"
-#include "publish/kits/CPublishKit_None.h"
+#include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -18,39 +18,42 @@ using nettest::ScriptedServer;
 using Reply = ScriptedServer::Reply;
 
 // The edition of these tests: its logins take two frames and are counted.
-class TestKit : public CPublishKit_None {
+class TestKit : public CPublishKit_NoPublish {
  public:
   class Login : public ILoginOperation {
    public:
     explicit Login(TestKit* kit) : kit_(kit) {}
-    engine::IEnumerator Request() override {
+    const std::string& UserId() const override { return userId_; }
+    const std::string& LoginPass() const override { return pass_; }
+    engine::IEnumerator Request(LoginOperationParam) override {
       ++kit_->logins;
       co_yield nullptr;
       co_yield nullptr;
       if (kit_->loginFails) err = "LOGIN_FAILED";
-      UserId = "u1";
-      LoginPass = "p1";
+      userId_ = "u1";
+      pass_ = "p1";
     }
 
    private:
     TestKit* kit_;
+    std::string userId_, pass_;
   };
-  class GameLogin : public ISimpleOperation {
+  class GameLogin : public ILoginGameServerOperation {
    public:
     explicit GameLogin(TestKit* kit) : kit_(kit) {}
-    engine::IEnumerator Request() override {
+    const std::string& UserId() const override { return userId_; }
+    engine::IEnumerator Request(std::string, std::string) override {
       ++kit_->gameLogins;
       co_return;
     }
 
    private:
     TestKit* kit_;
+    std::string userId_;
   };
 
-  std::shared_ptr<ILoginOperation> Login(LoginOperationParam) override { return std::make_shared<class Login>(this); }
-  std::shared_ptr<ISimpleOperation> LoginGameServer(std::string, std::string) override {
-    return std::make_shared<GameLogin>(this);
-  }
+  std::shared_ptr<ILoginOperation> Login() override { return std::make_shared<class Login>(this); }
+  std::shared_ptr<ILoginGameServerOperation> LoginGameServer() override { return std::make_shared<GameLogin>(this); }
   engine::IEnumerator DownloadNewVersion() override {
     ++downloads;
     co_return;
@@ -84,7 +87,7 @@ class GameServerPost : public popuptest::PopupFixture {
     gm_->page = CGlobalManager::Page::Lobby;
     kit_ = std::make_shared<TestKit>();
     CGlobalManager::Publish()->publishKit = kit_;
-    CGlobalManager::Publish()->GameServerURL = "https://127.0.0.1:9/";
+    std::dynamic_pointer_cast<CPublishKit_NoPublish>(CGlobalManager::Publish()->publishKit)->GameServerData = IPublishKit::CGameServerData{.Url = "https://127.0.0.1:9/"};
     gs_ = CGlobalManager::GameServer();
     gs_->SetTransport(server_.transport);
     for (const char* key : CGameServer::kSaveDataKeys) writers_.push_back(std::make_unique<Writer>(key, &merged_));
@@ -327,7 +330,7 @@ TEST_F(GameServerPost, TheClockFollowsTheRepliesAndTheCookieOnlyChangesWithTheSe
   auto same = gs_->StartCoroutine(gs_->ReSetup(respond));
   StepFrames(2);
   EXPECT_EQ(gs_->Cookie(), "sid=1");
-  CGlobalManager::Publish()->GameServerURL = "https://127.0.0.2:9/";
+  std::dynamic_pointer_cast<CPublishKit_NoPublish>(CGlobalManager::Publish()->publishKit)->GameServerData = IPublishKit::CGameServerData{.Url = "https://127.0.0.2:9/"};
   auto other = gs_->StartCoroutine(gs_->ReSetup(respond));
   StepFrames(2);
   EXPECT_EQ(gs_->Cookie(), "");

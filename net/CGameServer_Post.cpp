@@ -132,9 +132,9 @@ engine::IEnumerator CGameServer::ReSetup(std::shared_ptr<ServerRespond> respond)
     fail(ERROR_NETWORK);
     co_return;
   }
-  if (publish->GameServerURL.empty()) {
+  if (publish->GameServerURL().empty()) {
     std::shared_ptr<IPublishKit> kit = publish->publishKit;
-    std::shared_ptr<IPublishKit::IGameServerListOperation> list = kit ? kit->GetGameServerList() : nullptr;
+    auto list = kit ? kit->GetGameServerList() : nullptr;
     if (!list) {
       fail(ERROR_NETWORK);
       co_return;
@@ -144,7 +144,7 @@ engine::IEnumerator CGameServer::ReSetup(std::shared_ptr<ServerRespond> respond)
       fail(list->err);
       co_return;
     }
-    const auto& servers = list->Respond.GameServerList;
+    const auto& servers = list->Respond().GameServerList;
     if (servers.empty()) {
       fail(ERROR_NETWORK);
       co_return;
@@ -155,17 +155,18 @@ engine::IEnumerator CGameServer::ReSetup(std::shared_ptr<ServerRespond> respond)
       if (entry.Id == last) id = entry.Id;
     if (auto choose = kit->SetGameServer(id)) co_yield choose->Request();
   }
-  if (publish->GameServerURL.empty()) {
+  const std::string address = publish->GameServerURL();
+  if (address.empty()) {
     fail(ERROR_NETWORK);
     co_return;
   }
-  if (publish->GameServerURL != lastServerUrl) {
+  if (address != lastServerUrl) {
     // A new server means a new session and its own key.
-    lastServerUrl = publish->GameServerURL;
+    lastServerUrl = address;
     ClearCookie();
     ForgetKey();
   }
-  SetDomain(publish->GameServerURL);
+  SetDomain(address);
   _init = true;
 }
 
@@ -201,12 +202,12 @@ engine::IEnumerator CGameServer::ReLogin(std::shared_ptr<bool> loggedIn) {
   ++reLoginCount_;
   bool ok = false;
   std::shared_ptr<IPublishKit> kit = PublishKit();
-  std::shared_ptr<IPublishKit::ILoginOperation> login = kit ? kit->Login(IPublishKit::LoginOperationParam{}) : nullptr;
+  std::shared_ptr<IPublishKit::ILoginOperation> login = kit ? kit->Login() : nullptr;
   if (login) {
-    co_yield login->Request();
+    co_yield login->Request(LoginOperationParam{});
     ok = !login->isError();
     if (ok) {
-      if (auto game = kit->LoginGameServer(login->UserId, login->LoginPass)) co_yield game->Request();
+      if (auto game = kit->LoginGameServer()) co_yield game->Request(login->UserId(), login->LoginPass());
     }
   }
   if (!ok) CLog::Warn("The re-login failed", kCategory);

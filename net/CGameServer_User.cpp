@@ -264,10 +264,9 @@ engine::IEnumerator CGameServer::CUser::CAPI_Login::Request(std::string userId, 
   CAnalyticsUtils::InjectLogMetadata(form, true, true);
   form["log.reach_login_time"] =
       std::to_string(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
-  if (auto channel = DVSDKHelper::GetSDKChannelInfo()) {
-    form["channel_id"] = channel->appId;
-    form["channel_name"] = channel->channel;
-  }
+  DVChannelModel channel = DVSDKHelper::SDKChannelInfo();
+  form["channel_id"] = channel.appId;
+  form["channel_name"] = channel.channel;
   auto carrier = std::make_shared<ServerRespond>();
   carrier->IgnoreQueue = IgnoreQueue;
   co_yield server->StartCoroutine(server->Post(carrier, "/user/API_login", std::move(form), false));

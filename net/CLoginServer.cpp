@@ -110,13 +110,12 @@ engine::IEnumerator CLoginServer::Post(std::shared_ptr<ServerRespond> respond, s
     if (err == "NotLogined" && path.find("API_login") == std::string::npos) {
       respond->Reset();
       CPublishManager* publish = CGlobalManager::Publish();
-      auto login = publish && publish->publishKit ? publish->publishKit->Login(IPublishKit::LoginOperationParam{})
-                                                  : nullptr;
+      auto login = publish && publish->publishKit ? publish->publishKit->Login() : nullptr;
       if (!login) {
         respond->err = err;
         co_return;
       }
-      co_yield login->Request();
+      co_yield login->Request(LoginOperationParam{});
       continue;
     }
     if (err == ERROR_NETWORK && engine::Time::time() - connectTime < 10.0f) {
@@ -167,10 +166,9 @@ engine::IEnumerator CLoginServer::CAPI_Login::Request(std::string authStr, std::
   }
   Form form{{"authStr", authStr}};
   if (!serverId.empty()) form["serverId"] = serverId;
-  if (auto channel = DVSDKHelper::GetSDKChannelInfo()) {
-    form["channel_id"] = channel->appId;
-    form["channel_name"] = channel->channel;
-  }
+  DVChannelModel channel = DVSDKHelper::SDKChannelInfo();
+  form["channel_id"] = channel.appId;
+  form["channel_name"] = channel.channel;
   auto self = std::static_pointer_cast<CAPI_Login>(shared_from_this());
   co_yield server->StartCoroutine(server->Post(self, kLoginPath, std::move(form), true));
   CPublishManager* publish = CGlobalManager::Publish();

@@ -9,7 +9,7 @@
 #include "net/CGameServer.h"
 #include "net/ServerListIns.h"
 #include "net/WebTestSupport.h"
-#include "publish/kits/CPublishKit_None.h"
+#include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
 #include "services/analytics/TASDKHelper.h"
 #include "ui/popups/CUI_Utility.h"
@@ -19,7 +19,7 @@ namespace {
 using nettest::ScriptedServer;
 using Reply = ScriptedServer::Reply;
 
-class ListKit : public CPublishKit_None {
+class ListKit : public CPublishKit_NoPublish {
  public:
   std::string BuildVersion() override { return "45"; }
   std::string LoginServerURL() override { return "https://127.0.0.3:7/"; }
@@ -166,7 +166,7 @@ TEST_F(LoginServerTest, TheGameAndLoginServersKeepTheirOwnKeys) {
   loginServer_.Script("User/API_login", {Reply(R"({"err":"","mess":{}})")});
   ScriptedServer game;
   game.Script("UserA/API_get", {Reply(R"({"err":"","mess":{}})").Encrypted()});
-  CGlobalManager::Publish()->GameServerURL = "https://127.0.0.1:9/";
+  std::dynamic_pointer_cast<CPublishKit_NoPublish>(CGlobalManager::Publish()->publishKit)->GameServerData = IPublishKit::CGameServerData{.Url = "https://127.0.0.1:9/"};
   CGameServer* gs = CGlobalManager::GameServer();
   gs->SetTransport(game.transport);
   for (int round = 0; round < 2; ++round) {

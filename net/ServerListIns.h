@@ -29,12 +29,13 @@ class ServerListIns : public CSingletonBase<ServerListIns>, public std::enable_s
     bool recommend = false;
     std::string gameId;
     std::vector<std::string> languages;
-    std::string loginServer;
-    std::string newsList;
-    std::string bannerList;
-    std::string appDownload;
-    std::string maintenanceMessage;
-    std::string versionCheckUrl;
+    // Members the list may leave out.
+    std::optional<std::string> loginServer;
+    std::optional<std::string> newsList;
+    std::optional<std::string> bannerList;
+    std::optional<std::string> appDownload;
+    std::optional<std::string> maintenanceMessage;
+    std::optional<std::string> versionCheckUrl;
     static constexpr auto Fields() {
       using G = GameServerInfo;
       return std::tuple{CLIENT_FIELD(G, id), CLIENT_FIELD(G, name),

@@ -126,7 +126,8 @@ class PlayerHandlersTest : public PlayerServerTest {
   void LogIn(const std::string& account) {
     CLoginServer* login = CGlobalManager::LoginServer();
     auto request = login->API_Login();
-    RunUntilDone(login->StartCoroutine(request->Request(account, "")));
+    const std::string credential = nlohmann::json{{"id", account}, {"code", ""}}.dump();
+    RunUntilDone(login->StartCoroutine(request->Request(credential, "")));
     ASSERT_FALSE(request->isError()) << request->ToString();
     nlohmann::json mess = nlohmann::json::parse(request->mess.value_or("{}"));
     auto game = CGlobalManager::GameServer()->User()->API_Login();

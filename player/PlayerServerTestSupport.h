@@ -15,13 +15,13 @@
 #include "net/CGameServer.h"
 #include "net/CLoginServer.h"
 #include "net/ServerListIns.h"
-#include "publish/kits/CPublishKit_None.h"
+#include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
 #include "server/GameApiServer.h"
 
 namespace playertest {
 
-class LocalKit : public CPublishKit_None {
+class LocalKit : public CPublishKit_NoPublish {
  public:
   explicit LocalKit(std::string list) : list_(std::move(list)) {}
   std::string GameServerListURL() override { return list_; }
@@ -45,8 +45,9 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
   }
   // Points the running client (again, after a restart) at the local server.
   void Connect() {
-    CGlobalManager::Publish()->publishKit = std::make_shared<LocalKit>(srv_.ServerListUrl());
-    CGlobalManager::Publish()->GameServerURL = srv_.BaseUrl(server::GameApiServer::Role::Game);
+    auto kit = std::make_shared<LocalKit>(srv_.ServerListUrl());
+    kit->GameServerData = IPublishKit::CGameServerData{.Url = srv_.BaseUrl(server::GameApiServer::Role::Game)};
+    CGlobalManager::Publish()->publishKit = kit;
     transport_ = std::make_shared<CEngineWebTransport>();
     ServerListIns::Clear();
     ServerListIns::SetTransport(transport_);

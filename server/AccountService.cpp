@@ -575,6 +575,11 @@ void AccountService::ClearRequests() {
   state_->log.clear();
 }
 
+bool AccountService::IsAccessTokenValid(const std::string& token) const {
+  std::lock_guard lock(state_->mutex);
+  return state_->CheckToken("gas", token).has_value() || state_->CheckToken("qvid", token).has_value();
+}
+
 void AccountService::ExpireAllTokens() {
   std::lock_guard lock(state_->mutex);
   Stmt(state_->db, "UPDATE tokens SET expires = 0").Run();

@@ -54,6 +54,9 @@ class AccountService {
   std::vector<RequestRecord> Requests() const;
   void ClearRequests();
 
+  // Whether a token is a live game-account or studio-id access token: the game's login server
+  // asks this of the credentials it receives.
+  bool IsAccessTokenValid(const std::string& token) const;
   // Expires every token now (tests of the refresh paths).
   void ExpireAllTokens();
   // The stored row of a studio-id user name, for tests that check nothing is kept in clear.

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -52,6 +52,38 @@ struct GameApiServer::State {
   std::unique_ptr<GameDatabase> database;
   std::unique_ptr<GameSessions> sessions;
   int32_t threads = 0;
+  bool developmentMode = true;
+  std::function<bool(const std::string&)> accountTokenCheck;
+  std::vector<std::pair<std::string, std::string>> publisherLogins;
+
+  // The login server's check of a credential; the account id it stands for, or none.
+  std::optional<std::string> CheckCredential(const std::string& authStr) {
+    nlohmann::json auth = nlohmann::json::parse(authStr, nullptr, false);
+    if (!auth.is_object()) return std::nullopt;
+    auto text = [&auth](const char* key) -> std::optional<std::string> {
+      auto it = auth.find(key);
+      if (it == auth.end() || !it->is_string()) return std::nullopt;
+      return it->get<std::string>();
+    };
+    std::lock_guard lock(mutex);
+    if (auth.contains("LoginType") && auth["LoginType"] == 2) {
+      auto uid = text("uid"), token = text("Token");
+      if (!uid || !token) return std::nullopt;
+      for (const auto& [u, t] : publisherLogins)
+        if (u == *uid && t == *token) return "dv-" + *uid;
+      return std::nullopt;
+    }
+    if (auth.contains("Token")) {
+      auto token = text("Token");
+      if (!token || token->empty() || !accountTokenCheck) return std::nullopt;
+      // The check may call into another server: not under this lock's other users' feet.
+      auto check = accountTokenCheck;
+      if (!check(*token)) return std::nullopt;
+      return "qv-" + text("GameId").value_or("");
+    }
+    if (auto id = text("id"); id && auth.contains("code") && developmentMode) return *id;
+    return std::nullopt;
+  }
 
   struct Port {
     std::unique_ptr<httplib::SSLServer> server;
@@ -119,7 +151,9 @@ struct GameApiServer::State {
   void LoginServerLogin(const CEnvelopeCodec::Request& request, httplib::Response& res) {
     auto auth = request.form.find("authStr");
     if (auth == request.form.end() || auth->second.empty()) return Send(res, ErrorBody("ERROR_BAD_FIELD"), false, &request);
-    GameSessions::Opened opened = sessions->Open(auth->second);
+    std::optional<std::string> account = CheckCredential(auth->second);
+    if (!account) return Send(res, ErrorBody(kLoginRefused), false, &request);
+    GameSessions::Opened opened = sessions->Open(*account);
     res.set_header("Set-Cookie", GameSessions::CookieOf(opened.token));
     Send(res, {{"err", ""}, {"mess", {{"id", std::to_string(opened.playerId)}, {"pass", opened.token}}}}, false, &request);
   }
@@ -281,6 +315,21 @@ std::string GameApiServer::PublicKeyBase64(Role role) const {
 void GameApiServer::Script(Role role, const std::string& path, std::vector<Reply> replies) {
   std::lock_guard lock(state_->mutex);
   state_->scripts[{static_cast<int32_t>(role), path}] = std::deque<Reply>(replies.begin(), replies.end());
+}
+
+void GameApiServer::SetDevelopmentMode(bool on) {
+  std::lock_guard lock(state_->mutex);
+  state_->developmentMode = on;
+}
+
+void GameApiServer::SetAccountTokenCheck(std::function<bool(const std::string&)> check) {
+  std::lock_guard lock(state_->mutex);
+  state_->accountTokenCheck = std::move(check);
+}
+
+void GameApiServer::AllowPublisherLogin(std::string uid, std::string token) {
+  std::lock_guard lock(state_->mutex);
+  state_->publisherLogins.emplace_back(std::move(uid), std::move(token));
 }
 
 void GameApiServer::SetServerList(std::string json) {

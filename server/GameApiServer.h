@@ -17,6 +17,7 @@
 // Threads: each port's server runs on a thread the object owns; Stop() (or the destructor) joins
 // them. Member functions may be called from the test's thread while the servers run.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +70,16 @@ class GameApiServer {
   // Replies of a path, one per request (the last repeats).
   void Script(Role role, const std::string& path, std::vector<Reply> replies);
   void SetServerList(std::string json);
+
+  // The login server's own answer to "User/API_login" (when no reply is scripted) checks the
+  // credential: the development login {"id","code"} only in development mode (the default of the
+  // local server); a studio-account credential {"Token",...} only when the account check accepts
+  // its token; a publisher login {"LoginType":2,"uid","Token"} only when that pair was allowed.
+  // Anything else is refused with "LOGIN_REFUSED". Accepted logins answer "id" and "pass".
+  static constexpr const char* kLoginRefused = "LOGIN_REFUSED";
+  void SetDevelopmentMode(bool on);
+  void SetAccountTokenCheck(std::function<bool(const std::string& token)> check);
+  void AllowPublisherLogin(std::string uid, std::string token);
   // The requests received, oldest first (a long run keeps only the newest).
   std::vector<Received> Requests() const;
   // Ends every session now.

@@ -19,7 +19,7 @@
 #include "net/RsaHelper.h"
 #include "net/ServerListIns.h"
 #include "server/GameHandlers.h"
-#include "publish/kits/CPublishKit_None.h"
+#include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
 
 namespace server {
@@ -55,58 +55,18 @@ SERVER_GAME_HANDLER("Test/API_refuse", [](const GameHandlers::Request&) {
   return GameHandlers::Reply::Error("ERROR_NOT_ENOUGH", R"({"mess":{"need":3}})");
 });
 
-// An edition that logs in through the local login server, then to the game server with the id
-// and pass it gave, as the editions' kits do.
-class LocalKit : public CPublishKit_None {
+// The no-publish edition against the local servers, counting its logins.
+class LocalKit : public CPublishKit_NoPublish {
  public:
   explicit LocalKit(std::string list) : list_(std::move(list)) {}
   std::string GameServerListURL() override { return list_; }
-
-  class AccountLogin : public ILoginOperation {
-   public:
-    explicit AccountLogin(LocalKit* kit) : kit_(kit) {}
-    engine::IEnumerator Request() override {
-      ++kit_->logins;
-      CLoginServer* login = CGlobalManager::LoginServer();
-      auto request = login->API_Login();
-      co_yield request->Request(kit_->account, "");
-      err = request->err;
-      if (isError()) co_return;
-      auto mess = nlohmann::json::parse(request->mess.value_or(""), nullptr, false);
-      if (!mess.is_object() || !mess["id"].is_string() || !mess["pass"].is_string()) {
-        err = "EMPTY_LOGIN_REPLY";
-        co_return;
-      }
-      UserId = mess["id"];
-      LoginPass = mess["pass"];
-    }
-
-   private:
-    LocalKit* kit_;
-  };
-
-  class GameLogin : public ISimpleOperation {
-   public:
-    GameLogin(std::string id, std::string pass) : id_(std::move(id)), pass_(std::move(pass)) {}
-    engine::IEnumerator Request() override {
-      auto carrier = std::make_shared<CGameServer::ServerRespond>();
-      CWebEnvelope::Form form;
-      form["id"] = id_;
-      form["loginPass"] = pass_;
-      co_yield CGlobalManager::GameServer()->Post(carrier, "/user/API_login", std::move(form), false);
-      err = carrier->err;
-    }
-
-   private:
-    std::string id_, pass_;
-  };
-
-  std::shared_ptr<ILoginOperation> Login(LoginOperationParam) override { return std::make_shared<AccountLogin>(this); }
-  std::shared_ptr<ISimpleOperation> LoginGameServer(std::string id, std::string pass) override {
-    return std::make_shared<GameLogin>(std::move(id), std::move(pass));
+  std::shared_ptr<ILoginOperation> Login() override {
+    ++logins;
+    return CPublishKit_NoPublish::Login();
   }
 
-  std::string account = "account-kit";
+  // The account the no-publish edition logs in with: the login server's device user id.
+  static std::string Account() { return CGlobalManager::LoginServer()->UserId; }
   int logins = 0;
 
  private:
@@ -125,7 +85,7 @@ class GameApiServerTest : public client_testing::GlobalManagerFixture {
     Boot();
     kit_ = std::make_shared<LocalKit>(srv_.ServerListUrl());
     CGlobalManager::Publish()->publishKit = kit_;
-    CGlobalManager::Publish()->GameServerURL = srv_.BaseUrl(GameApiServer::Role::Game);
+    kit_->GameServerData = IPublishKit::CGameServerData{.Url = srv_.BaseUrl(GameApiServer::Role::Game)};
     transport_ = std::make_shared<CEngineWebTransport>();
     ServerListIns::Clear();
     ServerListIns::SetTransport(transport_);
@@ -155,7 +115,8 @@ class GameApiServerTest : public client_testing::GlobalManagerFixture {
   std::string LogIn(const std::string& account) {
     CLoginServer* login = CGlobalManager::LoginServer();
     auto request = login->API_Login();
-    RunUntilDone(login->StartCoroutine(request->Request(account, "")));
+    const std::string credential = nlohmann::json{{"id", account}, {"code", ""}}.dump();
+    RunUntilDone(login->StartCoroutine(request->Request(credential, "")));
     EXPECT_FALSE(request->isError()) << request->ToString();
     auto mess = nlohmann::json::parse(request->mess.value_or("null"));
     CGameServer* gs = CGlobalManager::GameServer();
@@ -243,7 +204,7 @@ TEST_F(GameApiServerTest, TwoPostsInARowEachDecryptTheirOwnReply) {
 TEST_F(GameApiServerTest, TheLoginGoesThroughTheServerListToTheLoginServer) {
   CLoginServer* login = CGlobalManager::LoginServer();
   auto request = login->API_Login();
-  auto task = login->StartCoroutine(request->Request("auth", ""));
+  auto task = login->StartCoroutine(request->Request(R"({"id":"100100122","code":""})", ""));
   RunUntilDone(task);
   EXPECT_FALSE(request->isError()) << request->ToString();
   auto mess = nlohmann::json::parse(request->mess.value_or("null"));
@@ -317,7 +278,7 @@ TEST_F(GameApiServerTest, WhatTheServerCannotReadGetsAnErrorReply) {
 }
 
 TEST_F(GameApiServerTest, AnExpiredSessionLogsTheClientInAgainAndTheRequestGoesThrough) {
-  std::string player = LogIn(kit_->account);
+  std::string player = LogIn(LocalKit::Account());
   ASSERT_FALSE(Post("Test/API_count", {{"add", "1"}})->isError());
   srv_.ExpireSessions();
   CGameServer* gs = CGlobalManager::GameServer();

@@ -8,6 +8,10 @@ std::optional<std::string> CPlayerSetting::LastPlayerId() {
 }
 
 std::string CPlayerSetting::LastServerId() { return engine::PlayerPrefs::GetString("LastServerId", ""); }
+void CPlayerSetting::LastServerId(const std::string& id) {
+  engine::PlayerPrefs::SetString("LastServerId", id);
+  engine::PlayerPrefs::Save();
+}
 
 namespace {
 std::string& LanguageSlot() {

@@ -11,6 +11,7 @@ class CPlayerSetting {
   // The server last chosen, under the store's plain key "LastServerId", read from the store
   // directly; the empty string when none was stored.
   static std::string LastServerId();
+  static void LastServerId(const std::string& id);
   // The player's chosen language code ("zh-cn", "zh-tw", "ja-jp", "en"); "zh-cn" until chosen.
   static std::string Language();
   static void Language(std::string code);

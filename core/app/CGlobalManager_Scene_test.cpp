@@ -11,6 +11,7 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "assets/loading/CObjLoaderProxy.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
 #include "battle/core/CB_UnitData.h"
 #include "data/CDatabase.h"
@@ -33,7 +34,7 @@ namespace {
 using Page = CGlobalManager::Page;
 
 // A kit whose logout fails with a code.
-class FailingLogoutKit : public IPublishKit {
+class FailingLogoutKit : public CPublishKit_NoPublish {
  public:
   class Failed : public ISimpleOperation {
    public:

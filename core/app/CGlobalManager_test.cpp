@@ -18,6 +18,8 @@
 #include "core/app/GlobalTestSupport.h"
 #include "assets/bundles/AssetBundleDownloader.h"
 #include "assets/transfer/ReDoMainReq.h"
+#include "publish/kits/CPublishKitFactory.h"
+#include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
 #include "services/analytics/TASDKHelper.h"
 #include "data/CDatabase.h"
@@ -43,7 +45,7 @@ using engine::NetworkReachability;
 
 // A publish kit whose exit asks nothing: its request takes two frames and ends with the error
 // the test chose.
-class ScriptedKit : public IPublishKit {
+class ScriptedKit : public CPublishKit_NoPublish {
  public:
   class Operation : public ISimpleOperation {
    public:
@@ -155,12 +157,19 @@ TEST_F(CGlobalManagerTest, HeartbeatWaitsForThePublishKitThenComesAtTenSecondsAn
 TEST_F(CGlobalManagerTest, StartUpInitInitialisesThePublishManagerOnce) {
   CGlobalManager* gm = Boot();
   CPublishManager* publish = CGlobalManager::Publish();
+  int made = 0;
+  CPublishKitFactory::Override(CPublishManager::Edition(), [&made] {
+    ++made;
+    auto kit = std::make_shared<CPublishKit_NoPublish>();
+    kit->PublishKitData = std::make_shared<CPublishKitData>();
+    return kit;
+  });
   gm->StartCoroutine(gm->StartUpInit());
   gm->StartCoroutine(gm->StartUpInit());
   Step();
   gm->StartCoroutine(gm->StartUpInit());
   StepFrames(2);
-  EXPECT_EQ(publish->InitCount(), 1);
+  EXPECT_EQ(made, 1);
   EXPECT_NE(publish->publishKit, nullptr);
 }
 

@@ -53,6 +53,9 @@ class Application {
   static const std::string& version();
   static void SetVersion(std::string v);
 
+  // This engine's own version text.
+  static std::string engineVersion() { return "client-engine 1.0"; }
+
   // Opens an address with the platform's default handler, outside the game. This headless build
   // has no such handler: the addresses are recorded, in order, for whoever checks them.
   static void OpenURL(const std::string& url);

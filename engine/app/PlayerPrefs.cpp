@@ -50,6 +50,17 @@ bool BindRow(sqlite3_stmt* st, const std::string& key, const Value& v) {
   return ok;
 }
 
+// Protected entries are rows whose key begins with this prefix, which no plain key may carry: they
+// live in the same table (so a damaged store keeps them like any other entry), and DeleteAll
+// spares them.
+constexpr std::string_view kProtectedPrefix = "\x1fprotected:";
+bool IsProtected(std::string_view key) { return key.substr(0, kProtectedPrefix.size()) == kProtectedPrefix; }
+std::string ProtectedKey(std::string_view key) {
+  std::string out(kProtectedPrefix);
+  out += key;
+  return out;
+}
+
 constexpr const char* kInsert = "INSERT OR REPLACE INTO prefs(key, type, ivalue, fvalue, svalue) VALUES(?,?,?,?,?)";
 
 class Store {
@@ -71,9 +82,13 @@ class Store {
   }
 
   void MarkDirty(std::string_view key) { dirty_[std::string(key)] = true; }
+  // Drops every plain entry in memory and marks the store to drop them on the next save; the
+  // protected entries and their pending changes stay.
   void MarkDeleteAll() {
+    EnsureLoaded();
+    for (auto it = values_.begin(); it != values_.end();) it = IsProtected(it->first) ? std::next(it) : values_.erase(it);
+    for (auto it = dirty_.begin(); it != dirty_.end();) it = IsProtected(it->first) ? std::next(it) : dirty_.erase(it);
     deleteAll_ = true;
-    dirty_.clear();
   }
 
   bool Save() {
@@ -85,7 +100,14 @@ class Store {
     }
     if (!Open()) return false;
     bool ok = Exec("BEGIN IMMEDIATE");
-    if (ok && deleteAll_) ok = Exec("DELETE FROM prefs");
+    if (ok && deleteAll_) {
+      sqlite3_stmt* clear = nullptr;
+      ok = Prepare("DELETE FROM prefs WHERE substr(key, 1, ?) <> ?", &clear) &&
+           sqlite3_bind_int(clear, 1, static_cast<int>(kProtectedPrefix.size())) == SQLITE_OK &&
+           sqlite3_bind_text(clear, 2, kProtectedPrefix.data(), static_cast<int>(kProtectedPrefix.size()), SQLITE_STATIC) == SQLITE_OK &&
+           sqlite3_step(clear) == SQLITE_DONE;
+      sqlite3_finalize(clear);
+    }
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* del = nullptr;
     if (ok) ok = Prepare(kInsert, &put) && Prepare("DELETE FROM prefs WHERE key = ?", &del);
@@ -265,7 +287,7 @@ Store& TheStore() {
 }
 
 template <typename T>
-std::optional<T> Read(std::string_view key) {
+std::optional<T> ReadAny(std::string_view key) {
   std::lock_guard<std::mutex> lock(g_mutex);
   auto& values = TheStore().Values();
   auto it = values.find(key);
@@ -274,7 +296,13 @@ std::optional<T> Read(std::string_view key) {
   return std::nullopt;
 }
 
-void Write(std::string_view key, Value value) {
+template <typename T>
+std::optional<T> Read(std::string_view key) {
+  if (IsProtected(key)) return std::nullopt;
+  return ReadAny<T>(key);
+}
+
+void WriteAny(std::string_view key, Value value) {
   std::lock_guard<std::mutex> lock(g_mutex);
   auto& values = TheStore().Values();
   auto it = values.find(key);
@@ -282,6 +310,29 @@ void Write(std::string_view key, Value value) {
     values.emplace(std::string(key), std::move(value));
   else
     it->second = std::move(value);
+  TheStore().MarkDirty(key);
+}
+
+void Write(std::string_view key, Value value) {
+  if (IsProtected(key)) {
+    Debug::LogError("PlayerPrefs: a plain entry may not use the protected prefix");
+    return;
+  }
+  WriteAny(key, std::move(value));
+}
+
+bool HasAny(std::string_view key) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto& values = TheStore().Values();
+  return values.find(key) != values.end();
+}
+
+void DeleteAny(std::string_view key) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto& values = TheStore().Values();
+  auto it = values.find(key);
+  if (it == values.end()) return;
+  values.erase(it);
   TheStore().MarkDirty(key);
 }
 
@@ -297,24 +348,24 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view d) {
   return v ? *v : std::string(d);
 }
 
-bool PlayerPrefs::HasKey(std::string_view key) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto& values = TheStore().Values();
-  return values.find(key) != values.end();
-}
+bool PlayerPrefs::HasKey(std::string_view key) { return !IsProtected(key) && HasAny(key); }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  auto& values = TheStore().Values();
-  auto it = values.find(key);
-  if (it == values.end()) return;
-  values.erase(it);
-  TheStore().MarkDirty(key);
+  if (!IsProtected(key)) DeleteAny(key);
 }
+
+void PlayerPrefs::SetProtectedString(std::string_view key, std::string_view value) {
+  WriteAny(ProtectedKey(key), std::string(value));
+}
+std::string PlayerPrefs::GetProtectedString(std::string_view key, std::string_view d) {
+  auto v = ReadAny<std::string>(ProtectedKey(key));
+  return v ? *v : std::string(d);
+}
+bool PlayerPrefs::HasProtectedKey(std::string_view key) { return HasAny(ProtectedKey(key)); }
+void PlayerPrefs::DeleteProtectedKey(std::string_view key) { DeleteAny(ProtectedKey(key)); }
 
 void PlayerPrefs::DeleteAll() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  TheStore().Values().clear();
   TheStore().MarkDeleteAll();
 }
 

@@ -24,7 +24,16 @@ class PlayerPrefs {
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
+  // Removes every entry except the protected ones.
   static void DeleteAll();
+
+  // Protected entries: texts kept apart from the others, which DeleteAll leaves in place (an
+  // install's own key, say, must not be lost when the game clears its settings). They are reached
+  // only through these calls; the plain calls neither see nor change them.
+  static void SetProtectedString(std::string_view key, std::string_view value);
+  static std::string GetProtectedString(std::string_view key, std::string_view defaultValue = {});
+  static bool HasProtectedKey(std::string_view key);
+  static void DeleteProtectedKey(std::string_view key);
   // Writes every pending change; returns false (and logs) when the store cannot be written.
   static bool Save();
 

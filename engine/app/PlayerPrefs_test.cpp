@@ -71,6 +71,44 @@ TEST_F(PlayerPrefsTest, OnlySavedChangesSurviveAReload) {
   EXPECT_EQ(PlayerPrefs::GetString("after"), "y");
 }
 
+TEST_F(PlayerPrefsTest, ProtectedEntrySurvivesDeleteAllAndStaysApart) {
+  PlayerPrefs::SetProtectedString("install", "k1");
+  PlayerPrefs::SetString("install", "plain");
+  PlayerPrefs::SetInt("other", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  // The plain entry of the same name is another entry.
+  EXPECT_EQ(PlayerPrefs::GetString("install"), "plain");
+  EXPECT_EQ(PlayerPrefs::GetProtectedString("install"), "k1");
+
+  // Saved or still pending, a protected entry outlives DeleteAll; a plain one written after it is
+  // kept too.
+  PlayerPrefs::SetProtectedString("pending", "p");
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::SetInt("after", 2);
+  EXPECT_FALSE(PlayerPrefs::HasKey("install"));
+  EXPECT_TRUE(PlayerPrefs::HasProtectedKey("install"));
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::Reload();
+  EXPECT_EQ(PlayerPrefs::GetProtectedString("install"), "k1");
+  EXPECT_EQ(PlayerPrefs::GetProtectedString("pending"), "p");
+  EXPECT_FALSE(PlayerPrefs::HasKey("install"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("other"));
+  EXPECT_EQ(PlayerPrefs::GetInt("after"), 2);
+
+  // The plain calls cannot reach a protected entry by its stored name.
+  const std::string stored = std::string("\x1fprotected:") + "install";
+  EXPECT_FALSE(PlayerPrefs::HasKey(stored));
+  PlayerPrefs::SetString(stored, "overwrite");
+  PlayerPrefs::DeleteKey(stored);
+  EXPECT_EQ(PlayerPrefs::GetProtectedString("install"), "k1");
+
+  PlayerPrefs::DeleteProtectedKey("install");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::Reload();
+  EXPECT_FALSE(PlayerPrefs::HasProtectedKey("install"));
+  EXPECT_EQ(PlayerPrefs::GetProtectedString("install", "none"), "none");
+}
+
 TEST_F(PlayerPrefsTest, SavedEntrySurvivesAKilledProcess) {
   pid_t child = fork();
   ASSERT_GE(child, 0);

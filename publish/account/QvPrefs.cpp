@@ -46,20 +46,27 @@ std::string Entry(const char* field) { return S().saveId + "_QvPrefs.SaveData." 
 const SimplerAES& Cipher() {
   auto& s = S();
   if (s.cipher) return *s.cipher;
+  // A key kept as a plain entry by an earlier version moves into the protected entry, where
+  // clearing the settings does not take it.
+  if (!PlayerPrefs::HasProtectedKey(QvPrefs::kInstallKeyEntry) && PlayerPrefs::HasKey(QvPrefs::kInstallKeyEntry)) {
+    PlayerPrefs::SetProtectedString(QvPrefs::kInstallKeyEntry, PlayerPrefs::GetString(QvPrefs::kInstallKeyEntry));
+    PlayerPrefs::DeleteKey(QvPrefs::kInstallKeyEntry);
+    PlayerPrefs::Save();
+  }
   std::vector<uint8_t> raw;
-  if (PlayerPrefs::HasKey(QvPrefs::kInstallKeyEntry)) {
+  if (PlayerPrefs::HasProtectedKey(QvPrefs::kInstallKeyEntry)) {
     try {
-      raw = base64::Decode(PlayerPrefs::GetString(QvPrefs::kInstallKeyEntry));
+      raw = base64::Decode(PlayerPrefs::GetProtectedString(QvPrefs::kInstallKeyEntry));
     } catch (const base64::FormatError&) {
       raw.clear();
     }
   }
   if (raw.size() != SimplerAES::kKeySize + SimplerAES::kIvSize) {
-    if (PlayerPrefs::HasKey(QvPrefs::kInstallKeyEntry))
+    if (PlayerPrefs::HasProtectedKey(QvPrefs::kInstallKeyEntry))
       engine::Debug::LogError("The credential store's key was unreadable; a new one was made");
     raw.assign(SimplerAES::kKeySize + SimplerAES::kIvSize, 0);
     if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) throw std::runtime_error("no secure random source");
-    PlayerPrefs::SetString(QvPrefs::kInstallKeyEntry, base64::Encode(raw));
+    PlayerPrefs::SetProtectedString(QvPrefs::kInstallKeyEntry, base64::Encode(raw));
     PlayerPrefs::Save();
   }
   std::array<uint8_t, SimplerAES::kKeySize> key{};
@@ -187,7 +194,8 @@ void QvPrefs::DeletePrefs(const std::string& fullKey) {
 void QvPrefs::DeleteAllPrefs() {
   PlayerPrefs::DeleteAll();
   S().mirror = {};
-  S().cipher.reset();  // the install key went with the store
+  // The install key is a protected entry and stays, so the credential file written under it can
+  // still be read.
 }
 
 std::string QvPrefs::Encrypt(std::string_view text) { return Cipher().Encrypt(text); }

@@ -10,6 +10,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
 #include "publish/account/SimplerAES.h"
@@ -41,11 +42,9 @@ class QvPrefsTest : public engine::testing::EngineFixture {
     QvPrefs::SetDevicePrefs("QvSdk.QvGas", "UserName", std::optional<std::string>());
     QvPrefs::Save();
   }
-  // Forgets every value and save entry but keeps the store's install key.
+  // Forgets every value and save entry; the install key, a protected entry, stays.
   void ClearValuesKeepKey() {
-    std::string key = PlayerPrefs::GetString(QvPrefs::kInstallKeyEntry);
     PlayerPrefs::DeleteAll();
-    PlayerPrefs::SetString(QvPrefs::kInstallKeyEntry, key);
     QvPrefs::Init();
   }
   nlohmann::json ReadFile() {
@@ -57,6 +56,13 @@ class QvPrefsTest : public engine::testing::EngineFixture {
   void WriteFile(const nlohmann::json& j) {
     std::ofstream out(QvPrefs::SaveFilePath(), std::ios::trunc);
     out << j.dump();
+  }
+  // A new run of the application on the same folder: nothing stays in memory.
+  void Restart() {
+    engine::ResetRegistry::ResetAll();
+    engine::Application::SetPersistentDataPath(dir.path());
+    QvPrefs::Environment("staging");
+    QvPrefs::Init();
   }
   std::optional<std::string> Token() { return QvPrefs::GetDevicePrefs("QvSdk.QvId", "Token", std::optional<std::string>()); }
 
@@ -186,6 +192,38 @@ TEST_F(QvPrefsTest, LoadDecisions) {
     QvPrefs::LoadFileSave();
     EXPECT_TRUE(log.Contains("Failed to load save from prefs"));
   }
+}
+
+TEST_F(QvPrefsTest, TheInstallKeyOutlivesDeleteAllSoTheFileStillLoads) {
+  StoreAndSave();
+  const std::string key = PlayerPrefs::GetProtectedString(QvPrefs::kInstallKeyEntry);
+  ASSERT_FALSE(key.empty());
+  EXPECT_FALSE(PlayerPrefs::HasKey(QvPrefs::kInstallKeyEntry));  // never a plain entry
+
+  QvPrefs::DeleteAllPrefs();
+  PlayerPrefs::Save();
+  Restart();
+  EXPECT_EQ(PlayerPrefs::GetProtectedString(QvPrefs::kInstallKeyEntry), key);
+  EXPECT_FALSE(Token().has_value());
+
+  engine::LogCapture log;
+  QvPrefs::LoadFileSave();
+  EXPECT_TRUE(log.Contains("Loaded save from " + QvPrefs::SaveFilePath()));
+  EXPECT_FALSE(log.Contains("unreadable"));
+  EXPECT_EQ(Token(), "tok-1");
+}
+
+TEST_F(QvPrefsTest, AnInstallKeyKeptAsAPlainEntryMovesIntoTheProtectedOne) {
+  StoreAndSave();
+  const std::string key = PlayerPrefs::GetProtectedString(QvPrefs::kInstallKeyEntry);
+  // As an earlier version kept it.
+  PlayerPrefs::DeleteProtectedKey(QvPrefs::kInstallKeyEntry);
+  PlayerPrefs::SetString(QvPrefs::kInstallKeyEntry, key);
+  PlayerPrefs::Save();
+  Restart();
+  EXPECT_EQ(Token(), "tok-1");
+  EXPECT_EQ(PlayerPrefs::GetProtectedString(QvPrefs::kInstallKeyEntry), key);
+  EXPECT_FALSE(PlayerPrefs::HasKey(QvPrefs::kInstallKeyEntry));
 }
 
 TEST_F(QvPrefsTest, ASaveUnderTheFormerSharedKeyIsReadOnceAndRewritten) {

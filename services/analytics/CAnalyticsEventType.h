@@ -7,6 +7,14 @@
 enum class CAnalyticsEventType : int32_t {
   GameUpdateStart = 5,
   GameUpdateComplete = 6,
+  Login = 12,
+  TutorialBegin = 14,
+  TutorialComplete = 15,
+  LoginUI = 19,
+  Rename = 20,
+  GameLoaded = 22,
+  CreateRole = 23,
 };
 
-CLIENT_ENUM(CAnalyticsEventType, GameUpdateStart, GameUpdateComplete);
+CLIENT_ENUM(CAnalyticsEventType, GameUpdateStart, GameUpdateComplete, Login, TutorialBegin, TutorialComplete, LoginUI,
+            Rename, GameLoaded, CreateRole);

@@ -6,8 +6,12 @@
 void CAnalyticsUtils::InjectLogMetadata(Form& form, bool includeUserData, bool includeExtraDeviceData) {
   CPublishManager* publish = CGlobalManager::Publish();
   std::shared_ptr<IPublishKit> kit = publish ? publish->publishKit : nullptr;
-  auto text = [&](const char* name) { return kit ? kit->GetPropString(name).value_or("") : std::string(); };
-  auto number = [&](const char* name) { return std::to_string(kit ? kit->GetPropInt(name) : 0); };
+  auto text = [&](const char* name) { return kit ? kit->GetPropString(name) : std::string(); };
+  // An id the kit does not know is sent as 0.
+  auto number = [&](const char* name) {
+    const int32_t n = kit ? kit->GetPropInt(name) : 0;
+    return std::to_string(n == IPublishKit::kUnknownInt ? 0 : n);
+  };
   form["enableLog"] = "true";
   for (const char* name : {"aid", "mac_addr", "udid", "os_name", "os_ver"}) form[std::string("log.") + name] = text(name);
   form["log.server"] = number("server");

@@ -1,0 +1,104 @@
+#include "publish/kits/IPublishKit.h"
+
+#include <chrono>
+#include <ctime>
+#include <set>
+
+#include "assets/transfer/Utility.h"
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/text/CompositeFormat.h"
+#include "engine/base/ResetRegistry.h"
+#include "net/CLoginServer.h"
+#include "publish/kits/SDKConstData.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "services/localization/CLanguageManager.h"
+
+namespace {
+
+std::function<int64_t()>& LocalClock() {
+  static std::function<int64_t()> clock;
+  return clock;
+}
+const engine::ResetRegistry::Registration kReset{"IPublishKit.clock", [] { LocalClock() = nullptr; }};
+
+// A format filled leniently: an address format from the configuration never throws.
+std::string Fill(const std::string& format, const std::string& a, const std::string& b, const std::string& c) {
+  const CompositeFormat::Value values[] = {a, b, c};
+  return CompositeFormat::FormatLenient(format, values);
+}
+
+}  // namespace
+
+LoginOperationParam::LoginOperationParam(bool createGasAccount, std::string serverId, std::string gameId)
+    : CreateGasAccount(createGasAccount), ServerId(std::move(serverId)), GameId(std::move(gameId)) {
+  if (!ServerId.empty()) SDKConstData::serverId = ServerId;
+}
+
+std::string IPublishKit::GameServerListURL() {
+  if (!PublishKitData) return std::string();
+  return Fill(PublishKitData->GameServerListURL, PublishKitData->ServerCode, PublishKitData->BuildVersion,
+              OldAssetBundles::Utility::GetPlatformName());
+}
+
+std::string IPublishKit::GameServerURL() { return PublishKitData ? PublishKitData->GameServerURL : std::string(); }
+std::string IPublishKit::LoginServerURL() { return PublishKitData ? PublishKitData->LoginServerURL : std::string(); }
+
+std::string IPublishKit::AssetBundleURL() {
+  if (!_AssetBundleURL.empty()) return _AssetBundleURL;
+  return PublishKitData ? PublishKitData->AssetBundleURL : std::string();
+}
+
+std::string IPublishKit::BuildVersion() { return PublishKitData ? PublishKitData->BuildVersion : std::string(); }
+std::string IPublishKit::BuildNumber() { return PublishKitData ? PublishKitData->BuildNumber : std::string("0"); }
+
+std::string IPublishKit::AssetBundlePatchVersionURL() {
+  if (!PublishKitData) return std::string();
+  return GetAssetBundlePatchVersionURL(PublishKitData->ServerCode, PublishKitData->AssetBundlePatchVersionName);
+}
+
+std::string IPublishKit::GetAssetBundlePatchVersionURL(const std::string& serverCode, const std::string& name) {
+  std::string format = PublishKitData ? PublishKitData->AssetBundlePatchVersionURL : std::string();
+  return Fill(format, serverCode, name, OldAssetBundles::Utility::GetPlatformName()) + "?t=" +
+         std::to_string(LocalMinutesSinceYearOne());
+}
+
+std::string IPublishKit::GetAssetBundlePatchVersionURL(const std::string& name) {
+  return GetAssetBundlePatchVersionURL(PublishKitData ? PublishKitData->ServerCode : std::string(), name);
+}
+
+int64_t IPublishKit::LocalMinutesSinceYearOne() {
+  if (LocalClock()) return LocalClock()();
+  // 62135596800 seconds lie between 0001-01-01 and 1970-01-01.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int64_t seconds = static_cast<int64_t>(now) + local.tm_gmtoff + 62135596800LL;
+  return seconds / 60;
+}
+
+void IPublishKit::SetLocalClockForTests(std::function<int64_t()> minutes) { LocalClock() = std::move(minutes); }
+
+void IPublishKit::OnCreateRole(CSON::CSONPtr parameters) {
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics())
+    analytics->OnEvent(CAnalyticsEventType::CreateRole, std::move(parameters));
+}
+
+void IPublishKit::ApplyServerData(const std::optional<CGameServerData>& serverData) {
+  if (!serverData) {
+    CLog::Error("ServerData is null!");
+    return;
+  }
+  if (CLanguageManager* language = CGlobalManager::Language()) {
+    std::optional<std::set<std::string>> supported;
+    if (serverData->Languages) supported.emplace(serverData->Languages->begin(), serverData->Languages->end());
+    language->SetServerSupportedLanguages(std::move(supported));
+  }
+  if (serverData->LoginServer)
+    if (CLoginServer* login = CGlobalManager::LoginServer()) login->SetUrl(*serverData->LoginServer);
+  if (serverData->NewsList) NewsListUrl = *serverData->NewsList;
+  if (serverData->AppDownload) AppDownloadUrl = *serverData->AppDownload;
+  if (serverData->BannerList) BannerListUrl = *serverData->BannerList;
+  if (serverData->MaintenanceMessage) MaintenanceMessage = *serverData->MaintenanceMessage;
+  if (serverData->VersionCheckUrl) VersionCheckUrl = *serverData->VersionCheckUrl;
+}
