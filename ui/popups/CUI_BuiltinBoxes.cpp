@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_MessageBox.h"
+#include "ui/widgets/CUI_Tooltip.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 using engine::Color;
@@ -128,4 +129,26 @@ CUI_LoadingBox* CUI_BuiltinBoxes::NewLoadingBox(engine::Transform* parent) {
   GameObject* spinner = Node("Spinner", block->transform(), {80.0f, 80.0f}, {0.0f, 0.0f});
   Fill(spinner, Color(1.0f, 1.0f, 1.0f, 0.8f));
   return box;
+}
+
+CUI_Tooltip* CUI_BuiltinBoxes::NewTooltip(engine::Transform* parent, bool small) {
+  GameObject* root = GameObject::CreateUI(small ? "CUI_TooltipSmall" : "CUI_Tooltip", parent);
+  root->SetActive(false);
+  auto* tip = root->AddComponent<CUI_Tooltip>();
+  const Vector2 panel = small ? Vector2(320.0f, 120.0f) : Vector2(480.0f, 200.0f);
+  const Color ink(0.95f, 0.95f, 0.95f, 1.0f);
+  // The frame is drawn around the element; it is shown by holders that ask for it.
+  GameObject* frame = Node("TipFrame", root->transform(), {100.0f, 100.0f}, {0.0f, 0.0f});
+  tip->TipFrame = Fill(frame, Color(1.0f, 0.85f, 0.3f, 0.8f));
+  tip->TipFrame->raycastTarget(false);
+  frame->SetActive(false);
+  GameObject* wrap = Node("Wrap", root->transform(), panel, {0.0f, 0.0f});
+  tip->Wrap = wrap->transform();
+  GameObject* bg = Node("Background", wrap->transform(), panel, {0.0f, panel.y * 0.5f});
+  tip->Background = Fill(bg, Color(0.1f, 0.1f, 0.15f, 0.92f));
+  tip->Name = Label(Node("Name", bg->transform(), {panel.x - 40.0f, 40.0f}, {0.0f, panel.y * 0.5f - 30.0f}), "",
+                    small ? 24.0f : 30.0f, ink);
+  tip->Desc = Label(Node("Desc", bg->transform(), {panel.x - 40.0f, panel.y - 70.0f}, {0.0f, -20.0f}), "",
+                    small ? 20.0f : 24.0f, ink);
+  return tip;
 }

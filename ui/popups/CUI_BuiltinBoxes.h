@@ -6,9 +6,12 @@
 
 class CUI_MessageBox;
 class CUI_LoadingBox;
+class CUI_Tooltip;
 
 class CUI_BuiltinBoxes {
  public:
   static CUI_MessageBox* NewMessageBox(engine::Transform* parent);
   static CUI_LoadingBox* NewLoadingBox(engine::Transform* parent);
+  // The tooltip panel, hidden; the small one has a narrower panel and smaller type.
+  static CUI_Tooltip* NewTooltip(engine::Transform* parent, bool small);
 };

@@ -23,6 +23,8 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/IBackable.h"
 
+class CUI_Tooltip;
+
 class CUI_Utility : public engine::MonoBehaviour {
  public:
   using Font = std::shared_ptr<const engine::Font>;
@@ -111,6 +113,12 @@ class CUI_Utility : public engine::MonoBehaviour {
   Template<CUI_MessageBox> MessageBoxPerfab2;
   Template<CUI_MessageBox> MessageBoxPerfab;
   Template<CUI_LoadingBox> LoadingBoxPerfab;
+  // Each builds one tooltip panel (hidden); set-up creates the two shared ones from them.
+  Template<CUI_Tooltip> TooltipProxy;
+  Template<CUI_Tooltip> TooltipSmallProxy;
+  // The shared tooltips, there after set-up; buttons and item views take them from here.
+  engine::Ref<CUI_Tooltip> Tooltip;
+  engine::Ref<CUI_Tooltip> TooltipSmall;
 
  protected:
   void Update() override;
