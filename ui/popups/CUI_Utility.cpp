@@ -32,6 +32,7 @@ engine::Transform* BoxParent(CUI_Utility& ui) {
 
 CUI_Utility::CUI_Utility() {
   MessageBoxPerfab2 = &CUI_BuiltinBoxes::NewMessageBox;
+  AnnouncementBoxPerfabProxy = &CUI_BuiltinBoxes::NewAnnouncementBox;
   TooltipProxy = [](engine::Transform* parent) { return CUI_BuiltinBoxes::NewTooltip(parent, false); };
   TooltipSmallProxy = [](engine::Transform* parent) { return CUI_BuiltinBoxes::NewTooltip(parent, true); };
   fontSource_ = [](const std::string& id) -> Font { return engine::Resources::Load<engine::Font>(id); };
@@ -150,6 +151,19 @@ std::vector<CUI_MessageBox*> CUI_Utility::OpenBoxes() const {
 std::string CUI_Utility::FormatText(const std::string& format, const std::vector<std::string>& args) {
   std::vector<CompositeFormat::Value> values(args.begin(), args.end());
   return CompositeFormat::FormatLenient(format, values);
+}
+
+// ---- announcement box ---------------------------------------------------------------------
+
+void CUI_Utility::AnnouncementBox(const std::string& text, CUI_AnnouncementBox::Callback callback, int32_t loopCount) {
+  // The built-in template is there at once: loading it is taking it from its proxy.
+  AnnouncementBoxPerfab = AnnouncementBoxPerfabProxy;
+  if (!AnnouncementBoxPerfab) return;
+  CUI_AnnouncementBox* box = AnnouncementBoxPerfab(BoxParent(*this));
+  if (!box) return;
+  box->gameObject()->SetActive(true);
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+  box->Set(text, std::move(callback), loopCount);
 }
 
 // ---- loading box ----------------------------------------------------------------------------
