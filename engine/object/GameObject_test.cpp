@@ -276,7 +276,7 @@ TEST_F(ObjectModelTest, InstantiateClonesTheTreeAndWakesItAsAWhole) {
   EXPECT_EQ(under->transform()->parent(), holder->transform());
   EXPECT_EQ(under->name(), "part(Clone)");
 
-  // A copy made inside its own original is one copy of the tree as it was.
+  // A copy made inside the object it copies is one copy of the tree as it was.
   const int before = holder->transform()->childCount();
   GameObject* inner = Object::Instantiate(holder, holder->transform());
   EXPECT_EQ(inner->transform()->parent(), holder->transform());

@@ -324,7 +324,7 @@ GameObject* ObjectRegistry::CloneTree(const GameObject* src, GameObject* parent,
 GameObject* ObjectRegistry::Clone(const GameObject* original, Transform* parent) {
   if (!original) return nullptr;
   GameObject* parentGo = parent ? parent->gameObject() : nullptr;
-  // A copy placed inside its own original (a ticker's second text under the first) is made
+  // A copy placed inside the object it copies (a ticker's second text under the first) is made
   // beside it first, so the walk never meets the copy it is making.
   const bool intoItself = parent && (parent == original->transform() || parent->IsChildOf(original->transform()));
   std::vector<std::pair<const GameObject*, GameObject*>> made;
