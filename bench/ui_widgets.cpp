@@ -1,5 +1,6 @@
 // The widgets' hot paths: one line-break pass over a 2,000-character Chinese text with colour
-// tags, laid out in a box ten characters wide.
+// tags, laid out in a box ten characters wide; one placement of the tooltip panel at an element
+// near the screen's corner (shifted and flipped).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,7 +11,11 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/app/Screen.h"
+#include "engine/render/Camera.h"
+#include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/widgets/CUI_KanjiPunctuationBreaker.h"
+#include "ui/widgets/CUI_Tooltip.h"
 
 namespace {
 
@@ -41,5 +46,23 @@ void BM_KanjiBreakPass(benchmark::State& state) {
   ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_KanjiBreakPass)->Unit(benchmark::kMicrosecond);
+
+void BM_TooltipPlacement(benchmark::State& state) {
+  ResetRegistry::ResetAll();
+  Screen::SetResolution(1280, 720);
+  auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+  cam->orthographic(true);
+  cam->orthographicSize(360.0f);
+  cam->transform()->position({0.0f, 0.0f, -10.0f});
+  CUI_Tooltip* tip = CUI_BuiltinBoxes::NewTooltip(nullptr, false);
+  tip->uiCamera = cam;
+  tip->SetWrapY(30.0f);
+  for (auto _ : state) {
+    tip->Show({620.0f, 300.0f, 0.0f});
+    benchmark::DoNotOptimize(tip->transform()->position());
+  }
+  ResetRegistry::ResetAll();
+}
+BENCHMARK(BM_TooltipPlacement)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

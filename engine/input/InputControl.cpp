@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input/InputDevice.h"
+#include "engine/input/InputSystem.h"
 
 namespace engine {
 
@@ -29,5 +30,9 @@ float InputControl::magnitude() const {
 }
 
 bool InputControl::IsPressed() const { return magnitude() >= kPressPoint; }
+
+bool InputControl::wasPressedThisFrame() const {
+  return pressedFrame_ >= 0 && pressedFrame_ == InputSystem::updateCount();
+}
 
 }  // namespace engine

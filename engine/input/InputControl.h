@@ -29,6 +29,8 @@ class InputControl {
   float magnitude() const;
   // Actuated at or beyond the press point (0.5).
   bool IsPressed() const;
+  // Went from released to pressed in the current input frame.
+  bool wasPressedThisFrame() const;
 
   static constexpr float kPressPoint = 0.5f;
 
@@ -46,6 +48,7 @@ class InputControl {
   InputControl* parent_;  // for a sub-control
   int component_;         // 0 = x, 1 = y of the parent
   Vector2 value_;
+  int64_t pressedFrame_ = -1;
 };
 
 }  // namespace engine

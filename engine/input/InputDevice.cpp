@@ -25,6 +25,12 @@ InputControl* InputDevice::TryGetControl(std::string_view controlName) const {
   return nullptr;
 }
 
+bool InputDevice::AnyButtonPressedThisFrame() const {
+  for (const auto& c : controls_)
+    if (c->kind() == InputControl::Kind::Button && c->wasPressedThisFrame()) return true;
+  return false;
+}
+
 void InputDevice::Queue(InputControl& control, Vector2 value) { InputSystem::QueueControl(control, value); }
 
 }  // namespace engine

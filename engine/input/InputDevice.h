@@ -21,6 +21,8 @@ class InputDevice {
   // A control by its name below the device ("space", "scroll/y"), compared without case.
   InputControl* TryGetControl(std::string_view controlName) const;
   const std::vector<std::unique_ptr<InputControl>>& allControls() const { return controls_; }
+  // Some button control of the device went down in the current input frame.
+  bool AnyButtonPressedThisFrame() const;
 
  protected:
   explicit InputDevice(std::string name);

@@ -106,7 +106,9 @@ void InputSystem::Update() {
 int64_t InputSystem::updateCount() { return S().frame; }
 
 void InputSystem::Apply(InputControl& control, Vector2 value) {
+  const bool wasPressed = control.IsPressed();
   control.value_ = value;
+  if (!wasPressed && control.IsPressed()) control.pressedFrame_ = S().frame;
   if (control.IsPressed()) {
     // Snapshot: an operation's handlers may start or drop operations.
     std::vector<std::shared_ptr<RebindingOperation>> ops;
@@ -143,7 +145,10 @@ void InputSystem::ResetForTests() {
   for (InputDevice* d : {static_cast<InputDevice*>(&s.keyboard), static_cast<InputDevice*>(&s.mouse),
                          static_cast<InputDevice*>(&s.touchscreen)}) {
     d->enabled_ = true;
-    for (auto& c : d->controls_) c->value_ = {};
+    for (auto& c : d->controls_) {
+      c->value_ = {};
+      c->pressedFrame_ = -1;
+    }
   }
   s.mouse.position_ = {};
   s.touchscreen.touches_.clear();

@@ -65,6 +65,26 @@ TEST_F(InputSystemTest, ButtonFlagsFollowFramesAndEvents) {
   EXPECT_EQ(Read(*fire_), (Flags{true, true, true, false}));
 }
 
+TEST_F(InputSystemTest, DevicesTellWhetherAButtonWentDownThisFrame) {
+  auto& mouse = InputSystem::mouse();
+  mouse.MoveTo({10, 10});
+  mouse.Scroll({0, 1});
+  InputSystem::Update();
+  EXPECT_FALSE(mouse.AnyButtonPressedThisFrame()) << "pointer moves and scrolls are no presses";
+  kb().Tap("a");
+  InputSystem::Update();
+  EXPECT_TRUE(kb().AnyButtonPressedThisFrame()) << "a tap inside one frame counts";
+  EXPECT_FALSE(mouse.AnyButtonPressedThisFrame());
+  kb().Press("b");
+  InputSystem::Update();
+  EXPECT_TRUE(kb().AnyButtonPressedThisFrame());
+  InputSystem::Update();
+  EXPECT_FALSE(kb().AnyButtonPressedThisFrame()) << "held is not pressed again";
+  mouse.Press("rightButton");
+  InputSystem::Update();
+  EXPECT_TRUE(mouse.AnyButtonPressedThisFrame());
+}
+
 TEST_F(InputSystemTest, DisabledActionsAndDevicesReadAsIdle) {
   fire_->Disable();
   kb().Press("space");

@@ -275,6 +275,14 @@ TEST_F(ObjectModelTest, InstantiateClonesTheTreeAndWakesItAsAWhole) {
   GameObject* under = Object::Instantiate(child, holder->transform());
   EXPECT_EQ(under->transform()->parent(), holder->transform());
   EXPECT_EQ(under->name(), "part(Clone)");
+
+  // A copy made inside the object it copies is one copy of the tree as it was.
+  const int before = holder->transform()->childCount();
+  GameObject* inner = Object::Instantiate(holder, holder->transform());
+  EXPECT_EQ(inner->transform()->parent(), holder->transform());
+  EXPECT_EQ(holder->transform()->childCount(), before + 1);
+  EXPECT_EQ(inner->transform()->childCount(), before);
+  EXPECT_TRUE(inner->activeInHierarchy());
 }
 
 TEST_F(ObjectModelTest, TransformHierarchyAndWorldValues) {

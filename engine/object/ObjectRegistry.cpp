@@ -310,8 +310,12 @@ GameObject* ObjectRegistry::CloneTree(const GameObject* src, GameObject* parent,
 GameObject* ObjectRegistry::Clone(const GameObject* original, Transform* parent) {
   if (!original) return nullptr;
   GameObject* parentGo = parent ? parent->gameObject() : nullptr;
+  // A copy placed inside the object it copies (a ticker's second text under the first) is made
+  // beside it first, so the walk never meets the copy it is making.
+  const bool intoItself = parent && (parent == original->transform() || parent->IsChildOf(original->transform()));
   std::vector<std::pair<const GameObject*, GameObject*>> made;
-  GameObject* root = CloneTree(original, parentGo, scenes_.TargetSceneHandle(), made);
+  GameObject* root = CloneTree(original, intoItself ? nullptr : parentGo, scenes_.TargetSceneHandle(), made);
+  if (intoItself) Reparent(root, parentGo);
   root->name(original->name() + "(Clone)");
   // References inside the source tree point at the matching objects of the clone; references
   // outside it stay as they are.

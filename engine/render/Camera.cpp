@@ -44,4 +44,55 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   return {p.x + (nx * 0.5f + 0.5f) * p.width, p.y + (ny * 0.5f + 0.5f) * p.height, local.z};
 }
 
+Vector3 Camera::FromNormalized(float nx, float ny, float z) const {
+  Vector3 local;
+  if (orthographic_) {
+    local = {nx * orthographicSize_ * aspect(), ny * orthographicSize_, z};
+  } else {
+    const float tanHalf = std::tan(fieldOfView_ * 0.5f * 3.14159265358979f / 180.0f);
+    local = {nx * z * tanHalf * aspect(), ny * z * tanHalf, z};
+  }
+  if (Transform* t = transform()) return t->position() + t->rotation() * local;
+  return local;
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const { return ScreenToViewportPoint(WorldToScreenPoint(world)); }
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+  return FromNormalized(viewport.x * 2.0f - 1.0f, viewport.y * 2.0f - 1.0f, viewport.z);
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
+  const Rect p = pixelRect();
+  return {p.x + viewport.x * p.width, p.y + viewport.y * p.height, viewport.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
+  const Rect p = pixelRect();
+  // An empty viewport has no inside: every point maps to its origin.
+  const float vx = p.width != 0.0f ? (screen.x - p.x) / p.width : 0.0f;
+  const float vy = p.height != 0.0f ? (screen.y - p.y) / p.height : 0.0f;
+  return {vx, vy, screen.z};
+}
+
+Ray Camera::ScreenPointToRay(Vector2 screen) const {
+  constexpr float kNear = 0.3f;
+  Ray ray;
+  Vector3 forward{0.0f, 0.0f, 1.0f};
+  if (Transform* t = transform()) forward = t->rotation() * forward;
+  if (orthographic_) {
+    ray.origin = ScreenToWorldPoint({screen.x, screen.y, kNear});
+    ray.direction = forward;
+  } else {
+    ray.origin = ScreenToWorldPoint({screen.x, screen.y, kNear});
+    Vector3 far = ScreenToWorldPoint({screen.x, screen.y, 1.0f + kNear});
+    Vector3 d = far - ray.origin;
+    float m = d.magnitude();
+    ray.direction = m > 0.0f ? d / m : forward;
+  }
+  return ray;
+}
+
 }  // namespace engine

@@ -6,6 +6,13 @@
 
 namespace engine {
 
+// A half line from an origin along a direction (unit length when the direction is not zero).
+struct Ray {
+  Vector3 origin;
+  Vector3 direction{0.0f, 0.0f, 1.0f};
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 class Camera : public Cloneable<Camera, Behaviour> {
  public:
   // The viewport in screen fractions, (0, 0, 1, 1) by default.
@@ -32,8 +39,20 @@ class Camera : public Cloneable<Camera, Behaviour> {
 
   // Screen pixels from the bottom left; z is the distance in front of the camera.
   Vector3 WorldToScreenPoint(Vector3 world) const;
+  // The inverse: a screen point at distance z in front of the camera.
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  // Viewport points are fractions of the camera's viewport (0..1 inside it), z as above.
+  Vector3 WorldToViewportPoint(Vector3 world) const;
+  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+  Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+  Vector3 ScreenToViewportPoint(Vector3 screen) const;
+  // The ray from the camera through the screen point (x, y): from the near plane for a
+  // perspective camera, straight ahead from the point for an orthographic one.
+  Ray ScreenPointToRay(Vector2 screen) const;
 
  private:
+  // Camera space from normalised device x and y (-1..1) at distance z, and back.
+  Vector3 FromNormalized(float nx, float ny, float z) const;
   Rect rect_{0.0f, 0.0f, 1.0f, 1.0f};
   bool orthographic_ = false;
   float orthographicSize_ = 5.0f;

@@ -54,4 +54,9 @@ class ISubmitHandler : public virtual IEventSystemHandler {
   virtual void OnSubmit(BaseEventData& eventData) = 0;
 };
 
+class ICancelHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnCancel(BaseEventData& eventData) = 0;
+};
+
 }  // namespace engine

@@ -24,6 +24,15 @@ PointerEventData::InputButton ButtonOf(int32_t id) {
   return PointerEventData::InputButton::Left;
 }
 
+// The camera that shows the object's root canvas, when the canvas draws through one.
+Camera* CameraOf(GameObject* go) {
+  Canvas* root = nullptr;
+  for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) root = c;
+  if (!root || root->renderMode() == RenderMode::ScreenSpaceOverlay) return nullptr;
+  return root->worldCamera();
+}
+
 bool Contains(const Rect& r, Vector2 p) { return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax(); }
 
 GameObject* CommonRoot(GameObject* a, GameObject* b) {
@@ -176,6 +185,7 @@ void EventSystem::PointerDown(int32_t id, Vector2 position) {
   data.useDragThreshold = true;
   data.pressPosition = position;
   data.pointerPressRaycast = data.pointerCurrentRaycast;
+  data.pressEventCamera = CameraOf(hit);
   GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, data, &IPointerDownHandler::OnPointerDown);
   if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
   float now = Time::unscaledTime();
@@ -273,6 +283,12 @@ void EventSystem::Submit() {
   BaseEventData data;
   data.selectedObject = selected_.Get();
   if (GameObject* go = selected_.Get()) ExecuteEvents::Execute<ISubmitHandler>(go, data, &ISubmitHandler::OnSubmit);
+}
+
+void EventSystem::Cancel() {
+  BaseEventData data;
+  data.selectedObject = selected_.Get();
+  if (GameObject* go = selected_.Get()) ExecuteEvents::Execute<ICancelHandler>(go, data, &ICancelHandler::OnCancel);
 }
 
 void InputField::text(std::string value) {

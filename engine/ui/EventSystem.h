@@ -52,6 +52,8 @@ class EventSystem : public MonoBehaviour {
   void Drag(int32_t pointerId, Vector2 from, Vector2 to, int32_t steps = 4);
   // The submit (confirm) event on the selected object.
   void Submit();
+  // The cancel (back out) event on the selected object.
+  void Cancel();
 
   // Touches down now (mouse buttons do not count).
   int32_t touchCount() const;

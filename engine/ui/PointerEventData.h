@@ -7,6 +7,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 
@@ -50,6 +51,8 @@ class PointerEventData : public BaseEventData {
   Ref<GameObject> pointerDrag;
   RaycastResult pointerCurrentRaycast;
   RaycastResult pointerPressRaycast;
+  // The camera of the canvas the press hit (none for a canvas drawn straight over the screen).
+  Ref<Camera> pressEventCamera;
   std::vector<Ref<GameObject>> hovered;
 };
 

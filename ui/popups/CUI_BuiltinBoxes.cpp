@@ -6,9 +6,12 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
+#include "ui/popups/CUI_AnnouncementBox.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_MessageBox.h"
+#include "ui/widgets/CUI_Tooltip.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 using engine::Color;
@@ -127,5 +130,51 @@ CUI_LoadingBox* CUI_BuiltinBoxes::NewLoadingBox(engine::Transform* parent) {
   box->Block = block;
   GameObject* spinner = Node("Spinner", block->transform(), {80.0f, 80.0f}, {0.0f, 0.0f});
   Fill(spinner, Color(1.0f, 1.0f, 1.0f, 0.8f));
+  return box;
+}
+
+CUI_Tooltip* CUI_BuiltinBoxes::NewTooltip(engine::Transform* parent, bool small) {
+  GameObject* root = GameObject::CreateUI(small ? "CUI_TooltipSmall" : "CUI_Tooltip", parent);
+  root->SetActive(false);
+  auto* tip = root->AddComponent<CUI_Tooltip>();
+  const Vector2 panel = small ? Vector2(320.0f, 120.0f) : Vector2(480.0f, 200.0f);
+  const Color ink(0.95f, 0.95f, 0.95f, 1.0f);
+  // The frame is drawn around the element; it is shown by holders that ask for it.
+  GameObject* frame = Node("TipFrame", root->transform(), {100.0f, 100.0f}, {0.0f, 0.0f});
+  tip->TipFrame = Fill(frame, Color(1.0f, 0.85f, 0.3f, 0.8f));
+  tip->TipFrame->raycastTarget(false);
+  frame->SetActive(false);
+  GameObject* wrap = Node("Wrap", root->transform(), panel, {0.0f, 0.0f});
+  tip->Wrap = wrap->transform();
+  GameObject* bg = Node("Background", wrap->transform(), panel, {0.0f, panel.y * 0.5f});
+  tip->Background = Fill(bg, Color(0.1f, 0.1f, 0.15f, 0.92f));
+  tip->Name = Label(Node("Name", bg->transform(), {panel.x - 40.0f, 40.0f}, {0.0f, panel.y * 0.5f - 30.0f}), "",
+                    small ? 24.0f : 30.0f, ink);
+  tip->Desc = Label(Node("Desc", bg->transform(), {panel.x - 40.0f, panel.y - 70.0f}, {0.0f, -20.0f}), "",
+                    small ? 20.0f : 24.0f, ink);
+  return tip;
+}
+
+CUI_AnnouncementBox* CUI_BuiltinBoxes::NewAnnouncementBox(engine::Transform* parent) {
+  GameObject* root = Node("CUI_AnnouncementBox", parent, {960.0f, 70.0f}, {0.0f, 280.0f});
+  root->SetActive(false);
+  Fill(root, Color(0.0f, 0.0f, 0.0f, 0.6f));
+  auto* anim = root->AddComponent<engine::Animator>();
+  anim->AddState("Idle", 0.0f);
+  anim->AddState("AnnouncementBoxIn", 0.3f);
+  anim->AddState("AnnouncementBoxOut", 0.3f);
+  auto* box = root->AddComponent<CUI_AnnouncementBox>();
+  box->anim = anim;
+  GameObject* strip = Node("ViewPort", root->transform(), {800.0f, 60.0f}, {-40.0f, 0.0f});
+  strip->AddComponent<engine::Mask>();
+  box->viewPort = Rt(strip);
+  GameObject* message = Node("Message", strip->transform(), {800.0f, 50.0f}, {0.0f, 0.0f});
+  Rt(message)->anchorMin({0.0f, 0.5f});
+  Rt(message)->anchorMax({0.0f, 0.5f});
+  Rt(message)->pivot({0.0f, 0.5f});
+  box->Message = Label(message, "", 36.0f, Color::white());
+  box->Message->horizontalOverflow(engine::HorizontalWrapMode::Overflow);
+  box->Exit = Button("Exit", root->transform(), {440.0f, 0.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "X");
+  Rt(box->Exit->gameObject())->sizeDelta({60.0f, 60.0f});
   return box;
 }

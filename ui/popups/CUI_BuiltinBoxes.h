@@ -6,9 +6,15 @@
 
 class CUI_MessageBox;
 class CUI_LoadingBox;
+class CUI_Tooltip;
+class CUI_AnnouncementBox;
 
 class CUI_BuiltinBoxes {
  public:
   static CUI_MessageBox* NewMessageBox(engine::Transform* parent);
   static CUI_LoadingBox* NewLoadingBox(engine::Transform* parent);
+  // The banner: an 800-wide strip near the top of the screen with its close button.
+  static CUI_AnnouncementBox* NewAnnouncementBox(engine::Transform* parent);
+  // The tooltip panel, hidden; the small one has a narrower panel and smaller type.
+  static CUI_Tooltip* NewTooltip(engine::Transform* parent, bool small);
 };

@@ -17,6 +17,7 @@
 #include "services/localization/CLanguageManager.h"
 #include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_OverlayManager.h"
+#include "ui/widgets/CUI_Tooltip.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ engine::Transform* BoxParent(CUI_Utility& ui) {
 
 CUI_Utility::CUI_Utility() {
   MessageBoxPerfab2 = &CUI_BuiltinBoxes::NewMessageBox;
+  AnnouncementBoxPerfabProxy = &CUI_BuiltinBoxes::NewAnnouncementBox;
+  TooltipProxy = [](engine::Transform* parent) { return CUI_BuiltinBoxes::NewTooltip(parent, false); };
+  TooltipSmallProxy = [](engine::Transform* parent) { return CUI_BuiltinBoxes::NewTooltip(parent, true); };
   fontSource_ = [](const std::string& id) -> Font { return engine::Resources::Load<engine::Font>(id); };
 }
 
@@ -42,6 +46,16 @@ engine::IEnumerator CUI_Utility::Setup() {
   // The built-in templates are there at once; stored templates will load here.
   LoadingBoxPerfab = &CUI_BuiltinBoxes::NewLoadingBox;
   MessageBoxPerfab = &CUI_BuiltinBoxes::NewMessageBox;
+  CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+  auto create = [&](const Template<CUI_Tooltip>& proxy, engine::Ref<CUI_Tooltip>& into) {
+    if (into || !proxy) return;
+    CUI_Tooltip* tip = proxy(BoxParent(*this));
+    if (!tip) return;
+    into = tip;
+    if (overlay) tip->uiCamera = overlay->reanderCamera;
+  };
+  create(TooltipProxy, Tooltip);
+  create(TooltipSmallProxy, TooltipSmall);
   co_return;
 }
 
@@ -137,6 +151,19 @@ std::vector<CUI_MessageBox*> CUI_Utility::OpenBoxes() const {
 std::string CUI_Utility::FormatText(const std::string& format, const std::vector<std::string>& args) {
   std::vector<CompositeFormat::Value> values(args.begin(), args.end());
   return CompositeFormat::FormatLenient(format, values);
+}
+
+// ---- announcement box ---------------------------------------------------------------------
+
+void CUI_Utility::AnnouncementBox(const std::string& text, CUI_AnnouncementBox::Callback callback, int32_t loopCount) {
+  // The built-in template is there at once: loading it is taking it from its proxy.
+  AnnouncementBoxPerfab = AnnouncementBoxPerfabProxy;
+  if (!AnnouncementBoxPerfab) return;
+  CUI_AnnouncementBox* box = AnnouncementBoxPerfab(BoxParent(*this));
+  if (!box) return;
+  box->gameObject()->SetActive(true);
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+  box->Set(text, std::move(callback), loopCount);
 }
 
 // ---- loading box ----------------------------------------------------------------------------

@@ -19,9 +19,12 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Font.h"
+#include "ui/popups/CUI_AnnouncementBox.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/IBackable.h"
+
+class CUI_Tooltip;
 
 class CUI_Utility : public engine::MonoBehaviour {
  public:
@@ -61,6 +64,10 @@ class CUI_Utility : public engine::MonoBehaviour {
   std::vector<std::string> _ignoreList{"BundleVersionExpire", "VersionExpire", "LoginExpire"};
   // The message boxes shown and not yet dismissed, oldest first.
   std::vector<CUI_MessageBox*> OpenBoxes() const;
+
+  // Loads the announcement-box template, then shows the box with the text; the callback hears the
+  // player close it. loopCount: ticker passes before it closes by itself, -1 never.
+  void AnnouncementBox(const std::string& text, CUI_AnnouncementBox::Callback callback, int32_t loopCount);
 
   // Loading box: one shared box for every open request id.
   std::optional<int32_t> ShowLoadingBox(CUI_LoadingBox::EMode mode, CUI_LoadingBox::ClickCallback onClick = nullptr);
@@ -111,6 +118,14 @@ class CUI_Utility : public engine::MonoBehaviour {
   Template<CUI_MessageBox> MessageBoxPerfab2;
   Template<CUI_MessageBox> MessageBoxPerfab;
   Template<CUI_LoadingBox> LoadingBoxPerfab;
+  // Each builds one tooltip panel (hidden); set-up creates the two shared ones from them.
+  Template<CUI_AnnouncementBox> AnnouncementBoxPerfabProxy;
+  Template<CUI_AnnouncementBox> AnnouncementBoxPerfab;
+  Template<CUI_Tooltip> TooltipProxy;
+  Template<CUI_Tooltip> TooltipSmallProxy;
+  // The shared tooltips, there after set-up; buttons and item views take them from here.
+  engine::Ref<CUI_Tooltip> Tooltip;
+  engine::Ref<CUI_Tooltip> TooltipSmall;
 
  protected:
   void Update() override;

@@ -1,170 +1,249 @@
 #include "ui/widgets/CUI_Transition.h"
 
+#include <algorithm>
+
 #include "core/base/CLog.h"
+#include "engine/loop/YieldInstruction.h"
 #include "engine/object/RectTransform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "ui/widgets/CUI_AnimatorController.h"
+
+using ETransitionType = CUI_Transition::ETransitionType;
 
 void CUI_Transition::Show(bool show, bool anim, std::function<void()> onComplete) {
-  // Killed where they stand; each one's end runs now, so a callback still pending from the
-  // interrupted Show runs before the new one is stored.
+  // The handlers of the killed tweens run now, so a callback pending from an interrupted Show
+  // runs before the new one is stored.
   std::vector<std::shared_ptr<engine::Tween>> running;
   running.swap(Tweeners);
-  for (const auto& tween : running)
-    if (tween) tween->Kill(false);
-
-  (show ? _onShown : _onHidden) = onComplete;
+  for (auto& t : running)
+    if (t) t->Kill(false);
+  running.clear();
+  if (show)
+    _onShown = onComplete;
+  else
+    _onHidden = onComplete;
   _onComplete = std::move(onComplete);
-
-  // By index: a callback run during this loop may change the list.
   for (size_t i = 0; i < TransitionData.size(); ++i) {
-    const CTransitionData entry = TransitionData[i];
-    switch (entry.TransitionType) {
+    CTransitionData& d = TransitionData[i];
+    switch (d.TransitionType) {
       case ETransitionType::LOCAL_POSISTION:
       case ETransitionType::LOCAL_SCALE:
-      case ETransitionType::ANCHORED_POSISTION:
-        ApplyTransform(entry, show, anim);
-        break;
-      case ETransitionType::IMAGE_COLOR:
-        ApplyImage(entry, show, anim);
-        break;
-      case ETransitionType::CANVAS_GROUP_ALPHA:
-        ApplyCanvasGroup(entry, show, anim);
-        break;
-      case ETransitionType::GAMEOBJECT_ACTIVE:
-        ApplyActive(entry, show, anim);
-        break;
-      case ETransitionType::ANIMATOR_SINGLE_CLIP:
-      case ETransitionType::ANIMATOR_ONOFF_CLIP:
-        break;
+      case ETransitionType::ANCHORED_POSISTION: TrsMode(d, show, anim); break;
+      case ETransitionType::IMAGE_COLOR: ImageMode(d, show, anim); break;
+      case ETransitionType::ANIMATOR_SINGLE_CLIP: SingleClipMode(d, show, anim); break;
+      case ETransitionType::ANIMATOR_ONOFF_CLIP: OnOffClipMode(d, show, anim); break;
+      case ETransitionType::CANVAS_GROUP_ALPHA: CanvasGroupMode(d, show, anim); break;
+      case ETransitionType::GAMEOBJECT_ACTIVE: ActiveMode(d, show, anim); break;
+      default: break;  // an unknown type value is skipped
     }
   }
 }
 
-void CUI_Transition::OnDestroy() {
-  std::vector<std::shared_ptr<engine::Tween>> running;
-  running.swap(Tweeners);
-  _onShown = _onHidden = _onComplete = nullptr;
-  for (const auto& tween : running)
-    if (tween) tween->Kill(false);
-}
-
 void CUI_Transition::TweenEnd(std::optional<bool> show) {
-  std::function<void()> callback = !show ? _onComplete : (*show ? _onShown : _onHidden);
-  _onShown = _onHidden = _onComplete = nullptr;
-  if (callback) callback();
+  std::function<void()> call = !show ? _onComplete : (*show ? _onShown : _onHidden);
+  // Cleared before the call, so a callback that shows again keeps its own new callbacks.
+  _onShown = nullptr;
+  _onHidden = nullptr;
+  _onComplete = nullptr;
+  if (call) call();
 }
 
-void CUI_Transition::Track(const std::shared_ptr<engine::Tween>& tween, const CTransitionData& entry, bool show) {
+void CUI_Transition::Track(const std::shared_ptr<engine::Tween>& tween, bool show) {
+  if (!tween) return;
   engine::Ref<CUI_Transition> self(this);
-  tween->SetEase(entry.Ease).SetDelay(show ? entry.OnDelay : entry.OffDelay).SetUpdate(RealTimeSpeed).OnKill([self, show] {
+  tween->OnKill([self, show] {
     if (CUI_Transition* t = self.Get()) t->TweenEnd(show);
   });
   Tweeners.push_back(tween);
 }
 
-void CUI_Transition::ApplyTransform(const CTransitionData& entry, bool show, bool anim) {
-  engine::Transform* marker = (show ? entry.Trs_On : entry.Trs_Off).Get();
-  engine::Transform* moved = entry.TrsForTransition.Get();
+namespace {
+
+void Configure(engine::Tween& tween, const CUI_Transition::CTransitionData& d, bool show, bool realTime) {
+  tween.SetEase(d.Ease).SetDelay(show ? d.OnDelay : d.OffDelay).SetUpdate(realTime);
+}
+
+}  // namespace
+
+void CUI_Transition::TrsMode(CTransitionData& d, bool show, bool anim) {
+  engine::Transform* marker = show ? d.Trs_On.Get() : d.Trs_Off.Get();
   if (!marker) {
     CLog::Error("ToPos == null, TrsMode");
     TweenEnd(show);
     return;
   }
-  if (!moved) {
+  engine::Transform* trs = d.TrsForTransition.Get();
+  if (!trs) {
     CLog::Error("transitionData.TrsForTransition == null, TrsMode");
     TweenEnd(show);
     return;
   }
-  if (entry.TransitionType == ETransitionType::LOCAL_SCALE) {
-    const engine::Vector3 to = marker->localScale();
-    if (anim) {
-      Track(engine::DOScale(moved, to, entry.Time), entry, show);
+  std::shared_ptr<engine::Tween> tween;
+  if (d.TransitionType == ETransitionType::LOCAL_SCALE) {
+    const engine::Vector3 end = marker->localScale();
+    if (!anim) {
+      trs->localScale(end);
     } else {
-      moved->localScale(to);
-      TweenEnd(show);
+      tween = engine::DOScale(trs, end, d.Time);
     }
-    return;
-  }
-  const bool anchored = entry.TransitionType == ETransitionType::ANCHORED_POSISTION;
-  auto* markerRect = dynamic_cast<engine::RectTransform*>(marker);
-  const engine::Vector3 mark = anchored ? (markerRect ? engine::Vector3(markerRect->anchoredPosition().x,
-                                                                        markerRect->anchoredPosition().y, 0.0f)
-                                                      : engine::Vector3())
-                                        : marker->localPosition();
-  const engine::Vector3 now = moved->localPosition();
-  engine::Vector3 to = mark;
-  if (entry.Trs_IgnoreX) to = engine::Vector3(now.x, mark.y, mark.z);
-  if (entry.Trs_IgnoreY) to = engine::Vector3(mark.x, now.y, mark.z);
-  auto* movedRect = dynamic_cast<engine::RectTransform*>(moved);
-  if (anchored) {
-    const engine::Vector2 target(to.x, to.y);
-    if (anim) {
-      if (movedRect)
-        Track(engine::DOAnchorPos(movedRect, target, entry.Time), entry, show);
+  } else if (d.TransitionType == ETransitionType::LOCAL_POSISTION) {
+    const engine::Vector3 m = marker->localPosition(), cur = trs->localPosition();
+    engine::Vector3 end = m;
+    if (d.Trs_IgnoreX) end = {cur.x, m.y, m.z};
+    if (d.Trs_IgnoreY) end = {m.x, cur.y, m.z};
+    if (!anim) {
+      trs->localPosition(end);
+    } else {
+      tween = engine::DOLocalMove(trs, end, d.Time);
+    }
+  } else {
+    // A marker that is not a UI rectangle counts as anchored at (0, 0).
+    auto* markerRect = dynamic_cast<engine::RectTransform*>(marker);
+    const engine::Vector2 m = markerRect ? markerRect->anchoredPosition() : engine::Vector2(0.0f, 0.0f);
+    auto* rect = dynamic_cast<engine::RectTransform*>(trs);
+    const engine::Vector3 lp = trs->localPosition();
+    const engine::Vector2 cur = rect ? rect->anchoredPosition() : engine::Vector2(lp.x, lp.y);
+    engine::Vector2 end = m;
+    if (d.Trs_IgnoreX) end = {cur.x, m.y};
+    if (d.Trs_IgnoreY) end = {m.x, cur.y};
+    if (!anim) {
+      if (rect)
+        rect->anchoredPosition(end);
       else
-        Track(engine::DOLocalMove(moved, engine::Vector3(target.x, target.y, now.z), entry.Time), entry, show);
+        trs->localPosition({end.x, end.y, lp.z});
+    } else if (rect) {
+      tween = engine::DOAnchorPos(rect, end, d.Time);
     } else {
-      moved->localPosition(engine::Vector3(target.x, target.y, now.z));
-      TweenEnd(show);
+      tween = engine::DOLocalMove(trs, {end.x, end.y, lp.z}, d.Time);
     }
-    return;
   }
-  if (anim) {
-    Track(engine::DOLocalMove(moved, to, entry.Time), entry, show);
-  } else {
-    moved->localPosition(to);
-    TweenEnd(show);
-  }
-}
-
-void CUI_Transition::ApplyImage(const CTransitionData& entry, bool show, bool anim) {
-  engine::Image* image = entry.ImageForTransition.Get();
-  if (!image) return;
-  const engine::Color to = show ? entry.Color_On : entry.Color_Off;
-  if (anim) {
-    Track(engine::DOColor(image, to, entry.Time), entry, show);
-  } else {
-    image->color(to);
-    TweenEnd(show);
-  }
-}
-
-void CUI_Transition::ApplyCanvasGroup(const CTransitionData& entry, bool show, bool anim) {
-  engine::CanvasGroup* group = entry.CanvasGroupForTransistion.Get();
-  if (!group) return;
-  // Input follows the direction at once: a hidden group stops taking it as its fade starts.
-  const bool takesInput = entry.InvertInteractable ? !show : show;
-  group->interactable(takesInput);
-  group->blocksRaycasts(takesInput);
-  const float to = show ? entry.Alpha_On : entry.Alpha_Off;
-  if (anim) {
-    Track(engine::DOFade(group, to, entry.Time), entry, show);
-  } else {
-    group->alpha(to);
-    TweenEnd(show);
-  }
-}
-
-void CUI_Transition::ApplyActive(const CTransitionData& entry, bool show, bool anim) {
-  engine::GameObject* go = entry.GameObjectForTransition.Get();
-  if (!go) return;
-  const bool target = entry.GameObject_OffIsActive ? !show : show;
   if (!anim) {
-    go->SetActive(target);
     TweenEnd(show);
     return;
   }
-  // A number between the two states; the object is active while it is at least 0.01.
-  auto value = std::make_shared<float>(go->activeSelf() ? 1.0f : 0.0f);
+  Configure(*tween, d, show, RealTimeSpeed);
+  Track(tween, show);
+}
+
+void CUI_Transition::ImageMode(CTransitionData& d, bool show, bool anim) {
+  engine::Image* image = d.ImageForTransition.Get();
+  const engine::Color end = show ? d.Color_On : d.Color_Off;
+  if (!anim || !image) {
+    if (image) image->color(end);
+    TweenEnd(show);
+    return;
+  }
+  auto tween = engine::DOColor(image, end, d.Time);
+  Configure(*tween, d, show, RealTimeSpeed);
+  Track(tween, show);
+}
+
+void CUI_Transition::CanvasGroupMode(CTransitionData& d, bool show, bool anim) {
+  engine::CanvasGroup* group = d.CanvasGroupForTransistion.Get();
+  const float end = show ? d.Alpha_On : d.Alpha_Off;
+  if (group) {
+    // Input follows at once: a group being hidden stops taking input as its fade begins.
+    const bool takesInput = d.InvertInteractable ? !show : show;
+    group->interactable(takesInput);
+    group->blocksRaycasts(takesInput);
+  }
+  if (!anim || !group) {
+    if (group) group->alpha(end);
+    TweenEnd(show);
+    return;
+  }
+  auto tween = engine::DOFade(group, end, d.Time);
+  Configure(*tween, d, show, RealTimeSpeed);
+  Track(tween, show);
+}
+
+void CUI_Transition::ActiveMode(CTransitionData& d, bool show, bool anim) {
+  engine::GameObject* go = d.GameObjectForTransition.Get();
+  const bool target = d.GameObject_OffIsActive ? !show : show;
+  if (!anim || !go) {
+    if (go) go->SetActive(target);
+    TweenEnd(show);
+    return;
+  }
+  const float from = go->activeSelf() ? 1.0f : 0.0f;
   engine::Ref<engine::GameObject> ref(go);
   auto tween = engine::TweenManager::To<float>(
-      [value] { return *value; },
-      [value, ref](const float& v) {
-        *value = v;
+      [from] { return from; },
+      [ref](const float& v) {
         if (engine::GameObject* g = ref.Get()) g->SetActive(v >= 0.01f);
       },
-      target ? 1.0f : 0.0f, entry.Time);
+      target ? 1.0f : 0.0f, d.Time);
   tween->SetTarget(go);
-  Track(tween, entry, show);
+  Configure(*tween, d, show, RealTimeSpeed);
+  Track(tween, show);
+}
+
+void CUI_Transition::SingleClipMode(CTransitionData& d, bool show, bool anim) {
+  engine::Animator* animator = d.Animator.Get();
+  if (!animator) return;
+  CUI_AnimatorController controller(animator, 0, d.AnimationParam_SpeedControl, d.AnimationState);
+  animator->enabled(true);
+  d._AnimationStatNamePlaying = d.AnimationState;
+  d._AnimationFrameCount = 0;
+  const float onEnd = d.Animation_ZeroIsOn ? 0.0f : 1.0f;
+  const float target = show ? onEnd : 1.0f - onEnd;
+  if (anim)
+    controller.Play(target >= 1.0f ? 1.0f : -1.0f);
+  else
+    controller.SetLocation(target);
+}
+
+void CUI_Transition::OnOffClipMode(CTransitionData& d, bool show, bool anim) {
+  engine::Animator* animator = d.Animator.Get();
+  if (!animator) return;
+  animator->enabled(true);
+  d._AnimationFrameCount = 0;
+  d._AnimationStatNamePlaying = show ? d.AnimationState_Off2On : d.AnimationState_On2Off;
+  animator->SetBool(d.AnimationBoolean_Off2On, show);
+  if (!anim) animator->Play(engine::Animator::StringToHash(d._AnimationStatNamePlaying), 0, 1.0f);
+}
+
+void CUI_Transition::LateUpdate() {
+  for (size_t i = 0; i < TransitionData.size(); ++i) {
+    CTransitionData& d = TransitionData[i];
+    if (d.TransitionType != ETransitionType::ANIMATOR_SINGLE_CLIP &&
+        d.TransitionType != ETransitionType::ANIMATOR_ONOFF_CLIP)
+      continue;
+    engine::Animator* animator = d.Animator.Get();
+    if (d._AnimationFrameCount == -1 || !animator) continue;
+    const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+    if (!info.IsName(d._AnimationStatNamePlaying)) continue;
+    const float t = std::clamp(info.normalizedTime, 0.0f, 1.0f);
+    if (t != d._AnimationPos)
+      d._AnimationPos = t;
+    else
+      ++d._AnimationFrameCount;
+    if (d._AnimationFrameCount >= 3) {
+      d._AnimationFrameCount = -1;
+      animator->enabled(false);
+      OnAnimatorAnimationCompleted.Invoke(static_cast<int32_t>(i));
+      TweenEnd(std::nullopt);
+      // A handler may have changed the entry list.
+      if (i >= TransitionData.size()) break;
+    }
+  }
+}
+
+engine::IEnumerator CUI_Transition::ShowCor(bool show, bool anim) {
+  float longest = 0.0f;
+  for (const CTransitionData& d : TransitionData) longest = std::max(longest, d.Time + (show ? d.OnDelay : d.OffDelay));
+  Show(show, anim, nullptr);
+  co_yield engine::WaitForSeconds(longest);
+}
+
+void CUI_Transition::OnDestroy() {
+  // A transition that goes away calls nobody back.
+  _onShown = nullptr;
+  _onHidden = nullptr;
+  _onComplete = nullptr;
+  std::vector<std::shared_ptr<engine::Tween>> running;
+  running.swap(Tweeners);
+  for (auto& t : running)
+    if (t) t->Kill(false);
 }
