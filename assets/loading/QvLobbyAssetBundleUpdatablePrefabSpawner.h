@@ -1,5 +1,5 @@
 #pragma once
-// A piece of the lobby that content can change without a new client: when the component is made,
+// Lobby content that the content network can change without a new client: when the component is made,
 // it loads a template by a fixed id and instantiates it at the root of its own scene. A template
 // made for the game server the player last chose wins over the common one.
 #include <memory>
