@@ -1,5 +1,6 @@
 #include "publish/kits/CPublishManager.h"
 
+#include "core/app/CGlobalManager.h"
 #include "engine/base/ResetRegistry.h"
 #include "publish/kits/CPublishKit_None.h"
 
@@ -16,6 +17,16 @@ engine::IEnumerator CPublishManager::Init() {
   ++initCount_;
   publishKit = Factory() ? Factory()() : std::make_shared<CPublishKit_None>();
   co_return;
+}
+
+std::string CPublishManager::AssetBundleURL() {
+  CPublishManager* publish = CGlobalManager::Publish();
+  return publish && publish->publishKit ? publish->publishKit->AssetBundleURL() : std::string();
+}
+
+std::string CPublishManager::AssetBundlePatchVersionURL() {
+  CPublishManager* publish = CGlobalManager::Publish();
+  return publish && publish->publishKit ? publish->publishKit->AssetBundlePatchVersionURL() : std::string();
 }
 
 namespace {

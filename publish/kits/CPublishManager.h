@@ -24,6 +24,10 @@ class CPublishManager : public engine::MonoBehaviour {
   std::function<void()> OnChangeShowCustomBtn;
   int32_t InitCount() const { return initCount_; }
 
+  // The publish kit's content-network address and patch-version address; "" without a kit.
+  static std::string AssetBundleURL();
+  static std::string AssetBundlePatchVersionURL();
+
   // The built-in publisher's kit; the edition without publisher unless a build sets another.
   static void SetKitFactory(KitFactory factory);
 

@@ -50,6 +50,14 @@ class IPublishKit {
   virtual std::string LoginServerURL() { return std::string(); }
   virtual std::string GameServerListURL() { return std::string(); }
 
+  // The content network's base address: the one set at run time when one was set, else the
+  // edition's configured address.
+  std::string AssetBundleURL() const { return assetBundleUrl_ ? *assetBundleUrl_ : ConfiguredAssetBundleURL(); }
+  void AssetBundleURL(std::string url) { assetBundleUrl_ = std::move(url); }
+  virtual std::string ConfiguredAssetBundleURL() const { return std::string(); }
+  // The address of the patch-version document; "" when the edition has none.
+  virtual std::string AssetBundlePatchVersionURL() { return std::string(); }
+
   // The kit's text and int properties by name (device, application, network, role); none and 0
   // when unknown.
   virtual std::optional<std::string> GetPropString(const std::string& name) { return std::nullopt; }
@@ -66,4 +74,7 @@ class IPublishKit {
   virtual std::shared_ptr<ISimpleOperation> SetGameServer(std::string id) { return nullptr; }
   // Sends the player to the new app version; none when the edition has no way to.
   virtual engine::IEnumerator DownloadNewVersion() { return nullptr; }
+
+ private:
+  std::optional<std::string> assetBundleUrl_;
 };
