@@ -22,7 +22,12 @@ engine::IEnumerator CPrepareManager::Boot() {
   if (CAssetBundleManager* bundles = CGlobalManager::AssetBundleManager()) {
     co_yield bundles->LoadLocalMap();
     if (CDownloadManager* download = CGlobalManager::Download()) co_yield download->WaitForCacheAll();
-    co_yield bundles->Initialize(true);
+    // Without a content network (an edition with no patch-version address) the client runs on
+    // its built-in resources: the front end would only end in its "OBB Resources Not Found!" box.
+    if (!CPublishManager::AssetBundlePatchVersionURL().empty())
+      co_yield bundles->Initialize(true);
+    else
+      CLog::Warn("No content network is configured: bundles are not used");
   }
   CGlobalManager* gm = CGlobalManager::Instance();
   if (!gm) co_return;
