@@ -13,6 +13,7 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "assets/bundles/LevelAssetBundleAsync.h"
 #include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
 #include "core/app/GlobalTestSupport.h"
 #include "core/app/RuntimeServices.h"
 #include "core/device/CPlayerPrefs.h"
@@ -291,6 +292,26 @@ TEST_F(FrontEndTest, BadPatchDocumentsAreRetriedAndForeignBundleAddressesRefused
   EXPECT_EQ(abm->PatchVersionNumber(), 0);
   EXPECT_EQ(abm->PatchVersionPlatform(), "");
   EXPECT_GE(log.Count(engine::LogType::Error, "Failed to parse patchVersionNumber!"), 1u);
+}
+
+TEST_F(FrontEndTest, TheLobbyReleasesOnlyTheBundleOfAStageSceneFromBundles) {
+  PublishWithIdList(net);
+  ASSERT_TRUE(Run(abm->Initialize(true)));
+  abm->AssetBundleIdList->Set("StageForest", {"scenes/title", "Arena", 10, "StageForest"});
+  auto held = AssetBundleManager::Instance().GetBundleAsync("scenes/title");
+  auto again = AssetBundleManager::Instance().GetBundleAsync("scenes/title");
+  ASSERT_TRUE(RunUntil([&] { return held->IsDone() && again->IsDone(); }));
+  ASSERT_EQ(AssetBundleManager::Instance().References("scenes/title"), 2);
+  auto* lobby = CGlobalManager::Lobby();
+  for (std::optional<std::string> name : {std::optional<std::string>(), std::optional<std::string>(""),
+                                          std::optional<std::string>("Lobby"), std::optional<std::string>("Unknown")})
+    lobby->UnloadStageScene(name);
+  EXPECT_EQ(AssetBundleManager::Instance().References("scenes/title"), 2);
+  lobby->UnloadStageScene("StageForest");
+  EXPECT_EQ(AssetBundleManager::Instance().References("scenes/title"), 1);
+  again->Unload();
+  for (int i = 0; i < 10 && AssetBundleManager::Instance().CacheABNum() > 0; ++i) Step();
+  EXPECT_EQ(AssetBundleManager::Instance().CacheABNum(), 0);
 }
 
 TEST_F(FrontEndTest, ObjectLoadersHandOutTheAssetOrItsPackageAndKeepTheBundleUntilDisposed) {
