@@ -1,11 +1,19 @@
 #include "server/ContentNetwork.h"
 
+#include "assets/bundles/AssetBundleManager.h"
+#include "assets/bundles/Utility.h"
 #include "assets/transfer/AbCrcMap.h"
 #include "assets/transfer/AbGroupFile.h"
 #include "assets/transfer/CManifest.h"
 #include "assets/transfer/Utility.h"
+#include "engine/assets/AssetBundle.h"
 
 namespace server {
+
+ContentNetwork::ContentNetwork(ContentServer& server, std::string version, std::string platform)
+    : server_(server), version_(std::move(version)), platform_(std::move(platform)) {
+  if (platform_.empty()) platform_ = AssetBundles::Utility::GetPlatformName();
+}
 
 void ContentNetwork::AddBundle(const std::string& name, std::vector<uint8_t> data, std::vector<std::string> deps) {
   bundles_[name] = Bundle{std::move(data), std::move(deps)};
@@ -15,10 +23,11 @@ void ContentNetwork::AddGroup(const std::string& groupName, std::vector<std::str
   groups_.emplace_back(groupName, std::move(bundles));
 }
 
-void ContentNetwork::Publish(const std::string& patchPath, const std::string& manifestName) {
+void ContentNetwork::Publish(const std::string& patchPath, const std::string& manifestNameGiven) {
+  const std::string manifestName = manifestNameGiven.empty() ? platform_ : manifestNameGiven;
   published_.clear();
   auto put = [&](const std::string& name, std::vector<uint8_t> bytes) {
-    server_.PutFile(version_ + "/" + name, bytes);
+    server_.PutFile(Path(name), bytes);
     published_[name] = std::move(bytes);
   };
   CManifest manifest;
@@ -29,6 +38,12 @@ void ContentNetwork::Publish(const std::string& patchPath, const std::string& ma
     put(name, b.data);
   }
   auto manifestBytes = manifest.GetData();
+  if (mode_ == ManifestMode::Engine) {
+    const std::string packed = engine::AssetBundle::Pack(
+        {}, {{AssetBundleManager::kManifestAsset, engine::AssetKind::Binary,
+              std::string(reinterpret_cast<const char*>(manifestBytes.data()), manifestBytes.size())}});
+    manifestBytes.assign(packed.begin(), packed.end());
+  }
   crcMap.Set(manifestName, OldAssetBundles::Utility::CalcCrc32(manifestBytes), static_cast<int32_t>(manifestBytes.size()));
   put(manifestName, std::move(manifestBytes));
   put("AbCrcMap", crcMap.GetData());
@@ -48,7 +63,9 @@ void ContentNetwork::Publish(const std::string& patchPath, const std::string& ma
     put(groupName, std::move(bytes));
   }
   if (!groups_.empty()) put("AbGroupFile", AbGroupFile::BuildIndex(index));
-  server_.PutFile(patchPath, "{\"version\":\"" + version_ + "\",\"bundleUrl\":\"\"}");
+  std::string patch = "{\"version\":\"" + version_ + "\",\"bundleUrl\":\"" + bundleUrl_ + "\"";
+  if (mode_ == ManifestMode::Sbp) patch += ",\"manifest\":\"sbp\"";
+  server_.PutFile(patchPath, patch + "}");
 }
 
 }  // namespace server

@@ -12,6 +12,17 @@ std::shared_ptr<const CAssetBundleIdList::AssetBundleData> CAssetBundleIdList::G
   return it == list_.end() ? nullptr : it->second;
 }
 
+std::vector<std::shared_ptr<const CAssetBundleIdList::AssetBundleData>> CAssetBundleIdList::Records() const {
+  std::vector<std::pair<std::string_view, std::shared_ptr<const AssetBundleData>>> sorted;
+  sorted.reserve(list_.size());
+  for (const auto& [id, data] : list_) sorted.emplace_back(id, data);
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::shared_ptr<const AssetBundleData>> out;
+  out.reserve(sorted.size());
+  for (auto& [id, data] : sorted) out.push_back(std::move(data));
+  return out;
+}
+
 void CAssetBundleIdList::Set(const std::string& id, AssetBundleData data) {
   list_[id] = std::make_shared<const AssetBundleData>(std::move(data));
 }

@@ -45,6 +45,8 @@ class CAssetBundleIdList {
   void Set(const std::string& id, AssetBundleData data);
   void Clear() { list_.clear(); }
   size_t Count() const { return list_.size(); }
+  // Every record, ordered by id (ordinal), as the stored form lists them.
+  std::vector<std::shared_ptr<const AssetBundleData>> Records() const;
 
   // The stored text of the records, sorted by id in ordinal order.
   static std::string ToText(std::vector<AssetBundleData> records);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "assets/bundles/Utility.h"
 #include "assets/loading/SpriteAtlasObject.h"
 #include "assets/loading/SpriteAtlasObjectMap.h"
 #include "assets/transfer/AbCrcMap.h"
@@ -36,7 +37,8 @@ std::span<const uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
-const std::string kNetwork = std::string(CLIENT_CONTENT_NETWORK_DIR) + "/1android/";
+const std::string kPlatform = AssetBundles::Utility::GetPlatformName();
+const std::string kNetwork = std::string(CLIENT_CONTENT_NETWORK_DIR) + "/1android/" + kPlatform + "/";
 
 class Host : public engine::MonoBehaviour {};
 
@@ -78,7 +80,7 @@ TEST_F(CAssetBundleIdListTest, SampleBundlesAreListedInTheCrcMapManifestAndIdLis
     EXPECT_EQ(static_cast<int32_t>(bytes.size()), info.size) << name;
   }
   CManifest manifest;
-  manifest.Read(Bytes(ReadFile(kNetwork + "manifest")));
+  manifest.Read(Bytes(ReadFile(kNetwork + kPlatform)));
   EXPECT_EQ(manifest.GetDeps("ui_common").Names(), std::vector<std::string>{"atlas/common"});
 
   std::string error;
@@ -149,7 +151,7 @@ TEST_F(CAssetBundleIdListTest, ThePackerRefusesBadSourcesWithTheirPlaceNamed) {
     EXPECT_NE(std::system(cmd.c_str()), 0) << c.file;
     std::string printed = ReadFile(log);
     EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
-    EXPECT_FALSE(std::filesystem::exists(work.path() + "/out/1android/AbCrcMap")) << "nothing is written";
+    EXPECT_FALSE(std::filesystem::exists(work.path() + "/out/1android/" + kPlatform + "/AbCrcMap")) << "nothing is written";
   }
 }
 
@@ -160,7 +162,7 @@ TEST_F(CAssetBundleIdListTest, TheLocalServerServesThePackedBundles) {
   engine::WebRequest::SetTrustedCaFile(srv.Tls().caCert);
   auto* host = engine::GameObject::Create("host")->AddComponent<Host>();
   const std::string expected = ReadFile(kNetwork + "ui_common");
-  auto req = RetryableRequest::Get(srv.BaseUrl(0) + "1android/ui_common?crc=" +
+  auto req = RetryableRequest::Get(srv.BaseUrl(0) + "1android/" + kPlatform + "/ui_common?crc=" +
                                        std::to_string(engine::AssetBundle::Crc32(expected)),
                                    3, 5.0f);
   bool completed = false;
@@ -174,7 +176,7 @@ TEST_F(CAssetBundleIdListTest, TheLocalServerServesThePackedBundles) {
   EXPECT_FALSE(req->isHttpError());
   EXPECT_EQ(req->getText(), expected);
   EXPECT_EQ(ReadFile(std::string(CLIENT_CONTENT_NETWORK_DIR) + "/patch_version.json"),
-            "{\"version\":\"1android\",\"bundleUrl\":\"\"}");
+            "{\"version\":\"1android\",\"bundleUrl\":\"\",\"manifest\":\"sbp\"}");
 }
 
 }  // namespace

@@ -120,9 +120,9 @@ TEST_F(AbGroupFileTest, DownloadsEveryGroupIntoTheCacheWithFileCountProgress) {
   auto error = Download(index, [&] {
     if (AbGroupFile::DownloadTotal > 0) totalSeen = AbGroupFile::DownloadTotal;
     const double p = AbGroupFile::DownloadProgress;
-    if (srv.RequestCount("1android/g2") == 0) {
+    if (srv.RequestCount(net.Path("g2")) == 0) {
       before = p;  // the first group's last value
-    } else if (srv.RequestCount("1android/g3") == 0 && p >= 0 && p != before) {
+    } else if (srv.RequestCount(net.Path("g3")) == 0 && p >= 0 && p != before) {
       secondMin = std::min(secondMin, p);
       secondMax = std::max(secondMax, p);
     }
@@ -153,12 +153,12 @@ TEST_F(AbGroupFileTest, ResumesAPartialGroupAndReusesACompleteOne) {
   WriteGroupPart("g3", net.Published("g3").size(), true);  // right size, wrong CRC: fetched anew
   srv.ClearRequests();
   EXPECT_FALSE(Download(index));
-  EXPECT_EQ(srv.RequestCount("1android/g1"), 0);
+  EXPECT_EQ(srv.RequestCount(net.Path("g1")), 0);
   auto log = srv.Requests();
   ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0].path, "/1android/g2");
+  EXPECT_EQ(log[0].path, "/" + net.Path("g2"));
   EXPECT_EQ(log[0].range, "bytes=300-");
-  EXPECT_EQ(log[1].path, "/1android/g3");
+  EXPECT_EQ(log[1].path, "/" + net.Path("g3"));
   EXPECT_EQ(log[1].range, "");
   EXPECT_EQ(AssetBundleDownloader::Cacher->Map.size(), 35u);
 }
@@ -167,16 +167,16 @@ TEST_F(AbGroupFileTest, AStallResumesWithRangeAndAServerThatIgnoresRangeStillGiv
   auto index = Index();
   ASSERT_TRUE(index);
   // g1 stalls after 1000 bytes once; the retry asks for the rest.
-  srv.SetFault(-1, "1android/g1", Fault{Fault::Kind::Stall, 1000, 1, 0, 1});
-  srv.SetFault(-1, "1android/g2", Fault{Fault::Kind::Drop, 700, 1, 0, 1});
-  srv.SetFault(-1, "1android/g3", Fault{Fault::Kind::Drop, 100, 1, 0, 1});
-  srv.SetFault(-1, "1android/g3", Fault{Fault::Kind::IgnoreRange, 0, 1, 0, 1});
+  srv.SetFault(-1, net.Path("g1"), Fault{Fault::Kind::Stall, 1000, 1, 0, 1});
+  srv.SetFault(-1, net.Path("g2"), Fault{Fault::Kind::Drop, 700, 1, 0, 1});
+  srv.SetFault(-1, net.Path("g3"), Fault{Fault::Kind::Drop, 100, 1, 0, 1});
+  srv.SetFault(-1, net.Path("g3"), Fault{Fault::Kind::IgnoreRange, 0, 1, 0, 1});
   srv.ClearRequests();
   // Real time passes only once g1's first try has received data, and only just past the 5 s stall
   // limit, so that try stalls and the retry (however many frames its handshake takes) does not.
   double advanced = 0;
   auto error = Download(index, [&] {
-    if (advanced < 6.0 && srv.RequestCount("1android/g1") == 1 && AbGroupFile::DownloadProgress > 0) {
+    if (advanced < 6.0 && srv.RequestCount(net.Path("g1")) == 1 && AbGroupFile::DownloadProgress > 0) {
       AdvanceRealtime(1.0);
       advanced += 1.0;
     }
@@ -185,23 +185,23 @@ TEST_F(AbGroupFileTest, AStallResumesWithRangeAndAServerThatIgnoresRangeStillGiv
   std::vector<std::string> ranges;
   for (const auto& r : srv.Requests()) ranges.push_back(r.path + " " + r.range);
   ASSERT_EQ(ranges.size(), 6u);
-  EXPECT_EQ(ranges[0], "/1android/g1 ");
-  EXPECT_EQ(ranges[1].rfind("/1android/g1 bytes=", 0), 0u) << ranges[1];
-  EXPECT_NE(ranges[1], "/1android/g1 bytes=0-");
+  EXPECT_EQ(ranges[0], "/" + net.Path("g1") + " ");
+  EXPECT_EQ(ranges[1].rfind("/" + net.Path("g1") + " bytes=", 0), 0u) << ranges[1];
+  EXPECT_NE(ranges[1], "/" + net.Path("g1") + " bytes=0-");
   EXPECT_EQ(std::vector<std::string>(ranges.begin() + 2, ranges.end()),
-            (std::vector<std::string>{"/1android/g2 ", "/1android/g2 bytes=700-", "/1android/g3 ", "/1android/g3 bytes=100-"}));
+            (std::vector<std::string>{"/" + net.Path("g2") + " ", "/" + net.Path("g2") + " bytes=700-", "/" + net.Path("g3") + " ", "/" + net.Path("g3") + " bytes=100-"}));
   EXPECT_EQ(AssetBundleDownloader::Cacher->Map.size(), 35u);
 }
 
 TEST_F(AbGroupFileTest, AFailedGroupEndsTheRunAndKeepsWhatCameBefore) {
   auto index = Index();
   ASSERT_TRUE(index);
-  srv.SetFault(-1, "1android/g2", Fault{Fault::Kind::Error500, 0, 1, 0, -1});
+  srv.SetFault(-1, net.Path("g2"), Fault{Fault::Kind::Error500, 0, 1, 0, -1});
   engine::LogCapture log;
   auto error = Download(index);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->rfind("g2, ", 0), 0u) << *error;
-  EXPECT_EQ(srv.RequestCount("1android/g3"), 0);
+  EXPECT_EQ(srv.RequestCount(net.Path("g3")), 0);
   EXPECT_EQ(AssetBundleDownloader::Cacher->Map.size(), 10u);
   EXPECT_TRUE(fs::exists(GroupPath("g1")));  // kept until a whole run succeeds
 }
@@ -220,16 +220,16 @@ TEST_F(AbGroupFileTest, BadIndexesGiveNothing) {
     v.groups.push_back(g);
     return v;
   }());
-  srv.PutFile("1android/AbGroupFile", flipped);
+  srv.PutFile(net.Path("AbGroupFile"), flipped);
   EXPECT_EQ(Index(), nullptr);
-  srv.PutFile("1android/AbGroupFile", Bytes(index.begin(), index.begin() + 3));
+  srv.PutFile(net.Path("AbGroupFile"), Bytes(index.begin(), index.begin() + 3));
   EXPECT_EQ(Index(), nullptr);
-  srv.PutFile("1android/AbGroupFile", unsafe);
+  srv.PutFile(net.Path("AbGroupFile"), unsafe);
   auto v = Index();
   ASSERT_TRUE(v);
   auto error = Download(v);
   ASSERT_TRUE(error);
-  EXPECT_EQ(srv.RequestCount("1android/../outside"), 0);
+  EXPECT_EQ(srv.RequestCount(net.Path("../outside")), 0);
   EXPECT_FALSE(fs::exists(fs::path(dir.path()).parent_path() / "outside"));
 }
 

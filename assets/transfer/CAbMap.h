@@ -4,18 +4,24 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <tuple>
 #include <vector>
+
+#include "engine/base/RecordFields.h"
 
 class CAbMap {
  public:
   struct Pair {
     std::string path;
     std::string abName;
+    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Pair, path), CLIENT_FIELD(Pair, abName)}; }
   };
 
   std::vector<Pair> list;
   std::unordered_map<std::string, std::string> map;
   std::string path;
+  // The stored form is the pairs (engine/assets/RecordText.h).
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CAbMap, list)}; }
 
   void Init();
   // Looks only at the built map.

@@ -1,13 +1,17 @@
 // The bundle packer: packs the sample game's templates, scenes, sprites, atlases and texts into
 // bundles and writes them in the content network's layout, with the client's own writers:
 //
-//   bundlec --source content/bundles --out DIR [--version 1android]
+//   bundlec --source content/bundles --out DIR [--version 1android] [--platform StandaloneLinux]
 //
-//   DIR/patch_version.json          {"version": ..., "bundleUrl": ""}
-//   DIR/<version>/<bundle name>     each bundle, and the id-list bundle "_assetbundleidlist" with
+//   DIR/patch_version.json          {"version": ..., "bundleUrl": "", "manifest": "sbp"}
+//   DIR/<version>/<platform>/<bundle name>
+//                                   each bundle, and the id-list bundle "_assetbundleidlist" with
 //                                   the asset-id list and the atlas maps as stored text
-//   DIR/<version>/AbCrcMap          the gzip CRC map of every bundle and the manifest
-//   DIR/<version>/manifest          the dependency manifest
+//   DIR/<version>/<platform>/AbCrcMap
+//                                   the gzip CRC map of every bundle and the manifest
+//   DIR/<version>/<platform>/<platform>
+//                                   the dependency manifest (the client reads it in sbp mode,
+//                                   which the patch document selects)
 //
 // Each folder of the source is one bundle; an optional bundle.yaml names it (name: atlas/common)
 // and lists its dependencies. A file's kind comes from its suffix (.template.yaml, .scene.yaml,
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "assets/bundles/CAssetBundleIdList.h"
+#include "assets/bundles/Utility.h"
 #include "assets/loading/SpriteAtlasObject.h"
 #include "assets/loading/SpriteAtlasObjectMap.h"
 #include "assets/transfer/AbCrcMap.h"
@@ -89,12 +94,13 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string source, out, version = "1android";
+  std::string source, out, version = "1android", platform = AssetBundles::Utility::GetPlatformName();
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string key = argv[i];
     if (key == "--source") source = argv[i + 1];
     else if (key == "--out") out = argv[i + 1];
     else if (key == "--version") version = argv[i + 1];
+    else if (key == "--platform") platform = argv[i + 1];
     else return Fail("unknown option " + key);
   }
   if (source.empty() || out.empty()) return Fail("usage: bundlec --source DIR --out DIR [--version V]");
@@ -217,7 +223,7 @@ int main(int argc, char** argv) {
                                                                      {kSingleMapAsset, engine::AssetKind::Text, singleMap.ToText()},
                                                                      {kItemMapAsset, engine::AssetKind::Text, itemMap.ToText()}})};
 
-  const fs::path dir = fs::path(out) / version;
+  const fs::path dir = fs::path(out) / version / platform;
   CManifest manifest;
   AbCrcMap crcMap;
   for (const auto& [name, b] : bundles) {
@@ -227,11 +233,12 @@ int main(int argc, char** argv) {
   }
   auto manifestBytes = manifest.GetData();
   std::string_view manifestView(reinterpret_cast<const char*>(manifestBytes.data()), manifestBytes.size());
-  crcMap.Set("manifest", engine::AssetBundle::Crc32(manifestView), static_cast<int32_t>(manifestBytes.size()));
+  crcMap.Set(platform, engine::AssetBundle::Crc32(manifestView), static_cast<int32_t>(manifestBytes.size()));
   auto crcBytes = crcMap.GetData();
-  if (!WriteAll(dir / "manifest", manifestView) ||
+  if (!WriteAll(dir / platform, manifestView) ||
       !WriteAll(dir / "AbCrcMap", std::string_view(reinterpret_cast<const char*>(crcBytes.data()), crcBytes.size())) ||
-      !WriteAll(fs::path(out) / "patch_version.json", "{\"version\":\"" + version + "\",\"bundleUrl\":\"\"}"))
+      !WriteAll(fs::path(out) / "patch_version.json",
+                "{\"version\":\"" + version + "\",\"bundleUrl\":\"\",\"manifest\":\"sbp\"}"))
     return Fail("cannot write the documents under " + out);
   std::printf("bundlec: %zu bundles, %zu assets\n", bundles.size(), ids.size());
   return 0;

@@ -110,7 +110,7 @@ engine::IEnumerator CGlobalManager::IScene::LoadFromBundle(std::string sceneName
     co_return;
   }
   auto loader = bundles->GetSceneLoader();
-  co_yield loader->LoadAsync(sceneName, 0);
+  co_yield loader->LoadAsync(sceneName, CAssetBundleManager::ELoadLevelType::SINGLE);
 }
 
 void CGlobalManager::IScene::ReportLoad(const std::string& sceneName, const std::string& type) {
@@ -233,7 +233,7 @@ void CGlobalManager::CLobbyScene::UnloadStageScene(const std::optional<std::stri
   if (std::find(built.begin(), built.end(), *sceneName) != built.end()) return;
   CAssetBundleManager* bundles = CGlobalManager::AssetBundleManager();
   if (!bundles) return;
-  auto data = bundles->AssetBundleIdList.GetAssetBundleName(*sceneName);
+  auto data = bundles->AssetBundleIdList ? bundles->AssetBundleIdList->GetAssetBundleName(*sceneName) : nullptr;
   if (!data) return;
   ::AssetBundleManager::Instance().UnloadBundle(data->AssetBundleName, true);
 }

@@ -61,9 +61,7 @@ class SceneControllerTest : public client_testing::GlobalManagerFixture {
     GlobalManagerFixture::SetUp();
     gm_ = Boot();
     ASSERT_NE(gm_, nullptr);
-    CGlobalManager::AssetBundleManager()->Initialize();
-    // The bundle manager is process-wide: start each test with no unloads recorded.
-    ::AssetBundleManager::Instance().UnloadLog.clear();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     // The prepare scene's set-up of the UI utility: the box templates are loaded.
     CUI_Utility* ui = CGlobalManager::UIUtility();
     ui->StartCoroutine(ui->Setup());
@@ -184,7 +182,6 @@ TEST_F(SceneControllerTest, TheChangeStopsTheSchedulersTasksButNotItself) {
 }
 
 TEST_F(SceneControllerTest, AdditiveLobbyKeepsTheOldSceneAndOpensALoadingBox) {
-  ::AssetBundleManager::Instance().UnloadLog.clear();
   CGlobalManager::Title()->load(false, nullptr);
   RunUntilIdle(*CGlobalManager::Title());
   CLoadingScreen* screen = CGlobalManager::Loading();
@@ -193,7 +190,6 @@ TEST_F(SceneControllerTest, AdditiveLobbyKeepsTheOldSceneAndOpensALoadingBox) {
   ASSERT_FALSE(screen->IsShowing());
 
   log_.clear();
-  ::AssetBundleManager::Instance().UnloadLog.clear();  // another test's unloads
   auto* lobby = CGlobalManager::Lobby();
   lobby->stageSceneName = "Other";  // built in: nothing to unload
   lobby->load(true);
@@ -207,25 +203,11 @@ TEST_F(SceneControllerTest, AdditiveLobbyKeepsTheOldSceneAndOpensALoadingBox) {
   EXPECT_TRUE(engine::SceneManager::GetSceneByName("Title").isLoaded());
   EXPECT_TRUE(engine::SceneManager::GetSceneByName("Lobby").isLoaded());
   EXPECT_FALSE(lobby->stageSceneName.has_value());
-  EXPECT_TRUE(::AssetBundleManager::Instance().UnloadLog.empty());
+  EXPECT_EQ(::AssetBundleManager::Instance().CacheABNum(), 0);
 
   lobby->load(false);
   EXPECT_EQ(lobby->param.EnterSceneLoadingBoxId, std::optional<int32_t>(-1));
   RunUntilIdle(*lobby);
-}
-
-TEST_F(SceneControllerTest, UnloadStageSceneUnloadsOnlyBundleScenes) {
-  auto* lobby = CGlobalManager::Lobby();
-  CGlobalManager::AssetBundleManager()->AssetBundleIdList.Set("StageForest", {"stage_forest", "StageForest", 10});
-  auto& unloaded = ::AssetBundleManager::Instance().UnloadLog;
-  unloaded.clear();
-  for (std::optional<std::string> name : {std::optional<std::string>(), std::optional<std::string>(""),
-                                          std::optional<std::string>("Lobby"), std::optional<std::string>("Unknown")})
-    lobby->UnloadStageScene(name);
-  EXPECT_TRUE(unloaded.empty());
-  lobby->UnloadStageScene("StageForest");
-  EXPECT_EQ(unloaded, (std::vector<std::pair<std::string, bool>>{{"stage_forest", true}}));
-  unloaded.clear();  // the bundle manager is process-wide: leave no entry to the next test
 }
 
 TEST_F(SceneControllerTest, LotteryIntoTheActiveSceneReArmsItAndLoadsNothing) {

@@ -1,5 +1,7 @@
 #include "core/app/CLoadingScreen.h"
 
+#include "assets/bundles/AssetBundleDownloader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,7 +144,7 @@ TEST_F(CLoadingScreenTest, DownloadCaptionShowsOnlyForCachedBundlesOrGroupFilesW
   EXPECT_FALSE(screen_->LoadingWord->activeSelf());
 
   download_->DownloadDictionary.erase("AbGroupFile_3");
-  CGlobalManager::AssetBundleManager()->CachedBundles.insert("plain_bundle");
+  AssetBundleDownloader::LocalMap->Set("plain_bundle", 0, 100);  // packaged with the app
   Step();
   EXPECT_TRUE(screen_->DownloadingWord->activeSelf());
 

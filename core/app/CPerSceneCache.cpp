@@ -119,7 +119,7 @@ void CPerSceneCache::Insert(const std::string& id, Entry entry) {
   } else {
     int64_t size = DEF_ASSET_SIZE;
     if (CAssetBundleManager* bundles = CGlobalManager::AssetBundleManager())
-      if (auto data = bundles->AssetBundleIdList.GetAssetBundleName(id)) size = data->AssetSize;
+      if (auto data = bundles->AssetBundleIdList ? bundles->AssetBundleIdList->GetAssetBundleName(id) : nullptr) size = data->AssetSize;
     _TotalSize += size;
     _CacheSize[id] = size;
   }

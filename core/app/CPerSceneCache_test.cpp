@@ -78,11 +78,13 @@ class CPerSceneCacheTest : public client_testing::GlobalManagerFixture {
 };
 
 TEST_F(CPerSceneCacheTest, SizesComeFromTheBundleListOnceAndEvictionTakesTheLeastRecentlyUsedShare) {
-  CGlobalManager::AssetBundleManager()->AssetBundleIdList.Set("big", {"b", "big", 5000});
+  auto ids = std::make_shared<CAssetBundleIdList>();
+  CGlobalManager::AssetBundleManager()->AssetBundleIdList = ids;
+  ids->Set("big", {"b", "big", 5000});
   Put("big");
   Put("small");
   EXPECT_EQ(cache_->_TotalSize, 5100);
-  CGlobalManager::AssetBundleManager()->AssetBundleIdList.Set("small", {"b", "small", 9999});
+  ids->Set("small", {"b", "small", 9999});
   Put("small");  // inserted again: the size first counted stays
   EXPECT_EQ(cache_->_TotalSize, 5100);
   EXPECT_EQ(cache_->CacheQueue, (std::vector<std::string>{"big", "small"}));

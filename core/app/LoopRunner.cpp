@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/base/CLog.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/PlayerLoop.h"
 
 namespace {
@@ -102,3 +103,9 @@ void LoopRunner::RunAwaiter(std::vector<std::shared_ptr<EngineAwaiter>>& list, i
 void LoopRunner::Update() { RunAwaiter(upFuncs_, AsyncNum); }
 
 void LoopRunner::LateUpdate() { RunAwaiter(lateUpFuncs_, AsyncNum); }
+
+namespace {
+// The awaiters' task frames do not outlive a reset (abandoned frames are reclaimed), so the
+// lists that would resume them go too.
+const engine::ResetRegistry::Registration kReset{"LoopRunner", &LoopRunner::CleanAll};
+}  // namespace

@@ -17,6 +17,7 @@ namespace {
 
 struct AppState {
   std::string dataPath = ".";
+  std::string streamingAssetsPath = "StreamingAssets";
   int32_t targetFrameRate = -1;
   bool runInBackground = false;
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
@@ -52,6 +53,8 @@ int32_t ReadMemInfoMb() {
 
 const std::string& Application::persistentDataPath() { return S().dataPath; }
 void Application::SetPersistentDataPath(std::string path) { S().dataPath = std::move(path); }
+const std::string& Application::streamingAssetsPath() { return S().streamingAssetsPath; }
+void Application::SetStreamingAssetsPath(std::string path) { S().streamingAssetsPath = std::move(path); }
 int32_t Application::targetFrameRate() { return S().targetFrameRate; }
 void Application::targetFrameRate(int32_t fps) { S().targetFrameRate = fps; }
 bool Application::runInBackground() { return S().runInBackground; }

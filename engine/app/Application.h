@@ -33,6 +33,10 @@ class Application {
   // Set once at start-up (the client's option); tests point it at a fresh temporary folder.
   static const std::string& persistentDataPath();
   static void SetPersistentDataPath(std::string path);
+  // The read-only data folder shipped with the application (bundles packaged with it); set once
+  // at start-up.
+  static const std::string& streamingAssetsPath();
+  static void SetStreamingAssetsPath(std::string path);
 
   // Frames per second the client's loop aims for; -1 means as fast as the platform allows.
   static int32_t targetFrameRate();

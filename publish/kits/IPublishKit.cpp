@@ -59,6 +59,8 @@ std::string IPublishKit::AssetBundlePatchVersionURL() {
 
 std::string IPublishKit::GetAssetBundlePatchVersionURL(const std::string& serverCode, const std::string& name) {
   std::string format = PublishKitData ? PublishKitData->AssetBundlePatchVersionURL : std::string();
+  // An edition without a content network has no patch-version document.
+  if (format.empty()) return std::string();
   return Fill(format, serverCode, name, OldAssetBundles::Utility::GetPlatformName()) + "?t=" +
          std::to_string(LocalMinutesSinceYearOne());
 }

@@ -87,7 +87,9 @@ TEST_F(AnnouncementBoxTest, ALongTextTicksAndClosesAfterItsPasses) {
   for (int frame = 0; frame < 400 && !box->isDismissed(); ++frame) {
     Step(0.05f);
     if (box->isDismissed()) closedAtPass = box->_loopCount;
-    if (!box->isDismissed()) EXPECT_LT(box->_loopCount, 2);
+    if (!box->isDismissed()) {
+      EXPECT_LT(box->_loopCount, 2);
+    }
     previous = MessageX(box);
   }
   EXPECT_EQ(closedAtPass, 2);

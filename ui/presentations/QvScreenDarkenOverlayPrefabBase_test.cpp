@@ -135,7 +135,9 @@ TEST_F(DarkenFrameTest, BlurIsLeftOnOnlyWhenItWasOnBefore) {
     EXPECT_TRUE(QvCameraPauseBlurManager::isBlurring());
     TapScreen();
     EXPECT_EQ(blur->State() == QvCameraPauseBlurManager::EState::Fading, !c.blurredBefore);
-    if (!c.blurredBefore) EXPECT_FLOAT_EQ(blur->FadeoutDuration(), 0.25f);
+    if (!c.blurredBefore) {
+      EXPECT_FLOAT_EQ(blur->FadeoutDuration(), 0.25f);
+    }
     Run(1.5f);
     EXPECT_EQ(QvCameraPauseBlurManager::isBlurring(), c.blurredBefore);
     EXPECT_FALSE(frame.sequencer->IsRunning());

@@ -1,0 +1,88 @@
+#include "assets/loading/SpriteAtlasExManager.h"
+
+#include <gtest/gtest.h>
+
+#include "assets/bundles/BundleTestFixture.h"
+#include "engine/base/Debug.h"
+
+namespace {
+
+// The sample game's bundles as the packer built them, served by the local content server.
+class SpriteAtlasExManagerTest : public bundletest::FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    srv.LoadFolder(CLIENT_CONTENT_NETWORK_DIR);
+    ASSERT_TRUE(Run(abm->Initialize(true)));
+    ASSERT_TRUE(abm->IsInitialized());
+    atlases = SpriteAtlasExManager::Instance();
+  }
+  int AtlasRequests() { return srv.RequestCount("1android/" + net.platform() + "/atlas/common"); }
+
+  std::shared_ptr<SpriteAtlasExManager> atlases;
+};
+
+TEST_F(SpriteAtlasExManagerTest, SingleSpriteAtlasesLoadAtStartAndStayWhileCountsFallBelowZero) {
+  ASSERT_TRUE(atlases->Single() && atlases->ItemAtlas() && atlases->SpriteAtlasObjectMapOfAtlases());
+  ASSERT_TRUE(RunUntil([&] { return atlases->IsCacheAtlas("common") && atlases->IsStatic("MenuAtlas"); }));
+  EXPECT_TRUE(atlases->IsStatic("common"));
+  EXPECT_TRUE(atlases->IsStatic("MenuAtlas"));
+  EXPECT_EQ(atlases->RefCount("common"), 0);
+
+  SpriteAtlasExManager::SpritePtr sprite;
+  EXPECT_TRUE(atlases->GetSingleSprite("common", "icon_gold", sprite));
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(atlases->RefCount("common"), 1);
+  EXPECT_FALSE(atlases->GetSingleSprite("common", "no_such_sprite", sprite));
+  EXPECT_EQ(sprite, nullptr);
+  std::vector<std::string>* deps = nullptr;
+  EXPECT_FALSE(atlases->TryGetSingleDeps("no/such/asset", deps));
+
+  atlases->CleanForAtlas("common", 5);
+  EXPECT_EQ(atlases->RefCount("common"), -4);
+  EXPECT_NE(atlases->GetAb("common"), nullptr) << "a static atlas stays";
+  EXPECT_EQ(AtlasRequests(), 1);
+  EXPECT_NE(atlases->SpInfo().find("common:-4;"), std::string::npos) << atlases->SpInfo();
+}
+
+TEST_F(SpriteAtlasExManagerTest, ANonStaticAtlasLoadsOnceAndGoesWithItsLastReference) {
+  ASSERT_TRUE(RunUntil([&] { return atlases->IsCacheAtlas("common"); }));
+  atlases->ClearInstance();  // as a forced re-initialisation does: nothing is static any more
+  EXPECT_FALSE(atlases->IsCacheAtlas("common"));
+  SpriteAtlasExManager::SpritePtr sprite;
+  EXPECT_TRUE(atlases->GetSingleSprite("common", "icon_gold", sprite));
+  EXPECT_EQ(sprite, nullptr) << "a single sprite whose atlas is not loaded";
+  EXPECT_FALSE(atlases->RefCount("common").has_value());
+
+  auto first = host->StartCoroutine(atlases->LoadAtlas("common"));
+  auto second = host->StartCoroutine(atlases->LoadAtlas("common"));
+  ASSERT_TRUE(RunUntil([&] { return first.IsDone() && second.IsDone(); }));
+  EXPECT_EQ(atlases->RefCount("common"), 0);
+  const int32_t coreRefs = AssetBundleManager::Instance().References("atlas/common").value_or(0);
+  for (int i = 0; i < 3; ++i) atlases->GetSingleSprite("common", "icon_gold", sprite);
+  ASSERT_NE(sprite, nullptr);
+  atlases->CleanForAtlas("common", 3);
+  EXPECT_FALSE(atlases->IsCacheAtlas("common"));
+  EXPECT_EQ(AssetBundleManager::Instance().References("atlas/common").value_or(0), coreRefs - 1);
+
+  engine::LogCapture log;
+  ASSERT_TRUE(Run(atlases->LoadAtlas("nowhere")));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "缺少图集: nowhere"), 1u);
+  EXPECT_FALSE(atlases->IsItemSprite(""));
+  SpriteAtlasExManager::SpritePtr item = std::make_shared<engine::Sprite>();
+  ASSERT_TRUE(Run(atlases->LoadItemSprite("not_an_item", [&](SpriteAtlasExManager::SpritePtr s) { item = s; })));
+  EXPECT_EQ(item, nullptr);
+}
+
+TEST_F(SpriteAtlasExManagerTest, AFailedAtlasIsNotRecordedAndTheNextRequestTriesAgain) {
+  atlases->m_SpriteAtlasObject->SpriteNameToSinglePath["ghost"] = "Assets/Res/Atlas/Ghost";
+  const std::string path = "1android/" + net.platform() + "/atlas/ghost";
+  ASSERT_TRUE(Run(atlases->LoadAtlas("ghost"), 0.25));
+  EXPECT_FALSE(atlases->IsCacheAtlas("ghost"));
+  const int first = srv.RequestCount(path);
+  EXPECT_GT(first, 0);
+  ASSERT_TRUE(Run(atlases->LoadAtlas("ghost"), 0.25));
+  EXPECT_EQ(srv.RequestCount(path), 2 * first);
+}
+
+}  // namespace
