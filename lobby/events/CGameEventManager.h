@@ -21,11 +21,11 @@ struct GameEvent {
   };
 
   std::string EventId;
+  CGameServer::Instant TimeStart;
+  CGameServer::Instant TimeEnd;
   // The event's kinds ("StageStaminaBonus", ...).
   std::vector<std::string> Type;
   EventParam Param;
-  CGameServer::Instant TimeStart;
-  CGameServer::Instant TimeEnd;
 };
 
 class CGameEventManager : public engine::MonoBehaviour {
