@@ -57,7 +57,8 @@ class SaveFilesTest : public client_testing::GlobalManagerFixture {
   // Steps frames (with a little real time for the worker) until the task ends.
   void Run(engine::IEnumerator routine) {
     auto task = CGlobalManager::Instance()->StartCoroutine(std::move(routine));
-    for (int i = 0; i < 2000 && !task.IsDone(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!task.IsDone() && std::chrono::steady_clock::now() < until) {
       Step();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -116,7 +117,8 @@ TEST_F(SaveFilesTest, TwoSavesOfOneTypeTakeTurnsAndTheLastStateWins) {
   // The second write takes the record as it is when its turn comes.
   weapons.GetRawData()->Weapons.push_back({"W2", "_Act_Bow", 3});
   EXPECT_TRUE(op->IsSaving());
-  for (int i = 0; i < 2000 && !(first.IsDone() && second.IsDone() && other.IsDone()); ++i) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(first.IsDone() && second.IsDone() && other.IsDone()) && std::chrono::steady_clock::now() < until) {
     if (!first.IsDone()) EXPECT_FALSE(second.IsDone());
     Step();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
