@@ -16,8 +16,10 @@ class CGameServer::CInventory : public CGameServer::IGameServerModule, public CG
  public:
   // Engine seconds between two file writes of the writer.
   static constexpr float kSaveInterval = 150.0f;
-  // Milliseconds of merging after which the writer waits for the next frame.
-  static constexpr int64_t kFrameBudgetMs = 10;
+  // Milliseconds of merging after which the writer waits for the next frame. Half the frame's
+  // 10 ms share, so that a frame with its last five entries and the frame's other work stays
+  // inside it.
+  static constexpr int64_t kFrameBudgetMs = 5;
 
   struct Item {
     std::string invId;

@@ -38,7 +38,8 @@ class InventoryTest : public client_testing::GlobalManagerFixture {
   void Run(engine::IEnumerator routine, int* frames = nullptr) {
     auto task = CGlobalManager::Instance()->StartCoroutine(std::move(routine));
     int n = 0;
-    for (; n < 5000 && !task.IsDone(); ++n) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (; !task.IsDone() && std::chrono::steady_clock::now() < until; ++n) {
       Step();
       std::this_thread::sleep_for(microseconds(100));
     }

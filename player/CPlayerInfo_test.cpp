@@ -115,7 +115,7 @@ TEST_F(PlayerInfoTest, StageStaminaTakesTheLastMatchingRunningEvent) {
 
 TEST_F(PlayerInfoTest, LoadAndSaveWalkTheSavedParts) {
   auto task = CGlobalManager::Instance()->StartCoroutine(info_->Load());
-  for (int i = 0; i < 500 && !task.IsDone(); ++i) {
+  for (auto until = steady_clock::now() + seconds(20); !task.IsDone() && steady_clock::now() < until;) {
     Step();
     std::this_thread::sleep_for(microseconds(200));
   }
@@ -124,7 +124,7 @@ TEST_F(PlayerInfoTest, LoadAndSaveWalkTheSavedParts) {
   info_->Inventory()->GetRawData()->MagicBarFree = 12;
   info_->Inventory()->SetDirty();
   task = CGlobalManager::Instance()->StartCoroutine(info_->Save());
-  for (int i = 0; i < 500 && !task.IsDone(); ++i) {
+  for (auto until = steady_clock::now() + seconds(20); !task.IsDone() && steady_clock::now() < until;) {
     Step();
     std::this_thread::sleep_for(microseconds(200));
   }

@@ -213,8 +213,15 @@ std::string CSaveManager::RecordedOwner() {
 
 bool CSaveManager::ClaimFor(const std::string& playerId) {
   if (playerId.empty()) return false;
+  // Most replies name the same player again: the file is read once per player and folder.
+  const std::string folder = SaveFolder();
+  if (claimedFor_ == playerId && claimedFolder_ == folder && fs::exists(fs::path(folder) / kOwnerFileName)) return false;
   const std::string owner = RecordedOwner();
-  if (owner == playerId) return false;
+  if (owner == playerId) {
+    claimedFor_ = playerId;
+    claimedFolder_ = folder;
+    return false;
+  }
   // Files without a recorded owner came from before owners were recorded: they are taken to be
   // this player's, since there is no one else they could be checked against.
   const bool other = !owner.empty();
@@ -228,5 +235,7 @@ bool CSaveManager::ClaimFor(const std::string& playerId) {
   std::string error;
   if (!engine::AsyncFileWrite::WriteNow((fs::path(SaveFolder()) / kOwnerFileName).string(), playerId, error))
     CLog::Error("The owner of the save files cannot be recorded: " + error, kCategory);
+  claimedFor_ = playerId;
+  claimedFolder_ = folder;
   return other;
 }

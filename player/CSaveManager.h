@@ -293,4 +293,6 @@ class CSaveManager : public engine::MonoBehaviour {
 
  private:
   std::unordered_map<std::type_index, std::unique_ptr<SaveLoadOperationBase>> allCachedSave;
+  // The player and folder the last claim found or recorded.
+  std::string claimedFor_, claimedFolder_;
 };

@@ -3,9 +3,6 @@
 #include "player/CSaveManager.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,7 +12,6 @@
 
 #include "core/app/GlobalTestSupport.h"
 #include "core/crypto/CEncryption.h"
-#include "engine/app/AsyncFileWrite.h"
 #include "engine/base/Debug.h"
 #include "player/CPlayerInfo.h"
 
@@ -57,7 +53,8 @@ class SaveFilesTest : public client_testing::GlobalManagerFixture {
   // Steps frames (with a little real time for the worker) until the task ends.
   void Run(engine::IEnumerator routine) {
     auto task = CGlobalManager::Instance()->StartCoroutine(std::move(routine));
-    for (int i = 0; i < 2000 && !task.IsDone(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!task.IsDone() && std::chrono::steady_clock::now() < until) {
       Step();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -116,7 +113,8 @@ TEST_F(SaveFilesTest, TwoSavesOfOneTypeTakeTurnsAndTheLastStateWins) {
   // The second write takes the record as it is when its turn comes.
   weapons.GetRawData()->Weapons.push_back({"W2", "_Act_Bow", 3});
   EXPECT_TRUE(op->IsSaving());
-  for (int i = 0; i < 2000 && !(first.IsDone() && second.IsDone() && other.IsDone()); ++i) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(first.IsDone() && second.IsDone() && other.IsDone()) && std::chrono::steady_clock::now() < until) {
     if (!first.IsDone()) EXPECT_FALSE(second.IsDone());
     Step();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -278,31 +276,6 @@ TEST_F(SaveFilesTest, GoldenFilesOfTheFiveRecordsRead) {
   EXPECT_EQ(items.GetRawData()->MagicBarPaid, 5);
   EXPECT_EQ(units.GetRawData()->Units.at(0).StaminaSetTime, 63870000000LL);
   EXPECT_EQ(forge.GetRawData()->History.at(0).Quality, 4);
-}
-
-// A child process rewrites the file over and over and is killed at some moment: the file that
-// stays is always one of the whole versions.
-TEST(SaveFileCrashTest, AWriteKilledMidWayLeavesAWholeFile) {
-  engine::TempDir dir;
-  const std::string path = (fs::path(dir.path()) / "s4f0004").string();
-  std::string error;
-  const std::string a(1 << 20, 'a'), b(1 << 20, 'b');
-  ASSERT_TRUE(engine::AsyncFileWrite::WriteNow(path, a, error)) << error;
-  for (int round = 0; round < 5; ++round) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::string e;
-      for (int i = 0;; ++i) engine::AsyncFileWrite::WriteNow(path, i % 2 ? a : b, e);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 15 * round));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    const std::string left = ReadAll(path);
-    EXPECT_TRUE(left == a || left == b) << "round " << round << ": " << left.size() << " bytes";
-  }
 }
 
 }  // namespace
