@@ -138,22 +138,23 @@ void CSON::KeyIndexDeleter::operator()(KeyIndex* index) const noexcept { delete 
 void CSON::DropKeyIndexSlow() const { keyIndex_.reset(); }
 
 const CSON::KeyIndex* CSON::ReadyKeyIndex() const {
-  if (!isSorted_ || listHandedOut_ || L().size() < kMinIndexed) return nullptr;
+  Ready();
+  if (!isSorted_ || listHandedOut_ || list_.size() < kMinIndexed) return nullptr;
   uint32_t epoch = g_keyEpoch.load(std::memory_order_relaxed);
   KeyIndex* index = keyIndex_.get();
-  if (index && index->epoch == epoch && index->data == L().data() && index->size == L().size())
+  if (index && index->epoch == epoch && index->data == list_.data() && index->size == list_.size())
     return index->usable ? index : nullptr;
   if (!index) {
     keyIndex_.reset(new KeyIndex);
     index = keyIndex_.get();
   }
   index->epoch = epoch;
-  index->data = L().data();
-  index->size = L().size();
+  index->data = list_.data();
+  index->size = list_.size();
   index->usable = false;
   index->heads.clear();
-  index->heads.reserve(L().size());
-  for (const auto& e : L()) {
+  index->heads.reserve(list_.size());
+  for (const auto& e : list_) {
     KeyHead head;
     if (!e || e->keyNull_ || !HeadOf(e->key_->key, head)) {
       index->heads.clear();
@@ -645,10 +646,11 @@ int32_t CSON::FindKey(std::string_view key) const {
 
 const CSON::Element* CSON::Find(std::string_view key) const {
   int32_t i = FindKey(key);
-  return i >= 0 ? L()[static_cast<size_t>(i)].get() : nullptr;
+  return i >= 0 ? list_[static_cast<size_t>(i)].get() : nullptr;
 }
 
 int32_t CSON::IndexOfKey(std::string_view key) const {
+  Ready();
   KeyHead probe;
   const KeyIndex* index = ReadyKeyIndex();
   if (index && HeadOf(key, probe)) {
@@ -658,7 +660,7 @@ int32_t CSON::IndexOfKey(std::string_view key) const {
     const KeyHead* base = heads;
     size_t len = index->heads.size();
     auto longOrder = [&](const KeyHead* at) {
-      return CompareKeys(*L()[static_cast<size_t>(at - heads)], key);
+      return CompareKeys(*list_[static_cast<size_t>(at - heads)], key);
     };
     while (len > 1) {
       size_t half = len / 2;
@@ -679,8 +681,8 @@ int32_t CSON::IndexOfKey(std::string_view key) const {
     // Binary search for the first element not below the key, without data-dependent jumps in
     // the halving itself; an equal key there is the answer, else its place is the insertion
     // point. (With repeated keys, any one of them may be found.)
-    const ElementPtr* base = L().data();
-    size_t len = L().size();
+    const ElementPtr* base = list_.data();
+    size_t len = list_.size();
     if (len == 0) return ~0;
     while (len > 1) {
       size_t half = len / 2;
@@ -691,37 +693,37 @@ int32_t CSON::IndexOfKey(std::string_view key) const {
     }
     const Element* e = base->get();
     int c = e ? CompareKeys(*e, key) : -1;
-    size_t at = static_cast<size_t>(base - L().data());
+    size_t at = static_cast<size_t>(base - list_.data());
     if (c == 0) return static_cast<int32_t>(at);
     if (c < 0) ++at;
     return ~static_cast<int32_t>(at);
   }
-  const auto& list = L();
-  for (size_t i = 0; i < list.size(); ++i) {
-    const Element* e = list[i].get();
+  for (size_t i = 0; i < list_.size(); ++i) {
+    const Element* e = list_[i].get();
     if (e && !e->keyNull_ && e->key_->key == key) return static_cast<int32_t>(i);
   }
   return -1;
 }
 
 CSON::ElementPtr CSON::Item(std::string_view key) {
+  Ready();
   // Keys written in ascending order (readers of sorted text, mappings) go to the end at once.
-  if (isSorted_ && !L().empty() && L().back() && CompareKeys(*L().back(), key) < 0) {
+  if (isSorted_ && !list_.empty() && list_.back() && CompareKeys(*list_.back(), key) < 0) {
     ElementPtr e = Element::GetPooledObject(true);
     e->AssignKey(key);
-    L().push_back(e);
-    KeyInserted(L().size() - 1, key);
+    list_.push_back(e);
+    KeyInserted(list_.size() - 1, key);
     return e;
   }
   int32_t i = IndexOfKey(key);
-  if (i >= 0) return L()[static_cast<size_t>(i)];
+  if (i >= 0) return list_[static_cast<size_t>(i)];
   ElementPtr e = Element::GetPooledObject(true);
   e->AssignKey(key);
   if (isSorted_) {
-    L().insert(L().begin() + (~i), e);
+    list_.insert(list_.begin() + (~i), e);
     KeyInserted(static_cast<size_t>(~i), key);
   } else {
-    L().push_back(e);
+    list_.push_back(e);
     DropKeyIndex();
   }
   return e;
