@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "core/cson/CSON.h"
 #include "core/cson/CSONBlocks.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
@@ -76,8 +77,10 @@ void BM_TablesInMemory(benchmark::State& state) {
   engine::Resources::SetRoot(SyntheticSet());
   size_t decoded = DecodedBytes();
   long before = ResidentBytes();
+  size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
   for (auto _ : state) LoadOnce();
   long after = ResidentBytes();
+  state.counters["heap_growth_MB"] = static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - heapBefore) / 1e6;
   state.counters["decoded_MB"] = static_cast<double>(decoded) / 1e6;
   state.counters["resident_growth_MB"] = static_cast<double>(after - before) / 1e6;
   state.counters["ratio"] = decoded ? static_cast<double>(after - before) / static_cast<double>(decoded) : 0.0;
@@ -85,6 +88,36 @@ void BM_TablesInMemory(benchmark::State& state) {
   // What stays once the heap hands its free pages back: the live tables alone.
   malloc_trim(0);
   state.counters["trimmed_growth_MB"] = static_cast<double>(ResidentBytes() - before) / 1e6;
+  // Parameter objects are read from their stored bytes when first used: the same tables once
+  // every row's parameters have been read.
+  auto read = [](const std::shared_ptr<CSON>& c) {
+    if (c) benchmark::DoNotOptimize(c->Count());
+  };
+  for (const auto& r : CDatabase::Unit().GetAllData()) read(r->_param);
+  for (const auto& r : CDatabase::Action().GetAllData()) read(r->_param);
+  for (const auto& r : CDatabase::Buff().GetAllData()) read(r->m_buffData);
+  for (const auto& r : CDatabase::ActionAnimation().GetAllData()) read(r->m_ActionAnimationData);
+  for (const auto& r : CDatabase::Item().GetAllData()) read(r->_param);
+  for (const auto& r : CDatabase::Level().GetAllData()) read(r->_param);
+  for (const auto& r : CDatabase::Recipe().GetAllData()) read(r->_param);
+  for (const auto& r : CDatabase::Story().GetAllData()) {
+    read(r->_param);
+    for (const auto& d : r->m_dialogs) read(d);
+  }
+  for (const auto& r : CDatabase::Branch().GetAllData()) {
+    read(r->_param);
+    for (const auto& w : r->WorkScheme) read(w->_drops);
+  }
+  for (const auto& r : CDatabase::Chapter().GetAllData()) {
+    read(r->_param);
+    for (const auto& st : r->m_stage) {
+      read(st->m_param);
+      for (const auto& c : st->m_reward) read(c);
+      for (const auto& c : st->m_win) read(c);
+    }
+  }
+  state.counters["ratio_all_params_read"] =
+      decoded ? static_cast<double>(ResidentBytes() - before) / static_cast<double>(decoded) : 0.0;
 }
 BENCHMARK(BM_TablesInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

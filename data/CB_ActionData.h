@@ -31,7 +31,7 @@ class CB_ActionDescriptor {
   std::string m_iconAssetId;
   std::string m_fullIconAssetId;
   EType m_type = EType::NONE;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   // A member copy.
   std::shared_ptr<CB_ActionDescriptor> Clone() const { return std::make_shared<CB_ActionDescriptor>(*this); }
@@ -63,7 +63,7 @@ class CB_ActionData_BakedData {
   std::vector<std::string> m_preloadAnimation;
   std::vector<std::string> m_preloadbuff;
   int32_t iid = 0;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   // Exact, case-sensitive tag test.
   bool ContainTag(std::string_view tag) const;
@@ -92,7 +92,7 @@ class CB_ActionData : public IAssetDependencyList {
   std::shared_ptr<CSON> _param;
   EActionCategory m_category = EActionCategory::CARD;
   EActionChainPhase m_actionChainPhase = EActionChainPhase::END;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
   void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
@@ -132,7 +132,7 @@ class CB_ActionData : public IAssetDependencyList {
 
 struct CB_ActionList {
   std::vector<std::shared_ptr<CB_ActionData>> actionList;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CB_ActionList, actionList).Key("ActionList").Number(1)};
   }

@@ -46,7 +46,7 @@ class CB_ChapterStageData {
   std::vector<std::string> m_tag;
   std::vector<std::shared_ptr<CSON>> m_clearTarget;
   std::string m_clearFlag;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   CB_ChapterStageData();
 
@@ -131,7 +131,7 @@ class CB_ChapterData {
   int32_t m_order = 0;
   std::vector<std::shared_ptr<CSON>> m_lock;
   std::vector<std::shared_ptr<CSON>> m_unlock;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   using Test = CB_ChapterStageData::Test;
 
@@ -166,6 +166,6 @@ class CB_ChapterData {
 // Stored under the message name "LevelList", kept apart from the level table's CB_LevelList.
 struct CB_ChapterList {
   std::vector<std::shared_ptr<CB_ChapterData>> list;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_ChapterList, list).Key("ChapterList").Number(1)}; }
 };

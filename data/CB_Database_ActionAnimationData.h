@@ -13,7 +13,7 @@ class CB_Database_ActionAnimationData : public IAssetDependencyList {
  public:
   std::string m_id;
   std::shared_ptr<CSON> m_ActionAnimationData;  // an empty object when the row has none
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   CB_Database_ActionAnimationData();
   const std::string& RowId() const { return m_id; }
@@ -45,7 +45,7 @@ struct CB_Database_ActionAnimationData_EditorMeta {
 
 struct CB_Database_ActionAnimationList {
   std::vector<std::shared_ptr<CB_Database_ActionAnimationData>> m_actionAnimation;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CB_Database_ActionAnimationList, m_actionAnimation).Key("ActionAnimationList")
                           .Number(1)};

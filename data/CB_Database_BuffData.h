@@ -12,7 +12,7 @@ class CB_Database_BuffData {
  public:
   std::string m_id;
   std::shared_ptr<CSON> m_buffData;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   const std::string& RowId() const { return m_id; }
   // Ordinal order of ids; a missing other row counts as the empty id.
@@ -35,7 +35,7 @@ struct CB_Database_BuffData_EditorMeta {
 
 struct CB_Database_BuffList {
   std::vector<std::shared_ptr<CB_Database_BuffData>> m_buffs;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CB_Database_BuffList, m_buffs).Key("BuffList").Number(1)};
   }

@@ -12,7 +12,7 @@ class CB_Database_GameSettingData {
  public:
   std::string m_id;
   std::shared_ptr<CSON> m_gameSettingData;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   const std::string& RowId() const { return m_id; }
   int CompareTo(const CB_Database_GameSettingData* other) const;
@@ -36,7 +36,7 @@ struct CB_Database_GameSettingData_EditorMeta {
 
 struct CB_Database_GameSettingList {
   std::vector<std::shared_ptr<CB_Database_GameSettingData>> m_gameSettings;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CB_Database_GameSettingList, m_gameSettings).Key("GameSettingList").Number(1)};
   }

@@ -23,7 +23,7 @@ struct CB_Database_UnitData_BakedData {
   std::vector<std::string> m_preloadWeapon;
   std::vector<std::string> m_preloadBuff;
   int32_t iid = 0;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   static constexpr auto Fields() {
     using B = CB_Database_UnitData_BakedData;
@@ -85,7 +85,7 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   std::string m_unitAssetNId;
   std::string m_prefabHxId;
   std::string m_unitAssetHxId;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   // Skin overrides set by other code (not stored).
   std::optional<std::string> m_prefabSkinId;
@@ -189,6 +189,6 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
 
 struct CB_UnitList {
   std::vector<std::shared_ptr<CB_Database_UnitData>> unitList;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_UnitList, unitList).Key("UnitList").Number(1)}; }
 };

@@ -15,7 +15,7 @@ class CB_LevelData {
   std::string m_sceneName;
   std::string m_victoryScene;
   std::shared_ptr<CSON> _param;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   const std::string& RowId() const { return m_id; }
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
@@ -43,6 +43,6 @@ class CB_LevelData {
 // Message "LevelList" of the level table (the chapter table's list shares the message name).
 struct CB_LevelList {
   std::vector<std::shared_ptr<CB_LevelData>> levelList;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_LevelList, levelList).Key("LevelList").Number(1)}; }
 };

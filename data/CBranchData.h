@@ -20,7 +20,7 @@ class CBranchData {
     struct CBranchLevelMaterialData {
       std::string Item;
       int32_t Quantity = 0;
-      std::string extensionObject;
+      RecordExtension extensionObject;
       static constexpr auto Fields() {
         return std::tuple{CLIENT_FIELD(CBranchLevelMaterialData, Item).Number(1),
                           CLIENT_FIELD(CBranchLevelMaterialData, Quantity).Number(2)};
@@ -32,7 +32,7 @@ class CBranchData {
     std::vector<CBranchLevelMaterialData> Material;
     std::string Time;
     std::shared_ptr<CSON> _param;
-    std::string extensionObject;
+    RecordExtension extensionObject;
 
     const std::shared_ptr<CSON>& Param() { return EnsureParam(_param); }
 
@@ -57,7 +57,7 @@ class CBranchData {
     std::shared_ptr<CSON> _drops;
     std::shared_ptr<CSON> _param;
     std::string Type;
-    std::string extensionObject;
+    RecordExtension extensionObject;
 
     const std::shared_ptr<CSON>& Drops() { return EnsureParam(_drops); }
     const std::shared_ptr<CSON>& Param() { return EnsureParam(_param); }
@@ -93,7 +93,7 @@ class CBranchData {
   std::string Region;
   std::vector<std::shared_ptr<CBranchLevelData>> Level;
   std::vector<std::shared_ptr<CBranchWorkScheme>> WorkScheme;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   const std::string& RowId() const { return Id; }
   const std::shared_ptr<CSON>& Param() { return EnsureParam(_param); }
@@ -121,6 +121,6 @@ class CBranchData {
 
 struct CBranchList {
   std::vector<std::shared_ptr<CBranchData>> BranchList;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CBranchList, BranchList).Number(1)}; }
 };

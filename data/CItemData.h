@@ -30,7 +30,7 @@ class CItemData {
   int32_t m_rarity = 1;
   std::vector<std::string> droppedChapterStage;
   std::vector<std::string> appearedChapterStage;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   const std::string& RowId() const { return m_id; }
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
@@ -62,6 +62,6 @@ class CItemData {
 
 struct CB_ItemList {
   std::vector<std::shared_ptr<CItemData>> ItemList;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_ItemList, ItemList).Number(1)}; }
 };

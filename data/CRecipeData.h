@@ -12,7 +12,7 @@
 struct CRecipeMaterialData {
   std::string Item;
   int32_t Quantity = 0;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CRecipeMaterialData, Item).Number(1),
                       CLIENT_FIELD(CRecipeMaterialData, Quantity).Number(2)};
@@ -39,7 +39,7 @@ class CRecipeData {
   std::string m_blueprintId;
   int32_t m_coin = 0;
   bool m_showLockedIfNotObtained = false;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   const std::string& RowId() const { return m_id; }
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
@@ -63,6 +63,6 @@ class CRecipeData {
 
 struct CRecipeList {
   std::vector<std::shared_ptr<CRecipeData>> recipeList;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CRecipeList, recipeList).Key("RecipeList").Number(1)}; }
 };

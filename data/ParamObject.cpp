@@ -15,9 +15,10 @@ std::shared_ptr<CSON> CloneParam(const std::shared_ptr<CSON>& param) { return pa
 namespace protorecord {
 
 bool ParseCson(const void* data, int size, std::shared_ptr<CSON>& out) {
-  // From the element blocks, like the objects nested inside it.
+  // From the element blocks, like the objects nested inside it. A table row's parameters are
+  // checked now and read when the row is first asked for them.
   auto c = CSON::New();
-  if (!c->ParseStored(data, static_cast<size_t>(size))) return false;
+  if (!c->ParseStoredDeferred(data, static_cast<size_t>(size))) return false;
   out = std::move(c);
   return true;
 }

@@ -38,9 +38,15 @@ constexpr int kMaxDepth = 64;
 bool ParseCson(const void* data, int size, std::shared_ptr<CSON>& out);
 void AppendCson(const CSON& cson, std::string& out);
 
+// The kept bytes of a record's `extensionObject`: a RecordExtension, or a plain text.
+inline std::string& ExtensionBytes(std::string& kept) { return kept; }
+inline std::string& ExtensionBytes(RecordExtension& kept) { return kept.Bytes(); }
+inline std::string_view ExtensionView(const std::string& kept) { return kept; }
+inline std::string_view ExtensionView(const RecordExtension& kept) { return kept.view(); }
+
 template <class T>
 concept Extensible = requires(T& t) {
-  { t.extensionObject } -> std::convertible_to<std::string&>;
+  { ExtensionBytes(t.extensionObject) } -> std::same_as<std::string&>;
 };
 
 // The scalars a field holds as one varint or fixed-width number.
@@ -253,7 +259,7 @@ bool Decode(CodedInputStream& in, T& obj, int depth) {
     if (!ok) return false;
     if (handled) continue;
     if constexpr (Extensible<T>) {
-      google::protobuf::io::StringOutputStream raw(&obj.extensionObject);
+      google::protobuf::io::StringOutputStream raw(&ExtensionBytes(obj.extensionObject));
       CodedOutputStream out(&raw);
       if (!WireFormatLite::SkipField(&in, tag, &out)) return false;
     } else {
@@ -326,7 +332,7 @@ void Encode(const T& obj, std::string& out) {
     if (field.number <= 0 || field.Ignored()) return;
     WriteOne(out, field.number, member);
   });
-  if constexpr (Extensible<T>) out += obj.extensionObject;
+  if constexpr (Extensible<T>) out += ExtensionView(obj.extensionObject);
 }
 
 // ---- whole messages ----

@@ -27,7 +27,7 @@ struct Row {
   std::vector<float> m_floats;
   Inner m_inner;
   std::vector<Inner> m_materials;
-  std::string extensionObject;
+  RecordExtension extensionObject;  // the inner record keeps its unknown fields in a plain text
   static constexpr auto Fields() {
     return std::tuple{
         CLIENT_FIELD(Row, m_id).Number(1),        CLIENT_FIELD(Row, m_count).Number(2),

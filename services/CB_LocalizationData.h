@@ -18,7 +18,7 @@ struct CLocalizationPackageRecord {
   std::string Key;
   std::optional<std::string> Value;
   std::vector<CLocalizationPackageRecord> Subvalues;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() {
     using R = CLocalizationPackageRecord;
     return std::tuple{CLIENT_FIELD(R, RecordType).Key("Type").Number(1),
@@ -31,7 +31,7 @@ struct CLocalizationPackageRecord {
 struct CLocalizationPackage {
   std::string Language;
   std::vector<CLocalizationPackageRecord> Records;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CLocalizationPackage, Language).Number(1),
                       CLIENT_FIELD(CLocalizationPackage, Records).Number(2)};
@@ -40,7 +40,7 @@ struct CLocalizationPackage {
 
 struct CLocalizationPackageList {
   std::vector<CLocalizationPackage> packageList;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CLocalizationPackageList, packageList).Key("PackageList").Number(1)};
   }
@@ -49,14 +49,14 @@ struct CLocalizationPackageList {
 class CB_LocalizationData {
  public:
   std::string m_id;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   const std::string& RowId() const { return m_id; }
   static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_LocalizationData, m_id).Key("ID").Number(1)}; }
 };
 
 struct CB_LocalizationList {
   std::vector<std::shared_ptr<CB_LocalizationData>> localizationList;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CB_LocalizationList, localizationList).Key("LevelList").Number(1)};
   }

@@ -13,7 +13,7 @@ struct CB_StoryCharData {
   std::shared_ptr<CSON> _param;
   std::string m_name;
   std::string m_charSpriteAsset;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() {
     using C = CB_StoryCharData;
     return std::tuple{CLIENT_FIELD(C, m_id).Key("ID").Number(1), CLIENT_FIELD(C, _param).Key("Param").Number(2),
@@ -24,7 +24,7 @@ struct CB_StoryCharData {
 
 struct CB_StoryData_BakedData {
   std::vector<std::string> m_assetDependency;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CB_StoryData_BakedData, m_assetDependency).Key("preloadWeapon").Number(2)};
   }
@@ -43,7 +43,7 @@ class CB_StoryData : public IAssetDependencyList {
   bool m_shouldSkipBlackFadeInOut = false;
   bool m_disableSettingButton = false;
   bool m_ShouldForceTimeScaleEqualOne = false;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   const std::string& RowId() const { return m_id; }
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
@@ -74,6 +74,6 @@ class CB_StoryData : public IAssetDependencyList {
 
 struct CB_StoryList {
   std::vector<std::shared_ptr<CB_StoryData>> list;
-  std::string extensionObject;
+  RecordExtension extensionObject;
   static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_StoryList, list).Key("StoryList").Number(1)}; }
 };

@@ -11,7 +11,7 @@ class CDiscreteLevelCurve {
  public:
   std::vector<int32_t> Values;
   std::vector<int32_t> Levels;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   // V(i) for the first i with L(i) <= level < L(i+1); the last value at or past the last listed
   // level; otherwise (below the first listed level) the first value; 0 when empty.

@@ -12,7 +12,7 @@ class CLinearIntLevelCurve {
  public:
   std::vector<int32_t> Values;
   std::vector<int32_t> Levels;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   // For the first i with L(i) <= level < L(i+1): V(i) + t (V(i+1) - V(i)), t clamped to 0..1, in
   // float, rounded half to even; the last value at or past the last listed level; otherwise (below

@@ -14,7 +14,7 @@ class CB_UnitAsset {
   std::string TallThumbId;
   std::string SoundBoardId;
   std::string FullImageAssetId;
-  std::string extensionObject;
+  RecordExtension extensionObject;
 
   static constexpr auto Fields() {
     using A = CB_UnitAsset;

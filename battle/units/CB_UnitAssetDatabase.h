@@ -26,7 +26,7 @@ class CB_UnitAssetDatabase {
   struct CUnitAssetData {
     std::string Id;
     std::shared_ptr<CB_UnitAsset> UnitAsset;
-    std::string extensionObject;
+    RecordExtension extensionObject;
     static constexpr auto Fields() {
       return std::tuple{CLIENT_FIELD(CUnitAssetData, Id).Number(1),
                         CLIENT_FIELD(CUnitAssetData, UnitAsset).Number(2)};
@@ -35,7 +35,7 @@ class CB_UnitAssetDatabase {
   // The stored message of the database.
   struct Stored {
     std::vector<CUnitAssetData> UnitAssets;
-    std::string extensionObject;
+    RecordExtension extensionObject;
     static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Stored, UnitAssets).Number(1)}; }
   };
 

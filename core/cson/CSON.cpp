@@ -138,22 +138,23 @@ void CSON::KeyIndexDeleter::operator()(KeyIndex* index) const noexcept { delete 
 void CSON::DropKeyIndexSlow() const { keyIndex_.reset(); }
 
 const CSON::KeyIndex* CSON::ReadyKeyIndex() const {
-  if (!isSorted_ || listHandedOut_ || elements_.size() < kMinIndexed) return nullptr;
+  Ready();
+  if (!isSorted_ || listHandedOut_ || list_.size() < kMinIndexed) return nullptr;
   uint32_t epoch = g_keyEpoch.load(std::memory_order_relaxed);
   KeyIndex* index = keyIndex_.get();
-  if (index && index->epoch == epoch && index->data == elements_.data() && index->size == elements_.size())
+  if (index && index->epoch == epoch && index->data == list_.data() && index->size == list_.size())
     return index->usable ? index : nullptr;
   if (!index) {
     keyIndex_.reset(new KeyIndex);
     index = keyIndex_.get();
   }
   index->epoch = epoch;
-  index->data = elements_.data();
-  index->size = elements_.size();
+  index->data = list_.data();
+  index->size = list_.size();
   index->usable = false;
   index->heads.clear();
-  index->heads.reserve(elements_.size());
-  for (const auto& e : elements_) {
+  index->heads.reserve(list_.size());
+  for (const auto& e : list_) {
     KeyHead head;
     if (!e || e->keyNull_ || !HeadOf(e->key_->key, head)) {
       index->heads.clear();
@@ -598,7 +599,7 @@ std::string CSON::Element::ToString() const {
       ++CSON::indent;
       std::string inner(static_cast<size_t>(CSON::indent) * 4, ' ');
       if (object_)
-        for (const auto& item : object_->elements_)
+        for (const auto& item : object_->L())
           if (item) out += inner + item->ToString() + "\n";
       --CSON::indent;
       return out + pad + " }";
@@ -626,12 +627,12 @@ CSON::~CSON() {
   // next ones while this one is released.
   // Three steps ahead of the release: the element, then its nested object, then that
   // object's list, each fetched once the step before it has arrived.
-  ElementPtr* els = elements_.data();
-  const size_t n = elements_.size();
+  ElementPtr* els = list_.data();  // a message never read needs no reading now
+  const size_t n = list_.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + 8 < n) PrefetchElement(els[i + 8].get());
     if (i + 4 < n && els[i + 4] && els[i + 4]->object_) __builtin_prefetch(els[i + 4]->object_.get(), 1);
-    if (i + 2 < n && els[i + 2] && els[i + 2]->object_) __builtin_prefetch(els[i + 2]->object_->elements_.data(), 1);
+    if (i + 2 < n && els[i + 2] && els[i + 2]->object_) __builtin_prefetch(els[i + 2]->object_->list_.data(), 1);
     els[i].reset();
   }
 }
@@ -645,10 +646,11 @@ int32_t CSON::FindKey(std::string_view key) const {
 
 const CSON::Element* CSON::Find(std::string_view key) const {
   int32_t i = FindKey(key);
-  return i >= 0 ? elements_[static_cast<size_t>(i)].get() : nullptr;
+  return i >= 0 ? list_[static_cast<size_t>(i)].get() : nullptr;
 }
 
 int32_t CSON::IndexOfKey(std::string_view key) const {
+  Ready();
   KeyHead probe;
   const KeyIndex* index = ReadyKeyIndex();
   if (index && HeadOf(key, probe)) {
@@ -658,7 +660,7 @@ int32_t CSON::IndexOfKey(std::string_view key) const {
     const KeyHead* base = heads;
     size_t len = index->heads.size();
     auto longOrder = [&](const KeyHead* at) {
-      return CompareKeys(*elements_[static_cast<size_t>(at - heads)], key);
+      return CompareKeys(*list_[static_cast<size_t>(at - heads)], key);
     };
     while (len > 1) {
       size_t half = len / 2;
@@ -679,8 +681,8 @@ int32_t CSON::IndexOfKey(std::string_view key) const {
     // Binary search for the first element not below the key, without data-dependent jumps in
     // the halving itself; an equal key there is the answer, else its place is the insertion
     // point. (With repeated keys, any one of them may be found.)
-    const ElementPtr* base = elements_.data();
-    size_t len = elements_.size();
+    const ElementPtr* base = list_.data();
+    size_t len = list_.size();
     if (len == 0) return ~0;
     while (len > 1) {
       size_t half = len / 2;
@@ -691,36 +693,37 @@ int32_t CSON::IndexOfKey(std::string_view key) const {
     }
     const Element* e = base->get();
     int c = e ? CompareKeys(*e, key) : -1;
-    size_t at = static_cast<size_t>(base - elements_.data());
+    size_t at = static_cast<size_t>(base - list_.data());
     if (c == 0) return static_cast<int32_t>(at);
     if (c < 0) ++at;
     return ~static_cast<int32_t>(at);
   }
-  for (size_t i = 0; i < elements_.size(); ++i) {
-    const Element* e = elements_[i].get();
+  for (size_t i = 0; i < list_.size(); ++i) {
+    const Element* e = list_[i].get();
     if (e && !e->keyNull_ && e->key_->key == key) return static_cast<int32_t>(i);
   }
   return -1;
 }
 
 CSON::ElementPtr CSON::Item(std::string_view key) {
+  Ready();
   // Keys written in ascending order (readers of sorted text, mappings) go to the end at once.
-  if (isSorted_ && !elements_.empty() && elements_.back() && CompareKeys(*elements_.back(), key) < 0) {
+  if (isSorted_ && !list_.empty() && list_.back() && CompareKeys(*list_.back(), key) < 0) {
     ElementPtr e = Element::GetPooledObject(true);
     e->AssignKey(key);
-    elements_.push_back(e);
-    KeyInserted(elements_.size() - 1, key);
+    list_.push_back(e);
+    KeyInserted(list_.size() - 1, key);
     return e;
   }
   int32_t i = IndexOfKey(key);
-  if (i >= 0) return elements_[static_cast<size_t>(i)];
+  if (i >= 0) return list_[static_cast<size_t>(i)];
   ElementPtr e = Element::GetPooledObject(true);
   e->AssignKey(key);
   if (isSorted_) {
-    elements_.insert(elements_.begin() + (~i), e);
+    list_.insert(list_.begin() + (~i), e);
     KeyInserted(static_cast<size_t>(~i), key);
   } else {
-    elements_.push_back(e);
+    list_.push_back(e);
     DropKeyIndex();
   }
   return e;
@@ -731,11 +734,11 @@ void CSON::KeyInserted(size_t at, std::string_view key) {
   if (!index) return;
   KeyHead head;
   // Only an index that matched the list just before this insert can take the new key.
-  if (index->usable && index->size + 1 == elements_.size() && index->heads.size() == index->size &&
+  if (index->usable && index->size + 1 == L().size() && index->heads.size() == index->size &&
       index->epoch == g_keyEpoch.load(std::memory_order_relaxed) && HeadOf(key, head)) {
     index->heads.insert(index->heads.begin() + static_cast<std::ptrdiff_t>(at), head);
-    index->data = elements_.data();
-    index->size = elements_.size();
+    index->data = L().data();
+    index->size = L().size();
     return;
   }
   DropKeyIndex();
@@ -747,19 +750,19 @@ void CSON::Item(std::string_view key, ElementPtr element) {
   DropKeyIndex();
   int32_t i = IndexOfKey(key);
   if (i >= 0)
-    elements_[static_cast<size_t>(i)] = std::move(element);
+    L()[static_cast<size_t>(i)] = std::move(element);
   else if (isSorted_)
-    elements_.insert(elements_.begin() + (~i), std::move(element));
+    L().insert(L().begin() + (~i), std::move(element));
   else
-    elements_.push_back(std::move(element));
+    L().push_back(std::move(element));
   DropKeyIndex();
 }
 
 CSON::ElementPtr CSON::Item(int32_t index) {
   if (index < 0) throw std::out_of_range("CSON index out of range");
   if (Count() <= index) DropKeyIndex();
-  while (Count() <= index) elements_.push_back(Element::GetPooledObject(true));
-  return elements_[static_cast<size_t>(index)];
+  while (Count() <= index) L().push_back(Element::GetPooledObject(true));
+  return L()[static_cast<size_t>(index)];
 }
 
 void CSON::Item(int32_t index, ElementPtr element) {
@@ -768,18 +771,18 @@ void CSON::Item(int32_t index, ElementPtr element) {
   // An element whose key does not fit between its neighbours ends the sorted order; keeping the
   // flag would let searches miss it and writers repeat its key.
   if (isSorted_ && element) {
-    const Element* before = at > 0 ? elements_[at - 1].get() : nullptr;
-    const Element* after = at + 1 < elements_.size() ? elements_[at + 1].get() : nullptr;
+    const Element* before = at > 0 ? L()[at - 1].get() : nullptr;
+    const Element* after = at + 1 < L().size() ? L()[at + 1].get() : nullptr;
     if ((before && before->CompareTo(*element) > 0) || (after && element->CompareTo(*after) > 0)) isSorted_ = false;
   }
-  elements_[at] = std::move(element);
+  L()[at] = std::move(element);
   DropKeyIndex();
 }
 
 std::vector<std::string> CSON::Keys() const {
   std::vector<std::string> keys;
-  keys.reserve(elements_.size());
-  for (const auto& e : elements_) keys.push_back(e ? e->Key() : std::string());
+  keys.reserve(L().size());
+  for (const auto& e : L()) keys.push_back(e ? e->Key() : std::string());
   return keys;
 }
 
@@ -792,14 +795,14 @@ bool CSON::ContainsKey(const std::vector<std::string>& keys) const {
 bool CSON::RemoveKey(std::string_view key) {
   int32_t i = FindKey(key);
   if (i < 0) return false;
-  elements_.erase(elements_.begin() + i);
+  L().erase(L().begin() + i);
   DropKeyIndex();
   return true;
 }
 
 bool CSON::RemoveKey(int32_t index) {
   if (index < 0 || index >= Count()) return false;
-  elements_.erase(elements_.begin() + index);
+  L().erase(L().begin() + index);
   DropKeyIndex();
   return true;
 }
@@ -809,11 +812,11 @@ void CSON::SetCount(int32_t count, bool releaseExceed) {
   if (count < 0) count = 0;
   if (count < Count()) {
     if (releaseExceed)
-      for (size_t i = static_cast<size_t>(count); i < elements_.size(); ++i)
-        if (elements_[i]) elements_[i]->ReturnPool();
-    elements_.resize(static_cast<size_t>(count));
+      for (size_t i = static_cast<size_t>(count); i < L().size(); ++i)
+        if (L()[i]) L()[i]->ReturnPool();
+    L().resize(static_cast<size_t>(count));
   } else {
-    while (Count() < count) elements_.push_back(Element::GetPooledObject(true));
+    while (Count() < count) L().push_back(Element::GetPooledObject(true));
   }
 }
 
@@ -896,19 +899,19 @@ void CSON::SortElement() {
 }
 
 void CSON::ResortElement() {
-  if (elements_.empty() || !elements_[0] || elements_[0]->Key().empty()) return;
-  for (const auto& e : elements_) {
+  if (L().empty() || !L()[0] || L()[0]->Key().empty()) return;
+  for (const auto& e : L()) {
     if (!e || !e->object_) continue;
     if (e->type_ == EType::OBJECT) {
       if (!e->object_->isSorted_) e->object_->ResortElement();
     } else if (e->type_ == EType::ARRAY) {
-      for (const auto& item : e->object_->elements_)
+      for (const auto& item : e->object_->L())
         if (item && item->type_ == EType::OBJECT && item->object_ && !item->object_->isSorted_)
           item->object_->ResortElement();
     }
   }
   DropKeyIndex();
-  std::stable_sort(elements_.begin(), elements_.end(), [](const ElementPtr& a, const ElementPtr& b) {
+  std::stable_sort(L().begin(), L().end(), [](const ElementPtr& a, const ElementPtr& b) {
     if (!a || !b) return !a && b;
     return a->CompareTo(*b) < 0;
   });
@@ -918,12 +921,12 @@ void CSON::ResortElement() {
 CSON::CSONPtr CSON::Clone() const {
   auto copy = New();
   copy->isSorted_ = isSorted_;
-  copy->elements_.reserve(elements_.size());
-  for (const auto& e : elements_) {
+  copy->L().reserve(L().size());
+  for (const auto& e : L()) {
     if (!e) continue;
     ElementPtr c = Element::GetPooledObject(false);
     e->CopyTo(*c);
-    copy->elements_.push_back(std::move(c));
+    copy->L().push_back(std::move(c));
   }
   return copy;
 }
@@ -932,7 +935,7 @@ void CSON::RepaceElement(CSON& source) {
   isSorted_ = false;
   DropKeyIndex();
   for (int32_t i = 0; i < source.Count(); ++i) {
-    ElementPtr e = source.elements_[static_cast<size_t>(i)];
+    ElementPtr e = source.L()[static_cast<size_t>(i)];
     if (!e) continue;
     bool keyed = !e->Key().empty();
     if (keyed && FindKey(e->Key()) < 0) {
@@ -963,13 +966,13 @@ void CSON::AddCSON(const CSON& other) {
   CSONPtr copy = other.Clone();
   isSorted_ = false;
   DropKeyIndex();
-  for (auto& e : copy->elements_) elements_.push_back(std::move(e));
+  for (auto& e : copy->L()) L().push_back(std::move(e));
 }
 
 void CSON::Push(ElementPtr element) {
   isSorted_ = false;
   DropKeyIndex();
-  elements_.push_back(std::move(element));
+  L().push_back(std::move(element));
 }
 
 void CSON::PushObject(CSONPtr object) {
@@ -977,14 +980,14 @@ void CSON::PushObject(CSONPtr object) {
   DropKeyIndex();
   auto e = std::make_shared<Element>();
   e->Object(std::move(object));
-  elements_.push_back(std::move(e));
+  L().push_back(std::move(e));
 }
 
 std::string CSON::ToString() const {
-  if (elements_.empty()) return std::string("[NONE] : isSorted ") + numbertext::Bool(isSorted_);
+  if (L().empty()) return std::string("[NONE] : isSorted ") + numbertext::Bool(isSorted_);
   std::string pad(static_cast<size_t>(indent) * 4, ' ');
   std::string out = pad + "__isSorted: " + numbertext::Bool(isSorted_) + "\n";
-  for (const auto& e : elements_) {
+  for (const auto& e : L()) {
     if (!e) continue;
     out += pad + e->Key() + ": " + e->ToString() + "\n";
   }

@@ -4,6 +4,7 @@
 // whose elements have empty keys. It is the parameter object of the design tables (stored form),
 // crosses the network and the save files as JSON, is authored as tagged YAML or XML, and maps to
 // and from plain records (see the mapping at the end of this header).
+#include <atomic>
 #include <cstdint>
 #include <concepts>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "battle/core/CGridUnit.h"
 #include "battle/core/CGridVector.h"
 #include "core/cson/CompactString.h"
+#include "core/cson/KeptBytes.h"
 #include "engine/base/EnumNames.h"
 
 namespace YAML {
@@ -82,17 +84,18 @@ class CSON {
   ElementPtr Item(int32_t index);
   void Item(int32_t index, ElementPtr element);
 
-  int32_t Count() const { return static_cast<int32_t>(elements_.size()); }
+  int32_t Count() const { return static_cast<int32_t>(L().size()); }
   std::vector<std::string> Keys() const;
   // The live list for direct editing; marks the object unsorted.
   std::vector<ElementPtr>& elements() {
+    Ready();
     isSorted_ = false;
     listHandedOut_ = true;  // edits through it are unseen: the key index is never used again
     DropKeyIndex();
-    return elements_;
+    return list_;
   }
   // Read-only view that keeps the sorted flag.
-  const std::vector<ElementPtr>& Elements() const { return elements_; }
+  const std::vector<ElementPtr>& Elements() const { return L(); }
   bool isSorted() const { return isSorted_; }
 
   // Index of the key; when absent the complement of the insertion point (sorted) or -1.
@@ -102,7 +105,7 @@ class CSON {
   bool RemoveKey(std::string_view key);
   bool RemoveKey(int32_t index);
   void Clear() {
-    elements_.clear();
+    L().clear();
     DropKeyIndex();
   }
   void SetCount(int32_t count, bool releaseExceed);
@@ -156,6 +159,10 @@ class CSON {
   std::string ToStored() const;
   // Reads a message into this (empty) object; false on a truncated or corrupt message.
   bool ParseStored(const void* data, size_t size);
+  // The same check of the message, but only its bytes are kept: the elements are read from them
+  // when the object is first used. Design tables hold thousands of parameter objects of which a
+  // session reads few; kept as bytes, an object costs about its stored size.
+  bool ParseStoredDeferred(const void* data, size_t size);
   static CSONPtr FromStored(std::string_view bytes);  // null when corrupt
 
   // ---- JSON ----
@@ -217,11 +224,29 @@ class CSON {
   void KeyInserted(size_t at, std::string_view key);
   const KeyIndex* ReadyKeyIndex() const;
 
-  std::vector<ElementPtr> elements_;
+  // The element list, read first from the kept bytes of a deferred message.
+  std::vector<ElementPtr>& L() {
+    Ready();
+    return list_;
+  }
+  const std::vector<ElementPtr>& L() const {
+    Ready();
+    return list_;
+  }
+  void Ready() const {
+    if (__builtin_expect(pending_.load(std::memory_order_acquire), 0)) ReadPending();
+  }
+  void ReadPending() const;
+
+  std::vector<ElementPtr> list_;
   bool isSorted_ = true;
   bool listHandedOut_ = false;
+  // unknown_ holds the whole message, not yet read. A table row's parameters may be first read
+  // by two threads at once (a reader and a worker writing a saved battle): the reading is done
+  // under a lock and published by this flag.
+  std::atomic<bool> pending_{false};
   mutable std::unique_ptr<KeyIndex, KeyIndexDeleter> keyIndex_;
-  std::unique_ptr<std::string> unknown_;  // stored-form fields of unknown numbers, rarely any
+  KeptBytes unknown_;  // stored-form fields of unknown numbers, rarely any
   static thread_local int indent;
 };
 

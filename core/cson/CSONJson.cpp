@@ -134,7 +134,7 @@ class CSONJsonReader {
                        [](const CSON::ElementPtr& a, const CSON::ElementPtr& b) { return a->CompareTo(*b) < 0; });
     }
     // A repeated name keeps its last value, as writing it again through the key reader would.
-    auto& out = obj.elements_;
+    auto& out = obj.L();
     out.reserve(out.size() + members.size());
     for (size_t i = 0; i < members.size(); ++i) {
       if (i + 1 < members.size() && members[i + 1]->Key() == members[i]->Key()) continue;
@@ -176,7 +176,7 @@ class CSONJsonReader {
       }
       Fail("expected ',' or ']'");
     }
-    auto& out = arr.elements_;
+    auto& out = arr.L();
     out.reserve(out.size() + kept);
     for (size_t i = 0; i < kept; ++i) out.push_back(std::move(items[i]));
     items.clear();

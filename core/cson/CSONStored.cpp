@@ -4,6 +4,7 @@
 // kept as raw bytes and written back unchanged after the known ones.
 #include <bit>
 #include <cstring>
+#include <mutex>
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
@@ -54,12 +55,12 @@ struct CSONAccess {
     size_t slot = sizes.size();
     sizes.push_back(0);
     size_t total = 0;
-    for (const auto& e : c.elements_) {
+    for (const auto& e : c.L()) {
       if (!e) continue;
       size_t s = ElementSize(*e, sizes);
       total += 1 + CodedOutputStream::VarintSize64(s) + s;
     }
-    total += 2 + 2 + (c.unknown_ ? c.unknown_->size() : 0);
+    total += 2 + 2 + c.unknown_.size();
     sizes[slot] = total;
     return total;
   }
@@ -91,7 +92,7 @@ struct CSONAccess {
 
   static uint8_t* WriteObject(const CSON& c, const size_t*& size, uint8_t* p) {
     ++size;  // this object's own size was written by the caller
-    for (const auto& e : c.elements_) {
+    for (const auto& e : c.L()) {
       if (!e) continue;
       p = CodedOutputStream::WriteTagToArray(Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED), p);
       p = CodedOutputStream::WriteVarint64ToArray(*size, p);
@@ -101,9 +102,9 @@ struct CSONAccess {
     *p++ = c.isSorted_ ? 1 : 0;
     p = CodedOutputStream::WriteTagToArray(Tag(3, WireFormatLite::WIRETYPE_VARINT), p);
     *p++ = 0;
-    if (!c.unknown_) return p;
-    std::memcpy(p, c.unknown_->data(), c.unknown_->size());
-    return p + c.unknown_->size();
+    if (c.unknown_.empty()) return p;
+    std::memcpy(p, c.unknown_.data(), c.unknown_.size());
+    return p + c.unknown_.size();
   }
 
   static uint8_t* WriteElement(const CSON::Element& e, const size_t*& size, uint8_t* p) {
@@ -260,8 +261,8 @@ struct CSONAccess {
   // object field merges into the one read before).
   static void Flush(CSON& c, std::vector<CSON::ElementPtr>& list) {
     if (list.empty()) return;
-    c.elements_.reserve(c.elements_.size() + list.size());
-    for (auto& e : list) c.elements_.push_back(std::move(e));
+    c.L().reserve(c.L().size() + list.size());
+    for (auto& e : list) c.L().push_back(std::move(e));
     list.clear();
   }
 
@@ -318,9 +319,163 @@ struct CSONAccess {
           if (!in.ReadVarint64(&v)) return false;
           break;
         }
+        default: {
+          std::string kept(c.unknown_.view());
+          if (!KeepUnknown(in, tag, base, start, kept)) return false;
+          c.unknown_.assign(kept);
+        }
+      }
+    }
+  }
+
+  // ---------------------------------------------------------------- checking
+  // The readers' walk over a message without keeping anything: true exactly when ReadObject
+  // would read it. sorted is the object's last sorted flag in the message.
+  static bool SkipBytes(CodedInputStream& in) {
+    uint32_t length;
+    if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
+    return in.Skip(static_cast<int>(length));
+  }
+
+  // The same check straight on the bytes for messages of the usual shape (one-byte tags of the
+  // known fields only). True only when the message is certainly valid; anything else (an
+  // error, an unknown field, a long tag) is left to the full check above.
+  static bool QuickVarint(const uint8_t*& p, const uint8_t* end, uint64_t& v) {
+    v = 0;
+    for (int i = 0; i < 10; ++i) {
+      if (p == end) return false;
+      uint8_t b = *p++;
+      v |= static_cast<uint64_t>(b & 0x7F) << (7 * i);
+      if (b < 0x80) return true;
+    }
+    return false;
+  }
+
+  static bool QuickLength(const uint8_t*& p, const uint8_t* end, const uint8_t*& body, size_t& n) {
+    uint64_t v;
+    if (!QuickVarint(p, end, v)) return false;
+    n = static_cast<uint32_t>(v);  // as a 32-bit length is read
+    if (n > static_cast<size_t>(end - p)) return false;
+    body = p;
+    p += n;
+    return true;
+  }
+
+  static bool QuickObject(const uint8_t* p, const uint8_t* end, int depth, bool& sorted) {
+    if (depth > kMaxStoredDepth) return false;
+    uint64_t v;
+    const uint8_t* body;
+    size_t n;
+    while (p != end) {
+      switch (*p++) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!QuickLength(p, end, body, n) || !QuickElement(body, body + n, depth)) return false;
+          break;
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
+          if (!QuickVarint(p, end, v)) return false;
+          sorted = v != 0;
+          break;
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
+          if (!QuickVarint(p, end, v)) return false;
+          break;
+        default: return false;
+      }
+    }
+    return true;
+  }
+
+  static bool QuickElement(const uint8_t* p, const uint8_t* end, int depth) {
+    uint64_t v;
+    const uint8_t* body;
+    size_t n;
+    while (p != end) {
+      switch (*p++) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+        case Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!QuickLength(p, end, body, n)) return false;
+          break;
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
+        case Tag(7, WireFormatLite::WIRETYPE_VARINT):
+          if (!QuickVarint(p, end, v)) return false;
+          break;
+        case Tag(4, WireFormatLite::WIRETYPE_FIXED32):
+          if (end - p < 4) return false;
+          p += 4;
+          break;
+        case Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
+          bool nestedSorted = true;
+          if (!QuickLength(p, end, body, n) || !QuickObject(body, body + n, depth + 1, nestedSorted)) return false;
+          break;
+        }
+        default: return false;
+      }
+    }
+    return true;
+  }
+
+  static bool CheckObject(CodedInputStream& in, int depth, bool& sorted) {
+    if (depth > kMaxStoredDepth) return false;
+    for (;;) {
+      int start = in.CurrentPosition();
+      uint32_t tag = in.ReadTag();
+      if (tag == 0) return in.CurrentPosition() == start && Available(in) == 0;
+      uint64_t v;
+      switch (tag) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
+          uint32_t length;
+          if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
+          auto limit = in.PushLimit(static_cast<int>(length));
+          if (!CheckElement(in, depth)) return false;
+          in.PopLimit(limit);
+          break;
+        }
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
+          if (!in.ReadVarint64(&v)) return false;
+          sorted = v != 0;
+          break;
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
+          if (!in.ReadVarint64(&v)) return false;
+          break;
         default:
-          if (!c.unknown_) c.unknown_ = std::make_unique<std::string>();
-          if (!KeepUnknown(in, tag, base, start, *c.unknown_)) return false;
+          if (WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_END_GROUP) return false;
+          if (!WireFormatLite::SkipField(&in, tag)) return false;
+      }
+    }
+  }
+
+  static bool CheckElement(CodedInputStream& in, int depth) {
+    for (;;) {
+      int start = in.CurrentPosition();
+      uint32_t tag = in.ReadTag();
+      if (tag == 0) return in.CurrentPosition() == start && Available(in) == 0;
+      uint64_t v;
+      uint32_t f;
+      switch (tag) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+        case Tag(5, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!SkipBytes(in)) return false;
+          break;
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
+        case Tag(7, WireFormatLite::WIRETYPE_VARINT):
+          if (!in.ReadVarint64(&v)) return false;
+          break;
+        case Tag(4, WireFormatLite::WIRETYPE_FIXED32):
+          if (!in.ReadLittleEndian32(&f)) return false;
+          break;
+        case Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
+          uint32_t length;
+          if (!in.ReadVarint32(&length) || static_cast<int64_t>(length) > Available(in)) return false;
+          auto limit = in.PushLimit(static_cast<int>(length));
+          bool nestedSorted = true;
+          if (!CheckObject(in, depth + 1, nestedSorted)) return false;
+          in.PopLimit(limit);
+          break;
+        }
+        default:
+          if (WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_END_GROUP) return false;
+          if (!WireFormatLite::SkipField(&in, tag)) return false;
       }
     }
   }
@@ -391,6 +546,7 @@ std::string CSON::ToStored() const {
 
 bool CSON::ParseStored(const void* data, size_t size) {
   if (size > static_cast<size_t>(INT32_MAX)) return false;
+  Ready();  // a kept message comes first; this one merges into it
   DropKeyIndex();
   const auto* base = static_cast<const uint8_t*>(data ? data : "");
   CodedInputStream in(base, static_cast<int>(size));
@@ -399,6 +555,48 @@ bool CSON::ParseStored(const void* data, size_t size) {
   bool ok = CSONAccess::ReadObject(in, *this, base, 0);
   in.PopLimit(limit);
   return ok;
+}
+
+bool CSON::ParseStoredDeferred(const void* data, size_t size) {
+  if (size > static_cast<size_t>(INT32_MAX)) return false;
+  Ready();
+  // Only an empty object keeps the bytes alone; anything else reads them at once.
+  if (!list_.empty() || !unknown_.empty()) return ParseStored(data, size);
+  const auto* base = static_cast<const uint8_t*>(data ? data : "");
+  bool sorted = isSorted_;
+  if (!CSONAccess::QuickObject(base, base + size, 0, sorted)) {
+    sorted = isSorted_;
+    CodedInputStream in(base, static_cast<int>(size));
+    in.SetRecursionLimit(kMaxStoredDepth);
+    auto limit = in.PushLimit(static_cast<int>(size));
+    bool ok = CSONAccess::CheckObject(in, 0, sorted);
+    in.PopLimit(limit);
+    if (!ok) return false;
+  }
+  isSorted_ = sorted;
+  if (size == 0) return true;
+  unknown_.assign(std::string_view(reinterpret_cast<const char*>(base), size));
+  pending_.store(true, std::memory_order_release);
+  return true;
+}
+
+void CSON::ReadPending() const {
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!pending_.load(std::memory_order_relaxed)) return;  // read by another thread meanwhile
+  // Reading a kept message changes what the object holds, not what it is: a const object was
+  // never given bytes to keep.
+  auto* self = const_cast<CSON*>(this);
+  // Read aside and moved in whole, so that no other thread sees a half-read list.
+  CSON read;
+  // The message was checked when it was kept.
+  if (read.ParseStored(self->unknown_.data(), self->unknown_.size())) {
+    self->list_ = std::move(read.list_);
+    self->unknown_ = std::move(read.unknown_);
+  } else {
+    self->unknown_.reset();
+  }
+  self->pending_.store(false, std::memory_order_release);
 }
 
 CSON::CSONPtr CSON::FromStored(std::string_view bytes) {

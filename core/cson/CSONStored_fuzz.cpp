@@ -7,7 +7,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CSON c;
-  if (!c.ParseStored(data, size)) return 0;
+  // A message kept to be read later is taken or refused exactly as one read at once.
+  CSON kept;
+  bool keptOk = kept.ParseStoredDeferred(data, size);
+  if (!c.ParseStored(data, size)) {
+    if (keptOk) std::abort();
+    return 0;
+  }
+  if (!keptOk || kept.ToStored() != c.ToStored()) std::abort();
   std::string once = c.ToStored();
   auto back = CSON::FromStored(once);
   if (!back || back->ToStored() != once) std::abort();

@@ -181,3 +181,54 @@ TEST(CSONStored, LeafElementsAndTheirFallbackReadAlike) {
   EXPECT_EQ(c->ToStored(), CSON::FromStored(c->ToStored())->ToStored());
   EXPECT_NE(c->ToStored().find(Bytes({0x78, 0x05})), std::string::npos) << "the unknown field is kept";
 }
+
+// A message kept as bytes is refused or accepted exactly as the reader would, and once used
+// reads, writes and behaves as the object read at once.
+TEST(CSONStored, DeferredMessageReadsAsTheEagerOne) {
+  std::string unknown = Len(9, "xy") + Bytes({0x78, 0x05});
+  auto doc = CSON::FromJSON(R"({"a":{"b":[1,"two",3.5]},"c":"text","d":{"k":true}})");
+  std::string bytes = doc->ToStored() + unknown;
+
+  std::vector<std::string> inputs = {bytes, "", Bytes({0x10, 0}), Bytes({0x0A, 0x7F, 0x10}), Bytes({0x00}), Bytes({0x0C}),
+                                     Bytes({0x10, 0x80}), Bytes({0x0F})};
+  for (size_t n = 1; n < bytes.size(); ++n) inputs.push_back(bytes.substr(0, n));
+  for (const auto& in : inputs) {
+    auto eager = CSON::FromStored(in);
+    CSON deferred;
+    ASSERT_EQ(deferred.ParseStoredDeferred(in.data(), in.size()), eager != nullptr) << in.size();
+    if (!eager) continue;
+    EXPECT_EQ(deferred.isSorted(), eager->isSorted());
+    EXPECT_EQ(deferred.ToStored(), eager->ToStored());
+  }
+
+  // First use through a const path, a keyed write, and as the nested object of another element.
+  auto kept = [&] {
+    auto c = CSON::New();
+    EXPECT_TRUE(c->ParseStoredDeferred(bytes.data(), bytes.size()));
+    return c;
+  };
+  const auto readOnly = kept();
+  EXPECT_EQ(static_cast<const CSON&>(*readOnly).GetString("c"), "text");
+  EXPECT_EQ(readOnly->Count(), 3);
+  auto written = kept();
+  written->SetInt("b", 2);
+  EXPECT_EQ(written->Keys(), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_TRUE(written->isSorted());
+  CSON parent;
+  parent.SetObject("p", kept());
+  EXPECT_EQ(parent.GetObject("p")->GetObject("d")->GetBoolean("k", false), true);
+  auto cleared = kept();
+  cleared->Clear();
+  EXPECT_EQ(cleared->Count(), 0);
+  EXPECT_EQ(kept()->ToJsonString(), doc->ToJsonString());
+  // An element read from it is the one it holds.
+  auto holder = kept();
+  holder->Item("c")->String("changed");
+  EXPECT_EQ(holder->GetString("c"), "changed");
+  // A second message merges into the kept one, as repeated fields do.
+  auto merged = kept();
+  std::string more = CSON::FromJSON(R"({"e":1})")->ToStored();
+  ASSERT_TRUE(merged->ParseStored(more.data(), more.size()));
+  EXPECT_EQ(merged->GetInt("e", 0), 1);
+  EXPECT_EQ(merged->GetString("c"), "text");
+}

@@ -25,8 +25,8 @@ CSON::CSONPtr CSON::CSONTableToCSON(CSON& table) {
     auto obj = std::make_shared<CSON>();
     for (int32_t c = 0; c < columns; ++c) {
       const std::string& key = keys[static_cast<size_t>(c)];
-      if (c < row->Count() && row->elements_[static_cast<size_t>(c)])
-        obj->Item(key, row->elements_[static_cast<size_t>(c)]);  // moved, not copied
+      if (c < row->Count() && row->L()[static_cast<size_t>(c)])
+        obj->Item(key, row->L()[static_cast<size_t>(c)]);  // moved, not copied
       else
         obj->Item(key);
     }

@@ -25,6 +25,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/RecordExtension.h"
+
 // The declaration of one member whose key is its own name; a pointer to a class-wide (static)
 // member works the same way.
 #define CLIENT_FIELD(Owner, member) ::record::Member<Owner>(#member, &Owner::member)
