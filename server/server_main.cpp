@@ -1,6 +1,9 @@
-// The local server: serves a content folder over HTTPS on loopback until interrupted.
-//   server [--content DIR] [--port N] [--domains N] [--tls-dir DIR]
-// It prints the CA file the client must trust and the base address of every domain.
+// The local server: serves a content folder, and plays the game and login servers, over HTTPS on
+// loopback until interrupted.
+//   server [--content DIR] [--port N] [--domains N] [--tls-dir DIR] [--data DIR]
+// It prints the CA file the client must trust, the base address of every content domain, the
+// game and login servers' addresses and the server-list document's address. The game server keeps
+// its players in DIR (by default a folder beside the certificates).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <thread>
 
 #include "server/ContentServer.h"
+#include "server/GameApiServer.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -17,6 +21,7 @@ void OnSignal(int) { g_stop = 1; }
 
 int main(int argc, char** argv) {
   std::string content, tlsDir = (std::filesystem::temp_directory_path() / "client-local-server-tls").string();
+  std::string data;
   int port = 0, domains = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string key = argv[i];
@@ -24,23 +29,40 @@ int main(int argc, char** argv) {
     else if (key == "--port") port = std::atoi(argv[i + 1]);
     else if (key == "--domains") domains = std::atoi(argv[i + 1]);
     else if (key == "--tls-dir") tlsDir = argv[i + 1];
+    else if (key == "--data") data = argv[i + 1];
     else {
       std::fprintf(stderr, "unknown option %s\n", key.c_str());
       return 2;
     }
   }
-  server::ContentServer srv(server::TestCertificates::Generate(tlsDir));
+  const server::TlsFiles tls = server::TestCertificates::Generate(tlsDir);
+  server::ContentServer srv(tls);
   if (!content.empty()) srv.LoadFolder(content);
   if (!srv.Start(domains < 1 ? 1 : domains, port)) {
     std::fprintf(stderr, "cannot bind the server ports\n");
     return 1;
   }
+  if (data.empty()) data = (std::filesystem::path(tlsDir).parent_path() / "client-local-server-data").string();
+  std::filesystem::create_directories(data);
+  server::GameApiServer game(data, tls);
+  if (!game.Start()) {
+    std::fprintf(stderr, "cannot start the game and login servers\n");
+    srv.Stop();
+    return 1;
+  }
+  using Role = server::GameApiServer::Role;
+  game.SetServerList(R"({"loginServer":")" + game.BaseUrl(Role::Login) + R"(","gameServerList":[["id","name","url"],["1","Local",")" +
+                     game.BaseUrl(Role::Game) + R"("]]})");
   std::printf("trusted CA: %s\n", srv.Tls().caCert.c_str());
   for (int d = 0; d < srv.DomainCount(); ++d) std::printf("domain %d: %s\n", d, srv.BaseUrl(d).c_str());
+  std::printf("game server: %s\n", game.BaseUrl(Role::Game).c_str());
+  std::printf("login server: %s\n", game.BaseUrl(Role::Login).c_str());
+  std::printf("server list: %s\n", game.ServerListUrl().c_str());
   std::fflush(stdout);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  game.Stop();
   srv.Stop();
   return 0;
 }
