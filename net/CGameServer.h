@@ -24,6 +24,7 @@ class CGameServer : public CWebBase {
 
   class CUserGameSession;
   class CInventory;
+  class CUnitInventory;
   class CUser;
 
   CGameServer();
@@ -33,6 +34,7 @@ class CGameServer : public CWebBase {
   // the client, so that every reply's sections find their writer.
   CUserGameSession* UserSession();
   CInventory* Inventory();
+  CUnitInventory* UnitInventory();
   CUser* User();
 
   // The base of every request object.
@@ -180,6 +182,7 @@ class CGameServer : public CWebBase {
   std::string lastServerUrl;
   std::unique_ptr<CUserGameSession> userSession_;
   std::unique_ptr<CInventory> inventory_;
+  std::unique_ptr<CUnitInventory> unitInventory_;
   std::unique_ptr<CUser> user_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;

@@ -1,6 +1,7 @@
 // The game server's request cycle: set-up, the POST, the reply and the reactions to its codes.
 #include "net/CGameServer.h"
 #include "net/CGameServer_Inventory.h"
+#include "net/CGameServer_UnitInventory.h"
 #include "net/CGameServer_User.h"
 
 #include <cctype>
@@ -78,12 +79,19 @@ std::string GeneralDateTime(CGameServer::Instant instant) {
 CGameServer::CGameServer() {
   User();
   Inventory();
+  UnitInventory();
 }
 
 CGameServer::~CGameServer() {
   // The modules unregister themselves from this client as they go.
   user_.reset();
   inventory_.reset();
+  unitInventory_.reset();
+}
+
+CGameServer::CUnitInventory* CGameServer::UnitInventory() {
+  if (!unitInventory_) unitInventory_ = std::make_unique<CUnitInventory>(this);
+  return unitInventory_.get();
 }
 
 CGameServer::CInventory* CGameServer::Inventory() {

@@ -29,10 +29,6 @@ float ForgeConstant(const char* key, float fallback) {
 
 }  // namespace
 
-CUnitLevel CPlayerInfo::CUnitInventory::Unit::GetLevel() const {
-  return CUnitLevel(Level, SkillLevel, Passive1Level, Passive2Level, BreakLevel, ExtraStarLevel, FavorabilityLevel, DefenseLevel);
-}
-
 std::string CPlayerInfo::CSelfAssetOwnership::Owner() const {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   return info ? info->AccountInfo()->PlayerId : std::string();
@@ -54,7 +50,7 @@ const std::shared_ptr<CPlayerInfo::CInventory>& CPlayerInfo::Inventory() {
 }
 
 const std::shared_ptr<CPlayerInfo::CUnitInventory>& CPlayerInfo::UnitInventory() {
-  if (!_UnitInventory) _UnitInventory = std::make_shared<CUnitInventory>();
+  if (!_UnitInventory) _UnitInventory = std::make_shared<CUnitInventory>(this);
   return _UnitInventory;
 }
 
@@ -66,11 +62,13 @@ const std::shared_ptr<CPlayerInfo::CPlayerStageInfo>& CPlayerInfo::StageInfo() {
 std::vector<CPlayerInfo::LocalSaveBase*> CPlayerInfo::SavedParts() const {
   std::vector<LocalSaveBase*> parts;
   if (_Inventroy) parts.push_back(_Inventroy.get());
+  if (_UnitInventory) parts.push_back(_UnitInventory.get());
   return parts;
 }
 
 engine::IEnumerator CPlayerInfo::Load() {
   Inventory();
+  UnitInventory();
   for (LocalSaveBase* part : SavedParts()) {
     CGlobalManager* gm = CGlobalManager::Instance();
     if (gm)
@@ -82,6 +80,7 @@ engine::IEnumerator CPlayerInfo::Load() {
 
 engine::IEnumerator CPlayerInfo::Save() {
   Inventory();
+  UnitInventory();
   for (LocalSaveBase* part : SavedParts()) {
     CGlobalManager* gm = CGlobalManager::Instance();
     if (gm)
