@@ -25,6 +25,7 @@ class CGameServer : public CWebBase {
   class CUserGameSession;
   class CInventory;
   class CUnitInventory;
+  class CWeaponInventory;
   class CUser;
 
   CGameServer();
@@ -35,6 +36,7 @@ class CGameServer : public CWebBase {
   CUserGameSession* UserSession();
   CInventory* Inventory();
   CUnitInventory* UnitInventory();
+  CWeaponInventory* WeaponInventory();
   CUser* User();
 
   // The base of every request object.
@@ -183,6 +185,7 @@ class CGameServer : public CWebBase {
   std::unique_ptr<CUserGameSession> userSession_;
   std::unique_ptr<CInventory> inventory_;
   std::unique_ptr<CUnitInventory> unitInventory_;
+  std::unique_ptr<CWeaponInventory> weaponInventory_;
   std::unique_ptr<CUser> user_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;

@@ -2,6 +2,7 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_Inventory.h"
 #include "net/CGameServer_UnitInventory.h"
+#include "net/CGameServer_WeaponInventory.h"
 #include "net/CGameServer_User.h"
 
 #include <cctype>
@@ -80,6 +81,7 @@ CGameServer::CGameServer() {
   User();
   Inventory();
   UnitInventory();
+  WeaponInventory();
 }
 
 CGameServer::~CGameServer() {
@@ -87,6 +89,12 @@ CGameServer::~CGameServer() {
   user_.reset();
   inventory_.reset();
   unitInventory_.reset();
+  weaponInventory_.reset();
+}
+
+CGameServer::CWeaponInventory* CGameServer::WeaponInventory() {
+  if (!weaponInventory_) weaponInventory_ = std::make_unique<CWeaponInventory>(this);
+  return weaponInventory_.get();
 }
 
 CGameServer::CUnitInventory* CGameServer::UnitInventory() {

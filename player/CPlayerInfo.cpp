@@ -54,6 +54,11 @@ const std::shared_ptr<CPlayerInfo::CUnitInventory>& CPlayerInfo::UnitInventory()
   return _UnitInventory;
 }
 
+const std::shared_ptr<CPlayerInfo::CWeaponInventory>& CPlayerInfo::WeaponInventory() {
+  if (!_WeaponInventory) _WeaponInventory = std::make_shared<CWeaponInventory>(this);
+  return _WeaponInventory;
+}
+
 const std::shared_ptr<CPlayerInfo::CPlayerStageInfo>& CPlayerInfo::StageInfo() {
   if (!_playerStageInfo) _playerStageInfo = std::make_shared<CPlayerStageInfo>();
   return _playerStageInfo;
@@ -63,12 +68,14 @@ std::vector<CPlayerInfo::LocalSaveBase*> CPlayerInfo::SavedParts() const {
   std::vector<LocalSaveBase*> parts;
   if (_Inventroy) parts.push_back(_Inventroy.get());
   if (_UnitInventory) parts.push_back(_UnitInventory.get());
+  if (_WeaponInventory) parts.push_back(_WeaponInventory.get());
   return parts;
 }
 
 engine::IEnumerator CPlayerInfo::Load() {
   Inventory();
   UnitInventory();
+  WeaponInventory();
   for (LocalSaveBase* part : SavedParts()) {
     CGlobalManager* gm = CGlobalManager::Instance();
     if (gm)
@@ -81,6 +88,7 @@ engine::IEnumerator CPlayerInfo::Load() {
 engine::IEnumerator CPlayerInfo::Save() {
   Inventory();
   UnitInventory();
+  WeaponInventory();
   for (LocalSaveBase* part : SavedParts()) {
     CGlobalManager* gm = CGlobalManager::Instance();
     if (gm)

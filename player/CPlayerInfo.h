@@ -54,6 +54,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   class CAccountInfo_Self;
   class CInventory;
   class CUnitInventory;
+  class CWeaponInventory;
   class CPlayerStageInfo;
 
   CPlayerInfo();
@@ -63,6 +64,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   const std::shared_ptr<CAccountInfo_Self>& AccountInfo();
   const std::shared_ptr<CInventory>& Inventory();
   const std::shared_ptr<CUnitInventory>& UnitInventory();
+  const std::shared_ptr<CWeaponInventory>& WeaponInventory();
   const std::shared_ptr<CPlayerStageInfo>& StageInfo();
 
   // Loads the saved parts one after another (item inventory, team formations, unit inventory,
@@ -105,6 +107,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   std::shared_ptr<CAccountInfo_Self> _AccountInfo;
   std::shared_ptr<CPlayerStageInfo> _playerStageInfo;
   std::shared_ptr<CUnitInventory> _UnitInventory;
+  std::shared_ptr<CWeaponInventory> _WeaponInventory;
 };
 
 CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);
@@ -113,4 +116,5 @@ CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/CPlayerInfo_CWeaponInventory.h"
 #include "player/CPlayerInfo_CPlayerStageInfo.h"

@@ -1,11 +1,13 @@
-// The units of a player on the local game server: the starting units a login brings, and the
-// raising, refill and equipment requests with the server's checks of every id and count.
+// The units and weapons of a player on the local game server: the starting ones a login brings,
+// and the raising, refill, equipment and disintegration requests with the server's checks of
+// every id and count.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "net/CGameServer_UnitInventory.h"
 #include "net/CGameServer_User.h"
+#include "net/CGameServer_WeaponInventory.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 #include "services/analytics/CAnalyticsManager.h"
@@ -154,6 +156,45 @@ TEST_F(UnitServerTest, TheServerRefusesWhatBreaksARuleAndChangesNothing) {
   Run(wear->Request({{{"u3", {"_Item_Title_Hero"}}}}));
   EXPECT_FALSE(wear->isError()) << wear->ToString();
   EXPECT_EQ(units_->GetUnitByInvId("u3")->AccessoryIds, std::vector<std::string>{"_Item_Title_Hero"});
+}
+
+TEST_F(UnitServerTest, WeaponsComeWithTheLoginAndOnlySpareOnesOfThePlayerDisintegrate) {
+  auto* weapons = CGlobalManager::PlayerInfo()->WeaponInventory().get();
+  ASSERT_EQ(weapons->GetAllWeapons(false).size(), 5u);
+  EXPECT_EQ(weapons->GetWeaponByActionId("_Action_Slash").size(), 2u);
+  auto* module = CGlobalManager::GameServer()->WeaponInventory();
+  struct Case {
+    std::vector<std::string> ids;
+    const char* err;
+  } cases[] = {
+      {{"4", "1"}, "ERROR_WEAPON_IN_USE"},  // weapon 1 is in a unit's deck
+      {{"4", "99"}, "ERROR_WEAPON_NOT_FOUND"},
+      {{"4", "4"}, "ERROR_BAD_FIELD"},
+      {{}, "ERROR_BAD_FIELD"},
+  };
+  for (const auto& c : cases) {
+    auto r = module->API_Disintegrate();
+    Run(r->Request(c.ids));
+    EXPECT_EQ(r->err, c.err) << c.ids.size();
+  }
+  EXPECT_EQ(weapons->GetAllWeapons(false).size(), 5u);
+
+  auto ok = module->API_Disintegrate();
+  Run(ok->Request({"4", "5"}));
+  ASSERT_FALSE(ok->isError()) << ok->ToString();
+  EXPECT_EQ(LastForm("UserWeaponInventory/API_disintegrate", "weaponInvIds"), "[4,5]");
+  EXPECT_EQ(weapons->GetAllWeapons(false).size(), 3u);
+  EXPECT_EQ(weapons->GetWeaponByInvId("4", false), nullptr);
+
+  // Removed from the file too: a restart does not bring them back.
+  weapons->ClearCache();
+  CGlobalManager::SaveManager()->GetLoadOperation<CSaveManager::WeaponInventory_SaveFile>()->DropRecord();
+  Run(CGlobalManager::PlayerInfo()->Load());
+  EXPECT_EQ(weapons->GetAllWeapons(false).size(), 3u);
+  auto fetch = module->API_Fetch();
+  Run(fetch->Request());
+  EXPECT_FALSE(fetch->isError()) << fetch->ToString();
+  EXPECT_EQ(weapons->GetAllWeapons(false).size(), 3u);
 }
 
 }  // namespace

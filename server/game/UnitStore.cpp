@@ -31,6 +31,8 @@ struct Starting {
 };
 constexpr Starting kStartingUnits[] = {
     {"_Unit_Aria", "_Action_Slash"}, {"_Unit_Bram", "_Action_Bash"}, {"_Unit_Cael", "_Action_Shot"}};
+// Weapons no unit carries yet.
+constexpr const char* kSpareWeapons[] = {"_Action_Slash", "_Action_Shot"};
 constexpr int32_t kStartingExpPotions = 20;
 
 const char* kUnitColumns =
@@ -96,6 +98,7 @@ void UnitStore::EnsureStarting(GameDatabase::Transaction& t, int64_t playerId, i
     u.weaponInvIds = {w.invId};
     StoreUnit(t, playerId, u);
   }
+  for (const char* actionId : kSpareWeapons) PutWeapon(t, playerId, Weapon{std::to_string(++n), actionId, 2});
   PlayerStore::Put(t, playerId, PlayerStore::Item{"", "_Item_ExpPotion", "item", 0, kStartingExpPotions, std::nullopt});
 }
 

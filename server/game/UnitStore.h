@@ -1,8 +1,8 @@
 #pragma once
 // The local game server's store of each player's raised units and weapons, in the server's
 // database, and the "_unit" and "_weapon" sections it answers with. A player met for the first
-// time is given the sample game's starting units, each with the weapon of its default deck, and
-// experience potions to raise them. Used inside the handlers' transactions.
+// time is given the sample game's starting units, each with the weapon of its default deck, two
+// spare weapons, and experience potions to raise the units. Used inside the handlers' transactions.
 #include <cstdint>
 #include <optional>
 #include <string>
