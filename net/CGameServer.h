@@ -26,6 +26,7 @@ class CGameServer : public CWebBase {
   class CInventory;
   class CUnitInventory;
   class CWeaponInventory;
+  class CTeamFormation;
   class CUser;
 
   CGameServer();
@@ -37,6 +38,7 @@ class CGameServer : public CWebBase {
   CInventory* Inventory();
   CUnitInventory* UnitInventory();
   CWeaponInventory* WeaponInventory();
+  CTeamFormation* TeamFormation();
   CUser* User();
 
   // The base of every request object.
@@ -186,6 +188,7 @@ class CGameServer : public CWebBase {
   std::unique_ptr<CInventory> inventory_;
   std::unique_ptr<CUnitInventory> unitInventory_;
   std::unique_ptr<CWeaponInventory> weaponInventory_;
+  std::unique_ptr<CTeamFormation> teamFormation_;
   std::unique_ptr<CUser> user_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;

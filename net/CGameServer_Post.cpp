@@ -3,6 +3,7 @@
 #include "net/CGameServer_Inventory.h"
 #include "net/CGameServer_UnitInventory.h"
 #include "net/CGameServer_WeaponInventory.h"
+#include "net/CGameServer_TeamFormation.h"
 #include "net/CGameServer_User.h"
 
 #include <cctype>
@@ -82,6 +83,7 @@ CGameServer::CGameServer() {
   Inventory();
   UnitInventory();
   WeaponInventory();
+  TeamFormation();
 }
 
 CGameServer::~CGameServer() {
@@ -90,6 +92,12 @@ CGameServer::~CGameServer() {
   inventory_.reset();
   unitInventory_.reset();
   weaponInventory_.reset();
+  teamFormation_.reset();
+}
+
+CGameServer::CTeamFormation* CGameServer::TeamFormation() {
+  if (!teamFormation_) teamFormation_ = std::make_unique<CTeamFormation>(this);
+  return teamFormation_.get();
 }
 
 CGameServer::CWeaponInventory* CGameServer::WeaponInventory() {

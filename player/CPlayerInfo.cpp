@@ -1,5 +1,7 @@
 #include "player/CPlayerInfo.h"
 
+#include "player/CPlayerInfo_CTeamFormation.h"
+
 #include <cmath>
 
 #include "battle/core/CUnitLevel.h"
@@ -59,6 +61,11 @@ const std::shared_ptr<CPlayerInfo::CWeaponInventory>& CPlayerInfo::WeaponInvento
   return _WeaponInventory;
 }
 
+const std::shared_ptr<CPlayerInfo::CTeamFormation>& CPlayerInfo::TeamFormation() {
+  if (!_TeamFormation) _TeamFormation = std::make_shared<CTeamFormation>(this);
+  return _TeamFormation;
+}
+
 const std::shared_ptr<CPlayerInfo::CPlayerStageInfo>& CPlayerInfo::StageInfo() {
   if (!_playerStageInfo) _playerStageInfo = std::make_shared<CPlayerStageInfo>();
   return _playerStageInfo;
@@ -67,6 +74,7 @@ const std::shared_ptr<CPlayerInfo::CPlayerStageInfo>& CPlayerInfo::StageInfo() {
 std::vector<CPlayerInfo::LocalSaveBase*> CPlayerInfo::SavedParts() const {
   std::vector<LocalSaveBase*> parts;
   if (_Inventroy) parts.push_back(_Inventroy.get());
+  if (_TeamFormation) parts.push_back(_TeamFormation.get());
   if (_UnitInventory) parts.push_back(_UnitInventory.get());
   if (_WeaponInventory) parts.push_back(_WeaponInventory.get());
   return parts;
@@ -74,6 +82,7 @@ std::vector<CPlayerInfo::LocalSaveBase*> CPlayerInfo::SavedParts() const {
 
 engine::IEnumerator CPlayerInfo::Load() {
   Inventory();
+  TeamFormation();
   UnitInventory();
   WeaponInventory();
   for (LocalSaveBase* part : SavedParts()) {
@@ -87,6 +96,7 @@ engine::IEnumerator CPlayerInfo::Load() {
 
 engine::IEnumerator CPlayerInfo::Save() {
   Inventory();
+  TeamFormation();
   UnitInventory();
   WeaponInventory();
   for (LocalSaveBase* part : SavedParts()) {

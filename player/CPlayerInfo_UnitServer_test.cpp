@@ -1,11 +1,12 @@
-// The units and weapons of a player on the local game server: the starting ones a login brings,
-// and the raising, refill, equipment and disintegration requests with the server's checks of
-// every id and count.
+// The units, weapons and teams of a player on the local game server: the starting ones a login
+// brings, and the raising, refill, equipment, disintegration and team requests with the server's
+// checks of every id and count.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "net/CGameServer_UnitInventory.h"
+#include "net/CGameServer_TeamFormation.h"
 #include "net/CGameServer_User.h"
 #include "net/CGameServer_WeaponInventory.h"
 #include "player/CPlayerInfo.h"
@@ -195,6 +196,58 @@ TEST_F(UnitServerTest, WeaponsComeWithTheLoginAndOnlySpareOnesOfThePlayerDisinte
   Run(fetch->Request());
   EXPECT_FALSE(fetch->isError()) << fetch->ToString();
   EXPECT_EQ(weapons->GetAllWeapons(false).size(), 3u);
+}
+
+TEST_F(UnitServerTest, TheServerValidatesUploadedTeamsAndStoresNoneOfARefusedUpload) {
+  auto* teams = CGlobalManager::PlayerInfo()->TeamFormation().get();
+  auto first = teams->GetTeam(0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->GetUnitInvIds(), (std::vector<std::string>{"u1", "u2", "u3", ""}));
+  EXPECT_EQ(teams->GetSupportTeam(0)->Units[0]->UnitInvId, "u1");
+  auto* module = CGlobalManager::GameServer()->TeamFormation();
+  using Info = CPlayerInfo::CTeamFormation::TeamFormationInfo;
+  auto team = [](int32_t index, std::string name, std::vector<CPlayerInfo::CTeamFormation::UnitFormationInfo> units) {
+    return Info{index, std::move(name), std::move(units)};
+  };
+  struct Case {
+    const char* what;
+    std::vector<Info> upload;
+    const char* err;
+  } cases[] = {
+      {"a unit not held", {team(1, "", {{"u9", {}, 0, 0}})}, "ERROR_UNIT_NOT_FOUND"},
+      {"a unit twice", {team(1, "", {{"u1", {}, 0, 0}, {"u1", {}, 0, 0}})}, "ERROR_TEAM_UNIT_DUPLICATED"},
+      {"a weapon not held", {team(1, "", {{"u1", {"77"}, 0, 0}})}, "ERROR_WEAPON_NOT_FOUND"},
+      {"a weapon twice", {team(1, "", {{"u1", {"4"}, 0, 0}, {"u2", {"4"}, 0, 0}})}, "ERROR_TEAM_WEAPON_DUPLICATED"},
+      {"a team beyond the places", {team(3, "", {})}, "ERROR_BAD_FIELD"},
+      {"one team twice", {team(1, "", {}), team(1, "", {})}, "ERROR_BAD_FIELD"},
+      {"five places", {team(1, "", {{"", {}, 0, 0}, {"", {}, 0, 0}, {"", {}, 0, 0}, {"", {}, 0, 0}, {"", {}, 0, 0}})},
+       "ERROR_BAD_FIELD"},
+      {"far off the field", {team(1, "", {{"u1", {}, 40, 0}})}, "ERROR_BAD_FIELD"},
+      {"a name of markup", {team(1, "<b>x</b>", {})}, "ERROR_TEXT_NOT_ALLOWED"},
+      {"a good team before a bad one", {team(1, "Ok", {{"u2", {}, 0, 0}}), team(2, "", {{"u9", {}, 0, 0}})},
+       "ERROR_UNIT_NOT_FOUND"},
+  };
+  for (const auto& c : cases) {
+    auto r = module->API_Update();
+    Run(r->Request(c.upload));
+    EXPECT_EQ(r->err, c.err) << c.what;
+  }
+  auto fetch = module->API_Fetch();
+  Run(fetch->Request());
+  ASSERT_FALSE(fetch->isError()) << fetch->ToString();
+  EXPECT_EQ(teams->GetTeam(1)->GetTeamMemberCount(), 0);
+  EXPECT_EQ(teams->GetTeam(1)->TeamName(), "Team 2");
+
+  auto ok = module->API_Update();
+  Run(ok->Request({team(1, "Second", {{"u3", {"5"}, 1, -1}, {"u1", {"4"}, 0, 0}})}));
+  ASSERT_FALSE(ok->isError()) << ok->ToString();
+  auto second = teams->GetTeam(1);
+  EXPECT_EQ(second->TeamName(), "Second");
+  EXPECT_EQ(second->GetUnitInvIds(), (std::vector<std::string>{"u3", "u1", "", ""}));
+  auto support = module->API_UpdateSup();
+  Run(support->Request({team(4, "", {{"u2", {}, 0, 0}})}));
+  ASSERT_FALSE(support->isError()) << support->ToString();
+  EXPECT_EQ(teams->GetSupportTeam(4)->Units[0]->UnitInvId, "u2");
 }
 
 }  // namespace
