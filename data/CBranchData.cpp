@@ -21,13 +21,13 @@ const char* RequirementKey(const CSON& requirement) {
 }
 
 int32_t UnitValue(const CPlayerInfo::CUnitInventory::Unit& unit, std::string_view key) {
-  if (key == "MinLevel") return unit.Level;
-  if (key == "MinSkillLevel") return unit.SkillLevel;
-  if (key == "MinPassive1Level") return unit.Passive1Level;
-  if (key == "MinPassive2Level") return unit.Passive2Level;
-  if (key == "MinBreakLevel") return unit.BreakLevel;
-  if (key == "MinDefenseLevel") return unit.DefenseLevel;
-  return unit.Star;  // MinStar
+  if (key == "MinLevel") return unit.GetLevel().m_UnitLevel;
+  if (key == "MinSkillLevel") return unit.SkillLevel();
+  if (key == "MinPassive1Level") return unit.Passive1Level();
+  if (key == "MinPassive2Level") return unit.Passive2Level();
+  if (key == "MinBreakLevel") return unit.BreakLevel();
+  if (key == "MinDefenseLevel") return unit.DefenseLevel();
+  return unit.Star();  // MinStar
 }
 
 }  // namespace

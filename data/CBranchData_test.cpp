@@ -16,12 +16,13 @@ class BranchRulesTest : public tabletest::SampleFixture {
     LoadSample();
   }
   std::shared_ptr<Unit> Own(const std::string& invId, const std::string& unitId, int32_t level) {
-    auto unit = std::make_shared<Unit>();
-    unit->InvId = invId;
-    unit->UnitId = unitId;
-    unit->Level = level;
-    CGlobalManager::PlayerInfo()->UnitInventory()->Units.push_back(unit);
-    return unit;
+    CPlayerInfo::CUnitInventory::SavedUnit unit;
+    unit.InvId = invId;
+    unit.UnitId = unitId;
+    unit.TotalExp = CPlayerInfo::GetTotalExplFromLevel(level);
+    auto& inventory = CGlobalManager::PlayerInfo()->UnitInventory();
+    inventory->CacheUnit(unit);
+    return inventory->GetUnitByInvId(invId);
   }
 };
 
@@ -40,9 +41,9 @@ TEST_F(BranchRulesTest, UnitRequirementsAreTestedInOrderOnTheOwnedUnit) {
 
   // Every minimum kind reads its own level; an object of no known key is ignored.
   CBranchData::CBranchWorkScheme custom;
-  custom.UnitRequirement = {tabletest::Yaml("{Unknown: 3}"), tabletest::Yaml("{MinStar: 2}"), tabletest::Yaml("{Race: Human}")};
+  custom.UnitRequirement = {tabletest::Yaml("{Unknown: 3}"), tabletest::Yaml("{MinStar: 4}"), tabletest::Yaml("{Race: Human}")};
   EXPECT_FALSE(custom.FitUnitRequirement("inv-star"));
-  star->Star = 2;
+  star->ExtraStarLevel(1);  // three stars of its rarity, and one more
   EXPECT_TRUE(custom.FitUnitRequirement("inv-star"));
   custom.UnitRequirement.push_back(tabletest::Yaml("{MinDefenseLevel: 2}"));
   EXPECT_FALSE(custom.FitUnitRequirement("inv-star"));

@@ -63,15 +63,17 @@ TEST_F(LockConditionTest, TheGameDayTurnsAtFourInTheServersZone) {
 }
 
 TEST_F(LockConditionTest, KindsHoldOnThePlayersState) {
+  LoadSample();  // a held unit counts once its design row is known
   CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(CPlayerInfo::GetTotalExplFromAccountLevel(20));
   AddItem("_Item_Herb", EItemType::item, 3);
   AddItem("_Item_Ticket", EItemType::item, 2, EInventoryType::DAILY);
-  auto unit = std::make_shared<CPlayerInfo::CUnitInventory::Unit>();
-  unit->UnitId = "_Unit_Aria";
-  unit->Level = 30;
-  unit->SkillLevel = 4;
-  unit->DefenseLevel = 5;
-  CGlobalManager::PlayerInfo()->UnitInventory()->Units.push_back(unit);
+  CPlayerInfo::CUnitInventory::SavedUnit unit;
+  unit.InvId = "inv-aria";
+  unit.UnitId = "_Unit_Aria";
+  unit.TotalExp = CPlayerInfo::GetTotalExplFromLevel(30);
+  unit.SkillLevel = 4;
+  unit.DefenseLevel = 5;
+  CGlobalManager::PlayerInfo()->UnitInventory()->CacheUnit(unit);
   struct Case {
     const char* condition;
     bool holds;
@@ -101,7 +103,8 @@ TEST_F(LockConditionTest, KindsHoldOnThePlayersState) {
     EXPECT_EQ(CLockCondition::Available({}, {condition}), c.holds) << c.condition;
     EXPECT_EQ(CLockCondition::Available({condition}, {}), !c.holds) << c.condition;
   }
-  unit->Valid = false;
+  // A unit no longer held.
+  CGlobalManager::PlayerInfo()->UnitInventory()->ClearUnitCache();
   EXPECT_FALSE(CLockCondition::Available({}, List("[{UnitLevel: {UnitId: _Unit_Aria}}]")));
 }
 
@@ -126,7 +129,7 @@ TEST_F(LockConditionTest, ListsAndTheCallbackForm) {
 TEST_F(LockConditionTest, EventsRunWithinTheirRange) {
   CGameServer::SetServerTimeZone("Asia/Tokyo", minutes(0));
   auto start = Tokyo(2026y / December / 20, 12);
-  auto event = std::make_shared<GameEvent>(GameEvent{"_Event_Winter", start, start + days(10)});
+  auto event = std::make_shared<GameEvent>(GameEvent{.EventId = "_Event_Winter", .TimeStart = start, .TimeEnd = start + days(10)});
   CGlobalManager::GameEvent()->GameEventCache.push_back({start, start + days(10), event});
   auto running = List("[{Event: _Event_Winter}]");
   auto late = List("[{Event: _Event_Winter, _AfterDayStart: 3}]");

@@ -151,7 +151,7 @@ TEST_F(UnitRecordsTest, AccessoriesAreAppliedOnceToTheSharedRecord) {
   put("_Acc_Skin", "Skin3D", "_prefab_Aria_Summer", "{}");
   put("_Acc_Face", "Skin2D", "_ua_Aria_Summer", "{}");
   CUnitLevel l = Level(20);
-  auto unit = std::make_shared<CPlayerInfo::CUnitInventory::Unit>();
+  auto unit = std::make_shared<CPlayerInfo::CUnitInventory::UnitConcrete>();
   unit->UnitId = "_Unit_Aria";
   unit->AccessoryIds = {"_Acc_Hat", "_Acc_Missing", "_Acc_Skin", "_Acc_Face"};
 

@@ -24,6 +24,9 @@ class CGameServer : public CWebBase {
 
   class CUserGameSession;
   class CInventory;
+  class CUnitInventory;
+  class CWeaponInventory;
+  class CTeamFormation;
   class CUser;
 
   CGameServer();
@@ -33,6 +36,9 @@ class CGameServer : public CWebBase {
   // the client, so that every reply's sections find their writer.
   CUserGameSession* UserSession();
   CInventory* Inventory();
+  CUnitInventory* UnitInventory();
+  CWeaponInventory* WeaponInventory();
+  CTeamFormation* TeamFormation();
   CUser* User();
 
   // The base of every request object.
@@ -180,6 +186,9 @@ class CGameServer : public CWebBase {
   std::string lastServerUrl;
   std::unique_ptr<CUserGameSession> userSession_;
   std::unique_ptr<CInventory> inventory_;
+  std::unique_ptr<CUnitInventory> unitInventory_;
+  std::unique_ptr<CWeaponInventory> weaponInventory_;
+  std::unique_ptr<CTeamFormation> teamFormation_;
   std::unique_ptr<CUser> user_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;

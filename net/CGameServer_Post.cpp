@@ -1,6 +1,9 @@
 // The game server's request cycle: set-up, the POST, the reply and the reactions to its codes.
 #include "net/CGameServer.h"
 #include "net/CGameServer_Inventory.h"
+#include "net/CGameServer_UnitInventory.h"
+#include "net/CGameServer_WeaponInventory.h"
+#include "net/CGameServer_TeamFormation.h"
 #include "net/CGameServer_User.h"
 
 #include <cctype>
@@ -78,12 +81,33 @@ std::string GeneralDateTime(CGameServer::Instant instant) {
 CGameServer::CGameServer() {
   User();
   Inventory();
+  UnitInventory();
+  WeaponInventory();
+  TeamFormation();
 }
 
 CGameServer::~CGameServer() {
   // The modules unregister themselves from this client as they go.
   user_.reset();
   inventory_.reset();
+  unitInventory_.reset();
+  weaponInventory_.reset();
+  teamFormation_.reset();
+}
+
+CGameServer::CTeamFormation* CGameServer::TeamFormation() {
+  if (!teamFormation_) teamFormation_ = std::make_unique<CTeamFormation>(this);
+  return teamFormation_.get();
+}
+
+CGameServer::CWeaponInventory* CGameServer::WeaponInventory() {
+  if (!weaponInventory_) weaponInventory_ = std::make_unique<CWeaponInventory>(this);
+  return weaponInventory_.get();
+}
+
+CGameServer::CUnitInventory* CGameServer::UnitInventory() {
+  if (!unitInventory_) unitInventory_ = std::make_unique<CUnitInventory>(this);
+  return unitInventory_.get();
 }
 
 CGameServer::CInventory* CGameServer::Inventory() {

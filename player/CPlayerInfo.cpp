@@ -1,5 +1,7 @@
 #include "player/CPlayerInfo.h"
 
+#include "player/CPlayerInfo_CTeamFormation.h"
+
 #include <cmath>
 
 #include "battle/core/CUnitLevel.h"
@@ -29,10 +31,6 @@ float ForgeConstant(const char* key, float fallback) {
 
 }  // namespace
 
-CUnitLevel CPlayerInfo::CUnitInventory::Unit::GetLevel() const {
-  return CUnitLevel(Level, SkillLevel, Passive1Level, Passive2Level, BreakLevel, ExtraStarLevel, FavorabilityLevel, DefenseLevel);
-}
-
 std::string CPlayerInfo::CSelfAssetOwnership::Owner() const {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   return info ? info->AccountInfo()->PlayerId : std::string();
@@ -54,8 +52,18 @@ const std::shared_ptr<CPlayerInfo::CInventory>& CPlayerInfo::Inventory() {
 }
 
 const std::shared_ptr<CPlayerInfo::CUnitInventory>& CPlayerInfo::UnitInventory() {
-  if (!_UnitInventory) _UnitInventory = std::make_shared<CUnitInventory>();
+  if (!_UnitInventory) _UnitInventory = std::make_shared<CUnitInventory>(this);
   return _UnitInventory;
+}
+
+const std::shared_ptr<CPlayerInfo::CWeaponInventory>& CPlayerInfo::WeaponInventory() {
+  if (!_WeaponInventory) _WeaponInventory = std::make_shared<CWeaponInventory>(this);
+  return _WeaponInventory;
+}
+
+const std::shared_ptr<CPlayerInfo::CTeamFormation>& CPlayerInfo::TeamFormation() {
+  if (!_TeamFormation) _TeamFormation = std::make_shared<CTeamFormation>(this);
+  return _TeamFormation;
 }
 
 const std::shared_ptr<CPlayerInfo::CPlayerStageInfo>& CPlayerInfo::StageInfo() {
@@ -66,11 +74,17 @@ const std::shared_ptr<CPlayerInfo::CPlayerStageInfo>& CPlayerInfo::StageInfo() {
 std::vector<CPlayerInfo::LocalSaveBase*> CPlayerInfo::SavedParts() const {
   std::vector<LocalSaveBase*> parts;
   if (_Inventroy) parts.push_back(_Inventroy.get());
+  if (_TeamFormation) parts.push_back(_TeamFormation.get());
+  if (_UnitInventory) parts.push_back(_UnitInventory.get());
+  if (_WeaponInventory) parts.push_back(_WeaponInventory.get());
   return parts;
 }
 
 engine::IEnumerator CPlayerInfo::Load() {
   Inventory();
+  TeamFormation();
+  UnitInventory();
+  WeaponInventory();
   for (LocalSaveBase* part : SavedParts()) {
     CGlobalManager* gm = CGlobalManager::Instance();
     if (gm)
@@ -82,6 +96,9 @@ engine::IEnumerator CPlayerInfo::Load() {
 
 engine::IEnumerator CPlayerInfo::Save() {
   Inventory();
+  TeamFormation();
+  UnitInventory();
+  WeaponInventory();
   for (LocalSaveBase* part : SavedParts()) {
     CGlobalManager* gm = CGlobalManager::Instance();
     if (gm)

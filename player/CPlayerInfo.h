@@ -3,7 +3,8 @@
 // empty on first use and never replaced; the server's replies fill the parts through the section
 // writers of the API modules. Five parts are mirrored in local save files (CSaveManager): Load
 // and Save walk them in a fixed order. The part classes live in headers of their own
-// (CPlayerInfo_<Part>.h), included at the end of this one.
+// (CPlayerInfo_<Part>.h), included at the end of this one, but for the team formations, whose
+// header needs the inventories whole and is included where the teams are used.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,6 +55,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   class CAccountInfo_Self;
   class CInventory;
   class CUnitInventory;
+  class CWeaponInventory;
+  class CTeamFormation;
   class CPlayerStageInfo;
 
   CPlayerInfo();
@@ -63,6 +66,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   const std::shared_ptr<CAccountInfo_Self>& AccountInfo();
   const std::shared_ptr<CInventory>& Inventory();
   const std::shared_ptr<CUnitInventory>& UnitInventory();
+  const std::shared_ptr<CWeaponInventory>& WeaponInventory();
+  const std::shared_ptr<CTeamFormation>& TeamFormation();
   const std::shared_ptr<CPlayerStageInfo>& StageInfo();
 
   // Loads the saved parts one after another (item inventory, team formations, unit inventory,
@@ -105,6 +110,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   std::shared_ptr<CAccountInfo_Self> _AccountInfo;
   std::shared_ptr<CPlayerStageInfo> _playerStageInfo;
   std::shared_ptr<CUnitInventory> _UnitInventory;
+  std::shared_ptr<CWeaponInventory> _WeaponInventory;
+  std::shared_ptr<CTeamFormation> _TeamFormation;
 };
 
 CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);
@@ -113,4 +120,5 @@ CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/CPlayerInfo_CWeaponInventory.h"
 #include "player/CPlayerInfo_CPlayerStageInfo.h"

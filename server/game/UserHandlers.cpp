@@ -9,6 +9,8 @@
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/TeamStore.h"
+#include "server/game/UnitStore.h"
 
 namespace server {
 namespace {
@@ -24,12 +26,22 @@ int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+// The reply members of the player's weapons, units and teams.
+std::string UnitSections(GameDatabase::Transaction& t, int64_t playerId) {
+  return std::string(R"(,"_weapon":)") + UnitStore::WeaponSection(UnitStore::Weapons(t, playerId), {}, true) +
+         R"(,"_unit":)" + UnitStore::UnitSection(UnitStore::Units(t, playerId), true) + R"(,"_teamFormation":)" +
+         TeamStore::Section(TeamStore::Teams(t, playerId, false), TeamStore::Teams(t, playerId, true), true);
+}
+
 // The reply members of the whole account and inventory.
 std::string AllSections(GameDatabase::Transaction& t, const Account& account) {
+  UnitStore::EnsureStarting(t, account.playerId, NowMs() / 1000);
+  TeamStore::EnsureStarting(t, account.playerId);
   return std::string(R"("_user":)") + PlayerStore::UserSection(account, true) + R"(,"_inventory":)" +
          PlayerStore::InventorySection(PlayerStore::Items(t, account.playerId),
                                        PlayerStore::MagicBars(t, account.playerId, false),
-                                       PlayerStore::MagicBars(t, account.playerId, true), true);
+                                       PlayerStore::MagicBars(t, account.playerId, true), true) +
+         UnitSections(t, account.playerId);
 }
 
 Reply Login(const Request& request) {

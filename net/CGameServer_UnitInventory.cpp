@@ -1,0 +1,294 @@
+#include "net/CGameServer_UnitInventory.h"
+
+#include <chrono>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/crypto/CTime.h"
+#include "core/cson/CJson.h"
+#include "core/cson/CSON.h"
+#include "engine/loop/Time.h"
+#include "player/CPlayerInfo.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "services/analytics/CAnalyticsUtils.h"
+
+namespace {
+
+using Module = CGameServer::CUnitInventory;
+using PlayerUnits = CPlayerInfo::CUnitInventory;
+constexpr const char* kCategory = "CGameServer";
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int32_t Int(const nlohmann::json& o, const char* key, int32_t fallback) {
+  auto it = o.find(key);
+  if (it == o.end() || !it->is_number()) return fallback;
+  if (it->is_number_float()) return static_cast<int32_t>(it->get<double>());
+  return static_cast<int32_t>(it->get<int64_t>());
+}
+std::string Text(const nlohmann::json& o, const char* key) {
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+std::vector<std::string> Texts(const nlohmann::json& o, const char* key) {
+  std::vector<std::string> out;
+  auto it = o.find(key);
+  if (it == o.end() || !it->is_array()) return out;
+  for (const auto& e : *it)
+    if (e.is_string()) out.push_back(e.get<std::string>());
+  return out;
+}
+
+Module::Unit ReadUnit(const nlohmann::json& o) {
+  Module::Unit u;
+  if (!o.is_object()) return u;
+  u.invId = Text(o, "invId");
+  u.unitId = Text(o, "unitId");
+  u.totalExp = Int(o, "totalExp", 0);
+  u.skillLevel = Int(o, "skillLevel", 1);
+  u.passive1Level = Int(o, "passive1Level", 1);
+  u.passive2Level = Int(o, "passive2Level", 1);
+  u.defenseLevel = Int(o, "defenseLevel", 1);
+  u.breakLevel = Int(o, "breakLevel", 0);
+  u.stamina = Int(o, "stamina", 0);
+  u.staminaSetTime = Int(o, "staminaSetTime", 0);
+  u.extraStarLevel = Int(o, "extraStarLevel", 0);
+  u.favorability = Int(o, "favorability", 0);
+  u.explore = Int(o, "explore", 0);
+  u.exploreStamina = Int(o, "exploreStamina", 0);
+  u.exploreTimeEnd = Int(o, "exploreTimeEnd", 0);
+  u.weaponInvIds = Texts(o, "weaponInvIds");
+  u.accessoryIds = Texts(o, "accessoryIds");
+  return u;
+}
+
+// A table row's values, read as the plain form reads its members.
+nlohmann::json RowToJson(const CSON& row) { return nlohmann::json::parse(row.ToJson().dump(), nullptr, false); }
+
+// Unix seconds on the save record's base: local seconds since 0001-01-01.
+int64_t ToSaveSeconds(int32_t unixSeconds) {
+  try {
+    const auto local = CTime::DateTimeParseFromJsTime(static_cast<int64_t>(unixSeconds) * 1000);
+    return std::chrono::duration_cast<std::chrono::seconds>(local - CTime::MinValue).count();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+PlayerUnits* TheUnits() {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  return info ? info->UnitInventory().get() : nullptr;
+}
+
+std::string UnitIdOf(const std::string& invId) {
+  PlayerUnits* units = TheUnits();
+  auto unit = units ? units->GetUnitByInvId(invId) : nullptr;
+  return unit ? unit->UnitId : std::string();
+}
+
+void SendEvent(const std::string& name, CAnalyticsManager::EventParams params) {
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) analytics->OnEvent(name, params);
+}
+
+template <class R>
+std::shared_ptr<R> Make(CGameServer* server) {
+  auto r = std::make_shared<R>();
+  r->GameServer = server;
+  return r;
+}
+
+}  // namespace
+
+void CGameServer::CUnitInventory::Unit::SetSaveData(PlayerUnits::SavedUnit& s) const {
+  s.InvId = invId;
+  s.UnitId = unitId;
+  s.TotalExp = totalExp;
+  s.SkillLevel = skillLevel;
+  s.Passive1Level = passive1Level;
+  s.Passive2Level = passive2Level;
+  s.DefenseLevel = defenseLevel;
+  s.BreakLevel = breakLevel;
+  s.Stamina = stamina;
+  s.StaminaSetTime = ToSaveSeconds(staminaSetTime);
+  s.ExtraStarLevel = extraStarLevel;
+  s.Favorability = favorability;
+  s.ExploreStamina = exploreStamina;
+  s.ExploreTimeEnd = ToSaveSeconds(exploreTimeEnd);
+  s.WeaponInvIds = weaponInvIds;
+  s.AccessoryIds = accessoryIds;
+  if (explore == 0 || explore == 1) s.ExploreMode = explore;
+}
+
+CGameServer::CUnitInventory::CUnitInventory(CGameServer* gameServer) : IGameServerModule(gameServer) {
+  if (gameServer) gameServer->RegisterSaveDataModule(this);
+}
+
+CGameServer::CUnitInventory::~CUnitInventory() {
+  if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
+}
+
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return Make<CAPI_Fetch>(GameServer.Get()); }
+std::shared_ptr<Module::CAPI_LevelUp> Module::API_LevelUp() { return Make<CAPI_LevelUp>(GameServer.Get()); }
+std::shared_ptr<Module::CAPI_SkillUp> Module::API_SkillUp() { return Make<CAPI_SkillUp>(GameServer.Get()); }
+std::shared_ptr<Module::CAPI_StaminaRefill> Module::API_StaminaRefill() { return Make<CAPI_StaminaRefill>(GameServer.Get()); }
+std::shared_ptr<Module::CAPI_SetAccessories> Module::API_SetAccessories() {
+  return Make<CAPI_SetAccessories>(GameServer.Get());
+}
+std::shared_ptr<Module::CAPI_SetWeaponInvIds> Module::API_SetWeaponInvIds() {
+  return Make<CAPI_SetWeaponInvIds>(GameServer.Get());
+}
+
+engine::IEnumerator Module::CAPI_Fetch::Request() {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserUnitInventory/API_fetch", {}, false));
+}
+
+engine::IEnumerator Module::CAPI_LevelUp::Request(std::string unitInvId,
+                                                  std::vector<PlayerUnits::Unit::ItemUsage> usage) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  nlohmann::ordered_json items = nlohmann::ordered_json::array();
+  for (const auto& u : usage) items.push_back({{"ItemId", u.ItemId}, {"Quantity", u.Quantity}});
+  Form form{{"unitInvId", unitInvId}, {"itemUsage", items.dump()}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserUnitInventory/API_levelUp", std::move(form), false));
+  if (!isError()) SendEvent("UnitExpUp", {{"unit_id", UnitIdOf(unitInvId)}});
+}
+
+const char* Module::CAPI_SkillUp::UpgradeTypeText(EUpgradeType type) {
+  switch (type) {
+    case EUpgradeType::ACTIVE: return "active";
+    case EUpgradeType::PASSIVE_1: return "passive1";
+    case EUpgradeType::PASSIVE_2: return "passive2";
+    case EUpgradeType::STAR: return "star";
+    case EUpgradeType::DEFENSE: return "defense";
+    case EUpgradeType::BREAK: return "break";
+  }
+  return "active";
+}
+
+engine::IEnumerator Module::CAPI_SkillUp::Request(std::string unitInvId, EUpgradeType type) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  const std::string typeText = UpgradeTypeText(type);
+  Form form{{"unitInvId", unitInvId}, {"upgradeType", typeText}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserUnitInventory/API_skillUp", std::move(form), false));
+  if (!isError()) SendEvent("SkillUp", {{"skill_up_type", typeText}, {"unit_id", UnitIdOf(unitInvId)}});
+}
+
+engine::IEnumerator Module::CAPI_StaminaRefill::Request(StaminaRefillParam param) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  nlohmann::ordered_json units = nlohmann::ordered_json::array();
+  for (const auto& u : param.Units) units.push_back({{"unitInvId", u.unitInvId}, {"refill", u.refill}});
+  Form form{{"refill", units.dump()}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserUnitInventory/API_staminaRefill", std::move(form), false));
+}
+
+engine::IEnumerator Module::CAPI_SetAccessories::Request(AccessoryParams params) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& p : params.Params) list.push_back({{"unitInvId", p.unitInvId}, {"accessoryIds", p.accessoryIds}});
+  Form form{{"params", list.dump()}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserUnitInventory/API_SetAccessories", std::move(form), false));
+}
+
+engine::IEnumerator Module::CAPI_SetWeaponInvIds::Request(std::vector<WeaponInvParam> params) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& p : params) list.push_back({{"unitInvId", p.unitInvId}, {"weaponInvIds", p.weaponInvIds}});
+  Form form{{"params", list.dump()}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserUnitInventory/API_setWeaponInvIds", std::move(form), false));
+}
+
+bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
+  nlohmann::json o = nlohmann::json::parse(json, nullptr, false);
+  if (!o.is_object()) {
+    CLog::Error("The _unit section is not a JSON object", kCategory);
+    return false;
+  }
+  if (auto it = o.find("units"); it != o.end() && it->is_array())
+    for (const auto& e : *it)
+      if (e.is_object()) out.units.push_back(ReadUnit(e));  // an entry that is no unit is skipped
+  if (auto it = o.find("clear"); it != o.end() && it->is_boolean()) out.clear = it->get<bool>();
+  if (o.contains("unitsTbl")) {
+    auto rows = CSON::New();
+    CJson::JsonTableToCSON(o, *rows, {"unitsTbl"});
+    for (const auto& element : rows->GetArray("unitsTbl")->Elements()) {
+      if (!element || element->ElementType() != CSON::Element::EElementType::OBJECT) continue;
+      out.units.push_back(ReadUnit(RowToJson(*element->Object())));
+    }
+  }
+  return true;
+}
+
+engine::IEnumerator Module::OnSaveModified(std::string section) {
+  ModifiedSave ms;
+  const bool read = ReadSection(section, ms);
+  co_yield nullptr;
+  if (!read) co_return;
+
+  PlayerUnits* units = TheUnits();
+  if (!units) co_return;
+  co_yield units->Load();
+  units = TheUnits();
+  if (!units) co_return;
+  auto record = units->GetRawData();
+  if (!record) co_return;
+
+  int64_t reading = NowMs();
+  if (ms.clear) {
+    units->ClearUnitCache();
+    record->Units.clear();
+  }
+  for (size_t i = 0; i < ms.units.size(); ++i) {
+    if (i % 5 == 0) {
+      const int64_t now = NowMs();
+      if (now - reading > kFrameBudgetMs) {
+        reading = now;
+        co_yield nullptr;
+        units = TheUnits();
+        if (!units || units->GetRawData() != record) co_return;
+      }
+    }
+    const Unit& u = ms.units[i];
+    PlayerUnits::SavedUnit* saved = nullptr;
+    if (!ms.clear)
+      for (auto& s : record->Units)
+        if (s.InvId == u.invId) {
+          saved = &s;
+          break;
+        }
+    if (!saved) {
+      // A new saved unit starts from the record's defaults, as a unit the file never held.
+      record->Units.emplace_back();
+      saved = &record->Units.back();
+    }
+    u.SetSaveData(*saved);
+    units->CacheUnit(*saved);
+  }
+
+  units->SetDirty();
+  const float now = engine::Time::time();
+  if (now - cacheTime > kSaveInterval) {
+    cacheTime = now;
+    co_yield units->Save();
+  }
+}

@@ -1,0 +1,144 @@
+// The weapon inventory: lookups by inventory id and action, qualities fixed by the action, the
+// "_weapon" section's additions, replacements and removals, and the weapon save file.
+#include "player/CPlayerInfo_CWeaponInventory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "core/cson/CSON.h"
+#include "data/CB_ActionData.h"
+#include "data/SampleTestSupport.h"
+#include "net/CGameServer_WeaponInventory.h"
+
+namespace {
+
+using namespace std::chrono;
+using Weapons = CPlayerInfo::CWeaponInventory;
+using Quality = Weapons::EWeaponQuality;
+
+class WeaponInventoryTest : public tabletest::SampleFixture {
+ protected:
+  void SetUp() override {
+    SampleFixture::SetUp();
+    weapons_ = CGlobalManager::PlayerInfo()->WeaponInventory().get();
+    writer_ = CGlobalManager::GameServer()->WeaponInventory();
+  }
+  void Run(engine::IEnumerator routine) {
+    auto task = CGlobalManager::Instance()->StartCoroutine(std::move(routine));
+    for (int n = 0; n < 5000 && !task.IsDone(); ++n) {
+      Step();
+      std::this_thread::sleep_for(microseconds(100));
+    }
+    ASSERT_TRUE(task.IsDone());
+  }
+  void Merge(const std::string& section) { Run(writer_->OnSaveModified(section)); }
+  static Weapons::SavedWeapon Saved(std::string inv, std::string action, int32_t quality = 1) {
+    Weapons::SavedWeapon s;
+    s.InvId = std::move(inv);
+    s.ActionId = std::move(action);
+    s.Quality = quality;
+    return s;
+  }
+  std::vector<std::string> OfAction(const std::string& action) {
+    std::vector<std::string> ids;
+    for (const auto& w : weapons_->GetWeaponByActionId(action)) ids.push_back(w->InvId());
+    return ids;
+  }
+
+  Weapons* weapons_ = nullptr;
+  CGameServer::CWeaponInventory* writer_ = nullptr;
+};
+
+TEST_F(WeaponInventoryTest, LookupsByActionKeepTheCachingOrder) {
+  EXPECT_TRUE(weapons_->GetWeaponByActionId("_Action_Slash").empty());
+  EXPECT_FALSE(weapons_->WeaponExist("_Action_Slash"));
+  weapons_->CacheWeapon(Saved("1", "_Action_Slash"));
+  weapons_->CacheWeapon(Saved("2", "_Action_Slash", 3));
+  weapons_->CacheWeapon(Saved("3", "_Action_Shot", 9));  // not a quality: stays POOR
+  EXPECT_EQ(OfAction("_Action_Slash"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(weapons_->GetWeaponByInvId("2", false)->WeaponQuality, Quality::GREAT);
+  EXPECT_EQ(weapons_->GetWeaponByInvId("3", false)->WeaponQuality, Quality::POOR);
+
+  // Re-caching a held id leaves it once in both maps, as a new object.
+  auto before = weapons_->GetWeaponByInvId("1", false);
+  weapons_->CacheWeapon(Saved("1", "_Action_Slash", 4));
+  EXPECT_EQ(OfAction("_Action_Slash"), (std::vector<std::string>{"2", "1"}));
+  EXPECT_NE(weapons_->GetWeaponByInvId("1", false), before);
+  EXPECT_EQ(weapons_->GetAllWeapons(false).size(), 3u);
+
+  weapons_->RemoveCache("2");
+  weapons_->RemoveCache("not held");
+  EXPECT_EQ(OfAction("_Action_Slash"), std::vector<std::string>{"1"});
+  EXPECT_EQ(weapons_->GetWeaponByInvId("2", false), nullptr);
+  EXPECT_EQ(weapons_->GetWeaponByInvId("", false), nullptr);
+
+  // Validity needs the action table.
+  EXPECT_EQ(weapons_->GetWeaponByInvId("1", true), nullptr);
+  LoadSample();
+  weapons_->CacheWeapon(Saved("4", "_Action_Unknown"));
+  EXPECT_TRUE(weapons_->GetWeaponByInvId("1", true));
+  EXPECT_EQ(weapons_->GetWeaponByInvId("4", true), nullptr);
+  EXPECT_EQ(weapons_->GetAllWeapons(true).size(), 2u);
+}
+
+TEST_F(WeaponInventoryTest, AnActionCanFixTheQuality) {
+  LoadSample();
+  auto row = CDatabase::Action().GetData("_Action_Bash");
+  ASSERT_TRUE(row);
+  row->m_param()->SetString("FixedQuality", "GREAT");
+  weapons_->CacheWeapon(Saved("1", "_Action_Bash", 0));
+  EXPECT_EQ(weapons_->GetWeaponByInvId("1", false)->WeaponQuality, Quality::GREAT);
+}
+
+TEST_F(WeaponInventoryTest, SectionsAddReplaceRemoveAndTheFileFollows) {
+  const std::string path = weapons_->SaveFilePath();
+  Merge(R"({"clear":true,"additionalSlot":30,"weapons":[{"invId":"1","actionId":"_Action_Slash","quality":2},
+      {"invId":"2","actionId":"_Action_Shot"}],
+    "weaponsTbl":[["invId","actionId","quality"],["3","_Action_Bash",4]]})");
+  EXPECT_EQ(weapons_->GetWeaponSlot(), 880);
+  EXPECT_EQ(weapons_->GetAllWeapons(false).size(), 3u);
+  EXPECT_EQ(weapons_->GetWeaponByInvId("3", false)->WeaponQuality, Quality::PREFECT);
+  ASSERT_TRUE(std::filesystem::is_regular_file(path));
+
+  // A clear without bought slots keeps them; a table of only its header adds nothing.
+  Merge(R"({"clear":true,"weapons":[{"invId":"1","actionId":"_Action_Slash","quality":2},
+      {"invId":"2","actionId":"_Action_Shot"},{"invId":"3","actionId":"_Action_Bash"}],"weaponsTbl":[["invId"]]})");
+  EXPECT_EQ(weapons_->GetWeaponSlot(), 880);
+  EXPECT_EQ(weapons_->GetAllWeapons(false).size(), 3u);
+
+  // One reply that re-sends 1 with a new quality, adds 4 and removes 2: added first, then removed.
+  std::filesystem::remove(path);
+  Merge(R"({"weapons":[{"invId":"1","actionId":"_Action_Slash","quality":3},{"invId":"4","actionId":"_Action_Shot"}],
+    "weaponsRemove":[{"invId":"2"},{"invId":"4"},{"invId":"99"}]})");
+  ASSERT_TRUE(std::filesystem::is_regular_file(path));  // every merge writes the file
+  auto record = weapons_->GetRawData();
+  ASSERT_EQ(record->Weapons.size(), 2u);
+  EXPECT_EQ(record->Weapons[0].InvId, "1");
+  EXPECT_EQ(record->Weapons[0].Quality, 3);
+  EXPECT_EQ(OfAction("_Action_Slash"), std::vector<std::string>{"1"});
+  EXPECT_TRUE(OfAction("_Action_Shot").empty());
+
+  // Bad sections change nothing.
+  for (const char* bad : {"x", "[]", R"({"weapons":{"invId":"7"}})", R"({"weapons":[7]})"}) Merge(bad);
+  EXPECT_EQ(weapons_->GetAllWeapons(false).size(), 2u);
+
+  // A restart: the removed weapons stay removed; the bought slots are the server's to send again.
+  weapons_->ClearCache();
+  weapons_->AdditionalSlot = 0;
+  CGlobalManager::SaveManager()->GetLoadOperation<CSaveManager::WeaponInventory_SaveFile>()->DropRecord();
+  Run(weapons_->Load());
+  EXPECT_EQ(weapons_->GetAllWeapons(false).size(), 2u);
+  EXPECT_EQ(weapons_->GetWeaponByInvId("2", false), nullptr);
+  EXPECT_EQ(weapons_->GetWeaponSlot(), 850);
+}
+
+TEST(WeaponInventoryForm, DisintegrateSendsTheIdsAsNumbers) {
+  using Disintegrate = CGameServer::CWeaponInventory::CAPI_Disintegrate;
+  EXPECT_EQ(Disintegrate::WeaponInvIdsField({"12", "x7"}), "[12,0]");
+  EXPECT_EQ(Disintegrate::WeaponInvIdsField({}), "[]");
+}
+
+}  // namespace
