@@ -25,7 +25,9 @@ class UnitServerTest : public playertest::LocalServerFixture {
     LocalServerFixture::SetUp();
     CLoginServer* login = CGlobalManager::LoginServer();
     auto request = login->API_Login();
-    RunUntilDone(login->StartCoroutine(request->Request(::testing::UnitTest::GetInstance()->current_test_info()->name(), "")));
+    const std::string credential =
+        nlohmann::json{{"id", ::testing::UnitTest::GetInstance()->current_test_info()->name()}, {"code", ""}}.dump();
+    RunUntilDone(login->StartCoroutine(request->Request(credential, "")));
     ASSERT_FALSE(request->isError()) << request->ToString();
     nlohmann::json mess = nlohmann::json::parse(request->mess.value_or("{}"));
     auto game = CGlobalManager::GameServer()->User()->API_Login();

@@ -9,11 +9,14 @@
 #include <sstream>
 
 #include "core/app/CPerSceneCache.h"
+#include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/CSaveManager.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 
 namespace {
@@ -118,25 +121,6 @@ TEST_F(SkillLevelUpTest, AUnitNotOwnedStillPlaysWithThePictureAndPanelsItHad) {
   EXPECT_EQ(finished, 1);
 }
 
-TEST_F(SkillLevelUpTest, AnOwnedUnitWithoutAPictureFillsThePanelsAndPlays) {
-  engine::LogCapture capture;
-  auto unit = std::make_shared<CPlayerInfo::CUnitInventory::Unit>();
-  unit->UnitId = "_Unit_Owned";
-  unit->SkillLevel = 3;
-  CGlobalManager::PlayerInfo()->UnitInventory()->Units.push_back(unit);
-  int finished = 0;
-  a->OnAllFinished.Add([&] { ++finished; });
-  a->PlayNow({"_Unit_Owned", Type::P1});
-  Step(kDt);
-  EXPECT_EQ(capture.Count(engine::LogType::Error, "The full picture of unit _Unit_Owned could not be loaded"), 1u);
-  EXPECT_NE(a->skillBox->UnitObject(), nullptr);
-  EXPECT_NE(a->skillBoxOld->UnitObject(), nullptr);
-  EXPECT_NE(a->skillBox->UnitObject(), a->skillBoxOld->UnitObject());
-  EXPECT_EQ(a->charRealImageRenderer->sprite(), templatePicture);
-  Close();
-  EXPECT_EQ(finished, 1);
-}
-
 // The sample game's tables and a full picture of its unit "_Unit_Aria", as the content carries them.
 class OwnedUnitSkillLevelUpTest : public SkillLevelUpTest {
  protected:
@@ -158,16 +142,41 @@ class OwnedUnitSkillLevelUpTest : public SkillLevelUpTest {
     WriteAsset(picture);
     engine::Resources::ClearCache();
     CGameSetting::Init();  // the settings came with the tables just written
+    CDatabase::Unit().Load();  // owned units count only when the unit table knows them
     engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
-    auto unit = std::make_shared<CPlayerInfo::CUnitInventory::Unit>();
-    unit->UnitId = "_Unit_Aria";
-    unit->SkillLevel = 3;
-    unit->Passive1Level = 2;
-    unit->Passive2Level = 2;
-    unit->DefenseLevel = 4;
-    CGlobalManager::PlayerInfo()->UnitInventory()->Units.push_back(unit);
+    CSaveManager::UnitInventory_SaveFile::Unit unit;
+    unit.InvId = "inv-aria";
+    unit.UnitId = "_Unit_Aria";
+    unit.SkillLevel = 3;
+    unit.Passive1Level = 2;
+    unit.Passive2Level = 2;
+    unit.DefenseLevel = 4;
+    CGlobalManager::PlayerInfo()->UnitInventory()->CacheUnit(unit);
   }
 };
+
+TEST_F(OwnedUnitSkillLevelUpTest, AnOwnedUnitWithoutAPictureFillsThePanelsAndPlays) {
+  engine::LogCapture capture;
+  // Bram is one of the sample game's units; the content carries no full picture of it.
+  CSaveManager::UnitInventory_SaveFile::Unit unit;
+  unit.InvId = "inv-bram";
+  unit.UnitId = "_Unit_Bram";
+  unit.SkillLevel = 3;
+  CGlobalManager::PlayerInfo()->UnitInventory()->CacheUnit(unit);
+  int finished = 0;
+  a->OnAllFinished.Add([&] { ++finished; });
+  a->PlayNow({"_Unit_Bram", Type::P1});
+  // The picture is looked for over a few frames before the miss is reported.
+  const char* miss = "The full picture of unit _Unit_Bram could not be loaded";
+  ASSERT_GE(RunUntil([&] { return capture.Count(engine::LogType::Error, miss) > 0; }), 0.0f);
+  EXPECT_EQ(capture.Count(engine::LogType::Error, miss), 1u);
+  EXPECT_NE(a->skillBox->UnitObject(), nullptr);
+  EXPECT_NE(a->skillBoxOld->UnitObject(), nullptr);
+  EXPECT_NE(a->skillBox->UnitObject(), a->skillBoxOld->UnitObject());
+  EXPECT_EQ(a->charRealImageRenderer->sprite(), templatePicture);
+  Close();
+  EXPECT_EQ(finished, 1);
+}
 
 TEST_F(OwnedUnitSkillLevelUpTest, ThePictureStandsAtItsPointAndThePanelsShowTheUnitBeforeAndAfter) {
   a->PlayNow({"_Unit_Aria", Type::P2});
