@@ -7,6 +7,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/popups/CUI_AnnouncementBox.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -127,5 +128,16 @@ CUI_LoadingBox* CUI_BuiltinBoxes::NewLoadingBox(engine::Transform* parent) {
   box->Block = block;
   GameObject* spinner = Node("Spinner", block->transform(), {80.0f, 80.0f}, {0.0f, 0.0f});
   Fill(spinner, Color(1.0f, 1.0f, 1.0f, 0.8f));
+  return box;
+}
+
+CUI_AnnouncementBox* CUI_BuiltinBoxes::NewAnnouncementBox(engine::Transform* parent) {
+  GameObject* root = Node("CUI_AnnouncementBox", parent, {1280.0f, 80.0f}, {0.0f, 280.0f});
+  root->SetActive(false);
+  Fill(root, Color(0.0f, 0.0f, 0.0f, 0.6f));
+  auto* box = root->AddComponent<CUI_AnnouncementBox>();
+  GameObject* viewPort = Node("ViewPort", root->transform(), {1100.0f, 60.0f}, {-40.0f, 0.0f});
+  box->Message = Label(Node("Message", viewPort->transform(), {1100.0f, 60.0f}, {0.0f, 0.0f}), "", 36.0f, Color::white());
+  box->Exit = Button("Exit", root->transform(), {580.0f, 0.0f}, Color(0.5f, 0.2f, 0.2f, 1.0f), "X");
   return box;
 }

@@ -6,9 +6,11 @@
 
 class CUI_MessageBox;
 class CUI_LoadingBox;
+class CUI_AnnouncementBox;
 
 class CUI_BuiltinBoxes {
  public:
   static CUI_MessageBox* NewMessageBox(engine::Transform* parent);
   static CUI_LoadingBox* NewLoadingBox(engine::Transform* parent);
+  static CUI_AnnouncementBox* NewAnnouncementBox(engine::Transform* parent);
 };

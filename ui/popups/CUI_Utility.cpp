@@ -62,6 +62,17 @@ CUI_MessageBox* CUI_Utility::Open(const Template<CUI_MessageBox>& from, const st
   return box;
 }
 
+CUI_AnnouncementBox* CUI_Utility::AnnouncementBox(const std::string& text, CUI_AnnouncementBox::Callback callback,
+                                                  int32_t loopCount) {
+  CUI_AnnouncementBox* box = AnnouncementBoxPerfab ? AnnouncementBoxPerfab(BoxParent(*this))
+                                                   : CUI_BuiltinBoxes::NewAnnouncementBox(BoxParent(*this));
+  if (!box) return nullptr;
+  box->gameObject()->SetActive(true);
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+  box->Set(text, std::move(callback), loopCount);
+  return box;
+}
+
 const CUI_Utility::Template<CUI_MessageBox>& CUI_Utility::MessageTemplate(const char* opener) {
   if (MessageBoxPerfab) return MessageBoxPerfab;
   // Before set-up the box still shows, from the fallback template, so no message is lost.

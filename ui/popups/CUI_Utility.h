@@ -19,6 +19,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Font.h"
+#include "ui/popups/CUI_AnnouncementBox.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/IBackable.h"
@@ -58,6 +59,9 @@ class CUI_Utility : public engine::MonoBehaviour {
   CUI_MessageBox* MessageBoxErrorCode(const std::string& errorCode,
                                       const std::optional<CUI_MessageBox::ItemConsume>& itemConsume = std::nullopt,
                                       CUI_MessageBox::Callback callback = nullptr, bool ignoreErrorCodePrefix = false);
+  // The announcement banner with its text, result callback and ticker passes (-1: no end).
+  CUI_AnnouncementBox* AnnouncementBox(const std::string& text, CUI_AnnouncementBox::Callback callback,
+                                       int32_t loopCount);
   std::vector<std::string> _ignoreList{"BundleVersionExpire", "VersionExpire", "LoginExpire"};
   // The message boxes shown and not yet dismissed, oldest first.
   std::vector<CUI_MessageBox*> OpenBoxes() const;
@@ -111,6 +115,7 @@ class CUI_Utility : public engine::MonoBehaviour {
   Template<CUI_MessageBox> MessageBoxPerfab2;
   Template<CUI_MessageBox> MessageBoxPerfab;
   Template<CUI_LoadingBox> LoadingBoxPerfab;
+  Template<CUI_AnnouncementBox> AnnouncementBoxPerfab;
 
  protected:
   void Update() override;
