@@ -118,7 +118,15 @@ void CL_ResourcesBar_Item::CTypeMachine_Text::Show(bool show) {
 
 void CL_ResourcesBar_Item::CTypeMachine_Stamina::OnSetup() {
   OnExit();
-  if (StaminaRefillBtn) StaminaRefillBtn->OnPressed.Add([this](IUI_Button*) { OnRefillPressed(); });
+  if (!StaminaRefillBtn) return;
+  // A copied button carries the handlers of the button it was copied from: each handler answers
+  // only its own button and holds its form weakly.
+  std::weak_ptr<CTypeMachine> self = rbItem ? std::weak_ptr<CTypeMachine>(rbItem->staminaMachine) : std::weak_ptr<CTypeMachine>();
+  IUI_Button* button = StaminaRefillBtn.Get();
+  StaminaRefillBtn->OnPressed.Add([self, button](IUI_Button* pressed) {
+    auto form = std::static_pointer_cast<CTypeMachine_Stamina>(self.lock());
+    if (form && pressed == button) form->OnRefillPressed();
+  });
 }
 
 void CL_ResourcesBar_Item::CTypeMachine_Stamina::OnEnter() {
