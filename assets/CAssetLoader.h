@@ -30,6 +30,13 @@ class CAssetLoader {
     return nullptr;
   }
 
+  // The asset of that id and type from the loaded packages only, or null (kinds such as sprites
+  // come from bundles, never from the built-in resources).
+  template <class T>
+  static std::shared_ptr<T> GetPackagedAsset(std::string_view id) {
+    return id.empty() ? nullptr : FromPackages<T>(id);
+  }
+
   // Whether a loaded asset package holds the id.
   static bool IsObjectOnCache(std::string_view id);
 

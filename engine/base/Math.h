@@ -80,6 +80,50 @@ struct Quaternion {
     if (n == 0.0f) return identity();
     return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
   }
+  // The rotation whose forward (+z) axis looks along `forward`, with `up` as near to its up axis as
+  // can be; a zero forward gives the identity.
+  static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3(0.0f, 1.0f, 0.0f)) {
+    float fm = forward.magnitude();
+    if (fm == 0.0f) return identity();
+    Vector3 f = forward / fm;
+    Vector3 r = Vector3::Cross(up, f);
+    float rm = r.magnitude();
+    if (rm == 0.0f) {
+      // Up and forward are parallel: any right axis perpendicular to forward serves.
+      r = std::fabs(f.x) < 0.9f ? Vector3::Cross(Vector3(1.0f, 0.0f, 0.0f), f) : Vector3::Cross(Vector3(0.0f, 1.0f, 0.0f), f);
+      rm = r.magnitude();
+    }
+    r = r / rm;
+    Vector3 u = Vector3::Cross(f, r);
+    // Rotation matrix columns r, u, f to a quaternion.
+    float m00 = r.x, m01 = u.x, m02 = f.x, m10 = r.y, m11 = u.y, m12 = f.y, m20 = r.z, m21 = u.z, m22 = f.z;
+    float trace = m00 + m11 + m22;
+    Quaternion q;
+    if (trace > 0.0f) {
+      float s = std::sqrt(trace + 1.0f) * 2.0f;
+      q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    } else if (m00 > m11 && m00 > m22) {
+      float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
+      q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+      float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
+      q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+      float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
+      q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    }
+    return q;
+  }
+  // Component-wise interpolation along the shorter way, normalised; t is clamped to 0..1.
+  static Quaternion Lerp(Quaternion a, Quaternion b, float t) {
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (dot < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
+    Quaternion q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+    float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (n == 0.0f) return identity();
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+  }
   // Euler angles in degrees in [0, 360), the inverse of Euler for the usual ranges.
   Vector3 eulerAngles() const {
     constexpr float kDeg = 180.0f / 3.14159265358979f;

@@ -9,6 +9,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 namespace {
@@ -97,6 +98,107 @@ std::shared_ptr<Tween> DOSizeDelta(RectTransform* t, Vector2 to, float d) {
 std::shared_ptr<Tween> DOColor(Graphic* g, Color to, float d) {
   return Make<Color>(g, [g] { return g->color(); }, [g](const Color& c) { g->color(c); }, to, d);
 }
+namespace {
+// One token of a text: a tag ("<...>", shortest match) or one UTF-8 code point.
+struct TextToken {
+  size_t begin = 0, end = 0;
+  bool tag = false;
+};
+
+size_t CodePointEnd(const std::string& s, size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+  size_t end = i + len;
+  return end > s.size() ? s.size() : end;
+}
+
+std::vector<TextToken> Tokenize(const std::string& s, bool richText) {
+  std::vector<TextToken> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    if (richText && s[i] == '<') {
+      size_t close = s.find('>', i + 1);
+      if (close != std::string::npos) {
+        out.push_back({i, close + 1, true});
+        i = close + 1;
+        continue;
+      }
+    }
+    size_t e = CodePointEnd(s, i);
+    out.push_back({i, e, false});
+    i = e;
+  }
+  return out;
+}
+
+// "b" of "<b>", "color" of "<color=#fff>"; empty for a closing tag.
+std::string TagName(const std::string& tag) {
+  size_t start = 1;
+  size_t end = start;
+  while (end < tag.size() && tag[end] != '=' && tag[end] != '>' && tag[end] != ' ') ++end;
+  return tag.substr(start, end - start);
+}
+}  // namespace
+
+int32_t TypedLength(const std::string& text, bool richText) {
+  int32_t n = 0;
+  for (const TextToken& t : Tokenize(text, richText))
+    if (!t.tag) ++n;
+  return n;
+}
+
+std::string TypedPrefix(const std::string& text, int32_t visible, bool richText) {
+  std::string out;
+  std::vector<std::string> open;
+  std::vector<std::string> pending;  // tags waiting for the character they come with
+  auto flush = [&] {
+    for (const std::string& tag : pending) {
+      if (tag.size() > 2 && tag[1] == '/') {
+        if (!open.empty()) open.pop_back();
+      } else if (tag.size() < 2 || tag[tag.size() - 2] != '/') {
+        open.push_back(TagName(tag));
+      }
+      out += tag;
+    }
+    pending.clear();
+  };
+  int32_t shown = 0;
+  bool cut = false;
+  for (const TextToken& t : Tokenize(text, richText)) {
+    std::string piece = text.substr(t.begin, t.end - t.begin);
+    if (t.tag) {
+      pending.push_back(std::move(piece));
+      continue;
+    }
+    if (shown >= visible) {
+      cut = true;
+      break;
+    }
+    flush();
+    out += piece;
+    ++shown;
+  }
+  if (!cut) {
+    flush();
+    return out;
+  }
+  for (auto it = open.rbegin(); it != open.rend(); ++it) out += "</" + *it + ">";
+  return out;
+}
+
+std::shared_ptr<Tween> DOText(Text* t, std::string to, float d, bool richText) {
+  int32_t total = TypedLength(to, richText);
+  auto text = std::make_shared<std::string>(std::move(to));
+  return Make<float>(
+      t, [] { return 0.0f; },
+      [t, text, total, richText](const float& v) {
+        auto n = static_cast<int32_t>(v);
+        if (n > total) n = total;
+        t->text(n >= total ? *text : TypedPrefix(*text, n, richText));
+      },
+      static_cast<float>(total), d);
+}
+
 std::shared_ptr<Tween> DOFade(Graphic* g, float to, float d) {
   return Make<float>(
       g, [g] { return g->color().a; },

@@ -3,6 +3,7 @@
 // targets its object, so it dies with it.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/base/Math.h"
 #include "engine/tween/Tween.h"
@@ -13,6 +14,7 @@ class Transform;
 class RectTransform;
 class Graphic;
 class CanvasGroup;
+class Text;
 
 std::shared_ptr<Tween> DOMove(Transform* t, Vector3 to, float duration);
 std::shared_ptr<Tween> DOLocalMove(Transform* t, Vector3 to, float duration);
@@ -25,6 +27,13 @@ std::shared_ptr<Tween> DOSizeDelta(RectTransform* t, Vector2 to, float duration)
 std::shared_ptr<Tween> DOColor(Graphic* g, Color to, float duration);
 std::shared_ptr<Tween> DOFade(Graphic* g, float to, float duration);
 std::shared_ptr<Tween> DOFade(CanvasGroup* g, float to, float duration);
+// Types `to` into the text from empty, a character at a time over the duration. With richText,
+// "<...>" tags are not typed: each appears at once with the character that follows it, and the
+// tags still open at the cut are closed, so a half-typed line never shows tag text.
+std::shared_ptr<Tween> DOText(Text* t, std::string to, float duration, bool richText = true);
+// The first `visible` characters (UTF-8 code points outside tags) of a text, as DOText shows them.
+std::string TypedPrefix(const std::string& text, int32_t visible, bool richText);
+int32_t TypedLength(const std::string& text, bool richText);
 // Shakes the local position around where it started by up to `strength`, changing direction
 // `vibrato` times a second, fading out when asked; it ends where it started.
 std::shared_ptr<Tween> DOShakePosition(Transform* t, float duration, Vector3 strength, int32_t vibrato = 10,

@@ -146,3 +146,28 @@ TEST_F(TweenTest, ShakeEndsWhereItStartedAndKillByTargetCompletes) {
 
 }  // namespace
 }  // namespace engine
+
+TEST(TypedTextTest, PrefixKeepsTagsWholeAndClosesThoseStillOpen) {
+  struct Case {
+    const char* text;
+    int32_t visible;
+    bool rich;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"abc", 0, true, ""},
+      {"abc", 2, true, "ab"},
+      {"a<b>bc</b>d", 1, true, "a"},
+      {"a<b>bc</b>d", 2, true, "a<b>b</b>"},
+      {"a<b>bc</b>d", 3, true, "a<b>bc</b>"},
+      {"a<b>bc</b>d", 4, true, "a<b>bc</b>d"},
+      {"<color=#f00><i>xy</i></color>", 1, true, "<color=#f00><i>x</i></color>"},
+      {"a<b>bc</b>d", 2, false, "a<"},
+      {"日本語", 2, true, "日本"},
+      {"a < b", 3, true, "a <"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::TypedPrefix(c.text, c.visible, c.rich), c.expected) << c.text << " " << c.visible;
+  EXPECT_EQ(engine::TypedLength("a<b>bc</b>d", true), 4);
+  EXPECT_EQ(engine::TypedLength("a<b>bc</b>d", false), 11);
+}
