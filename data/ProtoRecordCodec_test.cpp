@@ -207,4 +207,30 @@ TEST(ProtoRecordCodec, RejectsCorruptMessages) {
   EXPECT_TRUE(protorecord::DecodeMessage("", empty));
 }
 
+// Stat curves keep their numbers in small lists: read one field at a time, packed, or split by
+// another field, past the few numbers held inline, with the same bytes written back.
+struct Curve {
+  engine::SmallList<int32_t> Values;
+  engine::SmallList<int32_t> Levels;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(Curve, Values).Number(1), CLIENT_FIELD(Curve, Levels).Number(2)};
+  }
+};
+
+TEST(ProtoRecordCodec, SmallListsReadAndWriteLikeLists) {
+  // values 7, -1 one by one, level 1, then values 150, 2, 3 packed: five values in all.
+  std::string bytes = std::string("\x08\x07\x08\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 13) + std::string("\x10\x01", 2) +
+                      std::string("\x0a\x04\x96\x01\x02\x03", 6);
+  Curve c;
+  ASSERT_TRUE(protorecord::DecodeMessage(bytes, c));
+  EXPECT_EQ(c.Values, (std::vector<int32_t>{7, -1, 150, 2, 3}));
+  EXPECT_EQ(c.Levels, (std::vector<int32_t>{1}));
+  Curve back;
+  ASSERT_TRUE(protorecord::DecodeMessage(protorecord::EncodeMessage(c), back));
+  EXPECT_EQ(back.Values, c.Values);
+  EXPECT_EQ(back.Levels, c.Levels);
+  // A run written side by side is read at its final size.
+  EXPECT_EQ(back.Values.capacity(), 5u);
+}
+
 }  // namespace

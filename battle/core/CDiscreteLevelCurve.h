@@ -9,8 +9,9 @@
 
 class CDiscreteLevelCurve {
  public:
-  std::vector<int32_t> Values;
-  std::vector<int32_t> Levels;
+  // A unit row holds a dozen curves of a few points each: kept inside the record.
+  engine::SmallList<int32_t> Values;
+  engine::SmallList<int32_t> Levels;
   RecordExtension extensionObject;
 
   // V(i) for the first i with L(i) <= level < L(i+1); the last value at or past the last listed

@@ -10,8 +10,9 @@
 
 class CLinearIntLevelCurve {
  public:
-  std::vector<int32_t> Values;
-  std::vector<int32_t> Levels;
+  // A unit row holds a dozen curves of a few points each: kept inside the record.
+  engine::SmallList<int32_t> Values;
+  engine::SmallList<int32_t> Levels;
   RecordExtension extensionObject;
 
   // For the first i with L(i) <= level < L(i+1): V(i) + t (V(i+1) - V(i)), t clamped to 0..1, in

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cson/CSON.h"
+#include "core/cson/JsonEscape.h"
 #include "core/base/CLog.h"
+#include "core/text/Utf16.h"
 
 namespace {
 
@@ -194,36 +196,14 @@ class MemberCutter {
   }
 
   unsigned Hex4() {
-    if (e_ - p_ < 4) Fail("invalid escape");
-    unsigned v = 0;
-    for (int i = 0; i < 4; ++i) {
-      char c = *p_++;
-      v <<= 4;
-      if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
-      else Fail("invalid escape");
-    }
-    return v;
+    int32_t v = e_ - p_ < 4 ? -1 : jsonescape::Hex4(p_);
+    if (v < 0) Fail("invalid escape");
+    p_ += 4;
+    return static_cast<unsigned>(v);
   }
 
-  static void Utf8(std::string& s, unsigned cp) {
-    if (cp < 0x80) {
-      s.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
+  static void Utf8(std::string& s, unsigned cp) { utf16::AppendUtf8(s, static_cast<char32_t>(cp)); }
+
 
   // Reads a string; with quoted it goes to out written again as JSON text, else out receives
   // the plain decoded text.

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cson/CSON.h"
+#include "core/cson/JsonEscape.h"
 #include "core/text/Utf16.h"
 #include "core/text/NumberText.h"
 
@@ -267,17 +268,10 @@ class CSONJsonReader {
   }
 
   unsigned Hex4() {
-    if (end_ - p_ < 4) Fail("invalid \\u escape");
-    unsigned v = 0;
-    for (int i = 0; i < 4; ++i) {
-      char c = *p_++;
-      v <<= 4;
-      if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
-      else Fail("invalid \\u escape");
-    }
-    return v;
+    int32_t v = end_ - p_ < 4 ? -1 : jsonescape::Hex4(p_);
+    if (v < 0) Fail("invalid \\u escape");
+    p_ += 4;
+    return static_cast<unsigned>(v);
   }
 
   static void AppendUtf8(std::string& out, char32_t cp) { utf16::AppendUtf8(out, cp); }
@@ -566,6 +560,14 @@ inline void PrefetchElement(const CSON::Element* e) {
   __builtin_prefetch(at + 63);
 }
 
+// Most objects of design data and replies are small (a handful of members): their elements are
+// asked for all at once on entry, so that their fetches overlap instead of following one another.
+constexpr size_t kPrefetchAhead = 8;
+inline void PrefetchFirst(const std::vector<CSON::ElementPtr>& els) {
+  const size_t n = els.size() < kPrefetchAhead ? els.size() : kPrefetchAhead;
+  for (size_t k = 0; k < n; ++k) PrefetchElement(els[k].get());
+}
+
 // Byte order of two (short) keys.
 inline int ByteOrder(std::string_view a, std::string_view b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -639,11 +641,12 @@ void WriteObject(Out& out, const CSON& c) {
   // unsorted one instead (strictly ascending bytes mean no key repeats apart).
   bool inOrder = c.isSorted();
   const size_t start = out.Size();
+  PrefetchFirst(els);
   if (inOrder) {
     const size_t n = els.size();
     for (size_t i = 0; i < n && inOrder;) {
       // Elements live apart on the heap: ask for the next ones early.
-      if (i + 6 < n) PrefetchElement(els[i + 6].get());
+      if (i + kPrefetchAhead < n) PrefetchElement(els[i + kPrefetchAhead].get());
       const CSON::Element* e = els[i].get();
       size_t j = i + 1;
       if (e) {
@@ -698,8 +701,9 @@ void WriteArray(Out& out, const CSON& c) {
   out.Put('[');
   bool first = true;
   const auto& els = c.Elements();
+  PrefetchFirst(els);
   for (size_t i = 0; i < els.size(); ++i) {
-    if (i + 6 < els.size()) PrefetchElement(els[i + 6].get());
+    if (i + kPrefetchAhead < els.size()) PrefetchElement(els[i + kPrefetchAhead].get());
     const auto& e = els[i];
     if (!Writable(e.get())) continue;
     if (!first) out.Put(',');

@@ -260,6 +260,25 @@ TEST(CSONMapping, HooksRunLast) {
   EXPECT_EQ(r.seen, (std::vector<std::string>{"from a=4 n=2"}));
 }
 
+struct Curve {
+  engine::SmallList<int32_t> Levels;
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Curve, Levels)}; }
+};
+
+// Small number lists map as lists: written as arrays, read back past their inline length, and
+// an element that is not an array empties them.
+TEST(CSONMapping, SmallListsMapAsLists) {
+  Curve c;
+  c.Levels = {1, 2};
+  CSON::ToObject(*CSON::FromJSON(R"({"Levels":[5,10,20,40,80]})"), c);
+  EXPECT_EQ(c.Levels, (std::vector<int32_t>{5, 10, 20, 40, 80}));
+  EXPECT_EQ(CSON::FromObject(c)->ToJsonString(), R"({"Levels":[5,10,20,40,80]})");
+  CSON::ToObject(*CSON::FromJSON(R"({"Levels":[3]})"), c);
+  EXPECT_EQ(c.Levels, (std::vector<int32_t>{3}));
+  CSON::ToObject(*CSON::FromJSON(R"({"Levels":7})"), c);
+  EXPECT_TRUE(c.Levels.empty());
+}
+
 TEST(CSONMapping, GenericLists) {
   auto c = CSON::FromGenericList(std::vector<int32_t>{3, 4});
   EXPECT_EQ(CSON::ToJsonArrayString(*c), "[3,4]");

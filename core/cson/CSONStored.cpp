@@ -171,6 +171,13 @@ struct CSONAccess {
       switch (*p++) {
         case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
           if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
+          if (v == 0) {
+            // The empty key of an array item: it leaves the hint of this place alone, so that
+            // rows whose objects and arrays share a depth keep finding their keys there.
+            e.ReleaseKey();
+            e.keyNull_ = false;
+            break;
+          }
         {
           std::string_view key(reinterpret_cast<const char*>(p), static_cast<size_t>(v));
           if (hint && hint->key.size() == key.size() && std::memcmp(hint->key.data(), key.data(), key.size()) == 0) {

@@ -33,9 +33,7 @@ class JsonUtility {
   static void WriteNumber(std::string& out, float value);
 
  private:
-  template <class T> struct IsList : std::false_type {};
-  template <class T, class A> struct IsList<std::vector<T, A>> : std::true_type {};
-  template <class T> struct IsList<record::Array<T>> : std::true_type {};
+  template <class T> struct IsList : std::bool_constant<record::Sequence<T>> {};
   template <class T> struct IsShared : std::false_type {};
   template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type { using Item = T; };
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/base/RecordExtension.h"
+#include "engine/base/SmallList.h"
 
 // The declaration of one member whose key is its own name; a pointer to a class-wide (static)
 // member works the same way.
@@ -144,6 +145,12 @@ struct SequenceTraits<std::vector<U, A>> {
   using Item = U;
 };
 template <class U>
+struct SequenceTraits<engine::SmallList<U>> {
+  static constexpr bool list = true;
+  static constexpr bool array = false;
+  using Item = U;
+};
+template <class U>
 struct SequenceTraits<Array<U>> {
   static constexpr bool list = false;
   static constexpr bool array = true;
@@ -151,7 +158,7 @@ struct SequenceTraits<Array<U>> {
 };
 
 template <class T>
-concept List = SequenceTraits<T>::list;  // std::vector
+concept List = SequenceTraits<T>::list;  // std::vector, engine::SmallList
 template <class T>
 concept FixedArray = SequenceTraits<T>::array;  // record::Array
 template <class T>
