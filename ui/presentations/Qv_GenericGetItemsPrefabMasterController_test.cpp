@@ -5,6 +5,7 @@
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
 
 namespace {
 
@@ -21,7 +22,12 @@ class GetItemsTest : public AnnouncementFixture {
     CDatabase::Action().Cache["_Action_Slash"] = weapon;
     auto item = std::make_shared<CItemData>();
     item->m_id = "_Item_Gold";
+    item->m_rarity = 4;
     CDatabase::Item().Cache["_Item_Gold"] = item;
+    auto herb = std::make_shared<CItemData>();
+    herb->m_id = "_Item_Herb";
+    herb->m_rarity = 3;
+    CDatabase::Item().Cache["_Item_Herb"] = herb;
 
     engine::GameObject* root = engine::GameObject::CreateUI("GetItems", canvas->transform());
     root->SetActive(false);  // filled before it wakes, as a template is
@@ -205,6 +211,41 @@ TEST_F(GetItemsTest, AListAskedForDuringARunFollowsItWithItsOwnFinish) {
   TapScreen();
   ASSERT_GE(RunUntil([&] { return finished == 2; }, 1.0f), 0.0f);
   EXPECT_FALSE(m->isRunning);
+}
+
+// The new-item page plays its lists on this presentation.
+class GetNewItemPageTest : public GetItemsTest {
+ protected:
+  void SetUp() override {
+    GetItemsTest::SetUp();
+    page = m->gameObject()->AddComponent<CL_GetNewItemPage>();
+    page->GetNewItem = m;
+  }
+  CL_GetNewItemPage* page = nullptr;
+};
+
+TEST_F(GetNewItemPageTest, KnownItemsAreShownImportantAboveRarityThreeAndUnknownOnesLeftOut) {
+  const auto list = CL_GetNewItemPage::Convert({{"_Item_Gold", 3}, {"_Item_Nowhere", 9}, {"_Item_Herb", 2}});
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].itemID, "_Item_Gold");
+  EXPECT_EQ(list[0].itemCount, 3);
+  EXPECT_TRUE(list[0].isImportantItem);
+  EXPECT_FALSE(list[0].itemIsWeapon);
+  EXPECT_EQ(list[1].itemID, "_Item_Herb");
+  EXPECT_FALSE(list[1].isImportantItem);
+}
+
+TEST_F(GetNewItemPageTest, OverlappingPlaysEachCallBackOnceInOrder) {
+  std::vector<int> ends;
+  page->Play(std::vector<CL_GetNewItemPage::ItemData>{{"_Item_Gold", 1}}, [&] { ends.push_back(1); });
+  page->Play(std::vector<CL_GetNewItemPage::ItemData>{{"_Item_Nowhere", 1}}, [&] { ends.push_back(2); });
+  RunBatch(1);
+  TapScreen();
+  // The second list holds nothing known: it comes and goes without a tap.
+  ASSERT_GE(RunUntil([&] { return ends.size() == 2; }, 2.0f), 0.0f);
+  EXPECT_EQ(ends, (std::vector<int>{1, 2}));
+  Run(1.0f);
+  EXPECT_EQ(ends.size(), 2u);
 }
 
 }  // namespace
