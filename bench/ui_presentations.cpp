@@ -1,5 +1,5 @@
-// The get-items presentation with 100 items of the sample game: its setup (the list handed over
-// and the first frame) and the longest frame while the ten batches play, tapped through as fast
+// The get-items presentation with 100 items of the sample game: its setup (made, the list handed
+// over and the first frame played) and the longest frame while the ten batches play, tapped through as fast
 // as the presentation accepts taps.
 #include <benchmark/benchmark.h>
 
@@ -70,10 +70,10 @@ void BM_GetItemsSetup100(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Fresh();
-    Master* m = MakePresentation();
-    engine::Engine::Step(kFrame);
     std::vector<Master::SingleItemInfo> items = HundredItems();
     state.ResumeTiming();
+    // The presentation made from its parts, the list handed over and the first frame played.
+    Master* m = MakePresentation();
     m->PlayNow(std::move(items));
     engine::Engine::Step(kFrame);
   }

@@ -117,7 +117,9 @@ TEST_F(FirstPurchaseTest, TheBuyButtonShowsItsImageBeforeThePurchaseAndTheTextAf
     EXPECT_EQ(o->priceText->text(), "$0.99");
     EXPECT_EQ(o->goButtonText->enabled(), bought);
     EXPECT_EQ(o->goChargeNowButtonImage->enabled(), !bought);
-    if (bought) EXPECT_EQ(o->goButtonText->text(), "Go");
+    if (bought) {
+      EXPECT_EQ(o->goButtonText->text(), "Go");
+    }
     Run(1.0f);
     EXPECT_NEAR(o->darkArea->gameObject()->GetComponent<engine::Image>()->color().a, 0.5f, 1e-3f);
   }
