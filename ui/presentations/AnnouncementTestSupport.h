@@ -6,16 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/app/CPerSceneCache.h"
+#include "data/CDatabase.h"
+#include "data/CGameSetting.h"
 #include "engine/anim/Animator.h"
+#include "engine/app/Resources.h"
 #include "engine/loop/Time.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/CSaveManager.h"
 #include "services/audio/CAudioManager.h"
 #include "ui/popups/PopupTestSupport.h"
 #include "ui/presentations/QvScreenDarkenOverlayPrefabBase.h"
@@ -130,6 +140,37 @@ class AnnouncementFixture : public popuptest::PopupFixture {
     EXPECT_EQ(count, 1);
     EXPECT_FALSE(f.sequencer->IsRunning());
     finished.Remove(id);
+  }
+
+  // The sample game's tables and a full picture of its unit "_Unit_Aria" (rarity 5, a sword), as
+  // the content carries them, with a per-scene cache to load through.
+  void LoadSampleContent() {
+    for (const auto& entry : std::filesystem::directory_iterator(CLIENT_RESOURCES_DIR)) {
+      if (entry.path().extension() != ".asset") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      engine::DataAsset asset;
+      std::string error;
+      ASSERT_TRUE(engine::Resources::Decode(bytes.str(), asset, error)) << error;
+      WriteAsset(asset);
+    }
+    engine::DataAsset picture{"full_Unit_Aria", {}};
+    picture.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{
+        "points", "Points:\n  - Key: UnitDetailTransform\n    Position: [12, -34, 0]\n    Scale: [1.25, 1.25, 1]\n"}));
+    WriteAsset(picture);
+    engine::Resources::ClearCache();
+    CGameSetting::Init();  // the settings came with the tables just written
+    CDatabase::Unit().Load();  // owned units count only when the unit table knows them
+    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  }
+  // Puts a unit of the sample game into the player's inventory.
+  static void OwnUnit(const std::string& unitId, int32_t skillLevel = 1) {
+    CSaveManager::UnitInventory_SaveFile::Unit unit;
+    unit.InvId = "inv" + unitId;
+    unit.UnitId = unitId;
+    unit.SkillLevel = skillLevel;
+    CGlobalManager::PlayerInfo()->UnitInventory()->CacheUnit(unit);
   }
 
   engine::Canvas* canvas = nullptr;

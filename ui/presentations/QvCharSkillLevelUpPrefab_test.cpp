@@ -121,29 +121,11 @@ TEST_F(SkillLevelUpTest, AUnitNotOwnedStillPlaysWithThePictureAndPanelsItHad) {
   EXPECT_EQ(finished, 1);
 }
 
-// The sample game's tables and a full picture of its unit "_Unit_Aria", as the content carries them.
 class OwnedUnitSkillLevelUpTest : public SkillLevelUpTest {
  protected:
   void SetUp() override {
     SkillLevelUpTest::SetUp();
-    for (const auto& entry : std::filesystem::directory_iterator(CLIENT_RESOURCES_DIR)) {
-      if (entry.path().extension() != ".asset") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      engine::DataAsset asset;
-      std::string error;
-      ASSERT_TRUE(engine::Resources::Decode(bytes.str(), asset, error)) << error;
-      WriteAsset(asset);
-    }
-    engine::DataAsset picture{"full_Unit_Aria", {}};
-    picture.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{
-        "points", "Points:\n  - Key: UnitDetailTransform\n    Position: [12, -34, 0]\n    Scale: [1.25, 1.25, 1]\n"}));
-    WriteAsset(picture);
-    engine::Resources::ClearCache();
-    CGameSetting::Init();  // the settings came with the tables just written
-    CDatabase::Unit().Load();  // owned units count only when the unit table knows them
-    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+    LoadSampleContent();
     CSaveManager::UnitInventory_SaveFile::Unit unit;
     unit.InvId = "inv-aria";
     unit.UnitId = "_Unit_Aria";

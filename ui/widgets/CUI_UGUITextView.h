@@ -15,6 +15,13 @@ class CUI_UGUITextView : public engine::MonoBehaviour {
     text_ = value;
     ++redraws_;
   }
+  // Sets the text and redraws it; `flag` also chooses the glyphs' vertical placement (true: each
+  // glyph stands on the view's baseline by its own pivot).
+  void SetText(const std::string& value, bool flag) {
+    verticalByPivot_ = flag;
+    m_text(value);
+  }
+  bool VerticalByPivot() const { return verticalByPivot_; }
   // The width of count characters.
   float GetWidth(int count) const { return GlyphSpacing * static_cast<float>(count); }
   int RedrawCount() const { return redraws_; }
@@ -22,4 +29,5 @@ class CUI_UGUITextView : public engine::MonoBehaviour {
  private:
   std::string text_;
   int redraws_ = 0;
+  bool verticalByPivot_ = false;
 };

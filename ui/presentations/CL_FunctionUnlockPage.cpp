@@ -1,0 +1,60 @@
+#include "ui/presentations/CL_FunctionUnlockPage.h"
+
+#include <utility>
+
+#include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
+#include "services/CLocalizationManager.h"
+#include "ui/presentations/QvAnnouncementPages.h"
+
+CLIENT_REGISTER_COMPONENT(CL_FunctionUnlockPage);
+
+namespace {
+const engine::ResetRegistry::Registration kReset{"CL_FunctionUnlockPage", &CL_FunctionUnlockPage::ResetShown};
+}
+
+std::unordered_set<std::string>& CL_FunctionUnlockPage::Shown() {
+  static std::unordered_set<std::string> shown;
+  return shown;
+}
+
+engine::IEnumerator CL_FunctionUnlockPage::CreateInstance() {
+  return QvAnnouncementPages::CreateInstance<CL_FunctionUnlockPage>(kTemplateId, true, false);
+}
+
+void CL_FunctionUnlockPage::Play(const std::string& functionTextId, std::shared_ptr<const engine::Sprite> sprite,
+                                 std::function<void()> callback) {
+  QvFunctionUnlockPrefab* prefab = Prefab.Get();
+  if (Shown().contains(functionTextId) || prefab == nullptr) {
+    if (prefab == nullptr) engine::Debug::LogError("CL_FunctionUnlockPage has no announcement; " + functionTextId + " is not shown");
+    if (callback) callback();
+    return;
+  }
+  Shown().insert(functionTextId);
+  if (subscribed_.Get() != prefab) {
+    if (QvFunctionUnlockPrefab* old = subscribed_.Get()) old->OnAllFinished.Remove(finishHandler_);
+    subscribed_ = prefab;
+    finishHandler_ = prefab->OnAllFinished.Add([this] { OnFinish(); });
+  }
+  callbacks_.push_back(std::move(callback));
+  prefab->PlayNow({CLocalizationManager::GetString({"Lobby", "FunctionUnlock", functionTextId}),
+                   CLocalizationManager::GetString({"Lobby", "FunctionUnlock", "Title"}), std::move(sprite)});
+}
+
+void CL_FunctionUnlockPage::OnFinish() {
+  if (callbacks_.empty()) return;
+  std::function<void()> callback = std::move(callbacks_.front());
+  callbacks_.pop_front();
+  if (callback) callback();
+}
+
+void CL_FunctionUnlockPage::OnDestroy() {
+  if (QvFunctionUnlockPrefab* prefab = subscribed_.Get()) prefab->OnAllFinished.Remove(finishHandler_);
+  subscribed_.Reset();
+  // A page that goes mid-play still answers its callers: nobody waits for an end that cannot come.
+  auto pending = std::move(callbacks_);
+  callbacks_.clear();
+  for (auto& callback : pending)
+    if (callback) callback();
+  CSingleton::OnDestroy();
+}

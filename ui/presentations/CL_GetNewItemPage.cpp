@@ -1,0 +1,58 @@
+#include "ui/presentations/CL_GetNewItemPage.h"
+
+#include <utility>
+
+#include "data/CDatabase.h"
+#include "engine/base/Debug.h"
+#include "ui/presentations/QvAnnouncementPages.h"
+
+CLIENT_REGISTER_COMPONENT(CL_GetNewItemPage);
+
+engine::IEnumerator CL_GetNewItemPage::CreateInstance() {
+  return QvAnnouncementPages::CreateInstance<CL_GetNewItemPage>(kTemplateId, true, false);
+}
+
+std::vector<CL_GetNewItemPage::SingleItemInfo> CL_GetNewItemPage::Convert(const std::vector<ItemData>& items) {
+  std::vector<SingleItemInfo> out;
+  for (const ItemData& d : items)
+    if (auto row = CDatabase::Item().GetData(d.itemId)) out.push_back({d.itemId, d.count, row->m_rarity > 3, false, 0});
+  return out;
+}
+
+void CL_GetNewItemPage::Play(const std::vector<ItemData>& items, std::function<void()> callback) {
+  Play(Convert(items), std::move(callback));
+}
+
+void CL_GetNewItemPage::Play(std::vector<SingleItemInfo> items, std::function<void()> callback) {
+  Qv_GenericGetItemsPrefabMasterController* presentation = GetNewItem.Get();
+  if (presentation == nullptr) {
+    engine::Debug::LogError("CL_GetNewItemPage has no presentation; the items are not shown");
+    if (callback) callback();
+    return;
+  }
+  if (subscribed_.Get() != presentation) {
+    if (auto* old = subscribed_.Get()) old->OnFinish.Remove(finishHandler_);
+    subscribed_ = presentation;
+    finishHandler_ = presentation->OnFinish.Add([this] { OnFinish(); });
+  }
+  callbacks_.push_back(std::move(callback));
+  presentation->PlayNow(std::move(items));
+}
+
+void CL_GetNewItemPage::OnFinish() {
+  if (callbacks_.empty()) return;
+  std::function<void()> callback = std::move(callbacks_.front());
+  callbacks_.pop_front();
+  if (callback) callback();
+}
+
+void CL_GetNewItemPage::OnDestroy() {
+  if (auto* presentation = subscribed_.Get()) presentation->OnFinish.Remove(finishHandler_);
+  subscribed_.Reset();
+  // A page that goes mid-play still answers its callers.
+  auto pending = std::move(callbacks_);
+  callbacks_.clear();
+  for (auto& callback : pending)
+    if (callback) callback();
+  CSingleton::OnDestroy();
+}

@@ -1,0 +1,107 @@
+#include "ui/presentations/QvFirstTimeIAPRewardMasterPrefab.h"
+
+#include <functional>
+
+#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "core/math/CTransformExtension.h"
+#include "data/CDatabase.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
+#include "services/CLocalizationManager.h"
+#include "ui/presentations/QvAnnouncementSteps.h"
+
+namespace {
+
+void SetLayerBelow(engine::Transform* t, int32_t layer) {
+  if (t == nullptr) return;
+  t->gameObject()->layer(layer);
+  for (int i = 0; i < t->childCount(); ++i) SetLayerBelow(t->GetChild(i), layer);
+}
+
+}  // namespace
+
+engine::IEnumerator QvFirstTimeIAPRewardMasterPrefab::LoadContent(std::string contentId,
+                                                                 std::shared_ptr<std::shared_ptr<engine::ObjectTemplate>> out) {
+  CPerSceneCacheQueueHelper<engine::ObjectTemplate> request(
+      std::move(contentId), [out](std::shared_ptr<engine::ObjectTemplate> loaded) { *out = loaded; });
+  request.Load();
+  while (!request.IsLoadEnded()) co_yield nullptr;
+}
+
+engine::IEnumerator QvFirstTimeIAPRewardMasterPrefab::work(AllInfo info) {
+  isPlaying = true;
+  originalIsBlurring = QvCameraPauseBlurManager::isBlurring();
+  if (!originalIsBlurring && shouldTriggerAutoBlurBG) QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+
+  engine::Debug::Log("Enable root");
+  if (rootGO) rootGO->SetActive(true);
+
+  if (CUI_UGUIButton* dark = darkArea.Get())
+    if (auto* image = dark->gameObject()->GetComponent<engine::Image>()) {
+      engine::TweenManager::Kill(image);
+      image->color(engine::Color::clear());
+      engine::DOFade(image, 0.5f, 0.7f);
+    }
+
+  if (priceText) priceText->text(info.priceText);
+  if (goButtonText) {
+    goButtonText->enabled(true);
+    goButtonText->text(CLocalizationManager::GetString(
+        {"Lobby", "FirstTimeIAPReward", info.userIAPAlready ? "GoButtonTextAfterIAP" : "GoButtonTextBeforeIAP"}));
+  }
+  if (goChargeNowButtonImage) goChargeNowButtonImage->enabled(false);
+  if (!info.userIAPAlready) {
+    if (goButtonText) goButtonText->enabled(false);
+    if (goChargeNowButtonImage) goChargeNowButtonImage->enabled(true);
+  }
+
+  // A content that never loads leaves the slots unshown; the exit and buy buttons still work.
+  auto content = std::make_shared<std::shared_ptr<engine::ObjectTemplate>>();
+  co_yield LoadContent(info.contentID, content);
+  while (!*content) co_yield nullptr;
+  if (engine::GameObject* placed = (*content)->Instantiate(contentRoot.Get())) CTransformExtension::Reset(placed->transform());
+  co_yield engine::WaitForSeconds(0.1f);
+
+  engine::Transform* slots = charItemRoot.Get();
+  const int32_t layer = slots ? slots->gameObject()->layer() : 0;
+  const size_t units = info.allRewardCharIDs.size();
+  for (size_t i = 0; i < units; ++i) {
+    const float x = kSlotStart + kSlotStep * static_cast<float>(i);
+    if (charVFXTemplate && slots) {
+      engine::GameObject* glow = engine::Object::Instantiate(charVFXTemplate.Get(), slots);
+      glow->transform()->localPosition({x, 50.0f, 3.0f});
+      SetLayerBelow(slots, layer);
+      if (auto* vfx = glow->GetComponentInChildren<QvUGUI_RectItemVfxPrefab>(true)) {
+        vfx->SetUp(true, true);
+        vfx->PlayAnim();
+      }
+    }
+    if (charTemplate && slots) {
+      CUnitThumbView* thumb = engine::Object::Instantiate(charTemplate.Get(), slots);
+      thumb->transform()->localPosition({x, 50.0f, -30.0f});
+      thumb->transform()->localScale({0.5f, 0.5f, 0.5f});
+      SetLayerBelow(thumb->transform(), layer);
+      thumb->gameObject()->SetActive(true);
+      thumb->SetUnitData(CDatabase::Unit().GetUnitDataWithLevel(info.allRewardCharIDs[i].rewardCharID, nullptr, false,
+                                                                false, false),
+                         nullptr, CUnitThumbView::EFrameSize::SMALL);
+    }
+    QvAnnouncementSteps::PlaySfx(eachItemSFX);
+    co_yield engine::WaitForSeconds(0.5f);
+  }
+  for (size_t j = 0; j < info.allItemRewards.size(); ++j) {
+    const ItemSlotInfo& reward = info.allItemRewards[j];
+    if (itemTemplate && slots) {
+      auto* item = engine::Object::Instantiate(itemTemplate.Get(), slots);
+      item->transform()->localPosition({kSlotStart + kSlotStep * static_cast<float>(units + j), 0.0f, 0.0f});
+      item->gameObject()->SetActive(true);
+      item->Play({reward.itemID, reward.count, reward.isImportantItem, false, 0});
+    }
+    QvAnnouncementSteps::PlaySfx(eachItemSFX);
+    co_yield engine::WaitForSeconds(0.25f);
+  }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The weapon-class icons of a unit (sword, bow, book, wand, or "any"): shows the icon of a class
+// name; names compare exactly.
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+
+class CClassIcon : public engine::Cloneable<CClassIcon, engine::MonoBehaviour> {
+ public:
+  engine::Ref<engine::GameObject> Sword;
+  engine::Ref<engine::GameObject> Bow;
+  engine::Ref<engine::GameObject> Book;
+  engine::Ref<engine::GameObject> Wand;
+  // May be missing: the name "Any" then shows nothing.
+  engine::Ref<engine::GameObject> Any;
+
+  // Shows at most one icon: the one whose name equals `className`.
+  void SetClassIcon(const std::string& className);
+};
