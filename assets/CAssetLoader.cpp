@@ -115,6 +115,7 @@ engine::IEnumerator CAssetLoader::LoadOnCache(std::string id) {
       // Nothing usable came: the reference a loaded bundle took goes back before the next pass.
       loader->Dispose();
     }
+    co_yield nullptr;  // the asynchronous load of the built-in resources
     if (auto package = BuiltInPackage(id)) {
       MutableCache()[id] = package;
       co_return;

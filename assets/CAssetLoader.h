@@ -113,6 +113,8 @@ class CAssetLoader {
             }
           }
         }
+        // The built-in resources answer an asynchronous load in a later frame.
+        co_yield nullptr;
         obj = FromResources<T>(id);
         co_yield LoadAtlasDep(id);
         if (obj) {

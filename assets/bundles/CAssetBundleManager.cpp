@@ -384,9 +384,13 @@ engine::IEnumerator CAssetBundleManager::LoadByProxy(engine::Ref<CObjLoaderProxy
   if (name) {
     auto handle = AssetBundleManager::Instance().GetBundleAsync(*name);
     co_yield engine::IEnumerator(handle);
-    if (const auto& bundle = handle->AssetBundle())
+    if (const auto& bundle = handle->AssetBundle()) {
+      if (proxy)
+        proxy->NoteBundleHeld();
+      else
+        handle->Unload();  // the proxy went away while its bundle came
       result = bundle->LoadAsset<engine::ObjectTemplate>(assetPath);
-    else
+    } else
       CLog::Debug("[LoadByProxy] load ab failed : " + *name);
   }
   if (!result)
@@ -405,6 +409,7 @@ void CAssetBundleManager::RestartProxies() {
   for (int32_t i = 0; i < engine::SceneManager::sceneCount(); ++i)
     for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
       for (CObjLoaderProxy* proxy : root->GetComponentsInChildren<CObjLoaderProxy>(true)) {
+        proxy->ForgetHeldBundles();  // every bundle was unloaded
         proxy->Clean();
         proxy->Start();
       }

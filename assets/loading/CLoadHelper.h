@@ -102,6 +102,7 @@ class CLoadHelper : public ILoadHelper {
   }
 
   static engine::IEnumerator InResources(std::shared_ptr<State> s) {
+    co_yield nullptr;  // the asynchronous load answers in a later frame
     std::shared_ptr<T> object;
     if constexpr (CAssetLoader::HasBuiltInView<T>) object = engine::Resources::Load<T>(s->assetId);
     if constexpr (CAssetLoader::IsBundleKind<T>)
@@ -109,7 +110,6 @@ class CLoadHelper : public ILoadHelper {
         if (auto package = engine::Resources::Load<CAssetPackage>(s->assetId))
           object = std::dynamic_pointer_cast<T>(package->m_object);
     if (s->onFinish) s->onFinish(object);
-    co_return;
   }
 
   std::shared_ptr<State> state_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assets/bundles/CAssetBundleManager.h"
+#include "assets/loading/CObjProxy.h"
 #include "assets/loading/SpriteAtlasExManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/LoopRunner.h"
@@ -73,7 +74,11 @@ void CObjLoaderProxy::Clean() {
 }
 
 void CObjLoaderProxy::OnDestroy() {
-  if (CAssetBundleManager* abm = CGlobalManager::AssetBundleManager()) abm->UnloadProxy(*this);
+  CAssetBundleManager* abm = CGlobalManager::AssetBundleManager();
+  if (!abm) return;
+  // Only what this proxy took: a proxy that never loaded must not give back another holder's
+  // reference.
+  for (; heldBundles_ > 0; --heldBundles_) abm->UnloadProxy(*this);
 }
 
 engine::IEnumerator CObjLoaderProxy::LoadAtlasList(std::vector<std::string> names, bool isStatic) {
@@ -95,6 +100,8 @@ engine::IEnumerator CObjLoaderProxy::LoadAtlasList(std::vector<std::string> name
 }
 
 CLIENT_REGISTER_COMPONENT(CObjLoaderProxy);
+// Registered here: its class is all in its header, and this file is always linked beside it.
+CLIENT_REGISTER_COMPONENT(CObjProxy);
 
 namespace {
 const engine::ResetRegistry::Registration kReset{"CObjLoaderProxy", &CObjLoaderProxy::ResetForTests};

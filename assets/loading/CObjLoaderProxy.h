@@ -58,6 +58,13 @@ class CObjLoaderProxy : public engine::MonoBehaviour {
   // failed bundle, both logged) does not hold the list up: the list ends once every load has ended.
   static engine::IEnumerator LoadAtlasList(std::vector<std::string> names, bool isStatic);
 
+  // The bundle references this proxy's loads took (each load that fetched the bundle takes one);
+  // they go back when the proxy is destroyed. A forced re-initialisation that unloaded every
+  // bundle forgets them.
+  int32_t heldBundles() const { return heldBundles_; }
+  void NoteBundleHeld() { ++heldBundles_; }
+  void ForgetHeldBundles() { heldBundles_ = 0; }
+
   // Frame number of the last instantiation by any proxy.
   static int32_t lastFrame();
   static void ResetForTests();
@@ -73,4 +80,5 @@ class CObjLoaderProxy : public engine::MonoBehaviour {
   std::shared_ptr<const engine::ObjectTemplate> prefab_;
   engine::Ref<engine::GameObject> go_;
   engine::Coroutine _setup;
+  int32_t heldBundles_ = 0;
 };

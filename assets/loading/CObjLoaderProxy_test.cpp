@@ -69,6 +69,10 @@ TEST_F(ObjLoaderProxyTest, ProxiesWhoseTemplatesArriveTogetherInstantiateInConse
   Step();
   EXPECT_FALSE(made);
   EXPECT_EQ(Refs(), 2);
+  // One that never loaded gives back nothing of the others' references.
+  engine::Object::Destroy(MakeProxy("idle", "Box", false)->gameObject());
+  Step();
+  EXPECT_EQ(Refs(), 2);
   // Clean destroys the instance at once and forgets the template; Load makes it again.
   proxies[1]->Clean();
   EXPECT_EQ(proxies[1]->go(), nullptr);
