@@ -5,6 +5,7 @@
 
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 
@@ -341,6 +342,7 @@ void CBuffDescData::FromCSON(const CSON& c) {
 void CB_AnimationData::FromCSON(const CSON& c) {
   ActionAnimationId = c.GetString("ActionAnimationId");
   AnimationAssetId = c.GetString("AssetId");
+  AnimationAsset = c.GetAsset<engine::ObjectTemplate>("AssetId");
 }
 
 // ---- readers ----

@@ -272,10 +272,15 @@ struct CBuffDescData {
   void ToCSON(CSON&) const {}
 };
 
+namespace engine {
+class ObjectTemplate;
+}
+
 struct CB_AnimationData {
   std::optional<std::string> ActionAnimationId;
-  // The asset id of the animation object under "AssetId"; the object is loaded by its users.
+  // The asset id under "AssetId" and the animation object (a template) loaded from it.
   std::optional<std::string> AnimationAssetId;
+  std::shared_ptr<engine::ObjectTemplate> AnimationAsset;
 
   void FromCSON(const CSON& cson);
   void ToCSON(CSON&) const {}

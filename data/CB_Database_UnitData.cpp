@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/CAssetLoader.h"
 #include "battle/units/CB_UnitAssetDatabase.h"
 #include "battle/core/CB_UnitData.h"
 #include "core/cson/CSON.h"
 #include "data/CActionReader.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "services/CLocalizationManager.h"
@@ -26,6 +28,10 @@ std::string CB_Database_UnitData::m_prefabId() const {
 std::string CB_Database_UnitData::m_unitAssetId() const {
   if (m_unitAssetSkinId) return *m_unitAssetSkinId;
   return m_unitAssetNId.empty() ? m_unitAssetHxId : m_unitAssetNId;
+}
+
+std::shared_ptr<engine::ObjectTemplate> CB_Database_UnitData::Prefab() const {
+  return CAssetLoader::GetAsset<engine::ObjectTemplate>(m_prefabId());
 }
 
 std::shared_ptr<CB_UnitAsset> CB_Database_UnitData::UnitAsset() {

@@ -14,6 +14,10 @@
 #include "data/ParamObject.h"
 #include "player/CPlayerInfo.h"
 
+namespace engine {
+class ObjectTemplate;
+}
+
 class CB_UnitAsset;
 class CB_UnitData;
 
@@ -104,6 +108,8 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   void m_prefabId(std::string id) { m_prefabSkinId = std::move(id); }
   std::string m_unitAssetId() const;
   void m_unitAssetId(std::string id) { m_unitAssetSkinId = std::move(id); }
+  // The unit's template (m_prefabId) from the asset loader's immediate form, or null.
+  std::shared_ptr<engine::ObjectTemplate> Prefab() const;
 
   // The unit asset record of m_unitAssetId (looked up once and kept), or null.
   std::shared_ptr<CB_UnitAsset> UnitAsset();

@@ -12,6 +12,7 @@
 #include "assets/bundles/AssetBundleAsync.h"
 #include "assets/bundles/AssetBundleDownloader.h"
 #include "assets/bundles/BundleRetryBox.h"
+#include "assets/loading/CObjLoaderProxy.h"
 #include "assets/loading/SpriteAtlasExManager.h"
 #include "assets/transfer/ReDoMainReq.h"
 #include "assets/transfer/RetryableRequest.h"
@@ -22,6 +23,7 @@
 #include "core/text/CompositeFormat.h"
 #include "engine/app/Application.h"
 #include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/RecordText.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
@@ -119,6 +121,7 @@ engine::IEnumerator CAssetBundleManager::Initialize(bool forceReinitialize) {
       co_yield nullptr;
     }
     SpriteAtlasExManager::Instance()->ClearInstance();
+    RestartProxies();
   }
   if (!forceReinitialize && initialized) co_return;
   stopped_ = false;
@@ -360,6 +363,56 @@ engine::IEnumerator CAssetBundleManager::LoadAssetFromAbMap(std::string assetPat
   else
     CLog::Debug("[LoadByProxy] load ab failed : " + *name);
   if (callback) callback(asset);
+}
+
+engine::IEnumerator CAssetBundleManager::LoadByProxy(engine::Ref<CObjLoaderProxy> proxy) {
+  engine::Ref<CAssetBundleManager> self(this);
+  while (self && (!self->initialized || !self->proxyMap)) co_yield nullptr;
+  while (self && self->_loadingProxyNum >= self->MaxLoadingProxyNum) co_yield nullptr;
+  if (!self || !proxy) co_return;
+  ++self->_loadingProxyNum;
+  struct Counted {
+    engine::Ref<CAssetBundleManager> owner;
+    ~Counted() {
+      if (owner) --owner->_loadingProxyNum;
+    }
+  } counted{self};
+
+  const std::string assetPath = proxy->assetName;
+  auto name = self->proxyMap->GetAbName(assetPath);
+  std::shared_ptr<const engine::ObjectTemplate> result;
+  if (name) {
+    auto handle = AssetBundleManager::Instance().GetBundleAsync(*name);
+    co_yield engine::IEnumerator(handle);
+    if (const auto& bundle = handle->AssetBundle()) {
+      if (proxy)
+        proxy->NoteBundleHeld();
+      else
+        handle->Unload();  // the proxy went away while its bundle came
+      result = bundle->LoadAsset<engine::ObjectTemplate>(assetPath);
+    } else
+      CLog::Debug("[LoadByProxy] load ab failed : " + *name);
+  }
+  if (!result)
+    CLog::Error(CompositeFormat::Format("[LoadByProxy] {0}, ab:{1}, asset:{2}, ret:{3}", proxy ? proxy->gameObject()->name() : std::string(),
+                                        name ? *name : std::string(), assetPath, std::string("null")),
+                "ABM");
+  if (proxy) co_yield proxy->SetPrefab(result);
+}
+
+void CAssetBundleManager::UnloadProxy(const CObjLoaderProxy& proxy) {
+  if (!initialized || !proxyMap) return;
+  if (auto name = proxyMap->GetAbName(proxy.assetName)) AssetBundleManager::Instance().UnloadBundle(*name, true, false, true);
+}
+
+void CAssetBundleManager::RestartProxies() {
+  for (int32_t i = 0; i < engine::SceneManager::sceneCount(); ++i)
+    for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
+      for (CObjLoaderProxy* proxy : root->GetComponentsInChildren<CObjLoaderProxy>(true)) {
+        proxy->ForgetHeldBundles();  // every bundle was unloaded
+        proxy->Clean();
+        proxy->Start();
+      }
 }
 
 void CAssetBundleManager::UnloadAssetFromAbMap(const std::string& assetPath) {

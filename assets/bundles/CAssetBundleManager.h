@@ -30,6 +30,8 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 
+class CObjLoaderProxy;
+
 class CAssetBundleManager : public engine::MonoBehaviour {
  public:
   using ELoadLevelType = LevelAssetBundleAsync::ELoadLevelType;
@@ -154,8 +156,11 @@ class CAssetBundleManager : public engine::MonoBehaviour {
 
   bool IsInitialized() const { return initialized; }
   // Tests of code above the bundles that needs an initialised front end without a content
-  // network.
-  void SetInitializedForTests(bool value) { initialized = value; }
+  // network: an empty asset-id list stands in for the one the network would give.
+  void SetInitializedForTests(bool value) {
+    initialized = value;
+    if (value && !AssetBundleIdList) AssetBundleIdList = std::make_shared<CAssetBundleIdList>();
+  }
   int64_t PatchVersionNumber() const { return _patchVersionNumber; }
   const std::string& PatchVersionPlatform() const { return _patchVersionPlatform; }
   const std::shared_ptr<CAssetBundleIdList>& GetAssetBundleIdList() const { return AssetBundleIdList; }
@@ -188,6 +193,12 @@ class CAssetBundleManager : public engine::MonoBehaviour {
   engine::IEnumerator LoadAbFromAbMap(std::string assetPath, std::function<void(std::shared_ptr<engine::AssetBundle>)> callback);
   engine::IEnumerator LoadAssetFromAbMap(std::string assetPath, std::function<void(std::shared_ptr<engine::Asset>)> callback);
   void UnloadAssetFromAbMap(const std::string& assetPath);
+  // Loads a proxy's template from the bundle its proxy map names (at most MaxLoadingProxyNum
+  // at a time) and hands it, or null, to the proxy's SetPrefab. The bundle keeps the reference
+  // until UnloadProxy.
+  engine::IEnumerator LoadByProxy(engine::Ref<CObjLoaderProxy> proxy);
+  void UnloadProxy(const CObjLoaderProxy& proxy);
+  int32_t LoadingProxyNum() const { return _loadingProxyNum; }
   engine::IEnumerator CheckLevelScene(std::string levelId, std::function<void(bool)> callback);
 
   std::shared_ptr<SceneLoader> GetSceneLoader();
@@ -204,6 +215,9 @@ class CAssetBundleManager : public engine::MonoBehaviour {
   void OnApplicationQuit();
 
  private:
+  // After a forced re-initialisation every proxy of the open scenes loads again.
+  static void RestartProxies();
+
   bool initialized = false;
   int64_t _patchVersionNumber = 0;
   std::string _patchVersionPlatform;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/CGlobalManager.h"
 #include "core/app/CPerSceneCache.h"
 #include "core/app/GlobalTestSupport.h"
 #include "engine/app/PlayerPrefs.h"
@@ -26,6 +28,8 @@ class SpawnerTest : public client_testing::GlobalManagerFixture {
       engine::GameObject::Create("Spawner")->AddComponent<QvLobbyAssetBundleUpdatablePrefabSpawner>();
     });
     Boot();
+    // The lobby opens after the bundle front end is up; its id list here lists nothing.
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     engine::Resources::SetRoot(resources_.path());
     engine::Resources::ClearCache();
   }

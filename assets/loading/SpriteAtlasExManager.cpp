@@ -66,9 +66,15 @@ engine::IEnumerator SpriteAtlasExManager::LoadAtlas(std::string atlasName) {
   while (loadingMap.count(atlasName)) co_yield nullptr;
   if (m_AbMap.count(atlasName)) co_return;
   loadingMap.insert(atlasName);
-  while (!m_SpriteAtlasObject) co_yield nullptr;
-  auto path = m_SpriteAtlasObject->SpriteNameToSinglePath.find(atlasName);
-  if (path == m_SpriteAtlasObject->SpriteNameToSinglePath.end()) {
+  // The maps come with the asset-id list; once that has been read without them, they never come.
+  while (!m_SpriteAtlasObject) {
+    CAssetBundleManager* abm = CGlobalManager::AssetBundleManager();
+    if (!abm || (abm->IsInitialized() && abm->AssetBundleIdList)) break;
+    co_yield nullptr;
+  }
+  auto path = m_SpriteAtlasObject ? m_SpriteAtlasObject->SpriteNameToSinglePath.find(atlasName)
+                                  : decltype(m_SpriteAtlasObject->SpriteNameToSinglePath.end()){};
+  if (!m_SpriteAtlasObject || path == m_SpriteAtlasObject->SpriteNameToSinglePath.end()) {
     engine::Debug::LogError("缺少图集: " + atlasName);
     loadingMap.erase(atlasName);
     co_return;

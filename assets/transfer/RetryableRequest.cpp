@@ -1,6 +1,8 @@
 #include "assets/transfer/RetryableRequest.h"
 
 #include "core/base/CLog.h"
+#include "core/text/CompositeFormat.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
@@ -27,6 +29,12 @@ RetryableRequest::~RetryableRequest() {
 
 std::shared_ptr<RetryableRequest> RetryableRequest::Get(std::string url, int32_t tries, float timeout, float interval,
                                                         float addTimeout) {
+  return std::make_shared<RetryableRequest>(
+      std::move(url), [](const std::string& u) { return engine::WebRequest::Get(u); }, tries, timeout, interval, addTimeout);
+}
+
+std::shared_ptr<RetryableRequest> RetryableRequest::AssetBundle(std::string url, int32_t tries, float timeout, float interval,
+                                                                float addTimeout) {
   return std::make_shared<RetryableRequest>(
       std::move(url), [](const std::string& u) { return engine::WebRequest::Get(u); }, tries, timeout, interval, addTimeout);
 }
@@ -141,6 +149,20 @@ std::string RetryableRequest::getText() const { return _doneReq ? _doneReq->text
 std::vector<uint8_t> RetryableRequest::getBytes() const {
   if (!_doneReq) return {};
   return _doneReq->bytes();
+}
+
+std::shared_ptr<engine::AssetBundle> RetryableRequest::getAssetBundle(bool) {
+  CLog::Debug(CompositeFormat::Format("[getAssetBundle] {0}", _doneReq ? _url : std::string("null")));
+  if (bundle_ || !_doneReq) return bundle_;
+  std::string name = _url;
+  if (auto scheme = name.find("://"); scheme != std::string::npos) {
+    auto path = name.find('/', scheme + 3);
+    name = path == std::string::npos ? std::string() : name.substr(path + 1);
+  }
+  name = name.substr(0, name.find_first_of("?#"));
+  std::string error;
+  bundle_ = engine::AssetBundle::LoadFromMemory(name, _doneReq->text(), 0, error);
+  return bundle_;
 }
 
 std::shared_ptr<engine::DownloadHandler> RetryableRequest::downloadHandler() const {

@@ -17,6 +17,10 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/net/WebRequest.h"
 
+namespace engine {
+class AssetBundle;
+}
+
 class RetryableRequest : public std::enable_shared_from_this<RetryableRequest> {
  public:
   using RequestFactory = std::function<std::shared_ptr<engine::WebRequest>(const std::string& url)>;
@@ -35,6 +39,9 @@ class RetryableRequest : public std::enable_shared_from_this<RetryableRequest> {
   static std::shared_ptr<RetryableRequest> Download(std::string url, std::string path, int32_t expectedSize,
                                                     FileStreamingDownloadHandler::ChunkCallback onChunk, SetupCallback setup,
                                                     int32_t tries, float timeout);
+  // A GET of a bundle file; getAssetBundle opens the body of the successful try.
+  static std::shared_ptr<RetryableRequest> AssetBundle(std::string url, int32_t tries, float timeout, float interval = 0,
+                                                       float addTimeout = 0);
   static std::shared_ptr<RetryableRequest> DownloadByte(std::string url, std::shared_ptr<std::vector<uint8_t>> ms,
                                                         int32_t tries, float timeout);
 
@@ -49,6 +56,10 @@ class RetryableRequest : public std::enable_shared_from_this<RetryableRequest> {
   std::string getText() const;
   std::vector<uint8_t> getBytes() const;
   std::shared_ptr<engine::DownloadHandler> downloadHandler() const;
+  // The bundle in the body of the successful try, opened once under the address's path (without
+  // its query); null while no try has succeeded or when the body is not a whole bundle (logged).
+  // The flag is not used.
+  std::shared_ptr<engine::AssetBundle> getAssetBundle(bool = false);
   uint64_t downloadedBytes() const { return req ? req->downloadedBytes() : 0; }
   uint64_t ReadSize() const { return downloadedBytes(); }
   float downloadProgress() const { return GetDownloadProgress(FileSize); }
@@ -79,4 +90,5 @@ class RetryableRequest : public std::enable_shared_from_this<RetryableRequest> {
   std::shared_ptr<engine::WebRequest> _doneReq;
   std::shared_ptr<engine::WebRequest> req;
   bool started_ = false;
+  std::shared_ptr<engine::AssetBundle> bundle_;
 };

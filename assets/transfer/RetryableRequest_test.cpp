@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "assets/transfer/ReDoMainReq.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
@@ -171,6 +172,35 @@ TEST_F(RetryableRequestTest, BackupDomainsReplaceTheHostOnlyAndCycle) {
     EXPECT_EQ(ReDoMainReq::ReDoMain(other), other);
   }
   EXPECT_EQ(ReDoMainReq::Map()[1].ToString(), "(k:cdn.example.com, i:0, b1.example.com;b2.example.com)");
+}
+
+TEST_F(RetryableRequestTest, BundleRequestsOpenTheBodyOfTheirSuccessfulTry) {
+  const std::string packed = engine::AssetBundle::Pack({}, {{"note", engine::AssetKind::Text, "inside"}});
+  srv.PutFile("1/ui/box", packed);
+  srv.PutFile("1/ui/cut", packed.substr(0, packed.size() / 2));
+  srv.SetFault(-1, "1/ui/box", Fault{Fault::Kind::Error500, 0, 1, 0, 1});  // the first try fails
+
+  auto req = RetryableRequest::AssetBundle(Url("1/ui/box") + "?crc=1", 2, 5.0f);
+  EXPECT_EQ(req->getAssetBundle(), nullptr) << "no try has succeeded yet";
+  Run(req);
+  ASSERT_FALSE(req->isHttpError()) << req->error().value_or("");
+  auto bundle = req->getAssetBundle();
+  ASSERT_NE(bundle, nullptr);
+  EXPECT_EQ(bundle->name(), "1/ui/box");
+  EXPECT_EQ(bundle->LoadAsset<engine::TextFile>("note")->text(), "inside");
+  EXPECT_EQ(req->getAssetBundle(), bundle) << "opened once";
+  bundle->Unload(true);
+
+  engine::LogCapture log;
+  auto cut = RetryableRequest::AssetBundle(Url("1/ui/cut"), 1, 5.0f);
+  Run(cut);
+  EXPECT_FALSE(cut->isHttpError());
+  EXPECT_EQ(cut->getAssetBundle(), nullptr);
+  EXPECT_GE(log.Count(engine::LogType::Error), 1u) << "a body that is not a whole bundle is refused";
+  auto failed = RetryableRequest::AssetBundle(Url("1/missing"), 1, 5.0f);
+  Run(failed);
+  EXPECT_TRUE(failed->isHttpError());
+  EXPECT_EQ(failed->getAssetBundle(), nullptr);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include "assets/bundles/AssetBundleManager.h"
 #include "core/app/GlobalTestSupport.h"
+#include "core/app/RuntimeServices.h"
 #include "assets/bundles/CAssetBundleManager.h"
-#include "assets/loading/CObjLoaderProxy.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
@@ -213,13 +213,17 @@ TEST_F(SceneControllerTest, AdditiveLobbyKeepsTheOldSceneAndOpensALoadingBox) {
 TEST_F(SceneControllerTest, LotteryIntoTheActiveSceneReArmsItAndLoadsNothing) {
   auto* lottery = CGlobalManager::Lottery();
   lottery->param.LotteryButtonData.outcomeType = 0;
+  RuntimeServices::Install();  // the player-loop runner that steps atlas loads
+  engine::LogCapture atlasLog;
   lottery->load();
   EXPECT_EQ(gm_->page, Page::None);
   EXPECT_TRUE(CGlobalManager::GameProgress()->IsPaused());
   RunUntilIdle(*lottery);
   ASSERT_EQ(Active(), CGlobalManager::CLotteryScene::CharScene);
   EXPECT_FALSE(CGlobalManager::GameProgress()->IsPaused());
-  EXPECT_EQ(CObjLoaderProxy::LoadedAtlases(), std::vector<std::string>{"UnitDetail"});
+  // The character presentation asks for its atlas; this content has no atlas map, so the ask
+  // ends with the missing-atlas line instead of waiting.
+  EXPECT_EQ(atlasLog.Count(engine::LogType::Error, "缺少图集: UnitDetail"), 1u);
 
   log_.clear();
   lottery->load();

@@ -91,6 +91,10 @@ class ObjectTemplate final : public Asset {
 
   // Nodes depth first, the root first.
   const std::vector<Node>& nodes() const { return nodes_; }
+  // The root's active flag: every later instance starts with it.
+  void SetActive(bool active) {
+    if (!nodes_.empty()) nodes_.front().active = active;
+  }
   // Asset ids the components name, in order of first mention.
   const std::vector<std::string>& assetIds() const { return assetIds_; }
 

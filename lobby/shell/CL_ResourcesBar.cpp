@@ -25,7 +25,7 @@ const engine::ResetRegistry::Registration kReset("CL_ResourcesBar.ResourcesBar",
 
 std::shared_ptr<const engine::Sprite> SpriteById(const std::string& id) {
   if (id.empty()) return nullptr;
-  auto asset = CAssetLoader::GetPackagedAsset<engine::SpriteAsset>(id);
+  auto asset = CAssetLoader::GetAsset<engine::SpriteAsset>(id);
   return asset ? asset->sprite() : nullptr;
 }
 

@@ -11,8 +11,10 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/GlobalTestSupport.h"
+#include "core/app/RuntimeServices.h"
 #include "core/cson/CSON.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
@@ -46,6 +48,10 @@ class ResourcesBarTest : public client_testing::GlobalManagerFixture {
     CDatabase::UnloadAll();
     CGameSetting::Init();
     ASSERT_NE(Boot(), nullptr);
+    // The lobby opens after the bundle front end is up (its id list here lists nothing), with the
+    // player-loop runner that steps icon loads.
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
     info = CGlobalManager::PlayerInfo();
     ASSERT_NE(info, nullptr);
     WriteItems({{"_Item_Break", "_Icon_Break"}, {"_Item_Gem", ""}});
@@ -264,12 +270,13 @@ TEST_F(ResourcesBarTest, IconLoadsHideStaleIconsAndALateIconIsNotShown) {
   e->SetItemIcon("_Icon_A", std::string("1"), true);
   EXPECT_FALSE(form.SpriteAssigner->gameObject()->activeSelf());
   EXPECT_FALSE(form.ItemIconSpriteAssigner->gameObject()->activeSelf());
-  Step();
+  // The loader takes its passes a step a frame before it answers (here: no such icon).
+  StepFrames(100);
   EXPECT_TRUE(form.ItemIconSpriteAssigner->gameObject()->activeSelf()) << "shown once the load has answered";
 
   e->SetItemIcon("_Icon_B", std::string("2"), true);
   e->SetIcon(nullptr, std::string("3"));  // switched back before the icon came
-  Step();
+  StepFrames(100);
   EXPECT_FALSE(form.ItemIconSpriteAssigner->gameObject()->activeSelf());
   EXPECT_TRUE(form.SpriteAssigner->gameObject()->activeSelf());
   EXPECT_EQ(form.ItemLoader, nullptr);
