@@ -19,22 +19,10 @@ using EFriendType = Friends::EFriendType;
 
 class FriendServerTest : public playertest::LocalServerFixture {
  protected:
-  // Logs in as the named player (a development login) and returns its player id.
+  // Logs in as the named player of this test; its player id.
   std::string LogIn(const std::string& name) {
-    std::string id;
-    [&] {
-      auto request = CGlobalManager::LoginServer()->API_Login();
-      const std::string who = ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string("-") + name;
-      RunUntilDone(CGlobalManager::LoginServer()->StartCoroutine(
-          request->Request(nlohmann::json{{"id", who}, {"code", ""}}.dump(), "")));
-      ASSERT_FALSE(request->isError()) << request->ToString();
-      nlohmann::json mess = nlohmann::json::parse(request->mess.value_or("{}"));
-      auto game = CGlobalManager::GameServer()->User()->API_Login();
-      Run(game->Request(mess.at("id").get<std::string>(), mess.at("pass").get<std::string>(), true));
-      ASSERT_FALSE(game->isError()) << game->ToString();
-      id = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
-    }();
-    return id;
+    return LocalServerFixture::LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string("-") +
+                                     name);
   }
   // Runs one of the requests that name a player; its error code.
   template <class Make>
