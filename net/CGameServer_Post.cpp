@@ -1,5 +1,6 @@
 // The game server's request cycle: set-up, the POST, the reply and the reactions to its codes.
 #include "net/CGameServer.h"
+#include "net/CGameServer_FriendList.h"
 #include "net/CGameServer_Inventory.h"
 #include "net/CGameServer_UnitInventory.h"
 #include "net/CGameServer_WeaponInventory.h"
@@ -84,6 +85,7 @@ CGameServer::CGameServer() {
   UnitInventory();
   WeaponInventory();
   TeamFormation();
+  FriendList();
 }
 
 CGameServer::~CGameServer() {
@@ -93,6 +95,12 @@ CGameServer::~CGameServer() {
   unitInventory_.reset();
   weaponInventory_.reset();
   teamFormation_.reset();
+  friendList_.reset();
+}
+
+CGameServer::CFriendList* CGameServer::FriendList() {
+  if (!friendList_) friendList_ = std::make_unique<CFriendList>(this);
+  return friendList_.get();
 }
 
 CGameServer::CTeamFormation* CGameServer::TeamFormation() {

@@ -328,6 +328,79 @@ engine::IEnumerator CGameServer::CUser::CAPI_GetUser::Request(std::vector<std::s
   if (carrier->mess && ReadReply(*carrier->mess, reply)) Respond = std::move(reply);
 }
 
+namespace {
+
+using FriendList = CPlayerInfo::CFriendList;
+
+// A lent unit with its weapons, owned by the player of that id.
+std::shared_ptr<FriendList::CFriendSupportUnit> ToSupportUnit(const CUser::CAPI_GetUser::UnitInfo& info,
+                                                              const std::vector<CUser::CAPI_GetUser::Weapon>& weapons,
+                                                              const std::string& owner) {
+  auto unit = std::make_shared<FriendList::CFriendUnit>();
+  unit->UnitId = info.unitId;
+  unit->_breakLevel = info.breakLevel;
+  unit->_skillLevel = info.skillLevel;
+  unit->_passive1Level = info.passive1Level;
+  unit->_passive2Level = info.passive2Level;
+  unit->_defenseLevel = info.defenseLevel;
+  unit->_extraStarLevel = info.extraStarLevel;
+  unit->TotalExp(info.totalExp);
+  unit->_Owner = owner;
+  unit->_invId = owner;
+  unit->_Ownership = CPlayerInfo::EOwnership::FRIEND;
+  unit->AccessoryIds = info.accessoryIds;
+  unit->_favorability = info.favorability;
+  auto support = std::make_shared<FriendList::CFriendSupportUnit>();
+  support->Unit = unit;
+  for (const auto& w : weapons) {
+    auto weapon = std::make_shared<FriendList::CFriendWeapon>();
+    weapon->_Ownership = CPlayerInfo::EOwnership::FRIEND;
+    weapon->_Owner = owner;
+    weapon->_InvId = owner;
+    weapon->ActionId = w.actionId;
+    weapon->WeaponQuality = static_cast<EWeaponQuality>(w.quality);
+    support->Weapons.push_back(std::move(weapon));
+  }
+  return support;
+}
+
+}  // namespace
+
+std::shared_ptr<FriendList::CFriendUserData> CGameServer::CUser::CAPI_GetUser::User::ToFriendUserdata() {
+  auto data = std::make_shared<FriendList::CFriendUserData>();
+  data->FriendType = FriendList::EFriendType::FRIEND;
+  CPlayerInfo::CAccountInfo& a = *data->AccountInfo;
+  a.PlayerId = id;
+  a.PlayerName(name);
+  a.Title.SetTitleId(title);
+  a.PlayerMessage(message);
+  a.PlayerExp(exp);
+  a.LastLoginTime = JsTime(lastLoginTime);
+  if (lastLogoutTime.empty()) lastLogoutTime = lastLoginTime;
+  a.LastLogoutTime = JsTime(lastLogoutTime);
+  a.CreatedAt = ParseDateTimeText(createdAt).value_or(CTime::MinValue);
+  a.FavoriteUnit(favUnit);
+  a.FavoriteUnitAccessoryIds = favUnitAccessoryIds;
+  a.Guild = guild;
+  a.unitLen = unitLen;
+  a.flag.emplace();
+  for (const auto& f : flag) a.flag->push_back({f.invId, f.itemId, f.quantity, f.timeEnd});
+  if (!unit) return data;
+
+  auto shown = ToSupportUnit(unit->unit, unit->weapon, id);
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  const int32_t slots = info ? info->TeamFormation()->GetSuppotTeamCount() : CPlayerInfo::CTeamFormation::kSupportTeamCount;
+  for (int32_t i = 0; i < slots; ++i) {
+    const auto at = static_cast<size_t>(i);
+    if (at < unit->supportUnits.size() && unit->supportUnits[at])
+      data->Units.push_back(ToSupportUnit(unit->supportUnits[at]->unit, unit->supportUnits[at]->weapon, id));
+    else
+      data->Units.push_back(nullptr);
+  }
+  if (!data->Units.empty() && !data->Units[0]) data->Units[0] = shown;
+  return data;
+}
+
 engine::IEnumerator CGameServer::CUser::CAPI_RedeemSerial::Request(std::string code) {
   CGameServer* server = GameServer.Get();
   if (!server) co_return;

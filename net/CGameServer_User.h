@@ -10,6 +10,7 @@
 
 #include "core/crypto/CTime.h"
 #include "net/CGameServer.h"
+#include "player/CPlayerInfo_CFriendList.h"
 
 class CSON;
 
@@ -116,6 +117,10 @@ class CGameServer::CUser : public CGameServer::IGameServerModule, public CGameSe
       std::optional<UnitWrapper> unit;
       int32_t unitLen = 0;
       std::vector<FlagItem> flag;
+      // The player as the friend and support screens show it: the shown unit, and one slot per
+      // support team (slot 0 falls back on the shown unit). An empty logout time takes the login
+      // time, in this record too.
+      std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData> ToFriendUserdata();
     };
     struct APIRespond {
       std::vector<User> users;

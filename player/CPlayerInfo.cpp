@@ -1,6 +1,8 @@
 #include "player/CPlayerInfo.h"
 
+#include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
+#include "player/CPlayerInfo_CUserList.h"
 
 #include <cmath>
 
@@ -69,6 +71,16 @@ const std::shared_ptr<CPlayerInfo::CTeamFormation>& CPlayerInfo::TeamFormation()
 const std::shared_ptr<CPlayerInfo::CPlayerStageInfo>& CPlayerInfo::StageInfo() {
   if (!_playerStageInfo) _playerStageInfo = std::make_shared<CPlayerStageInfo>();
   return _playerStageInfo;
+}
+
+const std::shared_ptr<CPlayerInfo::CFriendList>& CPlayerInfo::FriendList() {
+  if (!_FriendList) _FriendList = std::make_shared<CFriendList>();
+  return _FriendList;
+}
+
+const std::shared_ptr<CPlayerInfo::CUserList>& CPlayerInfo::UserList() {
+  if (!_UserList) _UserList = std::make_shared<CUserList>();
+  return _UserList;
 }
 
 std::vector<CPlayerInfo::LocalSaveBase*> CPlayerInfo::SavedParts() const {

@@ -4,7 +4,8 @@
 // writers of the API modules. Five parts are mirrored in local save files (CSaveManager): Load
 // and Save walk them in a fixed order. The part classes live in headers of their own
 // (CPlayerInfo_<Part>.h), included at the end of this one, but for the team formations, whose
-// header needs the inventories whole and is included where the teams are used.
+// header needs the inventories whole and is included where the teams are used, and for the friend
+// list and the other players' cache, which build on the teams.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,6 +59,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   class CWeaponInventory;
   class CTeamFormation;
   class CPlayerStageInfo;
+  class CFriendList;
+  class CUserList;
 
   CPlayerInfo();
   ~CPlayerInfo() override;
@@ -69,6 +72,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   const std::shared_ptr<CWeaponInventory>& WeaponInventory();
   const std::shared_ptr<CTeamFormation>& TeamFormation();
   const std::shared_ptr<CPlayerStageInfo>& StageInfo();
+  const std::shared_ptr<CFriendList>& FriendList();
+  const std::shared_ptr<CUserList>& UserList();
 
   // Loads the saved parts one after another (item inventory, team formations, unit inventory,
   // weapon inventory, forge; those that exist), each started on the global manager.
@@ -112,6 +117,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   std::shared_ptr<CUnitInventory> _UnitInventory;
   std::shared_ptr<CWeaponInventory> _WeaponInventory;
   std::shared_ptr<CTeamFormation> _TeamFormation;
+  std::shared_ptr<CFriendList> _FriendList;
+  std::shared_ptr<CUserList> _UserList;
 };
 
 CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);

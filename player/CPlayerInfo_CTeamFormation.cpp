@@ -51,6 +51,38 @@ std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> Formation::TeamUnit::GetInvUn
   return info ? info->UnitInventory()->GetUnitByInvId(UnitInvId) : nullptr;
 }
 
+std::vector<CB_TeamUnit_CardData> Formation::TeamUnit::GetWeaponsData() const {
+  std::vector<CB_TeamUnit_CardData> cards;
+  CPlayerInfo* info = Info();
+  if (!info) return cards;
+  for (const auto& id : GetWeaponsAsInvId())
+    if (auto weapon = info->WeaponInventory()->GetWeaponByInvId(id, true))
+      cards.push_back(CB_TeamUnit_CardData{weapon->ActionId, weapon->WeaponQuality});
+  return cards;
+}
+
+CB_TeamUnitData Formation::TeamUnit::ToTeamUnitData() const {
+  CB_TeamUnitData data;
+  if (auto unit = GetInvUnit()) {
+    data.m_unitId = unit->UnitId;
+    data.m_UnitLevel = unit->GetLevel();
+    data.m_card = GetWeaponsData();
+    data.m_accessories = unit->AccessoryIds;
+  }
+  data.m_OwnerShip = EOwnership::SELF;
+  data.IsOwnerGuildMember = IsOwnerGuildMember();
+  data.FormationPos = PosOffset;
+  return data;
+}
+
+CB_TeamData Formation::Team::ToTeamData() {
+  Validate();
+  CB_TeamData team;
+  team.m_teamName = EB_Team::Player1;
+  for (const auto& place : Units) team.m_unit.push_back(place->ToTeamUnitData());
+  return team;
+}
+
 std::vector<std::string> Formation::Team::GetUnitInvIds() const {
   std::vector<std::string> ids;
   for (const auto& u : Units) ids.push_back(u->UnitInvId);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/core/CB_TeamData.h"
 #include "battle/core/CGridVector.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
@@ -37,7 +38,11 @@ class CPlayerInfo::CTeamFormation : public CPlayerInfo::LocalSaveClass<CSaveMana
     virtual void IndexInTeam(int32_t index) = 0;
     // The place's own weapons, or, when it names none, those its unit carries.
     virtual std::vector<std::string> GetWeaponsAsInvId() const;
+    // The place's weapon cards: its weapons that the player holds and that are valid, in order.
+    virtual std::vector<CB_TeamUnit_CardData> GetWeaponsData() const;
     virtual std::shared_ptr<CUnitInventory::Unit> GetInvUnit() const;
+    // The place as a battle unit; an empty place gives a unit without id, levels at their start.
+    virtual CB_TeamUnitData ToTeamUnitData() const;
   };
   class TeamUnitConcrete : public TeamUnit {
    public:
@@ -57,6 +62,8 @@ class CPlayerInfo::CTeamFormation : public CPlayerInfo::LocalSaveClass<CSaveMana
     virtual void TeamName(std::string name) = 0;
     // Repairs the view in place: duplicate units, place order, weapons the unit may not carry.
     void Validate();
+    // The validated team as the first player's battle team, one battle unit per place.
+    CB_TeamData ToTeamData();
     int32_t GetTeamMemberCount() const;
   };
   class TeamConcrete : public Team {

@@ -113,6 +113,45 @@ TEST_F(TeamFormationTest, ViewsDropDuplicateUnitsAndWeaponsTheUnitMayNotCarry) {
   EXPECT_EQ(limited->Units[2]->WeaponInvIds, std::vector<std::string>{"w2"});
 }
 
+TEST_F(TeamFormationTest, ABattleTeamCarriesEachPlaceWithItsLevelsCardsAndOffset) {
+  LoadSample();
+  CPlayerInfo::CUnitInventory::SavedUnit aria;
+  aria.InvId = "u1";
+  aria.UnitId = "_Unit_Aria";
+  aria.TotalExp = CPlayerInfo::GetTotalExplFromLevel(11);
+  aria.SkillLevel = 3;
+  aria.AccessoryIds = {"acc1"};
+  aria.WeaponInvIds = {"w1"};
+  info_->UnitInventory()->CacheUnit(aria);
+  OwnWeapon("w1", "_Action_Slash");
+  // The place names no weapon: it brings the unit's own, and an unknown one is left out.
+  Store(0, {{"u1", {}}, {"", {}}});
+  teams_->GetRawData()->Teams[0].Units[0].PosOffsetX = 2;
+  teams_->GetRawData()->Teams[0].Units[0].PosOffsetY = -1;
+  auto team = teams_->GetTeam(0);
+  ASSERT_TRUE(team);
+  const CB_TeamData battle = team->ToTeamData();
+  EXPECT_EQ(battle.m_teamName, EB_Team::Player1);
+  ASSERT_EQ(battle.m_unit.size(), 4u);
+  const CB_TeamUnitData& first = battle.m_unit[0];
+  EXPECT_EQ(first.m_unitId, "_Unit_Aria");
+  EXPECT_EQ(first.m_UnitLevel.m_UnitLevel, 11);
+  EXPECT_EQ(first.m_UnitLevel.m_SkillLevel, 3);
+  ASSERT_EQ(first.m_card.size(), 1u);
+  EXPECT_EQ(first.m_card[0].ActionId, "_Action_Slash");
+  EXPECT_EQ(first.m_accessories, std::vector<std::string>{"acc1"});
+  EXPECT_EQ(first.m_OwnerShip, CPlayerInfo::EOwnership::SELF);
+  EXPECT_TRUE(first.m_Owner.empty());
+  EXPECT_TRUE(first.IsOwnerGuildMember);
+  EXPECT_EQ(first.FormationPos, CGridVector(2.0f, -1.0f));
+  // An empty place: no unit, levels at their start, nothing carried.
+  const CB_TeamUnitData& empty = battle.m_unit[1];
+  EXPECT_TRUE(empty.m_unitId.empty());
+  EXPECT_EQ(empty.m_UnitLevel, CUnitLevel());
+  EXPECT_TRUE(empty.m_card.empty());
+  EXPECT_TRUE(empty.m_accessories.empty());
+}
+
 TEST_F(TeamFormationTest, WritingAViewBackStoresFourPlacesTruncatedOffsetsAndTheRawName) {
   Store(1, {{"", {}}, {"", {}}});
   auto team = teams_->GetTeam(1);

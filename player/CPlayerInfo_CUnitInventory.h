@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/base/InsertionOrderedMap.h"
+#include "engine/base/RecordFields.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_LocalSaveClass.h"
 #include "player/CSaveManager.h"
@@ -39,6 +41,11 @@ class CPlayerInfo::CUnitInventory : public CPlayerInfo::LocalSaveClass<CSaveMana
     struct ItemUsage {
       std::string ItemId;
       int32_t Quantity = 0;
+    };
+    // What the next upgrade of one kind costs.
+    struct SkillUpMaterial {
+      int32_t Coin = 0;
+      std::vector<CPlayerInfo::CGeneralItem> Items;
     };
 
     static constexpr int32_t MAX_LEVEL[6] = {55, 65, 75, 85, 95, 100};
@@ -69,6 +76,8 @@ class CPlayerInfo::CUnitInventory : public CPlayerInfo::LocalSaveClass<CSaveMana
     virtual void DefenseLevel(int32_t v) = 0;
     virtual EExploreMode ExploreMode() const = 0;
     virtual CUnitLevel GetLevel() const;
+    // The coins and items of the next upgrade of the kind; none here (a held unit answers).
+    virtual std::optional<SkillUpMaterial> GetSkillUpMaterial(ESkillType type) const { return std::nullopt; }
     virtual std::shared_ptr<Unit> Clone() const = 0;
 
     // The unit table has a row for UnitId.
@@ -82,6 +91,23 @@ class CPlayerInfo::CUnitInventory : public CPlayerInfo::LocalSaveClass<CSaveMana
     static EHappiness StaminaToHappiness(int32_t stamina);
     bool StaminaAddingAvailable() { return ExploreMode() == EExploreMode::Off && Stamina() <= MAX_STAMINA; }
 
+    // The class potions and materials are chosen by: the first class of the unit's row; empty
+    // without a row.
+    std::string UnitClass() const;
+    // Experience the potions give this unit: each potion's experience for the unit's class times
+    // its quantity.
+    int32_t ExpFromItem(const std::vector<ItemUsage>& items) const;
+    // A potion's experience for a unit class: the game constants' base experience of the item
+    // times the class's factor, in single precision, truncated; kept for the process's life.
+    static int32_t GetExpFromExpPotion(const std::string& itemId, const std::string& className);
+    // Coins that using the potions costs: the weakest first, ten at a time at the price of the
+    // level reached; potions left once the unit is at its maximum level cost nothing.
+    int32_t CoinNeededForLevelUp(const std::vector<ItemUsage>& items) const;
+    // The price of count potions at a level: count times ceiling(level x level x 0.2).
+    static int32_t CoinNeededForSpecificLevel(int32_t count, int32_t level);
+    // The price of one potion at a level.
+    static int32_t PotionPrice(int32_t level);
+
    protected:
     int32_t _totalExp = 0;
     mutable std::shared_ptr<CB_Database_UnitData> _unitData;
@@ -90,6 +116,29 @@ class CPlayerInfo::CUnitInventory : public CPlayerInfo::LocalSaveClass<CSaveMana
   // A held unit.
   class UnitConcrete : public Unit {
    public:
+    // An upgrade's cost as the game constants write it: an item named by id, or by the unit's
+    // class through "UpgradeMaterial_ItemByClass".
+    struct SkillUpMaterialTemplate_Items {
+      std::string ItemId;
+      std::string ItemByClass;
+      // The item kind's value (CInventory::EItemType; 0 an item), as the constants write it.
+      int32_t Type = 0;
+      int32_t Quantity = 0;
+      static constexpr auto Fields() {
+        return std::tuple{CLIENT_FIELD(SkillUpMaterialTemplate_Items, ItemId),
+                          CLIENT_FIELD(SkillUpMaterialTemplate_Items, ItemByClass),
+                          CLIENT_FIELD(SkillUpMaterialTemplate_Items, Type),
+                          CLIENT_FIELD(SkillUpMaterialTemplate_Items, Quantity)};
+      }
+    };
+    struct SkillUpMaterialTemplate {
+      int32_t Coin = 0;
+      std::vector<SkillUpMaterialTemplate_Items> Items;
+      static constexpr auto Fields() {
+        return std::tuple{CLIENT_FIELD(SkillUpMaterialTemplate, Coin), CLIENT_FIELD(SkillUpMaterialTemplate, Items)};
+      }
+    };
+
     std::string _InvId;
     int32_t _SkillLevel = 1, _Passive1Level = 1, _Passive2Level = 1, _BreakLevel = 0, _ExtraStarLevel = 0;
     int32_t _Favorability = 0, _DefenseLevel = 0;
@@ -119,6 +168,9 @@ class CPlayerInfo::CUnitInventory : public CPlayerInfo::LocalSaveClass<CSaveMana
     int32_t DefenseLevel() const override { return _DefenseLevel; }
     void DefenseLevel(int32_t v) override { _DefenseLevel = Clamp(v, 1, 5); }
     EExploreMode ExploreMode() const override { return _exploreMode; }
+    // From the unit's own table in "UpgradeMaterial_Unit" when it names one long enough, else
+    // from the general table of the kind; none without a design row or past the table's end.
+    std::optional<SkillUpMaterial> GetSkillUpMaterial(ESkillType type) const override;
     std::shared_ptr<Unit> Clone() const override;
 
     void FromSavedUnit(const SavedUnit& saved);

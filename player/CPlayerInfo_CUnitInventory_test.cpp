@@ -10,6 +10,8 @@
 
 #include "battle/core/CUnitLevel.h"
 #include "core/crypto/CTime.h"
+#include "core/cson/CSON.h"
+#include "data/CGameSetting.h"
 #include "data/SampleTestSupport.h"
 #include "net/CGameServer_UnitInventory.h"
 
@@ -172,6 +174,116 @@ TEST_F(UnitInventoryTest, BreakPiecesHighestLevelAndClones) {
   EXPECT_EQ(fake->BreakLevel(), 4);
   EXPECT_EQ(fake->AccessoryIds, accessories);
   EXPECT_EQ(units_->GetUnitByUnitId("_Unit_Dara", false), nullptr);
+}
+
+TEST_F(UnitInventoryTest, PotionsGiveExperienceByClassAndCostCoinsTenAtATime) {
+  LoadSample();
+  CSON& constants = *CGameSetting::Get()->GameConstant;
+  auto base = CSON::New();
+  base->SetInt("_Item_ExpPotion", 1000);
+  base->SetInt("_Item_ExpElixir", 5000);
+  constants.SetObject("ExpPotionExp", base);
+  auto sword = CSON::New();
+  sword->SetFloat("_Item_ExpPotion", 1.5f);
+  auto multiples = CSON::New();
+  multiples->SetObject("Sword", sword);
+  constants.SetObject("ExpPotionMultiple", multiples);
+
+  struct Case {
+    const char* item;
+    const char* className;
+    int32_t exp;
+  };
+  for (const Case& c : {Case{"_Item_ExpPotion", "Sword", 1500}, Case{"_Item_ExpPotion", "Bow", 1000},
+                        Case{"_Item_ExpElixir", "Sword", 5000}, Case{"_Item_Unknown", "Sword", 0}})
+    EXPECT_EQ(Unit::GetExpFromExpPotion(c.item, c.className), c.exp) << c.item << " " << c.className;
+
+  auto aria = Held("_Unit_Aria");  // a sword unit
+  EXPECT_EQ(aria->UnitClass(), "Sword");
+  EXPECT_EQ(aria->ExpFromItem({{"_Item_ExpPotion", 2}, {"_Item_ExpElixir", 1}}), 8000);
+  EXPECT_EQ(Unit::CoinNeededForSpecificLevel(3, 10), 60);
+
+  // 25 potions on a level-10 unit: 10 at level 10 (20 coins each), then 10 at level 13 (34), then
+  // 5 at level 16 (52).
+  aria->TotalExp(CPlayerInfo::GetTotalExplFromLevel(10));
+  ASSERT_EQ(aria->GetLevel().m_UnitLevel, 10);
+  EXPECT_EQ(aria->CoinNeededForLevelUp({{"_Item_ExpPotion", 25}}), 10 * 20 + 10 * 34 + 5 * 52);
+  // The weakest potions go first, whatever order they come in.
+  EXPECT_EQ(aria->CoinNeededForLevelUp({{"_Item_ExpElixir", 1}, {"_Item_ExpPotion", 9}}), 10 * 20);
+  EXPECT_EQ(aria->CoinNeededForLevelUp({{"_Item_ExpPotion", 0}, {"_Item_ExpPotion", -3}}), 0);
+  // At the maximum level potions cost nothing.
+  aria->TotalExp(CPlayerInfo::GetTotalExplFromLevel(aria->MaxLevel()));
+  EXPECT_EQ(aria->CoinNeededForLevelUp({{"_Item_ExpPotion", 25}}), 0);
+}
+
+TEST_F(UnitInventoryTest, UpgradeMaterialsComeFromTheUnitsTableOrTheGeneralOne) {
+  LoadSample();
+  auto tables = CSON::FromJSON(R"({
+    "UpgradeMaterial_Skill": [{"Coin":100,"Items":[{"ItemId":"_Item_Herb","Quantity":1}]},
+                              {"Coin":200,"Items":[{"ItemByClass":"Book","Quantity":2}]},
+                              {"Coin":300}, {"Coin":400}],
+    "UpgradeMaterial_ExtraStar": [{"Coin":1000}, {"Coin":2000}],
+    "UpgradeMaterial_Break": [{"Coin":5}],
+    "UpgradeMaterial_Unit": {"_Unit_Aria": {"Passive1":"AriaPassive", "Star":"Missing", "Skill":""},
+                             "_Unit_Bram": {"Skill":"Short"}},
+    "UpgradeMaterial_Template": {"AriaPassive": [{"Coin":7,"Items":[{"ItemId":"_Item_Iron","Type":2,"Quantity":3}]}],
+                                 "Short": [{"Coin":9}]},
+    "UpgradeMaterial_ItemByClass": {"Sword": {"Book":"_Item_SwordBook"}}
+  })");
+  ASSERT_TRUE(tables);
+  CSON& constants = *CGameSetting::Get()->GameConstant;
+  for (const char* key : {"UpgradeMaterial_Unit", "UpgradeMaterial_Template", "UpgradeMaterial_ItemByClass"})
+    constants.SetObject(key, tables->GetObject(key));
+  for (const char* key : {"UpgradeMaterial_Skill", "UpgradeMaterial_ExtraStar", "UpgradeMaterial_Break"})
+    constants.SetArray(key, tables->GetArray(key));
+
+  using ESkillType = Unit::ESkillType;
+  auto aria = Held("_Unit_Aria");  // a sword unit with its own passive table
+  auto bram = Held("_Unit_Bram");  // its own skill table has one step only
+  auto coin = [](const std::shared_ptr<Units::UnitConcrete>& unit, ESkillType type) {
+    auto m = unit->GetSkillUpMaterial(type);
+    return m ? m->Coin : -1;
+  };
+  struct Case {
+    std::shared_ptr<Units::UnitConcrete> unit;
+    ESkillType type;
+    int32_t level;
+    int32_t coin;  // -1: none
+  };
+  for (const Case& c : {
+           Case{aria, ESkillType::SKILL, 1, 100},      // an empty own table name: the general table
+           Case{aria, ESkillType::SKILL, 4, 400},
+           Case{aria, ESkillType::SKILL, 5, -1},       // past the general table's end
+           Case{aria, ESkillType::PASSIVE_1, 1, 7},    // its own template
+           Case{aria, ESkillType::PASSIVE_1, 2, 200},  // its own is too short: the general table
+           Case{aria, ESkillType::STAR, 0, -1},        // names a template that does not exist
+           Case{bram, ESkillType::STAR, 1, 2000},
+           Case{bram, ESkillType::BREAK, 3, 5},        // a break always reads the first step
+           Case{bram, ESkillType::SKILL, 1, 9},
+           Case{bram, ESkillType::DEFENSE, 2, 200},
+       }) {
+    c.unit->SkillLevel(c.level);
+    c.unit->Passive1Level(c.level);
+    c.unit->DefenseLevel(c.level);
+    c.unit->ExtraStarLevel(c.level);
+    c.unit->BreakLevel(c.level);
+    EXPECT_EQ(coin(c.unit, c.type), c.coin) << c.unit->UnitId << " " << static_cast<int>(c.type) << " " << c.level;
+  }
+
+  aria->SkillLevel(2);
+  auto byClass = aria->GetSkillUpMaterial(ESkillType::SKILL);
+  ASSERT_TRUE(byClass);
+  ASSERT_EQ(byClass->Items.size(), 1u);
+  EXPECT_EQ(byClass->Items[0].ItemId, "_Item_SwordBook");
+  EXPECT_EQ(byClass->Items[0].Quantity, 2);
+  aria->Passive1Level(1);
+  auto own = aria->GetSkillUpMaterial(ESkillType::PASSIVE_1);
+  ASSERT_TRUE(own && own->Items.size() == 1u);
+  EXPECT_EQ(own->Items[0].ItemId, "_Item_Iron");
+  EXPECT_EQ(own->Items[0].Type, 2);
+  EXPECT_EQ(own->Items[0].Quantity, 3);
+  // No design row, no materials.
+  EXPECT_FALSE(Held("_Unit_Nobody")->GetSkillUpMaterial(ESkillType::SKILL));
 }
 
 TEST_F(UnitInventoryTest, SectionsMergeInPlaceClearAndKeepTheExploreModeOnOtherValues) {

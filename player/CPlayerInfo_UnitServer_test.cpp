@@ -23,16 +23,7 @@ class UnitServerTest : public playertest::LocalServerFixture {
  protected:
   void SetUp() override {
     LocalServerFixture::SetUp();
-    CLoginServer* login = CGlobalManager::LoginServer();
-    auto request = login->API_Login();
-    const std::string credential =
-        nlohmann::json{{"id", ::testing::UnitTest::GetInstance()->current_test_info()->name()}, {"code", ""}}.dump();
-    RunUntilDone(login->StartCoroutine(request->Request(credential, "")));
-    ASSERT_FALSE(request->isError()) << request->ToString();
-    nlohmann::json mess = nlohmann::json::parse(request->mess.value_or("{}"));
-    auto game = CGlobalManager::GameServer()->User()->API_Login();
-    Run(game->Request(mess.at("id").get<std::string>(), mess.at("pass").get<std::string>(), true));
-    ASSERT_FALSE(game->isError()) << game->ToString();
+    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
     units_ = CGlobalManager::PlayerInfo()->UnitInventory().get();
     module_ = CGlobalManager::GameServer()->UnitInventory();
   }

@@ -3,6 +3,8 @@
 // (HTTPS with the test CA), in a fresh persistent data path.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -13,8 +15,10 @@
 #include "engine/testing/TempDir.h"
 #include "net/CEngineWebTransport.h"
 #include "net/CGameServer.h"
+#include "net/CGameServer_User.h"
 #include "net/CLoginServer.h"
 #include "net/ServerListIns.h"
+#include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
 #include "server/GameApiServer.h"
@@ -72,6 +76,22 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
     ASSERT_TRUE(task.IsDone());
   }
   void Run(engine::IEnumerator routine) { RunUntilDone(CGlobalManager::Instance()->StartCoroutine(std::move(routine))); }
+
+  // The login server's development login of the account, then the game login that fetches every
+  // save; the player id the server gave (empty, with a failure recorded, when a step failed).
+  std::string LogIn(const std::string& account) {
+    CLoginServer* login = CGlobalManager::LoginServer();
+    auto request = login->API_Login();
+    RunUntilDone(login->StartCoroutine(request->Request(nlohmann::json{{"id", account}, {"code", ""}}.dump(), "")));
+    EXPECT_FALSE(request->isError()) << request->ToString();
+    if (request->isError()) return {};
+    nlohmann::json mess = nlohmann::json::parse(request->mess.value_or("{}"), nullptr, false);
+    if (!mess.is_object() || !mess.contains("id") || !mess.contains("pass")) return {};
+    auto game = CGlobalManager::GameServer()->User()->API_Login();
+    Run(game->Request(mess["id"].get<std::string>(), mess["pass"].get<std::string>(), true));
+    EXPECT_FALSE(game->isError()) << game->ToString();
+    return game->isError() ? std::string() : CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  }
 
   // One server database for the suite: its key pairs are made once.
   static const engine::TempDir& Data() {

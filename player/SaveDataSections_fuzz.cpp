@@ -1,11 +1,12 @@
-// Arbitrary text as a save file's JSON and as the "_user", "_inventory" and get-user replies: a
-// record, a refusal or nothing, never a crash.
+// Arbitrary text as a save file's JSON and as the "_user", "_inventory" and "_friendList" sections
+// and get-user replies: a record, a refusal or nothing, never a crash.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "core/cson/CSON.h"
 #include "engine/base/Debug.h"
+#include "net/CGameServer_FriendList.h"
 #include "net/CGameServer_Inventory.h"
 #include "net/CGameServer_User.h"
 #include "player/CSaveManager.h"
@@ -38,8 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CGameServer::CInventory::ReadSection(text, inventory);
   CGameServer::CUser::ModifiedSave user;
   CGameServer::CUser::ReadSection(text, user);
+  CGameServer::CFriendList::ModifiedSave friends;
+  CGameServer::CFriendList::ReadSection(text, friends);
   CGameServer::CUser::CAPI_GetUser::APIRespond users;
-  CGameServer::CUser::CAPI_GetUser::ReadReply(text, users);
+  if (CGameServer::CUser::CAPI_GetUser::ReadReply(text, users))
+    for (auto& user : users.users) (void)user.ToFriendUserdata();
   (void)CGameServer::CUser::ParseDateTimeText(text);
   quiet.Clear();
   return 0;

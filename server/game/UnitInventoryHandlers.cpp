@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/UnitStore.h"
@@ -35,14 +37,17 @@ int64_t NowS() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// The unit level of the total experience, as the client's curve gives it.
-int32_t LevelOf(int32_t totalExp) {
-  const float x = static_cast<float>(totalExp) / 10000000.0f;
-  const auto v = static_cast<float>(99.0 * std::pow(static_cast<double>(x), 1.0 / 3.0));
-  return static_cast<int32_t>(std::floor(v + 1.0f));
-}
-int32_t PotionPrice(int32_t level) {
-  return static_cast<int32_t>(std::ceil(static_cast<float>(level * level) * 0.2f));
+// The unit level of the total experience and the price of a potion at a level: the client's own
+// curve and price, so that both sides agree to the coin.
+int32_t LevelOf(int32_t totalExp) { return CPlayerInfo::GetUnitLevelFromTotalExp(totalExp); }
+int32_t PotionPrice(int32_t level) { return CPlayerInfo::CUnitInventory::Unit::PotionPrice(level); }
+
+// The player's unit of that inventory id; none, with the reply set to the error, when the player
+// holds none.
+std::optional<Unit> OwnedUnit(GameDatabase::Transaction& t, int64_t playerId, const std::string& invId, Reply& reply) {
+  auto unit = UnitStore::FindUnit(t, playerId, invId);
+  if (!unit) reply = Reply::Error("ERROR_UNIT_NOT_FOUND");
+  return unit;
 }
 
 // The array of objects a form field carries; none when it is not one.
@@ -104,11 +109,8 @@ Reply LevelUp(const Request& request) {
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
     UnitStore::EnsureStarting(t, pid, NowS());
-    auto unit = UnitStore::FindUnit(t, pid, invId);
-    if (!unit) {
-      reply = Reply::Error("ERROR_UNIT_NOT_FOUND");
-      return;
-    }
+    auto unit = OwnedUnit(t, pid, invId, reply);
+    if (!unit) return;
     std::vector<PlayerStore::Item> changed;
     int64_t exp = 0, count = 0;
     for (const auto& [id, quantity] : potions) {
@@ -146,11 +148,8 @@ Reply SkillUp(const Request& request) {
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
     UnitStore::EnsureStarting(t, pid, NowS());
-    auto unit = UnitStore::FindUnit(t, pid, invId);
-    if (!unit) {
-      reply = Reply::Error("ERROR_UNIT_NOT_FOUND");
-      return;
-    }
+    auto unit = OwnedUnit(t, pid, invId, reply);
+    if (!unit) return;
     int32_t* level = type == "active"     ? &unit->skillLevel
                      : type == "passive1" ? &unit->passive1Level
                      : type == "passive2" ? &unit->passive2Level
@@ -196,11 +195,8 @@ Reply StaminaRefill(const Request& request) {
     UnitStore::EnsureStarting(t, pid, now);
     std::vector<Unit> changed;
     for (const auto& [invId, refill] : refills) {
-      auto unit = UnitStore::FindUnit(t, pid, invId);
-      if (!unit) {
-        reply = Reply::Error("ERROR_UNIT_NOT_FOUND");
-        return;
-      }
+      auto unit = OwnedUnit(t, pid, invId, reply);
+      if (!unit) return;
       if (unit->explore == 1 && now < unit->exploreTimeEnd) {
         reply = Reply::Error("ERROR_UNIT_EXPLORING");
         return;
@@ -256,11 +252,8 @@ Reply SetAccessories(const Request& request) {
     UnitStore::EnsureStarting(t, pid, NowS());
     std::vector<Unit> changed;
     for (const auto& [invId, accessories] : *params) {
-      auto unit = UnitStore::FindUnit(t, pid, invId);
-      if (!unit) {
-        reply = Reply::Error("ERROR_UNIT_NOT_FOUND");
-        return;
-      }
+      auto unit = OwnedUnit(t, pid, invId, reply);
+      if (!unit) return;
       for (const auto& id : accessories) {
         auto held = PlayerStore::FindItem(t, pid, id, "item");
         if (!held || held->quantity < 1) {
@@ -286,11 +279,8 @@ Reply SetWeaponInvIds(const Request& request) {
     UnitStore::EnsureStarting(t, pid, NowS());
     std::vector<Unit> changed;
     for (const auto& [invId, weapons] : *params) {
-      auto unit = UnitStore::FindUnit(t, pid, invId);
-      if (!unit) {
-        reply = Reply::Error("ERROR_UNIT_NOT_FOUND");
-        return;
-      }
+      auto unit = OwnedUnit(t, pid, invId, reply);
+      if (!unit) return;
       for (const auto& id : weapons)
         if (!UnitStore::FindWeapon(t, pid, id)) {
           reply = Reply::Error("ERROR_WEAPON_NOT_FOUND");

@@ -1,13 +1,15 @@
 // The "User" module of the local game server: the game login's reply (with the whole account and
 // inventory when the client asks for all saves), the fetch, logout, profile changes (checked by the
 // client's own validators; a title must be held), the stamina refill (limits and potions checked
-// here again) and other players' public data.
+// here again) and other players' public data (with the unit they show and the units they lend).
 #include <chrono>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
+#include "server/game/FriendStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
@@ -33,6 +35,11 @@ std::string UnitSections(GameDatabase::Transaction& t, int64_t playerId) {
          TeamStore::Section(TeamStore::Teams(t, playerId, false), TeamStore::Teams(t, playerId, true), true);
 }
 
+// The player's whole friend list, with other players offered as support.
+std::string FriendSection(GameDatabase::Transaction& t, int64_t playerId) {
+  return FriendStore::SectionJson(FriendStore::Whole(t, playerId, NowMs()));
+}
+
 // The reply members of the whole account and inventory.
 std::string AllSections(GameDatabase::Transaction& t, const Account& account) {
   UnitStore::EnsureStarting(t, account.playerId, NowMs() / 1000);
@@ -41,7 +48,7 @@ std::string AllSections(GameDatabase::Transaction& t, const Account& account) {
          PlayerStore::InventorySection(PlayerStore::Items(t, account.playerId),
                                        PlayerStore::MagicBars(t, account.playerId, false),
                                        PlayerStore::MagicBars(t, account.playerId, true), true) +
-         UnitSections(t, account.playerId);
+         UnitSections(t, account.playerId) + R"(,"_friendList":)" + FriendSection(t, account.playerId);
 }
 
 Reply Login(const Request& request) {
@@ -152,6 +159,58 @@ Reply StaminaRefill(const Request& request) {
   return reply;
 }
 
+// A unit as another player sees it: its levels and the weapons it carries.
+nlohmann::json PublicUnit(GameDatabase::Transaction& t, int64_t playerId, const UnitStore::Unit& unit,
+                          const std::vector<std::string>& weaponInvIds) {
+  nlohmann::json weapons = nlohmann::json::array();
+  for (const auto& id : weaponInvIds)
+    if (auto w = UnitStore::FindWeapon(t, playerId, id)) weapons.push_back({{"actionId", w->actionId}, {"quality", w->quality}});
+  return {{"unit",
+           {{"unitId", unit.unitId},
+            {"totalExp", unit.totalExp},
+            {"skillLevel", unit.skillLevel},
+            {"passive1Level", unit.passive1Level},
+            {"passive2Level", unit.passive2Level},
+            {"breakLevel", unit.breakLevel},
+            {"defenseLevel", unit.defenseLevel},
+            {"extraStarLevel", unit.extraStarLevel},
+            {"accessoryIds", unit.accessoryIds},
+            {"favorability", unit.favorability}}},
+          {"weapon", std::move(weapons)}};
+}
+
+// The player's shown unit (the favourite one when held, else the first) and the first unit of
+// each support team, each with its weapons; none for a player without units.
+std::optional<nlohmann::json> PublicUnits(GameDatabase::Transaction& t, int64_t playerId, const std::string& favUnit,
+                                          int32_t& unitCount) {
+  const auto units = UnitStore::Units(t, playerId);
+  unitCount = static_cast<int32_t>(units.size());
+  if (units.empty()) return std::nullopt;
+  const UnitStore::Unit* shown = &units.front();
+  for (const auto& u : units)
+    if (u.unitId == favUnit) {
+      shown = &u;
+      break;
+    }
+  nlohmann::json out = PublicUnit(t, playerId, *shown, shown->weaponInvIds);
+  nlohmann::json support = nlohmann::json::array();
+  for (const auto& team : TeamStore::Teams(t, playerId, true)) {
+    std::optional<UnitStore::Unit> lent;
+    std::vector<std::string> weapons;
+    if (!team.units.empty() && !team.units.front().unitInvId.empty()) {
+      lent = UnitStore::FindUnit(t, playerId, team.units.front().unitInvId);
+      weapons = team.units.front().weaponInvIds;
+    }
+    if (!lent) {
+      support.push_back(nullptr);
+      continue;
+    }
+    support.push_back(PublicUnit(t, playerId, *lent, weapons.empty() ? lent->weaponInvIds : weapons));
+  }
+  out["supportUnits"] = std::move(support);
+  return out;
+}
+
 Reply GetUser(const Request& request) {
   nlohmann::json ids = nlohmann::json::parse(request.Text("userIds"), nullptr, false);
   if (!ids.is_array()) return Reply::Error("ERROR_BAD_FIELD");
@@ -169,6 +228,8 @@ Reply GetUser(const Request& request) {
       }
       auto account = PlayerStore::Find(t, playerId);
       if (!account) continue;
+      int32_t unitCount = 0;
+      const auto units = PublicUnits(t, playerId, account->favUnit, unitCount);
       users.push_back({{"id", std::to_string(account->playerId)},
                        {"name", account->name},
                        {"title", account->title},
@@ -181,8 +242,9 @@ Reply GetUser(const Request& request) {
                        {"favUnit", account->favUnit},
                        {"favUnitAccessoryIds", nlohmann::json::array()},
                        {"guild", account->guild},
-                       {"unitLen", 0},
+                       {"unitLen", unitCount},
                        {"flag", nlohmann::json::array()}});
+      if (units) users.back()["unit"] = *units;
     }
   });
   return Reply::Ok(R"({"mess":{"users":)" + users.dump() + "}}");
