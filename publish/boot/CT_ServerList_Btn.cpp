@@ -12,10 +12,14 @@
 #include "services/CLocalizationManager.h"
 
 CT_ServerList_Btn::Thresholds CT_ServerList_Btn::ReadThresholds() {
-  Thresholds t;
   std::shared_ptr<CGameSetting> setting = CGameSetting::Get();
-  if (!setting || !setting->GameConstant) return t;
-  if (CSON::CSONPtr status = setting->GameConstant->GetObject("ServerConnectStatus")) {
+  return ReadThresholds(setting ? setting->GameConstant.get() : nullptr);
+}
+
+CT_ServerList_Btn::Thresholds CT_ServerList_Btn::ReadThresholds(const CSON* gameConstant) {
+  Thresholds t;
+  if (!gameConstant) return t;
+  if (CSON::CSONPtr status = gameConstant->GetObject("ServerConnectStatus")) {
     t.Healthy = status->GetInt("Healthy", t.Healthy);
     t.Heavy = status->GetInt("Heavy", t.Heavy);
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/loop/IEnumerator.h"
+#include "core/cson/CSON.h"
 #include "engine/base/Math.h"
 #include "engine/object/MonoBehaviour.h"
 #include "publish/kits/IPublishKit.h"
@@ -29,6 +30,7 @@ class CT_ServerList_Btn : public engine::MonoBehaviour {
     int32_t Heavy = 10;
   };
   static Thresholds ReadThresholds();
+  static Thresholds ReadThresholds(const CSON* gameConstant);
 
   // The outcome of one status probe.
   struct Probe {

@@ -389,11 +389,12 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
     kit->ApplyServerData(serverData);
     WarnStep("Checking SDK login...");
     if (!publish->IsSdkLoginDone) {
+      // Released first: the SDK may answer at once, and its answer starts the next sequence.
+      self->_isEnteringServer = false;
       engine::Ref<CTitleManager> weak = self;
       self->StartCoroutine(self->SdkLoginRequest([weak, serverData] {
         if (CGlobalManager* gm = CGlobalManager::Instance(); gm && weak) gm->StartCoroutine(weak->EnterServer(serverData));
       }));
-      self->_isEnteringServer = false;
       co_return;
     }
     // 6. Committed: the title shows that it connects.
