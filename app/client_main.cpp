@@ -47,6 +47,7 @@ struct Options {
   std::string serverList;  // a remote server set's list; empty: the embedded servers
   std::string caFile;
   bool autoEnter = true;
+  std::string untilScene;  // stop once this scene is the active one; empty: never
 };
 
 void Usage() {
@@ -65,6 +66,7 @@ void Usage() {
       "                         starts in its own process on loopback\n"
       "  --ca-file FILE         with --server-list: trust only this certificate authority (PEM)\n"
       "  --stay-on-title        do not tick the agreement and press Enter on the title by itself\n"
+      "  --until-scene NAME     stop once the scene of that name is the active one (Lobby: logged in)\n"
       "  --help                 this text");
 }
 
@@ -121,6 +123,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.caFile) || o.caFile.empty()) return false;
     } else if (a == "--stay-on-title") {
       o.autoEnter = false;
+    } else if (a == "--until-scene") {
+      if (!value(o.untilScene) || o.untilScene.empty()) return false;
     } else {
       std::fprintf(stderr, "client: unknown option %s\n", argv[i]);
       return false;
@@ -244,6 +248,7 @@ int main(int argc, char** argv) {
     if (options.autoEnter) autoEnter.Frame();
     ++frame;
     if (engine::Application::IsQuitRequested()) break;
+    if (!options.untilScene.empty() && engine::SceneManager::GetActiveScene().name() == options.untilScene) break;
   }
 
   // No worker may still run (table decoding, in the crypto library) while the process's exit

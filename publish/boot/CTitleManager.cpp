@@ -129,7 +129,7 @@ engine::IEnumerator CTitleManager::StartUp(engine::Ref<CTitleManager> self) {
   self->setup = true;
   if (CLoadingScreen* loading = CGlobalManager::Loading()) co_yield loading->FadeOut();
   if (!self) co_return;
-  CLog::Info("Title: ready; signing in to the account SDK");
+  CLog::Info("Title ready");
   kit = Kit();
   if (!kit) {
     CLog::Error("Title: no publish kit");

@@ -7,6 +7,7 @@
 
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/app/GlobalTestSupport.h"
+#include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
 #include "engine/net/WebRequest.h"
@@ -193,23 +194,28 @@ TEST_F(TitleTest, WithoutTheAgreementEnterShowsOnlyTheAgreementBox) {
 
 TEST_F(TitleTest, AFailedLoginShowsItsBoxAndRetryQuestionOrNothingAndGivesTheTitleBack) {
   struct Case {
+    GameApiServer::Role role;
+    const char* path;
     const char* err;
     bool errorBox;  // an OK box of the code first
     bool retry;     // then the retry question
     bool locked;    // the title stays locked
   };
+  const auto login = GameApiServer::Role::Login;
   const Case cases[] = {
-      {"ERROR_LOGIN_CANCEL", false, false, false},
-      {"ERROR_SERVER_BUSY", true, true, false},
-      {"LOGIN_REFUSED", false, true, false},
-      {"BundleVersionExpire", false, false, true},
+      {login, "User/API_login", "ERROR_LOGIN_CANCEL", false, false, false},
+      {login, "User/API_login", "ERROR_SERVER_BUSY", true, true, false},
+      {login, "User/API_login", "LOGIN_REFUSED", false, true, false},
+      {login, "User/API_login", "BundleVersionExpire", false, false, true},
+      {GameApiServer::Role::Game, "user/API_login", "ERROR_GAME_DOWN", true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
     TearDown();
     SetUp();
-    game_.Script(GameApiServer::Role::Login, "User/API_login",
-                 {ErrorReply(c.err)});
+    // The server outlives the fixture's restart: only this case's script may answer.
+    game_.Script(login, "User/API_login", {});
+    game_.Script(c.role, c.path, {ErrorReply(c.err)});
     const int before = LoginRequests();
     CTitleManager* title = MakeTitle();
     title->PressEnter();
@@ -306,6 +312,40 @@ TEST_F(TitleTest, TheBackKeyGivesWayToOverlaysThenClosesThePanelThenAsksToQuit) 
   title->_BackBtnCallback();
   Pump([&] { return TopBox() != nullptr; });
   EXPECT_EQ(TopBox()->MessageText(), CPublishKit_NoPublish::kExitText);
+  Answer(TopBox(), CUI_MessageBox::Result::YES);
+  Pump([&] { return engine::Application::IsQuitRequested(); });
+}
+
+TEST_F(TitleTest, AnEmptyListOrAServerInMaintenanceGivesItsBoxAndAUsableTitle) {
+  struct Case {
+    const char* what;
+    std::string list;
+  };
+  const std::string login = game_.BaseUrl(GameApiServer::Role::Login);
+  const Case cases[] = {
+      {"no server", R"({"loginServer":")" + login + R"(","gameServerList":[["id","name","url"]]})"},
+      {"maintenance", R"({"loginServer":")" + login + R"(","maintenanceMessage":"back at noon","gameServerList":[["id","name","url","status"],["1","Local",")" +
+                          game_.BaseUrl(GameApiServer::Role::Game) + R"(","maintain"]]})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    game_.SetServerList(c.list);
+    const int before = LoginRequests();
+    CTitleManager* title = engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
+    title->SetPrivateAgree(true);
+    Pump([&] { return title->setup && title->serverListInited(); });
+    // Enter: with no server the list is fetched again; under maintenance the message shows.
+    title->PressEnter();
+    Pump([&] { return TopBox() != nullptr; });
+    for (int i = 0; i < 150; ++i) Step();
+    ASSERT_NE(TopBox(), nullptr);
+    EXPECT_FALSE(IsYesNo(TopBox()));
+    EXPECT_EQ(LoginRequests(), before);
+    EXPECT_FALSE(title->isEnteringServer());
+    EXPECT_FALSE(title->lockLogin());
+  }
 }
 
 }  // namespace
