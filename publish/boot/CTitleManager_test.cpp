@@ -349,3 +349,38 @@ TEST_F(TitleTest, AnEmptyListOrAServerInMaintenanceGivesItsBoxAndAUsableTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TitleTest, PanelsFollowTheCustomerServiceFlagAndTheAgeTipEndsEvenWithoutItsTexts) {
+  CTitleManager* title = MakeTitle();
+  CPublishManager* publish = CGlobalManager::Publish();
+  EXPECT_FALSE(title->CustomerServiceBtn->activeSelf());
+  publish->ShowCustomBtn = true;
+  publish->OnChangeShowCustomBtn();
+  EXPECT_TRUE(title->CustomerServiceBtn->activeSelf());
+  publish->ShowCustomBtn = false;
+  publish->OnChangeShowCustomBtn();
+  EXPECT_FALSE(title->CustomerServiceBtn->activeSelf());
+
+  // The sample tables have no age-tip texts: the tip waits for them a while, then shows one box.
+  title->PressAgeTip();
+  title->PressAgeTip();
+  Pump([&] { return TopBox() != nullptr; });
+  for (int i = 0; i < 400; ++i) Step();
+  EXPECT_EQ(Ui()->OpenBoxes().size(), 1u) << "a second press while the tip opens does nothing";
+  Answer(TopBox(), CUI_MessageBox::Result::OK);
+  Pump([&] { return Ui()->OpenBoxes().empty(); });
+  title->PressAgeTip();
+  Pump([&] { return TopBox() != nullptr; });
+}
+
+TEST_F(TitleTest, ClearingTheCacheAlwaysEndsInThePrepareScene) {
+  CTitleManager* title = MakeTitle();
+  title->PressClearCache();
+  Pump([&] { return TopBox() && IsYesNo(TopBox()); });
+  Answer(TopBox(), CUI_MessageBox::Result::YES);
+  Pump([&] { return engine::SceneManager::GetActiveScene().name() == "Prepare"; });
+}
+
+}  // namespace
