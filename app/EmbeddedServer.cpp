@@ -71,7 +71,7 @@ std::string EmbeddedServer::ServerListUrl() const { return impl_->game ? impl_->
 std::string EmbeddedServer::CaFile() const { return impl_->tls.caCert; }
 
 void UseServerList(const std::string& serverListUrl, const std::string& caFile) {
-  if (!caFile.empty()) engine::WebRequest::SetTrustedCaFile(caFile);
+  if (!caFile.empty()) engine::WebRequest::SetTrustedCaFile(caFile, true);
   CPublishKitFactory::Override(CPublisher::NoPublisher, [serverListUrl] {
     auto kit = std::make_shared<CPublishKit_NoPublish>();
     kit->PublishKitData = CPublishKitFactory::DefaultData(CPublisher::NoPublisher);

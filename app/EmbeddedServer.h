@@ -28,8 +28,8 @@ class EmbeddedServer {
   std::unique_ptr<Impl> impl_;
 };
 
-// Points the edition without publisher at a server list (and, when caFile is not empty, trusts
-// only that authority).
+// Points the edition without publisher at a server list; when caFile is not empty, that authority
+// is the only one trusted.
 void UseServerList(const std::string& serverListUrl, const std::string& caFile);
 
 }  // namespace embedded

@@ -24,6 +24,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/loop/Time.h"
+#include "engine/net/WebRequest.h"
 #include "engine/object/GameObject.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
@@ -242,6 +243,11 @@ int main(int argc, char** argv) {
       }
       last = now;
       delta = elapsed;
+    } else if (engine::WebRequest::PendingCount() > 0 || engine::BackgroundWorker::Running() > 0) {
+      // Fast frames do not wait for the clock, but one that can only wait for a transfer or a
+      // worker lets them run first: a run's frame count then does not depend on how quick a
+      // frame is, and the loop does not spin.
+      std::this_thread::sleep_for(std::chrono::microseconds(250));
     }
     if (frame == options.screenshotFrame) engine::ScreenCapture::CaptureScreenshot(options.screenshotPath);
     engine::Engine::Step(delta);
