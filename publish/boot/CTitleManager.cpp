@@ -68,6 +68,9 @@ engine::GameObject* MakeChild(engine::GameObject* parent, const char* name, bool
   return go;
 }
 
+// Runs an operation's request, keeping the operation alive as long as it runs.
+engine::IEnumerator RunHeld(std::shared_ptr<IPublishKit::ISimpleOperation> op) { co_yield op->Request(); }
+
 int32_t VersionNumber(const std::string& text) { return numbertext::ParseInt32(text).value_or(0); }
 
 }  // namespace
@@ -673,6 +676,14 @@ engine::IEnumerator CTitleManager::ClearCacheAndReboot() {
   if (cleaned) CLog::Debug("Successfully unloaded and cleaned assetbundle cache.");
   else CLog::Error("Failed to unloaded and cleaned assetbundle cache.");
   if (CGlobalManager::CPrepareScene* prepare = CGlobalManager::Prepare()) prepare->load(true, nullptr);
+}
+
+void CTitleManager::PressAccountManagement() {
+  ToggleManagementPage();
+  if (std::shared_ptr<IPublishKit> kit = Kit()) {
+    std::shared_ptr<IPublishKit::ISimpleOperation> op = kit->OpenAccountManagement();
+    StartCoroutine(RunHeld(std::move(op)));
+  }
 }
 
 void CTitleManager::PressAgeTip() {

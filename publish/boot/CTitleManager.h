@@ -45,6 +45,8 @@ class CTitleManager : public engine::MonoBehaviour {
   void PressExit();
   void PressClearCache();
   void PressAgeTip();
+  // The account-management and logout buttons: the panel closes and the kit's account page opens.
+  void PressAccountManagement();
   void ToggleManagementPage();
   // The back key while the title is shown.
   void _BackBtnCallback();
