@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_set>
 
+#include "app/EmbeddedServer.h"
 #include "core/app/BuildScenes.h"
 #include "core/base/CLog.h"
 #include "core/app/RuntimeServices.h"
@@ -22,6 +24,9 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/loop/Time.h"
+#include "engine/net/WebRequest.h"
+#include "engine/object/GameObject.h"
+#include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
 
 namespace {
@@ -40,6 +45,10 @@ struct Options {
   long long screenshotFrame = -1;  // -1: none
   std::string screenshotPath;
   std::optional<CPublisher> edition;
+  std::string serverList;  // a remote server set's list; empty: the embedded servers
+  std::string caFile;
+  bool autoEnter = true;
+  std::string untilScene;  // stop once this scene is the active one; empty: never
 };
 
 void Usage() {
@@ -54,6 +63,11 @@ void Usage() {
       "  --screenshot-at FRAME PATH  write a PNG of the screen and the UI at the end of that frame\n"
       "  --edition NAME         the publish kit's edition: NoPublisher (the default of this build unless it\n"
       "                         sets another), Velmora, VelmoraEN, Steam or Dovrel\n"
+      "  --server-list URL      log in through this remote server list instead of the servers the client\n"
+      "                         starts in its own process on loopback\n"
+      "  --ca-file FILE         with --server-list: trust only this certificate authority (PEM)\n"
+      "  --stay-on-title        do not tick the agreement and press Enter on the title by itself\n"
+      "  --until-scene NAME     stop once the scene of that name is the active one (Lobby: logged in)\n"
       "  --help                 this text");
 }
 
@@ -104,6 +118,14 @@ bool Parse(int argc, char** argv, Options& o) {
         std::fprintf(stderr, "client: unknown edition %s\n", v.c_str());
         return false;
       }
+    } else if (a == "--server-list") {
+      if (!value(o.serverList) || o.serverList.empty()) return false;
+    } else if (a == "--ca-file") {
+      if (!value(o.caFile) || o.caFile.empty()) return false;
+    } else if (a == "--stay-on-title") {
+      o.autoEnter = false;
+    } else if (a == "--until-scene") {
+      if (!value(o.untilScene) || o.untilScene.empty()) return false;
     } else {
       std::fprintf(stderr, "client: unknown option %s\n", argv[i]);
       return false;
@@ -134,6 +156,28 @@ bool ApplyLogOptions(const Options& o) {
   }
   return true;
 }
+
+// The headless player on the title: once a server is chosen, ticks the agreement and presses
+// Enter, once.
+class AutoEnter {
+ public:
+  void Frame() {
+    if (done_) return;
+    engine::GameObject* go = engine::GameObject::Find("CTitleManager");
+    CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
+    if (!title || !title->setup || !title->serverData()) return;
+    if (!title->privateAgreeBtn) {
+      CLog::Info("Title: the agreement is accepted for this headless run (--stay-on-title leaves it to the player)");
+      title->SetPrivateAgree(true);
+    }
+    CLog::Info("Title: Enter pressed");
+    title->PressEnter();
+    done_ = true;
+  }
+
+ private:
+  bool done_ = false;
+};
 
 }  // namespace
 
@@ -166,6 +210,18 @@ int main(int argc, char** argv) {
   engine::Resources::SetRoot(options.resources);
   CPublishManager::SetEdition(options.edition);
 
+  std::unique_ptr<embedded::EmbeddedServer> servers;
+  if (options.serverList.empty()) {
+    servers = std::make_unique<embedded::EmbeddedServer>((std::filesystem::absolute(dataPath) / "local-server").string());
+    if (!servers->Start()) return 1;
+    embedded::UseServerList(servers->ServerListUrl(), servers->CaFile());
+    CLog::Info("client: local servers on loopback, server list " + servers->ServerListUrl());
+  } else {
+    embedded::UseServerList(options.serverList, options.caFile);
+    CLog::Info("client: server list " + options.serverList);
+  }
+  AutoEnter autoEnter;
+
   BuildScenes::Register();
   RuntimeServices::Install();
   BuildScenes::StartBootstrap();
@@ -187,11 +243,18 @@ int main(int argc, char** argv) {
       }
       last = now;
       delta = elapsed;
+    } else if (engine::WebRequest::PendingCount() > 0 || engine::BackgroundWorker::Running() > 0) {
+      // Fast frames do not wait for the clock, but one that can only wait for a transfer or a
+      // worker lets them run first: a run's frame count then does not depend on how quick a
+      // frame is, and the loop does not spin.
+      std::this_thread::sleep_for(std::chrono::microseconds(250));
     }
     if (frame == options.screenshotFrame) engine::ScreenCapture::CaptureScreenshot(options.screenshotPath);
     engine::Engine::Step(delta);
+    if (options.autoEnter) autoEnter.Frame();
     ++frame;
     if (engine::Application::IsQuitRequested()) break;
+    if (!options.untilScene.empty() && engine::SceneManager::GetActiveScene().name() == options.untilScene) break;
   }
 
   // No worker may still run (table decoding, in the crypto library) while the process's exit
@@ -199,6 +262,7 @@ int main(int argc, char** argv) {
   engine::BackgroundWorker::StopAndJoinAll();
   RuntimeServices::Shutdown();
   engine::PlayerPrefs::Save();
+  if (servers) servers->Stop();
   CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +
              engine::SceneManager::GetActiveScene().name() + "\"");
   return engine::Application::ExitCode();

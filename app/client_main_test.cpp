@@ -147,7 +147,7 @@ TEST(ClientSignals, SigtermDuringStartUpAndAtTheTitleExitCleanly) {
     ASSERT_TRUE(engine::PlayerPrefs::Save());
     engine::PlayerPrefs::Reload();
 
-    Client client({"--data-path", dir.path(), "--frames", "100000"});
+    Client client({"--data-path", dir.path(), "--frames", "100000", "--stay-on-title"});
     ASSERT_TRUE(client.WaitFor(c.waitFor, std::chrono::seconds(60))) << client.Output();
     client.Signal(c.signo);
     int status = client.Wait(std::chrono::seconds(30));
@@ -166,7 +166,7 @@ TEST(ClientSignals, SigtermDuringStartUpAndAtTheTitleExitCleanly) {
 
 TEST(ClientSignals, ASecondSignalExitsAtOnce) {
   engine::TempDir dir;
-  Client client({"--data-path", dir.path(), "--frames", "100000"});
+  Client client({"--data-path", dir.path(), "--frames", "100000", "--stay-on-title"});
   ASSERT_TRUE(client.WaitFor("Title ready", std::chrono::seconds(60))) << client.Output();
   // Both arrive before the frame in which the first would end the loop is over (two different
   // signals, since a pending signal sent twice is delivered once).

@@ -39,6 +39,7 @@ struct WebRequest::Impl {
   std::deque<std::shared_ptr<WebRequest>> queue;
   std::unordered_map<CURL*, std::shared_ptr<WebRequest>> active;
   std::string caFile;
+  bool caOnly = false;  // the file is the whole trusted set, without the system's
   bool updating = false;
   // Body bytes handed to handlers in one pump, and the time one pump may spend receiving; past
   // either, transfers pause until the next frame, so a burst of fast downloads (or a slow
@@ -135,13 +136,15 @@ struct WebRequest::Impl {
   // every connection (parsing the system bundle per handshake would cost a frame each time).
   X509_STORE* store = nullptr;
   std::string storeFor;
+  bool storeOnly = false;
 
   X509_STORE* TrustedStore() {
-    if (store && storeFor == caFile) return store;
+    if (store && storeFor == caFile && storeOnly == caOnly) return store;
     if (store) X509_STORE_free(store);
     store = X509_STORE_new();
     storeFor = caFile;
-    if (store && (X509_STORE_set_default_paths(store) != 1 || X509_STORE_load_file(store, caFile.c_str()) != 1)) {
+    storeOnly = caOnly;
+    if (store && ((!caOnly && X509_STORE_set_default_paths(store) != 1) || X509_STORE_load_file(store, caFile.c_str()) != 1)) {
       X509_STORE_free(store);
       store = nullptr;
     }
@@ -430,9 +433,10 @@ size_t WebRequest::PendingCount() {
   return impl.active.size() + impl.queue.size();
 }
 
-void WebRequest::SetTrustedCaFile(std::string path) {
+void WebRequest::SetTrustedCaFile(std::string path, bool onlyThisAuthority) {
   auto& impl = Impl::Get();
   impl.caFile = std::move(path);
+  impl.caOnly = onlyThisAuthority && !impl.caFile.empty();
   // Parse the trusted set now rather than inside the first handshake's frame.
   if (!impl.caFile.empty()) impl.TrustedStore();
 }
@@ -445,6 +449,7 @@ void WebRequest::ResetForTests() {
   impl.queue.clear();
   for (auto& r : all) r->Abort();
   impl.caFile.clear();
+  impl.caOnly = false;
   // A fresh multi handle closes the cached connections, so test peers can stop at once.
   curl_multi_cleanup(impl.multi);
   impl.multi = curl_multi_init();

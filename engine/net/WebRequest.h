@@ -83,8 +83,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static void Update();
   // Number of requests that are running or queued.
   static size_t PendingCount();
-  // An extra trusted CA file in PEM (empty: the system's set only).
-  static void SetTrustedCaFile(std::string path);
+  // An extra trusted CA file in PEM (empty: the system's set only); with onlyThisAuthority the
+  // file is the whole trusted set (a private server set whose authority is all there is).
+  static void SetTrustedCaFile(std::string path, bool onlyThisAuthority = false);
   static const std::string& TrustedCaFile();
   // Whether the URL is one the engine opens (https, or http to a loopback host).
   static bool IsAllowedUrl(std::string_view url, std::string* why = nullptr);

@@ -1,17 +1,118 @@
 #pragma once
-// The manager of the title scene: the global start-up init, the wait for the static data, and the
-// loading screen taken away.
+// The manager of the title scene: the start-up that needs a title screen (the global start-up
+// init, the outside SDK's login), the server list and the default server, Enter with its checks,
+// and the login sequence that leads from the login server and the game server through the
+// player's state to the lobby. The screen's panels (management, back key, exit, cache clearing,
+// age tip) are handled here too.
+//
+// The screen is headless: its groups are plain scene objects whose active state shows what the
+// player would see, and the buttons are the Press... operations.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
+#include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "publish/kits/IPublishKit.h"
+
+class CT_ServerList;
 
 class CTitleManager : public engine::MonoBehaviour {
  public:
-  bool IsReady() const { return ready_; }
+  using ServerData = IPublishKit::CGameServerData;
+
+  static constexpr const char* kCategory = "CTitleManager";
+  static constexpr const char* kMaintain = "maintain";
+  static constexpr const char* kAgreeKey = "toggle_privateAgreeBtn";
+  static constexpr const char* AndroidPermissionWriteExternalStorage = "android.permission.WRITE_EXTERNAL_STORAGE";
+  // Seconds the age tip waits for its texts before it shows what it has.
+  static constexpr float kAgeTipTextTimeout = 5.0f;
+
+  // The default server of a list: the one of the last chosen id, else the first recommended one
+  // that is not under maintenance, else the first; none for an empty list.
+  static std::optional<ServerData> ChooseDefaultServer(const std::vector<ServerData>& list, const std::string& lastServerId);
+
+  // ---- buttons ----
+  void PressEnter();
+  void PressServerList();
+  // The panel's backdrop and its current-server row.
+  void PressServerListClose();
+  void PressExit();
+  void PressClearCache();
+  void PressAgeTip();
+  // The account-management and logout buttons: the panel closes and the kit's account page opens.
+  void PressAccountManagement();
+  void ToggleManagementPage();
+  // The back key while the title is shown.
+  void _BackBtnCallback();
+  // A server button was pressed with its server and the light it shows.
+  void OnServerChosen(const ServerData& serverData, const std::string& light);
+  void SetPrivateAgree(bool on) { privateAgreeBtn = on; }
+
+  // ---- operations ----
+  void OnEnterPressed();
+  engine::IEnumerator SdkLoginRequest(std::function<void()> successCb);
+  engine::IEnumerator Enter(std::function<void(bool firstDownload)> cb);
+  engine::IEnumerator EnterServerList();
+  engine::IEnumerator SetupMainServerData(ServerData serverData);
+  // The login sequence; runs on the global manager's object so that it outlives this scene.
+  engine::IEnumerator EnterServer(ServerData serverData);
+  void CloseLoginUI();
+  void OnFirstGameLoadingFinished(const std::string& sceneName, const std::string& type);
+
+  // ---- what the screen shows ----
+  bool setup = false;
+  bool logining = false;
+  bool privateAgreeBtn = false;
+  bool enterBtnEnabled = true;
+  bool serverListBtnEnabled = true;
+  bool startAtOn = true;  // the Enter group's position
+  bool _managementPageOn = false;
+  std::string animState;  // the title animator's last state
+  std::string version;
+  std::string MainServerText, currentServerText;
+  std::string MainServerStatus, CurrentServerStatus;
+  engine::Ref<engine::GameObject> serverList, connecting, exitBtn, healthNotice, ageTip, ManagementPage_EnterBtn,
+      CustomerServiceBtn;
+  engine::Ref<CT_ServerList> ServerList;
+
+  // ---- state ----
+  const std::optional<ServerData>& serverData() const { return _serverData; }
+  const std::vector<ServerData>& gameServerList() const { return GameServerList; }
+  bool isEnteringServer() const { return _isEnteringServer; }
+  bool lockLogin() const { return _lockLogin; }
+  bool buttonLocked() const { return _buttonLocked; }
+  bool serverListInited() const { return _serverListInited; }
 
  protected:
+  void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
-  engine::IEnumerator Run();
-  bool ready_ = false;
+  static engine::IEnumerator StartUp(engine::Ref<CTitleManager> self);
+  static engine::IEnumerator Sequence(engine::Ref<CTitleManager> self, ServerData serverData);
+  static engine::IEnumerator WaitAnswer(std::shared_ptr<std::optional<bool>> answer, engine::Ref<engine::Object> box);
+  static void LobbyEntry(engine::Ref<CTitleManager> self);
+  static engine::IEnumerator MakeLobbyCurrent();
+  engine::IEnumerator ClearCacheAndReboot();
+  engine::IEnumerator OpenAgeTip();
+  void OnChangeShowCustomBtn();
+  void SetLights(const std::string& light);
+
+  bool _buttonLocked = false;
+  bool _lockLogin = false;
+  bool _serverListInited = false;
+  bool _isEnteringServer = false;
+  bool _setDefaultServerData = false;
+  bool busy_ = false;
+  int64_t _startLoadTime = 0;
+  int32_t analyticsSubscription_ = 0;
+  std::optional<ServerData> _serverData;
+  std::vector<ServerData> GameServerList;
 };

@@ -167,6 +167,9 @@ class NPGetGameServerListOperation : public IPublishKit::ISimpleRespondOperation
     auto box = Kit::ShowBox();
     std::shared_ptr<ServerListIns> list = ServerListIns::Instance();
     co_yield list->Request();
+    // A failed download is the operation's error, so that callers tell it from an empty list.
+    if (list->err && !list->err->empty()) err = *list->err;
+    else if (!list->server) err = "ERROR_NETWORK";
     if ((!list->err || list->err->empty()) && list->server) {
       const ServerListIns::ServerList& doc = *list->server;
       if (CLoginServer* login = CGlobalManager::LoginServer()) login->SetUrl(doc.loginServer.value_or(""));

@@ -1,0 +1,42 @@
+#pragma once
+// The questions the login sequence asks of systems that are built elsewhere: whether a saved
+// battle can be resumed (and resuming or dropping it), and the game-progress check that may send a
+// new player to the opening instead of the lobby. Each answers for now with what holds while
+// nothing keeps saved battles and no progress script exists; the owners of those systems replace
+// the answers here, in one place.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/loop/IEnumerator.h"
+
+class CTitleLoginHooks {
+ public:
+  // The state of a saved battle: NONE when the question got no answer.
+  enum class EStageState : int32_t { NONE = 0, EXIST = 1, NOT_EXIST = 2 };
+
+  struct SavedBattle {
+    std::function<EStageState()> State;
+    std::function<void()> Resume;
+    std::function<void()> Clear;
+  };
+
+  // Whether a saved battle exists that the server can resume. NONE while nothing keeps one.
+  static engine::IEnumerator GetSavedBattleState(std::shared_ptr<EStageState> out);
+  static void ResumeSavedBattle();
+  static void ClearSavedGameState();
+
+  // Whether a new player sees the opening cinematic before the lobby: false until the
+  // game-progress manager decides it.
+  static bool ShouldPlayOpening();
+
+  // Grants the flags that let the login road pass the intro and the opening.
+  static engine::IEnumerator JumpOpening();
+  // The game-progress check: runs normalAction unless progress leads elsewhere.
+  static engine::IEnumerator CheckFlag(std::function<void()> normalAction);
+
+  // Replaces the saved-battle answers (the battle scene's owner; tests).
+  static void SetSavedBattle(SavedBattle savedBattle);
+  static void SetShouldPlayOpening(std::function<bool()> decide);
+  static void Reset();
+};

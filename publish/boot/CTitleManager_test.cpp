@@ -1,0 +1,386 @@
+// The title against the local login and game servers: the default server, Enter's checks, the
+// outcomes of a failed login, the saved-battle questions, the back key, and the road to the lobby.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/app/GlobalTestSupport.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/net/WebRequest.h"
+#include "engine/scene/SceneManager.h"
+#include "net/ServerListIns.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "publish/boot/CTitleLoginHooks.h"
+#include "publish/boot/CTitleManager.h"
+#include "publish/kits/CPublishKitFactory.h"
+#include "publish/kits/CPublishKit_NoPublish.h"
+#include "publish/kits/CPublishManager.h"
+#include "server/GameApiServer.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace {
+
+using server::GameApiServer;
+using ServerData = CTitleManager::ServerData;
+
+// A server entry of the list.
+IPublishKit::CGameServerData Server(std::string id, std::string name = "", std::string url = "", std::string status = "",
+                                    bool recommend = false) {
+  IPublishKit::CGameServerData s;
+  s.Id = std::move(id);
+  s.Name = std::move(name);
+  s.Url = std::move(url);
+  s.Status = std::move(status);
+  s.Recommend = recommend;
+  return s;
+}
+
+
+TEST(TitleDefaultServer, LastServerElseFirstRecommendedOutOfMaintenanceElseFirst) {
+  const ServerData a = Server("a", "", "", "maintain", true);
+  const ServerData b = Server("b");
+  const ServerData c = Server("c", "", "", "", true);
+  struct Case {
+    const char* what;
+    std::vector<ServerData> list;
+    const char* last;
+    const char* chosen;  // "" for none
+  };
+  const Case cases[] = {
+      {"last server in the list", {a, b, c}, "b", "b"},
+      {"last server under maintenance is still taken", {a, b, c}, "a", "a"},
+      {"stale last server", {a, b, c}, "zz", "c"},
+      {"no last server", {a, b, c}, "", "c"},
+      {"only recommended one under maintenance", {a, b}, "", "a"},
+      {"nothing recommended", {b}, "", "b"},
+      {"empty list", {}, "b", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::optional<ServerData> got = CTitleManager::ChooseDefaultServer(k.list, k.last);
+    EXPECT_EQ(got ? got->Id : std::string(), k.chosen);
+  }
+}
+
+GameApiServer::Reply ErrorReply(const std::string& err) {
+  GameApiServer::Reply reply;
+  reply.json = R"({"err":")" + err + R"(","mess":{}})";
+  return reply;
+}
+
+class TitleTest : public client_testing::GlobalManagerFixture {
+ protected:
+  void SetUp() override {
+    GlobalManagerFixture::SetUp();
+    IUI_Button::EditorStaticReset();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    ServerListIns::Clear();
+    ASSERT_TRUE(game_.Start());
+    engine::WebRequest::SetTrustedCaFile(server::TestCertificates::Shared().caCert);
+    game_.SetServerList(R"({"loginServer":")" + game_.BaseUrl(GameApiServer::Role::Login) +
+                        R"(","gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +
+                        game_.BaseUrl(GameApiServer::Role::Game) + R"(","vostrel",true]]})");
+    const std::string list = game_.ServerListUrl();
+    CPublishKitFactory::Override(CPublisher::NoPublisher, [list] {
+      auto kit = std::make_shared<CPublishKit_NoPublish>();
+      kit->PublishKitData = CPublishKitFactory::DefaultData(CPublisher::NoPublisher);
+      kit->PublishKitData->GameServerListURL = list;
+      return kit;
+    });
+    CPublishManager::SetEdition(CPublisher::NoPublisher);
+    gm_ = Boot();
+    ASSERT_NE(gm_, nullptr);
+    gm_->StartCoroutine(gm_->LoadDatabase());
+    Pump([&] { return gm_->IsDatabaseReady(); });
+  }
+  void TearDown() override {
+    game_.Stop();
+    engine::Resources::SetRoot("");
+    IUI_Button::EditorStaticReset();
+    GlobalManagerFixture::TearDown();
+  }
+
+  void Pump(const std::function<bool()>& done, int seconds = 20) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    EXPECT_TRUE(done());
+  }
+
+  // A title whose start-up has run: SDK login, server list, default server.
+  CTitleManager* MakeTitle(bool agreed = true) {
+    CTitleManager* title = engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
+    Pump([&] { return title->setup && title->serverData().has_value(); });
+    title->SetPrivateAgree(agreed);
+    return title;
+  }
+
+  CUI_Utility* Ui() { return CGlobalManager::UIUtility(); }
+  CUI_MessageBox* TopBox() {
+    std::vector<CUI_MessageBox*> boxes = Ui()->OpenBoxes();
+    return boxes.empty() ? nullptr : boxes.back();
+  }
+  static bool IsYesNo(CUI_MessageBox* box) { return box->Yes && box->Yes->gameObject()->activeSelf(); }
+  // Waits until the box takes presses, then presses.
+  void Answer(CUI_MessageBox* box, CUI_MessageBox::Result result) {
+    engine::Ref<CUI_MessageBox> ref(box);
+    Pump([&] { return !ref || ref->canPress(); });
+    ASSERT_TRUE(ref);
+    IUI_Button* button = result == CUI_MessageBox::Result::YES ? box->Yes.Get()
+                         : result == CUI_MessageBox::Result::NO ? box->No.Get()
+                                                                 : box->Ok.Get();
+    ASSERT_NE(button, nullptr);
+    button->SimulateClickOnce();
+    Step();
+  }
+  bool LobbyLoaded() { return engine::SceneManager::GetActiveScene().name() == "Lobby"; }
+  int LoginRequests() {
+    int n = 0;
+    for (const auto& r : game_.Requests()) n += r.role == GameApiServer::Role::Login && r.path == "User/API_login";
+    return n;
+  }
+  static void ExpectRestored(CTitleManager* title) {
+    EXPECT_FALSE(title->isEnteringServer());
+    EXPECT_FALSE(title->lockLogin());
+    EXPECT_TRUE(title->startAtOn);
+    EXPECT_FALSE(title->connecting->activeSelf());
+    EXPECT_TRUE(title->exitBtn->activeSelf());
+    EXPECT_EQ(title->animState, "ServerList_Failed");
+  }
+
+  engine::TempDir serverDir_;
+  GameApiServer game_{serverDir_.path()};
+  CGlobalManager* gm_ = nullptr;
+};
+
+TEST_F(TitleTest, EnterLogsInLoadsThePlayerAndEntersTheLobbyOnce) {
+  CTitleManager* title = MakeTitle();
+  EXPECT_EQ(title->serverData()->Id, "1");
+  EXPECT_EQ(title->MainServerText, "Local");
+  Pump([&] { return title->MainServerStatus == "UI_TitlePage_GreenLight"; });
+  engine::Ref<CTitleManager> ref(title);
+  title->PressEnter();
+  // A second press while the sequence runs starts nothing.
+  title->PressEnter();
+  Step();
+  title->PressEnter();
+  Pump([&] { return LobbyLoaded(); });
+  EXPECT_FALSE(ref) << "the title is gone once the lobby loads";
+  EXPECT_EQ(LoginRequests(), 1);
+  EXPECT_TRUE(CGlobalManager::Publish()->IsLogined);
+  EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId.empty());
+  EXPECT_FALSE(engine::SceneManager::GetSceneByName("Title").IsValid());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(CTitleManager::kAgreeKey, -1), 1);
+}
+
+TEST_F(TitleTest, WithoutTheAgreementEnterShowsOnlyTheAgreementBox) {
+  CTitleManager* title = MakeTitle(false);
+  title->PressEnter();
+  for (int i = 0; i < 100; ++i) Step();
+  ASSERT_EQ(Ui()->OpenBoxes().size(), 1u);
+  EXPECT_FALSE(IsYesNo(TopBox()));
+  EXPECT_FALSE(title->isEnteringServer());
+  EXPECT_EQ(LoginRequests(), 0);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(CTitleManager::kAgreeKey, -1), -1);
+}
+
+TEST_F(TitleTest, AFailedLoginShowsItsBoxAndRetryQuestionOrNothingAndGivesTheTitleBack) {
+  struct Case {
+    GameApiServer::Role role;
+    const char* path;
+    const char* err;
+    bool errorBox;  // an OK box of the code first
+    bool retry;     // then the retry question
+    bool locked;    // the title stays locked
+  };
+  const auto login = GameApiServer::Role::Login;
+  const Case cases[] = {
+      {login, "User/API_login", "ERROR_LOGIN_CANCEL", false, false, false},
+      {login, "User/API_login", "ERROR_SERVER_BUSY", true, true, false},
+      {login, "User/API_login", "LOGIN_REFUSED", false, true, false},
+      {login, "User/API_login", "BundleVersionExpire", false, false, true},
+      {GameApiServer::Role::Game, "user/API_login", "ERROR_GAME_DOWN", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    TearDown();
+    SetUp();
+    // The server outlives the fixture's restart: only this case's script may answer.
+    game_.Script(login, "User/API_login", {});
+    game_.Script(c.role, c.path, {ErrorReply(c.err)});
+    const int before = LoginRequests();
+    CTitleManager* title = MakeTitle();
+    title->PressEnter();
+    Pump([&] { return LoginRequests() == before + 1 && (!Ui()->OpenBoxes().empty() || !title->isEnteringServer() || c.locked); });
+    for (int i = 0; i < 30; ++i) Step();
+    if (c.errorBox) {
+      ASSERT_NE(TopBox(), nullptr);
+      EXPECT_FALSE(IsYesNo(TopBox()));
+      Answer(TopBox(), CUI_MessageBox::Result::OK);
+      Pump([&] { return TopBox() && IsYesNo(TopBox()); });
+    }
+    if (c.retry) {
+      ASSERT_NE(TopBox(), nullptr);
+      EXPECT_TRUE(IsYesNo(TopBox()));
+      EXPECT_FALSE(CGlobalManager::Publish()->IsSdkLoginDone) << "a retry starts with a new SDK login";
+      Answer(TopBox(), CUI_MessageBox::Result::NO);
+    } else if (!c.locked) {
+      EXPECT_TRUE(Ui()->OpenBoxes().empty());
+    }
+    for (int i = 0; i < 10; ++i) Step();
+    if (c.locked) {
+      EXPECT_TRUE(title->lockLogin());
+      EXPECT_TRUE(title->isEnteringServer());
+      title->PressEnter();
+      for (int i = 0; i < 100; ++i) Step();
+      EXPECT_EQ(LoginRequests(), before + 1) << "a locked title does not log in again";
+    } else {
+      ExpectRestored(title);
+      EXPECT_FALSE(Ui()->IsLoadingBoxShown());
+    }
+  }
+}
+
+TEST_F(TitleTest, YesToTheRetryQuestionLogsInAgainFromAUsableTitle) {
+  game_.Script(GameApiServer::Role::Login, "User/API_login", {ErrorReply("LOGIN_REFUSED")});
+  CTitleManager* title = MakeTitle();
+  title->PressEnter();
+  Pump([&] { return TopBox() && IsYesNo(TopBox()); });
+  game_.Script(GameApiServer::Role::Login, "User/API_login", {});
+  Answer(TopBox(), CUI_MessageBox::Result::YES);
+  Pump([&] { return LobbyLoaded(); });
+  EXPECT_EQ(LoginRequests(), 2);
+}
+
+TEST_F(TitleTest, SavedBattleAnswersResumeOrDropTheBattle) {
+  using R = CUI_MessageBox::Result;
+  struct Case {
+    const char* what;
+    std::vector<R> answers;
+    bool resumed;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"resume", {R::YES}, true, false},
+      {"no, then do not give up", {R::NO, R::NO}, true, false},
+      {"no, then give up", {R::NO, R::YES}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    int resumed = 0, cleared = 0;
+    CTitleLoginHooks::SetSavedBattle({[] { return CTitleLoginHooks::EStageState::EXIST; }, [&] { ++resumed; }, [&] { ++cleared; }});
+    CTitleManager* title = MakeTitle();
+    title->PressEnter();
+    for (R answer : c.answers) {
+      Pump([&] { return TopBox() && IsYesNo(TopBox()); });
+      Answer(TopBox(), answer);
+    }
+    for (int i = 0; i < 200 && !LobbyLoaded(); ++i) Step();
+    EXPECT_EQ(resumed, c.resumed ? 1 : 0);
+    EXPECT_EQ(cleared, c.cleared ? 1 : 0);
+    EXPECT_EQ(LobbyLoaded(), !c.resumed);
+  }
+}
+
+TEST_F(TitleTest, TheBackKeyGivesWayToOverlaysThenClosesThePanelThenAsksToQuit) {
+  CTitleManager* title = MakeTitle();
+  title->ToggleManagementPage();
+  EXPECT_FALSE(title->healthNotice->activeSelf());
+  Ui()->MessageBoxOk("an open box");
+  Step();
+  title->_BackBtnCallback();
+  EXPECT_TRUE(title->_managementPageOn) << "an open overlay keeps the panel";
+  Answer(TopBox(), CUI_MessageBox::Result::OK);
+  Pump([&] { return Ui()->OpenBoxes().empty(); });
+  for (int i = 0; i < 30; ++i) Step();
+
+  title->_BackBtnCallback();
+  EXPECT_FALSE(title->_managementPageOn);
+  EXPECT_TRUE(title->healthNotice->activeSelf());
+  EXPECT_TRUE(Ui()->OpenBoxes().empty());
+
+  title->_BackBtnCallback();
+  Pump([&] { return TopBox() != nullptr; });
+  EXPECT_EQ(TopBox()->MessageText(), CPublishKit_NoPublish::kExitText);
+  Answer(TopBox(), CUI_MessageBox::Result::YES);
+  Pump([&] { return engine::Application::IsQuitRequested(); });
+}
+
+TEST_F(TitleTest, AnEmptyListOrAServerInMaintenanceGivesItsBoxAndAUsableTitle) {
+  struct Case {
+    const char* what;
+    std::string list;
+  };
+  const std::string login = game_.BaseUrl(GameApiServer::Role::Login);
+  const Case cases[] = {
+      {"no server", R"({"loginServer":")" + login + R"(","gameServerList":[["id","name","url"]]})"},
+      {"maintenance", R"({"loginServer":")" + login + R"(","maintenanceMessage":"back at noon","gameServerList":[["id","name","url","status"],["1","Local",")" +
+                          game_.BaseUrl(GameApiServer::Role::Game) + R"(","maintain"]]})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    game_.SetServerList(c.list);
+    const int before = LoginRequests();
+    CTitleManager* title = engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
+    title->SetPrivateAgree(true);
+    Pump([&] { return title->setup && title->serverListInited(); });
+    // Enter: with no server the list is fetched again; under maintenance the message shows.
+    title->PressEnter();
+    Pump([&] { return TopBox() != nullptr; });
+    for (int i = 0; i < 150; ++i) Step();
+    ASSERT_NE(TopBox(), nullptr);
+    EXPECT_FALSE(IsYesNo(TopBox()));
+    EXPECT_EQ(LoginRequests(), before);
+    EXPECT_FALSE(title->isEnteringServer());
+    EXPECT_FALSE(title->lockLogin());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TitleTest, PanelsFollowTheCustomerServiceFlagAndTheAgeTipEndsEvenWithoutItsTexts) {
+  CTitleManager* title = MakeTitle();
+  CPublishManager* publish = CGlobalManager::Publish();
+  EXPECT_FALSE(title->CustomerServiceBtn->activeSelf());
+  publish->ShowCustomBtn = true;
+  publish->OnChangeShowCustomBtn();
+  EXPECT_TRUE(title->CustomerServiceBtn->activeSelf());
+  publish->ShowCustomBtn = false;
+  publish->OnChangeShowCustomBtn();
+  EXPECT_FALSE(title->CustomerServiceBtn->activeSelf());
+
+  // The sample tables have no age-tip texts: the tip waits for them a while, then shows one box.
+  title->PressAgeTip();
+  title->PressAgeTip();
+  Pump([&] { return TopBox() != nullptr; });
+  for (int i = 0; i < 400; ++i) Step();
+  EXPECT_EQ(Ui()->OpenBoxes().size(), 1u) << "a second press while the tip opens does nothing";
+  Answer(TopBox(), CUI_MessageBox::Result::OK);
+  Pump([&] { return Ui()->OpenBoxes().empty(); });
+  title->PressAgeTip();
+  Pump([&] { return TopBox() != nullptr; });
+}
+
+TEST_F(TitleTest, ClearingTheCacheAlwaysEndsInThePrepareScene) {
+  CTitleManager* title = MakeTitle();
+  title->PressClearCache();
+  Pump([&] { return TopBox() && IsYesNo(TopBox()); });
+  Answer(TopBox(), CUI_MessageBox::Result::YES);
+  Pump([&] { return engine::SceneManager::GetActiveScene().name() == "Prepare"; });
+}
+
+}  // namespace

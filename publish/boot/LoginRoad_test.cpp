@@ -1,0 +1,118 @@
+// The main road, headless: the client's own scenes from the bootstrap through the prepare scene
+// and the title to the lobby, against the local servers; then a second start of the same
+// installation, with the store, the caches and the save files it left behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "core/app/BuildScenes.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/app/RuntimeServices.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/loop/BackgroundWorker.h"
+#include "engine/net/WebRequest.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/testing/TempDir.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "publish/boot/CTitleManager.h"
+#include "publish/kits/CPublishKitFactory.h"
+#include "publish/kits/CPublishKit_NoPublish.h"
+#include "publish/kits/CPublishManager.h"
+#include "server/GameApiServer.h"
+
+namespace {
+
+using server::GameApiServer;
+
+class LoginRoadTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    ASSERT_TRUE(game_.Start());
+    game_.SetServerList(R"({"loginServer":")" + game_.BaseUrl(GameApiServer::Role::Login) +
+                        R"(","gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +
+                        game_.BaseUrl(GameApiServer::Role::Game) + R"(","vostrel",true]]})");
+  }
+  void TearDown() override {
+    engine::BackgroundWorker::StopAndJoinAll();
+    RuntimeServices::Shutdown();
+    game_.Stop();
+    EngineFixture::TearDown();
+  }
+
+  // One start of the client, as its executable does it, in a fresh process world over the same
+  // installation folder. Returns after the lobby has been entered (or the time is up).
+  void StartClient() {
+    engine::BackgroundWorker::StopAndJoinAll();
+    RuntimeServices::Shutdown();
+    engine::ResetRegistry::ResetAll();
+    engine::Application::SetPersistentDataPath(data_.path());
+    engine::PlayerPrefs::Reload();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    engine::WebRequest::SetTrustedCaFile(server::TestCertificates::Shared().caCert);
+    const std::string list = game_.ServerListUrl();
+    CPublishKitFactory::Override(CPublisher::NoPublisher, [list] {
+      auto kit = std::make_shared<CPublishKit_NoPublish>();
+      kit->PublishKitData = CPublishKitFactory::DefaultData(CPublisher::NoPublisher);
+      kit->PublishKitData->GameServerListURL = list;
+      return kit;
+    });
+    CPublishManager::SetEdition(CPublisher::NoPublisher);
+    BuildScenes::Register();
+    RuntimeServices::Install();
+    BuildScenes::StartBootstrap();
+
+    bool pressed = false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < until && engine::SceneManager::GetActiveScene().name() != "Lobby") {
+      Step();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      engine::GameObject* go = engine::GameObject::Find("CTitleManager");
+      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
+      if (!pressed && title && title->setup && title->serverData()) {
+        agreedAtStart_ = title->privateAgreeBtn;
+        title->SetPrivateAgree(true);
+        title->PressEnter();
+        pressed = true;
+      }
+    }
+    ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), "Lobby");
+  }
+
+  engine::TempDir serverDir_;
+  GameApiServer game_{serverDir_.path()};
+  engine::TempDir data_;
+  bool agreedAtStart_ = false;
+};
+
+TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheAndSaves) {
+  StartClient();
+  EXPECT_FALSE(agreedAtStart_);
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  ASSERT_NE(info, nullptr);
+  const std::string playerId = info->AccountInfo()->PlayerId;
+  EXPECT_FALSE(playerId.empty());
+  EXPECT_EQ(info->Inventory()->GetCoin()->Quantity, 10000) << "the starting coins the server granted";
+  EXPECT_TRUE(CGlobalManager::Publish()->IsLogined);
+  ASSERT_NE(CGlobalManager::Lobby(), nullptr);
+  EXPECT_FALSE(CGlobalManager::Lobby()->IsLoading());
+  EXPECT_TRUE(CGlobalManager::Lobby()->UrlHistory.Urls.empty());
+
+  // The second start: the same player, the agreement remembered, the save files read back.
+  ASSERT_FALSE(std::filesystem::is_empty(std::filesystem::path(data_.path()) / "sv"));
+  StartClient();
+  EXPECT_TRUE(agreedAtStart_) << "the agreement is kept in the store";
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId, playerId);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetCoin()->Quantity, 10000);
+}
+
+}  // namespace
