@@ -28,6 +28,7 @@ class CGameServer : public CWebBase {
   class CWeaponInventory;
   class CTeamFormation;
   class CUser;
+  class CGameProgress;
 
   CGameServer();
   ~CGameServer() override;
@@ -40,6 +41,7 @@ class CGameServer : public CWebBase {
   CWeaponInventory* WeaponInventory();
   CTeamFormation* TeamFormation();
   CUser* User();
+  CGameProgress* GameProgress();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -190,6 +192,7 @@ class CGameServer : public CWebBase {
   std::unique_ptr<CWeaponInventory> weaponInventory_;
   std::unique_ptr<CTeamFormation> teamFormation_;
   std::unique_ptr<CUser> user_;
+  std::unique_ptr<CGameProgress> gameProgress_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

@@ -5,6 +5,7 @@
 #include "net/CGameServer_WeaponInventory.h"
 #include "net/CGameServer_TeamFormation.h"
 #include "net/CGameServer_User.h"
+#include "net/CGameServer_GameProgress.h"
 
 #include <cctype>
 #include <cstdio>
@@ -89,6 +90,7 @@ CGameServer::CGameServer() {
 CGameServer::~CGameServer() {
   // The modules unregister themselves from this client as they go.
   user_.reset();
+  gameProgress_.reset();
   inventory_.reset();
   unitInventory_.reset();
   weaponInventory_.reset();
