@@ -29,6 +29,7 @@ class CGameServer : public CWebBase {
   class CTeamFormation;
   class CUser;
   class CGameProgress;
+  class CStage;
 
   CGameServer();
   ~CGameServer() override;
@@ -42,6 +43,7 @@ class CGameServer : public CWebBase {
   CTeamFormation* TeamFormation();
   CUser* User();
   CGameProgress* GameProgress();
+  CStage* Stage();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -193,6 +195,7 @@ class CGameServer : public CWebBase {
   std::unique_ptr<CTeamFormation> teamFormation_;
   std::unique_ptr<CUser> user_;
   std::unique_ptr<CGameProgress> gameProgress_;
+  std::unique_ptr<CStage> stage_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

@@ -6,6 +6,7 @@
 #include "net/CGameServer_TeamFormation.h"
 #include "net/CGameServer_User.h"
 #include "net/CGameServer_GameProgress.h"
+#include "net/CGameServer_Stage.h"
 
 #include <cctype>
 #include <cstdio>
@@ -91,6 +92,7 @@ CGameServer::~CGameServer() {
   // The modules unregister themselves from this client as they go.
   user_.reset();
   gameProgress_.reset();
+  stage_.reset();
   inventory_.reset();
   unitInventory_.reset();
   weaponInventory_.reset();
