@@ -30,6 +30,8 @@ class CGameServer : public CWebBase {
   class CUser;
   class CGameProgress;
   class CStage;
+  class CMailbox;
+  class CGeneralServerItem;
 
   CGameServer();
   ~CGameServer() override;
@@ -44,6 +46,7 @@ class CGameServer : public CWebBase {
   CUser* User();
   CGameProgress* GameProgress();
   CStage* Stage();
+  CMailbox* Mailbox();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -196,6 +199,7 @@ class CGameServer : public CWebBase {
   std::unique_ptr<CUser> user_;
   std::unique_ptr<CGameProgress> gameProgress_;
   std::unique_ptr<CStage> stage_;
+  std::unique_ptr<CMailbox> mailbox_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

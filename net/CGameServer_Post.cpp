@@ -7,6 +7,7 @@
 #include "net/CGameServer_User.h"
 #include "net/CGameServer_GameProgress.h"
 #include "net/CGameServer_Stage.h"
+#include "net/CGameServer_Mailbox.h"
 
 #include <cctype>
 #include <cstdio>
@@ -86,6 +87,7 @@ CGameServer::CGameServer() {
   UnitInventory();
   WeaponInventory();
   TeamFormation();
+  Mailbox();
 }
 
 CGameServer::~CGameServer() {
@@ -93,6 +95,7 @@ CGameServer::~CGameServer() {
   user_.reset();
   gameProgress_.reset();
   stage_.reset();
+  mailbox_.reset();
   inventory_.reset();
   unitInventory_.reset();
   weaponInventory_.reset();

@@ -1,4 +1,5 @@
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CMailbox.h"
 
 #include "player/CPlayerInfo_CTeamFormation.h"
 
@@ -64,6 +65,11 @@ const std::shared_ptr<CPlayerInfo::CWeaponInventory>& CPlayerInfo::WeaponInvento
 const std::shared_ptr<CPlayerInfo::CTeamFormation>& CPlayerInfo::TeamFormation() {
   if (!_TeamFormation) _TeamFormation = std::make_shared<CTeamFormation>(this);
   return _TeamFormation;
+}
+
+const std::shared_ptr<CPlayerInfo::CMailbox>& CPlayerInfo::Mailbox() {
+  if (!_Mailbox) _Mailbox = std::make_shared<CMailbox>();
+  return _Mailbox;
 }
 
 const std::shared_ptr<CPlayerInfo::CPlayerStageInfo>& CPlayerInfo::StageInfo() {
