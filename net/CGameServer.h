@@ -31,6 +31,7 @@ class CGameServer : public CWebBase {
   class CGameProgress;
   class CStage;
   class CMailbox;
+  class CLoginEvent;
   class CGeneralServerItem;
 
   CGameServer();
@@ -47,6 +48,7 @@ class CGameServer : public CWebBase {
   CGameProgress* GameProgress();
   CStage* Stage();
   CMailbox* Mailbox();
+  CLoginEvent* LoginEvent();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -200,6 +202,7 @@ class CGameServer : public CWebBase {
   std::unique_ptr<CGameProgress> gameProgress_;
   std::unique_ptr<CStage> stage_;
   std::unique_ptr<CMailbox> mailbox_;
+  std::unique_ptr<CLoginEvent> loginEvent_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

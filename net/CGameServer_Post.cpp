@@ -8,6 +8,7 @@
 #include "net/CGameServer_GameProgress.h"
 #include "net/CGameServer_Stage.h"
 #include "net/CGameServer_Mailbox.h"
+#include "net/CGameServer_LoginEvent.h"
 
 #include <cctype>
 #include <cstdio>
@@ -88,6 +89,7 @@ CGameServer::CGameServer() {
   WeaponInventory();
   TeamFormation();
   Mailbox();
+  LoginEvent();
 }
 
 CGameServer::~CGameServer() {
@@ -96,6 +98,7 @@ CGameServer::~CGameServer() {
   gameProgress_.reset();
   stage_.reset();
   mailbox_.reset();
+  loginEvent_.reset();
   inventory_.reset();
   unitInventory_.reset();
   weaponInventory_.reset();

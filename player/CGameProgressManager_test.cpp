@@ -127,6 +127,8 @@ TEST_F(GameProgressTest, AFailedSubmitSkipsItsModifierAndAPausedOrRunningCheckEn
   EXPECT_TRUE(Submitted().empty());
   progress->SetPause(false);
 
+  // Every submit fails from here on, also the one the stopped check leaves in flight.
+  srv_.Script(Role::Game, "UserGameProgress/API_submit", {{.json = R"({"err":"ERROR_SERVER_BUSY"})"}});
   // A second check while the first waits for the server ends at once without its action.
   auto first = std::make_shared<bool>(false), second = std::make_shared<bool>(false);
   CGlobalManager::Instance()->StartCoroutine(progress->CheckFlag([first] { *first = true; }, ELoadingMode::NONE));
@@ -140,7 +142,6 @@ TEST_F(GameProgressTest, AFailedSubmitSkipsItsModifierAndAPausedOrRunningCheckEn
   EXPECT_FALSE(progress->IsChecking());
   EXPECT_FALSE(*first);
 
-  srv_.Script(Role::Game, "UserGameProgress/API_submit", {{.json = R"({"err":"ERROR_SERVER_BUSY"})"}});
   EXPECT_TRUE(Check()) << "nothing ran, so nothing withholds the action";
   auto sent = Submitted();
   ASSERT_GE(sent.size(), 2u);

@@ -59,6 +59,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   class CTeamFormation;
   class CPlayerStageInfo;
   class CMailbox;
+  class CLoginEvent;
 
   CPlayerInfo();
   ~CPlayerInfo() override;
@@ -71,6 +72,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   const std::shared_ptr<CTeamFormation>& TeamFormation();
   const std::shared_ptr<CPlayerStageInfo>& StageInfo();
   const std::shared_ptr<CMailbox>& Mailbox();
+  const std::shared_ptr<CLoginEvent>& LoginEvent();
 
   // Loads the saved parts one after another (item inventory, team formations, unit inventory,
   // weapon inventory, forge; those that exist), each started on the global manager.
@@ -115,6 +117,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   std::shared_ptr<CWeaponInventory> _WeaponInventory;
   std::shared_ptr<CTeamFormation> _TeamFormation;
   std::shared_ptr<CMailbox> _Mailbox;
+  std::shared_ptr<CLoginEvent> _LoginEvent;
 };
 
 CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);
