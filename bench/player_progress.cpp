@@ -28,6 +28,7 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_User.h"
 #include "net/CLoginServer.h"
+#include "net/ServerListIns.h"
 #include "player/CGameProgressManager.h"
 #include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishKit_NoPublish.h"
@@ -38,6 +39,17 @@
 namespace {
 
 constexpr int kSteps = 20;
+
+// The kit without publisher, pointed at the local server list.
+class LocalKit : public CPublishKit_NoPublish {
+ public:
+  explicit LocalKit(std::string list) : list_(std::move(list)) {}
+  std::string GameServerListURL() override { return list_; }
+  std::string PayChannel() override { return "local"; }
+
+ private:
+  std::string list_;
+};
 
 double ThreadCpuMs() {
   timespec ts{};
@@ -80,12 +92,14 @@ void BM_ProgressCheckChainingTwentyGrants(benchmark::State& state) {
   srv.SetServerList(R"({"loginServer":")" + srv.BaseUrl(server::GameApiServer::Role::Login) +
                     R"(","gameServerList":[["id","name","url"],["1","Local",")" +
                     srv.BaseUrl(server::GameApiServer::Role::Game) + R"("]]})");
-  auto kit = std::make_shared<CPublishKit_NoPublish>();
+  auto kit = std::make_shared<LocalKit>(srv.ServerListUrl());
   kit->GameServerData = IPublishKit::CGameServerData{.Url = srv.BaseUrl(server::GameApiServer::Role::Game)};
   CGlobalManager::Publish()->publishKit = kit;
   auto transport = std::make_shared<CEngineWebTransport>();
   CGlobalManager::GameServer()->SetTransport(transport);
   CGlobalManager::LoginServer()->SetTransport(transport);
+  ServerListIns::Clear();
+  ServerListIns::SetTransport(transport);
   // The client reads the same script from its game settings.
   engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
   CGameSetting::Init();
@@ -123,6 +137,7 @@ void BM_ProgressCheckChainingTwentyGrants(benchmark::State& state) {
   }
   state.counters["client_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
   state.counters["unfinished"] = static_cast<double>(unfinished);
+  ServerListIns::SetTransport(nullptr);
   srv.Stop();
   engine::ResetRegistry::ResetAll();
 }
