@@ -29,6 +29,11 @@ class CGameServer : public CWebBase {
   class CTeamFormation;
   class CUser;
   class CFriendList;
+  class CGameProgress;
+  class CStage;
+  class CMailbox;
+  class CLoginEvent;
+  class CGeneralServerItem;
 
   CGameServer();
   ~CGameServer() override;
@@ -42,6 +47,10 @@ class CGameServer : public CWebBase {
   CTeamFormation* TeamFormation();
   CUser* User();
   CFriendList* FriendList();
+  CGameProgress* GameProgress();
+  CStage* Stage();
+  CMailbox* Mailbox();
+  CLoginEvent* LoginEvent();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -193,6 +202,10 @@ class CGameServer : public CWebBase {
   std::unique_ptr<CTeamFormation> teamFormation_;
   std::unique_ptr<CUser> user_;
   std::unique_ptr<CFriendList> friendList_;
+  std::unique_ptr<CGameProgress> gameProgress_;
+  std::unique_ptr<CStage> stage_;
+  std::unique_ptr<CMailbox> mailbox_;
+  std::unique_ptr<CLoginEvent> loginEvent_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

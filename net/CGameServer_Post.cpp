@@ -6,6 +6,10 @@
 #include "net/CGameServer_WeaponInventory.h"
 #include "net/CGameServer_TeamFormation.h"
 #include "net/CGameServer_User.h"
+#include "net/CGameServer_GameProgress.h"
+#include "net/CGameServer_Stage.h"
+#include "net/CGameServer_Mailbox.h"
+#include "net/CGameServer_LoginEvent.h"
 
 #include <cctype>
 #include <cstdio>
@@ -86,11 +90,17 @@ CGameServer::CGameServer() {
   WeaponInventory();
   TeamFormation();
   FriendList();
+  Mailbox();
+  LoginEvent();
 }
 
 CGameServer::~CGameServer() {
   // The modules unregister themselves from this client as they go.
   user_.reset();
+  gameProgress_.reset();
+  stage_.reset();
+  mailbox_.reset();
+  loginEvent_.reset();
   inventory_.reset();
   unitInventory_.reset();
   weaponInventory_.reset();

@@ -1,4 +1,6 @@
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CMailbox.h"
+#include "player/CPlayerInfo_CLoginEvent.h"
 
 #include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
@@ -66,6 +68,16 @@ const std::shared_ptr<CPlayerInfo::CWeaponInventory>& CPlayerInfo::WeaponInvento
 const std::shared_ptr<CPlayerInfo::CTeamFormation>& CPlayerInfo::TeamFormation() {
   if (!_TeamFormation) _TeamFormation = std::make_shared<CTeamFormation>(this);
   return _TeamFormation;
+}
+
+const std::shared_ptr<CPlayerInfo::CLoginEvent>& CPlayerInfo::LoginEvent() {
+  if (!_LoginEvent) _LoginEvent = std::make_shared<CLoginEvent>();
+  return _LoginEvent;
+}
+
+const std::shared_ptr<CPlayerInfo::CMailbox>& CPlayerInfo::Mailbox() {
+  if (!_Mailbox) _Mailbox = std::make_shared<CMailbox>();
+  return _Mailbox;
 }
 
 const std::shared_ptr<CPlayerInfo::CPlayerStageInfo>& CPlayerInfo::StageInfo() {

@@ -61,6 +61,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   class CPlayerStageInfo;
   class CFriendList;
   class CUserList;
+  class CMailbox;
+  class CLoginEvent;
 
   CPlayerInfo();
   ~CPlayerInfo() override;
@@ -74,6 +76,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   const std::shared_ptr<CPlayerStageInfo>& StageInfo();
   const std::shared_ptr<CFriendList>& FriendList();
   const std::shared_ptr<CUserList>& UserList();
+  const std::shared_ptr<CMailbox>& Mailbox();
+  const std::shared_ptr<CLoginEvent>& LoginEvent();
 
   // Loads the saved parts one after another (item inventory, team formations, unit inventory,
   // weapon inventory, forge; those that exist), each started on the global manager.
@@ -119,6 +123,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   std::shared_ptr<CTeamFormation> _TeamFormation;
   std::shared_ptr<CFriendList> _FriendList;
   std::shared_ptr<CUserList> _UserList;
+  std::shared_ptr<CMailbox> _Mailbox;
+  std::shared_ptr<CLoginEvent> _LoginEvent;
 };
 
 CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);

@@ -1,5 +1,5 @@
-// Arbitrary text as a save file's JSON and as the "_user", "_inventory" and "_friendList" sections
-// and get-user replies: a record, a refusal or nothing, never a crash.
+// Arbitrary text as a save file's JSON, as the "_user", "_inventory", "_friendList" and "_mailbox"
+// sections and as the get-user, stage and item replies: a record, a refusal or nothing, never a crash.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +8,8 @@
 #include "engine/base/Debug.h"
 #include "net/CGameServer_FriendList.h"
 #include "net/CGameServer_Inventory.h"
+#include "net/CGameServer_Mailbox.h"
+#include "net/CGameServer_Stage.h"
 #include "net/CGameServer_User.h"
 #include "player/CSaveManager.h"
 
@@ -45,6 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (CGameServer::CUser::CAPI_GetUser::ReadReply(text, users))
     for (auto& user : users.users) (void)user.ToFriendUserdata();
   (void)CGameServer::CUser::ParseDateTimeText(text);
+  CGameServer::CMailbox::ModifiedSave mailbox;
+  if (CGameServer::CMailbox::ReadSection(text, mailbox))
+    for (const auto& mail : mailbox.mailbox) (void)mail.ToMailData();
+  CGameServer::CStage::CAPI_Result::APIRespond result;
+  CGameServer::CStage::CAPI_Result::ReadReply(text, result);
+  CGameServer::CStage::CAPI_SkipStage2::APIRespond skip;
+  CGameServer::CStage::CAPI_SkipStage2::ReadReply(text, skip);
+  (void)CGameServer::CGeneralServerItem::ReadList(text, "itemAdded");
   quiet.Clear();
   return 0;
 }

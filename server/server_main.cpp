@@ -1,9 +1,10 @@
 // The local server: serves a content folder, and plays the game and login servers, over HTTPS on
 // loopback until interrupted.
-//   server [--content DIR] [--port N] [--domains N] [--tls-dir DIR] [--data DIR]
+//   server [--content DIR] [--port N] [--domains N] [--tls-dir DIR] [--data DIR] [--resources DIR]
 // It prints the CA file the client must trust, the base address of every content domain, the
 // game and login servers' addresses and the server-list document's address. The game server keeps
-// its players in DIR (by default a folder beside the certificates).
+// its players in DIR (by default a folder beside the certificates); --resources names the built
+// design data whose progress script the game server follows.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "server/ContentServer.h"
 #include "server/GameApiServer.h"
+#include "engine/app/Resources.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     else if (key == "--domains") domains = std::atoi(argv[i + 1]);
     else if (key == "--tls-dir") tlsDir = argv[i + 1];
     else if (key == "--data") data = argv[i + 1];
+    else if (key == "--resources") engine::Resources::SetRoot(argv[i + 1]);
     else {
       std::fprintf(stderr, "unknown option %s\n", key.c_str());
       return 2;

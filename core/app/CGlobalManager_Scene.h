@@ -57,6 +57,17 @@ class CGlobalManager::IScene {
 // load clears.
 class CGlobalManager::CBattleScene : public CGlobalManager::IScene {
  public:
+  // What a stage entry names; the stage request sends it.
+  class CEnterBattleParam {
+   public:
+    // The levels of a unit a friend lends.
+    struct CFriendUnitData {
+      std::string unitId;
+      int32_t totalExp = 0, skillLevel = 0, passive1Level = 0, passive2Level = 0, defenseLevel = 0, breakLevel = 0,
+              extraStarLevel = 0;
+      std::vector<std::string> accessoryIds;
+    };
+  };
   void ClearLoading() { loading = false; }
 };
 

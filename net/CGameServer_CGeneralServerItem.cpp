@@ -1,0 +1,45 @@
+#include "net/CGameServer_CGeneralServerItem.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+using Json = nlohmann::json;
+int32_t Int(const Json& o, const char* key) {
+  auto it = o.find(key);
+  return it != o.end() && it->is_number_integer() ? static_cast<int32_t>(it->get<int64_t>()) : 0;
+}
+std::string Text(const Json& o, const char* key) {
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+}  // namespace
+
+CPlayerInfo::CGeneralItem CGameServer::CGeneralServerItem::ToClientItem() const {
+  using EItemType = CPlayerInfo::CInventory::EItemType;
+  EItemType kind = enumnames::Parse<EItemType>(type).value_or(EItemType::flag);
+  return CPlayerInfo::CGeneralItem{itemId, static_cast<int32_t>(kind), quantity};
+}
+
+std::vector<CGameServer::CGeneralServerItem> CGameServer::CGeneralServerItem::ReadList(const std::string& objectJson,
+                                                                                       const char* key) {
+  std::vector<CGeneralServerItem> out;
+  Json o = Json::parse(objectJson, nullptr, false);
+  if (!o.is_object()) return out;
+  auto it = o.find(key);
+  if (it == o.end() || !it->is_array()) return out;
+  for (const auto& e : *it) {
+    if (!e.is_object()) continue;
+    CGeneralServerItem item;
+    item.invId = Text(e, "invId");
+    item.itemId = Text(e, "itemId");
+    item.quantity = Int(e, "quantity");
+    item.quality = Int(e, "quality");
+    item.type = Text(e, "type");
+    item.toBreakLevel = Int(e, "toBreakLevel");
+    item.fromBreakLevel = Int(e, "fromBreakLevel");
+    auto n = e.find("isNew");
+    item.isNew = n != e.end() && n->is_boolean() && n->get<bool>();
+    out.push_back(std::move(item));
+  }
+  return out;
+}

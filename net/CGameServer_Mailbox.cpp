@@ -1,0 +1,168 @@
+#include "net/CGameServer_Mailbox.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "services/analytics/CAnalyticsUtils.h"
+
+namespace {
+
+using Module = CGameServer::CMailbox;
+using Json = nlohmann::json;
+using EItemType = CPlayerInfo::CInventory::EItemType;
+constexpr const char* kCategory = "CGameServer";
+
+// Keys matched exactly: a member of the wrong type fails the whole section.
+struct BadSection {
+  std::string what;
+};
+
+std::string Text(const Json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end() || it->is_null()) return std::string();
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
+  throw BadSection{std::string(key) + " is no text"};
+}
+bool Bool(const Json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end() || it->is_null()) return false;
+  if (!it->is_boolean()) throw BadSection{std::string(key) + " is no boolean"};
+  return it->get<bool>();
+}
+
+std::vector<Module::ModifiedSave::Mail> Mails(const Json& o, const char* key) {
+  std::vector<Module::ModifiedSave::Mail> out;
+  auto it = o.find(key);
+  if (it == o.end() || it->is_null()) return out;
+  if (!it->is_array()) throw BadSection{std::string(key) + " is no list"};
+  out.reserve(it->size());
+  for (const auto& m : *it) {
+    if (!m.is_object()) throw BadSection{std::string(key) + " holds a mail that is no object"};
+    Module::ModifiedSave::Mail mail{Text(m, "id"),      Text(m, "title"),   Text(m, "content"),
+                                    Text(m, "timeStart"), Text(m, "timeEnd"), Text(m, "status"), {}};
+    if (auto items = m.find("items"); items != m.end() && !items->is_null()) {
+      if (!items->is_array()) throw BadSection{"items is no list"};
+      for (const auto& i : *items) {
+        if (!i.is_object()) throw BadSection{"a mail item is no object"};
+        auto q = i.find("quantity");
+        if (q != i.end() && !q->is_number_integer()) throw BadSection{"quantity is no integer"};
+        mail.items.push_back({Text(i, "itemId"), Text(i, "type"),
+                              q == i.end() ? 0 : static_cast<int32_t>(q->get<int64_t>())});
+      }
+    }
+    out.push_back(std::move(mail));
+  }
+  return out;
+}
+
+CTime::LocalDateTime ReadTime(const std::string& text, CTime::LocalDateTime whenEmpty) {
+  if (text.empty()) return whenEmpty;
+  try {
+    return CTime::DateTimeParseFromJsTime(std::string_view(text));
+  } catch (const std::exception&) {
+    // Beyond the representable years: as far as the representable range goes.
+    return whenEmpty;
+  }
+}
+
+CPlayerInfo::CMailbox* TheMailbox() {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  return info ? info->Mailbox().get() : nullptr;
+}
+
+}  // namespace
+
+CPlayerInfo::CMailbox::CMail Module::ModifiedSave::Mail::ToMailData() const {
+  CPlayerInfo::CMailbox::CMail mail;
+  mail.Id = id;
+  mail.Title = title;
+  mail.Content = content;
+  mail.Status = status;
+  for (const auto& i : items)
+    mail.Items.push_back({i.itemId, enumnames::Parse<EItemType>(i.type).value_or(EItemType::item), i.quantity});
+  mail.TimeStart = ReadTime(timeStart, CTime::MinValue);
+  mail.TimeEnd = ReadTime(timeEnd, CPlayerInfo::CMailbox::kTimeMax);
+  return mail;
+}
+
+CGameServer::CMailbox* CGameServer::Mailbox() {
+  if (!mailbox_) mailbox_ = std::make_unique<CMailbox>(this);
+  return mailbox_.get();
+}
+
+Module::CMailbox(CGameServer* gameServer) : IGameServerModule(gameServer) {
+  if (gameServer) gameServer->RegisterSaveDataModule(this);
+}
+
+Module::~CMailbox() {
+  if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
+}
+
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() {
+  auto r = std::make_shared<CAPI_Fetch>();
+  r->GameServer = GameServer;
+  return r;
+}
+std::shared_ptr<Module::CAPI_Collect> Module::API_Collect() {
+  auto r = std::make_shared<CAPI_Collect>();
+  r->GameServer = GameServer;
+  return r;
+}
+
+engine::IEnumerator Module::CAPI_Fetch::Request() {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserMailbox/API_fetch", {}, false));
+}
+
+engine::IEnumerator Module::CAPI_Collect::Request(std::vector<std::string> mailIds) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form{{"mailId", Json(mailIds).dump()}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserMailbox/API_collect", std::move(form), false));
+  if (isError() || !mess) co_return;
+  Respond = APIRespond{CGeneralServerItem::ReadList(*mess, "itemAdded")};
+}
+
+bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
+  Json o = Json::parse(json, nullptr, false);
+  if (!o.is_object()) {
+    CLog::Error("The _mailbox section is not a JSON object", kCategory);
+    return false;
+  }
+  try {
+    ModifiedSave read;
+    read.mailbox = Mails(o, "mailbox");
+    read.mailboxRemove = Mails(o, "mailboxRemove");
+    read.mailboxHistory = Mails(o, "mailboxHistory");
+    read.mailboxHistoryRemove = Mails(o, "mailboxHistoryRemove");
+    read.clear = Bool(o, "clear");
+    read.notifyUpdate = Bool(o, "notifyUpdate");
+    out = std::move(read);
+    return true;
+  } catch (const BadSection& bad) {
+    CLog::Error("The _mailbox section is malformed: " + bad.what, kCategory);
+    return false;
+  }
+}
+
+engine::IEnumerator Module::OnSaveModified(std::string section) {
+  ModifiedSave ms;
+  const bool read = ReadSection(section, ms);
+  if (!read) co_return;
+  co_yield nullptr;
+  CPlayerInfo::CMailbox* box = TheMailbox();
+  if (!box) co_return;
+  if (ms.clear) box->ClearAllCache();
+  for (const auto& m : ms.mailbox) box->CacheMail(m.ToMailData());
+  for (const auto& m : ms.mailboxHistory) box->CacheMailHistory(m.ToMailData());
+  for (const auto& m : ms.mailboxRemove) box->RemoveCachedMail(m.id);
+  for (const auto& m : ms.mailboxHistoryRemove) box->RemoveCachedMailHistory(m.id);
+  if (ms.notifyUpdate) CLog::Debug("New Mail!", kCategory);
+  box->NotifyUpdate = ms.notifyUpdate;
+}

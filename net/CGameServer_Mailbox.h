@@ -1,0 +1,57 @@
+#pragma once
+// The "UserMailbox" API module (fetching the mail, collecting the items of mails) and the writer
+// of the "_mailbox" section of every reply, which adds, replaces and removes mails of the
+// player's mailbox and its history.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/CGameServer.h"
+#include "net/CGameServer_CGeneralServerItem.h"
+#include "player/CPlayerInfo_CMailbox.h"
+
+class CGameServer::CMailbox : public CGameServer::IGameServerModule, public CGameServer::IGameServerSaveDataModule {
+ public:
+  struct ModifiedSave {
+    struct MailItem {
+      std::string itemId, type;
+      int32_t quantity = 0;
+    };
+    struct Mail {
+      std::string id, title, content, timeStart, timeEnd, status;
+      std::vector<MailItem> items;
+      // Empty times mean a mail shown from the start of time and never ending.
+      CPlayerInfo::CMailbox::CMail ToMailData() const;
+    };
+    std::vector<Mail> mailbox, mailboxRemove, mailboxHistory, mailboxHistoryRemove;
+    bool clear = false;
+    bool notifyUpdate = false;
+  };
+
+  class CAPI_Fetch : public ServerRespond {
+   public:
+    engine::IEnumerator Request();
+  };
+  class CAPI_Collect : public ServerRespond {
+   public:
+    struct APIRespond {
+      std::vector<CGeneralServerItem> itemAdded;
+    };
+    engine::IEnumerator Request(std::vector<std::string> mailIds);
+    std::optional<APIRespond> Respond;
+  };
+
+  explicit CMailbox(CGameServer* gameServer);
+  ~CMailbox() override;
+
+  std::shared_ptr<CAPI_Fetch> API_Fetch();
+  std::shared_ptr<CAPI_Collect> API_Collect();
+
+  std::string ModifiedKey() const override { return "_mailbox"; }
+  engine::IEnumerator OnSaveModified(std::string section) override;
+
+  // False (logged, nothing read) when the text is no JSON object or a member has the wrong type.
+  static bool ReadSection(const std::string& json, ModifiedSave& out);
+};

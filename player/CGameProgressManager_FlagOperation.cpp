@@ -1,0 +1,276 @@
+#include "player/CGameProgressManager.h"
+
+#include <chrono>
+
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/app/CLoadingScreen.h"
+#include "core/base/CLog.h"
+#include "data/CB_ChapterData.h"
+#include "data/CDatabase.h"
+#include "engine/base/EnumNames.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/scene/SceneManager.h"
+#include "lobby/tutorial/CLobbyTutorial.h"
+#include "net/COperationResult.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
+#include "services/CLocalizationManager.h"
+#include "services/analytics/CAnalyticsEventType.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace flag_operations {
+namespace {
+
+constexpr const char* kCategory = "GameProgress";
+
+// An enumeration member given by number or by name; the fallback when it is neither.
+template <class E>
+int32_t EnumValue(const CSON& o, const char* key, E fallback) {
+  if (!o.ContainsKey(key)) return static_cast<int32_t>(fallback);
+  auto e = const_cast<CSON&>(o).Item(key);
+  if (e->ElementType() == CSON::Element::EElementType::INTEGER) return e->Int();
+  if (auto parsed = enumnames::Parse<E>(e->RawString())) return static_cast<int32_t>(*parsed);
+  return static_cast<int32_t>(fallback);
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return parts;
+}
+
+std::vector<std::string> Texts(const CSON& o, const char* key) {
+  std::vector<std::string> out;
+  const CSON::CSONPtr array = o.GetArray(key);
+  for (const auto& e : array->Elements())
+    if (e && e->ElementType() == CSON::Element::EElementType::STRING) out.push_back(std::string(e->RawString()));
+  return out;
+}
+
+std::optional<int32_t> OpenBox(CUI_LoadingBox::EMode mode) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  return ui ? ui->ShowLoadingBox(mode) : std::nullopt;
+}
+void CloseBox(std::optional<int32_t> id) {
+  if (!id) return;
+  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissLoadingBox(id);
+}
+
+// A presentation whose popup, map or menu another subsystem owns and that is not built yet: the
+// step goes on at once, with one log line, rather than waiting for a callback that never comes.
+engine::IEnumerator NotBuilt(std::string what) {
+  CLog::Error(what + " cannot be presented yet; the step goes on", kCategory);
+  co_return;
+}
+
+}  // namespace
+
+std::string CurrentBattleLevelId() { return std::string(); }
+
+bool LobbyManagerReady() {
+  CGlobalManager::CLobbyScene* lobby = CGlobalManager::Lobby();
+  return lobby && !lobby->IsLoading() && engine::SceneManager::GetActiveScene().name() == "Lobby";
+}
+
+engine::IEnumerator FlagOperation_Story::Operate() {
+  CGlobalManager::CStoryScene* story = CGlobalManager::Story();
+  if (!story) co_return;
+  auto stage = CDatabase::Chapter().GetChapterStageData(_storyId);
+  if (stage) {
+    story->param.ChapterStageID = stage->m_id;
+    story->param.StoryID = stage->m_levelId;
+  } else {
+    story->param.ChapterStageID.clear();
+    story->param.StoryID = _storyId;
+  }
+  story->load();
+}
+
+std::pair<std::string, std::string> FlagOperation_Battle::EntryOf(const std::string& id) {
+  if (!CDatabase::Level().GetData(id))
+    if (auto stage = CDatabase::Chapter().GetChapterStageData(id)) return {stage->m_id, stage->m_levelId};
+  return {std::string(), id};
+}
+
+engine::IEnumerator FlagOperation_Battle::Operate() {
+  const auto box = OpenBox(CUI_LoadingBox::EMode::Delayed);
+  COperationResult result;
+  const auto [chapterStageId, levelId] = EntryOf(_levelId);
+  // The battle scene's stage entry belongs to the battle subsystem, not built yet: the entry
+  // ends as a failed one, which the step shows and passes over.
+  CLog::Error("No stage entry for " + levelId + (chapterStageId.empty() ? "" : " (" + chapterStageId + ")"), kCategory);
+  result.err = "ERROR_STAGE_ENTRY_UNAVAILABLE";
+  co_yield nullptr;
+  if (result.isError()) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(result.err);
+  }
+  CloseBox(box);
+}
+
+FlagOperation_AddUnit::FlagOperation_AddUnit(const CSON& value)
+    : _unitid(value.GetString("UnitId", "")), _showUI(value.GetBoolean("ShowUI", false)) {}
+
+engine::IEnumerator FlagOperation_AddUnit::Operate() {
+  if (!_showUI) co_return;
+  co_yield NotBuilt("The new-unit popup for " + _unitid);
+}
+
+engine::IEnumerator FlagOperation_Lobby::Operate() {
+  if (LobbyManagerReady()) co_return;
+  CGlobalManager::CLobbyScene* lobby = CGlobalManager::Lobby();
+  if (!lobby) co_return;
+  lobby->load(false);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(kReadyTimeout);
+  co_yield nullptr;
+  while (!LobbyManagerReady()) {
+    if (std::chrono::steady_clock::now() > until) {
+      CLog::Error("The lobby did not become ready; the step goes on", kCategory);
+      co_return;
+    }
+    co_yield nullptr;
+  }
+}
+
+engine::IEnumerator FlagOperation_LobbyTutorial::Operate() {
+  CLobbyTutorial::SetTutorialId(tutorialId);
+  co_return;
+}
+
+FlagOperation_MessageBoxOk::FlagOperation_MessageBoxOk(const std::string& value) : _mess(Split(value)) {}
+
+engine::IEnumerator FlagOperation_MessageBoxOk::Operate() {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) co_return;
+  auto answered = std::make_shared<bool>(false);
+  CUI_MessageBox* box =
+      ui->MessageBoxOk(CLocalizationManager::GetString(_mess), std::nullopt,
+                       [answered](CUI_MessageBox*, CUI_MessageBox::Result) { *answered = true; });
+  // Without a box nobody can answer: the step goes on.
+  if (!box) co_return;
+  while (!*answered) co_yield engine::WaitForEndOfFrame{};
+}
+
+engine::IEnumerator FlagOperation_Debug::Operate() {
+  CLog::Info("Debug Message from GameProgressOperation: " + _mess, kCategory);
+  co_return;
+}
+
+FlagOperation_Scene::FlagOperation_Scene(const CSON& value) {
+  p.SceneName = value.GetString("SceneName", "");
+  p.LoadingScreenMode = EnumValue(value, "LoadingScreenMode", CLoadingScreen::EMode::FULL);
+}
+
+engine::IEnumerator FlagOperation_Scene::Operate() {
+  CGlobalManager::CSimpleScene* scene = CGlobalManager::SimpleScene();
+  if (!scene) co_return;
+  scene->param.SceneName = p.SceneName;
+  scene->param.LoadingScreenMode = p.LoadingScreenMode;
+  scene->load();
+}
+
+FlagOperation_AnalyticsLog::FlagOperation_AnalyticsLog(const CSON& value) : _eventType(value.GetString("EventType", "")) {
+  if (!enumnames::Parse<CAnalyticsEventType>(_eventType)) CLog::Warn("Unknown event type: " + _eventType, kCategory);
+  const CSON::CSONPtr param = value.GetObject("Param");
+  if (value.ContainsKey("Param"))
+    for (const auto& e : param->Elements())
+      if (e) _param[e->Key()] = e->ElementType() == CSON::Element::EElementType::STRING ? e->String().value_or("") : e->ToString();
+}
+
+engine::IEnumerator FlagOperation_AnalyticsLog::Operate() {
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) analytics->OnEvent(_eventType, _param);
+  co_return;
+}
+
+engine::IEnumerator FlagOperation_PromptReview::Operate() {
+  CLog::Debug("Trying to prompt for review...", kCategory);
+  co_yield NotBuilt("The review prompt");
+}
+
+FlagOperation_ShowDiffUnlock::FlagOperation_ShowDiffUnlock(const CSON& value)
+    : _ChapterId(value.GetString("ChapterId", "")), _LevelName(EnumValue(value, "LevelName", EStageLevelName::HARD)) {}
+engine::IEnumerator FlagOperation_ShowDiffUnlock::Operate() { co_yield NotBuilt("The difficulty unlock of " + _ChapterId); }
+
+FlagOperation_ShowChapterUnlock::FlagOperation_ShowChapterUnlock(const CSON& value)
+    : ChapterId(value.GetString("ChapterId", "")), FromChapterId(value.GetString("FromChapterId", "")) {}
+engine::IEnumerator FlagOperation_ShowChapterUnlock::Operate() { co_yield NotBuilt("The chapter unlock of " + ChapterId); }
+
+FlagOperation_ShowExploreUnlock::FlagOperation_ShowExploreUnlock(const CSON& value)
+    : _BranchId(value.GetString("BranchId", "")) {}
+engine::IEnumerator FlagOperation_ShowExploreUnlock::Operate() { co_yield NotBuilt("The explore unlock of " + _BranchId); }
+
+FlagOperation_ShowFunctionUnlock::FlagOperation_ShowFunctionUnlock(const CSON& value)
+    : _SpriteId(value.GetString("SpriteId", "")), _TextId(value.GetString("TextId", "")) {}
+engine::IEnumerator FlagOperation_ShowFunctionUnlock::Operate() { co_yield NotBuilt("The function unlock " + _TextId); }
+
+FlagOperation_ShowFunctionInMenu::FlagOperation_ShowFunctionInMenu(const CSON& value) : _Flag(value.GetString("Flag", "")) {}
+engine::IEnumerator FlagOperation_ShowFunctionInMenu::Operate() {
+  // Outside the lobby there is no menu to point at.
+  if (!LobbyManagerReady()) co_return;
+  co_yield NotBuilt("The bottom-menu pointer for " + _Flag);
+}
+
+FlagOperation_ShowFunctionInUrl::FlagOperation_ShowFunctionInUrl(const CSON& value)
+    : _Flag(value.GetString("Flag", "")), _Url(value.GetString("Url", "")), _Param(value.GetObject("Param")) {}
+engine::IEnumerator FlagOperation_ShowFunctionInUrl::Operate() {
+  if (!LobbyManagerReady()) co_return;
+  co_yield NotBuilt("The pointer for " + _Flag + " at " + _Url);
+}
+
+FlagOperation_TutorialBox::FlagOperation_TutorialBox(const CSON& value) : LocalizationRoot(Texts(value, "LocalizationRoot")) {
+  const CSON::CSONPtr pages = value.GetArray("TutorialBox");
+  for (const auto& e : pages->Elements()) {
+    if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT) continue;
+    auto o = e->Object();
+    TutorialBox.push_back(
+        {o->GetString("Title", ""), o->GetString("Message", ""), o->GetString("ImageId", ""), o->GetString("VideoId", "")});
+  }
+}
+engine::IEnumerator FlagOperation_TutorialBox::Operate() {
+  co_yield NotBuilt("The tutorial box of " + std::to_string(TutorialBox.size()) + " pages");
+}
+
+engine::IEnumerator FlagOperation_ServerOperation::Operate() { co_return; }
+
+engine::IEnumerator FlagOperation_AddItem::Operate() {
+  CLog::Error("Operation moved To server", kCategory);
+  co_return;
+}
+engine::IEnumerator FlagOperation_SetFlag::Operate() {
+  CLog::Warn("Operation moved To server", kCategory);
+  co_return;
+}
+engine::IEnumerator FlagOperation_SetDefaultTeam::Operate() {
+  CLog::Error("Server works now", kCategory);
+  co_return;
+}
+
+FlagOperation_Save::FlagOperation_Save(const std::string& value) : _kinds(Split(value)) {}
+
+engine::IEnumerator FlagOperation_Save::Operate() {
+  const auto box = OpenBox(CUI_LoadingBox::EMode::Delayed);
+  for (const auto& kind : _kinds) {
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    if (!info) break;
+    if (kind == "All")
+      co_yield info->Save();
+    else if (kind == "UnitInventory")
+      co_yield info->UnitInventory()->Save();
+    else if (kind == "WeaponInventory")
+      co_yield info->WeaponInventory()->Save();
+    else if (kind == "Inventroy")
+      co_yield info->Inventory()->Save();
+    else if (kind == "TeamFormation")
+      co_yield info->TeamFormation()->Save();
+  }
+  CloseBox(box);
+}
+
+}  // namespace flag_operations

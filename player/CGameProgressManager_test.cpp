@@ -1,0 +1,251 @@
+// The progress script against the local game server: the sample script's modifiers advance on the
+// flags the server grants, run their operations and then (or not) the caller's continuation; the
+// server refuses what breaks its rules; the decoder turns script objects into their kinds.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <yaml-cpp/yaml.h>
+
+#include "data/CB_ChapterData.h"
+#include "data/CGameSetting.h"
+#include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
+#include "net/CGameServer_GameProgress.h"
+#include "net/CGameServer_User.h"
+#include "player/CGameProgressManager.h"
+#include "player/CPlayerInfo.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/game/ProgressScript.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+
+using Role = server::GameApiServer::Role;
+using EItemType = CPlayerInfo::CInventory::EItemType;
+using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
+using ELoadingMode = CGameProgressManager::ELoadingMode;
+namespace ops = flag_operations;
+
+class GameProgressTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    CGameSetting::Init();
+    LocalServerFixture::SetUp();
+  }
+  void LogIn(const std::string& account) {
+    CLoginServer* login = CGlobalManager::LoginServer();
+    auto request = login->API_Login();
+    const std::string credential = nlohmann::json{{"id", account}, {"code", ""}}.dump();
+    RunUntilDone(login->StartCoroutine(request->Request(credential, "")));
+    ASSERT_FALSE(request->isError()) << request->ToString();
+    nlohmann::json mess = nlohmann::json::parse(request->mess.value_or("{}"));
+    auto game = CGlobalManager::GameServer()->User()->API_Login();
+    Run(game->Request(mess.at("id").get<std::string>(), mess.at("pass").get<std::string>(), true));
+    ASSERT_FALSE(game->isError()) << game->ToString();
+  }
+  std::vector<std::string> Submitted() {
+    std::vector<std::string> out;
+    for (auto& r : srv_.Requests())
+      if (r.path == "UserGameProgress/API_submit") out.push_back(r.form.at("gameProgress"));
+    return out;
+  }
+  static bool Owns(const std::string& flag) {
+    return CPlayerInfo::CurrentInventory().ItemExist(flag, EItemType::flag, EInventoryType::REGULAR);
+  }
+  static int32_t Herbs() {
+    return CPlayerInfo::CurrentInventory().ItemCount("_Item_Herb", EItemType::item, EInventoryType::REGULAR);
+  }
+  // Runs a check to its end; whether the normal action ran.
+  bool Check() {
+    auto ran = std::make_shared<bool>(false);
+    Run(CGlobalManager::GameProgress()->CheckFlag([ran] { *ran = true; }, ELoadingMode::SHOW_LOADING_BOX));
+    return *ran;
+  }
+};
+
+TEST_F(GameProgressTest, TheSampleScriptAdvancesOnGrantedFlagsAndRunsItsOperations) {
+  LogIn("progress-a");
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  EXPECT_EQ(progress->GetAutoFightFlag(), "_Stage_c01s03n") << "before the first check";
+
+  Run(progress->JumpOpening());
+  for (const char* flag : CGameProgressManager::kOpeningFlags) EXPECT_TRUE(Owns(flag)) << flag;
+
+  std::vector<std::pair<std::string, CAnalyticsManager::EventParams>> events;
+  CGlobalManager::Analytics()->OnEventSent.Add(
+      [&](const std::string& name, const CAnalyticsManager::EventParams& p) { events.emplace_back(name, p); });
+  engine::LogCapture log;
+  const int32_t herbs = Herbs();
+  // The prologue is owned as a whole, the campaign waits for its stage, the welcome is granted
+  // twice in a row and stops at its wait step, the forge page's completion lets the action run.
+  EXPECT_TRUE(Check());
+  EXPECT_EQ(Submitted(), (std::vector<std::string>{"ProgressModifier_Welcome", "ProgressModifier_Welcome",
+                                                   "ProgressModifier_ForgePage"}));
+  for (const char* flag : {"_Flag_Welcome", "_Flag_WelcomeGift", "_Flag_ForgeIntro"}) EXPECT_TRUE(Owns(flag)) << flag;
+  EXPECT_FALSE(Owns("_Flag_LotteryEntered"));
+  EXPECT_EQ(Herbs(), herbs + 2) << "the step's server operation";
+  EXPECT_TRUE(log.Contains("Debug Message from GameProgressOperation: Welcome"));
+  EXPECT_TRUE(log.Contains("Debug Message from GameProgressOperation: Forge"));
+  EXPECT_FALSE(log.Contains("Debug Message from GameProgressOperation: Opening"));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].first, "TutorialComplete");
+  EXPECT_EQ(events[0].second.at("step"), "gift");
+  EXPECT_EQ(progress->GetAutoFightFlag(), "_Stage_C1S3");
+  EXPECT_FALSE(progress->IsChecking());
+
+  // Nothing is pending now but wait steps: no submit, the action runs.
+  EXPECT_TRUE(Check());
+  EXPECT_EQ(Submitted().size(), 3u);
+
+  // A wait step moves on only with its own flag; the next check then finds the modifier done.
+  Run(progress->SetFlag("_Flag_LotteryEntered", ELoadingMode::SHOW_LOADING_BOX));
+  EXPECT_TRUE(Owns("_Flag_LotteryEntered"));
+  const size_t flagRequests = srv_.Requests().size();
+  Run(progress->SetFlag("_Flag_LotteryEntered", ELoadingMode::NONE));
+  EXPECT_EQ(srv_.Requests().size(), flagRequests) << "an owned flag is not asked for";
+}
+
+TEST_F(GameProgressTest, AStepWithOperationsWithholdsTheActionUnlessTheForgePageCompletesAfterIt) {
+  LogIn("progress-b");
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  Run(progress->JumpOpening());
+  // Without the forge page's step, the welcome's played steps withhold the continuation.
+  Run(progress->SetFlag("_Flag_ForgeIntro", ELoadingMode::NONE));
+  EXPECT_FALSE(Check());
+  EXPECT_EQ(Submitted(), (std::vector<std::string>{"ProgressModifier_Welcome", "ProgressModifier_Welcome"}));
+}
+
+TEST_F(GameProgressTest, AFailedSubmitSkipsItsModifierAndAPausedOrRunningCheckEndsAtOnce) {
+  LogIn("progress-c");
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  Run(progress->JumpOpening());
+
+  progress->SetPause(true);
+  EXPECT_FALSE(Check());
+  EXPECT_TRUE(Submitted().empty());
+  progress->SetPause(false);
+
+  // Every submit fails from here on, also the one the stopped check leaves in flight.
+  srv_.Script(Role::Game, "UserGameProgress/API_submit", {{.json = R"({"err":"ERROR_SERVER_BUSY"})"}});
+  // A second check while the first waits for the server ends at once without its action.
+  auto first = std::make_shared<bool>(false), second = std::make_shared<bool>(false);
+  CGlobalManager::Instance()->StartCoroutine(progress->CheckFlag([first] { *first = true; }, ELoadingMode::NONE));
+  Step();
+  ASSERT_TRUE(progress->IsChecking());
+  Run(progress->CheckFlag([second] { *second = true; }, ELoadingMode::NONE));
+  EXPECT_FALSE(*second);
+  // A check stopped half-way (a scene load stops every task) does not block the next one.
+  CGlobalManager::Instance()->StopAllCoroutines();
+  Step();
+  EXPECT_FALSE(progress->IsChecking());
+  EXPECT_FALSE(*first);
+
+  EXPECT_TRUE(Check()) << "nothing ran, so nothing withholds the action";
+  auto sent = Submitted();
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()),
+            (std::vector<std::string>{"ProgressModifier_Welcome", "ProgressModifier_ForgePage"}))
+      << "each modifier with a pending step is tried once";
+  EXPECT_FALSE(Owns("_Flag_Welcome"));
+  EXPECT_FALSE(progress->IsChecking());
+}
+
+TEST_F(GameProgressTest, TheServerRefusesWhatBreaksTheScriptAndChangesNothing) {
+  LogIn("progress-d");
+  CGameServer* gs = CGlobalManager::GameServer();
+  Run(CGlobalManager::GameProgress()->JumpOpening());
+  struct Case {
+    const char* path;
+    const char* key;
+    const char* value;
+    const char* err;
+  } cases[] = {
+      {"submit", "gameProgress", "ProgressModifier_Nowhere", "ERROR_PROGRESS_NOT_FOUND"},
+      {"submit", "gameProgress", "ProgressModifier_Prologue", "ERROR_PROGRESS_COMPLETE"},
+      {"submit", "gameProgress", "Campaign", "ERROR_PROGRESS_WAITING"},
+      {"flag", "flag", "_Flag_NotInTheScript", "ERROR_FLAG_NOT_ALLOWED"},
+      {"flag", "flag", "", "ERROR_FLAG_NOT_ALLOWED"},
+  };
+  const int32_t herbs = Herbs();
+  for (const auto& c : cases) {
+    std::shared_ptr<CGameServer::ServerRespond> r;
+    if (std::string(c.path) == "submit") {
+      auto s = gs->GameProgress()->API_SubmitProgress();
+      Run(s->Request(c.value));
+      r = s;
+    } else {
+      auto f = gs->GameProgress()->API_SetProgressFlag();
+      Run(f->Request(c.value));
+      r = f;
+    }
+    EXPECT_EQ(r->err, c.err) << c.value;
+  }
+  EXPECT_EQ(Herbs(), herbs);
+  EXPECT_FALSE(Owns("_Flag_NotInTheScript"));
+  EXPECT_FALSE(Owns("_Flag_Welcome"));
+}
+
+TEST_F(GameProgressTest, AMalformedServerOperationRefusesTheWholeStep) {
+  server::ProgressScript::Use(R"({"GameProgress":{"Broken":{"Priority":1,"Progress":[
+      {"Flag":"_Flag_Broken","Operation":[{"_AddItem":"_Item_Herb,many"}]}]}}})");
+  LogIn("progress-e");
+  auto s = CGlobalManager::GameServer()->GameProgress()->API_SubmitProgress();
+  engine::LogCapture log;
+  Run(s->Request("Broken"));
+  EXPECT_EQ(s->err, "ERROR_PROGRESS_SCRIPT");
+  EXPECT_FALSE(Owns("_Flag_Broken"));
+  EXPECT_TRUE(log.Contains("_AddItem count is no number"));
+}
+
+CSON::CSONPtr Yaml(const std::string& text) { return CSON::LoadCSONByYaml(YAML::Load(text)); }
+
+TEST_F(GameProgressTest, TheDecoderTakesTheFirstKeyOfItsOrderAndReadsEachKindsValue) {
+  using Decoder = CGameProgressManager::CProgressModifierGeneral;
+  struct Case {
+    const char* yaml;
+    const char* kind;
+  } cases[] = {
+      {"{_Battle: _Stage_C1S1, _Lobby: x}", "FlagOperation_Battle"},
+      {"{_Lobby: x, _Story: s}", "FlagOperation_Story"},
+      {"{_Lobby: x}", "FlagOperation_Lobby"},
+      {"{_AddItem: '_Item_Herb,2'}", "FlagOperation_ServerOperation"},
+      {"{Something: else}", "FlagOperation_ServerOperation"},
+      {"{_TutorialBox: {}, _ShowFunctionInUrl: {}}", "FlagOperation_ShowFunctionInUrl"},
+      {"{_PromptReview: x, _AnalyticsLog: {EventType: Login}}", "FlagOperation_AnalyticsLog"},
+  };
+  for (const auto& c : cases) {
+    auto op = Decoder::DecodeOperation(Yaml(c.yaml));
+    ASSERT_TRUE(op) << c.yaml;
+    EXPECT_STREQ(op->Kind(), c.kind) << c.yaml;
+  }
+
+  auto message = [](const char* v) { return ops::FlagOperation_MessageBoxOk(v)._mess; };
+  EXPECT_EQ(message("Lobby,Tip,Hello"), (std::vector<std::string>{"Lobby", "Tip", "Hello"}));
+  EXPECT_EQ(message("Single"), (std::vector<std::string>{"Single"}));
+  EXPECT_EQ(ops::FlagOperation_Scene(*Yaml("{SceneName: Other, LoadingScreenMode: LIGHT}")).p.LoadingScreenMode, 1);
+  EXPECT_EQ(ops::FlagOperation_Scene(*Yaml("{SceneName: Other, LoadingScreenMode: 2}")).p.LoadingScreenMode, 2);
+  EXPECT_EQ(ops::FlagOperation_ShowDiffUnlock(*Yaml("{ChapterId: C1}"))._LevelName, static_cast<int32_t>(EStageLevelName::HARD));
+  EXPECT_EQ(ops::FlagOperation_ShowDiffUnlock(*Yaml("{ChapterId: C1, LevelName: LUNATIC}"))._LevelName,
+            static_cast<int32_t>(EStageLevelName::LUNATIC));
+  engine::LogCapture log;
+  ops::FlagOperation_AnalyticsLog unknown(*Yaml("{EventType: NoSuchEvent}"));
+  EXPECT_TRUE(log.Contains("Unknown event type: NoSuchEvent"));
+  EXPECT_TRUE(unknown._param.empty());
+}
+
+TEST_F(GameProgressTest, OperationsWithNothingToPresentEndAtOnce) {
+  const char* quick[] = {"{_AddUnit: {UnitId: _Unit_Aria}}", "{_AddUnit: {UnitId: _Unit_Aria, ShowUI: false}}",
+                         "{_ShowFunctionInMenu: {Flag: _Flag_Forge}}",
+                         "{_ShowFunctionInUrl: {Flag: _Flag_Forge, Url: Lobby/Forge, Param: {}}}",
+                         "{_AddItem: '_Item_Herb,2'}"};
+  for (const char* yaml : quick) {
+    auto op = CGameProgressManager::CProgressModifierGeneral::DecodeOperation(Yaml(yaml));
+    auto task = op->Operate();
+    EXPECT_FALSE(task.MoveNext()) << yaml;
+    EXPECT_FALSE(CGlobalManager::UIUtility()->IsLoadingBoxShown()) << yaml;
+  }
+}
+
+}  // namespace

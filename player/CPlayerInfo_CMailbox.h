@@ -1,0 +1,45 @@
+#pragma once
+// The player's mailbox: the mails waiting to be opened or collected, the history of mails dealt
+// with, and the new-mail mark. Filled only by the "_mailbox" section's writer; not saved.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/crypto/CTime.h"
+#include "player/CPlayerInfo.h"
+
+class CPlayerInfo::CMailbox {
+ public:
+  struct CMailBoxItem {
+    std::string ItemId;
+    CInventory::EItemType Type{};
+    int32_t Quantity = 0;
+  };
+  // The latest date-time: 9999-12-31 23:59:59.999.
+  static constexpr CTime::LocalDateTime kTimeMax =
+      CTime::LocalDateTime(std::chrono::milliseconds(253402300799999LL));
+  struct CMail {
+    std::string Id, Title, Content;
+    std::vector<CMailBoxItem> Items;
+    CTime::LocalDateTime TimeEnd = kTimeMax;
+    CTime::LocalDateTime TimeStart = CTime::MinValue;
+    std::string Status;
+  };
+
+  // The current mails whose start lies strictly before the server's time, in id order.
+  std::vector<CMail> GetAllMail() const;
+  std::vector<CMail> GetAllMailHistory() const;
+  void ClearAllCache();
+  void CacheMail(CMail mail);
+  void CacheMailHistory(CMail mail);
+  void RemoveCachedMail(std::string_view id);
+  void RemoveCachedMailHistory(std::string_view id);
+  bool AnyUpdate() const { return NotifyUpdate; }
+
+  bool NotifyUpdate = false;
+
+ private:
+  std::map<std::string, CMail, std::less<>> mailCache, mailHistoryCache;
+};

@@ -1,0 +1,151 @@
+// The mailbox: the "_mailbox" section's writer, the start-time filter of the listed mails, and
+// fetching and collecting against the local game server.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/GlobalTestSupport.h"
+#include "engine/base/Debug.h"
+#include "net/CGameServer_Mailbox.h"
+#include "net/CGameServer_User.h"
+#include "player/CPlayerInfo.h"
+#include "player/PlayerServerTestSupport.h"
+
+namespace {
+
+using Mailbox = CPlayerInfo::CMailbox;
+using EItemType = CPlayerInfo::CInventory::EItemType;
+using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
+
+class MailboxWriterTest : public client_testing::GlobalManagerFixture {
+ protected:
+  void SetUp() override {
+    GlobalManagerFixture::SetUp();
+    Boot();
+  }
+  void Merge(const std::string& section) {
+    auto task = CGlobalManager::Instance()->StartCoroutine(CGlobalManager::GameServer()->Mailbox()->OnSaveModified(section));
+    for (int i = 0; i < 10 && !task.IsDone(); ++i) Step();
+    ASSERT_TRUE(task.IsDone());
+  }
+  static Mailbox& Box() { return *CGlobalManager::PlayerInfo()->Mailbox(); }
+  static std::vector<std::string> Ids(const std::vector<Mailbox::CMail>& mails) {
+    std::vector<std::string> ids;
+    for (const auto& m : mails) ids.push_back(m.Id);
+    return ids;
+  }
+};
+
+TEST_F(MailboxWriterTest, AddsRunBeforeRemovesAndTheMarkFollowsEachSection) {
+  Merge(R"({"clear":true,"notifyUpdate":true,"mailbox":[
+      {"id":"a","title":"A","items":[{"itemId":"_Unit_Aria","type":"unit","quantity":1},
+                                     {"itemId":"_Item_Herb","type":"potion","quantity":2}]},
+      {"id":"b","timeStart":"","timeEnd":""},
+      {"id":"c"}],
+    "mailboxHistory":[{"id":"h","timeStart":"4102444800000"}]})");
+  EXPECT_TRUE(Box().AnyUpdate());
+  EXPECT_EQ(Ids(Box().GetAllMail()), (std::vector<std::string>{"a", "b", "c"}));
+  const auto a = Box().GetAllMail().front();
+  ASSERT_EQ(a.Items.size(), 2u);
+  EXPECT_EQ(a.Items[0].Type, EItemType::unit);
+  EXPECT_EQ(a.Items[1].Type, EItemType::item) << "a kind of no known name";
+  EXPECT_EQ(a.TimeStart, CTime::MinValue);
+  EXPECT_EQ(a.TimeEnd, Mailbox::kTimeMax);
+  EXPECT_EQ(Ids(Box().GetAllMailHistory()), (std::vector<std::string>{"h"})) << "history is listed whatever its times";
+
+  // Added and removed in one section: removed. A section without new mail clears the mark.
+  Merge(R"({"mailbox":[{"id":"d"}],"mailboxRemove":[{"id":"d"},{"id":"a"},{"id":"never"}],
+            "mailboxHistoryRemove":[{"id":"h"}]})");
+  EXPECT_EQ(Ids(Box().GetAllMail()), (std::vector<std::string>{"b", "c"}));
+  EXPECT_TRUE(Box().GetAllMailHistory().empty());
+  EXPECT_FALSE(Box().AnyUpdate());
+}
+
+TEST_F(MailboxWriterTest, AMalformedSectionIsLoggedAndChangesNothing) {
+  Merge(R"({"notifyUpdate":true,"mailbox":[{"id":"a"}]})");
+  const char* bad[] = {R"([1,2])", R"({"mailbox":{"id":"x"}})", R"({"mailbox":[{"id":"x","items":[{"quantity":"9"}]}]})",
+                       R"({"clear":"yes"})", R"({"mailbox":[{"id":"x"}],"mailboxRemove":[7]})"};
+  for (const char* section : bad) {
+    engine::LogCapture log;
+    Merge(section);
+    EXPECT_TRUE(log.Contains("_mailbox section")) << section;
+    EXPECT_EQ(Ids(Box().GetAllMail()), (std::vector<std::string>{"a"})) << section;
+    EXPECT_TRUE(Box().AnyUpdate()) << section;
+  }
+}
+
+TEST_F(MailboxWriterTest, AMailIsListedOnlyOnceItsStartHasPassed) {
+  const auto device = CGameServer::Instant(std::chrono::milliseconds(1767000000000LL));
+  CGameServer::SetDeviceClock([&] { return device; });
+  Step();
+  Mailbox::CMail mail;
+  mail.Id = "timed";
+  mail.TimeStart = CGameServer::ServerTime();
+  Box().CacheMail(mail);
+  EXPECT_TRUE(Box().GetAllMail().empty()) << "a start equal to the server time";
+  auto later = device + std::chrono::seconds(1);
+  CGameServer::SetDeviceClock([later] { return later; });
+  Step();
+  EXPECT_EQ(Box().GetAllMail().size(), 1u);
+  Box().RemoveCachedMail("not-there");
+  EXPECT_EQ(Box().GetAllMail().size(), 1u);
+  CGameServer::SetDeviceClock(nullptr);
+}
+
+class MailboxServerTest : public playertest::LocalServerFixture {
+ protected:
+  void LogIn(const std::string& account) {
+    CLoginServer* login = CGlobalManager::LoginServer();
+    auto request = login->API_Login();
+    RunUntilDone(login->StartCoroutine(request->Request(nlohmann::json{{"id", account}, {"code", ""}}.dump(), "")));
+    ASSERT_FALSE(request->isError()) << request->ToString();
+    nlohmann::json mess = nlohmann::json::parse(request->mess.value_or("{}"));
+    auto game = CGlobalManager::GameServer()->User()->API_Login();
+    Run(game->Request(mess.at("id").get<std::string>(), mess.at("pass").get<std::string>(), true));
+    ASSERT_FALSE(game->isError()) << game->ToString();
+  }
+  std::string Collect(std::vector<std::string> ids) {
+    auto collect = CGlobalManager::GameServer()->Mailbox()->API_Collect();
+    Run(collect->Request(std::move(ids)));
+    return collect->err;
+  }
+  static int32_t Coins() {
+    return CPlayerInfo::CurrentInventory().ItemCount("_Item_GCoin_001", EItemType::item, EInventoryType::REGULAR);
+  }
+};
+
+TEST_F(MailboxServerTest, AMailIsCollectedOnceAndMovesToTheHistory) {
+  LogIn("mail-a");
+  auto fetch = CGlobalManager::GameServer()->Mailbox()->API_Fetch();
+  Run(fetch->Request());
+  ASSERT_FALSE(fetch->isError()) << fetch->ToString();
+  Mailbox& box = *CGlobalManager::PlayerInfo()->Mailbox();
+  ASSERT_EQ(box.GetAllMail().size(), 1u);
+  EXPECT_TRUE(box.AnyUpdate());
+  const std::string id = box.GetAllMail()[0].Id;
+  const int32_t coins = Coins();
+
+  EXPECT_EQ(Collect({"a", "b"}), "ERROR_MAIL_NOT_FOUND");
+  std::string sent;
+  for (auto& r : srv_.Requests())
+    if (r.path == "UserMailbox/API_collect") sent = r.form.at("mailId");
+  EXPECT_EQ(sent, R"(["a","b"])");
+  EXPECT_EQ(Collect({id, "b"}), "ERROR_MAIL_NOT_FOUND") << "one bad id refuses them all";
+  EXPECT_EQ(Coins(), coins);
+
+  auto collect = CGlobalManager::GameServer()->Mailbox()->API_Collect();
+  Run(collect->Request({id}));
+  ASSERT_FALSE(collect->isError()) << collect->ToString();
+  ASSERT_TRUE(collect->Respond);
+  ASSERT_EQ(collect->Respond->itemAdded.size(), 2u);
+  EXPECT_EQ(collect->Respond->itemAdded[0].ToClientItem().ItemId, "_Item_GCoin_001");
+  EXPECT_EQ(Coins(), coins + 500);
+  EXPECT_TRUE(box.GetAllMail().empty());
+  ASSERT_EQ(box.GetAllMailHistory().size(), 1u);
+  EXPECT_FALSE(box.AnyUpdate());
+
+  EXPECT_EQ(Collect({id}), "ERROR_MAIL_COLLECTED");
+  EXPECT_EQ(Coins(), coins + 500);
+}
+
+}  // namespace

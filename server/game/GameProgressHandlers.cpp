@@ -1,0 +1,163 @@
+// The "UserGameProgress" module of the local game server. A submit grants the pending step of a
+// modifier of the progress script (its first step whose flag the player lacks) and carries out
+// that step's server operations ("_AddItem": "<item id>,<count>"); a flag request grants a flag
+// the script names. A request that breaks a rule changes nothing: an unknown modifier, a
+// complete one, a step that waits for a flag of its own (it has no operations), a flag the
+// script does not name, a malformed operation.
+#include <charconv>
+#include <chrono>
+
+#include <nlohmann/json.hpp>
+
+#include "core/base/CLog.h"
+#include "server/GameHandlers.h"
+#include "server/game/PlayerStore.h"
+#include "server/game/ProgressScript.h"
+
+namespace server {
+namespace {
+
+using Request = GameHandlers::Request;
+using Reply = GameHandlers::Reply;
+using Item = PlayerStore::Item;
+
+constexpr int32_t kMaxGrantCount = 1000000;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool Owns(GameDatabase::Transaction& t, int64_t playerId, const std::string& flag) {
+  auto f = PlayerStore::FindItem(t, playerId, flag, "flag");
+  return f && f->quantity > 0;
+}
+
+// Grants a flag the player lacks; the stored entry, or none when it was held.
+std::optional<Item> GrantFlag(GameDatabase::Transaction& t, int64_t playerId, const std::string& flag) {
+  auto found = PlayerStore::FindItem(t, playerId, flag, "flag");
+  if (found && found->quantity > 0) return std::nullopt;
+  Item item = found.value_or(Item{"", flag, "flag", 0, 0, std::nullopt});
+  item.quantity = 1;
+  return PlayerStore::Put(t, playerId, item);
+}
+
+struct Grant {
+  std::string itemId;
+  int32_t count = 0;
+  bool flag = false;
+};
+
+// A server operation's grant; none (with the reason) when the object is malformed. Objects
+// without "_AddItem" grant nothing.
+std::optional<Grant> ReadGrant(const std::string& operationJson, std::string& why) {
+  auto j = nlohmann::json::parse(operationJson, nullptr, false);
+  auto add = j.find("_AddItem");
+  if (add == j.end()) return Grant{};
+  if (!add->is_string()) {
+    why = "_AddItem is no text";
+    return std::nullopt;
+  }
+  const std::string text = add->get<std::string>();
+  const auto comma = text.find(',');
+  Grant g;
+  g.itemId = text.substr(0, comma);
+  g.count = 1;
+  if (comma != std::string::npos) {
+    const char* first = text.data() + comma + 1;
+    const char* last = text.data() + text.size();
+    auto [end, ec] = std::from_chars(first, last, g.count);
+    if (ec != std::errc() || end != last) {
+      why = "_AddItem count is no number: " + text;
+      return std::nullopt;
+    }
+  }
+  if (g.itemId.empty() || g.count <= 0 || g.count > kMaxGrantCount) {
+    why = "_AddItem names no item or a count out of range: " + text;
+    return std::nullopt;
+  }
+  g.flag = g.itemId.rfind("_Flag_", 0) == 0;
+  return g;
+}
+
+std::string InventoryReply(const std::vector<Item>& changed) {
+  return R"({"mess":{},"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false) + "}";
+}
+
+Reply Submit(const Request& request) {
+  const std::string id = request.Text("gameProgress");
+  auto script = ProgressScript::Get();
+  const ProgressScript::Modifier* modifier = ProgressScript::Find(*script, id);
+  if (!modifier) return Reply::Error("ERROR_PROGRESS_NOT_FOUND");
+
+  std::string err, json;
+  request.Write([&](GameDatabase::Transaction& t) {
+    PlayerStore::Load(t, request.PlayerId(), NowMs());
+    if (Owns(t, request.PlayerId(), modifier->id)) {
+      err = "ERROR_PROGRESS_COMPLETE";
+      return;
+    }
+    const ProgressScript::Step* pending = nullptr;
+    for (const auto& step : modifier->steps)
+      if (!Owns(t, request.PlayerId(), step.flag)) {
+        pending = &step;
+        break;
+      }
+    if (!pending) {
+      err = "ERROR_PROGRESS_COMPLETE";
+      return;
+    }
+    // A step without operations waits until its flag is granted by whoever finishes it.
+    if (pending->operations.empty() || pending->flag.empty()) {
+      err = "ERROR_PROGRESS_WAITING";
+      return;
+    }
+    std::vector<Grant> grants;
+    for (const auto& op : pending->operations) {
+      if (ProgressScript::IsClientOperation(op)) continue;
+      std::string why;
+      auto g = ReadGrant(op, why);
+      if (!g) {
+        CLog::Error("Progress " + modifier->id + " step " + pending->flag + ": " + why);
+        err = "ERROR_PROGRESS_SCRIPT";
+        return;
+      }
+      if (!g->itemId.empty()) grants.push_back(*g);
+    }
+    std::vector<Item> changed;
+    if (auto f = GrantFlag(t, request.PlayerId(), pending->flag)) changed.push_back(*f);
+    for (const auto& g : grants) {
+      if (g.flag) {
+        if (auto f = GrantFlag(t, request.PlayerId(), g.itemId)) changed.push_back(*f);
+        continue;
+      }
+      Item item = PlayerStore::FindItem(t, request.PlayerId(), g.itemId, "item")
+                      .value_or(Item{"", g.itemId, "item", 0, 0, std::nullopt});
+      item.quantity = static_cast<int32_t>(std::min<int64_t>(int64_t{item.quantity} + g.count, INT32_MAX));
+      changed.push_back(PlayerStore::Put(t, request.PlayerId(), item));
+    }
+    json = InventoryReply(changed);
+  });
+  if (!err.empty()) return Reply::Error(err);
+  return Reply::Ok(json);
+}
+
+Reply ProgressFlag(const Request& request) {
+  const std::string flag = request.Text("flag");
+  auto script = ProgressScript::Get();
+  if (!ProgressScript::Names(*script, flag)) return Reply::Error("ERROR_FLAG_NOT_ALLOWED");
+  std::string json;
+  request.Write([&](GameDatabase::Transaction& t) {
+    PlayerStore::Load(t, request.PlayerId(), NowMs());
+    std::vector<Item> changed;
+    if (auto f = GrantFlag(t, request.PlayerId(), flag)) changed.push_back(*f);
+    json = InventoryReply(changed);
+  });
+  return Reply::Ok(json);
+}
+
+}  // namespace
+
+SERVER_GAME_HANDLER("UserGameProgress/API_submit", Submit);
+SERVER_GAME_HANDLER("UserGameProgress/API_progressFlag", ProgressFlag);
+
+}  // namespace server
