@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CAnnouncementManager.h"
+#include "lobby/shell/CLobbyLoginEvent.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_ResourcesBar_Item.h"
@@ -138,6 +139,7 @@ CLobbyManager* CLobbySceneBuilder::Build() {
   GameObject* upper = UI("UpperCanvasWrap", canvas->transform());
 
   GameObject::Create("AnnouncementManager")->AddComponent<CAnnouncementManager>();
+  GameObject::Create("LobbyLoginEvent")->AddComponent<CLobbyLoginEvent>();
 
   GameObject* managerGo = GameObject::Create("LobbyManager");
   managerGo->SetActive(false);

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the lobby scene's shell: the page layers, the top strip (menu, title bar, back button,
 // help button, player panel, resources bar), the bottom menu, the lobby camera, the announcement
-// notices and the page manager that ties them together.
+// notices, the promotions after entering and the page manager that ties them together.
 class CLobbyManager;
 
 class CLobbySceneBuilder {
