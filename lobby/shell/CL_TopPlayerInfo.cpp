@@ -39,6 +39,7 @@ float CL_TopPlayerInfo::StaminaFill(int32_t stamina, int32_t maximum) {
 
 void CL_TopPlayerInfo::Show(bool show, bool animated) {
   _isShowed = show;
+  if (CL_LobbyBannerController* banner = Banner.Get()) banner->Show(show);
   if (engine::CanvasGroup* group = PageMenuCanvasGroup.Get()) group->blocksRaycasts(show);
   if (engine::GameObject* collider = PageMenuCollider.Get()) collider->SetActive(show);
   engine::RectTransform* wrap = Wrap.Get();

@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "lobby/pages/CL_LobbyBannerController.h"
 
 class CL_TopPlayerInfo : public engine::MonoBehaviour {
  public:
@@ -34,6 +35,7 @@ class CL_TopPlayerInfo : public engine::MonoBehaviour {
   engine::Ref<engine::Text> PlayerLevel;
   engine::Ref<engine::CanvasGroup> PageMenuCanvasGroup;
   engine::Ref<engine::GameObject> PageMenuCollider;
+  engine::Ref<CL_LobbyBannerController> Banner;
 
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CL_TopPlayerInfo, Wrap),
@@ -44,7 +46,8 @@ class CL_TopPlayerInfo : public engine::MonoBehaviour {
                       CLIENT_FIELD(CL_TopPlayerInfo, StaminaRefillBtnFull),
                       CLIENT_FIELD(CL_TopPlayerInfo, PlayerLevel),
                       CLIENT_FIELD(CL_TopPlayerInfo, PageMenuCanvasGroup),
-                      CLIENT_FIELD(CL_TopPlayerInfo, PageMenuCollider)};
+                      CLIENT_FIELD(CL_TopPlayerInfo, PageMenuCollider),
+                      CLIENT_FIELD(CL_TopPlayerInfo, Banner)};
   }
 
   // "{0} / {1}" of the shown points: stamina and maximum are hundredths of a point.

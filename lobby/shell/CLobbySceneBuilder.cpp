@@ -97,6 +97,8 @@ CL_TopMenu* MakeTopMenu(Transform* parent) {
   panel->StaminaTimeLeft = Part<engine::Text>("StaminaTimeLeft", wrap->transform());
   panel->StaminaTimeLeft->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
   panel->StaminaRefillBtnFull = engine::Ref<GameObject>(UI("RefillFull", wrap->transform()));
+  panel->Banner = engine::Ref<CL_LobbyBannerController>(
+      UI("Banners", wrap->transform())->AddComponent<CL_LobbyBannerController>());
   GameObject* pageMenu = UI("PageMenu", info->transform());
   panel->PageMenuCanvasGroup = engine::Ref<engine::CanvasGroup>(pageMenu->AddComponent<engine::CanvasGroup>());
   panel->PageMenuCollider = engine::Ref<GameObject>(UI("Collider", pageMenu->transform()));
