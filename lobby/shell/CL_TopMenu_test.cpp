@@ -7,7 +7,11 @@
 
 #include "engine/object/GameObject.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "engine/app/PlayerPrefs.h"
+#include "lobby/shell/CL_TopMenu_TeamStamina.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
@@ -135,6 +139,35 @@ TEST_F(TopMenuTest, PlayerPanelStaysOnThePointsWhileStaminaIsFull) {
   EXPECT_FALSE(info->CanSwipe());
   EXPECT_FLOAT_EQ(info->DisplayedFill(), 1.0f);
   EXPECT_EQ(info->PlayerLevel->text(), std::to_string(account->PlayerLevel()));
+}
+
+TEST(CL_TopMenu_TeamStaminaRules, MemberStaminaAndTeamOrder) {
+  EXPECT_EQ(CL_TopMenu_TeamStamina::ShownStamina(5050), 50);
+  EXPECT_EQ(CL_TopMenu_TeamStamina::ShownStamina(99), 0);
+  EXPECT_EQ(CL_TopMenu_TeamStamina::NextTeamIndex(2, 3), 0);
+  EXPECT_EQ(CL_TopMenu_TeamStamina::NextTeamIndex(0, 3), 1);
+  EXPECT_EQ(CL_TopMenu_TeamStamina::NextTeamIndex(4, 0), 0);
+}
+
+TEST_F(TopMenuTest, TeamStaminaSwapsThroughTheTeamsAndKeepsTheChoice) {
+  engine::GameObject* go = engine::GameObject::CreateUI("TeamStamina");
+  go->SetActive(false);
+  auto* panel = go->AddComponent<CL_TopMenu_TeamStamina>();
+  panel->SwapTeam = engine::Ref<IUI_Button>(go->AddComponent<CUI_UGUIButton>());
+  panel->TeamNameText = engine::Ref<engine::Text>(engine::GameObject::CreateUI("Name", go->transform())->AddComponent<engine::Text>());
+  go->SetActive(true);
+  StepFrames(2);
+  ASSERT_TRUE(panel->Initialized());
+  const int32_t count = CGlobalManager::PlayerInfo()->TeamFormation()->GetTeamCount();
+  ASSERT_GT(count, 1);
+  panel->CurrentTeamIndex = count - 1;
+  panel->SwapTeam->CallOnPressed();
+  EXPECT_EQ(panel->CurrentTeamIndex, 0);
+  panel->SwapTeam->CallOnPressed();
+  EXPECT_EQ(panel->CurrentTeamIndex, 1);
+  const std::string id = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(id + "_TopMenu_TeamStamina_CurrentTeamIndex", -1), 1);
+  EXPECT_EQ(panel->TeamNameText->text(), CGlobalManager::PlayerInfo()->TeamFormation()->GetTeam(1)->TeamName());
 }
 
 }  // namespace
