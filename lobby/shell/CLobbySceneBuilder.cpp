@@ -12,6 +12,7 @@
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_ResourcesBar_Item.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CL_TopMenu_TeamStamina.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -99,6 +100,13 @@ CL_TopMenu* MakeTopMenu(Transform* parent) {
   panel->StaminaRefillBtnFull = engine::Ref<GameObject>(UI("RefillFull", wrap->transform()));
   panel->Banner = engine::Ref<CL_LobbyBannerController>(
       UI("Banners", wrap->transform())->AddComponent<CL_LobbyBannerController>());
+  GameObject* teamGo = UI("TeamStamina", wrap->transform());
+  auto* team = teamGo->AddComponent<CL_TopMenu_TeamStamina>();
+  team->TeamNameText = Part<engine::Text>("TeamName", teamGo->transform());
+  team->SwapTeam = engine::Ref<IUI_Button>(UI("Swap", teamGo->transform())->AddComponent<CUI_UGUIButton>());
+  team->ToggleButton = engine::Ref<IUI_Button>(UI("Toggle", teamGo->transform())->AddComponent<CUI_UGUIButton>());
+  for (int i = 0; i < CL_TopMenu_TeamStamina::kSlots; ++i)
+    team->MemberStaminaTexts.push_back(Part<engine::Text>("MemberStamina", teamGo->transform()));
   GameObject* pageMenu = UI("PageMenu", info->transform());
   panel->PageMenuCanvasGroup = engine::Ref<engine::CanvasGroup>(pageMenu->AddComponent<engine::CanvasGroup>());
   panel->PageMenuCollider = engine::Ref<GameObject>(UI("Collider", pageMenu->transform()));
