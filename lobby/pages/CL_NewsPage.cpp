@@ -78,6 +78,6 @@ void CL_NewsPage::Show(bool show, bool animated) {
 void CL_NewsPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, std::move(cson));
   const bool animated = _PageCson->GetBoolean("Animated", false);
-  std::tie(_tabId, _itemIndex) = ParseUrl(_SubUrlUrl);
+  std::tie(_tabId, _itemIndex) = ParseUrl(url);
   Show(true, animated);
 }

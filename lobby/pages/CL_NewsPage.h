@@ -1,6 +1,6 @@
 #pragma once
 // The news page, drawn over the lobby: it makes the news panel on first use, sets it up once and
-// forwards the tab title and item index of its address ("News/<tab title>/<item index>") to it.
+// forwards the tab title and item index of its address ("Lobby/News/<tab title>/<item index>") to it.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,7 +16,7 @@ class CL_NewsPage : public CLobbyPageBase {
 
   // Runs before the page's template is loaded: makes the news panel when none exists.
   static engine::IEnumerator PreSetUp();
-  // The tab title and item index of a page-relative address (after the page key); the index is
+  // The tab title and item index of the page-relative address ("<tab title>/<item index>"); the index is
   // 0 when missing or not a decimal number.
   static std::pair<std::string, int32_t> ParseUrl(const std::string& subUrl);
 

@@ -14,6 +14,7 @@
 #include "engine/app/Application.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Ref.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
@@ -30,7 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CNewsPage* g_instance = nullptr;
+// A weak reference: a panel destroyed with its scene is no instance any more.
+engine::Ref<CNewsPage> g_instance;
 
 void Text(const nlohmann::ordered_json& j, const char* key, std::string& out) {
   if (auto it = j.find(key); it != j.end() && it->is_string()) out = it->get<std::string>();
@@ -111,15 +113,15 @@ CWebBase* NewsWebClient() { return CGlobalManager::LoginServer(); }
 
 }  // namespace
 
-CNewsPage* CNewsPage::Instance() { return g_instance; }
+CNewsPage* CNewsPage::Instance() { return g_instance.Get(); }
 
 void CNewsPage::Awake() {
-  if (!g_instance) g_instance = this;
+  if (!g_instance.Get()) g_instance = engine::Ref<CNewsPage>(this);
 }
 
 void CNewsPage::OnDestroy() {
   StopCoroutine();
-  if (g_instance == this) g_instance = nullptr;
+  if (g_instance.Get() == this) g_instance = engine::Ref<CNewsPage>();
 }
 
 bool CNewsPage::ParseDocument(std::string_view json, LocalizedNewData& out, std::string& error) {

@@ -16,7 +16,11 @@
 #include "lobby/pages/CL_LobbyBannerController.h"
 #include "lobby/pages/CL_NewsPage.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "data/CGameSetting.h"
+#include "lobby/pages/CL_InstructionPage.h"
 #include "net/CLoginServer.h"
+#include "publish/kits/CPublishKitFactory.h"
+#include "publish/kits/CPublishManager.h"
 #include "net/CWebBase.h"
 #include "server/ContentServer.h"
 #include "services/CPlayerSetting.h"
@@ -138,15 +142,15 @@ TEST(NewsDocument, WebViewMarginsRoundHalvesToEvenAndProgressSpeeds) {
 
 TEST(NewsPageUrl, TabTitleAndItemIndexOfTheAddress) {
   struct Case {
-    const char* subUrl;
+    const char* url;
     const char* tab;
     int32_t index;
   } cases[] = {{"", "", 0},       {"Events", "Events", 0}, {"Events/2", "Events", 2}, {"Events/x", "Events", 0},
                {"Events/2x", "Events", 0}, {"Events/-1", "Events", -1}, {"Events/3/more", "Events", 3}};
   for (const auto& c : cases) {
-    const auto [tab, index] = CL_NewsPage::ParseUrl(c.subUrl);
-    EXPECT_EQ(tab, c.tab) << c.subUrl;
-    EXPECT_EQ(index, c.index) << c.subUrl;
+    const auto [tab, index] = CL_NewsPage::ParseUrl(c.url);
+    EXPECT_EQ(tab, c.tab) << c.url;
+    EXPECT_EQ(index, c.index) << c.url;
   }
 }
 
@@ -281,6 +285,50 @@ TEST_F(LobbyContentTest, ServedBannerListReadsAndFilters) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].WebUrl, "https://localhost/shop");
   EXPECT_EQ(CL_LobbyBannerController::ListFor(lists, "ja-jp"), en);  // the first list
+}
+
+TEST_F(LobbyContentTest, NewsUrlOpensThePanelAtTheTabAndItemOfTheAddress) {
+  auto kit = CPublishKitFactory::Make(CPublisher::NoPublisher);
+  ASSERT_TRUE(kit);
+  kit->NewsListUrl = srv.BaseUrl() + "news_list.json";
+  CGlobalManager::Publish()->publishKit = kit;
+  WriteAllPageTemplates();
+  EnterLobby();
+  CUI_URL::Go("Lobby/News/Events/0", nullptr);
+  RunUntil([] { return CNewsPage::Instance() && CNewsPage::Instance()->IsReady(); });
+  CNewsPage* panel = CNewsPage::Instance();
+  EXPECT_EQ(panel->DefaultUrl(), kit->NewsListUrl);
+  RunUntil([&] { return panel->WebViewAddress() == "https://localhost/news/drops.html"; });
+  EXPECT_TRUE(panel->IsShow());
+  EXPECT_EQ(panel->CurrentPage(), "Events");
+  CGlobalManager::Publish()->publishKit.reset();
+}
+
+// The help structure of the sample game's settings, with its packaged pages for every language.
+TEST_F(LobbyContentTest, SampleHelpStructureAndPackagedPagesRead) {
+  fs::copy_file(fs::path(CLIENT_RESOURCES_DIR) / "_db_gamesetting.asset",
+                fs::path(resources_.path()) / "_db_gamesetting.asset", fs::copy_options::overwrite_existing);
+  CGameSetting::Init();
+  const auto help = CL_InstructionPage::ReadStructure();
+  ASSERT_EQ(help.m_Pages.size(), 2u);
+  EXPECT_EQ(help.m_Pages[0].m_Category, "Menu");
+  ASSERT_EQ(help.m_Pages[1].m_SubItem.size(), 2u);
+  for (const auto& page : help.m_Pages)
+    for (const auto& sub : page.m_SubItem)
+      if (sub.m_Content.rfind("http", 0) != 0) EXPECT_TRUE(CL_InstructionPage::IsPackagedPathSafe(sub.m_Content, true)) << sub.m_Content;
+  const fs::path data = engine::Application::persistentDataPath();
+  for (const std::string& lang : CL_InstructionPage::AllLz()) {
+    CL_InstructionPage::LoadStreamingAssets(lang);
+    for (const char* page : {"storage.html", "battle.html"}) {
+      const std::string name = lang + "_Instruction/" + page;
+      EXPECT_EQ(ReadText(data / name), ReadText(fs::path(kContent) / "pages" / name)) << name;
+    }
+  }
+  // The news list address the settings name when the server list has none.
+  CNewsPage* panel = engine::GameObject::CreateUI("_Prefab_NewsPage")->AddComponent<CNewsPage>();
+  panel->SetDefaultUrl("");
+  panel->SetUp().MoveNext();
+  EXPECT_EQ(panel->DefaultUrl(), "https://localhost/news/news_list.json");
 }
 
 }  // namespace
