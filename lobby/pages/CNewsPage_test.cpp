@@ -162,7 +162,8 @@ class LobbyContentTest : public lobby_testing::LobbyShellFixture {
     LobbyShellFixture::SetUp();
     ASSERT_TRUE(srv.Start());
     engine::WebRequest::SetTrustedCaFile(srv.Tls().caCert);
-    srv.LoadFolder(kContent);
+    // What the local server serves: the content network folder the build writes.
+    srv.LoadFolder(CLIENT_CONTENT_NETWORK_DIR);
     engine::Application::SetStreamingAssetsPath(kContent + "/pages");
     CPlayerSetting::Language("en");
   }
@@ -182,7 +183,7 @@ class LobbyContentTest : public lobby_testing::LobbyShellFixture {
   }
   CNewsPage* MakePanel() {
     auto* panel = engine::GameObject::CreateUI("_Prefab_NewsPage")->AddComponent<CNewsPage>();
-    panel->SetDefaultUrl(srv.BaseUrl() + "news_list.json");
+    panel->SetDefaultUrl(srv.BaseUrl() + "lobby/news_list.json");
     return panel;
   }
 
@@ -200,7 +201,7 @@ TEST_F(LobbyContentTest, NewsPanelReadsTheServedListBuildsTabsAndOpensItems) {
   }(panel, &done));
   RunUntil([&] { return done; });
   ASSERT_TRUE(panel->Data());
-  EXPECT_EQ(srv.RequestCount("news_list.json"), 1);
+  EXPECT_EQ(srv.RequestCount("lobby/news_list.json"), 1);
 
   // One tab per button, from the player's language; a bubble where the read mark is older.
   const auto& tabs = panel->Tabs();
@@ -241,7 +242,7 @@ TEST_F(LobbyContentTest, NewsPanelReadsTheServedListBuildsTabsAndOpensItems) {
   panel->Show(false, false);
   panel->Show(true, false);
   StepFrames(3);
-  EXPECT_EQ(srv.RequestCount("news_list.json"), 1);
+  EXPECT_EQ(srv.RequestCount("lobby/news_list.json"), 1);
 }
 
 TEST_F(LobbyContentTest, NewsPanelKeepsItsDocumentWhenTheReplyIsNoNewsList) {
@@ -249,7 +250,7 @@ TEST_F(LobbyContentTest, NewsPanelKeepsItsDocumentWhenTheReplyIsNoNewsList) {
   CNewsPage::LocalizedNewData kept;
   kept.LocalizedData.Set("en", CNewsPage::NewsDataGroup{{CNewsPage::NewsData{"Kept", {}, 0}}, 0});
   panel->SetData(kept);
-  srv.PutFile("news_list.json", std::string("<html>maintenance</html>"));
+  srv.PutFile("lobby/news_list.json", std::string("<html>maintenance</html>"));
   bool done = false;
   CGlobalManager::Instance()->StartCoroutine([](CNewsPage* p, bool* d) -> engine::IEnumerator {
     co_yield p->CoRefreshNews();
@@ -268,7 +269,7 @@ TEST_F(LobbyContentTest, ServedBannerListReadsAndFilters) {
       [](std::shared_ptr<CWebBase::WebRespond> r, std::string url, bool* d) -> engine::IEnumerator {
         co_yield CGlobalManager::LoginServer()->WebRequestGet(r, url);
         *d = true;
-      }(reply, srv.BaseUrl() + "banner_list.json", &done));
+      }(reply, srv.BaseUrl() + "lobby/banner_list.json", &done));
   RunUntil([&] { return done; });
   ASSERT_FALSE(reply->isError()) << reply->err;
   BannerModel::Lists lists;
@@ -290,7 +291,7 @@ TEST_F(LobbyContentTest, ServedBannerListReadsAndFilters) {
 TEST_F(LobbyContentTest, NewsUrlOpensThePanelAtTheTabAndItemOfTheAddress) {
   auto kit = CPublishKitFactory::Make(CPublisher::NoPublisher);
   ASSERT_TRUE(kit);
-  kit->NewsListUrl = srv.BaseUrl() + "news_list.json";
+  kit->NewsListUrl = srv.BaseUrl() + "lobby/news_list.json";
   CGlobalManager::Publish()->publishKit = kit;
   WriteAllPageTemplates();
   EnterLobby();
