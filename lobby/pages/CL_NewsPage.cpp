@@ -6,6 +6,7 @@
 #include "core/cson/CSON.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "lobby/CUI_URL.h"
@@ -70,8 +71,9 @@ void CL_NewsPage::Show(bool show, bool animated) {
   }
   if (!show) return;
   if (CGlobalManager* global = CGlobalManager::Instance())
-    global->StartCoroutine(DoSetUp([this, show, animated] {
-      if (_setup) Show(show, animated);
+    // The set-up runs on the global manager; the page may be gone by its end.
+    global->StartCoroutine(DoSetUp([page = engine::Ref<CL_NewsPage>(this), show, animated] {
+      if (CL_NewsPage* p = page.Get(); p && p->_setup) p->Show(show, animated);
     }));
 }
 
