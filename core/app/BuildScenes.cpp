@@ -4,6 +4,7 @@
 #include "core/app/CGlobalManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
 #include "publish/boot/CPrepareManager.h"
 #include "publish/boot/CTitleManager.h"
 
@@ -19,7 +20,7 @@ void Register() {
   engine::SceneManager::RegisterScene("Title", [](engine::Scene) {
     engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
   });
-  engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) {});
+  engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) { CLobbySceneBuilder::Build(); });
   engine::SceneManager::RegisterScene("BattleLoader", [](engine::Scene) {});
 }
 

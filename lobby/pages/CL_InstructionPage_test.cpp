@@ -1,0 +1,195 @@
+#include "lobby/pages/CL_InstructionPage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <yaml-cpp/yaml.h>
+
+#include "data/CGameSetting.h"
+#include "data/TablePartCodec.h"
+#include "engine/app/Application.h"
+#include "engine/object/GameObject.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "services/CPlayerSetting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStructure = R"({
+  Instruction: {
+    ShouldShowEntry: true,
+    Folder: [{SubFolder: img}],
+    Pages: [
+      {Category: Battle, LzIds: [Help, Battle], SubItem: [
+        {PageName: Basics, LzIds: [Help, Basics], Content: Instruction/battle.html, SubContent: [Instruction/img/a.png]},
+        {PageName: Online, LzIds: [Help, Online], Content: "https://help.example.org/online"},
+        {PageName: Escape, LzIds: [Help, Escape], Content: ../../secret.html}]},
+      {Category: Menu, LzIds: [Help, Menu], SubItem: [
+        {PageName: Storage, LzIds: [Help, Storage], Content: Instruction/storage page.html}]},
+      {Category: Empty, LzIds: [Help, Empty], SubItem: []}]},
+  InstructionPage: {DefaultUrl: "https://help.example.org/"}
+})";
+
+// One main tab with one sub tab, as the page's template gives it.
+constexpr const char* kTabTemplate = R"(name: Tab
+components:
+  - type: CUI_InstructionPage_TabObject
+    fields: {subTabButton: [Sub]}
+children:
+  - name: Sub
+    components: [{type: CUI_InstructionPage_TabItem}]
+)";
+
+class InstructionPageTest : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    engine::Application::SetStreamingAssetsPath(packaged_.path());
+    CGameSetting::Init();
+    WriteSettings(kStructure);
+    for (const char* lang : {"def", "en", "zh-tw", "zh-cn", "ja-jp"}) {
+      Packaged(std::string(lang) + "_Instruction/battle.html", lang);
+      Packaged(std::string(lang) + "_Instruction/img/a.png", "png");
+      Packaged(std::string(lang) + "_Instruction/storage page.html", lang);
+    }
+    CPlayerSetting::Language("ja-jp");
+    manager = EnterLobby();
+    GameObject* go = engine::GameObject::CreateUI("Instruction");
+    go->SetActive(false);
+    page = go->AddComponent<CL_InstructionPage>();
+    std::string error;
+    page->tabObjectPrefabs = engine::ObjectTemplate::Parse("Tab", kTabTemplate, "tab.yaml", error);
+    ASSERT_TRUE(page->tabObjectPrefabs) << error;
+    go->SetActive(true);
+    manager->StartCoroutine(page->SetUp());
+    Step();
+  }
+  void TearDown() override {
+    CGameSetting::Init();
+    engine::Application::SetStreamingAssetsPath("");
+    LobbyShellFixture::TearDown();
+  }
+  using GameObject = engine::GameObject;
+  void Packaged(const std::string& name, const std::string& text) {
+    fs::path p = fs::path(packaged_.path()) / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  void WriteSettings(const std::string& yaml) {
+    engine::DataAsset a;
+    a.name = "_db_gamesetting";
+    a.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{
+        "_db_gamesetting",
+        TablePartCodec::Encode(CSON::LoadCSONByYaml(YAML::Load(yaml))->ToStored(), "_db_gamesetting")}));
+    std::ofstream(fs::path(resources_.path()) / "_db_gamesetting.asset", std::ios::binary)
+        << engine::Resources::Encode(a);
+    CGameSetting::Init();
+  }
+  CUI_InstructionPage_TabObject* Tab(const std::string& category) {
+    for (auto& t : page->TabObjects())
+      if (t->Category == category) return t.Get();
+    return nullptr;
+  }
+  std::string Persistent(const std::string& name) {
+    return "file://" + (fs::path(engine::Application::persistentDataPath()) / name).string();
+  }
+
+  engine::TempDir packaged_;
+  CLobbyManager* manager = nullptr;
+  CL_InstructionPage* page = nullptr;
+};
+
+TEST(InstructionPaths, OnlyRelativeHtmlPagesInsideTheHelpFolder) {
+  struct Case {
+    const char* path;
+    bool page, safe;
+  };
+  const Case cases[] = {
+      {"Instruction/battle.html", true, true},      {"Instruction/a/b c.html", true, true},
+      {"Instruction/img/a.png", false, true},       {"Instruction/img/a.png", true, false},
+      {"Instruction/../../x.html", true, false},    {"../Instruction/x.html", true, false},
+      {"/etc/Instruction/x.html", true, false},     {"Instruction\\x.html", true, false},
+      {"Instruction/", true, false},                {"Other/x.html", true, false},
+      {"C:/Instruction/x.html", true, false},       {"Instruction/./x.html", true, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CL_InstructionPage::IsPackagedPathSafe(c.path, c.page), c.safe) << c.path;
+}
+
+TEST_F(InstructionPageTest, SetUpCopiesEveryLanguageAndLoadsThePlayersLanguage) {
+  for (const char* lang : {"def", "en", "zh-tw", "zh-cn", "ja-jp"}) {
+    EXPECT_TRUE(fs::exists(fs::path(engine::Application::persistentDataPath()) / (std::string(lang) + "_Instruction/battle.html"))) << lang;
+    EXPECT_TRUE(fs::exists(fs::path(engine::Application::persistentDataPath()) / (std::string(lang) + "_Instruction/img/a.png"))) << lang;
+  }
+  // The refused path was not followed out of the data folder.
+  EXPECT_FALSE(fs::exists(fs::path(engine::Application::persistentDataPath()).parent_path().parent_path() / "secret.html"));
+  ASSERT_EQ(page->TabObjects().size(), 2u);  // a category without pages gets no tab
+  EXPECT_EQ(Tab("Battle")->UsedTabs(), 3u);
+  EXPECT_EQ(Tab("Battle")->subTabButton.size(), 3u);
+
+  page->OpenPage("Battle", "Basics");
+  StepFrames(3);
+  EXPECT_TRUE(Tab("Battle")->tabOpen());
+  EXPECT_EQ(page->currentSelectedTab()->pageName, "Basics");
+  EXPECT_EQ(page->WebView().loadedUrl, Persistent("ja-jp_Instruction/battle.html"));
+  EXPECT_TRUE(page->WebView().visible);
+
+  page->OpenPage("Menu", "Storage");
+  StepFrames(3);
+  EXPECT_EQ(page->WebView().loadedUrl, "file://" + (fs::path(engine::Application::persistentDataPath()) /
+                                                   "ja-jp_Instruction/storage%20page.html").string());
+  EXPECT_FALSE(Tab("Battle")->tabOpen());  // the category of the selected page closed first
+  EXPECT_FALSE(Tab("Battle")->isSelected);
+  EXPECT_TRUE(Tab("Menu")->isSelected);
+}
+
+TEST_F(InstructionPageTest, TabsToggleAndClosingTheSelectedOneReturnsToTheDefaultPage) {
+  page->OpenPage("Battle", "Online");
+  StepFrames(3);
+  EXPECT_EQ(page->WebView().loadedUrl, "https://help.example.org/online");
+  CUI_InstructionPage_TabObject* battle = Tab("Battle");
+  battle->tabOpen(false);
+  StepFrames(3);
+  EXPECT_EQ(page->currentSelectedTab(), nullptr);
+  EXPECT_EQ(page->WebView().loadedUrl, "https://help.example.org/");
+  battle->tabOpen(true);
+  EXPECT_TRUE(battle->subTabButton[1]->gameObject()->activeSelf());
+
+  // Names match case-sensitively; a missing page opens its category only.
+  page->OpenPage("battle", "Basics");
+  StepFrames(3);
+  EXPECT_EQ(page->currentSelectedTab(), nullptr);
+  page->OpenPage("Menu", "Nothing");
+  StepFrames(3);
+  EXPECT_TRUE(Tab("Menu")->tabOpen());
+  EXPECT_EQ(page->currentSelectedTab(), nullptr);
+  // A refused packaged path loads nothing.
+  page->OpenPage("Battle", "Escape");
+  StepFrames(3);
+  EXPECT_EQ(page->WebView().loadedUrl, "https://help.example.org/");
+}
+
+TEST_F(InstructionPageTest, GoOpensTheRequestedPageAndHidesTheShell) {
+  page->Go("Lobby/Instruction", "", [] {
+    auto c = std::make_shared<CSON>();
+    c->SetString("Category", "Battle");
+    c->SetString("PageName", "Basics");
+    return c;
+  }());
+  StepFrames(3);
+  EXPECT_EQ(page->currentSelectedTab()->pageName, "Basics");
+  EXPECT_FALSE(manager->TopMenu->IsShowed());
+  EXPECT_FALSE(manager->TopMenu->BackButton->IsShowed());
+  EXPECT_FALSE(manager->BottomMenu->IsShowMenuButton());
+  page->Show(false, false);
+  EXPECT_FALSE(page->WebView().visible);
+  page->Show(true, false);
+  EXPECT_TRUE(page->WebView().visible);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "lobby/pages/CL_NewsPage.h"
+
+#include <charconv>
+
+#include "core/app/CGlobalManager.h"
+#include "core/cson/CSON.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/CNewsPage.h"
+#include "lobby/shell/CLobbyManager.h"
+
+CLIENT_REGISTER_COMPONENT(CL_NewsPage);
+
+engine::IEnumerator CL_NewsPage::PreSetUp() {
+  if (CNewsPage::Instance()) co_return;
+  // The panel lives under the lobby's upper canvas, so it goes with the lobby scene.
+  engine::Transform* parent = nullptr;
+  if (CLobbyManager* manager = CLobbyManager::Instance()) parent = manager->UpperCanvasWrap.Get();
+  engine::GameObject* go = engine::GameObject::CreateUI("_Prefab_NewsPage", parent);
+  go->AddComponent<CNewsPage>();
+  co_yield nullptr;
+  if (CNewsPage* panel = CNewsPage::Instance()) panel->Show(false, false);
+}
+
+std::pair<std::string, int32_t> CL_NewsPage::ParseUrl(const std::string& subUrl) {
+  auto [tab, rest] = CUI_URL::UrlSeparateFirst(subUrl);
+  const std::string item = CUI_URL::UrlSeparateFirst(rest).first;
+  int32_t index = 0;
+  if (!item.empty()) {
+    const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), index);
+    if (ec != std::errc() || end != item.data() + item.size()) index = 0;
+  }
+  return {tab, index};
+}
+
+engine::IEnumerator CL_NewsPage::SetUp() {
+  if (_setup || _settingUp) co_return;
+  _settingUp = true;
+  _newsPage = CNewsPage::Instance();
+  if (!_newsPage) {
+    // The mark stays: the page stays not set up and later requests end at once.
+    engine::Debug::LogError("_newsPage instance don't exist");
+    co_return;
+  }
+  co_yield _newsPage->SetUp();
+  _setup = true;
+  _settingUp = false;
+}
+
+engine::IEnumerator CL_NewsPage::DoSetUp(std::function<void()> callback) {
+  if (_doingSetUp) co_return;
+  _doingSetUp = true;
+  co_yield SetUp();
+  if (callback) callback();
+  _doingSetUp = false;
+}
+
+void CL_NewsPage::Show(bool show, bool animated) {
+  if (_setup) {
+    if (_newsPage != CNewsPage::Instance() || !_newsPage) {
+      engine::Debug::LogError("_newsPage is null");
+      return;
+    }
+    _newsPage->SetTabAndItem(_tabId, _itemIndex);
+    _newsPage->Show(show, false);
+    return;
+  }
+  if (!show) return;
+  if (CGlobalManager* global = CGlobalManager::Instance())
+    // The set-up runs on the global manager; the page may be gone by its end.
+    global->StartCoroutine(DoSetUp([page = engine::Ref<CL_NewsPage>(this), show, animated] {
+      if (CL_NewsPage* p = page.Get(); p && p->_setup) p->Show(show, animated);
+    }));
+}
+
+void CL_NewsPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  CLobbyPageBase::Go(parent, url, std::move(cson));
+  const bool animated = _PageCson->GetBoolean("Animated", false);
+  std::tie(_tabId, _itemIndex) = ParseUrl(url);
+  Show(true, animated);
+}

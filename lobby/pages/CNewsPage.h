@@ -1,0 +1,153 @@
+#pragma once
+// The news panel: downloads the news list document, builds one tab per tab button from the
+// language's group, marks changed tabs with a bubble, lists a tab's visible items and opens the
+// selected item's page in the web view. The web view is a platform component: the panel keeps its
+// state (the address it was sent to, its visibility and margins) and tests read it.
+//
+// One panel exists at a time (Instance()); its step tasks run on the global manager, so they
+// outlive the lobby page that shows it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "core/base/InsertionOrderedMap.h"
+#include "engine/base/RecordFields.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
+#include "lobby/pages/CL_NewsPage_NewsModel.h"
+
+class CWebBase;
+
+class CNewsPage : public engine::MonoBehaviour {
+ public:
+  // One tab: its caption (also its identity), its items and when it last changed (Unix seconds).
+  struct NewsData {
+    std::string Title;
+    std::vector<CL_NewsPage_NewsModel> Data;
+    int64_t LastUpdated = 0;
+  };
+  using NewsTab = NewsData;
+  // The tabs of one language in display order.
+  struct NewsDataGroup {
+    std::vector<NewsTab> NewsData;
+    int64_t LastUpdated = 0;
+  };
+  // The document: groups by language code in document order.
+  struct LocalizedNewData {
+    InsertionOrderedMap<NewsDataGroup> LocalizedData;
+    int64_t LastUpdated = 0;
+  };
+  // What a tab button shows.
+  struct TabButtonState {
+    std::string Id;
+    std::string Title;
+    bool ShowBubble = false;
+    bool Active = false;
+  };
+  struct Margins {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+  };
+
+  static constexpr const char* kPrefsCategory = "NewsPage";
+  static constexpr const char* kDefaultLanguage = "zh-cn";
+  // Packaged news pages lie under this folder of the application's assets.
+  static constexpr const char* kPackagedFolder = "News/";
+  static constexpr const char* kBuiltInDefaultUrl = "https://localhost/pl/news_list_00";
+  static constexpr double kRefreshSeconds = 60.0;
+
+  // The number of tab buttons of the panel's template.
+  int32_t TabButtonCount = 4;
+
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CNewsPage, TabButtonCount)}; }
+
+  static CNewsPage* Instance();
+
+  // Reads a news list document; false (with the reason) when the text is not one. Members that
+  // are missing or of the wrong type keep their defaults; an item with an unreadable time is
+  // kept with that side unbounded and the reason logged.
+  static bool ParseDocument(std::string_view json, LocalizedNewData& out, std::string& error);
+  // The group of the language, else of "zh-cn", else the document's first; none when empty.
+  static const NewsDataGroup* GroupFor(const LocalizedNewData& data, const std::string& language);
+  // A tab shows its bubble when its stored read mark is a number below its last change.
+  static bool ShowsBubble(const std::string& readMark, int64_t lastUpdated);
+  // The items of a tab shown at the given server time, in order.
+  static std::vector<CL_NewsPage_NewsModel> VisibleItems(const std::vector<CL_NewsPage_NewsModel>& items,
+                                                         Converter::Instant now);
+  // A packaged page's address: a relative ".html" name under the packaged folder, with no "..",
+  // no absolute, drive or scheme part.
+  static bool IsPackagedPathSafe(const std::string& path);
+  // The web view's margins in device pixels for a placeholder rectangle in UI coordinates (origin
+  // top left) on a UI screen of uiW x uiH shown on a native view of nativeW x nativeH; halves round
+  // to even.
+  static Margins WebViewMargins(float xMin, float yMin, float xMax, float yMax, float uiW, float uiH, float nativeW,
+                                float nativeH);
+  // The progress bar animation's speed at normalised time t towards target p.
+  static float ProgressSpeed(float t, float p);
+
+  // Set-up: resolves the news list address and runs the first refresh.
+  engine::IEnumerator SetUp();
+  void Show(bool show, bool anim);
+  void SetTabAndItem(const std::string& tabId, int32_t itemIndex);
+  void SetupTabs(const std::string& tabId);
+  void SelectTab(std::string id, int32_t itemIndex);
+  void SelectItem(int32_t index);
+  engine::IEnumerator CoRefreshNews();
+  engine::IEnumerator CoFetchNews();
+  void LoadUrlSafe(const std::string& url);
+  void ShowWebview(bool show);
+  void Exit();
+
+  bool IsShow() const { return _show; }
+  bool IsReady() const { return _ready; }
+  const std::string& CurrentPage() const { return _currentPage; }
+  const std::string& DefaultUrl() const { return _defaultUrl; }
+  void SetDefaultUrl(std::string url) { _defaultUrl = std::move(url); }
+  const std::optional<LocalizedNewData>& Data() const { return _data; }
+  // Takes a document as if it had been downloaded (the panel's refresh reads the same way).
+  void SetData(LocalizedNewData data) { _data = std::move(data); }
+  const std::vector<TabButtonState>& Tabs() const { return tabs_; }
+  int32_t ActiveTab() const { return activeTab_; }
+  const std::optional<std::vector<CL_NewsPage_NewsModel>>& NewsModels() const { return _newsModels; }
+  int32_t ItemIndex() const { return _itemIndex; }
+  // The last page requested and the address the web view was sent to ("file://..." for a
+  // packaged page); empty when a page was refused.
+  const std::string& Url() const { return _url; }
+  const std::string& WebViewAddress() const { return webViewAddress_; }
+  bool WebViewShown() const { return _showWebView; }
+  int32_t FetchCount() const { return fetchCount_; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  engine::IEnumerator LoadURL(std::string url);
+  std::string Language() const;
+  void StopCoroutine();
+
+  std::string _currentPage;
+  std::optional<LocalizedNewData> _data;
+  std::optional<std::vector<CL_NewsPage_NewsModel>> _newsModels;
+  bool _showWebView = false;
+  engine::Coroutine _coroutine;
+  std::string _url;
+  bool _forceStopped = false;
+  bool _loadedOnce = false;
+  std::string _previousUILanguage;
+  std::string _defaultUrl;
+  std::optional<double> _lastUpdate;
+  bool _ready = false;
+  bool _show = false;
+  int32_t _itemIndex = 0;
+  std::string _currentLoadedPage;
+  int32_t _loadedItemIndex = -1;
+
+  std::vector<TabButtonState> tabs_;
+  int32_t activeTab_ = -1;
+  std::string webViewAddress_;
+  int32_t fetchCount_ = 0;
+};

@@ -1,0 +1,335 @@
+#include "lobby/pages/CNewsPage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/device/CPlayerPrefs.h"
+#include "engine/app/Application.h"
+#include "engine/net/WebRequest.h"
+#include "engine/object/GameObject.h"
+#include "lobby/pages/BannerModel.h"
+#include "lobby/pages/CL_LobbyBannerController.h"
+#include "lobby/pages/CL_NewsPage.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "data/CGameSetting.h"
+#include "lobby/pages/CL_InstructionPage.h"
+#include "net/CLoginServer.h"
+#include "publish/kits/CPublishKitFactory.h"
+#include "publish/kits/CPublishManager.h"
+#include "net/CWebBase.h"
+#include "server/ContentServer.h"
+#include "services/CPlayerSetting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kContent = std::string(CLIENT_SOURCE_DIR) + "/content/lobby";
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Converter::Instant At(const char* iso) { return *Converter::ParseDateTime(iso); }
+
+TEST(NewsDocument, ReadsTabsItemsAndTimesAndRefusesWhatIsNoNewsList) {
+  CNewsPage::LocalizedNewData doc;
+  std::string error;
+  ASSERT_TRUE(CNewsPage::ParseDocument(R"({"LocalizedData": {
+      "ja-jp": {"NewsData": [{"Title": "A", "LastUpdated": 7, "Data": [
+        {"ContentText": "x", "Url": "News/a.html", "TimeStart": "2026-12-01T08:00:00+08:00", "TimeEnd": null},
+        {"HeaderText": 5, "TimeEnd": "not a time"}, 3]}, "junk"]},
+      "en": {}}})",
+                                       doc, error))
+      << error;
+  ASSERT_EQ(doc.LocalizedData.Size(), 2u);
+  EXPECT_EQ(doc.LocalizedData.begin()->first, "ja-jp");  // the text's order, not sorted
+  const auto& tabs = doc.LocalizedData.Find("ja-jp")->NewsData;
+  ASSERT_EQ(tabs.size(), 1u);
+  EXPECT_EQ(tabs[0].LastUpdated, 7);
+  ASSERT_EQ(tabs[0].Data.size(), 2u);
+  EXPECT_EQ(tabs[0].Data[0].TimeStart, At("2026-12-01T00:00:00Z"));
+  EXPECT_FALSE(tabs[0].Data[0].TimeEnd);
+  // Members of the wrong type keep their defaults; an unreadable time leaves that side open.
+  EXPECT_EQ(tabs[0].Data[1].HeaderText, "");
+  EXPECT_EQ(tabs[0].Data[1].Url, CL_NewsPage_NewsModel().Url);
+  EXPECT_FALSE(tabs[0].Data[1].TimeEnd);
+  EXPECT_TRUE(doc.LocalizedData.Find("en")->NewsData.empty());
+
+  for (const char* bad : {"", "<html>502</html>", "[]", "{}", R"({"LocalizedData": []})"}) {
+    error.clear();
+    EXPECT_FALSE(CNewsPage::ParseDocument(bad, doc, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+TEST(NewsDocument, LanguageGroupFallsBackToTheDefaultThenTheFirst) {
+  CNewsPage::LocalizedNewData doc;
+  std::string error;
+  ASSERT_TRUE(CNewsPage::ParseDocument(
+      R"({"LocalizedData": {"ja-jp": {"NewsData": [{"Title": "J"}]}, "zh-cn": {"NewsData": [{"Title": "C"}]}}})", doc,
+      error));
+  CNewsPage::LocalizedNewData noDefault;
+  ASSERT_TRUE(CNewsPage::ParseDocument(
+      R"({"LocalizedData": {"zh-tw": {"NewsData": [{"Title": "T"}]}, "en": {"NewsData": [{"Title": "E"}]}}})",
+      noDefault, error));
+  struct Case {
+    const CNewsPage::LocalizedNewData* doc;
+    const char* language;
+    const char* title;
+  } cases[] = {{&doc, "ja-jp", "J"}, {&doc, "en", "C"}, {&doc, "", "C"}, {&noDefault, "ja-jp", "T"},
+               {&noDefault, "en", "E"}};
+  for (const auto& c : cases) {
+    const auto* group = CNewsPage::GroupFor(*c.doc, c.language);
+    ASSERT_NE(group, nullptr) << c.language;
+    EXPECT_EQ(group->NewsData.at(0).Title, c.title) << c.language;
+  }
+  EXPECT_EQ(CNewsPage::GroupFor(CNewsPage::LocalizedNewData(), "en"), nullptr);
+}
+
+TEST(NewsDocument, ItemWindowBubblesAndPagePaths) {
+  const auto now = At("2026-12-27T12:00:00Z");
+  CL_NewsPage_NewsModel open, endsNow, startsNow, later;
+  endsNow.TimeEnd = now;
+  startsNow.TimeStart = now;
+  later.TimeStart = now + 1ms;
+  open.ContentText = "open";
+  startsNow.ContentText = "starts";
+  const auto visible = CNewsPage::VisibleItems({open, endsNow, startsNow, later}, now);
+  ASSERT_EQ(visible.size(), 2u);
+  EXPECT_EQ(visible[0].ContentText, "open");
+  EXPECT_EQ(visible[1].ContentText, "starts");
+
+  struct Bubble {
+    const char* mark;
+    int64_t lastUpdated;
+    bool shows;
+  } bubbles[] = {{"-1", 0, true}, {"-1", -1, false}, {"100", 101, true}, {"100", 100, false},
+                 {"abc", 5, false}, {"12x", 50, false}, {"", 5, false}};
+  for (const auto& b : bubbles) EXPECT_EQ(CNewsPage::ShowsBubble(b.mark, b.lastUpdated), b.shows) << b.mark << " " << b.lastUpdated;
+
+  struct Path {
+    const char* path;
+    bool safe;
+  } paths[] = {{"News/a.html", true},       {"News/sub/b c.html", true}, {"News/../secret.html", false},
+               {"/etc/News/a.html", false}, {"News/a.htm", false},       {"News/.html", false},
+               {"Other/a.html", false},     {"News\\a.html", false},     {"file://News/a.html", false},
+               {"News/./a.html", false}};
+  for (const auto& p : paths) EXPECT_EQ(CNewsPage::IsPackagedPathSafe(p.path), p.safe) << p.path;
+}
+
+TEST(NewsDocument, WebViewMarginsRoundHalvesToEvenAndProgressSpeeds) {
+  // A native view twice the UI's width and height: 1.25 * 2 = 2.5 -> 2, 1.75 * 2 = 3.5 -> 4.
+  const auto m = CNewsPage::WebViewMargins(1.25f, 1.75f, 100.0f - 2.25f, 50.0f - 0.75f, 100.0f, 50.0f, 200.0f, 100.0f);
+  EXPECT_EQ(m.left, 2);
+  EXPECT_EQ(m.top, 4);
+  EXPECT_EQ(m.right, 4);   // 4.5 -> 4
+  EXPECT_EQ(m.bottom, 2);  // 1.5 -> 2
+  struct Speed {
+    float t, p, speed;
+  } speeds[] = {{0.0f, 0.5f, 5.0f}, {0.3f, 0.5f, 2.5f}, {0.5f, 0.5f, 0.1f}, {0.96f, 0.5f, 0.01f}, {0.95f, 0.9f, 0.1f}};
+  for (const auto& s : speeds) EXPECT_FLOAT_EQ(CNewsPage::ProgressSpeed(s.t, s.p), s.speed) << s.t << " " << s.p;
+}
+
+TEST(NewsPageUrl, TabTitleAndItemIndexOfTheAddress) {
+  struct Case {
+    const char* url;
+    const char* tab;
+    int32_t index;
+  } cases[] = {{"", "", 0},       {"Events", "Events", 0}, {"Events/2", "Events", 2}, {"Events/x", "Events", 0},
+               {"Events/2x", "Events", 0}, {"Events/-1", "Events", -1}, {"Events/3/more", "Events", 3}};
+  for (const auto& c : cases) {
+    const auto [tab, index] = CL_NewsPage::ParseUrl(c.url);
+    EXPECT_EQ(tab, c.tab) << c.url;
+    EXPECT_EQ(index, c.index) << c.url;
+  }
+}
+
+// The lobby's documents as the local content server serves them from the sample content, read
+// by the client's own web client and readers.
+class LobbyContentTest : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    ASSERT_TRUE(srv.Start());
+    engine::WebRequest::SetTrustedCaFile(srv.Tls().caCert);
+    // What the local server serves: the content network folder the build writes.
+    srv.LoadFolder(CLIENT_CONTENT_NETWORK_DIR);
+    engine::Application::SetStreamingAssetsPath(kContent + "/pages");
+    CPlayerSetting::Language("en");
+  }
+  void TearDown() override {
+    engine::WebRequest::SetTrustedCaFile("");
+    srv.Stop();
+    LobbyShellFixture::TearDown();
+  }
+  // Steps the engine (with real time for the transfers) until done() or 20 s.
+  void RunUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      Step(0.016f, 0.016);
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(done());
+  }
+  CNewsPage* MakePanel() {
+    auto* panel = engine::GameObject::CreateUI("_Prefab_NewsPage")->AddComponent<CNewsPage>();
+    panel->SetDefaultUrl(srv.BaseUrl() + "lobby/news_list.json");
+    return panel;
+  }
+
+  server::ContentServer srv;
+};
+
+TEST_F(LobbyContentTest, NewsPanelReadsTheServedListBuildsTabsAndOpensItems) {
+  CNewsPage* panel = MakePanel();
+  ASSERT_EQ(CNewsPage::Instance(), panel);
+  CPlayerPrefs::SetPlayerPrefs(CNewsPage::kPrefsCategory, "Events_LastChecked", std::string("1766700000"));
+  bool done = false;
+  CGlobalManager::Instance()->StartCoroutine([](CNewsPage* p, bool* d) -> engine::IEnumerator {
+    co_yield p->CoRefreshNews();
+    *d = true;
+  }(panel, &done));
+  RunUntil([&] { return done; });
+  ASSERT_TRUE(panel->Data());
+  EXPECT_EQ(srv.RequestCount("lobby/news_list.json"), 1);
+
+  // One tab per button, from the player's language; a bubble where the read mark is older.
+  const auto& tabs = panel->Tabs();
+  ASSERT_EQ(tabs.size(), 4u);
+  EXPECT_EQ(tabs[0].Title, "Notices");
+  EXPECT_EQ(tabs[3].Title, "Guides");
+  EXPECT_FALSE(tabs[0].ShowBubble);  // shown now, so marked read
+  EXPECT_FALSE(tabs[1].ShowBubble);
+  EXPECT_TRUE(tabs[2].ShowBubble);
+  EXPECT_NE(CPlayerPrefs::GetPlayerPrefs(CNewsPage::kPrefsCategory, "Notices_LastChecked", "-1"), "-1");
+
+  // The first tab's ended item is left out; item 0 opens its web page.
+  ASSERT_TRUE(panel->NewsModels());
+  ASSERT_EQ(panel->NewsModels()->size(), 2u);
+  EXPECT_TRUE(panel->NewsModels()->at(0).Selected);
+  RunUntil([&] { return panel->WebViewAddress() == "https://localhost/news/winter.html"; });
+
+  // A packaged page is shown from the data folder once its companions lie beside it.
+  panel->SelectItem(1);
+  RunUntil([&] { return panel->WebViewAddress().rfind("file://", 0) == 0; });
+  const fs::path data = engine::Application::persistentDataPath();
+  for (const char* f : {"News/maintenance.jpg", "News/maintenance.js", "News/maintenance.html"})
+    EXPECT_EQ(ReadText(data / f), ReadText(fs::path(kContent) / "pages" / f)) << f;
+
+  // A title no tab has ends on the first tab; a known one opens at its visible item.
+  panel->SelectTab("Nowhere", 0);
+  EXPECT_EQ(panel->CurrentPage(), "Notices");
+  EXPECT_EQ(panel->ActiveTab(), 0);
+  panel->SelectTab("Events", 0);
+  EXPECT_EQ(panel->ActiveTab(), 1);
+  RunUntil([&] { return panel->WebViewAddress() == "https://localhost/news/drops.html"; });
+  // An index past the visible items loads nothing and keeps the last page.
+  panel->SelectItem(5);
+  StepFrames(3);
+  EXPECT_EQ(panel->WebViewAddress(), "https://localhost/news/drops.html");
+
+  // Showing again within the minute reuses the document.
+  panel->Show(false, false);
+  panel->Show(true, false);
+  StepFrames(3);
+  EXPECT_EQ(srv.RequestCount("lobby/news_list.json"), 1);
+}
+
+TEST_F(LobbyContentTest, NewsPanelKeepsItsDocumentWhenTheReplyIsNoNewsList) {
+  CNewsPage* panel = MakePanel();
+  CNewsPage::LocalizedNewData kept;
+  kept.LocalizedData.Set("en", CNewsPage::NewsDataGroup{{CNewsPage::NewsData{"Kept", {}, 0}}, 0});
+  panel->SetData(kept);
+  srv.PutFile("lobby/news_list.json", std::string("<html>maintenance</html>"));
+  bool done = false;
+  CGlobalManager::Instance()->StartCoroutine([](CNewsPage* p, bool* d) -> engine::IEnumerator {
+    co_yield p->CoRefreshNews();
+    *d = true;
+  }(panel, &done));
+  RunUntil([&] { return done; });
+  EXPECT_EQ(panel->Tabs().at(0).Title, "Kept");
+  EXPECT_EQ(panel->CurrentPage(), "Kept");
+}
+
+TEST_F(LobbyContentTest, ServedBannerListReadsAndFilters) {
+  auto reply = std::make_shared<CWebBase::WebRespond>();
+  reply->IgnoreQueue = true;
+  bool done = false;
+  CGlobalManager::Instance()->StartCoroutine(
+      [](std::shared_ptr<CWebBase::WebRespond> r, std::string url, bool* d) -> engine::IEnumerator {
+        co_yield CGlobalManager::LoginServer()->WebRequestGet(r, url);
+        *d = true;
+      }(reply, srv.BaseUrl() + "lobby/banner_list.json", &done));
+  RunUntil([&] { return done; });
+  ASSERT_FALSE(reply->isError()) << reply->err;
+  BannerModel::Lists lists;
+  std::string error;
+  ASSERT_TRUE(BannerModel::ParseDocument(reply->text, lists, error)) << error;
+  const auto* en = CL_LobbyBannerController::ListFor(lists, "en");
+  ASSERT_NE(en, nullptr);
+  ASSERT_EQ(en->size(), 3u);
+  EXPECT_EQ(en->at(0).UrlType, BannerModel::URLType::LobbyURL);
+  EXPECT_EQ(en->at(0).LobbyUrl, "News/Notices/0");
+  // On 2026-12-27: the permanent and the open banner show, the ended one does not.
+  const int64_t now = At("2026-12-27T00:00:00Z").time_since_epoch().count();
+  const auto shown = CL_LobbyBannerController::FilteredBannerModels(en, 1000000, 1000000, now);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].WebUrl, "https://localhost/shop");
+  EXPECT_EQ(CL_LobbyBannerController::ListFor(lists, "ja-jp"), en);  // the first list
+}
+
+TEST_F(LobbyContentTest, NewsUrlOpensThePanelAtTheTabAndItemOfTheAddress) {
+  auto kit = CPublishKitFactory::Make(CPublisher::NoPublisher);
+  ASSERT_TRUE(kit);
+  kit->NewsListUrl = srv.BaseUrl() + "lobby/news_list.json";
+  CGlobalManager::Publish()->publishKit = kit;
+  WriteAllPageTemplates();
+  EnterLobby();
+  CUI_URL::Go("Lobby/News/Events/0", nullptr);
+  RunUntil([] { return CNewsPage::Instance() && CNewsPage::Instance()->IsReady(); });
+  CNewsPage* panel = CNewsPage::Instance();
+  EXPECT_EQ(panel->DefaultUrl(), kit->NewsListUrl);
+  RunUntil([&] { return panel->WebViewAddress() == "https://localhost/news/drops.html"; });
+  EXPECT_TRUE(panel->IsShow());
+  EXPECT_EQ(panel->CurrentPage(), "Events");
+  CGlobalManager::Publish()->publishKit.reset();
+}
+
+// The help structure of the sample game's settings, with its packaged pages for every language.
+TEST_F(LobbyContentTest, SampleHelpStructureAndPackagedPagesRead) {
+  fs::copy_file(fs::path(CLIENT_RESOURCES_DIR) / "_db_gamesetting.asset",
+                fs::path(resources_.path()) / "_db_gamesetting.asset", fs::copy_options::overwrite_existing);
+  CGameSetting::Init();
+  const auto help = CL_InstructionPage::ReadStructure();
+  ASSERT_EQ(help.m_Pages.size(), 2u);
+  EXPECT_EQ(help.m_Pages[0].m_Category, "Menu");
+  ASSERT_EQ(help.m_Pages[1].m_SubItem.size(), 2u);
+  for (const auto& page : help.m_Pages)
+    for (const auto& sub : page.m_SubItem)
+      if (sub.m_Content.rfind("http", 0) != 0) EXPECT_TRUE(CL_InstructionPage::IsPackagedPathSafe(sub.m_Content, true)) << sub.m_Content;
+  const fs::path data = engine::Application::persistentDataPath();
+  for (const std::string& lang : CL_InstructionPage::AllLz()) {
+    CL_InstructionPage::LoadStreamingAssets(lang);
+    for (const char* page : {"storage.html", "battle.html"}) {
+      const std::string name = lang + "_Instruction/" + page;
+      EXPECT_EQ(ReadText(data / name), ReadText(fs::path(kContent) / "pages" / name)) << name;
+    }
+  }
+  // The news list address the settings name when the server list has none.
+  CNewsPage* panel = engine::GameObject::CreateUI("_Prefab_NewsPage")->AddComponent<CNewsPage>();
+  panel->SetDefaultUrl("");
+  panel->SetUp().MoveNext();
+  EXPECT_EQ(panel->DefaultUrl(), "https://localhost/news/news_list.json");
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+#include "lobby/shell/CL_BottomMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/PlayerPrefs.h"
+#include "engine/app/Screen.h"
+#include "engine/base/Debug.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/object/GameObject.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/shell/CL_BottomMenu_MenuBtn.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+namespace {
+
+using Press = CL_BottomMenu_MenuBtn::EPressResult;
+using ParamType = CL_BottomMenu_MenuBtn::ExtraParamType;
+
+class BottomMenuTest : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    WriteAllPageTemplates();
+    manager = EnterLobby();
+    bottom = manager->BottomMenu.Get();
+    top = manager->TopMenu.Get();
+  }
+  float Darkness() const { return bottom->ScreenBlackBackGround->color().a; }
+  bool CoverShown() const { return bottom->MenuHideBtn->gameObject()->activeSelf(); }
+  void Own(const std::string& flag) {
+    CPlayerInfo::CInventory::SavedItem item;
+    item.InvId = "inv-" + flag;
+    item.ItemId = flag;
+    item.Quantity = 1;
+    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::flag,
+                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+  CL_BottomMenu_MenuBtn* MakeButton(const std::string& subUrl) {
+    engine::GameObject* go = engine::GameObject::CreateUI("MenuBtn", bottom->transform());
+    go->SetActive(false);
+    auto* btn = go->AddComponent<CL_BottomMenu_MenuBtn>();
+    btn->Button = engine::Ref<IUI_Button>(go->AddComponent<CUI_UGUIButton>());
+    btn->LockedGameObject = engine::Ref<engine::GameObject>(engine::GameObject::CreateUI("Locked", go->transform()));
+    btn->SubUrl = subUrl;
+    go->SetActive(true);
+    return btn;
+  }
+
+  CLobbyManager* manager = nullptr;
+  CL_BottomMenu* bottom = nullptr;
+  CL_TopMenu* top = nullptr;
+};
+
+TEST_F(BottomMenuTest, TheToggleFlipsTheMenuOnlyWhileItsButtonShows) {
+  ASSERT_TRUE(bottom->IsOpened());
+  bottom->ToogleOpen->CallOnPressed();
+  EXPECT_FALSE(bottom->IsOpened());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(CL_BottomMenu::kOpenedKey), CL_BottomMenu::kClosedByPlayer);
+  bottom->ToogleOpen->CallOnPressed();
+  EXPECT_TRUE(bottom->IsOpened());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(CL_BottomMenu::kOpenedKey), CL_BottomMenu::kOpenedByPlayer);
+
+  bottom->ShowMenuButton(false, false);
+  EXPECT_FLOAT_EQ(bottom->MenuButtonWrapTrs->anchoredPosition().y, CL_BottomMenu::kButtonHiddenY);
+  bottom->ToogleOpen->CallOnPressed();
+  EXPECT_TRUE(bottom->IsOpened());
+  bottom->ShowMenuButton(true, true);
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(bottom->MenuButtonWrapTrs->anchoredPosition().y, 0.0f);
+}
+
+TEST_F(BottomMenuTest, OpeningOverAPageDarkensAndClosingGivesTheTopStripBack) {
+  // On the lobby home nothing darkens and the top strip is left alone.
+  bottom->SetOpened(false, false);
+  const bool infoShown = top->PlayerInfo->IsShowed();
+  bottom->SetOpened(true, true);
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(Darkness(), 0.0f);
+  EXPECT_FALSE(CoverShown());
+  EXPECT_EQ(top->PlayerInfo->IsShowed(), infoShown);
+
+  GoAndSettle("Lobby/Forge");
+  ASSERT_TRUE(top->IsShowed() && top->IsShowedBar() && top->BackButton->IsShowed());
+  ASSERT_FALSE(top->PlayerInfo->IsShowed());
+  bottom->ToogleOpen->CallOnPressed();
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_NEAR(Darkness(), CL_BottomMenu::kOverlayAlpha, 1e-5f);
+  EXPECT_TRUE(CoverShown());
+  EXPECT_TRUE(bottom->ScreenBlackBackGround->raycastTarget());
+  EXPECT_FALSE(top->IsShowed());
+  EXPECT_FALSE(top->IsShowedBar());
+  EXPECT_FALSE(top->BackButton->IsShowed());
+  EXPECT_TRUE(top->PlayerInfo->IsShowed());
+
+  bottom->MenuHideBtn->CallOnPressed();
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_FALSE(bottom->IsOpened());
+  EXPECT_FLOAT_EQ(Darkness(), 0.0f);
+  EXPECT_FALSE(CoverShown());
+  EXPECT_TRUE(top->IsShowed());
+  EXPECT_TRUE(top->IsShowedBar());
+  EXPECT_TRUE(top->BackButton->IsShowed());
+  EXPECT_FALSE(top->PlayerInfo->IsShowed());
+}
+
+TEST_F(BottomMenuTest, AreaIsClampedAndFollowsOnlyHomeSpotsOfTheCamera) {
+  bottom->SetPage(5);
+  EXPECT_EQ(bottom->Page(), 2);
+  bottom->SetPage(-1);
+  EXPECT_EQ(bottom->Page(), 0);
+  auto* camera = CL_Tarnwick_CameraControl::Instance();
+  camera->OnUserControlPageChanged.Invoke(7);
+  EXPECT_EQ(bottom->Page(), 0);
+  camera->OnUserControlPageChanged.Invoke(1);
+  EXPECT_EQ(bottom->Page(), 1);
+  // Navigation sets the area of the page's row.
+  GoAndSettle("Lobby/Lottery");
+  EXPECT_EQ(bottom->Page(), 2);
+}
+
+TEST_F(BottomMenuTest, MenuButtonPressesDecideInOrder) {
+  struct Case {
+    const char* name;
+    bool available;
+    const char* unlockFlag;
+    bool owned;
+    bool clearHistory;
+    bool dragLimit;
+    float dragFraction;  // of the screen width, between press-down and press
+    const char* before;  // current address before the press
+    Press result;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"plain", true, "", false, true, false, 0.0f, "Lobby", Press::Navigated, "Lobby/Forge"},
+      {"not available", false, "", false, true, false, 0.0f, "Lobby", Press::NotAvailable, "Lobby"},
+      {"locked", true, "_Flag_Forge", false, true, false, 0.0f, "Lobby", Press::Locked, "Lobby"},
+      {"unlocked", true, "_Flag_Forge", true, true, false, 0.0f, "Lobby", Press::Navigated, "Lobby/Forge"},
+      {"dragged", true, "", false, true, true, 0.05f, "Lobby", Press::Dragged, "Lobby"},
+      {"small move", true, "", false, true, true, 0.01f, "Lobby", Press::Navigated, "Lobby/Forge"},
+      {"same page kept", true, "", false, false, false, 0.0f, "Lobby/Forge", Press::AlreadyThere, "Lobby/Forge"},
+      {"same page reopened", true, "", false, true, false, 0.0f, "Lobby/Forge", Press::Navigated, "Lobby/Forge"},
+  };
+  for (const Case& c : cases) {
+    History().Clear();
+    GoAndSettle(c.before);
+    if (c.owned) Own(c.unlockFlag);
+    CL_BottomMenu_MenuBtn* btn = MakeButton("Forge");
+    btn->Available = c.available;
+    btn->UnlockFlag = c.unlockFlag;
+    btn->ClearHistory = c.clearHistory;
+    btn->MouseInputPositionLimit = c.dragLimit;
+    Step();
+    const size_t boxes = CGlobalManager::UIUtility()->OpenBoxes().size();
+    engine::InputSystem::mouse().MoveTo(engine::Vector2(100.0f, 10.0f));
+    engine::InputSystem::Update();
+    btn->OnDown();
+    engine::InputSystem::mouse().MoveTo(
+        engine::Vector2(100.0f + c.dragFraction * static_cast<float>(engine::Screen::width()), 10.0f));
+    engine::InputSystem::Update();
+    EXPECT_EQ(btn->OnPress(), c.result) << c.name;
+    EXPECT_EQ(History().CurrentUrl().url, c.after) << c.name;
+    const bool boxShown = c.result == Press::NotAvailable || c.result == Press::Locked;
+    EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().size(), boxes + (boxShown ? 1 : 0)) << c.name;
+    if (c.result == Press::Navigated && c.clearHistory)
+      EXPECT_EQ(History().Urls.size(), 1u) << c.name;
+    for (auto* box : CGlobalManager::UIUtility()->OpenBoxes()) box->Dismiss();
+    engine::Object::DestroyImmediate(btn->gameObject());
+    Settle();
+  }
+}
+
+TEST_F(BottomMenuTest, MenuButtonLockFollowsTheFlagUnlessUnavailable) {
+  CL_BottomMenu_MenuBtn* open = MakeButton("Forge");
+  open->UnlockFlag = "_Flag_Open";
+  CL_BottomMenu_MenuBtn* off = MakeButton("Forge");
+  off->UnlockFlag = "_Flag_Open";
+  off->Available = false;
+  StepFrames(2);
+  EXPECT_TRUE(open->LockedGameObject->activeSelf());
+  EXPECT_FALSE(open->Unlocked());
+  Own("_Flag_Open");
+  StepFrames(31);  // one lock-check period
+  EXPECT_TRUE(open->Unlocked());
+  EXPECT_FALSE(open->LockedGameObject->activeSelf());
+  EXPECT_FALSE(off->Unlocked());
+  EXPECT_TRUE(off->LockedGameObject->activeSelf());
+}
+
+TEST(CL_BottomMenu_MenuBtnRules, LockCheckPhaseSpreadsButtonsOverThirtyFrames) {
+  struct Case {
+    float x;
+    int32_t phase;
+  };
+  // A negative position wraps into the period, so that its check still comes round.
+  const Case cases[] = {{0.0f, 0}, {45.0f, 15}, {29.9f, 29}, {-5.0f, 25}, {-30.0f, 0}, {-0.5f, 0}, {-61.0f, 29}};
+  for (const Case& c : cases) EXPECT_EQ(CL_BottomMenu_MenuBtn::LockCheckPhase(c.x), c.phase) << c.x;
+}
+
+TEST(CL_BottomMenu_MenuBtnRules, ExtraParamsBecomeTypedParameters) {
+  std::vector<std::string> warnings;
+  int log = engine::Debug::AddHandler([&](const engine::LogEntry& e) {
+    if (e.type == engine::LogType::Warning) warnings.push_back(e.message);
+  });
+  auto cson = CL_BottomMenu_MenuBtn::BuildParams({{"Tab", "Weapons", ParamType::STRING},
+                                                  {"Index", "12", ParamType::INT},
+                                                  {"Scale", "1.5", ParamType::FLOAT},
+                                                  {"Open", "True", ParamType::BOOL},
+                                                  {"Bad", "12x", ParamType::INT},
+                                                  {"Worse", "maybe", ParamType::BOOL}});
+  engine::Debug::RemoveHandler(log);
+  EXPECT_TRUE(cson->GetBoolean("Animated", false));
+  EXPECT_EQ(cson->GetString("Tab", ""), "Weapons");
+  EXPECT_EQ(cson->GetInt("Index", 0), 12);
+  EXPECT_FLOAT_EQ(cson->GetFloat("Scale", 0.0f), 1.5f);
+  EXPECT_TRUE(cson->GetBoolean("Open", false));
+  EXPECT_FALSE(cson->ContainsKey("Bad"));
+  EXPECT_FALSE(cson->ContainsKey("Worse"));
+  EXPECT_EQ(warnings.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "lobby/shell/CL_TopMenu.h"
+
+#include "core/app/CGlobalManager.h"
+#include "core/cson/CSON.h"
+#include "data/CGameSetting.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/Time.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+
+CLIENT_REGISTER_COMPONENT(CL_TopMenu);
+
+namespace {
+
+// The sources of the three bubbles. The mission list, the mailbox and the event pages' notices
+// are kept by the player state and the event manager; until those are there, nothing is new.
+bool HasClaimableMission() { return false; }
+bool MailboxHasNews() { return false; }
+bool HasEventPageNotification() { return false; }
+
+}  // namespace
+
+void CL_TopMenu::SetAll(const std::vector<engine::Ref<engine::GameObject>>& objects, bool active) {
+  for (const auto& ref : objects)
+    if (engine::GameObject* go = ref.Get()) go->SetActive(active);
+}
+
+void CL_TopMenu::Start() {
+  SetAll(QuestBtnBubble, false);
+  SetAll(MailBoxBubble, false);
+  if (Right) Show(_isOpened, false);
+  if (Center) ShowBar(_isOpenedBar, false);
+  if (CUI_Utility* ui = CGlobalManager::UIUtility())
+    languageSubscription_ = ui->OnLanguageChanged.Add([this](const std::string&) {
+      if (_titleLocalizationIds) SetTitle(_titleLocalizationIds);
+    });
+}
+
+void CL_TopMenu::OnDestroy() {
+  if (languageSubscription_)
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->OnLanguageChanged.Remove(languageSubscription_);
+  languageSubscription_ = 0;
+}
+
+void CL_TopMenu::Update() {
+  if (engine::Time::frameCount() % kMailCheckFrames == 0 && MailboxHasNews()) SetMailBoxBubble(true);
+}
+
+void CL_TopMenu::Slide(engine::RectTransform* rect, bool show, bool animated) {
+  if (!rect) return;
+  engine::TweenManager::Kill(rect);
+  const engine::Vector2 to(rect->anchoredPosition().x, show ? 0.0f : kHiddenY);
+  if (!animated) {
+    rect->anchoredPosition(to);
+    return;
+  }
+  engine::DOAnchorPos(rect, to, kSlideSeconds)->SetEase(show ? engine::Ease::OutCubic : engine::Ease::InCubic);
+}
+
+void CL_TopMenu::Show(bool show, bool animated) {
+  _isOpened = show;
+  Slide(Right.Get(), show, animated);
+  if (!show) {
+    // Cheap checks of state already held: hiding happens on most navigations.
+    UpdateQuestBtnBubble();
+    UpdateMailBoxBubble();
+    UpdateEventBubble();
+  }
+}
+
+void CL_TopMenu::ShowBar(bool show, bool animated) {
+  _isOpenedBar = show;
+  Slide(Center.Get(), show, animated);
+}
+
+void CL_TopMenu::SetTitle(const std::optional<std::vector<std::string>>& localizationIds) {
+  _titleLocalizationIds = localizationIds;
+  SetTitle(localizationIds ? CLocalizationManager::GetString(*localizationIds) : std::string());
+}
+
+void CL_TopMenu::SetTitle(const std::string& text) {
+  if (engine::Text* title = Title.Get()) title->text(text);
+}
+
+void CL_TopMenu::ShowInstructionBtn(bool show, const std::string& category, const std::string& pageName) {
+  bool entry = true;
+  if (show)
+    if (auto setting = CGameSetting::Get(); setting && setting->GameConstant)
+      if (auto instruction = setting->GameConstant->GetObject("Instruction"))
+        entry = instruction->GetBoolean("ShouldShowEntry", true);
+  if (CL_TopMenu_IntructionBtn* button = IntructionBtn.Get()) button->Show(show && entry, category, pageName);
+}
+
+void CL_TopMenu::UpdateQuestBtnBubble() { SetAll(QuestBtnBubble, HasClaimableMission()); }
+
+void CL_TopMenu::UpdateMailBoxBubble() { SetMailBoxBubble(MailboxHasNews()); }
+
+void CL_TopMenu::UpdateEventBubble() {
+  if (HasEventPageNotification()) SetAll(EventBubble, true);
+}
+
+void CL_TopMenu::SetMailBoxBubble(bool hasNew) { SetAll(MailBoxBubble, hasNew); }

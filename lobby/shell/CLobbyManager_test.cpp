@@ -1,0 +1,340 @@
+#include "lobby/shell/CLobbyManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Debug.h"
+#include "engine/object/GameObject.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+
+using EPageName = CL_Tarnwick_CameraControl::EPageName;
+
+TEST(CUI_URLTest, SplitsAndCombinesAddresses) {
+  struct Case {
+    std::string url;
+    std::pair<std::string, std::string> first, last;
+  };
+  const Case cases[] = {
+      {"Lobby/StageSelect/Main", {"Lobby", "StageSelect/Main"}, {"Lobby/StageSelect", "Main"}},
+      {"Lobby", {"Lobby", ""}, {"Lobby", ""}},
+      {"", {"", ""}, {"", ""}},
+      {"Lobby/", {"Lobby/", ""}, {"Lobby/", ""}},
+      {"Lobby/Forge/", {"Lobby", "Forge/"}, {"Lobby", "Forge"}},
+      {"lobby/Forge", {"lobby", "Forge"}, {"lobby", "Forge"}},
+      {"Lo-bby/Forge", {"Lo-bby/Forge", ""}, {"Lo-bby", "Forge"}},
+      {"/Forge", {"/Forge", ""}, {"/Forge", ""}},
+      {"Lobby//Forge", {"Lobby", "/Forge"}, {"Lobby/", "Forge"}},
+      {"Lobby/Forge/Re-quest", {"Lobby", "Forge/Re-quest"}, {"Lobby/Forge/Re-quest", ""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CUI_URL::UrlSeparateFirst(c.url), c.first) << c.url;
+    EXPECT_EQ(CUI_URL::UrlSeparateLast(c.url), c.last) << c.url;
+  }
+  EXPECT_EQ(CUI_URL::CombineUrl("", "B"), "B");
+  EXPECT_EQ(CUI_URL::CombineUrl("A", ""), "A");
+  EXPECT_EQ(CUI_URL::CombineUrl("A", "B"), "A/B");
+  EXPECT_EQ(CUI_URL::CombineUrl("", ""), "");
+
+  CUI_URL::URL u("Lobby/Team/Bred");
+  EXPECT_EQ(u.Last(), "Bred");
+  EXPECT_EQ(CUI_URL::URL("Lobby").Last(), "Lobby");
+  EXPECT_TRUE(u.IsSubPageOf("Team"));
+  EXPECT_TRUE(u.IsSubPageOf("Lobby"));
+  EXPECT_FALSE(u.IsSubPageOf("team"));
+  EXPECT_FALSE(u.IsSubPageOf("Tea"));
+  ASSERT_NE(u.cson, nullptr);  // a new entry has its own empty parameter object
+}
+
+class LobbyManagerTest : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    WriteAllPageTemplates();
+    manager = EnterLobby();
+    ASSERT_NE(manager, nullptr);
+    top = manager->TopMenu.Get();
+    bottom = manager->BottomMenu.Get();
+    camera = CL_Tarnwick_CameraControl::Instance();
+    ASSERT_TRUE(top && bottom && camera);
+  }
+  static std::shared_ptr<CSON> Params(std::initializer_list<std::pair<const char*, std::string>> texts) {
+    auto cson = std::make_shared<CSON>();
+    for (auto& [k, v] : texts) cson->SetString(k, v);
+    return cson;
+  }
+  std::vector<std::string> HistoryUrls() {
+    std::vector<std::string> out;
+    for (auto& u : History().Urls) out.push_back(u.url);
+    return out;
+  }
+
+  CLobbyManager* manager = nullptr;
+  CL_TopMenu* top = nullptr;
+  CL_BottomMenu* bottom = nullptr;
+  CL_Tarnwick_CameraControl* camera = nullptr;
+};
+
+TEST_F(LobbyManagerTest, EachKeySetsTheShellOfItsRow) {
+  struct Case {
+    const char* url;
+    bool topMenu, bar, playerInfo, backBtn, bottomOpen, cameraControl;
+  };
+  const Case cases[] = {
+      {"Lobby/Forge", true, true, false, true, false, false},
+      {"Lobby/StageSelect/Main", false, false, false, true, false, false},
+      {"Lobby/Mission", false, true, false, false, false, false},
+      {"Lobby", false, false, true, false, true, true},
+      {"Lobby/NoSuchPage", false, false, true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    GoAndSettle(c.url);
+    EXPECT_EQ(top->IsShowed(), c.topMenu) << c.url;
+    EXPECT_EQ(top->IsShowedBar(), c.bar) << c.url;
+    EXPECT_EQ(top->PlayerInfo->IsShowed(), c.playerInfo) << c.url;
+    EXPECT_EQ(top->BackButton->IsShowed(), c.backBtn) << c.url;
+    EXPECT_EQ(bottom->IsOpened(), c.bottomOpen) << c.url;
+    EXPECT_EQ(camera->ControlEnabled(), c.cameraControl) << c.url;
+    EXPECT_EQ(History().CurrentUrl().url, c.url);
+  }
+  EXPECT_EQ(top->Title->text(), "");  // untitled: no localisation ids
+}
+
+TEST_F(LobbyManagerTest, PagesReceiveTheAddressBelowTheirKeyAndOthersHide) {
+  GoAndSettle("Lobby/StageSelect/Main");
+  CLobbyPageBase* stage = manager->getPage("StageSelect");
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->ParentUrl(), "Lobby/StageSelect");
+  EXPECT_EQ(stage->Url(), "Main");
+  EXPECT_EQ(stage->ThisUrl(), "Main");
+  EXPECT_TRUE(stage->gameObject()->activeSelf());
+  EXPECT_EQ(stage->transform()->parent(), manager->CanvasWrap.Get());
+
+  // An overlay leaves the page beneath it alone.
+  GoAndSettle("Lobby/Mission");
+  CLobbyPageBase* mission = manager->getPage("Mission");
+  ASSERT_NE(mission, nullptr);
+  EXPECT_EQ(mission->transform()->parent(), manager->UpperCanvasWrap.Get());
+  EXPECT_TRUE(stage->gameObject()->activeSelf());
+
+  // The home hides every page.
+  GoAndSettle("Lobby");
+  EXPECT_FALSE(stage->gameObject()->activeSelf());
+  EXPECT_FALSE(mission->gameObject()->activeSelf());
+}
+
+TEST_F(LobbyManagerTest, OnlyTheExactRootIsRouted) {
+  for (const char* url : {"lobby/Forge", "LOBBY/Forge", "Lobby/", "Other/Forge"}) {
+    CUI_URL::Go(url, nullptr);
+    Settle(5);
+    EXPECT_TRUE(History().Urls.empty()) << url;
+    EXPECT_TRUE(manager->PageQueue().empty()) << url;
+  }
+}
+
+TEST_F(LobbyManagerTest, CameraSpotFollowsThePageAndTheAreaBeforeIt) {
+  struct Case {
+    const char* url;
+    EPageName spot;
+  };
+  const Case cases[] = {
+      {"Lobby/Forge", EPageName::Forge},         {"Lobby/Mission", EPageName::Forge},
+      {"Lobby/ItemInventory", EPageName::ItemList}, {"Lobby", EPageName::Studio},
+      {"Lobby/Lottery", EPageName::Lottery},     {"Lobby/TeamEdit", EPageName::Boss},
+      {"Lobby/Shop", EPageName::Boss},           {"Lobby/Arena", EPageName::Boss},
+      {"Lobby/Arena", EPageName::Entrance},
+  };
+  for (const Case& c : cases) {
+    CUI_URL::Go(c.url, nullptr);
+    EXPECT_EQ(camera->CurrentPage(), static_cast<int32_t>(c.spot)) << c.url;
+    Settle();
+  }
+}
+
+TEST_F(LobbyManagerTest, PageCacheEvictsOneOlderPagePerLoad) {
+  struct Case {
+    int memoryMb;
+    std::vector<std::string> loads;
+    std::vector<std::string> loaded, evicted;
+  };
+  const Case cases[] = {
+      {1024, {"Forge", "Team"}, {"Team"}, {"Forge"}},
+      {4096, {"Forge", "Team", "Lottery", "Shop"}, {"Team", "Lottery", "Shop"}, {"Forge"}},
+      {4096, {"Forge", "Team", "Lottery", "Forge"}, {"Forge", "Team", "Lottery"}, {}},
+      // An overlay does not evict the full page the player sees beneath it.
+      {1024, {"Forge", "Mission"}, {"Forge", "Mission"}, {}},
+      {1024, {"Forge", "Mission", "Chat"}, {"Forge", "Chat"}, {"Mission"}},
+  };
+  for (const Case& c : cases) {
+    manager->CleanPageCache({});
+    engine::SystemInfo::SetSystemMemorySize(c.memoryMb);
+    for (const auto& key : c.loads) GoAndSettle("Lobby/" + key);
+    for (const auto& key : c.loaded) EXPECT_NE(manager->getPage(key), nullptr) << c.memoryMb << " " << key;
+    for (const auto& key : c.evicted) EXPECT_EQ(manager->getPage(key), nullptr) << c.memoryMb << " " << key;
+    EXPECT_EQ(manager->PageQueue().back(), c.loads.back());
+  }
+}
+
+TEST_F(LobbyManagerTest, TwoRequestsForALoadingPageLoadItOnceAndShowTheLatest) {
+  CUI_URL::Go("Lobby/Forge/A", nullptr);
+  Step();
+  EXPECT_TRUE(manager->IsLoading("Forge"));
+  CUI_URL::Go("Lobby/Forge/B", Params({{"mark", "second"}}));
+  Settle();
+  CLobbyPageBase* forge = manager->getPage("Forge");
+  ASSERT_NE(forge, nullptr);
+  EXPECT_EQ(forge->Url(), "B");
+  EXPECT_EQ(forge->PageCson()->GetString("mark", ""), "second");
+  EXPECT_EQ(manager->CanvasWrap->childCount(), 1);
+  EXPECT_FALSE(manager->IsLoading("Forge"));
+  // Already loaded: the next request goes straight to the page.
+  CUI_URL::Go("Lobby/Forge/C", nullptr);
+  EXPECT_EQ(forge->Url(), "C");
+}
+
+TEST_F(LobbyManagerTest, AFailedTemplateLoadLeavesNoBoxEntryOrKey) {
+  std::vector<std::string> errors;
+  int log = engine::Debug::AddHandler([&](const engine::LogEntry& e) {
+    if (e.type == engine::LogType::Error) errors.push_back(e.message);
+  });
+  manager->ForgePagePrefabId = "Lobby_Missing";
+  manager->_PageSetting();
+  GoAndSettle("Lobby/Forge");
+  engine::Debug::RemoveHandler(log);
+  EXPECT_EQ(manager->getPage("Forge"), nullptr);
+  EXPECT_FALSE(manager->IsLoading("Forge"));
+  EXPECT_TRUE(manager->PageQueue().empty());
+  EXPECT_TRUE(CGlobalManager::UIUtility()->LoadingBoxIdList.empty());
+  bool named = false;
+  for (const auto& e : errors) named = named || e.find("Forge") != std::string::npos;
+  EXPECT_TRUE(named);
+  // A later try with the template in place loads the page.
+  manager->ForgePagePrefabId = "Lobby_ForgePage";
+  manager->_PageSetting();
+  GoAndSettle("Lobby/Forge");
+  EXPECT_NE(manager->getPage("Forge"), nullptr);
+}
+
+TEST_F(LobbyManagerTest, CallbacksVetoOrFollowInOrderOverACopy) {
+  std::vector<std::string> seen;
+  int post = manager->AddPostPageChangeCallback([&](const std::string& url, const std::shared_ptr<CSON>&) {
+    seen.push_back("post " + url);
+    // Removing itself while the list is walked is safe.
+  });
+  int veto = manager->AddPrePageChangeCallback([&](const std::string& url, const std::shared_ptr<CSON>&) {
+    seen.push_back("pre " + url);
+    return url != "Lobby/Shop";
+  });
+  int later = manager->AddPrePageChangeCallback([&](const std::string& url, const std::shared_ptr<CSON>&) {
+    seen.push_back("later " + url);
+    return true;
+  });
+  CUI_URL::Go("Lobby/Shop", nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"pre Lobby/Shop"}));
+  EXPECT_TRUE(History().Urls.empty());
+  EXPECT_TRUE(manager->PageQueue().empty());
+
+  seen.clear();
+  CUI_URL::Go("Lobby/Forge", nullptr);
+  // The post-change callbacks run before the page is loaded.
+  EXPECT_EQ(seen, (std::vector<std::string>{"pre Lobby/Forge", "later Lobby/Forge", "post Lobby/Forge"}));
+  EXPECT_EQ(manager->getPage("Forge"), nullptr);
+  manager->RemovePrePageChangeCallback(veto);
+  manager->RemovePrePageChangeCallback(later);
+  manager->RemovePostPageChangeCallback(post);
+  seen.clear();
+  CUI_URL::Go("Lobby/Shop", nullptr);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Shop");
+}
+
+TEST_F(LobbyManagerTest, BackReturnsThroughTheHistory) {
+  GoAndSettle("Lobby/Forge");
+  GoAndSettle("Lobby/Team/Bred", Params({{"UnitInvId", "u7"}}));
+  // Back from an open unit stays on the unit list of that page.
+  manager->UrlBack();
+  Settle();
+  ASSERT_EQ(History().CurrentUrl().url, "Lobby/Team/Bred");
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("UnitInvId", "x"), "");
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("_navigationType", "x"), "");
+  EXPECT_EQ(HistoryUrls(), (std::vector<std::string>{"Lobby/Forge", "Lobby/Team/Bred"}));
+
+  manager->UrlBack();
+  Settle();
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Forge");
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("_navigationType", ""), "Back");
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("_referer", ""), "Lobby/Team/Bred");
+  EXPECT_EQ(manager->getPage("Forge")->PageCson()->GetString("_navigationType", ""), "Back");
+
+  // History exhausted: the lobby home.
+  manager->UrlBack();
+  Settle();
+  EXPECT_EQ(HistoryUrls(), (std::vector<std::string>{"Lobby"}));
+  EXPECT_TRUE(History().CurrentUrl().cson->GetBoolean("Animated", false));
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("_referer", ""), "Lobby/Forge");
+
+  // A vetoed Back keeps the history.
+  GoAndSettle("Lobby/Shop");
+  int veto = manager->AddPrePageChangeCallback([](const std::string&, const std::shared_ptr<CSON>&) { return false; });
+  manager->UrlBack();
+  EXPECT_EQ(HistoryUrls(), (std::vector<std::string>{"Lobby", "Lobby/Shop"}));
+  manager->RemovePrePageChangeCallback(veto);
+}
+
+TEST_F(LobbyManagerTest, BackKeyGoesBackThenClosesTheMenuThenAsksToExit) {
+  GoAndSettle("Lobby/Forge");
+  manager->OnBackKey();
+  Settle();
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby");
+  EXPECT_TRUE(bottom->IsOpened());
+  manager->OnBackKey();
+  EXPECT_FALSE(bottom->IsOpened());
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby");
+  // While the back button is unavailable nothing happens.
+  bottom->SetOpened(true, false);
+  manager->BackButtonAvailable(false);
+  manager->OnBackKey();
+  EXPECT_TRUE(bottom->IsOpened());
+}
+
+TEST_F(LobbyManagerTest, CleanPageCacheKeepsOnlyTheNamedPages) {
+  GoAndSettle("Lobby/Shop");
+  GoAndSettle("Lobby/Store");
+  GoAndSettle("Lobby/Forge");
+  manager->CleanPageCache({"Shop", "Store"});
+  EXPECT_NE(manager->getPage("Shop"), nullptr);
+  EXPECT_NE(manager->getPage("Store"), nullptr);
+  EXPECT_EQ(manager->getPage("Forge"), nullptr);
+  EXPECT_EQ(manager->PageQueue(), (std::vector<std::string>{"Shop", "Store"}));
+}
+
+class LobbyEntryTest : public lobby_testing::LobbyShellFixture {};
+
+TEST_F(LobbyEntryTest, EntryReplaysTheLastAddressWithoutAnimation) {
+  WriteAllPageTemplates();
+  History().AddHistory(CUI_URL::URL("Lobby/Forge"));
+  History().AddHistory(CUI_URL::URL("Lobby/Team/Main"));
+  CLobbyManager* manager = CLobbySceneBuilder::Build();
+  Step();
+  EXPECT_FALSE(manager->Ready());
+  for (int i = 0; i < 200 && !manager->Ready(); ++i) Step();
+  ASSERT_TRUE(manager->Ready());
+  CLobbyPageBase* team = manager->getPage("Team");
+  ASSERT_NE(team, nullptr);
+  EXPECT_EQ(team->Url(), "Main");
+  EXPECT_FALSE(team->PageCson()->GetBoolean("Animated", true));
+  std::vector<std::string> urls;
+  for (auto& u : History().Urls) urls.push_back(u.url);
+  EXPECT_EQ(urls, (std::vector<std::string>{"Lobby/Forge", "Lobby/Team/Main"}));
+  EXPECT_TRUE(manager->UrlConfigMap.count("Instruction"));
+}
+
+}  // namespace

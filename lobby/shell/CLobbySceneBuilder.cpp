@@ -1,0 +1,163 @@
+#include "lobby/shell/CLobbySceneBuilder.h"
+
+#include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/shell/CAnnouncementManager.h"
+#include "lobby/shell/CLobbyLoginEvent.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_ResourcesBar_Item.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CL_TopMenu_TeamStamina.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+
+GameObject* UI(const char* name, Transform* parent) { return GameObject::CreateUI(name, parent); }
+
+template <class C>
+engine::Ref<C> Part(const char* name, Transform* parent) {
+  return engine::Ref<C>(UI(name, parent)->AddComponent<C>());
+}
+
+engine::Ref<engine::RectTransform> Rect(GameObject* go) {
+  return engine::Ref<engine::RectTransform>(go->GetComponent<engine::RectTransform>());
+}
+
+// The bar with the one entry its list copies for every resource.
+CL_ResourcesBar* MakeResourcesBar(Transform* parent) {
+  GameObject* root = UI("ResourcesBar", parent);
+  root->SetActive(false);
+  GameObject* entryGo = UI("Entry", root->transform());
+  auto* e = entryGo->AddComponent<CL_ResourcesBar_Item>();
+  GameObject* itemBase = UI("ItemBase", entryGo->transform());
+  e->ItemBaseGO = engine::Ref<GameObject>(itemBase);
+  e->ItemSpriteAssigner = Part<engine::Image>("Sprite", itemBase->transform());
+  e->ItemIconSpriteAssigner = Part<engine::Image>("Icon", itemBase->transform());
+  e->ItemCount = Part<engine::Text>("Count", itemBase->transform());
+  e->ItemShopBtn = engine::Ref<GameObject>(UI("Shop", itemBase->transform()));
+  GameObject* textBase = UI("TextBase", entryGo->transform());
+  e->TextBaseGO = engine::Ref<GameObject>(textBase);
+  e->TextCaption = Part<engine::Text>("Caption", textBase->transform());
+  e->TextText = Part<engine::Text>("Text", textBase->transform());
+  GameObject* stamina = UI("Stamina", entryGo->transform());
+  e->StainaGO = engine::Ref<GameObject>(stamina);
+  e->StaminaBarUp = Part<engine::Image>("Up", stamina->transform());
+  e->StaminaBarDown = Part<engine::Image>("Down", stamina->transform());
+  e->StaminaNumber = Part<engine::Text>("Number", stamina->transform());
+  e->StaminaRefillBtn = engine::Ref<IUI_Button>(UI("Refill", stamina->transform())->AddComponent<CUI_UGUIButton>());
+  auto* bar = root->AddComponent<CL_ResourcesBar>();
+  bar->items = {engine::Ref<CL_ResourcesBar_Item>(e)};
+  root->SetActive(true);
+  return bar;
+}
+
+CL_TopMenu* MakeTopMenu(Transform* parent) {
+  GameObject* root = UI("TopMenu", parent);
+  root->SetActive(false);
+  auto* top = root->AddComponent<CL_TopMenu>();
+  GameObject* right = UI("Right", root->transform());
+  top->Right = Rect(right);
+  top->QuestBtnBubble = {engine::Ref<GameObject>(UI("QuestBubble", right->transform()))};
+  top->MailBoxBubble = {engine::Ref<GameObject>(UI("MailBubble", right->transform()))};
+  top->EventBubble = {engine::Ref<GameObject>(UI("EventBubble", right->transform()))};
+  top->EventBubble.front()->SetActive(false);
+  GameObject* center = UI("Center", root->transform());
+  top->Center = Rect(center);
+  top->Title = Part<engine::Text>("Title", center->transform());
+  top->ResourcesBar = engine::Ref<CL_ResourcesBar>(MakeResourcesBar(center->transform()));
+
+  GameObject* help = UI("InstructionBtn", root->transform());
+  auto* helpBtn = help->AddComponent<CL_TopMenu_IntructionBtn>();
+  helpBtn->Button = engine::Ref<IUI_Button>(help->AddComponent<CUI_UGUIButton>());
+  top->IntructionBtn = engine::Ref<CL_TopMenu_IntructionBtn>(helpBtn);
+
+  GameObject* back = UI("BackButton", root->transform());
+  auto* backBtn = back->AddComponent<CL_TopBackBtn>();
+  GameObject* backWrap = UI("Wrap", back->transform());
+  backBtn->Wrap = Rect(backWrap);
+  backBtn->BackButton = engine::Ref<IUI_Button>(backWrap->AddComponent<CUI_UGUIButton>());
+  top->BackButton = engine::Ref<CL_TopBackBtn>(backBtn);
+
+  GameObject* info = UI("PlayerInfo", root->transform());
+  auto* panel = info->AddComponent<CL_TopPlayerInfo>();
+  GameObject* wrap = UI("Wrap", info->transform());
+  panel->Wrap = Rect(wrap);
+  panel->PlayerName = Part<engine::Text>("Name", wrap->transform());
+  panel->PlayerLevel = Part<engine::Text>("Level", wrap->transform());
+  panel->StaminaBar = Part<engine::Image>("StaminaBar", wrap->transform());
+  panel->StaminaNumber = Part<engine::Text>("StaminaNumber", wrap->transform());
+  panel->StaminaTimeLeft = Part<engine::Text>("StaminaTimeLeft", wrap->transform());
+  panel->StaminaTimeLeft->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+  panel->StaminaRefillBtnFull = engine::Ref<GameObject>(UI("RefillFull", wrap->transform()));
+  panel->Banner = engine::Ref<CL_LobbyBannerController>(
+      UI("Banners", wrap->transform())->AddComponent<CL_LobbyBannerController>());
+  GameObject* teamGo = UI("TeamStamina", wrap->transform());
+  auto* team = teamGo->AddComponent<CL_TopMenu_TeamStamina>();
+  team->TeamNameText = Part<engine::Text>("TeamName", teamGo->transform());
+  team->SwapTeam = engine::Ref<IUI_Button>(UI("Swap", teamGo->transform())->AddComponent<CUI_UGUIButton>());
+  team->ToggleButton = engine::Ref<IUI_Button>(UI("Toggle", teamGo->transform())->AddComponent<CUI_UGUIButton>());
+  for (int i = 0; i < CL_TopMenu_TeamStamina::kSlots; ++i)
+    team->MemberStaminaTexts.push_back(Part<engine::Text>("MemberStamina", teamGo->transform()));
+  GameObject* pageMenu = UI("PageMenu", info->transform());
+  panel->PageMenuCanvasGroup = engine::Ref<engine::CanvasGroup>(pageMenu->AddComponent<engine::CanvasGroup>());
+  panel->PageMenuCollider = engine::Ref<GameObject>(UI("Collider", pageMenu->transform()));
+  top->PlayerInfo = engine::Ref<CL_TopPlayerInfo>(panel);
+  root->SetActive(true);
+  return top;
+}
+
+CL_BottomMenu* MakeBottomMenu(Transform* parent) {
+  GameObject* root = UI("BottomMenu", parent);
+  root->SetActive(false);
+  auto* bottom = root->AddComponent<CL_BottomMenu>();
+  bottom->ScreenBlackBackGround = Part<engine::Image>("ScreenBlack", root->transform());
+  bottom->ScreenBlackBackGround->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+  bottom->MenuHideBtn = Part<CUI_UGUIButton>("HideBtn", root->transform());
+  GameObject* toggleWrap = UI("ToggleWrap", root->transform());
+  bottom->MenuButtonWrapTrs = Rect(toggleWrap);
+  GameObject* toggle = UI("Toggle", toggleWrap->transform());
+  bottom->ToogleOpen = engine::Ref<IUI_Button>(toggle->AddComponent<CUI_UGUIButton>());
+  GameObject* arrow = UI("Arrow", toggle->transform());
+  auto* arrowPart = arrow->AddComponent<CL_BottomMenu_MenuArrow>();
+  arrowPart->WrapTrs = engine::Ref<Transform>(arrow->transform());
+  arrowPart->image = engine::Ref<engine::Image>(arrow->AddComponent<engine::Image>());
+  bottom->MenuArrow = engine::Ref<CL_BottomMenu_MenuArrow>(arrowPart);
+  root->SetActive(true);
+  return bottom;
+}
+
+}  // namespace
+
+CLobbyManager* CLobbySceneBuilder::Build() {
+  GameObject* camera = GameObject::Create("LobbyCamera");
+  auto* control = camera->AddComponent<CL_Tarnwick_CameraControl>();
+  control->Collider = engine::Ref<GameObject>(GameObject::Create("CameraSwipeSurface"));
+
+  GameObject* canvas = UI("LobbyCanvas", nullptr);
+  GameObject* pages = UI("CanvasWrap", canvas->transform());
+  CL_TopMenu* top = MakeTopMenu(canvas->transform());
+  CL_BottomMenu* bottom = MakeBottomMenu(canvas->transform());
+  GameObject* upper = UI("UpperCanvasWrap", canvas->transform());
+
+  GameObject::Create("AnnouncementManager")->AddComponent<CAnnouncementManager>();
+  GameObject::Create("LobbyLoginEvent")->AddComponent<CLobbyLoginEvent>();
+
+  GameObject* managerGo = GameObject::Create("LobbyManager");
+  managerGo->SetActive(false);
+  auto* manager = managerGo->AddComponent<CLobbyManager>();
+  manager->TopMenu = engine::Ref<CL_TopMenu>(top);
+  manager->BottomMenu = engine::Ref<CL_BottomMenu>(bottom);
+  manager->CanvasWrap = engine::Ref<Transform>(pages->transform());
+  manager->UpperCanvasWrap = engine::Ref<Transform>(upper->transform());
+  managerGo->SetActive(true);
+  return manager;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The shop hub. Until its screens are built it is a placeholder page: the router
+// opens it, it keeps its address and shows its object.
+#include "lobby/shell/CLobbyPlaceholderPage.h"
+
+class CL_ShopPage : public CLobbyPlaceholderPage {
+ public:
+  // Runs before the page's template is loaded.
+  static engine::IEnumerator PreSetUp();
+};
