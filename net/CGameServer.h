@@ -28,6 +28,8 @@ class CGameServer : public CWebBase {
   class CWeaponInventory;
   class CTeamFormation;
   class CUser;
+  class CGacha;
+  class CPurchase;
 
   CGameServer();
   ~CGameServer() override;
@@ -40,6 +42,9 @@ class CGameServer : public CWebBase {
   CWeaponInventory* WeaponInventory();
   CTeamFormation* TeamFormation();
   CUser* User();
+  // Modules without a save-data section, made on first use.
+  CGacha* Gacha();
+  CPurchase* Purchase();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -190,6 +195,8 @@ class CGameServer : public CWebBase {
   std::unique_ptr<CWeaponInventory> weaponInventory_;
   std::unique_ptr<CTeamFormation> teamFormation_;
   std::unique_ptr<CUser> user_;
+  std::shared_ptr<CGacha> gacha_;
+  std::shared_ptr<CPurchase> purchase_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;
