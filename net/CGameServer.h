@@ -30,6 +30,9 @@ class CGameServer : public CWebBase {
   class CUser;
   class CGacha;
   class CPurchase;
+  class CGameEvent;
+  class CBattlePass;
+  class CUserReferralCode;
 
   CGameServer();
   ~CGameServer() override;
@@ -45,6 +48,9 @@ class CGameServer : public CWebBase {
   // Modules without a save-data section, made on first use.
   CGacha* Gacha();
   CPurchase* Purchase();
+  CGameEvent* GameEvent();
+  CBattlePass* BattlePass();
+  CUserReferralCode* UserReferralCode();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -197,6 +203,9 @@ class CGameServer : public CWebBase {
   std::unique_ptr<CUser> user_;
   std::shared_ptr<CGacha> gacha_;
   std::shared_ptr<CPurchase> purchase_;
+  std::shared_ptr<CGameEvent> gameEvent_;
+  std::shared_ptr<CBattlePass> battlePass_;
+  std::shared_ptr<CUserReferralCode> userReferralCode_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

@@ -47,6 +47,7 @@ struct Product {
   const char* priceItem;  // for game items; empty for money
   int32_t price;          // per piece: the count of priceItem, or fen
   std::vector<Content> contents;
+  bool once = false;  // sold to a player only while they hold none of its first content
 };
 
 const std::vector<Product>& Catalogue() {
@@ -55,6 +56,7 @@ const std::vector<Product>& Catalogue() {
       {"_Product_TicketChar_10", "Gacha", kMagicBar, 300, {{"_Item_GachaTicketChar_001", "item", 10}}},
       {"_Product_TicketWeapon_10", "Gacha", kMagicBar, 300, {{"_Item_GachaTicketWeapon_001", "item", 10}}},
       {"_Product_HerbPack", "Shop", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
+      {"_Product_BattlePass_S1", "Pass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
       {"_IAP_MagicBar_60", "Bar", "", 600, {{kMagicBar, "item", 60}}},
       {"_IAP_MagicBar_680", "Bar", "", 6800, {{kMagicBar, "item", 680}}},
   };
@@ -257,10 +259,17 @@ Reply BuyItem(const Request& request) {
   const int64_t count = request.Int("count");
   request.Bool("buyInShop");
   if (!p || std::string(p->priceItem).empty()) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
-  if (count < 1 || count > 99) return Reply::Error("ERROR_BAD_FIELD");
+  if (count < 1 || count > 99 || (p->once && count != 1)) return Reply::Error("ERROR_BAD_FIELD");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
+    if (p->once) {
+      auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type);
+      if (held && held->quantity > 0) {
+        reply = Reply::Error("ERROR_ALREADY_PURCHASED");
+        return;
+      }
+    }
     const int32_t cost = p->price * static_cast<int32_t>(count);
     std::optional<PlayerStore::Item> spent;
     if (std::string(p->priceItem) == kMagicBar) {
