@@ -33,6 +33,7 @@ class CGameServer : public CWebBase {
   class CGameEvent;
   class CBattlePass;
   class CUserReferralCode;
+  class CGuild;
 
   CGameServer();
   ~CGameServer() override;
@@ -51,6 +52,7 @@ class CGameServer : public CWebBase {
   CGameEvent* GameEvent();
   CBattlePass* BattlePass();
   CUserReferralCode* UserReferralCode();
+  CGuild* Guild();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -206,6 +208,7 @@ class CGameServer : public CWebBase {
   std::shared_ptr<CGameEvent> gameEvent_;
   std::shared_ptr<CBattlePass> battlePass_;
   std::shared_ptr<CUserReferralCode> userReferralCode_;
+  std::shared_ptr<CGuild> guild_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;
