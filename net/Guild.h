@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/cache/ExpirableDataCache.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/RecordFields.h"
 
@@ -79,7 +80,7 @@ struct EnumNameTable<UserGuildRequest::ERequestStatus> {
                                              {S::JOINED, "joined"},              {S::QUITED, "quited"}};
 };
 
-class Guild {
+class Guild : public ICacheable<int64_t> {
  public:
   using Instant = std::chrono::sys_time<std::chrono::milliseconds>;
 
@@ -105,7 +106,7 @@ class Guild {
   static inline int32_t GuildNoticeCharLimit = 200;
   static constexpr const char* AllTagsRegex = "<[^>]*>";
 
-  int64_t GetCacheId() const { return Id; }
+  int64_t GetCacheId() const override { return Id; }
   bool IsFull() const { return MemberCount >= MemberLimit; }
   const GuildMember* GuildMaster() const;
   bool IsGuildMember(std::string_view userId) const;

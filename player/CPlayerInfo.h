@@ -58,6 +58,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   class CWeaponInventory;
   class CTeamFormation;
   class CPlayerStageInfo;
+  class CGuildCache;
 
   CPlayerInfo();
   ~CPlayerInfo() override;
@@ -69,6 +70,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   const std::shared_ptr<CWeaponInventory>& WeaponInventory();
   const std::shared_ptr<CTeamFormation>& TeamFormation();
   const std::shared_ptr<CPlayerStageInfo>& StageInfo();
+  // Not saved on the device.
+  const std::shared_ptr<CGuildCache>& GuildCache();
 
   // Loads the saved parts one after another (item inventory, team formations, unit inventory,
   // weapon inventory, forge; those that exist), each started on the global manager.
@@ -112,6 +115,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   std::shared_ptr<CUnitInventory> _UnitInventory;
   std::shared_ptr<CWeaponInventory> _WeaponInventory;
   std::shared_ptr<CTeamFormation> _TeamFormation;
+  std::shared_ptr<CGuildCache> _GuildCache;
 };
 
 CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);

@@ -7,6 +7,7 @@
 
 #include "net/CGameServer_Guild.h"
 #include "net/CGameServer_User.h"
+#include "player/CPlayerInfo_CGuildCache.h"
 #include "player/PlayerServerTestSupport.h"
 
 namespace {
@@ -190,6 +191,64 @@ TEST_F(GuildServerTest, AGuildFromItsCreationToItsEnd) {
   Run(gone->Request({g.Id}));
   ASSERT_TRUE(gone->Respond);
   EXPECT_TRUE(gone->Respond->empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuildServerTest, TheCacheFetchesWhatItLacksAndKeepsItForTwoMinutes) {
+  LogIn("_cached");
+  const std::string name = "C" + std::to_string(std::hash<std::string>()(base_) % 1000000);
+  auto created = Create(name);
+  ASSERT_TRUE(created->Respond) << created->ToString();
+  const int64_t id = created->Respond->Id;
+
+  auto now = CDateTimeOffset(std::chrono::milliseconds(1767000000000LL));
+  CacheClock::Set([&] { return now; });
+  auto cache = CGlobalManager::PlayerInfo()->GuildCache();
+  auto fetches = [&] {
+    size_t n = 0;
+    for (auto& r : srv_.Requests()) n += r.path == "Guild/API_fetch";
+    return n;
+  };
+  std::map<int64_t, std::shared_ptr<Guild>> got;
+  int answers = 0;
+  auto ask = [&](int64_t which) {
+    cache->Get(which, [&, which](const std::optional<std::string>&, std::shared_ptr<Guild> g) {
+      got[which] = g;
+      ++answers;
+    }, false);
+  };
+  ask(id);
+  ask(id + 1000000);  // unknown to the server
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (answers < 2 && std::chrono::steady_clock::now() < until) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(answers, 2);
+  ASSERT_TRUE(got[id]);
+  EXPECT_EQ(got[id]->Name, name);
+  EXPECT_FALSE(got[id + 1000000]);
+  const size_t fetched = fetches();
+  EXPECT_GE(fetched, 1u);
+
+  // Within two minutes from the cache, after them from the server.
+  now += std::chrono::seconds(119);
+  ask(id);
+  EXPECT_EQ(answers, 3);  // at once, without a request
+  EXPECT_EQ(fetches(), fetched);
+  now += std::chrono::seconds(2);
+  ask(id);
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (answers < 4 && std::chrono::steady_clock::now() < until) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(answers, 4);
+  EXPECT_EQ(fetches(), fetched + 1);
+  CacheClock::Set(nullptr);
 }
 
 }  // namespace
