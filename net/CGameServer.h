@@ -34,6 +34,12 @@ class CGameServer : public CWebBase {
   class CMailbox;
   class CLoginEvent;
   class CGeneralServerItem;
+  class CGacha;
+  class CPurchase;
+  class CGameEvent;
+  class CBattlePass;
+  class CUserReferralCode;
+  class CGuild;
 
   CGameServer();
   ~CGameServer() override;
@@ -51,6 +57,13 @@ class CGameServer : public CWebBase {
   CStage* Stage();
   CMailbox* Mailbox();
   CLoginEvent* LoginEvent();
+  // Modules without a save-data section, made on first use.
+  CGacha* Gacha();
+  CPurchase* Purchase();
+  CGameEvent* GameEvent();
+  CBattlePass* BattlePass();
+  CUserReferralCode* UserReferralCode();
+  CGuild* Guild();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -206,6 +219,12 @@ class CGameServer : public CWebBase {
   std::unique_ptr<CStage> stage_;
   std::unique_ptr<CMailbox> mailbox_;
   std::unique_ptr<CLoginEvent> loginEvent_;
+  std::shared_ptr<CGacha> gacha_;
+  std::shared_ptr<CPurchase> purchase_;
+  std::shared_ptr<CGameEvent> gameEvent_;
+  std::shared_ptr<CBattlePass> battlePass_;
+  std::shared_ptr<CUserReferralCode> userReferralCode_;
+  std::shared_ptr<CGuild> guild_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

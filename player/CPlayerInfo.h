@@ -63,6 +63,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   class CUserList;
   class CMailbox;
   class CLoginEvent;
+  class CGuildCache;
 
   CPlayerInfo();
   ~CPlayerInfo() override;
@@ -78,6 +79,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   const std::shared_ptr<CUserList>& UserList();
   const std::shared_ptr<CMailbox>& Mailbox();
   const std::shared_ptr<CLoginEvent>& LoginEvent();
+  // Not saved on the device.
+  const std::shared_ptr<CGuildCache>& GuildCache();
 
   // Loads the saved parts one after another (item inventory, team formations, unit inventory,
   // weapon inventory, forge; those that exist), each started on the global manager.
@@ -125,6 +128,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   std::shared_ptr<CUserList> _UserList;
   std::shared_ptr<CMailbox> _Mailbox;
   std::shared_ptr<CLoginEvent> _LoginEvent;
+  std::shared_ptr<CGuildCache> _GuildCache;
 };
 
 CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);

@@ -5,28 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "data/CB_ChapterData.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/loop/IEnumerator.h"
 #include "net/CGameServer.h"
-
-struct GameEvent {
-  // The stamina rule of a "StageStaminaBonus" event: empty lists match every stage.
-  struct StageStaminaBonusParam {
-    std::vector<std::string> StageTag;
-    std::vector<EStageLevelName> LevelName;
-    float Bonus = 1.0f;
-  };
-  struct EventParam {
-    StageStaminaBonusParam StageStaminaBonus;
-  };
-
-  std::string EventId;
-  CGameServer::Instant TimeStart;
-  CGameServer::Instant TimeEnd;
-  // The event's kinds ("StageStaminaBonus", ...).
-  std::vector<std::string> Type;
-  EventParam Param;
-};
+#include "net/GameEvent.h"
 
 class CGameEventManager : public engine::MonoBehaviour {
  public:
@@ -38,6 +20,9 @@ class CGameEventManager : public engine::MonoBehaviour {
 
   // The cache, in the order the server listed the events.
   std::vector<Entry> GameEventCache;
+
+  // Replaces the cache with the server's events; the cache stays as it was when the request fails.
+  engine::IEnumerator FetchAll();
 
   // The cached event of that id whose range holds the server's current time (ends included).
   std::shared_ptr<GameEvent> GetGameEventActive(std::string_view eventId) const;

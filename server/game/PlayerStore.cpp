@@ -169,6 +169,39 @@ int32_t PlayerStore::MagicBars(GameDatabase::Transaction& t, int64_t playerId, b
   return q.Step() ? static_cast<int32_t>(q.Int(0)) : 0;
 }
 
+bool PlayerStore::SpendMagicBars(GameDatabase::Transaction& t, int64_t playerId, int32_t amount) {
+  if (amount < 0) return false;
+  const int64_t free = MagicBars(t, playerId, false), paid = MagicBars(t, playerId, true);
+  if (free + paid < amount) return false;
+  const int64_t fromFree = std::min<int64_t>(free, amount);
+  t.Prepare("UPDATE user_magic_bars SET free = ?, paid = ? WHERE player_id = ?")
+      .Bind(1, free - fromFree)
+      .Bind(2, paid - (amount - fromFree))
+      .Bind(3, playerId)
+      .Run();
+  return true;
+}
+
+void PlayerStore::AddMagicBars(GameDatabase::Transaction& t, int64_t playerId, int32_t free, int32_t paid) {
+  t.Prepare("INSERT INTO user_magic_bars (player_id, free, paid) VALUES (?, ?, ?) "
+            "ON CONFLICT (player_id) DO UPDATE SET free = free + excluded.free, paid = paid + excluded.paid")
+      .Bind(1, playerId)
+      .Bind(2, int64_t{free})
+      .Bind(3, int64_t{paid})
+      .Run();
+}
+
+bool PlayerStore::AddItem(GameDatabase::Transaction& t, int64_t playerId, const std::string& itemId,
+                          const std::string& type, int32_t count, Item* out) {
+  Item item = FindItem(t, playerId, itemId, type).value_or(Item{"", itemId, type, 0, 0, std::nullopt});
+  const int64_t total = int64_t{item.quantity} + count;
+  if (total < 0 || total > INT32_MAX) return false;
+  item.quantity = static_cast<int32_t>(total);
+  item = Put(t, playerId, item);
+  if (out) *out = item;
+  return true;
+}
+
 std::string PlayerStore::UserSection(const Account& a, bool clear) {
   nlohmann::json u = {{"id", std::to_string(a.playerId)},
                       {"name", a.name},

@@ -52,6 +52,13 @@ class PlayerStore {
   static std::string InventorySection(const std::vector<Item>& items, int32_t magicBarFree, int32_t magicBarPaid,
                                       bool clear);
   static int32_t MagicBars(GameDatabase::Transaction& t, int64_t playerId, bool paid);
+  // Spends free bars first, then paid ones; false (nothing spent) when the player holds too few.
+  static bool SpendMagicBars(GameDatabase::Transaction& t, int64_t playerId, int32_t amount);
+  static void AddMagicBars(GameDatabase::Transaction& t, int64_t playerId, int32_t free, int32_t paid);
+  // Adds to (or, with a negative count, takes from) the regular item; false (nothing changed)
+  // when that would leave fewer than none. Returns the item as stored in out.
+  static bool AddItem(GameDatabase::Transaction& t, int64_t playerId, const std::string& itemId, const std::string& type,
+                      int32_t count, Item* out = nullptr);
 };
 
 }  // namespace server

@@ -169,6 +169,29 @@ void UnitStore::RemoveWeapon(GameDatabase::Transaction& t, int64_t playerId, con
   t.Prepare("DELETE FROM user_weapons WHERE player_id = ? AND inv_id = ?").Bind(1, playerId).Bind(2, invId).Run();
 }
 
+UnitStore::Weapon UnitStore::AddWeapon(GameDatabase::Transaction& t, int64_t playerId, const std::string& actionId,
+                                      int32_t quality) {
+  // Inventory ids are decimal numbers; the next one follows the largest held.
+  auto q = t.Prepare("SELECT COALESCE(MAX(CAST(inv_id AS INTEGER)), 0) FROM user_weapons WHERE player_id = ?");
+  q.Bind(1, playerId);
+  const int64_t last = q.Step() ? q.Int(0) : 0;
+  Weapon w{std::to_string(last + 1), actionId, quality};
+  PutWeapon(t, playerId, w);
+  return w;
+}
+
+UnitStore::Unit UnitStore::AddUnit(GameDatabase::Transaction& t, int64_t playerId, const std::string& unitId, int64_t nowS) {
+  auto q = t.Prepare("SELECT COALESCE(MAX(CAST(SUBSTR(inv_id, 2) AS INTEGER)), 0) FROM user_units WHERE player_id = ?");
+  q.Bind(1, playerId);
+  const int64_t last = q.Step() ? q.Int(0) : 0;
+  Unit u;
+  u.invId = "u" + std::to_string(last + 1);
+  u.unitId = unitId;
+  u.staminaSetS = nowS;
+  StoreUnit(t, playerId, u);
+  return u;
+}
+
 std::string UnitStore::UnitSection(const std::vector<Unit>& units, bool clear) {
   nlohmann::json list = nlohmann::json::array();
   for (const auto& u : units)

@@ -44,6 +44,10 @@ class UnitStore {
   static std::vector<Weapon> Weapons(GameDatabase::Transaction& t, int64_t playerId);
   static std::optional<Weapon> FindWeapon(GameDatabase::Transaction& t, int64_t playerId, const std::string& invId);
   static void RemoveWeapon(GameDatabase::Transaction& t, int64_t playerId, const std::string& invId);
+  // A new weapon of the action under the next free inventory id.
+  static Weapon AddWeapon(GameDatabase::Transaction& t, int64_t playerId, const std::string& actionId, int32_t quality);
+  // A new unit under the next free inventory id, at full stamina.
+  static Unit AddUnit(GameDatabase::Transaction& t, int64_t playerId, const std::string& unitId, int64_t nowS);
 
   static std::string UnitSection(const std::vector<Unit>& units, bool clear);
   static std::string WeaponSection(const std::vector<Weapon>& weapons, const std::vector<std::string>& removed, bool clear);

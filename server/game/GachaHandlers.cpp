@@ -1,0 +1,158 @@
+// The "UserGacha" module of the local game server: the pool list, draws paid with the pool's
+// tickets, each player's last draw per pool and the shared history of the rarest draws. The
+// server draws; a draw on a pool that is closed or unknown, with a count no button offers, or
+// without the tickets it costs, gets its error code and changes nothing.
+#include <chrono>
+
+#include <nlohmann/json.hpp>
+
+#include "server/GameHandlers.h"
+#include "server/game/LotteryPools.h"
+#include "server/game/PlayerStore.h"
+#include "server/game/UnitStore.h"
+
+namespace server {
+namespace {
+
+using Request = GameHandlers::Request;
+using Reply = GameHandlers::Reply;
+
+SERVER_GAME_TABLES(R"(
+CREATE TABLE IF NOT EXISTS gacha_draws (
+  player_id INTEGER NOT NULL REFERENCES players(id), pool_id TEXT NOT NULL, item_id TEXT NOT NULL,
+  tier INTEGER NOT NULL, time_ms INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS gacha_draws_player ON gacha_draws (player_id);
+)");
+
+constexpr int32_t kMaxDailyGacha = 35;
+constexpr int32_t kMaxBreakLevel = 5;
+constexpr int32_t kHistoryLength = 20;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+Reply Info(const Request&) {
+  const int64_t now = NowMs();
+  std::string list = "[";
+  for (const auto& pool : LotteryPools::All(now)) {
+    if (!pool.OpenAt(now)) continue;
+    if (list.size() > 1) list += ',';
+    list += LotteryPools::ToJson(pool);
+  }
+  list += ']';
+  return Reply::Ok(R"({"mess":{"maxDailyGacha":)" + std::to_string(kMaxDailyGacha) + R"(,"gachaList":)" + list + "}}");
+}
+
+Reply Draw(const Request& request) {
+  const std::string poolId = request.Text("gachaId");
+  const int64_t count = request.Int("count");
+  const int64_t now = NowMs();
+  std::optional<LotteryPools::Pool> pool;
+  for (auto& p : LotteryPools::All(now))
+    if (p.poolId == poolId) pool = std::move(p);
+  if (!pool) return Reply::Error("ERROR_GACHA_NOT_FOUND");
+  if (!pool->OpenAt(now)) return Reply::Error("ERROR_GACHA_CLOSED");
+  const LotteryPools::Price* price = nullptr;
+  for (const auto& p : pool->prices)
+    if (p.count == count) price = &p;
+  if (!price) return Reply::Error("ERROR_BAD_FIELD");
+
+  Reply reply;
+  request.Write([&](GameDatabase::Transaction& t) {
+    const int64_t pid = request.PlayerId();
+    UnitStore::EnsureStarting(t, pid, now / 1000);
+    PlayerStore::Item ticket;
+    if (!PlayerStore::AddItem(t, pid, price->itemId, "item", -price->quantity, &ticket)) {
+      reply = Reply::Error("ERROR_ITEM_NOT_ENOUGH");
+      return;
+    }
+    auto q = t.Prepare("SELECT COUNT(*) FROM gacha_draws WHERE player_id = ?");
+    q.Bind(1, pid);
+    const int64_t before = q.Step() ? q.Int(0) : 0;
+
+    nlohmann::json units = nlohmann::json::array(), itemGet = nlohmann::json::array();
+    std::vector<UnitStore::Unit> changedUnits;
+    std::vector<UnitStore::Weapon> newWeapons;
+    for (int64_t i = 0; i < count; ++i) {
+      const auto outcome = LotteryPools::Draw(*pool, pid, before + i);
+      t.Prepare("INSERT INTO gacha_draws (player_id, pool_id, item_id, tier, time_ms) VALUES (?, ?, ?, ?, ?)")
+          .Bind(1, pid)
+          .Bind(2, poolId)
+          .Bind(3, outcome.itemId)
+          .Bind(4, static_cast<int64_t>(outcome.tier))
+          .Bind(5, now)
+          .Run();
+      if (pool->itemType == "weapon") {
+        newWeapons.push_back(UnitStore::AddWeapon(t, pid, outcome.itemId, 1));
+        itemGet.push_back(outcome.itemId);
+        continue;
+      }
+      std::optional<UnitStore::Unit> held;
+      for (const auto& u : UnitStore::Units(t, pid))
+        if (u.unitId == outcome.itemId) held = u;
+      nlohmann::json data = {{"unitId", outcome.itemId}, {"maxBreakItem", 0}};
+      if (!held) {
+        held = UnitStore::AddUnit(t, pid, outcome.itemId, now / 1000);
+        data["fromBreakLevel"] = 0;
+        data["toBreakLevel"] = 0;
+        data["isNew"] = true;
+      } else {
+        data["fromBreakLevel"] = held->breakLevel;
+        data["isNew"] = false;
+        if (held->breakLevel < kMaxBreakLevel) {
+          ++held->breakLevel;
+          UnitStore::StoreUnit(t, pid, *held);
+        } else {
+          data["maxBreakItem"] = 1;  // a fully broken unit's copy is counted for the presentation only
+        }
+        data["toBreakLevel"] = held->breakLevel;
+      }
+      std::erase_if(changedUnits, [&](const auto& u) { return u.invId == held->invId; });
+      changedUnits.push_back(*held);
+      units.push_back(std::move(data));
+    }
+    nlohmann::json out = {{"mess", {{"itemGet", std::move(itemGet)}, {"units", std::move(units)}}}};
+    out["_inventory"] = nlohmann::json::parse(PlayerStore::InventorySection({ticket}, -1, -1, false));
+    if (!changedUnits.empty()) out["_unit"] = nlohmann::json::parse(UnitStore::UnitSection(changedUnits, false));
+    if (!newWeapons.empty()) out["_weapon"] = nlohmann::json::parse(UnitStore::WeaponSection(newWeapons, {}, false));
+    reply = Reply::Ok(out.dump());
+  });
+  return reply;
+}
+
+Reply UserHistory(const Request& request) {
+  nlohmann::json mess = nlohmann::json::object();
+  request.Read([&](GameDatabase::Transaction& t) {
+    auto q = t.Prepare("SELECT pool_id, MAX(time_ms) FROM gacha_draws WHERE player_id = ? GROUP BY pool_id");
+    q.Bind(1, request.PlayerId());
+    while (q.Step()) mess[q.Text(0)] = q.Int(1);
+  });
+  return Reply::Ok(nlohmann::json{{"mess", std::move(mess)}}.dump());
+}
+
+Reply History(const Request& request) {
+  nlohmann::json list = nlohmann::json::array();
+  request.Read([&](GameDatabase::Transaction& t) {
+    auto q = t.Prepare(
+        "SELECT d.item_id, d.time_ms, d.player_id, COALESCE(p.name, '') FROM gacha_draws d "
+        "LEFT JOIN user_accounts p ON p.player_id = d.player_id WHERE d.tier = 0 "
+        "ORDER BY d.time_ms DESC, d.rowid DESC LIMIT ?");
+    q.Bind(1, int64_t{kHistoryLength});
+    while (q.Step())
+      list.push_back({{"unitId", q.Text(0)},
+                      {"time", q.Int(1)},
+                      {"user", {{"id", std::to_string(q.Int(2))}, {"name", q.Text(3)}}}});
+  });
+  return Reply::Ok(nlohmann::json{{"mess", {{"gachaHistory", std::move(list)}}}}.dump());
+}
+
+}  // namespace
+
+SERVER_GAME_HANDLER("UserGacha/API_gachaInfo", Info);
+SERVER_GAME_HANDLER("UserGacha/API_gacha", Draw);
+SERVER_GAME_HANDLER("UserGacha/API_gachaUserHistory", UserHistory);
+SERVER_GAME_HANDLER("UserGacha/API_gachaHistory", History);
+
+}  // namespace server

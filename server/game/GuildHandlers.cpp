@@ -1,0 +1,407 @@
+// The "Guild" module of the local game server. Names, introductions and notices follow the same
+// rules as the client's pages (and a name is unique); a player is in one guild at most; only the
+// master and vice masters handle applications and members, only the master renames, hands over,
+// appoints and dismisses; a guild is never left without its master.
+#include <chrono>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "net/Guild.h"
+#include "server/GameHandlers.h"
+
+namespace server {
+namespace {
+
+using Request = GameHandlers::Request;
+using Reply = GameHandlers::Reply;
+using Tx = GameDatabase::Transaction;
+
+SERVER_GAME_TABLES(R"(
+CREATE TABLE IF NOT EXISTS guilds (
+  id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, message TEXT NOT NULL, notice TEXT NOT NULL,
+  auto_accept INTEGER NOT NULL, public INTEGER NOT NULL, type TEXT NOT NULL, icon TEXT NOT NULL,
+  member_limit INTEGER NOT NULL, created_ms INTEGER NOT NULL, updated_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS guild_members (
+  player_id INTEGER PRIMARY KEY REFERENCES players(id), guild_id INTEGER NOT NULL REFERENCES guilds(id),
+  role TEXT NOT NULL, joined_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS guild_requests (
+  guild_id INTEGER NOT NULL REFERENCES guilds(id), player_id INTEGER NOT NULL REFERENCES players(id),
+  request_ms INTEGER NOT NULL, status TEXT NOT NULL, PRIMARY KEY (guild_id, player_id));
+)");
+
+constexpr int32_t kMemberLimit = 30;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string IsoText(int64_t ms) {
+  using namespace std::chrono;
+  const sys_time<milliseconds> at{milliseconds(ms)};
+  const sys_days day = floor<days>(at);
+  const year_month_day ymd(day);
+  const hh_mm_ss<milliseconds> hms(at - day);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                static_cast<int>(hms.seconds().count()), static_cast<int>(hms.subseconds().count()));
+  return buf;
+}
+
+std::optional<nlohmann::json> GuildJson(Tx& t, int64_t id) {
+  auto q = t.Prepare(
+      "SELECT name, message, notice, auto_accept, public, type, icon, member_limit, created_ms, updated_ms FROM guilds "
+      "WHERE id = ?");
+  q.Bind(1, id);
+  if (!q.Step()) return std::nullopt;
+  nlohmann::json g = {{"createdAt", IsoText(q.Int(8))}, {"updatedAt", IsoText(q.Int(9))}, {"id", id},
+                      {"name", q.Text(0)},             {"message", q.Text(1)},           {"notice", q.Text(2)},
+                      {"autoAccept", q.Int(3) != 0},   {"public", q.Int(4) != 0},        {"type", q.Text(5)},
+                      {"icon", nlohmann::json::parse(q.Text(6), nullptr, false)},          {"active", true},
+                      {"memberLimit", q.Int(7)}};
+  nlohmann::json members = nlohmann::json::array(), requests = nlohmann::json::array();
+  auto m = t.Prepare("SELECT player_id, role, joined_ms FROM guild_members WHERE guild_id = ? ORDER BY joined_ms, rowid");
+  m.Bind(1, id);
+  while (m.Step()) members.push_back({{"id", m.Int(0)}, {"dateJoined", m.Int(2)}, {"role", m.Text(1)}});
+  auto r = t.Prepare("SELECT player_id, request_ms FROM guild_requests WHERE guild_id = ? AND status = 'pending' ORDER BY rowid");
+  r.Bind(1, id);
+  while (r.Step()) requests.push_back({{"id", r.Int(0)}, {"requestDate", r.Int(1)}});
+  g["memberCount"] = members.size();
+  g["members"] = std::move(members);
+  g["requests"] = std::move(requests);
+  return g;
+}
+
+struct Membership {
+  int64_t guildId;
+  std::string role;
+};
+std::optional<Membership> MembershipOf(Tx& t, int64_t pid) {
+  auto q = t.Prepare("SELECT guild_id, role FROM guild_members WHERE player_id = ?");
+  q.Bind(1, pid);
+  if (!q.Step()) return std::nullopt;
+  return Membership{q.Int(0), q.Text(1)};
+}
+
+int64_t MemberCount(Tx& t, int64_t guildId) {
+  auto q = t.Prepare("SELECT COUNT(*) FROM guild_members WHERE guild_id = ?");
+  q.Bind(1, guildId);
+  return q.Step() ? q.Int(0) : 0;
+}
+
+void AddMember(Tx& t, int64_t guildId, int64_t pid, const char* role) {
+  t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, ?, ?)")
+      .Bind(1, pid)
+      .Bind(2, guildId)
+      .Bind(3, std::string(role))
+      .Bind(4, NowMs())
+      .Run();
+  t.Prepare("UPDATE guild_requests SET status = 'cancelled' WHERE player_id = ? AND status = 'pending'").Bind(1, pid).Run();
+}
+
+Reply GuildReply(Tx& t, int64_t guildId) {
+  auto g = GuildJson(t, guildId);
+  if (!g) return Reply::Error("ERROR_GUILD_NOT_FOUND");
+  return Reply::Ok(nlohmann::json{{"mess", *g}}.dump());
+}
+
+// The texts of a create or update; the error code of the first rule they break, or none.
+std::optional<std::string> CheckTexts(const Request& request) {
+  if (!Guild::NameValid(request.Text("name"))) return "ERROR_GUILD_NAME_INVALID";
+  if (!Guild::IntroductionValid(request.Text("message"))) return "ERROR_GUILD_INTRO_INVALID";
+  if (!Guild::NoticeValid(request.Text("notice"))) return "ERROR_GUILD_NOTICE_INVALID";
+  auto icon = nlohmann::json::parse(request.Text("icon"), nullptr, false);
+  if (!icon.is_object()) return "ERROR_BAD_FIELD";
+  return std::nullopt;
+}
+
+bool NameTaken(Tx& t, const std::string& name, int64_t except) {
+  auto q = t.Prepare("SELECT 1 FROM guilds WHERE name = ? AND id != ?");
+  q.Bind(1, name).Bind(2, except);
+  return q.Step();
+}
+
+// Runs fn for the player's guild when the player holds one of the roles; the reply otherwise.
+template <class Fn>
+Reply AsOfficer(const Request& request, bool masterOnly, Fn fn) {
+  Reply reply;
+  request.Write([&](Tx& t) {
+    auto me = MembershipOf(t, request.PlayerId());
+    if (!me) {
+      reply = Reply::Error("ERROR_GUILD_NOT_JOINED");
+      return;
+    }
+    if (me->role != "guildMaster" && (masterOnly || me->role != "viceGuildMaster")) {
+      reply = Reply::Error("ERROR_GUILD_PERMISSION_DENIED");
+      return;
+    }
+    reply = fn(t, me->guildId);
+  });
+  return reply;
+}
+
+Reply Fetch(const Request& request) {
+  auto ids = nlohmann::json::parse(request.Text("ids"), nullptr, false);
+  if (!ids.is_array()) return Reply::Error("ERROR_BAD_FIELD");
+  nlohmann::json list = nlohmann::json::array();
+  request.Read([&](Tx& t) {
+    for (const auto& id : ids)
+      if (id.is_number_integer())
+        if (auto g = GuildJson(t, id.get<int64_t>())) list.push_back(std::move(*g));
+  });
+  return Reply::Ok(nlohmann::json{{"mess", std::move(list)}}.dump());
+}
+
+Reply Recommend(const Request& request) {
+  nlohmann::json list = nlohmann::json::array();
+  request.Read([&](Tx& t) {
+    auto q = t.Prepare(
+        "SELECT g.id FROM guilds g WHERE g.public = 1 AND (SELECT COUNT(*) FROM guild_members m WHERE m.guild_id = g.id) "
+        "< g.member_limit ORDER BY g.updated_ms DESC LIMIT 10");
+    while (q.Step()) list.push_back(q.Int(0));
+  });
+  return Reply::Ok(nlohmann::json{{"mess", std::move(list)}}.dump());
+}
+
+Reply Create(const Request& request) {
+  if (auto bad = CheckTexts(request)) return Reply::Error(*bad);
+  const bool autoAccept = request.Bool("autoAccept"), open = request.Bool("public");
+  Reply reply;
+  request.Write([&](Tx& t) {
+    const int64_t pid = request.PlayerId();
+    if (MembershipOf(t, pid)) {
+      reply = Reply::Error("ERROR_GUILD_ALREADY_JOINED");
+      return;
+    }
+    if (NameTaken(t, request.Text("name"), 0)) {
+      reply = Reply::Error("ERROR_GUILD_NAME_USED");
+      return;
+    }
+    const int64_t now = NowMs();
+    t.Prepare(
+         "INSERT INTO guilds (name, message, notice, auto_accept, public, type, icon, member_limit, created_ms, updated_ms) "
+         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .Bind(1, request.Text("name"))
+        .Bind(2, request.Text("message"))
+        .Bind(3, request.Text("notice"))
+        .Bind(4, int64_t{autoAccept})
+        .Bind(5, int64_t{open})
+        .Bind(6, request.Text("type", ""))
+        .Bind(7, nlohmann::json::parse(request.Text("icon")).dump())
+        .Bind(8, int64_t{kMemberLimit})
+        .Bind(9, now)
+        .Bind(10, now)
+        .Run();
+    const int64_t id = t.LastInsertId();
+    AddMember(t, id, pid, "guildMaster");
+    reply = GuildReply(t, id);
+  });
+  return reply;
+}
+
+Reply Update(const Request& request) {
+  if (auto bad = CheckTexts(request)) return Reply::Error(*bad);
+  return AsOfficer(request, false, [&](Tx& t, int64_t id) {
+    if (NameTaken(t, request.Text("name"), id)) return Reply::Error("ERROR_GUILD_NAME_USED");
+    auto q = t.Prepare("SELECT name FROM guilds WHERE id = ?");
+    q.Bind(1, id);
+    // The name changes only through a rename, which is the master's.
+    if (q.Step() && q.Text(0) != request.Text("name")) return Reply::Error("ERROR_GUILD_PERMISSION_DENIED");
+    t.Prepare("UPDATE guilds SET message = ?, notice = ?, auto_accept = ?, public = ?, type = ?, icon = ?, updated_ms = ? "
+              "WHERE id = ?")
+        .Bind(1, request.Text("message"))
+        .Bind(2, request.Text("notice"))
+        .Bind(3, int64_t{request.Bool("autoAccept")})
+        .Bind(4, int64_t{request.Bool("public")})
+        .Bind(5, request.Text("type", ""))
+        .Bind(6, nlohmann::json::parse(request.Text("icon")).dump())
+        .Bind(7, NowMs())
+        .Bind(8, id)
+        .Run();
+    return GuildReply(t, id);
+  });
+}
+
+Reply Rename(const Request& request) {
+  const std::string name = request.Text("name");
+  if (!Guild::NameValid(name)) return Reply::Error("ERROR_GUILD_NAME_INVALID");
+  return AsOfficer(request, true, [&](Tx& t, int64_t id) {
+    if (NameTaken(t, name, id)) return Reply::Error("ERROR_GUILD_NAME_USED");
+    t.Prepare("UPDATE guilds SET name = ?, updated_ms = ? WHERE id = ?").Bind(1, name).Bind(2, NowMs()).Bind(3, id).Run();
+    return GuildReply(t, id);
+  });
+}
+
+Reply Dismiss(const Request& request) {
+  return AsOfficer(request, true, [&](Tx& t, int64_t id) {
+    auto g = GuildJson(t, id);
+    (*g)["active"] = false;
+    t.Prepare("DELETE FROM guild_members WHERE guild_id = ?").Bind(1, id).Run();
+    t.Prepare("DELETE FROM guild_requests WHERE guild_id = ?").Bind(1, id).Run();
+    t.Prepare("DELETE FROM guilds WHERE id = ?").Bind(1, id).Run();
+    return Reply::Ok(nlohmann::json{{"mess", *g}}.dump());
+  });
+}
+
+Reply Join(const Request& request) {
+  const int64_t guildId = request.Int("guildId");
+  Reply reply;
+  request.Write([&](Tx& t) {
+    const int64_t pid = request.PlayerId();
+    auto g = GuildJson(t, guildId);
+    if (!g) {
+      reply = Reply::Error("ERROR_GUILD_NOT_FOUND");
+      return;
+    }
+    if (MembershipOf(t, pid)) {
+      reply = Reply::Error("ERROR_GUILD_ALREADY_JOINED");
+      return;
+    }
+    if (MemberCount(t, guildId) >= (*g)["memberLimit"].get<int64_t>()) {
+      reply = Reply::Error("ERROR_GUILD_FULL");
+      return;
+    }
+    std::string status = "pending";
+    if ((*g)["autoAccept"].get<bool>()) {
+      AddMember(t, guildId, pid, "member");
+      status = "joined";
+    } else {
+      t.Prepare("INSERT OR REPLACE INTO guild_requests (guild_id, player_id, request_ms, status) VALUES (?, ?, ?, 'pending')")
+          .Bind(1, guildId)
+          .Bind(2, pid)
+          .Bind(3, NowMs())
+          .Run();
+    }
+    reply = Reply::Ok(nlohmann::json{{"mess", {{"status", status}, {"guild", *GuildJson(t, guildId)}}}}.dump());
+  });
+  return reply;
+}
+
+Reply Quit(const Request& request) {
+  Reply reply;
+  request.Write([&](Tx& t) {
+    const int64_t pid = request.PlayerId();
+    auto me = MembershipOf(t, pid);
+    if (!me) {
+      reply = Reply::Error("ERROR_GUILD_NOT_JOINED");
+      return;
+    }
+    if (me->role == "guildMaster") {
+      reply = Reply::Error("ERROR_GUILD_MASTER_CANNOT_QUIT");  // hand over or dismiss first
+      return;
+    }
+    t.Prepare("DELETE FROM guild_members WHERE player_id = ?").Bind(1, pid).Run();
+    reply = Reply::Ok(nlohmann::json{{"mess", {{"status", "quited"}, {"guild", *GuildJson(t, me->guildId)}}}}.dump());
+  });
+  return reply;
+}
+
+Reply CancelRequest(const Request& request) {
+  auto ids = nlohmann::json::parse(request.Text("guildIds"), nullptr, false);
+  if (!ids.is_array()) return Reply::Error("ERROR_BAD_FIELD");
+  nlohmann::json list = nlohmann::json::array();
+  request.Write([&](Tx& t) {
+    for (const auto& id : ids) {
+      if (!id.is_number_integer()) continue;
+      t.Prepare("UPDATE guild_requests SET status = 'cancelled' WHERE guild_id = ? AND player_id = ? AND status = 'pending'")
+          .Bind(1, id.get<int64_t>())
+          .Bind(2, request.PlayerId())
+          .Run();
+    }
+    auto q = t.Prepare("SELECT guild_id, request_ms, status FROM guild_requests WHERE player_id = ? ORDER BY rowid");
+    q.Bind(1, request.PlayerId());
+    while (q.Step()) list.push_back({{"guildId", q.Int(0)}, {"requestDate", q.Int(1)}, {"status", q.Text(2)}});
+  });
+  return Reply::Ok(nlohmann::json{{"mess", std::move(list)}}.dump());
+}
+
+int64_t UserId(const Request& request) {
+  try {
+    return std::stoll(request.Text("id"));
+  } catch (const std::exception&) {
+    throw GameHandlers::BadField("id");
+  }
+}
+
+Reply Accept(const Request& request) {
+  const int64_t user = UserId(request);
+  const bool accept = request.Bool("accept");
+  return AsOfficer(request, false, [&](Tx& t, int64_t id) {
+    auto q = t.Prepare("SELECT 1 FROM guild_requests WHERE guild_id = ? AND player_id = ? AND status = 'pending'");
+    q.Bind(1, id).Bind(2, user);
+    if (!q.Step()) return Reply::Error("ERROR_GUILD_REQUEST_NOT_FOUND");
+    if (accept) {
+      if (MembershipOf(t, user)) {
+        t.Prepare("UPDATE guild_requests SET status = 'cancelled' WHERE guild_id = ? AND player_id = ?").Bind(1, id).Bind(2, user).Run();
+        return Reply::Error("ERROR_GUILD_ALREADY_JOINED");
+      }
+      if (MemberCount(t, id) >= kMemberLimit) return Reply::Error("ERROR_GUILD_FULL");
+      t.Prepare("UPDATE guild_requests SET status = 'joined' WHERE guild_id = ? AND player_id = ?").Bind(1, id).Bind(2, user).Run();
+      AddMember(t, id, user, "member");
+    } else {
+      t.Prepare("UPDATE guild_requests SET status = 'rejected' WHERE guild_id = ? AND player_id = ?").Bind(1, id).Bind(2, user).Run();
+    }
+    return GuildReply(t, id);
+  });
+}
+
+// Changes a member's role (or removes the member) after the officer checks.
+Reply ChangeMember(const Request& request, bool masterOnly, const char* from, const char* to) {
+  const int64_t user = UserId(request);
+  return AsOfficer(request, masterOnly, [&](Tx& t, int64_t id) {
+    auto them = MembershipOf(t, user);
+    if (!them || them->guildId != id) return Reply::Error("ERROR_GUILD_MEMBER_NOT_FOUND");
+    if (user == request.PlayerId() || them->role == "guildMaster") return Reply::Error("ERROR_GUILD_PERMISSION_DENIED");
+    if (from && them->role != from) return Reply::Error("ERROR_GUILD_PERMISSION_DENIED");
+    if (!to) {
+      auto me = MembershipOf(t, request.PlayerId());
+      if (me->role == "viceGuildMaster" && them->role == "viceGuildMaster") return Reply::Error("ERROR_GUILD_PERMISSION_DENIED");
+      t.Prepare("DELETE FROM guild_members WHERE player_id = ?").Bind(1, user).Run();
+    } else {
+      t.Prepare("UPDATE guild_members SET role = ? WHERE player_id = ?").Bind(1, std::string(to)).Bind(2, user).Run();
+      if (std::string(to) == "guildMaster")
+        t.Prepare("UPDATE guild_members SET role = 'member' WHERE player_id = ?").Bind(1, request.PlayerId()).Run();
+    }
+    return GuildReply(t, id);
+  });
+}
+
+Reply Kick(const Request& request) { return ChangeMember(request, false, nullptr, nullptr); }
+Reply Transfer(const Request& request) { return ChangeMember(request, true, nullptr, "guildMaster"); }
+Reply Appoint(const Request& request) { return ChangeMember(request, true, "member", "viceGuildMaster"); }
+Reply Revoke(const Request& request) { return ChangeMember(request, true, "viceGuildMaster", "member"); }
+
+Reply FetchRequests(const Request& request) {
+  nlohmann::json list = nlohmann::json::array();
+  Reply reply = AsOfficer(request, false, [&](Tx& t, int64_t id) {
+    auto q = t.Prepare("SELECT player_id, request_ms FROM guild_requests WHERE guild_id = ? AND status = 'pending' ORDER BY rowid");
+    q.Bind(1, id);
+    while (q.Step()) list.push_back({{"id", q.Int(0)}, {"requestDate", q.Int(1)}});
+    return Reply::Ok("");
+  });
+  if (!reply.err.empty()) return reply;
+  return Reply::Ok(nlohmann::json{{"mess", std::move(list)}}.dump());
+}
+
+}  // namespace
+
+SERVER_GAME_HANDLER("Guild/API_fetch", Fetch);
+SERVER_GAME_HANDLER("Guild/API_recommend", Recommend);
+SERVER_GAME_HANDLER("Guild/API_create", Create);
+SERVER_GAME_HANDLER("Guild/API_update", Update);
+SERVER_GAME_HANDLER("Guild/API_rename", Rename);
+SERVER_GAME_HANDLER("Guild/API_dismiss", Dismiss);
+SERVER_GAME_HANDLER("Guild/API_join", Join);
+SERVER_GAME_HANDLER("Guild/API_quit", Quit);
+SERVER_GAME_HANDLER("Guild/API_cancelRequest", CancelRequest);
+SERVER_GAME_HANDLER("Guild/API_acceptRequest", Accept);
+SERVER_GAME_HANDLER("Guild/API_kick", Kick);
+SERVER_GAME_HANDLER("Guild/API_transferGuildMaster", Transfer);
+SERVER_GAME_HANDLER("Guild/API_appointViceGuildMaster", Appoint);
+SERVER_GAME_HANDLER("Guild/API_revokeViceGuildMaster", Revoke);
+SERVER_GAME_HANDLER("Guild/API_fetchGuildRequests", FetchRequests);
+
+}  // namespace server

@@ -1,0 +1,455 @@
+// The "UserPurchase" and "UserPurchaseMeta" modules of the local game server: a test store. Its
+// catalogue sells lottery tickets and materials for game items, and magic bars for money through
+// orders of the publisher's payment platform; the payment platform is stood in for by
+// "TestStore/API_pay". Every order is checked and granted here, once, and only after it was paid;
+// what a purchase gives is answered in "itemAdded" and in the reply's sections. Players under 18
+// have a monthly spending limit that is checked before an order is made, with the birthday they
+// set once.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "server/GameHandlers.h"
+#include "server/game/PlayerStore.h"
+
+namespace server {
+namespace {
+
+using Request = GameHandlers::Request;
+using Reply = GameHandlers::Reply;
+using namespace std::chrono;
+
+SERVER_GAME_TABLES(R"(
+CREATE TABLE IF NOT EXISTS purchase_meta (
+  player_id INTEGER PRIMARY KEY REFERENCES players(id), created_ms INTEGER NOT NULL, updated_ms INTEGER NOT NULL,
+  birthday_ms INTEGER);
+CREATE TABLE IF NOT EXISTS purchase_orders (
+  order_id TEXT PRIMARY KEY, player_id INTEGER NOT NULL REFERENCES players(id), product_id TEXT NOT NULL,
+  price INTEGER NOT NULL, state INTEGER NOT NULL, created_ms INTEGER NOT NULL, granted_ms INTEGER);
+)");
+
+// The magic bars are no held item: a price or content of this id is counted in bars.
+constexpr const char* kMagicBar = "_Item_Bar_Magic";
+constexpr const char* kCurrency = "CNY";  // prices in fen
+enum OrderState : int64_t { kCreated = 0, kPaid = 1, kGranted = 2 };
+
+struct Content {
+  const char* itemId;
+  const char* type;
+  int32_t quantity;
+};
+struct Product {
+  const char* id;
+  const char* category;
+  const char* priceItem;  // for game items; empty for money
+  int32_t price;          // per piece: the count of priceItem, or fen
+  std::vector<Content> contents;
+  bool once = false;  // sold to a player only while they hold none of its first content
+};
+
+const std::vector<Product>& Catalogue() {
+  static const std::vector<Product> products = {
+      {"_Product_TicketChar_1", "Gacha", kMagicBar, 30, {{"_Item_GachaTicketChar_001", "item", 1}}},
+      {"_Product_TicketChar_10", "Gacha", kMagicBar, 300, {{"_Item_GachaTicketChar_001", "item", 10}}},
+      {"_Product_TicketWeapon_10", "Gacha", kMagicBar, 300, {{"_Item_GachaTicketWeapon_001", "item", 10}}},
+      {"_Product_HerbPack", "Shop", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
+      {"_Product_BattlePass_S1", "Pass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
+      {"_IAP_MagicBar_60", "Bar", "", 600, {{kMagicBar, "item", 60}}},
+      {"_IAP_MagicBar_680", "Bar", "", 6800, {{kMagicBar, "item", 680}}},
+  };
+  return products;
+}
+
+const Product* FindProduct(const std::string& id) {
+  for (const auto& p : Catalogue())
+    if (id == p.id) return &p;
+  return nullptr;
+}
+
+int64_t NowMs() { return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count(); }
+
+// The start of the next calendar month (UTC), when the spend counter starts again.
+int64_t NextMonthMs(int64_t nowMs) {
+  const sys_days today = floor<days>(sys_time<milliseconds>(milliseconds(nowMs)));
+  year_month_day ymd(today);
+  const year_month next = year_month(ymd.year(), ymd.month()) + months(1);
+  return duration_cast<milliseconds>(sys_days(next / 1).time_since_epoch()).count();
+}
+int64_t MonthStartMs(int64_t nowMs) {
+  const sys_days today = floor<days>(sys_time<milliseconds>(milliseconds(nowMs)));
+  year_month_day ymd(today);
+  return duration_cast<milliseconds>(sys_days(ymd.year() / ymd.month() / 1).time_since_epoch()).count();
+}
+
+struct Meta {
+  int64_t createdMs = 0, updatedMs = 0;
+  std::optional<int64_t> birthdayMs;
+};
+
+Meta LoadMeta(GameDatabase::Transaction& t, int64_t pid, int64_t now) {
+  auto q = t.Prepare("SELECT created_ms, updated_ms, birthday_ms FROM purchase_meta WHERE player_id = ?");
+  q.Bind(1, pid);
+  Meta m;
+  if (q.Step()) {
+    m.createdMs = q.Int(0);
+    m.updatedMs = q.Int(1);
+    if (!q.IsNull(2)) m.birthdayMs = q.Int(2);
+    return m;
+  }
+  m.createdMs = m.updatedMs = now;
+  t.Prepare("INSERT INTO purchase_meta (player_id, created_ms, updated_ms) VALUES (?, ?, ?)")
+      .Bind(1, pid)
+      .Bind(2, now)
+      .Bind(3, now)
+      .Run();
+  return m;
+}
+
+int64_t MoneySpent(GameDatabase::Transaction& t, int64_t pid, int64_t now) {
+  auto q = t.Prepare("SELECT COALESCE(SUM(price), 0) FROM purchase_orders WHERE player_id = ? AND state = ? AND granted_ms >= ?");
+  q.Bind(1, pid).Bind(2, int64_t{kGranted}).Bind(3, MonthStartMs(now));
+  return q.Step() ? q.Int(0) : 0;
+}
+
+std::string IsoText(int64_t ms) {
+  const sys_time<milliseconds> at{milliseconds(ms)};
+  const sys_days day = floor<days>(at);
+  const year_month_day ymd(day);
+  const hh_mm_ss<milliseconds> hms(at - day);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                static_cast<int>(hms.seconds().count()), static_cast<int>(hms.subseconds().count()));
+  return buf;
+}
+
+nlohmann::json MetaJson(GameDatabase::Transaction& t, int64_t pid, const Meta& m, int64_t now) {
+  nlohmann::json j = {{"createdAt", IsoText(m.createdMs)}, {"updatedAt", IsoText(m.updatedMs)}, {"id", pid},
+                      {"currency", kCurrency},           {"moneySpent", MoneySpent(t, pid, now)},
+                      {"nextResetDate", NextMonthMs(now)}};
+  j["birthday"] = m.birthdayMs ? nlohmann::json(*m.birthdayMs) : nlohmann::json(nullptr);
+  return j;
+}
+
+// Whole years between the birthday and now; -1 without a birthday.
+int32_t Age(const Meta& m, int64_t now) {
+  if (!m.birthdayMs) return -1;
+  const year_month_day born(floor<days>(sys_time<milliseconds>(milliseconds(*m.birthdayMs))));
+  const year_month_day today(floor<days>(sys_time<milliseconds>(milliseconds(now))));
+  int32_t age = static_cast<int>(today.year()) - static_cast<int>(born.year());
+  if (today.month() < born.month() || (today.month() == born.month() && today.day() < born.day())) --age;
+  return age;
+}
+
+// The monthly spending limit in fen; -1 for none.
+int32_t Limit(int32_t age) {
+  if (age < 16) return 5000;
+  if (age < 18) return 20000;
+  return -1;
+}
+
+nlohmann::json ContentsJson(const Product& p, int32_t count) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& c : p.contents)
+    list.push_back({{"itemId", c.itemId}, {"type", c.type}, {"quantity", c.quantity * count}, {"fromBreakLevel", 0},
+                    {"toBreakLevel", 0}, {"isNew", false}});
+  return list;
+}
+
+// Gives the product's contents count times; the reply members "product", "itemAdded" and the
+// "_inventory" section.
+nlohmann::json Grant(GameDatabase::Transaction& t, int64_t pid, const Product& p, int32_t count, bool paidBars,
+                     std::vector<PlayerStore::Item> changed = {}) {
+  for (const auto& c : p.contents) {
+    if (std::string(c.itemId) == kMagicBar) {
+      PlayerStore::AddMagicBars(t, pid, paidBars ? 0 : c.quantity * count, paidBars ? c.quantity * count : 0);
+      continue;
+    }
+    PlayerStore::Item item;
+    if (PlayerStore::AddItem(t, pid, c.itemId, c.type, c.quantity * count, &item)) changed.push_back(item);
+  }
+  nlohmann::json out = {{"mess", {{"product", ContentsJson(p, 1)}, {"itemAdded", ContentsJson(p, count)}}}};
+  out["_inventory"] = nlohmann::json::parse(PlayerStore::InventorySection(
+      changed, PlayerStore::MagicBars(t, pid, false), PlayerStore::MagicBars(t, pid, true), false));
+  return out;
+}
+
+Reply FetchMeta(const Request& request) {
+  nlohmann::json mess;
+  request.Write([&](GameDatabase::Transaction& t) {
+    const int64_t now = NowMs();
+    mess = MetaJson(t, request.PlayerId(), LoadMeta(t, request.PlayerId(), now), now);
+  });
+  return Reply::Ok(nlohmann::json{{"mess", mess}}.dump());
+}
+
+Reply SetBirthday(const Request& request) {
+  const int64_t birthday = request.Int("birthday");
+  const int64_t now = NowMs();
+  if (birthday > now) return Reply::Error("ERROR_BAD_FIELD");
+  Reply reply;
+  request.Write([&](GameDatabase::Transaction& t) {
+    const int64_t pid = request.PlayerId();
+    Meta m = LoadMeta(t, pid, now);
+    if (m.birthdayMs) {
+      reply = Reply::Error("ERROR_USER_BIRTHDAY_ALREADY_SET");
+      return;
+    }
+    m.birthdayMs = birthday;
+    m.updatedMs = now;
+    t.Prepare("UPDATE purchase_meta SET birthday_ms = ?, updated_ms = ? WHERE player_id = ?")
+        .Bind(1, birthday)
+        .Bind(2, now)
+        .Bind(3, pid)
+        .Run();
+    reply = Reply::Ok(nlohmann::json{{"mess", MetaJson(t, pid, m, now)}}.dump());
+  });
+  return reply;
+}
+
+Reply FetchProduct(const Request& request) {
+  std::optional<std::vector<std::string>> categories;
+  if (request.Has("categories")) {
+    auto j = nlohmann::json::parse(request.Text("categories"), nullptr, false);
+    if (!j.is_array()) return Reply::Error("ERROR_BAD_FIELD");
+    categories.emplace();
+    for (const auto& c : j)
+      if (c.is_string()) categories->push_back(c.get<std::string>());
+  }
+  nlohmann::json table = nlohmann::json::array();
+  table.push_back({"id", "category", "productType", "timeStart", "timeEnd", "price", "content", "param"});
+  for (const auto& p : Catalogue()) {
+    if (categories && std::find(categories->begin(), categories->end(), p.category) == categories->end()) continue;
+    nlohmann::json price = std::string(p.priceItem).empty()
+                               ? nlohmann::json{{"currency", kCurrency}, {"amount", p.price}}
+                               : nlohmann::json{{"itemId", p.priceItem}, {"type", "item"}, {"quantity", p.price}};
+    table.push_back({p.id, p.category, "Regular", "0", "0", price, ContentsJson(p, 1), nlohmann::json::object()});
+  }
+  return Reply::Ok(nlohmann::json{{"mess", {{"allProductTbl", std::move(table)}}}}.dump());
+}
+
+std::string PriceText(int32_t fen) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "\xC2\xA5%d.%02d", fen / 100, fen % 100);
+  return buf;
+}
+
+Reply FetchIapProducts(const Request& request) {
+  if (request.Text("store") != "Dovrel") return Reply::Error("ERROR_STORE_NOT_SUPPORTED");
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& p : Catalogue()) {
+    if (!std::string(p.priceItem).empty()) continue;
+    list.push_back({{"productId", p.id},
+                    {"productType", "Consumable"},
+                    {"price",
+                     {{"priceText", PriceText(p.price)},
+                      {"priceNumber", p.price},
+                      {"priceUnit", 100},
+                      {"priceCurrency", kCurrency}}}});
+  }
+  return Reply::Ok(nlohmann::json{{"mess", {{"products", std::move(list)}}}}.dump());
+}
+
+Reply BuyItem(const Request& request) {
+  const Product* p = FindProduct(request.Text("productId"));
+  const int64_t count = request.Int("count");
+  request.Bool("buyInShop");
+  if (!p || std::string(p->priceItem).empty()) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  if (count < 1 || count > 99 || (p->once && count != 1)) return Reply::Error("ERROR_BAD_FIELD");
+  Reply reply;
+  request.Write([&](GameDatabase::Transaction& t) {
+    const int64_t pid = request.PlayerId();
+    if (p->once) {
+      auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type);
+      if (held && held->quantity > 0) {
+        reply = Reply::Error("ERROR_ALREADY_PURCHASED");
+        return;
+      }
+    }
+    const int32_t cost = p->price * static_cast<int32_t>(count);
+    std::optional<PlayerStore::Item> spent;
+    if (std::string(p->priceItem) == kMagicBar) {
+      if (!PlayerStore::SpendMagicBars(t, pid, cost)) {
+        reply = Reply::Error("ERROR_MAGIC_BAR_NOT_ENOUGH");
+        return;
+      }
+    } else {
+      PlayerStore::Item item;
+      if (!PlayerStore::AddItem(t, pid, p->priceItem, "item", -cost, &item)) {
+        reply = Reply::Error("ERROR_ITEM_NOT_ENOUGH");
+        return;
+      }
+      spent = item;
+    }
+    std::vector<PlayerStore::Item> changed;
+    if (spent) changed.push_back(*spent);
+    reply = Reply::Ok(Grant(t, pid, *p, static_cast<int32_t>(count), false, std::move(changed)).dump());
+  });
+  return reply;
+}
+
+// The pre-order answer for a money product: whether the player's limit allows it.
+nlohmann::json PreOrder(GameDatabase::Transaction& t, int64_t pid, const Product& p, int64_t now, bool* canBuy) {
+  const Meta m = LoadMeta(t, pid, now);
+  const int32_t age = Age(m, now);
+  const int32_t limit = Limit(age);
+  const int64_t spent = MoneySpent(t, pid, now);
+  *canBuy = limit < 0 || spent + p.price <= limit;
+  return {{"canBuy", *canBuy},       {"age", age},
+          {"price", p.price},        {"moneySpent", spent},
+          {"currency", kCurrency},   {"limit", limit},
+          {"purchaseMeta", MetaJson(t, pid, m, now)},
+          {"product", {{"goodsid", p.id}, {"platform", "Dovrel"}, {"price", p.price}, {"currency", kCurrency}}}};
+}
+
+Reply PreIAP(const Request& request) {
+  const Product* p = FindProduct(request.Text("item"));
+  if (!p || !std::string(p->priceItem).empty()) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  Reply reply;
+  request.Write([&](GameDatabase::Transaction& t) {
+    const int64_t pid = request.PlayerId(), now = NowMs();
+    if (!LoadMeta(t, pid, now).birthdayMs) {
+      reply = Reply::Error("ERROR_USER_BIRTHDAY_NOT_SET");
+      return;
+    }
+    bool canBuy = false;
+    reply = Reply::Ok(nlohmann::json{{"mess", PreOrder(t, pid, *p, now, &canBuy)}}.dump());
+  });
+  return reply;
+}
+
+// Makes an order of a money product after the same checks as the pre-order.
+Reply MakeOrder(const Request& request, const std::string& productId, const char* prefix, nlohmann::json extra) {
+  const Product* p = FindProduct(productId);
+  if (!p || !std::string(p->priceItem).empty()) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  Reply reply;
+  request.Write([&](GameDatabase::Transaction& t) {
+    const int64_t pid = request.PlayerId(), now = NowMs();
+    if (!LoadMeta(t, pid, now).birthdayMs) {
+      reply = Reply::Error("ERROR_USER_BIRTHDAY_NOT_SET");
+      return;
+    }
+    bool canBuy = false;
+    PreOrder(t, pid, *p, now, &canBuy);
+    if (!canBuy) {
+      reply = Reply::Error("ERROR_PURCHASE_LIMIT");
+      return;
+    }
+    auto q = t.Prepare("SELECT COUNT(*) FROM purchase_orders");
+    const int64_t n = q.Step() ? q.Int(0) : 0;
+    const std::string orderId = std::string(prefix) + std::to_string(pid) + "_" + std::to_string(n + 1);
+    t.Prepare("INSERT INTO purchase_orders (order_id, player_id, product_id, price, state, created_ms) VALUES (?, ?, ?, ?, ?, ?)")
+        .Bind(1, orderId)
+        .Bind(2, pid)
+        .Bind(3, std::string(p->id))
+        .Bind(4, int64_t{p->price})
+        .Bind(5, int64_t{kCreated})
+        .Bind(6, now)
+        .Run();
+    extra["orderId"] = orderId;
+    extra["transId"] = "T" + orderId;
+    reply = Reply::Ok(nlohmann::json{{"mess", std::move(extra)}}.dump());
+  });
+  return reply;
+}
+
+Reply InitDovrel(const Request& request) {
+  const std::string productId = request.Text("productId");
+  return MakeOrder(request, productId, "DV",
+                   {{"productId", productId}, {"notifyUrl", "TestStore/API_pay"}, {"product", nlohmann::json::array()},
+                    {"itemAdded", nlohmann::json::array()}});
+}
+
+Reply InitSteam(const Request& request) {
+  // The desktop store's ids are unsigned 64- and 32-bit numbers.
+  for (const char* key : {"steamId", "appId"}) {
+    const std::string id = request.Text(key);
+    if (id.empty() || id.size() > 20 || id.find_first_not_of("0123456789") != std::string::npos)
+      return Reply::Error("ERROR_BAD_FIELD");
+  }
+  return MakeOrder(request, request.Text("productId"), "ST", nlohmann::json::object());
+}
+
+// Grants a paid order of the player, once.
+Reply GrantOrder(const Request& request, const std::string& orderId) {
+  Reply reply;
+  request.Write([&](GameDatabase::Transaction& t) {
+    const int64_t pid = request.PlayerId(), now = NowMs();
+    auto q = t.Prepare("SELECT product_id, state FROM purchase_orders WHERE order_id = ? AND player_id = ?");
+    q.Bind(1, orderId).Bind(2, pid);
+    if (!q.Step()) {
+      reply = Reply::Error("ERROR_ORDER_NOT_FOUND");
+      return;
+    }
+    const Product* p = FindProduct(q.Text(0));
+    const int64_t state = q.Int(1);
+    if (!p) {
+      reply = Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+    } else if (state == kCreated) {
+      reply = Reply::Error("ERROR_ORDER_NOT_PAID");
+    } else if (state == kGranted) {
+      reply = Reply::Error("ERROR_ORDER_ALREADY_GRANTED");
+    } else {
+      t.Prepare("UPDATE purchase_orders SET state = ?, granted_ms = ? WHERE order_id = ?")
+          .Bind(1, int64_t{kGranted})
+          .Bind(2, now)
+          .Bind(3, orderId)
+          .Run();
+      reply = Reply::Ok(Grant(t, pid, *p, 1, true).dump());
+    }
+  });
+  return reply;
+}
+
+Reply CheckDovrel(const Request& request) { return GrantOrder(request, request.Text("orderId")); }
+
+// A receipt of the test store is {"orderId": ...} of a paid order.
+Reply CheckReceipt(const Request& request) {
+  auto receipt = nlohmann::json::parse(request.Text("receipt"), nullptr, false);
+  if (!receipt.is_object() || !receipt.contains("orderId") || !receipt["orderId"].is_string())
+    return Reply::Error("ERROR_RECEIPT_INVALID");
+  Reply reply = GrantOrder(request, receipt["orderId"].get<std::string>());
+  if (reply.err.empty()) {
+    auto out = nlohmann::json::parse(reply.json);
+    out["mess"]["receipt"] = receipt;
+    reply.json = out.dump();
+  }
+  return reply;
+}
+
+// The payment platform's side: the order is paid.
+Reply Pay(const Request& request) {
+  const std::string orderId = request.Text("orderId");
+  Reply reply = Reply::Ok(R"({"mess":{}})");
+  request.Write([&](GameDatabase::Transaction& t) {
+    auto q = t.Prepare("SELECT state FROM purchase_orders WHERE order_id = ? AND player_id = ?");
+    q.Bind(1, orderId).Bind(2, request.PlayerId());
+    if (!q.Step()) {
+      reply = Reply::Error("ERROR_ORDER_NOT_FOUND");
+      return;
+    }
+    if (q.Int(0) != kCreated) return;
+    t.Prepare("UPDATE purchase_orders SET state = ? WHERE order_id = ?").Bind(1, int64_t{kPaid}).Bind(2, orderId).Run();
+  });
+  return reply;
+}
+
+}  // namespace
+
+SERVER_GAME_HANDLER("UserPurchaseMeta/API_Fetch", FetchMeta);
+SERVER_GAME_HANDLER("UserPurchaseMeta/API_setBirthday", SetBirthday);
+SERVER_GAME_HANDLER("UserPurchase/API_fetchProduct", FetchProduct);
+SERVER_GAME_HANDLER("UserPurchase/API_fetchIapProducts", FetchIapProducts);
+SERVER_GAME_HANDLER("UserPurchase/API_item", BuyItem);
+SERVER_GAME_HANDLER("UserPurchase/API_preIAP", PreIAP);
+SERVER_GAME_HANDLER("UserPurchase/API_initIAPDovrel", InitDovrel);
+SERVER_GAME_HANDLER("UserPurchase/API_initSteamIAP", InitSteam);
+SERVER_GAME_HANDLER("UserPurchase/API_IAPDovrel", CheckDovrel);
+SERVER_GAME_HANDLER("UserPurchase/API_iap", CheckReceipt);
+SERVER_GAME_HANDLER("TestStore/API_pay", Pay);
+
+}  // namespace server

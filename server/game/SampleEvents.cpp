@@ -1,0 +1,104 @@
+#include "server/game/SampleEvents.h"
+
+#include <nlohmann/json.hpp>
+
+namespace server {
+namespace {
+
+constexpr int64_t kDayMs = 24LL * 3600 * 1000;
+
+nlohmann::json Items(const std::vector<SampleEvents::Item>& items) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& i : items) list.push_back({{"itemId", i.itemId}, {"type", i.type}, {"quantity", i.quantity}});
+  return list;
+}
+
+}  // namespace
+
+const SampleEvents::Referral& SampleEvents::ReferralCampaign() {
+  static const Referral campaign{5, 1, 10, {{"_Item_Herb", "item", 10}},
+                                 {{1, 10, {{"_Item_GCoin_001", "item", 100}}}, {2, 30, {{"_Item_Crystal", "item", 3}}}}};
+  return campaign;
+}
+
+std::vector<SampleEvents::Pass> SampleEvents::BattlePasses(int64_t nowMs) {
+  return {Pass{"bp_s1",
+               "_Product_BattlePass_S1",
+               "s1",
+               nowMs - 7 * kDayMs,
+               nowMs + 21 * kDayMs,
+               nowMs + 28 * kDayMs,
+               {"_Item_BP_Point", "item", 0},
+               {{0, {{"_Item_Herb", "item", 2}}, {{"_Item_Crystal", "item", 1}}},
+                {40, {{"_Item_Iron", "item", 2}}, {{"_Item_Crystal", "item", 2}}},
+                {100, {{"_Item_Herb", "item", 5}}, {{"_Item_Crystal", "item", 3}}},
+                {250, {{"_Item_Iron", "item", 5}}, {{"_Item_Gold", "item", 1}}}},
+               5}};
+}
+
+std::string SampleEvents::PassJson(const Pass& p) {
+  nlohmann::json rewards = nlohmann::json::array();
+  for (const auto& r : p.rewards)
+    rewards.push_back({{"pointNeeded", r.pointNeeded}, {"freeItems", Items(r.freeItems)}, {"paidItems", Items(r.paidItems)}});
+  return nlohmann::json{{"battlePassId", p.battlePassId},
+                        {"productId", p.productId},
+                        {"seasonId", p.seasonId},
+                        {"timeStart", p.timeStartMs},
+                        {"timeEnd", p.timeEndMs},
+                        {"graceTimeEnd", p.graceTimeEndMs},
+                        {"type", "pvpPass"},
+                        {"progressItem", {{"itemId", p.progressItem.itemId}, {"type", p.progressItem.type}}},
+                        {"items", nlohmann::json::array()},
+                        {"rewards", std::move(rewards)},
+                        {"lock", nlohmann::json::object()},
+                        {"param", {{"magicBarPerPoint", p.magicBarPerPoint}}},
+                        {"availability", true}}
+      .dump();
+}
+
+std::string SampleEvents::EventsJson(int64_t nowMs) {
+  const Referral& r = ReferralCampaign();
+  nlohmann::json milestones = nlohmann::json::array();
+  for (const auto& m : r.milestones)
+    milestones.push_back({{"Id", m.id},
+                          {"EventId", kReferralEventId},
+                          {"pointCount", m.pointCount},
+                          {"mailTitle", "Referral reward"},
+                          {"mailContent", "Thank you for bringing friends."},
+                          {"rewards", Items(m.rewards)}});
+  nlohmann::json events = nlohmann::json::array();
+  events.push_back({{"eventId", "_Event_Spring"},
+                    {"type", {"StageStaminaBonus", "EventPage", "EventShop"}},
+                    {"timeStart", nowMs - 2 * kDayMs},
+                    {"timeEnd", nowMs + 12 * kDayMs},
+                    {"availability", true},
+                    {"param",
+                     {{"ExpBonus", 1.5},
+                      {"productCategory", "Shop"},
+                      {"stageStaminaBonus", {{"stageTag", nlohmann::json::array()}, {"levelName", {"NORMAL"}}, {"bonus", 0.5}}},
+                      {"eventPage",
+                       {{"id", "spring"},
+                        {"prefabId", "EventPage_Spring"},
+                        {"start", nowMs - 2 * kDayMs},
+                        {"end", nowMs + 12 * kDayMs},
+                        {"durationType", "FixedDate"},
+                        {"priority", 2},
+                        {"param", {{"banner", "spring_banner"}}}}}}}});
+  events.push_back({{"eventId", kReferralEventId},
+                    {"type", {"Referral"}},
+                    {"timeStart", nowMs - 3 * kDayMs},
+                    {"timeEnd", nowMs + 30 * kDayMs},
+                    {"availability", true},
+                    {"param",
+                     {{"referral",
+                       {{"maxRefereeCount", r.maxRefereeCount},
+                        {"topRefereeCount", r.maxRefereeCount},
+                        {"requirements", {{{"userLevel", r.requiredUserLevel}, {"point", r.pointPerReferee}}}},
+                        {"refereeRewards", Items(r.refereeRewards)},
+                        {"refereeMailTitle", "Welcome"},
+                        {"refereeMailContent", "A gift from your friend."},
+                        {"milestones", std::move(milestones)}}}}}});
+  return events.dump();
+}
+
+}  // namespace server
