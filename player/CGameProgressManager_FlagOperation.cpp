@@ -11,6 +11,7 @@
 #include "engine/base/EnumNames.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/scene/SceneManager.h"
+#include "lobby/shell/CLobbyManager.h"
 #include "lobby/tutorial/CLobbyTutorial.h"
 #include "net/COperationResult.h"
 #include "player/CPlayerInfo.h"
@@ -77,7 +78,9 @@ std::string CurrentBattleLevelId() { return std::string(); }
 
 bool LobbyManagerReady() {
   CGlobalManager::CLobbyScene* lobby = CGlobalManager::Lobby();
-  return lobby && !lobby->IsLoading() && engine::SceneManager::GetActiveScene().name() == "Lobby";
+  if (!lobby || lobby->IsLoading() || engine::SceneManager::GetActiveScene().name() != "Lobby") return false;
+  CLobbyManager* manager = CLobbyManager::Instance();
+  return manager && manager->Ready();
 }
 
 engine::IEnumerator FlagOperation_Story::Operate() {

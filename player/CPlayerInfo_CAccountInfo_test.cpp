@@ -64,11 +64,7 @@ class AccountTest : public client_testing::GlobalManagerFixture {
   }
   void Merge(const std::string& section) {
     auto task = CGlobalManager::Instance()->StartCoroutine(user_->OnSaveModified(section));
-    for (int i = 0; i < 100 && !task.IsDone(); ++i) {
-      Step();
-      std::this_thread::sleep_for(microseconds(100));
-    }
-    ASSERT_TRUE(task.IsDone());
+    ASSERT_TRUE(StepUntil([&] { return task.IsDone(); }));
   }
   // Seconds since year 1 of the server time now.
   int64_t NowSeconds() const { return Self::SecondsSinceYearOne(CGameServer::ServerTime()); }

@@ -32,11 +32,7 @@ class TeamFormationTest : public tabletest::SampleFixture {
   }
   void Run(engine::IEnumerator routine) {
     auto task = CGlobalManager::Instance()->StartCoroutine(std::move(routine));
-    for (int n = 0; n < 5000 && !task.IsDone(); ++n) {
-      Step();
-      std::this_thread::sleep_for(microseconds(100));
-    }
-    ASSERT_TRUE(task.IsDone());
+    ASSERT_TRUE(StepUntil([&] { return task.IsDone(); }));
   }
   void Merge(const std::string& section) { Run(writer_->OnSaveModified(section)); }
   void Own(const std::string& invId, const std::string& unitId, std::vector<std::string> weapons = {}) {

@@ -28,11 +28,7 @@ class WeaponInventoryTest : public tabletest::SampleFixture {
   }
   void Run(engine::IEnumerator routine) {
     auto task = CGlobalManager::Instance()->StartCoroutine(std::move(routine));
-    for (int n = 0; n < 5000 && !task.IsDone(); ++n) {
-      Step();
-      std::this_thread::sleep_for(microseconds(100));
-    }
-    ASSERT_TRUE(task.IsDone());
+    ASSERT_TRUE(StepUntil([&] { return task.IsDone(); }));
   }
   void Merge(const std::string& section) { Run(writer_->OnSaveModified(section)); }
   static Weapons::SavedWeapon Saved(std::string inv, std::string action, int32_t quality = 1) {

@@ -2,7 +2,10 @@
 // A test fixture with a fresh engine world, a hand-driven real-time clock and frame stepping.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Engine.h"
@@ -30,6 +33,19 @@ class EngineFixture : public ::testing::Test {
     for (int i = 0; i < frames; ++i) Step(dt);
   }
   void AdvanceRealtime(double seconds) { *realtime_ += seconds; }
+  // Steps frames until done() holds, letting threads and peers of the test run between frames.
+  // The bound is wall-clock time, not a frame count: a loaded machine may need many more frames
+  // for the same background work. Returns whether done() held.
+  bool StepUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds wallLimit = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + wallLimit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Step();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+  }
 
  private:
   std::shared_ptr<double> realtime_ = std::make_shared<double>(0.0);

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/app/GlobalTestSupport.h"
+#include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
 #include "engine/app/Resources.h"
 #include "engine/testing/TempDir.h"
@@ -57,6 +59,10 @@ class LobbyShellFixture : public client_testing::GlobalManagerFixture {
     engine::Resources::ClearCache();
     engine::SystemInfo::SetSystemMemorySize(4096);
     ASSERT_NE(Boot(), nullptr);
+    // Pages load their templates once the bundle front end is up (its id list here lists nothing),
+    // through the player-loop runner.
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
   }
   void TearDown() override {
     engine::Resources::ClearCache();

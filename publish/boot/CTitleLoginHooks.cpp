@@ -1,6 +1,8 @@
 #include "publish/boot/CTitleLoginHooks.h"
 
+#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "player/CGameProgressManager.h"
 #include "engine/base/ResetRegistry.h"
 
 namespace {
@@ -33,14 +35,31 @@ void CTitleLoginHooks::ClearSavedGameState() {
   if (Saved().Clear) Saved().Clear();
 }
 
-bool CTitleLoginHooks::ShouldPlayOpening() { return Opening() ? Opening()() : false; }
+bool CTitleLoginHooks::ShouldPlayOpening() {
+  if (Opening()) return Opening()();
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  return progress && !progress->GetFlag("ProgressModifier_Prologue");
+}
 
-engine::IEnumerator CTitleLoginHooks::JumpOpening() { co_return; }
+void CTitleLoginHooks::CleanGameProgressCache() {
+  if (CGameProgressManager* progress = CGlobalManager::GameProgress()) progress->CleanCache();
+}
+
+engine::IEnumerator CTitleLoginHooks::JumpOpening() {
+  // No opening scene is built: a new player's opening flags are granted so the road goes on.
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  if (!progress || !ShouldPlayOpening()) co_return;
+  CLog::Warn("No opening scene is built: the opening's flags are granted and the lobby entered");
+  co_yield progress->JumpOpening();
+}
 
 engine::IEnumerator CTitleLoginHooks::CheckFlag(std::function<void()> normalAction) {
-  if (ShouldPlayOpening()) CLog::Warn("The opening is asked for, but no opening scene is built: entering the lobby");
-  if (normalAction) normalAction();
-  co_return;
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  if (!progress) {
+    if (normalAction) normalAction();
+    co_return;
+  }
+  co_yield progress->CheckFlag(std::move(normalAction), CGameProgressManager::ELoadingMode::NONE);
 }
 
 void CTitleLoginHooks::SetSavedBattle(SavedBattle savedBattle) { Saved() = std::move(savedBattle); }

@@ -1,9 +1,8 @@
 #pragma once
 // The questions the login sequence asks of systems that are built elsewhere: whether a saved
 // battle can be resumed (and resuming or dropping it), and the game-progress check that may send a
-// new player to the opening instead of the lobby. Each answers for now with what holds while
-// nothing keeps saved battles and no progress script exists; the owners of those systems replace
-// the answers here, in one place.
+// new player to the opening instead of the lobby. The saved-battle answers hold what is true while
+// nothing keeps saved battles; their owner replaces them here, in one place.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,9 +25,11 @@ class CTitleLoginHooks {
   static void ResumeSavedBattle();
   static void ClearSavedGameState();
 
-  // Whether a new player sees the opening cinematic before the lobby: false until the
-  // game-progress manager decides it.
+  // Whether a new player sees the opening cinematic before the lobby: the prologue's progress flag
+  // is not yet set (tests may decide otherwise).
   static bool ShouldPlayOpening();
+  // Forgets the previous player's progress flags before a login.
+  static void CleanGameProgressCache();
 
   // Grants the flags that let the login road pass the intro and the opening.
   static engine::IEnumerator JumpOpening();

@@ -15,6 +15,7 @@
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/scene/SceneManager.h"
+#include "lobby/shell/CLobbyLoginEvent.h"
 #include "lobby/store/CPurchaseManager.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
@@ -420,6 +421,7 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
       co_yield choose->Request();
     }
     WarnStep("Cleaning Game Progress Cache...");
+    CTitleLoginHooks::CleanGameProgressCache();
     WarnStep("Logging in to Login server");
     auto login = kit->Login();
     co_yield login->Request(LoginOperationParam(false, serverData.Id, serverData.GameId));
@@ -547,6 +549,7 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
   WarnStep("Fetching lobby banner...");
   WarnStep("Reset iap init flag...");
   WarnStep("Getting asset id list...");
+  CLobbyLoginEvent::ShouldShow = false;
   WarnStep("Registering analytics callback...");
   if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
     engine::Ref<CTitleManager> weak = self;
@@ -617,6 +620,8 @@ void CTitleManager::LobbyEntry(engine::Ref<CTitleManager> self) {
   WarnStep("Clearing lobby history...");
   if (lobby) lobby->UrlHistory.Clear();
   WarnStep("Loading lobby...");
+  // The lobby plays its login promotions on this entry.
+  CLobbyLoginEvent::ShouldShow = true;
   if (!lobby) return;
   lobby->load(true);
   if (CGlobalManager* gm = CGlobalManager::Instance()) gm->StartCoroutine(MakeLobbyCurrent());

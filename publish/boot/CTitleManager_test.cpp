@@ -285,7 +285,13 @@ TEST_F(TitleTest, SavedBattleAnswersResumeOrDropTheBattle) {
       Pump([&] { return TopBox() && IsYesNo(TopBox()); });
       Answer(TopBox(), answer);
     }
-    for (int i = 0; i < 200 && !LobbyLoaded(); ++i) Step();
+    // Dropping the battle goes on through the progress check against the server to the lobby;
+    // resuming it never loads the lobby.
+    if (c.resumed) {
+      for (int i = 0; i < 200 && !LobbyLoaded(); ++i) Step();
+    } else {
+      Pump([&] { return LobbyLoaded(); });
+    }
     EXPECT_EQ(resumed, c.resumed ? 1 : 0);
     EXPECT_EQ(cleared, c.cleared ? 1 : 0);
     EXPECT_EQ(LobbyLoaded(), !c.resumed);

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CPerSceneCache.h"
+#include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/anim/Animator.h"
@@ -51,6 +53,10 @@ class AnnouncementFixture : public popuptest::PopupFixture {
 
   void SetUp() override {
     PopupFixture::SetUp();
+    // Presentations load their templates and sprites once the bundle front end is up (its id list
+    // here lists nothing), through the player-loop runner.
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
     canvas = engine::GameObject::CreateUI("Canvas")->AddComponent<engine::Canvas>();
     // Past the frame in which no button press is taken.
     StepFrames(2, kDt);

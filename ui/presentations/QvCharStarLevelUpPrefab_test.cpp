@@ -204,9 +204,10 @@ TEST_F(OwnedUnitStarLevelUpTest, TheUnitsRarityNameClassAndPictureFillTheAnnounc
              {{"Unit._Unit_Aria.Name", "Aria"}, {"CharStarLevelUpUI.BannerTitle.Star", "Star "}});
   OwnUnit("_Unit_Aria");
   a->PlayNow({"_Unit_Aria", 4, "", {}});
+  // The picture loads over frames before the announcement fills in.
+  WaitFadedIn();
   EXPECT_EQ(a->bannerTextBefore->text(), "Star 3");
   EXPECT_EQ(a->bannerTextAfter->text(), "Star 4");
-  WaitFadedIn();
   EXPECT_FALSE(a->Star3RarityRotateLight->enabled());
   EXPECT_FALSE(a->Star4RarityRotateLight->enabled());
   EXPECT_TRUE(a->Star5RarityRotateLight->enabled());
