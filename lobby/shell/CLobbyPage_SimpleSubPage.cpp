@@ -85,7 +85,10 @@ CLobbyPageBase* CLobbyPage_SimpleSubPage::InstantiateSubPageTemplate(const std::
 }
 
 engine::IEnumerator CLobbyPage_SimpleSubPage::LoadSubPageAndGoAsync(std::string url, std::shared_ptr<CSON> cson) {
-  auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  // Named copies, not a structured binding: the lambdas below capture them.
+  auto [firstPart, restPart] = CUI_URL::UrlSeparateFirst(url);
+  const std::string first = firstPart;
+  const std::string rest = restPart;
   // The host may go while this waits: hold it by a weak reference.
   engine::Ref<CLobbyPage_SimpleSubPage> self(this);
   auto findIndex = [&]() -> int {

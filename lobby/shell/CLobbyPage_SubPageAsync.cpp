@@ -28,7 +28,10 @@ engine::IEnumerator CLobbyPage_SubPageAsync::LoadSubPageAndGoAsync(std::string u
                                                                    PageCallback OnBeforeSetUp,
                                                                    PageCallback OnAfterSetUp,
                                                                    PageCallback OnBeforeGo) {
-  auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  // Named copies, not a structured binding: the lambdas below capture them.
+  auto [firstPart, restPart] = CUI_URL::UrlSeparateFirst(url);
+  const std::string first = firstPart;
+  const std::string rest = restPart;
   engine::Ref<CLobbyPage_SubPageAsync> self(this);
   auto entryOf = [&]() -> CPageCache* {
     if (!self) return nullptr;
