@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/CLog.h"
+#include "net/CGameServerRequest.h"
 #include "net/JsonRecordReader.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
@@ -10,14 +11,6 @@ namespace {
 
 using Module = CGameServer::CBattlePass;
 constexpr const char* kCategory = "CGameServer";
-
-template <class T>
-std::shared_ptr<T> Make(const engine::Ref<CGameServer>& server, bool direct) {
-  auto r = std::make_shared<T>();
-  r->GameServer = server;
-  r->IgnoreQueue = direct;
-  return r;
-}
 
 // Reads the reply into the record; a reply that cannot be read becomes the request's error.
 template <class T>
@@ -40,16 +33,16 @@ CGameServer::CBattlePass* CGameServer::BattlePass() {
 }
 
 std::shared_ptr<Module::CAPI_FetchBattlePass> Module::API_FetchBattlePass() {
-  return Make<CAPI_FetchBattlePass>(GameServer, true);
+  return MakeServerRequest<CAPI_FetchBattlePass>(GameServer, true);
 }
 std::shared_ptr<Module::CAPI_RedeemAllBattlePassRewards> Module::API_RedeemAllBattlePassRewards() {
-  return Make<CAPI_RedeemAllBattlePassRewards>(GameServer, false);
+  return MakeServerRequest<CAPI_RedeemAllBattlePassRewards>(GameServer, false);
 }
 std::shared_ptr<Module::CAPI_RedeemBattlePassItem> Module::API_RedeemBattlePassItem() {
-  return Make<CAPI_RedeemBattlePassItem>(GameServer, false);
+  return MakeServerRequest<CAPI_RedeemBattlePassItem>(GameServer, false);
 }
 std::shared_ptr<Module::CAPI_BoostBattlePassLevel> Module::API_BoostBattlePassLevel() {
-  return Make<CAPI_BoostBattlePassLevel>(GameServer, false);
+  return MakeServerRequest<CAPI_BoostBattlePassLevel>(GameServer, false);
 }
 
 std::optional<Module::CAPI_FetchBattlePass::FetchBattlePassRespond> Module::CAPI_FetchBattlePass::FetchBattlePassRespond::

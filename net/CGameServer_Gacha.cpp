@@ -7,6 +7,7 @@
 
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
+#include "net/CGameServerRequest.h"
 #include "net/JsonRecordReader.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
@@ -15,14 +16,6 @@ namespace {
 using Module = CGameServer::CGacha;
 constexpr const char* kCategory = "CGameServer";
 
-template <class T>
-std::shared_ptr<T> Make(const engine::Ref<CGameServer>& server, bool direct) {
-  auto r = std::make_shared<T>();
-  r->GameServer = server;
-  r->IgnoreQueue = direct;
-  return r;
-}
-
 }  // namespace
 
 CGameServer::CGacha* CGameServer::Gacha() {
@@ -30,13 +23,13 @@ CGameServer::CGacha* CGameServer::Gacha() {
   return gacha_.get();
 }
 
-std::shared_ptr<Module::CAPI_Gacha> Module::API_Gacha() { return Make<CAPI_Gacha>(GameServer, false); }
-std::shared_ptr<Module::CAPI_GachaInfo> Module::API_GachaInfo() { return Make<CAPI_GachaInfo>(GameServer, true); }
+std::shared_ptr<Module::CAPI_Gacha> Module::API_Gacha() { return MakeServerRequest<CAPI_Gacha>(GameServer, false); }
+std::shared_ptr<Module::CAPI_GachaInfo> Module::API_GachaInfo() { return MakeServerRequest<CAPI_GachaInfo>(GameServer, true); }
 std::shared_ptr<Module::CAPI_GachaUserInfo> Module::API_GachaUserInfo() {
-  return Make<CAPI_GachaUserInfo>(GameServer, true);
+  return MakeServerRequest<CAPI_GachaUserInfo>(GameServer, true);
 }
 std::shared_ptr<Module::CAPI_GachaHistory> Module::API_GachaHistory() {
-  return Make<CAPI_GachaHistory>(GameServer, true);
+  return MakeServerRequest<CAPI_GachaHistory>(GameServer, true);
 }
 
 engine::IEnumerator Module::CAPI_Gacha::Request(std::string gachaId, int32_t count) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/CLog.h"
+#include "net/CGameServerRequest.h"
 #include "net/JsonRecordReader.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
@@ -10,14 +11,6 @@ namespace {
 
 using Module = CGameServer::CGuild;
 constexpr const char* kCategory = "CGameServer";
-
-template <class T>
-std::shared_ptr<T> Make(const engine::Ref<CGameServer>& server, bool direct) {
-  auto r = std::make_shared<T>();
-  r->GameServer = server;
-  r->IgnoreQueue = direct;
-  return r;
-}
 
 // Reads the reply of a request that succeeded; a reply that cannot be read fails it.
 template <class T>
@@ -97,21 +90,21 @@ std::optional<std::string> Module::ReadReply(const std::string& mess, GuildStatu
   return std::nullopt;
 }
 
-std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return Make<CAPI_Fetch>(GameServer, true); }
-std::shared_ptr<Module::CAPI_Recommend> Module::API_Recommend() { return Make<CAPI_Recommend>(GameServer, true); }
-std::shared_ptr<Module::CAPI_Create> Module::API_Create() { return Make<CAPI_Create>(GameServer, false); }
-std::shared_ptr<Module::CAPI_Update> Module::API_Update() { return Make<CAPI_Update>(GameServer, false); }
-std::shared_ptr<Module::CAPI_Rename> Module::API_Rename() { return Make<CAPI_Rename>(GameServer, false); }
-std::shared_ptr<Module::CAPI_Dismiss> Module::API_Dismiss() { return Make<CAPI_Dismiss>(GameServer, false); }
-std::shared_ptr<Module::CAPI_Join> Module::API_Join() { return Make<CAPI_Join>(GameServer, false); }
-std::shared_ptr<Module::CAPI_Quit> Module::API_Quit() { return Make<CAPI_Quit>(GameServer, false); }
-std::shared_ptr<Module::CAPI_CancelRequest> Module::API_CancelRequest() { return Make<CAPI_CancelRequest>(GameServer, false); }
-std::shared_ptr<Module::CAPI_AcceptRequest> Module::API_AcceptRequest() { return Make<CAPI_AcceptRequest>(GameServer, false); }
-std::shared_ptr<Module::CAPI_Kick> Module::API_Kick() { return Make<CAPI_Kick>(GameServer, false); }
-std::shared_ptr<Module::CAPI_TransferGuildMaster> Module::API_TransferGuildMaster() { return Make<CAPI_TransferGuildMaster>(GameServer, false); }
-std::shared_ptr<Module::CAPI_RevokeViceGuildMaster> Module::API_RevokeViceGuildMaster() { return Make<CAPI_RevokeViceGuildMaster>(GameServer, false); }
-std::shared_ptr<Module::CAPI_AppointViceGuildMaster> Module::API_AppointViceGuildMaster() { return Make<CAPI_AppointViceGuildMaster>(GameServer, false); }
-std::shared_ptr<Module::CAPI_FetchGuildRequests> Module::API_FetchGuildRequests() { return Make<CAPI_FetchGuildRequests>(GameServer, true); }
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return MakeServerRequest<CAPI_Fetch>(GameServer, true); }
+std::shared_ptr<Module::CAPI_Recommend> Module::API_Recommend() { return MakeServerRequest<CAPI_Recommend>(GameServer, true); }
+std::shared_ptr<Module::CAPI_Create> Module::API_Create() { return MakeServerRequest<CAPI_Create>(GameServer, false); }
+std::shared_ptr<Module::CAPI_Update> Module::API_Update() { return MakeServerRequest<CAPI_Update>(GameServer, false); }
+std::shared_ptr<Module::CAPI_Rename> Module::API_Rename() { return MakeServerRequest<CAPI_Rename>(GameServer, false); }
+std::shared_ptr<Module::CAPI_Dismiss> Module::API_Dismiss() { return MakeServerRequest<CAPI_Dismiss>(GameServer, false); }
+std::shared_ptr<Module::CAPI_Join> Module::API_Join() { return MakeServerRequest<CAPI_Join>(GameServer, false); }
+std::shared_ptr<Module::CAPI_Quit> Module::API_Quit() { return MakeServerRequest<CAPI_Quit>(GameServer, false); }
+std::shared_ptr<Module::CAPI_CancelRequest> Module::API_CancelRequest() { return MakeServerRequest<CAPI_CancelRequest>(GameServer, false); }
+std::shared_ptr<Module::CAPI_AcceptRequest> Module::API_AcceptRequest() { return MakeServerRequest<CAPI_AcceptRequest>(GameServer, false); }
+std::shared_ptr<Module::CAPI_Kick> Module::API_Kick() { return MakeServerRequest<CAPI_Kick>(GameServer, false); }
+std::shared_ptr<Module::CAPI_TransferGuildMaster> Module::API_TransferGuildMaster() { return MakeServerRequest<CAPI_TransferGuildMaster>(GameServer, false); }
+std::shared_ptr<Module::CAPI_RevokeViceGuildMaster> Module::API_RevokeViceGuildMaster() { return MakeServerRequest<CAPI_RevokeViceGuildMaster>(GameServer, false); }
+std::shared_ptr<Module::CAPI_AppointViceGuildMaster> Module::API_AppointViceGuildMaster() { return MakeServerRequest<CAPI_AppointViceGuildMaster>(GameServer, false); }
+std::shared_ptr<Module::CAPI_FetchGuildRequests> Module::API_FetchGuildRequests() { return MakeServerRequest<CAPI_FetchGuildRequests>(GameServer, true); }
 
 engine::IEnumerator Module::CAPI_Fetch::Request(std::vector<int64_t> ids) {
   CGameServer* server = GameServer.Get();

@@ -7,6 +7,7 @@
 #include "core/cson/CJson.h"
 #include "core/cson/CSON.h"
 #include "net/Converter.h"
+#include "net/CGameServerRequest.h"
 #include "net/JsonRecordReader.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/CAnalyticsUtils.h"
@@ -15,14 +16,6 @@ namespace {
 
 using Module = CGameServer::CPurchase;
 constexpr const char* kCategory = "CGameServer";
-
-template <class T>
-std::shared_ptr<T> Make(const engine::Ref<CGameServer>& server, bool direct) {
-  auto r = std::make_shared<T>();
-  r->GameServer = server;
-  r->IgnoreQueue = direct;
-  return r;
-}
 
 // A text argument the server needs: a missing one is logged and sent empty.
 std::string Required(const std::optional<std::string>& value, const char* name) {
@@ -57,21 +50,21 @@ CGameServer::CPurchase* CGameServer::Purchase() {
 }
 
 std::shared_ptr<Module::CAPI_FetchPurchaseMeta> Module::API_FetchPurchaseMeta() {
-  return Make<CAPI_FetchPurchaseMeta>(GameServer, true);
+  return MakeServerRequest<CAPI_FetchPurchaseMeta>(GameServer, true);
 }
-std::shared_ptr<Module::CAPI_SetBirthday> Module::API_SetBirthday() { return Make<CAPI_SetBirthday>(GameServer, true); }
-std::shared_ptr<Module::CAPI_PreIAP> Module::API_PreIAP() { return Make<CAPI_PreIAP>(GameServer, true); }
-std::shared_ptr<Module::CAPI_IAP> Module::API_IAP() { return Make<CAPI_IAP>(GameServer, false); }
-std::shared_ptr<Module::CAPI_item> Module::API_item() { return Make<CAPI_item>(GameServer, false); }
-std::shared_ptr<Module::CAPI_fetchProduct> Module::API_fetchProduct() { return Make<CAPI_fetchProduct>(GameServer, true); }
+std::shared_ptr<Module::CAPI_SetBirthday> Module::API_SetBirthday() { return MakeServerRequest<CAPI_SetBirthday>(GameServer, true); }
+std::shared_ptr<Module::CAPI_PreIAP> Module::API_PreIAP() { return MakeServerRequest<CAPI_PreIAP>(GameServer, true); }
+std::shared_ptr<Module::CAPI_IAP> Module::API_IAP() { return MakeServerRequest<CAPI_IAP>(GameServer, false); }
+std::shared_ptr<Module::CAPI_item> Module::API_item() { return MakeServerRequest<CAPI_item>(GameServer, false); }
+std::shared_ptr<Module::CAPI_fetchProduct> Module::API_fetchProduct() { return MakeServerRequest<CAPI_fetchProduct>(GameServer, true); }
 std::shared_ptr<Module::CAPI_fetchIapProducts> Module::API_fetchIapProducts() {
-  return Make<CAPI_fetchIapProducts>(GameServer, true);
+  return MakeServerRequest<CAPI_fetchIapProducts>(GameServer, true);
 }
-std::shared_ptr<Module::CAPI_InitSteamIAP> Module::API_initSteamIAP() { return Make<CAPI_InitSteamIAP>(GameServer, true); }
+std::shared_ptr<Module::CAPI_InitSteamIAP> Module::API_initSteamIAP() { return MakeServerRequest<CAPI_InitSteamIAP>(GameServer, true); }
 std::shared_ptr<Module::CAPI_InitDovrelIAP> Module::API_initDovrelIAP() {
-  return Make<CAPI_InitDovrelIAP>(GameServer, true);
+  return MakeServerRequest<CAPI_InitDovrelIAP>(GameServer, true);
 }
-std::shared_ptr<Module::CAPI_IAP_Dovrel> Module::API_Dovrel_IAP() { return Make<CAPI_IAP_Dovrel>(GameServer, false); }
+std::shared_ptr<Module::CAPI_IAP_Dovrel> Module::API_Dovrel_IAP() { return MakeServerRequest<CAPI_IAP_Dovrel>(GameServer, false); }
 
 std::optional<UserPurchaseMeta> Module::ReadPurchaseMeta(const std::string& json) {
   nlohmann::json o = nlohmann::json::parse(json, nullptr, false);

@@ -1,6 +1,7 @@
 #include "net/CGameServer_UserReferralCode.h"
 
 #include "core/base/CLog.h"
+#include "net/CGameServerRequest.h"
 #include "net/JsonRecordReader.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
@@ -8,14 +9,6 @@ namespace {
 
 using Module = CGameServer::CUserReferralCode;
 constexpr const char* kCategory = "CGameServer";
-
-template <class T>
-std::shared_ptr<T> Make(const engine::Ref<CGameServer>& server, bool direct) {
-  auto r = std::make_shared<T>();
-  r->GameServer = server;
-  r->IgnoreQueue = direct;
-  return r;
-}
 
 template <class T>
 void ReadInto(CGameServer::ServerRespond& request, std::optional<T>& respond) {
@@ -37,12 +30,12 @@ CGameServer::CUserReferralCode* CGameServer::UserReferralCode() {
 }
 
 std::shared_ptr<Module::CAPI_GetReferralStatus> Module::API_GetReferralStatus() {
-  return Make<CAPI_GetReferralStatus>(GameServer, true);
+  return MakeServerRequest<CAPI_GetReferralStatus>(GameServer, true);
 }
 std::shared_ptr<Module::CAPI_ApplyReferralCode> Module::API_ApplyReferralCode() {
-  return Make<CAPI_ApplyReferralCode>(GameServer, false);
+  return MakeServerRequest<CAPI_ApplyReferralCode>(GameServer, false);
 }
-std::shared_ptr<Module::CAPI_ClaimRewards> Module::API_ClaimRewards() { return Make<CAPI_ClaimRewards>(GameServer, false); }
+std::shared_ptr<Module::CAPI_ClaimRewards> Module::API_ClaimRewards() { return MakeServerRequest<CAPI_ClaimRewards>(GameServer, false); }
 
 engine::IEnumerator Module::CAPI_GetReferralStatus::Request(std::optional<std::string> eventId) {
   CGameServer* server = GameServer.Get();
