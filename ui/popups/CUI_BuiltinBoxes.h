@@ -5,6 +5,8 @@
 #include "engine/object/Transform.h"
 
 class CUI_MessageBox;
+class CUI_CostBox;
+class CUI_CostBox_Cost;
 class CUI_LoadingBox;
 class CUI_Tooltip;
 class CUI_AnnouncementBox;
@@ -13,6 +15,9 @@ class CUI_BuiltinBoxes {
  public:
   static CUI_MessageBox* NewMessageBox(engine::Transform* parent);
   static CUI_LoadingBox* NewLoadingBox(engine::Transform* parent);
+  // The cost box with its amount chooser and summary; its rows come from NewCostRow.
+  static CUI_CostBox* NewCostBox(engine::Transform* parent);
+  static CUI_CostBox_Cost* NewCostRow(engine::Transform* parent);
   // The banner: an 800-wide strip near the top of the screen with its close button.
   static CUI_AnnouncementBox* NewAnnouncementBox(engine::Transform* parent);
   // The tooltip panel, hidden; the small one has a narrower panel and smaller type.

@@ -32,6 +32,7 @@ engine::Transform* BoxParent(CUI_Utility& ui) {
 
 CUI_Utility::CUI_Utility() {
   MessageBoxPerfab2 = &CUI_BuiltinBoxes::NewMessageBox;
+  CostBoxPerfab = &CUI_BuiltinBoxes::NewCostBox;
   AnnouncementBoxPerfabProxy = &CUI_BuiltinBoxes::NewAnnouncementBox;
   TooltipProxy = [](engine::Transform* parent) { return CUI_BuiltinBoxes::NewTooltip(parent, false); };
   TooltipSmallProxy = [](engine::Transform* parent) { return CUI_BuiltinBoxes::NewTooltip(parent, true); };
@@ -73,6 +74,22 @@ CUI_MessageBox* CUI_Utility::Open(const Template<CUI_MessageBox>& from, const st
   box->Set(text, type, itemConsume, param, std::move(callback));
   std::erase_if(boxes_, [](const engine::Ref<CUI_MessageBox>& b) { return !b || b->isDismissed(); });
   boxes_.emplace_back(box);
+  return box;
+}
+
+CUI_CostBox* CUI_Utility::CostBox(const std::string& text, const std::vector<CUI_CostBox::ItemConsume>& itemConsumeList,
+                                  CUI_CostBox::Callback callback, int32_t maxTradeAmount, const std::string& title,
+                                  bool showSummary,
+                                  const std::optional<std::vector<CUI_CostBox::ItemConsume>>& itemGainList,
+                                  bool showGain, const std::optional<std::string>& productToBuyIfInsufficient,
+                                  const std::optional<std::string>& itemToBuy) {
+  if (!CostBoxPerfab) return nullptr;
+  CUI_CostBox* box = CostBoxPerfab(BoxParent(*this));
+  if (!box) return nullptr;
+  box->gameObject()->SetActive(true);
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+  box->Set(text, itemConsumeList, std::move(callback), maxTradeAmount, title, showSummary, itemGainList, showGain,
+           productToBuyIfInsufficient, itemToBuy);
   return box;
 }
 
