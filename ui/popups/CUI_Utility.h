@@ -20,7 +20,9 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Font.h"
 #include "ui/popups/CUI_AnnouncementBox.h"
+#include "ui/popups/CUI_ContentBox.h"
 #include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_TextBox.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/IBackable.h"
@@ -85,6 +87,15 @@ class CUI_Utility : public engine::MonoBehaviour {
                    showGain, productToBuyIfInsufficient, itemToBuy);
   }
 
+  // A titled panel of longer text; the caller dismisses it from the callback.
+  CUI_ContentBox* ContentBox(const std::string& title, const std::string& content, CUI_ContentBox::Callback callback);
+  // A text input box: TextBox loads its template first and shows the box once it is there;
+  // TextBox2 shows it from the loaded template at once (none before the template is loaded).
+  void TextBox(const std::string& text, const std::string& placeholder, const std::string& defaultValue,
+               CUI_TextBox::MessageBoxType type, CUI_TextBox::Callback callback);
+  CUI_TextBox* TextBox2(const std::string& text, const std::string& placeholder, const std::string& defaultValue,
+                        CUI_TextBox::MessageBoxType type, CUI_TextBox::Callback callback);
+
   // Loads the announcement-box template, then shows the box with the text; the callback hears the
   // player close it. loopCount: ticker passes before it closes by itself, -1 never.
   void AnnouncementBox(const std::string& text, CUI_AnnouncementBox::Callback callback, int32_t loopCount);
@@ -139,6 +150,10 @@ class CUI_Utility : public engine::MonoBehaviour {
   Template<CUI_MessageBox> MessageBoxPerfab;
   Template<CUI_LoadingBox> LoadingBoxPerfab;
   Template<CUI_CostBox> CostBoxPerfab;
+  Template<CUI_ContentBox> ContentBoxPerfab;
+  // Where the text box's template comes from, and the template once loaded.
+  Template<CUI_TextBox> TextBoxPerfabProxy;
+  Template<CUI_TextBox> TextBoxPerfab;
   // Each builds one tooltip panel (hidden); set-up creates the two shared ones from them.
   Template<CUI_AnnouncementBox> AnnouncementBoxPerfabProxy;
   Template<CUI_AnnouncementBox> AnnouncementBoxPerfab;
