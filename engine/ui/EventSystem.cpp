@@ -291,6 +291,80 @@ void EventSystem::Cancel() {
   if (GameObject* go = selected_.Get()) ExecuteEvents::Execute<ICancelHandler>(go, data, &ICancelHandler::OnCancel);
 }
 
+namespace {
+
+std::u16string Utf8ToUnits(std::string_view s) {
+  std::u16string out;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) {  // a broken byte reads as the replacement character
+      out.push_back(u'\uFFFD');
+      ++i;
+      continue;
+    }
+    char32_t cp = len == 1 ? b : b & (0x7F >> len);
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += len;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+void InputField::Type(std::string_view typed) {
+  if (!interactable_) return;
+  std::string value = text_;
+  int32_t units = static_cast<int32_t>(Utf8ToUnits(value).size());
+  char16_t pendingHigh = 0;
+  for (char16_t unit : Utf8ToUnits(typed)) {
+    for (const auto& validate : validations_) {
+      if (unit == 0) break;
+      if (validate) unit = validate(value, units, unit);
+    }
+    if (unit == 0) continue;
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      pendingHigh = unit;
+      continue;
+    }
+    if (unit >= 0xDC00 && unit < 0xE000) {
+      if (pendingHigh) AppendUtf8(value, 0x10000 + ((char32_t(pendingHigh) - 0xD800) << 10) + (unit - 0xDC00));
+      units += pendingHigh ? 2 : 0;
+      pendingHigh = 0;
+      continue;
+    }
+    pendingHigh = 0;
+    AppendUtf8(value, unit);
+    ++units;
+  }
+  text(std::move(value));
+}
+
 void InputField::text(std::string value) {
   if (characterLimit_ > 0) {
     // Count whole UTF-8 characters.

@@ -7,7 +7,10 @@
 // pointer goes up over the object it went down on and no drag took it, drag only after the pointer
 // has moved beyond the drag threshold. Tests drive it through these calls.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Event.h"
@@ -92,12 +95,21 @@ class InputField : public Cloneable<InputField, Behaviour> {
   void interactable(bool value) { interactable_ = value; }
   // Ends editing: raises onEndEdit with the text.
   void EndEdit() { onEndEdit.Invoke(text_); }
+  // Typing: each UTF-16 unit typed passes the validation (text so far, insert position in units,
+  // the unit), which returns the unit to insert or 0 to drop it. Validations run in the order
+  // they were added, each on the previous one's result.
+  using ValidateInput = std::function<char16_t(const std::string& text, int32_t charIndex, char16_t addedChar)>;
+  void AddValidateInput(ValidateInput validate) { validations_.push_back(std::move(validate)); }
+  // Types the UTF-8 text at the end of the input, unit by unit through the validations; a
+  // surrogate half left without its partner is dropped.
+  void Type(std::string_view typed);
 
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;
 
  private:
   std::string text_;
+  std::vector<ValidateInput> validations_;
   int32_t characterLimit_ = 0;  // 0: no limit
   bool interactable_ = true;
 };

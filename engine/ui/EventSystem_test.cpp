@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,56 @@ TEST(RichTextTest, TagsTakeNoRoomAndColourTheirCharacters) {
   s.richText = false;
   rich.Populate("a<b>", s);
   EXPECT_GT(rich.preferredWidth(), plain.preferredWidth());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(UIToolkitTest, TypedUnitsPassTheInputValidationsInOrderAndBrokenPairsAreDropped) {
+  auto upperThenDropX = [](InputField& input) {
+    input.AddValidateInput([](const std::string&, int32_t, char16_t c) -> char16_t {
+      return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    });
+    input.AddValidateInput([](const std::string&, int32_t, char16_t c) -> char16_t { return c == u'X' ? 0 : c; });
+  };
+  auto dropLowSurrogates = [](InputField& input) {
+    input.AddValidateInput([](const std::string&, int32_t, char16_t c) -> char16_t {
+      return c >= 0xDC00 && c < 0xE000 ? 0 : c;
+    });
+  };
+  struct Case {
+    const char* name;
+    std::function<void(InputField&)> validations;
+    std::string before, typed, after;
+    int32_t limit;
+  } cases[] = {
+      {"no validation", nullptr, "a", "b\xE5\x90\x8D\xF0\x9F\x98\x80", "ab\xE5\x90\x8D\xF0\x9F\x98\x80", 0},
+      {"in order", upperThenDropX, "", "axb", "AB", 0},
+      {"half a pair", dropLowSurrogates, "", "a\xF0\x9F\x98\x80" "b", "ab", 0},
+      {"limit", nullptr, "ab", "cde", "abc", 3},
+      {"broken byte", nullptr, "", "\xFF", "\xEF\xBF\xBD", 0},
+  };
+  for (const Case& c : cases) {
+    InputField& input = *GameObject::Create("Input")->AddComponent<InputField>();
+    if (c.validations) c.validations(input);
+    input.characterLimit(c.limit);
+    input.text(c.before);
+    input.Type(c.typed);
+    EXPECT_EQ(input.text(), c.after) << c.name;
+  }
+  // The validation sees the text so far and the insert position in UTF-16 units.
+  InputField& input = *GameObject::Create("Input")->AddComponent<InputField>();
+  std::vector<int32_t> positions;
+  input.AddValidateInput([&](const std::string&, int32_t at, char16_t c) {
+    positions.push_back(at);
+    return c;
+  });
+  input.text("\xF0\x9F\x98\x80");
+  input.Type("ab");
+  EXPECT_EQ(positions, (std::vector<int32_t>{2, 3}));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // The store's product catalogue and the purchase flow.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/loop/IEnumerator.h"
@@ -20,14 +22,24 @@ class CPurchaseManager : public engine::MonoBehaviour {
     static CPurchasedItem FromGameServerPurchasedItem(const CGameServer::CPurchase::CPurchasedItem& item);
   };
 
-  // Marks the manager initialised. The categories are taken but no catalogue is read: no page of
-  // the client asks the store for its products yet.
-  engine::IEnumerator Init(std::vector<std::string> categories) {
-    (void)categories;
-    initialized_ = true;
-    co_return;
-  }
+  // One product of the catalogue as the purchase flows read it.
+  struct ProductInfo {
+    struct PriceEntry {
+      std::string ItemId;
+      int32_t Quantity = 0;
+    };
+    std::string ProductId;
+    std::vector<PriceEntry> Price;  // a "Regular" product's one price step; empty otherwise
+    int32_t TotalStockCount = -1;   // -1: no stock limit
+    int32_t BoughtCount = 0;
+  };
+
+  // Loads the catalogue of those categories from the game server (adding to what earlier calls
+  // loaded) and marks the manager initialised, also when the request fails.
+  engine::IEnumerator Init(std::vector<std::string> categories);
   bool IsInitialized() const { return initialized_; }
+  // The loaded product of that id, or none.
+  std::shared_ptr<const ProductInfo> GetProductInfo(const std::string& productId) const;
 
   // An amount of money in its currency's smallest unit as the spending-limit message shows it:
   // "¥" in front only for yen and yuan; yen have no minor unit, other currencies two digits.
@@ -35,4 +47,5 @@ class CPurchaseManager : public engine::MonoBehaviour {
 
  private:
   bool initialized_ = false;
+  std::unordered_map<std::string, std::shared_ptr<const ProductInfo>> products_;
 };

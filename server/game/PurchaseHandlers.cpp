@@ -55,6 +55,7 @@ const std::vector<Product>& Catalogue() {
       {"_Product_TicketChar_1", "Gacha", kMagicBar, 30, {{"_Item_GachaTicketChar_001", "item", 1}}},
       {"_Product_TicketChar_10", "Gacha", kMagicBar, 300, {{"_Item_GachaTicketChar_001", "item", 10}}},
       {"_Product_TicketWeapon_10", "Gacha", kMagicBar, 300, {{"_Item_GachaTicketWeapon_001", "item", 10}}},
+      {"_Product_Herb_1", "Item", kMagicBar, 10, {{"_Item_Herb", "item", 1}}},
       {"_Product_HerbPack", "Shop", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
       {"_Product_BattlePass_S1", "Pass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
       {"_IAP_MagicBar_60", "Bar", "", 600, {{kMagicBar, "item", 60}}},
@@ -211,6 +212,12 @@ Reply SetBirthday(const Request& request) {
   return reply;
 }
 
+// A price in magic bars is paid from free and paid bars alike, so the catalogue names it by the
+// client's any-bar id.
+std::string PriceItemId(const char* priceItem) {
+  return std::string(priceItem) == kMagicBar ? "_Item_Bar_MagicAny" : priceItem;
+}
+
 Reply FetchProduct(const Request& request) {
   std::optional<std::vector<std::string>> categories;
   if (request.Has("categories")) {
@@ -226,7 +233,7 @@ Reply FetchProduct(const Request& request) {
     if (categories && std::find(categories->begin(), categories->end(), p.category) == categories->end()) continue;
     nlohmann::json price = std::string(p.priceItem).empty()
                                ? nlohmann::json{{"currency", kCurrency}, {"amount", p.price}}
-                               : nlohmann::json{{"itemId", p.priceItem}, {"type", "item"}, {"quantity", p.price}};
+                               : nlohmann::json{{"itemId", PriceItemId(p.priceItem)}, {"type", "item"}, {"quantity", p.price}};
     table.push_back({p.id, p.category, "Regular", "0", "0", price, ContentsJson(p, 1), nlohmann::json::object()});
   }
   return Reply::Ok(nlohmann::json{{"mess", {{"allProductTbl", std::move(table)}}}}.dump());

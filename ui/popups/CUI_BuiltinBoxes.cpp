@@ -6,12 +6,21 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "ui/popups/CUI_AnnouncementBox.h"
+#include "ui/popups/CUI_ContentBox.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_TextBox.h"
+#include "ui/popups/CUI_WeaponDisintegration_MessageBox_Display.h"
+#include "engine/ui/EventSystem.h"
+#include "ui/popups/CUI_CostBox_Cost.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/widgets/CUI_Tooltip.h"
+#include "ui/views/CItemView.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 using engine::Color;
@@ -104,6 +113,148 @@ CUI_MessageBox* CUI_BuiltinBoxes::NewMessageBox(engine::Transform* parent) {
   box->Yes = Button("Yes", panel->transform(), {-160.0f, -160.0f}, Color(0.2f, 0.6f, 0.3f, 1.0f), "YES");
   box->No = Button("No", panel->transform(), {160.0f, -160.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "NO");
   return box;
+}
+
+CUI_CostBox* CUI_BuiltinBoxes::NewCostBox(engine::Transform* parent) {
+  GameObject* root = GameObject::CreateUI("CUI_CostBox", parent);
+  root->SetActive(false);
+  Stretch(root);
+  Fill(root, Color(0.0f, 0.0f, 0.0f, 0.5f));
+  auto* anim = root->AddComponent<engine::Animator>();
+  anim->AddState("Idle", 0.0f);
+  anim->AddState("CostBoxIn", 0.3f);
+  anim->AddState("CostBoxOut", 0.3f);
+  auto* box = root->AddComponent<CUI_CostBox>();
+  box->anim = anim;
+  const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
+
+  GameObject* base = Node("Base", root->transform(), {860.0f, 620.0f}, {0.0f, 0.0f});
+  Fill(base, Color(0.93f, 0.91f, 0.85f, 1.0f));
+  box->Base = Rt(base);
+  GameObject* ribbon = Node("Ribbon", base->transform(), {700.0f, 70.0f}, {0.0f, 300.0f});
+  Fill(ribbon, Color(0.6f, 0.2f, 0.2f, 1.0f));
+  box->Ribbon = ribbon;
+  box->Title = Label(Node("Title", ribbon->transform(), {660.0f, 60.0f}, {0.0f, 0.0f}), "", 36.0f, Color::white());
+  box->Message = Label(Node("Message", base->transform(), {780.0f, 100.0f}, {0.0f, 220.0f}), "", 32.0f, ink);
+
+  GameObject* wrap = Node("CostList", base->transform(), {780.0f, 160.0f}, {0.0f, 90.0f});
+  box->costListWrap = wrap;
+  GameObject* rows = Node("Rows", wrap->transform(), {780.0f, 160.0f}, {0.0f, 0.0f});
+  auto* layout = rows->AddComponent<engine::HorizontalLayoutGroup>();
+  layout->spacing(20.0f);
+  box->costListItemParent = rows->transform();
+  box->costListItemPrefab = &CUI_BuiltinBoxes::NewCostRow;
+
+  GameObject* amount = Node("TradeAmount", base->transform(), {780.0f, 90.0f}, {0.0f, -40.0f});
+  box->TradeAmount = amount;
+  box->TradeAmountFraction = Label(Node("Fraction", amount->transform(), {160.0f, 40.0f}, {0.0f, 40.0f}), "", 30.0f, ink);
+  GameObject* slider = Node("Slider", amount->transform(), {400.0f, 30.0f}, {0.0f, 0.0f});
+  Fill(slider, Color(0.7f, 0.7f, 0.7f, 1.0f));
+  box->TradeAmountSlider = slider->AddComponent<engine::Slider>();
+  const Color key(0.35f, 0.45f, 0.6f, 1.0f);
+  struct AmountButton {
+    const char* name;
+    float x;
+    engine::Ref<IUI_Button>* button;
+    engine::Ref<GameObject>* disabled;
+  } buttons[] = {{"Minus", -300.0f, &box->Minus, &box->MinusDisabled},
+                 {"Plus", 300.0f, &box->Plus, &box->PlusDisabled},
+                 {"Max", 380.0f, &box->Max, &box->MaxDisabled}};
+  for (const AmountButton& b : buttons) {
+    CUI_UGUIButton* button = Button(b.name, amount->transform(), {b.x, 0.0f}, key, b.name);
+    Rt(button->gameObject())->sizeDelta({70.0f, 70.0f});
+    *b.button = button;
+    GameObject* off = Node("Disabled", button->transform(), {70.0f, 70.0f}, {0.0f, 0.0f});
+    Fill(off, Color(0.5f, 0.5f, 0.5f, 0.8f));
+    off->SetActive(false);
+    *b.disabled = off;
+  }
+
+  GameObject* summary = Node("Summary", base->transform(), {780.0f, 60.0f}, {0.0f, -130.0f});
+  box->Summary = summary;
+  box->SumIcon = Fill(Node("SumIcon", summary->transform(), {50.0f, 50.0f}, {-300.0f, 0.0f}), Color::white());
+  box->SumValue = Label(Node("SumValue", summary->transform(), {200.0f, 50.0f}, {-160.0f, 0.0f}), "", 30.0f, ink);
+  box->PossessionIcon = Fill(Node("PossessionIcon", summary->transform(), {50.0f, 50.0f}, {60.0f, 0.0f}), Color::white());
+  box->PossessionValue =
+      Label(Node("PossessionValue", summary->transform(), {200.0f, 50.0f}, {200.0f, 0.0f}), "", 30.0f, ink);
+
+  box->Yes = Button("Yes", base->transform(), {-160.0f, -250.0f}, Color(0.2f, 0.6f, 0.3f, 1.0f), "YES");
+  box->No = Button("No", base->transform(), {160.0f, -250.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "NO");
+  return box;
+}
+
+CUI_CostBox_Cost* CUI_BuiltinBoxes::NewCostRow(engine::Transform* parent) {
+  GameObject* root = Node("CUI_CostBox_Cost", parent, {160.0f, 160.0f}, {0.0f, 0.0f});
+  root->SetActive(false);
+  auto* row = root->AddComponent<CUI_CostBox_Cost>();
+  const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
+  GameObject* view = Node("ItemView", root->transform(), {110.0f, 110.0f}, {0.0f, 25.0f});
+  Fill(view, Color::white());
+  row->ItemView = view->AddComponent<CItemView>();
+  row->PossessionLabel = Label(Node("PossessionLabel", root->transform(), {80.0f, 36.0f}, {-40.0f, -55.0f}), "", 24.0f, ink);
+  row->Possession = Label(Node("Possession", root->transform(), {80.0f, 36.0f}, {40.0f, -55.0f}), "", 24.0f, ink);
+  return row;
+}
+
+CUI_ContentBox* CUI_BuiltinBoxes::NewContentBox(engine::Transform* parent) {
+  GameObject* root = GameObject::CreateUI("CUI_ContentBox", parent);
+  root->SetActive(false);
+  Stretch(root);
+  auto* anim = root->AddComponent<engine::Animator>();
+  anim->AddState("Idle", 0.0f);
+  anim->AddState("ContentBoxIn", 0.3f);
+  anim->AddState("ContentBoxOut", 0.3f);
+  auto* box = root->AddComponent<CUI_ContentBox>();
+  box->anim = anim;
+  GameObject* black = GameObject::CreateUI("BlackScreen", root->transform());
+  Stretch(black);
+  Fill(black, Color(0.0f, 0.0f, 0.0f, 0.6f));
+  box->BlackScreen = black->AddComponent<CUI_UGUIButton>();
+  const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
+  GameObject* panel = Node("Panel", root->transform(), {900.0f, 600.0f}, {0.0f, 0.0f});
+  Fill(panel, Color(0.93f, 0.91f, 0.85f, 1.0f));
+  box->Title = Label(Node("Title", panel->transform(), {820.0f, 60.0f}, {0.0f, 250.0f}), "", 38.0f, ink);
+  box->Content = Label(Node("Content", panel->transform(), {820.0f, 440.0f}, {0.0f, -20.0f}), "", 28.0f, ink);
+  box->Exit = Button("Exit", panel->transform(), {400.0f, 270.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "X");
+  Rt(box->Exit->gameObject())->sizeDelta({70.0f, 70.0f});
+  return box;
+}
+
+CUI_TextBox* CUI_BuiltinBoxes::NewTextBox(engine::Transform* parent) {
+  GameObject* root = GameObject::CreateUI("CUI_TextBox", parent);
+  root->SetActive(false);
+  Stretch(root);
+  Fill(root, Color(0.0f, 0.0f, 0.0f, 0.5f));
+  auto* anim = root->AddComponent<engine::Animator>();
+  anim->AddState("Idle", 0.0f);
+  anim->AddState("MessageBoxIn", 0.3f);
+  anim->AddState("MessageBoxOut", 0.3f);
+  auto* box = root->AddComponent<CUI_TextBox>();
+  box->anim = anim;
+  const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
+  GameObject* panel = Node("Panel", root->transform(), {800.0f, 460.0f}, {0.0f, 0.0f});
+  Fill(panel, Color(0.93f, 0.91f, 0.85f, 1.0f));
+  box->Message = Label(Node("Message", panel->transform(), {720.0f, 140.0f}, {0.0f, 110.0f}), "", 34.0f, ink);
+  GameObject* input = Node("InputField", panel->transform(), {600.0f, 70.0f}, {0.0f, -10.0f});
+  Fill(input, Color::white());
+  box->InputField = input->AddComponent<engine::InputField>();
+  box->PlaceHolder = Label(Node("Placeholder", input->transform(), {580.0f, 60.0f}, {0.0f, 0.0f}), "", 30.0f,
+                           Color(0.5f, 0.5f, 0.5f, 1.0f));
+  box->Ok = Button("Ok", panel->transform(), {0.0f, -160.0f}, Color(0.2f, 0.5f, 0.9f, 1.0f), "OK");
+  box->Yes = Button("Yes", panel->transform(), {-160.0f, -160.0f}, Color(0.2f, 0.6f, 0.3f, 1.0f), "YES");
+  box->No = Button("No", panel->transform(), {160.0f, -160.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "NO");
+  return box;
+}
+
+CUI_WeaponDisintegration_MessageBox_Display* CUI_BuiltinBoxes::NewWeaponDisintegrationDisplay(engine::Transform* parent) {
+  GameObject* root = Node("CUI_WeaponDisintegration_MessageBox_Display", parent, {600.0f, 140.0f}, {0.0f, 0.0f});
+  auto* display = root->AddComponent<CUI_WeaponDisintegration_MessageBox_Display>();
+  GameObject* view = Node("ItemView", root->transform(), {110.0f, 110.0f}, {-230.0f, 0.0f});
+  Fill(view, Color::white());
+  display->ItemView = view->AddComponent<CItemView>();
+  display->Description = Label(Node("Description", root->transform(), {440.0f, 130.0f}, {70.0f, 0.0f}), "", 26.0f,
+                               Color(0.15f, 0.15f, 0.2f, 1.0f));
+  return display;
 }
 
 CUI_LoadingBox* CUI_BuiltinBoxes::NewLoadingBox(engine::Transform* parent) {

@@ -5,6 +5,11 @@
 #include "engine/object/Transform.h"
 
 class CUI_MessageBox;
+class CUI_CostBox;
+class CUI_CostBox_Cost;
+class CUI_ContentBox;
+class CUI_TextBox;
+class CUI_WeaponDisintegration_MessageBox_Display;
 class CUI_LoadingBox;
 class CUI_Tooltip;
 class CUI_AnnouncementBox;
@@ -13,6 +18,13 @@ class CUI_BuiltinBoxes {
  public:
   static CUI_MessageBox* NewMessageBox(engine::Transform* parent);
   static CUI_LoadingBox* NewLoadingBox(engine::Transform* parent);
+  // The cost box with its amount chooser and summary; its rows come from NewCostRow.
+  static CUI_CostBox* NewCostBox(engine::Transform* parent);
+  static CUI_CostBox_Cost* NewCostRow(engine::Transform* parent);
+  static CUI_ContentBox* NewContentBox(engine::Transform* parent);
+  static CUI_TextBox* NewTextBox(engine::Transform* parent);
+  // The disintegration display, active, for a box body to take with SetParent.
+  static CUI_WeaponDisintegration_MessageBox_Display* NewWeaponDisintegrationDisplay(engine::Transform* parent);
   // The banner: an 800-wide strip near the top of the screen with its close button.
   static CUI_AnnouncementBox* NewAnnouncementBox(engine::Transform* parent);
   // The tooltip panel, hidden; the small one has a narrower panel and smaller type.

@@ -32,6 +32,9 @@ engine::Transform* BoxParent(CUI_Utility& ui) {
 
 CUI_Utility::CUI_Utility() {
   MessageBoxPerfab2 = &CUI_BuiltinBoxes::NewMessageBox;
+  CostBoxPerfab = &CUI_BuiltinBoxes::NewCostBox;
+  ContentBoxPerfab = &CUI_BuiltinBoxes::NewContentBox;
+  TextBoxPerfabProxy = &CUI_BuiltinBoxes::NewTextBox;
   AnnouncementBoxPerfabProxy = &CUI_BuiltinBoxes::NewAnnouncementBox;
   TooltipProxy = [](engine::Transform* parent) { return CUI_BuiltinBoxes::NewTooltip(parent, false); };
   TooltipSmallProxy = [](engine::Transform* parent) { return CUI_BuiltinBoxes::NewTooltip(parent, true); };
@@ -73,6 +76,55 @@ CUI_MessageBox* CUI_Utility::Open(const Template<CUI_MessageBox>& from, const st
   box->Set(text, type, itemConsume, param, std::move(callback));
   std::erase_if(boxes_, [](const engine::Ref<CUI_MessageBox>& b) { return !b || b->isDismissed(); });
   boxes_.emplace_back(box);
+  return box;
+}
+
+CUI_CostBox* CUI_Utility::CostBox(const std::string& text, const std::vector<CUI_CostBox::ItemConsume>& itemConsumeList,
+                                  CUI_CostBox::Callback callback, int32_t maxTradeAmount, const std::string& title,
+                                  bool showSummary,
+                                  const std::optional<std::vector<CUI_CostBox::ItemConsume>>& itemGainList,
+                                  bool showGain, const std::optional<std::string>& productToBuyIfInsufficient,
+                                  const std::optional<std::string>& itemToBuy) {
+  if (!CostBoxPerfab) return nullptr;
+  CUI_CostBox* box = CostBoxPerfab(BoxParent(*this));
+  if (!box) return nullptr;
+  box->gameObject()->SetActive(true);
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+  box->Set(text, itemConsumeList, std::move(callback), maxTradeAmount, title, showSummary, itemGainList, showGain,
+           productToBuyIfInsufficient, itemToBuy);
+  return box;
+}
+
+CUI_ContentBox* CUI_Utility::ContentBox(const std::string& title, const std::string& content,
+                                        CUI_ContentBox::Callback callback) {
+  if (!ContentBoxPerfab) return nullptr;
+  CUI_ContentBox* box = ContentBoxPerfab(BoxParent(*this));
+  if (!box) return nullptr;
+  box->gameObject()->SetActive(true);
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+  box->Set(title, content, std::move(callback));
+  return box;
+}
+
+void CUI_Utility::TextBox(const std::string& text, const std::string& placeholder, const std::string& defaultValue,
+                          CUI_TextBox::MessageBoxType type, CUI_TextBox::Callback callback) {
+  // The built-in template is there at once; a stored one would be loaded here first.
+  if (!TextBoxPerfab) TextBoxPerfab = TextBoxPerfabProxy;
+  TextBox2(text, placeholder, defaultValue, type, std::move(callback));
+}
+
+CUI_TextBox* CUI_Utility::TextBox2(const std::string& text, const std::string& placeholder,
+                                   const std::string& defaultValue, CUI_TextBox::MessageBoxType type,
+                                   CUI_TextBox::Callback callback) {
+  if (!TextBoxPerfab) {
+    CLog::Warn("TextBox2 before the text-box template was loaded", "TextBox");
+    return nullptr;
+  }
+  CUI_TextBox* box = TextBoxPerfab(BoxParent(*this));
+  if (!box) return nullptr;
+  box->gameObject()->SetActive(true);
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+  box->Set(text, placeholder, defaultValue, type, std::move(callback));
   return box;
 }
 

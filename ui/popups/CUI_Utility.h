@@ -20,6 +20,9 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Font.h"
 #include "ui/popups/CUI_AnnouncementBox.h"
+#include "ui/popups/CUI_ContentBox.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_TextBox.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/IBackable.h"
@@ -64,6 +67,34 @@ class CUI_Utility : public engine::MonoBehaviour {
   std::vector<std::string> _ignoreList{"BundleVersionExpire", "VersionExpire", "LoginExpire"};
   // The message boxes shown and not yet dismissed, oldest first.
   std::vector<CUI_MessageBox*> OpenBoxes() const;
+
+  // The cost box for a trade; the caller dismisses it from its callback. A product to buy, when
+  // given, is offered for magic bars when the player confirms more than they can afford.
+  CUI_CostBox* CostBox(const std::string& text, const std::vector<CUI_CostBox::ItemConsume>& itemConsumeList,
+                       CUI_CostBox::Callback callback, int32_t maxTradeAmount = 1, const std::string& title = "",
+                       bool showSummary = false,
+                       const std::optional<std::vector<CUI_CostBox::ItemConsume>>& itemGainList = std::nullopt,
+                       bool showGain = false, const std::optional<std::string>& productToBuyIfInsufficient = std::nullopt,
+                       const std::optional<std::string>& itemToBuy = std::nullopt);
+  CUI_CostBox* CostBox2(const std::string& text, const std::vector<CUI_CostBox::ItemConsume>& itemConsumeList,
+                        CUI_CostBox::Callback callback, int32_t maxTradeAmount = 1, const std::string& title = "",
+                        bool showSummary = false,
+                        const std::optional<std::vector<CUI_CostBox::ItemConsume>>& itemGainList = std::nullopt,
+                        bool showGain = false,
+                        const std::optional<std::string>& productToBuyIfInsufficient = std::nullopt,
+                        const std::optional<std::string>& itemToBuy = std::nullopt) {
+    return CostBox(text, itemConsumeList, std::move(callback), maxTradeAmount, title, showSummary, itemGainList,
+                   showGain, productToBuyIfInsufficient, itemToBuy);
+  }
+
+  // A titled panel of longer text; the caller dismisses it from the callback.
+  CUI_ContentBox* ContentBox(const std::string& title, const std::string& content, CUI_ContentBox::Callback callback);
+  // A text input box: TextBox loads its template first and shows the box once it is there;
+  // TextBox2 shows it from the loaded template at once (none before the template is loaded).
+  void TextBox(const std::string& text, const std::string& placeholder, const std::string& defaultValue,
+               CUI_TextBox::MessageBoxType type, CUI_TextBox::Callback callback);
+  CUI_TextBox* TextBox2(const std::string& text, const std::string& placeholder, const std::string& defaultValue,
+                        CUI_TextBox::MessageBoxType type, CUI_TextBox::Callback callback);
 
   // Loads the announcement-box template, then shows the box with the text; the callback hears the
   // player close it. loopCount: ticker passes before it closes by itself, -1 never.
@@ -118,6 +149,11 @@ class CUI_Utility : public engine::MonoBehaviour {
   Template<CUI_MessageBox> MessageBoxPerfab2;
   Template<CUI_MessageBox> MessageBoxPerfab;
   Template<CUI_LoadingBox> LoadingBoxPerfab;
+  Template<CUI_CostBox> CostBoxPerfab;
+  Template<CUI_ContentBox> ContentBoxPerfab;
+  // Where the text box's template comes from, and the template once loaded.
+  Template<CUI_TextBox> TextBoxPerfabProxy;
+  Template<CUI_TextBox> TextBoxPerfab;
   // Each builds one tooltip panel (hidden); set-up creates the two shared ones from them.
   Template<CUI_AnnouncementBox> AnnouncementBoxPerfabProxy;
   Template<CUI_AnnouncementBox> AnnouncementBoxPerfab;

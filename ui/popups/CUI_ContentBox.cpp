@@ -1,0 +1,45 @@
+#include "ui/popups/CUI_ContentBox.h"
+
+#include "core/app/CGlobalManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace {
+// Texts from data write a line break as a backslash and an n.
+std::string WithLineBreaks(std::string text) {
+  for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+  return text;
+}
+}  // namespace
+
+void CUI_ContentBox::Set(const std::string& title, const std::string& content, Callback callback) {
+  if (Content) Content->text(WithLineBreaks(content));
+  if (Title) Title->text(title);
+  _callback = std::move(callback);
+  if (anim) anim->Play("ContentBoxIn");
+}
+
+void CUI_ContentBox::Start() {
+  if (subscribed_) return;
+  subscribed_ = true;
+  if (IUI_Button* b = BlackScreen.Get()) b->OnPressed.Add([this](IUI_Button*) { Answer(); });
+  if (IUI_Button* b = Exit.Get()) b->OnPressed.Add([this](IUI_Button*) { Answer(); });
+}
+
+void CUI_ContentBox::Answer() {
+  if (!_callback) return;
+  Callback c = _callback;  // the callback may dismiss the box
+  c(this, Result::EXIT);
+}
+
+void CUI_ContentBox::OnBackBtn() { Answer(); }
+
+void CUI_ContentBox::Dismiss() {
+  if (CUI_OverlayManager* m = UIOverlayManager.Get()) m->RemoveOverlayItem(this);
+  if (anim) anim->Play("ContentBoxOut");
+  if (gameObject() && !gameObject()->IsPendingDestroy()) engine::Object::Destroy(gameObject(), 0.3f);
+}

@@ -1,0 +1,122 @@
+// The content box, the text box and the disintegration display.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/CItemData.h"
+#include "data/ReadProto.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "ui/popups/CUI_BuiltinBoxes.h"
+#include "ui/popups/CUI_ContentBox.h"
+#include "ui/popups/CUI_TextBox.h"
+#include "ui/popups/CUI_WeaponDisintegration_MessageBox_Display.h"
+#include "ui/popups/PopupTestSupport.h"
+#include "ui/views/CItemView.h"
+
+namespace {
+
+using TextResult = CUI_TextBox::Result;
+using TextType = CUI_TextBox::MessageBoxType;
+
+struct TextAnswer {
+  TextResult result;
+  std::string text;
+  bool operator==(const TextAnswer&) const = default;
+};
+
+class BoxesTest : public popuptest::PopupFixture {};
+
+TEST_F(BoxesTest, TheContentBoxBreaksLinesAndAnswersExitFromEveryWayOut) {
+  RunSetup();
+  int exits = 0;
+  CUI_ContentBox* box = ui->ContentBox("Rules", "One\\nTwo\\n\\nThree\\", [&](CUI_ContentBox*, CUI_ContentBox::Result r) {
+    EXPECT_EQ(r, CUI_ContentBox::Result::EXIT);
+    ++exits;
+  });
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Content->text(), "One\nTwo\n\nThree\\");
+  EXPECT_EQ(box->Title->text(), "Rules");
+  Step();
+  box->Exit->SimulateClickOnce();  // no opening lock
+  box->BlackScreen->SimulateClickOnce();
+  box->OnBackBtn();
+  EXPECT_EQ(exits, 3);
+  engine::Ref<CUI_ContentBox> ref(box);
+  box->Dismiss();
+  box->Dismiss();
+  EXPECT_FALSE(overlay->IsItemInManage(box));
+  StepFrames(25);
+  EXPECT_FALSE(ref) << "destroyed 0.3 s after dismissal";
+}
+
+TEST_F(BoxesTest, TheTextBoxFiltersTypingTrimsAnswersAndLocksItsOpening) {
+  RunSetup();
+  std::vector<TextAnswer> answers;
+  EXPECT_EQ(ui->TextBox2("Name?", "", "", TextType::OK, nullptr), nullptr) << "no template loaded yet";
+  ui->TextBox("Name?", "Your name", "  Ann ", TextType::YES_NO,
+              [&](CUI_TextBox*, TextResult r, const std::string& text) { answers.push_back({r, text}); });
+  CUI_TextBox* box = ui->TextBox2("Code?", "Code", "", TextType::OK,
+                                  [&](CUI_TextBox*, TextResult r, const std::string& text) { answers.push_back({r, text}); });
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->Ok->gameObject()->activeSelf());
+  EXPECT_FALSE(box->Yes->gameObject()->activeSelf());
+  EXPECT_EQ(box->PlaceHolder->text(), "Code");
+  Step();
+  box->Ok->SimulateClickOnce();
+  EXPECT_TRUE(answers.empty()) << "a press within 0.3 s is ignored";
+
+  struct Typing {
+    const char* typed;
+    const char* kept;
+  } typing[] = {
+      {"Ab1!", "Ab1!"},
+      {"\xF0\x9F\x98\x80", ""},                    // an emoji
+      {"\xE5\x90\x8D\xE5\x89\x8D", "\xE5\x90\x8D\xE5\x89\x8D"},  // CJK letters
+      {"e\xCC\x81", "e"},                          // a combining accent is a non-spacing mark
+      {"\xE2\x98\x85", ""},                        // a star: other symbol
+      {"\xE3\x80\x82", "\xE3\x80\x82"},            // an ideographic full stop: punctuation
+  };
+  for (const Typing& t : typing) {
+    box->InputField->text("");
+    box->InputField->Type(t.typed);
+    EXPECT_EQ(box->InputField->text(), t.kept) << t.typed;
+  }
+  box->InputField->text(" \t x y \xE3\x80\x80");
+  StepFrames(20);
+  box->Ok->SimulateClickOnce();
+  box->OnBackBtn();
+  EXPECT_EQ(answers, (std::vector<TextAnswer>{{TextResult::OK, "x y"}, {TextResult::NO, "x y"}}));
+  box->Dismiss();
+  box->Ok->SimulateClickOnce();
+  EXPECT_EQ(answers.size(), 2u) << "no answers after Dismiss";
+}
+
+TEST_F(BoxesTest, TheDisintegrationDisplayNamesWeaponCountAndItem) {
+  auto item = std::make_shared<CItemData>();
+  item->m_id = "_Item_Dust";
+  engine::DataAsset asset{"_db_item", {}};
+  CB_ItemList list;
+  list.ItemList.push_back(item);
+  asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"_db_item_0", WriteProto(list, "_db_item_0")}));
+  WriteAsset(asset);
+  CPlayerSetting::Language("en");
+  WriteTexts("en", {{"WeaponInventory.WeaponDisintegration.Desc", "{0} gives<br>{1} x {2}"}});
+  engine::GameObject* holder = engine::GameObject::CreateUI("Holder", nullptr);
+  auto* display = CUI_BuiltinBoxes::NewWeaponDisintegrationDisplay(nullptr);
+  display->transform()->localScale({2.0f, 2.0f, 2.0f});
+  display->transform()->localPosition({5.0f, 6.0f, 0.0f});
+  display->SetUp("Sword", "_Item_Dust", 12);
+  EXPECT_EQ(display->Description->text(), "Sword gives\n12 x " + item->m_name());
+  EXPECT_EQ(display->ItemView->Text(), "12");
+  ASSERT_NE(display->ItemView->Item(), nullptr);
+  display->SetParent(holder->transform());
+  EXPECT_EQ(display->transform()->parent(), holder->transform());
+  EXPECT_EQ(display->transform()->localScale(), engine::Vector3(1, 1, 1));
+  EXPECT_EQ(display->transform()->localPosition(), engine::Vector3(0, 0, 0));
+  display->Show(false, true);
+  EXPECT_FALSE(display->gameObject()->activeSelf());
+}
+
+}  // namespace
