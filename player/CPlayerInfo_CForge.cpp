@@ -114,6 +114,11 @@ void PForge::ClearCache() {
   _weekly.Clear();
 }
 
+void PForge::OnReset() {
+  ClearCache();
+  inventoryCacheTime = inventoryNextDayTime = inventoryNextWeekTime = kTimeMax;
+}
+
 void PForge::CacheForgeTime() {
   inventoryCacheTime = CGameServer::ServerTime();
   inventoryNextDayTime = CGameServer::ServerNextGameDay();

@@ -187,6 +187,10 @@ class CPlayerInfo::CForge : public CPlayerInfo::LocalSaveClass<CSaveManager::For
   static constexpr CTime::LocalDateTime kTimeMax =
       CTime::LocalDateTime(std::chrono::milliseconds(253402300799999LL));
 
+ protected:
+  // Another player's files were dropped: their requests and summaries go with them.
+  void OnReset() override;
+
  private:
   struct SummaryMaps {
     std::map<std::string, SummaryPtr, std::less<>> byRecipe, byProduct;

@@ -33,7 +33,7 @@ struct Starting {
 };
 constexpr Starting kStartingItems[] = {
     {"_Item_GCoin_001", "item", 10000}, {"_Item_Herb", "item", 5},         {"_Item_Iron", "item", 5},
-    {"_Item_StaminaPotion_001", "item", 3}, {"_Item_Title_Hero", "item", 1}, {"_Item_FriendPoint", "item", 0}, {"_Item_Crystal", "item", 2},
+    {"_Item_StaminaPotion_001", "item", 3}, {"_Item_Title_Hero", "item", 1}, {"_Item_FriendPoint", "item", 0},
 };
 constexpr int32_t kStartingMagicBarFree = 300;
 
