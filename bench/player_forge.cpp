@@ -35,9 +35,12 @@ struct World {
     engine::BackgroundWorker::StopAndJoinAll();
     engine::ResetRegistry::ResetAll();
   }
+  // The longest frame in ms; the start counts as a frame, since the routine's first step (the
+  // reading of the section) runs inside it.
   double Run(engine::IEnumerator routine) {
+    const auto started = Clock::now();
     auto task = CGlobalManager::Instance()->StartCoroutine(std::move(routine));
-    double worst = 0;
+    double worst = Ms(Clock::now() - started);
     while (!task.IsDone()) {
       const auto t0 = Clock::now();
       engine::Engine::Step(0.016f);

@@ -6,8 +6,6 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
-#include "core/cson/CJson.h"
-#include "core/cson/CSON.h"
 #include "player/CPlayerInfo_CForge.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
@@ -218,7 +216,54 @@ Module::CAPI_Redeem::APIRespond Module::ReadRedeem(const std::string& json) {
   return ReadRedeemObject(Json::parse(json, nullptr, false));
 }
 
+namespace {
+
+const std::vector<std::string> kTables{"requestTbl", "summaryTbl", "summaryDailyTbl", "summaryWeeklyTbl"};
+
+// The table-form lists of the section object, appended behind the plain ones; false when none.
+bool ReadTables(const Json& o, Module::ModifiedSave& ms) {
+  bool anyTable = false;
+  for (const auto& k : kTables) {
+    auto it = o.find(k);
+    if (it == o.end() || it->is_null()) continue;
+    if (!it->is_array()) throw BadSection{k + " is no table"};
+    anyTable = true;
+  }
+  if (!anyTable) return false;
+  // The table form read straight into row objects, as the JSON utility's table reader does (the
+  // first row names the columns; a missing cell or a row that is no list reads as null), without
+  // the round trip through a data object that a large section cannot afford within a frame.
+  Json renamed = Json::object();
+  const char* plain[] = {"request", "summary", "summaryDaily", "summaryWeekly"};
+  for (size_t i = 0; i < kTables.size(); ++i) {
+    auto it = o.find(kTables[i]);
+    if (it == o.end() || it->is_null()) continue;
+    Json rows = Json::array();
+    const Json& table = *it;
+    if (table.size() > 1 && table[0].is_array()) {
+      std::vector<std::string> keys;
+      for (const auto& k : table[0]) keys.push_back(k.is_string() ? k.get<std::string>() : std::string());
+      for (size_t r = 1; r < table.size(); ++r) {
+        Json row = Json::object();
+        const Json& cells = table[r];
+        for (size_t c = 0; c < keys.size(); ++c)
+          row[keys[c]] = cells.is_array() && c < cells.size() ? cells[c] : Json();
+        rows.push_back(std::move(row));
+      }
+    }
+    renamed[plain[i]] = std::move(rows);
+  }
+  ReadLists(renamed, ms);
+  return true;
+}
+
+}  // namespace
+
 bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
+  return ReadSection(json, out, true);
+}
+
+bool Module::ReadSection(const std::string& json, ModifiedSave& out, bool withTables) {
   Json o = Json::parse(json, nullptr, false);
   if (!o.is_object()) {
     CLog::Error("The _forge section is not a JSON object", kCategory);
@@ -233,24 +278,7 @@ bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
     ms.clear = Bool(o, "clear");
     ms.clearDaily = Bool(o, "clearDaily");
     ms.clearWeekly = Bool(o, "clearWeekly");
-    static const std::vector<std::string> kTables{"requestTbl", "summaryTbl", "summaryDailyTbl", "summaryWeeklyTbl"};
-    bool anyTable = false;
-    for (const auto& k : kTables) {
-      auto it = o.find(k);
-      if (it == o.end() || it->is_null()) continue;
-      if (!it->is_array()) throw BadSection{k + " is no table"};
-      anyTable = true;
-    }
-    if (anyTable) {
-      auto rows = CSON::New();
-      CJson::JsonTableToCSON(o, *rows, kTables);
-      Json tables = Json::parse(rows->ToJson().dump(), nullptr, false);
-      Json renamed = Json::object();
-      const char* plain[] = {"request", "summary", "summaryDaily", "summaryWeekly"};
-      for (size_t i = 0; i < kTables.size(); ++i)
-        if (tables.is_object() && tables.contains(kTables[i])) renamed[plain[i]] = tables[kTables[i]];
-      ReadLists(renamed, ms);
-    }
+    if (withTables) ReadTables(o, ms);
     out = std::move(ms);
     return true;
   } catch (const BadSection& bad) {
@@ -259,11 +287,30 @@ bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
   }
 }
 
+bool Module::ReadSectionTables(const std::string& json, ModifiedSave& out) {
+  Json o = Json::parse(json, nullptr, false);
+  if (!o.is_object()) return false;
+  try {
+    ModifiedSave more = out;
+    ReadTables(o, more);
+    out = std::move(more);
+    return true;
+  } catch (const BadSection& bad) {
+    CLog::Error("The _forge section is malformed: " + bad.what, kCategory);
+    return false;
+  }
+}
+
 engine::IEnumerator Module::OnSaveModified(std::string section) {
+  // The plain lists in one frame, the table-form ones in the next: a large section in both forms
+  // would not fit one frame's share. Nothing is merged before both have been read.
   ModifiedSave ms;
-  const bool read = ReadSection(section, ms);
+  if (!ReadSection(section, ms, false)) co_return;
   co_yield nullptr;
-  if (!read) co_return;
+  if (section.find("Tbl\"") != std::string::npos) {
+    if (!ReadSectionTables(section, ms)) co_return;
+    co_yield nullptr;
+  }
 
   CPlayerInfo::CForge* forge = ThePlayerForge();
   if (!forge) co_return;

@@ -88,6 +88,9 @@ class CGameServer::CForge : public CGameServer::IGameServerModule, public CGameS
   // nothing read) when the text is no JSON object or a member has the wrong type, so a malformed
   // section is skipped whole rather than merged half-way.
   static bool ReadSection(const std::string& json, ModifiedSave& out);
+  // The same without (withTables false) the table-form lists, and those alone, appended to out.
+  static bool ReadSection(const std::string& json, ModifiedSave& out, bool withTables);
+  static bool ReadSectionTables(const std::string& json, ModifiedSave& out);
   // The redeem reply record of a reply's "mess" text (lenient: unknown keys ignored).
   static CAPI_Redeem::APIRespond ReadRedeem(const std::string& json);
 };
