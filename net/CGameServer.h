@@ -40,6 +40,7 @@ class CGameServer : public CWebBase {
   class CBattlePass;
   class CUserReferralCode;
   class CGuild;
+  class CForge;
 
   CGameServer();
   ~CGameServer() override;
@@ -57,6 +58,7 @@ class CGameServer : public CWebBase {
   CStage* Stage();
   CMailbox* Mailbox();
   CLoginEvent* LoginEvent();
+  CForge* Forge();
   // Modules without a save-data section, made on first use.
   CGacha* Gacha();
   CPurchase* Purchase();
@@ -225,6 +227,7 @@ class CGameServer : public CWebBase {
   std::shared_ptr<CBattlePass> battlePass_;
   std::shared_ptr<CUserReferralCode> userReferralCode_;
   std::shared_ptr<CGuild> guild_;
+  std::shared_ptr<CForge> forge_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

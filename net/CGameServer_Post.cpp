@@ -92,6 +92,7 @@ CGameServer::CGameServer() {
   FriendList();
   Mailbox();
   LoginEvent();
+  Forge();
 }
 
 CGameServer::~CGameServer() {
@@ -106,6 +107,7 @@ CGameServer::~CGameServer() {
   weaponInventory_.reset();
   teamFormation_.reset();
   friendList_.reset();
+  forge_.reset();
 }
 
 CGameServer::CFriendList* CGameServer::FriendList() {

@@ -1,5 +1,6 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CMailbox.h"
+#include "player/CPlayerInfo_CForge.h"
 #include "player/CPlayerInfo_CLoginEvent.h"
 
 #include "player/CPlayerInfo_CFriendList.h"
@@ -75,6 +76,11 @@ const std::shared_ptr<CPlayerInfo::CLoginEvent>& CPlayerInfo::LoginEvent() {
   return _LoginEvent;
 }
 
+const std::shared_ptr<CPlayerInfo::CForge>& CPlayerInfo::Forge() {
+  if (!_Forge) _Forge = std::make_shared<CForge>(this);
+  return _Forge;
+}
+
 const std::shared_ptr<CPlayerInfo::CMailbox>& CPlayerInfo::Mailbox() {
   if (!_Mailbox) _Mailbox = std::make_shared<CMailbox>();
   return _Mailbox;
@@ -101,6 +107,7 @@ std::vector<CPlayerInfo::LocalSaveBase*> CPlayerInfo::SavedParts() const {
   if (_TeamFormation) parts.push_back(_TeamFormation.get());
   if (_UnitInventory) parts.push_back(_UnitInventory.get());
   if (_WeaponInventory) parts.push_back(_WeaponInventory.get());
+  if (_Forge) parts.push_back(_Forge.get());
   return parts;
 }
 
@@ -109,6 +116,7 @@ engine::IEnumerator CPlayerInfo::Load() {
   TeamFormation();
   UnitInventory();
   WeaponInventory();
+  Forge();
   for (LocalSaveBase* part : SavedParts()) {
     CGlobalManager* gm = CGlobalManager::Instance();
     if (gm)
@@ -123,6 +131,7 @@ engine::IEnumerator CPlayerInfo::Save() {
   TeamFormation();
   UnitInventory();
   WeaponInventory();
+  Forge();
   for (LocalSaveBase* part : SavedParts()) {
     CGlobalManager* gm = CGlobalManager::Instance();
     if (gm)

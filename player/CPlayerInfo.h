@@ -64,6 +64,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   class CMailbox;
   class CLoginEvent;
   class CGuildCache;
+  class CForge;
 
   CPlayerInfo();
   ~CPlayerInfo() override;
@@ -79,6 +80,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   const std::shared_ptr<CUserList>& UserList();
   const std::shared_ptr<CMailbox>& Mailbox();
   const std::shared_ptr<CLoginEvent>& LoginEvent();
+  const std::shared_ptr<CForge>& Forge();
   // Not saved on the device.
   const std::shared_ptr<CGuildCache>& GuildCache();
 
@@ -129,6 +131,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   std::shared_ptr<CMailbox> _Mailbox;
   std::shared_ptr<CLoginEvent> _LoginEvent;
   std::shared_ptr<CGuildCache> _GuildCache;
+  std::shared_ptr<CForge> _Forge;
 };
 
 CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);

@@ -1,0 +1,352 @@
+#include "net/CGameServer_CForge.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "player/CPlayerInfo_CForge.h"
+#include "services/analytics/CAnalyticsUtils.h"
+
+namespace {
+
+using Module = CGameServer::CForge;
+using Json = nlohmann::json;
+constexpr const char* kCategory = "CGameServer";
+
+// A member of the wrong type: the whole section is refused.
+struct BadSection {
+  std::string what;
+};
+
+std::string Text(const Json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end() || it->is_null()) return std::string();
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
+  throw BadSection{std::string(key) + " is no text"};
+}
+int32_t Int(const Json& o, const char* key, int32_t fallback) {
+  auto it = o.find(key);
+  if (it == o.end() || it->is_null()) return fallback;
+  if (!it->is_number_integer()) throw BadSection{std::string(key) + " is no integer"};
+  return static_cast<int32_t>(it->get<int64_t>());
+}
+bool Bool(const Json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end() || it->is_null()) return false;
+  if (!it->is_boolean()) throw BadSection{std::string(key) + " is no boolean"};
+  return it->get<bool>();
+}
+
+template <class T, class Fn>
+std::vector<T> List(const Json& o, const char* key, Fn read) {
+  std::vector<T> out;
+  auto it = o.find(key);
+  if (it == o.end() || it->is_null()) return out;
+  if (!it->is_array()) throw BadSection{std::string(key) + " is no list"};
+  out.reserve(it->size());
+  for (const auto& e : *it) {
+    if (!e.is_object()) throw BadSection{std::string(key) + " holds an entry that is no object"};
+    out.push_back(read(e));
+  }
+  return out;
+}
+
+Module::ForgeRequest ReadRequest(const Json& e) {
+  return {Text(e, "id"), Text(e, "recipeId"), Text(e, "forgeType"), Text(e, "timeStart"), Text(e, "timeNeed"),
+          Int(e, "quality", 0), Text(e, "weaponInvId")};
+}
+Module::ForgeSummary ReadSummary(const Json& e) {
+  return {Text(e, "recipeId"),    Text(e, "product"),     Int(e, "count", 0),     Int(e, "quality0", 0),
+          Int(e, "quality1", 0), Int(e, "quality2", 0), Int(e, "quality3", 0), Int(e, "quality4", 0)};
+}
+
+void ReadLists(const Json& o, Module::ModifiedSave& ms) {
+  auto requests = List<Module::ForgeRequest>(o, "request", ReadRequest);
+  auto summary = List<Module::ForgeSummary>(o, "summary", ReadSummary);
+  auto daily = List<Module::ForgeSummary>(o, "summaryDaily", ReadSummary);
+  auto weekly = List<Module::ForgeSummary>(o, "summaryWeekly", ReadSummary);
+  ms.request.insert(ms.request.end(), requests.begin(), requests.end());
+  ms.summary.insert(ms.summary.end(), summary.begin(), summary.end());
+  ms.summaryDaily.insert(ms.summaryDaily.end(), daily.begin(), daily.end());
+  ms.summaryWeekly.insert(ms.summaryWeekly.end(), weekly.begin(), weekly.end());
+}
+
+CPlayerInfo::CForge::ForgeSummary ToSaveData(const Module::ForgeSummary& s) {
+  CPlayerInfo::CForge::ForgeSummary out;
+  out.RecipeId = s.recipeId;
+  out.Product = s.product;
+  out.Count = s.count;
+  out.Quality0 = s.quality0;
+  out.Quality1 = s.quality1;
+  out.Quality2 = s.quality2;
+  out.Quality3 = s.quality3;
+  out.Quality4 = s.quality4;
+  return out;
+}
+
+CPlayerInfo::CForge::SavedRequest SetSaveData(const Module::ForgeRequest& r) {
+  CPlayerInfo::CForge::SavedRequest s;
+  s.ForgeRequestId = r.id;
+  s.RecipeId = r.recipeId;
+  s.ForgeType = r.forgeType;
+  s.Quality = r.quality;
+  s.WeaponInvId = r.weaponInvId;
+  s.TimeStart = r.timeStart;
+  s.TimeNeed = r.timeNeed;
+  return s;
+}
+
+CPlayerInfo::CForge* ThePlayerForge() {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  return info ? info->Forge().get() : nullptr;
+}
+
+Module::CAPI_Redeem::APIRespond ReadRedeemObject(const Json& o) {
+  Module::CAPI_Redeem::APIRespond r;
+  if (!o.is_object()) return r;
+  if (auto it = o.find("weaponInvId"); it != o.end()) {
+    if (it->is_string()) r.weaponInvId = it->get<std::string>();
+    else if (it->is_number_integer()) r.weaponInvId = std::to_string(it->get<int64_t>());
+  }
+  if (auto it = o.find("gainForgeExp"); it != o.end() && it->is_array())
+    for (const auto& e : *it) {
+      if (!e.is_object()) continue;
+      Module::CAPI_Redeem::APIRespond::ForgeExpEvent ev;
+      if (auto n = e.find("eventName"); n != e.end() && n->is_string()) ev.eventName = n->get<std::string>();
+      if (auto x = e.find("exp"); x != e.end() && x->is_number_integer()) ev.exp = static_cast<int32_t>(x->get<int64_t>());
+      r.gainForgeExp.push_back(std::move(ev));
+    }
+  return r;
+}
+
+}  // namespace
+
+CGameServer::CForge* CGameServer::Forge() {
+  if (!forge_) forge_ = std::make_shared<CForge>(this);
+  return forge_.get();
+}
+
+Module::CForge(CGameServer* gameServer) : IGameServerModule(gameServer) {
+  if (gameServer) gameServer->RegisterSaveDataModule(this);
+}
+
+Module::~CForge() {
+  if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
+}
+
+template <class T>
+static std::shared_ptr<T> Bound(const engine::Ref<CGameServer>& server) {
+  auto r = std::make_shared<T>();
+  r->GameServer = server;
+  return r;
+}
+
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return Bound<CAPI_Fetch>(GameServer); }
+std::shared_ptr<Module::CAPI_Forge> Module::API_Forge() { return Bound<CAPI_Forge>(GameServer); }
+std::shared_ptr<Module::CAPI_Redeem> Module::API_Redeem() { return Bound<CAPI_Redeem>(GameServer); }
+std::shared_ptr<Module::CAPI_RedeemMultiple> Module::API_RedeemMultiple() { return Bound<CAPI_RedeemMultiple>(GameServer); }
+std::shared_ptr<Module::CAPI_Boost> Module::API_Boost() { return Bound<CAPI_Boost>(GameServer); }
+
+engine::IEnumerator Module::CAPI_Fetch::Request() {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserForge/API_fetch", {}, false));
+}
+
+engine::IEnumerator Module::CAPI_Forge::Request(std::string recipeId, int32_t count, std::string forgeType) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form{{"recipeId", recipeId}, {"count", std::to_string(count)}, {"forgeType", forgeType}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserForge/API_forge", std::move(form), false));
+  if (isError() || !mess) co_return;
+  APIRespond r;
+  Json o = Json::parse(*mess, nullptr, false);
+  if (o.is_object())
+    if (auto it = o.find("requestIds"); it != o.end() && it->is_array())
+      for (const auto& id : *it) {
+        if (id.is_string()) r.requestIds.push_back(id.get<std::string>());
+        else if (id.is_number_integer()) r.requestIds.push_back(std::to_string(id.get<int64_t>()));
+      }
+  Respond = std::move(r);
+}
+
+engine::IEnumerator Module::CAPI_Redeem::Request(std::string requestId) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form{{"requestId", requestId}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserForge/API_redeem", std::move(form), false));
+  if (isError() || !mess) co_return;
+  Respond = ReadRedeem(*mess);
+}
+
+engine::IEnumerator Module::CAPI_RedeemMultiple::Request(std::vector<std::string> requestIds) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form{{"requestId", Json(requestIds).dump()}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserForge/API_redeem2", std::move(form), false));
+  if (isError() || !mess) co_return;
+  APIRespond r;
+  Json o = Json::parse(*mess, nullptr, false);
+  if (o.is_object())
+    if (auto it = o.find("result"); it != o.end() && it->is_array())
+      for (const auto& e : *it) r.result.push_back(ReadRedeemObject(e));
+  Respond = std::move(r);
+}
+
+engine::IEnumerator Module::CAPI_Boost::Request(std::string requestId, int32_t boostMagicBarCount) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form{{"requestId", requestId}, {"boostMagicBarCount", std::to_string(boostMagicBarCount)}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserForge/API_boost", std::move(form), false));
+}
+
+Module::CAPI_Redeem::APIRespond Module::ReadRedeem(const std::string& json) {
+  return ReadRedeemObject(Json::parse(json, nullptr, false));
+}
+
+namespace {
+
+const std::vector<std::string> kTables{"requestTbl", "summaryTbl", "summaryDailyTbl", "summaryWeeklyTbl"};
+
+// The table-form lists of the section object, appended behind the plain ones; false when none.
+bool ReadTables(const Json& o, Module::ModifiedSave& ms) {
+  bool anyTable = false;
+  for (const auto& k : kTables) {
+    auto it = o.find(k);
+    if (it == o.end() || it->is_null()) continue;
+    if (!it->is_array()) throw BadSection{k + " is no table"};
+    anyTable = true;
+  }
+  if (!anyTable) return false;
+  // The table form read straight into row objects, as the JSON utility's table reader does (the
+  // first row names the columns; a missing cell or a row that is no list reads as null), without
+  // the round trip through a data object that a large section cannot afford within a frame.
+  Json renamed = Json::object();
+  const char* plain[] = {"request", "summary", "summaryDaily", "summaryWeekly"};
+  for (size_t i = 0; i < kTables.size(); ++i) {
+    auto it = o.find(kTables[i]);
+    if (it == o.end() || it->is_null()) continue;
+    Json rows = Json::array();
+    const Json& table = *it;
+    if (table.size() > 1 && table[0].is_array()) {
+      std::vector<std::string> keys;
+      for (const auto& k : table[0]) keys.push_back(k.is_string() ? k.get<std::string>() : std::string());
+      for (size_t r = 1; r < table.size(); ++r) {
+        Json row = Json::object();
+        const Json& cells = table[r];
+        for (size_t c = 0; c < keys.size(); ++c)
+          row[keys[c]] = cells.is_array() && c < cells.size() ? cells[c] : Json();
+        rows.push_back(std::move(row));
+      }
+    }
+    renamed[plain[i]] = std::move(rows);
+  }
+  ReadLists(renamed, ms);
+  return true;
+}
+
+}  // namespace
+
+bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
+  return ReadSection(json, out, true);
+}
+
+bool Module::ReadSection(const std::string& json, ModifiedSave& out, bool withTables) {
+  Json o = Json::parse(json, nullptr, false);
+  if (!o.is_object()) {
+    CLog::Error("The _forge section is not a JSON object", kCategory);
+    return false;
+  }
+  try {
+    ModifiedSave ms;
+    ms.requestRemove = List<ForgeRemove>(o, "requestRemove", [](const Json& e) { return ForgeRemove{Text(e, "id")}; });
+    ReadLists(o, ms);
+    ms.forgeExp = Int(o, "forgeExp", -1);
+    ms.additionalForgeSlot = Int(o, "additionalForgeSlot", -1);
+    ms.clear = Bool(o, "clear");
+    ms.clearDaily = Bool(o, "clearDaily");
+    ms.clearWeekly = Bool(o, "clearWeekly");
+    if (withTables) ReadTables(o, ms);
+    out = std::move(ms);
+    return true;
+  } catch (const BadSection& bad) {
+    CLog::Error("The _forge section is malformed: " + bad.what, kCategory);
+    return false;
+  }
+}
+
+bool Module::ReadSectionTables(const std::string& json, ModifiedSave& out) {
+  Json o = Json::parse(json, nullptr, false);
+  if (!o.is_object()) return false;
+  try {
+    ModifiedSave more = out;
+    ReadTables(o, more);
+    out = std::move(more);
+    return true;
+  } catch (const BadSection& bad) {
+    CLog::Error("The _forge section is malformed: " + bad.what, kCategory);
+    return false;
+  }
+}
+
+engine::IEnumerator Module::OnSaveModified(std::string section) {
+  // The plain lists in one frame, the table-form ones in the next: a large section in both forms
+  // would not fit one frame's share. Nothing is merged before both have been read.
+  ModifiedSave ms;
+  if (!ReadSection(section, ms, false)) co_return;
+  co_yield nullptr;
+  if (section.find("Tbl\"") != std::string::npos) {
+    if (!ReadSectionTables(section, ms)) co_return;
+    co_yield nullptr;
+  }
+
+  CPlayerInfo::CForge* forge = ThePlayerForge();
+  if (!forge) co_return;
+  co_yield forge->Load();
+  forge = ThePlayerForge();
+  if (!forge) co_return;
+  auto record = forge->GetRawData();
+  if (!record) co_return;
+
+  if (ms.clearDaily) forge->ClearForgeSummaryDailyCache();
+  if (ms.clearWeekly) forge->ClearForgeSummaryWeeklyCache();
+  if (ms.clear) {
+    forge->ClearCache();
+    record->Request.clear();
+    record->History.clear();
+  }
+  if (ms.clear || ms.clearDaily || ms.clearWeekly) forge->CacheForgeTime();
+  if (ms.clear) {
+    // A full state: a value it leaves out (negative) means none, never a negative experience
+    // or slot count that the level curve and the slot sums cannot take.
+    record->AdditionalForgeSlot = std::max(ms.additionalForgeSlot, 0);
+    record->ForgeExp = std::max(ms.forgeExp, 0);
+  } else {
+    if (ms.additionalForgeSlot >= 0) record->AdditionalForgeSlot = ms.additionalForgeSlot;
+    if (ms.forgeExp >= 0) record->ForgeExp = ms.forgeExp;
+  }
+  for (const auto& r : ms.requestRemove) forge->RemoveCachedForgeRequest(r.id);
+  for (const auto& r : ms.request) forge->CacheForgeRequest(SetSaveData(r));
+  co_yield nullptr;
+  if ((forge = ThePlayerForge()) == nullptr) co_return;
+  for (const auto& s : ms.summary) forge->CacheForgeSummary(ToSaveData(s));
+  co_yield nullptr;
+  if ((forge = ThePlayerForge()) == nullptr) co_return;
+  for (const auto& s : ms.summaryDaily) forge->CacheForgeSummaryDaily(ToSaveData(s));
+  co_yield nullptr;
+  if ((forge = ThePlayerForge()) == nullptr) co_return;
+  for (const auto& s : ms.summaryWeekly) forge->CacheForgeSummaryWeekly(ToSaveData(s));
+  forge->SetDirty();
+}
