@@ -62,12 +62,14 @@ void CLobbyLoginEvent::Unregister() {
 engine::IEnumerator CLobbyLoginEvent::WaitLobbyReady() {
   CUI_Utility* ui = CGlobalManager::UIUtility();
   std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
-  if (CPurchaseManager* purchase = CGlobalManager::IAPManager()) {
+  const Sources& s = sources();
+  if (s.LoadCatalogue) {
+    co_yield s.LoadCatalogue();
+  } else if (CPurchaseManager* purchase = CGlobalManager::IAPManager()) {
     std::vector<std::string> categories{std::string("Event")};
     co_yield purchase->Init(std::move(categories));
   }
   while (!CLobbyManager::Instance() || !CLobbyManager::Instance()->Ready()) co_yield nullptr;
-  const Sources& s = sources();
   if (s.SetUpSales) co_yield s.SetUpSales();
   _bundleSales = s.GetAllSales ? s.GetAllSales() : std::vector<SaleInfo>();
   const bool bonusTaken = s.IsTodayLoginBonusGet ? s.IsTodayLoginBonusGet() : true;

@@ -28,6 +28,9 @@ class CLobbyLoginEvent : public engine::MonoBehaviour {
 
   class Sources {
    public:
+    // Loads the store catalogue the sales are checked against; unset, the purchase manager loads
+    // its "Event" category from the game server.
+    std::function<engine::IEnumerator()> LoadCatalogue;
     // The sales of the store catalogue, refreshed by the set-up.
     std::function<engine::IEnumerator()> SetUpSales;
     std::function<std::vector<SaleInfo>()> GetAllSales;

@@ -20,6 +20,8 @@ class LobbyLoginEventTest : public lobby_testing::LobbyShellFixture {
     LobbyShellFixture::SetUp();
     WriteAllPageTemplates();
     auto& s = CLobbyLoginEvent::sources();
+    // These tests have no game server: the catalogue is stood in by the product check below.
+    s.LoadCatalogue = []() -> engine::IEnumerator { co_return; };
     s.GetAllSales = [this] { return sales; };
     s.IsTodayLoginBonusGet = [this] { return bonusTaken; };
     s.IsPromoProductAvailable = [](const std::string& id) { return id.rfind("ok_", 0) == 0; };
