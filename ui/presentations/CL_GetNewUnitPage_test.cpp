@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "player/CPlayerInfo_CAccountInfo.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
 #include "services/device/CShareManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
@@ -76,12 +78,12 @@ TEST_F(NewUnitPageTest, APageWithoutItsPresentationCallsBackAtOnce) {
 }
 
 TEST_F(NewUnitPageTest, ShareDressesTheScreenSharesTheTextsAndRestoresTheScreen) {
-  WriteTexts("en", {{"Lobby.Lottery.Share.Title", "My team"},
+  WriteTexts(CLocalizationManager::DefaultLanguage, {{"Unit._Unit_Bram.Name", "Bram"},
+                    {"Lobby.Lottery.Share.Title", "My team"},
                     {"Lobby.Lottery.Share.Description", "{2} welcomes {1} ({0})"},
                     {"Lobby.Lottery.Share.DescriptionBreak", "{1} of {2} reached rank {0}"}});
-  CLocalizationManager::RefreshCache(nullptr);
   CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName("Kim");
-  const std::string name = CDatabase::Unit().GetData("_Unit_Bram")->m_name();
+  const std::string name = "Bram";
   struct Case {
     int32_t from, to;
     std::string text;

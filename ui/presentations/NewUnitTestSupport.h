@@ -144,9 +144,10 @@ class NewUnitFixture : public AnnouncementFixture {
     c->sfxCharOpen5Star = open5Sfx;
   }
 
-  bool Played(const std::shared_ptr<const engine::AudioClip>& clip) const {
-    for (const auto& e : CGlobalManager::AudioManager()->PlayedEffects())
-      if (e.clip == clip) return true;
+  bool PlayedSince(const std::shared_ptr<const engine::AudioClip>& clip, size_t since) const {
+    const auto& effects = CGlobalManager::AudioManager()->PlayedEffects();
+    for (size_t i = since; i < effects.size(); ++i)
+      if (effects[i].clip == clip) return true;
     return false;
   }
   size_t StarsLit() const {

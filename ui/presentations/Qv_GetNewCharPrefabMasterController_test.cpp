@@ -9,6 +9,8 @@
 
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
 #include "ui/presentations/NewUnitTestSupport.h"
 
 namespace announcetest {
@@ -61,27 +63,32 @@ TEST_F(NewUnitFixture, TimingAndTapsFollowNewnessModeAndRankRaise) {
     // from the start of the tap wait before it.
     int taps = 0;
     float lastWait = 0.0f;
-    for (bool first_ = true; finished == 0 && taps < 6; first_ = false) {
+    for (bool first_ = true; finished == 0 && taps < c.taps; first_ = false) {
       const float waited = first_ ? 0.0f : RunUntil([&] { return WaitingForTap() || finished > 0; }, 10.0f);
       ASSERT_GE(waited, 0.0f);
       if (finished > 0) break;
       lastWait = waited;
       if (taps == c.taps - 1) {
         EXPECT_EQ(m->rockText->text(), c.rockAtEnd);
-        EXPECT_EQ(Played(m->sfxOnRankUp), c.rankUpSound);
+        EXPECT_EQ(PlayedSince(m->sfxOnRankUp, effectsBefore), c.rankUpSound);
       }
       TapScreen();
       ++taps;
     }
     EXPECT_NEAR(lastWait, std::max(c.finalWait - kDt, 0.0f), 0.11f);
-    const float fade = RunUntil([&] { return finished > 0; }, 5.0f);
+    // No further tap is waited for: the content fades out and the run ends.
+    float fade = 0.0f;
+    while (finished == 0 && fade < 5.0f && !WaitingForTap()) {
+      Step(kDt);
+      fade += kDt;
+    }
     EXPECT_EQ(taps, c.taps);
     EXPECT_NEAR(fade, c.fadeout, 0.11f);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(m->isRunning);
     EXPECT_FALSE(m->allRoot->activeSelf());
     EXPECT_EQ(m->goToCleanUpList.size(), 0u) << "the stars are cleaned up";
-    EXPECT_EQ(Played(m->sfxAudioClip), c.anticipation);
+    EXPECT_EQ(PlayedSince(m->sfxAudioClip, effectsBefore), c.anticipation);
     const auto& effects = CGlobalManager::AudioManager()->PlayedEffects();
     bool starSound = false;
     for (size_t i = effectsBefore; i < effects.size(); ++i) starSound = starSound || effects[i].clip == starSfx;
@@ -213,11 +220,9 @@ TEST_F(NewUnitFixture, TheUnitSpeaksItsLineFromItsSoundBoard) {
       engine::TextAsset{"entries", "Entries:\n  - Id: Char Get\n    Clip: eryk_hello\n    Length: 2.5\n"
                                    "  - Id: Level Up\n    Clip: eryk_stronger\n    Length: 1.5\n"}));
   WriteAsset(board);
-  WriteTexts("en", {{"Unit._Unit_Eryk.Name", "Eryk"},
+  WriteTexts(CLocalizationManager::DefaultLanguage, {{"Unit._Unit_Eryk.Name", "Eryk"},
                     {"Unit._Unit_Eryk.Subtitles.eryk_hello", "At your side."},
                     {"Unit._Unit_Eryk.LevelUpDialog", "Stronger now."}});
-  CLocalizationManager::RefreshCache(nullptr);
-  engine::Resources::ClearCache();
   OwnUnit("_Unit_Eryk");
   m->PlayNow("_Unit_Eryk", 0, 0, Master::Mode::Lottery);
   ASSERT_GE(RunUntil([&] { return WaitingForTap(); }), 0.0f);
@@ -228,6 +233,8 @@ TEST_F(NewUnitFixture, TheUnitSpeaksItsLineFromItsSoundBoard) {
   EXPECT_TRUE(audio->audioSource_Voice.isPlaying());
   EXPECT_TRUE(m->dialogGO->gameObject()->activeSelf());
   EXPECT_EQ(m->dialogGO->Name->text(), "Eryk");
+  Run(3.0f);
+  EXPECT_EQ(m->dialogGO->Message->text(), "At your side.");
   m->ResetRuning();
   EXPECT_FALSE(audio->audioSource_Voice.isPlaying()) << "the clean-up cuts the voice";
 }
@@ -239,6 +246,7 @@ TEST_F(NewUnitFixture, TheTopRarityPlaysItsCutInFirstAndThePictureSlidesBackOnTh
   WriteAsset(data);
   engine::Resources::ClearCache();
   engine::GameObject* cutinGo = Child("Cutin", m->allRoot.Get());
+  cutinGo->SetActive(false);  // filled before it wakes, as in the template
   auto* cutin = cutinGo->AddComponent<QvGetCharPrefab_SSRCutinRenderer>();
   engine::GameObject* timelineGo = Child("Timeline", cutinGo);
   auto* timeline = timelineGo->AddComponent<engine::PlayableDirector>();
@@ -249,12 +257,15 @@ TEST_F(NewUnitFixture, TheTopRarityPlaysItsCutInFirstAndThePictureSlidesBackOnTh
   cutin->BGImage = ImageChild("CutinBG", cutinGo);
   cutin->dialogText = TextChild("CutinLine", cutinGo);
   m->extraSSRCutinAnimPlayer = cutin;
+  NoHits(cutinGo);
+  cutinGo->SetActive(true);
 
   OwnUnit("_Unit_Aria");
   int finished = 0;
   m->OnFinish.Add([&] { ++finished; });
   m->PlayNow("_Unit_Aria", 0, 0, Master::Mode::Regular);
-  ASSERT_GE(RunUntil([&] { return timelineGo->activeSelf(); }), 0.0f);
+  // The cut-in wakes with the content (its timeline hidden) and shows its timeline when it plays.
+  ASSERT_GE(RunUntil([&] { return m->allRoot->activeSelf() && timelineGo->activeSelf(); }), 0.0f);
   EXPECT_FLOAT_EQ(cutin->charRenderer->transform()->localPosition().x, -300.0f);
   EXPECT_FLOAT_EQ(cutin->BGImage->color().b, 0.3f);
   EXPECT_FALSE(m->burstPS->PlayCount() > 0) << "the reveal waits for the cut-in";

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/Component.h"
@@ -18,6 +19,11 @@ class Qv_UI_RarityStarAnimPrefab : public engine::Cloneable<Qv_UI_RarityStarAnim
   engine::Ref<engine::Image> starImage;
   engine::Ref<engine::Image> darkenStarImage;
   std::shared_ptr<const engine::AudioClip> starShowSFX;
+
+  static constexpr auto Fields() {
+    using S = Qv_UI_RarityStarAnimPrefab;
+    return std::tuple{CLIENT_FIELD(S, rectItemmVFXPrefab), CLIENT_FIELD(S, starImage), CLIENT_FIELD(S, darkenStarImage)};
+  }
 
   // Lights the star `delay` seconds from now.
   void Play(float delay, bool shouldPlaySFX);
