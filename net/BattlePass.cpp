@@ -1,7 +1,6 @@
 #include "net/BattlePass.h"
 
 #include "core/app/CGlobalManager.h"
-#include "core/base/CLog.h"
 #include "lobby/store/CPurchaseManager.h"
 #include "net/CGameServer_BattlePass.h"
 #include "player/CPlayerInfo.h"
@@ -22,11 +21,9 @@ std::shared_ptr<CPlayerInfo::CInventory::Item> Held(const std::string& itemId, E
   return info->Inventory()->GetAItemByItemId(itemId, type, EInventoryType::REGULAR);
 }
 
-// Shows what a redeem gave. The full-screen item presentation is not part of the client yet: the
-// items are logged until it is, and this is the one place that will call it.
+// Shows what a redeem gave through the acquisition presentations, equal items merged.
 void PresentReceivedItems(const std::vector<CPurchaseManager::CPurchasedItem>& items) {
-  for (const auto& item : items)
-    CLog::Info("Received " + std::to_string(item.quantity) + " x " + item.itemId, "BattlePass");
+  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->ShowItemGetDisplay(items, true);
 }
 
 engine::IEnumerator RunWithBoxes(std::shared_ptr<CGameServer::ServerRespond> request, engine::IEnumerator routine) {

@@ -27,10 +27,14 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   // The colour of the renderer's material.
   Color materialColor() const { return materialColor_; }
   void materialColor(Color value) { materialColor_ = value; }
+  // Starts an emission; the count of emissions started is what there is to observe.
+  void Play() { ++plays_; }
+  int32_t PlayCount() const { return plays_; }
 
  private:
   MinMaxGradient startColor_;
   Color materialColor_ = Color::white();
+  int32_t plays_ = 0;
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@
 
 CPurchaseManager::CPurchasedItem CPurchaseManager::CPurchasedItem::FromGameServerPurchasedItem(
     const CGameServer::CPurchase::CPurchasedItem& item) {
-  return CPurchasedItem{item.itemId, item.type, item.quantity, item.toBreakLevel, item.isNew};
+  return CPurchasedItem{item.itemId, item.type, item.quantity, item.toBreakLevel, item.isNew, item.fromBreakLevel};
 }
 
 std::string CPurchaseManager::MoneyText(int64_t amount, const std::string& currency) {

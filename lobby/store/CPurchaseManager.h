@@ -19,6 +19,7 @@ class CPurchaseManager : public engine::MonoBehaviour {
     int32_t quantity = 0;
     int32_t toBreakLevel = 0;
     bool isNew = false;
+    int32_t fromBreakLevel = 0;
     static CPurchasedItem FromGameServerPurchasedItem(const CGameServer::CPurchase::CPurchasedItem& item);
   };
 

@@ -11,3 +11,10 @@ void CAudioManager::PlaySFX(const std::shared_ptr<const engine::AudioClip>& clip
   if (played_.size() >= 1024) played_.erase(played_.begin(), played_.begin() + 512);
   played_.push_back({clip, frame});
 }
+
+void CAudioManager::PlayVoice(const std::shared_ptr<const engine::AudioClip>& clip) {
+  audioSource_Voice.Stop();
+  if (!clip) return;
+  audioSource_Voice.clip(clip);
+  audioSource_Voice.Play();
+}

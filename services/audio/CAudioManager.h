@@ -1,6 +1,7 @@
 #pragma once
 // Music and sound of the game. Sound effects are recorded as played (there is no audio device):
-// a clip is played at most once a frame and nothing plays while effects are muted.
+// a clip is played at most once a frame and nothing plays while effects are muted. Voice lines
+// play on a channel of their own.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "battle/units/CB_UnitSoundboard.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/object/MonoBehaviour.h"
 
 class CAudioManager : public engine::MonoBehaviour {
@@ -19,6 +21,9 @@ class CAudioManager : public engine::MonoBehaviour {
 
   void PlaySFX(const std::shared_ptr<const engine::AudioClip>& clip);
   bool EffectMuted = false;
+  // The voice channel: one line at a time, a new line cuts the one before.
+  void PlayVoice(const std::shared_ptr<const engine::AudioClip>& clip);
+  engine::AudioSource audioSource_Voice;
   // The UI sounds by id ("ButtonDown", "ButtonClick", "ButtonUp").
   CB_UnitSoundboard DefaultSound;
   // Every effect played, oldest first.

@@ -9,14 +9,21 @@
 #include "core/app/CLoadingScreen.h"
 #include "core/base/CLog.h"
 #include "core/device/CInputManager.h"
+#include "data/CDatabase.h"
+#include "engine/base/EnumNames.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
+#include "net/CGameServer_CGeneralServerItem.h"
+#include "player/CPlayerInfo_CWeaponInventory.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 #include "services/localization/CLanguageManager.h"
 #include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_OverlayManager.h"
+#include "ui/presentations/CL_GetNewBlueprintPage.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
+#include "ui/presentations/CL_GetNewUnitPage.h"
 #include "ui/widgets/CUI_Tooltip.h"
 
 namespace {
@@ -441,4 +448,197 @@ void CUI_Utility::RunChangeLanguage(const std::string& lang) {
 void CUI_Utility::StopChangeLangCoroutine() {
   if (_changeLangCoroutine) StopCoroutine(_changeLangCoroutine);
   _changeLangCoroutine = engine::Coroutine();
+}
+
+// ---- item acquisition display ----
+
+namespace {
+
+using ItemShow = CUI_Utility::CItemGetDisplay_ItemShow;
+using EItemType = CPlayerInfo::CInventory::EItemType;
+
+EItemType ItemTypeOf(const std::string& text) {
+  return enumnames::Parse<EItemType>(text).value_or(EItemType::flag);
+}
+
+// The quality of the player's newest weapon of the action; a weapon the player does not hold
+// (yet) shows the standard quality.
+int32_t HeldWeaponQuality(const std::string& actionId) {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  if (info != nullptr)
+    if (const auto& weapons = info->WeaponInventory()) {
+      auto held = weapons->GetWeaponByActionId(actionId);
+      if (!held.empty() && held.back()) return static_cast<int32_t>(held.back()->WeaponQuality);
+    }
+  return static_cast<int32_t>(EWeaponQuality::NORMAL);
+}
+
+// Plays the new-unit page for one unit and waits for its callback; a page that could not be made
+// leaves the unit unshown (its template load has logged why).
+engine::IEnumerator PlayOnUnitPage(ItemShow unit, std::shared_ptr<bool> done) {
+  CL_GetNewUnitPage* page = CL_GetNewUnitPage::Instance();
+  if (page == nullptr) {
+    engine::Debug::LogError("ShowItemGetDisplay: no new-unit page; unit " + unit.ItemId + " is not shown");
+    co_return;
+  }
+  *done = false;
+  std::function<void()> markDone = [done] { *done = true; };
+  page->Play(unit.ItemId, unit.Unit_BreakLevelFrom, unit.Unit_BreakLevelTo, markDone);
+  while (!*done) co_yield nullptr;
+}
+
+// Plays a list on the new-item page and waits for its end; a page that could not be made leaves
+// the list unshown (its template load has logged why).
+engine::IEnumerator PlayOnItemPage(std::vector<ItemShow> list, std::shared_ptr<bool> done) {
+  CL_GetNewItemPage* page = CL_GetNewItemPage::Instance();
+  if (page == nullptr) {
+    engine::Debug::LogError("ShowItemGetDisplay: no new-item page; " + std::to_string(list.size()) +
+                            " received things are not shown");
+    co_return;
+  }
+  *done = false;
+  std::function<void()> markDone = [done] { *done = true; };
+  page->Play(list, markDone);
+  while (!*done) co_yield nullptr;
+}
+
+}  // namespace
+
+ItemShow ItemShow::From(const CGameServer::CGeneralServerItem& item) {
+  ItemShow show;
+  show.ItemId = item.itemId;
+  show.Type = ItemTypeOf(item.type);
+  show.Quantity = item.quantity;
+  show.IsNew = item.isNew;
+  show.Unit_BreakLevelFrom = item.fromBreakLevel;
+  show.Unit_BreakLevelTo = item.toBreakLevel;
+  show.Weapon_Quality = item.quality;
+  return show;
+}
+
+ItemShow ItemShow::From(const CPurchaseManager::CPurchasedItem& item) {
+  ItemShow show;
+  show.ItemId = item.itemId;
+  show.Type = ItemTypeOf(item.type);
+  show.Quantity = item.quantity;
+  show.IsNew = item.isNew;
+  show.Unit_BreakLevelFrom = item.fromBreakLevel;
+  show.Unit_BreakLevelTo = item.toBreakLevel;
+  show.Weapon_Quality = show.Type == EItemType::weapon ? HeldWeaponQuality(item.itemId) : 0;
+  return show;
+}
+
+std::vector<ItemShow> CUI_Utility::StackItems(const std::vector<ItemShow>& items) {
+  std::vector<ItemShow> out;
+  out.reserve(items.size());
+  for (const ItemShow& item : items) {
+    auto same = item.Type != EItemType::item
+                    ? out.end()
+                    : std::find_if(out.begin(), out.end(), [&item](const ItemShow& o) {
+                        return o.Type == EItemType::item && o.ItemId == item.ItemId;
+                      });
+    if (same != out.end())
+      same->Quantity += item.Quantity;
+    else
+      out.push_back(item);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ItemShow& a, const ItemShow& b) { return a.Type < b.Type; });
+  return out;
+}
+
+void CUI_Utility::ShowItemGetDisplay(std::vector<ItemShow> items, bool stack, ItemGetDisplayCallback onFinish) {
+  StartCoroutine(ItemGetDisplaySequence(std::move(items), stack, std::move(onFinish)));
+}
+
+void CUI_Utility::ShowItemGetDisplay(const std::vector<CPurchaseManager::CPurchasedItem>& items, bool stack,
+                                     ItemGetDisplayCallback onFinish) {
+  std::vector<ItemShow> shows;
+  shows.reserve(items.size());
+  for (const auto& item : items) shows.push_back(ItemShow::From(item));
+  ShowItemGetDisplay(std::move(shows), stack, std::move(onFinish));
+}
+
+void CUI_Utility::ShowItemGetDisplay(const std::vector<CGameServer::CGeneralServerItem>& items, bool stack,
+                                     ItemGetDisplayCallback onFinish) {
+  std::vector<ItemShow> shows;
+  shows.reserve(items.size());
+  for (const auto& item : items) shows.push_back(ItemShow::From(item));
+  ShowItemGetDisplay(std::move(shows), stack, std::move(onFinish));
+}
+
+engine::IEnumerator CUI_Utility::ItemGetDisplaySequence(std::vector<ItemShow> items, bool stack,
+                                                        ItemGetDisplayCallback onFinish) {
+  if (stack) items = StackItems(items);
+
+  // Recipes of newly obtained blueprints, each announced once, in the order first met.
+  std::vector<std::string> recipes;
+  for (const ItemShow& item : items) {
+    if (item.Type != EItemType::item || !item.IsNew) continue;
+    auto row = CDatabase::Item().GetData(item.ItemId);
+    if (!row || row->m_type != "Blueprint") continue;
+    if (auto recipe = CDatabase::Recipe().GetByItemId(item.ItemId))
+      if (std::find(recipes.begin(), recipes.end(), recipe->m_id) == recipes.end()) recipes.push_back(recipe->m_id);
+  }
+
+  // Each page is made at most once per display, even when its template cannot be loaded.
+  const std::optional<int32_t> box = ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+  bool itemPageTried = false, unitPageTried = false;
+  for (const ItemShow& item : items) {
+    const bool needsItemPage = item.Type == EItemType::item || item.Type == EItemType::weapon;
+    if (needsItemPage && !itemPageTried && !CL_GetNewItemPage::IsInstanceExist()) {
+      itemPageTried = true;
+      co_yield CL_GetNewItemPage::CreateInstance();
+    }
+    if (item.Type == EItemType::unit && !unitPageTried && !CL_GetNewUnitPage::IsInstanceExist()) {
+      unitPageTried = true;
+      co_yield CL_GetNewUnitPage::CreateInstance();
+    }
+  }
+  if (!recipes.empty() && !CL_GetNewBlueprintPage::IsInstanceExist())
+    co_yield CL_GetNewBlueprintPage::CreateInstance();
+  DismissLoadingBox(box);
+
+  int32_t shown = 0;
+  std::vector<ItemShow> batch;
+  std::vector<ItemShow> weapons;
+  auto done = std::make_shared<bool>(false);
+  std::function<void()> markDone = [done] { *done = true; };
+  for (const ItemShow& item : items) {
+    switch (item.Type) {
+      case EItemType::item:
+        batch.push_back(item);
+        if (CDatabase::Item().GetData(item.ItemId)) ++shown;
+        break;
+      case EItemType::weapon:
+        if (CDatabase::Action().GetData(item.ItemId)) weapons.push_back(item);
+        break;
+      case EItemType::unit: {
+        if (!batch.empty()) {
+          co_yield PlayOnItemPage(std::move(batch), done);
+          batch.clear();
+        }
+        co_yield PlayOnUnitPage(item, done);
+        if (CDatabase::Unit().GetData(item.ItemId)) ++shown;
+        break;
+      }
+      case EItemType::flag:
+        break;
+    }
+  }
+  if (!batch.empty()) co_yield PlayOnItemPage(std::move(batch), done);
+  if (!weapons.empty()) co_yield PlayOnItemPage(std::move(weapons), done);
+
+  for (const std::string& recipeId : recipes) {
+    CL_GetNewBlueprintPage* page = CL_GetNewBlueprintPage::Instance();
+    if (page == nullptr) {
+      engine::Debug::LogError("ShowItemGetDisplay: no new-blueprint page; recipe " + recipeId + " is not shown");
+      continue;
+    }
+    *done = false;
+    page->Play(recipeId, markDone);
+    while (!*done) co_yield nullptr;
+  }
+
+  if (onFinish) onFinish(shown > 0);
 }

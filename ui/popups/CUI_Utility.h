@@ -19,6 +19,9 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Font.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "net/CGameServer.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "ui/popups/CUI_AnnouncementBox.h"
 #include "ui/popups/CUI_ContentBox.h"
 #include "ui/popups/CUI_CostBox.h"
@@ -145,6 +148,38 @@ class CUI_Utility : public engine::MonoBehaviour {
   // fill stays as written.
   static std::string FormatText(const std::string& format, const std::vector<std::string>& args);
 
+  // What the acquisition presentations show of one received thing.
+  struct CItemGetDisplay_ItemShow {
+    using EItemType = CPlayerInfo::CInventory::EItemType;
+    std::string ItemId;
+    EItemType Type = EItemType::item;
+    int32_t Quantity = 1;
+    bool IsNew = false;
+    int32_t Unit_BreakLevelFrom = 0;
+    int32_t Unit_BreakLevelTo = 0;
+    int32_t Weapon_Quality = 0;
+
+    // A type text that names no kind (exact case) reads as a flag.
+    static CItemGetDisplay_ItemShow From(const CGameServer::CGeneralServerItem& item);
+    // A purchase record carries no weapon quality: a weapon shows the quality of the player's
+    // newest weapon of that kind, as the reply's weapon section stored it.
+    static CItemGetDisplay_ItemShow From(const CPurchaseManager::CPurchasedItem& item);
+  };
+  using ItemGetDisplayCallback = std::function<void(bool anyKnownShown)>;
+  // Plays the new-item, new-unit and new-blueprint presentations for what the player received,
+  // one after the other, as a step task of the utility; returns at once. With `stack`, equal
+  // items are merged and the list is ordered by type (items, units, weapons, flags). The callback
+  // hears whether any item or unit known to its table was shown (weapons do not count).
+  void ShowItemGetDisplay(std::vector<CItemGetDisplay_ItemShow> items, bool stack,
+                          ItemGetDisplayCallback onFinish = nullptr);
+  void ShowItemGetDisplay(const std::vector<CPurchaseManager::CPurchasedItem>& items, bool stack,
+                          ItemGetDisplayCallback onFinish = nullptr);
+  void ShowItemGetDisplay(const std::vector<CGameServer::CGeneralServerItem>& items, bool stack,
+                          ItemGetDisplayCallback onFinish = nullptr);
+  // The merge and order of a stacked list: equal items add up, everything else keeps its place
+  // among its type, and types follow one another as the enumeration orders them.
+  static std::vector<CItemGetDisplay_ItemShow> StackItems(const std::vector<CItemGetDisplay_ItemShow>& items);
+
   // Templates: the fallback message box is there from the start, the others after set-up.
   Template<CUI_MessageBox> MessageBoxPerfab2;
   Template<CUI_MessageBox> MessageBoxPerfab;
@@ -167,6 +202,8 @@ class CUI_Utility : public engine::MonoBehaviour {
   void Update() override;
 
  private:
+  engine::IEnumerator ItemGetDisplaySequence(std::vector<CItemGetDisplay_ItemShow> items, bool stack,
+                                             ItemGetDisplayCallback onFinish);
   CUI_MessageBox* Open(const Template<CUI_MessageBox>& from, const std::string& text,
                        CUI_MessageBox::MessageBoxType type, const std::optional<CUI_MessageBox::ItemConsume>& itemConsume,
                        const CUI_MessageBox::CUI_MessageBoxParam* param, CUI_MessageBox::Callback callback);

@@ -19,6 +19,26 @@ std::vector<CL_GetNewItemPage::SingleItemInfo> CL_GetNewItemPage::Convert(const 
   return out;
 }
 
+std::vector<CL_GetNewItemPage::SingleItemInfo> CL_GetNewItemPage::Convert(
+    const std::vector<CUI_Utility::CItemGetDisplay_ItemShow>& items) {
+  using EItemType = CUI_Utility::CItemGetDisplay_ItemShow::EItemType;
+  std::vector<SingleItemInfo> out;
+  for (const auto& d : items) {
+    if (d.Type == EItemType::item) {
+      if (auto row = CDatabase::Item().GetData(d.ItemId)) out.push_back({d.ItemId, d.Quantity, row->m_rarity > 3, false, 0});
+    } else if (auto row = CDatabase::Action().GetData(d.ItemId)) {
+      const bool important = row->m_desc && row->m_desc->m_rarity > 3;
+      out.push_back({d.ItemId, 1, important, true, d.Weapon_Quality});
+    }
+  }
+  return out;
+}
+
+void CL_GetNewItemPage::Play(const std::vector<CUI_Utility::CItemGetDisplay_ItemShow>& items,
+                             std::function<void()> callback) {
+  Play(Convert(items), std::move(callback));
+}
+
 void CL_GetNewItemPage::Play(const std::vector<ItemData>& items, std::function<void()> callback) {
   Play(Convert(items), std::move(callback));
 }

@@ -11,6 +11,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
+#include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
 
 class CL_GetNewItemPage : public CSingleton<CL_GetNewItemPage> {
@@ -37,6 +38,11 @@ class CL_GetNewItemPage : public CSingleton<CL_GetNewItemPage> {
   // Plays the items the item table knows, important above rarity 3; others are left out.
   void Play(const std::vector<ItemData>& items, std::function<void()> callback);
   static std::vector<SingleItemInfo> Convert(const std::vector<ItemData>& items);
+  // Plays received things: items the item table knows with their quantity, weapons the action
+  // table knows one each with their quality (only items and weapons are expected here); records
+  // without a row are left out.
+  void Play(const std::vector<CUI_Utility::CItemGetDisplay_ItemShow>& items, std::function<void()> callback);
+  static std::vector<SingleItemInfo> Convert(const std::vector<CUI_Utility::CItemGetDisplay_ItemShow>& items);
 
  protected:
   void OnDestroy() override;

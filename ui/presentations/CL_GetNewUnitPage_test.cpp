@@ -1,0 +1,157 @@
+#include "ui/presentations/CL_GetNewUnitPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
+#include "services/device/CShareManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
+#include "ui/presentations/NewUnitTestSupport.h"
+
+namespace announcetest {
+namespace {
+
+class NewUnitPageTest : public NewUnitFixture {
+ protected:
+  void SetUp() override {
+    NewUnitFixture::SetUp();
+    page = root->AddComponent<CL_GetNewUnitPage>();
+    page->GetNewUnit = m;
+    OwnUnit("_Unit_Eryk");
+    OwnUnit("_Unit_Bram");
+  }
+  // Taps through whatever the presentation waits for until `done` holds.
+  void TapUntil(const std::function<bool()>& done) {
+    for (int taps = 0; taps < 20 && !done(); ++taps) {
+      if (RunUntil([&] { return WaitingForTap() || done(); }, 15.0f) < 0.0f) break;
+      if (!done()) TapScreen();
+    }
+    RunUntil(done, 5.0f);
+  }
+  CL_GetNewUnitPage* page = nullptr;
+};
+
+TEST_F(NewUnitPageTest, PlayShowsANewUnitOrARankRaise) {
+  struct Case {
+    int32_t from, to;
+    bool newLayout;
+    const char* stoneBefore;
+  };
+  const Case cases[] = {{0, 0, true, ""}, {1, 2, false, "I"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    bool called = false;
+    if (c.from == 0 && c.to == 0)
+      page->Play("_Unit_Bram", [&] { called = true; });
+    else
+      page->Play("_Unit_Bram", c.from, c.to, [&] { called = true; });
+    ASSERT_GE(RunUntil([&] { return WaitingForTap(); }), 0.0f);
+    EXPECT_EQ(m->modeCache, Master::Mode::Regular);
+    EXPECT_EQ(m->newCharGetPathRoot->activeSelf(), c.newLayout);
+    EXPECT_EQ(m->rockText->text(), c.stoneBefore);
+    TapUntil([&] { return called; });
+    EXPECT_TRUE(called);
+  }
+}
+
+TEST_F(NewUnitPageTest, UnitsAskedForTogetherEachEndWithTheirOwnCallbackInOrder) {
+  std::vector<std::string> ended;
+  page->Play("_Unit_Eryk", [&] { ended.push_back("Eryk"); });
+  page->Play("_Unit_Bram", 2, 3, [&] { ended.push_back("Bram"); });
+  page->Play("_Unit_NotOwned", [&] { ended.push_back("NotOwned"); });
+  TapUntil([&] { return ended.size() == 3; });
+  EXPECT_EQ(ended, (std::vector<std::string>{"Eryk", "Bram", "NotOwned"}));
+}
+
+TEST_F(NewUnitPageTest, APageWithoutItsPresentationCallsBackAtOnce) {
+  engine::LogCapture capture;
+  page->GetNewUnit.Reset();
+  int called = 0;
+  page->Play("_Unit_Eryk", [&] { ++called; });
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(capture.Count(engine::LogType::Error, "no presentation"), 1u);
+}
+
+TEST_F(NewUnitPageTest, ShareDressesTheScreenSharesTheTextsAndRestoresTheScreen) {
+  WriteTexts(CLocalizationManager::DefaultLanguage, {{"Unit._Unit_Bram.Name", "Bram"},
+                    {"Lobby.Lottery.Share.Title", "My team"},
+                    {"Lobby.Lottery.Share.Description", "{2} welcomes {1} ({0})"},
+                    {"Lobby.Lottery.Share.DescriptionBreak", "{1} of {2} reached rank {0}"}});
+  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName("Kim");
+  const std::string name = "Bram";
+  struct Case {
+    int32_t from, to;
+    std::string text;
+  };
+  const Case cases[] = {{0, 0, "Kim welcomes " + name + " (0)"}, {1, 2, name + " of Kim reached rank 2"}};
+  CShareManager* share = CGlobalManager::Share();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool called = false;
+    page->Play("_Unit_Bram", c.from, c.to, [&] { called = true; });
+    ASSERT_GE(RunUntil([&] { return m->shareButton->gameObject()->activeSelf(); }), 0.0f);
+    const size_t before = share->Shared().size();
+    m->shareButton->onClick.Invoke();
+    // Dressed for the picture.
+    EXPECT_FALSE(m->shareButton->gameObject()->activeSelf());
+    EXPECT_TRUE(m->gameLOGO->enabled());
+    EXPECT_TRUE(m->gameCopyRightText->enabled());
+    EXPECT_EQ(m->gameCopyRightText->text(), "") << "outside the second publisher's editions";
+    EXPECT_TRUE(m->frameGO->activeSelf());
+    EXPECT_FALSE(m->dialogGO->gameObject()->activeSelf());
+    ASSERT_GE(RunUntil([&] { return share->Shared().size() > before; }, 2.0f), 0.0f);
+    EXPECT_EQ(share->Shared().back().title, "My team");
+    EXPECT_EQ(share->Shared().back().description, c.text);
+    EXPECT_EQ(share->Shared().back().text, c.text);
+    // Restored once the picture was taken.
+    EXPECT_TRUE(m->shareButton->gameObject()->activeSelf());
+    EXPECT_FALSE(m->gameLOGO->enabled());
+    EXPECT_FALSE(m->frameGO->activeSelf());
+    EXPECT_TRUE(m->dialogGO->gameObject()->activeSelf());
+    TapUntil([&] { return called; });
+  }
+  // A unit the table lacks shares nothing.
+  const size_t before = share->Shared().size();
+  CL_GetNewUnitPage::OnShare({"_Unit_Nobody", 0, 0, Master::Mode::Regular, m->shareButton, m->frameGO, m->gameLOGO,
+                              m->gameCopyRightText, m->dialogGO});
+  Run(0.5f);
+  EXPECT_EQ(share->Shared().size(), before);
+}
+
+TEST_F(NewUnitPageTest, TheAcquisitionDisplayPlaysAUnitBetweenTheItemsAroundIt) {
+  for (const char* id : {"_Item_P", "_Item_Q"}) {
+    auto item = std::make_shared<CItemData>();
+    item->m_id = id;
+    item->m_rarity = 3;
+    CDatabase::Item().Cache[id] = item;
+  }
+  engine::GameObject* itemRoot = engine::GameObject::CreateUI("ItemPage", canvas->transform());
+  auto* itemPage = itemRoot->AddComponent<CL_GetNewItemPage>();
+  auto* items = itemRoot->AddComponent<Qv_GenericGetItemsPrefabMasterController>();
+  itemPage->GetNewItem = items;
+  std::vector<std::string> played;
+  items->OnFinish.Add([&] { played.push_back("items " + items->allDataCache.front().itemID); });
+  m->OnFinish.Add([&] { played.push_back("unit " + m->charIDCache); });
+
+  using ItemShow = CUI_Utility::CItemGetDisplay_ItemShow;
+  ItemShow p{"_Item_P", ItemShow::EItemType::item, 2};
+  ItemShow u{"_Unit_Eryk", ItemShow::EItemType::unit, 1};
+  ItemShow q{"_Item_Q", ItemShow::EItemType::item, 1};
+  bool ended = false, shown = false;
+  ui->ShowItemGetDisplay(std::vector<ItemShow>{p, u, q}, false, [&](bool any) {
+    ended = true;
+    shown = any;
+  });
+  TapUntil([&] { return ended; });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(played, (std::vector<std::string>{"items _Item_P", "unit _Unit_Eryk", "items _Item_Q"}));
+  CDatabase::Item().CleanCache();
+}
+
+}  // namespace
+}  // namespace announcetest
