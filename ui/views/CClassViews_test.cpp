@@ -112,7 +112,7 @@ class CostViewTest : public engine::testing::EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     auto atlas = std::make_shared<engine::SpriteAtlas>("CardAtlas");
-    for (const char* s : {"Bar_N", "Bar_D"}) atlas->Add(engine::Sprite{s, {0, 0, 32, 32}});
+    for (const char* s : {"Bar_N", "Bar_D"}) atlas->Add(engine::Sprite{s, {0, 0, 32, 32}, {0.5f, 0.5f}, nullptr});
     GameObject* root = GameObject::CreateUI("Cost");
     view = root->AddComponent<CB_CostView>();
     view->SpriteAtlas = std::make_shared<CUI_SpriteAtlasCache>(atlas);

@@ -64,7 +64,8 @@ class ItemViewTest : public popuptest::PopupFixture {
     RunSetup();
     Step();
     auto atlas = std::make_shared<engine::SpriteAtlas>("ItemFrameAtlas");
-    for (const char* s : {"Frame_1", "Frame_2", "Frame_3", "Base"}) atlas->Add(engine::Sprite{s, {0, 0, 64, 64}});
+    for (const char* s : {"Frame_1", "Frame_2", "Frame_3", "Base"})
+      atlas->Add(engine::Sprite{s, {0, 0, 64, 64}, {0.5f, 0.5f}, nullptr});
     frames = std::make_shared<CUI_SpriteAtlasCache>(atlas);
   }
 
@@ -187,7 +188,7 @@ TEST_F(ItemViewTest, AViewDestroyedWhileItsIconLoadsNeverReceivesIt) {
 TEST_F(ItemViewTest, ViewDataShowsItsOwnIconAndCountButKeepsTheItem) {
   CItemView* view = MakeView();
   view->Set("_Item_Herb");
-  auto icon = std::make_shared<engine::Sprite>(engine::Sprite{"given", {}});
+  auto icon = std::make_shared<engine::Sprite>(engine::Sprite{"given", {}, {0.5f, 0.5f}, nullptr});
   view->Set(CItemView::CItemViewData{icon, 3, "x5"});
   EXPECT_EQ(iconImage->sprite(), icon);
   EXPECT_FLOAT_EQ(iconImage->color().a, 1.0f);
@@ -278,8 +279,8 @@ class LimitBreakTest : public engine::testing::EngineFixture {};
 
 TEST_F(LimitBreakTest, FiveGemsShowTheLevelInHalves) {
   using M = CLimitBreakView_Item::EGemMode;
-  auto full = std::make_shared<engine::Sprite>(engine::Sprite{"full", {}});
-  auto half = std::make_shared<engine::Sprite>(engine::Sprite{"half", {}});
+  auto full = std::make_shared<engine::Sprite>(engine::Sprite{"full", {}, {0.5f, 0.5f}, nullptr});
+  auto half = std::make_shared<engine::Sprite>(engine::Sprite{"half", {}, {0.5f, 0.5f}, nullptr});
   GameObject* root = GameObject::Create("LimitBreak");
   GameObject* first = GameObject::Create("Gem");
   first->transform()->SetParent(root->transform());

@@ -22,7 +22,8 @@ using SpritePtr = std::shared_ptr<const engine::Sprite>;
 
 std::shared_ptr<engine::SpriteAtlas> MakeAtlas(const std::string& name, const std::vector<std::string>& sprites) {
   auto atlas = std::make_shared<engine::SpriteAtlas>(name);
-  for (const std::string& s : sprites) atlas->Add(engine::Sprite{s, {0, 0, 64, 64}});
+  for (const std::string& s : sprites)
+    atlas->Add(engine::Sprite{s, {0, 0, 64, 64}, {0.5f, 0.5f}, nullptr});
   return atlas;
 }
 
@@ -30,7 +31,9 @@ class AtlasCacheTest : public client_testing::GlobalManagerFixture {
  protected:
   // The bundle front end's readiness decides whether a sprite that cannot be found clears a target.
   void SetBundlesReady(bool ready) {
-    if (!CGlobalManager::Instance()) ASSERT_NE(Boot(), nullptr);
+    if (!CGlobalManager::Instance()) {
+      ASSERT_NE(Boot(), nullptr);
+    }
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(ready);
   }
   bool Registered(CUI_SpriteAtlasCache* cache) { return CUI_SpriteAtlasCache::caches().count(cache) != 0; }
@@ -86,7 +89,7 @@ TEST_F(AtlasCacheTest, AnImageAssignerClearsAMissingSpriteOnlyOnceTheContentIsRe
     SetBundlesReady(c.ready);
     auto* go = engine::GameObject::CreateUI("Icon");
     auto* image = go->AddComponent<engine::Image>();
-    image->sprite(std::make_shared<engine::Sprite>(engine::Sprite{"Old", {}}));
+    image->sprite(std::make_shared<engine::Sprite>(engine::Sprite{"Old", {}, {0.5f, 0.5f}, nullptr}));
     auto* assigner = go->AddComponent<CUI_UGUIAtlasSpriteAssigner>();
     if (c.withCache) assigner->AtlasCache = cache;
     assigner->SetSpriteByName(c.name);
@@ -97,7 +100,7 @@ TEST_F(AtlasCacheTest, AnImageAssignerClearsAMissingSpriteOnlyOnceTheContentIsRe
 
 TEST_F(AtlasCacheTest, AnImageAssignerSizesTheImageAndTakesThePivotOfTheSprite) {
   auto atlas = std::make_shared<engine::SpriteAtlas>("MenuAtlas");
-  atlas->Add(engine::Sprite{"Banner", {0, 0, 200, 100}, {0.2f, 0.8f}});
+  atlas->Add(engine::Sprite{"Banner", {0, 0, 200, 100}, {0.2f, 0.8f}, nullptr});
   auto* go = engine::GameObject::CreateUI("Banner");
   auto* image = go->AddComponent<engine::Image>();
   auto* assigner = go->AddComponent<CUI_UGUIAtlasSpriteAssigner>();
