@@ -14,6 +14,7 @@
 #include "ui/popups/CUI_ContentBox.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_TextBox.h"
+#include "ui/popups/CUI_TutorialBox.h"
 #include "ui/popups/CUI_WeaponDisintegration_MessageBox_Display.h"
 #include "engine/ui/EventSystem.h"
 #include "ui/popups/CUI_CostBox_Cost.h"
@@ -327,5 +328,56 @@ CUI_AnnouncementBox* CUI_BuiltinBoxes::NewAnnouncementBox(engine::Transform* par
   box->Message->horizontalOverflow(engine::HorizontalWrapMode::Overflow);
   box->Exit = Button("Exit", root->transform(), {440.0f, 0.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "X");
   Rt(box->Exit->gameObject())->sizeDelta({60.0f, 60.0f});
+  return box;
+}
+
+CUI_TutorialBox* CUI_BuiltinBoxes::NewTutorialBox(engine::Transform* parent) {
+  GameObject* root = GameObject::CreateUI("CUI_TutorialBox", parent);
+  root->SetActive(false);
+  Stretch(root);
+  auto* anim = root->AddComponent<engine::Animator>();
+  anim->AddState("Idle", 0.0f);
+  anim->AddState("TutorialBoxIn", 0.3f);
+  anim->AddState("TutorialBoxOut", 0.3f);
+  auto* box = root->AddComponent<CUI_TutorialBox>();
+  box->anim = anim;
+  GameObject* black = GameObject::CreateUI("Background", root->transform());
+  Stretch(black);
+  Fill(black, Color(0.0f, 0.0f, 0.0f, 0.6f));
+  box->BgExitBtn = black->AddComponent<CUI_UGUIButton>();
+  const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
+  GameObject* panel = Node("Panel", root->transform(), {1000.0f, 640.0f}, {0.0f, 0.0f});
+  Fill(panel, Color(0.93f, 0.91f, 0.85f, 1.0f));
+  box->Title = Label(Node("Title", panel->transform(), {900.0f, 60.0f}, {0.0f, 280.0f}), "", 38.0f, ink);
+  GameObject* picture = Node("Display", panel->transform(), {880.0f, 360.0f}, {0.0f, 60.0f});
+  picture->AddComponent<engine::Image>();
+  box->Display = picture->AddComponent<CUI_UGUIAtlasSpriteAssigner>();
+  GameObject* video = Node("VideoDisplay", panel->transform(), {880.0f, 360.0f}, {0.0f, 60.0f});
+  box->VideoDisplay = video->AddComponent<engine::RawImage>();
+  box->VideoPlayer = video->AddComponent<engine::VideoPlayer>();
+  box->VideoPlayer->targetTexture(std::make_shared<engine::RenderTexture>(64, 36));
+  GameObject* line = Node("LineDown", panel->transform(), {880.0f, 4.0f}, {0.0f, -130.0f});
+  Fill(line, ink);
+  box->LineDown = line->transform();
+  box->LineDownPosY_FullPage = -250.0f;
+  box->LineDownPosY_NotFullPage = -130.0f;
+  box->ImagePosY_FullPage = 0.0f;
+  box->ImagePosY_NotFullPage = 60.0f;
+  box->Message = Label(Node("Message", panel->transform(), {880.0f, 120.0f}, {0.0f, -200.0f}), "", 28.0f, ink);
+  box->PageBtnL = Button("PageBtnL", panel->transform(), {-540.0f, 0.0f}, Color(0.2f, 0.5f, 0.9f, 1.0f), "<");
+  box->PageBtnR = Button("PageBtnR", panel->transform(), {540.0f, 0.0f}, Color(0.2f, 0.5f, 0.9f, 1.0f), ">");
+  box->ExitBtn = Button("ExitBtn", panel->transform(), {460.0f, 290.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "X");
+  Rt(box->ExitBtn->gameObject())->sizeDelta({70.0f, 70.0f});
+  GameObject* dots = Node("PageDotList", panel->transform(), {300.0f, 30.0f}, {0.0f, -290.0f});
+  auto* dotList = dots->AddComponent<CUI_PageDotList>();
+  GameObject* empty = Node("DotEmpty", dots->transform(), {20.0f, 20.0f}, {0.0f, 0.0f});
+  Fill(empty, Color(0.6f, 0.6f, 0.6f, 1.0f));
+  empty->SetActive(false);
+  GameObject* filled = Node("DotFilled", dots->transform(), {20.0f, 20.0f}, {0.0f, 0.0f});
+  Fill(filled, ink);
+  filled->SetActive(false);
+  dotList->DotEmptyPrefab = empty;
+  dotList->DotFilledPrefab = filled;
+  box->PageDotList = dotList;
   return box;
 }

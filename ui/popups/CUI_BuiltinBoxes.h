@@ -13,6 +13,7 @@ class CUI_WeaponDisintegration_MessageBox_Display;
 class CUI_LoadingBox;
 class CUI_Tooltip;
 class CUI_AnnouncementBox;
+class CUI_TutorialBox;
 
 class CUI_BuiltinBoxes {
  public:
@@ -29,4 +30,7 @@ class CUI_BuiltinBoxes {
   static CUI_AnnouncementBox* NewAnnouncementBox(engine::Transform* parent);
   // The tooltip panel, hidden; the small one has a narrower panel and smaller type.
   static CUI_Tooltip* NewTooltip(engine::Transform* parent, bool small);
+  // The tutorial box: a panel with title, picture, video display, text, paging arrows, page dots
+  // and a close button over a darkened background that also closes.
+  static CUI_TutorialBox* NewTutorialBox(engine::Transform* parent);
 };

@@ -43,6 +43,7 @@ CUI_Utility::CUI_Utility() {
   ContentBoxPerfab = &CUI_BuiltinBoxes::NewContentBox;
   TextBoxPerfabProxy = &CUI_BuiltinBoxes::NewTextBox;
   AnnouncementBoxPerfabProxy = &CUI_BuiltinBoxes::NewAnnouncementBox;
+  TutorialBoxPerfabProxy = &CUI_BuiltinBoxes::NewTutorialBox;
   TooltipProxy = [](engine::Transform* parent) { return CUI_BuiltinBoxes::NewTooltip(parent, false); };
   TooltipSmallProxy = [](engine::Transform* parent) { return CUI_BuiltinBoxes::NewTooltip(parent, true); };
   fontSource_ = [](const std::string& id) -> Font { return engine::Resources::Load<engine::Font>(id); };
@@ -223,6 +224,28 @@ void CUI_Utility::AnnouncementBox(const std::string& text, CUI_AnnouncementBox::
   box->gameObject()->SetActive(true);
   if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
   box->Set(text, std::move(callback), loopCount);
+}
+
+// ---- tutorial box -------------------------------------------------------------------------
+
+void CUI_Utility::TutorialBox(std::vector<CUI_TutorialBox::TutorialPageData> pages, CUI_TutorialBox::Callback callback) {
+  // The built-in template is there at once: loading it is taking it from its proxy.
+  if (!TutorialBoxPerfab) TutorialBoxPerfab = TutorialBoxPerfabProxy;
+  TutorialBox2(std::move(pages), std::move(callback));
+}
+
+CUI_TutorialBox* CUI_Utility::TutorialBox2(std::vector<CUI_TutorialBox::TutorialPageData> pages,
+                                           CUI_TutorialBox::Callback callback) {
+  if (!TutorialBoxPerfab) {
+    CLog::Warn("TutorialBox2 before the tutorial-box template was loaded", "TutorialBox");
+    return nullptr;
+  }
+  CUI_TutorialBox* box = TutorialBoxPerfab(BoxParent(*this));
+  if (!box) return nullptr;
+  box->gameObject()->SetActive(true);
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+  box->Set(std::move(pages), std::move(callback));
+  return box;
 }
 
 // ---- loading box ----------------------------------------------------------------------------

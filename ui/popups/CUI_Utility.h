@@ -26,6 +26,7 @@
 #include "ui/popups/CUI_ContentBox.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_TextBox.h"
+#include "ui/popups/CUI_TutorialBox.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/IBackable.h"
@@ -102,6 +103,10 @@ class CUI_Utility : public engine::MonoBehaviour {
   // Loads the announcement-box template, then shows the box with the text; the callback hears the
   // player close it. loopCount: ticker passes before it closes by itself, -1 never.
   void AnnouncementBox(const std::string& text, CUI_AnnouncementBox::Callback callback, int32_t loopCount);
+  // Loads the tutorial-box template, then shows the box with the pages; the callback hears it close.
+  void TutorialBox(std::vector<CUI_TutorialBox::TutorialPageData> pages, CUI_TutorialBox::Callback callback);
+  // Shows the box from the loaded template at once (none before the template is loaded).
+  CUI_TutorialBox* TutorialBox2(std::vector<CUI_TutorialBox::TutorialPageData> pages, CUI_TutorialBox::Callback callback);
 
   // Loading box: one shared box for every open request id.
   std::optional<int32_t> ShowLoadingBox(CUI_LoadingBox::EMode mode, CUI_LoadingBox::ClickCallback onClick = nullptr);
@@ -192,6 +197,8 @@ class CUI_Utility : public engine::MonoBehaviour {
   // Each builds one tooltip panel (hidden); set-up creates the two shared ones from them.
   Template<CUI_AnnouncementBox> AnnouncementBoxPerfabProxy;
   Template<CUI_AnnouncementBox> AnnouncementBoxPerfab;
+  Template<CUI_TutorialBox> TutorialBoxPerfabProxy;
+  Template<CUI_TutorialBox> TutorialBoxPerfab;
   Template<CUI_Tooltip> TooltipProxy;
   Template<CUI_Tooltip> TooltipSmallProxy;
   // The shared tooltips, there after set-up; buttons and item views take them from here.

@@ -1,11 +1,15 @@
 #pragma once
 // The weapon-class icons of a unit (sword, bow, book, wand, or "any"): shows the icon of a class
-// name; names compare exactly.
+// name, or the icons of every class of a unit; names compare exactly.
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+
+class CB_Database_UnitData;
+class CB_UnitData;
 
 class CClassIcon : public engine::Cloneable<CClassIcon, engine::MonoBehaviour> {
  public:
@@ -18,4 +22,11 @@ class CClassIcon : public engine::Cloneable<CClassIcon, engine::MonoBehaviour> {
 
   // Shows at most one icon: the one whose name equals `className`.
   void SetClassIcon(const std::string& className);
+  // Shows the icon of each class the unit has ("Any" only when that icon exists): a unit of
+  // several classes shows several icons.
+  void SetClassIcon(const CB_UnitData& unit);
+  void SetClassIcon(const CB_Database_UnitData& unit);
+
+ private:
+  void ShowClasses(const std::vector<std::string>& classes);
 };

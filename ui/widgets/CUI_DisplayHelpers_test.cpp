@@ -1,4 +1,5 @@
-// The display helpers: off-screen hiding, the item-count switch, list items and drag forwarding.
+// The display helpers: off-screen hiding, the item-count switch, list items, drag forwarding and
+// the sprite-mask switch.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "ui/widgets/CUI_ItemListItem.h"
 #include "ui/widgets/CUI_ObjectOnOff_ByItemId.h"
 #include "ui/widgets/CUI_RectTrsActiveController.h"
+#include "ui/widgets/CUI_SpriteMaskHelper.h"
 
 namespace {
 
@@ -140,6 +142,22 @@ TEST_F(ItemSwitchTest, PeriodsThatNeverRecheck) {
     Own(5);
     StepFrames(20);
     EXPECT_TRUE(target->activeSelf()) << "period " << period << " never re-checks";
+  }
+}
+
+TEST_F(DisplayHelpersTest, TheSpriteMaskSwitchReachesEveryRendererAndSkipsMissingOnes) {
+  using Mode = engine::SpriteMaskInteraction;
+  auto* a = engine::GameObject::Create("A")->AddComponent<engine::SpriteRenderer>();
+  auto* gone = engine::GameObject::Create("Gone")->AddComponent<engine::SpriteRenderer>();
+  auto* b = engine::GameObject::Create("B")->AddComponent<engine::SpriteRenderer>();
+  auto* helper = engine::GameObject::Create("Masked")->AddComponent<CUI_SpriteMaskHelper>();
+  helper->SpriteRenderers = {a, gone, b, nullptr};
+  engine::Object::Destroy(gone->gameObject());
+  Step();
+  for (Mode mode : {Mode::VisibleInsideMask, Mode::VisibleOutsideMask, Mode::None}) {
+    helper->SetSpriteMaskInteraction(mode);
+    EXPECT_EQ(a->maskInteraction(), mode);
+    EXPECT_EQ(b->maskInteraction(), mode);
   }
 }
 

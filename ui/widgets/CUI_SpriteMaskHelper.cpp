@@ -1,0 +1,3 @@
+#include "ui/widgets/CUI_SpriteMaskHelper.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_SpriteMaskHelper);
