@@ -17,7 +17,8 @@ void BM_DailyLoginBookMeshRebuild(benchmark::State& state) {
   book->bookRenderer = engine::Ref<engine::MeshFilter>(filter);
   const engine::Vector3 points[] = {{0, 0, 0}, {30, 180, -40}, {-20, 360, 60}, {0, 540, 0}};
   for (const engine::Vector3& p : points) {
-    engine::GameObject* point = engine::GameObject::Create("Point", go->transform());
+    engine::GameObject* point = engine::GameObject::Create("Point");
+    point->transform()->SetParent(go->transform(), false);
     point->transform()->position(p);
     book->curveControlPoints.emplace_back(point->transform());
   }
