@@ -316,3 +316,26 @@ TEST_F(DailyLoginTest, TheBookPageBendsAlongItsCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DailyLoginTest, AUnitRewardsThumbnailOpensItsItemDetailOncePerPress) {
+  std::vector<std::string> opened;
+  Qv_DailyLoginSingleUnitRenderer::ShowItemDetail() = [&opened](const std::string& id) { opened.push_back(id); };
+  Master::SinglePageData page = Page(8, false);
+  auto unit = std::make_shared<Master::SingleUnitRewardData>();
+  unit->unitID = "_Unit_Aria";
+  unit->unitItemID = "_Item_Unit_Aria";
+  unit->isReceivedAlready = true;
+  page.perDayRewardObjectsArray[4] = unit;
+  for (int i = 0; i < 3; ++i) ShowPage(page, Master::Mode::CheckingMode);
+  Qv_DailyLoginSingleUnitRenderer* view = m->eightUnitViews[4].Get();
+  EXPECT_TRUE(view->gameObject()->activeSelf());
+  EXPECT_FALSE(m->eightItemViews[4]->gameObject()->activeSelf());
+  EXPECT_EQ(view->unitViewPrefab->FrameSize(), CUnitThumbView::EFrameSize::SMALL);
+  EXPECT_TRUE(view->DarkenImageRenderer->gameObject()->activeSelf()) << "received units are darkened";
+  view->invisibleButton->SimulateClickOnce();
+  EXPECT_EQ(opened, (std::vector<std::string>{"_Item_Unit_Aria"}));
+}
+
+}  // namespace
