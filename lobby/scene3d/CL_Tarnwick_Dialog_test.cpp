@@ -75,7 +75,8 @@ class TeammateDialogTest : public announcetest::AnnouncementFixture {
   void Lines(const std::vector<std::pair<std::string, std::string>>& lines) {
     std::vector<std::pair<std::string, std::string>> texts;
     for (const auto& [key, text] : lines) texts.emplace_back("Unit._Unit_Aria.TarnwickDialog." + key, text);
-    WriteTexts(CLocalizationManager::DefaultLanguage, texts);
+    // The lines are read in the language in use, which an earlier test may have changed.
+    WriteTexts(CPlayerSetting::Language(), texts);
   }
   void Tap(CL_Tarnwick_Teammate* t) { t->OnMouseUpAsButton(); }
 
