@@ -14,6 +14,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CL_TopMenu_TeamStamina.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/tutorial/CLobbyTutorial.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
@@ -140,7 +141,8 @@ CL_BottomMenu* MakeBottomMenu(Transform* parent) {
 CLobbyManager* CLobbySceneBuilder::Build() {
   GameObject* camera = GameObject::Create("LobbyCamera");
   auto* control = camera->AddComponent<CL_Tarnwick_CameraControl>();
-  control->Collider = engine::Ref<GameObject>(GameObject::Create("CameraSwipeSurface"));
+  control->Collider = engine::Ref<CL_Tarnwick_CameraControl_Collider>(
+      GameObject::Create("CameraSwipeSurface")->AddComponent<CL_Tarnwick_CameraControl_Collider>());
 
   GameObject* canvas = UI("LobbyCanvas", nullptr);
   GameObject* pages = UI("CanvasWrap", canvas->transform());
@@ -150,6 +152,7 @@ CLobbyManager* CLobbySceneBuilder::Build() {
 
   GameObject::Create("AnnouncementManager")->AddComponent<CAnnouncementManager>();
   GameObject::Create("LobbyLoginEvent")->AddComponent<CLobbyLoginEvent>();
+  GameObject::Create("LobbyTutorial")->AddComponent<CLobbyTutorial>();
 
   GameObject* managerGo = GameObject::Create("LobbyManager");
   managerGo->SetActive(false);

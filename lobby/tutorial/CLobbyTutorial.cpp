@@ -1,6 +1,15 @@
 #include "lobby/tutorial/CLobbyTutorial.h"
 
+#include "core/app/CGlobalManager.h"
+#include "core/cson/CSON.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/ResetRegistry.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "player/CGameProgressManager.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "story/tutorial/QvTutorialMasterManager.h"
+
+CLIENT_REGISTER_COMPONENT(CLobbyTutorial);
 
 namespace {
 std::string& Id() {
@@ -8,7 +17,69 @@ std::string& Id() {
   return id;
 }
 const engine::ResetRegistry::Registration kReset{"CLobbyTutorial", [] { Id().clear(); }};
+
+void Report(CAnalyticsEventType type, const std::string& id) {
+  CAnalyticsManager* analytics = CGlobalManager::Analytics();
+  if (!analytics) return;
+  CSON::CSONPtr parameters = CSON::New();
+  parameters->SetString("tutorial_id", id);
+  analytics->OnEvent(type, parameters);
+}
 }  // namespace
 
-void CLobbyTutorial::SetTutorialId(std::string id) { Id() = std::move(id); }
+void CLobbyTutorial::SetTutorialId(std::string id) {
+  Id() = std::move(id);
+  if (CLobbyTutorial* tutorial = Instance()) tutorial->StartCoroutine(tutorial->WaitLobbyReady());
+}
+
 const std::string& CLobbyTutorial::TutorialId() { return Id(); }
+
+void CLobbyTutorial::Start() { StartCoroutine(WaitLobbyReady()); }
+
+void CLobbyTutorial::OnDestroy() {
+  Unsubscribe();
+  CSingleton::OnDestroy();
+}
+
+void CLobbyTutorial::Unsubscribe() {
+  if (subscription_)
+    if (QvTutorialMasterManager* tutorials = QvTutorialMasterManager::Instance())
+      tutorials->OnChapterFinish.Remove(subscription_);
+  subscription_ = 0;
+}
+
+engine::IEnumerator CLobbyTutorial::WaitLobbyReady() {
+  while (!CLobbyManager::Instance() || !CLobbyManager::Instance()->Ready()) co_yield nullptr;
+  // At most one subscription, however often the wait runs.
+  Unsubscribe();
+  if (QvTutorialMasterManager* tutorials = QvTutorialMasterManager::Instance()) {
+    engine::Ref<CLobbyTutorial> self(this);
+    auto onFinish = [self] {
+      if (CLobbyTutorial* tutorial = self.Get()) tutorial->OnChapterFinish();
+    };
+    subscription_ = tutorials->OnChapterFinish.Add(onFinish);
+  }
+  const std::string id = Id();
+  if (id.empty()) co_return;
+  Report(CAnalyticsEventType::TutorialBegin, id);
+  if (QvTutorialMasterManager* tutorials = QvTutorialMasterManager::Instance()) tutorials->StartPlayChapterNow(id);
+}
+
+void CLobbyTutorial::OnChapterFinish() {
+  const std::string id = Id();
+  if (!id.empty()) {
+    // On the global manager: the grant completes even when the lobby scene ends meanwhile.
+    if (CGlobalManager* global = CGlobalManager::Instance()) global->StartCoroutine(SetFlag(id));
+    Report(CAnalyticsEventType::TutorialComplete, id);
+    Id().clear();
+  }
+  Unsubscribe();
+}
+
+engine::IEnumerator CLobbyTutorial::SetFlag(std::string flag) {
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  if (!progress) co_return;
+  co_yield progress->SetFlag(flag, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX);
+  if ((progress = CGlobalManager::GameProgress()))
+    co_yield progress->CheckFlag(nullptr, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX);
+}

@@ -1,10 +1,29 @@
 #pragma once
-// The lobby's tutorials: which one the lobby runs next. The progress script names it; the lobby
-// reads it when it is ready.
+// Runs the lobby tutorial chapter that a game-progress flag asked for, once the lobby is ready,
+// and when the chapter finishes grants the chapter's flag through the server. The waiting chapter
+// (TutorialId) survives scene changes until a chapter finishes.
 #include <string>
 
-class CLobbyTutorial {
+#include "core/base/CSingleton.h"
+#include "engine/loop/IEnumerator.h"
+
+class CLobbyTutorial : public CSingleton<CLobbyTutorial> {
  public:
+  // Remembers the chapter and, with a lobby tutorial in the scene, starts waiting for the lobby.
   static void SetTutorialId(std::string id);
   static const std::string& TutorialId();
+
+  // Grants the flag with the loading box, then runs the progress check.
+  static engine::IEnumerator SetFlag(std::string flag);
+
+  void OnChapterFinish();
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  engine::IEnumerator WaitLobbyReady();
+  void Unsubscribe();
+  int32_t subscription_ = 0;
 };

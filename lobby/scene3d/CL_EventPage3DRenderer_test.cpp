@@ -1,0 +1,151 @@
+#include "lobby/scene3d/CL_EventPage3DRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/base/Debug.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Keyboard.h"
+#include "ui/presentations/AnnouncementTestSupport.h"
+
+namespace {
+
+using engine::GameObject;
+
+// A plain object under a parent.
+GameObject* Child(const char* name, engine::Transform* parent) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetParent(parent, false);
+  return go;
+}
+using Map = CL_EventPage3DRenderer;
+
+TEST(EventMapData, AMapHoldsTogetherOnlyWithEveryPartInPlace) {
+  struct Case {
+    const char* name;
+    void (*change)(Map::EventAllData&);
+    bool valid;
+  };
+  const Case cases[] = {
+      {"the sample map", [](Map::EventAllData&) {}, true},
+      {"no event id", [](Map::EventAllData& d) { d.EventID.clear(); }, false},
+      {"no player model", [](Map::EventAllData& d) { d.playerUnitVisualPrefabID.clear(); }, false},
+      {"an island without a model", [](Map::EventAllData& d) { d.allIslands[3].islandVisualPrefabID.clear(); }, false},
+      {"an island opened by itself", [](Map::EventAllData& d) { d.allIslands[2].unlockedBy = d.allIslands[2].islandPosID; }, false},
+      {"an island opened by no island", [](Map::EventAllData& d) { d.allIslands[2].unlockedBy = Map::IslandPosID{9, 9}; }, false},
+      {"an island without an enemy", [](Map::EventAllData& d) { d.allIslands[1].enemyVisualPrefabID.clear(); }, true},
+      {"no islands", [](Map::EventAllData& d) { d.allIslands.clear(); }, true},
+  };
+  for (const Case& c : cases) {
+    Map::EventAllData data = Map::DemonstrationMap();
+    c.change(data);
+    EXPECT_EQ(data.IsValid(), c.valid) << c.name;
+  }
+  const Map::EventAllData sample = Map::DemonstrationMap();
+  ASSERT_EQ(sample.allIslands.size(), 12u);
+  EXPECT_TRUE(sample.allIslands[0].isUnlocked);
+  EXPECT_FALSE(sample.allIslands[1].isUnlocked);
+  EXPECT_EQ(Map::WorldPosition({2, -1}), engine::Vector3(8.5f, 0, -4.25f));
+}
+
+// Island, enemy and player models as content templates, loaded through the per-scene cache.
+class EventMapTest : public announcetest::AnnouncementFixture {
+ protected:
+  void SetUp() override {
+    AnnouncementFixture::SetUp();
+    LoadSampleContent();
+    Template("Island", "name: Island\ncomponents:\n  - type: CL_EventPageSingleIsland\n"
+                       "    fields: {enemySpawnPos: Enemy, playerSpawnPos: Player}\n"
+                       "children:\n  - name: Enemy\n    transform: {position: [1, 0, 0]}\n"
+                       "  - name: Player\n    transform: {position: [0, 0, 1]}\n");
+    Template("Enemy", "name: Enemy\nchildren: [{name: Eye}]\n");
+    Template("Hero", "name: Hero\n");
+    engine::Resources::ClearCache();
+    GameObject* go = GameObject::Create("EventMap");
+    go->SetActive(false);
+    go->layer(7);
+    map = go->AddComponent<Map>();
+    map->ArrowTemplateGO = engine::Ref<GameObject>(GameObject::Create("Arrow"));
+  }
+  void Template(const std::string& id, const std::string& yaml) {
+    engine::DataAsset asset{id, {}};
+    asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"template", yaml}));
+    WriteAsset(asset);
+  }
+  static Map::EventAllData TwoIslands() {
+    return {"Event", {{true, {0, 0}, std::nullopt, "Island", ""}, {false, {1, 1}, Map::IslandPosID{0, 0}, "Island", "Enemy"}},
+            "Hero", {1, 1}};
+  }
+  GameObject* Spawned(const std::string& name) const {
+    for (const auto& go : map->spawnedList)
+      if (go && go->name().rfind(name, 0) == 0) return go.Get();
+    return nullptr;
+  }
+  Map* map = nullptr;
+};
+
+TEST_F(EventMapTest, IslandsEnemiesArrowsAndThePlayerStandWhereTheMapSays) {
+  map->pageData = TwoIslands();
+  map->gameObject()->SetActive(true);
+  RunUntil([this] { return Spawned("Hero") && Spawned("Enemy"); }, 3.0f);
+  Run(0.2f);
+  ASSERT_EQ(map->islandList.size(), 2u);
+  const engine::Vector3 second{4.25f, 0, 4.25f};
+  EXPECT_EQ(map->islandList[1]->transform()->position(), second);
+  EXPECT_EQ(map->islandList[1]->ID, (Map::IslandPosID{1, 1}));
+  // Turned half round: the island's own +x spot lies toward -x.
+  GameObject* enemy = Spawned("Enemy");
+  ASSERT_NE(enemy, nullptr);
+  EXPECT_NEAR(enemy->transform()->position().x, 4.25f - 1.0f, 1e-4f);
+  EXPECT_EQ(enemy->layer(), 7);
+  EXPECT_EQ(enemy->transform()->GetChild(0)->gameObject()->layer(), 7);
+  GameObject* hero = Spawned("Hero");
+  EXPECT_NEAR(hero->transform()->position().z, 4.25f - 1.0f, 1e-4f);
+  GameObject* arrow = Spawned("Arrow");
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->transform()->position(), engine::Vector3(2.125f, 0, 2.125f));
+  const engine::Vector3 forward = arrow->transform()->rotation() * engine::Vector3(0, 0, 1);
+  EXPECT_NEAR(forward.x, 0.7071f, 1e-3f);
+  EXPECT_NEAR(forward.z, 0.7071f, 1e-3f);
+
+  // A broken map is refused and the built one stays.
+  engine::LogCapture log;
+  Map::EventAllData broken = TwoIslands();
+  broken.allIslands[1].unlockedBy = broken.allIslands[1].islandPosID;
+  map->Init(broken);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "EventAllData is not valid, abort Init call"), 1u);
+  Step(kDt);
+  EXPECT_NE(Spawned("Hero"), nullptr);
+  // Disabling takes the whole map down.
+  map->gameObject()->SetActive(false);
+  Step(kDt);
+  EXPECT_EQ(Spawned("Hero"), nullptr);
+  EXPECT_EQ(Spawned("Island"), nullptr);
+}
+
+TEST_F(EventMapTest, TheZKeyZoomsOutAndInAndTheLightFollowsTheLineOfSight) {
+  GameObject* rig = GameObject::Create("Rig");
+  rig->transform()->position({0, 10, 0});
+  rig->transform()->rotation(engine::Quaternion::Euler(45, 0, 0));  // looking down and ahead
+  auto* cam = Child("Cam", rig->transform())->AddComponent<engine::Camera>();
+  cam->transform()->localPosition({0, 0, 5});
+  map->camParent = engine::Ref<engine::Transform>(rig->transform());
+  map->cam = engine::Ref<engine::Camera>(cam);
+  map->mapPlane = engine::Ref<engine::Transform>(GameObject::Create("Ground")->transform());
+  map->gameObject()->SetActive(true);
+  engine::Keyboard& keys = engine::InputSystem::keyboard();
+  const float expected[] = {0.0f, 13.0f};
+  for (float z : expected) {
+    keys.Press("z");
+    Step(kDt);
+    keys.Release("z");
+    Run(1.2f);
+    EXPECT_NEAR(cam->transform()->localPosition().z, z, 1e-3f);
+  }
+  Run(5.0f);
+  EXPECT_NEAR(map->currentLightPos.z, 10.0f, 0.05f) << "the ground point 10 ahead of a rig 10 high at 45°";
+  EXPECT_NEAR(map->FocusWorldPosition().y, 0.0f, 1e-3f);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "lobby/scene3d/CL_ExpeditionHouseUIPrefab.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Random.h"
+#include "engine/object/GameObject.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace {
+
+using engine::GameObject;
+using Walker = CL_ExpeditionHouseUIPrefab_SingleWalkingPersonLogic;
+
+class ExpeditionHouseTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Random::InitState(3);
+    GameObject* root = GameObject::CreateUI("House");
+    root->SetActive(false);
+    house = root->AddComponent<CL_ExpeditionHouseUIPrefab>();
+    for (int i = 0; i < 7; ++i)
+      house->houseImages.emplace_back(GameObject::CreateUI("Level", root->transform())->AddComponent<engine::Image>());
+    GameObject* templates = GameObject::CreateUI("Templates", root->transform());
+    templates->SetActive(false);
+    for (int i = 0; i < 2; ++i)
+      house->peopleImages.emplace_back(GameObject::CreateUI("Walker", templates->transform())->AddComponent<Walker>());
+    house->CharRenderRoot =
+        engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(GameObject::CreateUI("People", root->transform())->transform()));
+    root->SetActive(true);
+  }
+  int ShownLevel() const {
+    int shown = 0;
+    for (size_t i = 0; i < house->houseImages.size(); ++i)
+      if (house->houseImages[i]->gameObject()->activeSelf()) shown = shown ? -1 : static_cast<int>(i) + 1;
+    return shown;
+  }
+  CL_ExpeditionHouseUIPrefab* house = nullptr;
+};
+
+TEST_F(ExpeditionHouseTest, TheLevelPicksTheHouseImageAndOneWalkerMoreThanTheLevel) {
+  struct Case {
+    int level;
+    int image;  // 0: none
+    int walkers;
+  };
+  const Case cases[] = {{3, 3, 4}, {0, 0, 0}, {7, 7, 8}, {1, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    house->HouseLevel_0to7 = c.level;
+    Step();
+    Step();  // the walkers replaced go at the end of the frame
+    EXPECT_EQ(ShownLevel(), c.image);
+    EXPECT_EQ(house->CharRenderRoot->childCount(), c.walkers);
+  }
+  // The same level again rebuilds nothing.
+  const int first = house->CharRenderRoot->GetChild(0)->gameObject()->GetInstanceID();
+  house->SetHouseLevel(1);
+  Step();
+  EXPECT_EQ(house->CharRenderRoot->GetChild(0)->gameObject()->GetInstanceID(), first);
+}
+
+TEST_F(ExpeditionHouseTest, WalkersTurnBackNearTheEdgesAndHopWithinTheirRange) {
+  house->HouseLevel_0to7 = 5;
+  Step();
+  auto* walker = house->CharRenderRoot->GetChild(0)->gameObject()->GetComponent<Walker>();
+  auto* rect = dynamic_cast<engine::RectTransform*>(walker->transform());
+  struct Case {
+    float x;
+    bool facingLeftBefore;
+    bool facingLeftAfter;
+  };
+  const Case edges[] = {{-320, true, false}, {-320, false, false}, {320, false, true}, {320, true, true}};
+  for (const Case& c : edges) {
+    rect->anchoredPosition({c.x, 0});
+    walker->isFacingLeft = c.facingLeftBefore;
+    walker->SwitchDirectionRandom();
+    EXPECT_EQ(walker->isFacingLeft, c.facingLeftAfter) << c.x;
+  }
+  rect->anchoredPosition({0, 0});
+  float lowest = 0, highest = 0;
+  for (int i = 0; i < 600; ++i) {
+    Step(0.02f);
+    const engine::Vector2 at = rect->anchoredPosition();
+    lowest = std::min(lowest, at.y);
+    highest = std::max(highest, at.y);
+    EXPECT_EQ(walker->transform()->localScale().x, walker->isFacingLeft ? 1.0f : -1.0f);
+  }
+  EXPECT_GE(lowest, -1e-3f) << "a hop never dips below the ground line";
+  EXPECT_LE(highest, 20.0f + 1e-3f);
+  EXPECT_GT(highest, 5.0f) << "the walker hopped";
+}
+
+}  // namespace

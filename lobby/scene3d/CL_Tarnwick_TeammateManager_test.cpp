@@ -1,0 +1,201 @@
+#include "lobby/scene3d/CL_Tarnwick_TeammateManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/units/CB_UnitViewRef.h"
+#include "data/CDatabase.h"
+#include "engine/base/Debug.h"
+#include "engine/base/Random.h"
+#include "ui/presentations/AnnouncementTestSupport.h"
+
+namespace {
+
+using engine::GameObject;
+
+// A plain object under a parent.
+GameObject* Child(const char* name, engine::Transform* parent) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetParent(parent, false);
+  return go;
+}
+using Units = std::vector<std::shared_ptr<CB_UnitData>>;
+
+// Units of the sample game with their model templates, as the content carries them; the lobby
+// scene's spawn point sets are made per test.
+class TeammateTest : public announcetest::AnnouncementFixture {
+ protected:
+  void SetUp() override {
+    AnnouncementFixture::SetUp();
+    LoadSampleContent();
+    for (const char* unit : {"Aria", "Bram", "Cael", "Dara", "Eryk"}) {
+      const std::string name = std::string("_prefab_Unit_") + unit;
+      engine::DataAsset model{name, {}};
+      model.parts.push_back(std::make_shared<engine::TextAsset>(
+          engine::TextAsset{"template", "name: Model" + std::string(unit) + "\ncomponents:\n  - type: CB_UnitViewRef\n"}));
+      WriteAsset(model);
+    }
+    engine::Resources::ClearCache();
+    engine::Random::InitState(7);
+  }
+
+  // A manager with one set per entry: (minimum members, spawn points).
+  CL_Tarnwick_TeammateManager* MakeManager(const std::vector<std::pair<int, int>>& sets) {
+    GameObject* go = GameObject::Create("Teammates");
+    auto* manager = go->AddComponent<CL_Tarnwick_TeammateManager>();
+    for (const auto& [minimum, count] : sets) {
+      auto* set = Child("Set", go->transform())->AddComponent<CL_Tarnwick_TeammateSet>();
+      set->MinMemberRequired = minimum;
+      for (int i = 0; i < count; ++i)
+        set->SpawnPoints.emplace_back(Child("Spot", set->transform())->AddComponent<CL_Tarnwick_Teammate>());
+      manager->SpawnPointSets.emplace_back(set);
+    }
+    return manager;
+  }
+  static Units Team(const std::vector<std::string>& ids) {
+    Units units;
+    for (const std::string& id : ids) {
+      std::shared_ptr<CB_UnitData> data = CDatabase::Unit().GetUnitDataWithLevel(id, nullptr);
+      if (!data) {  // the story's own characters have no row in the sample game
+        data = std::make_shared<CB_UnitData>();
+        data->m_id = id;
+      }
+      units.push_back(data);
+    }
+    return units;
+  }
+  // Runs a spawn to its end.
+  void SpawnAndWait(CL_Tarnwick_TeammateManager* manager, const Units& units, int32_t team) {
+    auto done = std::make_shared<bool>(false);
+    engine::IEnumerator spawn = manager->Spawn(units, team);
+    manager->StartCoroutine(Wrap(std::move(spawn), done));
+    ASSERT_GE(RunUntil([done] { return *done; }, 5.0f), 0.0f);
+  }
+  static engine::IEnumerator Wrap(engine::IEnumerator inner, std::shared_ptr<bool> done) {
+    co_yield std::move(inner);
+    *done = true;
+  }
+  static std::vector<int32_t> ModelIds(const CL_Tarnwick_TeammateManager* manager) {
+    std::vector<int32_t> ids;
+    for (const auto& view : manager->spawnedUnits) ids.push_back(view ? view->GetInstanceID() : 0);
+    return ids;
+  }
+};
+
+TEST_F(TeammateTest, AFiveUnitTeamOnFourSpotsPlacesFourAndLeavesTheFifthUnplaced) {
+  engine::LogCapture log;
+  CL_Tarnwick_TeammateManager* manager = MakeManager({{1, 4}});
+  SpawnAndWait(manager, Team({"_Unit_Aria", "_Unit_Bram", "_Unit_Cael", "_Unit_Dara", "_Unit_Eryk"}), 2);
+  EXPECT_EQ(manager->CurrentTeamIndex, 2);
+  ASSERT_EQ(manager->spawnedUnits.size(), 5u);
+  const auto& points = manager->SpawnPointSets[0]->SpawnPoints;
+  for (size_t i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(i);
+    CL_Tarnwick_Teammate* point = points[i].Get();
+    EXPECT_TRUE(point->gameObject()->activeSelf());
+    EXPECT_EQ(point->Unitview.Get(), manager->spawnedUnits[i].Get());
+    ASSERT_TRUE(point->UnitData);
+    EXPECT_EQ(point->UnitData->m_id, manager->spawnedUnitId[i]);
+    EXPECT_EQ(manager->spawnedUnits[i]->transform()->parent(), point->transform());
+    EXPECT_EQ(manager->spawnedUnits[i]->transform()->localPosition(), engine::Vector3::zero());
+  }
+  EXPECT_EQ(manager->spawnedUnits[4]->transform()->parent(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "[TeamSpawn] Over : "), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Log, ", 5, "), 1u);
+}
+
+TEST_F(TeammateTest, TheSameUnitsAsEverySpawnSoFarLeaveTheSceneAlone) {
+  const std::vector<std::string> a{"_Unit_Aria", "_Unit_Bram"};
+  const std::vector<std::string> b{"_Unit_Cael", "_Unit_Dara"};
+  const std::vector<std::string> story{"_Unit_c0001", "_Unit_c0003", "_Unit_c0006"};
+  struct Step {
+    std::vector<std::string> team;
+    bool reloaded;
+    size_t models;
+    int32_t teamIndexAfter;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"the same team twice", {{a, true, 2, 0}, {a, false, 2, 0}}},
+      {"A, B, then B again reloads B", {{a, true, 2, 0}, {b, true, 2, 1}, {b, true, 2, 2}}},
+      {"the story's units alone, first", {{story, false, 0, -1}}},
+      {"the story's units alone, after a team", {{a, true, 2, 0}, {story, true, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CL_Tarnwick_TeammateManager* manager = MakeManager({{1, 4}});
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      const std::vector<int32_t> before = ModelIds(manager);
+      SpawnAndWait(manager, Team(c.steps[i].team), static_cast<int32_t>(i));
+      Step();  // destroyed models go at the end of the frame
+      EXPECT_EQ(ModelIds(manager) != before, c.steps[i].reloaded);
+      EXPECT_EQ(manager->spawnedUnits.size(), c.steps[i].models);
+      EXPECT_EQ(manager->CurrentTeamIndex, c.steps[i].teamIndexAfter);
+      for (const auto& view : manager->spawnedUnits) EXPECT_TRUE(view) << "a kept model was destroyed";
+    }
+    GameObject* go = manager->gameObject();
+    for (const auto& view : manager->spawnedUnits)
+      if (view) engine::Object::Destroy(view->gameObject());
+    engine::Object::Destroy(go);
+    Step();
+  }
+}
+
+TEST_F(TeammateTest, AUnitWhoseModelFailsToLoadIsLeftOutAndTheRestKeepTheirOrder) {
+  CL_Tarnwick_TeammateManager* manager = MakeManager({{1, 4}});
+  // "_Unit_Fenn" has a row but no model template.
+  SpawnAndWait(manager, Team({"_Unit_Aria", "_Unit_Fenn", "_Unit_Bram"}), 0);
+  ASSERT_EQ(manager->spawnedUnitId.size(), 2u);
+  for (const std::string& id : manager->spawnedUnitId) EXPECT_NE(id, "_Unit_Fenn");
+  const auto& points = manager->SpawnPointSets[0]->SpawnPoints;
+  EXPECT_TRUE(points[1]->gameObject()->activeSelf());
+  EXPECT_FALSE(points[2]->gameObject()->activeSelf()) << "an empty spot is hidden";
+  EXPECT_EQ(manager->CurrentTeamIndex, 0);
+}
+
+TEST_F(TeammateTest, OnlySetsThatSuitTheTeamSizeAreDrawnAndWithNoneNothingIsPlaced) {
+  // Sets needing 3 and 1 members: a team of two always stands on the second.
+  for (int round = 0; round < 4; ++round) {
+    CL_Tarnwick_TeammateManager* manager = MakeManager({{3, 4}, {1, 2}});
+    SpawnAndWait(manager, Team({"_Unit_Aria", "_Unit_Bram"}), round);
+    EXPECT_FALSE(manager->SpawnPointSets[0]->SpawnPoints[0]->gameObject()->activeSelf());
+    EXPECT_TRUE(manager->SpawnPointSets[1]->SpawnPoints[1]->gameObject()->activeSelf());
+    engine::Object::Destroy(manager->gameObject());
+    Step();
+  }
+  CL_Tarnwick_TeammateManager* manager = MakeManager({{3, 4}});
+  SpawnAndWait(manager, Team({"_Unit_Aria", "_Unit_Bram"}), 5);
+  EXPECT_TRUE(manager->spawnedUnits.empty());
+  EXPECT_EQ(manager->CurrentTeamIndex, -1);
+}
+
+TEST_F(TeammateTest, ASpotTakesTheModelAndPlaysTheIdleOfTheUnitsGender) {
+  auto* point = GameObject::Create("Spot")->AddComponent<CL_Tarnwick_Teammate>();
+  GameObject* model = GameObject::Create("Model");
+  model->transform()->position({3, 4, 5});
+  model->transform()->localEulerAngles({0, 90, 0});
+  auto* view = model->AddComponent<CB_UnitViewRef>();
+  auto* animator = model->AddComponent<engine::Animator>();
+  animator->AddState("Run", 1.0f);
+  animator->AddState(point->MaleIdle, 1.0f);
+  animator->AddState(point->FemaleIdle, 1.0f);
+  view->animator = engine::Ref<engine::Animator>(animator);
+  point->SetUp("_Unit_Aria", view);
+  Step();
+  EXPECT_EQ(point->UnitData->m_id, "_Unit_Aria");
+  EXPECT_EQ(model->transform()->parent(), point->transform());
+  EXPECT_EQ(model->transform()->localPosition(), engine::Vector3::zero());
+  EXPECT_EQ(animator->currentStateName(), point->MaleIdle) << "no gender in the unit's info reads as male";
+  point->SetUp("", nullptr);
+  EXPECT_FALSE(point->gameObject()->activeSelf());
+  ASSERT_TRUE(point->UnitData) << "an empty id keeps the unit record";
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "lobby/tutorial/CLobbyTutorial.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/app/CGlobalManager.h"
+#include "engine/base/Debug.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "story/tutorial/QvTutorialMasterManager.h"
+
+namespace {
+
+using engine::GameObject;
+
+// The lobby scene carries its tutorial component, as the scene builder makes it.
+class LobbyTutorialTest : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    WriteAllPageTemplates();
+    tutorials = GameObject::Create("Tutorials")->AddComponent<QvTutorialMasterManager>();
+    tutorials->chapterIds = {"Tutorial_Lobby_Forge"};
+  }
+  // The tutorial events sent so far, as (type, tutorial id).
+  static std::vector<std::pair<CAnalyticsEventType, std::string>> Sent() {
+    std::vector<std::pair<CAnalyticsEventType, std::string>> sent;
+    for (const auto& [type, params] : CGlobalManager::Analytics()->SentEvents())
+      if (type == CAnalyticsEventType::TutorialBegin || type == CAnalyticsEventType::TutorialComplete)
+        sent.emplace_back(type, params->GetString("tutorial_id", ""));
+    return sent;
+  }
+  QvTutorialMasterManager* tutorials = nullptr;
+};
+
+TEST_F(LobbyTutorialTest, AChapterAskedForBeforeTheLobbyIsReadyPlaysOnceItIsAndGrantsItsFlagAtTheEnd) {
+  CLobbyTutorial::SetTutorialId("Tutorial_Lobby_Forge");
+  StepFrames(5);
+  EXPECT_FALSE(tutorials->PlayingChapter()) << "not before the lobby is ready";
+  EnterLobby();
+  ASSERT_EQ(tutorials->PlayingChapter(), std::optional<std::string>("Tutorial_Lobby_Forge"));
+  using E = CAnalyticsEventType;
+  EXPECT_EQ(Sent(), (std::vector<std::pair<E, std::string>>{{E::TutorialBegin, "Tutorial_Lobby_Forge"}}));
+  tutorials->FinishChapter();
+  EXPECT_EQ(CLobbyTutorial::TutorialId(), "");
+  EXPECT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(Sent().back(), (std::pair<E, std::string>{E::TutorialComplete, "Tutorial_Lobby_Forge"}));
+  EXPECT_FALSE(tutorials->OnChapterFinish.HasSubscribers()) << "the subscription ends with the chapter";
+}
+
+TEST_F(LobbyTutorialTest, RepeatedRequestsKeepOneSubscriptionAndAnUnknownChapterStaysWaiting) {
+  EnterLobby();
+  engine::LogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    CLobbyTutorial::SetTutorialId("Tutorial_Unknown");
+    StepFrames(2);
+  }
+  EXPECT_FALSE(tutorials->PlayingChapter());
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Tutorial_Unknown"), 3u);
+  EXPECT_EQ(CLobbyTutorial::TutorialId(), "Tutorial_Unknown") << "waits until a chapter finishes";
+  // Another chapter finishing ends the wait once: one subscription, one completion.
+  CLobbyTutorial::SetTutorialId("Tutorial_Lobby_Forge");
+  StepFrames(2);
+  tutorials->FinishChapter();
+  int completions = 0;
+  for (const auto& sent : Sent()) completions += sent.first == CAnalyticsEventType::TutorialComplete;
+  EXPECT_EQ(completions, 1);
+}
+
+}  // namespace
