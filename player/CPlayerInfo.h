@@ -7,6 +7,7 @@
 // header needs the inventories whole and is included where the teams are used, and for the friend
 // list and the other players' cache, which build on the teams.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +96,11 @@ class CPlayerInfo : public engine::MonoBehaviour {
   // of this player is merged.
   void OnPlayerIdentified(const std::string& playerId);
 
+  // The player-name rename dialog on the shared scheduler: a text box asks for a name until the
+  // server has renamed the player (or answered that the rename's cost is not held); refused names
+  // and server errors show their error code and ask again. The callback hears true when it closes.
+  void RenameAccountNameWithUI(std::function<void(bool)> callback);
+
   // ---- experience curves (single precision, as the server computes them) ----
   static int32_t GetUnitLevelFromTotalExp(int32_t totalExp);
   static int32_t GetTotalExplFromLevel(int32_t level);
@@ -119,6 +125,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
  private:
   // The saved parts made so far, in the load order.
   std::vector<LocalSaveBase*> SavedParts() const;
+  engine::IEnumerator RenameAccountName(std::function<void(bool)> callback);
 
   std::shared_ptr<CInventory> _Inventroy;
   std::shared_ptr<CAccountInfo_Self> _AccountInfo;
