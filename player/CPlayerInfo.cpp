@@ -283,7 +283,11 @@ int32_t CPlayerInfo::GetFavorabilityFromFavorabilityLevel(int32_t level) {
 }
 
 int32_t CPlayerInfo::GetForgeLevelFromTotalExp(int32_t totalExp) {
-  const float a = ForgeConstant("ExpA", 5000.0f), b = ForgeConstant("ExpB", 2.0f), c = ForgeConstant("ExpC", 9.0f);
+  return GetForgeLevelFromTotalExp(totalExp, ForgeConstant("ExpA", 5000.0f), ForgeConstant("ExpB", 2.0f),
+                                   ForgeConstant("ExpC", 9.0f));
+}
+
+int32_t CPlayerInfo::GetForgeLevelFromTotalExp(int32_t totalExp, float a, float b, float c) {
   float x = static_cast<float>(totalExp) / a;
   float v = Pow(x, 1.0f / b) * c;
   return FloorToInt(v + 1.0f);

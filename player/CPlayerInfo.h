@@ -107,6 +107,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   static int32_t GetFavorabilityLevelFromFavorability(int32_t points);
   static int32_t GetFavorabilityFromFavorabilityLevel(int32_t level);
   static int32_t GetForgeLevelFromTotalExp(int32_t totalExp);
+  // The same curve over given constants (the server reads them from its own copy of the settings).
+  static int32_t GetForgeLevelFromTotalExp(int32_t totalExp, float expA, float expB, float expC);
   static int32_t GetTotalExplFromForgeLevel(int32_t level);
   static int32_t GetAccountLevelFromTotalExp(int32_t totalExp);
   static int32_t GetTotalExplFromAccountLevel(int32_t level);
