@@ -1,5 +1,6 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CMailbox.h"
+#include "player/CPlayerInfo_CBranch.h"
 #include "player/CPlayerInfo_CForge.h"
 #include "player/CPlayerInfo_CLoginEvent.h"
 
@@ -84,6 +85,11 @@ const std::shared_ptr<CPlayerInfo::CTeamFormation>& CPlayerInfo::TeamFormation()
 const std::shared_ptr<CPlayerInfo::CLoginEvent>& CPlayerInfo::LoginEvent() {
   if (!_LoginEvent) _LoginEvent = std::make_shared<CLoginEvent>();
   return _LoginEvent;
+}
+
+const std::shared_ptr<CPlayerInfo::CBranch>& CPlayerInfo::Branch() {
+  if (!_branch) _branch = std::make_shared<CBranch>();
+  return _branch;
 }
 
 const std::shared_ptr<CPlayerInfo::CForge>& CPlayerInfo::Forge() {

@@ -66,6 +66,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   class CLoginEvent;
   class CGuildCache;
   class CForge;
+  class CBranch;
 
   CPlayerInfo();
   ~CPlayerInfo() override;
@@ -82,6 +83,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   const std::shared_ptr<CMailbox>& Mailbox();
   const std::shared_ptr<CLoginEvent>& LoginEvent();
   const std::shared_ptr<CForge>& Forge();
+  const std::shared_ptr<CBranch>& Branch();
   // Not saved on the device.
   const std::shared_ptr<CGuildCache>& GuildCache();
 
@@ -141,6 +143,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   std::shared_ptr<CLoginEvent> _LoginEvent;
   std::shared_ptr<CGuildCache> _GuildCache;
   std::shared_ptr<CForge> _Forge;
+  std::shared_ptr<CBranch> _branch;
 };
 
 CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);
