@@ -10,6 +10,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Slider.h"
 #include "net/CGameServer_Inventory.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
