@@ -84,6 +84,10 @@ const engine::ResetRegistry::Registration kReset{"server.BranchDesign", [] {
 Json ToJson(const std::shared_ptr<CSON>& c) {
   return c ? Json::parse(CSON::ToJsonString(*c), nullptr, false) : Json();
 }
+// A drop table is a list.
+Json ToJsonList(const std::shared_ptr<CSON>& c) {
+  return c ? Json::parse(CSON::ToJsonArrayString(*c), nullptr, false) : Json();
+}
 
 std::shared_ptr<const Design> ReadDesign() {
   auto design = std::make_shared<Design>();
@@ -121,7 +125,7 @@ std::shared_ptr<const Design> ReadDesign() {
     }
     for (const auto& w : row->WorkScheme) {
       if (!w) continue;
-      Scheme s{w->Id, row->Id, w->Level, w->Stamina, w->Exp, 0, ForgeDesign::ParseTime(w->Time), ToJson(w->_drops)};
+      Scheme s{w->Id, row->Id, w->Level, w->Stamina, w->Exp, 0, ForgeDesign::ParseTime(w->Time), ToJsonList(w->_drops)};
       bool readable = s.timeMs >= 0;
       for (const auto& r : w->UnitRequirement) {
         const Json req = ToJson(r);
@@ -407,8 +411,7 @@ Reply Collect2(const Request& request) {
   return CollectAll(request, *schemes, *units, *types);
 }
 
-// Finishes a running work at once: its end moves two seconds back, so that a client whose
-// server clock trails the server's by a second already sees it ended.
+// Finishes a running work at once: its end moves to just before now.
 Reply Boost(const Request& request) {
   const std::string schemeId = request.Text("workSchemeId"), unitInvId = request.Text("unitInvId");
   const int64_t offered = request.Int("boostMagicBarCount");
@@ -434,7 +437,7 @@ Reply Boost(const Request& request) {
       err = "ERROR_MAGICBAR_NOT_ENOUGH";
       return;
     }
-    w->needMs = std::max<int64_t>(0, now - w->startMs - 2000);
+    w->needMs = std::max<int64_t>(0, now - w->startMs - 1);
     BranchStore::StoreWork(t, pid, *w);
     if (auto unit = UnitStore::FindUnit(t, pid, unitInvId)) {
       unit->exploreTimeEnd = (w->startMs + w->needMs) / 1000;
