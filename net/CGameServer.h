@@ -41,6 +41,7 @@ class CGameServer : public CWebBase {
   class CUserReferralCode;
   class CGuild;
   class CForge;
+  class CBranch;
 
   CGameServer();
   ~CGameServer() override;
@@ -59,6 +60,7 @@ class CGameServer : public CWebBase {
   CMailbox* Mailbox();
   CLoginEvent* LoginEvent();
   CForge* Forge();
+  CBranch* Branch();
   // Modules without a save-data section, made on first use.
   CGacha* Gacha();
   CPurchase* Purchase();
@@ -228,6 +230,7 @@ class CGameServer : public CWebBase {
   std::shared_ptr<CUserReferralCode> userReferralCode_;
   std::shared_ptr<CGuild> guild_;
   std::shared_ptr<CForge> forge_;
+  std::shared_ptr<CBranch> branch_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

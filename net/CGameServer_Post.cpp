@@ -93,6 +93,7 @@ CGameServer::CGameServer() {
   Mailbox();
   LoginEvent();
   Forge();
+  Branch();
 }
 
 CGameServer::~CGameServer() {
@@ -108,6 +109,7 @@ CGameServer::~CGameServer() {
   teamFormation_.reset();
   friendList_.reset();
   forge_.reset();
+  branch_.reset();
 }
 
 CGameServer::CFriendList* CGameServer::FriendList() {

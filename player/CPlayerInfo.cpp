@@ -1,5 +1,6 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CMailbox.h"
+#include "player/CPlayerInfo_CBranch.h"
 #include "player/CPlayerInfo_CForge.h"
 #include "player/CPlayerInfo_CLoginEvent.h"
 
@@ -11,11 +12,21 @@
 
 #include "battle/core/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/tasks/CB_Coroutine.h"
 #include "core/cson/CSON.h"
 #include "data/CB_ChapterData.h"
 #include "data/CGameSetting.h"
 #include "lobby/events/CGameEventManager.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CL_TopPlayerInfo.h"
 #include "net/CGameServer.h"
+#include "net/CGameServer_User.h"
+#include "publish/kits/CPublishManager.h"
+#include "services/CLocalizationManager.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -74,6 +85,11 @@ const std::shared_ptr<CPlayerInfo::CTeamFormation>& CPlayerInfo::TeamFormation()
 const std::shared_ptr<CPlayerInfo::CLoginEvent>& CPlayerInfo::LoginEvent() {
   if (!_LoginEvent) _LoginEvent = std::make_shared<CLoginEvent>();
   return _LoginEvent;
+}
+
+const std::shared_ptr<CPlayerInfo::CBranch>& CPlayerInfo::Branch() {
+  if (!_branch) _branch = std::make_shared<CBranch>();
+  return _branch;
 }
 
 const std::shared_ptr<CPlayerInfo::CForge>& CPlayerInfo::Forge() {
@@ -147,6 +163,95 @@ void CPlayerInfo::OnPlayerIdentified(const std::string& playerId) {
   for (LocalSaveBase* part : SavedParts()) part->ResetToDefault();
 }
 
+// ---- rename dialog ----
+
+void CPlayerInfo::RenameAccountNameWithUI(std::function<void(bool)> callback) {
+  CB_Coroutine::StartNewCoroutine(RenameAccountName(std::move(callback)));
+}
+
+engine::IEnumerator CPlayerInfo::RenameAccountName(std::function<void(bool)> callback) {
+  const std::string beforeName = AccountInfo()->PlayerName();
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) {
+    CLog::Error("The rename dialog needs the UI", "PlayerInfo");
+    if (callback) callback(false);
+    co_return;
+  }
+  CPublishManager* publish = CGlobalManager::Publish();
+  std::shared_ptr<IPublishKit> kit = publish ? publish->GetPublishKit() : nullptr;
+  const bool freeRename = kit && kit->PublishKitData && kit->PublishKitData->FreeRename;
+
+  struct Dialog {
+    engine::Ref<CUI_TextBox> box;
+    std::string newName;
+    bool pending = false;
+  };
+  auto dialog = std::make_shared<Dialog>();
+  // The kit's word check answers true when the text may be used (its own contract); a text it
+  // refuses keeps the box open.
+  CUI_TextBox::Callback onText = [dialog, kit](CUI_TextBox* box, CUI_TextBox::Result, const std::string& text) {
+    dialog->box = engine::Ref<CUI_TextBox>(box);
+    dialog->newName = text;
+    auto checked = [dialog](bool allowed) {
+      if (allowed) {
+        dialog->pending = true;
+      } else if (CUI_Utility* u = CGlobalManager::UIUtility()) {
+        u->MessageBoxErrorCode("ERROR_TEXT_NOT_ALLOWED");
+      }
+    };
+    if (kit)
+      kit->ReviewWordsDetailedCheckCallback(text, checked);
+    else
+      checked(true);
+  };
+  ui->TextBox(CLocalizationManager::GetString(freeRename ? "Lobby.PlayerInfo.Mess_Rename" : "Lobby.PlayerInfo.Mess_PaidRename"),
+              CLocalizationManager::GetString("Lobby.PlayerInfo.PlaceHolder"), "", CUI_TextBox::MessageBoxType::OK, onText);
+
+  auto showError = [](const std::string& code) {
+    if (CUI_Utility* u = CGlobalManager::UIUtility()) u->MessageBoxErrorCode(code);
+  };
+  while (true) {
+    co_yield nullptr;
+    if (!dialog->pending) continue;
+    dialog->pending = false;
+    const std::string name = dialog->newName;
+    if (!CAccountInfo::NameValid(name)) {
+      showError("ERROR_PLAYER_NAME_NOT_ALLOWED");
+      continue;
+    }
+    if (kit && !kit->ReviewNickname(name, "user name", AccountInfo()->PlayerName())) {
+      showError("ERROR_TEXT_NOT_ALLOWED");
+      continue;
+    }
+    CUI_Utility* u = CGlobalManager::UIUtility();
+    const auto loading = u ? u->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+    CGameServer* server = CGlobalManager::GameServer();
+    auto request = server ? server->User()->API_Modify() : nullptr;
+    if (request) co_yield server->StartCoroutine(request->Request(name, "", "", ""));
+    if (CUI_Utility* still = CGlobalManager::UIUtility()) still->DismissLoadingBox(loading);
+    const std::string err = request ? request->err : std::string("ERROR_NETWORK");
+    if (!err.empty() && err != "ERROR_MATERIAL_NOT_ENOUGH") {
+      showError(err);
+      continue;
+    }
+    if (err.empty()) {
+      if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
+        CSON::CSONPtr fields = CSON::New();
+        fields->SetString("role_name", name);
+        fields->SetString("before_name", beforeName);
+        fields->SetString("reason", std::string("user name"));
+        analytics->OnEvent(CAnalyticsEventType::Rename, fields);
+      }
+      CLobbyManager* lobby = CLobbyManager::Instance();
+      CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
+      if (CL_TopPlayerInfo* panel = top ? top->PlayerInfo.Get() : nullptr) panel->Refresh();
+    }
+    break;
+  }
+  if (CUI_TextBox* box = dialog->box.Get()) box->Dismiss();
+  if (callback) callback(true);
+}
+
 // ---- curves ----
 
 int32_t CPlayerInfo::GetUnitLevelFromTotalExp(int32_t totalExp) {
@@ -184,7 +289,11 @@ int32_t CPlayerInfo::GetFavorabilityFromFavorabilityLevel(int32_t level) {
 }
 
 int32_t CPlayerInfo::GetForgeLevelFromTotalExp(int32_t totalExp) {
-  const float a = ForgeConstant("ExpA", 5000.0f), b = ForgeConstant("ExpB", 2.0f), c = ForgeConstant("ExpC", 9.0f);
+  return GetForgeLevelFromTotalExp(totalExp, ForgeConstant("ExpA", 5000.0f), ForgeConstant("ExpB", 2.0f),
+                                   ForgeConstant("ExpC", 9.0f));
+}
+
+int32_t CPlayerInfo::GetForgeLevelFromTotalExp(int32_t totalExp, float a, float b, float c) {
   float x = static_cast<float>(totalExp) / a;
   float v = Pow(x, 1.0f / b) * c;
   return FloorToInt(v + 1.0f);

@@ -7,6 +7,7 @@
 // header needs the inventories whole and is included where the teams are used, and for the friend
 // list and the other players' cache, which build on the teams.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   class CLoginEvent;
   class CGuildCache;
   class CForge;
+  class CBranch;
 
   CPlayerInfo();
   ~CPlayerInfo() override;
@@ -81,6 +83,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   const std::shared_ptr<CMailbox>& Mailbox();
   const std::shared_ptr<CLoginEvent>& LoginEvent();
   const std::shared_ptr<CForge>& Forge();
+  const std::shared_ptr<CBranch>& Branch();
   // Not saved on the device.
   const std::shared_ptr<CGuildCache>& GuildCache();
 
@@ -95,12 +98,19 @@ class CPlayerInfo : public engine::MonoBehaviour {
   // of this player is merged.
   void OnPlayerIdentified(const std::string& playerId);
 
+  // The player-name rename dialog on the shared scheduler: a text box asks for a name until the
+  // server has renamed the player (or answered that the rename's cost is not held); refused names
+  // and server errors show their error code and ask again. The callback hears true when it closes.
+  void RenameAccountNameWithUI(std::function<void(bool)> callback);
+
   // ---- experience curves (single precision, as the server computes them) ----
   static int32_t GetUnitLevelFromTotalExp(int32_t totalExp);
   static int32_t GetTotalExplFromLevel(int32_t level);
   static int32_t GetFavorabilityLevelFromFavorability(int32_t points);
   static int32_t GetFavorabilityFromFavorabilityLevel(int32_t level);
   static int32_t GetForgeLevelFromTotalExp(int32_t totalExp);
+  // The same curve over given constants (the server reads them from its own copy of the settings).
+  static int32_t GetForgeLevelFromTotalExp(int32_t totalExp, float expA, float expB, float expC);
   static int32_t GetTotalExplFromForgeLevel(int32_t level);
   static int32_t GetAccountLevelFromTotalExp(int32_t totalExp);
   static int32_t GetTotalExplFromAccountLevel(int32_t level);
@@ -119,6 +129,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
  private:
   // The saved parts made so far, in the load order.
   std::vector<LocalSaveBase*> SavedParts() const;
+  engine::IEnumerator RenameAccountName(std::function<void(bool)> callback);
 
   std::shared_ptr<CInventory> _Inventroy;
   std::shared_ptr<CAccountInfo_Self> _AccountInfo;
@@ -132,6 +143,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   std::shared_ptr<CLoginEvent> _LoginEvent;
   std::shared_ptr<CGuildCache> _GuildCache;
   std::shared_ptr<CForge> _Forge;
+  std::shared_ptr<CBranch> _branch;
 };
 
 CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);

@@ -3,16 +3,85 @@
 #include <cmath>
 #include <regex>
 
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/text/CTextUtils.h"
 #include "data/CDatabase.h"
 #include "data/CItemData.h"
 #include "net/CGameServer.h"
+#include "net/CGameServer_User.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "ui/popups/CUI_Utility.h"
 #include "services/CLocalizationManager.h"
 
 namespace {
 
 using namespace std::chrono;
+
+void ShowErrorCode(const std::string& code) {
+  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(code);
+}
+
+// The refill dialog's steps; the account lives as long as the player state that owns it.
+engine::IEnumerator StaminaRefillDialog(CPlayerInfo::CAccountInfo_Self* self, std::string messText,
+                                        std::function<void(bool)> cb) {
+  using Self = CPlayerInfo::CAccountInfo_Self;
+  auto finish = [&cb](bool ok) {
+    if (cb) cb(ok);
+  };
+  if (self->Stamina() >= Self::STAMINA_REFILL_MAX) {
+    ShowErrorCode("ERROR_USER_STAMINA_FULL");
+    finish(false);
+    co_return;
+  }
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  if (!ui || !info) {
+    CLog::Error("The stamina refill needs the UI and the player state", "PlayerInfo");
+    finish(false);
+    co_return;
+  }
+  auto potion = info->Inventory()->GetAItemByItemId(Self::kStaminaPotionId, CPlayerInfo::CInventory::EItemType::item,
+                                                    CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  const std::string text = messText.empty() ? CLocalizationManager::GetString("Lobby.PlayerInfo.MESS_confirmStaminaRefill")
+                                            : messText;
+  struct Answer {
+    std::optional<CUI_CostBox::Result> result;
+    int32_t amount = 0;
+  };
+  auto answer = std::make_shared<Answer>();
+  CUI_CostBox::Callback onAnswer = [answer](CUI_CostBox* box, CUI_CostBox::Result result, int32_t amount) {
+    if (box) box->Dismiss();
+    answer->result = result;
+    answer->amount = amount;
+  };
+  CUI_CostBox* box = ui->CostBox(text, {CUI_CostBox::ItemConsume::FromInvItem(potion.get(), 1, Self::kStaminaPotionId)},
+                                 onAnswer, self->StaminaRefillMaxAmount(), "", false, std::nullopt, false,
+                                 std::string("item_staminaPotion"), std::string(Self::kStaminaPotionId));
+  // Without a box nobody can answer: the dialog ends as declined rather than waiting for ever.
+  if (!box) {
+    CLog::Error("No cost box for the stamina refill", "PlayerInfo");
+    finish(false);
+    co_return;
+  }
+  while (!answer->result) co_yield nullptr;
+  if (*answer->result != CUI_CostBox::Result::YES) {
+    finish(false);
+    co_return;
+  }
+  const auto loading = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+  CGameServer* server = CGlobalManager::GameServer();
+  auto request = server ? server->User()->API_StaminaRefill() : nullptr;
+  if (request) co_yield server->StartCoroutine(request->Request(answer->amount));
+  if (CUI_Utility* still = CGlobalManager::UIUtility()) still->DismissLoadingBox(loading);
+  if (!request || request->isError()) {
+    ShowErrorCode(request ? request->err : std::string("ERROR_NETWORK"));
+    finish(false);
+    co_return;
+  }
+  finish(true);
+}
 
 // ASCII patterns over UTF-8 text: a tag's angle brackets and names are ASCII, so byte matching
 // finds the same tags as matching over UTF-16.
@@ -151,6 +220,20 @@ int32_t CPlayerInfo::CAccountInfo_Self::Stamina() {
   _Stamina = std::max(_Stamina, 0);
   _StaminaSetTime = now;
   return _Stamina;
+}
+
+int32_t CPlayerInfo::CAccountInfo_Self::StaminaRefillMaxAmount() {
+  const int32_t max = std::max(StaminaMax(), 1);
+  return (STAMINA_REFILL_MAX - Stamina()) / max + 1;
+}
+
+void CPlayerInfo::CAccountInfo_Self::StaminaRefill(const std::string& messText, std::function<void(bool)> cb) {
+  CGlobalManager* gm = CGlobalManager::Instance();
+  if (!gm) {
+    if (cb) cb(false);
+    return;
+  }
+  gm->StartCoroutine(StaminaRefillDialog(this, messText, std::move(cb)));
 }
 
 std::chrono::milliseconds CPlayerInfo::CAccountInfo_Self::StaminaRecoverTimeLeft() {

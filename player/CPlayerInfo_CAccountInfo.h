@@ -5,6 +5,7 @@
 // user API module is the only code that changes the signed-in account after construction.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +142,13 @@ class CPlayerInfo::CAccountInfo_Self : public CPlayerInfo::CAccountInfo {
   static int32_t StaminaMaxFromUserLevel(int32_t level);
   // Time until the stamina is full; zero when it is.
   std::chrono::milliseconds StaminaRecoverTimeLeft();
+  // The refill dialog: a cost box of stamina potions (the localised confirmation when messText is
+  // empty), then the refill request. cb hears true after a refill, false when the stamina is too
+  // high to refill, the player declines or the request fails (its error code is shown).
+  void StaminaRefill(const std::string& messText, std::function<void(bool)> cb);
+  static constexpr const char* kStaminaPotionId = "_Item_StaminaPotion_001";
+  // At most what brings the stamina to the refill limit, and one potion beyond it.
+  int32_t StaminaRefillMaxAmount();
 
   bool IsMuted() const;
   UserStatus MutedStatus() const;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "data/CRecipeData.h"
+#include "engine/app/Resources.h"
 #include "net/CGameServer_BattlePass.h"
 #include "net/CGameServer_CForge.h"
 #include "net/CGameServer_Purchase.h"
@@ -22,6 +23,15 @@ using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
 
 class ForgeServerTest : public playertest::LocalServerFixture {
  protected:
+  // The server forges what the sample game's recipe table and settings say.
+  void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    LocalServerFixture::SetUp();
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::SetRoot("");
+  }
   static Forge& PlayerForge() { return *CGlobalManager::PlayerInfo()->Forge(); }
   static CGameServer::CForge& Api() { return *CGlobalManager::GameServer()->Forge(); }
   static int32_t Held(const std::string& itemId) {

@@ -53,7 +53,12 @@ CL_ResourcesBar_PlayerData CL_ResourcesBar_PlayerData::FromPlayerInfo() {
     return info ? info->AccountInfo()->StaminaMax() : 0;
   };
   d.StaminaRefill = [](std::function<void(bool)> done) {
-    if (done) done(false);
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    if (!info) {
+      if (done) done(false);
+      return;
+    }
+    info->AccountInfo()->StaminaRefill("", std::move(done));
   };
   return d;
 }

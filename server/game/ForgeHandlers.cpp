@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/GameHandlers.h"
+#include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/UnitStore.h"
 
@@ -43,45 +44,11 @@ constexpr int32_t kRedeemExp = 100;
 // Requests one redeem may name at once.
 constexpr size_t kMaxRedeem = 100;
 
-struct Material {
-  const char* item;
-  int32_t quantity;
-};
-struct Recipe {
-  const char* id;
-  const char* product;
-  int32_t furnaceLevel;
-  int32_t coin;
-  int64_t timeMs;
-  Material materials[2];
-};
-// The furnace recipes of the sample game's recipe table (times "H:MM").
-constexpr int64_t kHalfHour = 30LL * 60 * 1000;
-constexpr Recipe kRecipes[] = {
-    {"_Recipe_Slash", "_Action_SlashGuard", 2, 500, kHalfHour, {{"_Item_Iron", 5}, {"_Item_Crystal", 1}}},
-    {"_Recipe_Bash", "_Action_BashGuard", 3, 1000, kHalfHour, {{"_Item_Iron", 5}, {"_Item_Crystal", 1}}},
-    {"_Recipe_Shot", "_Action_ShotGuard", 1, 1500, kHalfHour, {{"_Item_Iron", 5}, {"_Item_Crystal", 1}}},
-    {"_Recipe_Bolt", "_Action_BoltGuard", 2, 2000, kHalfHour, {{"_Item_Iron", 5}, {"_Item_Crystal", 1}}},
-    {"_Recipe_Thrust", "_Action_ThrustGuard", 3, 2500, kHalfHour, {{"_Item_Iron", 5}, {"_Item_Crystal", 1}}},
-    {"_Recipe_Stab", "_Action_StabGuard", 1, 3000, kHalfHour, {{"_Item_Iron", 5}, {"_Item_Crystal", 1}}},
-};
-
-const Recipe* FindRecipe(const std::string& id) {
-  for (const auto& r : kRecipes)
-    if (id == r.id) return &r;
-  return nullptr;
-}
+using Recipe = ForgeDesign::Recipe;
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
-
-// The client's forge-level curve at the game's default constants, in single precision.
-int32_t ForgeLevel(int32_t exp) {
-  const float x = static_cast<float>(std::max(exp, 0)) / 5000.0f;
-  return static_cast<int32_t>(std::floor(std::pow(x, 0.5f) * 9.0f + 1.0f));
-}
-int32_t Slots(int32_t exp) { return 3 + ForgeLevel(exp) / 2; }
 
 // Cumulative odds per forge type, as the client's own draw shows them.
 int32_t DrawQuality(const std::string& type) {
@@ -197,7 +164,8 @@ Reply StartForge(const Request& request) {
   const int64_t count = request.Int("count");
   const std::string type = request.Text("forgeType", "normal");
   if (type != "normal" && type != "prem" && type != "top") throw GameHandlers::BadField("forgeType");
-  const Recipe* recipe = FindRecipe(recipeId);
+  const auto design = ForgeDesign::Get();
+  const Recipe* recipe = design->Find(recipeId);
   if (count < 1 || count > 16) throw GameHandlers::BadField("count");
   std::string err, json;
   request.Write([&](GameDatabase::Transaction& t) {
@@ -209,15 +177,15 @@ Reply StartForge(const Request& request) {
       err = "ERROR_FORGE_NOT_AVAILABLE";
       return;
     }
-    if (ForgeLevel(state.exp) < recipe->furnaceLevel) {
+    if (design->Level(state.exp) < recipe->furnaceLevel) {
       err = "ERROR_FORGE_LEVEL_NOT_AVAILABLE";
       return;
     }
-    if (static_cast<int64_t>(Requests(t, pid).size()) + count > Slots(state.exp)) {
+    if (static_cast<int64_t>(Requests(t, pid).size()) + count > design->Slots(state.exp)) {
       err = "ERROR_FORGE_NOT_AVAILABLE";
       return;
     }
-    auto held = [&](const char* item) {
+    auto held = [&](const std::string& item) {
       auto found = PlayerStore::FindItem(t, pid, item, "item");
       return found ? int64_t{found->quantity} : 0;
     };
@@ -226,7 +194,7 @@ Reply StartForge(const Request& request) {
       return;
     }
     for (const auto& m : recipe->materials)
-      if (held(m.item) < count * m.quantity) {
+      if (held(m.first) < count * m.second) {
         err = "ERROR_MATERIAL_NOT_ENOUGH";
         return;
       }
@@ -235,7 +203,7 @@ Reply StartForge(const Request& request) {
     PlayerStore::AddItem(t, pid, kCoin, "item", static_cast<int32_t>(-count * recipe->coin), &item);
     changed.push_back(item);
     for (const auto& m : recipe->materials) {
-      PlayerStore::AddItem(t, pid, m.item, "item", static_cast<int32_t>(-count * m.quantity), &item);
+      PlayerStore::AddItem(t, pid, m.first, "item", static_cast<int32_t>(-count * m.second), &item);
       changed.push_back(item);
     }
     Json ids = Json::array(), requests = Json::array();
@@ -294,7 +262,7 @@ Reply RedeemAll(const Request& request, const std::vector<std::string>& ids, boo
     std::vector<UnitStore::Weapon> weapons;
     std::set<std::string> touched;
     for (const auto& r : chosen) {
-      const Recipe* recipe = FindRecipe(r.recipeId);
+      const Recipe* recipe = ForgeDesign::Get()->Find(r.recipeId);
       const std::string product = recipe ? recipe->product : r.recipeId;
       UnitStore::Weapon w = UnitStore::AddWeapon(t, pid, product, r.quality);
       weapons.push_back(w);

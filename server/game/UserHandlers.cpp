@@ -9,6 +9,7 @@
 
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
+#include "server/game/BranchStore.h"
 #include "server/game/FriendStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/TeamStore.h"
@@ -48,7 +49,8 @@ std::string AllSections(GameDatabase::Transaction& t, const Account& account) {
          PlayerStore::InventorySection(PlayerStore::Items(t, account.playerId),
                                        PlayerStore::MagicBars(t, account.playerId, false),
                                        PlayerStore::MagicBars(t, account.playerId, true), true) +
-         UnitSections(t, account.playerId) + R"(,"_friendList":)" + FriendSection(t, account.playerId);
+         UnitSections(t, account.playerId) + R"(,"_friendList":)" + FriendSection(t, account.playerId) +
+         R"(,"_branch":)" + BranchStore::WholeSection(t, account.playerId, NowMs());
 }
 
 Reply Login(const Request& request) {

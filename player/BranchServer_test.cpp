@@ -1,0 +1,251 @@
+// Branches against the local game server: a level-up needs its materials, its time and the next
+// level's conditions; a send needs the branch level, a free work place and a fit unit; a collect
+// an ended work, a boost its magic bars; refused requests change nothing, and the collect-all
+// flow collects every ended work and sends the units out again. Passing time is made by moving
+// the server's stored start times back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/device/CPlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "net/CGameServer_CBranch.h"
+#include "net/CGameServer_UnitInventory.h"
+#include "player/CPlayerInfo_CBranch.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/GameDatabase.h"
+#include "server/game/PlayerStore.h"
+#include "server/game/UnitStore.h"
+
+namespace {
+
+using Branch = CPlayerInfo::CBranch;
+using EItemType = CPlayerInfo::CInventory::EItemType;
+using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
+using ECollectType = CGameServer::CBranch::ECollectType;
+constexpr const char* kCoast = "_Branch_Coast";
+constexpr const char* kWork1 = "_Work_Coast_1";  // level 1, two hours, units of level 10 and more
+
+class BranchServerTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    LocalServerFixture::SetUp();
+    const std::string id = LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_FALSE(id.empty());
+    pid_ = std::stoll(id);
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::SetRoot("");
+  }
+  // Changes the server's stored state directly, as time passing or earlier play would.
+  void OnServer(const std::function<void(server::GameDatabase::Transaction&)>& fn) {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write(fn);
+  }
+  // Moves the player's running works and level-ups back by that much.
+  void PassTime(int64_t ms) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("UPDATE user_branch_works SET start_ms = start_ms - ? WHERE player_id = ?").Bind(1, ms).Bind(2, pid_).Run();
+      t.Prepare("UPDATE user_branches SET level_up_start = level_up_start - ? WHERE player_id = ? AND level_up_start != 0")
+          .Bind(1, ms)
+          .Bind(2, pid_)
+          .Run();
+    });
+  }
+  // The branch at that level, and the player's units raised to level 10 (the client fetches them).
+  std::vector<std::string> PrepareCoast(int32_t level) {
+    std::vector<std::string> units;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare(
+           "INSERT OR REPLACE INTO user_branches (player_id, branch_id, level, level_up_start, level_up_need) "
+           "VALUES (?, ?, ?, 0, 0)")
+          .Bind(1, pid_)
+          .Bind(2, std::string(kCoast))
+          .Bind(3, int64_t{level})
+          .Run();
+      for (auto u : server::UnitStore::Units(t, pid_)) {
+        u.totalExp = CPlayerInfo::GetTotalExplFromLevel(10);
+        server::UnitStore::StoreUnit(t, pid_, u);
+        units.push_back(u.invId);
+      }
+    });
+    auto fetch = CGlobalManager::GameServer()->UnitInventory()->API_Fetch();
+    Run(fetch->Request());
+    EXPECT_FALSE(fetch->isError()) << fetch->ToString();
+    return units;
+  }
+  static Branch& Branches() { return *CGlobalManager::PlayerInfo()->Branch(); }
+  static CGameServer::CBranch& Api() { return *CGlobalManager::GameServer()->Branch(); }
+  static int32_t Held(const std::string& itemId) {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(itemId, EItemType::item, EInventoryType::REGULAR);
+  }
+  static std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> UnitOf(const std::string& invId) {
+    return CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId(invId);
+  }
+  std::string LevelUp(const std::string& branchId) {
+    auto r = Api().API_LevelUp();
+    Run(r->Request(branchId));
+    return r->err;
+  }
+  std::string Send(const std::string& scheme, const std::string& unit) {
+    auto r = Api().API_Send();
+    Run(r->Request(scheme, unit));
+    return r->err;
+  }
+  std::vector<std::string> WorkUnits() {
+    std::vector<std::string> units;
+    for (const auto& w : Branches().GetBranchData(kCoast)->Works) units.push_back(w.UnitInvId);
+    return units;
+  }
+  int64_t pid_ = 0;
+};
+
+TEST_F(BranchServerTest, ALevelUpNeedsItsMaterialsItsTimeAndTheNextLevelsConditions) {
+  EXPECT_TRUE(Branches().GetAllExistingBranchesData().Empty()) << "a new player has raised no branch";
+  EXPECT_EQ(LevelUp("_Branch_Nowhere"), "ERROR_BRANCH_NOT_FOUND");
+  EXPECT_EQ(LevelUp(kCoast), "ERROR_MATERIAL_NOT_ENOUGH") << "level 1 takes 10 iron, the player has 5";
+  EXPECT_EQ(Held("_Item_Iron"), 5);
+
+  OnServer([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddItem(t, pid_, "_Item_Iron", "item", 25); });
+  EXPECT_EQ(LevelUp(kCoast), "");
+  EXPECT_EQ(Held("_Item_Iron"), 20);
+  auto coast = Branches().GetBranchData(kCoast);
+  EXPECT_TRUE(coast->IsLevelUpInProgress());
+  EXPECT_EQ(coast->Level(), 0);
+  EXPECT_EQ(coast->LevelUpTimeNeeded, std::chrono::hours(1));
+  EXPECT_EQ(LevelUp(kCoast), "ERROR_BRANCH_LEVEL_UP_IN_PROGRESS");
+  EXPECT_EQ(Held("_Item_Iron"), 20);
+
+  // An hour later level 1 is there; level 2 waits for a stage the player has not cleared.
+  PassTime(3600 * 1000 + 5000);
+  EXPECT_EQ(LevelUp(kCoast), "ERROR_BRANCH_LOCKED");
+  EXPECT_EQ(Held("_Item_Iron"), 20);
+  OnServer([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddItem(t, pid_, "_Stage_C2S1", "flag", 1); });
+  EXPECT_EQ(LevelUp(kCoast), "");
+  EXPECT_EQ(Held("_Item_Iron"), 0);
+  EXPECT_EQ(Branches().GetBranchData(kCoast)->Level(), 1) << "the server folded the finished level-up in";
+}
+
+TEST_F(BranchServerTest, SendCollectCancelAndBoostFollowTheServersRules) {
+  const auto units = PrepareCoast(1);
+  ASSERT_GE(units.size(), 3u) << "the sample game starts with three units or more";
+  const int32_t staminaBefore = UnitOf(units[0])->Stamina();
+
+  struct Refused {
+    const char* scheme;
+    std::string unit;
+    const char* err;
+  };
+  EXPECT_EQ(Send(kWork1, units[0]), "");
+  const Refused refused[] = {
+      {kWork1, units[0], "ERROR_UNIT_IN_WORK"},
+      {"_Work_Coast_2", units[1], "ERROR_BRANCH_LEVEL_NOT_ENOUGH"},
+      {"_Work_Nowhere", units[1], "ERROR_WORK_SCHEME_NOT_FOUND"},
+      {kWork1, "999999", "ERROR_UNIT_NOT_FOUND"},
+  };
+  for (const auto& r : refused) EXPECT_EQ(Send(r.scheme, r.unit), r.err) << r.scheme << " " << r.unit;
+  EXPECT_EQ(Send(kWork1, units[1]), "");
+  EXPECT_EQ(Send(kWork1, units[2]), "ERROR_BRANCH_SLOT_FULL") << "level 1 has two work places";
+  EXPECT_EQ(WorkUnits(), (std::vector<std::string>{units[0], units[1]}));
+  EXPECT_EQ(UnitOf(units[0])->ExploreMode(), CPlayerInfo::CUnitInventory::Unit::EExploreMode::On);
+  EXPECT_EQ(UnitOf(units[0])->Stamina(), staminaBefore - 5);
+
+  auto work = *Branches().GetWorkSchemeDataByUnit(units[0]);
+  std::optional<bool> ok;
+  Run(work.Collect(false, [&](bool success, const Branch::Items&) { ok = success; }));
+  EXPECT_EQ(ok, false) << "a running work cannot be collected";
+
+  // A boost costs three bars a minute: two hours are 360 bars, more than the player's 300.
+  const int32_t price = work.SkipMagicBarCount();
+  EXPECT_GE(price, 359);
+  ok.reset();
+  Run(work.Boost(false, price, [&](bool success) { ok = success; }));
+  EXPECT_EQ(ok, false);
+  OnServer([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddMagicBars(t, pid_, 100, 0); });
+  auto cheap = Api().API_Boost();
+  Run(cheap->Request(kWork1, units[0], 10));
+  EXPECT_TRUE(cheap->isError()) << "the server prices the boost itself";
+
+  CPlayerPrefs::SetPlayerPrefs(Branch::kReminderGroup, units[0], std::string("7"));
+  ok.reset();
+  Run(work.Boost(false, work.SkipMagicBarCount(), [&](bool success) { ok = success; }));
+  EXPECT_EQ(ok, true);
+  EXPECT_FALSE(CPlayerPrefs::HasPlayerPrefs(Branch::kReminderGroup, units[0])) << "the boost forgets the reminder";
+  // The server counts the work ended at once; the client's clock trails the server's by a
+  // second or two, so its own count follows a moment later.
+  work = *Branches().GetWorkSchemeDataByUnit(units[0]);
+  EXPECT_LT(work.GetTimeLeft(), std::chrono::seconds(5));
+
+  const int32_t herbs = Held("_Item_Herb");
+  const int32_t exp = UnitOf(units[0])->TotalExp();
+  Branch::Items got;
+  ok.reset();
+  Run(work.Collect(false, [&](bool success, const Branch::Items& items) {
+    ok = success;
+    got = items;
+  }));
+  ASSERT_EQ(ok, true);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0].itemId, "_Item_Herb");
+  EXPECT_EQ(Held("_Item_Herb"), herbs + 1);
+  EXPECT_EQ(UnitOf(units[0])->TotalExp(), exp + 100);
+  EXPECT_EQ(UnitOf(units[0])->ExploreMode(), CPlayerInfo::CUnitInventory::Unit::EExploreMode::Off);
+  EXPECT_EQ(WorkUnits(), std::vector<std::string>{units[1]});
+
+  ok.reset();
+  Run(work.Collect(false, [&](bool success, const Branch::Items&) { ok = success; }));
+  EXPECT_EQ(ok, false) << "a work is collected once";
+
+  auto running = *Branches().GetWorkSchemeDataByUnit(units[1]);
+  ok.reset();
+  Run(running.Cancel(false, [&](bool success) { ok = success; }));
+  EXPECT_EQ(ok, true);
+  EXPECT_TRUE(WorkUnits().empty());
+  EXPECT_EQ(Held("_Item_Herb"), herbs + 1) << "a cancelled work gives nothing";
+  std::optional<CGameServer::Form> form;
+  for (const auto& r : srv_.Requests())
+    if (r.path == "UserBranch/API_collect") form = r.form;
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->at("collectType"), "CANCEL");
+}
+
+TEST_F(BranchServerTest, CollectAllCollectsTheEndedWorksAndSendsTheUnitsAgain) {
+  const auto units = PrepareCoast(1);
+  auto send = Api().API_SendMultiple();
+  Run(send->Request({{kWork1, units[0]}, {kWork1, units[1]}}));
+  ASSERT_FALSE(send->isError()) << send->ToString();
+  std::optional<CGameServer::Form> form;
+  for (const auto& r : srv_.Requests())
+    if (r.path == "UserBranch/API_send2") form = r.form;
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->at("workSchemeId"), R"(["_Work_Coast_1","_Work_Coast_1"])");
+  EXPECT_EQ(form->at("unitInvId"), "[\"" + units[0] + "\",\"" + units[1] + "\"]");
+
+  // Nothing has ended: both callbacks still run, and nothing is sent again.
+  int collected = 0, sent = 0;
+  Run(Branches().CollectAllWorks(kCoast, std::nullopt, true, [&] { ++collected; }, [&] { ++sent; }));
+  EXPECT_EQ(collected, 1);
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(WorkUnits().size(), 2u);
+
+  // Two hours later; the client learns the works have ended from its next login.
+  PassTime(2 * 3600 * 1000 + 5000);
+  ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+  ASSERT_EQ(WorkUnits().size(), 2u);
+  EXPECT_TRUE(Branches().GetBranchData(kCoast)->Works[0].IsEnded());
+  const int32_t herbs = Held("_Item_Herb");
+  Run(Branches().CollectAllWorks(kCoast, std::nullopt, true, [&] { ++collected; }, [&] { ++sent; }));
+  EXPECT_EQ(collected, 2);
+  EXPECT_EQ(sent, 2);
+  EXPECT_EQ(Held("_Item_Herb"), herbs + 2);
+  EXPECT_EQ(WorkUnits(), (std::vector<std::string>{units[0], units[1]})) << "both are out again";
+  for (const auto& w : Branches().GetBranchData(kCoast)->Works) EXPECT_FALSE(w.IsEnded());
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include "player/CPlayerInfo_CBranch.h"
+
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
+#include "battle/core/CUnitLevel.h"
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/device/CPlayerPrefs.h"
+#include "data/CBranchData.h"
+#include "data/CDatabase.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_CBranch.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+
+using Branch = CPlayerInfo::CBranch;
+using Api = CGameServer::CBranch;
+constexpr const char* kCategory = "PlayerInfo";
+// Work places of branch levels 1 to 7.
+constexpr int32_t kSlots[] = {2, 2, 3, 3, 4, 4, 5};
+
+std::optional<int32_t> OpenBox(bool show) {
+  CUI_Utility* ui = show ? CGlobalManager::UIUtility() : nullptr;
+  return ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+}
+void CloseBox(std::optional<int32_t> id) {
+  if (!id) return;
+  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissLoadingBox(id);
+}
+void ShowError(const std::string& code) {
+  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(code);
+}
+Api* BranchApi() {
+  CGameServer* server = CGlobalManager::GameServer();
+  return server ? server->Branch() : nullptr;
+}
+
+// The reminders of finished works belong to the device's notification service, which has no
+// scheduler yet: nothing is scheduled and no id is remembered.
+std::optional<int32_t> ScheduleWorkReminder(const CBranchData::CBranchWorkScheme& scheme) {
+  CLog::Info("No reminder can be scheduled yet for the work " + scheme.Id, kCategory);
+  return std::nullopt;
+}
+void CancelWorkReminder(int32_t id) { CLog::Info("No reminder to cancel for id " + std::to_string(id), kCategory); }
+
+// The item-get display and the unit level-up popup belong to the UI and team pages, not built
+// yet: the summary is written to the log and the flow goes on.
+void ReportSummary(const Branch::Items& items, const std::vector<Branch::UnitCacheData>& caches) {
+  CLog::Debug("Collected items: " + std::to_string(items.size()), kCategory);
+  CLog::Debug("unitCaches.Count: " + std::to_string(caches.size()), kCategory);
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  for (const auto& c : caches) {
+    auto unit = info ? info->UnitInventory()->GetUnitByInvId(c.unitInvId) : nullptr;
+    const int32_t now = unit ? unit->GetLevel().m_UnitLevel : c.levelBefore;
+    CLog::Debug("unitCache: " + c.unitInvId + ", " + std::to_string(c.levelBefore) + " -> " + std::to_string(now),
+                kCategory);
+  }
+}
+
+}  // namespace
+
+// ---- works ----
+
+CTime::TimeSpan Branch::CWorkSchemeData::GetTimeLeft() const {
+  return StartTime + TimeNeeded - CGameServer::ServerTime();
+}
+
+bool Branch::CWorkSchemeData::IsEnded() const { return StartTime + TimeNeeded < CGameServer::ServerTime(); }
+
+int32_t Branch::CWorkSchemeData::SkipMagicBarCount() const {
+  const float minutes = static_cast<float>(GetTimeLeft().count()) / 60000.0f;
+  return static_cast<int32_t>(std::ceil(minutes * 3.0f));
+}
+
+engine::IEnumerator Branch::CWorkSchemeData::Collect(bool showUI,
+                                                      std::function<void(bool, const CBranch::Items&)> callback) const {
+  const std::string unit = UnitInvId;
+  const auto box = OpenBox(showUI);
+  Api* api = BranchApi();
+  auto request = api ? api->API_Collect() : nullptr;
+  if (request) co_yield CGlobalManager::GameServer()->StartCoroutine(request->Request(SchemeId, unit, Api::ECollectType::NORMAL));
+  CloseBox(box);
+  if (!request || request->isError() || !request->Respond) {
+    ShowError(request ? request->err : std::string("ERROR_NETWORK"));
+    if (callback) callback(false, {});
+    co_return;
+  }
+  if (showUI) ReportSummary(request->Respond->itemGets, {});
+  if (callback) callback(true, request->Respond->itemGets);
+  ClearReminder(unit);
+}
+
+engine::IEnumerator Branch::CWorkSchemeData::Cancel(bool showUI, std::function<void(bool)> callback) const {
+  const std::string unit = UnitInvId;
+  const auto box = OpenBox(showUI);
+  Api* api = BranchApi();
+  auto request = api ? api->API_Collect() : nullptr;
+  if (request) co_yield CGlobalManager::GameServer()->StartCoroutine(request->Request(SchemeId, unit, Api::ECollectType::CANCEL));
+  CloseBox(box);
+  if (!request || request->isError()) {
+    ShowError(request ? request->err : std::string("ERROR_NETWORK"));
+    if (callback) callback(false);
+    co_return;
+  }
+  if (callback) callback(true);
+  ClearReminder(unit);
+}
+
+engine::IEnumerator Branch::CWorkSchemeData::Boost(bool showUI, int32_t magicBarCount,
+                                                    std::function<void(bool)> callback) const {
+  const std::string unit = UnitInvId;
+  const auto box = OpenBox(showUI);
+  Api* api = BranchApi();
+  auto request = api ? api->API_Boost() : nullptr;
+  if (request) co_yield CGlobalManager::GameServer()->StartCoroutine(request->Request(SchemeId, unit, magicBarCount));
+  CloseBox(box);
+  if (!request || request->isError()) {
+    ShowError(request ? request->err : std::string("ERROR_NETWORK"));
+    if (callback) callback(false);
+    co_return;
+  }
+  if (callback) callback(true);
+  ClearReminder(unit);
+}
+
+// ---- branches ----
+
+int32_t Branch::CBranchData::Level() const {
+  if (LevelUpStartTime == CTime::MinValue) return _level;
+  return CGameServer::ServerTime() > LevelUpStartTime + LevelUpTimeNeeded ? _level + 1 : _level;
+}
+
+bool Branch::CBranchData::IsLevelUpInProgress() const {
+  if (LevelUpStartTime == CTime::MinValue) return false;
+  return !(CGameServer::ServerTime() > LevelUpStartTime + LevelUpTimeNeeded);
+}
+
+int32_t Branch::CBranchData::GetMaxSlot(int32_t level) const {
+  if (level < 0) level = Level();
+  if (level < 1 || level > static_cast<int32_t>(std::size(kSlots))) return 0;
+  return kSlots[level - 1];
+}
+
+std::shared_ptr<Branch::CBranchData> Branch::GetBranchData(std::string_view branchId) const {
+  if (const auto* found = branches.Find(branchId)) return *found;
+  auto empty = std::make_shared<CBranchData>();
+  empty->BranchId = std::string(branchId);
+  return empty;
+}
+
+std::optional<Branch::CWorkSchemeData> Branch::GetWorkSchemeDataByUnit(std::string_view unitInvId) const {
+  for (const auto& [id, branch] : branches)
+    for (const auto& work : branch->Works)
+      if (work.UnitInvId == unitInvId) return work;
+  return std::nullopt;
+}
+
+void Branch::CacheBranchData(std::shared_ptr<CBranchData> branch) {
+  if (!branch) return;
+  const std::string id = branch->BranchId;
+  branches.Set(id, std::move(branch));
+}
+
+void Branch::ClearReminder(const std::string& unitInvId) {
+  auto value = CPlayerPrefs::GetPlayerPrefs(kReminderGroup, unitInvId, std::optional<std::string>());
+  if (!value) return;
+  int32_t id = 0;
+  auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), id);
+  if (ec == std::errc() && end == value->data() + value->size()) CancelWorkReminder(id);
+  CPlayerPrefs::DeletePlayerPrefs(kReminderGroup, unitInvId);
+}
+
+engine::IEnumerator Branch::CollectAllWorks(std::string branchId, std::optional<std::vector<CWorkSchemeData>> works,
+                                            bool sendAgain, std::function<void()> onCollected,
+                                            std::function<void()> onSentAgain) {
+  auto box = OpenBox(true);
+  std::vector<CWorkSchemeData> chosen;
+  if (works) {
+    chosen = *works;
+  } else if (branchId.empty()) {
+    for (const auto& [id, branch] : branches)
+      for (const auto& w : branch->Works)
+        if (w.IsEnded()) chosen.push_back(w);
+  } else {
+    for (const auto& w : GetBranchData(branchId)->Works)
+      if (w.IsEnded()) chosen.push_back(w);
+  }
+
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  std::vector<UnitCacheData> caches;
+  std::vector<Api::CAPI_CollectMultiple::CCollectParam> collect;
+  for (const auto& w : chosen) {
+    if (!w.IsEnded()) continue;
+    if (auto unit = info ? info->UnitInventory()->GetUnitByInvId(w.UnitInvId) : nullptr)
+      caches.push_back({w.UnitInvId, unit->GetLevel().m_UnitLevel});
+    collect.push_back({w.SchemeId, w.UnitInvId, Api::ECollectType::NORMAL});
+  }
+  Items collected;
+  Api* api = BranchApi();
+  if (!collect.empty() && api) {
+    auto request = api->API_CollectMultiple();
+    co_yield CGlobalManager::GameServer()->StartCoroutine(request->Request(collect));
+    if (!request->isError() && request->Respond) {
+      collected = request->Respond->itemGets;
+      for (const auto& c : collect) ClearReminder(c.UnitInvId);
+    } else {
+      ShowError(request->err);
+    }
+  }
+  if (onCollected) onCollected();
+  CloseBox(box);
+
+  if (sendAgain && api) {
+    // The units short of stamina would be offered the stamina refill popup of the team pages,
+    // which is not built yet: they are sent as they are and the server refuses what it must.
+    box = OpenBox(true);
+    std::vector<Api::CAPI_SendMultiple::CSendParam> resend;
+    std::vector<std::shared_ptr<::CBranchData::CBranchWorkScheme>> schemes;
+    for (const auto& w : chosen) {
+      auto scheme = CDatabase::Branch().GetWorkSchemeData(w.SchemeId);
+      if (!scheme) continue;
+      auto unit = info ? info->UnitInventory()->GetUnitByInvId(w.UnitInvId) : nullptr;
+      if (unit && unit->ExploreMode() != CPlayerInfo::CUnitInventory::Unit::EExploreMode::Off) continue;
+      resend.push_back({w.SchemeId, w.UnitInvId});
+      schemes.push_back(scheme);
+    }
+    if (!resend.empty()) {
+      auto request = api->API_SendMultiple();
+      co_yield CGlobalManager::GameServer()->StartCoroutine(request->Request(resend));
+      if (request->isError()) {
+        ShowError(request->err);
+      } else {
+        for (size_t i = 0; i < resend.size(); ++i)
+          if (auto id = ScheduleWorkReminder(*schemes[i]))
+            CPlayerPrefs::SetPlayerPrefs(kReminderGroup, resend[i].UnitInvId, std::to_string(*id));
+      }
+    }
+    CloseBox(box);
+  }
+  co_yield ShowSummary(std::move(collected), std::move(caches));
+  if (onSentAgain) onSentAgain();
+}
+
+engine::IEnumerator Branch::ShowSummary(Items items, std::vector<UnitCacheData> unitCaches) {
+  ReportSummary(items, unitCaches);
+  co_yield nullptr;
+}

@@ -1,0 +1,115 @@
+#include "server/game/ForgeDesign.h"
+
+#include <charconv>
+#include <mutex>
+
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "data/CB_Database_Recipe.h"
+#include "data/CGameSetting.h"
+#include "engine/app/Resources.h"
+#include "engine/base/ResetRegistry.h"
+#include "player/CPlayerInfo.h"
+
+namespace server {
+namespace {
+
+struct State {
+  std::mutex mutex;
+  std::shared_ptr<const ForgeDesign> design;
+};
+State& S() {
+  static State s;
+  return s;
+}
+const engine::ResetRegistry::Registration kReset{"server.ForgeDesign", [] {
+  std::lock_guard lock(S().mutex);
+  S().design.reset();
+}};
+
+bool ReadInt(std::string_view text, int64_t& out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && out >= 0;
+}
+
+void ReadCurve(ForgeDesign& design) {
+  auto data = engine::Resources::LoadData(CGameSetting::kAssetId, CGameSetting::kMaxResourceSize);
+  std::shared_ptr<CGameSetting> settings = data ? CGameSetting::FromDataAsset(*data) : nullptr;
+  if (settings) settings->Load();
+  if (!settings || !settings->GameConstant || !settings->GameConstant->ContainsKey("UserForge")) return;
+  auto forge = settings->GameConstant->GetObject("UserForge");
+  design.expA = forge->GetFloat("ExpA", design.expA);
+  design.expB = forge->GetFloat("ExpB", design.expB);
+  design.expC = forge->GetFloat("ExpC", design.expC);
+}
+
+void ReadRecipes(ForgeDesign& design) {
+  auto data = engine::Resources::LoadData(CB_Database_Recipe::kAssetId, CB_Database_Recipe::kMaxResourceSize);
+  std::shared_ptr<CB_Database_Recipe> table = data ? CB_Database_Recipe::FromDataAsset(*data) : nullptr;
+  if (table) table->Load();
+  if (!table || table->LoadFailed()) {
+    CLog::Error("The game server found no recipe table: nothing can be forged");
+    return;
+  }
+  for (const auto& row : table->AllRows) {
+    if (!row || row->m_type != CRecipeData::TYPE_FURNACE) continue;
+    ForgeDesign::Recipe r{row->m_id, row->m_product, row->m_furnaceLevel, row->m_coin, ForgeDesign::ParseTime(row->m_time), {}};
+    bool readable = r.timeMs >= 0 && !r.id.empty() && !r.product.empty() && r.coin >= 0;
+    for (const auto& m : row->m_material) {
+      if (m.Item.empty() || m.Quantity <= 0) readable = false;
+      r.materials.emplace_back(m.Item, m.Quantity);
+    }
+    if (!readable) {
+      CLog::Error("Recipe " + row->m_id + " cannot be read (time \"" + row->m_time + "\"); it is not offered");
+      continue;
+    }
+    design.recipes.push_back(std::move(r));
+  }
+}
+
+}  // namespace
+
+const ForgeDesign::Recipe* ForgeDesign::Find(const std::string& id) const {
+  for (const auto& r : recipes)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+int32_t ForgeDesign::Level(int32_t exp) const {
+  return CPlayerInfo::GetForgeLevelFromTotalExp(std::max(exp, 0), expA, expB, expC);
+}
+
+int64_t ForgeDesign::ParseTime(const std::string& text) {
+  std::string_view rest(text);
+  int64_t days = 0;
+  if (const size_t dot = rest.find('.'); dot != std::string_view::npos) {
+    if (!ReadInt(rest.substr(0, dot), days)) return -1;
+    rest = rest.substr(dot + 1);
+  }
+  int64_t parts[3] = {0, 0, 0};
+  int count = 0;
+  while (true) {
+    const size_t colon = rest.find(':');
+    if (count == 3 || !ReadInt(rest.substr(0, colon), parts[count])) return -1;
+    ++count;
+    if (colon == std::string_view::npos) break;
+    rest = rest.substr(colon + 1);
+  }
+  if (count < 2 || parts[1] > 59 || parts[2] > 59 || (days > 0 && parts[0] > 23) || days > 10000 || parts[0] > 240000)
+    return -1;
+  return (((days * 24 + parts[0]) * 60 + parts[1]) * 60 + parts[2]) * 1000;
+}
+
+std::shared_ptr<const ForgeDesign> ForgeDesign::Get() {
+  std::lock_guard lock(S().mutex);
+  if (!S().design) {
+    auto design = std::make_shared<ForgeDesign>();
+    ReadCurve(*design);
+    ReadRecipes(*design);
+    S().design = std::move(design);
+  }
+  return S().design;
+}
+
+}  // namespace server

@@ -1,0 +1,44 @@
+#pragma once
+// The local game server's view of the forge's design data: the furnace recipes of the recipe
+// table and the forge-level curve's constants ("UserForge" of the game constants), read through
+// the client's own table and settings readers from the built-in resources the server is given,
+// so the server forges exactly what the client's pages offer. Read once; tests that change the
+// resources reset it through the reset registry.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace server {
+
+class ForgeDesign {
+ public:
+  struct Recipe {
+    std::string id;
+    std::string product;
+    int32_t furnaceLevel = 0;
+    int32_t coin = 0;
+    int64_t timeMs = 0;
+    std::vector<std::pair<std::string, int32_t>> materials;
+  };
+
+  // The furnace recipes in table order; rows whose time or materials cannot be read are left out
+  // with a log line, so a broken row is never forged for free.
+  std::vector<Recipe> recipes;
+  // The level curve's constants, the client's defaults where the settings do not name them.
+  float expA = 5000.0f, expB = 2.0f, expC = 9.0f;
+
+  const Recipe* Find(const std::string& id) const;
+  // The forge level of that much experience, by the client's own curve.
+  int32_t Level(int32_t exp) const;
+  // Forge slots at that experience: three, and one more every second level.
+  int32_t Slots(int32_t exp) const { return 3 + Level(exp) / 2; }
+
+  // The design read from the built-in resources (empty, logged, when they hold no recipe table).
+  static std::shared_ptr<const ForgeDesign> Get();
+  // A recipe time "H:MM", "H:MM:SS" or "D.HH:MM:SS" in milliseconds; -1 for anything else.
+  static int64_t ParseTime(const std::string& text);
+};
+
+}  // namespace server
