@@ -40,6 +40,8 @@ class BookshelfTest : public lobby_testing::LobbyShellFixture {
     ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
   }
   void TearDown() override {
+    // The sample's tables and texts stay with this test.
+    CDatabase::UnloadAll();
     CLocalizationManager::RefreshCache(nullptr);
     LobbyShellFixture::TearDown();
   }

@@ -114,6 +114,8 @@ class ItemDetailPopupTest : public lobby_testing::LobbyShellFixture {
     ASSERT_NE(detail, nullptr);
   }
   void TearDown() override {
+    // The sample's tables and texts stay with this test.
+    CDatabase::UnloadAll();
     CLocalizationManager::RefreshCache(nullptr);
     LobbyShellFixture::TearDown();
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/CDatabase.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "services/CLocalizationManager.h"
@@ -87,6 +88,8 @@ class ItemInventoryPageTest : public lobby_testing::LobbyShellFixture {
     ASSERT_TRUE(StepUntil([&] { return setUp.IsDone(); }));
   }
   void TearDown() override {
+    // The sample's tables and texts stay with this test.
+    CDatabase::UnloadAll();
     CLocalizationManager::RefreshCache(nullptr);
     LobbyShellFixture::TearDown();
   }

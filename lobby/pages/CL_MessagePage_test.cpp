@@ -164,8 +164,8 @@ TEST_F(MessagePageTest, TabsRowsAndAttachmentsFollowTheMailbox) {
   Mailbox().ClearAllCache();
   Mailbox().NotifyUpdate = false;
   Mailbox().CacheMail(MakeMail("a_chest", six, std::nullopt));
-  Mailbox().CacheMail(MakeMail("b_item", {{"_Flag_X", EItemType::flag, 1}, {"_Item_Herb", EItemType::item, 3}}, 45min));
-  Mailbox().CacheMail(MakeMail("c_weapon", {{"_Weapon_X", EItemType::weapon, 0}}, 48h + 5h));
+  Mailbox().CacheMail(MakeMail("b_item", {{"_Flag_X", EItemType::flag, 1}, {"_Item_Herb", EItemType::item, 3}}, 45min + 30s));
+  Mailbox().CacheMail(MakeMail("c_weapon", {{"_Weapon_X", EItemType::weapon, 0}}, 48h + 5h + 30min));
   Mailbox().CacheMail(MakeMail("d_expired", {{"_Item_Herb", EItemType::item, 1}}, -1min));
   Mail taken = MakeMail("h_taken", {}, std::nullopt);
   taken.Status = "collected";
@@ -194,15 +194,14 @@ TEST_F(MessagePageTest, TabsRowsAndAttachmentsFollowTheMailbox) {
   EXPECT_TRUE(item->ItemView->gameObject()->activeSelf()) << "a flag and one item: the item";
   EXPECT_FALSE(item->ChestView->gameObject()->activeSelf());
   EXPECT_EQ(item->ItemView->Text(), "3");
-  EXPECT_EQ(item->MessageRemainTime->text(), CMessageData::RemainTimeText({"Minute", {44}}))
-      << "45 minutes less the time the test took";
+  EXPECT_EQ(item->MessageRemainTime->text(), CMessageData::RemainTimeText({"Minute", {45}}));
 
   CL_MessageListItem* weapon = Row("c_weapon");
   ASSERT_NE(weapon, nullptr);
   EXPECT_FALSE(weapon->ItemView->gameObject()->activeSelf());
   EXPECT_FALSE(weapon->UnitThumbView->gameObject()->activeSelf());
   EXPECT_FALSE(weapon->ChestView->gameObject()->activeSelf());
-  EXPECT_EQ(weapon->MessageRemainTime->text(), CMessageData::RemainTimeText({"DayHour", {2, 4}}));
+  EXPECT_EQ(weapon->MessageRemainTime->text(), CMessageData::RemainTimeText({"DayHour", {2, 5}}));
 
   CL_MessageListItem* expired = Row("d_expired");
   ASSERT_NE(expired, nullptr);
