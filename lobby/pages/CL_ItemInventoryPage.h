@@ -1,20 +1,25 @@
 #pragma once
-// The item inventory: the player's items of one category at a time under six tabs. The grid's
-// scroll view and views come with the page's screens; the page already decides what each tab
-// lists. Until its screens are built it shows its object when navigated and keeps its address.
+// The item inventory: the player's items of one category at a time under six tabs, over a blurred
+// lobby. The tab lives in the page's parameters, so going back to the page restores it. Pressing
+// an item opens the item detail popup.
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/CItemData.h"
-#include "lobby/shell/CLobbyPlaceholderPage.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/object/GameObject.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "ui/widgets/CUI_Tab.h"
 #include "player/CPlayerInfo_CInventory.h"
 
-class CL_ItemInventoryPage : public CLobbyPlaceholderPage {
+class CL_ItemInventoryPage : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "ItemInventory";
   static constexpr const char* kNeverListed = "_Item_Bar_MagicAny";
+  static constexpr const char* kSetupedKey = "CL_ItemInventoryPage_Setuped";
 
   struct Entry {
     std::shared_ptr<CItemData> itemData;
@@ -30,4 +35,29 @@ class CL_ItemInventoryPage : public CLobbyPlaceholderPage {
 
   // Runs before the page's template is loaded.
   static engine::IEnumerator PreSetUp();
+  engine::IEnumerator SetUp() override;
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+
+  // Fills the grid with the owned items of the types.
+  void SetItemList(const std::vector<std::string>& types);
+  // The grid's press: the item's detail popup, with where it drops.
+  void selectItem(const Entry& entry);
+
+  engine::Ref<CUI_Tab> Tab;
+  engine::Ref<engine::GameObject> NoItem;
+  const std::vector<Entry>& Entries() const { return entries_; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static engine::IEnumerator BlurLater();
+  void StartBlur();
+
+  std::vector<std::shared_ptr<CItemData>> allItem;
+  std::vector<Entry> entries_;
+  engine::Coroutine BlurCor;
+  int tabSubscription_ = 0;
 };

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "data/CDatabase.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "services/CLocalizationManager.h"
+#include "ui/widgets/CUI_TabButton.h"
 
 namespace {
 
@@ -49,6 +56,62 @@ TEST(ItemInventoryTabs, ListsOwnedItemsOfTheTabsTypesInTableOrder) {
       {{}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Ids(CL_ItemInventoryPage::ItemsOfTypes(table, c.types, inventory)), c.listed);
+}
+
+// The page over the sample game's item table, routed with its parameters.
+class ItemInventoryPageTest : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    WriteAllPageTemplates();
+    lobby_testing::UseSampleTables(resources_.path());
+    manager = EnterLobby();
+    auto texts = manager->StartCoroutine(lobby_testing::LoadSampleTexts());
+    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
+    for (auto [id, n] : {std::pair{"_Item_Herb", 5}, std::pair{"_Item_ExpPotion", 2}, std::pair{"_Item_ExpElixir", 0}}) {
+      CPlayerInfo::CInventory::SavedItem item;
+      item.InvId = std::string("inv-") + id;
+      item.ItemId = id;
+      item.Quantity = n;
+      CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::item,
+                                                           CPlayerInfo::CInventory::EInventoryType::REGULAR);
+    }
+    engine::GameObject* go = engine::GameObject::CreateUI("Items", manager->transform());
+    engine::GameObject::CreateUI("NoItem", go->transform());
+    engine::GameObject* tab = engine::GameObject::CreateUI("Tab", go->transform());
+    auto* tabs = tab->AddComponent<CUI_Tab>();
+    for (int i = 0; i < 6; ++i)
+      tabs->Tabs.emplace_back(engine::GameObject::CreateUI("T" + std::to_string(i), tab->transform())->AddComponent<CUI_TabButton>());
+    page = go->AddComponent<CL_ItemInventoryPage>();
+    StepFrames(2);  // the tab group binds its buttons when it starts
+    auto setUp = manager->StartCoroutine(page->SetUp());
+    ASSERT_TRUE(StepUntil([&] { return setUp.IsDone(); }));
+  }
+  void TearDown() override {
+    // The sample's tables and texts stay with this test.
+    CDatabase::UnloadAll();
+    CLocalizationManager::RefreshCache(nullptr);
+    LobbyShellFixture::TearDown();
+  }
+  CLobbyManager* manager = nullptr;
+  CL_ItemInventoryPage* page = nullptr;
+};
+
+TEST_F(ItemInventoryPageTest, TheTabComesFromTheParametersAndATabChangeIsKeptThere) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("Tab", 1);
+  page->Go("Lobby", "ItemInventory", cson);
+  EXPECT_EQ(Ids(page->Entries()), std::vector<std::string>{"_Item_ExpPotionx2"}) << "quantity 0 is not listed";
+  EXPECT_FALSE(page->NoItem->activeSelf());
+  EXPECT_TRUE(cson->GetBoolean(CL_ItemInventoryPage::kSetupedKey, false)) << "a return blurs at once";
+  EXPECT_EQ(page->Tab->GetCurrentIndex(), 1);
+
+  page->Tab->Tabs[0]->Press();
+  EXPECT_EQ(cson->GetInt("Tab", -1), 0);
+  EXPECT_EQ(Ids(page->Entries()), std::vector<std::string>{"_Item_Herbx5"});
+  page->Tab->Tabs[4]->Press();
+  EXPECT_TRUE(page->Entries().empty());
+  EXPECT_TRUE(page->NoItem->activeSelf());
 }
 
 }  // namespace

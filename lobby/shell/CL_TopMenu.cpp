@@ -2,11 +2,14 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
+#include "core/device/CPlayerPrefs.h"
 #include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "lobby/pages/DefaultMessageDataSource.h"
+#include "player/CPlayerInfo_CMailbox.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -14,11 +17,31 @@ CLIENT_REGISTER_COMPONENT(CL_TopMenu);
 
 namespace {
 
-// The sources of the three bubbles. The mission list, the mailbox and the event pages' notices
-// are kept by the player state and the event manager; until those are there, nothing is new.
+// The mission list and the event pages' notices are kept by the mission and event managers;
+// until those hold them, nothing is claimable or new.
 bool HasClaimableMission() { return false; }
-bool MailboxHasNews() { return false; }
 bool HasEventPageNotification() { return false; }
+
+const CPlayerInfo::CMailbox* Mailbox() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  return player && player->Mailbox() ? player->Mailbox().get() : nullptr;
+}
+
+// The server marked the mailbox as updated.
+bool MailboxNotified() {
+  const CPlayerInfo::CMailbox* mailbox = Mailbox();
+  return mailbox && mailbox->AnyUpdate();
+}
+
+// Updated, or a current mail the mailbox page has not shown yet.
+bool MailboxHasNews() {
+  if (MailboxNotified()) return true;
+  const CPlayerInfo::CMailbox* mailbox = Mailbox();
+  if (!mailbox) return false;
+  for (const auto& mail : mailbox->GetAllMail())
+    if (!CPlayerPrefs::GetPlayerPrefs(DefaultMessageDataSource::kReadCategory, mail.Id, false)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -45,7 +68,7 @@ void CL_TopMenu::OnDestroy() {
 }
 
 void CL_TopMenu::Update() {
-  if (engine::Time::frameCount() % kMailCheckFrames == 0 && MailboxHasNews()) SetMailBoxBubble(true);
+  if (engine::Time::frameCount() % kMailCheckFrames == 0 && MailboxNotified()) SetMailBoxBubble(true);
 }
 
 void CL_TopMenu::Slide(engine::RectTransform* rect, bool show, bool animated) {

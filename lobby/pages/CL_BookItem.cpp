@@ -1,0 +1,48 @@
+#include "lobby/pages/CL_BookItem.h"
+
+#include <algorithm>
+
+#include "core/app/CGlobalManager.h"
+#include "lobby/pages/CL_BookshelfPage.h"
+#include "lobby/pages/TemplateViews.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+void CL_BookItem::BindViews() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  if (!_button) _button = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "."));
+  TemplateViews::BindObject(_greyOverlay, root, "Grey");
+  TemplateViews::BindObject(_counter, root, "Counter");
+  TemplateViews::Bind(_bookName, root, "Name");
+  TemplateViews::Bind(_pageCount, root, "Counter/Count");
+  if (IUI_Button* b = _button.Get()) pressSubscription_ = b->OnPressed.Add([this](IUI_Button*) { OnPressed(); });
+}
+
+void CL_BookItem::OnDestroy() {
+  if (IUI_Button* b = _button.Get()) b->OnPressed.Remove(pressSubscription_);
+}
+
+void CL_BookItem::SetData(const BookData& book) {
+  _bookData = book;
+  _ownedCount = static_cast<int32_t>(book.OwnedBookPages.size());
+  _totalCount = static_cast<int32_t>(book.TotalBookPages.size());
+  _allCollected = _ownedCount == _totalCount;
+  _redeemed = CL_BookshelfPage::Owns(book.Id);
+  coverSprite_ = CoverOf(book, _redeemed);
+  if (engine::GameObject* grey = _greyOverlay.Get()) grey->SetActive(_ownedCount == 0);
+  if (engine::GameObject* counter = _counter.Get()) counter->SetActive(_ownedCount > 0);
+  if (engine::Text* t = _bookName.Get()) t->text(CLocalizationManager::GetString("BookShelf." + book.Id + ".Name"));
+  if (engine::Text* t = _pageCount.Get())
+    t->text(CUI_Utility::FormatText("{0}/{1}", {std::to_string(_ownedCount), std::to_string(_totalCount)}));
+}
+
+void CL_BookItem::OnPressed() {
+  if (_ownedCount == 0) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxLocalizationKey("Lobby.Bookshelf.PageNotCollected");
+    return;
+  }
+  if (CL_BookshelfPage* page = _bookshelfPage.Get()) page->GoToBookDetailPage(_bookData.Id);
+}
