@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -27,8 +28,9 @@ struct ClientRun {
   std::string log;
 };
 
-// Runs the client to its end (killed after the time limit), its output into a log file.
-ClientRun RunClient(const std::string& dataPath, std::vector<std::string> options) {
+// Runs the client to its end (killed after the time limit), its output into a log file; in the
+// working folder workDir when one is given.
+ClientRun RunClient(const std::string& dataPath, std::vector<std::string> options, const std::string& workDir = "") {
   std::vector<std::string> args = {CLIENT_BINARY, "--data-path", dataPath, "--resources", CLIENT_RESOURCES_DIR};
   args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
@@ -39,6 +41,7 @@ ClientRun RunClient(const std::string& dataPath, std::vector<std::string> option
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   pid_t pid = -1;
   const bool started = posix_spawn(&pid, CLIENT_BINARY, &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
@@ -85,6 +88,9 @@ bool Has(const std::string& log, const std::string& text) { return log.find(text
 TEST(EmbeddedContent, TheFirstStartDownloadsTheBundlesAndTheSecondTakesThemFromTheDiskCache) {
   engine::TempDir dir;
   const std::string data = dir.path() + "/install";
+  // The client's caches belong in its data folder, never in the folder it is started from.
+  const std::string work = dir.path() + "/work";
+  std::filesystem::create_directories(work);
   // No content option: the build's content network folder is found beside the executable.
   const std::vector<std::string> options = {"--frames", "1200", "--fast"};
   struct Start {
@@ -93,7 +99,7 @@ TEST(EmbeddedContent, TheFirstStartDownloadsTheBundlesAndTheSecondTakesThemFromT
   };
   for (const Start& start : {Start{"first start", true}, Start{"second start", false}}) {
     SCOPED_TRACE(start.name);
-    const ClientRun run = RunClient(data, options);
+    const ClientRun run = RunClient(data, options, work);
     ASSERT_EQ(run.status, "exit 0") << run.log;
     EXPECT_TRUE(Has(run.log, "bundles from ")) << run.log;
     EXPECT_TRUE(Has(run.log, "CAssetBundleManager initialize success.")) << run.log;
@@ -105,6 +111,8 @@ TEST(EmbeddedContent, TheFirstStartDownloadsTheBundlesAndTheSecondTakesThemFromT
       EXPECT_GT(sent, 0) << run.log;
     else
       EXPECT_EQ(sent, 0) << "every bundle comes from the disk cache\n" << run.log;
+    EXPECT_TRUE(std::filesystem::is_regular_file(data + "/AssetBundleCacher")) << "the disk cache's index";
+    EXPECT_TRUE(std::filesystem::is_empty(work)) << "nothing is written to the working folder";
   }
 }
 
