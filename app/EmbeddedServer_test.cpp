@@ -91,8 +91,9 @@ TEST(EmbeddedContent, TheFirstStartDownloadsTheBundlesAndTheSecondTakesThemFromT
   // The client's caches belong in its data folder, never in the folder it is started from.
   const std::string work = dir.path() + "/work";
   std::filesystem::create_directories(work);
-  // No content option: the build's content network folder is found beside the executable.
-  const std::vector<std::string> options = {"--frames", "1200", "--fast"};
+  // No content option: the build's content network folder is found beside the executable. How
+  // many frames the login road takes depends on the machine's load: the run ends in the lobby.
+  const std::vector<std::string> options = {"--frames", "20000", "--fast", "--until-scene", "Lobby"};
   struct Start {
     const char* name;
     bool downloads;
@@ -105,7 +106,7 @@ TEST(EmbeddedContent, TheFirstStartDownloadsTheBundlesAndTheSecondTakesThemFromT
     EXPECT_TRUE(Has(run.log, "CAssetBundleManager initialize success.")) << run.log;
     EXPECT_FALSE(Has(run.log, "No content network is configured")) << run.log;
     EXPECT_FALSE(Has(run.log, "could not be loaded")) << run.log;
-    EXPECT_TRUE(Has(run.log, "ran 1200 frames, scene \"Lobby\"")) << run.log;
+    EXPECT_TRUE(std::regex_search(run.log, std::regex(R"(client: ran [0-9]+ frames, scene "Lobby")"))) << run.log;
     const int sent = BundlesSent(run.log);
     if (start.downloads)
       EXPECT_GT(sent, 0) << run.log;

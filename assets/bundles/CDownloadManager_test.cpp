@@ -145,12 +145,16 @@ TEST_F(DownloadManagerTest, TheBaseJobFetchesEveryBundleButTheLaterStageScenesAn
   net.AddBundle(CAssetBundleManager::FirstAbName,
                 bundletest::Bundle({}, "ids", {{CAssetBundleManager::kIdListAsset, engine::AssetKind::Text,
                                                 CAssetBundleIdList::ToText(records)}}));
+  // Dependencies go into the bundle and into the manifest.
+  const auto add = [&](const std::string& name, const std::vector<std::string>& deps) {
+    net.AddBundle(name, bundletest::Bundle(deps, name), deps);
+  };
   for (const char* stage : {"stagescene/_stage_c1_3", "stagescene/_stage_c1_7", "stagescene/_stage_c1_10"})
-    net.AddBundle(stage, bundletest::Bundle({"shared/tex"}, stage));
-  net.AddBundle("stagescene/_stage_c2_1", bundletest::Bundle({"stage/only", "shared/tex"}, "c2"));
-  net.AddBundle("stage/only", bundletest::Bundle({}, "only"));
-  net.AddBundle("shared/tex", bundletest::Bundle({}, "tex"));
-  net.AddBundle("ui/box", bundletest::Bundle({"shared/tex"}, "box"));
+    add(stage, {"shared/tex"});
+  add("stagescene/_stage_c2_1", {"stage/only", "shared/tex"});
+  add("stage/only", {});
+  add("shared/tex", {});
+  add("ui/box", {"shared/tex"});
   net.AddBundle("ui/cached", bundletest::Bundle({}, "cached"));
   net.AddBundle("scenes/title", bundletest::Bundle({}, "t"));
   net.Publish();
