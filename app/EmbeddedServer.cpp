@@ -15,13 +15,17 @@ namespace embedded {
 
 struct EmbeddedServer::Impl {
   std::string dataDir;
+  std::string contentDir;
   server::TlsFiles tls;
   std::unique_ptr<server::ContentServer> content;
   std::unique_ptr<server::GameApiServer> game;
   std::unique_ptr<server::AccountService> accounts;
 };
 
-EmbeddedServer::EmbeddedServer(std::string dataDir) : impl_(std::make_unique<Impl>()) { impl_->dataDir = std::move(dataDir); }
+EmbeddedServer::EmbeddedServer(std::string dataDir, std::string contentDir) : impl_(std::make_unique<Impl>()) {
+  impl_->dataDir = std::move(dataDir);
+  impl_->contentDir = std::move(contentDir);
+}
 
 EmbeddedServer::~EmbeddedServer() { Stop(); }
 
@@ -39,6 +43,14 @@ bool EmbeddedServer::Start() {
   impl_->content = std::make_unique<server::ContentServer>(impl_->tls);
   impl_->game = std::make_unique<server::GameApiServer>((root / "game").string(), impl_->tls);
   impl_->accounts = std::make_unique<server::AccountService>(impl_->tls);
+  if (!impl_->contentDir.empty()) {
+    if (!fs::is_regular_file(fs::path(impl_->contentDir) / kPatchDocument, ec)) {
+      std::fprintf(stderr, "client: %s holds no %s: it is not a content network folder\n", impl_->contentDir.c_str(),
+                   kPatchDocument);
+      return false;
+    }
+    impl_->content->LoadFolder(impl_->contentDir);
+  }
   if (!impl_->content->Start(1)) {
     std::fprintf(stderr, "client: the local content network cannot bind a loopback port\n");
     return false;
@@ -70,13 +82,59 @@ void EmbeddedServer::Stop() {
 std::string EmbeddedServer::ServerListUrl() const { return impl_->game ? impl_->game->ServerListUrl() : std::string(); }
 std::string EmbeddedServer::CaFile() const { return impl_->tls.caCert; }
 
-void UseServerList(const std::string& serverListUrl, const std::string& caFile) {
+std::string EmbeddedServer::ContentUrl() const {
+  return impl_->content && !impl_->contentDir.empty() ? impl_->content->BaseUrl() : std::string();
+}
+
+EmbeddedServer::ContentTally EmbeddedServer::Tally() const {
+  ContentTally tally;
+  if (!impl_->content) return tally;
+  for (const server::RequestRecord& r : impl_->content->Requests()) {
+    if (r.method != "GET") continue;
+    // Bundles lie in <version>/<platform>/ beside that folder's documents; the manifest is named
+    // after the platform folder.
+    const std::string path = r.path.starts_with('/') ? r.path.substr(1) : r.path;
+    const size_t first = path.find('/');
+    const size_t second = first == std::string::npos ? std::string::npos : path.find('/', first + 1);
+    bool bundle = false;
+    if (second != std::string::npos && !path.starts_with("lobby/")) {
+      const std::string platform = path.substr(first + 1, second - first - 1);
+      const std::string name = path.substr(second + 1);
+      bundle = name != "AbCrcMap" && name != "AbGroupFile" && name != platform;
+    }
+    ++(bundle ? tally.bundles : tally.documents);
+  }
+  return tally;
+}
+
+std::string FindContentFolder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  for (const fs::path& dir : {exe.parent_path(), exe.parent_path().parent_path()}) {
+    const fs::path candidate = dir / "content_network";
+    if (fs::is_regular_file(candidate / kPatchDocument, ec)) return candidate.string();
+  }
+  return {};
+}
+
+void UseServerList(const std::string& serverListUrl, const std::string& caFile, const std::string& contentUrl) {
   if (!caFile.empty()) engine::WebRequest::SetTrustedCaFile(caFile, true);
-  CPublishKitFactory::Override(CPublisher::NoPublisher, [serverListUrl] {
+  std::string content = contentUrl;
+  if (!content.empty() && content.back() != '/') content += '/';
+  CPublishKitFactory::Override(CPublisher::NoPublisher, [serverListUrl, content] {
     auto kit = std::make_shared<CPublishKit_NoPublish>();
     kit->PublishKitData = CPublishKitFactory::DefaultData(CPublisher::NoPublisher);
     kit->PublishKitData->GameServerListURL = serverListUrl;
     kit->PublishKitData->ServerCode = "local";
+    if (!content.empty()) {
+      // The patch document sits at the top of the content network, the bundles below it in the
+      // folder of the version it names.
+      kit->PublishKitData->AssetBundleURL = content;
+      kit->PublishKitData->AssetBundlePatchVersionURL = content + "{1}.json";
+      kit->PublishKitData->AssetBundlePatchVersionName = "patch_version";
+    }
     return kit;
   });
 }

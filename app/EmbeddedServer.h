@@ -1,8 +1,11 @@
 #pragma once
 // The local server set that the client runs in its own process when no remote set is named: the
 // content network, the login and game servers and the account service, on loopback ports, with a
-// throw-away certificate authority that becomes the only one the client trusts. The edition
-// without publisher is pointed at its server list.
+// throw-away certificate authority that becomes the only one the client trusts. The content
+// network publishes a folder of packed bundles (the build's content network folder, or one beside
+// the installed executable). The edition without publisher is pointed at its server list and at
+// that content network.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,8 +13,10 @@ namespace embedded {
 
 class EmbeddedServer {
  public:
-  // dataDir keeps the servers' databases and certificates between runs.
-  explicit EmbeddedServer(std::string dataDir);
+  // dataDir keeps the servers' databases and certificates between runs; contentDir is the folder
+  // of packed bundles the content network publishes (empty: none, the client then runs on its
+  // built-in resources).
+  explicit EmbeddedServer(std::string dataDir, std::string contentDir = "");
   ~EmbeddedServer();
   EmbeddedServer(const EmbeddedServer&) = delete;
   EmbeddedServer& operator=(const EmbeddedServer&) = delete;
@@ -22,14 +27,32 @@ class EmbeddedServer {
 
   std::string ServerListUrl() const;
   std::string CaFile() const;
+  // The content network's base address, "" when no bundle folder is published.
+  std::string ContentUrl() const;
+
+  // What the content network sent so far: documents (the patch document, CRC maps, manifests,
+  // group indexes, the lobby's lists) and bundle files.
+  struct ContentTally {
+    int32_t documents = 0;
+    int32_t bundles = 0;
+  };
+  ContentTally Tally() const;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 
-// Points the edition without publisher at a server list; when caFile is not empty, that authority
-// is the only one trusted.
-void UseServerList(const std::string& serverListUrl, const std::string& caFile);
+// The name of the patch document at the top of a content network folder.
+inline constexpr const char* kPatchDocument = "patch_version.json";
+
+// The content network folder of this installation: "content_network" beside the executable, or
+// one folder up (the build tree keeps the executable in app/). Empty when there is none.
+std::string FindContentFolder();
+
+// Points the edition without publisher at a server list and, when contentUrl is not empty, at the
+// content network of that address; when caFile is not empty, that authority is the only one
+// trusted.
+void UseServerList(const std::string& serverListUrl, const std::string& caFile, const std::string& contentUrl = "");
 
 }  // namespace embedded

@@ -47,6 +47,8 @@ struct Options {
   std::optional<CPublisher> edition;
   std::string serverList;  // a remote server set's list; empty: the embedded servers
   std::string caFile;
+  std::string content;     // the bundle folder the embedded content network publishes
+  std::string contentUrl;  // a remote content network instead
   bool autoEnter = true;
   std::string untilScene;  // stop once this scene is the active one; empty: never
 };
@@ -66,6 +68,9 @@ void Usage() {
       "  --server-list URL      log in through this remote server list instead of the servers the client\n"
       "                         starts in its own process on loopback\n"
       "  --ca-file FILE         with --server-list: trust only this certificate authority (PEM)\n"
+      "  --content DIR          the bundle folder the local content network publishes (default: the\n"
+      "                         content_network folder beside the executable)\n"
+      "  --content-url URL      load bundles from this remote content network instead\n"
       "  --stay-on-title        do not tick the agreement and press Enter on the title by itself\n"
       "  --until-scene NAME     stop once the scene of that name is the active one (Lobby: logged in)\n"
       "  --help                 this text");
@@ -122,6 +127,10 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.serverList) || o.serverList.empty()) return false;
     } else if (a == "--ca-file") {
       if (!value(o.caFile) || o.caFile.empty()) return false;
+    } else if (a == "--content") {
+      if (!value(o.content) || o.content.empty()) return false;
+    } else if (a == "--content-url") {
+      if (!value(o.contentUrl) || o.contentUrl.empty()) return false;
     } else if (a == "--stay-on-title") {
       o.autoEnter = false;
     } else if (a == "--until-scene") {
@@ -212,12 +221,19 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<embedded::EmbeddedServer> servers;
   if (options.serverList.empty()) {
-    servers = std::make_unique<embedded::EmbeddedServer>((std::filesystem::absolute(dataPath) / "local-server").string());
+    std::string content = options.content;
+    if (content.empty() && options.contentUrl.empty()) {
+      content = embedded::FindContentFolder();
+      if (content.empty()) CLog::Warn("client: no content_network folder beside the executable: bundles are not published");
+    }
+    servers = std::make_unique<embedded::EmbeddedServer>((std::filesystem::absolute(dataPath) / "local-server").string(), content);
     if (!servers->Start()) return 1;
-    embedded::UseServerList(servers->ServerListUrl(), servers->CaFile());
-    CLog::Info("client: local servers on loopback, server list " + servers->ServerListUrl());
+    const std::string contentUrl = options.contentUrl.empty() ? servers->ContentUrl() : options.contentUrl;
+    embedded::UseServerList(servers->ServerListUrl(), servers->CaFile(), contentUrl);
+    CLog::Info("client: local servers on loopback, server list " + servers->ServerListUrl() +
+               (content.empty() ? std::string() : ", bundles from " + content));
   } else {
-    embedded::UseServerList(options.serverList, options.caFile);
+    embedded::UseServerList(options.serverList, options.caFile, options.contentUrl);
     CLog::Info("client: server list " + options.serverList);
   }
   AutoEnter autoEnter;
@@ -262,7 +278,12 @@ int main(int argc, char** argv) {
   engine::BackgroundWorker::StopAndJoinAll();
   RuntimeServices::Shutdown();
   engine::PlayerPrefs::Save();
-  if (servers) servers->Stop();
+  if (servers) {
+    servers->Stop();
+    const embedded::EmbeddedServer::ContentTally sent = servers->Tally();
+    CLog::Info("client: the local content network sent " + std::to_string(sent.documents) + " documents and " +
+               std::to_string(sent.bundles) + " bundles");
+  }
   CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +
              engine::SceneManager::GetActiveScene().name() + "\"");
   return engine::Application::ExitCode();

@@ -9,6 +9,8 @@
 #include "assets/bundles/BundleTestFixture.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Debug.h"
+#include "engine/app/Resources.h"
+#include "services/CB_Database_Localization.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
@@ -80,13 +82,28 @@ TEST_F(DownloadManagerTest, EveryMissingBundleIsFetchedThirtyAtATimeIntoTheDiskC
   EXPECT_FALSE(dm->IsDownloading());
 }
 
+// The sample game's texts, read through the localisation table as the client reads them.
+struct SampleTexts {
+  SampleTexts() {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    auto table = CB_Database_Localization::Get();
+    if (table) table->LoadPackages();
+    CLocalizationManager::RefreshCache(table);
+  }
+  ~SampleTexts() {
+    CLocalizationManager::RefreshCache(nullptr);
+    engine::Resources::SetRoot("");
+  }
+};
+
 TEST_F(DownloadManagerTest, BundlesThatKeepFailingAreRetriedThreeTimesThenAfterEachConfirmation) {
+  SampleTexts texts;
   Publish(2, {"bad/a", "bad/b"});
   auto job = gm->StartCoroutine(dm->DownloadBundlesByName({Name(0), "bad/a", Name(1), "bad/b"}));
   auto boxOpen = [] { return !CGlobalManager::UIUtility()->OpenBoxes().empty(); };
   ASSERT_TRUE(RunUntil(boxOpen, 0.05));
-  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes()[0]->MessageText(),
-            CLocalizationManager::GetString(std::string_view(CDownloadManager::kFailedTipsKey)));
+  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes()[0]->MessageText(), "部分资源下载失败，请检查网络后点击确定重试。")
+      << "the sample content's text in the default language";
   const int afterThreePasses = Requests("bad/a");
   EXPECT_GE(afterThreePasses, 3);
   const int fetched = Requests(Name(0));
@@ -107,6 +124,70 @@ TEST_F(DownloadManagerTest, BundlesThatKeepFailingAreRetriedThreeTimesThenAfterE
   EXPECT_TRUE(abm->IsBundleCached("bad/a", true));
   EXPECT_TRUE(abm->IsBundleCached("bad/b", true));
   EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The base set leaves out the later stage scenes and what only they depend on; the first chapter's
+// first five stages and everything a non-scene bundle shares stay in, cached bundles drop out.
+TEST_F(DownloadManagerTest, TheBaseJobFetchesEveryBundleButTheLaterStageScenesAndTheirOwnDependencies) {
+  using Type = CAssetBundleIdList::EAssetBundleDataType;
+  const auto scene = [](const std::string& bundle, const std::string& id) {
+    return CAssetBundleIdList::AssetBundleData{bundle, id, 10, id, Type::SCENE};
+  };
+  const std::vector<CAssetBundleIdList::AssetBundleData> records = {
+      scene("stagescene/_stage_c2_1", "_stage_c2_1"), scene("stagescene/_stage_c1_3", "_stage_c1_3"),
+      scene("stagescene/_stage_c1_7", "_stage_c1_7"), scene("stagescene/_stage_c1_10", "_stage_c1_10"),
+      // A scene outside the stage folder is a bundle like any other.
+      scene("scenes/title", "Arena"), CAssetBundleIdList::AssetBundleData{"ui/box", "Box", 1, "UiBox"}};
+  net.AddBundle(CAssetBundleManager::FirstAbName,
+                bundletest::Bundle({}, "ids", {{CAssetBundleManager::kIdListAsset, engine::AssetKind::Text,
+                                                CAssetBundleIdList::ToText(records)}}));
+  // Dependencies go into the bundle and into the manifest.
+  const auto add = [&](const std::string& name, const std::vector<std::string>& deps) {
+    net.AddBundle(name, bundletest::Bundle(deps, name), deps);
+  };
+  for (const char* stage : {"stagescene/_stage_c1_3", "stagescene/_stage_c1_7", "stagescene/_stage_c1_10"})
+    add(stage, {"shared/tex"});
+  add("stagescene/_stage_c2_1", {"stage/only", "shared/tex"});
+  add("stage/only", {});
+  add("shared/tex", {});
+  add("ui/box", {"shared/tex"});
+  net.AddBundle("ui/cached", bundletest::Bundle({}, "cached"));
+  net.AddBundle("scenes/title", bundletest::Bundle({}, "t"));
+  net.Publish();
+  ASSERT_TRUE(Run(abm->Initialize(true)));
+  dm = CGlobalManager::Download();
+  bool cachedOk = false;
+  ASSERT_TRUE(Run(dm->CacheBundle("ui/cached", [&](bool ok, std::string) { cachedOk = ok; })));
+  ASSERT_TRUE(cachedOk);
+
+  const std::unordered_set<std::string> base = abm->GetAllBundlesExcludeScene();
+  struct Case {
+    const char* bundle;
+    bool inBase;
+  };
+  for (const Case& c : {Case{"ui/box", true}, Case{"shared/tex", true}, Case{"scenes/title", true},
+                        Case{"stagescene/_stage_c1_3", true}, Case{"stagescene/_stage_c1_7", false},
+                        Case{"stagescene/_stage_c1_10", false}, Case{"stagescene/_stage_c2_1", false},
+                        Case{"stage/only", false}, Case{"ui/cached", false}})
+    EXPECT_EQ(base.count(c.bundle) == 1, c.inBase) << c.bundle;
+
+  srv.ClearRequests();
+  dm->CacheBaseBundle();
+  EXPECT_EQ(dm->CacheAllBundles(), static_cast<int32_t>(base.size()));
+  auto waiter = host->StartCoroutine(dm->WaitForCacheAll());
+  ASSERT_TRUE(RunUntil([&] { return dm->CacheAllBundles() == 0 && waiter.IsDone(); }));
+  for (const std::string& name : base) EXPECT_TRUE(abm->IsBundleCached(name, true)) << name;
+  for (const char* left : {"stagescene/_stage_c1_7", "stagescene/_stage_c1_10", "stagescene/_stage_c2_1", "stage/only"}) {
+    EXPECT_FALSE(abm->IsBundleCached(left, true)) << left;
+    EXPECT_EQ(Requests(left), 0) << left;
+  }
+  EXPECT_EQ(Requests("ui/cached"), 0) << "already in the disk cache";
+  EXPECT_EQ(AssetBundleManager::Instance().CacheABNum(), 0) << "fetched into the cache only, nothing loaded";
+  EXPECT_TRUE(abm->GetAllBundlesExcludeScene().empty()) << "the base set is complete";
 }
 
 }  // namespace

@@ -10,6 +10,18 @@
 #include "engine/loop/Time.h"
 #include "ui/popups/CUI_OverlayManager.h"
 
+CDownloadOverlay* CDownloadOverlay::Create(engine::Transform* parent) {
+  engine::GameObject* root = engine::GameObject::CreateUI("CDownloadOverlay", parent);
+  auto* overlay = root->AddComponent<CDownloadOverlay>();
+  engine::GameObject* dialog = engine::GameObject::CreateUI("ProgressDialog", root->transform());
+  dialog->SetActive(false);
+  overlay->_progressDialog = dialog;
+  overlay->_text = engine::GameObject::CreateUI("Text", dialog->transform())->AddComponent<engine::Text>();
+  overlay->labelDownload = engine::GameObject::CreateUI("LabelDownload", dialog->transform());
+  overlay->labelLoading = engine::GameObject::CreateUI("LabelLoading", dialog->transform());
+  return overlay;
+}
+
 std::string CDownloadOverlay::ProgressLine(double progress, int32_t entries, uint64_t bytes) {
   return CompositeFormat::Format("{0:0}/{1} ({2})", progress, entries, CUtility::SizeSuffix(bytes, 1));
 }

@@ -10,6 +10,7 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 #include "engine/ui/Text.h"
 #include "ui/popups/CUI_OverlayItem.h"
 
@@ -24,6 +25,10 @@ class CDownloadOverlay : public CUI_OverlayItem {
     return std::tuple{CLIENT_FIELD(CDownloadOverlay, _progressDialog), CLIENT_FIELD(CDownloadOverlay, _text),
                       CLIENT_FIELD(CDownloadOverlay, labelDownload), CLIENT_FIELD(CDownloadOverlay, labelLoading)};
   }
+
+  // The overlay as the persistent object carries it: the hidden dialog with its progress line and
+  // its two captions, below parent.
+  static CDownloadOverlay* Create(engine::Transform* parent);
 
   // Shows or hides the dialog; the caption is chosen when it is shown.
   void ShowProgress(bool show, bool loading);

@@ -6,11 +6,13 @@
 #include "core/app/CGlobalManager.h"
 #include "core/app/CLoadingScreen.h"
 #include "core/app/GlobalTestSupport.h"
+#include "engine/scene/SceneManager.h"
 #include "publish/kits/CPublishManager.h"
 #include "ui/popups/CUI_OverlayManager.h"
 
 namespace {
 
+// The overlay the global manager's persistent object carries.
 class DownloadOverlayTest : public client_testing::GlobalManagerFixture {
  protected:
   void SetUp() override {
@@ -18,19 +20,15 @@ class DownloadOverlayTest : public client_testing::GlobalManagerFixture {
     ASSERT_NE(Boot(), nullptr);
     CGlobalManager::Publish()->IsLogined = true;
     dm = CGlobalManager::Download();
-    auto* root = engine::GameObject::Create("overlay");
-    overlay = root->AddComponent<CDownloadOverlay>();
-    dialog = Child("dialog", root);
-    dialog->SetActive(false);
-    overlay->_progressDialog = dialog;
-    overlay->labelDownload = Child("download", dialog);
-    overlay->labelLoading = Child("loading", dialog);
-    overlay->_text = Child("text", dialog)->AddComponent<engine::Text>();
-  }
-  static engine::GameObject* Child(const char* name, engine::GameObject* parent) {
-    auto* go = engine::GameObject::Create(name);
-    go->transform()->SetParent(parent->transform(), false);
-    return go;
+    overlay = dm->_downloadOverlay.Get();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->transform()->IsChildOf(CGlobalManager::InstanceGameObject()->transform()));
+    dialog = overlay->_progressDialog.Get();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(overlay->labelDownload.Get(), nullptr);
+    ASSERT_NE(overlay->labelLoading.Get(), nullptr);
+    ASSERT_NE(overlay->_text.Get(), nullptr);
+    EXPECT_FALSE(dialog->activeSelf()) << "hidden until a download runs";
   }
   bool OnStack() { return CGlobalManager::UIOverlay()->IsItemInManage(overlay); }
 
@@ -59,6 +57,20 @@ TEST_F(DownloadOverlayTest, RunningDownloadsShowTheirSumsAndTheOverlayLeavesAfte
   EXPECT_FALSE(OnStack());
   EXPECT_FALSE(dialog->activeSelf());
   EXPECT_TRUE(dm->DownloadDictionary.empty());
+}
+
+// The overlay belongs to no scene: a download that starts after a scene change still shows.
+TEST_F(DownloadOverlayTest, ADownloadStartedAfterASceneChangeShowsOnTheSameOverlay) {
+  engine::SceneManager::RegisterScene("OverlayNextScene", [](engine::Scene) { engine::GameObject::Create("Floor"); });
+  engine::SceneManager::LoadScene("OverlayNextScene");
+  StepFrames(2);
+  ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), "OverlayNextScene");
+  ASSERT_EQ(dm->_downloadOverlay.Get(), overlay);
+  dm->SetProgress("a", 256, 0.25f, false);
+  Step();
+  EXPECT_TRUE(dialog->activeSelf());
+  EXPECT_TRUE(OnStack());
+  EXPECT_EQ(overlay->_text->text(), CDownloadOverlay::ProgressLine(0.25, 1, 256));
 }
 
 TEST_F(DownloadOverlayTest, TheOverlayStaysHiddenWithoutAPlayerOrUnderTheLoadingScreen) {

@@ -35,7 +35,9 @@ std::string AssetBundleCacher::Info::ToString() const {
   return CompositeFormat::Format("({0}, {1})", crc, lastTime);
 }
 
-AssetBundleCacher::AssetBundleCacher() : dirPath(engine::Application::persistentDataPath()) {}
+// The folder is taken when the cache starts (Init), not here: the shared cacher is made before the
+// client has set its persistent data path, and would otherwise keep its files in the working folder.
+AssetBundleCacher::AssetBundleCacher() = default;
 
 // The worker finishes the queued writes and is joined; stores not yet polled stay unrecorded.
 AssetBundleCacher::~AssetBundleCacher() = default;
@@ -55,7 +57,9 @@ bool AssetBundleCacher::IsSafeName(std::string_view name) {
   return true;
 }
 
-std::string AssetBundleCacher::GetSavePath(const std::string& name) const { return dirPath + "/" + name; }
+std::string AssetBundleCacher::GetSavePath(const std::string& name) const {
+  return (dirPath.empty() ? engine::Application::persistentDataPath() : dirPath) + "/" + name;
+}
 
 bool AssetBundleCacher::IsFileExist(const std::string& name) const {
   std::error_code ec;
@@ -295,11 +299,12 @@ void AssetBundleCacher::Read(IReader& r) {
 }
 
 int64_t AssetBundleCacher::GetSpaceFree() const {
-  if (FreeSpaceSource) return FreeSpaceSource(dirPath);
+  const std::string& dir = dirPath.empty() ? engine::Application::persistentDataPath() : dirPath;
+  if (FreeSpaceSource) return FreeSpaceSource(dir);
   struct statvfs st {};
   std::error_code ec;
-  fs::create_directories(dirPath, ec);
-  if (statvfs(dirPath.c_str(), &st) != 0) return 0;
+  fs::create_directories(dir, ec);
+  if (statvfs(dir.c_str(), &st) != 0) return 0;
   return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
 }
 

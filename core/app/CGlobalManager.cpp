@@ -8,6 +8,7 @@
 #include "assets/bundles/AssetBundleDownloader.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "assets/bundles/CDownloadManager.h"
+#include "assets/loading/CDownloadOverlay.h"
 #include "assets/transfer/ReDoMainReq.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/device/CDefaultInputActions.h"
@@ -85,6 +86,15 @@ CInputManager* CGlobalManager::CreateManager<CInputManager>(engine::GameObject* 
   playerInput->actions(CDefaultInputActions::Create());
   auto* manager = go->AddComponent<CInputManager>();
   manager->DefaultPlayerInput = playerInput;
+  return manager;
+}
+
+// The download overlay hangs below the persistent object, so downloads started from any scene show
+// their progress.
+template <>
+CDownloadManager* CGlobalManager::CreateManager<CDownloadManager>(engine::GameObject* go) {
+  auto* manager = go->AddComponent<CDownloadManager>();
+  manager->_downloadOverlay = CDownloadOverlay::Create(go->transform());
   return manager;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/tasks/CB_Coroutine.h"
 #include "core/app/LoopRunner.h"
+#include "engine/loop/Task.h"
 #include "engine/object/GameObject.h"
 
 namespace RuntimeServices {
@@ -15,6 +16,11 @@ void InstallStandaloneScheduler() {
   go->AddComponent<CB_Coroutine>();
 }
 
-void Shutdown() { LoopRunner::CleanAll(); }
+void Shutdown() {
+  LoopRunner::CleanAll();
+  // The tasks that waited on those awaiters (the bundle core's endless deferred unload among them)
+  // can never be resumed now; their frames would otherwise outlive the process's teardown.
+  engine::detail::DestroyAbandonedTaskFrames();
+}
 
 }  // namespace RuntimeServices

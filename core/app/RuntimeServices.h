@@ -8,7 +8,8 @@ namespace RuntimeServices {
 void Install();
 // A persistent object carrying only the step scheduler, unless a scheduler exists already.
 void InstallStandaloneScheduler();
-// Call when the application quits: abandons the async runner's pending awaiters.
+// Call when the application quits: abandons the async runner's pending awaiters and reclaims the
+// frames of every task that can no longer be resumed.
 void Shutdown();
 
 }  // namespace RuntimeServices

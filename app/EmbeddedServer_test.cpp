@@ -1,0 +1,128 @@
+// The client boots from the bundles its own content network publishes: the first start fetches
+// them, the second finds every one in its disk cache.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/testing/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+struct ClientRun {
+  std::string status;  // "exit 0" when clean
+  std::string log;
+};
+
+// Runs the client to its end (killed after the time limit), its output into a log file; in the
+// working folder workDir when one is given.
+ClientRun RunClient(const std::string& dataPath, std::vector<std::string> options, const std::string& workDir = "") {
+  std::vector<std::string> args = {CLIENT_BINARY, "--data-path", dataPath, "--resources", CLIENT_RESOURCES_DIR};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string logPath = dataPath + ".log";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  pid_t pid = -1;
+  const bool started = posix_spawn(&pid, CLIENT_BINARY, &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  ClientRun run;
+  if (!started) {
+    run.status = "not started";
+    return run;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      run.status = "hung";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (run.status.empty()) {
+    if (WIFEXITED(status))
+      run.status = "exit " + std::to_string(WEXITSTATUS(status));
+    else
+      run.status = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) : "status " + std::to_string(status);
+  }
+  std::ifstream in(logPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  run.log = text.str();
+  return run;
+}
+
+// The bundles the content network sent in the run, or -1 when the run does not say.
+int BundlesSent(const std::string& log) {
+  static const std::regex kTally(R"(the local content network sent [0-9]+ documents and ([0-9]+) bundles)");
+  std::smatch m;
+  return std::regex_search(log, m, kTally) ? std::stoi(m[1].str()) : -1;
+}
+
+bool Has(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
+
+TEST(EmbeddedContent, TheFirstStartDownloadsTheBundlesAndTheSecondTakesThemFromTheDiskCache) {
+  engine::TempDir dir;
+  const std::string data = dir.path() + "/install";
+  // The client's caches belong in its data folder, never in the folder it is started from.
+  const std::string work = dir.path() + "/work";
+  std::filesystem::create_directories(work);
+  // No content option: the build's content network folder is found beside the executable. How
+  // many frames the login road takes depends on the machine's load: the run ends in the lobby.
+  const std::vector<std::string> options = {"--frames", "20000", "--fast", "--until-scene", "Lobby"};
+  struct Start {
+    const char* name;
+    bool downloads;
+  };
+  for (const Start& start : {Start{"first start", true}, Start{"second start", false}}) {
+    SCOPED_TRACE(start.name);
+    const ClientRun run = RunClient(data, options, work);
+    ASSERT_EQ(run.status, "exit 0") << run.log;
+    EXPECT_TRUE(Has(run.log, "bundles from ")) << run.log;
+    EXPECT_TRUE(Has(run.log, "CAssetBundleManager initialize success.")) << run.log;
+    EXPECT_FALSE(Has(run.log, "No content network is configured")) << run.log;
+    EXPECT_FALSE(Has(run.log, "could not be loaded")) << run.log;
+    EXPECT_TRUE(std::regex_search(run.log, std::regex(R"(client: ran [0-9]+ frames, scene "Lobby")"))) << run.log;
+    const int sent = BundlesSent(run.log);
+    if (start.downloads)
+      EXPECT_GT(sent, 0) << run.log;
+    else
+      EXPECT_EQ(sent, 0) << "every bundle comes from the disk cache\n" << run.log;
+    EXPECT_TRUE(std::filesystem::is_regular_file(data + "/AssetBundleCacher")) << "the disk cache's index";
+    EXPECT_TRUE(std::filesystem::is_empty(work)) << "nothing is written to the working folder";
+  }
+}
+
+// A named folder that is not a content network is refused before anything starts.
+TEST(EmbeddedContent, AFolderWithoutAPatchDocumentIsRefused) {
+  engine::TempDir dir;
+  const ClientRun refused = RunClient(dir.path() + "/refused", {"--frames", "5", "--content", dir.path()});
+  EXPECT_EQ(refused.status, "exit 1") << refused.log;
+  EXPECT_TRUE(Has(refused.log, "client: " + dir.path() + " holds no patch_version.json")) << refused.log;
+}
+
+}  // namespace
