@@ -78,7 +78,8 @@ struct CSONAccess {
       size_t s = ObjectSize(*e.object_, sizes);
       total += 1 + CodedOutputStream::VarintSize64(s) + s;
     }
-    total += 2 + (e.unknown_ ? e.unknown_->size() : 0);
+    const std::string* unknown = e.Unknown();
+    total += 2 + (unknown ? unknown->size() : 0);
     sizes[slot] = total;
     return total;
   }
@@ -134,9 +135,10 @@ struct CSONAccess {
     }
     p = CodedOutputStream::WriteTagToArray(Tag(7, WireFormatLite::WIRETYPE_VARINT), p);
     *p++ = 0;
-    if (!e.unknown_) return p;
-    std::memcpy(p, e.unknown_->data(), e.unknown_->size());
-    return p + e.unknown_->size();
+    const std::string* unknown = e.Unknown();
+    if (!unknown) return p;
+    std::memcpy(p, unknown->data(), unknown->size());
+    return p + unknown->size();
   }
 
   // ---------------------------------------------------------------- reading
@@ -283,7 +285,7 @@ struct CSONAccess {
     e.type_ = EType::NONE;
     e.ReleaseKey();
     e.keyNull_ = true;
-    e.unknown_.reset();
+    e.ClearUnknown();
   }
 
   static bool ReadKey(CodedInputStream& in, CSON::Element& e) {
@@ -584,8 +586,7 @@ struct CSONAccess {
           if (!in.ReadVarint64(&v)) return false;
           break;
         default:
-          if (!e.unknown_) e.unknown_ = std::make_unique<std::string>();
-          if (!KeepUnknown(in, tag, base, start, *e.unknown_)) return false;
+          if (!KeepUnknown(in, tag, base, start, e.UnknownForWrite())) return false;
       }
     }
   }
