@@ -11,6 +11,15 @@
 
 #include "core/cson/CSON.h"
 #include "core/cson/CSONBlocks.h"
+#include "data/CB_Database_Action.h"
+#include "data/CB_Database_ActionAnimation.h"
+#include "data/CB_Database_Branch.h"
+#include "data/CB_Database_Buff.h"
+#include "data/CB_Database_Chapter.h"
+#include "data/CB_Database_Item.h"
+#include "data/CB_Database_Level.h"
+#include "data/CB_Database_Recipe.h"
+#include "data/CB_Database_Unit.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "data/TablePartCodec.h"
@@ -184,6 +193,62 @@ BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Unit)->Unit(benchmark::kMillisec
 BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Action)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Buff)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Chapter)->Unit(benchmark::kMillisecond);
+
+size_t HeapInUse() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// One table's rows in memory against its decoded message size, to show which tables cost most:
+// heap_per_row is what a row takes in all, record_bytes the fixed size of its record (the rest
+// is what the record points to: texts, lists, kept parameter bytes). Elements come from CSON's
+// own blocks, counted apart (cson_blocks_MB, whole regions as they are cut).
+template <class Table>
+void BM_TableRowMemory(benchmark::State& state) {
+  engine::Resources::SetRoot(SyntheticSet());
+  auto data = engine::Resources::LoadData(Table::kAssetId);
+  if (!data) {
+    state.SkipWithError("no synthetic table");
+    return;
+  }
+  size_t decoded = 0;
+  for (const auto& part : data->parts) {
+    std::string message, error;
+    TablePartCodec::Decode(part->bytes, part->name, message, error);
+    decoded += message.size();
+  }
+  auto table = Table::FromDataAsset(*data);
+  typename Table::RowList rows;
+  size_t heap = 0;
+  size_t blocks = 0;
+  for (auto _ : state) {
+    rows.clear();
+    rows.shrink_to_fit();
+    size_t before = HeapInUse();
+    size_t blocksBefore = csonblocks::ReservedBytes();
+    for (const auto& part : table->m_Data) table->AppendDataTo(rows, part->bytes, part->name);
+    heap = HeapInUse() - before;
+    blocks = csonblocks::ReservedBytes() - blocksBefore;
+  }
+  const double n = rows.empty() ? 1.0 : static_cast<double>(rows.size());
+  state.counters["rows"] = static_cast<double>(rows.size());
+  state.counters["decoded_MB"] = static_cast<double>(decoded) / 1e6;
+  state.counters["heap_MB"] = static_cast<double>(heap) / 1e6;
+  state.counters["cson_blocks_MB"] = static_cast<double>(blocks) / 1e6;
+  state.counters["ratio"] = decoded ? static_cast<double>(heap + blocks) / static_cast<double>(decoded) : 0.0;
+  state.counters["decoded_per_row"] = static_cast<double>(decoded) / n;
+  state.counters["heap_per_row"] = static_cast<double>(heap) / n;
+  state.counters["record_bytes"] = static_cast<double>(sizeof(*rows.front()));
+}
+BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Unit)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Action)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_ActionAnimation)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Buff)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Item)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Level)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Recipe)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Chapter)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Branch)->Iterations(1);
 
 }  // namespace
 

@@ -89,7 +89,7 @@ void CB_ActionData::ToCSON(CSON& cson) {
   arr->Clear();
   if (m_bakedData)
     for (const auto& t : m_bakedData->m_ActionTag) {
-      auto e = std::make_shared<CSON::Element>();
+      auto e = CSON::Element::New();
       e->String(t);
       arr->Push(e);
     }

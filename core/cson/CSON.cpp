@@ -278,7 +278,7 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
   auto& pool = ElementPool();
   ElementPtr e;
   if (pool.empty()) {
-    e = std::allocate_shared<Element>(csonblocks::Allocator<Element>());
+    e = New();
     if (resetData) e->keyNull_ = false;  // a new element is reset already, but for its null key
     return e;
   } else {
@@ -291,9 +291,45 @@ CSON::ElementPtr CSON::Element::GetPooledObject(bool resetData) {
     e->type_ = EType::NONE;
     e->ReleaseKey();
     e->keyNull_ = false;
-    e->unknown_.reset();
+    e->ClearUnknown();
   }
   return e;
+}
+
+namespace {
+
+struct UnknownTable {
+  std::mutex mutex;
+  std::unordered_map<const CSON::Element*, std::string> bytes;
+};
+
+UnknownTable& Unknowns() {
+  static auto* table = new UnknownTable;  // elements may outlive static destruction
+  return *table;
+}
+
+}  // namespace
+
+const std::string* CSON::Element::Unknown() const {
+  if (!hasUnknown_) return nullptr;
+  UnknownTable& t = Unknowns();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.bytes.find(this);
+  return it == t.bytes.end() ? nullptr : &it->second;
+}
+
+std::string& CSON::Element::UnknownForWrite() {
+  UnknownTable& t = Unknowns();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  hasUnknown_ = true;
+  return t.bytes[this];  // nodes stay put while others are added
+}
+
+void CSON::Element::DropUnknown() {
+  UnknownTable& t = Unknowns();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.bytes.erase(this);
+  hasUnknown_ = false;
 }
 
 void CSON::Element::SetKey(std::string key) {
@@ -311,8 +347,9 @@ void CSON::Element::SetKeyNull() {
 void CSON::Element::ReturnPool() {
   ClearSlots();
   type_ = EType::NONE;
-  unknown_.reset();
-  if (auto self = weak_from_this().lock()) ElementPool().push_back(std::move(self));
+  ClearUnknown();
+  // Only an element that handles hold can be handed out again (not one on the stack).
+  if (refs_.load(std::memory_order_acquire) > 0) ElementPool().push_back(ElementPtr(this));
 }
 
 void CSON::Element::Reset() {
@@ -610,17 +647,16 @@ std::string CSON::Element::ToString() const {
 
 // ===================================================================== CSON
 
-// An element with its counts spans up to three cache lines.
+// An element spans up to two cache lines.
 inline void PrefetchElement(const CSON::Element* e) {
-  const char* at = reinterpret_cast<const char*>(e) - 16;
+  const char* at = reinterpret_cast<const char*>(e);
   __builtin_prefetch(at, 1);
-  __builtin_prefetch(at + 64, 1);
-  __builtin_prefetch(at + 128, 1);
+  __builtin_prefetch(at + 63, 1);
 }
 
-// The block sizes of core/CSONBlocks fit these two exactly (with the shared counts before
-// them); a larger element would quietly fall back to the plain heap.
-static_assert(sizeof(CSON::Element) + 16 <= 96 && sizeof(CSON) + 16 <= 64);
+// The block sizes of core/CSONBlocks fit these two exactly (an object with the shared counts
+// before it); a larger one would quietly fall back to the plain heap.
+static_assert(sizeof(CSON::Element) <= 64 && sizeof(CSON) + 16 <= 64);
 
 CSON::~CSON() {
   // Dropping a large tree is a walk over elements that live apart on the heap: ask for the
@@ -978,7 +1014,7 @@ void CSON::Push(ElementPtr element) {
 void CSON::PushObject(CSONPtr object) {
   isSorted_ = false;
   DropKeyIndex();
-  auto e = std::make_shared<Element>();
+  ElementPtr e = Element::New();
   e->Object(std::move(object));
   L().push_back(std::move(e));
 }

@@ -19,6 +19,7 @@
 #include "assets/CAssetLoader.h"
 #include "battle/core/CGridUnit.h"
 #include "battle/core/CGridVector.h"
+#include "core/cson/CSONBlocks.h"
 #include "core/cson/CompactString.h"
 #include "core/cson/KeptBytes.h"
 #include "engine/base/EnumNames.h"
@@ -52,8 +53,53 @@ std::string JsonName(std::string_view key);
 class CSON {
  public:
   class Element;
-  using ElementPtr = std::shared_ptr<Element>;
+  class ElementPtr;
   using CSONPtr = std::shared_ptr<CSON>;
+
+  // A shared handle to an element. The count lives in the element itself, so an element costs
+  // one small block and its object's list one pointer per element; handles to the same element
+  // see the same element (a copy of the handle never copies the element).
+  class ElementPtr {
+   public:
+    ElementPtr() noexcept = default;
+    ElementPtr(std::nullptr_t) noexcept {}
+    // Another handle to an element that handles already hold (or a fresh one made with new).
+    explicit ElementPtr(Element* element) noexcept;
+    ElementPtr(const ElementPtr& other) noexcept;
+    ElementPtr(ElementPtr&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+    ElementPtr& operator=(const ElementPtr& other) noexcept {
+      ElementPtr(other).swap(*this);
+      return *this;
+    }
+    ElementPtr& operator=(ElementPtr&& other) noexcept {
+      ElementPtr(std::move(other)).swap(*this);
+      return *this;
+    }
+    ElementPtr& operator=(std::nullptr_t) noexcept {
+      reset();
+      return *this;
+    }
+    ~ElementPtr();
+
+    Element* get() const noexcept { return p_; }
+    Element& operator*() const noexcept { return *p_; }
+    Element* operator->() const noexcept { return p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    void reset() noexcept { ElementPtr().swap(*this); }
+    void swap(ElementPtr& other) noexcept {
+      Element* t = p_;
+      p_ = other.p_;
+      other.p_ = t;
+    }
+    friend bool operator==(const ElementPtr& a, const ElementPtr& b) noexcept { return a.p_ == b.p_; }
+    friend bool operator==(const ElementPtr& a, std::nullptr_t) noexcept { return a.p_ == nullptr; }
+
+   private:
+    friend class Element;
+    struct Adopt {};
+    ElementPtr(Element* element, Adopt) noexcept : p_(element) {}  // takes the first reference
+    Element* p_ = nullptr;
+  };
 
   // A malformed text given to a reader that reports errors to its caller (JSON, XML).
   class ParseError : public std::runtime_error {
@@ -250,7 +296,7 @@ class CSON {
   static thread_local int indent;
 };
 
-class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
+class CSON::Element {
  public:
   enum class EElementType : int32_t {
     NONE = 0,
@@ -267,9 +313,27 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
 
   Element() = default;
   explicit Element(std::string key) { AssignKey(key); }
-  ~Element() { ReleaseKey(); }
+  ~Element() {
+    ReleaseKey();
+    if (hasUnknown_) DropUnknown();
+  }
   Element(const Element&) = delete;
   Element& operator=(const Element&) = delete;
+  // Elements made with new live in CSON's small blocks.
+  static void* operator new(size_t size) { return csonblocks::Allocate(size); }
+  static void operator delete(void* p, size_t size) noexcept { csonblocks::Free(p, size); }
+
+  // A new element with a null key, or with the given key.
+  static ElementPtr New() {
+    auto* e = new Element;
+    e->refs_.store(1, std::memory_order_relaxed);
+    return ElementPtr(e, ElementPtr::Adopt{});
+  }
+  static ElementPtr New(std::string_view key) {
+    ElementPtr e = New();
+    e->AssignKey(key);
+    return e;
+  }
 
   // From the calling thread's pool of elements.
   static ElementPtr GetPooledObject(bool resetData);
@@ -333,6 +397,7 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
   friend class CSON;
   friend struct CSONAccess;
   friend class CSONJsonReader;
+  friend class ElementPtr;
   void Retype(EElementType type);  // clears the slots when the type changes
   void ClearSlots();
   void TypeError(const char* requested) const;
@@ -361,18 +426,44 @@ class CSON::Element : public std::enable_shared_from_this<CSON::Element> {
     }
   }
 
+  // Stored-form fields of unknown numbers are rare: they sit in a table beside the elements,
+  // keyed by the element, rather than taking a slot in every one.
+  const std::string* Unknown() const;  // null when none
+  std::string& UnknownForWrite();
+  void DropUnknown();
+  void ClearUnknown() {
+    if (hasUnknown_) DropUnknown();
+  }
+
+  // Handles held; the last one deletes the element. A table's rows may be read from two
+  // threads at once, so the count is atomic.
+  mutable std::atomic<uint32_t> refs_{0};
   // The key and what a search reads first sit together at the front.
   bool keyNull_ = true;
   bool stringNull_ = false;
   bool keyOwned_ = false;
+  bool hasUnknown_ = false;
   EElementType type_ = EElementType::NONE;
   int32_t int_ = 0;
   float float_ = 0;
   const csonkeys::KeyText* key_ = csonkeys::Empty();
   CompactString string_;
   CSONPtr object_;
-  std::unique_ptr<std::string> unknown_;  // stored-form fields of unknown numbers, rarely any
 };
+
+inline CSON::ElementPtr::ElementPtr(Element* element) noexcept : p_(element) {
+  if (p_) p_->refs_.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline CSON::ElementPtr::ElementPtr(const ElementPtr& other) noexcept : p_(other.p_) {
+  if (p_) p_->refs_.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline CSON::ElementPtr::~ElementPtr() {
+  // A sole holder needs no atomic step: nobody else can take a handle from it meanwhile.
+  if (p_ && (p_->refs_.load(std::memory_order_acquire) == 1 || p_->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1))
+    delete p_;
+}
 
 template <NamedEnum E>
 E CSON::GetEnum(std::string_view key, E defaultValue) const {

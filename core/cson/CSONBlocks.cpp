@@ -22,7 +22,7 @@ namespace csonblocks {
 #ifndef CSON_PLAIN_HEAP
 namespace {
 
-constexpr size_t kClasses[] = {64, 96};  // an object and an element with their counts, exactly
+constexpr size_t kClasses[] = {64, 96};  // an element, or an object with its shared counts, fit the first
 constexpr size_t kChunk = 64 * 1024;
 
 struct FreeBlock {

@@ -67,11 +67,11 @@ TEST(CSONJson, WriterLeavesOutGridAndNone) {
   EXPECT_EQ(CSON::ToJsonArrayString(*arr), "[1,2]");
   // Repeated keys in an unsorted object: the first member's place, the last member's value.
   CSON u;
-  auto e1 = std::make_shared<CSON::Element>(std::string("k"));
+  auto e1 = CSON::Element::New("k");
   e1->Int(1);
-  auto e2 = std::make_shared<CSON::Element>(std::string("j"));
+  auto e2 = CSON::Element::New("j");
   e2->Int(2);
-  auto e3 = std::make_shared<CSON::Element>(std::string("k"));
+  auto e3 = CSON::Element::New("k");
   e3->Int(3);
   u.Push(e1);
   u.Push(e2);

@@ -78,7 +78,8 @@ struct CSONAccess {
       size_t s = ObjectSize(*e.object_, sizes);
       total += 1 + CodedOutputStream::VarintSize64(s) + s;
     }
-    total += 2 + (e.unknown_ ? e.unknown_->size() : 0);
+    const std::string* unknown = e.Unknown();
+    total += 2 + (unknown ? unknown->size() : 0);
     sizes[slot] = total;
     return total;
   }
@@ -134,9 +135,10 @@ struct CSONAccess {
     }
     p = CodedOutputStream::WriteTagToArray(Tag(7, WireFormatLite::WIRETYPE_VARINT), p);
     *p++ = 0;
-    if (!e.unknown_) return p;
-    std::memcpy(p, e.unknown_->data(), e.unknown_->size());
-    return p + e.unknown_->size();
+    const std::string* unknown = e.Unknown();
+    if (!unknown) return p;
+    std::memcpy(p, unknown->data(), unknown->size());
+    return p + unknown->size();
   }
 
   // ---------------------------------------------------------------- reading
@@ -162,10 +164,58 @@ struct CSONAccess {
     return false;
   }
 
-  // The common element, read straight from the bytes: key, type, int, float, text and the
-  // reserved flag, each under its one-byte tag. False (with the element partly read) for
-  // anything else, which the full reader then takes.
-  static bool ReadLeaf(const uint8_t* p, const uint8_t* end, CSON::Element& e, const csonkeys::KeyText*& hint) {
+  // An object of the usual shape read straight from the bytes, as ReadLeaf reads an element:
+  // elements, the sorted flag and the reserved flag under their one-byte tags. False for
+  // anything else (with nothing kept from this object's elements), which the full reader then
+  // takes from the start of the element holding it.
+  static bool ReadObjectRaw(const uint8_t* p, const uint8_t* end, CSON& c, int depth) {
+    if (depth > kMaxStoredDepth) return false;
+    std::vector<CSON::ElementPtr>& list = ReadList(depth);
+    list.clear();
+    std::vector<const csonkeys::KeyText*>& hints = KeyHints(depth);
+    uint64_t v;
+    bool ok = true;
+    while (ok && p != end) {
+      switch (*p++) {
+        case Tag(1, WireFormatLite::WIRETYPE_LENGTH_DELIMITED): {
+          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) {
+            ok = false;
+            break;
+          }
+          CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
+          e->keyNull_ = true;
+          if (hints.size() <= list.size()) hints.resize(list.size() + 1, nullptr);
+          if (!ReadLeaf(p, p + v, *e, hints[list.size()], depth)) {
+            ok = false;
+            break;
+          }
+          p += v;
+          list.push_back(std::move(e));
+          break;
+        }
+        case Tag(2, WireFormatLite::WIRETYPE_VARINT):
+          if (!Varint(p, end, v)) ok = false;
+          else c.isSorted_ = v != 0;
+          break;
+        case Tag(3, WireFormatLite::WIRETYPE_VARINT):
+          if (!Varint(p, end, v)) ok = false;
+          break;
+        default: ok = false;
+      }
+    }
+    if (!ok) {
+      list.clear();
+      return false;
+    }
+    Flush(c, list);
+    return true;
+  }
+
+  // The common element, read straight from the bytes: key, type, int, float, text, a nested
+  // object of the usual shape and the reserved flag, each under its one-byte tag. False (with
+  // the element partly read) for anything else, which the full reader then takes.
+  static bool ReadLeaf(const uint8_t* p, const uint8_t* end, CSON::Element& e, const csonkeys::KeyText*& hint,
+                       int depth) {
     uint64_t v;
     while (p != end) {
       switch (*p++) {
@@ -213,6 +263,13 @@ struct CSONAccess {
           e.stringNull_ = false;
           p += v;
           break;
+        case Tag(6, WireFormatLite::WIRETYPE_LENGTH_DELIMITED):
+          if (!Varint(p, end, v) || v > static_cast<uint64_t>(end - p)) return false;
+          // A repeated object field merges into the one already read, as the wire format says.
+          if (!e.object_) e.object_ = CSON::New();
+          if (!ReadObjectRaw(p, p + v, *e.object_, depth + 1)) return false;
+          p += v;
+          break;
         case Tag(7, WireFormatLite::WIRETYPE_VARINT):
           if (!Varint(p, end, v)) return false;
           break;
@@ -228,7 +285,7 @@ struct CSONAccess {
     e.type_ = EType::NONE;
     e.ReleaseKey();
     e.keyNull_ = true;
-    e.unknown_.reset();
+    e.ClearUnknown();
   }
 
   static bool ReadKey(CodedInputStream& in, CSON::Element& e) {
@@ -302,7 +359,7 @@ struct CSONAccess {
           // table repeat their keys in the same order.
           std::vector<const csonkeys::KeyText*>& hints = KeyHints(depth);
           if (hints.size() <= list.size()) hints.resize(list.size() + 1, nullptr);
-          if (ReadLeaf(at, at + length, *e, hints[list.size()])) {
+          if (ReadLeaf(at, at + length, *e, hints[list.size()], depth)) {
             in.Skip(static_cast<int>(length));
           } else {
             // Anything beyond a plain leaf (a nested object, unknown fields, unusual encodings)
@@ -529,8 +586,7 @@ struct CSONAccess {
           if (!in.ReadVarint64(&v)) return false;
           break;
         default:
-          if (!e.unknown_) e.unknown_ = std::make_unique<std::string>();
-          if (!KeepUnknown(in, tag, base, start, *e.unknown_)) return false;
+          if (!KeepUnknown(in, tag, base, start, e.UnknownForWrite())) return false;
       }
     }
   }

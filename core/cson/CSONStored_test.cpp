@@ -180,6 +180,40 @@ TEST(CSONStored, LeafElementsAndTheirFallbackReadAlike) {
   EXPECT_FALSE(second.ContainsKey("b"));
   EXPECT_EQ(c->ToStored(), CSON::FromStored(c->ToStored())->ToStored());
   EXPECT_NE(c->ToStored().find(Bytes({0x78, 0x05})), std::string::npos) << "the unknown field is kept";
+
+  // Nested objects of plain leaves are read by the short path too: a repeated object field
+  // merges into the object read before, as in the full reader.
+  auto keyed = [](const char* key, int v) { return Len(1, Len(1, key) + Bytes({0x10, 1, 0x18, v})); };
+  std::string merged = Len(1, Len(1, "o") + Bytes({0x10, 4}) + Len(6, keyed("p", 2)) + Len(6, keyed("q", 3) + Bytes({0x10, 1})));
+  auto m = CSON::FromStored(merged);
+  ASSERT_TRUE(m);
+  auto o = m->GetObject("o");
+  EXPECT_EQ(o->Count(), 2);
+  EXPECT_EQ(o->GetInt("p"), 2);
+  EXPECT_EQ(o->GetInt("q"), 3);
+}
+
+// Unknown fields of an element are kept beside it, not in it: an element made in the block (or
+// handed out again from the pool) of one that had some must not write them back.
+TEST(CSONStored, UnknownFieldsLeaveWithTheirElement) {
+  const std::string unknown = Bytes({0x78, 0x05});
+  const std::string withUnknown = Len(1, Len(1, "a") + Bytes({0x10, 1, 0x18, 5}) + unknown);
+  const std::string plain = Len(1, Len(1, "a") + Bytes({0x10, 1, 0x18, 5}));
+  for (int round = 0; round < 3; ++round) {
+    auto c = CSON::FromStored(withUnknown);
+    ASSERT_TRUE(c);
+    EXPECT_NE(c->ToStored().find(unknown), std::string::npos);
+    c.reset();
+    auto d = CSON::FromStored(plain);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->ToStored().find(unknown), std::string::npos) << "round " << round;
+  }
+  auto c = CSON::FromStored(withUnknown);
+  ASSERT_TRUE(c);
+  c->Item("a")->ReturnPool();
+  CSON fresh;
+  fresh.Item("b", CSON::Element::GetPooledObject(true));
+  EXPECT_EQ(fresh.ToStored().find(unknown), std::string::npos);
 }
 
 // A message kept as bytes is refused or accepted exactly as the reader would, and once used

@@ -111,7 +111,7 @@ struct YamlWalk {
   static bool NoTag(const std::string& tag) { return tag.empty() || tag == "?" || tag == "!"; }
 
   CSON::ElementPtr Element(std::string_view key, const YAML::Node& node) {
-    auto e = std::make_shared<CSON::Element>(std::string(key));
+    auto e = CSON::Element::New(key);
     if (!node.IsScalar()) {
       e->String(YAML::Dump(node));
       return e;
@@ -180,11 +180,11 @@ struct YamlWalk {
           e->SetKeyNull();
           break;
         case YAML::NodeType::Map:
-          e = std::make_shared<CSON::Element>();
+          e = CSON::Element::New();
           e->Object(Mapping(item, depth + 1));
           break;
         case YAML::NodeType::Sequence:
-          e = std::make_shared<CSON::Element>();
+          e = CSON::Element::New();
           e->Array(Sequence(item, depth + 1));
           break;
         default: continue;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include "core/text/Utf16.h"
 #include "engine/base/Debug.h"
@@ -16,7 +18,7 @@ namespace {
 std::vector<std::string> KeysOf(const CSON& c) { return c.Keys(); }
 
 CSON::ElementPtr Make(T type) {
-  auto e = std::make_shared<E>(std::string("k"));
+  auto e = E::New("k");
   switch (type) {
     case T::NONE: break;
     case T::INTEGER: e->Int(7); break;
@@ -45,8 +47,8 @@ TEST(CSON, KeyReaderInsertsAtSortedPlaceOrAppends) {
   EXPECT_TRUE(sorted.isSorted());
 
   CSON unsorted;
-  unsorted.Push(std::make_shared<E>(std::string("c")));
-  unsorted.Push(std::make_shared<E>(std::string("a")));
+  unsorted.Push(E::New("c"));
+  unsorted.Push(E::New("a"));
   EXPECT_EQ(unsorted.IndexOfKey("b"), -1);
   unsorted.Item("b");
   EXPECT_EQ(KeysOf(unsorted), (std::vector<std::string>{"c", "a", "b"}));
@@ -77,7 +79,7 @@ TEST(CSON, KeyOrderAgreesWithUtf16OrdinalComparison) {
     keys.push_back(k);
   }
   CSON c;
-  for (const auto& k : keys) c.Push(std::make_shared<E>(k));
+  for (const auto& k : keys) c.Push(E::New(k));
   c.ResortElement();
   std::vector<std::string> expected = keys;
   std::stable_sort(expected.begin(), expected.end(),
@@ -151,7 +153,7 @@ TEST(CSON, SearchFollowsEditsMadeBehindTheObject) {
     const char* what;
     std::function<void(CSON&)> edit;
   };
-  auto other = std::make_shared<E>(std::string("key999"));
+  auto other = E::New("key999");
   const Case cases[] = {
       {"a key set on a held element", [](CSON& c) { c.Elements()[3]->SetKey("key200"); }},
       {"a key cleared", [](CSON& c) { c.Elements()[20]->SetKeyNull(); }},
@@ -168,7 +170,7 @@ TEST(CSON, SearchFollowsEditsMadeBehindTheObject) {
          auto& list = c.elements();
          c.SortElement();
          list.pop_back();
-         list.insert(list.begin(), std::make_shared<E>(std::string("key999")));
+         list.insert(list.begin(), E::New("key999"));
        }},
   };
   std::vector<std::string> probes = {"key100", "key103", "key105", "key120", "key130", "key139", "key200", "key999", "zzz", ""};
@@ -399,12 +401,12 @@ TEST(CSON, SortedFlagFollowsTheOperations) {
 
 TEST(CSON, ResortElementSortsNestedObjectsButNotArrays) {
   auto inner = std::make_shared<CSON>();
-  inner->Push(std::make_shared<E>(std::string("z")));
-  inner->Push(std::make_shared<E>(std::string("y")));
+  inner->Push(E::New("z"));
+  inner->Push(E::New("y"));
   auto arr = std::make_shared<CSON>();
   arr->Item(0)->Object(inner);
   CSON root;
-  root.Push(std::make_shared<E>(std::string("k")));
+  root.Push(E::New("k"));
   root.Item("arr")->Array(arr);
   root.ResortElement();
   EXPECT_TRUE(root.isSorted());
@@ -414,7 +416,7 @@ TEST(CSON, ResortElementSortsNestedObjectsButNotArrays) {
   CSON array;
   array.Push(Make(T::INTEGER));
   array.Elements()[0]->SetKey("");
-  array.Push(std::make_shared<E>(std::string("")));
+  array.Push(E::New(""));
   array.ResortElement();
   EXPECT_FALSE(array.isSorted()) << "an array is left as it is";
 }
@@ -429,6 +431,42 @@ TEST(CSON, SetCountReleasesToThePool) {
   EXPECT_EQ(third->ElementType(), T::NONE);
   auto again = E::GetPooledObject(false);
   EXPECT_EQ(again, third) << "the released element is handed out next";
+}
+
+// Handles count their element: an element read from an object is the object's own, lives as
+// long as any handle holds it, and handles copied and dropped on several threads at once
+// neither free it early nor keep it past its last holder.
+TEST(CSON, ElementHandlesShareTheirElement) {
+  CSON::ElementPtr held;
+  {
+    auto c = std::make_shared<CSON>();
+    c->SetInt("a", 1);
+    held = c->Item("a");
+    EXPECT_EQ(held, c->Item("a"));
+    CSON::ElementPtr copy = held;
+    copy->String("two");
+    EXPECT_EQ(c->GetString("a"), "two");
+  }
+  EXPECT_EQ(held->String(), "two") << "the element outlives its object";
+
+  E onStack("s");
+  onStack.ReturnPool();  // no handle holds it: it must never be handed out (or freed)
+  EXPECT_NE(E::GetPooledObject(false).get(), &onStack);
+
+  auto shared = CSON::FromJSON(R"({"a":1,"b":"x","c":[1,2,3]})");
+  const CSON& view = *shared;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&view] {
+      for (int i = 0; i < 20000; ++i) {
+        CSON::ElementPtr a = view.Elements()[static_cast<size_t>(i % 3)];
+        CSON::ElementPtr b = a;
+        a.reset();
+        if (b->Key().empty()) std::abort();
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(shared->ToJsonString(), R"({"a":1,"b":"x","c":[1,2,3]})");
 }
 
 TEST(CSON, MergeObjectsAndArrays) {
@@ -454,7 +492,7 @@ TEST(CSON, MergeObjectsAndArrays) {
 
 TEST(CSON, CloneIsDeepAndKeepsTheFlag) {
   auto src = CSON::FromJSON(R"({"o":{"x":1},"s":"t"})");
-  src->Push(std::make_shared<E>(std::string("late")));
+  src->Push(E::New("late"));
   auto copy = src->Clone();
   EXPECT_FALSE(copy->isSorted());
   EXPECT_EQ(copy->Keys(), src->Keys());
@@ -479,12 +517,12 @@ TEST(CSON, ItemWriteReplacesInPlace) {
   CSON c;
   c.SetInt("a", 1);
   c.SetInt("c", 3);
-  auto e = std::make_shared<E>();
+  auto e = E::New();
   e->Int(9);
   c.Item("a", e);
   EXPECT_EQ(c.Count(), 2);
   EXPECT_EQ(c.Elements()[0], e);
-  auto f = std::make_shared<E>();
+  auto f = E::New();
   c.Item("b", f);
   EXPECT_EQ(f->Key(), "b");
   EXPECT_EQ(KeysOf(c), (std::vector<std::string>{"a", "b", "c"}));
@@ -502,7 +540,7 @@ TEST(CSON, IndexWriteOutOfOrderKeepsKeysUnique) {
   c.SetInt("a", 1);
   c.SetInt("b", 2);
   c.SetInt("c", 3);
-  auto e = std::make_shared<E>("a");
+  auto e = E::New("a");
   e->Int(9);
   c.Item(2, e);
   EXPECT_FALSE(c.isSorted());
@@ -513,7 +551,7 @@ TEST(CSON, IndexWriteOutOfOrderKeepsKeysUnique) {
   CSON d;
   d.SetInt("a", 1);
   d.SetInt("c", 3);
-  d.Item(1, std::make_shared<E>("b"));
+  d.Item(1, E::New("b"));
   EXPECT_TRUE(d.isSorted());
 
   // A key changed in place behind a sorted object: still one member per key.
