@@ -51,11 +51,21 @@ bool EmbeddedServer::Start() {
     std::fprintf(stderr, "client: the local account service cannot start\n");
     return false;
   }
+  // The lobby's documents (news list, banner list) as the build packed them for the content network.
+  std::string lobbyLists;
+#ifdef CLIENT_CONTENT_NETWORK_DIR
+  const fs::path lobby = fs::path(CLIENT_CONTENT_NETWORK_DIR) / "lobby";
+  if (fs::is_directory(lobby, ec)) {
+    impl_->content->LoadFolder(lobby.string(), "lobby/");
+    const std::string base = impl_->content->BaseUrl() + "lobby/";
+    lobbyLists = R"(,"newsList":")" + base + R"(news_list.json","bannerList":")" + base + R"(banner_list.json")";
+  }
+#endif
   server::AccountService* accounts = impl_->accounts.get();
   impl_->game->SetAccountTokenCheck([accounts](const std::string& token) { return accounts->IsAccessTokenValid(token); });
   using Role = server::GameApiServer::Role;
-  impl_->game->SetServerList(R"({"loginServer":")" + impl_->game->BaseUrl(Role::Login) +
-                             R"(","gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +
+  impl_->game->SetServerList(R"({"loginServer":")" + impl_->game->BaseUrl(Role::Login) + R"(")" + lobbyLists +
+                             R"(,"gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +
                              impl_->game->BaseUrl(Role::Game) + R"(","vostrel",true]]})");
   return true;
 }
