@@ -63,11 +63,17 @@ bool EmbeddedServer::Start() {
     std::fprintf(stderr, "client: the local account service cannot start\n");
     return false;
   }
+  // The lobby's documents (news list, banner list) are packed into the content network's folder.
+  std::string lobbyLists;
+  if (!impl_->contentDir.empty() && fs::is_directory(fs::path(impl_->contentDir) / "lobby", ec)) {
+    const std::string base = impl_->content->BaseUrl() + "lobby/";
+    lobbyLists = R"(,"newsList":")" + base + R"(news_list.json","bannerList":")" + base + R"(banner_list.json")";
+  }
   server::AccountService* accounts = impl_->accounts.get();
   impl_->game->SetAccountTokenCheck([accounts](const std::string& token) { return accounts->IsAccessTokenValid(token); });
   using Role = server::GameApiServer::Role;
-  impl_->game->SetServerList(R"({"loginServer":")" + impl_->game->BaseUrl(Role::Login) +
-                             R"(","gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +
+  impl_->game->SetServerList(R"({"loginServer":")" + impl_->game->BaseUrl(Role::Login) + R"(")" + lobbyLists +
+                             R"(,"gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +
                              impl_->game->BaseUrl(Role::Game) + R"(","vostrel",true]]})");
   return true;
 }

@@ -450,7 +450,8 @@ const std::vector<std::string>& CAssetBundleManager::SceneLoaderConcrete::scenes
 void CAssetBundleManager::SceneLoaderConcrete::ResetForTests() { g_scenesInBuild.reset(); }
 
 engine::IEnumerator CAssetBundleManager::SceneLoaderConcrete::LoadAsync(std::string assetId, ELoadLevelType type) {
-  while (!Manager || !Manager->IsInitialized()) co_yield nullptr;
+  // A scene of the build needs no bundle: it does not wait for the bundles, which a run without
+  // a content network never initialises.
   const auto& built = scenesInBuild();
   if (std::find(built.begin(), built.end(), assetId) != built.end()) {
     auto op = engine::SceneManager::LoadSceneAsync(
@@ -458,6 +459,7 @@ engine::IEnumerator CAssetBundleManager::SceneLoaderConcrete::LoadAsync(std::str
     if (op) co_yield op;
     co_return;
   }
+  while (!Manager || !Manager->IsInitialized()) co_yield nullptr;
   auto list = Manager->AssetBundleIdList;
   auto record = list ? list->GetAssetBundleName(assetId) : nullptr;
   CLog::Log(CompositeFormat::Format("[Zuvi.Scene] {0}, {1}, {2},", assetId, record == nullptr,

@@ -1,12 +1,16 @@
 #include "core/app/BuildScenes.h"
 
+#include <memory>
+
 #include "core/app/Bootstrap.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "publish/boot/COpeningManager.h"
 #include "publish/boot/CPrepareManager.h"
 #include "publish/boot/CTitleManager.h"
+#include "services/audio/CB_BGMControl.h"
 
 namespace BuildScenes {
 
@@ -19,9 +23,12 @@ void Register() {
   engine::SceneManager::RegisterScene("InterScene", [](engine::Scene) {});
   engine::SceneManager::RegisterScene("Title", [](engine::Scene) {
     engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
+    CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
+    music->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 120.0f});
   });
   engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) { CLobbySceneBuilder::Build(); });
   engine::SceneManager::RegisterScene("BattleLoader", [](engine::Scene) {});
+  engine::SceneManager::RegisterScene(COpeningManager::kSceneName, [](engine::Scene) { COpeningManager::BuildScene(); });
 }
 
 void StartBootstrap() { engine::GameObject::Create("Bootstrap")->AddComponent<Bootstrap>(); }

@@ -6,15 +6,12 @@
 #include "core/app/CGlobalManager.h"
 #include "core/app/CLoadingScreen.h"
 #include "engine/base/Debug.h"
-#include "engine/input/InputSystem.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "services/CLocalizationManager.h"
-#include "ui/popups/CUI_MessageBox.h"
-#include "ui/popups/CUI_Utility.h"
+#include "publish/boot/CCinematicWatch.h"
 
 namespace {
 
@@ -40,74 +37,16 @@ engine::IEnumerator CIntroManager::SetUp() {
   OnFinish.Invoke();
 }
 
-bool CIntroManager::PointerReleased() {
-  auto pressed = [](const char* path) {
-    engine::InputControl* control = engine::InputSystem::FindControl(path);
-    return control && control->IsPressed();
-  };
-  const bool down = pressed("<Mouse>/leftButton") || pressed("<Touchscreen>/press");
-  const bool released = pointerWasDown_ && !down;
-  pointerWasDown_ = down;
-  return released;
-}
-
 engine::IEnumerator CIntroManager::realAnimPart() {
-  bool skipped = false;
-  if (engine::GameObject* end = isEndTrigger.Get()) end->SetActive(false);
-  engine::Time::timeScale(1.0f);
-  engine::Debug::Log("realAnimPart started");
-  pointerWasDown_ = false;
-  double watched = 0.0;
-  for (;;) {
-    engine::PlayableDirector* director = playbleScript.Get();
-    engine::GameObject* end = isEndTrigger.Get();
-    // Without a timeline there is nothing to wait for; a timeline that overruns its length by far
-    // is taken as ended.
-    const bool noTimeline = !director || !director->hasTimeline || !end;
-    const bool overran = director && watched > director->duration + kEndTimeoutMargin;
-    if (noTimeline || overran || end->activeSelf()) {
-      if (noTimeline || overran) engine::Debug::LogWarning("realAnimPart ended without its end marker");
-      engine::Debug::Log("realAnimPart play completed");
-      co_yield fadeOutAll(skipped);
-      co_return;
-    }
-    if (PointerReleased()) {
-      const float now = engine::Time::timeSinceLevelLoad();
-      allClickTimeRecord.push_back(now);
-      const size_t n = allClickTimeRecord.size();
-      if (n >= static_cast<size_t>(CLICK_COUNT_TO_TRIGGER_EXIT) &&
-          now - allClickTimeRecord[n - CLICK_COUNT_TO_TRIGGER_EXIT] < TIME_LIMIT_TOTRIGGER_EXIT) {
-        allClickTimeRecord.clear();
-        director->rootSpeed(0.0);
-        auto answer = std::make_shared<std::optional<bool>>();
-        CUI_Utility* ui = CGlobalManager::UIUtility();
-        engine::Ref<CUI_MessageBox> box(
-            ui ? ui->MessageBox(CLocalizationManager::GetString(std::vector<std::string>{"Intro", "SkipMessage"}),
-                                CUI_MessageBox::MessageBoxType::YES_NO,
-                                [answer](CUI_MessageBox* b, CUI_MessageBox::Result result) {
-                                  *answer = result == CUI_MessageBox::Result::YES;
-                                  if (b) b->Dismiss();
-                                })
-               : nullptr);
-        // A box that goes away unanswered counts as NO.
-        while (!answer->has_value() && box) co_yield nullptr;
-        if (answer->value_or(false)) {
-          engine::Debug::Log("realAnimPart user exited");
-          skipped = true;
-          engine::Debug::Log("realAnimPart play completed");
-          co_yield fadeOutAll(true);
-          co_return;
-        }
-        if (engine::PlayableDirector* d = playbleScript.Get()) {
-          d->Resume();
-          d->rootSpeed(1.0);
-        }
-        pointerWasDown_ = false;
-      }
-    }
-    watched += engine::Time::deltaTime();
-    co_yield nullptr;
-  }
+  CCinematicWatch::Setup watch;
+  watch.owner = engine::Ref<engine::MonoBehaviour>(this);
+  watch.director = playbleScript;
+  watch.endTrigger = isEndTrigger;
+  watch.taps = &allClickTimeRecord;
+  watch.skipMessage = {"Intro", "SkipMessage"};
+  // The watch runs the end only while its owner, this intro, exists.
+  watch.end = [this](bool skipped) { return fadeOutAll(skipped); };
+  return CCinematicWatch::Run(std::move(watch));
 }
 
 engine::IEnumerator CIntroManager::fadeOutAll(bool earlyExit) {

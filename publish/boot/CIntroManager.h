@@ -13,14 +13,12 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "publish/boot/CCinematicWatch.h"
 
 class CIntroManager : public engine::MonoBehaviour {
  public:
-  static constexpr int32_t CLICK_COUNT_TO_TRIGGER_EXIT = 3;
-  static constexpr float TIME_LIMIT_TOTRIGGER_EXIT = 1.0f;
-  // Seconds of watching beyond the timeline's length after which the intro ends on its own, so
-  // that a timeline whose end marker never comes cannot hold the stage.
-  static constexpr double kEndTimeoutMargin = 10.0;
+  static constexpr int32_t CLICK_COUNT_TO_TRIGGER_EXIT = CCinematicWatch::CLICK_COUNT_TO_TRIGGER_EXIT;
+  static constexpr float TIME_LIMIT_TOTRIGGER_EXIT = CCinematicWatch::TIME_LIMIT_TOTRIGGER_EXIT;
 
   CIntroManager() { allClickTimeRecord.reserve(32); }
 
@@ -43,9 +41,4 @@ class CIntroManager : public engine::MonoBehaviour {
 
  protected:
   void Awake() override;
-
- private:
-  // The primary pointer (a mouse button or a touch) went up since the last frame.
-  bool PointerReleased();
-  bool pointerWasDown_ = false;
 };

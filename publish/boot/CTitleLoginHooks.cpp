@@ -1,9 +1,15 @@
 #include "publish/boot/CTitleLoginHooks.h"
 
+#include <string_view>
+
 #include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/app/CLoadingScreen.h"
 #include "core/base/CLog.h"
 #include "player/CGameProgressManager.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/scene/SceneManager.h"
+#include "publish/boot/COpeningManager.h"
 
 namespace {
 
@@ -38,7 +44,13 @@ void CTitleLoginHooks::ClearSavedGameState() {
 bool CTitleLoginHooks::ShouldPlayOpening() {
   if (Opening()) return Opening()();
   CGameProgressManager* progress = CGlobalManager::GameProgress();
-  return progress && !progress->GetFlag("ProgressModifier_Prologue");
+  return progress && !progress->GetFlag(COpeningManager::kOpeningFlag) && OpeningSceneInBuild();
+}
+
+bool CTitleLoginHooks::OpeningSceneInBuild() {
+  for (int32_t i = 0; i < engine::SceneManager::sceneCountInBuildSettings(); ++i)
+    if (engine::SceneManager::GetSceneNameByBuildIndex(i) == COpeningManager::kSceneName) return true;
+  return false;
 }
 
 void CTitleLoginHooks::CleanGameProgressCache() {
@@ -46,11 +58,18 @@ void CTitleLoginHooks::CleanGameProgressCache() {
 }
 
 engine::IEnumerator CTitleLoginHooks::JumpOpening() {
-  // No opening scene is built: a new player's opening flags are granted so the road goes on.
   CGameProgressManager* progress = CGlobalManager::GameProgress();
-  if (!progress || !ShouldPlayOpening()) co_return;
-  CLog::Warn("No opening scene is built: the opening's flags are granted and the lobby entered");
-  co_yield progress->JumpOpening();
+  if (!progress) co_return;
+  if (!ShouldPlayOpening()) {
+    co_yield progress->JumpOpening();
+    co_return;
+  }
+  // A new player: the parts of the prologue before the opening play in battle stages that the
+  // login road passes over; the opening itself is played before the lobby.
+  for (const char* flag : CGameProgressManager::kOpeningFlags) {
+    if (std::string_view(flag) == COpeningManager::kOpeningFlag) break;
+    co_yield progress->SetFlag(flag, CGameProgressManager::ELoadingMode::NONE);
+  }
 }
 
 engine::IEnumerator CTitleLoginHooks::CheckFlag(std::function<void()> normalAction) {
@@ -58,6 +77,16 @@ engine::IEnumerator CTitleLoginHooks::CheckFlag(std::function<void()> normalActi
   if (!progress) {
     if (normalAction) normalAction();
     co_return;
+  }
+  if (ShouldPlayOpening()) {
+    // The opening runs the progress check itself once it has played, and enters the lobby.
+    CLog::Warn("A new player: the opening plays before the lobby", "CTitleManager");
+    if (CGlobalManager::CSimpleScene* scene = CGlobalManager::SimpleScene()) {
+      scene->param.SceneName = COpeningManager::kSceneName;
+      scene->param.LoadingScreenMode = static_cast<int32_t>(CLoadingScreen::EMode::FULL);
+      scene->load();
+      co_return;
+    }
   }
   co_yield progress->CheckFlag(std::move(normalAction), CGameProgressManager::ELoadingMode::NONE);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The questions the login sequence asks of systems that are built elsewhere: whether a saved
-// battle can be resumed (and resuming or dropping it), and the game-progress check that may send a
-// new player to the opening instead of the lobby. The saved-battle answers hold what is true while
+// battle can be resumed (and resuming or dropping it), and the game-progress check, which sends a
+// new player to the opening scene before the lobby. The saved-battle answers hold what is true while
 // nothing keeps saved battles; their owner replaces them here, in one place.
 #include <cstdint>
 #include <functional>
@@ -25,15 +25,18 @@ class CTitleLoginHooks {
   static void ResumeSavedBattle();
   static void ClearSavedGameState();
 
-  // Whether a new player sees the opening cinematic before the lobby: the prologue's progress flag
-  // is not yet set (tests may decide otherwise).
+  // Whether a new player sees the opening cinematic before the lobby: the opening's progress flag
+  // is not yet owned and the opening scene is in the build (tests may decide otherwise).
   static bool ShouldPlayOpening();
+  static bool OpeningSceneInBuild();
   // Forgets the previous player's progress flags before a login.
   static void CleanGameProgressCache();
 
-  // Grants the flags that let the login road pass the intro and the opening.
+  // Grants the prologue's flags that the login road passes over: all of them once the opening has
+  // been seen, else only those before the opening.
   static engine::IEnumerator JumpOpening();
-  // The game-progress check: runs normalAction unless progress leads elsewhere.
+  // The game-progress check: runs normalAction unless progress leads elsewhere. A player who is to
+  // see the opening goes to its scene instead; the opening runs the check when it has played.
   static engine::IEnumerator CheckFlag(std::function<void()> normalAction);
 
   // Replaces the saved-battle answers (the battle scene's owner; tests).

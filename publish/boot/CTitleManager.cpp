@@ -15,6 +15,10 @@
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/scene/SceneManager.h"
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "lobby/pages/CNewsPage.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CLobbyLoginEvent.h"
 #include "lobby/store/CPurchaseManager.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
@@ -31,6 +35,7 @@
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/TASDKHelper.h"
 #include "services/audio/CB_BGMControl.h"
+#include "services/settings/CUI_GameSetting.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -109,6 +114,28 @@ void CTitleManager::OnDestroy() {
 
 // ---- start-up
 
+bool CTitleManager::LobbySceneAvailable() {
+  for (int32_t i = 0; i < engine::SceneManager::sceneCountInBuildSettings(); ++i)
+    if (engine::SceneManager::GetSceneNameByBuildIndex(i) == kLobbySceneName) return true;
+  CAssetBundleManager* bundles = CGlobalManager::AssetBundleManager();
+  return bundles && bundles->IsInitialized() && bundles->AssetBundleIdList &&
+         bundles->AssetBundleIdList->GetAssetBundleName(kLobbySceneName);
+}
+
+engine::IEnumerator CTitleManager::LoadLobbyScene() {
+  for (int32_t i = 0; i < engine::SceneManager::sceneCountInBuildSettings(); ++i)
+    if (engine::SceneManager::GetSceneNameByBuildIndex(i) == kLobbySceneName) {
+      // A scene of the build needs no bundle: it loads without waiting for the bundles.
+      auto op = engine::SceneManager::LoadSceneAsync(kLobbySceneName, engine::LoadSceneMode::Additive);
+      if (op) co_yield op;
+      co_return;
+    }
+  CAssetBundleManager* bundles = CGlobalManager::AssetBundleManager();
+  if (!bundles) co_return;
+  auto loader = bundles->GetSceneLoader();
+  co_yield loader->LoadAsync(kLobbySceneName, CAssetBundleManager::ELoadLevelType::ADDITIVE);
+}
+
 engine::IEnumerator CTitleManager::StartUp(engine::Ref<CTitleManager> self) {
   const float started = engine::Time::realtimeSinceStartup();
   CLog::Debug("[TitleMgr] Start .... " + std::to_string(started));
@@ -130,10 +157,27 @@ engine::IEnumerator CTitleManager::StartUp(engine::Ref<CTitleManager> self) {
     engine::Ref<CTitleManager> weak = self;
     ui->AddBackCallback([weak] { if (weak) weak->_BackBtnCallback(); }, self.Get());
   }
+  // 3. The lobby's 3D scene comes in behind the title.
+  if (!engine::SceneManager::GetSceneByName(kLobbySceneName).IsValid()) {
+    if (LobbySceneAvailable()) {
+      engine::IEnumerator load = LoadLobbyScene();
+      co_yield CB_Coroutine::StartSeamlessCoroutine(std::move(load));
+      if (!self) co_return;
+      const float now = engine::Time::realtimeSinceStartup();
+      CLog::Debug("[TitleMgr] Start , Load Scene : " + std::to_string(now - started) + ", " + std::to_string(now));
+    } else {
+      CLog::Debug(std::string("[TitleMgr] No lobby scene ") + kLobbySceneName + " in this build or its bundles");
+    }
+  }
+  // 4.
+  if (CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance()) camera->SetCameraAnimation("TarnwickLoop");
   self->setup = true;
   if (CLoadingScreen* loading = CGlobalManager::Loading()) co_yield loading->FadeOut();
   if (!self) co_return;
   CLog::Info("Title ready");
+  // 5.
+  if (CB_BGMControl* music = CB_BGMControl::Instance()) music->Play();
+  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->StartCoroutine(ui->LoadBeforeEnter());
   kit = Kit();
   if (!kit) {
     CLog::Error("Title: no publish kit");
@@ -349,7 +393,9 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
     co_return;
   }
   // 2. The static data and the UI utility.
-  while (CGlobalManager::IsInstanceExist() && !CGlobalManager::Instance()->IsDatabaseReady()) co_yield nullptr;
+  while (CGlobalManager::IsInstanceExist() &&
+         (!CGlobalManager::Instance()->IsDatabaseReady() || (CGlobalManager::UIUtility() && !CGlobalManager::UIUtility()->IsReadyEnter())))
+    co_yield nullptr;
   if (!self) co_return;
   WarnStep("Entering Server: " + serverData.Url + ",  wait:" + std::to_string(engine::Time::realtimeSinceStartupAsDouble() - started));
   TASDKHelper::eventCustom(TASDKConst::taEventWaitLoadDb, {});
@@ -404,6 +450,7 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
     // 6. Committed: the title shows that it connects.
     WarnStep("Locking Login button...");
     self->_lockLogin = true;
+    if (CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance()) camera->SetCameraAnimation();
     WarnStep("Show connecting ui...");
     SetActive(self->connecting, true);
     SetActive(self->exitBtn, false);
@@ -605,8 +652,8 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
   std::function<void()> lobbyEntry = [self] { LobbyEntry(self); };
   engine::IEnumerator check = CTitleLoginHooks::CheckFlag(lobbyEntry);
   co_yield std::move(check);
-  // 29.
-  if (CUI_Utility* u = CGlobalManager::UIUtility()) u->RemoveBackCallback(self.Get());
+  // 29. (The title is gone already when the check led to another scene.)
+  if (CUI_Utility* u = CGlobalManager::UIUtility(); u && self) u->RemoveBackCallback(self.Get());
   WarnStep("Enter server complete");
 }
 
@@ -650,6 +697,10 @@ void CTitleManager::ToggleManagementPage() {
 
 void CTitleManager::_BackBtnCallback() {
   if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay(); overlay && overlay->HasOverlayItem()) return;
+  if (CNewsPage* news = NewPages.Get(); news && news->IsShow()) {
+    news->Show(false, true);
+    return;
+  }
   if (_managementPageOn) {
     ToggleManagementPage();
     return;
@@ -689,6 +740,51 @@ void CTitleManager::PressAccountManagement() {
     std::shared_ptr<IPublishKit::ISimpleOperation> op = kit->OpenAccountManagement();
     StartCoroutine(RunHeld(std::move(op)));
   }
+}
+
+void CTitleManager::PressAnnouncement() { StartCoroutine(EnterNewsPage()); }
+
+engine::IEnumerator CTitleManager::EnterNewsPage() {
+  // A press while the panel loads or sets up does not start a second one.
+  if (newsLoading_) co_return;
+  newsLoading_ = true;
+  engine::Ref<CTitleManager> self(this);
+  if (!NewPages) {
+    // One panel serves the title and the lobby; it is made here when the title comes first.
+    CNewsPage* panel = CNewsPage::Instance();
+    if (!panel) {
+      panel = engine::GameObject::CreateUI("_Prefab_NewsPage", transform())->AddComponent<CNewsPage>();
+    }
+    NewPages = panel;
+    // The panel's object comes in over a frame, as a loaded template does.
+    co_yield nullptr;
+    if (!self) co_return;
+  }
+  if (!_newsPageSetup && NewPages) {
+    co_yield NewPages->SetUp();
+    if (!self) co_return;
+    _newsPageSetup = true;
+  }
+  if (CNewsPage* news = NewPages.Get()) news->Show(true, true);
+  newsLoading_ = false;
+}
+
+void CTitleManager::PressGameSetting() {
+  if (busy_) return;
+  busy_ = true;
+  StartCoroutine(OpenGameSetting());
+}
+
+engine::IEnumerator CTitleManager::OpenGameSetting() {
+  engine::Ref<CTitleManager> self(this);
+  if (!GameSettingPage) {
+    GameSettingPage = engine::GameObject::CreateUI("_Prefab_GameSetting", transform())->AddComponent<CUI_GameSetting>();
+    // The page comes in over a frame, as a loaded template does.
+    co_yield nullptr;
+    if (!self) co_return;
+  }
+  if (CUI_GameSetting* page = GameSettingPage.Get()) page->Show(true, true);
+  busy_ = false;
 }
 
 void CTitleManager::PressAgeTip() {

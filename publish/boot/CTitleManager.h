@@ -20,7 +20,9 @@
 #include "engine/object/MonoBehaviour.h"
 #include "publish/kits/IPublishKit.h"
 
+class CNewsPage;
 class CT_ServerList;
+class CUI_GameSetting;
 
 class CTitleManager : public engine::MonoBehaviour {
  public:
@@ -29,6 +31,8 @@ class CTitleManager : public engine::MonoBehaviour {
   static constexpr const char* kCategory = "CTitleManager";
   static constexpr const char* kMaintain = "maintain";
   static constexpr const char* kAgreeKey = "toggle_privateAgreeBtn";
+  // The lobby's 3D scene, shown behind the title.
+  static constexpr const char* kLobbySceneName = "TarnwickLobby_0";
   static constexpr const char* AndroidPermissionWriteExternalStorage = "android.permission.WRITE_EXTERNAL_STORAGE";
   // Seconds the age tip waits for its texts before it shows what it has.
   static constexpr float kAgeTipTextTimeout = 5.0f;
@@ -45,6 +49,10 @@ class CTitleManager : public engine::MonoBehaviour {
   void PressExit();
   void PressClearCache();
   void PressAgeTip();
+  // The announcement button: the news panel.
+  void PressAnnouncement();
+  // The settings button; nothing while the settings page or the age tip is loading.
+  void PressGameSetting();
   // The account-management and logout buttons: the panel closes and the kit's account page opens.
   void PressAccountManagement();
   void ToggleManagementPage();
@@ -60,6 +68,8 @@ class CTitleManager : public engine::MonoBehaviour {
   engine::IEnumerator Enter(std::function<void(bool firstDownload)> cb);
   engine::IEnumerator EnterServerList();
   engine::IEnumerator SetupMainServerData(ServerData serverData);
+  // Loads the news panel (once), sets it up the first time and shows it.
+  engine::IEnumerator EnterNewsPage();
   // The login sequence; runs on the global manager's object so that it outlives this scene.
   engine::IEnumerator EnterServer(ServerData serverData);
   void CloseLoginUI();
@@ -80,6 +90,9 @@ class CTitleManager : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> serverList, connecting, exitBtn, healthNotice, ageTip, ManagementPage_EnterBtn,
       CustomerServiceBtn;
   engine::Ref<CT_ServerList> ServerList;
+  // The panels, once loaded.
+  engine::Ref<CNewsPage> NewPages;
+  engine::Ref<CUI_GameSetting> GameSettingPage;
 
   // ---- state ----
   const std::optional<ServerData>& serverData() const { return _serverData; }
@@ -99,9 +112,13 @@ class CTitleManager : public engine::MonoBehaviour {
   static engine::IEnumerator Sequence(engine::Ref<CTitleManager> self, ServerData serverData);
   static engine::IEnumerator WaitAnswer(std::shared_ptr<std::optional<bool>> answer, engine::Ref<engine::Object> box);
   static void LobbyEntry(engine::Ref<CTitleManager> self);
+  // Whether the lobby's 3D scene is in the build or named by the loaded bundles.
+  static bool LobbySceneAvailable();
+  static engine::IEnumerator LoadLobbyScene();
   static engine::IEnumerator MakeLobbyCurrent();
   engine::IEnumerator ClearCacheAndReboot();
   engine::IEnumerator OpenAgeTip();
+  engine::IEnumerator OpenGameSetting();
   void OnChangeShowCustomBtn();
   void SetLights(const std::string& light);
 
@@ -111,6 +128,8 @@ class CTitleManager : public engine::MonoBehaviour {
   bool _isEnteringServer = false;
   bool _setDefaultServerData = false;
   bool busy_ = false;
+  bool _newsPageSetup = false;
+  bool newsLoading_ = false;
   int64_t _startLoadTime = 0;
   int32_t analyticsSubscription_ = 0;
   std::optional<ServerData> _serverData;

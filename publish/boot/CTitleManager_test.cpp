@@ -15,12 +15,17 @@
 #include "net/ServerListIns.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
+#include "lobby/pages/CNewsPage.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "publish/boot/CTitleLoginHooks.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishKitFactory.h"
 #include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
+#include "server/ContentServer.h"
 #include "server/GameApiServer.h"
+#include "services/audio/CB_BGMControl.h"
+#include "services/settings/CUI_GameSetting.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -179,6 +184,28 @@ TEST_F(TitleTest, EnterLogsInLoadsThePlayerAndEntersTheLobbyOnce) {
   EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId.empty());
   EXPECT_FALSE(engine::SceneManager::GetSceneByName("Title").IsValid());
   EXPECT_EQ(engine::PlayerPrefs::GetInt(CTitleManager::kAgreeKey, -1), 1);
+}
+
+TEST_F(TitleTest, TheLobbySceneMusicAndCameraLoopComeWithTheTitleAndStopForTheLogin) {
+  engine::SceneManager::RegisterScene(CTitleManager::kLobbySceneName, [](engine::Scene) {
+    engine::GameObject::Create("Camera")->AddComponent<CL_Tarnwick_CameraControl>();
+  });
+  CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
+  music->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 60.0f});
+  engine::Ref<CB_BGMControl> musicRef(music);
+  CTitleManager* title = MakeTitle();
+  EXPECT_TRUE(engine::SceneManager::GetSceneByName(CTitleManager::kLobbySceneName).IsValid()) << "loaded behind the title";
+  ASSERT_NE(CL_Tarnwick_CameraControl::Instance(), nullptr);
+  EXPECT_EQ(CL_Tarnwick_CameraControl::Instance()->CameraAnimation(), "TarnwickLoop");
+  EXPECT_TRUE(music->IsPlaying());
+  Pump([&] { return Ui()->IsReadyEnter(); });
+
+  title->PressEnter();
+  Pump([&] { return title->lockLogin(); });
+  EXPECT_EQ(CL_Tarnwick_CameraControl::Instance()->CameraAnimation(), "") << "the camera holds while logging in";
+  Pump([&] { return LobbyLoaded(); });
+  EXPECT_TRUE(!musicRef || !musicRef->IsPlaying()) << "the title's music fades before the lobby";
+  EXPECT_TRUE(engine::SceneManager::GetSceneByName(CTitleManager::kLobbySceneName).IsValid());
 }
 
 TEST_F(TitleTest, WithoutTheAgreementEnterShowsOnlyTheAgreementBox) {
@@ -379,6 +406,50 @@ TEST_F(TitleTest, PanelsFollowTheCustomerServiceFlagAndTheAgeTipEndsEvenWithoutI
   Pump([&] { return Ui()->OpenBoxes().empty(); });
   title->PressAgeTip();
   Pump([&] { return TopBox() != nullptr; });
+}
+
+TEST_F(TitleTest, NewsFromTheServerListsAddressAndSettingsOpenOnceAndTheBackKeyHidesTheNewsFirst) {
+  server::ContentServer content;
+  ASSERT_TRUE(content.Start());
+  content.LoadFolder(std::string(CLIENT_CONTENT_NETWORK_DIR) + "/lobby", "lobby/");
+  const std::string news = content.BaseUrl() + "lobby/news_list.json";
+  game_.SetServerList(R"({"loginServer":")" + game_.BaseUrl(GameApiServer::Role::Login) + R"(","newsList":")" + news +
+                      R"(","gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +
+                      game_.BaseUrl(GameApiServer::Role::Game) + R"(","vostrel",true]]})");
+  CTitleManager* title = MakeTitle();
+
+  title->PressAnnouncement();
+  title->PressAnnouncement();
+  Pump([&] { return title->NewPages && title->NewPages->IsShow() && title->NewPages->Data().has_value(); });
+  CNewsPage* panel = title->NewPages.Get();
+  EXPECT_EQ(panel->DefaultUrl(), news) << "the chosen server's list names the news";
+  EXPECT_FALSE(panel->Tabs().empty());
+  EXPECT_EQ(content.RequestCount("lobby/news_list.json"), 1) << "a second press while it loads does nothing";
+
+  // Settings: a second press, or the age tip, while the page loads does nothing.
+  title->PressGameSetting();
+  title->PressGameSetting();
+  title->PressAgeTip();
+  Pump([&] { return title->GameSettingPage && title->GameSettingPage->IsShow(); });
+  for (int i = 0; i < 30; ++i) Step();
+  EXPECT_TRUE(Ui()->OpenBoxes().empty());
+  int pages = 0;
+  for (int i = 0; i < title->transform()->childCount(); ++i)
+    pages += title->transform()->GetChild(i)->gameObject()->GetComponent<CUI_GameSetting>() != nullptr;
+  EXPECT_EQ(pages, 1);
+
+  title->ToggleManagementPage();
+  title->_BackBtnCallback();
+  EXPECT_FALSE(panel->IsShow()) << "the news goes first";
+  EXPECT_TRUE(title->_managementPageOn);
+  title->_BackBtnCallback();
+  EXPECT_FALSE(title->_managementPageOn);
+
+  // Shown again, the panel is not set up a second time.
+  title->PressAnnouncement();
+  Pump([&] { return panel->IsShow(); });
+  EXPECT_EQ(title->NewPages.Get(), panel);
+  content.Stop();
 }
 
 TEST_F(TitleTest, ClearingTheCacheAlwaysEndsInThePrepareScene) {

@@ -20,9 +20,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
+#include "player/CGameProgressManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
+#include "publish/boot/COpeningManager.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishKitFactory.h"
 #include "publish/kits/CPublishKit_NoPublish.h"
@@ -72,10 +74,16 @@ class LoginRoadTest : public engine::testing::EngineFixture {
     BuildScenes::StartBootstrap();
 
     bool pressed = false;
+    sawOpening_ = false;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (std::chrono::steady_clock::now() < until && engine::SceneManager::GetActiveScene().name() != "Lobby") {
+    auto inLobby = [] {
+      return engine::SceneManager::GetActiveScene().name() == "Lobby" && CGlobalManager::Lobby() &&
+             !CGlobalManager::Lobby()->IsLoading();
+    };
+    while (std::chrono::steady_clock::now() < until && !inLobby()) {
       Step();
       std::this_thread::sleep_for(std::chrono::microseconds(300));
+      sawOpening_ = sawOpening_ || engine::SceneManager::GetActiveScene().name() == COpeningManager::kSceneName;
       engine::GameObject* go = engine::GameObject::Find("CTitleManager");
       CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
       if (!pressed && title && title->setup && title->serverData()) {
@@ -92,6 +100,7 @@ class LoginRoadTest : public engine::testing::EngineFixture {
   GameApiServer game_{serverDir_.path()};
   engine::TempDir data_;
   bool agreedAtStart_ = false;
+  bool sawOpening_ = false;
 };
 
 TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheAndSaves) {
@@ -106,6 +115,8 @@ TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheA
   ASSERT_NE(CGlobalManager::Lobby(), nullptr);
   EXPECT_FALSE(CGlobalManager::Lobby()->IsLoading());
   EXPECT_TRUE(CGlobalManager::Lobby()->UrlHistory.Urls.empty());
+  EXPECT_TRUE(sawOpening_) << "a new player sees the opening before the lobby";
+  EXPECT_TRUE(CGlobalManager::GameProgress()->GetFlag(COpeningManager::kOpeningFlag));
 
   // The second start: the same player, the agreement remembered, the save files read back.
   ASSERT_FALSE(std::filesystem::is_empty(std::filesystem::path(data_.path()) / "sv"));
@@ -113,6 +124,8 @@ TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheA
   EXPECT_TRUE(agreedAtStart_) << "the agreement is kept in the store";
   EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId, playerId);
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetCoin()->Quantity, 10000);
+  EXPECT_FALSE(sawOpening_) << "the opening is seen once";
+  for (const char* flag : CGameProgressManager::kOpeningFlags) EXPECT_TRUE(CGlobalManager::GameProgress()->GetFlag(flag)) << flag;
 }
 
 }  // namespace

@@ -1,13 +1,26 @@
 #pragma once
-// The background music of battles, the stage-select map and the arena page.
+// The background music of a scene (the title, battles, the stage-select map, the arena page): the
+// scene that has music carries one control, the current one is the singleton. Music is state
+// only: the clip and whether it plays.
 #include <cstdint>
+#include <memory>
 
-class CB_BGMControl {
+#include "core/base/CSingleton.h"
+#include "engine/audio/AudioClip.h"
+
+class CB_BGMControl : public CSingleton<CB_BGMControl> {
  public:
-  // Fades out the battle, stage-select map and arena page music, whichever exist.
-  static void FadeOutCurrentBGM() { ++fadeOuts_; }
+  std::shared_ptr<const engine::AudioClip> clip;
+
+  // Starts the music source from the start of its clip (nothing without a clip).
+  void Play();
+  bool IsPlaying() const { return playing_; }
+
+  // Fades out the current music, whichever control plays it.
+  static void FadeOutCurrentBGM();
   static int32_t FadeOutCount() { return fadeOuts_; }
 
  private:
+  bool playing_ = false;
   inline static int32_t fadeOuts_ = 0;
 };

@@ -70,6 +70,15 @@ engine::IEnumerator CUI_Utility::Setup() {
   co_return;
 }
 
+engine::IEnumerator CUI_Utility::LoadBeforeEnter() {
+  isReadyEnter_ = false;
+  // The built-in templates are there at once; stored ones would load here.
+  if (!ContentBoxPerfab) ContentBoxPerfab = &CUI_BuiltinBoxes::NewContentBox;
+  if (!CostBoxPerfab) CostBoxPerfab = &CUI_BuiltinBoxes::NewCostBox;
+  co_yield nullptr;
+  isReadyEnter_ = true;
+}
+
 // ---- message boxes --------------------------------------------------------------------------
 
 CUI_MessageBox* CUI_Utility::Open(const Template<CUI_MessageBox>& from, const std::string& text,

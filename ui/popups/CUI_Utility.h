@@ -47,6 +47,10 @@ class CUI_Utility : public engine::MonoBehaviour {
   // Set-up: starts the language change and loads the loading-box and message-box templates.
   engine::IEnumerator Setup();
   bool IsMessageBoxReady() const { return static_cast<bool>(MessageBoxPerfab); }
+  // Readies the content-box and cost-box templates before the login enters the game; IsReadyEnter
+  // is false until it has run.
+  engine::IEnumerator LoadBeforeEnter();
+  bool IsReadyEnter() const { return isReadyEnter_; }
 
   // Boxes. Each returns the box it shows (none where noted).
   CUI_MessageBox* MessageBox(const std::string& text, CUI_MessageBox::MessageBoxType type,
@@ -211,6 +215,7 @@ class CUI_Utility : public engine::MonoBehaviour {
  private:
   engine::IEnumerator ItemGetDisplaySequence(std::vector<CItemGetDisplay_ItemShow> items, bool stack,
                                              ItemGetDisplayCallback onFinish);
+  bool isReadyEnter_ = false;
   CUI_MessageBox* Open(const Template<CUI_MessageBox>& from, const std::string& text,
                        CUI_MessageBox::MessageBoxType type, const std::optional<CUI_MessageBox::ItemConsume>& itemConsume,
                        const CUI_MessageBox::CUI_MessageBoxParam* param, CUI_MessageBox::Callback callback);
