@@ -5,6 +5,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/crypto/CTime.h"
+#include "net/SectionJson.h"
 #include "player/CPlayerInfo_CBranch.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
@@ -12,33 +13,14 @@ namespace {
 
 using Module = CGameServer::CBranch;
 using Json = nlohmann::json;
+using section_json::BadSection;
+using section_json::Text;
+using section_json::Long;
+using section_json::Int;
+using section_json::Array;
 constexpr const char* kCategory = "CGameServer";
 
-// A member of the wrong type: the whole section is refused.
-struct BadSection {
-  std::string what;
-};
 
-std::string Text(const Json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return std::string();
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
-  throw BadSection{std::string(key) + " is no text"};
-}
-std::optional<int64_t> Long(const Json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return std::nullopt;
-  if (!it->is_number_integer()) throw BadSection{std::string(key) + " is no integer"};
-  return it->get<int64_t>();
-}
-int32_t Int(const Json& o, const char* key) { return static_cast<int32_t>(Long(o, key).value_or(0)); }
-const Json* Array(const Json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return nullptr;
-  if (!it->is_array()) throw BadSection{std::string(key) + " is no list"};
-  return &*it;
-}
 const Json& AsObject(const Json& e, const char* list) {
   if (!e.is_object()) throw BadSection{std::string(list) + " holds an entry that is no object"};
   return e;

@@ -6,6 +6,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "net/SectionJson.h"
 #include "player/CPlayerInfo_CForge.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
@@ -13,32 +14,13 @@ namespace {
 
 using Module = CGameServer::CForge;
 using Json = nlohmann::json;
+using section_json::BadSection;
+using section_json::Text;
+using section_json::Int;
+using section_json::Bool;
 constexpr const char* kCategory = "CGameServer";
 
-// A member of the wrong type: the whole section is refused.
-struct BadSection {
-  std::string what;
-};
 
-std::string Text(const Json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return std::string();
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
-  throw BadSection{std::string(key) + " is no text"};
-}
-int32_t Int(const Json& o, const char* key, int32_t fallback) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return fallback;
-  if (!it->is_number_integer()) throw BadSection{std::string(key) + " is no integer"};
-  return static_cast<int32_t>(it->get<int64_t>());
-}
-bool Bool(const Json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return false;
-  if (!it->is_boolean()) throw BadSection{std::string(key) + " is no boolean"};
-  return it->get<bool>();
-}
 
 template <class T, class Fn>
 std::vector<T> List(const Json& o, const char* key, Fn read) {

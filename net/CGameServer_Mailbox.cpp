@@ -4,33 +4,20 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "net/SectionJson.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 namespace {
 
 using Module = CGameServer::CMailbox;
 using Json = nlohmann::json;
+using section_json::BadSection;
+using section_json::Text;
+using section_json::Bool;
 using EItemType = CPlayerInfo::CInventory::EItemType;
 constexpr const char* kCategory = "CGameServer";
 
-// Keys matched exactly: a member of the wrong type fails the whole section.
-struct BadSection {
-  std::string what;
-};
 
-std::string Text(const Json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return std::string();
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
-  throw BadSection{std::string(key) + " is no text"};
-}
-bool Bool(const Json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return false;
-  if (!it->is_boolean()) throw BadSection{std::string(key) + " is no boolean"};
-  return it->get<bool>();
-}
 
 std::vector<Module::ModifiedSave::Mail> Mails(const Json& o, const char* key) {
   std::vector<Module::ModifiedSave::Mail> out;

@@ -14,6 +14,7 @@
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
+#include "lobby/pages/CL_ItemInventoryPage_ItemDetail.h"
 #include "net/CGameServer_CGeneralServerItem.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "services/CLocalizationManager.h"
@@ -241,6 +242,12 @@ void CUI_Utility::TutorialBox(std::vector<CUI_TutorialBox::TutorialPageData> pag
   // The built-in template is there at once: loading it is taking it from its proxy.
   if (!TutorialBoxPerfab) TutorialBoxPerfab = TutorialBoxPerfabProxy;
   TutorialBox2(std::move(pages), std::move(callback));
+}
+
+void CUI_Utility::ItemDetail(std::shared_ptr<CItemData> item, bool showDropPanel, std::function<void()> stageGotoCallback) {
+  if (CL_ItemInventoryPage_ItemDetail* popup =
+          CL_ItemInventoryPage_ItemDetail::Open(std::move(item), showDropPanel, std::move(stageGotoCallback)))
+    popup->Show(true, true);
 }
 
 CUI_TutorialBox* CUI_Utility::TutorialBox2(std::vector<CUI_TutorialBox::TutorialPageData> pages,

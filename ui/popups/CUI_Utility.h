@@ -31,6 +31,8 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/IBackable.h"
 
+class CItemData;
+
 class CUI_Tooltip;
 
 class CUI_Utility : public engine::MonoBehaviour {
@@ -111,6 +113,9 @@ class CUI_Utility : public engine::MonoBehaviour {
   void TutorialBox(std::vector<CUI_TutorialBox::TutorialPageData> pages, CUI_TutorialBox::Callback callback);
   // Shows the box from the loaded template at once (none before the template is loaded).
   CUI_TutorialBox* TutorialBox2(std::vector<CUI_TutorialBox::TutorialPageData> pages, CUI_TutorialBox::Callback callback);
+  // The one item detail popup, made on first use: shown with the item, where it drops when
+  // showDropPanel, and the callback run before it jumps to a stage.
+  void ItemDetail(std::shared_ptr<CItemData> item, bool showDropPanel, std::function<void()> stageGotoCallback);
 
   // Loading box: one shared box for every open request id.
   std::optional<int32_t> ShowLoadingBox(CUI_LoadingBox::EMode mode, CUI_LoadingBox::ClickCallback onClick = nullptr);

@@ -9,6 +9,7 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "player/CPlayerInfo.h"
 #include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CItemView);
 
@@ -189,7 +190,13 @@ std::string CItemView::TooltipDescription() const {
 }
 
 void CItemView::OpenItemDetail() {
-  // The lobby's item detail popup is not part of the client yet; until it is, the press is only
-  // noted, so the view never pretends to have opened it.
-  CLog::Warn("CItemView: the item detail popup is not available for " + _itemData->m_id);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) {
+    CLog::Warn("CItemView: no UI utility to open the item detail of " + _itemData->m_id);
+    return;
+  }
+  engine::Ref<CItemView> self(this);
+  ui->ItemDetail(_itemData, showDropPanelIfAvailable, [self] {
+    if (CItemView* view = self.Get()) view->StageGotoCallback();
+  });
 }
