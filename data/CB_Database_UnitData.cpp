@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "assets/CAssetLoader.h"
 #include "battle/units/CB_UnitAssetDatabase.h"
@@ -54,22 +54,31 @@ class CurvePool {
  public:
   void Share(std::shared_ptr<Curve>& curve) {
     if (!curve) return;
-    key_.clear();
-    Append(curve->Values);
-    Append(curve->Levels);
-    key_ += curve->extensionObject.view();
-    auto [it, added] = pool_.try_emplace(key_, curve);
-    if (!added) curve = it->second;
+    auto [it, added] = pool_.insert(curve);
+    if (!added) curve = *it;
   }
 
  private:
-  void Append(const engine::SmallList<int32_t>& list) {
-    const uint32_t n = static_cast<uint32_t>(list.size());
-    key_.append(reinterpret_cast<const char*>(&n), sizeof n);
-    key_.append(reinterpret_cast<const char*>(list.data()), n * sizeof(int32_t));
-  }
-  std::string key_;
-  std::unordered_map<std::string, std::shared_ptr<Curve>> pool_;
+  struct Hash {
+    size_t operator()(const std::shared_ptr<Curve>& c) const noexcept {
+      uint64_t h = 1469598103934665603ull;
+      auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+      mix(c->Values.size());
+      for (int32_t v : c->Values) mix(static_cast<uint32_t>(v));
+      mix(c->Levels.size());
+      for (int32_t v : c->Levels) mix(static_cast<uint32_t>(v));
+      if (!c->extensionObject.empty()) mix(std::hash<std::string_view>{}(c->extensionObject.view()));
+      return static_cast<size_t>(h);
+    }
+  };
+  struct Equal {
+    bool operator()(const std::shared_ptr<Curve>& a, const std::shared_ptr<Curve>& b) const noexcept {
+      return std::equal(a->Values.begin(), a->Values.end(), b->Values.begin(), b->Values.end()) &&
+             std::equal(a->Levels.begin(), a->Levels.end(), b->Levels.begin(), b->Levels.end()) &&
+             a->extensionObject == b->extensionObject;
+    }
+  };
+  std::unordered_set<std::shared_ptr<Curve>, Hash, Equal> pool_;
 };
 
 }  // namespace
