@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <unordered_set>
 
 #include "assets/CAssetLoader.h"
 #include "battle/units/CB_UnitAssetDatabase.h"
@@ -21,12 +23,12 @@ constexpr float kExtraStarLevelBonus[] = {1.0f, 1.06f, 1.11f, 1.15f, 1.18f};
 }  // namespace
 
 std::string CB_Database_UnitData::m_prefabId() const {
-  if (m_prefabSkinId) return *m_prefabSkinId;
+  if (_runtime && _runtime->prefabSkinId) return *_runtime->prefabSkinId;
   return m_prefabNId.empty() ? m_prefabHxId : m_prefabNId;
 }
 
 std::string CB_Database_UnitData::m_unitAssetId() const {
-  if (m_unitAssetSkinId) return *m_unitAssetSkinId;
+  if (_runtime && _runtime->unitAssetSkinId) return *_runtime->unitAssetSkinId;
   return m_unitAssetNId.empty() ? m_unitAssetHxId : m_unitAssetNId;
 }
 
@@ -37,11 +39,63 @@ std::shared_ptr<engine::ObjectTemplate> CB_Database_UnitData::Prefab() const {
 std::shared_ptr<CB_UnitAsset> CB_Database_UnitData::UnitAsset() {
   std::string id = m_unitAssetId();
   if (id.empty()) return nullptr;
-  if (!_unitAsset) {
-    auto db = CB_UnitAssetDatabase::Get();
-    if (db) _unitAsset = db->GetUnitAsset(id);
+  if (_runtime && _runtime->unitAsset) return _runtime->unitAsset;
+  auto db = CB_UnitAssetDatabase::Get();
+  std::shared_ptr<CB_UnitAsset> asset = db ? db->GetUnitAsset(id) : nullptr;
+  if (asset) Runtime().unitAsset = asset;
+  return asset;
+}
+
+namespace {
+
+// Equal curves by their stored content: values, levels and any kept unknown fields.
+template <class Curve>
+class CurvePool {
+ public:
+  void Share(std::shared_ptr<Curve>& curve) {
+    if (!curve) return;
+    auto [it, added] = pool_.insert(curve);
+    if (!added) curve = *it;
   }
-  return _unitAsset;
+
+ private:
+  struct Hash {
+    size_t operator()(const std::shared_ptr<Curve>& c) const noexcept {
+      uint64_t h = 1469598103934665603ull;
+      auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+      mix(c->Values.size());
+      for (int32_t v : c->Values) mix(static_cast<uint32_t>(v));
+      mix(c->Levels.size());
+      for (int32_t v : c->Levels) mix(static_cast<uint32_t>(v));
+      if (!c->extensionObject.empty()) mix(std::hash<std::string_view>{}(c->extensionObject.view()));
+      return static_cast<size_t>(h);
+    }
+  };
+  struct Equal {
+    bool operator()(const std::shared_ptr<Curve>& a, const std::shared_ptr<Curve>& b) const noexcept {
+      return std::equal(a->Values.begin(), a->Values.end(), b->Values.begin(), b->Values.end()) &&
+             std::equal(a->Levels.begin(), a->Levels.end(), b->Levels.begin(), b->Levels.end()) &&
+             a->extensionObject == b->extensionObject;
+    }
+  };
+  std::unordered_set<std::shared_ptr<Curve>, Hash, Equal> pool_;
+};
+
+}  // namespace
+
+void CB_Database_UnitData::ShareEqualCurves(const std::vector<std::shared_ptr<CB_Database_UnitData>>& rows, size_t from) {
+  CurvePool<CLinearIntLevelCurve> linear;
+  CurvePool<CDiscreteLevelCurve> discrete;
+  for (size_t i = from; i < rows.size(); ++i) {
+    if (!rows[i]) continue;
+    record::VisitFields(*rows[i], [&](const auto&, auto& member) {
+      using M = std::remove_cvref_t<decltype(member)>;
+      if constexpr (std::is_same_v<M, std::shared_ptr<CLinearIntLevelCurve>>)
+        linear.Share(member);
+      else if constexpr (std::is_same_v<M, std::shared_ptr<CDiscreteLevelCurve>>)
+        discrete.Share(member);
+    });
+  }
 }
 
 bool CB_Database_UnitData::ContainClass(const std::string& className) const {
@@ -145,8 +199,8 @@ std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUni
     defense = std::clamp(level->DefenseLevel(), 1, 5);
   }
   float m = GetBreakLevelBonus(breakLevel) * GetRarityBonus(unitLevel, m_rarity) * GetExtraStarBonus(extraStar);
-  auto scaled = [&](const CLinearIntLevelCurve& c) {
-    float v = std::floor(m * static_cast<float>(c.GetValue(unitLevel)));
+  auto scaled = [&](const std::shared_ptr<CLinearIntLevelCurve>& c) {
+    float v = std::floor(m * static_cast<float>(StatAt(c, unitLevel)));
     // A stat past the integer range saturates rather than wrapping to nonsense.
     if (!(v < 2147483648.0f)) return INT32_MAX;
     if (!(v >= -2147483648.0f)) return INT32_MIN;
@@ -161,19 +215,19 @@ std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUni
   r->m_block = m_block;
   r->m_hole = m_hole;
   r->m_spawnBlock = m_spawnBlock;
-  r->m_baseDelay = m_baseDelay.GetValue(unitLevel);
+  r->m_baseDelay = StatAt(m_baseDelay, unitLevel);
   r->m_hpMax = scaled(m_hpMax);
   r->m_physicalAttackPower = scaled(m_physcialAttackPower);
   r->m_magicalAttackPower = scaled(m_magicalAttackPower);
   r->m_physicalDefence = scaled(m_physicalDefence);
   r->m_magicalDefence = scaled(m_magicalDefence);
-  r->m_fireResistance = m_fireResistance.GetValue(unitLevel);
-  r->m_waterResistance = m_waterResistance.GetValue(unitLevel);
-  r->m_toxicResistance = m_toxicResistance.GetValue(unitLevel);
-  r->m_electricResistance = m_electricResistance.GetValue(unitLevel);
-  r->m_erosionResistance = m_erosionResistance.GetValue(unitLevel);
-  r->m_faintResistance = m_faintResistance.GetValue(unitLevel);
-  r->m_moveDistance = static_cast<float>(m_moveDistance.GetValue(unitLevel));
+  r->m_fireResistance = StatAt(m_fireResistance, unitLevel);
+  r->m_waterResistance = StatAt(m_waterResistance, unitLevel);
+  r->m_toxicResistance = StatAt(m_toxicResistance, unitLevel);
+  r->m_electricResistance = StatAt(m_electricResistance, unitLevel);
+  r->m_erosionResistance = StatAt(m_erosionResistance, unitLevel);
+  r->m_faintResistance = StatAt(m_faintResistance, unitLevel);
+  r->m_moveDistance = static_cast<float>(StatAt(m_moveDistance, unitLevel));
   r->m_param = m_param()->Clone();
   r->m_prefabId = m_prefabId();
   r->m_unitAssetId = m_unitAssetId();

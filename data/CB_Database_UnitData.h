@@ -71,19 +71,23 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   bool m_queueable = true;
   bool m_spawnBlock = true;
   bool m_isUnit = true;
-  CDiscreteLevelCurve m_baseDelay;
-  CDiscreteLevelCurve m_moveDistance;
-  CLinearIntLevelCurve m_hpMax;
-  CLinearIntLevelCurve m_physcialAttackPower;
-  CLinearIntLevelCurve m_magicalAttackPower;
-  CLinearIntLevelCurve m_physicalDefence;
-  CLinearIntLevelCurve m_magicalDefence;
-  CLinearIntLevelCurve m_fireResistance;
-  CLinearIntLevelCurve m_waterResistance;
-  CLinearIntLevelCurve m_toxicResistance;
-  CLinearIntLevelCurve m_electricResistance;
-  CLinearIntLevelCurve m_erosionResistance;
-  CLinearIntLevelCurve m_faintResistance;
+  // The stat curves. Rows of a table repeat the same few curves, so a loaded table holds each
+  // distinct curve once and its rows share it: treat a row's curves as read-only, and give a row
+  // a new curve rather than editing the one it has. A curve the row does not list is null and
+  // reads 0 at every level (StatAt).
+  std::shared_ptr<CDiscreteLevelCurve> m_baseDelay;
+  std::shared_ptr<CDiscreteLevelCurve> m_moveDistance;
+  std::shared_ptr<CLinearIntLevelCurve> m_hpMax;
+  std::shared_ptr<CLinearIntLevelCurve> m_physcialAttackPower;
+  std::shared_ptr<CLinearIntLevelCurve> m_magicalAttackPower;
+  std::shared_ptr<CLinearIntLevelCurve> m_physicalDefence;
+  std::shared_ptr<CLinearIntLevelCurve> m_magicalDefence;
+  std::shared_ptr<CLinearIntLevelCurve> m_fireResistance;
+  std::shared_ptr<CLinearIntLevelCurve> m_waterResistance;
+  std::shared_ptr<CLinearIntLevelCurve> m_toxicResistance;
+  std::shared_ptr<CLinearIntLevelCurve> m_electricResistance;
+  std::shared_ptr<CLinearIntLevelCurve> m_erosionResistance;
+  std::shared_ptr<CLinearIntLevelCurve> m_faintResistance;
   std::shared_ptr<CSON> _param;
   std::string m_prefabNId;
   std::string m_unitAssetNId;
@@ -91,11 +95,13 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   std::string m_unitAssetHxId;
   RecordExtension extensionObject;
 
-  // Skin overrides set by other code (not stored).
-  std::optional<std::string> m_prefabSkinId;
-  std::optional<std::string> m_unitAssetSkinId;
-
   const std::string& RowId() const { return m_id; }
+  template <class Curve>
+  static int32_t StatAt(const std::shared_ptr<Curve>& curve, int32_t level) {
+    return curve ? curve->GetValue(level) : 0;
+  }
+  // Makes equal curves of the rows one shared object (the rows of one table part, after reading).
+  static void ShareEqualCurves(const std::vector<std::shared_ptr<CB_Database_UnitData>>& rows, size_t from);
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
   void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
   float m_radius() const { return _size; }
@@ -105,15 +111,17 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
 
   // The skin override, else the regular id when not empty, else the alternative one.
   std::string m_prefabId() const;
-  void m_prefabId(std::string id) { m_prefabSkinId = std::move(id); }
+  void m_prefabId(std::string id) { Runtime().prefabSkinId = std::move(id); }
   std::string m_unitAssetId() const;
-  void m_unitAssetId(std::string id) { m_unitAssetSkinId = std::move(id); }
+  void m_unitAssetId(std::string id) { Runtime().unitAssetSkinId = std::move(id); }
   // The unit's template (m_prefabId) from the asset loader's immediate form, or null.
   std::shared_ptr<engine::ObjectTemplate> Prefab() const;
 
   // The unit asset record of m_unitAssetId (looked up once and kept), or null.
   std::shared_ptr<CB_UnitAsset> UnitAsset();
-  void ClearUnitAssetCache() { _unitAsset.reset(); }
+  void ClearUnitAssetCache() {
+    if (_runtime) _runtime->unitAsset.reset();
+  }
 
   int32_t DefualtStar() const { return m_rarity - 2; }
   bool ContainClass(const std::string& className) const;
@@ -168,19 +176,19 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
         CLIENT_FIELD(U, m_queueable).Key("Queueable").Number(16),
         CLIENT_FIELD(U, m_spawnBlock).Key("SpawnBlock").Number(17),
         CLIENT_FIELD(U, m_isUnit).Key("IsUnit").Number(18),
-        CLIENT_FIELD(U, m_baseDelay).Key("BaseDelay").Number(19),
-        CLIENT_FIELD(U, m_moveDistance).Key("MoveDistance").Number(20),
-        CLIENT_FIELD(U, m_hpMax).Key("HpMax").Number(21),
-        CLIENT_FIELD(U, m_physcialAttackPower).Key("Str").Number(22),
-        CLIENT_FIELD(U, m_magicalAttackPower).Key("Int").Number(23),
-        CLIENT_FIELD(U, m_physicalDefence).Key("Def").Number(24),
-        CLIENT_FIELD(U, m_magicalDefence).Key("Res").Number(25),
-        CLIENT_FIELD(U, m_fireResistance).Key("FirRes").Number(26),
-        CLIENT_FIELD(U, m_waterResistance).Key("WatRes").Number(27),
-        CLIENT_FIELD(U, m_toxicResistance).Key("ToxRes").Number(28),
-        CLIENT_FIELD(U, m_electricResistance).Key("EleRes").Number(29),
-        CLIENT_FIELD(U, m_erosionResistance).Key("EroRes").Number(30),
-        CLIENT_FIELD(U, m_faintResistance).Key("FaiRes").Number(31),
+        CLIENT_FIELD(U, m_baseDelay).Key("BaseDelay").Number(19).Mark(record::kNoReuse),
+        CLIENT_FIELD(U, m_moveDistance).Key("MoveDistance").Number(20).Mark(record::kNoReuse),
+        CLIENT_FIELD(U, m_hpMax).Key("HpMax").Number(21).Mark(record::kNoReuse),
+        CLIENT_FIELD(U, m_physcialAttackPower).Key("Str").Number(22).Mark(record::kNoReuse),
+        CLIENT_FIELD(U, m_magicalAttackPower).Key("Int").Number(23).Mark(record::kNoReuse),
+        CLIENT_FIELD(U, m_physicalDefence).Key("Def").Number(24).Mark(record::kNoReuse),
+        CLIENT_FIELD(U, m_magicalDefence).Key("Res").Number(25).Mark(record::kNoReuse),
+        CLIENT_FIELD(U, m_fireResistance).Key("FirRes").Number(26).Mark(record::kNoReuse),
+        CLIENT_FIELD(U, m_waterResistance).Key("WatRes").Number(27).Mark(record::kNoReuse),
+        CLIENT_FIELD(U, m_toxicResistance).Key("ToxRes").Number(28).Mark(record::kNoReuse),
+        CLIENT_FIELD(U, m_electricResistance).Key("EleRes").Number(29).Mark(record::kNoReuse),
+        CLIENT_FIELD(U, m_erosionResistance).Key("EroRes").Number(30).Mark(record::kNoReuse),
+        CLIENT_FIELD(U, m_faintResistance).Key("FaiRes").Number(31).Mark(record::kNoReuse),
         CLIENT_FIELD(U, _param).Key("Param").Number(40),
         CLIENT_FIELD(U, m_prefabNId).Key("PrefabID").Number(51),
         CLIENT_FIELD(U, m_unitAssetNId).Key("UnitAsset").Number(52),
@@ -190,7 +198,38 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   }
 
  private:
-  std::shared_ptr<CB_UnitAsset> _unitAsset;
+  // What a row gains at run time: the skin overrides other code sets (not stored) and the unit
+  // asset it looks up once. A table holds thousands of rows of which a session touches few, so
+  // this is made on first need and costs an untouched row one pointer.
+  struct RuntimeState {
+    std::optional<std::string> prefabSkinId;
+    std::optional<std::string> unitAssetSkinId;
+    std::shared_ptr<CB_UnitAsset> unitAsset;
+  };
+  // Owns the state; a copied row gets its own copy, as it did when these were plain members.
+  class RuntimeSlot {
+   public:
+    RuntimeSlot() = default;
+    RuntimeSlot(const RuntimeSlot& o) : p_(o.p_ ? std::make_unique<RuntimeState>(*o.p_) : nullptr) {}
+    RuntimeSlot(RuntimeSlot&&) noexcept = default;
+    RuntimeSlot& operator=(const RuntimeSlot& o) {
+      if (this != &o) p_ = o.p_ ? std::make_unique<RuntimeState>(*o.p_) : nullptr;
+      return *this;
+    }
+    RuntimeSlot& operator=(RuntimeSlot&&) noexcept = default;
+    explicit operator bool() const { return p_ != nullptr; }
+    RuntimeState* operator->() const { return p_.get(); }
+    RuntimeState& Make() {
+      if (!p_) p_ = std::make_unique<RuntimeState>();
+      return *p_;
+    }
+
+   private:
+    std::unique_ptr<RuntimeState> p_;
+  };
+  RuntimeState& Runtime() { return _runtime.Make(); }
+
+  RuntimeSlot _runtime;
 };
 
 struct CB_UnitList {

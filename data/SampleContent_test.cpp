@@ -62,7 +62,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   int players = 0;
   for (const auto& u : CDatabase::Unit().GetAllData()) {
     EXPECT_NE(u->m_bakedData.iid, 0) << u->m_id;
-    EXPECT_FALSE(u->m_hpMax.Values.empty()) << u->m_id;
+    EXPECT_TRUE(u->m_hpMax && !u->m_hpMax->Values.empty()) << u->m_id;
     if (u->ContainClass("Player")) ++players;
   }
   EXPECT_GE(players, 12);
@@ -139,9 +139,9 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   auto aria = CDatabase::Unit().GetData("_Unit_Aria");
   ASSERT_TRUE(aria);
   EXPECT_EQ(aria->m_rarity, 5);
-  EXPECT_EQ(aria->m_hpMax.GetValue(1), 900);
-  EXPECT_EQ(aria->m_hpMax.GetValue(99), 7136);
-  EXPECT_EQ(aria->m_hpMax.GetValue(100), 7200) << "the last listed level reads the last value";
+  EXPECT_EQ(aria->m_hpMax->GetValue(1), 900);
+  EXPECT_EQ(aria->m_hpMax->GetValue(99), 7136);
+  EXPECT_EQ(aria->m_hpMax->GetValue(100), 7200) << "the last listed level reads the last value";
   EXPECT_FLOAT_EQ(aria->m_spawnRadius().unit, 0.8f);
   EXPECT_FLOAT_EQ(aria->m_spawnBlockRadius().unit, 0.5f) << "the unit's size when not given";
   ASSERT_TRUE(aria->UnitAsset());

@@ -86,7 +86,10 @@ CB_Database_Action::RowPtr CB_Database_Action::Item(std::string_view id) { retur
 
 bool CB_Database_Unit::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
   try {
-    return AppendList<CB_UnitList>(rows, bytes, name, &CB_UnitList::unitList, kClassName);
+    const size_t from = rows.size();
+    if (!AppendList<CB_UnitList>(rows, bytes, name, &CB_UnitList::unitList, kClassName)) return false;
+    CB_Database_UnitData::ShareEqualCurves(rows, from);
+    return true;
   } catch (const std::exception& e) {
     engine::Debug::Log(e.what());
     return false;

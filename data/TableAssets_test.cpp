@@ -1,6 +1,7 @@
 // Table assets and rows: the part reader, the indexers and the rows' derived values.
 #include <gtest/gtest.h>
 
+#include "battle/core/CB_UnitData.h"
 #include "data/CB_Database_GameSetting.h"
 #include "data/TableTestSupport.h"
 
@@ -173,6 +174,15 @@ TEST(TableRows, UnitBonusTablesCurvesAndDerivedIds) {
   EXPECT_EQ(u.m_prefabId(), "n");
   u.m_prefabId("skin");
   EXPECT_EQ(u.m_prefabId(), "skin");
+  // A copied row keeps the overrides set on it, and the two rows go their own ways after.
+  CB_Database_UnitData copy = u;
+  EXPECT_EQ(copy.m_prefabId(), "skin");
+  copy.m_prefabId("other");
+  copy.m_unitAssetId("ua_skin");
+  EXPECT_EQ(u.m_prefabId(), "skin");
+  EXPECT_EQ(u.m_unitAssetId(), "");
+  EXPECT_EQ(copy.m_prefabId(), "other");
+  EXPECT_EQ(copy.m_unitAssetId(), "ua_skin");
   u.m_bakedData.m_SubDatabaseIds = {{EDatabaseType::BUFF, "_Buff_A"}};
   auto rows = u.GetSubDatabaseRowIds().value();
   ASSERT_EQ(rows.size(), 3u);
@@ -182,6 +192,46 @@ TEST(TableRows, UnitBonusTablesCurvesAndDerivedIds) {
   EXPECT_FALSE(u.ContainClass("Sword"));
   u.m_class = {"Bow", "Sword"};
   EXPECT_TRUE(u.ContainClass(std::vector<std::string>{"Axe", "Sword"}));
+}
+
+TEST_F(TableAssetTest, UnitRowsOfAPartShareEqualCurvesAndKeepTheirValues) {
+  auto curve = [](std::vector<int32_t> levels, std::vector<int32_t> values, std::string unknown = "") {
+    auto c = std::make_shared<CLinearIntLevelCurve>();
+    c->Levels = levels;
+    c->Values = values;
+    if (!unknown.empty()) c->extensionObject.Bytes() = unknown;
+    return c;
+  };
+  CB_UnitList list;
+  for (const char* id : {"_U_a", "_U_b", "_U_c", "_U_d", "_U_e"}) list.unitList.push_back(Named<CB_Database_UnitData>(id));
+  list.unitList[0]->m_hpMax = curve({1, 100}, {500, 900});
+  list.unitList[1]->m_hpMax = curve({1, 100}, {500, 900});
+  list.unitList[2]->m_hpMax = curve({1, 100}, {500, 901});  // one value apart
+  list.unitList[3]->m_hpMax = curve({1, 100}, {500, 900}, std::string("\x48\x07", 2));  // an unknown field apart
+  list.unitList[0]->m_faintResistance = curve({1, 100}, {500, 900});  // same content as an hp curve
+  // _U_e lists no curves at all.
+  auto table = std::make_shared<CB_Database_Unit>();
+  ASSERT_TRUE(table->AppendData(WriteProto(list, "_db_unit_0"), "_db_unit_0"));
+  ASSERT_EQ(table->AllRows.size(), 5u);
+  const auto& rows = table->AllRows;
+  ASSERT_TRUE(rows[0]->m_hpMax && rows[1]->m_hpMax && rows[2]->m_hpMax && rows[3]->m_hpMax);
+  EXPECT_EQ(rows[0]->m_hpMax, rows[1]->m_hpMax) << "equal curves are held once";
+  EXPECT_EQ(rows[0]->m_faintResistance, rows[0]->m_hpMax);
+  EXPECT_NE(rows[2]->m_hpMax, rows[0]->m_hpMax);
+  EXPECT_NE(rows[3]->m_hpMax, rows[0]->m_hpMax);
+  EXPECT_EQ(rows[3]->m_hpMax->extensionObject, std::string_view("\x48\x07", 2)) << "unknown fields are kept";
+  EXPECT_EQ(rows[1]->m_hpMax->GetValue(100), 900);
+  EXPECT_EQ(rows[2]->m_hpMax->GetValue(100), 901);
+  EXPECT_EQ(rows[4]->m_hpMax, nullptr);
+  EXPECT_EQ(CB_Database_UnitData::StatAt(rows[4]->m_hpMax, 50), 0);
+  // Rows written back as they were read (shared curves and absent ones alike).
+  CB_UnitList back;
+  back.unitList = rows;
+  EXPECT_EQ(protorecord::EncodeMessage(back), protorecord::EncodeMessage(list));
+  // The stats of a row without curves.
+  auto bare = rows[4]->GetUnitDataByLevel(nullptr, nullptr, false, false, false);
+  EXPECT_EQ(bare->m_hpMax, 0);
+  EXPECT_EQ(bare->m_faintResistance, 17000);
 }
 
 TEST(TableRows, ItemLevelAndBranchRows) {

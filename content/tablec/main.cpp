@@ -297,8 +297,9 @@ void CheckContent(const Content& c) {
   for (const auto& u : c.units) {
     record::VisitFields(*u, [&](const auto& field, auto& member) {
       using M = std::decay_t<decltype(member)>;
-      if constexpr (std::is_same_v<M, CLinearIntLevelCurve> || std::is_same_v<M, CDiscreteLevelCurve>)
-        CheckCurve(member, u->m_id, std::string(field.key), problems);
+      if constexpr (std::is_same_v<M, std::shared_ptr<CLinearIntLevelCurve>> ||
+                    std::is_same_v<M, std::shared_ptr<CDiscreteLevelCurve>>)
+        if (member) CheckCurve(*member, u->m_id, std::string(field.key), problems);
     });
     auto param = u->_param ? u->_param : std::make_shared<CSON>();
     auto skills = param->GetArray("Skill");
@@ -577,9 +578,15 @@ Content Synthetic(int n) {
   Content c;
   c.settings = Param("{GameDBVersion: synthetic, PreCacheBundlesList: [a, b]}");
   auto curve = [](int base) {
-    CLinearIntLevelCurve k;
-    k.Levels = {1, 50, 100};
-    k.Values = {base, base * 5, base * 10};
+    auto k = std::make_shared<CLinearIntLevelCurve>();
+    k->Levels = {1, 50, 100};
+    k->Values = {base, base * 5, base * 10};
+    return k;
+  };
+  auto step = [](int value) {
+    auto k = std::make_shared<CDiscreteLevelCurve>();
+    k->Levels = {1};
+    k->Values = {value};
     return k;
   };
   for (int i = 0; i < n; ++i) {
@@ -588,10 +595,8 @@ Content Synthetic(int n) {
     u->m_class = {"Sword", "Light"};
     u->m_rarity = 3 + i % 3;
     u->_size = 0.5f;
-    u->m_baseDelay.Levels = {1};
-    u->m_baseDelay.Values = {100};
-    u->m_moveDistance.Levels = {1};
-    u->m_moveDistance.Values = {3};
+    u->m_baseDelay = step(100);
+    u->m_moveDistance = step(3);
     u->m_hpMax = curve(100 + i % 50);
     u->m_physcialAttackPower = curve(20);
     u->m_magicalAttackPower = curve(15);
