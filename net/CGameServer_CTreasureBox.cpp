@@ -182,6 +182,10 @@ bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
   } catch (const BadSection& bad) {
     CLog::Error("The _treasureBox section is malformed: " + bad.what, kCategory);
     return false;
+  } catch (const std::exception& e) {
+    // A phase or parameter object nested too deep for the data object.
+    CLog::Error(std::string("The _treasureBox section is malformed: ") + e.what(), kCategory);
+    return false;
   }
 }
 

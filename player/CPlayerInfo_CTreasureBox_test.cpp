@@ -240,7 +240,11 @@ TEST(TreasureBoxTest, InconsistentPlayerStatesAreRefusedAndShortBonusListsAreSaf
 TEST(TreasureBoxTest, MalformedSectionsAreSkippedWhole) {
   TB cache;
   ASSERT_TRUE(Merge(cache, Treasure("b", R"({"type":"COUNT"})")));
+  // A parameter object nested deeper than a data object holds.
+  std::string deep = "1";
+  for (int i = 0; i < 80; ++i) deep = R"({"k":)" + deep + "}";
   const std::string bad[] = {
+      R"({"treasures":[{"boxId":"b","box":[],"param":)" + deep + "}]}",
       "[]",
       "not json",
       R"({"treasures":{}})",

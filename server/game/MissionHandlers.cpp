@@ -1,9 +1,8 @@
-// The "UserMission" and "UserPromotionEvent" modules of the local game server. The sample game's
-// missions: a welcome mission finished from the start and a daily mission finished by the day's
-// login bonus. A submit names missions that exist, are finished and not yet rewarded; one bad id
-// refuses the whole request and changes nothing. A rewarded mission's flag is the player's (the
-// daily one until the next game day at 04:00 UTC), which is how the client tells a done mission.
-// The promotional survey's reward is given once per player.
+// The "UserMission" module of the local game server. The sample game's missions: a welcome
+// mission finished from the start and a daily mission finished by the day's login bonus. A
+// submit names missions that exist, are finished and not yet rewarded; one bad id refuses the
+// whole request and changes nothing. A rewarded mission's flag is the player's (the daily one
+// until the next game day at 04:00 UTC), which is how the client tells a done mission.
 #include <chrono>
 #include <set>
 
@@ -18,10 +17,6 @@ namespace {
 using Request = GameHandlers::Request;
 using Reply = GameHandlers::Reply;
 using Json = nlohmann::json;
-
-SERVER_GAME_TABLES(R"(
-CREATE TABLE IF NOT EXISTS user_survey_redeems (player_id INTEGER PRIMARY KEY REFERENCES players(id));
-)");
 
 constexpr int64_t kDayMs = 24LL * 3600 * 1000;
 constexpr int64_t kRolloverMs = 4LL * 3600 * 1000;
@@ -109,30 +104,8 @@ Reply Submit(const Request& request) {
   return Reply::Ok(json);
 }
 
-Reply SurveyRedeem(const Request& request) {
-  std::string err, json;
-  request.Write([&](GameDatabase::Transaction& t) {
-    const int64_t player = request.PlayerId();
-    PlayerStore::Load(t, player, NowMs());
-    t.Prepare("INSERT OR IGNORE INTO user_survey_redeems (player_id) VALUES (?)").Bind(1, player).Run();
-    if (t.Changes() == 0) {
-      err = "ERROR_SURVEY_REDEEMED";
-      return;
-    }
-    PlayerStore::Item reward;
-    PlayerStore::AddItem(t, player, "_Item_GCoin_001", "item", 500, &reward);
-    json = Json{{"mess", {{"product", Json::array({{{"itemId", "_Item_GCoin_001"}, {"type", "item"}, {"quantity", 500}}})}}}}
-               .dump();
-    json.pop_back();
-    json += R"(,"_inventory":)" + PlayerStore::InventorySection({reward}, -1, -1, false) + "}";
-  });
-  if (!err.empty()) return Reply::Error(err);
-  return Reply::Ok(json);
-}
-
 }  // namespace
 
 SERVER_GAME_HANDLER("UserMission/API_submit", Submit);
-SERVER_GAME_HANDLER("UserPromotionEvent/API_surveyRedeem001", SurveyRedeem);
 
 }  // namespace server
