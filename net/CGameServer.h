@@ -42,6 +42,9 @@ class CGameServer : public CWebBase {
   class CGuild;
   class CForge;
   class CBranch;
+  class CTreasureBox;
+  class CMission;
+  class CPromotionEvent;
 
   CGameServer();
   ~CGameServer() override;
@@ -61,6 +64,7 @@ class CGameServer : public CWebBase {
   CLoginEvent* LoginEvent();
   CForge* Forge();
   CBranch* Branch();
+  CTreasureBox* TreasureBox();
   // Modules without a save-data section, made on first use.
   CGacha* Gacha();
   CPurchase* Purchase();
@@ -68,6 +72,8 @@ class CGameServer : public CWebBase {
   CBattlePass* BattlePass();
   CUserReferralCode* UserReferralCode();
   CGuild* Guild();
+  CMission* Mission();
+  CPromotionEvent* PromotionEvent();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -231,6 +237,9 @@ class CGameServer : public CWebBase {
   std::shared_ptr<CGuild> guild_;
   std::shared_ptr<CForge> forge_;
   std::shared_ptr<CBranch> branch_;
+  std::shared_ptr<CTreasureBox> treasureBox_;
+  std::shared_ptr<CMission> mission_;
+  std::shared_ptr<CPromotionEvent> promotionEvent_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

@@ -16,8 +16,10 @@ std::string Text(const Json& o, const char* key) {
 
 CPlayerInfo::CGeneralItem CGameServer::CGeneralServerItem::ToClientItem() const {
   using EItemType = CPlayerInfo::CInventory::EItemType;
-  EItemType kind = enumnames::Parse<EItemType>(type).value_or(EItemType::flag);
-  return CPlayerInfo::CGeneralItem{itemId, static_cast<int32_t>(kind), quantity};
+  // A kind by its exact name or by its number; anything else is a flag.
+  std::optional<EItemType> kind = enumnames::Parse<EItemType>(type);
+  if (!kind && type.size() == 1 && type[0] >= '0' && type[0] <= '3') kind = static_cast<EItemType>(type[0] - '0');
+  return CPlayerInfo::CGeneralItem{itemId, static_cast<int32_t>(kind.value_or(EItemType::flag)), quantity};
 }
 
 std::vector<CGameServer::CGeneralServerItem> CGameServer::CGeneralServerItem::ReadList(const std::string& objectJson,

@@ -94,6 +94,7 @@ CGameServer::CGameServer() {
   LoginEvent();
   Forge();
   Branch();
+  TreasureBox();
 }
 
 CGameServer::~CGameServer() {
@@ -110,6 +111,7 @@ CGameServer::~CGameServer() {
   friendList_.reset();
   forge_.reset();
   branch_.reset();
+  treasureBox_.reset();
 }
 
 CGameServer::CFriendList* CGameServer::FriendList() {

@@ -1,6 +1,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CMailbox.h"
 #include "player/CPlayerInfo_CBranch.h"
+#include "player/CPlayerInfo_CTreasureBox.h"
 #include "player/CPlayerInfo_CForge.h"
 #include "player/CPlayerInfo_CLoginEvent.h"
 
@@ -90,6 +91,11 @@ const std::shared_ptr<CPlayerInfo::CLoginEvent>& CPlayerInfo::LoginEvent() {
 const std::shared_ptr<CPlayerInfo::CBranch>& CPlayerInfo::Branch() {
   if (!_branch) _branch = std::make_shared<CBranch>();
   return _branch;
+}
+
+const std::shared_ptr<CPlayerInfo::CTreasureBox>& CPlayerInfo::TreasureBox() {
+  if (!_TreasureBox) _TreasureBox = std::make_shared<CTreasureBox>(this);
+  return _TreasureBox;
 }
 
 const std::shared_ptr<CPlayerInfo::CForge>& CPlayerInfo::Forge() {

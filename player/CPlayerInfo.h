@@ -67,6 +67,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   class CGuildCache;
   class CForge;
   class CBranch;
+  class CTreasureBox;
 
   CPlayerInfo();
   ~CPlayerInfo() override;
@@ -84,6 +85,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   const std::shared_ptr<CLoginEvent>& LoginEvent();
   const std::shared_ptr<CForge>& Forge();
   const std::shared_ptr<CBranch>& Branch();
+  // Not saved on the device.
+  const std::shared_ptr<CTreasureBox>& TreasureBox();
   // Not saved on the device.
   const std::shared_ptr<CGuildCache>& GuildCache();
 
@@ -144,6 +147,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   std::shared_ptr<CGuildCache> _GuildCache;
   std::shared_ptr<CForge> _Forge;
   std::shared_ptr<CBranch> _branch;
+  std::shared_ptr<CTreasureBox> _TreasureBox;
 };
 
 CLIENT_ENUM(CPlayerInfo::EOwnership, SELF, FRIEND, STRANGER, NPC);

@@ -1,5 +1,5 @@
-// Arbitrary text as a save file's JSON, as the "_user", "_inventory", "_friendList" and "_mailbox"
-// sections and as the get-user, stage and item replies: a record, a refusal or nothing, never a crash.
+// Arbitrary text as a save file's JSON, as the "_user", "_inventory", "_friendList", "_mailbox" and
+// "_treasureBox" sections (the last also applied to a cache of boxes) and as the get-user, stage and item replies: a record, a refusal or nothing, never a crash.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,7 +10,9 @@
 #include "net/CGameServer_Inventory.h"
 #include "net/CGameServer_Mailbox.h"
 #include "net/CGameServer_Stage.h"
+#include "net/CGameServer_CTreasureBox.h"
 #include "net/CGameServer_User.h"
+#include "player/CPlayerInfo_CTreasureBox.h"
 #include "player/CSaveManager.h"
 
 namespace {
@@ -55,6 +57,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CGameServer::CStage::CAPI_SkipStage2::APIRespond skip;
   CGameServer::CStage::CAPI_SkipStage2::ReadReply(text, skip);
   (void)CGameServer::CGeneralServerItem::ReadList(text, "itemAdded");
+  CGameServer::CTreasureBox::ModifiedSave boxes;
+  if (CGameServer::CTreasureBox::ReadSection(text, boxes)) {
+    CPlayerInfo::CTreasureBox cache;
+    // Twice: the second pass meets phases that have already read a definition and a state.
+    CGameServer::CTreasureBox::Apply(boxes, cache);
+    CGameServer::CTreasureBox::Apply(boxes, cache);
+    for (const auto& [id, box] : cache.TreasureBoxCache) {
+      (void)box->BoxPhase();
+      for (const auto& phase : box->Box) {
+        (void)phase->GetRewards();
+        if (auto* card = dynamic_cast<CPlayerInfo::CTreasureBox::ITreasureBoxPhase_BingoType*>(phase.get()))
+          for (int32_t y = -1; y <= card->GetVerticalCount(); ++y)
+            for (int32_t x = -1; x <= card->GetHorizontalCount(); ++x) (void)card->GetItemFromXY(x, y);
+      }
+    }
+  }
   quiet.Clear();
   return 0;
 }

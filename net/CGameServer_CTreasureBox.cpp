@@ -1,0 +1,228 @@
+#include "net/CGameServer_CTreasureBox.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "player/CPlayerInfo_CTreasureBox.h"
+#include "services/analytics/CAnalyticsUtils.h"
+
+namespace {
+
+using Module = CGameServer::CTreasureBox;
+using Cache = CPlayerInfo::CTreasureBox;
+using Json = nlohmann::json;
+constexpr const char* kCategory = "CGameServer";
+
+// Keys matched exactly: a member of the wrong type fails the whole section.
+struct BadSection {
+  std::string what;
+};
+
+const Json* Member(const Json& o, const char* key) {
+  auto it = o.find(key);
+  return it == o.end() || it->is_null() ? nullptr : &*it;
+}
+std::string Text(const Json& o, const char* key) {
+  const Json* v = Member(o, key);
+  if (!v) return {};
+  if (!v->is_string()) throw BadSection{std::string(key) + " is no text"};
+  return v->get<std::string>();
+}
+int32_t Int(const Json& o, const char* key, int32_t fallback) {
+  const Json* v = Member(o, key);
+  if (!v) return fallback;
+  if (!v->is_number_integer()) throw BadSection{std::string(key) + " is no integer"};
+  const int64_t n = v->get<int64_t>();
+  if (n < INT32_MIN || n > INT32_MAX) throw BadSection{std::string(key) + " is out of range"};
+  return static_cast<int32_t>(n);
+}
+bool Bool(const Json& o, const char* key) {
+  const Json* v = Member(o, key);
+  if (!v) return false;
+  if (!v->is_boolean()) throw BadSection{std::string(key) + " is no boolean"};
+  return v->get<bool>();
+}
+const Json* List(const Json& o, const char* key) {
+  const Json* v = Member(o, key);
+  if (v && !v->is_array()) throw BadSection{std::string(key) + " is no list"};
+  return v;
+}
+CSON::CSONPtr ObjectMember(const Json& o, const char* key) {
+  const Json* v = Member(o, key);
+  if (!v) return nullptr;
+  if (!v->is_object()) throw BadSection{std::string(key) + " is no object"};
+  return CSON::FromJSON(*v);
+}
+// The phase objects of a "box" list; a definition's entry must name its kind.
+std::vector<CSON::CSONPtr> Phases(const Json& list, bool definitions) {
+  std::vector<CSON::CSONPtr> out;
+  out.reserve(list.size());
+  for (const auto& e : list) {
+    if (!e.is_object()) throw BadSection{"box holds a phase that is no object"};
+    if (definitions) Text(e, "type");
+    out.push_back(CSON::FromJSON(e));
+  }
+  return out;
+}
+CGameServer::CGeneralServerItem ServerItem(const Json& o) {
+  if (!o.is_object()) throw BadSection{"price holds an entry that is no object"};
+  CGameServer::CGeneralServerItem item;
+  item.invId = Text(o, "invId");
+  item.itemId = Text(o, "itemId");
+  item.quantity = Int(o, "quantity", 0);
+  item.quality = Int(o, "quality", 0);
+  item.type = Text(o, "type");
+  item.toBreakLevel = Int(o, "toBreakLevel", 0);
+  item.fromBreakLevel = Int(o, "fromBreakLevel", 0);
+  item.isNew = Bool(o, "isNew");
+  return item;
+}
+
+std::shared_ptr<Cache::TreasureBox> CachedOrNew(Cache& cache, const std::string& boxId) {
+  std::shared_ptr<Cache::TreasureBox> box = cache.GetTreasureBox(boxId);
+  if (!box) {
+    box = std::make_shared<Cache::TreasureBox>();
+    box->BoxId = boxId;
+  }
+  cache.CacheTreasure(box);
+  return box;
+}
+
+}  // namespace
+
+CGameServer::CTreasureBox* CGameServer::TreasureBox() {
+  if (!treasureBox_) treasureBox_ = std::make_shared<CTreasureBox>(this);
+  return treasureBox_.get();
+}
+
+Module::CTreasureBox(CGameServer* gameServer) : IGameServerModule(gameServer) {
+  if (gameServer) gameServer->RegisterSaveDataModule(this);
+}
+
+Module::~CTreasureBox() {
+  if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
+}
+
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() {
+  auto r = std::make_shared<CAPI_Fetch>();
+  r->GameServer = GameServer;
+  return r;
+}
+std::shared_ptr<Module::CAPI_Submit> Module::API_Submit() {
+  auto r = std::make_shared<CAPI_Submit>();
+  r->GameServer = GameServer;
+  return r;
+}
+std::shared_ptr<Module::CAPI_ResetBox> Module::API_ResetBox() {
+  auto r = std::make_shared<CAPI_ResetBox>();
+  r->GameServer = GameServer;
+  return r;
+}
+
+engine::IEnumerator Module::CAPI_Fetch::Request(std::string boxId) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form{{"boxId", boxId}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserTreasureBox/API_fetch", std::move(form), false));
+}
+
+engine::IEnumerator Module::CAPI_Submit::Request(std::string boxId, int32_t count, CSON::CSONPtr param) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form{{"boxId", boxId}, {"count", std::to_string(count)}};
+  if (param) form.emplace("param", CSON::ToJsonString(*param));
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserTreasureBox/API_submit", std::move(form), false));
+  if (isError() || !mess) co_return;
+  Respond = APIRespond{CGeneralServerItem::ReadList(*mess, "itemGets")};
+}
+
+engine::IEnumerator Module::CAPI_ResetBox::Request(std::string boxId) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form{{"boxId", boxId}};
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
+  co_yield server->StartCoroutine(server->Post(self, "UserTreasureBox/API_resetBox", std::move(form), false));
+}
+
+bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
+  Json o = Json::parse(json, nullptr, false);
+  if (!o.is_object()) {
+    CLog::Error("The _treasureBox section is not a JSON object", kCategory);
+    return false;
+  }
+  try {
+    ModifiedSave read;
+    if (const Json* list = List(o, "treasures")) {
+      for (const auto& t : *list) {
+        if (!t.is_object()) throw BadSection{"treasures holds an entry that is no object"};
+        Treasure treasure{Text(t, "boxId"), Text(t, "boxType"), {}, {}, ObjectMember(t, "param")};
+        if (const Json* phases = List(t, "box")) treasure.box = Phases(*phases, true);
+        if (const Json* price = List(t, "price"))
+          for (const auto& p : *price) treasure.price.push_back(ServerItem(p));
+        read.treasures.push_back(std::move(treasure));
+      }
+    }
+    if (const Json* list = List(o, "boxes")) {
+      for (const auto& b : *list) {
+        if (!b.is_object()) throw BadSection{"boxes holds an entry that is no object"};
+        Box box{Text(b, "boxId"), Int(b, "boxPhase", -1), std::nullopt, ObjectMember(b, "param")};
+        if (const Json* phases = List(b, "box")) box.box = Phases(*phases, false);
+        read.boxes.push_back(std::move(box));
+      }
+    }
+    read.clear = Bool(o, "clear");
+    out = std::move(read);
+    return true;
+  } catch (const BadSection& bad) {
+    CLog::Error("The _treasureBox section is malformed: " + bad.what, kCategory);
+    return false;
+  } catch (const std::exception& e) {
+    // A phase or parameter object nested too deep for the data object.
+    CLog::Error(std::string("The _treasureBox section is malformed: ") + e.what(), kCategory);
+    return false;
+  }
+}
+
+void Module::Apply(const ModifiedSave& section, Cache& cache) {
+  for (const auto& t : section.treasures) {
+    auto box = CachedOrNew(cache, t.boxId);
+    box->BoxId = t.boxId;
+    box->BoxType = t.boxType;
+    box->TreasureParam = t.param;
+    box->Price.clear();
+    for (const auto& p : t.price) box->Price.push_back(p.ToClientItem());
+    // Phases whose kind still matches keep their objects (and what pages hold of them).
+    auto kindOf = [](const CSON::CSONPtr& entry) { return entry->GetString("type", ""); };
+    while (box->Box.size() < t.box.size()) box->Box.push_back(Cache::TreasureBoxPhase::GetBox(kindOf(t.box[box->Box.size()])));
+    box->Box.resize(t.box.size());
+    for (size_t i = 0; i < t.box.size(); ++i) {
+      const std::string kind = kindOf(t.box[i]);
+      if (!box->Box[i] || box->Box[i]->Type != kind) box->Box[i] = Cache::TreasureBoxPhase::GetBox(kind);
+    }
+    for (size_t i = 0; i < t.box.size(); ++i) box->Box[i]->UpdateBox(*t.box[i]);
+  }
+  for (const auto& b : section.boxes) {
+    auto box = CachedOrNew(cache, b.boxId);
+    if (b.boxPhase >= 0) box->BoxPhase(b.boxPhase);
+    if (b.param) box->BoxParam = b.param;
+    if (!b.box) continue;
+    const size_t n = std::min(b.box->size(), box->Box.size());
+    for (size_t i = 0; i < n; ++i) box->Box[i]->UpdateUserBox(*(*b.box)[i]);
+  }
+}
+
+engine::IEnumerator Module::OnSaveModified(std::string section) {
+  ModifiedSave ms;
+  const bool read = ReadSection(section, ms);
+  if (!read) co_return;
+  co_yield nullptr;
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  if (!info) co_return;
+  Apply(ms, *info->TreasureBox());
+}

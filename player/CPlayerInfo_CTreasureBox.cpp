@@ -1,0 +1,277 @@
+#include "player/CPlayerInfo_CTreasureBox.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/base/CLog.h"
+#include "net/CGameServer_CGeneralServerItem.h"
+
+namespace {
+
+using TB = CPlayerInfo::CTreasureBox;
+using PhaseItem = TB::PhaseItem;
+using Json = nlohmann::json;
+constexpr const char* kCategory = "CTreasureBox";
+// The largest card side: the server's cards are a few cells wide; beyond this a size is bad data.
+constexpr int32_t kMaxCardSide = 64;
+
+// A member of the wrong type refuses the whole object.
+struct BadObject {
+  std::string what;
+};
+
+Json ToJson(const CSON& cson) {
+  Json j = Json::parse(cson.ToJsonString(), nullptr, false);
+  if (!j.is_object()) throw BadObject{"not an object"};
+  return j;
+}
+
+const Json* Member(const Json& o, const char* key) {
+  auto it = o.find(key);
+  return it == o.end() || it->is_null() ? nullptr : &*it;
+}
+
+int32_t Int(const Json& o, const char* key, int32_t fallback) {
+  const Json* v = Member(o, key);
+  if (!v) return fallback;
+  if (!v->is_number_integer()) throw BadObject{std::string(key) + " is no integer"};
+  const int64_t n = v->get<int64_t>();
+  if (n < INT32_MIN || n > INT32_MAX) throw BadObject{std::string(key) + " is out of range"};
+  return static_cast<int32_t>(n);
+}
+
+std::string Text(const Json& o, const char* key) {
+  const Json* v = Member(o, key);
+  if (!v) return {};
+  if (!v->is_string()) throw BadObject{std::string(key) + " is no text"};
+  return v->get<std::string>();
+}
+
+std::vector<int32_t> Ints(const Json& o, const char* key) {
+  std::vector<int32_t> out;
+  const Json* v = Member(o, key);
+  if (!v) return out;
+  if (!v->is_array()) throw BadObject{std::string(key) + " is no list"};
+  out.reserve(v->size());
+  for (const auto& e : *v) {
+    if (!e.is_number_integer()) throw BadObject{std::string(key) + " holds a value that is no integer"};
+    const int64_t n = e.get<int64_t>();
+    if (n < INT32_MIN || n > INT32_MAX) throw BadObject{std::string(key) + " holds a value out of range"};
+    out.push_back(static_cast<int32_t>(n));
+  }
+  return out;
+}
+
+CGameServer::CGeneralServerItem ServerItem(const Json& o) {
+  CGameServer::CGeneralServerItem item;
+  item.invId = Text(o, "invId");
+  item.itemId = Text(o, "itemId");
+  item.quantity = Int(o, "quantity", 0);
+  item.quality = Int(o, "quality", 0);
+  item.type = Text(o, "type");
+  item.toBreakLevel = Int(o, "toBreakLevel", 0);
+  item.fromBreakLevel = Int(o, "fromBreakLevel", 0);
+  if (const Json* n = Member(o, "isNew")) {
+    if (!n->is_boolean()) throw BadObject{"isNew is no boolean"};
+    item.isNew = n->get<bool>();
+  }
+  return item;
+}
+
+// A definition list of {item, count}: phase items with nothing left yet.
+std::vector<PhaseItem> DefinitionItems(const Json& o, const char* key) {
+  std::vector<PhaseItem> out;
+  const Json* v = Member(o, key);
+  if (!v) return out;
+  if (!v->is_array()) throw BadObject{std::string(key) + " is no list"};
+  out.reserve(v->size());
+  for (const auto& e : *v) {
+    if (!e.is_object()) throw BadObject{std::string(key) + " holds an entry that is no object"};
+    PhaseItem item;
+    item.Count = Int(e, "count", 0);
+    if (const Json* i = Member(e, "item")) {
+      if (!i->is_object()) throw BadObject{"item is no object"};
+      item.Item = ServerItem(*i).ToClientItem();
+    } else {
+      item.Item = CGameServer::CGeneralServerItem{}.ToClientItem();
+    }
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+int32_t CardSide(const Json& o, const char* key) {
+  const int32_t n = Int(o, key, 5);
+  if (n < 1 || n > kMaxCardSide) throw BadObject{std::string(key) + " is out of range"};
+  return n;
+}
+
+template <class Fn>
+void Guarded(const char* what, Fn&& fn) {
+  try {
+    fn();
+  } catch (const BadObject& bad) {
+    CLog::Error(std::string("A treasure-box phase's ") + what + " is malformed and was skipped: " + bad.what, kCategory);
+  }
+}
+
+bool AnyLeft(const std::vector<int32_t>& counts) {
+  for (int32_t c : counts)
+    if (c > 0) return true;
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<TB::TreasureBoxPhase> TB::TreasureBoxPhase::GetBox(const std::string& type) {
+  std::shared_ptr<TreasureBoxPhase> phase;
+  if (type == TYPE_BINGO) phase = std::make_shared<TreasureBoxPhase_Bingo>();
+  else if (type == TYPE_BINGO_LOOP) phase = std::make_shared<TreasureBoxPhase_BingoLoop>();
+  else if (type == TYPE_COUNT) phase = std::make_shared<TreasureBoxPhase_Count>();
+  else phase = std::make_shared<TreasureBoxPhase_Chance>();
+  phase->Type = type;
+  return phase;
+}
+
+// ---- count ----
+
+void TB::TreasureBoxPhase_Count::UpdateBox(const CSON& definition) {
+  Guarded("definition", [&] { items = DefinitionItems(ToJson(definition), "items"); });
+}
+
+void TB::TreasureBoxPhase_Count::UpdateUserBox(const CSON& userBox) {
+  Guarded("player state", [&] {
+    const std::vector<int32_t> left = Ints(ToJson(userBox), "items");
+    // Entries beyond the definition stand for prizes it has not named (yet).
+    while (items.size() < left.size()) items.push_back(PhaseItem{});
+    for (size_t k = 0; k < left.size(); ++k) items[k].Left = left[k];
+  });
+}
+
+bool TB::TreasureBoxPhase_Count::IsEnded() const {
+  for (const auto& i : items)
+    if (i.Left > 0) return false;
+  return true;
+}
+
+// ---- chance ----
+
+void TB::TreasureBoxPhase_Chance::UpdateBox(const CSON& definition) {
+  Guarded("definition", [&] { items = DefinitionItems(ToJson(definition), "items"); });
+}
+
+// ---- resettable bingo ----
+
+void TB::TreasureBoxPhase_BingoLoop::UpdateBox(const CSON& definition) {
+  Guarded("definition", [&] {
+    const Json o = ToJson(definition);
+    const int32_t h = CardSide(o, "horizontalCount"), v = CardSide(o, "verticalCount");
+    std::vector<PhaseItem> read = DefinitionItems(o, "items");
+    HorizontalCount = h;
+    VerticalCount = v;
+    items = std::move(read);
+  });
+}
+
+void TB::TreasureBoxPhase_BingoLoop::UpdateUserBox(const CSON& userBox) {
+  Guarded("player state", [&] {
+    const Json o = ToJson(userBox);
+    std::vector<int32_t> index = Ints(o, "itemIdx"), count = Ints(o, "count");
+    if (index.size() != count.size()) throw BadObject{"itemIdx and count differ in length"};
+    if (index.size() > static_cast<size_t>(HorizontalCount) * static_cast<size_t>(VerticalCount))
+      throw BadObject{"more cells than the card holds"};
+    for (int32_t i : index)
+      if (i < 0 || static_cast<size_t>(i) >= items.size()) throw BadObject{"itemIdx names no item of the card"};
+    userBoxIndex = std::move(index);
+    userBoxCount = std::move(count);
+    // An item that lies in several cells keeps the count of the last of them.
+    for (size_t k = 0; k < userBoxIndex.size(); ++k) items[static_cast<size_t>(userBoxIndex[k])].Left = userBoxCount[k];
+  });
+}
+
+bool TB::TreasureBoxPhase_BingoLoop::IsEnded() const { return !AnyLeft(userBoxCount); }
+
+std::optional<PhaseItem> TB::TreasureBoxPhase_BingoLoop::GetItemFromXY(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= HorizontalCount || y >= VerticalCount) return std::nullopt;
+  const size_t cell = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(HorizontalCount);
+  if (cell >= userBoxIndex.size()) return std::nullopt;
+  const auto i = static_cast<size_t>(userBoxIndex[cell]);
+  if (i >= items.size()) return std::nullopt;
+  return items[i];
+}
+
+// ---- bingo ----
+
+std::vector<PhaseItem> TB::TreasureBoxPhase_Bingo::GetRewards() const {
+  std::vector<PhaseItem> out = items;
+  out.insert(out.end(), HorizontalBonus.begin(), HorizontalBonus.end());
+  out.insert(out.end(), VerticalBonus.begin(), VerticalBonus.end());
+  return out;
+}
+
+void TB::TreasureBoxPhase_Bingo::UpdateBox(const CSON& definition) {
+  Guarded("definition", [&] {
+    const Json o = ToJson(definition);
+    const int32_t h = CardSide(o, "horizontalCount"), v = CardSide(o, "verticalCount");
+    std::vector<PhaseItem> read = DefinitionItems(o, "items");
+    std::vector<PhaseItem> rows = DefinitionItems(o, "horizontalBonus");
+    std::vector<PhaseItem> columns = DefinitionItems(o, "verticalBonus");
+    HorizontalCount = h;
+    VerticalCount = v;
+    items = std::move(read);
+    HorizontalBonus = std::move(rows);
+    VerticalBonus = std::move(columns);
+  });
+}
+
+void TB::TreasureBoxPhase_Bingo::UpdateUserBox(const CSON& userBox) {
+  TreasureBoxPhase_BingoLoop::UpdateUserBox(userBox);
+  // A line's bonus is still to earn while some cell of it holds a prize. Bonus lists shorter than
+  // the card leave the missing lines without a bonus; cells the player's state lacks count as
+  // drawn.
+  auto cellLeft = [&](int32_t x, int32_t y) {
+    const size_t cell = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(HorizontalCount);
+    return cell < userBoxCount.size() && userBoxCount[cell] > 0;
+  };
+  for (int32_t x = 0; x < HorizontalCount && static_cast<size_t>(x) < VerticalBonus.size(); ++x) {
+    bool left = false;
+    for (int32_t y = 0; y < VerticalCount && !left; ++y) left = cellLeft(x, y);
+    VerticalBonus[static_cast<size_t>(x)].Left = left ? 1 : 0;
+  }
+  for (int32_t y = 0; y < VerticalCount && static_cast<size_t>(y) < HorizontalBonus.size(); ++y) {
+    bool left = false;
+    for (int32_t x = 0; x < HorizontalCount && !left; ++x) left = cellLeft(x, y);
+    HorizontalBonus[static_cast<size_t>(y)].Left = left ? 1 : 0;
+  }
+}
+
+// ---- the box and the cache ----
+
+int32_t TB::TreasureBox::BoxPhase() const {
+  const int32_t i = _BoxPhase;
+  const auto n = static_cast<int32_t>(Box.size());
+  if (i < 0 || i >= n - 1) return i;
+  const auto& phase = Box[static_cast<size_t>(i)];
+  return phase && phase->IsEnded() ? i + 1 : i;
+}
+
+std::shared_ptr<TB::TreasureBoxPhase> TB::TreasureBox::CurrentPhase() const {
+  const int32_t i = BoxPhase();
+  if (i < 0 || static_cast<size_t>(i) >= Box.size()) return nullptr;
+  return Box[static_cast<size_t>(i)];
+}
+
+std::optional<CPlayerInfo::CGeneralItem> TB::TreasureBox::GetAPriceItem() const {
+  for (const auto& p : Price)
+    if (p.Type == static_cast<int32_t>(CInventory::EItemType::item)) return p;
+  return std::nullopt;
+}
+
+void TB::CacheTreasure(std::shared_ptr<TreasureBox> box) {
+  if (!box) return;
+  TreasureBoxCache[box->BoxId] = std::move(box);
+}
+
+std::shared_ptr<TB::TreasureBox> TB::GetTreasureBox(const std::string& boxId) const {
+  auto it = TreasureBoxCache.find(boxId);
+  return it == TreasureBoxCache.end() ? nullptr : it->second;
+}

@@ -1,0 +1,102 @@
+// Missions and the survey reward against the local game server: a finished mission gives its
+// reward and its flag once; an unfinished, rewarded or unknown mission refuses the whole submit
+// and changes nothing; the survey reward is given once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/Resources.h"
+#include "lobby/events/CMissionManager.h"
+#include "net/CGameServer_CMission.h"
+#include "net/CGameServer_CPromotionEvent.h"
+#include "net/CGameServer_LoginEvent.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/PlayerServerTestSupport.h"
+
+namespace {
+
+using EItemType = CPlayerInfo::CInventory::EItemType;
+using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
+
+class MissionServerTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    LocalServerFixture::SetUp();
+    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::SetRoot("");
+  }
+  std::shared_ptr<CGameServer::CMission::CAPI_Submit> Submit(std::vector<std::string> ids) {
+    auto r = CGlobalManager::GameServer()->Mission()->API_Submit();
+    Run(r->Request(std::move(ids)));
+    return r;
+  }
+  int32_t Held(const char* itemId, EInventoryType period = EInventoryType::REGULAR) {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(itemId, EItemType::item, period);
+  }
+};
+
+TEST_F(MissionServerTest, FinishedMissionsAreRewardedOnceAndBadSubmitsChangeNothing) {
+  const int32_t coins = Held("_Item_GCoin_001");
+  const int32_t potions = Held("_Item_StaminaPotion_001");
+  EXPECT_FALSE(CMissionManager::IsMissionDone("_Mission_Welcome"));
+
+  struct Refusal {
+    std::vector<std::string> ids;
+    const char* err;
+  };
+  const Refusal refusals[] = {
+      {{"_Mission_Welcome", "_Mission_None"}, "ERROR_MISSION_NOT_FOUND"},
+      {{"_Mission_Welcome", "_Mission_Daily_Login"}, "ERROR_MISSION_NOT_FINISHED"},  // no login bonus yet
+      {{}, "ERROR_BAD_FIELD"},
+  };
+  for (const auto& r : refusals) {
+    auto submit = Submit(r.ids);
+    EXPECT_EQ(submit->err, r.err);
+    EXPECT_FALSE(submit->Respond);
+  }
+  EXPECT_EQ(Held("_Item_GCoin_001"), coins);
+  EXPECT_FALSE(CMissionManager::IsMissionDone("_Mission_Welcome"));
+
+  auto welcome = Submit({"_Mission_Welcome"});
+  ASSERT_FALSE(welcome->isError()) << welcome->err;
+  ASSERT_TRUE(welcome->Respond);
+  ASSERT_EQ(welcome->Respond->itemGets.size(), 1u);
+  EXPECT_EQ(welcome->Respond->itemGets[0].itemId, "_Item_GCoin_001");
+  EXPECT_EQ(Held("_Item_GCoin_001"), coins + welcome->Respond->itemGets[0].quantity);
+  EXPECT_TRUE(CMissionManager::IsMissionDone("_Mission_Welcome"));
+  EXPECT_EQ(Submit({"_Mission_Welcome"})->err, "ERROR_MISSION_DONE");
+
+  // The day's login bonus finishes the daily mission, once a game day.
+  auto bonus = CGlobalManager::GameServer()->LoginEvent()->API_Submit();
+  Run(bonus->Request());
+  ASSERT_FALSE(bonus->isError()) << bonus->err;
+  auto daily = Submit({"_Mission_Daily_Login"});
+  ASSERT_FALSE(daily->isError()) << daily->err;
+  EXPECT_EQ(Held("_Item_StaminaPotion_001"), potions + 1);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Mission_Daily_Login", EItemType::flag, EInventoryType::DAILY), 1);
+  EXPECT_EQ(Submit({"_Mission_Daily_Login"})->err, "ERROR_MISSION_DONE");
+}
+
+TEST_F(MissionServerTest, SurveyRewardIsGivenOnce) {
+  const int32_t coins = Held("_Item_GCoin_001");
+  auto first = CGlobalManager::GameServer()->PromotionEvent()->API_surveyRedeem001();
+  Run(first->Request());
+  ASSERT_FALSE(first->isError()) << first->err;
+  ASSERT_TRUE(first->Respond);
+  ASSERT_EQ(first->Respond->product.size(), 1u);
+  EXPECT_EQ(first->Respond->product[0].type, "item");
+  EXPECT_EQ(Held("_Item_GCoin_001"), coins + first->Respond->product[0].quantity);
+
+  auto second = CGlobalManager::GameServer()->PromotionEvent()->API_surveyRedeem001();
+  Run(second->Request());
+  EXPECT_EQ(second->err, "ERROR_SURVEY_REDEEMED");
+  EXPECT_FALSE(second->Respond);
+  EXPECT_EQ(Held("_Item_GCoin_001"), coins + first->Respond->product[0].quantity);
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The "UserTreasureBox" module of the local game server: the sample game's one treasure box of
+// three phases (a prize list, a bingo card with line bonuses, a resettable bingo card), each
+// player's state of it in the server's database, the fetch, the draw and the reset. A draw pays
+// its price for every prize first; a draw the player cannot pay, one beyond the prizes left in the
+// current phase, a bingo cell that is taken or off the card, and a reset of a card that is not
+// resettable or untouched are refused with their error code and change nothing.
+#include <chrono>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "server/GameHandlers.h"
+#include "server/game/PlayerStore.h"
+
+namespace server {
+namespace {
+
+using Request = GameHandlers::Request;
+using Reply = GameHandlers::Reply;
+using Json = nlohmann::json;
+
+SERVER_GAME_TABLES(R"(
+CREATE TABLE IF NOT EXISTS user_treasure_boxes (
+  player_id INTEGER NOT NULL REFERENCES players(id), box_id TEXT NOT NULL, phase INTEGER NOT NULL,
+  state TEXT NOT NULL, PRIMARY KEY (player_id, box_id));
+)");
+
+constexpr const char* kBoxId = "_TreasureBox_Sample";
+constexpr const char* kPriceItem = "_Item_GCoin_001";
+constexpr int32_t kPriceQuantity = 1000;
+// Prizes one draw may ask for.
+constexpr int64_t kMaxDraws = 100;
+
+// A refusal inside the transaction: rolls it back and answers the code.
+struct Refused {
+  std::string code;
+};
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+Json Prize(const char* itemId, int32_t quantity) { return {{"itemId", itemId}, {"type", "item"}, {"quantity", quantity}}; }
+Json Entry(const char* itemId, int32_t quantity, int32_t count) { return {{"item", Prize(itemId, quantity)}, {"count", count}}; }
+
+// The box definition: its phases in order.
+const Json& Definition() {
+  static const Json def = Json{
+      {"boxId", kBoxId},
+      {"boxType", "EVENT_SHOP"},
+      {"price", Json::array({Prize(kPriceItem, kPriceQuantity)})},
+      {"param", {{"titleLzKey", "TreasureBox.Sample.Title"}}},
+      {"box", Json::array({
+                  {{"type", "COUNT"},
+                   {"items", Json::array({Entry("_Item_StaminaPotion_001", 1, 2), Entry("_Item_Herb", 2, 1)})}},
+                  {{"type", "BINGO"},
+                   {"horizontalCount", 3},
+                   {"verticalCount", 2},
+                   {"items", Json::array({Entry("_Item_Iron", 1, 3), Entry("_Item_Herb", 1, 3)})},
+                   {"horizontalBonus", Json::array({Entry("_Item_StaminaPotion_001", 1, 1), Entry("_Item_StaminaPotion_001", 1, 1)})},
+                   {"verticalBonus", Json::array({Entry("_Item_Iron", 2, 1), Entry("_Item_Iron", 2, 1), Entry("_Item_Iron", 2, 1)})}},
+                  {{"type", "BINGO_LOOP"},
+                   {"horizontalCount", 2},
+                   {"verticalCount", 2},
+                   {"items", Json::array({Entry("_Item_Herb", 1, 2), Entry("_Item_Iron", 1, 2)})}},
+              })}};
+  return def;
+}
+
+// A card's layout: the item index of each cell, alternating.
+Json FreshCard(const Json& phase) {
+  const int32_t cells = phase["horizontalCount"].get<int32_t>() * phase["verticalCount"].get<int32_t>();
+  const auto kinds = static_cast<int32_t>(phase["items"].size());
+  Json idx = Json::array(), count = Json::array();
+  for (int32_t c = 0; c < cells; ++c) {
+    idx.push_back(c % kinds);
+    count.push_back(1);
+  }
+  return {{"itemIdx", idx}, {"count", count}};
+}
+
+Json FreshState() {
+  Json state = Json::array();
+  for (const auto& phase : Definition()["box"]) {
+    const std::string type = phase["type"];
+    if (type == "COUNT") {
+      Json left = Json::array();
+      for (const auto& e : phase["items"]) left.push_back(e["count"]);
+      state.push_back({{"items", left}});
+    } else if (type == "BINGO" || type == "BINGO_LOOP") {
+      state.push_back(FreshCard(phase));
+    } else {
+      state.push_back(Json::object());
+    }
+  }
+  return state;
+}
+
+struct BoxState {
+  int32_t phase = 0;
+  Json state;
+};
+
+BoxState Load(GameDatabase::Transaction& t, int64_t playerId) {
+  auto q = t.Prepare("SELECT phase, state FROM user_treasure_boxes WHERE player_id = ? AND box_id = ?");
+  q.Bind(1, playerId).Bind(2, std::string(kBoxId));
+  if (q.Step()) {
+    BoxState s{static_cast<int32_t>(q.Int(0)), Json::parse(q.Text(1), nullptr, false)};
+    if (s.state.is_array() && s.state.size() == Definition()["box"].size()) return s;
+  }
+  return BoxState{0, FreshState()};
+}
+
+void Store(GameDatabase::Transaction& t, int64_t playerId, const BoxState& s) {
+  t.Prepare("INSERT OR REPLACE INTO user_treasure_boxes (player_id, box_id, phase, state) VALUES (?, ?, ?, ?)")
+      .Bind(1, playerId)
+      .Bind(2, std::string(kBoxId))
+      .Bind(3, int64_t{s.phase})
+      .Bind(4, s.state.dump())
+      .Run();
+}
+
+int32_t Sum(const Json& list) {
+  int32_t n = 0;
+  for (const auto& v : list) n += v.get<int32_t>() > 0 ? v.get<int32_t>() : 0;
+  return n;
+}
+
+// Prizes still to draw in a phase.
+int32_t Left(const Json& phase, const Json& state) {
+  const std::string type = phase["type"];
+  if (type == "COUNT") return Sum(state["items"]);
+  if (type == "BINGO" || type == "BINGO_LOOP") return Sum(state["count"]);
+  return INT32_MAX;
+}
+
+std::string Section(const BoxState& s, bool withDefinition) {
+  Json section{{"boxes", Json::array({{{"boxId", kBoxId}, {"boxPhase", s.phase}, {"box", s.state}}})}};
+  if (withDefinition) section["treasures"] = Json::array({Definition()});
+  return section.dump();
+}
+
+Reply Fetch(const Request& request) {
+  if (request.Text("boxId") != kBoxId) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
+  std::string json;
+  request.Write([&](GameDatabase::Transaction& t) {
+    PlayerStore::Load(t, request.PlayerId(), NowMs());
+    json = R"({"mess":{},"_treasureBox":)" + Section(Load(t, request.PlayerId()), true) + "}";
+  });
+  return Reply::Ok(json);
+}
+
+// Whether every cell of the line holds no prize any more.
+bool LineDrawn(const Json& counts, int32_t width, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t steps) {
+  for (int32_t k = 0; k < steps; ++k)
+    if (counts[static_cast<size_t>(x0 + dx * k + (y0 + dy * k) * width)].get<int32_t>() > 0) return false;
+  return true;
+}
+
+Reply Submit(const Request& request) {
+  const std::string boxId = request.Text("boxId");
+  const int64_t count = request.Int("count");
+  if (count < 1 || count > kMaxDraws) throw GameHandlers::BadField("count");
+  std::optional<std::pair<int32_t, int32_t>> cell;
+  if (request.Has("param")) {
+    Json p = Json::parse(request.Text("param"), nullptr, false);
+    if (!p.is_object() || !p.contains("x") || !p.contains("y") || !p["x"].is_number_integer() ||
+        !p["y"].is_number_integer())
+      throw GameHandlers::BadField("param");
+    cell = std::make_pair(p["x"].get<int32_t>(), p["y"].get<int32_t>());
+  }
+  if (boxId != kBoxId) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
+  std::string json;
+  try {
+    request.Write([&](GameDatabase::Transaction& t) {
+      const int64_t player = request.PlayerId();
+      PlayerStore::Load(t, player, NowMs());
+      BoxState s = Load(t, player);
+      const Json& phases = Definition()["box"];
+      const Json& phase = phases[static_cast<size_t>(s.phase)];
+      Json& state = s.state[static_cast<size_t>(s.phase)];
+      const std::string type = phase["type"];
+      const bool card = type == "BINGO" || type == "BINGO_LOOP";
+      if (Left(phase, state) == 0) throw Refused{"ERROR_TREASURE_BOX_ENDED"};
+      if (count > Left(phase, state)) throw Refused{"ERROR_TREASURE_BOX_NOT_ENOUGH_PRIZES"};
+      if (cell && (!card || count != 1)) throw Refused{"ERROR_TREASURE_BOX_INVALID_CELL"};
+
+      // The price of every prize, before anything is drawn.
+      const auto price = static_cast<int32_t>(kPriceQuantity * count);
+      std::vector<PlayerStore::Item> changed;
+      PlayerStore::Item paid;
+      if (!PlayerStore::AddItem(t, player, kPriceItem, "item", -price, &paid)) throw Refused{"ERROR_ITEM_NOT_ENOUGH"};
+      changed.push_back(paid);
+
+      Json gets = Json::array();
+      auto give = [&](const Json& prize) {
+        PlayerStore::Item got;
+        PlayerStore::AddItem(t, player, prize["itemId"], "item", prize["quantity"].get<int32_t>(), &got);
+        changed.push_back(got);
+        gets.push_back(prize);
+      };
+      if (type == "COUNT") {
+        Json& left = state["items"];
+        for (int64_t d = 0; d < count; ++d)
+          for (size_t k = 0; k < left.size(); ++k)
+            if (left[k].get<int32_t>() > 0) {
+              left[k] = left[k].get<int32_t>() - 1;
+              give(phase["items"][k]["item"]);
+              break;
+            }
+      } else if (card) {
+        const int32_t w = phase["horizontalCount"], h = phase["verticalCount"];
+        Json& counts = state["count"];
+        std::vector<size_t> drawn;
+        if (cell) {
+          const auto [x, y] = *cell;
+          if (x < 0 || y < 0 || x >= w || y >= h) throw Refused{"ERROR_TREASURE_BOX_INVALID_CELL"};
+          const auto c = static_cast<size_t>(x + y * w);
+          if (counts[c].get<int32_t>() <= 0) throw Refused{"ERROR_TREASURE_BOX_CELL_TAKEN"};
+          drawn.push_back(c);
+        } else {
+          for (size_t c = 0; c < counts.size() && static_cast<int64_t>(drawn.size()) < count; ++c)
+            if (counts[c].get<int32_t>() > 0) drawn.push_back(c);
+        }
+        std::vector<bool> rowsBefore(static_cast<size_t>(h)), columnsBefore(static_cast<size_t>(w));
+        for (int32_t y = 0; y < h; ++y) rowsBefore[static_cast<size_t>(y)] = LineDrawn(counts, w, 0, y, 1, 0, w);
+        for (int32_t x = 0; x < w; ++x) columnsBefore[static_cast<size_t>(x)] = LineDrawn(counts, w, x, 0, 0, 1, h);
+        for (size_t c : drawn) {
+          counts[c] = 0;
+          give(phase["items"][state["itemIdx"][c].get<size_t>()]["item"]);
+        }
+        if (type == "BINGO") {
+          for (int32_t y = 0; y < h; ++y)
+            if (!rowsBefore[static_cast<size_t>(y)] && LineDrawn(counts, w, 0, y, 1, 0, w))
+              give(phase["horizontalBonus"][static_cast<size_t>(y)]["item"]);
+          for (int32_t x = 0; x < w; ++x)
+            if (!columnsBefore[static_cast<size_t>(x)] && LineDrawn(counts, w, x, 0, 0, 1, h))
+              give(phase["verticalBonus"][static_cast<size_t>(x)]["item"]);
+        }
+      }
+      if (Left(phase, state) == 0 && s.phase + 1 < static_cast<int32_t>(phases.size())) ++s.phase;
+      Store(t, player, s);
+      json = Json{{"mess", {{"itemGets", gets}}}}.dump();
+      json.pop_back();
+      json += R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false) + R"(,"_treasureBox":)" +
+              Section(s, false) + "}";
+    });
+  } catch (const Refused& refused) {
+    return Reply::Error(refused.code);
+  }
+  return Reply::Ok(json);
+}
+
+Reply ResetBox(const Request& request) {
+  if (request.Text("boxId") != kBoxId) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
+  std::string json;
+  try {
+    request.Write([&](GameDatabase::Transaction& t) {
+      PlayerStore::Load(t, request.PlayerId(), NowMs());
+      BoxState s = Load(t, request.PlayerId());
+      const Json& phase = Definition()["box"][static_cast<size_t>(s.phase)];
+      Json& state = s.state[static_cast<size_t>(s.phase)];
+      if (phase["type"] != "BINGO_LOOP") throw Refused{"ERROR_TREASURE_BOX_CANNOT_RESET"};
+      if (Sum(state["count"]) == static_cast<int32_t>(state["count"].size())) throw Refused{"ERROR_TREASURE_BOX_CANNOT_RESET"};
+      state = FreshCard(phase);
+      Store(t, request.PlayerId(), s);
+      json = R"({"mess":{},"_treasureBox":)" + Section(s, false) + "}";
+    });
+  } catch (const Refused& refused) {
+    return Reply::Error(refused.code);
+  }
+  return Reply::Ok(json);
+}
+
+}  // namespace
+
+SERVER_GAME_HANDLER("UserTreasureBox/API_fetch", Fetch);
+SERVER_GAME_HANDLER("UserTreasureBox/API_submit", Submit);
+SERVER_GAME_HANDLER("UserTreasureBox/API_resetBox", ResetBox);
+
+}  // namespace server
