@@ -42,6 +42,8 @@ class CGameServer : public CWebBase {
   class CGuild;
   class CForge;
   class CBranch;
+  class CPVPSeason;
+  class CWantedBoss;
 
   CGameServer();
   ~CGameServer() override;
@@ -68,6 +70,8 @@ class CGameServer : public CWebBase {
   CBattlePass* BattlePass();
   CUserReferralCode* UserReferralCode();
   CGuild* Guild();
+  CPVPSeason* PVPSeason();
+  CWantedBoss* WantedBoss();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -231,6 +235,8 @@ class CGameServer : public CWebBase {
   std::shared_ptr<CGuild> guild_;
   std::shared_ptr<CForge> forge_;
   std::shared_ptr<CBranch> branch_;
+  std::shared_ptr<CPVPSeason> pvpSeason_;
+  std::shared_ptr<CWantedBoss> wantedBoss_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;
