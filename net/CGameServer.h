@@ -45,6 +45,8 @@ class CGameServer : public CWebBase {
   class CTreasureBox;
   class CMission;
   class CPromotionEvent;
+  class CPVPSeason;
+  class CWantedBoss;
 
   CGameServer();
   ~CGameServer() override;
@@ -74,6 +76,8 @@ class CGameServer : public CWebBase {
   CGuild* Guild();
   CMission* Mission();
   CPromotionEvent* PromotionEvent();
+  CPVPSeason* PVPSeason();
+  CWantedBoss* WantedBoss();
 
   // The base of every request object.
   class ServerRespond : public WebRespond, public std::enable_shared_from_this<ServerRespond> {
@@ -240,6 +244,8 @@ class CGameServer : public CWebBase {
   std::shared_ptr<CTreasureBox> treasureBox_;
   std::shared_ptr<CMission> mission_;
   std::shared_ptr<CPromotionEvent> promotionEvent_;
+  std::shared_ptr<CPVPSeason> pvpSeason_;
+  std::shared_ptr<CWantedBoss> wantedBoss_;
   std::unordered_map<std::string, IGameServerSaveDataModule*> saveDataModules_;
   bool reLoginRunning_ = false;
   bool reLoginResult_ = false;

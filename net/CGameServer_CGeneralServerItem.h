@@ -3,7 +3,10 @@
 // conversion into the client's general item.
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "engine/base/RecordFields.h"
 
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
@@ -22,4 +25,11 @@ class CGameServer::CGeneralServerItem {
   // The list under the key of a JSON object text's member; entries that are no objects are passed
   // over, members of the wrong type read as their defaults.
   static std::vector<CGeneralServerItem> ReadList(const std::string& objectJson, const char* key);
+
+  static constexpr auto Fields() {
+    using I = CGeneralServerItem;
+    return std::tuple{CLIENT_FIELD(I, invId),          CLIENT_FIELD(I, itemId),         CLIENT_FIELD(I, quantity),
+                      CLIENT_FIELD(I, quality),        CLIENT_FIELD(I, type),           CLIENT_FIELD(I, toBreakLevel),
+                      CLIENT_FIELD(I, fromBreakLevel), CLIENT_FIELD(I, isNew)};
+  }
 };

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "net/CGameServer.h"
-#include "net/CGameServer_Purchase.h"
+#include "net/CGameServer_CGeneralServerItem.h"
 #include "net/Referral.h"
 
 class CGameServer::CUserReferralCode : public CGameServer::IGameServerModule {
  public:
-  // An item a reply gave. The replies' general item record has the same members the pages read.
-  using ServerItem = CGameServer::CPurchase::CPurchasedItem;
+  // An item a reply gave, in the replies' general item record.
+  using ServerItem = CGameServer::CGeneralServerItem;
 
   class CAPI_GetReferralStatus : public ServerRespond {
    public:

@@ -240,6 +240,11 @@ TEST_F(EventsServerTest, AReferralCampaignFromTheCodeToTheClaimedMilestones) {
   auto first = claim();
   ASSERT_TRUE(first->Respond) << first->ToString();
   EXPECT_EQ(first->Respond->AchievedMilestoneIds, std::vector<std::string>{"1"});
+  ASSERT_EQ(first->Respond->ItemAdded.size(), 1u);
+  const auto coins = first->Respond->ItemAdded[0].ToClientItem();
+  EXPECT_EQ(coins.ItemId, "_Item_GCoin_001");
+  EXPECT_EQ(coins.Quantity, 100);
+  EXPECT_EQ(coins.Type, static_cast<int32_t>(EItemType::item));
   EXPECT_EQ(Held("_Item_GCoin_001"), 10000 + 100);
   EXPECT_EQ(Held("ev_referral_m1", EItemType::flag), 1);
   EXPECT_TRUE(claim()->Respond->AchievedMilestoneIds.empty());  // once

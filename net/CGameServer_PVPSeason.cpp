@@ -1,0 +1,196 @@
+#include "net/CGameServer_PVPSeason.h"
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "lobby/arena/CPVPSeasonManager.h"
+#include "net/CGameServerRequest.h"
+#include "services/analytics/CAnalyticsUtils.h"
+
+namespace {
+
+using Module = CGameServer::CPVPSeason;
+constexpr const char* kCategory = "CGameServer";
+
+// Reads the reply into the record; a reply that cannot be read becomes the request's error.
+// With skipAbsent, a reply without a text leaves the record empty and is no error.
+template <class T>
+bool ReadInto(CGameServer::ServerRespond& request, std::optional<T>& respond, bool skipAbsent) {
+  if (!request.mess) {
+    if (skipAbsent) return false;
+  }
+  std::string error;
+  auto read = PVP::ReadReply<T>(request.mess.value_or("{}"), &error);
+  if (!read) {
+    CLog::L(CLog::LogLevel::Exception, "The PvP reply cannot be read: " + error, kCategory);
+    request.err = error.empty() ? "The PvP reply cannot be read" : error;
+    return false;
+  }
+  respond = std::move(read);
+  return true;
+}
+
+// A match a reply brought: kept in the manager's match cache; the running match when asked.
+void KeepMatch(const std::shared_ptr<PVP::Match>& match, bool current, bool clearCurrent) {
+  if (!match) return;
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  if (!manager) return;
+  manager->MatchHistoryCache.Cache(match);
+  if (current) manager->CurrentMatch(match);
+  if (clearCurrent) manager->CurrentMatch(nullptr);
+}
+
+// Starts the post on the client, with the analytics metadata after the request's own keys; none
+// when the client is gone.
+std::optional<engine::Coroutine> Send(std::shared_ptr<CGameServer::ServerRespond> self,
+                                      const engine::Ref<CGameServer>& ref, const char* path, CGameServer::Form form) {
+  CGameServer* server = ref.Get();
+  if (!server) return std::nullopt;
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  return server->StartCoroutine(server->Post(std::move(self), path, std::move(form), false));
+}
+
+}  // namespace
+
+CGameServer::CPVPSeason* CGameServer::PVPSeason() {
+  if (!pvpSeason_) pvpSeason_ = std::make_shared<CPVPSeason>(this);
+  return pvpSeason_.get();
+}
+
+std::shared_ptr<Module::CAPI_FetchPVPSeason> Module::API_FetchPVPSeason() {
+  return MakeServerRequest<CAPI_FetchPVPSeason>(GameServer, true);
+}
+std::shared_ptr<Module::CAPI_FetchScore> Module::API_FetchScore() {
+  return MakeServerRequest<CAPI_FetchScore>(GameServer, true);
+}
+std::shared_ptr<Module::CAPI_FetchDefenseHistories> Module::API_FetchDefenseHistory() {
+  return MakeServerRequest<CAPI_FetchDefenseHistories>(GameServer, true);
+}
+std::shared_ptr<Module::CAPI_FetchAttackHistories> Module::API_FetchAttackHistory() {
+  return MakeServerRequest<CAPI_FetchAttackHistories>(GameServer, true);
+}
+std::shared_ptr<Module::CAPI_GetCurrentMatch> Module::API_GetCurrentMatch() {
+  return MakeServerRequest<CAPI_GetCurrentMatch>(GameServer, true);
+}
+std::shared_ptr<Module::CAPI_ResignMatch> Module::API_ResignMatch() {
+  return MakeServerRequest<CAPI_ResignMatch>(GameServer, false);
+}
+std::shared_ptr<Module::CAPI_GetNextOpponent> Module::API_GetNextOpponent() {
+  return MakeServerRequest<CAPI_GetNextOpponent>(GameServer, false);
+}
+std::shared_ptr<Module::CAPI_UpdateDefense> Module::API_UpdateDefense() {
+  return MakeServerRequest<CAPI_UpdateDefense>(GameServer, false);
+}
+std::shared_ptr<Module::CAPI_GetDefense> Module::API_GetDefense() {
+  return MakeServerRequest<CAPI_GetDefense>(GameServer, true);
+}
+std::shared_ptr<Module::CAPI_GetDefenseTeam> Module::API_GetDefenseTeam() {
+  return MakeServerRequest<CAPI_GetDefenseTeam>(GameServer, true);
+}
+std::shared_ptr<Module::CAPI_GetMedal> Module::API_GetMedal() {
+  return MakeServerRequest<CAPI_GetMedal>(GameServer, true);
+}
+
+engine::IEnumerator Module::CAPI_FetchPVPSeason::Request() {
+  auto task = Send(shared_from_this(), GameServer, "PVPSeason/API_fetchPVPSeason", {});
+  if (!task) co_return;
+  co_yield *task;
+  if (isError()) co_return;
+  ReadInto(*this, Respond, false);
+}
+
+engine::IEnumerator Module::CAPI_FetchScore::Request(FetchScoreParam param) {
+  Form form;
+  form["seasonId"] = param.SeasonId;
+  form["query"] = enumnames::Text(param.Query);
+  form["count"] = std::to_string(param.Count);
+  form["fetchData"] = param.FetchData ? "true" : "false";
+  form["rankType"] = enumnames::Text(param.RankType);
+  form["guildId"] = std::to_string(param.GuildId);
+  if (!param.UserId.empty()) form["userId"] = param.UserId;
+  auto task = Send(shared_from_this(), GameServer, "UserPVPLeaderboard/API_fetchScore", std::move(form));
+  if (!task) co_return;
+  co_yield *task;
+  if (isError()) co_return;
+  // The reply knows the query that made it: that is its cache key.
+  if (ReadInto(*this, Respond, false)) Respond->QueryParam = std::move(param);
+}
+
+engine::IEnumerator Module::CAPI_FetchDefenseHistories::Request(std::string seasonId) {
+  auto task = Send(shared_from_this(), GameServer, "UserPVPLeaderboard/API_fetchDefenseHistories",
+                         Form{{"seasonId", std::move(seasonId)}});
+  if (!task) co_return;
+  co_yield *task;
+  if (isError()) co_return;
+  ReadInto(*this, Respond, false);
+}
+
+engine::IEnumerator Module::CAPI_FetchAttackHistories::Request(std::string seasonId) {
+  auto task = Send(shared_from_this(), GameServer, "UserPVPLeaderboard/API_fetchAttackHistories",
+                         Form{{"seasonId", std::move(seasonId)}});
+  if (!task) co_return;
+  co_yield *task;
+  if (isError()) co_return;
+  ReadInto(*this, Respond, false);
+}
+
+engine::IEnumerator Module::CAPI_GetCurrentMatch::Request() {
+  auto task = Send(shared_from_this(), GameServer, "UserPVPLeaderboard/API_getCurrentMatch", {});
+  if (!task) co_return;
+  co_yield *task;
+  if (isError()) co_return;
+  if (ReadInto(*this, Respond, true)) KeepMatch(Respond->Match, true, false);
+}
+
+engine::IEnumerator Module::CAPI_ResignMatch::Request(int64_t matchId) {
+  auto task = Send(shared_from_this(), GameServer, "UserPVPLeaderboard/API_resignMatch",
+                         Form{{"matchId", std::to_string(matchId)}});
+  if (!task) co_return;
+  co_yield *task;
+  if (isError()) co_return;
+  if (ReadInto(*this, Respond, true)) KeepMatch(Respond->Match, false, true);
+}
+
+engine::IEnumerator Module::CAPI_GetNextOpponent::Request() {
+  auto task = Send(shared_from_this(), GameServer, "UserPVPLeaderboard/API_getNextOpponent", {});
+  if (!task) co_return;
+  co_yield *task;
+  if (isError()) co_return;
+  if (ReadInto(*this, Respond, false)) KeepMatch(Respond->Match, true, false);
+}
+
+engine::IEnumerator Module::CAPI_UpdateDefense::Request(PVP::PVPDefenseHouse defenseHouse) {
+  auto task = Send(shared_from_this(), GameServer, "UserPVPLeaderboard/API_updateDefense",
+                         Form{{"defenseHouse", defenseHouse.ToJson()}});
+  if (!task) co_return;
+  co_yield *task;
+  if (isError()) co_return;
+  ReadInto(*this, Respond, false);
+}
+
+engine::IEnumerator Module::CAPI_GetDefense::Request() {
+  auto task = Send(shared_from_this(), GameServer, "UserPVPLeaderboard/API_getDefense", {});
+  if (!task) co_return;
+  co_yield *task;
+  if (isError()) co_return;
+  ReadInto(*this, Respond, true);
+}
+
+engine::IEnumerator Module::CAPI_GetDefenseTeam::Request(std::optional<std::string> userId) {
+  auto task = Send(shared_from_this(), GameServer, "UserPVPLeaderboard/API_getDefenseTeam",
+                         Form{{"userId", userId.value_or("")}});
+  if (!task) co_return;
+  co_yield *task;
+  if (isError()) co_return;
+  ReadInto(*this, Respond, true);
+}
+
+engine::IEnumerator Module::CAPI_GetMedal::Request(std::string userId, std::string seasonId) {
+  Form form;
+  if (!seasonId.empty()) form["seasonId"] = std::move(seasonId);
+  if (!userId.empty()) form["userId"] = std::move(userId);
+  auto task = Send(shared_from_this(), GameServer, "UserPVPLeaderboard/API_getMedal", std::move(form));
+  if (!task) co_return;
+  co_yield *task;
+  if (isError()) co_return;
+  ReadInto(*this, Respond, true);
+}

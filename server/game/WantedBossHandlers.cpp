@@ -1,0 +1,142 @@
+// The wanted-boss event on the local game server ("WantedBoss" and "UserWantedBossLeaderboard"):
+// one running event after an ended one, with rewards by tier, and its boards of single players
+// and of one guild's members. The boards rank the fights the server recorded itself (a player's
+// best valid fight counts); no request of these modules writes one.
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "net/WantedBoss.h"
+#include "server/GameHandlers.h"
+
+namespace server {
+namespace {
+
+using Request = GameHandlers::Request;
+using Reply = GameHandlers::Reply;
+using Json = nlohmann::ordered_json;
+
+constexpr int64_t kDayMs = 24LL * 3600 * 1000;
+constexpr int64_t kCurrentBoss = 2, kPreviousBoss = 1;
+constexpr int64_t kMaxBoardCount = 100;
+
+SERVER_GAME_TABLES(
+    "CREATE TABLE IF NOT EXISTS wanted_boss_fight (id INTEGER PRIMARY KEY AUTOINCREMENT, boss_id INTEGER,"
+    " player_id INTEGER, guild_id INTEGER, score INTEGER, time INTEGER, valid TEXT)");
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+Json Rewards() {
+  auto tier = [](const char* name, int64_t exp, int32_t crystals) {
+    return Json{{"tier", name},
+                {"reward",
+                 {{"exp", exp},
+                  {"items", {{{"invId", 0}, {"itemId", "_Item_Crystal"}, {"quantity", crystals}, {"type", "item"}}}},
+                  {"units", Json::array()}}}};
+  };
+  return Json{{"individual", {tier("1", 500, 300), tier("2-10", 300, 150), tier("11-", 100, 50)}},
+              {"guild", {tier("1", 300, 200), tier("2-", 100, 50)}}};
+}
+
+Json BossJson(int64_t id, int64_t start, int64_t end, const char* status) {
+  return Json{{"id", id},
+              {"timeStart", start},
+              {"timeEnd", end},
+              {"chapterStageId", "_Stage_WantedBoss_01"},
+              {"levelId", "_Level_WantedBoss_01"},
+              {"type", "wantedBoss"},
+              {"status", status},
+              {"reward", Rewards()},
+              {"param", {{"bossUnitId", "_EnUnit_WantedBoss01"}}},
+              {"availability", true}};
+}
+
+Reply FetchBosses(const Request&) {
+  const int64_t now = NowMs();
+  const int64_t start = now - now % kDayMs - 2 * kDayMs;
+  Json mess{{"bossData",
+             {BossJson(kPreviousBoss, start - 7 * kDayMs, start, "ended"),
+              BossJson(kCurrentBoss, start, start + 7 * kDayMs, "running")}},
+            {"currentBossIds", {kCurrentBoss}},
+            {"previousBossIds", {kPreviousBoss}},
+            {"nextBossIds", Json::array()}};
+  return Reply::Ok(Json{{"mess", std::move(mess)}}.dump());
+}
+
+struct Entry {
+  int64_t fightId = 0, playerId = 0, guildId = 0, score = 0, time = 0;
+};
+
+Reply FetchScore(const Request& request) {
+  const int64_t boss = request.Int("wantedBossId");
+  const auto query = enumnames::Parse<WantedBoss::QueryType>(request.Text("query"));
+  const int64_t count = request.Int("count");
+  const bool fetchData = request.Bool("fetchData");
+  const std::optional<int64_t> guild = request.Has("guildId") ? std::optional(request.Int("guildId")) : std::nullopt;
+  if (boss != kCurrentBoss && boss != kPreviousBoss) return Reply::Error("ERROR_WANTED_BOSS_NOT_FOUND");
+  if (!query || count < 0) return Reply::Error("ERROR_BAD_FIELD");
+  const int64_t take = std::min(count, kMaxBoardCount);
+  const int64_t pid = request.PlayerId();
+  Reply reply;
+  request.Read([&](GameDatabase::Transaction& t) {
+    // Each player's best valid fight, best first (ties by the earlier fight).
+    auto s = t.Prepare(
+        "SELECT id, player_id, guild_id, score, time FROM wanted_boss_fight WHERE boss_id = ?1 AND valid = 'valid'"
+        " AND (?2 = 0 OR guild_id = ?3) ORDER BY score DESC, time ASC, id ASC");
+    s.Bind(1, boss).Bind(2, static_cast<int64_t>(guild.has_value())).Bind(3, guild.value_or(0));
+    std::vector<Entry> board;
+    while (s.Step()) {
+      Entry e{s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4)};
+      if (std::none_of(board.begin(), board.end(), [&](const Entry& b) { return b.playerId == e.playerId; }))
+        board.push_back(e);
+    }
+    const int64_t n = static_cast<int64_t>(board.size());
+    int64_t mine = 0;
+    for (int64_t i = 0; i < n; ++i)
+      if (board[i].playerId == pid) mine = i + 1;
+    int64_t first = 0, last = std::min(n, take);
+    if (*query == WantedBoss::QueryType::Around) {
+      first = std::max<int64_t>(0, mine - 1 - take / 2);
+      last = std::min(n, first + take);
+    } else if (*query == WantedBoss::QueryType::Self) {
+      first = mine ? mine - 1 : 0;
+      last = mine && take > 0 ? mine : 0;
+    }
+    Json mess{{"total", n},
+              {"myRank", mine ? Json(mine) : Json(nullptr)},
+              {"myPercentile", mine ? Json(static_cast<double>(mine) * 100 / static_cast<double>(n)) : Json(nullptr)},
+              {"ranks", Json::array()},
+              {"data", Json::array()},
+              {"guildData", Json::array()}};
+    for (int64_t i = first; i < last; ++i) {
+      const Entry& e = board[i];
+      mess["ranks"].push_back({{"id", e.playerId}, {"score", e.score}, {"rank", i + 1}});
+      if (fetchData)
+        mess["data"].push_back({{"id", e.fightId},
+                                {"wantedBossId", boss},
+                                {"time", e.time},
+                                {"userId", e.playerId},
+                                {"guildId", e.guildId ? Json(e.guildId) : Json(nullptr)},
+                                {"score", e.score},
+                                {"team", {{"units", Json::array()}}},
+                                {"battleRecord", Json::object()},
+                                {"valid", "valid"}});
+    }
+    reply = Reply::Ok(Json{{"mess", std::move(mess)}}.dump());
+  });
+  return reply;
+}
+
+}  // namespace
+
+SERVER_GAME_HANDLER("WantedBoss/API_fetchWantedBoss", FetchBosses);
+SERVER_GAME_HANDLER("UserWantedBossLeaderboard/API_fetchScore", FetchScore);
+
+}  // namespace server
