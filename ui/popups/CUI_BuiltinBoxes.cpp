@@ -73,19 +73,31 @@ CUI_UGUIButton* Button(const char* name, engine::Transform* parent, Vector2 pos,
   return b;
 }
 
+// The inactive root every box starts from: full screen (optionally dimmed) with the animator
+// whose idle, in and out states the box plays; the box component is added to it.
+template <class Box>
+Box* BoxRoot(const char* name, engine::Transform* parent, const std::string& clip, float inSeconds, float outSeconds,
+             const Color* dim) {
+  GameObject* root = GameObject::CreateUI(name, parent);
+  root->SetActive(false);
+  Stretch(root);
+  if (dim) Fill(root, *dim);
+  auto* anim = root->AddComponent<engine::Animator>();
+  anim->AddState("Idle", 0.0f);
+  anim->AddState(clip + "In", inSeconds);
+  anim->AddState(clip + "Out", outSeconds);
+  auto* box = root->AddComponent<Box>();
+  box->anim = anim;
+  return box;
+}
+
+const Color kDim(0.0f, 0.0f, 0.0f, 0.5f);
+
 }  // namespace
 
 CUI_MessageBox* CUI_BuiltinBoxes::NewMessageBox(engine::Transform* parent) {
-  GameObject* root = GameObject::CreateUI("CUI_MessageBox", parent);
-  root->SetActive(false);
-  Stretch(root);
-  Fill(root, Color(0.0f, 0.0f, 0.0f, 0.5f));
-  auto* anim = root->AddComponent<engine::Animator>();
-  anim->AddState("Idle", 0.0f);
-  anim->AddState("MessageBoxIn", 0.3f);
-  anim->AddState("MessageBoxOut", 0.3f);
-  auto* box = root->AddComponent<CUI_MessageBox>();
-  box->anim = anim;
+  auto* box = BoxRoot<CUI_MessageBox>("CUI_MessageBox", parent, "MessageBox", 0.3f, 0.3f, &kDim);
+  GameObject* root = box->gameObject();
 
   GameObject* panel = Node("Panel", root->transform(), {800.0f, 460.0f}, {0.0f, 0.0f});
   Fill(panel, Color(0.93f, 0.91f, 0.85f, 1.0f));
@@ -117,16 +129,8 @@ CUI_MessageBox* CUI_BuiltinBoxes::NewMessageBox(engine::Transform* parent) {
 }
 
 CUI_CostBox* CUI_BuiltinBoxes::NewCostBox(engine::Transform* parent) {
-  GameObject* root = GameObject::CreateUI("CUI_CostBox", parent);
-  root->SetActive(false);
-  Stretch(root);
-  Fill(root, Color(0.0f, 0.0f, 0.0f, 0.5f));
-  auto* anim = root->AddComponent<engine::Animator>();
-  anim->AddState("Idle", 0.0f);
-  anim->AddState("CostBoxIn", 0.3f);
-  anim->AddState("CostBoxOut", 0.3f);
-  auto* box = root->AddComponent<CUI_CostBox>();
-  box->anim = anim;
+  auto* box = BoxRoot<CUI_CostBox>("CUI_CostBox", parent, "CostBox", 0.3f, 0.3f, &kDim);
+  GameObject* root = box->gameObject();
   const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
 
   GameObject* base = Node("Base", root->transform(), {860.0f, 620.0f}, {0.0f, 0.0f});
@@ -198,15 +202,8 @@ CUI_CostBox_Cost* CUI_BuiltinBoxes::NewCostRow(engine::Transform* parent) {
 }
 
 CUI_ContentBox* CUI_BuiltinBoxes::NewContentBox(engine::Transform* parent) {
-  GameObject* root = GameObject::CreateUI("CUI_ContentBox", parent);
-  root->SetActive(false);
-  Stretch(root);
-  auto* anim = root->AddComponent<engine::Animator>();
-  anim->AddState("Idle", 0.0f);
-  anim->AddState("ContentBoxIn", 0.3f);
-  anim->AddState("ContentBoxOut", 0.3f);
-  auto* box = root->AddComponent<CUI_ContentBox>();
-  box->anim = anim;
+  auto* box = BoxRoot<CUI_ContentBox>("CUI_ContentBox", parent, "ContentBox", 0.3f, 0.3f, nullptr);
+  GameObject* root = box->gameObject();
   GameObject* black = GameObject::CreateUI("BlackScreen", root->transform());
   Stretch(black);
   Fill(black, Color(0.0f, 0.0f, 0.0f, 0.6f));
@@ -222,16 +219,8 @@ CUI_ContentBox* CUI_BuiltinBoxes::NewContentBox(engine::Transform* parent) {
 }
 
 CUI_TextBox* CUI_BuiltinBoxes::NewTextBox(engine::Transform* parent) {
-  GameObject* root = GameObject::CreateUI("CUI_TextBox", parent);
-  root->SetActive(false);
-  Stretch(root);
-  Fill(root, Color(0.0f, 0.0f, 0.0f, 0.5f));
-  auto* anim = root->AddComponent<engine::Animator>();
-  anim->AddState("Idle", 0.0f);
-  anim->AddState("MessageBoxIn", 0.3f);
-  anim->AddState("MessageBoxOut", 0.3f);
-  auto* box = root->AddComponent<CUI_TextBox>();
-  box->anim = anim;
+  auto* box = BoxRoot<CUI_TextBox>("CUI_TextBox", parent, "MessageBox", 0.3f, 0.3f, &kDim);
+  GameObject* root = box->gameObject();
   const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
   GameObject* panel = Node("Panel", root->transform(), {800.0f, 460.0f}, {0.0f, 0.0f});
   Fill(panel, Color(0.93f, 0.91f, 0.85f, 1.0f));
@@ -259,20 +248,13 @@ CUI_WeaponDisintegration_MessageBox_Display* CUI_BuiltinBoxes::NewWeaponDisinteg
 }
 
 CUI_LoadingBox* CUI_BuiltinBoxes::NewLoadingBox(engine::Transform* parent) {
-  GameObject* root = GameObject::CreateUI("CUI_LoadingBox", parent);
-  root->SetActive(false);
-  Stretch(root);
-  auto* anim = root->AddComponent<engine::Animator>();
-  anim->AddParameter("Out", engine::AnimatorControllerParameterType::Trigger);
-  anim->AddState("Idle", 0.0f);
-  anim->AddState("LoadingBoxIn", 1.0f);
-  anim->AddState("LoadingBoxOut", 0.5f);
+  auto* box = BoxRoot<CUI_LoadingBox>("CUI_LoadingBox", parent, "LoadingBox", 1.0f, 0.5f, nullptr);
+  GameObject* root = box->gameObject();
+  box->anim->AddParameter("Out", engine::AnimatorControllerParameterType::Trigger);
   engine::AnimatorCondition out;
   out.mode = engine::AnimatorCondition::Mode::If;
   out.parameter = "Out";
-  anim->AddTransition({"", "LoadingBoxOut", {out}});
-  auto* box = root->AddComponent<CUI_LoadingBox>();
-  box->anim = anim;
+  box->anim->AddTransition({"", "LoadingBoxOut", {out}});
   // The blocker catches every touch over the screen; it is also the tap area.
   GameObject* block = GameObject::CreateUI("Block", root->transform());
   Stretch(block);
@@ -332,15 +314,8 @@ CUI_AnnouncementBox* CUI_BuiltinBoxes::NewAnnouncementBox(engine::Transform* par
 }
 
 CUI_TutorialBox* CUI_BuiltinBoxes::NewTutorialBox(engine::Transform* parent) {
-  GameObject* root = GameObject::CreateUI("CUI_TutorialBox", parent);
-  root->SetActive(false);
-  Stretch(root);
-  auto* anim = root->AddComponent<engine::Animator>();
-  anim->AddState("Idle", 0.0f);
-  anim->AddState("TutorialBoxIn", 0.3f);
-  anim->AddState("TutorialBoxOut", 0.3f);
-  auto* box = root->AddComponent<CUI_TutorialBox>();
-  box->anim = anim;
+  auto* box = BoxRoot<CUI_TutorialBox>("CUI_TutorialBox", parent, "TutorialBox", 0.3f, 0.3f, nullptr);
+  GameObject* root = box->gameObject();
   GameObject* black = GameObject::CreateUI("Background", root->transform());
   Stretch(black);
   Fill(black, Color(0.0f, 0.0f, 0.0f, 0.6f));
