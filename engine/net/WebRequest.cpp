@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/ResetRegistry.h"
 
@@ -48,6 +49,13 @@ struct WebRequest::Impl {
   static constexpr size_t kFrameByteBudget = size_t{512} << 10;
   static constexpr std::chrono::microseconds kFrameTimeBudget{1000};
   static constexpr int kStartsPerPump = 1;
+  // A TLS handshake's client work (about a millisecond) runs in whichever pump its server's
+  // answer arrives, and a busy server answers several at once: a new transfer starts only when
+  // no other is still connecting, or the last start is this long ago (so a peer that does not
+  // answer holds the queue back only briefly).
+  static constexpr std::chrono::milliseconds kConnectStagger{50};
+  std::unordered_set<CURL*> connecting;
+  std::chrono::steady_clock::time_point lastStart{};
   size_t frameBytes = 0;
   std::chrono::steady_clock::time_point pumpStart;
   std::vector<CURL*> paused;
@@ -151,6 +159,13 @@ struct WebRequest::Impl {
     return store;
   }
 
+  // Called once the transfer's connection is ready (connected and secured, or reused).
+  static int OnConnected(void* user, char*, char*, int, int) {
+    auto* r = static_cast<WebRequest*>(user);
+    Get().connecting.erase(static_cast<CURL*>(r->easy_));
+    return CURL_PREREQFUNC_OK;
+  }
+
   static CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
     auto* impl = static_cast<Impl*>(user);
     if (impl->caFile.empty()) return CURLE_OK;
@@ -205,7 +220,11 @@ struct WebRequest::Impl {
     for (const auto& [name, value] : r->headers_) list = curl_slist_append(list, (name + ": " + value).c_str());
     r->headerList_ = list;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Impl::OnConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, r.get());
     active.emplace(easy, r);
+    lastStart = std::chrono::steady_clock::now();
+    connecting.insert(easy);
     curl_multi_add_handle(multi, easy);
   }
 
@@ -219,6 +238,7 @@ struct WebRequest::Impl {
       active.erase(it);
     }
     paused.erase(std::remove(paused.begin(), paused.end(), easy), paused.end());
+    connecting.erase(easy);
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_slist_free_all(static_cast<curl_slist*>(r->headerList_));
@@ -269,7 +289,9 @@ struct WebRequest::Impl {
     // A new transfer may need a TLS set-up, the costliest step of a pump; starting one per pump
     // spreads a burst of requests over a few frames instead of stalling one.
     int started = 0;
-    while (started < kStartsPerPump && active.size() < static_cast<size_t>(kMaxActive) && !queue.empty()) {
+    const bool mayConnect = connecting.empty() || pumpStart - lastStart >= kConnectStagger;
+    while (mayConnect && started < kStartsPerPump && active.size() < static_cast<size_t>(kMaxActive) &&
+           !queue.empty()) {
       auto r = queue.front();
       queue.pop_front();
       if (r->isDone()) continue;
