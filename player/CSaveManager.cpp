@@ -96,22 +96,57 @@ engine::IEnumerator CSaveManager::SaveLoadOperationBase::ReLoad() {
   while (!job->IsDone()) co_yield nullptr;
   if (!result->text || result->text->empty()) {
     DropRecord();
+    onDisk_.reset();
     co_return;
   }
   std::string error;
-  if (!ReadJson(*result->text, error))
+  if (!ReadJson(*result->text, error)) {
     CLog::Error("The save file " + fileName_ + " cannot be read: " + error, kCategory);
+    co_return;
+  }
+  // What the file holds, in the form a save would write it.
+  onDisk_ = Remember(path, WriteJson());
+}
+
+namespace {
+
+// The file's write time and size, or empty when it cannot be read.
+std::string FileStamp(const std::string& path) {
+  std::error_code ec;
+  const auto time = fs::last_write_time(path, ec);
+  if (ec) return std::string();
+  const auto size = fs::file_size(path, ec);
+  if (ec) return std::string();
+  return std::to_string(time.time_since_epoch().count()) + "/" + std::to_string(size);
+}
+
+}  // namespace
+
+std::optional<CSaveManager::SaveLoadOperationBase::OnDisk> CSaveManager::SaveLoadOperationBase::Remember(
+    const std::string& path, std::string json) const {
+  std::string stamp = FileStamp(path);
+  if (stamp.empty()) return std::nullopt;
+  return OnDisk{path, std::move(json), std::move(stamp)};
 }
 
 engine::IEnumerator CSaveManager::SaveLoadOperationBase::Save() {
   while (isSaving) co_yield nullptr;
   if (!HasRecord()) co_return;
   isSaving = true;
+  const std::string path = SaveFilePath();
+  std::string json;
   std::string bytes;
   try {
+    json = WriteJson();
+    // Most saves after a login hand back what the file already holds: a write (with its flushes)
+    // would change nothing on disk.
+    if (onDisk_ && onDisk_->path == path && onDisk_->json == json && onDisk_->stamp == FileStamp(path)) {
+      isSaving = false;
+      co_return;
+    }
     std::error_code ec;
     fs::create_directories(SaveFolder(), ec);
-    bytes = CEncryption::Encrypt(WriteJson(), PassPhrase());
+    bytes = CEncryption::Encrypt(json, PassPhrase());
   } catch (const std::exception& e) {
     lastWriteError_ = e.what();
     CLog::Error("The save file " + fileName_ + " cannot be written: " + lastWriteError_, kCategory);
@@ -119,13 +154,15 @@ engine::IEnumerator CSaveManager::SaveLoadOperationBase::Save() {
     co_return;
   }
   co_yield nullptr;
-  auto write = engine::AsyncFileWrite::Start(SaveFilePath(), std::move(bytes));
+  onDisk_.reset();
+  auto write = engine::AsyncFileWrite::Start(path, std::move(bytes));
   while (!write->IsDone()) co_yield nullptr;
   if (write->Failed()) {
     lastWriteError_ = write->Error();
     CLog::Error("The save file " + fileName_ + " cannot be written: " + lastWriteError_, kCategory);
   } else {
     lastWriteError_.clear();
+    onDisk_ = Remember(path, std::move(json));
   }
   isSaving = false;
   co_yield nullptr;

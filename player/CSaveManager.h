@@ -247,6 +247,16 @@ class CSaveManager : public engine::MonoBehaviour {
     std::string fileName_;
     bool isSaving = false;
     std::string lastWriteError_;
+    // The JSON text of the file as this operation last read or wrote it, where, and the file's
+    // stamp (time and size) then; none when unknown. A save of the same text to the same file,
+    // still there with the same stamp (nobody else wrote it since), is skipped.
+    struct OnDisk {
+      std::string path;
+      std::string json;
+      std::string stamp;
+    };
+    std::optional<OnDisk> onDisk_;
+    std::optional<OnDisk> Remember(const std::string& path, std::string json) const;
   };
 
   template <class T>

@@ -126,6 +126,43 @@ TEST_F(SaveFilesTest, TwoSavesOfOneTypeTakeTurnsAndTheLastStateWins) {
   EXPECT_FALSE(op->IsSaving());
 }
 
+TEST_F(SaveFilesTest, ASaveOfWhatTheFileHoldsWritesNothingUnlessTheFileChangedMeanwhile) {
+  CountingPart<Weapons> part;
+  Run(part.Load());
+  part.GetRawData()->Weapons.push_back({"W1", "_Act_Sword", 2});
+  part.SetDirty();
+  Run(part.Save());
+  const std::string path = PathOf("s4f0004");
+  const auto written = fs::last_write_time(path);
+  const std::string bytes = ReadAll(path);
+
+  // The same record again: the file is left as it is.
+  part.SetDirty();
+  Run(part.Save());
+  EXPECT_EQ(fs::last_write_time(path), written);
+  EXPECT_EQ(ReadAll(path), bytes);
+
+  // Read back from the file, then saved unchanged: still nothing to write.
+  CountingPart<Weapons> again;
+  CGlobalManager::SaveManager()->GetLoadOperation<Weapons>()->DropRecord();
+  Run(again.Load());
+  ASSERT_EQ(again.GetRawData()->Weapons.size(), 1u);
+  again.SetDirty();
+  Run(again.Save());
+  EXPECT_EQ(fs::last_write_time(path), written);
+
+  // Written by someone else, or removed: the record is written again.
+  const std::string phrase = CSaveManager::PassPhrases().WeaponInventory;
+  WriteAll(path, CEncryption::Encrypt(R"({"Weapons":[]})", phrase));
+  again.SetDirty();
+  Run(again.Save());
+  EXPECT_EQ(Decrypted("s4f0004", phrase), R"({"Weapons":[{"a":"W1","b":"_Act_Sword","c":2}]})");
+  fs::remove(path);
+  again.SetDirty();
+  Run(again.Save());
+  EXPECT_EQ(Decrypted("s4f0004", phrase), R"({"Weapons":[{"a":"W1","b":"_Act_Sword","c":2}]})");
+}
+
 // What a part holds after its first load of a file of the given content.
 struct BadFileCase {
   const char* name;
