@@ -69,10 +69,14 @@ bool EmbeddedServer::Start() {
     const std::string base = impl_->content->BaseUrl() + "lobby/";
     lobbyLists = R"(,"newsList":")" + base + R"(news_list.json","bannerList":")" + base + R"(banner_list.json")";
   }
+  // The version document: this local set turns no build away, so the boot's check passes the
+  // same road as against a remote set that names one.
+  impl_->content->PutFile(kVersionDocument, R"({"Result":"ok","Mess":{"MinAppVersion":0,"MinBundleVersion":0}})");
+  const std::string versionCheck = R"(,"versionCheckUrl":")" + impl_->content->BaseUrl() + kVersionDocument + R"(")";
   server::AccountService* accounts = impl_->accounts.get();
   impl_->game->SetAccountTokenCheck([accounts](const std::string& token) { return accounts->IsAccessTokenValid(token); });
   using Role = server::GameApiServer::Role;
-  impl_->game->SetServerList(R"({"loginServer":")" + impl_->game->BaseUrl(Role::Login) + R"(")" + lobbyLists +
+  impl_->game->SetServerList(R"({"loginServer":")" + impl_->game->BaseUrl(Role::Login) + R"(")" + lobbyLists + versionCheck +
                              R"(,"gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +
                              impl_->game->BaseUrl(Role::Game) + R"(","vostrel",true]]})");
   return true;
@@ -80,6 +84,9 @@ bool EmbeddedServer::Start() {
 
 void EmbeddedServer::Stop() {
   if (!impl_) return;
+  // A server's stop waits for each idle kept-alive connection until its keep-alive time-out
+  // (seconds): the client in this process closes its connections first, so the stop is at once.
+  if (impl_->game || impl_->accounts || impl_->content) engine::WebRequest::CloseConnections();
   if (impl_->game) impl_->game->Stop();
   if (impl_->accounts) impl_->accounts->Stop();
   if (impl_->content) impl_->content->Stop();

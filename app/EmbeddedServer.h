@@ -46,6 +46,9 @@ class EmbeddedServer {
 // The name of the patch document at the top of a content network folder.
 inline constexpr const char* kPatchDocument = "patch_version.json";
 
+// The version-check document the content network serves beside the patch document.
+inline constexpr const char* kVersionDocument = "version_check.json";
+
 // The content network folder of this installation: "content_network" beside the executable, or
 // one folder up (the build tree keeps the executable in app/). Empty when there is none.
 std::string FindContentFolder();

@@ -25,6 +25,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/testing/TempDir.h"
 #include "lobby/pages/CNewsPage.h"
+#include "publish/boot/CPrepareManager.h"
 #include "publish/kits/CPublishManager.h"
 
 extern char** environ;
@@ -114,6 +115,7 @@ TEST(EmbeddedContent, TheFirstStartDownloadsTheBundlesAndTheSecondTakesThemFromT
     EXPECT_TRUE(Has(run.log, "CAssetBundleManager initialize success.")) << run.log;
     EXPECT_FALSE(Has(run.log, "No content network is configured")) << run.log;
     EXPECT_FALSE(Has(run.log, "could not be loaded")) << run.log;
+    EXPECT_FALSE(Has(run.log, "versionCheckUrl is null")) << "the list names its version document\n" << run.log;
     EXPECT_TRUE(std::regex_search(run.log, std::regex(R"(client: ran [0-9]+ frames, scene "Lobby")"))) << run.log;
     const int sent = BundlesSent(run.log);
     if (start.downloads)
@@ -131,6 +133,29 @@ TEST(EmbeddedContent, AFolderWithoutAPatchDocumentIsRefused) {
   const ClientRun refused = RunClient(dir.path() + "/refused", {"--frames", "5", "--content", dir.path()});
   EXPECT_EQ(refused.status, "exit 1") << refused.log;
   EXPECT_TRUE(Has(refused.log, "client: " + dir.path() + " holds no patch_version.json")) << refused.log;
+}
+
+
+// Stopping the servers does not wait out the keep-alive time-out of the connections the client
+// in this process still holds open to them (the exit used to stall for seconds).
+TEST(EmbeddedServerStop, StopsAtOnceWhileTheClientHoldsKeptAliveConnections) {
+  engine::TempDir data;
+  embedded::EmbeddedServer servers(data.path(), CLIENT_CONTENT_NETWORK_DIR);
+  ASSERT_TRUE(servers.Start());
+  engine::WebRequest::SetTrustedCaFile(servers.CaFile(), true);
+  std::vector<std::shared_ptr<engine::WebRequest>> requests = {engine::WebRequest::Get(servers.ServerListUrl()),
+                                                               engine::WebRequest::Get(servers.ContentUrl() + embedded::kVersionDocument)};
+  for (auto& r : requests) r->SendWebRequest();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (engine::WebRequest::PendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+    engine::WebRequest::Update();
+    engine::WebRequest::Poll(std::chrono::milliseconds(5));
+  }
+  for (auto& r : requests) ASSERT_EQ(r->result(), engine::WebRequest::Result::Success) << r->url() << ": " << r->error();
+  const auto before = std::chrono::steady_clock::now();
+  servers.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(900)) << "the stop waited for idle connections";
+  engine::WebRequest::SetTrustedCaFile("");
 }
 
 }  // namespace
@@ -167,6 +192,14 @@ TEST_F(EmbeddedServerTest, TheServerListNamesTheLobbyDocumentsThatTheContentNetw
   ASSERT_TRUE(StepUntil([&] { return *listed; }));
   std::shared_ptr<IPublishKit> kit = publish->GetPublishKit();
   EXPECT_NE(kit->BannerListUrl.find("/lobby/banner_list.json"), std::string::npos) << kit->BannerListUrl;
+
+  // The version document the list names lets this build through the boot's own verdict.
+  ASSERT_NE(kit->VersionCheckUrl.find(embedded::kVersionDocument), std::string::npos) << kit->VersionCheckUrl;
+  auto version = engine::WebRequest::Get(kit->VersionCheckUrl);
+  version->SendWebRequest();
+  ASSERT_TRUE(StepUntil([&] { return version->isDone(); }));
+  ASSERT_EQ(version->result(), engine::WebRequest::Result::Success) << version->error();
+  EXPECT_EQ(CPrepareManager::JudgeVersionDocument(version->text(), kit->BuildVersion()), CPrepareManager::EVersionVerdict::Pass);
 
   // The news panel reads the list the address names, through its own reader.
   CNewsPage* panel = engine::GameObject::CreateUI("_Prefab_NewsPage")->AddComponent<CNewsPage>();

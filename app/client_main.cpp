@@ -24,7 +24,6 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/loop/Time.h"
-#include "engine/net/WebRequest.h"
 #include "engine/object/GameObject.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
@@ -259,11 +258,12 @@ int main(int argc, char** argv) {
       }
       last = now;
       delta = elapsed;
-    } else if (engine::WebRequest::PendingCount() > 0 || engine::BackgroundWorker::Running() > 0) {
-      // Fast frames do not wait for the clock, but one that can only wait for a transfer or a
-      // worker lets them run first: a run's frame count then does not depend on how quick a
-      // frame is, and the loop does not spin.
-      std::this_thread::sleep_for(std::chrono::microseconds(250));
+    } else {
+      // Fast frames do not wait for the clock, but while a transfer or a worker is pending each
+      // frame waits (bounded) until one of them makes progress: a run then takes the same number
+      // of frames on a quick machine and on a loaded one, and the loop does not spin. A peer that
+      // does not answer costs a frame per limit, so the game's own time-outs still come.
+      engine::Engine::WaitForPendingWork(std::chrono::milliseconds(500));
     }
     if (frame == options.screenshotFrame) engine::ScreenCapture::CaptureScreenshot(options.screenshotPath);
     engine::Engine::Step(delta);

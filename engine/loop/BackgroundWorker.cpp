@@ -18,6 +18,7 @@ struct Registry {
   std::mutex mutex;
   std::vector<Worker> workers;
   std::atomic<int32_t> running{0};
+  std::atomic<uint64_t> finished{0};
   std::atomic<bool> stop{false};
 
   // Joins the threads whose jobs have ended; called with the mutex held.
@@ -71,12 +72,15 @@ std::shared_ptr<BackgroundJob> BackgroundWorker::Run(std::function<void()> job) 
     handle->cancelled_ = R().stop.load();
     --R().running;
     handle->done_.store(true, std::memory_order_release);
+    ++R().finished;
   });
   r.workers.push_back(Worker{std::move(thread), handle});
   return handle;
 }
 
 int32_t BackgroundWorker::Running() { return R().running.load(); }
+
+uint64_t BackgroundWorker::FinishedCount() { return R().finished.load(); }
 
 bool BackgroundWorker::StopRequested() { return R().stop.load(std::memory_order_relaxed); }
 

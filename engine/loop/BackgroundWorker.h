@@ -37,6 +37,8 @@ class BackgroundWorker {
   static std::shared_ptr<BackgroundJob> Run(std::function<void()> job);
   // Number of jobs still running (start-up and tests wait on this).
   static int32_t Running();
+  // Number of jobs that have ended since start-up (it only grows): a waiter compares two reads.
+  static uint64_t FinishedCount();
   // True while StopAndJoinAll waits: a long job checks it between its steps and returns early.
   static bool StopRequested();
   // Asks every running job to stop, joins every thread the registry started, then accepts jobs

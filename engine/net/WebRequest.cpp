@@ -57,6 +57,7 @@ struct WebRequest::Impl {
   std::unordered_set<CURL*> connecting;
   std::chrono::steady_clock::time_point lastStart{};
   size_t frameBytes = 0;
+  uint64_t progress = 0;
   std::chrono::steady_clock::time_point pumpStart;
   std::vector<CURL*> paused;
 
@@ -106,6 +107,7 @@ struct WebRequest::Impl {
         (impl.frameBytes > 0 && std::chrono::steady_clock::now() - impl.pumpStart >= kFrameTimeBudget)) {
       // This frame has taken its share: curl keeps the chunk and hands it over next frame.
       impl.paused.push_back(static_cast<CURL*>(r->easy_));
+      ++impl.progress;
       return CURL_WRITEFUNC_PAUSE;
     }
     if (!r->headersDelivered_) {
@@ -412,6 +414,7 @@ void WebRequest::Abort() {
 
 void WebRequest::Finish(Result result, std::string error) {
   if (isDone()) return;
+  ++Impl::Get().progress;
   result_ = result;
   error_ = std::move(error);
   if (handler_) {
@@ -455,6 +458,14 @@ size_t WebRequest::PendingCount() {
   return impl.active.size() + impl.queue.size();
 }
 
+uint64_t WebRequest::ProgressCount() { return Impl::Get().progress; }
+
+void WebRequest::Poll(std::chrono::milliseconds limit) {
+  auto& impl = Impl::Get();
+  if (impl.active.empty() || limit.count() <= 0) return;
+  curl_multi_poll(impl.multi, nullptr, 0, static_cast<int>(limit.count()), nullptr);
+}
+
 void WebRequest::SetTrustedCaFile(std::string path, bool onlyThisAuthority) {
   auto& impl = Impl::Get();
   impl.caFile = std::move(path);
@@ -464,17 +475,22 @@ void WebRequest::SetTrustedCaFile(std::string path, bool onlyThisAuthority) {
 }
 const std::string& WebRequest::TrustedCaFile() { return Impl::Get().caFile; }
 
-void WebRequest::ResetForTests() {
+void WebRequest::CloseConnections() {
   auto& impl = Impl::Get();
   std::vector<std::shared_ptr<WebRequest>> all(impl.queue.begin(), impl.queue.end());
   for (auto& [easy, r] : impl.active) all.push_back(r);
   impl.queue.clear();
   for (auto& r : all) r->Abort();
-  impl.caFile.clear();
-  impl.caOnly = false;
-  // A fresh multi handle closes the cached connections, so test peers can stop at once.
+  // A fresh multi handle closes the cached connections, so their peers can stop at once.
   curl_multi_cleanup(impl.multi);
   impl.multi = curl_multi_init();
+}
+
+void WebRequest::ResetForTests() {
+  CloseConnections();
+  auto& impl = Impl::Get();
+  impl.caFile.clear();
+  impl.caOnly = false;
 }
 
 namespace {

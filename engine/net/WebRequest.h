@@ -11,6 +11,7 @@
 // Security: certificate and host-name checks are always on. SetTrustedCaFile adds one extra CA
 // (a local test CA) to the system's trusted set. Only https URLs are accepted, and http only to a
 // loopback host (127.0.0.1, ::1, localhost); any other URL fails at once with a clear error.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -83,12 +84,21 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static void Update();
   // Number of requests that are running or queued.
   static size_t PendingCount();
+  // Counts events that give the next frame something to hand over: a request that ended, or a
+  // transfer paused because a pump took its share of bytes. It only grows.
+  static uint64_t ProgressCount();
+  // Waits up to the limit for network activity of the running transfers (returns at once when
+  // none runs). Does not pump: call Update afterwards.
+  static void Poll(std::chrono::milliseconds limit);
   // An extra trusted CA file in PEM (empty: the system's set only); with onlyThisAuthority the
   // file is the whole trusted set (a private server set whose authority is all there is).
   static void SetTrustedCaFile(std::string path, bool onlyThisAuthority = false);
   static const std::string& TrustedCaFile();
   // Whether the URL is one the engine opens (https, or http to a loopback host).
   static bool IsAllowedUrl(std::string_view url, std::string* why = nullptr);
+  // Aborts every request and closes the connections kept alive for later requests (before the
+  // peers they lead to stop: a server may wait out its keep-alive time-out for an idle one).
+  static void CloseConnections();
   // Aborts every request and forgets the CA option (tests).
   static void ResetForTests();
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/loop/BackgroundWorker.h"
+#include "engine/loop/Engine.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/testing/EngineFixture.h"
@@ -169,6 +171,40 @@ TEST_F(WebRequestTest, AbortAndTimeOutEndTheRequestWithAnError) {
   EXPECT_EQ(timed->result(), WebRequest::Result::ConnectionError);
   EXPECT_FALSE(timed->error().empty());
   EXPECT_EQ(WebRequest::PendingCount(), 0u);
+}
+
+// Frames stepped as fast as possible wait between them for the work they depend on: a request
+// takes as many frames when its peer answers at once as when it answers late, a background job
+// likewise, and a peer that does not answer costs one limit per frame instead of a hang.
+TEST_F(WebRequestTest, FastFramesWaitForPendingWorkSoTheirCountDoesNotDependOnThePeersSpeed) {
+  EXPECT_TRUE(Engine::WaitForPendingWork(std::chrono::seconds(5))) << "nothing to wait for";
+  std::vector<int> frames;
+  for (const char* path : {"/hello", "/slow"}) {
+    SCOPED_TRACE(path);
+    auto r = WebRequest::Get(peer.Url(path));
+    std::string seen;
+    GameObject::Create("host")->AddComponent<Waiter>()->StartCoroutine(AwaitRequest(r, &seen));
+    int n = 0;
+    for (; seen.empty() && n < 50; ++n) {
+      EXPECT_TRUE(Engine::WaitForPendingWork(std::chrono::seconds(5)));
+      Step();
+    }
+    EXPECT_FALSE(seen.empty());
+    frames.push_back(n);
+  }
+  EXPECT_EQ(frames[0], frames[1]) << "a late answer took more frames";
+
+  auto job = BackgroundWorker::Run([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+  EXPECT_TRUE(Engine::WaitForPendingWork(std::chrono::seconds(5)));
+  EXPECT_TRUE(job->IsDone());
+
+  auto stalled = WebRequest::Get(peer.Url("/stall"));
+  stalled->SendWebRequest();
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Engine::WaitForPendingWork(std::chrono::milliseconds(50)));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+  EXPECT_FALSE(stalled->isDone());
+  stalled->Abort();
 }
 
 TEST_F(WebRequestTest, OnlyAFewTransfersRunAtOnceAndTheRestWaitInTurn) {

@@ -17,6 +17,8 @@
 #include "engine/scene/SceneManager.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "lobby/events/CGameEventManager.h"
+#include "lobby/events/CLobbyBannerManager.h"
 #include "lobby/pages/CNewsPage.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CLobbyLoginEvent.h"
@@ -592,8 +594,25 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
   WarnStep("Cleaning mission cache");
   WarnStep("Cleaning WantedBossEventManager cache");
   WarnStep("Fetching game event...");
+  if (CGameEventManager* events = CGlobalManager::GameEvent()) {
+    events->CleanCache();
+    engine::IEnumerator fetch = events->CoFetchGameEvent();
+    co_yield std::move(fetch);
+  }
+  if (!self) co_return;
   WarnStep("Setting up game event...");
+  if (CGameEventManager* events = CGlobalManager::GameEvent()) {
+    engine::IEnumerator setUp = events->SetUp();
+    co_yield std::move(setUp);
+  }
+  if (!self) co_return;
   WarnStep("Fetching lobby banner...");
+  if (CLobbyBannerManager* banners = CGlobalManager::LobbyBanner()) {
+    banners->CleanCache();
+    engine::IEnumerator fetch = banners->CoFetchLobbyBanner();
+    co_yield std::move(fetch);
+  }
+  if (!self) co_return;
   WarnStep("Reset iap init flag...");
   WarnStep("Getting asset id list...");
   CLobbyLoginEvent::ShouldShow = false;

@@ -20,6 +20,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
+#include "lobby/events/CGameEventManager.h"
 #include "player/CGameProgressManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
@@ -117,6 +118,8 @@ TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheA
   EXPECT_TRUE(CGlobalManager::Lobby()->UrlHistory.Urls.empty());
   EXPECT_TRUE(sawOpening_) << "a new player sees the opening before the lobby";
   EXPECT_TRUE(CGlobalManager::GameProgress()->GetFlag(COpeningManager::kOpeningFlag));
+  EXPECT_FALSE(CGlobalManager::GameEvent()->GameEventCache.empty()) << "the login fetched the server's game events";
+  EXPECT_FALSE(CGlobalManager::GameEvent()->IsSettingUp());
 
   // The second start: the same player, the agreement remembered, the save files read back.
   ASSERT_FALSE(std::filesystem::is_empty(std::filesystem::path(data_.path()) / "sv"));
