@@ -1,5 +1,7 @@
 #include "net/CGameServer_Mailbox.h"
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 #include "core/app/CGlobalManager.h"
@@ -16,8 +18,6 @@ using section_json::Text;
 using section_json::Bool;
 using EItemType = CPlayerInfo::CInventory::EItemType;
 constexpr const char* kCategory = "CGameServer";
-
-
 
 std::vector<Module::ModifiedSave::Mail> Mails(const Json& o, const char* key) {
   std::vector<Module::ModifiedSave::Mail> out;
@@ -143,13 +143,41 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
   const bool read = ReadSection(section, ms);
   if (!read) co_return;
   co_yield nullptr;
+  if (CPlayerInfo::CMailbox* box = TheMailbox()) {
+    if (ms.clear) box->ClearAllCache();
+  } else {
+    co_return;
+  }
+  // Adds before removes, so a section that adds and removes one id leaves it removed.
+  const std::vector<ModifiedSave::Mail>* lists[] = {&ms.mailbox, &ms.mailboxHistory, &ms.mailboxRemove,
+                                                     &ms.mailboxHistoryRemove};
+  auto reading = std::chrono::steady_clock::now();
+  for (size_t l = 0; l < 4; ++l) {
+    const std::vector<ModifiedSave::Mail>& list = *lists[l];
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (i % 5 == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - reading > std::chrono::milliseconds(kFrameBudgetMs)) {
+          reading = now;
+          co_yield nullptr;
+        }
+      }
+      // The player model may have been replaced while the writer waited.
+      CPlayerInfo::CMailbox* box = TheMailbox();
+      if (!box) co_return;
+      const ModifiedSave::Mail& m = list[i];
+      if (l == 0)
+        box->CacheMail(m.ToMailData());
+      else if (l == 1)
+        box->CacheMailHistory(m.ToMailData());
+      else if (l == 2)
+        box->RemoveCachedMail(m.id);
+      else
+        box->RemoveCachedMailHistory(m.id);
+    }
+  }
   CPlayerInfo::CMailbox* box = TheMailbox();
   if (!box) co_return;
-  if (ms.clear) box->ClearAllCache();
-  for (const auto& m : ms.mailbox) box->CacheMail(m.ToMailData());
-  for (const auto& m : ms.mailboxHistory) box->CacheMailHistory(m.ToMailData());
-  for (const auto& m : ms.mailboxRemove) box->RemoveCachedMail(m.id);
-  for (const auto& m : ms.mailboxHistoryRemove) box->RemoveCachedMailHistory(m.id);
   if (ms.notifyUpdate) CLog::Debug("New Mail!", kCategory);
   box->NotifyUpdate = ms.notifyUpdate;
 }
