@@ -4,6 +4,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "net/SectionJson.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
@@ -14,45 +15,16 @@ using Cache = CPlayerInfo::CTreasureBox;
 using Json = nlohmann::json;
 constexpr const char* kCategory = "CGameServer";
 
-// Keys matched exactly: a member of the wrong type fails the whole section.
-struct BadSection {
-  std::string what;
-};
+// Keys matched exactly: a member of the wrong type fails the whole section. Texts must be texts
+// and numbers must fit 32 bits here.
+using section_json::BadSection;
+using section_json::Bool;
+using section_json::CheckedInt;
+using section_json::TextOnly;
 
-const Json* Member(const Json& o, const char* key) {
-  auto it = o.find(key);
-  return it == o.end() || it->is_null() ? nullptr : &*it;
-}
-std::string Text(const Json& o, const char* key) {
-  const Json* v = Member(o, key);
-  if (!v) return {};
-  if (!v->is_string()) throw BadSection{std::string(key) + " is no text"};
-  return v->get<std::string>();
-}
-int32_t Int(const Json& o, const char* key, int32_t fallback) {
-  const Json* v = Member(o, key);
-  if (!v) return fallback;
-  if (!v->is_number_integer()) throw BadSection{std::string(key) + " is no integer"};
-  const int64_t n = v->get<int64_t>();
-  if (n < INT32_MIN || n > INT32_MAX) throw BadSection{std::string(key) + " is out of range"};
-  return static_cast<int32_t>(n);
-}
-bool Bool(const Json& o, const char* key) {
-  const Json* v = Member(o, key);
-  if (!v) return false;
-  if (!v->is_boolean()) throw BadSection{std::string(key) + " is no boolean"};
-  return v->get<bool>();
-}
-const Json* List(const Json& o, const char* key) {
-  const Json* v = Member(o, key);
-  if (v && !v->is_array()) throw BadSection{std::string(key) + " is no list"};
-  return v;
-}
 CSON::CSONPtr ObjectMember(const Json& o, const char* key) {
-  const Json* v = Member(o, key);
-  if (!v) return nullptr;
-  if (!v->is_object()) throw BadSection{std::string(key) + " is no object"};
-  return CSON::FromJSON(*v);
+  const Json* v = section_json::Object(o, key);
+  return v ? CSON::FromJSON(*v) : nullptr;
 }
 // The phase objects of a "box" list; a definition's entry must name its kind.
 std::vector<CSON::CSONPtr> Phases(const Json& list, bool definitions) {
@@ -60,7 +32,7 @@ std::vector<CSON::CSONPtr> Phases(const Json& list, bool definitions) {
   out.reserve(list.size());
   for (const auto& e : list) {
     if (!e.is_object()) throw BadSection{"box holds a phase that is no object"};
-    if (definitions) Text(e, "type");
+    if (definitions) TextOnly(e, "type");
     out.push_back(CSON::FromJSON(e));
   }
   return out;
@@ -68,13 +40,13 @@ std::vector<CSON::CSONPtr> Phases(const Json& list, bool definitions) {
 CGameServer::CGeneralServerItem ServerItem(const Json& o) {
   if (!o.is_object()) throw BadSection{"price holds an entry that is no object"};
   CGameServer::CGeneralServerItem item;
-  item.invId = Text(o, "invId");
-  item.itemId = Text(o, "itemId");
-  item.quantity = Int(o, "quantity", 0);
-  item.quality = Int(o, "quality", 0);
-  item.type = Text(o, "type");
-  item.toBreakLevel = Int(o, "toBreakLevel", 0);
-  item.fromBreakLevel = Int(o, "fromBreakLevel", 0);
+  item.invId = TextOnly(o, "invId");
+  item.itemId = TextOnly(o, "itemId");
+  item.quantity = CheckedInt(o, "quantity");
+  item.quality = CheckedInt(o, "quality");
+  item.type = TextOnly(o, "type");
+  item.toBreakLevel = CheckedInt(o, "toBreakLevel");
+  item.fromBreakLevel = CheckedInt(o, "fromBreakLevel");
   item.isNew = Bool(o, "isNew");
   return item;
 }
@@ -158,21 +130,21 @@ bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
   }
   try {
     ModifiedSave read;
-    if (const Json* list = List(o, "treasures")) {
+    if (const Json* list = section_json::Array(o, "treasures")) {
       for (const auto& t : *list) {
         if (!t.is_object()) throw BadSection{"treasures holds an entry that is no object"};
-        Treasure treasure{Text(t, "boxId"), Text(t, "boxType"), {}, {}, ObjectMember(t, "param")};
-        if (const Json* phases = List(t, "box")) treasure.box = Phases(*phases, true);
-        if (const Json* price = List(t, "price"))
+        Treasure treasure{TextOnly(t, "boxId"), TextOnly(t, "boxType"), {}, {}, ObjectMember(t, "param")};
+        if (const Json* phases = section_json::Array(t, "box")) treasure.box = Phases(*phases, true);
+        if (const Json* price = section_json::Array(t, "price"))
           for (const auto& p : *price) treasure.price.push_back(ServerItem(p));
         read.treasures.push_back(std::move(treasure));
       }
     }
-    if (const Json* list = List(o, "boxes")) {
+    if (const Json* list = section_json::Array(o, "boxes")) {
       for (const auto& b : *list) {
         if (!b.is_object()) throw BadSection{"boxes holds an entry that is no object"};
-        Box box{Text(b, "boxId"), Int(b, "boxPhase", -1), std::nullopt, ObjectMember(b, "param")};
-        if (const Json* phases = List(b, "box")) box.box = Phases(*phases, false);
+        Box box{TextOnly(b, "boxId"), CheckedInt(b, "boxPhase", -1), std::nullopt, ObjectMember(b, "param")};
+        if (const Json* phases = section_json::Array(b, "box")) box.box = Phases(*phases, false);
         read.boxes.push_back(std::move(box));
       }
     }
