@@ -1,11 +1,11 @@
 #pragma once
 // Strict readers for the save-data sections whose writers refuse a malformed section whole: a
 // member of the wrong kind throws BadSection, which the writer catches, logs and skips the
-// section on; a missing or null member reads as its empty value.
+// section on; a missing or null member reads as its empty value. The large sections are read
+// over the data object instead (net/SectionCson.h).
 //
 // Included by .cpp files only: it brings nlohmann's header with it.
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -54,15 +54,6 @@ inline std::optional<int64_t> Long(const Json& o, const char* key) {
 inline int32_t Int(const Json& o, const char* key, int32_t fallback = 0) {
   const std::optional<int64_t> value = Long(o, key);
   return value ? static_cast<int32_t>(*value) : fallback;
-}
-
-// A 32-bit member; a wider value refuses the section.
-inline int32_t CheckedInt(const Json& o, const char* key, int32_t fallback = 0) {
-  const std::optional<int64_t> value = Long(o, key);
-  if (!value) return fallback;
-  if (*value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
-    throw BadSection{std::string(key) + " is out of range"};
-  return static_cast<int32_t>(*value);
 }
 
 inline bool Bool(const Json& o, const char* key) {

@@ -2,98 +2,48 @@
 
 #include "core/base/CLog.h"
 #include "net/CGameServer_CGeneralServerItem.h"
+#include "net/SectionCson.h"
 
 namespace {
 
 using TB = CPlayerInfo::CTreasureBox;
 using PhaseItem = TB::PhaseItem;
-using EType = CSON::Element::EElementType;
 constexpr const char* kCategory = "CTreasureBox";
 // The largest card side: the server's cards are a few cells wide; beyond this a size is bad data.
 constexpr int32_t kMaxCardSide = 64;
 
-// A member of the wrong type refuses the whole object.
-struct BadObject {
-  std::string what;
-};
-
-// The phase objects are read where the section's one parse left them, in the data object: a
-// number beyond 32 bits is held there as its text, so it is refused as no integer.
-const CSON::Element* Member(const CSON& o, const char* key) {
-  const int32_t i = o.IndexOfKey(key);
-  if (i < 0) return nullptr;
-  const CSON::Element* e = o.Elements()[static_cast<size_t>(i)].get();
-  if (!e || e->ElementType() == EType::NONE) return nullptr;
-  if (e->ElementType() == EType::STRING && e->StringIsNull()) return nullptr;
-  return e;
-}
-
-int32_t IntOf(const CSON::Element& e, const std::string& what) {
-  if (e.ElementType() != EType::INTEGER) throw BadObject{what};
-  return e.RawInt();
-}
-
-int32_t Int(const CSON& o, const char* key, int32_t fallback) {
-  const CSON::Element* v = Member(o, key);
-  return v ? IntOf(*v, std::string(key) + " is no integer") : fallback;
-}
-
-std::string Text(const CSON& o, const char* key) {
-  const CSON::Element* v = Member(o, key);
-  if (!v) return {};
-  if (v->ElementType() != EType::STRING) throw BadObject{std::string(key) + " is no text"};
-  return std::string(v->RawString());
-}
-
-// The nested list or object of a member, or none when it is missing.
-const CSON* Nested(const CSON& o, const char* key, EType type, const char* kind) {
-  const CSON::Element* v = Member(o, key);
-  if (!v) return nullptr;
-  if (v->ElementType() != type) throw BadObject{std::string(key) + " is no " + kind};
-  return v->RawObject().get();
-}
-
-std::vector<int32_t> Ints(const CSON& o, const char* key) {
-  std::vector<int32_t> out;
-  const CSON* list = Nested(o, key, EType::ARRAY, "list");
-  if (!list) return out;
-  out.reserve(list->Elements().size());
-  for (const auto& e : list->Elements()) {
-    if (!e) throw BadObject{std::string(key) + " holds a value that is no integer"};
-    out.push_back(IntOf(*e, std::string(key) + " holds a value that is no integer"));
-  }
-  return out;
-}
+// The phase objects are read where the section's one parse left them, in the data object; a
+// member of the wrong type refuses the whole object.
+using BadObject = section_cson::BadSection;
+using section_cson::Int;
+using section_cson::Ints;
+using section_cson::TextOnly;
 
 CGameServer::CGeneralServerItem ServerItem(const CSON& o) {
   CGameServer::CGeneralServerItem item;
-  item.invId = Text(o, "invId");
-  item.itemId = Text(o, "itemId");
+  item.invId = TextOnly(o, "invId");
+  item.itemId = TextOnly(o, "itemId");
   item.quantity = Int(o, "quantity", 0);
   item.quality = Int(o, "quality", 0);
-  item.type = Text(o, "type");
+  item.type = TextOnly(o, "type");
   item.toBreakLevel = Int(o, "toBreakLevel", 0);
   item.fromBreakLevel = Int(o, "fromBreakLevel", 0);
-  if (const CSON::Element* n = Member(o, "isNew")) {
-    if (n->ElementType() != EType::BOOLEAN) throw BadObject{"isNew is no boolean"};
-    item.isNew = n->Boolean();
-  }
+  item.isNew = section_cson::Bool(o, "isNew");
   return item;
 }
 
 // A definition list of {item, count}: phase items with nothing left yet.
 std::vector<PhaseItem> DefinitionItems(const CSON& o, const char* key) {
   std::vector<PhaseItem> out;
-  const CSON* list = Nested(o, key, EType::ARRAY, "list");
+  const CSON* list = section_cson::Array(o, key);
   if (!list) return out;
   out.reserve(list->Elements().size());
+  const std::string what = std::string(key) + " holds an entry that is no object";
   for (const auto& e : list->Elements()) {
-    if (!e || e->ElementType() != EType::OBJECT || !e->RawObject())
-      throw BadObject{std::string(key) + " holds an entry that is no object"};
-    const CSON& entry = *e->RawObject();
+    const CSON& entry = section_cson::EntryObject(e, what);
     PhaseItem item;
     item.Count = Int(entry, "count", 0);
-    const CSON* i = Nested(entry, "item", EType::OBJECT, "object");
+    const CSON* i = section_cson::Object(entry, "item");
     item.Item = (i ? ServerItem(*i) : CGameServer::CGeneralServerItem{}).ToClientItem();
     out.push_back(std::move(item));
   }
