@@ -225,7 +225,7 @@ TEST(TreasureBoxTest, InconsistentPlayerStatesAreRefusedAndShortBonusListsAreSaf
       R"({"itemIdx":[0.5],"count":[0]})",                // no integer
       R"({"itemIdx":[0,1,0],"count":[1,"1",1]})",        // a count that is a text
       R"({"itemIdx":[0,1,0],"count":[1,3000000000,1]})", // a count beyond 32 bits
-      R"({"itemIdx":[0,1,null],"count":[1,1,1]})",       // a hole in the list
+      R"({"itemIdx":[0,null,1],"count":[1,1,1]})",       // a hole in the list
   };
   for (const char* state : refused) {
     card.UpdateUserBox(*CSON::FromJSON(state));
