@@ -9,12 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/FreshClientWorld.h"
 #include "core/app/CGlobalManager.h"
-#include "engine/app/Application.h"
-#include "engine/base/ResetRegistry.h"
-#include "engine/loop/BackgroundWorker.h"
-#include "engine/loop/Engine.h"
-#include "engine/testing/TempDir.h"
 #include "net/CGameServer_CTreasureBox.h"
 #include "net/CGameServer_Mailbox.h"
 #include "player/CPlayerInfo_CMailbox.h"
@@ -22,37 +18,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct World {
-  engine::TempDir dir;
-  World() {
-    engine::ResetRegistry::ResetAll();
-    engine::Application::SetPersistentDataPath(dir.path());
-    CGlobalManager::CreatePersistentObject();
-    engine::Engine::Step(0.016f);
-  }
-  ~World() {
-    engine::BackgroundWorker::StopAndJoinAll();
-    engine::ResetRegistry::ResetAll();
-  }
-  // The longest frame in ms; the start counts as a frame, since the routine's first step (the
-  // reading of the section) runs inside it.
-  double Run(engine::IEnumerator routine) {
-    const auto started = Clock::now();
-    auto task = CGlobalManager::Instance()->StartCoroutine(std::move(routine));
-    double worst = Ms(Clock::now() - started);
-    while (!task.IsDone()) {
-      const auto t0 = Clock::now();
-      engine::Engine::Step(0.016f);
-      worst = std::max(worst, Ms(Clock::now() - t0));
-    }
-    return worst;
-  }
-};
+using World = benchworld::FreshClientWorld;
 
 std::string MailSection(int mails) {
   Json current = Json::array(), history = Json::array();

@@ -6,49 +6,15 @@
 #include <chrono>
 #include <string>
 
+#include "bench/FreshClientWorld.h"
 #include "core/app/CGlobalManager.h"
 #include "core/crypto/CEncryption.h"
-#include "engine/app/Application.h"
-#include "engine/base/ResetRegistry.h"
-#include "engine/loop/BackgroundWorker.h"
-#include "engine/loop/Engine.h"
-#include "engine/testing/TempDir.h"
 #include "net/CGameServer_Inventory.h"
 #include "player/CPlayerInfo.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// A fresh client world on a temporary data path.
-struct World {
-  engine::TempDir dir;
-  World() {
-    engine::ResetRegistry::ResetAll();
-    engine::Application::SetPersistentDataPath(dir.path());
-    CGlobalManager::CreatePersistentObject();
-    engine::Engine::Step(0.016f);
-  }
-  ~World() {
-    engine::BackgroundWorker::StopAndJoinAll();
-    engine::ResetRegistry::ResetAll();
-  }
-  // Runs the routine frame by frame; the longest frame in ms.
-  double Run(engine::IEnumerator routine, double* total = nullptr) {
-    auto task = CGlobalManager::Instance()->StartCoroutine(std::move(routine));
-    double worst = 0;
-    const auto start = Clock::now();
-    while (!task.IsDone()) {
-      const auto t0 = Clock::now();
-      engine::Engine::Step(0.016f);
-      worst = std::max(worst, Ms(Clock::now() - t0));
-    }
-    if (total) *total = Ms(Clock::now() - start);
-    return worst;
-  }
-};
+using World = benchworld::FreshClientWorld;
 
 std::string Section(int entries) {
   std::string s = R"({"clear":true,"magicBarFree":5,"magicBarPaid":6,"inventory":{"item":[)";

@@ -4,6 +4,7 @@
 
 #include "core/base/CLog.h"
 #include "net/CGameServerRequest.h"
+#include "net/SectionJson.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 using Module = CGameServer::CPromotionEvent;
@@ -35,21 +36,15 @@ engine::IEnumerator Module::CAPI_surveyRedeem001::Request() {
       co_return;
     }
     for (const auto& e : *product) {
-      auto text = [&](const char* key, std::string& out) {
-        auto it = e.find(key);
-        if (it == e.end() || it->is_null()) return true;
-        if (!it->is_string()) return false;
-        out = it->get<std::string>();
-        return true;
-      };
       ItemGet item;
-      bool ok = e.is_object() && text("itemId", item.itemId) && text("type", item.type);
-      if (ok) {
-        auto q = e.find("quantity");
-        if (q != e.end() && !q->is_null()) {
-          ok = q->is_number_integer();
-          if (ok) item.quantity = static_cast<int32_t>(q->get<int64_t>());
-        }
+      bool ok = true;
+      try {
+        if (!e.is_object()) throw section_json::BadSection{"an item is no object"};
+        item.itemId = section_json::TextOnly(e, "itemId");
+        item.type = section_json::TextOnly(e, "type");
+        item.quantity = section_json::Int(e, "quantity", item.quantity);
+      } catch (const section_json::BadSection&) {
+        ok = false;
       }
       if (!ok) {
         CLog::Error("The survey reward holds a malformed item", "CGameServer");

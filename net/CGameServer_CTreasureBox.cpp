@@ -1,9 +1,8 @@
 #include "net/CGameServer_CTreasureBox.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "net/SectionCson.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
@@ -11,70 +10,43 @@ namespace {
 
 using Module = CGameServer::CTreasureBox;
 using Cache = CPlayerInfo::CTreasureBox;
-using Json = nlohmann::json;
 constexpr const char* kCategory = "CGameServer";
 
-// Keys matched exactly: a member of the wrong type fails the whole section.
-struct BadSection {
-  std::string what;
-};
+// Keys matched exactly: a member of the wrong type fails the whole section. Texts must be texts
+// and numbers must fit 32 bits here. The section is parsed once, into a data object: the phase
+// and parameter objects the cache keeps are its parts, not copies.
+using section_cson::BadSection;
+using section_cson::Bool;
+using section_cson::Int;
+using section_cson::TextOnly;
 
-const Json* Member(const Json& o, const char* key) {
-  auto it = o.find(key);
-  return it == o.end() || it->is_null() ? nullptr : &*it;
-}
-std::string Text(const Json& o, const char* key) {
-  const Json* v = Member(o, key);
-  if (!v) return {};
-  if (!v->is_string()) throw BadSection{std::string(key) + " is no text"};
-  return v->get<std::string>();
-}
-int32_t Int(const Json& o, const char* key, int32_t fallback) {
-  const Json* v = Member(o, key);
-  if (!v) return fallback;
-  if (!v->is_number_integer()) throw BadSection{std::string(key) + " is no integer"};
-  const int64_t n = v->get<int64_t>();
-  if (n < INT32_MIN || n > INT32_MAX) throw BadSection{std::string(key) + " is out of range"};
-  return static_cast<int32_t>(n);
-}
-bool Bool(const Json& o, const char* key) {
-  const Json* v = Member(o, key);
-  if (!v) return false;
-  if (!v->is_boolean()) throw BadSection{std::string(key) + " is no boolean"};
-  return v->get<bool>();
-}
-const Json* List(const Json& o, const char* key) {
-  const Json* v = Member(o, key);
-  if (v && !v->is_array()) throw BadSection{std::string(key) + " is no list"};
-  return v;
-}
-CSON::CSONPtr ObjectMember(const Json& o, const char* key) {
-  const Json* v = Member(o, key);
+CSON::CSONPtr ObjectMember(const CSON& o, const char* key) {
+  const CSON::Element* v = section_cson::Member(o, key);
   if (!v) return nullptr;
-  if (!v->is_object()) throw BadSection{std::string(key) + " is no object"};
-  return CSON::FromJSON(*v);
+  if (v->ElementType() != section_cson::EType::OBJECT) throw BadSection{std::string(key) + " is no object"};
+  return v->RawObject() ? v->RawObject() : CSON::New();
 }
 // The phase objects of a "box" list; a definition's entry must name its kind.
-std::vector<CSON::CSONPtr> Phases(const Json& list, bool definitions) {
+std::vector<CSON::CSONPtr> Phases(const CSON& list, bool definitions) {
   std::vector<CSON::CSONPtr> out;
-  out.reserve(list.size());
-  for (const auto& e : list) {
-    if (!e.is_object()) throw BadSection{"box holds a phase that is no object"};
-    if (definitions) Text(e, "type");
-    out.push_back(CSON::FromJSON(e));
+  out.reserve(list.Elements().size());
+  for (const auto& e : list.Elements()) {
+    const CSON& phase = section_cson::EntryObject(e, "box holds a phase that is no object");
+    if (definitions) TextOnly(phase, "type");
+    out.push_back(e->RawObject());
   }
   return out;
 }
-CGameServer::CGeneralServerItem ServerItem(const Json& o) {
-  if (!o.is_object()) throw BadSection{"price holds an entry that is no object"};
+CGameServer::CGeneralServerItem ServerItem(const CSON::ElementPtr& e) {
+  const CSON& o = section_cson::EntryObject(e, "price holds an entry that is no object");
   CGameServer::CGeneralServerItem item;
-  item.invId = Text(o, "invId");
-  item.itemId = Text(o, "itemId");
-  item.quantity = Int(o, "quantity", 0);
-  item.quality = Int(o, "quality", 0);
-  item.type = Text(o, "type");
-  item.toBreakLevel = Int(o, "toBreakLevel", 0);
-  item.fromBreakLevel = Int(o, "fromBreakLevel", 0);
+  item.invId = TextOnly(o, "invId");
+  item.itemId = TextOnly(o, "itemId");
+  item.quantity = Int(o, "quantity");
+  item.quality = Int(o, "quality");
+  item.type = TextOnly(o, "type");
+  item.toBreakLevel = Int(o, "toBreakLevel");
+  item.fromBreakLevel = Int(o, "fromBreakLevel");
   item.isNew = Bool(o, "isNew");
   return item;
 }
@@ -151,40 +123,45 @@ engine::IEnumerator Module::CAPI_ResetBox::Request(std::string boxId) {
 }
 
 bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
-  Json o = Json::parse(json, nullptr, false);
-  if (!o.is_object()) {
-    CLog::Error("The _treasureBox section is not a JSON object", kCategory);
+  CSON::CSONPtr o;
+  std::string unreadable;
+  try {
+    o = CSON::FromJSON(std::string_view(json));
+  } catch (const std::exception& e) {
+    // Not one JSON object, or nested too deep for the data object.
+    unreadable = e.what();
+  }
+  if (!o) {
+    CLog::Error("The _treasureBox section is not a readable JSON object: " + unreadable, kCategory);
     return false;
   }
   try {
     ModifiedSave read;
-    if (const Json* list = List(o, "treasures")) {
-      for (const auto& t : *list) {
-        if (!t.is_object()) throw BadSection{"treasures holds an entry that is no object"};
-        Treasure treasure{Text(t, "boxId"), Text(t, "boxType"), {}, {}, ObjectMember(t, "param")};
-        if (const Json* phases = List(t, "box")) treasure.box = Phases(*phases, true);
-        if (const Json* price = List(t, "price"))
-          for (const auto& p : *price) treasure.price.push_back(ServerItem(p));
+    if (const CSON* list = section_cson::Array(*o, "treasures")) {
+      read.treasures.reserve(list->Elements().size());
+      for (const auto& e : list->Elements()) {
+        const CSON& t = section_cson::EntryObject(e, "treasures holds an entry that is no object");
+        Treasure treasure{TextOnly(t, "boxId"), TextOnly(t, "boxType"), {}, {}, ObjectMember(t, "param")};
+        if (const CSON* phases = section_cson::Array(t, "box")) treasure.box = Phases(*phases, true);
+        if (const CSON* price = section_cson::Array(t, "price"))
+          for (const auto& p : price->Elements()) treasure.price.push_back(ServerItem(p));
         read.treasures.push_back(std::move(treasure));
       }
     }
-    if (const Json* list = List(o, "boxes")) {
-      for (const auto& b : *list) {
-        if (!b.is_object()) throw BadSection{"boxes holds an entry that is no object"};
-        Box box{Text(b, "boxId"), Int(b, "boxPhase", -1), std::nullopt, ObjectMember(b, "param")};
-        if (const Json* phases = List(b, "box")) box.box = Phases(*phases, false);
+    if (const CSON* list = section_cson::Array(*o, "boxes")) {
+      read.boxes.reserve(list->Elements().size());
+      for (const auto& e : list->Elements()) {
+        const CSON& b = section_cson::EntryObject(e, "boxes holds an entry that is no object");
+        Box box{TextOnly(b, "boxId"), Int(b, "boxPhase", -1), std::nullopt, ObjectMember(b, "param")};
+        if (const CSON* phases = section_cson::Array(b, "box")) box.box = Phases(*phases, false);
         read.boxes.push_back(std::move(box));
       }
     }
-    read.clear = Bool(o, "clear");
+    read.clear = Bool(*o, "clear");
     out = std::move(read);
     return true;
   } catch (const BadSection& bad) {
     CLog::Error("The _treasureBox section is malformed: " + bad.what, kCategory);
-    return false;
-  } catch (const std::exception& e) {
-    // A phase or parameter object nested too deep for the data object.
-    CLog::Error(std::string("The _treasureBox section is malformed: ") + e.what(), kCategory);
     return false;
   }
 }

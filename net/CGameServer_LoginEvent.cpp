@@ -4,6 +4,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "net/SectionJson.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 namespace {
@@ -13,28 +14,10 @@ using Info = CPlayerInfo::CLoginEvent::LoginEventInfo;
 using Json = nlohmann::json;
 constexpr const char* kCategory = "CGameServer";
 
-struct Bad {
-  std::string what;
-};
-
-std::string Text(const Json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return std::string();
-  if (it->is_string()) return it->get<std::string>();
-  throw Bad{std::string(key) + " is no text"};
-}
-int32_t Int(const Json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return 0;
-  if (!it->is_number_integer()) throw Bad{std::string(key) + " is no integer"};
-  return static_cast<int32_t>(it->get<int64_t>());
-}
-// Milliseconds as a number or as decimal text, read as text.
-std::string TimeText(const Json& o, const char* key) {
-  auto it = o.find(key);
-  if (it != o.end() && it->is_number_integer()) return std::to_string(it->get<int64_t>());
-  return Text(o, key);
-}
+// Texts of this section must be texts; only its times may come as numbers of milliseconds.
+using Bad = section_json::BadSection;
+using section_json::Int;
+using section_json::TextOnly;
 CTime::LocalDateTime ReadTime(const std::string& text) {
   try {
     return CTime::DateTimeParseFromJsTime(std::string_view(text));
@@ -47,18 +30,12 @@ CTime::LocalDateTime ReadTime(const std::string& text) {
 CPlayerInfo::CLoginEvent::Reward ReadReward(const Json& step) {
   if (!step.is_object()) throw Bad{"a reward is no object"};
   CPlayerInfo::CLoginEvent::Reward reward;
-  auto items = step.find("items");
-  if (items == step.end() || items->is_null()) return reward;
-  if (!items->is_array()) throw Bad{"items is no list"};
-  if (items->empty()) return reward;
+  const Json* items = section_json::Array(step, "items");
+  if (!items || items->empty()) return reward;
   const Json& first = items->front();
   if (!first.is_object()) throw Bad{"a reward item is no object"};
-  bool important = false;
-  if (auto i = first.find("isImportant"); i != first.end() && !i->is_null()) {
-    if (!i->is_boolean()) throw Bad{"isImportant is no boolean"};
-    important = i->get<bool>();
-  }
-  reward.items.push_back({Text(first, "itemId"), Text(first, "type"), Int(first, "quantity"), important});
+  const bool important = section_json::Bool(first, "isImportant");
+  reward.items.push_back({TextOnly(first, "itemId"), TextOnly(first, "type"), Int(first, "quantity"), important});
   return reward;
 }
 
@@ -121,27 +98,21 @@ std::optional<std::vector<Info>> Module::ReadSection(const std::string& json) {
   try {
     if (!o.is_object()) throw Bad{"no JSON object"};
     std::vector<Info> out;
-    auto list = o.find("loginEvent");
-    if (list == o.end() || list->is_null()) return out;
-    if (!list->is_array()) throw Bad{"loginEvent is no list"};
+    const Json* list = section_json::Array(o, "loginEvent");
+    if (!list) return out;
     for (const auto& e : *list) {
       if (!e.is_object()) throw Bad{"an event is no object"};
       Info info;
-      info.EventId = Text(e, "eventId");
-      info.EventType = Text(e, "eventType");
-      info.TimeStart = ReadTime(TimeText(e, "timeStart"));
-      info.TimeEnd = ReadTime(TimeText(e, "timeEnd"));
-      Json param = Json::object();
-      if (auto p = e.find("param"); p != e.end() && !p->is_null()) {
-        if (!p->is_object()) throw Bad{"param is no object"};
-        param = *p;
-      }
-      info.BannerId = Text(param, "bannerId");
+      info.EventId = TextOnly(e, "eventId");
+      info.EventType = TextOnly(e, "eventType");
+      info.TimeStart = ReadTime(section_json::Text(e, "timeStart"));
+      info.TimeEnd = ReadTime(section_json::Text(e, "timeEnd"));
+      const Json* given = section_json::Object(e, "param");
+      const Json param = given ? *given : Json::object();
+      info.BannerId = TextOnly(param, "bannerId");
       info.Ordering = Int(param, "ordering");
-      if (auto rewards = param.find("rewards"); rewards != param.end() && !rewards->is_null()) {
-        if (!rewards->is_array()) throw Bad{"rewards is no list"};
+      if (const Json* rewards = section_json::Array(param, "rewards"))
         for (const auto& step : *rewards) info.Rewards.push_back(ReadReward(step));
-      }
       if (auto bonus = param.find("bonusReward"); bonus != param.end()) info.BonusRewards = ReadReward(*bonus);
       info.Param = CSON::FromJSON(param);
       out.push_back(std::move(info));

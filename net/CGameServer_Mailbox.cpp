@@ -1,46 +1,74 @@
 #include "net/CGameServer_Mailbox.h"
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
-#include "net/SectionJson.h"
+#include "net/SectionCson.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 namespace {
 
 using Module = CGameServer::CMailbox;
 using Json = nlohmann::json;
-using section_json::BadSection;
-using section_json::Text;
-using section_json::Bool;
+using section_cson::BadSection;
+using section_cson::TextOf;
 using EItemType = CPlayerInfo::CInventory::EItemType;
 constexpr const char* kCategory = "CGameServer";
 
-
-
-std::vector<Module::ModifiedSave::Mail> Mails(const Json& o, const char* key) {
-  std::vector<Module::ModifiedSave::Mail> out;
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return out;
-  if (!it->is_array()) throw BadSection{std::string(key) + " is no list"};
-  out.reserve(it->size());
-  for (const auto& m : *it) {
-    if (!m.is_object()) throw BadSection{std::string(key) + " holds a mail that is no object"};
-    Module::ModifiedSave::Mail mail{Text(m, "id"),      Text(m, "title"),   Text(m, "content"),
-                                    Text(m, "timeStart"), Text(m, "timeEnd"), Text(m, "status"), {}};
-    if (auto items = m.find("items"); items != m.end() && !items->is_null()) {
-      if (!items->is_array()) throw BadSection{"items is no list"};
-      for (const auto& i : *items) {
-        if (!i.is_object()) throw BadSection{"a mail item is no object"};
-        auto q = i.find("quantity");
-        if (q != i.end() && !q->is_number_integer()) throw BadSection{"quantity is no integer"};
-        mail.items.push_back({Text(i, "itemId"), Text(i, "type"),
-                              q == i.end() ? 0 : static_cast<int32_t>(q->get<int64_t>())});
-      }
-    }
-    out.push_back(std::move(mail));
+// A mail's members are taken in one walk over the object: a section holds a thousand of them.
+Module::ModifiedSave::MailItem ReadItem(const CSON& o) {
+  Module::ModifiedSave::MailItem item;
+  for (const auto& e : o.Elements()) {
+    if (section_cson::IsNull(e.get())) continue;
+    const std::string& key = e->Key();
+    if (key == "itemId")
+      item.itemId = TextOf(*e, "itemId");
+    else if (key == "type")
+      item.type = TextOf(*e, "type");
+    else if (key == "quantity")
+      item.quantity = section_cson::IntOf(*e, "quantity is no integer");
   }
+  return item;
+}
+
+Module::ModifiedSave::Mail ReadMail(const CSON& o) {
+  Module::ModifiedSave::Mail mail;
+  for (const auto& e : o.Elements()) {
+    if (section_cson::IsNull(e.get())) continue;
+    const std::string& key = e->Key();
+    if (key == "id")
+      mail.id = TextOf(*e, "id");
+    else if (key == "title")
+      mail.title = TextOf(*e, "title");
+    else if (key == "content")
+      mail.content = TextOf(*e, "content");
+    else if (key == "timeStart")
+      mail.timeStart = TextOf(*e, "timeStart");
+    else if (key == "timeEnd")
+      mail.timeEnd = TextOf(*e, "timeEnd");
+    else if (key == "status")
+      mail.status = TextOf(*e, "status");
+    else if (key == "items") {
+      if (e->ElementType() != section_cson::EType::ARRAY) throw BadSection{"items is no list"};
+      if (!e->RawObject()) continue;
+      mail.items.reserve(e->RawObject()->Elements().size());
+      for (const auto& i : e->RawObject()->Elements())
+        mail.items.push_back(ReadItem(section_cson::EntryObject(i, "a mail item is no object")));
+    }
+  }
+  return mail;
+}
+
+std::vector<Module::ModifiedSave::Mail> Mails(const CSON& o, const char* key) {
+  std::vector<Module::ModifiedSave::Mail> out;
+  const CSON* list = section_cson::Array(o, key);
+  if (!list) return out;
+  out.reserve(list->Elements().size());
+  const std::string noMail = std::string(key) + " holds a mail that is no object";
+  for (const auto& e : list->Elements()) out.push_back(ReadMail(section_cson::EntryObject(e, noMail)));
   return out;
 }
 
@@ -117,19 +145,25 @@ engine::IEnumerator Module::CAPI_Collect::Request(std::vector<std::string> mailI
 }
 
 bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
-  Json o = Json::parse(json, nullptr, false);
-  if (!o.is_object()) {
+  // The data object's reader: a section of a thousand mails must be read inside one frame.
+  CSON::CSONPtr o;
+  try {
+    o = CSON::FromJSON(std::string_view(json));
+  } catch (const std::exception&) {
+    o = nullptr;
+  }
+  if (!o) {
     CLog::Error("The _mailbox section is not a JSON object", kCategory);
     return false;
   }
   try {
     ModifiedSave read;
-    read.mailbox = Mails(o, "mailbox");
-    read.mailboxRemove = Mails(o, "mailboxRemove");
-    read.mailboxHistory = Mails(o, "mailboxHistory");
-    read.mailboxHistoryRemove = Mails(o, "mailboxHistoryRemove");
-    read.clear = Bool(o, "clear");
-    read.notifyUpdate = Bool(o, "notifyUpdate");
+    read.mailbox = Mails(*o, "mailbox");
+    read.mailboxRemove = Mails(*o, "mailboxRemove");
+    read.mailboxHistory = Mails(*o, "mailboxHistory");
+    read.mailboxHistoryRemove = Mails(*o, "mailboxHistoryRemove");
+    read.clear = section_cson::Bool(*o, "clear");
+    read.notifyUpdate = section_cson::Bool(*o, "notifyUpdate");
     out = std::move(read);
     return true;
   } catch (const BadSection& bad) {
@@ -143,13 +177,41 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
   const bool read = ReadSection(section, ms);
   if (!read) co_return;
   co_yield nullptr;
+  if (CPlayerInfo::CMailbox* box = TheMailbox()) {
+    if (ms.clear) box->ClearAllCache();
+  } else {
+    co_return;
+  }
+  // Adds before removes, so a section that adds and removes one id leaves it removed.
+  const std::vector<ModifiedSave::Mail>* lists[] = {&ms.mailbox, &ms.mailboxHistory, &ms.mailboxRemove,
+                                                     &ms.mailboxHistoryRemove};
+  auto reading = std::chrono::steady_clock::now();
+  for (size_t l = 0; l < 4; ++l) {
+    const std::vector<ModifiedSave::Mail>& list = *lists[l];
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (i % 5 == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - reading > std::chrono::milliseconds(kFrameBudgetMs)) {
+          reading = now;
+          co_yield nullptr;
+        }
+      }
+      // The player model may have been replaced while the writer waited.
+      CPlayerInfo::CMailbox* box = TheMailbox();
+      if (!box) co_return;
+      const ModifiedSave::Mail& m = list[i];
+      if (l == 0)
+        box->CacheMail(m.ToMailData());
+      else if (l == 1)
+        box->CacheMailHistory(m.ToMailData());
+      else if (l == 2)
+        box->RemoveCachedMail(m.id);
+      else
+        box->RemoveCachedMailHistory(m.id);
+    }
+  }
   CPlayerInfo::CMailbox* box = TheMailbox();
   if (!box) co_return;
-  if (ms.clear) box->ClearAllCache();
-  for (const auto& m : ms.mailbox) box->CacheMail(m.ToMailData());
-  for (const auto& m : ms.mailboxHistory) box->CacheMailHistory(m.ToMailData());
-  for (const auto& m : ms.mailboxRemove) box->RemoveCachedMail(m.id);
-  for (const auto& m : ms.mailboxHistoryRemove) box->RemoveCachedMailHistory(m.id);
   if (ms.notifyUpdate) CLog::Debug("New Mail!", kCategory);
   box->NotifyUpdate = ms.notifyUpdate;
 }

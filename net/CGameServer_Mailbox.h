@@ -14,6 +14,10 @@
 
 class CGameServer::CMailbox : public CGameServer::IGameServerModule, public CGameServer::IGameServerSaveDataModule {
  public:
+  // Milliseconds of merging after which the writer waits for the next frame; the clock is read
+  // before every fifth mail of each list, so a section of a thousand mails spreads over frames.
+  static constexpr int64_t kFrameBudgetMs = 10;
+
   struct ModifiedSave {
     struct MailItem {
       std::string itemId, type;

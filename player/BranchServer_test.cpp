@@ -5,11 +5,14 @@
 // the server's stored start times back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/crypto/CTime.h"
 #include "core/device/CPlayerPrefs.h"
 #include "engine/app/Resources.h"
 #include "net/CGameServer_CBranch.h"
@@ -20,6 +23,7 @@
 #include "server/GameDatabase.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/UnitStore.h"
+#include "services/device/CNotificationManager.h"
 
 namespace {
 
@@ -246,6 +250,57 @@ TEST_F(BranchServerTest, CollectAllCollectsTheEndedWorksAndSendsTheUnitsAgain) {
   EXPECT_EQ(Held("_Item_Herb"), herbs + 2);
   EXPECT_EQ(WorkUnits(), (std::vector<std::string>{units[0], units[1]})) << "both are out again";
   for (const auto& w : Branches().GetBranchData(kCoast)->Works) EXPECT_FALSE(w.IsEnded());
+}
+
+TEST_F(BranchServerTest, UnitsSentAgainGetAReminderThatLeavingTheWorkCancels) {
+  const auto units = PrepareCoast(1);
+  auto send = Api().API_SendMultiple();
+  Run(send->Request({{kWork1, units[0]}, {kWork1, units[1]}}));
+  ASSERT_FALSE(send->isError()) << send->ToString();
+  PassTime(2 * 3600 * 1000 + 5000);
+  ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+
+  CNotificationManager* notifications = CGlobalManager::Notification();
+  ASSERT_NE(notifications, nullptr);
+  auto localNow = [] {
+    const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    return CTime::LocalDateTime(now.time_since_epoch() + CTime::LocalOffsetAt(now.time_since_epoch().count()));
+  };
+  auto reminderOf = [&](const std::string& unit) -> const CNotificationManager::PendingNotification* {
+    auto id = CPlayerPrefs::GetPlayerPrefs(Branch::kReminderGroup, unit, std::optional<std::string>());
+    if (!id) return nullptr;
+    for (const auto& n : notifications->GetPendingNotifications())
+      if (std::to_string(n.Id) == *id) return &n;
+    return nullptr;
+  };
+  const CTime::LocalDateTime before = localNow();
+  Run(Branches().CollectAllWorks(kCoast, std::nullopt, true, nullptr, nullptr));
+  const CTime::LocalDateTime after = localNow();
+  ASSERT_EQ(WorkUnits().size(), 2u);
+  std::vector<int32_t> ids;
+  for (const std::string& unit : {units[0], units[1]}) {
+    const CNotificationManager::PendingNotification* n = reminderOf(unit);
+    ASSERT_NE(n, nullptr) << "the reminder of " << unit << " is scheduled and remembered";
+    ids.push_back(n->Id);
+    EXPECT_EQ(n->Group, "branch_reminder_channel");
+    EXPECT_EQ(n->SubGroup, "branch");
+    EXPECT_TRUE(n->Reschedule);
+    EXPECT_FALSE(n->BadgeNumber);
+    EXPECT_GE(n->DeliveryTime, before + std::chrono::hours(2)) << "the work's two hours from now";
+    EXPECT_LE(n->DeliveryTime, after + std::chrono::hours(2));
+  }
+  EXPECT_NE(ids[0], ids[1]);
+
+  // Leaving a work early cancels its reminder and forgets it; the other unit's stays.
+  std::optional<bool> ok;
+  Run(Branches().GetWorkSchemeDataByUnit(units[0])->Cancel(false, [&](bool success) { ok = success; }));
+  ASSERT_EQ(ok, true);
+  EXPECT_FALSE(CPlayerPrefs::HasPlayerPrefs(Branch::kReminderGroup, units[0]));
+  std::vector<int32_t> pending;
+  for (const auto& n : notifications->GetPendingNotifications()) pending.push_back(n.Id);
+  EXPECT_EQ(std::count(pending.begin(), pending.end(), ids[0]), 0);
+  EXPECT_EQ(std::count(pending.begin(), pending.end(), ids[1]), 1);
+  EXPECT_NE(reminderOf(units[1]), nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "player/CPlayerInfo_CBranch.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
 #include "battle/core/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "core/crypto/CTime.h"
+#include "core/text/CompositeFormat.h"
 #include "core/device/CPlayerPrefs.h"
 #include "data/CBranchData.h"
 #include "data/CDatabase.h"
@@ -14,6 +17,7 @@
 #include "net/CGameServer_CBranch.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "services/CLocalizationManager.h"
+#include "services/device/CNotificationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {
@@ -40,13 +44,53 @@ Api* BranchApi() {
   return server ? server->Branch() : nullptr;
 }
 
-// The reminders of finished works belong to the device's notification service, which has no
-// scheduler yet: nothing is scheduled and no id is remembered.
-std::optional<int32_t> ScheduleWorkReminder(const CBranchData::CBranchWorkScheme& scheme) {
-  CLog::Info("No reminder can be scheduled yet for the work " + scheme.Id, kCategory);
-  return std::nullopt;
+// A work scheme's time text, "[d.]h:mm[:ss]"; none when it is no duration.
+std::optional<CTime::TimeSpan> WorkDuration(std::string_view text) {
+  auto number = [](std::string_view t, int64_t& out) {
+    if (t.empty() || t.size() > 9) return false;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return ec == std::errc() && end == t.data() + t.size() && out >= 0;
+  };
+  int64_t days = 0;
+  if (const size_t dot = text.find('.'); dot != std::string_view::npos && dot < text.find(':')) {
+    if (!number(text.substr(0, dot), days)) return std::nullopt;
+    text.remove_prefix(dot + 1);
+  }
+  int64_t parts[3] = {0, 0, 0};
+  int count = 0;
+  while (true) {
+    const size_t colon = text.find(':');
+    if (count == 3 || !number(text.substr(0, colon), parts[count])) return std::nullopt;
+    ++count;
+    if (colon == std::string_view::npos) break;
+    text.remove_prefix(colon + 1);
+  }
+  if (count < 2 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+  return std::chrono::hours(days * 24 + parts[0]) + std::chrono::minutes(parts[1]) + std::chrono::seconds(parts[2]);
 }
-void CancelWorkReminder(int32_t id) { CLog::Info("No reminder to cancel for id " + std::to_string(id), kCategory); }
+
+// The local reminder that the unit's work has ended, on the branch channel; none when the work's
+// time cannot be read or the device gives no notification.
+std::optional<int32_t> ScheduleWorkReminder(const CBranchData::CBranchWorkScheme& scheme) {
+  CNotificationManager* notifications = CGlobalManager::Notification();
+  if (!notifications) return std::nullopt;
+  const std::optional<CTime::TimeSpan> duration = WorkDuration(scheme.Time);
+  if (!duration) {
+    CLog::Error("The work " + scheme.Id + " has no readable time (\"" + scheme.Time + "\"): no reminder", kCategory);
+    return std::nullopt;
+  }
+  const CompositeFormat::Value name[] = {CompositeFormat::Value(scheme.Name())};
+  const std::string title = CompositeFormat::FormatLenient(
+      CLocalizationManager::GetString("Lobby.StageSelect.Explore.FinishNotificationTitleFormat"), name);
+  const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+  const CTime::LocalDateTime localNow(now.time_since_epoch() + CTime::LocalOffsetAt(now.time_since_epoch().count()));
+  return notifications->SendNotification(title, CLocalizationManager::GetString("Lobby.StageSelect.Explore.FinishNotificationBody"),
+                                         localNow + *duration, std::nullopt, true,
+                                         CNotificationManager::BranchReminderChannelId, "branch", "", "");
+}
+void CancelWorkReminder(int32_t id) {
+  if (CNotificationManager* notifications = CGlobalManager::Notification()) notifications->CancelNotification(id);
+}
 
 // The item-get display and the unit level-up popup belong to the UI and team pages, not built
 // yet: the summary is written to the log and the flow goes on.

@@ -42,7 +42,7 @@ TEST_F(MailboxWriterTest, AddsRunBeforeRemovesAndTheMarkFollowsEachSection) {
                                      {"itemId":"_Item_Herb","type":"potion","quantity":2}]},
       {"id":"b","timeStart":"","timeEnd":""},
       {"id":"c"}],
-    "mailboxHistory":[{"id":"h","timeStart":"4102444800000"}]})");
+    "mailboxHistory":[{"id":"h","timeStart":4102444800000}]})");
   EXPECT_TRUE(Box().AnyUpdate());
   EXPECT_EQ(Ids(Box().GetAllMail()), (std::vector<std::string>{"a", "b", "c"}));
   const auto a = Box().GetAllMail().front();
@@ -52,6 +52,8 @@ TEST_F(MailboxWriterTest, AddsRunBeforeRemovesAndTheMarkFollowsEachSection) {
   EXPECT_EQ(a.TimeStart, CTime::MinValue);
   EXPECT_EQ(a.TimeEnd, Mailbox::kTimeMax);
   EXPECT_EQ(Ids(Box().GetAllMailHistory()), (std::vector<std::string>{"h"})) << "history is listed whatever its times";
+  EXPECT_EQ(Box().GetAllMailHistory().front().TimeStart, CTime::DateTimeParseFromJsTime(int64_t{4102444800000}))
+      << "a time sent as a number";
 
   // Added and removed in one section: removed. A section without new mail clears the mark.
   Merge(R"({"mailbox":[{"id":"d"}],"mailboxRemove":[{"id":"d"},{"id":"a"},{"id":"never"}],
@@ -64,7 +66,10 @@ TEST_F(MailboxWriterTest, AddsRunBeforeRemovesAndTheMarkFollowsEachSection) {
 TEST_F(MailboxWriterTest, AMalformedSectionIsLoggedAndChangesNothing) {
   Merge(R"({"notifyUpdate":true,"mailbox":[{"id":"a"}]})");
   const char* bad[] = {R"([1,2])", R"({"mailbox":{"id":"x"}})", R"({"mailbox":[{"id":"x","items":[{"quantity":"9"}]}]})",
-                       R"({"clear":"yes"})", R"({"mailbox":[{"id":"x"}],"mailboxRemove":[7]})"};
+                       R"({"clear":"yes"})", R"({"mailbox":[{"id":"x"}],"mailboxRemove":[7]})",
+                       R"({"mailbox":[{"id":"x","items":[{"quantity":3000000000}]}]})",  // beyond 32 bits
+                       R"({"mailbox":[{"id":"x","items":[null,{"quantity":1}]}]})",
+                       R"({"mailbox":[{"id":"x"}]} trailing)"};
   for (const char* section : bad) {
     engine::LogCapture log;
     Merge(section);

@@ -1,105 +1,56 @@
 #include "player/CPlayerInfo_CTreasureBox.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/base/CLog.h"
 #include "net/CGameServer_CGeneralServerItem.h"
+#include "net/SectionCson.h"
 
 namespace {
 
 using TB = CPlayerInfo::CTreasureBox;
 using PhaseItem = TB::PhaseItem;
-using Json = nlohmann::json;
 constexpr const char* kCategory = "CTreasureBox";
 // The largest card side: the server's cards are a few cells wide; beyond this a size is bad data.
 constexpr int32_t kMaxCardSide = 64;
 
-// A member of the wrong type refuses the whole object.
-struct BadObject {
-  std::string what;
-};
+// The phase objects are read where the section's one parse left them, in the data object; a
+// member of the wrong type refuses the whole object.
+using BadObject = section_cson::BadSection;
+using section_cson::Int;
+using section_cson::Ints;
+using section_cson::TextOnly;
 
-Json ToJson(const CSON& cson) {
-  Json j = Json::parse(cson.ToJsonString(), nullptr, false);
-  if (!j.is_object()) throw BadObject{"not an object"};
-  return j;
-}
-
-const Json* Member(const Json& o, const char* key) {
-  auto it = o.find(key);
-  return it == o.end() || it->is_null() ? nullptr : &*it;
-}
-
-int32_t Int(const Json& o, const char* key, int32_t fallback) {
-  const Json* v = Member(o, key);
-  if (!v) return fallback;
-  if (!v->is_number_integer()) throw BadObject{std::string(key) + " is no integer"};
-  const int64_t n = v->get<int64_t>();
-  if (n < INT32_MIN || n > INT32_MAX) throw BadObject{std::string(key) + " is out of range"};
-  return static_cast<int32_t>(n);
-}
-
-std::string Text(const Json& o, const char* key) {
-  const Json* v = Member(o, key);
-  if (!v) return {};
-  if (!v->is_string()) throw BadObject{std::string(key) + " is no text"};
-  return v->get<std::string>();
-}
-
-std::vector<int32_t> Ints(const Json& o, const char* key) {
-  std::vector<int32_t> out;
-  const Json* v = Member(o, key);
-  if (!v) return out;
-  if (!v->is_array()) throw BadObject{std::string(key) + " is no list"};
-  out.reserve(v->size());
-  for (const auto& e : *v) {
-    if (!e.is_number_integer()) throw BadObject{std::string(key) + " holds a value that is no integer"};
-    const int64_t n = e.get<int64_t>();
-    if (n < INT32_MIN || n > INT32_MAX) throw BadObject{std::string(key) + " holds a value out of range"};
-    out.push_back(static_cast<int32_t>(n));
-  }
-  return out;
-}
-
-CGameServer::CGeneralServerItem ServerItem(const Json& o) {
+CGameServer::CGeneralServerItem ServerItem(const CSON& o) {
   CGameServer::CGeneralServerItem item;
-  item.invId = Text(o, "invId");
-  item.itemId = Text(o, "itemId");
+  item.invId = TextOnly(o, "invId");
+  item.itemId = TextOnly(o, "itemId");
   item.quantity = Int(o, "quantity", 0);
   item.quality = Int(o, "quality", 0);
-  item.type = Text(o, "type");
+  item.type = TextOnly(o, "type");
   item.toBreakLevel = Int(o, "toBreakLevel", 0);
   item.fromBreakLevel = Int(o, "fromBreakLevel", 0);
-  if (const Json* n = Member(o, "isNew")) {
-    if (!n->is_boolean()) throw BadObject{"isNew is no boolean"};
-    item.isNew = n->get<bool>();
-  }
+  item.isNew = section_cson::Bool(o, "isNew");
   return item;
 }
 
 // A definition list of {item, count}: phase items with nothing left yet.
-std::vector<PhaseItem> DefinitionItems(const Json& o, const char* key) {
+std::vector<PhaseItem> DefinitionItems(const CSON& o, const char* key) {
   std::vector<PhaseItem> out;
-  const Json* v = Member(o, key);
-  if (!v) return out;
-  if (!v->is_array()) throw BadObject{std::string(key) + " is no list"};
-  out.reserve(v->size());
-  for (const auto& e : *v) {
-    if (!e.is_object()) throw BadObject{std::string(key) + " holds an entry that is no object"};
+  const CSON* list = section_cson::Array(o, key);
+  if (!list) return out;
+  out.reserve(list->Elements().size());
+  const std::string what = std::string(key) + " holds an entry that is no object";
+  for (const auto& e : list->Elements()) {
+    const CSON& entry = section_cson::EntryObject(e, what);
     PhaseItem item;
-    item.Count = Int(e, "count", 0);
-    if (const Json* i = Member(e, "item")) {
-      if (!i->is_object()) throw BadObject{"item is no object"};
-      item.Item = ServerItem(*i).ToClientItem();
-    } else {
-      item.Item = CGameServer::CGeneralServerItem{}.ToClientItem();
-    }
+    item.Count = Int(entry, "count", 0);
+    const CSON* i = section_cson::Object(entry, "item");
+    item.Item = (i ? ServerItem(*i) : CGameServer::CGeneralServerItem{}).ToClientItem();
     out.push_back(std::move(item));
   }
   return out;
 }
 
-int32_t CardSide(const Json& o, const char* key) {
+int32_t CardSide(const CSON& o, const char* key) {
   const int32_t n = Int(o, key, 5);
   if (n < 1 || n > kMaxCardSide) throw BadObject{std::string(key) + " is out of range"};
   return n;
@@ -135,12 +86,12 @@ std::shared_ptr<TB::TreasureBoxPhase> TB::TreasureBoxPhase::GetBox(const std::st
 // ---- count ----
 
 void TB::TreasureBoxPhase_Count::UpdateBox(const CSON& definition) {
-  Guarded("definition", [&] { items = DefinitionItems(ToJson(definition), "items"); });
+  Guarded("definition", [&] { items = DefinitionItems(definition, "items"); });
 }
 
 void TB::TreasureBoxPhase_Count::UpdateUserBox(const CSON& userBox) {
   Guarded("player state", [&] {
-    const std::vector<int32_t> left = Ints(ToJson(userBox), "items");
+    const std::vector<int32_t> left = Ints(userBox, "items");
     // Entries beyond the definition stand for prizes it has not named (yet).
     while (items.size() < left.size()) items.push_back(PhaseItem{});
     for (size_t k = 0; k < left.size(); ++k) items[k].Left = left[k];
@@ -156,14 +107,14 @@ bool TB::TreasureBoxPhase_Count::IsEnded() const {
 // ---- chance ----
 
 void TB::TreasureBoxPhase_Chance::UpdateBox(const CSON& definition) {
-  Guarded("definition", [&] { items = DefinitionItems(ToJson(definition), "items"); });
+  Guarded("definition", [&] { items = DefinitionItems(definition, "items"); });
 }
 
 // ---- resettable bingo ----
 
 void TB::TreasureBoxPhase_BingoLoop::UpdateBox(const CSON& definition) {
   Guarded("definition", [&] {
-    const Json o = ToJson(definition);
+    const CSON& o = definition;
     const int32_t h = CardSide(o, "horizontalCount"), v = CardSide(o, "verticalCount");
     std::vector<PhaseItem> read = DefinitionItems(o, "items");
     HorizontalCount = h;
@@ -174,7 +125,7 @@ void TB::TreasureBoxPhase_BingoLoop::UpdateBox(const CSON& definition) {
 
 void TB::TreasureBoxPhase_BingoLoop::UpdateUserBox(const CSON& userBox) {
   Guarded("player state", [&] {
-    const Json o = ToJson(userBox);
+    const CSON& o = userBox;
     std::vector<int32_t> index = Ints(o, "itemIdx"), count = Ints(o, "count");
     if (index.size() != count.size()) throw BadObject{"itemIdx and count differ in length"};
     if (index.size() > static_cast<size_t>(HorizontalCount) * static_cast<size_t>(VerticalCount))
@@ -210,7 +161,7 @@ std::vector<PhaseItem> TB::TreasureBoxPhase_Bingo::GetRewards() const {
 
 void TB::TreasureBoxPhase_Bingo::UpdateBox(const CSON& definition) {
   Guarded("definition", [&] {
-    const Json o = ToJson(definition);
+    const CSON& o = definition;
     const int32_t h = CardSide(o, "horizontalCount"), v = CardSide(o, "verticalCount");
     std::vector<PhaseItem> read = DefinitionItems(o, "items");
     std::vector<PhaseItem> rows = DefinitionItems(o, "horizontalBonus");

@@ -223,6 +223,9 @@ TEST(TreasureBoxTest, InconsistentPlayerStatesAreRefusedAndShortBonusListsAreSaf
       R"({"itemIdx":[0,0,0,0,0,0,0],"count":[0,0,0,0,0,0,0]})",  // more cells than the card
       R"({"itemIdx":"0","count":[0]})",                  // no list
       R"({"itemIdx":[0.5],"count":[0]})",                // no integer
+      R"({"itemIdx":[0,1,0],"count":[1,"1",1]})",        // a count that is a text
+      R"({"itemIdx":[0,1,0],"count":[1,3000000000,1]})", // a count beyond 32 bits
+      R"({"itemIdx":[0,null,1],"count":[1,1,1]})",       // a hole in the list
   };
   for (const char* state : refused) {
     card.UpdateUserBox(*CSON::FromJSON(state));
