@@ -19,8 +19,9 @@ std::shared_ptr<CB_Database_UnitData> Row() {
   row->m_rarity = 5;
   for (auto* c : {&row->m_hpMax, &row->m_physcialAttackPower, &row->m_magicalAttackPower, &row->m_physicalDefence,
                   &row->m_magicalDefence, &row->m_faintResistance}) {
-    c->Levels = {1, 50, 100};
-    c->Values = {100, 500, 1000};
+    *c = std::make_shared<CLinearIntLevelCurve>();
+    (*c)->Levels = {1, 50, 100};
+    (*c)->Values = {100, 500, 1000};
   }
   row->m_param(CSON::LoadCSONByYaml(YAML::Load(
       "{Info: {Race: Human}, UI: {ShowFront: true}, DefWeapons: [a, b, c], Drops: [{Item: x}, {OneItem: [{Item: y}]}],"
