@@ -28,6 +28,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/app/Resources.h"
 #include "engine/testing/TempDir.h"
+#include "story/CB_Database_Story.h"
 #include "engine/loop/Time.h"
 
 namespace {
@@ -193,6 +194,7 @@ BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Unit)->Unit(benchmark::kMillisec
 BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Action)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Buff)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Chapter)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Story)->Unit(benchmark::kMillisecond);
 
 size_t HeapInUse() {
   struct mallinfo2 m = mallinfo2();
@@ -249,6 +251,7 @@ BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Level)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Recipe)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Chapter)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Branch)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Story)->Iterations(1);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/RecordFields.h"
+#include "engine/base/SlimList.h"
 #include "data/CDatabaseRow.h"
 #include "data/ParamObject.h"
 
@@ -26,7 +27,7 @@ class CB_ActionDescriptor {
   enum class EType : int32_t { NONE = 0, WEAPON = 1, CHAR_WEAPON = 2, SKILL = 3, TOKEN = 4 };
 
   std::string m_id;
-  std::vector<std::string> m_unitClass;
+  engine::SlimList<std::string> m_unitClass;
   int32_t m_rarity = 0;
   std::string m_iconAssetId;
   std::string m_fullIconAssetId;
@@ -57,11 +58,11 @@ CLIENT_ENUM(CB_ActionDescriptor::EType, NONE, WEAPON, CHAR_WEAPON, SKILL, TOKEN)
 
 class CB_ActionData_BakedData {
  public:
-  std::vector<std::string> m_ActionTag;
-  std::vector<CDatabaseRow> m_SubDatabaseIds;
-  std::vector<std::string> m_preloadWeapon;
-  std::vector<std::string> m_preloadAnimation;
-  std::vector<std::string> m_preloadbuff;
+  engine::SlimList<std::string> m_ActionTag;
+  engine::SlimList<CDatabaseRow> m_SubDatabaseIds;
+  engine::SlimList<std::string> m_preloadWeapon;
+  engine::SlimList<std::string> m_preloadAnimation;
+  engine::SlimList<std::string> m_preloadbuff;
   int32_t iid = 0;
   RecordExtension extensionObject;
 

@@ -11,6 +11,7 @@
 
 #include "engine/base/RecordFields.h"
 #include "data/CDatabaseRow.h"
+#include "data/ParamList.h"
 #include "data/ParamObject.h"
 
 class CB_ChapterData;
@@ -31,20 +32,20 @@ class CB_ChapterStageData {
   std::string m_type = TYPE_REGULAR;
   int32_t m_teamLevel = 0;
   EStageLevelName m_stageLevelName = EStageLevelName::NONE;
-  std::vector<std::shared_ptr<CSON>> m_lock;
-  std::vector<std::shared_ptr<CSON>> m_unlock;
-  std::vector<std::shared_ptr<CSON>> m_reward;
-  std::vector<std::shared_ptr<CSON>> m_firstTimeReward;
-  std::vector<std::shared_ptr<CSON>> m_win;
-  std::vector<std::shared_ptr<CSON>> m_lose;
-  std::vector<std::shared_ptr<CSON>> m_extraTarget;
+  ParamList m_lock;
+  ParamList m_unlock;
+  ParamList m_reward;
+  ParamList m_firstTimeReward;
+  ParamList m_win;
+  ParamList m_lose;
+  ParamList m_extraTarget;
   int32_t m_stamina = 0;
   std::string m_stageNumber;
   int32_t m_unitStamina = -1;
   int32_t m_userLevel = 0;
   std::string m_levelId;
-  std::vector<std::string> m_tag;
-  std::vector<std::shared_ptr<CSON>> m_clearTarget;
+  engine::SlimList<std::string> m_tag;
+  ParamList m_clearTarget;
   std::string m_clearFlag;
   RecordExtension extensionObject;
 
@@ -127,10 +128,10 @@ class CB_ChapterData {
   std::string m_id;
   std::shared_ptr<CSON> _param;
   std::string m_type;
-  std::vector<std::shared_ptr<CB_ChapterStageData>> m_stage;
+  engine::SlimList<std::shared_ptr<CB_ChapterStageData>> m_stage;
   int32_t m_order = 0;
-  std::vector<std::shared_ptr<CSON>> m_lock;
-  std::vector<std::shared_ptr<CSON>> m_unlock;
+  ParamList m_lock;
+  ParamList m_unlock;
   RecordExtension extensionObject;
 
   using Test = CB_ChapterStageData::Test;

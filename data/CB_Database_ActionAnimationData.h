@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/RecordFields.h"
+#include "engine/base/SlimList.h"
 #include "data/CDatabaseRow.h"
 #include "data/ParamObject.h"
 
@@ -33,8 +34,8 @@ class CB_Database_ActionAnimationData : public IAssetDependencyList {
 // elements added and removed there; never stored, never read at run time.
 struct CB_Database_ActionAnimationData_EditorMeta {
   std::string m_referenceBuffData;
-  std::vector<std::string> m_SequenceElementAdd;
-  std::vector<std::string> m_SequenceElementDelete;
+  engine::SlimList<std::string> m_SequenceElementAdd;
+  engine::SlimList<std::string> m_SequenceElementDelete;
   static constexpr auto Fields() {
     using M = CB_Database_ActionAnimationData_EditorMeta;
     return std::tuple{CLIENT_FIELD(M, m_referenceBuffData).Key("Ref"),

@@ -10,6 +10,7 @@
 #include "battle/core/CGridUnit.h"
 #include "battle/core/CLinearIntLevelCurve.h"
 #include "engine/base/RecordFields.h"
+#include "engine/base/SlimList.h"
 #include "data/CDatabaseRow.h"
 #include "data/ParamObject.h"
 #include "player/CPlayerInfo.h"
@@ -23,9 +24,9 @@ class CB_UnitData;
 
 // Data worked out by the table compiler (message "UnitData_BakedData").
 struct CB_Database_UnitData_BakedData {
-  std::vector<CDatabaseRow> m_SubDatabaseIds;
-  std::vector<std::string> m_preloadWeapon;
-  std::vector<std::string> m_preloadBuff;
+  engine::SlimList<CDatabaseRow> m_SubDatabaseIds;
+  engine::SlimList<std::string> m_preloadWeapon;
+  engine::SlimList<std::string> m_preloadBuff;
   int32_t iid = 0;
   RecordExtension extensionObject;
 
@@ -61,7 +62,7 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
 
   std::string m_id;
   CB_Database_UnitData_BakedData m_bakedData;
-  std::vector<std::string> m_class;
+  engine::SlimList<std::string> m_class;
   int32_t m_rarity = 0;
   float _size = 0.0f;
   bool m_block = true;

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "engine/base/RecordFields.h"
+#include "engine/base/SlimList.h"
 #include "data/ParamObject.h"
 
 class CB_LevelData {
  public:
   std::string m_id;
-  std::vector<std::string> m_type;
+  engine::SlimList<std::string> m_type;
   std::string m_sceneName;
   std::string m_victoryScene;
   std::shared_ptr<CSON> _param;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/RecordFields.h"
+#include "data/ParamList.h"
 #include "data/ParamObject.h"
 
 class CBranchData {
@@ -27,9 +28,9 @@ class CBranchData {
       }
     };
 
-    std::vector<std::shared_ptr<CSON>> Unlocked;
-    std::vector<std::shared_ptr<CSON>> Locked;
-    std::vector<CBranchLevelMaterialData> Material;
+    ParamList Unlocked;
+    ParamList Locked;
+    engine::SlimList<CBranchLevelMaterialData> Material;
     std::string Time;
     std::shared_ptr<CSON> _param;
     RecordExtension extensionObject;
@@ -53,7 +54,7 @@ class CBranchData {
     std::string Time;
     int32_t Stamina = 0;
     int32_t Exp = 0;
-    std::vector<std::shared_ptr<CSON>> UnitRequirement;
+    ParamList UnitRequirement;
     std::shared_ptr<CSON> _drops;
     std::shared_ptr<CSON> _param;
     std::string Type;
@@ -91,8 +92,8 @@ class CBranchData {
   std::string Id;
   std::shared_ptr<CSON> _param;
   std::string Region;
-  std::vector<std::shared_ptr<CBranchLevelData>> Level;
-  std::vector<std::shared_ptr<CBranchWorkScheme>> WorkScheme;
+  engine::SlimList<std::shared_ptr<CBranchLevelData>> Level;
+  engine::SlimList<std::shared_ptr<CBranchWorkScheme>> WorkScheme;
   RecordExtension extensionObject;
 
   const std::string& RowId() const { return Id; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/RecordFields.h"
+#include "engine/base/SlimList.h"
 #include "data/ParamObject.h"
 
 class CItemData {
@@ -28,8 +29,8 @@ class CItemData {
   std::string m_type;
   std::string raw_iconId;
   int32_t m_rarity = 1;
-  std::vector<std::string> droppedChapterStage;
-  std::vector<std::string> appearedChapterStage;
+  engine::SlimList<std::string> droppedChapterStage;
+  engine::SlimList<std::string> appearedChapterStage;
   RecordExtension extensionObject;
 
   const std::string& RowId() const { return m_id; }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/ParamList.h"
+
 class CSON;
 
 enum class ELocked : int32_t { LOCK = 0, UNLOCK = 1 };
@@ -26,7 +28,7 @@ class ILockCondition {
 
 class CLockCondition {
  public:
-  using List = std::vector<std::shared_ptr<CSON>>;
+  using List = ParamList;
   using Test = std::function<bool(const CSON&)>;
 
   class Clear;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/RecordFields.h"
+#include "engine/base/SlimList.h"
 #include "data/ParamObject.h"
 
 // Message "RecipeMaterialData" of the recipe table (the branch levels' materials share the name).
@@ -35,7 +36,7 @@ class CRecipeData {
   std::string m_time;
   int32_t m_furnaceLevel = 0;
   std::string m_product;
-  std::vector<CRecipeMaterialData> m_material;
+  engine::SlimList<CRecipeMaterialData> m_material;
   std::string m_blueprintId;
   int32_t m_coin = 0;
   bool m_showLockedIfNotObtained = false;

@@ -40,7 +40,7 @@ void CUnitReader::GetDrops(const CSON& dropArray, std::unordered_set<std::string
     if (e && e->ElementType() == EType::OBJECT && e->RawObject()) Entry(*e->RawObject(), itemIds, showHidden, true);
 }
 
-void CUnitReader::GetDrops(const std::vector<std::shared_ptr<CSON>>& entries, std::unordered_set<std::string>& itemIds,
+void CUnitReader::GetDrops(const ParamList& entries, std::unordered_set<std::string>& itemIds,
                            bool showHidden) {
   for (const auto& e : entries)
     if (e) Entry(*e, itemIds, showHidden, false);

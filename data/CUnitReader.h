@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/RecordFields.h"
+#include "data/ParamList.h"
 
 class CSON;
 class CB_Database_UnitData;
@@ -45,6 +46,6 @@ class CUnitReader {
   // Every item some branch of the drop entries can give ("Item", nested "AllItem" and "OneItem");
   // without showHidden an entry marked "Hidden" is passed over with all it holds.
   static void GetDrops(const CSON& dropArray, std::unordered_set<std::string>& itemIds, bool showHidden);
-  static void GetDrops(const std::vector<std::shared_ptr<CSON>>& entries, std::unordered_set<std::string>& itemIds,
+  static void GetDrops(const ParamList& entries, std::unordered_set<std::string>& itemIds,
                        bool showHidden);
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/SlimList.h"
+
 namespace {
 
 enum class EKind : int32_t { None = 0, One = 1, Big = 100 };
@@ -231,6 +233,42 @@ TEST(ProtoRecordCodec, SmallListsReadAndWriteLikeLists) {
   EXPECT_EQ(back.Levels, c.Levels);
   // A run written side by side is read at its final size.
   EXPECT_EQ(back.Values.capacity(), 5u);
+}
+
+// Rows keep their texts, condition objects and nested records in one-pointer lists: read field by
+// field (also when another field splits a list, so the block has to grow), packed, and written
+// back to the same bytes; a list the message leaves out takes no block at all.
+struct SlimRow {
+  engine::SlimList<std::string> tags;
+  engine::SlimList<Inner> materials;
+  engine::SlimList<int32_t> values;
+  engine::SlimList<std::string> none;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(SlimRow, tags).Number(1), CLIENT_FIELD(SlimRow, materials).Number(2),
+                      CLIENT_FIELD(SlimRow, values).Number(3), CLIENT_FIELD(SlimRow, none).Number(4)};
+  }
+};
+
+TEST(ProtoRecordCodec, SlimListsReadAndWriteLikeLists) {
+  Row wide = Sample();
+  std::string inner = protorecord::EncodeMessage(wide.m_materials[0]);
+  // tags "a", "" then a material, then the tag "Channel" and values 1 (one by one) and 300, 2 (packed)
+  std::string bytes = std::string("\x0a\x01" "a" "\x0a\x00", 5) + "\x12" + std::string(1, static_cast<char>(inner.size())) + inner +
+                      std::string("\x0a\x07" "Channel", 9) + std::string("\x18\x01", 2) + std::string("\x1a\x03\xac\x02\x02", 5);
+  SlimRow r;
+  ASSERT_TRUE(protorecord::DecodeMessage(bytes, r));
+  EXPECT_EQ(r.tags, (std::vector<std::string>{"a", "", "Channel"}));
+  ASSERT_EQ(r.materials.size(), 1u);
+  EXPECT_EQ(r.materials[0].Item, "x");
+  EXPECT_EQ(r.values, (std::vector<int32_t>{1, 300, 2}));
+  EXPECT_EQ(r.none.capacity(), 0u);
+  SlimRow back;
+  ASSERT_TRUE(protorecord::DecodeMessage(protorecord::EncodeMessage(r), back));
+  EXPECT_EQ(back.tags, r.tags);
+  EXPECT_EQ(back.values, r.values);
+  EXPECT_EQ(protorecord::EncodeMessage(back), protorecord::EncodeMessage(r));
+  EXPECT_EQ(back.tags.capacity(), 3u) << "a run written side by side is read at its final size";
+  EXPECT_EQ(back.none.capacity(), 0u);
 }
 
 }  // namespace

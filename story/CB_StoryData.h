@@ -6,6 +6,7 @@
 
 #include "engine/base/RecordFields.h"
 #include "data/CDatabaseRow.h"
+#include "data/ParamList.h"
 #include "data/ParamObject.h"
 
 struct CB_StoryCharData {
@@ -23,7 +24,7 @@ struct CB_StoryCharData {
 };
 
 struct CB_StoryData_BakedData {
-  std::vector<std::string> m_assetDependency;
+  engine::SlimList<std::string> m_assetDependency;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CB_StoryData_BakedData, m_assetDependency).Key("preloadWeapon").Number(2)};
@@ -34,8 +35,8 @@ class CB_StoryData : public IAssetDependencyList {
  public:
   std::string m_id;
   std::shared_ptr<CSON> _param;
-  std::vector<CB_StoryCharData> m_chars;
-  std::vector<std::shared_ptr<CSON>> m_dialogs;
+  engine::SlimList<CB_StoryCharData> m_chars;
+  ParamList m_dialogs;
   std::string m_language;
   bool m_shouldblur3d = false;
   bool m_shouldDisable2DUI = false;

@@ -186,7 +186,7 @@ void DropItems(const CSON& list, const std::string& path, std::vector<std::pair<
   }
 }
 
-std::shared_ptr<CSON> ListOf(const std::vector<std::shared_ptr<CSON>>& objects) {
+std::shared_ptr<CSON> ListOf(const ParamList& objects) {
   auto list = std::make_shared<CSON>();
   for (const auto& o : objects)
     if (o) list->PushObject(o);
@@ -194,7 +194,7 @@ std::shared_ptr<CSON> ListOf(const std::vector<std::shared_ptr<CSON>>& objects) 
 }
 
 // Conditions that no kind of the client's lock conditions reads.
-void CheckConditionKinds(const std::vector<std::shared_ptr<CSON>>& conditions, const std::string& file, const std::string& row,
+void CheckConditionKinds(const ParamList& conditions, const std::string& file, const std::string& row,
                          const std::string& path, Problems& problems) {
   for (size_t i = 0; i < conditions.size(); ++i) {
     if (!conditions[i]) continue;
@@ -206,7 +206,7 @@ void CheckConditionKinds(const std::vector<std::shared_ptr<CSON>>& conditions, c
 }
 
 // Every "Clear" condition (a stage id) in a condition list, with its path.
-void ClearFlags(const std::vector<std::shared_ptr<CSON>>& conditions, const std::string& path,
+void ClearFlags(const ParamList& conditions, const std::string& path,
                 std::vector<std::pair<std::string, std::string>>& out) {
   for (size_t i = 0; i < conditions.size(); ++i)
     if (conditions[i] && conditions[i]->ContainsKey("Clear"))
@@ -285,7 +285,7 @@ void CheckContent(const Content& c) {
     DropItems(list, path, found);
     for (const auto& [id, at] : found) needItem(file, row, at, id);
   };
-  auto needStages = [&](const std::string& file, const std::string& row, const std::vector<std::shared_ptr<CSON>>& conditions,
+  auto needStages = [&](const std::string& file, const std::string& row, const ParamList& conditions,
                         const std::string& path) {
     std::vector<std::pair<std::string, std::string>> found;
     ClearFlags(conditions, path, found);
@@ -446,7 +446,7 @@ void Bake(Content& c) {
     for (const auto& stage : chapter->m_stage) {
       if (stage->m_type == CB_ChapterStageData::TYPE_REGULAR && !levelIds.count(stage->m_levelId))
         throw std::runtime_error("_db_chapter: stage " + stage->m_id + " names the unknown level " + stage->m_levelId);
-      auto collect = [&](const std::vector<std::shared_ptr<CSON>>& list, std::map<std::string, std::vector<std::string>>& into) {
+      auto collect = [&](const ParamList& list, std::map<std::string, std::vector<std::string>>& into) {
         for (const auto& entry : list) {
           std::string item = entry ? entry->GetString("Item", "") : "";
           if (item.empty()) continue;
