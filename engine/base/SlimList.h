@@ -122,7 +122,13 @@ class SlimList {
     }
     // The new item is made before the old ones move: args may refer to one of them.
     Head* fresh = Allocate(GrownCapacity(n + 1));
-    T* p = ::new (static_cast<void*>(Items(fresh) + n)) T(std::forward<Args>(args)...);
+    T* p;
+    try {
+      p = ::new (static_cast<void*>(Items(fresh) + n)) T(std::forward<Args>(args)...);
+    } catch (...) {
+      ::operator delete(fresh);  // the list stays as it was
+      throw;
+    }
     MoveItemsTo(fresh);
     fresh->size = static_cast<uint32_t>(n + 1);
     return *p;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,27 @@ TEST(SlimList, EmptyListsHoldNoBlockAndItemsAreReleased) {
   EXPECT_EQ(texts.capacity(), 5u) << "reserve is exact: lists are filled once at their final size";
   EXPECT_EQ(texts, (std::vector<std::string>{"a", "b"}));
   EXPECT_THROW(texts.at(2), std::out_of_range);
+}
+
+// An item whose making throws while the list grows: the list keeps its items and its block, and
+// the new block is given back (the sanitizer build reports it otherwise).
+struct Picky {
+  std::string text;
+  explicit Picky(std::string t) : text(std::move(t)) {
+    if (text.empty()) throw std::invalid_argument("empty");
+  }
+};
+
+TEST(SlimList, AnItemThatFailsToBeMadeLeavesTheListAsItWas) {
+  SlimList<Picky> list;
+  list.emplace_back("a long enough text to own a heap block");
+  ASSERT_EQ(list.capacity(), 1u);
+  EXPECT_THROW(list.emplace_back(""), std::invalid_argument);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.capacity(), 1u);
+  EXPECT_EQ(list[0].text, "a long enough text to own a heap block");
+  list.emplace_back("b");
+  EXPECT_EQ(list.size(), 2u);
 }
 
 struct Tagged {
