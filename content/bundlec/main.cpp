@@ -4,8 +4,8 @@
 //   bundlec --source content/bundles --out DIR [--version 1android] [--platform StandaloneLinux]
 //   bundlec --builtin content/builtin --out DIR
 //
-// The second form writes the client's built-in assets (the fonts it has before any bundle comes)
-// instead: each file as the data asset "DIR/<id>.asset", its one part holding the file's body.
+// The second form writes the client's built-in assets (the fonts it has before any bundle comes,
+// the lobby's page templates) instead: each file as the data asset "DIR/<id>.asset", its one part holding the file's body.
 //   DIR/patch_version.json          {"version": ..., "bundleUrl": "", "manifest": "sbp"}
 //   DIR/<version>/<platform>/<bundle name>
 //                                   each bundle, and the id-list bundle "_assetbundleidlist" with

@@ -395,20 +395,23 @@ class LobbyRoadContentTest : public engine::testing::EngineFixture {
   std::map<std::string, std::shared_ptr<engine::AssetBundle>> loaded_;
 };
 
-TEST_F(LobbyRoadContentTest, TheBundlesHoldThePageTemplatesAndBothLobbyScenes) {
-  ReadIdList();
+TEST_F(LobbyRoadContentTest, TheBuiltInAssetsHoldThePageTemplatesAndTheBundlesBothLobbyScenes) {
+  // The page manager and the item detail read their templates from the built-in assets only.
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
   for (const char* id : {"Lobby_MessagePage", "Lobby_BookshelfPage", "Lobby_ItemDetail"}) {
     SCOPED_TRACE(id);
-    std::string name;
-    auto bundle = BundleOf(id, name);
-    ASSERT_TRUE(bundle);
-    auto tpl = bundle->LoadAsset<engine::ObjectTemplate>(name);
+    auto tpl = engine::Resources::Load<engine::ObjectTemplate>(id);
     ASSERT_TRUE(tpl);
     engine::GameObject* made = tpl->Instantiate();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetComponent<CLobbyPageBase>() != nullptr, std::string(id) != "Lobby_ItemDetail");
     engine::Object::DestroyImmediate(made);
   }
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
+
+  ReadIdList();
   // The title's backdrop and the lobby's own scene: each has the spots for a full and a small team.
   for (const char* id : {"TarnwickLobby_0", "TarnwickA_001 v7"}) {
     SCOPED_TRACE(id);
