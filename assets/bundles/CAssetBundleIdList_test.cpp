@@ -155,6 +155,29 @@ TEST_F(CAssetBundleIdListTest, ThePackerRefusesBadSourcesWithTheirPlaceNamed) {
   }
 }
 
+// Built-in assets are found by plain name and read back as their kind before they are written.
+TEST_F(CAssetBundleIdListTest, TheBuiltInWriterRefusesWhatTheClientCouldNotRead) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"fonts/en_Black.font.yaml", "size: big\n", "fonts/en_Black.font.yaml: "},
+      {"fonts/notes.md", "text", "fonts/notes.md: no known kind for this file's suffix"},
+  };
+  for (const auto& c : cases) {
+    engine::TempDir work;
+    std::filesystem::create_directories(work.path() + "/src/fonts");
+    std::ofstream(work.path() + "/src/" + c.file) << c.text;
+    const std::string log = work.path() + "/log";
+    std::string cmd = std::string(CLIENT_BUNDLEC) + " --builtin " + work.path() + "/src --out " + work.path() + "/out 2> " + log;
+    EXPECT_NE(std::system(cmd.c_str()), 0) << c.file;
+    std::string printed = ReadFile(log);
+    EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+    EXPECT_FALSE(std::filesystem::exists(work.path() + "/out")) << "nothing is written";
+  }
+}
+
 TEST_F(CAssetBundleIdListTest, TheLocalServerServesThePackedBundles) {
   server::ContentServer srv;
   srv.LoadFolder(CLIENT_CONTENT_NETWORK_DIR);

@@ -2,7 +2,10 @@
 // bundles and writes them in the content network's layout, with the client's own writers:
 //
 //   bundlec --source content/bundles --out DIR [--version 1android] [--platform StandaloneLinux]
+//   bundlec --builtin content/builtin --out DIR
 //
+// The second form writes the client's built-in assets (the fonts it has before any bundle comes,
+// the lobby's page templates) instead: each file as the data asset "DIR/<id>.asset", its one part holding the file's body.
 //   DIR/patch_version.json          {"version": ..., "bundleUrl": "", "manifest": "sbp"}
 //   DIR/<version>/<platform>/<bundle name>
 //                                   each bundle, and the id-list bundle "_assetbundleidlist" with
@@ -35,6 +38,7 @@
 #include "assets/transfer/CManifest.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/app/Resources.h"
 #include "engine/assets/RecordText.h"
 
 namespace fs = std::filesystem;
@@ -91,19 +95,60 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+const Suffix* SuffixOf(const std::string& rel) {
+  for (const Suffix& s : kSuffixes) {
+    std::string_view t = s.text;
+    if (rel.size() > t.size() && rel.compare(rel.size() - t.size(), t.size(), t) == 0) return &s;
+  }
+  return nullptr;
+}
+
+// Each file of source as a built-in data asset under out, read back as the client reads it.
+int WriteBuiltIn(const fs::path& source, const fs::path& out) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(source))
+    if (e.is_regular_file()) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::set<std::string> seen;
+  for (const fs::path& file : files) {
+    const std::string rel = fs::relative(file, source).generic_string();
+    const Suffix* suffix = SuffixOf(rel);
+    if (!suffix) return Fail(file.string() + ": no known kind for this file's suffix");
+    // Built-in assets are found by plain name, so the folder a file sits in is not part of it.
+    const std::string id = FileName(rel.substr(0, rel.size() - std::string_view(suffix->text).size()));
+    if (!engine::Resources::IsPlainName(id)) return Fail(file.string() + ": not a plain asset name");
+    if (!seen.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
+    const std::string body = ReadAll(file);
+    std::string error;
+    if (!engine::Asset::Decode(suffix->kind, id, body, error)) return Fail(file.string() + ": " + error);
+    engine::DataAsset asset{id, {std::make_shared<engine::TextAsset>(engine::TextAsset{id, body})}};
+    const std::string bytes = engine::Resources::Encode(asset);
+    engine::DataAsset back;
+    if (!engine::Resources::Decode(bytes, back, error) || back.name != id || back.parts.size() != 1 ||
+        !back.parts[0] || back.parts[0]->bytes != body)
+      return Fail(file.string() + ": the written asset does not read back: " + error);
+    if (!WriteAll(out / (id + ".asset"), bytes)) return Fail("cannot write " + (out / (id + ".asset")).string());
+  }
+  std::printf("bundlec: %zu built-in assets\n", seen.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string source, out, version = "1android", platform = AssetBundles::Utility::GetPlatformName();
+  std::string source, builtin, out, version = "1android", platform = AssetBundles::Utility::GetPlatformName();
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string key = argv[i];
     if (key == "--source") source = argv[i + 1];
+    else if (key == "--builtin") builtin = argv[i + 1];
     else if (key == "--out") out = argv[i + 1];
     else if (key == "--version") version = argv[i + 1];
     else if (key == "--platform") platform = argv[i + 1];
     else return Fail("unknown option " + key);
   }
-  if (source.empty() || out.empty()) return Fail("usage: bundlec --source DIR --out DIR [--version V]");
+  if (!builtin.empty() && source.empty() && !out.empty()) return WriteBuiltIn(builtin, out);
+  if (source.empty() || out.empty() || !builtin.empty())
+    return Fail("usage: bundlec --source DIR --out DIR [--version V] | bundlec --builtin DIR --out DIR");
 
   struct Packed {
     std::vector<std::string> dependencies;
@@ -135,11 +180,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, engine::AssetKind>> kinds;
     for (const fs::path& file : files) {
       std::string rel = fs::relative(file, folder).generic_string();
-      const Suffix* suffix = nullptr;
-      for (const Suffix& s : kSuffixes) {
-        std::string_view t = s.text;
-        if (rel.size() > t.size() && rel.compare(rel.size() - t.size(), t.size(), t) == 0) suffix = &s;
-      }
+      const Suffix* suffix = SuffixOf(rel);
       if (!suffix) return Fail(file.string() + ": no known kind for this file's suffix");
       std::string id = rel.substr(0, rel.size() - std::string_view(suffix->text).size());
       std::string body = ReadAll(file);

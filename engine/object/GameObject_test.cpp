@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,77 @@ TEST_F(ObjectModelTest, InstantiateClonesTheTreeAndWakesItAsAWhole) {
   EXPECT_EQ(holder->transform()->childCount(), before + 1);
   EXPECT_EQ(inner->transform()->childCount(), before);
   EXPECT_TRUE(inner->activeInHierarchy());
+}
+
+TEST_F(ObjectModelTest, ClonesWakeByTheirOwnActivityNotTheOriginals) {
+  // Each original is a root "o" with a child "c", both with a recorder; the clone's hooks must
+  // follow where the clone stands, whatever state the original's behaviours were in.
+  GameObject* activeHolder = GameObject::Create("active");
+  GameObject* inactiveHolder = GameObject::Create("inactive");
+  inactiveHolder->SetActive(false);
+  struct Case {
+    const char* what;
+    std::function<GameObject*()> makeOriginal;
+    GameObject* cloneParent;
+    Events onClone;      // hooks run inside Instantiate
+    Events onActivate;   // hooks when the clone is then activated (a no-op when it is active)
+    Events firstFrame;   // hooks of the next frame
+  };
+  auto tree = [](GameObject* parent) {
+    GameObject* o = GameObject::Create("o");
+    if (parent) o->transform()->SetParent(parent->transform(), false);
+    o->AddComponent<Recorder>();
+    GameObject* c = GameObject::Create("c");
+    c->transform()->SetParent(o->transform(), false);
+    c->AddComponent<Recorder>();
+    return o;
+  };
+  const Events woken{"o(Clone).Awake", "o(Clone).OnEnable", "c.Awake", "c.OnEnable"};
+  const Events started{"o(Clone).Start", "c.Start", "o(Clone).Update", "c.Update", "o(Clone).LateUpdate",
+                       "c.LateUpdate"};
+  std::vector<Case> cases = {
+      {"awake and started original", [&] {
+         GameObject* o = tree(nullptr);
+         Step();
+         return o;
+       }, nullptr, woken, {}, started},
+      {"awake original, not started yet", [&] { return tree(nullptr); }, nullptr, woken, {}, started},
+      {"original deactivated after it woke", [&] {
+         GameObject* o = tree(nullptr);
+         Step();
+         o->SetActive(false);
+         return o;
+       }, nullptr, {}, woken, started},
+      {"original that never woke, under an inactive parent, cloned into an active one",
+       [&] { return tree(inactiveHolder); }, activeHolder, woken, {}, started},
+      {"awake original cloned into an inactive parent", [&] { return tree(nullptr); }, inactiveHolder, {}, {}, {}},
+      {"original whose child is inactive", [&] {
+         GameObject* o = tree(nullptr);
+         o->transform()->Find("c")->gameObject()->SetActive(false);
+         Step();
+         return o;
+       }, nullptr, {"o(Clone).Awake", "o(Clone).OnEnable"}, {},
+       {"o(Clone).Start", "o(Clone).Update", "o(Clone).LateUpdate"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* original = c.makeOriginal();
+    Step();
+    Take();
+    GameObject* clone = Object::Instantiate(original, c.cloneParent ? c.cloneParent->transform() : nullptr);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(Take(), c.onClone) << "inside Instantiate";
+    clone->SetActive(true);
+    EXPECT_EQ(Take(), c.onActivate) << "on activation";
+    // Only the clone runs this frame: the original is set aside.
+    original->SetActive(false);
+    Take();
+    Step();
+    EXPECT_EQ(Take(), c.firstFrame) << "the next frame";
+    Object::DestroyImmediate(clone);
+    Object::DestroyImmediate(original);
+    Take();
+  }
 }
 
 TEST_F(ObjectModelTest, TransformHierarchyAndWorldValues) {

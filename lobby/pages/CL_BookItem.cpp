@@ -26,6 +26,7 @@ void CL_BookItem::OnDestroy() {
 }
 
 void CL_BookItem::SetData(const BookData& book) {
+  BindViews();
   _bookData = book;
   _ownedCount = static_cast<int32_t>(book.OwnedBookPages.size());
   _totalCount = static_cast<int32_t>(book.TotalBookPages.size());

@@ -19,8 +19,8 @@ class CL_BookItem : public engine::Cloneable<CL_BookItem, engine::MonoBehaviour>
   CL_BookItem(const CL_BookItem& other) : Cloneable(other) {}
   CL_BookItem& operator=(const CL_BookItem&) = delete;
 
-  // Takes the views from the object's own children; a clone, which is never woken as a copy of
-  // a woken original, is bound by its list right after it is made.
+  // Takes the views from the object's own children, once: when the row wakes, or when it is
+  // given data first, as a row made under a list that is still hidden has not woken yet.
   void BindViews();
 
   engine::Ref<engine::GameObject> _greyOverlay, _counter;

@@ -23,6 +23,7 @@ void CL_BookPageScrollViewItem::OnDestroy() {
 }
 
 void CL_BookPageScrollViewItem::SetData(const CL_BookPageScrollViewModel& model) {
+  BindViews();
   _pageData = model;
   if (engine::GameObject* marker = _selectedMarker.Get()) marker->SetActive(model.Selected);
   if (engine::Text* t = _pageName.Get())

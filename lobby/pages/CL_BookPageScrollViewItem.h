@@ -23,8 +23,8 @@ class CL_BookPageScrollViewItem : public engine::Cloneable<CL_BookPageScrollView
   CL_BookPageScrollViewItem(const CL_BookPageScrollViewItem& other) : Cloneable(other) {}
   CL_BookPageScrollViewItem& operator=(const CL_BookPageScrollViewItem&) = delete;
 
-  // Takes the views from the object's own children; a clone, which is never woken as a copy of
-  // a woken original, is bound by its list right after it is made.
+  // Takes the views from the object's own children, once: when the row wakes, or when it is
+  // given data first, as a row made under a list that is still hidden has not woken yet.
   void BindViews();
 
   engine::Ref<engine::Text> _pageName;

@@ -31,7 +31,6 @@ void CL_BookPageScrollViewLayout::Bind() {
   std::erase_if(rows_, [](const auto& r) { return !r; });
   while (rows_.size() < models_.size()) {
     CL_BookPageScrollViewItem* made = engine::Object::Instantiate(tpl, transform());
-    made->BindViews();
     made->_bookDetailPage = Page;
     rows_.emplace_back(made);
   }

@@ -90,7 +90,6 @@ void CL_BookshelfPage::BindRows(const std::vector<std::vector<BookData>>& models
   std::erase_if(rows_, [](const auto& r) { return !r; });
   while (rows_.size() < models.size()) {
     CL_BookshelfScrollViewItem* made = engine::Object::Instantiate(tpl, parent);
-    made->BindViews();
     rows_.emplace_back(made);
   }
   for (size_t i = 0; i < rows_.size(); ++i) {

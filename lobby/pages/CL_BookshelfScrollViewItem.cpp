@@ -15,6 +15,7 @@ void CL_BookshelfScrollViewItem::BindViews() {
 }
 
 void CL_BookshelfScrollViewItem::SetData(const std::vector<BookData>& books, CL_BookshelfPage* page) {
+  BindViews();
   for (size_t i = 0; i < _bookItems.size(); ++i) {
     CL_BookItem* item = _bookItems[i].Get();
     if (!item) continue;

@@ -13,8 +13,8 @@ class CL_BookshelfScrollViewItem : public engine::Cloneable<CL_BookshelfScrollVi
   CL_BookshelfScrollViewItem(const CL_BookshelfScrollViewItem& other) : Cloneable(other) {}
   CL_BookshelfScrollViewItem& operator=(const CL_BookshelfScrollViewItem&) = delete;
 
-  // Takes the views from the object's own children; a clone, which is never woken as a copy of
-  // a woken original, is bound by its list right after it is made.
+  // Takes the views from the object's own children, once: when the row wakes, or when it is
+  // given data first, as a row made under a list that is still hidden has not woken yet.
   void BindViews();
 
   std::array<engine::Ref<CL_BookItem>, 4> _bookItems;

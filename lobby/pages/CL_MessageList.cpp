@@ -39,7 +39,6 @@ void CL_MessageList::Bind() {
   std::erase_if(rows_, [](const auto& r) { return !r; });
   while (rows_.size() < wanted) {
     CL_MessageListItem* made = engine::Object::Instantiate(tpl, parent);
-    made->BindViews();
     made->MessagePage = Page;
     rows_.emplace_back(made);
   }

@@ -138,6 +138,7 @@ void CL_MessageListItem::SetUpAttachments(const CMessageData& model) {
 }
 
 void CL_MessageListItem::SetUp(const CMessageData& model) {
+  BindViews();
   _message = model;
   SetUpAttachments(model);
   SetText(MessageTitle, model.Title);

@@ -23,8 +23,8 @@ class CL_MessageListItem : public engine::Cloneable<CL_MessageListItem, engine::
   CL_MessageListItem(const CL_MessageListItem& other) : Cloneable(other) {}
   CL_MessageListItem& operator=(const CL_MessageListItem&) = delete;
 
-  // Takes the views from the object's own children; a clone, which is never woken as a copy of
-  // a woken original, is bound by its list right after it is made.
+  // Takes the views from the object's own children, once: when the row wakes, or when it is
+  // given data first, as a row made under a list that is still hidden has not woken yet.
   void BindViews();
 
   // Chest lines shown at most; a longer list keeps one line fewer and ends in "...".

@@ -14,7 +14,7 @@
 namespace lobby_testing {
 
 inline void WriteContentTemplate(const std::string& resourcesDir, const std::string& id) {
-  std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/lobby/templates" / (id + ".template.yaml"));
+  std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/builtin/lobby" / (id + ".template.yaml"));
   std::stringstream text;
   text << in.rdbuf();
   engine::DataAsset asset;

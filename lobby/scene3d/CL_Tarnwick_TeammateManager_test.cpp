@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 
 namespace {
@@ -199,3 +204,54 @@ TEST_F(TeammateTest, ASpotTakesTheModelAndPlaysTheIdleOfTheUnitsGender) {
 }
 
 }  // namespace
+
+// Entering the lobby stands one of the player's teams about the scene: the team on show when one
+// is, else one drawn from the teams with members; places whose unit the player does not own are
+// left out.
+struct EntryCase {
+  const char* what;
+  std::vector<std::vector<std::string>> teams;  // inventory ids per team, "inv<unit id>" when owned
+  int32_t shown;
+  int32_t expectedTeam;
+  std::vector<std::string> expectedUnits;  // sorted
+  friend void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class LobbyEntryTeammateTest : public TeammateTest, public testing::WithParamInterface<EntryCase> {};
+
+TEST_P(LobbyEntryTeammateTest, TheLobbyEntrySpawnsTheChosenTeam) {
+  const EntryCase& c = GetParam();
+  for (const char* unit : {"_Unit_Aria", "_Unit_Bram", "_Unit_Cael", "_Unit_Dara"}) OwnUnit(unit);
+  CPlayerInfo::CTeamFormation* formation = CGlobalManager::PlayerInfo()->TeamFormation().get();
+  auto load = formation->Load();
+  auto loading = CGlobalManager::Instance()->StartCoroutine(std::move(load));
+  ASSERT_TRUE(StepUntil([&] { return loading.IsDone(); }));
+  auto& saved = formation->GetRawData()->Teams;
+  for (size_t i = 0; i < c.teams.size() && i < saved.size(); ++i) {
+    saved[i].Units.clear();
+    for (const std::string& inv : c.teams[i]) saved[i].Units.push_back({inv, {}, 0, 0});
+  }
+  CL_Tarnwick_TeammateManager* manager = MakeManager({{1, 4}});
+  manager->CurrentTeamIndex = c.shown;
+
+  CLobbyManager* lobby = CLobbySceneBuilder::Build();
+  ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
+  StepFrames(60, kDt);  // the models load after the lobby is ready
+  std::vector<std::string> ids = manager->spawnedUnitId;
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, c.expectedUnits);
+  EXPECT_EQ(manager->CurrentTeamIndex, c.expectedTeam);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Teams, LobbyEntryTeammateTest,
+    testing::Values(
+        EntryCase{"the only team with members", {{}, {"inv_Unit_Bram", "inv_Unit_Aria"}, {}}, -1, 1,
+                  {"_Unit_Aria", "_Unit_Bram"}},
+        EntryCase{"the team on show (first)", {{"inv_Unit_Cael"}, {}, {"inv_Unit_Dara"}}, 0, 0, {"_Unit_Cael"}},
+        EntryCase{"the team on show (last)", {{"inv_Unit_Cael"}, {}, {"inv_Unit_Dara"}}, 2, 2, {"_Unit_Dara"}},
+        EntryCase{"a place whose unit is not owned is left out", {{"invNobody", "inv_Unit_Aria"}}, -1, 0,
+                  {"_Unit_Aria"}},
+        EntryCase{"no team with members places nobody", {{}, {}, {}}, 1, 1, {}},
+        EntryCase{"no team with members and none on show", {{}, {}, {}}, -1, -1, {}}),
+    [](const testing::TestParamInfo<EntryCase>& info) { return "Case" + std::to_string(info.index); });

@@ -11,7 +11,9 @@
 #include "core/tasks/CB_Coroutine.h"
 #include "engine/app/Application.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "data/CDatabase.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Random.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
@@ -28,6 +30,7 @@
 #include "lobby/pages/CL_WarehousePage.h"
 #include "lobby/scene3d/CL_LoginEventPage.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/scene3d/CL_Tarnwick_TeammateManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_ResourcesBar.h"
@@ -45,6 +48,8 @@
 #include "lobby/weapons/forge/CL_ForgePage.h"
 #include "net/CGameServer.h"
 #include "net/CUserGameSession.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
 #include "services/settings/CL_SettingPage.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -594,6 +599,8 @@ engine::IEnumerator CLobbyManager::load() {
   CL_ResourcesBar::UpdateResourcesCount();
   if (sceneLoad)
     while (!sceneLoad->isEnded()) co_yield nullptr;
+  // The teammates load their models over the next frames while the lobby is entered.
+  StartCoroutine(spawnTeamUnit());
   co_yield engine::WaitForEndOfFrame();
 
   CUI_URL::URL replay;
@@ -622,4 +629,34 @@ engine::IEnumerator CLobbyManager::load() {
       if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissLoadingBox(id);
   }
   co_yield nullptr;
+}
+
+engine::IEnumerator CLobbyManager::spawnTeamUnit() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (!player || !player->TeamFormation()) co_return;
+  std::vector<std::shared_ptr<CPlayerInfo::CTeamFormation::Team>> candidates;
+  for (auto& team : player->TeamFormation()->GetAllTeam())
+    if (team && team->GetTeamMemberCount() > 0) candidates.push_back(team);
+  if (candidates.empty()) co_return;
+  std::shared_ptr<CPlayerInfo::CTeamFormation::Team> team =
+      candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(candidates.size())))];
+  CL_Tarnwick_TeammateManager* manager = CL_Tarnwick_TeammateManager::Instance();
+  // The team on show stays the same from one lobby entry to the next.
+  if (manager && manager->CurrentTeamIndex >= 0)
+    if (auto shown = player->TeamFormation()->GetTeam(manager->CurrentTeamIndex)) team = shown;
+  std::vector<std::shared_ptr<CB_UnitData>> units;
+  for (const auto& place : team->Units) {
+    std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> owned = place ? place->GetInvUnit() : nullptr;
+    if (!owned) continue;
+    const CUnitLevel level = owned->GetLevel();
+    // The record comes with the unit's accessories already put into its parameters.
+    if (auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(owned->UnitId, owned.get(), &level, false))
+      units.push_back(std::move(data));
+  }
+  // Without the lobby's 3D scene there is nowhere to stand.
+  if (!manager) co_return;
+  // The spawn runs on the teammate manager, so it stops if the 3D scene goes away under it.
+  engine::IEnumerator spawn = manager->Spawn(std::move(units), team->Index());
+  engine::Coroutine task = manager->StartCoroutine(std::move(spawn));
+  co_yield task;
 }

@@ -2,17 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "assets/bundles/CAssetBundleIdList.h"
+#include "assets/bundles/Utility.h"
+#include "assets/loading/SpriteAtlasExManager.h"
+#include "assets/loading/SpriteAtlasObject.h"
+#include "assets/transfer/AbCrcMap.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/scene3d/CL_Tarnwick_TeammateManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "ui/popups/CUI_Utility.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/ui/Font.h"
 
 namespace {
 
@@ -338,3 +353,112 @@ TEST_F(LobbyEntryTest, EntryReplaysTheLastAddressWithoutAnimation) {
 }
 
 }  // namespace
+
+// What the running client needs on its way into the lobby comes packed in the sample bundles and
+// the built-in assets, and reads back through the client's own readers.
+class LobbyRoadContentTest : public engine::testing::EngineFixture {
+ protected:
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // The packed bundle that holds the asset, as the id list names it.
+  std::shared_ptr<engine::AssetBundle> BundleOf(const std::string& id, std::string& assetName) {
+    auto record = ids_.GetAssetBundleName(id);
+    if (!record) return nullptr;
+    assetName = record->AssetName;
+    // A bundle is loaded once; its assets come from the one loaded copy.
+    auto& bundle = loaded_[record->AssetBundleName];
+    if (bundle) return bundle;
+    std::string error;
+    bundle = engine::AssetBundle::LoadFromMemory(record->AssetBundleName, ReadFile(network_ + record->AssetBundleName),
+                                                 crcMap_.Get(record->AssetBundleName), error);
+    EXPECT_TRUE(bundle) << id << ": " << error;
+    return bundle;
+  }
+  void ReadIdList() {
+    const std::string crcBytes = ReadFile(network_ + "AbCrcMap");
+    crcMap_.Read(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(crcBytes.data()), crcBytes.size()));
+    std::string error;
+    idBundle_ = engine::AssetBundle::LoadFromMemory("_assetbundleidlist", ReadFile(network_ + "_assetbundleidlist"),
+                                                    crcMap_.Get("_assetbundleidlist"), error);
+    ASSERT_TRUE(idBundle_) << error;
+    ASSERT_TRUE(ids_.FromText(idBundle_->LoadAsset<engine::TextFile>("Assets/Tarnwick/_AssetBundleIdList.asset")->text(), error))
+        << error;
+  }
+
+  const std::string network_ =
+      std::string(CLIENT_CONTENT_NETWORK_DIR) + "/1android/" + AssetBundles::Utility::GetPlatformName() + "/";
+  AbCrcMap crcMap_;
+  std::shared_ptr<engine::AssetBundle> idBundle_;
+  CAssetBundleIdList ids_;
+  std::map<std::string, std::shared_ptr<engine::AssetBundle>> loaded_;
+};
+
+TEST_F(LobbyRoadContentTest, TheBuiltInAssetsHoldThePageTemplatesAndTheBundlesBothLobbyScenes) {
+  // The page manager and the item detail read their templates from the built-in assets only.
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  for (const char* id : {"Lobby_MessagePage", "Lobby_BookshelfPage", "Lobby_ItemDetail"}) {
+    SCOPED_TRACE(id);
+    auto tpl = engine::Resources::Load<engine::ObjectTemplate>(id);
+    ASSERT_TRUE(tpl);
+    engine::GameObject* made = tpl->Instantiate();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetComponent<CLobbyPageBase>() != nullptr, std::string(id) != "Lobby_ItemDetail");
+    engine::Object::DestroyImmediate(made);
+  }
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
+
+  ReadIdList();
+  // The title's backdrop and the lobby's own scene: each has the spots for a full and a small team.
+  for (const char* id : {"TarnwickLobby_0", "TarnwickA_001 v7"}) {
+    SCOPED_TRACE(id);
+    auto record = ids_.GetAssetBundleName(id);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->AssetType, CAssetBundleIdList::EAssetBundleDataType::SCENE);
+    std::string name;
+    auto bundle = BundleOf(id, name);
+    ASSERT_TRUE(bundle);
+    auto scene = bundle->LoadAsset<engine::SceneAsset>(name);
+    ASSERT_TRUE(scene);
+    scene->Build();
+    CL_Tarnwick_TeammateManager* manager = CL_Tarnwick_TeammateManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    std::vector<std::pair<int32_t, size_t>> sets;
+    for (const auto& set : manager->SpawnPointSets) {
+      ASSERT_TRUE(set);
+      for (const auto& spot : set->SpawnPoints) EXPECT_TRUE(spot);
+      sets.emplace_back(set->MinMemberRequired, set->SpawnPoints.size());
+    }
+    EXPECT_EQ(sets, (std::vector<std::pair<int32_t, size_t>>{{3, 4}, {1, 2}}));
+    engine::Object::DestroyImmediate(manager->gameObject());
+  }
+}
+
+TEST_F(LobbyRoadContentTest, TheMenuAtlasHasItsOwnBundleAndEveryLanguageItsFonts) {
+  ReadIdList();
+  SpriteAtlasObject atlasMap;
+  std::string error;
+  ASSERT_TRUE(atlasMap.FromText(idBundle_->LoadAsset<engine::TextFile>("Assets/Res/SpriteAtlasMap.asset")->text(), error))
+      << error;
+  const std::string path = atlasMap.SpriteNameToSinglePath.at("MenuAtlas");
+  const std::string bundleName = SpriteAtlasExManager::LoadAtlasAwaiter::GetAbName(path);
+  auto atlasBundle = engine::AssetBundle::LoadFromMemory(bundleName, ReadFile(network_ + bundleName), crcMap_.Get(bundleName), error);
+  ASSERT_TRUE(atlasBundle) << bundleName << ": " << error;
+  auto atlas = atlasBundle->LoadAsset<engine::SpriteAtlas>(path);
+  ASSERT_TRUE(atlas);
+  EXPECT_FALSE(atlas->spriteNames().empty());
+
+  // The fonts come before any bundle, from the built-in assets.
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  for (const char* lang : {"zh-cn", "zh-tw", "ja-jp", "en"}) {
+    std::string black, bold, medium;
+    CUI_Utility::GetLanguageFont(lang, black, bold, medium);
+    for (const std::string& id : {black, bold, medium}) EXPECT_TRUE(engine::Resources::Load<engine::Font>(id)) << id;
+  }
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
+}
