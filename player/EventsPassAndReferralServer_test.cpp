@@ -73,7 +73,8 @@ class EventsServerTest : public playertest::LocalServerFixture {
 
 TEST_F(EventsServerTest, TheManagerCachesTheServersEventsAndTheirParameters) {
   CGameEventManager* manager = CGlobalManager::GameEvent();
-  Run(manager->FetchAll());
+  manager->CleanCache();
+  Run(manager->CoFetchGameEvent());
   ASSERT_EQ(manager->GameEventCache.size(), 2u);
   auto spring = manager->GetGameEventActive("_Event_Spring");
   ASSERT_TRUE(spring);
@@ -102,7 +103,6 @@ TEST_F(EventsServerTest, TheManagerCachesTheServersEventsAndTheirParameters) {
   Run(bad->Request());
   EXPECT_TRUE(bad->isError());
   EXPECT_FALSE(bad->Respond);
-  Run(manager->FetchAll());
   EXPECT_EQ(manager->GameEventCache.size(), 2u);
 }
 
