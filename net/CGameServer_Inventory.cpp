@@ -1,12 +1,11 @@
 #include "net/CGameServer_Inventory.h"
 
+#include <charconv>
 #include <chrono>
-
-#include <nlohmann/json.hpp>
+#include <limits>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
-#include "core/cson/CJson.h"
 #include "core/cson/CSON.h"
 #include "engine/loop/Time.h"
 #include "player/CPlayerInfo.h"
@@ -23,81 +22,141 @@ int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A number member of the JSON object model: the default when absent, null or not a number.
-template <class T>
-T Number(const nlohmann::json& o, const char* key, T fallback) {
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_number()) return fallback;
-  if (it->is_number_float()) return static_cast<T>(it->get<double>());
-  return static_cast<T>(it->get<int64_t>());
-}
-std::string Text(const nlohmann::json& o, const char* key) {
-  auto it = o.find(key);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-bool Bool(const nlohmann::json& o, const char* key) {
-  auto it = o.find(key);
-  return it != o.end() && it->is_boolean() && it->get<bool>();
+// The section is parsed once, into a data object, and read over it: a login's section holds
+// thousands of entries and the data object's reader is several times faster than a general JSON
+// model. The reading is lenient: a member of the wrong kind reads as its default, an entry of a
+// list that is no object reads as an empty entry.
+using EType = CSON::Element::EElementType;
+
+// The number of an element, or none when it holds no number. The data object keeps a number
+// beyond 32 bits as its decimal text: such a text reads as its number, a text of a number that
+// fits 32 bits stays a text (a number sent as text is no number here).
+std::optional<int64_t> NumberOf(const CSON::Element* e) {
+  if (!e) return std::nullopt;
+  switch (e->ElementType()) {
+    case EType::INTEGER: return e->RawInt();
+    case EType::FLOAT: {
+      // Truncated toward zero; beyond the 64-bit range it saturates rather than overflow.
+      const double d = e->RawFloat();
+      if (d != d) return std::nullopt;
+      if (d >= 9.2e18) return std::numeric_limits<int64_t>::max();
+      if (d <= -9.2e18) return std::numeric_limits<int64_t>::min();
+      return static_cast<int64_t>(d);
+    }
+    case EType::STRING: {
+      if (e->StringIsNull()) return std::nullopt;
+      const std::string_view text = e->RawString();
+      int64_t v = 0;
+      const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+      if (v >= std::numeric_limits<int32_t>::min() + 1LL && v <= std::numeric_limits<int32_t>::max() - 1LL) return std::nullopt;
+      return v;
+    }
+    default: return std::nullopt;
+  }
 }
 
-Module::Item ReadItem(const nlohmann::json& o) {
+// The member of the key as it stands (null included), or none when absent.
+const CSON::Element* Find(const CSON& o, const char* key) {
+  const int32_t i = o.IndexOfKey(key);
+  return i < 0 ? nullptr : o.Elements()[static_cast<size_t>(i)].get();
+}
+
+template <class T>
+T Number(const CSON& o, const char* key, T fallback) {
+  const auto v = NumberOf(Find(o, key));
+  return v ? static_cast<T>(*v) : fallback;
+}
+std::string TextOf(const CSON::Element* e) {
+  return e && e->ElementType() == EType::STRING && !e->StringIsNull() ? std::string(e->RawString()) : std::string();
+}
+bool Bool(const CSON& o, const char* key) {
+  const CSON::Element* e = Find(o, key);
+  return e && e->ElementType() == EType::BOOLEAN && e->Boolean();
+}
+bool IsKind(const CSON::Element* e, EType type) { return e && e->ElementType() == type; }
+// The nested object of an element of the kind, or none (an element of that kind may hold no
+// object when it is empty: the callers read both alike, unless they test IsKind).
+CSON* NestedOf(const CSON::Element* e, EType type) { return IsKind(e, type) ? e->RawObject().get() : nullptr; }
+bool IsNull(const CSON::Element* e) {
+  return !e || e->ElementType() == EType::NONE || (e->ElementType() == EType::STRING && e->StringIsNull());
+}
+
+// An entry's members are taken in one walk over it; a later repeat of a key wins.
+Module::Item ReadItem(const CSON::Element* entry) {
   Module::Item item;
-  if (!o.is_object()) return item;
-  item.invId = Text(o, "invId");
-  item.itemId = Text(o, "itemId");
-  item.quantity = Number<int32_t>(o, "quantity", 0);
-  if (auto it = o.find("timeEnd"); it != o.end() && it->is_number()) item.timeEnd = Number<int64_t>(o, "timeEnd", 0);
+  const CSON* o = NestedOf(entry, EType::OBJECT);
+  if (!o) return item;
+  for (const auto& e : o->Elements()) {
+    if (!e) continue;
+    const std::string& key = e->Key();
+    if (key == "invId") {
+      item.invId = TextOf(e.get());
+    } else if (key == "itemId") {
+      item.itemId = TextOf(e.get());
+    } else if (key == "quantity") {
+      item.quantity = static_cast<int32_t>(NumberOf(e.get()).value_or(0));
+    } else if (key == "timeEnd") {
+      if (auto v = NumberOf(e.get())) item.timeEnd = *v;
+    }
+  }
   return item;
 }
 
-std::vector<Module::Item> ReadItems(const nlohmann::json& o, const char* key) {
+std::vector<Module::Item> ReadItems(const CSON& o, const char* key) {
   std::vector<Module::Item> items;
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_array()) return items;
-  items.reserve(it->size());
-  for (const auto& e : *it) items.push_back(ReadItem(e));
+  const CSON* list = NestedOf(Find(o, key), EType::ARRAY);
+  if (!list) return items;
+  items.reserve(list->Elements().size());
+  for (const auto& e : list->Elements()) items.push_back(ReadItem(e.get()));
   return items;
 }
 
-std::optional<Module::Inventory> ReadInventory(const nlohmann::json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return std::nullopt;
+std::optional<Module::Inventory> ReadInventory(const CSON& o, const char* key) {
+  const CSON::Element* e = Find(o, key);
+  if (IsNull(e)) return std::nullopt;
   Module::Inventory inv;
-  if (!it->is_object()) return inv;
-  inv.unit = ReadItems(*it, "unit");
-  inv.weapon = ReadItems(*it, "weapon");
-  inv.item = ReadItems(*it, "item");
-  inv.flag = ReadItems(*it, "flag");
+  const CSON* box = NestedOf(e, EType::OBJECT);
+  if (!box) return inv;
+  inv.unit = ReadItems(*box, "unit");
+  inv.weapon = ReadItems(*box, "weapon");
+  inv.item = ReadItems(*box, "item");
+  inv.flag = ReadItems(*box, "flag");
   return inv;
 }
 
-std::optional<std::vector<Module::ItemLifeTime>> ReadLifeTimes(const nlohmann::json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return std::nullopt;
+std::optional<std::vector<Module::ItemLifeTime>> ReadLifeTimes(const CSON& o, const char* key) {
+  const CSON::Element* member = Find(o, key);
+  if (IsNull(member)) return std::nullopt;
   std::vector<Module::ItemLifeTime> out;
-  if (!it->is_array()) return out;
-  for (const auto& e : *it) {
-    if (!e.is_object()) continue;
-    out.push_back({Text(e, "invId"), Number<int64_t>(e, "timeEnd", 0)});
+  const CSON* list = NestedOf(member, EType::ARRAY);
+  if (!list) return out;
+  out.reserve(list->Elements().size());
+  for (const auto& e : list->Elements()) {
+    const CSON* entry = NestedOf(e.get(), EType::OBJECT);
+    if (!entry) continue;
+    out.push_back({TextOf(Find(*entry, "invId")), Number<int64_t>(*entry, "timeEnd", 0)});
   }
   return out;
 }
 
-std::optional<std::map<std::string, int32_t>> ReadChannels(const nlohmann::json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_object()) return std::nullopt;
+std::optional<std::map<std::string, int32_t>> ReadChannels(const CSON& o, const char* key) {
+  const CSON::Element* member = Find(o, key);
+  if (!IsKind(member, EType::OBJECT)) return std::nullopt;
   std::map<std::string, int32_t> out;
-  for (auto e = it->begin(); e != it->end(); ++e)
-    if (e->is_number()) out[e.key()] = static_cast<int32_t>(e->get<int64_t>());
+  if (const CSON* channels = NestedOf(member, EType::OBJECT))
+    for (const auto& e : channels->Elements())
+      if (auto v = NumberOf(e.get())) out[e->Key()] = static_cast<int32_t>(*v);
   return out;
 }
 
-// The rows of one table of a "...Tbl" member, read through the table converter.
+// The rows of one table of a "...Tbl" member: a header row of names, then rows of values.
 std::vector<Module::Item> TableItems(CSON& rows, const char* key) {
   std::vector<Module::Item> items;
   CSON::CSONPtr array = rows.GetArray(key);
+  items.reserve(array->Elements().size());
   for (const auto& element : array->Elements()) {
-    if (!element || element->ElementType() != CSON::Element::EElementType::OBJECT) continue;
+    if (!element || element->ElementType() != EType::OBJECT) continue;
     CSON::CSONPtr row = element->Object();
     Module::Item item;
     item.invId = row->GetString("invId", "");
@@ -105,22 +164,27 @@ std::vector<Module::Item> TableItems(CSON& rows, const char* key) {
     item.quantity = row->GetInt("quantity", 0);
     if (row->ContainsKey("timeEnd")) {
       auto e = row->Item("timeEnd");
-      if (e->ElementType() == CSON::Element::EElementType::INTEGER || e->ElementType() == CSON::Element::EElementType::STRING)
-        item.timeEnd = e->Long();
+      if (e->ElementType() == EType::INTEGER || e->ElementType() == EType::STRING) item.timeEnd = e->Long();
     }
     items.push_back(std::move(item));
   }
   return items;
 }
 
-void AppendTables(const nlohmann::json& o, const char* key, std::optional<Module::Inventory>& target) {
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_object()) return;
-  auto rows = CSON::New();
-  CJson::JsonTableToCSON(*it, *rows, {"flag", "unit", "weapon", "item"});
+void AppendTables(const CSON& o, const char* key, std::optional<Module::Inventory>& target) {
+  const CSON::Element* member = Find(o, key);
+  if (!IsKind(member, EType::OBJECT)) return;
   if (!target) target.emplace();
+  const CSON* tables = NestedOf(member, EType::OBJECT);
+  if (!tables) return;
   for (auto& [list, name] : {std::pair{&target->flag, "flag"}, std::pair{&target->unit, "unit"},
                              std::pair{&target->weapon, "weapon"}, std::pair{&target->item, "item"}}) {
+    const int32_t i = tables->IndexOfKey(name);
+    if (i < 0) continue;
+    CSON* table = NestedOf(tables->Elements()[static_cast<size_t>(i)].get(), EType::ARRAY);
+    if (!table || table->Count() <= 1) continue;
+    auto rows = CSON::New();
+    rows->SetArray(name, CSON::CSONTableToCSON(*table));
     auto extra = TableItems(*rows, name);
     list->insert(list->end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
   }
@@ -164,11 +228,18 @@ engine::IEnumerator CGameServer::CInventory::CAPI_Fetch::Request() {
 }
 
 bool CGameServer::CInventory::ReadSection(const std::string& json, ModifiedSave& out) {
-  nlohmann::json o = nlohmann::json::parse(json, nullptr, false);
-  if (!o.is_object()) {
+  CSON::CSONPtr parsed;
+  try {
+    parsed = CSON::FromJSON(std::string_view(json));
+  } catch (const std::exception&) {
+    // Not one JSON object, or nested too deep for the data object.
+    parsed = nullptr;
+  }
+  if (!parsed) {
     CLog::Error("The _inventory section is not a JSON object", kCategory);
     return false;
   }
+  const CSON& o = *parsed;
   out.inventory = ReadInventory(o, "inventory");
   out.inventoryRemove = ReadInventory(o, "inventoryRemove");
   out.inventoryDaily = ReadInventory(o, "inventoryDaily");

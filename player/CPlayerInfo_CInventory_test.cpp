@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <thread>
 
 #include "core/app/GlobalTestSupport.h"
@@ -180,6 +182,57 @@ TEST_F(InventoryTest, BadSectionsChangeNothing) {
   EXPECT_EQ(inv_->ItemCount("_Item_Herb", EItemType::item, EInventoryType::REGULAR), 4);
   EXPECT_EQ(inv_->ItemCount("_Item_Odd", EItemType::item, EInventoryType::REGULAR), -3);
   EXPECT_EQ(inv_->GetMagicBarFree()->Quantity, 3);
+}
+
+TEST_F(InventoryTest, EntryNumbersReadAcrossTheirWholeRange) {
+  // An entry's quantity and end of validity as sent, and what the section reader makes of them.
+  struct Case {
+    const char* members;
+    int32_t quantity;
+    std::optional<int64_t> timeEnd;
+  };
+  const Case cases[] = {
+      {R"("quantity":2147483647,"timeEnd":1767000100000)", 2147483647, 1767000100000LL},
+      {R"("quantity":-2147483648,"timeEnd":-1)", std::numeric_limits<int32_t>::min(), -1},
+      {R"("quantity":2147483646,"timeEnd":9223372036854775807)", 2147483646, std::numeric_limits<int64_t>::max()},
+      {R"("quantity":4.9,"timeEnd":1e30)", 4, std::numeric_limits<int64_t>::max()},
+      {R"("quantity":"12","timeEnd":"soon")", 0, std::nullopt},  // texts are no numbers
+      {R"("quantity":null,"timeEnd":null)", 0, std::nullopt},
+      {R"("quantity":true,"timeEnd":[1])", 0, std::nullopt},
+      {R"("quantity":1,"quantity":6,"timeEnd":5)", 6, 5},  // a repeated key: the later value
+  };
+  for (const Case& c : cases) {
+    CGameServer::CInventory::ModifiedSave ms;
+    const std::string section = std::string(R"({"inventory":{"item":[{"invId":"i1",)") + c.members + "}]}}";
+    ASSERT_TRUE(CGameServer::CInventory::ReadSection(section, ms)) << c.members;
+    ASSERT_TRUE(ms.inventory && ms.inventory->item.size() == 1) << c.members;
+    const auto& item = ms.inventory->item[0];
+    EXPECT_EQ(item.invId, "i1") << c.members;
+    EXPECT_EQ(item.quantity, c.quantity) << c.members;
+    EXPECT_EQ(item.timeEnd, c.timeEnd) << c.members;
+  }
+}
+
+TEST_F(InventoryTest, EmptyAndOverlyDeepMembers) {
+  CGameServer::CInventory::ModifiedSave ms;
+  ASSERT_TRUE(CGameServer::CInventory::ReadSection(
+      R"({"inventory":{},"inventoryDailyTbl":{},"inventoryWeeklyTbl":{"item":[["invId","itemId"]]},
+          "itemLifeTime":[],"channelMagicBarFree":{},"channelMagicBarPaid":{"a":2147483647,"b":"3"},"inventoryRemove":null})",
+      ms));
+  ASSERT_TRUE(ms.inventory && ms.inventoryDaily && ms.inventoryWeekly);  // present, with nothing in them
+  EXPECT_TRUE(ms.inventory->item.empty() && ms.inventoryDaily->item.empty() && ms.inventoryWeekly->item.empty());
+  EXPECT_FALSE(ms.inventoryRemove);
+  ASSERT_TRUE(ms.itemLifeTime);
+  EXPECT_TRUE(ms.itemLifeTime->empty());
+  ASSERT_TRUE(ms.channelMagicBarFree);  // an empty object still replaces the record's channels
+  EXPECT_TRUE(ms.channelMagicBarFree->empty());
+  EXPECT_EQ(ms.channelMagicBarPaid, (std::map<std::string, int32_t>{{"a", 2147483647}}));
+
+  // Nesting far deeper than any section holds is refused as unreadable, not a crash.
+  engine::LogCapture log;
+  CGameServer::CInventory::ModifiedSave deep;
+  EXPECT_FALSE(CGameServer::CInventory::ReadSection(R"({"unknown":)" + std::string(100000, '[') + std::string(100000, ']') + "}", deep));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "not a JSON object"), 1u);
 }
 
 TEST_F(InventoryTest, TwoMergesWithin150SecondsWriteTheFileOnce) {
