@@ -13,11 +13,13 @@
 #include "core/device/CPlayerPrefs.h"
 #include "data/CBranchData.h"
 #include "data/CDatabase.h"
+#include "lobby/units/CL_UnitStaminaRefill.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_CBranch.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "services/CLocalizationManager.h"
 #include "services/device/CNotificationManager.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {
@@ -260,8 +262,17 @@ engine::IEnumerator Branch::CollectAllWorks(std::string branchId, std::optional<
   CloseBox(box);
 
   if (sendAgain && api) {
-    // The units short of stamina would be offered the stamina refill popup of the team pages,
-    // which is not built yet: they are sent as they are and the server refuses what it must.
+    // Units too tired for their work again are offered a lunch box first.
+    std::vector<std::string> tired;
+    for (const auto& w : chosen) {
+      auto scheme = CDatabase::Branch().GetWorkSchemeData(w.SchemeId);
+      auto unit = info ? info->UnitInventory()->GetUnitByInvId(w.UnitInvId) : nullptr;
+      if (scheme && unit && unit->ExploreMode() == CPlayerInfo::CUnitInventory::Unit::EExploreMode::Off &&
+          unit->Stamina() < scheme->Stamina)
+        tired.push_back(w.UnitInvId);
+    }
+    if (!tired.empty()) co_yield OfferStaminaRefill(std::move(tired));
+
     box = OpenBox(true);
     std::vector<Api::CAPI_SendMultiple::CSendParam> resend;
     std::vector<std::shared_ptr<::CBranchData::CBranchWorkScheme>> schemes;
@@ -288,6 +299,51 @@ engine::IEnumerator Branch::CollectAllWorks(std::string branchId, std::optional<
   }
   co_yield ShowSummary(std::move(collected), std::move(caches));
   if (onSentAgain) onSentAgain();
+}
+
+engine::IEnumerator Branch::OfferStaminaRefill(std::vector<std::string> unitInvIds) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) co_return;
+  auto answer = std::make_shared<std::optional<CUI_MessageBox::Result>>();
+  auto onAnswer = [answer](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+    *answer = result;
+    if (box) box->Dismiss();
+  };
+  if (!ui->MessageBox(CLocalizationManager::GetString("Lobby.StageSelect.Explore.Mess_CanNotResend"),
+                      CUI_MessageBox::MessageBoxType::YES_NO, {}, onAnswer))
+    co_return;
+  while (!*answer) co_yield nullptr;
+  if (**answer != CUI_MessageBox::Result::YES) co_return;
+  for (size_t from = 0; from < unitInvIds.size(); from += CL_UnitStaminaRefill::kSlotCount) {
+    const size_t to = std::min(unitInvIds.size(), from + CL_UnitStaminaRefill::kSlotCount);
+    CL_UnitStaminaRefill::Param param;
+    param.UnitInvIds.assign(unitInvIds.begin() + static_cast<std::ptrdiff_t>(from),
+                            unitInvIds.begin() + static_cast<std::ptrdiff_t>(to));
+    param.UnitRefillCount.assign(param.UnitInvIds.size(), 1);
+    auto closed = std::make_shared<bool>(false);
+    auto onSubmit = [closed](CL_UnitStaminaRefill* page, bool) {
+      *closed = true;
+      if (page) page->Show(false, true);
+    };
+    auto onCancel = [closed](CL_UnitStaminaRefill* page) {
+      *closed = true;
+      if (page) page->Show(false, true);
+    };
+    param.OnSubmitCallback = onSubmit;
+    param.OnCancelCallback = onCancel;
+    if (!CL_UnitStaminaRefill::IsInstanceExist()) {
+      const auto making = OpenBox(true);
+      co_yield CL_UnitStaminaRefill::CreateInstance();
+      CloseBox(making);
+    }
+    engine::Ref<CL_UnitStaminaRefill> page(CL_UnitStaminaRefill::Instance());
+    if (!page) co_return;
+    co_yield page->Setup(std::move(param));
+    if (!page) co_return;
+    page->Show(true, true);
+    // A page destroyed on the way (a scene change) closes the offer too.
+    while (!*closed && page) co_yield nullptr;
+  }
 }
 
 engine::IEnumerator Branch::ShowSummary(Items items, std::vector<UnitCacheData> unitCaches) {

@@ -93,6 +93,9 @@ class CPlayerInfo::CBranch {
                                       bool sendAgain, std::function<void()> onCollected,
                                       std::function<void()> onSentAgain);
   // The rewards and the units' level-ups after a collect.
+  // Asks whether to feed the units that are too tired for their work again, then opens the stamina
+  // refill popup for them four at a time, each time until the player submits or closes it.
+  engine::IEnumerator OfferStaminaRefill(std::vector<std::string> unitInvIds);
   engine::IEnumerator ShowSummary(Items items, std::vector<UnitCacheData> unitCaches);
 
   // Cancels the unit's scheduled reminder and forgets it; a remembered id that is no integer is

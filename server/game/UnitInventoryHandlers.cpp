@@ -24,9 +24,9 @@ using Reply = GameHandlers::Reply;
 using Unit = UnitStore::Unit;
 
 constexpr const char* kCoin = "_Item_GCoin_001";
-// The item that restores a unit's stamina, and how much one restores.
-constexpr const char* kUnitStaminaItem = "_Item_Herb";
-constexpr int32_t kStaminaPerRefill = 2500;
+// The item that restores a unit's stamina: one lunch box fills a unit.
+constexpr const char* kUnitStaminaItem = "_Item_LunchBox";
+constexpr int32_t kStaminaPerRefill = 10000;
 // Experience of each potion kind.
 const std::map<std::string, int32_t>& PotionExp() {
   static const std::map<std::string, int32_t> exp = {{"_Item_ExpPotion", 1000}, {"_Item_ExpElixir", 5000}};
