@@ -18,6 +18,7 @@
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/BackgroundWorker.h"
+#include "engine/net/WebRequest.h"
 #include "engine/loop/Engine.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
@@ -252,8 +253,18 @@ int main(int argc, char** argv) {
       auto now = Clock::now();
       auto elapsed = std::chrono::duration<float>(now - last).count();
       if (fps > 0 && elapsed < target) {
-        std::this_thread::sleep_for(std::chrono::duration<float>(target - elapsed));
-        now = Clock::now();
+        // The time left until the next frame goes to the transfers and workers: a request's round
+        // trips (connection, TLS set-up, the reply) then pass within one frame's wait instead of
+        // costing a frame each.
+        const auto frameEnd = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(target));
+        while ((now = Clock::now()) < frameEnd) {
+          const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(frameEnd - now);
+          if (left.count() == 0 || (engine::WebRequest::PendingCount() == 0 && engine::BackgroundWorker::Running() == 0)) {
+            std::this_thread::sleep_for(frameEnd - now);
+            continue;
+          }
+          engine::Engine::WaitForPendingWork(left);
+        }
         elapsed = std::chrono::duration<float>(now - last).count();
       }
       last = now;
