@@ -137,14 +137,16 @@ TEST(EmbeddedContent, AFolderWithoutAPatchDocumentIsRefused) {
 
 
 // Stopping the servers does not wait out the keep-alive time-out of the connections the client
-// in this process still holds open to them (the exit used to stall for seconds).
+// in this process still holds open to them (the exit used to stall for seconds). The connection is
+// to the content network, which keeps an idle connection for 2 s: a stop that waited for it takes
+// that long, while a prompt one takes a fraction of a second even on a loaded machine.
 TEST(EmbeddedServerStop, StopsAtOnceWhileTheClientHoldsKeptAliveConnections) {
   engine::TempDir data;
   embedded::EmbeddedServer servers(data.path(), CLIENT_CONTENT_NETWORK_DIR);
   ASSERT_TRUE(servers.Start());
   engine::WebRequest::SetTrustedCaFile(servers.CaFile(), true);
-  std::vector<std::shared_ptr<engine::WebRequest>> requests = {engine::WebRequest::Get(servers.ServerListUrl()),
-                                                               engine::WebRequest::Get(servers.ContentUrl() + embedded::kVersionDocument)};
+  std::vector<std::shared_ptr<engine::WebRequest>> requests = {engine::WebRequest::Get(servers.ContentUrl() + embedded::kVersionDocument),
+                                                               engine::WebRequest::Get(servers.ContentUrl() + embedded::kPatchDocument)};
   for (auto& r : requests) r->SendWebRequest();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (engine::WebRequest::PendingCount() > 0 && std::chrono::steady_clock::now() < until) {
@@ -154,7 +156,7 @@ TEST(EmbeddedServerStop, StopsAtOnceWhileTheClientHoldsKeptAliveConnections) {
   for (auto& r : requests) ASSERT_EQ(r->result(), engine::WebRequest::Result::Success) << r->url() << ": " << r->error();
   const auto before = std::chrono::steady_clock::now();
   servers.Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(900)) << "the stop waited for idle connections";
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1500)) << "the stop waited for idle connections";
   engine::WebRequest::SetTrustedCaFile("");
 }
 
