@@ -1,13 +1,12 @@
 #include "net/CGameServer_Inventory.h"
 
-#include <charconv>
 #include <chrono>
-#include <limits>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "engine/loop/Time.h"
+#include "net/SectionCsonLenient.h"
 #include "player/CPlayerInfo.h"
 
 namespace {
@@ -22,65 +21,17 @@ int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The section is parsed once, into a data object, and read over it: a login's section holds
-// thousands of entries and the data object's reader is several times faster than a general JSON
-// model. The reading is lenient: a member of the wrong kind reads as its default, an entry of a
-// list that is no object reads as an empty entry.
-using EType = CSON::Element::EElementType;
-
-// The number of an element, or none when it holds no number. The data object keeps a number
-// beyond 32 bits as its decimal text: such a text reads as its number, a text of a number that
-// fits 32 bits stays a text (a number sent as text is no number here).
-std::optional<int64_t> NumberOf(const CSON::Element* e) {
-  if (!e) return std::nullopt;
-  switch (e->ElementType()) {
-    case EType::INTEGER: return e->RawInt();
-    case EType::FLOAT: {
-      // Truncated toward zero; beyond the 64-bit range it saturates rather than overflow.
-      const double d = e->RawFloat();
-      if (d != d) return std::nullopt;
-      if (d >= 9.2e18) return std::numeric_limits<int64_t>::max();
-      if (d <= -9.2e18) return std::numeric_limits<int64_t>::min();
-      return static_cast<int64_t>(d);
-    }
-    case EType::STRING: {
-      if (e->StringIsNull()) return std::nullopt;
-      const std::string_view text = e->RawString();
-      int64_t v = 0;
-      const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-      if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
-      if (v >= std::numeric_limits<int32_t>::min() + 1LL && v <= std::numeric_limits<int32_t>::max() - 1LL) return std::nullopt;
-      return v;
-    }
-    default: return std::nullopt;
-  }
-}
-
-// The member of the key as it stands (null included), or none when absent.
-const CSON::Element* Find(const CSON& o, const char* key) {
-  const int32_t i = o.IndexOfKey(key);
-  return i < 0 ? nullptr : o.Elements()[static_cast<size_t>(i)].get();
-}
-
-template <class T>
-T Number(const CSON& o, const char* key, T fallback) {
-  const auto v = NumberOf(Find(o, key));
-  return v ? static_cast<T>(*v) : fallback;
-}
-std::string TextOf(const CSON::Element* e) {
-  return e && e->ElementType() == EType::STRING && !e->StringIsNull() ? std::string(e->RawString()) : std::string();
-}
-bool Bool(const CSON& o, const char* key) {
-  const CSON::Element* e = Find(o, key);
-  return e && e->ElementType() == EType::BOOLEAN && e->Boolean();
-}
-bool IsKind(const CSON::Element* e, EType type) { return e && e->ElementType() == type; }
-// The nested object of an element of the kind, or none (an element of that kind may hold no
-// object when it is empty: the callers read both alike, unless they test IsKind).
-CSON* NestedOf(const CSON::Element* e, EType type) { return IsKind(e, type) ? e->RawObject().get() : nullptr; }
-bool IsNull(const CSON::Element* e) {
-  return !e || e->ElementType() == EType::NONE || (e->ElementType() == EType::STRING && e->StringIsNull());
-}
+// The section is parsed once, into a data object, and read over it leniently: a member of the
+// wrong kind reads as its default, an entry of a list that is no object reads as an empty entry.
+using section_lenient::Bool;
+using section_lenient::EType;
+using section_lenient::Find;
+using section_lenient::IsKind;
+using section_lenient::IsNull;
+using section_lenient::NestedOf;
+using section_lenient::Number;
+using section_lenient::NumberOf;
+using section_lenient::TextOf;
 
 // An entry's members are taken in one walk over it; a later repeat of a key wins.
 Module::Item ReadItem(const CSON::Element* entry) {
@@ -228,13 +179,8 @@ engine::IEnumerator CGameServer::CInventory::CAPI_Fetch::Request() {
 }
 
 bool CGameServer::CInventory::ReadSection(const std::string& json, ModifiedSave& out) {
-  CSON::CSONPtr parsed;
-  try {
-    parsed = CSON::FromJSON(std::string_view(json));
-  } catch (const std::exception&) {
-    // Not one JSON object, or nested too deep for the data object.
-    parsed = nullptr;
-  }
+  // Not one JSON object, or nested too deep for the data object.
+  CSON::CSONPtr parsed = section_lenient::Parse(json);
   if (!parsed) {
     CLog::Error("The _inventory section is not a JSON object", kCategory);
     return false;

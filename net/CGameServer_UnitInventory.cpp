@@ -7,9 +7,9 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/crypto/CTime.h"
-#include "core/cson/CJson.h"
 #include "core/cson/CSON.h"
 #include "engine/loop/Time.h"
+#include "net/SectionCsonLenient.h"
 #include "player/CPlayerInfo.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/CAnalyticsUtils.h"
@@ -24,50 +24,79 @@ int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-int32_t Int(const nlohmann::json& o, const char* key, int32_t fallback) {
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_number()) return fallback;
-  if (it->is_number_float()) return static_cast<int32_t>(it->get<double>());
-  return static_cast<int32_t>(it->get<int64_t>());
-}
-std::string Text(const nlohmann::json& o, const char* key) {
-  auto it = o.find(key);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-std::vector<std::string> Texts(const nlohmann::json& o, const char* key) {
+// The section is parsed once, into a data object, and read over it leniently: a member of the
+// wrong kind reads as its default, an entry of the list that is no object is skipped.
+using section_lenient::EType;
+using section_lenient::Find;
+using section_lenient::IsKind;
+using section_lenient::NestedOf;
+using section_lenient::NumberOf;
+using section_lenient::TextOf;
+
+std::vector<std::string> TextsOf(const CSON::Element* e) {
   std::vector<std::string> out;
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_array()) return out;
-  for (const auto& e : *it)
-    if (e.is_string()) out.push_back(e.get<std::string>());
+  const CSON* list = NestedOf(e, EType::ARRAY);
+  if (!list) return out;
+  out.reserve(list->Elements().size());
+  for (const auto& v : list->Elements())
+    if (v && v->ElementType() == EType::STRING && !v->StringIsNull()) out.emplace_back(v->RawString());
   return out;
 }
 
-Module::Unit ReadUnit(const nlohmann::json& o) {
+// The number members of a unit; a member absent or of another kind keeps the unit's default.
+struct NumberMember {
+  const char* key;
+  int32_t Module::Unit::*field;
+};
+constexpr NumberMember kNumberMembers[] = {
+    {"totalExp", &Module::Unit::totalExp},
+    {"skillLevel", &Module::Unit::skillLevel},
+    {"passive1Level", &Module::Unit::passive1Level},
+    {"passive2Level", &Module::Unit::passive2Level},
+    {"defenseLevel", &Module::Unit::defenseLevel},
+    {"breakLevel", &Module::Unit::breakLevel},
+    {"stamina", &Module::Unit::stamina},
+    {"staminaSetTime", &Module::Unit::staminaSetTime},
+    {"extraStarLevel", &Module::Unit::extraStarLevel},
+    {"favorability", &Module::Unit::favorability},
+    {"explore", &Module::Unit::explore},
+    {"exploreStamina", &Module::Unit::exploreStamina},
+    {"exploreTimeEnd", &Module::Unit::exploreTimeEnd},
+};
+
+// A plain entry and a table row read alike. The members are taken in one walk over the entry
+// (its keys are unique, a repeat in the text keeps the last).
+Module::Unit ReadUnit(const CSON* o) {
   Module::Unit u;
-  if (!o.is_object()) return u;
-  u.invId = Text(o, "invId");
-  u.unitId = Text(o, "unitId");
-  u.totalExp = Int(o, "totalExp", 0);
-  u.skillLevel = Int(o, "skillLevel", 1);
-  u.passive1Level = Int(o, "passive1Level", 1);
-  u.passive2Level = Int(o, "passive2Level", 1);
-  u.defenseLevel = Int(o, "defenseLevel", 1);
-  u.breakLevel = Int(o, "breakLevel", 0);
-  u.stamina = Int(o, "stamina", 0);
-  u.staminaSetTime = Int(o, "staminaSetTime", 0);
-  u.extraStarLevel = Int(o, "extraStarLevel", 0);
-  u.favorability = Int(o, "favorability", 0);
-  u.explore = Int(o, "explore", 0);
-  u.exploreStamina = Int(o, "exploreStamina", 0);
-  u.exploreTimeEnd = Int(o, "exploreTimeEnd", 0);
-  u.weaponInvIds = Texts(o, "weaponInvIds");
-  u.accessoryIds = Texts(o, "accessoryIds");
+  if (!o) return u;
+  for (const auto& e : o->Elements()) {
+    if (!e) continue;
+    const std::string& key = e->Key();
+    if (key == "invId") {
+      u.invId = TextOf(e.get());
+    } else if (key == "unitId") {
+      u.unitId = TextOf(e.get());
+    } else if (key == "weaponInvIds") {
+      u.weaponInvIds = TextsOf(e.get());
+    } else if (key == "accessoryIds") {
+      u.accessoryIds = TextsOf(e.get());
+    } else {
+      for (const auto& m : kNumberMembers)
+        if (key == m.key) {
+          if (auto v = NumberOf(e.get())) u.*m.field = static_cast<int32_t>(*v);
+          break;
+        }
+    }
+  }
   return u;
 }
 
-// A table row's values, read as the plain form reads its members.
-nlohmann::json RowToJson(const CSON& row) { return nlohmann::json::parse(row.ToJson().dump(), nullptr, false); }
+void ReadUnits(const CSON* list, std::vector<Module::Unit>& out) {
+  if (!list) return;
+  out.reserve(out.size() + list->Elements().size());
+  for (const auto& e : list->Elements())
+    if (IsKind(e.get(), EType::OBJECT)) out.push_back(ReadUnit(e->RawObject().get()));
+}
 
 // Unix seconds on the save record's base: local seconds since 0001-01-01.
 int64_t ToSaveSeconds(int32_t unixSeconds) {
@@ -219,23 +248,17 @@ engine::IEnumerator Module::CAPI_SetWeaponInvIds::Request(std::vector<WeaponInvP
 }
 
 bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
-  nlohmann::json o = nlohmann::json::parse(json, nullptr, false);
-  if (!o.is_object()) {
+  // Not one JSON object, or nested too deep for the data object.
+  CSON::CSONPtr parsed = section_lenient::Parse(json);
+  if (!parsed) {
     CLog::Error("The _unit section is not a JSON object", kCategory);
     return false;
   }
-  if (auto it = o.find("units"); it != o.end() && it->is_array())
-    for (const auto& e : *it)
-      if (e.is_object()) out.units.push_back(ReadUnit(e));  // an entry that is no unit is skipped
-  if (auto it = o.find("clear"); it != o.end() && it->is_boolean()) out.clear = it->get<bool>();
-  if (o.contains("unitsTbl")) {
-    auto rows = CSON::New();
-    CJson::JsonTableToCSON(o, *rows, {"unitsTbl"});
-    for (const auto& element : rows->GetArray("unitsTbl")->Elements()) {
-      if (!element || element->ElementType() != CSON::Element::EElementType::OBJECT) continue;
-      out.units.push_back(ReadUnit(RowToJson(*element->Object())));
-    }
-  }
+  const CSON& o = *parsed;
+  ReadUnits(NestedOf(Find(o, "units"), EType::ARRAY), out.units);
+  if (const CSON::Element* clear = Find(o, "clear"); IsKind(clear, EType::BOOLEAN)) out.clear = clear->Boolean();
+  // The table's rows follow the plain entries.
+  if (CSON::CSONPtr rows = section_lenient::TableRows(Find(o, "unitsTbl"))) ReadUnits(rows.get(), out.units);
   return true;
 }
 

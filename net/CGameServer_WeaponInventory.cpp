@@ -7,9 +7,9 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
-#include "core/cson/CJson.h"
 #include "core/cson/CSON.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "net/SectionCsonLenient.h"
 #include "player/CPlayerInfo.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
@@ -23,21 +23,39 @@ int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-Module::Weapon ReadWeapon(const nlohmann::json& o) {
+// The section is parsed once, into a data object, and read over it leniently: a member of the
+// wrong kind reads as its default, an entry of a list that is no object is skipped. A quality
+// or slot count must be an integer: a fraction reads as absent.
+using section_lenient::EType;
+using section_lenient::Find;
+using section_lenient::IsKind;
+using section_lenient::NestedOf;
+using section_lenient::NumberOf;
+using section_lenient::TextOf;
+
+// A plain entry and a table row read alike, in one walk over the entry's members.
+Module::Weapon ReadWeapon(const CSON* o) {
   Module::Weapon w;
-  if (auto it = o.find("invId"); it != o.end() && it->is_string()) w.invId = it->get<std::string>();
-  if (auto it = o.find("actionId"); it != o.end() && it->is_string()) w.actionId = it->get<std::string>();
-  if (auto it = o.find("quality"); it != o.end() && it->is_number_integer()) w.quality = static_cast<int32_t>(it->get<int64_t>());
+  if (!o) return w;
+  for (const auto& e : o->Elements()) {
+    if (!e) continue;
+    const std::string& key = e->Key();
+    if (key == "invId") {
+      w.invId = TextOf(e.get());
+    } else if (key == "actionId") {
+      w.actionId = TextOf(e.get());
+    } else if (key == "quality") {
+      if (auto v = NumberOf(e.get(), true)) w.quality = static_cast<int32_t>(*v);
+    }
+  }
   return w;
 }
 
-std::vector<Module::Weapon> ReadWeapons(const nlohmann::json& o, const char* key) {
-  std::vector<Module::Weapon> out;
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_array()) return out;
-  for (const auto& e : *it)
-    if (e.is_object()) out.push_back(ReadWeapon(e));
-  return out;
+void ReadWeapons(const CSON* list, std::vector<Module::Weapon>& out) {
+  if (!list) return;
+  out.reserve(out.size() + list->Elements().size());
+  for (const auto& e : list->Elements())
+    if (IsKind(e.get(), EType::OBJECT)) out.push_back(ReadWeapon(e->RawObject().get()));
 }
 
 PlayerWeapons* TheWeapons() {
@@ -102,25 +120,19 @@ engine::IEnumerator Module::CAPI_Disintegrate::Request(std::vector<std::string> 
 }
 
 bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
-  nlohmann::json o = nlohmann::json::parse(json, nullptr, false);
-  if (!o.is_object()) {
+  // Not one JSON object, or nested too deep for the data object.
+  CSON::CSONPtr parsed = section_lenient::Parse(json);
+  if (!parsed) {
     CLog::Error("The _weapon section is not a JSON object", kCategory);
     return false;
   }
-  if (auto it = o.find("additionalSlot"); it != o.end() && it->is_number_integer())
-    out.additionalSlot = static_cast<int32_t>(it->get<int64_t>());
-  out.weapons = ReadWeapons(o, "weapons");
-  out.weaponsRemove = ReadWeapons(o, "weaponsRemove");
-  if (auto it = o.find("clear"); it != o.end() && it->is_boolean()) out.clear = it->get<bool>();
-  if (o.contains("weaponsTbl")) {
-    auto rows = CSON::New();
-    CJson::JsonTableToCSON(o, *rows, {"weaponsTbl"});
-    for (const auto& element : rows->GetArray("weaponsTbl")->Elements()) {
-      if (!element || element->ElementType() != CSON::Element::EElementType::OBJECT) continue;
-      auto row = nlohmann::json::parse(element->Object()->ToJson().dump(), nullptr, false);
-      if (row.is_object()) out.weapons.push_back(ReadWeapon(row));
-    }
-  }
+  const CSON& o = *parsed;
+  if (auto slot = NumberOf(Find(o, "additionalSlot"), true)) out.additionalSlot = static_cast<int32_t>(*slot);
+  ReadWeapons(NestedOf(Find(o, "weapons"), EType::ARRAY), out.weapons);
+  ReadWeapons(NestedOf(Find(o, "weaponsRemove"), EType::ARRAY), out.weaponsRemove);
+  if (const CSON::Element* clear = Find(o, "clear"); IsKind(clear, EType::BOOLEAN)) out.clear = clear->Boolean();
+  // The table's rows follow the plain entries.
+  if (CSON::CSONPtr rows = section_lenient::TableRows(Find(o, "weaponsTbl"))) ReadWeapons(rows.get(), out.weapons);
   return true;
 }
 

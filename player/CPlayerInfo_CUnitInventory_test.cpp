@@ -7,12 +7,16 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
 
 #include "battle/core/CUnitLevel.h"
 #include "core/crypto/CTime.h"
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
 #include "data/SampleTestSupport.h"
+#include "engine/base/Debug.h"
 #include "net/CGameServer_UnitInventory.h"
 
 namespace {
@@ -320,6 +324,74 @@ TEST_F(UnitInventoryTest, SectionsMergeInPlaceClearAndKeepTheExploreModeOnOtherV
   Merge(R"({"clear":true})");
   EXPECT_TRUE(record->Units.empty());
   EXPECT_TRUE(units_->GetAllUnit(false).empty());
+}
+
+// The same members sent as a plain entry and as a table row: both forms read alike.
+std::vector<CGameServer::CUnitInventory::Unit> ReadBothForms(const char* members) {
+  const nlohmann::ordered_json entry = nlohmann::ordered_json::parse(std::string("{") + members + "}");
+  nlohmann::ordered_json header = nlohmann::ordered_json::array(), row = nlohmann::ordered_json::array();
+  for (auto it = entry.begin(); it != entry.end(); ++it) {
+    header.push_back(it.key());
+    row.push_back(it.value());
+  }
+  const nlohmann::ordered_json section = {{"units", nlohmann::ordered_json::array({entry})},
+                                            {"unitsTbl", nlohmann::ordered_json::array({header, row})}};
+  CGameServer::CUnitInventory::ModifiedSave ms;
+  EXPECT_TRUE(CGameServer::CUnitInventory::ReadSection(section.dump(), ms)) << members;
+  return ms.units;
+}
+
+TEST(UnitSectionReading, MembersReadAlikeInBothFormsAndWrongKindsKeepTheDefaults) {
+  using U = CGameServer::CUnitInventory::Unit;
+  struct Case {
+    const char* members;
+    U expected;
+  };
+  const Case cases[] = {
+      {R"("invId":"u1","unitId":"_Unit_Aria","totalExp":70,"skillLevel":3,"explore":1,"weaponInvIds":["1","2"])",
+       {.invId = "u1", .unitId = "_Unit_Aria", .totalExp = 70, .skillLevel = 3, .explore = 1,
+        .weaponInvIds = {"1", "2"}}},
+      {R"("staminaSetTime":2147483647,"exploreTimeEnd":-2147483648,"favorability":4.9)",
+       {.staminaSetTime = 2147483647, .favorability = 4, .exploreTimeEnd = -2147483647 - 1}},
+      // Texts are no numbers, numbers no texts; null, booleans and lists read as absent.
+      {R"("invId":5,"skillLevel":"3","passive1Level":null,"defenseLevel":true,"breakLevel":[2])", {}},
+      {R"("weaponInvIds":["1",2,null,"3",{}],"accessoryIds":"a")", {.weaponInvIds = {"1", "3"}}},
+  };
+  for (const Case& c : cases) {
+    const auto units = ReadBothForms(c.members);
+    ASSERT_EQ(units.size(), 2u) << c.members;
+    for (const U& u : units) {
+      EXPECT_EQ(u.invId, c.expected.invId) << c.members;
+      EXPECT_EQ(u.unitId, c.expected.unitId) << c.members;
+      EXPECT_EQ(std::tie(u.totalExp, u.skillLevel, u.passive1Level, u.passive2Level, u.defenseLevel, u.breakLevel),
+                std::tie(c.expected.totalExp, c.expected.skillLevel, c.expected.passive1Level, c.expected.passive2Level,
+                         c.expected.defenseLevel, c.expected.breakLevel))
+          << c.members;
+      EXPECT_EQ(std::tie(u.favorability, u.explore, u.staminaSetTime, u.exploreTimeEnd),
+                std::tie(c.expected.favorability, c.expected.explore, c.expected.staminaSetTime,
+                         c.expected.exploreTimeEnd))
+          << c.members;
+      EXPECT_EQ(u.weaponInvIds, c.expected.weaponInvIds) << c.members;
+      EXPECT_EQ(u.accessoryIds, c.expected.accessoryIds) << c.members;
+    }
+  }
+
+  // A table of only its header, a table that is no list and a repeated key.
+  CGameServer::CUnitInventory::ModifiedSave ms;
+  ASSERT_TRUE(CGameServer::CUnitInventory::ReadSection(
+      R"({"units":[{"invId":"a","totalExp":1,"totalExp":9}],"unitsTbl":[["invId"]]})", ms));
+  ASSERT_EQ(ms.units.size(), 1u);
+  EXPECT_EQ(ms.units[0].totalExp, 9);
+  ms = {};
+  ASSERT_TRUE(CGameServer::CUnitInventory::ReadSection(R"({"unitsTbl":{"invId":"b"},"clear":true})", ms));
+  EXPECT_TRUE(ms.units.empty());
+  EXPECT_TRUE(ms.clear);
+
+  // Nesting far deeper than any section holds is refused as unreadable, not a crash.
+  engine::LogCapture log;
+  EXPECT_FALSE(CGameServer::CUnitInventory::ReadSection(
+      R"({"units":)" + std::string(100000, '[') + std::string(100000, ']') + "}", ms));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "not a JSON object"), 1u);
 }
 
 TEST_F(UnitInventoryTest, TheFileIsWrittenAtMostEvery150SecondsAndRestoresTheMaps) {

@@ -7,10 +7,14 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
 
 #include "core/cson/CSON.h"
 #include "data/CB_ActionData.h"
 #include "data/SampleTestSupport.h"
+#include "engine/base/Debug.h"
 #include "net/CGameServer_WeaponInventory.h"
 
 namespace {
@@ -129,6 +133,63 @@ TEST_F(WeaponInventoryTest, SectionsAddReplaceRemoveAndTheFileFollows) {
   EXPECT_EQ(weapons_->GetAllWeapons(false).size(), 2u);
   EXPECT_EQ(weapons_->GetWeaponByInvId("2", false), nullptr);
   EXPECT_EQ(weapons_->GetWeaponSlot(), 850);
+}
+
+TEST(WeaponSectionReading, MembersReadAlikeInBothFormsAndOnlyIntegersAreQualities) {
+  using W = CGameServer::CWeaponInventory::Weapon;
+  struct Case {
+    const char* members;
+    W expected;
+  };
+  const Case cases[] = {
+      {R"("invId":"3","actionId":"_Action_Bash","quality":4)", {"3", "_Action_Bash", 4}},
+      {R"("invId":"4","quality":2147483647)", {"4", "", 2147483647}},
+      // A fraction or a text is no quality; a number is no id; null reads as absent.
+      {R"("invId":5,"actionId":null,"quality":4.0)", {"", "", 1}},
+      {R"("invId":"6","actionId":["_Action_Bash"],"quality":"4")", {"6", "", 1}},
+  };
+  for (const Case& c : cases) {
+    // The same members as a plain entry and as a table row.
+    const nlohmann::ordered_json entry = nlohmann::ordered_json::parse(std::string("{") + c.members + "}");
+    nlohmann::ordered_json header = nlohmann::ordered_json::array(), row = nlohmann::ordered_json::array();
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+      header.push_back(it.key());
+      row.push_back(it.value());
+    }
+    const nlohmann::ordered_json section = {{"weapons", nlohmann::ordered_json::array({entry})},
+                                              {"weaponsTbl", nlohmann::ordered_json::array({header, row})}};
+    CGameServer::CWeaponInventory::ModifiedSave ms;
+    ASSERT_TRUE(CGameServer::CWeaponInventory::ReadSection(section.dump(), ms)) << c.members;
+    ASSERT_EQ(ms.weapons.size(), 2u) << c.members;
+    for (const W& w : ms.weapons)
+      EXPECT_EQ(std::tie(w.invId, w.actionId, w.quality),
+                std::tie(c.expected.invId, c.expected.actionId, c.expected.quality))
+          << c.members;
+  }
+
+  // The bought slots count only as an integer; removals skip entries that are no objects.
+  struct SlotCase {
+    const char* section;
+    int32_t slot;
+    size_t removed;
+  };
+  const SlotCase slots[] = {
+      {R"({"additionalSlot":30,"weaponsRemove":[{"invId":"1"},7,{"invId":"2"}]})", 30, 2},
+      {R"({"additionalSlot":2.5,"weaponsRemove":{"invId":"1"}})", -1, 0},
+      {R"({"additionalSlot":"30","weaponsRemove":[]})", -1, 0},
+  };
+  for (const SlotCase& c : slots) {
+    CGameServer::CWeaponInventory::ModifiedSave ms;
+    ASSERT_TRUE(CGameServer::CWeaponInventory::ReadSection(c.section, ms)) << c.section;
+    EXPECT_EQ(ms.additionalSlot, c.slot) << c.section;
+    EXPECT_EQ(ms.weaponsRemove.size(), c.removed) << c.section;
+  }
+
+  engine::LogCapture log;
+  CGameServer::CWeaponInventory::ModifiedSave deep;
+  EXPECT_FALSE(CGameServer::CWeaponInventory::ReadSection(
+      R"({"weapons":)" + std::string(100000, '[') + std::string(100000, ']') + "}", deep));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "not a JSON object"), 1u);
 }
 
 TEST(WeaponInventoryForm, DisintegrateSendsTheIdsAsNumbers) {
