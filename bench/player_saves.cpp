@@ -1,6 +1,7 @@
-// The player state's heavy paths: merging a large "_inventory" section (the worst frame of the
-// merge), saving the dirty inventory (key derivation and cipher included) and loading the five
-// save files of a large account.
+// The player state's heavy paths: merging a large "_inventory" section and the "_unit" and
+// "_weapon" sections of a large account (the worst frame of each merge), saving the dirty
+// inventory (key derivation and cipher included) and loading the five save files of a large
+// account.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include "core/app/CGlobalManager.h"
 #include "core/crypto/CEncryption.h"
 #include "net/CGameServer_Inventory.h"
+#include "net/CGameServer_UnitInventory.h"
+#include "net/CGameServer_WeaponInventory.h"
 #include "player/CPlayerInfo.h"
 
 namespace {
@@ -37,6 +40,59 @@ void BM_MergeInventorySection5000(benchmark::State& state) {
   state.counters["worst_frame_ms"] = worst;
 }
 BENCHMARK(BM_MergeInventorySection5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A login's "_unit" section: every member the server sends, two weapons per unit.
+std::string UnitSection(int units) {
+  std::string s = R"({"clear":true,"units":[)";
+  for (int i = 0; i < units; ++i) {
+    if (i) s += ',';
+    const std::string n = std::to_string(i);
+    s += R"({"invId":"u)" + n + R"(","unitId":"_Unit_c)" + std::to_string(i % 90) + R"(","totalExp":)" +
+         std::to_string(i * 1000) + R"(,"skillLevel":3,"passive1Level":2,"passive2Level":1,"defenseLevel":4,)"
+         R"("breakLevel":1,"extraStarLevel":0,"favorability":120,"stamina":80,"staminaSetTime":1767000000,)"
+         R"("explore":0,"exploreStamina":0,"exploreTimeEnd":0,"weaponInvIds":["w)" + std::to_string(i * 4) +
+         R"(","w)" + std::to_string(i * 4 + 1) + R"("],"accessoryIds":[]})";
+  }
+  return s + "]}";
+}
+
+std::string WeaponSection(int weapons) {
+  std::string s = R"({"clear":true,"weapons":[)";
+  for (int i = 0; i < weapons; ++i) {
+    if (i) s += ',';
+    s += R"({"invId":"w)" + std::to_string(i) + R"(","actionId":"_Act_)" + std::to_string(i % 300) + R"(","quality":)" +
+         std::to_string(1 + i % 5) + "}";
+  }
+  return s + "]}";
+}
+
+void BM_MergeUnitSection500(benchmark::State& state) {
+  World world;
+  const std::string section = UnitSection(500);
+  double worst = 0;
+  for (auto _ : state) {
+    CGlobalManager::GameServer()->UnitInventory()->cacheTime = 1e9f;  // merge only, no file write
+    worst = std::max(worst, world.Run(CGlobalManager::GameServer()->UnitInventory()->OnSaveModified(section)));
+  }
+  state.counters["worst_frame_ms"] = worst;
+  if (CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(false).size() != 500)
+    state.SkipWithError("the units did not merge");
+}
+BENCHMARK(BM_MergeUnitSection500)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every weapon merge writes the file; that write runs in its own routine over later frames and
+// counts here too.
+void BM_MergeWeaponSection2000(benchmark::State& state) {
+  World world;
+  const std::string section = WeaponSection(2000);
+  double worst = 0;
+  for (auto _ : state)
+    worst = std::max(worst, world.Run(CGlobalManager::GameServer()->WeaponInventory()->OnSaveModified(section)));
+  state.counters["worst_frame_ms"] = worst;
+  if (CGlobalManager::PlayerInfo()->WeaponInventory()->GetAllWeapons(false).size() != 2000)
+    state.SkipWithError("the weapons did not merge");
+}
+BENCHMARK(BM_MergeWeaponSection2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SaveDirtyInventory5000(benchmark::State& state) {
   World world;
