@@ -7,6 +7,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "net/SectionCson.h"
+#include "net/SectionListSpans.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 namespace {
@@ -82,6 +83,58 @@ CTime::LocalDateTime ReadTime(const std::string& text, CTime::LocalDateTime when
   }
 }
 
+const std::vector<std::string_view> kListKeys = {"mailbox", "mailboxRemove", "mailboxHistory", "mailboxHistoryRemove"};
+
+std::vector<Module::ModifiedSave::Mail>& ListOf(Module::ModifiedSave& ms, std::string_view key) {
+  if (key == "mailbox") return ms.mailbox;
+  if (key == "mailboxRemove") return ms.mailboxRemove;
+  if (key == "mailboxHistory") return ms.mailboxHistory;
+  return ms.mailboxHistoryRemove;
+}
+
+// The section's (or a piece's) JSON object, or none (logged) when the text is none.
+CSON::CSONPtr ParseObject(std::string_view json) {
+  CSON::CSONPtr o;
+  try {
+    o = CSON::FromJSON(json);
+  } catch (const std::exception&) {
+    o = nullptr;
+  }
+  if (!o) CLog::Error("The _mailbox section is not a JSON object", kCategory);
+  return o;
+}
+
+void LogMalformed(const BadSection& bad) { CLog::Error("The _mailbox section is malformed: " + bad.what, kCategory); }
+
+bool ReadMembers(const CSON& o, Module::ModifiedSave& read) {
+  try {
+    for (std::string_view key : kListKeys) ListOf(read, key) = Mails(o, std::string(key).c_str());
+    read.clear = section_cson::Bool(o, "clear");
+    read.notifyUpdate = section_cson::Bool(o, "notifyUpdate");
+    return true;
+  } catch (const BadSection& bad) {
+    LogMalformed(bad);
+    return false;
+  }
+}
+
+// One entry of a list cut from the section: a mail object, or a refusal (logged).
+bool ReadCutMail(std::string_view entry, std::string_view key, Module::ModifiedSave::Mail& out) {
+  if (entry.empty() || entry.front() != '{') {
+    LogMalformed(BadSection{std::string(key) + " holds a mail that is no object"});
+    return false;
+  }
+  CSON::CSONPtr o = ParseObject(entry);
+  if (!o) return false;
+  try {
+    out = ReadMail(*o);
+    return true;
+  } catch (const BadSection& bad) {
+    LogMalformed(bad);
+    return false;
+  }
+}
+
 CPlayerInfo::CMailbox* TheMailbox() {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   return info ? info->Mailbox().get() : nullptr;
@@ -146,36 +199,45 @@ engine::IEnumerator Module::CAPI_Collect::Request(std::vector<std::string> mailI
 
 bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
   // The data object's reader: a section of a thousand mails must be read inside one frame.
-  CSON::CSONPtr o;
-  try {
-    o = CSON::FromJSON(std::string_view(json));
-  } catch (const std::exception&) {
-    o = nullptr;
-  }
-  if (!o) {
-    CLog::Error("The _mailbox section is not a JSON object", kCategory);
-    return false;
-  }
-  try {
-    ModifiedSave read;
-    read.mailbox = Mails(*o, "mailbox");
-    read.mailboxRemove = Mails(*o, "mailboxRemove");
-    read.mailboxHistory = Mails(*o, "mailboxHistory");
-    read.mailboxHistoryRemove = Mails(*o, "mailboxHistoryRemove");
-    read.clear = section_cson::Bool(*o, "clear");
-    read.notifyUpdate = section_cson::Bool(*o, "notifyUpdate");
-    out = std::move(read);
-    return true;
-  } catch (const BadSection& bad) {
-    CLog::Error("The _mailbox section is malformed: " + bad.what, kCategory);
-    return false;
-  }
+  CSON::CSONPtr o = ParseObject(json);
+  if (!o) return false;
+  ModifiedSave read;
+  if (!ReadMembers(*o, read)) return false;
+  out = std::move(read);
+  return true;
 }
 
 engine::IEnumerator Module::OnSaveModified(std::string section) {
+  using Clock = std::chrono::steady_clock;
+  const auto budget = std::chrono::milliseconds(kFrameBudgetMs);
   ModifiedSave ms;
-  const bool read = ReadSection(section, ms);
-  if (!read) co_return;
+  // A large section is read a few mails at a time: parsing a thousand mails at once (and, the
+  // first time, the data object's fresh memory) would take a frame's whole share. Nothing is
+  // applied before every mail has been read, so a bad mail anywhere still changes nothing.
+  std::optional<SectionListSpans> cut = SectionListSpans::Cut(section, kListKeys);
+  if (!cut) {
+    if (!ReadSection(section, ms)) co_return;
+  } else {
+    {
+      CSON::CSONPtr rest = ParseObject(cut->remainder);
+      if (!rest || !ReadMembers(*rest, ms)) co_return;
+    }
+    // The mails start in a frame of their own: the first data object of a process may pay for
+    // its fresh memory here.
+    co_yield nullptr;
+    auto since = Clock::now();
+    for (const SectionListSpans::List& list : cut->lists) {
+      std::vector<ModifiedSave::Mail>& mails = ListOf(ms, list.key);
+      mails.resize(list.entries.size());
+      for (size_t i = 0; i < list.entries.size(); ++i) {
+        if (Clock::now() - since > budget) {
+          co_yield nullptr;
+          since = Clock::now();
+        }
+        if (!ReadCutMail(list.entries[i], list.key, mails[i])) co_return;
+      }
+    }
+  }
   co_yield nullptr;
   if (CPlayerInfo::CMailbox* box = TheMailbox()) {
     if (ms.clear) box->ClearAllCache();
@@ -185,14 +247,14 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
   // Adds before removes, so a section that adds and removes one id leaves it removed.
   const std::vector<ModifiedSave::Mail>* lists[] = {&ms.mailbox, &ms.mailboxHistory, &ms.mailboxRemove,
                                                      &ms.mailboxHistoryRemove};
-  auto reading = std::chrono::steady_clock::now();
+  auto merging = Clock::now();
   for (size_t l = 0; l < 4; ++l) {
     const std::vector<ModifiedSave::Mail>& list = *lists[l];
     for (size_t i = 0; i < list.size(); ++i) {
       if (i % 5 == 0) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - reading > std::chrono::milliseconds(kFrameBudgetMs)) {
-          reading = now;
+        const auto now = Clock::now();
+        if (now - merging > budget) {
+          merging = now;
           co_yield nullptr;
         }
       }

@@ -14,9 +14,10 @@
 
 class CGameServer::CMailbox : public CGameServer::IGameServerModule, public CGameServer::IGameServerSaveDataModule {
  public:
-  // Milliseconds of merging after which the writer waits for the next frame; the clock is read
-  // before every fifth mail of each list, so a section of a thousand mails spreads over frames.
-  static constexpr int64_t kFrameBudgetMs = 10;
+  // Milliseconds of reading or of merging after which the writer waits for the next frame; the
+  // clock is read before every mail read and every fifth mail merged, so a section of a thousand
+  // mails spreads over frames and the frame keeps room for the rest of the game.
+  static constexpr int64_t kFrameBudgetMs = 2;
 
   struct ModifiedSave {
     struct MailItem {

@@ -2,6 +2,8 @@
 // fetching and collecting against the local game server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "core/app/GlobalTestSupport.h"
@@ -23,9 +25,9 @@ class MailboxWriterTest : public client_testing::GlobalManagerFixture {
     GlobalManagerFixture::SetUp();
     Boot();
   }
-  void Merge(const std::string& section) {
+  void Merge(const std::string& section, int frames = 10) {
     auto task = CGlobalManager::Instance()->StartCoroutine(CGlobalManager::GameServer()->Mailbox()->OnSaveModified(section));
-    for (int i = 0; i < 10 && !task.IsDone(); ++i) Step();
+    for (int i = 0; i < frames && !task.IsDone(); ++i) Step();
     ASSERT_TRUE(task.IsDone());
   }
   static Mailbox& Box() { return *CGlobalManager::PlayerInfo()->Mailbox(); }
@@ -69,13 +71,66 @@ TEST_F(MailboxWriterTest, AMalformedSectionIsLoggedAndChangesNothing) {
                        R"({"clear":"yes"})", R"({"mailbox":[{"id":"x"}],"mailboxRemove":[7]})",
                        R"({"mailbox":[{"id":"x","items":[{"quantity":3000000000}]}]})",  // beyond 32 bits
                        R"({"mailbox":[{"id":"x","items":[null,{"quantity":1}]}]})",
-                       R"({"mailbox":[{"id":"x"}]} trailing)"};
+                       R"({"mailbox":[{"id":"x"}]} trailing)", R"({"mailbox":[{"id":"x"},]})",
+                       R"({"mailbox":[{"id":"x"} {"id":"y"}]})", R"({"mailbox":[{"id":"x"}],"clear":true,})",
+                       R"({"mailbox":[{"id":"x"}],"mailboxHistory":[{"id":"h","title":[7]}]})"};
   for (const char* section : bad) {
     engine::LogCapture log;
     Merge(section);
     EXPECT_TRUE(log.Contains("_mailbox section")) << section;
     EXPECT_EQ(Ids(Box().GetAllMail()), (std::vector<std::string>{"a"})) << section;
     EXPECT_TRUE(Box().AnyUpdate()) << section;
+  }
+}
+
+// A large section is read over several frames; a bad mail at its very end still refuses it whole.
+TEST_F(MailboxWriterTest, ALargeSectionIsReadWholeOrNotAtAll) {
+  auto section = [](int mails, bool badLast) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < mails; ++i)
+      list.push_back({{"id", "m" + std::to_string(1000 + i)}, {"title", "A gift"},
+                      {"items", {{{"itemId", "_Item_Herb"}, {"type", "item"}, {"quantity", i}}}}});
+    if (badLast) list.back()["items"][0]["quantity"] = "many";
+    return nlohmann::json{{"clear", true}, {"notifyUpdate", true}, {"mailbox", list},
+                          {"mailboxRemove", {{{"id", "m1000"}}}}}.dump();
+  };
+  Merge(R"({"notifyUpdate":true,"mailbox":[{"id":"a"}]})");
+  {
+    engine::LogCapture log;
+    Merge(section(1500, true), 1000);
+    EXPECT_TRUE(log.Contains("_mailbox section is malformed"));
+  }
+  EXPECT_EQ(Ids(Box().GetAllMail()), (std::vector<std::string>{"a"}));
+
+  Merge(section(1500, false), 1000);
+  const auto mails = Box().GetAllMail();
+  ASSERT_EQ(mails.size(), 1499u) << "all added, then the one removed";
+  EXPECT_EQ(mails.front().Id, "m1001");
+  EXPECT_EQ(mails.back().Items.at(0).Quantity, 1499);
+}
+
+// However the text is laid out, the writer merges exactly what the whole-text reader reads.
+TEST_F(MailboxWriterTest, TheWriterMergesWhatTheSectionReaderReads) {
+  const char* sections[] = {
+      R"({"clear":true,"mailbox":[{"id":"x"}],"mailbox":[{"id":"y"}]})",
+      R"({"clear":true,"mailbox":[{"id":"x"}],"mailbox":[{"id":"y"}]})",
+      R"({"clear":true,"mailbox":null,"mailboxHistory":[{"id":"h"}]})",
+      R"( {"clear":true , "mailbox" : [ {"id":"a,]}"} , {"id":"b"]"} ] } )",
+      R"({"clear":true,"mailbox":[{"id":"x","extra":{"mailbox":[{"id":"no"}]}}]})",
+  };
+  for (const char* section : sections) {
+    Merge(R"({"clear":true,"mailbox":[{"id":"before"}]})");
+    CGameServer::CMailbox::ModifiedSave read;
+    const bool ok = CGameServer::CMailbox::ReadSection(section, read);
+    std::vector<std::string> expected{"before"};
+    if (ok) {
+      expected.clear();
+      for (const auto& m : read.mailbox) expected.push_back(m.id);
+      std::sort(expected.begin(), expected.end());
+    }
+    Merge(section);
+    EXPECT_EQ(Ids(Box().GetAllMail()), expected) << section;
+    if (ok) EXPECT_EQ(Box().GetAllMailHistory().size(), read.mailboxHistory.size()) << section;
   }
 }
 
