@@ -94,6 +94,47 @@ void BM_MergeWeaponSection2000(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeWeaponSection2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same sections merged without clearing onto the full inventory they made: every entry finds
+// its saved one by id.
+std::string Unclearing(std::string section) {
+  const std::string clear = R"("clear":true)";
+  return section.replace(section.find(clear), clear.size(), R"("clear":false)");
+}
+
+void BM_MergeUnitSection500OntoFull(benchmark::State& state) {
+  World world;
+  CGlobalManager::GameServer()->UnitInventory()->cacheTime = 1e9f;
+  world.Run(CGlobalManager::GameServer()->UnitInventory()->OnSaveModified(UnitSection(500)));
+  const std::string section = Unclearing(UnitSection(500));
+  double worst = 0, total = 0, t = 0;
+  for (auto _ : state) {
+    CGlobalManager::GameServer()->UnitInventory()->cacheTime = 1e9f;
+    worst = std::max(worst, world.Run(CGlobalManager::GameServer()->UnitInventory()->OnSaveModified(section), &t));
+    total = std::max(total, t);
+  }
+  state.counters["worst_frame_ms"] = worst;
+  state.counters["whole_merge_ms"] = total;
+  if (CGlobalManager::PlayerInfo()->UnitInventory()->GetRawData()->Units.size() != 500)
+    state.SkipWithError("the units were not merged in place");
+}
+BENCHMARK(BM_MergeUnitSection500OntoFull)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MergeWeaponSection2000OntoFull(benchmark::State& state) {
+  World world;
+  world.Run(CGlobalManager::GameServer()->WeaponInventory()->OnSaveModified(WeaponSection(2000)));
+  const std::string section = Unclearing(WeaponSection(2000));
+  double worst = 0, total = 0, t = 0;
+  for (auto _ : state) {
+    worst = std::max(worst, world.Run(CGlobalManager::GameServer()->WeaponInventory()->OnSaveModified(section), &t));
+    total = std::max(total, t);
+  }
+  state.counters["worst_frame_ms"] = worst;
+  state.counters["whole_merge_ms"] = total;
+  if (CGlobalManager::PlayerInfo()->WeaponInventory()->GetRawData()->Weapons.size() != 2000)
+    state.SkipWithError("the weapons were not merged in place");
+}
+BENCHMARK(BM_MergeWeaponSection2000OntoFull)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_SaveDirtyInventory5000(benchmark::State& state) {
   World world;
   CGlobalManager::GameServer()->Inventory()->cacheTime = 1e9f;

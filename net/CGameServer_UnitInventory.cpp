@@ -9,6 +9,7 @@
 #include "core/crypto/CTime.h"
 #include "core/cson/CSON.h"
 #include "engine/loop/Time.h"
+#include "net/SavedEntryIndex.h"
 #include "net/SectionCsonLenient.h"
 #include "player/CPlayerInfo.h"
 #include "services/analytics/CAnalyticsManager.h"
@@ -281,6 +282,7 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
     units->ClearUnitCache();
     record->Units.clear();
   }
+  SavedEntryIndex<PlayerUnits::SavedUnit> savedUnits(record->Units);
   for (size_t i = 0; i < ms.units.size(); ++i) {
     if (i % 5 == 0) {
       const int64_t now = NowMs();
@@ -292,20 +294,10 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
       }
     }
     const Unit& u = ms.units[i];
-    PlayerUnits::SavedUnit* saved = nullptr;
-    if (!ms.clear)
-      for (auto& s : record->Units)
-        if (s.InvId == u.invId) {
-          saved = &s;
-          break;
-        }
-    if (!saved) {
-      // A new saved unit starts from the record's defaults, as a unit the file never held.
-      record->Units.emplace_back();
-      saved = &record->Units.back();
-    }
-    u.SetSaveData(*saved);
-    units->CacheUnit(*saved);
+    // A new saved unit starts from the record's defaults, as a unit the file never held.
+    PlayerUnits::SavedUnit& saved = ms.clear ? record->Units.emplace_back() : savedUnits.FindOrAdd(u.invId);
+    u.SetSaveData(saved);
+    units->CacheUnit(saved);
   }
 
   units->SetDirty();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,7 @@
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "net/SavedEntryIndex.h"
 #include "net/SectionCsonLenient.h"
 #include "player/CPlayerInfo.h"
 #include "services/analytics/CAnalyticsUtils.h"
@@ -162,26 +164,22 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
     weapons->ClearCache();
     record->Weapons.clear();
   }
-  for (size_t i = 0; i < ms.weapons.size(); ++i) {
-    if (budget(i)) {
-      co_yield nullptr;
-      if (TheWeapons() != weapons || weapons->GetRawData() != record) co_return;
+  {
+    SavedEntryIndex<PlayerWeapons::SavedWeapon> saved(record->Weapons);
+    for (size_t i = 0; i < ms.weapons.size(); ++i) {
+      if (budget(i)) {
+        co_yield nullptr;
+        if (TheWeapons() != weapons || weapons->GetRawData() != record) co_return;
+      }
+      const Weapon& w = ms.weapons[i];
+      PlayerWeapons::SavedWeapon& entry = ms.clear ? record->Weapons.emplace_back() : saved.FindOrAdd(w.invId);
+      w.SetSaveData(entry);
+      weapons->CacheWeapon(entry);
     }
-    const Weapon& w = ms.weapons[i];
-    PlayerWeapons::SavedWeapon* saved = nullptr;
-    if (!ms.clear)
-      for (auto& s : record->Weapons)
-        if (s.InvId == w.invId) {
-          saved = &s;
-          break;
-        }
-    if (!saved) {
-      record->Weapons.emplace_back();
-      saved = &record->Weapons.back();
-    }
-    w.SetSaveData(*saved);
-    weapons->CacheWeapon(*saved);
   }
+  // The saved list loses the removed ones too, or they would come back at the next start: in
+  // one pass once the cache has dropped them all.
+  std::unordered_set<std::string> removed;
   for (size_t i = 0; i < ms.weaponsRemove.size(); ++i) {
     if (budget(i)) {
       co_yield nullptr;
@@ -189,9 +187,9 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
     }
     const std::string& id = ms.weaponsRemove[i].invId;
     weapons->RemoveCache(id);
-    // The saved list loses it too, or the weapon would come back at the next start.
-    std::erase_if(record->Weapons, [&](const auto& s) { return s.InvId == id; });
+    removed.insert(id);
   }
+  if (!removed.empty()) std::erase_if(record->Weapons, [&](const auto& s) { return removed.contains(s.InvId); });
   if (ms.additionalSlot >= 0) weapons->AdditionalSlot = ms.additionalSlot;
   weapons->SetDirty();
   co_yield CB_Coroutine::StartNewCoroutine(weapons->Save());

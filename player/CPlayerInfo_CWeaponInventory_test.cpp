@@ -135,6 +135,32 @@ TEST_F(WeaponInventoryTest, SectionsAddReplaceRemoveAndTheFileFollows) {
   EXPECT_EQ(weapons_->GetWeaponSlot(), 850);
 }
 
+// A section merged without clearing: each entry finds its saved weapon by id, in place; a new id
+// goes to the end; an id sent twice is one weapon, the later sending's; an old file's id held twice
+// updates its first entry.
+TEST_F(WeaponInventoryTest, AMergeOntoAFullInventoryReplacesInPlaceAndKeepsTheOrder) {
+  Merge(R"({"clear":true,"weapons":[{"invId":"1","actionId":"_Action_Slash"},{"invId":"2","actionId":"_Action_Shot"},
+      {"invId":"3","actionId":"_Action_Bash"},{"invId":"4","actionId":"_Action_Slash"}]})");
+  auto record = weapons_->GetRawData();
+  ASSERT_TRUE(record);
+  record->Weapons.push_back(Saved("4", "_Action_Shot", 5));  // a duplicate left by an older file
+  Merge(R"({"weapons":[{"invId":"3","actionId":"_Action_Bash","quality":4},{"invId":"6","actionId":"_Action_Shot"},
+      {"invId":"3","actionId":"_Action_Bash","quality":1},{"invId":"4","actionId":"_Action_Slash","quality":2}],
+    "weaponsTbl":[["invId","actionId","quality"],["7","_Action_Bash",3],["1","_Action_Slash",3]],
+    "weaponsRemove":[{"invId":"2"},{"invId":"2"},{"invId":"6"}]})");
+  std::vector<std::tuple<std::string, std::string, int32_t>> saved;
+  for (const auto& w : record->Weapons) saved.emplace_back(w.InvId, w.ActionId, w.Quality);
+  EXPECT_EQ(saved, (std::vector<std::tuple<std::string, std::string, int32_t>>{
+                       {"1", "_Action_Slash", 3}, {"3", "_Action_Bash", 1}, {"4", "_Action_Slash", 2},
+                       {"4", "_Action_Shot", 5}, {"7", "_Action_Bash", 3}}));
+  std::vector<std::string> cached;
+  for (const auto& w : weapons_->GetAllWeapons(false)) cached.push_back(w->InvId());
+  EXPECT_EQ(cached, (std::vector<std::string>{"3", "4", "7", "1"})) << "the cache lists a re-sent weapon last";
+  EXPECT_EQ(weapons_->GetWeaponByInvId("3", false)->WeaponQuality, Quality::NORMAL);
+  EXPECT_EQ(OfAction("_Action_Slash"), (std::vector<std::string>{"4", "1"}));
+  EXPECT_TRUE(OfAction("_Action_Shot").empty());
+}
+
 TEST(WeaponSectionReading, MembersReadAlikeInBothFormsAndOnlyIntegersAreQualities) {
   using W = CGameServer::CWeaponInventory::Weapon;
   struct Case {
