@@ -12,17 +12,15 @@
 #include <chrono>
 #include <thread>
 
+#include "bench/FreshClientWorld.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
-#include "engine/app/Application.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
-#include "engine/base/ResetRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/net/WebRequest.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/testing/TempDir.h"
 #include "net/CEngineWebTransport.h"
 #include "net/CGameServer.h"
@@ -72,60 +70,79 @@ void RunToEnd(const engine::Coroutine& task) {
   }
 }
 
+// The client world pointed at a local game server that runs the benchmark's script; the client
+// reads the same script from its game settings. error names what is missing when set-up fails.
+struct LocalServerLogin {
+  engine::TempDir serverDir;
+  server::GameApiServer srv{serverDir.path()};
+  std::string error;
+
+  explicit LocalServerLogin(const std::string& script) {
+    if (!srv.Start()) {
+      error = "the server does not start";
+      return;
+    }
+    server::ProgressScript::Use(script);
+    engine::WebRequest::SetTrustedCaFile(server::TestCertificates::Shared().caCert);
+    srv.SetServerList(R"({"loginServer":")" + srv.BaseUrl(server::GameApiServer::Role::Login) +
+                      R"(","gameServerList":[["id","name","url"],["1","Local",")" +
+                      srv.BaseUrl(server::GameApiServer::Role::Game) + R"("]]})");
+    auto kit = std::make_shared<LocalKit>(srv.ServerListUrl());
+    kit->GameServerData = IPublishKit::CGameServerData{.Url = srv.BaseUrl(server::GameApiServer::Role::Game)};
+    CGlobalManager::Publish()->publishKit = kit;
+    auto transport = std::make_shared<CEngineWebTransport>();
+    CGlobalManager::GameServer()->SetTransport(transport);
+    CGlobalManager::LoginServer()->SetTransport(transport);
+    ServerListIns::Clear();
+    ServerListIns::SetTransport(transport);
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    CGameSetting::Init();
+    auto settings = CGameSetting::Get();
+    if (!settings) {
+      error = "no game settings in " CLIENT_RESOURCES_DIR;
+      return;
+    }
+    settings->GameConstant = CSON::FromJSON(script);
+  }
+  ~LocalServerLogin() {
+    ServerListIns::SetTransport(nullptr);
+    srv.Stop();
+  }
+
+  // A fresh player of the account, logged in to the login and the game server.
+  bool LogIn(const std::string& account) {
+    auto login = CGlobalManager::LoginServer()->API_Login();
+    RunToEnd(CGlobalManager::LoginServer()->StartCoroutine(
+        login->Request(nlohmann::json{{"id", account}, {"code", ""}}.dump(), "")));
+    auto mess = nlohmann::json::parse(login->mess.value_or("{}"), nullptr, false);
+    if (!mess.is_object()) return false;
+    auto game = CGlobalManager::GameServer()->User()->API_Login();
+    RunToEnd(CGlobalManager::GameServer()->StartCoroutine(
+        game->Request(mess.value("id", ""), mess.value("pass", ""), true)));
+    return !game->isError();
+  }
+};
+
 void BM_ProgressCheckChainingTwentyGrants(benchmark::State& state) {
   engine::Debug::SetEchoToStderr(false);
   CLog::CurrentLogLevel(CLog::LogLevel::Error);
-  engine::ResetRegistry::ResetAll();
-  engine::TempDir dir, serverDir;
-  engine::Application::SetPersistentDataPath(dir.path());
-  server::GameApiServer srv(serverDir.path());
-  if (!srv.Start()) {
-    state.SkipWithError("the server does not start");
-    return;
-  }
+  benchworld::FreshClientWorld world;
   const std::string script = Script();
-  server::ProgressScript::Use(script);
-  engine::WebRequest::SetTrustedCaFile(server::TestCertificates::Shared().caCert);
-  engine::SceneManager::RegisterScene("Carrier", [](engine::Scene) { CGlobalManager::CreatePersistentObject(); });
-  engine::SceneManager::LoadScene(0, engine::LoadSceneMode::Single);
-  engine::Engine::Step(0.016f);
-  srv.SetServerList(R"({"loginServer":")" + srv.BaseUrl(server::GameApiServer::Role::Login) +
-                    R"(","gameServerList":[["id","name","url"],["1","Local",")" +
-                    srv.BaseUrl(server::GameApiServer::Role::Game) + R"("]]})");
-  auto kit = std::make_shared<LocalKit>(srv.ServerListUrl());
-  kit->GameServerData = IPublishKit::CGameServerData{.Url = srv.BaseUrl(server::GameApiServer::Role::Game)};
-  CGlobalManager::Publish()->publishKit = kit;
-  auto transport = std::make_shared<CEngineWebTransport>();
-  CGlobalManager::GameServer()->SetTransport(transport);
-  CGlobalManager::LoginServer()->SetTransport(transport);
-  ServerListIns::Clear();
-  ServerListIns::SetTransport(transport);
-  // The client reads the same script from its game settings.
-  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
-  CGameSetting::Init();
-  auto settings = CGameSetting::Get();
-  if (!settings) {
-    state.SkipWithError("no game settings in " CLIENT_RESOURCES_DIR);
+  LocalServerLogin local(script);
+  if (!local.error.empty()) {
+    state.SkipWithError(local.error.c_str());
     return;
   }
-  settings->GameConstant = CSON::FromJSON(script);
 
   double cpuMs = 0;
   int64_t unfinished = 0, account = 0;
   for (auto _ : state) {
     state.PauseTiming();
     // A fresh player for every check: the login is not measured.
-    auto login = CGlobalManager::LoginServer()->API_Login();
-    RunToEnd(CGlobalManager::LoginServer()->StartCoroutine(
-        login->Request(nlohmann::json{{"id", "bench-" + std::to_string(account++)}, {"code", ""}}.dump(), "")));
-    auto mess = nlohmann::json::parse(login->mess.value_or("{}"), nullptr, false);
-    if (!mess.is_object()) {
+    if (!local.LogIn("bench-" + std::to_string(account++))) {
       state.SkipWithError("the login failed");
       break;
     }
-    auto game = CGlobalManager::GameServer()->User()->API_Login();
-    RunToEnd(CGlobalManager::GameServer()->StartCoroutine(
-        game->Request(mess.value("id", ""), mess.value("pass", ""), true)));
     CGlobalManager::GameProgress()->CleanCache();
     state.ResumeTiming();
 
@@ -137,9 +154,6 @@ void BM_ProgressCheckChainingTwentyGrants(benchmark::State& state) {
   }
   state.counters["client_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
   state.counters["unfinished"] = static_cast<double>(unfinished);
-  ServerListIns::SetTransport(nullptr);
-  srv.Stop();
-  engine::ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_ProgressCheckChainingTwentyGrants)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
