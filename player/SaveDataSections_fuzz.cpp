@@ -1,5 +1,7 @@
 // Arbitrary text as a save file's JSON, as the "_user", "_inventory", "_friendList", "_mailbox" and
-// "_treasureBox" sections (the last also applied to a cache of boxes) and as the get-user, stage and item replies: a record, a refusal or nothing, never a crash.
+// "_treasureBox" sections (the last also applied to a cache of boxes, the mailbox's also cut into
+// the pieces its writer reads over frames) and as the get-user, stage and item replies: a record,
+// a refusal or nothing, never a crash.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +14,7 @@
 #include "net/CGameServer_Stage.h"
 #include "net/CGameServer_CTreasureBox.h"
 #include "net/CGameServer_User.h"
+#include "net/SectionListSpans.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
 #include "player/CSaveManager.h"
 
@@ -50,8 +53,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& user : users.users) (void)user.ToFriendUserdata();
   (void)CGameServer::CUser::ParseDateTimeText(text);
   CGameServer::CMailbox::ModifiedSave mailbox;
-  if (CGameServer::CMailbox::ReadSection(text, mailbox))
+  const bool mailRead = CGameServer::CMailbox::ReadSection(text, mailbox);
+  if (mailRead)
     for (const auto& mail : mailbox.mailbox) (void)mail.ToMailData();
+  // The cut a large section is read in: its pieces lie inside the text, and a section the whole
+  // reader takes leaves a remainder that is an object too.
+  if (auto cut = SectionListSpans::Cut(text, {"mailbox", "mailboxRemove", "mailboxHistory", "mailboxHistoryRemove"})) {
+    for (const auto& list : cut->lists)
+      for (std::string_view entry : list.entries)
+        if (entry.empty() || entry.data() < text.data() || entry.data() + entry.size() > text.data() + text.size())
+          __builtin_trap();
+    if (mailRead) {
+      CSON::CSONPtr rest;
+      try {
+        rest = CSON::FromJSON(std::string_view(cut->remainder));
+      } catch (const std::exception&) {
+      }
+      if (!rest) __builtin_trap();
+    }
+  }
   CGameServer::CStage::CAPI_Result::APIRespond result;
   CGameServer::CStage::CAPI_Result::ReadReply(text, result);
   CGameServer::CStage::CAPI_SkipStage2::APIRespond skip;
