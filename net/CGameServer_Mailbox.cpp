@@ -198,7 +198,7 @@ engine::IEnumerator Module::CAPI_Collect::Request(std::vector<std::string> mailI
 }
 
 bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
-  // The data object's reader: a section of a thousand mails must be read inside one frame.
+  // The whole text at once, with the data object's reader.
   CSON::CSONPtr o = ParseObject(json);
   if (!o) return false;
   ModifiedSave read;
@@ -222,9 +222,11 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
       CSON::CSONPtr rest = ParseObject(cut->remainder);
       if (!rest || !ReadMembers(*rest, ms)) co_return;
     }
-    // The mails start in a frame of their own: the first data object of a process may pay for
-    // its fresh memory here.
-    co_yield nullptr;
+    // A large section's mails start in a frame of their own: the first data objects of a
+    // process may pay for their fresh memory here. A few mails are read at once.
+    size_t entries = 0;
+    for (const SectionListSpans::List& list : cut->lists) entries += list.entries.size();
+    if (entries > kMailsReadAtOnce) co_yield nullptr;
     auto since = Clock::now();
     for (const SectionListSpans::List& list : cut->lists) {
       std::vector<ModifiedSave::Mail>& mails = ListOf(ms, list.key);

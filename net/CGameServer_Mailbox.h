@@ -2,6 +2,7 @@
 // The "UserMailbox" API module (fetching the mail, collecting the items of mails) and the writer
 // of the "_mailbox" section of every reply, which adds, replaces and removes mails of the
 // player's mailbox and its history.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,8 @@ class CGameServer::CMailbox : public CGameServer::IGameServerModule, public CGam
   // clock is read before every mail read and every fifth mail merged, so a section of a thousand
   // mails spreads over frames and the frame keeps room for the rest of the game.
   static constexpr int64_t kFrameBudgetMs = 2;
+  // Sections of up to this many mails are read in the frame they arrive in.
+  static constexpr size_t kMailsReadAtOnce = 50;
 
   struct ModifiedSave {
     struct MailItem {
