@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/cson/CSON.h"
 #include "core/cson/CSONBlocks.h"
@@ -54,6 +55,11 @@ long ResidentBytes() {
     std::fclose(f);
   }
   return resident * 4096;
+}
+
+size_t HeapInUse() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
 }
 
 // Sum of the decoded messages of every table of the set.
@@ -126,8 +132,26 @@ void BM_TablesInMemory(benchmark::State& state) {
       for (const auto& c : st->m_win) read(c);
     }
   }
+  const long paramsRead = ResidentBytes();
   state.counters["ratio_all_params_read"] =
-      decoded ? static_cast<double>(ResidentBytes() - before) / static_cast<double>(decoded) : 0.0;
+      decoded ? static_cast<double>(paramsRead - before) / static_cast<double>(decoded) : 0.0;
+  // A session that has looked up every row by id: what the registry's caches add on top.
+  size_t heapBeforeLookups = HeapInUse();
+  auto lookUpAll = [](auto& table) {
+    for (const auto& r : table.GetAllData())
+      if (r) benchmark::DoNotOptimize(table.GetData(r->RowId()));
+  };
+  lookUpAll(CDatabase::Unit());
+  lookUpAll(CDatabase::Action());
+  lookUpAll(CDatabase::ActionAnimation());
+  lookUpAll(CDatabase::Buff());
+  lookUpAll(CDatabase::Item());
+  lookUpAll(CDatabase::Level());
+  lookUpAll(CDatabase::Recipe());
+  lookUpAll(CDatabase::Story());
+  lookUpAll(CDatabase::Branch());
+  lookUpAll(CDatabase::Chapter());
+  state.counters["id_caches_heap_MB"] = static_cast<double>(HeapInUse() - heapBeforeLookups) / 1e6;
 }
 BENCHMARK(BM_TablesInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -163,6 +187,25 @@ void BM_RegistryLoadsLargeSet(benchmark::State& state) {
 }
 BENCHMARK(BM_RegistryLoadsLargeSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Lookups by id through the registry's cache once every row is in it (ids held apart from the
+// rows, as callers hold them), plus a miss answered from the cache.
+void BM_RegistryLookupById(benchmark::State& state) {
+  engine::Resources::SetRoot(SyntheticSet());
+  LoadOnce();
+  auto& units = CDatabase::Unit();
+  std::vector<std::string> ids;
+  for (const auto& r : units.GetAllData())
+    if (r) ids.push_back(r->RowId());
+  ids.push_back("_Unit_Not_In_The_Table");
+  for (const auto& id : ids) benchmark::DoNotOptimize(units.GetData(id));
+  for (auto _ : state)
+    for (const auto& id : ids) benchmark::DoNotOptimize(units.GetData(id).get());
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(ids.size()));
+  CDatabase::UnloadAll();
+  engine::ResetRegistry::ResetAll();
+}
+BENCHMARK(BM_RegistryLookupById)->Unit(benchmark::kMicrosecond);
+
 // One worker's work for whole tables: every part decrypted, inflated and decoded into rows.
 template <class Table>
 void BM_PartPipeline(benchmark::State& state) {
@@ -195,11 +238,6 @@ BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Action)->Unit(benchmark::kMillis
 BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Buff)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Chapter)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Story)->Unit(benchmark::kMillisecond);
-
-size_t HeapInUse() {
-  struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
 
 // One table's rows in memory against its decoded message size, to show which tables cost most:
 // heap_per_row is what a row takes in all, record_bytes the fixed size of its record (the rest

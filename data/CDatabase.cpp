@@ -159,10 +159,11 @@ void CDatabase::CDatabase_Buff::Load() {
   auto asset = TakeAsset();
   if (!asset) return;
   Database = asset;
+  Cache.reserve(Cache.size() + asset->AllRows.size());
   for (const auto& row : asset->AllRows) {
     if (!row) continue;
     if (row->m_buffData) SetParamId(*row->m_buffData, row->m_id);
-    Cache[row->RowId()] = row;
+    Cache.Put(row->RowId(), row);
   }
 }
 
@@ -175,40 +176,21 @@ engine::IEnumerator CDatabase::CDatabase_Lz::LoadAssetOnEnteringGame(bool reload
 
 // ---- actions and units: index ids ----
 
-namespace {
-template <class Rows, class IdOf>
-void BuildIndex(const Rows& rows, std::unordered_map<int32_t, std::string>& iidToString,
-                std::unordered_map<std::string, int32_t>& stringToIid, IdOf&& idOf) {
-  if (!iidToString.empty() || !stringToIid.empty()) return;
-  for (const auto& row : rows) {
-    if (!row) continue;
-    auto [iid, id] = idOf(*row);
-    if (iid == 0) continue;
-    iidToString[iid] = id;
-    stringToIid[id] = iid;
-  }
-}
-}  // namespace
-
 void CDatabase::CDatabase_Action::Load() {
   ISubDatabase::Load();
   if (!Database) return;
-  BuildIndex(Database->AllRows, iidToString, stringToIid, [](const CB_ActionData& a) {
-    return std::pair<int32_t, std::string>(a.m_bakedData ? a.m_bakedData->iid : 0, a.RowId());
-  });
+  if (indexIds.empty())
+    indexIds.Build(Database->AllRows, [](const CB_ActionData& a) { return a.m_bakedData ? a.m_bakedData->iid : 0; });
 }
 void CDatabase::CDatabase_Action::CleanCache() {
   ISubDatabase::CleanCache();
-  iidToString.clear();
-  stringToIid.clear();
+  indexIds.clear();
 }
 std::optional<std::string> CDatabase::CDatabase_Action::GetActionIdFromActionIndexId(int32_t iid) const {
-  auto it = iidToString.find(iid);
-  return it == iidToString.end() ? std::nullopt : std::optional<std::string>(it->second);
+  return indexIds.IdOf(iid);
 }
 int32_t CDatabase::CDatabase_Action::GetActionIndexIdFromActionId(std::string_view id) const {
-  auto it = stringToIid.find(std::string(id));
-  return it == stringToIid.end() ? 0 : it->second;
+  return indexIds.IndexIdOf(id);
 }
 
 engine::IEnumerator CDatabase::CDatabase_Unit::LoadAssetOnEnteringGame(bool reload) {
@@ -221,22 +203,17 @@ void CDatabase::CDatabase_Unit::Load() {
     CB_UnitAssetDatabase::Get();
   }
   if (!Database) return;
-  BuildIndex(Database->AllRows, iidToString, stringToIid, [](const CB_Database_UnitData& u) {
-    return std::pair<int32_t, std::string>(u.m_bakedData.iid, u.m_id);
-  });
+  if (indexIds.empty()) indexIds.Build(Database->AllRows, [](const CB_Database_UnitData& u) { return u.m_bakedData.iid; });
 }
 void CDatabase::CDatabase_Unit::CleanCache() {
   ISubDatabase::CleanCache();
-  iidToString.clear();
-  stringToIid.clear();
+  indexIds.clear();
 }
 std::optional<std::string> CDatabase::CDatabase_Unit::GetUnitIdFromUnitIndexId(int32_t iid) const {
-  auto it = iidToString.find(iid);
-  return it == iidToString.end() ? std::nullopt : std::optional<std::string>(it->second);
+  return indexIds.IdOf(iid);
 }
 int32_t CDatabase::CDatabase_Unit::GetUnitIndexIdFromUnitId(std::string_view id) const {
-  auto it = stringToIid.find(std::string(id));
-  return it == stringToIid.end() ? 0 : it->second;
+  return indexIds.IndexIdOf(id);
 }
 
 // ---- unit records at a level ----

@@ -23,6 +23,8 @@
 #include "data/CB_Database_Level.h"
 #include "data/CB_Database_Recipe.h"
 #include "data/CB_Database_Unit.h"
+#include "data/RowCache.h"
+#include "data/RowIndexIds.h"
 #include "engine/loop/IEnumerator.h"
 #include "player/CPlayerInfo.h"
 #include "engine/object/MonoBehaviour.h"
@@ -46,10 +48,9 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
    public:
     ISubDatabase(std::string databaseId, std::string rowClassName)
         : _databaseId(std::move(databaseId)), rowClassName_(std::move(rowClassName)) {
-      Cache.reserve(100);
     }
 
-    std::unordered_map<std::string, std::shared_ptr<R>> Cache;
+    RowCache<R> Cache;
     std::shared_ptr<T> Database;
     const std::string _databaseId;
 
@@ -89,8 +90,9 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
       auto asset = TakeAsset();
       if (!asset) return;
       Database = asset;
+      Cache.reserve(Cache.size() + asset->AllRows.size());
       for (const auto& row : asset->AllRows)
-        if (row) Cache[row->RowId()] = row;
+        if (row) Cache.Put(row->RowId(), row);
     }
 
     virtual void Unload() {
@@ -104,13 +106,12 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
     virtual std::shared_ptr<R> GetData(std::string_view id) {
       Load();
       if (id.empty()) return nullptr;
-      auto it = Cache.find(std::string(id));
-      if (it != Cache.end()) return it->second;
+      if (const auto* cached = Cache.Find(id)) return *cached;
       if (!Database) return nullptr;  // the asset is missing: try again on the next call
       std::shared_ptr<R> row = Database->Item(id);
       if (!row)
         CLog::Warn("Failed to read id " + std::string(id) + " from " + std::string(T::kClassName) + " as " + rowClassName_);
-      Cache.emplace(std::string(id), row);
+      Cache.Put(id, row);
       return row;
     }
 
@@ -221,8 +222,7 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
   class CDatabase_Action : public ISubDatabase<CB_Database_Action, CB_ActionData> {
    public:
     CDatabase_Action() : ISubDatabase("_db_action", "CB_ActionData") {}
-    std::unordered_map<int32_t, std::string> iidToString;
-    std::unordered_map<std::string, int32_t> stringToIid;
+    RowIndexIds<CB_ActionData> indexIds;
     void Load() override;
     void CleanCache() override;
     // Read the index maps as they stand (built by Load only).
@@ -234,8 +234,7 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
   class CDatabase_Unit : public ISubDatabase<CB_Database_Unit, CB_Database_UnitData> {
    public:
     CDatabase_Unit() : ISubDatabase("_db_unit", "CB_Database_UnitData") {}
-    std::unordered_map<int32_t, std::string> iidToString;
-    std::unordered_map<std::string, int32_t> stringToIid;
+    RowIndexIds<CB_Database_UnitData> indexIds;
     // The unit asset database's load first, then the table's.
     engine::IEnumerator LoadAssetOnEnteringGame(bool reload) override;
     void Load() override;
