@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/EmbeddedServer.h"
+#include "battle/units/CB_UnitViewRef.h"
 #include "core/app/BuildScenes.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
@@ -26,6 +27,12 @@
 #include "lobby/pages/CL_MessageList.h"
 #include "lobby/pages/CL_MessageListItem.h"
 #include "lobby/pages/CL_MessagePage.h"
+#include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
+#include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
+#include "lobby/scene3d/CL_LoginEventPage.h"
+#include "lobby/scene3d/CL_Tarnwick_Teammate.h"
+#include "lobby/scene3d/CL_Tarnwick_TeammateManager.h"
+#include "ui/widgets/IUI_Button.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -71,7 +78,7 @@ class EmbeddedLobbyTest : public engine::testing::EngineFixture {
   bool pressed_ = false;
 };
 
-TEST_F(EmbeddedLobbyTest, AfterLoginTheLobbyShowsItsMenusAndTheMailboxWithTheServersMail) {
+TEST_F(EmbeddedLobbyTest, AfterLoginTheLobbyShowsItsMenusTheTeamTheLoginBookAndTheMailboxWithTheServersMail) {
   engine::ResetRegistry::ResetAll();
   const std::string install = data_.path() + "/install";
   std::filesystem::create_directories(install);
@@ -95,6 +102,47 @@ TEST_F(EmbeddedLobbyTest, AfterLoginTheLobbyShowsItsMenusAndTheMailboxWithTheSer
   ASSERT_TRUE(lobby->BottomMenu);
   EXPECT_TRUE(lobby->BottomMenu->gameObject()->activeInHierarchy());
   EXPECT_TRUE(lobby->BottomMenu->IsOpened());
+
+  // The teammates stand at their spots in the models the content network carries.
+  auto spawned = [] {
+    CL_Tarnwick_TeammateManager* team = CL_Tarnwick_TeammateManager::Instance();
+    return team && !team->spawnedUnits.empty();
+  };
+  ASSERT_TRUE(RunUntil(spawned, std::chrono::seconds(30)));
+  CL_Tarnwick_TeammateManager* team = CL_Tarnwick_TeammateManager::Instance();
+  ASSERT_EQ(team->spawnedUnitId.size(), 3u) << "the starting team of three";
+  ASSERT_EQ(team->spawnedUnits.size(), 3u);
+  size_t standing = 0;
+  for (size_t i = 0; i < team->spawnedUnits.size(); ++i) {
+    const std::string& id = team->spawnedUnitId[i];
+    CB_UnitViewRef* model = team->spawnedUnits[i].Get();
+    ASSERT_NE(model, nullptr) << id;
+    EXPECT_EQ(model->gameObject()->name(), "Model" + id) << "the model of the unit's own prefab id";
+    engine::Transform* spot = model->transform()->parent();
+    if (CL_Tarnwick_Teammate* at = spot ? spot->gameObject()->GetComponent<CL_Tarnwick_Teammate>() : nullptr) {
+      EXPECT_EQ(at->Unitview.Get(), model) << id;
+      ++standing;
+    }
+  }
+  EXPECT_GE(standing, 2u) << "every spot of the set drawn holds one of the team";
+
+  // The day's first login plays the login-bonus book over the lobby; the player presses through
+  // the stamp, the close-up and the page.
+  auto book = [&]() -> Qv_DailyLoginPrefabMasterController* {
+    auto* page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
+    return page ? page->LoginEventController.Get() : nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return book() && book()->isRunning; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        Qv_DailyLoginPrefabMasterController* m = book();
+        if (!m->isRunning) return true;
+        if (auto* closeUp = m->showJustReceivedItemScript.Get()) closeUp->darkenButton->SimulateClickOnce();
+        m->invisibleClickableInCheckingMode->SimulateClickOnce();
+        for (int i = 0; i < 10; ++i) Step();
+        return false;
+      },
+      std::chrono::seconds(60)));
 
   CUI_URL::Go("Lobby/Message", nullptr);
   auto welcome = [&]() -> CL_MessageListItem* {

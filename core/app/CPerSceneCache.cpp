@@ -10,8 +10,12 @@
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
 #include "engine/app/Resources.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "ui/popups/CUI_Utility.h"
+
+// A scene carries its cache as one of its objects.
+CLIENT_REGISTER_COMPONENT(CPerSceneCache);
 
 namespace {
 

@@ -1,8 +1,13 @@
 #include "lobby/scene3d/CL_ExpeditionHouseUIPrefab.h"
 
+#include "core/app/CPerSceneCacheQueueHelper.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 #include "engine/object/GameObject.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/Image.h"
+#include "lobby/scene3d/CL_ExpeditionHouseUIPrefab_PerChapterDataSO.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ExpeditionHouseUIPrefab);
 
@@ -15,7 +20,33 @@ void CL_ExpeditionHouseUIPrefab::Awake() {
     }
 }
 
-void CL_ExpeditionHouseUIPrefab::LateUpdate() { SetHouseLevel(HouseLevel_0to7); }
+void CL_ExpeditionHouseUIPrefab::LateUpdate() {
+  SetHouseLevel(HouseLevel_0to7);
+  SetEnviVisualByChapterID(ChapterVisualAssetPackageID);
+}
+
+void CL_ExpeditionHouseUIPrefab::SetEnviVisualByChapterID(const std::string& id) {
+  if (id.empty() || id == chapterIDCache) return;
+  chapterIDCache = id;
+  engine::Ref<CL_ExpeditionHouseUIPrefab> self(this);
+  auto onLoaded = [self, id](std::shared_ptr<CL_ExpeditionHouseUIPrefab_PerChapterDataSO> look) {
+    if (!look) {
+      engine::Debug::LogError("Load CL_ExpeditionHouseUIPrefab_PerChapterDataSO failed, incorrect ID - " + id +
+                              ", abort envi graphics update");
+      return;
+    }
+    CL_ExpeditionHouseUIPrefab* house = self.Get();
+    engine::Image* bg = house ? house->bgImage.Get() : nullptr;
+    engine::Image* road = house ? house->roadImage.Get() : nullptr;
+    if (!bg || !road) return;
+    bg->sprite(look->BGImage);
+    road->sprite(look->RoadImage);
+    engine::DOFade(bg, 1.0f, 0.5f);
+    engine::DOFade(road, 1.0f, 0.5f);
+  };
+  CPerSceneCacheQueueHelper<CL_ExpeditionHouseUIPrefab_PerChapterDataSO> request(id, onLoaded);
+  request.Load();
+}
 
 void CL_ExpeditionHouseUIPrefab::SetHouseLevel(int32_t level) {
   if (level == levelCache) return;

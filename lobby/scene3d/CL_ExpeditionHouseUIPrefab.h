@@ -1,7 +1,7 @@
 #pragma once
-// The picture of an exploration base's house: the house image of its level (1 to 7, none at 0)
-// and level + 1 walkers in front of it. The level is looked at every frame and applied only when
-// it changes.
+// The picture of an exploration base's house: the house image of its level (1 to 7, none at 0),
+// level + 1 walkers in front of it, and the background and road of the chapter. The level and the
+// chapter's look are looked at every frame and applied only when they change.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -16,14 +16,20 @@
 class CL_ExpeditionHouseUIPrefab : public engine::MonoBehaviour {
  public:
   int32_t HouseLevel_0to7 = 1;
+  // The id of the chapter's look (a CL_ExpeditionHouseUIPrefab_PerChapterDataSO).
+  std::string ChapterVisualAssetPackageID = "CL_ExpeditionHouseUIPrefab_PerChapterDataSO_Origo";
   std::vector<engine::Ref<engine::Image>> houseImages;
   std::vector<engine::Ref<CL_ExpeditionHouseUIPrefab_SingleWalkingPersonLogic>> peopleImages;
   engine::Ref<engine::Image> bgImage;
   engine::Ref<engine::Image> roadImage;
   engine::Ref<engine::RectTransform> CharRenderRoot;
+  std::string chapterIDCache;
   int32_t levelCache = std::numeric_limits<int32_t>::min();
 
   void SetHouseLevel(int32_t level);
+  // Loads the chapter's look and fades its background and road in; a look that fails to load
+  // leaves the previous one.
+  void SetEnviVisualByChapterID(const std::string& id);
   // Rebuilds the walkers: level + 1 of them, none at level 0.
   void ReStartPeopleRenderData(int32_t level);
 

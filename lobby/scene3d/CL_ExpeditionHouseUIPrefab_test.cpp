@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/app/CPerSceneCache.h"
+#include "engine/base/Debug.h"
 #include "engine/base/Random.h"
+#include "engine/ui/Image.h"
+#include "lobby/scene3d/CL_ExpeditionHouseUIPrefab_PerChapterDataSO.h"
+#include "ui/presentations/AnnouncementTestSupport.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
 
@@ -89,6 +94,74 @@ TEST_F(ExpeditionHouseTest, WalkersTurnBackNearTheEdgesAndHopWithinTheirRange) {
   EXPECT_GE(lowest, -1e-3f) << "a hop never dips below the ground line";
   EXPECT_LE(highest, 20.0f + 1e-3f);
   EXPECT_GT(highest, 5.0f) << "the walker hopped";
+}
+
+// The chapter's look, loaded by id through the per-scene cache from data assets as the content
+// stores them.
+class ExpeditionHouseLookTest : public announcetest::AnnouncementFixture {
+ protected:
+  void SetUp() override {
+    AnnouncementFixture::SetUp();
+    WriteLook("Look_Harbour", "bg_harbour", "road_harbour");
+    WriteLook("Look_Forest", "bg_forest", "road_forest");
+    WriteAsset(engine::DataAsset{"Look_Broken", {}});
+    engine::Resources::ClearCache();
+    GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+    GameObject* root = GameObject::CreateUI("House", canvas->transform());
+    root->SetActive(false);
+    house = root->AddComponent<CL_ExpeditionHouseUIPrefab>();
+    house->HouseLevel_0to7 = 0;
+    bg = GameObject::CreateUI("Bg", root->transform())->AddComponent<engine::Image>();
+    road = GameObject::CreateUI("Road", root->transform())->AddComponent<engine::Image>();
+    house->bgImage = engine::Ref<engine::Image>(bg);
+    house->roadImage = engine::Ref<engine::Image>(road);
+  }
+  void WriteLook(const std::string& id, const std::string& bgName, const std::string& roadName) {
+    engine::DataAsset asset{id, {}};
+    asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{
+        "chapter", "BGImage: {name: " + bgName + ", width: 1280, height: 720}\nRoadImage: {name: " + roadName +
+                       ", width: 1280, height: 160}\n"}));
+    WriteAsset(asset);
+  }
+  static std::string Shown(const engine::Image* image) { return image->sprite() ? image->sprite()->name : "none"; }
+
+  CL_ExpeditionHouseUIPrefab* house = nullptr;
+  engine::Image* bg = nullptr;
+  engine::Image* road = nullptr;
+};
+
+TEST_F(ExpeditionHouseLookTest, TheChaptersBackgroundAndRoadFadeInAndAFailedLookKeepsThePrevious) {
+  engine::LogCapture log;
+  house->ChapterVisualAssetPackageID = "Look_Harbour";
+  house->gameObject()->SetActive(true);
+  EXPECT_EQ(bg->color().a, 0.0f) << "both pictures start transparent";
+  EXPECT_EQ(road->color().a, 0.0f);
+  Run(0.25f);
+  EXPECT_EQ(Shown(bg), "bg_harbour");
+  EXPECT_EQ(Shown(road), "road_harbour");
+  EXPECT_GT(bg->color().a, 0.0f);
+  EXPECT_LT(bg->color().a, 1.0f) << "fading in over half a second";
+  Run(0.5f);
+  EXPECT_EQ(bg->color().a, 1.0f);
+  EXPECT_EQ(road->color().a, 1.0f);
+
+  struct Case {
+    const char* id;
+    const char* bg;
+    const char* road;
+  };
+  for (const Case& c : {Case{"Look_Forest", "bg_forest", "road_forest"}, Case{"Look_Broken", "bg_forest", "road_forest"},
+                        Case{"Look_Missing", "bg_forest", "road_forest"}, Case{"", "bg_forest", "road_forest"},
+                        Case{"Look_Harbour", "bg_harbour", "road_harbour"}}) {
+    SCOPED_TRACE(c.id);
+    house->ChapterVisualAssetPackageID = c.id;
+    Run(0.6f);
+    EXPECT_EQ(Shown(bg), c.bg);
+    EXPECT_EQ(Shown(road), c.road);
+  }
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Load CL_ExpeditionHouseUIPrefab_PerChapterDataSO failed, incorrect ID - Look_Missing, abort envi graphics update"), 1u)
+      << "looked at every frame, loaded once";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "incorrect ID - Look_Broken"), 1u);
 }
 
 }  // namespace

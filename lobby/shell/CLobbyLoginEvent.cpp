@@ -7,6 +7,7 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "player/CPlayerInfo_CLoginEvent.h"
 #include "ui/popups/CUI_Utility.h"
 
 bool CLobbyLoginEvent::ShouldShow = false;
@@ -29,6 +30,11 @@ const engine::ResetRegistry::Registration kReset{"CLobbyLoginEvent", [] {
 CLobbyLoginEvent::Sources& CLobbyLoginEvent::sources() {
   static Sources s;
   return s;
+}
+
+bool CLobbyLoginEvent::PlayerHasTodayLoginBonus() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  return !player || player->LoginEvent()->IsTodayLoginBonusGet();
 }
 
 bool CLobbyLoginEvent::IsPromoShown(const SaleInfo& sale) { return CPlayerPrefs::HasPlayerPrefs(kPromoGroup, PromoKey(sale)); }

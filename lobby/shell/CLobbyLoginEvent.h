@@ -26,6 +26,9 @@ class CLobbyLoginEvent : public engine::MonoBehaviour {
     std::shared_ptr<CSON> Param;
   };
 
+  // Whether the signed-in player has today's login bonus; without a player state it counts as taken.
+  static bool PlayerHasTodayLoginBonus();
+
   class Sources {
    public:
     // Loads the store catalogue the sales are checked against; unset, the purchase manager loads
@@ -34,8 +37,8 @@ class CLobbyLoginEvent : public engine::MonoBehaviour {
     // The sales of the store catalogue, refreshed by the set-up.
     std::function<engine::IEnumerator()> SetUpSales;
     std::function<std::vector<SaleInfo>()> GetAllSales;
-    // Whether today's login bonus has been received; without the login events it counts as taken.
-    std::function<bool()> IsTodayLoginBonusGet;
+    // Whether today's login bonus has been received: the player's login events by default.
+    std::function<bool()> IsTodayLoginBonusGet = &CLobbyLoginEvent::PlayerHasTodayLoginBonus;
     // Whether the product exists, is in stock and can be bought.
     std::function<bool(const std::string& productId)> IsPromoProductAvailable;
     // Shows the promotion box of a sale; the callback hears the answer once the box is closed.

@@ -21,10 +21,15 @@
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
 #include "lobby/events/CGameEventManager.h"
+#include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
+#include "lobby/scene3d/CL_LoginEventPage.h"
+#include "lobby/shell/CLobbyLoginEvent.h"
+#include "lobby/shell/CLobbyManager.h"
 #include "player/CGameProgressManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
+#include "player/CPlayerInfo_CLoginEvent.h"
 #include "publish/boot/COpeningManager.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishKitFactory.h"
@@ -97,6 +102,17 @@ class LoginRoadTest : public engine::testing::EngineFixture {
     ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), "Lobby");
   }
 
+  static bool LoginBookPlaying() {
+    CLobbyManager* lobby = CLobbyManager::Instance();
+    auto* page = lobby ? dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent")) : nullptr;
+    return page && page->LoginEventController && page->LoginEventController->isRunning;
+  }
+  static std::vector<std::string> HistoryUrls() {
+    std::vector<std::string> urls;
+    for (const auto& u : CGlobalManager::Lobby()->UrlHistory.Urls) urls.push_back(u.url);
+    return urls;
+  }
+
   engine::TempDir serverDir_;
   GameApiServer game_{serverDir_.path()};
   engine::TempDir data_;
@@ -111,11 +127,15 @@ TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheA
   ASSERT_NE(info, nullptr);
   const std::string playerId = info->AccountInfo()->PlayerId;
   EXPECT_FALSE(playerId.empty());
-  EXPECT_EQ(info->Inventory()->GetCoin()->Quantity, 10000) << "the starting coins the server granted";
   EXPECT_TRUE(CGlobalManager::Publish()->IsLogined);
   ASSERT_NE(CGlobalManager::Lobby(), nullptr);
   EXPECT_FALSE(CGlobalManager::Lobby()->IsLoading());
-  EXPECT_TRUE(CGlobalManager::Lobby()->UrlHistory.Urls.empty());
+  // The day's first login: once the lobby is ready it opens the login-bonus page, which claims
+  // the bonus and plays the book over the lobby.
+  ASSERT_TRUE(StepUntil(LoginBookPlaying));
+  EXPECT_EQ(HistoryUrls(), std::vector<std::string>{"Lobby/LoginEvent"});
+  EXPECT_TRUE(info->LoginEvent()->IsTodayLoginBonusGet());
+  EXPECT_EQ(info->Inventory()->GetCoin()->Quantity, 10000 + 100) << "the starting coins and the first day's reward";
   EXPECT_TRUE(sawOpening_) << "a new player sees the opening before the lobby";
   EXPECT_TRUE(CGlobalManager::GameProgress()->GetFlag(COpeningManager::kOpeningFlag));
   EXPECT_FALSE(CGlobalManager::GameEvent()->GameEventCache.empty()) << "the login fetched the server's game events";
@@ -126,8 +146,13 @@ TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheA
   StartClient();
   EXPECT_TRUE(agreedAtStart_) << "the agreement is kept in the store";
   EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId, playerId);
-  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetCoin()->Quantity, 10000);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetCoin()->Quantity, 10000 + 100);
   EXPECT_FALSE(sawOpening_) << "the opening is seen once";
+  // Today's bonus was taken: the entry's promotions end without the login-bonus page.
+  ASSERT_TRUE(StepUntil([] { return !CLobbyLoginEvent::ShouldShow; }));
+  StepFrames(30);
+  EXPECT_FALSE(LoginBookPlaying());
+  EXPECT_EQ(HistoryUrls(), std::vector<std::string>{});
   for (const char* flag : CGameProgressManager::kOpeningFlags) EXPECT_TRUE(CGlobalManager::GameProgress()->GetFlag(flag)) << flag;
 }
 

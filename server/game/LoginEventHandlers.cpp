@@ -1,5 +1,6 @@
 // The "UserLoginEvent" module of the local game server: the sample game's one login-bonus event
-// of seven daily rewards. A claim gives the next day's reward and the day's login-bonus flag
+// of seven daily rewards. A claim gives the next day's reward, raises the event's flag (its count
+// of logins, in the regular inventory) and gives the day's login-bonus flag
 // (held in the daily inventory until the next game day at 04:00 UTC); a second claim on the same
 // game day is refused and changes nothing.
 #include <chrono>
@@ -46,6 +47,7 @@ const Json& Event() {
                  {{"bannerId", "banner_login_daily"},
                   {"ordering", 1},
                   {"titleLzKey", "LoginEvent.Daily7.Title"},
+                  {"displaySet", Json::array({"Guide"})},
                   {"rewards", rewards}}}};
   }();
   return event;
@@ -92,6 +94,11 @@ Reply Submit(const Request& request) {
       item.quantity += reward["quantity"].get<int32_t>();
       changed.push_back(PlayerStore::Put(t, request.PlayerId(), item));
       ++steps;
+      // The event's own flag counts its logins: the page stamps the slot of that count.
+      PlayerStore::Item count = PlayerStore::FindItem(t, request.PlayerId(), kEventId, "flag")
+                                    .value_or(PlayerStore::Item{"", kEventId, "flag", 0, 0, std::nullopt});
+      count.quantity = static_cast<int32_t>(steps);
+      changed.push_back(PlayerStore::Put(t, request.PlayerId(), count));
       given.push_back({{"eventId", kEventId}, {"mess", {{"step", steps}}}});
     }
     t.Prepare("INSERT OR REPLACE INTO user_login_bonus (player_id, event_id, steps, last_day) VALUES (?, ?, ?, ?)")

@@ -1,0 +1,103 @@
+#include "lobby/presentations/QvFirstTimeIAPReward3DSelfInit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "battle/units/CB_UnitViewRef.h"
+#include "core/app/CGlobalManager.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "lobby/shell/CUI_Dialog.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
+#include "services/CLocalizationManager.h"
+#include "services/audio/CAudioManager.h"
+#include "ui/presentations/AnnouncementTestSupport.h"
+
+namespace {
+
+using engine::GameObject;
+
+// The offer's 3D content piece over the sample game's tables, with the unit's model as the
+// content's bundles carry it and a sound board with its greeting.
+class FirstPurchaseSelfInitTest : public announcetest::AnnouncementFixture {
+ protected:
+  void SetUp() override {
+    AnnouncementFixture::SetUp();
+    LoadSampleContent();
+    std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/units_models/_prefab_Unit_Aria.template.yaml");
+    std::stringstream model;
+    model << in.rdbuf();
+    engine::DataAsset asset{"_prefab_Unit_Aria", {}};
+    asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"template", model.str()}));
+    WriteAsset(asset);
+    engine::DataAsset board{"voice_Unit_Aria", {}};
+    board.parts.push_back(std::make_shared<engine::TextAsset>(
+        engine::TextAsset{"entries", "Entries:\n  - Id: FirstTimeIAPReward\n    Clip: aria_welcome\n    Length: 2\n"
+                                     "  - Id: Char Get\n    Clip: aria_hello\n    Length: 2\n"}));
+    WriteAsset(board);
+    WriteTexts(CLocalizationManager::DefaultLanguage,
+               {{"Unit._Unit_Aria.Name", "Aria"}, {"Unit._Unit_Aria.Subtitles.aria_welcome", "Welcome aboard."}});
+    engine::Resources::ClearCache();
+
+    piece = GameObject::CreateUI("Content", canvas->transform());
+    piece->SetActive(false);
+    init = piece->AddComponent<QvFirstTimeIAPReward3DSelfInit>();
+    init->UnitID = "_Unit_Aria";
+    viewer = piece->AddComponent<CL_UnitDetail_3DController>();
+    GameObject* bubble = GameObject::CreateUI("Bubble", piece->transform());
+    bubble->SetActive(false);
+    auto* dialog = bubble->AddComponent<CUI_Dialog>();
+    dialog->Name = engine::Ref<engine::Text>(GameObject::CreateUI("Name", bubble->transform())->AddComponent<engine::Text>());
+    dialog->Message = engine::Ref<engine::Text>(GameObject::CreateUI("Message", bubble->transform())->AddComponent<engine::Text>());
+    viewer->dialog = engine::Ref<CUI_Dialog>(dialog);
+  }
+  static const engine::AudioSource& Voice() { return CGlobalManager::AudioManager()->audioSource_Voice; }
+
+  GameObject* piece = nullptr;
+  QvFirstTimeIAPReward3DSelfInit* init = nullptr;
+  CL_UnitDetail_3DController* viewer = nullptr;
+};
+
+TEST_F(FirstPurchaseSelfInitTest, ShownThePieceStandsTheUnitsModelAndTheUnitGreets) {
+  piece->SetActive(true);
+  ASSERT_GE(RunUntil([&] { return viewer->PlayingClip() != nullptr; }, 2.0f), 0.0f);
+  CB_UnitViewRef* model = viewer->UnitView();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->gameObject()->name(), "Model_Unit_Aria");
+  EXPECT_EQ(model->transform()->parent(), piece->transform());
+  EXPECT_EQ(viewer->PlayingClip()->name, "aria_welcome") << "the greeting, not another line of the board";
+  ASSERT_NE(Voice().clip(), nullptr);
+  EXPECT_EQ(Voice().clip()->name, "aria_welcome");
+  EXPECT_TRUE(viewer->dialog->gameObject()->activeSelf());
+  EXPECT_EQ(viewer->dialog->Name->text(), "Aria");
+
+  // Shown again, the model is replaced, not added.
+  piece->SetActive(false);
+  piece->SetActive(true);
+  Run(0.5f);
+  int models = 0;
+  for (int i = 0; i < piece->transform()->childCount(); ++i)
+    if (piece->transform()->GetChild(i)->gameObject()->GetComponent<CB_UnitViewRef>()) ++models;
+  EXPECT_EQ(models, 1);
+}
+
+TEST_F(FirstPurchaseSelfInitTest, HiddenBeforeTheModelCameTheUnitStaysSilentAndAMissingUnitOnlyLogs) {
+  piece->SetActive(true);
+  piece->SetActive(false);
+  Run(0.5f);
+  EXPECT_EQ(viewer->PlayingClip(), nullptr) << "the set-up stopped with the piece";
+
+  engine::LogCapture log;
+  init->UnitID = "_Unit_Nobody";
+  piece->SetActive(true);
+  Run(0.5f);
+  EXPECT_EQ(viewer->UnitView(), nullptr);
+  EXPECT_EQ(viewer->PlayingClip(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "CL_UnitDetail_3DController.SetUp without a unit"), 1u);
+}
+
+}  // namespace
