@@ -58,8 +58,11 @@ class CL_TopMenu : public engine::MonoBehaviour {
   // Shown only when asked and the game settings do not switch the help entry off.
   void ShowInstructionBtn(bool show, const std::string& category = {}, const std::string& pageName = {});
 
+  // Runs on the global manager over the day's mission list; a call while one runs asks for one
+  // more run after it instead of starting another.
   void UpdateQuestBtnBubble();
   void UpdateMailBoxBubble();
+  // Follows the game-event manager's answer for the open event pages.
   void UpdateEventBubble();
   void SetMailBoxBubble(bool hasNew);
 
@@ -71,6 +74,10 @@ class CL_TopMenu : public engine::MonoBehaviour {
  private:
   static void SetAll(const std::vector<engine::Ref<engine::GameObject>>& objects, bool active);
   void Slide(engine::RectTransform* rect, bool show, bool animated);
+  static engine::IEnumerator QuestBubbleTask(engine::Ref<CL_TopMenu> self);
+
+  bool questCheckRunning_ = false;
+  bool questCheckAgain_ = false;
 
   bool _isOpened = true;
   bool _isOpenedBar = true;
