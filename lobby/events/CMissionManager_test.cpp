@@ -4,9 +4,12 @@
 #include "lobby/events/CMissionManager.h"
 
 #include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +18,9 @@
 #include "core/app/GlobalTestSupport.h"
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
+#include "data/TablePartCodec.h"
+#include "engine/loop/Time.h"
+#include "engine/testing/TempDir.h"
 #include "engine/app/Resources.h"
 #include "lobby/events/CMissionGeneral.h"
 #include "lobby/events/missions/CMission_ClearStageCount.h"
@@ -42,6 +48,37 @@ class MissionKindTest : public client_testing::GlobalManagerFixture {
     item.Quantity = quantity;
     CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, type, EInventoryType::REGULAR);
   }
+  void WriteSettings(const std::string& yaml) {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    engine::DataAsset a;
+    a.name = CGameSetting::kAssetId;
+    a.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{
+        CGameSetting::kAssetId, TablePartCodec::Encode(CSON::LoadCSONByYaml(YAML::Load(yaml))->ToStored(), CGameSetting::kAssetId)}));
+    std::ofstream(std::filesystem::path(resources_.path()) / "_db_gamesetting.asset", std::ios::binary) << engine::Resources::Encode(a);
+    CGameSetting::Init();
+  }
+  void TearDown() override {
+    CGameSetting::Init();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+    GlobalManagerFixture::TearDown();
+  }
+  // Frames until a fresh list of all missions is handed out.
+  int FramesToList(size_t* count) {
+    CGlobalManager::Mission()->ClearCache();
+    auto holder = std::make_shared<CMissionManager::GetMissionClass>();
+    engine::Coroutine task = CGlobalManager::Instance()->StartCoroutine(CGlobalManager::Mission()->GetAllMission(holder));
+    int frames = 0;
+    while (!task.IsDone() && frames < 1000) {
+      Step();
+      ++frames;
+    }
+    *count = holder->allMission ? holder->allMission->size() : 0;
+    return frames;
+  }
+  engine::TempDir resources_;
+
   static std::shared_ptr<CMission> Make(const std::string& json) {
     auto definition = CSON::FromJSON(json);
     auto mission = CMission::GetMission(definition->GetString("Type", ""));
@@ -71,6 +108,9 @@ TEST_F(MissionKindTest, KindsCountTheirGoalFromThePlayerState) {
       {R"({"Type":"UnitCount","Id":"m","Mission":{"Count":3}})", 0, 3},
       {R"({"Type":"WeaponCount","Id":"m","Mission":{"Unique":true,"Count":2}})", 0, 2},
       {R"({"Type":"BranchLevel","Id":"m","Mission":{"Level":5,"IndividualCount":2}})", 0, 2},
+      {R"({"Type":"CharLevel","Id":"m","Mission":{"CountingType":"TOTAL","Level":100}})", 0, 100},
+      {R"({"Type":"CharLevel","Id":"m","Mission":{"LevelType":2,"Level":5,"IndividualCount":3}})", 0, 3},
+      {R"({"Type":"ClearStageCount","Id":"m","Mission":{"StageLv":"HARD_PLUS","Count":4}})", 0, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.definition);
@@ -146,6 +186,21 @@ TEST_F(MissionKindTest, DoneAndAvailableCacheOnlyTrueAnswers) {
   auto weekly = Make(R"({"Type":"None","Id":"w","Category":"WEEKLY","ValidBeforeDateTime":"2027-01-02 03:04:05"})");
   EXPECT_EQ(static_cast<CMissionGeneral&>(*weekly).InventoryType(), EInventoryType::WEEKLY);
   EXPECT_NE(weekly->ValidBeforeDateTime(), CTime::MinValue);
+}
+
+TEST_F(MissionKindTest, ALongBuildGivesTheFrameBackOnce15MsHavePassed) {
+  std::string yaml = "Missions:\n  - {Type: Unknown, Id: _M_x}\n";
+  for (int i = 0; i < 40; ++i) yaml += "  - {Type: None, Id: _M_" + std::to_string(i) + "}\n";
+  WriteSettings(yaml);
+  size_t count = 0;
+  const int quick = FramesToList(&count);
+  EXPECT_EQ(count, 40u) << "a kind no factory makes is left out";
+  // Every look at the clock finds 20 ms more: the build and the warm-up each pause at every fourth mission.
+  double now = 0;
+  engine::Time::SetClock([&now] { return now += 0.020; });
+  const int slow = FramesToList(&count);
+  EXPECT_EQ(count, 40u);
+  EXPECT_GE(slow, quick + 18);
 }
 
 TEST_F(MissionKindTest, ProgressIsCountedOnceUntilCleaned) {
