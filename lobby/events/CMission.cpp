@@ -3,6 +3,7 @@
 #include "lobby/events/missions/CMission_BranchLevel.h"
 #include "lobby/events/missions/CMission_CharLevel.h"
 #include "lobby/events/missions/CMission_ClearStageCount.h"
+#include "lobby/events/missions/CMission_ForgeCollect.h"
 #include "lobby/events/missions/CMission_ForgeLevel.h"
 #include "lobby/events/missions/CMission_Item.h"
 #include "lobby/events/missions/CMission_Login.h"
@@ -25,7 +26,7 @@ struct Kind {
 };
 constexpr Kind kKinds[] = {
     {CMission_BranchLevel::TYPE, Make<CMission_BranchLevel>}, {CMission_ClearStageCount::TYPE, Make<CMission_ClearStageCount>},
-    {CMission_CharLevel::TYPE, Make<CMission_CharLevel>}, {CMission_ForgeLevel::TYPE, Make<CMission_ForgeLevel>},   {CMission_Item::TYPE, Make<CMission_Item>},
+    {CMission_CharLevel::TYPE, Make<CMission_CharLevel>},     {CMission_ForgeCollect::TYPE, Make<CMission_ForgeCollect>}, {CMission_ForgeLevel::TYPE, Make<CMission_ForgeLevel>},   {CMission_Item::TYPE, Make<CMission_Item>},
     {CMission_Login::TYPE, Make<CMission_Login>},             {CMission_None::TYPE, Make<CMission_None>},
     {CMission_StageStarCount::TYPE, Make<CMission_StageStarCount>}, {CMission_UnitCount::TYPE, Make<CMission_UnitCount>},
     {CMission_UserLevel::TYPE, Make<CMission_UserLevel>},     {CMission_WeaponCount::TYPE, Make<CMission_WeaponCount>},

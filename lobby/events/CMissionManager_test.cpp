@@ -18,6 +18,7 @@
 #include "core/app/GlobalTestSupport.h"
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
+#include "data/SampleTestSupport.h"
 #include "data/TablePartCodec.h"
 #include "engine/loop/Time.h"
 #include "engine/testing/TempDir.h"
@@ -111,6 +112,7 @@ TEST_F(MissionKindTest, KindsCountTheirGoalFromThePlayerState) {
       {R"({"Type":"CharLevel","Id":"m","Mission":{"CountingType":"TOTAL","Level":100}})", 0, 100},
       {R"({"Type":"CharLevel","Id":"m","Mission":{"LevelType":2,"Level":5,"IndividualCount":3}})", 0, 3},
       {R"({"Type":"ClearStageCount","Id":"m","Mission":{"StageLv":"HARD_PLUS","Count":4}})", 0, 4},
+      {R"({"Type":"ForgeCollect","Id":"m","Mission":{"InvType":"DAILY","Filter_MinQuality":"GREAT","Count":3}})", 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.definition);
@@ -156,6 +158,40 @@ TEST(MissionStageLevelFilter, PlusLevelsTakeEveryHarderLevelName) {
       EXPECT_EQ(CMission_ClearStageCount::PassesLevel(c.filter, name),
                 std::find(c.pass.begin(), c.pass.end(), name) != c.pass.end())
           << static_cast<int>(c.filter) << " " << static_cast<int>(name);
+}
+
+// Cleared stages over the sample game's chapters: regular, event and side-quest chapters, stages of
+// each level name, and a story stage that never counts.
+class MissionStageCountTest : public tabletest::SampleFixture {};
+
+TEST_F(MissionStageCountTest, ChaptersByTypeAndStagesByLevelName) {
+  LoadSample();
+  AddFlag("_Stage_C1S1");
+  AddFlag("_Stage_C1S4");  // a story stage
+  AddFlag("_Stage_EV1", 2);
+  AddFlag("_Stage_EV3");
+  AddFlag("_Stage_SQ1");
+  struct Case {
+    const char* mission;
+    int32_t progress;
+  };
+  const Case cases[] = {
+      {R"({"Count":10})", 5},
+      {R"({"StageLv":"HARD_PLUS","Count":10})", 4},
+      {R"({"StageLv":"HARD_PLUS","Count":3})", 3},
+      {R"({"StageLv":"LUNATIC_PLUS","Count":10})", 2},
+      {R"({"StageLv":"NORMAL","Count":10})", 1},
+      {R"({"StageType":"REGULAR","Count":10})", 1},
+      {R"({"StageType":2,"Count":10})", 3},
+      {R"({"StageType":"EVENT","StageLv":"HARD","Count":10})", 2},
+      {R"({"InventoryType":"DAILY","Count":10})", 0},
+  };
+  for (const Case& c : cases) {
+    auto definition = CSON::FromJSON(std::string(R"({"Type":"ClearStageCount","Id":"m","Mission":)") + c.mission + "}");
+    auto mission = CMission::GetMission("ClearStageCount");
+    mission->SetUp(*definition);
+    EXPECT_EQ(mission->RawProgress(), c.progress) << c.mission;
+  }
 }
 
 TEST_F(MissionKindTest, DoneAndAvailableCacheOnlyTrueAnswers) {
