@@ -72,6 +72,8 @@ engine::IEnumerator CMissionManager::Init() {
   initing = false;
 }
 
+bool CMissionManager::IsListCurrent() const { return init && !initing && CGameServer::ServerTime() < NextDayTime; }
+
 engine::IEnumerator CMissionManager::EnsureBuilt() {
   if (!init || CGameServer::ServerTime() >= NextDayTime) {
     init = true;

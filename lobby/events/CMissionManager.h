@@ -41,6 +41,8 @@ class CMissionManager : public engine::MonoBehaviour {
   engine::IEnumerator Init();
 
   bool IsBuilding() const { return initing; }
+  // A list is built and still of the current game day: GetAllMission would hand it out as it is.
+  bool IsListCurrent() const;
 
  private:
   // Builds when there is no list yet or the game day has turned, then waits for a build running.

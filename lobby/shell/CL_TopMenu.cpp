@@ -136,6 +136,11 @@ void CL_TopMenu::UpdateQuestBtnBubble() {
     questCheckAgain_ = true;
     return;
   }
+  CMissionManager* missions = CGlobalManager::Mission();
+  if (questMissions_ && missions && missions->AllMission == questMissions_ && missions->IsListCurrent()) {
+    SetAll(QuestBtnBubble, HasClaimableMission(*questMissions_));
+    return;
+  }
   CGlobalManager* gm = CGlobalManager::Instance();
   if (!gm) return;
   questCheckRunning_ = true;
@@ -143,8 +148,8 @@ void CL_TopMenu::UpdateQuestBtnBubble() {
 }
 
 engine::IEnumerator CL_TopMenu::QuestBubbleTask(engine::Ref<CL_TopMenu> self) {
-  // The player state is loaded at each lobby entry and the list's progress is counted from it
-  // when read, so the check neither reloads the saves nor rebuilds the list.
+  // The player state is loaded at each lobby entry and the missions count their progress from it
+  // when asked, so the check neither reloads the saves nor walks the list more than once a day.
   bool again = true;
   while (again) {
     auto holder = std::make_shared<CMissionManager::GetMissionClass>();
@@ -154,6 +159,7 @@ engine::IEnumerator CL_TopMenu::QuestBubbleTask(engine::Ref<CL_TopMenu> self) {
     }
     CL_TopMenu* menu = self.Get();
     if (!menu) co_return;
+    menu->questMissions_ = holder->allMission;
     SetAll(menu->QuestBtnBubble, holder->allMission && HasClaimableMission(*holder->allMission));
     again = menu->questCheckAgain_;
     menu->questCheckAgain_ = false;

@@ -228,7 +228,8 @@ TEST_F(TopMenuBadgeTest, QuestAndEventBubblesFollowTheClaimableMissions) {
   EXPECT_TRUE(All(top->EventBubble, false));
 
   Submit("_Mission_Welcome");
-  Hide();
+  // The list taken at the first check is still the day's: the answer comes without a task.
+  top->Show(false, false);
   EXPECT_TRUE(All(top->QuestBtnBubble, false));
 
   // The day's login bonus reaches the daily mission, which the duties page lists too.
