@@ -4,7 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "net/CGameServer.h"
 #include "net/JsonRecordReader.h"
+
+bool EventPageEvent::IsActive() const { return IsActiveAt(CGameServer::ServerNow()); }
 
 bool GameEvent::HasType(std::string_view type) const {
   return std::find(Type.begin(), Type.end(), type) != Type.end();

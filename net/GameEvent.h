@@ -44,6 +44,16 @@ struct EventPageEvent {
   EEventDurationType durationType = EEventDurationType::FixedDate;
   int32_t priority = 0;
   std::shared_ptr<CSON> param;
+  // The page's window as its provider reads start, end and durationType; not sent by the server.
+  std::chrono::sys_time<std::chrono::milliseconds> StartDate{}, EndDate{};
+
+  // Open at the server's current time, both ends excluded.
+  bool IsActive() const;
+  bool IsActiveAt(std::chrono::sys_time<std::chrono::milliseconds> now) const { return StartDate < now && EndDate > now; }
+  // A fixed-date page without an end.
+  bool IsNeverEnd() const {
+    return end == 0 && (durationType == EEventDurationType::FixedDate || durationType == EEventDurationType::ServerFixedDate);
+  }
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(EventPageEvent, id),       CLIENT_FIELD(EventPageEvent, notificationSource),
                       CLIENT_FIELD(EventPageEvent, prefabId), CLIENT_FIELD(EventPageEvent, spriteId),

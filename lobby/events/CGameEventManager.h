@@ -1,6 +1,8 @@
 #pragma once
 // The server's game events, cached with their time ranges. A fetch younger than 2 minutes (device
 // clock) is reused; the title clears the cache on every server entry so the first fetch is fresh.
+// The set-up also gathers the event hub's pages (from the game settings, then from the server's
+// events) and makes each page's notification source, which the lobby's event badge asks.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,8 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include <unordered_map>
+
 #include "engine/object/MonoBehaviour.h"
 #include "engine/loop/IEnumerator.h"
+#include "lobby/events/IEventPageEventNotificationSource.h"
+#include "lobby/events/IEventPageEventProvider.h"
 #include "net/CGameServer.h"
 #include "net/GameEvent.h"
 
@@ -39,9 +45,39 @@ class CGameEventManager : public engine::MonoBehaviour {
 
   // The cached event of that id whose range holds the server's current time (ends included).
   std::shared_ptr<GameEvent> GetGameEventActive(std::string_view eventId) const;
+  // Every cached event whose range holds that instant (ends included), in cache order.
+  std::vector<std::shared_ptr<GameEvent>> GetGameEventActive(CGameServer::Instant at) const;
+
+  // Fetches the events (reusing a young fetch) and rebuilds the page list, highest priority first
+  // (ties keep the settings' pages first, then the server's); the sources of open pages set
+  // themselves up again.
+  engine::IEnumerator RefreshData();
+  // The pages of the last refresh.
+  const std::vector<std::shared_ptr<EventPageEvent>>& GetEventPageEvents() const { return _eventPageEvents; }
+  // Those of them open now.
+  std::vector<std::shared_ptr<EventPageEvent>> GetActiveEventPageEvents() const;
+  // Whether an open page's source reports something to collect; false before the sources exist.
+  bool HasEventPageNotification() const;
+  // The notification source of a page id; null when it has none.
+  IEventPageEventNotificationSource* NotificationSourceOf(const std::string& pageId) const;
+
+  // The set-up's steps: the registry of source kinds and a refresh; then the sources.
+  engine::IEnumerator Init();
+  engine::IEnumerator InitEventPageNotificationSource();
+
+  using SourceFactory = std::unique_ptr<IEventPageEventNotificationSource> (*)();
+  // The source kinds by class name.
+  static const std::vector<std::pair<const char*, SourceFactory>>& NotificationSourceKinds();
 
  private:
   engine::IEnumerator InnerSetUp();
+
+  std::vector<std::unique_ptr<IEventPageEventProvider>> _eventPageEventProviders;
+  std::unordered_map<std::string, SourceFactory> _eventPageEventNotificationSourceTypes;
+  // Null: the page has no source.
+  std::unordered_map<std::string, std::shared_ptr<IEventPageEventNotificationSource>> _eventPageEventNotificationSourceMap;
+  bool _notificationSourceInited = false;
+  std::vector<std::shared_ptr<EventPageEvent>> _eventPageEvents;
 
   std::optional<CGameServer::Instant> _lastUpdateTime;  // none: never fetched or cleaned
   bool setuping = false;

@@ -1,5 +1,6 @@
 // The game-event cache against the local game server: the server's events, the 2-minute reuse on
-// the device clock, the clean that forces a fetch, and a failed fetch that keeps the cache.
+// the device clock, the clean that forces a fetch, and a failed fetch that keeps the cache. The
+// event hub's pages from the settings and the server, their windows and their notification sources.
 #include "lobby/events/CGameEventManager.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "data/CGameSetting.h"
+#include "engine/app/Resources.h"
+#include "lobby/events/CMissionGeneral.h"
+#include "lobby/events/CMissionManager.h"
+#include "lobby/events/GameSettingEventProvider.h"
+#include "net/CGameServer_LoginEvent.h"
 #include "player/PlayerServerTestSupport.h"
 
 namespace {
@@ -91,6 +98,94 @@ TEST_F(GameEventManagerTest, AFailedFetchKeepsTheCacheAndDoesNotCallBack) {
   RunUntilDone(b);
   EXPECT_TRUE(a.IsDone());
   EXPECT_FALSE(events->IsSettingUp());
+}
+
+TEST(EventPageDates, WindowsByDurationTypeAndStrictOpenEnds) {
+  using Instant = GameSettingEventProvider::Instant;
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* name;
+    EEventDurationType type;
+    int64_t start, end;
+    Instant from, to;
+    bool neverEnds;
+  };
+  const Case cases[] = {
+      {"fixed, no dates: always", EEventDurationType::FixedDate, 0, 0, GameSettingEventProvider::kMinInstant,
+       GameSettingEventProvider::kMaxInstant, true},
+      {"fixed dates", EEventDurationType::FixedDate, 1000, 5000, Instant(milliseconds(1000)), Instant(milliseconds(5000)), false},
+      {"fixed start only", EEventDurationType::FixedDate, 1000, 0, Instant(milliseconds(1000)), Instant(milliseconds(0)), true},
+      {"unknown kind: never", static_cast<EEventDurationType>(7), 1000, 5000, GameSettingEventProvider::kMinInstant,
+       GameSettingEventProvider::kMinInstant, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventPageEvent page;
+    page.start = c.start;
+    page.end = c.end;
+    page.durationType = c.type;
+    GameSettingEventProvider::SetDates(page, c.type, c.start, c.end);
+    EXPECT_EQ(page.StartDate, c.from);
+    EXPECT_EQ(page.EndDate, c.to);
+    EXPECT_EQ(page.IsNeverEnd(), c.neverEnds);
+  }
+  EventPageEvent page;
+  GameSettingEventProvider::SetDates(page, EEventDurationType::FixedDate, 1000, 5000);
+  EXPECT_FALSE(page.IsActiveAt(Instant(milliseconds(1000))));
+  EXPECT_TRUE(page.IsActiveAt(Instant(milliseconds(1001))));
+  EXPECT_TRUE(page.IsActiveAt(Instant(milliseconds(4999))));
+  EXPECT_FALSE(page.IsActiveAt(Instant(milliseconds(5000))));
+}
+
+// The hub's pages with the sample game's settings: the settings' duties page counts the daily
+// missions, the server's spring page has no source.
+class EventPagesTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    CGameSetting::Init();
+    LocalServerFixture::SetUp();
+    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    CGameSetting::Init();
+    engine::Resources::SetRoot("");
+  }
+};
+
+TEST_F(EventPagesTest, PagesComeByPriorityAndTheDutiesSourceFollowsTheDailyMissions) {
+  CGameEventManager* events = CGlobalManager::GameEvent();
+  EXPECT_FALSE(events->HasEventPageNotification());
+  Run(events->SetUp());
+  const auto& pages = events->GetEventPageEvents();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0]->id, "spring");  // priority 2 before the settings' priority 0
+  EXPECT_EQ(pages[1]->id, "duties");
+  auto spring = events->GetGameEventActive("_Event_Spring");
+  ASSERT_TRUE(spring);
+  EXPECT_EQ(pages[0].get(), &spring->Param.EventPage) << "the cached event's own record";
+  EXPECT_EQ(pages[0]->StartDate, GameSettingEventProvider::Instant(std::chrono::milliseconds(pages[0]->start)));
+  EXPECT_EQ(events->GetActiveEventPageEvents().size(), 2u);
+  EXPECT_EQ(events->NotificationSourceOf("spring"), nullptr);
+  ASSERT_NE(events->NotificationSourceOf("duties"), nullptr);
+  EXPECT_FALSE(events->HasEventPageNotification()) << "no daily mission reached yet";
+
+  auto bonus = CGlobalManager::GameServer()->LoginEvent()->API_Submit();
+  Run(bonus->Request());
+  ASSERT_FALSE(bonus->isError()) << bonus->err;
+  EXPECT_TRUE(events->HasEventPageNotification());
+
+  // A refresh keeps the sources and sets the open pages' ones up again.
+  Run(events->RefreshData());
+  EXPECT_EQ(events->GetEventPageEvents().size(), 2u);
+  EXPECT_TRUE(events->HasEventPageNotification());
+
+  auto ok = std::make_shared<bool>(false);
+  CMission::SubmitCallback callback = [ok](bool success, const auto&) { *ok = success; };
+  Run(CMissionGeneral::SubmitMissions({"_Mission_Daily_Login"}, false, callback));
+  ASSERT_TRUE(*ok);
+  EXPECT_FALSE(events->HasEventPageNotification()) << "the daily mission is claimed";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 
+#include <algorithm>
+
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
 #include "core/device/CPlayerPrefs.h"
@@ -8,6 +10,9 @@
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "lobby/events/CGameEventManager.h"
+#include "lobby/events/CMissionManager.h"
+#include "lobby/events/missions/CL_MissionPage.h"
 #include "lobby/pages/DefaultMessageDataSource.h"
 #include "player/CPlayerInfo_CMailbox.h"
 #include "services/CLocalizationManager.h"
@@ -17,10 +22,20 @@ CLIENT_REGISTER_COMPONENT(CL_TopMenu);
 
 namespace {
 
-// The mission list and the event pages' notices are kept by the mission and event managers;
-// until those hold them, nothing is claimable or new.
-bool HasClaimableMission() { return false; }
-bool HasEventPageNotification() { return false; }
+// A mission of the mission page's lists that the player can claim now.
+bool HasClaimableMission(const CMissionManager::MissionList& missions) {
+  for (const auto& mission : missions) {
+    const auto& categories = CL_MissionPage::Categories;
+    if (std::find(categories.begin(), categories.end(), mission->Category()) == categories.end()) continue;
+    if (!mission->isDone() && mission->isAvailable() && mission->RawProgress() >= mission->TotalProgress()) return true;
+  }
+  return false;
+}
+
+bool HasEventPageNotification() {
+  CGameEventManager* events = CGlobalManager::GameEvent();
+  return events && events->HasEventPageNotification();
+}
 
 const CPlayerInfo::CMailbox* Mailbox() {
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
@@ -116,12 +131,44 @@ void CL_TopMenu::ShowInstructionBtn(bool show, const std::string& category, cons
   if (CL_TopMenu_IntructionBtn* button = IntructionBtn.Get()) button->Show(show && entry, category, pageName);
 }
 
-void CL_TopMenu::UpdateQuestBtnBubble() { SetAll(QuestBtnBubble, HasClaimableMission()); }
+void CL_TopMenu::UpdateQuestBtnBubble() {
+  if (questCheckRunning_) {
+    questCheckAgain_ = true;
+    return;
+  }
+  CMissionManager* missions = CGlobalManager::Mission();
+  if (questMissions_ && missions && missions->AllMission == questMissions_ && missions->IsListCurrent()) {
+    SetAll(QuestBtnBubble, HasClaimableMission(*questMissions_));
+    return;
+  }
+  CGlobalManager* gm = CGlobalManager::Instance();
+  if (!gm) return;
+  questCheckRunning_ = true;
+  gm->StartCoroutine(QuestBubbleTask(engine::Ref<CL_TopMenu>(this)));
+}
+
+engine::IEnumerator CL_TopMenu::QuestBubbleTask(engine::Ref<CL_TopMenu> self) {
+  // The player state is loaded at each lobby entry and the missions count their progress from it
+  // when asked, so the check neither reloads the saves nor walks the list more than once a day.
+  bool again = true;
+  while (again) {
+    auto holder = std::make_shared<CMissionManager::GetMissionClass>();
+    if (CMissionManager* missions = CGlobalManager::Mission()) {
+      engine::IEnumerator all = missions->GetAllMission(holder);
+      co_yield std::move(all);
+    }
+    CL_TopMenu* menu = self.Get();
+    if (!menu) co_return;
+    menu->questMissions_ = holder->allMission;
+    SetAll(menu->QuestBtnBubble, holder->allMission && HasClaimableMission(*holder->allMission));
+    again = menu->questCheckAgain_;
+    menu->questCheckAgain_ = false;
+    if (!again) menu->questCheckRunning_ = false;
+  }
+}
 
 void CL_TopMenu::UpdateMailBoxBubble() { SetMailBoxBubble(MailboxHasNews()); }
 
-void CL_TopMenu::UpdateEventBubble() {
-  if (HasEventPageNotification()) SetAll(EventBubble, true);
-}
+void CL_TopMenu::UpdateEventBubble() { SetAll(EventBubble, HasEventPageNotification()); }
 
 void CL_TopMenu::SetMailBoxBubble(bool hasNew) { SetAll(MailBoxBubble, hasNew); }

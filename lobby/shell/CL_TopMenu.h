@@ -3,6 +3,7 @@
 // bar with the page title, the back button, the help button, the player panel and the resources
 // bar. The page manager sets each part on every navigation; pages adjust it further. Parts slide
 // vertically: shown with a cubic ease-out, hidden with a cubic ease-in.
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -18,6 +19,8 @@
 #include "lobby/shell/CL_TopBackBtn.h"
 #include "lobby/shell/CL_TopMenu_IntructionBtn.h"
 #include "lobby/shell/CL_TopPlayerInfo.h"
+
+class CMission;
 
 class CL_TopMenu : public engine::MonoBehaviour {
  public:
@@ -58,8 +61,12 @@ class CL_TopMenu : public engine::MonoBehaviour {
   // Shown only when asked and the game settings do not switch the help entry off.
   void ShowInstructionBtn(bool show, const std::string& category = {}, const std::string& pageName = {});
 
+  // Over the day's mission list: the list held since the last check is tested at once while it is
+  // the mission manager's current one; otherwise a task on the global manager takes the list
+  // again (a call while it runs asks for one more run after it instead of starting another).
   void UpdateQuestBtnBubble();
   void UpdateMailBoxBubble();
+  // Follows the game-event manager's answer for the open event pages.
   void UpdateEventBubble();
   void SetMailBoxBubble(bool hasNew);
 
@@ -71,6 +78,11 @@ class CL_TopMenu : public engine::MonoBehaviour {
  private:
   static void SetAll(const std::vector<engine::Ref<engine::GameObject>>& objects, bool active);
   void Slide(engine::RectTransform* rect, bool show, bool animated);
+  static engine::IEnumerator QuestBubbleTask(engine::Ref<CL_TopMenu> self);
+
+  std::shared_ptr<std::vector<std::shared_ptr<CMission>>> questMissions_;
+  bool questCheckRunning_ = false;
+  bool questCheckAgain_ = false;
 
   bool _isOpened = true;
   bool _isOpenedBar = true;

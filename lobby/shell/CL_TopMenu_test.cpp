@@ -5,7 +5,13 @@
 #include <chrono>
 #include <string>
 
+#include "data/CGameSetting.h"
+#include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
+#include "lobby/events/CGameEventManager.h"
+#include "lobby/events/CMissionGeneral.h"
+#include "net/CGameServer_LoginEvent.h"
+#include "player/PlayerServerTestSupport.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "engine/app/PlayerPrefs.h"
 #include "lobby/shell/CL_TopMenu_TeamStamina.h"
@@ -168,6 +174,76 @@ TEST_F(TopMenuTest, TeamStaminaSwapsThroughTheTeamsAndKeepsTheChoice) {
   const std::string id = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
   EXPECT_EQ(engine::PlayerPrefs::GetInt(id + "_TopMenu_TeamStamina_CurrentTeamIndex", -1), 1);
   EXPECT_EQ(panel->TeamNameText->text(), CGlobalManager::PlayerInfo()->TeamFormation()->GetTeam(1)->TeamName());
+}
+
+}  // namespace
+
+namespace {
+
+// The quest and event bubbles over the sample game's missions and event pages, against the local
+// game server.
+class TopMenuBadgeTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    CGameSetting::Init();
+    LocalServerFixture::SetUp();
+    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    engine::GameObject* go = engine::GameObject::Create("TopMenu");
+    top = go->AddComponent<CL_TopMenu>();
+    for (auto* list : {&top->QuestBtnBubble, &top->EventBubble})
+      for (const char* name : {"Bubble", "Bubble2"}) list->emplace_back(engine::GameObject::CreateUI(name, go->transform()));
+    Step();
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    CGameSetting::Init();
+    engine::Resources::SetRoot("");
+  }
+  static bool All(const std::vector<engine::Ref<engine::GameObject>>& bubbles, bool on) {
+    for (const auto& b : bubbles)
+      if (b->activeSelf() != on) return false;
+    return true;
+  }
+  // Hides the top menu, which refreshes the bubbles, and lets the quest check finish.
+  void Hide() {
+    top->Show(false, false);
+    StepFrames(5);
+  }
+  void Submit(const char* missionId) {
+    auto ok = std::make_shared<bool>(false);
+    CMission::SubmitCallback callback = [ok](bool success, const auto&) { *ok = success; };
+    Run(CMissionGeneral::SubmitMissions({missionId}, false, callback));
+    ASSERT_TRUE(*ok) << missionId;
+  }
+
+  CL_TopMenu* top = nullptr;
+};
+
+TEST_F(TopMenuBadgeTest, QuestAndEventBubblesFollowTheClaimableMissions) {
+  Run(CGlobalManager::GameEvent()->SetUp());
+  EXPECT_TRUE(All(top->QuestBtnBubble, false)) << "hidden at start";
+  Hide();
+  EXPECT_TRUE(All(top->QuestBtnBubble, true)) << "the welcome mission is claimable";
+  EXPECT_TRUE(All(top->EventBubble, false));
+
+  Submit("_Mission_Welcome");
+  // The list taken at the first check is still the day's: the answer comes without a task.
+  top->Show(false, false);
+  EXPECT_TRUE(All(top->QuestBtnBubble, false));
+
+  // The day's login bonus reaches the daily mission, which the duties page lists too.
+  auto bonus = CGlobalManager::GameServer()->LoginEvent()->API_Submit();
+  Run(bonus->Request());
+  ASSERT_FALSE(bonus->isError()) << bonus->err;
+  Hide();
+  EXPECT_TRUE(All(top->QuestBtnBubble, true));
+  EXPECT_TRUE(All(top->EventBubble, true));
+
+  Submit("_Mission_Daily_Login");
+  Hide();
+  EXPECT_TRUE(All(top->QuestBtnBubble, false));
+  EXPECT_TRUE(All(top->EventBubble, false));
 }
 
 }  // namespace

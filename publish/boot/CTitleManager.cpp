@@ -17,8 +17,10 @@
 #include "engine/scene/SceneManager.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "lobby/arena/CWantedBossEventManager.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/events/CLobbyBannerManager.h"
+#include "lobby/events/CMissionManager.h"
 #include "lobby/pages/CNewsPage.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CLobbyLoginEvent.h"
@@ -592,7 +594,9 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
   if (!self) co_return;
   WarnStep("Spawning team unit...");
   WarnStep("Cleaning mission cache");
+  if (CMissionManager* missions = CGlobalManager::Mission()) missions->ClearCache();
   WarnStep("Cleaning WantedBossEventManager cache");
+  if (CWantedBossEventManager* wantedBoss = CGlobalManager::WantedBossEventManager()) wantedBoss->ClearCache();
   WarnStep("Fetching game event...");
   if (CGameEventManager* events = CGlobalManager::GameEvent()) {
     events->CleanCache();

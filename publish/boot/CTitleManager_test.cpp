@@ -15,7 +15,11 @@
 #include "net/ServerListIns.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
+#include "core/cson/CSON.h"
+#include "lobby/arena/CWantedBossEventManager.h"
+#include "lobby/events/CMissionManager.h"
 #include "lobby/pages/CNewsPage.h"
+#include "net/WantedBoss.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "publish/boot/CTitleLoginHooks.h"
 #include "publish/boot/CTitleManager.h"
@@ -171,6 +175,20 @@ TEST_F(TitleTest, EnterLogsInLoadsThePlayerAndEntersTheLobbyOnce) {
   EXPECT_EQ(title->serverData()->Id, "1");
   EXPECT_EQ(title->MainServerText, "Local");
   Pump([&] { return title->MainServerStatus == "UI_TitlePage_GreenLight"; });
+  // Caches of an earlier server entry: a mission that was done and a wanted-boss board.
+  CPlayerInfo::CInventory::SavedItem flag;
+  flag.InvId = "inv_done";
+  flag.ItemId = "_Mission_Earlier";
+  flag.Quantity = 1;
+  CGlobalManager::PlayerInfo()->Inventory()->CacheItem(flag, CPlayerInfo::CInventory::EItemType::flag,
+                                                       CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  auto earlier = CMission::GetMission("Login");
+  auto definition = CSON::FromJSON(R"({"Id":"_Mission_Earlier"})");
+  earlier->SetUp(*definition);
+  ASSERT_TRUE(earlier->isDone());
+  CGlobalManager::PlayerInfo()->Inventory()->CleanCache();
+  CGlobalManager::Mission()->AllMission = std::make_shared<CMissionManager::MissionList>(CMissionManager::MissionList{earlier});
+  CGlobalManager::WantedBossEventManager()->Leaderboards["boss"] = std::make_shared<WantedBoss::WantedBossLeaderboard>();
   engine::Ref<CTitleManager> ref(title);
   title->PressEnter();
   // A second press while the sequence runs starts nothing.
@@ -184,6 +202,8 @@ TEST_F(TitleTest, EnterLogsInLoadsThePlayerAndEntersTheLobbyOnce) {
   EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId.empty());
   EXPECT_FALSE(engine::SceneManager::GetSceneByName("Title").IsValid());
   EXPECT_EQ(engine::PlayerPrefs::GetInt(CTitleManager::kAgreeKey, -1), 1);
+  EXPECT_FALSE(earlier->isDone()) << "the login cleared the mission caches";
+  EXPECT_TRUE(CGlobalManager::WantedBossEventManager()->Leaderboards.empty());
 }
 
 TEST_F(TitleTest, TheLobbySceneMusicAndCameraLoopComeWithTheTitleAndStopForTheLogin) {

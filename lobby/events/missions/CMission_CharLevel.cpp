@@ -1,0 +1,44 @@
+#include "lobby/events/missions/CMission_CharLevel.h"
+
+#include <algorithm>
+
+#include "battle/core/CUnitLevel.h"
+#include "data/CB_Database_UnitData.h"
+#include "player/CPlayerInfo.h"
+
+void CMission_CharLevel::SetUp(CSON& definition) {
+  CMissionGeneral::SetUp(definition);
+  MissionData = {};
+  ReadMissionData(definition, MissionData);
+  _TotalProgress = MissionData.IndividualCount == 1 ? MissionData.Level : MissionData.IndividualCount;
+}
+
+int32_t CMission_CharLevel::RawProgress() {
+  std::vector<int32_t> levels;
+  for (const auto& unit : CPlayerInfo::CurrentUnitInventory().GetAllUnit(true)) {
+    if (!unit) continue;
+    auto data = unit->UnitData();
+    if (!data) continue;
+    if (MissionData.Filter_Class != "Any" && !data->ContainClass(MissionData.Filter_Class)) continue;
+    if (MissionData.Filter_Rarity != ANY_RARITY && MissionData.Filter_Rarity != data->m_rarity) continue;
+    const CUnitLevel level = unit->GetLevel();
+    switch (MissionData.LevelType) {
+      case ELevelType::UNIT: levels.push_back(level.m_UnitLevel); break;
+      case ELevelType::SKILL: levels.push_back(level.m_SkillLevel); break;
+      case ELevelType::PASSIVE: levels.push_back(level.m_Passive1Level); break;
+      case ELevelType::BREAK: levels.push_back(level.LevelBreak); break;
+      default: levels.push_back(0);
+    }
+  }
+  switch (MissionData.CountingType) {
+    case ECountingType::INDIVIDUAL:
+      return IndividualProgress(levels, MissionData.Level, MissionData.IndividualCount, TotalProgress());
+    case ECountingType::TOTAL: {
+      int64_t sum = 0;
+      for (int32_t l : levels) sum += l;
+      return static_cast<int32_t>(std::min<int64_t>(sum, TotalProgress()));
+    }
+    default:
+      return 0;
+  }
+}

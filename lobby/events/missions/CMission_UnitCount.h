@@ -1,0 +1,20 @@
+#pragma once
+// The number of valid units the player holds, or of distinct units with Unique.
+#include "lobby/events/CMissionGeneral.h"
+
+class CMission_UnitCount : public CMissionGeneral {
+ public:
+  static constexpr const char* TYPE = "UnitCount";
+  struct CData {
+    bool Unique = false;
+    int32_t Count = 0;
+    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CData, Unique), CLIENT_FIELD(CData, Count)}; }
+  };
+  CData MissionData;
+  void SetUp(CSON& definition) override;
+  int32_t RawProgress() override;
+  int32_t TotalProgress() override { return _TotalProgress; }
+
+ private:
+  int32_t _TotalProgress = 0;
+};
