@@ -176,7 +176,7 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
   ModifiedSave ms;
   const bool read = ReadSection(section, ms);
   if (!read) co_return;
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   if (CPlayerInfo::CMailbox* box = TheMailbox()) {
     if (ms.clear) box->ClearAllCache();
   } else {
