@@ -14,6 +14,7 @@
 
 #include "core/crypto/CTime.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/FrameBudget.h"
 #include "net/CWebBase.h"
 
 class CGameServer : public CWebBase {
@@ -118,6 +119,11 @@ class CGameServer : public CWebBase {
   static constexpr std::array<const char*, 11> kSaveDataKeys = {
       "_user", "_inventory", "_weapon", "_unit", "_forge", "_teamFormation",
       "_friendList", "_branch", "_loginEvent", "_mailbox", "_treasureBox"};
+  // The share of a frame that merging a reply's sections takes before the writers' pauses wait
+  // for the next frame: small sections of one reply then merge in one frame, in their order.
+  // Large sections keep their own per-frame budgets on top of it.
+  static constexpr std::chrono::microseconds kSectionMergeShare{4000};
+  static engine::FrameBudget& SectionMergeBudget();
 
   // Seconds during which a request that meets a network error is sent again, and the pause
   // between attempts.

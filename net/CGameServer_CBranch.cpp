@@ -214,12 +214,12 @@ bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
 engine::IEnumerator Module::OnSaveModified(std::string section) {
   ModifiedSave ms;
   const bool read = ReadSection(section, ms);
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   if (!read) co_return;
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   if (!info) co_return;
   CPlayerInfo::CBranch& branches = *info->Branch();
   if (ms.clear) branches.ClearBranchCache();
   for (const auto& b : ms.branch) branches.CacheBranchData(ToSavedData(b));
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
 }

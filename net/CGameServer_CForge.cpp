@@ -284,14 +284,14 @@ bool Module::ReadSectionTables(const std::string& json, ModifiedSave& out) {
 }
 
 engine::IEnumerator Module::OnSaveModified(std::string section) {
-  // The plain lists in one frame, the table-form ones in the next: a large section in both forms
-  // would not fit one frame's share. Nothing is merged before both have been read.
+  // The plain lists, a pause, then the table-form ones: a large section in both forms would not
+  // fit one frame's share. Nothing is merged before both have been read.
   ModifiedSave ms;
   if (!ReadSection(section, ms, false)) co_return;
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   if (section.find("Tbl\"") != std::string::npos) {
     if (!ReadSectionTables(section, ms)) co_return;
-    co_yield nullptr;
+    co_yield SectionMergeBudget().Pause();
   }
 
   CPlayerInfo::CForge* forge = ThePlayerForge();
@@ -321,13 +321,13 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
   }
   for (const auto& r : ms.requestRemove) forge->RemoveCachedForgeRequest(r.id);
   for (const auto& r : ms.request) forge->CacheForgeRequest(SetSaveData(r));
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   if ((forge = ThePlayerForge()) == nullptr) co_return;
   for (const auto& s : ms.summary) forge->CacheForgeSummary(ToSaveData(s));
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   if ((forge = ThePlayerForge()) == nullptr) co_return;
   for (const auto& s : ms.summaryDaily) forge->CacheForgeSummaryDaily(ToSaveData(s));
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   if ((forge = ThePlayerForge()) == nullptr) co_return;
   for (const auto& s : ms.summaryWeekly) forge->CacheForgeSummaryWeekly(ToSaveData(s));
   forge->SetDirty();

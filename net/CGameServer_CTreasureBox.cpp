@@ -198,7 +198,7 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
   ModifiedSave ms;
   const bool read = ReadSection(section, ms);
   if (!read) co_return;
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   if (!info) co_return;
   Apply(ms, *info->TreasureBox());

@@ -208,10 +208,10 @@ bool CGameServer::CInventory::ReadSection(const std::string& json, ModifiedSave&
 engine::IEnumerator CGameServer::CInventory::OnSaveModified(std::string section) {
   ModifiedSave ms;
   const bool read = ReadSection(section, ms);
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   if (!read) co_return;
-  // One frame for each table member, as the table conversion spreads over frames.
-  for (int i = 0; i < 3; ++i) co_yield nullptr;
+  // A pause for each table member, so that a large section's table conversion spreads over frames.
+  for (int i = 0; i < 3; ++i) co_yield SectionMergeBudget().Pause();
 
   PlayerInventory* inventory = TheInventory();
   if (!inventory) co_return;

@@ -127,7 +127,7 @@ std::optional<std::vector<Info>> Module::ReadSection(const std::string& json) {
 engine::IEnumerator Module::OnSaveModified(std::string section) {
   auto events = ReadSection(section);
   if (!events) co_return;
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (!player) co_return;
   auto& cache = *player->LoginEvent();

@@ -240,7 +240,7 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
       }
     }
   }
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   if (CPlayerInfo::CMailbox* box = TheMailbox()) {
     if (ms.clear) box->ClearAllCache();
   } else {

@@ -114,6 +114,11 @@ CGameServer::~CGameServer() {
   treasureBox_.reset();
 }
 
+engine::FrameBudget& CGameServer::SectionMergeBudget() {
+  static engine::FrameBudget budget(kSectionMergeShare);
+  return budget;
+}
+
 CGameServer::CFriendList* CGameServer::FriendList() {
   if (!friendList_) friendList_ = std::make_unique<CFriendList>(this);
   return friendList_.get();
@@ -350,6 +355,8 @@ std::optional<CGameServer::BannedDetail> CGameServer::ReadBannedDetail(const std
 }
 
 engine::IEnumerator CGameServer::PostProcessServerResult(std::shared_ptr<ServerRespond> respond, bool silent) {
+  // Reading the sections counts towards the frame's share of the merge.
+  SectionMergeBudget().Restart();
   std::vector<std::pair<IGameServerSaveDataModule*, std::string>> sections;
   const bool sectionsOk = ReadSections(*respond, sections);
   const std::string err = respond->err;

@@ -266,7 +266,7 @@ bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
 engine::IEnumerator Module::OnSaveModified(std::string section) {
   ModifiedSave ms;
   const bool read = ReadSection(section, ms);
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   if (!read) co_return;
 
   PlayerUnits* units = TheUnits();
@@ -288,7 +288,7 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
       const int64_t now = NowMs();
       if (now - reading > kFrameBudgetMs) {
         reading = now;
-        co_yield nullptr;
+        co_yield SectionMergeBudget().Pause();
         units = TheUnits();
         if (!units || units->GetRawData() != record) co_return;
       }

@@ -545,7 +545,7 @@ void CGameServer::CUser::Apply(const ModifiedSave& ms) {
 engine::IEnumerator CGameServer::CUser::OnSaveModified(std::string section) {
   ModifiedSave ms;
   const bool read = ReadSection(section, ms);
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   if (!read) {
     CLog::Error("ms == null, failed to deserialize json during OnSaveModified CGameServer_User, json=" + section, kCategory);
     CLog::Exception(std::runtime_error("Failed to deserialize json during OnSaveModified CGameServer_User"));

@@ -141,7 +141,7 @@ bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
 engine::IEnumerator Module::OnSaveModified(std::string section) {
   ModifiedSave ms;
   const bool read = ReadSection(section, ms);
-  co_yield nullptr;
+  co_yield SectionMergeBudget().Pause();
   if (!read) co_return;
 
   PlayerWeapons* weapons = TheWeapons();

@@ -141,10 +141,14 @@ engine::IEnumerator CPlayerInfo::Load() {
   Forge();
   for (LocalSaveBase* part : SavedParts()) {
     CGlobalManager* gm = CGlobalManager::Instance();
-    if (gm)
-      co_yield gm->StartCoroutine(part->Load());
-    else
+    if (gm) {
+      // A part already in memory ends its load at once: waiting on the ended task would only
+      // cost a frame.
+      engine::Coroutine load = gm->StartCoroutine(part->Load());
+      if (!load.IsDone()) co_yield load;
+    } else {
       co_yield part->Load();
+    }
   }
 }
 

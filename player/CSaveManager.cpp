@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCategory = "CSaveManager";
+// How long a load waits for its file within the frame before it waits frame by frame.
+constexpr std::chrono::microseconds kInFrameReadWait{2000};
 
 CSaveManager::PassPhraseSettings& PhraseState() {
   static CSaveManager::PassPhraseSettings settings;
@@ -93,6 +95,9 @@ engine::IEnumerator CSaveManager::SaveLoadOperationBase::ReLoad() {
     }
     result->text = std::move(text);
   });
+  // A save file is small: it is usually read within a moment of this frame, which then goes on
+  // instead of costing a frame per file (a login reads five of them one after another).
+  job->WaitFor(kInFrameReadWait);
   while (!job->IsDone()) co_yield nullptr;
   if (!result->text || result->text->empty()) {
     DropRecord();

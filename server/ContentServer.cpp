@@ -134,6 +134,9 @@ bool ContentServer::Start(int32_t domains, int32_t firstPort, const std::string&
     auto handler = [st, d](const httplib::Request& req, httplib::Response& res) { st->Handle(d, req, res); };
     dom.server->Get(".*", handler);
     dom.server->set_keep_alive_timeout(2);
+    // Headers and body go out in separate writes: without this, the body waits for the client's
+    // delayed acknowledgement (40 ms a reply on loopback).
+    dom.server->set_tcp_nodelay(true);
     if (firstPort == 0) {
       dom.port = dom.server->bind_to_any_port(host.c_str());
     } else {

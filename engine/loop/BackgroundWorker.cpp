@@ -48,6 +48,15 @@ Registry& R() {
 
 }  // namespace
 
+bool BackgroundJob::WaitFor(std::chrono::microseconds limit) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!IsDone()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+  }
+  return true;
+}
+
 std::shared_ptr<BackgroundJob> BackgroundWorker::Run(std::function<void()> job) {
   Registry& r = R();
   auto handle = std::make_shared<BackgroundJob>();

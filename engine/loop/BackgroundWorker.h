@@ -4,6 +4,7 @@
 // here is owned by the worker registry and joined: finished threads when the next job starts, and
 // all of them by StopAndJoinAll, which the program calls before it exits.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,9 @@ class BackgroundJob {
  public:
   // True once the job has returned or thrown.
   bool IsDone() const { return done_.load(std::memory_order_acquire); }
+  // Blocks the caller until the job is done or the limit passes; true when it is done. For a job
+  // so short that a frame's wait for it would cost more than the job itself.
+  bool WaitFor(std::chrono::microseconds limit) const;
   // Set when the job ended with an exception; read it only after IsDone().
   bool Failed() const { return failed_; }
   const std::string& Error() const { return error_; }

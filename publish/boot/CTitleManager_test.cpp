@@ -234,6 +234,7 @@ TEST_F(TitleTest, WithoutTheAgreementEnterShowsOnlyTheAgreementBox) {
   for (int i = 0; i < 100; ++i) Step();
   ASSERT_EQ(Ui()->OpenBoxes().size(), 1u);
   EXPECT_FALSE(IsYesNo(TopBox()));
+  EXPECT_EQ(TopBox()->MessageText(), "请勾选下方的用户协议以及隐私政策同意按钮") << "the given text while the tables have none";
   EXPECT_FALSE(title->isEnteringServer());
   EXPECT_EQ(LoginRequests(), 0);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(CTitleManager::kAgreeKey, -1), -1);
@@ -305,6 +306,59 @@ TEST_F(TitleTest, YesToTheRetryQuestionLogsInAgainFromAUsableTitle) {
   Answer(TopBox(), CUI_MessageBox::Result::YES);
   Pump([&] { return LobbyLoaded(); });
   EXPECT_EQ(LoginRequests(), 2);
+}
+
+// The local edition's kit with an SDK login that the player cancels until told otherwise.
+class CancellingSdkKit : public CPublishKit_NoPublish {
+ public:
+  class CancelledLogin : public ILoginSdkOperation {
+   public:
+    engine::IEnumerator Request(std::function<void(bool)> doneCallback) override {
+      if (doneCallback) doneCallback(false);
+      co_return;
+    }
+  };
+  std::shared_ptr<ILoginSdkOperation> LoginSdk() override {
+    ++attempts;
+    return cancel ? std::make_shared<CancelledLogin>() : CPublishKit_NoPublish::LoginSdk();
+  }
+  bool cancel = true;
+  int attempts = 0;
+};
+
+TEST_F(TitleTest, ACancelledSdkLoginLeavesTheTitleUsable) {
+  auto kit = std::make_shared<CancellingSdkKit>();
+  kit->PublishKitData = CPublishKitFactory::DefaultData(CPublisher::NoPublisher);
+  kit->PublishKitData->GameServerListURL = game_.ServerListUrl();
+  CPublishKitFactory::Override(CPublisher::NoPublisher, [kit]() -> std::shared_ptr<IPublishKit> { return kit; });
+  CPublishManager* publish = CGlobalManager::Publish();
+  ASSERT_NE(publish, nullptr);
+  if (publish->publishKit) publish->publishKit = kit;
+  publish->IsSdkLoginDone = false;
+
+  CTitleManager* title = engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
+  title->SetPrivateAgree(true);
+  Pump([&] { return title->setup && kit->attempts == 1; });
+  for (int i = 0; i < 10; ++i) Step();
+  EXPECT_FALSE(title->serverData().has_value()) << "no list is fetched without the SDK login";
+
+  // Enter asks the SDK again; the buttons wait out its 2 s, then the title takes presses again.
+  title->PressEnter();
+  title->PressEnter();
+  EXPECT_EQ(kit->attempts, 2);
+  EXPECT_TRUE(title->buttonLocked());
+  Pump([&] { return !title->buttonLocked(); });
+  EXPECT_TRUE(Ui()->OpenBoxes().empty());
+  EXPECT_FALSE(title->isEnteringServer());
+  EXPECT_FALSE(title->lockLogin());
+
+  kit->cancel = false;
+  title->PressEnter();
+  Pump([&] { return title->serverData().has_value() && !title->buttonLocked(); });
+  EXPECT_EQ(LoginRequests(), 0) << "the press that made the first list download only chooses the server";
+  title->PressEnter();
+  Pump([&] { return LobbyLoaded(); });
+  EXPECT_EQ(LoginRequests(), 1);
 }
 
 TEST_F(TitleTest, SavedBattleAnswersResumeOrDropTheBattle) {
@@ -397,6 +451,16 @@ TEST_F(TitleTest, AnEmptyListOrAServerInMaintenanceGivesItsBoxAndAUsableTitle) {
     EXPECT_FALSE(IsYesNo(TopBox()));
     EXPECT_EQ(LoginRequests(), before);
     EXPECT_FALSE(title->isEnteringServer());
+    EXPECT_FALSE(title->lockLogin());
+    // The same again on the next Enter: the check is made on every press, not only with a new list.
+    for (int box = 0; box < 5 && TopBox(); ++box) {
+      Answer(TopBox(), CUI_MessageBox::Result::OK);
+      for (int i = 0; i < 60; ++i) Step();
+    }
+    ASSERT_TRUE(Ui()->OpenBoxes().empty());
+    title->PressEnter();
+    Pump([&] { return TopBox() != nullptr; });
+    EXPECT_EQ(LoginRequests(), before);
     EXPECT_FALSE(title->lockLogin());
   }
 }

@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "core/app/BuildScenes.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/app/RuntimeServices.h"
+#include "engine/base/Debug.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
@@ -121,6 +123,7 @@ class LoginRoadTest : public engine::testing::EngineFixture {
 };
 
 TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheAndSaves) {
+  std::optional<engine::LogCapture> log(std::in_place);
   StartClient();
   EXPECT_FALSE(agreedAtStart_);
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
@@ -140,6 +143,14 @@ TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheA
   EXPECT_TRUE(CGlobalManager::GameProgress()->GetFlag(COpeningManager::kOpeningFlag));
   EXPECT_FALSE(CGlobalManager::GameEvent()->GameEventCache.empty()) << "the login fetched the server's game events";
   EXPECT_FALSE(CGlobalManager::GameEvent()->IsSettingUp());
+  // The role report goes to the SDK whole, but the log line leaves out who the player is.
+  const std::string playerName = info->AccountInfo()->PlayerName();
+  EXPECT_TRUE(log->Contains("jsonParams = "));
+  for (const engine::LogEntry& entry : log->Entries()) {
+    EXPECT_EQ(entry.message.find(playerId), std::string::npos) << entry.message;
+    if (!playerName.empty()) EXPECT_EQ(entry.message.find(playerName), std::string::npos) << entry.message;
+  }
+  log.reset();
 
   // The second start: the same player, the agreement remembered, the save files read back.
   ASSERT_FALSE(std::filesystem::is_empty(std::filesystem::path(data_.path()) / "sv"));
