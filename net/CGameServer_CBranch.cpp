@@ -18,13 +18,8 @@ using section_json::Text;
 using section_json::Long;
 using section_json::Int;
 using section_json::Array;
+using section_json::EntryObject;
 constexpr const char* kCategory = "CGameServer";
-
-
-const Json& AsObject(const Json& e, const char* list) {
-  if (!e.is_object()) throw BadSection{std::string(list) + " holds an entry that is no object"};
-  return e;
-}
 
 Module::CServerBranchWorks ReadWork(const Json& e) {
   Module::CServerBranchWorks w;
@@ -36,7 +31,7 @@ Module::CServerBranchWorks ReadWork(const Json& e) {
   if (!w.startTime || !w.timeNeeded) throw BadSection{"a work of " + w.schemeId + " has no start time or duration"};
   if (const Json* items = Array(e, "items"))
     for (const auto& i : *items) {
-      const Json& item = AsObject(i, "items");
+      const Json& item = EntryObject(i, "items");
       w.items.push_back({Text(item, "itemId"), Text(item, "type"), Int(item, "quantity")});
     }
   return w;
@@ -49,7 +44,7 @@ Module::CServerBranchData ReadBranch(const Json& e) {
   b.levelUpTimeStart = Long(e, "levelUpTimeStart").value_or(0);
   b.levelUpTimeNeeded = Long(e, "levelUpTimeNeeded").value_or(0);
   if (const Json* works = Array(e, "works"))
-    for (const auto& w : *works) b.works.push_back(ReadWork(AsObject(w, "works")));
+    for (const auto& w : *works) b.works.push_back(ReadWork(EntryObject(w, "works")));
   return b;
 }
 
@@ -202,7 +197,7 @@ bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
       ms.clear = c->get<bool>();
     }
     if (const Json* branches = Array(o, "branch"))
-      for (const auto& b : *branches) ms.branch.push_back(ReadBranch(AsObject(b, "branch")));
+      for (const auto& b : *branches) ms.branch.push_back(ReadBranch(EntryObject(b, "branch")));
     out = std::move(ms);
     return true;
   } catch (const BadSection& bad) {
