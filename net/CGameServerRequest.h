@@ -11,7 +11,7 @@
 
 // A fresh request of type T for the client; a direct request skips the client's queue.
 template <class T>
-std::shared_ptr<T> MakeServerRequest(const engine::Ref<CGameServer>& server, bool direct) {
+std::shared_ptr<T> MakeServerRequest(const engine::Ref<CGameServer>& server, bool direct = false) {
   auto r = std::make_shared<T>();
   r->GameServer = server;
   r->IgnoreQueue = direct;

@@ -5,6 +5,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/crypto/CTime.h"
+#include "net/CGameServerRequest.h"
 #include "net/SectionJson.h"
 #include "player/CPlayerInfo_CBranch.h"
 #include "services/analytics/CAnalyticsUtils.h"
@@ -75,13 +76,6 @@ std::shared_ptr<CPlayerInfo::CBranch::CBranchData> ToSavedData(const Module::CSe
   return d;
 }
 
-template <class T>
-std::shared_ptr<T> Bound(const engine::Ref<CGameServer>& server) {
-  auto r = std::make_shared<T>();
-  r->GameServer = server;
-  return r;
-}
-
 std::optional<Module::APIRespond> ReadCollect(const std::optional<std::string>& mess) {
   if (!mess) return std::nullopt;
   return Module::APIRespond{CGameServer::CGeneralServerItem::ReadList(*mess, "itemGets")};
@@ -102,14 +96,14 @@ Module::~CBranch() {
   if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
 }
 
-std::shared_ptr<Module::CAPI_LevelUp> Module::API_LevelUp() { return Bound<CAPI_LevelUp>(GameServer); }
-std::shared_ptr<Module::CAPI_Send> Module::API_Send() { return Bound<CAPI_Send>(GameServer); }
-std::shared_ptr<Module::CAPI_SendMultiple> Module::API_SendMultiple() { return Bound<CAPI_SendMultiple>(GameServer); }
-std::shared_ptr<Module::CAPI_Collect> Module::API_Collect() { return Bound<CAPI_Collect>(GameServer); }
+std::shared_ptr<Module::CAPI_LevelUp> Module::API_LevelUp() { return MakeServerRequest<CAPI_LevelUp>(GameServer); }
+std::shared_ptr<Module::CAPI_Send> Module::API_Send() { return MakeServerRequest<CAPI_Send>(GameServer); }
+std::shared_ptr<Module::CAPI_SendMultiple> Module::API_SendMultiple() { return MakeServerRequest<CAPI_SendMultiple>(GameServer); }
+std::shared_ptr<Module::CAPI_Collect> Module::API_Collect() { return MakeServerRequest<CAPI_Collect>(GameServer); }
 std::shared_ptr<Module::CAPI_CollectMultiple> Module::API_CollectMultiple() {
-  return Bound<CAPI_CollectMultiple>(GameServer);
+  return MakeServerRequest<CAPI_CollectMultiple>(GameServer);
 }
-std::shared_ptr<Module::CAPI_Boost> Module::API_Boost() { return Bound<CAPI_Boost>(GameServer); }
+std::shared_ptr<Module::CAPI_Boost> Module::API_Boost() { return MakeServerRequest<CAPI_Boost>(GameServer); }
 
 engine::IEnumerator Module::CAPI_LevelUp::Request(std::string branchId) {
   CGameServer* server = GameServer.Get();

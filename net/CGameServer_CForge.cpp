@@ -7,6 +7,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "net/CGameServerRequest.h"
 #include "net/SectionJson.h"
 #include "player/CPlayerInfo_CForge.h"
 #include "services/analytics/CAnalyticsUtils.h"
@@ -105,18 +106,11 @@ Module::~CForge() {
   if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
 }
 
-template <class T>
-static std::shared_ptr<T> Bound(const engine::Ref<CGameServer>& server) {
-  auto r = std::make_shared<T>();
-  r->GameServer = server;
-  return r;
-}
-
-std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return Bound<CAPI_Fetch>(GameServer); }
-std::shared_ptr<Module::CAPI_Forge> Module::API_Forge() { return Bound<CAPI_Forge>(GameServer); }
-std::shared_ptr<Module::CAPI_Redeem> Module::API_Redeem() { return Bound<CAPI_Redeem>(GameServer); }
-std::shared_ptr<Module::CAPI_RedeemMultiple> Module::API_RedeemMultiple() { return Bound<CAPI_RedeemMultiple>(GameServer); }
-std::shared_ptr<Module::CAPI_Boost> Module::API_Boost() { return Bound<CAPI_Boost>(GameServer); }
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return MakeServerRequest<CAPI_Fetch>(GameServer); }
+std::shared_ptr<Module::CAPI_Forge> Module::API_Forge() { return MakeServerRequest<CAPI_Forge>(GameServer); }
+std::shared_ptr<Module::CAPI_Redeem> Module::API_Redeem() { return MakeServerRequest<CAPI_Redeem>(GameServer); }
+std::shared_ptr<Module::CAPI_RedeemMultiple> Module::API_RedeemMultiple() { return MakeServerRequest<CAPI_RedeemMultiple>(GameServer); }
+std::shared_ptr<Module::CAPI_Boost> Module::API_Boost() { return MakeServerRequest<CAPI_Boost>(GameServer); }
 
 engine::IEnumerator Module::CAPI_Fetch::Request() {
   CGameServer* server = GameServer.Get();
