@@ -15,14 +15,7 @@ constexpr const char* kCategory = "CGameServer";
 // Reads the reply into the record; a reply that cannot be read becomes the request's error.
 template <class T>
 void ReadInto(CGameServer::ServerRespond& request, std::optional<T>& respond) {
-  std::string error;
-  auto read = jsonrecord::Parse<T>(request.mess.value_or("{}"), &error);
-  if (!read || !error.empty()) {
-    CLog::Error("The battle-pass reply cannot be read: " + error, kCategory);
-    request.err = error;
-    return;
-  }
-  respond = std::move(read);
+  ReadServerReply(request, respond, jsonrecord::Parse<T>, CLog::LogLevel::Error, "The battle-pass reply");
 }
 
 }  // namespace

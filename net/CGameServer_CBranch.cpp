@@ -5,6 +5,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/crypto/CTime.h"
+#include "net/CGameServerRequest.h"
 #include "net/SectionJson.h"
 #include "player/CPlayerInfo_CBranch.h"
 #include "services/analytics/CAnalyticsUtils.h"
@@ -18,13 +19,8 @@ using section_json::Text;
 using section_json::Long;
 using section_json::Int;
 using section_json::Array;
+using section_json::EntryObject;
 constexpr const char* kCategory = "CGameServer";
-
-
-const Json& AsObject(const Json& e, const char* list) {
-  if (!e.is_object()) throw BadSection{std::string(list) + " holds an entry that is no object"};
-  return e;
-}
 
 Module::CServerBranchWorks ReadWork(const Json& e) {
   Module::CServerBranchWorks w;
@@ -36,7 +32,7 @@ Module::CServerBranchWorks ReadWork(const Json& e) {
   if (!w.startTime || !w.timeNeeded) throw BadSection{"a work of " + w.schemeId + " has no start time or duration"};
   if (const Json* items = Array(e, "items"))
     for (const auto& i : *items) {
-      const Json& item = AsObject(i, "items");
+      const Json& item = EntryObject(i, "items");
       w.items.push_back({Text(item, "itemId"), Text(item, "type"), Int(item, "quantity")});
     }
   return w;
@@ -49,7 +45,7 @@ Module::CServerBranchData ReadBranch(const Json& e) {
   b.levelUpTimeStart = Long(e, "levelUpTimeStart").value_or(0);
   b.levelUpTimeNeeded = Long(e, "levelUpTimeNeeded").value_or(0);
   if (const Json* works = Array(e, "works"))
-    for (const auto& w : *works) b.works.push_back(ReadWork(AsObject(w, "works")));
+    for (const auto& w : *works) b.works.push_back(ReadWork(EntryObject(w, "works")));
   return b;
 }
 
@@ -80,13 +76,6 @@ std::shared_ptr<CPlayerInfo::CBranch::CBranchData> ToSavedData(const Module::CSe
   return d;
 }
 
-template <class T>
-std::shared_ptr<T> Bound(const engine::Ref<CGameServer>& server) {
-  auto r = std::make_shared<T>();
-  r->GameServer = server;
-  return r;
-}
-
 std::optional<Module::APIRespond> ReadCollect(const std::optional<std::string>& mess) {
   if (!mess) return std::nullopt;
   return Module::APIRespond{CGameServer::CGeneralServerItem::ReadList(*mess, "itemGets")};
@@ -107,14 +96,14 @@ Module::~CBranch() {
   if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
 }
 
-std::shared_ptr<Module::CAPI_LevelUp> Module::API_LevelUp() { return Bound<CAPI_LevelUp>(GameServer); }
-std::shared_ptr<Module::CAPI_Send> Module::API_Send() { return Bound<CAPI_Send>(GameServer); }
-std::shared_ptr<Module::CAPI_SendMultiple> Module::API_SendMultiple() { return Bound<CAPI_SendMultiple>(GameServer); }
-std::shared_ptr<Module::CAPI_Collect> Module::API_Collect() { return Bound<CAPI_Collect>(GameServer); }
+std::shared_ptr<Module::CAPI_LevelUp> Module::API_LevelUp() { return MakeServerRequest<CAPI_LevelUp>(GameServer); }
+std::shared_ptr<Module::CAPI_Send> Module::API_Send() { return MakeServerRequest<CAPI_Send>(GameServer); }
+std::shared_ptr<Module::CAPI_SendMultiple> Module::API_SendMultiple() { return MakeServerRequest<CAPI_SendMultiple>(GameServer); }
+std::shared_ptr<Module::CAPI_Collect> Module::API_Collect() { return MakeServerRequest<CAPI_Collect>(GameServer); }
 std::shared_ptr<Module::CAPI_CollectMultiple> Module::API_CollectMultiple() {
-  return Bound<CAPI_CollectMultiple>(GameServer);
+  return MakeServerRequest<CAPI_CollectMultiple>(GameServer);
 }
-std::shared_ptr<Module::CAPI_Boost> Module::API_Boost() { return Bound<CAPI_Boost>(GameServer); }
+std::shared_ptr<Module::CAPI_Boost> Module::API_Boost() { return MakeServerRequest<CAPI_Boost>(GameServer); }
 
 engine::IEnumerator Module::CAPI_LevelUp::Request(std::string branchId) {
   CGameServer* server = GameServer.Get();
@@ -202,7 +191,7 @@ bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
       ms.clear = c->get<bool>();
     }
     if (const Json* branches = Array(o, "branch"))
-      for (const auto& b : *branches) ms.branch.push_back(ReadBranch(AsObject(b, "branch")));
+      for (const auto& b : *branches) ms.branch.push_back(ReadBranch(EntryObject(b, "branch")));
     out = std::move(ms);
     return true;
   } catch (const BadSection& bad) {

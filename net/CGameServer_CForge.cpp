@@ -1,11 +1,13 @@
 #include "net/CGameServer_CForge.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "net/CGameServerRequest.h"
 #include "net/SectionJson.h"
 #include "player/CPlayerInfo_CForge.h"
 #include "services/analytics/CAnalyticsUtils.h"
@@ -18,23 +20,8 @@ using section_json::BadSection;
 using section_json::Text;
 using section_json::Int;
 using section_json::Bool;
+using section_json::ObjectList;
 constexpr const char* kCategory = "CGameServer";
-
-
-
-template <class T, class Fn>
-std::vector<T> List(const Json& o, const char* key, Fn read) {
-  std::vector<T> out;
-  auto it = o.find(key);
-  if (it == o.end() || it->is_null()) return out;
-  if (!it->is_array()) throw BadSection{std::string(key) + " is no list"};
-  out.reserve(it->size());
-  for (const auto& e : *it) {
-    if (!e.is_object()) throw BadSection{std::string(key) + " holds an entry that is no object"};
-    out.push_back(read(e));
-  }
-  return out;
-}
 
 Module::ForgeRequest ReadRequest(const Json& e) {
   return {Text(e, "id"), Text(e, "recipeId"), Text(e, "forgeType"), Text(e, "timeStart"), Text(e, "timeNeed"),
@@ -46,10 +33,10 @@ Module::ForgeSummary ReadSummary(const Json& e) {
 }
 
 void ReadLists(const Json& o, Module::ModifiedSave& ms) {
-  auto requests = List<Module::ForgeRequest>(o, "request", ReadRequest);
-  auto summary = List<Module::ForgeSummary>(o, "summary", ReadSummary);
-  auto daily = List<Module::ForgeSummary>(o, "summaryDaily", ReadSummary);
-  auto weekly = List<Module::ForgeSummary>(o, "summaryWeekly", ReadSummary);
+  auto requests = ObjectList<Module::ForgeRequest>(o, "request", ReadRequest);
+  auto summary = ObjectList<Module::ForgeSummary>(o, "summary", ReadSummary);
+  auto daily = ObjectList<Module::ForgeSummary>(o, "summaryDaily", ReadSummary);
+  auto weekly = ObjectList<Module::ForgeSummary>(o, "summaryWeekly", ReadSummary);
   ms.request.insert(ms.request.end(), requests.begin(), requests.end());
   ms.summary.insert(ms.summary.end(), summary.begin(), summary.end());
   ms.summaryDaily.insert(ms.summaryDaily.end(), daily.begin(), daily.end());
@@ -119,18 +106,11 @@ Module::~CForge() {
   if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
 }
 
-template <class T>
-static std::shared_ptr<T> Bound(const engine::Ref<CGameServer>& server) {
-  auto r = std::make_shared<T>();
-  r->GameServer = server;
-  return r;
-}
-
-std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return Bound<CAPI_Fetch>(GameServer); }
-std::shared_ptr<Module::CAPI_Forge> Module::API_Forge() { return Bound<CAPI_Forge>(GameServer); }
-std::shared_ptr<Module::CAPI_Redeem> Module::API_Redeem() { return Bound<CAPI_Redeem>(GameServer); }
-std::shared_ptr<Module::CAPI_RedeemMultiple> Module::API_RedeemMultiple() { return Bound<CAPI_RedeemMultiple>(GameServer); }
-std::shared_ptr<Module::CAPI_Boost> Module::API_Boost() { return Bound<CAPI_Boost>(GameServer); }
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return MakeServerRequest<CAPI_Fetch>(GameServer); }
+std::shared_ptr<Module::CAPI_Forge> Module::API_Forge() { return MakeServerRequest<CAPI_Forge>(GameServer); }
+std::shared_ptr<Module::CAPI_Redeem> Module::API_Redeem() { return MakeServerRequest<CAPI_Redeem>(GameServer); }
+std::shared_ptr<Module::CAPI_RedeemMultiple> Module::API_RedeemMultiple() { return MakeServerRequest<CAPI_RedeemMultiple>(GameServer); }
+std::shared_ptr<Module::CAPI_Boost> Module::API_Boost() { return MakeServerRequest<CAPI_Boost>(GameServer); }
 
 engine::IEnumerator Module::CAPI_Fetch::Request() {
   CGameServer* server = GameServer.Get();
@@ -200,26 +180,22 @@ Module::CAPI_Redeem::APIRespond Module::ReadRedeem(const std::string& json) {
 
 namespace {
 
-const std::vector<std::string> kTables{"requestTbl", "summaryTbl", "summaryDailyTbl", "summaryWeeklyTbl"};
+// Each table-form list and the plain list its rows join.
+constexpr std::pair<const char*, const char*> kTables[] = {
+    {"requestTbl", "request"}, {"summaryTbl", "summary"}, {"summaryDailyTbl", "summaryDaily"}, {"summaryWeeklyTbl", "summaryWeekly"}};
 
 // The table-form lists of the section object, appended behind the plain ones; false when none.
+// The table form is read straight into row objects, as the JSON utility's table reader does (the
+// first row names the columns; a missing cell or a row that is no list reads as null), without
+// the round trip through a data object that a large section cannot afford within a frame.
 bool ReadTables(const Json& o, Module::ModifiedSave& ms) {
   bool anyTable = false;
-  for (const auto& k : kTables) {
-    auto it = o.find(k);
-    if (it == o.end() || it->is_null()) continue;
-    if (!it->is_array()) throw BadSection{k + " is no table"};
-    anyTable = true;
-  }
-  if (!anyTable) return false;
-  // The table form read straight into row objects, as the JSON utility's table reader does (the
-  // first row names the columns; a missing cell or a row that is no list reads as null), without
-  // the round trip through a data object that a large section cannot afford within a frame.
   Json renamed = Json::object();
-  const char* plain[] = {"request", "summary", "summaryDaily", "summaryWeekly"};
-  for (size_t i = 0; i < kTables.size(); ++i) {
-    auto it = o.find(kTables[i]);
+  for (const auto& [tableKey, plainKey] : kTables) {
+    auto it = o.find(tableKey);
     if (it == o.end() || it->is_null()) continue;
+    if (!it->is_array()) throw BadSection{std::string(tableKey) + " is no table"};
+    anyTable = true;
     Json rows = Json::array();
     const Json& table = *it;
     if (table.size() > 1 && table[0].is_array()) {
@@ -233,8 +209,9 @@ bool ReadTables(const Json& o, Module::ModifiedSave& ms) {
         rows.push_back(std::move(row));
       }
     }
-    renamed[plain[i]] = std::move(rows);
+    renamed[plainKey] = std::move(rows);
   }
+  if (!anyTable) return false;
   ReadLists(renamed, ms);
   return true;
 }
@@ -253,7 +230,7 @@ bool Module::ReadSection(const std::string& json, ModifiedSave& out, bool withTa
   }
   try {
     ModifiedSave ms;
-    ms.requestRemove = List<ForgeRemove>(o, "requestRemove", [](const Json& e) { return ForgeRemove{Text(e, "id")}; });
+    ms.requestRemove = ObjectList<ForgeRemove>(o, "requestRemove", [](const Json& e) { return ForgeRemove{Text(e, "id")}; });
     ReadLists(o, ms);
     ms.forgeExp = Int(o, "forgeExp", -1);
     ms.additionalForgeSlot = Int(o, "additionalForgeSlot", -1);

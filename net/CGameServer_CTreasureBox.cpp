@@ -2,6 +2,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "net/CGameServerRequest.h"
 #include "net/SectionCson.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
 #include "services/analytics/CAnalyticsUtils.h"
@@ -76,21 +77,9 @@ Module::~CTreasureBox() {
   if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
 }
 
-std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() {
-  auto r = std::make_shared<CAPI_Fetch>();
-  r->GameServer = GameServer;
-  return r;
-}
-std::shared_ptr<Module::CAPI_Submit> Module::API_Submit() {
-  auto r = std::make_shared<CAPI_Submit>();
-  r->GameServer = GameServer;
-  return r;
-}
-std::shared_ptr<Module::CAPI_ResetBox> Module::API_ResetBox() {
-  auto r = std::make_shared<CAPI_ResetBox>();
-  r->GameServer = GameServer;
-  return r;
-}
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return MakeServerRequest<CAPI_Fetch>(GameServer); }
+std::shared_ptr<Module::CAPI_Submit> Module::API_Submit() { return MakeServerRequest<CAPI_Submit>(GameServer); }
+std::shared_ptr<Module::CAPI_ResetBox> Module::API_ResetBox() { return MakeServerRequest<CAPI_ResetBox>(GameServer); }
 
 engine::IEnumerator Module::CAPI_Fetch::Request(std::string boxId) {
   CGameServer* server = GameServer.Get();

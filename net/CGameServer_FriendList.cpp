@@ -9,6 +9,7 @@
 #include "core/cson/CJson.h"
 #include "core/cson/CSON.h"
 #include "core/crypto/CTime.h"
+#include "net/CGameServerRequest.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CFriendList.h"
 
@@ -75,20 +76,13 @@ CGameServer::CFriendList::~CFriendList() {
   if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
 }
 
-template <class T>
-static std::shared_ptr<T> MakeRequest(const engine::Ref<CGameServer>& server) {
-  auto r = std::make_shared<T>();
-  r->GameServer = server;
-  return r;
-}
-
-std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return MakeRequest<CAPI_Fetch>(GameServer); }
-std::shared_ptr<Module::CAPI_FriendRequest> Module::API_FriendRequest() { return MakeRequest<CAPI_FriendRequest>(GameServer); }
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return MakeServerRequest<CAPI_Fetch>(GameServer); }
+std::shared_ptr<Module::CAPI_FriendRequest> Module::API_FriendRequest() { return MakeServerRequest<CAPI_FriendRequest>(GameServer); }
 std::shared_ptr<Module::CAPI_FriendRequestConfirm> Module::API_FriendRequestConfirm() {
-  return MakeRequest<CAPI_FriendRequestConfirm>(GameServer);
+  return MakeServerRequest<CAPI_FriendRequestConfirm>(GameServer);
 }
-std::shared_ptr<Module::CAPI_FriendRemove> Module::API_FriendRemove() { return MakeRequest<CAPI_FriendRemove>(GameServer); }
-std::shared_ptr<Module::CAPI_RequestRemove> Module::API_RequestRemove() { return MakeRequest<CAPI_RequestRemove>(GameServer); }
+std::shared_ptr<Module::CAPI_FriendRemove> Module::API_FriendRemove() { return MakeServerRequest<CAPI_FriendRemove>(GameServer); }
+std::shared_ptr<Module::CAPI_RequestRemove> Module::API_RequestRemove() { return MakeServerRequest<CAPI_RequestRemove>(GameServer); }
 
 engine::IEnumerator Module::CAPI_Fetch::Request() {
   CGameServer* server = GameServer.Get();

@@ -3,20 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/CLog.h"
+#include "net/CGameServerRequest.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 namespace {
 
 using Module = CGameServer::CGameEvent;
 constexpr const char* kCategory = "CGameServer";
-
-template <class T>
-std::shared_ptr<T> Make(const engine::Ref<CGameServer>& server) {
-  auto r = std::make_shared<T>();
-  r->GameServer = server;
-  r->IgnoreQueue = true;
-  return r;
-}
 
 }  // namespace
 
@@ -25,8 +18,8 @@ CGameServer::CGameEvent* CGameServer::GameEvent() {
   return gameEvent_.get();
 }
 
-std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return Make<CAPI_Fetch>(GameServer); }
-std::shared_ptr<Module::CAPI_Get> Module::API_Get() { return Make<CAPI_Get>(GameServer); }
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return MakeServerRequest<CAPI_Fetch>(GameServer, true); }
+std::shared_ptr<Module::CAPI_Get> Module::API_Get() { return MakeServerRequest<CAPI_Get>(GameServer, true); }
 
 void Module::ReadReply(ServerRespond& request, std::optional<std::vector<::GameEvent>>& respond) {
   std::string error;

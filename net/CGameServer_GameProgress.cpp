@@ -1,5 +1,6 @@
 #include "net/CGameServer_GameProgress.h"
 
+#include "net/CGameServerRequest.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 using Module = CGameServer::CGameProgress;
@@ -9,17 +10,9 @@ CGameServer::CGameProgress* CGameServer::GameProgress() {
   return gameProgress_.get();
 }
 
-std::shared_ptr<Module::CAPI_Submit> Module::API_SubmitProgress() {
-  auto r = std::make_shared<CAPI_Submit>();
-  r->GameServer = GameServer;
-  return r;
-}
+std::shared_ptr<Module::CAPI_Submit> Module::API_SubmitProgress() { return MakeServerRequest<CAPI_Submit>(GameServer); }
 
-std::shared_ptr<Module::CAPI_SetProgressFlag> Module::API_SetProgressFlag() {
-  auto r = std::make_shared<CAPI_SetProgressFlag>();
-  r->GameServer = GameServer;
-  return r;
-}
+std::shared_ptr<Module::CAPI_SetProgressFlag> Module::API_SetProgressFlag() { return MakeServerRequest<CAPI_SetProgressFlag>(GameServer); }
 
 engine::IEnumerator Module::CAPI_Submit::Request(std::string gameProgressId) {
   CGameServer* server = GameServer.Get();

@@ -25,6 +25,17 @@ void Finish(CGameServer::ServerRespond& request, std::optional<T>& respond) {
   respond = std::move(out);
 }
 
+// Sends the form, with the log metadata, through the request's client, then reads the reply.
+template <class Api>
+engine::IEnumerator SendGuildForm(Api& api, std::string path, CGameServer::Form form) {
+  CGameServer* server = api.GameServer.Get();
+  if (!server) co_return;
+  auto self = std::static_pointer_cast<CGameServer::ServerRespond>(api.shared_from_this());
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
+  co_yield server->StartCoroutine(server->Post(self, std::move(path), std::move(form), false));
+  Finish(api, api.Respond);
+}
+
 template <class T>
 std::optional<std::string> ReadList(const std::string& mess, std::vector<T>& out) {
   nlohmann::json j = nlohmann::json::parse(mess, nullptr, false);
@@ -107,30 +118,17 @@ std::shared_ptr<Module::CAPI_AppointViceGuildMaster> Module::API_AppointViceGuil
 std::shared_ptr<Module::CAPI_FetchGuildRequests> Module::API_FetchGuildRequests() { return MakeServerRequest<CAPI_FetchGuildRequests>(GameServer, true); }
 
 engine::IEnumerator Module::CAPI_Fetch::Request(std::vector<int64_t> ids) {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
   form["ids"] = nlohmann::json(ids).dump();
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_fetch", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_fetch", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_Recommend::Request() {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_recommend", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_recommend", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_Create::Request(CreateGuildParam param) {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
   form["name"] = param.Name;
   form["autoAccept"] = param.AutoAccept ? "true" : "false";
@@ -139,15 +137,10 @@ engine::IEnumerator Module::CAPI_Create::Request(CreateGuildParam param) {
   form["notice"] = param.Notice;
   form["icon"] = param.GuildIcon.ToJson();
   form["type"] = param.Type;
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_create", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_create", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_Update::Request(::Guild guild) {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
   form["name"] = guild.Name;
   form["autoAccept"] = guild.AutoAccept ? "true" : "false";
@@ -156,127 +149,70 @@ engine::IEnumerator Module::CAPI_Update::Request(::Guild guild) {
   form["notice"] = guild.Notice;
   form["icon"] = guild.Icon.value_or(GuildIcon{}).ToJson();
   form["type"] = guild.Type;
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_update", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_update", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_Rename::Request(std::string name) {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
   form["name"] = name;
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_rename", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_rename", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_Dismiss::Request() {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_dismiss", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_dismiss", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_Join::Request(int64_t guildId) {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
   form["guildId"] = std::to_string(guildId);
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_join", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_join", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_Quit::Request() {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_quit", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_quit", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_CancelRequest::Request(std::vector<int64_t> guildIds) {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
   form["guildIds"] = nlohmann::json(guildIds).dump();
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_cancelRequest", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_cancelRequest", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_AcceptRequest::Request(std::string id, bool accept) {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
   form["id"] = id;
   form["accept"] = accept ? "true" : "false";
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_acceptRequest", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_acceptRequest", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_Kick::Request(std::string id) {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
   form["id"] = id;
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_kick", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_kick", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_TransferGuildMaster::Request(std::string id) {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
   form["id"] = id;
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_transferGuildMaster", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_transferGuildMaster", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_RevokeViceGuildMaster::Request(std::string id) {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
   form["id"] = id;
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_revokeViceGuildMaster", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_revokeViceGuildMaster", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_AppointViceGuildMaster::Request(std::string id) {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
   form["id"] = id;
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_appointViceGuildMaster", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_appointViceGuildMaster", std::move(form));
 }
 
 engine::IEnumerator Module::CAPI_FetchGuildRequests::Request() {
-  CGameServer* server = GameServer.Get();
-  if (!server) co_return;
-  auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   Form form;
-  CAnalyticsUtils::InjectLogMetadata(form, true, false);
-  co_yield server->StartCoroutine(server->Post(self, "Guild/API_fetchGuildRequests", std::move(form), false));
-  Finish(*this, Respond);
+  co_yield SendGuildForm(*this, "Guild/API_fetchGuildRequests", std::move(form));
 }
 

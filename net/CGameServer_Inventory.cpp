@@ -6,6 +6,7 @@
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "engine/loop/Time.h"
+#include "net/CGameServerRequest.h"
 #include "net/SectionCsonLenient.h"
 #include "player/CPlayerInfo.h"
 
@@ -166,9 +167,7 @@ CGameServer::CInventory::~CInventory() {
 }
 
 std::shared_ptr<CGameServer::CInventory::CAPI_Fetch> CGameServer::CInventory::API_Fetch() {
-  auto request = std::make_shared<CAPI_Fetch>();
-  request->GameServer = GameServer;
-  return request;
+  return MakeServerRequest<CAPI_Fetch>(GameServer);
 }
 
 engine::IEnumerator CGameServer::CInventory::CAPI_Fetch::Request() {

@@ -4,6 +4,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "net/CGameServerRequest.h"
 #include "net/SectionJson.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
@@ -53,16 +54,8 @@ Module::~CLoginEvent() {
   if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
 }
 
-std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() {
-  auto r = std::make_shared<CAPI_Fetch>();
-  r->GameServer = GameServer;
-  return r;
-}
-std::shared_ptr<Module::CAPI_Submit> Module::API_Submit() {
-  auto r = std::make_shared<CAPI_Submit>();
-  r->GameServer = GameServer;
-  return r;
-}
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return MakeServerRequest<CAPI_Fetch>(GameServer); }
+std::shared_ptr<Module::CAPI_Submit> Module::API_Submit() { return MakeServerRequest<CAPI_Submit>(GameServer); }
 
 engine::IEnumerator Module::CAPI_Fetch::Request() {
   CGameServer* server = GameServer.Get();

@@ -9,24 +9,13 @@
 namespace {
 
 using Module = CGameServer::CPVPSeason;
-constexpr const char* kCategory = "CGameServer";
 
 // Reads the reply into the record; a reply that cannot be read becomes the request's error.
 // With skipAbsent, a reply without a text leaves the record empty and is no error.
 template <class T>
 bool ReadInto(CGameServer::ServerRespond& request, std::optional<T>& respond, bool skipAbsent) {
-  if (!request.mess) {
-    if (skipAbsent) return false;
-  }
-  std::string error;
-  auto read = PVP::ReadReply<T>(request.mess.value_or("{}"), &error);
-  if (!read) {
-    CLog::L(CLog::LogLevel::Exception, "The PvP reply cannot be read: " + error, kCategory);
-    request.err = error.empty() ? "The PvP reply cannot be read" : error;
-    return false;
-  }
-  respond = std::move(read);
-  return true;
+  if (!request.mess && skipAbsent) return false;
+  return ReadServerReply(request, respond, PVP::ReadReply<T>, CLog::LogLevel::Exception, "The PvP reply");
 }
 
 // A match a reply brought: kept in the manager's match cache; the running match when asked.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/CLog.h"
+#include "net/CGameServerRequest.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 namespace {
@@ -55,13 +56,6 @@ std::optional<Json> Mess(const CGameServer::ServerRespond& r) {
   return o;
 }
 
-template <class T>
-std::shared_ptr<T> Make(const engine::Ref<CGameServer>& server) {
-  auto r = std::make_shared<T>();
-  r->GameServer = server;
-  return r;
-}
-
 }  // namespace
 
 CGameServer::CStage* CGameServer::Stage() {
@@ -69,12 +63,12 @@ CGameServer::CStage* CGameServer::Stage() {
   return stage_.get();
 }
 
-std::shared_ptr<Module::CAPI_Enter> Module::API_Enter() { return Make<CAPI_Enter>(GameServer); }
-std::shared_ptr<Module::CAPI_Result> Module::API_Result() { return Make<CAPI_Result>(GameServer); }
-std::shared_ptr<Module::CAPI_SkipStage2> Module::API_SkipStage2() { return Make<CAPI_SkipStage2>(GameServer); }
-std::shared_ptr<Module::CAPI_Revival> Module::API_Revival() { return Make<CAPI_Revival>(GameServer); }
-std::shared_ptr<Module::CAPI_StageState> Module::API_StageState() { return Make<CAPI_StageState>(GameServer); }
-std::shared_ptr<Module::CAPI_BattleStatus> Module::API_BattleStatus() { return Make<CAPI_BattleStatus>(GameServer); }
+std::shared_ptr<Module::CAPI_Enter> Module::API_Enter() { return MakeServerRequest<CAPI_Enter>(GameServer); }
+std::shared_ptr<Module::CAPI_Result> Module::API_Result() { return MakeServerRequest<CAPI_Result>(GameServer); }
+std::shared_ptr<Module::CAPI_SkipStage2> Module::API_SkipStage2() { return MakeServerRequest<CAPI_SkipStage2>(GameServer); }
+std::shared_ptr<Module::CAPI_Revival> Module::API_Revival() { return MakeServerRequest<CAPI_Revival>(GameServer); }
+std::shared_ptr<Module::CAPI_StageState> Module::API_StageState() { return MakeServerRequest<CAPI_StageState>(GameServer); }
+std::shared_ptr<Module::CAPI_BattleStatus> Module::API_BattleStatus() { return MakeServerRequest<CAPI_BattleStatus>(GameServer); }
 
 CWebBase::Form Module::CAPI_Enter::MakeForm(const RequestParam& p) {
   Form form;

@@ -7,6 +7,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "engine/loop/Time.h"
+#include "net/CGameServerRequest.h"
 #include "player/CPlayerInfo.h"
 
 namespace {
@@ -95,21 +96,9 @@ CGameServer::CTeamFormation::~CTeamFormation() {
   if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
 }
 
-std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() {
-  auto r = std::make_shared<CAPI_Fetch>();
-  r->GameServer = GameServer;
-  return r;
-}
-std::shared_ptr<Module::CAPI_Update> Module::API_Update() {
-  auto r = std::make_shared<CAPI_Update>();
-  r->GameServer = GameServer;
-  return r;
-}
-std::shared_ptr<Module::CAPI_UpdateSup> Module::API_UpdateSup() {
-  auto r = std::make_shared<CAPI_UpdateSup>();
-  r->GameServer = GameServer;
-  return r;
-}
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return MakeServerRequest<CAPI_Fetch>(GameServer); }
+std::shared_ptr<Module::CAPI_Update> Module::API_Update() { return MakeServerRequest<CAPI_Update>(GameServer); }
+std::shared_ptr<Module::CAPI_UpdateSup> Module::API_UpdateSup() { return MakeServerRequest<CAPI_UpdateSup>(GameServer); }
 
 std::string Module::TeamField(const std::vector<TeamFormationInfo>& teams) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();

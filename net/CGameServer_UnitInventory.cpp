@@ -9,6 +9,7 @@
 #include "core/crypto/CTime.h"
 #include "core/cson/CSON.h"
 #include "engine/loop/Time.h"
+#include "net/CGameServerRequest.h"
 #include "net/SavedEntryIndex.h"
 #include "net/SectionCsonLenient.h"
 #include "player/CPlayerInfo.h"
@@ -124,13 +125,6 @@ void SendEvent(const std::string& name, CAnalyticsManager::EventParams params) {
   if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) analytics->OnEvent(name, params);
 }
 
-template <class R>
-std::shared_ptr<R> Make(CGameServer* server) {
-  auto r = std::make_shared<R>();
-  r->GameServer = server;
-  return r;
-}
-
 }  // namespace
 
 void CGameServer::CUnitInventory::Unit::SetSaveData(PlayerUnits::SavedUnit& s) const {
@@ -161,15 +155,15 @@ CGameServer::CUnitInventory::~CUnitInventory() {
   if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
 }
 
-std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return Make<CAPI_Fetch>(GameServer.Get()); }
-std::shared_ptr<Module::CAPI_LevelUp> Module::API_LevelUp() { return Make<CAPI_LevelUp>(GameServer.Get()); }
-std::shared_ptr<Module::CAPI_SkillUp> Module::API_SkillUp() { return Make<CAPI_SkillUp>(GameServer.Get()); }
-std::shared_ptr<Module::CAPI_StaminaRefill> Module::API_StaminaRefill() { return Make<CAPI_StaminaRefill>(GameServer.Get()); }
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return MakeServerRequest<CAPI_Fetch>(GameServer); }
+std::shared_ptr<Module::CAPI_LevelUp> Module::API_LevelUp() { return MakeServerRequest<CAPI_LevelUp>(GameServer); }
+std::shared_ptr<Module::CAPI_SkillUp> Module::API_SkillUp() { return MakeServerRequest<CAPI_SkillUp>(GameServer); }
+std::shared_ptr<Module::CAPI_StaminaRefill> Module::API_StaminaRefill() { return MakeServerRequest<CAPI_StaminaRefill>(GameServer); }
 std::shared_ptr<Module::CAPI_SetAccessories> Module::API_SetAccessories() {
-  return Make<CAPI_SetAccessories>(GameServer.Get());
+  return MakeServerRequest<CAPI_SetAccessories>(GameServer);
 }
 std::shared_ptr<Module::CAPI_SetWeaponInvIds> Module::API_SetWeaponInvIds() {
-  return Make<CAPI_SetWeaponInvIds>(GameServer.Get());
+  return MakeServerRequest<CAPI_SetWeaponInvIds>(GameServer);
 }
 
 engine::IEnumerator Module::CAPI_Fetch::Request() {

@@ -10,6 +10,7 @@
 #include "core/cson/CJson.h"
 #include "core/cson/CSON.h"
 #include "engine/scene/SceneManager.h"
+#include "net/CGameServerRequest.h"
 #include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/DVSDKHelper.h"
@@ -185,12 +186,8 @@ CGameServer::CUser::~CUser() {
   if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
 }
 
-#define CUSER_MAKER(Type, Name)                      \
-  std::shared_ptr<CGameServer::CUser::Type> CGameServer::CUser::Name() { \
-    auto request = std::make_shared<Type>();         \
-    request->GameServer = GameServer;                \
-    return request;                                  \
-  }
+#define CUSER_MAKER(Type, Name) \
+  std::shared_ptr<CGameServer::CUser::Type> CGameServer::CUser::Name() { return MakeServerRequest<Type>(GameServer); }
 CUSER_MAKER(CAPI_Fetch, API_Fetch)
 CUSER_MAKER(CAPI_Logout, API_Logout)
 CUSER_MAKER(CAPI_Modify, API_Modify)
@@ -202,10 +199,7 @@ CUSER_MAKER(CAPI_Log, API_Log)
 #undef CUSER_MAKER
 
 std::shared_ptr<CGameServer::CUser::CAPI_GetUser> CGameServer::CUser::API_GetUser() {
-  auto request = std::make_shared<CAPI_GetUser>();
-  request->GameServer = GameServer;
-  request->IgnoreQueue = true;
-  return request;
+  return MakeServerRequest<CAPI_GetUser>(GameServer, true);
 }
 
 // ---- requests ----

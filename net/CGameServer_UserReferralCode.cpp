@@ -8,18 +8,10 @@
 namespace {
 
 using Module = CGameServer::CUserReferralCode;
-constexpr const char* kCategory = "CGameServer";
 
 template <class T>
 void ReadInto(CGameServer::ServerRespond& request, std::optional<T>& respond) {
-  std::string error;
-  auto read = jsonrecord::Parse<T>(request.mess.value_or("{}"), &error);
-  if (!read || !error.empty()) {
-    CLog::Error("The referral reply cannot be read: " + error, kCategory);
-    request.err = error;
-    return;
-  }
-  respond = std::move(read);
+  ReadServerReply(request, respond, jsonrecord::Parse<T>, CLog::LogLevel::Error, "The referral reply");
 }
 
 }  // namespace

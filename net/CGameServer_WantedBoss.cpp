@@ -9,18 +9,10 @@
 namespace {
 
 using Module = CGameServer::CWantedBoss;
-constexpr const char* kCategory = "CGameServer";
 
 template <class T>
 void ReadInto(CGameServer::ServerRespond& request, std::optional<T>& respond) {
-  std::string error;
-  auto read = ::WantedBoss::ReadReply<T>(request.mess.value_or("{}"), &error);
-  if (!read) {
-    CLog::L(CLog::LogLevel::Exception, "The wanted-boss reply cannot be read: " + error, kCategory);
-    request.err = error.empty() ? "The wanted-boss reply cannot be read" : error;
-    return;
-  }
-  respond = std::move(read);
+  ReadServerReply(request, respond, ::WantedBoss::ReadReply<T>, CLog::LogLevel::Exception, "The wanted-boss reply");
 }
 
 }  // namespace

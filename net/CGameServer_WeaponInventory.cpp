@@ -10,6 +10,7 @@
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "net/CGameServerRequest.h"
 #include "net/SavedEntryIndex.h"
 #include "net/SectionCsonLenient.h"
 #include "player/CPlayerInfo.h"
@@ -81,17 +82,9 @@ CGameServer::CWeaponInventory::~CWeaponInventory() {
   if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
 }
 
-std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() {
-  auto r = std::make_shared<CAPI_Fetch>();
-  r->GameServer = GameServer;
-  return r;
-}
+std::shared_ptr<Module::CAPI_Fetch> Module::API_Fetch() { return MakeServerRequest<CAPI_Fetch>(GameServer); }
 
-std::shared_ptr<Module::CAPI_Disintegrate> Module::API_Disintegrate() {
-  auto r = std::make_shared<CAPI_Disintegrate>();
-  r->GameServer = GameServer;
-  return r;
-}
+std::shared_ptr<Module::CAPI_Disintegrate> Module::API_Disintegrate() { return MakeServerRequest<CAPI_Disintegrate>(GameServer); }
 
 engine::IEnumerator Module::CAPI_Fetch::Request() {
   CGameServer* server = GameServer.Get();

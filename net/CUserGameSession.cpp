@@ -3,12 +3,11 @@
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "engine/loop/YieldInstruction.h"
+#include "net/CGameServerRequest.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 std::shared_ptr<CGameServer::CUserGameSession::CAPI_session> CGameServer::CUserGameSession::API_session() {
-  auto request = std::make_shared<CAPI_session>();
-  request->GameServer = GameServer;
-  return request;
+  return MakeServerRequest<CAPI_session>(GameServer);
 }
 
 engine::IEnumerator CGameServer::CUserGameSession::CAPI_session::Request() {

@@ -166,4 +166,29 @@ std::optional<T> Parse(std::string_view text, std::string* error = nullptr) {
   return out;
 }
 
+// The record of a reply that must read whole: none, with error set, when the text is no JSON
+// object, a declared member is of the wrong kind, or finish(root, record, &failure) -- the reader
+// of what the declaration cannot read -- returns false or leaves a failure.
+template <record::Record T, class Finish>
+std::optional<T> ReadWholeReply(std::string_view text, std::string* error, Finish&& finish) {
+  std::string failure;
+  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  std::optional<T> out;
+  if (root.is_discarded()) {
+    failure = "The reply is no valid JSON";
+  } else if (!root.is_object()) {
+    failure = "The reply is no JSON object";
+  } else {
+    T record{};
+    ReadRecord(root, record, &failure);
+    if (failure.empty() && finish(static_cast<const nlohmann::json&>(root), record, &failure) && failure.empty())
+      out = std::move(record);
+  }
+  if (!failure.empty()) {
+    out.reset();
+    if (error) *error = failure;
+  }
+  return out;
+}
+
 }  // namespace jsonrecord

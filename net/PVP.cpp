@@ -191,23 +191,7 @@ bool Finish(const nlohmann::json& root, T& out, std::string* error) {
 
 template <class T>
 std::optional<T> ReadReply(std::string_view json, std::string* error) {
-  std::string failure;
-  nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
-  std::optional<T> out;
-  if (root.is_discarded()) {
-    failure = "The reply is no valid JSON";
-  } else if (!root.is_object()) {
-    failure = "The reply is no JSON object";
-  } else {
-    T record{};
-    jsonrecord::ReadRecord(root, record, &failure);
-    if (failure.empty() && Finish(root, record, &failure)) out = std::move(record);
-  }
-  if (!failure.empty()) {
-    out.reset();
-    if (error) *error = failure;
-  }
-  return out;
+  return jsonrecord::ReadWholeReply<T>(json, error, Finish<T>);
 }
 
 template std::optional<PVPSeasonResult> ReadReply(std::string_view, std::string*);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -75,6 +76,23 @@ inline const Json* Object(const Json& o, const char* key) {
   const Json* v = Member(o, key);
   if (v && !v->is_object()) throw BadSection{std::string(key) + " is no object"};
   return v;
+}
+
+// An entry of the list member list, which must be an object.
+inline const Json& EntryObject(const Json& e, const char* list) {
+  if (!e.is_object()) throw BadSection{std::string(list) + " holds an entry that is no object"};
+  return e;
+}
+
+// A list member whose entries are objects, each read by read; empty when missing or null.
+template <class T, class Read>
+std::vector<T> ObjectList(const Json& o, const char* key, Read read) {
+  std::vector<T> out;
+  if (const Json* list = Array(o, key)) {
+    out.reserve(list->size());
+    for (const auto& e : *list) out.push_back(read(EntryObject(e, key)));
+  }
+  return out;
 }
 
 }  // namespace section_json

@@ -99,23 +99,8 @@ class DovrelLoginOperation : public IPublishKit::ILoginOperation {
   const std::string& LoginPass() const override { return loginPass_; }
 
   engine::IEnumerator Request(LoginOperationParam param) override {
-    CPublishManager* publish = CGlobalManager::Publish();
-    std::shared_ptr<IPublishKit> kit = publish ? publish->publishKit : nullptr;
-    if (publish && !publish->IsSdkLoginDone && kit) {
-      auto sdkLogin = kit->LoginSdk();
-      std::weak_ptr<IPublishKit> weakKit = kit;
-      co_yield CB_Coroutine::StartNewCoroutine(sdkLogin->Request([weakKit](bool ok) {
-        if (auto k = weakKit.lock(); k && ok) k->OnLogEvent_Logined(CSON::New());
-      }));
-      if (sdkLogin->err == IPublishKit::ILoginSdkOperation::ERROR_LOGIN_CANCEL) {
-        err = ILoginOperation::ERROR_LOGIN_CANCEL;
-        co_return;
-      }
-      if (sdkLogin->isError()) {
-        err = sdkLogin->err;
-        co_return;
-      }
-    }
+    co_yield LoginSdkIfNeeded();
+    if (isError()) co_return;
     const std::string auth = Kit::AuthJson(param.GameId);
     if (auth.empty()) {
       CLog::Warn("authStr is null or empty ()", Kit::kCategory);

@@ -104,20 +104,8 @@ class VelmoraLoginOperation : public IPublishKit::ILoginOperation {
   const std::string& LoginPass() const override { return loginPass_; }
 
   engine::IEnumerator Request(LoginOperationParam param) override {
-    CPublishManager* publish = CGlobalManager::Publish();
-    std::shared_ptr<IPublishKit> kit = publish ? publish->publishKit : nullptr;
-    if (publish && !publish->IsSdkLoginDone && kit) {
-      auto sdkLogin = kit->LoginSdk();
-      std::weak_ptr<IPublishKit> weakKit = kit;
-      co_yield CB_Coroutine::StartNewCoroutine(sdkLogin->Request([weakKit](bool done) {
-        if (auto k = weakKit.lock(); k && done) k->OnLogEvent_Logined(CSON::New());
-      }));
-      if (sdkLogin->isError()) {
-        err = sdkLogin->err == IPublishKit::ILoginSdkOperation::ERROR_LOGIN_CANCEL ? ILoginOperation::ERROR_LOGIN_CANCEL
-                                                                                    : sdkLogin->err;
-        co_return;
-      }
-    }
+    co_yield LoginSdkIfNeeded();
+    if (isError()) co_return;
     QvSdk* sdk = QvSdk::Instance();
     if (!sdk) {
       err = Kit::FAILED_TO_LOGIN;

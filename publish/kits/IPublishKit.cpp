@@ -7,9 +7,11 @@
 #include "assets/transfer/Utility.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "core/tasks/CB_Coroutine.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/base/ResetRegistry.h"
 #include "net/CLoginServer.h"
+#include "publish/kits/CPublishManager.h"
 #include "publish/kits/SDKConstData.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/localization/CLanguageManager.h"
@@ -33,6 +35,20 @@ std::string Fill(const std::string& format, const std::string& a, const std::str
 LoginOperationParam::LoginOperationParam(bool createGasAccount, std::string serverId, std::string gameId)
     : CreateGasAccount(createGasAccount), ServerId(std::move(serverId)), GameId(std::move(gameId)) {
   if (!ServerId.empty()) SDKConstData::serverId = ServerId;
+}
+
+engine::IEnumerator IPublishKit::ILoginOperation::LoginSdkIfNeeded() {
+  CPublishManager* publish = CGlobalManager::Publish();
+  std::shared_ptr<IPublishKit> kit = publish ? publish->publishKit : nullptr;
+  if (!publish || publish->IsSdkLoginDone || !kit) co_return;
+  auto sdkLogin = kit->LoginSdk();
+  std::weak_ptr<IPublishKit> weakKit = kit;
+  auto onDone = [weakKit](bool ok) {
+    if (auto k = weakKit.lock(); k && ok) k->OnLogEvent_Logined(CSON::New());
+  };
+  co_yield CB_Coroutine::StartNewCoroutine(sdkLogin->Request(onDone));
+  if (sdkLogin->isError())
+    err = sdkLogin->err == ILoginSdkOperation::ERROR_LOGIN_CANCEL ? ERROR_LOGIN_CANCEL : sdkLogin->err;
 }
 
 std::string IPublishKit::GameServerListURL() {

@@ -82,6 +82,12 @@ class IPublishKit {
     virtual const std::string& UserId() const = 0;
     virtual const std::string& LoginPass() const = 0;
     virtual engine::IEnumerator Request(LoginOperationParam param) = 0;
+
+   protected:
+    // The opening of an SDK edition's login: while the publish manager's SDK login is not done,
+    // run the kit's SDK login (sending the logged-in event when it succeeds). Its failure becomes
+    // this operation's err, a cancel as ERROR_LOGIN_CANCEL; the caller stops when isError().
+    engine::IEnumerator LoginSdkIfNeeded();
   };
   class ILoginGameServerOperation : public COperationResult {
    public:

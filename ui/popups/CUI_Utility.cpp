@@ -36,6 +36,18 @@ engine::Transform* BoxParent(CUI_Utility& ui) {
   return ui.transform();
 }
 
+// A box made from its template, active and on the overlay stack; none without a template or when
+// the template makes nothing. The caller fills it.
+template <class Box>
+Box* ShowFromTemplate(CUI_Utility& ui, const CUI_Utility::Template<Box>& from) {
+  if (!from) return nullptr;
+  Box* box = from(BoxParent(ui));
+  if (!box) return nullptr;
+  box->gameObject()->SetActive(true);
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+  return box;
+}
+
 }  // namespace
 
 CUI_Utility::CUI_Utility() {
@@ -86,11 +98,8 @@ CUI_MessageBox* CUI_Utility::Open(const Template<CUI_MessageBox>& from, const st
                                   CUI_MessageBox::MessageBoxType type,
                                   const std::optional<CUI_MessageBox::ItemConsume>& itemConsume,
                                   const CUI_MessageBox::CUI_MessageBoxParam* param, CUI_MessageBox::Callback callback) {
-  if (!from) return nullptr;
-  CUI_MessageBox* box = from(BoxParent(*this));
+  CUI_MessageBox* box = ShowFromTemplate(*this, from);
   if (!box) return nullptr;
-  box->gameObject()->SetActive(true);
-  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
   box->Set(text, type, itemConsume, param, std::move(callback));
   std::erase_if(boxes_, [](const engine::Ref<CUI_MessageBox>& b) { return !b || b->isDismissed(); });
   boxes_.emplace_back(box);
@@ -103,11 +112,8 @@ CUI_CostBox* CUI_Utility::CostBox(const std::string& text, const std::vector<CUI
                                   const std::optional<std::vector<CUI_CostBox::ItemConsume>>& itemGainList,
                                   bool showGain, const std::optional<std::string>& productToBuyIfInsufficient,
                                   const std::optional<std::string>& itemToBuy) {
-  if (!CostBoxPerfab) return nullptr;
-  CUI_CostBox* box = CostBoxPerfab(BoxParent(*this));
+  CUI_CostBox* box = ShowFromTemplate(*this, CostBoxPerfab);
   if (!box) return nullptr;
-  box->gameObject()->SetActive(true);
-  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
   box->Set(text, itemConsumeList, std::move(callback), maxTradeAmount, title, showSummary, itemGainList, showGain,
            productToBuyIfInsufficient, itemToBuy);
   return box;
@@ -115,11 +121,8 @@ CUI_CostBox* CUI_Utility::CostBox(const std::string& text, const std::vector<CUI
 
 CUI_ContentBox* CUI_Utility::ContentBox(const std::string& title, const std::string& content,
                                         CUI_ContentBox::Callback callback) {
-  if (!ContentBoxPerfab) return nullptr;
-  CUI_ContentBox* box = ContentBoxPerfab(BoxParent(*this));
+  CUI_ContentBox* box = ShowFromTemplate(*this, ContentBoxPerfab);
   if (!box) return nullptr;
-  box->gameObject()->SetActive(true);
-  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
   box->Set(title, content, std::move(callback));
   return box;
 }
@@ -138,10 +141,8 @@ CUI_TextBox* CUI_Utility::TextBox2(const std::string& text, const std::string& p
     CLog::Warn("TextBox2 before the text-box template was loaded", "TextBox");
     return nullptr;
   }
-  CUI_TextBox* box = TextBoxPerfab(BoxParent(*this));
+  CUI_TextBox* box = ShowFromTemplate(*this, TextBoxPerfab);
   if (!box) return nullptr;
-  box->gameObject()->SetActive(true);
-  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
   box->Set(text, placeholder, defaultValue, type, std::move(callback));
   return box;
 }
@@ -228,11 +229,8 @@ std::string CUI_Utility::FormatText(const std::string& format, const std::vector
 void CUI_Utility::AnnouncementBox(const std::string& text, CUI_AnnouncementBox::Callback callback, int32_t loopCount) {
   // The built-in template is there at once: loading it is taking it from its proxy.
   AnnouncementBoxPerfab = AnnouncementBoxPerfabProxy;
-  if (!AnnouncementBoxPerfab) return;
-  CUI_AnnouncementBox* box = AnnouncementBoxPerfab(BoxParent(*this));
+  CUI_AnnouncementBox* box = ShowFromTemplate(*this, AnnouncementBoxPerfab);
   if (!box) return;
-  box->gameObject()->SetActive(true);
-  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
   box->Set(text, std::move(callback), loopCount);
 }
 
@@ -256,10 +254,8 @@ CUI_TutorialBox* CUI_Utility::TutorialBox2(std::vector<CUI_TutorialBox::Tutorial
     CLog::Warn("TutorialBox2 before the tutorial-box template was loaded", "TutorialBox");
     return nullptr;
   }
-  CUI_TutorialBox* box = TutorialBoxPerfab(BoxParent(*this));
+  CUI_TutorialBox* box = ShowFromTemplate(*this, TutorialBoxPerfab);
   if (!box) return nullptr;
-  box->gameObject()->SetActive(true);
-  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
   box->Set(std::move(pages), std::move(callback));
   return box;
 }
@@ -271,10 +267,7 @@ std::optional<int32_t> CUI_Utility::ShowLoadingBox(CUI_LoadingBox::EMode mode, C
   ++LoadingBoxId;
   LoadingBoxIdList.push_back(LoadingBoxId);
   if (!LoadingBox) {
-    CUI_LoadingBox* box = LoadingBoxPerfab(BoxParent(*this));
-    if (box) {
-      box->gameObject()->SetActive(true);
-      if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+    if (CUI_LoadingBox* box = ShowFromTemplate(*this, LoadingBoxPerfab)) {
       box->Set(mode);
       box->OnClick(std::move(onClick));
       LoadingBox = box;

@@ -36,25 +36,19 @@ void CL_FunctionUnlockPage::Play(const std::string& functionTextId, std::shared_
     subscribed_ = prefab;
     finishHandler_ = prefab->OnAllFinished.Add([this] { OnFinish(); });
   }
-  callbacks_.push_back(std::move(callback));
+  callbacks_.Push(std::move(callback));
   prefab->PlayNow({CLocalizationManager::GetString({"Lobby", "FunctionUnlock", functionTextId}),
                    CLocalizationManager::GetString({"Lobby", "FunctionUnlock", "Title"}), std::move(sprite)});
 }
 
 void CL_FunctionUnlockPage::OnFinish() {
-  if (callbacks_.empty()) return;
-  std::function<void()> callback = std::move(callbacks_.front());
-  callbacks_.pop_front();
-  if (callback) callback();
+  callbacks_.CallOldest();
 }
 
 void CL_FunctionUnlockPage::OnDestroy() {
   if (QvFunctionUnlockPrefab* prefab = subscribed_.Get()) prefab->OnAllFinished.Remove(finishHandler_);
   subscribed_.Reset();
-  // A page that goes mid-play still answers its callers: nobody waits for an end that cannot come.
-  auto pending = std::move(callbacks_);
-  callbacks_.clear();
-  for (auto& callback : pending)
-    if (callback) callback();
+  // A page that goes mid-play still answers its callers.
+  callbacks_.CallAll();
   CSingleton::OnDestroy();
 }

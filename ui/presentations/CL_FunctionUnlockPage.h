@@ -3,7 +3,6 @@
 // the application runs. The set of functions shown is keyed by the function's text id, so a
 // change of language does not announce a function again. Plays asked for while one runs follow it
 // in order, each ending with its own callback.
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/render/Sprite.h"
+#include "ui/presentations/PlayCallbackQueue.h"
 #include "ui/presentations/QvFunctionUnlockPrefab.h"
 
 class CL_FunctionUnlockPage : public CSingleton<CL_FunctionUnlockPage> {
@@ -47,7 +47,7 @@ class CL_FunctionUnlockPage : public CSingleton<CL_FunctionUnlockPage> {
   static std::unordered_set<std::string>& Shown();
   void OnFinish();
 
-  std::deque<std::function<void()>> callbacks_;
+  PlayCallbackQueue callbacks_;
   engine::Ref<QvFunctionUnlockPrefab> subscribed_;
   int finishHandler_ = 0;
 };

@@ -23,24 +23,18 @@ void CL_GetNewBlueprintPage::Play(const std::string& recipeId, std::function<voi
     subscribed_ = prefab;
     finishHandler_ = prefab->OnAllFinished.Add([this] { OnFinish(); });
   }
-  callbacks_.push_back(std::move(callback));
+  callbacks_.Push(std::move(callback));
   prefab->PlayNow({recipeId});
 }
 
 void CL_GetNewBlueprintPage::OnFinish() {
-  if (callbacks_.empty()) return;
-  std::function<void()> callback = std::move(callbacks_.front());
-  callbacks_.pop_front();
-  if (callback) callback();
+  callbacks_.CallOldest();
 }
 
 void CL_GetNewBlueprintPage::OnDestroy() {
   if (QvNewBluePrintUnlockedPrefab* prefab = subscribed_.Get()) prefab->OnAllFinished.Remove(finishHandler_);
   subscribed_.Reset();
   // A page that goes mid-play still answers its callers.
-  auto pending = std::move(callbacks_);
-  callbacks_.clear();
-  for (auto& callback : pending)
-    if (callback) callback();
+  callbacks_.CallAll();
   CSingleton::OnDestroy();
 }

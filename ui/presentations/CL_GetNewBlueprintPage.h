@@ -1,7 +1,6 @@
 #pragma once
 // The page that announces a newly obtained blueprint's recipe. Every call plays; plays asked for
 // while one runs follow it in order, each ending with its own callback.
-#include <deque>
 #include <functional>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
+#include "ui/presentations/PlayCallbackQueue.h"
 #include "ui/presentations/QvNewBluePrintUnlockedPrefab.h"
 
 class CL_GetNewBlueprintPage : public CSingleton<CL_GetNewBlueprintPage> {
@@ -34,7 +34,7 @@ class CL_GetNewBlueprintPage : public CSingleton<CL_GetNewBlueprintPage> {
  private:
   void OnFinish();
 
-  std::deque<std::function<void()>> callbacks_;
+  PlayCallbackQueue callbacks_;
   engine::Ref<QvNewBluePrintUnlockedPrefab> subscribed_;
   int finishHandler_ = 0;
 };

@@ -55,24 +55,18 @@ void CL_GetNewItemPage::Play(std::vector<SingleItemInfo> items, std::function<vo
     subscribed_ = presentation;
     finishHandler_ = presentation->OnFinish.Add([this] { OnFinish(); });
   }
-  callbacks_.push_back(std::move(callback));
+  callbacks_.Push(std::move(callback));
   presentation->PlayNow(std::move(items));
 }
 
 void CL_GetNewItemPage::OnFinish() {
-  if (callbacks_.empty()) return;
-  std::function<void()> callback = std::move(callbacks_.front());
-  callbacks_.pop_front();
-  if (callback) callback();
+  callbacks_.CallOldest();
 }
 
 void CL_GetNewItemPage::OnDestroy() {
   if (auto* presentation = subscribed_.Get()) presentation->OnFinish.Remove(finishHandler_);
   subscribed_.Reset();
   // A page that goes mid-play still answers its callers.
-  auto pending = std::move(callbacks_);
-  callbacks_.clear();
-  for (auto& callback : pending)
-    if (callback) callback();
+  callbacks_.CallAll();
   CSingleton::OnDestroy();
 }

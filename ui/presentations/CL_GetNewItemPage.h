@@ -2,7 +2,6 @@
 // The page that plays the items-got presentation for a list of items and weapons. Lists asked for
 // while one plays follow it in order, each ending with its own callback.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/PlayCallbackQueue.h"
 #include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
 
 class CL_GetNewItemPage : public CSingleton<CL_GetNewItemPage> {
@@ -50,7 +50,7 @@ class CL_GetNewItemPage : public CSingleton<CL_GetNewItemPage> {
  private:
   void OnFinish();
 
-  std::deque<std::function<void()>> callbacks_;
+  PlayCallbackQueue callbacks_;
   engine::Ref<Qv_GenericGetItemsPrefabMasterController> subscribed_;
   int finishHandler_ = 0;
 };

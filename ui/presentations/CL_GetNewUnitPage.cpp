@@ -43,15 +43,12 @@ void CL_GetNewUnitPage::Play(const std::string& unitId, int32_t fromBreakLv, int
     finishHandler_ = presentation->OnFinish.Add([this] { OnFinish(); });
     shareHandler_ = presentation->OnShareButtonClicked.Add([](const Presentation::ShareButtonOnClickData& d) { OnShare(d); });
   }
-  callbacks_.push_back(std::move(callback));
+  callbacks_.Push(std::move(callback));
   presentation->PlayNow(unitId, fromBreakLv, toBreakLv, Presentation::Mode::Regular);
 }
 
 void CL_GetNewUnitPage::OnFinish() {
-  if (callbacks_.empty()) return;
-  std::function<void()> callback = std::move(callbacks_.front());
-  callbacks_.pop_front();
-  if (callback) callback();
+  callbacks_.CallOldest();
 }
 
 void CL_GetNewUnitPage::OnShare(const Presentation::ShareButtonOnClickData& data) {
@@ -100,9 +97,6 @@ void CL_GetNewUnitPage::OnDestroy() {
   }
   subscribed_.Reset();
   // A page that goes mid-play still answers its callers.
-  auto pending = std::move(callbacks_);
-  callbacks_.clear();
-  for (auto& callback : pending)
-    if (callback) callback();
+  callbacks_.CallAll();
   CSingleton::OnDestroy();
 }

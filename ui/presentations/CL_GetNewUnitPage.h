@@ -3,7 +3,6 @@
 // screenshot share. Units asked for while one plays follow it in order, each ending with its own
 // callback.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
+#include "ui/presentations/PlayCallbackQueue.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 
 class CL_GetNewUnitPage : public CSingleton<CL_GetNewUnitPage> {
@@ -43,7 +43,7 @@ class CL_GetNewUnitPage : public CSingleton<CL_GetNewUnitPage> {
  private:
   void OnFinish();
 
-  std::deque<std::function<void()>> callbacks_;
+  PlayCallbackQueue callbacks_;
   engine::Ref<Qv_GetNewCharPrefabMasterController> subscribed_;
   int finishHandler_ = 0;
   int shareHandler_ = 0;
