@@ -4,6 +4,8 @@
 // or short (tags, stage ids, condition objects, dialogs); as std::vector each costs a 24-byte
 // header even when empty. It offers the part of std::vector that the record mappings and their
 // callers use, and the mappings treat it as a list.
+#include "engine/base/ListAccess.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,20 +21,15 @@
 namespace engine {
 
 template <class T>
-class SlimList {
+class SlimList : public ListAccess<SlimList<T>, T> {
   static_assert(std::is_nothrow_move_constructible_v<T>, "items move when the list grows");
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "items sit in a plain heap block");
 
  public:
-  using value_type = T;
-  using size_type = size_t;
-  using difference_type = std::ptrdiff_t;
-  using reference = T&;
-  using const_reference = const T&;
-  using pointer = T*;
-  using const_pointer = const T*;
-  using iterator = T*;
-  using const_iterator = const T*;
+  using Base = ListAccess<SlimList<T>, T>;
+  using Base::back;
+  using Base::begin;
+  using Base::end;
 
   SlimList() noexcept = default;
   SlimList(std::initializer_list<T> items) { assign(items.begin(), items.end()); }
@@ -71,33 +68,10 @@ class SlimList {
   }
 
   size_t size() const noexcept { return h_ ? h_->size : 0; }
-  bool empty() const noexcept { return size() == 0; }
   size_t capacity() const noexcept { return h_ ? h_->cap : 0; }
   static constexpr size_t max_size() noexcept { return UINT32_MAX / sizeof(T); }
-
   T* data() noexcept { return h_ ? Items(h_) : nullptr; }
   const T* data() const noexcept { return h_ ? Items(h_) : nullptr; }
-  T* begin() noexcept { return data(); }
-  T* end() noexcept { return data() + size(); }
-  const T* begin() const noexcept { return data(); }
-  const T* end() const noexcept { return data() + size(); }
-  const T* cbegin() const noexcept { return begin(); }
-  const T* cend() const noexcept { return end(); }
-
-  T& operator[](size_t i) noexcept { return data()[i]; }
-  const T& operator[](size_t i) const noexcept { return data()[i]; }
-  T& at(size_t i) {
-    if (i >= size()) throw std::out_of_range("SlimList::at");
-    return data()[i];
-  }
-  const T& at(size_t i) const {
-    if (i >= size()) throw std::out_of_range("SlimList::at");
-    return data()[i];
-  }
-  T& front() noexcept { return data()[0]; }
-  const T& front() const noexcept { return data()[0]; }
-  T& back() noexcept { return data()[size() - 1]; }
-  const T& back() const noexcept { return data()[size() - 1]; }
 
   // Room for exactly n items (no slack): table lists are filled once, at their final size.
   void reserve(size_t n) {
@@ -168,11 +142,6 @@ class SlimList {
     std::rotate(begin() + i, end() - 1, end());
     return begin() + i;
   }
-
-  operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
-
-  friend bool operator==(const SlimList& a, const SlimList& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
-  friend bool operator==(const SlimList& a, const std::vector<T>& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
 
  private:
   struct Head {

@@ -4,6 +4,8 @@
 // short number lists per row (the levels and values of a stat curve, say); as std::vector each
 // would cost a 24-byte header and a heap block of its own. It offers the part of std::vector that
 // the record mappings and their callers use, and the mappings treat it as a list.
+#include "engine/base/ListAccess.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,19 +20,14 @@
 namespace engine {
 
 template <class T>
-class SmallList {
+class SmallList : public ListAccess<SmallList<T>, T> {
   static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 4, "SmallList holds small plain numbers");
 
  public:
-  using value_type = T;
-  using size_type = size_t;
-  using difference_type = std::ptrdiff_t;
-  using reference = T&;
-  using const_reference = const T&;
-  using pointer = T*;
-  using const_pointer = const T*;
-  using iterator = T*;
-  using const_iterator = const T*;
+  using Base = ListAccess<SmallList<T>, T>;
+  using Base::back;
+  using Base::begin;
+  using Base::end;
 
   static constexpr size_t kInline = 12 / sizeof(T);
 
@@ -72,33 +69,10 @@ class SmallList {
   }
 
   size_t size() const noexcept { return word_ & kSizeMask; }
-  bool empty() const noexcept { return size() == 0; }
   size_t capacity() const noexcept { return OnHeap() ? HeapCapacity() : kInline; }
   static constexpr size_t max_size() noexcept { return kSizeMask; }
-
   T* data() noexcept { return OnHeap() ? HeapPtr() : reinterpret_cast<T*>(b_); }
   const T* data() const noexcept { return OnHeap() ? HeapPtr() : reinterpret_cast<const T*>(b_); }
-  T* begin() noexcept { return data(); }
-  T* end() noexcept { return data() + size(); }
-  const T* begin() const noexcept { return data(); }
-  const T* end() const noexcept { return data() + size(); }
-  const T* cbegin() const noexcept { return begin(); }
-  const T* cend() const noexcept { return end(); }
-
-  T& operator[](size_t i) noexcept { return data()[i]; }
-  const T& operator[](size_t i) const noexcept { return data()[i]; }
-  T& at(size_t i) {
-    if (i >= size()) throw std::out_of_range("SmallList::at");
-    return data()[i];
-  }
-  const T& at(size_t i) const {
-    if (i >= size()) throw std::out_of_range("SmallList::at");
-    return data()[i];
-  }
-  T& front() noexcept { return data()[0]; }
-  const T& front() const noexcept { return data()[0]; }
-  T& back() noexcept { return data()[size() - 1]; }
-  const T& back() const noexcept { return data()[size() - 1]; }
 
   // Room for exactly n items (no slack): lists are mostly filled once, at their final size.
   void reserve(size_t n) {
@@ -147,13 +121,6 @@ class SmallList {
     push_back(v);
     std::rotate(data() + i, end() - 1, end());
     return data() + i;
-  }
-
-  operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
-
-  friend bool operator==(const SmallList& a, const SmallList& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
-  friend bool operator==(const SmallList& a, const std::vector<T>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
   }
 
  private:
