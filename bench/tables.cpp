@@ -4,12 +4,18 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "assets/CAssetLoader.h"
 #include "core/cson/CSON.h"
 #include "core/cson/CSONBlocks.h"
 #include "data/CB_Database_Action.h"
@@ -31,6 +37,43 @@
 #include "engine/testing/TempDir.h"
 #include "story/CB_Database_Story.h"
 #include "engine/loop/Time.h"
+
+// Live heap blocks by usable size while a table is decoded (BM_TableAllocationSizes): counting is
+// off except inside that benchmark, so every other figure sees the plain allocator.
+namespace allocsizes {
+constexpr size_t kBuckets = 10;
+constexpr size_t kUpper[kBuckets] = {24, 40, 56, 72, 104, 136, 264, 520, 4104, ~size_t{0}};
+std::atomic<bool> counting{false};
+std::atomic<long> count[kBuckets];
+std::atomic<long> bytes[kBuckets];
+size_t BucketOf(size_t usable) {
+  size_t b = 0;
+  while (usable > kUpper[b]) ++b;
+  return b;
+}
+void Note(void* p, long sign) {
+  if (!p || !counting.load(std::memory_order_relaxed)) return;
+  size_t usable = malloc_usable_size(p);
+  size_t b = BucketOf(usable);
+  count[b].fetch_add(sign, std::memory_order_relaxed);
+  bytes[b].fetch_add(sign * static_cast<long>(usable), std::memory_order_relaxed);
+}
+}  // namespace allocsizes
+
+void* operator new(size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  allocsizes::Note(p, 1);
+  return p;
+}
+void operator delete(void* p) noexcept {
+  allocsizes::Note(p, -1);
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  allocsizes::Note(p, -1);
+  std::free(p);
+}
 
 namespace {
 
@@ -154,6 +197,183 @@ void BM_TablesInMemory(benchmark::State& state) {
   state.counters["id_caches_heap_MB"] = static_cast<double>(HeapInUse() - heapBeforeLookups) / 1e6;
 }
 BENCHMARK(BM_TablesInMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Where the growth of BM_TablesInMemory goes (run alone, in a fresh process): the heap's own
+// figures summed over every arena, the arenas the workers left behind, and what each table gives
+// back when it is unloaded, split into plain heap and CSON blocks returned to the pool.
+struct HeapFigures {
+  size_t inUse = 0;     // bytes handed out, mapped chunks included
+  size_t mapped = 0;    // of which large chunks mapped on their own (block regions among them)
+  size_t freeHeld = 0;  // free bytes the arenas keep
+  size_t system = 0;    // bytes the arenas took from the system
+};
+HeapFigures Heap() {
+  struct mallinfo2 m = mallinfo2();
+  return {m.uordblks + m.hblkhd, m.hblkhd, m.fordblks + m.fsmblks, m.arena};
+}
+
+// Per arena: bytes taken from the system and bytes free in it, read from malloc_info's report.
+struct ArenaFigures {
+  int arenas = 0;
+  size_t mainSystem = 0, mainFree = 0, otherSystem = 0, otherFree = 0;
+};
+ArenaFigures Arenas() {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&text, &size);
+  ArenaFigures a;
+  if (!f) return a;
+  malloc_info(0, f);
+  std::fclose(f);
+  std::string xml(text, size);
+  std::free(text);
+  size_t pos = 0;
+  while ((pos = xml.find("<heap nr=\"", pos)) != std::string::npos) {
+    int nr = std::atoi(xml.c_str() + pos + 10);
+    size_t end = xml.find("</heap>", pos);
+    std::string heap = xml.substr(pos, end - pos);
+    auto sizeAfter = [&](const std::string& tag) -> size_t {
+      size_t total = 0, at = 0;
+      while ((at = heap.find(tag, at)) != std::string::npos) {
+        size_t s = heap.find("size=\"", at);
+        total += std::strtoull(heap.c_str() + s + 6, nullptr, 10);
+        at = s;
+      }
+      return total;
+    };
+    size_t system = sizeAfter("<system type=\"current\"");
+    size_t freeBytes = sizeAfter("<total type=\"fast\"") + sizeAfter("<total type=\"rest\"");
+    ++a.arenas;
+    (nr == 0 ? a.mainSystem : a.otherSystem) += system;
+    (nr == 0 ? a.mainFree : a.otherFree) += freeBytes;
+    pos = end;
+  }
+  return a;
+}
+
+// Bytes of CSON blocks in use: the pool's regions less the free blocks this thread can reach (its
+// lists, the depot, the rest of the current region), found by taking blocks of each size until a
+// new region is cut and giving them back. The probe leaves a new region and the first chunk of
+// the one before it unreached (2 MB and 64 KB), which are taken off.
+size_t InUseBlockBytes() {
+  size_t freeBytes = 0;
+  for (size_t blockSize : {size_t{64}, size_t{96}}) {
+    std::vector<void*> taken;
+    size_t reserved = csonblocks::ReservedBytes();
+    while (true) {
+      taken.push_back(csonblocks::Allocate(blockSize));
+      if (csonblocks::ReservedBytes() != reserved) break;
+    }
+    freeBytes += (taken.size() - 1) * blockSize;
+    for (void* p : taken) csonblocks::Free(p, blockSize);
+  }
+  const size_t unreached = (size_t{2} << 20) + 64 * 1024;
+  const size_t reserved = csonblocks::ReservedBytes();
+  return reserved > freeBytes + unreached ? reserved - freeBytes - unreached : 0;
+}
+
+// Resident bytes of one kind from /proc/self/status ("RssAnon:", "RssFile:").
+long StatusBytes(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  const size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, n) == 0) kb = std::atol(line + n);
+  std::fclose(f);
+  return kb * 1024;
+}
+
+void BM_TablesMemoryBreakdown(benchmark::State& state) {
+  engine::Resources::SetRoot(SyntheticSet());
+  size_t decoded = DecodedBytes();
+  const long rssBefore = ResidentBytes();
+  const long anonBefore = StatusBytes("RssAnon:"), fileBefore = StatusBytes("RssFile:");
+  const HeapFigures before = Heap();
+  const ArenaFigures arenasBefore = Arenas();
+  const size_t blocksBefore = csonblocks::ReservedBytes();
+  engine::GameObject* loader = nullptr;
+  for (auto _ : state) {
+    engine::ResetRegistry::ResetAll();
+    CDatabase::UnloadAll();
+    CGameSetting::Init();
+    loader = engine::GameObject::Create("CDatabase");
+    auto* db = loader->AddComponent<CDatabase>();
+    auto task = db->StartCoroutine(db->LoadAssetOnEnteringGame(true));
+    while (!task.IsDone()) {
+      engine::Engine::Step(1.0f / 60.0f);
+      if (engine::BackgroundWorker::Running() > 0) std::this_thread::yield();
+    }
+  }
+  const long rssAfter = ResidentBytes();
+  state.counters["rss_anon_growth_MB"] = static_cast<double>(StatusBytes("RssAnon:") - anonBefore) / 1e6;
+  state.counters["rss_file_growth_MB"] = static_cast<double>(StatusBytes("RssFile:") - fileBefore) / 1e6;
+  const HeapFigures after = Heap();
+  const ArenaFigures arenasAfter = Arenas();
+  auto mb = [](double bytes) { return bytes / 1e6; };
+  state.counters["decoded_MB"] = mb(static_cast<double>(decoded));
+  state.counters["rss_growth_MB"] = mb(static_cast<double>(rssAfter - rssBefore));
+  state.counters["heap_in_use_growth_MB"] = mb(static_cast<double>(after.inUse) - static_cast<double>(before.inUse));
+  state.counters["heap_mapped_growth_MB"] = mb(static_cast<double>(after.mapped) - static_cast<double>(before.mapped));
+  state.counters["heap_free_held_growth_MB"] = mb(static_cast<double>(after.freeHeld) - static_cast<double>(before.freeHeld));
+  state.counters["arena_system_growth_MB"] = mb(static_cast<double>(after.system) - static_cast<double>(before.system));
+  state.counters["arenas_before"] = arenasBefore.arenas;
+  state.counters["arenas_after"] = arenasAfter.arenas;
+  state.counters["worker_arenas_system_MB"] = mb(static_cast<double>(arenasAfter.otherSystem));
+  state.counters["worker_arenas_free_MB"] = mb(static_cast<double>(arenasAfter.otherFree));
+  state.counters["main_arena_free_MB"] = mb(static_cast<double>(arenasAfter.mainFree));
+  state.counters["blocks_reserved_MB"] = mb(static_cast<double>(csonblocks::ReservedBytes() - blocksBefore));
+  // Each table unloaded in turn: plain heap it gives back, blocks it returns to the pool (the
+  // probe's own regions are left out of the heap figures).
+  size_t blocksInUse = InUseBlockBytes();
+  state.counters["blocks_in_use_MB"] = mb(static_cast<double>(blocksInUse));
+  auto unload = [&](const char* name, auto& table) {
+    const size_t heap = Heap().inUse;
+    table.Unload();
+    engine::Resources::UnloadUnusedAssets();  // the engine's view of the table, now unused
+    const size_t heapGiven = heap - Heap().inUse;
+    const size_t nowInUse = InUseBlockBytes();
+    state.counters[std::string(name) + "_heap_MB"] = mb(static_cast<double>(heapGiven));
+    state.counters[std::string(name) + "_blocks_MB"] = mb(static_cast<double>(blocksInUse) - static_cast<double>(nowInUse));
+    blocksInUse = nowInUse;
+  };
+  // Holders outside the registry first: the loading object (its finished tasks), the asset
+  // loader's cache.
+  struct Step {
+    std::function<void()> f;
+    void Unload() { f(); }
+  };
+  Step destroyLoader{[&] { engine::Object::DestroyImmediate(loader); }};
+  unload("loading_object", destroyLoader);
+  Step loaderCache{[] { CAssetLoader::CleanCache(); }};
+  unload("asset_loader_cache", loaderCache);
+  unload("unit", CDatabase::Unit());
+  unload("action", CDatabase::Action());
+  unload("animation", CDatabase::ActionAnimation());
+  unload("buff", CDatabase::Buff());
+  unload("item", CDatabase::Item());
+  unload("level", CDatabase::Level());
+  unload("recipe", CDatabase::Recipe());
+  unload("chapter", CDatabase::Chapter());
+  unload("branch", CDatabase::Branch());
+  unload("story", CDatabase::Story());
+  // What is left of the registry's tables: the localisation table.
+  struct All {
+    void Unload() { CDatabase::UnloadAll(); }
+  } all;
+  unload("localisation", all);
+  // The other registries (settings, the unit asset table, loaders' caches) go with the reset.
+  struct Reset {
+    void Unload() { engine::ResetRegistry::ResetAll(); }
+  } reset;
+  unload("other_registries", reset);
+  // The engine's resource cache last: it also holds the stored parts read before the load.
+  Step resources{[] { engine::Resources::ClearCache(); }};
+  unload("resource_cache", resources);
+  state.counters["blocks_in_use_left_MB"] = mb(static_cast<double>(blocksInUse));
+}
+BENCHMARK(BM_TablesMemoryBreakdown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RegistryLoadsLargeSet(benchmark::State& state) {
   engine::Resources::SetRoot(SyntheticSet());
@@ -290,6 +510,53 @@ BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Recipe)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Chapter)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Branch)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Story)->Iterations(1);
+
+// The live heap blocks one table's rows are made of, by usable size (each block also costs the
+// heap 8 bytes of header): many small blocks per row are what the plain heap's share is made of.
+template <class Table>
+void BM_TableAllocationSizes(benchmark::State& state) {
+  engine::Resources::SetRoot(SyntheticSet());
+  auto data = engine::Resources::LoadData(Table::kAssetId);
+  if (!data) {
+    state.SkipWithError("no synthetic table");
+    return;
+  }
+  auto table = Table::FromDataAsset(*data);
+  typename Table::RowList rows;
+  long counts[allocsizes::kBuckets] = {}, sizes[allocsizes::kBuckets] = {};
+  for (auto _ : state) {
+    rows.clear();
+    rows.shrink_to_fit();
+    for (size_t b = 0; b < allocsizes::kBuckets; ++b) allocsizes::count[b] = allocsizes::bytes[b] = 0;
+    allocsizes::counting = true;
+    for (const auto& part : table->m_Data) table->AppendDataTo(rows, part->bytes, part->name);
+    allocsizes::counting = false;
+    for (size_t b = 0; b < allocsizes::kBuckets; ++b) {
+      counts[b] = allocsizes::count[b];
+      sizes[b] = allocsizes::bytes[b];
+    }
+  }
+  const double n = rows.empty() ? 1.0 : static_cast<double>(rows.size());
+  long all = 0, allBytes = 0;
+  for (size_t b = 0; b < allocsizes::kBuckets; ++b) {
+    const std::string upTo = b + 1 < allocsizes::kBuckets ? std::to_string(allocsizes::kUpper[b]) : "more";
+    state.counters["per_row_upto_" + upTo] = static_cast<double>(counts[b]) / n;
+    state.counters["MB_upto_" + upTo] = static_cast<double>(sizes[b]) / 1e6;
+    all += counts[b];
+    allBytes += sizes[b];
+  }
+  state.counters["blocks_per_row"] = static_cast<double>(all) / n;
+  state.counters["usable_MB"] = static_cast<double>(allBytes) / 1e6;
+  state.counters["header_MB"] = static_cast<double>(all) * 8 / 1e6;
+}
+BENCHMARK_TEMPLATE(BM_TableAllocationSizes, CB_Database_Unit)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableAllocationSizes, CB_Database_Action)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableAllocationSizes, CB_Database_Branch)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableAllocationSizes, CB_Database_Chapter)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableAllocationSizes, CB_Database_Level)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableAllocationSizes, CB_Database_Story)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableAllocationSizes, CB_Database_Recipe)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_TableAllocationSizes, CB_Database_Item)->Iterations(1);
 
 }  // namespace
 
