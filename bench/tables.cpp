@@ -100,6 +100,19 @@ long ResidentBytes() {
   return resident * 4096;
 }
 
+// Resident bytes of one kind from /proc/self/status ("RssAnon:", "RssFile:").
+long StatusBytes(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  const size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, n) == 0) kb = std::atol(line + n);
+  std::fclose(f);
+  return kb * 1024;
+}
+
 size_t HeapInUse() {
   struct mallinfo2 m = mallinfo2();
   return m.uordblks + m.hblkhd;
@@ -136,13 +149,20 @@ void BM_TablesInMemory(benchmark::State& state) {
   engine::Resources::SetRoot(SyntheticSet());
   size_t decoded = DecodedBytes();
   long before = ResidentBytes();
+  const long anonBefore = StatusBytes("RssAnon:");
   size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
   for (auto _ : state) LoadOnce();
   long after = ResidentBytes();
+  const long anonAfter = StatusBytes("RssAnon:");
   state.counters["heap_growth_MB"] = static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - heapBefore) / 1e6;
   state.counters["decoded_MB"] = static_cast<double>(decoded) / 1e6;
   state.counters["resident_growth_MB"] = static_cast<double>(after - before) / 1e6;
-  state.counters["ratio"] = decoded ? static_cast<double>(after - before) / static_cast<double>(decoded) : 0.0;
+  // What the tables cost is their data: the anonymous pages the load adds. The resident growth
+  // also holds the program's own code pages that the load runs for the first time (file-backed,
+  // shared and paid once whatever the tables hold), reported beside it.
+  state.counters["anon_growth_MB"] = static_cast<double>(anonAfter - anonBefore) / 1e6;
+  state.counters["ratio"] = decoded ? static_cast<double>(anonAfter - anonBefore) / static_cast<double>(decoded) : 0.0;
+  state.counters["ratio_resident"] = decoded ? static_cast<double>(after - before) / static_cast<double>(decoded) : 0.0;
   state.counters["cson_blocks_MB"] = static_cast<double>(csonblocks::ReservedBytes()) / 1e6;
   // What stays once the heap hands its free pages back: the live tables alone.
   malloc_trim(0);
@@ -270,19 +290,6 @@ size_t InUseBlockBytes() {
   const size_t unreached = (size_t{2} << 20) + 64 * 1024;
   const size_t reserved = csonblocks::ReservedBytes();
   return reserved > freeBytes + unreached ? reserved - freeBytes - unreached : 0;
-}
-
-// Resident bytes of one kind from /proc/self/status ("RssAnon:", "RssFile:").
-long StatusBytes(const char* key) {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long kb = 0;
-  const size_t n = std::strlen(key);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, key, n) == 0) kb = std::atol(line + n);
-  std::fclose(f);
-  return kb * 1024;
 }
 
 void BM_TablesMemoryBreakdown(benchmark::State& state) {
