@@ -167,9 +167,9 @@ void BM_TablesInMemory(benchmark::State& state) {
   // What stays once the heap hands its free pages back: the live tables alone.
   malloc_trim(0);
   state.counters["trimmed_growth_MB"] = static_cast<double>(ResidentBytes() - before) / 1e6;
-  // Parameter objects are read from their stored bytes when first used: the same tables once
+  // Parameter objects are kept as their stored bytes until first read: the same tables once
   // every row's parameters have been read.
-  auto read = [](const std::shared_ptr<CSON>& c) {
+  auto read = [](const KeptParam& c) {
     if (c) benchmark::DoNotOptimize(c->Count());
   };
   for (const auto& r : CDatabase::Unit().GetAllData()) read(r->_param);

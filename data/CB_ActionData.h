@@ -90,7 +90,7 @@ class CB_ActionData : public IAssetDependencyList {
   int32_t m_SP = 9999;
   int32_t m_Delay = 9999;
   EB_ActionType m_actionType = EB_ActionType::None;
-  std::shared_ptr<CSON> _param;
+  KeptParam _param;
   EActionCategory m_category = EActionCategory::CARD;
   EActionChainPhase m_actionChainPhase = EActionChainPhase::END;
   RecordExtension extensionObject;

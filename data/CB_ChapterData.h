@@ -28,7 +28,7 @@ class CB_ChapterStageData {
   static constexpr const char* TYPE_CHAPTER = "Chapter";
 
   std::string m_id;
-  std::shared_ptr<CSON> m_param;
+  KeptParam m_param;
   std::string m_type = TYPE_REGULAR;
   int32_t m_teamLevel = 0;
   EStageLevelName m_stageLevelName = EStageLevelName::NONE;
@@ -126,7 +126,7 @@ class CB_ChapterData {
   static constexpr const char* TYPE_SIDE_QUEST = "SideQuest";
 
   std::string m_id;
-  std::shared_ptr<CSON> _param;
+  KeptParam _param;
   std::string m_type;
   engine::SlimList<std::shared_ptr<CB_ChapterStageData>> m_stage;
   int32_t m_order = 0;

@@ -13,7 +13,7 @@
 class CB_Database_ActionAnimationData : public IAssetDependencyList {
  public:
   std::string m_id;
-  std::shared_ptr<CSON> m_ActionAnimationData;  // an empty object when the row has none
+  KeptParam m_ActionAnimationData;  // an empty object when the row has none
   RecordExtension extensionObject;
 
   CB_Database_ActionAnimationData();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cson/KeptParam.h"
 #include "engine/base/RecordFields.h"
 
 class CSON;
@@ -11,7 +12,7 @@ class CSON;
 class CB_Database_BuffData {
  public:
   std::string m_id;
-  std::shared_ptr<CSON> m_buffData;
+  KeptParam m_buffData;
   RecordExtension extensionObject;
 
   const std::string& RowId() const { return m_id; }

@@ -89,7 +89,7 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   std::shared_ptr<CLinearIntLevelCurve> m_electricResistance;
   std::shared_ptr<CLinearIntLevelCurve> m_erosionResistance;
   std::shared_ptr<CLinearIntLevelCurve> m_faintResistance;
-  std::shared_ptr<CSON> _param;
+  KeptParam _param;
   std::string m_prefabNId;
   std::string m_unitAssetNId;
   std::string m_prefabHxId;

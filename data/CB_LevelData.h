@@ -15,7 +15,7 @@ class CB_LevelData {
   engine::SlimList<std::string> m_type;
   std::string m_sceneName;
   std::string m_victoryScene;
-  std::shared_ptr<CSON> _param;
+  KeptParam _param;
   RecordExtension extensionObject;
 
   const std::string& RowId() const { return m_id; }

@@ -32,7 +32,7 @@ class CBranchData {
     ParamList Locked;
     engine::SlimList<CBranchLevelMaterialData> Material;
     std::string Time;
-    std::shared_ptr<CSON> _param;
+    KeptParam _param;
     RecordExtension extensionObject;
 
     const std::shared_ptr<CSON>& Param() { return EnsureParam(_param); }
@@ -55,8 +55,8 @@ class CBranchData {
     int32_t Stamina = 0;
     int32_t Exp = 0;
     ParamList UnitRequirement;
-    std::shared_ptr<CSON> _drops;
-    std::shared_ptr<CSON> _param;
+    KeptParam _drops;
+    KeptParam _param;
     std::string Type;
     RecordExtension extensionObject;
 
@@ -90,7 +90,7 @@ class CBranchData {
   };
 
   std::string Id;
-  std::shared_ptr<CSON> _param;
+  KeptParam _param;
   std::string Region;
   engine::SlimList<std::shared_ptr<CBranchLevelData>> Level;
   engine::SlimList<std::shared_ptr<CBranchWorkScheme>> WorkScheme;

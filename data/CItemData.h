@@ -25,7 +25,7 @@ class CItemData {
   static constexpr const char* ITEM_TYPE_OTHER = "Other";
 
   std::string m_id;
-  std::shared_ptr<CSON> _param;
+  KeptParam _param;
   std::string m_type;
   std::string raw_iconId;
   int32_t m_rarity = 1;

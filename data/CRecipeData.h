@@ -30,7 +30,7 @@ class CRecipeData {
   static constexpr const char* CATEGORY_CHARWEAPON = "CharWeapon";
 
   std::string m_id;
-  std::shared_ptr<CSON> _param;
+  KeptParam _param;
   std::string m_type;
   std::string m_category;
   std::string m_time;

@@ -8,6 +8,11 @@ const std::shared_ptr<CSON>& EnsureParam(std::shared_ptr<CSON>& slot) {
   return slot;
 }
 
+const std::shared_ptr<CSON>& EnsureParam(KeptParam& slot) {
+  if (!slot) slot = CSON::New();
+  return slot.Object();
+}
+
 void SetParamId(CSON& param, const std::string& id) { param.SetString("Id", id); }
 
 std::shared_ptr<CSON> CloneParam(const std::shared_ptr<CSON>& param) { return param ? param->Clone() : CSON::New(); }
@@ -23,6 +28,13 @@ bool ParseCson(const void* data, int size, std::shared_ptr<CSON>& out) {
   return true;
 }
 
+bool ParseCson(const void* data, int size, KeptParam& out) {
+  // Checked now, so that a corrupt row fails its table's load; only the bytes are kept.
+  return size >= 0 && out.AssignStored(data, static_cast<size_t>(size));
+}
+
 void AppendCson(const CSON& cson, std::string& out) { cson.AppendStored(out); }
+
+void AppendCson(const KeptParam& param, std::string& out) { param.AppendStored(out); }
 
 }  // namespace protorecord

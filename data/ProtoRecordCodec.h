@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/cson/KeptParam.h"
 #include "engine/base/RecordFields.h"
 
 class CSON;
@@ -36,7 +37,13 @@ constexpr int kMaxDepth = 64;
 
 // The CSON parameter objects carry their own stored form (data/ParamObject.cpp).
 bool ParseCson(const void* data, int size, std::shared_ptr<CSON>& out);
+bool ParseCson(const void* data, int size, KeptParam& out);
 void AppendCson(const CSON& cson, std::string& out);
+void AppendCson(const KeptParam& param, std::string& out);
+
+// The member kinds that hold a parameter object.
+template <class M>
+concept ParamObject = std::is_same_v<M, std::shared_ptr<CSON>> || std::is_same_v<M, KeptParam>;
 
 // The kept bytes of a record's `extensionObject`: a RecordExtension, or a plain text.
 inline std::string& ExtensionBytes(std::string& kept) { return kept; }
@@ -97,7 +104,7 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     if (!ReadOne(in, s, depth)) return false;
     m = std::move(s);
     return true;
-  } else if constexpr (std::is_same_v<M, std::shared_ptr<CSON>>) {
+  } else if constexpr (ParamObject<M>) {
     uint32_t len = 0;
     if (!in.ReadVarint32(&len) || len > INT32_MAX) return false;
     const void* p = nullptr;
@@ -312,6 +319,11 @@ void WriteOne(std::string& out, int number, const M& m) {
     if (!m) return;
     std::string sub;
     AppendCson(*m, sub);
+    PutBytes(out, number, sub);
+  } else if constexpr (std::is_same_v<M, KeptParam>) {
+    if (!m) return;
+    std::string sub;
+    AppendCson(m, sub);
     PutBytes(out, number, sub);
   } else if constexpr (record::SharedRecord<M>) {
     if (m) WriteOne(out, number, *m);

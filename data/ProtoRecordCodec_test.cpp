@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/cson/CSON.h"
+#include "data/ParamList.h"
 #include "engine/base/SlimList.h"
 
 namespace {
@@ -269,6 +271,69 @@ TEST(ProtoRecordCodec, SlimListsReadAndWriteLikeLists) {
   EXPECT_EQ(protorecord::EncodeMessage(back), protorecord::EncodeMessage(r));
   EXPECT_EQ(back.tags.capacity(), 3u) << "a run written side by side is read at its final size";
   EXPECT_EQ(back.none.capacity(), 0u);
+}
+
+// Rows keep their parameter objects as the stored bytes until read: a row read and written back
+// unread gives its bytes unchanged, a corrupt parameter message fails the row, and the CSON
+// mapping reads and writes the objects as it did the shared handles.
+struct ParamRow {
+  std::string m_id;
+  KeptParam m_param;
+  ParamList m_list;
+  RecordExtension extensionObject;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(ParamRow, m_id).Key("ID").Number(1),
+                      CLIENT_FIELD(ParamRow, m_param).Key("Param").Number(2),
+                      CLIENT_FIELD(ParamRow, m_list).Key("List").Number(3)};
+  }
+};
+
+TEST(ProtoRecordCodec, ParameterObjectsStayStoredBytesUntilRead) {
+  // Unsorted, with a field of an unknown number: a read object would not write these bytes.
+  std::string param = CSON::FromJSON(R"({"b":1,"a":{"x":"y"}})")->ToStored() + std::string("\x4a\x01z", 3);
+  param[param.size() - 6] = 0;  // the sorted flag of the outer object
+  ASSERT_TRUE(CSON::FromStored(param));
+  std::string item = CSON::FromJSON(R"({"Item":"_Item_A"})")->ToStored();
+  auto field = [](int n, const std::string& v) {
+    return std::string(1, static_cast<char>(n << 3 | 2)) + static_cast<char>(v.size()) + v;
+  };
+  const std::string row = field(1, "_R") + field(2, param) + field(3, item) + field(3, "");
+
+  ParamRow r;
+  ASSERT_TRUE(protorecord::DecodeMessage(row, r));
+  EXPECT_FALSE(r.m_param.Made());
+  ASSERT_EQ(r.m_list.size(), 2u);
+  EXPECT_FALSE(r.m_list[0].Made());
+  EXPECT_EQ(protorecord::EncodeMessage(r), row) << "unread objects write their bytes unchanged";
+  EXPECT_FALSE(r.m_param.Made());
+  EXPECT_EQ(r.m_param->GetObject("a")->GetString("x", ""), "y");
+  EXPECT_FALSE(r.m_param->isSorted());
+  EXPECT_EQ(r.m_list[0]->GetString("Item", ""), "_Item_A");
+  EXPECT_EQ(r.m_list[1]->Count(), 0);
+  r.m_param->SetInt("b", 2);
+  ParamRow back;
+  ASSERT_TRUE(protorecord::DecodeMessage(protorecord::EncodeMessage(r), back));
+  EXPECT_EQ(back.m_param->GetInt("b", 0), 2) << "a write through a read object is stored";
+
+  for (size_t cut : {size_t{1}, param.size() / 2, param.size() - 1}) {
+    std::string bad = param.substr(0, cut);
+    ParamRow broken;
+    EXPECT_FALSE(protorecord::DecodeMessage(field(1, "_R") + field(2, bad), broken)) << cut;
+    EXPECT_FALSE(protorecord::DecodeMessage(field(3, bad), broken)) << "in a list, " << cut;
+  }
+
+  // The CSON mapping: written as nested objects (copies), read back as objects of their own.
+  auto cson = CSON::FromObject(r);
+  EXPECT_EQ(cson->GetObject("Param")->GetInt("b", 0), 2);
+  EXPECT_EQ(cson->GetArray("List")->Count(), 2);
+  auto mapped = CSON::ToObject<ParamRow>(*cson);
+  ASSERT_TRUE(mapped);
+  EXPECT_EQ(mapped->m_param->GetObject("a")->GetString("x", ""), "y");
+  EXPECT_NE(mapped->m_param.get(), r.m_param.get());
+  ASSERT_EQ(mapped->m_list.size(), 2u);
+  EXPECT_EQ(mapped->m_list[0]->GetString("Item", ""), "_Item_A");
+  ParamRow none;
+  EXPECT_EQ(CSON::FromObject(none)->GetObject("Param")->Count(), 0) << "a row without parameters maps an empty object";
 }
 
 }  // namespace

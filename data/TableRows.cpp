@@ -38,7 +38,7 @@ void CB_LevelData::GetEnemyUnits(std::unordered_set<std::string>& ids) {
   }
 }
 
-CB_Database_ActionAnimationData::CB_Database_ActionAnimationData() : m_ActionAnimationData(std::make_shared<CSON>()) {}
+CB_Database_ActionAnimationData::CB_Database_ActionAnimationData() : m_ActionAnimationData(KeptParam::Empty()) {}
 
 void CB_Database_ActionAnimationData::GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) {
   if (mode != EDependencyMode::BATTLE && mode != EDependencyMode::FULL) return;
@@ -48,7 +48,7 @@ void CB_Database_ActionAnimationData::GetAssetIds(EDependencyMode mode, std::uno
     if (e) ids.insert(e->String().value_or(std::string()));
 }
 
-CB_ChapterStageData::CB_ChapterStageData() : m_param(std::make_shared<CSON>()) {}
+CB_ChapterStageData::CB_ChapterStageData() : m_param(KeptParam::Empty()) {}
 
 // ---- actions ----
 

@@ -61,7 +61,7 @@ inline const nlohmann::json* FindKey(const nlohmann::json& j, std::string_view k
 // Reads one value; false (the target untouched) when the JSON value is of another kind.
 template <class T>
 bool ReadValue(const nlohmann::json& j, T& out, std::string* error = nullptr) {
-  if constexpr (std::is_same_v<T, std::shared_ptr<CSON>>) {
+  if constexpr (std::is_same_v<T, std::shared_ptr<CSON>> || std::is_same_v<T, KeptParam>) {
     if (j.is_null()) {
       out.reset();
       return true;

@@ -11,7 +11,7 @@
 
 struct CB_StoryCharData {
   std::string m_id;
-  std::shared_ptr<CSON> _param;
+  KeptParam _param;
   std::string m_name;
   std::string m_charSpriteAsset;
   RecordExtension extensionObject;
@@ -34,7 +34,7 @@ struct CB_StoryData_BakedData {
 class CB_StoryData : public IAssetDependencyList {
  public:
   std::string m_id;
-  std::shared_ptr<CSON> _param;
+  KeptParam _param;
   engine::SlimList<CB_StoryCharData> m_chars;
   ParamList m_dialogs;
   std::string m_language;

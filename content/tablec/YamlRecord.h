@@ -58,7 +58,7 @@ inline YAML::Node LoadFile(const std::string& path, const std::string& name) {
 template <class M>
 void ReadValue(const YAML::Node& node, M& m, const std::string& where) {
   try {
-    if constexpr (std::is_same_v<M, std::shared_ptr<CSON>>) {
+    if constexpr (std::is_same_v<M, std::shared_ptr<CSON>> || std::is_same_v<M, KeptParam>) {
       if (node.IsMap())
         m = CSON::LoadCSONByYaml(node);
       else if (node.IsSequence())

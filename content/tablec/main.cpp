@@ -301,7 +301,7 @@ void CheckContent(const Content& c) {
                     std::is_same_v<M, std::shared_ptr<CDiscreteLevelCurve>>)
         if (member) CheckCurve(*member, u->m_id, std::string(field.key), problems);
     });
-    auto param = u->_param ? u->_param : std::make_shared<CSON>();
+    std::shared_ptr<CSON> param = u->_param ? u->_param.Object() : std::make_shared<CSON>();
     auto skills = param->GetArray("Skill");
     for (int32_t i = 0; i < skills->Count(); ++i) {
       std::string id = skills->Elements()[static_cast<size_t>(i)]->Object()->GetString("Id", "");
@@ -343,7 +343,7 @@ void CheckContent(const Content& c) {
   }
   // Levels: wave units and their drops.
   for (const auto& l : c.levels) {
-    auto waves = (l->_param ? l->_param : std::make_shared<CSON>())->GetObject("Wave")->GetArray("Wave");
+    auto waves = (l->_param ? l->_param.Object() : std::make_shared<CSON>())->GetObject("Wave")->GetArray("Wave");
     for (int32_t w = 0; w < waves->Count(); ++w) {
       auto units = waves->Elements()[static_cast<size_t>(w)]->Object()->GetArray("Units");
       for (int32_t i = 0; i < units->Count(); ++i) {

@@ -22,6 +22,7 @@
 #include "core/cson/CSONBlocks.h"
 #include "core/cson/CompactString.h"
 #include "core/cson/KeptBytes.h"
+#include "core/cson/KeptParam.h"
 #include "engine/base/EnumNames.h"
 
 namespace YAML {
@@ -209,6 +210,8 @@ class CSON {
   // when the object is first used. Design tables hold thousands of parameter objects of which a
   // session reads few; kept as bytes, an object costs about its stored size.
   bool ParseStoredDeferred(const void* data, size_t size);
+  // The check of a message alone: true when ParseStored would read it whole.
+  static bool CheckStored(const void* data, size_t size);
   static CSONPtr FromStored(std::string_view bytes);  // null when corrupt
 
   // ---- JSON ----

@@ -138,6 +138,9 @@ int ClassOf(size_t size) {
 // Chunks are cut from 2 MB regions that the system is asked to back with huge pages: a large
 // tree is walked by pointer, and on small pages most of its steps would also miss the address
 // translation cache. The region is shared by all threads, so a thread costs at most a chunk.
+// The first region is left on small pages: a huge page is resident whole from its first touch,
+// and a process that makes only a few objects (tables keep theirs as bytes until read) would pay
+// the full 2 MB for them; on small pages only the chunks cut so far are resident.
 constexpr size_t kRegion = 2u << 20;
 
 char* NewChunk() {
@@ -148,7 +151,7 @@ char* NewChunk() {
     region = static_cast<char*>(std::aligned_alloc(kRegion, kRegion));
     if (!region) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    madvise(region, kRegion, MADV_HUGEPAGE);  // only advice: small pages work as well
+    if (!Chunks().empty()) madvise(region, kRegion, MADV_HUGEPAGE);  // only advice: small pages work as well
 #endif
     Chunks().push_back(region);
     used = 0;

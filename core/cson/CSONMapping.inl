@@ -18,8 +18,9 @@ class ICSONPreCache {};
 
 namespace csonmap {
 
+// A parameter object: a shared handle, or a row's object kept as its stored bytes until read.
 template <class T>
-concept DataObject = std::is_same_v<T, std::shared_ptr<CSON>>;
+concept DataObject = std::is_same_v<T, std::shared_ptr<CSON>> || std::is_same_v<T, KeptParam>;
 // A reference to an asset the loader provides (read only, from ASSET elements).
 template <class T>
 concept AssetRef = record::Shared<T> && CSONAssetType<record::PointeeOf<T>>;

@@ -643,6 +643,19 @@ bool CSON::ParseStoredDeferred(const void* data, size_t size) {
   return true;
 }
 
+bool CSON::CheckStored(const void* data, size_t size) {
+  if (size > static_cast<size_t>(INT32_MAX)) return false;
+  const auto* base = static_cast<const uint8_t*>(data ? data : "");
+  bool sorted = true;
+  if (CSONAccess::QuickObject(base, base + size, 0, sorted)) return true;
+  CodedInputStream in(base, static_cast<int>(size));
+  in.SetRecursionLimit(kMaxStoredDepth);
+  auto limit = in.PushLimit(static_cast<int>(size));
+  bool ok = CSONAccess::CheckObject(in, 0, sorted);
+  in.PopLimit(limit);
+  return ok;
+}
+
 void CSON::ReadPending() const {
   static std::mutex mutex;
   std::lock_guard<std::mutex> lock(mutex);

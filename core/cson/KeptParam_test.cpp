@@ -1,0 +1,174 @@
+#include "core/cson/KeptParam.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/cson/CSON.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (int v : b) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+// A stored message with an unsorted flag and a field of an unknown number after the known ones:
+// a form the writer of a read object would not reproduce byte for byte.
+std::string Message() {
+  auto doc = CSON::FromJSON(R"({"a":{"b":[1,"two",3.5]},"c":"text","n":7})");
+  return doc->ToStored() + Bytes({0x4A, 2, 'x', 'y'});
+}
+
+KeptParam Kept(const std::string& bytes) {
+  KeptParam k;
+  EXPECT_TRUE(k.AssignStored(bytes.data(), bytes.size()));
+  return k;
+}
+
+}  // namespace
+
+TEST(KeptParam, UnreadBytesWriteBackUnchangedAndReadAsTheEagerObject) {
+  const std::string bytes = Message();
+  KeptParam k = Kept(bytes);
+  EXPECT_TRUE(k);
+  EXPECT_FALSE(k.Made());
+  std::string out;
+  k.AppendStored(out);
+  EXPECT_EQ(out, bytes) << "an unread object writes its kept bytes";
+  EXPECT_FALSE(k.Made()) << "writing does not read";
+
+  auto eager = CSON::FromStored(bytes);
+  ASSERT_TRUE(eager);
+  EXPECT_EQ(k->ToJsonString(), eager->ToJsonString());
+  EXPECT_TRUE(k.Made());
+  EXPECT_EQ(k->ToStored(), eager->ToStored());
+
+  // A write after the read goes out with the object's own stored form.
+  k->SetInt("n", 8);
+  out.clear();
+  k.AppendStored(out);
+  EXPECT_EQ(CSON::FromStored(out)->GetInt("n", 0), 8);
+
+  // An empty message is an object with nothing in it, not a missing one.
+  KeptParam none = Kept("");
+  EXPECT_TRUE(none);
+  EXPECT_EQ(none->Count(), 0);
+}
+
+TEST(KeptParam, ReadsHandOutOneObjectAndWritesStay) {
+  KeptParam k = Kept(Message());
+  CSON* first = k.get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(k.Object().get(), first);
+  EXPECT_EQ(&*k, first);
+  const std::shared_ptr<CSON>& handle = k;
+  EXPECT_EQ(handle.get(), first);
+  k->SetString("c", "changed");
+  EXPECT_EQ(k->GetString("c", ""), "changed");
+  std::shared_ptr<CSON> taken = k;
+  taken->SetInt("extra", 1);
+  EXPECT_EQ(k->GetInt("extra", 0), 1) << "a handle taken from the member is the member's object";
+
+  // Assigning a handle replaces the object; null empties the member.
+  auto other = CSON::New();
+  k = other;
+  EXPECT_EQ(k.get(), other.get());
+  EXPECT_TRUE(k.Made());
+  k = nullptr;
+  EXPECT_FALSE(k);
+  EXPECT_EQ(k.get(), nullptr);
+  EXPECT_TRUE(k == nullptr);
+
+  // Empty objects made on first read are each their own.
+  KeptParam e1 = KeptParam::Empty(), e2 = KeptParam::Empty();
+  EXPECT_TRUE(e1);
+  EXPECT_FALSE(e1.Made());
+  e1->SetInt("x", 1);
+  EXPECT_EQ(e2->Count(), 0);
+  EXPECT_NE(e1.get(), e2.get());
+}
+
+TEST(KeptParam, CopiesShareOneObjectAsHandlesDo) {
+  const std::string bytes = Message();
+  // Copied before the first read, read through either.
+  KeptParam a = Kept(bytes);
+  KeptParam b = a;
+  EXPECT_TRUE(a == b) << "copies of a kept object are equal unread";
+  EXPECT_FALSE(a.Made());
+  b->SetInt("n", 9);
+  EXPECT_TRUE(a.Made());
+  EXPECT_EQ(a.get(), b.get());
+  EXPECT_EQ(a->GetInt("n", 0), 9);
+  // Copied after it, and a moved-from member is empty.
+  KeptParam c = a;
+  EXPECT_EQ(c.get(), a.get());
+  KeptParam d = std::move(c);
+  EXPECT_FALSE(c);
+  EXPECT_EQ(d.get(), a.get());
+  // Replacing one copy leaves the others.
+  b = CSON::New();
+  EXPECT_NE(b.get(), a.get());
+  EXPECT_EQ(a->GetInt("n", 0), 9);
+  // Lists of kept objects copy the same way.
+  std::vector<KeptParam> list{Kept(bytes), Kept(bytes)};
+  auto copy = list;
+  copy[1]->SetInt("n", 1);
+  EXPECT_EQ(list[1]->GetInt("n", 0), 1);
+  EXPECT_EQ(list[0]->GetInt("n", 0), 7);
+}
+
+TEST(KeptParam, CorruptMessagesAreRefusedAndLeaveTheMember) {
+  const std::string good = Message();
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"length past the end", Bytes({0x0A, 0x7F, 0x10})},
+      {"field number zero", Bytes({0x00})},
+      {"stray end-group", Bytes({0x0C})},
+      {"unfinished varint", Bytes({0x10, 0x80})},
+  };
+  for (const auto& c : cases) {
+    KeptParam k = Kept("");
+    CSON* before = k.get();
+    EXPECT_FALSE(k.AssignStored(c.bytes.data(), c.bytes.size())) << c.what;
+    EXPECT_EQ(k.get(), before) << c.what;
+    KeptParam none;
+    EXPECT_FALSE(none.AssignStored(c.bytes.data(), c.bytes.size())) << c.what;
+    EXPECT_FALSE(none) << c.what;
+  }
+}
+
+// Two threads (a reader and a worker writing a saved battle, say) reading a row's parameters
+// first at the same moment get one object, fully read.
+TEST(KeptParam, FirstReadFromTwoThreadsMakesOneObject) {
+  const std::string bytes = Message();
+  constexpr int kObjects = 200;
+  std::vector<KeptParam> kept;
+  for (int i = 0; i < kObjects; ++i) kept.push_back(Kept(bytes));
+  std::vector<CSON*> seen[2];
+  std::vector<int> counts[2];
+  std::atomic<int> ready{0};
+  auto reader = [&](int t) {
+    ready.fetch_add(1);
+    while (ready.load() < 2) {
+    }
+    for (const auto& k : kept) {
+      seen[t].push_back(k.get());
+      counts[t].push_back(k->Count());
+    }
+  };
+  std::thread a(reader, 0), b(reader, 1);
+  a.join();
+  b.join();
+  for (int i = 0; i < kObjects; ++i) {
+    EXPECT_EQ(seen[0][i], seen[1][i]) << i;
+    EXPECT_EQ(counts[0][i], 3) << i;
+    EXPECT_EQ(counts[1][i], 3) << i;
+  }
+}
