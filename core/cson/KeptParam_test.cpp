@@ -53,10 +53,14 @@ TEST(KeptParam, UnreadBytesWriteBackUnchangedAndReadAsTheEagerObject) {
   k.AppendStored(out);
   EXPECT_EQ(CSON::FromStored(out)->GetInt("n", 0), 8);
 
-  // An empty message is an object with nothing in it, not a missing one.
+  // An empty message is an object with nothing in it, not a missing one; an unread new empty
+  // object writes what a made one would.
   KeptParam none = Kept("");
   EXPECT_TRUE(none);
   EXPECT_EQ(none->Count(), 0);
+  out.clear();
+  KeptParam::Empty().AppendStored(out);
+  EXPECT_EQ(out, CSON().ToStored());
 }
 
 TEST(KeptParam, ReadsHandOutOneObjectAndWritesStay) {
