@@ -30,7 +30,7 @@ TEST(CompactString, InlineAndHeapTextsAroundTheBoundary) {
 }
 
 TEST(CompactString, MovesTakeTheTextAndLeaveTheSourceEmpty) {
-  for (const std::string text : {std::string("short"), std::string(CompactString::kInline, 'i'), std::string(64, 'h'),
+  for (const std::string& text : {std::string("short"), std::string(CompactString::kInline, 'i'), std::string(64, 'h'),
                                  std::string("Größe 日本語 ✓")}) {
     CompactString a(text);
     CompactString b(std::move(a));
