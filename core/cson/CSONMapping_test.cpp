@@ -382,8 +382,11 @@ TEST_F(CSONAssets, AssetMembersAreReadFromAssetElements) {
 namespace {
 struct Label {
   CompactString text = "unset";
+  std::string plain = "unset";
   std::vector<CompactString> tags;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Label, text), CLIENT_FIELD(Label, tags)}; }
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(Label, text), CLIENT_FIELD(Label, plain), CLIENT_FIELD(Label, tags)};
+  }
 };
 }  // namespace
 
@@ -404,16 +407,14 @@ TEST(CSONMapping, CompactTextsMapAsTexts) {
     EXPECT_EQ(out.tags[0], text);
     EXPECT_EQ(out.tags[1], "x");
   }
-  struct Case {
-    const char* json;
-    const char* text;
-  } cases[] = {
-      {R"({"text":null})", ""},  // a null text reads as empty
-      {R"({})", "unset"},        // an absent key keeps the value
-  };
-  for (const auto& c : cases) {
+  // Whatever the source holds, a compact text reads what a text member reads.
+  for (const char* value : {"null", "7", "true", "\"\"", "\"x\"", "{}", "[1]"}) {
+    const std::string json = std::string("{\"text\":") + value + ",\"plain\":" + value + "}";
     Label l;
-    CSON::ToObject(*CSON::FromJSON(c.json), l);
-    EXPECT_EQ(l.text, c.text) << c.json;
+    CSON::ToObject(*CSON::FromJSON(json), l);
+    EXPECT_EQ(l.text, l.plain) << json;
   }
+  Label absent;
+  CSON::ToObject(*CSON::FromJSON("{}"), absent);
+  EXPECT_EQ(absent.text, "unset");
 }
