@@ -29,8 +29,8 @@ class CB_ActionDescriptor {
   std::string m_id;
   engine::SlimList<std::string> m_unitClass;
   int32_t m_rarity = 0;
-  std::string m_iconAssetId;
-  std::string m_fullIconAssetId;
+  CompactString m_iconAssetId;
+  CompactString m_fullIconAssetId;
   EType m_type = EType::NONE;
   RecordExtension extensionObject;
 

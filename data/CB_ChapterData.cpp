@@ -97,7 +97,7 @@ bool CB_ChapterStageData::IsCleared() const {
   return CPlayerInfo::CurrentInventory().ItemExist(m_id, EItemType::flag, EInventoryType::REGULAR);
 }
 bool CB_ChapterStageData::IsFullCleared() const {
-  return CPlayerInfo::CurrentInventory().ItemExist(m_clearFlag.empty() ? m_id : m_clearFlag, EItemType::flag, EInventoryType::REGULAR);
+  return CPlayerInfo::CurrentInventory().ItemExist(m_clearFlag.empty() ? std::string_view(m_id) : m_clearFlag.view(), EItemType::flag, EInventoryType::REGULAR);
 }
 
 int32_t CB_ChapterStageData::GetDailyLimit() const { return m_param ? m_param->GetInt("DailyLimit", -1) : -1; }

@@ -29,7 +29,7 @@ class CB_ChapterStageData {
 
   std::string m_id;
   KeptParam m_param;
-  std::string m_type = TYPE_REGULAR;
+  CompactString m_type = TYPE_REGULAR;
   int32_t m_teamLevel = 0;
   EStageLevelName m_stageLevelName = EStageLevelName::NONE;
   ParamList m_lock;
@@ -40,13 +40,13 @@ class CB_ChapterStageData {
   ParamList m_lose;
   ParamList m_extraTarget;
   int32_t m_stamina = 0;
-  std::string m_stageNumber;
+  CompactString m_stageNumber;
   int32_t m_unitStamina = -1;
   int32_t m_userLevel = 0;
-  std::string m_levelId;
+  CompactString m_levelId;
   engine::SlimList<std::string> m_tag;
   ParamList m_clearTarget;
-  std::string m_clearFlag;
+  CompactString m_clearFlag;
   RecordExtension extensionObject;
 
   CB_ChapterStageData();
@@ -127,7 +127,7 @@ class CB_ChapterData {
 
   std::string m_id;
   KeptParam _param;
-  std::string m_type;
+  CompactString m_type;
   engine::SlimList<std::shared_ptr<CB_ChapterStageData>> m_stage;
   int32_t m_order = 0;
   ParamList m_lock;

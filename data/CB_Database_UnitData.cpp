@@ -24,12 +24,12 @@ constexpr float kExtraStarLevelBonus[] = {1.0f, 1.06f, 1.11f, 1.15f, 1.18f};
 
 std::string CB_Database_UnitData::m_prefabId() const {
   if (_runtime && _runtime->prefabSkinId) return *_runtime->prefabSkinId;
-  return m_prefabNId.empty() ? m_prefabHxId : m_prefabNId;
+  return (m_prefabNId.empty() ? m_prefabHxId : m_prefabNId).str();
 }
 
 std::string CB_Database_UnitData::m_unitAssetId() const {
   if (_runtime && _runtime->unitAssetSkinId) return *_runtime->unitAssetSkinId;
-  return m_unitAssetNId.empty() ? m_unitAssetHxId : m_unitAssetNId;
+  return (m_unitAssetNId.empty() ? m_unitAssetHxId : m_unitAssetNId).str();
 }
 
 std::shared_ptr<engine::ObjectTemplate> CB_Database_UnitData::Prefab() const {

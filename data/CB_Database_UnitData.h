@@ -90,10 +90,10 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   std::shared_ptr<CLinearIntLevelCurve> m_erosionResistance;
   std::shared_ptr<CLinearIntLevelCurve> m_faintResistance;
   KeptParam _param;
-  std::string m_prefabNId;
-  std::string m_unitAssetNId;
-  std::string m_prefabHxId;
-  std::string m_unitAssetHxId;
+  CompactString m_prefabNId;
+  CompactString m_unitAssetNId;
+  CompactString m_prefabHxId;
+  CompactString m_unitAssetHxId;
   RecordExtension extensionObject;
 
   const std::string& RowId() const { return m_id; }

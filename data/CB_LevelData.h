@@ -13,8 +13,8 @@ class CB_LevelData {
  public:
   std::string m_id;
   engine::SlimList<std::string> m_type;
-  std::string m_sceneName;
-  std::string m_victoryScene;
+  CompactString m_sceneName;
+  CompactString m_victoryScene;
   KeptParam _param;
   RecordExtension extensionObject;
 

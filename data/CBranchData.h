@@ -19,7 +19,7 @@ class CBranchData {
    public:
     // Message "RecipeMaterialData" of the branch table, kept apart from the recipe table's.
     struct CBranchLevelMaterialData {
-      std::string Item;
+      CompactString Item;
       int32_t Quantity = 0;
       RecordExtension extensionObject;
       static constexpr auto Fields() {
@@ -31,7 +31,7 @@ class CBranchData {
     ParamList Unlocked;
     ParamList Locked;
     engine::SlimList<CBranchLevelMaterialData> Material;
-    std::string Time;
+    CompactString Time;
     KeptParam _param;
     RecordExtension extensionObject;
 
@@ -51,13 +51,13 @@ class CBranchData {
    public:
     std::string Id;
     int32_t Level = 0;
-    std::string Time;
+    CompactString Time;
     int32_t Stamina = 0;
     int32_t Exp = 0;
     ParamList UnitRequirement;
     KeptParam _drops;
     KeptParam _param;
-    std::string Type;
+    CompactString Type;
     RecordExtension extensionObject;
 
     const std::shared_ptr<CSON>& Drops() { return EnsureParam(_drops); }
@@ -91,7 +91,7 @@ class CBranchData {
 
   std::string Id;
   KeptParam _param;
-  std::string Region;
+  CompactString Region;
   engine::SlimList<std::shared_ptr<CBranchLevelData>> Level;
   engine::SlimList<std::shared_ptr<CBranchWorkScheme>> WorkScheme;
   RecordExtension extensionObject;

@@ -26,8 +26,8 @@ class CItemData {
 
   std::string m_id;
   KeptParam _param;
-  std::string m_type;
-  std::string raw_iconId;
+  CompactString m_type;
+  CompactString raw_iconId;
   int32_t m_rarity = 1;
   engine::SlimList<std::string> droppedChapterStage;
   engine::SlimList<std::string> appearedChapterStage;
@@ -37,7 +37,7 @@ class CItemData {
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
   void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
   // The stored icon id, or the item id when that is empty.
-  const std::string& m_iconId() const { return raw_iconId.empty() ? m_id : raw_iconId; }
+  std::string m_iconId() const { return raw_iconId.empty() ? m_id : raw_iconId.str(); }
   void GetDroppedChapterStage(std::unordered_set<std::string>& ids) const { ids.insert(droppedChapterStage.begin(), droppedChapterStage.end()); }
   void GetAppearedChapterStage(std::unordered_set<std::string>& ids) const { ids.insert(appearedChapterStage.begin(), appearedChapterStage.end()); }
 

@@ -121,12 +121,12 @@ class CLockCondition::Clear : public ILockCondition {
         case EStageLevelName::NORMAL: difficulty = Text({"Lobby", "StageSelect", "Normal"}); break;
         default: break;
       }
-      std::string format = Text({"LockCondition", "UnlockByClear", chapter ? chapter->m_type : std::string()});
-      return Fill(format, {chapterNumber, stage->m_stageNumber, stage->Name(), difficulty});
+      std::string format = Text({"LockCondition", "UnlockByClear", chapter ? chapter->m_type.str() : std::string()});
+      return Fill(format, {chapterNumber, stage->m_stageNumber.str(), stage->Name(), difficulty});
     }
     if (stage->m_type == CB_ChapterStageData::TYPE_STORY)
       return Fill(Text({"LockCondition", "UnlockByClear", "Story"}),
-                  {chapterNumber, stage->m_stageNumber, Text({"Stage", flag, "Name"})});
+                  {chapterNumber, stage->m_stageNumber.str(), Text({"Stage", flag, "Name"})});
     return " ";
   }
 };

@@ -11,7 +11,7 @@
 
 // Message "RecipeMaterialData" of the recipe table (the branch levels' materials share the name).
 struct CRecipeMaterialData {
-  std::string Item;
+  CompactString Item;
   int32_t Quantity = 0;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
@@ -31,13 +31,13 @@ class CRecipeData {
 
   std::string m_id;
   KeptParam _param;
-  std::string m_type;
-  std::string m_category;
-  std::string m_time;
+  CompactString m_type;
+  CompactString m_category;
+  CompactString m_time;
   int32_t m_furnaceLevel = 0;
-  std::string m_product;
+  CompactString m_product;
   engine::SlimList<CRecipeMaterialData> m_material;
-  std::string m_blueprintId;
+  CompactString m_blueprintId;
   int32_t m_coin = 0;
   bool m_showLockedIfNotObtained = false;
   RecordExtension extensionObject;

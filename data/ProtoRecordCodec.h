@@ -104,6 +104,23 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     if (!ReadOne(in, s, depth)) return false;
     m = std::move(s);
     return true;
+  } else if constexpr (record::CompactText<M>) {
+    uint32_t len = 0;
+    if (!in.ReadVarint32(&len) || len > INT32_MAX) return false;
+    const void* p = nullptr;
+    int avail = 0;
+    if (in.GetDirectBufferPointer(&p, &avail) && avail >= static_cast<int>(len)) {
+      m.assign(std::string_view(static_cast<const char*>(p), len));
+      return in.Skip(static_cast<int>(len));
+    }
+    if (len == 0) {
+      m.clear();
+      return true;
+    }
+    std::string s;
+    if (!in.ReadString(&s, static_cast<int>(len))) return false;
+    m.assign(s);
+    return true;
   } else if constexpr (ParamObject<M>) {
     uint32_t len = 0;
     if (!in.ReadVarint32(&len) || len > INT32_MAX) return false;
@@ -315,6 +332,8 @@ void WriteOne(std::string& out, int number, const M& m) {
     PutBytes(out, number, m);
   } else if constexpr (record::OptionalText<M>) {
     if (m) PutBytes(out, number, *m);
+  } else if constexpr (record::CompactText<M>) {
+    PutBytes(out, number, m.view());
   } else if constexpr (std::is_same_v<M, std::shared_ptr<CSON>>) {
     if (!m) return;
     std::string sub;

@@ -337,3 +337,62 @@ TEST(ProtoRecordCodec, ParameterObjectsStayStoredBytesUntilRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same members as a plain text row and as a compact text row: the two must share one stored form.
+struct PlainTextRow {
+  std::string m_id;
+  std::string m_scene;
+  std::vector<std::string> m_tags;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(PlainTextRow, m_id).Number(1), CLIENT_FIELD(PlainTextRow, m_scene).Number(2),
+                      CLIENT_FIELD(PlainTextRow, m_tags).Number(3)};
+  }
+};
+struct CompactTextRow {
+  std::string m_id;
+  CompactString m_scene = "preset";
+  std::vector<CompactString> m_tags;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CompactTextRow, m_id).Number(1), CLIENT_FIELD(CompactTextRow, m_scene).Number(2),
+                      CLIENT_FIELD(CompactTextRow, m_tags).Number(3)};
+  }
+};
+
+}  // namespace
+
+TEST(ProtoRecordCodec, CompactTextsShareTheStoredFormOfTexts) {
+  const std::string texts[] = {"",
+                               "a",
+                               std::string(CompactString::kInline - 1, 'b'),
+                               std::string(CompactString::kInline, 'c'),
+                               std::string(CompactString::kInline + 1, 'd'),
+                               std::string(300, 'e'),  // a two-byte length
+                               "Größe 日本語 ✓",
+                               std::string("nul\0inside", 10)};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(Hex(text));
+    PlainTextRow plain{"r", text, {text, "x"}};
+    const std::string bytes = protorecord::EncodeMessage(plain);
+    CompactTextRow compact;
+    compact.m_scene = std::string(40, 'z');  // a heap text is replaced
+    ASSERT_TRUE(protorecord::DecodeMessage(bytes, compact));
+    EXPECT_EQ(compact.m_scene.view(), text);
+    ASSERT_EQ(compact.m_tags.size(), 2u);
+    EXPECT_EQ(compact.m_tags[0].view(), text);
+    EXPECT_EQ(compact.m_tags[1].view(), "x");
+    EXPECT_EQ(Hex(protorecord::EncodeMessage(compact)), Hex(bytes));
+
+    // A length running past the end is refused, whatever its size.
+    std::string cut = bytes.substr(0, bytes.find(text.empty() ? std::string_view("\x1a") : std::string_view(text)) +
+                                          text.size() / 2);
+    if (!text.empty()) {
+      CompactTextRow partial;
+      EXPECT_FALSE(protorecord::DecodeMessage(std::string_view(cut), partial));
+    }
+  }
+  CompactTextRow absent;
+  ASSERT_TRUE(protorecord::DecodeMessage(protorecord::EncodeMessage(PlainTextRow{"only id", "", {}}).substr(0, 9), absent));
+  EXPECT_EQ(absent.m_scene.view(), "preset");  // an absent field keeps the constructor's value
+}

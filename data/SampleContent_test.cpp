@@ -72,10 +72,10 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
   for (const auto& c : CDatabase::Chapter().GetAllData()) {
-    chapterTypes.insert(c->m_type);
+    chapterTypes.insert(c->m_type.str());
     if (c->m_type == CB_ChapterData::TYPE_REGULAR) EXPECT_EQ(c->m_stage.size(), 5u) << c->m_id;
     for (const auto& st : c->m_stage) {
-      stageTypes.insert(st->m_type);
+      stageTypes.insert(st->m_type.str());
       difficulties.insert(st->m_stageLevelName);
     }
   }

@@ -108,8 +108,8 @@ void CB_ActionData::GetAssetIds(EDependencyMode mode, std::unordered_set<std::st
       mode != EDependencyMode::FULL)
     return;
   if (m_desc) {
-    ids.insert(m_desc->m_iconAssetId);
-    ids.insert(m_desc->m_fullIconAssetId);
+    ids.insert(m_desc->m_iconAssetId.str());
+    ids.insert(m_desc->m_fullIconAssetId.str());
   }
   if (mode == EDependencyMode::PREVIEW || !m_bakedData) return;
   ids.insert(m_bakedData->m_preloadWeapon.begin(), m_bakedData->m_preloadWeapon.end());

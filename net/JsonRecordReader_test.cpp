@@ -103,3 +103,23 @@ TEST(JsonRecordReader, ItemKindsAreReadByName) {
 }
 
 }  // namespace
+
+namespace {
+struct Note {
+  CompactString text = "keep";
+  std::vector<CompactString> tags;
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Note, text), CLIENT_FIELD(Note, tags)}; }
+};
+}  // namespace
+
+TEST(JsonRecordReader, CompactTextsReadAsTexts) {
+  auto n = jsonrecord::Parse<Note>(R"({"text":"a text longer than the inline part","tags":["","\u5263"]})");
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->text, "a text longer than the inline part");
+  ASSERT_EQ(n->tags.size(), 2u);
+  EXPECT_TRUE(n->tags[0].empty());
+  EXPECT_EQ(n->tags[1], "\xE5\x89\xA3");
+  auto wrong = jsonrecord::Parse<Note>(R"({"text":5})");
+  ASSERT_TRUE(wrong);
+  EXPECT_EQ(wrong->text, "keep");  // a number is no text: the value stays
+}

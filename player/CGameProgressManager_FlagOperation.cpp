@@ -89,7 +89,7 @@ engine::IEnumerator FlagOperation_Story::Operate() {
   auto stage = CDatabase::Chapter().GetChapterStageData(_storyId);
   if (stage) {
     story->param.ChapterStageID = stage->m_id;
-    story->param.StoryID = stage->m_levelId;
+    story->param.StoryID = stage->m_levelId.str();
   } else {
     story->param.ChapterStageID.clear();
     story->param.StoryID = _storyId;
@@ -99,7 +99,7 @@ engine::IEnumerator FlagOperation_Story::Operate() {
 
 std::pair<std::string, std::string> FlagOperation_Battle::EntryOf(const std::string& id) {
   if (!CDatabase::Level().GetData(id))
-    if (auto stage = CDatabase::Chapter().GetChapterStageData(id)) return {stage->m_id, stage->m_levelId};
+    if (auto stage = CDatabase::Chapter().GetChapterStageData(id)) return {stage->m_id, stage->m_levelId.str()};
   return {std::string(), id};
 }
 

@@ -12,8 +12,8 @@
 struct CB_StoryCharData {
   std::string m_id;
   KeptParam _param;
-  std::string m_name;
-  std::string m_charSpriteAsset;
+  CompactString m_name;
+  CompactString m_charSpriteAsset;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
     using C = CB_StoryCharData;
@@ -37,7 +37,7 @@ class CB_StoryData : public IAssetDependencyList {
   KeptParam _param;
   engine::SlimList<CB_StoryCharData> m_chars;
   ParamList m_dialogs;
-  std::string m_language;
+  CompactString m_language;
   bool m_shouldblur3d = false;
   bool m_shouldDisable2DUI = false;
   CB_StoryData_BakedData m_bakedData;

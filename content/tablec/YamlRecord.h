@@ -96,6 +96,8 @@ void ReadValue(const YAML::Node& node, M& m, const std::string& where) {
       m = static_cast<M>(number);
     } else if constexpr (record::OptionalText<M>) {
       m = node.as<std::string>();
+    } else if constexpr (record::CompactText<M>) {
+      m.assign(node.as<std::string>());
     } else {
       m = node.as<M>();
     }

@@ -321,8 +321,8 @@ void CheckContent(const Content& c) {
     }
     if (param->ContainsKey("SelfWeaponBlueprint"))
       needItem("units.yaml", u->m_id, "Param.SelfWeaponBlueprint", param->GetString("SelfWeaponBlueprint", ""));
-    for (const std::string* id : {&u->m_unitAssetNId, &u->m_unitAssetHxId})
-      if (!id->empty() && !assetIds.count(*id)) problems.Add("units.yaml", u->m_id, "UnitAsset", "names the unknown unit asset " + *id);
+    for (const CompactString* id : {&u->m_unitAssetNId, &u->m_unitAssetHxId})
+      if (!id->empty() && !assetIds.count(id->str())) problems.Add("units.yaml", u->m_id, "UnitAsset", "names the unknown unit asset " + *id);
   }
   auto animationIds = IdsOf(c.animations, [](const auto& r) { return r.m_id; }, "actionanimations.yaml", "action animation", problems);
   for (const auto& a : c.actions) {
@@ -363,9 +363,9 @@ void CheckContent(const Content& c) {
   }
   // Stages: levels or stories, rewards (nested lists too) and clear flags.
   for (const auto& stage : stages) {
-    if (stage->m_type == CB_ChapterStageData::TYPE_REGULAR && !levelIds.count(stage->m_levelId))
+    if (stage->m_type == CB_ChapterStageData::TYPE_REGULAR && !levelIds.count(stage->m_levelId.str()))
       problems.Add("chapters.yaml", stage->m_id, "LevelId", "names the unknown level " + stage->m_levelId);
-    if (stage->m_type == CB_ChapterStageData::TYPE_STORY && !storyIds.count(stage->m_levelId))
+    if (stage->m_type == CB_ChapterStageData::TYPE_STORY && !storyIds.count(stage->m_levelId.str()))
       problems.Add("chapters.yaml", stage->m_id, "LevelId", "names the unknown story " + stage->m_levelId);
     needItems("chapters.yaml", stage->m_id, *ListOf(stage->m_reward), "Reward");
     needItems("chapters.yaml", stage->m_id, *ListOf(stage->m_firstTimeReward), "FirstTimeReward");
@@ -373,7 +373,7 @@ void CheckContent(const Content& c) {
     needStages("chapters.yaml", stage->m_id, stage->m_lock, "Lock");
     CheckConditionKinds(stage->m_unlock, "chapters.yaml", stage->m_id, "Unlock", problems);
     CheckConditionKinds(stage->m_lock, "chapters.yaml", stage->m_id, "Lock", problems);
-    if (stage->m_type == CB_ChapterStageData::TYPE_CHAPTER && !chapterIds.count(stage->m_levelId))
+    if (stage->m_type == CB_ChapterStageData::TYPE_CHAPTER && !chapterIds.count(stage->m_levelId.str()))
       problems.Add("chapters.yaml", stage->m_id, "LevelId", "names the unknown chapter " + stage->m_levelId);
     // Bonus characters: units that exist, buffs read as the client reads buff descriptions.
     if (stage->m_param && stage->m_param->ContainsKey("BonusChars")) {
@@ -396,10 +396,10 @@ void CheckContent(const Content& c) {
   // Recipes: materials, products and blueprints.
   for (const auto& r : c.recipes) {
     for (size_t i = 0; i < r->m_material.size(); ++i)
-      needItem("recipes.yaml", r->m_id, "Material[" + std::to_string(i) + "].Item", r->m_material[i].Item);
-    if (!r->m_product.empty() && !actionIds.count(r->m_product) && !itemIds.count(r->m_product))
+      needItem("recipes.yaml", r->m_id, "Material[" + std::to_string(i) + "].Item", r->m_material[i].Item.str());
+    if (!r->m_product.empty() && !actionIds.count(r->m_product.str()) && !itemIds.count(r->m_product.str()))
       problems.Add("recipes.yaml", r->m_id, "Product", "names the unknown product " + r->m_product);
-    if (!r->m_blueprintId.empty()) needItem("recipes.yaml", r->m_id, "BlueprintId", r->m_blueprintId);
+    if (!r->m_blueprintId.empty()) needItem("recipes.yaml", r->m_id, "BlueprintId", r->m_blueprintId.str());
   }
   // Branches: level materials and conditions, work-scheme drops.
   for (const auto& b : c.branches) {
@@ -407,7 +407,7 @@ void CheckContent(const Content& c) {
       if (!b->Level[l]) continue;
       const std::string at = "Level[" + std::to_string(l) + "]";
       for (size_t i = 0; i < b->Level[l]->Material.size(); ++i)
-        needItem("branches.yaml", b->Id, at + ".Material[" + std::to_string(i) + "].Item", b->Level[l]->Material[i].Item);
+        needItem("branches.yaml", b->Id, at + ".Material[" + std::to_string(i) + "].Item", b->Level[l]->Material[i].Item.str());
       needStages("branches.yaml", b->Id, b->Level[l]->Unlocked, at + ".Unlock");
       needStages("branches.yaml", b->Id, b->Level[l]->Locked, at + ".Lock");
       CheckConditionKinds(b->Level[l]->Unlocked, "branches.yaml", b->Id, at + ".Unlock", problems);
@@ -444,7 +444,7 @@ void Bake(Content& c) {
   std::map<std::string, std::vector<std::string>> dropped, appeared;
   for (const auto& chapter : c.chapters) {
     for (const auto& stage : chapter->m_stage) {
-      if (stage->m_type == CB_ChapterStageData::TYPE_REGULAR && !levelIds.count(stage->m_levelId))
+      if (stage->m_type == CB_ChapterStageData::TYPE_REGULAR && !levelIds.count(stage->m_levelId.str()))
         throw std::runtime_error("_db_chapter: stage " + stage->m_id + " names the unknown level " + stage->m_levelId);
       auto collect = [&](const ParamList& list, std::map<std::string, std::vector<std::string>>& into) {
         for (const auto& entry : list) {
@@ -466,7 +466,7 @@ void Bake(Content& c) {
   }
   for (const auto& r : c.recipes)
     for (const auto& m : r->m_material)
-      if (!itemIds.count(m.Item)) throw std::runtime_error("_db_recipe: recipe " + r->m_id + " uses the unknown item " + m.Item);
+      if (!itemIds.count(m.Item.str())) throw std::runtime_error("_db_recipe: recipe " + r->m_id + " uses the unknown item " + m.Item);
 }
 
 void WriteSettings(const Options& o, const Content& c) {

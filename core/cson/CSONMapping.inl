@@ -27,7 +27,8 @@ concept AssetRef = record::Shared<T> && CSONAssetType<record::PointeeOf<T>>;
 // The kinds a CSON element holds as one value.
 template <class T>
 concept Scalar = record::ScalarOf<T, record::ScalarKind::Int32, record::ScalarKind::Float, record::ScalarKind::Bool,
-                                  record::ScalarKind::Text, record::ScalarKind::OptionalText> ||
+                                  record::ScalarKind::Text, record::ScalarKind::OptionalText,
+                                  record::ScalarKind::CompactText> ||
                  std::is_same_v<T, CGridUnit> || std::is_same_v<T, CGridVector>;
 
 using EType = CSON::Element::EElementType;
@@ -39,6 +40,7 @@ void WriteScalar(CSON::Element& e, const T& v) {
   else if constexpr (std::is_same_v<T, bool>) e.Boolean(v);
   else if constexpr (std::is_same_v<T, std::string>) e.String(std::optional<std::string>(v));
   else if constexpr (std::is_same_v<T, std::optional<std::string>>) e.String(v);
+  else if constexpr (record::CompactText<T>) e.String(std::optional<std::string>(v.str()));
   else if constexpr (std::is_same_v<T, CGridUnit>) e.GridUnit(v);
   else if constexpr (std::is_same_v<T, CGridVector>) e.GridVector(v);
 }
@@ -50,6 +52,7 @@ T ReadScalar(const CSON::Element& e) {
   else if constexpr (std::is_same_v<T, bool>) return e.Boolean();
   else if constexpr (std::is_same_v<T, std::string>) return e.String().value_or(std::string());
   else if constexpr (std::is_same_v<T, std::optional<std::string>>) return e.String();
+  else if constexpr (record::CompactText<T>) return T(e.String().value_or(std::string()));
   else if constexpr (std::is_same_v<T, CGridUnit>) return e.GridUnit();
   else if constexpr (std::is_same_v<T, CGridVector>) return e.GridVector();
 }
@@ -236,6 +239,8 @@ void ReadMember(CSON& cson, std::string_view key, bool reuse, T& m) {
     m = cson.Elements()[static_cast<size_t>(cson.IndexOfKey(key))]->Long();
   } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>>) {
     m = cson.GetString(key).value_or(std::string());
+  } else if constexpr (record::CompactText<T>) {
+    m.assign(cson.GetString(key).value_or(std::string()));
   } else if constexpr (std::is_same_v<T, float>) {
     m = cson.GetFloat(key, 0.0f);
   } else if constexpr (std::is_same_v<T, CGridUnit>) {

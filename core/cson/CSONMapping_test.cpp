@@ -378,3 +378,43 @@ TEST_F(CSONAssets, AssetMembersAreReadFromAssetElements) {
   CSON::ToObject(*CSON::FromJSON(R"({"icon":"star"})"), i);
   EXPECT_EQ(i.icon, before);
 }
+
+namespace {
+struct Label {
+  CompactString text = "unset";
+  std::string plain = "unset";
+  std::vector<CompactString> tags;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(Label, text), CLIENT_FIELD(Label, plain), CLIENT_FIELD(Label, tags)};
+  }
+};
+}  // namespace
+
+TEST(CSONMapping, CompactTextsMapAsTexts) {
+  const std::string texts[] = {"", "a", std::string(CompactString::kInline, 'c'),
+                               std::string(CompactString::kInline + 1, 'd'), "Größe 日本語 ✓"};
+  for (const std::string& text : texts) {
+    Label in;
+    in.text = text;
+    in.tags = {CompactString(text), CompactString("x")};
+    auto cson = CSON::FromObject(in);
+    EXPECT_EQ(cson->GetString("text"), std::optional<std::string>(text));
+    Label out;
+    out.text = std::string(40, 'z');
+    CSON::ToObject(*cson, out);
+    EXPECT_EQ(out.text, text);
+    ASSERT_EQ(out.tags.size(), 2u);
+    EXPECT_EQ(out.tags[0], text);
+    EXPECT_EQ(out.tags[1], "x");
+  }
+  // Whatever the source holds, a compact text reads what a text member reads.
+  for (const char* value : {"null", "7", "true", "\"\"", "\"x\"", "{}", "[1]"}) {
+    const std::string json = std::string("{\"text\":") + value + ",\"plain\":" + value + "}";
+    Label l;
+    CSON::ToObject(*CSON::FromJSON(json), l);
+    EXPECT_EQ(l.text, l.plain) << json;
+  }
+  Label absent;
+  CSON::ToObject(*CSON::FromJSON("{}"), absent);
+  EXPECT_EQ(absent.text, "unset");
+}

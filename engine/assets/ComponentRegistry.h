@@ -220,6 +220,17 @@ bool ReadValue(const DataNode& n, T& out, ComponentReadContext& ctx, std::string
     }
     error = ": expected a text";
     return false;
+  } else if constexpr (record::CompactText<T>) {
+    if (n.IsNull()) {
+      out.clear();
+      return true;
+    }
+    if (n.IsScalar()) {
+      out.assign(n.text());
+      return true;
+    }
+    error = ": expected a text";
+    return false;
   } else if constexpr (record::OptionalText<T>) {
     if (n.IsNull()) {
       out.reset();

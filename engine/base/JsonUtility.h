@@ -40,7 +40,7 @@ class JsonUtility {
   template <class T>
   static constexpr bool Writable() {
     if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
-                  std::is_same_v<T, std::optional<std::string>> || record::Record<T>)
+                  std::is_same_v<T, std::optional<std::string>> || record::CompactText<T> || record::Record<T>)
       return true;
     else if constexpr (IsList<T>::value)
       return Writable<typename T::value_type>();
@@ -66,6 +66,8 @@ class JsonUtility {
       WriteString(out, v);
     } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
       WriteString(out, v ? std::string_view(*v) : std::string_view());
+    } else if constexpr (record::CompactText<T>) {
+      WriteString(out, v.view());
     } else if constexpr (IsList<T>::value) {
       out += '[';
       bool first = true;

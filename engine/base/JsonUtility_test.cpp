@@ -60,3 +60,17 @@ TEST(JsonUtility, WritesDeclaredMembersInOrder) {
             "\"text\":\"q\\\"\\\\\\n\\u0001\xE5\x89\x91\",\"note\":\"\",\"inner\":{\"n\":1},\"shared\":{\"n\":5},"
             "\"none\":{\"n\":1},\"list\":[{\"n\":2},{\"n\":3}],\"names\":[\"a\",\"b\"]}");
 }
+
+namespace {
+struct Caption {
+  CompactString title;
+  std::vector<CompactString> lines;
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Caption, title), CLIENT_FIELD(Caption, lines)}; }
+};
+}  // namespace
+
+TEST(JsonUtility, WritesCompactTextsAsTexts) {
+  Caption c{CompactString("a \"quoted\" title past the inline size"), {CompactString(""), CompactString("\xE5\x89\x91")}};
+  EXPECT_EQ(engine::JsonUtility::ToJson(c),
+            "{\"title\":\"a \\\"quoted\\\" title past the inline size\",\"lines\":[\"\",\"\xE5\x89\x91\"]}");
+}

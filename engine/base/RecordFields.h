@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/CompactString.h"
 #include "engine/base/RecordExtension.h"
 #include "engine/base/SmallList.h"
 
@@ -186,8 +187,13 @@ concept OptionalText = std::is_same_v<T, std::optional<std::string>>;
 template <class T>
 concept Enum = std::is_enum_v<T>;
 
-// The scalar kinds: values that every mapping stores as one value of its own.
-enum class ScalarKind { None, Bool, Int32, Int64, Float, Double, Text, OptionalText, Enum };
+template <class T>
+concept CompactText = std::is_same_v<T, CompactString>;
+
+// The scalar kinds: values that every mapping stores as one value of its own. A compact text
+// (CompactString, 16 bytes) stores and reads as a text does; rows use it for their texts other
+// than the row id, as thousands of rows pay for each member's inline size.
+enum class ScalarKind { None, Bool, Int32, Int64, Float, Double, Text, OptionalText, CompactText, Enum };
 
 template <class T>
 constexpr ScalarKind ScalarKindOf() {
@@ -198,6 +204,7 @@ constexpr ScalarKind ScalarKindOf() {
   else if constexpr (std::is_same_v<T, double>) return ScalarKind::Double;
   else if constexpr (std::is_same_v<T, std::string>) return ScalarKind::Text;
   else if constexpr (OptionalText<T>) return ScalarKind::OptionalText;
+  else if constexpr (CompactText<T>) return ScalarKind::CompactText;
   else if constexpr (Enum<T>) return ScalarKind::Enum;
   else return ScalarKind::None;
 }

@@ -185,7 +185,7 @@ std::string CL_ItemInventoryPage_ItemDetail::StageNameText(const std::shared_ptr
                                          {CLocalizationManager::GetString({"Lobby", "StageSelect", level})});
   return CUI_Utility::FormatText(CLocalizationManager::GetString({"Lobby", "Inventory", "StageName"}),
                                  {stage->Name(), chapter ? chapter->ChapterNumber() : std::string(),
-                                  stage->m_stageNumber, difficulty});
+                                  stage->m_stageNumber.str(), difficulty});
 }
 
 std::optional<std::string> CL_ItemInventoryPage_ItemDetail::AmountText(CItemData& item) {

@@ -108,11 +108,11 @@ std::shared_ptr<const Design> ReadDesign() {
         steps.push_back(step);
         continue;
       }
-      step.timeMs = ForgeDesign::ParseTime(l->Time);
+      step.timeMs = ForgeDesign::ParseTime(l->Time.str());
       step.readable = step.timeMs >= 0;
       for (const auto& m : l->Material) {
         if (m.Item.empty() || m.Quantity <= 0) step.readable = false;
-        step.materials.emplace_back(m.Item, m.Quantity);
+        step.materials.emplace_back(m.Item.str(), m.Quantity);
       }
       for (const auto& u : l->Unlocked) {
         const Json cond = ToJson(u);
@@ -125,7 +125,7 @@ std::shared_ptr<const Design> ReadDesign() {
     }
     for (const auto& w : row->WorkScheme) {
       if (!w) continue;
-      Scheme s{w->Id, row->Id, w->Level, w->Stamina, w->Exp, 0, ForgeDesign::ParseTime(w->Time), ToJsonList(w->_drops)};
+      Scheme s{w->Id, row->Id, w->Level, w->Stamina, w->Exp, 0, ForgeDesign::ParseTime(w->Time.str()), ToJsonList(w->_drops)};
       bool readable = s.timeMs >= 0;
       for (const auto& r : w->UnitRequirement) {
         const Json req = ToJson(r);

@@ -54,11 +54,11 @@ void ReadRecipes(ForgeDesign& design) {
   }
   for (const auto& row : table->AllRows) {
     if (!row || row->m_type != CRecipeData::TYPE_FURNACE) continue;
-    ForgeDesign::Recipe r{row->m_id, row->m_product, row->m_furnaceLevel, row->m_coin, ForgeDesign::ParseTime(row->m_time), {}};
+    ForgeDesign::Recipe r{row->m_id, row->m_product.str(), row->m_furnaceLevel, row->m_coin, ForgeDesign::ParseTime(row->m_time.str()), {}};
     bool readable = r.timeMs >= 0 && !r.id.empty() && !r.product.empty() && r.coin >= 0;
     for (const auto& m : row->m_material) {
       if (m.Item.empty() || m.Quantity <= 0) readable = false;
-      r.materials.emplace_back(m.Item, m.Quantity);
+      r.materials.emplace_back(m.Item.str(), m.Quantity);
     }
     if (!readable) {
       CLog::Error("Recipe " + row->m_id + " cannot be read (time \"" + row->m_time + "\"); it is not offered");

@@ -87,7 +87,7 @@ class ItemGetDisplayTest : public AnnouncementFixture {
     recipe->m_blueprintId = "_Item_Blueprint_X";
     recipe->m_product = "_Action_W";
     CDatabase::Recipe().Cache[recipe->m_id] = recipe;
-    CDatabase::Recipe().itemToRecipeMap[recipe->m_blueprintId] = recipe;
+    CDatabase::Recipe().itemToRecipeMap[recipe->m_blueprintId.str()] = recipe;
     auto weapon = std::make_shared<CB_ActionData>();
     weapon->m_desc->m_id = "_Action_W";
     weapon->m_desc->m_rarity = 3;

@@ -8,7 +8,7 @@ void CB_WeaponView::GeneralSet(const std::shared_ptr<CB_ActionData>& ad, EWeapon
     return;
   }
   actionId_ = ad->RowId();
-  if (setIcon && ad->m_desc) iconAssetId_ = ad->m_desc->m_iconAssetId;
+  if (setIcon && ad->m_desc) iconAssetId_ = ad->m_desc->m_iconAssetId.str();
   quality_ = quality;
   cost_ = ad->m_SP;
   damageShown_ = false;

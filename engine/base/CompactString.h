@@ -1,0 +1,142 @@
+#pragma once
+// A text in 16 bytes: up to 15 bytes sit inline, longer texts in one heap block of their exact
+// size. Most texts of design data (names of kinds, asset ids, element texts) are short, and a
+// record holding thousands of rows pays for every member's inline size, so this is half a
+// std::string. Read it as a std::string_view; it never hands out a std::string reference, so
+// nothing can keep a reference to a temporary copy.
+#include <compare>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+class CompactString {
+ public:
+  static constexpr size_t kInline = 15;
+
+  CompactString() noexcept { b_[kTag] = 0; }
+  CompactString(std::string_view text) : CompactString() { assign(text); }  // NOLINT: a text reads as one
+  CompactString(const std::string& text) : CompactString(std::string_view(text)) {}  // NOLINT
+  CompactString(const char* text) : CompactString(std::string_view(text)) {}  // NOLINT
+  CompactString(const CompactString& other) : CompactString() { assign(other.view()); }
+  CompactString(CompactString&& other) noexcept {
+    std::memcpy(b_, other.b_, sizeof b_);
+    other.b_[kTag] = 0;
+  }
+  CompactString& operator=(const CompactString& other) {
+    if (this != &other) assign(other.view());
+    return *this;
+  }
+  CompactString& operator=(CompactString&& other) noexcept {
+    if (this != &other) {
+      Release();
+      std::memcpy(b_, other.b_, sizeof b_);
+      other.b_[kTag] = 0;
+    }
+    return *this;
+  }
+  CompactString& operator=(std::string_view text) {
+    assign(text);
+    return *this;
+  }
+  CompactString& operator=(const std::string& text) { return *this = std::string_view(text); }
+  CompactString& operator=(const char* text) { return *this = std::string_view(text); }
+  ~CompactString() { Release(); }
+
+  std::string_view view() const noexcept {
+    if (OnHeap()) return std::string_view(HeapPtr(), HeapSize());
+    return std::string_view(b_, static_cast<size_t>(static_cast<unsigned char>(b_[kTag])));
+  }
+  operator std::string_view() const noexcept { return view(); }
+  std::string str() const { return std::string(view()); }
+  size_t size() const noexcept { return OnHeap() ? HeapSize() : static_cast<unsigned char>(b_[kTag]); }
+  size_t length() const noexcept { return size(); }
+  bool empty() const noexcept { return size() == 0; }
+  const char* data() const noexcept { return OnHeap() ? HeapPtr() : b_; }
+  const char* begin() const noexcept { return data(); }
+  const char* end() const noexcept { return data() + size(); }
+  char operator[](size_t i) const noexcept { return data()[i]; }
+  bool starts_with(std::string_view prefix) const noexcept { return view().starts_with(prefix); }
+  bool ends_with(std::string_view suffix) const noexcept { return view().ends_with(suffix); }
+  size_t find(std::string_view part, size_t from = 0) const noexcept { return view().find(part, from); }
+
+  void assign(std::string_view text) {
+    if (text.size() <= kInline) {
+      char copy[kInline];  // text may be a part of this one's own heap block
+      if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+      Release();
+      if (!text.empty()) std::memcpy(b_, copy, text.size());
+      b_[kTag] = static_cast<char>(text.size());
+      return;
+    }
+    char* p = new char[text.size()];
+    std::memcpy(p, text.data(), text.size());
+    Release();
+    uint32_t n = static_cast<uint32_t>(text.size());
+    std::memcpy(b_, &p, sizeof p);
+    std::memcpy(b_ + 8, &n, sizeof n);
+    b_[kTag] = static_cast<char>(kHeapTag);
+  }
+  void clear() noexcept {
+    Release();
+    b_[kTag] = 0;
+  }
+
+  friend bool operator==(const CompactString& a, const CompactString& b) noexcept { return a.view() == b.view(); }
+  friend bool operator==(const CompactString& a, std::string_view b) noexcept { return a.view() == b; }
+  friend bool operator==(const CompactString& a, const std::string& b) noexcept { return a.view() == b; }
+  friend bool operator==(const CompactString& a, const char* b) noexcept { return a.view() == b; }
+  friend std::strong_ordering operator<=>(const CompactString& a, const CompactString& b) noexcept {
+    return a.view() <=> b.view();
+  }
+  friend std::strong_ordering operator<=>(const CompactString& a, std::string_view b) noexcept {
+    return a.view() <=> b;
+  }
+  friend std::strong_ordering operator<=>(const CompactString& a, const std::string& b) noexcept {
+    return a.view() <=> std::string_view(b);
+  }
+  friend std::strong_ordering operator<=>(const CompactString& a, const char* b) noexcept {
+    return a.view() <=> std::string_view(b);
+  }
+  friend std::string operator+(const std::string& a, const CompactString& b) {
+    std::string out(a);
+    out += b.view();
+    return out;
+  }
+  friend std::string operator+(const char* a, const CompactString& b) { return std::string(a) + b; }
+  friend std::string operator+(const CompactString& a, std::string_view b) {
+    std::string out(a.view());
+    out += b;
+    return out;
+  }
+
+ private:
+  static constexpr size_t kTag = 15;
+  static constexpr unsigned char kHeapTag = 0xFF;
+  bool OnHeap() const noexcept { return static_cast<unsigned char>(b_[kTag]) == kHeapTag; }
+  char* HeapPtr() const noexcept {
+    char* p;
+    std::memcpy(&p, b_, sizeof p);
+    return p;
+  }
+  size_t HeapSize() const noexcept {
+    uint32_t n;
+    std::memcpy(&n, b_ + 8, sizeof n);
+    return n;
+  }
+  void Release() noexcept {
+    if (OnHeap()) {
+      delete[] HeapPtr();
+      b_[kTag] = 0;
+    }
+  }
+
+  alignas(8) char b_[16];
+};
+
+template <>
+struct std::hash<CompactString> {
+  size_t operator()(const CompactString& s) const noexcept { return std::hash<std::string_view>{}(s.view()); }
+};
