@@ -90,6 +90,14 @@ const std::string& SyntheticSet() {
   return dir.path();
 }
 
+// One table of the synthetic set; the benchmark is skipped without it.
+auto SyntheticTable(benchmark::State& state, const char* assetId) {
+  engine::Resources::SetRoot(SyntheticSet());
+  auto data = engine::Resources::LoadData(assetId);
+  if (!data) state.SkipWithError("no synthetic table");
+  return data;
+}
+
 long ResidentBytes() {
   long pages = 0, resident = 0;
   FILE* f = std::fopen("/proc/self/statm", "r");
@@ -436,12 +444,8 @@ BENCHMARK(BM_RegistryLookupById)->Unit(benchmark::kMicrosecond);
 // One worker's work for whole tables: every part decrypted, inflated and decoded into rows.
 template <class Table>
 void BM_PartPipeline(benchmark::State& state) {
-  engine::Resources::SetRoot(SyntheticSet());
-  auto data = engine::Resources::LoadData(Table::kAssetId);
-  if (!data) {
-    state.SkipWithError("no synthetic table");
-    return;
-  }
+  auto data = SyntheticTable(state, Table::kAssetId);
+  if (!data) return;
   size_t decoded = 0;
   for (const auto& part : data->parts) {
     std::string message, error;
@@ -472,12 +476,8 @@ BENCHMARK_TEMPLATE(BM_PartPipeline, CB_Database_Story)->Unit(benchmark::kMillise
 // own blocks, counted apart (cson_blocks_MB, whole regions as they are cut).
 template <class Table>
 void BM_TableRowMemory(benchmark::State& state) {
-  engine::Resources::SetRoot(SyntheticSet());
-  auto data = engine::Resources::LoadData(Table::kAssetId);
-  if (!data) {
-    state.SkipWithError("no synthetic table");
-    return;
-  }
+  auto data = SyntheticTable(state, Table::kAssetId);
+  if (!data) return;
   size_t decoded = 0;
   for (const auto& part : data->parts) {
     std::string message, error;
@@ -522,12 +522,8 @@ BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Story)->Iterations(1);
 // heap 8 bytes of header): many small blocks per row are what the plain heap's share is made of.
 template <class Table>
 void BM_TableAllocationSizes(benchmark::State& state) {
-  engine::Resources::SetRoot(SyntheticSet());
-  auto data = engine::Resources::LoadData(Table::kAssetId);
-  if (!data) {
-    state.SkipWithError("no synthetic table");
-    return;
-  }
+  auto data = SyntheticTable(state, Table::kAssetId);
+  if (!data) return;
   auto table = Table::FromDataAsset(*data);
   typename Table::RowList rows;
   long counts[allocsizes::kBuckets] = {}, sizes[allocsizes::kBuckets] = {};
@@ -571,12 +567,8 @@ namespace {
 
 // The first two steps alone (decrypt and gunzip), to show what the record decoding adds.
 void BM_DecryptInflateOnly(benchmark::State& state) {
-  engine::Resources::SetRoot(SyntheticSet());
-  auto data = engine::Resources::LoadData("_db_unit");
-  if (!data) {
-    state.SkipWithError("no synthetic table");
-    return;
-  }
+  auto data = SyntheticTable(state, "_db_unit");
+  if (!data) return;
   size_t decoded = 0;
   for (auto _ : state) {
     decoded = 0;
