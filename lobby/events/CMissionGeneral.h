@@ -49,10 +49,12 @@ class CMissionGeneral : public CMission {
   static int32_t IndividualProgress(const std::vector<int32_t>& levels, int32_t level, int32_t individualCount, int32_t total);
 
  protected:
-  // Reads the kind's parameters from the definition's "Mission" object; a missing object leaves
-  // them at their defaults.
+  // Reads the kind's parameters from the definition's "Mission" object, starting from their
+  // defaults (a mission set up again forgets what it read before); a missing object leaves them
+  // at their defaults.
   template <typename T>
   static void ReadMissionData(CSON& definition, T& out) {
+    out = T{};
     if (definition.ContainsKey("Mission"))
       if (auto mission = definition.GetObject("Mission")) CSON::ToObject(*mission, out);
   }

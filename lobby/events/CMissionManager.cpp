@@ -84,6 +84,15 @@ engine::IEnumerator CMissionManager::EnsureBuilt() {
   while (initing) co_yield nullptr;
 }
 
+engine::IEnumerator CMissionManager::LoadPlayerAndAllMissions(std::shared_ptr<GetMissionClass> output) {
+  CGlobalManager* gm = CGlobalManager::Instance();
+  if (CPlayerInfo* info = CGlobalManager::PlayerInfo(); info && gm) co_yield gm->StartCoroutine(info->Load());
+  if (CMissionManager* missions = CGlobalManager::Mission()) {
+    engine::IEnumerator all = missions->GetAllMission(std::move(output));
+    co_yield std::move(all);
+  }
+}
+
 engine::IEnumerator CMissionManager::GetAllMission(std::shared_ptr<GetMissionClass> output) {
   engine::IEnumerator built = EnsureBuilt();
   co_yield std::move(built);

@@ -29,6 +29,9 @@ class CMissionManager : public engine::MonoBehaviour {
   // Fills the holder with the manager's own list, each mission not done with its availability
   // and progress read (so cached).
   engine::IEnumerator GetAllMission(std::shared_ptr<GetMissionClass> output);
+  // The player's load, then the day's list through the global manager's mission manager: the
+  // holder is filled as GetAllMission fills it (left empty without a manager).
+  static engine::IEnumerator LoadPlayerAndAllMissions(std::shared_ptr<GetMissionClass> output);
   // Fills the holder with a new list holding the mission of that id, or a new empty list.
   engine::IEnumerator GetMission(std::string missionId, std::shared_ptr<GetMissionClass> output);
   // True when the player holds the mission's flag (regular flags, whatever the mission's kind).

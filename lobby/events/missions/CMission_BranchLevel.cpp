@@ -6,7 +6,6 @@
 
 void CMission_BranchLevel::SetUp(CSON& definition) {
   CMissionGeneral::SetUp(definition);
-  MissionData = {};
   ReadMissionData(definition, MissionData);
   _TotalProgress = MissionData.IndividualCount == 1 ? MissionData.Level : MissionData.IndividualCount;
 }

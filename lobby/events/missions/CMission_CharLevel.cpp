@@ -8,7 +8,6 @@
 
 void CMission_CharLevel::SetUp(CSON& definition) {
   CMissionGeneral::SetUp(definition);
-  MissionData = {};
   ReadMissionData(definition, MissionData);
   _TotalProgress = MissionData.IndividualCount == 1 ? MissionData.Level : MissionData.IndividualCount;
 }

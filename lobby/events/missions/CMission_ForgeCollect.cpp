@@ -10,7 +10,6 @@
 
 void CMission_ForgeCollect::SetUp(CSON& definition) {
   CMissionGeneral::SetUp(definition);
-  MissionData = {};
   ReadMissionData(definition, MissionData);
   _TotalProgress = MissionData.Count;
 }

@@ -6,7 +6,6 @@
 
 void CMission_Item::SetUp(CSON& definition) {
   CMissionGeneral::SetUp(definition);
-  MissionData = {};
   ReadMissionData(definition, MissionData);
   if (MissionData.Count >= 0) {
     _TotalProgress = MissionData.Count;

@@ -6,7 +6,6 @@
 
 void CMission_StageStarCount::SetUp(CSON& definition) {
   CMissionGeneral::SetUp(definition);
-  MissionData = {};
   ReadMissionData(definition, MissionData);
   _TotalProgress = MissionData.Count;
 }

@@ -7,7 +7,6 @@
 
 void CMission_UnitCount::SetUp(CSON& definition) {
   CMissionGeneral::SetUp(definition);
-  MissionData = {};
   ReadMissionData(definition, MissionData);
   _TotalProgress = MissionData.Count;
 }

@@ -5,7 +5,6 @@
 
 void CMission_UserLevel::SetUp(CSON& definition) {
   CMissionGeneral::SetUp(definition);
-  MissionData = {};
   ReadMissionData(definition, MissionData);
   _TotalProgress = MissionData.Level;
 }

@@ -8,7 +8,6 @@
 
 void CMission_WeaponCount::SetUp(CSON& definition) {
   CMissionGeneral::SetUp(definition);
-  MissionData = {};
   ReadMissionData(definition, MissionData);
   _TotalProgress = MissionData.Count;
 }

@@ -28,12 +28,8 @@ engine::IEnumerator EventDutiesNotificationSource::PreSetUp(CGameEventManager&, 
 
 engine::IEnumerator EventDutiesNotificationSource::Setup(CGameEventManager&, std::shared_ptr<EventPageEvent> event) {
   _eventPageEvent = std::move(event);
-  CGlobalManager* gm = CGlobalManager::Instance();
-  if (CPlayerInfo* info = CGlobalManager::PlayerInfo(); info && gm) co_yield gm->StartCoroutine(info->Load());
   auto gmc = std::make_shared<CMissionManager::GetMissionClass>();
-  if (CMissionManager* missions = CGlobalManager::Mission()) {
-    engine::IEnumerator all = missions->GetAllMission(gmc);
-    co_yield std::move(all);
-  }
+  engine::IEnumerator load = CMissionManager::LoadPlayerAndAllMissions(gmc);
+  co_yield std::move(load);
   _gmc = std::move(gmc);
 }
