@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Resources.h"
 #include "net/CGameServer_Stage.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
@@ -91,6 +92,15 @@ TEST(StageReplies, AMissingWantedBossStaysUnsetAndOneWithoutScoresReadsMinusOne)
 
 class StageServerTest : public playertest::LocalServerFixture {
  protected:
+  // The server opens and rewards the stages of the sample game's chapter table.
+  void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    LocalServerFixture::SetUp();
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::SetRoot("");
+  }
   void LogIn(const std::string& account) {
     CLoginServer* login = CGlobalManager::LoginServer();
     auto request = login->API_Login();
@@ -148,7 +158,8 @@ TEST_F(StageServerTest, AWonAttemptCompletesTheStageAndClosesItsPass) {
   Run(result->Request("_Stage_C1S1", "_Level_C1S1", pass, {true, true, true}, true, nullptr));
   ASSERT_FALSE(result->isError()) << result->ToString();
   ASSERT_TRUE(result->Respond);
-  ASSERT_EQ(result->Respond->items.size(), 1u);
+  ASSERT_EQ(result->Respond->items.size(), 3u) << "the first-time reward and the stage's rewards";
+  EXPECT_EQ(result->Respond->items[0].itemId, "_Item_Gold");
   EXPECT_TRUE(result->Respond->items[0].newItem);
   EXPECT_TRUE(stages->IsStageCompleted("_Stage_C1S1"));
 
@@ -179,7 +190,7 @@ TEST_F(StageServerTest, ANewEntryClosesTheOlderAttemptAndSkipsNeedAClearAndTheir
   } after[] = {{Stage::ESkipType::FREE, 0, "ERROR_SKIP_COUNT"},
                   {Stage::ESkipType::FREE, 11, "ERROR_SKIP_COUNT"},
                   {Stage::ESkipType::TICKET, 1, "ERROR_MATERIAL_NOT_ENOUGH"},
-                  {Stage::ESkipType::STAMINA, 3, ""}};
+                  {Stage::ESkipType::STAMINA, 1, ""}};
   for (const auto& c : after) {
     auto skip = CGlobalManager::GameServer()->Stage()->API_SkipStage2();
     Run(skip->Request({"_Level_C1S1", "_Stage_C1S1", c.type, c.count, nullptr}));

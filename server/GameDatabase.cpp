@@ -73,6 +73,8 @@ std::string GameDatabase::Statement::Text(int column) const {
   return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt_, column)) : std::string();
 }
 
+int GameDatabase::Statement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+
 bool GameDatabase::Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 void GameDatabase::Transaction::Exec(const std::string& sql) const {

@@ -38,6 +38,7 @@ class GameDatabase {
     int64_t Int(int column) const;
     std::string Text(int column) const;
     bool IsNull(int column) const;
+    int ColumnCount() const;
 
    private:
     sqlite3_stmt* stmt_ = nullptr;

@@ -19,6 +19,7 @@
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/StageDesign.h"
 #include "server/game/UnitStore.h"
 
 namespace server {
@@ -63,8 +64,8 @@ Json SeasonJson(const std::string& id, int64_t start, int64_t end, const char* s
               {"seasonId", id},
               {"previousSeasonId", round > 1 ? Json(kPreviousSeason) : Json(nullptr)},
               {"type", "pvp"},
-              {"chapterStageId", "_Stage_Arena_01"},
-              {"levelId", "_Level_Arena_01"},
+              {"chapterStageId", StageDesign::kArenaStage},
+              {"levelId", StageDesign::kArenaLevel},
               {"status", status},
               {"reward", Json::object()},
               {"param", {{"round", round}, {"attackBanList", Json::array()}, {"defenseBanList", {"_Unit_Banned"}}}},

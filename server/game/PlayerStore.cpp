@@ -202,6 +202,43 @@ bool PlayerStore::AddItem(GameDatabase::Transaction& t, int64_t playerId, const 
   return true;
 }
 
+int64_t PlayerStore::GameDayEndMs(int64_t nowMs) {
+  // The server answers its times in "Asia/Shanghai" (UTC+8, no daylight saving).
+  constexpr int64_t kDayMs = 24LL * 3600 * 1000, kTurnMs = (4LL - 8LL) * 3600 * 1000;
+  const int64_t since = nowMs - kTurnMs;
+  const int64_t day = since >= 0 ? since / kDayMs : (since - kDayMs + 1) / kDayMs;
+  return (day + 1) * kDayMs + kTurnMs;
+}
+
+namespace {
+std::optional<PlayerStore::Item> Today(GameDatabase::Transaction& t, int64_t playerId, const std::string& itemId,
+                                       const std::string& type) {
+  auto q = t.Prepare(
+      "SELECT inv_id, item_id, type, period, quantity, time_end FROM user_items "
+      "WHERE player_id = ? AND item_id = ? AND type = ? AND period = 1 ORDER BY rowid DESC LIMIT 1");
+  q.Bind(1, playerId).Bind(2, itemId).Bind(3, type);
+  if (!q.Step()) return std::nullopt;
+  PlayerStore::Item item{q.Text(0), q.Text(1), q.Text(2), 1, static_cast<int32_t>(q.Int(4)), std::nullopt};
+  if (!q.IsNull(5)) item.timeEnd = q.Int(5);
+  return item;
+}
+}  // namespace
+
+int32_t PlayerStore::DailyQuantity(GameDatabase::Transaction& t, int64_t playerId, const std::string& itemId,
+                                   const std::string& type, int64_t nowMs) {
+  auto item = Today(t, playerId, itemId, type);
+  return item && item->timeEnd && nowMs < *item->timeEnd ? item->quantity : 0;
+}
+
+PlayerStore::Item PlayerStore::AddDaily(GameDatabase::Transaction& t, int64_t playerId, const std::string& itemId,
+                                        const std::string& type, int32_t count, int64_t nowMs) {
+  Item item = Today(t, playerId, itemId, type).value_or(Item{"", itemId, type, 1, 0, std::nullopt});
+  if (!item.timeEnd || nowMs >= *item.timeEnd) item.quantity = 0;
+  item.quantity = static_cast<int32_t>(std::clamp<int64_t>(int64_t{item.quantity} + count, 0, INT32_MAX));
+  item.timeEnd = GameDayEndMs(nowMs);
+  return Put(t, playerId, item);
+}
+
 std::string PlayerStore::UserSection(const Account& a, bool clear) {
   nlohmann::json u = {{"id", std::to_string(a.playerId)},
                       {"name", a.name},

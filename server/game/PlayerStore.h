@@ -59,6 +59,15 @@ class PlayerStore {
   // when that would leave fewer than none. Returns the item as stored in out.
   static bool AddItem(GameDatabase::Transaction& t, int64_t playerId, const std::string& itemId, const std::string& type,
                       int32_t count, Item* out = nullptr);
+
+  // Daily entries last until the game day turns (04:00 in the server's time zone). The quantity
+  // of today's entry (0 when there is none or it has ended), and the same after adding count to
+  // it (a new day's entry starts again from none).
+  static int64_t GameDayEndMs(int64_t nowMs);
+  static int32_t DailyQuantity(GameDatabase::Transaction& t, int64_t playerId, const std::string& itemId,
+                               const std::string& type, int64_t nowMs);
+  static Item AddDaily(GameDatabase::Transaction& t, int64_t playerId, const std::string& itemId, const std::string& type,
+                       int32_t count, int64_t nowMs);
 };
 
 }  // namespace server

@@ -1,8 +1,13 @@
-// The "UserStage" module of the local game server. An entry opens one attempt, named by a random
-// stage pass (a newer entry closes the older attempt); a result, a revival and a stage-state
-// question must bring the pass of an open attempt of the same stage, and a result closes it. A
-// won result grants the stage's clear flag. A skip needs the stage cleared and, when tickets
-// pay, enough tickets. A request that breaks a rule changes nothing.
+// The "UserStage" module of the local game server. An entry names a stage of the design data
+// (StageDesign) that the player has opened, and opens one attempt, named by a random stage pass
+// (a newer entry closes the older attempt); a result, a revival and a stage-state question must
+// bring the pass of an open attempt of the same stage, and a result closes it. What a won result
+// grants comes from the design data alone: the stage's own clear flag (with its first-time
+// rewards the first time) and its rewards; the client names neither. A paid revival takes its
+// premium currency. A skip needs the stage open and cleared, pays with what its type says
+// (free skips of the day, tickets, stamina) and grants the stage's rewards once a skip. A
+// request that breaks a rule changes nothing.
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -10,6 +15,7 @@
 
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/StageDesign.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
 
@@ -28,6 +34,8 @@ CREATE TABLE IF NOT EXISTS user_stage_passes (
 
 constexpr int32_t kActive = 1, kInactive = 2, kInvalid = 3;
 constexpr const char* kSkipTicket = "_Item_SkipTicket";
+constexpr const char* kSkipCountFlag = "_Flag_SkipStage_Count";
+constexpr int32_t kRevivalMagicBars = 50;
 constexpr int64_t kMaxSkipCount = 10;
 
 int64_t NowMs() {
@@ -70,10 +78,62 @@ bool IsOpenAttempt(const std::optional<Attempt>& a, const std::string& chapterSt
   return a && a->state == kActive && a->chapterStageId == chapterStageId && a->levelId == levelId;
 }
 
+// The stage an entry or a skip names, and whether the player may play it now.
+struct Named {
+  std::shared_ptr<const StageDesign> design;
+  const StageDesign::Stage* stage = nullptr;
+};
+Named NameStage(const std::string& chapterStageId, const std::string& levelId) {
+  Named n{StageDesign::Get()};
+  n.stage = n.design->Find(chapterStageId, levelId);
+  return n;
+}
+
+struct Grant {
+  PlayerStore::Item item;
+  int32_t quantity = 0;
+  bool newItem = false;
+};
+// Adds the drops to the player's items, one grant an item id in the order they first come.
+std::vector<Grant> GrantDrops(GameDatabase::Transaction& t, int64_t playerId, const std::vector<StageDesign::Drop>& drops) {
+  std::vector<Grant> out;
+  for (const auto& d : drops) {
+    auto it = std::find_if(out.begin(), out.end(), [&](const Grant& g) { return g.item.itemId == d.itemId; });
+    const bool held = it != out.end() || PlayerStore::FindItem(t, playerId, d.itemId, "item").value_or(PlayerStore::Item{}).quantity > 0;
+    PlayerStore::Item item;
+    if (!PlayerStore::AddItem(t, playerId, d.itemId, "item", d.count, &item)) continue;
+    if (it == out.end()) {
+      out.push_back({item, d.count, !held});
+    } else {
+      it->item = item;
+      it->quantity += d.count;
+    }
+  }
+  return out;
+}
+
+std::mt19937 Random() {
+  static thread_local std::random_device device;
+  return std::mt19937(device());
+}
+
+// The crowns the result claims: the 1-based positions of met extra targets, each within the
+// stage's targets and counted once.
+int32_t Crowns(const std::string& starText, int32_t targets) {
+  Json stars = Json::parse(starText, nullptr, false);
+  if (!stars.is_array()) return 0;
+  std::vector<bool> met(static_cast<size_t>(std::max(targets, 0)), false);
+  for (const auto& s : stars)
+    if (s.is_number_integer() && s.get<int64_t>() >= 1 && s.get<int64_t>() <= targets) met[s.get<size_t>() - 1] = true;
+  return static_cast<int32_t>(std::count(met.begin(), met.end(), true));
+}
+
 Reply Enter(const Request& request) {
   const std::string chapterStageId = request.Text("chapterStageId", "");
   const std::string levelId = request.Text("levelId", "");
   if (chapterStageId.empty() && levelId.empty()) return Reply::Error("ERROR_STAGE_NOT_FOUND");
+  const Named named = NameStage(chapterStageId, levelId);
+  if (!named.stage) return Reply::Error("ERROR_STAGE_NOT_FOUND");
   const std::string teamText = request.Text("teamIndex", "");
   int64_t teamIndex = -1;
   try {
@@ -83,8 +143,18 @@ Reply Enter(const Request& request) {
   }
   std::string err, json;
   request.Write([&](GameDatabase::Transaction& t) {
-    PlayerStore::Load(t, request.PlayerId(), NowMs());
-    UnitStore::EnsureStarting(t, request.PlayerId(), NowMs() / 1000);
+    const int64_t now = NowMs();
+    PlayerStore::Load(t, request.PlayerId(), now);
+    if (!named.design->Open(t, request.PlayerId(), *named.stage, now)) {
+      err = "ERROR_STAGE_LOCKED";
+      return;
+    }
+    if (named.stage->dailyLimit >= 1 &&
+        PlayerStore::DailyQuantity(t, request.PlayerId(), named.stage->id, "flag", now) >= named.stage->dailyLimit) {
+      err = "ERROR_DAILY_EVENT_COUNT_EXPIRED";
+      return;
+    }
+    UnitStore::EnsureStarting(t, request.PlayerId(), now / 1000);
     TeamStore::EnsureStarting(t, request.PlayerId());
     const TeamStore::Team* team = nullptr;
     const auto teams = TeamStore::Teams(t, request.PlayerId(), false);
@@ -94,7 +164,7 @@ Reply Enter(const Request& request) {
     if (team)
       for (const auto& place : team->units)
         if (auto unit = UnitStore::FindUnit(t, request.PlayerId(), place.unitInvId))
-          status.push_back({{"unitId", unit->unitId}, {"stamina", UnitStore::StaminaNow(*unit, NowMs() / 1000)}});
+          status.push_back({{"unitId", unit->unitId}, {"stamina", UnitStore::StaminaNow(*unit, now / 1000)}});
     if (status.empty()) {
       err = "ERROR_TEAM_INVALID";
       return;
@@ -123,27 +193,47 @@ Reply Result(const Request& request) {
   const std::string levelId = request.Text("levelId", "");
   const std::string pass = request.Text("stagePass");
   const std::string clear = request.Text("gameClear");
+  const std::string star = request.Text("star", "[]");
   if (clear != "TRUE" && clear != "FALSE") throw GameHandlers::BadField("gameClear");
   std::string err, json;
   request.Write([&](GameDatabase::Transaction& t) {
-    if (!IsOpenAttempt(FindAttempt(t, request.PlayerId(), pass), chapterStageId, levelId)) {
+    const auto attempt = FindAttempt(t, request.PlayerId(), pass);
+    if (!IsOpenAttempt(attempt, chapterStageId, levelId)) {
       err = "ERROR_STAGE_PASS_INVALID";
       return;
     }
     SetState(t, request.PlayerId(), pass, kInactive);
+    // The stage the attempt entered, as the design data has it.
+    const Named named = NameStage(attempt->chapterStageId, attempt->levelId);
     Json items = Json::array();
     std::vector<PlayerStore::Item> changed;
-    const std::string flag = chapterStageId.empty() ? levelId : chapterStageId;
-    if (clear == "TRUE") {
-      auto found = PlayerStore::FindItem(t, request.PlayerId(), flag, "flag");
-      if (!found || found->quantity <= 0) {
-        PlayerStore::Item item = found.value_or(PlayerStore::Item{"", flag, "flag", 0, 0, std::nullopt});
-        item.quantity = 1;
-        item = PlayerStore::Put(t, request.PlayerId(), item);
-        changed.push_back(item);
-        items.push_back({{"itemId", flag}, {"invId", item.invId}, {"quantity", 1}, {"type", "flag"},
-                         {"rewardType", "FirstClear"}, {"newItem", true}});
+    const int64_t now = NowMs();
+    auto list = [&](const std::vector<Grant>& grants, const char* rewardType) {
+      for (const auto& g : grants) {
+        changed.push_back(g.item);
+        items.push_back({{"itemId", g.item.itemId}, {"invId", g.item.invId}, {"quantity", g.quantity}, {"type", "item"},
+                         {"rewardType", rewardType}, {"newItem", g.newItem}});
       }
+    };
+    auto grantFlag = [&](const std::string& flag) {
+      PlayerStore::Item item;
+      if (PlayerStore::AddItem(t, request.PlayerId(), flag, "flag", 1, &item)) changed.push_back(item);
+    };
+    if (clear == "TRUE" && named.stage && !named.stage->mode) {
+      const StageDesign::Stage& stage = *named.stage;
+      std::mt19937 random = Random();
+      auto cleared = PlayerStore::FindItem(t, request.PlayerId(), stage.id, "flag");
+      if (!cleared || cleared->quantity <= 0) {
+        grantFlag(stage.id);
+        list(GrantDrops(t, request.PlayerId(), StageDesign::Draw(stage.firstTimeReward, random)), "firstTime");
+      }
+      list(GrantDrops(t, request.PlayerId(), StageDesign::Draw(stage.reward, random)), "normal");
+      // The full clear: every extra target met.
+      if (!stage.clearFlag.empty() && stage.clearFlag != stage.id && Crowns(star, stage.extraTargets) >= stage.extraTargets) {
+        auto full = PlayerStore::FindItem(t, request.PlayerId(), stage.clearFlag, "flag");
+        if (!full || full->quantity <= 0) grantFlag(stage.clearFlag);
+      }
+      if (stage.dailyLimit >= 1) changed.push_back(PlayerStore::AddDaily(t, request.PlayerId(), stage.id, "flag", 1, now));
     }
     json = Json{{"mess", {{"exp", 0}, {"favorability", 0}, {"items", items}, {"units", Json::array()},
                           {"fieldBuffResult", Json::object()}}}}
@@ -155,14 +245,27 @@ Reply Result(const Request& request) {
   return Reply::Ok(json);
 }
 
+// A revival the player pays for: the attempt must be open, and it takes its premium currency.
 Reply Revival(const Request& request) {
   const std::string pass = request.Text("stagePass");
-  bool open = false;
-  request.Read([&](GameDatabase::Transaction& t) {
+  std::string err, json;
+  request.Write([&](GameDatabase::Transaction& t) {
     auto a = FindAttempt(t, request.PlayerId(), pass);
-    open = a && a->state == kActive;
+    if (!a || a->state != kActive) {
+      err = "ERROR_STAGE_PASS_INVALID";
+      return;
+    }
+    if (!PlayerStore::SpendMagicBars(t, request.PlayerId(), kRevivalMagicBars)) {
+      err = "ERROR_MAGIC_BAR_NOT_ENOUGH";
+      return;
+    }
+    json = R"({"mess":{},"_inventory":)" +
+           PlayerStore::InventorySection({}, PlayerStore::MagicBars(t, request.PlayerId(), false),
+                                         PlayerStore::MagicBars(t, request.PlayerId(), true), false) +
+           "}";
   });
-  return open ? Reply::Ok(R"({"mess":{}})") : Reply::Error("ERROR_STAGE_PASS_INVALID");
+  if (!err.empty()) return Reply::Error(err);
+  return Reply::Ok(json);
 }
 
 Reply StageState(const Request& request) {
@@ -184,26 +287,78 @@ Reply Skip(const Request& request) {
   if (count < 1 || count > kMaxSkipCount) return Reply::Error("ERROR_SKIP_COUNT");
   if (type != "FREE" && type != "TICKET" && type != "STAMINA" && type != "TICKET_WITH_STAMINA")
     throw GameHandlers::BadField("skipType");
+  const Named named = NameStage(chapterStageId, levelId);
+  if (!named.stage) return Reply::Error("ERROR_STAGE_NOT_FOUND");
+  const StageDesign::Stage& stage = *named.stage;
+  const bool tickets = type == "TICKET" || type == "TICKET_WITH_STAMINA";
+  const bool stamina = type == "STAMINA" || type == "TICKET_WITH_STAMINA";
   std::string err, json;
   request.Write([&](GameDatabase::Transaction& t) {
-    const std::string flag = chapterStageId.empty() ? levelId : chapterStageId;
-    auto cleared = PlayerStore::FindItem(t, request.PlayerId(), flag, "flag");
-    if (!cleared || cleared->quantity <= 0) {
+    const int64_t now = NowMs();
+    PlayerStore::Account account = PlayerStore::Load(t, request.PlayerId(), now);
+    auto cleared = PlayerStore::FindItem(t, request.PlayerId(), stage.id, "flag");
+    if (stage.mode || !cleared || cleared->quantity <= 0) {
       err = "ERROR_STAGE_NOT_CLEARED";
       return;
     }
-    std::vector<PlayerStore::Item> changed;
-    if (type == "TICKET" || type == "TICKET_WITH_STAMINA") {
-      auto tickets = PlayerStore::FindItem(t, request.PlayerId(), kSkipTicket, "item");
-      if (!tickets || tickets->quantity < count) {
-        err = "ERROR_MATERIAL_NOT_ENOUGH";
-        return;
-      }
-      tickets->quantity -= static_cast<int32_t>(count);
-      changed.push_back(PlayerStore::Put(t, request.PlayerId(), *tickets));
+    if (!named.design->Open(t, request.PlayerId(), stage, now)) {
+      err = "ERROR_STAGE_LOCKED";
+      return;
     }
-    json = R"({"mess":{"exp":0,"items":[],"units":[],"fieldBuffResult":[]},"_inventory":)" +
-           PlayerStore::InventorySection(changed, -1, -1, false) + "}";
+    if (stage.dailyLimit >= 1 &&
+        PlayerStore::DailyQuantity(t, request.PlayerId(), stage.id, "flag", now) + count > stage.dailyLimit) {
+      err = "ERROR_DAILY_EVENT_COUNT_EXPIRED";
+      return;
+    }
+    // The day's skips: free ones within the free count, all but ticket-and-stamina ones within
+    // the daily maximum.
+    const int32_t used = PlayerStore::DailyQuantity(t, request.PlayerId(), kSkipCountFlag, "flag", now);
+    if ((type == "FREE" && used + count > named.design->dailyFreeSkips) ||
+        (type != "TICKET_WITH_STAMINA" && used + count > named.design->dailyMaxSkips)) {
+      err = "ERROR_NO_SKIP_COUNT";
+      return;
+    }
+    // Everything is checked before anything is spent.
+    const int64_t cost = stamina ? int64_t{named.design->StaminaCost(stage, now)} * count : 0;
+    const int32_t have = PlayerStore::StaminaNow(account, now / 1000);
+    if (have < cost) {
+      err = "ERROR_USER_STAMINA_NOT_ENOUGH";
+      return;
+    }
+    auto held = PlayerStore::FindItem(t, request.PlayerId(), kSkipTicket, "item");
+    if (tickets && (!held || held->quantity < count)) {
+      err = "ERROR_MATERIAL_NOT_ENOUGH";
+      return;
+    }
+    std::vector<PlayerStore::Item> changed;
+    if (tickets) {
+      held->quantity -= static_cast<int32_t>(count);
+      changed.push_back(PlayerStore::Put(t, request.PlayerId(), *held));
+    }
+    Json user;
+    if (stamina) {
+      account.stamina = static_cast<int32_t>(have - cost);
+      account.staminaSetS = now / 1000;
+      PlayerStore::Store(t, account);
+      user = {{"stamina", account.stamina}, {"staminaSetTime", account.staminaSetS}};
+    }
+    changed.push_back(PlayerStore::AddDaily(t, request.PlayerId(), kSkipCountFlag, "flag", static_cast<int32_t>(count), now));
+    if (stage.dailyLimit >= 1)
+      changed.push_back(PlayerStore::AddDaily(t, request.PlayerId(), stage.id, "flag", static_cast<int32_t>(count), now));
+    std::mt19937 random = Random();
+    std::vector<StageDesign::Drop> drops;
+    for (int64_t i = 0; i < count; ++i)
+      for (auto& d : StageDesign::Draw(stage.reward, random)) drops.push_back(std::move(d));
+    Json items = Json::array();
+    for (const auto& g : GrantDrops(t, request.PlayerId(), drops)) {
+      changed.push_back(g.item);
+      items.push_back({{"itemId", g.item.itemId}, {"invId", g.item.invId}, {"quantity", g.quantity}, {"type", "item"}});
+    }
+    Json reply{{"mess", {{"exp", 0}, {"items", items}, {"units", Json::array()}, {"fieldBuffResult", Json::array()}}}};
+    if (!user.is_null()) reply["_user"] = user;
+    json = reply.dump();
+    json.pop_back();
+    json += R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false) + "}";
   });
   if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(json);

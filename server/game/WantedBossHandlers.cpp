@@ -12,6 +12,7 @@
 
 #include "net/WantedBoss.h"
 #include "server/GameHandlers.h"
+#include "server/game/StageDesign.h"
 
 namespace server {
 namespace {
@@ -49,8 +50,8 @@ Json BossJson(int64_t id, int64_t start, int64_t end, const char* status) {
   return Json{{"id", id},
               {"timeStart", start},
               {"timeEnd", end},
-              {"chapterStageId", "_Stage_WantedBoss_01"},
-              {"levelId", "_Level_WantedBoss_01"},
+              {"chapterStageId", StageDesign::kWantedBossStage},
+              {"levelId", StageDesign::kWantedBossLevel},
               {"type", "wantedBoss"},
               {"status", status},
               {"reward", Rewards()},

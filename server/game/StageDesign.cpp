@@ -1,0 +1,315 @@
+#include "server/game/StageDesign.h"
+
+#include <chrono>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "core/math/CMath.h"
+#include "data/CB_Database_Chapter.h"
+#include "data/CGameSetting.h"
+#include "engine/app/Resources.h"
+#include "engine/base/EnumNames.h"
+#include "engine/base/ResetRegistry.h"
+#include "player/CPlayerInfo.h"
+#include "server/game/PlayerStore.h"
+#include "server/game/SampleEvents.h"
+#include "server/game/UnitStore.h"
+
+namespace server {
+namespace {
+
+using Json = nlohmann::json;
+
+struct State {
+  std::mutex mutex;
+  std::shared_ptr<const StageDesign> design;
+};
+State& S() {
+  static State s;
+  return s;
+}
+const engine::ResetRegistry::Registration kReset{"server.StageDesign", [] {
+  std::lock_guard lock(S().mutex);
+  S().design.reset();
+}};
+
+constexpr int64_t kDayMs = 24LL * 3600 * 1000;
+// The server answers its times in "Asia/Shanghai" (no daylight saving); a game day turns at 04:00.
+constexpr int64_t kZoneOffsetMs = 8LL * 3600 * 1000;
+constexpr int64_t kDayTurnMs = 4LL * 3600 * 1000;
+// Drop lists nest "AllItem" and "OneItem" lists; data deeper than this is refused, not followed.
+constexpr int32_t kMaxDropDepth = 8;
+
+std::string ListJson(const ParamList& list) {
+  Json out = Json::array();
+  for (const KeptParam& p : list)
+    if (const auto& o = p.Object()) out.push_back(Json::parse(o->ToJsonString(), nullptr, false));
+  return out.dump();
+}
+
+Json ParseList(const std::string& text) {
+  Json j = Json::parse(text, nullptr, false);
+  return j.is_array() ? j : Json::array();
+}
+
+int32_t IntOf(const Json& o, const char* key, int32_t fallback) {
+  auto it = o.find(key);
+  return it != o.end() && it->is_number_integer() ? it->get<int32_t>() : fallback;
+}
+std::string TextOf(const Json& o, const char* key, const std::string& fallback = "") {
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+CMath::ECompareType CompareOf(const Json& o) {
+  return enumnames::Parse<CMath::ECompareType>(TextOf(o, "Compare", "GreaterEqual")).value_or(CMath::ECompareType::GreaterEqual);
+}
+
+// The player's state that conditions read, found once a check.
+class Player {
+ public:
+  Player(GameDatabase::Transaction& t, int64_t playerId, int64_t nowMs) : t_(t), playerId_(playerId), nowMs_(nowMs) {}
+
+  int32_t Quantity(const std::string& itemId, const std::string& type, int32_t period) {
+    if (!items_) items_ = PlayerStore::Items(t_, playerId_);
+    int32_t n = 0;
+    for (const auto& i : *items_)
+      if (i.itemId == itemId && i.type == type && i.period == period && (!i.timeEnd || *i.timeEnd > nowMs_))
+        n += i.quantity;
+    return n;
+  }
+  int32_t AccountLevel() {
+    auto account = PlayerStore::Find(t_, playerId_);
+    return CPlayerInfo::GetAccountLevelFromTotalExp(account ? account->exp : 0);
+  }
+  std::optional<UnitStore::Unit> UnitOf(const std::string& unitId) {
+    if (!units_) units_ = UnitStore::Units(t_, playerId_);
+    for (const auto& u : *units_)
+      if (u.unitId == unitId) return u;
+    return std::nullopt;
+  }
+  const Json& Events() {
+    if (events_.is_null()) {
+      events_ = Json::parse(SampleEvents::EventsJson(nowMs_), nullptr, false);
+      if (!events_.is_array()) events_ = Json::array();
+    }
+    return events_;
+  }
+  int64_t NowMs() const { return nowMs_; }
+
+ private:
+  GameDatabase::Transaction& t_;
+  int64_t playerId_, nowMs_;
+  std::optional<std::vector<PlayerStore::Item>> items_;
+  std::optional<std::vector<UnitStore::Unit>> units_;
+  Json events_;
+};
+
+int32_t GameWeekday(int64_t nowMs) {
+  const int64_t local = nowMs + kZoneOffsetMs - kDayTurnMs;
+  const int64_t day = local >= 0 ? local / kDayMs : (local - kDayMs + 1) / kDayMs;
+  return static_cast<int32_t>(((day % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+}
+
+int32_t UnitLevelOf(const UnitStore::Unit& u, const std::string& type) {
+  if (type == "SkillLevel") return u.skillLevel;
+  if (type == "Passive1Level") return u.passive1Level;
+  if (type == "Passive2Level") return u.passive2Level;
+  if (type == "BreakLevel") return u.breakLevel;
+  if (type == "ExtraStarLevel") return u.extraStarLevel;
+  if (type == "FavorabilityLevel") return CPlayerInfo::GetFavorabilityLevelFromFavorability(u.favorability);
+  return CPlayerInfo::GetUnitLevelFromTotalExp(u.totalExp);
+}
+
+// Whether one condition object holds; none for an object of no known kind, which decides
+// nothing. Kinds are tried in the client's order.
+std::optional<bool> Holds(const Json& c, Player& player) {
+  if (!c.is_object()) return std::nullopt;
+  if (c.contains("Clear")) return player.Quantity(TextOf(c, "Clear"), "flag", 0) > 0;
+  if (auto w = c.find("Weekday"); w != c.end()) {
+    const int32_t today = GameWeekday(player.NowMs());
+    if (w->is_number_integer()) return w->get<int32_t>() == today;
+    if (w->is_array())
+      for (const auto& d : *w)
+        if (d.is_number_integer() && d.get<int32_t>() == today) return true;
+    return false;
+  }
+  if (c.contains("Locked")) return false;
+  if (c.contains("Event")) {
+    const std::string id = TextOf(c, "Event");
+    for (const auto& e : player.Events()) {
+      if (!e.is_object() || TextOf(e, "eventId") != id) continue;
+      const int64_t start = e.value("timeStart", int64_t{0}), end = e.value("timeEnd", int64_t{0});
+      if (player.NowMs() < start || player.NowMs() > end) continue;
+      auto after = c.find("_AfterDayStart");
+      if (after == c.end() || !after->is_number()) return true;
+      return player.NowMs() > start + static_cast<int64_t>(after->get<double>() * static_cast<double>(kDayMs));
+    }
+    return false;
+  }
+  if (auto it = c.find("Item"); it != c.end()) {
+    const Json o = it->is_object() ? *it : Json::object();
+    const std::string type = TextOf(o, "Type", "item");
+    const auto period = enumnames::Parse<CPlayerInfo::CInventory::EInventoryType>(TextOf(o, "InvType", "REGULAR"));
+    const int32_t owned = player.Quantity(TextOf(o, "ItemId"), type, static_cast<int32_t>(period.value_or(CPlayerInfo::CInventory::EInventoryType::REGULAR)));
+    return CMath::Compare(owned, CompareOf(o), IntOf(o, "Quantity", 1));
+  }
+  if (auto it = c.find("UnitLevel"); it != c.end()) {
+    const Json o = it->is_object() ? *it : Json::object();
+    auto unit = player.UnitOf(TextOf(o, "UnitId"));
+    if (!unit) return false;
+    return CMath::Compare(UnitLevelOf(*unit, TextOf(o, "LevelType", "UnitLevel")), CompareOf(o), IntOf(o, "Value", 0));
+  }
+  if (auto it = c.find("UserLevel"); it != c.end()) {
+    if (it->is_object()) return CMath::Compare(player.AccountLevel(), CompareOf(*it), IntOf(*it, "Level", 0));
+    return CMath::Compare(player.AccountLevel(), CMath::ECompareType::GreaterEqual, it->is_number_integer() ? it->get<int32_t>() : 0);
+  }
+  return std::nullopt;
+}
+
+// A lock list closes when one of its conditions holds; an unlock list when one does not.
+bool Available(const std::string& lock, const std::string& unlock, Player& player) {
+  for (const auto& c : ParseList(lock))
+    if (Holds(c, player).value_or(false)) return false;
+  for (const auto& c : ParseList(unlock))
+    if (!Holds(c, player).value_or(true)) return false;
+  return true;
+}
+
+void DrawInto(const Json& entries, std::mt19937& random, int32_t depth, std::vector<StageDesign::Drop>& out) {
+  if (!entries.is_array() || depth > kMaxDropDepth) return;
+  for (const auto& e : entries) {
+    if (!e.is_object()) continue;
+    if (auto item = e.find("Item"); item != e.end() && item->is_string()) {
+      const int32_t count = IntOf(e, "Count", 1);
+      if (count > 0 && !item->get<std::string>().empty()) out.push_back({item->get<std::string>(), count});
+    } else if (auto all = e.find("AllItem"); all != e.end()) {
+      DrawInto(*all, random, depth + 1, out);
+    } else if (auto one = e.find("OneItem"); one != e.end() && one->is_array() && !one->empty()) {
+      std::uniform_int_distribution<size_t> pick(0, one->size() - 1);
+      DrawInto(Json::array({(*one)[pick(random)]}), random, depth + 1, out);
+    }
+  }
+}
+
+std::shared_ptr<StageDesign> Read() {
+  auto design = std::make_shared<StageDesign>();
+  auto settingData = engine::Resources::LoadData(CGameSetting::kAssetId, CGameSetting::kMaxResourceSize);
+  std::shared_ptr<CGameSetting> settings = settingData ? CGameSetting::FromDataAsset(*settingData) : nullptr;
+  if (settings) settings->Load();
+  if (settings && settings->GameConstant && settings->GameConstant->ContainsKey("SkipStage")) {
+    auto skip = settings->GameConstant->GetObject("SkipStage");
+    design->dailyFreeSkips = skip->GetInt("DailyFreeSkipCount", design->dailyFreeSkips);
+    design->dailyMaxSkips = skip->GetInt("DailyMaxSkipCount", design->dailyMaxSkips);
+  }
+  auto data = engine::Resources::LoadData(CB_Database_Chapter::kAssetId, CB_Database_Chapter::kMaxResourceSize);
+  std::shared_ptr<CB_Database_Chapter> table = data ? CB_Database_Chapter::FromDataAsset(*data) : nullptr;
+  if (table) table->Load();
+  if (!table || table->LoadFailed()) {
+    CLog::Error("The game server found no chapter table: only its modes' stages can be entered");
+  } else {
+    for (const auto& chapter : table->AllRows) {
+      if (!chapter) continue;
+      design->chapters.push_back({chapter->m_id, ListJson(chapter->m_lock), ListJson(chapter->m_unlock)});
+      for (const auto& row : chapter->m_stage) {
+        if (!row || row->m_id.empty()) continue;
+        StageDesign::Stage s;
+        s.id = row->m_id;
+        s.chapterId = chapter->m_id;
+        s.levelId = row->m_levelId.str();
+        s.type = row->m_type.str();
+        s.clearFlag = row->m_clearFlag.str();
+        s.levelName = enumnames::Text(row->m_stageLevelName);
+        for (const auto& tag : row->m_tag) s.tags.push_back(tag);
+        s.stamina = row->m_stamina;
+        s.extraTargets = static_cast<int32_t>(row->m_extraTarget.size());
+        if (const auto& param = row->m_param.Object()) s.dailyLimit = param->GetInt("DailyLimit", -1);
+        s.lock = ListJson(row->m_lock);
+        s.unlock = ListJson(row->m_unlock);
+        s.reward = ListJson(row->m_reward);
+        s.firstTimeReward = ListJson(row->m_firstTimeReward);
+        design->stages.push_back(std::move(s));
+      }
+    }
+  }
+  for (auto [stage, level] : {std::pair{StageDesign::kArenaStage, StageDesign::kArenaLevel},
+                              std::pair{StageDesign::kWantedBossStage, StageDesign::kWantedBossLevel}}) {
+    StageDesign::Stage s;
+    s.id = stage;
+    s.levelId = level;
+    s.type = "Regular";
+    s.mode = true;
+    design->stages.push_back(std::move(s));
+  }
+  return design;
+}
+
+}  // namespace
+
+const StageDesign::Stage* StageDesign::Find(const std::string& chapterStageId, const std::string& levelId) const {
+  for (const auto& s : stages) {
+    if (!chapterStageId.empty()) {
+      if (s.id == chapterStageId) return levelId.empty() || levelId == s.levelId ? &s : nullptr;
+    } else if (!levelId.empty() && s.levelId == levelId) {
+      return &s;
+    }
+  }
+  return nullptr;
+}
+
+const StageDesign::Chapter* StageDesign::FindChapter(const std::string& id) const {
+  for (const auto& c : chapters)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+bool StageDesign::Open(GameDatabase::Transaction& t, int64_t playerId, const Stage& stage, int64_t nowMs) const {
+  if (stage.mode) return true;
+  Player player(t, playerId, nowMs);
+  if (const Chapter* chapter = FindChapter(stage.chapterId); chapter && !Available(chapter->lock, chapter->unlock, player))
+    return false;
+  if (!Available(stage.lock, stage.unlock, player)) return false;
+  if (stage.type == "Chapter")
+    if (const Chapter* target = FindChapter(stage.levelId); target && !Available(target->lock, target->unlock, player))
+      return false;
+  return true;
+}
+
+int32_t StageDesign::StaminaCost(const Stage& stage, int64_t nowMs) const {
+  float factor = 1.0f;
+  const Json events = Json::parse(SampleEvents::EventsJson(nowMs), nullptr, false);
+  for (const auto& e : events.is_array() ? events : Json::array()) {
+    if (!e.is_object() || nowMs < e.value("timeStart", int64_t{0}) || nowMs > e.value("timeEnd", int64_t{0})) continue;
+    const Json types = e.value("type", Json::array());
+    if (std::find(types.begin(), types.end(), "StageStaminaBonus") == types.end()) continue;
+    const Json bonus = e.value("param", Json::object()).value("stageStaminaBonus", Json::object());
+    const Json names = bonus.value("levelName", Json::array()), tags = bonus.value("stageTag", Json::array());
+    if (!names.empty() && std::find(names.begin(), names.end(), stage.levelName) == names.end()) continue;
+    if (!tags.empty()) {
+      bool shared = false;
+      for (const auto& tag : stage.tags) shared = shared || std::find(tags.begin(), tags.end(), tag) != tags.end();
+      if (!shared) continue;
+    }
+    factor = bonus.value("bonus", 1.0f);
+  }
+  return static_cast<int32_t>(std::ceil(factor * static_cast<float>(stage.stamina)));
+}
+
+std::vector<StageDesign::Drop> StageDesign::Draw(const std::string& drops, std::mt19937& random) {
+  std::vector<Drop> out;
+  DrawInto(ParseList(drops), random, 0, out);
+  return out;
+}
+
+std::shared_ptr<const StageDesign> StageDesign::Get() {
+  std::lock_guard lock(S().mutex);
+  if (!S().design) S().design = Read();
+  return S().design;
+}
+
+}  // namespace server

@@ -1,0 +1,76 @@
+#pragma once
+// The local game server's view of the stages of the design data: every stage of the chapter
+// table with its chapter's conditions, costs and drop lists, read through the client's own table
+// reader from the built-in resources the server is given, so the server opens, rewards and
+// charges exactly the stages the client's pages show. The stages of the server's own modes (the
+// arena season's and the wanted boss's) are known beside them, without rewards or conditions:
+// those modes grant their own results.
+//
+// A stage is open for a player by the same rules the client's stage pages follow, evaluated on
+// the player's state as the server keeps it (flags, items, unit and account levels, the running
+// events, the game day's weekday in the server's time zone).
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "server/GameDatabase.h"
+
+namespace server {
+
+class StageDesign {
+ public:
+  // The modes' stages that the server publishes in its own season and boss records.
+  static constexpr const char* kArenaStage = "_Stage_Arena_01";
+  static constexpr const char* kArenaLevel = "_Level_Arena_01";
+  static constexpr const char* kWantedBossStage = "_Stage_WantedBoss_01";
+  static constexpr const char* kWantedBossLevel = "_Level_WantedBoss_01";
+
+  struct Stage {
+    std::string id, chapterId, levelId, type, clearFlag, levelName;
+    std::vector<std::string> tags;
+    int32_t stamina = 0;       // hundredths of a point, before event bonuses
+    int32_t extraTargets = 0;  // the crowns a full clear needs
+    int32_t dailyLimit = -1;   // plays a game day; -1 for no limit
+    bool mode = false;         // one of the modes' stages
+    // JSON array texts of the condition and drop lists.
+    std::string lock = "[]", unlock = "[]", reward = "[]", firstTimeReward = "[]";
+  };
+  struct Drop {
+    std::string itemId;
+    int32_t count = 1;
+  };
+
+  std::vector<Stage> stages;
+  // Skips a game day: free ones, and all of the free and paid ones but those that pay with both a
+  // ticket and stamina (the game constants "SkipStage").
+  int32_t dailyFreeSkips = 1, dailyMaxSkips = 1;
+
+  // The stage an entry names: by its stage id (the level id, when sent, must be the stage's), or,
+  // with no stage id, the first stage of that level in table order; none when neither matches.
+  const Stage* Find(const std::string& chapterStageId, const std::string& levelId) const;
+  // Whether the player may play the stage now: its chapter's and its own conditions pass, and a
+  // stage that opens another chapter needs that chapter open too.
+  bool Open(GameDatabase::Transaction& t, int64_t playerId, const Stage& stage, int64_t nowMs) const;
+  // What one play costs in stamina (hundredths) after the running events' bonuses.
+  int32_t StaminaCost(const Stage& stage, int64_t nowMs) const;
+  // One draw of a drop list: every "Item" entry, all of an "AllItem" list, one of a "OneItem"
+  // list; entries the list cannot read are left out.
+  static std::vector<Drop> Draw(const std::string& drops, std::mt19937& random);
+
+  // The design read from the built-in resources (only the modes' stages, logged, when they hold
+  // no chapter table).
+  static std::shared_ptr<const StageDesign> Get();
+
+  // The chapters' own conditions, in table order.
+  struct Chapter {
+    std::string id, lock = "[]", unlock = "[]";
+  };
+  std::vector<Chapter> chapters;
+
+ private:
+  const Chapter* FindChapter(const std::string& id) const;
+};
+
+}  // namespace server

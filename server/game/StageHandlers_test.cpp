@@ -1,0 +1,169 @@
+// The stage module's refusals: entries, results, revivals and skips that a client forges are
+// sent through the client's own envelope, refused, and leave the player's state on the server as
+// it was; what a won result or a skip grants is the design data's, never the client's.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "net/CGameServer_Stage.h"
+#include "server/game/ForgedRequestTestSupport.h"
+
+namespace {
+
+using Stage = CGameServer::CStage;
+
+class StageHandlersTest : public servertest::ForgedRequestFixture {
+ protected:
+  std::shared_ptr<CGameServer::ServerRespond> Enter(const std::string& stage, const std::string& level) {
+    CWebBase::Form form{{"teamIndex", "0"}, {"friendId", "Empty"}};
+    if (!stage.empty()) form["chapterStageId"] = stage;
+    if (!level.empty()) form["levelId"] = level;
+    return Send("UserStage/API_enter", form);
+  }
+  std::string PassOf(const std::shared_ptr<CGameServer::ServerRespond>& r) {
+    auto mess = nlohmann::json::parse(r->mess.value_or("{}"), nullptr, false);
+    return mess.is_object() ? mess.value("stagePass", "") : "";
+  }
+  std::shared_ptr<Stage::CAPI_Result> Win(const std::string& stage, const std::string& level, const std::string& pass) {
+    auto result = CGlobalManager::GameServer()->Stage()->API_Result();
+    Run(result->Request(stage, level, pass, {}, true, nullptr));
+    return result;
+  }
+  std::shared_ptr<Stage::CAPI_SkipStage2> Skip(const std::string& stage, const std::string& level, Stage::ESkipType type,
+                                               int32_t count) {
+    auto skip = CGlobalManager::GameServer()->Stage()->API_SkipStage2();
+    Run(skip->Request({level, stage, type, count, nullptr}));
+    return skip;
+  }
+  void ClearFirstStage() {
+    auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+    ASSERT_FALSE(enter->isError()) << enter->ToString();
+    auto won = Win("_Stage_C1S1", "_Level_C1S1", PassOf(enter));
+    ASSERT_FALSE(won->isError()) << won->ToString();
+  }
+  static bool HoldsFlag(const std::string& id) {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemExist(id, CPlayerInfo::CInventory::EItemType::flag,
+                                                              CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+};
+
+TEST_F(StageHandlersTest, AnEntryNamesAnExistingStageThePlayerHasOpened) {
+  struct Case {
+    const char* what;
+    std::string stage, level, err;
+  } cases[] = {
+      {"a flag named as the level", "", "_flag_bp_s1", "ERROR_STAGE_NOT_FOUND"},
+      {"a flag named as the stage", "_flag_bp_s1", "", "ERROR_STAGE_NOT_FOUND"},
+      {"a stage with another stage's level", "_Stage_C1S1", "_Level_C1S3", "ERROR_STAGE_NOT_FOUND"},
+      {"a stage not cleared up to", "_Stage_C1S2", "_Level_C1S2", "ERROR_STAGE_LOCKED"},
+      {"a level whose stage is not open", "", "_Level_C1S2", "ERROR_STAGE_LOCKED"},
+      {"a stage of a closed chapter", "_Stage_C2S1", "", "ERROR_STAGE_LOCKED"},
+      {"a stage of an event that does not run", "_Stage_EV1", "", "ERROR_STAGE_LOCKED"},
+      {"a chapter closed for good", "_Stage_SQ1", "", "ERROR_STAGE_LOCKED"},
+  };
+  const std::string before = Holdings();
+  for (const auto& c : cases) {
+    EXPECT_EQ(Enter(c.stage, c.level)->err, c.err) << c.what;
+    EXPECT_EQ(Holdings(), before) << c.what;
+  }
+  EXPECT_FALSE(Enter("_Stage_C1S1", "")->isError()) << "the first stage is open, named by its id alone";
+}
+
+TEST_F(StageHandlersTest, AWonResultGrantsTheStagesOwnFlagAndRewardsFromTheDesignData) {
+  // The battle pass's paid track cannot be opened by entering a "level" of its flag's name.
+  EXPECT_EQ(Enter("", "_flag_bp_s1")->err, "ERROR_STAGE_NOT_FOUND");
+  auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_FALSE(enter->isError()) << enter->ToString();
+  const std::string pass = PassOf(enter);
+  // A result that names another stage than the attempt's is refused and grants nothing.
+  std::string before = Holdings();
+  EXPECT_EQ(Win("_flag_bp_s1", "_Level_C1S1", pass)->err, "ERROR_STAGE_PASS_INVALID");
+  EXPECT_EQ(Win("_Stage_C1S1", "_flag_bp_s1", pass)->err, "ERROR_STAGE_PASS_INVALID");
+  EXPECT_EQ(Holdings(), before);
+
+  auto won = Win("_Stage_C1S1", "_Level_C1S1", pass);
+  ASSERT_FALSE(won->isError()) << won->ToString();
+  ASSERT_TRUE(won->Respond);
+  std::map<std::string, std::pair<int32_t, std::string>> got;
+  for (const auto& i : won->Respond->items) got[i.itemId] = {i.quantity, i.rewardType};
+  EXPECT_EQ(got, (std::map<std::string, std::pair<int32_t, std::string>>{
+                     {"_Item_Gold", {10, "firstTime"}}, {"_Item_Coin", {100, "normal"}}, {"_Item_Herb", {1, "normal"}}}));
+  EXPECT_TRUE(HoldsFlag("_Stage_C1S1"));
+  EXPECT_FALSE(HoldsFlag("_flag_bp_s1"));
+  EXPECT_FALSE(HoldsFlag("_Level_C1S1"));
+
+  // The first-time rewards come once; the next stage is open now.
+  auto again = Enter("_Stage_C1S1", "_Level_C1S1");
+  auto second = Win("_Stage_C1S1", "_Level_C1S1", PassOf(again));
+  ASSERT_TRUE(second->Respond);
+  for (const auto& i : second->Respond->items) EXPECT_EQ(i.rewardType, "normal") << i.itemId;
+  EXPECT_EQ(second->Respond->items.size(), 2u);
+  EXPECT_FALSE(Enter("_Stage_C1S2", "_Level_C1S2")->isError());
+}
+
+TEST_F(StageHandlersTest, APaidRevivalTakesItsPremiumCurrency) {
+  auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+  const std::string pass = PassOf(enter);
+  auto bars = [] { return CGlobalManager::PlayerInfo()->Inventory()->GetMagicBar()->Quantity; };
+  const int32_t start = bars();
+  ASSERT_GE(start, 50);
+  int32_t revivals = 0;
+  for (; bars() >= 50 && revivals < 20; ++revivals) {
+    auto revival = CGlobalManager::GameServer()->Stage()->API_Revival();
+    Run(revival->Request(pass));
+    ASSERT_FALSE(revival->isError()) << revival->ToString();
+  }
+  EXPECT_EQ(bars(), start - 50 * revivals);
+  const std::string before = Holdings();
+  auto refused = CGlobalManager::GameServer()->Stage()->API_Revival();
+  Run(refused->Request(pass));
+  EXPECT_EQ(refused->err, "ERROR_MAGIC_BAR_NOT_ENOUGH");
+  auto forged = CGlobalManager::GameServer()->Stage()->API_Revival();
+  Run(forged->Request("not-a-pass"));
+  EXPECT_EQ(forged->err, "ERROR_STAGE_PASS_INVALID");
+  EXPECT_EQ(Holdings(), before);
+}
+
+TEST_F(StageHandlersTest, ASkipPaysWhatItsTypeSaysAndGrantsTheStagesRewards) {
+  const std::string fresh = Holdings();
+  EXPECT_EQ(Skip("_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::FREE, 1)->err, "ERROR_STAGE_NOT_CLEARED");
+  EXPECT_EQ(Skip("", "_flag_bp_s1", Stage::ESkipType::FREE, 1)->err, "ERROR_STAGE_NOT_FOUND");
+  EXPECT_EQ(Holdings(), fresh);
+  ClearFirstStage();
+
+  const int32_t staminaBefore = CGlobalManager::PlayerInfo()->AccountInfo()->Stamina();
+  auto paid = Skip("_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::STAMINA, 1);
+  ASSERT_FALSE(paid->isError()) << paid->ToString();
+  ASSERT_TRUE(paid->Respond);
+  std::map<std::string, int32_t> got;
+  for (const auto& i : paid->Respond->items) got[i.itemId] = i.quantity;
+  EXPECT_EQ(got, (std::map<std::string, int32_t>{{"_Item_Coin", 100}, {"_Item_Herb", 1}}));
+  // The stage's stamina, halved by the running spring event for normal stages.
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), staminaBefore - 3);
+
+  struct Case {
+    const char* what;
+    std::string stage, level;
+    Stage::ESkipType type;
+    int32_t count;
+    std::string err;
+  } cases[] = {
+      {"no skips left today", "_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::FREE, 1, "ERROR_NO_SKIP_COUNT"},
+      {"paid skips count against the day too", "_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::TICKET, 1,
+       "ERROR_NO_SKIP_COUNT"},
+      {"no tickets", "_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::TICKET_WITH_STAMINA, 1, "ERROR_MATERIAL_NOT_ENOUGH"},
+      {"no skip", "_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::STAMINA, 0, "ERROR_SKIP_COUNT"},
+      {"a stage not cleared", "_Stage_C1S2", "_Level_C1S2", Stage::ESkipType::TICKET_WITH_STAMINA, 1,
+       "ERROR_STAGE_NOT_CLEARED"},
+      {"the level of another stage", "_Stage_C1S1", "_Level_C1S2", Stage::ESkipType::TICKET_WITH_STAMINA, 1,
+       "ERROR_STAGE_NOT_FOUND"},
+      {"a mode's stage", "_Stage_Arena_01", "_Level_Arena_01", Stage::ESkipType::STAMINA, 1, "ERROR_STAGE_NOT_CLEARED"},
+  };
+  const std::string before = Holdings();
+  for (const auto& c : cases) {
+    EXPECT_EQ(Skip(c.stage, c.level, c.type, c.count)->err, c.err) << c.what;
+    EXPECT_EQ(Holdings(), before) << c.what;
+  }
+}
+
+}  // namespace
