@@ -74,7 +74,7 @@ bool EmbeddedServer::Start() {
   impl_->content->PutFile(kVersionDocument, R"({"Result":"ok","Mess":{"MinAppVersion":0,"MinBundleVersion":0}})");
   const std::string versionCheck = R"(,"versionCheckUrl":")" + impl_->content->BaseUrl() + kVersionDocument + R"(")";
   server::AccountService* accounts = impl_->accounts.get();
-  impl_->game->SetAccountTokenCheck([accounts](const std::string& token) { return accounts->IsAccessTokenValid(token); });
+  impl_->game->SetAccountTokenOwner([accounts](const std::string& token) { return accounts->AccountOfAccessToken(token); });
   using Role = server::GameApiServer::Role;
   impl_->game->SetServerList(R"({"loginServer":")" + impl_->game->BaseUrl(Role::Login) + R"(")" + lobbyLists + versionCheck +
                              R"(,"gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +

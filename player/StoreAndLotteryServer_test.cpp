@@ -374,12 +374,18 @@ TEST_F(StoreAndLotteryServerTest, APublisherOrderIsGrantedOnceAndOnlyAfterItWasP
   EXPECT_EQ(unpaid->err, "ERROR_ORDER_NOT_PAID");
   EXPECT_EQ(Bars(), 300);
 
-  // The payment platform pays the order.
-  auto pay = std::make_shared<CGameServer::ServerRespond>();
+  // A player cannot mark its own order paid: the payment platform's side is no game path.
+  auto forged = std::make_shared<CGameServer::ServerRespond>();
   CGameServer::Form payForm;
   payForm["orderId"] = order->Respond->OrderId;
-  Run(CGlobalManager::GameServer()->Post(pay, "TestStore/API_pay", payForm, true));
-  ASSERT_FALSE(pay->isError()) << pay->ToString();
+  Run(CGlobalManager::GameServer()->Post(forged, "TestStore/API_pay", payForm, true));
+  EXPECT_EQ(forged->err, "ERROR_UNKNOWN_PATH");
+  EXPECT_EQ(check()->err, "ERROR_ORDER_NOT_PAID");
+  EXPECT_EQ(Bars(), 300);
+
+  // The payment platform pays the order.
+  ASSERT_TRUE(srv_.PayOrder(order->Respond->OrderId));
+  EXPECT_FALSE(srv_.PayOrder(order->Respond->OrderId)) << "paid once";
 
   auto granted = check();
   ASSERT_TRUE(granted->Respond) << granted->ToString();

@@ -580,6 +580,18 @@ bool AccountService::IsAccessTokenValid(const std::string& token) const {
   return state_->CheckToken("gas", token).has_value() || state_->CheckToken("qvid", token).has_value();
 }
 
+std::optional<std::string> AccountService::AccountOfAccessToken(const std::string& token) const {
+  std::lock_guard lock(state_->mutex);
+  if (auto gas = state_->CheckToken("gas", token)) return "gas-" + std::to_string(*gas);
+  auto qvid = state_->CheckToken("qvid", token);
+  if (!qvid) return std::nullopt;
+  // A studio id plays as the game account it is bound to.
+  Stmt s(state_->db, "SELECT gas_user_id FROM bindings WHERE qvid_user_id = ? ORDER BY rowid LIMIT 1");
+  s.Bind(1, *qvid);
+  if (s.Row()) return "gas-" + std::to_string(s.Int(0));
+  return "qvid-" + std::to_string(*qvid);
+}
+
 void AccountService::ExpireAllTokens() {
   std::lock_guard lock(state_->mutex);
   Stmt(state_->db, "UPDATE tokens SET expires = 0").Run();

@@ -10,6 +10,7 @@
 // Threads: the server runs on a thread the service owns; Stop() (or the destructor) joins it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ class AccountService {
   // Whether a token is a live game-account or studio-id access token: the game's login server
   // asks this of the credentials it receives.
   bool IsAccessTokenValid(const std::string& token) const;
+  // The account a live access token stands for: "gas-<id>" for a game account, or for a studio
+  // id bound to one; "qvid-<id>" for a studio id without a game account. None for a token that
+  // is not live.
+  std::optional<std::string> AccountOfAccessToken(const std::string& token) const;
   // Expires every token now (tests of the refresh paths).
   void ExpireAllTokens();
   // The stored row of a studio-id user name, for tests that check nothing is kept in clear.

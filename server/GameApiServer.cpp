@@ -18,6 +18,7 @@
 #include "server/GameDatabase.h"
 #include "server/GameHandlers.h"
 #include "server/GameSessions.h"
+#include "server/game/PurchaseOrders.h"
 
 namespace server {
 
@@ -53,7 +54,7 @@ struct GameApiServer::State {
   std::unique_ptr<GameSessions> sessions;
   int32_t threads = 0;
   bool developmentMode = true;
-  std::function<bool(const std::string&)> accountTokenCheck;
+  std::function<std::optional<std::string>(const std::string&)> accountTokenOwner;
   std::vector<std::pair<std::string, std::string>> publisherLogins;
 
   // The login server's check of a credential; the account id it stands for, or none.
@@ -75,11 +76,10 @@ struct GameApiServer::State {
     }
     if (auth.contains("Token")) {
       auto token = text("Token");
-      if (!token || token->empty() || !accountTokenCheck) return std::nullopt;
-      // The check may call into another server: not under this lock's other users' feet.
-      auto check = accountTokenCheck;
-      if (!check(*token)) return std::nullopt;
-      return "qv-" + text("GameId").value_or("");
+      if (!token || token->empty() || !accountTokenOwner) return std::nullopt;
+      auto owner = accountTokenOwner(*token);
+      if (!owner) return std::nullopt;
+      return "qv-" + text("GameId").value_or("") + "-" + *owner;
     }
     if (auto id = text("id"); id && auth.contains("code") && developmentMode) return *id;
     return std::nullopt;
@@ -216,6 +216,8 @@ struct GameApiServer::State {
       return Send(res, ErrorBody("ERROR_SERVER"), false, &decoded);
     }
     body["err"] = reply.err;
+    // A logout ends the session it came with: its cookie opens nothing afterwards.
+    if (key == "User/API_logout" && reply.err.empty()) sessions->End(GameSessions::TokenOf(cookie));
     Send(res, std::move(body), reply.encrypt, &decoded);
   }
 
@@ -322,9 +324,9 @@ void GameApiServer::SetDevelopmentMode(bool on) {
   state_->developmentMode = on;
 }
 
-void GameApiServer::SetAccountTokenCheck(std::function<bool(const std::string&)> check) {
+void GameApiServer::SetAccountTokenOwner(std::function<std::optional<std::string>(const std::string&)> owner) {
   std::lock_guard lock(state_->mutex);
-  state_->accountTokenCheck = std::move(check);
+  state_->accountTokenOwner = std::move(owner);
 }
 
 void GameApiServer::AllowPublisherLogin(std::string uid, std::string token) {
@@ -344,6 +346,13 @@ std::vector<GameApiServer::Received> GameApiServer::Requests() const {
 
 void GameApiServer::ExpireSessions() {
   if (state_->sessions) state_->sessions->ExpireAll();
+}
+
+bool GameApiServer::PayOrder(const std::string& orderId) {
+  if (!state_->database) return false;
+  bool paid = false;
+  state_->database->Write([&](GameDatabase::Transaction& t) { paid = PurchaseOrders::Pay(t, orderId); });
+  return paid;
 }
 
 void GameApiServer::Threads(int32_t count) { state_->threads = count; }

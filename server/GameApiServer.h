@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,18 +73,24 @@ class GameApiServer {
   void SetServerList(std::string json);
 
   // The login server's own answer to "User/API_login" (when no reply is scripted) checks the
-  // credential: the development login {"id","code"} only in development mode (the default of the
-  // local server); a studio-account credential {"Token",...} only when the account check accepts
-  // its token; a publisher login {"LoginType":2,"uid","Token"} only when that pair was allowed.
-  // Anything else is refused with "LOGIN_REFUSED". Accepted logins answer "id" and "pass".
+  // credential: the development login {"id","code"} only in development mode (on in a new
+  // server object, for tests; the `server` executable turns it on only when asked); a
+  // studio-account credential {"Token",...} only when the account service names the account of
+  // its token, each account of a game its own player; a publisher login {"LoginType":2,"uid",
+  // "Token"} only when that pair was allowed. Anything else is refused with "LOGIN_REFUSED".
+  // Accepted logins answer "id" and "pass". "User/API_logout" ends the session that sent it.
   static constexpr const char* kLoginRefused = "LOGIN_REFUSED";
   void SetDevelopmentMode(bool on);
-  void SetAccountTokenCheck(std::function<bool(const std::string& token)> check);
+  // The account a live access token stands for (AccountService::AccountOfAccessToken), or none.
+  void SetAccountTokenOwner(std::function<std::optional<std::string>(const std::string& token)> owner);
   void AllowPublisherLogin(std::string uid, std::string token);
   // The requests received, oldest first (a long run keeps only the newest).
   std::vector<Received> Requests() const;
   // Ends every session now.
   void ExpireSessions();
+  // The payment platform's side of a money order (tests and operators; no player's request
+  // reaches it): marks the created order paid. False when there is no such order or it is paid.
+  bool PayOrder(const std::string& orderId);
   // Worker threads per port from the next Start (0: the HTTP library's default).
   void Threads(int32_t count);
 

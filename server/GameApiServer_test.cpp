@@ -18,6 +18,10 @@
 #include "net/CUserGameSession.h"
 #include "net/RsaHelper.h"
 #include "net/ServerListIns.h"
+#include "publish/account/QvJson.h"
+#include "publish/account/QvRecords.h"
+#include "publish/account/QvResult.h"
+#include "server/AccountService.h"
 #include "server/GameHandlers.h"
 #include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
@@ -126,6 +130,15 @@ class GameApiServerTest : public client_testing::GlobalManagerFixture {
         true)));
     EXPECT_FALSE(r->isError()) << r->ToString();
     return mess["id"].get<std::string>();
+  }
+
+  // The login server's answer to a credential: its error code, and the player id it gave.
+  std::pair<std::string, std::string> LoginWith(const std::string& credential) {
+    CLoginServer* login = CGlobalManager::LoginServer();
+    auto request = login->API_Login();
+    RunUntilDone(login->StartCoroutine(request->Request(credential, "")));
+    auto mess = nlohmann::json::parse(request->mess.value_or("null"), nullptr, false);
+    return {request->err, mess.is_object() ? mess.value("id", "") : ""};
   }
 
   // One silent post of the game-server client; the reply record.
@@ -418,6 +431,55 @@ TEST_F(GameApiServerTest, TheSessionPostsAtOnceAndAfterTheInterval) {
   engine::Object::Destroy(owner);
   StepFrames(4 * 500, 0.25f);
   EXPECT_EQ(sessions(), 2);
+}
+
+TEST_F(GameApiServerTest, EachStudioAccountIsItsOwnPlayerAndTheDevelopmentLoginCanBeSwitchedOff) {
+  AccountService accounts;
+  ASSERT_TRUE(accounts.Start());
+  srv_.SetAccountTokenOwner([&accounts](const std::string& token) { return accounts.AccountOfAccessToken(token); });
+  static int runs = 0;
+  ++runs;
+  auto guestToken = [&](const std::string& guest) {
+    auto r = engine::WebRequest::Send(accounts.RootUrl() + "/api/qvid/user/guest-register", "POST",
+                                      nlohmann::json{{"GuestId", guest}}.dump(), "application/json");
+    r->SendWebRequest();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!r->isDone() && std::chrono::steady_clock::now() < until) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    auto reply = publish::account::QvJson::FromJson<publish::account::ResultOf<publish::account::QvIdTokenResponse>>(r->text());
+    return reply && reply->Data && reply->Data->Token ? *reply->Data->Token : std::string();
+  };
+  auto credential = [](const std::string& token) { return nlohmann::json{{"Token", token}, {"GameId", "vostrel"}}.dump(); };
+  const std::string a = guestToken("guest-a-" + std::to_string(runs)), b = guestToken("guest-b-" + std::to_string(runs));
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  const auto first = LoginWith(credential(a));
+  ASSERT_EQ(first.first, "");
+  EXPECT_EQ(LoginWith(credential(a)).second, first.second) << "the same account is the same player";
+  const auto other = LoginWith(credential(b));
+  ASSERT_EQ(other.first, "");
+  EXPECT_NE(other.second, first.second) << "another account of the game is another player";
+  EXPECT_EQ(LoginWith(credential("forged-token")).first, GameApiServer::kLoginRefused);
+  accounts.ExpireAllTokens();
+  EXPECT_EQ(LoginWith(credential(a)).first, GameApiServer::kLoginRefused);
+
+  EXPECT_EQ(LoginWith(R"({"id":"dev-account","code":""})").first, "");
+  srv_.SetDevelopmentMode(false);
+  EXPECT_EQ(LoginWith(R"({"id":"dev-account","code":""})").first, GameApiServer::kLoginRefused);
+  srv_.SetDevelopmentMode(true);
+  accounts.Stop();
+}
+
+TEST_F(GameApiServerTest, ALogoutEndsItsSession) {
+  LogIn("account-logout");
+  ASSERT_FALSE(Post("Test/API_count", {{"add", "1"}})->isError());
+  const std::string cookie = CGlobalManager::GameServer()->Cookie();
+  ASSERT_FALSE(Post("User/API_logout")->isError());
+  EXPECT_EQ(Post("Test/API_count", {{"add", "1"}})->err, "NotLogined");
+  EXPECT_EQ(RawPost("Test/API_count", Envelope(srv_.PublicKeyBase64(GameApiServer::Role::Game), R"({"add":"1"})"), cookie),
+            "NotLogined");
 }
 
 }  // namespace

@@ -104,6 +104,13 @@ bool GameSessions::Renew(int64_t playerId, const std::string& token) {
   return live;
 }
 
+void GameSessions::End(const std::string& token) {
+  if (token.empty()) return;
+  database_.Write([&](GameDatabase::Transaction& t) {
+    t.Prepare("DELETE FROM sessions WHERE token_hash = ?").Bind(1, Digest(token)).Run();
+  });
+}
+
 void GameSessions::ExpireAll() {
   database_.Write([](GameDatabase::Transaction& t) { t.Exec("UPDATE sessions SET expires_ms = 0"); });
 }

@@ -32,6 +32,8 @@ class GameSessions {
   // True when the token is a live session of that player; the session then runs a full
   // lifetime again.
   bool Renew(int64_t playerId, const std::string& token);
+  // Ends the session of that token (a logout).
+  void End(const std::string& token);
   // Ends every session now (tests of expired sessions).
   void ExpireAll();
 

@@ -1,10 +1,12 @@
 // The local server: serves a content folder, and plays the game and login servers, over HTTPS on
 // loopback until interrupted.
 //   server [--content DIR] [--port N] [--domains N] [--tls-dir DIR] [--data DIR] [--resources DIR]
+//          [--development-login yes|no]
 // It prints the CA file the client must trust, the base address of every content domain, the
 // game and login servers' addresses and the server-list document's address. The game server keeps
 // its players in DIR (by default a folder beside the certificates); --resources names the built
-// design data whose progress script the game server follows.
+// design data whose progress script the game server follows. The login server takes the
+// development login (an account id with no secret) only with --development-login yes.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   std::string content, tlsDir = (std::filesystem::temp_directory_path() / "client-local-server-tls").string();
   std::string data;
   int port = 0, domains = 1;
+  bool developmentLogin = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string key = argv[i];
     if (key == "--content") content = argv[i + 1];
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
     else if (key == "--tls-dir") tlsDir = argv[i + 1];
     else if (key == "--data") data = argv[i + 1];
     else if (key == "--resources") engine::Resources::SetRoot(argv[i + 1]);
+    else if (key == "--development-login" && (std::string(argv[i + 1]) == "yes" || std::string(argv[i + 1]) == "no"))
+      developmentLogin = std::string(argv[i + 1]) == "yes";
     else {
       std::fprintf(stderr, "unknown option %s\n", key.c_str());
       return 2;
@@ -48,6 +53,7 @@ int main(int argc, char** argv) {
   if (data.empty()) data = (std::filesystem::path(tlsDir).parent_path() / "client-local-server-data").string();
   std::filesystem::create_directories(data);
   server::GameApiServer game(data, tls);
+  game.SetDevelopmentMode(developmentLogin);
   if (!game.Start()) {
     std::fprintf(stderr, "cannot start the game and login servers\n");
     srv.Stop();

@@ -43,7 +43,7 @@ class KitLoginTest : public client_testing::GlobalManagerFixture {
     game_.SetServerList(R"({"loginServer":")" + game_.BaseUrl(GameApiServer::Role::Login) +
                         R"(","newsList":"https://news.example/","gameServerList":[["id","name","url","gameId"],["1","Local",")" +
                         game_.BaseUrl(GameApiServer::Role::Game) + R"(","vostrel"]]})");
-    game_.SetAccountTokenCheck([this](const std::string& token) { return accounts_.IsAccessTokenValid(token); });
+    game_.SetAccountTokenOwner([this](const std::string& token) { return accounts_.AccountOfAccessToken(token); });
     publish::account::QvSdk::EditorStaticReset();
     Boot();
     transport_ = std::make_shared<CEngineWebTransport>();

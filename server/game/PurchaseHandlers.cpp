@@ -1,7 +1,7 @@
 // The "UserPurchase" and "UserPurchaseMeta" modules of the local game server: a test store. Its
 // catalogue sells lottery tickets and materials for game items, and magic bars for money through
-// orders of the publisher's payment platform; the payment platform is stood in for by
-// "TestStore/API_pay". Every order is checked and granted here, once, and only after it was paid;
+// orders of the publisher's payment platform; the payment platform is stood in for by the store's
+// own side (PurchaseOrders), which no player's request reaches. Every order is checked and granted here, once, and only after it was paid;
 // what a purchase gives is answered in "itemAdded" and in the reply's sections. Players under 18
 // have a monthly spending limit that is checked before an order is made, with the birthday they
 // set once.
@@ -14,6 +14,7 @@
 
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/PurchaseOrders.h"
 
 namespace server {
 namespace {
@@ -367,7 +368,7 @@ Reply MakeOrder(const Request& request, const std::string& productId, const char
 Reply InitDovrel(const Request& request) {
   const std::string productId = request.Text("productId");
   return MakeOrder(request, productId, "DV",
-                   {{"productId", productId}, {"notifyUrl", "TestStore/API_pay"}, {"product", nlohmann::json::array()},
+                   {{"productId", productId}, {"notifyUrl", "https://localhost/store/notify"}, {"product", nlohmann::json::array()},
                     {"itemAdded", nlohmann::json::array()}});
 }
 
@@ -428,24 +429,15 @@ Reply CheckReceipt(const Request& request) {
   return reply;
 }
 
-// The payment platform's side: the order is paid.
-Reply Pay(const Request& request) {
-  const std::string orderId = request.Text("orderId");
-  Reply reply = Reply::Ok(R"({"mess":{}})");
-  request.Write([&](GameDatabase::Transaction& t) {
-    auto q = t.Prepare("SELECT state FROM purchase_orders WHERE order_id = ? AND player_id = ?");
-    q.Bind(1, orderId).Bind(2, request.PlayerId());
-    if (!q.Step()) {
-      reply = Reply::Error("ERROR_ORDER_NOT_FOUND");
-      return;
-    }
-    if (q.Int(0) != kCreated) return;
-    t.Prepare("UPDATE purchase_orders SET state = ? WHERE order_id = ?").Bind(1, int64_t{kPaid}).Bind(2, orderId).Run();
-  });
-  return reply;
-}
-
 }  // namespace
+
+bool PurchaseOrders::Pay(GameDatabase::Transaction& t, const std::string& orderId) {
+  auto q = t.Prepare("SELECT state FROM purchase_orders WHERE order_id = ?");
+  q.Bind(1, orderId);
+  if (!q.Step() || q.Int(0) != kCreated) return false;
+  t.Prepare("UPDATE purchase_orders SET state = ? WHERE order_id = ?").Bind(1, int64_t{kPaid}).Bind(2, orderId).Run();
+  return true;
+}
 
 SERVER_GAME_HANDLER("UserPurchaseMeta/API_Fetch", FetchMeta);
 SERVER_GAME_HANDLER("UserPurchaseMeta/API_setBirthday", SetBirthday);
@@ -457,6 +449,5 @@ SERVER_GAME_HANDLER("UserPurchase/API_initIAPDovrel", InitDovrel);
 SERVER_GAME_HANDLER("UserPurchase/API_initSteamIAP", InitSteam);
 SERVER_GAME_HANDLER("UserPurchase/API_IAPDovrel", CheckDovrel);
 SERVER_GAME_HANDLER("UserPurchase/API_iap", CheckReceipt);
-SERVER_GAME_HANDLER("TestStore/API_pay", Pay);
 
 }  // namespace server
