@@ -1,9 +1,9 @@
 // The "UserGameProgress" module of the local game server. A submit grants the pending step of a
 // modifier of the progress script (its first step whose flag the player lacks) and carries out
-// that step's server operations ("_AddItem": "<item id>,<count>"); a flag request grants a flag
-// the script names. A request that breaks a rule changes nothing: an unknown modifier, a
+// that step's server operations ("_AddItem": "<item id>,<count>"); a flag request grants only
+// what the script allows at the player's position (see ProgressFlag). A request that breaks a rule changes nothing: an unknown modifier, a
 // complete one, a step that waits for a flag of its own (it has no operations), a flag the
-// script does not name, a malformed operation.
+// script does not allow now, a malformed operation.
 #include <charconv>
 #include <chrono>
 
@@ -13,6 +13,7 @@
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/ProgressScript.h"
+#include "server/game/StageDesign.h"
 
 namespace server {
 namespace {
@@ -83,6 +84,53 @@ std::string InventoryReply(const std::vector<Item>& changed) {
   return R"({"mess":{},"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false) + "}";
 }
 
+// The first step of the modifier whose flag the player lacks; none when every step is owned.
+const ProgressScript::Step* PendingStep(GameDatabase::Transaction& t, int64_t playerId, const ProgressScript::Modifier& m) {
+  for (const auto& step : m.steps)
+    if (!Owns(t, playerId, step.flag)) return &step;
+  return nullptr;
+}
+
+// Grants a step: its flag and what its server operations add. Fails (err set, nothing granted)
+// on a malformed operation.
+bool GrantStep(GameDatabase::Transaction& t, int64_t playerId, const ProgressScript::Modifier& modifier,
+               const ProgressScript::Step& step, std::vector<Item>& changed, std::string& err) {
+  std::vector<Grant> grants;
+  for (const auto& op : step.operations) {
+    if (ProgressScript::IsClientOperation(op)) continue;
+    std::string why;
+    auto g = ReadGrant(op, why);
+    if (!g) {
+      CLog::Error("Progress " + modifier.id + " step " + step.flag + ": " + why);
+      err = "ERROR_PROGRESS_SCRIPT";
+      return false;
+    }
+    if (!g->itemId.empty()) grants.push_back(*g);
+  }
+  if (auto f = GrantFlag(t, playerId, step.flag)) changed.push_back(*f);
+  for (const auto& g : grants) {
+    if (g.flag) {
+      if (auto f = GrantFlag(t, playerId, g.itemId)) changed.push_back(*f);
+      continue;
+    }
+    Item item = PlayerStore::FindItem(t, playerId, g.itemId, "item").value_or(Item{"", g.itemId, "item", 0, 0, std::nullopt});
+    item.quantity = static_cast<int32_t>(std::min<int64_t>(int64_t{item.quantity} + g.count, INT32_MAX));
+    changed.push_back(PlayerStore::Put(t, playerId, item));
+  }
+  return true;
+}
+
+// Whether a step's server operations add the flag (an "_AddItem" of a flag, never of an item).
+bool StepAddsFlag(const ProgressScript::Step& step, const std::string& flag) {
+  for (const auto& op : step.operations) {
+    if (ProgressScript::IsClientOperation(op)) continue;
+    std::string why;
+    auto g = ReadGrant(op, why);
+    if (g && g->flag && g->itemId == flag) return true;
+  }
+  return false;
+}
+
 Reply Submit(const Request& request) {
   const std::string id = request.Text("gameProgress");
   auto script = ProgressScript::Get();
@@ -96,12 +144,7 @@ Reply Submit(const Request& request) {
       err = "ERROR_PROGRESS_COMPLETE";
       return;
     }
-    const ProgressScript::Step* pending = nullptr;
-    for (const auto& step : modifier->steps)
-      if (!Owns(t, request.PlayerId(), step.flag)) {
-        pending = &step;
-        break;
-      }
+    const ProgressScript::Step* pending = PendingStep(t, request.PlayerId(), *modifier);
     if (!pending) {
       err = "ERROR_PROGRESS_COMPLETE";
       return;
@@ -111,47 +154,56 @@ Reply Submit(const Request& request) {
       err = "ERROR_PROGRESS_WAITING";
       return;
     }
-    std::vector<Grant> grants;
-    for (const auto& op : pending->operations) {
-      if (ProgressScript::IsClientOperation(op)) continue;
-      std::string why;
-      auto g = ReadGrant(op, why);
-      if (!g) {
-        CLog::Error("Progress " + modifier->id + " step " + pending->flag + ": " + why);
-        err = "ERROR_PROGRESS_SCRIPT";
-        return;
-      }
-      if (!g->itemId.empty()) grants.push_back(*g);
-    }
     std::vector<Item> changed;
-    if (auto f = GrantFlag(t, request.PlayerId(), pending->flag)) changed.push_back(*f);
-    for (const auto& g : grants) {
-      if (g.flag) {
-        if (auto f = GrantFlag(t, request.PlayerId(), g.itemId)) changed.push_back(*f);
-        continue;
-      }
-      Item item = PlayerStore::FindItem(t, request.PlayerId(), g.itemId, "item")
-                      .value_or(Item{"", g.itemId, "item", 0, 0, std::nullopt});
-      item.quantity = static_cast<int32_t>(std::min<int64_t>(int64_t{item.quantity} + g.count, INT32_MAX));
-      changed.push_back(PlayerStore::Put(t, request.PlayerId(), item));
-    }
+    if (!GrantStep(t, request.PlayerId(), *modifier, *pending, changed, err)) return;
     json = InventoryReply(changed);
   });
   if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(json);
 }
 
+// A flag request moves the script on at the player's position only: the pending step of a
+// modifier (granted with what its operations add), a modifier whose steps are all owned, or a
+// flag that a step the player has passed adds. A stage's clear flag is the stage result's to
+// grant, never this request's.
 Reply ProgressFlag(const Request& request) {
   const std::string flag = request.Text("flag");
   auto script = ProgressScript::Get();
-  if (!ProgressScript::Names(*script, flag)) return Reply::Error("ERROR_FLAG_NOT_ALLOWED");
-  std::string json;
+  if (!ProgressScript::Names(*script, flag) || StageDesign::Get()->Find(flag, "")) return Reply::Error("ERROR_FLAG_NOT_ALLOWED");
+  std::string err, json;
   request.Write([&](GameDatabase::Transaction& t) {
-    PlayerStore::Load(t, request.PlayerId(), NowMs());
+    const int64_t pid = request.PlayerId();
+    PlayerStore::Load(t, pid, NowMs());
     std::vector<Item> changed;
-    if (auto f = GrantFlag(t, request.PlayerId(), flag)) changed.push_back(*f);
-    json = InventoryReply(changed);
+    if (Owns(t, pid, flag)) {
+      json = InventoryReply(changed);
+      return;
+    }
+    for (const auto& modifier : *script) {
+      if (Owns(t, pid, modifier.id)) continue;
+      const ProgressScript::Step* pending = PendingStep(t, pid, modifier);
+      if (!pending) {
+        if (modifier.id != flag) continue;
+        if (auto f = GrantFlag(t, pid, flag)) changed.push_back(*f);
+        json = InventoryReply(changed);
+        return;
+      }
+      if (pending->flag == flag) {
+        if (GrantStep(t, pid, modifier, *pending, changed, err)) json = InventoryReply(changed);
+        return;
+      }
+      for (const auto& step : modifier.steps) {
+        if (&step == pending) break;
+        if (StepAddsFlag(step, flag)) {
+          if (auto f = GrantFlag(t, pid, flag)) changed.push_back(*f);
+          json = InventoryReply(changed);
+          return;
+        }
+      }
+    }
+    err = "ERROR_FLAG_NOT_ALLOWED";
   });
+  if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(json);
 }
 

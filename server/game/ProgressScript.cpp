@@ -112,8 +112,10 @@ bool ProgressScript::Names(const std::vector<Modifier>& script, const std::strin
       for (const auto& op : s.operations) {
         auto j = nlohmann::json::parse(op, nullptr, false);
         auto add = j.find("_AddItem");
-        if (add != j.end() && add->is_string() && add->get<std::string>().substr(0, add->get<std::string>().find(',')) == flag)
-          return true;
+        if (add == j.end() || !add->is_string()) continue;
+        // An item an operation adds is no flag of the script.
+        const std::string id = add->get<std::string>().substr(0, add->get<std::string>().find(','));
+        if (id == flag && id.rfind("_Flag_", 0) == 0) return true;
       }
     }
   }

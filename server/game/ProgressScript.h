@@ -33,7 +33,7 @@ class ProgressScript {
 
   static const Modifier* Find(const std::vector<Modifier>& script, const std::string& id);
   // Whether the script names the flag: a modifier id, a step flag, or a flag granted by an
-  // operation ("_AddItem" of a flag).
+  // operation ("_AddItem" of a "_Flag_" id; the items operations add are no flags).
   static bool Names(const std::vector<Modifier>& script, const std::string& flag);
   // Whether an operation object is carried out by the client (it holds one of the keys the
   // client's decoder turns into a client operation); every other object is the server's.
