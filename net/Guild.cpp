@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text/CTextUtils.h"
+#include "core/text/StringExtensions.h"
 #include "net/Converter.h"
 #include "net/JsonRecordReader.h"
 
@@ -67,8 +68,8 @@ bool Guild::IsViceGuildMaster(std::string_view userId) const {
 }
 
 bool Guild::NameValid(const std::optional<std::string>& name) {
-  if (!name || name->empty()) return false;
-  if (std::all_of(name->begin(), name->end(), [](unsigned char c) { return std::isspace(c); })) return false;
+  // Blank in Unicode terms (the ideographic and no-break spaces too) is no name.
+  if (StringExtensions::IsNullOrWhitespace(name)) return false;
   if (!WithinLimit(*name, GuildNameCharLimit)) return false;
   static const std::regex tags(AllTagsRegex);
   return !std::regex_search(*name, tags);

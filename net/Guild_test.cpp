@@ -30,6 +30,8 @@ TEST(Guild, NamesIntroductionsAndNoticesFollowTheirLimits) {
       {"a lone >", std::string("a>bc"), true},
       {"three blanks", std::string("   "), false},
       {"a tab and a newline", std::string("\t\n"), false},
+      {"ideographic and no-break spaces", std::string("\u3000\u00a0\u2003"), false},
+      {"a name between ideographic spaces", std::string("\u3000ab\u3000"), true},
       {"empty", std::string(), false},
       {"absent", std::nullopt, false},
   };

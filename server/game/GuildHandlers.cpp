@@ -9,6 +9,8 @@
 
 #include "net/Guild.h"
 #include "server/GameHandlers.h"
+#include "server/game/GuildStore.h"
+#include "server/game/PlayerStore.h"
 
 namespace server {
 namespace {
@@ -100,6 +102,16 @@ void AddMember(Tx& t, int64_t guildId, int64_t pid, const char* role) {
       .Bind(4, NowMs())
       .Run();
   t.Prepare("UPDATE guild_requests SET status = 'cancelled' WHERE player_id = ? AND status = 'pending'").Bind(1, pid).Run();
+  GuildStore::SyncUser(t, pid);
+}
+
+// The reply with the "_user" members of the player's guild and join requests added.
+Reply WithUser(Tx& t, int64_t pid, Reply reply) {
+  if (!reply.err.empty()) return reply;
+  nlohmann::json body = nlohmann::json::parse(reply.json);
+  body["_user"] = nlohmann::json::parse(GuildStore::SyncUser(t, pid));
+  reply.json = body.dump();
+  return reply;
 }
 
 Reply GuildReply(Tx& t, int64_t guildId) {
@@ -197,7 +209,7 @@ Reply Create(const Request& request) {
         .Run();
     const int64_t id = t.LastInsertId();
     AddMember(t, id, pid, "guildMaster");
-    reply = GuildReply(t, id);
+    reply = WithUser(t, pid, GuildReply(t, id));
   });
   return reply;
 }
@@ -239,10 +251,15 @@ Reply Dismiss(const Request& request) {
   return AsOfficer(request, true, [&](Tx& t, int64_t id) {
     auto g = GuildJson(t, id);
     (*g)["active"] = false;
+    std::vector<int64_t> members;
+    auto m = t.Prepare("SELECT player_id FROM guild_members WHERE guild_id = ? UNION SELECT player_id FROM guild_requests WHERE guild_id = ?");
+    m.Bind(1, id).Bind(2, id);
+    while (m.Step()) members.push_back(m.Int(0));
     t.Prepare("DELETE FROM guild_members WHERE guild_id = ?").Bind(1, id).Run();
     t.Prepare("DELETE FROM guild_requests WHERE guild_id = ?").Bind(1, id).Run();
     t.Prepare("DELETE FROM guilds WHERE id = ?").Bind(1, id).Run();
-    return Reply::Ok(nlohmann::json{{"mess", *g}}.dump());
+    for (int64_t member : members) GuildStore::SyncUser(t, member);
+    return WithUser(t, request.PlayerId(), Reply::Ok(nlohmann::json{{"mess", *g}}.dump()));
   });
 }
 
@@ -275,7 +292,7 @@ Reply Join(const Request& request) {
           .Bind(3, NowMs())
           .Run();
     }
-    reply = Reply::Ok(nlohmann::json{{"mess", {{"status", status}, {"guild", *GuildJson(t, guildId)}}}}.dump());
+    reply = WithUser(t, pid, Reply::Ok(nlohmann::json{{"mess", {{"status", status}, {"guild", *GuildJson(t, guildId)}}}}.dump()));
   });
   return reply;
 }
@@ -294,7 +311,7 @@ Reply Quit(const Request& request) {
       return;
     }
     t.Prepare("DELETE FROM guild_members WHERE player_id = ?").Bind(1, pid).Run();
-    reply = Reply::Ok(nlohmann::json{{"mess", {{"status", "quited"}, {"guild", *GuildJson(t, me->guildId)}}}}.dump());
+    reply = WithUser(t, pid, Reply::Ok(nlohmann::json{{"mess", {{"status", "quited"}, {"guild", *GuildJson(t, me->guildId)}}}}.dump()));
   });
   return reply;
 }
@@ -303,6 +320,7 @@ Reply CancelRequest(const Request& request) {
   auto ids = nlohmann::json::parse(request.Text("guildIds"), nullptr, false);
   if (!ids.is_array()) return Reply::Error("ERROR_BAD_FIELD");
   nlohmann::json list = nlohmann::json::array();
+  std::string user;
   request.Write([&](Tx& t) {
     for (const auto& id : ids) {
       if (!id.is_number_integer()) continue;
@@ -314,8 +332,9 @@ Reply CancelRequest(const Request& request) {
     auto q = t.Prepare("SELECT guild_id, request_ms, status FROM guild_requests WHERE player_id = ? ORDER BY rowid");
     q.Bind(1, request.PlayerId());
     while (q.Step()) list.push_back({{"guildId", q.Int(0)}, {"requestDate", q.Int(1)}, {"status", q.Text(2)}});
+    user = GuildStore::SyncUser(t, request.PlayerId());
   });
-  return Reply::Ok(nlohmann::json{{"mess", std::move(list)}}.dump());
+  return Reply::Ok(nlohmann::json{{"mess", std::move(list)}, {"_user", nlohmann::json::parse(user)}}.dump());
 }
 
 int64_t UserId(const Request& request) {
@@ -360,6 +379,7 @@ Reply ChangeMember(const Request& request, bool masterOnly, const char* from, co
       auto me = MembershipOf(t, request.PlayerId());
       if (me->role == "viceGuildMaster" && them->role == "viceGuildMaster") return Reply::Error("ERROR_GUILD_PERMISSION_DENIED");
       t.Prepare("DELETE FROM guild_members WHERE player_id = ?").Bind(1, user).Run();
+      GuildStore::SyncUser(t, user);
     } else {
       t.Prepare("UPDATE guild_members SET role = ? WHERE player_id = ?").Bind(1, std::string(to)).Bind(2, user).Run();
       if (std::string(to) == "guildMaster")
@@ -387,6 +407,28 @@ Reply FetchRequests(const Request& request) {
 }
 
 }  // namespace
+
+int64_t GuildStore::GuildOf(Tx& t, int64_t playerId) {
+  auto me = MembershipOf(t, playerId);
+  return me ? me->guildId : 0;
+}
+
+std::string GuildStore::RequestListJson(Tx& t, int64_t playerId) {
+  nlohmann::json list = nlohmann::json::array();
+  auto q = t.Prepare("SELECT guild_id, request_ms, status FROM guild_requests WHERE player_id = ? ORDER BY rowid");
+  q.Bind(1, playerId);
+  while (q.Step()) list.push_back({{"guildId", q.Int(0)}, {"requestDate", std::to_string(q.Int(1))}, {"status", q.Text(2)}});
+  return list.dump();
+}
+
+std::string GuildStore::SyncUser(Tx& t, int64_t playerId) {
+  const int64_t guild = GuildOf(t, playerId);
+  if (auto account = PlayerStore::Find(t, playerId); account && account->guild != guild) {
+    account->guild = static_cast<int32_t>(guild);
+    PlayerStore::Store(t, *account);
+  }
+  return nlohmann::json{{"guild", guild}, {"guildRequestList", nlohmann::json::parse(RequestListJson(t, playerId))}}.dump();
+}
 
 SERVER_GAME_HANDLER("Guild/API_fetch", Fetch);
 SERVER_GAME_HANDLER("Guild/API_recommend", Recommend);

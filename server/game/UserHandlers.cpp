@@ -11,6 +11,7 @@
 #include "server/GameHandlers.h"
 #include "server/game/BranchStore.h"
 #include "server/game/FriendStore.h"
+#include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
@@ -45,7 +46,10 @@ std::string FriendSection(GameDatabase::Transaction& t, int64_t playerId) {
 std::string AllSections(GameDatabase::Transaction& t, const Account& account) {
   UnitStore::EnsureStarting(t, account.playerId, NowMs() / 1000);
   TeamStore::EnsureStarting(t, account.playerId);
-  return std::string(R"("_user":)") + PlayerStore::UserSection(account, true) + R"(,"_inventory":)" +
+  // The guild and its join requests as the guild module keeps them.
+  nlohmann::json user = nlohmann::json::parse(PlayerStore::UserSection(account, true));
+  user.update(nlohmann::json::parse(GuildStore::SyncUser(t, account.playerId)));
+  return std::string(R"("_user":)") + user.dump() + R"(,"_inventory":)" +
          PlayerStore::InventorySection(PlayerStore::Items(t, account.playerId),
                                        PlayerStore::MagicBars(t, account.playerId, false),
                                        PlayerStore::MagicBars(t, account.playerId, true), true) +
