@@ -3,8 +3,11 @@
 #include <charconv>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
+#include "data/CB_Database_Action.h"
 #include "data/CB_Database_Recipe.h"
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
@@ -44,6 +47,32 @@ void ReadCurve(ForgeDesign& design) {
   design.expC = forge->GetFloat("ExpC", design.expC);
 }
 
+void ReadDust(ForgeDesign& design) {
+  auto data = engine::Resources::LoadData(CGameSetting::kAssetId, CGameSetting::kMaxResourceSize);
+  std::shared_ptr<CGameSetting> settings = data ? CGameSetting::FromDataAsset(*data) : nullptr;
+  if (settings) settings->Load();
+  if (!settings || !settings->GameConstant || !settings->GameConstant->ContainsKey("ForgeSetting")) return;
+  auto forge = settings->GameConstant->GetObject("ForgeSetting");
+  design.premiumDustCost = forge->GetInt("PremiumDustCost", design.premiumDustCost);
+  design.topDustCost = forge->GetInt("TopDustCost", design.topDustCost);
+  design.topDustItem = forge->GetString("TopDustItem", design.topDustItem);
+  if (forge->ContainsKey("PremiumDustSpriteMap")) {
+    auto map = forge->GetObject("PremiumDustSpriteMap")->ToJson();
+    for (auto it = map.begin(); it != map.end(); ++it)
+      if (it->is_string()) design.premiumDustByRarity.emplace_back(it.key(), it->get<std::string>());
+  }
+}
+
+// The rarity of each recipe's weapon, from the action table.
+void ReadRarities(ForgeDesign& design) {
+  auto data = engine::Resources::LoadData(CB_Database_Action::kAssetId, CB_Database_Action::kMaxResourceSize);
+  std::shared_ptr<CB_Database_Action> table = data ? CB_Database_Action::FromDataAsset(*data) : nullptr;
+  if (table) table->Load();
+  if (!table || table->LoadFailed()) return;
+  for (auto& r : design.recipes)
+    if (auto row = table->Item(r.product); row && row->m_desc) r.rarity = row->m_desc->m_rarity;
+}
+
 void ReadRecipes(ForgeDesign& design) {
   auto data = engine::Resources::LoadData(CB_Database_Recipe::kAssetId, CB_Database_Recipe::kMaxResourceSize);
   std::shared_ptr<CB_Database_Recipe> table = data ? CB_Database_Recipe::FromDataAsset(*data) : nullptr;
@@ -54,7 +83,7 @@ void ReadRecipes(ForgeDesign& design) {
   }
   for (const auto& row : table->AllRows) {
     if (!row || row->m_type != CRecipeData::TYPE_FURNACE) continue;
-    ForgeDesign::Recipe r{row->m_id, row->m_product.str(), row->m_furnaceLevel, row->m_coin, ForgeDesign::ParseTime(row->m_time.str()), {}};
+    ForgeDesign::Recipe r{row->m_id, row->m_product.str(), row->m_furnaceLevel, row->m_coin, ForgeDesign::ParseTime(row->m_time.str()), {}, 0};
     bool readable = r.timeMs >= 0 && !r.id.empty() && !r.product.empty() && r.coin >= 0;
     for (const auto& m : row->m_material) {
       if (m.Item.empty() || m.Quantity <= 0) readable = false;
@@ -74,6 +103,18 @@ const ForgeDesign::Recipe* ForgeDesign::Find(const std::string& id) const {
   for (const auto& r : recipes)
     if (r.id == id) return &r;
   return nullptr;
+}
+
+std::string ForgeDesign::PremiumDustItem(int32_t rarity) const {
+  for (const auto& [key, item] : premiumDustByRarity)
+    if (key == std::to_string(rarity)) return item;
+  return kDefaultDust;
+}
+
+int64_t ForgeDesign::TimeOf(const Recipe& recipe, const std::string& forgeType) {
+  if (forgeType == "prem") return recipe.timeMs * 80 / 100;
+  if (forgeType == "top") return recipe.timeMs * 40 / 100;
+  return recipe.timeMs;
 }
 
 int32_t ForgeDesign::Level(int32_t exp) const {
@@ -106,7 +147,9 @@ std::shared_ptr<const ForgeDesign> ForgeDesign::Get() {
   if (!S().design) {
     auto design = std::make_shared<ForgeDesign>();
     ReadCurve(*design);
+    ReadDust(*design);
     ReadRecipes(*design);
+    ReadRarities(*design);
     S().design = std::move(design);
   }
   return S().design;

@@ -21,6 +21,7 @@ class ForgeDesign {
     int32_t coin = 0;
     int64_t timeMs = 0;
     std::vector<std::pair<std::string, int32_t>> materials;
+    int32_t rarity = 0;  // of the weapon it makes (the action table's), 0 when the table lacks it
   };
 
   // The furnace recipes in table order; rows whose time or materials cannot be read are left out
@@ -28,6 +29,15 @@ class ForgeDesign {
   std::vector<Recipe> recipes;
   // The level curve's constants, the client's defaults where the settings do not name them.
   float expA = 5000.0f, expB = 2.0f, expC = 9.0f;
+  // What premium and top forging cost a weapon in dust ("ForgeSetting"): premium dust by the
+  // weapon's rarity, top dust one item; the client's defaults where the settings are silent.
+  static constexpr const char* kDefaultDust = "_Item_ForgePowder_max";
+  int32_t premiumDustCost = 3, topDustCost = 1;
+  std::string topDustItem = kDefaultDust;
+  std::vector<std::pair<std::string, std::string>> premiumDustByRarity;
+  std::string PremiumDustItem(int32_t rarity) const;
+  // Premium forging takes 80 % of the recipe's time, top forging 40 %.
+  static int64_t TimeOf(const Recipe& recipe, const std::string& forgeType);
 
   const Recipe* Find(const std::string& id) const;
   // The forge level of that much experience, by the client's own curve.

@@ -198,8 +198,19 @@ Reply StartForge(const Request& request) {
         err = "ERROR_MATERIAL_NOT_ENOUGH";
         return;
       }
+    // Premium and top forging pay their shorter time in dust.
+    const std::string dust = type == "prem" ? design->PremiumDustItem(recipe->rarity) : design->topDustItem;
+    const int64_t dustCost = type == "prem" ? count * design->premiumDustCost : type == "top" ? count * design->topDustCost : 0;
+    if (dustCost > 0 && held(dust) < dustCost) {
+      err = "ERROR_MATERIAL_NOT_ENOUGH";
+      return;
+    }
     std::vector<PlayerStore::Item> changed;
     PlayerStore::Item item;
+    if (dustCost > 0) {
+      PlayerStore::AddItem(t, pid, dust, "item", static_cast<int32_t>(-dustCost), &item);
+      changed.push_back(item);
+    }
     PlayerStore::AddItem(t, pid, kCoin, "item", static_cast<int32_t>(-count * recipe->coin), &item);
     changed.push_back(item);
     for (const auto& m : recipe->materials) {
@@ -208,7 +219,7 @@ Reply StartForge(const Request& request) {
     }
     Json ids = Json::array(), requests = Json::array();
     for (int64_t i = 0; i < count; ++i) {
-      Running r{std::to_string(state.nextId++), recipe->id, type, now, recipe->timeMs, DrawQuality(type)};
+      Running r{std::to_string(state.nextId++), recipe->id, type, now, ForgeDesign::TimeOf(*recipe, type), DrawQuality(type)};
       t.Prepare(
            "INSERT INTO user_forge_requests (player_id, request_id, recipe_id, forge_type, time_start, time_need, quality) "
            "VALUES (?, ?, ?, ?, ?, ?, ?)")
