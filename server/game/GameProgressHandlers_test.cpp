@@ -1,0 +1,48 @@
+// The progress script's refusals: a flag request grants only the step at the player's position
+// (with what the step adds), so flags ahead of it, a stage's clear flag and the items a step
+// adds are refused with nothing changed.
+#include <gtest/gtest.h>
+
+#include "server/game/ForgedRequestTestSupport.h"
+
+namespace {
+
+class GameProgressHandlersTest : public servertest::ForgedRequestFixture {
+ protected:
+  std::string Flag(const std::string& flag) { return Send("UserGameProgress/API_progressFlag", {{"flag", flag}})->err; }
+  static int32_t Held(const char* itemId, CPlayerInfo::CInventory::EItemType type) {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(itemId, type, CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+};
+
+TEST_F(GameProgressHandlersTest, AFlagRequestGrantsOnlyTheStepAtThePlayersPosition) {
+  struct Case {
+    const char* what;
+    const char* flag;
+  } refused[] = {
+      {"a later step of the prologue", "_stage_c0_opening"},
+      {"a modifier whose steps are not owned", "ProgressModifier_Prologue"},
+      {"a wait step behind steps with operations", "_Flag_LotteryEntered"},
+      {"a stage's clear flag the script waits for", "_Stage_C1S1"},
+      {"an item a step adds", "_Item_Herb"},
+      {"a flag of no script", "_flag_bp_s1"},
+  };
+  std::string before = Holdings();
+  for (const auto& c : refused) {
+    EXPECT_EQ(Flag(c.flag), "ERROR_FLAG_NOT_ALLOWED") << c.what;
+    EXPECT_EQ(Holdings(), before) << c.what;
+  }
+
+  // The pending step moves on, and a step with server operations comes with what they add.
+  EXPECT_EQ(Flag("_stage_c0_intro"), "");
+  EXPECT_EQ(Held("_stage_c0_intro", CPlayerInfo::CInventory::EItemType::flag), 1);
+  const int32_t herbs = Held("_Item_Herb", CPlayerInfo::CInventory::EItemType::item);
+  EXPECT_EQ(Flag("_Flag_Welcome"), "");
+  EXPECT_EQ(Held("_Item_Herb", CPlayerInfo::CInventory::EItemType::item), herbs + 2);
+  EXPECT_EQ(Held("_Item_Herb", CPlayerInfo::CInventory::EItemType::flag), 0) << "an item is never a flag";
+  before = Holdings();
+  EXPECT_EQ(Flag("_Flag_LotteryEntered"), "ERROR_FLAG_NOT_ALLOWED") << "the gift step comes first";
+  EXPECT_EQ(Holdings(), before);
+}
+
+}  // namespace
