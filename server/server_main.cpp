@@ -1,9 +1,9 @@
-// The local server: serves a content folder, and plays the game and login servers, over HTTPS on
-// loopback until interrupted.
+// The local server: serves a content folder, and plays the game and login servers and the studio
+// account service, over HTTPS on loopback until interrupted.
 //   server [--content DIR] [--port N] [--domains N] [--tls-dir DIR] [--data DIR] [--resources DIR]
 // It prints the CA file the client must trust, the base address of every content domain, the
-// game and login servers' addresses and the server-list document's address. The game server keeps
-// its players in DIR (by default a folder beside the certificates); --resources names the built
+// game and login servers' addresses, the account service's address and the server-list document's
+// address. The game server keeps its players, and the account service its accounts, in DIR (by default a folder beside the certificates); --resources names the built
 // design data whose progress script the game server follows.
 #include <csignal>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "server/AccountService.h"
 #include "server/ContentServer.h"
 #include "server/GameApiServer.h"
 #include "engine/app/Resources.h"
@@ -53,6 +54,16 @@ int main(int argc, char** argv) {
     srv.Stop();
     return 1;
   }
+  server::AccountService::Options accountOptions;
+  accountOptions.databasePath = (std::filesystem::path(data) / "accounts.sqlite").string();
+  server::AccountService accounts(accountOptions, tls);
+  if (!accounts.Start()) {
+    std::fprintf(stderr, "cannot start the account service\n");
+    game.Stop();
+    srv.Stop();
+    return 1;
+  }
+  game.SetAccountTokenCheck([&accounts](const std::string& token) { return accounts.IsAccessTokenValid(token); });
   using Role = server::GameApiServer::Role;
   game.SetServerList(R"({"loginServer":")" + game.BaseUrl(Role::Login) + R"(","gameServerList":[["id","name","url"],["1","Local",")" +
                      game.BaseUrl(Role::Game) + R"("]]})");
@@ -60,12 +71,14 @@ int main(int argc, char** argv) {
   for (int d = 0; d < srv.DomainCount(); ++d) std::printf("domain %d: %s\n", d, srv.BaseUrl(d).c_str());
   std::printf("game server: %s\n", game.BaseUrl(Role::Game).c_str());
   std::printf("login server: %s\n", game.BaseUrl(Role::Login).c_str());
+  std::printf("account service: %s\n", accounts.RootUrl().c_str());
   std::printf("server list: %s\n", game.ServerListUrl().c_str());
   std::fflush(stdout);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   game.Stop();
+  accounts.Stop();
   srv.Stop();
   return 0;
 }
