@@ -5,10 +5,11 @@
 
 #include "engine/net/WebRequest.h"
 #include "publish/kits/CPublishKitFactory.h"
-#include "publish/kits/CPublishKit_NoPublish.h"
+#include "publish/kits/NativeBridge.h"
 #include "server/AccountService.h"
 #include "server/ContentServer.h"
 #include "server/GameApiServer.h"
+#include "server/PublisherSdkStandIn.h"
 #include "server/TestCertificates.h"
 
 namespace embedded {
@@ -20,6 +21,7 @@ struct EmbeddedServer::Impl {
   std::unique_ptr<server::ContentServer> content;
   std::unique_ptr<server::GameApiServer> game;
   std::unique_ptr<server::AccountService> accounts;
+  std::shared_ptr<server::PublisherSdkStandIn> publisherSdk;
 };
 
 EmbeddedServer::EmbeddedServer(std::string dataDir, std::string contentDir) : impl_(std::make_unique<Impl>()) {
@@ -33,16 +35,21 @@ bool EmbeddedServer::Start() {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path root = impl_->dataDir;
-  fs::create_directories(root / "game", ec);
-  if (ec) {
-    std::fprintf(stderr, "client: cannot create %s: %s\n", (root / "game").c_str(), ec.message().c_str());
-    return false;
+  for (const char* folder : {"game", "accounts"}) {
+    fs::create_directories(root / folder, ec);
+    if (ec) {
+      std::fprintf(stderr, "client: cannot create %s: %s\n", (root / folder).c_str(), ec.message().c_str());
+      return false;
+    }
   }
   // A fresh authority per run: nothing signed by it outlives the process.
   impl_->tls = server::TestCertificates::Generate((root / "tls").string());
   impl_->content = std::make_unique<server::ContentServer>(impl_->tls);
   impl_->game = std::make_unique<server::GameApiServer>((root / "game").string(), impl_->tls);
-  impl_->accounts = std::make_unique<server::AccountService>(impl_->tls);
+  // The accounts outlive the run: a second start logs in to the account the first one made.
+  server::AccountService::Options accountOptions;
+  accountOptions.databasePath = (root / "accounts" / "accounts.sqlite").string();
+  impl_->accounts = std::make_unique<server::AccountService>(accountOptions, impl_->tls);
   if (!impl_->contentDir.empty()) {
     if (!fs::is_regular_file(fs::path(impl_->contentDir) / kPatchDocument, ec)) {
       std::fprintf(stderr, "client: %s holds no %s: it is not a content network folder\n", impl_->contentDir.c_str(),
@@ -75,6 +82,10 @@ bool EmbeddedServer::Start() {
   const std::string versionCheck = R"(,"versionCheckUrl":")" + impl_->content->BaseUrl() + kVersionDocument + R"(")";
   server::AccountService* accounts = impl_->accounts.get();
   impl_->game->SetAccountTokenOwner([accounts](const std::string& token) { return accounts->AccountOfAccessToken(token); });
+  server::GameApiServer* game = impl_->game.get();
+  impl_->publisherSdk = std::make_shared<server::PublisherSdkStandIn>(
+      (root / "publisher").string(),
+      [game](const std::string& uid, const std::string& token) { game->AllowPublisherLogin(uid, token); });
   using Role = server::GameApiServer::Role;
   impl_->game->SetServerList(R"({"loginServer":")" + impl_->game->BaseUrl(Role::Login) + R"(")" + lobbyLists + versionCheck +
                              R"(,"gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +
@@ -94,6 +105,8 @@ void EmbeddedServer::Stop() {
 
 std::string EmbeddedServer::ServerListUrl() const { return impl_->game ? impl_->game->ServerListUrl() : std::string(); }
 std::string EmbeddedServer::CaFile() const { return impl_->tls.caCert; }
+std::string EmbeddedServer::AccountUrl() const { return impl_->accounts ? impl_->accounts->RootUrl() : std::string(); }
+std::shared_ptr<server::PublisherSdkStandIn> EmbeddedServer::PublisherSdk() const { return impl_->publisherSdk; }
 
 std::string EmbeddedServer::ContentUrl() const {
   return impl_->content && !impl_->contentDir.empty() ? impl_->content->BaseUrl() : std::string();
@@ -132,24 +145,34 @@ std::string FindContentFolder() {
   return {};
 }
 
-void UseServerList(const std::string& serverListUrl, const std::string& caFile, const std::string& contentUrl) {
+void UseServerList(const std::string& serverListUrl, const std::string& caFile, const std::string& contentUrl,
+                   const std::string& accountUrl) {
   if (!caFile.empty()) engine::WebRequest::SetTrustedCaFile(caFile, true);
   std::string content = contentUrl;
   if (!content.empty() && content.back() != '/') content += '/';
-  CPublishKitFactory::Override(CPublisher::NoPublisher, [serverListUrl, content] {
-    auto kit = std::make_shared<CPublishKit_NoPublish>();
-    kit->PublishKitData = CPublishKitFactory::DefaultData(CPublisher::NoPublisher);
-    kit->PublishKitData->GameServerListURL = serverListUrl;
-    kit->PublishKitData->ServerCode = "local";
-    if (!content.empty()) {
-      // The patch document sits at the top of the content network, the bundles below it in the
-      // folder of the version it names.
-      kit->PublishKitData->AssetBundleURL = content;
-      kit->PublishKitData->AssetBundlePatchVersionURL = content + "{1}.json";
-      kit->PublishKitData->AssetBundlePatchVersionName = "patch_version";
-    }
-    return kit;
-  });
+  for (const auto& entry : EnumNameTable<CPublisher>::entries) {
+    const CPublisher edition = entry.value;
+    if (!CPublishKitFactory::MakeBuilt(edition)) continue;  // an edition without a kit in this system
+    CPublishKitFactory::Override(edition, [edition, serverListUrl, content, accountUrl] {
+      std::shared_ptr<IPublishKit> kit = CPublishKitFactory::MakeBuilt(edition);
+      CPublishKitData& data = *kit->PublishKitData;
+      data.GameServerListURL = serverListUrl;
+      data.ServerCode = "local";
+      // The studio editions' account SDK: "local" is not the staging code, so the address it
+      // uses is the production one.
+      data.AccountServerProdURL = accountUrl;
+      if (!content.empty()) {
+        // The patch document sits at the top of the content network, the bundles below it in the
+        // folder of the version it names.
+        data.AssetBundleURL = content;
+        data.AssetBundlePatchVersionURL = content + "{1}.json";
+        data.AssetBundlePatchVersionName = "patch_version";
+      }
+      return kit;
+    });
+  }
 }
+
+void UsePublisherSdk(std::shared_ptr<server::PublisherSdkStandIn> sdk) { NativeBridge::SetChannel(std::move(sdk)); }
 
 }  // namespace embedded

@@ -1,13 +1,19 @@
 #pragma once
 // The local server set that the client runs in its own process when no remote set is named: the
 // content network, the login and game servers and the account service, on loopback ports, with a
-// throw-away certificate authority that becomes the only one the client trusts. The content
-// network publishes a folder of packed bundles (the build's content network folder, or one beside
-// the installed executable). The edition without publisher is pointed at its server list and at
-// that content network.
+// throw-away certificate authority that becomes the only one the client trusts, and the phone side
+// of the publisher's SDK. The content network publishes a folder of packed bundles (the build's
+// content network folder, or one beside the installed executable). Every edition is pointed at
+// the server list and at that content network; the studio editions at the account service, whose
+// accounts are kept in a file of the data folder; the publisher edition logs in through the SDK
+// stand-in, whose logins the login server takes.
 #include <cstdint>
 #include <memory>
 #include <string>
+
+namespace server {
+class PublisherSdkStandIn;
+}
 
 namespace embedded {
 
@@ -27,6 +33,10 @@ class EmbeddedServer {
 
   std::string ServerListUrl() const;
   std::string CaFile() const;
+  // The account service's root address, "" before the start.
+  std::string AccountUrl() const;
+  // The phone side of the publisher's SDK; none before the start.
+  std::shared_ptr<server::PublisherSdkStandIn> PublisherSdk() const;
   // The content network's base address, "" when no bundle folder is published.
   std::string ContentUrl() const;
 
@@ -53,9 +63,13 @@ inline constexpr const char* kVersionDocument = "version_check.json";
 // one folder up (the build tree keeps the executable in app/). Empty when there is none.
 std::string FindContentFolder();
 
-// Points the edition without publisher at a server list and, when contentUrl is not empty, at the
-// content network of that address; when caFile is not empty, that authority is the only one
-// trusted.
-void UseServerList(const std::string& serverListUrl, const std::string& caFile, const std::string& contentUrl = "");
+// Points every edition at a server list and, when contentUrl is not empty, at the content network
+// of that address, and the studio editions at the account service of accountUrl; when caFile is
+// not empty, that authority is the only one trusted.
+void UseServerList(const std::string& serverListUrl, const std::string& caFile, const std::string& contentUrl = "",
+                   const std::string& accountUrl = "");
+
+// The publisher edition's SDK calls go to this stand-in of the phone side.
+void UsePublisherSdk(std::shared_ptr<server::PublisherSdkStandIn> sdk);
 
 }  // namespace embedded

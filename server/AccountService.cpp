@@ -111,6 +111,28 @@ class Stmt {
   sqlite3_stmt* s_ = nullptr;
 };
 
+// One request's writes, all or none: rolled back unless committed (a refusal returns before the
+// commit, an exception unwinds through the destructor).
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+  }
+  ~Transaction() {
+    if (!committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit() {
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+    committed_ = true;
+  }
+
+ private:
+  sqlite3* db_;
+  bool committed_ = false;
+};
+
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS gas_users(id INTEGER PRIMARY KEY, user_name TEXT UNIQUE, client_user_id TEXT UNIQUE,
   game_id TEXT, salt TEXT, secret_hash TEXT, is_guest INTEGER, deleted INTEGER DEFAULT 0);
@@ -452,12 +474,15 @@ bool AccountService::Start(int32_t port, const std::string& host) {
     Stmt g(s->db, "SELECT is_guest FROM qvid_users WHERE id = ?");
     g.Bind(1, *user);
     if (!g.Row() || g.Int(0) == 0) return Fail(Code(ErrorCode::InvalidOperation));
+    // The binding is checked before the guest is named: a refused binding leaves the guest as it was.
+    Transaction tx(s->db);
+    if (gasUser)
+      if (auto err = s->Bind(*user, *gasUser, *in->GameId)) return Fail(*err);
     std::string salt = RandomHex(16);
     Stmt(s->db, "UPDATE qvid_users SET user_name = ?, salt = ?, password_hash = ?, email = ?, phone = ?, is_guest = 0 WHERE id = ?")
         .Bind(1, *in->UserName).Bind(2, salt).Bind(3, Pbkdf2(*in->Password, salt, s->options.pbkdf2Iterations))
         .Bind(4, in->Email.value_or("")).Bind(5, in->PhoneNumber.value_or("")).Bind(6, *user).Run();
-    if (gasUser)
-      if (auto err = s->Bind(*user, *gasUser, *in->GameId)) return Fail(*err);
+    tx.Commit();
     return Ok(s->QvIdTokens(*user));
   });
   route("POST", "/api/qvid/user/bind-qvgas", [s, body](const httplib::Request& req) -> Reply {
@@ -489,13 +514,18 @@ bool AccountService::Start(int32_t port, const std::string& host) {
     if (!Blank(in->Password)) {
       if (in->Password->size() < 8) return Fail(Code(ErrorCode::PasswordLengthError));
       if (!in->ConfirmPassword || *in->ConfirmPassword != *in->Password) return Fail(Code(ErrorCode::ConfirmPasswordNotEqualToPassword));
+    }
+    // Every check comes before the first write: a refused update changes nothing.
+    if (in->Email && in->Email->find('@') == std::string::npos) return Fail(Code(ErrorCode::EmailFormatError));
+    Transaction tx(s->db);
+    if (!Blank(in->Password)) {
       std::string salt = RandomHex(16);
       Stmt(s->db, "UPDATE qvid_users SET salt = ?, password_hash = ? WHERE id = ?")
           .Bind(1, salt).Bind(2, Pbkdf2(*in->Password, salt, s->options.pbkdf2Iterations)).Bind(3, *user).Run();
     }
-    if (in->Email && in->Email->find('@') == std::string::npos) return Fail(Code(ErrorCode::EmailFormatError));
     Stmt(s->db, "UPDATE qvid_users SET user_name = ?, email = ? WHERE id = ?")
         .Bind(1, *in->UserName).Bind(2, in->Email.value_or("")).Bind(3, *user).Run();
+    tx.Commit();
     return Ok(*s->QvIdUser(*user));
   });
   // No outside identity provider can be checked from the local service: their logins are refused

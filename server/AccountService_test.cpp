@@ -70,6 +70,83 @@ TEST_F(AccountServiceTest, KeepsOnlyHashesAndChecksTokens) {
   EXPECT_EQ(body->Code, static_cast<int32_t>(ErrorCode::Unauthorized));
 }
 
+// A refused request changes nothing: the checks that refuse it come before its first write.
+class AccountRefusalTest : public AccountServiceTest {
+ protected:
+  // A fresh studio-id guest's access token.
+  std::string Guest(const std::string& guestId) {
+    auto reply = QvJson::FromJson<ResultOf<QvIdTokenResponse>>(
+        Send("POST", "/api/qvid/user/guest-register", R"({"GuestId":")" + guestId + R"("})")->text());
+    return reply && reply->Data && reply->Data->Token ? *reply->Data->Token : std::string();
+  }
+  // A fresh game account's token of the game "vostrel".
+  std::string GameAccount(const std::string& clientId) {
+    auto reply = QvJson::FromJson<ResultOf<QvGasTokenResponse>>(
+        Send("POST", "/api/game-account/user/register",
+             R"({"ClientUserId":")" + clientId + R"(","ClientUserSecret":"secret-)" + clientId + R"(","GameId":"vostrel"})")
+            ->text());
+    return reply && reply->Data && reply->Data->Token ? *reply->Data->Token : std::string();
+  }
+  Result Post(const std::string& path, const std::string& body, const std::string& bearer) {
+    return QvJson::FromJson<Result>(Send("POST", path, body, bearer)->text()).value_or(Result{});
+  }
+  Result Login(const std::string& userName, const std::string& password) {
+    QvIdLoginRequest login;
+    login.UserName = userName;
+    login.Password = password;
+    return Post("/api/qvid/token/login", QvJson::ToJson(login), "");
+  }
+  static std::string Registration(const std::string& userName, const std::string& gasToken) {
+    QvIdRegisterAndBindRequest reg;
+    reg.UserName = userName;
+    reg.Password = "password-1";
+    reg.ConfirmPassword = reg.Password;
+    reg.QvGasToken = gasToken;
+    reg.GameId = "vostrel";
+    return QvJson::ToJson(reg);
+  }
+};
+
+TEST_F(AccountRefusalTest, AnUpdateWithABadEmailKeepsTheOldPassword) {
+  const std::string guest = Guest("g-update");
+  ASSERT_TRUE(Post("/api/qvid/user/register-with-gas", Registration("player02", ""), guest).Succeeded);
+  auto named = QvJson::FromJson<ResultOf<QvIdTokenResponse>>(
+      Send("POST", "/api/qvid/token/login", R"({"UserName":"player02","Password":"password-1"})")->text());
+  ASSERT_TRUE(named && named->Data && named->Data->Token);
+  const std::string token = *named->Data->Token;
+  UpdateQvIdAccountRequest update;
+  update.UserName = "player02";
+  update.CurrentPassword = "password-1";
+  update.Password = "password-2";
+  update.ConfirmPassword = update.Password;
+  update.Email = "not-an-address";
+  const Result refused = Post("/api/qvid/user/update-account", QvJson::ToJson(update), token);
+  EXPECT_FALSE(refused.Succeeded);
+  EXPECT_EQ(refused.Code, static_cast<int32_t>(ErrorCode::EmailFormatError));
+  EXPECT_TRUE(Login("player02", "password-1").Succeeded) << "the old password still opens the account";
+  EXPECT_EQ(Login("player02", "password-2").Code, static_cast<int32_t>(ErrorCode::IncorrectPassword));
+
+  update.Email = "player@example.org";
+  EXPECT_TRUE(Post("/api/qvid/user/update-account", QvJson::ToJson(update), token).Succeeded);
+  EXPECT_TRUE(Login("player02", "password-2").Succeeded);
+}
+
+TEST_F(AccountRefusalTest, ARegistrationWhoseBindingIsRefusedLeavesTheGuestUnnamed) {
+  // The game account is bound to a first studio id ...
+  const std::string gas = GameAccount("c-bound");
+  ASSERT_FALSE(gas.empty());
+  ASSERT_TRUE(Post("/api/qvid/user/register-with-gas", Registration("owner001", gas), Guest("g-owner")).Succeeded);
+  // ... so a second guest cannot take it with its registration, and stays a guest.
+  const std::string second = Guest("g-second");
+  const Result refused = Post("/api/qvid/user/register-with-gas", Registration("taker001", gas), second);
+  EXPECT_FALSE(refused.Succeeded);
+  EXPECT_EQ(refused.Code, static_cast<int32_t>(ErrorCode::AlreadyBoundToQvId));
+  EXPECT_EQ(Login("taker001", "password-1").Code, static_cast<int32_t>(ErrorCode::UserNotFound));
+  // The guest can still register, with a game account of its own.
+  EXPECT_TRUE(Post("/api/qvid/user/register-with-gas", Registration("taker001", GameAccount("c-own")), second).Succeeded);
+  EXPECT_TRUE(Login("taker001", "password-1").Succeeded);
+}
+
 TEST_F(AccountServiceTest, RefusalsAreResultsWithCodes) {
   struct Case {
     const char* path;

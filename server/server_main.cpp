@@ -1,12 +1,13 @@
-// The local server: serves a content folder, and plays the game and login servers, over HTTPS on
-// loopback until interrupted.
+// The local server: serves a content folder, and plays the game and login servers and the studio
+// account service, over HTTPS on loopback until interrupted.
 //   server [--content DIR] [--port N] [--domains N] [--tls-dir DIR] [--data DIR] [--resources DIR]
 //          [--development-login yes|no]
 // It prints the CA file the client must trust, the base address of every content domain, the
-// game and login servers' addresses and the server-list document's address. The game server keeps
-// its players in DIR (by default a folder beside the certificates); --resources names the built
-// design data whose progress script the game server follows. The login server takes the
-// development login (an account id with no secret) only with --development-login yes.
+// game and login servers' addresses, the account service's address and the server-list document's
+// address. The game server keeps its players, and the account service its accounts, in DIR (by
+// default a folder beside the certificates); --resources names the built design data whose
+// progress script the game server follows. The login server takes the development login (an
+// account id with no secret) only with --development-login yes.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "server/AccountService.h"
 #include "server/ContentServer.h"
 #include "server/GameApiServer.h"
 #include "engine/app/Resources.h"
@@ -59,6 +61,16 @@ int main(int argc, char** argv) {
     srv.Stop();
     return 1;
   }
+  server::AccountService::Options accountOptions;
+  accountOptions.databasePath = (std::filesystem::path(data) / "accounts.sqlite").string();
+  server::AccountService accounts(accountOptions, tls);
+  if (!accounts.Start()) {
+    std::fprintf(stderr, "cannot start the account service\n");
+    game.Stop();
+    srv.Stop();
+    return 1;
+  }
+  game.SetAccountTokenOwner([&accounts](const std::string& token) { return accounts.AccountOfAccessToken(token); });
   using Role = server::GameApiServer::Role;
   game.SetServerList(R"({"loginServer":")" + game.BaseUrl(Role::Login) + R"(","gameServerList":[["id","name","url"],["1","Local",")" +
                      game.BaseUrl(Role::Game) + R"("]]})");
@@ -66,12 +78,14 @@ int main(int argc, char** argv) {
   for (int d = 0; d < srv.DomainCount(); ++d) std::printf("domain %d: %s\n", d, srv.BaseUrl(d).c_str());
   std::printf("game server: %s\n", game.BaseUrl(Role::Game).c_str());
   std::printf("login server: %s\n", game.BaseUrl(Role::Login).c_str());
+  std::printf("account service: %s\n", accounts.RootUrl().c_str());
   std::printf("server list: %s\n", game.ServerListUrl().c_str());
   std::fflush(stdout);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   game.Stop();
+  accounts.Stop();
   srv.Stop();
   return 0;
 }

@@ -106,8 +106,8 @@ engine::IEnumerator AssetBundleCacher::Init() {
       engine::Debug::LogError(std::string("[AssetBundleCacher] Init: damaged index dropped: ") + e.what());
     }
   } else {
-    CLog::Debug(CompositeFormat::Format("[AssetBundleCacher] Init  failed: {0}, {1}, {2},", "no index file", path,
-                                        static_cast<int32_t>(Permission)));
+    // A first start: nothing has been downloaded yet.
+    CLog::Info(CompositeFormat::Format("[AssetBundleCacher] Init: no cache yet ({0})", path));
   }
   UpdateLastSpace();
   _init = true;

@@ -470,7 +470,9 @@ void WebRequest::SetTrustedCaFile(std::string path, bool onlyThisAuthority) {
   auto& impl = Impl::Get();
   impl.caFile = std::move(path);
   impl.caOnly = onlyThisAuthority && !impl.caFile.empty();
-  // Parse the trusted set now rather than inside the first handshake's frame.
+  // Parse the trusted set now rather than inside the first handshake's frame, and again when the
+  // same file is named anew: a server set that restarts writes a new authority under its old name.
+  impl.storeFor.clear();
   if (!impl.caFile.empty()) impl.TrustedStore();
 }
 const std::string& WebRequest::TrustedCaFile() { return Impl::Get().caFile; }

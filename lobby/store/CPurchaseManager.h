@@ -39,6 +39,8 @@ class CPurchaseManager : public engine::MonoBehaviour {
   // loaded) and marks the manager initialised, also when the request fails.
   engine::IEnumerator Init(std::vector<std::string> categories);
   bool IsInitialized() const { return initialized_; }
+  // Forgets the initialisation, so that the next Init after a login loads the catalogue anew.
+  void ResetInitFlag() { initialized_ = false; }
   // The loaded product of that id, or none.
   std::shared_ptr<const ProductInfo> GetProductInfo(const std::string& productId) const;
 

@@ -1,11 +1,15 @@
 #include "publish/account/QvPrefs.h"
 
+#include <fcntl.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <openssl/sha.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -14,6 +18,15 @@
 #include "engine/app/PlayerPrefs.h"
 #include "engine/base/ResetRegistry.h"
 #include "publish/account/SimplerAES.h"
+
+// The former shared key and vector of the saves (Base64), supplied with the application by the
+// build; empty: this installation has no saves from before the per-install key.
+#ifndef CLIENT_ACCOUNT_LEGACY_KEY
+#define CLIENT_ACCOUNT_LEGACY_KEY ""
+#endif
+#ifndef CLIENT_ACCOUNT_LEGACY_IV
+#define CLIENT_ACCOUNT_LEGACY_IV ""
+#endif
 
 namespace publish::account {
 
@@ -42,32 +55,85 @@ const engine::ResetRegistry::Registration kReset{"QvPrefs", [] { S() = Store{}; 
 
 std::string Entry(const char* field) { return S().saveId + "_QvPrefs.SaveData." + field; }
 
-// The per-install cipher: its key and vector come from the store's own entry, made on first use.
+// The per-install key file beside the save file: Base64 of the key and the vector. It lives with
+// the save it opens, so that losing the key-value store loses neither; only the owner may read it.
+fs::path KeyFilePath() { return fs::path(QvPrefs::SaveFilePath()).parent_path() / QvPrefs::KeyFileName; }
+
+std::vector<uint8_t> ReadKeyFile() {
+  std::error_code ec;
+  const fs::path path = KeyFilePath();
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > 256) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  try {
+    return base64::Decode(text);
+  } catch (const base64::FormatError&) {
+    return {};
+  }
+}
+
+// Written beside and renamed over, created readable and writable by the owner alone.
+bool WriteKeyFile(const std::vector<uint8_t>& raw) {
+  std::error_code ec;
+  const fs::path path = KeyFilePath();
+  fs::create_directories(path.parent_path(), ec);
+  const std::string temp = path.string() + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const std::string text = base64::Encode(raw);
+  bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+            ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) fs::rename(temp, path, ec);
+  if (!ok || ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> StoredKey() {
+  std::string text;
+  if (PlayerPrefs::HasProtectedKey(QvPrefs::kInstallKeyEntry)) text = PlayerPrefs::GetProtectedString(QvPrefs::kInstallKeyEntry);
+  else if (PlayerPrefs::HasKey(QvPrefs::kInstallKeyEntry)) text = PlayerPrefs::GetString(QvPrefs::kInstallKeyEntry);
+  if (text.empty()) return {};
+  try {
+    return base64::Decode(text);
+  } catch (const base64::FormatError&) {
+    return {};
+  }
+}
+
+void ForgetStoredKey() {
+  PlayerPrefs::DeleteProtectedKey(QvPrefs::kInstallKeyEntry);
+  PlayerPrefs::DeleteKey(QvPrefs::kInstallKeyEntry);
+  PlayerPrefs::Save();
+}
+
+// The per-install cipher: its key and vector come from the key file, made on first use. A key an
+// earlier version kept in the key-value store moves into the file.
 const SimplerAES& Cipher() {
   auto& s = S();
   if (s.cipher) return *s.cipher;
-  // A key kept as a plain entry by an earlier version moves into the protected entry, where
-  // clearing the settings does not take it.
-  if (!PlayerPrefs::HasProtectedKey(QvPrefs::kInstallKeyEntry) && PlayerPrefs::HasKey(QvPrefs::kInstallKeyEntry)) {
-    PlayerPrefs::SetProtectedString(QvPrefs::kInstallKeyEntry, PlayerPrefs::GetString(QvPrefs::kInstallKeyEntry));
-    PlayerPrefs::DeleteKey(QvPrefs::kInstallKeyEntry);
-    PlayerPrefs::Save();
-  }
-  std::vector<uint8_t> raw;
-  if (PlayerPrefs::HasProtectedKey(QvPrefs::kInstallKeyEntry)) {
-    try {
-      raw = base64::Decode(PlayerPrefs::GetProtectedString(QvPrefs::kInstallKeyEntry));
-    } catch (const base64::FormatError&) {
-      raw.clear();
+  constexpr size_t kRawSize = SimplerAES::kKeySize + SimplerAES::kIvSize;
+  std::vector<uint8_t> raw = ReadKeyFile();
+  if (raw.size() != kRawSize) {
+    std::error_code ec;
+    if (fs::exists(KeyFilePath(), ec)) engine::Debug::LogError("The credential store's key file was unreadable");
+    raw = StoredKey();
+    if (raw.size() != kRawSize) {
+      raw.assign(kRawSize, 0);
+      if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) throw std::runtime_error("no secure random source");
     }
-  }
-  if (raw.size() != SimplerAES::kKeySize + SimplerAES::kIvSize) {
-    if (PlayerPrefs::HasProtectedKey(QvPrefs::kInstallKeyEntry))
-      engine::Debug::LogError("The credential store's key was unreadable; a new one was made");
-    raw.assign(SimplerAES::kKeySize + SimplerAES::kIvSize, 0);
-    if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) throw std::runtime_error("no secure random source");
-    PlayerPrefs::SetProtectedString(QvPrefs::kInstallKeyEntry, base64::Encode(raw));
-    PlayerPrefs::Save();
+    if (WriteKeyFile(raw)) {
+      ForgetStoredKey();
+    } else {
+      // No writable folder: the key-value store keeps the key, so this run's values stay readable.
+      engine::Debug::LogError("The credential store's key file could not be written");
+      PlayerPrefs::SetProtectedString(QvPrefs::kInstallKeyEntry, base64::Encode(raw));
+      PlayerPrefs::Save();
+    }
   }
   std::array<uint8_t, SimplerAES::kKeySize> key{};
   std::array<uint8_t, SimplerAES::kIvSize> iv{};
@@ -117,6 +183,23 @@ void QvPrefs::SetLegacyCipher(std::string key32, std::string iv16) {
   std::copy(key32.begin(), key32.end(), key.begin());
   std::copy(iv16.begin(), iv16.end(), iv.begin());
   S().legacy.emplace(key, iv);
+}
+
+void QvPrefs::UseConfiguredLegacyCipher() {
+  const std::string_view key64 = CLIENT_ACCOUNT_LEGACY_KEY, iv64 = CLIENT_ACCOUNT_LEGACY_IV;
+  if (key64.empty() && iv64.empty()) return;
+  std::vector<uint8_t> key, iv;
+  try {
+    key = base64::Decode(std::string(key64));
+    iv = base64::Decode(std::string(iv64));
+  } catch (const base64::FormatError&) {
+    key.clear();
+  }
+  if (key.size() != SimplerAES::kKeySize || iv.size() != SimplerAES::kIvSize) {
+    engine::Debug::LogError("The configured former key of the credential store is not a 32-byte key and a 16-byte vector");
+    return;
+  }
+  SetLegacyCipher(std::string(key.begin(), key.end()), std::string(iv.begin(), iv.end()));
 }
 
 std::string QvPrefs::FullKey(std::string_view category, std::string_view key) {

@@ -7,8 +7,9 @@
 // lost key-value store.
 //
 // Texts (tokens, the client secret) are kept encrypted in the key-value store too. The cipher's
-// key is made per install from a secure random source on first use and kept in the store's own
-// entry; saves and texts written under the former shared key (SetLegacyCipher) are read once and
+// key is made per install from a secure random source on first use and kept in a file beside the
+// save file that only the owner may read, so that losing the key-value store does not lose it;
+// saves and texts written under the former shared key (SetLegacyCipher) are read once and
 // written again under the install key. A file whose content does not match its hash is treated
 // as a failed load. Values and names are never logged.
 #include <cstdint>
@@ -39,6 +40,9 @@ class QvPrefs {
 
   static constexpr const char* SaveVersion = "1";
   static constexpr const char* SaveFileName = "QvPrefs.json";
+  // The per-install key's file beside the save file; the key-value store entry where an earlier
+  // version kept it.
+  static constexpr const char* KeyFileName = "QvPrefs.key";
   static constexpr const char* kInstallKeyEntry = "QvPrefs.InstallKey";
   static const std::string& SaveId();
   static const std::string& Environment();
@@ -48,6 +52,9 @@ class QvPrefs {
 
   // The former shared key and vector, so that saves written under them can be read once.
   static void SetLegacyCipher(std::string key32, std::string iv16);
+  // The former key and vector the build supplies (CLIENT_ACCOUNT_LEGACY_KEY and _IV, Base64),
+  // when it supplies them; the SDK's start calls it before the saved file is read.
+  static void UseConfiguredLegacyCipher();
 
   template <class T>
   static void SetPrefs(const std::string& fullKey, const T& value) {

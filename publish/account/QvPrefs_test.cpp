@@ -42,7 +42,7 @@ class QvPrefsTest : public engine::testing::EngineFixture {
     QvPrefs::SetDevicePrefs("QvSdk.QvGas", "UserName", std::optional<std::string>());
     QvPrefs::Save();
   }
-  // Forgets every value and save entry; the install key, a protected entry, stays.
+  // Forgets every value and save entry; the install key, in its own file, stays.
   void ClearValuesKeepKey() {
     PlayerPrefs::DeleteAll();
     QvPrefs::Init();
@@ -194,36 +194,57 @@ TEST_F(QvPrefsTest, LoadDecisions) {
   }
 }
 
-TEST_F(QvPrefsTest, TheInstallKeyOutlivesDeleteAllSoTheFileStillLoads) {
+// The install key lives beside the save file it opens, readable by the owner alone: losing the
+// whole key-value store (its file deleted) loses neither, and the guest's secret comes back.
+TEST_F(QvPrefsTest, TheSaveFileAndItsKeyOutliveTheLossOfTheKeyValueStore) {
+  QvPrefs::SetDevicePrefs("QvSdk.QvGas", "ClientUserSecret", std::optional<std::string>("guest-secret"));
   StoreAndSave();
-  const std::string key = PlayerPrefs::GetProtectedString(QvPrefs::kInstallKeyEntry);
-  ASSERT_FALSE(key.empty());
-  EXPECT_FALSE(PlayerPrefs::HasKey(QvPrefs::kInstallKeyEntry));  // never a plain entry
+  const std::filesystem::path keyFile = std::filesystem::path(QvPrefs::SaveFilePath()).parent_path() / QvPrefs::KeyFileName;
+  ASSERT_TRUE(std::filesystem::is_regular_file(keyFile));
+  EXPECT_EQ(std::filesystem::status(keyFile).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_FALSE(PlayerPrefs::HasProtectedKey(QvPrefs::kInstallKeyEntry));
+  EXPECT_FALSE(PlayerPrefs::HasKey(QvPrefs::kInstallKeyEntry));
 
-  QvPrefs::DeleteAllPrefs();
-  PlayerPrefs::Save();
+  // The store is lost: its database file and its journal are gone.
+  engine::ResetRegistry::ResetAll();
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().filename().string().starts_with(PlayerPrefs::kFileName)) std::filesystem::remove(entry.path());
   Restart();
-  EXPECT_EQ(PlayerPrefs::GetProtectedString(QvPrefs::kInstallKeyEntry), key);
+  PlayerPrefs::Reload();
   EXPECT_FALSE(Token().has_value());
 
   engine::LogCapture log;
   QvPrefs::LoadFileSave();
   EXPECT_TRUE(log.Contains("Loaded save from " + QvPrefs::SaveFilePath()));
   EXPECT_FALSE(log.Contains("unreadable"));
+  EXPECT_EQ(QvPrefs::GetDevicePrefs("QvSdk.QvGas", "ClientUserSecret", std::optional<std::string>()), "guest-secret");
   EXPECT_EQ(Token(), "tok-1");
 }
 
-TEST_F(QvPrefsTest, AnInstallKeyKeptAsAPlainEntryMovesIntoTheProtectedOne) {
+// A key an earlier version kept in the key-value store (a plain entry, or the protected one)
+// moves into the key file, and the values it sealed stay readable.
+TEST_F(QvPrefsTest, AnInstallKeyKeptInTheKeyValueStoreMovesIntoTheKeyFile) {
   StoreAndSave();
-  const std::string key = PlayerPrefs::GetProtectedString(QvPrefs::kInstallKeyEntry);
-  // As an earlier version kept it.
-  PlayerPrefs::DeleteProtectedKey(QvPrefs::kInstallKeyEntry);
-  PlayerPrefs::SetString(QvPrefs::kInstallKeyEntry, key);
-  PlayerPrefs::Save();
-  Restart();
-  EXPECT_EQ(Token(), "tok-1");
-  EXPECT_EQ(PlayerPrefs::GetProtectedString(QvPrefs::kInstallKeyEntry), key);
-  EXPECT_FALSE(PlayerPrefs::HasKey(QvPrefs::kInstallKeyEntry));
+  const std::filesystem::path keyFile = std::filesystem::path(QvPrefs::SaveFilePath()).parent_path() / QvPrefs::KeyFileName;
+  std::string key;
+  {
+    std::ifstream in(keyFile);
+    std::getline(in, key);
+  }
+  ASSERT_FALSE(key.empty());
+  for (bool plain : {true, false}) {
+    SCOPED_TRACE(plain ? "plain entry" : "protected entry");
+    std::filesystem::remove(keyFile);
+    if (plain) PlayerPrefs::SetString(QvPrefs::kInstallKeyEntry, key);
+    else PlayerPrefs::SetProtectedString(QvPrefs::kInstallKeyEntry, key);
+    PlayerPrefs::Save();
+    Restart();
+    EXPECT_EQ(Token(), "tok-1");
+    EXPECT_TRUE(std::filesystem::is_regular_file(keyFile));
+    EXPECT_FALSE(PlayerPrefs::HasKey(QvPrefs::kInstallKeyEntry));
+    EXPECT_FALSE(PlayerPrefs::HasProtectedKey(QvPrefs::kInstallKeyEntry));
+  }
 }
 
 TEST_F(QvPrefsTest, ASaveUnderTheFormerSharedKeyIsReadOnceAndRewritten) {

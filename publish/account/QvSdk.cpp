@@ -26,6 +26,7 @@ QvSdk* QvSdk::Init(const QvSdkInitParam& param, InitCallback cb) {
     sdk->OnMessage = param.OnMessage;
     // The store's prefix and its saved file come before any credential is read.
     QvPrefs::Environment(param.Environment);
+    QvPrefs::UseConfiguredLegacyCipher();
     QvPrefs::LoadFileSave();
     sdk->GasCredentials = QvGasCredentials::LoadSavedInstance(param.DefaultGameId);
     sdk->QvIdCredentials = QvIdCredentials::LoadSavedInstance(param.DefaultGameId);

@@ -62,7 +62,10 @@ engine::IEnumerator CT_ServerList_Btn::RunProbe(std::string serverUrl, std::shar
       const int64_t status = (*respond->json)["status"].get<int64_t>();
       out->status = static_cast<int32_t>(std::clamp<int64_t>(status, INT32_MIN / 2, INT32_MAX / 2));
     } else {
+      // An answer that says nothing of the server's state counts as a failed probe: its light is
+      // grey however long it took, never green.
       CLog::L(CLog::LogLevel::Exception, "Server status reply is unreadable: " + serverUrl);
+      out->error = true;
     }
   }
   out->seconds = engine::Time::realtimeSinceStartupAsDouble() - started;

@@ -10,6 +10,7 @@
 #include "engine/object/GameObject.h"
 #include "publish/boot/CT_ServerList.h"
 #include "publish/boot/CT_ServerList_Btn.h"
+#include "server/ContentServer.h"
 #include "server/GameApiServer.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(ServerLight, LoadValueAndColourFollowStatusTimeAndFailure) {
       {"just below heavy", {true, 9, false, 0.0}, def, 9, Btn::kRedLight},
       {"heavy", {true, 10, false, 0.0}, def, 10, Btn::kGreyLight},
       {"failed transfer", {true, -1, true, 0.1}, def, 59, Btn::kGreyLight},
-      {"unreadable body", {true, -1, false, 0.1}, def, -1, Btn::kGreyLight},
+      {"unreadable body, counted as a failed probe", {true, -1, true, 1.5}, def, 60, Btn::kGreyLight},
       {"no reply record", {false, 0, false, 0.0}, def, -1, Btn::kGreyLight},
       {"own thresholds", {true, 2, false, 0.0}, {2, 4}, 2, Btn::kRedLight},
   };
@@ -94,6 +95,24 @@ TEST_F(ServerListTest, ThresholdsComeFromTheGameConstantsWithFiveAndTenWhenMissi
     EXPECT_EQ(Btn::ReadThresholds(constants.get()).Heavy, c.heavy);
   }
   EXPECT_EQ(Btn::ReadThresholds(nullptr).Healthy, 5);
+}
+
+// A status reply that cannot be read leaves the light grey, also when it came slowly (its whole
+// seconds would otherwise lift the load value of -1 into the healthy range).
+TEST_F(ServerListTest, ASlowUnreadableStatusReplyIsGrey) {
+  server::ContentServer status;
+  ASSERT_TRUE(status.Start());
+  status.PutFile("Server/API_status", std::string("not json!"));
+  server::Fault slow;
+  slow.kind = server::Fault::Kind::Trickle;
+  slow.chunkBytes = 1;
+  slow.intervalMs = 150;
+  status.SetFault(-1, "Server/API_status", slow);
+  auto light = std::make_shared<std::string>();
+  auto probe = CGlobalManager::Instance()->StartCoroutine(Btn::ProbeLight(status.BaseUrl(), light));
+  Pump([&] { return probe.IsDone(); });
+  EXPECT_EQ(*light, Btn::kGreyLight);
+  status.Stop();
 }
 
 TEST_F(ServerListTest, ButtonsProbeTheirServerAndShowNameDescriptionAndLight) {

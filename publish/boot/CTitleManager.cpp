@@ -34,6 +34,10 @@
 #include "publish/boot/CT_ServerList_Btn.h"
 #include "publish/boot/CTitleLoginHooks.h"
 #include "publish/kits/CPublishManager.h"
+#include "publish/kits/DVSDKHelper.h"
+#include "publish/kits/SDKConstData.h"
+#include "net/ServerListIns.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "publish/kits/TASDKConst.h"
 #include "services/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
@@ -66,6 +70,42 @@ std::string TextOf(std::vector<std::string> path) {
 }
 
 void WarnStep(const std::string& line) { CLog::Warn(line, CTitleManager::kCategory); }
+
+// The publisher SDK's last login's user, as the analytics events carry it; none without one.
+std::map<std::string, std::string> PublisherUid() {
+  if (SDKConstData::loginModel && !SDKConstData::loginModel->uid.empty()) return {{"uid", SDKConstData::loginModel->uid}};
+  return {};
+}
+
+// The role of the logged-in player on the chosen server, keys in this order, every value a text
+// but "isNewPlayer".
+nlohmann::ordered_json RoleJson(IPublishKit& kit, const IPublishKit::CGameServerData& serverData) {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  CGameServer* game = CGlobalManager::GameServer();
+  return nlohmann::ordered_json{{"roleId", info ? info->AccountInfo()->PlayerId : std::string()},
+                                {"serverId", serverData.Id},
+                                {"roleName", info ? info->AccountInfo()->PlayerName() : std::string()},
+                                {"roleLevel", std::to_string(kit.GetPropInt("role_level"))},
+                                {"serverName", serverData.Name},
+                                {"isNewPlayer", game && game->isNewPlayer}};
+}
+
+// The role's analytics values: the role, and the first game server's address of the server list
+// when it names one.
+std::map<std::string, std::string> RoleEventValues(const nlohmann::ordered_json& role) {
+  std::map<std::string, std::string> values;
+  for (const auto& [key, value] : role.items()) values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+  std::shared_ptr<ServerListIns> list = ServerListIns::Instance();
+  if (list && list->server && !list->server->gameServerList.empty() && !list->server->gameServerList.front().url.empty())
+    values["gameUrl"] = list->server->gameServerList.front().url;
+  return values;
+}
+
+std::string Fixed3(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
   if (go) go->SetActive(on);
@@ -320,7 +360,7 @@ void CTitleManager::PressEnter() {
     return;
   }
   OnEnterPressed();
-  TASDKHelper::eventCustom(TASDKConst::taEventClickEnter, {});
+  TASDKHelper::eventCustom(TASDKConst::taEventClickEnter, PublisherUid());
 }
 
 void CTitleManager::OnEnterPressed() {
@@ -402,7 +442,11 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
     co_yield nullptr;
   if (!self) co_return;
   WarnStep("Entering Server: " + serverData.Url + ",  wait:" + std::to_string(engine::Time::realtimeSinceStartupAsDouble() - started));
-  TASDKHelper::eventCustom(TASDKConst::taEventWaitLoadDb, {});
+  {
+    std::map<std::string, std::string> waited = PublisherUid();
+    if (!waited.empty()) waited["costTime"] = Fixed3(engine::Time::realtimeSinceStartupAsDouble() - started);
+    TASDKHelper::eventCustom(TASDKConst::taEventWaitLoadDb, std::move(waited));
+  }
 
   std::optional<int32_t> loginBox;
   for (;;) {
@@ -563,13 +607,16 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
   self->_startLoadTime = CUtility::GetCurrentUnixTimeStamp();
   publish->IsLogined = true;
   {
-    // The role report; the player's id and name stay out of the log.
-    nlohmann::ordered_json logged = {{"serverId", serverData.Id},
-                                     {"roleLevel", std::to_string(kit->GetPropInt("role_level"))},
-                                     {"serverName", serverData.Name},
-                                     {"isNewPlayer", CGlobalManager::GameServer() && CGlobalManager::GameServer()->isNewPlayer}};
+    // The role report goes to the publisher's SDK whole; the log line leaves out who the player is.
+    const nlohmann::ordered_json role = RoleJson(*kit, serverData);
+    nlohmann::ordered_json logged = role;
+    logged.erase("roleId");
+    logged.erase("roleName");
     CLog::Warn("jsonParams = " + logged.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    TASDKHelper::eventCustom(TASDKConst::taEventRole, {{"serverId", serverData.Id}, {"serverName", serverData.Name}});
+    DVSDKHelper::SDKRoleInfo(role.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), [](const BaseModel& reply) {
+      CLog::Debug("SDKRoleInfo reply: status " + std::to_string(reply.status), CTitleManager::kCategory);
+    });
+    TASDKHelper::eventCustom(TASDKConst::taEventRole, RoleEventValues(role));
   }
   // 19. The player's state.
   WarnStep("Updating login ui...");
@@ -618,6 +665,7 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
   }
   if (!self) co_return;
   WarnStep("Reset iap init flag...");
+  if (CPurchaseManager* purchases = CGlobalManager::IAPManager()) purchases->ResetInitFlag();
   WarnStep("Getting asset id list...");
   CLobbyLoginEvent::ShouldShow = false;
   WarnStep("Registering analytics callback...");
@@ -625,12 +673,10 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
     engine::Ref<CTitleManager> weak = self;
     const int64_t startLoad = self->_startLoadTime;
     auto id = std::make_shared<int>(0);
-    *id = analytics->OnLoadFinished.Add([id, startLoad](const std::string&, const std::string&) {
-      if (CAnalyticsManager* a = CGlobalManager::Analytics()) {
-        const int64_t now = CUtility::GetCurrentUnixTimeStamp();
-        CLog::Info("Title: the first lobby load took " + std::to_string(now - startLoad) + " s");
-        a->OnLoadFinished.Remove(*id);
-      }
+    // The title is gone by the time the game has loaded: the handler keeps what it needs.
+    *id = analytics->OnLoadFinished.Add([id, startLoad](const std::string& sceneName, const std::string&) {
+      FirstGameLoaded(startLoad, sceneName);
+      if (CAnalyticsManager* a = CGlobalManager::Analytics()) a->OnLoadFinished.Remove(*id);
     });
   }
   // 25. A saved battle.
@@ -670,7 +716,7 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
   CB_BGMControl::FadeOutCurrentBGM();
   WarnStep("Checking flag...");
   co_yield CTitleLoginHooks::JumpOpening();
-  TASDKHelper::eventCustom(TASDKConst::taEventTutorialCheck, {});
+  TASDKHelper::eventCustom(TASDKConst::taEventTutorialCheck, RoleEventValues(RoleJson(*kit, serverData)));
   if (!self) co_return;
   std::function<void()> lobbyEntry = [self] { LobbyEntry(self); };
   engine::IEnumerator check = CTitleLoginHooks::CheckFlag(lobbyEntry);
@@ -707,7 +753,34 @@ engine::IEnumerator CTitleManager::MakeLobbyCurrent() {
   CLog::Info("Lobby: entered");
 }
 
-void CTitleManager::OnFirstGameLoadingFinished(const std::string&, const std::string&) {}
+void CTitleManager::OnFirstGameLoadingFinished(const std::string& sceneName, const std::string&) {
+  FirstGameLoaded(_startLoadTime, sceneName);
+}
+
+void CTitleManager::FirstGameLoaded(int64_t startLoadTime, const std::string& sceneName) {
+  CAnalyticsManager* analytics = CGlobalManager::Analytics();
+  std::shared_ptr<IPublishKit> kit = Kit();
+  if (!analytics || !kit) return;
+  const int64_t now = CUtility::GetCurrentUnixTimeStamp();
+  CLog::Info("Title: the first game load after the login (scene \"" + sceneName + "\") took " +
+             std::to_string(now - startLoadTime) + " s");
+  CSON::CSONPtr loaded = CSON::New();
+  loaded->SetLong("reach_game_time", now);
+  loaded->SetLong("load_time_long", now - startLoadTime);
+  loaded->SetString("account_id", kit->GetPropString("account_id"));
+  loaded->SetString("old_accountid", kit->GetPropString("old_accountid"));
+  analytics->OnEvent(CAnalyticsEventType::GameLoaded, loaded);
+  analytics->SetUserID(kit->GetPropString("account_id"));
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  if (!info) return;
+  using Inventory = CPlayerInfo::CInventory;
+  if (auto days = info->Inventory()->GetItem("_Flag_Login", Inventory::EItemType::flag, Inventory::EInventoryType::REGULAR))
+    analytics->SetUserProperty("login_days", std::to_string(days->Quantity));
+  auto account = info->AccountInfo();
+  analytics->SetUserProperty("player_level", std::to_string(account->PlayerLevel()));
+  analytics->SetUserProperty("is_in_guild", account->IsInAGuild() ? "True" : "False");
+  analytics->SetUserProperty("is_month_card", account->IsMonthCard() ? "True" : "False");
+}
 
 // ---- panels
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "core/app/CGlobalManager_Scene.h"
@@ -28,6 +29,10 @@
 #include "publish/kits/CPublishManager.h"
 #include "server/ContentServer.h"
 #include "server/GameApiServer.h"
+#include "engine/base/Debug.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "services/analytics/TASDKHelper.h"
 #include "services/audio/CB_BGMControl.h"
 #include "services/settings/CUI_GameSetting.h"
 #include "ui/popups/CUI_Utility.h"
@@ -204,6 +209,80 @@ TEST_F(TitleTest, EnterLogsInLoadsThePlayerAndEntersTheLobbyOnce) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt(CTitleManager::kAgreeKey, -1), 1);
   EXPECT_FALSE(earlier->isDone()) << "the login cleared the mission caches";
   EXPECT_TRUE(CGlobalManager::WantedBossEventManager()->Leaderboards.empty());
+}
+
+// What the login reports: the role to the analytics service when the player is in (and again at
+// the progress check), the store's catalogue marked for loading anew, and, once the game has
+// loaded, the GameLoaded event under the player's account with the user's properties.
+TEST_F(TitleTest, TheLoginReportsTheRoleResetsTheStoreAndTheFirstLoadSendsGameLoaded) {
+  // The banner list never comes while its server runs: the login waits there, after the
+  // game-server login, long enough for the store to load its catalogue.
+  server::ContentServer banners;
+  ASSERT_TRUE(banners.Start());
+  banners.PutFile("banner_list.json", std::string(R"({"banners":[]})"));
+  banners.SetFault(-1, "banner_list.json", server::Fault{});
+  game_.SetServerList(R"({"loginServer":")" + game_.BaseUrl(GameApiServer::Role::Login) + R"(","bannerList":")" +
+                      banners.BaseUrl() + R"(banner_list.json","gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +
+                      game_.BaseUrl(GameApiServer::Role::Game) + R"(","vostrel",true]]})");
+  GameApiServer::Reply catalogue;
+  catalogue.encrypt = true;
+  game_.Script(GameApiServer::Role::Game, "UserPurchase/API_fetchProduct", {catalogue});
+  CPurchaseManager* store = CGlobalManager::IAPManager();
+  ASSERT_NE(store, nullptr);
+  CTitleManager* title = MakeTitle();
+  engine::LogCapture log;
+  title->PressEnter();
+  Pump([&] { return log.Contains("Fetching lobby banner..."); });
+  gm_->StartCoroutine(store->Init({"Event"}));
+  Pump([&] { return store->IsInitialized(); });
+  ASSERT_FALSE(log.Contains("Reset iap init flag..."));
+  banners.Stop();
+  Pump([&] { return log.Contains("Checking previous battle..."); });
+  EXPECT_FALSE(store->IsInitialized()) << "the login resets the store's init flag";
+  Pump([&] { return LobbyLoaded(); });
+  Pump([&] { return !CGlobalManager::Analytics()->UserID().empty(); });
+
+  const std::string playerId = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  std::map<std::string, std::map<std::string, std::string>> events;
+  for (const auto& [name, values] : TASDKHelper::Events()) events[name] = values;
+  // Without a publisher SDK login the waiting time carries no user.
+  ASSERT_TRUE(events.count("wait_load_db"));
+  EXPECT_TRUE(events["wait_load_db"].empty());
+  EXPECT_TRUE(events.count("click_enter"));
+  for (const char* name : {"role", "tutorial_check"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(events.count(name));
+    std::map<std::string, std::string>& role = events[name];
+    EXPECT_EQ(role["roleId"], playerId);
+    EXPECT_EQ(role["serverId"], "1");
+    EXPECT_EQ(role["roleName"], CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName());
+    EXPECT_EQ(role["roleLevel"], std::to_string(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel()));
+    EXPECT_EQ(role["serverName"], "Local");
+    EXPECT_EQ(role["isNewPlayer"], "true");
+    EXPECT_EQ(role["gameUrl"], game_.BaseUrl(GameApiServer::Role::Game));
+  }
+
+  CAnalyticsManager* analytics = CGlobalManager::Analytics();
+  CSON::CSONPtr loaded;
+  int gameLoaded = 0;
+  for (const auto& [type, params] : analytics->SentEvents())
+    if (type == CAnalyticsEventType::GameLoaded) {
+      loaded = params;
+      ++gameLoaded;
+    }
+  EXPECT_EQ(gameLoaded, 1) << "sent once, for the first load";
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetString("account_id"), playerId);
+  EXPECT_EQ(loaded->GetString("old_accountid"), playerId);
+  const nlohmann::json times = nlohmann::json::parse(loaded->ToJsonString());
+  EXPECT_GE(times.value("load_time_long", int64_t{-1}), 0);
+  EXPECT_GT(times.value("reach_game_time", int64_t{0}), 0);
+  EXPECT_EQ(analytics->UserID(), playerId);
+  EXPECT_EQ(analytics->UserProperties().at("player_level"), std::to_string(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel()));
+  EXPECT_EQ(analytics->UserProperties().at("is_in_guild"), "False");
+  EXPECT_EQ(analytics->UserProperties().at("is_month_card"), "False");
+  EXPECT_TRUE(log.Contains("Title: the first game load after the login (scene \"Lobby\") took "));
+  EXPECT_TRUE(log.Contains("Lobby: entered"));
 }
 
 TEST_F(TitleTest, TheLobbySceneMusicAndCameraLoopComeWithTheTitleAndStopForTheLogin) {

@@ -34,6 +34,10 @@ std::shared_ptr<CPublishKitData> CPublishKitFactory::DefaultData(CPublisher edit
 
 std::shared_ptr<IPublishKit> CPublishKitFactory::Make(CPublisher edition) {
   if (auto o = Overrides().find(edition); o != Overrides().end()) return o->second();
+  return MakeBuilt(edition);
+}
+
+std::shared_ptr<IPublishKit> CPublishKitFactory::MakeBuilt(CPublisher edition) {
   switch (edition) {
     case CPublisher::NoPublisher: return MakeKit<CPublishKit_NoPublish>(edition);
     case CPublisher::Velmora:

@@ -16,6 +16,9 @@ class CPublishKitFactory {
   static std::string TemplateId(CPublisher edition);
   // The edition's kit with its configuration set; none when the edition has no kit.
   static std::shared_ptr<IPublishKit> Make(CPublisher edition);
+  // The kit the build makes for the edition, whatever maker replaces it: a replacing maker starts
+  // from it and changes only the configuration.
+  static std::shared_ptr<IPublishKit> MakeBuilt(CPublisher edition);
   // The configuration an edition's kit starts with.
   static std::shared_ptr<CPublishKitData> DefaultData(CPublisher edition);
   // Replaces an edition's maker (tests); none restores the built one.

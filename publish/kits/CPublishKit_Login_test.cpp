@@ -135,7 +135,7 @@ TEST_F(KitLoginTest, TheNoPublishKitsDevelopmentLoginIsTakenOnlyInDevelopmentMod
   EXPECT_EQ(LoginRoad(), "");
   EXPECT_TRUE(CGlobalManager::Publish()->IsSdkLoginDone);
   EXPECT_EQ(userId_, "100100100");
-  EXPECT_EQ(LastAuth(), R"({"code":"","id":"100100100"})");
+  EXPECT_EQ(LastAuth(), R"({"id":"100100100","code":""})");
   EXPECT_EQ(kit->NewsListUrl, "https://news.example/");
   EXPECT_EQ(kit->GameServerURL(), game_.BaseUrl(GameApiServer::Role::Game));
   EXPECT_FALSE(CGlobalManager::UIUtility()->IsLoadingBoxShown());
@@ -164,6 +164,19 @@ TEST_F(KitLoginTest, TheStudioKitLogsInWithARealTokenOnAFreshInstall) {
   // The account SDK's logout clears the flag.
   publish::account::QvSdk::Instance()->Logout();
   EXPECT_FALSE(CGlobalManager::Publish()->IsSdkLoginDone);
+}
+
+// On a fresh install the kit's own guest login is the facade's login: once it succeeds the SDK
+// login is done, so the title can fetch its server list and enter at the first press.
+TEST_F(KitLoginTest, TheStudioKitsFirstSdkLoginIsDoneOnceItsGuestLoginSucceeds) {
+  Make<CPublishKit_Velmora>(CPublisher::Velmora);
+  auto sdk = CGlobalManager::Publish()->publishKit->LoginSdk();
+  std::optional<bool> reported;
+  Run(*sdk, std::function<void(bool)>([&](bool done) { reported = done; }));
+  EXPECT_FALSE(sdk->isError()) << sdk->err;
+  EXPECT_EQ(reported, std::optional<bool>(true));
+  EXPECT_TRUE(CGlobalManager::Publish()->IsSdkLoginDone);
+  EXPECT_TRUE(publish::account::QvSdk::Instance()->IsGasGuest());
 }
 
 TEST_F(KitLoginTest, TheStudioLoginEndsWithAnErrorWhenTheLicenceIsNeverAgreed) {
@@ -246,6 +259,8 @@ TEST(VelmoraErrorBoxTest, TextsByTheRules) {
                         Case{ErrorCode::UnknownNetworkError, two, "UnknownNetworkError\nfirst\nsecond"},
                         Case{ErrorCode::Unauthorized, std::nullopt, "Unauthorized"},
                         Case{ErrorCode::Unauthorized, two, "Unauthorized\nfirst\nsecond"},
+                        Case{ErrorCode::Unauthorized, std::vector<std::string>{}, "Unauthorized"},
+                        Case{ErrorCode::UnknownNetworkError, std::vector<std::string>{}, "UnknownNetworkError"},
                         Case{static_cast<ErrorCode>(4242), std::nullopt, ""}})
     EXPECT_EQ(CPublishKit_Velmora::ErrorBoxText(c.code, c.messages), c.text) << static_cast<int>(c.code);
 }

@@ -21,6 +21,7 @@
 #include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/MainConst.h"
+#include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -76,7 +77,8 @@ class NPLoginOperation : public IPublishKit::ILoginOperation {
       co_return;
     }
     auto login = server->API_Login();
-    const std::string credential = nlohmann::json{{"id", server->UserId}, {"code", ""}}.dump();
+    // Members in the order of the record: "id", then "code".
+    const std::string credential = nlohmann::ordered_json{{"id", server->UserId}, {"code", ""}}.dump();
     co_yield login->Request(credential, param.ServerId);
     if (login->isError()) {
       err = login->err;
@@ -138,7 +140,7 @@ class NPExitOperation : public IPublishKit::ISimpleOperation {
     }
     auto answer = std::make_shared<int>(-1);
     engine::Ref<CUI_MessageBox> box =
-        ui->MessageBox(Kit::kExitText, CUI_MessageBox::MessageBoxType::YES_NO, [answer](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+        ui->MessageBox(Kit::ExitText(), CUI_MessageBox::MessageBoxType::YES_NO, [answer](CUI_MessageBox* box, CUI_MessageBox::Result result) {
           *answer = static_cast<int>(result);
           box->Dismiss();
         });
@@ -246,6 +248,11 @@ std::shared_ptr<IPublishKit::ILoginGameServerOperation> CPublishKit_NoPublish::L
   return std::make_shared<NPLoginGameServerOperation>();
 }
 std::shared_ptr<IPublishKit::ISimpleOperation> CPublishKit_NoPublish::Logout() { return std::make_shared<NPLogoutOperation>(); }
+std::string CPublishKit_NoPublish::ExitText() {
+  std::string text = CLocalizationManager::GetString(kExitTextId);
+  return text.empty() ? std::string(kExitText) : text;
+}
+
 std::shared_ptr<IPublishKit::ISimpleOperation> CPublishKit_NoPublish::Exit() { return std::make_shared<NPExitOperation>(); }
 std::shared_ptr<IPublishKit::ISimpleRespondOperation<IPublishKit::CGameServerList>> CPublishKit_NoPublish::GetGameServerList() {
   return std::make_shared<NPGetGameServerListOperation>(shared_from_this());

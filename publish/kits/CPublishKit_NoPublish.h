@@ -13,7 +13,11 @@
 
 class CPublishKit_NoPublish : public IPublishKit, public std::enable_shared_from_this<CPublishKit_NoPublish> {
  public:
+  // The question before the application quits: the localised text of kExitTextId, this text
+  // where the tables have none.
+  static constexpr const char* kExitTextId = "Title.ExitGameConfirm";
   static constexpr const char* kExitText = "确定要退出游戏吗？";
+  static std::string ExitText();
   static constexpr const char* kInvalidServerId = "Invalid server id";
 
   // The server list; its inner list is replaced by each successful download.

@@ -69,7 +69,11 @@ class VelmoraLoginSdkOperation : public IPublishKit::ILoginSdkOperation {
     }
     QvSdk* sdk = QvSdk::Instance();
     Log("velmora Sdk inited, velmora Sdk login start False");
-    if (!sdk->IsLogin()) {
+    // The SDK login is done when the facade's login ended well, whichever login it was: the
+    // set-up's relogin, or the kit's own login of the recorded type or as a guest (which leaves
+    // the facade's relogin state as it was).
+    bool loggedIn = sdk->IsLogin();
+    if (!loggedIn) {
       // A fresh install (or a logged-out one) logs in again by the type recorded last, else as a
       // game-account guest.
       auto answer = std::make_shared<Answer>();
@@ -86,14 +90,15 @@ class VelmoraLoginSdkOperation : public IPublishKit::ILoginSdkOperation {
           co_yield nullptr;
         }
       }
-      if (!*answer->ok) {
+      loggedIn = *answer->ok;
+      if (!loggedIn) {
         LogError("The account SDK login failed: " + enumnames::Text(answer->code));
         Kit::HandleErrorCode(answer->code, answer->messages, nullptr);
         err = answer->code == ErrorCode::Cancel ? ILoginSdkOperation::ERROR_LOGIN_CANCEL : Kit::FAILED_TO_LOGIN;
       }
     }
     publish = CGlobalManager::Publish();
-    if (publish) publish->IsSdkLoginDone = QvSdk::Instance() && QvSdk::Instance()->IsLogin();
+    if (publish) publish->IsSdkLoginDone = loggedIn && QvSdk::Instance();
     if (doneCallback) doneCallback(publish && publish->IsSdkLoginDone);
   }
 };
@@ -276,7 +281,8 @@ std::optional<std::string> CPublishKit_Velmora::ErrorBoxText(ErrorCode code, con
   const bool unknown = code == ErrorCode::UnknownError || code == ErrorCode::UnknownClientError ||
                        code == ErrorCode::UnknownNetworkError || code == ErrorCode::UnknownServerError;
   const bool ignored = code == ErrorCode::Cancel || code == ErrorCode::NoError;
-  const bool given = messages.has_value();
+  // An empty list gives the player nothing to read: it counts as no messages.
+  const bool given = messages.has_value() && !messages->empty();
   if (!text.empty() && given && unknown) return text + "\n" + Joined(*messages);
   if (!text.empty()) return text;
   if (given && unknown) return nameText + "\n" + Joined(*messages);

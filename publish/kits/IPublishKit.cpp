@@ -15,6 +15,7 @@
 #include "publish/kits/SDKConstData.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/localization/CLanguageManager.h"
+#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -108,9 +109,14 @@ void IPublishKit::ApplyServerData(const std::optional<CGameServerData>& serverDa
     return;
   }
   if (CLanguageManager* language = CGlobalManager::Language()) {
+    const std::string before = language->CurrentLanguage();
     std::optional<std::set<std::string>> supported;
     if (serverData->Languages) supported.emplace(serverData->Languages->begin(), serverData->Languages->end());
     language->SetServerSupportedLanguages(std::move(supported));
+    // A server that does not offer the language in use moves the UI to the one it falls back to.
+    const std::string after = language->CurrentLanguage();
+    if (after != before)
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->RunChangeLanguage(after);
   }
   if (serverData->LoginServer)
     if (CLoginServer* login = CGlobalManager::LoginServer()) login->SetUrl(*serverData->LoginServer);

@@ -39,10 +39,19 @@ class CAnalyticsManager : public engine::MonoBehaviour {
   }
   const std::vector<std::pair<CAnalyticsEventType, CSON::CSONPtr>>& SentEvents() const { return sent_; }
 
+  // The user the providers count the events under, and that user's properties (the last value of
+  // each name), kept for whoever checks them.
+  void SetUserID(const std::string& id) { userId_ = id; }
+  const std::string& UserID() const { return userId_; }
+  void SetUserProperty(const std::string& name, const std::string& value) { userProperties_[name] = value; }
+  const std::map<std::string, std::string>& UserProperties() const { return userProperties_; }
+
   // Raises the game-loading-finished event with both texts when it has subscribers.
   void InvokeOnLoadFinished(const std::string& sceneName, const std::string& type) {
     if (OnLoadFinished.HasSubscribers()) OnLoadFinished.Invoke(sceneName, type);
   }
  private:
   std::vector<std::pair<CAnalyticsEventType, CSON::CSONPtr>> sent_;
+  std::string userId_;
+  std::map<std::string, std::string> userProperties_;
 };

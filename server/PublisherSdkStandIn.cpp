@@ -1,0 +1,89 @@
+#include "server/PublisherSdkStandIn.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/base/Uuid.h"
+#include "publish/kits/DVSDKUtil.h"
+
+namespace server {
+
+namespace {
+constexpr const char* kUserFile = "publisher_sdk_user";
+// A kept SDK user id is a short plain token; anything else in the file is not ours.
+bool PlainId(const std::string& id) {
+  if (id.empty() || id.size() > 64) return false;
+  for (char c : id)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-')) return false;
+  return true;
+}
+}  // namespace
+
+PublisherSdkStandIn::PublisherSdkStandIn(std::string folder, AllowLogin allow)
+    : folder_(std::move(folder)), allow_(std::move(allow)) {}
+
+std::string PublisherSdkStandIn::LoadOrMakeUid() {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::path(folder_) / kUserFile;
+  {
+    std::ifstream in(file);
+    std::string id;
+    if (in && std::getline(in, id) && PlainId(id)) return id;
+  }
+  std::string id = "dv-" + engine::Uuid::NewV4();
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  const fs::path tmp = file.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << id << "\n";
+  }
+  fs::rename(tmp, file, ec);
+  return id;
+}
+
+bool PublisherSdkStandIn::Send(const std::string& message) {
+  nlohmann::json m = nlohmann::json::parse(message, nullptr, false);
+  if (!m.is_object()) return true;
+  Call call;
+  call.method = m.value("callMethod", std::string());
+  call.params = DVSDKUtil::urlDecode(m.value("callParams", std::string()));
+  const std::string receiver = m.value("callbackMethod", std::string());
+  calls_.push_back(call);
+  if (receiver.empty()) return true;
+  nlohmann::json answer;
+  if (call.method == "sdkInit" || call.method == "sdkRoleInfo" || call.method == "sdkPermission" ||
+      call.method == "sdkPrivate") {
+    answer = {{"msg", ""}, {"status", 1}, {"isSuccess", true}};
+  } else if (call.method == "sdkLogin" || call.method == "sdkLoginTap") {
+    if (uid_.empty()) uid_ = LoadOrMakeUid();
+    const std::string token = engine::Uuid::NewV4();
+    if (allow_) allow_(uid_, token);
+    answer = {{"uid", uid_}, {"token", token}, {"openId", uid_}, {"account", ""}, {"status", 1}, {"msg", ""}, {"isSuccess", true}};
+  } else if (receiver == "LogoutCallback" || receiver == "FeedbackCallback" || receiver == "antiCallback") {
+    return true;  // notices: the SDK sends them on its own, never as an answer
+  } else {
+    answer = {{"msg", "not offered off the phone"}, {"status", 0}, {"isSuccess", false}};
+  }
+  answers_.push_back(Answer{receiver, DVSDKUtil::urlEncode(answer.dump())});
+  return true;
+}
+
+std::optional<engine::NativeChannel::Answer> PublisherSdkStandIn::Poll() {
+  if (answers_.empty()) return std::nullopt;
+  Answer a = std::move(answers_.front());
+  answers_.pop_front();
+  return a;
+}
+
+std::vector<std::string> PublisherSdkStandIn::ParamsOf(const std::string& method) const {
+  std::vector<std::string> out;
+  for (const Call& c : calls_)
+    if (c.method == method) out.push_back(c.params);
+  return out;
+}
+
+}  // namespace server

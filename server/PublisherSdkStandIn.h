@@ -1,0 +1,52 @@
+#pragma once
+// The phone side of the publisher's SDK for the publisher edition off the phone: a native channel
+// that answers the bridge's messages in the same process, as the SDK would. Its start-up answers
+// ready; its login answers with this installation's SDK user (made on the first login and kept in
+// a file of its folder) and a fresh random token, which it hands to the login server through the
+// allow callback so that the local login server takes that pair and no other. Calls it does not
+// offer are answered as failed, so that nothing waits for them. It records every call (method and
+// decoded parameters) for the tests that check what the game reported to the SDK.
+//
+// Threads: used on the main thread only, like every native channel.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/native/NativeChannel.h"
+
+namespace server {
+
+class PublisherSdkStandIn : public engine::NativeChannel {
+ public:
+  struct Call {
+    std::string method;
+    std::string params;  // the decoded parameters' JSON, "" when none came
+  };
+  using AllowLogin = std::function<void(const std::string& uid, const std::string& token)>;
+
+  // folder keeps the SDK user of this installation between runs.
+  PublisherSdkStandIn(std::string folder, AllowLogin allow);
+
+  bool Send(const std::string& message) override;
+  std::optional<Answer> Poll() override;
+  bool IsOpen() const override { return true; }
+
+  const std::vector<Call>& Calls() const { return calls_; }
+  // The parameters of every call of that method, in order.
+  std::vector<std::string> ParamsOf(const std::string& method) const;
+  // This installation's SDK user id ("" before the first login).
+  const std::string& Uid() const { return uid_; }
+
+ private:
+  std::string LoadOrMakeUid();
+
+  std::string folder_;
+  AllowLogin allow_;
+  std::string uid_;
+  std::vector<Call> calls_;
+  std::deque<Answer> answers_;
+};
+
+}  // namespace server
