@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "assets/bundles/Utility.h"
+#include "battle/core/CB_Camera.h"
 #include "battle/field/CBS_Manager.h"
 #include "battle/field/FieldTestSupport.h"
 #include "engine/assets/AssetBundle.h"
@@ -38,6 +39,8 @@ TEST_F(FieldContentTest, TheSampleBattleScenesLoadFromTheirBundleAndBakeTheirFie
     auto scene = bundle->LoadAsset<engine::SceneAsset>(name);
     ASSERT_NE(scene, nullptr);
     scene->Build();
+    ASSERT_NE(CB_CameraPerSceneSetting::Instance(), nullptr);
+    EXPECT_GT(CB_CameraPerSceneSetting::Instance()->CameraBound.width, 0);
     CBS_Manager* manager = CBS_Manager::Instance();
     ASSERT_NE(manager, nullptr);
     CBS_FieldMarker* field = manager->m_fieldMarker.Get();
@@ -60,6 +63,7 @@ TEST_F(FieldContentTest, TheSampleBattleScenesLoadFromTheirBundleAndBakeTheirFie
       EXPECT_EQ(spots.size(), 4u) << setName;
     }
     engine::Object::DestroyImmediate(manager->gameObject()->transform()->root()->gameObject());
+    engine::Object::DestroyImmediate(CB_CameraPerSceneSetting::Instance()->gameObject());
   }
   bundle->Unload(true);
 }

@@ -110,6 +110,20 @@ TEST_F(FieldTest, TheBakeListsTheFreeWholePointsNearestTheFieldsCentreFirst) {
   EXPECT_TRUE(Same(offsets->front(), V(-0.5f, 0)));
 }
 
+TEST_F(FieldTest, AFieldIsBakedOnceForEveryMarkerOfItUntilItsAreasAreEdited) {
+  engine::GameObject* first = Make(fieldtest::FieldTree("[{AreaId: 1, AreaUsage: FIELD, Position: [0, 0], Size: [8, 8]}]"));
+  ASSERT_NE(first, nullptr);
+  auto* a = first->GetComponent<CBS_FieldMarker>();
+  auto* b = templates.back()->Instantiate()->GetComponent<CBS_FieldMarker>();
+  EXPECT_EQ(a->fieldData, b->fieldData) << "the next battle on the same scene shares the field";
+  EXPECT_EQ(&a->AllPoints(), &b->AllPoints()) << "and its baked points";
+  EXPECT_EQ(b->AllPointCount(), 49);
+  b->DupicateAreaByAreaId(1);
+  EXPECT_EQ(a->fieldData->bakedPoints, nullptr) << "an edit forgets the bake";
+  b->Bake();
+  EXPECT_EQ(b->AllPointCount(), 49);
+}
+
 TEST_F(FieldTest, AFieldWithoutFloorBakesNoPoints) {
   engine::LogCapture log;
   CBS_FieldMarker* field = Field("[{AreaUsage: BLOCK, Position: [0, 0], Size: [4, 4]}]");
