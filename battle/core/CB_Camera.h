@@ -1,11 +1,126 @@
 #pragma once
-// The battle camera rig: a singleton component whose transform is moved by whoever drives the
-// view (the battle, or the lobby's camera control), with the engine camera it renders through.
+// The battle camera rig: a root that moves over the floor, an offset object inside it, and the
+// engine camera on an arm whose length and height follow a zoom level. Input sets the zoom, the
+// yaw offset and the rig's position; battle code moves the rig to a point in a smooth, capped
+// focus move or lets it glide to a target. Camera modifiers run every frame after the rig moved.
+// All timing is unscaled, so the camera keeps its speed when the battle runs faster or pauses.
+#include <tuple>
+#include <vector>
+
 #include "core/base/CSingleton.h"
+#include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 
 class CB_Camera : public CSingleton<CB_Camera> {
  public:
+  class ICameraModifier {
+   public:
+    virtual ~ICameraModifier() = default;
+    virtual void OnCameraUpdate(engine::Camera* camera, engine::Transform* cameraTransform) = 0;
+    virtual void OnCameraLateUpdate(engine::Camera* camera, engine::Transform* cameraTransform) = 0;
+    void OnSetup(CB_Camera* camera) { _camera = engine::Ref<CB_Camera>(camera); }
+    // Leaves its camera.
+    void Detach() {
+      if (CB_Camera* c = _camera.Get()) c->RemoveCameraModifier(this);
+    }
+    engine::Ref<CB_Camera> _camera;
+  };
+
+  // The whole setting of the rig, saved and put back by screens that reuse the battle scene.
+  struct CCameraSetting {
+    float cameraZoomLevel = 0.0f, cameraRotOffset = 0.0f, cameraRotLimit = 0.0f;
+    engine::Vector3 cameraPos0, cameraPosUp, cameraPosDown;
+    engine::Vector3 cameraTrsPos, cameraTrsRot, cameraWrapTrsPos, cameraWrapTrsRot, offsetTrsPos, offsetTrsRot;
+    bool shouldUpdate = true;
+    CCameraSetting Clone() const { return *this; }
+  };
+
+  // Targets, kept within -1..1.
+  float m_cameraZoomLevel = 0.0f;
+  float m_cameraRotOffset = 0.0f;
   engine::Ref<engine::Camera> mainCamera;
+  engine::Ref<engine::Transform> m_cameraTransfrom;
+  engine::Ref<engine::Transform> m_cameraTarget;
+  engine::Ref<engine::Transform> m_offsetTransfrom;
+  // The yaw in degrees at a yaw offset of 1.
+  float m_cameraRotLimit = 0.0f;
+  // The camera's local position at zoom 0, 1 and -1 (y and z are used).
+  engine::Vector3 m_cameraPos0, m_cameraPosUp, m_cameraPosDown;
+  bool shouldUpdate = true;
+  engine::Ref<engine::Transform> UIReduceWrap;
+  engine::Vector3 UIReduceWrapPos;
+
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+
+  // A focus move from the rig's position to position over min(distance / timeFactor + minTime, 5)
+  // seconds.
+  void FocusCenterPoint(engine::Vector3 position, float timeFactor, float minTime);
+  // Waits for a running focus move, starts this one and waits until it has ended.
+  engine::IEnumerator FocusCenterPointCoroutine(engine::Vector3 position, float timeFactor, float minTime);
+  // Puts the rig there at once.
+  void MoveCenterPoint(engine::Vector3 position);
+  engine::Vector3 DampingCameraPosition() const { return m_dampingCameraPosition; }
+  // Glides the rig to position over half a second (unless a focus move runs).
+  void DampingCameraPosition(engine::Vector3 position);
+  // Ends any focus move and damping; the rig stays.
+  void _uStopCameraMovment();
+  bool IsFocusing() const { return _focus_timer < _focus_time; }
+
+  // Where the ray through the screen position meets the floor y = 0.
+  engine::Vector3 ToFloorPosition(engine::Vector2 screenPosition) const;
+  void SetUIReduceWrapPos(bool uiReduce);
+
+  void AddCameraModifier(ICameraModifier* modifier) { cameraModifiers.push_back(modifier); }
+  void RemoveCameraModifier(ICameraModifier* modifier);
+
+  void GetCameraSetting(CCameraSetting& setting) const;
+  void SetCameraSetting(const CCameraSetting& setting, bool anim);
+
+  // The camera's local position on the arm at zoom z.
+  engine::Vector3 ArmPosition(float z) const;
+  float SmoothedZoom() const { return _cameraZoomLevelBuff; }
+  float SmoothedRotOffset() const { return _cameraRotOffsetBuff; }
+
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CB_Camera, mainCamera),      CLIENT_FIELD(CB_Camera, m_cameraTransfrom),
+                      CLIENT_FIELD(CB_Camera, m_cameraTarget),  CLIENT_FIELD(CB_Camera, m_offsetTransfrom),
+                      CLIENT_FIELD(CB_Camera, m_cameraRotLimit), CLIENT_FIELD(CB_Camera, m_cameraPos0),
+                      CLIENT_FIELD(CB_Camera, m_cameraPosUp),   CLIENT_FIELD(CB_Camera, m_cameraPosDown),
+                      CLIENT_FIELD(CB_Camera, UIReduceWrap),    CLIENT_FIELD(CB_Camera, UIReduceWrapPos)};
+  }
+
+ private:
+  void ApplyZoomAndYaw(float frame);
+  void UpdatePosition(float frame);
+  engine::Transform* Rig() const { return trs ? trs : transform(); }
+
+  engine::Vector3 m_dampingCameraPosition;
+  float _cameraZoomLevelBuff = 0.0f, _cameraRotOffsetBuff = 0.0f;
+  engine::Transform* trs = nullptr;
+  float _rotOriginY = 0.0f;
+  engine::Vector3 _focus_pos0, _focus_pos1;
+  float _focus_timer = 1.0f, _focus_time = 1.0f;
+  float _damping_timer = 1.0f, _damping_time = 1.0f;
+  std::vector<ICameraModifier*> cameraModifiers;
+};
+
+// One battle scene's start position and rotation of the rig, and the floor rectangle (centre x,
+// centre y, width, height; x is world x, y world z) within which the view control keeps it.
+class CB_CameraPerSceneSetting : public CSingleton<CB_CameraPerSceneSetting> {
+ public:
+  engine::Rect CameraBound;
+  engine::Vector3 CameraPosition;
+  engine::Vector3 CameraRotation;
+
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CB_CameraPerSceneSetting, CameraBound),
+                      CLIENT_FIELD(CB_CameraPerSceneSetting, CameraPosition),
+                      CLIENT_FIELD(CB_CameraPerSceneSetting, CameraRotation)};
+  }
 };

@@ -20,7 +20,8 @@
 // and lists its dependencies. A file's kind comes from its suffix (.template.yaml, .scene.yaml,
 // .sprite.yaml, .atlas.yaml, .font.yaml, .audio.yaml, .video.yaml, .txt, .bytes); its asset id
 // is its path inside the folder without the suffix. Every asset is read back as the client
-// reads it before anything is written, so a malformed one stops the packer with its place named.
+// reads it before anything is written, so a malformed one stops the packer with its place named;
+// a battle scene's field and formation sets are checked too.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,8 +37,10 @@
 #include "assets/loading/SpriteAtlasObjectMap.h"
 #include "assets/transfer/AbCrcMap.h"
 #include "assets/transfer/CManifest.h"
+#include "battle/field/CBS_FieldContent.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/RecordText.h"
 
@@ -93,6 +96,16 @@ bool WriteAll(const fs::path& p, std::string_view bytes) {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "bundlec: %s\n", message.c_str());
   return 1;
+}
+
+// Why a battle scene's field or formation sets cannot stand; empty when they can (or the asset
+// holds none).
+std::string CheckBattleField(const engine::Asset& asset) {
+  if (const auto* tpl = dynamic_cast<const engine::ObjectTemplate*>(&asset)) return CBS_FieldContent::Check(*tpl);
+  if (const auto* scene = dynamic_cast<const engine::SceneAsset*>(&asset))
+    for (const auto& root : scene->roots())
+      if (std::string error = root ? CBS_FieldContent::Check(*root) : std::string(); !error.empty()) return error;
+  return {};
 }
 
 const Suffix* SuffixOf(const std::string& rel) {
@@ -187,6 +200,7 @@ int main(int argc, char** argv) {
       std::string error;
       auto asset = engine::Asset::Decode(suffix->kind, id, body, error);
       if (!asset) return Fail(file.string() + ": " + error);
+      if (std::string refused = CheckBattleField(*asset); !refused.empty()) return Fail(file.string() + ": " + refused);
       decoded.push_back(asset);
       if (!seenIds.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
       assets.push_back({id, suffix->kind, std::move(body)});

@@ -17,9 +17,16 @@ class CCollision2D_Circle : public CCollision2D {
       : _center(VectorExtension::ToGridVector(position)), _radius(radius.unit) {}
 
   CGridVector m_center() const { return _center; }
-  void m_center(CGridVector c) { _center = c; }
+  // Setting the centre or the radius remakes the shape of the edge test.
+  void m_center(CGridVector c) {
+    _center = c;
+    _circleShape.reset();
+  }
   CGridUnit m_radius() const { return CGridUnit(_radius); }
-  void m_radius(CGridUnit r) { _radius = r.unit; }
+  void m_radius(CGridUnit r) {
+    _radius = r.unit;
+    _circleShape.reset();
+  }
 
   // Plain distance tests in grid units; the rotation is not used. Touching circles do not overlap.
   bool Overlap(CGridVector location, CRotation rotation, CGridVector point, CGridUnit radius) override;
@@ -31,6 +38,6 @@ class CCollision2D_Circle : public CCollision2D {
  private:
   CGridVector _center;
   float _radius = 0.0f;
-  // Made on the first EdgeCross with the centre and radius of that moment, then kept.
+  // Made on the first EdgeCross after the centre or the radius was set, then kept.
   std::optional<b2CircleShape> _circleShape;
 };

@@ -126,6 +126,12 @@ TEST(CCollision2DTest, EmptyBoxAndConversions) {
   c.m_radius(U(2));
   c.m_center(V(1, 1));
   EXPECT_TRUE(c.Overlap(V(0, 0), CRotation(0), V(2.5f, 1), U(0)));
+  // A circle lent out again with another radius tests its paths with that radius.
+  EXPECT_TRUE(c.EdgeCross(V(0, 0), CRotation(0), V(-5, 2.5f), V(5, 2.5f)));
+  c.m_radius(U(0.5f));
+  EXPECT_FALSE(c.EdgeCross(V(0, 0), CRotation(0), V(-5, 2.5f), V(5, 2.5f)));
+  c.m_center(V(1, 2));
+  EXPECT_TRUE(c.EdgeCross(V(0, 0), CRotation(0), V(-5, 2.5f), V(5, 2.5f)));
 
   // World positions: grid y along world x, grid x along world z, the height dropped; one grid
   // unit is 0.5 world units without a setting that says otherwise.

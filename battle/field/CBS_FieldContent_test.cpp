@@ -1,0 +1,120 @@
+#include "battle/field/CBS_FieldContent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "assets/bundles/Utility.h"
+#include "battle/core/CB_Camera.h"
+#include "battle/field/CBS_Manager.h"
+#include "battle/field/FieldTestSupport.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/SceneAsset.h"
+#include "engine/testing/TempDir.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class FieldContentTest : public fieldtest::FieldTest {};
+
+// The sample game's battle scenes as the content network serves them, read from their bundle.
+TEST_F(FieldContentTest, TheSampleBattleScenesLoadFromTheirBundleAndBakeTheirFields) {
+  const std::string path = std::string(CLIENT_CONTENT_NETWORK_DIR) + "/1android/" +
+                           AssetBundles::Utility::GetPlatformName() + "/scenes_battle";
+  std::string error;
+  auto bundle = engine::AssetBundle::LoadFromFile("scenes_battle", path, 0, error);
+  ASSERT_NE(bundle, nullptr) << error;
+  for (const char* name : {"field_plains", "field_forest", "field_ruins"}) {
+    SCOPED_TRACE(name);
+    auto scene = bundle->LoadAsset<engine::SceneAsset>(name);
+    ASSERT_NE(scene, nullptr);
+    scene->Build();
+    ASSERT_NE(CB_CameraPerSceneSetting::Instance(), nullptr);
+    EXPECT_GT(CB_CameraPerSceneSetting::Instance()->CameraBound.width, 0);
+    CBS_Manager* manager = CBS_Manager::Instance();
+    ASSERT_NE(manager, nullptr);
+    CBS_FieldMarker* field = manager->m_fieldMarker.Get();
+    ASSERT_NE(field, nullptr);
+    EXPECT_GT(field->AllPointCount(), 100);
+    EXPECT_TRUE(field->LocationAvaliable(field->AllPoints().front(), CGridUnit(0)));
+
+    // Four units of radius 0.5 stand on the player's slots and the enemies' markers, each on
+    // its own spot.
+    for (const char* setName : {"Player1", "Enemy"}) {
+      auto set = manager->GetFormationSet(setName);
+      ASSERT_NE(set, nullptr) << setName;
+      std::set<std::pair<float, float>> spots;
+      for (int32_t slot = 0; slot < 4; ++slot) {
+        auto at = set->GetLocation(slot, std::nullopt, CGridUnit(0.5f));
+        ASSERT_TRUE(at.has_value()) << setName << " " << slot;
+        EXPECT_TRUE(field->LocationAvaliable(at->first, CGridUnit(0.5f))) << setName << " " << slot;
+        spots.insert({at->first.x.unit, at->first.y.unit});
+      }
+      EXPECT_EQ(spots.size(), 4u) << setName;
+    }
+    engine::Object::DestroyImmediate(manager->gameObject()->transform()->root()->gameObject());
+    engine::Object::DestroyImmediate(CB_CameraPerSceneSetting::Instance()->gameObject());
+  }
+  bundle->Unload(true);
+}
+
+TEST_F(FieldContentTest, TheBundlePackerRefusesFieldsThatCannotStandNamingTheFileAndTheElement) {
+  const std::string fine =
+      "      - type: CBS_Manager\n"
+      "        fields: {m_fieldMarker: ., Formation: [{Name: Player1, FormationSetMode: FieldData, FieldDataId: P}]}\n";
+  auto scene = [&](const std::string& boxes, const std::string& circles, const std::string& manager) {
+    return "objects:\n  - name: BattleScene\n    components:\n      - type: CBS_FieldMarker\n        fields:\n"
+           "          fieldData: {m_area_OBB: " +
+           boxes + ", m_area_Circle: " + circles + "}\n" + manager;
+  };
+  const std::string floor = "{AreaUsage: FIELD, Position: [0, 0], Size: [10, 10]}";
+  const std::string spawn = "{Id: P, AreaUsage: PLAYER_SP, Position: [0, 0], Size: [4, 4]}";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no floor", scene("[" + spawn + "]", "[]", fine),
+       "BattleScene: CBS_FieldMarker.fieldData: no FIELD area"},
+      {"a box of no width", scene("[" + floor + ", " + spawn + ", {Id: wall, AreaUsage: BLOCK, Size: [0, 3]}]", "[]", fine),
+       "BattleScene: CBS_FieldMarker.fieldData: m_area_OBB[2] \"wall\": the size is not positive"},
+      {"a circle of negative radius", scene("[" + floor + ", " + spawn + "]", "[{AreaUsage: HOLE, radius: -1}]", fine),
+       "BattleScene: CBS_FieldMarker.fieldData: m_area_Circle[0]: the radius is not positive"},
+      {"a formation set without markers",
+       scene("[" + floor + ", " + spawn + "]", "[]",
+             "      - type: CBS_Manager\n        fields: {m_fieldMarker: ., Formation: [{Name: Enemy}]}\n"),
+       "BattleScene: CBS_Manager.Formation[0] \"Enemy\": a formation set without markers"},
+      {"a marker path with no marker",
+       scene("[" + floor + ", " + spawn + "]", "[]",
+             "      - type: CBS_Manager\n        fields: {m_fieldMarker: ., Formation: [{Name: Enemy, UnitMarkers: [E0]}]}\n"),
+       "BattleScene: CBS_Manager.Formation[0] \"Enemy\": no unit marker at \"E0\""},
+      {"a set on a box the field lacks",
+       scene("[" + floor + "]", "[]", fine), "BattleScene: CBS_Manager.Formation[0] \"Player1\": the field has no box \"P\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::TempDir work;
+    std::filesystem::create_directories(work.path() + "/src/scenes_battle");
+    std::ofstream(work.path() + "/src/scenes_battle/field_bad.scene.yaml") << c.text;
+    const std::string log = work.path() + "/log";
+    const std::string cmd =
+        std::string(CLIENT_BUNDLEC) + " --source " + work.path() + "/src --out " + work.path() + "/out 2> " + log;
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    const std::string printed = ReadFile(log);
+    EXPECT_NE(printed.find("field_bad.scene.yaml: "), std::string::npos) << printed;
+    EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+  }
+}
+
+}  // namespace
