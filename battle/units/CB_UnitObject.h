@@ -1,15 +1,193 @@
 #pragma once
-// A unit's live state built from its unit record: what the skill panels read of a unit (its record
-// with the stats and skills at its levels).
+// One unit's live battle state: the unit record it was made from, its side and ownership, hit,
+// faint and skill points, delay, move and action counts, a status object of free-form keys, its
+// skills and its buffs. Every question battle code asks about a unit goes through one keyed query,
+// GetStatus, which starts from the key's base value and lets each buff on the unit modify it; the
+// answer is cached until something it reads changes (a buff attached or detached, a buff hook
+// dispatched, a damage step, the record replaced), and every such path clears the cache itself.
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "battle/buffs/CB_Buff.h"
+#include "battle/buffs/CB_BuffData.h"
+#include "battle/core/CB_Object.h"
+#include "battle/core/CB_Skill.h"
 #include "battle/core/CB_UnitData.h"
+#include "battle/core/CB_UnitDelay.h"
+#include "battle/core/EB_Team.h"
+#include "battle/units/CB_Damage.h"
+#include "core/base/CObjectPool.h"
+#include "core/cson/CSON.h"
+#include "data/CActionReader.h"
+#include "engine/loop/IEnumerator.h"
+#include "player/CPlayerInfo.h"
 
-class CB_UnitObject {
+class CCollision2D_Circle;
+class CB_ActionNode;
+class CB_ActionContainer;
+class CB_UnitAsset;
+
+class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::enable_shared_from_this<CB_UnitObject> {
  public:
-  explicit CB_UnitObject(std::shared_ptr<CB_UnitData> unitData) : m_unitData(std::move(unitData)) {}
-  const std::shared_ptr<CB_UnitData>& UnitData() const { return m_unitData; }
+  using ECloneMode = EUnitCloneMode;
+  using BuffDataPtr = std::shared_ptr<CB_BuffData>;
+  using UnitPtr = std::shared_ptr<CB_UnitObject>;
+  using NodePtr = std::shared_ptr<CB_ActionNode>;
+
+  // One application of a damage to this unit: taken from a shared pool, returned after use.
+  class DamageOperation : public IObjectPoolObject {
+   public:
+    UnitPtr Unit;
+    // Null when the damager's id names no unit of the current world.
+    UnitPtr Damager;
+    std::shared_ptr<CB_DamageInfo> DamageSource;
+
+    // The three steps, always called in this order.
+    void BeforeDamage();
+    std::shared_ptr<CB_DamageInfo> Damage();
+    void AfterDamage();
+
+    void OnGet() override {}
+    void OnRelease() override {
+      Unit.reset();
+      Damager.reset();
+      DamageSource.reset();
+    }
+    static CStaticObjectPool<DamageOperation>& Pool() { return CStaticObjectPool<DamageOperation>::GetPool(); }
+  };
+
+  std::shared_ptr<CB_UnitData> unitData;
+  EB_Team m_team = EB_Team::World;
+  CPlayerInfo::EOwnership Ownership = CPlayerInfo::EOwnership::NPC;
+  bool IsOwnerGuildMember = false;
+  CB_UnitDelay m_delay;
+  std::optional<std::string> m_name;
+  int32_t m_teamIndex = 0;
+  int32_t m_hp = 0;
+  int32_t m_faintPoint = 0;
+  std::shared_ptr<CSON> m_status = std::make_shared<CSON>();
+  // Sorted by (buff priority, instance id) on every attach.
+  std::vector<BuffDataPtr> m_buff;
+  std::vector<std::shared_ptr<CB_Skill>> m_skill;
+  int32_t Sp = 0;
+  int32_t MoveCount = 0;
+  int32_t ActionCount = 0;
+
+  // An empty unit, for a resume or a clone to fill.
+  CB_UnitObject();
+  // A unit built from its record, with optional spawn parameters laid over the record's.
+  explicit CB_UnitObject(std::shared_ptr<CB_UnitData> ud, const std::shared_ptr<CSON>& param = nullptr);
+  ~CB_UnitObject() override;
+  CB_UnitObject(const CB_UnitObject&) = delete;
+  CB_UnitObject& operator=(const CB_UnitObject&) = delete;
+
+  // Once the unit's view exists: starting hit points, then the unit's own buffs.
+  void OnCreate();
+  // Makes the collision circle when there is none.
+  void SetUp();
+  std::shared_ptr<CCollision2D> m_Collision() override;
+  // Switches the unit to another record (a level change); hit points and buffs stay.
+  void ReplaceUnitData(std::shared_ptr<CB_UnitData> ud);
+
+  // ---- Status queries ----
+  // Fills objectToAssign (a pooled element when null, which the caller returns to the pool) with
+  // the key's value after every live buff has seen it, starting from defaultValue when given.
+  CSON::ElementPtr GetStatus(std::string_view key, CSON::ElementPtr objectToAssign = nullptr,
+                             const CSON::Element* defaultValue = nullptr);
+  int32_t GetStatusInt(std::string_view key, int32_t defaultValue = 0);
+  float GetStatusFloat(std::string_view key, float defaultValue = 0.0f);
+  CGridUnit GetStatusGridUnit(std::string_view key, CGridUnit defaultValue = CGridUnit());
+  bool GetStatusBool(std::string_view key, bool defaultValue = false);
+  std::string GetStatusString(std::string_view key, std::string_view defaultValue = {});
+  void CleanAllCachedStatus();
+  void CleanCachedStatus(std::string_view key);
+  size_t CachedStatusCount() const { return statusCache_.size(); }
+
+  // The unit named by status "Spawner" in the current world, or null.
+  UnitPtr Spawner();
+  EB_Team SpawnerTeam();
+  EB_Team GetTargetingSelfTeam(ETargetType targetType);
+
+  // Two unit objects are the same unit when they carry the same id (a copy equals its original);
+  // two nulls are equal. Pointers to units keep comparing by identity.
+  bool Equals(const CB_UnitObject* other) const { return other && other->m_id == m_id; }
+  static bool Equals(const UnitPtr& a, const UnitPtr& b) { return (!a && !b) || (a && a->Equals(b.get())); }
+  bool operator==(const CB_UnitObject& other) const { return m_id == other.m_id; }
+  std::string ToString() const;
+
+  void OnGet() override {}
+  // Forgets the view and empties the buff list (no detach hooks).
+  void OnRelease() override;
+
+  // ---- Buffs on the unit ----
+  BuffDataPtr AttachBuff(const UnitPtr& casterUnitObject, const std::string& buffClassName,
+                         const std::shared_ptr<CSON>& pl);
+  void DetachBuff(const BuffDataPtr& buffdata);
+  void OnSelfBuffAttached(const BuffDataPtr& buffdata);
+  void OnSelfBuffDetached(const BuffDataPtr& buffdata);
+  // Step tasks: run to their end by the caller; each buff's task is relayed in turn.
+  engine::IEnumerator OnTick();
+  engine::IEnumerator OnTickEnd();
+  engine::IEnumerator OnTurnStart();
+  engine::IEnumerator OnTurnEnd();
+  engine::IEnumerator OnSelfTurnStart();
+  engine::IEnumerator OnSelfTurnEnd();
+  engine::IEnumerator OnBeforeSelfAction(NodePtr actionode);
+  engine::IEnumerator OnAfterSelfAction(NodePtr actionode);
+  engine::IEnumerator OnBeforeAnyUnitAction(UnitPtr unit, NodePtr actionode);
+  engine::IEnumerator OnAfterAnyUnitAction(UnitPtr unit, NodePtr actionode);
+  engine::IEnumerator OnCustomEvent(std::string eventname, std::shared_ptr<CSON> param);
+  // Immediate dispatches.
+  bool OnBeforeGetTarget(const NodePtr& actionode);
+  void OnCardDiscard(const std::shared_ptr<CB_ActionContainer>& actionContainer);
+  void OnBeforeAnyUnitDead(const UnitPtr& unit);
+  void OnAfterAnyUnitDead(const UnitPtr& unit);
+  void GetActionDataParameter(EActionDataParameter kind, const std::shared_ptr<CB_ActionData>& actionData,
+                              const NodePtr& actionNode, CSON::Element& element);
+  int32_t GetActionDataParameterInt(EActionDataParameter kind, const std::shared_ptr<CB_ActionData>& actionData,
+                                    const NodePtr& actionNode, int32_t value);
+  CGridUnit GetActionDataParameterGridUnit(EActionDataParameter kind, const std::shared_ptr<CB_ActionData>& actionData,
+                                           const NodePtr& actionNode, CGridUnit value);
+  float GetEnemyTargetScore(const UnitPtr& unitObject, float score);
+  float GetBeingTargetScore(const UnitPtr& targeter, float score);
+  bool OnGetCustomDeck(std::vector<int32_t>& cardsListToFill);
+
+  // ---- Damage, faint and death ----
+  // The damage this unit deals with an action effect.
+  CB_Damage GetDamage(const CActionEffectInfo& effectInfo);
+  // Fills the operation for this unit as target; null when the unit is dead.
+  DamageOperation* GetDamageOperation(DamageOperation& operation, const std::shared_ptr<CB_DamageInfo>& info);
+  // The three steps on a pooled operation; null when the unit was already dead.
+  std::shared_ptr<CB_DamageInfo> Damage(const std::shared_ptr<CB_DamageInfo>& info);
+  void Faint();
+  void Kill();
+  void Dead();
+  void OnDead() {}
+
+  // Whether the unit's "Health" status is not "Dead".
+  bool IsAlive();
+  // This unit as a shared pointer (a non-owning one for a unit that no shared pointer holds).
+  UnitPtr Self();
 
  private:
-  std::shared_ptr<CB_UnitData> m_unitData;
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+  };
+  using StatusCache = std::unordered_map<std::string, CSON::ElementPtr, KeyHash, std::equal_to<>>;
+
+  const CB_UnitData& Record() const;
+  void BaseValue(std::string_view key, CSON::Element& e);
+  // Copies the status element of the key into e when the status holds it; false otherwise.
+  bool CopyStatus(std::string_view key, CSON::Element& e) const;
+  void SortBuffs();
+
+  std::shared_ptr<CCollision2D_Circle> collision_;
+  std::optional<EB_Team> SpawnerTeam_;
+  StatusCache statusCache_;
 };

@@ -183,7 +183,7 @@ TEST_F(OwnedUnitSkillLevelUpTest, ThePictureStandsAtItsPointAndThePanelsShowTheU
   EXPECT_EQ(before.m_Passive1Level, 1);
   EXPECT_EQ(before.m_Passive2Level, 1);
   EXPECT_EQ(before.m_DefenseLevel, 3);
-  EXPECT_EQ(a->skillBox->UnitObject()->UnitData(), a->skillBox->UnitData());
+  EXPECT_EQ(a->skillBox->UnitObject()->unitData, a->skillBox->UnitData());
   Run(1.2f);
   EXPECT_TRUE(a->charShadowImageRenderer->enabled());
   Close();

@@ -1,0 +1,16 @@
+#pragma once
+// A card or action container of the battle: an action row with its quality and its owner.
+#include <cstdint>
+#include <memory>
+
+#include "data/CActionReader.h"
+#include "data/CB_ActionData.h"
+
+class CB_ActionContainer {
+ public:
+  int32_t m_id = -1;
+  int32_t m_ownerTeam = 0;
+  int32_t m_ownerTeamUnitIndex = -1;
+  EWeaponQuality m_quality = EWeaponQuality::NORMAL;
+  std::shared_ptr<CB_ActionData> m_actionData;
+};

@@ -1,0 +1,54 @@
+#include "battle/buffs/CB_BuffFactory.h"
+
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+#include "core/base/CLog.h"
+#include "engine/base/ResetRegistry.h"
+
+// Every buff class of the catalogue, so that linking the factory links their registrations.
+#include "battle/buffs/CB_Buff.h"
+#include "battle/buffs/CB_Buff_Empty.h"
+#include "battle/buffs/CB_Buff_EventSubscriber.h"
+#include "battle/buffs/CB_Buff_LiveEmpty.h"
+
+CB_BuffFactoryRegistry& BuffFactory() {
+  static CB_BuffFactoryRegistry registry("buff");
+  return registry;
+}
+
+namespace {
+
+// Names already reported: a battle asks for the same unknown name at every attach.
+struct UnknownNames {
+  std::mutex mutex;
+  std::unordered_set<std::string> names;
+};
+
+UnknownNames& Unknown() {
+  static UnknownNames unknown;
+  return unknown;
+}
+
+void ForgetUnknownNames() {
+  std::lock_guard lock(Unknown().mutex);
+  Unknown().names.clear();
+}
+
+const engine::ResetRegistry::Registration kReset{"CB_Buff unknown names", &ForgetUnknownNames};
+
+}  // namespace
+
+std::shared_ptr<CB_Buff> CB_Buff::Create(std::string_view TypeName) {
+  CB_BuffFactoryRegistry& factory = BuffFactory();
+  if (factory.Contains(TypeName))
+    if (std::shared_ptr<CB_Buff> buff = factory.Create(TypeName)) return buff;
+  bool first;
+  {
+    std::lock_guard lock(Unknown().mutex);
+    first = Unknown().names.emplace(TypeName).second;
+  }
+  if (first) CLog::Error("Buff Type Name not found: " + std::string(TypeName));
+  return std::make_shared<CB_Buff_Empty>();
+}

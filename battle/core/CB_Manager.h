@@ -1,0 +1,40 @@
+#pragma once
+// The battle manager: the one live battle of the scene. It owns the battle's id counter and its
+// true world, and answers which world battle code reads: the preview copy while previews run in
+// MOCK world mode, else the true world.
+#include <cstdint>
+#include <memory>
+
+#include "battle/core/CB_WorldData.h"
+#include "battle/core/CB_WorldData_True.h"
+#include "core/base/CSingleton.h"
+#include "core/crypto/CGlobalID.h"
+#include "engine/base/EnumNames.h"
+
+class CB_Manager : public CSingleton<CB_Manager> {
+ public:
+  enum class EWorldMode : int32_t { TRUE = 0, MOCK = 1 };
+
+  CB_Manager();
+
+  // The world battle code reads: the preview copy in MOCK mode (the true world while none was
+  // made), else the true world.
+  CB_WorldData* WorldData() const;
+  CB_WorldData_True* TrueWorldData() const { return _trueWorldData.get(); }
+  EWorldMode WorldMode() const { return _worldMode; }
+  void WorldMode(EWorldMode mode) { _worldMode = mode; }
+  // The preview copy that MOCK mode reads.
+  void MockWorld(std::shared_ptr<CB_WorldData> world) { _mockWorld = std::move(world); }
+
+  // Removes a dead unit from the true world's queue and side lists, after every unit heard of it.
+  void KillUnit(int32_t unitId);
+
+  std::unique_ptr<CGlobalID> m_gobalID = std::make_unique<CGlobalID>();
+
+ private:
+  std::shared_ptr<CB_WorldData_True> _trueWorldData = std::make_shared<CB_WorldData_True>();
+  std::shared_ptr<CB_WorldData> _mockWorld;
+  EWorldMode _worldMode = EWorldMode::TRUE;
+};
+
+CLIENT_ENUM(CB_Manager::EWorldMode, TRUE, MOCK);

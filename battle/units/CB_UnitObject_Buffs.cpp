@@ -1,0 +1,302 @@
+// The buffs on a unit: attaching and detaching, the order of the list, and how every event of the
+// unit is handed to its buffs. Two walks are used: the safe iteration over the live list (a buff
+// attached or detached meanwhile is neither skipped nor visited twice) and a snapshot taken at the
+// start (buffs attached meanwhile are not visited; detached ones are, and do nothing as they are
+// dead). No iterator into the list outlives a hook call.
+#include <algorithm>
+
+#include "battle/actions/CB_ActionNode.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/crypto/CGlobalID.h"
+#include "core/tasks/CB_Coroutine.h"
+
+namespace {
+
+using BuffDataPtr = CB_UnitObject::BuffDataPtr;
+using UnitPtr = CB_UnitObject::UnitPtr;
+using NodePtr = CB_UnitObject::NodePtr;
+
+// Relays the task of each buff of the snapshot in turn: the unit's task yields every value a
+// buff's task yields and goes on with the next buff once that one has ended.
+template <class Hook>
+engine::IEnumerator RelayBuffs(std::vector<BuffDataPtr> snapshot, Hook hook) {
+  for (const BuffDataPtr& record : snapshot) {
+    std::shared_ptr<CB_Buff> buff = record->m_buff();
+    if (!buff) continue;
+    engine::IEnumerator task = CB_Coroutine::StartSeamlessCoroutine(hook(*buff));
+    while (task.MoveNext()) co_yield task.Current();
+  }
+}
+
+// A dispatch over a snapshot between two cache clearings, skipped for a dead unit when asked.
+template <class Hook>
+engine::IEnumerator SnapshotEvent(UnitPtr self, bool skipWhenDead, Hook hook) {
+  self->CleanAllCachedStatus();
+  if (!skipWhenDead || self->IsAlive()) {
+    engine::IEnumerator relay = RelayBuffs(self->m_buff, hook);
+    while (relay.MoveNext()) co_yield relay.Current();
+  }
+  self->CleanAllCachedStatus();
+}
+
+engine::IEnumerator TickEvent(UnitPtr self) {
+  self->CleanAllCachedStatus();
+  if (self->IsAlive()) {
+    engine::IEnumerator relay = RelayBuffs(self->m_buff, [](CB_Buff& b) { return b.Tick(); });
+    while (relay.MoveNext()) co_yield relay.Current();
+    for (const auto& skill : self->m_skill)
+      if (skill) skill->Charge(skill->Charge() + 1);
+  }
+  self->CleanAllCachedStatus();
+}
+
+engine::IEnumerator TurnStartEvent(UnitPtr self) {
+  self->ActionCount = 0;
+  engine::IEnumerator inner = SnapshotEvent(self, true, [](CB_Buff& b) { return b.TurnStart(); });
+  while (inner.MoveNext()) co_yield inner.Current();
+}
+
+void ResetDelayDeduct(CB_UnitObject& unit) {
+  if (unit.m_status->IndexOfKey("CurrentDelayDeduct") >= 0) unit.m_status->SetInt("CurrentDelayDeduct", 0);
+}
+
+engine::IEnumerator SelfTurnStartEvent(UnitPtr self) {
+  ResetDelayDeduct(*self);
+  self->CleanAllCachedStatus();
+  if (self->IsAlive()) {
+    const int32_t before = self->GetStatusInt("MaxSP");
+    self->Sp = before;
+    self->MoveCount = 0;
+    engine::IEnumerator relay = RelayBuffs(self->m_buff, [](CB_Buff& b) { return b.SelfTurnStart(); });
+    while (relay.MoveNext()) co_yield relay.Current();
+    self->CleanAllCachedStatus();
+    self->Sp = std::max(0, self->Sp + self->GetStatusInt("MaxSP") - before);
+  }
+  self->CleanAllCachedStatus();
+}
+
+engine::IEnumerator SelfTurnEndEvent(UnitPtr self) {
+  engine::IEnumerator inner = SnapshotEvent(self, true, [](CB_Buff& b) { return b.SelfTurnEnd(); });
+  while (inner.MoveNext()) co_yield inner.Current();
+  ResetDelayDeduct(*self);
+}
+
+// Cards, discards and skills count as actions; moves, waits and the rest do not.
+bool IsCountedAction(const NodePtr& node) {
+  if (!node || !node->actionContainer || !node->actionContainer->m_actionData) return false;
+  const EActionCategory category = node->actionContainer->m_actionData->m_category;
+  return category == EActionCategory::CARD || category == EActionCategory::DISCARD ||
+         category == EActionCategory::SKILL;
+}
+
+engine::IEnumerator AfterSelfActionEvent(UnitPtr self, NodePtr node) {
+  self->CleanAllCachedStatus();
+  if (self->IsAlive()) {
+    if (IsCountedAction(node)) ++self->ActionCount;
+    engine::IEnumerator relay =
+        RelayBuffs(self->m_buff, [node](CB_Buff& b) { return b.BaseOnAfterSelfAction(node); });
+    while (relay.MoveNext()) co_yield relay.Current();
+  }
+  self->CleanAllCachedStatus();
+}
+
+}  // namespace
+
+void CB_UnitObject::SortBuffs() {
+  // Every record's buff is made first (reading a priority makes it), so no set-up hook runs
+  // inside the sort itself.
+  for (size_t i = 0; i < m_buff.size(); ++i) {
+    BuffDataPtr record = m_buff[i];
+    record->m_buff();
+  }
+  struct Key {
+    int32_t priority;
+    int32_t id;
+    BuffDataPtr record;
+  };
+  std::vector<Key> keys;
+  keys.reserve(m_buff.size());
+  for (const BuffDataPtr& record : m_buff) {
+    const auto& buff = record->m_buff();
+    keys.push_back({buff ? buff->Priority() : 0, record->m_buffInstanceID, record});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.priority != b.priority ? a.priority < b.priority : a.id < b.id;
+  });
+  for (size_t i = 0; i < keys.size(); ++i) m_buff[i] = std::move(keys[i].record);
+}
+
+CB_UnitObject::BuffDataPtr CB_UnitObject::AttachBuff(const UnitPtr& casterUnitObject, const std::string& buffClassName,
+                                                     const std::shared_ptr<CSON>& pl) {
+  CleanAllCachedStatus();
+  auto record = std::make_shared<CB_BuffData>();
+  record->m_buffInstanceID = CGlobalID::Get();
+  record->m_casterID = casterUnitObject ? casterUnitObject->m_id : m_id;
+  record->m_buffClassName = buffClassName;
+  record->m_ownerID = m_id;
+  record->m_param = pl ? pl->Clone() : std::make_shared<CSON>();
+  record->SetAttachingUnit(Self());
+
+  m_buff.push_back(record);
+  SortBuffs();
+  CleanAllCachedStatus();
+
+  if (const auto& buff = record->m_buff()) buff->BaseOnAttach();
+  OnSelfBuffAttached(record);
+  return record;
+}
+
+void CB_UnitObject::DetachBuff(const BuffDataPtr& buffdata) {
+  if (!buffdata) return;
+  auto it = std::find(m_buff.begin(), m_buff.end(), buffdata);
+  if (it == m_buff.end()) return;
+  CleanAllCachedStatus();
+  BuffDataPtr record = buffdata;  // the caller's handle may be the list's own entry
+  m_buff.erase(it);
+  if (const auto& buff = record->m_buff()) buff->BaseOnDetach();
+  OnSelfBuffDetached(record);
+  CleanAllCachedStatus();
+}
+
+void CB_UnitObject::OnSelfBuffAttached(const BuffDataPtr& buffdata) {
+  CleanAllCachedStatus();
+  CB_Buff::LoopBuffData(m_buff, [&buffdata](const BuffDataPtr& r) {
+    if (const auto& buff = r->m_buff()) buff->SelfBuffAttached(buffdata);
+  });
+  CleanAllCachedStatus();
+}
+
+void CB_UnitObject::OnSelfBuffDetached(const BuffDataPtr& buffdata) {
+  CleanAllCachedStatus();
+  CB_Buff::LoopBuffData(m_buff, [&buffdata](const BuffDataPtr& r) {
+    if (const auto& buff = r->m_buff()) buff->SelfBuffDetached(buffdata);
+  });
+  CleanAllCachedStatus();
+}
+
+engine::IEnumerator CB_UnitObject::OnTick() { return TickEvent(Self()); }
+
+engine::IEnumerator CB_UnitObject::OnTickEnd() {
+  return SnapshotEvent(Self(), true, [](CB_Buff& b) { return b.TickEnd(); });
+}
+
+engine::IEnumerator CB_UnitObject::OnTurnStart() { return TurnStartEvent(Self()); }
+
+engine::IEnumerator CB_UnitObject::OnTurnEnd() {
+  return SnapshotEvent(Self(), true, [](CB_Buff& b) { return b.TurnEnd(); });
+}
+
+engine::IEnumerator CB_UnitObject::OnSelfTurnStart() { return SelfTurnStartEvent(Self()); }
+
+engine::IEnumerator CB_UnitObject::OnSelfTurnEnd() { return SelfTurnEndEvent(Self()); }
+
+engine::IEnumerator CB_UnitObject::OnBeforeSelfAction(NodePtr actionode) {
+  return SnapshotEvent(Self(), true, [actionode](CB_Buff& b) { return b.BaseOnBeforeSelfAction(actionode); });
+}
+
+engine::IEnumerator CB_UnitObject::OnAfterSelfAction(NodePtr actionode) {
+  return AfterSelfActionEvent(Self(), std::move(actionode));
+}
+
+engine::IEnumerator CB_UnitObject::OnBeforeAnyUnitAction(UnitPtr unit, NodePtr actionode) {
+  return SnapshotEvent(Self(), true,
+                       [unit, actionode](CB_Buff& b) { return b.BaseOnBeforeAnyUnitAction(unit, actionode); });
+}
+
+engine::IEnumerator CB_UnitObject::OnAfterAnyUnitAction(UnitPtr unit, NodePtr actionode) {
+  return SnapshotEvent(Self(), true,
+                       [unit, actionode](CB_Buff& b) { return b.BaseOnAfterAnyUnitAction(unit, actionode); });
+}
+
+engine::IEnumerator CB_UnitObject::OnCustomEvent(std::string eventname, std::shared_ptr<CSON> param) {
+  return SnapshotEvent(Self(), false,
+                       [eventname, param](CB_Buff& b) { return b.BaseOnCustomEvent(eventname, param); });
+}
+
+bool CB_UnitObject::OnBeforeGetTarget(const NodePtr& actionode) {
+  CleanAllCachedStatus();
+  bool changed = false;
+  CB_Buff::LoopBuffData(m_buff, [&](const BuffDataPtr& r) {
+    if (const auto& buff = r->m_buff())
+      if (buff->BaseOnBeforeGetTarget(actionode)) changed = true;
+  });
+  CleanAllCachedStatus();
+  return changed;
+}
+
+void CB_UnitObject::OnCardDiscard(const std::shared_ptr<CB_ActionContainer>& actionContainer) {
+  CleanAllCachedStatus();
+  CB_Buff::LoopBuffData(m_buff, [&](const BuffDataPtr& r) {
+    if (const auto& buff = r->m_buff()) buff->BaseOnDiscard(actionContainer);
+  });
+  CleanAllCachedStatus();
+}
+
+void CB_UnitObject::OnBeforeAnyUnitDead(const UnitPtr& unit) {
+  CleanAllCachedStatus();
+  CB_Buff::LoopBuffData(m_buff, [&](const BuffDataPtr& r) {
+    if (const auto& buff = r->m_buff()) buff->BaseOnBeforeAnyUnitDead(unit);
+  });
+  CleanAllCachedStatus();
+}
+
+void CB_UnitObject::OnAfterAnyUnitDead(const UnitPtr& unit) {
+  CleanAllCachedStatus();
+  CB_Buff::LoopBuffData(m_buff, [&](const BuffDataPtr& r) {
+    if (const auto& buff = r->m_buff()) buff->BaseOnAfterAnyUnitDead(unit);
+  });
+  CleanAllCachedStatus();
+}
+
+void CB_UnitObject::GetActionDataParameter(EActionDataParameter kind, const std::shared_ptr<CB_ActionData>& actionData,
+                                           const NodePtr& actionNode, CSON::Element& element) {
+  CB_Buff::LoopBuffData(m_buff, [&](const BuffDataPtr& r) {
+    if (const auto& buff = r->m_buff()) buff->GetActionDataParameter(kind, actionData, actionNode, element);
+  });
+}
+
+int32_t CB_UnitObject::GetActionDataParameterInt(EActionDataParameter kind,
+                                                 const std::shared_ptr<CB_ActionData>& actionData,
+                                                 const NodePtr& actionNode, int32_t value) {
+  CSON::ElementPtr element = CSON::Element::GetPooledObject(true);
+  element->Int(value);
+  GetActionDataParameter(kind, actionData, actionNode, *element);
+  const int32_t result = element->Int();
+  element->ReturnPool();
+  return result;
+}
+
+CGridUnit CB_UnitObject::GetActionDataParameterGridUnit(EActionDataParameter kind,
+                                                        const std::shared_ptr<CB_ActionData>& actionData,
+                                                        const NodePtr& actionNode, CGridUnit value) {
+  CSON::ElementPtr element = CSON::Element::GetPooledObject(true);
+  element->GridUnit(value);
+  GetActionDataParameter(kind, actionData, actionNode, *element);
+  const CGridUnit result = element->GridUnit();
+  element->ReturnPool();
+  return result;
+}
+
+float CB_UnitObject::GetEnemyTargetScore(const UnitPtr& unitObject, float score) {
+  const std::vector<BuffDataPtr> snapshot = m_buff;
+  for (const BuffDataPtr& record : snapshot)
+    if (const auto& buff = record->m_buff()) score = buff->GetEnemyTargetScore(unitObject, score);
+  if (unitObject) score = unitObject->GetBeingTargetScore(Self(), score);
+  return score;
+}
+
+float CB_UnitObject::GetBeingTargetScore(const UnitPtr& targeter, float score) {
+  const std::vector<BuffDataPtr> snapshot = m_buff;
+  for (const BuffDataPtr& record : snapshot)
+    if (const auto& buff = record->m_buff()) score = buff->GetBeingTargetScore(targeter, score);
+  return score;
+}
+
+bool CB_UnitObject::OnGetCustomDeck(std::vector<int32_t>& cardsListToFill) {
+  bool filled = false;
+  CB_Buff::LoopBuffData(m_buff, [&](const BuffDataPtr& r) {
+    if (const auto& buff = r->m_buff())
+      if (buff->OnGetCustomDeck(cardsListToFill)) filled = true;
+  });
+  return filled;
+}
