@@ -3,11 +3,14 @@
 // game server keeps for a new player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/EmbeddedServer.h"
 #include "battle/units/CB_UnitViewRef.h"
@@ -16,13 +19,17 @@
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/net/WebRequest.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
+#include "engine/testing/TestPng.h"
+#include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/CL_MessageList.h"
 #include "lobby/pages/CL_MessageListItem.h"
@@ -34,10 +41,12 @@
 #include "lobby/scene3d/CL_Tarnwick_TeammateManager.h"
 #include "ui/widgets/IUI_Button.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
+#include "services/audio/CB_BGMControl.h"
 
 namespace {
 
@@ -62,7 +71,7 @@ class EmbeddedLobbyTest : public engine::testing::EngineFixture {
       if (done()) return true;
       Step();
       std::this_thread::sleep_for(std::chrono::microseconds(300));
-      engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
+      engine::GameObject* go = pressed_ || !pressEnter_ ? nullptr : engine::GameObject::Find("CTitleManager");
       CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
       if (title && title->setup && title->serverData()) {
         title->SetPrivateAgree(true);
@@ -73,35 +82,111 @@ class EmbeddedLobbyTest : public engine::testing::EngineFixture {
     return done();
   }
 
+  // Starts the client's own road: the prepare scene, the title, the login.
+  void Boot() {
+    engine::ResetRegistry::ResetAll();
+    const std::string install = data_.path() + "/install";
+    std::filesystem::create_directories(install);
+    engine::Application::SetPersistentDataPath(install);
+    engine::PlayerPrefs::Reload();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    CPublishManager::SetEdition(CPublisher::NoPublisher);
+    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
+    BuildScenes::Register();
+    RuntimeServices::Install();
+    BuildScenes::StartBootstrap();
+  }
+  static bool InLobby() {
+    CLobbyManager* lobby = CLobbyManager::Instance();
+    return engine::SceneManager::GetActiveScene().name() == "Lobby" && lobby && lobby->Ready();
+  }
+  // The day's first login plays the login-bonus book over the lobby; the player presses through
+  // the stamp, the close-up and the page.
+  void PressThroughTheLoginBook(CLobbyManager* lobby) {
+    auto book = [&]() -> Qv_DailyLoginPrefabMasterController* {
+      auto* page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
+      return page ? page->LoginEventController.Get() : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return book() && book()->isRunning; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          Qv_DailyLoginPrefabMasterController* m = book();
+          if (!m->isRunning) return true;
+          if (auto* closeUp = m->showJustReceivedItemScript.Get()) closeUp->darkenButton->SimulateClickOnce();
+          m->invisibleClickableInCheckingMode->SimulateClickOnce();
+          for (int i = 0; i < 10; ++i) Step();
+          return false;
+        },
+        std::chrono::seconds(60)));
+  }
+  // The log's lines that say content the client asked for is missing.
+  static std::vector<std::string> MissingContent(const engine::LogCapture& log) {
+    std::vector<std::string> lines;
+    for (const engine::LogEntry& e : log.Entries())
+      for (const char* mark : {"could not be loaded", "Asset not found", "Failed to load Asset"})
+        if (e.message.find(mark) != std::string::npos) lines.push_back(e.message);
+    return lines;
+  }
+
+  // What a screenshot of the frame shows: the share of pixels drawn, the colours and the texts
+  // the painter laid out under the given roots.
+  struct Picture {
+    double drawn = 0.0;
+    size_t colours = 0;
+  };
+  Picture Screenshot(const std::string& name) {
+    engine::ScreenCapture::CaptureScreenshot(name);
+    Step();
+    engine::DecodedPng png = engine::ReadPngFile(engine::Application::persistentDataPath() + "/" + name);
+    Picture p;
+    if (!png.ok || png.width == 0 || png.height == 0) return p;
+    size_t opaque = 0;
+    std::set<uint32_t> colours;
+    const size_t pixels = static_cast<size_t>(png.width) * png.height;
+    for (size_t i = 0; i < pixels; ++i) {
+      const uint8_t* px = &png.rgba[i * 4];
+      if (px[3] > 0) ++opaque;
+      colours.insert((uint32_t{px[0]} << 16) | (uint32_t{px[1]} << 8) | px[2]);
+    }
+    p.drawn = static_cast<double>(opaque) / static_cast<double>(pixels);
+    p.colours = colours.size();
+    return p;
+  }
+  // The texts under root that show something and that the text layout placed as glyphs.
+  static std::vector<std::string> LaidOutTexts(engine::GameObject* root) {
+    std::vector<std::string> texts;
+    if (!root) return texts;
+    for (engine::Text* t : root->GetComponentsInChildren<engine::Text>(false))
+      if (t->enabled() && !t->text().empty() && !t->cachedTextGenerator().quads().empty()) texts.push_back(t->text());
+    return texts;
+  }
+  static bool HasText(const std::vector<std::string>& texts, const std::string& wanted) {
+    return std::find(texts.begin(), texts.end(), wanted) != texts.end();
+  }
+
   engine::TempDir data_;
   embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
   bool pressed_ = false;
+  bool pressEnter_ = true;
 };
 
 TEST_F(EmbeddedLobbyTest, AfterLoginTheLobbyShowsItsMenusTheTeamTheLoginBookAndTheMailboxWithTheServersMail) {
-  engine::ResetRegistry::ResetAll();
-  const std::string install = data_.path() + "/install";
-  std::filesystem::create_directories(install);
-  engine::Application::SetPersistentDataPath(install);
-  engine::PlayerPrefs::Reload();
-  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
-  CPublishManager::SetEdition(CPublisher::NoPublisher);
-  embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
-  BuildScenes::Register();
-  RuntimeServices::Install();
-  BuildScenes::StartBootstrap();
-
-  auto ready = [] {
-    CLobbyManager* lobby = CLobbyManager::Instance();
-    return engine::SceneManager::GetActiveScene().name() == "Lobby" && lobby && lobby->Ready();
-  };
-  ASSERT_TRUE(RunUntil(ready, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
   CLobbyManager* lobby = CLobbyManager::Instance();
   ASSERT_TRUE(lobby->TopMenu);
   EXPECT_TRUE(lobby->TopMenu->gameObject()->activeInHierarchy());
   ASSERT_TRUE(lobby->BottomMenu);
   EXPECT_TRUE(lobby->BottomMenu->gameObject()->activeInHierarchy());
   EXPECT_TRUE(lobby->BottomMenu->IsOpened());
+  // The player panel sets its banner carousel up with the lists the content network serves.
+  ASSERT_TRUE(lobby->TopMenu->PlayerInfo);
+  EXPECT_TRUE(RunUntil([&] { return lobby->TopMenu->PlayerInfo->BannerSetuped(); }, std::chrono::seconds(20)));
+  // The entry starts the lobby's music.
+  ASSERT_TRUE(RunUntil([] { return CB_BGMControl::Instance() && CB_BGMControl::Instance()->IsPlaying(); },
+                       std::chrono::seconds(10)));
+  ASSERT_TRUE(CB_BGMControl::Instance()->clip);
+  EXPECT_EQ(CB_BGMControl::Instance()->clip->name, "BGM_Lobby");
 
   // The teammates stand at their spots in the models the content network carries.
   auto spawned = [] {
@@ -126,23 +211,7 @@ TEST_F(EmbeddedLobbyTest, AfterLoginTheLobbyShowsItsMenusTheTeamTheLoginBookAndT
   }
   EXPECT_GE(standing, 2u) << "every spot of the set drawn holds one of the team";
 
-  // The day's first login plays the login-bonus book over the lobby; the player presses through
-  // the stamp, the close-up and the page.
-  auto book = [&]() -> Qv_DailyLoginPrefabMasterController* {
-    auto* page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
-    return page ? page->LoginEventController.Get() : nullptr;
-  };
-  ASSERT_TRUE(RunUntil([&] { return book() && book()->isRunning; }, std::chrono::seconds(30)));
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        Qv_DailyLoginPrefabMasterController* m = book();
-        if (!m->isRunning) return true;
-        if (auto* closeUp = m->showJustReceivedItemScript.Get()) closeUp->darkenButton->SimulateClickOnce();
-        m->invisibleClickableInCheckingMode->SimulateClickOnce();
-        for (int i = 0; i < 10; ++i) Step();
-        return false;
-      },
-      std::chrono::seconds(60)));
+  PressThroughTheLoginBook(lobby);
 
   CUI_URL::Go("Lobby/Message", nullptr);
   auto welcome = [&]() -> CL_MessageListItem* {
@@ -157,6 +226,92 @@ TEST_F(EmbeddedLobbyTest, AfterLoginTheLobbyShowsItsMenusTheTeamTheLoginBookAndT
   ASSERT_TRUE(row->MessageTitle);
   EXPECT_EQ(row->MessageTitle->text(), "Welcome");
   EXPECT_TRUE(lobby->getPage("Message")->gameObject()->activeInHierarchy());
+}
+
+// Every page the lobby's router knows opens from the content the client carries: its template,
+// the assets it loads, nothing reported missing on the way.
+TEST_F(EmbeddedLobbyTest, EveryPageTheRouterKnowsOpensFromTheShippedContent) {
+  engine::LogCapture log(false);
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  PressThroughTheLoginBook(lobby);
+  std::vector<std::string> keys;
+  for (const auto& [key, config] : lobby->UrlConfigMap) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  ASSERT_FALSE(keys.empty());
+  for (const std::string& key : keys) {
+    if (key == "LoginEvent") continue;  // played above
+    CUI_URL::Go("Lobby/" + key, nullptr);
+    const bool opened = RunUntil(
+        [&] {
+          CLobbyPageBase* page = lobby->getPage(key);
+          return page && !lobby->IsLoading(key) && page->gameObject()->activeInHierarchy();
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(opened) << key;
+  }
+  for (const std::string& line : MissingContent(log)) ADD_FAILURE() << line;
+}
+
+// What a player sees: the title, the lobby and each page are drawn, with their texts laid out.
+TEST_F(EmbeddedLobbyTest, TheTitleTheLobbyAndEachPageShowDrawnUi) {
+  pressEnter_ = false;
+  Boot();
+  auto onTitle = [] {
+    engine::GameObject* go = engine::GameObject::Find("CTitleManager");
+    CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
+    return title && title->setup && title->serverData();
+  };
+  ASSERT_TRUE(RunUntil(onTitle, std::chrono::seconds(60)));
+  Picture title = Screenshot("title.png");
+  EXPECT_GT(title.drawn, 0.5);
+  EXPECT_GE(title.colours, 4u);
+  EXPECT_TRUE(HasText(LaidOutTexts(engine::GameObject::Find("TitleCanvas")), "TAP TO START"));
+
+  pressEnter_ = true;
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60)));
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  PressThroughTheLoginBook(lobby);
+  for (int i = 0; i < 30; ++i) Step();
+  Picture home = Screenshot("lobby.png");
+  EXPECT_GT(home.drawn, 0.5);
+  EXPECT_GE(home.colours, 6u);
+  const std::vector<std::string> shell = LaidOutTexts(engine::GameObject::Find("LobbyCanvas"));
+  EXPECT_TRUE(HasText(shell, "TEAM")) << "the bottom menu's buttons";
+  ASSERT_TRUE(lobby->TopMenu && lobby->TopMenu->PlayerInfo);
+  ASSERT_TRUE(lobby->TopMenu->PlayerInfo->StaminaNumber);
+  std::string shown;
+  for (const std::string& t : shell) shown += " [" + t + "]";
+  EXPECT_TRUE(HasText(shell, lobby->TopMenu->PlayerInfo->StaminaNumber->text()))
+      << "the player's panel with its stamina; laid out:" << shown;
+
+
+  std::vector<std::string> keys;
+  for (const auto& [key, config] : lobby->UrlConfigMap) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  for (const std::string& key : keys) {
+    if (key == "LoginEvent") continue;
+    CUI_URL::Go("Lobby/" + key, nullptr);
+    if (!RunUntil(
+            [&] {
+              CLobbyPageBase* page = lobby->getPage(key);
+              return page && !lobby->IsLoading(key) && page->gameObject()->activeInHierarchy();
+            },
+            std::chrono::seconds(20))) {
+      ADD_FAILURE() << key << " did not open";
+      continue;
+    }
+    for (int i = 0; i < 10; ++i) Step();
+    Picture shot = Screenshot("page.png");
+    EXPECT_GT(shot.drawn, 0.5) << key;
+    EXPECT_GE(shot.colours, 4u) << key;
+    // The page's title: in the top strip for a page that has one there, else on the page itself.
+    std::vector<std::string> texts = LaidOutTexts(lobby->getPage(key)->gameObject());
+    if (engine::Text* top = lobby->TopMenu->Title.Get(); top && top->gameObject()->activeInHierarchy())
+      for (const std::string& t : LaidOutTexts(top->gameObject())) texts.push_back(t);
+    EXPECT_FALSE(texts.empty()) << key << ": no title text laid out";
+  }
 }
 
 }  // namespace

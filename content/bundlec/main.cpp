@@ -41,6 +41,8 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
+#include "engine/base/Debug.h"
+#include "story/CSpriteAsset.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/RecordText.h"
 
@@ -67,6 +69,10 @@ constexpr Suffix kSuffixes[] = {
     {".video.yaml", engine::AssetKind::Video},       {".txt", engine::AssetKind::Text},
     {".bytes", engine::AssetKind::Binary},
 };
+
+// A built-in picture with its named points (where it stands on the screen), as the story and the
+// login events load one by id.
+constexpr const char* kPictureSuffix = ".picture.yaml";
 
 constexpr const char* kIdListBundle = "_assetbundleidlist";
 constexpr const char* kIdListAsset = "Assets/Tarnwick/_AssetBundleIdList.asset";
@@ -125,6 +131,25 @@ int WriteBuiltIn(const fs::path& source, const fs::path& out) {
   std::set<std::string> seen;
   for (const fs::path& file : files) {
     const std::string rel = fs::relative(file, source).generic_string();
+    if (rel.size() > std::string_view(kPictureSuffix).size() &&
+        rel.compare(rel.size() - std::string_view(kPictureSuffix).size(), std::string::npos, kPictureSuffix) == 0) {
+      const std::string id = FileName(rel.substr(0, rel.size() - std::string_view(kPictureSuffix).size()));
+      if (!engine::Resources::IsPlainName(id)) return Fail(file.string() + ": not a plain asset name");
+      if (!seen.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
+      // A picture with its named points: the points are the asset's part "points", read back as
+      // the client reads a picture.
+      engine::DataAsset asset{id, {std::make_shared<engine::TextAsset>(engine::TextAsset{"points", ReadAll(file)})}};
+      const std::string bytes = engine::Resources::Encode(asset);
+      engine::DataAsset back;
+      std::string error;
+      if (!engine::Resources::Decode(bytes, back, error)) return Fail(file.string() + ": " + error);
+      engine::LogCapture log;
+      if (!CSpriteAsset::FromDataAsset(back) || log.Count(engine::LogType::Error) > 0)
+        return Fail(file.string() + ": the picture's points do not read" +
+                    (log.Entries().empty() ? std::string() : ": " + log.Entries().front().message));
+      if (!WriteAll(out / (id + ".asset"), bytes)) return Fail("cannot write " + (out / (id + ".asset")).string());
+      continue;
+    }
     const Suffix* suffix = SuffixOf(rel);
     if (!suffix) return Fail(file.string() + ": no known kind for this file's suffix");
     // Built-in assets are found by plain name, so the folder a file sits in is not part of it.

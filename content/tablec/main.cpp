@@ -733,10 +733,12 @@ int main(int argc, char** argv) {
       WriteSettings(o, c);
       engine::Resources::SetRoot(o.out);
       CGameSetting::Init();
-      CheckContent(c);
     }
     Bake(c);
     WriteAll(o, c);
+    // The check reads the content through the client's own readers, and where those look a row
+    // up in another table (an action's buffs), they read the tables just written.
+    if (o.synthetic <= 0) CheckContent(c);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tablec: %s\n", e.what());
     return 1;

@@ -1,9 +1,13 @@
 #include "core/app/BuildScenes.h"
 
 #include <memory>
+#include <string>
 
+#include "assets/CAssetLoader.h"
 #include "core/app/Bootstrap.h"
 #include "core/app/CGlobalManager.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -22,11 +26,19 @@ void Register() {
   });
   engine::SceneManager::RegisterScene("InterScene", [](engine::Scene) {});
   engine::SceneManager::RegisterScene("Title", [](engine::Scene) {
+    // The title screen's canvas, from the built-in resources: the title shows before any bundle.
+    if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(kTitleCanvasId)) tpl->Instantiate();
+    else engine::Debug::LogError(std::string("The title's canvas ") + kTitleCanvasId + " could not be loaded");
     engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
     CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
     music->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 120.0f});
   });
-  engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) { CLobbySceneBuilder::Build(); });
+  engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) {
+    CLobbySceneBuilder::Build();
+    // The lobby's music, which its entry starts once the first page is shown.
+    CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
+    music->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Lobby", 120.0f});
+  });
   engine::SceneManager::RegisterScene("BattleLoader", [](engine::Scene) {});
   engine::SceneManager::RegisterScene(COpeningManager::kSceneName, [](engine::Scene) { COpeningManager::BuildScene(); });
 }

@@ -5,6 +5,7 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/assets/ComponentRegistry.h"
 
 namespace engine {
 namespace {
@@ -79,3 +80,6 @@ const ResetRegistry::Registration kReset{"engine.Canvas", [] { Canvas::willRende
 }  // namespace
 
 }  // namespace engine
+
+// Templates and scenes carry canvass by this name.
+CLIENT_REGISTER_COMPONENT_AS(engine::Canvas, "Canvas");

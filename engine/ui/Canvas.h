@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/base/EnumNames.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/Behaviour.h"
 #include "engine/render/Camera.h"
@@ -53,6 +55,12 @@ class Canvas : public Cloneable<Canvas, Behaviour> {
   // How many times the UI toolkit's rebuild ran.
   static int32_t rebuildCount();
 
+  // What a template sets of a canvas.
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(Canvas, renderMode_).Key("renderMode"),
+                      CLIENT_FIELD(Canvas, sortingOrder_).Key("sortingOrder")};
+  }
+
  private:
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
   Ref<Camera> worldCamera_;
@@ -63,3 +71,5 @@ class Canvas : public Cloneable<Canvas, Behaviour> {
 };
 
 }  // namespace engine
+
+CLIENT_ENUM(engine::RenderMode, ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace);

@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/object/GameObject.h"
+#include "engine/assets/ComponentRegistry.h"
 
 namespace engine {
 
@@ -16,3 +17,6 @@ bool CanvasGroup::AllowsInteraction(const GameObject* go) {
 }
 
 }  // namespace engine
+
+// Templates and scenes carry canvasgroups by this name.
+CLIENT_REGISTER_COMPONENT_AS(engine::CanvasGroup, "CanvasGroup");

@@ -1,6 +1,7 @@
 #pragma once
 // The UI toolkit's group opacity: one alpha over a whole object tree, whether the tree's
 // controls are interactable and whether it takes pointer hits; optionally ignoring the groups above.
+#include "engine/base/RecordFields.h"
 #include "engine/object/Behaviour.h"
 
 namespace engine {
@@ -18,6 +19,13 @@ class CanvasGroup : public Cloneable<CanvasGroup, Behaviour> {
 
   // Whether the groups on and above the object let its controls be used.
   static bool AllowsInteraction(const class GameObject* go);
+
+  // What a template sets of a group.
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CanvasGroup, alpha_).Key("alpha"),
+                      CLIENT_FIELD(CanvasGroup, interactable_).Key("interactable"),
+                      CLIENT_FIELD(CanvasGroup, blocksRaycasts_).Key("blocksRaycasts")};
+  }
 
  private:
   float alpha_ = 1.0f;

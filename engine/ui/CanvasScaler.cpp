@@ -5,6 +5,7 @@
 #include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/assets/ComponentRegistry.h"
 
 namespace engine {
 
@@ -24,3 +25,6 @@ void CanvasScaler::Handle() {
 }
 
 }  // namespace engine
+
+// Templates and scenes carry canvasscalers by this name.
+CLIENT_REGISTER_COMPONENT_AS(engine::CanvasScaler, "CanvasScaler");

@@ -3,7 +3,9 @@
 // matching the width, the height or a mix of both (in log space).
 #include <cstdint>
 
+#include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/object/Behaviour.h"
 
 namespace engine {
@@ -25,6 +27,14 @@ class CanvasScaler : public Cloneable<CanvasScaler, Behaviour> {
   // Writes the scale factor to the canvas of the object (the layout pass calls this).
   void Handle();
 
+  // What a template sets of a scaler.
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CanvasScaler, mode_).Key("uiScaleMode"),
+                      CLIENT_FIELD(CanvasScaler, reference_).Key("referenceResolution"),
+                      CLIENT_FIELD(CanvasScaler, match_).Key("matchWidthOrHeight"),
+                      CLIENT_FIELD(CanvasScaler, constant_).Key("scaleFactor")};
+  }
+
  private:
   ScaleMode mode_ = ScaleMode::ConstantPixelSize;
   Vector2 reference_{800.0f, 600.0f};
@@ -33,3 +43,5 @@ class CanvasScaler : public Cloneable<CanvasScaler, Behaviour> {
 };
 
 }  // namespace engine
+
+CLIENT_ENUM(engine::CanvasScaler::ScaleMode, ConstantPixelSize, ScaleWithScreenSize);

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/Screen.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIPainter.h"
 
 namespace engine {
 namespace {
@@ -36,6 +44,64 @@ TEST_F(UiFrameTest, GuiPassKeepsTheLastFramesBoxes) {
   GUI::RemoveHandler(id);
   Step();
   EXPECT_EQ(frames, 2);
+}
+
+// A template carries the UI toolkit's own parts: its canvas, scaler, group, images and texts with
+// their colours and captions, and the painter draws the instance.
+TEST_F(UiFrameTest, TemplatesCarryCanvasesImagesAndTextsThatThePainterDraws) {
+  Screen::SetResolution(200, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("panel", R"(
+name: Panel
+rect: {sizeDelta: [400, 200]}
+components:
+  - {type: Canvas, fields: {sortingOrder: 3}}
+  - {type: CanvasScaler, fields: {uiScaleMode: ScaleWithScreenSize, referenceResolution: [400, 200]}}
+children:
+  - name: Back
+    rect: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+    components: [{type: Image, fields: {color: [0.2, 0.4, 0.8, 1], raycastTarget: false}}]
+  - name: Faded
+    rect: {anchorMin: [0, 0], anchorMax: [0, 0], sizeDelta: [40, 40], anchoredPosition: [20, 20]}
+    components:
+      - {type: CanvasGroup, fields: {alpha: 0}}
+      - {type: Image, fields: {color: [1, 0, 0, 1]}}
+  - name: Caption
+    rect: {sizeDelta: [300, 60]}
+    components: [{type: Text, fields: {text: HELLO, fontSize: 40, color: [1, 1, 1, 1]}}]
+)",
+                                   "panel.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  ASSERT_TRUE(go);
+  Canvas* canvas = go->GetComponent<Canvas>();
+  ASSERT_TRUE(canvas);
+  EXPECT_EQ(canvas->sortingOrder(), 3);
+  ASSERT_TRUE(go->GetComponent<CanvasScaler>());
+  EXPECT_EQ(go->GetComponent<CanvasScaler>()->uiScaleMode(), CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  Text* caption = go->transform()->Find("Caption")->gameObject()->GetComponent<Text>();
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->text(), "HELLO");
+  EXPECT_FALSE(go->transform()->Find("Back")->gameObject()->GetComponent<Image>()->raycastTarget());
+  Step();
+
+  PixelBuffer px(200, 100);
+  UIPainter::PaintCanvases(px);
+  Color32 corner = px.Get(195, 95);
+  EXPECT_EQ(corner.r, 51);
+  EXPECT_EQ(corner.g, 102);
+  EXPECT_EQ(corner.b, 204);
+  EXPECT_EQ(corner.a, 255);
+  EXPECT_EQ(px.Get(10, 10).r, 51) << "a group of alpha 0 hides its image";
+  int32_t ink = 0;
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 200; ++x)
+      if (px.Get(x, y).r == 255 && px.Get(x, y).b == 255) ++ink;
+  EXPECT_GT(ink, 50) << "the caption's glyphs";
+
+  EXPECT_FALSE(ObjectTemplate::Parse("bad", "name: B\ncomponents: [{type: Image, fields: {colour: [1, 1, 1, 1]}}]\n",
+                                     "bad.yaml", error));
+  EXPECT_NE(error.find("colour: no such field"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/assets/ComponentRegistry.h"
 
 namespace engine {
 
@@ -10,3 +12,6 @@ RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransfor
 Canvas* Graphic::canvas() const { return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr; }
 
 }  // namespace engine
+
+// Templates and scenes carry images by this name.
+CLIENT_REGISTER_COMPONENT_AS(engine::Image, "Image");

@@ -3,6 +3,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/assets/ComponentRegistry.h"
 
 namespace engine {
 
@@ -49,3 +50,6 @@ float Text::preferredHeight() {
 }
 
 }  // namespace engine
+
+// Templates and scenes carry texts by this name.
+CLIENT_REGISTER_COMPONENT_AS(engine::Text, "Text");

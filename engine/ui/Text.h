@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/RecordFields.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextGenerator.h"
@@ -41,6 +42,14 @@ class Text : public Cloneable<Text, Graphic> {
   const TextGenerator& cachedTextGenerator();
   float preferredWidth();
   float preferredHeight();
+
+  // What a template sets of a text (the font comes from the language in use).
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(Text, text_).Key("text"), CLIENT_FIELD(Text, color_).Key("color"),
+                      CLIENT_FIELD(Text, fontSize_).Key("fontSize"), CLIENT_FIELD(Text, lineSpacing_).Key("lineSpacing"),
+                      CLIENT_FIELD(Text, raycastTarget_).Key("raycastTarget"),
+                      CLIENT_FIELD(Text, richText_).Key("supportRichText")};
+  }
 
  private:
   std::string text_;

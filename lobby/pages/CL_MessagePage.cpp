@@ -165,8 +165,17 @@ void CL_MessagePage::SubmitMessages(const std::vector<CMessageData>& messages) {
     global->StartCoroutine(Submit(engine::Ref<CL_MessagePage>(this), std::move(ids)));
 }
 
-void CL_MessagePage::ShowItemsAcquired(const std::vector<CGameServer::CGeneralServerItem>&, std::function<void()> done) {
-  if (done) done();
+void CL_MessagePage::ShowItemsAcquired(const std::vector<CGameServer::CGeneralServerItem>& items,
+                                       std::function<void()> done) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui || items.empty()) {
+    if (done) done();
+    return;
+  }
+  // The received things play one after the other; the list refreshes once they have been seen.
+  ui->ShowItemGetDisplay(items, true, [done](bool) {
+    if (done) done();
+  });
 }
 
 engine::IEnumerator CL_MessagePage::Submit(engine::Ref<CL_MessagePage> page, std::vector<std::string> ids) {

@@ -1,6 +1,9 @@
 #include "lobby/pages/CNewsPage.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -24,6 +27,8 @@
 #include "net/CWebBase.h"
 #include "publish/kits/CPublishManager.h"
 #include "services/localization/CLanguageManager.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CNewsPage);
 
@@ -243,9 +248,21 @@ engine::IEnumerator CNewsPage::CoFetchNews() {
     if (CWebBase* web = NewsWebClient()) co_yield web->WebRequestGet(reply, _defaultUrl);
     else reply->err = CWebBase::ERROR_NETWORK;
     if (reply->err == CWebBase::ERROR_NETWORK) {
-      // Retried without limit while the panel shows; hiding it cuts the download off.
+      // The player is told and the download is retried once they close the box, without limit
+      // while the panel shows; hiding it cuts the download off.
       engine::Debug::LogWarning("[NewsPage] ERROR_NETWORK_RETRY");
-      co_yield engine::WaitForSeconds(2.0f);
+      auto closed = std::make_shared<bool>(false);
+      CUI_Utility* ui = CGlobalManager::UIUtility();
+      engine::Ref<CUI_MessageBox> box(
+          ui ? ui->MessageBoxErrorCode("ERROR_NETWORK_RETRY", std::nullopt,
+                                       [closed](CUI_MessageBox*, CUI_MessageBox::Result) { *closed = true; })
+             : nullptr);
+      if (box) {
+        while (!*closed && box && !box->isDismissed()) co_yield nullptr;
+      } else {
+        // No box to show (before the UI is set up): a pause, so the retries do not spin.
+        co_yield engine::WaitForSeconds(2.0f);
+      }
       continue;
     }
     if (reply->isError()) engine::Debug::LogWarning("[NewsPage] Web request error: " + reply->err);
@@ -314,8 +331,19 @@ void CNewsPage::SelectTab(std::string id, int32_t itemIndex) {
   for (size_t i = 0; i < tabs_.size(); ++i) tabs_[i].Active = static_cast<int32_t>(i) == index;
   activeTab_ = index < static_cast<int32_t>(tabs_.size()) ? index : -1;
   if (activeTab_ >= 0 && _currentPage != tabs_[activeTab_].Id && !tabs_[activeTab_].Id.empty()) {
-    SelectTab(tabs_[activeTab_].Id, 0);
-    return;
+    const std::string own = tabs_[activeTab_].Id;
+    const bool inGroup = std::any_of(group->NewsData.begin(), group->NewsData.end(),
+                                     [&](const NewsData& tab) { return tab.Title == own; });
+    if (inGroup) {
+      SelectTab(own, 0);
+      return;
+    }
+    // The buttons still carry another language's tabs (the language changed since they were laid
+    // out): lay out this language's tabs, which selects again. Anything else would go round for ever.
+    if (_previousUILanguage != Language()) {
+      SetupTabs(id);
+      return;
+    }
   }
   if (!_newsModels) return;
   _newsModels = VisibleItems(*_newsModels, CGameServer::ServerNow());

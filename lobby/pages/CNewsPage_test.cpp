@@ -24,6 +24,8 @@
 #include "net/CWebBase.h"
 #include "server/ContentServer.h"
 #include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -259,6 +261,53 @@ TEST_F(LobbyContentTest, NewsPanelKeepsItsDocumentWhenTheReplyIsNoNewsList) {
   RunUntil([&] { return done; });
   EXPECT_EQ(panel->Tabs().at(0).Title, "Kept");
   EXPECT_EQ(panel->CurrentPage(), "Kept");
+}
+
+TEST_F(LobbyContentTest, ATabAskedForAfterALanguageChangeEndsOnTheNewLanguagesTabs) {
+  CNewsPage* panel = MakePanel();
+  using Tab = CNewsPage::NewsData;
+  CNewsPage::LocalizedNewData data;
+  data.LocalizedData.Set("en", CNewsPage::NewsDataGroup{{Tab{"Notices", {}, 0}, Tab{"Events", {}, 0}}, 0});
+  data.LocalizedData.Set("ja-jp", CNewsPage::NewsDataGroup{{Tab{"Oshirase", {}, 0}, Tab{"Ibento", {}, 0}}, 0});
+  panel->SetData(data);
+  panel->SetupTabs("");
+  EXPECT_EQ(panel->CurrentPage(), "Notices");
+  // The player switches language, then a banner's link asks for a tab of the old language.
+  CPlayerSetting::Language("ja-jp");
+  panel->SelectTab("Events", 0);
+  EXPECT_EQ(panel->CurrentPage(), "Oshirase");
+  EXPECT_EQ(panel->Tabs().at(0).Title, "Oshirase");
+  EXPECT_EQ(panel->Tabs().at(1).Title, "Ibento");
+  panel->SelectTab("Ibento", 0);
+  EXPECT_EQ(panel->ActiveTab(), 1);
+}
+
+TEST_F(LobbyContentTest, ANetworkFailureTellsThePlayerAndRetriesWhenTheyCloseTheBox) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  ASSERT_TRUE(ui);
+  ui->StartCoroutine(ui->Setup());
+  CNewsPage* panel = MakePanel();
+  srv.SetFault(0, "lobby/news_list.json", server::Fault{server::Fault::Kind::Error500, 0, 1, 0, -1});
+  bool done = false;
+  CGlobalManager::Instance()->StartCoroutine([](CNewsPage* p, bool* d) -> engine::IEnumerator {
+    co_yield p->CoRefreshNews();
+    *d = true;
+  }(panel, &done));
+  RunUntil([&] { return !ui->OpenBoxes().empty(); });
+  const int32_t asked = srv.RequestCount("lobby/news_list.json");
+  EXPECT_GE(asked, 1);
+  // While the box is open nothing is asked again, however long the player waits.
+  for (int i = 0; i < 300; ++i) Step(0.016f, 0.016);
+  EXPECT_EQ(srv.RequestCount("lobby/news_list.json"), asked);
+  EXPECT_FALSE(done);
+  srv.ClearFaults();
+  CUI_MessageBox* box = ui->OpenBoxes().front();
+  for (int i = 0; i < 25; ++i) Step(0.016f, 0.016);  // past the box's opening
+  box->Ok->SimulateClickOnce();
+  RunUntil([&] { return done; });
+  EXPECT_EQ(srv.RequestCount("lobby/news_list.json"), asked + 1);
+  ASSERT_TRUE(panel->Data());
+  EXPECT_EQ(panel->Tabs().at(0).Title, "Notices");
 }
 
 TEST_F(LobbyContentTest, ServedBannerListReadsAndFilters) {

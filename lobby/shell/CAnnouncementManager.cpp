@@ -87,7 +87,7 @@ void CAnnouncementManager::Handle(const ProcessedMessage& message) {
   const std::string eventRoom = rooms && !rooms->empty() ? rooms->front() : std::string();
   if (message.roomName != eventRoom || message.version.empty()) return;
   // Only the server itself may post notices; anyone else who writes to this room is ignored.
-  if (message.author != SystemAuthor) {
+  if (!message.system) {
     engine::Debug::LogWarning("[AnnouncementBox]Ignored a message from a sender other than the server: " +
                               message.author);
     return;

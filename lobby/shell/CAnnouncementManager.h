@@ -38,9 +38,6 @@ class CAnnouncementManager : public engine::MonoBehaviour {
     static std::optional<AnnouncementData> FromJson(const std::string& json);
   };
 
-  // The sender name the chat service gives the server's own posts.
-  static constexpr const char* SystemAuthor = "system";
-
   // Every record accepted so far; it only grows, so that a repeat is recognised.
   std::vector<AnnouncementData> announcementList;
 

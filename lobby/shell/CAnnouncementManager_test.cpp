@@ -49,13 +49,15 @@ class AnnouncementTest : public client_testing::GlobalManagerFixture {
     engine::Debug::RemoveHandler(logId);
     GlobalManagerFixture::TearDown();
   }
+  // A message as the chat service delivers it; the service's own posts carry its system flag.
   static ProcessedMessage Message(std::string text, std::string room = kEventRoom, std::string author = "system",
-                                  std::vector<int32_t> version = {1, 0}) {
+                                  std::vector<int32_t> version = {1, 0}, bool fromService = true) {
     ProcessedMessage m;
     m.textMessage = std::move(text);
     m.roomName = std::move(room);
     m.author = std::move(author);
     m.version = std::move(version);
+    m.system = fromService;
     return m;
   }
   void Raise(const ProcessedMessage& m) { socket->OnRoomMessageDequeue.Invoke(m); }
@@ -86,8 +88,10 @@ TEST_F(AnnouncementTest, AcceptsOnlyTimelyServerNoticesOfTheFirstEventRoom) {
       {"another event room", Message(Notice("announcement", "a", In(60000)), "event_room_2"), false, nullptr},
       {"a chat room", Message(Notice("announcement", "b", In(60000)), "world_1"), false, nullptr},
       {"no version", Message(Notice("announcement", "c", In(60000)), kEventRoom, "system", {}), false, nullptr},
-      {"a player posting in the room", Message(Notice("kick", "d", In(60000)), kEventRoom, "player_7"), false,
-       "[AnnouncementBox]Ignored"},
+      {"a player posting in the room", Message(Notice("kick", "d", In(60000)), kEventRoom, "player_7", {1, 0}, false),
+       false, "[AnnouncementBox]Ignored"},
+      {"a player who named themselves system", Message(Notice("kick", "k", In(60000)), kEventRoom, "system", {1, 0}, false),
+       false, "[AnnouncementBox]Ignored"},
       {"empty text", Message(Notice("announcement", "", In(60000))), false, nullptr},
       {"not an object", Message("\"just text\""), false, nullptr},
       {"malformed JSON", Message("{\"text\":"), false, "[AnnouncementBox]Exception: "},

@@ -11,6 +11,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "lobby/events/CLobbyBannerManager.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 
@@ -72,6 +73,19 @@ void CL_TopPlayerInfo::Refresh() {
   if (player && player->AccountInfo())
     if (engine::Text* name = PlayerName.Get()) name->text(player->AccountInfo()->PlayerName());
   UpdateStamina();
+  RefreshBanners();
+}
+
+void CL_TopPlayerInfo::RefreshBanners() {
+  CLobbyBannerManager* banners = CGlobalManager::LobbyBanner();
+  if (!banners) return;
+  engine::Ref<CL_TopPlayerInfo> self(this);
+  banners->FetchLobbyBanner([self](const BannerModel::Lists& lists) {
+    CL_TopPlayerInfo* info = self.Get();
+    if (!info) return;
+    if (CL_LobbyBannerController* carousel = info->Banner.Get()) carousel->Setup(lists);
+    info->_bannerSetuped = true;
+  });
 }
 
 void CL_TopPlayerInfo::UpdateStamina() {

@@ -61,6 +61,9 @@ class CL_TopPlayerInfo : public engine::MonoBehaviour {
   bool IsShowed() const { return _isShowed; }
   // Name, level and stamina from the account.
   void Refresh();
+  // Fetches the lobby's banner lists and sets the carousel up with them when they come.
+  void RefreshBanners();
+  bool BannerSetuped() const { return _bannerSetuped; }
   void UpdateStamina();
   bool CanSwipe() const { return _canSwipe; }
   float DisplayedFill() const { return staminaBarAmountBuff; }
@@ -78,6 +81,7 @@ class CL_TopPlayerInfo : public engine::MonoBehaviour {
 
   bool _canSwipe = true;
   bool _isShowed = true;
+  bool _bannerSetuped = false;
   float staminaBarAmountBuff = 0.0f;
   float staminaBarAmount = 0.0f;
   int32_t stamina_ = 0;

@@ -50,6 +50,7 @@
 #include "net/CUserGameSession.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
+#include "services/audio/CB_BGMControl.h"
 #include "services/settings/CL_SettingPage.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -629,6 +630,7 @@ engine::IEnumerator CLobbyManager::load() {
       if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissLoadingBox(id);
   }
   co_yield nullptr;
+  if (CB_BGMControl* music = CB_BGMControl::Instance()) music->Play();
 }
 
 engine::IEnumerator CLobbyManager::spawnTeamUnit() {

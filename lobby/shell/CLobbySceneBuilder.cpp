@@ -1,14 +1,24 @@
 #include "lobby/shell/CLobbySceneBuilder.h"
 
+#include <string>
+#include <unordered_set>
+
+#include "assets/CAssetLoader.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CAnnouncementManager.h"
 #include "lobby/shell/CLobbyLoginEvent.h"
 #include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_BottomMenu_MenuArrow.h"
+#include "lobby/shell/CL_BottomMenu_MenuBtn.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_ResourcesBar_Item.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -22,11 +32,36 @@ namespace {
 using engine::GameObject;
 using engine::Transform;
 
-GameObject* UI(const char* name, Transform* parent) { return GameObject::CreateUI(name, parent); }
+// The objects of the shell's template that a part has already taken (a name can stand for several
+// objects under one parent, as the team's stamina texts do).
+std::unordered_set<const GameObject*>* g_taken = nullptr;
+
+// The shell's object of that name under parent: the template's next one not yet taken, else a new
+// one (the shell without its template, as tests build it).
+GameObject* UI(const char* name, Transform* parent) {
+  if (parent) {
+    for (int i = 0; i < parent->childCount(); ++i) {
+      GameObject* go = parent->GetChild(i)->gameObject();
+      if (go->name() != name || (g_taken && g_taken->count(go))) continue;
+      if (g_taken) g_taken->insert(go);
+      return go;
+    }
+  }
+  GameObject* go = GameObject::CreateUI(name, parent);
+  if (g_taken) g_taken->insert(go);
+  return go;
+}
+
+// The component on the object, added when the template did not carry it.
+template <class C>
+C* Take(GameObject* go) {
+  if (C* found = go->GetComponent<C>()) return found;
+  return go->AddComponent<C>();
+}
 
 template <class C>
 engine::Ref<C> Part(const char* name, Transform* parent) {
-  return engine::Ref<C>(UI(name, parent)->AddComponent<C>());
+  return engine::Ref<C>(Take<C>(UI(name, parent)));
 }
 
 engine::Ref<engine::RectTransform> Rect(GameObject* go) {
@@ -125,12 +160,18 @@ CL_BottomMenu* MakeBottomMenu(Transform* parent) {
   bottom->MenuHideBtn = Part<CUI_UGUIButton>("HideBtn", root->transform());
   GameObject* toggleWrap = UI("ToggleWrap", root->transform());
   bottom->MenuButtonWrapTrs = Rect(toggleWrap);
+  // The menu's page buttons, as the template lays them out.
+  for (int i = 0; i < toggleWrap->transform()->childCount(); ++i) {
+    GameObject* go = toggleWrap->transform()->GetChild(i)->gameObject();
+    if (auto* btn = go->GetComponent<CL_BottomMenu_MenuBtn>(); btn && !btn->Button)
+      btn->Button = engine::Ref<IUI_Button>(Take<CUI_UGUIButton>(go));
+  }
   GameObject* toggle = UI("Toggle", toggleWrap->transform());
   bottom->ToogleOpen = engine::Ref<IUI_Button>(toggle->AddComponent<CUI_UGUIButton>());
   GameObject* arrow = UI("Arrow", toggle->transform());
   auto* arrowPart = arrow->AddComponent<CL_BottomMenu_MenuArrow>();
   arrowPart->WrapTrs = engine::Ref<Transform>(arrow->transform());
-  arrowPart->image = engine::Ref<engine::Image>(arrow->AddComponent<engine::Image>());
+  arrowPart->image = engine::Ref<engine::Image>(Take<engine::Image>(arrow));
   bottom->MenuArrow = engine::Ref<CL_BottomMenu_MenuArrow>(arrowPart);
   root->SetActive(true);
   return bottom;
@@ -144,7 +185,21 @@ CLobbyManager* CLobbySceneBuilder::Build() {
   control->Collider = engine::Ref<CL_Tarnwick_CameraControl_Collider>(
       GameObject::Create("CameraSwipeSurface")->AddComponent<CL_Tarnwick_CameraControl_Collider>());
 
-  GameObject* canvas = UI("LobbyCanvas", nullptr);
+  std::unordered_set<const GameObject*> taken;
+  g_taken = &taken;
+  GameObject* canvas = nullptr;
+  if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(kShellTemplateId)) canvas = tpl->Instantiate();
+  if (!canvas) {
+    engine::Debug::LogError(std::string("[CLobbyMgr] the lobby's shell ") + kShellTemplateId +
+                            " could not be loaded: the shell is built bare");
+    canvas = GameObject::CreateUI("LobbyCanvas");
+  }
+  if (!canvas->GetComponent<engine::Canvas>()) {
+    canvas->AddComponent<engine::Canvas>();
+    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->referenceResolution({1920.0f, 1080.0f});
+  }
   GameObject* pages = UI("CanvasWrap", canvas->transform());
   CL_TopMenu* top = MakeTopMenu(canvas->transform());
   CL_BottomMenu* bottom = MakeBottomMenu(canvas->transform());
@@ -162,5 +217,6 @@ CLobbyManager* CLobbySceneBuilder::Build() {
   manager->CanvasWrap = engine::Ref<Transform>(pages->transform());
   manager->UpperCanvasWrap = engine::Ref<Transform>(upper->transform());
   managerGo->SetActive(true);
+  g_taken = nullptr;
   return manager;
 }

@@ -6,6 +6,8 @@ class CLobbyManager;
 
 class CLobbySceneBuilder {
  public:
+  // The built-in template of the shell's canvas and views.
+  static constexpr const char* kShellTemplateId = "Lobby_Shell";
   // Builds the shell into the scene being loaded and returns its page manager.
   static CLobbyManager* Build();
 };

@@ -1,6 +1,7 @@
 #include "ui/popups/CUI_BuiltinBoxes.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/object/GameObject.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_AnnouncementBox.h"
 #include "ui/popups/CUI_ContentBox.h"
 #include "ui/popups/CUI_CostBox.h"
@@ -264,6 +266,8 @@ CUI_LoadingBox* CUI_BuiltinBoxes::NewLoadingBox(engine::Transform* parent) {
   box->Block = block;
   GameObject* spinner = Node("Spinner", block->transform(), {80.0f, 80.0f}, {0.0f, 0.0f});
   Fill(spinner, Color(1.0f, 1.0f, 1.0f, 0.8f));
+  spinner->SetActive(false);
+  box->Spinner = spinner;
   return box;
 }
 
@@ -355,4 +359,11 @@ CUI_TutorialBox* CUI_BuiltinBoxes::NewTutorialBox(engine::Transform* parent) {
   dotList->DotFilledPrefab = filled;
   box->PageDotList = dotList;
   return box;
+}
+
+void CUI_BuiltinBoxes::Caption(IUI_Button* button, const char* key) {
+  if (!button) return;
+  const std::string text = CLocalizationManager::GetString(std::vector<std::string>{"Common", key});
+  if (text.empty()) return;
+  if (auto* label = button->gameObject()->GetComponentInChildren<engine::Text>(true)) label->text(text);
 }

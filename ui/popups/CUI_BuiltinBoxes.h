@@ -14,6 +14,7 @@ class CUI_LoadingBox;
 class CUI_Tooltip;
 class CUI_AnnouncementBox;
 class CUI_TutorialBox;
+class IUI_Button;
 
 class CUI_BuiltinBoxes {
  public:
@@ -33,4 +34,8 @@ class CUI_BuiltinBoxes {
   // The tutorial box: a panel with title, picture, video display, text, paging arrows, page dots
   // and a close button over a darkened background that also closes.
   static CUI_TutorialBox* NewTutorialBox(engine::Transform* parent);
+
+  // Gives a box button the caption of the language in use: the text of "Common" and the key
+  // ("OK", "YES", "NO"); the caption the box came with stays when the table has none.
+  static void Caption(IUI_Button* button, const char* key);
 };

@@ -23,6 +23,7 @@
 #include "player/CPlayerInfo.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox_Cost.h"
+#include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/IUI_Button.h"
@@ -99,6 +100,8 @@ void CUI_CostBox::Set(const std::string& text, const std::vector<ItemConsume>& i
   if (maxAffordableTradeAmount <= 1) Show(TradeAmount.Get(), false);
 
   _callback = std::move(callback);
+  CUI_BuiltinBoxes::Caption(Yes.Get(), "YES");
+  CUI_BuiltinBoxes::Caption(No.Get(), "NO");
   canPress_ = false;
   if (anim) anim->Play("CostBoxIn");
   StartCoroutine(Opening());
@@ -106,6 +109,8 @@ void CUI_CostBox::Set(const std::string& text, const std::vector<ItemConsume>& i
 
 engine::IEnumerator CUI_CostBox::Opening() {
   co_yield engine::WaitForSeconds(0.3f);
+  // A box dismissed while it opened stays shut: it answers nobody.
+  if (dismissed) co_return;
   canPress_ = true;
 }
 
@@ -173,7 +178,8 @@ void CUI_CostBox::Start() {
   if (subscribed_) return;
   subscribed_ = true;
   CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
-  if (overlay && !overlay->IsItemInManage(this)) overlay->AddOverlayItem(this);
+  // A box dismissed in the frame it opened does not come back onto the overlay.
+  if (overlay && !dismissed && !overlay->IsItemInManage(this)) overlay->AddOverlayItem(this);
   if (IUI_Button* b = Yes.Get()) b->OnPressed.Add([this](IUI_Button*) { OnYes(); });
   if (IUI_Button* b = No.Get()) b->OnPressed.Add([this](IUI_Button*) { Answer(Result::NO, true); });
   if (IUI_Button* b = Minus.Get()) b->OnPressed.Add([this](IUI_Button*) { StepAmount(-1.0f); });

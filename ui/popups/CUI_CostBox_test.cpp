@@ -240,7 +240,12 @@ class CostBoxOfferTest : public playertest::LocalServerFixture {
     std::ofstream(std::filesystem::path(resources_.path()) / "_db_item.asset", std::ios::binary)
         << engine::Resources::Encode(ItemTable({"_Item_Herb", "_Item_Bar_MagicAny"}));
     engine::Resources::ClearCache();
-    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    // The suite shares one server database: each run logs in a new player, whose 5 herbs the
+    // test counts on (a repeated run would meet the player the last run left behind).
+    static int32_t runs = 0;
+    const std::string account = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                                std::to_string(++runs);
+    ASSERT_FALSE(LogIn(account).empty());
     ui = CGlobalManager::UIUtility();
     Run(ui->Setup());
   }
@@ -318,6 +323,24 @@ TEST_F(CostBoxOfferTest, DecliningOrAnUnknownProductBuysNothing) {
     EXPECT_TRUE(!b || b == box || b == unknown || b->isDismissed()) << "no offer for an unknown product";
   }
   EXPECT_EQ(Herbs(), 5);
+}
+
+TEST_F(CostBoxTest, ABoxDismissedWhileItOpensStaysShutAndOffTheOverlay) {
+  const size_t backs = ui->BackCallbackCount();
+  auto answer = [this](CUI_CostBox*, Result r, int32_t n) { answers.push_back({r, n}); };
+  CUI_CostBox* first = ui->CostBox("Trade?", {{"_Item_A", 10, 3}}, answer);
+  first->Dismiss();
+  CUI_CostBox* second = Open({{"_Item_A", 10, 3}}, 1);
+  second->Dismiss();
+  PastOpening();
+  for (CUI_CostBox* box : {first, second}) {
+    EXPECT_FALSE(box->canPress());
+    EXPECT_FALSE(overlay->IsItemInManage(box));
+    box->Yes->SimulateClickOnce();
+  }
+  EXPECT_EQ(ui->BackCallbackCount(), backs);
+  ui->Back();
+  EXPECT_TRUE(answers.empty());
 }
 
 }  // namespace

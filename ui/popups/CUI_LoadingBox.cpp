@@ -8,19 +8,24 @@
 
 void CUI_LoadingBox::Set(EMode mode) {
   playing_ = false;
+  if (auto* s = Spinner.Get()) s->SetActive(false);
   if (mode == EMode::Instant) {
-    playing_ = true;
-    if (anim) anim->Play("LoadingBoxIn");
+    Play();
   } else if (mode == EMode::Delayed) {
     StartCoroutine(DelayedStart());
   }
   if (auto* b = Block.Get()) b->SetActive(true);
 }
 
+void CUI_LoadingBox::Play() {
+  playing_ = true;
+  if (auto* s = Spinner.Get()) s->SetActive(true);
+  if (anim) anim->Play("LoadingBoxIn");
+}
+
 engine::IEnumerator CUI_LoadingBox::DelayedStart() {
   co_yield engine::WaitForSecondsRealtime(2.0f);
-  playing_ = true;
-  if (anim) anim->Play("LoadingBoxIn");
+  Play();
 }
 
 void CUI_LoadingBox::Start() {

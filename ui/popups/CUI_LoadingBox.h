@@ -22,6 +22,8 @@ class CUI_LoadingBox : public CUI_OverlayItem {
   engine::Ref<engine::Animator> anim;
   engine::Ref<engine::GameObject> Block;
   engine::Ref<IUI_Button> button;
+  // The busy animation's picture: shown only while the box animates.
+  engine::Ref<engine::GameObject> Spinner;
 
   const ClickCallback& OnClick() const { return onClick_; }
   void OnClick(ClickCallback callback) { onClick_ = std::move(callback); }
@@ -36,6 +38,7 @@ class CUI_LoadingBox : public CUI_OverlayItem {
 
  private:
   engine::IEnumerator DelayedStart();
+  void Play();
   ClickCallback onClick_;
   bool playing_ = false;
   bool dismissed_ = false;

@@ -63,6 +63,25 @@ TEST_F(LoadingBoxTest, IdsAndModesShareOneBox) {
   }
 }
 
+TEST_F(LoadingBoxTest, TheSpinnerShowsOnlyWhileTheBoxAnimates) {
+  RunSetup();
+  struct Case {
+    Mode mode;
+    bool afterAFrame, afterThreeSeconds;
+  } cases[] = {{Mode::Instant, true, true}, {Mode::Delayed, false, true}, {Mode::Slient, false, false}};
+  for (const Case& c : cases) {
+    auto id = ui->ShowLoadingBox(c.mode);
+    CUI_LoadingBox* box = ui->LoadingBox.Get();
+    ASSERT_TRUE(box && box->Spinner);
+    Step();
+    EXPECT_EQ(box->Spinner->activeInHierarchy(), c.afterAFrame) << static_cast<int>(c.mode);
+    for (int i = 0; i < 30; ++i) Step(0.1f, 0.1);
+    EXPECT_EQ(box->Spinner->activeInHierarchy(), c.afterThreeSeconds) << static_cast<int>(c.mode);
+    ui->DismissLoadingBox(id);
+    StepFrames(70);
+  }
+}
+
 TEST_F(LoadingBoxTest, TheBoxClosesWithTheLastIdAndRequestsWhileClosingOpenANewOne) {
   RunSetup();
   int start = ui->LoadingBoxId;

@@ -14,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/IUI_Button.h"
@@ -65,6 +66,9 @@ void CUI_MessageBox::Set(const std::string& text, MessageBoxType type, const std
   } else if (auto* bar = ItemConsumeBarGO.Get()) {
     bar->SetActive(false);
   }
+  CUI_BuiltinBoxes::Caption(Ok.Get(), "OK");
+  CUI_BuiltinBoxes::Caption(Yes.Get(), "YES");
+  CUI_BuiltinBoxes::Caption(No.Get(), "NO");
   canPress_ = false;
   if (anim) anim->Play("MessageBoxIn");
   StartCoroutine(Opening());
@@ -72,6 +76,8 @@ void CUI_MessageBox::Set(const std::string& text, MessageBoxType type, const std
 
 engine::IEnumerator CUI_MessageBox::Opening() {
   co_yield engine::WaitForSeconds(0.3f);
+  // A box dismissed while it opened stays shut: it answers nobody.
+  if (dismissed) co_return;
   canPress_ = true;
   if (!_param.AutoDismiss) co_return;
   int32_t elapsed = 0;
@@ -133,7 +139,8 @@ void CUI_MessageBox::Start() {
   if (IUI_Button* b = Yes.Get()) b->OnPressed.Add([this](IUI_Button*) { Answer(Result::YES); });
   if (IUI_Button* b = No.Get()) b->OnPressed.Add([this](IUI_Button*) { Answer(Result::NO); });
   CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
-  if (overlay && !overlay->IsItemInManage(this)) overlay->AddOverlayItem(this);
+  // A box dismissed in the frame it opened does not come back onto the overlay.
+  if (overlay && !dismissed && !overlay->IsItemInManage(this)) overlay->AddOverlayItem(this);
   engine::Ref<CUI_MessageBox> self(this);
   sceneSubscription_ = engine::SceneManager::activeSceneChanged().Add([self](engine::Scene, engine::Scene) {
     if (CUI_MessageBox* box = self.Get()) box->Dismiss();

@@ -197,4 +197,39 @@ TEST_F(MessageBoxTest, ScreenshotShowsTheBoxItsTextAndItsButtons) {
   EXPECT_GT(inked(640 - 160 - 100, 200 - 24, 640 - 160 + 100, 200 + 24, {255, 255, 255}), 50);
 }
 
+TEST_F(MessageBoxTest, ABoxDismissedWhileItOpensStaysShutAndOffTheOverlay) {
+  RunSetup();
+  Open();
+  const size_t backs = ui->BackCallbackCount();
+  std::vector<Result> answers;
+  auto answer = [&](CUI_MessageBox*, Result r) { answers.push_back(r); };
+  // One dismissed in the frame it was opened, one during its opening.
+  CUI_MessageBox* first = ui->MessageBox("First", Type::YES_NO, answer);
+  first->Dismiss();
+  CUI_MessageBox* second = ui->MessageBox("Second", Type::YES_NO, answer);
+  Step();
+  second->Dismiss();
+  StepFrames(30);  // past the opening, before the boxes are destroyed
+  for (CUI_MessageBox* box : {first, second}) {
+    EXPECT_FALSE(box->canPress()) << box->MessageText();
+    EXPECT_FALSE(overlay->IsItemInManage(box)) << box->MessageText();
+    box->Yes->SimulateClickOnce();
+  }
+  EXPECT_EQ(ui->BackCallbackCount(), backs) << "no back callback is left behind";
+  ui->Back();
+  EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(MessageBoxTest, ButtonCaptionsComeFromTheLanguageInUse) {
+  CPlayerSetting::Language("en");
+  WriteTexts("en", {{"Common.YES", "Sure"}, {"Common.NO", "Not now"}});
+  RunSetup();
+  CUI_MessageBox* box = ui->MessageBox("Go?", Type::YES_NO, nullptr);
+  ASSERT_NE(box, nullptr);
+  auto caption = [](IUI_Button* b) { return b->gameObject()->GetComponentInChildren<engine::Text>(true)->text(); };
+  EXPECT_EQ(caption(box->Yes.Get()), "Sure");
+  EXPECT_EQ(caption(box->No.Get()), "Not now");
+  EXPECT_EQ(caption(box->Ok.Get()), "OK") << "a key the table lacks keeps the box's own caption";
+}
+
 }  // namespace

@@ -119,4 +119,27 @@ TEST_F(BoxesTest, TheDisintegrationDisplayNamesWeaponCountAndItem) {
   EXPECT_FALSE(display->gameObject()->activeSelf());
 }
 
+TEST_F(BoxesTest, ATextBoxDismissedWhileItOpensStaysShutAndOffTheOverlay) {
+  RunSetup();
+  ui->TextBox("Load", "", "", TextType::OK, nullptr);  // loads the template
+  StepFrames(30);
+  const size_t backs = ui->BackCallbackCount();
+  std::vector<TextAnswer> answers;
+  auto answer = [&](CUI_TextBox*, TextResult r, const std::string& text) { answers.push_back({r, text}); };
+  CUI_TextBox* first = ui->TextBox2("First", "", "", TextType::OK, answer);
+  ASSERT_NE(first, nullptr);
+  first->Dismiss();
+  CUI_TextBox* second = ui->TextBox2("Second", "", "", TextType::OK, answer);
+  Step();
+  second->Dismiss();
+  StepFrames(30);
+  for (CUI_TextBox* box : {first, second}) {
+    EXPECT_FALSE(overlay->IsItemInManage(box));
+    box->Ok->SimulateClickOnce();
+  }
+  EXPECT_EQ(ui->BackCallbackCount(), backs);
+  ui->Back();
+  EXPECT_TRUE(answers.empty());
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -51,6 +52,9 @@ void CUI_TextBox::Set(const std::string& text, const std::string& placeholder, c
   if (Message) Message->text(text);
   if (InputField) InputField->text(defaultValue);
   if (PlaceHolder) PlaceHolder->text(placeholder);
+  CUI_BuiltinBoxes::Caption(Ok.Get(), "OK");
+  CUI_BuiltinBoxes::Caption(Yes.Get(), "YES");
+  CUI_BuiltinBoxes::Caption(No.Get(), "NO");
   canPress_ = false;
   if (anim) anim->Play("MessageBoxIn");
   StartCoroutine(Opening());
@@ -58,6 +62,8 @@ void CUI_TextBox::Set(const std::string& text, const std::string& placeholder, c
 
 engine::IEnumerator CUI_TextBox::Opening() {
   co_yield engine::WaitForSeconds(0.3f);
+  // A box dismissed while it opened stays shut: it answers nobody.
+  if (dismissed) co_return;
   canPress_ = true;
 }
 
@@ -73,7 +79,8 @@ void CUI_TextBox::Start() {
   if (IUI_Button* b = Yes.Get()) b->OnPressed.Add([this](IUI_Button*) { Answer(Result::YES); });
   if (IUI_Button* b = No.Get()) b->OnPressed.Add([this](IUI_Button*) { Answer(Result::NO); });
   CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
-  if (overlay && !overlay->IsItemInManage(this)) overlay->AddOverlayItem(this);
+  // A box dismissed in the frame it opened does not come back onto the overlay.
+  if (overlay && !dismissed && !overlay->IsItemInManage(this)) overlay->AddOverlayItem(this);
 }
 
 std::string CUI_TextBox::TrimmedInput() const { return InputField ? Trim(InputField->text()) : std::string(); }

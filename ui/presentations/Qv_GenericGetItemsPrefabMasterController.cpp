@@ -144,4 +144,13 @@ void Master::EndRun() {
 void Master::OnDisable() {
   if (requested60_) Qv_Force60FpsWhenNeeded::Instance().SetOnOffForceAlways60FPS(false, FORCE_60FPS_ID);
   requested60_ = false;
+  if (!isRunning) return;
+  // The run stops with the component (the page went away halfway): the blur it started fades out
+  // and every caller still waiting hears its run end, the cut one and the queued ones.
+  if (!originalIsBlurring && shouldTriggerAutoBlurBG && QvCameraPauseBlurManager::isBlurring())
+    QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.25f);
+  isRunning = false;
+  const size_t runs = 1 + queue_.size();
+  queue_.clear();
+  for (size_t i = 0; i < runs; ++i) OnFinish.Invoke();
 }

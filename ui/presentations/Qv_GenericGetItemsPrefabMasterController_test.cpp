@@ -4,6 +4,7 @@
 
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
 
@@ -211,6 +212,24 @@ TEST_F(GetItemsTest, AListAskedForDuringARunFollowsItWithItsOwnFinish) {
   TapScreen();
   ASSERT_GE(RunUntil([&] { return finished == 2; }, 1.0f), 0.0f);
   EXPECT_FALSE(m->isRunning);
+}
+
+TEST_F(GetItemsTest, ARunCutOffByItsPageGoingAwayAnswersEveryCallerAndFadesItsBlur) {
+  auto* blur = engine::GameObject::Create("Camera")->AddComponent<QvCameraPauseBlurManager>();
+  int finished = 0;
+  m->OnFinish.Add([&] { ++finished; });
+  m->PlayNow(Golds(2));
+  m->PlayNow(Golds(3));
+  RunBatch(2);
+  EXPECT_TRUE(QvCameraPauseBlurManager::isBlurring());
+  m->gameObject()->SetActive(false);  // the page holding it closes mid-run
+  EXPECT_EQ(finished, 2) << "the cut run and the queued one";
+  EXPECT_FALSE(m->isRunning);
+  EXPECT_EQ(blur->State(), QvCameraPauseBlurManager::EState::Fading);
+  Run(1.0f);
+  EXPECT_FALSE(QvCameraPauseBlurManager::isBlurring());
+  m->gameObject()->SetActive(true);
+  EXPECT_EQ(finished, 2);
 }
 
 // The new-item page plays its lists on this presentation.

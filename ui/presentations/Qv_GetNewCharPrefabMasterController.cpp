@@ -94,9 +94,16 @@ void Master::FitScreen() {
 }
 
 void Master::OnDisable() {
-  // A run cut off by the page going away leaves no voice behind.
-  if (isRunning)
-    if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->audioSource_Voice.Stop();
+  if (!isRunning) return;
+  // A run cut off by the page going away leaves no voice and no blur of its own behind, and every
+  // caller still waiting hears its run end, the cut one and the queued ones.
+  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->audioSource_Voice.Stop();
+  if (!originalIsBlurring && shouldTriggerAutoBlurBG && QvCameraPauseBlurManager::isBlurring())
+    QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.25f);
+  isRunning = false;
+  const size_t runs = 1 + queue_.size();
+  queue_.clear();
+  for (size_t i = 0; i < runs; ++i) OnFinish.Invoke();
 }
 
 void Master::PlayNow(const std::string& charID, int32_t fromRank, int32_t toRank, Mode mode) {

@@ -20,4 +20,7 @@ struct ProcessedMessage {
   std::string roomName;
   // Format version of the record; empty when the message carried none.
   std::vector<int32_t> version;
+  // Set by the chat service on its own posts (its key "system"), never by a sender: a player's
+  // chosen name can be anything, "system" included.
+  bool system = false;
 };
