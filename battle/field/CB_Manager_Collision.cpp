@@ -23,11 +23,13 @@ CBS_Manager* CB_Manager_Collision::Scene() const { return scene ? scene() : CBS_
 bool CB_Manager_Collision::IsObjectCollides(int32_t id, CGridVector location, CGridUnit radius, bool unitOnly,
                                             bool bypassSameTeam, EUnitCollideMode mode, bool fieldOnly,
                                             const std::vector<int32_t>* bypassUnitId) {
+  // A negative radius counts as 0, for the units and for the field.
+  radius = CGridUnit(std::max(radius.unit, 0.0f));
   if (!fieldOnly) {
     const ICB_CollisionWorld* world = manager ? manager() : nullptr;
     if (world) {
       auto circle = collisionCircle.Get();
-      circle->m_radius(CGridUnit(std::max(radius.unit, 0.0f)));
+      circle->m_radius(radius);
       circle->m_center(CGridVector::zero());
       // The asking unit's side; an asker outside the world has none, so every unit counts.
       std::optional<EB_Team> side;

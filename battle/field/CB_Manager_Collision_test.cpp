@@ -89,6 +89,7 @@ TEST_F(CollisionTest, StandingCirclesCollideWithLivingBlockersAndThenTheField) {
       {"an enemy on the spot, allies passed", 3, V(3.5f, 0), 0.5f, true, Mode::BLOCK, true},
       {"a dead unit is no obstacle", 9, V(0, 4), 0.5f, false, Mode::BLOCK, false},
       {"a negative radius counts as 0", 9, V(0.49f, 0), -3, false, Mode::BLOCK, true},
+      {"on the field too", 9, V(14.5f, 0), -3, false, Mode::BLOCK, false},
       {"spawn blockers only in the spawn mode", 9, V(8, 8.5f), 0.2f, false, Mode::SPAWN_BLOCK, true},
       {"a spawn blocker does not block standing", 9, V(8, 8.5f), 0.2f, false, Mode::BLOCK, false},
       {"the field's block box", 9, V(0, -8), 0.2f, false, Mode::BLOCK, true},
