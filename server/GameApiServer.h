@@ -84,7 +84,7 @@ class GameApiServer {
   std::vector<Received> Requests() const;
   // Ends every session now.
   void ExpireSessions();
-  // Worker threads per port from the next Start (0: the HTTP library's default).
+  // The most worker threads per port from the next Start (0: the transport's default cap).
   void Threads(int32_t count);
 
   struct State;
