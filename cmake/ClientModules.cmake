@@ -23,7 +23,10 @@ function(client_add_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# One test executable per top-level folder, registered with CTest.
+# One test executable per top-level folder, made of every *_test.cpp under it, registered with
+# CTest. It links `lib` (engine or game) and the folder's CLIENT_TEST_LIBS_<dir>, or, with
+# CLIENT_SHARED_TEST_LIB, the shared test library (which holds the engine, the game and the local
+# server) and the folder's other libraries.
 function(client_add_tests dir lib)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp)
   if(NOT tests)
@@ -31,33 +34,62 @@ function(client_add_tests dir lib)
   endif()
   set(exe ${dir}_tests)
   add_executable(${exe} ${tests} ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp)
-  target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock ${CLIENT_TEST_LIBS_${dir}})
+  set(libs ${CLIENT_TEST_LIBS_${dir}})
+  if(CLIENT_SHARED_TEST_LIB)
+    list(REMOVE_ITEM libs server_lib)
+    set(lib client_test_lib)
+  endif()
+  target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock ${libs})
   target_compile_definitions(${exe} PRIVATE CLIENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Shuffled on every run: a test that needs another to run before it fails here (the seed is printed).
   add_test(NAME ${exe} COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(${exe} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 
-# Fuzz targets (*_fuzz.cpp defining LLVMFuzzerTestOneInput). Under GCC they are linked with a
-# replay driver and run over their seed corpus fuzz/corpus/<target>/ as a CTest test; with
-# CLIENT_LIBFUZZER on clang they are real libFuzzer binaries (see scripts/fuzz).
+# Fuzz targets (*_fuzz.cpp defining LLVMFuzzerTestOneInput). Under GCC they all go into one
+# replay program, each under its own entry name, and each is run over its seed corpus
+# fuzz/corpus/<target>/ as its own CTest test (one link instead of one per target); with
+# CLIENT_LIBFUZZER on clang they are real libFuzzer binaries, one per target (see scripts/fuzz).
 function(client_add_fuzzers)
   file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/engine/*_fuzz.cpp ${CMAKE_SOURCE_DIR}/core/*_fuzz.cpp
        ${CMAKE_SOURCE_DIR}/data/*_fuzz.cpp ${CMAKE_SOURCE_DIR}/net/*_fuzz.cpp
        ${CMAKE_SOURCE_DIR}/player/*_fuzz.cpp ${CMAKE_SOURCE_DIR}/assets/*_fuzz.cpp
        ${CMAKE_SOURCE_DIR}/publish/*_fuzz.cpp)
-  foreach(f ${fuzzers})
-    get_filename_component(base ${f} NAME_WE)
-    set(exe fuzz_${base})
-    if(CLIENT_LIBFUZZER)
+  list(SORT fuzzers)
+  if(CLIENT_LIBFUZZER)
+    foreach(f ${fuzzers})
+      get_filename_component(base ${f} NAME_WE)
+      set(exe fuzz_${base})
       add_executable(${exe} ${f})
       target_compile_options(${exe} PRIVATE -fsanitize=fuzzer)
       target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
-    else()
-      add_executable(${exe} ${f} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
-      add_test(NAME ${exe} COMMAND ${exe} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${base})
-    endif()
-    target_link_libraries(${exe} PRIVATE game)
+      target_link_libraries(${exe} PRIVATE game)
+    endforeach()
+    return()
+  endif()
+  if(NOT fuzzers)
+    return()
+  endif()
+  set(declarations "")
+  set(entries "")
+  foreach(f ${fuzzers})
+    get_filename_component(base ${f} NAME_WE)
+    set_source_files_properties(${f} PROPERTIES COMPILE_DEFINITIONS "LLVMFuzzerTestOneInput=ClientFuzzEntry_${base}")
+    string(APPEND declarations "extern \"C\" int ClientFuzzEntry_${base}(const uint8_t* data, size_t size);\n")
+    string(APPEND entries "    {\"${base}\", &ClientFuzzEntry_${base}},\n")
+  endforeach()
+  set(table ${CMAKE_BINARY_DIR}/fuzz_targets.inc)
+  file(CONFIGURE OUTPUT ${table} CONTENT "${declarations}\nconstexpr FuzzTarget kFuzzTargets[] = {\n${entries}};\n")
+  add_executable(fuzz_replay ${fuzzers} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+  target_compile_definitions(fuzz_replay PRIVATE CLIENT_FUZZ_TARGETS="${table}")
+  if(CLIENT_SHARED_TEST_LIB)
+    target_link_libraries(fuzz_replay PRIVATE client_test_lib)
+  else()
+    target_link_libraries(fuzz_replay PRIVATE game)
+  endif()
+  foreach(f ${fuzzers})
+    get_filename_component(base ${f} NAME_WE)
+    add_test(NAME fuzz_${base} COMMAND fuzz_replay ${base} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${base})
   endforeach()
 endfunction()

@@ -63,6 +63,9 @@ std::shared_ptr<IWebTransport::IExchange> CEngineWebTransport::Send(Request requ
       request.method == "POST"
           ? engine::WebRequest::Post(request.url, std::string(request.body.begin(), request.body.end()), request.contentType)
           : engine::WebRequest::Get(request.url);
+  // A game-server reply is never near this; a larger or endless one ends as a failed exchange.
+  constexpr uint64_t kReplyBodyLimit = uint64_t{16} << 20;
+  web->downloadHandler()->bodyLimit(kReplyBodyLimit);
   for (const auto& [name, value] : request.headers) web->SetRequestHeader(name, value);
   if (request.timeoutSeconds > 0) web->timeout(static_cast<int32_t>(std::ceil(request.timeoutSeconds)));
   web->SendWebRequest();

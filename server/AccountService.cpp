@@ -4,8 +4,10 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -20,6 +22,8 @@
 #include "publish/account/QvJson.h"
 #include "publish/account/QvRecords.h"
 #include "publish/account/QvResult.h"
+#include "server/HttpLimits.h"
+#include "server/PrivateFiles.h"
 
 namespace server {
 
@@ -142,6 +146,47 @@ CREATE TABLE IF NOT EXISTS qvid_users(id INTEGER PRIMARY KEY, uuid TEXT UNIQUE, 
 CREATE TABLE IF NOT EXISTS bindings(qvid_user_id INTEGER, gas_user_id INTEGER UNIQUE, game_id TEXT);
 CREATE TABLE IF NOT EXISTS tokens(digest TEXT PRIMARY KEY, kind TEXT, user_id INTEGER, expires INTEGER);
 )";
+
+}  // namespace
+
+namespace {
+
+// Requests are kept for tests: the newest ones, each body a JSON document of the SDK's, far
+// below this limit.
+constexpr size_t kMaxKeptRequests = 2000;
+constexpr size_t kMaxKeptBody = size_t{16} << 10;
+constexpr size_t kMaxRequestBody = size_t{1} << 20;
+
+// A member whose name says it holds a secret (passwords, client secrets, access, refresh and
+// platform tokens): its value is never kept.
+bool SecretName(std::string name) {
+  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name.find("password") != std::string::npos || name.find("secret") != std::string::npos ||
+         (name.find("token") != std::string::npos && name.find("time") == std::string::npos);
+}
+
+void WithholdSecrets(nlohmann::json& j) {
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (SecretName(it.key()) && !it.value().is_null()) it.value() = "<withheld>";
+      else WithholdSecrets(it.value());
+    }
+  } else if (j.is_array()) {
+    for (auto& e : j) WithholdSecrets(e);
+  }
+}
+
+// The body as the log keeps it: a JSON body with its secrets withheld, anything else only by
+// its size, and never more than a bounded amount.
+std::string KeptBody(const std::string& body) {
+  if (body.empty()) return body;
+  nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+  if (j.is_discarded()) return "<" + std::to_string(body.size()) + " bytes, not JSON>";
+  WithholdSecrets(j);
+  std::string kept = j.dump();
+  if (kept.size() > kMaxKeptBody) return "<" + std::to_string(body.size()) + " bytes>";
+  return kept;
+}
 
 }  // namespace
 
@@ -314,11 +359,18 @@ AccountService::~AccountService() { Stop(); }
 bool AccountService::Start(int32_t port, const std::string& host) {
   auto& st = *state_;
   if (!st.db) {
+    // The accounts' hashes and tokens' digests: the file is its owner's alone.
+    if (st.options.databasePath != ":memory:" && !st.options.databasePath.empty() &&
+        !MakePrivateFile(st.options.databasePath))
+      return false;
     if (sqlite3_open(st.options.databasePath.c_str(), &st.db) != SQLITE_OK) return false;
     if (sqlite3_exec(st.db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
   }
   st.server = std::make_unique<httplib::SSLServer>(st.tls.serverCert.c_str(), st.tls.serverKey.c_str());
   if (!st.server->is_valid()) return false;
+  HttpLimits limits;
+  limits.bodyBytes = kMaxRequestBody;
+  ApplyHttpLimits(*st.server, limits);
   State* s = state_.get();
 
   // One route: parse the body as Req (a malformed body is a 400 with a Result), run the handler
@@ -329,8 +381,10 @@ bool AccountService::Start(int32_t port, const std::string& host) {
       Reply reply;
       {
         std::lock_guard lock(s->mutex);
+        if (s->log.size() >= kMaxKeptRequests)
+          s->log.erase(s->log.begin(), s->log.begin() + static_cast<std::ptrdiff_t>(kMaxKeptRequests / 2));
         s->log.push_back({req.method, req.path, req.get_header_value("Content-Type"), req.has_header("Authorization"),
-                          req.get_header_value("accept"), req.body});
+                          req.get_header_value("accept"), KeptBody(req.body)});
         try {
           reply = handler(req);
         } catch (const std::exception&) {
@@ -342,8 +396,7 @@ bool AccountService::Start(int32_t port, const std::string& host) {
     };
     std::string m = method;
     if (m == "GET") s->server->Get(path, wrapped);
-    else if (m == "DELETE") s->server->Delete(path, wrapped);
-    else s->server->Post(path, wrapped);
+    else RouteWithBody(*s->server, m, path, wrapped, kMaxRequestBody);
   };
   // The body of a request as a record; empty for malformed JSON.
   auto body = []<class Req>(const httplib::Request& req, Req*) { return QvJson::FromJson<Req>(req.body); };

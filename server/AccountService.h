@@ -43,7 +43,9 @@ class AccountService {
   const TlsFiles& Tls() const;
 
   // What arrived, for tests: method, path, the Content-Type and Authorization headers (the
-  // latter as "present"/"" only) and whether a body came.
+  // latter as "present"/"" only) and the body, with the value of every member that holds a
+  // secret (passwords, client secrets, tokens) replaced by "<withheld>". The newest 2,000 are
+  // kept.
   struct RequestRecord {
     std::string method;
     std::string path;

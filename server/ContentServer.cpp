@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "server/HttpLimits.h"
+
 namespace server {
 
 namespace {
@@ -21,6 +23,8 @@ struct ArmedFault {
 };
 
 }  // namespace
+
+constexpr size_t kMaxLoggedRequests = 20000;
 
 struct ContentServer::State {
   TlsFiles tls;
@@ -68,6 +72,9 @@ struct ContentServer::State {
       RequestRecord rec{domain, req.method, req.path, "", req.get_header_value("Range")};
       const auto q = req.target.find('?');
       if (q != std::string::npos) rec.query = req.target.substr(q + 1);
+      // The log is for tests: a long run keeps only its newest part.
+      if (requests.size() >= kMaxLoggedRequests)
+        requests.erase(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(kMaxLoggedRequests / 2));
       requests.push_back(std::move(rec));
       if (auto it = files.find(path); it != files.end()) body = it->second;
     }
@@ -132,8 +139,11 @@ bool ContentServer::Start(int32_t domains, int32_t firstPort, const std::string&
     }
     State* st = state_.get();
     auto handler = [st, d](const httplib::Request& req, httplib::Response& res) { st->Handle(d, req, res); };
+    // Only GETs and HEADs are served: a body is never needed.
+    HttpLimits limits;
+    limits.bodyBytes = size_t{64} << 10;
+    ApplyHttpLimits(*dom.server, limits);
     dom.server->Get(".*", handler);
-    dom.server->set_keep_alive_timeout(2);
     // Headers and body go out in separate writes: without this, the body waits for the client's
     // delayed acknowledgement (40 ms a reply on loopback).
     dom.server->set_tcp_nodelay(true);

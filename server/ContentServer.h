@@ -35,6 +35,8 @@ struct Fault {
   int32_t times = -1;
 };
 
+// One request as the log keeps it: no header but "Range", no body. The log keeps the newest
+// 20,000 requests.
 struct RequestRecord {
   int32_t domain = 0;
   std::string method;

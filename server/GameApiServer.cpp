@@ -19,6 +19,8 @@
 #include "server/GameHandlers.h"
 #include "server/GameSessions.h"
 #include "server/game/PurchaseOrders.h"
+#include "server/HttpLimits.h"
+#include "server/PrivateFiles.h"
 
 namespace server {
 
@@ -39,6 +41,7 @@ nlohmann::json ErrorBody(const std::string& code) { return nlohmann::json{{"err"
 
 // The request log is for tests; a long run keeps only its newest part.
 constexpr size_t kMaxLoggedRequests = 20000;
+constexpr size_t kMaxRequestBody = size_t{16} << 20;
 
 }  // namespace
 
@@ -237,6 +240,11 @@ GameApiServer::~GameApiServer() { Stop(); }
 
 bool GameApiServer::Start(const std::string& host) {
   Stop();
+  std::string why;
+  if (!MakePrivateFolder(state_->dataDir, &why)) {
+    std::fprintf(stderr, "the game server cannot keep its data: %s\n", why.c_str());
+    return false;
+  }
   try {
     state_->database = std::make_unique<GameDatabase>(state_->dataDir + "/server.sqlite");
     for (const std::string& sql : GameHandlers::Tables())
@@ -268,18 +276,19 @@ bool GameApiServer::Start(const std::string& host) {
         res.set_content("server error", "text/plain");
       }
     };
+    // A request envelope is never near 16 MiB, inflated or not.
+    HttpLimits limits;
+    limits.bodyBytes = kMaxRequestBody;
+    limits.keepAliveSeconds = 1;
+    if (state_->threads > 0) limits.maxWorkers = state_->threads;
+    ApplyHttpLimits(*p.server, limits);
     p.server->Get(".*", handler);
-    p.server->Post(".*", handler);
-    p.server->set_keep_alive_timeout(1);
+    RouteWithBody(*p.server, "POST", ".*", handler, limits.bodyBytes);
     // A client keeps its connection for many requests instead of a new TLS handshake every five.
     p.server->set_keep_alive_max_count(1000);
     // Headers and body go out in separate writes: without this, the second waits for the
     // client's delayed acknowledgement (40 ms a reply on loopback).
     p.server->set_tcp_nodelay(true);
-    if (state_->threads > 0) {
-      int32_t n = state_->threads;
-      p.server->new_task_queue = [n] { return new httplib::ThreadPool(static_cast<size_t>(n)); };
-    }
     p.port = p.server->bind_to_any_port(host.c_str());
     if (p.port <= 0) {
       Stop();

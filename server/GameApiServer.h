@@ -91,7 +91,7 @@ class GameApiServer {
   // The payment platform's side of a money order (tests and operators; no player's request
   // reaches it): marks the created order paid. False when there is no such order or it is paid.
   bool PayOrder(const std::string& orderId);
-  // Worker threads per port from the next Start (0: the HTTP library's default).
+  // The most worker threads per port from the next Start (0: the transport's default cap).
   void Threads(int32_t count);
 
   struct State;

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "server/PrivateFiles.h"
+
 namespace server {
 
 namespace {
@@ -86,6 +88,10 @@ int64_t GameDatabase::Transaction::LastInsertId() const { return sqlite3_last_in
 int64_t GameDatabase::Transaction::Changes() const { return sqlite3_changes64(db_); }
 
 GameDatabase::GameDatabase(const std::string& path) {
+  // Its key pairs and sessions are the server's secrets: the file (and the journal SQLite makes
+  // beside it, which takes the file's mode) is its owner's alone.
+  if (!path.empty() && path != ":memory:" && !MakePrivateFile(path))
+    throw std::runtime_error("cannot create " + path + " as a private file");
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
     std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -11,6 +11,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "server/PrivateFiles.h"
+
 namespace server {
 
 namespace {
@@ -74,7 +76,8 @@ std::unique_ptr<X509, Deleter> NewCert(EVP_PKEY* key, const char* commonName, X5
 }
 
 void WritePem(const std::string& path, X509* cert, EVP_PKEY* key) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  // Every file of the folder is its owner's alone; the key above all.
+  std::FILE* f = OpenPrivateFile(path);
   Check(f != nullptr, "open output file");
   bool ok = cert ? PEM_write_X509(f, cert) == 1 : PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
   std::fclose(f);
@@ -84,7 +87,8 @@ void WritePem(const std::string& path, X509* cert, EVP_PKEY* key) {
 }  // namespace
 
 TlsFiles TestCertificates::Generate(const std::string& dir) {
-  std::filesystem::create_directories(dir);
+  std::string why;
+  Check(MakePrivateFolder(dir, &why), why.c_str());
   auto caKey = NewKey();
   auto ca = NewCert(caKey.get(), "Local test CA", nullptr, caKey.get(), 1, true);
   auto key = NewKey();

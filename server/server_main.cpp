@@ -2,18 +2,22 @@
 // account service, over HTTPS on loopback until interrupted.
 //   server [--content DIR] [--port N] [--domains N] [--tls-dir DIR] [--data DIR] [--resources DIR]
 //          [--development-login yes|no]
+//   server --help
 // It prints the CA file the client must trust, the base address of every content domain, the
 // game and login servers' addresses, the account service's address and the server-list document's
 // address. The game server keeps its players, and the account service its accounts, in DIR (by
 // default a folder beside the certificates); --resources names the built design data whose
 // progress script the game server follows. The login server takes the development login (an
 // account id with no secret) only with --development-login yes.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/AccountService.h"
 #include "server/ContentServer.h"
@@ -23,6 +27,34 @@
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
+
+struct Option {
+  const char* name;
+  const char* value;
+  const char* help;
+  std::function<bool(const std::string&)> set;  // false: the value is not valid
+};
+
+bool Number(const std::string& text, int& out, int least, int most) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || v < least || v > most) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+void PrintHelp(const char* program, const std::vector<Option>& options) {
+  std::printf("usage: %s [options]\n", program);
+  std::printf("Serves a content folder and plays the game and login servers over HTTPS on loopback until\n"
+              "interrupted; prints the CA file to trust and every server's address.\n\noptions:\n");
+  for (const auto& o : options) {
+    const std::string left = std::string(o.name) + " " + o.value;
+    std::printf("  %-22s %s\n", left.c_str(), o.help);
+  }
+  std::printf("  %-22s %s\n", "--help", "print this help and exit");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,22 +62,60 @@ int main(int argc, char** argv) {
   std::string data;
   int port = 0, domains = 1;
   bool developmentLogin = false;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string key = argv[i];
-    if (key == "--content") content = argv[i + 1];
-    else if (key == "--port") port = std::atoi(argv[i + 1]);
-    else if (key == "--domains") domains = std::atoi(argv[i + 1]);
-    else if (key == "--tls-dir") tlsDir = argv[i + 1];
-    else if (key == "--data") data = argv[i + 1];
-    else if (key == "--resources") engine::Resources::SetRoot(argv[i + 1]);
-    else if (key == "--development-login" && (std::string(argv[i + 1]) == "yes" || std::string(argv[i + 1]) == "no"))
-      developmentLogin = std::string(argv[i + 1]) == "yes";
-    else {
-      std::fprintf(stderr, "unknown option %s\n", key.c_str());
+  const std::vector<Option> options = {
+      {"--content", "DIR", "the folder of files the content network serves",
+       [&](const std::string& v) { return !(content = v).empty(); }},
+      {"--port", "N", "the first content domain's port (default: any free port)",
+       [&](const std::string& v) { return Number(v, port, 0, 65535); }},
+      {"--domains", "N", "how many content domains to serve, one port each (default 1)",
+       [&](const std::string& v) { return Number(v, domains, 1, 64); }},
+      {"--tls-dir", "DIR", "the private folder of the generated certificates and key",
+       [&](const std::string& v) { return !(tlsDir = v).empty(); }},
+      {"--data", "DIR", "the private folder of the game server's database (default: beside the certificates)",
+       [&](const std::string& v) { return !(data = v).empty(); }},
+      {"--resources", "DIR", "the built design data whose progress script the game server follows",
+       [&](const std::string& v) {
+         if (v.empty()) return false;
+         engine::Resources::SetRoot(v);
+         return true;
+       }},
+      {"--development-login", "yes|no", "whether the login server takes the development login (default no)",
+       [&](const std::string& v) {
+         if (v != "yes" && v != "no") return false;
+         developmentLogin = v == "yes";
+         return true;
+       }},
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string key = argv[i];
+    if (key == "--help" || key == "-h") {
+      PrintHelp(argv[0], options);
+      return 0;
+    }
+    const Option* option = nullptr;
+    for (const auto& o : options)
+      if (key == o.name) option = &o;
+    if (!option) {
+      std::fprintf(stderr, "unknown option %s (see --help)\n", key.c_str());
+      return 2;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "option %s needs a value: %s %s\n", key.c_str(), option->name, option->value);
+      return 2;
+    }
+    const std::string value = argv[++i];
+    if (!option->set(value)) {
+      std::fprintf(stderr, "option %s: \"%s\" is not a valid %s\n", key.c_str(), value.c_str(), option->value);
       return 2;
     }
   }
-  const server::TlsFiles tls = server::TestCertificates::Generate(tlsDir);
+  server::TlsFiles tls;
+  try {
+    tls = server::TestCertificates::Generate(tlsDir);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cannot make the certificates in %s: %s\n", tlsDir.c_str(), e.what());
+    return 1;
+  }
   server::ContentServer srv(tls);
   if (!content.empty()) srv.LoadFolder(content);
   if (!srv.Start(domains < 1 ? 1 : domains, port)) {
@@ -53,7 +123,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (data.empty()) data = (std::filesystem::path(tlsDir).parent_path() / "client-local-server-data").string();
-  std::filesystem::create_directories(data);
   server::GameApiServer game(data, tls);
   game.SetDevelopmentMode(developmentLogin);
   if (!game.Start()) {

@@ -137,6 +137,7 @@ engine::IEnumerator AssetBundleDownloader::Download(std::shared_ptr<AssetBundleD
       std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     }
     auto req = RetryableRequest::Get(uri, 3, 5.0f);
+    if (cmd.size > 0) req->bodyLimit(static_cast<uint64_t>(cmd.size));
     self->reqList.push_back(req);
     self->coroutineHandler(req->Start());
     while (!req->isDone()) {

@@ -91,6 +91,7 @@ engine::IEnumerator RetryableRequest::Start(std::function<void()> onComplete, Pr
   while (_retryTimes >= 1 && !_doneReq) {
     req = _factory ? _factory(_url) : nullptr;
     if (!req) break;
+    if (bodyLimit_ > 0 && req->downloadHandler()) req->downloadHandler()->bodyLimit(bodyLimit_);
     uint64_t noted = 0;
     double notedTime = engine::Time::realtimeSinceStartupAsDouble();
     bool stalled = false;

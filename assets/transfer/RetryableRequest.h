@@ -74,10 +74,15 @@ class RetryableRequest : public std::enable_shared_from_this<RetryableRequest> {
   void Abort2();
   void Dispose();
 
+  // The body limit of every try's handler (its handler's own limit when 0): a bundle's size from
+  // the manifest, so a longer reply fails the try instead of filling memory.
+  void bodyLimit(uint64_t bytes) { bodyLimit_ = bytes; }
+
   int32_t FileSize = 0;
   int64_t responseCode = 0;
 
  private:
+  uint64_t bodyLimit_ = 0;
   void Release();
 
   std::string _url;

@@ -4,7 +4,10 @@
 #include <fstream>
 
 FileStreamingDownloadHandler::FileStreamingDownloadHandler(std::string path, int32_t length, ChunkCallback onReciveData)
-    : path(std::move(path)), length(length), onReciveData(std::move(onReciveData)) {}
+    : path(std::move(path)), length(length), onReciveData(std::move(onReciveData)) {
+  // The expected size is the whole file: a body past it is refused before it reaches the disk.
+  if (length > 0) bodyLimit(static_cast<uint64_t>(length));
+}
 
 FileStreamingDownloadHandler::~FileStreamingDownloadHandler() { CloseFile(); }
 

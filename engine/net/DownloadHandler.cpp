@@ -17,7 +17,7 @@ std::string DownloadHandler::text() const {
 void DownloadHandlerBuffer::ReceiveContentLengthHeader(uint64_t length) {
   // The announced length is a hint from the peer: reserve only a sane amount up front.
   constexpr uint64_t kMaxReserve = 64ull << 20;
-  if (length > 0 && length <= kMaxReserve) data_.reserve(static_cast<size_t>(length));
+  if (length > 0 && length <= kMaxReserve && length <= bodyLimit()) data_.reserve(static_cast<size_t>(length));
 }
 
 bool DownloadHandlerBuffer::ReceiveData(const uint8_t* data, size_t length) {

@@ -1,7 +1,9 @@
 #pragma once
 // Receivers of a web request's response body. The request hands every chunk to its handler on the
 // main thread while the frame loop pumps the transfers; a handler that refuses a chunk (returns
-// false) ends the transfer with an error.
+// false) ends the transfer with an error. Every handler has a body limit: a reply that announces
+// or delivers more ends with an error before the excess reaches the handler, so an endless or
+// huge reply cannot fill memory or disk.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +16,13 @@ namespace engine {
 
 class DownloadHandler {
  public:
+  // The limit of a handler that is not given one: enough for any reply of the game's servers.
+  static constexpr uint64_t kDefaultBodyLimit = uint64_t{16} << 20;
+
   virtual ~DownloadHandler() = default;
+  // The most body bytes this handler takes; set it before the request is sent.
+  uint64_t bodyLimit() const { return bodyLimit_; }
+  void bodyLimit(uint64_t bytes) { bodyLimit_ = bytes; }
   // Called once the response headers are known, with the announced body length (0 when unknown).
   virtual void ReceiveContentLengthHeader(uint64_t length) {}
   // One chunk of the body; false refuses it and ends the transfer.
@@ -31,6 +39,9 @@ class DownloadHandler {
  protected:
   bool isDone_ = false;
   friend class WebRequest;
+
+ private:
+  uint64_t bodyLimit_ = kDefaultBodyLimit;
 };
 
 // Keeps the whole body in memory (the default handler of GET and POST).

@@ -115,6 +115,12 @@ struct WebRequest::Impl {
       curl_off_t length = -1;
       curl_easy_getinfo(static_cast<CURL*>(r->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
       r->contentLength_ = length > 0 ? static_cast<uint64_t>(length) : 0;
+      if (r->handler_ && r->contentLength_ > r->handler_->bodyLimit()) {
+        // Announced too large: refused before a byte of it is kept.
+        r->refused_ = true;
+        r->tooLarge_ = true;
+        return 0;
+      }
       if (r->handler_) {
         try {
           r->handler_->ReceiveContentLengthHeader(r->contentLength_);
@@ -123,6 +129,13 @@ struct WebRequest::Impl {
           return 0;
         }
       }
+    }
+    if (r->handler_ && n > r->handler_->bodyLimit() - std::min(r->downloaded_, r->handler_->bodyLimit())) {
+      // The body goes past the handler's limit (a reply without a length, or longer than it
+      // said): the transfer ends here and the excess is never handed over.
+      r->refused_ = true;
+      r->tooLarge_ = true;
+      return 0;
     }
     bool accepted = true;
     if (r->handler_) {
@@ -270,6 +283,9 @@ struct WebRequest::Impl {
       } else {
         r->Finish(Result::Success, "");
       }
+    } else if (refused && r->tooLarge_) {
+      r->Finish(Result::DataProcessingError,
+                "Response body is larger than its limit of " + std::to_string(r->handler_->bodyLimit()) + " bytes");
     } else if (refused) {
       r->Finish(Result::DataProcessingError, "Failed to receive data");
     } else {

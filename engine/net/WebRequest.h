@@ -124,6 +124,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   bool headersDelivered_ = false;
   bool sent_ = false;
   bool refused_ = false;
+  bool tooLarge_ = false;  // refused for passing the handler's body limit
   bool aborted_ = false;
   std::string statusLine_;
   char errorBuffer_[256] = {};

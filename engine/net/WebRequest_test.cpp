@@ -48,6 +48,21 @@ class LoopbackServer {
     });
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
     server.Get("/big", [this](const httplib::Request&, httplib::Response& res) { res.set_content(big, "application/octet-stream"); });
+    // A reply without end, sent in chunks until the peer stops reading.
+    server.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+        static const std::string block(size_t{64} << 10, 'x');
+        return !stopping && sink.write(block.data(), block.size());
+      });
+    });
+    // A reply that announces a terabyte (and would send it, slowly, if it were read).
+    server.Get("/huge", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(uint64_t{1} << 40, "application/octet-stream",
+                               [this](size_t, size_t length, httplib::DataSink& sink) {
+                                 static const std::string block(size_t{64} << 10, 'y');
+                                 return !stopping && sink.write(block.data(), std::min(length, block.size()));
+                               });
+    });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
     // A stop that comes before the loop runs would be lost: wait for it.
@@ -154,6 +169,39 @@ TEST_F(WebRequestTest, BodyIntoAFileOrChunksAndARefusedChunkEndsTheTransfer) {
   EXPECT_EQ(chunks, "hello world");
   EXPECT_EQ(refused->result(), WebRequest::Result::DataProcessingError);
   EXPECT_FALSE(refused->error().empty());
+}
+
+// Every handler has a limit: a reply that announces more, or keeps sending past it, ends with an
+// error and nothing past the limit is kept; a body of exactly the limit arrives whole.
+TEST_F(WebRequestTest, ARepliesBodyPastItsHandlersLimitEndsTheTransferWithAnError) {
+  auto endless = WebRequest::Get(peer.Url("/endless"));  // the default limit
+  auto huge = WebRequest::Get(peer.Url("/huge"));
+  size_t toFile = 0;
+  auto endlessChunks = WebRequest::Get(peer.Url("/endless"));
+  auto chunks = std::make_shared<DownloadHandlerScript>([&toFile](const uint8_t*, size_t n) {
+    toFile += n;
+    return true;
+  });
+  chunks->bodyLimit(size_t{1} << 20);
+  endlessChunks->downloadHandler(chunks);
+  auto exact = WebRequest::Get(peer.Url("/big"));
+  exact->downloadHandler(std::make_shared<DownloadHandlerBuffer>());
+  exact->downloadHandler()->bodyLimit(peer.big.size());
+  auto over = WebRequest::Get(peer.Url("/big"));
+  over->downloadHandler()->bodyLimit(peer.big.size() - 1);
+  for (auto& r : {endless, huge, endlessChunks, exact, over}) r->SendWebRequest();
+  Pump({endless, huge, endlessChunks, exact, over}, 60);
+
+  for (auto& r : {endless, huge, endlessChunks, over}) {
+    EXPECT_EQ(r->result(), WebRequest::Result::DataProcessingError) << r->url() << ": " << r->error();
+    EXPECT_NE(r->error().find("limit"), std::string::npos) << r->error();
+  }
+  EXPECT_LE(endless->bytes().size(), DownloadHandler::kDefaultBodyLimit);
+  EXPECT_TRUE(huge->bytes().empty());
+  EXPECT_LE(toFile, size_t{1} << 20);
+  EXPECT_LT(over->bytes().size(), peer.big.size());
+  ASSERT_EQ(exact->result(), WebRequest::Result::Success) << exact->error();
+  EXPECT_TRUE(exact->text() == peer.big);
 }
 
 TEST_F(WebRequestTest, AbortAndTimeOutEndTheRequestWithAnError) {
