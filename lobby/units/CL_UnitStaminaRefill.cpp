@@ -107,7 +107,7 @@ void CL_UnitStaminaRefill::Bind() {
   TemplateViews::Bind(PotionToText, root, "Panel/PotionTo");
   TemplateViews::Bind(UnitList, root, "Panel/Units");
   // The template places the slots itself.
-  if (CL_UnitStaminaRefill_UnitList* list = UnitList.Get()) list->positioning = CL_UnitStaminaRefill_UnitList::EPositioning::Manual;
+  if (CL_UnitStaminaRefill_UnitList* list = UnitList.Get()) list->PositioningMode = CL_UnitStaminaRefill_UnitList::EPositioningMode::StaticItemPosition;
   CollectSlots();
   if (FoodAnimators.empty())
     if (engine::Transform* foods = root->Find("Panel/Foods"))

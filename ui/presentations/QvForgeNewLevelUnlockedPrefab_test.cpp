@@ -85,7 +85,7 @@ TEST_F(ForgeLevelTest, CardsStandInACentredRowAndOnlyTheLastPlaysCardsStay) {
       EXPECT_TRUE(cards[i]->gameObject()->activeSelf());
       EXPECT_EQ(cards[i]->ActionId(), c.ids[i]);
       EXPECT_EQ(cards[i]->IconAssetId(), "icon" + c.ids[i]);
-      EXPECT_EQ(cards[i]->Quality(), EWeaponQuality::NONE);
+      EXPECT_EQ(cards[i]->ShownQuality(), EWeaponQuality::NONE);
       EXPECT_FALSE(cards[i]->IsWeaponQualityShown());
       cards[i]->Damage = 40;
       EXPECT_FALSE(cards[i]->IsDamageNumberShown());

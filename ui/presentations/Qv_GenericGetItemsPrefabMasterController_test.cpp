@@ -190,7 +190,7 @@ TEST_F(GetItemsTest, ImportantItemsBurstNormalOnesGlowAndWeaponsShowTheirCard) {
   EXPECT_TRUE(items[2]->weaponViewPrefab->gameObject()->activeSelf());
   EXPECT_FALSE(items[2]->itemViewPrefab->gameObject()->activeSelf());
   EXPECT_EQ(items[2]->weaponViewPrefab->ActionId(), "_Action_Slash");
-  EXPECT_EQ(items[2]->weaponViewPrefab->Quality(), EWeaponQuality::GREAT);
+  EXPECT_EQ(items[2]->weaponViewPrefab->ShownQuality(), EWeaponQuality::GREAT);
   EXPECT_EQ(items[2]->countText->text(), "2");
   EXPECT_NEAR(items[2]->weaponViewPrefab->transform()->localScale().x, 1.0f, 1e-4f) << "scaled back in";
   TapScreen();

@@ -1,36 +1,104 @@
 #pragma once
-// The weapon card: icon, quality mark, cost and damage number of one weapon action. The card keeps
-// what it shows as state.
+// The weapon card: the icon of an action on a frame chosen by rarity, weapon type and language (or
+// the skill frame), the quality mark, the cost dial coloured when a buff changed the cost, and the
+// damage number, coloured by damage family and marked with the element letter.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "assets/loading/CLoadHelper.h"
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
+#include "engine/base/EnumNames.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/object/RectTransform.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/views/CB_CostView.h"
+#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
+#include "ui/widgets/CUI_UGUITextView.h"
+#include "ui/widgets/CUI_UGUITextViewAsset.h"
 
 class CB_WeaponView : public engine::Cloneable<CB_WeaponView, engine::MonoBehaviour> {
  public:
-  // Sets the card from the action (icon when asked, quality, cost) and hides the damage number; a
-  // missing action is logged and changes nothing.
+  enum class EDamageLocation : int32_t { Normal = 0, Cover = 1 };
+
+  engine::Ref<engine::Canvas> Canvas;
+  engine::Ref<engine::Image> ActionImage;
+  engine::Ref<CB_CostView> Costview;
+  engine::Ref<CUI_UGUITextView> Quality;
+  std::shared_ptr<CUI_SpriteAtlasCache> SpriteAtlas;
+  std::string BaseSpriteName, FrameTypeSpriteName, FrameSpriteName;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> BaseSpriteAssigner, FrameTypeSpriteAssigner, FrameSpriteAssigner;
+  engine::Ref<engine::GameObject> SkillBase, SkillImageBook, SkillImageBow, SkillImageSword, SkillImageWand;
+  engine::Ref<CUI_UGUITextView> DamageText;
+  std::shared_ptr<CUI_UGUITextViewAsset> DamageTextRed, DamageTextBlue, DamageTextGreen, DamageTextWhite;
+  engine::Ref<engine::RectTransform> DamageNumberTrs;
+  engine::Ref<engine::Transform> DamageNormalPos, DamageCoverPos;
+  engine::Ref<engine::Transform> BaseLayer, WeaponLayer, TargetedBaseLayer, TargetWeaponLayer;
+  engine::Ref<engine::Text> WeaponNameText;
+
+  // The card without a damage number; a missing action is logged and changes nothing.
   void GeneralSet(const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality, bool setIcon = true);
-  // Shows or hides the damage number (hidden while the damage is 0).
+  // The damage shown: a value of 0 hides the number.
+  void SetDamageNumber(int32_t value, EB_DamageType type);
   void ShowDamageNumber(bool show);
+  void SetDamageLocation(EDamageLocation location);
+  void SetCost(int32_t cost, int32_t type, int32_t originalSP);
+  void ShowCost(bool show);
+  void SetWeapon(const std::shared_ptr<CB_ActionData>& ad, bool setIcon);
+  void UseSelfCanvas(bool use);
+  void SetSelfCanvasOrderInLayer(int32_t order);
+
+  virtual void SetActiveMode(bool active);
+  virtual void SetWeaponData(int32_t rarity, bool skill, const std::string& weaponType, bool isPersonalWeapon, bool isSpWeapon);
+  virtual void SetWeaponIcon(std::shared_ptr<const engine::Sprite> sprite, bool showFrame);
+  virtual void SetWeaponQuality(EWeaponQuality quality);
   virtual void ShowWeaponQuality(bool show);
 
+  bool ActiveMode() const { return activeMode_; }
   const std::string& ActionId() const { return actionId_; }
+  // The icon asset the card loads for its action (the full icon when it has one).
   const std::string& IconAssetId() const { return iconAssetId_; }
-  EWeaponQuality Quality() const { return quality_; }
+  EWeaponQuality ShownQuality() const { return quality_; }
   int32_t Cost() const { return cost_; }
+  // The damage value shown, 0 for none.
   int32_t Damage = 0;
   bool IsDamageNumberShown() const { return damageShown_ && Damage != 0; }
   bool IsWeaponQualityShown() const { return qualityShown_; }
+  // The frame mark of the last weapon data ("1".."5", "C", "S").
+  const std::string& FrameMark() const { return frameMark_; }
+  const std::string& DamageTextShown() const { return damageText_; }
+  engine::Color CostColor() const { return costColor_; }
+  // The glyph asset the damage number is drawn with, by damage family.
+  const std::shared_ptr<CUI_UGUITextViewAsset>& DamageGlyphs() const { return damageGlyphs_; }
+
+ protected:
+  void LateUpdate() override;
+  void OnDestroy() override;
 
  private:
-  std::string actionId_;
-  std::string iconAssetId_;
+  static void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+  }
+  void ReleaseIcon();
+  std::shared_ptr<CB_ActionData> _actionData;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> iconLoader;
+  engine::Vector3 selfPos, selfScale;
+  bool activeMode_ = true;
+  std::string actionId_, iconAssetId_, frameMark_, damageText_;
   EWeaponQuality quality_ = EWeaponQuality::NONE;
   int32_t cost_ = 0;
+  engine::Color costColor_ = engine::Color::white();
   bool damageShown_ = true;
   bool qualityShown_ = true;
+  std::shared_ptr<engine::Tween> iconFade_;
+  std::shared_ptr<CUI_UGUITextViewAsset> damageGlyphs_;
 };
+CLIENT_ENUM(CB_WeaponView::EDamageLocation, Normal, Cover);

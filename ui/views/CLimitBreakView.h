@@ -13,8 +13,8 @@ class CLimitBreakView : public engine::Cloneable<CLimitBreakView, CUI_ItemList<C
 
   static constexpr auto Fields() {
     using C = CLimitBreakView;
-    return std::tuple{CLIENT_FIELD(C, items), CLIENT_FIELD(C, positioning), CLIENT_FIELD(C, itemsPerRow),
-                      CLIENT_FIELD(C, vertical)};
+    return std::tuple{CLIENT_FIELD(C, items), CLIENT_FIELD(C, PositioningMode), CLIENT_FIELD(C, RowDirection),
+                      CLIENT_FIELD(C, RowItemCount), CLIENT_FIELD(C, ItemSize)};
   }
 
   void Set(int32_t level);

@@ -1,31 +1,118 @@
 #pragma once
-// The unit thumbnail: icon, background by rarity, class icon and rarity marks of one unit. The
-// view keeps what it shows as state.
+// The square unit portrait of the lobby: the unit's icon on a rarity background, rarity marks and
+// stars, class icon, level and break level, a caption, the unit's mood and a stamina tooltip. It
+// can show an empty slot, or a "mystery" unit drawn black.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "assets/loading/CLoadHelper.h"
 #include "battle/core/CB_UnitData.h"
 #include "engine/base/EnumNames.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "ui/views/CClassIcon.h"
+#include "ui/widgets/CUI_TooltipHolder.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
+#include "ui/widgets/IUI_Button.h"
 
 class CUnitThumbView : public engine::Cloneable<CUnitThumbView, engine::MonoBehaviour> {
  public:
-  enum class EFrameSize : int32_t { NORMAL = 0, SMALL = 1 };
+  using Unit = CPlayerInfo::CUnitInventory::Unit;
+  using SpritePtr = std::shared_ptr<const engine::Sprite>;
+  enum class EFrameSize : int32_t { SMALL = 0, LARGE = 1 };
 
-  void SetUnitData(std::shared_ptr<CB_UnitData> unit, std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> invUnit,
-                   EFrameSize frameSize) {
-    unit_ = std::move(unit);
-    invUnit_ = std::move(invUnit);
-    frameSize_ = frameSize;
-  }
-  const std::shared_ptr<CB_UnitData>& UnitData() const { return unit_; }
+  struct CUnitThumbViewData {
+    bool Empty = false;
+    bool MysteryMode = false;
+    SpritePtr QuadSprite;
+    int32_t Rarity = 3;
+    int32_t Star = 1;
+    std::string Text;
+    std::vector<std::string> Class;
+    EFrameSize FrameSize = EFrameSize::SMALL;
+    std::shared_ptr<CB_UnitData> UnitData;
+    std::shared_ptr<Unit> InvUnit;
+    std::shared_ptr<std::unordered_map<std::string, SpritePtr>> SpriteCache;
+    std::string QuadThumbId;
+    std::optional<std::vector<std::string>> AccessoryIds;
+  };
+
+  // Parts set per template.
+  engine::Ref<engine::GameObject> EmptyGroup, NonEmptyGroup;
+  engine::Ref<engine::Image> UnitIcon, BaseIcon;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> BaseIconASA;
+  engine::Ref<engine::GameObject> Rarity3, Rarity4, Rarity5;
+  engine::Ref<CClassIcon> ClassIcon;
+  engine::Ref<engine::GameObject> ClassHolder, StarHolder;
+  std::vector<engine::Ref<CUI_UGUIAtlasSpriteAssigner>> RarityStars;
+  std::string RarityStarsOn_SpriteId = "star_on", RarityStarsOff_SpriteId = "star_off";
+  engine::Ref<engine::GameObject> HappinessHolder;
+  std::vector<engine::Ref<engine::GameObject>> HappinessIcons;
+  engine::Ref<engine::GameObject> LevelHolder, BreakLevelHolder, StaminaBarHolder;
+  engine::Ref<engine::Text> Level, BreakLevel, Text;
+  engine::Ref<CUI_TooltipHolder> StaminaTooltipHolder;
+  engine::Ref<IUI_Button> StaminaBtn;
+  std::vector<engine::Ref<engine::GameObject>> SmallFrame, LargeFrame;
+  std::string UnitBgSpriteNameFormatSquare = "chara_bg_square_R";
+  static constexpr Unit::EHappiness HappinessOrder[] = {Unit::EHappiness::SHINING, Unit::EHappiness::HAPPY,
+                                                        Unit::EHappiness::DULL, Unit::EHappiness::ANGRY};
+
+  void SetUnitData(const CUnitThumbViewData& data);
+  void SetUnitData(std::shared_ptr<CB_UnitData> unitData, std::shared_ptr<Unit> invUnit, EFrameSize frameSize);
+  void SetText(const std::string& text);
+  void SetStaminaUsing(std::optional<int32_t> amount) { _staminaUsing = amount; }
+  void SetStaminaNumber(std::optional<int32_t> points);
+  void SetButtonState(bool pressed, bool mysteryMode);
+  void SetQuadSpriteLoader(std::shared_ptr<CLoadHelper<engine::SpriteAsset>> loader);
+  void UseSelfCanvas(bool use);
+
+  bool ShowHappiness() const { return _showHappiness; }
+  void ShowHappiness(bool v);
+  bool ShowStars() const { return _showStars; }
+  void ShowStars(bool v);
+  bool ShowClass() const { return _showClass; }
+  void ShowClass(bool v);
+  bool ShowLevel() const { return _showLevel; }
+  void ShowLevel(bool v);
+
+  const std::shared_ptr<CB_UnitData>& UnitData() const { return _unitData; }
   EFrameSize FrameSize() const { return frameSize_; }
+  int32_t StaminaShowing() const { return _staminaShowing; }
+  // Refreshes the stamina shown (and the tooltip while it is open).
+  void RefreshStamina();
+
+ protected:
+  void Start() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
 
  private:
-  std::shared_ptr<CB_UnitData> unit_;
-  std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> invUnit_;
-  EFrameSize frameSize_ = EFrameSize::NORMAL;
+  void ClearIcon();
+  void ShowMood();
+  void SetStaminaTooltip();
+  CUnitThumbViewData data_;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> QuadSpriteLoader;
+  std::shared_ptr<CB_UnitData> _unitData;
+  std::shared_ptr<Unit> _unit;
+  bool _mysteryMode = false;
+  std::string _text;
+  std::optional<int32_t> _staminaUsing, _stamina;
+  int32_t _staminaShowing = 0;
+  bool openStaminaToolTips = false;
+  bool _showHappiness = true, _showStars = true, _showClass = true, _showLevel = true;
+  std::string _currentQuadThumbId;
+  EFrameSize frameSize_ = EFrameSize::SMALL;
+  std::shared_ptr<engine::Tween> iconTween_, baseTween_;
+  int pressHandler_ = 0;
 };
-
-CLIENT_ENUM(CUnitThumbView::EFrameSize, NORMAL, SMALL);
+CLIENT_ENUM(CUnitThumbView::EFrameSize, SMALL, LARGE);

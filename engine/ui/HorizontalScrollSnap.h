@@ -1,0 +1,56 @@
+#pragma once
+// A horizontal carousel of screens that snaps to whole screens: the screens are the children of
+// the scroll view's content, laid out one child size apart; next and previous move by a screen.
+#include <cstdint>
+
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace engine {
+
+class HorizontalScrollSnap : public MonoBehaviour {
+ public:
+  int32_t StartingScreen = 0;
+  // How many page widths one screen step spans.
+  float PageStep = 1.0f;
+  // When set, only the screens near the current one are kept active.
+  Ref<RectTransform> MaskArea;
+  bool JumpOnEnable = false;
+  bool RestartOnEnable = false;
+
+  int32_t CurrentPage() const { return currentPage_; }
+  int32_t ScreenCount() const { return screens_; }
+  // The distance between two screens.
+  float ChildSize() const { return childSize_; }
+  ScrollRect* scrollRect() const { return scroll_.Get(); }
+  RectTransform* screensContainer() const { return container_.Get(); }
+
+  void NextScreen() { GoToScreen(currentPage_ + 1); }
+  void PreviousScreen() { GoToScreen(currentPage_ - 1); }
+  // Moves to the screen (kept within the screens) at once.
+  void GoToScreen(int32_t screen);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  virtual int32_t ContainerChildCount() const;
+  // Counts the screens and sets the child size from the page width and step.
+  virtual void DistributePages();
+  void SetScrollContainerPosition();
+  void UpdateVisible();
+
+  Rect pageDimensions_;
+  int32_t screens_ = 0;
+  int32_t currentPage_ = 0;
+  float childSize_ = 0.0f;
+
+ private:
+  Ref<ScrollRect> scroll_;
+  Ref<RectTransform> container_;
+};
+
+}  // namespace engine
