@@ -13,6 +13,8 @@
 
 #include "app/EmbeddedServer.h"
 #include "core/app/BuildScenes.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
@@ -283,7 +285,11 @@ int main(int argc, char** argv) {
     if (options.autoEnter) autoEnter.Frame();
     ++frame;
     if (engine::Application::IsQuitRequested()) break;
-    if (!options.untilScene.empty() && engine::SceneManager::GetActiveScene().name() == options.untilScene) break;
+    if (!options.untilScene.empty() && engine::SceneManager::GetActiveScene().name() == options.untilScene) {
+      // The lobby counts once its load has ended, on every road into it.
+      CGlobalManager::CLobbyScene* lobby = options.untilScene == "Lobby" ? CGlobalManager::Lobby() : nullptr;
+      if (!lobby || !lobby->IsLoading()) break;
+    }
   }
 
   // No worker may still run (table decoding, in the crypto library) while the process's exit

@@ -221,6 +221,8 @@ engine::IEnumerator CGlobalManager::CLobbyScene::Inner(bool loadAdditive) {
   co_yield OnChangedScene();
   co_yield nullptr;
   loading = false;
+  // Whichever road led here (the title's additive load, the opening's or a battle's single one).
+  CLog::Info("Lobby: entered");
   ReportLoad("Lobby", "Lobby");
   UnloadStageScene(stageSceneName);
   stageSceneName.reset();

@@ -15,7 +15,6 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Text.h"
 #include "lobby/shell/CLobbyLoginEvent.h"
-#include "publish/boot/CTitleManager.h"
 #include "player/CGameProgressManager.h"
 #include "publish/kits/TASDKConst.h"
 #include "services/analytics/TASDKHelper.h"
@@ -28,10 +27,7 @@ engine::IEnumerator WaitFor(std::shared_ptr<engine::Tween> tween) {
 
 void EnterLobby() {
   CLobbyLoginEvent::ShouldShow = true;
-  CGlobalManager::CLobbyScene* lobby = CGlobalManager::Lobby();
-  if (!lobby) return;
-  lobby->load(false);
-  if (CGlobalManager* gm = CGlobalManager::Instance()) gm->StartCoroutine(CTitleManager::MakeLobbyCurrent());
+  if (CGlobalManager::CLobbyScene* lobby = CGlobalManager::Lobby()) lobby->load(false);
 }
 
 }  // namespace

@@ -750,7 +750,6 @@ engine::IEnumerator CTitleManager::MakeLobbyCurrent() {
   engine::Scene lobby = engine::SceneManager::GetSceneByName("Lobby");
   if (lobby.IsValid()) engine::SceneManager::SetActiveScene(lobby);
   if (engine::SceneManager::GetSceneByName("Title").IsValid()) engine::SceneManager::UnloadSceneAsync("Title");
-  CLog::Info("Lobby: entered");
 }
 
 void CTitleManager::OnFirstGameLoadingFinished(const std::string& sceneName, const std::string&) {

@@ -105,11 +105,6 @@ class CTitleManager : public engine::MonoBehaviour {
   bool buttonLocked() const { return _buttonLocked; }
   bool serverListInited() const { return _serverListInited; }
 
-  // Once a lobby load that has started ends: the lobby becomes the active scene, the title's
-  // scene (when it is still there) is unloaded, and "Lobby: entered" is logged. Every road into
-  // the lobby after a login runs it on the global manager.
-  static engine::IEnumerator MakeLobbyCurrent();
-
  protected:
   void Awake() override;
   void Start() override;
@@ -123,6 +118,7 @@ class CTitleManager : public engine::MonoBehaviour {
   // Whether the lobby's 3D scene is in the build or named by the loaded bundles.
   static bool LobbySceneAvailable();
   static engine::IEnumerator LoadLobbyScene();
+  static engine::IEnumerator MakeLobbyCurrent();
   engine::IEnumerator ClearCacheAndReboot();
   engine::IEnumerator OpenAgeTip();
   engine::IEnumerator OpenGameSetting();
