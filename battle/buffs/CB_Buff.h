@@ -289,6 +289,8 @@ class CB_Buff : public IAssetDependencyList, public std::enable_shared_from_this
       BuffDataPtr record = buffs[static_cast<size_t>(index)];
       const int32_t id = record->m_buffInstanceID;
       loopOperation(record);
+      // Most visits change nothing: the record is still where it was.
+      if (index < static_cast<int64_t>(buffs.size()) && buffs[static_cast<size_t>(index)] == record) continue;
       const int64_t fallback = record->IsBuffDead() ? index - 1 : index;
       index = fallback;
       for (size_t i = 0; i < buffs.size(); ++i) {

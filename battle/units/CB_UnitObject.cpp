@@ -5,6 +5,7 @@
 
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamStatus.h"
+#include "battle/units/CB_UnitAssetDatabase.h"
 #include "core/base/CLog.h"
 #include "core/math/CCollision2D_Circle.h"
 #include "data/CGameSetting.h"
@@ -166,12 +167,12 @@ void CB_UnitObject::ReplaceUnitData(std::shared_ptr<CB_UnitData> ud) {
 CSON::ElementPtr CB_UnitObject::GetStatus(std::string_view key, CSON::ElementPtr objectToAssign,
                                           const CSON::Element* defaultValue) {
   CSON::ElementPtr result = objectToAssign ? std::move(objectToAssign) : CSON::Element::GetPooledObject(true);
-  if (defaultValue) defaultValue->Clone(*result);
-
+  // A cached answer overwrites the whole result, so the default need not be copied first.
   if (auto it = statusCache_.find(key); it != statusCache_.end()) {
     it->second->Clone(*result);
     return result;
   }
+  if (defaultValue) defaultValue->Clone(*result);
 
   CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
   if (defaultValue) defaultValue->Clone(*e);
@@ -378,7 +379,18 @@ void CB_UnitObject::BaseValue(std::string_view key, CSON::Element& e) {
 
 bool CB_UnitObject::IsAlive() { return GetStatusString("Health") != "Dead"; }
 
-// ---- Spawner, equality ----
+// ---- Spawner, asset, equality ----
+
+std::shared_ptr<CB_UnitAsset> CB_UnitObject::UnitAsset() {
+  if (UnitAsset_) return UnitAsset_;
+  const std::string id = GetStatusString("UnitAssetId");
+  if (!id.empty()) {
+    if (auto database = CB_UnitAssetDatabase::Get()) UnitAsset_ = database->GetUnitAsset(id);
+  } else if (unitData) {
+    UnitAsset_ = unitData->unitAsset;
+  }
+  return UnitAsset_;
+}
 
 CB_UnitObject::UnitPtr CB_UnitObject::Spawner() {
   const int32_t id = m_status->GetInt("Spawner", -1);
@@ -408,6 +420,7 @@ std::string CB_UnitObject::ToString() const {
 }
 
 void CB_UnitObject::OnRelease() {
+  UnitAsset_.reset();
   m_buff.clear();
   CleanAllCachedStatus();
 }

@@ -108,6 +108,10 @@ class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::en
   void CleanCachedStatus(std::string_view key);
   size_t CachedStatusCount() const { return statusCache_.size(); }
 
+  // The unit's asset record: the one the status "UnitAssetId" names (buffs may change it) in the
+  // unit asset database, else the record's own; kept once found.
+  std::shared_ptr<CB_UnitAsset> UnitAsset();
+
   // The unit named by status "Spawner" in the current world, or null.
   UnitPtr Spawner();
   EB_Team SpawnerTeam();
@@ -188,6 +192,7 @@ class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::en
   void SortBuffs();
 
   std::shared_ptr<CCollision2D_Circle> collision_;
+  std::shared_ptr<CB_UnitAsset> UnitAsset_;
   std::optional<EB_Team> SpawnerTeam_;
   StatusCache statusCache_;
 };

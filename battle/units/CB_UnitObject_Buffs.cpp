@@ -109,21 +109,16 @@ void CB_UnitObject::SortBuffs() {
     BuffDataPtr record = m_buff[i];
     record->m_buff();
   }
-  struct Key {
-    int32_t priority;
-    int32_t id;
-    BuffDataPtr record;
+  auto before = [](const BuffDataPtr& a, const BuffDataPtr& b) {
+    const int32_t pa = a->HasBuff() ? a->m_buff()->Priority() : 0;
+    const int32_t pb = b->HasBuff() ? b->m_buff()->Priority() : 0;
+    return pa != pb ? pa < pb : a->m_buffInstanceID < b->m_buffInstanceID;
   };
-  std::vector<Key> keys;
-  keys.reserve(m_buff.size());
-  for (const BuffDataPtr& record : m_buff) {
-    const auto& buff = record->m_buff();
-    keys.push_back({buff ? buff->Priority() : 0, record->m_buffInstanceID, record});
+  // A stable insertion sort: the list is sorted but for the new record, so this is one pass, with
+  // no buffer to allocate.
+  for (size_t i = 1; i < m_buff.size(); ++i) {
+    for (size_t j = i; j > 0 && before(m_buff[j], m_buff[j - 1]); --j) std::swap(m_buff[j], m_buff[j - 1]);
   }
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return a.priority != b.priority ? a.priority < b.priority : a.id < b.id;
-  });
-  for (size_t i = 0; i < keys.size(); ++i) m_buff[i] = std::move(keys[i].record);
 }
 
 CB_UnitObject::BuffDataPtr CB_UnitObject::AttachBuff(const UnitPtr& casterUnitObject, const std::string& buffClassName,

@@ -122,6 +122,30 @@ TEST_F(UnitStatusTest, UnitsAreEqualByIdAndPrintTheirIdAndRecord) {
   EXPECT_EQ(a->GetTargetingSelfTeam(ETargetType::ALLY_OF_SPAWNER), EB_Team::Player1);
 }
 
+TEST_F(UnitStatusTest, ASpawnedUnitTargetsForItsSpawnersSide) {
+  auto spawner = Spawn(EB_Team::Enemy);
+  auto record = unittest::Record();
+  record->m_param->SetInt("Spawner", spawner->m_id);
+  auto summoned = Spawn(EB_Team::World, 100, record);
+  EXPECT_EQ(summoned->Spawner(), spawner);
+  EXPECT_EQ(summoned->GetTargetingSelfTeam(ETargetType::ENEMY_OF_SPAWNER), EB_Team::Enemy);
+  EXPECT_EQ(summoned->GetTargetingSelfTeam(ETargetType::ENEMY), EB_Team::World);
+}
+
+TEST_F(UnitStatusTest, TheGeneralQueryFillsTheGivenElementWithKeyAndValue) {
+  auto unit = Spawn(EB_Team::Player1, 100);
+  auto mine = CSON::Element::New();
+  auto def = CSON::Element::New();
+  def->Int(3);
+  CSON::ElementPtr filled = unit->GetStatus("HpMax", mine, def.get());
+  EXPECT_EQ(filled, mine);
+  EXPECT_EQ(filled->Key(), "HpMax");
+  EXPECT_EQ(filled->Int(), 100);
+  CSON::ElementPtr again = unit->GetStatus("HpMax", nullptr, def.get());
+  EXPECT_EQ(again->Int(), 100) << "the cached answer, not the default";
+  again->ReturnPool();
+}
+
 TEST_F(UnitStatusTest, AUnitWithoutARecordAnswersTheDefaultsAndSaysSo) {
   engine::LogCapture logs;
   auto unit = std::make_shared<CB_UnitObject>(nullptr);

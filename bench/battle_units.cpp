@@ -1,0 +1,102 @@
+// A unit's keyed status queries (cached, and a derived key recomputed through 30 buffs) and the
+// attach and detach of buffs, as previews and AI scoring call them many times a frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "battle/buffs/CB_Buff.h"
+#include "battle/buffs/CB_BuffFactory.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/crypto/CGlobalID.h"
+#include "core/cson/CSON.h"
+
+// Every allocation of the program is counted, so a benchmark can show how many it makes per query.
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Adds 1 to every integer status that passes it, as the stat buffs do to the keys they change.
+class BenchStatBuff : public CB_Buff {
+ public:
+  std::string GetBuffClassName() const override { return "BenchStat"; }
+  void OnGetStatus(CSON::Element& output) override {
+    if (output.Key() == "HpMax" || output.Key() == "Hp") output.Int(output.Int() + 1);
+  }
+};
+CLIENT_REGISTER_BUFF(BenchStatBuff, "BenchStat");
+
+std::shared_ptr<CB_UnitObject> UnitWithBuffs(int buffs) {
+  auto record = std::make_shared<CB_UnitData>();
+  record->m_id = "_Unit_Bench";
+  record->m_hpMax = 1000;
+  record->m_param = std::make_shared<CSON>();
+  auto unit = std::make_shared<CB_UnitObject>(record);
+  unit->m_id = CGlobalID::Get();
+  for (int i = 0; i < buffs; ++i) unit->AttachBuff(unit, "BenchStat", nullptr);
+  return unit;
+}
+
+void BM_StatusQueryCached(benchmark::State& state) {
+  CGlobalID ids;
+  auto unit = UnitWithBuffs(30);
+  unit->GetStatusInt("HpMax");
+  const uint64_t before = g_allocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(unit->GetStatusInt("HpMax"));
+  state.counters["allocs/query"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+                                                      benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StatusQueryCached);
+
+// The general form, which fills an element the caller returns to the pool.
+void BM_StatusQueryCachedElement(benchmark::State& state) {
+  CGlobalID ids;
+  auto unit = UnitWithBuffs(30);
+  unit->GetStatusInt("HpMax");
+  const uint64_t before = g_allocations.load();
+  for (auto _ : state) {
+    CSON::ElementPtr e = unit->GetStatus("HpMax");
+    benchmark::DoNotOptimize(e->Int());
+    e->ReturnPool();
+  }
+  state.counters["allocs/query"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+                                                      benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StatusQueryCachedElement);
+
+void BM_StatusQueryDerivedUncached30Buffs(benchmark::State& state) {
+  CGlobalID ids;
+  auto unit = UnitWithBuffs(30);
+  for (auto _ : state) {
+    unit->CleanAllCachedStatus();
+    benchmark::DoNotOptimize(unit->GetStatusFloat("HpPercent"));
+  }
+}
+BENCHMARK(BM_StatusQueryDerivedUncached30Buffs);
+
+void BM_AttachDetach10000Pairs(benchmark::State& state) {
+  CGlobalID ids;
+  auto unit = UnitWithBuffs(30);
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i) {
+      auto record = unit->AttachBuff(unit, "BenchStat", nullptr);
+      unit->DetachBuff(record);
+    }
+  }
+}
+BENCHMARK(BM_AttachDetach10000Pairs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
