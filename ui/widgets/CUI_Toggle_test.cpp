@@ -16,7 +16,7 @@ namespace {
 
 using engine::GameObject;
 
-class ToggleGroupTest : public engine::testing::EngineFixture {
+class CuiToggleGroupTest : public engine::testing::EngineFixture {
  protected:
   // Three toggles in a group; every change each toggle reports is recorded as "<index><0|1>".
   void Make(bool allowSwitchOff) {
@@ -45,7 +45,7 @@ class ToggleGroupTest : public engine::testing::EngineFixture {
   std::string events_;
 };
 
-TEST_F(ToggleGroupTest, OperationsOnAGroupThatKeepsOneOn) {
+TEST_F(CuiToggleGroupTest, OperationsOnAGroupThatKeepsOneOn) {
   Make(false);
   // The group starts with its first registered toggle on.
   EXPECT_EQ(States(), "100");
@@ -74,7 +74,7 @@ TEST_F(ToggleGroupTest, OperationsOnAGroupThatKeepsOneOn) {
   EXPECT_EQ(group_->ActiveToggles(), (std::vector<CUI_Toggle*>{toggles_[0]}));
 }
 
-TEST_F(ToggleGroupTest, OperationsOnAGroupThatAllowsAllOff) {
+TEST_F(CuiToggleGroupTest, OperationsOnAGroupThatAllowsAllOff) {
   Make(true);
   EXPECT_EQ(States(), "000");
   toggles_[1]->isOn(true);
@@ -85,7 +85,7 @@ TEST_F(ToggleGroupTest, OperationsOnAGroupThatAllowsAllOff) {
   EXPECT_EQ(toggles_[1]->graphic->color().a, 0.0f);
 }
 
-TEST_F(ToggleGroupTest, DisabledTogglesLeaveAndComeBack) {
+TEST_F(CuiToggleGroupTest, DisabledTogglesLeaveAndComeBack) {
   Make(false);
   toggles_[2]->gameObject()->SetActive(false);
   EXPECT_EQ(group_->Toggles().size(), 2u);
