@@ -242,6 +242,7 @@ std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUni
   // A unit without a faint resistance must not faint at the first hit.
   if (r->m_faintResistance == 0) r->m_faintResistance = 17000;
   r->m_class = m_class;
+  r->KeepStatsInRange();
   if (!loadSkillsAndBuffs) return r;
 
   int32_t defensePassed = loadDefenseSkill ? defense : -1;

@@ -21,6 +21,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "battle/core/CGridUnit.h"
+#include "battle/core/CGridVector.h"
+#include "battle/core/CRotation.h"
 #include "core/cson/KeptParam.h"
 #include "engine/base/RecordFields.h"
 
@@ -73,6 +76,21 @@ constexpr WireFormatLite::WireType WireTypeOf() {
 
 template <record::Record T>
 bool Decode(CodedInputStream& in, T& obj, int depth);
+
+// The battle's grid values are stored as small messages: a length or a facing as {1: float}, a
+// vector as {1: y, 2: x}, y first.
+struct StoredFloat {
+  float value = 0.0f;
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(StoredFloat, value).Number(1)}; }
+};
+struct StoredGridVector {
+  StoredFloat y, x;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(StoredGridVector, y).Number(1), CLIENT_FIELD(StoredGridVector, x).Number(2)};
+  }
+};
+template <class M>
+concept GridValue = std::is_same_v<M, CGridUnit> || std::is_same_v<M, CGridVector> || std::is_same_v<M, CRotation>;
 
 template <class M>
 bool ReadOne(CodedInputStream& in, M& m, int depth) {
@@ -133,6 +151,17 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     std::string bytes;
     if (!in.ReadString(&bytes, static_cast<int>(len))) return false;
     return ParseCson(bytes.data(), static_cast<int>(bytes.size()), m);
+  } else if constexpr (GridValue<M>) {
+    if constexpr (std::is_same_v<M, CGridVector>) {
+      StoredGridVector v;
+      if (!ReadOne(in, v, depth)) return false;
+      m = CGridVector(v.x.value, v.y.value);
+    } else {
+      StoredFloat v;
+      if (!ReadOne(in, v, depth)) return false;
+      m = M(v.value);
+    }
+    return true;
   } else if constexpr (record::SharedRecord<M>) {
     if (!m) m = std::make_shared<record::PointeeOf<M>>();
     return ReadOne(in, *m, depth);
@@ -261,8 +290,30 @@ bool ReadField(CodedInputStream& in, uint32_t tag, int wireType, M& m, int depth
   }
 }
 
+// The field numbers of one message already met, for the lists that a read replaces.
+class SeenNumbers {
+ public:
+  // True when the number was met before; marks it met.
+  bool Seen(int number) {
+    if (number >= 0 && number < 64) {
+      const uint64_t bit = uint64_t{1} << number;
+      const bool seen = (low_ & bit) != 0;
+      low_ |= bit;
+      return seen;
+    }
+    if (std::find(high_.begin(), high_.end(), number) != high_.end()) return true;
+    high_.push_back(number);
+    return false;
+  }
+
+ private:
+  uint64_t low_ = 0;
+  std::vector<int> high_;
+};
+
 template <record::Record T>
 bool Decode(CodedInputStream& in, T& obj, int depth) {
+  SeenNumbers replaced;
   while (true) {
     uint32_t tag = in.ReadTag();
     if (tag == 0) return in.ConsumedEntireMessage();
@@ -275,6 +326,11 @@ bool Decode(CodedInputStream& in, T& obj, int depth) {
     record::VisitFields(obj, [&](const auto& field, auto& member) {
       if (field.number != number || field.Ignored()) return false;
       using M = std::remove_cvref_t<decltype(member)>;
+      // A list marked not to be reused is replaced by the stored one: what the record was made
+      // with goes at the first element read.
+      if constexpr (record::Sequence<M>) {
+        if (!field.ReuseValue() && !replaced.Seen(number)) member.clear();
+      }
       bool matched = false;
       ok = ReadField<M>(in, tag, wireType, member, depth, matched);
       handled = matched || !ok;
@@ -344,6 +400,12 @@ void WriteOne(std::string& out, int number, const M& m) {
     std::string sub;
     AppendCson(m, sub);
     PutBytes(out, number, sub);
+  } else if constexpr (std::is_same_v<M, CGridVector>) {
+    WriteOne(out, number, StoredGridVector{StoredFloat{m.y.unit}, StoredFloat{m.x.unit}});
+  } else if constexpr (std::is_same_v<M, CGridUnit>) {
+    WriteOne(out, number, StoredFloat{m.unit});
+  } else if constexpr (std::is_same_v<M, CRotation>) {
+    WriteOne(out, number, StoredFloat{m.degree});
   } else if constexpr (record::SharedRecord<M>) {
     if (m) WriteOne(out, number, *m);
   } else if constexpr (record::Record<M>) {

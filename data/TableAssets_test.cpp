@@ -148,12 +148,15 @@ TEST(TableRows, UnitBonusTablesCurvesAndDerivedIds) {
   EXPECT_FLOAT_EQ(CB_Database_UnitData::GetExtraStarBonus(4), 1.18f);
   EXPECT_FLOAT_EQ(CB_Database_UnitData::GetExtraStarBonus(-1), 0.0f);
 
+  // Curves as the tables store them: with their sentinel ends.
   CLinearIntLevelCurve linear;
   linear.Levels = {1, 11};
   linear.Values = {100, 105};
+  linear.Precalc();
   CDiscreteLevelCurve discrete;
   discrete.Levels = {1, 10, 20};
   discrete.Values = {3, 4, 5};
+  discrete.Precalc();
   struct Point {
     int32_t level, linear, discrete;
   } points[] = {{1, 100, 3},  {2, 100, 3} /* 100.5 rounds to even */,
@@ -199,6 +202,7 @@ TEST_F(TableAssetTest, UnitRowsOfAPartShareEqualCurvesAndKeepTheirValues) {
     auto c = std::make_shared<CLinearIntLevelCurve>();
     c->Levels = levels;
     c->Values = values;
+    c->Precalc();
     if (!unknown.empty()) c->extensionObject.Bytes() = unknown;
     return c;
   };

@@ -68,6 +68,8 @@ CB_TeamUnitData Formation::TeamUnit::ToTeamUnitData() const {
     data.m_UnitLevel = unit->GetLevel();
     data.m_card = GetWeaponsData();
     data.m_accessories = unit->AccessoryIds;
+  } else {
+    data.m_card.clear();  // an empty place brings no cards
   }
   data.m_OwnerShip = EOwnership::SELF;
   data.IsOwnerGuildMember = IsOwnerGuildMember();

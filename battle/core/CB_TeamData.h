@@ -1,11 +1,17 @@
 #pragma once
-// A battle team: its side and its units in place order.
+// A battle team: the side it plays for and its units in formation order. Part of the saved
+// battle: the member numbers are its stored layout.
 #include <vector>
 
 #include "battle/core/CB_TeamUnitData.h"
 #include "battle/core/EB_Team.h"
+#include "engine/base/RecordFields.h"
 
 struct CB_TeamData {
   EB_Team m_teamName = EB_Team::NotSet;
   std::vector<CB_TeamUnitData> m_unit;
+
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CB_TeamData, m_teamName).Number(1), CLIENT_FIELD(CB_TeamData, m_unit).Number(2)};
+  }
 };

@@ -3,8 +3,14 @@
 #include <string>
 
 #include "data/CActionReader.h"
+#include "engine/base/RecordFields.h"
 
 struct CB_TeamUnit_CardData {
   std::string ActionId;
-  EWeaponQuality Quality = EWeaponQuality::POOR;
+  EWeaponQuality Quality = EWeaponQuality::NORMAL;
+
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CB_TeamUnit_CardData, ActionId).Number(1),
+                      CLIENT_FIELD(CB_TeamUnit_CardData, Quality).Number(2)};
+  }
 };

@@ -16,7 +16,7 @@
 #include "battle/buffs/CB_Buff.h"
 #include "battle/buffs/CB_BuffData.h"
 #include "battle/core/CB_Object.h"
-#include "battle/core/CB_Skill.h"
+#include "battle/units/CB_Skill.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/core/CB_UnitDelay.h"
 #include "battle/core/EB_Team.h"

@@ -165,6 +165,20 @@ void CheckCurve(const Curve& curve, const std::string& row, const std::string& k
   if (curve.Levels.size() != curve.Values.size())
     problems.Add("units.yaml", row, key, "the curve lists " + std::to_string(curve.Levels.size()) + " levels and " +
                                              std::to_string(curve.Values.size()) + " values");
+  for (size_t i = 1; i < curve.Levels.size(); ++i)
+    if (!(curve.Levels[i - 1] < curve.Levels[i]))
+      problems.Add("units.yaml", row, key, "the curve's levels do not ascend at level " + std::to_string(curve.Levels[i]));
+}
+
+// The client reads a unit's curves with their sentinel ends in place (CLevelCurve::Precalc), so a
+// level outside the listed ones takes the nearest end's value.
+void PrecalcCurves(CB_Database_UnitData& unit) {
+  record::VisitFields(unit, [&](const auto&, auto& member) {
+    using M = std::decay_t<decltype(member)>;
+    if constexpr (std::is_same_v<M, std::shared_ptr<CLinearIntLevelCurve>> ||
+                  std::is_same_v<M, std::shared_ptr<CDiscreteLevelCurve>>)
+      if (member && !member->Levels.empty() && member->Levels.front() != CLinearIntLevelCurve::kMinLevel) member->Precalc();
+  });
 }
 
 // Every item id a drop or reward list names ("Item", nested "AllItem" and "OneItem" lists).
@@ -436,6 +450,8 @@ void Bake(Content& c) {
   CheckUniqueIds(c.animations, "_db_actionanimation");
   AssignIids(c.actions, [](CB_ActionData& a) -> int32_t& { return a.m_bakedData->iid; });
   AssignIids(c.units, [](CB_Database_UnitData& u) -> int32_t& { return u.m_bakedData.iid; });
+  for (const auto& u : c.units)
+    if (u) PrecalcCurves(*u);
 
   std::set<std::string> levelIds, itemIds;
   for (const auto& l : c.levels) levelIds.insert(l->m_id);
