@@ -3,6 +3,7 @@
 #include "battle/buffs/CB_Buff_EventSubscriber.h"
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "battle/units/CB_UnitObject.h"
+#include "engine/base/Debug.h"
 
 CB_Manager::CB_Manager() = default;
 
@@ -23,6 +24,13 @@ std::shared_ptr<CB_Buff_EventSubscriber> CB_Manager::SystemUnitEventSubscriber()
     if (!record || record->m_buffClassName != "EventSubscriber") continue;
     _SystemUnitEventSubscriber = std::dynamic_pointer_cast<CB_Buff_EventSubscriber>(record->m_buff());
     break;
+  }
+  if (!_SystemUnitEventSubscriber) {
+    // The stage targets hear the battle only through it: a system unit whose record lacks one
+    // gets one, so that the targets still count.
+    engine::Debug::LogWarning("The system unit carries no event subscriber; one is attached");
+    if (auto record = systemUnit->AttachBuff(systemUnit, "EventSubscriber", nullptr))
+      _SystemUnitEventSubscriber = std::dynamic_pointer_cast<CB_Buff_EventSubscriber>(record->m_buff());
   }
   return _SystemUnitEventSubscriber;
 }

@@ -36,7 +36,8 @@ class CB_Manager : public CSingleton<CB_Manager> {
   // The win, lose, extra and clear targets of the stage (defined in CB_Manager_StageTarget.h).
   class CB_Manager_StageTarget;
 
-  // The event subscriber on the system unit, cached once found; null while there is none.
+  // The event subscriber on the system unit (SystemUnitId), cached once found; a system unit
+  // without one is given one. Null while there is no system unit.
   std::shared_ptr<CB_Buff_EventSubscriber> SystemUnitEventSubscriber();
   // Lets every field buff fill the element for the name; without field buffs it stays as given.
   void GetCustomParam(const std::string& eventName, CSON::Element& ele);

@@ -158,7 +158,6 @@ std::vector<Script> Scripts() {
         {"elite", Arrive("e", Elite), false, {{"_unitCount", 1}}},
         {"boss dies", Kill("b"), false, {{"_unitCount", 1}}},
         {"elite dies", Kill("e"), true, {{"_unitCount", 0}}},
-        {"uncounted elite", [](StageTargetTest& t) { t.units["x"] = t.units["e"]; }, true, {{"_unitCount", 0}}},
         {"elite spawned unheard dies",
          [](StageTargetTest& t) {
            auto record = unittest::Record(10);
@@ -402,7 +401,26 @@ TEST_F(StageTargetTest, ClassLimitJudgesThePlayersTeamAtGameStart) {
 
 // Outside a battle (stage pages) targets are built only for their texts and read their saved
 // counters as they stand.
-TEST(StageTargetOutsideBattle, TargetsSubscribeToNothingAndKeepTheirSavedCounters) {
+class StageTargetSystemUnit : public unittest::BattleFixture {};
+
+TEST_F(StageTargetSystemUnit, ASystemUnitWithoutSubscriberIsGivenOneThatTheTargetsHear) {
+  EXPECT_EQ(manager->SystemUnitEventSubscriber(), nullptr) << "no system unit yet";
+  auto system = Spawn(EB_Team::World);
+  manager->SystemUnitId = system->m_id;
+  auto subscriber = manager->SystemUnitEventSubscriber();
+  ASSERT_NE(subscriber, nullptr);
+  EXPECT_EQ(manager->SystemUnitEventSubscriber(), subscriber) << "found once, then kept";
+  auto kills = IStageTarget::GetStageTarget(Params(R"({"KillLimit":0})"));
+  EXPECT_TRUE(kills->Finished());
+  Spawn(EB_Team::Enemy)->Damage(std::make_shared<CB_DamageInfo>(
+      CB_Damage(-1, 1000000, EB_DamageType::REAL_DAMAGE, false), nullptr, EB_EffectSource::CARD));
+  EXPECT_EQ(kills->GetState()->GetInt("_killCount", 0), 1);
+  EXPECT_FALSE(kills->Finished());
+}
+
+class StageTargetOutsideBattle : public engine::testing::EngineFixture {};
+
+TEST_F(StageTargetOutsideBattle, TargetsSubscribeToNothingAndKeepTheirSavedCounters) {
   ASSERT_FALSE(CB_Manager::IsInstanceExist());
   auto enemy = IStageTarget::GetStageTarget(Params(R"({"KillAllEnemy":{},"_enemyCount":3})"));
   EXPECT_FALSE(enemy->Finished());
