@@ -38,7 +38,7 @@ class StageTargetTest : public unittest::BattleFixture {
   }
 
  public:
-  struct UnitSpec {
+  struct UnitKind {
     EB_Team team = EB_Team::Enemy;
     std::string tag;
     bool teamMember = false;
@@ -47,13 +47,13 @@ class StageTargetTest : public unittest::BattleFixture {
   };
 
   // Spawns a unit and tells the battle of it, as unit spawning does.
-  void Arrive(const std::string& name, const UnitSpec& spec) {
+  void Arrive(const std::string& name, const UnitKind& kind) {
     auto record = unittest::Record(100000);
-    record->m_id = spec.row;
-    auto unit = Spawn(spec.team, 100000, record);
-    unit->Ownership = spec.owner;
-    if (!spec.tag.empty()) unit->m_status->SetString("UnitTag", spec.tag);
-    if (spec.teamMember) unit->m_status->SetBoolean("TeamMember", true);
+    record->m_id = kind.row;
+    auto unit = Spawn(kind.team, 100000, record);
+    unit->Ownership = kind.owner;
+    if (!kind.tag.empty()) unit->m_status->SetString("UnitTag", kind.tag);
+    if (kind.teamMember) unit->m_status->SetBoolean("TeamMember", true);
     unit->CleanAllCachedStatus();
     units[name] = unit;
     auto event = std::make_shared<CSON>();
@@ -102,18 +102,18 @@ struct Script {
   std::vector<ScriptStep> steps;  // the first step is the game start (its act may be empty)
 };
 
-const StageTargetTest::UnitSpec Enemy{};
-const StageTargetTest::UnitSpec Boss{EB_Team::Enemy, "Boss"};
-const StageTargetTest::UnitSpec Elite{EB_Team::Enemy, "Elite"};
-const StageTargetTest::UnitSpec Member{EB_Team::Player1, "", true, CPlayerInfo::EOwnership::SELF};
-const StageTargetTest::UnitSpec Guest{EB_Team::Player1, "", false, CPlayerInfo::EOwnership::FRIEND};
-const StageTargetTest::UnitSpec Ally{EB_Team::Player2, "", false, CPlayerInfo::EOwnership::STRANGER};
-const StageTargetTest::UnitSpec Neutral{EB_Team::World};
-const StageTargetTest::UnitSpec Hero{EB_Team::Player1, "", true, CPlayerInfo::EOwnership::SELF, "Hero"};
-const StageTargetTest::UnitSpec EnemyHero{EB_Team::Enemy, "", false, CPlayerInfo::EOwnership::NPC, "Hero"};
+const StageTargetTest::UnitKind Enemy{};
+const StageTargetTest::UnitKind Boss{EB_Team::Enemy, "Boss"};
+const StageTargetTest::UnitKind Elite{EB_Team::Enemy, "Elite"};
+const StageTargetTest::UnitKind Member{EB_Team::Player1, "", true, CPlayerInfo::EOwnership::SELF};
+const StageTargetTest::UnitKind Guest{EB_Team::Player1, "", false, CPlayerInfo::EOwnership::FRIEND};
+const StageTargetTest::UnitKind Ally{EB_Team::Player2, "", false, CPlayerInfo::EOwnership::STRANGER};
+const StageTargetTest::UnitKind Neutral{EB_Team::World};
+const StageTargetTest::UnitKind Hero{EB_Team::Player1, "", true, CPlayerInfo::EOwnership::SELF, "Hero"};
+const StageTargetTest::UnitKind EnemyHero{EB_Team::Enemy, "", false, CPlayerInfo::EOwnership::NPC, "Hero"};
 
-auto Arrive(std::string name, StageTargetTest::UnitSpec spec) {
-  return [=](StageTargetTest& t) { t.Arrive(name, spec); };
+auto Arrive(std::string name, StageTargetTest::UnitKind kind) {
+  return [=](StageTargetTest& t) { t.Arrive(name, kind); };
 }
 auto Kill(std::string name) {
   return [=](StageTargetTest& t) { t.Kill(name); };
