@@ -4,12 +4,16 @@
 // MOCK world mode, else the true world.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "battle/core/CB_WorldData.h"
 #include "battle/core/CB_WorldData_True.h"
 #include "core/base/CSingleton.h"
+#include "core/cson/CSON.h"
 #include "core/crypto/CGlobalID.h"
 #include "engine/base/EnumNames.h"
+
+class CB_Buff_EventSubscriber;
 
 class CB_Manager : public CSingleton<CB_Manager> {
  public:
@@ -29,12 +33,26 @@ class CB_Manager : public CSingleton<CB_Manager> {
   // Removes a dead unit from the true world's queue and side lists, after every unit heard of it.
   void KillUnit(int32_t unitId);
 
+  // The win, lose, extra and clear targets of the stage (defined in CB_Manager_StageTarget.h).
+  class CB_Manager_StageTarget;
+
+  // The event subscriber on the system unit (SystemUnitId), cached once found; a system unit
+  // without one is given one. Null while there is no system unit.
+  std::shared_ptr<CB_Buff_EventSubscriber> SystemUnitEventSubscriber();
+  // Lets every field buff fill the element for the name; without field buffs it stays as given.
+  void GetCustomParam(const std::string& eventName, CSON::Element& ele);
+  // Whether every clear target is reached (true when there is none).
+  bool IsGameClear() const;
+
   std::unique_ptr<CGlobalID> m_gobalID = std::make_unique<CGlobalID>();
+  std::shared_ptr<CB_Manager_StageTarget> StageTarget;
+  int32_t SystemUnitId = 0;
 
  private:
   std::shared_ptr<CB_WorldData_True> _trueWorldData = std::make_shared<CB_WorldData_True>();
   std::shared_ptr<CB_WorldData> _mockWorld;
   EWorldMode _worldMode = EWorldMode::TRUE;
+  std::shared_ptr<CB_Buff_EventSubscriber> _SystemUnitEventSubscriber;
 };
 
 CLIENT_ENUM(CB_Manager::EWorldMode, TRUE, MOCK);

@@ -1,6 +1,7 @@
 #include "battle/core/CB_WorldData_True.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_UnitData.h"
@@ -21,6 +22,15 @@ CB_WorldData::UnitList& CB_WorldData_True::GetAllUnits(UnitList& listToFill) con
   listToFill.insert(listToFill.end(), _unitOrder.begin(), _unitOrder.end());
   return listToFill;
 }
+
+CB_WorldData::UnitList& CB_WorldData_True::GetHealthyUnits(UnitList& listToFill) const {
+  listToFill.clear();
+  for (const auto& unit : _unitOrder)
+    if (unit && unit->unitData && unit->unitData->m_isUnit && unit->IsAlive()) listToFill.push_back(unit);
+  return listToFill;
+}
+
+int32_t CB_WorldData_True::TimeTick() const { return static_cast<int32_t>(std::floor(_timeTick)); }
 
 CB_WorldData::UnitPtr CB_WorldData_True::GetUnitObject(int32_t id) const {
   auto it = _units.find(id);

@@ -38,11 +38,19 @@ class CB_WorldData_True : public CB_WorldData {
   void KillUnit(const UnitPtr& unitToKill);
 
   const std::vector<int32_t>& m_unitQueueId() const { return _unitQueue; }
+  // Clears the list and fills it with the living units (records that are units, not "Dead").
+  UnitList& GetHealthyUnits(UnitList& listToFill) const;
+
+  // The battle clock: TimeTick is its whole part, rounded down.
+  int32_t TimeTick() const;
+  float m_timeTick() const { return _timeTick; }
+  void m_timeTick(float timeTick) { _timeTick = timeTick; }
 
  private:
   std::vector<UnitPtr> _unitOrder;
   std::unordered_map<int32_t, UnitPtr> _units;
   std::unordered_map<std::string, int32_t> _nameToUnits;
   std::vector<int32_t> _unitQueue;
+  float _timeTick = 0.0f;
   std::map<EB_Team, std::shared_ptr<CB_TeamStatus>> m_teamStatus;
 };
