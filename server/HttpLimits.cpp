@@ -70,20 +70,20 @@ class GrowingWorkers : public httplib::TaskQueue {
   bool stopping_ = false;
 };
 
-// Ends the connection of a refused request once its answer is written: the rest of what the
-// client sent (an unread body) is never read as a next request.
-void CloseAfterReply(const httplib::Request& req, httplib::Response& res) {
-  res.set_header("Connection", "close");
-  if (req.ssl) {
-    const int fd = SSL_get_fd(const_cast<SSL*>(req.ssl));
-    if (fd >= 0) ::shutdown(fd, SHUT_RD);
-  }
-}
-
+// Answers a refused request and ends its connection once the answer is written: the rest of
+// what the client sent (an unread body) is never read as a next request. The answer's body is
+// written by a provider, the one step httplib runs after the headers are out, which then stops
+// reading the connection; the keep-alive loop sees its end and closes it.
 void Refuse(const httplib::Request& req, httplib::Response& res, int status, const char* why) {
   res.status = status;
-  res.set_content(why, "text/plain");
-  CloseAfterReply(req, res);
+  res.set_header("Connection", "close");
+  const std::string text = why;
+  const int fd = req.ssl ? SSL_get_fd(const_cast<SSL*>(req.ssl)) : -1;
+  res.set_content_provider(text.size(), "text/plain", [text, fd](size_t offset, size_t length, httplib::DataSink& sink) {
+    sink.write(text.data() + offset, length);
+    if (offset + length >= text.size() && fd >= 0) ::shutdown(fd, SHUT_RD);
+    return true;
+  });
 }
 
 bool PlainNumber(const std::string& s, uint64_t& out) {

@@ -272,7 +272,14 @@ struct WebRequest::Impl {
     const bool refused = r->refused_;
     std::string detail = r->errorBuffer_[0] ? std::string(r->errorBuffer_) : std::string(curl_easy_strerror(code));
     Release(r.get());
-    if (code == CURLE_OK) {
+    // A refused chunk ends the transfer as an error, also when curl took the refusal while it
+    // handed over what it kept during a pause (it then finishes the transfer as it came).
+    if (refused && r->tooLarge_) {
+      r->Finish(Result::DataProcessingError,
+                "Response body is larger than its limit of " + std::to_string(r->handler_->bodyLimit()) + " bytes");
+    } else if (refused) {
+      r->Finish(Result::DataProcessingError, "Failed to receive data");
+    } else if (code == CURLE_OK) {
       if (!r->headersDelivered_) {
         // An empty body: the handler still learns the length and completes.
         r->headersDelivered_ = true;
@@ -283,11 +290,6 @@ struct WebRequest::Impl {
       } else {
         r->Finish(Result::Success, "");
       }
-    } else if (refused && r->tooLarge_) {
-      r->Finish(Result::DataProcessingError,
-                "Response body is larger than its limit of " + std::to_string(r->handler_->bodyLimit()) + " bytes");
-    } else if (refused) {
-      r->Finish(Result::DataProcessingError, "Failed to receive data");
     } else {
       r->Finish(Result::ConnectionError, detail);
     }
@@ -301,8 +303,9 @@ struct WebRequest::Impl {
     if (!paused.empty()) {
       std::vector<CURL*> resume;
       resume.swap(paused);
+      // Resuming hands over the kept chunk at once: a refusal there ends the transfer now.
       for (CURL* easy : resume)
-        if (active.count(easy)) curl_easy_pause(easy, CURLPAUSE_CONT);
+        if (active.count(easy) && curl_easy_pause(easy, CURLPAUSE_CONT) != CURLE_OK) Complete(easy, CURLE_WRITE_ERROR);
     }
     // A new transfer may need a TLS set-up, the costliest step of a pump; starting one per pump
     // spreads a burst of requests over a few frames instead of stalling one.
