@@ -46,6 +46,14 @@ class CanvasScaler : public Cloneable<CanvasScaler, Behaviour> {
   // Runs the handler of the canvas's render mode and scale mode (the layout pass calls this).
   virtual void Handle();
 
+  // What a template sets of a scaler.
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CanvasScaler, mode_).Key("uiScaleMode"),
+                      CLIENT_FIELD(CanvasScaler, reference_).Key("referenceResolution"),
+                      CLIENT_FIELD(CanvasScaler, match_).Key("matchWidthOrHeight"),
+                      CLIENT_FIELD(CanvasScaler, constant_).Key("scaleFactor")};
+  }
+
  protected:
   // Disabled, the canvas goes back to a factor of 1 (a derived scaler may still adjust it).
   void EnabledChanged(bool nowEnabled) override;
@@ -56,14 +64,6 @@ class CanvasScaler : public Cloneable<CanvasScaler, Behaviour> {
   // Writes the factor to the canvas of the object.
   virtual void SetScaleFactor(float scaleFactor);
   void SetReferencePixelsPerUnit(float value) { appliedReferencePixelsPerUnit_ = value; }
-
-  // What a template sets of a scaler.
-  static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CanvasScaler, mode_).Key("uiScaleMode"),
-                      CLIENT_FIELD(CanvasScaler, reference_).Key("referenceResolution"),
-                      CLIENT_FIELD(CanvasScaler, match_).Key("matchWidthOrHeight"),
-                      CLIENT_FIELD(CanvasScaler, constant_).Key("scaleFactor")};
-  }
 
  private:
   ScaleMode mode_ = ScaleMode::ConstantPixelSize;
