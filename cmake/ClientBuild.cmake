@@ -22,9 +22,10 @@ endif()
 
 # A program link takes up to about 3.5 GB in a sanitizer build (the shared test library, the
 # client and the tools each hold the whole game with its line tables) and about 1.5 GB
-# otherwise. The pool gets what memory is left once every core compiles (about 1.5 GB each in the
-# worst case), so a parallel build on a machine with many cores and little memory per core never
-# runs out. CLIENT_LINK_JOBS overrides it.
+# otherwise. The pool gets what memory is left once every core compiles (about 1 GB each for the
+# largest sanitizer units), and at least two links, so a parallel build on a machine with many
+# cores and little memory per core never runs out, and the links of a many-core machine do not
+# queue behind one another. CLIENT_LINK_JOBS overrides it.
 set(CLIENT_LINK_JOBS "" CACHE STRING "How many programs the Ninja build links at once (empty: from the machine's memory)")
 if(CLIENT_LINK_JOBS)
   set(client_link_jobs ${CLIENT_LINK_JOBS})
@@ -36,9 +37,9 @@ else()
   else()
     set(client_link_mb 1536)
   endif()
-  math(EXPR client_link_jobs "(${client_memory_mb} - ${client_cores} * 1536) / ${client_link_mb}")
-  if(client_link_jobs LESS 1)
-    set(client_link_jobs 1)
+  math(EXPR client_link_jobs "(${client_memory_mb} - ${client_cores} * 1024) / ${client_link_mb}")
+  if(client_link_jobs LESS 2)
+    set(client_link_jobs 2)
   elseif(client_link_jobs GREATER client_cores)
     set(client_link_jobs ${client_cores})
   endif()
