@@ -233,12 +233,22 @@ engine::IEnumerator CGameServer::WaitForBox(std::string text, std::function<void
     co_return;
   }
   auto pressed = std::make_shared<bool>(false);
-  ui->MessageBoxOk(text, std::nullopt, [pressed, onPress](CUI_MessageBox*, CUI_MessageBox::Result) {
+  engine::Ref<CUI_MessageBox> box(ui->MessageBoxOk(text, std::nullopt, [pressed, onPress](CUI_MessageBox*, CUI_MessageBox::Result) {
     if (*pressed) return;
     *pressed = true;
     if (onPress) onPress();
-  });
-  while (!*pressed) co_yield nullptr;
+  }));
+  while (!*pressed) {
+    // A box closed without an answer (a scene change dismisses every box) ends the wait as if it
+    // had been pressed, so the request never waits for a box nobody can press.
+    if (!box || box->isDismissed()) {
+      CLog::Warn("The box closed without an answer: " + text, kCategory);
+      *pressed = true;
+      if (onPress) onPress();
+      break;
+    }
+    co_yield nullptr;
+  }
 }
 
 void CGameServer::ReturnToPrepare(bool isLogout) {

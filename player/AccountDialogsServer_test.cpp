@@ -16,6 +16,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "services/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -52,6 +53,11 @@ class AccountDialogsTest : public playertest::LocalServerFixture {
     return overlay ? dynamic_cast<Box*>(overlay->GetLastItem()) : nullptr;
   }
   // The message of the newest open message box, or "" without one.
+  // What a box shows for a refusal: its text in the loaded language, or the code where none is loaded.
+  static std::string ErrorText(const std::string& code) {
+    std::string text = CLocalizationManager::GetString(std::vector<std::string>{"_ErrorCode", code});
+    return text.empty() ? code : text;
+  }
   std::string LastMessage() {
     auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
     return boxes.empty() || !boxes.back()->Message ? std::string() : boxes.back()->Message->text();
@@ -90,7 +96,7 @@ TEST_F(AccountDialogsTest, TheRenameBoxAsksAgainAfterRefusalsAndClosesOnceTheSer
   for (const Case& c : refused) {
     box->InputField->text(c.typed);
     box->Ok->SimulateClickOnce();
-    ASSERT_TRUE(Until([&] { return LastMessage().find(c.error) != std::string::npos; })) << c.typed;
+    ASSERT_TRUE(Until([&] { return LastMessage().find(ErrorText(c.error)) != std::string::npos; })) << c.typed;
     EXPECT_FALSE(closed) << c.typed;
     EXPECT_FALSE(box->isDismissed()) << c.typed;
     EXPECT_EQ(Info().AccountInfo()->PlayerName(), before) << c.typed;
@@ -164,7 +170,7 @@ TEST_F(AccountDialogsTest, TheRefillLimitAndTheServersRefusalsEndWithFalse) {
   account->StaminaRefill("", [&](bool ok) { done = ok; });
   ASSERT_TRUE(Until([&] { return done.has_value(); }));
   EXPECT_FALSE(*done);
-  EXPECT_NE(LastMessage().find("ERROR_USER_STAMINA_FULL"), std::string::npos);
+  EXPECT_NE(LastMessage().find(ErrorText("ERROR_USER_STAMINA_FULL")), std::string::npos);
   CloseMessages();
 
   // At 5000 of 7000 the box offers up to 14 potions.
@@ -191,7 +197,7 @@ TEST_F(AccountDialogsTest, TheRefillLimitAndTheServersRefusalsEndWithFalse) {
   box->Yes->SimulateClickOnce();
   ASSERT_TRUE(Until([&] { return done.has_value(); }));
   EXPECT_FALSE(*done);
-  EXPECT_NE(LastMessage().find("ERROR_MATERIAL_NOT_ENOUGH"), std::string::npos);
+  EXPECT_NE(LastMessage().find(ErrorText("ERROR_MATERIAL_NOT_ENOUGH")), std::string::npos);
   potion->Quantity = potions;
   auto fetch = CGlobalManager::GameServer()->Inventory()->API_Fetch();
   Run(fetch->Request());

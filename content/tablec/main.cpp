@@ -177,7 +177,11 @@ void PrecalcCurves(CB_Database_UnitData& unit) {
     using M = std::decay_t<decltype(member)>;
     if constexpr (std::is_same_v<M, std::shared_ptr<CLinearIntLevelCurve>> ||
                   std::is_same_v<M, std::shared_ptr<CDiscreteLevelCurve>>)
-      if (member && !member->Levels.empty() && member->Levels.front() != CLinearIntLevelCurve::kMinLevel) member->Precalc();
+      // A curve whose levels and values do not pair is left as listed, for the content check to
+      // name with the counts the source gave.
+      if (member && !member->Levels.empty() && member->Levels.size() == member->Values.size() &&
+          member->Levels.front() != CLinearIntLevelCurve::kMinLevel)
+        member->Precalc();
   });
 }
 
@@ -434,11 +438,9 @@ void CheckContent(const Content& c) {
   problems.Raise();
 }
 
-// Works out what the client expects precomputed and checks the references between tables.
-void Bake(Content& c) {
-  SortById(c.actions);
-  SortById(c.buffs);
-  SortById(c.levels);
+// The references between tables that the written tables rely on; the content check names the
+// source's faults more precisely, so it runs first where there is a source.
+void CheckBaked(const Content& c) {
   CheckUniqueIds(c.units, "_db_unit");
   CheckUniqueIds(c.actions, "_db_action");
   CheckUniqueIds(c.buffs, "_db_buff");
@@ -448,25 +450,44 @@ void Bake(Content& c) {
   CheckUniqueIds(c.chapters, "_db_chapter");
   CheckUniqueIds(c.branches, "_db_branch");
   CheckUniqueIds(c.animations, "_db_actionanimation");
+  std::set<std::string> levelIds, itemIds;
+  for (const auto& l : c.levels) levelIds.insert(l->m_id);
+  for (const auto& i : c.items) itemIds.insert(i->m_id);
+  for (const auto& chapter : c.chapters) {
+    for (const auto& stage : chapter->m_stage) {
+      if (stage->m_type == CB_ChapterStageData::TYPE_REGULAR && !levelIds.count(stage->m_levelId.str()))
+        throw std::runtime_error("_db_chapter: stage " + stage->m_id + " names the unknown level " + stage->m_levelId);
+      for (const ParamList* list : {&stage->m_reward, &stage->m_firstTimeReward})
+        for (const auto& entry : *list) {
+          std::string item = entry ? entry->GetString("Item", "") : "";
+          if (!item.empty() && !itemIds.count(item))
+            throw std::runtime_error("_db_chapter: stage " + stage->m_id + " rewards the unknown item " + item);
+        }
+    }
+  }
+  for (const auto& r : c.recipes)
+    for (const auto& m : r->m_material)
+      if (!itemIds.count(m.Item.str())) throw std::runtime_error("_db_recipe: recipe " + r->m_id + " uses the unknown item " + m.Item);
+}
+
+// Works out what the client expects precomputed.
+void Bake(Content& c) {
+  SortById(c.actions);
+  SortById(c.buffs);
+  SortById(c.levels);
   AssignIids(c.actions, [](CB_ActionData& a) -> int32_t& { return a.m_bakedData->iid; });
   AssignIids(c.units, [](CB_Database_UnitData& u) -> int32_t& { return u.m_bakedData.iid; });
   for (const auto& u : c.units)
     if (u) PrecalcCurves(*u);
 
-  std::set<std::string> levelIds, itemIds;
-  for (const auto& l : c.levels) levelIds.insert(l->m_id);
-  for (const auto& i : c.items) itemIds.insert(i->m_id);
   // Items: where they drop and appear, from the stages' reward lists.
   std::map<std::string, std::vector<std::string>> dropped, appeared;
   for (const auto& chapter : c.chapters) {
     for (const auto& stage : chapter->m_stage) {
-      if (stage->m_type == CB_ChapterStageData::TYPE_REGULAR && !levelIds.count(stage->m_levelId.str()))
-        throw std::runtime_error("_db_chapter: stage " + stage->m_id + " names the unknown level " + stage->m_levelId);
       auto collect = [&](const ParamList& list, std::map<std::string, std::vector<std::string>>& into) {
         for (const auto& entry : list) {
           std::string item = entry ? entry->GetString("Item", "") : "";
           if (item.empty()) continue;
-          if (!itemIds.count(item)) throw std::runtime_error("_db_chapter: stage " + stage->m_id + " rewards the unknown item " + item);
           auto& ids = into[item];
           if (std::find(ids.begin(), ids.end(), stage->m_id) == ids.end()) ids.push_back(stage->m_id);
         }
@@ -480,9 +501,6 @@ void Bake(Content& c) {
     item->droppedChapterStage = dropped[item->m_id];
     item->appearedChapterStage = appeared[item->m_id];
   }
-  for (const auto& r : c.recipes)
-    for (const auto& m : r->m_material)
-      if (!itemIds.count(m.Item.str())) throw std::runtime_error("_db_recipe: recipe " + r->m_id + " uses the unknown item " + m.Item);
 }
 
 void WriteSettings(const Options& o, const Content& c) {
@@ -755,6 +773,7 @@ int main(int argc, char** argv) {
     // The check reads the content through the client's own readers, and where those look a row
     // up in another table (an action's buffs), they read the tables just written.
     if (o.synthetic <= 0) CheckContent(c);
+    CheckBaked(c);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tablec: %s\n", e.what());
     return 1;

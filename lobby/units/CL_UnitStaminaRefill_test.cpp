@@ -127,7 +127,9 @@ class UnitStaminaRefillTest : public playertest::LocalServerFixture {
   }
   static std::vector<bool> Selected(Page* page) {
     std::vector<bool> out;
-    for (const auto& item : page->UnitList->items) out.push_back(item->Selected());
+    // The list keeps pre-made items beyond those it shows; only the shown ones count.
+    const size_t shown = static_cast<size_t>(std::max(page->UnitList->ItemCount(), 0));
+    for (size_t i = 0; i < shown && i < page->UnitList->items.size(); ++i) out.push_back(page->UnitList->items[i]->Selected());
     return out;
   }
   static CL_UnitStaminaRefill_UnitItem* Slot(Page* page, size_t i) { return page->UnitList->items.at(i).Get(); }
