@@ -2,12 +2,16 @@
 
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 #include "services/CB_Database_Localization.h"
 #include "services/CPlayerSetting.h"
 
 namespace {
 
 std::shared_ptr<CB_Database_Localization> g_source;
+// The texts in use start afresh with the rest of the process-wide state, so what one test loaded
+// never shows in the next.
+const engine::ResetRegistry::Registration kReset{"CLocalizationManager", [] { g_source.reset(); }};
 
 // References are followed this many times at most; a longer chain is a cycle in the texts.
 constexpr int kMaxReferenceHops = 16;
