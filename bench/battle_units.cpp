@@ -2,30 +2,15 @@
 // attach and detach of buffs, as previews and AI scoring call them many times a frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "bench/support/CountingAllocator.h"
 #include "battle/buffs/CB_Buff.h"
 #include "battle/buffs/CB_BuffFactory.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/crypto/CGlobalID.h"
 #include "core/cson/CSON.h"
-
-// Every allocation of the program is counted, so a benchmark can show how many it makes per query.
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -54,9 +39,9 @@ void BM_StatusQueryCached(benchmark::State& state) {
   CGlobalID ids;
   auto unit = UnitWithBuffs(30);
   unit->GetStatusInt("HpMax");
-  const uint64_t before = g_allocations.load();
+  const int64_t before = benchsupport::Allocations();
   for (auto _ : state) benchmark::DoNotOptimize(unit->GetStatusInt("HpMax"));
-  state.counters["allocs/query"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+  state.counters["allocs/query"] = benchmark::Counter(static_cast<double>(benchsupport::Allocations() - before),
                                                       benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StatusQueryCached);
@@ -66,13 +51,13 @@ void BM_StatusQueryCachedElement(benchmark::State& state) {
   CGlobalID ids;
   auto unit = UnitWithBuffs(30);
   unit->GetStatusInt("HpMax");
-  const uint64_t before = g_allocations.load();
+  const int64_t before = benchsupport::Allocations();
   for (auto _ : state) {
     CSON::ElementPtr e = unit->GetStatus("HpMax");
     benchmark::DoNotOptimize(e->Int());
     e->ReturnPool();
   }
-  state.counters["allocs/query"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+  state.counters["allocs/query"] = benchmark::Counter(static_cast<double>(benchsupport::Allocations() - before),
                                                       benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StatusQueryCachedElement);

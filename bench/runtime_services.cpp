@@ -1,31 +1,14 @@
 // The step scheduler's queue and the async runner's passes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/CountingAllocator.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/app/LoopRunner.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/object/GameObject.h"
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}
-
-// Counts every allocation of the program, so that a pass can be shown to make none. (GCC cannot
-// see that the replaced new and delete pair up.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -87,12 +70,12 @@ void BM_LoopRunnerPasses(benchmark::State& state) {
   }
   LoopRunner::Update();
   LoopRunner::LateUpdate();
-  const int64_t before = g_allocations.load();
+  const int64_t before = benchsupport::Allocations();
   for (auto _ : state) {
     LoopRunner::Update();
     LoopRunner::LateUpdate();
   }
-  const int64_t allocations = g_allocations.load() - before;
+  const int64_t allocations = benchsupport::Allocations() - before;
   state.counters["allocations_per_pass"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
   if (allocations != 0) state.SkipWithError("a pass allocated");
   state.SetItemsProcessed(state.iterations() * 2 * LoopRunner::AsyncNum);

@@ -10,9 +10,9 @@ endif()
 
 # In a sanitizer build every test program holds the whole game with its line tables (about 1 GB
 # a program, 2.7 to 3.4 GB of memory a link). With CLIENT_SHARED_TEST_LIB they all link one
-# shared library of the same (position-independent) objects instead: one large link a build.
-# Off by default until a whole sanitizer run has passed with it; the programs that ship always
-# link the static libraries.
+# shared library of the same (position-independent) objects instead: one large link a build, and
+# a tenth of the disk. scripts/test builds the sanitizer run this way; the programs that ship and
+# the Release tests always link the static libraries.
 option(CLIENT_SHARED_TEST_LIB "Test programs link one shared library of the engine, the game and the local server" OFF)
 if(CLIENT_SHARED_TEST_LIB AND CLIENT_TESTS)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
@@ -47,3 +47,10 @@ else()
 endif()
 set_property(GLOBAL APPEND PROPERTY JOB_POOLS client_link=${client_link_jobs})
 set(CMAKE_JOB_POOL_LINK client_link)
+
+# Thin archives: a static library only names its objects instead of copying them, which halves
+# what a sanitizer build keeps on disk (its game library alone is over 2 GB of objects).
+set(CMAKE_C_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_C_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")

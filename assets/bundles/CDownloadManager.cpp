@@ -112,6 +112,15 @@ engine::IEnumerator CDownloadManager::DownloadBundlesByName(std::vector<std::str
       }));
     }
     while (pass->inFlight > 0) co_yield nullptr;
+    // The fetched bundles are written to the disk cache on its worker thread: the pass is over
+    // once they are on disk, so a finished job never reports a bundle its cache does not hold.
+    if (const auto& cacher = AssetBundleDownloader::Cacher) {
+      while (cacher->PendingStores() > 0) {
+        cacher->PollStores();
+        if (cacher->PendingStores() == 0) break;
+        co_yield nullptr;
+      }
+    }
     CLog::Debug(CompositeFormat::Format("[DownloadBundlesByName] Finish : {0}, {1}", Seconds(started),
                                         static_cast<int32_t>(pass->retry.size())));
     _cacheAllBundles = static_cast<int32_t>(pass->retry.size());
