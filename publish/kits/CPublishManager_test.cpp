@@ -7,6 +7,7 @@
 #include "engine/base/Debug.h"
 #include "publish/kits/CPublishKitFactory.h"
 #include "publish/kits/CPublishKit_NoPublish.h"
+#include "services/CPlayerSetting.h"
 #include "services/localization/CLanguageManager.h"
 
 namespace {
@@ -140,9 +141,26 @@ TEST_F(CPublishManagerTest, ApplyServerDataTakesPresentValuesAndKeepsMissingOnes
   ASSERT_TRUE(language->ServerSupportedLanguages().has_value());
   EXPECT_EQ(language->ServerSupportedLanguages()->size(), 2u);
 
+  // The stored language when the server offers it, else zh-tw, else en, else the first offered.
+  struct Case {
+    const char* stored;
+    std::vector<std::string> offered;
+    const char* current;
+  };
+  for (const Case& c : {Case{"ja-jp", {"en", "ja-jp"}, "ja-jp"}, Case{"zh-cn", {"en", "zh-tw"}, "zh-tw"},
+                        Case{"zh-cn", {"ja-jp", "en"}, "en"}, Case{"en", {"zh-cn", "ja-jp"}, "ja-jp"},
+                        Case{"en", {"ko-kr"}, "ko-kr"}, Case{"zh-cn", {}, "zh-cn"}}) {
+    CPlayerSetting::Language(c.stored);
+    IPublishKit::CGameServerData offer;
+    offer.Languages = c.offered;
+    kit.ApplyServerData(offer);
+    EXPECT_EQ(language->CurrentLanguage(), c.current) << c.stored << " offered " << c.offered.size();
+  }
+
   // Without languages the server-supported set is cleared.
   kit.ApplyServerData(IPublishKit::CGameServerData{});
   EXPECT_FALSE(language->ServerSupportedLanguages().has_value());
+  EXPECT_EQ(language->CurrentLanguage(), "zh-cn") << "every stored language without a server set";
   EXPECT_EQ(kit.AppDownloadUrl, "https://app.new/");
 
   engine::LogCapture log;

@@ -8,8 +8,9 @@
 
 class CLanguageManager : public engine::MonoBehaviour {
  public:
-  // The stored language; every language the client stores ("zh-cn", "zh-tw", "ja-jp", "en") is
-  // supported.
+  // The stored language when the supported set holds it, else "zh-tw", else "en", else the first
+  // supported language, else the stored one. Without a set from the server, every language the
+  // client stores ("en", "ja-jp", "zh-cn", "zh-tw") is supported.
   std::string CurrentLanguage() const;
 
   // The languages the chosen game server supports; none when it names none.
