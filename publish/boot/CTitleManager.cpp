@@ -451,7 +451,12 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
   std::optional<int32_t> loginBox;
   for (;;) {
     // 3. The server list.
-    if (self->GameServerList.empty()) {
+    // A maintenance message kept from the last list is asked again: the check reads the current
+    // state, so the end of a maintenance never needs a restart.
+    const bool maintenanceKept = !kit->MaintenanceMessage.empty();
+    if (self->GameServerList.empty() || maintenanceKept) {
+      if (maintenanceKept)
+        if (std::shared_ptr<ServerListIns> cached = ServerListIns::Instance()) cached->server.reset();
       WarnStep("Getting Server List...");
       std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
       auto list = kit->GetGameServerList();
@@ -468,7 +473,6 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
       self->GameServerList = list->Respond().GameServerList;
     }
     WarnStep("Checking MaintenanceMessage...");
-    // Checked on every enter: a server may go into maintenance after the list was fetched.
     if (!kit->MaintenanceMessage.empty()) {
       if (ui) ui->MessageBoxOk(kit->MaintenanceMessage);
       self->CloseLoginUI();

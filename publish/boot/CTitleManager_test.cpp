@@ -541,6 +541,17 @@ TEST_F(TitleTest, AnEmptyListOrAServerInMaintenanceGivesItsBoxAndAUsableTitle) {
     Pump([&] { return TopBox() != nullptr; });
     EXPECT_EQ(LoginRequests(), before);
     EXPECT_FALSE(title->lockLogin());
+    if (std::string(c.what) != "maintenance") continue;
+    // Once the maintenance is over, the next Enter reads the new list and logs in.
+    for (int box = 0; box < 5 && TopBox(); ++box) {
+      Answer(TopBox(), CUI_MessageBox::Result::OK);
+      for (int i = 0; i < 60; ++i) Step();
+    }
+    game_.SetServerList(R"({"loginServer":")" + game_.BaseUrl(GameApiServer::Role::Login) + R"(","gameServerList":[["id","name","url","status"],["1","Local",")" +
+                        game_.BaseUrl(GameApiServer::Role::Game) + R"(","ok"]]})");
+    title->PressEnter();
+    Pump([&] { return LoginRequests() > before; });
+    EXPECT_GT(LoginRequests(), before);
   }
 }
 
