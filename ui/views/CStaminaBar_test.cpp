@@ -80,22 +80,29 @@ TEST_F(StaminaBarTest, FullAndAlmostFull) {
   EXPECT_EQ(bar_->StaminaRecoverTimeLeft(), std::chrono::seconds(3));
 }
 
+// A scene object under a parent.
+GameObject* Child(const char* name, engine::Transform* parent) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetParent(parent, false);
+  return go;
+}
+
 class StaminaViewTest : public engine::testing::EngineFixture {
  protected:
   void SetUp() override {
     engine::testing::EngineFixture::SetUp();
     auto* root = GameObject::Create("Stamina");
     view_ = root->AddComponent<CStaminaView>();
-    view_->UnderStamina = GameObject::Create("Under", root->transform());
-    view_->OverStamina = GameObject::Create("Over", root->transform());
-    auto* bar = GameObject::Create("Bar", root->transform())->AddComponent<engine::MeshRenderer>();
+    view_->UnderStamina = Child("Under", root->transform());
+    view_->OverStamina = Child("Over", root->transform());
+    auto* bar = Child("Bar", root->transform())->AddComponent<engine::MeshRenderer>();
     shared_ = std::make_shared<engine::Material>("StaminaCutOut");
     bar->sharedMaterial(shared_);
     view_->Bar = bar;
-    view_->Line = GameObject::Create("Line", root->transform())->transform();
-    view_->StaminaTextWrap = GameObject::Create("Wrap", root->transform())->transform();
-    view_->StaminaNumber = GameObject::Create("Number", view_->StaminaTextWrap->transform())->AddComponent<engine::Text>();
-    view_->StaminaLeftTime = GameObject::Create("Clock", view_->StaminaTextWrap->transform())->AddComponent<engine::Text>();
+    view_->Line = Child("Line", root->transform())->transform();
+    view_->StaminaTextWrap = Child("Wrap", root->transform())->transform();
+    view_->StaminaNumber = Child("Number", view_->StaminaTextWrap->transform())->AddComponent<engine::Text>();
+    view_->StaminaLeftTime = Child("Clock", view_->StaminaTextWrap->transform())->AddComponent<engine::Text>();
     view_->BarMaterialCutOutRange = {0.2f, 0.8f};
     view_->LinePositionRange = {-10.0f, 30.0f};
     unit_ = std::make_shared<FixedUnit>();
@@ -145,9 +152,9 @@ TEST_F(StaminaViewTest, BarLineNumberAndClock) {
 
 TEST_F(StaminaViewTest, RarityParts) {
   auto* root = view_->gameObject()->transform();
-  view_->GoldParts = GameObject::Create("Gold", root);
-  view_->SilverParts = GameObject::Create("Silver", root);
-  view_->BronzeParts = GameObject::Create("Bronze", root);
+  view_->GoldParts = Child("Gold", root);
+  view_->SilverParts = Child("Silver", root);
+  view_->BronzeParts = Child("Bronze", root);
   struct Row {
     int32_t rarity;
     bool gold, silver, bronze;
