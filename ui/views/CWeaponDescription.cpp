@@ -42,6 +42,8 @@ void CWeaponDescription::SetWeapon(const std::shared_ptr<CB_ActionData>& ad, EWe
     engine::Debug::LogError("CWeaponDescription.SetWeapon: no weapon action");
     return;
   }
+  actionId_ = ad->RowId();
+  quality_ = quality;
   if (engine::Text* name = WeaponName.Get()) name->text(ad->m_name());
   if (engine::Text* desc = Description.Get()) desc->text(ad->m_description());
   ownerUnitId_ = ad->m_param() ? ad->m_param()->GetString("OwnerUnitId", "") : std::string();

@@ -43,7 +43,10 @@ class CWeaponDescription : public engine::Cloneable<CWeaponDescription, engine::
   // The colour of the description and of the facts grid's captions and values.
   void setTextColor(engine::Color c);
 
-  // The unit whose personal weapon is shown; empty for an ordinary weapon or a skill.
+  // What the panel shows: the action's id and quality, and the unit whose personal weapon it is
+  // (empty for an ordinary weapon).
+  const std::string& ActionId() const { return actionId_; }
+  EWeaponQuality Quality() const { return quality_; }
   const std::string& OwnerUnitId() const { return ownerUnitId_; }
 
  protected:
@@ -53,5 +56,7 @@ class CWeaponDescription : public engine::Cloneable<CWeaponDescription, engine::
  private:
   void ReleasePortrait();
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> loader;
+  std::string actionId_;
+  EWeaponQuality quality_ = EWeaponQuality::NONE;
   std::string ownerUnitId_;
 };
