@@ -173,6 +173,7 @@ void CUnitThumbView::SetEventBonus() {
   _isBonusSwap = false;
   CGameEventManager* events = CGlobalManager::GameEvent();
   const auto entries = _unitData->m_param->GetArray("EventBonus");
+  bool typeBadge = false;
   for (const auto& element : entries->Elements()) {
     const auto entry = element ? element->Object() : nullptr;
     if (!entry) continue;
@@ -183,6 +184,7 @@ void CUnitThumbView::SetEventBonus() {
         badge->SetSpriteByName(*type);
         badge->gameObject()->SetActive(true);
       }
+      typeBadge = true;
       if (_showBonus) SetActive(BonusHolder, true);
     } else if (auto icon = entry->GetString("IconAssetId"); icon && !icon->empty()) {
       if (CUI_UGUIAtlasSpriteAssigner* badge = Badge()) badge->gameObject()->SetActive(false);
@@ -200,7 +202,8 @@ void CUnitThumbView::SetEventBonus() {
   if (_BonusIconId.size() == 1) {
     if (CUI_UGUIAtlasSpriteAssigner* badge = Badge()) badge->SetColor(engine::Color::white());
     SetBonusPercent(_BonusIconId.front().second, 1.0f);
-  } else if (_BonusIconId.empty()) {
+  } else if (_BonusIconId.empty() && !typeBadge) {
+    // A badge named by its bonus type stays: hiding it here would leave such badges never shown.
     if (CUI_UGUIAtlasSpriteAssigner* badge = Badge()) badge->gameObject()->SetActive(false);
   }
 }
