@@ -1,6 +1,7 @@
 #include "core/app/CLoadingScreen.h"
 
 #include <algorithm>
+#include <memory>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -55,6 +56,7 @@ CLoadingScreen* CLoadingScreen::Create(engine::Transform* parent) {
   screen->LoadingWord = loadingWord;
   screen->DownloadingWord = downloadingWord;
   screen->DownloadingTextView = text->AddComponent<CUI_UGUITextView>();
+  screen->DownloadingTextView->TextViewAsset = std::make_shared<CUI_UGUITextViewAsset>();
 
   engine::GameObject* flipBook = engine::GameObject::CreateUI("SpriteAnimation", root->transform());
   auto* animation = flipBook->AddComponent<CLoadingScreen_SpriteAnimation>();
@@ -157,7 +159,7 @@ void CLoadingScreen::ProgressStep() {
 void CLoadingScreen::UpdateDownloadingTextView(const std::string& line) {
   CUI_UGUITextView* view = DownloadingTextView.Get();
   if (!view) return;
-  if (view->text() != line) view->m_text(line);
+  if (view->m_text() != line) view->m_text(line);
   int count = std::max(static_cast<int>(line.size()) - 11, 0);
   float width = view->GetWidth(count);
   engine::Transform* parent = view->transform()->parent();

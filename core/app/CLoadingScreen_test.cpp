@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -172,7 +174,8 @@ TEST_F(CLoadingScreenTest, FadeOutAfterADownloadClearsTheMap) {
 
 TEST_F(CLoadingScreenTest, LongLinesShiftTheCaptionsLeft) {
   CUI_UGUITextView* view = screen_->DownloadingTextView.Get();
-  view->GlyphSpacing = 10.0f;
+  view->TextViewAsset = std::make_shared<CUI_UGUITextViewAsset>();
+  view->TextViewAsset->TextSpace = 10.0f;
   engine::Transform* parent = view->transform()->parent();
   std::vector<engine::Vector3> start;
   for (int i = 0; i < parent->childCount(); ++i) start.push_back(parent->GetChild(i)->localPosition());
@@ -180,13 +183,12 @@ TEST_F(CLoadingScreenTest, LongLinesShiftTheCaptionsLeft) {
   gm_->StartCoroutine(screen_->FadeIn(CLoadingScreen::EMode::LIGHT));
 
   screen_->UpdateDownloadingTextView("(10=20) 300");  // 11 characters
-  EXPECT_EQ(view->text(), "(10=20) 300");
+  EXPECT_EQ(view->m_text(), "(10=20) 300");
   for (int i = 0; i < 2; ++i) EXPECT_EQ(parent->GetChild(i)->localPosition(), start[i]);
 
-  int redraws = view->RedrawCount();
   screen_->UpdateDownloadingTextView("(100=200) 3000");  // 14 characters: 3 glyphs
   screen_->UpdateDownloadingTextView("(100=200) 3000");
-  EXPECT_EQ(view->RedrawCount(), redraws + 1);
+  EXPECT_EQ(view->m_text(), "(100=200) 3000");
   for (int i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(parent->GetChild(i)->localPosition().x, start[i].x - 22.5f);
 }
 

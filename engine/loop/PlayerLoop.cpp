@@ -8,6 +8,7 @@
 #include "engine/base/Guarded.h"
 #include "engine/ui/GUI.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/RectTransformDimensions.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/net/WebRequest.h"
@@ -53,7 +54,8 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
             {{"ScriptRunBehaviourUpdate", [w] { w()->objects().RunStartsAndUpdates(); }, {}},
              {"ScriptRunDelayedTasks", [w] { w()->tasks().ResumeWaiting(); }, {}},
              {"TweenUpdate", [] { TweenManager::Update(); }, {}}}),
-      Phase(kPreLateUpdate, {{"ScriptRunBehaviourLateUpdate", [w] { w()->objects().RunLateUpdates(); }, {}}}),
+      Phase(kPreLateUpdate, {{"RectTransformDimensionsCheck", [] { RectTransformDimensions::CheckAll(); }, {}},
+                             {"ScriptRunBehaviourLateUpdate", [w] { w()->objects().RunLateUpdates(); }, {}}}),
       Phase(kPostLateUpdate, {{"UpdateCanvases", [] { Canvas::SendWillRenderCanvases(); }, {}},
                               {"GUIPass", [] { GUI::RunPass(); }, {}}}),
       Phase(kEndOfFrame,

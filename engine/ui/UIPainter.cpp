@@ -8,6 +8,7 @@
 #include "engine/ui/BitmapFont.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/MeshEffect.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 
@@ -49,7 +50,14 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
   // The generator lays out around the pivot, in pixels of the canvas scale.
   Vector2 pivotPx{(e.rect.x + e.rect.width * rt->pivot().x) * s, (e.rect.y + e.rect.height * rt->pivot().y) * s};
   const auto& chars = gen.characters();
-  const auto& quads = gen.quads();
+  // The quads as the text's mesh effects left them.
+  const std::vector<UIVertex> mesh = BuildTextMesh(text);
+  std::vector<GlyphQuad> quads(mesh.size() / 6);
+  for (size_t i = 0; i < quads.size(); ++i) {
+    const UIVertex* v = &mesh[i * 6];
+    quads[i] = {Vector2{v[0].position.x, v[0].position.y}, Vector2{v[1].position.x, v[1].position.y},
+                Vector2{v[2].position.x, v[2].position.y}, Vector2{v[4].position.x, v[4].position.y}};
+  }
   std::u16string units;
   {
     // Recover the units for the glyph look-up.

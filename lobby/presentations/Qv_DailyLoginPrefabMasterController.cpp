@@ -159,7 +159,10 @@ engine::IEnumerator Master::FullPresentation(Mode mode) {
   if (!wasBlurring) QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
   if (auto* darken = bottomJustDarkenGraphics.Get()) {
     darken->enabled(true);
-    darken->color(engine::Color(1, 1, 1, 0));
+    // The darkening is a black full-screen sprite shown untinted. Images here draw their tint and
+    // no sprite pixels, so the tint itself is the black: a white one would lay a white veil over
+    // the lobby instead of dimming it.
+    darken->color(engine::Color(0, 0, 0, 0));
     engine::DOFade(darken, 0.6f, 1.0f);
   }
   Qv_Force60FpsWhenNeeded::Instance().SetOnOffForceAlways60FPS(true, FORCE_60_FPS_ID);

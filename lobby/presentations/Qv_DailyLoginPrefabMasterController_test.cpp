@@ -224,6 +224,11 @@ TEST_F(DailyLoginTest, TheCheckingModeLeafsThroughThePagesAndTheBookLeavesOnce) 
   EXPECT_GT(book->transform()->localPosition().y, 1500.0f) << "the book drops in from above";
   Run(1.0f);
   EXPECT_NEAR(book->transform()->localPosition().y, 0.0f, 1e-3f);
+  // The lobby behind the book is dimmed, not veiled in white.
+  const engine::Color dim = m->bottomJustDarkenGraphics->color();
+  EXPECT_TRUE(m->bottomJustDarkenGraphics->enabled());
+  EXPECT_EQ(engine::Color(dim.r, dim.g, dim.b, 1), engine::Color(0, 0, 0, 1));
+  EXPECT_NEAR(dim.a, 0.6f, 1e-3f);
   EXPECT_TRUE(m->eightFrames[0]->ModeNormalRoot->activeSelf()) << "the first page shows the 8-slot layout";
   EXPECT_TRUE(StampOn(1)) << "no slot is forced to the not-received look";
   Run(1.0f);

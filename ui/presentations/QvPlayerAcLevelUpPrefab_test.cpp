@@ -74,7 +74,7 @@ TEST_F(PlayerLevelUpTest, PreparationFillsTheRecordAndHidesWhatComesLater) {
     EXPECT_TRUE(a->tamselImage->enabled());
     EXPECT_FALSE(a->corvaleImage->enabled());
     for (auto& ps : a->allFadeinoutPS) EXPECT_EQ(ps->materialColor(), engine::Color::clear());
-    EXPECT_EQ(number->text(), "9");
+    EXPECT_EQ(number->m_text(), "9");
     EXPECT_FLOAT_EQ(a->unlockThingsRootCanvasGroup->alpha(), 0.0f);
     EXPECT_EQ(a->acLevelSpecialFontBurstFlare->color(), engine::Color::clear());
     EXPECT_EQ(a->_DataCache.secondLineStringText, c.label);
@@ -103,10 +103,10 @@ TEST_F(PlayerLevelUpTest, TheNumberChangesAtTheBurstAndTheTapGateOpensAfterIt) {
   EXPECT_FLOAT_EQ(a->canvasGroup->alpha(), 1.0f);
   EXPECT_TRUE(a->mainAnimator->enabled());
   Run(2.1f);  // 3.3 s: the particles are in, the burst has not come
-  EXPECT_EQ(number->text(), "9");
+  EXPECT_EQ(number->m_text(), "9");
   EXPECT_GT(a->allFadeinoutPS[0]->materialColor().a, 0.5f);
   Run(0.3f);  // 3.6 s
-  EXPECT_EQ(number->text(), "10");
+  EXPECT_EQ(number->m_text(), "10");
   EXPECT_GT(a->acLevelSpecialFontBurstFlare->transform()->localScale().x, 1.0f);
   EXPECT_GT(a->unlockThingsRootCanvasGroup->alpha(), 0.0f);
 }

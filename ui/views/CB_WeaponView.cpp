@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "battle/units/CB_UnitObject.h"
 #include "core/base/CLog.h"
+#include "core/cson/CSON.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "services/CPlayerSetting.h"
 
@@ -20,15 +22,46 @@ void CB_WeaponView::GeneralSet(const std::shared_ptr<CB_ActionData>& ad, EWeapon
     CLog::L(CLog::LogLevel::Error, "ad == null, GeneralSet(CB_ActionData ad, EWeaponQuality quality, bool setIcon = true) ");
     return;
   }
-  const bool channel = ad->m_bakedData && ad->m_bakedData->m_channel();
-  // The cost for no particular unit is the row's own.
-  SetCost(ad->m_SP, channel ? 1 : 0, ad->m_SP);
+  InnerSet(ad, quality, ad->m_bakedData && ad->m_bakedData->m_channel(), setIcon, nullptr);
+  ShowDamageNumber(false);
+}
+
+void CB_WeaponView::GeneralSet(const std::shared_ptr<CB_ActionData>& ad, const std::shared_ptr<CB_UnitObject>& unit,
+                               EWeaponQuality quality, bool setIcon, const std::shared_ptr<CB_UnitObject>& damagerUnit) {
+  if (!ad) {
+    CLog::L(CLog::LogLevel::Error,
+            "ad == null, GeneralSet(CB_ActionData ad, CB_UnitObject unit, EWeaponQuality quality, bool setIcon = true)");
+    return;
+  }
+  CSON& param = *ad->m_param();
+  const std::shared_ptr<CB_UnitObject>& damager = damagerUnit ? damagerUnit : unit;
+  CB_Damage damage;
+  if (damager)
+    if (auto effect = CActionReader::ReadActionEffectInfo(*param.GetObject("Effect"), quality)) damage = damager->GetDamage(*effect);
+  SetDamageNumber(damage);
+  bool channel = false;
+  const auto buffs = param.GetArray("Buff");
+  for (const auto& element : buffs->Elements()) {
+    if (!element || !element->Object()) continue;
+    if (CActionReader::ReadBuffDescData(*element->Object()).type.value_or("") == "Channel") {
+      channel = true;
+      break;
+    }
+  }
+  InnerSet(ad, quality, channel, setIcon, unit);
+  ShowDamageNumber(true);
+}
+
+void CB_WeaponView::InnerSet(const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality, bool channel, bool setIcon,
+                             const std::shared_ptr<CB_UnitObject>& unit) {
+  // The SP the action costs the unit after its buffs' changes; for no unit, the row's own.
+  const int32_t cost = unit ? unit->GetActionDataParameterInt(EActionDataParameter::SPCost, ad, nullptr, ad->m_SP) : ad->m_SP;
+  SetCost(cost, channel ? 1 : 0, ad->m_SP);
   SetWeapon(ad, setIcon);
   SetWeaponQuality(quality);
   ShowWeaponQuality(ad->m_category == EActionCategory::CARD);
   ShowCost(true);
   SetActiveMode(true);
-  ShowDamageNumber(false);
 }
 
 void CB_WeaponView::SetCost(int32_t cost, int32_t type, int32_t originalSP) {
@@ -73,8 +106,10 @@ void CB_WeaponView::SetDamageNumber(int32_t value, EB_DamageType type) {
     default: break;
   }
   damageText_ = type == EB_DamageType::NONE ? std::string() : std::to_string(value) + letter;
-  if (glyphs) damageGlyphs_ = glyphs;
-  if (text) text->m_text(damageText_);
+  if (text) {
+    if (glyphs) text->TextViewAsset = glyphs;
+    text->m_text(damageText_);
+  }
   ShowDamageNumber(true);
 }
 

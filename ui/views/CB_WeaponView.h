@@ -19,11 +19,15 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "battle/units/CB_Damage.h"
 #include "ui/views/CB_CostView.h"
+#include "ui/views/CWeaponViewConditionVFXLayerController.h"
 #include "ui/widgets/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUITextView.h"
 #include "ui/widgets/CUI_UGUITextViewAsset.h"
+
+class CB_UnitObject;
 
 class CB_WeaponView : public engine::Cloneable<CB_WeaponView, engine::MonoBehaviour> {
  public:
@@ -42,11 +46,18 @@ class CB_WeaponView : public engine::Cloneable<CB_WeaponView, engine::MonoBehavi
   engine::Ref<engine::RectTransform> DamageNumberTrs;
   engine::Ref<engine::Transform> DamageNormalPos, DamageCoverPos;
   engine::Ref<engine::Transform> BaseLayer, WeaponLayer, TargetedBaseLayer, TargetWeaponLayer;
+  // The glow layer over the card, driven by the pages that show it.
+  engine::Ref<CWeaponViewConditionVFXLayerController> HighLight;
   engine::Ref<engine::Text> WeaponNameText;
 
   // The card without a damage number; a missing action is logged and changes nothing.
   void GeneralSet(const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality, bool setIcon = true);
+  // The card with the damage its effect deals for damagerUnit (for unit when none is given) and the
+  // SP it costs unit; a missing action is logged and changes nothing.
+  void GeneralSet(const std::shared_ptr<CB_ActionData>& ad, const std::shared_ptr<CB_UnitObject>& unit, EWeaponQuality quality,
+                  bool setIcon = true, const std::shared_ptr<CB_UnitObject>& damagerUnit = nullptr);
   // The damage shown: a value of 0 hides the number.
+  void SetDamageNumber(const CB_Damage& damage) { SetDamageNumber(damage.damage, damage.damageType); }
   void SetDamageNumber(int32_t value, EB_DamageType type);
   void ShowDamageNumber(bool show);
   void SetDamageLocation(EDamageLocation location);
@@ -76,8 +87,6 @@ class CB_WeaponView : public engine::Cloneable<CB_WeaponView, engine::MonoBehavi
   const std::string& FrameMark() const { return frameMark_; }
   const std::string& DamageTextShown() const { return damageText_; }
   engine::Color CostColor() const { return costColor_; }
-  // The glyph asset the damage number is drawn with, by damage family.
-  const std::shared_ptr<CUI_UGUITextViewAsset>& DamageGlyphs() const { return damageGlyphs_; }
 
  protected:
   void LateUpdate() override;
@@ -88,6 +97,8 @@ class CB_WeaponView : public engine::Cloneable<CB_WeaponView, engine::MonoBehavi
     if (go) go->SetActive(on);
   }
   void ReleaseIcon();
+  void InnerSet(const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality, bool channel, bool setIcon,
+                const std::shared_ptr<CB_UnitObject>& unit);
   std::shared_ptr<CB_ActionData> _actionData;
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> iconLoader;
   engine::Vector3 selfPos, selfScale;
@@ -99,6 +110,5 @@ class CB_WeaponView : public engine::Cloneable<CB_WeaponView, engine::MonoBehavi
   bool damageShown_ = true;
   bool qualityShown_ = true;
   std::shared_ptr<engine::Tween> iconFade_;
-  std::shared_ptr<CUI_UGUITextViewAsset> damageGlyphs_;
 };
 CLIENT_ENUM(CB_WeaponView::EDamageLocation, Normal, Cover);

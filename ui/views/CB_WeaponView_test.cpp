@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "battle/units/UnitTestSupport.h"
+#include "core/cson/CSON.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
 
@@ -51,8 +54,8 @@ TEST_F(WeaponViewTest, DamageNumbersByFamily) {
                       {9, EB_DamageType::EROSION_DAMAGE, "9R", &CB_WeaponView::DamageTextWhite}};
   for (const Row& r : rows) {
     card_->SetDamageNumber(r.value, r.type);
-    EXPECT_EQ(card_->DamageText->text(), r.text);
-    EXPECT_EQ(card_->DamageGlyphs(), card_->*r.glyphs) << r.text;
+    EXPECT_EQ(card_->DamageText->m_text(), r.text);
+    EXPECT_EQ(card_->DamageText->TextViewAsset, card_->*r.glyphs) << r.text;
     EXPECT_TRUE(card_->IsDamageNumberShown());
   }
 }
@@ -60,12 +63,12 @@ TEST_F(WeaponViewTest, DamageNumbersByFamily) {
 TEST_F(WeaponViewTest, RarityMarksQualityAndCost) {
   card_->GeneralSet(Weapon(0), EWeaponQuality::GOOD, false);
   EXPECT_EQ(card_->FrameMark(), "1");
-  EXPECT_EQ(card_->Quality->text(), "5");
+  EXPECT_EQ(card_->Quality->m_text(), "5");
   EXPECT_TRUE(card_->IsWeaponQualityShown());
   EXPECT_FALSE(card_->IsDamageNumberShown());
 
   card_->GeneralSet(Weapon(4, "_Action_Other"), EWeaponQuality::GOOD, false);
-  EXPECT_EQ(card_->Quality->text(), "2");
+  EXPECT_EQ(card_->Quality->m_text(), "2");
   card_->SetWeaponData(3, false, "Sword", true, true);
   EXPECT_EQ(card_->FrameMark(), "C");
 
@@ -78,6 +81,99 @@ TEST_F(WeaponViewTest, RarityMarksQualityAndCost) {
   card_->GeneralSet(nullptr, EWeaponQuality::GOOD);
   EXPECT_TRUE(logs.Contains("ad == null"));
   EXPECT_EQ(card_->ActionId(), "_Action_Other");
+}
+
+// The card for a unit: the damage its effect deals for that unit, and the SP it costs the unit.
+class WeaponCardForUnitTest : public unittest::BattleFixture {
+ protected:
+  void SetUp() override {
+    unittest::BattleFixture::SetUp();
+    GameObject* root = GameObject::CreateUI("Card");
+    card_ = root->AddComponent<CB_WeaponView>();
+    card_->DamageText = GameObject::CreateUI("Damage", root->transform())->AddComponent<CUI_UGUITextView>();
+    card_->DamageTextWhite = std::make_shared<CUI_UGUITextViewAsset>();
+  }
+  // A fire card of base 3 that scales with strength; `channel` adds a channel buff after another.
+  static std::shared_ptr<CB_ActionData> FireCard(bool channel) {
+    auto ad = std::make_shared<CB_ActionData>();
+    ad->m_desc->m_id = "_Action_Fire";
+    ad->m_desc->m_rarity = 3;
+    ad->m_SP = 4;
+    auto effect = std::make_shared<CSON>();
+    effect->SetString("DamageType", "Fir");
+    effect->SetInt("BaseStat", 3);
+    effect->SetFloat("StrMul", 1.0f);
+    effect->SetBoolean("QualityModifier", false);
+    ad->m_param()->SetObject("Effect", effect);
+    auto buffs = std::make_shared<CSON>();
+    for (const char* type : channel ? std::vector<const char*>{"Stun", "Channel"} : std::vector<const char*>{"Stun"}) {
+      auto buff = std::make_shared<CSON>();
+      buff->SetString("Type", type);
+      buffs->PushObject(buff);
+    }
+    ad->m_param()->SetArray("Buff", buffs);
+    return ad;
+  }
+  static void AddStr(const CB_UnitObject::UnitPtr& unit, int32_t value) {
+    auto p = std::make_shared<CSON>();
+    p->SetString("Key", "Str");
+    p->SetInt("Add", value);
+    unit->AttachBuff(unit, "TestAddStatus", p);
+  }
+  CB_WeaponView* card_ = nullptr;
+};
+
+TEST_F(WeaponCardForUnitTest, DamageIsTheDamagersAndChannelComesFromTheBuffs) {
+  auto holder = Spawn(EB_Team::Player1);
+  auto damager = Spawn(EB_Team::Player1);
+  AddStr(holder, 100);
+  AddStr(damager, 200);
+  card_->GeneralSet(FireCard(false), holder, EWeaponQuality::GOOD);
+  EXPECT_EQ(card_->Damage, 103);
+  EXPECT_EQ(card_->DamageText->m_text(), "103F");
+  EXPECT_TRUE(card_->IsDamageNumberShown());
+  EXPECT_EQ(card_->Cost(), 4);
+
+  card_->GeneralSet(FireCard(true), holder, EWeaponQuality::GOOD, true, damager);
+  EXPECT_EQ(card_->DamageText->m_text(), "203F");
+
+  engine::LogCapture logs;
+  card_->GeneralSet(nullptr, holder, EWeaponQuality::GOOD);
+  EXPECT_TRUE(logs.Contains("ad == null, GeneralSet(CB_ActionData ad, CB_UnitObject unit"));
+  EXPECT_EQ(card_->DamageText->m_text(), "203F");
+}
+
+TEST_F(WeaponViewTest, GlowLayerTouchesTheImageOnlyOnChange) {
+  GameObject* root = GameObject::CreateUI("Glow");
+  auto* glow = root->AddComponent<CWeaponViewConditionVFXLayerController>();
+  glow->image = root->AddComponent<engine::Image>();
+  glow->GamePlayOnConditionMat = std::make_shared<engine::Material>("OnCondition");
+  glow->WeaponCraftStartedMat = std::make_shared<engine::Material>("CraftStarted");
+
+  // The colour it already holds leaves the image alone.
+  glow->image->color(engine::Color(0, 0, 1, 1));
+  glow->Color(engine::Color::white());
+  EXPECT_EQ(glow->image->color(), engine::Color(0, 0, 1, 1));
+  glow->Color(engine::Color(1, 0, 0, 1));
+  EXPECT_EQ(glow->image->color(), engine::Color(1, 0, 0, 1));
+
+  glow->ShouldRender(true);
+  EXPECT_TRUE(glow->image->enabled());
+  glow->ShouldRender(false);
+  EXPECT_FALSE(glow->image->enabled());
+
+  glow->Scale(2.0f);
+  EXPECT_FLOAT_EQ(glow->image->transform()->localScale().x, 2.15f);
+  EXPECT_FLOAT_EQ(glow->image->transform()->localScale().z, 2.15f);
+
+  glow->RenderMode(CWeaponViewConditionVFXLayerController::Mode::WeaponCraftStarted);
+  EXPECT_EQ(glow->RenderMaterial()->name(), "CraftStarted");
+  glow->RenderMode(CWeaponViewConditionVFXLayerController::Mode::GamePlayOnCondition);
+  EXPECT_EQ(glow->RenderMaterial()->name(), "OnCondition");
+  engine::LogCapture logs;
+  glow->RenderMode(static_cast<CWeaponViewConditionVFXLayerController::Mode>(3));
+  EXPECT_TRUE(logs.Contains("not implemented"));
+  EXPECT_EQ(glow->RenderMode(), CWeaponViewConditionVFXLayerController::Mode::GamePlayOnCondition);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(CostViewTest, TheNumberFillsTheBarAndTurnsThePointer) {
     // The same turn whichever way the angle is written back.
     const float z = view->Pointer->localEulerAngles().z;
     EXPECT_NEAR(std::fmod(z + 720.0f, 360.0f), std::fmod(c.angle, 360.0f), 1e-3f) << c.n;
-    EXPECT_EQ(view->cost->text(), std::to_string(c.n));
+    EXPECT_EQ(view->cost->m_text(), std::to_string(c.n));
   }
 }
 

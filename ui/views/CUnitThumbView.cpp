@@ -6,7 +6,13 @@
 #include "core/math/CMath.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CB_Database_UnitData.h"
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
 #include "data/CDatabase.h"
+#include "data/CGameSetting.h"
+#include "lobby/events/CGameEventManager.h"
+#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "lobby/weapons/accessories/UnitFrameData.h"
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Canvas.h"
@@ -52,6 +58,7 @@ void CUnitThumbView::SetUnitData(const CUnitThumbViewData& data) {
   _unit = data.InvUnit;
   _mysteryMode = data.MysteryMode;
   frameSize_ = data.FrameSize;
+  SetActive(BonusHolder, false);
   ClearIcon();
   _currentQuadThumbId = data.QuadThumbId;
 
@@ -121,6 +128,7 @@ void CUnitThumbView::SetUnitData(const CUnitThumbViewData& data) {
     if (StaminaBtn) StaminaBtn->gameObject()->SetActive(false);
     return;
   }
+  SetEventBonus();
   SetActive(StaminaBarHolder, true);
   SetActive(HappinessHolder, true);
   if (StaminaBtn) StaminaBtn->gameObject()->SetActive(true);
@@ -147,6 +155,156 @@ void CUnitThumbView::SetUnitData(const CUnitThumbViewData& data) {
   } else {
     ShowMood();
   }
+  SetAccessoryFrame(data.AccessoryIds ? *data.AccessoryIds : _unit->AccessoryIds);
+}
+
+void CUnitThumbView::SetEventBonus() {
+  if (BonusIconLoader) BonusIconLoader->Unload();
+  BonusIconLoader.reset();
+  // The record's unit data, else the owned unit's at its level from the unit table (kept).
+  if (!_unitData && _unit) {
+    const CUnitLevel level = _unit->GetLevel();
+    _unitData = CDatabase::Unit().GetUnitDataWithLevel(_unit->UnitId, &level);
+  }
+  if (!_unitData || !_unitData->m_param || !_unitData->m_param->ContainsKey("EventBonus")) return;
+  _BonusIconId.clear();
+  _bonusAnimIndex = 0;
+  _bonusAnimTimer = 0.0f;
+  _isBonusSwap = false;
+  CGameEventManager* events = CGlobalManager::GameEvent();
+  const auto entries = _unitData->m_param->GetArray("EventBonus");
+  bool typeBadge = false;
+  for (const auto& element : entries->Elements()) {
+    const auto entry = element ? element->Object() : nullptr;
+    if (!entry) continue;
+    const std::string eventId = entry->GetString("EventId", "");
+    if (!events || !events->GetGameEventActive(eventId)) continue;
+    if (auto type = entry->GetString("BonusType"); type && !type->empty()) {
+      if (CUI_UGUIAtlasSpriteAssigner* badge = Badge()) {
+        badge->SetSpriteByName(*type);
+        badge->gameObject()->SetActive(true);
+      }
+      typeBadge = true;
+      if (_showBonus) SetActive(BonusHolder, true);
+    } else if (auto icon = entry->GetString("IconAssetId"); icon && !icon->empty()) {
+      if (CUI_UGUIAtlasSpriteAssigner* badge = Badge()) badge->gameObject()->SetActive(false);
+      SetActive(BonusHolder, false);
+      int32_t percent = -1;
+      if (auto item = entry->GetString("ItemDrops"); item && !item->empty())
+        if (auto settings = CGameSetting::Get()) {
+          const CUnitLevel level = _unit->GetLevel();
+          percent = settings->ItemBonus.GetUnitEventItemBonus(*item, _unit->UnitId, level);
+        }
+      LoadBonusIcon(*icon, true);
+      _BonusIconId.emplace_back(*icon, percent);
+    }
+  }
+  if (_BonusIconId.size() == 1) {
+    if (CUI_UGUIAtlasSpriteAssigner* badge = Badge()) badge->SetColor(engine::Color::white());
+    SetBonusPercent(_BonusIconId.front().second, 1.0f);
+  } else if (_BonusIconId.empty() && !typeBadge) {
+    // A badge named by its bonus type stays: hiding it here would leave such badges never shown.
+    if (CUI_UGUIAtlasSpriteAssigner* badge = Badge()) badge->gameObject()->SetActive(false);
+  }
+}
+
+void CUnitThumbView::LoadBonusIcon(const std::string& iconId, bool thenShow) {
+  if (BonusIconLoader) BonusIconLoader->Unload();
+  engine::Ref<CUnitThumbView> self(this);
+  BonusIconLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(iconId, [self, thenShow](std::shared_ptr<engine::SpriteAsset> asset) {
+    CUnitThumbView* view = self.Get();
+    CUI_UGUIAtlasSpriteAssigner* badge = view ? view->Badge() : nullptr;
+    if (!badge) return;
+    badge->SetSprite(asset ? asset->sprite() : nullptr);
+    if (engine::Image* image = badge->Target())
+      if (auto* rect = image->rectTransform()) rect->sizeDelta({105.0f, 105.0f});
+    if (!thenShow) return;
+    badge->gameObject()->SetActive(true);
+    if (view->_showBonus) SetActive(view->BonusHolder, true);
+  });
+  BonusIconLoader->Load();
+}
+
+void CUnitThumbView::SetBonusPercent(int32_t percent, float alpha) {
+  engine::Text* text = BonusText.Get();
+  if (!text) return;
+  if (percent >= 1) {
+    text->text(std::to_string(percent) + "%");
+    text->color(engine::Color(1, 1, 1, alpha));
+  } else {
+    text->color(engine::Color(1, 1, 1, 0));
+  }
+}
+
+void CUnitThumbView::AnimateBonus() {
+  if (_BonusIconId.size() < 2) return;
+  if (_bonusAnimIndex < 0 || static_cast<size_t>(_bonusAnimIndex) >= _BonusIconId.size()) _bonusAnimIndex = 0;
+  _bonusAnimTimer = static_cast<float>(std::fmod(engine::Time::realtimeSinceStartupAsDouble(), static_cast<double>(_bonusAnimTime))) / _bonusAnimTime;
+  if (_bonusAnimTimer >= 0.995f) {
+    if (!_isBonusSwap) {
+      _isBonusSwap = true;
+      const auto& [icon, percent] = _BonusIconId[static_cast<size_t>(_bonusAnimIndex)];
+      LoadBonusIcon(icon, false);
+      SetBonusPercent(percent, 1.0f);
+      _bonusAnimIndex = (_bonusAnimIndex + 1) % static_cast<int32_t>(_BonusIconId.size());
+    }
+  } else {
+    _isBonusSwap = false;
+  }
+  const float alpha = std::fabs(std::sin(_bonusAnimTimer * static_cast<float>(M_PI))) * 2.0f;
+  if (CUI_UGUIAtlasSpriteAssigner* badge = Badge())
+    if (engine::Image* image = badge->Target()) {
+      engine::Color c = image->color();
+      c.a = alpha;
+      image->color(c);
+    }
+  SetBonusPercent(_BonusIconId[static_cast<size_t>(_bonusAnimIndex)].second, alpha);
+}
+
+void CUnitThumbView::SetAccessoryFrame(const std::vector<std::string>& accessoryIds) {
+  SetActive(RarityFrameGroup, true);
+  SetActive(SkinFrameGroup, false);
+  AccessoryDataCache* cache = CGlobalManager::AccessoryDataCache();
+  for (const std::string& id : accessoryIds) {
+    std::shared_ptr<AccessoryData> accessory = cache ? cache->GetData(id) : nullptr;
+    if (!accessory) {
+      CLog::L(CLog::LogLevel::Warn, "Accessory with id " + id + " not found, ignoring");
+      continue;
+    }
+    if (accessory->Type != "UnitFrame") continue;
+    if (SkinFrameLoader) SkinFrameLoader->Unload();
+    for (auto& l : skinSpriteLoaders_) l->Unload();
+    skinSpriteLoaders_.clear();
+    engine::Ref<CUnitThumbView> self(this);
+    SkinFrameLoader = std::make_shared<CLoadHelper<engine::TextFile>>(accessory->Asset, [self](std::shared_ptr<engine::TextFile> text) {
+      CUnitThumbView* view = self.Get();
+      if (!view) return;
+      std::shared_ptr<UnitFrameData> frame = UnitFrameData::FromText(text.get());
+      if (!frame) return;
+      // The frame data names its two thumbnails; each goes to its image as it arrives.
+      const std::pair<std::string, engine::Ref<engine::Image>> parts[] = {{frame->ThumbTall, view->SkinFrameTall},
+                                                                          {frame->ThumbDefault, view->SkinFrameDefault}};
+      for (const auto& [spriteId, target] : parts) {
+        engine::Ref<engine::Image> image = target;
+        auto loader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(spriteId, [self, image](std::shared_ptr<engine::SpriteAsset> asset) {
+          CUnitThumbView* v = self.Get();
+          engine::Image* img = image.Get();
+          if (!v || !img) return;
+          img->sprite(asset ? asset->sprite() : nullptr);
+          SetActive(v->RarityFrameGroup, false);
+          SetActive(v->SkinFrameGroup, true);
+        });
+        view->skinSpriteLoaders_.push_back(loader);
+        loader->Load();
+      }
+    });
+    SkinFrameLoader->Load();
+  }
+}
+
+void CUnitThumbView::ShowBonus(bool v) {
+  _showBonus = v;
+  SetActive(BonusHolder, v);
 }
 
 void CUnitThumbView::ShowMood() {
@@ -273,11 +431,15 @@ void CUnitThumbView::LateUpdate() {
   const float x = transform()->localPosition().x;
   const auto slot = static_cast<int64_t>(std::fmod(x, 7.0f) + static_cast<float>(engine::Time::frameCount() % 7));
   if (slot == 0 && _unit) RefreshStamina();
+  AnimateBonus();
 }
 
 void CUnitThumbView::OnDestroy() {
   if (QuadSpriteLoader) QuadSpriteLoader->Unload();
   QuadSpriteLoader.reset();
+  for (auto* loader : {static_cast<ILoadHelper*>(SkinFrameLoader.get()), static_cast<ILoadHelper*>(BonusIconLoader.get())})
+    if (loader) loader->Unload();
+  for (auto& l : skinSpriteLoaders_) l->Unload();
   if (IUI_Button* button = StaminaBtn.Get()) button->OnPressed.Remove(pressHandler_);
   if (iconTween_) iconTween_->Kill();
   if (baseTween_) baseTween_->Kill();

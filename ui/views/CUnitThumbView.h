@@ -1,7 +1,9 @@
 #pragma once
 // The square unit portrait of the lobby: the unit's icon on a rarity background, rarity marks and
-// stars, class icon, level and break level, a caption, the unit's mood and a stamina tooltip. It
-// can show an empty slot, or a "mystery" unit drawn black.
+// stars, class icon, level and break level, a caption, the unit's mood and a stamina tooltip, the
+// badges of the running events that favour the unit (cycling when there are several), and a skin
+// frame when the unit wears a frame accessory. It can show an empty slot, or a "mystery" unit drawn
+// black.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -63,6 +65,12 @@ class CUnitThumbView : public engine::Cloneable<CUnitThumbView, engine::MonoBeha
   engine::Ref<CUI_TooltipHolder> StaminaTooltipHolder;
   engine::Ref<IUI_Button> StaminaBtn;
   std::vector<engine::Ref<engine::GameObject>> SmallFrame, LargeFrame;
+  engine::Ref<engine::GameObject> RarityFrameGroup, SkinFrameGroup;
+  engine::Ref<engine::Image> SkinFrameTall, SkinFrameDefault;
+  engine::Ref<engine::GameObject> BonusHolder;
+  engine::Ref<engine::Text> BonusText;
+  // The first is the badge.
+  std::vector<engine::Ref<CUI_UGUIAtlasSpriteAssigner>> Bonus;
   std::string UnitBgSpriteNameFormatSquare = "chara_bg_square_R";
   static constexpr Unit::EHappiness HappinessOrder[] = {Unit::EHappiness::SHINING, Unit::EHappiness::HAPPY,
                                                         Unit::EHappiness::DULL, Unit::EHappiness::ANGRY};
@@ -75,6 +83,8 @@ class CUnitThumbView : public engine::Cloneable<CUnitThumbView, engine::MonoBeha
   void SetButtonState(bool pressed, bool mysteryMode);
   void SetQuadSpriteLoader(std::shared_ptr<CLoadHelper<engine::SpriteAsset>> loader);
   void UseSelfCanvas(bool use);
+  // Shows the frame of the last frame accessory among the ids (the rarity frame without one).
+  void SetAccessoryFrame(const std::vector<std::string>& accessoryIds);
 
   bool ShowHappiness() const { return _showHappiness; }
   void ShowHappiness(bool v);
@@ -84,6 +94,12 @@ class CUnitThumbView : public engine::Cloneable<CUnitThumbView, engine::MonoBeha
   void ShowClass(bool v);
   bool ShowLevel() const { return _showLevel; }
   void ShowLevel(bool v);
+  bool ShowBonus() const { return _showBonus; }
+  void ShowBonus(bool v);
+
+  // The icons and percents of the running event bonuses shown by icon.
+  const std::vector<std::pair<std::string, int32_t>>& BonusIcons() const { return _BonusIconId; }
+  int32_t BonusAnimIndex() const { return _bonusAnimIndex; }
 
   const std::shared_ptr<CB_UnitData>& UnitData() const { return _unitData; }
   EFrameSize FrameSize() const { return frameSize_; }
@@ -100,8 +116,22 @@ class CUnitThumbView : public engine::Cloneable<CUnitThumbView, engine::MonoBeha
   void ClearIcon();
   void ShowMood();
   void SetStaminaTooltip();
+  void SetEventBonus();
+  void AnimateBonus();
+  // Loads a badge icon; on arrival the badge takes it at 105 x 105 (and `thenShow` shows it).
+  void LoadBonusIcon(const std::string& iconId, bool thenShow);
+  void SetBonusPercent(int32_t percent, float alpha);
+  CUI_UGUIAtlasSpriteAssigner* Badge() const { return Bonus.empty() ? nullptr : Bonus.front().Get(); }
   CUnitThumbViewData data_;
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> QuadSpriteLoader;
+  std::shared_ptr<CLoadHelper<engine::TextFile>> SkinFrameLoader;
+  std::vector<std::shared_ptr<CLoadHelper<engine::SpriteAsset>>> skinSpriteLoaders_;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> BonusIconLoader;
+  std::vector<std::pair<std::string, int32_t>> _BonusIconId;
+  float _bonusAnimTimer = 0.0f;
+  float _bonusAnimTime = 4.0f;
+  int32_t _bonusAnimIndex = 0;
+  bool _isBonusSwap = false;
   std::shared_ptr<CB_UnitData> _unitData;
   std::shared_ptr<Unit> _unit;
   bool _mysteryMode = false;
@@ -109,7 +139,7 @@ class CUnitThumbView : public engine::Cloneable<CUnitThumbView, engine::MonoBeha
   std::optional<int32_t> _staminaUsing, _stamina;
   int32_t _staminaShowing = 0;
   bool openStaminaToolTips = false;
-  bool _showHappiness = true, _showStars = true, _showClass = true, _showLevel = true;
+  bool _showHappiness = true, _showStars = true, _showClass = true, _showBonus = true, _showLevel = true;
   std::string _currentQuadThumbId;
   EFrameSize frameSize_ = EFrameSize::SMALL;
   std::shared_ptr<engine::Tween> iconTween_, baseTween_;

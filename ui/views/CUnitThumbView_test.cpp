@@ -2,9 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "core/app/GlobalTestSupport.h"
+#include "core/cson/CSON.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "lobby/events/CGameEventManager.h"
+#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "lobby/weapons/accessories/UnitFrameData.h"
 #include "engine/testing/EngineFixture.h"
 #include "player/CPlayerInfo_CFriendList.h"
 
@@ -57,6 +69,118 @@ TEST_F(UnitThumbViewTest, EmptySlotAndAFriendsUnit) {
   EXPECT_EQ(view_->BreakLevel->text(), "III");
   EXPECT_FALSE(view_->HappinessHolder->activeSelf());
   EXPECT_EQ(view_->StaminaShowing(), 99);
+}
+
+}  // namespace
+
+namespace {
+
+// The event badges and skin frames read the running events and the accessories of the global
+// manager.
+class UnitThumbBadgeTest : public client_testing::GlobalManagerFixture {
+ protected:
+  void SetUp() override {
+    client_testing::GlobalManagerFixture::SetUp();
+    ASSERT_NE(Boot(), nullptr);
+    GameObject* root = GameObject::CreateUI("Thumb");
+    view_ = root->AddComponent<CUnitThumbView>();
+    auto part = [&](const char* name) { return GameObject::CreateUI(name, root->transform()); };
+    view_->BonusHolder = part("BonusHolder");
+    view_->BonusText = part("BonusText")->AddComponent<engine::Text>();
+    GameObject* badge = part("Badge");
+    badge->AddComponent<engine::Image>();
+    view_->Bonus.emplace_back(badge->AddComponent<CUI_UGUIAtlasSpriteAssigner>());
+    view_->RarityFrameGroup = part("RarityFrame");
+    view_->SkinFrameGroup = part("SkinFrame");
+  }
+  void RunEvent(const std::string& id, bool running) {
+    auto ev = std::make_shared<GameEvent>();
+    ev->EventId = id;
+    const auto now = CGameServer::ServerNow();
+    const auto hour = std::chrono::hours(1);
+    CGlobalManager::GameEvent()->GameEventCache.push_back(
+        {running ? now - hour : now + hour, running ? now + hour : now + 2 * hour, ev});
+  }
+  // A held unit whose design data lists the bonuses.
+  void Show(const std::vector<std::pair<const char*, std::string>>& bonuses) {
+    auto data = std::make_shared<CB_UnitData>();
+    data->m_rarity = 4;
+    auto list = std::make_shared<CSON>();
+    for (const auto& [eventId, field] : bonuses) {
+      auto entry = std::make_shared<CSON>();
+      entry->SetString("EventId", std::string(eventId));
+      const auto eq = field.find('=');
+      entry->SetString(field.substr(0, eq), field.substr(eq + 1));
+      list->PushObject(entry);
+    }
+    data->m_param->SetArray("EventBonus", list);
+    auto unit = std::make_shared<CPlayerInfo::CFriendList::CFriendUnit>();
+    view_->SetUnitData(data, unit, CUnitThumbView::EFrameSize::SMALL);
+  }
+  CUnitThumbView* view_ = nullptr;
+};
+
+TEST_F(UnitThumbBadgeTest, OnlyRunningEventsGiveBadges) {
+  RunEvent("_Event_Summer", true);
+  RunEvent("_Event_Winter", false);
+  Show({{"_Event_Winter", "BonusType=badge_winter"}, {"_Event_Summer", "BonusType=badge_summer"}});
+  EXPECT_EQ(view_->Bonus[0]->SpriteName(), "badge_summer");
+  EXPECT_TRUE(view_->Bonus[0]->gameObject()->activeSelf());
+  EXPECT_TRUE(view_->BonusHolder->activeSelf());
+  EXPECT_TRUE(view_->BonusIcons().empty());
+
+  // Hidden bonuses keep the holder hidden whatever the events say.
+  view_->ShowBonus(false);
+  Show({{"_Event_Summer", "BonusType=badge_summer"}});
+  EXPECT_FALSE(view_->BonusHolder->activeSelf());
+}
+
+TEST_F(UnitThumbBadgeTest, SeveralIconBadgesTakeTurnsEveryFourSeconds) {
+  RunEvent("_Event_A", true);
+  RunEvent("_Event_B", true);
+  Show({{"_Event_A", "IconAssetId=icon_a"}, {"_Event_B", "IconAssetId=icon_b"}});
+  ASSERT_EQ(view_->BonusIcons().size(), 2u);
+  EXPECT_EQ(view_->BonusIcons()[0], (std::pair<std::string, int32_t>{"icon_a", -1}));
+  engine::Image* badge = view_->Bonus[0]->Target();
+  // Line the clock up with the start of a cycle, then watch the badge fade in and out.
+  const double phase = std::fmod(engine::Time::realtimeSinceStartupAsDouble(), 4.0);
+  AdvanceRealtime(4.0 - phase + 0.001);
+  Step(0.016f, 0.0);
+  const int32_t start = view_->BonusAnimIndex();
+  Step(0.016f, 2.0);  // mid-cycle
+  EXPECT_GE(badge->color().a, 1.0f);
+  EXPECT_EQ(view_->BonusAnimIndex(), start);
+  Step(0.016f, 1.99);  // the end of the cycle: the swap
+  EXPECT_LT(badge->color().a, 0.05f);
+  EXPECT_EQ(view_->BonusAnimIndex(), (start + 1) % 2);
+  Step(0.016f, 2.0);
+  Step(0.016f, 2.0);  // a whole cycle later: the next swap
+  EXPECT_EQ(view_->BonusAnimIndex(), start);
+}
+
+TEST_F(UnitThumbBadgeTest, UnknownAccessoriesAreLoggedAndTheRarityFrameStays) {
+  auto skin = std::make_shared<AccessoryData>();
+  skin->Id = "acc_skin";
+  skin->Type = "Skin2D";
+  CGlobalManager::AccessoryDataCache()->Put(skin);
+  engine::LogCapture logs;
+  view_->SetAccessoryFrame({"acc_missing", "acc_skin"});
+  EXPECT_TRUE(logs.Contains("Accessory with id acc_missing not found, ignoring"));
+  EXPECT_TRUE(view_->RarityFrameGroup->activeSelf());
+  EXPECT_FALSE(view_->SkinFrameGroup->activeSelf());
+}
+
+TEST(UnitFrameDataTest, ReadsItsTwoThumbnails) {
+  engine::TextFile good("frame_gold", "ThumbTall: frame_gold_tall\nThumbDefault: frame_gold_square\n");
+  auto frame = UnitFrameData::FromText(&good);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->ThumbTall, "frame_gold_tall");
+  EXPECT_EQ(frame->ThumbDefault, "frame_gold_square");
+  engine::LogCapture logs;
+  engine::TextFile bad("frame_bad", "ThumbTall: [1, 2\n");
+  EXPECT_EQ(UnitFrameData::FromText(&bad), nullptr);
+  EXPECT_EQ(UnitFrameData::FromText(nullptr), nullptr);
+  EXPECT_TRUE(logs.Contains("frame_bad"));
 }
 
 }  // namespace

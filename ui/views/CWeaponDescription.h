@@ -1,24 +1,61 @@
 #pragma once
-// The weapon panel: name, description, weapon card, usable classes and an ordinary or personal
-// base of one weapon action. The panel keeps what it shows as state.
+// The tooltip around one action at a weapon quality: name, description text, the weapon card, the
+// owner's portrait for a character's personal weapon, class icons, and colours that differ for
+// weapons and skills. The facts grid (CActionDescription) is filled from the same action.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "assets/loading/CLoadHelper.h"
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+class CActionDescription;
+class CB_WeaponView;
 
 class CWeaponDescription : public engine::Cloneable<CWeaponDescription, engine::MonoBehaviour> {
  public:
+  struct WeaponClassIcons {
+    engine::Ref<engine::GameObject> SwordIcon, WandIcon, BookIcon, BowIcon;
+  };
+
+  engine::Ref<engine::Text> WeaponName, Description;
+  engine::Ref<engine::GameObject> WeaponBase, SkillBase;
+  engine::Ref<engine::GameObject> WeaponBase_Ordinary, WeaponBase_CharPersonal;
+  engine::Ref<engine::Image> UnitIcon;
+  WeaponClassIcons ClassIcons, SkillClassIcons;
+  engine::Ref<CActionDescription> ActionDescription;
+  engine::Ref<CB_WeaponView> WeaponView;
+  engine::Color colorWeapon = engine::Color::white(), colorSkill = engine::Color::white();
+  engine::Color colorWeaponName = engine::Color::white(), colorSkillName = engine::Color::white();
+  // Drawn first among their siblings once the panel starts.
+  std::vector<engine::Ref<engine::RectTransform>> FirstSiblingTrs;
+
   // Fills the panel from the action; a missing action is logged and leaves it as it was.
   void SetWeapon(const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality);
+  // The colour of the description and of the facts grid's captions and values.
+  void setTextColor(engine::Color c);
 
+  // What the panel shows: the action's id and quality, and the unit whose personal weapon it is
+  // (empty for an ordinary weapon).
   const std::string& ActionId() const { return actionId_; }
   EWeaponQuality Quality() const { return quality_; }
-  // The unit whose personal weapon it is; empty for an ordinary weapon.
   const std::string& OwnerUnitId() const { return ownerUnitId_; }
 
+ protected:
+  void Start() override;
+  void OnDestroy() override { ReleasePortrait(); }
+
  private:
+  void ReleasePortrait();
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> loader;
   std::string actionId_;
   EWeaponQuality quality_ = EWeaponQuality::NONE;
   std::string ownerUnitId_;

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/app/Screen.h"
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/MeshEffect.h"
 #include "engine/ui/Text.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "ui/widgets/CUI_CharacterSpacing.h"
@@ -91,6 +94,51 @@ TEST_F(CanvasScalerTest, TagScannerMeasuresLongTexts) {
   EXPECT_EQ(CUI_CharacterSpacing::VisibleLength("<size=12", true), 8);
   EXPECT_EQ(CUI_CharacterSpacing::VisibleLength("<u>x</u>", true), 8);
   EXPECT_EQ(CUI_CharacterSpacing::VisibleLength("<b>x</b>", false), 8);
+}
+
+// Letter spacing moves each character's quad by the offset times its place in its line.
+TEST_F(CanvasScalerTest, SpacingSpreadsTheMeshLineByLine) {
+  auto* go = GameObject::CreateUI("Caption");
+  auto* text = go->AddComponent<engine::Text>();
+  text->fontSize(20.0f);
+  text->horizontalOverflow(engine::HorizontalWrapMode::Overflow);
+  text->verticalOverflow(engine::VerticalWrapMode::Overflow);
+  auto* spacing = go->AddComponent<CUI_CharacterSpacing>();
+  // The shift of each glyph's quad (all six vertices move alike) against the unspaced mesh.
+  auto shifts = [&](const std::string& value) {
+    text->text(value);
+    spacing->spacing(0.0f);
+    const std::vector<engine::UIVertex> plain = engine::BuildTextMesh(*text);
+    spacing->spacing(10.0f);  // 10 x font size 20 / 100: two units a letter
+    const std::vector<engine::UIVertex> spaced = engine::BuildTextMesh(*text);
+    std::vector<float> out;
+    for (size_t g = 0; g * 6 < spaced.size(); ++g) {
+      for (size_t v = 1; v < 6; ++v) EXPECT_FLOAT_EQ(spaced[g * 6 + v].position.x - plain[g * 6 + v].position.x,
+                                                     spaced[g * 6].position.x - plain[g * 6].position.x);
+      out.push_back(spaced[g * 6].position.x - plain[g * 6].position.x);
+    }
+    return out;
+  };
+  EXPECT_EQ(shifts("abc"), (std::vector<float>{0, 2, 4}));
+  // A new line starts again at 0; its line break keeps its own slot.
+  EXPECT_EQ(shifts("ab\ncd"), (std::vector<float>{0, 2, 0, 0, 2}));
+  // Tags take no place, but their slots are stepped over.
+  EXPECT_EQ(shifts("a<b>b</b>c"), (std::vector<float>{0, 0, 0, 0, 2, 0, 0, 0, 0, 4}));
+  text->supportRichText(false);
+  EXPECT_EQ(shifts("a<b>"), (std::vector<float>{0, 2, 4, 6}));
+
+  // Without a text the mesh is left alone, with a warning.
+  auto* bare = GameObject::CreateUI("Bare")->AddComponent<CUI_CharacterSpacing>();
+  std::vector<engine::UIVertex> mesh(6);
+  engine::LogCapture logs;
+  bare->ModifyMesh(mesh);
+  EXPECT_TRUE(logs.Contains("CUI_CharacterSpacing: Missing Text component"));
+  EXPECT_EQ(mesh[0].position.x, 0.0f);
+  // A truncated mesh (fewer quads than characters) moves only what it has.
+  text->text("abc");
+  std::vector<engine::UIVertex> shortMesh(12);
+  spacing->ModifyMesh(shortMesh);
+  EXPECT_EQ(shortMesh[6].position.x, 2.0f);
 }
 
 }  // namespace

@@ -96,3 +96,59 @@ void CUI_CharacterSpacing::Awake() {
 void CUI_CharacterSpacing::OnDestroy() {
   if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->OnLanguageChanged.Remove(languageHandler_);
 }
+
+void CUI_CharacterSpacing::ModifyMesh(std::vector<engine::UIVertex>& vertices) {
+  engine::Text* text = GetComponent<engine::Text>();
+  if (!text) {
+    engine::Debug::LogWarning("CUI_CharacterSpacing: Missing Text component");
+    return;
+  }
+  // The displayed lines: where the layout wrapped, the character before a line's start (the blank
+  // it broke at, or the line feed itself) becomes a line break.
+  std::u16string units = utf16::FromUtf8(text->text());
+  const auto& lines = text->cachedTextGenerator().lines();
+  for (size_t li = lines.size(); li-- > 1;) {
+    const auto start = static_cast<size_t>(lines[li].startCharIdx);
+    if (start >= 1 && start <= units.size()) units[start - 1] = u'\n';
+  }
+  // Tags are ASCII: a copy with every other unit replaced keeps the unit positions for the scanner.
+  std::string ascii(units.size(), '?');
+  for (size_t i = 0; i < units.size(); ++i)
+    if (units[i] < 0x80) ascii[i] = static_cast<char>(units[i]);
+  const bool rich = text->supportRichText();
+  const float letterOffset = m_spacing * text->fontSize() / 100.0f * text->pixelsPerUnit();
+  const float alignmentFactor = 0.0f;
+  size_t glyph = 0;
+  size_t lineStart = 0;
+  while (lineStart <= units.size()) {
+    size_t lineEnd = units.find(u'\n', lineStart);
+    if (lineEnd == std::u16string::npos) lineEnd = units.size();
+    int32_t length = 0;
+    for (size_t j = lineStart; j < lineEnd;) {
+      if (const size_t tag = rich ? SupportedTagAt(std::string_view(ascii).substr(0, lineEnd), j) : 0) {
+        j += tag;
+        continue;
+      }
+      ++length;
+      ++j;
+    }
+    const float lineOffset = alignmentFactor * letterOffset * static_cast<float>(length - 1);
+    int32_t index = 0;
+    for (size_t j = lineStart; j < lineEnd;) {
+      if (const size_t tag = rich ? SupportedTagAt(std::string_view(ascii).substr(0, lineEnd), j) : 0) {
+        j += tag;
+        glyph += tag;
+        continue;
+      }
+      // A truncated text has fewer quads than characters: nothing past them moves.
+      if ((glyph + 1) * 6 > vertices.size()) return;
+      const float dx = letterOffset * static_cast<float>(index) - lineOffset;
+      for (size_t v = glyph * 6; v < glyph * 6 + 6; ++v) vertices[v].position.x += dx;
+      ++index;
+      ++glyph;
+      ++j;
+    }
+    ++glyph;  // the line break's own slot
+    lineStart = lineEnd + 1;
+  }
+}

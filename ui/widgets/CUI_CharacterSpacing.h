@@ -1,16 +1,17 @@
 #pragma once
 // Letter spacing for a text, chosen per language: a fixed spacing per language, or one that runs
-// linearly between two character counts (so short captions spread and long ones do not).
+// linearly between two character counts (so short captions spread and long ones do not); applied
+// to the text's mesh before it is drawn.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/object/MonoBehaviour.h"
+#include "engine/ui/MeshEffect.h"
 #include "engine/ui/Text.h"
 
-class CUI_CharacterSpacing : public engine::Cloneable<CUI_CharacterSpacing, engine::MonoBehaviour> {
+class CUI_CharacterSpacing : public engine::Cloneable<CUI_CharacterSpacing, engine::BaseMeshEffect> {
  public:
   static constexpr const char* DEF = "def";
   static constexpr const char* EN = "en";
@@ -42,6 +43,9 @@ class CUI_CharacterSpacing : public engine::Cloneable<CUI_CharacterSpacing, engi
   // Chooses the spacing for the current language (and, for the linear entries, the text's length).
   void OnChanged();
   void OnLanguageChanged(const std::string&) { OnChanged(); }
+  // Spreads the text's characters by the spacing, line by line, keeping each line's alignment
+  // (the toolkit's texts are left aligned). Tags of rich text take no place in a line.
+  void ModifyMesh(std::vector<engine::UIVertex>& vertices) override;
 
   // The length of a text in UTF-16 units, without the supported tags when rich text is on. A
   // scanner, not a pattern engine: texts of any length are measured in one pass.

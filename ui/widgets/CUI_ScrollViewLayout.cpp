@@ -1,5 +1,7 @@
 #include "ui/widgets/CUI_ScrollViewLayout.h"
 
+#include "engine/ui/RectTransformDimensions.h"
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -472,9 +474,21 @@ void CUI_ScrollViewLayoutBase::Start() {
   }
 }
 
-void CUI_ScrollViewLayoutBase::OnEnable() { MarkForRebuild(); }
+void CUI_ScrollViewLayoutBase::OnEnable() {
+  MarkForRebuild();
+  // A resized viewport (a rotated or resized screen, a parent's new size) lays the slots out anew.
+  engine::Ref<CUI_ScrollViewLayoutBase> self(this);
+  dimensionsWatch_ = engine::RectTransformDimensions::Watch(this, [self] {
+    if (CUI_ScrollViewLayoutBase* v = self.Get()) v->MarkForRebuild();
+  });
+}
 
-void CUI_ScrollViewLayoutBase::OnDisable() { engine::LayoutGroup::OnDisable(); }
+void CUI_ScrollViewLayoutBase::OnDisable() {
+  engine::RectTransformDimensions::Unwatch(dimensionsWatch_);
+  dimensionsWatch_ = 0;
+  MarkForRebuild();
+  engine::LayoutGroup::OnDisable();
+}
 
 void CUI_ScrollViewLayoutBase::OnDestroy() {
   if (engine::ScrollRect* s = subscribedScroll_.Get()) s->onValueChanged.Remove(scrollHandler_);

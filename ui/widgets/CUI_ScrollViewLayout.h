@@ -231,6 +231,7 @@ class CUI_ScrollViewLayoutBase : public engine::LayoutGroup, public IScrollViewL
   engine::Rect _lastSafeArea;
   bool _inited = false;
   int scrollHandler_ = 0;
+  int dimensionsWatch_ = 0;
   engine::Ref<engine::ScrollRect> subscribedScroll_;
   std::shared_ptr<engine::Tween> lockTween_;
   bool warnedNoItem_ = false;

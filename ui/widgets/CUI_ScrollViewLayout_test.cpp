@@ -270,6 +270,18 @@ TEST_F(FlowLayoutTest, RowsWrapWithSpacingAndClampTheFirstSlot) {
   EXPECT_EQ(Positions(), (std::vector<Vector2>{{60, -20}, {25, -60}}));
 }
 
+TEST_F(FlowLayoutTest, AResizedViewLaysItsSlotsOutAgain) {
+  NumberList* list = Flow(320, {{100, 50}, {100, 50}, {100, 50}});
+  list->SetData(models_);
+  Step();
+  EXPECT_EQ(list->SlotMap()[2]->AnchoredPosition(), Vector2(250, -25));
+  // Narrower: the third slot wraps to a second row on the next frame, without a new SetData.
+  list->rectTransform()->sizeDelta({220, 1000});
+  Step();
+  Step();
+  EXPECT_EQ(list->SlotMap()[2]->AnchoredPosition(), Vector2(50, -75));
+}
+
 TEST_F(FlowLayoutTest, CentredRowsSpreadTheirGaps) {
   NumberList* list = Flow(400, {{100, 50}, {100, 50}, {100, 50}, {100, 50}, {100, 50}});
   list->childAlignment(engine::TextAnchor::UpperCenter);

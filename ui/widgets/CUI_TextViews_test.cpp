@@ -1,4 +1,5 @@
 #include "ui/widgets/CUI_TextView.h"
+#include "ui/widgets/CUI_UGUITextView.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/Image.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 namespace {
 
@@ -75,6 +78,85 @@ TEST_F(SpriteTextTest, MissingGlyphLeavesAGapAndShortTextsHideTheRest) {
   view->TextAsset(asset);
   view->m_text("2");
   EXPECT_EQ(view->Digit[0]->sprite(), other);
+}
+
+// A canvas text whose atlas has glyphs "1", "2" and "3" named "num_<c>", at a step of 20.
+class UGUITextTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    engine::testing::EngineFixture::SetUp();
+    atlas_ = std::make_shared<engine::SpriteAtlas>("Numbers");
+    for (const char* c : {"1", "2", "3"}) atlas_->Add(engine::Sprite{std::string("num_") + c, {0, 0, 20, 20}, {0.5f, 0.5f}, nullptr});
+    asset_ = std::make_shared<CUI_UGUITextViewAsset>();
+    asset_->SpriteAtlas = std::make_shared<CUI_SpriteAtlasCache>(atlas_);
+    asset_->DigitSpriteFormat = "num_{0}";
+    GameObject* root = GameObject::CreateUI("Number");
+    GameObject* glyph = GameObject::CreateUI("Glyph", root->transform());
+    glyph->AddComponent<engine::Image>();
+    auto* assigner = glyph->AddComponent<CUI_UGUIAtlasSpriteAssigner>();
+    view_ = root->AddComponent<CUI_UGUITextView>();
+    view_->TextViewAsset = asset_;
+    view_->Digit.emplace_back(assigner);
+  }
+  engine::Image* ImageAt(size_t i) { return view_->Digit[i]->GetComponent<engine::Image>(); }
+  std::vector<float> Xs(size_t n) {
+    std::vector<float> xs;
+    for (size_t i = 0; i < n; ++i) xs.push_back(view_->Digit[i]->transform()->localPosition().x);
+    return xs;
+  }
+  std::shared_ptr<engine::SpriteAtlas> atlas_;
+  std::shared_ptr<CUI_UGUITextViewAsset> asset_;
+  CUI_UGUITextView* view_ = nullptr;
+};
+
+TEST_F(UGUITextTest, GlyphsComeFromTheAtlasAndArePlacedByAlignment) {
+  struct Row {
+    CUI_UGUITextView::EAlign align;
+    std::vector<float> xs;  // slots from the last character to the first
+  };
+  const Row rows[] = {{CUI_UGUITextView::EAlign::Right, {0, -20, -40}},
+                      {CUI_UGUITextView::EAlign::Left, {40, 20, 0}},
+                      {CUI_UGUITextView::EAlign::Middle, {20, 0, -20}}};
+  view_->m_text("123");
+  for (const Row& r : rows) {
+    view_->Align(r.align);
+    EXPECT_EQ(Xs(3), r.xs) << static_cast<int>(r.align);
+  }
+  ASSERT_EQ(view_->Digit.size(), 3u);
+  EXPECT_EQ(ImageAt(0)->sprite()->name, "num_3");
+  EXPECT_EQ(ImageAt(2)->sprite()->name, "num_1");
+  EXPECT_EQ(view_->Digit[1]->transform()->parent(), view_->transform()) << "clones stand beside the template";
+  EXPECT_FLOAT_EQ(view_->Width(), 60.0f);
+  EXPECT_FLOAT_EQ(view_->GetWidth(5), 100.0f);
+}
+
+TEST_F(UGUITextTest, GapsShortTextsColourAndHeight) {
+  view_->Color(engine::Color(1, 0, 0, 1));
+  view_->m_text("1x3");
+  EXPECT_TRUE(view_->Digit[0]->gameObject()->activeSelf());
+  EXPECT_FALSE(view_->Digit[1]->gameObject()->activeSelf()) << "no glyph for x";
+  EXPECT_EQ(Xs(3), (std::vector<float>{0, -20, -40}));
+  EXPECT_EQ(ImageAt(2)->color(), engine::Color(1, 0, 0, 1)) << "a new slot takes the colour too";
+
+  // Without setY a slot keeps its own height; with it every slot stands on 0.
+  view_->Digit[0]->transform()->localPosition({0, 7, 0});
+  view_->SetText("3", false);
+  EXPECT_FLOAT_EQ(view_->Digit[0]->transform()->localPosition().y, 7.0f);
+  EXPECT_FALSE(view_->Digit[2]->gameObject()->activeSelf());
+  view_->m_text("3");
+  EXPECT_FLOAT_EQ(view_->Digit[0]->transform()->localPosition().y, 0.0f);
+
+  view_->m_text("");
+  EXPECT_FLOAT_EQ(view_->Width(), 0.0f);
+  for (auto& d : view_->Digit) EXPECT_FALSE(d->gameObject()->activeSelf());
+}
+
+TEST_F(UGUITextTest, AMissingGlyphIsLookedUpAgainOnceTheAtlasHasIt) {
+  EXPECT_EQ(asset_->GetSprite(u'9'), nullptr);
+  atlas_->Add(engine::Sprite{"num_9", {0, 0, 20, 20}, {0.5f, 0.5f}, nullptr});
+  ASSERT_NE(asset_->GetSprite(u'9'), nullptr) << "the holder that missed fetches again";
+  EXPECT_EQ(asset_->GetSprite(u'9')->name, "num_9");
+  EXPECT_EQ(asset_->GetSprite(u'2')->name, "num_2");
 }
 
 }  // namespace

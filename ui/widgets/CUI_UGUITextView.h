@@ -1,33 +1,52 @@
 #pragma once
-// A text drawn as one atlas glyph sprite per character, right aligned.
+// A short text on the canvas drawn with one atlas glyph per character: each glyph slot is a sprite
+// assigner cloned from the first (the template) and placed at TextSpace steps by the alignment.
+// Slots are only ever added; the ones past the text are switched off.
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/base/EnumNames.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "ui/widgets/CUI_UGUITextViewAsset.h"
+#include "ui/widgets/IUI_AtlasSpriteAssigner.h"
 
-class CUI_UGUITextView : public engine::MonoBehaviour {
+class CUI_UGUITextView : public engine::Cloneable<CUI_UGUITextView, engine::MonoBehaviour> {
  public:
-  // The glyph spacing of the view's text asset.
-  float GlyphSpacing = 10.0f;
+  enum class EAlign : int32_t { Right = 0, Left = 1, Middle = 2 };
 
-  const std::string& text() const { return text_; }
-  // Sets the text and redraws it.
-  void m_text(const std::string& value) {
-    text_ = value;
-    ++redraws_;
+  std::shared_ptr<CUI_UGUITextViewAsset> TextViewAsset;
+  // The glyph slots; the first is the template of the others.
+  std::vector<engine::Ref<IUI_AtlasSpriteAssigner_Single>> Digit;
+
+  // Keeps the text (none reads as empty) and lays its glyphs out; `setY` puts every glyph on y 0,
+  // otherwise each keeps its own y.
+  void SetText(const std::string& text, bool setY);
+  const std::string& m_text() const { return _text; }
+  void m_text(const std::string& value) { SetText(value, true); }
+  EAlign Align() const { return _align; }
+  void Align(EAlign value) {
+    _align = value;
+    SetText(_text, true);
   }
-  // Sets the text and redraws it; `flag` also chooses the glyphs' vertical placement (true: each
-  // glyph stands on the view's baseline by its own pivot).
-  void SetText(const std::string& value, bool flag) {
-    verticalByPivot_ = flag;
-    m_text(value);
-  }
-  bool VerticalByPivot() const { return verticalByPivot_; }
-  // The width of count characters.
-  float GetWidth(int count) const { return GlyphSpacing * static_cast<float>(count); }
-  int RedrawCount() const { return redraws_; }
+  engine::Color Color() const { return _color; }
+  void Color(engine::Color value);
+
+  // The width of the current text, and of n characters, at the asset's step (0 without an asset).
+  float Width() const;
+  float GetWidth(int32_t n) const { return Space() * static_cast<float>(n); }
+
+ protected:
+  void Awake() override { SetText(_text, true); }
 
  private:
-  std::string text_;
-  int redraws_ = 0;
-  bool verticalByPivot_ = false;
+  float Space() const { return TextViewAsset ? TextViewAsset->TextSpace : 0.0f; }
+
+  std::string _text;
+  EAlign _align = EAlign::Right;
+  engine::Color _color = engine::Color::white();
 };
+CLIENT_ENUM(CUI_UGUITextView::EAlign, Right, Left, Middle);

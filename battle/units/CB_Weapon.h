@@ -1,0 +1,36 @@
+#pragma once
+// The 3D weapon a unit holds: its mesh renderer, shown and hidden by buffs, and the attachment
+// markers inside it. When the weapon is put in a unit's hand, each marker's object takes its new
+// name and moves up beside the weapon under the hand.
+#include <string>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/render/Renderer.h"
+
+class CB_Weapon : public engine::Cloneable<CB_Weapon, engine::MonoBehaviour> {
+ public:
+  engine::Ref<engine::MeshRenderer> MeshRenderer;
+
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_Weapon, MeshRenderer)}; }
+
+  // Shows or hides the mesh renderer's object.
+  void Show(bool show);
+};
+
+class CB_WeaponAttachment : public engine::Cloneable<CB_WeaponAttachment, engine::MonoBehaviour> {
+ public:
+  engine::Ref<engine::GameObject> moveToRoot;
+  std::string renameGameObject;
+
+  static constexpr auto Fields() {
+    using C = CB_WeaponAttachment;
+    return std::tuple{CLIENT_FIELD(C, moveToRoot), CLIENT_FIELD(C, renameGameObject)};
+  }
+
+  // Once the weapon object is under its hand: every attachment inside it renames its object (when
+  // it has a name to give) and moves it up to the weapon's parent, keeping its world placement.
+  static void ApplyAll(engine::GameObject* weapon);
+};

@@ -1,0 +1,6 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/assets/ComponentRegistry.h"
+
+// Templates of scene objects carry mesh renderers by this name.
+CLIENT_REGISTER_COMPONENT_AS(engine::MeshRenderer, "MeshRenderer");
