@@ -10,6 +10,7 @@
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
 
 namespace {
 
@@ -162,6 +163,12 @@ TEST_F(PlayerHandlersTest, ALoginFillsTheAccountAndInventoryAndARestartRestoresT
 
 TEST_F(PlayerHandlersTest, TheServerRepeatsTheChecksOfProfileChangesAndRefills) {
   LogIn("account-b");
+  const std::string id = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  ASSERT_FALSE(id.empty());
+  // The rename below takes a name-change card.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, std::stoll(id), "_Item_NameChangeCard", "item", 1);
+  });
   CGameServer* gs = CGlobalManager::GameServer();
   struct Case {
     std::string name, message, title;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -57,6 +58,7 @@ struct GameApiServer::State {
   std::unique_ptr<GameSessions> sessions;
   int32_t threads = 0;
   bool developmentMode = true;
+  std::atomic<bool> freeRename{false};
   std::function<std::optional<std::string>(const std::string&)> accountTokenOwner;
   std::vector<std::pair<std::string, std::string>> publisherLogins;
 
@@ -206,7 +208,9 @@ struct GameApiServer::State {
 
     GameHandlers::Reply reply;
     try {
-      reply = (*handler)(GameHandlers::Request(*player, key, decoded.form, *database));
+      GameHandlers::Rules rules;
+      rules.freeRename = freeRename.load();
+      reply = (*handler)(GameHandlers::Request(*player, key, decoded.form, *database, rules));
     } catch (const GameHandlers::BadField&) {
       return Send(res, ErrorBody("ERROR_BAD_FIELD"), false, &decoded);
     } catch (const std::exception& e) {
@@ -332,6 +336,8 @@ void GameApiServer::SetDevelopmentMode(bool on) {
   std::lock_guard lock(state_->mutex);
   state_->developmentMode = on;
 }
+
+void GameApiServer::SetFreeRename(bool on) { state_->freeRename = on; }
 
 void GameApiServer::SetAccountTokenOwner(std::function<std::optional<std::string>(const std::string&)> owner) {
   std::lock_guard lock(state_->mutex);
