@@ -177,7 +177,29 @@ struct GameApiServer::State {
     return player;
   }
 
+  // "User/API_exist" of the game server: a plain form outside the request envelope, asking
+  // whether a player of that id exists. It names no secret and changes nothing.
+  void Exist(const httplib::Request& req, httplib::Response& res) {
+    httplib::Params params;
+    httplib::detail::parse_query_text(req.body, params);
+    auto it = params.find("userId");
+    const std::string id = it == params.end() ? std::string() : it->second;
+    int64_t player = 0;
+    auto [ptr, ec] = std::from_chars(id.data(), id.data() + id.size(), player);
+    bool exist = false;
+    if (!id.empty() && ec == std::errc() && ptr == id.data() + id.size())
+      database->Read([&](GameDatabase::Transaction& t) {
+        auto q = t.Prepare("SELECT 1 FROM players WHERE id = ?");
+        q.Bind(1, player);
+        exist = q.Step();
+      });
+    res.set_content(nlohmann::json{{"exist", exist}}.dump(), "application/json");
+  }
+
   void Post(Role role, const std::string& path, const httplib::Request& req, httplib::Response& res) {
+    if (role == Role::Game && path == "User/API_exist" &&
+        req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+      return Exist(req, res);
     CEnvelopeCodec::Request decoded;
     try {
       decoded = CEnvelopeCodec(keys[static_cast<int32_t>(role)])

@@ -287,6 +287,9 @@ Reply GetUser(const Request& request) {
 
 Reply Time(const Request&) { return Reply::Ok(R"({"mess":{}})"); }
 
+// The sample game keeps no per-player list of assets to fetch ahead.
+Reply AssetIdList(const Request&) { return Reply::Ok(R"({"mess":{"assetIdList":[]}})"); }
+
 }  // namespace
 
 SERVER_GAME_HANDLER("user/API_login", Login);
@@ -296,5 +299,6 @@ SERVER_GAME_HANDLER("User/API_modify", Modify);
 SERVER_GAME_HANDLER("User/API_staminaRefill", StaminaRefill);
 SERVER_GAME_HANDLER("user/API_getUser", GetUser);
 SERVER_GAME_HANDLER("user/API_time", Time);
+SERVER_GAME_HANDLER("User/API_assetIdList", AssetIdList);
 
 }  // namespace server
