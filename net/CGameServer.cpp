@@ -8,8 +8,12 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "engine/loop/Time.h"
+#include "publish/kits/CPublishKitData.h"
+#include "publish/kits/CPublishManager.h"
+#include "publish/kits/IPublishKit.h"
 
 namespace {
 
@@ -20,6 +24,7 @@ struct ClockState {
   milliseconds offset{0};
   CGameServer::TimeZone zone;
   minutes fallback{0};
+  bool zoneChosen = false;  // set by the edition's zone, a reply's or a caller's
   int32_t timeFrame = -1, dayFrame = -1, weekFrame = -1;
   CTime::LocalDateTime time{}, day{}, week{};
 };
@@ -29,6 +34,12 @@ ClockState& S() {
 }
 
 void DropCaches() { S().timeFrame = S().dayFrame = S().weekFrame = -1; }
+
+// The running edition's settings, where its kit is there.
+CPublishKitData* KitData() {
+  CPublishManager* publish = CGlobalManager::Publish();
+  return publish && publish->publishKit ? publish->publishKit->PublishKitData.get() : nullptr;
+}
 
 CTime::LocalDateTime DeviceLocal(CGameServer::Instant instant) {
   return CTime::LocalDateTime(instant.time_since_epoch() + CTime::LocalOffsetAt(instant.time_since_epoch().count()));
@@ -85,9 +96,16 @@ std::chrono::milliseconds CGameServer::TimeZone::OffsetAtLocal(local_time<millis
   return std::chrono::milliseconds(static_cast<int64_t>(raw) + dst);
 }
 
-const CGameServer::TimeZone& CGameServer::GetServerTimeZone() { return S().zone; }
+// Until a reply names the server's zone, it is the edition's, with the edition's fallback offset
+// for an id that names no zone.
+const CGameServer::TimeZone& CGameServer::GetServerTimeZone() {
+  if (!S().zoneChosen)
+    if (CPublishKitData* data = KitData()) SetServerTimeZone(data->TimeZone, hours(data->TimeZoneOffsetFallback));
+  return S().zone;
+}
 
 void CGameServer::SetServerTimeZone(std::string id, std::chrono::minutes fallbackOffset) {
+  S().zoneChosen = true;
   S().fallback = fallbackOffset;
   S().zone = TimeZone(std::move(id), fallbackOffset);
   if (!S().zone.Resolved() && !S().zone.Id().empty()) {
@@ -142,7 +160,7 @@ CTime::LocalDateTime CGameServer::ServerNextGameDay() {
   int32_t frame = engine::Time::frameCount();
   if (frame != S().dayFrame) {
     S().dayFrame = frame;
-    S().day = DeviceLocal(NextGameDayAfter(ServerNow() - seconds(1), S().zone));
+    S().day = DeviceLocal(NextGameDayAfter(ServerNow() - seconds(1), GetServerTimeZone()));
   }
   return S().day;
 }
@@ -151,14 +169,18 @@ CTime::LocalDateTime CGameServer::ServerNextGameWeek() {
   int32_t frame = engine::Time::frameCount();
   if (frame != S().weekFrame) {
     S().weekFrame = frame;
-    S().week = DeviceLocal(NextGameWeekAfter(ServerNow() - seconds(1), S().zone));
+    S().week = DeviceLocal(NextGameWeekAfter(ServerNow() - seconds(1), GetServerTimeZone()));
   }
   return S().week;
 }
 
 void CGameServer::ApplyTimeModified(const CTimeModified& modified) {
-  if (!modified.timezone.empty() && modified.timezone != S().zone.Id())
-    SetServerTimeZone(modified.timezone, S().fallback);
+  if (!modified.timezone.empty() && modified.timezone != GetServerTimeZone().Id()) {
+    // The edition keeps the zone the server named, with its own fallback.
+    CPublishKitData* data = KitData();
+    if (data) data->TimeZone = modified.timezone;
+    SetServerTimeZone(modified.timezone, data ? minutes(hours(data->TimeZoneOffsetFallback)) : S().fallback);
+  }
   if (modified.time != CTimeModified::kNoTime) S().offset = Instant(milliseconds(modified.time)) - DeviceNow();
 }
 

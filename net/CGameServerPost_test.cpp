@@ -42,9 +42,16 @@ class TestKit : public CPublishKit_NoPublish {
    public:
     explicit GameLogin(TestKit* kit) : kit_(kit) {}
     const std::string& UserId() const override { return userId_; }
-    engine::IEnumerator Request(std::string, std::string) override {
+    engine::IEnumerator Request(std::string id, std::string pass) override {
       ++kit_->gameLogins;
-      co_return;
+      // The edition's game login posts through the game-server client, as the real ones do.
+      if (!kit_->gameLoginPosts) co_return;
+      CGameServer* gs = CGlobalManager::GameServer();
+      auto respond = std::make_shared<CGameServer::ServerRespond>();
+      CGameServer::Form form;
+      form["id"] = id;
+      form["loginPass"] = pass;
+      co_yield gs->StartCoroutine(gs->Post(respond, "/user/API_login", std::move(form), false));
     }
 
    private:
@@ -60,7 +67,7 @@ class TestKit : public CPublishKit_NoPublish {
   }
 
   int logins = 0, gameLogins = 0, downloads = 0;
-  bool loginFails = false;
+  bool loginFails = false, gameLoginPosts = false;
 };
 
 // A section writer that records what it was given.
@@ -178,6 +185,34 @@ TEST_F(GameServerPost, ANetworkErrorIsRetriedForTenSecondsThenOneBox) {
   EXPECT_FALSE(r.respond->isError());
   EXPECT_EQ(kit_->logins, 1);
   EXPECT_EQ(kit_->gameLogins, 1);
+}
+
+// The game server is down for 30 s while the login server answers: the request's re-login posts
+// the game login, whose own retry box must not wait for the re-login it belongs to.
+TEST_F(GameServerPost, AReLoginWhileTheGameServerIsDownNeverWaitsOnItself) {
+  kit_->gameLoginPosts = true;
+  server_.Script("UserA/API_get", {Reply(R"({"err":"NotLogined"})"), Reply::Failure(500)});
+  server_.Script("user/API_login", {Reply::Failure(500)});
+  auto r = Start("UserA/API_get");
+  const float down = engine::Time::time() + 30.0f;
+  int32_t boxes = 0;
+  for (int32_t i = 0; i < 20000 && !r.task.IsDone(); ++i) {
+    if (engine::Time::time() >= down) {
+      // The game server is back.
+      server_.Script("UserA/API_get", {Reply(R"({"err":"","mess":{}})")});
+      server_.Script("user/API_login", {Reply(R"({"err":"","mess":{}})")});
+    }
+    if (!Boxes().empty()) {
+      ++boxes;
+      PressOk(Boxes()[0]);
+    }
+    Step();
+  }
+  ASSERT_TRUE(r.task.IsDone()) << "the request still waits after " << engine::Time::time() << " s";
+  EXPECT_FALSE(r.respond->isError()) << r.respond->ToString();
+  EXPECT_GE(boxes, 2);
+  EXPECT_GE(kit_->logins, 2);
+  EXPECT_FALSE(Posts("user/API_login") == 0);
 }
 
 TEST_F(GameServerPost, SilentRequestsReturnAtOnce) {
@@ -310,6 +345,31 @@ TEST_F(GameServerPost, AnAccountThatIsNotAllowedSeesOneBoxAndTheRequestStops) {
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(r.respond->err, "ERROR_ACCOUNT_NOT_ALLOWED");
   EXPECT_EQ(Posts("UserA/API_get"), 1u);
+}
+
+TEST_F(GameServerPost, TheServerZoneIsTheEditionsUntilAReplyNamesOne) {
+  if (!kit_->PublishKitData) kit_->PublishKitData = std::make_shared<CPublishKitData>();
+  kit_->PublishKitData->TimeZone = "Tokyo Standard Time";
+  kit_->PublishKitData->TimeZoneOffsetFallback = 5;
+  const auto now = CGameServer::DeviceNow();
+  EXPECT_EQ(CGameServer::GetServerTimeZone().Id(), "Tokyo Standard Time");
+  EXPECT_TRUE(CGameServer::GetServerTimeZone().Resolved());
+  EXPECT_EQ(CGameServer::GetServerTimeZone().OffsetAt(now), std::chrono::hours(9));
+
+  // A reply that names another zone makes it the server's, and the edition keeps it.
+  auto reply = [&](const std::string& zone) {
+    server_.Script("UserA/API_get", {Reply(R"({"err":"","mess":{},"_time":{"timezone":")" + zone + R"("}})")});
+    auto r = Start("UserA/API_get");
+    RunUntilDoneOrBox(r);
+    EXPECT_FALSE(r.respond->isError()) << r.respond->ToString();
+  };
+  reply("America/New_York");
+  EXPECT_EQ(CGameServer::GetServerTimeZone().Id(), "America/New_York");
+  EXPECT_EQ(kit_->PublishKitData->TimeZone, "America/New_York");
+  // A zone nobody knows keeps the edition's fallback offset.
+  reply("Nowhere/Atlantis");
+  EXPECT_FALSE(CGameServer::GetServerTimeZone().Resolved());
+  EXPECT_EQ(CGameServer::GetServerTimeZone().OffsetAt(now), std::chrono::hours(5));
 }
 
 TEST_F(GameServerPost, TheClockFollowsTheRepliesAndTheCookieOnlyChangesWithTheServer) {

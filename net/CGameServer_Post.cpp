@@ -312,6 +312,10 @@ engine::IEnumerator CGameServer::Post(std::shared_ptr<ServerRespond> respond, st
     }
     if (err == ERROR_NETWORK) {
       co_yield WaitForBox(Localised("_ErrorCode", "ERROR_NETWORK_RETRY"), nullptr);
+      // The game server's login of a running re-login: another re-login here would wait for the
+      // one this request belongs to. The login ends with its error instead, which ends that
+      // re-login, and the request that asked for it starts again.
+      if (loginPath && reLoginRunning_) co_return;
       respond->Reset();
       auto loggedIn = std::make_shared<bool>(false);
       co_yield ReLogin(loggedIn);

@@ -1,5 +1,6 @@
 #include "net/CGameServer_User.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 
@@ -9,11 +10,14 @@
 #include "core/base/CLog.h"
 #include "core/cson/CJson.h"
 #include "core/cson/CSON.h"
+#include "engine/net/DownloadHandler.h"
+#include "engine/net/WebRequest.h"
 #include "engine/scene/SceneManager.h"
 #include "net/CGameServerRequest.h"
 #include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/DVSDKHelper.h"
+#include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/CAnalyticsUtils.h"
 #include "services/analytics/TASDKHelper.h"
 #include "services/localization/CLanguageManager.h"
@@ -201,6 +205,16 @@ CUSER_MAKER(CAPI_Log, API_Log)
 std::shared_ptr<CGameServer::CUser::CAPI_GetUser> CGameServer::CUser::API_GetUser() {
   return MakeServerRequest<CAPI_GetUser>(GameServer, true);
 }
+// Bound to no game server: they go to the address their caller gives.
+std::shared_ptr<CGameServer::CUser::CAPI_Exist> CGameServer::CUser::API_Exist() {
+  return MakeServerRequest<CAPI_Exist>(engine::Ref<CGameServer>(), true);
+}
+std::shared_ptr<CGameServer::CUser::CAPI_ServerStatus> CGameServer::CUser::API_ServerStatus() {
+  return MakeServerRequest<CAPI_ServerStatus>(engine::Ref<CGameServer>(), true);
+}
+std::shared_ptr<CGameServer::CUser::CAPI_AssetIdList> CGameServer::CUser::API_AssetIdList() {
+  return MakeServerRequest<CAPI_AssetIdList>(GameServer, true);
+}
 
 // ---- requests ----
 
@@ -256,8 +270,11 @@ engine::IEnumerator CGameServer::CUser::CAPI_Login::Request(std::string userId, 
   form["lang"] = CurrentLanguage();
   form["fetchAllSave"] = fetchAllSave ? "true" : "false";
   CAnalyticsUtils::InjectLogMetadata(form, true, true);
-  form["log.reach_login_time"] =
-      std::to_string(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+  // When the login screen was reached, as the analytics kept it; else now.
+  int64_t reached = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+  if (const CSON::CSONPtr& kept = CAnalyticsManager::LogDataCache(); kept->ContainsKey("reach_login_time"))
+    reached = kept->Item("reach_login_time")->Long();
+  form["log.reach_login_time"] = std::to_string(reached);
   DVChannelModel channel = DVSDKHelper::SDKChannelInfo();
   form["channel_id"] = channel.appId;
   form["channel_name"] = channel.channel;
@@ -416,6 +433,103 @@ engine::IEnumerator CGameServer::CUser::CAPI_Time::Request() {
   if (!server) co_return;
   auto carrier = std::make_shared<ServerRespond>();
   co_yield server->StartCoroutine(server->Post(carrier, "/user/API_time", {}, false));
+}
+
+engine::IEnumerator CGameServer::CUser::CAPI_Time::Sync(engine::Ref<engine::GameObject> go, float timeForEachSync) {
+  auto self = std::static_pointer_cast<CAPI_Time>(shared_from_this());
+  while (true) {
+    if (!go || !GameServer) co_return;
+    co_yield engine::WaitForSeconds(timeForEachSync);
+    if (!go || !GameServer) co_return;
+    co_yield GameServer->StartCoroutine(self->Request());
+  }
+}
+
+namespace {
+
+// The address joined with a path, one slash between them.
+std::string Join(std::string base, const std::string& path) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + path;
+}
+
+// Plain replies of a server's own address are small; a longer one is cut off with an error.
+constexpr uint64_t kMaxPlainReply = uint64_t{1} << 20;
+
+std::shared_ptr<engine::DownloadHandlerBuffer> PlainReplyHandler() {
+  auto handler = std::make_shared<engine::DownloadHandlerBuffer>();
+  handler->bodyLimit(kMaxPlainReply);
+  return handler;
+}
+
+// A form value with every byte but the unreserved ones percent-encoded.
+std::string FormEscape(const std::string& text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+engine::IEnumerator CGameServer::CUser::CAPI_Exist::Request(std::string serverBase, std::string userId) {
+  auto web = engine::WebRequest::Post(Join(serverBase, "/User/API_exist"), "userId=" + FormEscape(userId),
+                                      "application/x-www-form-urlencoded");
+  web->downloadHandler(PlainReplyHandler());
+  co_yield web->SendWebRequest();
+  if (!web->error().empty()) {
+    err = web->error();
+    co_return;
+  }
+  nlohmann::json o = nlohmann::json::parse(web->text(), nullptr, false);
+  if (!o.is_object()) {
+    err = "Unknown";
+    CLog::Error("The account existence reply cannot be read", "CGameServer");
+    co_return;
+  }
+  Respond = APIRespond{Bool(o, "exist")};
+}
+
+engine::IEnumerator CGameServer::CUser::CAPI_ServerStatus::Request(std::string serverBase) {
+  Respond = APIRespond{};
+  auto web = engine::WebRequest::Get(Join(serverBase, "/Server/API_status"));
+  web->downloadHandler(PlainReplyHandler());
+  co_yield web->SendWebRequest();
+  if (!web->error().empty()) {
+    err = web->error();
+    co_return;
+  }
+  nlohmann::json o = nlohmann::json::parse(web->text(), nullptr, false);
+  if (!o.is_object()) {
+    CLog::L(CLog::LogLevel::Exception, "The server status reply cannot be read", "CGameServer");
+    co_return;
+  }
+  Respond.status = Number<int32_t>(o, "status", -1);
+}
+
+engine::IEnumerator CGameServer::CUser::CAPI_AssetIdList::Request() {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  auto carrier = std::make_shared<ServerRespond>();
+  carrier->IgnoreQueue = IgnoreQueue;
+  co_yield server->StartCoroutine(server->Post(carrier, "User/API_assetIdList", {}, false));
+  if (carrier->isError()) {
+    err = carrier->err;
+    co_return;
+  }
+  nlohmann::json o = nlohmann::json::parse(carrier->mess.value_or("{}"), nullptr, false);
+  APIRespond reply;
+  if (o.is_object())
+    if (auto* list = Member(o, "assetIdList"); list && list->is_array()) reply.assetIdList = Texts(*list);
+  Respond = std::move(reply);
 }
 
 engine::IEnumerator CGameServer::CUser::CAPI_Log::Request(std::string category, std::shared_ptr<CSON> parameters) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/crypto/CTime.h"
+#include "engine/object/GameObject.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CFriendList.h"
 
@@ -141,6 +142,35 @@ class CGameServer::CUser : public CGameServer::IGameServerModule, public CGameSe
   class CAPI_Time : public CGameServer::ServerRespond {
    public:
     engine::IEnumerator Request();
+    // Pings the server every timeForEachSync seconds until the scene object is gone.
+    engine::IEnumerator Sync(engine::Ref<engine::GameObject> go, float timeForEachSync);
+  };
+  // Whether an account exists on the server at a given address: a plain form post outside the
+  // game-server protocol (no envelope, queue or sections).
+  class CAPI_Exist : public CGameServer::ServerRespond {
+   public:
+    struct APIRespond {
+      bool exist = false;
+    };
+    std::optional<APIRespond> Respond;
+    engine::IEnumerator Request(std::string serverBase, std::string userId);
+  };
+  // The load figure of the server at a given address: a plain GET; -1 when it is unknown.
+  class CAPI_ServerStatus : public CGameServer::ServerRespond {
+   public:
+    struct APIRespond {
+      int32_t status = -1;
+    };
+    APIRespond Respond;
+    engine::IEnumerator Request(std::string serverBase);
+  };
+  class CAPI_AssetIdList : public CGameServer::ServerRespond {
+   public:
+    struct APIRespond {
+      std::vector<std::string> assetIdList;
+    };
+    std::optional<APIRespond> Respond;
+    engine::IEnumerator Request();
   };
   class CAPI_Log : public CGameServer::ServerRespond {
    public:
@@ -159,6 +189,9 @@ class CGameServer::CUser : public CGameServer::IGameServerModule, public CGameSe
   std::shared_ptr<CAPI_GetUser> API_GetUser();
   std::shared_ptr<CAPI_RedeemSerial> API_RedeemSerial();
   std::shared_ptr<CAPI_Time> TimeRequest();
+  std::shared_ptr<CAPI_Exist> API_Exist();
+  std::shared_ptr<CAPI_ServerStatus> API_ServerStatus();
+  std::shared_ptr<CAPI_AssetIdList> API_AssetIdList();
   std::shared_ptr<CAPI_Log> API_Log();
 
   std::string ModifiedKey() const override { return "_user"; }

@@ -16,6 +16,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
 #include "services/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_OverlayManager.h"
@@ -44,7 +45,12 @@ class AccountDialogsTest : public playertest::LocalServerFixture {
     auto kit = std::make_shared<ReviewingKit>(srv_.ServerListUrl());
     kit->GameServerData = IPublishKit::CGameServerData{.Url = srv_.BaseUrl(server::GameApiServer::Role::Game)};
     CGlobalManager::Publish()->publishKit = kit;
-    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    const std::string id = LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_FALSE(id.empty());
+    // A rename takes a name-change card in this edition.
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, std::stoll(id), "_Item_NameChangeCard", "item", 1);
+    });
   }
   CPlayerInfo& Info() { return *CGlobalManager::PlayerInfo(); }
   template <class Box>

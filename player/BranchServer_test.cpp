@@ -47,11 +47,6 @@ class BranchServerTest : public playertest::LocalServerFixture {
     LocalServerFixture::TearDown();
     engine::Resources::SetRoot("");
   }
-  // Changes the server's stored state directly, as time passing or earlier play would.
-  void OnServer(const std::function<void(server::GameDatabase::Transaction&)>& fn) {
-    server::GameDatabase db(Data().path() + "/server.sqlite");
-    db.Write(fn);
-  }
   // Moves the player's running works and level-ups back by that much.
   void PassTime(int64_t ms) {
     OnServer([&](server::GameDatabase::Transaction& t) {

@@ -16,11 +16,11 @@ namespace {
 
 CPlayerInfo* Info() { return CGlobalManager::PlayerInfo(); }
 
-constexpr int32_t kDefaultTeamLimit = 40;
+}  // namespace
 
-// Whether the unit may carry the weapon action in this team.
-bool WeaponFits(CB_ActionData& action, const std::shared_ptr<CB_Database_UnitData>& unitRow,
-                const std::map<std::string, int32_t>& counter) {
+bool Formation::WeaponFits(CB_ActionData& action, const std::shared_ptr<CB_Database_UnitData>& unitRow,
+                           const std::map<std::string, int32_t>& counter) {
+  if (!action.m_desc) return false;
   if (!unitRow) return false;
   bool classFits = false;
   for (const auto& c : action.m_desc->m_unitClass) classFits = classFits || unitRow->ContainClass(c);
@@ -35,7 +35,9 @@ bool WeaponFits(CB_ActionData& action, const std::shared_ptr<CB_Database_UnitDat
   return true;
 }
 
-}  // namespace
+bool Formation::CountsTowardsTeamLimit(CB_ActionData& action) {
+  return action.m_desc && action.m_param() && action.m_param()->ContainsKey("TeamLimit");
+}
 
 // ---- views ----
 
@@ -128,7 +130,7 @@ void Formation::Team::Validate() {
           weapon && CDatabase::Action().IsLoaded() ? CDatabase::Action().GetData(weapon->ActionId) : nullptr;
       if (weapon && !action) continue;
       if (weapon && WeaponFits(*action, unitRow, counter)) {
-        if (action->m_param() && action->m_param()->ContainsKey("TeamLimit")) ++counter[action->m_desc->m_id];
+        if (CountsTowardsTeamLimit(*action)) ++counter[action->m_desc->m_id];
         continue;
       }
       place.WeaponInvIds[s] = s < defaults.size() ? defaults[s] : std::string();

@@ -17,6 +17,9 @@
 #include "player/CPlayerInfo_LocalSaveClass.h"
 #include "player/CSaveManager.h"
 
+class CB_ActionData;
+class CB_Database_UnitData;
+
 class CPlayerInfo::CTeamFormation : public CPlayerInfo::LocalSaveClass<CSaveManager::TeamFormation_SaveFile> {
  public:
   using Record = CSaveManager::TeamFormation_SaveFile;
@@ -92,6 +95,16 @@ class CPlayerInfo::CTeamFormation : public CPlayerInfo::LocalSaveClass<CSaveMana
 
   // Brings a list to its wanted length: empty teams numbered by position, or the tail cut.
   static void FitTeams(std::vector<TeamFormationInfo>& teams, int32_t count);
+
+  // The weapon rule of a team: whether a unit of that design row may carry the weapon action,
+  // given how often each limited action ("TeamLimit") already stands in the team. It fails for a
+  // unit without a row, a class the unit lacks, an action at its team limit (40 when the action
+  // names none) and another unit's exclusive weapon. The game server checks uploads by it too.
+  static constexpr int32_t kDefaultTeamLimit = 40;
+  static bool WeaponFits(CB_ActionData& action, const std::shared_ptr<CB_Database_UnitData>& unitRow,
+                         const std::map<std::string, int32_t>& counter);
+  // Whether the action counts towards its team limit (only actions that name one do).
+  static bool CountsTowardsTeamLimit(CB_ActionData& action);
 
  private:
   // The record, loaded; Init's default while no file was read.

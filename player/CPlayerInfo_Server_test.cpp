@@ -10,6 +10,8 @@
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
+#include "services/analytics/CAnalyticsManager.h"
 
 namespace {
 
@@ -162,6 +164,12 @@ TEST_F(PlayerHandlersTest, ALoginFillsTheAccountAndInventoryAndARestartRestoresT
 
 TEST_F(PlayerHandlersTest, TheServerRepeatsTheChecksOfProfileChangesAndRefills) {
   LogIn("account-b");
+  const std::string id = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  ASSERT_FALSE(id.empty());
+  // The rename below takes a name-change card.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, std::stoll(id), "_Item_NameChangeCard", "item", 1);
+  });
   CGameServer* gs = CGlobalManager::GameServer();
   struct Case {
     std::string name, message, title;
@@ -198,6 +206,67 @@ TEST_F(PlayerHandlersTest, TheServerRepeatsTheChecksOfProfileChangesAndRefills) 
   Run(users->Request({playerId_, "999", "x"}));
   ASSERT_EQ(users->Respond.users.size(), 1u);
   EXPECT_EQ(users->Respond.users[0].name, "Hero");
+}
+
+}  // namespace
+
+namespace {
+
+class UserRequestsTest : public playertest::LocalServerFixture {};
+
+// The account check and the load figure go to the address their caller gives, outside the
+// game-server protocol; the asset id list and the time ping are game-server requests.
+TEST_F(UserRequestsTest, ThePlainRequestsAndTheAssetListReachTheServer) {
+  // The login tells the server when the login screen was reached, as the analytics kept it.
+  CAnalyticsManager::LogDataCache()->SetLong("reach_login_time", 1767000000);
+  const std::string id = LogIn("account-plain");
+  ASSERT_FALSE(id.empty());
+  std::string reached;
+  for (const auto& r : srv_.Requests())
+    if (r.path == "user/API_login" && r.form.count("log.reach_login_time")) reached = r.form.at("log.reach_login_time");
+  EXPECT_EQ(reached, "1767000000");
+  CGameServer::CUser* user = CGlobalManager::GameServer()->User();
+  const std::string base = srv_.BaseUrl(server::GameApiServer::Role::Game);
+  struct Case {
+    std::string userId;
+    bool exist;
+  };
+  for (const Case& c : {Case{id, true}, Case{"999999999", false}, Case{"not a number", false}}) {
+    auto exist = user->API_Exist();
+    EXPECT_TRUE(exist->IgnoreQueue);
+    Run(exist->Request(base, c.userId));
+    ASSERT_TRUE(exist->Respond) << exist->ToString();
+    EXPECT_EQ(exist->Respond->exist, c.exist) << c.userId;
+  }
+
+  auto status = user->API_ServerStatus();
+  Run(status->Request(base));
+  EXPECT_FALSE(status->isError()) << status->ToString();
+  EXPECT_EQ(status->Respond.status, 0);
+  auto down = user->API_ServerStatus();
+  Run(down->Request("https://127.0.0.1:9/"));
+  EXPECT_TRUE(down->isError());
+  EXPECT_EQ(down->Respond.status, -1);
+
+  auto list = user->API_AssetIdList();
+  EXPECT_TRUE(list->IgnoreQueue);
+  Run(list->Request());
+  ASSERT_TRUE(list->Respond) << list->ToString();
+  EXPECT_TRUE(list->Respond->assetIdList.empty());
+
+  // The ping runs every interval while its scene object lives.
+  auto* owner = engine::GameObject::Create("Pinger");
+  auto ping = user->TimeRequest();
+  auto task = CGlobalManager::Instance()->StartCoroutine(ping->Sync(engine::Ref<engine::GameObject>(owner), 0.5f));
+  auto pings = [this] {
+    size_t n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path == "user/API_time" ? 1 : 0;
+    return n;
+  };
+  const size_t before = pings();
+  ASSERT_TRUE(StepUntil([&] { return pings() >= before + 2; }, std::chrono::seconds(20)));
+  engine::Object::Destroy(owner);
+  ASSERT_TRUE(StepUntil([&] { return task.IsDone(); }, std::chrono::seconds(20)));
 }
 
 }  // namespace

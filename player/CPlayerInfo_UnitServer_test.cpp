@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Resources.h"
 #include "net/CGameServer_UnitInventory.h"
 #include "net/CGameServer_TeamFormation.h"
 #include "net/CGameServer_User.h"
@@ -22,10 +23,16 @@ using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
 class UnitServerTest : public playertest::LocalServerFixture {
  protected:
   void SetUp() override {
+    // The server checks the weapons units carry against the sample game's design data.
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     LocalServerFixture::SetUp();
     ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
     units_ = CGlobalManager::PlayerInfo()->UnitInventory().get();
     module_ = CGlobalManager::GameServer()->UnitInventory();
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::SetRoot("");
   }
   std::string LastForm(const std::string& path, const std::string& key) {
     std::string value;
@@ -125,8 +132,11 @@ TEST_F(UnitServerTest, TheServerRefusesWhatBreaksARuleAndChangesNothing) {
       {"one weapon twice",
        [&] { auto r = module_->API_SetWeaponInvIds(); Run(r->Request({{"u1", {"2", "2"}}})); return r; }, "ERROR_BAD_FIELD"},
       {"a second unit not held",
-       [&] { auto r = module_->API_SetWeaponInvIds(); Run(r->Request({{"u2", {"3"}}, {"u7", {}}})); return r; },
+       [&] { auto r = module_->API_SetWeaponInvIds(); Run(r->Request({{"u2", {"2"}}, {"u7", {}}})); return r; },
        "ERROR_UNIT_NOT_FOUND"},
+      {"a bow weapon on a sword unit",
+       [&] { auto r = module_->API_SetWeaponInvIds(); Run(r->Request({{"u1", {"4", "5"}}})); return r; },
+       "ERROR_WEAPON_NOT_ALLOWED"},
       {"an accessory not held",
        [&] { auto r = module_->API_SetAccessories(); Run(r->Request({{{"u1", {"_Acc_None"}}}})); return r; },
        "ERROR_ITEM_NOT_FOUND"},
@@ -142,10 +152,10 @@ TEST_F(UnitServerTest, TheServerRefusesWhatBreaksARuleAndChangesNothing) {
 
   // What is held goes through.
   auto weapons = module_->API_SetWeaponInvIds();
-  Run(weapons->Request({{"u1", {"2", "3"}}}));
+  Run(weapons->Request({{"u1", {"1", "4"}}}));
   EXPECT_FALSE(weapons->isError()) << weapons->ToString();
-  EXPECT_EQ(LastForm("UserUnitInventory/API_setWeaponInvIds", "params"), R"([{"unitInvId":"u1","weaponInvIds":["2","3"]}])");
-  EXPECT_EQ(units_->GetUnitByInvId("u1")->WeaponInvIds, (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(LastForm("UserUnitInventory/API_setWeaponInvIds", "params"), R"([{"unitInvId":"u1","weaponInvIds":["1","4"]}])");
+  EXPECT_EQ(units_->GetUnitByInvId("u1")->WeaponInvIds, (std::vector<std::string>{"1", "4"}));
   auto wear = module_->API_SetAccessories();
   Run(wear->Request({{{"u3", {"_Item_Title_Hero"}}}}));
   EXPECT_FALSE(wear->isError()) << wear->ToString();

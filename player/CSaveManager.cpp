@@ -139,6 +139,10 @@ engine::IEnumerator CSaveManager::SaveLoadOperationBase::Save() {
   if (!HasRecord()) co_return;
   isSaving = true;
   const std::string path = SaveFilePath();
+  // The record is the files' owner's: a write that would land after the folder became another
+  // player's (ClaimFor deletes the files) is dropped.
+  const std::string owner = CSaveManager::RecordedOwner();
+  auto ownerChanged = [&owner] { return !owner.empty() && CSaveManager::RecordedOwner() != owner; };
   std::string json;
   std::string bytes;
   try {
@@ -160,8 +164,21 @@ engine::IEnumerator CSaveManager::SaveLoadOperationBase::Save() {
   }
   co_yield nullptr;
   onDisk_.reset();
+  if (ownerChanged()) {
+    CLog::Info("The save file " + fileName_ + " of another player is not written", kCategory);
+    isSaving = false;
+    co_return;
+  }
   auto write = engine::AsyncFileWrite::Start(path, std::move(bytes));
   while (!write->IsDone()) co_yield nullptr;
+  if (ownerChanged()) {
+    // The folder changed hands while the file was written: what landed is not the new owner's.
+    std::error_code ec;
+    fs::remove(path, ec);
+    CLog::Info("The save file " + fileName_ + " of another player is removed", kCategory);
+    isSaving = false;
+    co_return;
+  }
   if (write->Failed()) {
     lastWriteError_ = write->Error();
     CLog::Error("The save file " + fileName_ + " cannot be written: " + lastWriteError_, kCategory);

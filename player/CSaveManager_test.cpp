@@ -282,6 +282,32 @@ TEST_F(SaveFilesTest, AnotherPlayersFilesAreDeletedBeforeAnythingIsMerged) {
   EXPECT_TRUE(part.GetRawData()->Weapons.empty());
 }
 
+TEST_F(SaveFilesTest, AWriteOfThePreviousOwnerNeverLandsInTheNextOwnersFolder) {
+  CSaveManager* saves = CGlobalManager::SaveManager();
+  CountingPart<Weapons> part;
+  Run(part.Load());
+  saves->ClaimFor("P1");
+  for (int32_t framesBeforeClaim : {0, 1, 2, 3}) {
+    saves->ClaimFor("P1");
+    if (!part.IsLoaded()) Run(part.Load());
+    part.GetRawData()->Weapons = {{"W1", "_Act_Sword", 2}};
+    part.SetDirty();
+    auto task = CGlobalManager::Instance()->StartCoroutine(part.Save());
+    for (int32_t i = 0; i < framesBeforeClaim; ++i) Step();
+    // Another account logs in while the write is under way.
+    saves->ClaimFor("P2");
+    for (int32_t i = 0; i < 500 && !task.IsDone(); ++i) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_FALSE(fs::exists(PathOf("s4f0004"))) << framesBeforeClaim << " frames";
+    EXPECT_EQ(CSaveManager::RecordedOwner(), "P2");
+    // Back to the first player for the next round: its files are gone with the claim.
+    saves->ClaimFor("P1");
+  }
+}
+
 TEST_F(SaveFilesTest, GoldenFilesOfTheFiveRecordsRead) {
   const fs::path golden = fs::path(CLIENT_SOURCE_DIR) / "player" / "testdata";
   fs::create_directories(CSaveManager::SaveFolder());

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
 #include "server/GameApiServer.h"
+#include "server/GameDatabase.h"
 
 namespace playertest {
 
@@ -91,6 +93,12 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
     Run(game->Request(mess["id"].get<std::string>(), mess["pass"].get<std::string>(), true));
     EXPECT_FALSE(game->isError()) << game->ToString();
     return game->isError() ? std::string() : CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  }
+
+  // Changes the server's stored state directly, as time passing, earlier play or a purchase would.
+  void OnServer(const std::function<void(server::GameDatabase::Transaction&)>& fn) {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write(fn);
   }
 
   // One server database for the suite: its key pairs are made once.

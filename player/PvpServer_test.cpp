@@ -7,6 +7,7 @@
 #include "net/CGameServer_PVPSeason.h"
 
 #include "core/app/CGlobalManager.h"
+#include "engine/app/Resources.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
@@ -20,12 +21,18 @@ using Role = server::GameApiServer::Role;
 class PvpServerTest : public playertest::LocalServerFixture {
  protected:
   void SetUp() override {
+    // The server checks defences against the sample game's design data.
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     LocalServerFixture::SetUp();
     // A fresh account per run: the suite shares one server database, also across repeats.
     static int runs = 0;
     name_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(++runs);
     self_ = LogIn(name_);
     ASSERT_FALSE(self_.empty());
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::SetRoot("");
   }
   static CGameServer::CPVPSeason* Pvp() { return CGlobalManager::GameServer()->PVPSeason(); }
   CGameServer::Form LastForm(const std::string& path) {
@@ -66,7 +73,8 @@ TEST_F(PvpServerTest, SeasonsBoardsAndMedalsWithTheirForms) {
     EXPECT_EQ(s.Playable(), s.GetCacheId() == current) << s.GetCacheId();
     EXPECT_FALSE(s.NotStartYet()) << s.GetCacheId();
   }
-  EXPECT_EQ(seasons->Respond->SeasonData.back().GetDefenseBanList(), std::vector<std::string>{"_Unit_Banned"});
+  EXPECT_EQ(seasons->Respond->SeasonData.back().GetDefenseBanList(), std::vector<std::string>{"_Unit_Lorn"});
+  EXPECT_EQ(seasons->Respond->SeasonData.back().GetAttackBanList(), std::vector<std::string>{"_Unit_Kira"});
 
   ASSERT_FALSE(Save(OwnHouse())->isError());  // a player with a defence is on the board
   auto board = Pvp()->API_FetchScore();

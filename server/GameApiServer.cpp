@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -57,6 +58,7 @@ struct GameApiServer::State {
   std::unique_ptr<GameSessions> sessions;
   int32_t threads = 0;
   bool developmentMode = true;
+  std::atomic<bool> freeRename{false};
   std::function<std::optional<std::string>(const std::string&)> accountTokenOwner;
   std::vector<std::pair<std::string, std::string>> publisherLogins;
 
@@ -175,7 +177,29 @@ struct GameApiServer::State {
     return player;
   }
 
+  // "User/API_exist" of the game server: a plain form outside the request envelope, asking
+  // whether a player of that id exists. It names no secret and changes nothing.
+  void Exist(const httplib::Request& req, httplib::Response& res) {
+    httplib::Params params;
+    httplib::detail::parse_query_text(req.body, params);
+    auto it = params.find("userId");
+    const std::string id = it == params.end() ? std::string() : it->second;
+    int64_t player = 0;
+    auto [ptr, ec] = std::from_chars(id.data(), id.data() + id.size(), player);
+    bool exist = false;
+    if (!id.empty() && ec == std::errc() && ptr == id.data() + id.size())
+      database->Read([&](GameDatabase::Transaction& t) {
+        auto q = t.Prepare("SELECT 1 FROM players WHERE id = ?");
+        q.Bind(1, player);
+        exist = q.Step();
+      });
+    res.set_content(nlohmann::json{{"exist", exist}}.dump(), "application/json");
+  }
+
   void Post(Role role, const std::string& path, const httplib::Request& req, httplib::Response& res) {
+    if (role == Role::Game && path == "User/API_exist" &&
+        req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+      return Exist(req, res);
     CEnvelopeCodec::Request decoded;
     try {
       decoded = CEnvelopeCodec(keys[static_cast<int32_t>(role)])
@@ -206,7 +230,9 @@ struct GameApiServer::State {
 
     GameHandlers::Reply reply;
     try {
-      reply = (*handler)(GameHandlers::Request(*player, key, decoded.form, *database));
+      GameHandlers::Rules rules;
+      rules.freeRename = freeRename.load();
+      reply = (*handler)(GameHandlers::Request(*player, key, decoded.form, *database, rules));
     } catch (const GameHandlers::BadField&) {
       return Send(res, ErrorBody("ERROR_BAD_FIELD"), false, &decoded);
     } catch (const std::exception& e) {
@@ -332,6 +358,8 @@ void GameApiServer::SetDevelopmentMode(bool on) {
   std::lock_guard lock(state_->mutex);
   state_->developmentMode = on;
 }
+
+void GameApiServer::SetFreeRename(bool on) { state_->freeRename = on; }
 
 void GameApiServer::SetAccountTokenOwner(std::function<std::optional<std::string>(const std::string&)> owner) {
   std::lock_guard lock(state_->mutex);

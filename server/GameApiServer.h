@@ -81,6 +81,9 @@ class GameApiServer {
   // Accepted logins answer "id" and "pass". "User/API_logout" ends the session that sent it.
   static constexpr const char* kLoginRefused = "LOGIN_REFUSED";
   void SetDevelopmentMode(bool on);
+  // The edition's rename rule: with it on, renaming the player needs no name-change card (off, as
+  // in every edition of the sample game, a rename takes one card).
+  void SetFreeRename(bool on);
   // The account a live access token stands for (AccountService::AccountOfAccessToken), or none.
   void SetAccountTokenOwner(std::function<std::optional<std::string>(const std::string& token)> owner);
   void AllowPublisherLogin(std::string uid, std::string token);

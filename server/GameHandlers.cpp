@@ -43,7 +43,11 @@ bool ReadBool(const std::string& key, const std::string& text) {
 
 GameHandlers::Request::Request(int64_t playerId, std::string path, const CWebEnvelope::Form& form,
                                GameDatabase& database)
-    : playerId_(playerId), path_(std::move(path)), form_(form), database_(database) {}
+    : Request(playerId, std::move(path), form, database, Rules{}) {}
+
+GameHandlers::Request::Request(int64_t playerId, std::string path, const CWebEnvelope::Form& form,
+                               GameDatabase& database, Rules rules)
+    : playerId_(playerId), path_(std::move(path)), form_(form), database_(database), rules_(rules) {}
 
 std::string GameHandlers::Request::Text(const std::string& key) const {
   const std::string* field = Field(form_, key);

@@ -39,15 +39,22 @@ class GameHandlers {
     using std::runtime_error::runtime_error;
   };
 
+  // What the edition the server runs for decides for every request.
+  struct Rules {
+    bool freeRename = false;  // renaming the player needs no name-change card
+  };
+
   // One request: the player whose session sent it, the path and its decoded form.
   class Request {
    public:
     Request(int64_t playerId, std::string path, const CWebEnvelope::Form& form, GameDatabase& database);
+    Request(int64_t playerId, std::string path, const CWebEnvelope::Form& form, GameDatabase& database, Rules rules);
 
     int64_t PlayerId() const { return playerId_; }
     const std::string& Path() const { return path_; }
     const CWebEnvelope::Form& Form() const { return form_; }
     bool Has(const std::string& key) const { return form_.count(key) != 0; }
+    const Rules& EditionRules() const { return rules_; }
 
     // Typed reads of the form's texts. Without a fallback a missing field is a BadField; a field
     // that is there but does not read as the type always is. Ints are decimal, bools "true" or
@@ -68,6 +75,7 @@ class GameHandlers {
     std::string path_;
     const CWebEnvelope::Form& form_;
     GameDatabase& database_;
+    Rules rules_;
   };
 
   // What a handler answers: a game error code ("" for none) and the reply object's other members

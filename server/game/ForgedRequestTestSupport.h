@@ -38,6 +38,8 @@ class ForgedRequestFixture : public playertest::LocalServerFixture {
     return r;
   }
 
+  int64_t PlayerId() const { return std::stoll(player_); }
+
   // Every row the server keeps for the player, table by table, as one text. Rows of other
   // players and the server's own tables (keys, sessions) are left out.
   std::string Holdings() const { return Holdings(player_); }

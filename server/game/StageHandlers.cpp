@@ -7,6 +7,11 @@
 // premium currency. A skip needs the stage open and cleared, pays with what its type says
 // (free skips of the day, tickets, stamina) and grants the stage's rewards once a skip. A
 // request that breaks a rule changes nothing.
+//
+// The arena's ranked battles go through the same requests, naming their match in the stage
+// parameters ("ArenaPVP"): an entry needs the player's own running match within its time limit
+// and a team without the season's banned attackers, and binds the attempt to the match; the
+// attempt's result wins or loses it (lost when its time limit has passed), a free skip resigns it.
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -15,6 +20,7 @@
 
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/PvpStore.h"
 #include "server/game/StageDesign.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
@@ -30,6 +36,8 @@ SERVER_GAME_TABLES(R"(
 CREATE TABLE IF NOT EXISTS user_stage_passes (
   player_id INTEGER NOT NULL REFERENCES players(id), pass TEXT NOT NULL, chapter_stage_id TEXT NOT NULL,
   level_id TEXT NOT NULL, state INTEGER NOT NULL, PRIMARY KEY (player_id, pass));
+CREATE TABLE IF NOT EXISTS user_stage_pvp_matches (
+  player_id INTEGER NOT NULL, pass TEXT NOT NULL, match_id INTEGER NOT NULL, PRIMARY KEY (player_id, pass));
 )");
 
 constexpr int32_t kActive = 1, kInactive = 2, kInvalid = 3;
@@ -76,6 +84,32 @@ void SetState(GameDatabase::Transaction& t, int64_t playerId, const std::string&
 // The open attempt of the pass, when the stage sent is the attempt's stage.
 bool IsOpenAttempt(const std::optional<Attempt>& a, const std::string& chapterStageId, const std::string& levelId) {
   return a && a->state == kActive && a->chapterStageId == chapterStageId && a->levelId == levelId;
+}
+
+// The ranked match the stage parameters name ("ArenaPVP" with its "MatchId", not in practice);
+// none for other stages and for practice. A parameter text that is not an object names none.
+struct ArenaParam {
+  bool named = false;  // an "ArenaPVP" member is there
+  std::optional<int64_t> matchId;
+};
+ArenaParam ArenaOf(const std::string& paramText) {
+  ArenaParam out;
+  if (paramText.empty()) return out;
+  Json param = Json::parse(paramText, nullptr, false);
+  if (!param.is_object() || !param.contains("ArenaPVP")) return out;
+  out.named = true;
+  const Json& arena = param["ArenaPVP"];
+  if (!arena.is_object()) return out;
+  const bool practice = arena.value("PracticeMode", false) == true;
+  auto id = arena.find("MatchId");
+  if (!practice && id != arena.end() && id->is_number_integer()) out.matchId = id->get<int64_t>();
+  return out;
+}
+std::optional<int64_t> MatchOfAttempt(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass) {
+  auto q = t.Prepare("SELECT match_id FROM user_stage_pvp_matches WHERE player_id = ? AND pass = ?");
+  q.Bind(1, playerId).Bind(2, pass);
+  if (!q.Step()) return std::nullopt;
+  return q.Int(0);
 }
 
 // The stage an entry or a skip names, and whether the player may play it now.
@@ -134,6 +168,9 @@ Reply Enter(const Request& request) {
   if (chapterStageId.empty() && levelId.empty()) return Reply::Error("ERROR_STAGE_NOT_FOUND");
   const Named named = NameStage(chapterStageId, levelId);
   if (!named.stage) return Reply::Error("ERROR_STAGE_NOT_FOUND");
+  const ArenaParam arena = ArenaOf(request.Text("param", ""));
+  // A ranked match is fought on the arena's own stage.
+  if (arena.matchId && named.stage->id != StageDesign::kArenaStage) return Reply::Error("ERROR_STAGE_NOT_FOUND");
   const std::string teamText = request.Text("teamIndex", "");
   int64_t teamIndex = -1;
   try {
@@ -169,6 +206,19 @@ Reply Enter(const Request& request) {
       err = "ERROR_TEAM_INVALID";
       return;
     }
+    if (arena.matchId) {
+      bool expired = false;
+      if (!PvpStore::Running(t, request.PlayerId(), *arena.matchId, now, &expired)) {
+        err = expired ? "ERROR_PVP_MATCH_EXPIRED" : "ERROR_PVP_MATCH_NOT_FOUND";
+        return;
+      }
+      const auto& banned = PvpStore::AttackBanList();
+      for (const auto& s : status)
+        if (std::find(banned.begin(), banned.end(), s["unitId"].get<std::string>()) != banned.end()) {
+          err = "ERROR_PVP_UNIT_BANNED";
+          return;
+        }
+    }
     t.Prepare("UPDATE user_stage_passes SET state = ? WHERE player_id = ? AND state = ?")
         .Bind(1, int64_t{kInactive})
         .Bind(2, request.PlayerId())
@@ -182,6 +232,12 @@ Reply Enter(const Request& request) {
         .Bind(4, levelId)
         .Bind(5, int64_t{kActive})
         .Run();
+    if (arena.matchId)
+      t.Prepare("INSERT INTO user_stage_pvp_matches (player_id, pass, match_id) VALUES (?, ?, ?)")
+          .Bind(1, request.PlayerId())
+          .Bind(2, pass)
+          .Bind(3, *arena.matchId)
+          .Run();
     json = Json{{"mess", {{"stagePass", pass}, {"teamStatus", status}, {"itemDrops", Json::array()}}}}.dump();
   });
   if (!err.empty()) return Reply::Error(err);
@@ -219,6 +275,17 @@ Reply Result(const Request& request) {
       PlayerStore::Item item;
       if (PlayerStore::AddItem(t, request.PlayerId(), flag, "flag", 1, &item)) changed.push_back(item);
     };
+    // The ranked match the attempt was entered for: won only by a clear within its time limit.
+    Json fieldBuffResult = Json::object();
+    if (auto matchId = MatchOfAttempt(t, request.PlayerId(), pass)) {
+      auto m = PvpStore::FindMatch(t, "id = ?1 AND attack_player = ?2", *matchId, request.PlayerId());
+      if (m && m->status == "playing") {
+        const bool late = now > m->timeStart + PvpStore::kMatchMs;
+        const auto outcome = clear == "TRUE" && !late ? PvpStore::Outcome::Win : PvpStore::Outcome::Loss;
+        fieldBuffResult["ArenaPVP"] =
+            Json::parse(PvpStore::End(t, *m, outcome, late ? "timeout" : "battle", now).dump());
+      }
+    }
     if (clear == "TRUE" && named.stage && !named.stage->mode) {
       const StageDesign::Stage& stage = *named.stage;
       std::mt19937 random = Random();
@@ -236,7 +303,7 @@ Reply Result(const Request& request) {
       if (stage.dailyLimit >= 1) changed.push_back(PlayerStore::AddDaily(t, request.PlayerId(), stage.id, "flag", 1, now));
     }
     json = Json{{"mess", {{"exp", 0}, {"favorability", 0}, {"items", items}, {"units", Json::array()},
-                          {"fieldBuffResult", Json::object()}}}}
+                          {"fieldBuffResult", fieldBuffResult}}}}
                .dump();
     json.pop_back();
     json += R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false) + "}";
@@ -279,6 +346,28 @@ Reply StageState(const Request& request) {
   return Reply::Ok(Json{{"mess", {{"state", state}}}}.dump());
 }
 
+// The arena's resign: a free skip of the arena stage, once, for the player's running match.
+Reply Resign(const Request& request, const StageDesign::Stage& stage, int64_t matchId) {
+  if (stage.id != StageDesign::kArenaStage || request.Text("skipType") != "FREE" || request.Int("count") != 1)
+    return Reply::Error("ERROR_BAD_FIELD");
+  std::string err, json;
+  request.Write([&](GameDatabase::Transaction& t) {
+    const int64_t now = NowMs();
+    bool expired = false;
+    auto m = PvpStore::Running(t, request.PlayerId(), matchId, now, &expired);
+    if (!m) {
+      err = expired ? "ERROR_PVP_MATCH_EXPIRED" : "ERROR_PVP_MATCH_NOT_FOUND";
+      return;
+    }
+    Json arena = Json::parse(PvpStore::End(t, *m, PvpStore::Outcome::Loss, "resign", now).dump());
+    json = Json{{"mess", {{"exp", 0}, {"items", Json::array()}, {"units", Json::array()},
+                          {"fieldBuffResult", Json::array({{{"ArenaPVP", std::move(arena)}}})}}}}
+               .dump();
+  });
+  if (!err.empty()) return Reply::Error(err);
+  return Reply::Ok(json);
+}
+
 Reply Skip(const Request& request) {
   const std::string levelId = request.Text("levelId");
   const std::string chapterStageId = request.Text("chapterStageId", "");
@@ -290,6 +379,7 @@ Reply Skip(const Request& request) {
   const Named named = NameStage(chapterStageId, levelId);
   if (!named.stage) return Reply::Error("ERROR_STAGE_NOT_FOUND");
   const StageDesign::Stage& stage = *named.stage;
+  if (const ArenaParam arena = ArenaOf(request.Text("param", "")); arena.matchId) return Resign(request, stage, *arena.matchId);
   const bool tickets = type == "TICKET" || type == "TICKET_WITH_STAMINA";
   const bool stamina = type == "STAMINA" || type == "TICKET_WITH_STAMINA";
   std::string err, json;

@@ -1,8 +1,9 @@
 // The "UserTeamFormation" module of the local game server: the player's teams, and their uploads.
 // The server validates every uploaded team: its number within the player's team places and named
 // once, its name by the client's own name rule, at most four places, every unit and weapon the
-// player's, no unit or weapon twice in one team, start offsets on the field. A team that breaks a
-// rule gets its error code and no team of the upload is stored.
+// player's, no unit or weapon twice in one team, start offsets on the field, and the weapons as the
+// client's team views keep them (WeaponRules: classes, exclusive weapons, limits per team). A team
+// that breaks a rule gets its error code and no team of the upload is stored.
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -13,6 +14,7 @@
 #include "server/GameHandlers.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
+#include "server/game/WeaponRules.h"
 
 namespace server {
 namespace {
@@ -80,19 +82,25 @@ std::string ReadTeams(const Request& request, int32_t count, std::vector<Team>& 
 // The rules of one team against what the player holds; "" when it keeps them.
 std::string Check(GameDatabase::Transaction& t, int64_t playerId, const Team& team) {
   std::set<std::string> units, weapons;
+  std::vector<WeaponRules::Place> places;
   for (const auto& place : team.units) {
     if (place.unitInvId.empty()) {
       if (!place.weaponInvIds.empty()) return "ERROR_BAD_FIELD";  // an empty place carries nothing
       continue;
     }
-    if (!UnitStore::FindUnit(t, playerId, place.unitInvId)) return "ERROR_UNIT_NOT_FOUND";
+    auto unit = UnitStore::FindUnit(t, playerId, place.unitInvId);
+    if (!unit) return "ERROR_UNIT_NOT_FOUND";
     if (!units.insert(place.unitInvId).second) return "ERROR_TEAM_UNIT_DUPLICATED";
+    WeaponRules::Place checked{unit->unitId, {}};
     for (const auto& w : place.weaponInvIds) {
-      if (!UnitStore::FindWeapon(t, playerId, w)) return "ERROR_WEAPON_NOT_FOUND";
+      auto weapon = UnitStore::FindWeapon(t, playerId, w);
+      if (!weapon) return "ERROR_WEAPON_NOT_FOUND";
       if (!weapons.insert(w).second) return "ERROR_TEAM_WEAPON_DUPLICATED";
+      checked.weaponActionIds.push_back(weapon->actionId);
     }
+    places.push_back(std::move(checked));
   }
-  return "";
+  return WeaponRules::Get()->Check(places);
 }
 
 Reply Update(const Request& request, bool support) {

@@ -1,7 +1,7 @@
 // The "UserUnitInventory" module of the local game server: raising units with experience potions
 // and coins, upgrading their skills, passives, defence, stars and breaks, refilling their stamina
 // and setting the weapons and accessories they carry. Every unit, weapon and item a request names
-// must be the player's, every count in range; a request that breaks a rule gets its error code
+// must be the player's, every count in range, every weapon one the unit may carry; a request that breaks a rule gets its error code
 // and changes nothing.
 #include <chrono>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/UnitStore.h"
+#include "server/game/WeaponRules.h"
 
 namespace server {
 namespace {
@@ -281,11 +282,20 @@ Reply SetWeaponInvIds(const Request& request) {
     for (const auto& [invId, weapons] : *params) {
       auto unit = OwnedUnit(t, pid, invId, reply);
       if (!unit) return;
-      for (const auto& id : weapons)
-        if (!UnitStore::FindWeapon(t, pid, id)) {
+      WeaponRules::Place deck{unit->unitId, {}};
+      for (const auto& id : weapons) {
+        auto weapon = UnitStore::FindWeapon(t, pid, id);
+        if (!weapon) {
           reply = Reply::Error("ERROR_WEAPON_NOT_FOUND");
           return;
         }
+        deck.weaponActionIds.push_back(weapon->actionId);
+      }
+      // The unit's own deck keeps the rule of a team of that unit alone.
+      if (std::string err = WeaponRules::Get()->Check({deck}); !err.empty()) {
+        reply = Reply::Error(err);
+        return;
+      }
       unit->weaponInvIds = weapons;
       changed.push_back(*unit);
     }

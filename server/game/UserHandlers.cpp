@@ -1,12 +1,16 @@
 // The "User" module of the local game server: the game login's reply (with the whole account and
 // inventory when the client asks for all saves), the fetch, logout, profile changes (checked by the
-// client's own validators; a title must be held), the stamina refill (limits and potions checked
+// client's own validators; a title must be held; a rename takes a name-change card unless the
+// edition renames for free), the stamina refill (limits and potions checked
 // here again) and other players' public data (with the unit they show and the units they lend).
 #include <chrono>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "core/cson/CSON.h"
+#include "data/CGameSetting.h"
+#include "engine/app/Resources.h"
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
 #include "server/game/BranchStore.h"
@@ -24,6 +28,7 @@ using Reply = GameHandlers::Reply;
 using Account = PlayerStore::Account;
 
 constexpr const char* kStaminaPotion = "_Item_StaminaPotion_001";
+constexpr const char* kDefaultNameChangeCard = "_Item_NameChangeCard";
 constexpr int32_t kStaminaRefillMax = CPlayerInfo::CAccountInfo_Self::STAMINA_REFILL_MAX;
 
 int64_t NowMs() {
@@ -95,6 +100,17 @@ Reply Logout(const Request& request) {
   return Reply::Ok(R"({"mess":{}})");
 }
 
+// The card a rename takes: the game constant "SpecialItem"."NameChangeCard", as the client's
+// profile page reads it.
+std::string NameChangeCard() {
+  auto data = engine::Resources::LoadData(CGameSetting::kAssetId, CGameSetting::kMaxResourceSize);
+  std::shared_ptr<CGameSetting> settings = data ? CGameSetting::FromDataAsset(*data) : nullptr;
+  if (settings) settings->Load();
+  if (!settings || !settings->GameConstant || !settings->GameConstant->ContainsKey("SpecialItem"))
+    return kDefaultNameChangeCard;
+  return settings->GameConstant->GetObject("SpecialItem")->GetString("NameChangeCard", kDefaultNameChangeCard);
+}
+
 Reply Modify(const Request& request) {
   using Validators = CPlayerInfo::CAccountInfo;
   const std::string name = request.Text("name", ""), message = request.Text("message", ""),
@@ -119,13 +135,26 @@ Reply Modify(const Request& request) {
         return;
       }
     }
+    // A rename takes one card, unless the edition renames for free.
+    std::optional<PlayerStore::Item> card;
+    if (!name.empty() && !request.EditionRules().freeRename) {
+      card = PlayerStore::FindItem(t, request.PlayerId(), NameChangeCard(), "item");
+      if (!card || card->quantity < 1) {
+        reply = Reply::Error("ERROR_MATERIAL_NOT_ENOUGH");
+        return;
+      }
+      card->quantity -= 1;
+      card = PlayerStore::Put(t, request.PlayerId(), *card);
+    }
     nlohmann::json user = nlohmann::json::object();
     if (!name.empty()) user["name"] = account.name = name;
     if (!message.empty()) user["message"] = account.message = message;
     if (!title.empty()) user["title"] = account.title = title;
     if (!favUnit.empty()) user["favUnit"] = account.favUnit = favUnit;
     PlayerStore::Store(t, account);
-    reply = Reply::Ok(R"({"mess":{},"_user":)" + user.dump() + "}");
+    reply = Reply::Ok(R"({"mess":{},"_user":)" + user.dump() +
+                      (card ? R"(,"_inventory":)" + PlayerStore::InventorySection({*card}, -1, -1, false) : std::string()) +
+                      "}");
   });
   return reply;
 }
@@ -258,6 +287,9 @@ Reply GetUser(const Request& request) {
 
 Reply Time(const Request&) { return Reply::Ok(R"({"mess":{}})"); }
 
+// The sample game keeps no per-player list of assets to fetch ahead.
+Reply AssetIdList(const Request&) { return Reply::Ok(R"({"mess":{"assetIdList":[]}})"); }
+
 }  // namespace
 
 SERVER_GAME_HANDLER("user/API_login", Login);
@@ -267,5 +299,6 @@ SERVER_GAME_HANDLER("User/API_modify", Modify);
 SERVER_GAME_HANDLER("User/API_staminaRefill", StaminaRefill);
 SERVER_GAME_HANDLER("user/API_getUser", GetUser);
 SERVER_GAME_HANDLER("user/API_time", Time);
+SERVER_GAME_HANDLER("User/API_assetIdList", AssetIdList);
 
 }  // namespace server

@@ -33,6 +33,8 @@ class CAnalyticsManager : public engine::MonoBehaviour {
       CLog::Error("Param is null!! Creating a empty param...");
       parameters = CSON::New();
     }
+    // The moment the login screen was reached, kept for the game server's login form.
+    if (type == CAnalyticsEventType::LoginUI) LogDataCache()->SetLong("reach_login_time", NowUnixSeconds());
     if (type == CAnalyticsEventType::GameUpdateStart) parameters->SetInt("update_status", 0);
     if (type == CAnalyticsEventType::GameUpdateComplete) parameters->SetInt("update_status", 1);
     sent_.emplace_back(type, std::move(parameters));
@@ -45,6 +47,11 @@ class CAnalyticsManager : public engine::MonoBehaviour {
   const std::string& UserID() const { return userId_; }
   void SetUserProperty(const std::string& name, const std::string& value) { userProperties_[name] = value; }
   const std::map<std::string, std::string>& UserProperties() const { return userProperties_; }
+
+  // Log values shared with the server client ("reach_login_time": Unix seconds, once the login
+  // screen was reached). Process-wide; put back by the reset registry.
+  static const CSON::CSONPtr& LogDataCache();
+  static int64_t NowUnixSeconds();
 
   // Raises the game-loading-finished event with both texts when it has subscribers.
   void InvokeOnLoadFinished(const std::string& sceneName, const std::string& type) {

@@ -1,0 +1,217 @@
+#include "server/game/PvpStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "server/GameHandlers.h"
+
+namespace server {
+namespace {
+
+using Json = PvpStore::Json;
+using Record = PvpStore::Record;
+using MatchRow = PvpStore::MatchRow;
+
+SERVER_GAME_TABLES(
+    "CREATE TABLE IF NOT EXISTS pvp_defense (player_id INTEGER PRIMARY KEY, house TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS pvp_record (player_id INTEGER, season_id TEXT, score_milli INTEGER,"
+    " attack_count INTEGER, attack_win INTEGER, attack_streak INTEGER, defense_count INTEGER,"
+    " defense_win INTEGER, PRIMARY KEY (player_id, season_id));"
+    "CREATE TABLE IF NOT EXISTS pvp_match (id INTEGER PRIMARY KEY AUTOINCREMENT, season_id TEXT,"
+    " attack_player INTEGER, defense_player INTEGER, status TEXT, result TEXT, time_start INTEGER,"
+    " time_end INTEGER, defense_house TEXT, score_change_milli INTEGER);"
+    "CREATE TABLE IF NOT EXISTS pvp_match_end (match_id INTEGER PRIMARY KEY, reason TEXT NOT NULL)");
+
+std::string IsoText(int64_t ms) {
+  const auto at = std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(ms));
+  const auto day = std::chrono::floor<std::chrono::days>(at);
+  const std::chrono::year_month_day ymd{day};
+  const std::chrono::hh_mm_ss hms{at - day};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                static_cast<long>(hms.hours().count()), static_cast<long>(hms.minutes().count()),
+                static_cast<long>(hms.seconds().count()));
+  return text;
+}
+
+std::string EndReason(GameDatabase::Transaction& t, int64_t matchId) {
+  auto s = t.Prepare("SELECT reason FROM pvp_match_end WHERE match_id = ?1");
+  s.Bind(1, matchId);
+  return s.Step() ? s.Text(0) : "resign";
+}
+
+}  // namespace
+
+const std::vector<std::string>& PvpStore::AttackBanList() {
+  static const std::vector<std::string> list{"_Unit_Kira"};
+  return list;
+}
+
+const std::vector<std::string>& PvpStore::DefenseBanList() {
+  static const std::vector<std::string> list{"_Unit_Lorn"};
+  return list;
+}
+
+bool PvpStore::KnownSeason(const std::string& id) { return id == kSeason || id == kPreviousSeason; }
+
+Record PvpStore::LoadRecord(GameDatabase::Transaction& t, int64_t pid, const std::string& season) {
+  Record r{pid, season};
+  auto s = t.Prepare(
+      "SELECT score_milli, attack_count, attack_win, attack_streak, defense_count, defense_win FROM pvp_record"
+      " WHERE player_id = ?1 AND season_id = ?2");
+  s.Bind(1, pid).Bind(2, season);
+  if (s.Step()) {
+    r.score = static_cast<double>(s.Int(0)) / 1000;
+    r.attackCount = s.Int(1);
+    r.attackWin = s.Int(2);
+    r.attackStreak = s.Int(3);
+    r.defenseCount = s.Int(4);
+    r.defenseWin = s.Int(5);
+  }
+  return r;
+}
+
+void PvpStore::StoreRecord(GameDatabase::Transaction& t, const Record& r) {
+  t.Prepare("INSERT OR REPLACE INTO pvp_record VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
+      .Bind(1, r.playerId)
+      .Bind(2, r.seasonId)
+      .Bind(3, static_cast<int64_t>(std::llround(r.score * 1000)))
+      .Bind(4, r.attackCount)
+      .Bind(5, r.attackWin)
+      .Bind(6, r.attackStreak)
+      .Bind(7, r.defenseCount)
+      .Bind(8, r.defenseWin)
+      .Run();
+}
+
+// The medal of a score: three tiers of three levels each, 100 points a level from 900.
+Json PvpStore::MedalJson(double score) {
+  static const char* const tiers[] = {"bronze", "silver", "gold"};
+  const int32_t step = std::clamp(static_cast<int32_t>((score - 900) / 100), 0, 8);
+  return Json{{"medal", tiers[step / 3]}, {"medalLevel", step % 3 + 1}, {"medalRank", 0}, {"index", step}};
+}
+
+std::vector<Record> PvpStore::Board(GameDatabase::Transaction& t, const std::string& season) {
+  std::vector<Record> out;
+  auto s = t.Prepare("SELECT player_id FROM pvp_record WHERE season_id = ?1");
+  s.Bind(1, season);
+  while (s.Step()) out.push_back(LoadRecord(t, s.Int(0), season));
+  std::stable_sort(out.begin(), out.end(), [](const Record& a, const Record& b) {
+    return a.score != b.score ? a.score > b.score : a.playerId < b.playerId;
+  });
+  return out;
+}
+
+int64_t PvpStore::RankOf(const std::vector<Record>& board, int64_t pid) {
+  for (size_t i = 0; i < board.size(); ++i)
+    if (board[i].playerId == pid) return static_cast<int64_t>(i) + 1;
+  return 0;
+}
+
+Json PvpStore::RecordJson(const Record& r, int64_t rank) {
+  return Json{{"userId", std::to_string(r.playerId)},
+              {"isNpc", false},
+              {"score", r.score},
+              {"rank", rank},
+              {"attackWinCount", r.attackWin},
+              {"attackWinStreak", r.attackStreak},
+              {"attackCount", r.attackCount},
+              {"defenseWinCount", r.defenseWin},
+              {"defenseCount", r.defenseCount},
+              {"status", r.attackCount + r.defenseCount > 0 ? "ranked" : "calibrating"},
+              {"seasonId", r.seasonId},
+              {"medal", MedalJson(r.score)}};
+}
+
+Json PvpStore::RecordJson(GameDatabase::Transaction& t, int64_t pid, const std::string& season) {
+  return RecordJson(LoadRecord(t, pid, season), RankOf(Board(t, season), pid));
+}
+
+std::optional<MatchRow> PvpStore::FindMatch(GameDatabase::Transaction& t, const char* where, int64_t a, int64_t b) {
+  auto s = t.Prepare(std::string("SELECT id, attack_player, defense_player, time_start, time_end, score_change_milli,"
+                                 " season_id, status, result, defense_house FROM pvp_match WHERE ") +
+                     where + " ORDER BY id DESC LIMIT 1");
+  s.Bind(1, a);
+  if (b) s.Bind(2, b);
+  if (!s.Step()) return std::nullopt;
+  return MatchRow{s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4), s.Int(5), s.Text(6), s.Text(7), s.Text(8), s.Text(9)};
+}
+
+Json PvpStore::MatchJson(GameDatabase::Transaction& t, const MatchRow& m) {
+  const bool done = m.status == "completed";
+  const double change = static_cast<double>(m.scoreChangeMilli) / 1000;
+  return Json{{"createdAt", IsoText(m.timeStart)},
+              {"updatedAt", IsoText(done ? m.timeEnd : m.timeStart)},
+              {"id", m.id},
+              {"timeStart", m.timeStart},
+              {"timeEnd", done ? Json(m.timeEnd) : Json(nullptr)},
+              {"timeEndLimit", m.timeStart + kMatchMs},
+              {"timeEndLimitClient", m.timeStart + kMatchClientMs},
+              {"seasonId", m.seasonId},
+              {"attackUserId", std::to_string(m.attack)},
+              {"attackTeam", {{"units", Json::array()}}},
+              {"defenseUserId", std::to_string(m.defense)},
+              {"defenseIsNpc", false},
+              {"defenseHouse", Json::parse(m.house)},
+              {"result", m.result},
+              {"battleRecord",
+               {{"timeStart", m.timeStart},
+                {"endReason", done ? Json(EndReason(t, m.id)) : Json(nullptr)},
+                {"record", {{"EndTick", 0}, {"SurviveAlly", 0}, {"SurviveEnemy", 0}}},
+                {"changeLog", {{"attackScoreChange", change}}}}},
+              {"status", m.status}};
+}
+
+std::optional<MatchRow> PvpStore::Running(GameDatabase::Transaction& t, int64_t playerId, int64_t matchId,
+                                          int64_t nowMs, bool* expired) {
+  if (expired) *expired = false;
+  auto m = FindMatch(t, "id = ?1 AND attack_player = ?2", matchId, playerId);
+  if (!m || m->status != "playing") return std::nullopt;
+  if (nowMs > m->timeStart + kMatchMs) {
+    End(t, *m, Outcome::Loss, "timeout", nowMs);
+    if (expired) *expired = true;
+    return std::nullopt;
+  }
+  return m;
+}
+
+Json PvpStore::End(GameDatabase::Transaction& t, const MatchRow& m, Outcome outcome, const std::string& reason,
+                   int64_t nowMs) {
+  Record attacker = LoadRecord(t, m.attack, m.seasonId);
+  Record defender = LoadRecord(t, m.defense, m.seasonId);
+  const double before = attacker.score;
+  ++attacker.attackCount;
+  ++defender.defenseCount;
+  if (outcome == Outcome::Win) {
+    attacker.score += kWinScore;
+    ++attacker.attackWin;
+    ++attacker.attackStreak;
+    defender.score = std::max(0.0, defender.score - kDefenseLossScore);
+  } else {
+    attacker.score = std::max(0.0, attacker.score - kLossScore);
+    attacker.attackStreak = 0;
+    defender.score += kDefenseWinScore;
+    ++defender.defenseWin;
+  }
+  StoreRecord(t, attacker);
+  StoreRecord(t, defender);
+  t.Prepare("UPDATE pvp_match SET status = 'completed', result = ?2, time_end = ?3, score_change_milli = ?4"
+            " WHERE id = ?1")
+      .Bind(1, m.id)
+      .Bind(2, std::string(outcome == Outcome::Win ? "win" : "loss"))
+      .Bind(3, nowMs)
+      .Bind(4, static_cast<int64_t>(std::llround((attacker.score - before) * 1000)))
+      .Run();
+  t.Prepare("INSERT OR REPLACE INTO pvp_match_end (match_id, reason) VALUES (?1, ?2)").Bind(1, m.id).Bind(2, reason).Run();
+  return Json{{"oldScore", static_cast<int32_t>(std::lround(before))},
+              {"newScore", static_cast<int32_t>(std::lround(attacker.score))},
+              {"attackWinStreak", attacker.attackStreak},
+              {"selfPvpData", RecordJson(t, m.attack, m.seasonId)}};
+}
+
+}  // namespace server

@@ -1,0 +1,73 @@
+// A rename on the server costs what the edition says: one name-change card, taken by the rename,
+// unless the edition renames for free. A rename without the card is refused through the real
+// envelope and changes nothing; a message change needs no card.
+#include <gtest/gtest.h>
+
+#include "player/CPlayerInfo_CInventory.h"
+#include "server/game/ForgedRequestTestSupport.h"
+#include "server/game/PlayerStore.h"
+
+namespace {
+
+constexpr const char* kCard = "_Item_NameChangeCard";
+
+class RenameCostTest : public servertest::ForgedRequestFixture {
+ protected:
+  void TearDown() override {
+    srv_.SetFreeRename(false);
+    ForgedRequestFixture::TearDown();
+  }
+  std::shared_ptr<CGameServer::ServerRespond> Rename(const std::string& name) {
+    return Send("User/API_modify", {{"name", name}});
+  }
+  void GiveCards(int32_t count) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, PlayerId(), kCard, "item", count);
+    });
+  }
+  int32_t Cards() {
+    int32_t n = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      n = server::PlayerStore::FindItem(t, PlayerId(), kCard, "item").value_or(server::PlayerStore::Item{}).quantity;
+    });
+    return n;
+  }
+  std::string Name() { return CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName(); }
+};
+
+TEST_F(RenameCostTest, ARenameTakesOneCardAndIsRefusedWithoutOne) {
+  const std::string before = Holdings(), name = Name();
+  EXPECT_EQ(Rename("Nocard")->err, "ERROR_MATERIAL_NOT_ENOUGH");
+  EXPECT_EQ(Holdings(), before);
+  EXPECT_EQ(Name(), name);
+
+  GiveCards(1);
+  auto renamed = Rename("Withcard");
+  ASSERT_FALSE(renamed->isError()) << renamed->ToString();
+  EXPECT_EQ(Name(), "Withcard");
+  EXPECT_EQ(Cards(), 0);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->ItemCount(kCard, CPlayerInfo::CInventory::EItemType::item,
+                                                                  CPlayerInfo::CInventory::EInventoryType::REGULAR),
+            0)
+      << "the reply tells the client the card is spent";
+
+  const std::string spent = Holdings();
+  EXPECT_EQ(Rename("Again")->err, "ERROR_MATERIAL_NOT_ENOUGH");
+  EXPECT_EQ(Holdings(), spent);
+  // A refused name costs nothing; a message alone needs no card.
+  GiveCards(1);
+  EXPECT_EQ(Rename("<b>x</b>")->err, "ERROR_PLAYER_NAME_NOT_ALLOWED");
+  EXPECT_EQ(Cards(), 1);
+  EXPECT_FALSE(Send("User/API_modify", {{"message", "hello"}})->isError());
+  EXPECT_EQ(Cards(), 1);
+}
+
+TEST_F(RenameCostTest, AnEditionThatRenamesForFreeTakesNoCard) {
+  srv_.SetFreeRename(true);
+  auto renamed = Rename("Freename");
+  ASSERT_FALSE(renamed->isError()) << renamed->ToString();
+  EXPECT_EQ(Name(), "Freename");
+  EXPECT_EQ(Cards(), 0);
+}
+
+}  // namespace
