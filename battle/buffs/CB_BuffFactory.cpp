@@ -11,6 +11,7 @@
 #include "battle/buffs/CB_Buff.h"
 #include "battle/buffs/CB_Buff_Empty.h"
 #include "battle/buffs/CB_Buff_EventSubscriber.h"
+#include "battle/buffs/CB_Buff_General.h"
 #include "battle/buffs/CB_Buff_LiveEmpty.h"
 
 CB_BuffFactoryRegistry& BuffFactory() {
