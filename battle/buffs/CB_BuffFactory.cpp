@@ -13,6 +13,7 @@
 #include "battle/buffs/CB_Buff_EventSubscriber.h"
 #include "battle/buffs/CB_Buff_General.h"
 #include "battle/buffs/CB_Buff_LiveEmpty.h"
+#include "battle/buffs/CB_Buff_OnEvent.h"
 
 CB_BuffFactoryRegistry& BuffFactory() {
   static CB_BuffFactoryRegistry registry("buff");

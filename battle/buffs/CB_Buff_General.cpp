@@ -665,6 +665,36 @@ void CB_Buff_General::AttachEntry(CSON& entry, const std::vector<UnitPtr>& targe
   }
 }
 
+void CB_Buff_General::RefreshActionNode(const NodePtr& node) {
+  BuffDataPtr record = buffData();
+  if (!node || !record) return;
+  std::shared_ptr<CSON> data = ActionNodeToCSON(*node);
+  record->ChangeParam([&data](CSON& p) {
+    for (const char* key : {"m_TargetUnitIds", "m_HitUnitIds", "actionContainer"}) p.RemoveKey(key);
+    p.RepaceElement(*data);
+  });
+  ReadActionNode();
+  if (_actionNode) _actionNode->actionContainer = node->actionContainer;
+}
+
+std::shared_ptr<CSON> CB_Buff_General::ActionNodeToCSON(const CB_ActionNode& node) {
+  std::shared_ptr<CSON> data = node.m_param ? node.m_param->Clone() : std::make_shared<CSON>();
+  if (node.actionContainer) {
+    auto container = std::make_shared<CSON>();
+    container->SetInt("m_id", node.actionContainer->m_id);
+    container->SetInt("m_ownerTeam", node.actionContainer->m_ownerTeam);
+    container->SetInt("m_ownerTeamUnitIndex", node.actionContainer->m_ownerTeamUnitIndex);
+    data->SetObject("actionContainer", container);
+  }
+  return data;
+}
+
+CB_Buff::NodePtr CB_Buff_General::ActionNodeFromCSON(const CSON& data) {
+  auto node = std::make_shared<CB_ActionNode>();
+  node->m_param = data.Clone();
+  return node;
+}
+
 // ---- Detach ----
 
 void CB_Buff_General::OnDetach() {

@@ -123,6 +123,12 @@ class CB_Buff_General : public CB_Buff {
   static bool _checkAttachBuffUnitTeamValid(const CB_UnitObject& self, const CB_UnitObject& unit,
                                             CBuffDescData::Target mode);
   const NodePtr& ActionNode() const { return _actionNode; }
+  // Writes an action node into the buff's parameters (its hit and target lists and card replaced)
+  // and reads the buff's own node again from them, so children receive that node's positions.
+  void RefreshActionNode(const NodePtr& node);
+  // The data form of an action node: its parameters and, when it has a card, the card's owner.
+  static std::shared_ptr<CSON> ActionNodeToCSON(const CB_ActionNode& node);
+  static NodePtr ActionNodeFromCSON(const CSON& data);
 
   // ---- Effects and HUD ----
   // Queues the effect of the current phase (or of a named time phase); nothing in a preview world.
