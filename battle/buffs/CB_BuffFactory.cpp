@@ -13,7 +13,16 @@
 #include "battle/buffs/CB_Buff_EventSubscriber.h"
 #include "battle/buffs/CB_Buff_General.h"
 #include "battle/buffs/CB_Buff_LiveEmpty.h"
+#include "battle/buffs/CB_Buff_OnBeingDamageBonus.h"
+#include "battle/buffs/CB_Buff_OnBeingDamageFraction.h"
+#include "battle/buffs/CB_Buff_OnBeingDamagePosition.h"
+#include "battle/buffs/CB_Buff_OnBuffAltered.h"
+#include "battle/buffs/CB_Buff_OnChannel.h"
+#include "battle/buffs/CB_Buff_OnCustomEvent.h"
 #include "battle/buffs/CB_Buff_OnEvent.h"
+#include "battle/buffs/CB_Buff_OnKnockBackHit.h"
+#include "battle/buffs/CB_Buff_OnSummon.h"
+#include "battle/buffs/CB_Buff_OnTrap.h"
 
 CB_BuffFactoryRegistry& BuffFactory() {
   static CB_BuffFactoryRegistry registry("buff");

@@ -156,6 +156,20 @@ std::shared_ptr<CSON> CB_Buff_General::ParamObject(std::string_view key) const {
   return nullptr;
 }
 
+std::vector<std::string> CB_Buff_General::ParamStrings(std::string_view key) const {
+  std::vector<std::string> out;
+  if (std::shared_ptr<CSON> list = ParamArray(key))
+    for (int32_t i = 0; i < list->Count(); ++i)
+      if (CSON::ElementPtr e = list->Item(i); e && e->ElementType() == EType::STRING && !e->StringIsNull())
+        out.emplace_back(e->RawString());
+  return out;
+}
+
+void CB_Buff_General::AttachWithNode(const UnitPtr& target, const std::shared_ptr<CSON>& list,
+                                     const CB_ActionNode* node, BuffList* attached) {
+  AttachBuffToTargets(target, list, node ? ActionNodeToCSON(*node) : nullptr, attached);
+}
+
 // ---- Set-up ----
 
 void CB_Buff_General::OnSetup() { Setup_Buff_General(); }

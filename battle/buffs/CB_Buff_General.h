@@ -178,6 +178,24 @@ class CB_Buff_General : public CB_Buff {
     WrongKind(key, "a name or a number");
     return defaultValue;
   }
+  // An enumeration read by its member name only: a number or another kind gives the default.
+  template <class E>
+  E ParamEnumName(std::string_view key, E defaultValue) const {
+    std::shared_ptr<CSON> params = Params();
+    const CSON::Element* e = Element(params.get(), key);
+    if (!e) return defaultValue;
+    if (e->ElementType() != CSON::Element::EElementType::STRING) {
+      WrongKind(key, "a name");
+      return defaultValue;
+    }
+    if (auto v = enumnames::Parse<E>(e->RawString())) return *v;
+    return defaultValue;
+  }
+  // A list of texts (missing: empty); entries that are not texts are left out.
+  std::vector<std::string> ParamStrings(std::string_view key) const;
+  // Attaches a list with one trigger target and extra action-node data for the children.
+  void AttachWithNode(const UnitPtr& target, const std::shared_ptr<CSON>& list, const CB_ActionNode* node,
+                      BuffList* attached = nullptr);
   const CSON::Element* Element(const CSON* from, std::string_view key) const;
   void WrongKind(std::string_view key, std::string_view wanted) const;
   // The buff id used in log lines: "Id", else the class name.
