@@ -9,6 +9,7 @@
 
 // Every buff class of the catalogue, so that linking the factory links their registrations.
 #include "battle/buffs/CB_Buff.h"
+#include "battle/buffs/CB_Buff_CustomEvent.h"
 #include "battle/buffs/CB_Buff_Empty.h"
 #include "battle/buffs/CB_Buff_EventSubscriber.h"
 #include "battle/buffs/CB_Buff_General.h"
@@ -23,6 +24,7 @@
 #include "battle/buffs/CB_Buff_OnKnockBackHit.h"
 #include "battle/buffs/CB_Buff_OnSummon.h"
 #include "battle/buffs/CB_Buff_OnTrap.h"
+#include "battle/buffs/CB_Buff_Timer.h"
 
 CB_BuffFactoryRegistry& BuffFactory() {
   static CB_BuffFactoryRegistry registry("buff");
