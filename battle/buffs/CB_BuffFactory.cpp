@@ -9,6 +9,7 @@
 
 // Every buff class of the catalogue, so that linking the factory links their registrations.
 #include "battle/buffs/CB_Buff.h"
+#include "battle/buffs/CB_Buff_Conditions.h"
 #include "battle/buffs/CB_Buff_CustomEvent.h"
 #include "battle/buffs/CB_Buff_Empty.h"
 #include "battle/buffs/CB_Buff_EventSubscriber.h"

@@ -170,6 +170,25 @@ void CB_Buff_General::AttachWithNode(const UnitPtr& target, const std::shared_pt
   AttachBuffToTargets(target, list, node ? ActionNodeToCSON(*node) : nullptr, attached);
 }
 
+CB_Buff::BuffList CB_Buff_General::AttachBranch(bool holds, const std::vector<UnitPtr>& units) {
+  BuffList attached;
+  if (holds) AttachBuffToTargets(units, nullptr, nullptr, &attached);
+  else if (std::shared_ptr<CSON> elseList = ParamArray(ELSE_BUFF)) AttachBuffToTargets(units, elseList, nullptr, &attached);
+  return attached;
+}
+
+void CB_Buff_General::DetachAfterCondition(bool always) {
+  if (always || (GeneralBuffInfo && GeneralBuffInfo->DetachOnAttach)) Detach();
+}
+
+CGridUnit CB_Buff_General::DistanceOrGrade(std::string_view distanceKey, std::string_view gradeKey) const {
+  const std::string grade = ParamString(gradeKey, "");
+  if (!grade.empty()) return CActionReader::AREA_CONSTANT().GetActionDistanceByGrade(grade);
+  std::shared_ptr<CSON> params = Params();
+  if (!params) return CGridUnit(0.0f);
+  return params->GetGridUnit(distanceKey, CGridUnit(params->GetFloat(distanceKey, 0.0f)));
+}
+
 // ---- Set-up ----
 
 void CB_Buff_General::OnSetup() { Setup_Buff_General(); }

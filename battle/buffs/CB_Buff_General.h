@@ -197,6 +197,13 @@ class CB_Buff_General : public CB_Buff {
   void AttachWithNode(const UnitPtr& target, const std::shared_ptr<CSON>& list, const CB_ActionNode* node,
                       BuffList* attached = nullptr);
   const CSON::Element* Element(const CSON* from, std::string_view key) const;
+  // The branch of a condition: "Buff" to the units when it holds, else "ElseBuff" when the
+  // parameters have it. Returns the records attached.
+  BuffList AttachBranch(bool holds, const std::vector<UnitPtr>& units);
+  // Ends a condition's attach: always, or only when "DetachOnAttach" is set.
+  void DetachAfterCondition(bool always);
+  // A grid distance, or the action distance of its grade when the grade text is not empty.
+  CGridUnit DistanceOrGrade(std::string_view distanceKey, std::string_view gradeKey) const;
   void WrongKind(std::string_view key, std::string_view wanted) const;
   // The buff id used in log lines: "Id", else the class name.
   std::string LogName() const;
