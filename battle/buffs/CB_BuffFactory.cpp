@@ -9,9 +9,23 @@
 
 // Every buff class of the catalogue, so that linking the factory links their registrations.
 #include "battle/buffs/CB_Buff.h"
+#include "battle/buffs/CB_Buff_Conditions.h"
+#include "battle/buffs/CB_Buff_CustomEvent.h"
 #include "battle/buffs/CB_Buff_Empty.h"
 #include "battle/buffs/CB_Buff_EventSubscriber.h"
+#include "battle/buffs/CB_Buff_General.h"
 #include "battle/buffs/CB_Buff_LiveEmpty.h"
+#include "battle/buffs/CB_Buff_OnBeingDamageBonus.h"
+#include "battle/buffs/CB_Buff_OnBeingDamageFraction.h"
+#include "battle/buffs/CB_Buff_OnBeingDamagePosition.h"
+#include "battle/buffs/CB_Buff_OnBuffAltered.h"
+#include "battle/buffs/CB_Buff_OnChannel.h"
+#include "battle/buffs/CB_Buff_OnCustomEvent.h"
+#include "battle/buffs/CB_Buff_OnEvent.h"
+#include "battle/buffs/CB_Buff_OnKnockBackHit.h"
+#include "battle/buffs/CB_Buff_OnSummon.h"
+#include "battle/buffs/CB_Buff_OnTrap.h"
+#include "battle/buffs/CB_Buff_Timer.h"
 
 CB_BuffFactoryRegistry& BuffFactory() {
   static CB_BuffFactoryRegistry registry("buff");

@@ -1,0 +1,54 @@
+#include "battle/buffs/CB_BuffStepRecorder.h"
+
+#include "battle/buffs/CB_Buff.h"
+#include "battle/units/CB_UnitObject.h"
+#include "engine/base/ResetRegistry.h"
+
+namespace {
+
+// The steps are capped: a battle that nobody presents must not grow without end.
+constexpr size_t kMaxSteps = 4096;
+
+std::vector<CB_BuffStepRecorder::Step>& List() {
+  static std::vector<CB_BuffStepRecorder::Step> steps;
+  return steps;
+}
+
+void Push(CB_BuffStepRecorder::Step step) {
+  auto& steps = List();
+  if (steps.size() >= kMaxSteps) steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(kMaxSteps / 2));
+  steps.push_back(std::move(step));
+}
+
+const engine::ResetRegistry::Registration kReset{"CB_BuffStepRecorder", &CB_BuffStepRecorder::Clear};
+
+}  // namespace
+
+void CB_BuffStepRecorder::Effect(int32_t unitId, int32_t buffInstanceId, const std::string& timePhase) {
+  Push(Step{EKind::Effect, unitId, buffInstanceId, timePhase, 0, {}});
+}
+
+void CB_BuffStepRecorder::HudRefresh(CB_UnitObject& unit) {
+  Step step{EKind::HudRefresh, unit.m_id, -1, {}, unit.m_hp, {}};
+  const auto records = unit.m_buff;
+  for (const auto& record : records) {
+    if (!record->HasBuff() || record->IsBuffDead()) continue;
+    if (auto icon = record->m_buff()->GetIcon()) step.counters.push_back(icon->text);
+  }
+  Push(std::move(step));
+}
+
+void CB_BuffStepRecorder::BuffText(int32_t unitId, int32_t buffInstanceId, const std::string& name) {
+  Push(Step{EKind::BuffText, unitId, buffInstanceId, name, 0, {}});
+}
+
+const std::vector<CB_BuffStepRecorder::Step>& CB_BuffStepRecorder::Steps() { return List(); }
+
+int32_t CB_BuffStepRecorder::Count(EKind kind, int32_t unitId) {
+  int32_t n = 0;
+  for (const Step& s : List())
+    if (s.kind == kind && (unitId < 0 || s.unitId == unitId)) ++n;
+  return n;
+}
+
+void CB_BuffStepRecorder::Clear() { List().clear(); }

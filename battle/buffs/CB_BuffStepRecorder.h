@@ -1,0 +1,35 @@
+#pragma once
+// The presentation steps that buffs queue while the battle computes: phase effects, HUD refreshes
+// and floating texts. The views that play them are not part of the battle logic; until they take
+// these steps over, each queued step is kept here in queue order, with what the presentation
+// would show taken at the moment it was queued (for a HUD refresh, the unit's hit points and the
+// counters of its icons).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CB_UnitObject;
+
+class CB_BuffStepRecorder {
+ public:
+  enum class EKind : int32_t { Effect = 0, HudRefresh = 1, BuffText = 2 };
+
+  struct Step {
+    EKind kind = EKind::Effect;
+    int32_t unitId = -1;
+    int32_t buffInstanceId = -1;
+    // The time phase of an effect, the name text of a floating text.
+    std::string text;
+    // A HUD refresh: the unit's hit points and its icon counters, in buff-list order.
+    int32_t hp = 0;
+    std::vector<std::string> counters;
+  };
+
+  static void Effect(int32_t unitId, int32_t buffInstanceId, const std::string& timePhase);
+  static void HudRefresh(CB_UnitObject& unit);
+  static void BuffText(int32_t unitId, int32_t buffInstanceId, const std::string& name);
+
+  static const std::vector<Step>& Steps();
+  static int32_t Count(EKind kind, int32_t unitId = -1);
+  static void Clear();
+};
