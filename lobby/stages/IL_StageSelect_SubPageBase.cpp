@@ -78,7 +78,10 @@ engine::IEnumerator IL_StageSelect_SubPageBase::EnterCinematicTask(std::shared_p
   CUI_Utility* ui = CGlobalManager::UIUtility();
   std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
   auto result = std::make_shared<COperationResult>();
-  co_yield CL_StageSelect_StageEntry::EnterStage({stage->m_id, std::string(stage->m_levelId.view()), 0}, result);
+  // A named parameter: a braced temporary inside a suspending expression is not safe with GCC 12.
+  CL_StageSelect_StageEntry::EnterParam param{stage->m_id, std::string(stage->m_levelId.view()), 0, "", -1};
+  engine::IEnumerator entry = CL_StageSelect_StageEntry::EnterStage(std::move(param), result);
+  co_yield entry;
   ui = CGlobalManager::UIUtility();
   if (result->isError()) {
     if (ui) ui->MessageBoxErrorCode(result->err);
