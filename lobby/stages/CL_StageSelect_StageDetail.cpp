@@ -82,6 +82,8 @@ void CL_StageSelect_StageDetail::Bind() {
   if (extraTargetStar.empty())
     for (int32_t i = 0; i < kRows; ++i)
       if (engine::Transform* t = root->Find("Targets/Extra" + std::to_string(i) + "/Crown")) extraTargetStar.emplace_back(t->gameObject());
+  TemplateViews::Bind(monsterList, root, "Enemies");
+  TemplateViews::Bind(itemDropList, root, "Drops");
   engine::Ref<CL_StageSelect_StageDetail> self(this);
   for (engine::Ref<IUI_Button>* ref : {&goStaminBtn, &goCountBtn})
     if (IUI_Button* b = ref->Get())
@@ -219,6 +221,8 @@ bool CL_StageSelect_StageDetail::Set(const std::string& chapterStageId) {
   for (auto& t : GoCountTexts) SetText(t, LzFormat("GoCountRemainingFormat", {static_cast<int64_t>(limit - stage->TodayClearCount())}));
   if (IUI_Button* b = goCountBtn.Get()) b->gameObject()->SetActive(limit >= 0);
   if (IUI_Button* b = goStaminBtn.Get()) b->gameObject()->SetActive(limit < 0);
+  if (CL_StageSelect_StageDetail_MonsterList* list = monsterList.Get()) list->SetUp(_levelId);
+  if (CL_StageSelect_StageDetail_ItemDropList* list = itemDropList.Get()) list->SetUp(stage->m_id, _levelId);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/stages/CL_StageSelect_StageDetail_Lists.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -47,6 +48,8 @@ class CL_StageSelect_StageDetail : public CLobbyPageBase {
   std::vector<engine::Ref<engine::Text>> loseWay;
   std::vector<engine::Ref<engine::Text>> extraTarget;
   std::vector<engine::Ref<engine::GameObject>> extraTargetStar;
+  engine::Ref<CL_StageSelect_StageDetail_MonsterList> monsterList;
+  engine::Ref<CL_StageSelect_StageDetail_ItemDropList> itemDropList;
   // The team formation sub page "TeamFormation", when the stage select page has one.
   engine::Ref<CLobbyPageBase> TeamFormationPage;
 

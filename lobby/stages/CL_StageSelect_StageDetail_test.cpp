@@ -128,3 +128,37 @@ TEST_F(StageDetailTest, ARefusedEntryKeepsTheHistoryAndWithoutAnEntryTheStartFai
 }
 
 }  // namespace
+
+namespace {
+
+class StageDetailListsTest : public stage_testing::StageSelectFixture {};
+
+TEST_F(StageDetailListsTest, EnemiesPageByFiveAndDropsListFirstClearRewardsFirst) {
+  CDatabase::Chapter().GetAllData();
+  // An enemy of two waves is listed once, in the order the waves name them.
+  EXPECT_EQ(CL_StageSelect_StageDetail_MonsterList::EnemyUnits("_Level_C1S1"),
+            (std::vector<std::string>{"_Enemy_Golem", "_Enemy_Wolf"}));
+  auto entries = CL_StageSelect_StageDetail_ItemDropList::Entries("_Stage_C1S1");
+  ASSERT_FALSE(entries.empty());
+  EXPECT_TRUE(entries.front().firstTime);
+  EXPECT_EQ(entries.front().item->m_id, "_Item_Gold");
+  EXPECT_FALSE(entries.front().firstTimeCleared);
+  std::vector<std::string> regular;
+  for (const auto& e : entries)
+    if (!e.firstTime) regular.push_back(e.item ? e.item->m_id : e.unit->m_id);
+  // The hidden crystal stays out; the rest are listed sorted.
+  EXPECT_EQ(regular, (std::vector<std::string>{"_Item_Coin", "_Item_Herb", "_Item_Iron"}));
+
+  GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({{"ChapterStageId", "_Stage_C1S1"}}));
+  auto* detail = dynamic_cast<CL_StageSelect_StageDetail*>(Page()->StageDetail.Get());
+  ASSERT_NE(detail, nullptr);
+  ASSERT_NE(detail->monsterList.Get(), nullptr);
+  EXPECT_EQ(detail->monsterList->MonsterList().size(), 2u);
+  EXPECT_TRUE(detail->monsterList->monsterItems[1]->gameObject()->activeSelf());
+  EXPECT_FALSE(detail->monsterList->monsterItems[2]->gameObject()->activeSelf());
+  EXPECT_FALSE(detail->monsterList->nextBtn->gameObject()->activeSelf());
+  ASSERT_NE(detail->itemDropList.Get(), nullptr);
+  EXPECT_EQ(detail->itemDropList->ItemCount(), static_cast<int32_t>(entries.size()));
+}
+
+}  // namespace
