@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "app/EmbeddedServer.h"
 #include "core/app/BuildScenes.h"
@@ -28,6 +29,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/shell/CLobbyManager.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
 
@@ -53,6 +56,7 @@ struct Options {
   std::string contentUrl;  // a remote content network instead
   bool autoEnter = true;
   std::string untilScene;  // stop once this scene is the active one; empty: never
+  std::vector<std::string> lobbyUrls;  // lobby addresses opened in turn once the lobby is ready
 };
 
 void Usage() {
@@ -75,6 +79,8 @@ void Usage() {
       "  --content-url URL      load bundles from this remote content network instead\n"
       "  --stay-on-title        do not tick the agreement and press Enter on the title by itself\n"
       "  --until-scene NAME     stop once the scene of that name is the active one (Lobby: logged in)\n"
+      "  --lobby-url URL        once in the lobby, open this address (Lobby/StageSelect/Main/Stage?Chapter=_Chapter_01);\n"
+      "                         given again, the addresses open in turn, 90 frames apart\n"
       "  --help                 this text");
 }
 
@@ -137,6 +143,9 @@ bool Parse(int argc, char** argv, Options& o) {
       o.autoEnter = false;
     } else if (a == "--until-scene") {
       if (!value(o.untilScene) || o.untilScene.empty()) return false;
+    } else if (a == "--lobby-url") {
+      if (!value(v) || v.rfind("Lobby", 0) != 0) return false;
+      o.lobbyUrls.push_back(v);
     } else {
       std::fprintf(stderr, "client: unknown option %s\n", argv[i]);
       return false;
@@ -190,6 +199,46 @@ class AutoEnter {
   bool done_ = false;
 };
 
+// The headless player in the lobby: opens the given addresses in turn, as the menus would. The
+// text after "?" holds the address's parameters as key=value pairs joined by "&", each a text.
+class LobbyVisit {
+ public:
+  explicit LobbyVisit(std::vector<std::string> urls) : urls_(std::move(urls)) {}
+  void Frame() {
+    if (next_ >= urls_.size()) return;
+    CLobbyManager* lobby = CLobbyManager::Instance();
+    CGlobalManager::CLobbyScene* scene = CGlobalManager::Lobby();
+    if (!lobby || !lobby->Ready() || !scene || scene->IsLoading()) {
+      wait_ = 90;
+      return;
+    }
+    if (wait_ > 0 && --wait_ > 0) return;
+    const std::string& entry = urls_[next_++];
+    const size_t q = entry.find('?');
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    if (q != std::string::npos) {
+      std::string_view rest = std::string_view(entry).substr(q + 1);
+      while (!rest.empty()) {
+        const size_t amp = rest.find('&');
+        const std::string_view pair = rest.substr(0, amp);
+        const size_t eq = pair.find('=');
+        if (eq != std::string_view::npos) cson->SetString(pair.substr(0, eq), std::string(pair.substr(eq + 1)));
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+      }
+    }
+    const std::string url = entry.substr(0, q);
+    CLog::Info("Lobby: open " + url);
+    CUI_URL::Go(url, cson);
+    wait_ = 90;
+  }
+
+ private:
+  std::vector<std::string> urls_;
+  size_t next_ = 0;
+  int32_t wait_ = 90;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +290,7 @@ int main(int argc, char** argv) {
     CLog::Info("client: server list " + options.serverList);
   }
   AutoEnter autoEnter;
+  LobbyVisit lobbyVisit(options.lobbyUrls);
 
   BuildScenes::Register();
   RuntimeServices::Install();
@@ -283,6 +333,7 @@ int main(int argc, char** argv) {
     if (frame == options.screenshotFrame) engine::ScreenCapture::CaptureScreenshot(options.screenshotPath);
     engine::Engine::Step(delta);
     if (options.autoEnter) autoEnter.Frame();
+    lobbyVisit.Frame();
     ++frame;
     if (engine::Application::IsQuitRequested()) break;
     if (!options.untilScene.empty() && engine::SceneManager::GetActiveScene().name() == options.untilScene) {

@@ -68,7 +68,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 40u);
   EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 40u);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 5u);
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 6u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
   for (const auto& c : CDatabase::Chapter().GetAllData()) {
@@ -79,7 +79,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
       difficulties.insert(st->m_stageLevelName);
     }
   }
-  EXPECT_EQ(chapterTypes, (std::set<std::string>{"Regular", "Event", "SideQuest"}));
+  EXPECT_EQ(chapterTypes, (std::set<std::string>{"Regular", "Event", "SideQuest", "Map"}));
   EXPECT_EQ(stageTypes, (std::set<std::string>{"Regular", "Story", "Cinematic", "Chapter"}));
   EXPECT_EQ(difficulties, (std::set<EStageLevelName>{EStageLevelName::NORMAL, EStageLevelName::HARD, EStageLevelName::LUNATIC,
                                                      EStageLevelName::SIDE_QUEST, EStageLevelName::ALL}));

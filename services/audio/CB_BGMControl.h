@@ -15,6 +15,13 @@ class CB_BGMControl : public CSingleton<CB_BGMControl> {
   // Starts the music source from the start of its clip (nothing without a clip).
   void Play();
   bool IsPlaying() const { return playing_; }
+  // The music's volume: set at once, or the target of a fade (music is state only, so a fade ends
+  // at its target).
+  void SetVolume(float volume, bool anim) {
+    (void)anim;
+    volume_ = volume;
+  }
+  float Volume() const { return volume_; }
 
   // Fades out the current music, whichever control plays it.
   static void FadeOutCurrentBGM();
@@ -22,5 +29,6 @@ class CB_BGMControl : public CSingleton<CB_BGMControl> {
 
  private:
   bool playing_ = false;
+  float volume_ = 1.0f;
   inline static int32_t fadeOuts_ = 0;
 };

@@ -1,0 +1,111 @@
+#include "lobby/stages/CL_StageSelectPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lobby/stages/StageSelectTestSupport.h"
+
+namespace {
+
+using StageSelectPageTest = stage_testing::StageSelectFixture;
+
+TEST_F(StageSelectPageTest, MainPageListsOpenChaptersAndAChaptersStagesNewestFirst) {
+  GoAndSettle("Lobby/StageSelect/Main/Chapter", Param({{"Chapter", "_Chapter_Main"}}));
+  ASSERT_NE(Page(), nullptr);
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_EQ(Main()->ParentUrl(), "Lobby/StageSelect/Main");
+  EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Chapter);
+  EXPECT_EQ(Main()->stageLevelName(), EStageLevelName::NORMAL);
+  // Only the first chapter is open on a fresh account.
+  EXPECT_EQ(ListedStages(), (std::vector<std::string>{"_MapStage_C1"}));
+  EXPECT_EQ(Main()->MapEntries().size(), 1u);
+  EXPECT_TRUE(Page()->StageListManager->BlockerEnabled());
+  EXPECT_FLOAT_EQ(Page()->StageListTopPadding(), 187.0f);
+
+  // The chapter's open stage and the next one whose prerequisite is open, the later on top.
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_01"}}));
+  EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Stage);
+  EXPECT_EQ(ListedStages(), (std::vector<std::string>{"_Stage_C1S2", "_Stage_C1S1"}));
+  EXPECT_EQ(Main()->FocusedChapter(), "_Chapter_01");
+  // Three lists at most, whatever was opened before.
+  EXPECT_LE(Page()->StageListManager->CreatedCount(), 3);
+}
+
+TEST_F(StageSelectPageTest, PressingABattleRemembersItAndOpensTheStageDetail) {
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_01"}}));
+  ASSERT_NE(Main(), nullptr);
+  CL_StageSelect_StageList* list = Page()->StageListManager->CurrentActiveStageList();
+  ASSERT_NE(list, nullptr);
+  auto model = std::static_pointer_cast<CL_StageSelect_StageList_ListItemModel>(list->StageList->ItemModelsBase().back());
+  ASSERT_EQ(model->ChapterStageData()->m_id, "_Stage_C1S1");
+  auto stageEntry = History().CurrentUrl();
+  model->BtnCallback(nullptr, model.get());
+  EXPECT_EQ(stageEntry.cson->GetString("LastChapterStageId", ""), "_Stage_C1S1");
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/StageDetail");
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("ChapterStageId", ""), "_Stage_C1S1");
+  EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::SubPage);
+}
+
+TEST_F(StageSelectPageTest, AChapterWithoutASubPageOfItsOwnIsShownUnderMain) {
+  GoAndSettle("Lobby/StageSelect/_Chapter_01");
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/_Chapter_01");
+  for (const auto& entry : History().Urls) EXPECT_NE(entry.url, "Lobby/StageSelect/_Chapter_01");
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Main);
+  // A second routing under the loaded sub page loads nothing and routes at once.
+  CUI_URL::Go("Lobby/StageSelect/Main/Chapter", Param({{"Chapter", "_Chapter_Main"}}));
+  StepFrames(2);
+  EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Chapter);
+}
+
+TEST_F(StageSelectPageTest, StageListsAreReusedLeastRecentlyUsedFirst) {
+  GoAndSettle("Lobby/StageSelect/Main");
+  CL_StageSelectPage_StageListManager* lists = Page()->StageListManager.Get();
+  ASSERT_NE(lists, nullptr);
+  CL_StageSelect_StageList* a = lists->GetStageList("A");
+  lists->GetStageList("B");
+  lists->GetStageList("C");
+  CL_StageSelect_StageList* d = lists->GetStageList("D");
+  EXPECT_EQ(lists->CreatedCount(), 3);
+  EXPECT_EQ(d, a);
+  EXPECT_EQ(d->StageListName, "D");
+  lists->GetStageList("B");
+  EXPECT_EQ(lists->CreatedCount(), 3);
+  EXPECT_EQ(lists->CurrentActiveStageList()->StageListName, "B");
+
+  Page()->StageListTopPadding(187.0f);
+  EXPECT_FLOAT_EQ(lists->rectTransform->sizeDelta().y, -187.0f);
+  EXPECT_FLOAT_EQ(lists->rectTransform->anchoredPosition().y, -93.5f);
+  Page()->StageListRightPadding(77.0f);
+  EXPECT_FLOAT_EQ(lists->rectTransform->anchoredPosition().x, -77.0f);
+  EXPECT_FLOAT_EQ(Page()->StageListRightPadding(), 77.0f);
+}
+
+TEST_F(StageSelectPageTest, MapMusicFadesAndSnapsToItsTarget) {
+  GoAndSettle("Lobby/StageSelect/Main");
+  CL_StageSelectPage* page = Page();
+  page->SetMapBGMVolume(0.0f, false);
+  page->SetMapBGMVolume(1.0f, true);
+  EXPECT_FLOAT_EQ(page->BGMAudioSource.volume, 0.0f);
+  float last = 0.0f;
+  for (int i = 0; i < 200 && page->BGMAudioSource.volume != 1.0f; ++i) {
+    Step();
+    EXPECT_GE(page->BGMAudioSource.volume, last);
+    last = page->BGMAudioSource.volume;
+  }
+  EXPECT_EQ(page->BGMAudioSource.volume, 1.0f);
+}
+
+TEST_F(StageSelectPageTest, UnlockFilterFollowsTheFirstKnownClearCondition) {
+  CDatabase::Chapter().GetAllData();
+  auto stage = [](const char* id) { return CDatabase::Chapter().GetChapterStageData(id); };
+  // C1S2 needs C1S1, which is open; C1S3 needs C1S2, which is not.
+  EXPECT_TRUE(IL_StageSelect_SubPageBase::StageFilter_ClearStageCleared(*stage("_Stage_C1S2")));
+  EXPECT_FALSE(IL_StageSelect_SubPageBase::StageFilter_ClearStageCleared(*stage("_Stage_C1S3")));
+  // No "Clear" condition at all.
+  EXPECT_FALSE(IL_StageSelect_SubPageBase::StageFilter_ClearStageCleared(*stage("_Stage_C1S1")));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "lobby/stages/CL_StageSelect_StageDetail_Lists.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "core/base/CLog.h"
+#include "data/CB_LevelData.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "lobby/pages/TemplateViews.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageDetail_MonsterList);
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageDetail_MonsterItem);
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageDetail_ItemDropList);
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageDetail_ItemDropList_Item);
+
+// Enemies ------------------------------------------------------------------------------------
+
+void CL_StageSelect_StageDetail_MonsterItem::Setup(const std::string& unitId) {
+  auto unit = CDatabase::Unit().GetData(unitId);
+  if (!unit) {
+    CLog::Error("Unit Not Found: " + unitId);
+    return;
+  }
+  unitData = unit;
+  TemplateViews::Bind(Name, transform(), "Name");
+  if (engine::Text* t = Name.Get()) t->text(unit->m_name());
+}
+
+std::vector<std::string> CL_StageSelect_StageDetail_MonsterList::EnemyUnits(const std::string& levelId) {
+  std::vector<std::string> ids;
+  auto level = CDatabase::Level().GetData(levelId);
+  if (!level) return ids;
+  const auto& param = level->m_param();
+  CSON::CSONPtr waves = param && param->ContainsKey("Wave") ? param->GetObject("Wave") : nullptr;
+  CSON::CSONPtr list = waves && waves->ContainsKey("Wave") ? waves->GetArray("Wave") : nullptr;
+  if (!list) return ids;
+  std::unordered_set<std::string> seen;
+  for (int32_t w = 0; w < list->Count(); ++w) {
+    CSON::CSONPtr wave = list->Item(w) ? list->Item(w)->Object() : nullptr;
+    CSON::CSONPtr units = wave && wave->ContainsKey("Units") ? wave->GetArray("Units") : nullptr;
+    if (!units) continue;
+    for (int32_t u = 0; u < units->Count(); ++u) {
+      CSON::CSONPtr unit = units->Item(u) ? units->Item(u)->Object() : nullptr;
+      const std::string id = unit ? unit->GetString("Id", "") : std::string();
+      if (!id.empty() && seen.insert(id).second) ids.push_back(id);
+    }
+  }
+  return ids;
+}
+
+void CL_StageSelect_StageDetail_MonsterList::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  if (monsterItems.empty())
+    for (int32_t i = 0; i < kPageSize; ++i)
+      if (root->Find("Slot" + std::to_string(i)))
+        monsterItems.emplace_back(TemplateViews::On<CL_StageSelect_StageDetail_MonsterItem>(root, "Slot" + std::to_string(i)));
+  if (!prevBtn && root->Find("Prev")) prevBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Prev"));
+  if (!nextBtn && root->Find("Next")) nextBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Next"));
+  engine::Ref<CL_StageSelect_StageDetail_MonsterList> self(this);
+  if (IUI_Button* b = prevBtn.Get())
+    prevHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+      if (auto* l = self.Get()) l->PrevPage();
+    });
+  if (IUI_Button* b = nextBtn.Get())
+    nextHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+      if (auto* l = self.Get()) l->NextPage();
+    });
+}
+
+void CL_StageSelect_StageDetail_MonsterList::OnDestroy() {
+  if (IUI_Button* b = prevBtn.Get()) b->OnPressed.Remove(prevHandle_);
+  if (IUI_Button* b = nextBtn.Get()) b->OnPressed.Remove(nextHandle_);
+}
+
+void CL_StageSelect_StageDetail_MonsterList::SetUp(const std::string& id) {
+  Bind();
+  if (id == levelId && !id.empty()) return;
+  levelId = id;
+  monsterList = EnemyUnits(id);
+  pageIndex = 0;
+  Refresh();
+}
+
+void CL_StageSelect_StageDetail_MonsterList::Refresh() {
+  const int32_t count = static_cast<int32_t>(monsterList.size());
+  for (int32_t i = 0; i < static_cast<int32_t>(monsterItems.size()); ++i) {
+    CL_StageSelect_StageDetail_MonsterItem* slot = monsterItems[static_cast<size_t>(i)].Get();
+    if (!slot) continue;
+    const int32_t n = kPageSize * pageIndex + i;
+    const bool shown = n < count;
+    if (shown) slot->Setup(monsterList[static_cast<size_t>(n)]);
+    slot->gameObject()->SetActive(shown);
+  }
+  if (IUI_Button* b = prevBtn.Get()) b->gameObject()->SetActive(pageIndex > 0);
+  if (IUI_Button* b = nextBtn.Get())
+    b->gameObject()->SetActive(static_cast<float>(count) / static_cast<float>(kPageSize) > static_cast<float>(pageIndex + 1));
+}
+
+void CL_StageSelect_StageDetail_MonsterList::PrevPage() {
+  if (pageIndex - 1 < 0) return;
+  --pageIndex;
+  Refresh();
+}
+
+void CL_StageSelect_StageDetail_MonsterList::NextPage() {
+  const int32_t pages = (static_cast<int32_t>(monsterList.size()) + kPageSize - 1) / kPageSize;
+  if (pageIndex + 1 >= pages) return;
+  ++pageIndex;
+  Refresh();
+}
+
+// Drops ---------------------------------------------------------------------------------------
+
+void CL_StageSelect_StageDetail_ItemDropList_Item::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  TemplateViews::BindObject(ItemGO, root, "Item");
+  TemplateViews::BindObject(UnitGO, root, "Unit");
+  TemplateViews::Bind(Name, root, "Name");
+  TemplateViews::BindObject(FirstTimeGO, root, "FirstTime");
+  TemplateViews::BindObject(FirstTimeClearedGO, root, "FirstTimeCleared");
+}
+
+void CL_StageSelect_StageDetail_ItemDropList_Item::SetUp(const ItemData& data) {
+  Bind();
+  _itemData = data;
+  if (engine::GameObject* g = ItemGO.Get()) g->SetActive(data.item != nullptr);
+  if (engine::GameObject* g = UnitGO.Get()) g->SetActive(data.unit != nullptr);
+  if (engine::GameObject* g = FirstTimeGO.Get()) g->SetActive(data.firstTime);
+  if (engine::GameObject* g = FirstTimeClearedGO.Get()) g->SetActive(data.firstTime && data.firstTimeCleared);
+  if (engine::Text* t = Name.Get()) t->text(data.item ? data.item->m_name() : data.unit ? data.unit->m_name() : std::string());
+}
+
+void CL_StageSelect_StageDetail_ItemDropList::Awake() {
+  if (!items.empty()) return;
+  engine::Transform* root = transform();
+  for (int32_t i = 0; i < root->childCount(); ++i)
+    if (auto* item = root->GetChild(i)->gameObject()->GetComponent<CL_StageSelect_StageDetail_ItemDropList_Item>())
+      items.emplace_back(item);
+}
+
+std::vector<CL_StageSelect_StageDetail_ItemDropList::ItemData> CL_StageSelect_StageDetail_ItemDropList::Entries(
+    const std::string& chapterStageId) {
+  std::vector<ItemData> entries;
+  auto stage = CDatabase::Chapter().GetChapterStageData(chapterStageId);
+  if (!stage) return entries;
+  const bool fullCleared = stage->IsFullCleared();
+  auto add = [&entries](const std::unordered_set<std::string>& found, bool firstTime, bool cleared) {
+    // The table's sets keep no order: ids are listed sorted, so the page reads the same each time.
+    std::vector<std::string> ids(found.begin(), found.end());
+    std::sort(ids.begin(), ids.end());
+    for (const auto& id : ids) {
+      ItemData data;
+      data.firstTime = firstTime;
+      data.firstTimeCleared = cleared;
+      if (auto item = CDatabase::Item().GetData(id)) {
+        data.item = item;
+      } else if (auto unit = CDatabase::Unit().GetData(id)) {
+        data.unit = unit;
+      } else {
+        continue;
+      }
+      entries.push_back(std::move(data));
+    }
+  };
+  std::unordered_set<std::string> dropList;
+  stage->GetItemDropsFirstTime(dropList, false);
+  add(dropList, true, fullCleared);
+  dropList.clear();
+  stage->GetItemDrops(dropList, false);
+  add(dropList, false, false);
+  return entries;
+}
+
+void CL_StageSelect_StageDetail_ItemDropList::SetUp(const std::string& chapterStageId, const std::string& levelId) {
+  if (chapterStageId == _chapterStageId && levelId == _levelId && !chapterStageId.empty()) return;
+  _chapterStageId = chapterStageId;
+  _levelId = levelId;
+  listItemDatas = Entries(chapterStageId);
+  std::vector<CL_StageSelect_StageDetail_ItemDropList_Item*> shown = SetItemListCount(static_cast<int32_t>(listItemDatas.size()));
+  // The entries stand in a row from the first one's place.
+  const engine::Vector3 origin = shown.empty() ? engine::Vector3() : shown.front()->transform()->localPosition();
+  for (size_t i = 0; i < shown.size() && i < listItemDatas.size(); ++i) {
+    shown[i]->transform()->localPosition({origin.x + kItemStep * static_cast<float>(i), origin.y, origin.z});
+    shown[i]->SetUp(listItemDatas[i]);
+  }
+}

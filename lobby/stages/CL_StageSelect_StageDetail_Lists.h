@@ -1,0 +1,102 @@
+#pragma once
+// The stage detail's enemy list, five enemies a page, and its drop list: the first-clear rewards
+// (marked, and marked again once the stage is fully cleared) followed by the regular drops.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/CB_Database_UnitData.h"
+#include "data/CItemData.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/ui/Text.h"
+#include "ui/widgets/CUI_ItemListBasic.h"
+#include "ui/widgets/CUI_ItemListItemBasic.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CL_StageSelect_StageDetail_MonsterItem : public engine::MonoBehaviour {
+ public:
+  engine::Ref<engine::Text> Name;
+  std::shared_ptr<CB_Database_UnitData> unitData;
+  // Shows the unit; an unknown id is logged and leaves the slot as it was.
+  void Setup(const std::string& unitId);
+};
+
+class CL_StageSelect_StageDetail_MonsterList : public engine::MonoBehaviour {
+ public:
+  static constexpr int32_t kPageSize = 5;
+  std::vector<engine::Ref<CL_StageSelect_StageDetail_MonsterItem>> monsterItems;
+  engine::Ref<IUI_Button> prevBtn;
+  engine::Ref<IUI_Button> nextBtn;
+
+  void SetUp(const std::string& levelId);
+  void PrevPage();
+  void NextPage();
+  const std::vector<std::string>& MonsterList() const { return monsterList; }
+  int32_t PageIndex() const { return pageIndex; }
+  // The level's enemies, each once, in the order the waves name them.
+  static std::vector<std::string> EnemyUnits(const std::string& levelId);
+
+ protected:
+  void Awake() override { Bind(); }
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  void Refresh();
+  std::string levelId;
+  std::vector<std::string> monsterList;
+  int32_t pageIndex = 0;
+  bool bound_ = false;
+  int32_t prevHandle_ = 0, nextHandle_ = 0;
+};
+
+class CL_StageSelect_StageDetail_ItemDropList_Item
+    : public engine::Cloneable<CL_StageSelect_StageDetail_ItemDropList_Item, CUI_ItemListItemBasic> {
+ public:
+  struct ItemData {
+    std::shared_ptr<CItemData> item;
+    std::shared_ptr<CB_Database_UnitData> unit;
+    bool firstTime = false;
+    bool firstTimeCleared = false;
+  };
+  CL_StageSelect_StageDetail_ItemDropList_Item() = default;
+  CL_StageSelect_StageDetail_ItemDropList_Item(const CL_StageSelect_StageDetail_ItemDropList_Item& other) : Cloneable(other) {}
+
+  engine::Ref<engine::GameObject> ItemGO;
+  engine::Ref<engine::GameObject> UnitGO;
+  engine::Ref<engine::Text> Name;
+  engine::Ref<engine::GameObject> FirstTimeGO;
+  engine::Ref<engine::GameObject> FirstTimeClearedGO;
+
+  void SetUp(const ItemData& data);
+  const ItemData& Data() const { return _itemData; }
+
+ protected:
+  void Awake() override { Bind(); }
+
+ private:
+  void Bind();
+  ItemData _itemData;
+  bool bound_ = false;
+};
+
+class CL_StageSelect_StageDetail_ItemDropList : public CUI_ItemListBasic<CL_StageSelect_StageDetail_ItemDropList_Item> {
+ public:
+  using ItemData = CL_StageSelect_StageDetail_ItemDropList_Item::ItemData;
+  static constexpr float kItemStep = 170.0f;
+  void SetUp(const std::string& chapterStageId, const std::string& levelId);
+  const std::vector<ItemData>& ListItemDatas() const { return listItemDatas; }
+  // The entries of a stage's drops: first-clear rewards, then regular drops, ids in order.
+  static std::vector<ItemData> Entries(const std::string& chapterStageId);
+
+ protected:
+  void Awake() override;
+
+ private:
+  std::string _levelId;
+  std::string _chapterStageId;
+  std::vector<ItemData> listItemDatas;
+};

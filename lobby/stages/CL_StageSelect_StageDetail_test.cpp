@@ -1,0 +1,164 @@
+#include "lobby/stages/CL_StageSelect_StageDetail.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lobby/stages/StageSelectTestSupport.h"
+
+namespace {
+
+// The battle entry of a server that refuses the stage.
+engine::IEnumerator RefuseEntry(std::shared_ptr<COperationResult> result) {
+  result->err = "ERROR_STAMINA";
+  co_return;
+}
+
+TEST(StageDetailLayout, BannerCoversItsBoxAndWavesCountUnlessPerScene) {
+  struct Size {
+    float w, h, expectW, expectH;
+  };
+  for (const Size& c : {Size{1000, 200, 1060, 212}, Size{740, 370, 740, 370}, Size{740, 212, 740, 212}}) {
+    const engine::Vector2 s = CL_StageSelect_StageDetail::BannerSize(c.w, c.h);
+    EXPECT_NEAR(s.x, c.expectW, 0.01f) << c.w << "x" << c.h;
+    EXPECT_NEAR(s.y, c.expectH, 0.01f) << c.w << "x" << c.h;
+  }
+  struct Wave {
+    const char* json;
+    const char* text;
+  };
+  for (const Wave& c : {Wave{R"({})", "?"}, Wave{R"({"Wave": {"WaveAnimationMode": "PER_SCENE", "Wave": [{}, {}]}})", "?"},
+                        Wave{R"({"Wave": {"Wave": [{}, {}, {}]}})", "3"}, Wave{R"({"Wave": {}})", "0"}}) {
+    auto cson = CSON::FromJSON(c.json);
+    ASSERT_TRUE(cson) << c.json;
+    EXPECT_EQ(CL_StageSelect_StageDetail::WaveCountText(cson.get()), c.text) << c.json;
+  }
+  EXPECT_EQ(CL_StageSelect_StageDetail::WaveCountText(nullptr), "?");
+}
+
+class StageDetailTest : public stage_testing::StageSelectFixture {
+ protected:
+  CL_StageSelect_StageDetail* OpenDetail(const std::string& stageId) {
+    GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({{"ChapterStageId", stageId}}));
+    return Page() ? dynamic_cast<CL_StageSelect_StageDetail*>(Page()->StageDetail.Get()) : nullptr;
+  }
+};
+
+TEST_F(StageDetailTest, ShowsTheStageFromTheAddressOrTheLastOne) {
+  CL_StageSelect_StageDetail* detail = OpenDetail("_Stage_C1S1");
+  ASSERT_NE(detail, nullptr);
+  EXPECT_TRUE(detail->IsShow());
+  EXPECT_EQ(detail->ParentUrl(), "Lobby/StageSelect/Main/StageDetail");
+  EXPECT_EQ(detail->stageNumber->text(), "1-1");
+  EXPECT_TRUE(detail->difficulties[0]->activeSelf());
+  EXPECT_FALSE(detail->difficulties[1]->activeSelf());
+  EXPECT_EQ(detail->wave->text(), "2");
+  EXPECT_FALSE(detail->winWay[0]->text().empty());
+  EXPECT_EQ(detail->winWay[1]->text(), "");
+  EXPECT_TRUE(detail->goStaminBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(detail->goCountBtn->gameObject()->activeSelf());
+
+  // A stage with a daily limit offers the count button.
+  GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({{"ChapterStageId", "_Stage_C3S5"}}));
+  EXPECT_TRUE(detail->goCountBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(detail->goStaminBtn->gameObject()->activeSelf());
+  EXPECT_EQ(detail->GoCountTexts[0]->text(), "Start  (3 left today)");
+
+  // Without a stage in the address, the last one shows again.
+  GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({}));
+  EXPECT_EQ(detail->ChapterStageData()->m_id, "_Stage_C3S5");
+  EXPECT_EQ(CL_StageSelect_StageDetail::CachedChapterStageId(), "_Stage_C3S5");
+}
+
+TEST_F(StageDetailTest, StartGoesThroughTeamFormationAndAnAcceptedEntryLeavesTheStageListInTheHistory) {
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_01"}}));
+  CL_StageSelect_StageDetail* detail = OpenDetail("_Stage_C1S1");
+  ASSERT_NE(detail, nullptr);
+  detail->GoButton();
+  Settle(10);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/StageDetail/TeamFormation");
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("LevelId", ""), "_Level_C1S1");
+  EXPECT_FALSE(History().CurrentUrl().cson->ContainsKey("ShowFriendButton"));
+
+  // The formation page has uploaded the team: the battle entry hears who plays.
+  std::vector<CL_StageSelect_StageEntry::EnterWithUIParam> asked;
+  CL_StageSelect_StageEntry::SetOpenerWithUI([&](CL_StageSelect_StageEntry::EnterWithUIParam p, std::function<void(bool)> done) {
+    asked.push_back(p);
+    done(true);
+  });
+  std::optional<bool> answer;
+  detail->OnSelectTeamToStage(2, "friend-7", 1, 0, [&](bool ok) { answer = ok; });
+  Settle(5);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].TeamIndex, 2);
+  EXPECT_EQ(asked[0].FriendUserId, "friend-7");
+  EXPECT_EQ(asked[0].FriendReplaceIndex, 1);
+  EXPECT_EQ(asked[0].ChapterStageId, "_Stage_C1S1");
+  EXPECT_EQ(answer, std::optional<bool>(true));
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/Stage");
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("LastChapterStageId", ""), "_Stage_C1S1");
+}
+
+TEST_F(StageDetailTest, ARefusedEntryKeepsTheHistoryAndWithoutAnEntryTheStartFails) {
+  CL_StageSelect_StageDetail* detail = OpenDetail("_Stage_C1S2");
+  ASSERT_NE(detail, nullptr);
+  const size_t before = History().Urls.size();
+  std::optional<bool> answer;
+  // No battle entry installed: the start is refused at once, nothing waits.
+  detail->OnSelectTeamToStage(0, "", -1, 0, [&](bool ok) { answer = ok; });
+  Settle(3);
+  EXPECT_EQ(answer, std::optional<bool>(false));
+  EXPECT_EQ(History().Urls.size(), before);
+
+  // The direct start hands the stage, level and team to the entry; a server error shows its box.
+  std::vector<CL_StageSelect_StageEntry::EnterParam> entered;
+  CL_StageSelect_StageEntry::SetOpener([&](CL_StageSelect_StageEntry::EnterParam p, std::shared_ptr<COperationResult> r) {
+    entered.push_back(p);
+    return RefuseEntry(std::move(r));
+  });
+  answer.reset();
+  manager->StartCoroutine(detail->loadBattle("_Stage_C1S2", "_Level_C1S2", 0, "", -1, [&](bool ok) { answer = ok; }));
+  Settle(5);
+  ASSERT_EQ(entered.size(), 1u);
+  EXPECT_EQ(entered[0].ChapterStageId, "_Stage_C1S2");
+  EXPECT_EQ(entered[0].LevelId, "_Level_C1S2");
+  EXPECT_EQ(answer, std::optional<bool>(false));
+  EXPECT_EQ(History().Urls.size(), before);
+}
+
+}  // namespace
+
+namespace {
+
+class StageDetailListsTest : public stage_testing::StageSelectFixture {};
+
+TEST_F(StageDetailListsTest, EnemiesPageByFiveAndDropsListFirstClearRewardsFirst) {
+  CDatabase::Chapter().GetAllData();
+  // An enemy of two waves is listed once, in the order the waves name them.
+  EXPECT_EQ(CL_StageSelect_StageDetail_MonsterList::EnemyUnits("_Level_C1S1"),
+            (std::vector<std::string>{"_Enemy_Golem", "_Enemy_Wolf"}));
+  auto entries = CL_StageSelect_StageDetail_ItemDropList::Entries("_Stage_C1S1");
+  ASSERT_FALSE(entries.empty());
+  EXPECT_TRUE(entries.front().firstTime);
+  EXPECT_EQ(entries.front().item->m_id, "_Item_Gold");
+  EXPECT_FALSE(entries.front().firstTimeCleared);
+  std::vector<std::string> regular;
+  for (const auto& e : entries)
+    if (!e.firstTime) regular.push_back(e.item ? e.item->m_id : e.unit->m_id);
+  // The hidden crystal stays out; the rest are listed sorted.
+  EXPECT_EQ(regular, (std::vector<std::string>{"_Item_Coin", "_Item_Herb", "_Item_Iron"}));
+
+  GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({{"ChapterStageId", "_Stage_C1S1"}}));
+  auto* detail = dynamic_cast<CL_StageSelect_StageDetail*>(Page()->StageDetail.Get());
+  ASSERT_NE(detail, nullptr);
+  ASSERT_NE(detail->monsterList.Get(), nullptr);
+  EXPECT_EQ(detail->monsterList->MonsterList().size(), 2u);
+  EXPECT_TRUE(detail->monsterList->monsterItems[1]->gameObject()->activeSelf());
+  EXPECT_FALSE(detail->monsterList->monsterItems[2]->gameObject()->activeSelf());
+  EXPECT_FALSE(detail->monsterList->nextBtn->gameObject()->activeSelf());
+  ASSERT_NE(detail->itemDropList.Get(), nullptr);
+  EXPECT_EQ(detail->itemDropList->ItemCount(), static_cast<int32_t>(entries.size()));
+}
+
+}  // namespace

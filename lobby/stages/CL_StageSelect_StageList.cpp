@@ -1,0 +1,368 @@
+#include "lobby/stages/CL_StageSelect_StageList.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/app/CGlobalManager.h"
+#include "core/device/CPlayerPrefs.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/Time.h"
+#include "engine/ui/ScrollRect.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/stages/CL_StageSelectPage_StageListManager.h"
+#include "net/CGameServer.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageList);
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageList_ListItem);
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageList_ChapterBanner);
+
+namespace {
+using EItemType = CPlayerInfo::CInventory::EItemType;
+using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
+const engine::Color kWhite(1, 1, 1, 1);
+const engine::Color kGreen(0, 1, 0, 1);
+const engine::Color kRed(1, 0, 0, 1);
+
+void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
+  if (engine::GameObject* g = go.Get()) g->SetActive(active);
+}
+template <class T>
+void SetActive(const engine::Ref<T>& c, bool active) {
+  if (T* t = c.Get()) t->gameObject()->SetActive(active);
+}
+void SetText(const engine::Ref<engine::Text>& t, const std::string& text) {
+  if (engine::Text* x = t.Get()) x->text(text);
+}
+// "1-3": the chapter's number and the stage's number.
+std::string StageNumberText(const CB_ChapterStageData& stage) {
+  auto chapter = stage.ChapterData();
+  const std::string number(stage.m_stageNumber.view());
+  return chapter ? chapter->ChapterNumber() + "-" + number : number;
+}
+}  // namespace
+
+// The model ------------------------------------------------------------------------------------
+
+void CL_StageSelect_StageList_ListItemModel::ChapterStageData(std::shared_ptr<CB_ChapterStageData> stage) {
+  chapterStageData_ = std::move(stage);
+  float height = kBattleHeight;
+  if (chapterStageData_) {
+    const std::string_view type = chapterStageData_->m_type.view();
+    if (type == CB_ChapterStageData::TYPE_STORY || type == CB_ChapterStageData::TYPE_CINEMATIC) {
+      height = kStoryHeight;
+    } else if (type == CB_ChapterStageData::TYPE_CHAPTER) {
+      auto chapter = CDatabase::Chapter().GetData(chapterStageData_->m_levelId.view());
+      height = chapter ? static_cast<float>(chapter->m_param()->GetInt("BannerHeight", 180)) : kBattleHeight;
+    }
+  }
+  SetSlotSize({kWidth, height});
+}
+
+// The banner -----------------------------------------------------------------------------------
+
+void CL_StageSelect_StageList_ChapterBanner::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  TemplateViews::Bind(ChapterName, root, "ChapterName");
+  TemplateViews::Bind(ChapterDate, root, "ChapterDate");
+  TemplateViews::Bind(TimeLeft, root, "TimeLeft/Text");
+  TemplateViews::BindObject(TimeLeftTrs, root, "TimeLeft");
+  if (!Banner)
+    if (engine::Transform* t = root->Find("Banner")) Banner = engine::Ref<engine::Graphic>(t->gameObject()->GetComponent<engine::Graphic>());
+}
+
+std::string CL_StageSelect_StageList_ChapterBanner::CountdownText(int64_t seconds) {
+  if (seconds < 0) seconds = 0;
+  constexpr int64_t kDay = 24 * 3600;
+  if (seconds >= kDay)
+    return CompositeFormat::Format(CLocalizationManager::GetString({"Lobby", "StageSelect", "DaysLeft"}), seconds / kDay);
+  const std::string span = CompositeFormat::Format("{0:00}:{1:00}:{2:00}", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+  return CompositeFormat::FormatLenient(CLocalizationManager::GetString({"Lobby", "StageSelect", "TimeLeft"}),
+                                        std::vector<CompositeFormat::Value>{span});
+}
+
+void CL_StageSelect_StageList_ChapterBanner::SetUp(const std::shared_ptr<CB_ChapterData>& chapter, bool dimWhenLocked) {
+  Bind();
+  if (!chapter) return;
+  dimmed_ = dimWhenLocked ? !chapter->Available() : true;
+  const auto& p = chapter->m_param();
+  const bool showName = p->GetBoolean("StageList_ShowName", true);
+  SetActive(ChapterName, showName);
+  if (showName) SetText(ChapterName, chapter->ChapterName());
+  const std::string dateId = p->GetString("StageList_DateLzId", "");
+  SetActive(ChapterDate, !dateId.empty());
+  if (!dateId.empty()) SetText(ChapterDate, CLocalizationManager::GetString({"Stage", dateId, "Date"}));
+  _timeLimitType = enumnames::Parse<ETimeLimitType>(p->GetString("StageList_TimeLimit", "NoLimit")).value_or(ETimeLimitType::NoLimit);
+  SetActive(TimeLeftTrs, _timeLimitType != ETimeLimitType::NoLimit);
+  if (engine::Graphic* g = Banner.Get()) g->color(dimmed_ ? engine::Color(0.5f, 0.5f, 0.5f, 1) : kWhite);
+  UpdateTimeLeft();
+}
+
+void CL_StageSelect_StageList_ChapterBanner::UpdateTimeLeft() {
+  if (_timeLimitType == ETimeLimitType::NoLimit) return;
+  const auto now = CGameServer::ServerNow();
+  // Only the end of the game day is known here; an event's end is not consulted, so it reads zero.
+  const auto end = _timeLimitType == ETimeLimitType::EndOfDay
+                       ? CGameServer::NextGameDayAfter(now, CGameServer::GetServerTimeZone())
+                       : now;
+  SetText(TimeLeft, CountdownText(std::chrono::duration_cast<std::chrono::seconds>(end - now).count()));
+}
+
+void CL_StageSelect_StageList_ChapterBanner::Update() {
+  if (engine::Time::frameCount() % 50 == 10) UpdateTimeLeft();
+}
+
+// One entry -----------------------------------------------------------------------------------
+
+void CL_StageSelect_StageList_ListItem::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  if (!Button) Button = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "."));
+  TemplateViews::Bind(StageNumber, root, "StageNumber");
+  TemplateViews::BindObject(Locked, root, "Locked");
+  TemplateViews::BindObject(New, root, "New");
+  TemplateViews::BindObject(Battle_Transforms, root, "Battle");
+  TemplateViews::BindObject(Battle_LockedHover, root, "Battle/LockedHover");
+  TemplateViews::BindObject(MaterialTag_Transform, root, "Battle/MaterialTag");
+  TemplateViews::BindObject(StaminaHalf_Transform, root, "Battle/StaminaHalf");
+  TemplateViews::BindObject(BossTag_Transforms, root, "Battle/BossTag");
+  if (Battle_Star.empty())
+    for (int32_t i = 0; i < kStarCount; ++i)
+      if (engine::Text* t = TemplateViews::On<engine::Text>(root, "Battle/Stars/Star" + std::to_string(i)))
+        Battle_Star.emplace_back(t);
+  TemplateViews::Bind(Battle_StageName, root, "Battle/StageName");
+  TemplateViews::Bind(Battle_TeamLevel, root, "Battle/TeamLevel");
+  TemplateViews::Bind(Battle_Stamina, root, "Battle/Stamina");
+  TemplateViews::BindObject(Battle_LevelWarning, root, "Battle/LevelWarning");
+  TemplateViews::BindObject(BattleEvent_CountFlag, root, "Battle/CountFlag");
+  TemplateViews::Bind(BattleEvent_CountText, root, "Battle/CountFlag/Text");
+  TemplateViews::BindObject(Story_Transforms, root, "Story");
+  TemplateViews::BindObject(Story_LockedHover, root, "Story/LockedHover");
+  TemplateViews::Bind(Story_StageName, root, "Story/StageName");
+  TemplateViews::BindObject(Cinematic_Transforms, root, "Cinematic");
+  TemplateViews::BindObject(Cinematic_LockedHover, root, "Cinematic/LockedHover");
+  TemplateViews::Bind(Cinematic_StageName, root, "Cinematic/StageName");
+  TemplateViews::BindObject(Chapter_Transforms, root, "Chapter");
+  TemplateViews::Bind(ChapterBanner, root, "Chapter/Banner");
+  if (IUI_Button* b = Button.Get()) {
+    engine::Ref<CL_StageSelect_StageList_ListItem> self(this);
+    pressHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_StageSelect_StageList_ListItem* item = self.Get()) item->Press();
+    });
+  }
+}
+
+void CL_StageSelect_StageList_ListItem::OnDestroy() {
+  if (IUI_Button* b = Button.Get()) b->OnPressed.Remove(pressHandle_);
+  pressHandle_ = 0;
+}
+
+void CL_StageSelect_StageList_ListItem::UpdateNew(const CB_ChapterStageData& stage) {
+  _isNew = !stage.IsCleared();
+  SetActive(New, _isNew);
+}
+
+void CL_StageSelect_StageList_ListItem::SetItemModel(const std::shared_ptr<CL_StageSelect_StageList_ListItemModel>& model) {
+  Bind();
+  if (!model || !model->ChapterStageData()) return;
+  const CB_ChapterStageData& stage = *model->ChapterStageData();
+  const bool available = stage.Available();
+  _stageType = std::string(stage.m_type.view());
+  engine::Ref<engine::Text> nameText;
+  if (_stageType == CB_ChapterStageData::TYPE_REGULAR) {
+    SetActive(Chapter_Transforms, false);
+    SetActive(Story_Transforms, false);
+    SetActive(Cinematic_Transforms, false);
+    SetActive(Battle_Transforms, true);
+    starSprites_.clear();
+    for (int32_t i = 0; i < kStarCount; ++i) {
+      const bool on = CPlayerInfo::CurrentInventory().ItemExist(
+          CompositeFormat::Format("{0}_Star{1}", stage.m_id, i + 1), EItemType::flag, EInventoryType::REGULAR);
+      starSprites_.emplace_back(on ? BattleSprite_Star_On : BattleSprite_Star_Off);
+      if (i < static_cast<int32_t>(Battle_Star.size())) SetText(Battle_Star[static_cast<size_t>(i)], on ? "*" : "-");
+    }
+    SetText(Battle_TeamLevel, stage.TeamLevelText());
+    const int32_t cost = CPlayerInfo::GetStageStamina(stage);
+    SetText(Battle_Stamina, std::to_string(cost / 100));
+    const bool lowered = cost < stage.m_stamina;
+    SetActive(StaminaHalf_Transform, lowered);
+    if (engine::Text* t = Battle_Stamina.Get()) t->color(lowered ? kGreen : kWhite);
+    SetActive(Battle_LevelWarning, model->ShowLevelWarning);
+    SetActive(Battle_LockedHover, !available);
+    nameText = Battle_StageName;
+    SetText(StageNumber, StageNumberText(stage));
+    if (auto* rt = StageNumber ? dynamic_cast<engine::RectTransform*>(StageNumber->transform()) : nullptr)
+      rt->anchoredPosition({rt->anchoredPosition().x, 24.5f});
+    const int32_t limit = stage.GetDailyLimit();
+    SetActive(BattleEvent_CountFlag, limit >= 0);
+    if (limit >= 0) {
+      const int32_t left = limit - stage.TodayClearCount();
+      SetText(BattleEvent_CountText, std::to_string(left));
+      if (engine::Text* t = BattleEvent_CountText.Get()) t->color(left >= 1 ? kWhite : kRed);
+    }
+    UpdateNew(stage);
+  } else if (_stageType == CB_ChapterStageData::TYPE_STORY || _stageType == CB_ChapterStageData::TYPE_CINEMATIC) {
+    const bool story = _stageType == CB_ChapterStageData::TYPE_STORY;
+    SetActive(Chapter_Transforms, false);
+    SetActive(Battle_Transforms, false);
+    SetActive(story ? Cinematic_Transforms : Story_Transforms, false);
+    SetActive(story ? Story_Transforms : Cinematic_Transforms, true);
+    SetActive(story ? Story_LockedHover : Cinematic_LockedHover, !available);
+    nameText = story ? Story_StageName : Cinematic_StageName;
+    SetText(StageNumber, StageNumberText(stage));
+    UpdateNew(stage);
+  } else if (_stageType == CB_ChapterStageData::TYPE_CHAPTER) {
+    SetActive(Battle_Transforms, false);
+    SetActive(Story_Transforms, false);
+    SetActive(Cinematic_Transforms, false);
+    SetActive(Chapter_Transforms, true);
+    if (CL_StageSelect_StageList_ChapterBanner* banner = ChapterBanner.Get())
+      banner->SetUp(CDatabase::Chapter().GetData(stage.m_levelId.view()), available);
+    SetActive(New, false);
+    _isNew = false;
+  }
+  if (engine::Text* t = nameText.Get()) {
+    const std::string name = stage.Name();
+    t->text(name.empty() ? stage.m_id : name);
+  }
+  if (available) {
+    SetActive(Locked, false);
+  } else {
+    SetActive(New, false);
+    _isNew = false;
+    SetActive(Locked, true);
+  }
+  const bool boss = stage.m_param && stage.m_param->GetBoolean("BossLevel", false);
+  const bool material = stage.m_param && stage.m_param->GetBoolean("MaterialLevel", false);
+  SetActive(BossTag_Transforms, boss);
+  SetActive(MaterialTag_Transform, material);
+  tutorialRefId_ = "StageSelectButtons-" + stage.m_id;
+}
+
+void CL_StageSelect_StageList_ListItem::Press() {
+  auto model = ItemData();
+  if (!model || !model->ChapterStageData()) return;
+  if (!model->ChapterStageData()->Available()) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(model->ChapterStageData()->GetLockedText());
+    return;
+  }
+  if (model->BtnCallback) model->BtnCallback(this, model.get());
+}
+
+// The scroll view ------------------------------------------------------------------------------
+
+engine::Vector2 CL_StageSelect_StageList_List::GetScrollViewCurrentNormalizedPos() const {
+  engine::ScrollRect* scroll = ScrollView.Get();
+  return scroll ? scroll->normalizedPosition() : engine::Vector2(0.0f, 0.0f);
+}
+
+// The list ------------------------------------------------------------------------------------
+
+void CL_StageSelect_StageList::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  TemplateViews::Bind(ChapterBanner, root, "ChapterBanner");
+  if (!InfoBtn)
+    if (root->Find("InfoBtn")) InfoBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "InfoBtn"));
+  if (!StageList) {
+    engine::Transform* viewport = root->Find("Viewport");
+    engine::Transform* content = root->Find("Viewport/Content");
+    engine::Transform* item = root->Find("Viewport/Content/Item");
+    if (viewport && content && item) {
+      auto* scroll = TemplateViews::On<engine::ScrollRect>(viewport, ".");
+      scroll->horizontal(false);
+      scroll->content(dynamic_cast<engine::RectTransform*>(content));
+      scroll->viewport(dynamic_cast<engine::RectTransform*>(viewport));
+      auto* list = TemplateViews::On<CL_StageSelect_StageList_List>(content, ".");
+      list->ScrollView = engine::Ref<engine::ScrollRect>(scroll);
+      list->Viewport = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(viewport));
+      list->SpacingY = 8.0f;
+      list->Prefab = engine::Ref<BaseScrollViewItemCore>(TemplateViews::On<CL_StageSelect_StageList_ListItem>(item, "."));
+      StageList = engine::Ref<CL_StageSelect_StageList_List>(list);
+    }
+  }
+  if (IUI_Button* b = InfoBtn.Get()) {
+    engine::Ref<CL_StageSelect_StageList> self(this);
+    infoHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_StageSelect_StageList* list = self.Get()) list->OpenInfoBox(false);
+    });
+  }
+}
+
+void CL_StageSelect_StageList::OnDestroy() {
+  if (IUI_Button* b = InfoBtn.Get()) b->OnPressed.Remove(infoHandle_);
+  infoHandle_ = 0;
+}
+
+void CL_StageSelect_StageList::SetStageListManager(CL_StageSelectPage_StageListManager* manager, const std::string& name) {
+  StageListManager = engine::Ref<CL_StageSelectPage_StageListManager>(manager);
+  StageListName = name;
+  gameObject()->name(name);
+}
+
+void CL_StageSelect_StageList::Show(bool show, bool) {
+  Bind();
+  shown_ = show;
+  gameObject()->SetActive(show);
+  if (show)
+    if (CL_StageSelectPage_StageListManager* manager = StageListManager.Get()) manager->OnStageListShow(this);
+}
+
+void CL_StageSelect_StageList::OpenInfoBox(bool markSeen) {
+  if (_infoBoxId.empty()) return;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) return;
+  const std::string id = _infoBoxId;
+  ui->ContentBox(CLocalizationManager::GetString({"Stage", id, "InfoBoxTitle"}),
+                 CLocalizationManager::GetString({"Stage", id, "InfoBoxContent"}),
+                 [id, markSeen](CUI_ContentBox* box, CUI_ContentBox::Result result) {
+                   if (markSeen && result == CUI_ContentBox::Result::EXIT) CPlayerPrefs::SetPlayerPrefs(kInfoBoxCategory, id, true);
+                   if (box) box->Dismiss();
+                 });
+}
+
+void CL_StageSelect_StageList::SetData(std::shared_ptr<Param> param) {
+  Bind();
+  _param = param ? std::move(param) : std::make_shared<Param>();
+  // The last stage the sub page added is the first entry.
+  std::vector<std::shared_ptr<ListItemModel>> models(_param->Stages.rbegin(), _param->Stages.rend());
+  if (CL_StageSelect_StageList_List* list = StageList.Get()) list->SetData(models);
+  if (const auto& chapter = _param->ChapterData) {
+    const bool banner = chapter->m_param()->GetBoolean("StageList_ShowChapterBanner", true);
+    SetActive(ChapterBanner, banner);
+    if (banner && ChapterBanner) ChapterBanner->SetUp(chapter, true);
+    _infoBoxId = chapter->m_param()->GetString("InfoBox", "");
+    SetActive(InfoBtn, !_infoBoxId.empty());
+    if (!_infoBoxId.empty() && !CPlayerPrefs::GetPlayerPrefs(kInfoBoxCategory, _infoBoxId, false)) OpenInfoBox(true);
+  } else {
+    SetActive(ChapterBanner, false);
+    _infoBoxId.clear();
+    SetActive(InfoBtn, false);
+  }
+  if (CL_StageSelect_StageList_List* list = StageList.Get()) list->ScrollTo(0.0f, 1.0f);
+}
+
+void CL_StageSelect_StageList::ScrollToStage(const std::string& chapterStageId, bool animated) {
+  if (chapterStageId.empty()) return;
+  CL_StageSelect_StageList_List* list = StageList.Get();
+  if (!list) return;
+  const auto& models = list->ItemModelsBase();
+  for (size_t i = 0; i < models.size(); ++i) {
+    auto* m = static_cast<ListItemModel*>(models[i].get());
+    if (m && m->ChapterStageData() && m->ChapterStageData()->m_id == chapterStageId) {
+      list->ScrollToItem(static_cast<int32_t>(i), animated);
+      return;
+    }
+  }
+}

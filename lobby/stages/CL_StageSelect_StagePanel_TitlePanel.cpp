@@ -1,0 +1,73 @@
+#include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
+
+#include "core/text/CompositeFormat.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "lobby/pages/TemplateViews.h"
+#include "services/CLocalizationManager.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_StagePanel_TitlePanel);
+
+void CL_StageSelect_StagePanel_TitlePanel::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  TemplateViews::Bind(Reel, root, "Reel");
+  TemplateViews::BindObject(chapterRt, root, "Chapter");
+  TemplateViews::Bind(chapterNumber, root, "Chapter/Number");
+  TemplateViews::Bind(chapterName, root, "Chapter/Name");
+  if (!previousBtn && root->Find("Previous")) previousBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Previous"));
+  if (!nextBtn && root->Find("Next")) nextBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Next"));
+  engine::Ref<CL_StageSelect_StagePanel_TitlePanel> self(this);
+  if (IUI_Button* b = previousBtn.Get())
+    prevHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+      if (auto* p = self.Get(); p && p->PrevChapterCallback) p->PrevChapterCallback();
+    });
+  if (IUI_Button* b = nextBtn.Get())
+    nextHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+      if (auto* p = self.Get(); p && p->NextChapterCallback) p->NextChapterCallback();
+    });
+}
+
+void CL_StageSelect_StagePanel_TitlePanel::OnDestroy() {
+  if (IUI_Button* b = previousBtn.Get()) b->OnPressed.Remove(prevHandle_);
+  if (IUI_Button* b = nextBtn.Get()) b->OnPressed.Remove(nextHandle_);
+}
+
+void CL_StageSelect_StagePanel_TitlePanel::Show(bool show, bool) {
+  Bind();
+  shown_ = show;
+  gameObject()->SetActive(show);
+}
+
+void CL_StageSelect_StagePanel_TitlePanel::SetButtonActive(bool active) {
+  Bind();
+  if (IUI_Button* b = previousBtn.Get()) b->gameObject()->SetActive(active);
+  if (IUI_Button* b = nextBtn.Get()) b->gameObject()->SetActive(active);
+}
+
+void CL_StageSelect_StagePanel_TitlePanel::SetLevelName(EStageLevelName level) {
+  Bind();
+  const std::string name = enumnames::Text(level);
+  reelSprite_ = CompositeFormat::FormatLenient(ReelSpriteFormat, std::vector<CompositeFormat::Value>{name});
+  // Without the reel's sprites the reel names the difficulty in words.
+  if (engine::Text* t = Reel.Get()) {
+    const std::string key = level == EStageLevelName::SIDE_QUEST ? "SideQuest"
+                            : level == EStageLevelName::LUNATIC ? "Lunatic"
+                            : level == EStageLevelName::HARD    ? "Hard"
+                                                                : "Normal";
+    t->text(CLocalizationManager::GetString({"Lobby", "StageSelect", key}));
+  }
+}
+
+void CL_StageSelect_StagePanel_TitlePanel::SetChapterText(const std::string& number, const std::string& name) {
+  Bind();
+  if (engine::Text* t = chapterNumber.Get()) {
+    t->text(number);
+    t->gameObject()->SetActive(!number.empty());
+  }
+  if (engine::Text* t = chapterName.Get()) {
+    t->text(name);
+    t->gameObject()->SetActive(!name.empty());
+  }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The title bar above the chapter map and the stage lists: the difficulty reel, the chapter's
+// number and name, and the arrows to the previous and next chapter. The owning page sets the
+// arrows' callbacks.
+#include <functional>
+#include <string>
+
+#include "data/CB_ChapterData.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/ui/Text.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CL_StageSelect_StagePanel_TitlePanel : public engine::MonoBehaviour {
+ public:
+  std::string ReelSpriteFormat = "StageTitle_{0}";
+  engine::Ref<engine::Text> Reel;
+  engine::Ref<engine::GameObject> chapterRt;
+  engine::Ref<engine::Text> chapterNumber;
+  engine::Ref<engine::Text> chapterName;
+  engine::Ref<IUI_Button> previousBtn;
+  engine::Ref<IUI_Button> nextBtn;
+  std::function<void()> PrevChapterCallback;
+  std::function<void()> NextChapterCallback;
+
+  void Show(bool show, bool animated);
+  bool IsShow() const { return shown_; }
+  void SetButtonActive(bool active);
+  void SetLevelName(EStageLevelName level);
+  // The sprite the reel shows.
+  const std::string& ReelSprite() const { return reelSprite_; }
+  void SetChapterText(const std::string& number, const std::string& name);
+
+ protected:
+  void Awake() override { Bind(); }
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  std::string reelSprite_;
+  bool shown_ = false;
+  bool bound_ = false;
+  int32_t prevHandle_ = 0;
+  int32_t nextHandle_ = 0;
+};

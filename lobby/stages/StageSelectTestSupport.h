@@ -1,0 +1,64 @@
+#pragma once
+// Test support for the stage select pages: the lobby with the sample game's tables and texts and
+// the stage select templates of the sample content.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/CDatabase.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/CL_StageSelect_MainPage.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
+
+namespace stage_testing {
+
+// The stage select page and its main sub page from the sample content's templates, over the
+// sample game's tables.
+class StageSelectFixture : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    WriteAllPageTemplates();
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_StageSelectPage");
+    lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelectSubPage_Main");
+    lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StageDetail");
+    CPlayerSetting::Language("en");
+    lobby_testing::UseSampleTables(resources_.path());
+    manager = EnterLobby();
+    auto texts = manager->StartCoroutine(lobby_testing::LoadSampleTexts());
+    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
+  }
+  void TearDown() override {
+    CDatabase::UnloadAll();
+    CLocalizationManager::RefreshCache(nullptr);
+    LobbyShellFixture::TearDown();
+  }
+  CL_StageSelectPage* Page() { return CL_StageSelectPage::Instance(); }
+  CL_StageSelect_MainPage* Main() {
+    return Page() ? dynamic_cast<CL_StageSelect_MainPage*>(Page()->CurrentSubPage.Get()) : nullptr;
+  }
+  std::shared_ptr<CSON> Param(std::vector<std::pair<std::string, std::string>> texts) {
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    for (auto& [k, v] : texts) cson->SetString(k, v);
+    return cson;
+  }
+  // The stage ids of the open list, top first.
+  std::vector<std::string> ListedStages() {
+    std::vector<std::string> ids;
+    CL_StageSelect_StageList* list = Page() ? Page()->StageListManager->CurrentActiveStageList() : nullptr;
+    if (!list || !list->IsShow() || !list->StageList) return ids;
+    for (const auto& m : list->StageList->ItemModelsBase())
+      ids.push_back(static_cast<CL_StageSelect_StageList_ListItemModel*>(m.get())->ChapterStageData()->m_id);
+    return ids;
+  }
+  CLobbyManager* manager = nullptr;
+};
+
+}  // namespace stage_testing
