@@ -5,28 +5,38 @@
 
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_UnitData.h"
+#include "battle/core/CB_WorldData_ViewOnly.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/crypto/CGlobalID.h"
 #include "core/cson/CSON.h"
 
-CB_WorldData_True::CB_WorldData_True() {
+CB_WorldData_True::CB_WorldData_True() : param(std::make_shared<CSON>()) {
   for (EB_Team team : {EB_Team::Player1, EB_Team::Player2, EB_Team::World, EB_Team::Enemy}) {
     auto status = std::make_shared<CB_TeamStatus>();
     status->teamData = std::make_shared<CB_TeamData>();
     status->teamData->m_teamName = team;
-    m_teamStatus[team] = status;
+    m_teamStatus.emplace_back(team, status);
   }
 }
 
-CB_WorldData::UnitList& CB_WorldData_True::GetAllUnits(UnitList& listToFill) const {
-  listToFill.insert(listToFill.end(), _unitOrder.begin(), _unitOrder.end());
+CB_WorldData::UnitList& CB_WorldData_True::Filter(EFilter filter, UnitList& listToFill) const {
+  listToFill.clear();
+  for (const auto& unit : _unitOrder)
+    if (Passes(filter, unit)) listToFill.push_back(unit);
   return listToFill;
 }
 
-CB_WorldData::UnitList& CB_WorldData_True::GetHealthyUnits(UnitList& listToFill) const {
-  listToFill.clear();
-  for (const auto& unit : _unitOrder)
-    if (unit && unit->unitData && unit->unitData->m_isUnit && unit->IsAlive()) listToFill.push_back(unit);
+CB_WorldData::UnitList& CB_WorldData_True::GetHealthyTargetableUnits(UnitList& l) const { return Filter(EFilter::Targetable, l); }
+CB_WorldData::UnitList& CB_WorldData_True::GetHealthyUnitBlockUnits(UnitList& l) const { return Filter(EFilter::UnitBlock, l); }
+CB_WorldData::UnitList& CB_WorldData_True::GetHealthyProjectileBlockUnits(UnitList& l) const {
+  return Filter(EFilter::ProjectileBlock, l);
+}
+CB_WorldData::UnitList& CB_WorldData_True::GetHealthySpawnBlockUnits(UnitList& l) const { return Filter(EFilter::SpawnBlock, l); }
+CB_WorldData::UnitList& CB_WorldData_True::GetHealthyTickable(UnitList& l) const { return Filter(EFilter::Tickable, l); }
+CB_WorldData::UnitList& CB_WorldData_True::GetHealthyUnits(UnitList& l) const { return Filter(EFilter::Healthy, l); }
+
+CB_WorldData::UnitList& CB_WorldData_True::GetAllUnits(UnitList& listToFill) const {
+  listToFill.insert(listToFill.end(), _unitOrder.begin(), _unitOrder.end());
   return listToFill;
 }
 
@@ -43,9 +53,38 @@ CB_WorldData::UnitPtr CB_WorldData_True::GetUnitObject(const std::string& name) 
 }
 
 std::shared_ptr<CB_TeamStatus> CB_WorldData_True::GetTeamStatus(EB_Team team) {
-  auto& status = m_teamStatus[team];
-  if (!status) status = std::make_shared<CB_TeamStatus>();
+  for (auto& [side, status] : m_teamStatus) {
+    if (side != team) continue;
+    if (!status) status = std::make_shared<CB_TeamStatus>();
+    return status;
+  }
+  auto status = std::make_shared<CB_TeamStatus>();
+  m_teamStatus.emplace_back(team, status);
   return status;
+}
+
+CB_WorldData::UnitList& CB_WorldData_True::GetUnitQueue(UnitList& listToFill) const {
+  listToFill.clear();
+  for (int32_t id : *_unitQueue) listToFill.push_back(GetUnitObject(id));
+  return listToFill;
+}
+
+void CB_WorldData_True::SetUnitQueue(const UnitList& units) {
+  IdList ids;
+  ids.reserve(units.size());
+  for (const auto& unit : units)
+    if (unit) ids.push_back(unit->m_id);
+  SetUnitQueue(std::move(ids));
+}
+
+std::shared_ptr<CB_WorldData> CB_WorldData_True::Clone(ECloneMode mode) {
+  return std::make_shared<CB_WorldData_ViewOnly>(
+      shared_from_this(), mode);
+}
+
+std::shared_ptr<CB_WorldData> CB_WorldData_True::Clone(const IdList* unitIds, ECloneMode mode) {
+  return std::make_shared<CB_WorldData_ViewOnly>(
+      shared_from_this(), unitIds, mode);
 }
 
 CB_WorldData::UnitPtr CB_WorldData_True::SpawnUnit(const std::shared_ptr<CB_UnitData>& unitData,
@@ -77,15 +116,80 @@ CB_WorldData::UnitPtr CB_WorldData_True::SpawnUnit(const std::shared_ptr<CB_Unit
   _units[unit->m_id] = unit;
   if (!name.empty()) _nameToUnits[name] = unit->m_id;
   status->m_units.push_back(unit->m_id);
-  if (unitData && unitData->m_queueable) _unitQueue.push_back(unit->m_id);
+  if (unitData && unitData->m_queueable) _unitQueue->push_back(unit->m_id);
   return unit;
 }
 
 void CB_WorldData_True::KillUnit(const UnitPtr& unitToKill) {
   if (!unitToKill) return;
+  const std::vector<FieldBuffPtr> fieldBuffs = _fieldBuffs;
+  for (const auto& record : fieldBuffs)
+    if (auto buff = record ? record->m_buff() : nullptr) buff->BaseOnUnitDead(unitToKill);
   const std::vector<UnitPtr> snapshot = _unitOrder;
   for (const auto& unit : snapshot) unit->OnAfterAnyUnitDead(unitToKill);
   const int32_t id = unitToKill->m_id;
-  std::erase(_unitQueue, id);
+  std::erase(*_unitQueue, id);
   std::erase(GetTeamStatus(unitToKill->m_team)->m_units, id);
+  if (CB_Manager* manager = CB_Manager::Instance()) manager->CheckEndGame(false);
+}
+
+CB_WorldData_True::FieldBuffPtr CB_WorldData_True::GetFieldBuff(const std::string& classname) const {
+  for (const auto& record : _fieldBuffs)
+    if (record && record->m_fieldBuffTypeName == classname) return record;
+  return nullptr;
+}
+
+CB_WorldData_True::FieldBuffPtr CB_WorldData_True::AttachFieldBuff(const std::string& classname,
+                                                                   const std::shared_ptr<CSON>& fieldParam) {
+  auto record = std::make_shared<CB_FieldBuffData>();
+  record->m_buffID = CGlobalID::Get();
+  record->m_fieldBuffTypeName = classname;
+  record->m_param = fieldParam ? fieldParam : std::make_shared<CSON>();
+  _fieldBuffs.push_back(record);
+  if (auto buff = record->m_buff()) buff->BaseOnAttach();
+  return record;
+}
+
+CB_WorldData_True::State CB_WorldData_True::GetCurrentState() const {
+  State state;
+  state.TimeTick = _timeTick;
+  state.UnitQueue = *_unitQueue;
+  state.CurrentUnitId = m_currentUnitId;
+  for (const auto& [team, status] : m_teamStatus)
+    if (status) state.m_teamStatus.push_back(status->GetCurrentState());
+  for (const auto& record : _fieldBuffs)
+    if (record) state.m_fieldBuffs.push_back(record->GetCurrentState());
+  return state;
+}
+
+void CB_WorldData_True::ResumeState(const State& state) {
+  _timeTick = state.TimeTick;
+  SetUnitQueue(state.UnitQueue);
+  m_currentUnitId = state.CurrentUnitId;
+  for (const auto& saved : state.m_teamStatus) {
+    auto status = std::make_shared<CB_TeamStatus>();
+    status->ResumeState(saved);
+    const EB_Team team = status->teamData ? status->teamData->m_teamName : EB_Team::NotSet;
+    bool replaced = false;
+    for (auto& [side, existing] : m_teamStatus) {
+      if (side != team) continue;
+      existing = status;
+      replaced = true;
+      break;
+    }
+    if (!replaced) m_teamStatus.emplace_back(team, status);
+  }
+  _fieldBuffs.resize(state.m_fieldBuffs.size());
+  for (size_t i = 0; i < _fieldBuffs.size(); ++i) {
+    if (!_fieldBuffs[i]) _fieldBuffs[i] = std::make_shared<CB_FieldBuffData>();
+    _fieldBuffs[i]->ResumeState(state.m_fieldBuffs[i]);
+  }
+}
+
+void CB_WorldData_True::PostResumeUnit(const UnitPtr& unit) {
+  if (!unit) return;
+  if (!_units.count(unit->m_id)) _unitOrder.push_back(unit);
+  else std::replace_if(_unitOrder.begin(), _unitOrder.end(), [&](const UnitPtr& u) { return u->m_id == unit->m_id; }, unit);
+  _units[unit->m_id] = unit;
+  if (unit->m_name && !unit->m_name->empty()) _nameToUnits[*unit->m_name] = unit->m_id;
 }

@@ -178,6 +178,10 @@ class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::en
   // This unit as a shared pointer (a non-owning one for a unit that no shared pointer holds).
   UnitPtr Self();
 
+  // A copy for a view-only world: the record, place, side, counters, statuses and skills, and the
+  // buffs that go along in that mode (each made afresh from its saved parameters).
+  UnitPtr Clone(ECloneMode mode);
+
  private:
   struct KeyHash {
     using is_transparent = void;

@@ -1,16 +1,22 @@
 #include "core/tasks/CB_Coroutine_Utility.h"
 
+#include "core/tasks/CB_BattleTick.h"
 #include "engine/base/ResetRegistry.h"
 
 namespace {
+std::function<int32_t()>& TickSource() {
+  static std::function<int32_t()> source;
+  return source;
+}
 constexpr int32_t kWaitOffset = 9999;
 const engine::ResetRegistry::Registration kReset{"CB_Coroutine_Utility", &CB_Coroutine_Utility::ResetPriority};
 }  // namespace
 
+void cb_battle_tick::SetSource(std::function<int32_t()> source) { TickSource() = std::move(source); }
+
 int32_t CB_Coroutine_Utility::CurrentTick() {
-  // The running battle world's time tick; -1 outside a battle. No battle manager exists in this
-  // client yet, so every key is made outside a battle.
-  return -1;
+  // The running battle world's time tick; -1 outside a battle.
+  return TickSource() ? TickSource()() : -1;
 }
 
 const CB_Coroutine::Priority& CB_Coroutine_Utility::Priority(int32_t tick, int32_t actionNumber, int32_t actionPhase,

@@ -4,6 +4,7 @@
 // only: the clip and whether it plays.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/base/CSingleton.h"
 #include "engine/audio/AudioClip.h"
@@ -11,6 +12,13 @@
 class CB_BGMControl : public CSingleton<CB_BGMControl> {
  public:
   std::shared_ptr<const engine::AudioClip> clip;
+  // The clips played one after the other (a battle's music); the first becomes the clip.
+  std::vector<std::shared_ptr<const engine::AudioClip>> playlist;
+
+  void SetBGM(std::vector<std::shared_ptr<const engine::AudioClip>> clips) {
+    playlist = std::move(clips);
+    clip = playlist.empty() ? nullptr : playlist.front();
+  }
 
   // Starts the music source from the start of its clip (nothing without a clip).
   void Play();

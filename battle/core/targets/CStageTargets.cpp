@@ -51,6 +51,7 @@ void KillAllEnemy::Recount() {
   // Each field buff adds what it knows of the enemy still to come under the counted kind; a
   // battle without such a field buff has nothing left to kill.
   auto status = std::make_shared<CSON>();
+  Manager()->GetFieldBuffStatus("", *status);
   _enemyCount = status->GetInt(TypeOfUnitToCount(), 0);
 }
 

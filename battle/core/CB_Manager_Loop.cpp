@@ -1,0 +1,239 @@
+// The turn loop: units act in the order of their delays, time passes in steps of at most one
+// tick, tick hooks run once per whole tick, and a unit's turn runs between the turn-start and
+// turn-end hooks of all units.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "battle/core/CB_Manager.h"
+#include "battle/modes/CB_FieldBuff.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/base/CObjectPool.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/YieldInstruction.h"
+
+namespace {
+// Runs a routine inline: what it yields, the caller yields, and the caller goes on when it ends.
+#define CB_INLINE(routine)                                          \
+  for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \
+  co_yield inner__.Current()
+
+// Truncates toward zero; a value outside the integers (or not a number) is clamped.
+int32_t Truncate(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483520.0f) return std::numeric_limits<int32_t>::max();
+  if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+// The total order in which not-a-number comes before every number.
+int CompareFloat(float a, float b) {
+  const bool an = std::isnan(a), bn = std::isnan(b);
+  if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+}  // namespace
+
+float CB_Manager::ProcessDelay(const UnitList& unitQueue) {
+  if (unitQueue.empty() || !unitQueue.front()) return 0.0f;
+  const auto& first = unitQueue.front();
+  const int32_t d = first->m_delay.m_fineDelay;
+  const float r = first->GetStatusFloat("DelayRecoverRate") * static_cast<float>(CB_UnitDelay::SUB_DELAY);
+  if (d != 0 && (std::isnan(r) || r >= static_cast<float>(d))) {
+    first->m_delay.m_fineDelay = 0;
+    const float t = static_cast<float>(d) / r;
+    for (size_t i = 1; i < unitQueue.size(); ++i) {
+      const auto& unit = unitQueue[i];
+      if (!unit || unit->m_delay.m_fineDelay <= 0) continue;
+      const float rate = unit->GetStatusFloat("DelayRecoverRate") * static_cast<float>(CB_UnitDelay::SUB_DELAY);
+      unit->m_delay.m_fineDelay = std::max(0, unit->m_delay.m_fineDelay - Truncate(t * rate));
+    }
+    return (std::isnan(t) || t < 0.0f) ? 0.0f : t;
+  }
+  for (const auto& unit : unitQueue) {
+    if (!unit || unit->m_delay.m_fineDelay < 1) continue;
+    const float rate = unit->GetStatusFloat("DelayRecoverRate") * static_cast<float>(CB_UnitDelay::SUB_DELAY);
+    unit->m_delay.m_fineDelay = std::max(0, unit->m_delay.m_fineDelay - Truncate(rate));
+  }
+  return 1.0f;
+}
+
+void CB_Manager::ProcessUnitQueue(UnitList& sortUnitQueue, bool assignToWorld) {
+  std::erase(sortUnitQueue, nullptr);
+  struct Key {
+    UnitPtr unit;
+    float time;
+  };
+  std::vector<Key> keys;
+  keys.reserve(sortUnitQueue.size());
+  for (const auto& unit : sortUnitQueue) {
+    const float rate = unit->GetStatusFloat("DelayRecoverRate");
+    keys.push_back({unit, static_cast<float>(unit->m_delay.m_fineDelay) / rate});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    const int c = CompareFloat(a.time, b.time);
+    if (c != 0) return c < 0;
+    return a.unit->m_delay.m_offset < b.unit->m_delay.m_offset;
+  });
+  for (size_t i = 0; i < keys.size(); ++i) {
+    sortUnitQueue[i] = keys[i].unit;
+    sortUnitQueue[i]->m_delay.m_offset = static_cast<int32_t>(i);
+  }
+  if (assignToWorld)
+    if (CB_Manager* manager = Instance()) manager->TrueWorldData()->SetUnitQueue(sortUnitQueue);
+}
+
+engine::IEnumerator CB_Manager::GameLoop() {
+  // Every wait has an end: a pass that cannot hand out a turn still lets time pass, and a battle
+  // whose queue is empty has nobody to act.
+  while (true) {
+    if (gamePhase() == EGamePhase::ENDED) co_return;
+    while (IsPause()) co_yield nullptr;
+
+    UnitPtr currentUnit;
+    const EGamePhase phase = gamePhase();
+    const bool resumedInPass = phase == EGamePhase::ON_TICK || phase == EGamePhase::TURN_START_BUFF ||
+                               phase == EGamePhase::UNIT_TURN || phase == EGamePhase::TURN_END_BUFF;
+    bool runTurn = resumedInPass;
+    if (!resumedInPass) {
+      _gamePhase(EGamePhase::ON_TICK);
+      UnitList queue;
+      _trueWorldData->GetUnitQueue(queue);
+      ProcessUnitQueue(queue, true);
+      if (queue.empty()) {
+        engine::Debug::LogError("The turn queue is empty: no unit can take a turn, the turn loop ends");
+        co_return;
+      }
+      _trueWorldData->m_currentUnitId = queue.front()->m_id;
+      CB_Coroutine_Utility::ResetPriority();
+      currentUnit = queue.front();
+      const float passed = ProcessDelay(queue);
+      if (BattleUI) CB_INLINE(BattleUI->SetWorldQueue(_trueWorldData.get()));
+
+      _trueWorldData->m_timeTick(_trueWorldData->m_timeTick() + passed);
+      if (BattleUI) BattleUI->SetTurn(WorldData());
+
+      const int32_t tick = _trueWorldData->TimeTick();
+      if (tick != lastTick) {
+        UnitList tickable;
+        _trueWorldData->GetHealthyTickable(tickable);
+        CB_INLINE(OnTick(tickable));
+        if (gameSpeed != EGameSpeed::S4) co_yield nullptr;
+        lastTick = tick;
+      }
+
+      CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
+      // The tick animation only shows time passing; a headless battle has nothing to show.
+      if (BattleUI)
+        CB_Coroutine_Utility::Next(WaitTickAnimation(currentUnit->m_delay.m_delay(), _trueWorldData->TimeTick()));
+      CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
+
+      runTurn = currentUnit->m_delay.m_delay() <= 0;
+    }
+
+    if (runTurn && gamePhase() != EGamePhase::ENDED) {
+      if (!currentUnit) currentUnit = _trueWorldData->m_currentUnit();
+      const int32_t number = m_currentTurnDataTrue ? m_currentTurnDataTrue->_turnNumber + 1 : 0;
+      m_currentTurnDataTrue = std::make_shared<CB_TurnData_True>(number);
+      if (BattleUI) {
+        BattleUI->SetTurn(WorldData());
+        BattleUI->SetTurnQueue(m_currentTurnDataTrue);
+      }
+      if (gamePhase() < EGamePhase::TURN_START_BUFF) {
+        _gamePhase(EGamePhase::TURN_START_BUFF);
+        CB_INLINE(OnTurnStart(m_currentTurnDataTrue));
+      }
+      if (gamePhase() < EGamePhase::TURN_END_BUFF) {
+        _gamePhase(EGamePhase::UNIT_TURN);
+        if (auto view = currentUnit ? UnitView(currentUnit->m_id) : nullptr) CB_INLINE(view->_Turn(m_currentTurnDataTrue));
+      }
+      if (gamePhase() < EGamePhase::TURN_END_BUFF) {
+        _gamePhase(EGamePhase::TURN_END_BUFF);
+        CB_INLINE(OnTurnEnd(m_currentTurnDataTrue));
+      }
+    }
+
+    _gamePhase(EGamePhase::NEXT);
+    CheckEndGame(false);
+    co_yield nullptr;
+  }
+}
+
+engine::IEnumerator CB_Manager::OnTick(UnitList units) {
+  const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
+  for (const auto& record : fieldBuffs)
+    if (auto buff = record ? record->m_buff() : nullptr) CB_INLINE(buff->BaseOnTick());
+  for (const auto& unit : units)
+    if (auto view = unit ? UnitView(unit->m_id) : nullptr) CB_INLINE(view->_BaseOnTick());
+  for (const auto& unit : units)
+    if (auto view = unit ? UnitView(unit->m_id) : nullptr) CB_INLINE(view->_BaseOnTickEnd());
+  CheckEndGame(false);
+}
+
+engine::IEnumerator CB_Manager::OnTurnStart(std::shared_ptr<CB_TurnData> turnData) {
+  CB_WorldData* world = turnData ? turnData->m_worldData() : WorldData();
+  UnitList all;
+  if (world) world->GetAllUnits(all);
+  for (const auto& unit : all)
+    if (unit) CB_INLINE(unit->OnTurnStart());
+  auto current = turnData ? turnData->m_currentUnit() : nullptr;
+  if (auto view = current ? UnitView(current->m_id) : nullptr) CB_INLINE(view->_BaseSelfTurnStart(turnData));
+}
+
+engine::IEnumerator CB_Manager::OnTurnEnd(std::shared_ptr<CB_TurnData> turnData) {
+  auto current = turnData ? turnData->m_currentUnit() : nullptr;
+  if (auto view = current ? UnitView(current->m_id) : nullptr) CB_INLINE(view->_BaseSelfTurnEnd(turnData));
+  CB_WorldData* world = turnData ? turnData->m_worldData() : WorldData();
+  UnitList all;
+  if (world) world->GetAllUnits(all);
+  for (const auto& unit : all)
+    if (unit) CB_INLINE(unit->OnTurnEnd());
+}
+
+engine::IEnumerator CB_Manager::WaitTickAnimation(int32_t unitDelay, int32_t tick) {
+  auto ui = BattleUI;
+  if (!ui) co_return;
+  const bool slow = gameSpeed == EGameSpeed::S1 || gameSpeed == EGameSpeed::S2;
+  if (unitDelay > 1 && slow) ui->ShowTimePanel();
+  ui->SetTimePanelTick(tick - 1, tick);
+  if (unitDelay < 1) {
+    ui->HideTimePanel();
+    co_return;
+  }
+  if (!slow) co_return;
+  co_yield engine::WaitForSeconds(0.3f);
+}
+
+engine::IEnumerator CB_Manager::SendCustomMessage(std::string eventName, std::shared_ptr<CSON> cson,
+                                                  std::optional<UnitList> units) {
+  if (!cson) cson = std::make_shared<CSON>();
+  if (!units) {
+    units.emplace();
+    if (CB_WorldData* world = WorldData()) world->GetAllUnits(*units);
+  }
+  const UnitList receivers = *units;
+  for (const auto& unit : receivers)
+    if (unit) CB_INLINE(unit->OnCustomEvent(eventName, cson));
+  const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
+  for (const auto& record : fieldBuffs)
+    if (auto buff = record ? record->m_buff() : nullptr) CB_INLINE(buff->BaseOnCustomEvent(eventName, cson));
+}
+
+void CB_Manager::GetCustomParam(const std::string& eventName, CSON::Element& ele) {
+  const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
+  for (const auto& record : fieldBuffs)
+    if (auto buff = record ? record->m_buff() : nullptr) buff->OnGetCustomParam(eventName, ele);
+}
+
+void CB_Manager::GetFieldBuffStatus(const std::string& key, CSON& object) {
+  const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
+  for (const auto& record : fieldBuffs)
+    if (auto buff = record ? record->m_buff() : nullptr) buff->GetStatus(key, object);
+}
+
+engine::IEnumerator CB_Manager::ResetUnitHud(UnitList units) {
+  for (const auto& unit : units)
+    if (auto view = unit ? UnitView(unit->m_id) : nullptr) view->UpdateHud(unit);
+  co_return;
+}

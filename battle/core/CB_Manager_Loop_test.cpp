@@ -1,0 +1,166 @@
+// The turn loop by delay: how time passes, the queue order, tick hooks once per whole tick, the
+// hooks around a turn, an end of battle in the middle of a turn, pauses and custom events.
+#include <gtest/gtest.h>
+
+#include "battle/core/BattleTestSupport.h"
+#include "battle/core/CB_Manager_StageTarget.h"
+
+namespace {
+
+using battletest::ScriptedView;
+using battletest::SetRate;
+using unittest::Record;
+using UnitPtr = CB_UnitObject::UnitPtr;
+
+class TickCountingFieldBuff : public CB_FieldBuff {
+ public:
+  std::string GetBuffClassName() const override { return "TestTickCounting"; }
+  engine::IEnumerator OnTick() override {
+    ticks.push_back(CB_Manager::Instance()->TrueWorldData()->TimeTick());
+    return nullptr;
+  }
+  engine::IEnumerator OnCustomEvent(const std::string& name, const std::shared_ptr<CSON>& param) override {
+    events.push_back(name);
+    param->SetBoolean("HeardByField", true);
+    return nullptr;
+  }
+  static inline std::vector<int32_t> ticks;
+  static inline std::vector<std::string> events;
+};
+CLIENT_REGISTER_FIELD_BUFF(TickCountingFieldBuff, "TestTickCounting");
+
+class LoopTest : public unittest::BattleFixture {
+ protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    TickCountingFieldBuff::ticks.clear();
+    TickCountingFieldBuff::events.clear();
+    manager->gameSpeed = CB_Manager::EGameSpeed::S4;
+  }
+  UnitPtr Unit(int32_t fine, float rate = 1.0f, EB_Team team = EB_Team::Player1) {
+    auto unit = Spawn(team);
+    unit->m_delay.m_fineDelay = fine;
+    if (rate != 1.0f) SetRate(unit, rate);
+    return unit;
+  }
+  std::shared_ptr<ScriptedView> View(const UnitPtr& unit) {
+    auto view = std::make_shared<ScriptedView>(unit->m_id, IB_UnitView::EBehaviourType::AI_BASIC);
+    view->actionDelay = 0;
+    manager->m_unitView[unit->m_id] = view;
+    return view;
+  }
+};
+
+TEST_F(LoopTest, ProcessDelayWorkedValues) {
+  // The first unit cannot finish within a tick: a whole tick passes for everyone.
+  auto slow = Unit(3600);
+  auto other = Unit(5000, 2.0f);
+  EXPECT_FLOAT_EQ(CB_Manager::ProcessDelay({slow, other}), 1.0f);
+  EXPECT_EQ(slow->m_delay.m_fineDelay, 1800);
+  EXPECT_EQ(other->m_delay.m_fineDelay, 1400);
+
+  // It can: exactly the fraction it needs passes, the others recover in proportion.
+  auto fast = Unit(900);
+  auto second = Unit(5000, 2.0f);
+  EXPECT_FLOAT_EQ(CB_Manager::ProcessDelay({fast, second}), 0.5f);
+  EXPECT_EQ(fast->m_delay.m_fineDelay, 0);
+  EXPECT_EQ(second->m_delay.m_fineDelay, 3200);
+
+  // A first unit already at 0 lets a whole tick pass for the others; nobody goes below 0.
+  auto ready = Unit(0);
+  auto almost = Unit(100);
+  EXPECT_FLOAT_EQ(CB_Manager::ProcessDelay({ready, almost}), 1.0f);
+  EXPECT_EQ(almost->m_delay.m_fineDelay, 0);
+  EXPECT_FLOAT_EQ(CB_Manager::ProcessDelay({}), 0.0f);
+}
+
+TEST_F(LoopTest, TheQueueSortsByTimeToActAndKeepsTiesInOffsetOrder) {
+  auto a = Unit(3600);       // time 3600
+  auto b = Unit(1800);       // time 1800
+  auto c = Unit(3600, 2.0f); // time 1800, tie with b
+  b->m_delay.m_offset = 7;
+  c->m_delay.m_offset = 3;
+  CB_WorldData::UnitList queue{a, b, c};
+  CB_Manager::ProcessUnitQueue(queue, true);
+  EXPECT_EQ(queue, (CB_WorldData::UnitList{c, b, a}));
+  EXPECT_EQ(c->m_delay.m_offset, 0);
+  EXPECT_EQ(b->m_delay.m_offset, 1);
+  EXPECT_EQ(a->m_delay.m_offset, 2);
+  EXPECT_EQ(manager->TrueWorldData()->m_unitQueueId(), (std::vector<int32_t>{c->m_id, b->m_id, a->m_id}));
+  // A rate of zero makes the time to act infinite; a not-a-number time goes first.
+  auto stuck = Unit(1800, 0.0f);
+  auto nan = Unit(0, 0.0f);
+  CB_WorldData::UnitList more{stuck, a, nan};
+  CB_Manager::ProcessUnitQueue(more, false);
+  EXPECT_EQ(more, (CB_WorldData::UnitList{nan, a, stuck}));
+}
+
+TEST_F(LoopTest, TickHooksRunOncePerWholeTickAndTheTurnRunsBetweenItsHooks) {
+  manager->TrueWorldData()->AttachFieldBuff("TestTickCounting", nullptr);
+  auto unit = Unit(900);
+  auto view = View(unit);
+  std::vector<std::string> order;
+  view->script = [&](CB_Manager& m, const UnitPtr& u) {
+    order.push_back("turn " + std::to_string(m.m_currentTurnData()->m_turnNumber()));
+    EXPECT_EQ(m.gamePhase(), CB_Manager::EGamePhase::UNIT_TURN);
+    u->m_delay.m_fineDelay = 900;
+  };
+  engine::IEnumerator loop = manager->GameLoop();
+  for (int pass = 0; pass < 4; ++pass) ASSERT_TRUE(loop.MoveNext());
+  // 0 -> 0.5 (first pass: hooks), 1.0 (tick 1), 1.5 (none), 2.0 (tick 2).
+  EXPECT_EQ(TickCountingFieldBuff::ticks, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(order, (std::vector<std::string>{"turn 0", "turn 1", "turn 2", "turn 3"}));
+  EXPECT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::NEXT);
+  EXPECT_EQ(manager->lastTick, 2);
+}
+
+TEST_F(LoopTest, AWinDuringATurnSkipsTheTurnEndAndEndsTheLoop) {
+  auto unit = Unit(0);
+  auto view = View(unit);
+  view->script = [&](CB_Manager& m, const UnitPtr&) { m.Win(); };
+  engine::IEnumerator loop = manager->GameLoop();
+  ASSERT_TRUE(loop.MoveNext());
+  EXPECT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::ENDED);
+  EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
+  // The view's own turn end never came.
+  EXPECT_EQ(view->unitPhase(), IB_UnitView::EUnitPhase::TURN);
+  EXPECT_FALSE(loop.MoveNext());
+  // Lose after a win changes nothing.
+  manager->Lose();
+  EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
+}
+
+TEST_F(LoopTest, APauseHoldsTheNextPassAndAnEmptyQueueEndsTheLoop) {
+  auto unit = Unit(900);
+  View(unit)->script = [](CB_Manager&, const UnitPtr& u) { u->m_delay.m_fineDelay = 900; };
+  engine::IEnumerator loop = manager->GameLoop();
+  ASSERT_TRUE(loop.MoveNext());
+  const int32_t token = manager->Pause();
+  const float before = manager->TrueWorldData()->m_timeTick();
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(loop.MoveNext());
+  EXPECT_FLOAT_EQ(manager->TrueWorldData()->m_timeTick(), before);
+  manager->Unpause(token);
+  ASSERT_TRUE(loop.MoveNext());
+  EXPECT_GT(manager->TrueWorldData()->m_timeTick(), before);
+
+  engine::LogCapture log;
+  manager->TrueWorldData()->SetUnitQueue(std::vector<int32_t>{});
+  engine::IEnumerator idle = manager->GameLoop();
+  EXPECT_FALSE(idle.MoveNext());
+  EXPECT_EQ(log.Count(engine::LogType::Error, "The turn queue is empty: no unit can take a turn, the turn loop ends"), 1u);
+}
+
+TEST_F(LoopTest, CustomEventsReachTheCurrentWorldsUnitsThenTheTrueWorldsFieldBuffs) {
+  manager->TrueWorldData()->AttachFieldBuff("TestTickCounting", nullptr);
+  auto a = Unit(0);
+  manager->TrueWorldData()->m_currentUnitId = a->m_id;
+  auto param = std::make_shared<CSON>();
+  ASSERT_TRUE(battletest::RunBounded(manager->SendCustomMessage("Ping", param)));
+  EXPECT_TRUE(param->GetBoolean("HeardByField", false));
+  EXPECT_EQ(TickCountingFieldBuff::events, (std::vector<std::string>{"Ping"}));
+  // Without a parameter object one is made.
+  ASSERT_TRUE(battletest::RunBounded(manager->SendCustomMessage("Pong", nullptr)));
+  EXPECT_EQ(TickCountingFieldBuff::events.back(), "Pong");
+}
+
+}  // namespace

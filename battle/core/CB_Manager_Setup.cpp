@@ -1,0 +1,443 @@
+// Setting a battle up from its parameters (the level and stage rows, the teams, the field buffs,
+// the system unit, the stage targets, the queue and the starting cards), the game flow that runs
+// the formation and then the turn loop, the buffs given at game start, and the battle's
+// resources: pre-loading, music and clean-up.
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <unordered_set>
+
+#include "assets/CAssetLoader.h"
+#include "assets/bundles/CDownloadManager.h"
+#include "battle/actions/CB_ActionContainer.h"
+#include "battle/core/CAssetPreloader.h"
+#include "battle/core/CB_Manager.h"
+#include "battle/core/CB_Manager_DropBox.h"
+#include "battle/core/CB_Manager_StageTarget.h"
+#include "battle/core/CB_ObjectPool.h"
+#include "battle/core/CB_Setting.h"
+#include "battle/core/CB_TeamData.h"
+#include "battle/core/CB_UnitData.h"
+#include "battle/field/CBS_FieldMarker.h"
+#include "battle/field/CBS_Manager.h"
+#include "battle/field/CB_Manager_Collision.h"
+#include "battle/modes/CB_FieldBuff.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "data/CB_ChapterData.h"
+#include "data/CB_Database_UnitData.h"
+#include "data/CB_LevelData.h"
+#include "data/CDatabase.h"
+#include "engine/assets/Asset.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/YieldInstruction.h"
+#include "net/CGameServer.h"
+#include "net/CUserGameSession.h"
+#include "services/audio/CB_BGMControl.h"
+#include "ui/popups/CUI_Utility.h"
+
+#define CB_INLINE(routine)                                          \
+  for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \
+  co_yield inner__.Current()
+
+namespace {
+int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+CB_Manager::CB_Manager_StageTarget::ParamList Params(const ParamList& list) {
+  CB_Manager::CB_Manager_StageTarget::ParamList out;
+  for (const auto& kept : list) out.push_back(kept.Object() ? kept.Object() : std::make_shared<CSON>());
+  return out;
+}
+// Raises the scheduler's action number (and, when asked, the sub-action counter) for one call.
+template <class F>
+void WithRaisedKey(bool subAction, F&& call) {
+  CB_Coroutine_Utility::ActionNumber += 999;
+  if (subAction) CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 999);
+  call();
+  if (subAction) CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() - 999);
+  CB_Coroutine_Utility::ActionNumber -= 999;
+}
+}  // namespace
+
+engine::IEnumerator CB_Manager::WaitUntilSetup() {
+  while (!setupend) co_yield engine::WaitForEndOfFrame();
+}
+
+bool CB_Manager::ValidateRows(std::string& error) {
+  const std::string levelId = _BattleParam ? _BattleParam->levelId : std::string();
+  if (!_levelData) {
+    error = "The battle's level row is missing: " + levelId;
+    return false;
+  }
+  if (_chapterStageData) {
+    const auto& stage = *_chapterStageData;
+    if (!CB_Manager_StageTarget::CheckTargets(stage.m_id, Params(stage.m_win), Params(stage.m_lose),
+                                              Params(stage.m_extraTarget), Params(stage.m_clearTarget)))
+      return false;  // the check logged the row
+    if (const auto& param = stage.m_param.Object(); param && param->ContainsKey("BonusChars")) {
+      auto bonus = param->GetArray("BonusChars");
+      for (int32_t i = 0; bonus && i < bonus->Count(); ++i) {
+        auto entry = bonus->Item(i);
+        auto object = entry ? entry->Object() : nullptr;
+        const std::string unitId = object ? object->GetString("UnitId", "") : std::string();
+        if (!unitId.empty() && !CDatabase::Unit().GetData(unitId)) {
+          error = "The stage row " + stage.m_id + " gives bonus buffs to an unknown unit: " + unitId;
+          return false;
+        }
+      }
+    }
+  }
+  if (_BattleParam)
+    for (const auto& team : _BattleParam->teamData) {
+      if (!team) continue;
+      for (const auto& unit : team->m_unit) {
+        if (unit.m_unitId.empty()) continue;
+        if (!CDatabase::Unit().GetData(unit.m_unitId)) {
+          error = "The team of " + enumnames::Text(team->m_teamName) + " names an unknown unit: " + unit.m_unitId;
+          return false;
+        }
+      }
+      if (CBS_Manager* scene = CBS_Manager::Instance())
+        if (auto set = scene->GetFormationSet(enumnames::Text(team->m_teamName)))
+          for (size_t i = 0; i < team->m_unit.size(); ++i)
+            if (!team->m_unit[i].m_unitId.empty() && !set->GetLocation(static_cast<int32_t>(i))) {
+              error = "The team of " + enumnames::Text(team->m_teamName) + " has more units than the field has places";
+              return false;
+            }
+    }
+  return true;
+}
+
+engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam) {
+  CB_INLINE(CleanResources());
+
+  setupend = false;
+  setupFailed_ = false;
+  _BattleParam = battleParam ? battleParam : std::make_shared<CBattleParam>();
+  _trueWorldData = std::make_shared<CB_WorldData_True>();
+  _mockWorld.reset();
+  _worldMode = EWorldMode::TRUE;
+  _SystemUnitEventSubscriber.reset();
+  m_currentTurnDataTrue.reset();
+  Collision = std::make_shared<CB_Manager_Collision>([this]() -> const ICB_CollisionWorld* { return WorldData(); });
+  DropBox = std::make_shared<CB_Manager_DropBox>();
+  StageTarget = std::make_shared<CB_Manager_StageTarget>(this);
+  co_yield nullptr;
+
+  if (!monthBattleCard && gameSpeed == EGameSpeed::S4) gameSpeed = EGameSpeed::S3;
+  GameTime::ResetAll(gameSpeed);
+
+  if (CB_Coroutine::Instance()) CB_Coroutine_Utility::Next(WaitUntilSetup());
+  CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
+
+  const bool resume = _BattleParam->resume;
+  _gamePhase(EGamePhase::SETUP);
+  if (BattleUI) BattleUI->SetUIState(IB_BattleUI::EUIState::Setup, false);
+
+  std::string refusal;
+  if (resume) refusal = "No saved battle can be resumed here: " + _BattleParam->levelId;
+
+  _levelData = CDatabase::Level().GetData(_BattleParam->levelId);
+  _chapterStageData = _BattleParam->chapterStageId.empty()
+                          ? nullptr
+                          : CDatabase::Chapter().GetChapterStageData(_BattleParam->chapterStageId);
+  if (!_chapterStageData && !_BattleParam->levelId.empty())
+    _chapterStageData = CDatabase::Chapter().GetChapterStageDataByLevelId(_BattleParam->levelId);
+
+  // A bad level, stage or team row is refused before anything of the battle starts: one line
+  // naming the row, and the player back in the lobby with the error box.
+  if (refusal.empty()) ValidateRows(refusal);
+  const bool refused = !refusal.empty() || (_chapterStageData && !CB_Manager_StageTarget::CheckTargets(
+                                                                     _chapterStageData->m_id, Params(_chapterStageData->m_win),
+                                                                     Params(_chapterStageData->m_lose),
+                                                                     Params(_chapterStageData->m_extraTarget),
+                                                                     Params(_chapterStageData->m_clearTarget)));
+  if (refused) {
+    if (!refusal.empty()) CLog::Error(refusal);
+    setupFailed_ = true;
+    _gamePhase(EGamePhase::ENDED);
+    if (CGlobalManager::IsInstanceExist())
+      if (CUI_Utility* ui = CGlobalManager::UIUtility(); ui && ui->IsMessageBoxReady()) ui->MessageBoxErrorCode("ERROR_UNKNOWN");
+    LeaveToLobby();
+    co_return;
+  }
+
+  // A fresh battle: the teams, then the level's field buffs.
+  for (const auto& team : _BattleParam->teamData)
+    if (team) _trueWorldData->GetTeamStatus(team->m_teamName)->teamData = team;
+  for (const auto& type : _levelData->m_type) {
+    auto param = LevelParam()->Clone();
+    if (_BattleParam->param) param->RepaceElement(*_BattleParam->param);
+    _trueWorldData->AttachFieldBuff(type, param);
+  }
+
+  if (_BattleParam->loadscene) {
+    const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
+    for (const auto& record : fieldBuffs)
+      if (auto buff = record ? record->m_buff() : nullptr) CB_INLINE(buff->BaseLoadScenePhase());
+    for (const auto& record : fieldBuffs)
+      if (auto buff = record ? record->m_buff() : nullptr) CB_INLINE(buff->BaseOnAfterLoadScene());
+  }
+
+  CB_INLINE(PreloadAssetDependency());
+
+  SpawnUnitParameter system;
+  system.unitId = SYSTEM_UNIT;
+  system.team = EB_Team::World;
+  SystemUnitId = SpawnUnit(system, true);
+  if (SystemUnitId < 0) CLog::Error(std::string("The system unit's row is missing: ") + SYSTEM_UNIT);
+  if (_chapterStageData)
+    StageTarget->SetTarget(Params(_chapterStageData->m_win), Params(_chapterStageData->m_lose),
+                           Params(_chapterStageData->m_extraTarget), Params(_chapterStageData->m_clearTarget));
+  {
+    const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
+    for (const auto& record : fieldBuffs)
+      if (auto buff = record ? record->m_buff() : nullptr) buff->OnPhaseSpawnUnit();
+  }
+  {
+    std::set<std::string> classes;
+    if (auto team = _trueWorldData->GetTeamStatus(EB_Team::Player1)->teamData)
+      for (const auto& unit : team->m_unit) {
+        if (unit.m_unitId.empty()) continue;
+        auto row = CDatabase::Unit().GetData(unit.m_unitId);
+        if (row && !row->m_class.empty()) classes.insert(*row->m_class.begin());
+      }
+    _trueWorldData->GetTeamStatus(EB_Team::Player1)->m_teamDiversity = static_cast<int32_t>(classes.size());
+  }
+
+  // The field marker caches where a unit of each radius may stand.
+  if (CBS_Manager* scene = CBS_Manager::Instance())
+    if (CBS_FieldMarker* marker = scene->m_fieldMarker.Get()) {
+      UnitList all;
+      std::vector<float> radii;
+      for (const auto& unit : WorldData()->GetAllUnits(all))
+        if (unit && std::find(radii.begin(), radii.end(), unit->m_radius.unit) == radii.end()) {
+          radii.push_back(unit->m_radius.unit);
+          marker->CacheLocationAvaliableForAllPoints(unit->m_radius);
+        }
+    }
+
+  {
+    UnitList queue;
+    _trueWorldData->GetUnitQueue(queue);
+    ProcessUnitQueue(queue, true);
+    _trueWorldData->m_currentUnitId = queue.empty() ? SystemUnitId : queue.front()->m_id;
+  }
+  co_yield engine::WaitForEndOfFrame();
+  FillGauge(EB_Team::Player1, CB_Setting::CARD_GAUGE_TO_START(), false);
+  FillGauge(EB_Team::Player2, CB_Setting::CARD_GAUGE_TO_START(), false);
+  {
+    auto player = _trueWorldData->GetTeamStatus(EB_Team::Player1);
+    for (int32_t id : std::vector<int32_t>(player->m_cardInDeck)) AddGameStartBuff(id);
+    for (int32_t id : std::vector<int32_t>(player->m_cardInHand)) AddGameStartBuff(id);
+  }
+  AddGameStartFromLevel();
+  if (_chapterStageData) StageTarget->GameStart();
+
+  if (auto current = _trueWorldData->m_currentUnit(); current && BattleUI)
+    BattleUI->SetCardUI(current, GetCardsInHand(current), false);
+  if (BattleUI) BattleUI->SetLevelUI(_levelData);
+
+  // The game-session heartbeat, for as long as the battle's object lives.
+  if (CGlobalManager::IsInstanceExist())
+    if (CGameServer* server = CGlobalManager::GameServer())
+      if (auto* sessions = server->UserSession())
+        StartCoroutine(sessions->API_session()->Sync(engine::Ref<engine::GameObject>(gameObject()),
+                                                     CGameServer::CUserGameSession::kInterval, true));
+
+  _startTimetamp = NowSeconds();
+  StartCoroutine(Game());
+}
+
+engine::IEnumerator CB_Manager::Game() {
+  _gameMode = LevelParam()->GetEnum<EGameMode>("GameMode", EGameMode::GAME);
+  if (gamePhase() == EGamePhase::SETUP) CB_INLINE(SendCustomMessage(EVENT_GAME_START, nullptr));
+  if (CB_BGMControl* music = CB_BGMControl::Instance(); music && !music->IsPlaying() && CB_Coroutine::Instance())
+    WithRaisedKey(true, [] { CB_Coroutine_Utility::Next(CB_Coroutine_Utility::InnerWaitAnim([] {
+                        if (CB_BGMControl* m = CB_BGMControl::Instance()) m->Play();
+                      })); });
+  setupend = true;
+  CheckEndGame(true);
+  if (gamePhase() < EGamePhase::ON_TICK || gamePhase() == EGamePhase::NEXT) {
+    if (gamePhase() < EGamePhase::ON_TICK) {
+      _gamePhase(EGamePhase::FORMATION);
+      _gamePhase(EGamePhase::SETUP);
+      CB_INLINE(SendCustomMessage(EVENT_FORMATION_START, nullptr));
+      CB_INLINE(Formation());
+      if (!m_currentTurnDataTrue) m_currentTurnDataTrue = std::make_shared<CB_TurnData_True>(0);
+      CB_INLINE(SendCustomMessage(EVENT_FORMATION_END, nullptr));
+      _gamePhase(EGamePhase::NEXT);
+    }
+  }
+  if (CGlobalManager::IsInstanceExist())
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissAllLoadingBox();
+  if (_gameMode == EGameMode::GAME) CB_INLINE(GameLoop());
+}
+
+engine::IEnumerator CB_Manager::Formation() {
+  enum class EMode : int32_t { FORMATION = 0, GAME = 1, NONE = 2 };
+  const std::string modeName = LevelParam()->GetString("FormationMode", "GAME");
+  const EMode mode = modeName == "FORMATION" ? EMode::FORMATION : modeName == "NONE" ? EMode::NONE : EMode::GAME;
+  if (mode == EMode::NONE || gamePhase() > EGamePhase::SETUP) co_return;
+  _gamePhase(EGamePhase::FORMATION);
+  {
+    UnitList queue;
+    _trueWorldData->GetUnitQueue(queue);
+    ProcessUnitQueue(queue, true);
+  }
+  auto ui = BattleUI;
+  if (ui) CB_INLINE(ui->SetWorldQueue(_trueWorldData.get()));
+  auto chosen = std::make_shared<std::optional<std::vector<CGridVector>>>();
+  if (ui) {
+    ui->SetUIState(IB_BattleUI::EUIState::Formation, true);
+    ui->StartFormationSetting(static_cast<int32_t>(mode),
+                              [chosen](std::vector<CGridVector> positions) { *chosen = std::move(positions); });
+  } else {
+    // Without a formation UI the units keep the places they were spawned at.
+    *chosen = std::vector<CGridVector>();
+  }
+  while (!chosen->has_value()) co_yield nullptr;
+  _gamePhase(EGamePhase::SETUP);
+  TriggerSpawnEvent(nullptr);
+  if (ui) ui->SetUIState(IB_BattleUI::EUIState::Setup, true);
+  // A formation callback that refuses the places keeps the battle from starting (the lobby's
+  // formation pages edit a formation this way); it ends with the battle's object.
+  if (_BattleParam && _BattleParam->formationCallback && !_BattleParam->formationCallback(**chosen))
+    while (true) co_yield nullptr;
+}
+
+void CB_Manager::AddGameStartBuff(int32_t containerId) {
+  auto container = GetContainer(containerId);
+  if (!container) return;
+  CB_WorldData* world = WorldData();
+  if (!world) return;
+  const auto team = static_cast<EB_Team>(container->m_ownerTeam);
+  auto status = world->GetTeamStatus(team);
+  if (container->m_ownerTeamUnitIndex < 0 || container->m_ownerTeamUnitIndex >= static_cast<int32_t>(status->m_units.size()))
+    return;
+  if (auto unit = world->GetTeamUnit(team, container->m_ownerTeamUnitIndex)) AddGameStartBuff(container, unit);
+}
+
+void CB_Manager::AddGameStartBuff(const ContainerPtr& container, const UnitPtr& target) {
+  if (!container || !container->m_actionData || !target) return;
+  const auto& param = container->m_actionData->m_param();
+  if (!param || !param->ContainsKey("Buff")) return;
+  auto buffs = param->GetArray("Buff");
+  for (int32_t i = 0; buffs && i < buffs->Count(); ++i) {
+    auto entry = buffs->Item(i);
+    auto object = entry ? entry->Object() : nullptr;
+    if (!object) continue;
+    CBuffDescData desc = CActionReader::ReadBuffDescData(*object);
+    if (desc.time != CBuffDescData::BuffTiming::GAME_START) continue;
+    if (desc.target != CBuffDescData::Target::SELF && desc.target != CBuffDescData::Target::TARGET) continue;
+    if (!desc.type || desc.type->empty()) continue;
+    target->AttachBuff(target, *desc.type, desc.param);
+  }
+}
+
+void CB_Manager::AddGameStartFromLevel() {
+  if (!_chapterStageData) return;
+  const auto& param = _chapterStageData->m_param.Object();
+  if (!param || !param->ContainsKey("BonusChars")) return;
+  auto bonus = param->GetArray("BonusChars");
+  UnitList all;
+  _trueWorldData->GetAllUnits(all);
+  for (int32_t i = 0; bonus && i < bonus->Count(); ++i) {
+    auto entry = bonus->Item(i);
+    auto object = entry ? entry->Object() : nullptr;
+    if (!object) continue;
+    const std::string unitId = object->GetString("UnitId", "");
+    auto buffs = object->GetArray("Buff");
+    for (const auto& unit : all) {
+      if (!unit || !unit->unitData || unit->unitData->m_id != unitId) continue;
+      for (int32_t b = 0; buffs && b < buffs->Count(); ++b) {
+        auto buffEntry = buffs->Item(b);
+        auto buffObject = buffEntry ? buffEntry->Object() : nullptr;
+        if (!buffObject) continue;
+        CBuffDescData desc = CActionReader::ReadBuffDescData(*buffObject);
+        if (desc.type && !desc.type->empty()) unit->AttachBuff(unit, *desc.type, desc.param);
+      }
+    }
+  }
+}
+
+// ---- Resources ----
+
+void CB_Manager::GetBattleAssetId(std::vector<std::string>& list) {
+  auto param = LevelParam();
+  if (param->ContainsKey("BGM"))
+    if (auto bgm = param->GetArray("BGM"))
+      for (int32_t i = 0; i < bgm->Count(); ++i)
+        if (auto e = bgm->Item(i); e && e->ElementType() == CSON::Element::EElementType::STRING)
+          if (auto text = e->String()) list.push_back(*text);
+}
+
+engine::IEnumerator CB_Manager::PreloadAssetDependency() {
+  if (CAssetPreloader* preloader = gameObject() ? gameObject()->GetComponent<CAssetPreloader>() : nullptr)
+    CB_INLINE(preloader->Load());
+  std::vector<std::string> ids;
+  GetBattleAssetId(ids);
+  std::vector<std::string> unique;
+  for (const auto& id : ids)
+    if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
+  if (CGlobalManager::IsInstanceExist())
+    if (CDownloadManager* download = CGlobalManager::Download()) download->SetDownloadList(unique);
+  if (!unique.empty()) CB_INLINE(CAssetLoader::LoadAssetsOnCache(unique, 64));
+  if (CB_ObjectPool* pool = gameObject() ? gameObject()->GetComponent<CB_ObjectPool>() : nullptr) pool->SpawnPool();
+  CB_INLINE(SetUpBGM());
+}
+
+engine::IEnumerator CB_Manager::SetUpBGM() {
+  CB_BGMControl* music = CB_BGMControl::Instance();
+  auto param = LevelParam();
+  if (!music || !param->ContainsKey("BGM")) co_return;
+  auto list = param->GetArray("BGM");
+  std::vector<std::string> loaded;
+  std::vector<std::shared_ptr<const engine::AudioClip>> clips;
+  for (int32_t i = 0; list && i < list->Count(); ++i) {
+    auto e = list->Item(i);
+    if (!e || e->ElementType() != CSON::Element::EElementType::STRING) continue;
+    const std::string id = e->String().value_or("");
+    CB_INLINE(CAssetLoader::LoadOnCache(id));
+    auto asset = CAssetLoader::GetAsset<engine::AudioClipAsset>(id);
+    // A clip that does not load is left out of the playlist.
+    if (!asset || !asset->clip()) continue;
+    loaded.push_back(id);
+    clips.push_back(asset->clip());
+  }
+  bgm_ = loaded;
+  music->SetBGM(clips);
+}
+
+engine::IEnumerator CB_Manager::CleanUp() {
+  auto ran = std::make_shared<bool>(false);
+  if (CB_Coroutine::Instance()) {
+    CB_Coroutine_Utility::WaitQueue([ran] { *ran = true; });
+    while (!*ran) co_yield nullptr;
+  }
+  CB_INLINE(CleanResources());
+  *ran = false;
+  if (CB_Coroutine::Instance()) {
+    CB_Coroutine_Utility::WaitQueue([ran] { *ran = true; });
+    while (!*ran) co_yield nullptr;
+  }
+}
+
+engine::IEnumerator CB_Manager::CleanResources() {
+  if (_trueWorldData) {
+    UnitList all;
+    _trueWorldData->GetAllUnits(all);
+    for (const auto& unit : all) {
+      if (!unit) continue;
+      CB_Buff::LoopBuffData(unit->m_buff, [&unit](const CB_UnitObject::BuffDataPtr& record) { unit->DetachBuff(record); });
+    }
+    m_actionContainers.clear();
+    m_unitView.clear();
+  }
+  CAssetLoader::CleanCache();
+  co_yield nullptr;
+}

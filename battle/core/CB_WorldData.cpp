@@ -1,0 +1,101 @@
+#include "battle/core/CB_WorldData.h"
+
+#include "battle/core/CB_TeamStatus.h"
+#include "battle/core/CB_UnitData.h"
+#include "battle/units/CB_UnitObject.h"
+#include "engine/base/Debug.h"
+
+CB_WorldData::UnitPtr CB_WorldData::GetTeamUnit(EB_Team team, int32_t teamIndex) {
+  auto status = GetTeamStatus(team);
+  if (!status) return nullptr;
+  for (int32_t id : status->m_units) {
+    auto unit = GetUnitObject(id);
+    if (unit && unit->m_teamIndex == teamIndex) return unit;
+  }
+  return nullptr;
+}
+
+EUnitCloneMode CB_WorldData::UnitCloneMode(ECloneMode mode) {
+  switch (mode) {
+    case ECloneMode::MOCK:
+      return EUnitCloneMode::MOCK;
+    case ECloneMode::ANIMATION:
+      return EUnitCloneMode::ANIMATION;
+    default:
+      return EUnitCloneMode::NORMAL;
+  }
+}
+
+bool CB_WorldData::Passes(EFilter filter, const UnitPtr& unit) {
+  if (!unit) return false;
+  const bool isUnit = unit->unitData && unit->unitData->m_isUnit;
+  switch (filter) {
+    case EFilter::Targetable: {
+      if (!isUnit) return false;
+      auto targetable = unit->GetStatus("Targetable");
+      if (targetable && targetable->ElementType() != CSON::Element::EElementType::BOOLEAN)
+        engine::Debug::Log("Targetable is not a boolean on unit " + std::to_string(unit->m_id));
+      if (!(targetable && targetable->Boolean())) return false;
+      return unit->IsAlive();
+    }
+    case EFilter::UnitBlock:
+      if (!isUnit) return false;
+      if (!unit->GetStatusBool("Block") && !unit->GetStatusBool("Hole")) return false;
+      return unit->IsAlive();
+    case EFilter::ProjectileBlock:
+      return isUnit && unit->GetStatusBool("Block") && unit->IsAlive();
+    case EFilter::SpawnBlock:
+      return unit->GetStatusBool("SpawnBlock") && isUnit && unit->IsAlive();
+    case EFilter::Tickable:
+      return unit->unitData && unit->unitData->m_tickable && unit->IsAlive();
+    case EFilter::Healthy:
+      return isUnit && unit->IsAlive();
+  }
+  return false;
+}
+
+ICB_CollisionWorld::Unit CB_WorldData::CollisionUnit(const CB_UnitObject& unit) {
+  Unit out;
+  out.id = unit.m_id;
+  out.m_position = unit.m_position;
+  out.m_rotation = unit.m_rotation;
+  out.m_radius = unit.m_radius;
+  out.team = unit.m_team;
+  if (unit.unitData) {
+    out.m_targetable = unit.unitData->m_targetable;
+    out.m_block = unit.unitData->m_block;
+  }
+  return out;
+}
+
+const ICB_CollisionWorld::Unit* CB_WorldData::FindUnit(int32_t id) const {
+  auto unit = GetUnitObject(id);
+  if (!unit) return nullptr;
+  foundUnit_ = CollisionUnit(*unit);
+  return &foundUnit_;
+}
+
+namespace {
+void ToCollisionUnits(const CB_WorldData::UnitList& units, std::vector<ICB_CollisionWorld::Unit>& out,
+                      ICB_CollisionWorld::Unit (*convert)(const CB_UnitObject&)) {
+  out.clear();
+  out.reserve(units.size());
+  for (const auto& unit : units)
+    if (unit) out.push_back(convert(*unit));
+}
+}  // namespace
+
+void CB_WorldData::GetHealthyUnitBlockUnits(std::vector<Unit>& out) const {
+  UnitList units;
+  ToCollisionUnits(GetHealthyUnitBlockUnits(units), out, &CollisionUnit);
+}
+
+void CB_WorldData::GetHealthySpawnBlockUnits(std::vector<Unit>& out) const {
+  UnitList units;
+  ToCollisionUnits(GetHealthySpawnBlockUnits(units), out, &CollisionUnit);
+}
+
+void CB_WorldData::GetHealthyProjectileBlockUnits(std::vector<Unit>& out) const {
+  UnitList units;
+  ToCollisionUnits(GetHealthyProjectileBlockUnits(units), out, &CollisionUnit);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// What the battle logic asks of a unit's view: its creation hook, its tick and own-turn hooks, its
+// whole turn (the player's input or the enemy's decisions), single actions and its HUD. The
+// views themselves are presentation; the battle manager holds them through this interface and
+// makes them through the factory the view room registers.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/cson/CSON.h"
+#include "engine/base/EnumNames.h"
+#include "engine/loop/IEnumerator.h"
+
+class CB_UnitObject;
+class CB_TurnData;
+class CB_ActionNode;
+class CB_Skill;
+
+class IB_UnitView {
+ public:
+  enum class EBehaviourType : int32_t {
+    NONE = 0,
+    MANUAL = 1,
+    AI_BASIC = 2,
+    AI_SIMPLE = 3,
+    AI_SMART = 4,
+    AI_ARENA_PVP = 5,
+    ACTIVE_TURN = 6
+  };
+  enum class EUnitPhase : int32_t { NONE = 0, SETUP = 1, TURN_START = 2, TURN = 3, TURN_END = 4, TICK = 5, TICK_END = 6 };
+  using Factory = std::function<std::shared_ptr<IB_UnitView>(int32_t unitId, EBehaviourType behaviour,
+                                                             const std::shared_ptr<CSON>& param)>;
+
+  virtual ~IB_UnitView() = default;
+
+  virtual void _BaseOnCreate() = 0;
+  virtual engine::IEnumerator _BaseOnTick() = 0;
+  virtual engine::IEnumerator _BaseOnTickEnd() = 0;
+  virtual engine::IEnumerator _BaseSelfTurnStart(std::shared_ptr<CB_TurnData> turn) = 0;
+  virtual engine::IEnumerator _BaseSelfTurnEnd(std::shared_ptr<CB_TurnData> turn) = 0;
+  virtual engine::IEnumerator _Turn(std::shared_ptr<CB_TurnData> turn) = 0;
+  virtual engine::IEnumerator OnSingleAction(std::shared_ptr<CB_TurnData> turn, std::shared_ptr<CB_ActionNode> node,
+                                             std::shared_ptr<CB_Skill> skill) = 0;
+  virtual EUnitPhase unitPhase() const = 0;
+  virtual void UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) = 0;
+
+  // The factory of views; none is set while no view room is linked (a headless battle then has no
+  // views, and a unit without a view is skipped where a view would act).
+  static Factory& ViewFactory();
+  static std::shared_ptr<IB_UnitView> Create(int32_t unitId, EBehaviourType behaviour,
+                                             const std::shared_ptr<CSON>& param);
+};
+
+CLIENT_ENUM(IB_UnitView::EBehaviourType, NONE, MANUAL, AI_BASIC, AI_SIMPLE, AI_SMART, AI_ARENA_PVP, ACTIVE_TURN);
+CLIENT_ENUM(IB_UnitView::EUnitPhase, NONE, SETUP, TURN_START, TURN, TURN_END, TICK, TICK_END);
