@@ -11,6 +11,7 @@
 #include "core/base/CSingleton.h"
 #include "core/cson/CSON.h"
 #include "core/crypto/CGlobalID.h"
+#include "core/math/CMath.h"
 #include "engine/base/EnumNames.h"
 
 class CB_Buff_EventSubscriber;
@@ -44,11 +45,16 @@ class CB_Manager : public CSingleton<CB_Manager> {
   // Whether every clear target is reached (true when there is none).
   bool IsGameClear() const;
 
+  // The battle's seeded generator: card draws and every other draw that can change the battle.
+  CMath::Random& Random() { return *random; }
+  void ResetCardRandom(int32_t seed) { random = std::make_unique<CMath::Random>(seed); }
+
   std::unique_ptr<CGlobalID> m_gobalID = std::make_unique<CGlobalID>();
   std::shared_ptr<CB_Manager_StageTarget> StageTarget;
   int32_t SystemUnitId = 0;
 
  private:
+  std::unique_ptr<CMath::Random> random = std::make_unique<CMath::Random>();
   std::shared_ptr<CB_WorldData_True> _trueWorldData = std::make_shared<CB_WorldData_True>();
   std::shared_ptr<CB_WorldData> _mockWorld;
   EWorldMode _worldMode = EWorldMode::TRUE;
