@@ -495,6 +495,22 @@ class GeneralBuffTextTest : public tabletest::SampleFixture {
   CB_UnitObject::UnitPtr owner;
 };
 
+TEST_F(GeneralBuffTextTest, TheSampleGuardAnswersADamageWithItsMarkAndNamesItself) {
+  auto enemy = manager->TrueWorldData()->SpawnUnit(unittest::Record(), nullptr, CGridVector(), CRotation(),
+                                                   EB_Team::Enemy, -1, "");
+  owner->AttachBuff(owner, "Empty", tabletest::Yaml("{Buff: [{BuffId: _Buff_Guard}]}"));
+  auto guards = CB_Buff::GetBuffOnUnitByBuffId(*owner, "_Buff_Guard");
+  ASSERT_EQ(guards.size(), 1u);
+  CB_Buff_General& guard = General(guards[0]);
+  EXPECT_EQ(guard.GetTitleText(), "Guard (2 turns)");
+  EXPECT_EQ(guard.GetDescText(), "Damage taken falls by 20%.");
+  ASSERT_TRUE(guard.GetIcon());
+  EXPECT_EQ(guard.GetIcon()->text, "2");
+  CB_DamageInfo info(CB_Damage(enemy->m_id, 30, EB_DamageType::PHYISCAL_DAMAGE, true), nullptr, EB_EffectSource::CARD);
+  guard.AfterBeingDamage(enemy, info);
+  EXPECT_EQ(CB_Buff::GetBuffOnUnitByBuffId(*enemy, "_Buff_GuardMark").size(), 1u);
+}
+
 TEST_F(GeneralBuffTextTest, DurationTextsFollowTheKeyTable) {
   struct Case {
     const char* params;
