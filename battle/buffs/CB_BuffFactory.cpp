@@ -15,6 +15,7 @@
 #include "battle/buffs/CB_Buff_EventSubscriber.h"
 #include "battle/buffs/CB_Buff_General.h"
 #include "battle/buffs/CB_Buff_LiveEmpty.h"
+#include "battle/buffs/CB_Buff_Loops.h"
 #include "battle/buffs/CB_Buff_OnBeingDamageBonus.h"
 #include "battle/buffs/CB_Buff_OnBeingDamageFraction.h"
 #include "battle/buffs/CB_Buff_OnBeingDamagePosition.h"
@@ -25,6 +26,8 @@
 #include "battle/buffs/CB_Buff_OnKnockBackHit.h"
 #include "battle/buffs/CB_Buff_OnSummon.h"
 #include "battle/buffs/CB_Buff_OnTrap.h"
+#include "battle/buffs/CB_Buff_Random.h"
+#include "battle/buffs/CB_Buff_Selectors.h"
 #include "battle/buffs/CB_Buff_Timer.h"
 
 CB_BuffFactoryRegistry& BuffFactory() {

@@ -177,6 +177,23 @@ CB_Buff::BuffList CB_Buff_General::AttachBranch(bool holds, const std::vector<Un
   return attached;
 }
 
+bool CB_Buff_General::RepeatAllowed(int64_t count) const {
+  if (count >= 0 && count <= kMaxRepeat) return true;
+  CLog::Error("Buff " + LogName() + " refused: it would hand its tree on " + std::to_string(count) +
+              " times (at most " + std::to_string(kMaxRepeat) + ")");
+  return false;
+}
+
+void CB_Buff_General::AttachRepeated(int64_t count, const std::vector<UnitPtr>& units) {
+  if (count <= 0 || !RepeatAllowed(count)) return;
+  for (int64_t i = 0; i < count; ++i) AttachBuffToTargets(units);
+}
+
+CMath::Random* CB_Buff_General::BattleRandom() {
+  CB_Manager* manager = Manager();
+  return manager ? &manager->Random() : nullptr;
+}
+
 void CB_Buff_General::DetachAfterCondition(bool always) {
   if (always || (GeneralBuffInfo && GeneralBuffInfo->DetachOnAttach)) Detach();
 }

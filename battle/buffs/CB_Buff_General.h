@@ -24,6 +24,7 @@
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/buffs/CB_Buff.h"
 #include "battle/buffs/CB_BuffFactory.h"
+#include "core/math/CMath.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CActionReader.h"
 #include "engine/base/EnumNames.h"
@@ -200,6 +201,14 @@ class CB_Buff_General : public CB_Buff {
   // The branch of a condition: "Buff" to the units when it holds, else "ElseBuff" when the
   // parameters have it. Returns the records attached.
   BuffList AttachBranch(bool holds, const std::vector<UnitPtr>& units);
+  // How many times a loop may hand its tree on: a count from content that is negative or above
+  // kMaxRepeat is refused with a log line naming the buff.
+  static constexpr int64_t kMaxRepeat = 1000;
+  bool RepeatAllowed(int64_t count) const;
+  // Hands the tree to the units count times, when the count is allowed.
+  void AttachRepeated(int64_t count, const std::vector<UnitPtr>& units);
+  // The battle's seeded generator, or none outside a battle.
+  static CMath::Random* BattleRandom();
   // Ends a condition's attach: always, or only when "DetachOnAttach" is set.
   void DetachAfterCondition(bool always);
   // A grid distance, or the action distance of its grade when the grade text is not empty.

@@ -250,6 +250,33 @@ INSTANTIATE_TEST_SUITE_P(General, BadInputTable,
                                            BadInputCase{R"({"Id":"bad","Times":"x"})", "Times"},
                                            BadInputCase{R"({"Id":"bad","Buff":{"Type":"Empty"}})", "Buff"}));
 
+// One class of each family: its own settings of the wrong kind also take their defaults and log.
+TEST_F(GeneralBuffTest, EveryFamilyLogsASettingOfTheWrongKind) {
+  struct Case {
+    const char* type;
+    const char* params;
+    const char* key;
+  };
+  for (const Case& c : {Case{"OnEvent", R"({"Id":"fam","Event":[1]})", "Event"},
+                        Case{"OnEvent", R"({"Id":"fam","RefreshHudOnTrigger":"yes"})", "RefreshHudOnTrigger"},
+                        Case{"DelayCondition", R"({"Id":"fam","Value":"five"})", "Value"},
+                        Case{"Group", R"({"Id":"fam","Live":"yes"})", "Live"},
+                        Case{"Random", R"({"Id":"fam","RandomBuff":{"a":1}})", "RandomBuff"},
+                        Case{"UnitSelector", R"({"Id":"fam","Filter":"all"})", "Filter"},
+                        Case{"RemoveBuff", R"({"Id":"fam","BuffIds":"x"})", "BuffIds"},
+                        Case{"OnCustomEvent", R"({"Id":"fam","Event":"GameStart"})", "Event"},
+                        Case{"OnBeingDamageBonus", R"({"Id":"fam","BonusTiming":1})", "BonusTiming"}}) {
+    engine::LogCapture log;
+    auto record = owner->AttachBuff(owner, c.type, Params(c.params));
+    if (c.type == std::string("OnBeingDamageBonus")) {
+      CB_DamageInfo info(CB_Damage(owner->m_id, 5, EB_DamageType::REAL_DAMAGE, true), nullptr, EB_EffectSource::CARD);
+      record->m_buff()->AfterBeingDamage(owner, info);
+    }
+    EXPECT_TRUE(log.Contains("Buff fam: parameter \"" + std::string(c.key) + "\"")) << c.type << " " << c.params;
+    if (!record->IsBuffDead()) owner->DetachBuff(record);
+  }
+}
+
 // ---- Child trees ----
 
 TEST_F(GeneralBuffTest, ChildrenGoToTheirTargetsWithTheirCasters) {
@@ -494,6 +521,22 @@ class GeneralBuffTextTest : public tabletest::SampleFixture {
   CB_Manager* manager = nullptr;
   CB_UnitObject::UnitPtr owner;
 };
+
+TEST_F(GeneralBuffTextTest, TheSampleGuardAnswersADamageWithItsMarkAndNamesItself) {
+  auto enemy = manager->TrueWorldData()->SpawnUnit(unittest::Record(), nullptr, CGridVector(), CRotation(),
+                                                   EB_Team::Enemy, -1, "");
+  owner->AttachBuff(owner, "Empty", tabletest::Yaml("{Buff: [{BuffId: _Buff_Guard}]}"));
+  auto guards = CB_Buff::GetBuffOnUnitByBuffId(*owner, "_Buff_Guard");
+  ASSERT_EQ(guards.size(), 1u);
+  CB_Buff_General& guard = General(guards[0]);
+  EXPECT_EQ(guard.GetTitleText(), "Guard (2 turns)");
+  EXPECT_EQ(guard.GetDescText(), "Damage taken falls by 20%.");
+  ASSERT_TRUE(guard.GetIcon());
+  EXPECT_EQ(guard.GetIcon()->text, "2");
+  CB_DamageInfo info(CB_Damage(enemy->m_id, 30, EB_DamageType::PHYISCAL_DAMAGE, true), nullptr, EB_EffectSource::CARD);
+  guard.AfterBeingDamage(enemy, info);
+  EXPECT_EQ(CB_Buff::GetBuffOnUnitByBuffId(*enemy, "_Buff_GuardMark").size(), 1u);
+}
 
 TEST_F(GeneralBuffTextTest, DurationTextsFollowTheKeyTable) {
   struct Case {
