@@ -66,8 +66,8 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
     if (u->ContainClass("Player")) ++players;
   }
   EXPECT_GE(players, 12);
-  EXPECT_EQ(CDatabase::Action().GetAllData().size(), 40u);
-  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 42u);
+  EXPECT_EQ(CDatabase::Action().GetAllData().size(), 41u);
+  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 43u);
   ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 6u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;

@@ -67,8 +67,15 @@ TEST_F(CustomEventTest, ReachesTheUnitsOfItsTarget) {
 
 TEST_F(CustomEventTest, APreviewWorldSendsNothingAndTheSenderStillGoes) {
   manager->WorldMode(CB_Manager::EWorldMode::MOCK);
+  // A preview works on its own copies of the units.
+  const CB_UnitObject::UnitPtr trueOwner = owner;
+  owner = manager->WorldData()->GetUnitObject(trueOwner->m_id);
+  ASSERT_NE(owner, nullptr);
+  ASSERT_NE(owner, trueOwner);
   EXPECT_EQ(Send(R"("EventTarget":"SELF")"), (std::vector<int>{0, 0, 0, 0, 0}));
+  owner = trueOwner;
   manager->WorldMode(CB_Manager::EWorldMode::TRUE);
+  EXPECT_EQ(Heard(*owner), 0);
   EXPECT_FALSE(CB_Buff::Create("CustomEvent")->IsCloneOnUnit(EUnitCloneMode::ANIMATION));
 }
 
