@@ -24,12 +24,14 @@ const engine::ResetRegistry::Registration kResetGameTime{"CB_Manager::GameTime",
 CB_Manager::CB_Manager() {
   Collision = std::make_shared<CB_Manager_Collision>([this]() -> const ICB_CollisionWorld* { return WorldData(); });
   DropBox = std::make_shared<CB_Manager_DropBox>();
-  cb_battle_tick::SetSource([this] { return _trueWorldData ? _trueWorldData->TimeTick() : -1; });
+  // The battle step keys begin with the live battle's whole time tick.
+  cb_battle_tick::SetSource([] {
+    CB_Manager* manager = Instance();
+    return manager && manager->TrueWorldData() ? manager->TrueWorldData()->TimeTick() : -1;
+  });
 }
 
-CB_Manager::~CB_Manager() {
-  if (Instance() == this || !Instance()) cb_battle_tick::SetSource(nullptr);
-}
+CB_Manager::~CB_Manager() = default;
 
 CB_WorldData* CB_Manager::WorldData() const {
   if (_worldMode == EWorldMode::MOCK && _mockWorld) return _mockWorld.get();

@@ -219,6 +219,8 @@ class CB_Manager : public CSingleton<CB_Manager> {
   void GoToResult();
   void ResetGamePhase();
   void LogStageFail();
+  // The unit the result scene features, and its unit row id in the result's parameters.
+  UnitPtr MVPUnit;
   // The stage result: stars, whether the stage is cleared, and the field buffs' end statuses.
   struct CStageResultRequest {
     std::vector<bool> Stars;
@@ -275,7 +277,8 @@ class CB_Manager : public CSingleton<CB_Manager> {
   // The battle UI; null in a headless battle, where nothing is shown and screens answer at once.
   std::shared_ptr<IB_BattleUI> BattleUI;
   EGameSpeed gameSpeed = EGameSpeed::S1;
-  // The account may keep the fastest speed (a month battle card); else S4 becomes S3 at set-up.
+  // The account may keep the fastest speed with a month battle card (the player's account answers
+  // when there is one); else S4 becomes S3 at set-up.
   bool monthBattleCard = false;
   std::shared_ptr<CB_TurnData_True> m_currentTurnDataTrue;
   int32_t lastTick = -1;
@@ -295,6 +298,7 @@ class CB_Manager : public CSingleton<CB_Manager> {
   engine::IEnumerator GoToResultCor();
   void EndBattle(EEndGameResult result, engine::IEnumerator (CB_Manager::*flow)());
   void LeaveToLobby();
+  void ChooseFeaturedUnit(std::string& unitId);
   void BuildDeck(EB_Team team, CB_TeamStatus& status);
   void RefreshCardBar(EB_Team team);
   std::string ChooseClassByWeight(EB_Team team, CB_TeamStatus& status);
