@@ -257,8 +257,6 @@ class CB_Manager : public CSingleton<CB_Manager> {
   engine::IEnumerator CleanResources();
   // The music control's playlist: the clip ids that loaded, in order.
   const std::vector<std::string>& BGM() const { return bgm_; }
-  // Loads one music clip; false when it does not load. The default asks the asset loader.
-  std::function<engine::IEnumerator(const std::string& clipId, std::shared_ptr<bool> loaded)> bgmLoader;
 
   // The win, lose, extra and clear targets of the stage (defined in CB_Manager_StageTarget.h).
   class CB_Manager_StageTarget;
