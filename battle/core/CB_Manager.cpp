@@ -43,8 +43,21 @@ void CB_Manager::WorldMode(EWorldMode mode) {
     auto view = std::make_shared<CB_WorldData_ViewOnly>(_trueWorldData, CB_WorldData::ECloneMode::MOCK);
     view->ResumeBuffs();
     _mockWorld = view;
+    _mockTeamStatus.clear();
+    _mockContainers.clear();
+    _mockRandom = std::make_unique<CMath::Random>(random->GetState());
   }
   _worldMode = mode;
+}
+
+std::shared_ptr<CB_TeamStatus> CB_Manager::CardTeamStatus(EB_Team team) {
+  auto status = _trueWorldData->GetTeamStatus(team);
+  if (_worldMode != EWorldMode::MOCK) return status;
+  for (const auto& [side, copy] : _mockTeamStatus)
+    if (side == team) return copy;
+  auto copy = std::make_shared<CB_TeamStatus>(*status);
+  _mockTeamStatus.emplace_back(team, copy);
+  return copy;
 }
 
 CB_Manager::UnitPtr CB_Manager::SystemUnit() const {

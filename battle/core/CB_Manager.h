@@ -201,6 +201,11 @@ class CB_Manager : public CSingleton<CB_Manager> {
   void DiscardAndReplaceCardInHard(int32_t id);
   void ReplaceCardInHard(EB_Team team, int32_t handIndex, const std::string& classToDraw, const ContainerPtr& cardToDiscard);
   CMath::Random& Random() { return *random; }
+  // The side record and the generator that card operations use: while previews run in MOCK
+  // world mode, copies taken when the mode was entered, so that a preview that draws leaves the
+  // true hands, decks and card random untouched.
+  std::shared_ptr<CB_TeamStatus> CardTeamStatus(EB_Team team);
+  CMath::Random& CardRandom() { return _worldMode == EWorldMode::MOCK && _mockRandom ? *_mockRandom : *random; }
   void ResetCardRandom(int32_t seed) { random = std::make_unique<CMath::Random>(seed); }
   ContainerPtr GetContainer(int32_t id) const;
   // Builds a card of the action row with a fresh battle id; null (logged) when the row is missing.
@@ -319,6 +324,10 @@ class CB_Manager : public CSingleton<CB_Manager> {
   bool setupend = false;
   bool setupFailed_ = false;
   std::vector<std::string> bgm_;
+  // What a preview's card operations change instead of the true records.
+  std::vector<std::pair<EB_Team, std::shared_ptr<CB_TeamStatus>>> _mockTeamStatus;
+  std::unique_ptr<CMath::Random> _mockRandom;
+  std::unordered_map<int32_t, ContainerPtr> _mockContainers;
 };
 
 CLIENT_ENUM(CB_Manager::EWorldMode, TRUE, MOCK);
