@@ -24,12 +24,14 @@ const engine::ResetRegistry::Registration kResetGameTime{"CB_Manager::GameTime",
 CB_Manager::CB_Manager() {
   Collision = std::make_shared<CB_Manager_Collision>([this]() -> const ICB_CollisionWorld* { return WorldData(); });
   DropBox = std::make_shared<CB_Manager_DropBox>();
-  cb_battle_tick::SetSource([this] { return _trueWorldData ? _trueWorldData->TimeTick() : -1; });
+  // The battle step keys begin with the live battle's whole time tick.
+  cb_battle_tick::SetSource([] {
+    CB_Manager* manager = Instance();
+    return manager && manager->TrueWorldData() ? manager->TrueWorldData()->TimeTick() : -1;
+  });
 }
 
-CB_Manager::~CB_Manager() {
-  if (Instance() == this || !Instance()) cb_battle_tick::SetSource(nullptr);
-}
+CB_Manager::~CB_Manager() = default;
 
 CB_WorldData* CB_Manager::WorldData() const {
   if (_worldMode == EWorldMode::MOCK && _mockWorld) return _mockWorld.get();
@@ -41,8 +43,21 @@ void CB_Manager::WorldMode(EWorldMode mode) {
     auto view = std::make_shared<CB_WorldData_ViewOnly>(_trueWorldData, CB_WorldData::ECloneMode::MOCK);
     view->ResumeBuffs();
     _mockWorld = view;
+    _mockTeamStatus.clear();
+    _mockContainers.clear();
+    _mockRandom = std::make_unique<CMath::Random>(random->GetState());
   }
   _worldMode = mode;
+}
+
+std::shared_ptr<CB_TeamStatus> CB_Manager::CardTeamStatus(EB_Team team) {
+  auto status = _trueWorldData->GetTeamStatus(team);
+  if (_worldMode != EWorldMode::MOCK) return status;
+  for (const auto& [side, copy] : _mockTeamStatus)
+    if (side == team) return copy;
+  auto copy = std::make_shared<CB_TeamStatus>(*status);
+  _mockTeamStatus.emplace_back(team, copy);
+  return copy;
 }
 
 CB_Manager::UnitPtr CB_Manager::SystemUnit() const {

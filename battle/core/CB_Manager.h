@@ -201,6 +201,11 @@ class CB_Manager : public CSingleton<CB_Manager> {
   void DiscardAndReplaceCardInHard(int32_t id);
   void ReplaceCardInHard(EB_Team team, int32_t handIndex, const std::string& classToDraw, const ContainerPtr& cardToDiscard);
   CMath::Random& Random() { return *random; }
+  // The side record and the generator that card operations use: while previews run in MOCK
+  // world mode, copies taken when the mode was entered, so that a preview that draws leaves the
+  // true hands, decks and card random untouched.
+  std::shared_ptr<CB_TeamStatus> CardTeamStatus(EB_Team team);
+  CMath::Random& CardRandom() { return _worldMode == EWorldMode::MOCK && _mockRandom ? *_mockRandom : *random; }
   void ResetCardRandom(int32_t seed) { random = std::make_unique<CMath::Random>(seed); }
   ContainerPtr GetContainer(int32_t id) const;
   // Builds a card of the action row with a fresh battle id; null (logged) when the row is missing.
@@ -219,6 +224,8 @@ class CB_Manager : public CSingleton<CB_Manager> {
   void GoToResult();
   void ResetGamePhase();
   void LogStageFail();
+  // The unit the result scene features, and its unit row id in the result's parameters.
+  UnitPtr MVPUnit;
   // The stage result: stars, whether the stage is cleared, and the field buffs' end statuses.
   struct CStageResultRequest {
     std::vector<bool> Stars;
@@ -255,8 +262,6 @@ class CB_Manager : public CSingleton<CB_Manager> {
   engine::IEnumerator CleanResources();
   // The music control's playlist: the clip ids that loaded, in order.
   const std::vector<std::string>& BGM() const { return bgm_; }
-  // Loads one music clip; false when it does not load. The default asks the asset loader.
-  std::function<engine::IEnumerator(const std::string& clipId, std::shared_ptr<bool> loaded)> bgmLoader;
 
   // The win, lose, extra and clear targets of the stage (defined in CB_Manager_StageTarget.h).
   class CB_Manager_StageTarget;
@@ -275,7 +280,8 @@ class CB_Manager : public CSingleton<CB_Manager> {
   // The battle UI; null in a headless battle, where nothing is shown and screens answer at once.
   std::shared_ptr<IB_BattleUI> BattleUI;
   EGameSpeed gameSpeed = EGameSpeed::S1;
-  // The account may keep the fastest speed (a month battle card); else S4 becomes S3 at set-up.
+  // The account may keep the fastest speed with a month battle card (the player's account answers
+  // when there is one); else S4 becomes S3 at set-up.
   bool monthBattleCard = false;
   std::shared_ptr<CB_TurnData_True> m_currentTurnDataTrue;
   int32_t lastTick = -1;
@@ -295,6 +301,7 @@ class CB_Manager : public CSingleton<CB_Manager> {
   engine::IEnumerator GoToResultCor();
   void EndBattle(EEndGameResult result, engine::IEnumerator (CB_Manager::*flow)());
   void LeaveToLobby();
+  void ChooseFeaturedUnit(std::string& unitId);
   void BuildDeck(EB_Team team, CB_TeamStatus& status);
   void RefreshCardBar(EB_Team team);
   std::string ChooseClassByWeight(EB_Team team, CB_TeamStatus& status);
@@ -317,6 +324,10 @@ class CB_Manager : public CSingleton<CB_Manager> {
   bool setupend = false;
   bool setupFailed_ = false;
   std::vector<std::string> bgm_;
+  // What a preview's card operations change instead of the true records.
+  std::vector<std::pair<EB_Team, std::shared_ptr<CB_TeamStatus>>> _mockTeamStatus;
+  std::unique_ptr<CMath::Random> _mockRandom;
+  std::unordered_map<int32_t, ContainerPtr> _mockContainers;
 };
 
 CLIENT_ENUM(CB_Manager::EWorldMode, TRUE, MOCK);

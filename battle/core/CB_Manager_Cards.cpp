@@ -30,6 +30,8 @@ const std::string& ActionId(const CB_ActionContainer& container) {
 }  // namespace
 
 CB_Manager::ContainerPtr CB_Manager::GetContainer(int32_t id) const {
+  if (_worldMode == EWorldMode::MOCK)
+    if (auto mock = _mockContainers.find(id); mock != _mockContainers.end()) return mock->second;
   auto it = m_actionContainers.find(id);
   return it == m_actionContainers.end() ? nullptr : it->second;
 }
@@ -58,7 +60,7 @@ void CB_Manager::RefreshCardBar(EB_Team team) {
 }
 
 void CB_Manager::FillGauge(EB_Team team, int32_t cardGauge, bool showInUI) {
-  auto status = _trueWorldData->GetTeamStatus(team);
+  auto status = CardTeamStatus(team);
   std::erase(status->m_cardInHand, -1);
 
   int32_t handSize = GetTeamHandCardMaxCount(team);
@@ -114,7 +116,7 @@ void CB_Manager::BuildDeck(EB_Team team, CB_TeamStatus& status) {
       status.m_cardInDeck.push_back(container->m_id);
       if (auto* list = status.m_cardInDeckByClass.Find(className)) list->push_back(container->m_id);
       else status.m_cardInDeckByClass.Set(className, {container->m_id});
-      m_actionContainers[container->m_id] = container;
+      (_worldMode == EWorldMode::MOCK ? _mockContainers : m_actionContainers)[container->m_id] = container;
     }
   }
 }
@@ -176,7 +178,7 @@ std::string CB_Manager::ChooseClassByWeight(EB_Team team, CB_TeamStatus& status)
     const float d = sum - w;
     w = d * d * d;
   }
-  const float r = static_cast<float>(random->NextDouble());
+  const float r = static_cast<float>(CardRandom().NextDouble());
   if (weights.empty()) return {};
   if (weights.size() == 1) return weights.front().first;
   float total = 0.0f;
@@ -192,7 +194,7 @@ std::string CB_Manager::ChooseClassByWeight(EB_Team team, CB_TeamStatus& status)
 
 int32_t CB_Manager::RemoveRandomCardFromDeck(EB_Team team, const std::string& classNameIn,
                                              const ContainerPtr& discardingCard) {
-  auto statusPtr = _trueWorldData->GetTeamStatus(team);
+  auto statusPtr = CardTeamStatus(team);
   CB_TeamStatus& status = *statusPtr;
   if (status.m_cardInDeckByClass.Empty()) BuildDeck(team, status);
   // Refill: a class list that is empty when the walk reaches it adds a full new set of the side's
@@ -255,7 +257,7 @@ int32_t CB_Manager::RemoveRandomCardFromDeck(EB_Team team, const std::string& cl
       if (!weights.empty()) {
         double sum = 0.0;
         for (const auto& [name, w] : weights) sum += w;
-        const double r = random->NextDouble();
+        const double r = CardRandom().NextDouble();
         std::string chosen = weights.back().first;
         double running = 0.0;
         for (const auto& [name, w] : weights) {
@@ -278,7 +280,7 @@ int32_t CB_Manager::RemoveRandomCardFromDeck(EB_Team team, const std::string& cl
   }
 
   if (status.m_cardInDeck.empty()) return -1;
-  const int32_t index = random->NextInteger(0, static_cast<int32_t>(status.m_cardInDeck.size()));
+  const int32_t index = CardRandom().NextInteger(0, static_cast<int32_t>(status.m_cardInDeck.size()));
   const int32_t id = status.m_cardInDeck[index];
   status.m_cardInDeck.erase(status.m_cardInDeck.begin() + index);
   for (auto& [name, deck] : status.m_cardInDeckByClass) {
@@ -292,7 +294,7 @@ int32_t CB_Manager::RemoveRandomCardFromDeck(EB_Team team, const std::string& cl
 
 std::vector<CB_Manager::ContainerPtr> CB_Manager::GetCardsInHand(EB_Team team) {
   std::vector<ContainerPtr> out;
-  for (int32_t id : _trueWorldData->GetTeamStatus(team)->m_cardInHand) {
+  for (int32_t id : CardTeamStatus(team)->m_cardInHand) {
     if (id == -1) {
       out.push_back(nullptr);
       continue;
@@ -323,7 +325,7 @@ int32_t CB_Manager::RemoveCardInHand(int32_t id) {
   auto card = GetContainer(id);
   if (!card) return -1;
   const auto team = static_cast<EB_Team>(card->m_ownerTeam);
-  auto status = _trueWorldData->GetTeamStatus(team);
+  auto status = CardTeamStatus(team);
   auto it = std::find(status->m_cardInHand.begin(), status->m_cardInHand.end(), id);
   if (it == status->m_cardInHand.end()) return -1;
   *it = -1;
@@ -335,7 +337,7 @@ void CB_Manager::DiscardAndReplaceCardInHard(int32_t id) {
   auto card = GetContainer(id);
   if (!card) return;
   const auto team = static_cast<EB_Team>(card->m_ownerTeam);
-  auto status = _trueWorldData->GetTeamStatus(team);
+  auto status = CardTeamStatus(team);
   auto it = std::find(status->m_cardInHand.begin(), status->m_cardInHand.end(), id);
   if (it == status->m_cardInHand.end()) return;
   *it = -1;
@@ -348,7 +350,7 @@ void CB_Manager::DiscardAndReplaceCardInHard(int32_t id) {
 void CB_Manager::ReplaceCardInHard(EB_Team team, int32_t handIndex, const std::string& classToDraw,
                                    const ContainerPtr& cardToDiscard) {
   const int32_t id = RemoveRandomCardFromDeck(team, classToDraw, cardToDiscard);
-  auto status = _trueWorldData->GetTeamStatus(team);
+  auto status = CardTeamStatus(team);
   if (handIndex >= 0 && handIndex < static_cast<int32_t>(status->m_cardInHand.size()))
     status->m_cardInHand[handIndex] = id;
   RefreshCardBar(team);

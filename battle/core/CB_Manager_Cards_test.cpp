@@ -170,6 +170,26 @@ TEST_F(CardsTest, PlayingAndReplacingKeepTheSlot) {
   EXPECT_EQ(Status().m_cardInHand.size(), 3u);
 }
 
+TEST_F(CardsTest, APreviewThatDrawsLeavesTheTrueHandsAndRandomAlone) {
+  SwordAndBow();
+  Status().m_teamDiversity = 4;
+  manager->FillGauge(EB_Team::Player1, 300, false);
+  const auto hand = Status().m_cardInHand;
+  const auto deck = Status().m_cardInDeck;
+  const auto containers = manager->m_actionContainers.size();
+  const auto randomState = manager->Random().GetState();
+  manager->TrueWorldData()->m_currentUnitId = sword->m_id;
+  manager->WorldMode(CB_Manager::EWorldMode::MOCK);
+  manager->FillGauge(EB_Team::Player1, 400, false);
+  manager->DiscardAndReplaceCardInHard(hand[0]);
+  EXPECT_EQ(manager->WorldData()->GetTeamStatus(EB_Team::Player1)->m_cardInHand.size(), 7u);
+  manager->WorldMode(CB_Manager::EWorldMode::TRUE);
+  EXPECT_EQ(Status().m_cardInHand, hand);
+  EXPECT_EQ(Status().m_cardInDeck, deck);
+  EXPECT_EQ(manager->m_actionContainers.size(), containers);
+  EXPECT_EQ(manager->Random().GetState(), randomState);
+}
+
 TEST_F(CardsTest, TheSameSeedDrawsTheSameCards) {
   auto draws = [&](int32_t seed) {
     manager->m_actionContainers.clear();

@@ -1,6 +1,7 @@
 // The end of a battle: the stage's win and lose targets, the win, lose and give-up flows that
 // field buffs and unit buffs may take over, the revival offer after a loss, and the move to the
 // result scene or back to the lobby.
+#include <algorithm>
 #include <chrono>
 
 #include "battle/core/CB_Manager.h"
@@ -18,6 +19,7 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_Stage.h"
 #include "player/CPlayerInfo.h"
+#include "services/analytics/CAnalyticsManager.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox.h"
@@ -253,6 +255,7 @@ engine::IEnumerator CB_Manager::GoToResultCor() {
     result.LevelId = _BattleParam->levelId;
     result.ChapterStageId = _BattleParam->chapterStageId;
   }
+  ChooseFeaturedUnit(result.UnitId);
   result.Stars = MakeStageResult().Stars;
   result.BattleDuration = _battleDuration;
   leftTo = "BattleResult";
@@ -278,6 +281,44 @@ CB_Manager::CStageResultRequest CB_Manager::MakeStageResult() {
 }
 
 void CB_Manager::LogStageFail() {
-  CLog::Info("LevelFail level_id=" + (_BattleParam ? _BattleParam->levelId : std::string()) +
-             " score=0 game_time=" + std::to_string(_battleDuration));
+  if (!CGlobalManager::IsInstanceExist()) return;
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics())
+    analytics->OnEvent("LevelFail", {{"level_id", _BattleParam ? _BattleParam->levelId : std::string()},
+                                     {"score", "0"},
+                                     {"game_time", std::to_string(_battleDuration)}});
+}
+
+void CB_Manager::ChooseFeaturedUnit(std::string& unitId) {
+  MVPUnit.reset();
+  unitId.clear();
+  CB_WorldData* world = WorldData();
+  if (!world) return;
+  auto current = world->m_currentUnit();
+  if (current && current->m_team == EB_Team::Player1 && current->unitData) {
+    const auto& param = current->unitData->m_param;
+    if (param && param->GetBoolean("InvUnit", false)) {
+      MVPUnit = current->Clone(EUnitCloneMode::NORMAL);
+      unitId = current->unitData->m_id;
+    }
+    if (param && param->ContainsKey("MVPUnitId")) {
+      MVPUnit = world->GetUnitObject(current->m_status->GetInt("Spawner", -1));
+      if (MVPUnit) unitId = param->GetString("MVPUnitId", "");
+    }
+  }
+  if (!unitId.empty()) return;
+  std::vector<std::string> teamIds;
+  if (auto team = _trueWorldData->GetTeamStatus(EB_Team::Player1)->teamData)
+    for (const auto& unit : team->m_unit)
+      if (!unit.m_unitId.empty()) teamIds.push_back(unit.m_unitId);
+  UnitList all, candidates;
+  for (const auto& unit : world->GetAllUnits(all))
+    if (unit && unit->m_team == EB_Team::Player1 && unit->unitData &&
+        std::find(teamIds.begin(), teamIds.end(), unit->unitData->m_id) != teamIds.end())
+      candidates.push_back(unit);
+  // A battle whose team left no unit on the field has no featured unit.
+  if (candidates.empty()) return;
+  // The battle's seeded random draws it, so that a battle and its result are a function of its seed.
+  const auto& chosen = candidates[random->NextInteger(0, static_cast<int32_t>(candidates.size()))];
+  MVPUnit = chosen->Clone(EUnitCloneMode::NORMAL);
+  unitId = chosen->unitData->m_id;
 }

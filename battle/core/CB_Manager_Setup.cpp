@@ -36,6 +36,8 @@
 #include "engine/loop/YieldInstruction.h"
 #include "net/CGameServer.h"
 #include "net/CUserGameSession.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
 #include "services/audio/CB_BGMControl.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -128,7 +130,11 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
   StageTarget = std::make_shared<CB_Manager_StageTarget>(this);
   co_yield nullptr;
 
-  if (!monthBattleCard && gameSpeed == EGameSpeed::S4) gameSpeed = EGameSpeed::S3;
+  bool monthCard = monthBattleCard;
+  if (CGlobalManager::IsInstanceExist())
+    if (CPlayerInfo* player = CGlobalManager::PlayerInfo(); player && player->AccountInfo())
+      monthCard = monthCard || player->AccountInfo()->IsMonthBattleCard();
+  if (!monthCard && gameSpeed == EGameSpeed::S4) gameSpeed = EGameSpeed::S3;
   GameTime::ResetAll(gameSpeed);
 
   if (CB_Coroutine::Instance()) CB_Coroutine_Utility::Next(WaitUntilSetup());
@@ -403,7 +409,7 @@ engine::IEnumerator CB_Manager::SetUpBGM() {
     if (!e || e->ElementType() != CSON::Element::EElementType::STRING) continue;
     const std::string id = e->String().value_or("");
     CB_INLINE(CAssetLoader::LoadOnCache(id));
-    auto asset = CAssetLoader::GetAsset<engine::AudioClipAsset>(id);
+    auto asset = std::dynamic_pointer_cast<engine::AudioClipAsset>(CAssetLoader::GetAsset(id, engine::AssetKind::AudioClip));
     // A clip that does not load is left out of the playlist.
     if (!asset || !asset->clip()) continue;
     loaded.push_back(id);

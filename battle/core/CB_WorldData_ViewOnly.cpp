@@ -83,10 +83,9 @@ CB_WorldData::UnitPtr CB_WorldData_ViewOnly::GetUnitObject(const std::string& na
 }
 
 std::shared_ptr<CB_TeamStatus> CB_WorldData_ViewOnly::GetTeamStatus(EB_Team team) {
-  CB_Manager* manager = CB_Manager::Instance();
-  CB_WorldData_True* world = manager ? manager->TrueWorldData() : nullptr;
-  if (!world) world = _trueWorld.get();
-  return world->GetTeamStatus(team);
+  // The battle's record of the side; while previews run, the preview's copy of it.
+  if (CB_Manager* manager = CB_Manager::Instance(); manager && manager->TrueWorldData()) return manager->CardTeamStatus(team);
+  return _trueWorld->GetTeamStatus(team);
 }
 
 CB_WorldData::UnitList& CB_WorldData_ViewOnly::GetUnitQueue(UnitList& listToFill) const {

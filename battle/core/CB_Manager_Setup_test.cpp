@@ -1,0 +1,195 @@
+// Set-up, game flow, spawning and the battle's resources over the sample game: names and ids of
+// spawned units, a spawn during a turn, the speed rule, the formation's modes and callback, the
+// simulator mode, the level's music with a clip that does not load, and the clean-up.
+#include <gtest/gtest.h>
+
+#include "battle/core/SampleBattleSupport.h"
+#include <fstream>
+
+#include "assets/CAssetPackage.h"
+#include "data/CB_LevelData.h"
+#include "engine/app/Resources.h"
+#include "engine/testing/TempDir.h"
+#include "data/CDatabase.h"
+#include "engine/loop/Time.h"
+#include "services/audio/CB_BGMControl.h"
+
+namespace {
+
+using battletest::Member;
+using battletest::SharedTrace;
+using battletest::Team;
+
+class SetupTest : public battletest::SampleBattleFixture {
+ protected:
+  void SetUp() override {
+    SampleBattleFixture::SetUp();
+    level = CDatabase::Level().GetData("_Level_C1S1");
+    ASSERT_TRUE(level);
+    level->m_type = {"TestTeams"};
+  }
+  std::shared_ptr<CB_Manager::CBattleParam> Param() {
+    auto param = std::make_shared<CB_Manager::CBattleParam>();
+    param->levelId = "_Level_C1S1";
+    param->chapterStageId = "_Stage_C1S1";
+    param->teamData = {Team(EB_Team::Player1, {Member("_Unit_Aria", {"_Action_Slash"}), Member("_Unit_Cael", {"_Action_Shot"}),
+                                               Member("_Unit_Hale", {"_Action_Slash"}), Member("", {})}),
+                       Team(EB_Team::Enemy, {Member("_Enemy_Wolf", {})})};
+    return param;
+  }
+  void RunSetup(const std::shared_ptr<CB_Manager::CBattleParam>& param, int frames = 60) {
+    manager->StartCoroutine(manager->Setup(param));
+    StepFrames(frames);
+  }
+  // A fresh battle object in place of the last one.
+  void NewManager() {
+    engine::Object::Destroy(manager->gameObject());
+    Step();
+    manager = engine::GameObject::Create("Battle")->AddComponent<CB_Manager>();
+  }
+  bool Has(const std::string& line) {
+    return std::find(SharedTrace().lines.begin(), SharedTrace().lines.end(), line) != SharedTrace().lines.end();
+  }
+  std::shared_ptr<CB_LevelData> level;
+};
+
+TEST_F(SetupTest, SpawnedUnitsAreNamedAndAnnouncedByTheirIds) {
+  manager->TrueWorldData()->AttachFieldBuff("TestTeams", nullptr);
+  CB_Manager::SpawnUnitParameter sud;
+  sud.unitId = "_Unit_Aria";
+  sud.team = EB_Team::Player1;
+  const int32_t unnamed = manager->SpawnUnit(sud, false);
+  ASSERT_GE(unnamed, 0);
+  EXPECT_TRUE(Has("event UnitSpawned " + std::to_string(unnamed)));
+  EXPECT_FALSE(manager->TrueWorldData()->GetUnitObject(unnamed)->m_name.has_value());
+  sud.unitParam->SetString("Name", "FromParam");
+  const int32_t fromParam = manager->SpawnUnit(sud, false);
+  EXPECT_EQ(manager->TrueWorldData()->GetUnitObject("FromParam")->m_id, fromParam);
+  sud.name = "Given";
+  EXPECT_EQ(manager->TrueWorldData()->GetUnitObject("Given")->m_id, manager->SpawnUnit(sud, false));
+  // Its level is laid over its parameters.
+  sud.level = CUnitLevel(30);
+  const int32_t leveled = manager->SpawnUnit(sud, false);
+  EXPECT_EQ(manager->TrueWorldData()->GetUnitObject(leveled)->m_status->GetInt("Level", 0), 30);
+
+  engine::LogCapture log;
+  sud.unitId = "_Unit_Nobody";
+  EXPECT_EQ(manager->SpawnUnit(sud, false), -1);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "_Unit_Nobody"), 1u);
+  // Views are made and given the creation hook.
+  EXPECT_EQ(views.byId.size(), 4u);
+}
+
+TEST_F(SetupTest, ASpawnDuringATurnSortsTheQueueAndOneBeforeDoesNot) {
+  CB_Manager::SpawnUnitParameter sud;
+  sud.unitId = "_Unit_Aria";
+  sud.team = EB_Team::Player1;
+  const int32_t slow = manager->SpawnUnit(sud, false);
+  manager->TrueWorldData()->GetUnitObject(slow)->m_delay.m_fineDelay = 90000;
+  sud.unitId = "_Unit_Cael";
+  const int32_t before = manager->SpawnUnit(sud, false);
+  manager->TrueWorldData()->GetUnitObject(before)->m_delay.m_fineDelay = 10;
+  EXPECT_EQ(manager->TrueWorldData()->m_unitQueueId(), (std::vector<int32_t>{slow, before}));
+  manager->m_currentTurnDataTrue = std::make_shared<CB_TurnData_True>(0);
+  const int32_t during = manager->SpawnUnit(sud, false);
+  manager->TrueWorldData()->GetUnitObject(during)->m_delay.m_fineDelay = 5;
+  EXPECT_EQ(manager->TrueWorldData()->m_unitQueueId().front(), before);
+}
+
+TEST_F(SetupTest, TheFastestSpeedNeedsTheMonthCard) {
+  manager->gameSpeed = CB_Manager::EGameSpeed::S4;
+  RunSetup(Param(), 3);
+  EXPECT_EQ(manager->gameSpeed, CB_Manager::EGameSpeed::S3);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 2.0f);
+
+  NewManager();
+  manager->gameSpeed = CB_Manager::EGameSpeed::S4;
+  manager->monthBattleCard = true;
+  RunSetup(Param(), 3);
+  EXPECT_EQ(manager->gameSpeed, CB_Manager::EGameSpeed::S4);
+  // A locked time scale is the true scale whatever the others are.
+  CB_Manager::GameTime::LockTimeScale = true;
+  CB_Manager::GameTime::trueTimeScale(0.5f);
+  CB_Manager::GameTime::uiTimeScale(3.0f);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+}
+
+TEST_F(SetupTest, DiversityCountsTheFirstClassesOfThePlayersNamedUnits) {
+  RunSetup(Param());
+  ASSERT_TRUE(manager->setupEnded());
+  // Sword, Bow and Sword again; the empty entry does not count.
+  EXPECT_EQ(manager->TrueWorldData()->GetTeamStatus(EB_Team::Player1)->m_teamDiversity, 2);
+  EXPECT_EQ(manager->TrueWorldData()->GetTeamStatus(EB_Team::Enemy)->m_teamDiversity, 0);
+}
+
+TEST_F(SetupTest, WithoutAFormationTheEventsStillComeAndAFormationCallbackCanHoldTheBattle) {
+  level->m_param()->SetString("FormationMode", "NONE");
+  RunSetup(Param());
+  EXPECT_TRUE(Has("event FormationStart"));
+  EXPECT_TRUE(Has("event FormationEnd"));
+  EXPECT_NE(manager->m_currentTurnData(), nullptr);
+
+  // A callback that refuses the places keeps the battle from starting.
+  SharedTrace().lines.clear();
+  level->m_param()->SetString("FormationMode", "GAME");
+  NewManager();
+  auto param = Param();
+  int asked = 0;
+  param->formationCallback = [&asked](const std::vector<CGridVector>&) { return ++asked > 1000000; };
+  RunSetup(param, 100);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(Has("event FormationEnd"));
+  EXPECT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::SETUP);
+}
+
+TEST_F(SetupTest, TheSimulatorModeNeverStartsTheTurnLoop) {
+  level->m_param()->SetString("GameMode", "SIMULATOR");
+  RunSetup(Param(), 100);
+  EXPECT_EQ(manager->GameMode(), CB_Manager::EGameMode::SIMULATOR);
+  EXPECT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::NEXT);
+  EXPECT_EQ(manager->m_currentTurnData()->m_turnNumber(), 0);
+}
+
+TEST_F(SetupTest, TheMusicLeavesOutAClipThatDoesNotLoad) {
+  // Two clips among the built-in resources, written as the content tools write them.
+  engine::TempDir resources;
+  for (const auto& [name, length] : {std::pair{"bgm_battle_01", "96"}, std::pair{"bgm_battle_02", "120"}}) {
+    std::ofstream out(resources.path() + "/" + name + ".asset", std::ios::binary);
+    out << engine::Resources::Encode(
+        CAssetPackage::ToDataAsset(name, engine::AssetKind::AudioClip, std::string("length: ") + length + "\n"));
+  }
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot(resources.path());
+  auto* music = engine::GameObject::Create("Music")->AddComponent<CB_BGMControl>();
+  auto bgm = CSON::FromJSON(R"({"BGM":["bgm_battle_01","bgm_missing","bgm_battle_02"]})");
+  level->m_param()->SetArray("BGM", bgm->GetArray("BGM"));
+  manager->levelData(level);
+  ASSERT_TRUE(battletest::RunBounded(manager->SetUpBGM()));
+  EXPECT_EQ(manager->BGM(), (std::vector<std::string>{"bgm_battle_01", "bgm_battle_02"}));
+  ASSERT_EQ(music->playlist.size(), 2u);
+  EXPECT_FLOAT_EQ(music->clip->length, 96.0f);
+
+  // A level without music leaves the control as it is.
+  auto quiet = std::make_shared<CB_LevelData>();
+  manager->levelData(quiet);
+  ASSERT_TRUE(battletest::RunBounded(manager->SetUpBGM()));
+  EXPECT_EQ(music->playlist.size(), 2u);
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+}
+
+TEST_F(SetupTest, CleaningUpTakesTheBuffsCardsAndViewsAway) {
+  RunSetup(Param());
+  ASSERT_TRUE(manager->setupEnded());
+  ASSERT_FALSE(manager->m_actionContainers.empty());
+  auto system = manager->SystemUnit();
+  ASSERT_FALSE(system->m_buff.empty());
+  ASSERT_TRUE(battletest::RunBounded(manager->CleanResources()));
+  EXPECT_TRUE(system->m_buff.empty());
+  EXPECT_TRUE(manager->m_actionContainers.empty());
+  EXPECT_TRUE(manager->m_unitView.empty());
+  // The old world stays until a new set-up replaces it.
+  EXPECT_EQ(manager->SystemUnit(), system);
+}
+
+}  // namespace
