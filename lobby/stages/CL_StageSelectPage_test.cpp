@@ -29,6 +29,15 @@ TEST_F(StageSelectPageTest, MainPageListsOpenChaptersAndAChaptersStagesNewestFir
   EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Stage);
   EXPECT_EQ(ListedStages(), (std::vector<std::string>{"_Stage_C1S2", "_Stage_C1S1"}));
   EXPECT_EQ(Main()->FocusedChapter(), "_Chapter_01");
+  // The entries are on the screen with their stages' numbers and names.
+  CL_StageSelect_StageList_List* view = Page()->StageListManager->CurrentActiveStageList()->StageList.Get();
+  ASSERT_EQ(view->VisibleSlot().size(), 2u);
+  auto* top = view->TryGetViewItem(0);
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(top->gameObject()->activeInHierarchy());
+  EXPECT_EQ(top->StageNumber->text(), "1-2");
+  EXPECT_EQ(top->TutorialRefId(), "StageSelectButtons-_Stage_C1S2");
+  EXPECT_FALSE(top->Battle_StageName->text().empty());
   // Three lists at most, whatever was opened before.
   EXPECT_LE(Page()->StageListManager->CreatedCount(), 3);
 }
