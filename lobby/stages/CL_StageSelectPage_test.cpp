@@ -57,6 +57,14 @@ TEST_F(StageSelectPageTest, PressingABattleRemembersItAndOpensTheStageDetail) {
   EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::SubPage);
 }
 
+TEST_F(StageSelectPageTest, TheBottomMenusAddressOpensTheMap) {
+  GoAndSettle("Lobby/StageSelect");
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main");
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Main);
+  EXPECT_TRUE(Main()->gameObject()->activeInHierarchy());
+}
+
 TEST_F(StageSelectPageTest, AChapterWithoutASubPageOfItsOwnIsShownUnderMain) {
   GoAndSettle("Lobby/StageSelect/_Chapter_01");
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/_Chapter_01");
