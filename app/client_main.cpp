@@ -80,7 +80,8 @@ void Usage() {
       "  --stay-on-title        do not tick the agreement and press Enter on the title by itself\n"
       "  --until-scene NAME     stop once the scene of that name is the active one (Lobby: logged in)\n"
       "  --lobby-url URL        once in the lobby, open this address (Lobby/StageSelect/Main/Stage?Chapter=_Chapter_01);\n"
-      "                         given again, the addresses open in turn, 90 frames apart\n"
+      "                         given again, the addresses open in turn, 90 frames apart; \"back\" goes back\n"
+      "                         one page as the back button does\n"
       "  --help                 this text");
 }
 
@@ -144,7 +145,7 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--until-scene") {
       if (!value(o.untilScene) || o.untilScene.empty()) return false;
     } else if (a == "--lobby-url") {
-      if (!value(v) || v.rfind("Lobby", 0) != 0) return false;
+      if (!value(v) || (v.rfind("Lobby", 0) != 0 && v != "back")) return false;
       o.lobbyUrls.push_back(v);
     } else {
       std::fprintf(stderr, "client: unknown option %s\n", argv[i]);
@@ -213,7 +214,15 @@ class LobbyVisit {
       return;
     }
     if (wait_ > 0 && --wait_ > 0) return;
-    const std::string& entry = urls_[next_++];
+    const std::string& entry = urls_[next_];
+    if (entry == "back") {
+      // What the top strip's back button does: leaves the page on top (the news after a login).
+      CLog::Info("Lobby: back from " + (CLobbyManager::History() ? CLobbyManager::History()->CurrentUrl().url : std::string()));
+      lobby->UrlBack();
+      ++next_;
+      wait_ = 90;
+      return;
+    }
     const size_t q = entry.find('?');
     auto cson = std::make_shared<CSON>();
     cson->SetBoolean("Animated", true);
@@ -228,15 +237,27 @@ class LobbyVisit {
       }
     }
     const std::string url = entry.substr(0, q);
-    CLog::Info("Lobby: open " + url);
     CUI_URL::Go(url, cson);
     wait_ = 90;
+    auto* history = CLobbyManager::History();
+    if (history && history->CurrentUrl().url == url) {
+      CLog::Info("Lobby: opened " + url + " at frame " + std::to_string(engine::Time::frameCount()));
+      ++next_;
+      tries_ = 0;
+    } else if (++tries_ >= kMaxTries) {
+      // A presentation that holds the lobby (the daily login) refuses changes; it ends on its own.
+      CLog::Warn("Lobby: could not open " + url);
+      ++next_;
+      tries_ = 0;
+    }
   }
 
  private:
   std::vector<std::string> urls_;
+  static constexpr int32_t kMaxTries = 40;
   size_t next_ = 0;
   int32_t wait_ = 90;
+  int32_t tries_ = 0;
 };
 
 }  // namespace

@@ -51,7 +51,7 @@ void CL_StageSelectPage::Bind() {
   if (bound_) return;
   bound_ = true;
   engine::Transform* root = transform();
-  TemplateViews::Bind(StageListManager, root, "StageListManager");
+  TemplateViews::Bind(StageListManager, root, "StageListArea/StageListManager");
   TemplateViews::Bind(EventBtn, root, "EventBtn");
   if (!EventPassBtn && root->Find("EventPassBtn"))
     EventPassBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "EventPassBtn"));

@@ -29,6 +29,15 @@ TEST_F(StageSelectPageTest, MainPageListsOpenChaptersAndAChaptersStagesNewestFir
   EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Stage);
   EXPECT_EQ(ListedStages(), (std::vector<std::string>{"_Stage_C1S2", "_Stage_C1S1"}));
   EXPECT_EQ(Main()->FocusedChapter(), "_Chapter_01");
+  // The entries are on the screen with their stages' numbers and names.
+  CL_StageSelect_StageList_List* view = Page()->StageListManager->CurrentActiveStageList()->StageList.Get();
+  ASSERT_EQ(view->VisibleSlot().size(), 2u);
+  auto* top = view->TryGetViewItem(0);
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(top->gameObject()->activeInHierarchy());
+  EXPECT_EQ(top->StageNumber->text(), "1-2");
+  EXPECT_EQ(top->TutorialRefId(), "StageSelectButtons-_Stage_C1S2");
+  EXPECT_FALSE(top->Battle_StageName->text().empty());
   // Three lists at most, whatever was opened before.
   EXPECT_LE(Page()->StageListManager->CreatedCount(), 3);
 }
@@ -46,6 +55,14 @@ TEST_F(StageSelectPageTest, PressingABattleRemembersItAndOpensTheStageDetail) {
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/StageDetail");
   EXPECT_EQ(History().CurrentUrl().cson->GetString("ChapterStageId", ""), "_Stage_C1S1");
   EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::SubPage);
+}
+
+TEST_F(StageSelectPageTest, TheBottomMenusAddressOpensTheMap) {
+  GoAndSettle("Lobby/StageSelect");
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main");
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Main);
+  EXPECT_TRUE(Main()->gameObject()->activeInHierarchy());
 }
 
 TEST_F(StageSelectPageTest, AChapterWithoutASubPageOfItsOwnIsShownUnderMain) {

@@ -86,7 +86,7 @@ class CL_StageSelect_StageDetail_ItemDropList_Item
 class CL_StageSelect_StageDetail_ItemDropList : public CUI_ItemListBasic<CL_StageSelect_StageDetail_ItemDropList_Item> {
  public:
   using ItemData = CL_StageSelect_StageDetail_ItemDropList_Item::ItemData;
-  static constexpr float kItemStep = 170.0f;
+  static constexpr float kItemStep = 220.0f;
   void SetUp(const std::string& chapterStageId, const std::string& levelId);
   const std::vector<ItemData>& ListItemDatas() const { return listItemDatas; }
   // The entries of a stage's drops: first-clear rewards, then regular drops, ids in order.

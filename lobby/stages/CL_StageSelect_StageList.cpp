@@ -78,6 +78,7 @@ void CL_StageSelect_StageList_ChapterBanner::Bind() {
   TemplateViews::BindObject(TimeLeftTrs, root, "TimeLeft");
   if (!Banner)
     if (engine::Transform* t = root->Find("Banner")) Banner = engine::Ref<engine::Graphic>(t->gameObject()->GetComponent<engine::Graphic>());
+  if (engine::Graphic* g = Banner.Get()) bannerColor_ = g->color();
 }
 
 std::string CL_StageSelect_StageList_ChapterBanner::CountdownText(int64_t seconds) {
@@ -103,7 +104,9 @@ void CL_StageSelect_StageList_ChapterBanner::SetUp(const std::shared_ptr<CB_Chap
   if (!dateId.empty()) SetText(ChapterDate, CLocalizationManager::GetString({"Stage", dateId, "Date"}));
   _timeLimitType = enumnames::Parse<ETimeLimitType>(p->GetString("StageList_TimeLimit", "NoLimit")).value_or(ETimeLimitType::NoLimit);
   SetActive(TimeLeftTrs, _timeLimitType != ETimeLimitType::NoLimit);
-  if (engine::Graphic* g = Banner.Get()) g->color(dimmed_ ? engine::Color(0.5f, 0.5f, 0.5f, 1) : kWhite);
+  // Without the banner's sprite its own colour stands for it; a dim banner is that colour halved.
+  if (engine::Graphic* g = Banner.Get())
+    g->color(dimmed_ ? engine::Color(bannerColor_.r * 0.5f, bannerColor_.g * 0.5f, bannerColor_.b * 0.5f, bannerColor_.a) : bannerColor_);
   UpdateTimeLeft();
 }
 

@@ -72,6 +72,7 @@ class CL_StageSelect_StageList_ChapterBanner : public engine::Cloneable<CL_Stage
   void Bind();
   void UpdateTimeLeft();
   ETimeLimitType _timeLimitType = ETimeLimitType::EndOfDay;
+  engine::Color bannerColor_{1, 1, 1, 1};
   bool dimmed_ = false;
   bool bound_ = false;
 };
