@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/units/CB_Skill.h"
+#include "battle/units/CB_UnitObject.h"
 #include "data/SampleTestSupport.h"
 #include "engine/base/Debug.h"
 
@@ -147,6 +148,32 @@ TEST_F(SkillTest, MergeOfAReplacedUnitRecord) {
   auto noSkills = Yaml("{Buff: []}");
   CB_Skill::MergeSkills(skills, *noSkills, "_Unit_Test", nullptr);
   EXPECT_EQ(skills.size(), 2u);
+}
+
+// The unit's own skill list: both adding forms, then a new record whose entries replace a skill
+// of the same name and add another.
+TEST_F(SkillTest, AUnitAddsSkillsAndANewRecordMergesIntoThem) {
+  auto record = std::make_shared<CB_UnitData>();
+  record->m_id = "_Unit_Test";
+  CB_UnitObject unit(record);
+  unit.AddSkill(*Yaml("{ActionId: _Action_Slash, SkillName: Big, CoolDown: 4, CurrentCharge: 9}"));
+  unit.AddSkill(*Yaml("{ActionId: _Action_NoSuchRow, SkillName: Lost}"));
+  ASSERT_EQ(unit.m_skill.size(), 1u) << "an entry naming no action row adds nothing";
+  EXPECT_EQ(unit.m_skill[0]->Charge(), 4) << "the charge is clamped to the cooldown taken as maximum";
+  EXPECT_EQ(unit.AddSkill("_Action_SlashPlus", EWeaponQuality::GREAT, 3, -1, 1, nullptr), 1);
+  EXPECT_EQ(unit.m_skill[1]->MaxCharge, 3);
+
+  auto next = std::make_shared<CB_UnitData>();
+  next->m_id = "_Unit_Test";
+  next->m_param = Yaml(
+      "{Skill: [{ActionId: _Action_SlashGuard, SkillName: Big, SkillReplaceType: ReplaceSameSkillName, CoolDown: 2},"
+      " {ActionId: _Action_Slash, SkillName: Extra, SkillReplaceType: AddSkill, CoolDown: 6},"
+      " {ActionId: _Action_Slash, SkillName: Ignored}]}");
+  unit.ReplaceUnitData(next);
+  ASSERT_EQ(unit.m_skill.size(), 3u);
+  EXPECT_EQ(unit.m_skill[0]->Actionid, "_Action_SlashGuard");
+  EXPECT_EQ(unit.m_skill[0]->Charge(), 2) << "clamped again to the new maximum";
+  EXPECT_EQ(unit.m_skill[2]->SkillName, "Extra");
 }
 
 TEST(SkillLock, WhoMayNotUseASkill) {

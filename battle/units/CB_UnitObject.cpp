@@ -12,6 +12,13 @@
 
 namespace {
 
+// The battle's seeded generator, so a random skill charge replays in a resumed battle; the shared
+// generator serves outside a battle.
+CMath::Random* BattleRandom() {
+  CB_Manager* manager = CB_Manager::Instance();
+  return manager ? &manager->Random() : nullptr;
+}
+
 // The keys whose base value the unit computes; every other key starts from the status object.
 enum class EBaseKey {
   Hp, RawHpMax, HpMax, HpPercent, RawHpPercent, SP, MaxSP, Str, Int, Def, Res, FirRes, WatRes, ToxRes, EleRes,
@@ -158,8 +165,20 @@ void CB_UnitObject::ReplaceUnitData(std::shared_ptr<CB_UnitData> ud) {
     levels->SetInt("FavorabilityLevel", level.m_FavorabilityLevel);
     levels->SetInt("DefenseLevel", level.m_DefenseLevel);
     m_status->RepaceElement(*levels);
+    if (unitData->m_param) CB_Skill::MergeSkills(m_skill, *unitData->m_param, unitData->m_id, BattleRandom());
   }
   CleanAllCachedStatus();
+}
+
+void CB_UnitObject::AddSkill(CSON& param) {
+  if (auto skill = CB_Skill::FromParam(param, unitData ? unitData->m_id : std::string(), BattleRandom()))
+    m_skill.push_back(std::move(skill));
+}
+
+int32_t CB_UnitObject::AddSkill(const std::string& actionId, EWeaponQuality quality, int32_t coolDown, int32_t maxCharge,
+                                int32_t currentCharge, const CSON* param) {
+  m_skill.push_back(CB_Skill::FromValues(actionId, quality, coolDown, maxCharge, currentCharge, param));
+  return static_cast<int32_t>(m_skill.size()) - 1;
 }
 
 // ---- Status queries ----

@@ -91,8 +91,16 @@ class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::en
   // Makes the collision circle when there is none.
   void SetUp();
   std::shared_ptr<CCollision2D> m_Collision() override;
-  // Switches the unit to another record (a level change); hit points and buffs stay.
+  // Switches the unit to another record (a level change); hit points and buffs stay, and the new
+  // record's "Skill" entries replace skills of the same name or add new ones.
   void ReplaceUnitData(std::shared_ptr<CB_UnitData> ud);
+
+  // Adds the skill a parameter entry describes (nothing when none reads); random charges draw
+  // from the battle's seeded generator.
+  void AddSkill(CSON& param);
+  // Adds a skill of these values and returns its index in the skill list.
+  int32_t AddSkill(const std::string& actionId, EWeaponQuality quality, int32_t coolDown, int32_t maxCharge,
+                   int32_t currentCharge, const CSON* param);
 
   // ---- Status queries ----
   // Fills objectToAssign (a pooled element when null, which the caller returns to the pool) with
