@@ -40,6 +40,11 @@ function(client_add_tests dir lib)
     set(lib client_test_lib)
   endif()
   target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock ${libs})
+  # As in the client, every object of the game library goes in: components and records register
+  # themselves by name from source files nothing else references.
+  if(lib STREQUAL "game")
+    target_link_options(${exe} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:game>" "LINKER:--no-whole-archive")
+  endif()
   target_compile_definitions(${exe} PRIVATE CLIENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Shuffled on every run: a test that needs another to run before it fails here (the seed is printed).
   add_test(NAME ${exe} COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
