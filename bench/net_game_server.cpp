@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -169,7 +170,15 @@ struct LoadClient {
     if (!cookie.empty()) headers.emplace("cookie", cookie);
     auto res = http.Post(("/" + path).c_str(), headers, reinterpret_cast<const char*>(body.data()), body.size(),
                          "application/octet-stream");
-    if (!res || res->status != 200) return "no reply";
+    // The server closes a keep-alive connection that stays idle for a second; on a loaded
+    // machine a thread's other step can take that long, and the next request is then written to
+    // a closed connection. The request never reached the server: send it once more on a new
+    // connection, as an HTTP client does with a stale kept connection.
+    if (!res && res.error() == httplib::Error::Write)
+      res = http.Post(("/" + path).c_str(), headers, reinterpret_cast<const char*>(body.data()), body.size(),
+                      "application/octet-stream");
+    if (!res) return "no reply (" + httplib::to_string(res.error()) + ")";
+    if (res->status != 200) return "status " + std::to_string(res->status) + ": " + res->body.substr(0, 80);
     auto json = nlohmann::json::parse(res->body, nullptr, false);
     if (!json.is_object() || !json["err"].is_string()) return "no JSON";
     if (mess) *mess = json["mess"];
@@ -202,6 +211,13 @@ void BM_ServerThousandSessions(benchmark::State& state) {
   // 1,000 players logged in through the login server and the game server's login.
   std::vector<std::string> cookies(kSessions);
   std::atomic<int> loginErrors{0};
+  std::mutex firstErrorMutex;
+  std::string firstError;
+  auto noteError = [&](const std::string& what) {
+    ++loginErrors;
+    std::lock_guard lock(firstErrorMutex);
+    if (firstError.empty()) firstError = what;
+  };
   {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
@@ -210,17 +226,17 @@ void BM_ServerThousandSessions(benchmark::State& state) {
         LoadClient game(port(server::GameApiServer::Role::Game), gameKey);
         for (int i = t; i < kSessions; i += kThreads) {
           nlohmann::json mess;
-          if (login.Post("User/API_login", {{"authStr", R"({"id":"bench-account-)" + std::to_string(i) + R"(","code":""})"}}, "", &mess) != "" ||
-              !mess["id"].is_string()) {
-            ++loginErrors;
+          const std::string answer = login.Post(
+              "User/API_login", {{"authStr", R"({"id":"bench-account-)" + std::to_string(i) + R"(","code":""})"}}, "", &mess);
+          if (answer != "" || !mess["id"].is_string()) {
+            noteError("login server: " + answer);
             continue;
           }
           std::string cookie;
           CWebEnvelope::Form gameLogin = {{"id", mess["id"].get<std::string>()},
                                           {"loginPass", mess["pass"].get<std::string>()}};
-          if (game.Post("user/API_login", gameLogin, "", nullptr, &cookie) !=
-              "") {
-            ++loginErrors;
+          if (const std::string game_answer = game.Post("user/API_login", gameLogin, "", nullptr, &cookie); game_answer != "") {
+            noteError("game server: " + game_answer);
             continue;
           }
           cookies[i] = cookie;
@@ -230,7 +246,7 @@ void BM_ServerThousandSessions(benchmark::State& state) {
     for (auto& th : threads) th.join();
   }
   if (loginErrors) {
-    state.SkipWithError("logins failed");
+    state.SkipWithError(("logins failed (" + std::to_string(loginErrors.load()) + ", first: " + firstError + ")").c_str());
     return;
   }
 

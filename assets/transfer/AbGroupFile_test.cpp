@@ -101,6 +101,7 @@ class AbGroupFileTest : public engine::testing::EngineFixture {
   void WriteGroupPart(const std::string& name, size_t length, bool corrupt = false) {
     Bytes part(net.Published(name).begin(), net.Published(name).begin() + static_cast<long>(length));
     if (corrupt) part[length / 2] ^= 0xFF;
+    fs::create_directories(fs::path(GroupPath(name)).parent_path());
     std::ofstream(GroupPath(name), std::ios::binary).write(reinterpret_cast<const char*>(part.data()), static_cast<long>(part.size()));
   }
 

@@ -57,8 +57,14 @@ bool AssetBundleCacher::IsSafeName(std::string_view name) {
   return true;
 }
 
+// Bundles live in a folder of their own, so no name from the content network can reach the
+// client's other files (the key-value store, the saves, the cache index, the local server's data).
 std::string AssetBundleCacher::GetSavePath(const std::string& name) const {
-  return (dirPath.empty() ? engine::Application::persistentDataPath() : dirPath) + "/" + name;
+  return (dirPath.empty() ? engine::Application::persistentDataPath() : dirPath) + "/" + kBundleFolder + "/" + name;
+}
+
+std::string AssetBundleCacher::IndexPath() const {
+  return (dirPath.empty() ? engine::Application::persistentDataPath() : dirPath) + "/" + fileName;
 }
 
 bool AssetBundleCacher::IsFileExist(const std::string& name) const {
@@ -88,7 +94,7 @@ engine::IEnumerator AssetBundleCacher::Init() {
   if (dirPath.empty()) dirPath = engine::Application::persistentDataPath();
   // The index is read straight from the persistent folder: the engine's web request opens only
   // https addresses.
-  const std::string path = GetSavePath(fileName);
+  const std::string path = IndexPath();
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (in) {
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())));
@@ -122,10 +128,7 @@ bool AssetBundleCacher::Save(const std::string& name, uint32_t crc, std::optiona
   FinishStores();
   if (data) {
     const int64_t length = static_cast<int64_t>(data->size());
-    if (lastSpace - length < safeSpace) {
-      CLog::Debug(CompositeFormat::Format("[AssetBundleCacher.Save] lastSpace:{0}, size:{1}", lastSpace, length));
-      if (!Clean(length)) return false;
-    }
+    if (!KeepMargin(length)) return false;
     if (!WriteWhole(GetSavePath(name), *data)) {
       engine::Debug::LogError("[AssetBundleCacher.Save] cannot write " + GetSavePath(name));
       return false;
@@ -133,6 +136,24 @@ bool AssetBundleCacher::Save(const std::string& name, uint32_t crc, std::optiona
   }
   Map[name] = Info{crc, NowTicks()};
   _lastFrame = engine::Time::frameCount();
+  return true;
+}
+
+void AssetBundleCacher::UpdateLastSpace() {
+  lastSpace = GetSpaceFree();
+  storesSinceMeasure_ = 0;
+  measuredAt_ = engine::Time::realtimeSinceStartupAsDouble();
+}
+
+bool AssetBundleCacher::KeepMargin(int64_t length) {
+  if (++storesSinceMeasure_ > kStoresPerMeasure ||
+      engine::Time::realtimeSinceStartupAsDouble() - measuredAt_ >= kSecondsPerMeasure)
+    UpdateLastSpace();
+  if (lastSpace - length < safeSpace) {
+    CLog::Debug(CompositeFormat::Format("[AssetBundleCacher.Save] lastSpace:{0}, size:{1}", lastSpace, length));
+    if (!Clean(length)) return false;
+  }
+  lastSpace -= length;
   return true;
 }
 
@@ -144,10 +165,7 @@ bool AssetBundleCacher::SaveInBackground(const std::string& name, uint32_t crc, 
     return false;
   }
   const int64_t length = static_cast<int64_t>(data.size());
-  if (lastSpace - length < safeSpace) {
-    CLog::Debug(CompositeFormat::Format("[AssetBundleCacher.Save] lastSpace:{0}, size:{1}", lastSpace, length));
-    if (!Clean(length)) return false;
-  }
+  if (!KeepMargin(length)) return false;
   if (!worker_) worker_ = std::make_unique<CacheStoreWorker>();
   ++storing_[name];
   storeCallbacks_.push_back(std::move(onDone));
@@ -210,7 +228,7 @@ void AssetBundleCacher::Clean() {
   for (const auto& [name, info] : Map)
     if (IsSafeName(name)) fs::remove(GetSavePath(name), ec);
   Map.clear();
-  fs::remove(GetSavePath(fileName), ec);
+  fs::remove(IndexPath(), ec);
   _lastFrame = -1;
 }
 
@@ -269,8 +287,8 @@ void AssetBundleCacher::Writer() {
   if (Permission != PermissionType::Enable) return;
   wr.Clean();
   Writer(wr);
-  if (!WriteWhole(GetSavePath(fileName), wr.Data())) {
-    engine::Debug::LogError("[AssetBundleCacher] cannot write the index " + GetSavePath(fileName));
+  if (!WriteWhole(IndexPath(), wr.Data())) {
+    engine::Debug::LogError("[AssetBundleCacher] cannot write the index " + IndexPath());
     return;
   }
   ++indexWrites_;

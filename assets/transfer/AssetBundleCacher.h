@@ -43,7 +43,9 @@ class AssetBundleCacher : public ISerializable {
   static constexpr const char* PermissionKey = "AssetBundleCacherPermission";
   inline static PermissionType Permission = PermissionType::None;
 
+  // The index file, beside the folder of the bundles under the cache's folder.
   std::string fileName = "AssetBundleCacher";
+  static constexpr const char* kBundleFolder = "bundles";
   std::string dirPath;
   std::unordered_map<std::string, Info> Map;
   int32_t Version = 0;
@@ -60,6 +62,7 @@ class AssetBundleCacher : public ISerializable {
 
   static bool IsSafeName(std::string_view name);
   std::string GetSavePath(const std::string& name) const;
+  std::string IndexPath() const;
   bool IsFileExist(const std::string& name) const;
   bool HasCache(const std::string& name, uint32_t crc) const;
   uint32_t GetCrc(const std::string& name) const;
@@ -96,7 +99,11 @@ class AssetBundleCacher : public ISerializable {
   void Read(IReader& reader) override;
 
   int64_t GetSpaceFree() const;
-  void UpdateLastSpace() { lastSpace = GetSpaceFree(); }
+  void UpdateLastSpace();
+  // During a long download job the free space is measured again every kStoresPerMeasure stores
+  // or kSecondsPerMeasure seconds of real time; between measures each store counts against it.
+  static constexpr int32_t kStoresPerMeasure = 16;
+  static constexpr double kSecondsPerMeasure = 3.0;
   static bool IsPermission();
   static void ReqPermission(bool keep);
 
@@ -114,6 +121,11 @@ class AssetBundleCacher : public ISerializable {
   std::vector<std::string> tmpList;
   ::Writer wr;
   int32_t indexWrites_ = 0;
+  int32_t storesSinceMeasure_ = 0;
+  double measuredAt_ = 0;
+  // Measures the free space again when a measure is due, then keeps the margin for a store of
+  // that length (evicting the oldest files); false when it cannot be kept.
+  bool KeepMargin(int64_t length);
   std::unique_ptr<CacheStoreWorker> worker_;
   // Callbacks and names of the background stores in flight, in the order they were pushed.
   std::unordered_map<std::string, int32_t> storing_;

@@ -43,12 +43,16 @@ class AssetBundleCacherTest : public engine::testing::EngineFixture {
   }
   // A cacher whose Init has run to its end.
   std::unique_ptr<AssetBundleCacher> Ready() {
+    fs::create_directories(dir.path() + "/bundles");  // where a test puts files of its own
     auto c = std::make_unique<AssetBundleCacher>();
     auto init = c->Init();
     while (init.MoveNext()) {}
     return c;
   }
-  std::string Path(const std::string& name) { return dir.path() + "/" + name; }
+  // A bundle's file in the cache's own folder; the index (and its temporary file) beside it.
+  std::string Path(const std::string& name) {
+    return name.rfind("AssetBundleCacher", 0) == 0 ? dir.path() + "/" + name : dir.path() + "/bundles/" + name;
+  }
   Bytes ReadFile(const std::string& name) {
     std::ifstream in(Path(name), std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), {});
@@ -162,6 +166,44 @@ TEST_F(AssetBundleCacherTest, NamesThatAreNotPlainRelativeNamesAreRefused) {
   EXPECT_TRUE(fs::exists(dir.path() + "/../victim-" + fs::path(dir.path()).filename().string()));
   fs::remove(dir.path() + "/../victim-" + fs::path(dir.path()).filename().string());
   for (const char* good : {"a", "a/b", "android/ui_common.ab", "x..y"}) EXPECT_TRUE(AssetBundleCacher::IsSafeName(good)) << good;
+}
+
+// A bundle named like one of the client's own files (a save, the key-value store, the cache's
+// index) is kept in the bundles' folder; storing, indexing and cleaning never touch those files.
+TEST_F(AssetBundleCacherTest, BundlesLiveInTheirOwnFolderAndNeverReachTheClientsFiles) {
+  auto c = Ready();
+  fs::create_directories(dir.path() + "/sv");
+  std::ofstream(dir.path() + "/sv/s3f0001") << "save";
+  std::ofstream(dir.path() + "/prefs.sqlite") << "prefs";
+  const char* names[] = {"sv/s3f0001", "prefs.sqlite", "AssetBundleCacher"};
+  for (const char* name : names) EXPECT_TRUE(c->Save(name, 1, Bytes{7})) << name;
+  c->Writer();
+  for (const char* name : names) EXPECT_TRUE(fs::is_regular_file(dir.path() + "/bundles/" + name)) << name;
+  EXPECT_EQ(Ready()->Map.size(), 3u) << "the index is not overwritten by a bundle of its name";
+  c->Clean();
+  auto text = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  EXPECT_EQ(text(dir.path() + "/sv/s3f0001"), "save");
+  EXPECT_EQ(text(dir.path() + "/prefs.sqlite"), "prefs");
+  for (const char* name : names) EXPECT_FALSE(fs::exists(dir.path() + "/bundles/" + name)) << name;
+}
+
+// Something else fills the disk while a long job stores bundle after bundle within one frame:
+// the cache notices within a bounded number of stores and makes room from its oldest files.
+TEST_F(AssetBundleCacherTest, TheFreeSpaceIsMeasuredAgainDuringALongJob) {
+  auto c = Ready();
+  c->safeSpace = 1000;
+  freeSpace = 1000000;
+  c->UpdateLastSpace();
+  for (int32_t i = 0; i < 5; ++i) ASSERT_TRUE(c->Save("b" + std::to_string(i), 1, Bytes(10, 'b')));
+  freeSpace = 500;
+  int32_t stores = 0;
+  for (int32_t i = 5; c->Map.count("b0") && stores <= 2 * AssetBundleCacher::kStoresPerMeasure; ++i, ++stores)
+    c->Save("b" + std::to_string(i), 1, Bytes(10, 'b'));
+  EXPECT_FALSE(c->Map.count("b0")) << "the oldest bundle makes room once the disk is full";
+  EXPECT_LE(stores, AssetBundleCacher::kStoresPerMeasure + 1);
 }
 
 TEST_F(AssetBundleCacherTest, WithoutPermissionNothingIsStoredAndCallersAreTold) {

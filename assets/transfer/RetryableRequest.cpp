@@ -101,6 +101,12 @@ engine::IEnumerator RetryableRequest::Start(std::function<void()> onComplete, Pr
       if (!req) co_return;  // disposed
       const uint64_t now = req->downloadedBytes();
       const double t = engine::Time::realtimeSinceStartupAsDouble();
+      // The silence is counted from the start of the transfer: a request still waiting for a
+      // free transfer has not been answered late.
+      if (!req->transferStarted()) {
+        notedTime = t;
+        continue;
+      }
       if (now != noted) {
         noted = now;
         notedTime = t;

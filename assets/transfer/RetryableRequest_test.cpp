@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "assets/transfer/ReDoMainReq.h"
 #include "engine/assets/AssetBundle.h"
@@ -112,6 +113,31 @@ TEST_F(RetryableRequestTest, ASlowTransferThatKeepsReceivingIsNeverAborted) {
   EXPECT_FALSE(req->isHttpError()) << req->error().value_or("");
   EXPECT_EQ(req->getText(), std::string(64, 'b'));
   EXPECT_GT(total, 20.0);
+}
+
+// A download job with more loads than the engine runs at once: the ones waiting for a transfer
+// have their silence counted from the start of their own transfer, not from when they were queued.
+TEST_F(RetryableRequestTest, ARequestWaitingForATransferIsNotTimedOutBeforeItStarts) {
+  srv.PutFile("1/silent", std::string(64, 's'));
+  srv.SetFault(-1, "1/silent", Fault{Fault::Kind::Stall, 0, 1, 0, -1});
+  const int32_t busy = engine::WebRequest::kMaxActive;
+  std::vector<std::shared_ptr<RetryableRequest>> silent;
+  int32_t completed = 0;
+  for (int32_t i = 0; i < busy; ++i) {
+    silent.push_back(RetryableRequest::Get(Url("1/silent?n=" + std::to_string(i)), 1, 5.0f));
+    host->StartCoroutine(silent.back()->Start([&] { ++completed; }));
+  }
+  auto waiting = RetryableRequest::Get(Url("1/bundle"), 1, 5.0f);
+  host->StartCoroutine(waiting->Start([&] { ++completed; }));
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (completed < busy + 1 && std::chrono::steady_clock::now() < until) {
+    Step(0.016f, 0.1);  // a tenth of a second of real time a frame
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(completed, busy + 1);
+  for (const auto& s : silent) EXPECT_TRUE(s->isHttpError());
+  EXPECT_FALSE(waiting->isHttpError()) << waiting->error().value_or("");
+  EXPECT_EQ(waiting->getText(), std::string(64, 'b'));
 }
 
 TEST_F(RetryableRequestTest, AbortEndsTheRunAndDownloadStreamsIntoTheCallback) {

@@ -191,6 +191,7 @@ struct WebRequest::Impl {
   }
 
   void Start(const std::shared_ptr<WebRequest>& r) {
+    r->transferStarted_ = true;
     CURL* easy = curl_easy_init();
     r->easy_ = easy;
     curl_easy_setopt(easy, CURLOPT_URL, r->url_.c_str());

@@ -68,6 +68,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   const std::string& error() const { return error_; }
   int64_t responseCode() const { return responseCode_; }
   uint64_t downloadedBytes() const { return downloaded_; }
+  // Whether the transfer has left the engine's queue (at most kMaxActive run at once) and been
+  // handed to the transport; a request that waits in the queue has sent nothing yet.
+  bool transferStarted() const { return transferStarted_; }
   // Received bytes over the announced length; 0 while unknown, 1 when done.
   float downloadProgress() const;
 
@@ -122,6 +125,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   uint64_t downloaded_ = 0;
   uint64_t contentLength_ = 0;
   bool headersDelivered_ = false;
+  bool transferStarted_ = false;
   bool sent_ = false;
   bool refused_ = false;
   bool tooLarge_ = false;  // refused for passing the handler's body limit
