@@ -65,10 +65,6 @@ std::vector<CB_Buff::UnitPtr> CB_Buff_Condition::OwnerList() const {
 std::shared_ptr<CB_ActionData> CB_Buff_Condition::CardAction() const {
   const NodePtr& node = ActionNode();
   if (node && node->actionContainer && node->actionContainer->m_actionData) return node->actionContainer->m_actionData;
-  // A node read from the parameters names its card by the action's id.
-  if (node && node->m_param)
-    if (std::shared_ptr<CSON> container = node->m_param->GetObject("actionContainer"))
-      if (auto id = container->GetString("m_actionId")) return CDatabase::Action().GetData(*id);
   return nullptr;
 }
 
@@ -132,9 +128,9 @@ bool CB_Buff_ActionSPCondition::Decide() {
 bool CB_Buff_ActionPositionDistanceCondition::Decide() {
   const NodePtr& node = ActionNode();
   CGridVector position, start;
-  if (node && node->m_param) {
-    position = node->m_param->GetGridVector("m_actionPosition", CGridVector());
-    start = node->m_param->GetGridVector("m_posUnitStart", CGridVector());
+  if (node) {
+    position = node->m_actionPosition;
+    start = node->m_posUnitStart;
   }
   const float length = (position - start).magnitudeFloat();
   const bool holds = Compare(length, ParamEnum("CompareType", EConditionCompare::Less),
@@ -334,8 +330,8 @@ bool CB_Buff_TargetDirectionCondition::Decide() {
       continue;
     }
     CGridVector v = owner ? owner->m_position - t->m_position : CGridVector();
-    if (circle && node && node->m_param) {
-      const CGridVector at = node->m_param->GetGridVector("m_actionPosition", CGridVector());
+    if (circle && node) {
+      const CGridVector at = node->m_actionPosition;
       v = at - t->m_position;
       // A target at the action position has no direction from it: it is tested along (1, 1).
       if (v == CGridVector()) v = CGridVector(1.0f, 1.0f);
@@ -442,8 +438,7 @@ bool CB_Buff_BuffCondition::Decide() {
     examined = nullptr;
     const NodePtr& node = ActionNode();
     CB_WorldData* world = World();
-    if (node && node->m_param && world)
-      if (auto unitId = node->m_param->GetInt("m_unitId")) examined = world->GetUnitObject(*unitId);
+    if (node && world) examined = world->GetUnitObject(node->m_unitId);
   }
   if (!examined) return false;
   bool found, missing;
@@ -502,17 +497,15 @@ void CB_Buff_DebugLog::OnAttach() {
   UnitPtr owner = unitObject();
   BuffDataPtr record = buffData();
   const NodePtr& node = ActionNode();
-  const auto vec = [&node](const char* key) {
-    return (node && node->m_param ? node->m_param->GetGridVector(key, CGridVector()) : CGridVector()).ToString();
+  const auto vec = [&node](CGridVector CB_ActionNode::*field) {
+    return (node ? (*node).*field : CGridVector()).ToString();
   };
   std::string line = std::to_string(owner ? owner->m_id : -1) + " : [DebugLog Buff] : " + ParamString("Log", "");
   line += "\nBuffCaster: " + std::to_string(record ? record->m_casterID : -1);
-  line += "\nAction PS: " + vec("m_posUnitStart");
-  line += "\nAction PE: " + vec("m_posUnitEnd");
-  line += "\nAction AP: " + vec("m_actionPosition");
-  if (node && node->m_param)
-    if (std::shared_ptr<CSON> targets = node->m_param->GetArray("m_TargetUnitIds"); targets && targets->Count() > 0)
-      if (CSON::ElementPtr first = targets->Item(0)) line += "\nTargeted : " + std::to_string(first->Int());
+  line += "\nAction PS: " + vec(&CB_ActionNode::m_posUnitStart);
+  line += "\nAction PE: " + vec(&CB_ActionNode::m_posUnitEnd);
+  line += "\nAction AP: " + vec(&CB_ActionNode::m_actionPosition);
+  if (node && !node->m_TargetUnitIds.empty()) line += "\nTargeted : " + std::to_string(node->m_TargetUnitIds.front());
   std::string card = "Null";
   if (node && node->actionContainer && node->actionContainer->m_actionData) card = node->actionContainer->m_actionData->RowId();
   line += "\nActionContainer : " + card + "\n";

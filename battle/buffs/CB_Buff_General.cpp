@@ -231,11 +231,7 @@ void CB_Buff_General::ReadActionNode() {
   bool any = false;
   for (const std::string& key : ActionNodeKeys()) any = any || params->ContainsKey(key);
   if (!any) return;
-  _actionNode = std::make_shared<CB_ActionNode>();
-  for (const std::string& key : ActionNodeKeys()) {
-    const int32_t index = params->IndexOfKey(key);
-    if (index >= 0) _actionNode->m_param->Item(key, params->Elements()[static_cast<size_t>(index)]->Clone());
-  }
+  _actionNode = CB_ActionNode::FromCSON(*params);
 }
 
 void CB_Buff_General::ReadGeneralInfo() {
@@ -507,26 +503,23 @@ void CB_Buff_General::Triggered(bool doVisualEffect, const UnitPtr& clonedUnit, 
 std::shared_ptr<CSON> CB_Buff_General::ActionNodeData() const {
   auto data = std::make_shared<CSON>();
   std::shared_ptr<CSON> params = Params();
-  if (params && params->ContainsKey("m_actionPosition") && _actionNode)
+  if (params && params->ContainsKey("m_actionPosition") && _actionNode) {
+    std::shared_ptr<CSON> form = _actionNode->ToCSON();
     for (const std::string& key : ActionNodeKeys()) {
-      const int32_t index = _actionNode->m_param->IndexOfKey(key);
-      if (index >= 0) data->Item(key, _actionNode->m_param->Elements()[static_cast<size_t>(index)]->Clone());
+      const int32_t index = form->IndexOfKey(key);
+      if (index >= 0) data->Item(key, form->Elements()[static_cast<size_t>(index)]->Clone());
     }
+  }
   return data;
 }
 
 std::vector<CB_Buff::UnitPtr> CB_Buff_General::_GetHitTargets(std::vector<UnitPtr> listToAppend,
                                                                const NodePtr& actionnode) {
   const NodePtr& node = actionnode ? actionnode : _actionNode;
-  if (!node || !node->m_param) return listToAppend;
-  const CSON::Element* hits = Element(node->m_param.get(), "m_HitUnitIds");
-  if (hits && hits->ElementType() == EType::ARRAY) {
-    std::shared_ptr<CSON> ids = node->m_param->GetArray("m_HitUnitIds");
-    for (int32_t i = 0; i < ids->Count(); ++i) {
-      CSON::ElementPtr e = ids->Item(i);
-      if (!e || e->ElementType() != EType::INTEGER) continue;
-      if (UnitPtr unit = UnitById(e->RawInt())) listToAppend.push_back(unit);
-    }
+  if (!node) return listToAppend;
+  if (node->m_HitUnitIds) {
+    for (int32_t id : *node->m_HitUnitIds)
+      if (UnitPtr unit = UnitById(id)) listToAppend.push_back(unit);
     return listToAppend;
   }
   // A node without a hit list: the targets its card's action picks come with the battle actions;
@@ -670,20 +663,19 @@ void CB_Buff_General::AttachEntry(CSON& entry, const std::vector<UnitPtr>& targe
     case Target::ACTION_CONTAINER_OWNER: {
       // The unit that holds the card of the buff's action node; the child gets the entry's own
       // parameters, is not reported to the caller, and ends the list.
-      std::shared_ptr<CSON> container =
-          _actionNode && _actionNode->m_param ? _actionNode->m_param->GetObject("actionContainer") : nullptr;
+      std::shared_ptr<CB_ActionContainer> container = _actionNode ? _actionNode->actionContainer : nullptr;
       CB_WorldData* world = World();
       if (!container || !world) {
         LogMissingOnce("card container");
         break;
       }
-      const int32_t team = container->GetInt("m_ownerTeam", -1);
-      const int32_t index = container->GetInt("m_ownerTeamUnitIndex", -1);
+      const EB_Team team = container->m_ownerTeam;
+      const int32_t index = container->m_ownerTeamUnitIndex;
       std::vector<UnitPtr> all;
       world->GetAllUnits(all);
       UnitPtr holder;
       for (const UnitPtr& u : all)
-        if (u && static_cast<int32_t>(u->m_team) == team && u->m_teamIndex == index) holder = u;
+        if (u && u->m_team == team && u->m_teamIndex == index) holder = u;
       if (!holder) break;
       BuffDataPtr record = holder->AttachBuff(caster, type, desc.param);
       if (record && !record->IsBuffDead()) AddAttachedBuffInstanceId(record->m_ownerID, record->m_buffInstanceID);
@@ -727,23 +719,9 @@ void CB_Buff_General::RefreshActionNode(const NodePtr& node) {
   if (_actionNode) _actionNode->actionContainer = node->actionContainer;
 }
 
-std::shared_ptr<CSON> CB_Buff_General::ActionNodeToCSON(const CB_ActionNode& node) {
-  std::shared_ptr<CSON> data = node.m_param ? node.m_param->Clone() : std::make_shared<CSON>();
-  if (node.actionContainer) {
-    auto container = std::make_shared<CSON>();
-    container->SetInt("m_id", node.actionContainer->m_id);
-    container->SetInt("m_ownerTeam", node.actionContainer->m_ownerTeam);
-    container->SetInt("m_ownerTeamUnitIndex", node.actionContainer->m_ownerTeamUnitIndex);
-    data->SetObject("actionContainer", container);
-  }
-  return data;
-}
+std::shared_ptr<CSON> CB_Buff_General::ActionNodeToCSON(const CB_ActionNode& node) { return node.ToCSON(); }
 
-CB_Buff::NodePtr CB_Buff_General::ActionNodeFromCSON(const CSON& data) {
-  auto node = std::make_shared<CB_ActionNode>();
-  node->m_param = data.Clone();
-  return node;
-}
+CB_Buff::NodePtr CB_Buff_General::ActionNodeFromCSON(const CSON& data) { return CB_ActionNode::FromCSON(data); }
 
 // ---- Detach ----
 

@@ -96,8 +96,8 @@ bool CB_Buff_OnBeingDamagePosition::Passes(const CB_UnitObject& owner, const Uni
       areaType = area->GetEnum("Type", EAreaType::NONE);
       if (areaType == EAreaType::LINE) fixedLength = CActionReader::ReadLineInfo(*area)->GetLength().unit >= 0.0f;
     }
-    const CGridVector actionPosition = node->m_param->GetGridVector("m_actionPosition", damager->m_position);
-    const CGridVector end = node->m_param->GetGridVector("m_posUnitEnd", damager->m_position);
+    const CGridVector actionPosition = node->m_actionPosition;
+    const CGridVector end = node->m_posUnitEnd;
     if (areaType == EAreaType::CIRCLE) {
       degreePoint = distancePoint = netPoint = actionPosition;
       distanceRadii = ownerRadius;

@@ -44,13 +44,7 @@ class OnEventTest : public unittest::BattleFixture {
     auto node = std::make_shared<CB_ActionNode>();
     node->actionContainer = std::make_shared<CB_ActionContainer>();
     node->actionContainer->m_actionData = data;
-    auto ids = std::make_shared<CSON>();
-    for (int32_t id : hits) {
-      auto e = CSON::Element::New();
-      e->Int(id);
-      ids->Push(e);
-    }
-    node->m_param->SetArray("m_HitUnitIds", ids);
+    node->m_HitUnitIds = hits;
     return node;
   }
 
@@ -237,12 +231,12 @@ TEST_F(OnEventTest, RefreshActionNodeHandsTheLastActionOnOnATick) {
   RunToEnd(owner->OnTick());
   EXPECT_FALSE(record->m_param->ContainsKey("m_actionPosition"));
   auto node = Node(EActionCategory::CARD, EActionChainPhase::END, false, {enemy->m_id});
-  node->m_param->SetInt("m_actionPosition", 7);
+  node->m_actionPosition = CGridVector(7.0f, 0.0f);
   RunToEnd(owner->OnAfterAnyUnitAction(enemy, node));
   RunToEnd(owner->OnTick());
   auto marks = CB_Buff::GetBuffOnUnitByBuffId(*owner, "mark");
   ASSERT_FALSE(marks.empty());
-  EXPECT_EQ(marks.back()->m_param->GetInt("m_actionPosition", 0), 7);
+  EXPECT_EQ(marks.back()->m_param->GetGridVector("m_actionPosition", CGridVector()), CGridVector(7.0f, 0.0f));
 }
 
 TEST_F(OnEventTest, CopiesFollowTheEventAndCategory) {

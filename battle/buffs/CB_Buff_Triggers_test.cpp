@@ -166,7 +166,7 @@ TEST_F(TriggerTest, ACircleCentredOnTheOwnerPassesTheDirectionTest) {
   auto node = std::make_shared<CB_ActionNode>();
   node->actionContainer = std::make_shared<CB_ActionContainer>();
   node->actionContainer->m_actionData = data;
-  node->m_param->SetGridVector("m_actionPosition", owner->m_position);
+  node->m_actionPosition = owner->m_position;
   auto record = Make("OnBeingDamagePosition", R"("Degree":[{"From":-10,"To":10}],"Distance":[{"From":5,"To":6}])", true);
   CB_DamageInfo info(CB_Damage(enemy->m_id, 10, DT::FIRE_DAMAGE, true), node, EB_EffectSource::CARD);
   record->m_buff()->BeforeBeingDamage(enemy, info);
@@ -236,7 +236,7 @@ TEST_F(TriggerTest, KnockBackSummonAndTrapHandTheirTreesOn) {
       owner, "OnKnockBackHit",
       Params(std::string(R"({"m_HitUnitIds":[)") + std::to_string(enemy->m_id) + R"(],"Buff":[)" + kMark + "]}"));
   auto knockNode = std::make_shared<CB_ActionNode>();
-  knockNode->m_param->SetInt("m_actionPosition", 4);
+  knockNode->m_actionPosition = CGridVector(4.0f, 0.0f);
   BuffOf<CB_Buff_OnKnockBackHit>(knock).OnKnockBackHit(knockNode);
   EXPECT_EQ(Count(*enemy, "mark"), 1);
 

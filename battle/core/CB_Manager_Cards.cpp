@@ -37,17 +37,7 @@ CB_Manager::ContainerPtr CB_Manager::GetContainer(int32_t id) const {
 }
 
 CB_Manager::ContainerPtr CB_Manager::BuildContainer(const std::string& actionId, EWeaponQuality quality, bool withId) {
-  auto row = CDatabase::Action().GetData(actionId);
-  if (!row) {
-    engine::Debug::LogError("Null ? " + actionId);
-    return nullptr;
-  }
-  auto container = std::make_shared<CB_ActionContainer>();
-  container->m_actionData = row->Clone();
-  container->m_quality = quality;
-  container->m_id = withId ? CGlobalID::Get() : -1;
-  container->m_ownerTeamUnitIndex = -1;
-  return container;
+  return CB_ActionContainer::Build(actionId, quality, withId);
 }
 
 int32_t CB_Manager::GetTeamHandCardMaxCount(EB_Team team) {
@@ -111,7 +101,7 @@ void CB_Manager::BuildDeck(EB_Team team, CB_TeamStatus& status) {
       const EWeaponQuality quality = row->m_param()->GetEnum<EWeaponQuality>("FixedQuality", card.Quality);
       auto container = BuildContainer(card.ActionId, quality, true);
       if (!container) continue;
-      container->m_ownerTeam = static_cast<int32_t>(team);
+      container->m_ownerTeam = team;
       container->m_ownerTeamUnitIndex = unit->m_teamIndex;
       status.m_cardInDeck.push_back(container->m_id);
       if (auto* list = status.m_cardInDeckByClass.Find(className)) list->push_back(container->m_id);
@@ -324,7 +314,7 @@ std::vector<CB_Manager::ContainerPtr> CB_Manager::GetCardsInHand(const UnitPtr& 
 int32_t CB_Manager::RemoveCardInHand(int32_t id) {
   auto card = GetContainer(id);
   if (!card) return -1;
-  const auto team = static_cast<EB_Team>(card->m_ownerTeam);
+  const auto team = card->m_ownerTeam;
   auto status = CardTeamStatus(team);
   auto it = std::find(status->m_cardInHand.begin(), status->m_cardInHand.end(), id);
   if (it == status->m_cardInHand.end()) return -1;
@@ -336,7 +326,7 @@ int32_t CB_Manager::RemoveCardInHand(int32_t id) {
 void CB_Manager::DiscardAndReplaceCardInHard(int32_t id) {
   auto card = GetContainer(id);
   if (!card) return;
-  const auto team = static_cast<EB_Team>(card->m_ownerTeam);
+  const auto team = card->m_ownerTeam;
   auto status = CardTeamStatus(team);
   auto it = std::find(status->m_cardInHand.begin(), status->m_cardInHand.end(), id);
   if (it == status->m_cardInHand.end()) return;

@@ -85,7 +85,7 @@ TEST_F(CardsTest, TheDeckIsBuiltFromTheTeamRecordByClass) {
   EXPECT_EQ(Status().m_cardInDeck.size(), 3u);
   EXPECT_EQ(manager->m_actionContainers.size(), 4u);
   for (const auto& [id, card] : manager->m_actionContainers) {
-    EXPECT_EQ(card->m_ownerTeam, static_cast<int32_t>(EB_Team::Player1));
+    EXPECT_EQ(card->m_ownerTeam, EB_Team::Player1);
     EXPECT_EQ(card->m_ownerTeamUnitIndex, ActionOf(id).find("Shot") != std::string::npos ? 1 : 0) << ActionOf(id);
   }
   // A drawn card leaves the deck and its class list together.

@@ -321,7 +321,7 @@ void CB_Manager::AddGameStartBuff(int32_t containerId) {
   if (!container) return;
   CB_WorldData* world = WorldData();
   if (!world) return;
-  const auto team = static_cast<EB_Team>(container->m_ownerTeam);
+  const auto team = container->m_ownerTeam;
   auto status = world->GetTeamStatus(team);
   if (container->m_ownerTeamUnitIndex < 0 || container->m_ownerTeamUnitIndex >= static_cast<int32_t>(status->m_units.size()))
     return;

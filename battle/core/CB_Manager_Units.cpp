@@ -93,11 +93,7 @@ void CB_Manager::TriggerSpawnEvent(const UnitPtr& target) {
     engine::Debug::LogError(std::string("The spawn event's action row is missing: ") + EMPTY_ACTION);
     return;
   }
-  auto node = std::make_shared<CB_ActionNode>();
-  node->actionContainer = std::make_shared<CB_ActionContainer>();
-  node->actionContainer->m_id = CGlobalID::Get();
-  node->actionContainer->m_quality = EWeaponQuality::NORMAL;
-  node->actionContainer->m_actionData = row;
+  auto node = CB_ActionNode::Build(row, unit.get(), EWeaponQuality::NORMAL, true);
   const int32_t actionNumber = CB_Coroutine_Utility::ActionNumber;
   StartTask(view->OnSingleAction(m_currentTurnDataTrue, node, nullptr));
   CB_Coroutine_Utility::ActionNumber = actionNumber;
@@ -117,7 +113,7 @@ void CB_Manager::KillUnit(int32_t unitId) {
   }
   std::vector<int32_t> cards;
   for (const auto& [id, container] : m_actionContainers)
-    if (container && container->m_ownerTeam == static_cast<int32_t>(unit->m_team) &&
+    if (container && container->m_ownerTeam == unit->m_team &&
         container->m_ownerTeamUnitIndex == unit->m_teamIndex)
       cards.push_back(id);
   std::sort(cards.begin(), cards.end());
