@@ -16,11 +16,6 @@ bool ProjectCorners(const engine::RectTransform* rectTransform, const engine::Ca
   if (!rectTransform) return false;
   rectTransform->GetWorldCorners(CUtility::WorldCorners);
   engine::Camera* camera = canvas ? canvas->worldCamera() : nullptr;
-  if (!camera && canvas && canvas->renderMode() == engine::RenderMode::ScreenSpaceOverlay) {
-    // An overlay canvas lays its elements out in screen pixels: the world corners are the screen's.
-    for (size_t i = 0; i < 4; ++i) CUtility::ScreenCorners[i] = CUtility::WorldCorners[i];
-    return true;
-  }
   if (!camera) return false;
   for (size_t i = 0; i < 4; ++i) CUtility::ScreenCorners[i] = camera->WorldToScreenPoint(CUtility::WorldCorners[i]);
   return true;

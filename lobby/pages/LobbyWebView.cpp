@@ -1,5 +1,6 @@
 #include "lobby/pages/LobbyWebView.h"
 
+#include <array>
 #include <cmath>
 
 #include "core/app/CGlobalManager.h"
@@ -19,6 +20,17 @@ engine::Canvas* RootCanvas(engine::Transform* t) {
   for (; t; t = t->parent())
     if (auto* c = t->gameObject()->GetComponent<engine::Canvas>()) found = c;
   return found;
+}
+
+// The rectangle in GUI coordinates (origin top left). A canvas with a camera is projected by it;
+// an overlay canvas lays its elements out in screen pixels, so their world corners are the screen's.
+engine::Rect GuiRect(engine::RectTransform* rect) {
+  engine::Canvas* canvas = RootCanvas(rect);
+  if (canvas && canvas->worldCamera()) return RectTransformExtension::GetGlobalGuiRect(rect, canvas);
+  std::array<engine::Vector3, 4> corners;  // bottom left, top left, top right, bottom right
+  rect->GetWorldCorners(corners);
+  const float h = static_cast<float>(engine::Screen::height());
+  return {corners[1].x, h - corners[1].y, corners[2].x - corners[1].x, corners[1].y - corners[0].y};
 }
 
 }  // namespace
@@ -51,7 +63,7 @@ void LobbyWebView::UpdateMargin(engine::GameObject* owner, bool force) {
   engine::RectTransform* rect = placeholder_.Get();
   if (!rect) rect = dynamic_cast<engine::RectTransform*>(owner->transform());
   if (!rect) return;
-  const engine::Rect r = RectTransformExtension::GetGlobalGuiRect(rect, RootCanvas(rect));
+  const engine::Rect r = GuiRect(rect);
   const float w = static_cast<float>(engine::Screen::width());
   const float h = static_cast<float>(engine::Screen::height());
   int32_t nativeW = 0, nativeH = 0;
