@@ -28,6 +28,7 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/net/WebRequest.h"
+#include "engine/render/ShaderVariantCollection.h"
 #include "engine/scene/SceneManager.h"
 #include "publish/kits/CPublishManager.h"
 #include "services/analytics/TASDKHelper.h"
@@ -486,3 +487,31 @@ namespace {
 const engine::ResetRegistry::Registration kReset{"CAssetBundleManager.SceneLoaderConcrete",
                                                  &CAssetBundleManager::SceneLoaderConcrete::ResetForTests};
 }  // namespace
+
+engine::IEnumerator CAssetBundleManager::WarmUpShaderVars() {
+  const double start = engine::Time::realtimeSinceStartupAsDouble();
+  auto handle = AssetBundleManager::Instance().GetBundleAsync(kShaderVariantsBundle);
+  co_yield engine::IEnumerator(handle);
+  int32_t count = 0;
+  shaderVariants_.clear();
+  if (const auto& bundle = handle->AssetBundle()) {
+    shaderVariantsBundle_ = bundle;
+    for (const std::string& name : bundle->GetAllAssetNames()) {
+      auto asset = bundle->LoadAsset(name);
+      if (!asset || !engine::ShaderVariantCollection::IsCollection(*asset)) continue;
+      std::string error;
+      auto collection = engine::ShaderVariantCollection::FromAsset(*asset, error);
+      if (!collection) {
+        CLog::Error("[WarmUpShaderVars] " + error);
+        continue;
+      }
+      collection->WarmUp();
+      shaderVariants_.push_back(std::move(collection));
+      ++count;
+    }
+  } else {
+    CLog::Error(std::string("[WarmUpShaderVars] the bundle cannot be loaded: ") + kShaderVariantsBundle);
+  }
+  CLog::Warn(CompositeFormat::Format("[WarmUpShaderVars] Over: {0}, {1}", count,
+                                     engine::Time::realtimeSinceStartupAsDouble() - start));
+}

@@ -31,6 +31,9 @@
 #include "engine/object/MonoBehaviour.h"
 
 class CObjLoaderProxy;
+namespace engine {
+class ShaderVariantCollection;
+}
 
 class CAssetBundleManager : public engine::MonoBehaviour {
  public:
@@ -198,6 +201,13 @@ class CAssetBundleManager : public engine::MonoBehaviour {
   // until UnloadProxy.
   engine::IEnumerator LoadByProxy(engine::Ref<CObjLoaderProxy> proxy);
   void UnloadProxy(const CObjLoaderProxy& proxy);
+
+  // Compiles the shader variants of the bundle "graphic/_shadervariants" ahead of their first
+  // use, every collection in order. The bundle stays loaded.
+  static constexpr const char* kShaderVariantsBundle = "graphic/_shadervariants";
+  engine::IEnumerator WarmUpShaderVars();
+  const std::vector<std::shared_ptr<engine::ShaderVariantCollection>>& ShaderVariants() const { return shaderVariants_; }
+
   int32_t LoadingProxyNum() const { return _loadingProxyNum; }
   engine::IEnumerator CheckLevelScene(std::string levelId, std::function<void(bool)> callback);
 
@@ -223,4 +233,6 @@ class CAssetBundleManager : public engine::MonoBehaviour {
   std::string _patchVersionPlatform;
   int32_t _loadingProxyNum = 0;
   bool stopped_ = false;
+  std::shared_ptr<engine::AssetBundle> shaderVariantsBundle_;
+  std::vector<std::shared_ptr<engine::ShaderVariantCollection>> shaderVariants_;
 };

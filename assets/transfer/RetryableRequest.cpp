@@ -1,5 +1,9 @@
 #include "assets/transfer/RetryableRequest.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "core/app/LoopRunner.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/assets/AssetBundle.h"
@@ -146,6 +150,32 @@ engine::IEnumerator RetryableRequest::Start(std::function<void()> onComplete, Pr
   if (onComplete) onComplete();
 }
 
+namespace {
+
+engine::Task<> RunSteps(std::shared_ptr<RetryableRequest> self, engine::IEnumerator routine, int32_t delayMs,
+                        const bool* stop) {
+  std::vector<engine::IEnumerator> stack;
+  stack.push_back(std::move(routine));
+  const float delay = static_cast<float>(std::max(delayMs, 0)) / 1000.0f;
+  while (!stack.empty() && !*stop) {
+    if (!stack.back().MoveNext()) {
+      stack.pop_back();
+      continue;
+    }
+    const engine::YieldValue& yielded = stack.back().Current();
+    if (yielded.kind() == engine::YieldValue::Kind::Routine) stack.push_back(yielded.routine());
+    co_await LoopRunner::Delay(delay);
+  }
+}
+
+}  // namespace
+
+void RetryableRequest::StartAsync(std::function<void()> onComplete, ProgressCallback onProgress, int32_t delayMs) {
+  stopAsync_ = false;
+  // The run holds this request, so the flag it reads lives as long as the run.
+  task_ = RunSteps(shared_from_this(), Start(std::move(onComplete), std::move(onProgress)), delayMs, &stopAsync_);
+}
+
 void RetryableRequest::Release() {
   DisposeHandler(req);
   req.reset();
@@ -185,6 +215,7 @@ void RetryableRequest::Abort() {
   error_ = "abort";
   _retryTimes = 0;
   if (req) req->Abort();
+  stopAsync_ = true;
 }
 
 void RetryableRequest::Abort2() {
@@ -199,4 +230,5 @@ void RetryableRequest::Dispose() {
   _doneReq.reset();
   error_.reset();
   _factory = nullptr;
+  task_ = engine::Task<>();
 }

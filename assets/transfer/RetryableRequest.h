@@ -15,6 +15,7 @@
 
 #include "assets/transfer/StreamingDownloadHandlers.h"
 #include "engine/loop/IEnumerator.h"
+#include "engine/loop/Task.h"
 #include "engine/net/WebRequest.h"
 
 namespace engine {
@@ -49,6 +50,13 @@ class RetryableRequest : public std::enable_shared_from_this<RetryableRequest> {
   ~RetryableRequest();
 
   engine::IEnumerator Start(std::function<void()> onComplete = nullptr, ProgressCallback onProgress = nullptr);
+  // The steps of Start run by an awaitable task of its own (kept in task()) rather than by a
+  // component's step scheduler: one step, then the given delay in milliseconds, and so on; every
+  // per-frame wait and the pause between tries is one step. An exception of a step ends the task
+  // with it.
+  void StartAsync(std::function<void()> onComplete = nullptr, ProgressCallback onProgress = nullptr,
+                  int32_t delayMs = 0);
+  const engine::Task<>& task() const { return task_; }
 
   bool isDone() const { return _doneReq != nullptr || _retryTimes <= 0; }
   const std::optional<std::string>& error() const { return error_; }
@@ -95,5 +103,8 @@ class RetryableRequest : public std::enable_shared_from_this<RetryableRequest> {
   std::shared_ptr<engine::WebRequest> _doneReq;
   std::shared_ptr<engine::WebRequest> req;
   bool started_ = false;
+  engine::Task<> task_;
+  // Ends a StartAsync run at its next step (an abort or a dispose).
+  bool stopAsync_ = false;
   std::shared_ptr<engine::AssetBundle> bundle_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/transfer/ReDoMainReq.h"
+#include "core/app/LoopRunner.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
@@ -227,6 +228,45 @@ TEST_F(RetryableRequestTest, BundleRequestsOpenTheBodyOfTheirSuccessfulTry) {
   Run(failed);
   EXPECT_TRUE(failed->isHttpError());
   EXPECT_EQ(failed->getAssetBundle(), nullptr);
+}
+
+// The same tries run by an awaitable task of their own, driven by the loop runner rather than a
+// component; an abort ends the run at its next step.
+TEST_F(RetryableRequestTest, AnAwaitableRunRetriesLikeTheStepTaskAndStopsOnAbort) {
+  LoopRunner::Init();
+  srv.SetFault(-1, "1/bundle", Fault{Fault::Kind::Error500, 0, 1, 0, 1});
+  auto req = RetryableRequest::Get(Url("1/bundle"), 3, 5.0f);
+  bool completed = false;
+  int progress = 0;
+  req->StartAsync([&] { completed = true; }, [&](uint64_t, int64_t) { ++progress; }, 0);
+  ASSERT_TRUE(req->task().IsValid());
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!req->task().IsCompleted() && std::chrono::steady_clock::now() < until) {
+    Step(0.016f, 0.016);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(req->task().IsCompleted());
+  EXPECT_FALSE(req->task().IsFaulted());
+  EXPECT_TRUE(completed);
+  EXPECT_GE(progress, 1);
+  EXPECT_FALSE(req->isHttpError());
+  EXPECT_EQ(req->getText(), std::string(64, 'b'));
+  EXPECT_EQ(srv.RequestCount("1/bundle"), 2);
+
+  // A run whose server never answers: the abort ends it at once, without a completion.
+  srv.PutFile("1/slow", std::string(64, 's'));
+  srv.SetFault(-1, "1/slow", Fault{Fault::Kind::Stall, 0, 1, 0, -1});
+  auto stalled = RetryableRequest::Get(Url("1/slow"), 3, 60.0f);
+  bool stalledCompleted = false;
+  stalled->StartAsync([&] { stalledCompleted = true; }, nullptr, 0);
+  StepFrames(5);
+  EXPECT_FALSE(stalled->task().IsCompleted());
+  stalled->Abort();
+  StepFrames(3);
+  EXPECT_TRUE(stalled->task().IsCompleted());
+  EXPECT_TRUE(stalled->isDone());
+  EXPECT_EQ(stalled->error(), std::optional<std::string>("abort"));
+  EXPECT_FALSE(stalledCompleted);
 }
 
 }  // namespace

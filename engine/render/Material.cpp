@@ -2,7 +2,19 @@
 
 #include <mutex>
 
+#include "engine/base/ResetRegistry.h"
+
 namespace engine {
+namespace {
+
+std::shared_ptr<Material>& Sky() {
+  static std::shared_ptr<Material> sky;
+  return sky;
+}
+
+const ResetRegistry::Registration kReset{"engine.RenderSettings", [] { Sky().reset(); }};
+
+}  // namespace
 
 int32_t Material::PropertyToID(const std::string& property) {
   // Ids only ever grow, so a reset between tests is not needed: a name keeps its id.
@@ -12,5 +24,8 @@ int32_t Material::PropertyToID(const std::string& property) {
   auto [it, added] = ids.emplace(property, static_cast<int32_t>(ids.size()) + 1);
   return it->second;
 }
+
+const std::shared_ptr<Material>& RenderSettings::skybox() { return Sky(); }
+void RenderSettings::skybox(std::shared_ptr<Material> material) { Sky() = std::move(material); }
 
 }  // namespace engine

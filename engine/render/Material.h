@@ -1,8 +1,11 @@
 #pragma once
-// A material as state: its name and the float and colour properties set on it, by property id.
-// Nothing is drawn; a test or a later renderer reads what was set.
+// A material as state: its name, the float, colour and vector inputs set on it (by property name
+// or by the id of that name) and its keywords. No shader runs; what the game sets can be read
+// back by the game and its tests.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -12,8 +15,7 @@ namespace engine {
 
 class Material {
  public:
-  Material() = default;
-  explicit Material(std::string name) : name_(std::move(name)) {}
+  explicit Material(std::string name = "") : name_(std::move(name)) {}
 
   const std::string& name() const { return name_; }
   void name(std::string value) { name_ = std::move(value); }
@@ -29,17 +31,43 @@ class Material {
     return it == floats_.end() ? 0.0f : it->second;
   }
   float GetFloat(const std::string& property) const { return GetFloat(PropertyToID(property)); }
-  bool HasProperty(int32_t id) const { return floats_.count(id) != 0 || colors_.count(id) != 0; }
+
   void SetColor(int32_t id, Color value) { colors_[id] = value; }
+  // Clear when it was never set.
   Color GetColor(int32_t id) const {
     auto it = colors_.find(id);
     return it == colors_.end() ? Color::clear() : it->second;
   }
 
+  void SetVector(int32_t id, Vector4 value) { vectors_[id] = value; }
+  void SetVector(const std::string& property, Vector4 value) { SetVector(PropertyToID(property), value); }
+  // Zero when it was never set.
+  Vector4 GetVector(int32_t id) const {
+    auto it = vectors_.find(id);
+    return it == vectors_.end() ? Vector4() : it->second;
+  }
+  Vector4 GetVector(const std::string& property) const { return GetVector(PropertyToID(property)); }
+
+  bool HasProperty(int32_t id) const { return floats_.count(id) != 0 || colors_.count(id) != 0 || vectors_.count(id) != 0; }
+  bool HasProperty(const std::string& property) const { return HasProperty(PropertyToID(property)); }
+
+  void EnableKeyword(const std::string& keyword) { keywords_.insert(keyword); }
+  void DisableKeyword(const std::string& keyword) { keywords_.erase(keyword); }
+  bool IsKeywordEnabled(const std::string& keyword) const { return keywords_.count(keyword) != 0; }
+
  private:
   std::string name_;
   std::unordered_map<int32_t, float> floats_;
   std::unordered_map<int32_t, Color> colors_;
+  std::unordered_map<int32_t, Vector4> vectors_;
+  std::set<std::string> keywords_;
+};
+
+// What the open scenes are lit and backed with: the sky material (none by default).
+class RenderSettings {
+ public:
+  static const std::shared_ptr<Material>& skybox();
+  static void skybox(std::shared_ptr<Material> material);
 };
 
 }  // namespace engine

@@ -115,6 +115,7 @@ engine::IEnumerator CL_InstructionPage::SetUp() {
   if (IUI_Button* b = ExitButton.Get()) exitSubscription_ = b->OnPressed.Add(back);
   if (IUI_Button* b = BlockButton.Get()) blockSubscription_ = b->OnPressed.Add(back);
   SetupTabObjects();
+  UpdateWebViewMargin();
   ShowWebview(true);
   co_return;
 }
@@ -223,9 +224,29 @@ engine::IEnumerator CL_InstructionPage::LoadURL(std::string url) {
   _coroutine = engine::Coroutine();
 }
 
-void CL_InstructionPage::ShowWebview(bool show) { webView_.visible = show; }
+void CL_InstructionPage::ShowWebview(bool show) {
+  webView_.visible = show;
+  nativeView_.Placeholder(WebContentPlaceholder.Get());
+  if (engine::WebView* view = nativeView_.View(gameObject()); view && show && view->Url() != webView_.loadedUrl)
+    view->LoadURL(webView_.loadedUrl);
+  nativeView_.Show(gameObject(), show);
+}
+
+void CL_InstructionPage::UpdateWebViewMargin() {
+  nativeView_.Placeholder(WebContentPlaceholder.Get());
+  nativeView_.UpdateMargin(gameObject(), true);
+}
+
+void CL_InstructionPage::Update() {
+  // Only while the page shows: a popup hides the web view, and it follows its placeholder.
+  if (!_show) return;
+  nativeView_.Tick(gameObject());
+  webView_.visible = nativeView_.Shown();
+}
 
 void CL_InstructionPage::Show(bool show, bool animated) {
+  _show = show;
+  nativeView_.ClearReShow();
   if (CUI_Transition* t = transition.Get()) t->Show(show, animated);
   if (engine::GameObject* go = gameObject(); go && show) go->SetActive(true);
   if (!show) {

@@ -12,7 +12,10 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
+#include "engine/native/WebView.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/pages/CUI_InstructionPage_TabObject.h"
+#include "lobby/pages/LobbyWebView.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
@@ -74,9 +77,12 @@ class CL_InstructionPage : public CLobbyPageBase {
   std::shared_ptr<const engine::ObjectTemplate> tabObjectPrefabs;
   engine::Ref<engine::Transform> content;
   engine::Ref<CUI_Transition> transition;
+  // The rectangle the web view is placed over (the page's own when none).
+  engine::Ref<engine::RectTransform> WebContentPlaceholder;
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CL_InstructionPage, ExitButton), CLIENT_FIELD(CL_InstructionPage, BlockButton),
-                      CLIENT_FIELD(CL_InstructionPage, content), CLIENT_FIELD(CL_InstructionPage, transition)};
+                      CLIENT_FIELD(CL_InstructionPage, content), CLIENT_FIELD(CL_InstructionPage, transition),
+                      CLIENT_FIELD(CL_InstructionPage, WebContentPlaceholder)};
   }
 
   static const std::vector<std::string>& AllLz();
@@ -103,7 +109,13 @@ class CL_InstructionPage : public CLobbyPageBase {
   void currentSelectedTab(CUI_InstructionPage_TabItem* tab, CUI_InstructionPage_TabObject* owner);
   const std::vector<engine::Ref<CUI_InstructionPage_TabObject>>& TabObjects() const { return tabObjects; }
   const WebViewState& WebView() const { return webView_; }
+  engine::WebView* NativeWebView() { return nativeView_.View(gameObject()); }
+  // Places the web view over the placeholder rectangle.
+  void UpdateWebViewMargin();
   const std::string& CurrentUrl() const { return _url; }
+
+ protected:
+  void Update() override;
 
  private:
   void SetupTabObjects();
@@ -119,5 +131,7 @@ class CL_InstructionPage : public CLobbyPageBase {
   engine::Ref<CUI_InstructionPage_TabObject> _CurrentSelectedMainTab;
   engine::Ref<CUI_InstructionPage_TabItem> _currentSelectedTab;
   WebViewState webView_;
+  LobbyWebView nativeView_;
+  bool _show = false;
   int exitSubscription_ = 0, blockSubscription_ = 0;
 };

@@ -46,6 +46,7 @@ engine::IEnumerator CL_NewsPage::SetUp() {
     engine::Debug::LogError("_newsPage instance don't exist");
     co_return;
   }
+  if (!_newsPage->WebContentPlaceHolder && WebContentPlaceHolder) _newsPage->WebContentPlaceHolder = WebContentPlaceHolder;
   co_yield _newsPage->SetUp();
   _setup = true;
   _settingUp = false;

@@ -6,6 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/shell/CLobbyPageBase.h"
 
 class CNewsPage;
@@ -13,6 +16,10 @@ class CNewsPage;
 class CL_NewsPage : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "News";
+
+  // The page's content rectangle: the panel's web view is placed over it unless the panel has its own.
+  engine::Ref<engine::RectTransform> WebContentPlaceHolder;
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_NewsPage, WebContentPlaceHolder)}; }
 
   // Runs before the page's template is loaded: makes the news panel when none exists.
   static engine::IEnumerator PreSetUp();

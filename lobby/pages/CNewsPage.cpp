@@ -124,6 +124,13 @@ void CNewsPage::Awake() {
   if (!g_instance.Get()) g_instance = engine::Ref<CNewsPage>(this);
 }
 
+void CNewsPage::Update() {
+  // Only while the panel shows: a popup hides the web view, and it follows its placeholder.
+  if (!_show) return;
+  webView_.Tick(gameObject());
+  _showWebView = webView_.Shown();
+}
+
 void CNewsPage::OnDestroy() {
   StopCoroutine();
   if (g_instance.Get() == this) g_instance = engine::Ref<CNewsPage>();
@@ -184,16 +191,7 @@ bool CNewsPage::IsPackagedPathSafe(const std::string& path) {
 
 CNewsPage::Margins CNewsPage::WebViewMargins(float xMin, float yMin, float xMax, float yMax, float uiW, float uiH,
                                              float nativeW, float nativeH) {
-  Margins m;
-  if (uiW <= 0.0f || uiH <= 0.0f) return m;
-  const double fx = static_cast<double>(nativeW) / uiW;
-  const double fy = static_cast<double>(nativeH) / uiH;
-  // std::nearbyint rounds halves to even in the default rounding mode.
-  m.left = static_cast<int32_t>(std::nearbyint(fx * xMin));
-  m.top = static_cast<int32_t>(std::nearbyint(fy * yMin));
-  m.right = static_cast<int32_t>(std::nearbyint(fx * (uiW - xMax)));
-  m.bottom = static_cast<int32_t>(std::nearbyint(fy * (uiH - yMax)));
-  return m;
+  return LobbyWebView::MarginsFor(xMin, yMin, xMax, yMax, uiW, uiH, nativeW, nativeH);
 }
 
 float CNewsPage::ProgressSpeed(float t, float p) {
@@ -222,6 +220,7 @@ engine::IEnumerator CNewsPage::SetUp() {
       if (auto node = setting->GameConstant->GetObject("NewsPage"))
         _defaultUrl = node->GetString("DefaultUrl", _defaultUrl);
   }
+  UpdateWebViewMargin();
   co_yield CoRefreshNews();
   _ready = true;
 }
@@ -404,10 +403,22 @@ engine::IEnumerator CNewsPage::LoadURL(std::string url) {
 void CNewsPage::ShowWebview(bool show) {
   if (show != _showWebView) engine::Debug::Log(std::string("ShowWebview: ") + (_showWebView ? "True" : "False") + " -> " + (show ? "True" : "False"));
   _showWebView = show;
+  webView_.Use(webViewObject.Get());
+  webView_.Placeholder(WebContentPlaceHolder.Get());
+  if (engine::WebView* view = webView_.View(gameObject()); view && show && view->Url() != webViewAddress_)
+    view->LoadURL(webViewAddress_);
+  webView_.Show(gameObject(), show);
+}
+
+void CNewsPage::UpdateWebViewMargin() {
+  webView_.Use(webViewObject.Get());
+  webView_.Placeholder(WebContentPlaceHolder.Get());
+  webView_.UpdateMargin(gameObject(), true);
 }
 
 void CNewsPage::Show(bool show, bool) {
   _show = show;
+  webView_.ClearReShow();
   gameObject()->SetActive(show);
   if (!show) {
     if (_coroutine && !_coroutine.IsDone()) {

@@ -17,8 +17,11 @@
 #include "engine/base/RecordFields.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
+#include "engine/native/WebView.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/MonoBehaviour.h"
 #include "lobby/pages/CL_NewsPage_NewsModel.h"
+#include "lobby/pages/LobbyWebView.h"
 
 class CWebBase;
 
@@ -48,9 +51,7 @@ class CNewsPage : public engine::MonoBehaviour {
     bool ShowBubble = false;
     bool Active = false;
   };
-  struct Margins {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-  };
+  using Margins = engine::WebView::Margins;
 
   static constexpr const char* kPrefsCategory = "NewsPage";
   static constexpr const char* kDefaultLanguage = "zh-cn";
@@ -61,8 +62,15 @@ class CNewsPage : public engine::MonoBehaviour {
 
   // The number of tab buttons of the panel's template.
   int32_t TabButtonCount = 4;
+  // The rectangle the web view is placed over (the panel's own when none) and the web view (made
+  // on the panel when none).
+  engine::Ref<engine::RectTransform> WebContentPlaceHolder;
+  engine::Ref<engine::WebView> webViewObject;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CNewsPage, TabButtonCount)}; }
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CNewsPage, TabButtonCount), CLIENT_FIELD(CNewsPage, WebContentPlaceHolder),
+                      CLIENT_FIELD(CNewsPage, webViewObject)};
+  }
 
   static CNewsPage* Instance();
 
@@ -99,6 +107,8 @@ class CNewsPage : public engine::MonoBehaviour {
   engine::IEnumerator CoFetchNews();
   void LoadUrlSafe(const std::string& url);
   void ShowWebview(bool show);
+  // Places the web view over the placeholder rectangle.
+  void UpdateWebViewMargin();
   void Exit();
 
   bool IsShow() const { return _show; }
@@ -118,10 +128,12 @@ class CNewsPage : public engine::MonoBehaviour {
   const std::string& Url() const { return _url; }
   const std::string& WebViewAddress() const { return webViewAddress_; }
   bool WebViewShown() const { return _showWebView; }
+  engine::WebView* WebView() { return webView_.View(gameObject()); }
   int32_t FetchCount() const { return fetchCount_; }
 
  protected:
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -146,6 +158,7 @@ class CNewsPage : public engine::MonoBehaviour {
   std::string _currentLoadedPage;
   int32_t _loadedItemIndex = -1;
 
+  LobbyWebView webView_;
   std::vector<TabButtonState> tabs_;
   int32_t activeTab_ = -1;
   std::string webViewAddress_;

@@ -10,6 +10,10 @@
 
 #include "core/device/CPlayerPrefs.h"
 #include "engine/app/Application.h"
+#include "engine/native/WebView.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "ui/popups/CUI_OverlayManager.h"
 #include "engine/net/WebRequest.h"
 #include "engine/object/GameObject.h"
 #include "lobby/pages/BannerModel.h"
@@ -379,6 +383,83 @@ TEST_F(LobbyContentTest, SampleHelpStructureAndPackagedPagesRead) {
   panel->SetDefaultUrl("");
   panel->SetUp().MoveNext();
   EXPECT_EQ(panel->DefaultUrl(), "https://localhost/news/news_list.json");
+}
+
+// The native web view covers everything drawn by the UI: it is placed over the page's content
+// rectangle by device pixels and hides itself while a popup is open, on the news panel and on
+// the help page alike.
+TEST_F(LobbyContentTest, WebViewsSitOverTheirPlaceholderAndHideUnderAPopup) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  ASSERT_TRUE(ui);
+  ui->StartCoroutine(ui->Setup());
+  StepFrames(2);
+  // A UI drawn at half the native resolution: every margin doubles, halves rounding to even.
+  engine::WebView::SetNativeScreenSize(1440, 2560);
+  engine::GameObject* canvasGo = engine::GameObject::CreateUI("Canvas");
+  canvasGo->AddComponent<engine::Canvas>();
+  auto* holder = static_cast<engine::RectTransform*>(
+      engine::GameObject::CreateUI("Holder", canvasGo->transform())->transform());
+  holder->sizeDelta({100, 200});
+  holder->position({51.25f, 1178.25f, 0});  // x 1.25 .. 101.25, from 1.75 below the top
+  const engine::WebView::Margins expected{2, 4, 1238, 2156};
+
+  CNewsPage* panel = MakePanel();
+  panel->WebContentPlaceHolder = engine::Ref<engine::RectTransform>(holder);
+  CNewsPage::LocalizedNewData data;
+  CL_NewsPage_NewsModel item;
+  item.Url = "https://localhost/news/winter.html";
+  data.LocalizedData.Set("en", CNewsPage::NewsDataGroup{{CNewsPage::NewsData{"Notices", {item}, 0}}, 0});
+  panel->Show(true, false);
+  panel->SetData(data);
+  panel->SetupTabs("");
+  StepFrames(3);
+  ASSERT_TRUE(panel->WebViewShown());
+  engine::WebView* view = panel->WebView();
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->GetVisibility());
+  EXPECT_EQ(view->Url(), "https://localhost/news/winter.html");
+  EXPECT_EQ(view->GetMargins(), expected);
+  EXPECT_FALSE(view->MarginsRelative());
+
+  CL_InstructionPage* help = engine::GameObject::CreateUI("Help")->AddComponent<CL_InstructionPage>();
+  help->WebContentPlaceholder = engine::Ref<engine::RectTransform>(holder);
+  help->Show(true, false);
+  help->LoadUrlSafe("https://localhost/help/index.html");
+  StepFrames(3);
+  ASSERT_TRUE(help->WebView().visible);
+  EXPECT_EQ(help->NativeWebView()->GetMargins(), expected);
+
+  // A popup opens: both views are gone within five frames and nothing else hides them.
+  bool answered = false;
+  CUI_MessageBox* box = ui->MessageBox("hello", CUI_MessageBox::MessageBoxType::OK,
+                                       [&](CUI_MessageBox* b, CUI_MessageBox::Result) {
+                                         answered = true;
+                                         b->Dismiss();
+                                       });
+  ASSERT_TRUE(box);
+  StepFrames(5);
+  EXPECT_FALSE(view->GetVisibility());
+  EXPECT_FALSE(panel->WebViewShown());
+  EXPECT_FALSE(help->NativeWebView()->GetVisibility());
+  // They stay hidden while it is open, and come back within five frames of its closing.
+  for (int i = 0; i < 25; ++i) Step(0.016f, 0.016);
+  EXPECT_FALSE(view->GetVisibility());
+  box->Ok->SimulateClickOnce();
+  for (int i = 0; i < 120 && CGlobalManager::UIOverlay()->HasOverlayItem(); ++i) Step(0.016f, 0.016);
+  ASSERT_FALSE(CGlobalManager::UIOverlay()->HasOverlayItem());
+  EXPECT_TRUE(answered);
+  StepFrames(5);
+  EXPECT_TRUE(view->GetVisibility());
+  EXPECT_TRUE(help->NativeWebView()->GetVisibility());
+
+  // The placeholder moves: the view follows; a hidden panel does not bring its view back.
+  holder->position({51.25f + 10.0f, 1178.25f, 0});
+  StepFrames(5);
+  EXPECT_EQ(view->GetMargins().left, 22);
+  panel->Show(false, false);
+  ui->MessageBox("again", CUI_MessageBox::MessageBoxType::OK, nullptr);
+  StepFrames(10);
+  EXPECT_FALSE(view->GetVisibility());
 }
 
 }  // namespace

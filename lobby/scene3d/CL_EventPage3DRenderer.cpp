@@ -178,10 +178,20 @@ engine::IEnumerator CL_EventPage3DRenderer::LoadPlayer(std::string prefabId, Isl
 }
 
 void CL_EventPage3DRenderer::OnEnable() {
+  if (QvPerSceneSettingManager* scene = QvPerSceneSettingManager::Instance()) {
+    originalSetting = scene->sceneSetting;
+    originalShouldFadeOut = scene->shouldEnableSceneFadeout;
+    scene->sceneSetting = setting;
+    scene->shouldEnableSceneFadeout = false;
+  }
   if (pageData) Init(*pageData);
 }
 
 void CL_EventPage3DRenderer::OnDisable() {
+  if (QvPerSceneSettingManager* scene = QvPerSceneSettingManager::Instance()) {
+    scene->sceneSetting = originalSetting;
+    scene->shouldEnableSceneFadeout = originalShouldFadeOut;
+  }
   ++build_;
   CleanUpAllSpawnedGOs();
 }

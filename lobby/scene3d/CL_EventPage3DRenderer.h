@@ -14,6 +14,7 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+#include "graphics/scene/QvPerSceneSettingManager.h"
 #include "lobby/scene3d/CL_EventPageSingleIsland.h"
 
 class CL_EventPage3DRenderer : public engine::MonoBehaviour {
@@ -42,6 +43,10 @@ class CL_EventPage3DRenderer : public engine::MonoBehaviour {
   // The sample map the event content ships with.
   static EventAllData DemonstrationMap();
 
+  // The map's own scene graphics, swapped in while the map shows, and what it replaced.
+  std::shared_ptr<QvPerSceneSettingScriptableObject> setting;
+  std::shared_ptr<QvPerSceneSettingScriptableObject> originalSetting;
+  bool originalShouldFadeOut = false;
   engine::Ref<engine::Transform> camParent;
   engine::Ref<engine::Camera> cam;
   engine::Ref<engine::Transform> mapPlane;

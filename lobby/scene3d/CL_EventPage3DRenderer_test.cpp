@@ -7,6 +7,11 @@
 #include "engine/base/Debug.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
+#include "engine/render/Material.h"
+#include "graphics/characters/Qv_CharGraphicsController.h"
+#include "graphics/scene/QvPerSceneSettingManager.h"
+#include "lobby/scene3d/QvEventAirShipOverrideCurrentSceneSkyBoxMat.h"
+#include "lobby/scene3d/QvEventAirShipRendererControl.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 
 namespace {
@@ -146,6 +151,57 @@ TEST_F(EventMapTest, TheZKeyZoomsOutAndInAndTheLightFollowsTheLineOfSight) {
   Run(5.0f);
   EXPECT_NEAR(map->currentLightPos.z, 10.0f, 0.05f) << "the ground point 10 ahead of a rig 10 high at 45°";
   EXPECT_NEAR(map->FocusWorldPosition().y, 0.0f, 1e-3f);
+}
+
+// While the map shows, the scene is drawn with the map's own graphics and does not fade out; the
+// scene's own come back when it goes. The airship scene swaps its sky the same way.
+TEST_F(EventMapTest, TheMapAndTheAirshipSwapTheSceneGraphicsInWhileTheyShow) {
+  auto* scene = GameObject::Create("SceneSettings")->AddComponent<QvPerSceneSettingManager>();
+  ASSERT_EQ(QvPerSceneSettingManager::Instance(), scene);
+  auto lobby = std::make_shared<QvPerSceneSettingScriptableObject>("Lobby");
+  auto event = std::make_shared<QvPerSceneSettingScriptableObject>("Event001");
+  scene->sceneSetting = lobby;
+  scene->shouldEnableSceneFadeout = true;
+  map->setting = event;
+  map->pageData = TwoIslands();
+  map->gameObject()->SetActive(true);
+  EXPECT_EQ(scene->sceneSetting, event);
+  EXPECT_FALSE(scene->shouldEnableSceneFadeout);
+  map->gameObject()->SetActive(false);
+  EXPECT_EQ(scene->sceneSetting, lobby);
+  EXPECT_TRUE(scene->shouldEnableSceneFadeout);
+
+  auto daySky = std::make_shared<engine::Material>("DaySky");
+  auto cloudSky = std::make_shared<engine::Material>("CloudSky");
+  engine::RenderSettings::skybox(daySky);
+  GameObject* ship = GameObject::Create("Airship");
+  ship->SetActive(false);
+  ship->AddComponent<QvEventAirShipOverrideCurrentSceneSkyBoxMat>()->targetSkyBoxMat = cloudSky;
+  ship->SetActive(true);
+  EXPECT_EQ(engine::RenderSettings::skybox(), cloudSky);
+  ship->SetActive(false);
+  EXPECT_EQ(engine::RenderSettings::skybox(), daySky);
+}
+
+// An airship crew model is drawn in flat colour, and hidden when the player lacks its unit.
+TEST_F(EventMapTest, AnAirshipCrewModelIsFlatColouredAndHiddenWithoutItsUnit) {
+  GameObject* crew = GameObject::Create("Crew");
+  auto* look = crew->AddComponent<Qv_CharGraphicsController>();
+  auto* control = crew->AddComponent<QvEventAirShipRendererControl>();
+  control->mulColor = engine::Color(0.5f, 0.6f, 0.7f, 1.0f);
+  Step();
+  EXPECT_TRUE(crew->activeSelf());
+  EXPECT_FLOAT_EQ(look->ignoreLightProbePercentage, 1.0f);
+  EXPECT_FLOAT_EQ(look->ignoreVertexLightPercentage, 1.0f);
+  EXPECT_TRUE(look->shouldEnableColorMul);
+  EXPECT_FLOAT_EQ(look->colorMultiply.g, 0.6f);
+
+  GameObject* missing = GameObject::Create("MissingCrew");
+  auto* check = missing->AddComponent<QvEventAirShipRendererControl>();
+  check->shouldDoHideCheck = true;
+  check->hideCheckUnitID = "_Unit_NobodyOwnsThis";
+  Step();
+  EXPECT_FALSE(missing->activeSelf());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "core/app/CGlobalManager.h"
 #include "engine/base/ResetRegistry.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CFriendList.h"
+#include "player/CPlayerInfo_CGuildCache.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 
 namespace {
@@ -33,9 +35,26 @@ CL_ResourcesBar_PlayerData CL_ResourcesBar_PlayerData::FromPlayerInfo() {
   d.MagicBar = [] { return Quantity(MagicBarItemId, T::item, P::REGULAR); };
   d.Coin = [] { return Quantity(CoinItemId, T::item, P::REGULAR); };
   d.ItemQuantity = [](const std::string& id, T type, P period) { return Quantity(id, type, period); };
-  d.FriendCount = [] { return 0; };
-  d.MaxFriendCount = [] { return 0; };
-  d.Guild = [](int64_t) { return std::optional<GuildMembers>(); };
+  d.FriendCount = [] {
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    if (!info || !info->FriendList()) return 0;
+    int32_t friends = 0;
+    for (const auto& entry : info->FriendList()->GetFriendList())
+      if (entry.FriendType == CPlayerInfo::CFriendList::EFriendType::FRIEND) ++friends;
+    return friends;
+  };
+  d.MaxFriendCount = [] {
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    return info && info->FriendList() ? info->FriendList()->MaxFriendCount() : 0;
+  };
+  d.Guild = [](int64_t guildId) {
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    if (!info || !info->GuildCache()) return std::optional<GuildMembers>();
+    // Expired entries count: the bar shows the last members the client saw.
+    auto guild = info->GuildCache()->DataCache().Get(guildId);
+    if (!guild) return std::optional<GuildMembers>();
+    return std::optional<GuildMembers>(GuildMembers{guild->MemberCount, guild->MemberLimit});
+  };
   d.WeaponCount = [] {
     CPlayerInfo* info = CGlobalManager::PlayerInfo();
     return info ? static_cast<int32_t>(info->WeaponInventory()->GetAllWeapons(false).size()) : 0;

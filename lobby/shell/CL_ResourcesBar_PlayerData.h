@@ -1,8 +1,6 @@
 #pragma once
 // What the resources bar reads of the player state, in one place: each reader is wired to the
-// player modules the client has. Where a module does not exist yet (friend list, guild cache,
-// weapon inventory, stamina limit and refill, save-record state) its reader answers as an empty
-// account would, until that module is built and wired here.
+// player modules the client has (inventory, friend list, guild cache, weapon inventory, stamina).
 #include <cstdint>
 #include <functional>
 #include <optional>

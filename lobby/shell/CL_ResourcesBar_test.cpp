@@ -28,6 +28,8 @@
 #include "lobby/shell/CL_ResourcesBar_PlayerData.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CFriendList.h"
+#include "player/CPlayerInfo_CGuildCache.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -448,6 +450,44 @@ TEST_F(StaminaTest, RefillAsksTheAccountAndRereadsTheStamina) {
   Step();
   EXPECT_EQ(e->staminaMachine->StaminaNumber->text(), "100 / 100");
   EXPECT_FALSE(e->staminaMachine->StaminaRefillBtn->gameObject()->activeSelf());
+}
+
+// The counters as the client wires them: the player's friend list and its limit, and the guild
+// cache, expired entries included.
+TEST_F(ResourcesBarTest, TheFriendAndGuildCountersReadTheFriendListAndTheGuildCache) {
+  using Type = CPlayerInfo::CFriendList::EFriendType;
+  std::vector<CPlayerInfo::CFriendList::CFriendListData> entries;
+  for (int i = 0; i < 15; ++i) {
+    CPlayerInfo::CFriendList::CFriendListData e;
+    e.UserId = "u" + std::to_string(i);
+    e.FriendType = i < 12 ? Type::FRIEND : (i < 14 ? Type::STRANGER : Type::SYSTEM);
+    entries.push_back(e);
+  }
+  info->FriendList()->AddFriendList(entries);
+  info->FriendList()->AdditionalFriendSlot = 5;
+  auto guild = std::make_shared<Guild>();
+  guild->Id = 57;
+  guild->MemberCount = 18;
+  guild->MemberLimit = 30;
+  info->GuildCache()->DataCache().Add(guild);
+  CacheClock::Set([now = CacheClock::Now()] { return now + std::chrono::hours(1); });  // long expired
+
+  CL_ResourcesBar* bar = MakeBar();
+  Step();
+  auto ofGuild = [](int64_t id) {
+    auto p = std::make_shared<CSON>();
+    p->SetLong("GuildId", id);
+    return p;
+  };
+  bar->ClearAllResources();
+  bar->AddResources("_RB_FRIEND_COUNT");
+  bar->AddResources("_RB_GUILD_MEMBER_COUNT", ofGuild(57));
+  bar->AddResources("_RB_GUILD_MEMBER_COUNT", ofGuild(58));
+  bar->UpdateResourcesBarCount();
+  std::vector<std::string> texts;
+  for (auto* e : Shown(bar)) texts.push_back(e->textMachine->Text->text());
+  CacheClock::Set(nullptr);
+  EXPECT_EQ(texts, (std::vector<std::string>{"12/55", "18/30", "0/0"}));
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "lobby/pages/LobbyWebView.h"
+
+#include <array>
+#include <cmath>
+
+#include "core/app/CGlobalManager.h"
+#include "core/math/RectTransformExtension.h"
+#include "engine/app/Screen.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "ui/popups/CUI_OverlayManager.h"
+
+namespace {
+
+// The outermost canvas above an object: the one whose camera puts it on the screen.
+engine::Canvas* RootCanvas(engine::Transform* t) {
+  engine::Canvas* found = nullptr;
+  for (; t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<engine::Canvas>()) found = c;
+  return found;
+}
+
+// The rectangle in GUI coordinates (origin top left). A canvas with a camera is projected by it;
+// an overlay canvas lays its elements out in screen pixels, so their world corners are the screen's.
+engine::Rect GuiRect(engine::RectTransform* rect) {
+  engine::Canvas* canvas = RootCanvas(rect);
+  if (canvas && canvas->worldCamera()) return RectTransformExtension::GetGlobalGuiRect(rect, canvas);
+  std::array<engine::Vector3, 4> corners;  // bottom left, top left, top right, bottom right
+  rect->GetWorldCorners(corners);
+  const float h = static_cast<float>(engine::Screen::height());
+  return {corners[1].x, h - corners[1].y, corners[2].x - corners[1].x, corners[1].y - corners[0].y};
+}
+
+}  // namespace
+
+engine::WebView::Margins LobbyWebView::MarginsFor(float xMin, float yMin, float xMax, float yMax, float uiW, float uiH,
+                                                  float nativeW, float nativeH) {
+  engine::WebView::Margins m;
+  if (uiW <= 0.0f || uiH <= 0.0f) return m;
+  const double fx = static_cast<double>(nativeW) / uiW;
+  const double fy = static_cast<double>(nativeH) / uiH;
+  // std::nearbyint rounds halves to even in the default rounding mode.
+  m.left = static_cast<int32_t>(std::nearbyint(fx * xMin));
+  m.top = static_cast<int32_t>(std::nearbyint(fy * yMin));
+  m.right = static_cast<int32_t>(std::nearbyint(fx * (uiW - xMax)));
+  m.bottom = static_cast<int32_t>(std::nearbyint(fy * (uiH - yMax)));
+  return m;
+}
+
+engine::WebView* LobbyWebView::View(engine::GameObject* owner) {
+  if (!view_ && owner) {
+    engine::WebView* view = owner->GetComponent<engine::WebView>();
+    view_ = engine::Ref<engine::WebView>(view ? view : owner->AddComponent<engine::WebView>());
+  }
+  return view_.Get();
+}
+
+void LobbyWebView::UpdateMargin(engine::GameObject* owner, bool force) {
+  engine::WebView* view = View(owner);
+  if (!view || !owner) return;
+  engine::RectTransform* rect = placeholder_.Get();
+  if (!rect) rect = dynamic_cast<engine::RectTransform*>(owner->transform());
+  if (!rect) return;
+  const engine::Rect r = GuiRect(rect);
+  const float w = static_cast<float>(engine::Screen::width());
+  const float h = static_cast<float>(engine::Screen::height());
+  int32_t nativeW = 0, nativeH = 0;
+  engine::WebView::NativeScreenSize(nativeW, nativeH);
+  const auto m = MarginsFor(r.xMin(), r.yMin(), r.xMax(), r.yMax(), w, h, static_cast<float>(nativeW),
+                            static_cast<float>(nativeH));
+  if (!force && placed_ && m == last_) return;
+  engine::Debug::Log("[WebView] margins (" + std::to_string(r.xMin()) + ", " + std::to_string(r.yMin()) + ", " +
+                     std::to_string(w - r.xMax()) + ", " + std::to_string(h - r.yMax()) + ") -> (" +
+                     std::to_string(m.left) + ", " + std::to_string(m.top) + ", " + std::to_string(m.right) + ", " +
+                     std::to_string(m.bottom) + ")");
+  view->SetMargins(m.left, m.top, m.right, m.bottom, false);
+  last_ = m;
+  placed_ = true;
+}
+
+bool LobbyWebView::Show(engine::GameObject* owner, bool show) {
+  if (show) UpdateMargin(owner, true);
+  const bool changed = show != shown_;
+  shown_ = show;
+  if (engine::WebView* view = View(owner)) view->SetVisibility(show);
+  return changed;
+}
+
+void LobbyWebView::Tick(engine::GameObject* owner) {
+  if (engine::Time::frameCount() % kPopupCheckEvery != 0) return;
+  CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+  const bool popup = overlay && overlay->HasOverlayItem();
+  if (popup) {
+    if (shown_) {
+      Show(owner, false);
+      shouldReShow_ = true;
+    }
+  } else if (shouldReShow_) {
+    shouldReShow_ = false;
+    Show(owner, true);
+  }
+  if (shown_) UpdateMargin(owner);
+}
