@@ -3,11 +3,13 @@
 // than resumed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "battle/actions/CB_ActionContainer.h"
+#include "battle/core/CB_Manager_StageTarget.h"
 #include "battle/core/CB_Manager_State.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "core/app/CGlobalManager_GameState.h"
@@ -234,6 +236,38 @@ TEST_F(SavedBattleTest, TwoSavesInOneFrameKeepTheFirstAndAnEndedBattleStoresNoth
   heard.clear();
   manager->SaveGameState(true, [&](bool ok) { heard.push_back(ok); });
   EXPECT_EQ(heard, std::vector<bool>{false});
+}
+
+TEST_F(SavedBattleTest, TheWorkerWritesTheCaptureWhileTheBattleGoesOnChangingItsOwnObjects) {
+  Run(Param(), [&] { return manager->gamePhase() >= Phase::ON_TICK && !manager->gamestate_saving; });
+  auto state = manager->GetCurrentState();
+  const std::string expected = state->ToBytes();
+
+  auto written = std::make_shared<std::string>();
+  auto job = engine::BackgroundWorker::Run([state, written] {
+    for (int i = 0; i < 20; ++i) *written = state->ToBytes();
+  });
+  // Everything the capture copied is changed meanwhile: statuses, buff and field-buff parameters,
+  // hands, decks and the stage targets' counters.
+  CB_WorldData::UnitList units;
+  for (int round = 0; !job->IsDone() && round < 100000; ++round) {
+    for (const auto& unit : manager->TrueWorldData()->GetAllUnits(units)) {
+      unit->m_status->SetInt("Scratch", round);
+      for (const auto& record : unit->m_buff)
+        if (record && record->m_param) record->m_param->SetInt("Scratch", round);
+    }
+    units.clear();
+    for (const auto& record : manager->TrueWorldData()->m_fieldBuffs())
+      if (record && record->m_param) record->m_param->SetInt("Scratch", round);
+    auto side = manager->TrueWorldData()->GetTeamStatus(EB_Team::Player1);
+    side->m_cardInDeck.push_back(round);
+    side->m_cardInHand.push_back(-1);
+    for (const auto& target : manager->StageTarget->Win)
+      if (auto param = target->GetState()) param->SetInt("Scratch", round);
+  }
+  ASSERT_TRUE(job->WaitFor(std::chrono::seconds(10)));
+  EXPECT_FALSE(job->Failed()) << job->Error();
+  EXPECT_EQ(*written, expected);
 }
 
 TEST_F(SavedBattleTest, ADamagedRecordIsClearedWithOneLineAndTheBattleGoesBackToTheLobby) {
