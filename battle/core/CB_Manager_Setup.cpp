@@ -215,29 +215,29 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
   if (saved) saved->PostResumeState(*this);
 
   if (fresh) {
-  SpawnUnitParameter system;
-  system.unitId = SYSTEM_UNIT;
-  system.team = EB_Team::World;
-  SystemUnitId = SpawnUnit(system, true);
-  if (SystemUnitId < 0) CLog::Error(std::string("The system unit's row is missing: ") + SYSTEM_UNIT);
-  if (_chapterStageData)
-    StageTarget->SetTarget(Params(_chapterStageData->m_win), Params(_chapterStageData->m_lose),
-                           Params(_chapterStageData->m_extraTarget), Params(_chapterStageData->m_clearTarget));
-  {
-    const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
-    for (const auto& record : fieldBuffs)
-      if (auto buff = record ? record->m_buff() : nullptr) buff->OnPhaseSpawnUnit();
-  }
-  {
-    std::set<std::string> classes;
-    if (auto team = _trueWorldData->GetTeamStatus(EB_Team::Player1)->teamData)
-      for (const auto& unit : team->m_unit) {
-        if (unit.m_unitId.empty()) continue;
-        auto row = CDatabase::Unit().GetData(unit.m_unitId);
-        if (row && !row->m_class.empty()) classes.insert(*row->m_class.begin());
-      }
-    _trueWorldData->GetTeamStatus(EB_Team::Player1)->m_teamDiversity = static_cast<int32_t>(classes.size());
-  }
+    SpawnUnitParameter system;
+    system.unitId = SYSTEM_UNIT;
+    system.team = EB_Team::World;
+    SystemUnitId = SpawnUnit(system, true);
+    if (SystemUnitId < 0) CLog::Error(std::string("The system unit's row is missing: ") + SYSTEM_UNIT);
+    if (_chapterStageData)
+      StageTarget->SetTarget(Params(_chapterStageData->m_win), Params(_chapterStageData->m_lose),
+                             Params(_chapterStageData->m_extraTarget), Params(_chapterStageData->m_clearTarget));
+    {
+      const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
+      for (const auto& record : fieldBuffs)
+        if (auto buff = record ? record->m_buff() : nullptr) buff->OnPhaseSpawnUnit();
+    }
+    {
+      std::set<std::string> classes;
+      if (auto team = _trueWorldData->GetTeamStatus(EB_Team::Player1)->teamData)
+        for (const auto& unit : team->m_unit) {
+          if (unit.m_unitId.empty()) continue;
+          auto row = CDatabase::Unit().GetData(unit.m_unitId);
+          if (row && !row->m_class.empty()) classes.insert(*row->m_class.begin());
+        }
+      _trueWorldData->GetTeamStatus(EB_Team::Player1)->m_teamDiversity = static_cast<int32_t>(classes.size());
+    }
   }
 
   // The field marker caches where a unit of each radius may stand.
