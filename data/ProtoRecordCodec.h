@@ -428,6 +428,78 @@ void Encode(const T& obj, std::string& out) {
   if constexpr (Extensible<T>) out += ExtensionView(obj.extensionObject);
 }
 
+// ---- writing with empty values left out ----
+// The saved battle's rule: a field whose value is null, 0, false, an empty text or an empty list is
+// not written, unless the record names it as always written (AlwaysWrittenFields); the elements of a
+// list are always written, 0 included. Reading is the same Decode: an absent field keeps the value
+// the record was made with.
+
+// The field numbers a record always writes; a store that needs them specialises this beside its
+// codec, before its first use.
+template <class T>
+struct AlwaysWrittenFields {
+  static bool Contains(int) { return false; }
+};
+template <class T>
+bool IsAlwaysWritten(int number) {
+  return AlwaysWrittenFields<T>::Contains(number);
+}
+
+template <record::Record T>
+void EncodeSparse(const T& obj, std::string& out);
+
+template <class M>
+void WriteSparse(std::string& out, int number, const M& m, bool always) {
+  if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int32_t> || std::is_same_v<M, int64_t> ||
+                record::Enum<M>) {
+    if (always || m != M{}) WriteOne(out, number, m);
+  } else if constexpr (std::is_same_v<M, float>) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &m, sizeof bits);
+    if (always || bits != 0) WriteOne(out, number, m);  // -0.0 is not the default and is kept
+  } else if constexpr (std::is_same_v<M, std::string>) {
+    if (always || !m.empty()) WriteOne(out, number, m);
+  } else if constexpr (record::OptionalText<M>) {
+    if (m) WriteOne(out, number, *m);
+  } else if constexpr (record::CompactText<M>) {
+    if (always || !m.view().empty()) WriteOne(out, number, m);
+  } else if constexpr (ParamObject<M>) {
+    WriteOne(out, number, m);  // null is left out; the object writes its own form
+  } else if constexpr (std::is_same_v<M, CGridVector>) {
+    WriteSparse(out, number, StoredGridVector{StoredFloat{m.y.unit}, StoredFloat{m.x.unit}}, always);
+  } else if constexpr (std::is_same_v<M, CGridUnit>) {
+    WriteSparse(out, number, StoredFloat{m.unit}, always);
+  } else if constexpr (std::is_same_v<M, CRotation>) {
+    WriteSparse(out, number, StoredFloat{m.degree}, always);
+  } else if constexpr (record::SharedRecord<M>) {
+    if (m) WriteSparse(out, number, *m, true);
+  } else if constexpr (record::Record<M>) {
+    std::string sub;
+    EncodeSparse(m, sub);
+    PutBytes(out, number, sub);
+  } else if constexpr (record::Sequence<M>) {
+    for (const auto& e : m) WriteSparse(out, number, e, true);
+  } else {
+    static_assert(sizeof(M) == 0, "member type without a stored form");
+  }
+}
+
+template <record::Record T>
+void EncodeSparse(const T& obj, std::string& out) {
+  record::VisitFields(obj, [&](const auto& field, const auto& member) {
+    if (field.number <= 0 || field.Ignored()) return;
+    WriteSparse(out, field.number, member, IsAlwaysWritten<T>(field.number));
+  });
+  if constexpr (Extensible<T>) out += ExtensionView(obj.extensionObject);
+}
+
+template <record::Record T>
+std::string EncodeSparseMessage(const T& obj) {
+  std::string out;
+  EncodeSparse(obj, out);
+  return out;
+}
+
 // ---- whole messages ----
 
 // Reads one message; false when it is truncated or corrupt (obj is then partly filled).

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "battle/core/EB_Team.h"
 #include "core/cson/CSON.h"

@@ -64,7 +64,7 @@ std::shared_ptr<CB_BuffData> CB_BuffData::Clone(bool recreateBuff) {
 
 CB_BuffData::State CB_BuffData::GetCurrentState() {
   if (const auto& buff = m_buff()) buff->OnGetState();
-  return State{m_buffClassName, m_buffInstanceID, m_ownerID, m_casterID, m_param};
+  return State{m_buffClassName, m_buffInstanceID, m_ownerID, m_casterID, m_param ? m_param->Clone() : nullptr};
 }
 
 void CB_BuffData::ResumeState(const State& state) {

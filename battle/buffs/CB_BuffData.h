@@ -8,6 +8,7 @@
 
 #include "core/base/CObjectPool.h"
 #include "core/cson/CSON.h"
+#include "engine/base/RecordFields.h"
 
 class CB_Buff;
 class CB_UnitObject;
@@ -21,6 +22,12 @@ class CB_BuffData : public IObjectPoolObject, public std::enable_shared_from_thi
     int32_t m_ownerID = -1;
     int32_t m_casterID = -1;
     std::shared_ptr<CSON> m_param;
+
+    static constexpr auto Fields() {
+      return std::tuple{CLIENT_FIELD(State, m_buffClassName).Number(1), CLIENT_FIELD(State, m_buffInstanceID).Number(2),
+                        CLIENT_FIELD(State, m_ownerID).Number(3), CLIENT_FIELD(State, m_casterID).Number(4),
+                        CLIENT_FIELD(State, m_param).Number(5)};
+    }
   };
 
   std::string m_buffClassName;
@@ -57,6 +64,8 @@ class CB_BuffData : public IObjectPoolObject, public std::enable_shared_from_thi
   // parameters and the copy makes a fresh buff on first use; without it the copy shares the buff.
   // The parameters are always deep-copied.
   std::shared_ptr<CB_BuffData> Clone(bool recreateBuff);
+  // The buff writes its own state into the parameters first; the state holds a deep copy of them,
+  // so a save written on another thread never reads what the battle goes on changing.
   State GetCurrentState();
   void ResumeState(const State& state);
 

@@ -135,8 +135,10 @@ TEST_F(BuffFactoryTest, SavingMakesTheBuffAndResumingMakesOneFreshBuff) {
   CB_BuffData::State state = record->GetCurrentState();
   EXPECT_TRUE(record->HasBuff());
   EXPECT_EQ(state.m_buffClassName, "LiveEmpty");
-  EXPECT_EQ(state.m_param, record->m_param) << "the same object, copied by the saver";
+  EXPECT_NE(state.m_param, record->m_param) << "a copy, which a save may write while the battle goes on";
   EXPECT_FALSE(state.m_param->GetBoolean("_dead", true));
+  record->m_param->SetInt("Later", 1);
+  EXPECT_FALSE(state.m_param->ContainsKey("Later"));
 
   auto resumed = std::make_shared<CB_BuffData>();
   resumed->ResumeState(state);

@@ -94,6 +94,8 @@ class ScriptedView : public IB_UnitView {
     return nullptr;
   }
   EUnitPhase unitPhase() const override { return phase_; }
+  EBehaviourType behaviourType() const override { return behaviour_; }
+  void ResumeState(const State& state) override { phase_ = state.UnitPhase; }
   void UpdateHud(const std::shared_ptr<CB_UnitObject>&) override { ++hudUpdates; }
 
   Script script;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "core/crypto/CGlobalID.h"
 #include "core/math/CMath.h"
 #include "engine/base/EnumNames.h"
+#include "engine/base/RecordFields.h"
 #include "engine/loop/IEnumerator.h"
 #include "player/CPlayerInfo.h"
 
@@ -86,7 +88,20 @@ class CB_Manager : public CSingleton<CB_Manager> {
     bool loadscene = true;
     bool fadeOutLoading = true;
     std::function<bool(const std::vector<CGridVector>&)> formationCallback;
+
+    // The stored members; the flags and the callback are never saved.
+    static constexpr auto Fields() {
+      return std::tuple{CLIENT_FIELD(CBattleParam, chapterStageId).Number(1),
+                        CLIENT_FIELD(CBattleParam, levelId).Number(2),
+                        CLIENT_FIELD(CBattleParam, stagePass).Number(3),
+                        CLIENT_FIELD(CBattleParam, teamData).Number(4),
+                        CLIENT_FIELD(CBattleParam, param).Number(5),
+                        CLIENT_FIELD(CBattleParam, trialMode).Number(6)};
+    }
   };
+
+  // The whole battle as one saved record (CB_Manager_State.h).
+  struct State;
 
   // What a unit is spawned from.
   struct SpawnUnitParameter {
@@ -254,6 +269,22 @@ class CB_Manager : public CSingleton<CB_Manager> {
   bool setupFailed() const { return setupFailed_; }
   static bool SetUpEnded() { return Instance() && Instance()->setupend; }
 
+  // ---- Saved battle ----
+  // The whole battle, captured now: every part the live battle may go on changing is a copy.
+  std::shared_ptr<State> GetCurrentState();
+  // Saves the battle when the battle parameters and the level allow it: the capture now, the
+  // writing on a background worker, then the stored record. A save that is not forced is dropped
+  // while another is being written; a forced one waits for it and is written to disk at once.
+  // reuslt (optional) hears true once the save is stored, false when the battle has ended or the
+  // writing failed (the stored record then stays as it was).
+  void SaveGameState(bool forceSave, std::function<void(bool)> reuslt = nullptr);
+  // The stored battle, or null when there is none that can be resumed; a stored record that
+  // cannot be read is cleared, with one line that names why.
+  static std::shared_ptr<State> LoadGameState();
+  bool gamestate_saving = false;
+  // Completed saves, modulo 5: the store is written to disk on the first and every fifth one.
+  static inline int32_t saveCounter = 0;
+
   // ---- Resources ----
   engine::IEnumerator PreloadAssetDependency();
   void GetBattleAssetId(std::vector<std::string>& list);
@@ -295,6 +326,7 @@ class CB_Manager : public CSingleton<CB_Manager> {
   std::string leftTo;
 
  private:
+  engine::IEnumerator SaveGameStateTask(bool forceSave, std::function<void(bool)> reuslt);
   engine::IEnumerator WinFlow();
   engine::IEnumerator LoseFlow();
   engine::IEnumerator GiveUpFlow();

@@ -143,6 +143,9 @@ TEST_F(CardsTest, AKillTakesTheUnitsCardsAndLeavesNoHoles) {
   manager->FillGauge(EB_Team::Player1, 400, false);
   ASSERT_EQ(Status().m_cardInHand.size(), 4u);
   Status().m_cardGauge = 30;
+  // The draw decides how many of the four are the bow's; those are what the hand keeps.
+  size_t bowCards = 0;
+  for (int32_t id : Status().m_cardInHand) bowCards += manager->GetContainer(id)->m_ownerTeamUnitIndex == 1;
   sword->m_status->SetString("Health", "Dead");
   sword->CleanAllCachedStatus();
   manager->KillUnit(sword->m_id);
@@ -150,7 +153,7 @@ TEST_F(CardsTest, AKillTakesTheUnitsCardsAndLeavesNoHoles) {
     ASSERT_NE(id, -1);
     EXPECT_EQ(manager->GetContainer(id)->m_ownerTeamUnitIndex, 1);
   }
-  EXPECT_EQ(Status().m_cardInHand.size(), 2u);
+  EXPECT_EQ(Status().m_cardInHand.size(), bowCards);
   EXPECT_EQ(Status().m_cardGauge, 30);
   for (const auto& [id, card] : manager->m_actionContainers) EXPECT_EQ(card->m_ownerTeamUnitIndex, 1);
 }

@@ -13,6 +13,7 @@
 #include "battle/core/CAssetPreloader.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_Manager_DropBox.h"
+#include "battle/core/CB_Manager_State.h"
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "battle/core/CB_ObjectPool.h"
 #include "battle/core/CB_Setting.h"
@@ -24,6 +25,7 @@
 #include "battle/modes/CB_FieldBuff.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_GameState.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
@@ -141,11 +143,27 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
   CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
 
   const bool resume = _BattleParam->resume;
+  const bool canSave = _BattleParam->canSave;
   _gamePhase(EGamePhase::SETUP);
   if (BattleUI) BattleUI->SetUIState(IB_BattleUI::EUIState::Setup, false);
 
+  // A saved battle that cannot be read or applied is cleared and the player goes back to the
+  // lobby with the error box, rather than into a battle that would hang.
   std::string refusal;
-  if (resume) refusal = "No saved battle can be resumed here: " + _BattleParam->levelId;
+  std::shared_ptr<State> saved;
+  if (resume) {
+    saved = LoadGameState();
+    std::string reason;
+    if (!saved) {
+      refusal = "No saved battle can be resumed: " + _BattleParam->levelId;
+    } else if (!saved->ResumeState(*this, reason)) {
+      refusal = "The saved battle is cleared: " + reason;
+      CGlobalManager::CBattleScene::CGameState::Clear();
+      saved.reset();
+    } else {
+      _BattleParam->canSave = canSave;
+    }
+  }
 
   _levelData = CDatabase::Level().GetData(_BattleParam->levelId);
   _chapterStageData = _BattleParam->chapterStageId.empty()
@@ -172,13 +190,16 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
     co_return;
   }
 
-  // A fresh battle: the teams, then the level's field buffs.
-  for (const auto& team : _BattleParam->teamData)
-    if (team) _trueWorldData->GetTeamStatus(team->m_teamName)->teamData = team;
-  for (const auto& type : _levelData->m_type) {
-    auto param = LevelParam()->Clone();
-    if (_BattleParam->param) param->RepaceElement(*_BattleParam->param);
-    _trueWorldData->AttachFieldBuff(type, param);
+  // A fresh battle: the teams, then the level's field buffs. A resumed one has them already.
+  const bool fresh = gamePhase() < EGamePhase::FORMATION;
+  if (fresh) {
+    for (const auto& team : _BattleParam->teamData)
+      if (team) _trueWorldData->GetTeamStatus(team->m_teamName)->teamData = team;
+    for (const auto& type : _levelData->m_type) {
+      auto param = LevelParam()->Clone();
+      if (_BattleParam->param) param->RepaceElement(*_BattleParam->param);
+      _trueWorldData->AttachFieldBuff(type, param);
+    }
   }
 
   if (_BattleParam->loadscene) {
@@ -191,28 +212,32 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
 
   CB_INLINE(PreloadAssetDependency());
 
-  SpawnUnitParameter system;
-  system.unitId = SYSTEM_UNIT;
-  system.team = EB_Team::World;
-  SystemUnitId = SpawnUnit(system, true);
-  if (SystemUnitId < 0) CLog::Error(std::string("The system unit's row is missing: ") + SYSTEM_UNIT);
-  if (_chapterStageData)
-    StageTarget->SetTarget(Params(_chapterStageData->m_win), Params(_chapterStageData->m_lose),
-                           Params(_chapterStageData->m_extraTarget), Params(_chapterStageData->m_clearTarget));
-  {
-    const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
-    for (const auto& record : fieldBuffs)
-      if (auto buff = record ? record->m_buff() : nullptr) buff->OnPhaseSpawnUnit();
-  }
-  {
-    std::set<std::string> classes;
-    if (auto team = _trueWorldData->GetTeamStatus(EB_Team::Player1)->teamData)
-      for (const auto& unit : team->m_unit) {
-        if (unit.m_unitId.empty()) continue;
-        auto row = CDatabase::Unit().GetData(unit.m_unitId);
-        if (row && !row->m_class.empty()) classes.insert(*row->m_class.begin());
-      }
-    _trueWorldData->GetTeamStatus(EB_Team::Player1)->m_teamDiversity = static_cast<int32_t>(classes.size());
+  if (saved) saved->PostResumeState(*this);
+
+  if (fresh) {
+    SpawnUnitParameter system;
+    system.unitId = SYSTEM_UNIT;
+    system.team = EB_Team::World;
+    SystemUnitId = SpawnUnit(system, true);
+    if (SystemUnitId < 0) CLog::Error(std::string("The system unit's row is missing: ") + SYSTEM_UNIT);
+    if (_chapterStageData)
+      StageTarget->SetTarget(Params(_chapterStageData->m_win), Params(_chapterStageData->m_lose),
+                             Params(_chapterStageData->m_extraTarget), Params(_chapterStageData->m_clearTarget));
+    {
+      const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
+      for (const auto& record : fieldBuffs)
+        if (auto buff = record ? record->m_buff() : nullptr) buff->OnPhaseSpawnUnit();
+    }
+    {
+      std::set<std::string> classes;
+      if (auto team = _trueWorldData->GetTeamStatus(EB_Team::Player1)->teamData)
+        for (const auto& unit : team->m_unit) {
+          if (unit.m_unitId.empty()) continue;
+          auto row = CDatabase::Unit().GetData(unit.m_unitId);
+          if (row && !row->m_class.empty()) classes.insert(*row->m_class.begin());
+        }
+      _trueWorldData->GetTeamStatus(EB_Team::Player1)->m_teamDiversity = static_cast<int32_t>(classes.size());
+    }
   }
 
   // The field marker caches where a unit of each radius may stand.
@@ -227,22 +252,24 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
         }
     }
 
-  {
-    UnitList queue;
-    _trueWorldData->GetUnitQueue(queue);
-    ProcessUnitQueue(queue, true);
-    _trueWorldData->m_currentUnitId = queue.empty() ? SystemUnitId : queue.front()->m_id;
+  if (fresh) {
+    {
+      UnitList queue;
+      _trueWorldData->GetUnitQueue(queue);
+      ProcessUnitQueue(queue, true);
+      _trueWorldData->m_currentUnitId = queue.empty() ? SystemUnitId : queue.front()->m_id;
+    }
+    co_yield engine::WaitForEndOfFrame();
+    FillGauge(EB_Team::Player1, CB_Setting::CARD_GAUGE_TO_START(), false);
+    FillGauge(EB_Team::Player2, CB_Setting::CARD_GAUGE_TO_START(), false);
+    {
+      auto player = _trueWorldData->GetTeamStatus(EB_Team::Player1);
+      for (int32_t id : std::vector<int32_t>(player->m_cardInDeck)) AddGameStartBuff(id);
+      for (int32_t id : std::vector<int32_t>(player->m_cardInHand)) AddGameStartBuff(id);
+    }
+    AddGameStartFromLevel();
+    if (_chapterStageData) StageTarget->GameStart();
   }
-  co_yield engine::WaitForEndOfFrame();
-  FillGauge(EB_Team::Player1, CB_Setting::CARD_GAUGE_TO_START(), false);
-  FillGauge(EB_Team::Player2, CB_Setting::CARD_GAUGE_TO_START(), false);
-  {
-    auto player = _trueWorldData->GetTeamStatus(EB_Team::Player1);
-    for (int32_t id : std::vector<int32_t>(player->m_cardInDeck)) AddGameStartBuff(id);
-    for (int32_t id : std::vector<int32_t>(player->m_cardInHand)) AddGameStartBuff(id);
-  }
-  AddGameStartFromLevel();
-  if (_chapterStageData) StageTarget->GameStart();
 
   if (auto current = _trueWorldData->m_currentUnit(); current && BattleUI)
     BattleUI->SetCardUI(current, GetCardsInHand(current), false);
@@ -256,6 +283,7 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
                                                      CGameServer::CUserGameSession::kInterval, true));
 
   _startTimetamp = NowSeconds();
+  if (saved) CB_INLINE(SendCustomMessage(EVENT_GAME_RESUMED, nullptr));
   StartCoroutine(Game());
 }
 
@@ -271,12 +299,14 @@ engine::IEnumerator CB_Manager::Game() {
   if (gamePhase() < EGamePhase::ON_TICK || gamePhase() == EGamePhase::NEXT) {
     if (gamePhase() < EGamePhase::ON_TICK) {
       _gamePhase(EGamePhase::FORMATION);
+      SaveGameState(false);
       _gamePhase(EGamePhase::SETUP);
       CB_INLINE(SendCustomMessage(EVENT_FORMATION_START, nullptr));
       CB_INLINE(Formation());
       if (!m_currentTurnDataTrue) m_currentTurnDataTrue = std::make_shared<CB_TurnData_True>(0);
       CB_INLINE(SendCustomMessage(EVENT_FORMATION_END, nullptr));
       _gamePhase(EGamePhase::NEXT);
+      SaveGameState(false);
     }
   }
   if (CGlobalManager::IsInstanceExist())

@@ -16,7 +16,11 @@ void Fill(CB_Manager::CB_Manager_StageTarget::TargetList& targets,
 CB_Manager::CB_Manager_StageTarget::ParamList States(const CB_Manager::CB_Manager_StageTarget::TargetList& targets) {
   CB_Manager::CB_Manager_StageTarget::ParamList states;
   states.reserve(targets.size());
-  for (const auto& target : targets) states.push_back(target->GetState());
+  // Copies: a save written on another thread must not read what the targets go on counting.
+  for (const auto& target : targets) {
+    auto state = target->GetState();
+    states.push_back(state ? state->Clone() : nullptr);
+  }
   return states;
 }
 

@@ -22,6 +22,10 @@ class CB_Manager::CB_Manager_StageTarget {
     ParamList lose;
     ParamList win;
     ParamList clear;
+    static constexpr auto Fields() {
+      return std::tuple{CLIENT_FIELD(State, targets).Number(1), CLIENT_FIELD(State, lose).Number(2),
+                        CLIENT_FIELD(State, win).Number(3), CLIENT_FIELD(State, clear).Number(4)};
+    }
   };
 
   explicit CB_Manager_StageTarget(CB_Manager* manager) : manager(manager) {}

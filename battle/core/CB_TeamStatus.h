@@ -43,6 +43,10 @@ class CB_TeamStatus {
     struct CardInDeckByClass {
       std::string className;
       std::vector<int32_t> deck;
+      static constexpr auto Fields() {
+        return std::tuple{CLIENT_FIELD(CardInDeckByClass, className).Number(1),
+                          CLIENT_FIELD(CardInDeckByClass, deck).Number(2)};
+      }
     };
     std::shared_ptr<CB_TeamData> teamData;
     int32_t m_teamDiversity = 0;
@@ -51,6 +55,12 @@ class CB_TeamStatus {
     std::vector<int32_t> m_cardInDeck;
     int32_t m_cardGauge = 0;
     std::vector<CardInDeckByClass> m_cardInDeckByClass;
+    static constexpr auto Fields() {
+      return std::tuple{CLIENT_FIELD(State, teamData).Number(1),     CLIENT_FIELD(State, m_teamDiversity).Number(2),
+                        CLIENT_FIELD(State, m_units).Number(3),      CLIENT_FIELD(State, m_cardInHand).Number(4),
+                        CLIENT_FIELD(State, m_cardInDeck).Number(5), CLIENT_FIELD(State, m_cardGauge).Number(6),
+                        CLIENT_FIELD(State, m_cardInDeckByClass).Number(7)};
+    }
   };
 
   std::shared_ptr<CB_TeamData> teamData;

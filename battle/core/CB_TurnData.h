@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/core/CB_WorldData.h"
+#include "engine/base/RecordFields.h"
 
 class CB_TurnData {
  public:
@@ -28,6 +29,7 @@ class CB_TurnData_True : public CB_TurnData {
  public:
   struct State {
     int32_t TurnNumber = 0;
+    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(State, TurnNumber).Number(1)}; }
   };
 
   CB_TurnData_True() = default;

@@ -5,6 +5,9 @@
 // -20000..-10001 ahead of it.
 #include <compare>
 #include <cstdint>
+#include <tuple>
+
+#include "engine/base/RecordFields.h"
 
 class CB_UnitDelay {
  public:
@@ -13,6 +16,10 @@ class CB_UnitDelay {
   struct State {
     int32_t m_fineDelay = 0;
     int32_t m_offset = 0;
+
+    static constexpr auto Fields() {
+      return std::tuple{CLIENT_FIELD(State, m_fineDelay).Number(1), CLIENT_FIELD(State, m_offset).Number(2)};
+    }
   };
 
   int32_t m_fineDelay = 0;

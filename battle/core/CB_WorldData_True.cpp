@@ -155,6 +155,9 @@ CB_WorldData_True::State CB_WorldData_True::GetCurrentState() const {
   state.TimeTick = _timeTick;
   state.UnitQueue = *_unitQueue;
   state.CurrentUnitId = m_currentUnitId;
+  state.units.reserve(_unitOrder.size());
+  for (const auto& unit : _unitOrder)
+    if (unit) state.units.push_back(unit->GetCurrentState());
   for (const auto& [team, status] : m_teamStatus)
     if (status) state.m_teamStatus.push_back(status->GetCurrentState());
   for (const auto& record : _fieldBuffs)
@@ -183,6 +186,15 @@ void CB_WorldData_True::ResumeState(const State& state) {
   for (size_t i = 0; i < _fieldBuffs.size(); ++i) {
     if (!_fieldBuffs[i]) _fieldBuffs[i] = std::make_shared<CB_FieldBuffData>();
     _fieldBuffs[i]->ResumeState(state.m_fieldBuffs[i]);
+  }
+}
+
+void CB_WorldData_True::PostResumeState(const State& state) {
+  for (const auto& saved : state.units) {
+    auto unit = std::make_shared<CB_UnitObject>();
+    unit->m_id = saved.m_id;
+    PostResumeUnit(unit);
+    unit->ResumeState(saved);
   }
 }
 

@@ -14,6 +14,8 @@
 #include "battle/core/CGridVector.h"
 #include "battle/core/CRotation.h"
 #include "battle/modes/CB_FieldBuff.h"
+#include "battle/units/CB_UnitObject.h"
+#include "engine/base/RecordFields.h"
 
 class CB_UnitData;
 class CSON;
@@ -22,13 +24,20 @@ class CB_WorldData_True : public CB_WorldData, public std::enable_shared_from_th
  public:
   using FieldBuffPtr = std::shared_ptr<CB_FieldBuffData>;
 
-  // The saved world. Unit objects are saved with their own records.
+  // The saved world: clock, queue, current unit, every unit (dead ones included) in the order they
+  // were entered, the side records and the field buffs.
   struct State {
     float TimeTick = 0.0f;
     std::vector<int32_t> UnitQueue;
     int32_t CurrentUnitId = 0;
+    std::vector<CB_UnitObject::State> units;
     std::vector<CB_TeamStatus::State> m_teamStatus;
     std::vector<CB_FieldBuffData::State> m_fieldBuffs;
+    static constexpr auto Fields() {
+      return std::tuple{CLIENT_FIELD(State, TimeTick).Number(1),      CLIENT_FIELD(State, UnitQueue).Number(2),
+                        CLIENT_FIELD(State, CurrentUnitId).Number(3), CLIENT_FIELD(State, units).Number(4),
+                        CLIENT_FIELD(State, m_teamStatus).Number(5),  CLIENT_FIELD(State, m_fieldBuffs).Number(6)};
+    }
   };
 
   // One side record for each of Player1, Player2, World and Enemy, each with a fresh team record.
@@ -81,9 +90,12 @@ class CB_WorldData_True : public CB_WorldData, public std::enable_shared_from_th
   // The queue list object itself, which a view shares until either side replaces it.
   const std::shared_ptr<IdList>& SharedUnitQueue() const { return _unitQueue; }
 
+  // Each unit and field buff writes its own state first; the record holds copies only.
   State GetCurrentState() const;
   // Clock, queue, current unit, side records and field buffs; the units come with PostResumeState.
   void ResumeState(const State& state);
+  // The saved units, in order: each an empty unit entered under its saved id, then resumed.
+  void PostResumeState(const State& state);
   // Enters a resumed unit under its saved id.
   void PostResumeUnit(const UnitPtr& unit);
 

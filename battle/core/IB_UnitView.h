@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "core/cson/CSON.h"
 #include "engine/base/EnumNames.h"
+#include "engine/base/RecordFields.h"
 #include "engine/loop/IEnumerator.h"
 
 class CB_UnitObject;
@@ -31,7 +33,30 @@ class IB_UnitView {
   using Factory = std::function<std::shared_ptr<IB_UnitView>(int32_t unitId, EBehaviourType behaviour,
                                                              const std::shared_ptr<CSON>& param)>;
 
+  // The saved form of a view: its unit, behaviour, the behaviour's parameters and its phase.
+  struct State {
+    int32_t id = 0;
+    EBehaviourType _behaviourType = EBehaviourType::NONE;
+    std::shared_ptr<CSON> _param;
+    EUnitPhase UnitPhase = EUnitPhase::NONE;
+    static constexpr auto Fields() {
+      return std::tuple{CLIENT_FIELD(State, id).Number(1), CLIENT_FIELD(State, _behaviourType).Number(2),
+                        CLIENT_FIELD(State, _param).Number(3), CLIENT_FIELD(State, UnitPhase).Number(4)};
+    }
+  };
+
   virtual ~IB_UnitView() = default;
+
+  // The behaviour the view was made with.
+  virtual EBehaviourType behaviourType() const { return EBehaviourType::NONE; }
+  // Its behaviour and phase; a view whose behaviour keeps parameters adds a copy of them.
+  virtual State GetCurrentState() const {
+    State state;
+    state._behaviourType = behaviourType();
+    state.UnitPhase = unitPhase();
+    return state;
+  }
+  virtual void ResumeState(const State& state) { (void)state; }
 
   virtual void _BaseOnCreate() = 0;
   virtual engine::IEnumerator _BaseOnTick() = 0;

@@ -47,7 +47,7 @@ std::shared_ptr<CB_FieldBuff> CB_FieldBuffData::m_buff() {
 
 CB_FieldBuffData::State CB_FieldBuffData::GetCurrentState() {
   if (auto buff = m_buff()) buff->OnGetState();
-  return State{m_fieldBuffTypeName, m_buffID, m_param};
+  return State{m_fieldBuffTypeName, m_buffID, m_param ? m_param->Clone() : nullptr};
 }
 
 void CB_FieldBuffData::ResumeState(const State& state) {

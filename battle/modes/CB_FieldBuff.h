@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/cson/CSON.h"
+#include "engine/base/RecordFields.h"
 #include "engine/loop/IEnumerator.h"
 
 class CB_UnitObject;
@@ -81,6 +82,10 @@ class CB_FieldBuffData : public std::enable_shared_from_this<CB_FieldBuffData> {
     std::string m_fieldBuffTypeName;
     int32_t m_buffID = 0;
     std::shared_ptr<CSON> m_param;
+    static constexpr auto Fields() {
+      return std::tuple{CLIENT_FIELD(State, m_fieldBuffTypeName).Number(1), CLIENT_FIELD(State, m_buffID).Number(2),
+                        CLIENT_FIELD(State, m_param).Number(3)};
+    }
   };
 
   std::string m_fieldBuffTypeName;

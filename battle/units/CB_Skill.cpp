@@ -25,6 +25,28 @@ std::shared_ptr<CB_Skill> CB_Skill::Clone() const {
   return s;
 }
 
+CB_Skill::State CB_Skill::GetCurrentState() const {
+  State state;
+  state._charge = _charge;
+  state.MaxCharge = MaxCharge;
+  state.FullCoolDown = FullCoolDown;
+  state.Actionid = Actionid;
+  state.SkillName = SkillName;
+  state.Quality = Quality;
+  state.Param = Param ? Param->Clone() : nullptr;
+  return state;
+}
+
+void CB_Skill::ResumeState(const State& state) {
+  _charge = state._charge;
+  MaxCharge = state.MaxCharge;
+  FullCoolDown = state.FullCoolDown;
+  Actionid = state.Actionid;
+  SkillName = state.SkillName;
+  Quality = state.Quality;
+  Param = state.Param ? state.Param : std::make_shared<CSON>();
+}
+
 void CB_Skill::FromCSON(CSON& cson) {
   _charge = cson.GetInt("CurrentCharge", 0);
   FullCoolDown = cson.GetInt("CoolDown", 0);

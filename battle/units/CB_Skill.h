@@ -20,6 +20,24 @@ class CB_Skill : public ICSONReadiable {
  public:
   enum class ESkillReplaceType : int32_t { None = 0, ReplaceSameSkillName = 1, AddSkill = 2 };
 
+  // The saved form of a skill; the replace type is not kept.
+  struct State {
+    int32_t _charge = 0;
+    int32_t MaxCharge = 0;
+    int32_t FullCoolDown = 0;
+    std::string Actionid;
+    std::shared_ptr<CSON> Param;
+    std::string SkillName;
+    EWeaponQuality Quality = EWeaponQuality::POOR;
+
+    static constexpr auto Fields() {
+      return std::tuple{CLIENT_FIELD(State, _charge).Number(1),      CLIENT_FIELD(State, MaxCharge).Number(2),
+                        CLIENT_FIELD(State, FullCoolDown).Number(3), CLIENT_FIELD(State, Actionid).Number(4),
+                        CLIENT_FIELD(State, Param).Number(5),        CLIENT_FIELD(State, SkillName).Number(6),
+                        CLIENT_FIELD(State, Quality).Number(7)};
+    }
+  };
+
   int32_t MaxCharge = -1;  // -1: not set
   int32_t FullCoolDown = 0;
   std::string Actionid;
@@ -36,6 +54,10 @@ class CB_Skill : public ICSONReadiable {
   // Spends a full cooldown of charge, through the clamp.
   void SkillUsed() { Charge(_charge - FullCoolDown); }
   std::shared_ptr<CB_Skill> Clone() const;
+  // The charges, action, name, quality and a deep copy of the parameters.
+  State GetCurrentState() const;
+  // The same fields from the record, the charge unclamped; Param becomes the record's object itself.
+  void ResumeState(const State& state);
 
   // "CurrentCharge" (default 0, unclamped), "CoolDown" (default 0), "MaxCharge" (default the
   // cooldown just read), "Quality" by name (default NORMAL); Param becomes a copy of the entry.

@@ -61,6 +61,48 @@ class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::en
     static CStaticObjectPool<DamageOperation>& Pool() { return CStaticObjectPool<DamageOperation>::GetPool(); }
   };
 
+  // The saved form of a unit. The record is kept by its id only and rebuilt on resume; the view,
+  // asset record, collision circle and status cache are not kept.
+  struct State {
+    int32_t m_id = 0;
+    std::optional<std::string> m_name;
+    std::string _unitId;
+    bool m_block = false;
+    bool m_spawnBlock = false;
+    bool m_hole = false;
+    CGridUnit m_radius;
+    int32_t _hp = 0;
+    int32_t _faintPoint = 0;
+    CB_UnitDelay::State m_delay;
+    CRotation m_rotation;
+    EB_Team m_team = EB_Team::World;
+    int32_t m_teamIndex = 0;
+    CGridVector m_position;
+    CPlayerInfo::EOwnership Ownership = CPlayerInfo::EOwnership::SELF;
+    bool IsOwnerGuildMember = false;
+    int32_t MoveCount = 0;
+    int32_t ActionCount = 0;
+    int32_t _sp = 0;
+    std::shared_ptr<CSON> m_status;
+    std::vector<CB_Skill::State> m_skill;
+    std::vector<CB_BuffData::State> m_buff;
+
+    static constexpr auto Fields() {
+      return std::tuple{
+          CLIENT_FIELD(State, m_id).Number(1),          CLIENT_FIELD(State, m_name).Number(2),
+          CLIENT_FIELD(State, _unitId).Number(3),       CLIENT_FIELD(State, m_block).Number(4),
+          CLIENT_FIELD(State, m_spawnBlock).Number(5),  CLIENT_FIELD(State, m_hole).Number(6),
+          CLIENT_FIELD(State, m_radius).Number(7),      CLIENT_FIELD(State, _hp).Number(8),
+          CLIENT_FIELD(State, _faintPoint).Number(9),   CLIENT_FIELD(State, m_delay).Number(10),
+          CLIENT_FIELD(State, m_rotation).Number(11),   CLIENT_FIELD(State, m_team).Number(12),
+          CLIENT_FIELD(State, m_teamIndex).Number(13),  CLIENT_FIELD(State, m_position).Number(14),
+          CLIENT_FIELD(State, Ownership).Number(15),    CLIENT_FIELD(State, IsOwnerGuildMember).Number(16),
+          CLIENT_FIELD(State, MoveCount).Number(17),    CLIENT_FIELD(State, ActionCount).Number(18),
+          CLIENT_FIELD(State, _sp).Number(19),          CLIENT_FIELD(State, m_status).Number(20),
+          CLIENT_FIELD(State, m_skill).Number(21),      CLIENT_FIELD(State, m_buff).Number(22)};
+    }
+  };
+
   std::shared_ptr<CB_UnitData> unitData;
   EB_Team m_team = EB_Team::World;
   CPlayerInfo::EOwnership Ownership = CPlayerInfo::EOwnership::NPC;
@@ -186,9 +228,22 @@ class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::en
   // This unit as a shared pointer (a non-owning one for a unit that no shared pointer holds).
   UnitPtr Self();
 
-  // A copy for a view-only world: the record, place, side, counters, statuses and skills, and the
-  // buffs that go along in that mode (each made afresh from its saved parameters).
-  UnitPtr Clone(ECloneMode mode);
+  // ---- Saved state and copies ----
+  // The unit's saved form: its fields, a deep copy of the status, each skill's and each buff
+  // record's state in list order (each buff writes its own state into its parameters first).
+  State GetCurrentState();
+  // Fills this empty unit, already entered in the world under the saved id, from a saved form:
+  // the fields, the status object itself, the record rebuilt from the design data at the saved
+  // levels and accessories, the skills and the buff records (each buff made afresh and restoring
+  // itself from its parameters), then the collision circle. No attach hook or notification runs.
+  void ResumeState(const State& state);
+  // A copy of the unit into objectToAssign (a new object when null). The copy's status is a deep
+  // copy; its buff records are those whose buff agrees to go along in the mode, with their
+  // parameters copied: in MOCK mode each copy makes its own buff afresh, in the others it shares
+  // the source's buff object. ANIMATION copies keep only the skills of SKILL actions (and those
+  // whose action is unknown). The copy is registered nowhere.
+  UnitPtr Clone(const UnitPtr& objectToAssign, ECloneMode cloneMode);
+  UnitPtr Clone(ECloneMode mode) { return Clone(nullptr, mode); }
 
  private:
   struct KeyHash {

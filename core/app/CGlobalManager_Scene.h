@@ -68,6 +68,8 @@ class CGlobalManager::CBattleScene : public CGlobalManager::IScene {
       std::vector<std::string> accessoryIds;
     };
   };
+  // The saved battle in the player-scoped store (CGlobalManager_GameState.h).
+  class CGameState;
   void ClearLoading() { loading = false; }
 };
 

@@ -2,6 +2,9 @@
 // The running id counter of a battle. The newest counter is the current one; a battle's saved
 // state carries its value so that ids are never handed out twice within one battle.
 #include <cstdint>
+#include <tuple>
+
+#include "engine/base/RecordFields.h"
 
 class CGlobalID {
  public:
@@ -9,6 +12,7 @@ class CGlobalID {
 
   struct State {
     int32_t id = 0;
+    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(State, id).Number(1)}; }
   };
 
   CGlobalID();
