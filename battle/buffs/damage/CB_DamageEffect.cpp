@@ -55,3 +55,20 @@ int32_t CB_DamageEffect::Truncate(float value) {
   if (!(t < 2147483647.0f)) return INT32_MAX;
   return static_cast<int32_t>(t);
 }
+
+namespace {
+
+engine::IEnumerator RunThen(engine::IEnumerator hook, std::function<void()> then) {
+  while (hook.MoveNext()) co_yield hook.Current();
+  then();
+}
+
+}  // namespace
+
+engine::IEnumerator CB_DamageEffect::After(engine::IEnumerator hook, std::function<void()> then) {
+  if (!hook) {
+    then();
+    return nullptr;
+  }
+  return RunThen(std::move(hook), std::move(then));
+}

@@ -3,12 +3,14 @@
 // damage for an effect record, one application through the owner's damage pipeline, and the
 // reaction the owner's view plays afterwards.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "battle/units/CB_Damage.h"
 #include "core/cson/CSON.h"
 #include "data/CActionReader.h"
+#include "engine/loop/IEnumerator.h"
 
 class CB_ActionNode;
 class CB_UnitObject;
@@ -32,6 +34,8 @@ class CB_DamageEffect {
   // The hit reaction of the unit (its death reaction when "Health" reads "Dead"), showing the
   // record's number when one is given.
   static void PlayReaction(CB_UnitObject& unit, const CB_DamageInfo* shown);
+  // Runs the hook's task to its end, then the continuation: at once when the hook has no task.
+  static engine::IEnumerator After(engine::IEnumerator hook, std::function<void()> then);
   // A float amount truncated toward zero, clamped to the integer range.
   static int32_t Truncate(float value);
 };
