@@ -30,6 +30,7 @@
 #include "battle/buffs/CB_Buff_Selectors.h"
 #include "battle/buffs/CB_Buff_Timer.h"
 #include "battle/buffs/damage/CB_Buff_DamageModifiers.h"
+#include "battle/buffs/damage/CB_Buff_DamageOverTime.h"
 #include "battle/buffs/damage/CB_Buff_InstantDamage.h"
 
 CB_BuffFactoryRegistry& BuffFactory() {
