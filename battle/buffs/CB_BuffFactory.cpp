@@ -34,6 +34,7 @@
 #include "battle/buffs/damage/CB_Buff_InstantDamage.h"
 #include "battle/buffs/status/CB_Buff_Faint.h"
 #include "battle/buffs/status/CB_Buff_Flame.h"
+#include "battle/buffs/status/CB_Buff_Freeze.h"
 #include "battle/buffs/status/CB_Buff_Stats.h"
 
 CB_BuffFactoryRegistry& BuffFactory() {
