@@ -36,6 +36,7 @@
 #include "battle/buffs/status/CB_Buff_Flame.h"
 #include "battle/buffs/status/CB_Buff_Freeze.h"
 #include "battle/buffs/status/CB_Buff_Stats.h"
+#include "battle/buffs/status/CB_Buff_Toxin.h"
 
 CB_BuffFactoryRegistry& BuffFactory() {
   static CB_BuffFactoryRegistry registry("buff");
