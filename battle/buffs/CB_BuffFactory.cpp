@@ -29,6 +29,14 @@
 #include "battle/buffs/CB_Buff_Random.h"
 #include "battle/buffs/CB_Buff_Selectors.h"
 #include "battle/buffs/CB_Buff_Timer.h"
+#include "battle/buffs/damage/CB_Buff_DamageModifiers.h"
+#include "battle/buffs/damage/CB_Buff_DamageOverTime.h"
+#include "battle/buffs/damage/CB_Buff_InstantDamage.h"
+#include "battle/buffs/status/CB_Buff_Faint.h"
+#include "battle/buffs/status/CB_Buff_Flame.h"
+#include "battle/buffs/status/CB_Buff_Freeze.h"
+#include "battle/buffs/status/CB_Buff_Stats.h"
+#include "battle/buffs/status/CB_Buff_Toxin.h"
 
 CB_BuffFactoryRegistry& BuffFactory() {
   static CB_BuffFactoryRegistry registry("buff");

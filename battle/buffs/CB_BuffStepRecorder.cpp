@@ -42,6 +42,13 @@ void CB_BuffStepRecorder::BuffText(int32_t unitId, int32_t buffInstanceId, const
   Push(Step{EKind::BuffText, unitId, buffInstanceId, name, 0, {}});
 }
 
+void CB_BuffStepRecorder::Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, bool heal) {
+  Step step{dead ? EKind::Death : EKind::Hit, unitId, -1, {}, 0, {}};
+  step.number = number.value_or(-1);
+  step.heal = number.has_value() && heal;
+  Push(std::move(step));
+}
+
 const std::vector<CB_BuffStepRecorder::Step>& CB_BuffStepRecorder::Steps() { return List(); }
 
 int32_t CB_BuffStepRecorder::Count(EKind kind, int32_t unitId) {

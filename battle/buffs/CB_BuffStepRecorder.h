@@ -5,6 +5,7 @@
 // would show taken at the moment it was queued (for a HUD refresh, the unit's hit points and the
 // counters of its icons).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ class CB_UnitObject;
 
 class CB_BuffStepRecorder {
  public:
-  enum class EKind : int32_t { Effect = 0, HudRefresh = 1, BuffText = 2 };
+  enum class EKind : int32_t { Effect = 0, HudRefresh = 1, BuffText = 2, Hit = 3, Death = 4 };
 
   struct Step {
     EKind kind = EKind::Effect;
@@ -23,11 +24,16 @@ class CB_BuffStepRecorder {
     // A HUD refresh: the unit's hit points and its icon counters, in buff-list order.
     int32_t hp = 0;
     std::vector<std::string> counters;
+    // A hit or death reaction: the number it shows (-1 for none) and whether that number is a heal.
+    int32_t number = -1;
+    bool heal = false;
   };
 
   static void Effect(int32_t unitId, int32_t buffInstanceId, const std::string& timePhase);
   static void HudRefresh(CB_UnitObject& unit);
   static void BuffText(int32_t unitId, int32_t buffInstanceId, const std::string& name);
+  // The unit's hit reaction, or its death reaction when dead; with a number when one is given.
+  static void Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, bool heal);
 
   static const std::vector<Step>& Steps();
   static int32_t Count(EKind kind, int32_t unitId = -1);

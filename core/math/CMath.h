@@ -191,3 +191,4 @@ class CMath {
 };
 
 CLIENT_ENUM(CMath::ECompareType, None, GreaterEqual, LessEqual, Greater, Less, Equal);
+CLIENT_ENUM(CMath::ERound, CEIL, FLOOR, ROUND_OFF);
