@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
@@ -227,7 +228,13 @@ TEST_F(SavedBattleTest, TwoSavesInOneFrameKeepTheFirstAndAnEndedBattleStoresNoth
   std::vector<bool> heard;
   manager->SaveGameState(false, [&](bool ok) { heard.push_back(ok); });
   manager->SaveGameState(false, [&](bool ok) { heard.push_back(!ok); });
-  for (int i = 0; i < 200 && heard.empty(); ++i) Step();
+  // The write runs on the worker thread: wait for it in real time, not a count of frames, so a
+  // loaded machine does not fail the test.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (heard.empty() && std::chrono::steady_clock::now() < deadline) {
+    Step();
+    if (heard.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   StepFrames(5);
   EXPECT_EQ(heard, std::vector<bool>{true}) << "the second one is dropped without a word";
   EXPECT_EQ(CB_Manager::saveCounter, (before + 1) % 5);
