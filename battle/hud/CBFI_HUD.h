@@ -1,0 +1,45 @@
+#pragma once
+// The field HUD of one unit, on the unit's field root: its circle and hit points, the locator
+// over the acting unit, its move mark, its voice and its turn and action hooks.
+#include <cstdint>
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
+
+class CB_UnitView;
+class CB_UnitObject;
+class CB_TurnData;
+class CB_ActionNode;
+
+class CBFI_HUD : public engine::MonoBehaviour {
+ public:
+  void SetUp(CB_UnitView* view);
+  // Refreshes from the unit's state.
+  void UpdateHud(const std::shared_ptr<CB_UnitObject>& unit);
+  void _InnerSelect(int32_t selectionMode);
+  // Plays the clip on the HUD's voice source, cutting off a voice in progress; null does nothing.
+  void PlayVoice(const std::shared_ptr<engine::AudioClip>& clip);
+  // The move mark of the acting player unit.
+  void UpdateMoveCount(const std::shared_ptr<CB_UnitObject>& unit, int32_t extraSp);
+  // The locator arrow over the unit (and the wider click area of the acting player unit).
+  void ShowLocator(bool show);
+  // The unit's circle and hit-point number.
+  void Show(bool show);
+
+  engine::IEnumerator OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn);
+  engine::IEnumerator OnSelfTurnEnded(std::shared_ptr<CB_TurnData> turn);
+  engine::IEnumerator OnBeforeAnyUnitAction(std::shared_ptr<CB_UnitObject> unit, std::shared_ptr<CB_ActionNode> node);
+  engine::IEnumerator OnAfterAnyUnitAction(std::shared_ptr<CB_UnitObject> unit, std::shared_ptr<CB_ActionNode> node);
+  engine::IEnumerator OnTick();
+
+  CB_UnitView* view() const { return m_view; }
+  bool LocatorShown() const { return m_locator; }
+  bool Shown() const { return m_shown; }
+
+ private:
+  CB_UnitView* m_view = nullptr;
+  bool m_locator = false;
+  bool m_shown = true;
+};
