@@ -38,9 +38,9 @@ CB_Buff::UnitPtr UnitById(int32_t id) {
 // The names of the child lists, in the order the tree queries walk them.
 const std::array<const char*, 3> kChildLists{"Buff", CB_Buff_General::ELSE_BUFF, CB_Buff_General::DETACHED_BUFF};
 
-// A probe buff of one child entry: set up without owner on a pooled record, asked, released.
-template <class Ask>
-void Probe(CSON& entry, Ask&& ask) {
+}  // namespace
+
+void CB_Buff_General::Probe(CSON& entry, const std::function<void(const std::shared_ptr<CB_Buff>&)>& ask) {
   CBuffDescData desc = CActionReader::ReadBuffDescData(entry);
   if (!desc.type || desc.type->empty()) return;
   std::shared_ptr<CB_Buff> buff = CB_Buff::Create(*desc.type);
@@ -54,8 +54,6 @@ void Probe(CSON& entry, Ask&& ask) {
   ask(buff);
   CB_BuffData::Pool().Release(record);
 }
-
-}  // namespace
 
 const std::vector<std::string>& CB_Buff_General::ActionNodeKeys() {
   static const std::vector<std::string> keys{"m_actionPosition", "m_TargetUnitIds", "m_HitUnitIds", "actionContainer"};

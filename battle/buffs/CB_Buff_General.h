@@ -62,6 +62,9 @@ class CB_Buff_General : public CB_Buff {
   static constexpr int32_t kMaxTreeDepth = 32;
   // The keys an action node leaves in a buff's parameters.
   static const std::vector<std::string>& ActionNodeKeys();
+  // Sets up a probe buff of one child entry without owner, on a pooled record, hands it to ask and
+  // releases the record: how the tree queries ask a child what it would be.
+  static void Probe(CSON& entry, const std::function<void(const std::shared_ptr<CB_Buff>&)>& ask);
 
   std::shared_ptr<CGeneralBuffInfo> GeneralBuffInfo;
   CBuffDescData BuffDescData;

@@ -39,18 +39,7 @@ void ForEachEntryChild(const std::vector<std::shared_ptr<CSON>>& entries, Ask&& 
     for (int32_t i = 0; tree && i < tree->Count(); ++i) {
       CSON::ElementPtr e = tree->Item(i);
       if (!e || e->ElementType() != EType::OBJECT) continue;
-      CBuffDescData desc = CActionReader::ReadBuffDescData(*e->Object());
-      if (!desc.type || desc.type->empty()) continue;
-      std::shared_ptr<CB_Buff> buff = CB_Buff::Create(*desc.type);
-      std::shared_ptr<CB_BuffData> record = CB_BuffData::Pool().Get();
-      record->m_casterID = -1;
-      record->m_buffClassName = buff->GetBuffClassName();
-      record->m_param = desc.param;
-      record->m_buffInstanceID = -1;
-      record->m_buff(buff);
-      buff->Setup(nullptr, record);
-      ask(buff);
-      CB_BuffData::Pool().Release(record);
+      CB_Buff_General::Probe(*e->Object(), ask);
     }
   }
 }
