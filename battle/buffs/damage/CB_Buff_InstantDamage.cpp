@@ -17,17 +17,22 @@ UnitPtr Caster(CB_Buff& buff) {
   return record ? record->CasterUnitObject() : nullptr;
 }
 
+// The owner and the caster of an instant buff; with either missing the buff only detaches.
+bool OwnerAndCaster(CB_Buff& buff, UnitPtr& owner, UnitPtr& caster) {
+  owner = buff.unitObject();
+  caster = Caster(buff);
+  if (owner && caster) return true;
+  buff.Detach();
+  return false;
+}
+
 }  // namespace
 
 void CB_Buff_Damage::OnAttach() {
   CB_Buff_General::OnAttach();
   if (IsDead()) return;
-  UnitPtr owner = unitObject();
-  UnitPtr caster = Caster(*this);
-  if (!owner || !caster) {
-    Detach();
-    return;
-  }
+  UnitPtr owner, caster;
+  if (!OwnerAndCaster(*this, owner, caster)) return;
   std::shared_ptr<CSON> effect = ParamObject("Effect");
   const EWeaponQuality quality = CB_DamageEffect::Quality(ActionNode(), ParamBool("WithWeaponQuality", false));
   const CB_Damage damage = CB_DamageEffect::CasterDamage(*caster, effect, quality);
@@ -43,12 +48,8 @@ void CB_Buff_Damage::OnAttach() {
 void CB_Buff_Heal::OnAttach() {
   CB_Buff_General::OnAttach();
   if (IsDead()) return;
-  UnitPtr owner = unitObject();
-  UnitPtr caster = Caster(*this);
-  if (!owner || !caster) {
-    Detach();
-    return;
-  }
+  UnitPtr owner, caster;
+  if (!OwnerAndCaster(*this, owner, caster)) return;
   CB_Damage damage = CB_DamageEffect::CasterDamage(*caster, ParamObject("Effect"), EWeaponQuality::NORMAL);
   damage.damageType = EB_DamageType::HEAL;
   std::shared_ptr<CB_DamageInfo> result = CB_DamageEffect::Apply(*owner, damage, ActionNode(), EB_EffectSource::BUFF);
@@ -74,12 +75,8 @@ EB_DamageType CB_Buff_DamagePercent::DamageTypeOf(std::string_view name) {
 void CB_Buff_DamagePercent::OnAttach() {
   CB_Buff_General::OnAttach();
   if (IsDead()) return;
-  UnitPtr owner = unitObject();
-  UnitPtr caster = Caster(*this);
-  if (!owner || !caster) {
-    Detach();
-    return;
-  }
+  UnitPtr owner, caster;
+  if (!OwnerAndCaster(*this, owner, caster)) return;
   const bool current = ParamEnumName("PercentMode", EPercentMode::MAX) == EPercentMode::CURRENT;
   const float of = static_cast<float>(owner->GetStatusInt(current ? "Hp" : "HpMax"));
   const int32_t x = CB_DamageEffect::Truncate(of * static_cast<float>(ParamInt("Percent", 0)) / 100.0f);
@@ -97,12 +94,8 @@ void CB_Buff_DamagePercent::OnAttach() {
 void CB_Buff_HealPercent::OnAttach() {
   CB_Buff_General::OnAttach();
   if (IsDead()) return;
-  UnitPtr owner = unitObject();
-  UnitPtr caster = Caster(*this);
-  if (!owner || !caster) {
-    Detach();
-    return;
-  }
+  UnitPtr owner, caster;
+  if (!OwnerAndCaster(*this, owner, caster)) return;
   const bool raw = ParamEnum("HpMode", EHpMode::HP_MAX) == EHpMode::RAW_HP_MAX;
   const int32_t m = owner->GetStatusInt(raw ? "RawHpMax" : "HpMax");
   const int32_t amount = CB_DamageEffect::Truncate(ParamFloat("Percent", 0.0f) / 100.0f * static_cast<float>(m));
@@ -116,12 +109,8 @@ void CB_Buff_HealPercent::OnAttach() {
 void CB_Buff_DamageToPercent::OnAttach() {
   CB_Buff_General::OnAttach();
   if (IsDead()) return;
-  UnitPtr owner = unitObject();
-  UnitPtr caster = Caster(*this);
-  if (!owner || !caster) {
-    Detach();
-    return;
-  }
+  UnitPtr owner, caster;
+  if (!OwnerAndCaster(*this, owner, caster)) return;
   const int32_t target = CB_DamageEffect::Truncate(static_cast<float>(ParamInt("Percent", 0)) / 100.0f *
                                                    static_cast<float>(owner->GetStatusInt("HpMax")));
   const int64_t hp = owner->m_hp;
