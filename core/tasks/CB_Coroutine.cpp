@@ -148,7 +148,10 @@ void CB_Coroutine::OnEndCoroutine::Run(IEnumerator routine) {
   }
   CB_Coroutine* scheduler = Instance();
   if (!scheduler) {
+    // Nothing will run the rest, so the routine ends here: whoever waits for its end must not
+    // wait for ever.
     CLog::Error("CB_Coroutine: no scheduler exists, the routine stops after its first step");
+    ended();
     return;
   }
   scheduler->StartCoroutine(IEnumerator(RestRoutine::OnEnd(std::move(wrapper), std::move(ended))));

@@ -229,6 +229,20 @@ TEST_F(CB_CoroutineTest, OnEndCoroutineCallsBackWhenTheRoutineEnds) {
   EXPECT_TRUE(nobody.isEnded());
 }
 
+TEST_F(CB_CoroutineTest, OnEndCoroutineWithoutSchedulerEndsAfterTheFirstStep) {
+  engine::Object::DestroyImmediate(scheduler->gameObject());
+  scheduler = nullptr;
+  ASSERT_EQ(CB_Coroutine::Instance(), nullptr);
+  int calls = 0;
+  CB_Coroutine::OnEndCoroutine orphan([&] { ++calls; });
+  orphan.Run(Job(&log, "orphan", 3));
+  // The rest never runs, and the caller waiting for the end is told at once.
+  EXPECT_TRUE(orphan.isEnded());
+  EXPECT_EQ(calls, 1);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].rfind("orphan+@", 0), 0u);
+}
+
 // ---- the battle key ------------------------------------------------------------------------
 
 TEST_F(CB_CoroutineTest, BattleKeyCountersAndLastPriority) {
