@@ -28,6 +28,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
+#include "engine/loop/Time.h"
 #include "engine/object/MonoBehaviour.h"
 
 class CObjLoaderProxy;
@@ -91,16 +92,22 @@ class CAssetBundleManager : public engine::MonoBehaviour {
     explicit ObjectLoaderConcrete(CAssetBundleManager* manager) : Manager(manager) {}
 
     engine::IEnumerator LoadAsync(std::string assetId) override {
-      while (!Manager || !Manager->IsInitialized()) co_yield nullptr;
-      while (Manager && !Manager->AssetBundleIdList) co_yield nullptr;
-      if (!Manager) co_return;
+      const double since = engine::Time::realtimeSinceStartup();
+      while (!Manager || !Manager->IsInitialized() || !Manager->AssetBundleIdList) {
+        if (GaveUpWaiting(since, assetId)) co_return;
+        co_yield nullptr;
+      }
       auto record = Manager->AssetBundleIdList->GetAssetBundleName(assetId);
       if (!record) co_return;
       co_yield CB_Coroutine::StartSeamlessCoroutine(LoadAsync(record->AssetBundleName, record->AssetName, false));
     }
 
     engine::IEnumerator LoadAsync(std::string bundleName, std::string assetName, bool ignoreCache) override {
-      while (!Manager || !Manager->IsInitialized()) co_yield nullptr;
+      const double since = engine::Time::realtimeSinceStartup();
+      while (!Manager || !Manager->IsInitialized()) {
+        if (GaveUpWaiting(since, bundleName + "/" + assetName)) co_return;
+        co_yield nullptr;
+      }
       if (request) {
         CLog::Error("[CAssetBundleManager] loader request repeat !");
         request->Unload();
@@ -133,8 +140,20 @@ class CAssetBundleManager : public engine::MonoBehaviour {
 
     engine::Ref<CAssetBundleManager> Manager;
     std::shared_ptr<AssetAssetBundleAsync> request;
+
+   private:
+    // A load asked before the bundles are ready waits for them, but not for ever: a manager that
+    // never starts (no content, a failed boot) must not hang whoever waits for the object.
+    static bool GaveUpWaiting(double since, const std::string& what) {
+      if (engine::Time::realtimeSinceStartup() - since < kReadyWaitSeconds) return false;
+      CLog::Error("[CAssetBundleManager] bundles not ready after " + std::to_string(static_cast<int>(kReadyWaitSeconds)) +
+                  " s, " + what + " is not loaded");
+      return true;
+    }
   };
 
+  // How long an object or level load waits for the bundles to be ready before it gives up.
+  static constexpr double kReadyWaitSeconds = 120.0;
   static constexpr const char* FirstAbName = "_assetbundleidlist";
   static constexpr const char* kIdListAsset = "Assets/Tarnwick/_AssetBundleIdList.asset";
   static constexpr const char* kProxyMapAsset = "Assets/Tarnwick/CAbMap.asset";

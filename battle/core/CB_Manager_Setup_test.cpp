@@ -12,6 +12,7 @@
 #include "engine/testing/TempDir.h"
 #include "data/CDatabase.h"
 #include "engine/loop/Time.h"
+#include "core/tasks/CB_Coroutine.h"
 #include "services/audio/CB_BGMControl.h"
 
 namespace {
@@ -164,7 +165,11 @@ TEST_F(SetupTest, TheMusicLeavesOutAClipThatDoesNotLoad) {
   auto bgm = CSON::FromJSON(R"({"BGM":["bgm_battle_01","bgm_missing","bgm_battle_02"]})");
   level->m_param()->SetArray("BGM", bgm->GetArray("BGM"));
   manager->levelData(level);
-  ASSERT_TRUE(battletest::RunBounded(manager->SetUpBGM()));
+  // Through the battle's own pre-load, whose clip loads run on the scheduler from frame to frame.
+  bool loaded = false;
+  CB_Coroutine::OnEndCoroutine preload([&loaded] { loaded = true; });
+  preload.Run(manager->PreloadAssetDependency());
+  ASSERT_TRUE(StepUntil([&loaded] { return loaded; }));
   EXPECT_EQ(manager->BGM(), (std::vector<std::string>{"bgm_battle_01", "bgm_battle_02"}));
   ASSERT_EQ(music->playlist.size(), 2u);
   EXPECT_FLOAT_EQ(music->clip->length, 96.0f);
