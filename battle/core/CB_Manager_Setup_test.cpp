@@ -169,7 +169,10 @@ TEST_F(SetupTest, TheMusicLeavesOutAClipThatDoesNotLoad) {
   bool loaded = false;
   CB_Coroutine::OnEndCoroutine preload([&loaded] { loaded = true; });
   preload.Run(manager->PreloadAssetDependency());
-  ASSERT_TRUE(StepUntil([&loaded] { return loaded; }));
+  // The fixture's bundles never become ready: the clips come from the built-in resources once
+  // the loads stop waiting for them (a second of real time a frame makes that quick).
+  for (int frame = 0; frame < 50000 && !loaded; ++frame) Step(0.016f, 1.0);
+  ASSERT_TRUE(loaded);
   EXPECT_EQ(manager->BGM(), (std::vector<std::string>{"bgm_battle_01", "bgm_battle_02"}));
   ASSERT_EQ(music->playlist.size(), 2u);
   EXPECT_FLOAT_EQ(music->clip->length, 96.0f);
