@@ -9,6 +9,7 @@
 #include "assets/transfer/ReDoMainReq.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "core/cson/CSON.h"
 #include "core/crypto/Base64.h"
 #include "core/crypto/CCompression.h"
 #include "core/device/CPlayerPrefs.h"
@@ -77,8 +78,10 @@ std::string ErrOf(const nlohmann::json& reply) {
 }
 
 // Replies nested deeper than this are refused before they are parsed: every later walk of a reply
-// (writing it out, reading it into records) recurses once per level.
-constexpr int32_t kMaxReplyDepth = 256;
+// (writing it out, reading it into records) recurses once per level. It is the section readers'
+// own limit one level down, so a reply that is read is never refused half-way through its merge
+// by a section too deep for them.
+constexpr int32_t kMaxReplyDepth = CSON::kMaxDepth + 1;
 
 bool DepthWithin(std::string_view text, int32_t limit) {
   int32_t depth = 0;

@@ -76,8 +76,14 @@ TEST_F(WebBaseTest, EveryKindOfReplyEndsInItsErrorCodeOrItsText) {
       {"encrypted field not Base64", Reply(R"({"encrypted":"%%%"})"), "Unknown", "", false},
       {"encrypted field under another key", Reply(R"({"encrypted":"AAAAAAAAAAAAAAAAAAAAAA=="})"), "Unknown", "", false},
       {"nested too deeply", Reply(std::string(300, '[') + std::string(300, ']')), "Unknown", "", false},
-      {"deep but within bounds", Reply(R"({"err":"","mess":)" + std::string(100, '[') + std::string(100, ']') + "}"), "",
+      {"deep but within bounds", Reply(R"({"err":"","mess":)" + std::string(60, '[') + std::string(60, ']') + "}"), "",
        "", true},
+      // The whole reply goes when one section is deeper than the section readers read.
+      {"a section too deep for its reader",
+       Reply(R"({"err":"","_user":{"a":1},"_inventory":{"x":)" + std::string(64, '[') + std::string(64, ']') + "}}"),
+       "Unknown", "", false},
+      {"a section as deep as its reader reads",
+       Reply(R"({"err":"","_inventory":{"x":)" + std::string(62, '[') + std::string(62, ']') + "}}"), "", "", true},
       {"HTTP 500", Reply::Failure(500), "ERROR_NETWORK", "", false},
       {"HTTP 401", Reply::Failure(401), "HTTP/1.1 401", "", false},
   };
