@@ -35,8 +35,12 @@
 #include "battle/buffs/status/CB_Buff_Faint.h"
 #include "battle/buffs/status/CB_Buff_Flame.h"
 #include "battle/buffs/status/CB_Buff_Freeze.h"
+#include "battle/buffs/status/CB_Buff_Level.h"
 #include "battle/buffs/status/CB_Buff_Stats.h"
+#include "battle/buffs/status/CB_Buff_Targeting.h"
+#include "battle/buffs/status/CB_Buff_Time.h"
 #include "battle/buffs/status/CB_Buff_Toxin.h"
+#include "battle/buffs/status/CB_Buff_Vanished.h"
 
 CB_BuffFactoryRegistry& BuffFactory() {
   static CB_BuffFactoryRegistry registry("buff");
