@@ -36,6 +36,8 @@
 #include "battle/buffs/status/CB_Buff_Flame.h"
 #include "battle/buffs/status/CB_Buff_Freeze.h"
 #include "battle/buffs/status/CB_Buff_Level.h"
+#include "battle/buffs/status/CB_Buff_Resources.h"
+#include "battle/buffs/status/CB_Buff_SkillCharge.h"
 #include "battle/buffs/status/CB_Buff_Stats.h"
 #include "battle/buffs/status/CB_Buff_Targeting.h"
 #include "battle/buffs/status/CB_Buff_Time.h"
