@@ -32,6 +32,8 @@
 #include "battle/buffs/damage/CB_Buff_DamageModifiers.h"
 #include "battle/buffs/damage/CB_Buff_DamageOverTime.h"
 #include "battle/buffs/damage/CB_Buff_InstantDamage.h"
+#include "battle/buffs/status/CB_Buff_EleShock.h"
+#include "battle/buffs/status/CB_Buff_Erosion.h"
 #include "battle/buffs/status/CB_Buff_Faint.h"
 #include "battle/buffs/status/CB_Buff_Flame.h"
 #include "battle/buffs/status/CB_Buff_Freeze.h"
