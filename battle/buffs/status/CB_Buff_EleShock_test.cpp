@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/buffs/status/CB_Buff_EleShock.h"
@@ -88,6 +89,39 @@ TEST_F(EleShockTest, ANewerShockOfTheIdMergesIntoTheOlder) {
   Hit(owner, 5, EB_DamageType::REAL_DAMAGE);
   EXPECT_EQ(owner->m_hp, 960 - 5 - 30);
 }
+
+class EleShockTurns : public EleShockTest, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
+
+TEST_P(EleShockTurns, ATwoTurnShockEndsWithItsSecondTurn) {
+  const auto& [triggerTime, resume] = GetParam();
+  auto owner = Spawn(EB_Team::Enemy, 1000);
+  auto params = Params(R"({"BaseStat":10,"Turn":2,"BaseSPDeduct":3})");
+  params->SetString("TriggerTime", std::string(triggerTime));
+  auto record = owner->AttachBuff(owner, "EleShock", params);
+  int32_t turns = 0;
+  while (!record->IsBuffDead() && turns < 5) {
+    RunToEnd(owner->OnSelfTurnStart());
+    RunToEnd(owner->OnSelfTurnEnd());
+    ++turns;
+    if (resume && !record->IsBuffDead()) {
+      CB_BuffData::State state = record->GetCurrentState();
+      owner->DetachBuff(record);
+      record = std::make_shared<CB_BuffData>();
+      record->ResumeState(state);
+      record->SetAttachingUnit(owner);
+      owner->m_buff.push_back(record);
+      owner->CleanAllCachedStatus();
+    }
+  }
+  EXPECT_EQ(turns, 2);
+  // Without a wait action in this battle the drains are off: only the landing damage was dealt.
+  EXPECT_EQ(owner->m_hp, 990);
+}
+
+INSTANTIATE_TEST_SUITE_P(EleShock, EleShockTurns, ::testing::Combine(::testing::Values("End", "Start"), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_Resumed" : "");
+                         });
 
 TEST_F(EleShockTest, DrainAndBonusByResistance) {
   struct Case {
