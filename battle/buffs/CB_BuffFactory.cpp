@@ -32,11 +32,19 @@
 #include "battle/buffs/damage/CB_Buff_DamageModifiers.h"
 #include "battle/buffs/damage/CB_Buff_DamageOverTime.h"
 #include "battle/buffs/damage/CB_Buff_InstantDamage.h"
+#include "battle/buffs/status/CB_Buff_EleShock.h"
+#include "battle/buffs/status/CB_Buff_Erosion.h"
 #include "battle/buffs/status/CB_Buff_Faint.h"
 #include "battle/buffs/status/CB_Buff_Flame.h"
 #include "battle/buffs/status/CB_Buff_Freeze.h"
+#include "battle/buffs/status/CB_Buff_Level.h"
+#include "battle/buffs/status/CB_Buff_Resources.h"
+#include "battle/buffs/status/CB_Buff_SkillCharge.h"
 #include "battle/buffs/status/CB_Buff_Stats.h"
+#include "battle/buffs/status/CB_Buff_Targeting.h"
+#include "battle/buffs/status/CB_Buff_Time.h"
 #include "battle/buffs/status/CB_Buff_Toxin.h"
+#include "battle/buffs/status/CB_Buff_Vanished.h"
 
 CB_BuffFactoryRegistry& BuffFactory() {
   static CB_BuffFactoryRegistry registry("buff");

@@ -49,6 +49,12 @@ void CB_BuffStepRecorder::Reaction(int32_t unitId, bool dead, std::optional<int3
   Push(std::move(step));
 }
 
+void CB_BuffStepRecorder::Show(EKind kind, int32_t unitId, int32_t number) {
+  Step step{kind, unitId, -1, {}, 0, {}};
+  step.number = number;
+  Push(std::move(step));
+}
+
 const std::vector<CB_BuffStepRecorder::Step>& CB_BuffStepRecorder::Steps() { return List(); }
 
 int32_t CB_BuffStepRecorder::Count(EKind kind, int32_t unitId) {

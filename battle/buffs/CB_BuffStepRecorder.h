@@ -13,7 +13,19 @@ class CB_UnitObject;
 
 class CB_BuffStepRecorder {
  public:
-  enum class EKind : int32_t { Effect = 0, HudRefresh = 1, BuffText = 2, Hit = 3, Death = 4 };
+  enum class EKind : int32_t {
+    Effect = 0,
+    HudRefresh = 1,
+    BuffText = 2,
+    Hit = 3,
+    Death = 4,
+    // A change of turn order shown over a unit (positive: sooner), a skill-charge number.
+    TimeChange = 5,
+    SkillCharge = 6,
+    // The unit's view hidden (leaving the field) or shown again at the unit's position.
+    HideView = 7,
+    ShowView = 8,
+  };
 
   struct Step {
     EKind kind = EKind::Effect;
@@ -24,7 +36,8 @@ class CB_BuffStepRecorder {
     // A HUD refresh: the unit's hit points and its icon counters, in buff-list order.
     int32_t hp = 0;
     std::vector<std::string> counters;
-    // A hit or death reaction: the number it shows (-1 for none) and whether that number is a heal.
+    // A hit or death reaction: the number it shows (-1 for none) and whether that number is a heal;
+    // the number of a time change or a skill charge.
     int32_t number = -1;
     bool heal = false;
   };
@@ -34,6 +47,8 @@ class CB_BuffStepRecorder {
   static void BuffText(int32_t unitId, int32_t buffInstanceId, const std::string& name);
   // The unit's hit reaction, or its death reaction when dead; with a number when one is given.
   static void Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, bool heal);
+  // A number shown over the unit (TimeChange, SkillCharge) or a change of its view (HideView, ShowView).
+  static void Show(EKind kind, int32_t unitId, int32_t number = 0);
 
   static const std::vector<Step>& Steps();
   static int32_t Count(EKind kind, int32_t unitId = -1);

@@ -6,8 +6,10 @@
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamStatus.h"
+#include "battle/buffs/status/CB_Buff_Resources.h"
 #include "battle/core/CRotation.h"
 #include "battle/units/CB_UnitObject.h"
+#include "data/CB_LevelData.h"
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
 
@@ -203,10 +205,19 @@ bool CB_Buff_LevelCondition::Decide() {
 }
 
 bool CB_Buff_LevelTagCondition::Decide() {
-  // The level's tags come with the battle's level data; a battle without it has no tags.
+  // The tags of the level being played; a battle without level data has none.
   const std::vector<std::string> wanted = ParamStrings("LevelTagExist");
-  (void)wanted;
-  AttachBranch(false, Hits());
+  bool holds = false;
+  CB_Manager* manager = CB_Manager::Instance();
+  if (const std::shared_ptr<CB_LevelData>& level = manager ? manager->levelData() : nullptr; level && level->m_param()) {
+    std::shared_ptr<CSON> tags = level->m_param()->GetArray("Tag");
+    for (int32_t i = 0; tags && !holds && i < tags->Count(); ++i) {
+      CSON::ElementPtr tag = tags->Item(i);
+      if (!tag || tag->ElementType() != CSON::Element::EElementType::STRING) continue;
+      holds = std::find(wanted.begin(), wanted.end(), tag->RawString()) != wanted.end();
+    }
+  }
+  AttachBranch(holds, Hits());
   return false;
 }
 
@@ -352,8 +363,6 @@ bool CB_Buff_TargetDirectionCondition::Decide() {
 }
 
 bool CB_Buff_StackableResourcesCondition::Decide() {
-  // The stack counts come with the stackable-resources buff of the effect catalogue; until it
-  // exists no buff on a unit has one, and the test does not pass.
   std::vector<UnitPtr> units;
   switch (ParamEnum("ConditionTarget", EConditionTarget::ACTION_TARGET)) {
     case EConditionTarget::SELF: units = OwnerList(); break;
@@ -363,8 +372,24 @@ bool CB_Buff_StackableResourcesCondition::Decide() {
         if (UnitPtr caster = record->CasterUnitObject()) units.push_back(caster);
       break;
   }
-  (void)units;
-  AttachBranch(false, OwnerList());
+  const std::string id = ParamString("TargetedBuffId", "");
+  const auto type = ParamEnum("CompareType", EConditionCompare::Less);
+  const float wanted = static_cast<float>(ParamInt("Stack", 0));
+  bool holds = false;
+  for (const UnitPtr& unit : units) {
+    if (!unit) continue;
+    const BuffList records = CB_Buff::GetBuffOnUnitByBuffId(*unit, id);
+    auto first = std::find_if(records.begin(), records.end(), [](const BuffDataPtr& r) { return r->HasBuff(); });
+    if (first == records.end()) continue;
+    // A buff of that id that keeps no stack is not counted: the unit is passed over.
+    auto* stack = dynamic_cast<CB_Buff_StackableResources*>((*first)->m_buff().get());
+    if (!stack) continue;
+    if (Compare(static_cast<float>(stack->Stack()), type, wanted, true)) {
+      holds = true;
+      break;
+    }
+  }
+  AttachBranch(holds, OwnerList());
   return false;
 }
 

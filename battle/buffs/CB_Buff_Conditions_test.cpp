@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/core/CB_Manager.h"
 #include "battle/units/UnitTestSupport.h"
+#include "data/CB_LevelData.h"
 #include "engine/base/Debug.h"
 
 namespace {
@@ -61,6 +63,26 @@ TEST_P(ConditionTable, AttachesTheRightTreeToTheRightUnits) {
 
 const auto kDelay = [](int delay) { return [delay](World& w) { w.owner->m_delay.m_delay(delay); }; };
 
+// The battle plays a level with these tags.
+const auto kLevelTags = [](const char* tags) {
+  return [tags](World&) {
+    auto level = std::make_shared<CB_LevelData>();
+    level->m_param(Params(std::string(R"({"Tag":)") + tags + "}"));
+    CB_Manager::Instance()->levelData(level);
+  };
+};
+
+// A stack of the id "heap" with that count on the unit the pick returns.
+const auto kStackOn = [](std::function<CB_Buff::UnitPtr(World&)> pick, int stack) {
+  return [pick, stack](World& w) {
+    auto unit = pick(w);
+    unit->AttachBuff(unit, "StackableResources",
+                     Params(R"({"Id":"heap","MaxStack":99,"Stack":)" + std::to_string(stack) + "}"));
+  };
+};
+const auto kOwner = [](World& w) { return w.owner; };
+const auto kEnemy = [](World& w) { return w.enemy; };
+
 INSTANTIATE_TEST_SUITE_P(
     Conditions, ConditionTable,
     ::testing::Values(
@@ -108,6 +130,22 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"AccessoryBySkin", "AccessoryCondition", R"({hit},"AccessoryExist":["s1"])",
                       [](World& w) { w.owner->m_status->SetString("SkinId", std::string("s1")); }, "yes@enemy", false},
         ConditionCase{"VanishedWithoutMembersHolds", "VanishedCondition", "", nullptr, "", false},
+        ConditionCase{"LevelTagPresent", "LevelTagCondition", R"({hit},"LevelTagExist":["night","rain"])",
+                      kLevelTags(R"(["day","rain"])"), "yes@enemy", true},
+        ConditionCase{"LevelTagAbsent", "LevelTagCondition", R"({hit},"LevelTagExist":["night"])",
+                      kLevelTags(R"(["day",3])"), "no@enemy", true},
+        ConditionCase{"LevelTagWithoutLevel", "LevelTagCondition", R"({hit},"LevelTagExist":["night"])", nullptr, "no@enemy", true},
+        ConditionCase{"StackOfTargetBelow", "StackableResourcesCondition", R"({hit},"TargetedBuffId":"heap","Stack":3)",
+                      kStackOn(kEnemy, 2), "yes@owner", true},
+        ConditionCase{"StackOfTargetNotBelow", "StackableResourcesCondition", R"({hit},"TargetedBuffId":"heap","Stack":3)",
+                      kStackOn(kEnemy, 3), "no@owner", true},
+        ConditionCase{"StackOfSelfEqual", "StackableResourcesCondition",
+                      R"("TargetedBuffId":"heap","Stack":4,"CompareType":"Equal","ConditionTarget":"SELF","DetachOnAttach":true)",
+                      kStackOn(kOwner, 4), "yes@owner", false},
+        ConditionCase{"StackMissingOnTargets", "StackableResourcesCondition", R"({hit},"TargetedBuffId":"heap","Stack":3)",
+                      kStackOn(kOwner, 1), "no@owner", true},
+        ConditionCase{"StackIdOfAnotherKind", "StackableResourcesCondition", R"("TargetedBuffId":"heap","Stack":3,"ConditionTarget":0)",
+                      [](World& w) { w.owner->AttachBuff(w.owner, "LiveEmpty", Params(R"({"Id":"heap"})")); }, "no@owner", true},
         ConditionCase{"BuffConditionFound", "BuffCondition", R"("BuffIdExist":"sought")",
                       [](World& w) { w.owner->AttachBuff(w.owner, "LiveEmpty", Params(R"({"Id":"sought"})")); }, "yes@owner", true},
         ConditionCase{"BuffConditionMissingOnTargets", "BuffCondition", R"({hit},"BuffIdExist":"sought","ConditionTarget":"ACTION_TARGET")",

@@ -136,6 +136,9 @@ class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::en
   // Switches the unit to another record (a level change); hit points and buffs stay, and the new
   // record's "Skill" entries replace skills of the same name or add new ones.
   void ReplaceUnitData(std::shared_ptr<CB_UnitData> ud);
+  // The accessories a unit was spawned with, as its status names them: the ids of "Accessories",
+  // then the skins.
+  static std::vector<std::string> AccessoryIds(CSON& status);
 
   // Adds the skill a parameter entry describes (nothing when none reads); random charges draw
   // from the battle's seeded generator.

@@ -39,11 +39,7 @@ CB_UnitObject::State CB_UnitObject::GetCurrentState() {
   return state;
 }
 
-namespace {
-
-// The accessories a unit was spawned with, as its status names them: the ids of "Accessories",
-// then the skins.
-std::vector<std::string> AccessoryIds(CSON& status) {
+std::vector<std::string> CB_UnitObject::AccessoryIds(CSON& status) {
   std::vector<std::string> ids;
   if (status.IndexOfKey("Accessories") >= 0) {
     if (auto accessories = status.GetArray("Accessories")) {
@@ -61,8 +57,6 @@ std::vector<std::string> AccessoryIds(CSON& status) {
   }
   return ids;
 }
-
-}  // namespace
 
 void CB_UnitObject::ResumeState(const State& state) {
   m_id = state.m_id;
