@@ -157,6 +157,12 @@ class SavedBattleTest : public battletest::SampleBattleFixture {
     manager->StartCoroutine(manager->Setup(param));
     for (int frame = 0; frame < 3000 && manager->gamePhase() != Phase::ENDED; ++frame) {
       Step();
+      // A save's write runs on the worker: it finishes before the next frame, as on a quick
+      // machine, so what the battle stores and when does not hang on the machine's load.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (manager->gamestate_saving && engine::BackgroundWorker::Running() > 0 &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (stop && stop()) return;
     }
     StepFrames(3);
