@@ -55,8 +55,8 @@ std::string StageRun::ChooseStage() {
   std::string last;
   for (const auto& stage : chapters.front()->m_stage) {
     if (!stage || stage->m_type.view() != CB_ChapterStageData::TYPE_REGULAR) continue;
-    if (!stage->IsCleared()) return stage->m_id;
-    last = stage->m_id;
+    if (!stage->IsCleared() && stage->Available()) return stage->m_id;
+    if (stage->IsCleared()) last = stage->m_id;
   }
   return last;
 }

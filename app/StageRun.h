@@ -26,7 +26,8 @@ class StageRun {
   const std::string& StageId() const { return stageId_; }
 
   // The stage a run plays when none is named: the first battle stage, in chapter order, of the
-  // first regular chapter that is not cleared (its last one once all are); empty without tables.
+  // first regular chapter that is open and not cleared (else its last cleared one, played again;
+  // a story stage is not played by the run); empty without tables.
   static std::string ChooseStage();
 
  private:
