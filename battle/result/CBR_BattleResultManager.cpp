@@ -1,5 +1,7 @@
 #include "battle/result/CBR_BattleResultManager.h"
 
+#include "battle/result/CBR_AnalyticsHelper.h"
+
 #include <algorithm>
 
 #include "core/app/CGlobalManager_GameState.h"
@@ -122,6 +124,11 @@ engine::IEnumerator CBR_BattleResultManager::Setup() {
 
   // Every view shows what the server granted; a failed result shows empty lists.
   const auto& result = *_stageResult;
+  {
+    CGlobalManager::CBattleResultScene::Param reduced = _battleResultData;
+    reduced.TeamUnits = _teamUnits;
+    CBR_AnalyticsHelper::DoAnalytics(reduced, result);
+  }
   SetText(StageName, _chapterStageData ? _chapterStageData->Name() : _battleResultData.ChapterStageId);
   std::string crowns;
   for (bool star : _battleResultData.Stars) crowns += star ? "[*]" : "[ ]";
@@ -130,7 +137,10 @@ engine::IEnumerator CBR_BattleResultManager::Setup() {
   SetText(PlayerExp, "Lv " + std::to_string(_playerLvBefore) + (levelAfter != _playerLvBefore ? " -> " + std::to_string(levelAfter) : "") +
                          "  EXP +" + std::to_string(result.isError() ? 0 : result.Exp));
   std::string units;
-  for (const auto& unit : _teamUnits) units += (units.empty() ? "" : "\n") + unit.m_unitId;
+  for (const auto& unit : _teamUnits) {
+    std::string name = CLocalizationManager::GetString({"Unit", unit.m_unitId, "Name"});
+    units += (units.empty() ? "" : "\n") + (name.empty() ? unit.m_unitId : name);
+  }
   SetText(UnitList, units);
   std::string rewards;
   for (const auto& line : RewardLines(result)) rewards += (rewards.empty() ? "" : "\n") + line;
