@@ -30,6 +30,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "lobby/CUI_URL.h"
+#include "app/StageRun.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
@@ -57,6 +58,8 @@ struct Options {
   bool autoEnter = true;
   std::string untilScene;  // stop once this scene is the active one; empty: never
   std::vector<std::string> lobbyUrls;  // lobby addresses opened in turn once the lobby is ready
+  std::optional<std::string> playStage;  // play this stage ("first": the first not cleared), then stop
+  long long battleFrames = 60000;
 };
 
 void Usage() {
@@ -82,6 +85,11 @@ void Usage() {
       "  --lobby-url URL        once in the lobby, open this address (Lobby/StageSelect/Main/Stage?Chapter=_Chapter_01);\n"
       "                         given again, the addresses open in turn, 90 frames apart; \"back\" goes back\n"
       "                         one page as the back button does\n"
+      "  --play-stage ID        once in the lobby, play this stage to its end as a player would and stop\n"
+      "                         (\"first\": the sample chapter's first battle stage not cleared): the stage select,\n"
+      "                         the first team, the battle with auto play, the result and back to the lobby;\n"
+      "                         the exit code is 1 when a step fails\n"
+      "  --battle-frames N      with --play-stage: the frames the battle may take (default 60000)\n"
       "  --help                 this text");
 }
 
@@ -147,6 +155,14 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--lobby-url") {
       if (!value(v) || (v.rfind("Lobby", 0) != 0 && v != "back")) return false;
       o.lobbyUrls.push_back(v);
+    } else if (a == "--play-stage") {
+      if (!value(v) || v.empty()) return false;
+      o.playStage = v;
+    } else if (a == "--battle-frames") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      o.battleFrames = std::strtoll(v.c_str(), &end, 10);
+      if (*end != '\0' || o.battleFrames <= 0) return false;
     } else {
       std::fprintf(stderr, "client: unknown option %s\n", argv[i]);
       return false;
@@ -312,6 +328,10 @@ int main(int argc, char** argv) {
   }
   AutoEnter autoEnter;
   LobbyVisit lobbyVisit(options.lobbyUrls);
+  std::unique_ptr<StageRun> stageRun;
+  if (options.playStage)
+    stageRun = std::make_unique<StageRun>(
+        StageRun::Options{*options.playStage == "first" ? std::string() : *options.playStage, options.battleFrames});
 
   BuildScenes::Register();
   RuntimeServices::Install();
@@ -355,6 +375,13 @@ int main(int argc, char** argv) {
     engine::Engine::Step(delta);
     if (options.autoEnter) autoEnter.Frame();
     lobbyVisit.Frame();
+    if (stageRun) {
+      stageRun->Frame();
+      if (stageRun->Finished()) {
+        ++frame;
+        break;
+      }
+    }
     ++frame;
     if (engine::Application::IsQuitRequested()) break;
     if (!options.untilScene.empty() && engine::SceneManager::GetActiveScene().name() == options.untilScene) {
@@ -377,5 +404,7 @@ int main(int argc, char** argv) {
   }
   CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +
              engine::SceneManager::GetActiveScene().name() + "\"");
+  if (stageRun && !stageRun->Finished()) CLog::Error("Run: failed: the client stopped before the stage was played");
+  if (stageRun && !stageRun->Done()) return 1;
   return engine::Application::ExitCode();
 }

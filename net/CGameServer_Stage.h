@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/app/CGlobalManager_Scene.h"
 #include "core/cson/CSON.h"
 #include "engine/base/EnumNames.h"
 #include "net/CGameServer.h"
@@ -19,7 +18,13 @@ class CGameServer::CStage : public CGameServer::IGameServerModule {
  public:
   enum class ESkipType : int32_t { FREE = 0, TICKET = 1, STAMINA = 2, TICKET_WITH_STAMINA = 3 };
   enum class EStageState : int32_t { NONE = 0, ACTIVE = 1, INACTIVE = 2, INVALID = 3 };
-  using CFriendUnitData = CGlobalManager::CBattleScene::CEnterBattleParam::CFriendUnitData;
+  // The levels of a unit a friend lends, sent as one JSON object in this member order.
+  struct CFriendUnitData {
+    std::string unitId;
+    int32_t totalExp = 0, skillLevel = 0, passive1Level = 0, passive2Level = 0, defenseLevel = 0, breakLevel = 0,
+            extraStarLevel = 0;
+    std::vector<std::string> accessoryIds;
+  };
 
   struct Item {
     std::string itemId, type;

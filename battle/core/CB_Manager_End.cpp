@@ -256,7 +256,9 @@ engine::IEnumerator CB_Manager::GoToResultCor() {
     result.ChapterStageId = _BattleParam->chapterStageId;
   }
   ChooseFeaturedUnit(result.UnitId);
-  result.Stars = MakeStageResult().Stars;
+  result.StageResultRequest = MakeStageResult();
+  result.Stars = result.StageResultRequest.Stars;
+  if (auto team = _trueWorldData->GetTeamStatus(EB_Team::Player1)->teamData) result.TeamUnits = team->m_unit;
   result.BattleDuration = _battleDuration;
   leftTo = "BattleResult";
   if (CGlobalManager::IsInstanceExist())

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assets/CAssetLoader.h"
+#include "battle/core/CB_BattleLoader.h"
 #include "core/app/Bootstrap.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -39,7 +40,9 @@ void Register() {
     CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
     music->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Lobby", 120.0f});
   });
-  engine::SceneManager::RegisterScene("BattleLoader", [](engine::Scene) {});
+  engine::SceneManager::RegisterScene("BattleLoader", [](engine::Scene) {
+    engine::GameObject::Create("CB_BattleLoader")->AddComponent<CB_BattleLoader>();
+  });
   engine::SceneManager::RegisterScene(COpeningManager::kSceneName, [](engine::Scene) { COpeningManager::BuildScene(); });
 }
 

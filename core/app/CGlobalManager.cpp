@@ -182,6 +182,8 @@ void CGlobalManager::Awake() {
     g_instance = this;
     g_gameObject.Reset();
     firstInstance_ = true;
+    // The stage detail's entry and the title's saved-battle question reach the battle controller.
+    CBattleScene::InstallHooks();
     engine::Object::DontDestroyOnLoad(gameObject());
     // Nested capture tasks run on this persistent object, so they outlive the page that asked.
     CScreenshotCapture::StepTaskHost(this);

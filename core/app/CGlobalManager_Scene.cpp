@@ -6,6 +6,7 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "assets/loading/CObjLoaderProxy.h"
+#include "core/app/CGlobalManager_GameState.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
@@ -210,9 +211,8 @@ void CGlobalManager::CLobbyScene::load(bool loadAdditive) {
 }
 
 engine::IEnumerator CGlobalManager::CLobbyScene::Inner(bool loadAdditive) {
-  // The saved battle of an ended or abandoned battle is cleared by the battle controller's own
-  // state once it exists; here its guard is released.
-  if (CBattleScene* battle = CGlobalManager::Battle()) battle->ClearLoading();
+  // Whatever battle led here has ended or was given up: its saved record goes with it.
+  if (CBattleScene* battle = CGlobalManager::Battle()) battle->ClearSavedGameState();
   if (!loadAdditive) {
     co_yield FadeIn(CLoadingScreen::EMode::FULL);
     co_yield OnChangeSceneCleanUp(true);

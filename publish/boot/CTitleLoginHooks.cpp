@@ -28,8 +28,12 @@ const engine::ResetRegistry::Registration kReset{"CTitleLoginHooks", &CTitleLogi
 }  // namespace
 
 engine::IEnumerator CTitleLoginHooks::GetSavedBattleState(std::shared_ptr<EStageState> out) {
+  *out = EStageState::NONE;
+  if (auto query = Saved().Query) {
+    co_yield query(out);
+    co_return;
+  }
   *out = Saved().State ? Saved().State() : EStageState::NONE;
-  co_return;
 }
 
 void CTitleLoginHooks::ResumeSavedBattle() {

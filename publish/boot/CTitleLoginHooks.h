@@ -18,6 +18,8 @@ class CTitleLoginHooks {
     std::function<EStageState()> State;
     std::function<void()> Resume;
     std::function<void()> Clear;
+    // The question asked of the game server, when there is one; it takes the place of State.
+    std::function<engine::IEnumerator(std::shared_ptr<EStageState>)> Query;
   };
 
   // Whether a saved battle exists that the server can resume. NONE while nothing keeps one.

@@ -6,7 +6,7 @@
 // rewards the first time) and its rewards; the client names neither. A paid revival takes its
 // premium currency. A skip needs the stage open and cleared, pays with what its type says
 // (free skips of the day, tickets, stamina) and grants the stage's rewards once a skip. A
-// request that breaks a rule changes nothing.
+// request that breaks a rule changes nothing. An entry takes the play's stamina.
 //
 // The arena's ranked battles go through the same requests, naming their match in the stage
 // parameters ("ArenaPVP"): an entry needs the player's own running match within its time limit
@@ -181,7 +181,7 @@ Reply Enter(const Request& request) {
   std::string err, json;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t now = NowMs();
-    PlayerStore::Load(t, request.PlayerId(), now);
+    PlayerStore::Account account = PlayerStore::Load(t, request.PlayerId(), now);
     if (!named.design->Open(t, request.PlayerId(), *named.stage, now)) {
       err = "ERROR_STAGE_LOCKED";
       return;
@@ -219,6 +219,20 @@ Reply Enter(const Request& request) {
           return;
         }
     }
+    // The play's stamina is the server's to take, once every other rule has passed.
+    const int32_t cost = named.design->StaminaCost(*named.stage, now);
+    const int32_t have = PlayerStore::StaminaNow(account, now / 1000);
+    if (have < cost) {
+      err = "ERROR_USER_STAMINA_NOT_ENOUGH";
+      return;
+    }
+    Json user;
+    if (cost > 0) {
+      account.stamina = have - cost;
+      account.staminaSetS = now / 1000;
+      PlayerStore::Store(t, account);
+      user = {{"stamina", account.stamina}, {"staminaSetTime", account.staminaSetS}};
+    }
     t.Prepare("UPDATE user_stage_passes SET state = ? WHERE player_id = ? AND state = ?")
         .Bind(1, int64_t{kInactive})
         .Bind(2, request.PlayerId())
@@ -238,7 +252,9 @@ Reply Enter(const Request& request) {
           .Bind(2, pass)
           .Bind(3, *arena.matchId)
           .Run();
-    json = Json{{"mess", {{"stagePass", pass}, {"teamStatus", status}, {"itemDrops", Json::array()}}}}.dump();
+    Json reply{{"mess", {{"stagePass", pass}, {"teamStatus", status}, {"itemDrops", Json::array()}}}};
+    if (!user.is_null()) reply["_user"] = user;
+    json = reply.dump();
   });
   if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(json);

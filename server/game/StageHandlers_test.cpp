@@ -167,3 +167,28 @@ TEST_F(StageHandlersTest, ASkipPaysWhatItsTypeSaysAndGrantsTheStagesRewards) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StageHandlersTest, AnEntryTakesThePlaysStaminaAndNeedsEnoughOfIt) {
+  const int32_t before = CGlobalManager::PlayerInfo()->AccountInfo()->Stamina();
+  auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_FALSE(enter->isError()) << enter->ToString();
+  // The stage's stamina, halved by the running spring event for normal stages.
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), before - 3);
+
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("UPDATE user_accounts SET stamina = 0, stamina_set_s = ? WHERE player_id = ?")
+        .Bind(1, int64_t{std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count() +
+                         3600})
+        .Bind(2, PlayerId())
+        .Run();
+  });
+  const std::string held = Holdings();
+  EXPECT_EQ(Enter("_Stage_C1S1", "_Level_C1S1")->err, "ERROR_USER_STAMINA_NOT_ENOUGH");
+  EXPECT_EQ(Holdings(), held) << "a refused entry opens no attempt";
+}
+
+}  // namespace

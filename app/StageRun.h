@@ -1,0 +1,46 @@
+#pragma once
+// The client's run of one stage, as a player would: once the lobby is ready it picks the stage
+// (the one named, or the sample chapter's first battle stage not yet cleared), opens the stage
+// select on its chapter, enters with the first team, turns auto play on, waits for the battle's
+// end within a bound, goes through the result and back to the lobby. One log line per step; a
+// step that cannot go on ends the run as failed with a line that says why, never a hang.
+#include <cstdint>
+#include <string>
+
+class StageRun {
+ public:
+  struct Options {
+    std::string stageId;            // empty: the first battle stage of the first chapter not cleared
+    int64_t battleFrames = 60000;   // frames the battle may take before the run gives up
+    int64_t stepFrames = 3000;      // frames any other step may take
+  };
+  enum class EStep : int32_t { WaitLobby, OpenSelect, Enter, WaitEnter, WaitBattle, Battle, Result, BackToLobby, Done, Failed };
+
+  explicit StageRun(Options options) : options_(std::move(options)) {}
+  // Called once a frame after the engine's step.
+  void Frame();
+  bool Finished() const { return step_ == EStep::Done || step_ == EStep::Failed; }
+  bool Failed() const { return step_ == EStep::Failed; }
+  bool Done() const { return step_ == EStep::Done; }
+  EStep Step() const { return step_; }
+  const std::string& StageId() const { return stageId_; }
+
+  // The stage a run plays when none is named: the first battle stage, in chapter order, of the
+  // first regular chapter that is open and not cleared (else its last cleared one, played again;
+  // a story stage is not played by the run); empty without tables.
+  static std::string ChooseStage();
+
+ private:
+  void Go(EStep step);
+  void Fail(const std::string& why);
+
+  Options options_;
+  EStep step_ = EStep::WaitLobby;
+  int64_t frames_ = 0;   // frames spent in the current step
+  int32_t wait_ = 0;
+  std::string stageId_;
+  std::string chapterId_;
+  int32_t entered_ = -1;  // -1: no answer yet, 0: refused, 1: entered
+  int32_t presses_ = 0;
+  bool resultLogged_ = false;
+};

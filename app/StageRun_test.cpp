@@ -1,0 +1,120 @@
+// The client's stage run on its own road against the servers it starts in its process: from the
+// lobby to the battle's start and from the battle's end (through the battle manager's own win)
+// over the result back to the lobby; and the bound every step of the run has.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "app/EmbeddedServer.h"
+#include "app/StageRun.h"
+#include "battle/core/CB_Manager.h"
+#include "core/app/BuildScenes.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/RuntimeServices.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/loop/BackgroundWorker.h"
+#include "engine/net/WebRequest.h"
+#include "engine/object/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/testing/TempDir.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "publish/boot/CTitleManager.h"
+#include "publish/kits/CPublishManager.h"
+
+namespace {
+
+class StageRunTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    ASSERT_TRUE(servers_.Start());
+    engine::ResetRegistry::ResetAll();
+    const std::string install = data_.path() + "/install";
+    std::filesystem::create_directories(install);
+    engine::Application::SetPersistentDataPath(install);
+    engine::PlayerPrefs::Reload();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    CPublishManager::SetEdition(CPublisher::NoPublisher);
+    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
+    BuildScenes::Register();
+    RuntimeServices::Install();
+    BuildScenes::StartBootstrap();
+  }
+  void TearDown() override {
+    engine::BackgroundWorker::StopAndJoinAll();
+    RuntimeServices::Shutdown();
+    servers_.Stop();
+    engine::WebRequest::SetTrustedCaFile("");
+    EngineFixture::TearDown();
+  }
+  // Steps frames (pressing Enter on the title once it can be) and the run, until done or the time is up.
+  bool RunUntil(StageRun* run, const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      if (done()) return true;
+      Step();
+      if (run) run->Frame();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
+      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
+      if (title && title->setup && title->serverData()) {
+        title->SetPrivateAgree(true);
+        title->PressEnter();
+        pressed_ = true;
+      }
+    }
+    return done();
+  }
+
+  engine::TempDir data_;
+  embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
+  bool pressed_ = false;
+};
+
+TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) {
+  engine::LogCapture log;
+  StageRun run({"", 6000, 3000});
+  ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(120)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  EXPECT_EQ(run.StageId(), "_Stage_C1S1") << "the sample chapter's first stage";
+  EXPECT_TRUE(log.Contains("Run: battle started: stage _Stage_C1S1"));
+  // A battle still running is ended through the battle manager's own flow.
+  if (run.Step() == StageRun::EStep::Battle) {
+    CB_Manager* battle = CB_Manager::Instance();
+    ASSERT_TRUE(battle);
+    ASSERT_TRUE(battle->battleParam());
+    EXPECT_FALSE(battle->battleParam()->stagePass.empty()) << "the server's attempt";
+    battle->Win();
+  }
+  ASSERT_TRUE(RunUntil(&run, [&] { return run.Finished(); }, std::chrono::seconds(120)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  EXPECT_TRUE(run.Done());
+  EXPECT_TRUE(log.Contains("Run: result shown: rewards granted: "));
+  EXPECT_EQ(CGlobalManager::Instance()->page, CGlobalManager::Page::Lobby);
+  EXPECT_TRUE(CGlobalManager::PlayerInfo()->Inventory()->ItemExist(
+      "_Stage_C1S1", CPlayerInfo::CInventory::EItemType::flag, CPlayerInfo::CInventory::EInventoryType::REGULAR))
+      << "the server's clear flag reached the player";
+  EXPECT_EQ(StageRun::ChooseStage(), "_Stage_C1S2") << "the next run plays the next stage";
+}
+
+// Every step has its bound: a step that does not end fails the run with a line naming it.
+TEST(StageRunBound, AStepThatDoesNotEndFailsTheRunWithItsReason) {
+  engine::LogCapture log;
+  StageRun run({"", 6000, 20});
+  for (int i = 0; i < 25; ++i) run.Frame();
+  EXPECT_TRUE(run.Failed());
+  EXPECT_TRUE(log.Contains("Run: failed: waiting for the lobby did not end within 20 frames"));
+}
+
+}  // namespace

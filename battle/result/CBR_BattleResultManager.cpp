@@ -1,0 +1,243 @@
+#include "battle/result/CBR_BattleResultManager.h"
+
+#include "battle/result/CBR_AnalyticsHelper.h"
+
+#include <algorithm>
+
+#include "core/app/CGlobalManager_GameState.h"
+#include "core/base/CLog.h"
+#include "data/CB_ChapterData.h"
+#include "data/CB_LevelData.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/ui/Text.h"
+#include "player/CGameProgressManager.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CBR_BattleResultManager);
+
+namespace {
+
+// How often the retry question may come back before the scene goes on with the failed result.
+constexpr int32_t kMaxSubmissions = 20;
+
+template <class T>
+void BindView(engine::Ref<T>& ref, engine::Transform* root, const char* path) {
+  if (ref || !root) return;
+  if (engine::Transform* t = root->Find(path)) {
+    engine::GameObject* go = t->gameObject();
+    T* view = go->GetComponent<T>();
+    ref = engine::Ref<T>(view ? view : go->AddComponent<T>());
+  }
+}
+void BindObject(engine::Ref<engine::GameObject>& ref, engine::Transform* root, const char* path) {
+  if (ref || !root) return;
+  if (engine::Transform* t = root->Find(path)) ref = engine::Ref<engine::GameObject>(t->gameObject());
+}
+void SetText(const engine::Ref<engine::Text>& text, std::string value) {
+  if (engine::Text* t = text.Get()) t->text(std::move(value));
+}
+
+}  // namespace
+
+void CBR_BattleResultManager::BindViews() {
+  engine::Transform* root = transform();
+  BindObject(Page1, root, "Canvas/Page1");
+  BindObject(Page2, root, "Canvas/Page2");
+  BindView(NextButton, root, "Canvas/Next");
+  BindView(NextButtonLabel, root, "Canvas/Next/Label");
+  BindView(StageName, root, "Canvas/Page1/StageName");
+  BindView(Crowns, root, "Canvas/Page1/Crowns");
+  BindView(PlayerExp, root, "Canvas/Page1/PlayerExp");
+  BindView(UnitList, root, "Canvas/Page1/Units");
+  BindView(RewardList, root, "Canvas/Page2/Rewards");
+}
+
+void CBR_BattleResultManager::OnEnable() {
+  BindViews();
+  if (CUI_UGUIButton* button = NextButton.Get()) {
+    if (nextHandle_) button->OnPressed.Remove(nextHandle_);
+    nextHandle_ = button->OnPressed.Add([this](IUI_Button*) { OnNext(); });
+  }
+  if (_started) return;
+  _started = true;
+  StartCoroutine(InitAndPlay());
+}
+
+void CBR_BattleResultManager::OnDisable() {
+  if (CUI_UGUIButton* button = NextButton.Get(); button && nextHandle_) button->OnPressed.Remove(nextHandle_);
+  nextHandle_ = 0;
+}
+
+engine::IEnumerator CBR_BattleResultManager::InitAndPlay() {
+  co_yield Setup();
+  co_yield PlayAnimation();
+}
+
+std::vector<CB_TeamUnitData> CBR_BattleResultManager::ReduceTeam(const std::vector<CB_TeamUnitData>& team,
+                                                                 std::string* strangerId) {
+  std::vector<CB_TeamUnitData> own;
+  for (const auto& unit : team) {
+    if (unit.m_unitId.empty()) continue;
+    if (unit.m_OwnerShip == CPlayerInfo::EOwnership::SELF) own.push_back(unit);
+    else if (unit.m_OwnerShip == CPlayerInfo::EOwnership::STRANGER && strangerId) *strangerId = unit.m_Owner;
+  }
+  return own;
+}
+
+std::vector<std::string> CBR_BattleResultManager::RewardLines(const CGlobalManager::CBattleScene::CStageResult& result) {
+  std::vector<std::string> lines;
+  for (const auto& item : result.Items) {
+    if (item.itemId.empty()) continue;
+    std::string name = CLocalizationManager::GetString({"Item", item.itemId, "Name"});
+    if (name.empty()) name = item.itemId;
+    lines.push_back(name + " x" + std::to_string(item.quantity) + (item.rewardType == "firstTime" ? " (first clear)" : ""));
+  }
+  for (const auto& unit : result.Units)
+    if (!unit.unitId.empty()) lines.push_back(unit.unitId);
+  return lines;
+}
+
+engine::IEnumerator CBR_BattleResultManager::Setup() {
+  if (CGlobalManager::CBattleResultScene* scene = CGlobalManager::BattleResult()) _battleResultData = scene->param;
+  _levelData = CDatabase::Level().GetData(_battleResultData.LevelId);
+  _chapterStageData = CDatabase::Chapter().GetChapterStageData(_battleResultData.ChapterStageId);
+  if (!_chapterStageData) _chapterStageData = CDatabase::Chapter().GetChapterStageDataByLevelId(_battleResultData.LevelId);
+  co_yield nullptr;
+
+  // The stranger who lent a unit is not asked to befriend here: the scene only shows the result.
+  _teamUnits = ReduceTeam(_battleResultData.TeamUnits, nullptr);
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto account = player ? player->AccountInfo() : nullptr;
+  _playerLvBefore = account ? account->PlayerLevel() : 0;
+  _playerExpBefore = account ? account->PlayerExp() : 0;
+  co_yield SubmitStageResult();
+
+  // Every view shows what the server granted; a failed result shows empty lists.
+  const auto& result = *_stageResult;
+  {
+    CGlobalManager::CBattleResultScene::Param reduced = _battleResultData;
+    reduced.TeamUnits = _teamUnits;
+    CBR_AnalyticsHelper::DoAnalytics(reduced, result);
+  }
+  SetText(StageName, _chapterStageData ? _chapterStageData->Name() : _battleResultData.ChapterStageId);
+  std::string crowns;
+  for (bool star : _battleResultData.Stars) crowns += star ? "[*]" : "[ ]";
+  SetText(Crowns, crowns);
+  const int32_t levelAfter = account ? account->PlayerLevel() : 0;
+  SetText(PlayerExp, "Lv " + std::to_string(_playerLvBefore) + (levelAfter != _playerLvBefore ? " -> " + std::to_string(levelAfter) : "") +
+                         "  EXP +" + std::to_string(result.isError() ? 0 : result.Exp));
+  std::string units;
+  for (const auto& unit : _teamUnits) {
+    std::string name = CLocalizationManager::GetString({"Unit", unit.m_unitId, "Name"});
+    units += (units.empty() ? "" : "\n") + (name.empty() ? unit.m_unitId : name);
+  }
+  SetText(UnitList, units);
+  std::string rewards;
+  for (const auto& line : RewardLines(result)) rewards += (rewards.empty() ? "" : "\n") + line;
+  SetText(RewardList, rewards);
+  if (engine::GameObject* page = Page2.Get()) page->SetActive(false);
+  if (engine::GameObject* page = Page1.Get()) page->SetActive(true);
+  SetText(NextButtonLabel, CLocalizationManager::GetString(std::vector<std::string>{"BattleResult", "Next"}));
+  _setupDone = true;
+}
+
+engine::IEnumerator CBR_BattleResultManager::SubmitStageResult() {
+  CGlobalManager::CBattleScene* battle = CGlobalManager::Battle();
+  for (int32_t attempt = 0;; ++attempt) {
+    _stageResult = battle ? battle->StageResult()
+                          : std::make_shared<CGlobalManager::CBattleScene::CStageResult>(
+                                _battleResultData.LevelId, _battleResultData.ChapterStageId, std::string());
+    if (!battle) {
+      _stageResult->err = "ERROR_UNKNOWN";
+      co_return;
+    }
+    co_yield _stageResult->Request(_battleResultData.StageResultRequest);
+    if (!_stageResult->isError()) {
+      std::string granted;
+      for (const auto& item : _stageResult->Items)
+        granted += (granted.empty() ? "" : ", ") + item.itemId + " x" + std::to_string(item.quantity);
+      CLog::Info("Result: stage " + _battleResultData.ChapterStageId + " cleared, the server granted " +
+                     (granted.empty() ? std::string("nothing") : granted) + ", exp " + std::to_string(_stageResult->Exp),
+                 "CBR_BattleResultManager");
+      co_return;
+    }
+    CLog::Warn("Result: the stage result was refused: " + _stageResult->err, "CBR_BattleResultManager");
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    if (!ui || !ui->IsMessageBoxReady() || attempt + 1 >= kMaxSubmissions) co_return;
+    // The error's box, then the retry question; NO goes on with the failed result.
+    auto answer = std::make_shared<std::optional<CUI_MessageBox::Result>>();
+    auto retry = [ui, answer] {
+      CUI_MessageBox* box = ui->MessageBox(CLocalizationManager::GetString(std::vector<std::string>{"_ErrorCode", "ERROR_UNKNOWN_RETRY"}),
+                                           CUI_MessageBox::MessageBoxType::YES_NO,
+                                           [answer](CUI_MessageBox* b, CUI_MessageBox::Result r) {
+                                             if (b) b->Dismiss();
+                                             *answer = r;
+                                           });
+      if (!box) *answer = CUI_MessageBox::Result::NO;
+    };
+    CUI_MessageBox* errorBox = ui->MessageBoxErrorCode(_stageResult->err, std::nullopt,
+                                                       [retry](CUI_MessageBox* b, CUI_MessageBox::Result) {
+                                                         if (b) b->Dismiss();
+                                                         retry();
+                                                       });
+    if (!errorBox) retry();
+    while (!answer->has_value()) co_yield nullptr;
+    if (**answer != CUI_MessageBox::Result::YES) co_return;
+  }
+}
+
+engine::IEnumerator CBR_BattleResultManager::PlayAnimation() {
+  // The page's counts appear at once: the states follow one another until the player turns the page.
+  _currentState = State::LevelUpDone;
+  co_yield nullptr;
+  _currentState = State::UnitIconAnimationDone;
+  co_yield nullptr;
+  _currentState = State::FavorabilityLevelUpDone;
+  while (_currentState == State::FavorabilityLevelUpDone) co_yield nullptr;
+  if (engine::GameObject* page = Page1.Get()) page->SetActive(false);
+  SetText(NextButtonLabel, CLocalizationManager::GetString(std::vector<std::string>{"BattleResult", "Confirm"}));
+  if (engine::GameObject* page = Page2.Get()) page->SetActive(true);
+  co_yield nullptr;
+  _currentState = State::AllRewardsShown;
+  co_yield engine::WaitForSeconds(ExitToLobbyDelay);
+  _canGoToLobby = true;
+  _currentState = State::CanGoToLobby;
+  while (_currentState != State::Quit) co_yield nullptr;
+  LoadLobby();
+}
+
+void CBR_BattleResultManager::OnNext() {
+  engine::Debug::Log("Next");
+  switch (_currentState) {
+    case State::FavorabilityLevelUpDone:
+      _currentState = State::Page2;
+      break;
+    case State::CanGoToLobby:
+      _currentState = State::Quit;
+      break;
+    default:
+      break;
+  }
+}
+
+void CBR_BattleResultManager::LoadLobby() {
+  auto enter = [] {
+    if (CGlobalManager::CLobbyScene* lobby = CGlobalManager::Lobby()) lobby->load(false);
+  };
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  if (!progress) {
+    enter();
+    return;
+  }
+  progress->StartCoroutine(progress->CheckFlag(enter, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX));
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The battle result scene: after a won battle it reduces the battle team to the player's own
+// units, sends the stage result to the game server (asking to retry when it fails), and shows what
+// the server granted: the stage, its crowns, the experience gained and, on the second page, the
+// rewards. Its one button advances the pages; the last press goes back to the lobby through the
+// game-progress check.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "battle/core/CB_TeamUnitData.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
+
+namespace engine {
+class Text;
+}
+class CUI_UGUIButton;
+class CB_ChapterStageData;
+class CB_LevelData;
+
+class CBR_BattleResultManager : public engine::MonoBehaviour {
+ public:
+  enum class State : int32_t {
+    Page1 = 0,
+    LevelUpDone = 1,
+    UnitIconAnimationDone = 2,
+    FavorabilityLevelUpDone = 3,
+    Page2 = 4,
+    AllRewardsShown = 5,
+    CanGoToLobby = 6,
+    Quit = 7
+  };
+
+  float ExitToLobbyDelay = 1.0f;
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CBR_BattleResultManager, ExitToLobbyDelay)}; }
+  engine::Ref<engine::GameObject> Page1;
+  engine::Ref<engine::GameObject> Page2;
+  engine::Ref<CUI_UGUIButton> NextButton;
+  engine::Ref<engine::Text> NextButtonLabel;
+  engine::Ref<engine::Text> StageName;
+  engine::Ref<engine::Text> Crowns;
+  engine::Ref<engine::Text> PlayerExp;
+  engine::Ref<engine::Text> UnitList;
+  engine::Ref<engine::Text> RewardList;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  engine::IEnumerator InitAndPlay();
+  engine::IEnumerator Setup();
+  engine::IEnumerator PlayAnimation();
+  engine::IEnumerator SubmitStageResult();
+  // What a press of the one button does in the current state.
+  void OnNext();
+  // Leaves for the lobby through the game-progress check.
+  static void LoadLobby();
+
+  State CurrentState() const { return _currentState; }
+  const std::shared_ptr<CGlobalManager::CBattleScene::CStageResult>& StageResult() const { return _stageResult; }
+  // The battle team as the result shows it: the player's own units, in battle order.
+  const std::vector<CB_TeamUnitData>& TeamUnits() const { return _teamUnits; }
+  // The reward lines shown, in the server's order.
+  static std::vector<std::string> RewardLines(const CGlobalManager::CBattleScene::CStageResult& result);
+  // The battle team without empty places and others' units; the stranger's id, when one lent a unit.
+  static std::vector<CB_TeamUnitData> ReduceTeam(const std::vector<CB_TeamUnitData>& team, std::string* strangerId);
+  bool SetupDone() const { return _setupDone; }
+
+ private:
+  void BindViews();
+
+  CGlobalManager::CBattleResultScene::Param _battleResultData;
+  std::shared_ptr<CB_ChapterStageData> _chapterStageData;
+  std::shared_ptr<CB_LevelData> _levelData;
+  std::vector<CB_TeamUnitData> _teamUnits;
+  std::shared_ptr<CGlobalManager::CBattleScene::CStageResult> _stageResult;
+  State _currentState = State::Page1;
+  bool _canGoToLobby = false;
+  bool _setupDone = false;
+  bool _started = false;
+  int32_t _playerLvBefore = 0;
+  int64_t _playerExpBefore = 0;
+  int nextHandle_ = 0;
+};
