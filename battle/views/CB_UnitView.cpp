@@ -182,6 +182,10 @@ CB_UnitView* CB_UnitView::Create(int32_t id, EBehaviourType behaviourType, const
     root = engine::GameObject::Create(name);
   }
   root->name(name);
+  // The battle manager holds the view only through its interface: the view stands itself where
+  // its unit stands.
+  root->transform()->position(unit->m_position.ToVector3());
+  root->transform()->eulerAngles(unit->m_rotation.ToEuler());
   CBFI_HUD* hud = root->GetComponent<CBFI_HUD>();
   if (!hud) hud = root->AddComponent<CBFI_HUD>();
 

@@ -65,6 +65,7 @@ TEST_F(UnitViewTest, CreateNamesTheRootSetsUpTheHudAndSpawnsTheUnitsModel) {
   EXPECT_EQ(view->hud()->view(), view);
   EXPECT_EQ(view->m_id, unit->m_id);
   EXPECT_EQ(view->UnitPhase(), EUnitPhase::NONE);
+  EXPECT_EQ(view->transform()->position(), unit->m_position.ToVector3());
   EXPECT_EQ(unit->m_status->GetString("PrefabId", ""), unit->unitData->m_prefabId);
   // The model hangs under the field root and knows its view.
   CB_UnitViewRef* ref = view->reference();

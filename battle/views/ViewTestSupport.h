@@ -4,11 +4,8 @@
 // a field buff that does the same.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +16,7 @@
 #include "battle/modes/CB_FieldBuff.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/views/CB_UnitView.h"
-#include "engine/app/Resources.h"
-#include "engine/testing/TempDir.h"
+#include "battle/units/UnitModelTestSupport.h"
 
 namespace viewtest {
 
@@ -63,6 +59,7 @@ class TestViewProbeBuff : public CB_Buff {
   }
   engine::IEnumerator OnSelfTurnEnd() override {
     Trace().push_back(Name(Owner()) + " selfTurnEnd");
+    if (onSelfTurnEnd) onSelfTurnEnd();
     return nullptr;
   }
   engine::IEnumerator OnTick() override {
@@ -74,9 +71,16 @@ class TestViewProbeBuff : public CB_Buff {
     return nullptr;
   }
 
+  void OnGetStatus(CSON::Element& output) override {
+    if (onStatus) onStatus(output);
+  }
+
   UnitPtr Owner() const { return unitObject(); }
+  // Changes the owner's status values as a buff would.
+  std::function<void(CSON::Element&)> onStatus;
   // Runs inside the unit's before-self hook, where an action's effect would change the world.
   std::function<void()> onBeforeSelf;
+  std::function<void()> onSelfTurnEnd;
 };
 CLIENT_REGISTER_BUFF(TestViewProbeBuff, "TestViewProbe");
 
@@ -105,32 +109,13 @@ class ViewFixture : public battletest::SampleBattleFixture {
  protected:
   void SetUp() override {
     SampleBattleFixture::SetUp();
-    namespace fs = std::filesystem;
-    resources_ = std::make_unique<engine::TempDir>();
-    for (const auto& entry : fs::directory_iterator(CLIENT_RESOURCES_DIR))
-      if (entry.path().extension() == ".asset")
-        fs::create_symlink(entry.path(), fs::path(resources_->path()) / entry.path().filename());
-    const std::string suffix = ".template.yaml";
-    for (const auto& entry : fs::directory_iterator(fs::path(CLIENT_CONTENT_DIR) / "bundles" / "units_models")) {
-      const std::string file = entry.path().filename().string();
-      if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
-      std::ifstream in(entry.path());
-      std::stringstream text;
-      text << in.rdbuf();
-      engine::DataAsset model{file.substr(0, file.size() - suffix.size()), {}};
-      model.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"template", text.str()}));
-      std::ofstream(fs::path(resources_->path()) / (model.name + ".asset"), std::ios::binary)
-          << engine::Resources::Encode(model);
-    }
-    engine::Resources::SetRoot(resources_->path());
-    engine::Resources::ClearCache();
+    models_ = std::make_unique<unittest::UnitModelResources>();
     CB_UnitView::InstallViewFactory();
     Trace().clear();
   }
   void TearDown() override {
     SampleBattleFixture::TearDown();
-    engine::Resources::ClearCache();
-    engine::Resources::SetRoot("");
+    models_.reset();
   }
 
   CB_UnitObject::UnitPtr Spawn(const std::string& name, EB_Team team,
@@ -162,7 +147,7 @@ class ViewFixture : public battletest::SampleBattleFixture {
   static bool Run(engine::IEnumerator task, int bound = 10000) { return battletest::RunBounded(std::move(task), bound); }
 
  private:
-  std::unique_ptr<engine::TempDir> resources_;
+  std::unique_ptr<unittest::UnitModelResources> models_;
 };
 
 }  // namespace viewtest
