@@ -14,7 +14,9 @@
 #include "battle/field/CB_Manager_Collision.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/modes/CB_FieldBuff.h"
+#include "battle/units/CB_HierarchyHelper.h"
 #include "battle/units/CB_Skill.h"
+#include "battle/units/CB_Weapon.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/CB_ViewRoutine.h"
@@ -55,6 +57,34 @@ engine::GameObject* CB_UnitViewBasic::SpawnUnitPrefab(const std::shared_ptr<engi
   ref->FindParts();
   ref->unitView = engine::Ref<CB_UnitView>(this);
   _reference = engine::Ref<CB_UnitViewRef>(ref);
+
+  // Weapons from the unit's status record, each under its body part.
+  if (unit && unit->GetStatusBool("ShowWeapon", true)) {
+    CB_HierarchyHelper* parts = ref->hierarchyHelper.Get();
+    const std::pair<const char*, CB_HierarchyHelper::Part> weapons[] = {
+        {"WeaponR", CB_HierarchyHelper::Part::Weapon_R},
+        {"WeaponL", CB_HierarchyHelper::Part::Weapon_L},
+        {"Weapon", CB_HierarchyHelper::Part::Mesh_Root}};
+    for (const auto& [key, part] : weapons) {
+      if (unit->m_status->IndexOfKey(key) < 0) continue;
+      auto weapon = unit->m_status->GetAsset<engine::ObjectTemplate>(key);
+      if (!weapon) continue;
+      engine::Transform* parent = part == CB_HierarchyHelper::Part::Mesh_Root ? model->transform()
+                                  : parts                                    ? parts->getParts(part)
+                                                                             : nullptr;
+      if (!parent) {
+        engine::Debug::LogWarning(model->name() + ": no body part for " + key + "; the weapon is left out");
+        continue;
+      }
+      if (engine::GameObject* placed = weapon->Instantiate(parent)) {
+        engine::Transform* w = placed->transform();
+        w->localPosition(engine::Vector3());
+        w->localRotation(engine::Quaternion::identity());
+        w->localScale({1.0f, 1.0f, 1.0f});
+        CB_WeaponAttachment::ApplyAll(placed);
+      }
+    }
+  }
 
   // The effects of the buffs the unit already carries appear on the new model.
   if (unit) {

@@ -121,5 +121,21 @@ TEST_F(SingleActionTest, ASpawnedModelIsScaledByMeshSizeAndReplacesTheOldOne) {
   EXPECT_EQ(view->reference()->gameObject(), model);
 }
 
+TEST_F(SingleActionTest, WeaponsOfTheStatusRecordAreAttachedUnlessTheUnitHidesThem) {
+  CB_UnitViewBasic* view = dynamic_cast<CB_UnitViewBasic*>(ViewOf(actor));
+  ASSERT_TRUE(view);
+  auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>(actor->unitData->m_prefabId);
+  // A whole-model weapon hangs under the model root; the model here stands in for a weapon.
+  actor->m_status->SetAsset("Weapon", "_prefab_Unit_Bram");
+  for (bool show : {true, false}) {
+    SCOPED_TRACE(show);
+    actor->m_status->SetBoolean("ShowWeapon", show);
+    actor->CleanAllCachedStatus();
+    engine::GameObject* model = view->SpawnUnitPrefab(prefab);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->transform()->Find("Model_Unit_Bram") != nullptr, show);
+  }
+}
+
 }  // namespace
 }  // namespace viewtest
