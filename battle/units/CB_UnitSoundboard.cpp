@@ -4,13 +4,50 @@
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 
-std::shared_ptr<const engine::AudioClip> CB_UnitSoundboard::GetRandomClipById(const std::string& id) const {
+const std::vector<std::string>& CB_UnitSoundboard::AllIds() {
+  static const std::vector<std::string> ids = {
+      "Default",        "Char Get",       "Turn Start",     "Heal",           "Char Ultimate",      "Target Dead",
+      "Dead",           "Revival",        "Victory",        "Level Up",       "Trip",               "Unit Detail",
+      "Favorability 1", "Favorability 2", "Favorability 3", "Favorability 4", "Attack",             "Damage",
+      "Hit",            "Short Light Attack", "Short Heavy Attack", "Channeling Start", SOUND_CUSTOM};
+  return ids;
+}
+
+std::vector<const CB_UnitSoundboard::Entry*> CB_UnitSoundboard::GetAllClipById(const std::string& id) const {
   std::vector<const Entry*> found;
   for (const Entry& e : entries)
-    if (e.id == id) found.push_back(&e);
+    if (e.GetId() == id) found.push_back(&e);
+  return found;
+}
+
+const CB_UnitSoundboard::Entry* CB_UnitSoundboard::GetClipById(const std::string& id) const {
+  for (const Entry& e : entries)
+    if (e.GetId() == id) return &e;
+  return nullptr;
+}
+
+CB_UnitSoundboard::ClipPtr CB_UnitSoundboard::GetRandomClipById(const std::string& id) const {
+  std::vector<const Entry*> found = GetAllClipById(id);
   if (found.empty()) return nullptr;
-  int32_t pick = engine::Random::Range(0, static_cast<int32_t>(found.size()));
+  const int32_t pick = engine::Random::Range(0, static_cast<int32_t>(found.size()));
   return found[static_cast<size_t>(pick)]->clip;
+}
+
+CB_UnitSoundboard::ClipPtr CB_UnitSoundboard::GetRandomClipById(const std::string& id,
+                                                                const ClipPtr& lowestPriorityClip) const {
+  std::vector<const Entry*> found = GetAllClipById(id);
+  const Entry* avoided = nullptr;
+  for (auto it = found.begin(); it != found.end(); ++it)
+    if ((*it)->clip == lowestPriorityClip) {
+      avoided = *it;
+      found.erase(it);
+      break;
+    }
+  if (!found.empty()) {
+    const int32_t pick = engine::Random::Range(0, static_cast<int32_t>(found.size()));
+    return found[static_cast<size_t>(pick)]->clip;
+  }
+  return avoided ? avoided->clip : nullptr;
 }
 
 std::shared_ptr<CB_UnitSoundboard> CB_UnitSoundboard::FromDataAsset(const engine::DataAsset& data) {
@@ -28,7 +65,8 @@ std::shared_ptr<CB_UnitSoundboard> CB_UnitSoundboard::FromDataAsset(const engine
       return nullptr;
     }
     for (const StoredEntry& e : stored.Entries)
-      board->entries.push_back({e.Id, std::make_shared<const engine::AudioClip>(engine::AudioClip{e.Clip, e.Length})});
+      board->entries.push_back(
+          {e.Id, std::make_shared<const engine::AudioClip>(engine::AudioClip{e.Clip, e.Length}), e.CustomId});
   }
   return board;
 }

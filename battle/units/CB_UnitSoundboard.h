@@ -11,10 +11,18 @@
 
 class CB_UnitSoundboard {
  public:
+  using ClipPtr = std::shared_ptr<const engine::AudioClip>;
+  // The voice id an entry of its own uses; its effective id is then its custom id.
+  static constexpr const char* SOUND_CUSTOM = "Custom";
   struct Entry {
     std::string id;
-    std::shared_ptr<const engine::AudioClip> clip;
+    ClipPtr clip;
+    std::string customId;
+    bool IsCustomId() const { return id == SOUND_CUSTOM; }
+    const std::string& GetId() const { return IsCustomId() ? customId : id; }
   };
+  // The standard voice ids, in their order.
+  static const std::vector<std::string>& AllIds();
   std::vector<Entry> entries;
 
   // The stored form of one clip: its sound id, the clip's name and length in seconds.
@@ -22,8 +30,10 @@ class CB_UnitSoundboard {
     std::string Id;
     std::string Clip;
     float Length = 0.0f;
+    std::string CustomId;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(StoredEntry, Id), CLIENT_FIELD(StoredEntry, Clip), CLIENT_FIELD(StoredEntry, Length)};
+      return std::tuple{CLIENT_FIELD(StoredEntry, Id), CLIENT_FIELD(StoredEntry, Clip), CLIENT_FIELD(StoredEntry, Length),
+                        CLIENT_FIELD(StoredEntry, CustomId)};
     }
   };
   struct StoredBoard {
@@ -35,6 +45,13 @@ class CB_UnitSoundboard {
   // The board of a data asset; none (with a logged error) when its entries cannot be read.
   static std::shared_ptr<CB_UnitSoundboard> FromDataAsset(const engine::DataAsset& data);
 
-  // A random clip among the entries with that id (the engine's shared generator), or none.
-  std::shared_ptr<const engine::AudioClip> GetRandomClipById(const std::string& id) const;
+  // The entries whose effective id is that id, in order.
+  std::vector<const Entry*> GetAllClipById(const std::string& id) const;
+  // The first of them, or none.
+  const Entry* GetClipById(const std::string& id) const;
+  // A random clip among the entries with that id (the engine's shared generator, never the
+  // battle's), or none.
+  ClipPtr GetRandomClipById(const std::string& id) const;
+  // The same, avoiding lowestPriorityClip while another clip of the id exists.
+  ClipPtr GetRandomClipById(const std::string& id, const ClipPtr& lowestPriorityClip) const;
 };

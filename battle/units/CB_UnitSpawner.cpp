@@ -1,39 +1,214 @@
 #include "battle/units/CB_UnitSpawner.h"
 
+#include <chrono>
+#include <cmath>
+
+#include "battle/units/CB_HierarchyHelper.h"
 #include "battle/units/CB_UnitViewRef.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "battle/units/CB_Weapon.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "graphics/characters/Qv_CharGraphicsController.h"
+#include "graphics/characters/Qv_WeaponGraphicsController.h"
 
 // Beside the spawner, which every user of a model links, so the view reference is always known to templates.
 CLIENT_REGISTER_COMPONENT(CB_UnitViewRef);
+
+namespace {
+
+const char* const kWeaponKeys[] = {"WeaponR", "WeaponL", "Weapon"};
+
+void ResetLocal(engine::Transform* t) {
+  t->localPosition(engine::Vector3());
+  t->localRotation(engine::Quaternion::identity());
+  t->localScale({1.0f, 1.0f, 1.0f});
+}
+
+void SetLayer(engine::GameObject* go, int32_t layer) {
+  go->layer(layer);
+  engine::Transform* t = go->transform();
+  for (int i = 0; i < t->childCount(); ++i) {
+    engine::GameObject* child = t->GetChild(i)->gameObject();
+    if (child->activeSelf()) SetLayer(child, layer);
+  }
+}
+
+std::string UnitId(const CB_UnitSpawner::SpawnParam& p) { return p.UnitData ? p.UnitData->m_id : std::string("?"); }
+
+}  // namespace
 
 std::shared_ptr<CB_UnitSpawner> CB_UnitSpawner::GetUnitSpawner(SpawnParam param) {
   return std::shared_ptr<CB_UnitSpawner>(new CB_UnitSpawner(std::move(param)));
 }
 
+int32_t CB_UnitSpawner::LayerFromMask(int32_t mask) {
+  if (mask <= 0) return 0;
+  // A single bit gives its own index exactly, whatever the rounding of the logarithm.
+  if ((mask & (mask - 1)) == 0) {
+    int32_t bit = 0;
+    while ((mask >> bit) != 1) ++bit;
+    return bit;
+  }
+  return static_cast<int32_t>(std::ceil(std::log(static_cast<float>(mask)) / 0.6931472f));
+}
+
+void CB_UnitSpawner::StartLoad(const std::string& id, std::function<void(TemplatePtr)> store) {
+  std::weak_ptr<CB_UnitSpawner> weak = weak_from_this();
+  const int32_t run = run_;
+  loadingQueue.emplace_back(id, [weak, run, store = std::move(store)](TemplatePtr loaded) {
+    auto self = weak.lock();
+    if (!self || self->run_ != run) return;
+    store(std::move(loaded));
+  });
+  loadingQueue.back().Load();
+}
+
+void CB_UnitSpawner::StopLoadAsset() {
+  for (Load& load : loadingQueue) load.Stop();
+  // Whatever the stopped loads still bring belongs to no run.
+  ++run_;
+}
+
 engine::IEnumerator CB_UnitSpawner::LoadAllAsset() {
   // Held by the task so that a spawner dropped by its owner mid-load is not freed under it.
   std::shared_ptr<CB_UnitSpawner> self = shared_from_this();
-  const std::string id = param_.UnitData ? param_.UnitData->m_prefabId : std::string();
-  auto onLoaded = [self](std::shared_ptr<engine::ObjectTemplate> loaded) { self->template_ = std::move(loaded); };
-  CPerSceneCacheQueueHelper<engine::ObjectTemplate> request(id, onLoaded);
-  request.Load();
-  while (!request.IsLoadEnded()) co_yield nullptr;
+  const auto start = std::chrono::steady_clock::now();
+  StopLoadAsset();
+  loadAllOver_ = false;
+  loadingQueue.clear();
+  template_.reset();
+  generated_.reset();
+  _weapon.clear();
+  _accessories.clear();
+  _skinId.reset();
+
+  const std::string unitId = UnitId(param_);
+  std::shared_ptr<CSON> p = param_.UnitData ? param_.UnitData->m_param : nullptr;
+  if (!p) p = std::make_shared<CSON>();
+
+  if (p->IndexOfKey("GeneratePrefabId") >= 0)
+    StartLoad(p->GetString("GeneratePrefabId", ""), [this](TemplatePtr t) { generated_ = std::move(t); });
+  StartLoad(param_.UnitData ? param_.UnitData->m_prefabId : std::string(),
+            [this](TemplatePtr t) { template_ = std::move(t); });
+
+  if (param_.SpawnWeapon)
+    for (const char* key : kWeaponKeys) {
+      const std::string id = p->GetString(key, "");
+      if (id.empty()) continue;
+      StartLoad(id, [this, key = std::string(key), unitId](TemplatePtr t) {
+        if (t) _weapon.emplace_back(key, std::move(t));
+        else engine::Debug::LogError(unitId + " load weapon fail");
+      });
+    }
+
+  if (param_.SpawnAccessory) {
+    if (p->IndexOfKey("SkinId") >= 0) _skinId = p->GetString("SkinId", "");
+    if (p->IndexOfKey("Accessories") >= 0) {
+      auto list = p->GetArray("Accessories");
+      for (int32_t i = 0; i < list->Count(); ++i) {
+        auto entry = list->Item(i);
+        auto object = entry ? entry->Object() : nullptr;
+        if (!object) continue;
+        const std::string prefab = object->GetString("Prefab", "");
+        if (prefab.empty()) continue;
+        const std::string part = object->GetString("Part", "");
+        StartLoad(prefab, [this, prefab, part, unitId](TemplatePtr t) {
+          if (!t) {
+            engine::Debug::LogError(unitId + " failed to load accessory " + prefab);
+            return;
+          }
+          if (!part.empty()) _accessories.emplace_back(part, std::move(t));
+        });
+      }
+    }
+  }
+
+  // Loads that never end (content that is not there, a slot that never frees) give up after the
+  // bound, so the caller's wait has an end.
+  for (float waited = 0.0f;; waited += engine::Time::unscaledDeltaTime()) {
+    bool ended = true;
+    for (const Load& load : loadingQueue) ended = ended && load.IsLoadEnded();
+    if (ended) break;
+    if (waited >= kMaxLoadSeconds) {
+      engine::Debug::LogError("[UnitSpawner] the loads of " + unitId + " did not end within " +
+                              std::to_string(static_cast<int>(kMaxLoadSeconds)) + " s; going on without them");
+      StopLoadAsset();
+      break;
+    }
+    co_yield nullptr;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  engine::Debug::Log("[UnitSpawner] after LoadAllAsset: " + unitId + ", " + std::to_string(seconds));
   loadAllOver_ = true;
 }
 
 engine::GameObject* CB_UnitSpawner::Spawn() {
+  if (generated_) {
+    engine::GameObject* model = generated_->Instantiate(nullptr);
+    if (!model) return nullptr;
+    ResetLocal(model->transform());
+    if (param_.LayerMask) SetLayer(model, LayerFromMask(*param_.LayerMask));
+    return model;
+  }
   if (!template_) return nullptr;
   engine::GameObject* model = template_->Instantiate(nullptr);
   if (!model) return nullptr;
   auto* view = model->GetComponent<CB_UnitViewRef>();
   if (!view) view = model->AddComponent<CB_UnitViewRef>();
-  if (!view->animator)
-    if (auto* animator = model->GetComponent<engine::Animator>()) view->animator = engine::Ref<engine::Animator>(animator);
-  if (!view->hierarchyHelper)
-    if (auto* helper = model->GetComponent<CB_HierarchyHelper>())
-      view->hierarchyHelper = engine::Ref<CB_HierarchyHelper>(helper);
+  view->FindParts();
+
+  if (param_.EnableMeshSize) {
+    float size = 1.0f;
+    if (param_.UnitData && param_.UnitData->m_param) size = param_.UnitData->m_param->GetFloat("MeshSize", 1.0f);
+    model->transform()->localScale({size, size, size});
+  }
+
+  CB_HierarchyHelper* parts = view->hierarchyHelper.Get();
+  if (param_.SpawnWeapon)
+    for (const auto& [key, weaponTemplate] : _weapon) {
+      const CB_HierarchyHelper::Part part = key == "WeaponR"   ? CB_HierarchyHelper::Part::Weapon_R
+                                            : key == "WeaponL" ? CB_HierarchyHelper::Part::Weapon_L
+                                                               : CB_HierarchyHelper::Part::Mesh_Root;
+      engine::Transform* parent = part == CB_HierarchyHelper::Part::Mesh_Root ? model->transform()
+                                  : parts                                    ? parts->getParts(part)
+                                                                             : nullptr;
+      if (!parent) {
+        engine::Debug::LogWarning(UnitId(param_) + ": no body part for " + key + "; the weapon is left out");
+        continue;
+      }
+      engine::GameObject* weapon = weaponTemplate->Instantiate(parent);
+      if (!weapon) continue;
+      ResetLocal(weapon->transform());
+      CB_WeaponAttachment::ApplyAll(weapon);
+      if (auto* look = weapon->GetComponent<Qv_WeaponGraphicsController>()) {
+        if (param_.WeaponIgnoreLightProbePercentage) look->ignoreLightProbePercentage = *param_.WeaponIgnoreLightProbePercentage;
+        if (param_.WeaponIgnoreVertexLightPercentage)
+          look->ignoreVertexLightPercentage = *param_.WeaponIgnoreVertexLightPercentage;
+      } else {
+        engine::Debug::LogError(weapon->name() +
+                                " don't have Qv_WeaponGraphicsController at root, make sure this weapon is a CORRECT "
+                                "imported one, but not legacy weapon prefabs");
+      }
+    }
+
+  if (param_.SpawnAccessory)
+    for (const auto& [partName, accessoryTemplate] : _accessories) {
+      engine::Transform* parent = parts ? parts->getParts(partName) : nullptr;
+      if (!parent) continue;
+      if (engine::GameObject* accessory = accessoryTemplate->Instantiate(parent)) ResetLocal(accessory->transform());
+    }
+
+  if (param_.AnimatorUpdateMode)
+    if (engine::Animator* animator = view->animator.Get())
+      animator->updateMode = static_cast<engine::AnimatorUpdateMode>(*param_.AnimatorUpdateMode);
+  if (param_.LayerMask) SetLayer(model, LayerFromMask(*param_.LayerMask));
+
+  if (Qv_CharGraphicsController* look = view->graphicController.Get()) {
+    if (param_.IgnoreLightProbePercentage) look->ignoreLightProbePercentage = *param_.IgnoreLightProbePercentage;
+    if (param_.IgnoreVertexLightPercentage) look->ignoreVertexLightPercentage = *param_.IgnoreVertexLightPercentage;
+  }
   return model;
 }

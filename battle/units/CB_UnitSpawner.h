@@ -1,12 +1,18 @@
 #pragma once
-// Loads what a unit's model needs and spawns it: one spawner per model, made from the spawn
-// options, loaded by a step task (many spawners may load side by side) and spawned once loaded.
+// Builds dressed unit models outside the battle's own views (the lobby's 3D views, the victory
+// pose): one spawner per unit and options, which loads everything the model needs side by side
+// (the model or a generated model that replaces it, weapons, accessories) and then spawns the
+// model as often as asked, with its scale, weapons, accessories, layer, animator update mode and
+// renderer settings applied.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/core/CB_UnitData.h"
+#include "core/app/CPerSceneCacheQueueHelper.h"
 #include "engine/base/EnumNames.h"
 #include "engine/loop/IEnumerator.h"
 
@@ -23,30 +29,60 @@ class CB_UnitSpawner : public std::enable_shared_from_this<CB_UnitSpawner> {
 
   struct SpawnParam {
     std::shared_ptr<CB_UnitData> UnitData;
-    bool SpawnWeapon = true;
+    bool EnableMeshSize = true;
+    EAnimationMode AnimationMode = EAnimationMode::DEFAULT;
+    bool SpawnWeapon = false;
     bool SpawnAccessory = true;
+    std::optional<int32_t> LayerMask;
     std::optional<EAnimatorUpdateMode> AnimatorUpdateMode;
     std::string UseSpringBoneSet;
-    EAnimationMode AnimationMode = EAnimationMode::DEFAULT;
+    std::optional<bool> UpdateWeaponWhenOffscreen;
+    std::optional<float> IgnoreLightProbePercentage;
     std::optional<bool> ShouldReduceCharFaceAreaEdgeOutlineArtifact;
     std::optional<bool> ShouldFixCharOutlineByVertexTextureRead;
+    std::optional<float> IgnoreVertexLightPercentage;
+    std::optional<float> WeaponIgnoreVertexLightPercentage;
+    std::optional<float> WeaponIgnoreLightProbePercentage;
     std::optional<bool> ShouldForceHighestQualityLOD;
   };
 
+  // How long LoadAllAsset waits for its loads (unscaled seconds).
+  static constexpr float kMaxLoadSeconds = 60.0f;
+
   static std::shared_ptr<CB_UnitSpawner> GetUnitSpawner(SpawnParam param);
 
-  // Loads the model's template (the unit's prefab id) through the per-scene cache.
+  // Starts every load and waits until all have ended; each run starts from scratch.
   engine::IEnumerator LoadAllAsset();
+  // Drops the loads in flight: whatever they bring later is not kept.
+  void StopLoadAsset();
   bool IsLoadAllOver() const { return loadAllOver_; }
-  bool IsLoadSucceed() const { return template_ != nullptr; }
-  // The spawned model, with its view reference; null when nothing was loaded.
+  bool IsLoadSucceed() const { return template_ != nullptr || generated_ != nullptr; }
+  // A new model from what was loaded (its root), or null without a model template.
   engine::GameObject* Spawn();
   const SpawnParam& Param() const { return param_; }
 
+  // The layer of a layer mask: the smallest n with 2^n >= mask (a single bit's index); 0 for a
+  // mask of 0 or less.
+  static int32_t LayerFromMask(int32_t mask);
+
  private:
+  using TemplatePtr = std::shared_ptr<engine::ObjectTemplate>;
+  using Load = CPerSceneCacheQueueHelper<engine::ObjectTemplate>;
+
   explicit CB_UnitSpawner(SpawnParam param) : param_(std::move(param)) {}
+  // Starts one template load whose result goes to store while this run is current.
+  void StartLoad(const std::string& id, std::function<void(TemplatePtr)> store);
+
   SpawnParam param_;
-  std::shared_ptr<engine::ObjectTemplate> template_;
+  TemplatePtr template_;
+  TemplatePtr generated_;
+  // By weapon key and by part name, in the order the loads ended.
+  std::vector<std::pair<std::string, TemplatePtr>> _weapon;
+  std::vector<std::pair<std::string, TemplatePtr>> _accessories;
+  std::optional<std::string> _skinId;
+  std::vector<Load> loadingQueue;
+  // A run's number: results of an older or stopped run are dropped.
+  int32_t run_ = 0;
   bool loadAllOver_ = false;
 };
 

@@ -153,7 +153,9 @@ void Animator::Exit() {
   for (auto& b : behaviours) b->OnStateExit(*this, info, 0);
 }
 
-void Animator::Update() { Advance(Time::deltaTime()); }
+void Animator::Update() {
+  Advance(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
 
 void Animator::Advance(float deltaTime) {
   if (states_.empty()) return;

@@ -45,8 +45,12 @@ struct AnimatorTransition {
   std::vector<AnimatorCondition> conditions;
 };
 
+// The clock an animator runs on: game time, the physics step (game time here) or unscaled time.
+enum class AnimatorUpdateMode : int32_t { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
+
 class Animator : public MonoBehaviour {
  public:
+  AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
   void AddParameter(std::string name, AnimatorControllerParameterType type);
   // The first state added is the one entered first.
   void AddState(std::string name, float clipLength, std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours = {});

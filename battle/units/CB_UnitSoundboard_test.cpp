@@ -1,0 +1,46 @@
+#include "battle/units/CB_UnitSoundboard.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Random.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace {
+
+// A board as content stores it: a data asset whose part "entries" lists the clips as record text.
+std::shared_ptr<CB_UnitSoundboard> Board(const std::string& entries) {
+  engine::DataAsset data{"TestBoard", {}};
+  data.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"entries", "Entries: " + entries}));
+  return CB_UnitSoundboard::FromDataAsset(data);
+}
+
+class SoundboardTest : public engine::testing::EngineFixture {};
+
+TEST_F(SoundboardTest, ACustomEntryIsFoundByItsOwnIdOnly) {
+  auto board = Board(R"([{Id: Custom, CustomId: Cheer, Clip: cheer}, {Id: Hit, Clip: hit}])");
+  ASSERT_TRUE(board);
+  ASSERT_TRUE(board->GetClipById("Cheer"));
+  EXPECT_EQ(board->GetClipById("Cheer")->clip->name, "cheer");
+  EXPECT_EQ(board->GetClipById("Custom"), nullptr);
+  EXPECT_EQ(board->GetRandomClipById("Nothing"), nullptr);
+  EXPECT_EQ(CB_UnitSoundboard::AllIds().size(), 23u);
+  EXPECT_EQ(CB_UnitSoundboard::AllIds()[18], "Hit");
+}
+
+TEST_F(SoundboardTest, TheRandomPickAvoidsTheClipJustPlayedWhileAnotherExists) {
+  auto one = Board(R"([{Id: Hit, Clip: a}])");
+  auto two = Board(R"([{Id: Hit, Clip: a}, {Id: Hit, Clip: b}])");
+  ASSERT_TRUE(one && two);
+  auto a = one->GetClipById("Hit")->clip;
+  EXPECT_EQ(one->GetRandomClipById("Hit", a), a) << "the only clip is played again";
+  auto twoA = two->GetAllClipById("Hit")[0]->clip;
+  for (int seed = 0; seed < 20; ++seed) {
+    engine::Random::InitState(seed);
+    auto picked = two->GetRandomClipById("Hit", twoA);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->name, "b");
+  }
+  EXPECT_EQ(two->GetRandomClipById("Dead", twoA), nullptr);
+}
+
+}  // namespace

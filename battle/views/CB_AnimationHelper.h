@@ -1,0 +1,71 @@
+#pragma once
+// The animation component at the root of a unit model: the animator parameters of idle, action,
+// the low-health pose and the action-idle pose on the body animator (and the weapon animator when
+// there is one), the waits of step tasks for animation events, the keeping of the model inside the
+// unit's circle and the compensation of the battle's time scale for states that play at normal
+// speed.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
+
+class CB_UnitViewRef;
+
+class CB_AnimationHelper : public engine::MonoBehaviour {
+ public:
+  static constexpr const char* IDLE = "Idle";
+  static constexpr const char* ACTION = "Action";
+  static constexpr const char* DEADLY = "Deadly";
+  static constexpr const char* ACTION_IDLE = "ActionIdle";
+  static constexpr const char* NORMAL_TIME_SCALE = "NormalTimeScale";
+  // How long a step task waits for an animation event before it gives up (game time).
+  static constexpr float kMaxEventWait = 10.0f;
+
+  engine::Ref<CB_UnitViewRef> unitViewRef;
+  engine::Ref<engine::Animator> animator;
+  engine::Ref<engine::Animator> animatorWeapon;
+  // The stacking value of the floating numbers over the unit.
+  float HitEffectCount = 0.0f;
+  int32_t AnimationRegisterId = 0;
+
+  // "Deadly" from the unit: fainted, or at most a fifth of its hit points left.
+  void CheckDeadly();
+  void SetDeadly(bool deadly);
+  void PlayIdle();
+  void SetActionIdle(bool actionIdle);
+  void PlayAction();
+
+  // Called by the animation events in the clips: raises the event, then releases every wait of
+  // that name.
+  void CallAnimationEvent(const std::string& parameter);
+  // Called when an awaited state has ended (its short name hash as decimal text).
+  void OnAnimationEnded(const std::string& name);
+  // Ends once an animation event of that name has been called, or after kMaxEventWait (logged).
+  engine::IEnumerator WaitAnimationEventCall(std::string name);
+  bool IsAnimationEnded(const std::string& name) const;
+  std::function<void(const std::string&)> onAnimationEventCall;
+
+  // The value "NormalTimeScale" takes under an engine time scale: its inverse, and 1 for a time
+  // scale of 0 or one that gives no finite inverse.
+  static float NormalTimeScaleFor(float timeScale);
+
+ protected:
+  void Awake() override;
+  void LateUpdate() override;
+
+ private:
+  template <class F>
+  void OnBoth(F&& f) {
+    if (engine::Animator* a = animator.Get()) f(*a);
+    if (engine::Animator* a = animatorWeapon.Get()) f(*a);
+  }
+  int32_t RegisterWait(const std::string& name);
+
+  int32_t gWaitId = 0;
+  std::map<int32_t, std::string> waitIDmap;
+};
