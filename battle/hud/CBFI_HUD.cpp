@@ -2,7 +2,22 @@
 
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/core/CB_TurnData.h"
+#include "battle/hud/CBUI_Manager.h"
 #include "battle/units/CB_UnitObject.h"
+
+void CBFI_HUD::Start() {
+  if (m_registered) return;
+  if (CBUI_Manager* manager = CBUI_Manager::Instance()) {
+    manager->AddBattleFIComponent(this);
+    m_registered = true;
+  }
+}
+
+void CBFI_HUD::OnDestroy() {
+  if (!m_registered) return;
+  if (CBUI_Manager* manager = CBUI_Manager::Instance()) manager->RemoveBattleFIComponent(this);
+  m_registered = false;
+}
 
 void CBFI_HUD::SetUp(CB_UnitView* view) { m_view = view; }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "battle/hud/IBUI_Component.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -13,8 +14,16 @@ class CB_UnitObject;
 class CB_TurnData;
 class CB_ActionNode;
 
-class CBFI_HUD : public engine::MonoBehaviour {
+class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
  public:
+  // Registers with the battle UI manager as a field overlay while it exists.
+  void Start() override;
+  void OnDestroy() override;
+  void ShowAllGraphics(bool show) override { m_graphics = show; }
+  bool GraphicsShown() const { return m_graphics; }
+  // The button that opens the unit's information panel.
+  void ShowShowUnitInfoBtn(bool show) { m_infoBtn = show; }
+  bool UnitInfoBtnShown() const { return m_infoBtn; }
   void SetUp(CB_UnitView* view);
   // Refreshes from the unit's state.
   void UpdateHud(const std::shared_ptr<CB_UnitObject>& unit);
@@ -26,7 +35,7 @@ class CBFI_HUD : public engine::MonoBehaviour {
   // The locator arrow over the unit (and the wider click area of the acting player unit).
   void ShowLocator(bool show);
   // The unit's circle and hit-point number.
-  void Show(bool show);
+  void Show(bool show) override;
 
   engine::IEnumerator OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn);
   engine::IEnumerator OnSelfTurnEnded(std::shared_ptr<CB_TurnData> turn);
@@ -42,4 +51,7 @@ class CBFI_HUD : public engine::MonoBehaviour {
   CB_UnitView* m_view = nullptr;
   bool m_locator = false;
   bool m_shown = true;
+  bool m_graphics = true;
+  bool m_infoBtn = false;
+  bool m_registered = false;
 };

@@ -3,7 +3,12 @@
 void CBUI_CardBar::ReFresh(bool reset) { (void)reset; }
 
 void CBUI_CardBar::SetCardUI(const std::shared_ptr<CB_UnitObject>& unit, const Cards& cards, bool moveCards) {
-  (void)unit;
-  (void)cards;
   (void)moveCards;
+  m_unit = unit;
+  m_cards = cards;
+}
+
+void CBUI_CardBar::ShowCardInAction(bool show, bool moveMode) {
+  (void)moveMode;
+  m_cardsInView = show;
 }

@@ -1,0 +1,16 @@
+#include "battle/input/CBUI_ActionNotification.h"
+
+int32_t CBUI_ActionNotification::Show(int32_t cost, ECostType type, const std::string& text) {
+  return Show(cost, type, text, "", EWeaponQuality::NONE);
+}
+
+int32_t CBUI_ActionNotification::Show(int32_t cost, ECostType type, const std::string& text,
+                                      const std::string& actionRowId, EWeaponQuality quality) {
+  (void)quality;
+  _cost = cost;
+  _type = type;
+  _text = text;
+  _rowId = actionRowId;
+  _shown = true;
+  return ++_id;
+}
