@@ -163,6 +163,11 @@ engine::IEnumerator CBUI_ActionSelection::PerformChain(Chain chain, bool* endTur
         if (!valid) {
           engine::Debug::Log("Use Action error");
           ResetCostMeter(turnData);
+          // The end of a turn ends it even when its skip cannot be performed, so a turn always ends.
+          if (element.ActionType == UIActionType::END) {
+            RefreshAfterElement(unit);
+            *endTurn = true;
+          }
           co_return;
         }
         if (auto view = manager->UnitView(unit->m_id)) CB_INLINE(view->OnSingleAction(turnData, node, skill));
