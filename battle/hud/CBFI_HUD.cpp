@@ -4,6 +4,9 @@
 #include "battle/core/CB_TurnData.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/units/CB_UnitObject.h"
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(CBFI_HUD);
 
 void CBFI_HUD::Start() {
   if (m_registered) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "assets/CAssetLoader.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_WorldData.h"
@@ -19,6 +20,9 @@
 #include "core/device/CInputManager.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
 #include "data/CB_LevelData.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "player/CGameProgressManager.h"
@@ -27,6 +31,13 @@
 #include "services/CPlayerSetting_GameSetting.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+
+#define CB_INLINE_LOAD(routine)                                     \
+  for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \
+  co_yield inner__.Current()
+
+CLIENT_REGISTER_COMPONENT(CBUI_Manager);
+CLIENT_REGISTER_COMPONENT(CBUI_EnemyMovingPanel);
 
 namespace {
 std::string Upper(std::string text) {
@@ -413,7 +424,27 @@ void CBUI_Manager::SetSceneTincArea(engine::Color color, const CGridVector& pos,
 
 void CBUI_Manager::SetSceneTincArea(engine::Color color) { enviTargetMulColor = color; }
 
+engine::IEnumerator CBUI_Manager::LoadBattleHUD(std::function<void(CBUI_Manager*)> done) {
+  CB_INLINE_LOAD(CAssetLoader::LoadOnCache(HUD_TEMPLATE_ID));
+  engine::GameObject* hud = nullptr;
+  if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(HUD_TEMPLATE_ID)) hud = tpl->Instantiate();
+  if (!hud || !hud->GetComponent<CBUI_Manager>()) {
+    engine::Debug::LogError(std::string("Battle HUD template missing or without its manager: ") + HUD_TEMPLATE_ID);
+    if (hud) engine::Object::Destroy(hud);
+    hud = engine::GameObject::Create("BattleHUD");
+    hud->AddComponent<CBUI_Manager>();
+    hud->AddComponent<CBUI_ActionSelection>();
+    hud->AddComponent<CBUI_CardBar>();
+    hud->AddComponent<CBUI_ViewControl>();
+  }
+  auto* manager = hud->GetComponent<CBUI_Manager>();
+  manager->InstallOn();
+  if (done) done(manager);
+}
+
 void CBUI_Manager::Update() {
+  // A battle manager made after the HUD gets it as its UI.
+  if (!m_installedOn) InstallOn();
   if (!sceneTintOn) return;
   const float t = std::clamp(engine::Time::deltaTime() * 10.0f, 0.0f, 1.0f);
   sceneTintColor.r += (enviTargetMulColor.r - sceneTintColor.r) * t;
@@ -433,6 +464,19 @@ void CBUI_Manager::SetTempZoomDelayed(float zoomLevel) {
 void CBUI_Manager::CancelTempZoomDelayed() {
   if (!CPlayerSetting_GameSetting::ZoomOutOnCardSelect()) return;
   if (CB_Camera* camera = CB_Camera::Instance()) camera->m_cameraZoomLevel = cameraZoomLevel;
+}
+
+void CBUI_EnemyMovingPanel::Start() {
+  if (m_registered) return;
+  if (CBUI_Manager* manager = CBUI_Manager::Instance()) {
+    manager->AddBattleUIComponent(this);
+    if (!manager->enemyMovingPanel) manager->enemyMovingPanel = this;
+    m_registered = true;
+  }
+}
+
+void CBUI_EnemyMovingPanel::OnUIState(IB_BattleUI::EUIState state, bool anim) {
+  Show(state == IB_BattleUI::EUIState::EnemyTurn, anim);
 }
 
 void CBUI_EnemyMovingPanel::Show(bool show, bool animated) {

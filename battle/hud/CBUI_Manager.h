@@ -58,6 +58,17 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   static constexpr const char* STRING_GIVE_UP_MESS = "STRING_GIVE_UP_MESS";
   static constexpr const char* BATTLE_CONTROL = "BattleControl";
 
+  CBUI_Manager() = default;
+  // A copy made from a template is a fresh manager: nothing of a running battle is copied.
+  CBUI_Manager(const CBUI_Manager& other) : CSingleton<CBUI_Manager>(other) {}
+  CBUI_Manager& operator=(const CBUI_Manager&) = delete;
+
+  // The template of the battle HUD in the sample content.
+  static constexpr const char* HUD_TEMPLATE_ID = "_prefab_BattleHUD";
+  // Loads the battle HUD template and makes its objects; done receives the scene's manager (a bare
+  // manager made by code when the template cannot be had, with an error logged).
+  static engine::IEnumerator LoadBattleHUD(std::function<void(CBUI_Manager*)> done);
+
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -184,12 +195,15 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
 };
 
 // The banner shown while the enemy moves.
-class CBUI_EnemyMovingPanel : public engine::MonoBehaviour {
+class CBUI_EnemyMovingPanel : public engine::MonoBehaviour, public IBUI_Component {
  public:
+  void Start() override;
+  void OnUIState(IB_BattleUI::EUIState state, bool anim) override;
   // A call with the state it already has does nothing.
-  void Show(bool show, bool animated);
+  void Show(bool show, bool animated) override;
   bool IsShown() const { return m_shown; }
 
  private:
   bool m_shown = false;
+  bool m_registered = false;
 };

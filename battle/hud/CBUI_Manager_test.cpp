@@ -6,6 +6,10 @@
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBUI_BattleUI.h"
 #include "battle/hud/CBUI_Component_Genernal.h"
+#include "battle/hud/CBUI_TurnControls.h"
+#include "battle/input/CBUI_ActionSelection.h"
+#include "battle/input/CBUI_CardBar.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "data/CB_LevelData.h"
 #include "player/CGameProgressManager.h"
 #include "services/CPlayerSetting_GameSetting.h"
@@ -232,6 +236,42 @@ TEST_F(BattleUIManagerTest, LevelSettingsOfMenuBinAndSpeed) {
     EXPECT_FLOAT_EQ(CB_Manager::GameTime::trueTimeScale(), s.scale) << s.value;
     EXPECT_FALSE(ui->RubbishBinShown());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD the client's battle loads, read through the template reader from the sample content.
+class ShippedBattleHUDTest : public battletest::SampleBattleFixture {};
+
+TEST_F(ShippedBattleHUDTest, TheHudTemplateInstallsItsManagerAndItsPartsFollowTheState) {
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_prefab_BattleHUD.template.yaml";
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse(CBUI_Manager::HUD_TEMPLATE_ID, battletest::ReadFile(file), file, error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* hud = tpl->Instantiate();
+  ASSERT_TRUE(hud);
+  Step();
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  ASSERT_TRUE(ui);
+  auto installed = std::dynamic_pointer_cast<CBUI_BattleUI>(manager->BattleUI);
+  ASSERT_TRUE(installed);
+  EXPECT_EQ(installed->Manager(), ui);
+  ASSERT_TRUE(CBUI_ActionSelection::Instance() && CBUI_CardBar::Instance() && CBUI_PlayerTurnPanel::Instance() &&
+              CBUI_CostMeter::Instance() && CBUI_EndTurnButton::Instance() && CBUI_ErrorMessage::Instance());
+  ASSERT_TRUE(ui->enemyMovingPanel);
+
+  manager->BattleUI->SetUIState(IB_BattleUI::EUIState::EnemyTurn, true);
+  EXPECT_TRUE(ui->enemyMovingPanel->IsShown());
+  EXPECT_FALSE(CBUI_PlayerTurnPanel::Instance()->Shown());
+  manager->BattleUI->SetUIState(IB_BattleUI::EUIState::PlayerTurn, true);
+  EXPECT_FALSE(ui->enemyMovingPanel->IsShown());
+  EXPECT_TRUE(CBUI_PlayerTurnPanel::Instance()->Shown());
+  EXPECT_TRUE(CBUI_PlayerTurnPanel::Instance()->CharIconShown());
+  manager->BattleUI->SetUIState(IB_BattleUI::EUIState::PlayerTurn_CardControl, true);
+  EXPECT_TRUE(CBUI_PlayerTurnPanel::Instance()->Shown());
+  EXPECT_FALSE(CBUI_PlayerTurnPanel::Instance()->CharIconShown());
 }
 
 }  // namespace

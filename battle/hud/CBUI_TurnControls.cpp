@@ -7,6 +7,12 @@
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/units/CB_Skill.h"
 #include "battle/units/CB_UnitObject.h"
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(CBUI_CostMeter);
+CLIENT_REGISTER_COMPONENT(CBUI_EndTurnButton);
+CLIENT_REGISTER_COMPONENT(CBUI_PlayerTurnPanel);
+CLIENT_REGISTER_COMPONENT(CBUI_ErrorMessage);
 
 void CBUI_CostMeter::SetSP(const std::shared_ptr<CB_TurnData>& turnData, std::optional<int32_t> preview) {
   auto unit = turnData ? turnData->m_currentUnit() : nullptr;

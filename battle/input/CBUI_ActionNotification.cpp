@@ -1,4 +1,7 @@
 #include "battle/input/CBUI_ActionNotification.h"
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(CBUI_ActionNotification);
 
 int32_t CBUI_ActionNotification::Show(int32_t cost, ECostType type, const std::string& text) {
   return Show(cost, type, text, "", EWeaponQuality::NONE);

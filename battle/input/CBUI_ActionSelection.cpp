@@ -19,6 +19,9 @@
 #include "engine/base/Debug.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting_GameSetting.h"
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(CBUI_ActionSelection);
 
 #define CB_INLINE(routine)                                          \
   for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \

@@ -1,4 +1,7 @@
 #include "battle/input/CBUI_CardBar.h"
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(CBUI_CardBar);
 
 void CBUI_CardBar::ReFresh(bool reset) { (void)reset; }
 
