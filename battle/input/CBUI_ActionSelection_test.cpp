@@ -89,7 +89,9 @@ TEST_F(PlayerTurnTest, TheEndTurnButtonEndsAManualTurn) {
 TEST_F(PlayerTurnTest, AVetoedPressKeepsTheTurnGoing) {
   endTurn->AddPressListener([](CBUI_EndTurnButton::EMode) { return false; });
   EXPECT_FALSE(PlayTurn([&](int frame) {
-    if (frame == 5) EXPECT_FALSE(endTurn->OnPress());
+    if (frame == 5) {
+      EXPECT_FALSE(endTurn->OnPress());
+    }
   }, 60));
   EXPECT_TRUE(selection->InActionSelection());
 }
