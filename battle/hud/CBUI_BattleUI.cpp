@@ -3,6 +3,7 @@
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_UnitQueue.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/units/CB_UnitObject.h"
 #include "data/CB_LevelData.h"
@@ -14,11 +15,13 @@ void CBUI_BattleUI::SetTurn(CB_WorldData* world) {
 }
 
 engine::IEnumerator CBUI_BattleUI::SetWorldQueue(CB_WorldData* world) {
-  (void)world;
-  co_return;
+  if (CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance()) return bar->SetWorldQueue(world);
+  return nullptr;
 }
 
-void CBUI_BattleUI::SetTurnQueue(const std::shared_ptr<CB_TurnData>& turn) { (void)turn; }
+void CBUI_BattleUI::SetTurnQueue(const std::shared_ptr<CB_TurnData>& turn) {
+  if (CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance()) bar->SetTurnQueue(turn);
+}
 
 void CBUI_BattleUI::SetCardUI(const std::shared_ptr<CB_UnitObject>& unit, const Cards& cards, bool moveCards) {
   if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->SetCardUI(unit, cards, moveCards);

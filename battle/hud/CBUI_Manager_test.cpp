@@ -275,3 +275,59 @@ TEST_F(ShippedBattleHUDTest, TheHudTemplateInstallsItsManagerAndItsPartsFollowTh
 }
 
 }  // namespace
+
+#include "battle/core/CB_TurnData.h"
+#include "battle/hud/CBUI_UnitQueue.h"
+
+namespace {
+
+class UnitQueueTest : public battletest::SampleBattleFixture {
+ protected:
+  void SetUp() override {
+    SampleBattleFixture::SetUp();
+    auto* go = engine::GameObject::Create("HUD");
+    go->AddComponent<CBUI_Manager>();
+    bar = go->AddComponent<CBUI_UnitQueue>();
+    Step();
+  }
+  CBUI_UnitQueue* bar = nullptr;
+};
+
+TEST_F(UnitQueueTest, SlotsWidenAroundTheActingUnitOnly) {
+  const std::vector<float> front{0, 170, 290, 410, 530, 610, 690};
+  const std::vector<float> world{0, 120, 240, 360, 480, 560};
+  for (size_t i = 0; i < front.size(); ++i) EXPECT_FLOAT_EQ(bar->_GetItemPos(int32_t(i), 0), front[i]) << i;
+  for (size_t i = 0; i < world.size(); ++i)
+    EXPECT_FLOAT_EQ(bar->_GetItemPos(int32_t(i), CBUI_UnitQueue::NO_CURRENT), world[i]) << i;
+}
+
+TEST_F(UnitQueueTest, APreviewMovesOnlyTheShownActingUnitBack) {
+  auto a = SpawnRow("_Unit_Aria", EB_Team::Player1, 0);
+  auto b = SpawnRow("_Unit_Bram", EB_Team::Enemy, 0);
+  auto c = SpawnRow("_Unit_Cael", EB_Team::Enemy, 1);
+  ASSERT_TRUE(a && b && c);
+  a->m_delay.m_fineDelay = 0;
+  b->m_delay.m_fineDelay = 1800 * 2;
+  c->m_delay.m_fineDelay = 1800 * 5;
+  CB_WorldData::UnitList queue{a, b, c};
+  CB_Manager::ProcessUnitQueue(queue, true);
+  manager->TrueWorldData()->m_currentUnitId = a->m_id;
+  auto turn = std::make_shared<CB_TurnData_True>(1);
+
+  bar->SetTurnQueue(turn);
+  EXPECT_EQ(bar->ShownIds(), (std::vector<int32_t>{a->m_id, b->m_id, c->m_id}));
+  EXPECT_TRUE(bar->Find(a->m_id)->current);
+  EXPECT_FLOAT_EQ(bar->Find(c->m_id)->sp, 5.0f / 12.0f);
+
+  bar->SetSPUsing(turn, a, 0, 3);
+  EXPECT_EQ(bar->ShownIds(), (std::vector<int32_t>{b->m_id, a->m_id, c->m_id}));
+  EXPECT_FLOAT_EQ(bar->Find(a->m_id)->x, bar->_GetItemPos(1, 1));
+  EXPECT_FLOAT_EQ(bar->Find(a->m_id)->sp, 3.0f / 12.0f);
+  EXPECT_EQ(a->m_delay.m_fineDelay, 0);
+
+  bar->SetTurnQueue(turn);
+  EXPECT_EQ(bar->ShownIds(), (std::vector<int32_t>{a->m_id, b->m_id, c->m_id}));
+  EXPECT_FLOAT_EQ(bar->DecoScale(), 1.0f);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_TurnControls.h"
+#include "battle/hud/CBUI_UnitQueue.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/input/CBUI_ViewControl.h"
@@ -204,8 +205,17 @@ bool AS::CActionViewController_SingleCardWithMove::OnControlMove(engine::Vector3
   if (ShowAnvIfError || nodeValid) {
     if (actionSelectionState) actionSelectionState->ShowPreview(UnitObject, _ActionViewData->ActionNode);
     int32_t sp = action->SPCost(UnitObject);
+    int32_t delay = action->Delay(UnitObject);
     if (shouldMove && _moveAction)
-      if (auto move = CB_Action::Get(_moveAction)) sp += move->SPCost(UnitObject);
+      if (auto move = CB_Action::Get(_moveAction)) {
+        sp += move->SPCost(UnitObject);
+        delay += move->Delay(UnitObject);
+      }
+    if (delay != lastDelayPreview) {
+      lastDelayPreview = delay;
+      if (CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance())
+        bar->SetSPUsing(TurnData, UnitObject, UnitObject->m_delay.m_delay(), delay);
+    }
     if (sp != lastSpPreview) {
       lastSpPreview = sp;
       if (CBUI_CostMeter* meter = CBUI_CostMeter::Instance())
@@ -495,6 +505,7 @@ void AS::State_Selection::ResetUI(EResult result) {
   auto turn = ActionSelection->TurnData();
   CB_Manager* manager = CB_Manager::Instance();
   if (result != EResult::SUCCESS) {
+    if (CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance()) bar->SetTurnQueue(turn);
     if (CBUI_CostMeter* meter = CBUI_CostMeter::Instance()) {
       if (MockUnit) meter->SetSP(turn, MockUnit->GetStatusInt("SP", 0));
       else meter->SetSP(turn);
