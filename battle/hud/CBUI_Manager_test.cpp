@@ -331,3 +331,40 @@ TEST_F(UnitQueueTest, APreviewMovesOnlyTheShownActingUnitBack) {
 }
 
 }  // namespace
+
+#include "battle/hud/CBFI_HUD.h"
+
+namespace {
+
+class FieldHudTest : public battletest::SampleBattleFixture {};
+
+TEST_F(FieldHudTest, TheHitPointArcFollowsTheUnitAndItsPreview) {
+  auto* ui = engine::GameObject::Create("HUD")->AddComponent<CBUI_Manager>();
+  auto unit = SpawnRow("_Unit_Aria", EB_Team::Player1, 0);
+  ASSERT_TRUE(unit);
+  auto* hud = engine::GameObject::Create("UnitHud")->AddComponent<CBFI_HUD>();
+  Step();
+  hud->UpdateHud(unit);
+  ASSERT_GT(hud->HpMax(), 0);
+  EXPECT_EQ(hud->HpText(), std::to_string(unit->m_hp));
+  EXPECT_FLOAT_EQ(hud->HpBarFraction(), 0.5f * static_cast<float>(unit->m_hp) / static_cast<float>(hud->HpMax()));
+
+  hud->ShowHpPreview(0);
+  EXPECT_EQ(hud->HpText(), "0");
+  EXPECT_TRUE(hud->HpPreviewDead());
+  StepFrames(120);
+  EXPECT_NEAR(hud->HpBarFraction(), 0.0f, 1e-3f);
+  EXPECT_NEAR(hud->HpPreviewFraction(), 0.5f * static_cast<float>(unit->m_hp) / static_cast<float>(hud->HpMax()), 1e-3f);
+  hud->StopHpPreview();
+  EXPECT_EQ(hud->HpText(), std::to_string(unit->m_hp));
+  EXPECT_FALSE(hud->HpPreviewShown());
+
+  // The manager hides every info button through the registered overlays.
+  hud->ShowShowUnitInfoBtn(true);
+  ui->HideAllExtraUnitHud();
+  EXPECT_FALSE(hud->UnitInfoBtnShown());
+  ui->ShowFieldUI(false);
+  EXPECT_FALSE(hud->Shown());
+}
+
+}  // namespace
