@@ -18,6 +18,7 @@
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
 #include "data/CDatabase.h"
+#include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "services/CPlayerSetting_GameSetting.h"
@@ -29,6 +30,9 @@
 using AS = CBUI_ActionSelection;
 
 namespace {
+// Seconds of real time an auto pass waits for the steps queued before it.
+constexpr float kQueueWaitLimit = 10.0f;
+
 bool FastSpeed() {
   CB_Manager* manager = CB_Manager::Instance();
   return manager && manager->gameSpeed == CB_Manager::EGameSpeed::S4;
@@ -47,7 +51,15 @@ engine::Vector3 Midpoint(const CGridVector& a, const CGridVector& b) { return ((
 engine::IEnumerator AS::State_Selection::AutoPass() {
   auto waiting = std::make_shared<bool>(true);
   CB_Coroutine_Utility::WaitQueue([waiting] { *waiting = false; });
-  while (*waiting) co_yield nullptr;
+  // The queued steps play within a bound; past it the pass goes on with a log line.
+  const float queuedSince = engine::Time::realtimeSinceStartup();
+  while (*waiting) {
+    if (engine::Time::realtimeSinceStartup() - queuedSince > kQueueWaitLimit) {
+      engine::Debug::LogError("Auto play: the battle steps queued before the pass did not end in time");
+      break;
+    }
+    co_yield nullptr;
+  }
   while (true) {
     CB_Manager* manager = CB_Manager::Instance();
     CBUI_Manager* ui = CBUI_Manager::Instance();
