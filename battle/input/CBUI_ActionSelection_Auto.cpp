@@ -280,9 +280,18 @@ void AS::State_Selection::GetAutoPossibleTarget(const ContainerPtr& card, std::v
     case ETargetType::ALLY_NO_SELF:
     case ETargetType::ALLY_OF_SPAWNER: {
       bool heal = false;
-      if (auto effect = data->m_param()->GetObject("Effect"))
-        if (auto info = CActionReader::ReadActionEffectInfo(*effect, card->m_quality))
-          heal = info->GetDamageType() == EB_DamageType::HEAL;
+      // "Effect" is one effect record or a list of them; the first one decides.
+      if (auto element = data->m_param()->Item("Effect")) {
+        CSON::CSONPtr effect;
+        if (element->ElementType() == CSON::Element::EElementType::OBJECT) effect = element->Object();
+        else if (element->ElementType() == CSON::Element::EElementType::ARRAY)
+          if (auto list = element->Array(); list && list->Count() > 0)
+            if (auto first = list->Item(0); first && first->ElementType() == CSON::Element::EElementType::OBJECT)
+              effect = first->Object();
+        if (effect)
+          if (auto info = CActionReader::ReadActionEffectInfo(*effect, card->m_quality))
+            heal = info->GetDamageType() == EB_DamageType::HEAL;
+      }
       for (const auto& u : all) {
         if (!u || !queueable(u) || u->m_team != selfTeam) continue;
         if (!heal && u->m_id == unit->m_id) continue;
