@@ -112,7 +112,7 @@ void CBFI_HUD::UpdateMoveCount(const std::shared_ptr<CB_UnitObject>& unit, int32
   if (!current || current->m_id != unit->m_id) return;
   const std::string moveId = unit->GetStatusString("MoveActionId", "");
   auto data = moveId.empty() ? nullptr : CDatabase::Action().GetData(moveId);
-  auto action = data ? CB_Action::Get(data) : nullptr;
+  auto action = data ? data->m_action() : nullptr;
   if (!action) return;
   m_moveable = unit->GetStatusInt("MoveCount", 0) < unit->GetStatusInt("MaxMoveCount", 1) &&
                unit->GetStatusInt("SP", 0) - extraSp - action->SPCost(unit) >= 0;

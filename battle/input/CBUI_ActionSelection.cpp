@@ -146,7 +146,7 @@ engine::IEnumerator CBUI_ActionSelection::PerformChain(Chain chain, bool* endTur
         ResetCostMeter(turnData);
       } else {
         auto data = node->actionContainer->m_actionData;
-        auto action = CB_Action::Get(data);
+        auto action = (data ? data->m_action() : nullptr);
         CB_UnitObject::UnitPtr target;
         if (!node->m_TargetUnitIds.empty()) target = turnData->m_worldData()->GetUnitObject(node->m_TargetUnitIds.front());
         bool valid = false;
@@ -221,7 +221,7 @@ void CBUI_ActionSelection::UpdateAnythingCanDo() {
     if (!data || !unit->unitData) return false;
     std::vector<std::string> classes(data->m_desc->m_unitClass.begin(), data->m_desc->m_unitClass.end());
     if (!unit->unitData->ContainClass(classes)) return false;
-    auto action = CB_Action::Get(data);
+    auto action = (data ? data->m_action() : nullptr);
     return action && action->SPCost(unit) <= sp;
   };
   for (const auto& card : manager->GetCardsInHand(unit))
@@ -236,7 +236,7 @@ void CBUI_ActionSelection::UpdateAnythingCanDo() {
   if (!can) {
     const std::string moveId = unit->GetStatusString("MoveActionId", "");
     if (auto move = moveId.empty() ? nullptr : CDatabase::Action().GetData(moveId)) {
-      auto action = CB_Action::Get(move);
+      auto action = (move ? move->m_action() : nullptr);
       can = action && unit->GetStatusInt("MoveCount", 0) < unit->GetStatusInt("MaxMoveCount", 1) &&
             sp - action->SPCost(unit) >= 0;
     }

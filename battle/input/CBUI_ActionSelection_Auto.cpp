@@ -199,7 +199,7 @@ engine::IEnumerator AS::State_Selection::AutoMoveOnce(std::function<void(bool)> 
     co_return;
   }
   if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StopViewControl();
-  auto action = CB_Action::Get(container->m_actionData);
+  auto action = (container->m_actionData ? container->m_actionData->m_action() : nullptr);
   std::vector<UnitPtr> targets;
   GetAutoPossibleTarget(container, targets);
   const float moveDistance = unit->GetStatusGridUnit("MoveDistance", CGridUnit()).unit;
@@ -257,7 +257,7 @@ void AS::State_Selection::GetAutoPossibleTarget(const ContainerPtr& card, std::v
     byDistance(true);
     return;
   }
-  auto action = CB_Action::Get(data);
+  auto action = (data ? data->m_action() : nullptr);
   auto area = action ? action->AreaInfo() : nullptr;
   if (!area) return;
   const ETargetType type = area->targetType;
@@ -325,7 +325,7 @@ engine::IEnumerator AS::State_Selection::Notification(UnitPtr unitCopy, Containe
   const float start = engine::Time::unscaledTime();
   CBUI_ActionNotification* banner = CBUI_ActionNotification::Instance();
   if (!banner || !card || !card->m_actionData) co_return;
-  auto action = CB_Action::Get(card->m_actionData);
+  auto action = (card->m_actionData ? card->m_actionData->m_action() : nullptr);
   const int32_t cost = action && unitCopy ? action->SPCost(unitCopy) : card->m_actionData->m_SP;
   const bool channel = card->m_actionData->m_bakedData && card->m_actionData->m_bakedData->m_channel();
   const auto type = channel ? CBUI_ActionNotification::ECostType::Delay : CBUI_ActionNotification::ECostType::Normal;

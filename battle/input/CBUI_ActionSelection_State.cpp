@@ -54,7 +54,7 @@ engine::Vector3 PointerFloor() {
 }
 
 std::shared_ptr<CB_Action> ActionOf(const std::shared_ptr<CB_ActionContainer>& container) {
-  return container && container->m_actionData ? CB_Action::Get(container->m_actionData) : nullptr;
+  return container && container->m_actionData ? container->m_actionData->m_action() : nullptr;
 }
 }  // namespace
 
@@ -108,7 +108,7 @@ void AS::CActionViewController_SingleCardWithMove::OnSetUp() {
   canMove = false;
   if (AutoMove && _moveAction && cardAction &&
       unit->GetStatusInt("MoveCount", 0) < unit->GetStatusInt("MaxMoveCount", 1)) {
-    auto moveAction = CB_Action::Get(_moveAction);
+    auto moveAction = (_moveAction ? _moveAction->m_action() : nullptr);
     if (moveAction && unit->GetStatusInt("SP", 0) - moveAction->SPCost(unit) - cardAction->SPCost(unit) >= 0) {
       _MoveViewData = std::make_shared<CActionChainViewData>();
       auto node = std::make_shared<CB_ActionNode>();
@@ -207,7 +207,7 @@ bool AS::CActionViewController_SingleCardWithMove::OnControlMove(engine::Vector3
     int32_t sp = action->SPCost(UnitObject);
     int32_t delay = action->Delay(UnitObject);
     if (shouldMove && _moveAction)
-      if (auto move = CB_Action::Get(_moveAction)) {
+      if (auto move = _moveAction ? _moveAction->m_action() : nullptr) {
         sp += move->SPCost(UnitObject);
         delay += move->Delay(UnitObject);
       }
