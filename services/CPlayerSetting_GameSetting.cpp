@@ -18,6 +18,37 @@ engine::Event<float>& CPlayerSetting_GameSetting::OnUIScaleChanged() {
   return changed;
 }
 
+int32_t CPlayerSetting_GameSetting::GameAutoMode() {
+  return CPlayerPrefs::GetDevicePrefs("GameSetting", "GameAutoMode", int32_t{0}) == 1 ? 1 : 0;
+}
+void CPlayerSetting_GameSetting::GameAutoMode(int32_t mode) {
+  CPlayerPrefs::SetDevicePrefs("GameSetting", "GameAutoMode", mode == 1 ? int32_t{1} : int32_t{0});
+}
+
+namespace {
+// The aiming helps keep a device value with the player's value as its default.
+bool DeviceOverPlayer(const char* key, bool defaultValue) {
+  return CPlayerPrefs::GetDevicePrefs("GameSetting", key, CPlayerPrefs::GetPlayerPrefs("GameSetting", key, defaultValue));
+}
+}  // namespace
+
+bool CPlayerSetting_GameSetting::GameAutoMode_UseSkill() { return DeviceOverPlayer("GameAutoMode_UseSkill", true); }
+void CPlayerSetting_GameSetting::GameAutoMode_UseSkill(bool on) {
+  CPlayerPrefs::SetDevicePrefs("GameSetting", "GameAutoMode_UseSkill", on);
+}
+bool CPlayerSetting_GameSetting::AutoMove() { return DeviceOverPlayer("AutoMove", true); }
+void CPlayerSetting_GameSetting::AutoMove(bool on) { CPlayerPrefs::SetDevicePrefs("GameSetting", "AutoMove", on); }
+bool CPlayerSetting_GameSetting::SnapNearestTarget() { return DeviceOverPlayer("SnapNearestTarget", true); }
+void CPlayerSetting_GameSetting::SnapNearestTarget(bool on) {
+  CPlayerPrefs::SetDevicePrefs("GameSetting", "SnapNearestTarget", on);
+}
+bool CPlayerSetting_GameSetting::ZoomOutOnCardSelect() {
+  return CPlayerPrefs::GetPlayerPrefs("GameSetting", "ZoomOutOnCardSelect", false);
+}
+void CPlayerSetting_GameSetting::ZoomOutOnCardSelect(bool on) {
+  CPlayerPrefs::SetPlayerPrefs("GameSetting", "ZoomOutOnCardSelect", on);
+}
+
 namespace {
 const bool kUIScaleReset = engine::ResetRegistry::Add("CPlayerSetting_GameSetting.OnUIScaleChanged",
                                                       [] { CPlayerSetting_GameSetting::OnUIScaleChanged().Clear(); });

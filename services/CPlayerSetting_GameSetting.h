@@ -1,5 +1,8 @@
 #pragma once
-// The player's game settings that the UI follows: the reduced UI scale.
+// The player's game settings that the UI and the battle follow: the reduced UI scale, auto play
+// and the aiming helps.
+#include <cstdint>
+
 #include "engine/base/Event.h"
 
 class CPlayerSetting_GameSetting {
@@ -11,4 +14,20 @@ class CPlayerSetting_GameSetting {
   // 0.8 while the reduced UI scale is on, else 1.
   static float UIScaleFactor();
   static engine::Event<float>& OnUIScaleChanged();
+
+  // Auto play of the player's battle turns (device scope): 0 off, 1 on; off until chosen.
+  static int32_t GameAutoMode();
+  static void GameAutoMode(int32_t mode);
+  // Whether auto play uses a charged skill first; true until turned off.
+  static bool GameAutoMode_UseSkill();
+  static void GameAutoMode_UseSkill(bool on);
+  // Whether a card may move the unit first so that it reaches its target; true until turned off.
+  static bool AutoMove();
+  static void AutoMove(bool on);
+  // Whether aiming snaps to the nearest target; true until turned off.
+  static bool SnapNearestTarget();
+  static void SnapNearestTarget(bool on);
+  // Whether the camera zooms out while a card is aimed; off until turned on.
+  static bool ZoomOutOnCardSelect();
+  static void ZoomOutOnCardSelect(bool on);
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The presentation steps that buffs queue while the battle computes: phase effects, HUD refreshes
-// and floating texts. The views that play them are not part of the battle logic; until they take
+// The presentation steps that buffs and actions queue while the battle computes: phase effects, HUD
+// refreshes, floating texts, action animations and the putting back of unit views. The views that play them are not part of the battle logic; until they take
 // these steps over, each queued step is kept here in queue order, with what the presentation
 // would show taken at the moment it was queued (for a HUD refresh, the unit's hit points and the
 // counters of its icons).
@@ -25,6 +25,8 @@ class CB_BuffStepRecorder {
     // The unit's view hidden (leaving the field) or shown again at the unit's position.
     HideView = 7,
     ShowView = 8,
+    ActionAnimation = 9,
+    UnitReset = 10,
   };
 
   struct Step {
@@ -40,6 +42,9 @@ class CB_BuffStepRecorder {
     // the number of a time change or a skill charge.
     int32_t number = -1;
     bool heal = false;
+    // An action animation: the action id (in text) and its target ids; a view reset: the units put
+    // back (empty for every unit), with number 1 for positions and heal for the HUD.
+    std::vector<int32_t> ids;
   };
 
   static void Effect(int32_t unitId, int32_t buffInstanceId, const std::string& timePhase);
@@ -49,6 +54,10 @@ class CB_BuffStepRecorder {
   static void Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, bool heal);
   // A number shown over the unit (TimeChange, SkillCharge) or a change of its view (HideView, ShowView).
   static void Show(EKind kind, int32_t unitId, int32_t number = 0);
+
+  static void ActionAnimation(int32_t unitId, const std::string& actionId, const std::vector<int32_t>& targetIds);
+  // The views of the units (every unit when none are listed) put back to their state.
+  static void UnitReset(const std::vector<int32_t>& unitIds, bool position, bool hud);
 
   static const std::vector<Step>& Steps();
   static int32_t Count(EKind kind, int32_t unitId = -1);

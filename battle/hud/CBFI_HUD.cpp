@@ -1,20 +1,121 @@
 #include "battle/hud/CBFI_HUD.h"
 
 #include "battle/actions/CB_ActionNode.h"
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "battle/actions/CB_Action.h"
+#include "battle/buffs/CB_Buff.h"
+#include "battle/buffs/CB_BuffData.h"
+#include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TurnData.h"
+#include "battle/core/CB_UnitData.h"
+#include "battle/core/CB_WorldData.h"
+#include "data/CDatabase.h"
+#include "engine/loop/Time.h"
+#include "battle/hud/CBUI_Manager.h"
 #include "battle/units/CB_UnitObject.h"
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(CBFI_HUD);
+
+void CBFI_HUD::Start() {
+  if (m_registered) return;
+  if (CBUI_Manager* manager = CBUI_Manager::Instance()) {
+    manager->AddBattleFIComponent(this);
+    m_registered = true;
+  }
+}
+
+void CBFI_HUD::OnDestroy() {
+  if (!m_registered) return;
+  if (CBUI_Manager* manager = CBUI_Manager::Instance()) manager->RemoveBattleFIComponent(this);
+  m_registered = false;
+}
 
 void CBFI_HUD::SetUp(CB_UnitView* view) { m_view = view; }
 
-void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) { (void)unit; }
+void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
+  if (!unit) return;
+  m_unitid = unit->m_id;
+  m_showHpNumber = true;
+  if (unit->unitData && unit->unitData->m_param)
+    if (auto ui = unit->unitData->m_param->GetObject("UI")) m_showHpNumber = ui->GetBoolean("ShowHpNumber", true);
+  _hpMax = unit->GetStatusInt("HpMax", 0);
+  _hp = m_showHpNumber ? unit->m_hp : _hpMax;
+  if (!showHpPreview) m_hpText = m_showHpNumber ? std::to_string(_hp) : std::string("?????");
+  if (_firstHud) {
+    _lastHP = static_cast<float>(_hp);
+    _firstHud = false;
+  }
+  // One icon per distinct look; the same icon of two buffs shows once.
+  std::vector<std::tuple<const void*, int32_t, std::string>> taken;
+  m_buffCount = 0;
+  for (const auto& record : unit->m_buff) {
+    if (!record || !record->m_buff()) continue;
+    auto icon = record->m_buff()->GetIcon();
+    if (!icon) continue;
+    auto key = std::make_tuple(static_cast<const void*>(icon->Icon.get()), static_cast<int32_t>(icon->DurationType), icon->text);
+    if (std::find(taken.begin(), taken.end(), key) != taken.end()) continue;
+    taken.push_back(key);
+    ++m_buffCount;
+  }
+  UpdateSkillBar(unit);
+}
+
+void CBFI_HUD::Update() {
+  // The arc eases towards the hit points (or the preview) in game time.
+  const float k = std::clamp(engine::Time::deltaTime() * 5.0f, 0.0f, 1.0f);
+  const float target = static_cast<float>(showHpPreview ? _hpPreview : _hp);
+  _lastHP += (target - _lastHP) * k;
+}
+
+void CBFI_HUD::ShowHpPreview(int32_t hp) {
+  if (!m_showHpNumber) {
+    showHpPreview = false;
+    m_hpText = "?????";
+    _hpPreview = _hpMax;
+    return;
+  }
+  showHpPreview = true;
+  _hpPreview = hp;
+  m_hpText = std::to_string(hp);
+}
+
+void CBFI_HUD::StopHpPreview() {
+  showHpPreview = false;
+  m_hpText = m_showHpNumber ? std::to_string(_hp) : std::string("?????");
+}
+
+void CBFI_HUD::UpdateSkillBar(const std::shared_ptr<CB_UnitObject>& unit) {
+  std::shared_ptr<CB_UnitObject> u = unit;
+  if (!u)
+    if (CB_Manager* manager = CB_Manager::Instance(); manager && manager->WorldData())
+      u = manager->WorldData()->GetUnitObject(m_unitid);
+  m_skillFraction = 0.0f;
+  if (!u || u->m_skill.empty() || !u->m_skill.front()) return;
+  const auto& skill = u->m_skill.front();
+  if (skill->FullCoolDown > 0)
+    m_skillFraction = std::clamp(static_cast<float>(skill->Charge()) / static_cast<float>(skill->FullCoolDown), 0.0f, 1.0f) * 0.5f;
+}
 
 void CBFI_HUD::_InnerSelect(int32_t selectionMode) { (void)selectionMode; }
 
 void CBFI_HUD::PlayVoice(const std::shared_ptr<engine::AudioClip>& clip) { (void)clip; }
 
 void CBFI_HUD::UpdateMoveCount(const std::shared_ptr<CB_UnitObject>& unit, int32_t extraSp) {
-  (void)unit;
-  (void)extraSp;
+  m_moveable = false;
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager || !unit || unit->m_id != m_unitid || unit->m_team != EB_Team::Player1) return;
+  auto current = manager->m_currentUnit();
+  if (!current || current->m_id != unit->m_id) return;
+  const std::string moveId = unit->GetStatusString("MoveActionId", "");
+  auto data = moveId.empty() ? nullptr : CDatabase::Action().GetData(moveId);
+  auto action = data ? data->m_action() : nullptr;
+  if (!action) return;
+  m_moveable = unit->GetStatusInt("MoveCount", 0) < unit->GetStatusInt("MaxMoveCount", 1) &&
+               unit->GetStatusInt("SP", 0) - extraSp - action->SPCost(unit) >= 0;
 }
 
 void CBFI_HUD::ShowLocator(bool show) { m_locator = show; }

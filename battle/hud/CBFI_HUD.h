@@ -3,7 +3,9 @@
 // over the acting unit, its move mark, its voice and its turn and action hooks.
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "battle/hud/IBUI_Component.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -13,11 +15,40 @@ class CB_UnitObject;
 class CB_TurnData;
 class CB_ActionNode;
 
-class CBFI_HUD : public engine::MonoBehaviour {
+class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
  public:
+  // Registers with the battle UI manager as a field overlay while it exists.
+  void Start() override;
+  void OnDestroy() override;
+  void ShowAllGraphics(bool show) override { m_graphics = show; }
+  bool GraphicsShown() const { return m_graphics; }
+  // The button that opens the unit's information panel.
+  void ShowShowUnitInfoBtn(bool show) { m_infoBtn = show; }
+  bool UnitInfoBtnShown() const { return m_infoBtn; }
   void SetUp(CB_UnitView* view);
-  // Refreshes from the unit's state.
+  // Refreshes from the unit's state: team, hit points and their number, buff icons, skill charge.
   void UpdateHud(const std::shared_ptr<CB_UnitObject>& unit);
+  void Update() override;
+  // Hit points after a previewed action, shown until the preview stops.
+  void ShowHpPreview(int32_t hp);
+  void StopHpPreview();
+  void UpdateSkillBar(const std::shared_ptr<CB_UnitObject>& unit);
+  void UpdateMoveCount(bool canMove) { m_moveable = canMove; }
+
+  int32_t unitid() const { return m_unitid; }
+  int32_t Hp() const { return _hp; }
+  int32_t HpMax() const { return _hpMax; }
+  const std::string& HpText() const { return m_hpText; }
+  // The half-ring arcs: a full bar is 0.5.
+  float HpBarFraction() const { return _hpMax > 0 ? _lastHP * 0.5f / static_cast<float>(_hpMax) : 0.0f; }
+  float HpPreviewFraction() const {
+    return showHpPreview && _hpMax > 0 ? (static_cast<float>(_hp) - _lastHP) * 0.5f / static_cast<float>(_hpMax) : 0.0f;
+  }
+  float SkillBarFraction() const { return m_skillFraction; }
+  bool HpPreviewShown() const { return showHpPreview; }
+  bool HpPreviewDead() const { return showHpPreview && _hpPreview < 1; }
+  bool Moveable() const { return m_moveable; }
+  int32_t buffCount() const { return m_buffCount; }
   void _InnerSelect(int32_t selectionMode);
   // Plays the clip on the HUD's voice source, cutting off a voice in progress; null does nothing.
   void PlayVoice(const std::shared_ptr<engine::AudioClip>& clip);
@@ -26,7 +57,7 @@ class CBFI_HUD : public engine::MonoBehaviour {
   // The locator arrow over the unit (and the wider click area of the acting player unit).
   void ShowLocator(bool show);
   // The unit's circle and hit-point number.
-  void Show(bool show);
+  void Show(bool show) override;
 
   engine::IEnumerator OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn);
   engine::IEnumerator OnSelfTurnEnded(std::shared_ptr<CB_TurnData> turn);
@@ -42,4 +73,19 @@ class CBFI_HUD : public engine::MonoBehaviour {
   CB_UnitView* m_view = nullptr;
   bool m_locator = false;
   bool m_shown = true;
+  bool m_graphics = true;
+  bool m_infoBtn = false;
+  bool m_registered = false;
+  int32_t m_unitid = -1;
+  int32_t _hp = 0;
+  int32_t _hpMax = 0;
+  int32_t _hpPreview = 0;
+  float _lastHP = 0.0f;
+  bool _firstHud = true;
+  bool showHpPreview = false;
+  bool m_showHpNumber = true;
+  std::string m_hpText;
+  float m_skillFraction = 0.0f;
+  bool m_moveable = false;
+  int32_t m_buffCount = 0;
 };

@@ -1,47 +1,209 @@
 #pragma once
-// The battle UI manager: the UI state of the battle, the cut-in mode, showing and hiding the UI
-// and the field overlays, and the banners it holds.
+// The battle UI manager, hub of the battle screen: the battle UI state and its veto, the
+// registries of HUD parts and field overlays, the stack of overlay items with the mask of the
+// battle controls, auto mode, cut-in mode and the screen input block, the level's UI settings,
+// unit HUD refreshes, the scene tint and the temporary camera zoom while a card is aimed.
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "battle/core/IB_BattleUI.h"
+#include "battle/hud/IBUI_Component.h"
 #include "core/base/CSingleton.h"
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
 
+class CB_Manager;
+class CB_WorldData;
+class CB_LevelData;
+class CB_UnitObject;
 class CBUI_EnemyMovingPanel;
+class CGridVector;
+class CGridUnit;
 
 class CBUI_Manager : public CSingleton<CBUI_Manager> {
  public:
   using EUIState = IB_BattleUI::EUIState;
+  using EState = IB_BattleUI::EUIState;
   using EAutoMode = IB_BattleUI::EAutoMode;
+  // A listener of state changes; false vetoes the change.
+  using DOnUIStateChanged = std::function<bool(EState state, bool anim)>;
 
-  // Sets the battle UI state after asking its listeners.
-  void SetUIState(EUIState state, bool animated, float timeDelay);
-  EUIState UIState() const { return m_uiState; }
-  // Entering hides the UI, blocks screen input and masks battle control; leaving restores them.
-  void SetCutInMode(bool on);
-  bool CutInMode() const { return m_cutInMode; }
-  // Shows the UI in the state that fits the battle phase, or hides it.
-  void ShowAllUI(bool on);
-  // Shows or hides every battle field overlay.
+  // A panel or box opened above the battle.
+  class IBattleOverlayItem {
+   public:
+    virtual ~IBattleOverlayItem() = default;
+    // Asks the item to close; true when it closed.
+    virtual bool Dismiss() = 0;
+    // True while auto play must wait for the item.
+    virtual bool StopAutoMode() = 0;
+  };
+
+  // Auto mode reads and writes like a field, through the manager's rules.
+  class AutoModeProperty {
+   public:
+    explicit AutoModeProperty(CBUI_Manager* owner) : owner_(owner) {}
+    AutoModeProperty(const AutoModeProperty&) = delete;
+    operator EAutoMode() const;
+    AutoModeProperty& operator=(EAutoMode mode);
+    AutoModeProperty& operator=(const AutoModeProperty& other) { return *this = static_cast<EAutoMode>(other); }
+
+   private:
+    CBUI_Manager* owner_;
+  };
+
+  static constexpr const char* STRING_GIVE_UP_MESS = "STRING_GIVE_UP_MESS";
+  static constexpr const char* BATTLE_CONTROL = "BattleControl";
+
+  CBUI_Manager() = default;
+  // A copy made from a template is a fresh manager: nothing of a running battle is copied.
+  CBUI_Manager(const CBUI_Manager& other) : CSingleton<CBUI_Manager>(other) {}
+  CBUI_Manager& operator=(const CBUI_Manager&) = delete;
+
+  // The template of the battle HUD in the sample content.
+  static constexpr const char* HUD_TEMPLATE_ID = "_prefab_BattleHUD";
+  // Loads the battle HUD template and makes its objects; done receives the scene's manager (a bare
+  // manager made by code when the template cannot be had, with an error logged).
+  static engine::IEnumerator LoadBattleHUD(std::function<void(CBUI_Manager*)> done);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // Makes this manager the battle UI of the battle manager (the one in the scene when none given).
+  void InstallOn(CB_Manager* manager = nullptr);
+
+  // State: listeners may veto; the components are told now or after timeDelay seconds of real time.
+  void SetUIState(EUIState state, bool animated, float timeDelay = 0.0f);
+  EUIState UIState() const { return _currentUIState; }
+  EUIState CurrentUIState() const { return _currentUIState; }
+  // Listener ids, in subscription order; a removed id is forgotten.
+  int32_t AddUIStateListener(DOnUIStateChanged listener);
+  void RemoveUIStateListener(int32_t id);
+
+  // Registries.
+  void AddBattleUIComponent(IBUI_Component* com);
+  void AddBattleFIComponent(IBFI_Component* com);
+  void RemoveBattleFIComponent(IBFI_Component* com);
   void ShowFieldUI(bool on);
-  // Hides every unit's extra HUD button.
+  void ShowFieldUIAllGraphic(bool on);
+  size_t BattleUIComponentCount() const { return _battleUIComponent.size(); }
+
+  // Overlay items.
+  void RegisterOverlayItem(IBattleOverlayItem* item);
+  void UnregisterOverlayItem(IBattleOverlayItem* item);
+  bool IsItemInManage(IBattleOverlayItem* item) const;
+  bool DismissLastOverlayItem();
+  void DismissAllOverlayItem();
+  bool HasOverlayUI() const;
+  bool HasAutoBlock() const;
+  bool HadOverlayUIThisFrame() const;
+  int32_t LastFrameNumberWithOverlayUI = -1;
+  // The battle menu's open state, told by the menu bar.
+  bool MenuOpen = false;
+  // Whether the battle controls are masked by this manager.
+  bool BattleControlMasked() const { return m_masked; }
+  // A back press (the device's back key); true when the battle used it.
+  bool OnBack();
+
+  // Auto mode.
+  AutoModeProperty GameAutoMode{this};
+  EAutoMode GetGameAutoMode();
+  void SetGameAutoMode(EAutoMode mode);
+  bool GameAutoModeAvailable() const;
+  bool GameAutoModeUnlocked() const;
+
+  // Screen control.
+  void ShowAllUI(bool on);
+  void SetCutInMode(bool on);
+  bool CutInMode() const { return cutInMode; }
+  void SetAllScreenInputBlock(bool block);
+  bool ScreenInputBlocked() const;
+  void SetTurn(CB_WorldData* worldData);
+  void SetLevelUI(const std::shared_ptr<CB_LevelData>& levelData);
+  bool MenuBarShown() const { return m_menuBarShown; }
+  bool MenuButtonEnabled() const { return m_menuBtnEnabled; }
+  // The time tick the menu bar shows.
+  int32_t shownTick = 0;
+  bool RubbishBinShown() const { return m_rubbishBinShown; }
+  void UpdateAllUnitHud(bool delayed);
   void HideAllExtraUnitHud();
 
-  EAutoMode GameAutoMode = EAutoMode::NON_AUTO;
+  // The scene tint around an area, and its target colour alone.
+  void SetSceneTincArea(engine::Color color, const CGridVector& pos, const CGridUnit& radius, const CGridUnit& minRadius);
+  void SetSceneTincArea(engine::Color color);
+  engine::Color enviTargetMulColor{1.0f, 1.0f, 1.0f, 1.0f};
+  bool sceneTintOn = false;
+  // The scene's multiply colour, moving towards the target each frame while the tint is on.
+  engine::Color sceneTintColor{1.0f, 1.0f, 1.0f, 1.0f};
+  engine::Vector3 sceneTintCenter;
+  float sceneTintRadius = 0.0f;
+  float sceneTintMinRadius = 0.0f;
+
+  // The camera zooms out while a card is aimed, when the player asks for it.
+  void SetTempZoomDelayed(float zoomLevel);
+  void CancelTempZoomDelayed();
+  float cameraZoomLevel = 0.3f;
+
+  // The screen that swallows all input while active.
+  engine::Ref<engine::GameObject> BlockGameObject;
   engine::Ref<CBUI_EnemyMovingPanel> enemyMovingPanel;
 
+  struct Entry {
+    IBUI_Component* com = nullptr;
+    engine::Ref<engine::MonoBehaviour> alive;
+    bool tracked = false;
+  };
+
  private:
-  EUIState m_uiState = EUIState::None;
-  bool m_cutInMode = false;
+  void ApplyUIState(EState state, bool anim);
+  engine::IEnumerator DelayedUIState(EState state, bool anim, float delay);
+  void MaskBattleControl(bool mask);
+  void UnmaskIfClear();
+  void DropPlayerInput();
+
+  struct Listener {
+    int32_t id;
+    DOnUIStateChanged fn;
+  };
+  struct FieldEntry {
+    IBFI_Component* com = nullptr;
+    engine::Ref<engine::MonoBehaviour> alive;
+    bool tracked = false;
+  };
+
+  std::vector<Entry> _battleUIComponent;
+  std::vector<Listener> OnUIStateChanged;
+  int32_t m_nextListenerId = 1;
+  std::vector<FieldEntry> _battleFIComponent;
+  EState _currentUIState = EState::None;
+  std::optional<EAutoMode> _gameAutoMode;
+  engine::Coroutine _setUIStateCor;
+  bool cutInMode = false;
+  std::vector<IBattleOverlayItem*> OverlayItemStack;
+  bool m_menuBarShown = true;
+  bool m_menuBtnEnabled = true;
+  bool m_rubbishBinShown = true;
+  bool m_backAdded = false;
+  bool m_blocked = false;
+  bool m_masked = false;
+  CB_Manager* m_installedOn = nullptr;
 };
 
 // The banner shown while the enemy moves.
-class CBUI_EnemyMovingPanel : public engine::MonoBehaviour {
+class CBUI_EnemyMovingPanel : public engine::MonoBehaviour, public IBUI_Component {
  public:
+  void Start() override;
+  void OnUIState(IB_BattleUI::EUIState state, bool anim) override;
   // A call with the state it already has does nothing.
-  void Show(bool show, bool animated);
+  void Show(bool show, bool animated) override;
   bool IsShown() const { return m_shown; }
 
  private:
   bool m_shown = false;
+  bool m_registered = false;
 };

@@ -1,0 +1,77 @@
+#include "battle/hud/CBUI_BattleUI.h"
+
+#include "battle/core/CB_TurnData.h"
+#include "battle/core/CB_WorldData.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_UnitQueue.h"
+#include "battle/input/CBUI_CardBar.h"
+#include "battle/units/CB_UnitObject.h"
+#include "data/CB_LevelData.h"
+
+CBUI_BattleUI::CBUI_BattleUI(CBUI_Manager* manager) : m_manager(manager) {}
+
+void CBUI_BattleUI::SetTurn(CB_WorldData* world) {
+  if (CBUI_Manager* m = Manager()) m->SetTurn(world);
+}
+
+engine::IEnumerator CBUI_BattleUI::SetWorldQueue(CB_WorldData* world) {
+  if (CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance()) return bar->SetWorldQueue(world);
+  return nullptr;
+}
+
+void CBUI_BattleUI::SetTurnQueue(const std::shared_ptr<CB_TurnData>& turn) {
+  if (CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance()) bar->SetTurnQueue(turn);
+}
+
+void CBUI_BattleUI::SetCardUI(const std::shared_ptr<CB_UnitObject>& unit, const Cards& cards, bool moveCards) {
+  if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->SetCardUI(unit, cards, moveCards);
+}
+
+void CBUI_BattleUI::SetUIState(EUIState state, bool anim) {
+  if (CBUI_Manager* m = Manager()) m->SetUIState(state, anim, 0.0f);
+}
+
+void CBUI_BattleUI::SetLevelUI(const std::shared_ptr<CB_LevelData>& level) {
+  if (CBUI_Manager* m = Manager()) m->SetLevelUI(level);
+}
+
+void CBUI_BattleUI::GameAutoMode(EAutoMode mode) {
+  if (CBUI_Manager* m = Manager()) m->SetGameAutoMode(mode);
+}
+
+void CBUI_BattleUI::AddDrops(const std::shared_ptr<CB_UnitObject>& unit,
+                             const std::vector<CB_Manager_DropBox::DropsItem>& drops) {
+  (void)unit;
+  (void)drops;
+}
+
+void CBUI_BattleUI::ShowTimePanel() {}
+void CBUI_BattleUI::SetTimePanelTick(int32_t from, int32_t to) {
+  (void)from;
+  (void)to;
+}
+void CBUI_BattleUI::HideTimePanel() {}
+
+void CBUI_BattleUI::StartFormationSetting(int32_t mode, std::function<void(std::vector<CGridVector>)> callback) {
+  (void)mode;
+  // Without a placement screen the units keep the places they were spawned at.
+  if (callback) callback({});
+}
+
+void CBUI_BattleUI::ShowTimesUp(std::function<void(HideAction)> callback) {
+  if (CBUI_Manager* m = Manager()) m->SetUIState(EUIState::GameEnd, true, 0.0f);
+  if (callback) callback(nullptr);
+}
+
+void CBUI_BattleUI::ShowWin(std::function<void()> callback) {
+  if (CBUI_Manager* m = Manager()) {
+    m->SetUIState(EUIState::GameEnd, true, 0.0f);
+    m->SetUIState(EUIState::Setup, true, 0.0f);
+  }
+  if (callback) callback();
+}
+
+void CBUI_BattleUI::ShowLose(std::function<void(HideAction)> callback) {
+  if (CBUI_Manager* m = Manager()) m->SetUIState(EUIState::GameEnd, true, 0.0f);
+  if (callback) callback(nullptr);
+}

@@ -1,0 +1,86 @@
+#include "battle/hud/CBUI_ScreenHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/core/CB_Camera.h"
+#include "engine/object/GameObject.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace {
+
+class ScreenHelpersTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    auto* battleGo = engine::GameObject::Create("BattleCamera");
+    battleCamera = battleGo->AddComponent<CB_Camera>();
+    battleCamera->mainCamera = battleGo->AddComponent<engine::Camera>();
+    auto* uiGo = engine::GameObject::Create("UICamera");
+    uiCamera = uiGo->AddComponent<CBUI_Camera>();
+    uiCamera->mainCamera = uiGo->AddComponent<engine::Camera>();
+    follower = engine::GameObject::Create("Follower")->AddComponent<CBUI_TransformFollower>();
+  }
+  engine::Transform* Object(const char* name, engine::Vector3 at) {
+    auto* go = engine::GameObject::Create(name);
+    go->transform()->position(at);
+    return go->transform();
+  }
+
+  CB_Camera* battleCamera = nullptr;
+  CBUI_Camera* uiCamera = nullptr;
+  CBUI_TransformFollower* follower = nullptr;
+};
+
+TEST_F(ScreenHelpersTest, FollowersKeepTheirApparentSizeAndSkipInactiveOrBrokenRecords) {
+  engine::Transform* nearUnit = Object("Near", {0.0f, 0.0f, 5.0f});
+  engine::Transform* farUnit = Object("Far", {0.0f, 0.0f, 10.0f});
+  engine::Transform* nearMark = Object("NearMark", {});
+  engine::Transform* farMark = Object("FarMark", {});
+  engine::Transform* fixedMark = Object("FixedMark", {});
+  engine::Transform* hiddenMark = Object("HiddenMark", {7.0f, 7.0f, 7.0f});
+  fixedMark->localScale({2.0f, 2.0f, 2.0f});
+  hiddenMark->gameObject()->SetActive(false);
+  follower->ToUI = {{nullptr, nearMark, true},  // a broken record is skipped
+                    {nearUnit, nearMark, true},
+                    {farUnit, farMark, true},
+                    {farUnit, fixedMark, false},
+                    {farUnit, hiddenMark, true}};
+  follower->UpdateTransforms();
+  EXPECT_FLOAT_EQ(nearMark->localScale().x, 0.2f);
+  EXPECT_FLOAT_EQ(farMark->localScale().x, 0.1f);
+  EXPECT_FLOAT_EQ(farMark->localScale().z, 1.0f);
+  EXPECT_FLOAT_EQ(fixedMark->localScale().x, 2.0f);
+  EXPECT_FLOAT_EQ(hiddenMark->position().x, 7.0f);
+}
+
+TEST_F(ScreenHelpersTest, ConversionsLeaveAPointAloneWithoutBothCameras) {
+  const engine::Vector3 point{1.0f, 2.0f, 3.0f};
+  engine::Object::DestroyImmediate(uiCamera->gameObject());
+  const engine::Vector3 same = CBUI_Utility::WorldToUIPosition(point);
+  EXPECT_EQ(same.x, point.x);
+  EXPECT_EQ(same.y, point.y);
+  EXPECT_EQ(same.z, point.z);
+}
+
+TEST_F(ScreenHelpersTest, TheFlagRebuildsOnlyOnAChange) {
+  auto* flag = engine::GameObject::Create("Flag")->AddComponent<CBUI_UnitFlagBase>();
+  flag->_baseUp = engine::GameObject::Create("Up")->AddComponent<engine::SpriteRenderer>();
+  flag->_baseDown = engine::GameObject::Create("Down")->AddComponent<engine::SpriteRenderer>();
+  flag->_frameUp = Object("FrameUp", {});
+  flag->_frameDown = Object("FrameDown", {});
+  flag->_baseDown->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+  flag->FlagColor(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+  EXPECT_EQ(flag->_baseDown->color(), engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+  flag->FlagColor(engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(flag->_baseDown->color(), engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(flag->_baseUp->color(), engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+
+  flag->Length(100.0f);
+  EXPECT_FLOAT_EQ(flag->_frameUp->localScale().y, 1.0f);
+  flag->Length(40.0f);
+  EXPECT_FLOAT_EQ(flag->_frameUp->localScale().y, 40.0f);
+  EXPECT_FLOAT_EQ(flag->_baseDown->transform()->localPosition().y, -40.0f);
+  EXPECT_FLOAT_EQ(flag->_frameDown->localPosition().z, -1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "battle/input/CBUI_ActionSelection.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/actions/CB_ActionContainer.h"
+#include "battle/core/CB_TurnData.h"
+#include "battle/core/SampleBattleSupport.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_TurnControls.h"
+#include "battle/input/CBUI_CardBar.h"
+#include "data/CB_ActionData.h"
+#include "data/CB_LevelData.h"
+#include "data/CDatabase.h"
+#include "player/CGameProgressManager.h"
+#include "services/CPlayerSetting_GameSetting.h"
+
+namespace {
+
+using EState = CBUI_Manager::EState;
+
+class PlayerTurnTest : public battletest::SampleBattleFixture {
+ protected:
+  void SetUp() override {
+    SampleBattleFixture::SetUp();
+    auto* hud = engine::GameObject::Create("BattleHUD");
+    ui = hud->AddComponent<CBUI_Manager>();
+    selection = hud->AddComponent<CBUI_ActionSelection>();
+    errorLine = hud->AddComponent<CBUI_ErrorMessage>();
+    endTurn = hud->AddComponent<CBUI_EndTurnButton>();
+    hud->AddComponent<CBUI_CostMeter>();
+    hud->AddComponent<CBUI_CardBar>();
+    Step();
+    auto level = std::make_shared<CB_LevelData>();
+    level->m_id = "_Level_Test";
+    level->m_param()->SetString("SaveGameState", "FALSE");
+    manager->levelData(level);
+    manager->SetGamePhase(CB_Manager::EGamePhase::UNIT_TURN);
+    player = SpawnRow("_Unit_Aria", EB_Team::Player1, 0, IB_UnitView::EBehaviourType::MANUAL);
+    ASSERT_TRUE(player);
+    manager->TrueWorldData()->m_currentUnitId = player->m_id;
+    turn = std::make_shared<CB_TurnData_True>(1);
+  }
+  void AutoOn() {
+    AddItem(CGlobalManager::GameProgress()->GetAutoFightFlag(), CPlayerInfo::CInventory::EItemType::flag, 1);
+    ui->GameAutoMode = CBUI_Manager::EAutoMode::AUTO;
+    ASSERT_EQ(ui->GetGameAutoMode(), CBUI_Manager::EAutoMode::AUTO);
+  }
+  // Starts the turn on the selection's object and steps until it ends or the bound passes.
+  bool PlayTurn(const std::function<void(int frame)>& perFrame = nullptr, int frames = 600) {
+    auto task = selection->StartCoroutine(selection->ActionSelection(turn));
+    for (int i = 0; i < frames && !task.IsDone(); ++i) {
+      if (perFrame) perFrame(i);
+      Step(0.016f, 0.016);
+    }
+    return task.IsDone();
+  }
+
+  CBUI_Manager* ui = nullptr;
+  CBUI_ActionSelection* selection = nullptr;
+  CBUI_ErrorMessage* errorLine = nullptr;
+  CBUI_EndTurnButton* endTurn = nullptr;
+  CB_UnitObject::UnitPtr player;
+  std::shared_ptr<CB_TurnData_True> turn;
+};
+
+TEST_F(PlayerTurnTest, AnInactiveUnitEndsItsTurnAtOnceAfterTheTurnHud) {
+  player->m_status->SetString("Active", "Inactive");
+  player->CleanAllCachedStatus();
+  ASSERT_TRUE(battletest::RunBounded(selection->ActionSelection(turn), 10));
+  EXPECT_FALSE(selection->InActionSelection());
+  EXPECT_EQ(ui->CurrentUIState(), EState::PlayerTurn);
+  EXPECT_EQ(endTurn->Mode(), CBUI_EndTurnButton::EMode::WAIT);
+}
+
+TEST_F(PlayerTurnTest, TheEndTurnButtonEndsAManualTurn) {
+  bool pressed = false;
+  EXPECT_TRUE(PlayTurn([&](int frame) {
+    if (frame == 5) {
+      EXPECT_TRUE(selection->InActionSelection());
+      EXPECT_TRUE(selection->IsWaitingNextAction());
+      pressed = endTurn->OnPress();
+    }
+  }));
+  EXPECT_TRUE(pressed);
+  EXPECT_FALSE(selection->InActionSelection());
+  EXPECT_EQ(manager->WorldMode(), CB_Manager::EWorldMode::TRUE);
+}
+
+TEST_F(PlayerTurnTest, AVetoedPressKeepsTheTurnGoing) {
+  endTurn->AddPressListener([](CBUI_EndTurnButton::EMode) { return false; });
+  EXPECT_FALSE(PlayTurn([&](int frame) {
+    if (frame == 5) {
+      EXPECT_FALSE(endTurn->OnPress());
+    }
+  }, 60));
+  EXPECT_TRUE(selection->InActionSelection());
+}
+
+TEST_F(PlayerTurnTest, AutoModeEndsATurnWithNobodyAtTheInput) {
+  AutoOn();
+  EXPECT_TRUE(PlayTurn());
+  EXPECT_FALSE(selection->InActionSelection());
+}
+
+TEST_F(PlayerTurnTest, InputIsRefusedInAutoModeAfterTheEndAndOutsideATurn) {
+  auto card = CB_ActionContainer::Build("_Action_Slash", EWeaponQuality::NORMAL, true);
+  ASSERT_TRUE(card);
+  // Outside a turn nothing is taken and nothing is said.
+  EXPECT_FALSE(selection->UIAddCard(card));
+  EXPECT_FALSE(selection->UIClearCard());
+  EXPECT_FALSE(errorLine->Shown());
+
+  PlayTurn([&](int frame) {
+    if (frame != 3) return;
+    ASSERT_TRUE(selection->InActionSelection());
+    EXPECT_TRUE(selection->UIClearCard());
+    manager->SetGamePhase(CB_Manager::EGamePhase::ENDED);
+    EXPECT_FALSE(selection->UIAddCard(card));
+    EXPECT_FALSE(selection->UIEvent_Discard(card));
+    EXPECT_FALSE(errorLine->Shown());
+    // Putting a card back has no phase guard.
+    EXPECT_TRUE(selection->UIClearCard());
+    manager->SetGamePhase(CB_Manager::EGamePhase::UNIT_TURN);
+  }, 10);
+
+  AutoOn();
+  EXPECT_FALSE(selection->UIAddCard(card));
+  EXPECT_TRUE(errorLine->Shown());
+  EXPECT_EQ(errorLine->Text(), "Auto play is on.");
+  EXPECT_FALSE(selection->UIClearCard());
+}
+
+TEST_F(PlayerTurnTest, AnAutoMoveAimsAtTheFarthestQueueableEnemyFirst) {
+  auto nearEnemy = SpawnRow("_Unit_Bram", EB_Team::Enemy, 0);
+  auto farEnemy = SpawnRow("_Unit_Cael", EB_Team::Enemy, 1);
+  auto ally = SpawnRow("_Unit_Dara", EB_Team::Player1, 1);
+  ASSERT_TRUE(nearEnemy && farEnemy && ally);
+  player->m_position = CGridVector(0.0f, 0.0f);
+  nearEnemy->m_position = CGridVector(3.0f, 0.0f);
+  farEnemy->m_position = CGridVector(0.0f, 8.0f);
+  ally->m_position = CGridVector(20.0f, 0.0f);
+  auto move = CB_ActionContainer::Build("_Action_Move", EWeaponQuality::NORMAL, false);
+  ASSERT_TRUE(move && move->m_actionData->m_actionType == EB_ActionType::Move);
+  // The turn's first steps set the acting unit.
+  auto running = selection->ActionSelection(turn);
+  running.MoveNext();
+  CBUI_ActionSelection::State_Selection state(selection);
+  std::vector<CB_UnitObject::UnitPtr> targets;
+  state.GetAutoPossibleTarget(move, targets);
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0], farEnemy);
+  EXPECT_EQ(targets[1], nearEnemy);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// A sample battle played on the player's side by auto play, through the shipped battle HUD and the
+// real unit views, with nobody at the input.
+#include <gtest/gtest.h>
+
+#include "battle/core/CB_TurnData.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/input/CBUI_ActionSelection.h"
+#include "battle/views/ViewTestSupport.h"
+#include "data/CB_LevelData.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "player/CGameProgressManager.h"
+#include "services/CPlayerSetting_GameSetting.h"
+
+namespace {
+
+class AutoBattleTest : public viewtest::ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    auto level = CDatabase::Level().GetData("_Level_C1S1");
+    ASSERT_TRUE(level);
+    level->m_type = {"TestTeams"};
+    manager->gameSpeed = CB_Manager::EGameSpeed::S4;
+    manager->ResetCardRandom(20260101);
+    const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_prefab_BattleHUD.template.yaml";
+    std::string error;
+    auto tpl = engine::ObjectTemplate::Parse(CBUI_Manager::HUD_TEMPLATE_ID, battletest::ReadFile(file), file, error);
+    ASSERT_TRUE(tpl) << error;
+    ASSERT_TRUE(tpl->Instantiate());
+    Step();
+    AddItem(CGlobalManager::GameProgress()->GetAutoFightFlag(), CPlayerInfo::CInventory::EItemType::flag, 1);
+    CPlayerSetting_GameSetting::GameAutoMode(1);
+  }
+
+  std::shared_ptr<CB_Manager::CBattleParam> Param() {
+    auto param = std::make_shared<CB_Manager::CBattleParam>();
+    param->levelId = "_Level_C1S1";
+    param->chapterStageId = "_Stage_C1S1";
+    param->teamData = {
+        battletest::Team(EB_Team::Player1, {{"_Unit_Aria", {"_Action_Slash", "_Action_Slash", "_Action_Slash"}, CGridVector(0, -1)},
+                                            {"_Unit_Cael", {"_Action_Shot", "_Action_Shot", "_Action_Shot"}, CGridVector(0, 1)}}),
+        battletest::Team(EB_Team::Enemy, {{"_Enemy_Wolf", {}, CGridVector(3, 0)}})};
+    return param;
+  }
+};
+
+// Disabled until the unit view performs a card through its row's kept action (CB_ActionData::m_action):
+// an action made afresh for one performance is freed while its queued animation still runs.
+TEST_F(AutoBattleTest, DISABLED_AutoPlayFightsTheSampleBattleToItsEnd) {
+  manager->StartCoroutine(manager->Setup(Param()));
+  int frame = 0;
+  for (; frame < 20000 && manager->gamePhase() != CB_Manager::EGamePhase::ENDED; ++frame) Step(0.016f, 0.05);
+  ASSERT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::ENDED) << "after " << frame << " frames";
+  EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
+}
+
+}  // namespace
