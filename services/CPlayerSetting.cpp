@@ -25,3 +25,35 @@ void CPlayerSetting::Language(std::string code) { LanguageSlot() = std::move(cod
 
 bool CPlayerSetting::RunInBackground() { return CPlayerPrefs::GetDevicePrefs("GameSetting", "RunInBackground", true); }
 void CPlayerSetting::RunInBackground(bool run) { CPlayerPrefs::SetDevicePrefs("GameSetting", "RunInBackground", run); }
+
+int32_t CPlayerSetting::GameSetting::GameSpeed() {
+  const int32_t step = CPlayerPrefs::GetPlayerPrefs("GameSetting", "GameSpeed", int32_t{1});
+  return step < 1 ? 1 : step > 4 ? 4 : step;
+}
+void CPlayerSetting::GameSetting::GameSpeed(int32_t step) { CPlayerPrefs::SetPlayerPrefs("GameSetting", "GameSpeed", step); }
+
+float CPlayerSetting::GameSetting::GameSpeedFactor(int32_t step) {
+  switch (step) {
+    case 2: return 1.5f;
+    case 3: return 2.0f;
+    case 4: return 4.0f;
+    default: return 1.0f;
+  }
+}
+
+CPlayerSetting::GameSetting::EAutoMode CPlayerSetting::GameSetting::GameAutoMode() {
+  return CPlayerPrefs::GetPlayerPrefs("GameSetting", "GameAutoMode", int32_t{0}) == 1 ? EAutoMode::AUTO
+                                                                                       : EAutoMode::NON_AUTO;
+}
+void CPlayerSetting::GameSetting::GameAutoMode(EAutoMode mode) {
+  CPlayerPrefs::SetPlayerPrefs("GameSetting", "GameAutoMode", static_cast<int32_t>(mode));
+}
+
+bool CPlayerSetting::GameSetting::AutoCameraInPlayerTurn() {
+  if (CPlayerPrefs::HasDevicePrefs("GameSetting", "AutoCameraInPlayerTurn"))
+    return CPlayerPrefs::GetDevicePrefs("GameSetting", "AutoCameraInPlayerTurn", true);
+  return CPlayerPrefs::GetPlayerPrefs("GameSetting", "AutoCameraInPlayerTurn", true);
+}
+void CPlayerSetting::GameSetting::AutoCameraInPlayerTurn(bool on) {
+  CPlayerPrefs::SetPlayerPrefs("GameSetting", "AutoCameraInPlayerTurn", on);
+}

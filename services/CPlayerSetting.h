@@ -1,5 +1,6 @@
 #pragma once
 // The player's settings kept in the key-value store.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,4 +20,22 @@ class CPlayerSetting {
   // "RunInBackground", device scope); true until the player turns it off.
   static bool RunInBackground();
   static void RunInBackground(bool run);
+
+  // The battle's game settings (group "GameSetting").
+  struct GameSetting {
+    enum class EAutoMode : int32_t { NON_AUTO = 0, AUTO = 1 };
+    // The battle speed step 1 to 4 (key "GameSpeed"), 1 until chosen; a stored step outside that
+    // range reads as the nearest step.
+    static int32_t GameSpeed();
+    static void GameSpeed(int32_t step);
+    // The speed factor of a step: 1, 1.5, 2 and 4.
+    static float GameSpeedFactor(int32_t step);
+    // Auto mode (key "GameAutoMode"), off until chosen.
+    static EAutoMode GameAutoMode();
+    static void GameAutoMode(EAutoMode mode);
+    // Whether the camera follows the player's unit at its turn (key "AutoCameraInPlayerTurn"), on
+    // until chosen; the device's setting wins over the player's.
+    static bool AutoCameraInPlayerTurn();
+    static void AutoCameraInPlayerTurn(bool on);
+  };
 };

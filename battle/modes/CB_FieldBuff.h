@@ -13,11 +13,13 @@
 #include "engine/loop/IEnumerator.h"
 
 class CB_UnitObject;
+class CB_ActionNode;
 class CB_FieldBuffData;
 
 class CB_FieldBuff {
  public:
   using UnitPtr = std::shared_ptr<CB_UnitObject>;
+  using NodePtr = std::shared_ptr<CB_ActionNode>;
   using Maker = std::function<std::shared_ptr<CB_FieldBuff>()>;
 
   virtual ~CB_FieldBuff() = default;
@@ -34,6 +36,13 @@ class CB_FieldBuff {
   engine::IEnumerator BaseOnTick() { return OnTick(); }
   void BaseOnUnitDead(const UnitPtr& unit) { OnUnitDead(unit); }
   void BaseRevivalUnitPhase() { OnRevivalUnitPhase(); }
+  // Around every single action of any unit.
+  engine::IEnumerator BaseOnBeforeAnyUnitAction(const UnitPtr& unit, const NodePtr& node) {
+    return OnBeforeAnyUnitAction(unit, node);
+  }
+  engine::IEnumerator BaseOnAfterAnyUnitAction(const UnitPtr& unit, const NodePtr& node) {
+    return OnAfterAnyUnitAction(unit, node);
+  }
 
   // Set up from its record, once, when the record first makes it.
   virtual void OnSetup() {}
@@ -47,6 +56,14 @@ class CB_FieldBuff {
   virtual engine::IEnumerator OnTick() { return nullptr; }
   virtual void OnUnitDead(const UnitPtr& unit) { (void)unit; }
   virtual void OnUnitSpawn(const UnitPtr& unit) { (void)unit; }
+  virtual engine::IEnumerator OnBeforeAnyUnitAction(const UnitPtr& unit, const NodePtr& node) {
+    (void)unit, (void)node;
+    return nullptr;
+  }
+  virtual engine::IEnumerator OnAfterAnyUnitAction(const UnitPtr& unit, const NodePtr& node) {
+    (void)unit, (void)node;
+    return nullptr;
+  }
   // Spawns the field buff's units during set-up.
   virtual void OnPhaseSpawnUnit() {}
   virtual void OnRevivalUnitPhase() {}

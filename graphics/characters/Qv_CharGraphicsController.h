@@ -1,6 +1,7 @@
 #pragma once
 // The look of a character model: how much it ignores the light probes and vertex lights of the
-// scene, and a colour it is multiplied with when that is switched on. The renderer reads these
+// scene, the colours it is multiplied with, added to and blended towards when those are switched
+// on, and its selection outline. The renderer reads these
 // every frame; off the device they are the state a test or a later renderer observes.
 #include <tuple>
 
@@ -15,11 +16,28 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   float ignoreVertexLightPercentage = 0.0f;
   bool shouldEnableColorMul = false;
   engine::Color colorMultiply{1.0f, 1.0f, 1.0f, 1.0f};
+  bool shouldEnableColorAdd = false;
+  engine::Color colorAdd{0.0f, 0.0f, 0.0f, 0.0f};
+  // The colour overlay the model is blended towards by colorLerpRatio.
+  bool shouldEnableColorLerp = false;
+  engine::Color colorLerp{1.0f, 1.0f, 1.0f, 1.0f};
+  float colorLerpRatio = 0.0f;
+  bool shouldEnableSelectionOutline = false;
+  engine::Color selectionOutlineColor{1.0f, 1.0f, 1.0f, 1.0f};
+  float selectionOutlineThickness = 1.0f;
 
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(Qv_CharGraphicsController, ignoreLightProbePercentage),
                       CLIENT_FIELD(Qv_CharGraphicsController, ignoreVertexLightPercentage),
                       CLIENT_FIELD(Qv_CharGraphicsController, shouldEnableColorMul),
-                      CLIENT_FIELD(Qv_CharGraphicsController, colorMultiply)};
+                      CLIENT_FIELD(Qv_CharGraphicsController, colorMultiply),
+                      CLIENT_FIELD(Qv_CharGraphicsController, shouldEnableColorAdd),
+                      CLIENT_FIELD(Qv_CharGraphicsController, colorAdd),
+                      CLIENT_FIELD(Qv_CharGraphicsController, shouldEnableColorLerp),
+                      CLIENT_FIELD(Qv_CharGraphicsController, colorLerp),
+                      CLIENT_FIELD(Qv_CharGraphicsController, colorLerpRatio),
+                      CLIENT_FIELD(Qv_CharGraphicsController, shouldEnableSelectionOutline),
+                      CLIENT_FIELD(Qv_CharGraphicsController, selectionOutlineColor),
+                      CLIENT_FIELD(Qv_CharGraphicsController, selectionOutlineThickness)};
   }
 };

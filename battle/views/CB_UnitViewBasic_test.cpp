@@ -1,0 +1,125 @@
+#include "battle/views/CB_UnitViewBasic.h"
+
+#include <gtest/gtest.h>
+
+#include "assets/CAssetLoader.h"
+#include "battle/actions/CB_ActionContainer.h"
+#include "battle/actions/CB_ActionNode.h"
+#include "battle/units/CB_Skill.h"
+#include "battle/units/CB_UnitViewRef.h"
+#include "battle/views/ViewTestSupport.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/object/GameObject.h"
+
+namespace viewtest {
+namespace {
+
+using EBehaviourType = IB_UnitView::EBehaviourType;
+using Lines = std::vector<std::string>;
+
+class SingleActionTest : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    actor = Spawn("A", EB_Team::Player1, EBehaviourType::MANUAL);
+    other = Spawn("B", EB_Team::Enemy, EBehaviourType::AI_BASIC);
+    ASSERT_TRUE(actor && other);
+    actorProbe = &Probe(actor);
+    Probe(other);
+    auto param = std::make_shared<CSON>();
+    param->SetString("Label", "F1");
+    manager->TrueWorldData()->AttachFieldBuff("TestViewFieldProbe", param);
+    Trace().clear();
+  }
+  std::shared_ptr<CB_ActionNode> Node() {
+    return CB_ActionNode::Build(std::string("_Action_Wait"), actor.get(), EWeaponQuality::NORMAL, false);
+  }
+  engine::IEnumerator Act(std::shared_ptr<CB_ActionNode> node, std::shared_ptr<CB_Skill> skill = nullptr) {
+    return ViewOf(actor)->OnSingleAction(nullptr, std::move(node), std::move(skill));
+  }
+
+  CB_UnitObject::UnitPtr actor, other;
+  TestViewProbeBuff* actorProbe = nullptr;
+};
+
+TEST_F(SingleActionTest, HooksRunAroundTheActionInOrder) {
+  auto node = Node();
+  ASSERT_TRUE(node && node->actionContainer);
+  ASSERT_EQ(node->actionContainer->m_id, -1);
+  ASSERT_TRUE(Run(Act(node)));
+  const Lines expected = {"F1 fieldBefore A", "A beforeAny A", "B beforeAny A", "A beforeSelf _Action_Wait",
+                          "A afterSelf",      "A afterAny A",  "B afterAny A",  "F1 fieldAfter A"};
+  EXPECT_EQ(Trace(), expected);
+  EXPECT_EQ(node->m_unitId, actor->m_id);
+  EXPECT_GE(node->actionContainer->m_id, 0) << "the card gets its id when it is played";
+}
+
+TEST_F(SingleActionTest, WhatTheActionChangesIsSeenByTheHooksAfterIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> during;
+    Lines after;
+  };
+  const Case cases[] = {
+      {"a field buff added mid-action hears the action's end",
+       [this] {
+         auto param = std::make_shared<CSON>();
+         param->SetString("Label", "F2");
+         manager->TrueWorldData()->AttachFieldBuff("TestViewFieldProbe", param);
+       },
+       {"A afterSelf", "A afterAny A", "B afterAny A", "F1 fieldAfter A", "F2 fieldAfter A"}},
+      {"a unit that kills itself gets no after-hook",
+       [this] { Kill(actor); },
+       {"B afterAny A", "F1 fieldAfter A"}},
+      {"a unit spawned by the action gets the after-hook",
+       [this] { Probe(Spawn("C", EB_Team::Enemy, EBehaviourType::AI_BASIC)); },
+       {"A afterSelf", "A afterAny A", "B afterAny A", "C afterAny A", "F1 fieldAfter A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    actorProbe->onBeforeSelf = c.during;
+    ASSERT_TRUE(Run(Act(Node())));
+    const Lines& trace = Trace();
+    auto self = std::find(trace.begin(), trace.end(), "A beforeSelf _Action_Wait");
+    ASSERT_NE(self, trace.end());
+    EXPECT_EQ(Lines(self + 1, trace.end()), c.after);
+  }
+}
+
+TEST_F(SingleActionTest, APreviewWorldPerformsNothingForARealUnit) {
+  manager->WorldMode(CB_Manager::EWorldMode::MOCK);
+  auto node = Node();
+  ASSERT_TRUE(Run(Act(node)));
+  EXPECT_TRUE(Trace().empty());
+  EXPECT_EQ(node->m_unitId, -1);
+  manager->WorldMode(CB_Manager::EWorldMode::TRUE);
+}
+
+TEST_F(SingleActionTest, ASkillGivenIsCountedAsUsed) {
+  auto skill = std::make_shared<CB_Skill>();
+  skill->FullCoolDown = 2;
+  skill->MaxCharge = 2;
+  skill->Charge(2);
+  ASSERT_TRUE(Run(Act(Node(), skill)));
+  EXPECT_EQ(skill->Charge(), 0);
+}
+
+TEST_F(SingleActionTest, ASpawnedModelIsScaledByMeshSizeAndReplacesTheOldOne) {
+  CB_UnitViewBasic* view = dynamic_cast<CB_UnitViewBasic*>(ViewOf(actor));
+  ASSERT_TRUE(view && view->Model());
+  engine::GameObject* old = view->Model();
+  actor->m_status->SetFloat("MeshSize", 2.0f);
+  actor->CleanAllCachedStatus();
+  auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>(actor->unitData->m_prefabId);
+  ASSERT_TRUE(prefab);
+  engine::GameObject* model = view->SpawnUnitPrefab(prefab);
+  ASSERT_TRUE(model);
+  EXPECT_TRUE(old->IsPendingDestroy());
+  EXPECT_EQ(model->transform()->localScale(), (engine::Vector3{2.0f, 2.0f, 2.0f}));
+  EXPECT_EQ(view->reference()->gameObject(), model);
+}
+
+}  // namespace
+}  // namespace viewtest

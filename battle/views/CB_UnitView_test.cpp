@@ -1,0 +1,272 @@
+#include "battle/views/CB_UnitView.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/core/CB_Manager_State.h"
+#include "battle/hud/CBFI_HUD.h"
+#include "battle/units/CB_UnitViewRef.h"
+#include "battle/views/CB_UnitView_ActiveTurn.h"
+#include "battle/views/CB_UnitView_Manual.h"
+#include "battle/views/CB_UnitView_None.h"
+#include "battle/views/ViewTestSupport.h"
+#include "core/cson/CSON.h"
+#include "engine/object/GameObject.h"
+#include "graphics/characters/Qv_CharGraphicsController.h"
+
+namespace viewtest {
+namespace {
+
+using EBehaviourType = IB_UnitView::EBehaviourType;
+using EUnitPhase = IB_UnitView::EUnitPhase;
+
+int CountBuffs(const CB_UnitObject::UnitPtr& unit, const std::string& className) {
+  int count = 0;
+  for (const auto& record : unit->m_buff)
+    if (record && record->m_buffClassName == className) ++count;
+  return count;
+}
+
+class UnitViewTest : public ViewFixture {};
+
+TEST_F(UnitViewTest, TheBehaviourTypeChoosesTheViewClassAndTheSavedTypeKeepsWhatWasGiven) {
+  struct Case {
+    int32_t type;
+    const char* expected;
+    EBehaviourType classType;
+  };
+  const Case cases[] = {{0, "None", EBehaviourType::NONE},          {1, "Manual", EBehaviourType::MANUAL},
+                        {2, "None", EBehaviourType::NONE},          {6, "ActiveTurn", EBehaviourType::ACTIVE_TURN},
+                        {7, "None", EBehaviourType::NONE},          {99, "None", EBehaviourType::NONE},
+                        {-1, "None", EBehaviourType::NONE},         {3, "None", EBehaviourType::NONE}};
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto unit = Spawn("U" + std::to_string(index++), EB_Team::Enemy, static_cast<EBehaviourType>(c.type));
+    ASSERT_TRUE(unit);
+    CB_UnitView* view = ViewOf(unit);
+    ASSERT_TRUE(view);
+    const std::string kind = dynamic_cast<CB_UnitView_Manual*>(view)       ? "Manual"
+                             : dynamic_cast<CB_UnitView_ActiveTurn*>(view) ? "ActiveTurn"
+                             : dynamic_cast<CB_UnitView_None*>(view)       ? "None"
+                                                                           : "other";
+    EXPECT_EQ(kind, c.expected);
+    EXPECT_EQ(view->BehaviourType(), c.classType);
+    EXPECT_EQ(manager->UnitView(unit->m_id)->GetCurrentState()._behaviourType, static_cast<EBehaviourType>(c.type));
+  }
+}
+
+TEST_F(UnitViewTest, CreateNamesTheRootSetsUpTheHudAndSpawnsTheUnitsModel) {
+  auto unit = Spawn("A", EB_Team::Player1, EBehaviourType::MANUAL);
+  ASSERT_TRUE(unit);
+  CB_UnitView* view = ViewOf(unit);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->gameObject()->name(), std::to_string(unit->m_id) + " _Unit_Aria");
+  ASSERT_TRUE(view->hud());
+  EXPECT_EQ(view->hud()->view(), view);
+  EXPECT_EQ(view->m_id, unit->m_id);
+  EXPECT_EQ(view->UnitPhase(), EUnitPhase::NONE);
+  EXPECT_EQ(unit->m_status->GetString("PrefabId", ""), unit->unitData->m_prefabId);
+  // The model hangs under the field root and knows its view.
+  CB_UnitViewRef* ref = view->reference();
+  ASSERT_TRUE(ref);
+  EXPECT_EQ(ref->transform()->parent(), view->transform());
+  EXPECT_EQ(ref->unitView.Get(), view);
+  EXPECT_TRUE(view->IsPlayerControlable());
+  EXPECT_TRUE(view->param()->GetBoolean("_addedUnitBuff", false));
+}
+
+TEST_F(UnitViewTest, ASkinReplacesTheModelTemplateWhenTheCatalogueKnowsIt) {
+  CB_UnitView::SkinPrefabLookup() = [](const std::string& skin) -> std::optional<std::string> {
+    if (skin == "_Skin_Known") return std::string("_prefab_Unit_Bram");
+    return std::nullopt;
+  };
+  for (auto [skin, expected] : {std::pair{"_Skin_Known", "_prefab_Unit_Bram"}, std::pair{"_Skin_Unknown", ""}}) {
+    SCOPED_TRACE(skin);
+    CB_Manager::SpawnUnitParameter sud;
+    sud.unitId = "_Unit_Aria";
+    sud.team = EB_Team::Enemy;
+    sud.unitParam->SetString("SkinId", skin);
+    auto unit = manager->TrueWorldData()->GetUnitObject(manager->SpawnUnit(sud, false));
+    ASSERT_TRUE(unit);
+    const std::string want = *expected ? expected : unit->unitData->m_prefabId;
+    EXPECT_EQ(unit->m_status->GetString("PrefabId", ""), want);
+  }
+}
+
+TEST_F(UnitViewTest, TheUnitBuffIsAttachedOnceAndAResumedBattleNeitherAddsItAgainNorCreatesTheUnitAgain) {
+  auto unit = Spawn("A", EB_Team::Player1, EBehaviourType::MANUAL);
+  ASSERT_TRUE(unit);
+  EXPECT_EQ(CountBuffs(unit, "LiveEmpty"), 1);
+  unit->m_hp = 7;
+
+  auto state = manager->GetCurrentState();
+  ASSERT_EQ(state->UnitView.size(), 1u);
+  EXPECT_EQ(state->UnitView[0]._behaviourType, EBehaviourType::MANUAL);
+  EXPECT_TRUE(state->UnitView[0]._param->GetBoolean("_addedUnitBuff", false));
+  state->PostResumeState(*manager);
+
+  CB_UnitView* resumed = ViewOf(unit);
+  ASSERT_TRUE(resumed);
+  EXPECT_TRUE(dynamic_cast<CB_UnitView_Manual*>(resumed));
+  EXPECT_EQ(CountBuffs(unit, "LiveEmpty"), 1);
+  // The unit was not created anew: its hit points stay as they were.
+  EXPECT_EQ(unit->m_hp, 7);
+  EXPECT_TRUE(resumed->param()->GetBoolean("_addedUnitBuff", false));
+}
+
+TEST_F(UnitViewTest, TheHooksOfADeadUnitEndAtOnceWithThePhaseBackAtNone) {
+  using Hook = std::function<engine::IEnumerator(CB_UnitView&)>;
+  const std::pair<const char*, Hook> hooks[] = {
+      {"selfTurnStart", [](CB_UnitView& v) { return v._BaseSelfTurnStart(nullptr); }},
+      {"selfTurnEnd", [](CB_UnitView& v) { return v._BaseSelfTurnEnd(nullptr); }},
+      {"tick", [](CB_UnitView& v) { return v._BaseOnTick(); }},
+      {"tickEnd", [](CB_UnitView& v) { return v._BaseOnTickEnd(); }},
+      {"turn", [](CB_UnitView& v) { return v._Turn(nullptr); }},
+  };
+  auto living = Spawn("L", EB_Team::Player1, EBehaviourType::ACTIVE_TURN);
+  auto dead = Spawn("D", EB_Team::Player1, EBehaviourType::ACTIVE_TURN);
+  Probe(living);
+  Probe(dead);
+  Kill(dead);
+  ASSERT_EQ(dead->GetStatusString("Health"), "Dead");
+  // The living unit's turn ends only once it is no longer active.
+  living->m_status->SetString("Active", "Inactive");
+  living->CleanAllCachedStatus();
+  for (const auto& [name, hook] : hooks) {
+    SCOPED_TRACE(name);
+    Trace().clear();
+    EXPECT_TRUE(Run(hook(*ViewOf(dead)), 1));
+    EXPECT_EQ(ViewOf(dead)->UnitPhase(), EUnitPhase::NONE);
+    EXPECT_TRUE(Trace().empty());
+    EXPECT_TRUE(Run(hook(*ViewOf(living))));
+    EXPECT_EQ(ViewOf(living)->UnitPhase(), EUnitPhase::NONE);
+    if (std::string(name) != "turn") EXPECT_EQ(Trace(), std::vector<std::string>{std::string("L ") + name});
+  }
+}
+
+TEST_F(UnitViewTest, AHookHoldsItsPhaseWhileItRuns) {
+  auto unit = Spawn("A", EB_Team::Player1, EBehaviourType::ACTIVE_TURN);
+  CB_UnitView* view = ViewOf(unit);
+  engine::IEnumerator turn = view->_Turn(nullptr);
+  ASSERT_TRUE(turn.MoveNext());
+  EXPECT_EQ(view->UnitPhase(), EUnitPhase::TURN);
+  EXPECT_EQ(manager->UnitView(unit->m_id)->unitPhase(), EUnitPhase::TURN);
+  unit->m_status->SetString("Active", "Inactive");
+  unit->CleanAllCachedStatus();
+  EXPECT_FALSE(turn.MoveNext());
+  EXPECT_EQ(view->UnitPhase(), EUnitPhase::NONE);
+}
+
+TEST_F(UnitViewTest, AViewWhoseRootIsGoneDoesNothingThroughTheManagersHandle) {
+  auto unit = Spawn("A", EB_Team::Player1, EBehaviourType::ACTIVE_TURN);
+  auto handle = manager->UnitView(unit->m_id);
+  engine::IEnumerator turn = handle->_Turn(nullptr);
+  ASSERT_TRUE(turn.MoveNext());
+  engine::Object::DestroyImmediate(ViewOf(unit)->gameObject());
+  EXPECT_FALSE(turn.MoveNext());
+  EXPECT_EQ(handle->unitPhase(), EUnitPhase::NONE);
+  EXPECT_FALSE(handle->_BaseOnTick().MoveNext());
+}
+
+class UnitViewLookTest : public ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    unit = Spawn("A", EB_Team::Player1, EBehaviourType::MANUAL);
+    ASSERT_TRUE(unit);
+    view = ViewOf(unit);
+    ASSERT_TRUE(view && view->reference());
+    graphics = view->reference()->graphicController.Get();
+    ASSERT_TRUE(graphics) << "the sample models carry a graphics controller";
+  }
+  CB_UnitObject::UnitPtr unit;
+  CB_UnitView* view = nullptr;
+  Qv_CharGraphicsController* graphics = nullptr;
+};
+
+TEST_F(UnitViewLookTest, SelectionModesSetTheOutlineOverlayAndTargets) {
+  using M = CB_UnitView::ESelectionMode;
+  struct Case {
+    M mode;
+    bool outline;
+    engine::Color colour;
+    float probe, speed;
+    bool overlay;
+  };
+  const Case cases[] = {
+      {M::Target, true, {1, 0, 0, 1}, 1.0f, 3.0f, true},
+      {M::Highlight, true, {1, 0, 0, 1}, 0.0f, 6.0f, false},
+      {M::CurrentTurn, true, {1, 1, 0.1f, 1}, 1.0f, 3.0f, false},
+      {M::Selectable, false, {1, 1, 0.1f, 1}, 0.0f, 3.0f, false},  // colour mode is not Selectable
+      {M::None, false, {1, 1, 0.1f, 1}, 0.0f, 6.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    view->Select(c.mode);
+    EXPECT_EQ(view->SelectionMode(), c.mode);
+    EXPECT_EQ(graphics->shouldEnableSelectionOutline, c.outline);
+    if (c.outline) EXPECT_EQ(graphics->selectionOutlineColor, c.colour);
+    EXPECT_FLOAT_EQ(view->charTargetIgnoreLightProbePercentage, c.probe);
+    EXPECT_FLOAT_EQ(view->darkenSpeed, c.speed);
+    EXPECT_EQ(graphics->shouldEnableColorLerp, c.overlay);
+  }
+  view->Select(M::CurrentTurn);
+  EXPECT_FLOAT_EQ(graphics->selectionOutlineThickness, 0.85f);
+  EXPECT_FALSE(view->reference()->selectionAnimaiotn);
+}
+
+TEST_F(UnitViewLookTest, SelectableColourGivesTheGreenOutlineOnlyWhenTheSelectionChanges) {
+  using M = CB_UnitView::ESelectionMode;
+  using C = CB_UnitView::EUnitColorMode;
+  view->SetColor(C::Inactive);
+  EXPECT_EQ(view->charTargetMulColor, (engine::Color{0.35f, 0.35f, 0.35f, 1.0f}));
+  view->SetColor(C::Selectable);
+  EXPECT_EQ(view->GetColorMode(), C::Selectable);
+  EXPECT_EQ(view->SelectionMode(), M::Selectable);
+  EXPECT_TRUE(graphics->shouldEnableSelectionOutline);
+  EXPECT_EQ(graphics->selectionOutlineColor, (engine::Color{0.1f, 0.8f, 0.1f, 1.0f}));
+  EXPECT_FLOAT_EQ(graphics->selectionOutlineThickness, 1.0f);
+  EXPECT_FLOAT_EQ(view->darkenSpeed, 3.0f);
+
+  // Again Selectable: nothing changes, not even the speed.
+  view->darkenSpeed = 9.0f;
+  view->SetColor(C::Selectable);
+  EXPECT_FLOAT_EQ(view->darkenSpeed, 9.0f);
+
+  // From None with the selection already Selectable: only the colour targets change.
+  view->SetColor(C::None);
+  graphics->selectionOutlineColor = {0, 0, 1, 1};
+  view->SetColor(C::Selectable);
+  EXPECT_FLOAT_EQ(view->darkenSpeed, 6.0f);
+  EXPECT_EQ(graphics->selectionOutlineColor, (engine::Color{0, 0, 1, 1}));
+}
+
+TEST_F(UnitViewLookTest, EachFrameTheModelBlendsTowardsItsTargets) {
+  view->SetColor(CB_UnitView::EUnitColorMode::Inactive);
+  graphics->colorMultiply = {1, 1, 1, 1};
+  Step(0.1f);
+  // factor clamp(0.1 * 3, 0, 1) = 0.3 of the way from 1 to 0.35
+  EXPECT_TRUE(graphics->shouldEnableColorMul);
+  EXPECT_NEAR(graphics->colorMultiply.r, 1.0f - 0.3f * 0.65f, 1e-5f);
+  // A long frame lands on the target, never past it.
+  Step(2.0f);
+  EXPECT_NEAR(graphics->colorMultiply.r, 0.35f, 1e-5f);
+}
+
+TEST_F(UnitViewTest, WithoutAModelTheLookDoesNothingAndTheBlendLogsEachFrame) {
+  auto unit = Spawn("A", EB_Team::Player1, EBehaviourType::MANUAL);
+  CB_UnitView* view = ViewOf(unit);
+  view->SpawnUnitPrefab(nullptr);
+  EXPECT_FALSE(view->reference());
+  view->SetColor(CB_UnitView::EUnitColorMode::Inactive);
+  view->Select(CB_UnitView::ESelectionMode::Target);
+  EXPECT_EQ(view->GetColorMode(), CB_UnitView::EUnitColorMode::None);
+  EXPECT_EQ(view->SelectionMode(), CB_UnitView::ESelectionMode::None);
+  engine::LogCapture logs;
+  Step();
+  Step();
+  EXPECT_EQ(logs.Count(engine::LogType::Error, "reference is null, abort update"), 2u);
+}
+
+}  // namespace
+}  // namespace viewtest
