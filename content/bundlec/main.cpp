@@ -21,7 +21,8 @@
 // .sprite.yaml, .atlas.yaml, .font.yaml, .audio.yaml, .video.yaml, .txt, .bytes); its asset id
 // is its path inside the folder without the suffix. Every asset is read back as the client
 // reads it before anything is written, so a malformed one stops the packer with its place named;
-// a battle scene's field and formation sets are checked too.
+// a battle scene's field and formation sets and a decision graph's states, actions and variables
+// are checked too.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,7 @@
 #include "battle/field/CBS_FieldContent.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/fsm/FsmTemplate.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/base/Debug.h"
 #include "story/CSpriteAsset.h"
@@ -112,6 +114,15 @@ std::string CheckBattleField(const engine::Asset& asset) {
     for (const auto& root : scene->roots())
       if (std::string error = root ? CBS_FieldContent::Check(*root) : std::string(); !error.empty()) return error;
   return {};
+}
+
+// Why a decision graph a template carries cannot run; empty when it can (or it carries none).
+std::string CheckDecisionGraph(const engine::Asset& asset) {
+  const auto* tpl = dynamic_cast<const engine::ObjectTemplate*>(&asset);
+  const engine::FsmTemplate* graph = tpl ? engine::FsmTemplate::Of(*tpl) : nullptr;
+  if (!graph) return {};
+  std::string error = graph->Check();
+  return error.empty() ? error : "decision graph: " + error;
 }
 
 const Suffix* SuffixOf(const std::string& rel) {
@@ -226,6 +237,7 @@ int main(int argc, char** argv) {
       auto asset = engine::Asset::Decode(suffix->kind, id, body, error);
       if (!asset) return Fail(file.string() + ": " + error);
       if (std::string refused = CheckBattleField(*asset); !refused.empty()) return Fail(file.string() + ": " + refused);
+      if (std::string refused = CheckDecisionGraph(*asset); !refused.empty()) return Fail(file.string() + ": " + refused);
       decoded.push_back(asset);
       if (!seenIds.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
       assets.push_back({id, suffix->kind, std::move(body)});
