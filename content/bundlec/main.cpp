@@ -169,7 +169,10 @@ int WriteBuiltIn(const fs::path& source, const fs::path& out) {
     if (!seen.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
     const std::string body = ReadAll(file);
     std::string error;
-    if (!engine::Asset::Decode(suffix->kind, id, body, error)) return Fail(file.string() + ": " + error);
+    auto decodedAsset = engine::Asset::Decode(suffix->kind, id, body, error);
+    if (!decodedAsset) return Fail(file.string() + ": " + error);
+    if (std::string refused = CheckDecisionGraph(*decodedAsset); !refused.empty())
+      return Fail(file.string() + ": " + refused);
     engine::DataAsset asset{id, {std::make_shared<engine::TextAsset>(engine::TextAsset{id, body})}};
     const std::string bytes = engine::Resources::Encode(asset);
     engine::DataAsset back;

@@ -95,6 +95,9 @@ void FsmInstance::Dispatch() {
       break;
     }
     const FsmStateData* target = graph_.FindState(t->to);
+    // What else the left state's actions sent belonged to that state: it is dropped, so a stale
+    // FINISHED or a second outcome cannot move the state that comes next.
+    pending_.clear();
     Leave();
     Enter(target);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // One running decision graph: its own copy of the graph's variables, its current state and the
 // actions of that state. Events sent while a state is being entered or left wait their turn, so a
-// transition always runs whole; a chain of transitions without a pause is cut after
+// transition always runs whole; the first waiting event that has a transition wins and the others
+// the left state's actions sent are dropped; a chain of transitions without a pause is cut after
 // kMaxTransitionsPerDispatch with an error, so a graph that loops on itself cannot hang a frame.
 #include <deque>
 #include <memory>

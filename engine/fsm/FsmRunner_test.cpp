@@ -132,6 +132,28 @@ TEST_F(FsmTest, EventsRunStatesThroughTheirActionsAndVariables) {
   EXPECT_TRUE(TestWait::last.expired()) << "the left state's actions are dropped";
 }
 
+TEST_F(FsmTest, WhatALeftStateSentLeavesWithIt) {
+  // A's action sends GO and finishes: GO leaves, and A's FINISHED must not skip B's action.
+  auto tpl = Graph(R"(      startState: A
+      variables: [{name: Count, kind: Int}]
+      states:
+        - name: A
+          actions: [{type: TestWait, fields: [{name: Then, event: GO}]}]
+          transitions: [{event: GO, to: B}, {event: FINISHED, to: C}]
+        - name: B
+          actions: [{type: TestCount, fields: [{name: Count, var: Count}]}]
+          transitions: [{event: FINISHED, to: C}]
+        - name: C
+          actions: [{type: TestCount, fields: [{name: Count, var: Count}]}]
+)");
+  ASSERT_TRUE(tpl);
+  FsmInstance fsm(tpl, *FsmTemplate::Of(*tpl), "left");
+  ASSERT_TRUE(fsm.Start());
+  std::static_pointer_cast<TestWait>(TestWait::last.lock())->Release();
+  EXPECT_EQ(fsm.CurrentState(), "C");
+  EXPECT_EQ(fsm.Variable("Count")->integer, 2);
+}
+
 TEST_F(FsmTest, AGraphLoopingWithoutPauseIsCut) {
   auto tpl = Graph(R"(      startState: A
       variables: [{name: Count, kind: Int}]
