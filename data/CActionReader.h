@@ -11,9 +11,11 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "battle/core/CGridUnit.h"
+#include "battle/core/CGridVector.h"
 #include "core/cson/CSON.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/RecordFields.h"
@@ -137,6 +139,9 @@ class CCircleInfo : public CAreaInfo {
   }
 };
 
+class CB_UnitObject;
+class CB_ActionNode;
+
 class CLineInfo : public CAreaInfo {
  public:
   CGridUnit __width{-1.0f};
@@ -157,6 +162,17 @@ class CLineInfo : public CAreaInfo {
   ELengthMode GetLengthMode();
   CGridUnit GetOffset();
   CGridUnit GetOffsetSide();
+
+  // The line's two points for a node: a fixed-length line starts at the action position (moved by
+  // the offsets) and runs its length; the others run from the minimum to the maximum action
+  // distance of the node's card, from the end position towards the action position, drawn back
+  // where line blocking stops them. Both are stored in the node's parameters as "lineStart" and
+  // "lineEnd". Defined with the action areas, whose battle queries they use.
+  std::pair<CGridVector, CGridVector> GetPosStartAndEndByActionNode(const std::shared_ptr<CB_UnitObject>& unit,
+                                                                    const std::shared_ptr<CB_ActionNode>& node);
+  // The node's stored points when both are there, else the above.
+  std::pair<CGridVector, CGridVector> GetLastPosStartAndEndByActionNode(const std::shared_ptr<CB_UnitObject>& unit,
+                                                                        const std::shared_ptr<CB_ActionNode>& node);
 
   static constexpr auto Fields() {
     using L = CLineInfo;

@@ -83,7 +83,9 @@ class CB_ActionData_BakedData {
   }
 };
 
-class CB_ActionData : public IAssetDependencyList {
+class CB_Action;
+
+class CB_ActionData : public IAssetDependencyList, public std::enable_shared_from_this<CB_ActionData> {
  public:
   std::shared_ptr<CB_ActionDescriptor> m_desc = std::make_shared<CB_ActionDescriptor>();
   std::shared_ptr<CB_ActionData_BakedData> m_bakedData = std::make_shared<CB_ActionData_BakedData>();
@@ -94,6 +96,7 @@ class CB_ActionData : public IAssetDependencyList {
   EActionCategory m_category = EActionCategory::CARD;
   EActionChainPhase m_actionChainPhase = EActionChainPhase::END;
   RecordExtension extensionObject;
+  std::shared_ptr<CB_Action> _action;
 
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
   void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
@@ -102,7 +105,12 @@ class CB_ActionData : public IAssetDependencyList {
     return m_desc ? m_desc->m_id : none;
   }
 
-  // A copy with its own parameter object; descriptor and baked record are member copies.
+  // The action object of this row, made for it on first use and kept (a row held outside a shared
+  // pointer makes a fresh, unkept object each time). Defined beside the action factory.
+  std::shared_ptr<CB_Action> m_action();
+
+  // A copy with its own parameter object; descriptor and baked record are member copies. The copy
+  // makes its own action object.
   std::shared_ptr<CB_ActionData> Clone();
   // Reads the descriptor id, SP, delay, parameters and tags from an object (missing keys are
   // added to it as empty elements); other members keep their values.

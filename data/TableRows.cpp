@@ -60,6 +60,7 @@ bool CB_ActionData_BakedData::ContainTag(std::string_view tag) const {
 
 std::shared_ptr<CB_ActionData> CB_ActionData::Clone() {
   auto copy = std::make_shared<CB_ActionData>(*this);
+  copy->_action.reset();
   copy->_param = m_param()->Clone();
   copy->m_desc = m_desc ? m_desc->Clone() : nullptr;
   copy->m_bakedData = m_bakedData ? m_bakedData->Clone() : nullptr;

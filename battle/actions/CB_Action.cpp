@@ -3,6 +3,11 @@
 #include <array>
 #include <mutex>
 
+// Every action class, so that linking the factory links their registrations.
+#include "battle/actions/CB_Action_Hit.h"
+#include "battle/actions/CB_Action_Skip.h"
+#include "battle/actions/CB_Action_Wait.h"
+
 namespace {
 
 constexpr size_t kTypes = 6;
@@ -70,4 +75,14 @@ std::shared_ptr<CAreaInfo> CB_Action::GetAreaInfoByIndex(int32_t areaIndex) {
 int32_t CB_Action::GetAreaInfoCount() {
   const std::vector<std::shared_ptr<CAreaInfo>>* extra = ExtraAreaInfo();
   return (AreaInfo() ? 1 : 0) + (extra ? static_cast<int32_t>(extra->size()) : 0);
+}
+
+std::shared_ptr<CB_Action> CB_ActionData::m_action() {
+  if (_action) return _action;
+  std::shared_ptr<CB_ActionData> self = weak_from_this().lock();
+  // A row outside a shared pointer cannot be referred to by an action (rows of the tables and
+  // cards are always shared).
+  if (!self) return nullptr;
+  _action = CB_Action::Get(self);
+  return _action;
 }

@@ -49,8 +49,7 @@ class CB_Action {
   virtual std::shared_ptr<CB_ActionNodeView> CreateActionNodeView(int32_t areaIndex) = 0;
 
   // A new object of the class for the type: Move, Hit, Channeling and Skip have their own; every
-  // other value (None, Wait, anything outside the enumeration) makes a wait. None only while the
-  // wait itself is not linked into the program.
+  // other value (None, Wait, anything outside the enumeration) makes a wait.
   static std::shared_ptr<CB_Action> GetActionClass(EB_ActionType actionType);
   // The object for the data's type, set up for it.
   static std::shared_ptr<CB_Action> Get(const std::shared_ptr<CB_ActionData>& actionData);
@@ -65,9 +64,19 @@ class CB_Action {
   int32_t GetAreaInfoCount();
 
   using Maker = std::shared_ptr<CB_Action> (*)();
-  // The registration of a class for an action type (one line beside each class).
+  // The registration of a class for an action type: one line beside each class, in its header,
+  //
+  //   CLIENT_REGISTER_ACTION(CB_Action_Hit, EB_ActionType::Hit);
+  //
+  // and CB_Action.cpp includes every such header, so any program that makes actions links them.
   static bool Register(EB_ActionType actionType, Maker maker);
 
  protected:
   std::weak_ptr<CB_ActionData> _actionData;
 };
+
+#define CLIENT_REGISTER_ACTION_CAT2(a, b) a##b
+#define CLIENT_REGISTER_ACTION_CAT(a, b) CLIENT_REGISTER_ACTION_CAT2(a, b)
+#define CLIENT_REGISTER_ACTION(Type, actionType)                                            \
+  inline const bool CLIENT_REGISTER_ACTION_CAT(kActionRegistered_, Type) = CB_Action::Register( \
+      actionType, []() -> std::shared_ptr<CB_Action> { return std::make_shared<Type>(); })

@@ -49,6 +49,21 @@ void CB_BuffStepRecorder::Reaction(int32_t unitId, bool dead, std::optional<int3
   Push(std::move(step));
 }
 
+void CB_BuffStepRecorder::ActionAnimation(int32_t unitId, const std::string& actionId,
+                                          const std::vector<int32_t>& targetIds) {
+  Step step{EKind::ActionAnimation, unitId, -1, actionId, 0, {}};
+  step.ids = targetIds;
+  Push(std::move(step));
+}
+
+void CB_BuffStepRecorder::UnitReset(const std::vector<int32_t>& unitIds, bool position, bool hud) {
+  Step step{EKind::UnitReset, -1, -1, {}, 0, {}};
+  step.ids = unitIds;
+  step.number = position ? 1 : 0;
+  step.heal = hud;
+  Push(std::move(step));
+}
+
 const std::vector<CB_BuffStepRecorder::Step>& CB_BuffStepRecorder::Steps() { return List(); }
 
 int32_t CB_BuffStepRecorder::Count(EKind kind, int32_t unitId) {

@@ -1,6 +1,6 @@
 #pragma once
-// The presentation steps that buffs queue while the battle computes: phase effects, HUD refreshes
-// and floating texts. The views that play them are not part of the battle logic; until they take
+// The presentation steps that buffs and actions queue while the battle computes: phase effects, HUD
+// refreshes, floating texts, action animations and the putting back of unit views. The views that play them are not part of the battle logic; until they take
 // these steps over, each queued step is kept here in queue order, with what the presentation
 // would show taken at the moment it was queued (for a HUD refresh, the unit's hit points and the
 // counters of its icons).
@@ -13,7 +13,7 @@ class CB_UnitObject;
 
 class CB_BuffStepRecorder {
  public:
-  enum class EKind : int32_t { Effect = 0, HudRefresh = 1, BuffText = 2, Hit = 3, Death = 4 };
+  enum class EKind : int32_t { Effect = 0, HudRefresh = 1, BuffText = 2, Hit = 3, Death = 4, ActionAnimation = 5, UnitReset = 6 };
 
   struct Step {
     EKind kind = EKind::Effect;
@@ -27,6 +27,9 @@ class CB_BuffStepRecorder {
     // A hit or death reaction: the number it shows (-1 for none) and whether that number is a heal.
     int32_t number = -1;
     bool heal = false;
+    // An action animation: the action id (in text) and its target ids; a view reset: the units put
+    // back (empty for every unit), with number 1 for positions and heal for the HUD.
+    std::vector<int32_t> ids;
   };
 
   static void Effect(int32_t unitId, int32_t buffInstanceId, const std::string& timePhase);
@@ -34,6 +37,10 @@ class CB_BuffStepRecorder {
   static void BuffText(int32_t unitId, int32_t buffInstanceId, const std::string& name);
   // The unit's hit reaction, or its death reaction when dead; with a number when one is given.
   static void Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, bool heal);
+
+  static void ActionAnimation(int32_t unitId, const std::string& actionId, const std::vector<int32_t>& targetIds);
+  // The views of the units (every unit when none are listed) put back to their state.
+  static void UnitReset(const std::vector<int32_t>& unitIds, bool position, bool hud);
 
   static const std::vector<Step>& Steps();
   static int32_t Count(EKind kind, int32_t unitId = -1);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "battle/actions/CB_Action.h"
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/units/CB_UnitObject.h"
@@ -522,8 +523,12 @@ std::vector<CB_Buff::UnitPtr> CB_Buff_General::_GetHitTargets(std::vector<UnitPt
       if (UnitPtr unit = UnitById(id)) listToAppend.push_back(unit);
     return listToAppend;
   }
-  // A node without a hit list: the targets its card's action picks come with the battle actions;
-  // until then such a node hits nobody.
+  // A node without a hit list: the targets that its card's action picks for the owner.
+  if (!node->actionContainer || !node->actionContainer->m_actionData) return listToAppend;
+  std::shared_ptr<CB_Action> action = node->actionContainer->m_actionData->m_action();
+  UnitPtr owner = unitObject();
+  if (!action || !owner) return listToAppend;
+  for (const UnitPtr& unit : action->GetTarget(owner, node, nullptr)) listToAppend.push_back(unit);
   return listToAppend;
 }
 
