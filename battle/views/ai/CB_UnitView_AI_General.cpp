@@ -1,6 +1,7 @@
 #include "battle/views/ai/CB_UnitView_AI_General.h"
 
 #include "battle/actions/CB_Action.h"
+#include "battle/actions/CB_Action_General.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/units/CB_Skill.h"
 #include "battle/units/CB_UnitObject.h"
@@ -50,15 +51,7 @@ bool CB_UnitView_AI_General::CheckSP(const UnitPtr& unit, const std::vector<std:
 
 std::pair<CB_Manager_Collision::EPassBlockMode, CB_Manager_Collision::EPassingObject> CB_UnitView_AI_General::MoveModeOf(
     EMoveBlock moveBlock) {
-  using M = CB_Manager_Collision::EPassBlockMode;
-  using P = CB_Manager_Collision::EPassingObject;
-  switch (moveBlock) {
-    case EMoveBlock::NONE: return {M::NONE, P::UNIT};
-    case EMoveBlock::ALL: return {M::ALL, P::UNIT};
-    case EMoveBlock::ENEMY_AND_OBSTACLE: return {M::ENEMY, P::PROJECTILE};
-    case EMoveBlock::OBSTACLE: return {M::NONE, P::PROJECTILE};
-    default: return {M::ENEMY, P::UNIT};
-  }
+  return CB_Action_General::Coll_MoveMode(moveBlock);
 }
 
 std::shared_ptr<CAreaInfo> CB_UnitView_AI_General::AreaOf(const std::shared_ptr<CB_ActionData>& action) {
