@@ -21,7 +21,8 @@
 // .sprite.yaml, .atlas.yaml, .font.yaml, .audio.yaml, .video.yaml, .txt, .bytes); its asset id
 // is its path inside the folder without the suffix. Every asset is read back as the client
 // reads it before anything is written, so a malformed one stops the packer with its place named;
-// a battle scene's field and formation sets are checked too.
+// a battle scene's field and formation sets and a decision graph's states, actions and variables
+// are checked too.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,7 @@
 #include "battle/field/CBS_FieldContent.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/fsm/FsmTemplate.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/base/Debug.h"
 #include "story/CSpriteAsset.h"
@@ -114,6 +116,15 @@ std::string CheckBattleField(const engine::Asset& asset) {
   return {};
 }
 
+// Why a decision graph a template carries cannot run; empty when it can (or it carries none).
+std::string CheckDecisionGraph(const engine::Asset& asset) {
+  const auto* tpl = dynamic_cast<const engine::ObjectTemplate*>(&asset);
+  const engine::FsmTemplate* graph = tpl ? engine::FsmTemplate::Of(*tpl) : nullptr;
+  if (!graph) return {};
+  std::string error = graph->Check();
+  return error.empty() ? error : "decision graph: " + error;
+}
+
 const Suffix* SuffixOf(const std::string& rel) {
   for (const Suffix& s : kSuffixes) {
     std::string_view t = s.text;
@@ -158,7 +169,10 @@ int WriteBuiltIn(const fs::path& source, const fs::path& out) {
     if (!seen.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
     const std::string body = ReadAll(file);
     std::string error;
-    if (!engine::Asset::Decode(suffix->kind, id, body, error)) return Fail(file.string() + ": " + error);
+    auto decodedAsset = engine::Asset::Decode(suffix->kind, id, body, error);
+    if (!decodedAsset) return Fail(file.string() + ": " + error);
+    if (std::string refused = CheckDecisionGraph(*decodedAsset); !refused.empty())
+      return Fail(file.string() + ": " + refused);
     engine::DataAsset asset{id, {std::make_shared<engine::TextAsset>(engine::TextAsset{id, body})}};
     const std::string bytes = engine::Resources::Encode(asset);
     engine::DataAsset back;
@@ -226,6 +240,7 @@ int main(int argc, char** argv) {
       auto asset = engine::Asset::Decode(suffix->kind, id, body, error);
       if (!asset) return Fail(file.string() + ": " + error);
       if (std::string refused = CheckBattleField(*asset); !refused.empty()) return Fail(file.string() + ": " + refused);
+      if (std::string refused = CheckDecisionGraph(*asset); !refused.empty()) return Fail(file.string() + ": " + refused);
       decoded.push_back(asset);
       if (!seenIds.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
       assets.push_back({id, suffix->kind, std::move(body)});

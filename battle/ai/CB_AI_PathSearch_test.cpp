@@ -1,0 +1,181 @@
+#include "battle/ai/CB_AI_PathSearch.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/field/FieldTestSupport.h"
+#include "engine/base/Debug.h"
+
+namespace {
+
+using Search = CB_AI_PathSearch;
+CGridVector V(float x, float y) { return CGridVector(x, y); }
+CGridUnit U(float v) { return CGridUnit(v); }
+
+// A clock that moves on by a fixed step each time it is read.
+class SteppingClock : public IB_AIClock {
+ public:
+  explicit SteppingClock(double step) : step_(step) {}
+  double NowMilliseconds() override { return now_ += step_; }
+
+ private:
+  double step_;
+  double now_ = 0.0;
+};
+
+// The living units of a test as the collision queries see them.
+class TestWorld : public ICB_CollisionWorld {
+ public:
+  std::vector<Unit> units;
+  const Unit* FindUnit(int32_t id) const override {
+    for (const auto& u : units)
+      if (u.id == id) return &u;
+    return nullptr;
+  }
+  void GetHealthyUnitBlockUnits(std::vector<Unit>& out) const override { out = units; }
+  void GetHealthySpawnBlockUnits(std::vector<Unit>& out) const override { out.clear(); }
+  void GetHealthyProjectileBlockUnits(std::vector<Unit>& out) const override { out = units; }
+  void Add(int32_t id, CGridVector p, EB_Team team, float radius = 0.5f) {
+    Unit u;
+    u.id = id;
+    u.m_position = p;
+    u.m_radius = U(radius);
+    u.team = team;
+    u.m_block = true;
+    units.push_back(u);
+  }
+};
+
+class PathSearchTest : public fieldtest::FieldTest {
+ protected:
+  void SetUp() override {
+    FieldTest::SetUp();
+    // A 21 × 21 floor with a wall of block from (3, -3) to (3, 3).
+    Make(fieldtest::FieldTree("[{AreaUsage: FIELD, Position: [0, 0], Size: [21, 21]},"
+                              " {AreaUsage: BLOCK, Position: [3, 0], Size: [1, 7]}]",
+                              "[]", "  - type: CBS_Manager\n    fields: {m_fieldMarker: .}\n"));
+    collision = std::make_shared<CB_Manager_Collision>([this] { return &world; });
+    field = std::make_shared<CB_AIBattleField>(CBS_Manager::Instance()->m_fieldMarker.Get(), collision);
+    world.Add(1, V(0, 0), EB_Team::Enemy);
+  }
+
+  Search::Request Request(CGridVector target, int32_t maxDepth, int32_t maxIteration) {
+    Search::Request r;
+    r.self = {1, V(0, 0), U(0.5f)};
+    r.target = {2, target, U(0.5f)};
+    r.moveDistance = U(1.5f);
+    r.leastDistance = U(1.0f);
+    r.maxDepth = maxDepth;
+    r.maxIteration = maxIteration;
+    return r;
+  }
+
+  // Runs the search to its end by hand; returns the frames it paused for.
+  int Run(const Search::Request& r, Search::GetTraceTargetTargetResult& out) {
+    auto output = std::make_shared<Search::GetTraceTargetTargetResult>();
+    int frames = 0;
+    for (auto task = Search::GetTraceTargetPath(field, r, output); task.MoveNext();) ++frames;
+    out = *output;
+    return frames;
+  }
+
+  TestWorld world;
+  std::shared_ptr<CB_Manager_Collision> collision;
+  std::shared_ptr<CB_AIBattleField> field;
+};
+
+TEST_F(PathSearchTest, EndsAsItsLimitsAndTheFieldSay) {
+  struct Case {
+    const char* name;
+    CGridVector target;
+    int32_t maxDepth;
+    int32_t maxIteration;
+    bool succeed;
+    int pathPoints;  // -1: no path at all
+    const char* log;
+  };
+  const Case cases[] = {
+      {"within reach at the start", V(1, 0), 4, 100, true, -1, nullptr},
+      {"depth 4 stops at a three-step path", V(8, 8), 4, 100, false, 3, "Path Finding Interation: Too Far"},
+      {"iteration 0 selects only the start", V(8, 8), 0, 0, false, -1, "Path Finding Interation: Too Much"},
+      {"no depth limit reaches the target", V(8, 0), 0, 400, true, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture log;
+    Search::GetTraceTargetTargetResult out;
+    Run(Request(c.target, c.maxDepth, c.maxIteration), out);
+    EXPECT_EQ(out.Succeed, c.succeed);
+    if (c.pathPoints < 0) {
+      EXPECT_EQ(out.Path, nullptr);
+    } else {
+      ASSERT_NE(out.Path, nullptr);
+      if (c.pathPoints > 0) {
+        EXPECT_EQ(static_cast<int>(out.Path->size()), c.pathPoints);
+      }
+    }
+    if (c.log) {
+      EXPECT_EQ(log.Count(engine::LogType::Log, c.log), 1u);
+    }
+  }
+}
+
+TEST_F(PathSearchTest, APathGoesAroundTheWallInSteps) {
+  Search::GetTraceTargetTargetResult out;
+  const auto r = Request(V(8, 0), 0, 400);
+  Run(r, out);
+  ASSERT_TRUE(out.Succeed);
+  ASSERT_NE(out.Path, nullptr);
+  CGridVector at = r.self.position;
+  for (CGridVector p : *out.Path) {
+    EXPECT_LE(CGridVector::Distance(at, p).unit, 1.5f);
+    EXPECT_FALSE(p.x.unit >= 2.5f && p.x.unit <= 3.5f && std::fabs(p.y.unit) <= 3.5f) << "through the wall";
+    at = p;
+  }
+  EXPECT_TRUE(Search::TraceTargetCheck_CloseUp(r.self, r.target, at, r.leastDistance));
+  EXPECT_FALSE(Search::TraceTargetCheck_CloseUp(r.self, r.target, out.Path->at(out.Path->size() - 2), r.leastDistance));
+}
+
+TEST_F(PathSearchTest, PausesPastItsFrameBudgetAndFindsTheSamePath) {
+  Search::GetTraceTargetTargetResult fast, slow;
+  EXPECT_EQ(Run(Request(V(8, 0), 0, 400), fast), 0);
+  IB_AIClock::Set(std::make_shared<SteppingClock>(5.0));  // each read is 5 ms after the last
+  const int frames = Run(Request(V(8, 0), 0, 400), slow);
+  EXPECT_GT(frames, 0);
+  ASSERT_TRUE(fast.Path && slow.Path);
+  EXPECT_EQ(*fast.Path, *slow.Path);
+}
+
+TEST_F(PathSearchTest, OccupiedPointsBlockTheSearchUnlessTheyAreOwnTeamAndBypassed) {
+  // The target at (8, 0) is ringed by its own team: no free point is left near it.
+  int32_t id = 10;
+  world.Add(2, V(8, 0), EB_Team::Player1);
+  for (float dx = -2; dx <= 2; ++dx)
+    for (float dy = -2; dy <= 2; ++dy)
+      if (dx != 0 || dy != 0) world.Add(id++, V(8 + dx, dy), EB_Team::Player1);
+  engine::LogCapture log;
+  Search::GetTraceTargetTargetResult out;
+  Run(Request(V(8, 0), 0, 400), out);
+  EXPECT_FALSE(out.Succeed);
+  EXPECT_EQ(out.Path, nullptr);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "Path Finding: No Nearby Point"), 1u);
+
+  // A line of allies across the way: blocked without bypass, walked through with it.
+  world.units.resize(1);
+  for (float y = -10; y <= 10; ++y) world.Add(id++, V(-3, y), EB_Team::Enemy);
+  auto r = Request(V(-6, 0), 0, 400);
+  Run(r, out);
+  EXPECT_FALSE(out.Succeed) << "the line closes the field";
+  r.bypassSameTeamBlock = true;
+  Run(r, out);
+  EXPECT_TRUE(out.Succeed);
+}
+
+TEST(PathSearchHeuristic, FavoursDeepPaths) {
+  const CGridVector goal = V(5, 5);
+  // Manhattan 10 from the start with one point: 2 × (10 + 10 − 1 − 0).
+  EXPECT_FLOAT_EQ(Search::h({V(0, 0)}, V(0, 0), goal), 38.0f);
+  // Three points, first step of length 1: 2 × (8 + 10 − 3 − 1).
+  EXPECT_FLOAT_EQ(Search::h({V(0, 0), V(1, 0), V(1, 1)}, V(1, 1), goal), 28.0f);
+}
+
+}  // namespace

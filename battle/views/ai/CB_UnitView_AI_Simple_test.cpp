@@ -1,0 +1,93 @@
+#include "battle/views/ai/CB_UnitView_AI_Simple.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/units/CB_Damage.h"
+#include "battle/views/ViewTestSupport.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/fsm/FsmRunner.h"
+
+namespace viewtest {
+namespace {
+
+using EBehaviourType = IB_UnitView::EBehaviourType;
+
+class SimpleAIViewTest : public ViewFixture {
+ protected:
+  // Steps the turn frame by frame; the frames it took, or -1 past the bound.
+  int RunTurn(CB_UnitView* view, float dt = 0.016f, int bound = 5000) {
+    engine::IEnumerator turn = view->_Turn(nullptr);
+    for (int frame = 0; frame < bound; ++frame) {
+      if (!turn.MoveNext()) return frame;
+      Step(dt);
+    }
+    return -1;
+  }
+};
+
+TEST_F(SimpleAIViewTest, TheShippedGraphDecidesTheTurnAndEndsItThroughTheQueue) {
+  auto enemy = Spawn("E", EB_Team::Enemy, EBehaviourType::AI_SIMPLE);
+  auto player = Spawn("P", EB_Team::Player1, EBehaviourType::MANUAL);
+  ASSERT_TRUE(enemy && player);
+  auto* view = dynamic_cast<CB_UnitView_AI_Simple*>(ViewOf(enemy));
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(view->FSM && view->FSM->HasGraph()) << "the default graph is a built-in asset";
+  EXPECT_EQ(view->FSM->Instance()->GetObjectVariable(CB_UnitView_AI_FSMBase::FSM_VAR_UNITVIEW), view);
+  Probe(enemy);
+
+  engine::LogCapture log;
+  EXPECT_GE(RunTurn(view), 0);
+  EXPECT_FALSE(view->WaitActionEnd);
+  EXPECT_EQ(view->FSM->Instance()->CurrentState(), "Idle") << "every path ends in the action end";
+  EXPECT_EQ(view->FSM->Instance()->GetObjectVariable("Target"), ViewOf(player)) << "the only enemy of the unit";
+  // Neither acted nor moved: the action end skips for it when its skip action accepts the node,
+  // never more than once.
+  int skips = 0, others = 0;
+  for (const auto& line : Trace()) {
+    if (line.rfind("E beforeSelf", 0) != 0) continue;
+    (line == "E beforeSelf _Action_Skip" ? skips : others) += 1;
+  }
+  EXPECT_LE(skips, 1);
+  EXPECT_EQ(others, 0);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "did not end its action"), 0u);
+}
+
+TEST_F(SimpleAIViewTest, AGraphThatNeverEndsTheActionIsCutAfterTenSecondsOfGameTime) {
+  auto enemy = Spawn("E", EB_Team::Enemy, EBehaviourType::AI_SIMPLE);
+  auto* view = dynamic_cast<CB_UnitView_AI_Simple*>(ViewOf(enemy));
+  ASSERT_TRUE(view);
+  std::string error;
+  auto stuck = engine::ObjectTemplate::Parse("stuck",
+                                             "components:\n  - type: FsmTemplate\n    fields:\n"
+                                             "      startState: Idle\n"
+                                             "      variables: [{name: UnitView, kind: Object}]\n"
+                                             "      states: [{name: Idle}]\n",
+                                             "stuck.template.yaml", error);
+  ASSERT_TRUE(stuck) << error;
+  ASSERT_TRUE(view->FSM->SetTemplate(stuck));
+  engine::LogCapture log;
+  const int frames = RunTurn(view, 0.5f);
+  EXPECT_GE(frames, 20);
+  EXPECT_LE(frames, 25);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "did not end its action"), 1u);
+}
+
+TEST_F(SimpleAIViewTest, DamageFromOthersRaisesHateAndEachTickFadesIt) {
+  auto enemy = Spawn("E", EB_Team::Enemy, EBehaviourType::AI_SIMPLE);
+  auto player = Spawn("P", EB_Team::Player1, EBehaviourType::MANUAL);
+  auto* view = dynamic_cast<CB_UnitView_AI_Simple*>(ViewOf(enemy));
+  ASSERT_TRUE(view);
+  view->OnAfterBeingDamage(player, CB_DamageInfo(CB_Damage(player->m_id, 100, EB_DamageType::PHYISCAL_DAMAGE, true),
+                                                 nullptr, EB_EffectSource::CARD));
+  view->OnAfterBeingDamage(enemy, CB_DamageInfo(CB_Damage(enemy->m_id, 100, EB_DamageType::PHYISCAL_DAMAGE, true),
+                                                nullptr, EB_EffectSource::CARD));
+  view->OnAfterBeingDamage(player, CB_DamageInfo(CB_Damage(player->m_id, 100, EB_DamageType::HEAL, true), nullptr,
+                                                 EB_EffectSource::CARD));
+  EXPECT_EQ(CB_AI_Simple::Hate(*enemy, player->m_id), 100);
+  EXPECT_EQ(CB_AI_Simple::Hate(*enemy, enemy->m_id), 1) << "no entry for the unit's own hit";
+  ASSERT_TRUE(Run(view->OnTick()));
+  EXPECT_EQ(CB_AI_Simple::Hate(*enemy, player->m_id), 95);
+}
+
+}  // namespace
+}  // namespace viewtest
