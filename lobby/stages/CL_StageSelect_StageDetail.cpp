@@ -16,6 +16,7 @@
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_ResourcesBar_Item.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/team/CL_TeamFormationPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "services/CLocalizationManager.h"
@@ -82,6 +83,9 @@ void CL_StageSelect_StageDetail::Bind() {
   if (extraTargetStar.empty())
     for (int32_t i = 0; i < kRows; ++i)
       if (engine::Transform* t = root->Find("Targets/Extra" + std::to_string(i) + "/Crown")) extraTargetStar.emplace_back(t->gameObject());
+  if (!TeamFormationPage)
+    if (engine::Transform* t = root->Find("TeamFormation"))
+      TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
   TemplateViews::Bind(monsterList, root, "Enemies");
   TemplateViews::Bind(itemDropList, root, "Drops");
   engine::Ref<CL_StageSelect_StageDetail> self(this);
@@ -100,7 +104,21 @@ void CL_StageSelect_StageDetail::OnDestroy() {
 
 engine::IEnumerator CL_StageSelect_StageDetail::SetUp() {
   Bind();
-  if (CLobbyPageBase* formation = TeamFormationPage.Get()) co_yield formation->SetUp();
+  if (CLobbyPageBase* formation = TeamFormationPage.Get()) {
+    // The formation page hands the chosen team back here, which enters the stage with it.
+    if (auto* teams = dynamic_cast<CL_TeamFormationPage*>(formation)) {
+      engine::Ref<CL_StageSelect_StageDetail> self(this);
+      teams->OnSelectTeamCallback = [self](int32_t teamIndex, const std::string& friendUserId, int32_t friendPlace,
+                                           CL_TeamFormationPage::FriendSupportClass supportClass,
+                                           std::function<void(bool)> done) {
+        if (CL_StageSelect_StageDetail* page = self.Get())
+          page->OnSelectTeamToStage(teamIndex, friendUserId, friendPlace, static_cast<int32_t>(supportClass), std::move(done));
+        else if (done)
+          done(false);
+      };
+    }
+    co_yield formation->SetUp();
+  }
   co_return;
 }
 
