@@ -11,6 +11,7 @@
 #include "data/CB_ActionData.h"
 #include "data/CB_ChapterData.h"
 #include "data/CDatabase.h"
+#include "engine/app/Clipboard.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
 #include "lobby/CUI_URL.h"
@@ -18,6 +19,7 @@
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_ResourcesBar_Item.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/team/CL_TeamFormationPage_ShareCode.h"
 #include "lobby/team/CL_TeamFormationPage_StandardTeamFormationProvider.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_TeamFormation.h"
@@ -210,8 +212,46 @@ void CL_TeamFormationPage::OnFriendBtnCallback(CTeamSelectPage*, int32_t) {
 void CL_TeamFormationPage::OnOverlayUnitSelectedCallback(CTeamSelectPage*, int32_t, int32_t) {
   CLog::Error("FriendSelection == null, OnOverlayUnitSelectedCallback");
 }
-void CL_TeamFormationPage::OnSaveTeam(CTeamSelectPage*, int32_t) { CLog::Error("Team share codes are not available"); }
-void CL_TeamFormationPage::OnLoadTeam(CTeamSelectPage*, int32_t) { CLog::Error("Team share codes are not available"); }
+void CL_TeamFormationPage::OnSaveTeam(CTeamSelectPage*, int32_t teamIndex) {
+  Formation* teams = Teams();
+  std::shared_ptr<Team> team = teams ? teams->GetTeam(teamIndex) : nullptr;
+  engine::Clipboard::SetText(CL_TeamFormationPage_ShareCode::Encode(CL_TeamFormationPage_ShareCode::ToCodeText(team.get())));
+  if (CUI_Utility* ui = CGlobalManager::UIUtility())
+    ui->MessageBox(CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.TeamFormation.Message_SaveTeam")),
+                   CUI_MessageBox::MessageBoxType::OK, [](CUI_MessageBox* box, CUI_MessageBox::Result) {
+                     if (box) box->Dismiss();
+                   });
+}
+
+void CL_TeamFormationPage::OnLoadTeam(CTeamSelectPage*, int32_t teamIndex) {
+  engine::Ref<CL_TeamFormationPage> self(this);
+  Confirm("Lobby.TeamFormation.TeamFormation.Message_ConfirmLoadTeam", [self, teamIndex] {
+    CL_TeamFormationPage* page = self.Get();
+    if (!page) return;
+    Formation* teams = Teams();
+    std::shared_ptr<Team> team = teams ? teams->GetTeam(teamIndex) : nullptr;
+    const std::string code = engine::Clipboard::GetText();
+    if (code.empty()) {
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_EMPTY_TEAM_CODE");
+      return;
+    }
+    if (!team) return;
+    // A refused code changes no team: it is read whole before any place changes.
+    if (auto error = CL_TeamFormationPage_ShareCode::Load(code, *team)) {
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(*error);
+      return;
+    }
+    teams->SetTeam(*team);
+    page->ClearFriendSupportState();
+    SaveTeams();
+    if (CPlayerInfo* info = CGlobalManager::PlayerInfo()) StartOnLobby(info->UnitInventory()->Save());
+    if (CTeamSelectPage* view = CTeamSelectPage::Instance()) {
+      view->OnFriendSupportCleared();
+      view->RefreshTeamDisplay(teamIndex, Page::WEAPON);
+    }
+    page->AddPageChanger();
+  });
+}
 void CL_TeamFormationPage::OnClearFriendSupport(CTeamSelectPage*, int32_t) { ClearFriendSupportState(); }
 void CL_TeamFormationPage::OnChangedTeamName(CTeamSelectPage*, int32_t, const std::string&, const std::string&) {
   CLog::Error("Team names cannot be changed in this client yet");

@@ -6,6 +6,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/math/CTransformExtension.h"
 #include "data/CB_Database_UnitData.h"
+#include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
@@ -90,6 +91,8 @@ void CTeamSelectPage::Bind() {
   button(EditWeaponBtn, "Buttons/EditWeapon");
   button(AutoFormTeamBtn, "Buttons/AutoForm");
   button(ClearTeamBtn, "Buttons/ClearTeam");
+  button(SaveBtn, "Buttons/Save");
+  button(LoadBtn, "Buttons/Load");
   button(ButtonL, "ButtonL");
   button(ButtonR, "ButtonR");
   TemplateViews::Bind(TeamNameText, root, "TeamControl/TeamName");
@@ -117,6 +120,12 @@ void CTeamSelectPage::Bind() {
   Relay(ClearTeamBtn.Get(), [](CTeamSelectPage& v) {
     if (v._param) v._param->OnClearTeam(&v, v._teamIndex);
   });
+  Relay(SaveBtn.Get(), [](CTeamSelectPage& v) {
+    if (v._param) v._param->OnSaveTeam(&v, v._teamIndex);
+  });
+  Relay(LoadBtn.Get(), [](CTeamSelectPage& v) {
+    if (v._param) v._param->OnLoadTeam(&v, v._teamIndex);
+  });
   Relay(ButtonL.Get(), [](CTeamSelectPage& v) { v.SetTeamIndex(v._teamIndex - 1); });
   Relay(ButtonR.Get(), [](CTeamSelectPage& v) { v.SetTeamIndex(v._teamIndex + 1); });
 }
@@ -129,6 +138,12 @@ engine::IEnumerator CTeamSelectPage::SetUp(ITeamSelectController* param) {
   const bool practice = param && param->UsePracticeBtn();
   SetActive(GoToStageBtn, enter && !practice);
   SetActive(PracticeBtn, enter && practice);
+  // Share codes are offered where the game constants switch them on.
+  auto setting = CGameSetting::Get();
+  auto constants = setting && setting->GameConstant ? setting->GameConstant->GetObject("TeamSelectPage") : nullptr;
+  const bool shareCodes = constants && constants->GetBoolean("EnableSaveLoadButton", false);
+  SetActive(SaveBtn, shareCodes);
+  SetActive(LoadBtn, shareCodes);
   Redraw();
   co_return;
 }

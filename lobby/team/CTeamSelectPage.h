@@ -82,7 +82,8 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   void Redraw();
   void Relay(IUI_Button* button, std::function<void(CTeamSelectPage&)> action);
 
-  engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, ClearTeamBtn, ButtonL, ButtonR;
+  engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, ClearTeamBtn, SaveBtn, LoadBtn, ButtonL,
+      ButtonR;
   engine::Ref<engine::Text> TeamNameText, TeamIndexText, GoToStageStaminaText;
   std::vector<engine::Ref<engine::Text>> unitNames, unitDetails;
 
