@@ -124,6 +124,17 @@ engine::IEnumerator CL_StageSelect_StageDetail::SetUp() {
 
 void CL_StageSelect_StageDetail::Show(bool show, bool animated) {
   Bind();
+  // While the address goes on into the team formation, the formation stands in for the detail:
+  // showing the detail shows the formation inside it, not the detail's own view.
+  auto* history = CLobbyManager::History();
+  const bool inFormation = CUI_URL::UrlSeparateFirst(Url()).first == "TeamFormation" ||
+                           (history && !history->Urls.empty() && history->CurrentUrl().IsSubPageOf("TeamFormation"));
+  if (show && inFormation) {
+    shown_ = false;
+    gameObject()->SetActive(true);
+    if (CLobbyPageBase* formation = TeamFormationPage.Get()) formation->Show(true, animated);
+    return;
+  }
   shown_ = show;
   gameObject()->SetActive(show);
   if (CLobbyPageBase* formation = TeamFormationPage.Get()) formation->Show(false, animated);
