@@ -84,7 +84,16 @@ engine::IEnumerator Module::CAPI_FetchPVPSeason::Request() {
   if (!task) co_return;
   co_yield *task;
   if (isError()) co_return;
-  ReadInto(*this, Respond, false);
+  if (!ReadInto(*this, Respond, false)) co_return;
+  // The seasons are kept for the pages that read them later (the arena's ban lists); the latest
+  // is the first running one, else the first that comes next.
+  if (CPVPSeasonManager* manager = CGlobalManager::PVPManager()) {
+    for (const auto& season : Respond->SeasonData) manager->SeasonCache.Cache(std::make_shared<PVP::PVPSeason>(season));
+    if (!Respond->CurrentSeasonIds.empty())
+      manager->LatestSeasonId(Respond->CurrentSeasonIds.front());
+    else if (!Respond->NextSeasonIds.empty())
+      manager->LatestSeasonId(Respond->NextSeasonIds.front());
+  }
 }
 
 engine::IEnumerator Module::CAPI_FetchScore::Request(FetchScoreParam param) {

@@ -75,6 +75,11 @@ TEST_F(PvpServerTest, SeasonsBoardsAndMedalsWithTheirForms) {
   }
   EXPECT_EQ(seasons->Respond->SeasonData.back().GetDefenseBanList(), std::vector<std::string>{"_Unit_Lorn"});
   EXPECT_EQ(seasons->Respond->SeasonData.back().GetAttackBanList(), std::vector<std::string>{"_Unit_Kira"});
+  // The arena keeps the seasons and the running one as the latest, for the pages that read bans.
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(manager->LatestSeasonId(), std::optional<std::string>(current));
+  for (const auto& s : seasons->Respond->SeasonData) EXPECT_TRUE(manager->SeasonCache.Get(s.GetCacheId(), true)) << s.GetCacheId();
 
   ASSERT_FALSE(Save(OwnHouse())->isError());  // a player with a defence is on the board
   auto board = Pvp()->API_FetchScore();

@@ -20,6 +20,13 @@ class CPVPSeasonManager : public engine::MonoBehaviour {
     engine::IEnumerator Fetch(std::vector<int64_t>) override { co_return; }
   };
 
+  // Seasons by id, as the season replies brought them; nothing of its own to fetch.
+  class CSeasonCache : public ExpirableDataCacheManagerBase<PVP::PVPSeason, std::string> {
+   protected:
+    engine::IEnumerator FetchAll() override { co_return; }
+    engine::IEnumerator Fetch(std::vector<std::string>) override { co_return; }
+  };
+
   // Id of the latest PvP season, or none while no season is known.
   const std::optional<std::string>& LatestSeasonId() const { return latestSeasonId_; }
   void LatestSeasonId(std::optional<std::string> value) { latestSeasonId_ = std::move(value); }
@@ -29,6 +36,7 @@ class CPVPSeasonManager : public engine::MonoBehaviour {
   void CurrentMatch(std::shared_ptr<PVP::Match> value) { currentMatch_ = std::move(value); }
 
   CMatchHistoryCache MatchHistoryCache;
+  CSeasonCache SeasonCache;
 
  private:
   std::optional<std::string> latestSeasonId_;

@@ -16,6 +16,7 @@
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_ResourcesBar_Item.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/team/CL_TeamFormationPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "services/CLocalizationManager.h"
@@ -82,6 +83,9 @@ void CL_StageSelect_StageDetail::Bind() {
   if (extraTargetStar.empty())
     for (int32_t i = 0; i < kRows; ++i)
       if (engine::Transform* t = root->Find("Targets/Extra" + std::to_string(i) + "/Crown")) extraTargetStar.emplace_back(t->gameObject());
+  if (!TeamFormationPage)
+    if (engine::Transform* t = root->Find("TeamFormation"))
+      TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
   TemplateViews::Bind(monsterList, root, "Enemies");
   TemplateViews::Bind(itemDropList, root, "Drops");
   engine::Ref<CL_StageSelect_StageDetail> self(this);
@@ -100,12 +104,37 @@ void CL_StageSelect_StageDetail::OnDestroy() {
 
 engine::IEnumerator CL_StageSelect_StageDetail::SetUp() {
   Bind();
-  if (CLobbyPageBase* formation = TeamFormationPage.Get()) co_yield formation->SetUp();
+  if (CLobbyPageBase* formation = TeamFormationPage.Get()) {
+    // The formation page hands the chosen team back here, which enters the stage with it.
+    if (auto* teams = dynamic_cast<CL_TeamFormationPage*>(formation)) {
+      engine::Ref<CL_StageSelect_StageDetail> self(this);
+      teams->OnSelectTeamCallback = [self](int32_t teamIndex, const std::string& friendUserId, int32_t friendPlace,
+                                           CL_TeamFormationPage::FriendSupportClass supportClass,
+                                           std::function<void(bool)> done) {
+        if (CL_StageSelect_StageDetail* page = self.Get())
+          page->OnSelectTeamToStage(teamIndex, friendUserId, friendPlace, static_cast<int32_t>(supportClass), std::move(done));
+        else if (done)
+          done(false);
+      };
+    }
+    co_yield formation->SetUp();
+  }
   co_return;
 }
 
 void CL_StageSelect_StageDetail::Show(bool show, bool animated) {
   Bind();
+  // While the address goes on into the team formation, the formation stands in for the detail:
+  // showing the detail shows the formation inside it, not the detail's own view.
+  auto* history = CLobbyManager::History();
+  const bool inFormation = CUI_URL::UrlSeparateFirst(Url()).first == "TeamFormation" ||
+                           (history && !history->Urls.empty() && history->CurrentUrl().IsSubPageOf("TeamFormation"));
+  if (show && inFormation) {
+    shown_ = false;
+    gameObject()->SetActive(true);
+    if (CLobbyPageBase* formation = TeamFormationPage.Get()) formation->Show(true, animated);
+    return;
+  }
   shown_ = show;
   gameObject()->SetActive(show);
   if (CLobbyPageBase* formation = TeamFormationPage.Get()) formation->Show(false, animated);

@@ -1,5 +1,107 @@
 #pragma once
-// The team selection page.
-#include "core/base/CSingleton.h"
+// The one shared view of the player's teams: the selected team's name and number, one card per
+// place (its unit, or its weapon deck), arrows to the neighbouring teams and the buttons of team
+// formation. The view decides nothing about teams: every button is relayed to its controller
+// (the team formation page), which asks the view to redraw after every change.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-class CTeamSelectPage : public CSingleton<CTeamSelectPage> {};
+#include "core/base/CSingleton.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/ui/Text.h"
+#include "lobby/team/CTeamSelectPage_UnitItem.h"
+#include "lobby/team/TeamStageGameMode.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
+
+class IUI_Button;
+
+class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
+ public:
+  static constexpr const char* kTemplateId = "_LobbyPrefab_TeamSelect";
+  using Team = CPlayerInfo::CTeamFormation::Team;
+  using Page = CTeamSelectPage_UnitItem::Page;
+
+  // What the view asks of and tells its controller. Team indexes are indexes into AllTeams, unit
+  // indexes the places of a team.
+  class ITeamSelectController {
+   public:
+    virtual ~ITeamSelectController() = default;
+    virtual ETeamStageGameMode GameMode() = 0;
+    virtual float StaminaUsing() = 0;
+    virtual std::vector<std::shared_ptr<Team>> AllTeams() = 0;
+    virtual bool ShowEnterStageBtn() = 0;
+    virtual bool UsePracticeBtn() = 0;
+    virtual bool ShowFriendBtn() = 0;
+    virtual void OnEditUnitWeaponCallback(CTeamSelectPage* view, int32_t teamIndex, int32_t unitIndex,
+                                          std::optional<Page> setPageWhenBack) = 0;
+    virtual void OnEditUnitCallback(CTeamSelectPage* view, int32_t teamIndex, int32_t unitIndex, bool selfMode) = 0;
+    virtual void OnEditUnitFieldFormationCallback(CTeamSelectPage* view, int32_t teamIndex) = 0;
+    virtual void OnFriendBtnCallback(CTeamSelectPage* view, int32_t teamIndex) = 0;
+    virtual void OnOverlayUnitSelectedCallback(CTeamSelectPage* view, int32_t teamIndex, int32_t unitIndex) = 0;
+    virtual void OnSaveTeam(CTeamSelectPage* view, int32_t teamIndex) = 0;
+    virtual void OnLoadTeam(CTeamSelectPage* view, int32_t teamIndex) = 0;
+    virtual void OnClearTeam(CTeamSelectPage* view, int32_t teamIndex) = 0;
+    virtual void OnClearFriendSupport(CTeamSelectPage* view, int32_t teamIndex) = 0;
+    virtual void OnEnterStage(CTeamSelectPage* view, int32_t teamIndex, std::function<void(bool)> callback) = 0;
+    virtual void OnChangedTeamName(CTeamSelectPage* view, int32_t teamIndex, const std::string& name,
+                                   const std::string& oldName) = 0;
+    virtual void OnAutoFormTeam(CTeamSelectPage* view, int32_t teamIndex) = 0;
+  };
+
+  // Makes the view once from its built-in template under the lobby's canvas, hidden; a step task
+  // that suspends across frames. Without the template no view is made (logged).
+  static engine::IEnumerator CreateInstance();
+
+  // Binds the controller and the buttons; ends in its first step.
+  engine::IEnumerator SetUp(ITeamSelectController* param);
+  void Show(bool show, bool anim);
+  void SetPageDelayedToShow(Page page) { _setPageDelayed = page; }
+  void SetPage(Page page, bool anim);
+  // Redraws the cards; index only names the team that counts as the active one.
+  void RefreshTeamDisplay(int32_t index, Page pageToMarkDirty);
+  void ReloadTeam() { Redraw(); }
+  void SetTeamIndex(int32_t teamIndex, bool show = true, bool anim = true);
+  void OnFriendSupportCleared();
+
+  int32_t TeamIndex() const { return _teamIndex; }
+  bool IsShowing() const { return _show; }
+  Page PageType() const { return _pageType; }
+  // The team index every view starts at (the tutorials preselect the first team).
+  static void SetDefaultTeam(int32_t index) { DefaultTeam() = index; }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  void Redraw();
+  void Relay(IUI_Button* button, std::function<void(CTeamSelectPage&)> action);
+
+  engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, ClearTeamBtn, SaveBtn, LoadBtn, ButtonL,
+      ButtonR;
+  engine::Ref<engine::Text> TeamNameText, TeamIndexText, GoToStageStaminaText;
+  std::vector<engine::Ref<engine::Text>> unitNames, unitDetails;
+
+  bool _friendSupportEnabled = false;
+  Page _pageType = Page::UNIT;
+  ITeamSelectController* _param = nullptr;
+  bool _show = false;
+  std::optional<Page> _setPageDelayed;
+  int32_t _teamIndex = -1;
+  bool bound_ = false;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
+
+  static int32_t& DefaultTeam() {
+    static int32_t index = 0;
+    return index;
+  }
+  static bool& Creating() {
+    static bool creating = false;
+    return creating;
+  }
+};

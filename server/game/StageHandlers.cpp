@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/GameHandlers.h"
+#include "server/game/FriendStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
 #include "server/game/StageDesign.h"
@@ -205,6 +206,27 @@ Reply Enter(const Request& request) {
     if (status.empty()) {
       err = "ERROR_TEAM_INVALID";
       return;
+    }
+    // A support unit comes from a friend or from one of the players offered beside the friends,
+    // never from the player itself or anyone else the client names.
+    if (const std::string support = request.Text("friendId", "Empty"); !support.empty() && support != "Empty") {
+      int64_t other = 0;
+      try {
+        size_t used = 0;
+        other = std::stoll(support, &used);
+        if (used != support.size()) other = 0;
+      } catch (...) {
+        other = 0;
+      }
+      bool offered = other > 0 && other != request.PlayerId() &&
+                     FriendStore::Has(t, request.PlayerId(), other, FriendStore::Relation::Friend);
+      if (!offered && other > 0 && other != request.PlayerId())
+        for (const auto& stranger : FriendStore::Strangers(t, request.PlayerId(), now))
+          offered = offered || stranger.otherId == other;
+      if (!offered) {
+        err = "ERROR_FRIEND_NOT_FOUND";
+        return;
+      }
     }
     if (arena.matchId) {
       bool expired = false;

@@ -14,8 +14,9 @@ using Stage = CGameServer::CStage;
 
 class StageHandlersTest : public servertest::ForgedRequestFixture {
  protected:
-  std::shared_ptr<CGameServer::ServerRespond> Enter(const std::string& stage, const std::string& level) {
-    CWebBase::Form form{{"teamIndex", "0"}, {"friendId", "Empty"}};
+  std::shared_ptr<CGameServer::ServerRespond> Enter(const std::string& stage, const std::string& level,
+                                                    const std::string& friendId = "Empty") {
+    CWebBase::Form form{{"teamIndex", "0"}, {"friendId", friendId}};
     if (!stage.empty()) form["chapterStageId"] = stage;
     if (!level.empty()) form["levelId"] = level;
     return Send("UserStage/API_enter", form);
@@ -67,6 +68,14 @@ TEST_F(StageHandlersTest, AnEntryNamesAnExistingStageThePlayerHasOpened) {
     EXPECT_EQ(Holdings(), before) << c.what;
   }
   EXPECT_FALSE(Enter("_Stage_C1S1", "")->isError()) << "the first stage is open, named by its id alone";
+}
+
+TEST_F(StageHandlersTest, ASupportUnitMustComeFromAFriendOrAnOfferedPlayer) {
+  const std::string before = Holdings();
+  for (const char* support : {"987654321", "-5", "12abc", "0"})
+    EXPECT_EQ(Enter("_Stage_C1S1", "_Level_C1S1", support)->err, "ERROR_FRIEND_NOT_FOUND") << support;
+  EXPECT_EQ(Holdings(), before);
+  EXPECT_FALSE(Enter("_Stage_C1S1", "_Level_C1S1", "Empty")->isError());
 }
 
 TEST_F(StageHandlersTest, AWonResultGrantsTheStagesOwnFlagAndRewardsFromTheDesignData) {

@@ -1,0 +1,38 @@
+#include "engine/app/Clipboard.h"
+
+#include <mutex>
+
+#include "engine/base/ResetRegistry.h"
+
+namespace engine {
+namespace {
+
+std::mutex& Lock() {
+  static std::mutex m;
+  return m;
+}
+std::string& Text() {
+  static std::string text;
+  return text;
+}
+
+const ResetRegistry::Registration kReset{"engine.Clipboard", &Clipboard::Clear};
+
+}  // namespace
+
+void Clipboard::SetText(std::string_view text) {
+  std::lock_guard<std::mutex> guard(Lock());
+  Text() = std::string(text);
+}
+
+std::string Clipboard::GetText() {
+  std::lock_guard<std::mutex> guard(Lock());
+  return Text();
+}
+
+void Clipboard::Clear() {
+  std::lock_guard<std::mutex> guard(Lock());
+  Text().clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,205 @@
+// The team formation page against the local game server, under a lobby shell built as the lobby
+// scene builds it, with the shared team view made from the sample content's template: what the
+// page answers its view for each opener's parameters, auto formation behind its box, the one
+// upload when the player leaves after an edit, and the hand-off of the chosen team.
+#include "lobby/team/CL_TeamFormationPage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
+#include "data/TableTestSupport.h"
+#include "engine/app/Application.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/GameDatabase.h"
+#include "server/game/TeamStore.h"
+#include "server/game/UnitStore.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+
+using Page = CL_TeamFormationPage;
+
+class TeamFormationPageTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    lobby_testing::UseSampleTables(resources_.path());
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    lobby_testing::WriteContentTemplate(resources_.path(), CTeamSelectPage::kTemplateId);
+    const std::string id = LogIn(Account());
+    ASSERT_FALSE(id.empty());
+    pid_ = std::stoll(id);
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      for (const char* unit : {"_Unit_Aria", "_Unit_Bram", "_Unit_Cael", "_Unit_Dara", "_Unit_Eryk"})
+        server::UnitStore::AddUnit(t, pid_, unit, now);
+      for (int i = 0; i < 6; ++i) server::UnitStore::AddWeapon(t, pid_, "_Action_Slash", 1);
+    });
+    ASSERT_FALSE(LogIn(Account()).empty());
+    Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
+    lobby = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
+    StepFrames(2);
+    page = engine::GameObject::Create("TeamFormation")->AddComponent<Page>();
+    page->OnSelectTeamCallback = [this](int32_t team, const std::string& user, int32_t place,
+                                        Page::FriendSupportClass cls, std::function<void(bool)> done) {
+      selected.push_back({team, user, place, cls});
+      if (done) done(true);
+    };
+    Run(page->SetUp());
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  static std::string Account() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+  void OnServer(const std::function<void(server::GameDatabase::Transaction&)>& fn) {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write(fn);
+  }
+  void Open(const std::string& yaml) {
+    page->Go("Lobby/StageSelect/StageDetail/TeamFormation", "", tabletest::Yaml(yaml));
+    ASSERT_TRUE(StepUntil([] { return CTeamSelectPage::Instance() && CTeamSelectPage::Instance()->IsShowing(); }));
+  }
+  // Answers the one open box once its buttons take presses.
+  void Answer(bool yes) {
+    auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    StepRealSeconds(0.4);
+    (yes ? boxes.front()->Yes : boxes.front()->No)->SimulateClickOnce();
+    StepFrames(3);
+  }
+  void StepRealSeconds(double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  size_t Uploads() const {
+    size_t n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path == "UserTeamFormation/API_update" ? 1 : 0;
+    return n;
+  }
+  void Leave() {
+    lobby->OnPageChanged("Lobby/Main", std::make_shared<CSON>());
+    StepUntil([] { return CGlobalManager::UIUtility()->LoadingBoxIdList.empty(); });
+    StepRealSeconds(0.5);
+  }
+
+  struct Selected {
+    int32_t team;
+    std::string user;
+    int32_t place;
+    Page::FriendSupportClass cls;
+  };
+  engine::TempDir resources_;
+  CLobbyManager* lobby = nullptr;
+  Page* page = nullptr;
+  int64_t pid_ = 0;
+  std::vector<Selected> selected;
+};
+
+TEST_F(TeamFormationPageTest, TheOpenersParametersDecideTheButtonsTheViewOffers) {
+  struct Case {
+    const char* yaml;
+    bool enter, practice, friendBtn;
+    ETeamStageGameMode mode;
+  };
+  const Case cases[] = {
+      {"{Animated: true, LevelId: ''}", false, false, false, ETeamStageGameMode::Standard},
+      {"{Animated: true, LevelId: _Level_1, ShowFriendButton: false}", true, false, false, ETeamStageGameMode::Standard},
+      {"{Animated: true, LevelId: _Level_1}", true, false, true, ETeamStageGameMode::Standard},
+      {"{Animated: true, LevelId: _Level_1, PracticeMode: true, GameMode: PVP}", true, true, true, ETeamStageGameMode::PVP},
+  };
+  for (const auto& c : cases) {
+    Open(c.yaml);
+    EXPECT_EQ(page->ShowEnterStageBtn(), c.enter) << c.yaml;
+    EXPECT_EQ(page->UsePracticeBtn(), c.practice) << c.yaml;
+    EXPECT_EQ(page->ShowFriendBtn(), c.friendBtn) << c.yaml;
+    EXPECT_EQ(page->GameMode(), c.mode) << c.yaml;
+  }
+  Open("{ChapterStageId: _NoSuchStage}");
+  EXPECT_EQ(page->StaminaUsing(), 0.0f);
+  EXPECT_EQ(page->AllTeams().size(), 3u);
+}
+
+TEST_F(TeamFormationPageTest, AutoFormationFillsTheTeamAfterYesAndLeavingSendsOneUpdate) {
+  Open("{Animated: true, LevelId: _Level_1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  page->OnAutoFormTeam(view, 5);
+  EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << "no box for a team that does not exist";
+
+  const auto before = page->AllTeams()[1]->GetTeamMemberCount();
+  page->OnAutoFormTeam(view, 1);
+  EXPECT_TRUE(page->PageChangerAdded()) << "the box alone marks the visit as an edit";
+  Answer(true);
+  StepUntil([] { return CGlobalManager::UIUtility()->LoadingBoxIdList.empty(); });
+  auto team = CGlobalManager::PlayerInfo()->TeamFormation()->GetTeam(1);
+  EXPECT_GT(team->GetTeamMemberCount(), before);
+  EXPECT_EQ(team->GetTeamMemberCount(), 4);
+  EXPECT_EQ(Uploads(), 0u) << "nothing is sent while the player stays";
+
+  Leave();
+  EXPECT_EQ(Uploads(), 1u);
+  EXPECT_FALSE(page->PageChangerAdded());
+  std::vector<server::TeamStore::Team> stored;
+  server::GameDatabase(Data().path() + "/server.sqlite").Read([&](server::GameDatabase::Transaction& t) {
+    stored = server::TeamStore::Teams(t, pid_, false);
+  });
+  ASSERT_GT(stored.size(), 1u);
+  size_t placed = 0;
+  for (const auto& p : stored[1].units) placed += p.unitInvId.empty() ? 0 : 1;
+  EXPECT_EQ(placed, 4u);
+
+  Leave();
+  EXPECT_EQ(Uploads(), 1u) << "a second page change sends nothing more";
+}
+
+TEST_F(TeamFormationPageTest, DecliningAClearChangesNothingAndEnteringHandsOverTheTeamAfterTheUpload) {
+  Open("{Animated: true, LevelId: _Level_1, FriendUserId: '77', FriendReplaceTeamIndex: 0, FriendReplaceTeamUnitIndex: 2, "
+       "FriendSupportClass: Bow}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  page->OnClearTeam(view, 0);
+  Answer(false);
+  EXPECT_FALSE(page->PageChangerAdded());
+
+  page->OnEnterStage(view, 1, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return !selected.empty(); }));
+  EXPECT_EQ(Uploads(), 1u);
+  EXPECT_EQ(selected[0].team, 1);
+  EXPECT_EQ(selected[0].user, "");
+  EXPECT_EQ(selected[0].place, -1);
+  EXPECT_EQ(selected[0].cls, Page::FriendSupportClass::Any);
+
+  page->OnEnterStage(view, 0, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return selected.size() == 2; }));
+  EXPECT_EQ(selected[1].user, "77");
+  EXPECT_EQ(selected[1].place, 2);
+  EXPECT_EQ(selected[1].cls, Page::FriendSupportClass::Bow);
+
+  page->OnClearTeam(view, 0);
+  Answer(true);
+  auto team = CGlobalManager::PlayerInfo()->TeamFormation()->GetTeam(0);
+  EXPECT_EQ(team->GetTeamMemberCount(), 0);
+  for (const auto& place : team->Units) EXPECT_TRUE(place->WeaponInvIds.empty());
+  EXPECT_EQ(page->Param().FriendUserId, "") << "a clear drops the support unit";
+}
+
+}  // namespace

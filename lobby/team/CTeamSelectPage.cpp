@@ -1,0 +1,211 @@
+#include "lobby/team/CTeamSelectPage.h"
+
+#include <algorithm>
+
+#include "assets/CAssetLoader.h"
+#include "core/app/CGlobalManager.h"
+#include "core/math/CTransformExtension.h"
+#include "data/CB_Database_UnitData.h"
+#include "data/CGameSetting.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/YieldInstruction.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "services/CLocalizationManager.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CTeamSelectPage);
+
+namespace {
+
+void SetText(const engine::Ref<engine::Text>& ref, const std::string& text) {
+  if (engine::Text* t = ref.Get()) t->text(text);
+}
+void SetActive(const engine::Ref<IUI_Button>& ref, bool active) {
+  if (IUI_Button* b = ref.Get())
+    if (engine::GameObject* go = b->gameObject()) go->SetActive(active);
+}
+
+}  // namespace
+
+engine::IEnumerator CTeamSelectPage::CreateInstance() {
+  while (Creating()) co_yield nullptr;
+  if (IsInstanceExist()) co_return;
+  Creating() = true;
+  auto loader = std::make_shared<CAssetLoader::ObjectLoader<engine::ObjectTemplate>>();
+  co_yield loader->GetAsset(kTemplateId, false);
+  engine::GameObject* go = nullptr;
+  if (loader->obj) {
+    CLobbyManager* lobby = CLobbyManager::Instance();
+    engine::Transform* parent = lobby ? lobby->CanvasWrap.Get() : nullptr;
+    go = loader->obj->Instantiate(nullptr);
+    if (go && parent) go->transform()->SetParent(parent, false);
+  }
+  CTeamSelectPage* view = go ? go->GetComponentInChildren<CTeamSelectPage>(true) : nullptr;
+  if (go && !view) {
+    engine::Debug::LogError(std::string("The template ") + kTemplateId + " holds no team select view");
+    engine::Object::DestroyImmediate(go);
+  } else if (!go) {
+    engine::Debug::LogError(std::string("The team select view could not be made from ") + kTemplateId);
+  }
+  Creating() = false;
+  loader->Unload();
+  if (!view) co_return;
+  co_yield nullptr;
+  CTransformExtension::Reset(go->transform());
+  view->Show(false, false);
+}
+
+void CTeamSelectPage::Awake() {
+  CSingleton<CTeamSelectPage>::Awake();
+  Bind();
+}
+
+void CTeamSelectPage::OnDestroy() {
+  for (auto& [ref, handle] : subscriptions_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  subscriptions_.clear();
+  CSingleton<CTeamSelectPage>::OnDestroy();
+}
+
+void CTeamSelectPage::Relay(IUI_Button* button, std::function<void(CTeamSelectPage&)> action) {
+  if (!button) return;
+  engine::Ref<CTeamSelectPage> self(this);
+  subscriptions_.emplace_back(engine::Ref<IUI_Button>(button), button->OnPressed.Add([self, action](IUI_Button*) {
+    if (CTeamSelectPage* view = self.Get()) action(*view);
+  }));
+}
+
+void CTeamSelectPage::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  auto button = [root](engine::Ref<IUI_Button>& ref, const char* path) {
+    if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
+  };
+  button(GoToStageBtn, "Buttons/GoToStage");
+  button(PracticeBtn, "Buttons/Practice");
+  button(EditWeaponBtn, "Buttons/EditWeapon");
+  button(AutoFormTeamBtn, "Buttons/AutoForm");
+  button(ClearTeamBtn, "Buttons/ClearTeam");
+  button(SaveBtn, "Buttons/Save");
+  button(LoadBtn, "Buttons/Load");
+  button(ButtonL, "ButtonL");
+  button(ButtonR, "ButtonR");
+  TemplateViews::Bind(TeamNameText, root, "TeamControl/TeamName");
+  TemplateViews::Bind(TeamIndexText, root, "TeamControl/TeamIndex");
+  TemplateViews::Bind(GoToStageStaminaText, root, "Buttons/GoToStage/Stamina");
+  for (int32_t i = 0; i < CPlayerInfo::CTeamFormation::kUnitSlots; ++i) {
+    const std::string slot = "Team/Unit" + std::to_string(i);
+    if (!root->Find(slot)) continue;
+    unitNames.emplace_back(TemplateViews::On<engine::Text>(root, slot + "/Name"));
+    unitDetails.emplace_back(TemplateViews::On<engine::Text>(root, slot + "/Detail"));
+  }
+  auto enter = [](CTeamSelectPage& v) {
+    if (!v._param) return;
+    engine::Ref<CTeamSelectPage> self(&v);
+    v._param->OnEnterStage(&v, v._teamIndex, [self](bool ok) {
+      if (CTeamSelectPage* view = self.Get(); view && ok) view->OnFriendSupportCleared();
+    });
+  };
+  Relay(GoToStageBtn.Get(), enter);
+  Relay(PracticeBtn.Get(), enter);
+  Relay(EditWeaponBtn.Get(), [](CTeamSelectPage& v) { v.SetPage(v._pageType == Page::UNIT ? Page::WEAPON : Page::UNIT, true); });
+  Relay(AutoFormTeamBtn.Get(), [](CTeamSelectPage& v) {
+    if (v._param) v._param->OnAutoFormTeam(&v, v._teamIndex);
+  });
+  Relay(ClearTeamBtn.Get(), [](CTeamSelectPage& v) {
+    if (v._param) v._param->OnClearTeam(&v, v._teamIndex);
+  });
+  Relay(SaveBtn.Get(), [](CTeamSelectPage& v) {
+    if (v._param) v._param->OnSaveTeam(&v, v._teamIndex);
+  });
+  Relay(LoadBtn.Get(), [](CTeamSelectPage& v) {
+    if (v._param) v._param->OnLoadTeam(&v, v._teamIndex);
+  });
+  Relay(ButtonL.Get(), [](CTeamSelectPage& v) { v.SetTeamIndex(v._teamIndex - 1); });
+  Relay(ButtonR.Get(), [](CTeamSelectPage& v) { v.SetTeamIndex(v._teamIndex + 1); });
+}
+
+engine::IEnumerator CTeamSelectPage::SetUp(ITeamSelectController* param) {
+  Bind();
+  _param = param;
+  if (_teamIndex < 0) _teamIndex = DefaultTeam();
+  const bool enter = param && param->ShowEnterStageBtn();
+  const bool practice = param && param->UsePracticeBtn();
+  SetActive(GoToStageBtn, enter && !practice);
+  SetActive(PracticeBtn, enter && practice);
+  // Share codes are offered where the game constants switch them on.
+  auto setting = CGameSetting::Get();
+  auto constants = setting && setting->GameConstant ? setting->GameConstant->GetObject("TeamSelectPage") : nullptr;
+  const bool shareCodes = constants && constants->GetBoolean("EnableSaveLoadButton", false);
+  SetActive(SaveBtn, shareCodes);
+  SetActive(LoadBtn, shareCodes);
+  Redraw();
+  co_return;
+}
+
+void CTeamSelectPage::Show(bool show, bool) {
+  engine::GameObject* go = gameObject();
+  if (!go) return;
+  if (show && _setPageDelayed) {
+    _pageType = *_setPageDelayed;
+    _setPageDelayed.reset();
+  }
+  _show = show;
+  go->SetActive(show);
+  if (show) {
+    if (CLobbyManager* lobby = CLobbyManager::Instance())
+      if (CL_TopMenu* top = lobby->TopMenu.Get()) top->ShowInstructionBtn(true, "Party", "Party");
+    Redraw();
+  }
+}
+
+void CTeamSelectPage::SetPage(Page page, bool) {
+  _pageType = page;
+  Redraw();
+}
+
+void CTeamSelectPage::RefreshTeamDisplay(int32_t, Page) { Redraw(); }
+
+void CTeamSelectPage::SetTeamIndex(int32_t teamIndex, bool, bool) {
+  const int32_t count = _param ? static_cast<int32_t>(_param->AllTeams().size()) : 0;
+  if (count <= 0) return;
+  _teamIndex = std::clamp(teamIndex, 0, count - 1);
+  DefaultTeam() = _teamIndex;
+  Redraw();
+}
+
+void CTeamSelectPage::OnFriendSupportCleared() { _friendSupportEnabled = false; }
+
+void CTeamSelectPage::Redraw() {
+  if (!_param) return;
+  const auto teams = _param->AllTeams();
+  if (teams.empty()) return;
+  _teamIndex = std::clamp(_teamIndex, 0, static_cast<int32_t>(teams.size()) - 1);
+  const auto& team = teams[static_cast<size_t>(_teamIndex)];
+  SetText(TeamNameText, team ? team->TeamName() : std::string());
+  SetText(TeamIndexText, std::to_string(_teamIndex + 1) + " / " + std::to_string(teams.size()));
+  const float stamina = _param->StaminaUsing();
+  SetText(GoToStageStaminaText, stamina > 0 ? std::to_string(static_cast<int32_t>(stamina)) : std::string());
+  SetActive(ButtonL, _teamIndex > 0);
+  SetActive(ButtonR, _teamIndex + 1 < static_cast<int32_t>(teams.size()));
+  for (size_t i = 0; i < unitNames.size(); ++i) {
+    std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit> place =
+        team && i < team->Units.size() ? team->Units[i] : nullptr;
+    auto unit = place ? place->GetInvUnit() : nullptr;
+    if (!unit) {
+      SetText(unitNames[i], "-");
+      SetText(unitDetails[i], "");
+      continue;
+    }
+    SetText(unitNames[i], CB_Database_UnitData::GetUnitName(unit->UnitId));
+    if (_pageType == Page::UNIT)
+      SetText(unitDetails[i], "Lv " + std::to_string(unit->GetLevel().m_UnitLevel));
+    else
+      SetText(unitDetails[i], std::to_string(place->GetWeaponsData().size()) + " weapons");
+  }
+}
