@@ -45,9 +45,7 @@ class AutoBattleTest : public viewtest::ViewFixture {
   }
 };
 
-// Disabled until the unit view performs a card through its row's kept action (CB_ActionData::m_action):
-// an action made afresh for one performance is freed while its queued animation still runs.
-TEST_F(AutoBattleTest, DISABLED_AutoPlayFightsTheSampleBattleToItsEnd) {
+TEST_F(AutoBattleTest, AutoPlayFightsTheSampleBattleToItsEnd) {
   manager->StartCoroutine(manager->Setup(Param()));
   int frame = 0;
   for (; frame < 20000 && manager->gamePhase() != CB_Manager::EGamePhase::ENDED; ++frame) Step(0.016f, 0.05);

@@ -155,7 +155,9 @@ engine::IEnumerator CB_UnitViewBasic::OnSingleAction(TurnPtr turnData, NodePtr n
   if (skill) skill->SkillUsed();
 
   const auto& data = node->actionContainer ? node->actionContainer->m_actionData : nullptr;
-  if (std::shared_ptr<CB_Action> action = CB_Action::Get(data)) {
+  // The row's own action, which outlives this call: its display half stays queued on the battle
+  // step queue after the performance returns.
+  if (std::shared_ptr<CB_Action> action = data ? data->m_action() : nullptr) {
     CB_VIEW_RUN(action->Action(self, node));
   } else {
     engine::Debug::LogWarning("OnSingleAction: no action for " + (data ? data->RowId() : std::string("a node without a card")));
