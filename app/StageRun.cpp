@@ -10,6 +10,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
+#include "core/tasks/CB_Coroutine.h"
 #include "data/CB_ChapterData.h"
 #include "data/CDatabase.h"
 #include "engine/base/EnumNames.h"
@@ -17,6 +18,8 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
+#include "lobby/team/CL_TeamFormationPage.h"
+#include "lobby/team/CL_TeamFormationPage_StandardTeamFormationProvider.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "services/CLocalizationManager.h"
@@ -77,7 +80,8 @@ void StageRun::Frame() {
   ++frames_;
   const int64_t bound = step_ == EStep::Battle ? options_.battleFrames : options_.stepFrames;
   if (frames_ > bound) {
-    static const char* names[] = {"waiting for the lobby", "opening the stage select", "entering", "waiting for the entry",
+    static const char* names[] = {"waiting for the lobby", "opening the stage select", "entering", "forming the team",
+                                  "waiting for the entry",
                                   "waiting for the battle to start", "the battle", "the result", "going back to the lobby"};
     Fail(std::string(names[static_cast<int32_t>(step_)]) + " did not end within " + std::to_string(bound) + " frames");
     return;
@@ -136,15 +140,27 @@ void StageRun::Frame() {
         Fail("the first team has no units");
         return;
       }
+      // The auto formation fills the team's empty places and decks, as the formation page's AUTO
+      // button does; the team is then stored and uploaded before the entry.
+      CL_TeamFormationPage_StandardTeamFormationProvider::Fill(*team, CL_TeamFormationPage::StageGameMode::Standard);
+      team->Validate();
+      formation->SetTeam(*team);
       std::string members;
       for (const auto& place : team->Units)
         if (auto unit = place ? place->GetInvUnit() : nullptr) members += (members.empty() ? "" : ", ") + unit->UnitId;
-      Say("team \"" + team->TeamName() + "\": " + members);
+      Say("team \"" + team->TeamName() + "\" formed by the auto formation: " + members);
+      formed_ = false;
+      CB_Coroutine::OnEndCoroutine stored([this] { formed_ = true; });
+      stored.Run(formation->Save());
+      Go(EStep::Form);
+      return;
+    }
+    case EStep::Form:
+      if (!formed_) return;
       entered_ = -1;
       CL_StageSelect_StageEntry::EnterStageWithUI({0, "", -1, 0, stageId_}, [this](bool ok) { entered_ = ok ? 1 : 0; });
       Go(EStep::WaitEnter);
       return;
-    }
     case EStep::WaitEnter:
       if (entered_ < 0) return;
       if (entered_ == 0) {

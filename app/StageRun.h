@@ -1,7 +1,7 @@
 #pragma once
 // The client's run of one stage, as a player would: once the lobby is ready it picks the stage
 // (the one named, or the sample chapter's first battle stage not yet cleared), opens the stage
-// select on its chapter, enters with the first team, turns auto play on, waits for the battle's
+// select on its chapter, forms the first team with the auto formation and enters with it, turns auto play on, waits for the battle's
 // end within a bound, goes through the result and back to the lobby. One log line per step; a
 // step that cannot go on ends the run as failed with a line that says why, never a hang.
 #include <cstdint>
@@ -14,7 +14,19 @@ class StageRun {
     int64_t battleFrames = 60000;   // frames the battle may take before the run gives up
     int64_t stepFrames = 3000;      // frames any other step may take
   };
-  enum class EStep : int32_t { WaitLobby, OpenSelect, Enter, WaitEnter, WaitBattle, Battle, Result, BackToLobby, Done, Failed };
+  enum class EStep : int32_t {
+    WaitLobby,
+    OpenSelect,
+    Enter,
+    Form,
+    WaitEnter,
+    WaitBattle,
+    Battle,
+    Result,
+    BackToLobby,
+    Done,
+    Failed
+  };
 
   explicit StageRun(Options options) : options_(std::move(options)) {}
   // Called once a frame after the engine's step.
@@ -41,6 +53,7 @@ class StageRun {
   std::string stageId_;
   std::string chapterId_;
   int32_t entered_ = -1;  // -1: no answer yet, 0: refused, 1: entered
+  bool formed_ = false;   // the formed team is stored (and uploaded)
   int32_t presses_ = 0;
   bool resultLogged_ = false;
 };

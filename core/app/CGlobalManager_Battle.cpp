@@ -6,6 +6,8 @@
 
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_TeamData.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/views/CB_UnitView.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_GameState.h"
 #include "core/app/CGlobalManager_Scene.h"
@@ -615,6 +617,10 @@ engine::IEnumerator BattleScene::GenerateSystem() {
   for (int32_t frame = 0; frame < kSystemWaitFrames; ++frame) {
     if (CB_Manager::IsInstanceExist()) {
       BattleSystem = CB_Manager::Instance();
+      // The battle's presentation: the unit views the battle manager makes through the view
+      // room's factory, and the battle HUD, which becomes the battle manager's UI.
+      CB_UnitView::InstallViewFactory();
+      if (!CBUI_Manager::IsInstanceExist()) co_yield CBUI_Manager::LoadBattleHUD(nullptr);
       co_return;
     }
     co_yield nullptr;
