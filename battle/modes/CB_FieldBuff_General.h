@@ -110,10 +110,10 @@ class CB_FieldBuff_General : public CB_FieldBuff {
   // lobby queued behind the current step.
   void Win();
   void Lose();
-  engine::IEnumerator WaitLoadLobby();
+  static engine::IEnumerator WaitLoadLobby();
   // Shows the views of freshly spawned units one after another; a unit that died before it was
   // shown is hidden again. Headless battles have no views and pass at once.
-  engine::IEnumerator WaitSpawnUnitAnim(std::vector<std::shared_ptr<IB_UnitView>> views);
+  static engine::IEnumerator WaitSpawnUnitAnim(std::vector<std::shared_ptr<IB_UnitView>> views);
   // Loads a stage scene additively; with skipLoaded, ends at once when it is loaded already.
   engine::IEnumerator LoadSceneAsync(std::string sceneName, bool skipLoaded);
 

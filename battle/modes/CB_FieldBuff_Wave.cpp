@@ -400,7 +400,7 @@ void CB_FieldBuff_Wave::SpawnCurrentWave() {
   CLog::Log("Wave " + std::to_string(waveIndex + 1) + "/" + std::to_string(LevelInfo_.waves.size()) + " starts with " +
             std::to_string(spawned.size()) + " of " + std::to_string(wave.units.size()) + " units");
   CB_Coroutine_Utility::ActionNumber += 1;
-  CB_Coroutine_Utility::Next(WaitAnim(spawned, wave.WaveAnimation == EWaveAnimation::NEAREST));
+  CB_Coroutine_Utility::Next(WaitAnim(spawned, wave.WaveAnimation == EWaveAnimation::NEAREST, waveIndex));
   CB_Coroutine_Utility::ActionNumber -= 1;
   auto change = CSON::New();
   change->SetInt("Wave", waveIndex + 1);
@@ -673,7 +673,7 @@ std::vector<int32_t> CB_FieldBuff_Wave::NearestOrder(const std::vector<CGridVect
   return order;
 }
 
-engine::IEnumerator CB_FieldBuff_Wave::WaitAnim(std::vector<int32_t> unitIds, bool nearest) {
+engine::IEnumerator CB_FieldBuff_Wave::WaitAnim(std::vector<int32_t> unitIds, bool nearest, int32_t waveNumber) {
   CB_Manager* manager = CB_Manager::Instance();
   if (!manager) co_return;
   if (unitIds.empty()) co_return;
@@ -690,7 +690,7 @@ engine::IEnumerator CB_FieldBuff_Wave::WaitAnim(std::vector<int32_t> unitIds, bo
     ordered.clear();
     for (int32_t i : NearestOrder(positions, players)) ordered.push_back(unitIds[i]);
   }
-  if (waveIndex > 0) co_yield engine::WaitForSecondsRealtime(0.2f);
+  if (waveNumber > 0) co_yield engine::WaitForSecondsRealtime(0.2f);
   std::vector<std::shared_ptr<IB_UnitView>> views;
   for (int32_t id : ordered) views.push_back(manager->UnitView(id));
   CB_INLINE(WaitSpawnUnitAnim(views));
@@ -699,20 +699,25 @@ engine::IEnumerator CB_FieldBuff_Wave::WaitAnim(std::vector<int32_t> unitIds, bo
 
 void CB_FieldBuff_Wave::GoToNextStageScene() {
   CB_Coroutine_Utility::ActionNumber += 100;
-  CB_Coroutine_Utility::Next(GoToNextStageCor());
+  CB_Coroutine_Utility::Next(GoToNextStageCor(fieldBuffData()));
   CB_Coroutine_Utility::ActionNumber -= 100;
 }
 
-engine::IEnumerator CB_FieldBuff_Wave::GoToNextStageCor() {
+engine::IEnumerator CB_FieldBuff_Wave::GoToNextStageCor(std::weak_ptr<CB_FieldBuffData> record) {
   co_yield engine::WaitForSeconds(1.5f);
   CB_Manager* manager = CB_Manager::Instance();
-  if (!manager) co_return;
-  waveUnits.clear();
-  CleanUpPlayer();
-  CleanUpEnemy();
+  auto held = record.lock();
+  auto buff = held ? std::dynamic_pointer_cast<CB_FieldBuff_Wave>(held->m_buff()) : nullptr;
+  if (!manager || !buff) co_return;
+  buff->waveUnits.clear();
+  buff->CleanUpPlayer();
+  buff->CleanUpEnemy();
   manager->SetGamePhase(CB_Manager::EGamePhase::FORMATION);
-  CLog::Log("The stage reloads for wave " + std::to_string(waveIndex + 1) + " in " +
-            LevelInfo_.waves[std::min<size_t>(waveIndex, LevelInfo_.waves.size() - 1)].SceneName);
+  const auto& waves = buff->LevelInfo_.waves;
+  if (buff->waveIndex >= 0 && buff->waveIndex < static_cast<int32_t>(waves.size()))
+    CLog::Log("The stage reloads for wave " + std::to_string(buff->waveIndex + 1) + " in " + waves[buff->waveIndex].SceneName);
+  buff.reset();
+  held.reset();
   auto saved = std::make_shared<bool>(false);
   auto param = manager->battleParam();
   const bool canSave = param && param->canSave && Upper(manager->LevelParam()->GetString("SaveGameState", "TRUE")) != "FALSE";

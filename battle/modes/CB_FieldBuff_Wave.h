@@ -115,8 +115,9 @@ class CB_FieldBuff_Wave : public CB_FieldBuff_General {
   void SpawnCurrentWave();
   void SendAtOnce(const std::string& eventName, std::shared_ptr<CSON> param);
   void _recordKilledUnit(int32_t unitObjId, CUnitStatus::EStatus status);
-  engine::IEnumerator WaitAnim(std::vector<int32_t> unitIds, bool nearest);
-  engine::IEnumerator GoToNextStageCor();
+  // Queued steps outlive nothing: they hold the wave number, or the record, not the mode.
+  static engine::IEnumerator WaitAnim(std::vector<int32_t> unitIds, bool nearest, int32_t waveNumber);
+  static engine::IEnumerator GoToNextStageCor(std::weak_ptr<CB_FieldBuffData> record);
   void GoToNextStageScene();
   bool IsTracked(int32_t id) const;
 
