@@ -36,6 +36,19 @@ class WaveModeTest : public modestest::WaveBattleFixture {
         CB_Damage(unit->m_id, unit->GetStatusInt("HpMax") + 1, EB_DamageType::REAL_DAMAGE, false), nullptr,
         EB_EffectSource::CARD));
   }
+  void WinStage(const std::string& stage, const std::string& level, const std::string& scene) {
+    BuildScene(scene);
+    engine::LogCapture log;
+    Script(EB_Team::Player1, 1);
+    RunBattle(Param(stage, level));
+    std::string lines;
+    for (const auto& line : log.Messages(engine::LogType::Log)) lines += line + "\n";
+    for (const auto& line : log.Messages(engine::LogType::Error)) lines += line + "\n";
+    EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN) << lines;
+    EXPECT_EQ(manager->leftTo, "BattleResult");
+    EXPECT_EQ(log.Count(engine::LogType::Log, "Spawn Area not found"), 0u);
+    EXPECT_EQ(log.Count(engine::LogType::Log, "Unit cannot spawn"), 0u);
+  }
   void SetUpOnly(const std::shared_ptr<CB_Manager::CBattleParam>& param) {
     Script(EB_Team::NotSet, 1);
     manager->StartCoroutine(manager->Setup(param));
@@ -67,6 +80,12 @@ TEST_F(WaveModeTest, TheSampleStageIsWonWaveByWaveAndLogsEachWave) {
             R"({"PreSpawnWave":{"Units":[{"status":"KILLED"},{"status":"ALIVE"}]},"Wave":[{"Units":[{"status":"KILLED"},{"status":"KILLED"}]},)"
             R"({"Units":[{"status":"KILLED"}]},{"Units":[{"status":"KILLED"}]}]})");
 }
+
+// The sample's survival, text and third-chapter stages battle in their own scenes to a win.
+TEST_F(WaveModeTest, TheSampleSurvivalStageIsWon) { WinStage("_Stage_C2S1", "_Level_C2S1", "field_forest"); }
+TEST_F(WaveModeTest, TheSampleTextStageIsWon) { WinStage("_Stage_C2S2", "_Level_C2S2", "field_forest"); }
+TEST_F(WaveModeTest, TheSampleForestStageIsWon) { WinStage("_Stage_C2S3", "_Level_C2S3", "field_forest"); }
+TEST_F(WaveModeTest, TheSampleRuinsStageIsWon) { WinStage("_Stage_C3S1", "_Level_C3S1", "field_ruins"); }
 
 TEST_F(WaveModeTest, TheSampleStageIsLostWhenThePlayersTeamFalls) {
   BuildScene("field_plains");

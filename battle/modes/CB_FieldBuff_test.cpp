@@ -73,7 +73,10 @@ TEST_F(FieldBuffBattleTest, ALevelWithTwoFieldBuffsCallsThemInTheBattlesOrder) {
   ASSERT_TRUE(level);
   level->m_type = {"TestHookTrace", "Wave"};
   Script(EB_Team::Player1, 1);
-  RunBattle(Param());
+  auto param = Param();
+  // The scene loading phases belong to the order too.
+  param->loadscene = true;
+  RunBattle(param);
   EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
   // The trace keeps the hooks only, without the turns' hits.
   std::string text;

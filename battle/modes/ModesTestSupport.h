@@ -51,6 +51,8 @@ class WaveBattleFixture : public battletest::SampleBattleFixture {
     auto param = std::make_shared<CB_Manager::CBattleParam>();
     param->levelId = level;
     param->chapterStageId = stage;
+    // The test has built the level's scene itself.
+    param->loadscene = false;
     param->teamData = {battletest::Team(
         EB_Team::Player1, {{"_Unit_Aria", {"_Action_Slash", "_Action_SlashPlus", "_Action_Slash"}, CGridVector(-7, -2)},
                            {"_Unit_Cael", {"_Action_Shot", "_Action_ShotPlus", "_Action_Shot"}, CGridVector(-7, 2)}})};
