@@ -31,6 +31,10 @@ void CB_FieldBuff_Survival::SetUI() {
 }
 
 engine::IEnumerator CB_FieldBuff_Survival::OnCustomEvent(const std::string& eventName, const std::shared_ptr<CSON>& param) {
+  return HandleEvent(eventName, param);
+}
+
+engine::IEnumerator CB_FieldBuff_Survival::HandleEvent(std::string eventName, std::shared_ptr<CSON> param) {
   CB_INLINE(CB_FieldBuff_General::OnCustomEvent(eventName, param));
   if (eventName == CB_Manager::EVENT_GAME_START || eventName == CB_Manager::EVENT_GAME_RESUMED) {
     SetUI();
@@ -73,6 +77,10 @@ void CB_FieldBuff_Text::SetUI() {
 }
 
 engine::IEnumerator CB_FieldBuff_Text::OnCustomEvent(const std::string& eventName, const std::shared_ptr<CSON>& param) {
+  return HandleEvent(eventName, param);
+}
+
+engine::IEnumerator CB_FieldBuff_Text::HandleEvent(std::string eventName, std::shared_ptr<CSON> param) {
   CB_INLINE(CB_FieldBuff_General::OnCustomEvent(eventName, param));
   if (eventName == CB_Manager::EVENT_GAME_START || eventName == CB_Manager::EVENT_GAME_RESUMED ||
       eventName == "WaveChange")

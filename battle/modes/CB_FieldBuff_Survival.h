@@ -15,6 +15,8 @@ class CB_FieldBuff_Survival : public CB_FieldBuff_General {
   std::string GetBuffClassName() const override { return TYPE_NAME; }
   void OnSetup() override;
   engine::IEnumerator OnCustomEvent(const std::string& eventName, const std::shared_ptr<CSON>& param) override;
+  // The event's own copies: the task runs on after the caller's arguments are gone.
+  engine::IEnumerator HandleEvent(std::string eventName, std::shared_ptr<CSON> param);
   void OnGetCustomParam(const std::string& eventName, CSON::Element& ele) override;
   void OnGetState() override;
   void OnResumeState() override;
@@ -35,6 +37,8 @@ class CB_FieldBuff_Text : public CB_FieldBuff_General {
   std::string GetBuffClassName() const override { return TYPE_NAME; }
   void OnSetup() override;
   engine::IEnumerator OnCustomEvent(const std::string& eventName, const std::shared_ptr<CSON>& param) override;
+  // The event's own copies: the task runs on after the caller's arguments are gone.
+  engine::IEnumerator HandleEvent(std::string eventName, std::shared_ptr<CSON> param);
   void SetUI();
 
   std::vector<std::string> LzIds;

@@ -535,6 +535,10 @@ engine::IEnumerator CB_FieldBuff_Wave::OnTick() {
 }
 
 engine::IEnumerator CB_FieldBuff_Wave::OnCustomEvent(const std::string& eventName, const std::shared_ptr<CSON>& param) {
+  return HandleEvent(eventName, param);
+}
+
+engine::IEnumerator CB_FieldBuff_Wave::HandleEvent(std::string eventName, std::shared_ptr<CSON> param) {
   CB_INLINE(CB_FieldBuff_General::OnCustomEvent(eventName, param));
   CB_Manager* manager = CB_Manager::Instance();
   if (BattleRecorder && !Trial()) BattleRecorder->OnFieldBuffCustomEvent(eventName, param);

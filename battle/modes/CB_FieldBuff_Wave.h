@@ -75,6 +75,8 @@ class CB_FieldBuff_Wave : public CB_FieldBuff_General {
   void OnUnitDead(const UnitPtr& unit) override;
   engine::IEnumerator OnTick() override;
   engine::IEnumerator OnCustomEvent(const std::string& eventName, const std::shared_ptr<CSON>& param) override;
+  // The event's own copies: the task runs on after the caller's arguments are gone.
+  engine::IEnumerator HandleEvent(std::string eventName, std::shared_ptr<CSON> param);
   void OnGetStatus(const std::string& key, CSON& object) override;
   void OnGetState() override;
   void OnResumeState() override;
