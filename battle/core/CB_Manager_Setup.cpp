@@ -23,6 +23,7 @@
 #include "battle/field/CBS_Manager.h"
 #include "battle/field/CB_Manager_Collision.h"
 #include "battle/modes/CB_FieldBuff.h"
+#include "battle/modes/CB_FieldBuff_Wave.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_GameState.h"
@@ -76,6 +77,12 @@ bool CB_Manager::ValidateRows(std::string& error) {
   if (!_levelData) {
     error = "The battle's level row is missing: " + levelId;
     return false;
+  }
+  {
+    std::vector<std::string> types(_levelData->m_type.begin(), _levelData->m_type.end());
+    auto param = LevelParam()->Clone();
+    if (_BattleParam && _BattleParam->param) param->RepaceElement(*_BattleParam->param);
+    if (!CB_FieldBuff::CheckLevel(levelId, types, *param, error)) return false;
   }
   if (_chapterStageData) {
     const auto& stage = *_chapterStageData;
@@ -195,6 +202,10 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
   if (fresh) {
     for (const auto& team : _BattleParam->teamData)
       if (team) _trueWorldData->GetTeamStatus(team->m_teamName)->teamData = team;
+    // The wave mode records the battle's hits, except in the battles that report their own.
+    CB_FieldBuff_Wave::GenBattleRecord =
+        std::none_of(_levelData->m_type.begin(), _levelData->m_type.end(),
+                     [](const std::string& type) { return type == "ArenaPVP" || type == "WantedBoss"; });
     for (const auto& type : _levelData->m_type) {
       auto param = LevelParam()->Clone();
       if (_BattleParam->param) param->RepaceElement(*_BattleParam->param);

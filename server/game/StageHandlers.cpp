@@ -39,6 +39,9 @@ CREATE TABLE IF NOT EXISTS user_stage_passes (
   level_id TEXT NOT NULL, state INTEGER NOT NULL, PRIMARY KEY (player_id, pass));
 CREATE TABLE IF NOT EXISTS user_stage_pvp_matches (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, match_id INTEGER NOT NULL, PRIMARY KEY (player_id, pass));
+CREATE TABLE IF NOT EXISTS user_stage_battle_status (
+  player_id INTEGER NOT NULL, pass TEXT NOT NULL, field_buff_name TEXT NOT NULL, param TEXT NOT NULL,
+  received_ms INTEGER NOT NULL);
 )");
 
 constexpr int32_t kActive = 1, kInactive = 2, kInvalid = 3;
@@ -492,8 +495,39 @@ Reply Skip(const Request& request) {
   return Reply::Ok(json);
 }
 
+// A battle's hit summary, kept with the player's open attempt; a summary that is no JSON object,
+// is too large, or comes without an open attempt is refused and nothing is kept.
+constexpr size_t kMaxBattleStatus = 64 * 1024;
+constexpr int64_t kMaxBattleStatusPerAttempt = 1000;
+
 Reply BattleStatus(const Request& request) {
-  if (request.Text("fieldBuffName").empty()) throw GameHandlers::BadField("fieldBuffName");
+  const std::string name = request.Text("fieldBuffName");
+  if (name.empty() || name.size() > 64) throw GameHandlers::BadField("fieldBuffName");
+  const std::string text = request.Text("param");
+  if (text.size() > kMaxBattleStatus) throw GameHandlers::BadField("param");
+  const Json param = Json::parse(text, nullptr, false);
+  if (param.is_discarded() || !param.is_object()) throw GameHandlers::BadField("param");
+  std::string err;
+  request.Write([&](GameDatabase::Transaction& t) {
+    auto open = t.Prepare("SELECT pass FROM user_stage_passes WHERE player_id = ? AND state = ?");
+    open.Bind(1, request.PlayerId()).Bind(2, int64_t{kActive});
+    if (!open.Step()) {
+      err = "ERROR_STAGE_PASS_INVALID";
+      return;
+    }
+    const std::string pass = open.Text(0);
+    auto count = t.Prepare("SELECT COUNT(*) FROM user_stage_battle_status WHERE player_id = ? AND pass = ?");
+    count.Bind(1, request.PlayerId()).Bind(2, pass);
+    if (count.Step() && count.Int(0) >= kMaxBattleStatusPerAttempt) return;
+    t.Prepare("INSERT INTO user_stage_battle_status (player_id, pass, field_buff_name, param, received_ms) VALUES (?, ?, ?, ?, ?)")
+        .Bind(1, request.PlayerId())
+        .Bind(2, pass)
+        .Bind(3, name)
+        .Bind(4, param.dump())
+        .Bind(5, NowMs())
+        .Run();
+  });
+  if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(R"({"mess":{}})");
 }
 

@@ -200,4 +200,20 @@ TEST_F(StageHandlersTest, AnEntryTakesThePlaysStaminaAndNeedsEnoughOfIt) {
   EXPECT_EQ(Holdings(), held) << "a refused entry opens no attempt";
 }
 
+TEST_F(StageHandlersTest, ABattleSummaryIsKeptOnlyWithAnOpenAttempt) {
+  auto summary = [this](const std::string& name, const std::string& param) {
+    return Send("UserStage/API_battleStatus", CWebBase::Form{{"fieldBuffName", name}, {"param", param}});
+  };
+  EXPECT_EQ(summary("Wave", R"({"tick":10})")->err, "ERROR_STAGE_PASS_INVALID") << "no attempt is open";
+  auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_FALSE(enter->isError()) << enter->ToString();
+  // The client's own request, as the recorder sends it.
+  auto sent = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
+  Run(sent->Request("Wave", CSON::FromJSON(R"({"tick":10,"lastTick":0,"unitDamage":{"buffs":[]}})")));
+  EXPECT_FALSE(sent->isError()) << sent->ToString();
+  for (const auto& [name, param] : std::vector<std::pair<std::string, std::string>>{
+           {"", R"({"tick":10})"}, {"Wave", "[1, 2]"}, {"Wave", "not json"}, {"Wave", std::string(70000, ' ') + "{}"}})
+    EXPECT_TRUE(summary(name, param)->isError()) << name << " " << param.substr(0, 20);
+}
+
 }  // namespace

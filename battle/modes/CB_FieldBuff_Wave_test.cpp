@@ -1,0 +1,235 @@
+// The wave mode over the sample game: its levels battle as waves to a win and to a loss, and its
+// progression rules (thresholds, waves that wait, repeated and passed-over waves, the count of
+// enemies still to come, the saved place) on levels written as the tables carry them.
+#include "battle/modes/CB_FieldBuff_Wave.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/core/CB_Manager_StageTarget.h"
+#include "battle/modes/ModesTestSupport.h"
+#include "engine/base/Debug.h"
+
+namespace {
+
+using modestest::UnitPtr;
+
+class WaveModeTest : public modestest::WaveBattleFixture {
+ protected:
+  CB_FieldBuff_Wave* Wave() {
+    auto record = manager->TrueWorldData()->GetFieldBuff("Wave");
+    return record ? dynamic_cast<CB_FieldBuff_Wave*>(record->m_buff().get()) : nullptr;
+  }
+  int32_t EnemiesLeft() {
+    auto status = std::make_shared<CSON>();
+    manager->GetFieldBuffStatus("", *status);
+    return status->GetInt("Any", 0);
+  }
+  std::vector<UnitPtr> LivingEnemies() {
+    std::vector<UnitPtr> out;
+    CB_WorldData::UnitList all;
+    for (const auto& unit : manager->TrueWorldData()->GetHealthyTargetableUnits(all))
+      if (unit && unit->IsAlive() && unit->m_team == EB_Team::Enemy) out.push_back(unit);
+    return out;
+  }
+  void Kill(const UnitPtr& unit) {
+    unit->Damage(std::make_shared<CB_DamageInfo>(
+        CB_Damage(unit->m_id, unit->GetStatusInt("HpMax") + 1, EB_DamageType::REAL_DAMAGE, false), nullptr,
+        EB_EffectSource::CARD));
+  }
+  void WinStage(const std::string& stage, const std::string& level, const std::string& scene) {
+    BuildScene(scene);
+    engine::LogCapture log;
+    Script(EB_Team::Player1, 1);
+    RunBattle(Param(stage, level));
+    std::string lines;
+    for (const auto& line : log.Messages(engine::LogType::Log)) lines += line + "\n";
+    for (const auto& line : log.Messages(engine::LogType::Error)) lines += line + "\n";
+    EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN) << lines;
+    EXPECT_EQ(manager->leftTo, "BattleResult");
+    EXPECT_EQ(log.Count(engine::LogType::Log, "Spawn Area not found"), 0u);
+    EXPECT_EQ(log.Count(engine::LogType::Log, "Unit cannot spawn"), 0u);
+  }
+  void SetUpOnly(const std::shared_ptr<CB_Manager::CBattleParam>& param) {
+    Script(EB_Team::NotSet, 1);
+    manager->StartCoroutine(manager->Setup(param));
+    for (int frame = 0; frame < 300 && !manager->setupEnded(); ++frame) Step();
+    ASSERT_TRUE(manager->setupEnded());
+    ASSERT_FALSE(manager->setupFailed());
+  }
+};
+
+TEST_F(WaveModeTest, TheSampleStageIsWonWaveByWaveAndLogsEachWave) {
+  BuildScene("field_plains");
+  engine::LogCapture log;
+  Script(EB_Team::Player1, 1);
+  RunBattle(Param());
+  EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
+  EXPECT_EQ(manager->leftTo, "BattleResult");
+  for (const char* line : {"Wave 1/3 starts with 2 of 2 units", "Wave 2/3 starts with 1 of 1 units",
+                           "Wave 3/3 starts with 1 of 1 units"})
+    EXPECT_EQ(log.Count(engine::LogType::Log, line), 1u) << line;
+  auto* wave = Wave();
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(wave->waveIndex, 3);
+  // The stage result carries every wave unit's outcome under the mode's name; the recorder unit
+  // of the pre-spawn wave stands to the end.
+  auto result = manager->MakeStageResult();
+  auto status = result.BattleStatus->GetObject("Wave");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->ToJsonString(),
+            R"({"PreSpawnWave":{"Units":[{"status":"KILLED"},{"status":"ALIVE"}]},"Wave":[{"Units":[{"status":"KILLED"},{"status":"KILLED"}]},)"
+            R"({"Units":[{"status":"KILLED"}]},{"Units":[{"status":"KILLED"}]}]})");
+}
+
+// The sample's survival, text and third-chapter stages battle in their own scenes to a win.
+TEST_F(WaveModeTest, TheSampleSurvivalStageIsWon) { WinStage("_Stage_C2S1", "_Level_C2S1", "field_forest"); }
+TEST_F(WaveModeTest, TheSampleTextStageIsWon) { WinStage("_Stage_C2S2", "_Level_C2S2", "field_forest"); }
+TEST_F(WaveModeTest, TheSampleForestStageIsWon) { WinStage("_Stage_C2S3", "_Level_C2S3", "field_forest"); }
+TEST_F(WaveModeTest, TheSampleRuinsStageIsWon) { WinStage("_Stage_C3S1", "_Level_C3S1", "field_ruins"); }
+
+TEST_F(WaveModeTest, TheSampleStageIsLostWhenThePlayersTeamFalls) {
+  BuildScene("field_plains");
+  Script(EB_Team::Enemy, 1);
+  RunBattle(Param());
+  EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::LOSE);
+  ASSERT_NE(Wave(), nullptr);
+  EXPECT_EQ(Wave()->waveIndex, 0);
+}
+
+TEST_F(WaveModeTest, AWaveMovesOnAtItsThresholdAndLeftoversStayTracked) {
+  BuildScene("field_plains");
+  LevelParam("_Level_C1S1", R"({Wave: {Wave: [
+      {UnitsLeftToSpawn: 2, Units: [{Id: _Enemy_Wolf, LocationId: Enemy}, {Id: _Enemy_Wolf, LocationId: Enemy},
+                                    {Id: _Enemy_Wolf, LocationId: Enemy}, {Id: _Enemy_Wolf, LocationId: Enemy},
+                                    {Id: _Enemy_Wolf, LocationId: Enemy}]},
+      {Units: [{Id: _Enemy_Golem, LocationId: Enemy}]},
+      {Units: [{Id: _Enemy_Golem, LocationId: Enemy}, {Id: _Enemy_Golem, LocationId: Enemy}]}]}})");
+  SetUpOnly(Param());
+  auto* wave = Wave();
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(wave->waveUnits.size(), 5u);
+  EXPECT_EQ(EnemiesLeft(), 5 + 1 + 2);
+  auto enemies = LivingEnemies();
+  Kill(enemies[0]);
+  Kill(enemies[1]);
+  EXPECT_EQ(wave->waveIndex, 0);
+  Kill(enemies[2]);
+  // Two wolves still stand and the golem of wave 2 came.
+  EXPECT_EQ(wave->waveIndex, 1);
+  EXPECT_EQ(wave->waveUnits.size(), 3u);
+  EXPECT_EQ(EnemiesLeft(), 3 + 2);
+  // Wave 2 clears only once its golem and both leftover wolves are dead.
+  for (const auto& unit : LivingEnemies())
+    if (unit->unitData->m_id == "_Enemy_Golem") Kill(unit);
+  EXPECT_EQ(wave->waveIndex, 1);
+  for (const auto& unit : LivingEnemies()) Kill(unit);
+  EXPECT_EQ(wave->waveIndex, 2);
+  EXPECT_EQ(manager->gamePhase() == CB_Manager::EGamePhase::ENDED, false);
+}
+
+TEST_F(WaveModeTest, WavesThatWaitRepeatOrCannotSpawn) {
+  BuildScene("field_plains");
+  LevelParam("_Level_C1S1", R"({Wave: {Wave: [
+      {Id: first, AutoNextWave: false, Units: [{Id: _Enemy_Wolf, LocationId: Enemy}],
+       WaveEndAction: [{Type: EVENT, Event: Ended}]},
+      {Id: nowhere, Units: [{Id: _Enemy_Wolf, LocationId: NoSuchArea}]},
+      {Id: last, Units: [{Id: _Enemy_Golem, LocationId: Enemy}]}]}})");
+  SetUpOnly(Param());
+  auto* wave = Wave();
+  ASSERT_NE(wave, nullptr);
+  Kill(LivingEnemies().front());
+  // The wave ended but waits for an explicit next wave.
+  EXPECT_TRUE(wave->WaveEnded);
+  EXPECT_EQ(wave->waveIndex, 0);
+  auto again = std::make_shared<CSON>();
+  again->SetInt("Wave", 0);
+  EXPECT_TRUE(battletest::RunBounded(manager->SendCustomMessage("DoNextWave", again)));
+  // Wave 0 again with fresh flags and a fresh wolf.
+  EXPECT_EQ(wave->waveIndex, 0);
+  EXPECT_FALSE(wave->WaveEnded);
+  EXPECT_EQ(LivingEnemies().size(), 1u);
+  Kill(LivingEnemies().front());
+  auto byId = std::make_shared<CSON>();
+  byId->SetString("WaveId", "nowhere");
+  EXPECT_TRUE(battletest::RunBounded(manager->SendCustomMessage("DoNextWave", byId)));
+  // No unit of the second wave could stand: it is passed over at once.
+  EXPECT_EQ(wave->waveIndex, 2);
+  ASSERT_EQ(wave->_waveUnitStatus.size(), 3u);
+  ASSERT_EQ(wave->_waveUnitStatus[1].units.size(), 1u);
+  EXPECT_EQ(wave->_waveUnitStatus[1].units[0].Status, CB_FieldBuff_General::CUnitStatus::EStatus::NOT_SPAWNED);
+  EXPECT_EQ(wave->_waveUnitStatus[0].units.size(), 2u) << "the repeated wave adds its units to its set";
+  Kill(LivingEnemies().front());
+  for (int i = 0; i < 50 && manager->gamePhase() != CB_Manager::EGamePhase::ENDED; ++i) Step();
+  EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
+}
+
+TEST_F(WaveModeTest, AUnitsDeathActionDecidesTheBattle) {
+  BuildScene("field_plains");
+  LevelParam("_Level_C1S1", R"({Wave: {Wave: [{Units: [{Id: _Enemy_Wolf, LocationId: Enemy}, {Id: _Enemy_Wolf, LocationId: Enemy}]}]}})");
+  SetUpOnly(Param());
+  auto enemy = LivingEnemies().front();
+  enemy->m_status->SetString("OnDeadAction", "PlayerLose");
+  enemy->CleanAllCachedStatus();
+  Kill(enemy);
+  for (int i = 0; i < 50 && manager->gamePhase() != CB_Manager::EGamePhase::ENDED; ++i) Step();
+  EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::LOSE);
+}
+
+TEST_F(WaveModeTest, TheSavedPlaceResumesAndDropsIdsThatNameNoUnit) {
+  BuildScene("field_plains");
+  SetUpOnly(Param());
+  auto* wave = Wave();
+  ASSERT_NE(wave, nullptr);
+  Kill(LivingEnemies().front());
+  auto record = manager->TrueWorldData()->GetFieldBuff("Wave");
+  auto state = record->GetCurrentState();
+  auto units = CSON::New();
+  for (int32_t id : {0, -4, wave->waveUnits.front()}) {
+    auto e = CSON::Element::New();
+    e->Int(id);
+    units->Push(e);
+  }
+  state.m_param->SetArray("_waveUnits", units);
+  auto copy = std::make_shared<CB_FieldBuffData>();
+  copy->ResumeState(state);
+  auto* resumed = dynamic_cast<CB_FieldBuff_Wave*>(copy->m_buff().get());
+  ASSERT_NE(resumed, nullptr);
+  EXPECT_NE(resumed, wave);
+  EXPECT_EQ(resumed->waveIndex, wave->waveIndex);
+  EXPECT_EQ(resumed->spawnedIndex, wave->spawnedIndex);
+  EXPECT_EQ(resumed->waveUnits, std::vector<int32_t>{wave->waveUnits.front()});
+  EXPECT_EQ(resumed->_waveUnitStatus.size(), wave->_waveUnitStatus.size());
+  EXPECT_EQ(resumed->EndGameBattleStatus()->ToJsonString(), wave->EndGameBattleStatus()->ToJsonString());
+}
+
+TEST(WaveDisplay, NumbersCountPerSceneBlock) {
+  struct Case {
+    std::string waves;
+    std::vector<std::pair<int, int>> shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"[{SceneName: a}, {}, {}, {SceneName: b}, {}, {}]", {{1, 3}, {2, 3}, {3, 3}, {1, 3}, {2, 3}, {3, 3}}},
+           {"[{SceneName: a}, {}, {}]", {{1, 3}, {2, 3}, {3, 3}}},
+       }) {
+    auto param = CSON::LoadCSONByYaml(YAML::Load("{Wave: {WaveAnimationMode: PER_SCENE, Wave: " + c.waves + "}}"));
+    auto record = std::make_shared<CB_FieldBuffData>();
+    record->m_fieldBuffTypeName = "Wave";
+    record->m_param = param;
+    auto* wave = dynamic_cast<CB_FieldBuff_Wave*>(record->m_buff().get());
+    ASSERT_NE(wave, nullptr);
+    for (size_t i = 0; i < c.shown.size(); ++i) {
+      wave->waveIndex = static_cast<int32_t>(i);
+      EXPECT_EQ(wave->getWaveDisplayNumber(), c.shown[i]) << c.waves << " wave " << i;
+    }
+  }
+}
+
+TEST(WaveEntry, NewUnitsEnterNearestFirstFromThePlayer) {
+  const std::vector<CGridVector> units{CGridVector(1, 0), CGridVector(5, 0), CGridVector(2, 0)};
+  EXPECT_EQ(CB_FieldBuff_Wave::NearestOrder(units, {CGridVector(0, 0)}), (std::vector<int32_t>{0, 2, 1}));
+  // Without a player the first new unit starts.
+  EXPECT_EQ(CB_FieldBuff_Wave::NearestOrder({CGridVector(5, 0), CGridVector(1, 0), CGridVector(4, 0)}, {}),
+            (std::vector<int32_t>{0, 2, 1}));
+}
+
+}  // namespace
