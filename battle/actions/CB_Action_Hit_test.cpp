@@ -8,6 +8,7 @@
 #include "battle/actions/ActionTestSupport.h"
 #include "battle/actions/CB_Action_Skip.h"
 #include "battle/actions/CB_Action_Wait.h"
+#include "battle/buffs/CB_Buff_General.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "data/CB_Database_Action.h"
 #include "data/CDatabase.h"
@@ -234,6 +235,19 @@ TEST_F(HitTest, WhoMustPickATarget) {
     auto row = Row("_Action_A", c.type, std::string(R"({"Area":)") + c.area + "}");
     EXPECT_EQ(row->m_action()->PlayerShouldTargetSomething(p), c.expected) << c.name;
   }
+}
+
+TEST_F(HitTest, ABuffsNodeWithoutAHitListTakesTheTargetsOfItsCardsAction) {
+  auto u = Put(EB_Team::Player1, CGridVector(0, 0));
+  auto enemy = Put(EB_Team::Enemy, CGridVector(2, 0), 0.3f);
+  auto far = Put(EB_Team::Enemy, CGridVector(9, 9), 0.3f);
+  auto action = Make<CB_Action_Hit>(Row("_Action_A", EB_ActionType::Hit, R"({"Area":{"Type":"CIRCLE","Radius":1,"NetDistance":9}})"));
+  auto node = Plan(action, u, CGridVector(2, 0));
+  auto record = u->AttachBuff(u, "LiveEmpty", nullptr);
+  auto& general = unittest::BuffOf<CB_Buff_General>(record);
+  EXPECT_EQ(Ids(general._GetHitTargets({}, node)), (std::vector<int32_t>{enemy->m_id}));
+  node->m_HitUnitIds = std::vector<int32_t>{far->m_id};
+  EXPECT_EQ(Ids(general._GetHitTargets({}, node)), (std::vector<int32_t>{far->m_id}));
 }
 
 // The sample game's rows, read by the game's own table reader, each make the action type of its row.

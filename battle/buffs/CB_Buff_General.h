@@ -119,7 +119,8 @@ class CB_Buff_General : public CB_Buff {
                            const std::shared_ptr<CSON>& Param = nullptr, BuffList* buffDataAttachedFromThis = nullptr);
   void AttachBuffToTargets(const std::vector<UnitPtr>& targets, const std::shared_ptr<CSON>& BuffArrays = nullptr,
                            const std::shared_ptr<CSON>& Param = nullptr, BuffList* buffDataAttachedFromThis = nullptr);
-  // The units the action node hit (by its hit ids, in their order); none without a hit list.
+  // The units the action node hit (by its hit ids, in their order); without a hit list the units
+  // that its card's action picks for the owner.
   std::vector<UnitPtr> _GetHitTargets(std::vector<UnitPtr> listToAppend = {}, const NodePtr& actionnode = nullptr);
   void AddAttachedBuffInstanceId(int32_t unitId, int32_t buffInstanceId);
   const std::map<int32_t, std::vector<int32_t>>& AttachedBuffIdsByUnitId() const { return _attachedBuffIdsByUnitId; }
