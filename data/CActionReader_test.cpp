@@ -151,7 +151,7 @@ TEST_F(ActionReaderTest, EffectRecordsReadDamageQualityAndMerge) {
 TEST_F(ActionReaderTest, BuffDescriptionsMergeTheirTableRow) {
   auto given = Yaml("{BuffId: _Buff_Passive01, Time: BEFORE, Extra: 3}");
   CBuffDescData d = CActionReader::ReadBuffDescData(*given);
-  EXPECT_EQ(d.type, "CB_Buff_Stat");
+  EXPECT_EQ(d.type, "StatChangePercent");
   EXPECT_EQ(d.time, CBuffDescData::BuffTiming::BEFORE);
   EXPECT_EQ(d.buffId, "_Buff_Passive01");
   ASSERT_TRUE(d.param);
