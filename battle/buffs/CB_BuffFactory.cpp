@@ -31,6 +31,7 @@
 #include "battle/buffs/CB_Buff_Timer.h"
 #include "battle/buffs/actions/CB_Buff_ActionModifiers.h"
 #include "battle/buffs/actions/CB_Buff_ActionTagModifiers.h"
+#include "battle/buffs/actions/CB_Buff_Stance.h"
 #include "battle/buffs/damage/CB_Buff_DamageModifiers.h"
 #include "battle/buffs/damage/CB_Buff_DamageOverTime.h"
 #include "battle/buffs/damage/CB_Buff_InstantDamage.h"
