@@ -30,6 +30,7 @@
 #include "battle/buffs/CB_Buff_Selectors.h"
 #include "battle/buffs/CB_Buff_Timer.h"
 #include "battle/buffs/actions/CB_Buff_ActionModifiers.h"
+#include "battle/buffs/actions/CB_Buff_Aura.h"
 #include "battle/buffs/actions/CB_Buff_ActionTagModifiers.h"
 #include "battle/buffs/actions/CB_Buff_Stance.h"
 #include "battle/buffs/damage/CB_Buff_DamageModifiers.h"
