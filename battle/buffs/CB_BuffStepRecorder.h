@@ -27,6 +27,8 @@ class CB_BuffStepRecorder {
     ShowView = 8,
     ActionAnimation = 9,
     UnitReset = 10,
+    // The unit's action idle pose switched on (number 1) or off (number 0).
+    ActionIdle = 11,
   };
 
   struct Step {
@@ -52,7 +54,8 @@ class CB_BuffStepRecorder {
   static void BuffText(int32_t unitId, int32_t buffInstanceId, const std::string& name);
   // The unit's hit reaction, or its death reaction when dead; with a number when one is given.
   static void Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, bool heal);
-  // A number shown over the unit (TimeChange, SkillCharge) or a change of its view (HideView, ShowView).
+  // A number shown over the unit (TimeChange, SkillCharge) or a change of its view (HideView, ShowView,
+  // ActionIdle).
   static void Show(EKind kind, int32_t unitId, int32_t number = 0);
 
   static void ActionAnimation(int32_t unitId, const std::string& actionId, const std::vector<int32_t>& targetIds);

@@ -115,6 +115,16 @@ float CB_Buff_General::ParamFloat(std::string_view key, float defaultValue) cons
   return defaultValue;
 }
 
+CGridUnit CB_Buff_General::ParamGridUnit(std::string_view key, float defaultValue) const {
+  std::shared_ptr<CSON> params = Params();
+  const CSON::Element* e = Element(params.get(), key);
+  if (!e) return CGridUnit(defaultValue);
+  if (e->ElementType() == EType::GRID || e->ElementType() == EType::FLOAT || e->ElementType() == EType::INTEGER)
+    return e->GridUnit();
+  WrongKind(key, "a length");
+  return CGridUnit(defaultValue);
+}
+
 bool CB_Buff_General::ParamBool(std::string_view key, bool defaultValue) const {
   std::shared_ptr<CSON> params = Params();
   const CSON::Element* e = Element(params.get(), key);

@@ -157,6 +157,8 @@ class CB_Buff_General : public CB_Buff {
   std::shared_ptr<CSON> Params() const;
   int32_t ParamInt(std::string_view key, int32_t defaultValue) const;
   float ParamFloat(std::string_view key, float defaultValue) const;
+  // A length in grid units: a grid value or a plain number.
+  CGridUnit ParamGridUnit(std::string_view key, float defaultValue) const;
   bool ParamBool(std::string_view key, bool defaultValue) const;
   std::optional<std::string> ParamString(std::string_view key) const;
   std::string ParamString(std::string_view key, std::string_view defaultValue) const;
