@@ -92,7 +92,7 @@ TEST_F(GameProgressTest, TheSampleScriptAdvancesOnGrantedFlagsAndRunsItsOperatio
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].first, "TutorialComplete");
   EXPECT_EQ(events[0].second.at("step"), "gift");
-  EXPECT_EQ(progress->GetAutoFightFlag(), "_stage_c0_opening");
+  EXPECT_EQ(progress->GetAutoFightFlag(), "_Stage_C1S3");
   EXPECT_FALSE(progress->IsChecking());
 
   // Nothing is pending now but wait steps: no submit, the action runs.

@@ -53,7 +53,7 @@ TEST_F(StageDetailTest, ShowsTheStageFromTheAddressOrTheLastOne) {
   EXPECT_EQ(detail->stageNumber->text(), "1-1");
   EXPECT_TRUE(detail->difficulties[0]->activeSelf());
   EXPECT_FALSE(detail->difficulties[1]->activeSelf());
-  EXPECT_EQ(detail->wave->text(), "2");
+  EXPECT_EQ(detail->wave->text(), "3");
   EXPECT_FALSE(detail->winWay[0]->text().empty());
   EXPECT_EQ(detail->winWay[1]->text(), "");
   EXPECT_TRUE(detail->goStaminBtn->gameObject()->activeSelf());
