@@ -128,25 +128,16 @@ engine::IEnumerator CB_FieldBuff_General::OnCustomEvent(const std::string& event
 
 // ---- Outcome and scenes ----
 
-void CB_FieldBuff_General::Win() {
-  CB_Manager* manager = CB_Manager::Instance();
-  if (!manager) return;
-  if (GeneralFieldBuffInfo.LastWaveAction == "Result") {
-    manager->Win();
-  } else if (GeneralFieldBuffInfo.LastWaveAction == "Lobby") {
-    CB_Coroutine_Utility::ActionNumber += 1;
-    CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
-    CB_Coroutine_Utility::Next(WaitLoadLobby());
-    CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() - 1);
-    CB_Coroutine_Utility::ActionNumber -= 1;
-  }
-}
+void CB_FieldBuff_General::Win() { EndBy(true); }
 
-void CB_FieldBuff_General::Lose() {
+void CB_FieldBuff_General::Lose() { EndBy(false); }
+
+void CB_FieldBuff_General::EndBy(bool won) {
   CB_Manager* manager = CB_Manager::Instance();
   if (!manager) return;
   if (GeneralFieldBuffInfo.LastWaveAction == "Result") {
-    manager->Lose();
+    if (won) manager->Win();
+    else manager->Lose();
   } else if (GeneralFieldBuffInfo.LastWaveAction == "Lobby") {
     CB_Coroutine_Utility::ActionNumber += 1;
     CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);

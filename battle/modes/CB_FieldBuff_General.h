@@ -110,6 +110,7 @@ class CB_FieldBuff_General : public CB_FieldBuff {
   // lobby queued behind the current step.
   void Win();
   void Lose();
+  void EndBy(bool won);
   static engine::IEnumerator WaitLoadLobby();
   // Shows the views of freshly spawned units one after another; a unit that died before it was
   // shown is hidden again. Headless battles have no views and pass at once.
