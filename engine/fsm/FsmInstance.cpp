@@ -128,12 +128,12 @@ void FsmInstance::Enter(const FsmStateData* state) {
       } else if (!f.var.empty()) {
         action->bound_.emplace_back(f.name, Variable(f.var));
       } else {
-        FsmFieldSpec spec;
-        for (const auto& s : action->FieldSpecs())
-          if (s.name == f.name) spec = s;
+        FsmFieldDecl decl;
+        for (const auto& s : action->FieldDecls())
+          if (s.name == f.name) decl = s;
         auto literal = std::make_unique<FsmValue>();
         std::string error;
-        FsmParseLiteral(spec.kind, f.value, spec.parseEnum, *literal, error);
+        FsmParseLiteral(decl.kind, f.value, decl.parseEnum, *literal, error);
         action->bound_.emplace_back(f.name, literal.get());
         action->literals_.push_back(std::move(literal));
       }

@@ -20,14 +20,14 @@ using fsmtest::ETestMode;
 // Copies In to Out (both floats) plus Add; sends Done when Out passes Limit, else Again.
 class TestAdd : public FsmStateAction {
  public:
-  std::vector<FsmFieldSpec> FieldSpecs() const override {
-    return {{"In", FsmFieldSpec::Use::Variable, FsmVariableKind::Float},
-            {"Add", FsmFieldSpec::Use::Variable, FsmVariableKind::Float},
-            {"Limit", FsmFieldSpec::Use::Variable, FsmVariableKind::Float},
-            {"Out", FsmFieldSpec::Use::Variable, FsmVariableKind::Float},
-            {"Mode", FsmFieldSpec::Use::Variable, FsmVariableKind::Enum, &FsmParseEnum<ETestMode>},
-            {"Done", FsmFieldSpec::Use::Event},
-            {"Again", FsmFieldSpec::Use::Event}};
+  std::vector<FsmFieldDecl> FieldDecls() const override {
+    return {{"In", FsmFieldDecl::Use::Variable, FsmVariableKind::Float},
+            {"Add", FsmFieldDecl::Use::Variable, FsmVariableKind::Float},
+            {"Limit", FsmFieldDecl::Use::Variable, FsmVariableKind::Float},
+            {"Out", FsmFieldDecl::Use::Variable, FsmVariableKind::Float},
+            {"Mode", FsmFieldDecl::Use::Variable, FsmVariableKind::Enum, &FsmParseEnum<ETestMode>},
+            {"Done", FsmFieldDecl::Use::Event},
+            {"Again", FsmFieldDecl::Use::Event}};
   }
   void OnEnter() override {
     const float v = GetFloat("In") + GetFloat("Add", 1.0f) * (GetEnum("Mode", ETestMode::Near) == ETestMode::Far ? 10 : 1);
@@ -40,8 +40,8 @@ CLIENT_REGISTER_FSM_ACTION(TestAdd, "TestAdd");
 // Finishes on enter and counts its entries in the Int variable Count.
 class TestCount : public FsmStateAction {
  public:
-  std::vector<FsmFieldSpec> FieldSpecs() const override {
-    return {{"Count", FsmFieldSpec::Use::Variable, FsmVariableKind::Int}};
+  std::vector<FsmFieldDecl> FieldDecls() const override {
+    return {{"Count", FsmFieldDecl::Use::Variable, FsmVariableKind::Int}};
   }
   void OnEnter() override {
     SetInt("Count", GetInt("Count") + 1);
@@ -54,7 +54,7 @@ CLIENT_REGISTER_FSM_ACTION(TestCount, "TestCount");
 class TestWait : public FsmStateAction {
  public:
   static inline std::weak_ptr<FsmStateAction> last;
-  std::vector<FsmFieldSpec> FieldSpecs() const override { return {{"Then", FsmFieldSpec::Use::Event}}; }
+  std::vector<FsmFieldDecl> FieldDecls() const override { return {{"Then", FsmFieldDecl::Use::Event}}; }
   void OnEnter() override { last = WeakSelf(); }
   void Release() {
     SendEvent("Then");

@@ -45,7 +45,7 @@ bool FsmParseEnum(std::string_view text, int32_t& out) {
   return false;
 }
 
-struct FsmFieldSpec {
+struct FsmFieldDecl {
   enum class Use { Variable, Event };
   std::string_view name;
   Use use = Use::Variable;
@@ -61,7 +61,7 @@ class FsmStateAction : public std::enable_shared_from_this<FsmStateAction> {
  public:
   virtual ~FsmStateAction() = default;
 
-  virtual std::vector<FsmFieldSpec> FieldSpecs() const = 0;
+  virtual std::vector<FsmFieldDecl> FieldDecls() const = 0;
   // When its state is entered (in the order the state lists its actions).
   virtual void OnEnter() {}
   // Once a frame while the state is current and the action has not finished.

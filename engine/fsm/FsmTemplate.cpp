@@ -66,33 +66,33 @@ std::string FsmTemplate::Check() const {
       if (!FsmActionFactory().Contains(a.type)) return at + ": no state action of this type";
       auto action = FsmActionFactory().Create(a.type);
       if (!action) return at + ": the action cannot be made";
-      const auto specs = action->FieldSpecs();
+      const auto decls = action->FieldDecls();
       std::set<std::string> seen;
       for (const auto& f : a.fields) {
-        const FsmFieldSpec* spec = nullptr;
-        for (const auto& sp : specs)
-          if (sp.name == f.name) spec = &sp;
+        const FsmFieldDecl* decl = nullptr;
+        for (const auto& d : decls)
+          if (d.name == f.name) decl = &d;
         const std::string fat = at + ", field " + f.name;
-        if (!spec) return fat + ": the action has no such field";
+        if (!decl) return fat + ": the action has no such field";
         if (!seen.insert(f.name).second) return fat + ": given twice";
         const int given = !f.var.empty() + !f.value.empty() + !f.event.empty();
         if (given != 1) return fat + ": give exactly one of var, value or event";
-        if (spec->use == FsmFieldSpec::Use::Event) {
+        if (decl->use == FsmFieldDecl::Use::Event) {
           if (f.event.empty()) return fat + ": an event field names an event";
           continue;
         }
-        if (!f.event.empty()) return fat + ": a " + KindName(spec->kind) + " field takes a var or a value, not an event";
+        if (!f.event.empty()) return fat + ": a " + KindName(decl->kind) + " field takes a var or a value, not an event";
         if (!f.var.empty()) {
           const FsmVariableData* v = FindVariable(f.var);
           if (!v) return fat + ": variable " + f.var + " is not declared";
-          if (v->kind != spec->kind)
-            return fat + ": variable " + f.var + " is " + KindName(v->kind) + ", the field wants " + KindName(spec->kind);
+          if (v->kind != decl->kind)
+            return fat + ": variable " + f.var + " is " + KindName(v->kind) + ", the field wants " + KindName(decl->kind);
           continue;
         }
-        if (spec->kind == FsmVariableKind::Object) return fat + ": an Object field is bound to a variable";
+        if (decl->kind == FsmVariableKind::Object) return fat + ": an Object field is bound to a variable";
         FsmValue value;
         std::string error;
-        if (!FsmParseLiteral(spec->kind, f.value, spec->parseEnum, value, error)) return fat + ": " + error;
+        if (!FsmParseLiteral(decl->kind, f.value, decl->parseEnum, value, error)) return fat + ": " + error;
       }
     }
   }

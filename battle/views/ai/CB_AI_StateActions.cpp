@@ -10,9 +10,9 @@
 #include "engine/fsm/FsmInstance.h"
 #include "engine/base/Debug.h"
 
-using engine::FsmFieldSpec;
+using engine::FsmFieldDecl;
 using engine::FsmVariableKind;
-using Use = FsmFieldSpec::Use;
+using Use = FsmFieldDecl::Use;
 
 CLIENT_REGISTER_FSM_ACTION(GetUnitStatus, "GetUnitStatus");
 CLIENT_REGISTER_FSM_ACTION(AIFlagOperation, "AIFlagOperation");
@@ -28,10 +28,10 @@ CLIENT_REGISTER_FSM_ACTION(GetTargetInRange, "GetTargetInRange");
 
 namespace {
 
-FsmFieldSpec Var(std::string_view name, FsmVariableKind kind, engine::FsmEnumParser parse = nullptr) {
+FsmFieldDecl Var(std::string_view name, FsmVariableKind kind, engine::FsmEnumParser parse = nullptr) {
   return {name, Use::Variable, kind, parse};
 }
-FsmFieldSpec Event(std::string_view name) { return {name, Use::Event, FsmVariableKind::String, nullptr}; }
+FsmFieldDecl Event(std::string_view name) { return {name, Use::Event, FsmVariableKind::String, nullptr}; }
 
 using UnitPtr = std::shared_ptr<CB_UnitObject>;
 
@@ -56,7 +56,7 @@ CB_UnitView* FsmActionBase::ViewIn(std::string_view field) const {
 }
 
 // ---- GetUnitStatus ----
-std::vector<FsmFieldSpec> GetUnitStatus::FieldSpecs() const {
+std::vector<FsmFieldDecl> GetUnitStatus::FieldDecls() const {
   return {Var("Unit", FsmVariableKind::Object),        Var("StatusName", FsmVariableKind::String),
           Var("DefaultFloat", FsmVariableKind::Float), Var("DefaultInt", FsmVariableKind::Int),
           Var("DefaultString", FsmVariableKind::String), Var("DefaultBool", FsmVariableKind::Bool),
@@ -90,7 +90,7 @@ void GetUnitStatus::OnEnter() {
 }
 
 // ---- AIFlagOperation ----
-std::vector<FsmFieldSpec> AIFlagOperation::FieldSpecs() const {
+std::vector<FsmFieldDecl> AIFlagOperation::FieldDecls() const {
   return {Var("Unit", FsmVariableKind::Object),
           Var("Type", FsmVariableKind::Enum, &engine::FsmParseEnum<OperationType>),
           Var("FlagName", FsmVariableKind::String),
@@ -121,7 +121,7 @@ void AIFlagOperation::OnEnter() {
 }
 
 // ---- CheckActionCount ----
-std::vector<FsmFieldSpec> CheckActionCount::FieldSpecs() const {
+std::vector<FsmFieldDecl> CheckActionCount::FieldDecls() const {
   return {Var("Unit", FsmVariableKind::Object), Event("OnSuccess"), Event("OnFailure")};
 }
 void CheckActionCount::OnEnter() {
@@ -132,7 +132,7 @@ void CheckActionCount::OnEnter() {
 }
 
 // ---- FlagOperation ----
-std::vector<FsmFieldSpec> FlagOperation::FieldSpecs() const {
+std::vector<FsmFieldDecl> FlagOperation::FieldDecls() const {
   return {Var("Unit", FsmVariableKind::Object), Var("Type", FsmVariableKind::Enum, &engine::FsmParseEnum<OperationType>),
           Var("FlagName", FsmVariableKind::String), Var("Value", FsmVariableKind::Float)};
 }
@@ -147,7 +147,7 @@ void FlagOperation::OnEnter() {
 }
 
 // ---- GetUnitStat ----
-std::vector<FsmFieldSpec> GetUnitStat::FieldSpecs() const {
+std::vector<FsmFieldDecl> GetUnitStat::FieldDecls() const {
   return {Var("Unit", FsmVariableKind::Object), Var("StatType", FsmVariableKind::Enum, &engine::FsmParseEnum<EStatType>),
           Var("CustomType", FsmVariableKind::String), Var("DefaultValue", FsmVariableKind::Float),
           Var("ReturnValue", FsmVariableKind::Float)};
@@ -168,14 +168,14 @@ void GetUnitStat::OnEnter() {
 }
 
 // ---- ActionEnd ----
-std::vector<FsmFieldSpec> ActionEnd::FieldSpecs() const { return {}; }
+std::vector<FsmFieldDecl> ActionEnd::FieldDecls() const { return {}; }
 void ActionEnd::OnEnter() {
   if (CB_UnitView_AI_Simple* view = UnitView()) view->FSM_ActionEnd();
   Finish();
 }
 
 // ---- UseSkill ----
-std::vector<FsmFieldSpec> UseSkill::FieldSpecs() const {
+std::vector<FsmFieldDecl> UseSkill::FieldDecls() const {
   return {Var("Target", FsmVariableKind::Object), Var("SkillTag", FsmVariableKind::String),
           Var("MoveIfLocationNotAvailable", FsmVariableKind::Bool), Event("OnSucced"), Event("OnLocationNotFound"),
           Event("OnNoSkillAvaiable")};
@@ -200,7 +200,7 @@ void UseSkill::OnEnter() {
 }
 
 // ---- DoAction ----
-std::vector<FsmFieldSpec> DoAction::FieldSpecs() const {
+std::vector<FsmFieldDecl> DoAction::FieldDecls() const {
   return {Var("ActionId", FsmVariableKind::String), Var("Target", FsmVariableKind::Object), Event("OnSucced"),
           Event("OnLocationNotFound"), Event("OnNoSpLeft")};
 }
@@ -223,7 +223,7 @@ void DoAction::OnEnter() {
 }
 
 // ---- TraceTarget ----
-std::vector<FsmFieldSpec> TraceTarget::FieldSpecs() const {
+std::vector<FsmFieldDecl> TraceTarget::FieldDecls() const {
   return {Var("Target", FsmVariableKind::Object), Event("OnSucceed"), Event("OnPathNotFound"), Event("OnNoMoveCount"),
           Event("OnNoSpLeft")};
 }
@@ -251,7 +251,7 @@ void TraceTarget::OnEnter() {
 }
 
 // ---- GetTarget ----
-std::vector<FsmFieldSpec> GetTarget::FieldSpecs() const {
+std::vector<FsmFieldDecl> GetTarget::FieldDecls() const {
   return {Var("ReturnTarget", FsmVariableKind::Object), Event("OnSucceed"), Event("OnNoTarget")};
 }
 void GetTarget::OnEnter() {
@@ -267,7 +267,7 @@ void GetTarget::OnEnter() {
 }
 
 // ---- GetTargetInRange ----
-std::vector<FsmFieldSpec> GetTargetInRange::FieldSpecs() const {
+std::vector<FsmFieldDecl> GetTargetInRange::FieldDecls() const {
   return {Var("ReturnTarget", FsmVariableKind::Object),
           Var("TargetType", FsmVariableKind::Enum, &engine::FsmParseEnum<ETargetType>),
           Var("GridRange", FsmVariableKind::Float), Event("OnSucceed"), Event("OnNoTarget")};

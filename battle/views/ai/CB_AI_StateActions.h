@@ -35,7 +35,7 @@ CLIENT_ENUM(FsmActionBase::ETargetType, ENEMY, ALLY, ALLY_NO_SELF, ALL_NO_SELF);
 #define CB_AI_STATE_ACTION(Name)                                          \
   class Name : public FsmActionBase {                                     \
    public:                                                                \
-    std::vector<engine::FsmFieldSpec> FieldSpecs() const override;        \
+    std::vector<engine::FsmFieldDecl> FieldDecls() const override;        \
     void OnEnter() override;                                              \
   }
 
