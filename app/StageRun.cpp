@@ -4,7 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
+#include "battle/core/CB_TurnData.h"
+#include "battle/core/CB_WorldData.h"
+#include "battle/actions/CB_ActionContainer.h"
+#include "battle/input/CBUI_ActionSelection.h"
+#include "battle/units/CB_UnitObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/render/Camera.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/result/CBR_BattleResultManager.h"
 #include "core/app/CGlobalManager.h"
@@ -46,6 +55,33 @@ T* FindInScenes() {
   return nullptr;
 }
 
+// Where a battle stands, for the line of a run that gives up on it: the tick, the phase, whose turn
+// it is, the units' hit points and the battle steps still queued.
+std::string BattleState(CB_Manager& battle) {
+  std::string out = "tick " + std::to_string(battle.TrueWorldData() ? battle.TrueWorldData()->TimeTick() : -1) +
+                    ", phase " + enumnames::Text(battle.gamePhase());
+  auto turn = battle.m_currentTurnData();
+  if (auto unit = turn ? turn->m_currentUnit() : nullptr)
+    out += ", turn of unit " + std::to_string(unit->m_id) + " (" + enumnames::Text(unit->m_team) + ")";
+  if (battle.TrueWorldData()) {
+    CB_WorldData::UnitList units;
+    battle.TrueWorldData()->GetAllUnits(units);
+    out += ", hit points";
+    for (const auto& unit : units)
+      if (unit && unit->m_team != EB_Team::World) out += " " + std::to_string(unit->m_id) + ":" + std::to_string(unit->GetStatusInt("Hp"));
+  }
+  if (CB_Coroutine* queue = CB_Coroutine::Instance()) {
+    out += ", queued steps " + std::to_string(queue->Jobs().size());
+    if (!queue->Jobs().empty()) {
+      out += " from [";
+      const auto& key = queue->Jobs().begin()->first->prioritys;
+      for (size_t i = 0; i < key.size(); ++i) out += (i ? " " : "") + std::to_string(key[i]);
+      out += "]";
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string StageRun::ChooseStage() {
@@ -79,14 +115,17 @@ void StageRun::Frame() {
   if (Finished()) return;
   ++frames_;
   const int64_t bound = step_ == EStep::Battle ? options_.battleFrames : options_.stepFrames;
+  CB_Manager* battle = CB_Manager::Instance();
   if (frames_ > bound) {
     static const char* names[] = {"waiting for the lobby", "opening the stage select", "entering", "forming the team",
                                   "waiting for the entry",
                                   "waiting for the battle to start", "the battle", "the result", "going back to the lobby"};
-    Fail(std::string(names[static_cast<int32_t>(step_)]) + " did not end within " + std::to_string(bound) + " frames");
+    std::string where;
+    if (step_ == EStep::Battle && battle) where = ": " + BattleState(*battle);
+    Fail(std::string(names[static_cast<int32_t>(step_)]) + " did not end within " + std::to_string(bound) + " frames" +
+         where);
     return;
   }
-  CB_Manager* battle = CB_Manager::Instance();
   switch (step_) {
     case EStep::WaitLobby: {
       // A battle resumed at the title goes straight on with the battle.
@@ -179,7 +218,10 @@ void StageRun::Frame() {
           std::to_string(battle->TrueWorldData() ? battle->TrueWorldData()->m_unitQueueId().size() : 0) + " units in the queue");
       if (CBUI_Manager* ui = CBUI_Manager::Instance()) {
         ui->GameAutoMode = CBUI_Manager::EAutoMode::AUTO;
-        Say("auto play on");
+        if (ui->GetGameAutoMode() == CBUI_Manager::EAutoMode::AUTO)
+          Say("auto play on");
+        else
+          Say("auto play is not open yet: the player's turns are played by hand");
       } else {
         Say("auto play: the battle has no battle UI and plays without one");
       }
@@ -200,7 +242,11 @@ void StageRun::Frame() {
         }
         return;
       }
-      if (battle->gamePhase() != CB_Manager::EGamePhase::ENDED) return;
+      if (battle->gamePhase() != CB_Manager::EGamePhase::ENDED) {
+        CBUI_Manager* ui = CBUI_Manager::Instance();
+        if (ui && ui->GetGameAutoMode() != CBUI_Manager::EAutoMode::AUTO) PlayByHand();
+        return;
+      }
       Say("battle ended: " + enumnames::Text(battle->GameResult()) + " after tick " +
           std::to_string(battle->TrueWorldData() ? battle->TrueWorldData()->TimeTick() : 0));
       Go(battle->GameResult() == CB_Manager::EEndGameResult::WIN ? EStep::Result : EStep::BackToLobby);
@@ -233,6 +279,107 @@ void StageRun::Frame() {
       return;
     case EStep::Done:
     case EStep::Failed:
+      return;
+  }
+}
+
+void StageRun::PlayByHand() {
+  CB_Manager* battle = CB_Manager::Instance();
+  CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
+  if (!battle || !selection) return;
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  ++handFrames_;
+  auto turn = battle->m_currentTurnData();
+  auto unit = turn ? turn->m_currentUnit() : nullptr;
+  auto world = battle->TrueWorldData();
+  const int32_t tick = world ? world->TimeTick() : -1;
+  if (!unit || unit->m_team != EB_Team::Player1) {
+    hand_ = EHand::Idle;
+    return;
+  }
+  if (unit->m_id != handUnit_ || tick != handTick_) {
+    handUnit_ = unit->m_id;
+    handTick_ = tick;
+    handTried_.clear();
+    hand_ = EHand::Idle;
+    handFrames_ = 0;
+  }
+  auto inHand = [&](int32_t id) {
+    for (const auto& card : battle->GetCardsInHand(unit))
+      if (card && card->m_id == id) return true;
+    return false;
+  };
+  switch (hand_) {
+    case EHand::Idle: {
+      // A player looks at the field a moment before each choice.
+      if (handFrames_ < 10 || !selection->InActionSelection() || selection->IsPlayerControlling()) return;
+      CB_WorldData::UnitList healthy;
+      world->GetHealthyTargetableUnits(healthy);
+      CB_WorldData::UnitPtr target;
+      for (const auto& other : healthy)
+        if (other && other->m_team != unit->m_team &&
+            (!target || (other->m_position - unit->m_position).sqrMagnitudeFloat() <
+                            (target->m_position - unit->m_position).sqrMagnitudeFloat()))
+          target = other;
+      CB_Manager::ContainerPtr card;
+      for (const auto& candidate : battle->GetCardsInHand(unit))
+        if (candidate && std::find(handTried_.begin(), handTried_.end(), candidate->m_id) == handTried_.end()) {
+          card = candidate;
+          break;
+        }
+      handFrames_ = 0;
+      if (!target || !card) {
+        selection->UIEvent_TurnEnded();
+        handTried_.clear();
+        return;
+      }
+      handTried_.push_back(card->m_id);
+      if (!selection->UIAddCard(card)) return;
+      handCard_ = card->m_id;
+      handTarget_ = target->m_id;
+      hand_ = EHand::Aim;
+      return;
+    }
+    case EHand::Aim: {
+      auto target = world->GetUnitObject(handTarget_);
+      CB_Camera* camera = CB_Camera::Instance();
+      engine::Camera* view = camera ? camera->mainCamera.Get() : nullptr;
+      if (!target || !view) {
+        selection->UIClearCard();
+        hand_ = EHand::Idle;
+        return;
+      }
+      const engine::Vector3 screen = view->WorldToScreenPoint(target->m_position.ToVector3());
+      mouse.MoveTo(engine::Vector2(screen.x, screen.y));
+      hand_ = EHand::Press;
+      handFrames_ = 0;
+      return;
+    }
+    case EHand::Press:
+      if (handFrames_ < 2) return;
+      mouse.Press("leftButton");
+      hand_ = EHand::Release;
+      handFrames_ = 0;
+      return;
+    case EHand::Release:
+      if (handFrames_ < 2) return;
+      mouse.Release("leftButton");
+      hand_ = EHand::Check;
+      handFrames_ = 0;
+      return;
+    case EHand::Check:
+      // A card that is played leaves the hand; one whose aim found nothing is put back.
+      if (!inHand(handCard_)) {
+        hand_ = EHand::Idle;
+        handFrames_ = 0;
+        return;
+      }
+      // While the chain plays, the card stays in the hand until its performance has ended.
+      if (!selection->IsWaitingNextAction() && selection->InActionSelection() && handFrames_ < 3600) return;
+      if (handFrames_ < 10) return;
+      if (selection->IsPlayerControlling()) selection->UIClearCard();
+      hand_ = EHand::Idle;
+      handFrames_ = 0;
       return;
   }
 }

@@ -1,17 +1,19 @@
 #pragma once
 // The client's run of one stage, as a player would: once the lobby is ready it picks the stage
 // (the one named, or the sample chapter's first battle stage not yet cleared), opens the stage
-// select on its chapter, forms the first team with the auto formation and enters with it, turns auto play on, waits for the battle's
-// end within a bound, goes through the result and back to the lobby. One log line per step; a
+// select on its chapter, forms the first team with the auto formation and enters with it, turns
+// auto play on (or, where the player has not opened it yet, plays the player's turns by hand),
+// waits for the battle's end within a bound, goes through the result and back to the lobby. One log line per step; a
 // step that cannot go on ends the run as failed with a line that says why, never a hang.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class StageRun {
  public:
   struct Options {
     std::string stageId;            // empty: the first battle stage of the first chapter not cleared
-    int64_t battleFrames = 60000;   // frames the battle may take before the run gives up
+    int64_t battleFrames = 300000;   // frames the battle may take before the run gives up
     int64_t stepFrames = 3000;      // frames any other step may take
   };
   enum class EStep : int32_t {
@@ -45,6 +47,12 @@ class StageRun {
  private:
   void Go(EStep step);
   void Fail(const std::string& why);
+  // Plays a turn of the player's by hand while auto play is not open: each card in hand is
+  // picked as the card bar does and aimed and released on an enemy with the pointer; a card that
+  // finds no valid aim is passed over, and the turn is ended once no card is left to try.
+  void PlayByHand();
+
+  enum class EHand : int32_t { Idle, Aim, Press, Release, Check };
 
   Options options_;
   EStep step_ = EStep::WaitLobby;
@@ -55,5 +63,12 @@ class StageRun {
   int32_t entered_ = -1;  // -1: no answer yet, 0: refused, 1: entered
   bool formed_ = false;   // the formed team is stored (and uploaded)
   int32_t presses_ = 0;
+  EHand hand_ = EHand::Idle;
+  int32_t handFrames_ = 0;       // frames in the current hand step
+  int32_t handUnit_ = -1;        // the unit and tick whose turn the tried cards belong to
+  int32_t handTick_ = -1;
+  int32_t handCard_ = -1;        // the card being tried, by its id
+  int32_t handTarget_ = -1;      // the unit aimed at
+  std::vector<int32_t> handTried_;  // cards tried in this turn's current cycle
   bool resultLogged_ = false;
 };

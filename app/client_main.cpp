@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,7 +60,7 @@ struct Options {
   std::string untilScene;  // stop once this scene is the active one; empty: never
   std::vector<std::string> lobbyUrls;  // lobby addresses opened in turn once the lobby is ready
   std::optional<std::string> playStage;  // play this stage ("first": the first not cleared), then stop
-  long long battleFrames = 60000;
+  long long battleFrames = 300000;
 };
 
 void Usage() {
@@ -87,9 +88,10 @@ void Usage() {
       "                         one page as the back button does\n"
       "  --play-stage ID        once in the lobby, play this stage to its end as a player would and stop\n"
       "                         (\"first\": the sample chapter's first battle stage not cleared): the stage select,\n"
-      "                         the first team, the battle with auto play, the result and back to the lobby;\n"
+      "                         the first team, the battle (with auto play once the player has opened it, else\n"
+      "                         the player's turns played by hand), the result and back to the lobby;\n"
       "                         the exit code is 1 when a step fails\n"
-      "  --battle-frames N      with --play-stage: the frames the battle may take (default 60000)\n"
+      "  --battle-frames N      with --play-stage: the frames the battle may take (default 300000)\n"
       "  --help                 this text");
 }
 
@@ -340,6 +342,13 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long long frame = 0;
+  // A fast frame takes microseconds, so a display pause counted in real time (the battle's
+  // presentation waits, its bounds) would take hundreds of thousands of frames. In a fast run the
+  // real-time clock therefore advances at least a frame's time per frame, and never falls behind
+  // the wall clock, so a peer that stalls still meets its time-out.
+  const auto wallSeconds = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
+  auto stepped = std::make_shared<double>(wallSeconds());
+  if (options.fast) engine::Time::SetClock([stepped, wallSeconds] { return std::max(*stepped, wallSeconds()); });
   while (options.frames < 0 || frame < options.frames) {
     int32_t fps = engine::Application::targetFrameRate();
     float target = fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f;
@@ -373,6 +382,7 @@ int main(int argc, char** argv) {
     }
     if (frame == options.screenshotFrame) engine::ScreenCapture::CaptureScreenshot(options.screenshotPath);
     engine::Engine::Step(delta);
+    if (options.fast) *stepped = std::max(*stepped, wallSeconds()) + delta;
     if (options.autoEnter) autoEnter.Frame();
     lobbyVisit.Frame();
     if (stageRun) {

@@ -4,6 +4,9 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/app/Screen.h"
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT_AS(engine::Camera, "Camera");
 
 namespace engine {
 
