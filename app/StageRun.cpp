@@ -1,6 +1,8 @@
 #include "app/StageRun.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -66,9 +68,14 @@ std::string BattleState(CB_Manager& battle) {
   if (battle.TrueWorldData()) {
     CB_WorldData::UnitList units;
     battle.TrueWorldData()->GetAllUnits(units);
-    out += ", hit points";
+    out += ", hit points and places";
     for (const auto& unit : units)
-      if (unit && unit->m_team != EB_Team::World) out += " " + std::to_string(unit->m_id) + ":" + std::to_string(unit->GetStatusInt("Hp"));
+      if (unit && unit->m_team != EB_Team::World) {
+        const engine::Vector3 at = unit->m_position.ToVector3();
+        char where[48];
+        std::snprintf(where, sizeof where, "@(%.1f,%.1f)", at.x, at.z);
+        out += " " + std::to_string(unit->m_id) + ":" + std::to_string(unit->GetStatusInt("Hp")) + where;
+      }
   }
   if (CB_Coroutine* queue = CB_Coroutine::Instance()) {
     out += ", queued steps " + std::to_string(queue->Jobs().size());
@@ -301,6 +308,7 @@ void StageRun::PlayByHand() {
     handUnit_ = unit->m_id;
     handTick_ = tick;
     handTried_.clear();
+    handMoveAimsMade_ = false;
     hand_ = EHand::Idle;
     handFrames_ = 0;
   }
@@ -328,6 +336,34 @@ void StageRun::PlayByHand() {
           break;
         }
       handFrames_ = 0;
+      if (target && !card && unit->GetStatusInt("MoveCount", 0) == 0) {
+        // No card reaches from here: the unit walks to a spot next to the nearest enemy or a
+        // little off it (for a card that does not reach that near), the nearest spots first, then
+        // tries its cards again.
+        if (!handMoveAimsMade_) {
+          handMoveAimsMade_ = true;
+          handMoveAims_.clear();
+          const float touch = target->m_radius.unit + unit->m_radius.unit + 0.1f;
+          for (float ring : {touch, touch + 2.0f})
+            for (int32_t i = 0; i < 8; ++i) {
+              const float angle = static_cast<float>(i) * 0.785398163f;
+              handMoveAims_.push_back(target->m_position +
+                                      CGridVector(CGridUnit(std::cos(angle) * ring), CGridUnit(std::sin(angle) * ring)));
+            }
+          std::stable_sort(handMoveAims_.begin(), handMoveAims_.end(), [&](const CGridVector& a, const CGridVector& b) {
+            return (a - unit->m_position).sqrMagnitudeFloat() < (b - unit->m_position).sqrMagnitudeFloat();
+          });
+        }
+        if (!handMoveAims_.empty() && selection->UIEvent_MoveCard()) {
+          handMoveAim_ = handMoveAims_.front();
+          handMoveAims_.erase(handMoveAims_.begin());
+          handCard_ = -1;
+          handFrom_ = unit->m_position;
+          handTarget_ = target->m_id;
+          hand_ = EHand::Aim;
+          return;
+        }
+      }
       if (!target || !card) {
         selection->UIEvent_TurnEnded();
         handTried_.clear();
@@ -349,7 +385,8 @@ void StageRun::PlayByHand() {
         hand_ = EHand::Idle;
         return;
       }
-      const engine::Vector3 screen = view->WorldToScreenPoint(target->m_position.ToVector3());
+      const CGridVector aim = handCard_ < 0 ? handMoveAim_ : target->m_position;
+      const engine::Vector3 screen = view->WorldToScreenPoint(aim.ToVector3());
       mouse.MoveTo(engine::Vector2(screen.x, screen.y));
       hand_ = EHand::Press;
       handFrames_ = 0;
@@ -368,6 +405,21 @@ void StageRun::PlayByHand() {
       handFrames_ = 0;
       return;
     case EHand::Check:
+      if (handCard_ < 0) {
+        // The move is played once the unit stands elsewhere; then every card may be tried again.
+        if (!(unit->m_position == handFrom_)) {
+          handTried_.clear();
+          hand_ = EHand::Idle;
+          handFrames_ = 0;
+          return;
+        }
+        if (!selection->IsWaitingNextAction() && selection->InActionSelection() && handFrames_ < 3600) return;
+        if (handFrames_ < 10) return;
+        if (selection->IsPlayerControlling()) selection->UIEvent_MoveCancel();
+        hand_ = EHand::Idle;
+        handFrames_ = 0;
+        return;
+      }
       // A card that is played leaves the hand; one whose aim found nothing is put back.
       if (!inHand(handCard_)) {
         hand_ = EHand::Idle;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/core/CGridVector.h"
+
 class StageRun {
  public:
   struct Options {
@@ -70,5 +72,9 @@ class StageRun {
   int32_t handCard_ = -1;        // the card being tried, by its id
   int32_t handTarget_ = -1;      // the unit aimed at
   std::vector<int32_t> handTried_;  // cards tried in this turn's current cycle
+  bool handMoveAimsMade_ = false;           // the spots to walk to are chosen for this turn
+  std::vector<CGridVector> handMoveAims_;  // spots not tried yet, nearest first
+  CGridVector handMoveAim_;                // the spot being tried
+  CGridVector handFrom_;            // where the unit stood before its move
   bool resultLogged_ = false;
 };

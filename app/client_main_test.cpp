@@ -179,3 +179,21 @@ TEST(ClientSignals, ASecondSignalExitsAtOnce) {
 }
 
 }  // namespace
+
+// The run a new user starts: the login road, the stage select, the first stage played by hand
+// (auto play is not open on it yet) to its win, the server's rewards and the lobby again.
+TEST(ClientRun, AFastRunPlaysTheFirstStageToItsResultAndBackToTheLobby) {
+  engine::TempDir dir;
+  Client client({"--data-path", dir.path(), "--fast", "--play-stage", "first"});
+  const int status = client.Wait(std::chrono::seconds(600));
+  const std::string& out = client.Output();
+  const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+  ASSERT_NE(status, -1) << "the run did not end: " << tail;
+  ASSERT_TRUE(WIFEXITED(status)) << tail;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
+  for (const char* line : {"Run: stage chosen: _Stage_C1S1", "Run: battle started: stage _Stage_C1S1",
+                           "the player's turns are played by hand", "Wave 1/3 starts", "Wave 3/3 starts",
+                           "Run: battle ended: WIN", "Run: result shown: rewards granted: ",
+                           "Run: back in the lobby after stage _Stage_C1S1"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << tail;
+}

@@ -115,6 +115,20 @@ class CBUI_ActionSelection : public CSingleton<CBUI_ActionSelection> {
     std::shared_ptr<CB_ActionData> _moveAction;
   };
 
+  // The unit's move by itself: the aimed point, kept within the unit's move distance, is where it
+  // goes; nearer points on the way stand in when the aimed one is taken.
+  class CActionViewController_Move : public CActionViewController {
+   public:
+    void OnSetUp() override;
+    engine::IEnumerator Control() override;
+    bool OnControlMove(engine::Vector3 target) override;
+    void OnConfirm() override;
+    void OnCancel() override;
+
+    std::shared_ptr<CActionChainViewData> _MoveViewData;
+    bool nodeValid = false;
+  };
+
   // Keeps view controllers and the target preview of one selection.
   class CActionSelectionState {
    public:

@@ -30,8 +30,9 @@
 using AS = CBUI_ActionSelection;
 
 namespace {
-// Seconds of real time an auto pass waits for the steps queued before it.
-constexpr float kQueueWaitLimit = 10.0f;
+// Seconds of real time an auto pass waits for the steps queued before it: the time passing between
+// two turns alone shows 0.3 s a tick, and fifty ticks between turns are common.
+constexpr float kQueueWaitLimit = 60.0f;
 
 bool FastSpeed() {
   CB_Manager* manager = CB_Manager::Instance();

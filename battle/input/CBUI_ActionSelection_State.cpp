@@ -139,11 +139,27 @@ bool AS::CActionViewController_SingleCardWithMove::TryFrom(const CGridVector& st
   CGridVector offset = aim - start;
   if (offset.magnitudeFloat() > range) offset = CGridVector::ClampMagnitude(offset, range);
   node->m_posUnitStart = node->m_posUnitEnd = start;
-  node->m_actionPosition = start + offset;
   node->m_TargetUnitIds.clear();
   if (target) node->m_TargetUnitIds.push_back(target->m_id);
-  action->ProcessActionNode(UnitObject, target, node);
-  return Valid(UnitObject, *_ActionViewData);
+  auto place = [&](CGridVector at) {
+    node->m_actionPosition = at;
+    action->ProcessActionNode(UnitObject, target, node);
+    return Valid(UnitObject, *_ActionViewData);
+  };
+  if (place(start + offset)) return true;
+  // A circle's centre stands on its ring around the unit (between the area's least and greatest
+  // distance), whatever the aim: an aim inside the ring, at a target next to the unit, puts the
+  // centre on the ring towards it. A ring of one width is met within the float's rounding.
+  auto area = action->AreaInfo();
+  const float length = offset.magnitudeFloat();
+  if (!area || area->areaType != EAreaType::CIRCLE || length <= 1e-6f) return false;
+  const float lo = area->GetMinActionDistance(UnitObject->m_radius).unit;
+  const float hi = area->GetMaxActionDistance(UnitObject->m_radius).unit;
+  if (hi < lo || (length >= lo && length <= hi)) return false;
+  const float ring = std::clamp(length, lo, hi);
+  for (float scale : {1.0f, 1.0f - 1e-5f, 1.0f + 1e-5f})
+    if (place(start + offset * (ring * scale / length))) return true;
+  return false;
 }
 
 bool AS::CActionViewController_SingleCardWithMove::TryMoveTo(const CGridVector& end) {
@@ -239,6 +255,63 @@ void AS::CActionViewController_SingleCardWithMove::OnConfirm() {
 }
 
 void AS::CActionViewController_SingleCardWithMove::OnCancel() {
+  isEnded = true;
+  Result = EResult::CANCEL;
+  CallResultCallback();
+}
+
+// ---- the move by itself
+
+void AS::CActionViewController_Move::OnSetUp() {
+  _MoveViewData.reset();
+  if (!UnitObject || !ActionContainer) return;
+  _MoveViewData = std::make_shared<CActionChainViewData>();
+  auto node = std::make_shared<CB_ActionNode>();
+  node->m_unitId = UnitObject->m_id;
+  node->actionContainer = ActionContainer;
+  node->m_posUnitStart = node->m_posUnitEnd = node->m_actionPosition = UnitObject->m_position;
+  _MoveViewData->ActionNode = node;
+  _MoveViewData->ActionType = UIActionType::CARD;
+}
+
+bool AS::CActionViewController_Move::OnControlMove(engine::Vector3 point) {
+  nodeValid = false;
+  auto action = ActionOf(ActionContainer);
+  if (!UnitObject || !_MoveViewData || !action) return false;
+  const auto& node = _MoveViewData->ActionNode;
+  const CGridVector start = UnitObject->m_position;
+  const CGridVector toAim = CGridVector::From(point) - start;
+  const float moveDistance = UnitObject->GetStatusGridUnit("MoveDistance", CGridUnit()).unit;
+  const float length = std::min(toAim.magnitudeFloat(), moveDistance);
+  for (float step : {length, length - 0.5f, length - 1.0f, length * 0.5f}) {
+    if (step <= 0.0f) continue;
+    const CGridVector end = CGridVector::NearestGrid(start + toAim.normalized() * step);
+    if (end == start) continue;
+    node->m_posUnitStart = start;
+    node->m_posUnitEnd = node->m_actionPosition = end;
+    action->ProcessActionNode(UnitObject, nullptr, node);
+    if (Valid(UnitObject, *_MoveViewData)) {
+      nodeValid = true;
+      break;
+    }
+  }
+  if (actionSelectionState && nodeValid) actionSelectionState->ShowPreview(UnitObject, node);
+  return nodeValid;
+}
+
+engine::IEnumerator AS::CActionViewController_Move::Control() {
+  isEnded = false;
+  while (!isEnded) co_yield nullptr;
+  if (Result == EResult::SUCCESS && _MoveViewData) Actions.push_back(_MoveViewData);
+}
+
+void AS::CActionViewController_Move::OnConfirm() {
+  isEnded = true;
+  Result = nodeValid ? EResult::SUCCESS : EResult::FAILED;
+  CallResultCallback();
+}
+
+void AS::CActionViewController_Move::OnCancel() {
   isEnded = true;
   Result = EResult::CANCEL;
   CallResultCallback();
@@ -497,9 +570,23 @@ void AS::State_Selection::UIEvent_TurnEnded() {
 }
 
 // Moves chosen on their own are aimed through cards with a move; a plain move aiming is refused.
-bool AS::State_Selection::UIEvent_MoveCard() { return false; }
-void AS::State_Selection::UIEvent_MoveConfirm() {}
-void AS::State_Selection::UIEvent_MoveCancel() {}
+bool AS::State_Selection::UIEvent_MoveCard() {
+  if (isPlayerControlling) return false;
+  auto unit = TrueUnit();
+  if (!unit) return false;
+  const std::string moveId = unit->GetStatusString("MoveActionId", "");
+  auto data = moveId.empty() ? nullptr : CDatabase::Action().GetData(moveId);
+  auto container = data ? CB_ActionContainer::Build(data, EWeaponQuality::NONE, false) : nullptr;
+  if (!container) return false;
+  container->m_ownerTeam = unit->m_team;
+  if (unit->GetStatusInt("MoveCount", 0) >= unit->GetStatusInt("MaxMoveCount", 1) || !ValidateAction(container, true))
+    return false;
+  ActionSelection->StartCoroutine(CardSelectCor(std::make_shared<CActionViewController_Move>(), container, true, true));
+  return true;
+}
+
+void AS::State_Selection::UIEvent_MoveConfirm() { CallViewControllerConfirm(); }
+void AS::State_Selection::UIEvent_MoveCancel() { CallViewControllerCancel(); }
 
 void AS::State_Selection::ResetUI(EResult result) {
   auto turn = ActionSelection->TurnData();

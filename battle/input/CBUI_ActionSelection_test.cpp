@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionContainer.h"
+#include "battle/actions/CB_ActionNode.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_TurnControls.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "data/CB_ActionData.h"
+#include "data/CActionReader.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "data/CB_LevelData.h"
 #include "data/CDatabase.h"
 #include "player/CGameProgressManager.h"
@@ -150,6 +154,86 @@ TEST_F(PlayerTurnTest, AnAutoMoveAimsAtTheFarthestQueueableEnemyFirst) {
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0], farEnemy);
   EXPECT_EQ(targets[1], nearEnemy);
+}
+
+TEST_F(PlayerTurnTest, TheMoveGoesTowardsTheAimWithinTheUnitsReachAndOnlyOncePerTurn) {
+  // An open field of 30 x 30 to walk on.
+  const std::string text =
+      "name: Field\ncomponents:\n  - type: CBS_FieldMarker\n    fields:\n      fieldData:\n"
+      "        m_area_OBB: [{AreaUsage: FIELD, Position: [0, 0], Size: [30, 30]}]\n"
+      "        m_area_Circle: []\n  - type: CBS_Manager\n    fields: {m_fieldMarker: .}\n";
+  std::string error;
+  auto field = engine::ObjectTemplate::Parse("Field", text, "Field.template.yaml", error);
+  ASSERT_TRUE(field) << error;
+  ASSERT_TRUE(field->Instantiate());
+  player->m_position = CGridVector(0.0f, 0.0f);
+  const float reach = player->GetStatusGridUnit("MoveDistance").unit;
+  ASSERT_GT(reach, 1.0f);
+  auto move = CB_ActionContainer::Build(player->GetStatusString("MoveActionId", ""), EWeaponQuality::NONE, false);
+  ASSERT_TRUE(move);
+  CBUI_ActionSelection::CActionViewController_Move controller;
+  controller.UnitObject = player;
+  controller.ActionContainer = move;
+  controller.TurnData = turn;
+  controller.SetUp(nullptr);
+  const auto& node = controller._MoveViewData->ActionNode;
+  // Far beyond its reach: as far as it may go towards the aim.
+  ASSERT_TRUE(controller.OnControlMove(CGridVector(20.0f, 0.0f).ToVector3()));
+  EXPECT_NEAR(CGridVector::Distance(node->m_posUnitEnd, player->m_position).unit, reach, 0.5f);
+  EXPECT_GT(node->m_posUnitEnd.x.unit, 0.0f);
+  // Onto a unit that blocks: a nearer spot on the way.
+  auto enemy = SpawnRow("_Unit_Bram", EB_Team::Enemy, 0);
+  ASSERT_TRUE(enemy);
+  enemy->m_position = CGridVector(reach, 0.0f);
+  ASSERT_TRUE(controller.OnControlMove(enemy->m_position.ToVector3()));
+  EXPECT_LE(CGridVector::Distance(node->m_posUnitEnd, enemy->m_position).unit + 1e-3f,
+            reach);
+  EXPECT_GE(CGridVector::Distance(node->m_posUnitEnd, enemy->m_position).unit,
+            enemy->m_radius.unit + player->m_radius.unit - 1e-3f);
+  controller.OnConfirm();
+  EXPECT_EQ(controller.Result, CBUI_ActionSelection::CActionViewController::EResult::SUCCESS);
+
+  // The move button: taken in a turn, refused once the unit has used its move.
+  bool first = false, second = true;
+  PlayTurn([&](int frame) {
+    if (frame != 3) return;
+    first = selection->UIEvent_MoveCard();
+    selection->UIEvent_MoveCancel();
+    player->MoveCount = player->GetStatusInt("MaxMoveCount", 1);
+    player->CleanAllCachedStatus();
+    second = selection->UIEvent_MoveCard();
+  }, 10);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+}
+
+TEST_F(PlayerTurnTest, ACircleCardAimedInsideItsRingCentresOnTheRingTowardsTheAim) {
+  // A ringed circle (its centre at least a distance from the unit) aimed at a target right next
+  // to the unit: the centre goes on the ring towards it and the card is valid.
+  auto card = CB_ActionContainer::Build("_Action_ShotGuard", EWeaponQuality::NORMAL, false);
+  ASSERT_TRUE(card);
+  auto area = card->m_actionData->m_action()->AreaInfo();
+  ASSERT_TRUE(area && area->areaType == EAreaType::CIRCLE);
+  const float ring = area->GetMinActionDistance(player->m_radius).unit;
+  ASSERT_GT(ring, 1.0f);
+  auto enemy = SpawnRow("_Unit_Bram", EB_Team::Enemy, 0);
+  ASSERT_TRUE(enemy);
+  player->m_position = CGridVector(0.0f, 0.0f);
+  enemy->m_position = CGridVector(player->m_radius.unit + enemy->m_radius.unit, 0.0f);
+  CBUI_ActionSelection::CActionViewController_SingleCardWithMove controller;
+  controller.AutoMove = false;
+  controller.UnitObject = player;
+  controller.ActionContainer = card;
+  controller.TurnData = turn;
+  controller.SetUp(nullptr);
+  ASSERT_TRUE(controller.OnControlMove(enemy->m_position.ToVector3()));
+  const auto& node = controller._ActionViewData->ActionNode;
+  EXPECT_NEAR(CGridVector::Distance(node->m_actionPosition, player->m_position).unit, ring, 1e-3f);
+  EXPECT_GT(node->m_actionPosition.x.unit, 0.0f);
+  // Aimed within the ring's band, still over the target, the centre stays where it is aimed.
+  ASSERT_TRUE(controller.OnControlMove(CGridVector(1.2f, 1.2f).ToVector3()));
+  EXPECT_NEAR(node->m_actionPosition.x.unit, 1.2f, 1e-3f);
+  EXPECT_NEAR(node->m_actionPosition.y.unit, 1.2f, 1e-3f);
 }
 
 }  // namespace

@@ -447,16 +447,21 @@ void CB_UnitView::Select(ESelectionMode mode) {
 }
 
 void CB_UnitView::Update() {
+  // A view without its model (the battle's own units have none) says so once while it lasts, not
+  // every frame: a log of one line per frame buries every other line.
   CB_UnitViewRef* ref = reference();
   if (!ref) {
-    engine::Debug::LogError("reference is null, abort update");
+    if (!missingModelLogged_) engine::Debug::LogError("reference is null, abort update");
+    missingModelLogged_ = true;
     return;
   }
   Qv_CharGraphicsController* graphics = ref->graphicController.Get();
   if (!graphics) {
-    engine::Debug::LogError("graphicController is null, abort update");
+    if (!missingModelLogged_) engine::Debug::LogError("graphicController is null, abort update");
+    missingModelLogged_ = true;
     return;
   }
+  missingModelLogged_ = false;
   const float t = std::clamp(engine::Time::deltaTime() * darkenSpeed, 0.0f, 1.0f);
   graphics->shouldEnableColorMul = true;
   engine::Color& c = graphics->colorMultiply;

@@ -138,6 +138,7 @@ class CB_UnitView : public engine::MonoBehaviour {
   std::shared_ptr<CSON> _param = std::make_shared<CSON>();
   EUnitColorMode _colorMode = EUnitColorMode::None;
   ESelectionMode _inSelect = ESelectionMode::None;
+  bool missingModelLogged_ = false;  // the missing model was reported (once while it lasts)
 };
 
 CLIENT_ENUM(CB_UnitView::EUnitColorMode, None, Inactive, Selectable);

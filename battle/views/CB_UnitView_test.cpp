@@ -255,7 +255,7 @@ TEST_F(UnitViewLookTest, EachFrameTheModelBlendsTowardsItsTargets) {
   EXPECT_NEAR(graphics->colorMultiply.r, 0.35f, 1e-5f);
 }
 
-TEST_F(UnitViewTest, WithoutAModelTheLookDoesNothingAndTheBlendLogsEachFrame) {
+TEST_F(UnitViewTest, WithoutAModelTheLookDoesNothingAndTheBlendSaysSoOnce) {
   auto unit = Spawn("A", EB_Team::Player1, EBehaviourType::MANUAL);
   CB_UnitView* view = ViewOf(unit);
   view->SpawnUnitPrefab(nullptr);
@@ -267,7 +267,8 @@ TEST_F(UnitViewTest, WithoutAModelTheLookDoesNothingAndTheBlendLogsEachFrame) {
   engine::LogCapture logs;
   Step();
   Step();
-  EXPECT_EQ(logs.Count(engine::LogType::Error, "reference is null, abort update"), 2u);
+  Step();
+  EXPECT_EQ(logs.Count(engine::LogType::Error, "reference is null, abort update"), 1u);
 }
 
 }  // namespace
