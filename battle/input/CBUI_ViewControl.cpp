@@ -20,8 +20,6 @@
 CLIENT_REGISTER_COMPONENT(CBUI_ViewControl);
 
 namespace {
-// A missing camera or manager is reported on the first frame and then once every this many frames.
-constexpr int32_t kErrorEveryFrames = 600;
 
 bool PrimaryHeld() {
   if (!engine::InputSystem::touchscreen().touches().empty()) return true;
@@ -40,13 +38,6 @@ bool OverlayOpen() {
   return overlay && overlay->HasOverlayItem();
 }
 
-void RateLimitedError(const char* message) {
-  static int32_t lastFrame = -kErrorEveryFrames;
-  const int32_t frame = engine::Time::frameCount();
-  if (frame - lastFrame < kErrorEveryFrames && frame >= lastFrame) return;
-  lastFrame = frame;
-  engine::Debug::LogError(message);
-}
 
 float ScaledFactor() { return std::clamp(engine::Time::deltaTime() * 10.0f, 0.0f, 1.0f); }
 }  // namespace
@@ -69,6 +60,14 @@ void CBUI_ViewControl::StartViewControl() {
 }
 
 void CBUI_ViewControl::StopViewControl() { enabled(false); }
+
+// A frame-by-frame fault is told once for each control, so a scene without its camera does not
+// fill the log.
+void CBUI_ViewControl::ReportMissing(bool& reported, const char* message) {
+  if (reported) return;
+  reported = true;
+  engine::Debug::LogError(message);
+}
 
 void CBUI_ViewControl::UserStopCameraMovment() {
   if (CB_Camera* camera = CB_Camera::Instance()) camera->_uStopCameraMovment();
@@ -114,12 +113,12 @@ void CBUI_ViewControl::OnPointerUp(engine::PointerEventData& eventData) {
 void CBUI_ViewControl::LateUpdate() {
   CB_Camera* camera = CB_Camera::Instance();
   if (!camera) {
-    RateLimitedError("ViewControl: CB_Camera not Exist!");
+    ReportMissing(missingCameraReported, "ViewControl: CB_Camera not Exist!");
     return;
   }
   CBUI_Manager* ui = CBUI_Manager::Instance();
   if (!ui) {
-    RateLimitedError("ViewControl: CBUI_Manager not Exist!");
+    ReportMissing(missingManagerReported, "ViewControl: CBUI_Manager not Exist!");
     return;
   }
   const bool overlay = OverlayOpen();

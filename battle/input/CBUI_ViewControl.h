@@ -53,6 +53,9 @@ class CBUI_ViewControl : public CSingleton<CBUI_ViewControl>,
   void Drag(CB_Camera* camera);
   void CameraActions(CB_Camera* camera);
   void SoftBound(CB_Camera* camera);
+  static void ReportMissing(bool& reported, const char* message);
   bool collisionEnabled = true;
+  bool missingCameraReported = false;
+  bool missingManagerReported = false;
   bool pressBeganThisFrame = false;
 };
