@@ -105,6 +105,9 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   int32_t LastFrameNumberWithOverlayUI = -1;
   // The battle menu's open state, told by the menu bar.
   bool MenuOpen = false;
+  // The screen area, in the battle UI camera's world units, in which a drag pans the battle
+  // camera; an empty one is the whole screen.
+  engine::Rect m_SceneControlArea;
   // Whether the battle controls are masked by this manager.
   bool BattleControlMasked() const { return m_masked; }
   // A back press (the device's back key); true when the battle used it.

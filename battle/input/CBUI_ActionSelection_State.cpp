@@ -498,7 +498,7 @@ engine::IEnumerator AS::State_Selection::CardSelectCor(std::shared_ptr<CActionVi
     Actions.insert(Actions.end(), controller->Actions.begin(), controller->Actions.end());
   }
   controller->Remove();
-  if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->SelectedCard.reset();
+  if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->SelectedCard.Reset();
   if (switchBackToTrueWorld && !MockUnit)
     if (CB_Manager* manager = CB_Manager::Instance()) manager->WorldMode(CB_Manager::EWorldMode::TRUE);
   if (ActionSelection->cursor) ActionSelection->cursor->SetActive(false);

@@ -1,5 +1,7 @@
 #include "core/device/CDefaultInputActions.h"
 
+#include <string>
+
 using engine::InputActionType;
 
 std::shared_ptr<engine::InputActionAsset> CDefaultInputActions::Create() {
@@ -37,6 +39,10 @@ std::shared_ptr<engine::InputActionAsset> CDefaultInputActions::Create() {
   battle.AddAction("SlowDown").AddBinding("<Keyboard>/minus", km);
   battle.AddAction("Discard").AddBinding("<Keyboard>/delete", km);
   battle.AddAction("Move").AddBinding("<Mouse>/leftButton", km).AddBinding("<Touchscreen>/press", Touch);
+  // The skill card and the hand's cards by number, the last card of the hand being "Card1".
+  battle.AddAction("Ultimate").AddBinding("<Keyboard>/u", km);
+  for (int card = 1; card <= 9; ++card)
+    battle.AddAction("Card" + std::to_string(card)).AddBinding("<Keyboard>/" + std::to_string(card), km);
 
   auto& story = asset->AddActionMap("Story");
   story.AddAction("NextDialog")

@@ -1,0 +1,85 @@
+#include "battle/input/CBUI_InputController.h"
+
+#include "battle/core/CB_Camera.h"
+#include "battle/core/CB_Manager.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/input/CBUI_ActionSelection.h"
+#include "battle/input/CBUI_CardBar.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/app/CGlobalManager.h"
+#include "core/device/CInputManager.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/Time.h"
+
+CLIENT_REGISTER_COMPONENT(CBUI_InputController);
+
+const std::vector<std::string>& CBUI_InputController::BattleInputMaps() {
+  static const std::vector<std::string> maps{ActionMapBattleControl};
+  return maps;
+}
+
+std::string CBUI_InputController::GetCardActionName(int32_t index) {
+  if (index < 1) return ActionUltimate;
+  return "Card" + std::to_string(index);
+}
+
+bool CBUI_InputController::CanMoveThisFrame() const {
+  if (const CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance(); selection && selection->IsMoving())
+    return false;
+  const CBUI_Manager* ui = CBUI_Manager::Instance();
+  const CBUI_CardBar* bar = CBUI_CardBar::Instance();
+  if (bar && bar->SelectedCard) return false;
+  if (ui && ui->HasOverlayUI()) return false;
+  if (_wasMovingThisFrame || _wasSelectingCardThisFrame || _wasDiscardingThisFrame) return false;
+  return !(ui && ui->LastFrameNumberWithOverlayUI == engine::Time::frameCount());
+}
+
+void CBUI_InputController::DisableAllInput() {
+  if (CInputManager* input = CGlobalManager::InputManager()) input->MaskActionMap(BattleInputMaps());
+}
+
+void CBUI_InputController::EnableAllInput() {
+  if (CInputManager* input = CGlobalManager::InputManager()) input->UnmaskActionMap(BattleInputMaps());
+}
+
+void CBUI_InputController::Start() {
+  _logger->Debug(std::string("Registering action map: ") + ActionMapBattleControl);
+  if (CInputManager* input = CGlobalManager::InputManager()) {
+    input->RegisterActionMap(ActionMapBattleControl);
+    _registered = true;
+  }
+}
+
+void CBUI_InputController::OnDestroy() {
+  CSingleton<CBUI_InputController>::OnDestroy();
+  if (!_registered) return;
+  if (CInputManager* input = CGlobalManager::InputManager()) {
+    _logger->Debug(std::string("Unregistering action map: ") + ActionMapBattleControl);
+    input->UnregisterActionMap(ActionMapBattleControl);
+  }
+}
+
+void CBUI_InputController::Update() {
+  CInputManager* input = CGlobalManager::InputManager();
+  if (!input) return;
+  if (input->IsActionPerformedThisFrame(ActionResetCamera)) {
+    CB_Camera* camera = CB_Camera::Instance();
+    CB_Manager* manager = CB_Manager::Instance();
+    if (camera && manager)
+      if (auto unit = manager->m_currentUnit()) camera->FocusCenterPoint(unit->m_position.ToVector3(), 6.0f, 0.1f);
+  }
+  _wasMovingThisFrame = false;
+  _wasDiscardingThisFrame = false;
+  _wasSelectingCardThisFrame = false;
+  CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
+  if (input->IsActionPerformedThisFrame(ActionCancel) && !_skipCancelThisFrame && selection &&
+      selection->InActionSelection()) {
+    selection->UIClearCard();
+    _wasMovingThisFrame = selection->IsMoving();
+    selection->UIEvent_MoveCancel();
+    CBUI_CardBar* bar = CBUI_CardBar::Instance();
+    _wasSelectingCardThisFrame = bar && bar->SelectedCard;
+    if (bar) bar->ReFresh(true);
+  }
+  _skipCancelThisFrame = false;
+}

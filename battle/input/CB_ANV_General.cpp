@@ -1,0 +1,97 @@
+#include "battle/input/CB_ANV_General.h"
+
+#include "battle/field/CBS_Manager.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/units/CB_UnitViewRef.h"
+#include "engine/anim/Animator.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/object/Transform.h"
+#include "services/CPlayerSetting.h"
+
+namespace {
+using GameSetting = CPlayerSetting::GameSetting;
+constexpr int32_t kFastestSpeed = 4;
+}  // namespace
+
+void CB_ANV_General::AddUnitIllusion(engine::Transform* parent, CB_UnitView* unitView, const NodePtr& node) {
+  (void)node;
+  if (GameSetting::GameSpeed() == kFastestSpeed && GameSetting::GameAutoMode() == GameSetting::EAutoMode::AUTO) return;
+  CB_UnitViewRef* model = unitView ? unitView->reference() : nullptr;
+  if (!model || !model->gameObject()) return;
+  engine::GameObject* copy = engine::Object::Instantiate(model->gameObject(), parent);
+  if (!copy) return;
+  copy->transform()->localPosition(engine::Vector3{});
+  copy->transform()->localRotation(engine::Quaternion::identity());
+  // A still figure: the copy's animation stops, and every renderer draws the illusion.
+  for (engine::Animator* animator : copy->GetComponentsInChildren<engine::Animator>(true)) animator->enabled(false);
+  for (engine::Renderer* renderer : copy->GetComponentsInChildren<engine::Renderer>(true)) {
+    renderer->sharedMaterial(unitIllustion);
+    m_unitIllusionMR.emplace_back(renderer);
+  }
+  _unitIllusion = copy;
+  _unitView = unitView;
+}
+
+void CB_ANV_General::SetIllusionError(bool error) {
+  for (const auto& ref : m_unitIllusionMR)
+    if (engine::Renderer* renderer = ref.Get()) renderer->sharedMaterial(error ? unitIllustionError : unitIllustion);
+}
+
+void CB_ANV_General::ShowUnitIllusion(bool show) {
+  if (engine::GameObject* illusion = _unitIllusion.Get()) illusion->SetActive(show);
+}
+
+bool CB_ANV_General::CanRequest() const {
+  const engine::GameObject* go = gameObject();
+  return go && go->activeInHierarchy() && IsAlive;
+}
+
+void CB_ANV_General::ShowTincArea(const CGridVector& pos, const CGridUnit& radius, const CGridUnit& minRadius,
+                                  float time, std::optional<engine::Color> color) {
+  if (!CanRequest()) return;
+  const engine::Color tint = color.value_or(engine::Color{0.3f, 0.3f, 0.3f, 1.0f});
+  if (time > 0.0f) {
+    StartCoroutine(DelayedTint(tint, pos, radius, minRadius, time));
+    return;
+  }
+  if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->SetSceneTincArea(tint, pos, radius, minRadius);
+}
+
+engine::IEnumerator CB_ANV_General::DelayedTint(engine::Color color, CGridVector pos, CGridUnit radius,
+                                                CGridUnit minRadius, float time) {
+  co_yield engine::WaitForSecondsRealtime(time);
+  if (!IsAlive) co_return;
+  if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->SetSceneTincArea(color, pos, radius, minRadius);
+}
+
+void CB_ANV_General::ShowBlockDisplay(float time) {
+  if (!CanRequest()) return;
+  if (time > 0.0f) {
+    StartCoroutine(DelayedBlockDisplay(time));
+    return;
+  }
+  if (!IsShowBlockDisplay()) return;
+  if (CBS_Manager* field = CBS_Manager::Instance()) field->ShowBlockDisplay(true);
+}
+
+engine::IEnumerator CB_ANV_General::DelayedBlockDisplay(float time) {
+  co_yield engine::WaitForSecondsRealtime(time);
+  if (!IsAlive || !IsShowBlockDisplay()) co_return;
+  if (CBS_Manager* field = CBS_Manager::Instance()) field->ShowBlockDisplay(true);
+}
+
+void CB_ANV_General::MockMode() {}
+
+void CB_ANV_General::OnReturnedToPool(CB_ObjectPool* pool) {
+  CB_ActionNodeView::OnReturnedToPool(pool);
+  _unitView.Reset();
+  if (engine::GameObject* illusion = _unitIllusion.Get()) engine::Object::Destroy(illusion);
+  _unitIllusion.Reset();
+  std::erase_if(m_unitIllusionMR, [](const engine::Ref<engine::Renderer>& r) { return !r; });
+  if (engine::Transform* t = transform()) {
+    t->localPosition(engine::Vector3{});
+    t->localRotation(engine::Quaternion::identity());
+    t->localScale(engine::Vector3{1.0f, 1.0f, 1.0f});
+  }
+  ShowRangeTimeDelay = 0.0f;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The common base of the on-field previews of a planned action: the copy of the acting unit drawn
+// in an illusion material at its previewed place, the tint of the scene around the reachable ring,
+// the field's block display, and what a view gives back when it returns to the pool.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "battle/actions/CB_ActionNodeView.h"
+#include "battle/core/CGridUnit.h"
+#include "battle/core/CGridVector.h"
+#include "battle/views/CB_UnitView.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+
+class CB_ANV_General : public CB_ActionNodeView {
+ public:
+  std::vector<engine::Ref<engine::Renderer>> m_unitIllusionMR;
+  std::shared_ptr<engine::Material> unitIllustion = std::make_shared<engine::Material>("UnitIllusion");
+  std::shared_ptr<engine::Material> unitIllustionError = std::make_shared<engine::Material>("UnitIllusionError");
+  engine::Ref<engine::GameObject> _unitIllusion;
+  engine::Ref<CB_UnitView> _unitView;
+  float ShowRangeTimeDelay = 0.0f;
+
+  // Copies the unit's model under parent, every renderer drawing the illusion material; nothing
+  // at the fastest speed in auto play.
+  void AddUnitIllusion(engine::Transform* parent, CB_UnitView* unitView, const NodePtr& node);
+  void SetIllusionError(bool error);
+  void ShowUnitIllusion(bool show);
+  // Tints the scene around the ring, at once or after time seconds of real time; grey without a
+  // colour. Dropped on an inactive or returned view.
+  void ShowTincArea(const CGridVector& pos, const CGridUnit& radius, const CGridUnit& minRadius, float time,
+                    std::optional<engine::Color> color = std::nullopt);
+  void ShowBlockDisplay(float time);
+  virtual bool IsShowBlockDisplay() { return true; }
+
+  void SetTimeDelayShowRange(float delay) override { ShowRangeTimeDelay = delay; }
+  void MockMode() override;
+  void OnReturnedToPool(CB_ObjectPool* pool) override;
+
+ private:
+  bool CanRequest() const;
+  engine::IEnumerator DelayedTint(engine::Color color, CGridVector pos, CGridUnit radius, CGridUnit minRadius,
+                                  float time);
+  engine::IEnumerator DelayedBlockDisplay(float time);
+};
