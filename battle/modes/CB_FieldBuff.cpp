@@ -6,6 +6,7 @@
 #include "battle/modes/CB_FieldBuff_ArenaPVP.h"
 #include "battle/modes/CB_FieldBuff_Scripted.h"
 #include "battle/modes/CB_FieldBuff_Survival.h"
+#include "battle/modes/CB_FieldBuff_WantedBoss.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "engine/base/Debug.h"
