@@ -3,7 +3,10 @@
 #include <unordered_map>
 
 // Each mode's header registers it; including them here links every mode into every program.
+#include "battle/modes/CB_FieldBuff_ArenaPVP.h"
+#include "battle/modes/CB_FieldBuff_Scripted.h"
 #include "battle/modes/CB_FieldBuff_Survival.h"
+#include "battle/modes/CB_FieldBuff_WantedBoss.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "engine/base/Debug.h"

@@ -58,12 +58,20 @@ class PvpHandlersTest : public servertest::ForgedRequestFixture {
                                         {"friendId", "Empty"},
                                         {"param", Ranked(matchId)}});
   }
-  std::shared_ptr<CGameServer::ServerRespond> Result(const std::shared_ptr<CGameServer::ServerRespond>& entry, bool won) {
+  // A won result comes as the client sends one: the recorder's summary first, then the result
+  // with the arena's section.
+  std::shared_ptr<CGameServer::ServerRespond> Result(const std::shared_ptr<CGameServer::ServerRespond>& entry, bool won,
+                                                     bool recorded = true, std::string status = "") {
+    // Refused, as it should be, once the attempt is closed.
+    if (won && recorded) Send("UserStage/API_battleStatus", {{"fieldBuffName", "ArenaPVP"}, {"param", R"({"tick":12})"}});
+    if (status.empty())
+      status = Json{{"ArenaPVP", {{"Status", won ? "Win" : "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", 0}}}}.dump();
     return Send("UserStage/API_result", {{"chapterStageId", StageDesign::kArenaStage},
                                          {"levelId", StageDesign::kArenaLevel},
                                          {"stagePass", Mess(entry).value("stagePass", "")},
                                          {"gameClear", won ? "TRUE" : "FALSE"},
-                                         {"star", "[]"}});
+                                         {"star", "[]"},
+                                         {"battleStatus", status}});
   }
   std::shared_ptr<CGameServer::ServerRespond> Resign(int64_t matchId) {
     return Send("UserStage/API_skipStage2", {{"levelId", StageDesign::kArenaLevel},
@@ -205,6 +213,30 @@ TEST_F(PvpHandlersTest, AMatchPastItsTimeLimitIsLost) {
   Age(left, PvpStore::kMatchMs + 1000);
   EXPECT_NE(NextMatch(), left);
   EXPECT_EQ(MatchRow(left).value("result", ""), "loss");
+}
+
+TEST_F(PvpHandlersTest, AForgedWinIsLost) {
+  const Json lost = {{"ArenaPVP", {{"Status", "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", 1}}}};
+  const Json noAlly = {{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 40}, {"SurviveAlly", 0}, {"SurviveEnemy", 0}}}};
+  const Json noTick = {{"ArenaPVP", {{"Status", "Win"}, {"SurviveAlly", 1}, {"SurviveEnemy", 0}}}};
+  struct Case {
+    const char* name;
+    bool recorded;
+    std::string status;
+  };
+  for (const Case& c : {Case{"no recorder report", false, ""}, Case{"the section says lost", true, lost.dump()},
+                        Case{"no attacker survived", true, noAlly.dump()}, Case{"no end tick", true, noTick.dump()},
+                        Case{"no section", true, "{}"}, Case{"no object", true, "[1,2]"}}) {
+    SCOPED_TRACE(c.name);
+    const double before = Score();
+    const int64_t match = NextMatch();
+    auto entry = Enter(match);
+    ASSERT_FALSE(entry->isError()) << entry->ToString();
+    auto result = Result(entry, true, c.recorded, c.status);
+    ASSERT_FALSE(result->isError()) << result->ToString();
+    EXPECT_EQ(MatchRow(match).value("result", ""), "loss");
+    EXPECT_EQ(Score(), before - PvpStore::kLossScore);
+  }
 }
 
 }  // namespace

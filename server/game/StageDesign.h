@@ -26,6 +26,10 @@ class StageDesign {
   static constexpr const char* kArenaLevel = "_Level_Arena_01";
   static constexpr const char* kWantedBossStage = "_Stage_WantedBoss_01";
   static constexpr const char* kWantedBossLevel = "_Level_WantedBoss_01";
+  // The running wanted boss, and the most a fight against its level can score: every point comes
+  // from damage to the boss, and no fight of its level deals more.
+  static constexpr int64_t kRunningWantedBoss = 2;
+  static constexpr int64_t kWantedBossMaxScore = 10000000000;
 
   struct Stage {
     std::string id, chapterId, levelId, type, clearFlag, levelName;

@@ -11,8 +11,10 @@
 // The arena's ranked battles go through the same requests, naming their match in the stage
 // parameters ("ArenaPVP"): an entry needs the player's own running match within its time limit
 // and a team without the season's banned attackers, and binds the attempt to the match; the
-// attempt's result wins or loses it (lost when its time limit has passed), a free skip resigns it.
+// attempt's result wins or loses it (lost when its time limit has passed, or when the result does
+// not show a won battle that the recorder reported), a free skip resigns it.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <random>
 
@@ -20,6 +22,7 @@
 
 #include "server/GameHandlers.h"
 #include "server/game/FriendStore.h"
+#include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
 #include "server/game/StageDesign.h"
@@ -114,6 +117,71 @@ std::optional<int64_t> MatchOfAttempt(GameDatabase::Transaction& t, int64_t play
   q.Bind(1, playerId).Bind(2, pass);
   if (!q.Step()) return std::nullopt;
   return q.Int(0);
+}
+
+// Whether an arena attempt's result shows a battle the server can believe was won: the result's
+// own section "ArenaPVP" reports a win with plausible figures, and the battle's recorder reported
+// its hits for this attempt while it ran. A bare "gameClear" is a flag any client can set.
+constexpr size_t kMaxArenaBattleStatus = 16 * 1024;
+constexpr int64_t kMaxArenaTick = 1000000;
+constexpr int64_t kMaxArenaUnits = 32;
+bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const std::string& battleStatus) {
+  if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return false;
+  const Json status = Json::parse(battleStatus, nullptr, false);
+  if (!status.is_object()) return false;
+  auto arena = status.find("ArenaPVP");
+  if (arena == status.end() || !arena->is_object()) return false;
+  auto number = [&](const char* key, int64_t low, int64_t high) {
+    auto v = arena->find(key);
+    return v != arena->end() && v->is_number_integer() && v->get<int64_t>() >= low && v->get<int64_t>() <= high;
+  };
+  if (arena->value("Status", "") != "Win" || !number("EndTick", 1, kMaxArenaTick) ||
+      !number("SurviveAlly", 1, kMaxArenaUnits) || !number("SurviveEnemy", 0, kMaxArenaUnits))
+    return false;
+  auto uploads = t.Prepare(
+      "SELECT COUNT(*) FROM user_stage_battle_status WHERE player_id = ? AND pass = ? AND field_buff_name = 'ArenaPVP'");
+  uploads.Bind(1, playerId).Bind(2, pass);
+  return uploads.Step() && uploads.Int(0) > 0;
+}
+
+// A wanted-boss attempt's fight, from the result's section "WantedBoss": kept valid (it counts on
+// the boards) only when its score is a whole number that the boss's level allows and the battle's
+// recorder reported hits for the attempt; else kept as invalid. A result without the section
+// records no fight.
+void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
+                     const std::string& battleStatus, int64_t now) {
+  if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return;
+  const Json status = Json::parse(battleStatus, nullptr, false);
+  if (!status.is_object()) return;
+  auto boss = status.find("WantedBoss");
+  if (boss == status.end() || !boss->is_object()) return;
+  // The client writes a long number as its decimal text; a JSON integer serves too.
+  auto score = boss->find("Score");
+  bool whole = false;
+  int64_t value = 0;
+  if (score != boss->end() && score->is_number_integer()) {
+    whole = true;
+    value = score->get<int64_t>();
+  } else if (score != boss->end() && score->is_string()) {
+    const std::string& text = score->get_ref<const std::string&>();
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    whole = ec == std::errc() && end == text.data() + text.size() && !text.empty();
+  }
+  bool valid = whole && value >= 0 && value <= StageDesign::kWantedBossMaxScore;
+  if (valid) {
+    auto uploads = t.Prepare(
+        "SELECT COUNT(*) FROM user_stage_battle_status WHERE player_id = ? AND pass = ? AND field_buff_name = 'WantedBoss'");
+    uploads.Bind(1, playerId).Bind(2, pass);
+    valid = uploads.Step() && uploads.Int(0) > 0;
+  }
+  t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, ?, ?)")
+      .Bind(1, StageDesign::kRunningWantedBoss)
+      .Bind(2, playerId)
+      .Bind(3, GuildStore::GuildOf(t, playerId))
+      .Bind(4, valid ? value : int64_t{0})
+      .Bind(5, now)
+      .Bind(6, std::string(valid ? "valid" : "invalid"))
+      .Run();
 }
 
 // The stage an entry or a skip names, and whether the player may play it now.
@@ -291,6 +359,7 @@ Reply Result(const Request& request) {
   const std::string pass = request.Text("stagePass");
   const std::string clear = request.Text("gameClear");
   const std::string star = request.Text("star", "[]");
+  const std::string battleStatus = request.Text("battleStatus", "");
   if (clear != "TRUE" && clear != "FALSE") throw GameHandlers::BadField("gameClear");
   std::string err, json;
   request.Write([&](GameDatabase::Transaction& t) {
@@ -322,11 +391,14 @@ Reply Result(const Request& request) {
       auto m = PvpStore::FindMatch(t, "id = ?1 AND attack_player = ?2", *matchId, request.PlayerId());
       if (m && m->status == "playing") {
         const bool late = now > m->timeStart + PvpStore::kMatchMs;
-        const auto outcome = clear == "TRUE" && !late ? PvpStore::Outcome::Win : PvpStore::Outcome::Loss;
+        const bool won = clear == "TRUE" && !late && ArenaWinShown(t, request.PlayerId(), pass, battleStatus);
+        const auto outcome = won ? PvpStore::Outcome::Win : PvpStore::Outcome::Loss;
         fieldBuffResult["ArenaPVP"] =
             Json::parse(PvpStore::End(t, *m, outcome, late ? "timeout" : "battle", now).dump());
       }
     }
+    if (attempt->chapterStageId == StageDesign::kWantedBossStage)
+      RecordBossFight(t, request.PlayerId(), pass, battleStatus, now);
     if (clear == "TRUE" && named.stage && !named.stage->mode) {
       const StageDesign::Stage& stage = *named.stage;
       std::mt19937 random = Random();

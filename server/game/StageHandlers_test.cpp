@@ -7,6 +7,7 @@
 
 #include "net/CGameServer_Stage.h"
 #include "server/game/ForgedRequestTestSupport.h"
+#include "server/game/StageDesign.h"
 
 namespace {
 
@@ -214,6 +215,50 @@ TEST_F(StageHandlersTest, ABattleSummaryIsKeptOnlyWithAnOpenAttempt) {
   for (const auto& [name, param] : std::vector<std::pair<std::string, std::string>>{
            {"", R"({"tick":10})"}, {"Wave", "[1, 2]"}, {"Wave", "not json"}, {"Wave", std::string(70000, ' ') + "{}"}})
     EXPECT_TRUE(summary(name, param)->isError()) << name << " " << param.substr(0, 20);
+}
+
+TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRecorderReported) {
+  struct Case {
+    const char* name;
+    bool recorded;
+    std::string score;
+    std::string valid;
+    int64_t kept;
+  };
+  const std::string tooMuch = std::to_string(server::StageDesign::kWantedBossMaxScore + 1);
+  for (const Case& c : {Case{"a fight the recorder reported", true, "4000000000", "valid", 4000000000},
+                        Case{"a long score as the client writes it", true, "\"4000000001\"", "valid", 4000000001},
+                        Case{"a score text that is no number", true, "\"12x\"", "invalid", 0},
+                        Case{"no recorder report", false, "12345", "invalid", 0},
+                        Case{"more than the level allows", true, tooMuch, "invalid", 0},
+                        Case{"a negative score", true, "-1", "invalid", 0},
+                        Case{"no whole number", true, "12.5", "invalid", 0}}) {
+    SCOPED_TRACE(c.name);
+    auto enter = Enter(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel);
+    ASSERT_FALSE(enter->isError()) << enter->ToString();
+    if (c.recorded) {
+      EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "WantedBoss"}, {"param", R"({"tick":10})"}})->isError());
+    }
+    auto result = Send("UserStage/API_result", {{"chapterStageId", server::StageDesign::kWantedBossStage},
+                                                {"levelId", server::StageDesign::kWantedBossLevel},
+                                                {"stagePass", PassOf(enter)},
+                                                {"gameClear", "TRUE"},
+                                                {"star", "[]"},
+                                                {"battleStatus", R"({"WantedBoss":{"Score":)" + c.score + "}}"}});
+    ASSERT_FALSE(result->isError()) << result->ToString();
+    std::string valid;
+    int64_t kept = -1;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto q = t.Prepare("SELECT valid, score FROM wanted_boss_fight WHERE player_id = ? ORDER BY id DESC LIMIT 1");
+      q.Bind(1, PlayerId());
+      if (q.Step()) {
+        valid = q.Text(0);
+        kept = q.Int(1);
+      }
+    });
+    EXPECT_EQ(valid, c.valid);
+    EXPECT_EQ(kept, c.kept);
+  }
 }
 
 }  // namespace

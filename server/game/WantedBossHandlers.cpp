@@ -1,7 +1,7 @@
 // The wanted-boss event on the local game server ("WantedBoss" and "UserWantedBossLeaderboard"):
 // one running event after an ended one, with rewards by tier, and its boards of single players
 // and of one guild's members. The boards rank the fights the server recorded itself (a player's
-// best valid fight counts); no request of these modules writes one.
+// best valid fight counts); the stage result of a wanted-boss attempt writes one.
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -22,7 +22,7 @@ using Reply = GameHandlers::Reply;
 using Json = nlohmann::ordered_json;
 
 constexpr int64_t kDayMs = 24LL * 3600 * 1000;
-constexpr int64_t kCurrentBoss = 2, kPreviousBoss = 1;
+constexpr int64_t kCurrentBoss = StageDesign::kRunningWantedBoss, kPreviousBoss = 1;
 constexpr int64_t kMaxBoardCount = 100;
 
 SERVER_GAME_TABLES(

@@ -1,0 +1,335 @@
+#include "battle/modes/CB_FieldBuff_ArenaPVP.h"
+
+#include <algorithm>
+
+#include "assets/CAssetLoader.h"
+#include "battle/core/CB_Manager.h"
+#include "battle/core/CB_TeamData.h"
+#include "battle/core/CB_UnitData.h"
+#include "battle/core/IB_BattleUI.h"
+#include "battle/modes/CB_BattleRecorder.h"
+#include "battle/modes/CB_FieldBuffView.h"
+#include "battle/modes/IB_ModePresentation.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/object/GameObject.h"
+#include "services/CLocalizationManager.h"
+
+#define CB_INLINE(routine)                                          \
+  for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \
+  co_yield inner__.Current()
+
+namespace {
+
+// The element under the key without inserting one, or null.
+const CSON::Element* ElementOf(const CSON& from, std::string_view key) {
+  const int32_t index = from.IndexOfKey(key);
+  if (index < 0 || index >= from.Count()) return nullptr;
+  const auto& e = from.Elements()[static_cast<size_t>(index)];
+  return e && e->Key() == key ? e.get() : nullptr;
+}
+
+bool IsArray(const CSON& from, std::string_view key) {
+  const auto* e = ElementOf(from, key);
+  return e && e->ElementType() == CSON::Element::EElementType::ARRAY;
+}
+
+bool Trial() {
+  CB_Manager* manager = CB_Manager::Instance();
+  return manager && manager->battleParam() && manager->battleParam()->trialMode;
+}
+
+std::shared_ptr<CSON> ObjectOrNull(const CSON& from, const char* key) {
+  const auto* e = ElementOf(from, key);
+  if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT) return nullptr;
+  return from.GetObject(key);
+}
+
+std::shared_ptr<CSON> TrackedState(const CB_FieldBuff_ArenaPVP::Tracked& unit) {
+  auto o = CSON::New();
+  o->SetInt("id", unit.first);
+  o->SetBoolean("alive", unit.second);
+  return o;
+}
+
+CB_FieldBuff_ArenaPVP::Tracked TrackedFrom(const CSON& o) { return {o.GetInt("id", -1), o.GetBoolean("alive", false)}; }
+
+std::vector<CB_FieldBuff_ArenaPVP::Tracked> TrackedList(const CSON& param, const char* key) {
+  std::vector<CB_FieldBuff_ArenaPVP::Tracked> out;
+  if (!IsArray(param, key)) return out;
+  auto list = param.GetArray(key);
+  for (const auto& item : list->Elements())
+    if (item && item->ElementType() == CSON::Element::EElementType::OBJECT) out.push_back(TrackedFrom(*item->Object()));
+  return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& CB_FieldBuff_ArenaPVP::AllowedUnitKeys() {
+  static const std::vector<std::string> keys{"Id",           "Level",          "SkillLevel", "Passive1Level",
+                                             "Passive2Level", "LevelBreak",    "DefenseLevel", "ExtraStarLevel",
+                                             "XOffset",      "YOffset",        "AccessoryIds", "Cards"};
+  return keys;
+}
+
+std::shared_ptr<CSON> CB_FieldBuff_ArenaPVP::AllowedUnit(const CSON& unit) {
+  auto out = CSON::New();
+  const auto& allowed = AllowedUnitKeys();
+  for (const auto& e : unit.Elements()) {
+    if (!e) continue;
+    if (std::find(allowed.begin(), allowed.end(), e->Key()) == allowed.end()) {
+      engine::Debug::LogWarning("[ArenaPVP] a defence unit's key is not taken: " + e->Key());
+      continue;
+    }
+    out->Item(e->Key(), e->Clone());
+  }
+  return out;
+}
+
+CB_FieldBuff_ArenaPVP::CLevelInfo CB_FieldBuff_ArenaPVP::LoadData(const CSON& param) {
+  CLevelInfo info;
+  auto arena = ObjectOrNull(param, "ArenaPVP");
+  if (!arena) return info;
+  CArenaPVPData& data = info.ArenaPVP;
+  CSON::ToObject(*arena, data);
+  data.UnitTemplate = ObjectOrNull(*arena, "UnitTemplate");
+  if (auto stronghold = ObjectOrNull(*arena, "StrongHold")) data.StrongHold = AllowedUnit(*stronghold);
+  if (IsArray(*arena, "Units")) {
+    for (const auto& item : arena->GetArray("Units")->Elements()) {
+      if (!item || item->ElementType() != CSON::Element::EElementType::OBJECT) continue;
+      // The level's own template first, the owner's allowed keys over it.
+      auto merged = data.UnitTemplate ? data.UnitTemplate->Clone() : CSON::New();
+      auto own = AllowedUnit(*item->Object());
+      merged->RepaceElement(*own);
+      data.Units.push_back(merged);
+      data.UnitsUnitInfo.push_back(UnitInfo::FromCSON(merged->Clone()));
+    }
+  }
+  data.StrongHoldUnitInfo = UnitInfo::FromCSON(data.StrongHold->Clone());
+  return info;
+}
+
+CB_FieldBuff_ArenaPVP::CB_FieldBuff_ArenaPVP() = default;
+CB_FieldBuff_ArenaPVP::~CB_FieldBuff_ArenaPVP() = default;
+
+bool CB_FieldBuff_ArenaPVP::CheckParam(const CSON& param, std::string& error) {
+  auto arena = ObjectOrNull(param, "ArenaPVP");
+  if (!arena) {
+    error = "the arena mode has no \"ArenaPVP\" object";
+    return false;
+  }
+  if (IsArray(*arena, "Units") && arena->GetArray("Units")->Count() > 0 && !ObjectOrNull(*arena, "UnitTemplate")) {
+    error = "the arena mode's defence units need a \"UnitTemplate\"";
+    return false;
+  }
+  if (!ObjectOrNull(*arena, "StrongHold") || arena->GetObject("StrongHold")->GetString("Id", "").empty()) {
+    error = "the arena mode needs a \"StrongHold\" unit";
+    return false;
+  }
+  return true;
+}
+
+void CB_FieldBuff_ArenaPVP::OnSetup() {
+  CB_FieldBuff_General::OnSetup();
+  LevelInfo = LoadData(*m_param());
+  BattleRecorder = std::make_shared<CB_BattleRecorder>();
+  CB_BattleRecorder::CParam recorder;
+  recorder.recordHeal = false;
+  recorder.uploadByTick = 10;
+  recorder.fieldBuffName = BuffClassName;
+  BattleRecorder->SetParam(recorder);
+  for (const auto& id : LevelInfo.ArenaPVP.FieldBuffView) {
+    auto tpl = id.empty() ? nullptr : CAssetLoader::GetAsset<engine::ObjectTemplate>(id);
+    if (!tpl) {
+      engine::Debug::LogWarning("[ArenaPVP] no view template " + id);
+      continue;
+    }
+    if (engine::GameObject* object = tpl->Instantiate())
+      if (auto* view = object->GetComponent<CB_FieldBuffView>()) AddFieldBuffView(view);
+  }
+}
+
+void CB_FieldBuff_ArenaPVP::OnPhaseSpawnUnit() {
+  HomeUnitId = {SpawnAUnit(LevelInfo.ArenaPVP.StrongHoldUnitInfo, nullptr, false), true};
+  EnemyId.clear();
+  for (const auto& unit : LevelInfo.ArenaPVP.UnitsUnitInfo) EnemyId.emplace_back(SpawnAUnit(unit, nullptr, false), true);
+  if (CB_Manager* manager = CB_Manager::Instance()) manager->TriggerSpawnEvent(nullptr);
+}
+
+void CB_FieldBuff_ArenaPVP::OnUnitSpawn(const UnitPtr& unit) {
+  CB_FieldBuff_General::OnUnitSpawn(unit);
+  if (!unit || unit->m_team != EB_Team::Player1) return;
+  auto member = unit->GetStatus("TeamMember");
+  if (member && member->ElementType() == CSON::Element::EElementType::BOOLEAN && member->Boolean())
+    AllyId.emplace_back(unit->m_id, true);
+}
+
+void CB_FieldBuff_ArenaPVP::OnUnitDead(const UnitPtr& unit) {
+  CB_FieldBuff_General::OnUnitDead(unit);
+  if (!unit) return;
+  if (unit->m_id == HomeUnitId.first) HomeUnitId.second = false;
+  auto mark = [&](std::vector<Tracked>& list) {
+    for (auto& entry : list)
+      if (entry.first == unit->m_id) {
+        entry.second = false;
+        return true;
+      }
+    return false;
+  };
+  if (!mark(EnemyId)) mark(AllyId);
+}
+
+engine::IEnumerator CB_FieldBuff_ArenaPVP::OnTick() {
+  CB_INLINE(CB_FieldBuff_General::OnTick());
+  if (BattleRecorder && !Trial()) BattleRecorder->OnFieldBuffTick();
+}
+
+engine::IEnumerator CB_FieldBuff_ArenaPVP::OnCustomEvent(const std::string& eventName, const std::shared_ptr<CSON>& param) {
+  return HandleEvent(eventName, param);
+}
+
+void CB_FieldBuff_ArenaPVP::SendTimeLimit() {
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager) return;
+  auto payload = CSON::New();
+  payload->SetString("TimeEnd", LevelInfo.ArenaPVP.TimeEnd);
+  CB_Coroutine::StartNewCoroutine(manager->SendCustomMessage(EVENT_ARENA_PVP_UI, payload));
+}
+
+engine::IEnumerator CB_FieldBuff_ArenaPVP::HandleEvent(std::string eventName, std::shared_ptr<CSON> param) {
+  CB_INLINE(CB_FieldBuff_General::OnCustomEvent(eventName, param));
+  if (BattleRecorder && !Trial()) BattleRecorder->OnFieldBuffCustomEvent(eventName, param);
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager) co_return;
+  // A resumed battle keeps its end time: the view hears it again.
+  if (eventName == CB_Manager::EVENT_GAME_START || eventName == CB_Manager::EVENT_GAME_RESUMED) {
+    SendTimeLimit();
+  } else if (eventName == CB_Manager::EVENT_GAME_WIN || eventName == CB_Manager::EVENT_GAME_LOSE ||
+             eventName == CB_Manager::EVENT_GAME_GIVE_UP) {
+    if (param) param->SetBoolean("OverrideDefaultAction", true);
+    if (eventName == CB_Manager::EVENT_GAME_GIVE_UP) giveup = true;
+    if (resultQueued_) co_return;
+    resultQueued_ = true;
+    if ((manager->IsTimesUp() || pvpTimesUp) && manager->BattleUI) {
+      auto closed = std::make_shared<bool>(false);
+      manager->BattleUI->ShowTimesUp([closed](IB_BattleUI::HideAction hide) {
+        if (hide) hide();
+        *closed = true;
+      });
+      // A times-up screen that never calls back frees the battle after a bound.
+      for (int frame = 0; frame < 600 && !*closed; ++frame) co_yield nullptr;
+    }
+    if (IB_ModePresentation* presentation = IB_ModePresentation::Current()) presentation->BlockAllScreenInput(true);
+    CB_Coroutine_Utility::ActionNumber += 99997;
+    CB_Coroutine_Utility::Next(ShowResult());
+    CB_Coroutine_Utility::ActionNumber -= 99997;
+  } else if (eventName == EVENT_PVP_TIME_END) {
+    if (pvpTimesUp) co_return;
+    pvpTimesUp = true;
+    if (manager->gamePhase() != CB_Manager::EGamePhase::ENDED) manager->Lose();
+  }
+}
+
+engine::IEnumerator CB_FieldBuff_ArenaPVP::ShowResult() {
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager) co_return;
+  if (manager->BattleUI) manager->BattleUI->SetUIState(IB_BattleUI::EUIState::GameEnd, false);
+  CB_Manager::GameTime::ResetAll();
+  CB_Manager::GameTime::LockTimeScale = true;
+  CB_Manager::GameTime::trueTimeScale(1.0f);
+  if (Trial()) {
+    // A trial sends no result: its end leads back to the lobby.
+    CB_INLINE(WaitLoadLobby());
+    co_return;
+  }
+  // The result scene sends the stage result with this mode's section and shows what the server
+  // granted.
+  manager->GoToResult();
+}
+
+void CB_FieldBuff_ArenaPVP::OnGetCustomParam(const std::string& eventName, CSON::Element& ele) {
+  if (eventName == "STRING_GIVE_UP_MESS") ele.String(CLocalizationManager::GetString({"Battle", "ArenaPVP", "GiveUpMess"}));
+}
+
+std::shared_ptr<CSON> CB_FieldBuff_ArenaPVP::EndGameBattleStatus() {
+  auto status = CSON::New();
+  const bool won = !HomeUnitId.second && !pvpTimesUp;
+  status->SetString("Status", won ? "Win" : "Lose");
+  int32_t tick = 0;
+  if (CB_Manager* manager = CB_Manager::Instance())
+    if (manager->TrueWorldData()) tick = manager->TrueWorldData()->TimeTick();
+  status->SetInt("EndTick", giveup ? GIVE_UP_TICK : tick);
+  const auto alive = [](const std::vector<Tracked>& list) {
+    return static_cast<int32_t>(std::count_if(list.begin(), list.end(), [](const Tracked& t) { return t.second; }));
+  };
+  status->SetInt("SurviveAlly", giveup ? 0 : alive(AllyId));
+  status->SetInt("SurviveEnemy", alive(EnemyId));
+  return status;
+}
+
+void CB_FieldBuff_ArenaPVP::OnGetState() {
+  auto param = m_param();
+  if (BattleRecorder) param->SetObject("_battleRecordr", BattleRecorder->GetState());
+  param->SetObject("_homeUnit", TrackedState(HomeUnitId));
+  auto enemies = CSON::New();
+  for (const auto& e : EnemyId) enemies->PushObject(TrackedState(e));
+  param->SetArray("_enemyUnit", enemies);
+  auto allies = CSON::New();
+  for (const auto& a : AllyId) allies->PushObject(TrackedState(a));
+  param->SetArray("_allyUnit", allies);
+  // The end time goes with the battle, so a resumed attack keeps its limit.
+  param->SetString("_timeEnd", LevelInfo.ArenaPVP.TimeEnd);
+}
+
+void CB_FieldBuff_ArenaPVP::OnResumeState() {
+  auto param = m_param();
+  if (BattleRecorder)
+    if (auto saved = ObjectOrNull(*param, "_battleRecordr")) BattleRecorder->ResumeState(*saved);
+  if (auto home = ObjectOrNull(*param, "_homeUnit")) HomeUnitId = TrackedFrom(*home);
+  EnemyId = TrackedList(*param, "_enemyUnit");
+  AllyId = TrackedList(*param, "_allyUnit");
+  if (param->ContainsKey("_timeEnd")) LevelInfo.ArenaPVP.TimeEnd = param->GetString("_timeEnd", "");
+}
+
+void CB_FieldBuff_ArenaPVP::GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) {
+  auto add = [&](const std::string& unitId) {
+    if (unitId.empty()) return;
+    if (auto unit = CDatabase::Unit().GetData(unitId)) unit->GetAssetIds(mode, ids);
+  };
+  if (CB_Manager* manager = CB_Manager::Instance())
+    if (manager->battleParam())
+      for (const auto& team : manager->battleParam()->teamData)
+        if (team && team->m_teamName == EB_Team::Player1)
+          for (const auto& unit : team->m_unit) add(unit.m_unitId);
+  for (const auto& unit : LevelInfo.ArenaPVP.UnitsUnitInfo) add(unit.info.Id);
+}
+
+std::optional<std::vector<CDatabaseRow>> CB_FieldBuff_ArenaPVP::GetSubDatabaseRowIds() {
+  std::unordered_set<CDatabaseRow> rows;
+  if (CB_Manager* manager = CB_Manager::Instance())
+    if (manager->battleParam())
+      for (const auto& team : manager->battleParam()->teamData)
+        if (team && team->m_teamName == EB_Team::Player1)
+          for (const auto& unit : team->m_unit) {
+            rows.insert(CDatabaseRow{EDatabaseType::UNIT, unit.m_unitId});
+            for (const auto& card : unit.m_card)
+              if (!card.ActionId.empty()) rows.insert(CDatabaseRow{EDatabaseType::ACTION, card.ActionId});
+          }
+  for (const auto& unit : LevelInfo.ArenaPVP.UnitsUnitInfo) {
+    GetDatabaseRowFromUnit(rows, unit);
+    if (IsArray(*unit.Param, "Cards"))
+      for (const auto& card : unit.Param->GetArray("Cards")->Elements())
+        if (card && card->ElementType() == CSON::Element::EElementType::OBJECT) {
+          auto c = card->Object();
+          // Only weapon cards (type 0) name an action row of their own.
+          if (c->GetInt("Type", 0) == 0 && !c->GetString("ActionId", "").empty())
+            rows.insert(CDatabaseRow{EDatabaseType::ACTION, c->GetString("ActionId", "")});
+        }
+  }
+  GetDatabaseRowFromUnit(rows, LevelInfo.ArenaPVP.StrongHoldUnitInfo);
+  return std::vector<CDatabaseRow>(rows.begin(), rows.end());
+}
