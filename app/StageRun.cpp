@@ -35,6 +35,7 @@
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_TutorialBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -250,6 +251,7 @@ void StageRun::Frame() {
         return;
       }
       if (battle->gamePhase() != CB_Manager::EGamePhase::ENDED) {
+        if (ReadTutorial()) return;
         CBUI_Manager* ui = CBUI_Manager::Instance();
         if (ui && ui->GetGameAutoMode() != CBUI_Manager::EAutoMode::AUTO) PlayByHand();
         return;
@@ -434,4 +436,26 @@ void StageRun::PlayByHand() {
       handFrames_ = 0;
       return;
   }
+}
+
+bool StageRun::ReadTutorial() {
+  // The box opens on the UI utility's overlay, which outlives the scenes.
+  CUI_TutorialBox* box = nullptr;
+  if (CUI_Utility* utility = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr)
+    for (CUI_TutorialBox* open : utility->transform()->root()->gameObject()->GetComponentsInChildren<CUI_TutorialBox>(true))
+      if (open && !open->isDismissed()) box = open;
+  if (!box || box->isDismissed() || !box->gameObject()->activeInHierarchy()) return false;
+  if (++tutorialFrames_ % 30 != 0) return true;  // a player reads each page a moment
+  IUI_Button* next = box->PageBtnR.Get();
+  IUI_Button* exit = box->ExitBtn.Get();
+  if (!box->reachedLastPage() && next && next->IsEnabled() && next->gameObject()->activeInHierarchy()) {
+    next->SimulateClickOnce();
+    return true;
+  }
+  Say("tutorial read: " + std::to_string(box->pages().size()) + " page(s)");
+  if (exit && exit->IsEnabled())
+    exit->SimulateClickOnce();
+  else
+    box->Dismiss();
+  return true;
 }

@@ -53,6 +53,9 @@ class StageRun {
   // picked as the card bar does and aimed and released on an enemy with the pointer; a card that
   // finds no valid aim is passed over, and the turn is ended once no card is left to try.
   void PlayByHand();
+  // Pages through a tutorial box the battle shows and closes it, as a player reads it; true while
+  // one is open.
+  bool ReadTutorial();
 
   enum class EHand : int32_t { Idle, Aim, Press, Release, Check };
 
@@ -65,6 +68,7 @@ class StageRun {
   int32_t entered_ = -1;  // -1: no answer yet, 0: refused, 1: entered
   bool formed_ = false;   // the formed team is stored (and uploaded)
   int32_t presses_ = 0;
+  int64_t tutorialFrames_ = 0;
   EHand hand_ = EHand::Idle;
   int32_t handFrames_ = 0;       // frames in the current hand step
   int32_t handUnit_ = -1;        // the unit and tick whose turn the tried cards belong to
