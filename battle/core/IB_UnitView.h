@@ -68,6 +68,8 @@ class IB_UnitView {
                                              std::shared_ptr<CB_Skill> skill) = 0;
   virtual EUnitPhase unitPhase() const = 0;
   virtual void UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) = 0;
+  // Whether the player steers this unit's turns.
+  virtual bool IsPlayerControlable() const { return false; }
 
   // The factory of views; none is set while no view room is linked (a headless battle then has no
   // views, and a unit without a view is skipped where a view would act).

@@ -5,6 +5,7 @@
 
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamStatus.h"
+#include "battle/core/IB_UnitView.h"
 #include "battle/units/CB_UnitAssetDatabase.h"
 #include "core/base/CLog.h"
 #include "core/math/CCollision2D_Circle.h"
@@ -409,6 +410,19 @@ std::shared_ptr<CB_UnitAsset> CB_UnitObject::UnitAsset() {
     UnitAsset_ = unitData->unitAsset;
   }
   return UnitAsset_;
+}
+
+std::shared_ptr<IB_UnitView> CB_UnitObject::UnitView() {
+  if (auto kept = unitView_.lock()) return kept;
+  CB_Manager* manager = CB_Manager::Instance();
+  auto view = manager ? manager->UnitView(m_id) : nullptr;
+  if (view) unitView_ = view;
+  return view;
+}
+
+bool CB_UnitObject::IsPlayerControlable() {
+  auto view = UnitView();
+  return view && view->IsPlayerControlable();
 }
 
 CB_UnitObject::UnitPtr CB_UnitObject::Spawner() {

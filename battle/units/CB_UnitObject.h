@@ -31,6 +31,7 @@ class CCollision2D_Circle;
 class CB_ActionNode;
 class CB_ActionContainer;
 class CB_UnitAsset;
+class IB_UnitView;
 
 class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::enable_shared_from_this<CB_UnitObject> {
  public:
@@ -167,6 +168,11 @@ class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::en
 
   // The unit named by status "Spawner" in the current world, or null.
   UnitPtr Spawner();
+  // The unit's view in the running battle: looked up once it is registered, then kept (weakly:
+  // the manager owns it). None in a battle without views.
+  std::shared_ptr<IB_UnitView> UnitView();
+  // Whether the player steers the unit's turns; false without a view.
+  bool IsPlayerControlable();
   EB_Team SpawnerTeam();
   EB_Team GetTargetingSelfTeam(ETargetType targetType);
 
@@ -249,6 +255,7 @@ class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::en
   UnitPtr Clone(ECloneMode mode) { return Clone(nullptr, mode); }
 
  private:
+  std::weak_ptr<IB_UnitView> unitView_;
   struct KeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }

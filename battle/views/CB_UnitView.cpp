@@ -96,6 +96,10 @@ class UnitViewHandle final : public IB_UnitView {
   void UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) override {
     if (CB_UnitView* v = view()) v->UpdateHud(unit);
   }
+  bool IsPlayerControlable() const override {
+    CB_UnitView* v = view();
+    return v && v->IsPlayerControlable();
+  }
 
  private:
   static engine::IEnumerator Guard(engine::Ref<CB_UnitView> view, engine::IEnumerator inner) {

@@ -271,5 +271,19 @@ TEST_F(UnitViewTest, WithoutAModelTheLookDoesNothingAndTheBlendSaysSoOnce) {
   EXPECT_EQ(logs.Count(engine::LogType::Error, "reference is null, abort update"), 1u);
 }
 
+TEST_F(UnitViewTest, AUnitFindsItsViewAndWhetherThePlayerSteersIt) {
+  auto manual = Spawn("A", EB_Team::Player1, EBehaviourType::MANUAL);
+  auto none = Spawn("B", EB_Team::Enemy, EBehaviourType::NONE);
+  ASSERT_TRUE(manual && none);
+  EXPECT_EQ(manual->UnitView(), manager->UnitView(manual->m_id));
+  EXPECT_TRUE(manual->IsPlayerControlable());
+  EXPECT_FALSE(none->IsPlayerControlable());
+  // The view is kept once found; a unit of no battle has none.
+  EXPECT_EQ(manual->UnitView(), manual->UnitView());
+  auto loose = std::make_shared<CB_UnitObject>();
+  EXPECT_FALSE(loose->UnitView());
+  EXPECT_FALSE(loose->IsPlayerControlable());
+}
+
 }  // namespace
 }  // namespace viewtest
