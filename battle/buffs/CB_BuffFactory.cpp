@@ -39,6 +39,7 @@
 #include "battle/buffs/cards/CB_Buff_Cards.h"
 #include "battle/buffs/movement/CB_Buff_ClearSpace.h"
 #include "battle/buffs/movement/CB_Buff_Movement.h"
+#include "battle/buffs/movement/CB_Buff_MovingPlatform.h"
 #include "battle/buffs/movement/CB_Buff_Summon.h"
 #include "battle/buffs/damage/CB_Buff_DamageModifiers.h"
 #include "battle/buffs/damage/CB_Buff_DamageOverTime.h"
