@@ -55,6 +55,14 @@ void CB_BuffStepRecorder::Show(EKind kind, int32_t unitId, int32_t number) {
   Push(std::move(step));
 }
 
+void CB_BuffStepRecorder::Move(int32_t unitId, float x, float y, float turnDegrees) {
+  Step step{EKind::Move, unitId, -1, {}, 0, {}};
+  step.x = x;
+  step.y = y;
+  step.degrees = turnDegrees;
+  Push(std::move(step));
+}
+
 void CB_BuffStepRecorder::ActionAnimation(int32_t unitId, const std::string& actionId,
                                           const std::vector<int32_t>& targetIds) {
   Step step{EKind::ActionAnimation, unitId, -1, actionId, 0, {}};

@@ -29,6 +29,8 @@ class CB_BuffStepRecorder {
     UnitReset = 10,
     // The unit's action idle pose switched on (number 1) or off (number 0).
     ActionIdle = 11,
+    // The unit's view slid (or jumped) to a field place and turned by a number of degrees.
+    Move = 12,
   };
 
   struct Step {
@@ -47,6 +49,10 @@ class CB_BuffStepRecorder {
     // An action animation: the action id (in text) and its target ids; a view reset: the units put
     // back (empty for every unit), with number 1 for positions and heal for the HUD.
     std::vector<int32_t> ids;
+    // A move: the field place the view goes to and the turn it makes on the way, in degrees.
+    float x = 0.0f;
+    float y = 0.0f;
+    float degrees = 0.0f;
   };
 
   static void Effect(int32_t unitId, int32_t buffInstanceId, const std::string& timePhase);
@@ -58,6 +64,7 @@ class CB_BuffStepRecorder {
   // ActionIdle).
   static void Show(EKind kind, int32_t unitId, int32_t number = 0);
 
+  static void Move(int32_t unitId, float x, float y, float turnDegrees);
   static void ActionAnimation(int32_t unitId, const std::string& actionId, const std::vector<int32_t>& targetIds);
   // The views of the units (every unit when none are listed) put back to their state.
   static void UnitReset(const std::vector<int32_t>& unitIds, bool position, bool hud);

@@ -5,10 +5,15 @@
 
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionNode.h"
+#include "battle/buffs/actions/CB_Buff_DoAction.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "data/CDatabase.h"
+
+#define AURA_INLINE(routine)                                        \
+  for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \
+  co_yield inner__.Current()
 
 namespace {
 
@@ -40,34 +45,41 @@ void CB_Buff_Aura::OnSetup() {
 void CB_Buff_Aura::OnAttach() {
   CB_Buff_General::OnAttach();
   if (IsDead()) return;
-  CheckAura();
+  if (CheckAura() && buffInfo_.DoActionAfterAura)
+    if (NodePtr node = AuraActionToPerform()) CB_Buff_DoAction::PerformSingleAction(unitObject(), node);
+}
+
+CB_Buff::NodePtr CB_Buff_Aura::AuraActionToPerform() const {
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager || !manager->m_currentTurnDataTrue || !AuraActionNode || !ActionData) return nullptr;
+  NodePtr node = AuraActionNode->Clone();
+  if (!node->actionContainer) node->actionContainer = std::make_shared<CB_ActionContainer>();
+  node->actionContainer->m_actionData = ActionData;
+  return node;
+}
+
+engine::IEnumerator CB_Buff_Aura::CheckAndPerform() {
+  if (IsDead() || !CheckAura() || !buffInfo_.DoActionAfterAura) co_return;
+  if (NodePtr node = AuraActionToPerform())
+    AURA_INLINE(CB_Buff_DoAction::PerformSingleActionAndWait(unitObject(), node));
 }
 
 engine::IEnumerator CB_Buff_Aura::OnTurnStart() {
-  engine::IEnumerator general = CB_Buff_General::OnTurnStart();
-  while (general.MoveNext()) {
-  }
-  if (!IsDead()) CheckAura();
-  return nullptr;
+  AURA_INLINE(CB_Buff_General::OnTurnStart());
+  AURA_INLINE(CheckAndPerform());
 }
 
 engine::IEnumerator CB_Buff_Aura::OnTick() {
-  engine::IEnumerator general = CB_Buff_General::OnTick();
-  while (general.MoveNext()) {
-  }
-  if (!IsDead()) CheckAura();
-  return nullptr;
+  AURA_INLINE(CB_Buff_General::OnTick());
+  AURA_INLINE(CheckAndPerform());
 }
 
 engine::IEnumerator CB_Buff_Aura::OnAfterAnyUnitAction(const UnitPtr& unit, const NodePtr& node) {
-  engine::IEnumerator general = CB_Buff_General::OnAfterAnyUnitAction(unit, node);
-  while (general.MoveNext()) {
-  }
+  AURA_INLINE(CB_Buff_General::OnAfterAnyUnitAction(unit, node));
   UnitPtr owner = unitObject();
   const bool own = node && node->actionContainer && node->actionContainer->m_actionData && unit && owner &&
                    unit->m_id == owner->m_id && node->actionContainer->m_actionData->RowId() == buffInfo_.ActionId;
-  if (!own && !IsDead()) CheckAura();
-  return nullptr;
+  if (!own) AURA_INLINE(CheckAndPerform());
 }
 
 bool CB_Buff_Aura::CheckAura() {

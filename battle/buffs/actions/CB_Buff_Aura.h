@@ -1,7 +1,8 @@
 #pragma once
 // Keeps a set of child buffs on every unit inside the area of an action row centred on the owner,
 // and takes them from units that leave it. The area is checked at attach, at every turn start and
-// tick, and after every unit's action but the aura's own action by its owner.
+// tick, and after every unit's action but the aura's own action by its owner. With
+// "DoActionAfterAura" the owner performs that action whenever the set of units inside changed.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -38,6 +39,10 @@ class CB_Buff_Aura : public CB_Buff_General {
   const std::vector<int32_t>& oldTargets() const { return _oldTargets; }
 
  private:
+  // A copy of the aura's node to perform, when the battle has a turn to perform it in.
+  NodePtr AuraActionToPerform() const;
+  engine::IEnumerator CheckAndPerform();
+
   BuffInfo buffInfo_;
   std::shared_ptr<CB_ActionData> ActionData;
   NodePtr AuraActionNode;

@@ -1,0 +1,123 @@
+// Summoning over the sample game's units on a 30 x 30 field: where the new units stand, the cap per
+// unit id, the levels, hit points and spawner they get, their side and child buffs, and the
+// entries that spawn nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/buffs/movement/CB_Buff_Summon.h"
+#include "battle/core/SampleBattleSupport.h"
+#include "battle/field/CBS_Manager.h"
+#include "engine/assets/ObjectTemplate.h"
+
+namespace {
+
+using unittest::Params;
+
+class SummonTest : public battletest::SampleBattleFixture {
+ protected:
+  void SetUp() override {
+    SampleBattleFixture::SetUp();
+    const std::string text =
+        "name: Field\ncomponents:\n  - type: CBS_FieldMarker\n    fields:\n      fieldData:\n"
+        "        m_area_OBB: [{AreaUsage: FIELD, Position: [0, 0], Size: [30, 30]}]\n"
+        "        m_area_Circle: [{Id: Gate, AreaUsage: GAME, Position: [9, 9], radius: 1}]\n"
+        "  - type: CBS_Manager\n    fields: {m_fieldMarker: .}\n";
+    std::string error;
+    field = engine::ObjectTemplate::Parse("Field", text, "Field.template.yaml", error);
+    ASSERT_TRUE(field) << error;
+    ASSERT_TRUE(field->Instantiate());
+    summoner = SpawnRow("_Unit_Aria", EB_Team::Enemy, 0);
+    ASSERT_TRUE(summoner);
+  }
+  // The units of the row on the side, in the world's order.
+  std::vector<CB_UnitObject::UnitPtr> Units(const std::string& row, EB_Team team) {
+    CB_WorldData::UnitList all, out;
+    manager->TrueWorldData()->GetHealthyUnits(all);
+    for (const auto& u : all)
+      if (u->m_team == team && u->unitData && u->unitData->m_id == row && u->m_id != summoner->m_id) out.push_back(u);
+    return out;
+  }
+  CB_UnitObject::BuffDataPtr Summon(const std::string& json) {
+    auto record = summoner->AttachBuff(summoner, "Summon", Params(json));
+    EXPECT_TRUE(record->IsBuffDead()) << json;
+    return record;
+  }
+
+  std::shared_ptr<engine::ObjectTemplate> field;
+  CB_UnitObject::UnitPtr summoner;
+};
+
+TEST_F(SummonTest, UnitsGoOnTheCentreOrOnFreePointsAroundIt) {
+  summoner->m_position = CGridVector(-4, -4);
+  summoner->m_rotation = CRotation(45.0f);
+  // No aim in the parameters and no radius: every unit on the summoner's own place.
+  Summon(R"({"Units":[{"Id":"_Unit_Cael","Count":2}]})");
+  auto placed = Units("_Unit_Cael", EB_Team::Enemy);
+  ASSERT_EQ(placed.size(), 2u);
+  for (const auto& u : placed) {
+    EXPECT_EQ(u->m_position, CGridVector(-4, -4));
+    EXPECT_FLOAT_EQ(u->m_rotation.degree, 45.0f);
+    EXPECT_EQ(u->Spawner(), summoner);
+  }
+  // Around a field area, nearest first, each on its own point, facing the centre.
+  Summon(R"({"LocationType":"SCENE_AREA","SceneAreaId":"Gate","Radius":3,"SpawnMode":"NearestToCenter",
+             "Units":[{"Id":"_Unit_Bram","Count":3,"Facing":"CENTER","SpawnPos":"MUST_CHECK_BLOCK","Team":"Player1"}]})");
+  auto around = Units("_Unit_Bram", EB_Team::Player1);
+  ASSERT_EQ(around.size(), 3u);
+  for (size_t i = 0; i < around.size(); ++i) {
+    EXPECT_LE(CGridVector::Distance(around[i]->m_position, CGridVector(9, 9)).unit, 3.0f);
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(around[i]->m_position, around[j]->m_position);
+  }
+}
+
+TEST_F(SummonTest, TheCapCountsOnlyTheUnitsThatLivedBefore) {
+  SpawnRow("_Unit_Cael", EB_Team::Enemy, 1);
+  struct Case {
+    const char* json;
+    size_t total;
+  };
+  const Case cases[] = {
+      // One lives already: two more reach the cap of three.
+      {R"({"MaxCount":3,"Units":[{"Id":"_Unit_Cael","Count":5}]})", 3},
+      // Each entry is capped against the units of before this attach.
+      {R"({"MaxCount":4,"Units":[{"Id":"_Unit_Cael","Count":1},{"Id":"_Unit_Cael","Count":1}]})", 5},
+      {R"({"Radius":2,"MinRadius":5,"Units":[{"Id":"_Unit_Cael","MustSpawn":true}]})", 5},
+      {R"({"Units":[{"Id":"_Unit_NoSuchUnit"}]})", 5},
+  };
+  for (const Case& c : cases) {
+    Summon(c.json);
+    EXPECT_EQ(Units("_Unit_Cael", EB_Team::Enemy).size(), c.total) << c.json;
+  }
+}
+
+TEST_F(SummonTest, LevelsHitPointsAndBuffsComeFromTheSummonerAndTheEntry) {
+  summoner->AttachBuff(summoner, "OnSummon", Params(R"({"Buff":[{"Type":"LiveEmpty","Id":"welcomed","Target":"TARGET"}]})"));
+  summoner->m_hp = summoner->GetStatusInt("HpMax", 0) / 2;
+  summoner->CleanAllCachedStatus();
+  Summon(R"({"Buff":[{"Type":"LiveEmpty","Id":"fromSummon","Target":"TARGET"}],
+             "Units":[{"Id":"_Unit_Cael","Level":0,"LevelMode":"DELTA","KeepHpPercent":true,
+                       "Buff":[{"Type":"LiveEmpty","Id":"fromEntry","Target":"TARGET"}]}]})");
+  auto placed = Units("_Unit_Cael", EB_Team::Enemy);
+  ASSERT_EQ(placed.size(), 1u);
+  const auto& unit = placed[0];
+  EXPECT_EQ(unit->unitData->m_level.m_UnitLevel, summoner->unitData->m_level.m_UnitLevel);
+  const float share = summoner->GetStatusFloat("HpPercent", 0.0f);
+  EXPECT_EQ(unit->m_hp, static_cast<int32_t>(std::nearbyint(share * static_cast<float>(unit->GetStatusInt("HpMax", 1)))));
+  for (const char* id : {"fromSummon", "fromEntry", "welcomed"}) EXPECT_EQ(CB_Buff::GetBuffIdCount(*unit, id), 1) << id;
+}
+
+TEST_F(SummonTest, TheEntriesRowsAreCollectedWithTheStage) {
+  auto probe = CB_Buff::Create("Summon");
+  auto data = std::make_shared<CB_BuffData>();
+  data->m_param = Params(R"({"Units":[{"Id":"_Unit_Cael"},{"Id":"_Unit_Cael"},{"Id":"_Unit_Bram"}]})");
+  probe->Setup(nullptr, data);
+  auto rows = probe->GetSubDatabaseRowIds();
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(*rows, (std::vector<CDatabaseRow>{{EDatabaseType::UNIT, "_Unit_Cael"}, {EDatabaseType::UNIT, "_Unit_Bram"}}));
+}
+
+}  // namespace
