@@ -38,8 +38,8 @@ void CL_StageSelect_MainPage_Overlay::Bind() {
   button(normalBtn, "Ring/Normal");
   button(hardBtn, "Ring/Hard");
   button(lunaticBtn, "Ring/Lunatic");
-  button(SwitchMainState, "SwitchToSide");
-  button(SwitchSideState, "SwitchToMain");
+  button(SwitchMainState, "Deco/SwitchToSide");
+  button(SwitchSideState, "Deco/SwitchToMain");
   TemplateViews::BindObject(sideQuestIcon, root, "Ring/SideQuest");
   TemplateViews::BindObject(normalRoll, root, "Deco/NormalRoll");
   TemplateViews::BindObject(hardRoll, root, "Deco/HardRoll");
