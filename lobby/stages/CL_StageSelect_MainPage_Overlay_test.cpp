@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "lobby/stages/StageSelectTestSupport.h"
@@ -47,6 +48,10 @@ TEST_F(MainPageOverlayTest, PressesTurnThroughTheDifficultiesAndThePageFollows) 
     EXPECT_EQ(Main()->stageLevelName(), p.after) << "the page lists the ring's difficulty";
   }
   EXPECT_EQ(heard, (std::vector<Level>{Level::HARD, Level::LUNATIC, Level::NORMAL, Level::HARD}));
+  // The labels on the turned ring read upright.
+  engine::Transform* label = ring->hardBtn->transform()->Find("Label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_NEAR(std::remainder(label->localEulerAngles().z + ring->rotationRingWrap->localEulerAngles().z, 360.0f), 0.0f, 0.01f);
   EXPECT_TRUE(ring->hardRoll->activeSelf());
   EXPECT_FALSE(ring->normalBar->activeSelf());
 
