@@ -44,6 +44,8 @@ void CL_StageSelect_MainPage::Bind() {
   engine::Transform* root = transform();
   TemplateViews::Bind(titlePanel, root, "TitlePanel");
   if (!chapterBtn && root->Find("ChapterBtn")) chapterBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "ChapterBtn"));
+  if (!mapController && root->Find("Map")) TemplateViews::Bind(mapController, root, "Map");
+  if (!StageListOverlay && root->Find("Overlay")) TemplateViews::Bind(StageListOverlay, root, "Overlay");
 }
 
 EStageLevelName CL_StageSelect_MainPage::stageLevelName() {
@@ -94,6 +96,11 @@ engine::IEnumerator CL_StageSelect_MainPage::SetUp() {
       if (auto* p = self.Get()) p->StepChapter(1);
     };
   }
+  if (CL_StageSelect_MainPage_Overlay* overlay = StageListOverlay.Get())
+    overlay->OnLevelNameChanged.Add([self](EStageLevelName level) {
+      if (auto* p = self.Get()) p->OnLevelNameChanged(level);
+    });
+  if (CL_StageSelect_MapController* map = mapController.Get()) co_yield map->SetUp();
   co_return;
 }
 
@@ -204,6 +211,13 @@ void CL_StageSelect_MainPage::EnterState(EState state, bool anim, const std::str
       CLog::Warn("[CL_StageSelect_MainPage] unknown chapter " + chapterId);
     }
   }
+  FocusMap();
+  // The ring beside the stage lists; its own first setting of the difficulty reaches the page's
+  // handler like a press, which finds nothing to change.
+  if (CL_StageSelect_MainPage_Overlay* overlay = StageListOverlay.Get()) {
+    overlay->Show(state == EState::Chapter || state == EState::Stage, anim);
+    overlay->SetLevelName(stageLevelName(), state == EState::Stage && anim);
+  }
 }
 
 void CL_StageSelect_MainPage::SetMap(const std::string& mapChapterId) {
@@ -220,6 +234,24 @@ void CL_StageSelect_MainPage::SetMap(const std::string& mapChapterId) {
     if (it == _MapRegionData.end() || !stage->Available()) continue;
     mapEntries_.push_back({stage, it->second.Position()});
   }
+  if (CL_StageSelect_MapController* map = mapController.Get()) {
+    engine::Ref<CL_StageSelect_MainPage> self(this);
+    std::vector<CL_StageSelect_MapController::CMapChapterData> entries;
+    for (const auto& e : mapEntries_)
+      entries.push_back({e.Stage, e.Position, [self](const CL_StageSelect_MapController::CMapChapterData& d, CL_StageSelect_MapChapterBtn*) {
+                           if (CL_StageSelect_MainPage* page = self.Get()) page->MapChapterBtnClicked({d.ChapterStageData, d.Pos});
+                         }});
+    map->SetChapters(mapChapterId, entries);
+  }
+}
+
+void CL_StageSelect_MainPage::FocusMap() {
+  CL_StageSelect_MapController* map = mapController.Get();
+  if (!map) return;
+  std::string entry;
+  for (const auto& e : mapEntries_)
+    if (!focusedChapter_.empty() && e.Stage && e.Stage->m_levelId.view() == focusedChapter_) entry = e.Stage->m_id;
+  map->SetFocusChapter(entry);
 }
 
 bool CL_StageSelect_MainPage::StageFilter(const CB_ChapterStageData& stage) {
@@ -291,6 +323,7 @@ void CL_StageSelect_MainPage::StepChapter(int32_t direction) {
 
 void CL_StageSelect_MainPage::OnLevelNameChanged(EStageLevelName level) {
   const EStageLevelName old = stageLevelName();
+  if (level == old) return;  // the ring's first setting, or a difficulty already shown
   const bool mapChanges = (old == EStageLevelName::SIDE_QUEST) != (level == EStageLevelName::SIDE_QUEST);
   stageLevelName(level);
   _param.StageLevel = enumnames::Text(level);
@@ -302,6 +335,7 @@ void CL_StageSelect_MainPage::OnLevelNameChanged(EStageLevelName level) {
     if (CurrentUrlHas("Main")) {
       SetMap(MapChapterId());
       focusedChapter_.clear();
+      FocusMap();
     } else {
       GoToSubPage("", CSON::FromObject(_param));
     }

@@ -12,6 +12,8 @@
 #include "data/CB_ChapterData.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
+#include "lobby/stages/CL_StageSelect_MainPage_Overlay.h"
+#include "lobby/stages/CL_StageSelect_MapController.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
 #include "lobby/stages/IL_StageSelect_SubPageBase.h"
 
@@ -51,6 +53,8 @@ class CL_StageSelect_MainPage : public IL_StageSelect_SubPageBase {
 
   engine::Ref<CL_StageSelect_StagePanel_TitlePanel> titlePanel;
   engine::Ref<IUI_Button> chapterBtn;
+  engine::Ref<CL_StageSelect_MapController> mapController;
+  engine::Ref<CL_StageSelect_MainPage_Overlay> StageListOverlay;
 
   EStageLevelName stageLevelName();
   void stageLevelName(EStageLevelName value);
@@ -60,7 +64,7 @@ class CL_StageSelect_MainPage : public IL_StageSelect_SubPageBase {
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool anim) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
-  IL_StageSelect_StageListOverlay* GetStageListOverlay() override { return nullptr; }
+  IL_StageSelect_StageListOverlay* GetStageListOverlay() override { return StageListOverlay.Get(); }
   void OnStageSelected(ListItem* item, ListItemModel* model) override;
 
   void SetMap(const std::string& mapChapterId);
@@ -84,6 +88,8 @@ class CL_StageSelect_MainPage : public IL_StageSelect_SubPageBase {
  private:
   void Bind();
   void EnterState(EState state, bool anim, const std::string& chapterId = {});
+  // Shows the map's focus: the entry of the focused chapter, or none.
+  void FocusMap();
   EStageLevelName _stageLevel = EStageLevelName::NONE;
   URLParam _param;
   std::map<std::string, CMapRegionData> _MapRegionData;

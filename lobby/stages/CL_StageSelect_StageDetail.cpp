@@ -58,6 +58,23 @@ void CL_StageSelect_StageDetail::Bind() {
   };
   button(goStaminBtn, "GoStamina");
   button(goCountBtn, "GoCount");
+  button(skipBtn, "Skip");
+  button(skipFailBtn, "SkipFail");
+  auto texts = [root](std::vector<engine::Ref<engine::Text>>& list, std::initializer_list<const char*> paths) {
+    if (!list.empty()) return;
+    for (const char* path : paths)
+      if (root->Find(path)) list.emplace_back(TemplateViews::On<engine::Text>(root, path));
+  };
+  texts(FreeSkipCountTexts, {"SkipCounters/Free"});
+  texts(TotalSkipCountTexts, {"SkipCounters/Total"});
+  auto objects = [root](std::vector<engine::Ref<engine::GameObject>>& list, std::initializer_list<const char*> paths) {
+    if (!list.empty()) return;
+    for (const char* path : paths)
+      if (engine::Transform* t = root->Find(path)) list.emplace_back(t->gameObject());
+  };
+  objects(SkipType_DailyFree, {"SkipCounters"});
+  objects(SkipType_TicketStamina, {"Skip/Ticket", "SkipFail/Ticket"});
+  if (!SkipOption && root->Find("SkipOption")) TemplateViews::Bind(SkipOption, root, "SkipOption");
   if (StaminaNeededTexts.empty())
     if (auto* t = TemplateViews::On<engine::Text>(root, "GoStamina/Text")) StaminaNeededTexts.emplace_back(t);
   if (GoCountTexts.empty())
@@ -94,6 +111,19 @@ void CL_StageSelect_StageDetail::Bind() {
       subscriptions_.emplace_back(*ref, b->OnPressed.Add([self](IUI_Button*) {
         if (CL_StageSelect_StageDetail* p = self.Get()) p->GoButton();
       }));
+  if (IUI_Button* b = skipBtn.Get())
+    subscriptions_.emplace_back(skipBtn, b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_StageSelect_StageDetail* p = self.Get()) p->OnSkipButton();
+    }));
+  if (IUI_Button* b = skipFailBtn.Get())
+    subscriptions_.emplace_back(skipFailBtn, b->OnPressed.Add([self](IUI_Button*) {
+      CL_StageSelect_StageDetail* p = self.Get();
+      if (CUI_Utility* ui = CGlobalManager::UIUtility(); p && ui) ui->MessageBoxOk(p->skipFailError);
+    }));
+  const bool dailyFree = StageSkipMode() == CPublishKitData::EStageSkipMode::DAILY_FREE;
+  for (auto& g : SkipType_DailyFree) SetActive(g, dailyFree);
+  for (auto& g : SkipType_TicketStamina) SetActive(g, !dailyFree);
+  if (CL_StageSelect_StageDetail_SkipOption* panel = SkipOption.Get()) panel->Show(false, false);
 }
 
 void CL_StageSelect_StageDetail::OnDestroy() {
@@ -138,6 +168,7 @@ void CL_StageSelect_StageDetail::Show(bool show, bool animated) {
   shown_ = show;
   gameObject()->SetActive(show);
   if (CLobbyPageBase* formation = TeamFormationPage.Get()) formation->Show(false, animated);
+  if (CL_StageSelect_StageDetail_SkipOption* panel = SkipOption.Get()) panel->Show(false, animated);
 }
 
 void CL_StageSelect_StageDetail::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -252,6 +283,7 @@ bool CL_StageSelect_StageDetail::Set(const std::string& chapterStageId) {
   if (IUI_Button* b = goStaminBtn.Get()) b->gameObject()->SetActive(limit < 0);
   if (CL_StageSelect_StageDetail_MonsterList* list = monsterList.Get()) list->SetUp(_levelId);
   if (CL_StageSelect_StageDetail_ItemDropList* list = itemDropList.Get()) list->SetUp(stage->m_id, _levelId);
+  SetSkipStageInformation();
   return true;
 }
 

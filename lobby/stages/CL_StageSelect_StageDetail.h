@@ -1,7 +1,9 @@
 #pragma once
 // The stage detail page: one chapter stage before the player fights it (number, name,
 // difficulty, suggested level, stamina, waves, win and lose conditions, extra targets with their
-// crowns), and the start buttons that enter it through team formation or straight away.
+// crowns), and the start buttons that enter it through team formation or straight away; a cleared
+// stage can be skipped for its rewards, free a few times a game day and then for tickets or
+// stamina, or for a ticket and stamina each, as the edition's skip mode says.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,8 +19,12 @@
 #include "engine/ui/Text.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/stages/CL_StageSelect_StageDetail_Lists.h"
+#include "lobby/stages/CL_StageSelect_StageDetail_SkipOption.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
+#include "publish/kits/CPublishKitData.h"
 #include "ui/widgets/IUI_Button.h"
+
+class CL_StageQuickClearFullScreenUGUIMasterPrefabController;
 
 class CL_StageSelect_StageDetail : public CLobbyPageBase {
  public:
@@ -35,6 +41,10 @@ class CL_StageSelect_StageDetail : public CLobbyPageBase {
 
   engine::Ref<IUI_Button> goStaminBtn;
   engine::Ref<IUI_Button> goCountBtn;
+  engine::Ref<IUI_Button> skipBtn;
+  engine::Ref<IUI_Button> skipFailBtn;
+  std::vector<engine::Ref<engine::Text>> FreeSkipCountTexts;
+  std::vector<engine::Ref<engine::Text>> TotalSkipCountTexts;
   std::vector<engine::Ref<engine::Text>> GoCountTexts;
   std::vector<engine::Ref<engine::Text>> StaminaNeededTexts;
   engine::Ref<engine::Text> stageNumber;
@@ -44,12 +54,19 @@ class CL_StageSelect_StageDetail : public CLobbyPageBase {
   engine::Ref<engine::Text> suggestedLevel;
   engine::Ref<engine::Text> staminaNeeded;
   engine::Ref<engine::Text> wave;
+  engine::Ref<CL_StageSelect_StageDetail_SkipOption> SkipOption;
   std::vector<engine::Ref<engine::Text>> winWay;
   std::vector<engine::Ref<engine::Text>> loseWay;
   std::vector<engine::Ref<engine::Text>> extraTarget;
   std::vector<engine::Ref<engine::GameObject>> extraTargetStar;
   engine::Ref<CL_StageSelect_StageDetail_MonsterList> monsterList;
   engine::Ref<CL_StageSelect_StageDetail_ItemDropList> itemDropList;
+  std::vector<engine::Ref<engine::GameObject>> SkipType_DailyFree;
+  std::vector<engine::Ref<engine::GameObject>> SkipType_TicketStamina;
+  // The skip's reward presentation, when the page has one.
+  engine::Ref<CL_StageQuickClearFullScreenUGUIMasterPrefabController> StageQuickClearController;
+  // Why the shown stage cannot be skipped; empty while it can.
+  std::string skipFailError;
   // The team formation sub page "TeamFormation", when the stage select page has one.
   engine::Ref<CLobbyPageBase> TeamFormationPage;
 
@@ -68,6 +85,33 @@ class CL_StageSelect_StageDetail : public CLobbyPageBase {
                                  int32_t friendReplaceIndex, std::function<void(bool)> callback);
   engine::IEnumerator CheckLevel(std::function<void()> callback);
 
+  // The skip: choose what to pay and how often, send it, show what it granted and set the page
+  // up again. One skip runs at a time; a press while one runs is ignored.
+  engine::IEnumerator SkipStage(std::string chapterStageId, std::string levelId);
+  // The skip button or the refusal, and the day's skip counters.
+  void SetSkipStageInformation();
+  static CPublishKitData::EStageSkipMode StageSkipMode();
+  // Why the stage cannot be skipped now, as a text key of the stage select texts; empty when it
+  // can: a stage marked not skippable, a crown of its extra targets missing, or (with free daily
+  // skips) the day's skips used up.
+  static std::string SkipRefusalKey(const CB_ChapterStageData& stage, CPublishKitData::EStageSkipMode mode, int32_t used,
+                                    int32_t dailyMax);
+  struct SkipSettings {
+    int32_t dailyFree = 1, dailyMax = 1;
+  };
+  // The game constants "SkipStage".
+  static SkipSettings SkipSettingsNow();
+  // The day's skips so far.
+  static int32_t SkipCountToday();
+  static bool IsSkipRunning() { return skipRunning_; }
+  int32_t FreeSkipCountRemaining() const { return _freeSkipCountRemaining; }
+  // What the skip asks the server for, once the player has chosen.
+  struct SkipChoice {
+    bool go = false;
+    int32_t count = 0;
+    CGameServer::CStage::ESkipType type = CGameServer::CStage::ESkipType::FREE;
+  };
+
   // A banner sprite's size inside the 740 x 212 box, aspect kept.
   static engine::Vector2 BannerSize(float width, float height);
   // "?" without waves or with waves per scene, else their count.
@@ -76,20 +120,32 @@ class CL_StageSelect_StageDetail : public CLobbyPageBase {
   const std::shared_ptr<CB_ChapterStageData>& ChapterStageData() const { return _chapterStageData; }
   const std::string& LevelId() const { return _levelId; }
   static const std::string& CachedChapterStageId() { return _cachedChapterStageId; }
-  static void ResetCache() { _cachedChapterStageId.clear(); }
+  static void ResetCache() {
+    _cachedChapterStageId.clear();
+    skipRunning_ = false;
+  }
   bool IsShow() const { return shown_; }
 
  protected:
   void Awake() override { Bind(); }
   void OnDestroy() override;
+  void Update() override;
 
  private:
   void Bind();
+  // The refusal of a skip for the shown stage, empty when it can be skipped.
+  std::string SkipRefusal();
+  void RefreshFreeSkipTexts();
+  void OnSkipButton();
+  engine::IEnumerator ChooseDailyFree(std::shared_ptr<CB_ChapterStageData> stage, std::shared_ptr<SkipChoice> choice);
+  engine::IEnumerator ChooseWithStamina(std::shared_ptr<CB_ChapterStageData> stage, std::shared_ptr<SkipChoice> choice);
   void DropStageDetailHistory();
   std::string _levelId;
   std::shared_ptr<CB_ChapterStageData> _chapterStageData;
   inline static std::string _cachedChapterStageId;
   int32_t _currentFriendSupportClass = 0;
+  int32_t _freeSkipCountRemaining = 0;
+  inline static bool skipRunning_ = false;
   URLParam _param;
   bool shown_ = false;
   bool bound_ = false;

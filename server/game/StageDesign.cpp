@@ -228,7 +228,10 @@ std::shared_ptr<StageDesign> Read() {
         for (const auto& tag : row->m_tag) s.tags.push_back(tag);
         s.stamina = row->m_stamina;
         s.extraTargets = static_cast<int32_t>(row->m_extraTarget.size());
-        if (const auto& param = row->m_param.Object()) s.dailyLimit = param->GetInt("DailyLimit", -1);
+        if (const auto& param = row->m_param.Object()) {
+          s.dailyLimit = param->GetInt("DailyLimit", -1);
+          s.skippable = param->GetBoolean("Skippable", true);
+        }
         s.lock = ListJson(row->m_lock);
         s.unlock = ListJson(row->m_unlock);
         s.reward = ListJson(row->m_reward);

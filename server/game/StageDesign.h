@@ -38,6 +38,7 @@ class StageDesign {
     int32_t extraTargets = 0;  // the crowns a full clear needs
     int32_t dailyLimit = -1;   // plays a game day; -1 for no limit
     bool mode = false;         // one of the modes' stages
+    bool skippable = true;     // the stage's parameter "Skippable"
     // JSON array texts of the condition and drop lists.
     std::string lock = "[]", unlock = "[]", reward = "[]", firstTimeReward = "[]";
   };

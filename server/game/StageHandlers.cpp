@@ -4,9 +4,10 @@
 // bring the pass of an open attempt of the same stage, and a result closes it. What a won result
 // grants comes from the design data alone: the stage's own clear flag (with its first-time
 // rewards the first time) and its rewards; the client names neither. A paid revival takes its
-// premium currency. A skip needs the stage open and cleared, pays with what its type says
-// (free skips of the day, tickets, stamina) and grants the stage's rewards once a skip. A
-// request that breaks a rule changes nothing. An entry takes the play's stamina.
+// premium currency. A skip needs the stage open, cleared with every crown and not marked
+// unskippable, pays with what its type says (free skips of the day, tickets, stamina) and grants
+// the stage's rewards once a skip. A request that breaks a rule changes nothing. An entry takes
+// the play's stamina.
 //
 // The arena's ranked battles go through the same requests, naming their match in the stage
 // parameters ("ArenaPVP"): an entry needs the player's own running match within its time limit
@@ -506,6 +507,16 @@ Reply Skip(const Request& request) {
     }
     if (!named.design->Open(t, request.PlayerId(), stage, now)) {
       err = "ERROR_STAGE_LOCKED";
+      return;
+    }
+    // A skip is for a stage fully cleared: every crown of its extra targets held.
+    bool crowned = stage.skippable;
+    for (int32_t n = 1; crowned && n <= stage.extraTargets; ++n) {
+      auto crown = PlayerStore::FindItem(t, request.PlayerId(), stage.id + "_Star" + std::to_string(n), "flag");
+      crowned = crown && crown->quantity > 0;
+    }
+    if (!crowned) {
+      err = "ERROR_STAGE_CANNOT_SKIP";
       return;
     }
     if (stage.dailyLimit >= 1 &&

@@ -1,0 +1,85 @@
+// The difficulty ring of the campaign page, from the sample content's template: its presses turn
+// through the story difficulties, the side-quest switch comes back to the last story difficulty,
+// and the page follows the ring.
+#include "lobby/stages/CL_StageSelect_MainPage_Overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "lobby/stages/StageSelectTestSupport.h"
+
+namespace {
+
+using Level = EStageLevelName;
+
+class MainPageOverlayTest : public stage_testing::StageSelectFixture {
+ protected:
+  CL_StageSelect_MainPage_Overlay* Ring() { return Main() ? Main()->StageListOverlay.Get() : nullptr; }
+  void Turn() { StepFrames(40, 1.0f / 60.0f); }
+};
+
+TEST_F(MainPageOverlayTest, PressesTurnThroughTheDifficultiesAndThePageFollows) {
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_01"}, {"StageLevel", "NORMAL"}}));
+  CL_StageSelect_MainPage_Overlay* ring = Ring();
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(Main()->GetStageListOverlay(), ring);
+  EXPECT_TRUE(ring->IsShown()) << "the ring stands beside a chapter's stage list";
+  EXPECT_EQ(ring->LevelName(), Level::NORMAL);
+  std::vector<Level> heard;
+  ring->OnLevelNameChanged.Add([&](Level l) { heard.push_back(l); });
+
+  struct Press {
+    engine::Ref<IUI_Button> CL_StageSelect_MainPage_Overlay::*button;
+    Level after;
+    float angle;
+  } presses[] = {
+      {&CL_StageSelect_MainPage_Overlay::normalBtn, Level::HARD, 90.0f},
+      {&CL_StageSelect_MainPage_Overlay::hardBtn, Level::LUNATIC, 180.0f},
+      {&CL_StageSelect_MainPage_Overlay::lunaticBtn, Level::NORMAL, 0.0f},
+      {&CL_StageSelect_MainPage_Overlay::normalBtn, Level::HARD, 90.0f},
+  };
+  for (const Press& p : presses) {
+    (ring->*p.button)->SimulateClickOnce();
+    Turn();
+    EXPECT_EQ(ring->LevelName(), p.after);
+    EXPECT_EQ(ring->RingAngle(), p.angle);
+    EXPECT_EQ(Main()->stageLevelName(), p.after) << "the page lists the ring's difficulty";
+  }
+  EXPECT_EQ(heard, (std::vector<Level>{Level::HARD, Level::LUNATIC, Level::NORMAL, Level::HARD}));
+  // The labels on the turned ring read upright.
+  engine::Transform* label = ring->hardBtn->transform()->Find("Label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_NEAR(std::remainder(label->localEulerAngles().z + ring->rotationRingWrap->localEulerAngles().z, 360.0f), 0.0f, 0.01f);
+  EXPECT_TRUE(ring->hardRoll->activeSelf());
+  EXPECT_FALSE(ring->normalBar->activeSelf());
+
+  // The side quests and back: the story difficulty left is the one that comes back.
+  ring->SwitchMainState->SimulateClickOnce();
+  Turn();
+  EXPECT_EQ(ring->LevelName(), Level::SIDE_QUEST);
+  EXPECT_EQ(ring->RingAngle(), 270.0f);
+  EXPECT_FALSE(ring->SwitchMainState->gameObject()->activeSelf());
+  EXPECT_TRUE(ring->SwitchSideState->gameObject()->activeSelf());
+  EXPECT_EQ(ring->LastNonSideLevelName(), Level::HARD);
+  ring->SwitchSideState->SimulateClickOnce();
+  Turn();
+  EXPECT_EQ(ring->LevelName(), Level::HARD);
+
+  // The difficulty already shown raises nothing; none shows the story switch and no marks.
+  heard.clear();
+  ring->SetLevelName(Level::HARD, true);
+  EXPECT_TRUE(heard.empty());
+  ring->SetLevelName(Level::NONE, false);
+  EXPECT_TRUE(ring->SwitchMainState->gameObject()->activeSelf());
+  for (auto* mark : {&ring->normalRoll, &ring->hardRoll, &ring->lunaticRoll, &ring->sideQuestRoll, &ring->normalBar,
+                     &ring->hardBar, &ring->lunaticBar, &ring->sideQuestBar})
+    EXPECT_FALSE((*mark)->activeSelf());
+
+  // On the map itself the ring slides away.
+  GoAndSettle("Lobby/StageSelect/Main", Param({}));
+  EXPECT_FALSE(ring->IsShown());
+}
+
+}  // namespace

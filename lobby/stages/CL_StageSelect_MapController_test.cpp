@@ -1,0 +1,124 @@
+// The chapter map of the campaign page, from the sample content's template over the sample game's
+// tables: the buttons of the open chapters, the avatar's first place and its facing, the focus
+// that follows the page's chapter, the centring of the map, and the way back out of a chapter.
+#include "lobby/stages/CL_StageSelect_MapController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/device/CPlayerPrefs.h"
+#include "lobby/stages/StageSelectTestSupport.h"
+
+namespace {
+
+using Btn = CL_StageSelect_MapChapterBtn;
+
+class MapControllerTest : public stage_testing::StageSelectFixture {
+ protected:
+  CL_StageSelect_MapController* Map() { return Main() ? Main()->mapController.Get() : nullptr; }
+  static engine::Vector2 At(Btn* b) {
+    const engine::Vector3 p = b->transform()->localPosition();
+    return {p.x, p.y};
+  }
+  static CL_StageSelect_MapController::CMapChapterData Entry(const char* stageId, float x, float y) {
+    return {CDatabase::Chapter().GetChapterStageData(stageId), {x, y, 0.0f}, nullptr};
+  }
+  // Lets the avatar's walk end.
+  void Walk() { StepFrames(150, 1.0f / 60.0f); }
+};
+
+TEST_F(MapControllerTest, TheOpenChaptersGetButtonsAndAFirstVisitPutsTheAvatarBesideTheLast) {
+  GoAndSettle("Lobby/StageSelect/Main", Param({}));
+  CL_StageSelect_MapController* map = Map();
+  ASSERT_NE(map, nullptr);
+  const auto& entries = Main()->MapEntries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(map->ChapterBtns.size(), 6u) << "the template and the five made at set-up";
+  Btn* last = map->GetMapChapterButton(entries.back().Stage->m_id);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->TutorialId(), "chaptersItem-" + entries.back().Stage->m_id);
+  EXPECT_EQ(last->chapterNumbers[0]->text(), "1");
+  // The buttons beyond the entries wait outside the map.
+  EXPECT_EQ(map->ChapterBtns.back()->MapChapterData(), nullptr);
+  EXPECT_EQ(map->ChapterBtns.back()->TutorialId(), "enpty");
+  EXPECT_GT(map->ChapterBtns.back()->transform()->localPosition().x, 10000.0f);
+
+  Walk();
+  const engine::Vector2 expected{entries.back().Position.x + 10.0f, entries.back().Position.y - 20.0f};
+  EXPECT_EQ(map->Avator->anchoredPosition().x, expected.x);
+  EXPECT_EQ(map->Avator->anchoredPosition().y, expected.y);
+  EXPECT_EQ(CPlayerPrefs::GetPlayerPrefs(map->mapChapterId, CL_StageSelect_MapController::kAvatorX, -1.0f), expected.x);
+  EXPECT_EQ(CPlayerPrefs::GetPlayerPrefs(map->mapChapterId, CL_StageSelect_MapController::kAvatorY, -1.0f), expected.y);
+
+  // A pressed button opens its chapter's stage list; the map focuses it, the others step back.
+  last->SimulateClickOnce();
+  Settle();
+  EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Stage);
+  EXPECT_EQ(map->currentChapterId, entries.back().Stage->m_id);
+  EXPECT_EQ(last->Mode(), Btn::EMode::Focus);
+  EXPECT_FALSE(last->IsEnabled()) << "a focused chapter cannot be pressed again";
+  EXPECT_TRUE(last->crystalLight->activeSelf());
+
+  // Touching the map closes the stage list and undoes the zoom; on the map itself it does nothing.
+  map->TryRollbackAndZoomOut();
+  Settle();
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main");
+  EXPECT_EQ(map->currentChapterId, "");
+  EXPECT_EQ(last->Mode(), Btn::EMode::Map);
+  EXPECT_TRUE(last->IsEnabled());
+  const size_t before = History().Urls.size();
+  map->TryRollbackAndZoomOut();
+  EXPECT_EQ(History().Urls.size(), before);
+}
+
+TEST_F(MapControllerTest, FocusCentresAndTurnsTheAvatarAndAMapCentresBetweenItsButtons) {
+  GoAndSettle("Lobby/StageSelect/Main", Param({}));
+  CL_StageSelect_MapController* map = Map();
+  ASSERT_NE(map, nullptr);
+  map->SetChapters("_Test_Map", {Entry("_MapStage_C1", 100, 100), Entry("_MapStage_C2", 300, 200)});
+  EXPECT_EQ(map->defaultWrapAnchorPos(), (engine::Vector3{-200.0f, -200.0f, 0.0f}));
+  Walk();
+  ASSERT_EQ(map->Avator->anchoredPosition().x, 310.0f);
+
+  std::vector<engine::Vector2> focused, released;
+  map->OnFocusToPos.Add([&](engine::Vector2 p) { focused.push_back(p); });
+  map->OnReleaseFocus.Add([&](engine::Vector2 p) { released.push_back(p); });
+  // The chapter left of the avatar: the avatar turns and its picture shifts.
+  map->SetFocusChapter("_MapStage_C1");
+  EXPECT_EQ(map->Avator->localScale().x, -1.0f);
+  EXPECT_EQ(map->AvatorImage->anchoredPosition().x, 15.0f);
+  ASSERT_EQ(focused.size(), 1u);
+  EXPECT_EQ(focused[0].x, 100.0f);
+  EXPECT_EQ(map->GetMapChapterButton("_MapStage_C2")->Mode(), Btn::EMode::NonFocus);
+  map->SetFocusChapter("_MapStage_C1");
+  EXPECT_EQ(focused.size(), 1u) << "the same chapter again changes nothing";
+  Walk();
+  const engine::Vector3 zoomed = map->wrap->localScale();
+  EXPECT_EQ(zoomed.x, 1.25f);
+  EXPECT_EQ(map->wrap->localPosition().x, -125.0f) << "the button brought to the focus centre, scaled";
+
+  map->SetFocusChapter("");
+  map->SetFocusChapter("");
+  ASSERT_EQ(released.size(), 2u) << "clearing is applied each time";
+  EXPECT_EQ(released[1].x, -460.0f);
+  EXPECT_EQ(released[1].y, 230.0f);
+  EXPECT_EQ(map->GetMapChapterButton("_MapStage_C2")->Mode(), Btn::EMode::Map);
+  Walk();
+  EXPECT_EQ(map->wrap->localScale().x, 1.0f);
+  EXPECT_EQ(map->wrap->localPosition().y, -200.0f);
+
+  // Six entries use the six buttons; a seventh makes one more. A later visit keeps the avatar.
+  std::vector<CL_StageSelect_MapController::CMapChapterData> six(6, Entry("_MapStage_C1", 0, 0));
+  map->SetChapters("_Test_Map", six);
+  EXPECT_EQ(map->ChapterBtns.size(), 6u);
+  six.push_back(Entry("_MapStage_C2", 50, 50));
+  map->SetChapters("_Test_Map", six);
+  EXPECT_EQ(map->ChapterBtns.size(), 7u);
+  EXPECT_EQ(map->ChapterBtns.back()->MapChapterData()->ChapterStageData->m_id, "_MapStage_C2");
+  EXPECT_EQ(CPlayerPrefs::GetPlayerPrefs("_Test_Map", CL_StageSelect_MapController::kAvatorX, -1.0f), 110.0f)
+      << "the stored place, where the focus last walked it";
+}
+
+}  // namespace
