@@ -28,9 +28,10 @@
 #include "engine/scene/SceneManager.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
-#include "lobby/stages/CL_StageSelect_StageEntry.h"
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/CL_StageSelect_StageDetail.h"
+#include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CL_TeamFormationPage.h"
-#include "lobby/team/CL_TeamFormationPage_StandardTeamFormationProvider.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "services/CLocalizationManager.h"
@@ -48,6 +49,12 @@ bool LobbyReady() {
   CGlobalManager::CLobbyScene* scene = CGlobalManager::Lobby();
   return lobby && lobby->Ready() && scene && !scene->IsLoading() && CGlobalManager::IsInstanceExist() &&
          CGlobalManager::Instance()->page == CGlobalManager::Page::Lobby;
+}
+
+// The button at a path under a page, as a player finds it on the screen.
+IUI_Button* ButtonAt(engine::Transform* root, const char* path) {
+  engine::Transform* at = root ? root->Find(path) : nullptr;
+  return at ? at->gameObject()->GetComponent<IUI_Button>() : nullptr;
 }
 
 template <class T>
@@ -125,7 +132,7 @@ void StageRun::Frame() {
   const int64_t bound = step_ == EStep::Battle ? options_.battleFrames : options_.stepFrames;
   CB_Manager* battle = CB_Manager::Instance();
   if (frames_ > bound) {
-    static const char* names[] = {"waiting for the lobby", "opening the stage select", "entering", "forming the team",
+    static const char* names[] = {"waiting for the lobby", "opening the stage select", "opening the stage detail", "forming the team",
                                   "waiting for the entry",
                                   "waiting for the battle to start", "the battle", "the result", "going back to the lobby"};
     std::string where;
@@ -179,41 +186,74 @@ void StageRun::Frame() {
       return;
     }
     case EStep::Enter: {
+      // The stage's detail page, opened as its entry in the stage list opens it; its start button
+      // leads to the team formation.
       if (++wait_ < 30) return;
-      CPlayerInfo* player = CGlobalManager::PlayerInfo();
-      auto formation = player ? player->TeamFormation() : nullptr;
-      auto team = formation && formation->GetTeamCount() > 0 ? formation->GetTeam(0) : nullptr;
-      if (!team || team->GetTeamMemberCount() == 0) {
-        Fail("the first team has no units");
+      auto* history = CLobbyManager::History();
+      if (wait_ == 30) {
+        auto cson = std::make_shared<CSON>();
+        cson->SetBoolean("Animated", true);
+        cson->SetString("ChapterStageId", stageId_);
+        CUI_URL::Go("Lobby/StageSelect/Main/StageDetail", cson);
         return;
       }
-      // The auto formation fills the team's empty places and decks, as the formation page's AUTO
-      // button does; the team is then stored and uploaded before the entry.
-      CL_TeamFormationPage_StandardTeamFormationProvider::Fill(*team, CL_TeamFormationPage::StageGameMode::Standard);
-      team->Validate();
-      formation->SetTeam(*team);
-      std::string members;
-      for (const auto& place : team->Units)
-        if (auto unit = place ? place->GetInvUnit() : nullptr) members += (members.empty() ? "" : ", ") + unit->UnitId;
-      Say("team \"" + team->TeamName() + "\" formed by the auto formation: " + members);
-      formed_ = false;
-      CB_Coroutine::OnEndCoroutine stored([this] { formed_ = true; });
-      stored.Run(formation->Save());
+      CL_StageSelectPage* select = CL_StageSelectPage::Instance();
+      auto* detail = select ? dynamic_cast<CL_StageSelect_StageDetail*>(select->StageDetail.Get()) : nullptr;
+      const bool open = history && history->CurrentUrl().url.ends_with("StageDetail");
+      if (!detail || !open || !detail->gameObject()->activeInHierarchy() || wait_ < 90) return;
+      Say("stage detail of " + stageId_ + " shown: start pressed");
+      detail->GoButton();
       Go(EStep::Form);
       return;
     }
-    case EStep::Form:
-      if (!formed_) return;
-      entered_ = -1;
-      CL_StageSelect_StageEntry::EnterStageWithUI({0, "", -1, 0, stageId_}, [this](bool ok) { entered_ = ok ? 1 : 0; });
-      Go(EStep::WaitEnter);
-      return;
-    case EStep::WaitEnter:
-      if (entered_ < 0) return;
-      if (entered_ == 0) {
-        Fail("the entry into stage " + stageId_ + " was refused");
-        return;
+    case EStep::Form: {
+      // The team formation page: AUTO (and yes to its question), then the start button.
+      CTeamSelectPage* view = CTeamSelectPage::Instance();
+      auto* history = CLobbyManager::History();
+      const bool open = history && history->CurrentUrl().url.ends_with("TeamFormation");
+      if (!view || !view->IsShowing() || !open) return;
+      ++wait_;
+      if (formStep_ == 0 && wait_ >= 30) {
+        IUI_Button* autoForm = ButtonAt(view->transform(), "Buttons/AutoForm");
+        if (!autoForm) {
+          Fail("the team formation page has no AUTO button");
+          return;
+        }
+        autoForm->SimulateClickOnce();
+        formStep_ = 1;
+        wait_ = 0;
+      } else if (formStep_ == 1) {
+        if (PressYes()) {
+          formStep_ = 2;
+          wait_ = 0;
+        }
+      } else if (formStep_ == 2 && wait_ >= 60) {
+        CPlayerInfo* player = CGlobalManager::PlayerInfo();
+        auto formation = player ? player->TeamFormation() : nullptr;
+        auto team = formation && formation->GetTeamCount() > 0 ? formation->GetTeam(0) : nullptr;
+        if (!team || team->GetTeamMemberCount() == 0) {
+          Fail("the auto formation left the first team without units");
+          return;
+        }
+        std::string members;
+        for (const auto& place : team->Units)
+          if (auto unit = place ? place->GetInvUnit() : nullptr) members += (members.empty() ? "" : ", ") + unit->UnitId;
+        Say("team \"" + team->TeamName() + "\" formed by the auto formation: " + members);
+        IUI_Button* start = ButtonAt(view->transform(), "Buttons/GoToStage");
+        if (!start) {
+          Fail("the team formation page has no start button");
+          return;
+        }
+        start->SimulateClickOnce();
+        Go(EStep::WaitEnter);
       }
+      return;
+    }
+    case EStep::WaitEnter:
+      // The entry's own questions (a stamina or key cost) are answered yes; the battle scene's
+      // load is the sign the server took the entry.
+      PressYes();
+      if (!battle) return;
       Say("entered stage " + stageId_ + ", the battle loads");
       Go(EStep::WaitBattle);
       return;
@@ -436,6 +476,17 @@ void StageRun::PlayByHand() {
       handFrames_ = 0;
       return;
   }
+}
+
+bool StageRun::PressYes() {
+  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  if (!ui) return false;
+  for (CUI_MessageBox* box : ui->OpenBoxes())
+    if (box && box->canPress() && box->Yes) {
+      box->Yes->SimulateClickOnce();
+      return true;
+    }
+  return false;
 }
 
 bool StageRun::ReadTutorial() {

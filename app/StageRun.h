@@ -56,6 +56,8 @@ class StageRun {
   // Pages through a tutorial box the battle shows and closes it, as a player reads it; true while
   // one is open.
   bool ReadTutorial();
+  // Presses YES on the first question box that takes a press; whether one was pressed.
+  static bool PressYes();
 
   enum class EHand : int32_t { Idle, Aim, Press, Release, Check };
 
@@ -65,10 +67,9 @@ class StageRun {
   int32_t wait_ = 0;
   std::string stageId_;
   std::string chapterId_;
-  int32_t entered_ = -1;  // -1: no answer yet, 0: refused, 1: entered
-  bool formed_ = false;   // the formed team is stored (and uploaded)
   int32_t presses_ = 0;
   int64_t tutorialFrames_ = 0;
+  int32_t formStep_ = 0;  // on the team formation page: 0 AUTO, 1 its question, 2 the start
   EHand hand_ = EHand::Idle;
   int32_t handFrames_ = 0;       // frames in the current hand step
   int32_t handUnit_ = -1;        // the unit and tick whose turn the tried cards belong to
