@@ -1,0 +1,12 @@
+#include "graphics/vfx/QvRingRenderer.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+
+engine::Renderer* QvRingRenderer::Renderer() const {
+  if (engine::Renderer* r = meshRenderer.Get()) return r;
+  return GetComponent<engine::Renderer>();
+}
+
+CLIENT_REGISTER_COMPONENT(QvRingRenderer);
+CLIENT_REGISTER_COMPONENT(QvPointLightLoopAnimator);

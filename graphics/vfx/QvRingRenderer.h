@@ -1,0 +1,29 @@
+#pragma once
+// A ring drawn by the ring shader: the renderer of its mesh, whose material carries the ring's
+// colour ("_Color") and its animation speed ("_overallSpeed").
+#include <tuple>
+
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/render/Renderer.h"
+
+class QvRingRenderer : public engine::MonoBehaviour {
+ public:
+  engine::Ref<engine::Renderer> meshRenderer;
+  // The renderer of the ring (its own object's when not set).
+  engine::Renderer* Renderer() const;
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(QvRingRenderer, meshRenderer)}; }
+};
+
+// The looping animation of a point light, read each frame: its colour multiplier and the
+// multiplier of its fall-off range.
+class QvPointLightLoopAnimator : public engine::MonoBehaviour {
+ public:
+  engine::Color colorMultiplier = engine::Color::white();
+  float falloffRangeMultiplier = 1.0f;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(QvPointLightLoopAnimator, colorMultiplier),
+                      CLIENT_FIELD(QvPointLightLoopAnimator, falloffRangeMultiplier)};
+  }
+};
