@@ -17,48 +17,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A driver of hand-made state: the sequences' side of the contract, recorded like the real one.
-class FakeDriver : public IB_AnimationSequenceDriver {
- public:
-  FakeDriver() {
-    auto unit = std::make_shared<CB_UnitObject>();
-    unit->m_id = 7;
-    targets_.push_back(unit);
-  }
-  int32_t UnitId() const override { return 1; }
-  UnitPtr UnitBefore() const override { return nullptr; }
-  UnitPtr UnitAfter() const override { return nullptr; }
-  const std::vector<int32_t>& TargetIds() const override { return ids_; }
-  const std::vector<UnitPtr>& TargetsBefore() const override { return targets_; }
-  const std::vector<UnitPtr>& TargetsAfter() const override { return targets_; }
-  std::shared_ptr<CB_ActionNode> ActionNode() const override { return nullptr; }
-  std::shared_ptr<CB_TurnData> BeforeTurnData() const override { return nullptr; }
-  std::shared_ptr<CB_TurnData> AfterTurnData() const override { return nullptr; }
-  const std::string& TimePhaseNow() const override { return now; }
-  std::shared_ptr<CSON> AnimationParam() const override { return std::make_shared<CSON>(); }
-  void SetTimePhase(const std::string& phase, const UnitPtr&) override {
-    now = phase;
-    CB_AnimationRecorder::Record(CB_AnimationRecorder::EKind::Phase, phase);
-  }
-  void PlayUnitDamageAnimation(const UnitPtr& unit, bool show) override {
-    CB_AnimationRecorder::Record(CB_AnimationRecorder::EKind::Damage,
-                                 std::to_string(unit ? unit->m_id : -1) + (show ? " shown" : " hidden"));
-  }
-  std::string now = CB_AnimationSequence::TimePhase::NONE;
-
- private:
-  std::vector<int32_t> ids_{7};
-  std::vector<UnitPtr> targets_;
-};
-
 class DriverTest : public AnimationFixture {
  protected:
-  CB_AnimationSequence* Place(const std::string& id) {
-    auto tpl = CB_AnimationSequenceUtility::FindTemplate(id);
-    if (!tpl) return nullptr;
-    engine::GameObject* copy = tpl->Instantiate();
-    return copy ? copy->GetComponent<CB_AnimationSequence>() : nullptr;
-  }
   std::shared_ptr<CB_AA_GeneralDriver> SetUpDriver(const std::string& animationYaml) {
     auto driver = std::make_shared<CB_AA_GeneralDriver>();
     driver->Setup(1, {}, nullptr, NodeWith("{Animation: " + animationYaml + "}"), nullptr, nullptr);
