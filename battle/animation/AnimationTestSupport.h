@@ -60,9 +60,10 @@ class FakeDriver : public IB_AnimationSequenceDriver {
   std::shared_ptr<CB_TurnData> AfterTurnData() const override { return nullptr; }
   const std::string& TimePhaseNow() const override { return now; }
   std::shared_ptr<CSON> AnimationParam() const override { return param; }
-  void SetTimePhase(const std::string& phase, const UnitPtr&) override {
+  void SetTimePhase(const std::string& phase, const UnitPtr& target) override {
     now = phase;
-    CB_AnimationRecorder::Record(CB_AnimationRecorder::EKind::Phase, phase);
+    CB_AnimationRecorder::Record(CB_AnimationRecorder::EKind::Phase,
+                                 target ? phase + "@" + std::to_string(target->m_id) : phase);
   }
   void PlayUnitDamageAnimation(const UnitPtr& unit, bool show) override {
     CB_AnimationRecorder::Record(CB_AnimationRecorder::EKind::Damage,
