@@ -10,3 +10,4 @@ engine::Renderer* QvRingRenderer::Renderer() const {
 
 CLIENT_REGISTER_COMPONENT(QvRingRenderer);
 CLIENT_REGISTER_COMPONENT(QvPointLightLoopAnimator);
+CLIENT_REGISTER_COMPONENT(QvDynamicLengthClipEffectPrefab);
