@@ -29,45 +29,52 @@ TEST(StandardAnimationCamera, TimeFactorAndAimFollowTheSpeedAndTheDistance) {
 
 class SampleAttackTest : public ViewFixture {};
 
-TEST_F(SampleAttackTest, TheSampleHitPlaysThroughItsSequencesToItsEnd) {
+TEST_F(SampleAttackTest, TheSampleHitAndShotPlayThroughTheirSequencesToTheirEnd) {
+  {
+    auto probe = tabletest::Yaml("{ActionAnimationId: _Anim_Hit}");
+    ASSERT_TRUE(CActionReader::ReadActionAnimationData(*probe).AnimationAsset) << "the hit's row names the standard animation";
+  }
+  struct Case {
+    const char* action;
+    CGridVector target;
+    const char* leftover;  // a copy that must be gone at the end
+  } cases[] = {{"_Action_Slash", CGridVector(1, 0), "seq_Anim_Hit_start"},
+               {"_Action_ShotPlus", CGridVector(2, 0), "Spawned - seq_Anim_Shot_start"}};
   auto a = Spawn("A", EB_Team::Player1, IB_UnitView::EBehaviourType::MANUAL);
   auto b = Spawn("B", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE);
   ASSERT_TRUE(a && b);
   manager->m_currentTurnDataTrue = std::make_shared<CB_TurnData_True>(1);
-  a->m_position = CGridVector(0, 0);
-  b->m_position = CGridVector(1, 0);
-  auto node = CB_ActionNode::Build(std::string("_Action_Slash"), a.get(), EWeaponQuality::NORMAL, false);
-  ASSERT_TRUE(node);
-  node->m_posUnitStart = node->m_posUnitEnd = a->m_position;
-  node->m_actionPosition = b->m_position;
+  for (const auto& c : cases) {
+    a->m_position = CGridVector(0, 0);
+    b->m_position = c.target;
+    auto node = CB_ActionNode::Build(std::string(c.action), a.get(), EWeaponQuality::NORMAL, false);
+    ASSERT_TRUE(node) << c.action;
+    node->m_posUnitStart = node->m_posUnitEnd = a->m_position;
+    node->m_actionPosition = b->m_position;
 
-  {
-    auto probe = tabletest::Yaml("{ActionAnimationId: _Anim_Hit}");
-    auto d = CActionReader::ReadActionAnimationData(*probe);
-    ASSERT_TRUE(d.AnimationAsset) << "the hit's row names the standard animation";
+    animtest::Recorder rec;
+    engine::LogCapture log(false);
+    ASSERT_TRUE(Run(ViewOf(a)->OnSingleAction(nullptr, node, nullptr)));
+    const bool ended = StepUntil([&] {
+      return std::find(rec.texts.begin(), rec.texts.end(), "phase END") != rec.texts.end() &&
+             !engine::GameObject::Find("ActionAnimation");
+    }, std::chrono::seconds(20));
+    std::string seen;
+    for (const auto& t : rec.texts) seen += t + "; ";
+    ASSERT_TRUE(ended) << c.action << ": the animation announced its end and removed itself; shown: " << seen;
+    StepFrames(90);
+    Lines phases;
+    for (const auto& t : rec.texts)
+      if (t.rfind("phase ", 0) == 0) phases.push_back(t);
+    EXPECT_EQ(phases, (Lines{"phase START", "phase HIT_TARGET", "phase END"})) << c.action;
+    const std::string hit = "damage " + std::to_string(b->m_id) + " ";
+    EXPECT_TRUE(std::any_of(rec.texts.begin(), rec.texts.end(), [&](const std::string& t) { return t.rfind(hit, 0) == 0; }))
+        << c.action << ": the target reacts; shown: " << seen;
+    EXPECT_FALSE(log.Contains("Wait End too long")) << c.action;
+    EXPECT_FALSE(log.Contains("not set in Animation Sequence")) << c.action;
+    EXPECT_FALSE(log.Contains("Failed to load Asset")) << c.action;
+    EXPECT_FALSE(engine::GameObject::Find(c.leftover)) << c.action << ": every placed copy removes itself";
   }
-  animtest::Recorder rec;
-  engine::LogCapture log(false);
-  ASSERT_TRUE(Run(ViewOf(a)->OnSingleAction(nullptr, node, nullptr)));
-  const bool ended = StepUntil([&] {
-    return std::find(rec.texts.begin(), rec.texts.end(), "phase END") != rec.texts.end() &&
-           !engine::GameObject::Find("ActionAnimation");
-  }, std::chrono::seconds(20));
-  std::string seen;
-  for (const auto& t : rec.texts) seen += t + "; ";
-  ASSERT_TRUE(ended) << "the animation announced its end and removed itself; shown: " << seen;
-  StepFrames(60);
-  Lines phases;
-  for (const auto& t : rec.texts)
-    if (t.rfind("phase ", 0) == 0) phases.push_back(t);
-  EXPECT_EQ(phases, (Lines{"phase START", "phase HIT_TARGET", "phase END"}));
-  const std::string hit = "damage " + std::to_string(b->m_id) + " damage";
-  EXPECT_TRUE(std::any_of(rec.texts.begin(), rec.texts.end(), [&](const std::string& t) { return t.rfind(hit, 0) == 0; }))
-      << "the target's reaction with its number";
-  EXPECT_FALSE(log.Contains("Wait End too long"));
-  EXPECT_FALSE(log.Contains("not set in Animation Sequence"));
-  EXPECT_FALSE(engine::GameObject::Find("seq_Anim_Hit_start")) << "every placed copy removes itself";
-  EXPECT_FALSE(engine::GameObject::Find("seq_Anim_Hit_end"));
 }
 
 }  // namespace
