@@ -3,9 +3,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 
-engine::Renderer* QvRingRenderer::Renderer() const {
+engine::Renderer* QvRingRenderer::Renderer() {
   if (engine::Renderer* r = meshRenderer.Get()) return r;
-  return GetComponent<engine::Renderer>();
+  return this;
 }
 
 CLIENT_REGISTER_COMPONENT(QvRingRenderer);
