@@ -233,7 +233,8 @@ void CB_AA_GeneralDriver::SpawnSequence(const std::string& timephase, const Unit
 
 void CB_AA_GeneralDriver::CheckAndSaveCallback(CB_AnimationSequence* asq) {
   if (!asq || !asq->gameObject()) return;
-  for (CB_AnimationSequence* s : asq->gameObject()->GetComponents<CB_AnimationSequence>())
+  // The copy's whole tree: a template names each of its sequences by the object it sits on.
+  for (CB_AnimationSequence* s : asq->gameObject()->GetComponentsInChildren<CB_AnimationSequence>(true))
     if (s->m_mode == CB_AnimationSequence::Mode::CallbackOnPhase) callbacks_.emplace_back(s);
 }
 

@@ -17,6 +17,8 @@
 #include "data/CActionReader.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
@@ -152,6 +154,7 @@ engine::IEnumerator CB_AA_Simple::Play(engine::Ref<CB_AA_Simple> self, std::shar
     AttachWeapon(viewRef.Get(), CB_HierarchyHelper::Part::Weapon_R, WeaponId(actionParam, "WeaponR"));
   }
 
+  const float began = engine::Time::timeSinceLevelLoad();
   driver->SetTimePhase(driver->ActionAnimation().StartTimePhase, nullptr);
   {
     engine::IEnumerator wait =
@@ -174,6 +177,10 @@ engine::IEnumerator CB_AA_Simple::Play(engine::Ref<CB_AA_Simple> self, std::shar
       while (f.MoveNext()) co_yield f.Current();
     }
   }
+  engine::Debug::Log("[Animation] " + driver->ActionId() + " of unit " + std::to_string(unitId) + " played in " +
+                     std::to_string(engine::Time::timeSinceLevelLoad() - began) + " s (" +
+                     std::to_string(driver->SequencePrefabs_Data().size()) + " sequences, " +
+                     std::to_string(driver->TargetsAfter().size()) + " targets)");
   if (self && self->gameObject()) engine::Object::Destroy(self->gameObject());
 }
 

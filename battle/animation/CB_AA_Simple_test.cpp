@@ -39,7 +39,8 @@ TEST_F(SampleAttackTest, TheSampleHitAndShotPlayThroughTheirSequencesToTheirEnd)
     CGridVector target;
     const char* leftover;  // a copy that must be gone at the end
   } cases[] = {{"_Action_Slash", CGridVector(1, 0), "seq_Anim_Hit_start"},
-               {"_Action_ShotPlus", CGridVector(2, 0), "Spawned - seq_Anim_Shot_start"}};
+               {"_Action_ShotPlus", CGridVector(2, 0), "Spawned - seq_Anim_Shot_start"},
+               {"_Action_BashPlus", CGridVector(1, 0), "seq_Anim_Aura_start"}};
   auto a = Spawn("A", EB_Team::Player1, IB_UnitView::EBehaviourType::MANUAL);
   auto b = Spawn("B", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE);
   ASSERT_TRUE(a && b);

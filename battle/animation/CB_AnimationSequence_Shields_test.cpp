@@ -37,7 +37,7 @@ children:
     active: false
     transform: {scale: [1, 2, 1]}
     children:
-      - {name: Ring, components: [{type: MeshRenderer}, {type: QvRingRenderer}]}
+      - {name: Ring, components: [{type: QvRingRenderer}]}
       - {name: Light, components: [{type: QvPointLightLoopAnimator}]}
   - name: Visual2
     active: false
