@@ -97,7 +97,8 @@ components:
 children:
   - {name: Trigger, components: [{type: CB_AnimationSequence, fields: {m_TimePhase: ON_BUFF_TRIGGER, m_mode: CallbackOnPhase}}]}
   - {name: Detach, components: [{type: CB_AnimationSequence, fields: {m_TimePhase: ON_BUFF_DETACH, m_mode: CallbackOnPhase}}]}
-  - {name: Mesh, components: [{type: MeshRenderer}]}
+  # Any renderer serves as the shield's; the ring renderer is one the game always links.
+  - {name: Mesh, components: [{type: QvRingRenderer}]}
 )");
   auto driver = std::make_shared<FakeDriver>();
   CB_AnimationSequence* seq = Place("seq_shield");
