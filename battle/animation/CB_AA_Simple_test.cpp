@@ -7,6 +7,7 @@
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/animation/AnimationTestSupport.h"
+#include "battle/animation/CB_AnimationSequence_Steps.h"
 #include "battle/views/ViewTestSupport.h"
 #include "data/CActionReader.h"
 #include "engine/base/Debug.h"
@@ -75,6 +76,57 @@ TEST_F(SampleAttackTest, TheSampleHitAndShotPlayThroughTheirSequencesToTheirEnd)
     EXPECT_FALSE(log.Contains("not set in Animation Sequence")) << c.action;
     EXPECT_FALSE(log.Contains("Failed to load Asset")) << c.action;
     EXPECT_FALSE(engine::GameObject::Find(c.leftover)) << c.action << ": every placed copy removes itself";
+  }
+}
+
+// The fake driver with a real unit and node: what the movement step reads.
+class MovingDriver : public animtest::FakeDriver {
+ public:
+  UnitPtr UnitBefore() const override { return unit; }
+  UnitPtr UnitAfter() const override { return unit; }
+  std::shared_ptr<CB_ActionNode> ActionNode() const override { return node; }
+  UnitPtr unit;
+  std::shared_ptr<CB_ActionNode> node = std::make_shared<CB_ActionNode>();
+};
+
+TEST_F(SampleAttackTest, AMovementFollowsTheNodesPathPastItsEndOrAlongItsDirection) {
+  struct Case {
+    const char* name;
+    CGridVector start, end, direction;
+    float delta;
+  } cases[] = {
+      {"one world unit beyond the end", CGridVector(0, 0), CGridVector(2, 0), CGridVector(0, 1), 1.0f},
+      {"start and end together: along the direction", CGridVector(1, 1), CGridVector(1, 1), CGridVector(0, 1), 1.0f},
+      {"no delta: the end itself", CGridVector(0, 0), CGridVector(0, 3), CGridVector(1, 0), 0.0f},
+  };
+  auto a = Spawn("A", EB_Team::Player1, IB_UnitView::EBehaviourType::MANUAL);
+  ASSERT_TRUE(a);
+  CB_UnitView* view = ViewOf(a);
+  ASSERT_TRUE(view);
+  for (const auto& c : cases) {
+    engine::GameObject* go = engine::GameObject::Create("Move");
+    auto* seq = go->AddComponent<CB_AnimationSequence>();
+    auto* move = go->AddComponent<CB_AnimationSequence_Movement>();
+    move->m_movementTime = 0.1f;
+    move->m_movementDelta = c.delta;
+    move->m_locationTimeMap = {{0, 0, 10, 10}, {0.1f, 1, 10, 10}};  // the whole path by a tenth of the time
+    auto driver = std::make_shared<MovingDriver>();
+    driver->unit = a;
+    driver->node->m_posUnitStart = c.start;
+    driver->node->m_posUnitEnd = c.end;
+    driver->node->m_direction = c.direction;
+    engine::Ref<engine::GameObject> alive(go);
+    CB_Coroutine::StartNewCoroutine(seq->Run(driver));
+    StepFrames(12);
+    EXPECT_FALSE(alive) << c.name << ": the step removes its sequence when its time is up";
+    const engine::Vector3 from = c.start.ToVector3(), to = c.end.ToVector3();
+    engine::Vector3 d = to - from;
+    if (d.magnitude() <= 0.00001f) d = c.direction.ToVector3();
+    d = d * (1.0f / d.magnitude());
+    const engine::Vector3 expected = to + d * c.delta;
+    const engine::Vector3 at = view->transform()->localPosition();
+    EXPECT_NEAR(at.x, expected.x, 1e-4f) << c.name;
+    EXPECT_NEAR(at.z, expected.z, 1e-4f) << c.name;
   }
 }
 
