@@ -57,3 +57,12 @@ bool CPlayerSetting::GameSetting::AutoCameraInPlayerTurn() {
 void CPlayerSetting::GameSetting::AutoCameraInPlayerTurn(bool on) {
   CPlayerPrefs::SetPlayerPrefs("GameSetting", "AutoCameraInPlayerTurn", on);
 }
+
+bool CPlayerSetting::GameSetting::PlayCharActiveCutinAnim() {
+  if (CPlayerPrefs::HasDevicePrefs("GameSetting", "PlayCharActiveAnim"))
+    return CPlayerPrefs::GetDevicePrefs("GameSetting", "PlayCharActiveAnim", true);
+  return CPlayerPrefs::GetPlayerPrefs("GameSetting", "PlayCharActiveAnim", true);
+}
+void CPlayerSetting::GameSetting::PlayCharActiveCutinAnim(bool on) {
+  CPlayerPrefs::SetPlayerPrefs("GameSetting", "PlayCharActiveAnim", on);
+}

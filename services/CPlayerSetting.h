@@ -37,5 +37,9 @@ class CPlayerSetting {
     // until chosen; the device's setting wins over the player's.
     static bool AutoCameraInPlayerTurn();
     static void AutoCameraInPlayerTurn(bool on);
+    // Whether the player wants the cut-in cinematics of skills (key "PlayCharActiveAnim"), on until
+    // chosen; the device's setting wins over the player's.
+    static bool PlayCharActiveCutinAnim();
+    static void PlayCharActiveCutinAnim(bool on);
   };
 };

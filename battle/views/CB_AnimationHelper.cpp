@@ -11,6 +11,7 @@
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 
 CLIENT_REGISTER_COMPONENT(CB_AnimationHelper);
 
@@ -57,6 +58,38 @@ void CB_AnimationHelper::SetActionIdle(bool actionIdle) {
 void CB_AnimationHelper::PlayAction() {
   CheckDeadly();
   OnBoth([](engine::Animator& a) { a.SetTrigger(ACTION); });
+}
+
+void CB_AnimationHelper::PlayDamage(bool playAnimation) {
+  ++DamageCount;
+  if (playAnimation) OnBoth([](engine::Animator& a) { a.SetTrigger(DAMAGE); });
+}
+
+void CB_AnimationHelper::PlayDead() {
+  ++DeadCount;
+  OnBoth([](engine::Animator& a) { a.SetTrigger(DEAD); });
+}
+
+void CB_AnimationHelper::SetAction(const std::string& key, const std::string& clip) {
+  overrideClips[key] = clip;
+}
+
+int32_t CB_AnimationHelper::FaceTarget(engine::Vector3 worldPoint) {
+  engine::Transform* t = transform();
+  if (!t) return 0;
+  const int32_t id = ++gFaceId;
+  faceRotations[id] = t->rotation();
+  engine::Vector3 d = worldPoint - t->position();
+  d.y = 0.0f;
+  if (d.magnitude() > 0.00001f) t->rotation(engine::Quaternion::LookRotation(d));
+  return id;
+}
+
+void CB_AnimationHelper::UnFaceTarget(int32_t faceId) {
+  auto it = faceRotations.find(faceId);
+  if (it == faceRotations.end()) return;
+  if (engine::Transform* t = transform()) t->rotation(it->second);
+  faceRotations.erase(it);
 }
 
 int32_t CB_AnimationHelper::RegisterWait(const std::string& name) {

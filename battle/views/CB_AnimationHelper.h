@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -23,6 +24,10 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   static constexpr const char* DEADLY = "Deadly";
   static constexpr const char* ACTION_IDLE = "ActionIdle";
   static constexpr const char* NORMAL_TIME_SCALE = "NormalTimeScale";
+  static constexpr const char* DAMAGE = "Damage";
+  static constexpr const char* DEAD = "Dead";
+  static constexpr const char* ACTION_IDLE_BASE_CLIP = "_anim_action_actionIdle_base";
+  static constexpr const char* ACTION_WEAPON_IDLE_BASE_CLIP = "_anim_action_actionIdle_weaponbase";
   // How long a step task waits for an animation event before it gives up (game time).
   static constexpr float kMaxEventWait = 10.0f;
 
@@ -39,6 +44,19 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   void PlayIdle();
   void SetActionIdle(bool actionIdle);
   void PlayAction();
+  // The damage reaction (animation only when playAnimation) and the death; the counts are what a
+  // floating number or a test reads.
+  void PlayDamage(bool playAnimation);
+  void PlayDead();
+  int32_t DamageCount = 0;
+  int32_t DeadCount = 0;
+  // The clip that stands for an override key (the action-idle clips).
+  void SetAction(const std::string& key, const std::string& clip);
+  std::map<std::string, std::string> overrideClips;
+  // Turns the model toward the world point and returns an id; UnFaceTarget with that id turns it
+  // back to the facing it had (an id already released does nothing).
+  int32_t FaceTarget(engine::Vector3 worldPoint);
+  void UnFaceTarget(int32_t faceId);
 
   // Called by the animation events in the clips: raises the event, then releases every wait of
   // that name.
@@ -67,5 +85,7 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   int32_t RegisterWait(const std::string& name);
 
   int32_t gWaitId = 0;
+  int32_t gFaceId = 0;
+  std::map<int32_t, engine::Quaternion> faceRotations;
   std::map<int32_t, std::string> waitIDmap;
 };

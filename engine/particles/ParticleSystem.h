@@ -27,6 +27,11 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   // The colour of the renderer's material.
   Color materialColor() const { return materialColor_; }
   void materialColor(Color value) { materialColor_ = value; }
+  // The size particles are born with and how many are emitted per second (as constants).
+  float startSize() const { return startSize_; }
+  void startSize(float value) { startSize_ = value; }
+  float rateOverTime() const { return rateOverTime_; }
+  void rateOverTime(float value) { rateOverTime_ = value; }
   // Starts an emission; the count of emissions started is what there is to observe.
   void Play() { ++plays_; }
   int32_t PlayCount() const { return plays_; }
@@ -35,6 +40,8 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   MinMaxGradient startColor_;
   Color materialColor_ = Color::white();
   int32_t plays_ = 0;
+  float startSize_ = 1.0f;
+  float rateOverTime_ = 10.0f;
 };
 
 }  // namespace engine

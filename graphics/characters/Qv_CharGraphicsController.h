@@ -25,6 +25,8 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   bool shouldEnableSelectionOutline = false;
   engine::Color selectionOutlineColor{1.0f, 1.0f, 1.0f, 1.0f};
   float selectionOutlineThickness = 1.0f;
+  // The model's own drawing is suppressed in its shader (a unit that vanishes for a moment).
+  bool shouldDisableRenderingInShader = false;
 
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(Qv_CharGraphicsController, ignoreLightProbePercentage),

@@ -1,0 +1,134 @@
+#include "battle/animation/CB_AA_Simple.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "battle/actions/CB_ActionNode.h"
+#include "battle/core/CB_TurnData.h"
+#include "battle/animation/AnimationTestSupport.h"
+#include "battle/animation/CB_AnimationSequence_Steps.h"
+#include "battle/views/ViewTestSupport.h"
+#include "data/CActionReader.h"
+#include "engine/base/Debug.h"
+
+namespace viewtest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(StandardAnimationCamera, TimeFactorAndAimFollowTheSpeedAndTheDistance) {
+  EXPECT_EQ(CB_AA_Simple::CameraTimeFactor(1), 6.0f);
+  EXPECT_EQ(CB_AA_Simple::CameraTimeFactor(3), 6.0f);
+  EXPECT_EQ(CB_AA_Simple::CameraTimeFactor(4), 10.0f);
+  const engine::Vector3 start(0, 0, 0);
+  const engine::Vector3 near = CB_AA_Simple::CameraTarget(start, engine::Vector3(1, 0, 0));
+  EXPECT_FLOAT_EQ(near.x, 0.5f) << "a focus 1 world unit from the start aims halfway";
+  const engine::Vector3 far = CB_AA_Simple::CameraTarget(start, engine::Vector3(3, 0, 0));
+  EXPECT_FLOAT_EQ(far.x, 3.0f);
+}
+
+class SampleAttackTest : public ViewFixture {};
+
+TEST_F(SampleAttackTest, TheSampleHitAndShotPlayThroughTheirSequencesToTheirEnd) {
+  {
+    auto probe = tabletest::Yaml("{ActionAnimationId: _Anim_Hit}");
+    ASSERT_TRUE(CActionReader::ReadActionAnimationData(*probe).AnimationAsset) << "the hit's row names the standard animation";
+  }
+  struct Case {
+    const char* action;
+    CGridVector target;
+    const char* leftover;  // a copy that must be gone at the end
+  } cases[] = {{"_Action_Slash", CGridVector(1, 0), "seq_Anim_Hit_start"},
+               {"_Action_ShotPlus", CGridVector(2, 0), "Spawned - seq_Anim_Shot_start"},
+               {"_Action_BashPlus", CGridVector(1, 0), "seq_Anim_Aura_start"}};
+  auto a = Spawn("A", EB_Team::Player1, IB_UnitView::EBehaviourType::MANUAL);
+  auto b = Spawn("B", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE);
+  ASSERT_TRUE(a && b);
+  manager->m_currentTurnDataTrue = std::make_shared<CB_TurnData_True>(1);
+  for (const auto& c : cases) {
+    a->m_position = CGridVector(0, 0);
+    b->m_position = c.target;
+    auto node = CB_ActionNode::Build(std::string(c.action), a.get(), EWeaponQuality::NORMAL, false);
+    ASSERT_TRUE(node) << c.action;
+    node->m_posUnitStart = node->m_posUnitEnd = a->m_position;
+    node->m_actionPosition = b->m_position;
+
+    animtest::Recorder rec;
+    engine::LogCapture log(false);
+    ASSERT_TRUE(Run(ViewOf(a)->OnSingleAction(nullptr, node, nullptr)));
+    const bool ended = StepUntil([&] {
+      return std::find(rec.texts.begin(), rec.texts.end(), "phase END") != rec.texts.end() &&
+             !engine::GameObject::Find("ActionAnimation");
+    }, std::chrono::seconds(20));
+    std::string seen;
+    for (const auto& t : rec.texts) seen += t + "; ";
+    ASSERT_TRUE(ended) << c.action << ": the animation announced its end and removed itself; shown: " << seen;
+    StepFrames(90);
+    Lines phases;
+    for (const auto& t : rec.texts)
+      if (t.rfind("phase ", 0) == 0) phases.push_back(t);
+    EXPECT_EQ(phases, (Lines{"phase START", "phase HIT_TARGET", "phase END"})) << c.action;
+    const std::string hit = "damage " + std::to_string(b->m_id) + " ";
+    EXPECT_TRUE(std::any_of(rec.texts.begin(), rec.texts.end(), [&](const std::string& t) { return t.rfind(hit, 0) == 0; }))
+        << c.action << ": the target reacts; shown: " << seen;
+    EXPECT_FALSE(log.Contains("Wait End too long")) << c.action;
+    EXPECT_FALSE(log.Contains("not set in Animation Sequence")) << c.action;
+    EXPECT_FALSE(log.Contains("Failed to load Asset")) << c.action;
+    EXPECT_FALSE(engine::GameObject::Find(c.leftover)) << c.action << ": every placed copy removes itself";
+  }
+}
+
+// The fake driver with a real unit and node: what the movement step reads.
+class MovingDriver : public animtest::FakeDriver {
+ public:
+  UnitPtr UnitBefore() const override { return unit; }
+  UnitPtr UnitAfter() const override { return unit; }
+  std::shared_ptr<CB_ActionNode> ActionNode() const override { return node; }
+  UnitPtr unit;
+  std::shared_ptr<CB_ActionNode> node = std::make_shared<CB_ActionNode>();
+};
+
+TEST_F(SampleAttackTest, AMovementFollowsTheNodesPathPastItsEndOrAlongItsDirection) {
+  struct Case {
+    const char* name;
+    CGridVector start, end, direction;
+    float delta;
+  } cases[] = {
+      {"one world unit beyond the end", CGridVector(0, 0), CGridVector(2, 0), CGridVector(0, 1), 1.0f},
+      {"start and end together: along the direction", CGridVector(1, 1), CGridVector(1, 1), CGridVector(0, 1), 1.0f},
+      {"no delta: the end itself", CGridVector(0, 0), CGridVector(0, 3), CGridVector(1, 0), 0.0f},
+  };
+  auto a = Spawn("A", EB_Team::Player1, IB_UnitView::EBehaviourType::MANUAL);
+  ASSERT_TRUE(a);
+  CB_UnitView* view = ViewOf(a);
+  ASSERT_TRUE(view);
+  for (const auto& c : cases) {
+    engine::GameObject* go = engine::GameObject::Create("Move");
+    auto* seq = go->AddComponent<CB_AnimationSequence>();
+    auto* move = go->AddComponent<CB_AnimationSequence_Movement>();
+    move->m_movementTime = 0.1f;
+    move->m_movementDelta = c.delta;
+    move->m_locationTimeMap = {{0, 0, 10, 10}, {0.1f, 1, 10, 10}};  // the whole path by a tenth of the time
+    auto driver = std::make_shared<MovingDriver>();
+    driver->unit = a;
+    driver->node->m_posUnitStart = c.start;
+    driver->node->m_posUnitEnd = c.end;
+    driver->node->m_direction = c.direction;
+    engine::Ref<engine::GameObject> alive(go);
+    CB_Coroutine::StartNewCoroutine(seq->Run(driver));
+    StepFrames(12);
+    EXPECT_FALSE(alive) << c.name << ": the step removes its sequence when its time is up";
+    const engine::Vector3 from = c.start.ToVector3(), to = c.end.ToVector3();
+    engine::Vector3 d = to - from;
+    if (d.magnitude() <= 0.00001f) d = c.direction.ToVector3();
+    d = d * (1.0f / d.magnitude());
+    const engine::Vector3 expected = to + d * c.delta;
+    const engine::Vector3 at = view->transform()->localPosition();
+    EXPECT_NEAR(at.x, expected.x, 1e-4f) << c.name;
+    EXPECT_NEAR(at.z, expected.z, 1e-4f) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace viewtest

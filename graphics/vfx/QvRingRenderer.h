@@ -1,0 +1,37 @@
+#pragma once
+// A ring drawn by the ring shader: the renderer of its mesh (itself unless another is named), whose
+// material carries the ring's colour ("_Color") and its animation speed ("_overallSpeed").
+#include <tuple>
+
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/render/Renderer.h"
+
+class QvRingRenderer : public engine::Cloneable<QvRingRenderer, engine::Renderer> {
+ public:
+  engine::Ref<engine::Renderer> meshRenderer;
+  // The renderer of the ring: the named one, else this.
+  engine::Renderer* Renderer();
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(QvRingRenderer, meshRenderer)}; }
+};
+
+// The looping animation of a point light, read each frame: its colour multiplier and the
+// multiplier of its fall-off range.
+class QvPointLightLoopAnimator : public engine::MonoBehaviour {
+ public:
+  engine::Color colorMultiplier = engine::Color::white();
+  float falloffRangeMultiplier = 1.0f;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(QvPointLightLoopAnimator, colorMultiplier),
+                      CLIENT_FIELD(QvPointLightLoopAnimator, falloffRangeMultiplier)};
+  }
+};
+
+// A stretched effect (a beam): the length it spans along its forward axis, in world units; its end
+// pieces stand at that length and its middle pieces are clipped by it.
+class QvDynamicLengthClipEffectPrefab : public engine::MonoBehaviour {
+ public:
+  float effectLength = 2.0f;
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(QvDynamicLengthClipEffectPrefab, effectLength)}; }
+};
