@@ -12,6 +12,7 @@
 #include "battle/core/IB_UnitView.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_BattleUI.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/input/CBUI_ViewControl.h"
@@ -72,6 +73,15 @@ CBUI_Manager::AutoModeProperty& CBUI_Manager::AutoModeProperty::operator=(EAutoM
 void CBUI_Manager::Awake() {
   CSingleton<CBUI_Manager>::Awake();
   InstallOn();
+  if (engine::Transform* layer = transform()->Find("FieldHUD")) {
+    // The units stand beneath the screen parts.
+    layer->SetAsFirstSibling();
+    m_fieldHudLayer = engine::Ref<engine::Transform>(layer);
+    if (engine::Transform* look = layer->Find("UnitHudTemplate")) {
+      m_unitHudTemplate = engine::Ref<engine::GameObject>(look->gameObject());
+      look->gameObject()->SetActive(false);
+    }
+  }
 }
 
 void CBUI_Manager::Start() {
@@ -480,7 +490,7 @@ void CBUI_EnemyMovingPanel::OnUIState(IB_BattleUI::EUIState state, bool anim) {
 }
 
 void CBUI_EnemyMovingPanel::Show(bool show, bool animated) {
-  (void)animated;
   if (show == m_shown) return;
   m_shown = show;
+  CBUI_Utility::FadeGroup(this, show, animated);
 }

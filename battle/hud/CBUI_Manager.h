@@ -149,6 +149,11 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   void CancelTempZoomDelayed();
   float cameraZoomLevel = 0.3f;
 
+  // The layer that carries the units' field HUDs, and the look each of them copies (none when
+  // the HUD's template has no such layer).
+  engine::Transform* FieldHudLayer() const { return m_fieldHudLayer.Get(); }
+  engine::GameObject* UnitHudTemplate() const { return m_unitHudTemplate.Get(); }
+
   // The screen that swallows all input while active.
   engine::Ref<engine::GameObject> BlockGameObject;
   engine::Ref<CBUI_EnemyMovingPanel> enemyMovingPanel;
@@ -192,6 +197,8 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   bool m_blocked = false;
   bool m_masked = false;
   CB_Manager* m_installedOn = nullptr;
+  engine::Ref<engine::Transform> m_fieldHudLayer;
+  engine::Ref<engine::GameObject> m_unitHudTemplate;
 };
 
 // The banner shown while the enemy moves.
