@@ -59,19 +59,16 @@ void CBUI_BattleUI::StartFormationSetting(int32_t mode, std::function<void(std::
 }
 
 void CBUI_BattleUI::ShowTimesUp(std::function<void(HideAction)> callback) {
-  if (CBUI_Manager* m = Manager()) m->SetUIState(EUIState::GameEnd, true, 0.0f);
-  if (callback) callback(nullptr);
+  if (CBUI_Manager* m = Manager()) m->ShowTimesUp(std::move(callback));
+  else if (callback) callback(nullptr);
 }
 
 void CBUI_BattleUI::ShowWin(std::function<void()> callback) {
-  if (CBUI_Manager* m = Manager()) {
-    m->SetUIState(EUIState::GameEnd, true, 0.0f);
-    m->SetUIState(EUIState::Setup, true, 0.0f);
-  }
-  if (callback) callback();
+  if (CBUI_Manager* m = Manager()) m->ShowWin(std::move(callback));
+  else if (callback) callback();
 }
 
 void CBUI_BattleUI::ShowLose(std::function<void(HideAction)> callback) {
-  if (CBUI_Manager* m = Manager()) m->SetUIState(EUIState::GameEnd, true, 0.0f);
-  if (callback) callback(nullptr);
+  if (CBUI_Manager* m = Manager()) m->ShowLose(std::move(callback));
+  else if (callback) callback(nullptr);
 }
