@@ -23,6 +23,7 @@ class CB_LevelData;
 class CB_UnitObject;
 class CBUI_EnemyMovingPanel;
 class CBUI_Victory;
+class CBUI_TimeMovingPanel;
 class CB_GameOverScreen;
 class CB_TimesUpScreen;
 class CGridVector;
@@ -189,6 +190,8 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   // The screen that swallows all input while active.
   engine::Ref<engine::GameObject> BlockGameObject;
   engine::Ref<CBUI_EnemyMovingPanel> enemyMovingPanel;
+  // The clock of time passing between turns.
+  engine::Ref<CBUI_TimeMovingPanel> timeMovingPanel;
 
   struct Entry {
     IBUI_Component* com = nullptr;
