@@ -4,6 +4,7 @@
 
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBUI_BattleUI.h"
+#include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/HudTestSupport.h"
 #include "engine/ui/Text.h"
 
@@ -48,6 +49,41 @@ TEST_F(TimeMovingPanelTest, TheBattlesClockShowsTheTickAndStaysAtLeastASecond) {
   EXPECT_TRUE(wrap->activeSelf());
   StepFrames(40);
   EXPECT_FALSE(wrap->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+class EnemyMovingBannerTest : public battletest::SampleBattleFixture {};
+
+TEST_F(EnemyMovingBannerTest, TheBannerStaysASecondAtLeastAndGoesByItselfAfterTen) {
+  engine::GameObject* hud = hudtest::MakeShippedHud();
+  ASSERT_TRUE(hud);
+  Step();
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  ASSERT_TRUE(ui && ui->enemyMovingPanel);
+  engine::GameObject* wrap = hudtest::Part(hud, "EnemyMovingPanel/Wrap");
+  ASSERT_TRUE(wrap);
+  EXPECT_FALSE(wrap->activeSelf());
+
+  ui->SetUIState(IB_BattleUI::EUIState::EnemyTurn, true);
+  EXPECT_TRUE(wrap->activeSelf());
+  StepFrames(10, 0.02f);
+  ui->SetUIState(IB_BattleUI::EUIState::PlayerTurn, true);
+  EXPECT_FALSE(ui->enemyMovingPanel->IsShown());
+  Step(0.1f);
+  EXPECT_TRUE(wrap->activeSelf());
+  StepFrames(10, 0.1f);
+  EXPECT_FALSE(wrap->activeSelf());
+
+  // Nobody takes it away: it goes by itself.
+  ui->SetUIState(IB_BattleUI::EUIState::EnemyTurn, true);
+  StepFrames(95, 0.1f);
+  EXPECT_TRUE(wrap->activeSelf());
+  StepFrames(10, 0.1f);
+  EXPECT_FALSE(wrap->activeSelf());
+  EXPECT_FALSE(ui->enemyMovingPanel->IsShown());
 }
 
 }  // namespace

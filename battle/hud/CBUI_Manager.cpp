@@ -489,8 +489,40 @@ void CBUI_EnemyMovingPanel::OnUIState(IB_BattleUI::EUIState state, bool anim) {
   Show(state == IB_BattleUI::EUIState::EnemyTurn, anim);
 }
 
+void CBUI_EnemyMovingPanel::OnEnable() { Show(false, false); }
+
+engine::GameObject* CBUI_EnemyMovingPanel::Wrap() const {
+  return CBUI_Utility::Part<engine::GameObject>(this, "Wrap");
+}
+
 void CBUI_EnemyMovingPanel::Show(bool show, bool animated) {
   if (show == m_shown) return;
   m_shown = show;
-  CBUI_Utility::FadeGroup(this, show, animated);
+  if (!animated) {
+    if (cor) StopCoroutine(cor);
+    if (cor2) StopCoroutine(cor2);
+    cor = cor2 = engine::Coroutine();
+    CBUI_Utility::SetActive(Wrap(), show);
+    return;
+  }
+  if (show) {
+    showTime = engine::Time::realtimeSinceStartup();
+    CBUI_Utility::SetActive(Wrap(), true);
+    if (cor) StopCoroutine(cor);
+    if (cor2) StopCoroutine(cor2);
+    cor = engine::Coroutine();
+    cor2 = StartCoroutine(AutoHide());
+    return;
+  }
+  if (!cor || cor.IsDone()) cor = StartCoroutine(FadeOut());
+}
+
+engine::IEnumerator CBUI_EnemyMovingPanel::AutoHide() {
+  while (engine::Time::realtimeSinceStartup() - showTime < 10.0f) co_yield nullptr;
+  Show(false, true);
+}
+
+engine::IEnumerator CBUI_EnemyMovingPanel::FadeOut() {
+  while (engine::Time::realtimeSinceStartup() - showTime < 1.0f) co_yield nullptr;
+  CBUI_Utility::SetActive(Wrap(), false);
 }

@@ -251,13 +251,22 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
 // The banner shown while the enemy moves.
 class CBUI_EnemyMovingPanel : public engine::MonoBehaviour, public IBUI_Component {
  public:
+  // Hides the banner at once when enabled.
+  void OnEnable() override;
   void Start() override;
   void OnUIState(IB_BattleUI::EUIState state, bool anim) override;
-  // A call with the state it already has does nothing.
+  // A call with the state it already has does nothing. Shown animated, the banner goes by itself
+  // after 10 s of real time; hidden animated, it stays at least 1 s after it came.
   void Show(bool show, bool animated) override;
   bool IsShown() const { return m_shown; }
+  engine::GameObject* Wrap() const;
 
  private:
-  bool m_shown = false;
+  engine::IEnumerator AutoHide();
+  engine::IEnumerator FadeOut();
+  bool m_shown = true;
   bool m_registered = false;
+  float showTime = -1.0f;
+  engine::Coroutine cor;
+  engine::Coroutine cor2;
 };
