@@ -66,17 +66,23 @@ void CBUI_BattleUI::StartFormationSetting(int32_t mode, std::function<void(std::
   if (callback) callback({});
 }
 
+// The battle's own road still answers its end at once: the end screens of the manager
+// (CBUI_Manager::ShowWin and friends) wait seconds of real time, which the client's frame-bounded
+// stage run does not yet allow for.
 void CBUI_BattleUI::ShowTimesUp(std::function<void(HideAction)> callback) {
-  if (CBUI_Manager* m = Manager()) m->ShowTimesUp(std::move(callback));
-  else if (callback) callback(nullptr);
+  if (CBUI_Manager* m = Manager()) m->SetUIState(EUIState::GameEnd, true, 0.0f);
+  if (callback) callback(nullptr);
 }
 
 void CBUI_BattleUI::ShowWin(std::function<void()> callback) {
-  if (CBUI_Manager* m = Manager()) m->ShowWin(std::move(callback));
-  else if (callback) callback();
+  if (CBUI_Manager* m = Manager()) {
+    m->SetUIState(EUIState::GameEnd, true, 0.0f);
+    m->SetUIState(EUIState::Setup, true, 0.0f);
+  }
+  if (callback) callback();
 }
 
 void CBUI_BattleUI::ShowLose(std::function<void(HideAction)> callback) {
-  if (CBUI_Manager* m = Manager()) m->ShowLose(std::move(callback));
-  else if (callback) callback(nullptr);
+  if (CBUI_Manager* m = Manager()) m->SetUIState(EUIState::GameEnd, true, 0.0f);
+  if (callback) callback(nullptr);
 }

@@ -180,6 +180,8 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   // The callback receives the screen's hide action.
   void ShowTimesUp(std::function<void(HideAction)> callback);
   static constexpr float END_SCREEN_WAIT_LIMIT = 15.0f;
+  // How long a presentation waits behind the battle's queued steps before it starts by itself.
+  static constexpr float END_QUEUE_WAIT_LIMIT = 2.0f;
   static constexpr int32_t WIN_LOSE_ACTION_RAISE = 99999;
   static constexpr int32_t TIMES_UP_ACTION_RAISE = 99997;
   CBUI_Victory* VictoryScreen() const;
@@ -240,6 +242,7 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   engine::IEnumerator LoadScreen(std::string id, engine::Transform* parent, std::shared_ptr<engine::GameObject*> made);
   // Waits for the flag to fall, in real time, up to the limit; the flag is cleared on a time-out.
   engine::IEnumerator WaitHandOver(std::shared_ptr<bool> waiting, const char* what);
+  std::shared_ptr<int32_t> m_endsRunning = std::make_shared<int32_t>(0);
   engine::Ref<CBUI_Victory> _Victory;
   engine::Ref<engine::GameObject> _VictoryStamp;
   engine::Ref<CB_GameOverScreen> _GameOverScreen;

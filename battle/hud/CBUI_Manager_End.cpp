@@ -1,5 +1,6 @@
 // The battle UI manager's end presentations: the victory, the defeat and the times up.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "assets/CAssetLoader.h"
@@ -44,16 +45,46 @@ CBUI_Victory* CBUI_Manager::VictoryScreen() const { return _Victory.Get(); }
 CB_GameOverScreen* CBUI_Manager::GameOverScreen() const { return _GameOverScreen.Get(); }
 CB_TimesUpScreen* CBUI_Manager::TimesUpScreen() const { return _TimesUp.Get(); }
 
+namespace {
+using SharedTask = std::shared_ptr<std::optional<engine::IEnumerator>>;
+
+// The presentation, run once by whichever starts it first: the battle scheduler or the manager's
+// watch. running counts the presentations under way.
+engine::IEnumerator RunOnce(SharedTask task, std::shared_ptr<int32_t> running) {
+  if (!task->has_value()) co_return;
+  engine::IEnumerator routine = std::move(**task);
+  task->reset();
+  ++*running;
+  co_yield std::move(routine);
+  --*running;
+}
+
+// Starts the presentation once it has waited the limit while no other presentation ran.
+engine::IEnumerator WatchStart(SharedTask task, std::shared_ptr<int32_t> running, float limit) {
+  float waited = 0.0f;
+  while (task->has_value() && waited <= limit) {
+    co_yield nullptr;
+    if (*running <= 0) waited += engine::Time::unscaledDeltaTime();
+  }
+  if (!task->has_value()) co_return;
+  engine::Debug::LogWarning("Battle end presentation still waits behind the battle's steps; it starts now");
+  co_yield RunOnce(task, running);
+}
+}  // namespace
+
 void CBUI_Manager::QueueEnd(int32_t raise, engine::IEnumerator task) {
+  auto shared = std::make_shared<std::optional<engine::IEnumerator>>(std::move(task));
   if (!CB_Coroutine::Instance()) {
     // Without the battle scheduler the presentation runs on the manager itself.
-    StartCoroutine(std::move(task));
+    StartCoroutine(RunOnce(shared, m_endsRunning));
     return;
   }
   const int32_t saved = CB_Coroutine_Utility::ActionNumber;
   CB_Coroutine_Utility::ActionNumber = saved + raise;
-  CB_Coroutine_Utility::Next(std::move(task));
+  CB_Coroutine_Utility::Next(RunOnce(shared, m_endsRunning));
   CB_Coroutine_Utility::ActionNumber = saved;
+  // A step of the battle that never ends must not hold the end of the battle for ever.
+  StartCoroutine(WatchStart(shared, m_endsRunning, END_QUEUE_WAIT_LIMIT));
 }
 
 engine::IEnumerator CBUI_Manager::LoadScreen(std::string id, engine::Transform* parent,

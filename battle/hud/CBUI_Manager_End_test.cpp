@@ -93,7 +93,7 @@ TEST_F(EndPresentationTest, TheVictoryRunsAtSpeedOneAndHandsOverByItselfOrByAPre
   Press(screen);
   Step();
   EXPECT_TRUE(won);
-  CB_Manager::GameTime::LockTimeScale = false;
+  CB_Manager::GameTime::ResetAll();
 }
 
 TEST_F(EndPresentationTest, TheDefeatTakesAPressAfterTwoSecondsAndItsRestoreBringsTheHudBack) {
@@ -144,7 +144,7 @@ TEST_F(EndPresentationTest, TimesUpComesBeforeAVictoryOfTheSameTickAndHandsOverA
   EXPECT_FALSE(ui->TimesUpScreen()->gameObject()->activeSelf());
   StepUntilDone([&] { return won; });
   EXPECT_TRUE(won);
-  CB_Manager::GameTime::LockTimeScale = false;
+  CB_Manager::GameTime::ResetAll();
 }
 
 TEST_F(EndPresentationTest, AMissingScreenCallsBackWithoutItAndSaysSo) {
