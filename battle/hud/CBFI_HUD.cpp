@@ -15,6 +15,11 @@
 #include "data/CDatabase.h"
 #include "engine/loop/Time.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/assets/ComponentRegistry.h"
 
@@ -29,6 +34,8 @@ void CBFI_HUD::Start() {
 }
 
 void CBFI_HUD::OnDestroy() {
+  if (engine::GameObject* piece = m_piece.Get()) engine::Object::Destroy(piece);
+  m_piece = {};
   if (!m_registered) return;
   if (CBUI_Manager* manager = CBUI_Manager::Instance()) manager->RemoveBattleFIComponent(this);
   m_registered = false;
@@ -39,6 +46,7 @@ void CBFI_HUD::SetUp(CB_UnitView* view) { m_view = view; }
 void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
   if (!unit) return;
   m_unitid = unit->m_id;
+  m_team = unit->m_team;
   m_showHpNumber = true;
   if (unit->unitData && unit->unitData->m_param)
     if (auto ui = unit->unitData->m_param->GetObject("UI")) m_showHpNumber = ui->GetBoolean("ShowHpNumber", true);
@@ -69,6 +77,58 @@ void CBFI_HUD::Update() {
   const float k = std::clamp(engine::Time::deltaTime() * 5.0f, 0.0f, 1.0f);
   const float target = static_cast<float>(showHpPreview ? _hpPreview : _hp);
   _lastHP += (target - _lastHP) * k;
+}
+
+void CBFI_HUD::LateUpdate() { DrawPiece(); }
+
+void CBFI_HUD::DrawPiece() {
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  engine::Transform* layer = manager ? manager->FieldHudLayer() : nullptr;
+  engine::GameObject* look = manager ? manager->UnitHudTemplate() : nullptr;
+  if (!m_piece && layer && look) {
+    engine::GameObject* made = engine::Object::Instantiate(look, layer);
+    if (!made) return;
+    made->name("Hud " + std::to_string(m_unitid));
+    m_piece = engine::Ref<engine::GameObject>(made);
+  }
+  engine::GameObject* piece = m_piece.Get();
+  if (!piece) return;
+  const std::optional<engine::Vector2> at = CBUI_Utility::WorldToScreenPixels(transform()->position());
+  const bool visible = at && m_shown && m_graphics && m_unitid >= 0;
+  CBUI_Utility::SetActive(piece, visible);
+  if (!visible) return;
+  auto* rt = dynamic_cast<engine::RectTransform*>(piece->transform());
+  const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
+  const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+  if (rt) rt->anchoredPosition(engine::Vector2(at->x / scale, at->y / scale));
+
+  using Part = engine::Transform;
+  auto image = [piece](const char* path) -> engine::Image* {
+    Part* t = piece->transform()->Find(path);
+    return t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+  };
+  auto object = [piece](const char* path) -> engine::GameObject* {
+    Part* t = piece->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+  };
+  // The arcs are half rings (a full bar is 0.5); the screen bars draw them whole.
+  if (engine::Image* hp = image("Hud/HpBar")) hp->fillAmount(HpBarFraction() * 2.0f);
+  if (engine::Image* preview = image("Hud/HpPreviewBar")) {
+    CBUI_Utility::SetActive(preview->gameObject(), showHpPreview);
+    preview->fillAmount(_hpMax > 0 ? static_cast<float>(_hp) / static_cast<float>(_hpMax) : 0.0f);
+  }
+  if (engine::Image* skill = image("Hud/SkillBar")) skill->fillAmount(m_skillFraction * 2.0f);
+  if (engine::Image* circle = image("Hud/Circle"))
+    circle->color(m_team == EB_Team::Player1 || m_team == EB_Team::Player2 ? engine::Color(0.3f, 0.6f, 1.0f, 0.8f)
+                                                                           : engine::Color(1.0f, 0.35f, 0.3f, 0.8f));
+  CBUI_Utility::SetActive(object("Hud/Moveable"), m_moveable);
+  for (int32_t i = 0; i < 5; ++i)
+    CBUI_Utility::SetActive(object(("Hud/Buffs/Buff" + std::to_string(i)).c_str()), i < m_buffCount);
+  if (Part* t = piece->transform()->Find("HpNum"))
+    if (auto* text = t->gameObject()->GetComponent<engine::Text>(); text && text->text() != m_hpText) text->text(m_hpText);
+  CBUI_Utility::SetActive(object("HpPreviewDead"), HpPreviewDead());
+  CBUI_Utility::SetActive(object("Locator"), m_locator);
+  CBUI_Utility::SetActive(object("ShowUnitInfo"), m_infoBtn);
 }
 
 void CBFI_HUD::ShowHpPreview(int32_t hp) {

@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "battle/core/EB_Team.h"
 #include "battle/hud/IBUI_Component.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 
@@ -29,6 +32,10 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   // Refreshes from the unit's state: team, hit points and their number, buff icons, skill charge.
   void UpdateHud(const std::shared_ptr<CB_UnitObject>& unit);
   void Update() override;
+  // Draws the HUD on the battle screen's field layer, over the unit.
+  void LateUpdate() override;
+  // The HUD's look on the field layer (made from the layer's template on first draw).
+  engine::GameObject* ScreenPiece() const { return m_piece.Get(); }
   // Hit points after a previewed action, shown until the preview stops.
   void ShowHpPreview(int32_t hp);
   void StopHpPreview();
@@ -88,4 +95,7 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   float m_skillFraction = 0.0f;
   bool m_moveable = false;
   int32_t m_buffCount = 0;
+  EB_Team m_team = EB_Team::NotSet;
+  void DrawPiece();
+  engine::Ref<engine::GameObject> m_piece;
 };

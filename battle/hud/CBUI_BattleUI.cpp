@@ -2,6 +2,7 @@
 
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData.h"
+#include "battle/hud/CBUI_BattlePanels.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_UnitQueue.h"
 #include "battle/input/CBUI_CardBar.h"
@@ -45,12 +46,19 @@ void CBUI_BattleUI::AddDrops(const std::shared_ptr<CB_UnitObject>& unit,
   (void)drops;
 }
 
-void CBUI_BattleUI::ShowTimePanel() {}
-void CBUI_BattleUI::SetTimePanelTick(int32_t from, int32_t to) {
-  (void)from;
-  (void)to;
+namespace {
+CBUI_TimeMovingPanel* Clock(CBUI_Manager* m) { return m ? m->timeMovingPanel.Get() : nullptr; }
+}  // namespace
+
+void CBUI_BattleUI::ShowTimePanel() {
+  if (CBUI_TimeMovingPanel* clock = Clock(Manager())) clock->Show();
 }
-void CBUI_BattleUI::HideTimePanel() {}
+void CBUI_BattleUI::SetTimePanelTick(int32_t from, int32_t to) {
+  if (CBUI_TimeMovingPanel* clock = Clock(Manager())) clock->SetTick(from, to);
+}
+void CBUI_BattleUI::HideTimePanel() {
+  if (CBUI_TimeMovingPanel* clock = Clock(Manager())) clock->Hide();
+}
 
 void CBUI_BattleUI::StartFormationSetting(int32_t mode, std::function<void(std::vector<CGridVector>)> callback) {
   (void)mode;
@@ -58,6 +66,9 @@ void CBUI_BattleUI::StartFormationSetting(int32_t mode, std::function<void(std::
   if (callback) callback({});
 }
 
+// The battle's own road still answers its end at once: the end screens of the manager
+// (CBUI_Manager::ShowWin and friends) wait seconds of real time, which the client's frame-bounded
+// stage run does not yet allow for.
 void CBUI_BattleUI::ShowTimesUp(std::function<void(HideAction)> callback) {
   if (CBUI_Manager* m = Manager()) m->SetUIState(EUIState::GameEnd, true, 0.0f);
   if (callback) callback(nullptr);

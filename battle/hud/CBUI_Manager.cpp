@@ -12,6 +12,7 @@
 #include "battle/core/IB_UnitView.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_BattleUI.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/input/CBUI_ViewControl.h"
@@ -72,6 +73,15 @@ CBUI_Manager::AutoModeProperty& CBUI_Manager::AutoModeProperty::operator=(EAutoM
 void CBUI_Manager::Awake() {
   CSingleton<CBUI_Manager>::Awake();
   InstallOn();
+  if (engine::Transform* layer = transform()->Find("FieldHUD")) {
+    // The units stand beneath the screen parts.
+    layer->SetAsFirstSibling();
+    m_fieldHudLayer = engine::Ref<engine::Transform>(layer);
+    if (engine::Transform* look = layer->Find("UnitHudTemplate")) {
+      m_unitHudTemplate = engine::Ref<engine::GameObject>(look->gameObject());
+      look->gameObject()->SetActive(false);
+    }
+  }
 }
 
 void CBUI_Manager::Start() {
@@ -479,8 +489,40 @@ void CBUI_EnemyMovingPanel::OnUIState(IB_BattleUI::EUIState state, bool anim) {
   Show(state == IB_BattleUI::EUIState::EnemyTurn, anim);
 }
 
+void CBUI_EnemyMovingPanel::OnEnable() { Show(false, false); }
+
+engine::GameObject* CBUI_EnemyMovingPanel::Wrap() const {
+  return CBUI_Utility::Part<engine::GameObject>(this, "Wrap");
+}
+
 void CBUI_EnemyMovingPanel::Show(bool show, bool animated) {
-  (void)animated;
   if (show == m_shown) return;
   m_shown = show;
+  if (!animated) {
+    if (cor) StopCoroutine(cor);
+    if (cor2) StopCoroutine(cor2);
+    cor = cor2 = engine::Coroutine();
+    CBUI_Utility::SetActive(Wrap(), show);
+    return;
+  }
+  if (show) {
+    showTime = engine::Time::realtimeSinceStartup();
+    CBUI_Utility::SetActive(Wrap(), true);
+    if (cor) StopCoroutine(cor);
+    if (cor2) StopCoroutine(cor2);
+    cor = engine::Coroutine();
+    cor2 = StartCoroutine(AutoHide());
+    return;
+  }
+  if (!cor || cor.IsDone()) cor = StartCoroutine(FadeOut());
+}
+
+engine::IEnumerator CBUI_EnemyMovingPanel::AutoHide() {
+  while (engine::Time::realtimeSinceStartup() - showTime < 10.0f) co_yield nullptr;
+  Show(false, true);
+}
+
+engine::IEnumerator CBUI_EnemyMovingPanel::FadeOut() {
+  while (engine::Time::realtimeSinceStartup() - showTime < 1.0f) co_yield nullptr;
+  CBUI_Utility::SetActive(Wrap(), false);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "battle/core/IB_BattleUI.h"
@@ -21,6 +22,10 @@ class CB_WorldData;
 class CB_LevelData;
 class CB_UnitObject;
 class CBUI_EnemyMovingPanel;
+class CBUI_Victory;
+class CBUI_TimeMovingPanel;
+class CB_GameOverScreen;
+class CB_TimesUpScreen;
 class CGridVector;
 class CGridUnit;
 
@@ -152,9 +157,46 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   void CancelTempZoomDelayed();
   float cameraZoomLevel = 0.3f;
 
+  // The layer that carries the units' field HUDs, and the look each of them copies (none when
+  // the HUD's template has no such layer).
+  engine::Transform* FieldHudLayer() const { return m_fieldHudLayer.Get(); }
+  engine::GameObject* UnitHudTemplate() const { return m_unitHudTemplate.Get(); }
+
+  // The templates of the end screens, by asset id.
+  struct CSetting {
+    std::string VictoryUIID = "_BattleSystemUI_Victory";
+    std::string TimesUpUIID = "_BattleSystemUI_TimesUp";
+    std::string VictoryStampID = "_BattleSystemUI_VictoryStamp";
+    std::string GameOverScreenUIID = "_BattleSystemUI_GameOver";
+    std::string BookPageUIID = "_BattleSystemUI_BookPage";
+  };
+  CSetting Setting;
+  using HideAction = IB_BattleUI::HideAction;
+  // The presentations that end a battle. Each blocks screen input, is queued on the battle
+  // scheduler behind the steps already queued for the tick (times up before victory or defeat),
+  // loads its screen on first use and keeps it, and calls back once the screen hands over. A
+  // screen whose template is missing calls back at once; a screen that never hands over is given
+  // up after END_SCREEN_WAIT_LIMIT seconds of real time, with an error logged.
+  void ShowWin(std::function<void()> callback);
+  // The callback receives the restore action that brings the HUD back after a revival.
+  void ShowLose(std::function<void(HideAction)> callback);
+  // The callback receives the screen's hide action.
+  void ShowTimesUp(std::function<void(HideAction)> callback);
+  static constexpr float END_SCREEN_WAIT_LIMIT = 15.0f;
+  // How long a presentation waits behind the battle's queued steps before it starts by itself.
+  static constexpr float END_QUEUE_WAIT_LIMIT = 2.0f;
+  static constexpr int32_t WIN_LOSE_ACTION_RAISE = 99999;
+  static constexpr int32_t TIMES_UP_ACTION_RAISE = 99997;
+  CBUI_Victory* VictoryScreen() const;
+  engine::GameObject* VictoryStamp() const { return _VictoryStamp.Get(); }
+  CB_GameOverScreen* GameOverScreen() const;
+  CB_TimesUpScreen* TimesUpScreen() const;
+
   // The screen that swallows all input while active.
   engine::Ref<engine::GameObject> BlockGameObject;
   engine::Ref<CBUI_EnemyMovingPanel> enemyMovingPanel;
+  // The clock of time passing between turns.
+  engine::Ref<CBUI_TimeMovingPanel> timeMovingPanel;
 
   struct Entry {
     IBUI_Component* com = nullptr;
@@ -195,18 +237,42 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   bool m_blocked = false;
   bool m_masked = false;
   CB_Manager* m_installedOn = nullptr;
+  void QueueEnd(int32_t raise, engine::IEnumerator task);
+  engine::IEnumerator WinTask(std::function<void()> callback);
+  engine::IEnumerator LoseTask(std::function<void(HideAction)> callback);
+  engine::IEnumerator TimesUpTask(std::function<void(HideAction)> callback);
+  // Loads a screen's template and makes it under parent; none (logged) when it cannot be had.
+  engine::IEnumerator LoadScreen(std::string id, engine::Transform* parent, std::shared_ptr<engine::GameObject*> made);
+  // Waits for the flag to fall, in real time, up to the limit; the flag is cleared on a time-out.
+  engine::IEnumerator WaitHandOver(std::shared_ptr<bool> waiting, const char* what);
+  std::shared_ptr<int32_t> m_endsRunning = std::make_shared<int32_t>(0);
+  engine::Ref<CBUI_Victory> _Victory;
+  engine::Ref<engine::GameObject> _VictoryStamp;
+  engine::Ref<CB_GameOverScreen> _GameOverScreen;
+  engine::Ref<CB_TimesUpScreen> _TimesUp;
+  engine::Ref<engine::Transform> m_fieldHudLayer;
+  engine::Ref<engine::GameObject> m_unitHudTemplate;
 };
 
 // The banner shown while the enemy moves.
 class CBUI_EnemyMovingPanel : public engine::MonoBehaviour, public IBUI_Component {
  public:
+  // Hides the banner at once when enabled.
+  void OnEnable() override;
   void Start() override;
   void OnUIState(IB_BattleUI::EUIState state, bool anim) override;
-  // A call with the state it already has does nothing.
+  // A call with the state it already has does nothing. Shown animated, the banner goes by itself
+  // after 10 s of real time; hidden animated, it stays at least 1 s after it came.
   void Show(bool show, bool animated) override;
   bool IsShown() const { return m_shown; }
+  engine::GameObject* Wrap() const;
 
  private:
-  bool m_shown = false;
+  engine::IEnumerator AutoHide();
+  engine::IEnumerator FadeOut();
+  bool m_shown = true;
   bool m_registered = false;
+  float showTime = -1.0f;
+  engine::Coroutine cor;
+  engine::Coroutine cor2;
 };

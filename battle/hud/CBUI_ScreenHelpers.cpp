@@ -1,11 +1,24 @@
 #include "battle/hud/CBUI_ScreenHelpers.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "battle/core/CB_Camera.h"
+#include "battle/core/CB_Setting.h"
+#include "battle/field/CBS_FieldData.h"
+#include "battle/field/CBS_FieldMarker.h"
+#include "battle/field/CBS_Manager.h"
+#include "battle/core/CB_UnitData.h"
+#include "battle/units/CB_UnitObject.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/app/Screen.h"
 #include "engine/base/Debug.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/object/GameObject.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/CanvasGroup.h"
 
 CLIENT_REGISTER_COMPONENT(CBUI_Camera);
 CLIENT_REGISTER_COMPONENT(CBUI_TransformFollower);
@@ -58,6 +71,84 @@ engine::Vector2 CBUI_Utility::MouseViewPosition() {
   const engine::Vector3 world = ui->ScreenToWorldPoint(engine::Vector3(pointer.x, pointer.y, 0.0f));
   const engine::Vector3 origin = ui->transform()->position();
   return {world.x - origin.x, world.y - origin.y};
+}
+
+std::string CBUI_Utility::UnitLabel(const CB_UnitObject& unit) {
+  if (!unit.unitData) return std::to_string(unit.m_id);
+  std::string name = unit.unitData->m_name();
+  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+  });
+  if (plain) return name;
+  // Ids read "_Kind_Name": the name part.
+  std::string id = unit.unitData->m_id;
+  if (!id.empty() && id[0] == '_')
+    if (size_t cut = id.find('_', 1); cut != std::string::npos && cut + 1 < id.size()) id = id.substr(cut + 1);
+  return id.empty() ? std::to_string(unit.m_id) : id;
+}
+
+std::optional<engine::Vector2> CBUI_Utility::WorldToScreenPixels(engine::Vector3 world) {
+  if (engine::Camera* battle = BattleCamera()) {
+    const engine::Vector3 screen = FullScreenWorldToScreen(battle, world);
+    if (screen.z <= 0.0f) return std::nullopt;
+    return engine::Vector2(screen.x, screen.y);
+  }
+  CB_CameraPerSceneSetting* setting = CB_CameraPerSceneSetting::Instance();
+  std::optional<engine::Rect> bound;
+  // The field's own floor when the scene has one, else the camera's bound.
+  if (CBS_Manager* scene = CBS_Manager::Instance())
+    if (CBS_FieldMarker* marker = scene->m_fieldMarker.Get(); marker && marker->fieldData)
+      for (const auto& area : marker->fieldData->m_area_OBB)
+        if (area && area->AreaUsage == CBS_FieldAreaData::EAreaUsage::FIELD) {
+          const float k = CB_Setting::GAME_TO_WORLD_UNIT();
+          bound = engine::Rect((area->Position.x - area->Size.x / 2.0f) * k, (area->Position.y - area->Size.y / 2.0f) * k,
+                               area->Size.x * k, area->Size.y * k);
+          break;
+        }
+  if (!bound && setting) bound = setting->CameraBound;
+  if (!bound) return std::nullopt;
+  return PlanViewPixels(world, *bound, setting ? setting->CameraRotation.y : 90.0f,
+                        static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+}
+
+engine::Vector2 CBUI_Utility::PlanViewPixels(engine::Vector3 world, engine::Rect bound, float yawDegrees, float screenWidth,
+                                             float screenHeight) {
+  // Screen right and screen up of a camera with that heading, seen from above.
+  const float yaw = yawDegrees * 3.14159265f / 180.0f;
+  const float rx = std::cos(yaw), rz = -std::sin(yaw);
+  const float fx = std::sin(yaw), fz = std::cos(yaw);
+  auto u = [&](float x, float z) { return x * rx + z * rz; };
+  auto v = [&](float x, float z) { return x * fx + z * fz; };
+  const float xs[2] = {bound.xMin(), bound.xMax()};
+  const float zs[2] = {bound.yMin(), bound.yMax()};
+  float u0 = u(xs[0], zs[0]), u1 = u0, v0 = v(xs[0], zs[0]), v1 = v0;
+  for (float x : xs)
+    for (float z : zs) {
+      u0 = std::min(u0, u(x, z));
+      u1 = std::max(u1, u(x, z));
+      v0 = std::min(v0, v(x, z));
+      v1 = std::max(v1, v(x, z));
+    }
+  // The field between the turn-order bar and the turn panel, its shape kept.
+  const float left = screenWidth * 0.1f, width = screenWidth * 0.8f;
+  const float bottom = screenHeight * 0.25f, height = screenHeight * 0.55f;
+  const float du = std::max(u1 - u0, 1e-3f), dv = std::max(v1 - v0, 1e-3f);
+  const float scale = std::min(width / du, height / dv);
+  const float ox = left + (width - du * scale) / 2.0f, oy = bottom + (height - dv * scale) / 2.0f;
+  return {ox + (u(world.x, world.z) - u0) * scale, oy + (v(world.x, world.z) - v0) * scale};
+}
+
+void CBUI_Utility::FadeGroup(const engine::Component* owner, bool show, bool animated) {
+  if (!owner || !owner->gameObject()) return;
+  engine::CanvasGroup* group = owner->gameObject()->GetComponent<engine::CanvasGroup>();
+  if (!group) return;
+  engine::TweenManager::Kill(group);
+  const float to = show ? 1.0f : 0.0f;
+  if (!animated || group->alpha() == to) {
+    group->alpha(to);
+    return;
+  }
+  engine::DOFade(group, to, 0.2f)->SetUpdate(true);
 }
 
 void CBUI_TransformFollower::Update() {

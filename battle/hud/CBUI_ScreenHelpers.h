@@ -2,11 +2,15 @@
 // The screen helpers of the battle HUD: the UI camera, conversions between battle-world and UI
 // positions, the follower that pins UI objects over battle-world objects, and a unit's coloured
 // flag of adjustable length.
+#include <optional>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/base/CSingleton.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
@@ -18,14 +22,46 @@ class CBUI_Camera : public CSingleton<CBUI_Camera> {
   engine::Ref<engine::Camera> mainCamera;
 };
 
+class CB_UnitObject;
+
 class CBUI_Utility {
  public:
+  // The short label of a unit on the HUD: its name when the HUD's font can draw it, else its id
+  // without the unit prefix.
+  static std::string UnitLabel(const CB_UnitObject& unit);
   // A battle-world point as a point of the UI camera's world; unchanged while either camera is missing.
   static engine::Vector3 WorldToUIPosition(engine::Vector3 pos);
   // The reverse; the point unchanged while either camera is missing.
   static engine::Vector3 UIToWorldPosition(engine::Vector3 pos);
   // The pointer in the UI camera's world, relative to the camera's object.
   static engine::Vector2 MouseViewPosition();
+  // Where a battle-world point stands on the screen, in pixels from the bottom left: through the
+  // battle camera when the battle has one (nothing for a point behind it), otherwise on a plan of
+  // the field's floor (or the camera's bound) turned by the camera's heading and fitted between
+  // the turn-order bar and the turn panel, so the field HUD still stands over its units; nothing
+  // without either.
+  static std::optional<engine::Vector2> WorldToScreenPixels(engine::Vector3 world);
+  // The plan view alone: bound is the floor rectangle (world x, world z), yawDegrees the heading.
+  static engine::Vector2 PlanViewPixels(engine::Vector3 world, engine::Rect bound, float yawDegrees, float screenWidth,
+                                        float screenHeight);
+
+  // A part of a HUD object by its path under the owner, with the component asked for.
+  template <class T>
+  static T* Part(const engine::Component* owner, const std::string& path) {
+    if (!owner || !owner->transform()) return nullptr;
+    engine::Transform* t = owner->transform()->Find(path);
+    if (!t) return nullptr;
+    if constexpr (std::is_same_v<T, engine::GameObject>) return t->gameObject();
+    else if constexpr (std::is_same_v<T, engine::Transform>) return t;
+    else return t->gameObject()->GetComponent<T>();
+  }
+  // Shows or hides a part through its canvas group: a fade of 0.2 s in real time when animated,
+  // at once otherwise; a new call stops the fade in progress.
+  static void FadeGroup(const engine::Component* owner, bool show, bool animated);
+  // Shows or hides a part, when it is there.
+  static void SetActive(engine::GameObject* part, bool on) {
+    if (part && part->activeSelf() != on) part->SetActive(on);
+  }
 };
 
 class CBUI_TransformFollower : public engine::MonoBehaviour {

@@ -84,3 +84,47 @@ TEST_F(ScreenHelpersTest, TheFlagRebuildsOnlyOnAChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a battle camera the field HUD stands on a plan of the floor, fitted between the turn
+// bar and the turn panel with its shape kept, turned so the camera's heading points up.
+TEST(FieldPlanView, TheFloorFitsTheMiddleOfTheScreenTurnedByTheHeading) {
+  const engine::Rect floor(-12.0f, -8.0f, 24.0f, 16.0f);
+  struct Case {
+    engine::Vector3 world;
+    float yaw;
+    engine::Vector2 pixels;
+  };
+  // Heading 90 looks along world +x: far x is up, world +z is to the left. The long side (24)
+  // fills the 704 pixels of height, so the 16 across take 469.3 of the 576 available.
+  const float s = 704.0f / 24.0f;
+  const Case cases[] = {
+      {{12.0f, 0.0f, 0.0f}, 90.0f, {360.0f, 1024.0f}},
+      {{-12.0f, 0.0f, 0.0f}, 90.0f, {360.0f, 320.0f}},
+      {{0.0f, 0.0f, 8.0f}, 90.0f, {360.0f - 8.0f * s, 672.0f}},
+      {{0.0f, 5.0f, -8.0f}, 90.0f, {360.0f + 8.0f * s, 672.0f}},
+      // Heading 0 looks along +z: x runs to the right and the 24 wide side is the width's limit.
+      {{12.0f, 0.0f, 0.0f}, 0.0f, {72.0f + 576.0f, 672.0f}},
+      {{0.0f, 0.0f, 8.0f}, 0.0f, {360.0f, 672.0f + 8.0f * 576.0f / 24.0f}},
+  };
+  for (const Case& c : cases) {
+    const engine::Vector2 at = CBUI_Utility::PlanViewPixels(c.world, floor, c.yaw, 720.0f, 1280.0f);
+    EXPECT_NEAR(at.x, c.pixels.x, 0.05f) << c.world.x << "," << c.world.z << " yaw " << c.yaw;
+    EXPECT_NEAR(at.y, c.pixels.y, 0.05f) << c.world.x << "," << c.world.z << " yaw " << c.yaw;
+  }
+}
+
+TEST_F(ScreenHelpersTest, TheBattleCameraPlacesFieldPointsAndNothingStandsBehindIt) {
+  battleCamera->mainCamera->transform()->position({0.0f, 0.0f, -10.0f});
+  const auto ahead = CBUI_Utility::WorldToScreenPixels({0.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(ahead);
+  const engine::Vector3 expected = battleCamera->mainCamera->WorldToScreenPoint({0.0f, 0.0f, 0.0f});
+  EXPECT_NEAR(ahead->x, expected.x, 1e-3f);
+  EXPECT_NEAR(ahead->y, expected.y, 1e-3f);
+  EXPECT_FALSE(CBUI_Utility::WorldToScreenPixels({0.0f, 0.0f, -20.0f}));
+  engine::Object::DestroyImmediate(battleCamera->gameObject());
+  EXPECT_FALSE(CBUI_Utility::WorldToScreenPixels({0.0f, 0.0f, 0.0f}));
+}
+
+}  // namespace

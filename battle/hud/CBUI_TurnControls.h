@@ -11,6 +11,12 @@
 #include "battle/hud/IBUI_Component.h"
 #include "core/base/CSingleton.h"
 #include "engine/base/EnumNames.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/EventInterfaces.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 class CB_TurnData;
 class CB_UnitObject;
@@ -26,6 +32,11 @@ class CBUI_CostMeter : public CSingleton<CBUI_CostMeter> {
   void UnsubscribeAllExtraSPUsing();
   // Plays the not-enough-SP flash.
   void ShowError() { ++errorCount; }
+  // Eases the drawn value towards the SP to show and blinks the true SP behind a preview, in
+  // real time so the meter keeps its pace at every game speed.
+  void Update() override;
+  // The value the bar draws now.
+  float DrawnSP() const { return SpBuff; }
 
   int32_t TurnSP() const { return _turnSp; }
   int32_t CurrentSP() const { return _currentSp; }
@@ -34,6 +45,18 @@ class CBUI_CostMeter : public CSingleton<CBUI_CostMeter> {
   int32_t errorCount = 0;
 
  private:
+  void Bind();
+  // The parts that follow the values at once: the number and the true SP behind a preview.
+  void DrawValues();
+  void DrawBar(float value);
+
+  bool _bound = false;
+  engine::Ref<engine::Image> SPBar;
+  engine::Ref<engine::Image> SPBarOver;
+  engine::Ref<engine::Image> SPBarUsing;
+  engine::Ref<engine::Image> SPBarUsingOver;
+  engine::Ref<engine::Text> SPNumber;
+  float SpBuff = 12.0f;
   std::vector<std::pair<int32_t, int32_t>> keyExtraSP;
   int32_t subscribeNum = 0;
   int32_t _maxSP = 12;
@@ -42,14 +65,17 @@ class CBUI_CostMeter : public CSingleton<CBUI_CostMeter> {
 };
 
 // The button that waits, confirms a move or ends the turn; listeners may veto a press.
-class CBUI_EndTurnButton : public CSingleton<CBUI_EndTurnButton> {
+class CBUI_EndTurnButton : public CSingleton<CBUI_EndTurnButton>, public engine::IPointerClickHandler {
  public:
   enum class EMode : int32_t { WAIT = 0, MOVE_CONFIRM = 1, END = 2 };
   using DUICallback = std::function<bool(EMode mode)>;
 
   EMode Mode() const { return _mode; }
-  void Mode(EMode mode) { _mode = mode; }
-  void AnythingCanDoNow(bool can) { _anythingCanDo = can; }
+  // Shows the face of the mode: wait, confirm the move, or end the turn.
+  void Mode(EMode mode);
+  // False grows the hint that nothing is left to do (once until it is taken away); true removes it.
+  void AnythingCanDoNow(bool can);
+  void OnPointerClick(engine::PointerEventData& eventData) override;
   bool AnythingCanDo() const { return _anythingCanDo; }
   int32_t AddPressListener(DUICallback listener);
   void RemovePressListener(int32_t id);
@@ -59,6 +85,7 @@ class CBUI_EndTurnButton : public CSingleton<CBUI_EndTurnButton> {
  private:
   EMode _mode = EMode::WAIT;
   bool _anythingCanDo = true;
+  std::shared_ptr<engine::Tween> tween;
   std::vector<std::pair<int32_t, DUICallback>> _listeners;
   int32_t _nextId = 1;
 };
@@ -79,6 +106,7 @@ class CBUI_PlayerTurnPanel : public CSingleton<CBUI_PlayerTurnPanel>, public IBU
   bool SkillReady() const { return _skillReady; }
 
  private:
+  void DrawSkill();
   std::shared_ptr<CB_UnitObject> _Unit;
   bool _show = false;
   bool _charIcon = false;
@@ -89,14 +117,18 @@ class CBUI_PlayerTurnPanel : public CSingleton<CBUI_PlayerTurnPanel>, public IBU
 // The battle error line.
 class CBUI_ErrorMessage : public CSingleton<CBUI_ErrorMessage> {
  public:
+  // Seconds of real time a line stays before it fades.
+  static constexpr float SHOW_TIME = 2.0f;
   void Show(const std::string& text);
-  void Hide() { _shown = false; }
+  void Hide();
+  void Update() override;
   bool Shown() const { return _shown; }
   const std::string& Text() const { return _text; }
 
  private:
   std::string _text;
   bool _shown = false;
+  float _shownAt = 0.0f;
 };
 
 CLIENT_ENUM(CBUI_EndTurnButton::EMode, WAIT, MOVE_CONFIRM, END);

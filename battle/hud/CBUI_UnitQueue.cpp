@@ -1,19 +1,241 @@
 #include "battle/hud/CBUI_UnitQueue.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "battle/buffs/CB_Buff.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/Time.h"
+#include "engine/object/RectTransform.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
 
 CLIENT_REGISTER_COMPONENT(CBUI_UnitQueue);
+CLIENT_REGISTER_COMPONENT(CBUI_UnitQueueElement);
+
+namespace {
+constexpr float kMoveTime = 0.3f;
+constexpr float kTravelTime = 0.5f;
+
+engine::RectTransform* Rect(engine::Component* c) {
+  return c ? dynamic_cast<engine::RectTransform*>(c->transform()) : nullptr;
+}
+
+// Kills the transform's tweens and eases it to a slot and to scale 1 in real time.
+void MoveTo(engine::RectTransform* rt, engine::Vector2 to) {
+  if (!rt) return;
+  engine::TweenManager::Kill(rt);
+  engine::DOAnchorPos(rt, to, kMoveTime)->SetEase(engine::Ease::OutExpo).SetUpdate(true);
+  engine::DOScale(rt, 1.0f, kMoveTime)->SetUpdate(true);
+}
+
+// The acting unit's icon travels along p0 → p1 → p2 → p3 in straight segments, eased as one path.
+void TravelTo(engine::RectTransform* rt, engine::Vector2 p3) {
+  if (!rt) return;
+  engine::TweenManager::Kill(rt);
+  const engine::Vector2 p0 = rt->anchoredPosition();
+  engine::Vector2 p1{(4.0f * p0.x + p3.x) / 5.0f, p3.y / 5.0f};
+  engine::Vector2 p2{(p0.x + 4.0f * p3.x) / 5.0f, 4.0f * p3.y / 5.0f};
+  if (p0.y == 0.0f && p0.x != p3.x) {
+    // Below the bar, so the icon slides along under the others.
+    p1.y -= 200.0f;
+    p2.y -= 200.0f;
+  }
+  const std::vector<engine::Vector2> path{p0, p1, p2, p3};
+  std::vector<float> lengths{0.0f};
+  for (size_t i = 1; i < path.size(); ++i) lengths.push_back(lengths.back() + (path[i] - path[i - 1]).magnitude());
+  engine::Ref<engine::RectTransform> target(rt);
+  auto progress = std::make_shared<float>(0.0f);
+  engine::TweenManager::To<float>(
+      [progress] { return *progress; },
+      [progress, path, lengths, target](const float& t) {
+        *progress = t;
+        engine::RectTransform* r = target.Get();
+        if (!r) return;
+        const float at = std::clamp(t, 0.0f, 1.0f) * lengths.back();
+        size_t i = 1;
+        while (i + 1 < path.size() && lengths[i] < at) ++i;
+        const float span = lengths[i] - lengths[i - 1];
+        const float f = span > 0.0f ? (at - lengths[i - 1]) / span : 1.0f;
+        r->anchoredPosition(path[i - 1] + (path[i] - path[i - 1]) * f);
+      },
+      1.0f, kTravelTime)
+      ->SetEase(engine::Ease::OutExpo)
+      .SetUpdate(true)
+      .SetTarget(rt);
+  engine::DOScale(rt, 1.0f, kMoveTime)->SetUpdate(true);
+}
+}  // namespace
+
+// ---- one icon
+
+void CBUI_UnitQueueElement::Bind() {
+  if (_bound) return;
+  _bound = true;
+  _wrap = engine::Ref<engine::Transform>(CBUI_Utility::Part<engine::Transform>(this, "Wrap"));
+  _base = engine::Ref<engine::Image>(CBUI_Utility::Part<engine::Image>(this, "Wrap/Base"));
+  _unitIcon = engine::Ref<engine::Image>(CBUI_Utility::Part<engine::Image>(this, "Wrap/UnitIcon"));
+  _name = engine::Ref<engine::Text>(CBUI_Utility::Part<engine::Text>(this, "Wrap/UnitIcon/Name"));
+  _spBar = engine::Ref<engine::Image>(CBUI_Utility::Part<engine::Image>(this, "Wrap/SPBar"));
+  _buffState = engine::Ref<engine::GameObject>(CBUI_Utility::Part<engine::GameObject>(this, "Wrap/BuffState"));
+  _arrowBlue = engine::Ref<engine::GameObject>(CBUI_Utility::Part<engine::GameObject>(this, "Wrap/FocusArrowBlue"));
+  _arrowRed = engine::Ref<engine::GameObject>(CBUI_Utility::Part<engine::GameObject>(this, "Wrap/FocusArrowRed"));
+}
+
+void CBUI_UnitQueueElement::Update() {
+  const float big = std::max(std::abs(sp), std::abs(spBuff));
+  if (std::abs(sp - spBuff) >= std::max(1e-6f * big, 8.0f * std::numeric_limits<float>::denorm_min())) {
+    spBuff += (sp - spBuff) * std::clamp(engine::Time::deltaTime() * 10.0f, 0.0f, 1.0f);
+    SetSPInner(spBuff);
+  }
+  if (_targeting)
+    if (engine::Image* icon = _unitIcon.Get()) {
+      const float c = std::abs(std::sin(5.0f * engine::Time::timeSinceLevelLoad()));
+      icon->color(engine::Color(1.0f, 0.8f * c, 0.8f * c, 0.7f + 0.3f * c));
+    }
+}
+
+void CBUI_UnitQueueElement::SetSPInner(float t) {
+  Bind();
+  if (engine::Image* bar = _spBar.Get()) bar->fillAmount(1.0f - t);
+}
+
+void CBUI_UnitQueueElement::SetUnitInfo(bool current, const std::shared_ptr<CB_UnitObject>& unitObj, int32_t sp) {
+  if (!unitObj) return;
+  SetSP(static_cast<float>(CBUI_UnitQueue::FINE_PER_REVOLUTION - sp) / static_cast<float>(CBUI_UnitQueue::FINE_PER_REVOLUTION));
+  SetTeamColor(unitObj->m_team, current);
+  if (unitid != unitObj->m_id) UpdateIcon(unitObj);
+  ShowBuffState(CB_Buff::GetBuffCount(*unitObj, "Channel") > 0);
+  unitid = unitObj->m_id;
+}
+
+void CBUI_UnitQueueElement::UpdateIcon(const std::shared_ptr<CB_UnitObject>& unitObj) {
+  Bind();
+  if (engine::Text* name = _name.Get(); name && unitObj) name->text(CBUI_Utility::UnitLabel(*unitObj));
+}
+
+void CBUI_UnitQueueElement::SetTargetMode(bool targeting) {
+  Bind();
+  _targeting = targeting;
+  if (engine::Image* icon = _unitIcon.Get())
+    icon->color(targeting ? engine::Color(1.0f, 0.0f, 0.0f, 1.0f) : engine::Color(1.0f, 1.0f, 1.0f, 0.25f));
+}
+
+void CBUI_UnitQueueElement::SetTeamColor(EB_Team team, bool currentUnit) {
+  Bind();
+  if (!currentUnit) _currentUnit = false;
+  const bool blue = team == EB_Team::Player1 || team == EB_Team::Player2;
+  if (team != EB_Team::NotSet) {
+    if (engine::Image* base = _base.Get())
+      base->color(blue ? engine::Color(0.2f, 0.45f, 0.9f, 1.0f) : engine::Color(0.85f, 0.25f, 0.2f, 1.0f));
+    CBUI_Utility::SetActive(_arrowBlue.Get(), currentUnit && blue);
+    CBUI_Utility::SetActive(_arrowRed.Get(), currentUnit && !blue);
+  }
+  auto* wrap = dynamic_cast<engine::RectTransform*>(_wrap.Get());
+  if (!wrap) return;
+  engine::TweenManager::Kill(wrap);
+  if (currentUnit) {
+    engine::Ref<CBUI_UnitQueueElement> self(this);
+    engine::DOAnchorPos(wrap, {0.0f, -46.0f}, kMoveTime)
+        ->SetEase(engine::Ease::OutBack)
+        .SetUpdate(true)
+        .OnComplete([self] {
+          if (self) self->_currentUnit = true;
+        });
+    engine::DOScale(wrap, 1.3f, kMoveTime);
+  } else {
+    engine::DOAnchorPos(wrap, {0.0f, 0.0f}, 0.2f)->SetUpdate(true);
+    engine::DOScale(wrap, 1.0f, kMoveTime);
+  }
+}
+
+void CBUI_UnitQueueElement::ShowBuffState(bool show) {
+  Bind();
+  CBUI_Utility::SetActive(_buffState.Get(), show);
+}
+
+// ---- the bar
+
+void CBUI_UnitQueue::Bind() {
+  if (_bound) return;
+  _bound = true;
+  parentTranfrom = engine::Ref<engine::Transform>(CBUI_Utility::Part<engine::Transform>(this, "Icons"));
+  DecoTranfrom = engine::Ref<engine::Transform>(CBUI_Utility::Part<engine::Transform>(this, "Deco"));
+  if (engine::GameObject* look = CBUI_Utility::Part<engine::GameObject>(this, "ElementTemplate")) {
+    UnitQueueElementTemplate = engine::Ref<engine::GameObject>(look);
+    look->SetActive(false);
+  }
+}
+
+CBUI_UnitQueueElement* CBUI_UnitQueue::GetUnitQueueIcon(int32_t unitObjId) {
+  Bind();
+  if (auto it = _icons.find(unitObjId); it != _icons.end()) {
+    if (CBUI_UnitQueueElement* icon = it->second.Get()) return icon;
+    _icons.erase(it);
+  }
+  engine::GameObject* look = UnitQueueElementTemplate.Get();
+  engine::Transform* parent = parentTranfrom.Get();
+  if (!look || !parent) return nullptr;
+  engine::GameObject* made = engine::Object::Instantiate(look, parent);
+  if (!made) return nullptr;
+  made->name("Unit " + std::to_string(unitObjId));
+  if (auto* rt = dynamic_cast<engine::RectTransform*>(made->transform())) {
+    rt->anchoredPosition({0.0f, 0.0f});
+    rt->localScale(engine::Vector3::one());
+  }
+  made->SetActive(true);
+  auto* icon = made->GetComponent<CBUI_UnitQueueElement>();
+  if (!icon) icon = made->AddComponent<CBUI_UnitQueueElement>();
+  _icons[unitObjId] = engine::Ref<CBUI_UnitQueueElement>(icon);
+  return icon;
+}
+
+void CBUI_UnitQueue::Draw(const UnitList& qList, int32_t currentId, bool preview) {
+  Bind();
+  // Icons of units that left the queue shrink away; they come back as they were.
+  for (auto& [id, ref] : _icons) {
+    CBUI_UnitQueueElement* icon = ref.Get();
+    if (!icon || !icon->gameObject()->activeSelf()) continue;
+    if (std::find(_tids.begin(), _tids.end(), id) != _tids.end()) continue;
+    auto* rt = Rect(icon);
+    if (!rt) continue;
+    engine::TweenManager::Kill(rt);
+    rt->anchoredPosition({rt->anchoredPosition().x, 0.0f});
+    engine::Ref<engine::GameObject> go(icon->gameObject());
+    engine::DOScale(rt, 0.0f, kMoveTime)->SetEase(engine::Ease::OutExpo).SetUpdate(true).OnComplete([go] {
+      if (go) go->SetActive(false);
+    });
+  }
+  for (const auto& unit : qList) {
+    if (!unit) continue;
+    CBUI_UnitQueueElement* icon = GetUnitQueueIcon(unit->m_id);
+    if (!icon) continue;
+    icon->gameObject()->SetActive(true);
+    icon->transform()->SetAsFirstSibling();
+    const Element& element = GetUnitQueueElement(unit->m_id);
+    icon->SetUnitInfo(element.current, unit, FINE_PER_REVOLUTION - unit->m_delay.m_fineDelay);
+    auto* rt = Rect(icon);
+    if (preview && unit->m_id == currentId) TravelTo(rt, {element.x, 0.0f});
+    else MoveTo(rt, {element.x, 0.0f});
+  }
+  if (auto* deco = dynamic_cast<engine::RectTransform*>(DecoTranfrom.Get())) {
+    engine::TweenManager::Kill(deco);
+    engine::DOScale(deco, _decoScale, kMoveTime);
+    engine::DOAnchorPos(deco, {deco->anchoredPosition().x, _decoScale == 1.0f ? -45.0f : 0.0f}, kMoveTime)
+        ->SetEase(engine::Ease::OutBack);
+  }
+}
 
 void CBUI_UnitQueue::Start() {
   CSingleton<CBUI_UnitQueue>::Start();
+  Bind();
   if (_registered) return;
   if (CBUI_Manager* manager = CBUI_Manager::Instance()) {
     manager->AddBattleUIComponent(this);
@@ -22,8 +244,8 @@ void CBUI_UnitQueue::Start() {
 }
 
 void CBUI_UnitQueue::Show(bool show, bool anim) {
-  (void)anim;
   _shown = show;
+  CBUI_Utility::FadeGroup(this, show, anim);
 }
 
 void CBUI_UnitQueue::OnUIState(IB_BattleUI::EUIState state, bool anim) {
@@ -92,6 +314,7 @@ engine::IEnumerator CBUI_UnitQueue::SetWorldQueue(CB_WorldData* worldData) {
   worldData->GetUnitQueue(queue);
   SetQueueElements(queue);
   Lay(queue, -1, NO_CURRENT);
+  Draw(queue, -1, false);
   co_yield nullptr;
 }
 
@@ -105,6 +328,7 @@ void CBUI_UnitQueue::SetTurnQueue(const std::shared_ptr<CB_TurnData>& turnData) 
   for (size_t i = 0; i < queue.size(); ++i)
     if (current && queue[i] && queue[i]->m_id == current->m_id) currentIndex = static_cast<int32_t>(i);
   Lay(queue, current ? current->m_id : -1, currentIndex);
+  Draw(queue, current ? current->m_id : -1, false);
 }
 
 void CBUI_UnitQueue::SetSPUsing(const std::shared_ptr<CB_TurnData>& turnData, const std::shared_ptr<CB_UnitObject>& unit,
@@ -132,9 +356,13 @@ void CBUI_UnitQueue::SetSPUsing(const std::shared_ptr<CB_TurnData>& turnData, co
   for (size_t i = 0; i < preview.size(); ++i)
     if (current && preview[i]->m_id == current->m_id) currentIndex = static_cast<int32_t>(i);
   Lay(preview, current ? current->m_id : -1, currentIndex);
+  Draw(preview, current ? current->m_id : -1, true);
 }
 
 void CBUI_UnitQueue::SetTargetedUnit(bool targeted, int32_t unitid) {
   auto it = QueueElements.find(unitid);
-  if (it != QueueElements.end()) it->second.targeted = targeted;
+  if (it == QueueElements.end()) return;
+  it->second.targeted = targeted;
+  if (auto icon = _icons.find(unitid); icon != _icons.end())
+    if (CBUI_UnitQueueElement* e = icon->second.Get()) e->SetTargetMode(targeted);
 }

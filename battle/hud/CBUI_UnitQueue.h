@@ -7,13 +7,61 @@
 #include <unordered_map>
 #include <vector>
 
+#include "battle/core/EB_Team.h"
 #include "battle/hud/IBUI_Component.h"
 #include "core/base/CSingleton.h"
+#include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 class CB_WorldData;
 class CB_TurnData;
 class CB_UnitObject;
+
+// One icon of the bar: its base in team colours, the portrait, the clock of the remaining delay,
+// the channelling mark and the arrow over the acting unit. Its parts are found by name.
+class CBUI_UnitQueueElement : public engine::MonoBehaviour {
+ public:
+  void Update() override;
+  // sp is 21600 minus the unit's fine delay, as every caller passes it.
+  void SetUnitInfo(bool current, const std::shared_ptr<CB_UnitObject>& unitObj, int32_t sp);
+  // Refreshes the portrait from the unit.
+  void UpdateIcon(const std::shared_ptr<CB_UnitObject>& unitObj);
+  void SetTargetMode(bool targeting);
+  void SetTeamColor(EB_Team team, bool currentUnit);
+  void ShowBuffState(bool show);
+  void SetSP(float t) { sp = t; }
+  // Draws the clock at t revolutions: the disc empties as the delay grows.
+  void SetSPInner(float t);
+
+  int32_t unitid = -1;
+  float sp = 0.0f;
+  float spBuff = 0.0f;
+  bool Targeting() const { return _targeting; }
+  bool CurrentUnit() const { return _currentUnit; }
+  engine::Image* Base() { return Bind(), _base.Get(); }
+  engine::Image* SPBar() { return Bind(), _spBar.Get(); }
+  engine::Text* NameText() { return Bind(), _name.Get(); }
+  engine::GameObject* BuffState() { return Bind(), _buffState.Get(); }
+  engine::GameObject* FocusArrow(bool enemy) { return Bind(), enemy ? _arrowRed.Get() : _arrowBlue.Get(); }
+  engine::Transform* Wrap() { return Bind(), _wrap.Get(); }
+
+ private:
+  void Bind();
+  bool _bound = false;
+  bool _targeting = false;
+  bool _currentUnit = false;
+  engine::Ref<engine::Transform> _wrap;
+  engine::Ref<engine::Image> _base;
+  engine::Ref<engine::Image> _unitIcon;
+  engine::Ref<engine::Text> _name;
+  engine::Ref<engine::Image> _spBar;
+  engine::Ref<engine::GameObject> _buffState;
+  engine::Ref<engine::GameObject> _arrowBlue;
+  engine::Ref<engine::GameObject> _arrowRed;
+};
 
 class CBUI_UnitQueue : public CSingleton<CBUI_UnitQueue>, public IBUI_Component {
  public:
@@ -44,6 +92,8 @@ class CBUI_UnitQueue : public CSingleton<CBUI_UnitQueue>, public IBUI_Component 
                   int32_t spUsing);
   void SetTargetedUnit(bool targeted, int32_t unitid);
   Element& GetUnitQueueElement(int32_t unitObjId);
+  // The icon drawn for a unit, made from the bar's template on first use; none without a template.
+  CBUI_UnitQueueElement* GetUnitQueueIcon(int32_t unitObjId);
 
   // The x of a slot, widened behind the acting unit's slot.
   float _GetItemPos(int32_t index, int32_t currentIndex) const;
@@ -64,10 +114,19 @@ class CBUI_UnitQueue : public CSingleton<CBUI_UnitQueue>, public IBUI_Component 
   using UnitList = std::vector<std::shared_ptr<CB_UnitObject>>;
   void SetQueueElements(const UnitList& qList);
   void Lay(const UnitList& qList, int32_t currentId, int32_t currentIndex);
+  // Moves the icons to the laid-out slots; the acting unit's icon travels under the others when
+  // a preview moves it back.
+  void Draw(const UnitList& qList, int32_t currentId, bool preview);
+  void Bind();
 
   std::unordered_map<int32_t, Element> QueueElements;
   std::vector<int32_t> _tids;
   bool _shown = false;
   bool _registered = false;
   float _decoScale = 1.0f;
+  bool _bound = false;
+  engine::Ref<engine::GameObject> UnitQueueElementTemplate;
+  engine::Ref<engine::Transform> parentTranfrom;
+  engine::Ref<engine::Transform> DecoTranfrom;
+  std::unordered_map<int32_t, engine::Ref<CBUI_UnitQueueElement>> _icons;
 };

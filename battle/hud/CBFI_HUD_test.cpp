@@ -1,0 +1,98 @@
+#include "battle/hud/CBFI_HUD.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/core/CB_Camera.h"
+#include "battle/core/SampleBattleSupport.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
+#include "battle/hud/HudTestSupport.h"
+#include "battle/units/CB_UnitObject.h"
+#include "engine/app/Screen.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using hudtest::Part;
+
+// The field HUD as the running battle draws it: a copy of the HUD template's unit look on the
+// field layer, standing over its unit.
+class FieldHudLookTest : public battletest::SampleBattleFixture {
+ protected:
+  void SetUp() override {
+    SampleBattleFixture::SetUp();
+    hud = hudtest::MakeShippedHud();
+    ASSERT_TRUE(hud);
+    setting = engine::GameObject::Create("CameraSetting")->AddComponent<CB_CameraPerSceneSetting>();
+    setting->CameraBound = engine::Rect(-12.0f, -8.0f, 24.0f, 16.0f);
+    setting->CameraRotation = {45.0f, 90.0f, 0.0f};
+    unit = SpawnRow("_Unit_Aria", EB_Team::Player1, 0);
+    ASSERT_TRUE(unit);
+    auto* root = engine::GameObject::Create("UnitRoot");
+    root->transform()->position({3.0f, 0.0f, -2.0f});
+    field = root->AddComponent<CBFI_HUD>();
+    Step();
+    field->UpdateHud(unit);
+    Step();
+  }
+  float Fill(const char* path) { return Part<engine::Image>(field->ScreenPiece(), path)->fillAmount(); }
+  bool Shown(const char* path) { return Part(field->ScreenPiece(), path)->activeSelf(); }
+
+  engine::GameObject* hud = nullptr;
+  CB_CameraPerSceneSetting* setting = nullptr;
+  std::shared_ptr<CB_UnitObject> unit;
+  CBFI_HUD* field = nullptr;
+};
+
+TEST_F(FieldHudLookTest, TheLookStandsOverTheUnitBeneathTheScreenPartsAndFollowsTheHud) {
+  engine::GameObject* piece = field->ScreenPiece();
+  ASSERT_TRUE(piece);
+  engine::Transform* layer = Part(hud, "FieldHUD")->transform();
+  EXPECT_EQ(piece->transform()->parent(), layer);
+  EXPECT_EQ(layer->GetSiblingIndex(), 0);
+  EXPECT_FALSE(Part(hud, "FieldHUD/UnitHudTemplate")->activeSelf());
+
+  const float scale = hud->GetComponent<engine::Canvas>()->scaleFactor();
+  const engine::Vector2 expected =
+      CBUI_Utility::PlanViewPixels({3.0f, 0.0f, -2.0f}, setting->CameraBound, 90.0f,
+                                   static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  const engine::Vector2 at = dynamic_cast<engine::RectTransform*>(piece->transform())->anchoredPosition();
+  EXPECT_NEAR(at.x * scale, expected.x, 1e-2f);
+  EXPECT_NEAR(at.y * scale, expected.y, 1e-2f);
+
+  EXPECT_NEAR(Fill("Hud/HpBar"), static_cast<float>(unit->m_hp) / static_cast<float>(field->HpMax()), 1e-3f);
+  EXPECT_EQ(Part<engine::Text>(piece, "HpNum")->text(), std::to_string(unit->m_hp));
+  EXPECT_FALSE(Shown("Hud/HpPreviewBar"));
+
+  // A preview that kills: the removed part stays drawn behind the arc as it empties.
+  field->ShowHpPreview(0);
+  StepFrames(120);
+  EXPECT_TRUE(Shown("Hud/HpPreviewBar"));
+  EXPECT_TRUE(Shown("HpPreviewDead"));
+  EXPECT_NEAR(Fill("Hud/HpBar"), 0.0f, 1e-3f);
+  EXPECT_NEAR(Fill("Hud/HpPreviewBar"), static_cast<float>(unit->m_hp) / static_cast<float>(field->HpMax()), 1e-3f);
+  EXPECT_EQ(Part<engine::Text>(piece, "HpNum")->text(), "0");
+  field->StopHpPreview();
+  Step();
+  EXPECT_FALSE(Shown("Hud/HpPreviewBar"));
+  EXPECT_FALSE(Shown("HpPreviewDead"));
+
+  field->ShowLocator(true);
+  field->UpdateMoveCount(true);
+  Step();
+  EXPECT_TRUE(Shown("Locator"));
+  EXPECT_TRUE(Shown("Hud/Moveable"));
+
+  // Hidden with the field UI, and gone with its unit.
+  CBUI_Manager::Instance()->ShowFieldUI(false);
+  Step();
+  EXPECT_FALSE(piece->activeSelf());
+  engine::Ref<engine::GameObject> kept(piece);
+  engine::Object::Destroy(field->gameObject());
+  Step();
+  EXPECT_FALSE(kept);
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The battle UI manager's end presentations: the victory, the defeat and the times up.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "assets/CAssetLoader.h"
+#include "battle/core/CB_Camera.h"
+#include "battle/core/CB_Manager.h"
+#include "battle/core/IB_UnitView.h"
+#include "battle/hud/CBUI_BattleScreens.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/input/CBUI_ViewControl.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/object/GameObject.h"
+
+#define CB_INLINE_END(routine)                                      \
+  for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \
+  co_yield inner__.Current()
+
+namespace {
+void ResetLocal(engine::GameObject* go) {
+  engine::Transform* t = go->transform();
+  t->localPosition(engine::Vector3(0.0f, 0.0f, 0.0f));
+  t->localScale(engine::Vector3::one());
+  t->localRotation(engine::Quaternion::identity());
+}
+
+engine::IEnumerator RunThenFlag(engine::IEnumerator routine, std::shared_ptr<bool> done) {
+  co_yield std::move(routine);
+  *done = true;
+}
+
+void StopViewControl() {
+  if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->enabled(false);
+}
+}  // namespace
+
+CBUI_Victory* CBUI_Manager::VictoryScreen() const { return _Victory.Get(); }
+CB_GameOverScreen* CBUI_Manager::GameOverScreen() const { return _GameOverScreen.Get(); }
+CB_TimesUpScreen* CBUI_Manager::TimesUpScreen() const { return _TimesUp.Get(); }
+
+namespace {
+using SharedTask = std::shared_ptr<std::optional<engine::IEnumerator>>;
+
+// The presentation, run once by whichever starts it first: the battle scheduler or the manager's
+// watch. running counts the presentations under way.
+engine::IEnumerator RunOnce(SharedTask task, std::shared_ptr<int32_t> running) {
+  if (!task->has_value()) co_return;
+  engine::IEnumerator routine = std::move(**task);
+  task->reset();
+  ++*running;
+  co_yield std::move(routine);
+  --*running;
+}
+
+// Starts the presentation once it has waited the limit while no other presentation ran.
+engine::IEnumerator WatchStart(SharedTask task, std::shared_ptr<int32_t> running, float limit) {
+  float waited = 0.0f;
+  while (task->has_value() && waited <= limit) {
+    co_yield nullptr;
+    if (*running <= 0) waited += engine::Time::unscaledDeltaTime();
+  }
+  if (!task->has_value()) co_return;
+  engine::Debug::LogWarning("Battle end presentation still waits behind the battle's steps; it starts now");
+  co_yield RunOnce(task, running);
+}
+}  // namespace
+
+void CBUI_Manager::QueueEnd(int32_t raise, engine::IEnumerator task) {
+  auto shared = std::make_shared<std::optional<engine::IEnumerator>>(std::move(task));
+  if (!CB_Coroutine::Instance()) {
+    // Without the battle scheduler the presentation runs on the manager itself.
+    StartCoroutine(RunOnce(shared, m_endsRunning));
+    return;
+  }
+  const int32_t saved = CB_Coroutine_Utility::ActionNumber;
+  CB_Coroutine_Utility::ActionNumber = saved + raise;
+  CB_Coroutine_Utility::Next(RunOnce(shared, m_endsRunning));
+  CB_Coroutine_Utility::ActionNumber = saved;
+  // A step of the battle that never ends must not hold the end of the battle for ever.
+  StartCoroutine(WatchStart(shared, m_endsRunning, END_QUEUE_WAIT_LIMIT));
+}
+
+engine::IEnumerator CBUI_Manager::LoadScreen(std::string id, engine::Transform* parent,
+                                             std::shared_ptr<engine::GameObject*> made) {
+  // A screen already made under its parent (named after its template) is kept, not made again.
+  if (parent)
+    if (engine::Transform* kept = parent->Find(id)) {
+      *made = kept->gameObject();
+      co_return;
+    }
+  // A screen at hand (cached, built in or in a loaded bundle) needs no load; a load that does not
+  // end is given up after END_SCREEN_WAIT_LIMIT seconds of real time.
+  auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(id);
+  if (!tpl) {
+    const float until = engine::Time::realtimeSinceStartup() + END_SCREEN_WAIT_LIMIT;
+    auto loaded = std::make_shared<bool>(false);
+    StartCoroutine(RunThenFlag(CAssetLoader::LoadOnCache(id), loaded));
+    while (!*loaded && engine::Time::realtimeSinceStartup() <= until) co_yield nullptr;
+    tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(id);
+  }
+  engine::GameObject* go = tpl ? tpl->Instantiate(parent) : nullptr;
+  if (!go) {
+    engine::Debug::LogError("Battle end screen missing: " + id + "; the battle goes on without it");
+    co_return;
+  }
+  go->name(id);
+  ResetLocal(go);
+  go->transform()->localPosition(engine::Vector3(0.0f, 0.0f, 10.0f));
+  go->SetActive(false);
+  *made = go;
+}
+
+engine::IEnumerator CBUI_Manager::WaitHandOver(std::shared_ptr<bool> waiting, const char* what) {
+  const float until = engine::Time::realtimeSinceStartup() + END_SCREEN_WAIT_LIMIT;
+  while (*waiting) {
+    if (engine::Time::realtimeSinceStartup() > until) {
+      engine::Debug::LogError(std::string("Battle end screen did not hand over in time: ") + what);
+      *waiting = false;
+      break;
+    }
+    co_yield nullptr;
+  }
+}
+
+// ---- victory
+
+void CBUI_Manager::ShowWin(std::function<void()> callback) {
+  SetAllScreenInputBlock(true);
+  QueueEnd(WIN_LOSE_ACTION_RAISE, WinTask(std::move(callback)));
+}
+
+engine::IEnumerator CBUI_Manager::WinTask(std::function<void()> callback) {
+  SetAllScreenInputBlock(true);
+  // The presentation runs at normal speed whatever the chosen game speed.
+  CB_Manager::GameTime::ResetAll();
+  CB_Manager::GameTime::LockTimeScale = true;
+  CB_Manager::GameTime::trueTimeScale(1.0f);
+  if (!_Victory) {
+    auto made = std::make_shared<engine::GameObject*>(nullptr);
+    CB_INLINE_END(LoadScreen(Setting.VictoryUIID, transform(), made));
+    if (*made) {
+      CBUI_Victory* victory = (*made)->GetComponent<CBUI_Victory>();
+      if (!victory) victory = (*made)->AddComponent<CBUI_Victory>();
+      _Victory = engine::Ref<CBUI_Victory>(victory);
+      co_yield nullptr;
+    }
+  }
+  CB_Manager* battle = CB_Manager::Instance();
+  if (!_VictoryStamp && battle) {
+    auto made = std::make_shared<engine::GameObject*>(nullptr);
+    CB_INLINE_END(LoadScreen(Setting.VictoryStampID, battle->transform(), made));
+    if (*made) {
+      ResetLocal(*made);
+      _VictoryStamp = engine::Ref<engine::GameObject>(*made);
+      co_yield nullptr;
+    }
+  }
+  if (engine::GameObject* stamp = _VictoryStamp.Get()) stamp->SetActive(true);
+  if (CBUI_Victory* victory = _Victory.Get()) victory->gameObject()->SetActive(true);
+  co_yield engine::WaitForSecondsRealtime(0.5f);
+  if (battle)
+    if (auto unit = battle->m_currentUnit(); unit && battle->UnitView(unit->m_id))
+      if (CB_Camera* camera = CB_Camera::Instance()) camera->FocusCenterPoint(unit->m_position.ToVector3(), 6.0f, 0.1f);
+  SetUIState(EState::GameEnd, true, 0.0f);
+  ShowAllUI(false);
+  StopViewControl();
+  auto waiting = std::make_shared<bool>(false);
+  if (CBUI_Victory* victory = _Victory.Get()) {
+    *waiting = true;
+    victory->Play([waiting] { *waiting = false; });
+  }
+  SetAllScreenInputBlock(false);
+  co_yield engine::WaitForSecondsRealtime(0.7f);
+  CB_INLINE_END(WaitHandOver(waiting, "victory"));
+  if (callback) callback();
+}
+
+// ---- defeat
+
+void CBUI_Manager::ShowLose(std::function<void(HideAction)> callback) {
+  SetAllScreenInputBlock(true);
+  QueueEnd(WIN_LOSE_ACTION_RAISE, LoseTask(std::move(callback)));
+}
+
+engine::IEnumerator CBUI_Manager::LoseTask(std::function<void(HideAction)> callback) {
+  SetAllScreenInputBlock(true);
+  if (!_GameOverScreen) {
+    auto made = std::make_shared<engine::GameObject*>(nullptr);
+    CB_INLINE_END(LoadScreen(Setting.GameOverScreenUIID, transform(), made));
+    if (*made) {
+      CB_GameOverScreen* screen = (*made)->GetComponent<CB_GameOverScreen>();
+      if (!screen) screen = (*made)->AddComponent<CB_GameOverScreen>();
+      _GameOverScreen = engine::Ref<CB_GameOverScreen>(screen);
+    }
+  }
+  co_yield engine::WaitForSecondsRealtime(1.5f);
+  ShowAllUI(false);
+  SetUIState(EState::GameEnd, true, 0.0f);
+  StopViewControl();
+  auto waiting = std::make_shared<bool>(false);
+  auto hide = std::make_shared<HideAction>();
+  if (CB_GameOverScreen* screen = _GameOverScreen.Get()) {
+    *waiting = true;
+    screen->Show([waiting, hide](HideAction h) {
+      *hide = std::move(h);
+      *waiting = false;
+    });
+  }
+  SetAllScreenInputBlock(false);
+  CB_INLINE_END(WaitHandOver(waiting, "defeat"));
+  engine::Ref<CBUI_Manager> self(this);
+  if (callback)
+    callback([self, hide] {
+      if (self) self->ShowAllUI(true);
+      if (*hide) (*hide)();
+    });
+}
+
+// ---- times up
+
+void CBUI_Manager::ShowTimesUp(std::function<void(HideAction)> callback) {
+  SetAllScreenInputBlock(true);
+  QueueEnd(TIMES_UP_ACTION_RAISE, TimesUpTask(std::move(callback)));
+}
+
+engine::IEnumerator CBUI_Manager::TimesUpTask(std::function<void(HideAction)> callback) {
+  SetAllScreenInputBlock(true);
+  ShowAllUI(false);
+  SetUIState(EState::GameEnd, true, 0.0f);
+  if (!_TimesUp) {
+    auto made = std::make_shared<engine::GameObject*>(nullptr);
+    CB_INLINE_END(LoadScreen(Setting.TimesUpUIID, transform(), made));
+    if (*made) {
+      CB_TimesUpScreen* screen = (*made)->GetComponent<CB_TimesUpScreen>();
+      if (!screen) screen = (*made)->AddComponent<CB_TimesUpScreen>();
+      _TimesUp = engine::Ref<CB_TimesUpScreen>(screen);
+    }
+  }
+  auto waiting = std::make_shared<bool>(false);
+  auto hide = std::make_shared<HideAction>();
+  if (CB_TimesUpScreen* screen = _TimesUp.Get()) {
+    *waiting = true;
+    screen->Show([waiting, hide](HideAction h) {
+      *hide = std::move(h);
+      *waiting = false;
+    });
+  }
+  SetAllScreenInputBlock(false);
+  CB_INLINE_END(WaitHandOver(waiting, "times up"));
+  if (callback) callback(*hide ? *hide : HideAction([] {}));
+}

@@ -1,0 +1,107 @@
+#include "battle/hud/CBUI_UnitQueue.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/core/CB_TurnData.h"
+#include "battle/core/CB_WorldData_True.h"
+#include "battle/core/SampleBattleSupport.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
+#include "battle/hud/HudTestSupport.h"
+#include "battle/units/CB_UnitObject.h"
+#include "engine/object/RectTransform.h"
+
+namespace {
+
+class UnitQueueLookTest : public battletest::SampleBattleFixture {
+ protected:
+  void SetUp() override {
+    SampleBattleFixture::SetUp();
+    hud = hudtest::MakeShippedHud();
+    ASSERT_TRUE(hud);
+    Step();
+    bar = CBUI_UnitQueue::Instance();
+    ASSERT_TRUE(bar);
+    a = SpawnRow("_Unit_Aria", EB_Team::Player1, 0);
+    b = SpawnRow("_Unit_Bram", EB_Team::Enemy, 0);
+    c = SpawnRow("_Unit_Cael", EB_Team::Enemy, 1);
+    ASSERT_TRUE(a && b && c);
+    a->m_delay.m_fineDelay = 0;
+    b->m_delay.m_fineDelay = 1800 * 2;
+    c->m_delay.m_fineDelay = 1800 * 5;
+    CB_WorldData::UnitList queue{a, b, c};
+    CB_Manager::ProcessUnitQueue(queue, true);
+    manager->TrueWorldData()->m_currentUnitId = a->m_id;
+    turn = std::make_shared<CB_TurnData_True>(1);
+  }
+  engine::RectTransform* IconRect(int32_t id) {
+    CBUI_UnitQueueElement* icon = bar->GetUnitQueueIcon(id);
+    return icon ? dynamic_cast<engine::RectTransform*>(icon->transform()) : nullptr;
+  }
+
+  engine::GameObject* hud = nullptr;
+  CBUI_UnitQueue* bar = nullptr;
+  std::shared_ptr<CB_UnitObject> a, b, c;
+  std::shared_ptr<CB_TurnData> turn;
+};
+
+TEST_F(UnitQueueLookTest, IconsTakeTheirSlotsTeamColoursClocksAndTheActingUnitsDrop) {
+  bar->SetTurnQueue(turn);
+  StepFrames(60);
+  engine::Transform* icons = hudtest::Part(hud, "UnitQueue/Icons")->transform();
+  ASSERT_EQ(icons->childCount(), 3);
+  // The front of the queue is drawn last, over the icons behind it.
+  EXPECT_EQ(icons->GetChild(0)->gameObject(), bar->GetUnitQueueIcon(c->m_id)->gameObject());
+  for (const auto& [unit, slot] : {std::pair{a, 0}, std::pair{b, 1}, std::pair{c, 2}}) {
+    CBUI_UnitQueueElement* icon = bar->GetUnitQueueIcon(unit->m_id);
+    ASSERT_TRUE(icon);
+    EXPECT_NEAR(IconRect(unit->m_id)->anchoredPosition().x, bar->_GetItemPos(slot, 0), 1e-2f);
+    EXPECT_EQ(icon->unitid, unit->m_id);
+    EXPECT_EQ(icon->NameText()->text(), CBUI_Utility::UnitLabel(*unit));
+    const bool blue = unit->m_team == EB_Team::Player1;
+    EXPECT_EQ(icon->Base()->color().b > icon->Base()->color().r, blue);
+    EXPECT_NEAR(icon->SPBar()->fillAmount(), 1.0f - static_cast<float>(unit->m_delay.m_fineDelay) / 21600.0f, 1e-3f);
+  }
+  CBUI_UnitQueueElement* acting = bar->GetUnitQueueIcon(a->m_id);
+  EXPECT_TRUE(acting->CurrentUnit());
+  EXPECT_NEAR(dynamic_cast<engine::RectTransform*>(acting->Wrap())->anchoredPosition().y, -46.0f, 1e-2f);
+  EXPECT_NEAR(acting->Wrap()->localScale().x, 1.3f, 1e-3f);
+  EXPECT_TRUE(acting->FocusArrow(false)->activeSelf());
+  EXPECT_FALSE(bar->GetUnitQueueIcon(b->m_id)->FocusArrow(true)->activeSelf());
+
+  bar->SetTargetedUnit(true, b->m_id);
+  EXPECT_TRUE(bar->GetUnitQueueIcon(b->m_id)->Targeting());
+  bar->SetTargetedUnit(true, 99999);  // no icon: nothing happens
+}
+
+TEST_F(UnitQueueLookTest, APreviewTakesTheActingIconUnderTheOthersToItsNewSlot) {
+  bar->SetTurnQueue(turn);
+  StepFrames(60);
+  bar->SetSPUsing(turn, a, 0, 3);
+  // Mid-way the icon travels below the bar.
+  StepFrames(3);
+  EXPECT_LT(IconRect(a->m_id)->anchoredPosition().y, -50.0f);
+  StepFrames(60);
+  EXPECT_NEAR(IconRect(a->m_id)->anchoredPosition().x, bar->_GetItemPos(1, 1), 1e-2f);
+  EXPECT_NEAR(IconRect(a->m_id)->anchoredPosition().y, 0.0f, 1e-2f);
+  EXPECT_NEAR(bar->GetUnitQueueIcon(a->m_id)->SPBar()->fillAmount(), 1.0f - 3.0f / 12.0f, 1e-3f);
+}
+
+TEST_F(UnitQueueLookTest, AUnitLeavingShrinksAwayAndComesBackOnTheSameIcon) {
+  bar->SetTurnQueue(turn);
+  StepFrames(30);
+  CBUI_UnitQueueElement* leaving = bar->GetUnitQueueIcon(b->m_id);
+  manager->TrueWorldData()->SetUnitQueue(CB_WorldData::UnitList{a, c});
+  bar->SetTurnQueue(turn);
+  StepFrames(30);
+  EXPECT_FALSE(leaving->gameObject()->activeSelf());
+
+  manager->TrueWorldData()->SetUnitQueue(CB_WorldData::UnitList{a, b, c});
+  bar->SetTurnQueue(turn);
+  StepFrames(30);
+  EXPECT_EQ(bar->GetUnitQueueIcon(b->m_id), leaving);
+  EXPECT_TRUE(leaving->gameObject()->activeSelf());
+  EXPECT_NEAR(leaving->transform()->localScale().x, 1.0f, 1e-3f);
+  EXPECT_EQ(hudtest::Part(hud, "UnitQueue/Icons")->transform()->childCount(), 3);
+}
+
+}  // namespace
