@@ -99,7 +99,11 @@ TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) 
   }
   ASSERT_TRUE(RunUntil(&run, [&] { return run.Finished(); }, std::chrono::seconds(120)))
       << "the run stopped at step " << static_cast<int32_t>(run.Step());
-  EXPECT_TRUE(run.Done());
+  EXPECT_TRUE(run.Done()) << [&] {
+    std::string errors;
+    for (const auto& line : log.Messages(engine::LogType::Error)) errors += line + "\n";
+    return errors;
+  }();
   EXPECT_TRUE(log.Contains("Run: result shown: rewards granted: "));
   EXPECT_EQ(CGlobalManager::Instance()->page, CGlobalManager::Page::Lobby);
   EXPECT_TRUE(CGlobalManager::PlayerInfo()->Inventory()->ItemExist(

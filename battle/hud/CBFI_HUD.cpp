@@ -47,6 +47,7 @@ void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
   if (!unit) return;
   m_unitid = unit->m_id;
   m_team = unit->m_team;
+  m_isUnit = unit->unitData && unit->unitData->m_isUnit;
   m_showHpNumber = true;
   if (unit->unitData && unit->unitData->m_param)
     if (auto ui = unit->unitData->m_param->GetObject("UI")) m_showHpNumber = ui->GetBoolean("ShowHpNumber", true);
@@ -94,7 +95,7 @@ void CBFI_HUD::DrawPiece() {
   engine::GameObject* piece = m_piece.Get();
   if (!piece) return;
   const std::optional<engine::Vector2> at = CBUI_Utility::WorldToScreenPixels(transform()->position());
-  const bool visible = at && m_shown && m_graphics && m_unitid >= 0;
+  const bool visible = at && m_shown && m_graphics && m_unitid >= 0 && m_isUnit;
   CBUI_Utility::SetActive(piece, visible);
   if (!visible) return;
   auto* rt = dynamic_cast<engine::RectTransform*>(piece->transform());

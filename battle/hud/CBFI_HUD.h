@@ -91,6 +91,7 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   bool _firstHud = true;
   bool showHpPreview = false;
   bool m_showHpNumber = true;
+  bool m_isUnit = true;  // false for the battle's own units (system, recorder): they stand nowhere and show no HUD
   std::string m_hpText;
   float m_skillFraction = 0.0f;
   bool m_moveable = false;

@@ -83,8 +83,10 @@ void CBUI_Manager::QueueEnd(int32_t raise, engine::IEnumerator task) {
   CB_Coroutine_Utility::ActionNumber = saved + raise;
   CB_Coroutine_Utility::Next(RunOnce(shared, m_endsRunning));
   CB_Coroutine_Utility::ActionNumber = saved;
-  // A step of the battle that never ends must not hold the end of the battle for ever.
-  StartCoroutine(WatchStart(shared, m_endsRunning, END_QUEUE_WAIT_LIMIT));
+  // A step of the battle that never ends must not hold the end of the battle for ever. The watch
+  // runs on the battle's scheduler, not on this HUD: the presentation it may start hides the HUD,
+  // which would stop whatever runs on it.
+  CB_Coroutine::Instance()->StartCoroutine(WatchStart(shared, m_endsRunning, END_QUEUE_WAIT_LIMIT));
 }
 
 engine::IEnumerator CBUI_Manager::LoadScreen(std::string id, engine::Transform* parent,
