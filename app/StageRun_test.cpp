@@ -83,7 +83,8 @@ class StageRunTest : public engine::testing::EngineFixture {
 
 TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) {
   engine::LogCapture log;
-  StageRun run({"", 6000, 3000});
+  // The battle's end screens take seconds of real time, which this loop's short frames pass slowly.
+  StageRun run({"", 6000, 30000});
   ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Battle || run.Finished(); },
                        std::chrono::seconds(120)))
       << "the run stopped at step " << static_cast<int32_t>(run.Step());

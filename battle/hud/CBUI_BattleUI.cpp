@@ -66,23 +66,28 @@ void CBUI_BattleUI::StartFormationSetting(int32_t mode, std::function<void(std::
   if (callback) callback({});
 }
 
-// The battle's own road still answers its end at once: the end screens of the manager
-// (CBUI_Manager::ShowWin and friends) wait seconds of real time, which the client's frame-bounded
-// stage run does not yet allow for.
+// The battle's end on its screens (victory, defeat, times up), each queued behind the tick's steps
+// and handing over by a press or by itself; without the manager the end answers at once.
 void CBUI_BattleUI::ShowTimesUp(std::function<void(HideAction)> callback) {
-  if (CBUI_Manager* m = Manager()) m->SetUIState(EUIState::GameEnd, true, 0.0f);
+  if (CBUI_Manager* m = Manager()) {
+    m->ShowTimesUp(std::move(callback));
+    return;
+  }
   if (callback) callback(nullptr);
 }
 
 void CBUI_BattleUI::ShowWin(std::function<void()> callback) {
   if (CBUI_Manager* m = Manager()) {
-    m->SetUIState(EUIState::GameEnd, true, 0.0f);
-    m->SetUIState(EUIState::Setup, true, 0.0f);
+    m->ShowWin(std::move(callback));
+    return;
   }
   if (callback) callback();
 }
 
 void CBUI_BattleUI::ShowLose(std::function<void(HideAction)> callback) {
-  if (CBUI_Manager* m = Manager()) m->SetUIState(EUIState::GameEnd, true, 0.0f);
+  if (CBUI_Manager* m = Manager()) {
+    m->ShowLose(std::move(callback));
+    return;
+  }
   if (callback) callback(nullptr);
 }
