@@ -43,7 +43,8 @@ function(client_add_tests dir lib)
   # As in the client, every object of the game library goes in: components and records register
   # themselves by name from source files nothing else references.
   if(lib STREQUAL "game")
-    target_link_options(${exe} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:game>" "LINKER:--no-whole-archive")
+    target_link_options(${exe} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:game>" "$<TARGET_FILE:engine>"
+                        "LINKER:--no-whole-archive")
   endif()
   target_compile_definitions(${exe} PRIVATE CLIENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Shuffled on every run: a test that needs another to run before it fails here (the seed is printed).

@@ -451,11 +451,16 @@ void CB_UnitView::Select(ESelectionMode mode) {
 }
 
 void CB_UnitView::Update() {
-  // A view without its model (the battle's own units have none) says so once while it lasts, not
-  // every frame: a log of one line per frame buries every other line.
+  // A view without its model says so once while it lasts, not every frame: a log of one line per
+  // frame buries every other line. The battle's own units (system, recorder) stand nowhere and have
+  // no model by design: nothing is missing there.
   CB_UnitViewRef* ref = reference();
   if (!ref) {
-    if (!missingModelLogged_) engine::Debug::LogError("reference is null, abort update");
+    if (!missingModelLogged_) {
+      auto unit = unitObject();
+      if (!unit || !unit->unitData || unit->unitData->m_isUnit)
+        engine::Debug::LogError("reference is null, abort update");
+    }
     missingModelLogged_ = true;
     return;
   }
