@@ -865,18 +865,24 @@ void CB_Buff_General::OnGetState() {
       phases->Push(e);
     }
     p.SetArray("_buffAniPhase", phases);
-    auto attached = std::make_shared<CSON>();
-    for (const auto& [unitId, ids] : _attachedBuffIdsByUnitId) {
-      auto list = std::make_shared<CSON>();
-      for (int32_t id : ids) {
-        CSON::ElementPtr e = CSON::Element::New();
-        e->Int(id);
-        list->Push(e);
-      }
-      attached->SetArray(std::to_string(unitId), list);
-    }
-    p.SetObject("_aBIBUI", attached);
+    p.SetObject("_aBIBUI", IdListsByUnitParam(_attachedBuffIdsByUnitId));
   });
+}
+
+std::shared_ptr<CSON> CB_Buff_General::IdListParam(const std::vector<int32_t>& ids) {
+  auto list = std::make_shared<CSON>();
+  for (int32_t id : ids) {
+    CSON::ElementPtr e = CSON::Element::New();
+    e->Int(id);
+    list->Push(e);
+  }
+  return list;
+}
+
+std::shared_ptr<CSON> CB_Buff_General::IdListsByUnitParam(const std::map<int32_t, std::vector<int32_t>>& lists) {
+  auto byUnit = std::make_shared<CSON>();
+  for (const auto& [unitId, ids] : lists) byUnit->SetArray(std::to_string(unitId), IdListParam(ids));
+  return byUnit;
 }
 
 void CB_Buff_General::OnResumeState() {

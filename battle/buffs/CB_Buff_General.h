@@ -152,6 +152,9 @@ class CB_Buff_General : public CB_Buff {
   void WaitShowBuffText();
 
  protected:
+  // The saved form of id lists: a list of numbers, and an object of such lists by unit id.
+  static std::shared_ptr<CSON> IdListParam(const std::vector<int32_t>& ids);
+  static std::shared_ptr<CSON> IdListsByUnitParam(const std::map<int32_t, std::vector<int32_t>>& lists);
   // Typed reads of the parameters: a missing key gives the default; a key of another kind gives
   // the default and logs the buff id and the key.
   std::shared_ptr<CSON> Params() const;

@@ -139,24 +139,8 @@ void CB_Buff_Aura::OnGetState() {
   BuffDataPtr record = buffData();
   if (!record) return;
   record->ChangeParam([this](CSON& p) {
-    auto targets = std::make_shared<CSON>();
-    for (int32_t id : _oldTargets) {
-      CSON::ElementPtr e = CSON::Element::New();
-      e->Int(id);
-      targets->Push(e);
-    }
-    p.SetArray("_oldTargets", targets);
-    auto attached = std::make_shared<CSON>();
-    for (const auto& [unitId, ids] : _attachedBuff) {
-      auto list = std::make_shared<CSON>();
-      for (int32_t id : ids) {
-        CSON::ElementPtr e = CSON::Element::New();
-        e->Int(id);
-        list->Push(e);
-      }
-      attached->SetArray(std::to_string(unitId), list);
-    }
-    p.SetObject("_attachedBuff", attached);
+    p.SetArray("_oldTargets", IdListParam(_oldTargets));
+    p.SetObject("_attachedBuff", IdListsByUnitParam(_attachedBuff));
   });
 }
 
