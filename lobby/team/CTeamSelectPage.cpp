@@ -13,6 +13,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/LobbyCanvasInstance.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "services/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -35,24 +36,12 @@ engine::IEnumerator CTeamSelectPage::CreateInstance() {
   while (Creating()) co_yield nullptr;
   if (IsInstanceExist()) co_return;
   Creating() = true;
-  auto loader = std::make_shared<CAssetLoader::ObjectLoader<engine::ObjectTemplate>>();
-  co_yield loader->GetAsset(kTemplateId, false);
-  engine::GameObject* go = nullptr;
-  if (loader->obj) {
-    CLobbyManager* lobby = CLobbyManager::Instance();
-    engine::Transform* parent = lobby ? lobby->CanvasWrap.Get() : nullptr;
-    go = loader->obj->Instantiate(nullptr);
-    if (go && parent) go->transform()->SetParent(parent, false);
-  }
-  CTeamSelectPage* view = go ? go->GetComponentInChildren<CTeamSelectPage>(true) : nullptr;
-  if (go && !view) {
-    engine::Debug::LogError(std::string("The template ") + kTemplateId + " holds no team select view");
-    engine::Object::DestroyImmediate(go);
-  } else if (!go) {
-    engine::Debug::LogError(std::string("The team select view could not be made from ") + kTemplateId);
-  }
+  auto root = std::make_shared<engine::GameObject*>(nullptr);
+  auto made = std::make_shared<CTeamSelectPage*>(nullptr);
+  co_yield lobbycanvas::Make<CTeamSelectPage>(kTemplateId, "team select view", root, made);
   Creating() = false;
-  loader->Unload();
+  CTeamSelectPage* view = *made;
+  engine::GameObject* go = *root;
   if (!view) co_return;
   co_yield nullptr;
   CTransformExtension::Reset(go->transform());

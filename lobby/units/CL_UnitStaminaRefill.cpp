@@ -11,6 +11,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/LobbyCanvasInstance.h"
 #include "lobby/units/UnitHappinessFX.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_UnitInventory.h"
@@ -58,24 +59,12 @@ engine::IEnumerator CL_UnitStaminaRefill::CreateInstance() {
   while (Creating()) co_yield nullptr;
   if (IsInstanceExist()) co_return;
   Creating() = true;
-  auto loader = std::make_shared<CAssetLoader::ObjectLoader<engine::ObjectTemplate>>();
-  co_yield loader->GetAsset(kTemplateId, false);
-  engine::GameObject* go = nullptr;
-  if (loader->obj) {
-    CLobbyManager* lobby = CLobbyManager::Instance();
-    engine::Transform* parent = lobby ? lobby->CanvasWrap.Get() : nullptr;
-    go = loader->obj->Instantiate(nullptr);
-    if (go && parent) go->transform()->SetParent(parent, false);
-  }
-  CL_UnitStaminaRefill* page = go ? go->GetComponentInChildren<CL_UnitStaminaRefill>(true) : nullptr;
-  if (go && !page) {
-    engine::Debug::LogError(std::string("The template ") + kTemplateId + " holds no stamina refill page");
-    engine::Object::DestroyImmediate(go);
-  } else if (!go) {
-    engine::Debug::LogError(std::string("The stamina refill page could not be made from ") + kTemplateId);
-  }
+  auto root = std::make_shared<engine::GameObject*>(nullptr);
+  auto made = std::make_shared<CL_UnitStaminaRefill*>(nullptr);
+  co_yield lobbycanvas::Make<CL_UnitStaminaRefill>(kTemplateId, "stamina refill page", root, made);
   Creating() = false;
-  loader->Unload();
+  CL_UnitStaminaRefill* page = *made;
+  engine::GameObject* go = *root;
   if (!page) co_return;
   CTransformExtension::Reset(go->transform());
   page->Show(false, false);
