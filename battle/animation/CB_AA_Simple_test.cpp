@@ -8,6 +8,8 @@
 #include "battle/core/CB_TurnData.h"
 #include "battle/animation/AnimationTestSupport.h"
 #include "battle/animation/CB_AnimationSequence_Steps.h"
+#include "battle/buffs/actions/CB_Buff_DoAction.h"
+#include "battle/units/UnitTestSupport.h"
 #include "battle/views/ViewTestSupport.h"
 #include "data/CActionReader.h"
 #include "engine/base/Debug.h"
@@ -128,6 +130,69 @@ TEST_F(SampleAttackTest, AMovementFollowsTheNodesPathPastItsEndOrAlongItsDirecti
     EXPECT_NEAR(at.x, expected.x, 1e-4f) << c.name;
     EXPECT_NEAR(at.z, expected.z, 1e-4f) << c.name;
   }
+}
+
+// One action object serves every performance of its row, so a counter of the same row performed
+// inside its hit runs a second performance on that object while the first is open: each must
+// play its own presentation, with its own targets, to its own end.
+TEST_F(SampleAttackTest, ACounterOfTheSameActionInsideItsHitPlaysBothPresentationsWithTheirOwnTargets) {
+  auto a = Spawn("A", EB_Team::Player1, IB_UnitView::EBehaviourType::MANUAL);
+  auto b = Spawn("B", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE);
+  ASSERT_TRUE(a && b);
+  manager->m_currentTurnDataTrue = std::make_shared<CB_TurnData_True>(1);
+  a->m_position = CGridVector(0, 0);
+  b->m_position = CGridVector(1, 0);
+  auto place = [](const std::shared_ptr<CB_ActionNode>& node, const CB_UnitObject::UnitPtr& from,
+                  const CB_UnitObject::UnitPtr& to) {
+    node->m_posUnitStart = node->m_posUnitEnd = from->m_position;
+    node->m_actionPosition = to->m_position;
+  };
+  auto outer = CB_ActionNode::Build(std::string("_Action_Slash"), a.get(), EWeaponQuality::NORMAL, false);
+  ASSERT_TRUE(outer);
+  // The counter performs the very card the attacker holds (its row, hence its action object).
+  auto inner = CB_ActionNode::Build(outer->actionContainer, *b);
+  ASSERT_TRUE(inner);
+  place(outer, a, b);
+  place(inner, b, a);
+  ASSERT_EQ(outer->actionContainer->m_actionData->m_action(), inner->actionContainer->m_actionData->m_action())
+      << "both nodes perform the one object of the row";
+  int counters = 0;
+  auto probe = b->AttachBuff(b, "TestProbe", nullptr);
+  unittest::BuffOf<unittest::TestProbeBuff>(probe).onBeingDamage = [&](CB_DamageInfo&) {
+    if (counters++ == 0) EXPECT_TRUE(CB_Buff_DoAction::PerformSingleAction(b, inner));
+  };
+
+  animtest::Recorder rec;
+  engine::LogCapture log(false);
+  const int32_t aHp = a->m_hp, bHp = b->m_hp;
+  ASSERT_TRUE(Run(ViewOf(a)->OnSingleAction(nullptr, outer, nullptr)));
+  auto count = [&](const std::string& text) {
+    return std::count(rec.texts.begin(), rec.texts.end(), text);
+  };
+  const bool ended = StepUntil([&] {
+    return count("phase END") == 2 && !engine::GameObject::Find("ActionAnimation");
+  }, std::chrono::seconds(30));
+  std::string seen;
+  for (const auto& t : rec.texts) seen += t + "; ";
+  ASSERT_TRUE(ended) << "both presentations end; shown: " << seen;
+  StepFrames(90);
+  EXPECT_EQ(counters, 1);
+  EXPECT_LT(a->m_hp, aHp) << "the counter hit its own target";
+  EXPECT_LT(b->m_hp, bHp);
+  ASSERT_TRUE(outer->m_HitUnitIds && inner->m_HitUnitIds);
+  EXPECT_EQ(*outer->m_HitUnitIds, (std::vector<int32_t>{b->m_id}));
+  EXPECT_EQ(*inner->m_HitUnitIds, (std::vector<int32_t>{a->m_id}));
+  EXPECT_EQ(count("phase START"), 2) << seen;
+  EXPECT_EQ(count("phase HIT_TARGET"), 2) << seen;
+  auto reacted = [&](const CB_UnitObject::UnitPtr& unit) {
+    const std::string hit = "damage " + std::to_string(unit->m_id) + " ";
+    return std::any_of(rec.texts.begin(), rec.texts.end(), [&](const std::string& t) { return t.rfind(hit, 0) == 0; });
+  };
+  EXPECT_TRUE(reacted(a)) << "the counter's target reacts; shown: " << seen;
+  EXPECT_TRUE(reacted(b)) << "the first target reacts; shown: " << seen;
+  EXPECT_FALSE(log.Contains("Wait End too long"));
+  EXPECT_FALSE(log.Contains("did not end within"));
+  EXPECT_FALSE(engine::GameObject::Find("seq_Anim_Hit_start")) << "every placed copy removes itself";
 }
 
 }  // namespace
