@@ -97,8 +97,11 @@ class ScriptedView : public IB_UnitView {
   EBehaviourType behaviourType() const override { return behaviour_; }
   void ResumeState(const State& state) override { phase_ = state.UnitPhase; }
   void UpdateHud(const std::shared_ptr<CB_UnitObject>&) override { ++hudUpdates; }
+  engine::GameObject* ViewObject() const override { return object.Get(); }
 
   Script script;
+  // The scene object a test gives the view (none by default).
+  engine::Ref<engine::GameObject> object;
   int32_t actionDelay = 100;
   int singleActions = 0;
   int hudUpdates = 0;

@@ -28,6 +28,7 @@
 #include "core/crypto/CGlobalID.h"
 #include "core/math/CMath.h"
 #include "engine/base/EnumNames.h"
+#include "engine/base/Ref.h"
 #include "engine/base/RecordFields.h"
 #include "engine/loop/IEnumerator.h"
 #include "player/CPlayerInfo.h"
@@ -201,8 +202,11 @@ class CB_Manager : public CSingleton<CB_Manager> {
   // The new unit's id, or -1 when the unit table has no such unit.
   int32_t SpawnUnit(const SpawnUnitParameter& sud, bool triggerSpawnEvent);
   void TriggerSpawnEvent(const UnitPtr& target);
+  // The system unit's spawn event run inline: ends when its single action has.
+  engine::IEnumerator TriggerSpawnEventCor();
   // Takes a unit out of the battle: the world's death, its cards, its drops.
   void KillUnit(int32_t unitId);
+  // Drops the unit's view and destroys its scene object (nothing for an id the true world lacks).
   void CleanUpUnit(int32_t unitId);
   std::shared_ptr<IB_UnitView> UnitView(int32_t unitId) const;
 
@@ -291,6 +295,12 @@ class CB_Manager : public CSingleton<CB_Manager> {
   engine::IEnumerator SetUpBGM();
   engine::IEnumerator CleanUp();
   engine::IEnumerator CleanResources();
+  // Destroys each object still alive.
+  static engine::IEnumerator RemoveGO(std::vector<engine::Ref<engine::GameObject>> list);
+  // Warms a list of assets up: every template is made once at the battle camera (its animation
+  // sequences run their preload callbacks) and destroyed; every sprite is loaded. Spread over
+  // frames by a budget of half a frame of wall time.
+  engine::IEnumerator PreloadObj(std::vector<std::string> loadListArr);
   // The music control's playlist: the clip ids that loaded, in order.
   const std::vector<std::string>& BGM() const { return bgm_; }
 

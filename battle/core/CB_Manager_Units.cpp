@@ -99,6 +99,22 @@ void CB_Manager::TriggerSpawnEvent(const UnitPtr& target) {
   CB_Coroutine_Utility::ActionNumber = actionNumber;
 }
 
+engine::IEnumerator CB_Manager::TriggerSpawnEventCor() {
+  UnitPtr unit = SystemUnit();
+  auto view = unit ? UnitView(unit->m_id) : nullptr;
+  if (!view) co_return;
+  auto row = CDatabase::Action().GetData(EMPTY_ACTION);
+  if (!row) {
+    engine::Debug::LogError(std::string("The spawn event's action row is missing: ") + EMPTY_ACTION);
+    co_return;
+  }
+  auto node = CB_ActionNode::Build(row, unit.get(), EWeaponQuality::NORMAL, true);
+  const int32_t actionNumber = CB_Coroutine_Utility::ActionNumber;
+  engine::IEnumerator single = view->OnSingleAction(m_currentTurnDataTrue, node, nullptr);
+  CB_Coroutine_Utility::ActionNumber = actionNumber;
+  while (single && single.MoveNext()) co_yield single.Current();
+}
+
 void CB_Manager::KillUnit(int32_t unitId) {
   auto unit = _trueWorldData->GetUnitObject(unitId);
   if (!unit) return;
@@ -131,5 +147,9 @@ void CB_Manager::KillUnit(int32_t unitId) {
 
 void CB_Manager::CleanUpUnit(int32_t unitId) {
   if (!_trueWorldData->GetUnitObject(unitId)) return;
-  m_unitView.erase(unitId);
+  auto it = m_unitView.find(unitId);
+  if (it == m_unitView.end()) return;
+  engine::GameObject* object = it->second ? it->second->ViewObject() : nullptr;
+  m_unitView.erase(it);
+  if (object) engine::Object::Destroy(object);
 }

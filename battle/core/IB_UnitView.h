@@ -13,6 +13,10 @@
 #include "engine/base/RecordFields.h"
 #include "engine/loop/IEnumerator.h"
 
+namespace engine {
+class GameObject;
+}
+
 class CB_UnitObject;
 class CB_TurnData;
 class CB_ActionNode;
@@ -70,6 +74,8 @@ class IB_UnitView {
   virtual void UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) = 0;
   // Whether the player steers this unit's turns.
   virtual bool IsPlayerControlable() const { return false; }
+  // The scene object the view stands on; none for a view without one (or once it is gone).
+  virtual engine::GameObject* ViewObject() const { return nullptr; }
 
   // The factory of views; none is set while no view room is linked (a headless battle then has no
   // views, and a unit without a view is skipped where a view would act).

@@ -100,6 +100,10 @@ class UnitViewHandle final : public IB_UnitView {
     CB_UnitView* v = view();
     return v && v->IsPlayerControlable();
   }
+  engine::GameObject* ViewObject() const override {
+    CB_UnitView* v = view();
+    return v ? v->gameObject() : nullptr;
+  }
 
  private:
   static engine::IEnumerator Guard(engine::Ref<CB_UnitView> view, engine::IEnumerator inner) {
