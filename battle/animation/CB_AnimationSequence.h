@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "battle/core/CAssetPreloader.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/EnumNames.h"
@@ -103,7 +104,7 @@ enum class EAA_BodyParts : int32_t { NONE = 0, HEAD = 1, LEFT_HAND = 2, RIGHT_HA
 CLIENT_ENUM(EAA_Position, SELF, ACTION_POSITION, ALL_TARGETS, NONE, LINE_START, LINE_END);
 CLIENT_ENUM(EAA_BodyParts, NONE, HEAD, LEFT_HAND, RIGHT_HAND);
 
-class CB_AnimationSequence : public engine::MonoBehaviour {
+class CB_AnimationSequence : public engine::MonoBehaviour, public CAssetPreloader::Preloader {
  public:
   struct TimePhase {
     static constexpr const char* START = "START";
@@ -164,6 +165,15 @@ class CB_AnimationSequence : public engine::MonoBehaviour {
   std::vector<DRunEvent> m_runEvent;
   std::vector<Callback> m_preloadEvent;
   std::vector<Callback> m_preloadCleanUpEvent;
+  // The battle's warm-ups: the steps show everything once, then take it away.
+  void OnPreLoadStart() override {
+    for (const auto& callback : std::vector<Callback>(m_preloadEvent))
+      if (callback) callback();
+  }
+  void OnPreLoadEnd() override {
+    for (const auto& callback : std::vector<Callback>(m_preloadCleanUpEvent))
+      if (callback) callback();
+  }
   CB_DriverPtr _actionAniamtion;
 
   std::string GetTimePhase() const { return IsCustomTimePhase() ? m_customTimePhase : m_TimePhase; }

@@ -8,10 +8,18 @@
 #include <unordered_set>
 
 #include "assets/CAssetLoader.h"
+#include "assets/bundles/CAssetBundleManager.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/core/CAssetPreloader.h"
 #include "battle/core/CB_Manager.h"
+#include "services/audio/CAudioManager.h"
+#include "assets/loading/CAssetDependencyUtility.h"
+#include "engine/loop/Time.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/app/Application.h"
+#include "engine/app/Resources.h"
+#include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager_DropBox.h"
 #include "battle/core/CB_Manager_State.h"
 #include "battle/core/CB_Manager_StageTarget.h"
@@ -27,6 +35,7 @@
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_GameState.h"
+#include "core/app/CLoadingScreen.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
@@ -293,9 +302,41 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
         StartCoroutine(sessions->API_session()->Sync(engine::Ref<engine::GameObject>(gameObject()),
                                                      CGameServer::CUserGameSession::kInterval, true));
 
+  // A level may keep the loading screen up for its own opening (a field buff then fades it).
+  if (_BattleParam->fadeOutLoading && LevelParam()->GetBoolean("FadeOutLoading", true)) {
+    co_yield nullptr;
+    if (CLoadingScreen* screen = CGlobalManager::IsInstanceExist() ? CGlobalManager::Loading() : nullptr)
+      screen->StartCoroutine(screen->FadeOut());
+    co_yield nullptr;
+  }
+
   _startTimetamp = NowSeconds();
-  if (saved) CB_INLINE(SendCustomMessage(EVENT_GAME_RESUMED, nullptr));
+  if (saved) {
+    // A resumed battle shows its units as they were saved, and looks at the unit whose turn it is.
+    if (CB_Coroutine::Instance()) {
+      UnitList all;
+      _trueWorldData->GetAllUnits(all);
+      WithRaisedKey(false, [this, all] { CB_Coroutine_Utility::Next(ResetUnitHud(all)); });
+    }
+    CB_INLINE(SendCustomMessage(EVENT_GAME_RESUMED, nullptr));
+    auto current = _trueWorldData->m_currentUnit();
+    auto view = current ? UnitView(current->m_id) : nullptr;
+    engine::GameObject* viewObject = view ? view->ViewObject() : nullptr;
+    if (viewObject && gamePhase() >= EGamePhase::ON_TICK && CB_Coroutine::Instance()) {
+      const engine::Vector3 at = viewObject->transform()->position();
+      WithRaisedKey(true, [at] {
+        CB_Coroutine_Utility::Next(CB_Coroutine_Utility::InnerWaitAnim([at] {
+          if (CB_Camera* camera = CB_Camera::IsInstanceExist() ? CB_Camera::Instance() : nullptr)
+            camera->FocusCenterPoint(at, 6.0f, 0.1f);
+        }));
+      });
+    }
+  }
   StartCoroutine(Game());
+  // The atlases the battle's screens draw from, then what the set-up no longer uses goes.
+  for (const std::string& atlas : std::vector<std::string>(atlasNamesForSetup)) CB_INLINE(CAssetLoader::LoadOnCache(atlas));
+  engine::Resources::UnloadUnusedAssets();
+  co_yield nullptr;
 }
 
 engine::IEnumerator CB_Manager::Game() {
@@ -423,10 +464,90 @@ void CB_Manager::GetBattleAssetId(std::vector<std::string>& list) {
           if (auto text = e->String()) list.push_back(*text);
 }
 
+engine::IEnumerator CB_Manager::RemoveGO(std::vector<engine::Ref<engine::GameObject>> list) {
+  for (auto& object : list)
+    if (engine::GameObject* go = object.Get()) engine::Object::Destroy(go);
+  co_return;
+}
+
+engine::IEnumerator CB_Manager::PreloadObj(std::vector<std::string> loadListArr) {
+  // Waits for the battle camera, with an end: a battle that never makes one warms nothing up.
+  constexpr int32_t kCameraWaitFrames = 600;
+  int32_t waited = 0;
+  while (!CB_Camera::IsInstanceExist()) {
+    if (++waited > kCameraWaitFrames) {
+      CLog::Warn("PreloadObj: no battle camera after " + std::to_string(kCameraWaitFrames) + " frames; nothing warmed up");
+      co_return;
+    }
+    co_yield nullptr;
+  }
+  const engine::Vector3 at = CB_Camera::Instance()->transform()->position();
+  const int32_t rate = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+  const double budgetMs = 1000.0 / (2.0 * rate);
+  double noted = engine::Time::realtimeSinceStartupAsDouble();
+  // At the 10th, 30th, 50th ... item, a frame is given back once the budget is spent.
+  auto overBudget = [&](size_t index) {
+    if (index % 20 != 9) return false;
+    const double now = engine::Time::realtimeSinceStartupAsDouble();
+    if ((now - noted) * 1000.0 <= budgetMs) return false;
+    noted = now;
+    return true;
+  };
+  std::vector<engine::Ref<engine::GameObject>> made;
+  for (size_t i = 0; i < loadListArr.size(); ++i) {
+    const std::string& id = loadListArr[i];
+    if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(id)) {
+      if (engine::GameObject* copy = tpl->Instantiate()) {
+        copy->transform()->position(at);
+        made.emplace_back(copy);
+      }
+    } else {
+      // Sprites need no upload here: loading them into the cache is the warm-up.
+      (void)CAssetLoader::GetAsset(id, engine::AssetKind::Sprite);
+    }
+    if (overBudget(i)) co_yield nullptr;
+  }
+  // Each sequence with the object that carries it: one destroyed meanwhile took its callbacks along.
+  std::vector<std::pair<engine::Ref<engine::GameObject>, CAssetPreloader::Preloader*>> sequences;
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (engine::GameObject* go = made[i].Get())
+      for (CAssetPreloader::Preloader* sequence : go->GetComponentsInChildren<CAssetPreloader::Preloader>(true)) {
+        auto* component = dynamic_cast<engine::Component*>(sequence);
+        sequences.emplace_back(component ? component->gameObject() : go, sequence);
+        sequence->OnPreLoadStart();
+      }
+    if (overBudget(i)) co_yield nullptr;
+  }
+  co_yield nullptr;
+  for (auto& [owner, sequence] : sequences)
+    if (owner) sequence->OnPreLoadEnd();
+  for (auto& object : made)
+    if (engine::GameObject* go = object.Get()) engine::Object::Destroy(go);
+  co_yield nullptr;
+}
+
 engine::IEnumerator CB_Manager::PreloadAssetDependency() {
+  // Nothing sounds while the battle's assets load; the music set-up below ends the mute.
+  engine::Ref<CAudioManager> audio(CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr);
+  if (audio) audio->EffectMuted = true;
   if (CAssetPreloader* preloader = gameObject() ? gameObject()->GetComponent<CAssetPreloader>() : nullptr)
     CB_INLINE(preloader->Load());
   std::vector<std::string> ids;
+  // The field buffs' assets come from the bundles. Without a started bundle front end (a battle
+  // run without the content network) they come from the built-in resources when first used, and
+  // waiting here for bundles that never come would hold the set-up for minutes.
+  CAssetBundleManager* bundles = CGlobalManager::IsInstanceExist() ? CGlobalManager::AssetBundleManager() : nullptr;
+  if (_trueWorldData && bundles && bundles->IsInitialized()) {
+    const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
+    for (const auto& record : fieldBuffs)
+      if (auto buff = record ? record->m_buff() : nullptr) {
+        std::unordered_set<std::string> needed;
+        CAssetDependencyUtility::GetAllAssetIds(*buff, EDependencyMode::BATTLE, needed);
+        std::vector<std::string> sorted(needed.begin(), needed.end());
+        std::sort(sorted.begin(), sorted.end());
+        ids.insert(ids.end(), sorted.begin(), sorted.end());
+      }
+  }
   GetBattleAssetId(ids);
   std::vector<std::string> unique;
   for (const auto& id : ids)
@@ -436,6 +557,7 @@ engine::IEnumerator CB_Manager::PreloadAssetDependency() {
   if (!unique.empty()) CB_INLINE(CAssetLoader::LoadAssetsOnCache(unique, 64));
   if (CB_ObjectPool* pool = gameObject() ? gameObject()->GetComponent<CB_ObjectPool>() : nullptr) pool->SpawnPool();
   CB_INLINE(SetUpBGM());
+  if (audio) audio->EffectMuted = false;
 }
 
 engine::IEnumerator CB_Manager::SetUpBGM() {
@@ -478,9 +600,27 @@ engine::IEnumerator CB_Manager::CleanResources() {
   if (_trueWorldData) {
     UnitList all;
     _trueWorldData->GetAllUnits(all);
+    std::vector<engine::Ref<engine::GameObject>> objects;
     for (const auto& unit : all) {
       if (!unit) continue;
       CB_Buff::LoopBuffData(unit->m_buff, [&unit](const CB_UnitObject::BuffDataPtr& record) { unit->DetachBuff(record); });
+      auto view = m_unitView.find(unit->m_id);
+      if (view == m_unitView.end() || !view->second) continue;
+      if (engine::GameObject* object = view->second->ViewObject()) {
+        object->SetActive(false);
+        objects.emplace_back(object);
+      }
+    }
+    // Behind every battle step already queued, so a step still showing a unit finds it.
+    if (!objects.empty() && CB_Coroutine::Instance()) {
+      const int32_t actionNumber = CB_Coroutine_Utility::ActionNumber;
+      CB_Coroutine_Utility::ActionNumber += 9999;
+      CB_Coroutine_Utility::Next(RemoveGO(std::move(objects)));
+      CB_Coroutine_Utility::ActionNumber = actionNumber;
+    } else if (!objects.empty()) {
+      engine::IEnumerator now = RemoveGO(std::move(objects));
+      while (now.MoveNext()) {
+      }
     }
     m_actionContainers.clear();
     m_unitView.clear();

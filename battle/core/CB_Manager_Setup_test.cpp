@@ -14,6 +14,12 @@
 #include "engine/loop/Time.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "services/audio/CB_BGMControl.h"
+#include "battle/core/CB_Camera.h"
+#include "battle/core/CAssetPreloader.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/base/Debug.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/MonoBehaviour.h"
 
 namespace {
 
@@ -192,12 +198,110 @@ TEST_F(SetupTest, CleaningUpTakesTheBuffsCardsAndViewsAway) {
   ASSERT_FALSE(manager->m_actionContainers.empty());
   auto system = manager->SystemUnit();
   ASSERT_FALSE(system->m_buff.empty());
+  // Every view stands on an object; a battle step still queued must find them.
+  std::vector<engine::Ref<engine::GameObject>> objects;
+  for (auto& [id, view] : views.byId) {
+    view->object = engine::GameObject::Create("View " + std::to_string(id));
+    objects.push_back(view->object);
+  }
+  bool stepRan = false, objectsAtStep = false;
+  CB_Coroutine_Utility::Next([](bool& ran, bool& alive, std::vector<engine::Ref<engine::GameObject>>& list) -> engine::IEnumerator {
+    ran = true;
+    alive = std::all_of(list.begin(), list.end(), [](auto& o) { return static_cast<bool>(o); });
+    co_return;
+  }(stepRan, objectsAtStep, objects));
   ASSERT_TRUE(battletest::RunBounded(manager->CleanResources()));
   EXPECT_TRUE(system->m_buff.empty());
   EXPECT_TRUE(manager->m_actionContainers.empty());
   EXPECT_TRUE(manager->m_unitView.empty());
+  for (auto& o : objects) EXPECT_TRUE(o && !o->activeSelf()) << "hidden at once";
+  StepFrames(5);
+  EXPECT_TRUE(stepRan && objectsAtStep) << "the objects go behind the steps queued before";
+  for (auto& o : objects) EXPECT_FALSE(o) << "and are destroyed then";
   // The old world stays until a new set-up replaces it.
   EXPECT_EQ(manager->SystemUnit(), system);
+}
+
+TEST_F(SetupTest, CleaningUpAUnitDestroysItsViewsObjectAndIgnoresUnknownIds) {
+  RunSetup(Param());
+  ASSERT_TRUE(manager->setupEnded());
+  auto player = manager->TrueWorldData()->GetTeamUnit(EB_Team::Player1, 0);
+  ASSERT_TRUE(player && views.byId.count(player->m_id));
+  engine::Ref<engine::GameObject> object = engine::GameObject::Create("View");
+  views.byId[player->m_id]->object = object;
+  const size_t before = manager->m_unitView.size();
+  manager->CleanUpUnit(987654);
+  EXPECT_EQ(manager->m_unitView.size(), before);
+  manager->CleanUpUnit(player->m_id);
+  EXPECT_FALSE(manager->UnitView(player->m_id));
+  Step();
+  EXPECT_FALSE(object);
+  manager->CleanUpUnit(player->m_id);  // a second time: nothing left to do
+  EXPECT_EQ(manager->m_unitView.size(), before - 1);
+}
+
+TEST_F(SetupTest, TheSystemUnitsSpawnEventRunsInlineWithoutMovingTheActionNumber) {
+  RunSetup(Param());
+  ASSERT_TRUE(manager->setupEnded());
+  auto system = manager->SystemUnit();
+  ASSERT_TRUE(system && views.byId.count(system->m_id));
+  const int before = views.byId[system->m_id]->singleActions;
+  const int32_t number = CB_Coroutine_Utility::ActionNumber;
+  ASSERT_TRUE(battletest::RunBounded(manager->TriggerSpawnEventCor()));
+  EXPECT_EQ(views.byId[system->m_id]->singleActions, before + 1);
+  EXPECT_EQ(CB_Coroutine_Utility::ActionNumber, number);
+}
+
+// A warm-up object: counts its preload calls and notes where it was made.
+class TestWarmUpProbe : public engine::MonoBehaviour, public CAssetPreloader::Preloader {
+ public:
+  static inline int starts = 0, ends = 0;
+  static inline engine::Vector3 madeAt;
+  void OnPreLoadStart() override {
+    ++starts;
+    madeAt = transform()->position();
+  }
+  void OnPreLoadEnd() override { ++ends; }
+  static constexpr auto Fields() { return std::tuple{}; }
+};
+CLIENT_REGISTER_COMPONENT(TestWarmUpProbe);
+
+TEST_F(SetupTest, TheWarmUpMakesEachTemplateAtTheCameraRunsItsPreloadAndDestroysIt) {
+  engine::TempDir resources;
+  {
+    std::ofstream out(resources.path() + "/fx_Warm.asset", std::ios::binary);
+    out << engine::Resources::Encode(CAssetPackage::ToDataAsset(
+        "fx_Warm", engine::AssetKind::Template,
+        "name: fx_Warm\nchildren: [{name: Sequence, active: false, components: [{type: TestWarmUpProbe}]}]\n"));
+  }
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot(resources.path());
+  TestWarmUpProbe::starts = TestWarmUpProbe::ends = 0;
+  // No camera: the warm-up gives up after its bound and says so.
+  {
+    engine::LogCapture log(false);
+    CB_Coroutine::OnEndCoroutine ended(nullptr);
+    ended.Run(manager->PreloadObj({"fx_Warm"}));
+    StepFrames(700);
+    EXPECT_TRUE(ended.isEnded());
+    EXPECT_TRUE(log.Contains("no battle camera"));
+    EXPECT_EQ(TestWarmUpProbe::starts, 0);
+  }
+  auto* camera = engine::GameObject::Create("Camera")->AddComponent<CB_Camera>();
+  camera->transform()->position(engine::Vector3(3, 4, 5));
+  CB_Coroutine::OnEndCoroutine ended(nullptr);
+  ended.Run(manager->PreloadObj({"fx_Warm", "no_such_asset"}));
+  EXPECT_EQ(TestWarmUpProbe::starts, 1) << "a sequence inside the copy, even a hidden one, is warmed up";
+  EXPECT_EQ(TestWarmUpProbe::ends, 0) << "its clean-up waits a frame";
+  EXPECT_TRUE(engine::GameObject::Find("fx_Warm"));
+  EXPECT_FLOAT_EQ(TestWarmUpProbe::madeAt.x, 3.0f);
+  EXPECT_FLOAT_EQ(TestWarmUpProbe::madeAt.z, 5.0f);
+  StepFrames(5);
+  EXPECT_TRUE(ended.isEnded());
+  EXPECT_EQ(TestWarmUpProbe::ends, 1);
+  EXPECT_FALSE(engine::GameObject::Find("fx_Warm")) << "the copy is destroyed at the end";
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
 }
 
 }  // namespace
