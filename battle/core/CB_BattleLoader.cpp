@@ -73,7 +73,7 @@ engine::IEnumerator CB_BattleLoader::Load() {
   }
   if (manager->setupFailed()) co_return;  // the set-up has shown its box and left for the lobby
   lastLoadStarted_ = true;
+  // The set-up has faded the loading screen out (unless the level keeps it for its own opening).
   CLog::Info("Battle: started, stage " + param->chapterStageId, "CB_BattleLoader");
-  if (CLoadingScreen* screen = CGlobalManager::Loading()) co_yield screen->FadeOut();
   if (engine::GameObject* go = gameObject()) engine::Object::Destroy(go);
 }

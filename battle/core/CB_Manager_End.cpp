@@ -256,6 +256,7 @@ engine::IEnumerator CB_Manager::GoToResultCor() {
     result.ChapterStageId = _BattleParam->chapterStageId;
   }
   ChooseFeaturedUnit(result.UnitId);
+  result.MVPUnit = MVPUnit;
   result.StageResultRequest = MakeStageResult();
   result.Stars = result.StageResultRequest.Stars;
   if (auto team = _trueWorldData->GetTeamStatus(EB_Team::Player1)->teamData) result.TeamUnits = team->m_unit;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/actions/CB_ActionContainer.h"
+#include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "battle/core/CB_Manager_State.h"
 #include "battle/core/SampleBattleSupport.h"
@@ -226,6 +227,33 @@ TEST_F(SavedBattleTest, ABattleSavedAtFormationOrInATurnResumesOnAFreshManagerTo
     for (const auto& line : Turns(SharedTrace().lines)) joined.push_back(line);
     EXPECT_EQ(joined, whole);
   }
+}
+
+TEST_F(SavedBattleTest, AResumedBattleRefreshesEveryUnitsHudAndLooksAtTheUnitWhoseTurnItIs) {
+  saveAtTurn = 2;
+  Run(Param(), [&] { return !manager->gamestate_saving && StoredPhase() == static_cast<int>(Phase::UNIT_TURN); });
+  ASSERT_EQ(StoredPhase(), static_cast<int>(Phase::UNIT_TURN));
+  saveAtTurn = -1;
+
+  Fresh();
+  auto* camera = engine::GameObject::Create("Rig")->AddComponent<CB_Camera>();
+  // Every view stands on an object of its own, away from the rig.
+  views.configure = [this](battletest::ScriptedView& view, int32_t id) {
+    ConfigureView(view);
+    view.object = engine::GameObject::Create("View " + std::to_string(id));
+    view.object->transform()->position(engine::Vector3(static_cast<float>(id), 0.0f, 2.0f));
+  };
+  Run(Param(true), [&] { return manager->setupEnded(); });
+  ASSERT_TRUE(manager->setupEnded());
+  const int32_t current = manager->TrueWorldData()->m_currentUnitId;
+  StepFrames(3);
+  for (const auto& [id, view] : views.byId)
+    if (manager->TrueWorldData()->GetUnitObject(id)->IsAlive()) EXPECT_GE(view->hudUpdates, 1) << "unit " << id;
+  // The focus takes at most five seconds of game time.
+  StepUntil([&] { return !camera->IsFocusing(); }, std::chrono::seconds(10));
+  const engine::Vector3 at = camera->transform()->position();
+  EXPECT_FLOAT_EQ(at.x, static_cast<float>(current));
+  EXPECT_FLOAT_EQ(at.z, 2.0f);
 }
 
 TEST_F(SavedBattleTest, TwoSavesInOneFrameKeepTheFirstAndAnEndedBattleStoresNothing) {

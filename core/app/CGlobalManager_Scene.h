@@ -325,6 +325,8 @@ class CGlobalManager::CBattleResultScene : public CGlobalManager::IScene {
     std::string ChapterStageId;
     std::string LevelId;
     std::string UnitId;
+    // A copy of the featured unit as the battle ended (none when the team left no unit).
+    std::shared_ptr<CB_UnitObject> MVPUnit;
     std::vector<bool> Stars;
     int64_t BattleDuration = 0;
     // The team as it entered the battle, and what the result sends to the server.
