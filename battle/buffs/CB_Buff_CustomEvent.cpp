@@ -98,9 +98,10 @@ void CB_Buff_CustomEvent::OnAttach() {
         break;
       default: receivers = Receivers(info.EventTarget, *owner); break;
     }
-    if (info.EventTarget == EEventTarget::WORLD) {
-      // The whole battle is served one unit after the other in one task; the field buffs hear the
-      // event through the battle manager's own delivery once it runs them.
+    if (info.EventTarget == EEventTarget::WORLD && manager) {
+      // The battle manager's own delivery: every unit, one after the other, then every field buff.
+      CB_Coroutine::StartNewCoroutine(manager->SendCustomMessage(eventname, info.Param, std::nullopt));
+    } else if (info.EventTarget == EEventTarget::WORLD) {
       if (!receivers.empty()) CB_Coroutine::StartNewCoroutine(Deliver(std::move(receivers), eventname, info.Param));
     } else {
       for (const UnitPtr& unit : receivers) CB_Coroutine::StartNewCoroutine(unit->OnCustomEvent(eventname, info.Param));

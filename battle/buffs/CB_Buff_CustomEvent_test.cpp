@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/buffs/CB_Buff_Timer.h"
+#include "battle/core/BattleTestSupport.h"
 #include "battle/units/UnitTestSupport.h"
 
 namespace {
@@ -63,6 +64,18 @@ TEST_F(CustomEventTest, ReachesTheUnitsOfItsTarget) {
       for (const auto& r : CB_Buff::GetBuffOnUnitByBuffId(*u, "heard")) u->DetachBuff(r);
     EXPECT_EQ(Send(c.settings), c.heard) << c.settings;
   }
+}
+
+TEST_F(CustomEventTest, AWorldEventReachesTheFieldBuffsAfterEveryUnit) {
+  manager->TrueWorldData()->AttachFieldBuff("TestTeams", nullptr);
+  battletest::SharedTrace().lines.clear();
+  EXPECT_EQ(Send(R"("EventTarget":"WORLD")"), (std::vector<int>{1, 1, 1, 1, 1}));
+  StepFrames(3);
+  EXPECT_EQ(battletest::SharedTrace().lines, (std::vector<std::string>{"event Ping"}));
+  battletest::SharedTrace().lines.clear();
+  Send(R"("EventTarget":"ALLY")");
+  StepFrames(3);
+  EXPECT_TRUE(battletest::SharedTrace().lines.empty()) << "only the whole battle's events reach the field";
 }
 
 TEST_F(CustomEventTest, APreviewWorldSendsNothingAndTheSenderStillGoes) {
