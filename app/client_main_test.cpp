@@ -197,3 +197,27 @@ TEST(ClientRun, AFastRunPlaysTheFirstStageToItsResultAndBackToTheLobby) {
                            "Run: back in the lobby after stage _Stage_C1S1"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << tail;
 }
+
+// A process killed outright at some moment of its battle (no handler runs, a save may be half
+// written) starts again into the saved battle or a clean lobby and plays on to the lobby.
+TEST(ClientRun, AKillDuringTheBattleRestartsIntoAResumeOrACleanLobby) {
+  for (int delayMs : {0, 350, 900}) {
+    SCOPED_TRACE(delayMs);
+    engine::TempDir dir;
+    {
+      Client first({"--data-path", dir.path(), "--fast", "--play-stage", "first"});
+      ASSERT_TRUE(first.WaitFor("Run: battle started", std::chrono::seconds(300))) << first.Output();
+      usleep(static_cast<useconds_t>(delayMs) * 1000);
+      first.Signal(SIGKILL);
+      ASSERT_NE(first.Wait(std::chrono::seconds(30)), -1);
+    }
+    Client again({"--data-path", dir.path(), "--fast", "--play-stage", "first"});
+    const int status = again.Wait(std::chrono::seconds(600));
+    const std::string& out = again.Output();
+    const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+    ASSERT_NE(status, -1) << "the run did not end: " << tail;
+    ASSERT_TRUE(WIFEXITED(status)) << tail;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
+    EXPECT_NE(out.find("Run: back in the lobby after stage"), std::string::npos) << tail;
+  }
+}
