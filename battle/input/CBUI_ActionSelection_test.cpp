@@ -5,6 +5,8 @@
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/actions/CB_ActionNode.h"
+#include "battle/buffs/CB_Buff.h"
+#include "battle/buffs/CB_BuffFactory.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBUI_Manager.h"
@@ -21,6 +23,21 @@
 namespace {
 
 using EState = CBUI_Manager::EState;
+
+// Refuses the move message named by its parameter "Event"; counts the cancellations it hears.
+class TestRefuseMoveBuff : public CB_Buff {
+ public:
+  std::string GetBuffClassName() const override { return "TestRefuseMove"; }
+  engine::IEnumerator OnCustomEvent(const std::string& eventname, const std::shared_ptr<CSON>& param) override {
+    auto record = buffData();
+    if (record && record->m_param && param && eventname == record->m_param->GetString("Event", ""))
+      param->SetString("Result", "Fail");
+    if (eventname == CBUI_ActionSelection::EVENT_MOVE_CANCEL) ++cancels;
+    return nullptr;
+  }
+  static inline int cancels = 0;
+};
+CLIENT_REGISTER_BUFF(TestRefuseMoveBuff, "TestRefuseMove");
 
 class PlayerTurnTest : public battletest::SampleBattleFixture {
  protected:
@@ -305,6 +322,48 @@ TEST_F(PlayerTurnTest, ACancelledMovePutsTheTrueStateBackAndAnAutoConfirmedOneEn
   });
   EXPECT_TRUE(log.Contains("moveAVC null!"));
   CPlayerSetting_GameSetting::AutoMoveConfirm(false);
+}
+
+TEST_F(PlayerTurnTest, AMoveRefusedByABuffAtAnyStepIsCancelledAndNeverPerformed) {
+  OpenField();
+  for (const char* refused : {CBUI_ActionSelection::EVENT_MOVE_START, CBUI_ActionSelection::EVENT_MOVE_END,
+                              CBUI_ActionSelection::EVENT_MOVE_CONFIRM}) {
+    SCOPED_TRACE(refused);
+    player->m_position = CGridVector(0.0f, 0.0f);
+    auto param = std::make_shared<CSON>();
+    param->SetString("Event", refused);
+    auto refusing = player->AttachBuff(player, "TestRefuseMove", param);
+    ASSERT_TRUE(refusing);
+    TestRefuseMoveBuff::cancels = 0;
+    const int performed = views.byId[player->m_id]->singleActions;
+    int after = -1;
+    PlayTurn([&](int frame) {
+      if (frame == 3) {
+        ASSERT_TRUE(selection->UIEvent_MoveCard());
+        auto state = selection->StateSelection();
+        if (state->moveAVC && state->isPlayerControlling) {
+          state->moveAVC->OnControlMove(CGridVector(2.0f, 0.0f).ToVector3());
+          state->moveAVC->OnConfirm();
+        }
+      }
+      if (frame == 8) selection->UIEvent_MoveConfirm();
+      if (frame == 20) {
+        auto state = selection->StateSelection();
+        EXPECT_FALSE(state->MockUnit);
+        EXPECT_TRUE(state->Actions.empty());
+        EXPECT_FALSE(selection->IsMoving());
+        EXPECT_EQ(manager->WorldMode(), CB_Manager::EWorldMode::TRUE);
+        EXPECT_EQ(endTurn->Mode(), CBUI_EndTurnButton::EMode::WAIT);
+        after = views.byId[player->m_id]->singleActions;
+        selection->UIEvent_TurnEnded();
+      }
+    });
+    // Only the spawn event of a chosen move reached the view; the move itself never did.
+    EXPECT_LE(after - performed, 1);
+    EXPECT_GE(TestRefuseMoveBuff::cancels, 1);
+    EXPECT_TRUE(manager->TrueWorldData()->GetUnitObject(player->m_id)->m_position.Equals(CGridVector(0.0f, 0.0f)));
+    player->DetachBuff(refusing);
+  }
 }
 
 TEST_F(PlayerTurnTest, ACircleCardAimedInsideItsRingCentresWithinTheRingTowardsTheAim) {
