@@ -448,6 +448,8 @@ void StageRun::PlayByHand() {
       return;
     case EHand::Check:
       if (handCard_ < 0) {
+        // A chosen move waits for the player's confirmation, as the end-turn button gives it.
+        if (selection->IsMoving()) selection->UIEvent_MoveConfirm();
         // The move is played once the unit stands elsewhere; then every card may be tried again.
         if (!(unit->m_position == handFrom_)) {
           handTried_.clear();

@@ -38,6 +38,10 @@ void CPlayerSetting_GameSetting::GameAutoMode_UseSkill(bool on) {
 }
 bool CPlayerSetting_GameSetting::AutoMove() { return DeviceOverPlayer("AutoMove", true); }
 void CPlayerSetting_GameSetting::AutoMove(bool on) { CPlayerPrefs::SetDevicePrefs("GameSetting", "AutoMove", on); }
+bool CPlayerSetting_GameSetting::AutoMoveConfirm() { return DeviceOverPlayer("AutoMoveConfirm", false); }
+void CPlayerSetting_GameSetting::AutoMoveConfirm(bool on) {
+  CPlayerPrefs::SetDevicePrefs("GameSetting", "AutoMoveConfirm", on);
+}
 bool CPlayerSetting_GameSetting::SnapNearestTarget() { return DeviceOverPlayer("SnapNearestTarget", true); }
 void CPlayerSetting_GameSetting::SnapNearestTarget(bool on) {
   CPlayerPrefs::SetDevicePrefs("GameSetting", "SnapNearestTarget", on);

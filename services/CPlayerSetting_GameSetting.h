@@ -24,6 +24,9 @@ class CPlayerSetting_GameSetting {
   // Whether a card may move the unit first so that it reaches its target; true until turned off.
   static bool AutoMove();
   static void AutoMove(bool on);
+  // Whether a chosen move is confirmed at once; off until turned on.
+  static bool AutoMoveConfirm();
+  static void AutoMoveConfirm(bool on);
   // Whether aiming snaps to the nearest target; true until turned off.
   static bool SnapNearestTarget();
   static void SnapNearestTarget(bool on);

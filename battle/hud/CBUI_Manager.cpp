@@ -14,6 +14,7 @@
 #include "battle/hud/CBUI_BattleUI.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/input/CBUI_ActionSelection.h"
+#include "battle/input/CBUI_AreaPreviewManager.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_UnitObject.h"
@@ -69,6 +70,8 @@ CBUI_Manager::AutoModeProperty& CBUI_Manager::AutoModeProperty::operator=(EAutoM
   owner_->SetGameAutoMode(mode);
   return *this;
 }
+
+CBUI_Manager::CReference::CReference() : AreaPreviewer(std::make_shared<CBUI_AreaPreviewManager>()) {}
 
 void CBUI_Manager::Awake() {
   CSingleton<CBUI_Manager>::Awake();

@@ -18,6 +18,7 @@
 #include "engine/loop/Coroutine.h"
 
 class CB_Manager;
+class CBUI_AreaPreviewManager;
 class CB_WorldData;
 class CB_LevelData;
 class CB_UnitObject;
@@ -89,6 +90,13 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   // Listener ids, in subscription order; a removed id is forgotten.
   int32_t AddUIStateListener(DOnUIStateChanged listener);
   void RemoveUIStateListener(int32_t id);
+
+  // What the battle's parts reach through the manager: the area previewers of field effects.
+  struct CReference {
+    CReference();
+    std::shared_ptr<CBUI_AreaPreviewManager> AreaPreviewer;
+  };
+  CReference Reference;
 
   // Registries.
   void AddBattleUIComponent(IBUI_Component* com);

@@ -7,9 +7,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "battle/core/CGridVector.h"
+#include "data/CActionReader.h"
 #include "core/base/CSingleton.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Event.h"
@@ -24,6 +27,9 @@ class CB_ActionNodeView;
 class CB_ActionContainer;
 class CB_ActionData;
 class CB_WorldData;
+class CB_Action;
+class CCircleInfo;
+class CActionEffectInfo;
 
 class CBUI_ActionSelection : public CSingleton<CBUI_ActionSelection> {
  public:
@@ -48,6 +54,117 @@ class CBUI_ActionSelection : public CSingleton<CBUI_ActionSelection> {
   using Chain = std::vector<std::shared_ptr<CActionChainViewData>>;
 
   class CActionSelectionState;
+
+  // Turns a pointer position on the field (in grid units) into a filled action node for one
+  // action of the acting unit.
+  class TypeController {
+   public:
+    virtual ~TypeController() = default;
+    // Called before SetUnit.
+    virtual void SetActionNode(const NodePtr& node);
+    virtual void SetUnit(const UnitPtr& unit);
+    // Fills the node for the position; true when the result is usable.
+    virtual bool NearestControl(CGridVector pos, bool useCache) = 0;
+    virtual void OnReset() {}
+
+    const NodePtr& ActionNode() const { return _ActionNode; }
+    std::shared_ptr<CB_Action> Action() const;
+
+    NodePtr _ActionNode;
+    std::shared_ptr<CB_ActionData> ActionData;
+    UnitPtr UnitObject;
+  };
+
+  // Exact float keys, as the grid's own hash code gives them.
+  struct GridKeyHash {
+    size_t operator()(const CGridVector& v) const { return static_cast<size_t>(static_cast<uint32_t>(v.GetHashCode())); }
+  };
+  struct GridKeyEqual {
+    bool operator()(const CGridVector& a, const CGridVector& b) const { return a.Equals(b); }
+  };
+  using GridSet = std::unordered_set<CGridVector, GridKeyHash, GridKeyEqual>;
+  template <class V>
+  using GridMap = std::unordered_map<CGridVector, V, GridKeyHash, GridKeyEqual>;
+
+  // Finds the grid point the unit should walk to. Validity of end positions and the list of valid
+  // end positions are kept for the selection: the acting unit does not move during it.
+  class TypeMoveController : public TypeController {
+   public:
+    void SetUnit(const UnitPtr& unit) override;
+    bool LocationValid(CGridVector pos, bool useCache);
+    void GetAllPossiblePoint(std::vector<CGridVector>& output, bool useCache);
+    void FinalizeActionNode(CGridVector pos);
+    bool NearestControl(CGridVector pos, bool useCache) override;
+
+    CGridUnit MoveDistance;
+    GridMap<bool> _posCache;
+    std::vector<CGridVector> allPossiblePoints;
+    bool allPossiblePointsReady = false;
+    // What the caches saved: questions to the field marker and validity tests made.
+    int32_t fieldMarkerQueries = 0;
+    int32_t validityTests = 0;
+  };
+
+  // The base of the card target controllers: the card's area and distances, and the move
+  // controller that walks the unit first when the card may move it.
+  class TypeCardWithMoveContoller : public TypeController {
+   public:
+    void SetActionNode(const NodePtr& node) override;
+    void SetUnit(const UnitPtr& unit) override;
+    void SetMoveController(std::shared_ptr<TypeMoveController> controller) { typeMoveController = std::move(controller); }
+
+    bool ShouldMove = false;
+    std::shared_ptr<CCircleInfo> _CircleInfo;
+    CGridUnit _MaxDistance;
+    CGridUnit _MinDistance;
+    CGridUnit _Radius;
+    std::shared_ptr<TypeMoveController> typeMoveController;
+    bool SnapNearestTarget = true;
+
+   protected:
+    void ReadRadius();
+  };
+
+  // Single targets (areas SINGLE, SINGLE_LINE and NONE): a pointer near a target snaps onto it.
+  class TypeCircleSingleWithMoveController : public TypeCardWithMoveContoller {
+   public:
+    static constexpr float SNAP_TARGET_RANGE = 8.0f;
+    bool NearestControl(CGridVector pos, bool useCache) override;
+
+    std::unordered_map<int32_t, bool> targetCache;
+    bool stayFirst = true;
+  };
+
+  // Areas (CIRCLE, LINE): the area is pulled to the nearest point where it hits something.
+  class TypeCircleWithMoveController : public TypeCardWithMoveContoller {
+   public:
+    static constexpr float SNAP_TARGET_RANGE = 4.0f;
+    struct TryControlData {
+      CGridVector form;
+      CGridVector target;
+      CGridVector unit;
+      bool operator==(const TryControlData& o) const {
+        return form.Equals(o.form) && target.Equals(o.target) && unit.Equals(o.unit);
+      }
+    };
+    struct TryControlDataHash {
+      size_t operator()(const TryControlData& d) const {
+        const uint32_t a = static_cast<uint32_t>(d.form.GetHashCode());
+        const uint32_t b = static_cast<uint32_t>(d.target.GetHashCode());
+        const uint32_t c = static_cast<uint32_t>(d.unit.GetHashCode());
+        return static_cast<size_t>((a * 31u + b) * 31u + c);
+      }
+    };
+
+    bool NearestControl(CGridVector pos, bool useCache) override;
+    bool Valid(bool checkMustTargetSomething);
+    bool CheckPlayerShouldTargetSomething(bool check);
+    bool TryControl(CGridVector form, CGridVector target);
+
+    std::unordered_map<TryControlData, CGridVector, TryControlDataHash> TryControlAP;
+    GridSet posNotValidList;
+    GridMap<bool> nonMoveApMap;
+  };
 
   // Turns aimed field points into a planned action of the acting unit and ends with a result.
   class CActionViewController {
@@ -97,9 +214,12 @@ class CBUI_ActionSelection : public CSingleton<CBUI_ActionSelection> {
     bool OnControlMove(engine::Vector3 target) override;
     void OnConfirm() override;
     void OnCancel() override;
+    void OnRemoved() override;
 
     std::shared_ptr<CActionChainViewData> _MoveViewData;
     std::shared_ptr<CActionChainViewData> _ActionViewData;
+    std::shared_ptr<TypeCardWithMoveContoller> TypeTarget;
+    std::shared_ptr<TypeMoveController> TypeMove = std::make_shared<TypeMoveController>();
     bool AutoMove = true;
     bool SnapNearestTarget = false;
     bool ShowAnvIfError = true;
@@ -110,13 +230,12 @@ class CBUI_ActionSelection : public CSingleton<CBUI_ActionSelection> {
     int32_t lastSpPreview = -1;
 
    private:
-    bool TryFrom(const CGridVector& start, const CGridVector& aim, const UnitPtr& target);
-    bool TryMoveTo(const CGridVector& end);
+    void StopViewTasks();
     std::shared_ptr<CB_ActionData> _moveAction;
   };
 
-  // The unit's move by itself: the aimed point, kept within the unit's move distance, is where it
-  // goes; nearer points on the way stand in when the aimed one is taken.
+  // The unit's move by itself, targeted by a move controller. The selection keeps one while a
+  // chosen move waits for its confirmation and may set it up again, reusing its chain entry.
   class CActionViewController_Move : public CActionViewController {
    public:
     void OnSetUp() override;
@@ -124,8 +243,10 @@ class CBUI_ActionSelection : public CSingleton<CBUI_ActionSelection> {
     bool OnControlMove(engine::Vector3 target) override;
     void OnConfirm() override;
     void OnCancel() override;
+    void OnRemoved() override;
 
-    std::shared_ptr<CActionChainViewData> _MoveViewData;
+    std::shared_ptr<TypeMoveController> typeMoveController = std::make_shared<TypeMoveController>();
+    std::shared_ptr<CActionChainViewData> actionChainViewData;
     bool nodeValid = false;
   };
 
@@ -138,6 +259,9 @@ class CBUI_ActionSelection : public CSingleton<CBUI_ActionSelection> {
     virtual void OnRemove() {}
     virtual void ShowPreview(const UnitPtr& unit, const NodePtr& node);
     virtual void StopPreview();
+    // The hit points a unit would have after a hit, as the HUD previews them: within 0 and the
+    // unit's "HpMax".
+    static int32_t PreviewHp(const UnitPtr& unit, int32_t damage, EB_DamageType type);
 
     void SubscribeViewController(const std::shared_ptr<CActionViewController>& controller);
     void UnsubscribeViewController(CActionViewController* controller);
@@ -158,6 +282,7 @@ class CBUI_ActionSelection : public CSingleton<CBUI_ActionSelection> {
     Chain Actions;
     std::vector<int32_t> targetsId;
     std::vector<int32_t> possibleTargetsId;
+    std::shared_ptr<CActionEffectInfo> actionEffectInfo;
 
    private:
     template <class F>
@@ -185,6 +310,11 @@ class CBUI_ActionSelection : public CSingleton<CBUI_ActionSelection> {
     void UIEvent_MoveCancel();
     void UISkipConfirmThisFrame() { _skipConfirmThisFrame = true; }
     void UITriggerConfirmThisFrame() { _triggerConfirmThisFrame = true; }
+    engine::IEnumerator MoveSelectCor(std::shared_ptr<CActionViewController> controller, ContainerPtr container);
+    engine::IEnumerator WaitMoveConfrim();
+    // Charges a unit of a world with an action's SP and delay and re-sorts that world's queue.
+    static void SimulateCost(const std::shared_ptr<CB_ActionData>& actionData, const UnitPtr& unit,
+                             CB_WorldData* worldData);
     bool ValidateAction(const ContainerPtr& container, bool showError);
     void ResetUI(EResult result);
     engine::IEnumerator CardSelectCor(std::shared_ptr<CActionViewController> controller, ContainerPtr container,
@@ -201,6 +331,9 @@ class CBUI_ActionSelection : public CSingleton<CBUI_ActionSelection> {
     UnitPtr MockUnit;
     engine::Vector3 targetO{9999.0f, 9999.0f, 9999.0f};
     bool waitingMoveConfrim = false;
+    std::shared_ptr<CActionViewController_Move> moveAVC;
+    // A move's selection task is running.
+    bool moveSelecting = false;
     bool _skipConfirmThisFrame = false;
     bool _triggerConfirmThisFrame = false;
   };

@@ -33,6 +33,8 @@ namespace {
 // Seconds of real time an auto pass waits for the steps queued before it: the time passing between
 // two turns alone shows 0.3 s a tick, and fifty ticks between turns are common.
 constexpr float kQueueWaitLimit = 60.0f;
+// Seconds of real time the pass waits for a chosen move's task to hand its chain over.
+constexpr float kMoveHandOverLimit = 10.0f;
 
 bool FastSpeed() {
   CB_Manager* manager = CB_Manager::Instance();
@@ -44,6 +46,11 @@ bool SkillLockedFor(const std::shared_ptr<CB_UnitObject>& unit) {
   if (CB_Manager* manager = CB_Manager::Instance(); manager && manager->LevelParam())
     lockedBy = manager->LevelParam()->GetString("PlayerSkillLockedBy", "OWNER");
   return CB_Skill::Locked(unit->GetStatusBool("SkillLocked", false), unit->Ownership, unit->IsOwnerGuildMember, lockedBy);
+}
+
+void CleanCachedBoth(const std::shared_ptr<CB_UnitObject>& a, const std::shared_ptr<CB_UnitObject>& b) {
+  if (a) a->CleanAllCachedStatus();
+  if (b) b->CleanAllCachedStatus();
 }
 
 engine::Vector3 Midpoint(const CGridVector& a, const CGridVector& b) { return ((a + b) * 0.5f).ToVector3(); }
@@ -91,7 +98,11 @@ engine::IEnumerator AS::State_Selection::AutoPass() {
     auto moved = std::make_shared<std::optional<bool>>();
     ActionSelection->StartCoroutine(AutoMoveOnce([moved](bool ok) { *moved = ok; }));
     while (!moved->has_value()) co_yield nullptr;
-    if (**moved) {
+    // The move's own task hands its chain over once the battle has heard of the move's end.
+    const float since = engine::Time::realtimeSinceStartup();
+    while (moveSelecting && engine::Time::realtimeSinceStartup() - since < kMoveHandOverLimit) co_yield nullptr;
+    if (moveSelecting) engine::Debug::LogError("Auto play: the move's selection did not end in time");
+    if (**moved && !Actions.empty()) {
       inSelection = false;
       co_return;
     }
@@ -177,7 +188,7 @@ engine::IEnumerator AS::State_Selection::AutoOnce(std::function<void(bool)> call
 engine::IEnumerator AS::State_Selection::AutoMoveOnce(std::function<void(bool)> callback) {
   CB_Manager* manager = CB_Manager::Instance();
   if (MockUnit) {
-    MockUnit->CleanAllCachedStatus();
+    CleanCachedBoth(TrueUnit(), MockUnit);
     CallViewControllerCancel();
     MockUnit = nullptr;
     Actions.clear();
@@ -191,8 +202,7 @@ engine::IEnumerator AS::State_Selection::AutoMoveOnce(std::function<void(bool)> 
   }
   unit->CleanAllCachedStatus();
   const std::string moveId = unit->GetStatusString("MoveActionId", "");
-  auto data = moveId.empty() ? nullptr : CDatabase::Action().GetData(moveId);
-  auto container = data ? CB_ActionContainer::Build(data, EWeaponQuality::NORMAL, false) : nullptr;
+  auto container = moveId.empty() ? nullptr : CB_ActionContainer::Build(moveId, EWeaponQuality::NORMAL, false);
   if (container) container->m_ownerTeam = unit->m_team;
   if (unit->GetStatusInt("MoveCount", 0) >= unit->GetStatusInt("MaxMoveCount", 1) || !container ||
       !ValidateAction(container, false)) {
@@ -200,30 +210,24 @@ engine::IEnumerator AS::State_Selection::AutoMoveOnce(std::function<void(bool)> 
     co_return;
   }
   if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StopViewControl();
-  auto action = (container->m_actionData ? container->m_actionData->m_action() : nullptr);
+  if (!moveAVC) moveAVC = std::make_shared<CActionViewController_Move>();
+  auto controller = moveAVC;
+  auto holder = std::make_shared<EResult>(EResult::UNFINISHED);
+  controller->OnResult.Add([holder](EResult r) { *holder = r; });
+  ActionSelection->StartCoroutine(MoveSelectCor(controller, container));
   std::vector<UnitPtr> targets;
   GetAutoPossibleTarget(container, targets);
-  const float moveDistance = unit->GetStatusGridUnit("MoveDistance", CGridUnit()).unit;
   for (const auto& target : targets) {
-    // Towards the target, as far as the move goes and no closer than the two circles allow.
-    const CGridVector toTarget = target->m_position - unit->m_position;
-    const float room = toTarget.magnitudeFloat() - target->m_radius.unit - unit->m_radius.unit;
-    for (float step : {std::min(moveDistance, room), std::min(moveDistance, room) - 1.0f, moveDistance * 0.5f}) {
-      if (step <= 0.0f) continue;
-      auto element = std::make_shared<CActionChainViewData>();
-      element->ActionType = UIActionType::CARD;
-      auto node = std::make_shared<CB_ActionNode>();
-      node->m_unitId = unit->m_id;
-      node->actionContainer = container;
-      node->m_posUnitStart = unit->m_position;
-      node->m_posUnitEnd = node->m_actionPosition =
-          CGridVector::NearestGrid(unit->m_position + toTarget.normalized() * step);
-      element->ActionNode = node;
-      if (action) action->ProcessActionNode(unit, nullptr, node);
-      if (!CActionViewController::Valid(unit, *element)) continue;
-      co_yield engine::WaitForSecondsRealtime(0.1f);
-      co_yield engine::WaitForSecondsRealtime(0.3f);
-      Actions.push_back(element);
+    auto current = CurrentUnit();
+    if (!target || !current) continue;
+    if (!controller->OnControlMove(target->m_position.ToVector3())) continue;
+    controller->OnControlMove(Midpoint(target->m_position, current->m_position));
+    co_yield engine::WaitForSecondsRealtime(0.1f);
+    controller->OnControlMove(target->m_position.ToVector3());
+    co_yield engine::WaitForSecondsRealtime(0.3f);
+    controller->OnConfirm();
+    co_yield nullptr;
+    if (*holder == EResult::SUCCESS) {
       callback(true);
       inSelection = false;
       CallViewControllerCancel();
@@ -231,6 +235,7 @@ engine::IEnumerator AS::State_Selection::AutoMoveOnce(std::function<void(bool)> 
       co_return;
     }
   }
+  controller->OnCancel();
   CallViewControllerCancel();
   RemoveAllViewControllers();
   inSelection = false;

@@ -5,6 +5,15 @@
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/actions/CB_ActionNode.h"
+#include "battle/actions/CB_ActionNodeView.h"
+#include "battle/actions/CB_Action_General.h"
+#include "battle/field/CBS_Manager.h"
+#include "battle/hud/CBFI_HUD.h"
+#include "battle/input/CBUI_AreaPreviewManager.h"
+#include "battle/units/CB_Damage.h"
+#include "battle/views/CB_UnitView.h"
+#include "core/base/CObjectPool.h"
+#include "engine/base/Debug.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TurnData.h"
@@ -32,6 +41,7 @@
   co_yield inner__.Current()
 
 using AS = CBUI_ActionSelection;
+using UnitsPool = CStaticListPool<std::shared_ptr<CB_UnitObject>>;
 
 namespace {
 int32_t Acted(const std::shared_ptr<CB_UnitObject>& unit) {
@@ -99,26 +109,70 @@ bool AS::CActionViewController::Valid(const UnitPtr& unit, const CActionChainVie
   return !targets.empty();
 }
 
+namespace {
+void HideErrorLine() {
+  if (CBUI_ErrorMessage* line = CBUI_ErrorMessage::Instance()) line->Hide();
+}
+
+// The refusal is shown unless the player's auto mode is on.
+void ShowAimError(const std::string& code) {
+  if (CPlayerSetting_GameSetting::GameAutoMode() == 1) return;
+  CBUI_ActionSelection::ShowError(code);
+}
+
+CBUI_AreaPreviewManager* AreaPreviewer() {
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  return ui ? ui->Reference.AreaPreviewer.get() : nullptr;
+}
+
+void CancelAreaPreview() {
+  if (CBUI_AreaPreviewManager* previewer = AreaPreviewer()) previewer->OnCancelPreview();
+}
+
+void UpdateMoveMark(const std::shared_ptr<CB_UnitObject>& unit, int32_t extraSp) {
+  if (!unit) return;
+  if (CB_UnitView* view = CB_UnitView::OfUnit(unit->m_id))
+    if (CBFI_HUD* hud = view->hud()) hud->UpdateMoveCount(unit, extraSp);
+}
+
+void StopTasks(const std::shared_ptr<CB_ActionNodeView>& view) {
+  if (view) view->StopAllCoroutines();
+}
+
+void ReturnView(const std::shared_ptr<CB_ActionNodeView>& view) {
+  if (!view) return;
+  view->StopAllCoroutines();
+  view->ReturnToPool();
+}
+
+std::shared_ptr<CB_ActionNodeView> MakeView(const std::shared_ptr<CB_Action>& action, int32_t index) {
+  return action ? action->CreateActionNodeView(index) : nullptr;
+}
+}  // namespace
+
 void AS::CActionViewController_SingleCardWithMove::OnSetUp() {
   const auto& unit = UnitObject;
   if (!unit || !ActionContainer) return;
   const std::string moveId = unit->GetStatusString("MoveActionId", "");
   _moveAction = moveId.empty() ? nullptr : CDatabase::Action().GetData(moveId);
   auto cardAction = ActionOf(ActionContainer);
+  auto moveAction = _moveAction ? _moveAction->m_action() : nullptr;
   canMove = false;
-  if (AutoMove && _moveAction && cardAction &&
-      unit->GetStatusInt("MoveCount", 0) < unit->GetStatusInt("MaxMoveCount", 1)) {
-    auto moveAction = (_moveAction ? _moveAction->m_action() : nullptr);
-    if (moveAction && unit->GetStatusInt("SP", 0) - moveAction->SPCost(unit) - cardAction->SPCost(unit) >= 0) {
-      _MoveViewData = std::make_shared<CActionChainViewData>();
-      auto node = std::make_shared<CB_ActionNode>();
-      node->m_unitId = unit->m_id;
-      node->actionContainer = CB_ActionContainer::Build(_moveAction, EWeaponQuality::NONE, false);
-      node->m_posUnitStart = node->m_posUnitEnd = node->m_actionPosition = unit->m_position;
-      _MoveViewData->ActionNode = node;
-      _MoveViewData->ActionType = UIActionType::CARD;
-      canMove = true;
-    }
+  if (AutoMove && moveAction && cardAction &&
+      unit->GetStatusInt("MoveCount", 0) < unit->GetStatusInt("MaxMoveCount", 1) &&
+      unit->GetStatusInt("SP", 0) - moveAction->SPCost(unit) - cardAction->SPCost(unit) >= 0) {
+    _MoveViewData = std::make_shared<CActionChainViewData>();
+    auto node = std::make_shared<CB_ActionNode>();
+    node->m_unitId = unit->m_id;
+    node->actionContainer = CB_ActionContainer::Build(moveId, EWeaponQuality::NONE, false);
+    node->m_posUnitStart = node->m_posUnitEnd = node->m_actionPosition = unit->m_position;
+    _MoveViewData->ActionNode = node;
+    _MoveViewData->ActionNodeView = MakeView(moveAction, 0);
+    _MoveViewData->ActionType = UIActionType::CARD;
+    TypeMove->SetActionNode(node);
+    TypeMove->SetUnit(unit);
+    canMove = node->actionContainer != nullptr;
+    if (!canMove) _MoveViewData.reset();
   }
   _ActionViewData = std::make_shared<CActionChainViewData>();
   auto node = std::make_shared<CB_ActionNode>();
@@ -126,107 +180,97 @@ void AS::CActionViewController_SingleCardWithMove::OnSetUp() {
   node->actionContainer = ActionContainer;
   node->m_posUnitStart = node->m_posUnitEnd = node->m_actionPosition = unit->m_position;
   _ActionViewData->ActionNode = node;
+  _ActionViewData->ActionNodeView = MakeView(cardAction, 0);
+  if (cardAction)
+    if (const auto* extra = cardAction->ExtraAreaInfo())
+      for (size_t i = 0; i < extra->size(); ++i)
+        if (auto view = MakeView(cardAction, static_cast<int32_t>(i) + 1)) _ActionViewData->ExtraActionNodeView.push_back(view);
   _ActionViewData->ActionType = UIActionType::CARD;
-}
-
-bool AS::CActionViewController_SingleCardWithMove::TryFrom(const CGridVector& start, const CGridVector& aim,
-                                                           const UnitPtr& target) {
-  auto action = ActionOf(ActionContainer);
-  const auto& node = _ActionViewData->ActionNode;
-  if (!action) return false;
-  // The aim is kept within the card's reach from where the unit will stand.
-  const float range = action->MaxRange(UnitObject).unit;
-  CGridVector offset = aim - start;
-  if (offset.magnitudeFloat() > range) offset = CGridVector::ClampMagnitude(offset, range);
-  node->m_posUnitStart = node->m_posUnitEnd = start;
-  node->m_TargetUnitIds.clear();
-  if (target) node->m_TargetUnitIds.push_back(target->m_id);
-  auto place = [&](CGridVector at) {
-    node->m_actionPosition = at;
-    action->ProcessActionNode(UnitObject, target, node);
-    return Valid(UnitObject, *_ActionViewData);
-  };
-  if (place(start + offset)) return true;
-  // A circle's centre stands on its ring around the unit (between the area's least and greatest
-  // distance), whatever the aim: an aim inside the ring, at a target next to the unit, puts the
-  // centre on the ring towards it. A ring of one width is met within the float's rounding.
-  auto area = action->AreaInfo();
-  const float length = offset.magnitudeFloat();
-  if (!area || area->areaType != EAreaType::CIRCLE || length <= 1e-6f) return false;
-  const float lo = area->GetMinActionDistance(UnitObject->m_radius).unit;
-  const float hi = area->GetMaxActionDistance(UnitObject->m_radius).unit;
-  if (hi < lo || (length >= lo && length <= hi)) return false;
-  const float ring = std::clamp(length, lo, hi);
-  for (float scale : {1.0f, 1.0f - 1e-5f, 1.0f + 1e-5f})
-    if (place(start + offset * (ring * scale / length))) return true;
-  return false;
-}
-
-bool AS::CActionViewController_SingleCardWithMove::TryMoveTo(const CGridVector& end) {
-  if (!_MoveViewData) return false;
-  const auto& node = _MoveViewData->ActionNode;
-  node->m_posUnitStart = UnitObject->m_position;
-  node->m_posUnitEnd = node->m_actionPosition = end;
-  auto action = ActionOf(node->actionContainer);
-  if (!action) return false;
-  action->ProcessActionNode(UnitObject, nullptr, node);
-  return Valid(UnitObject, *_MoveViewData);
+  // The target controller follows the card's area; a card without one is aimed at nothing.
+  TypeTarget.reset();
+  auto param = ActionContainer->m_actionData ? ActionContainer->m_actionData->m_param() : nullptr;
+  if (param && param->ContainsKey("Area")) {
+    const std::string type = param->GetObject("Area") ? param->GetObject("Area")->GetString("Type", "") : std::string();
+    if (type == "CIRCLE" || type == "LINE") TypeTarget = std::make_shared<TypeCircleWithMoveController>();
+    else TypeTarget = std::make_shared<TypeCircleSingleWithMoveController>();
+    TypeTarget->SnapNearestTarget = SnapNearestTarget;
+    TypeTarget->SetActionNode(node);
+    TypeTarget->SetUnit(unit);
+    if (_MoveViewData) TypeTarget->SetMoveController(TypeMove);
+  } else {
+    engine::Debug::LogWarning("Card " + ActionContainer->m_actionData->RowId() + " has no Area: it cannot be aimed");
+  }
+  UpdateMoveMark(unit, cardAction ? cardAction->SPCost(unit) : 0);
 }
 
 bool AS::CActionViewController_SingleCardWithMove::OnControlMove(engine::Vector3 point) {
   shouldMove = false;
-  nodeValid = false;
   if (!UnitObject || !_ActionViewData) return false;
   auto action = ActionOf(ActionContainer);
   if (!action) return false;
-  CGridVector aim = CGridVector::From(point);
-  CB_UnitObject::UnitPtr target;
-  CB_WorldData::UnitList possible;
-  action->GetAllPossibleTarget(UnitObject, true, possible, action->AreaInfo());
-  // The unit whose circle holds the aim, or the nearest one with snapping on.
-  float best = std::numeric_limits<float>::max();
-  for (const auto& unit : possible) {
-    if (!unit) continue;
-    const float d = (unit->m_position - aim).magnitudeFloat();
-    const bool inside = d <= unit->m_radius.unit;
-    if ((inside || SnapNearestTarget) && d < best) {
-      best = d;
-      target = unit;
-    }
-  }
-  if (target && SnapNearestTarget) aim = target->m_position;
-  const CGridVector start = UnitObject->m_position;
-  nodeValid = TryFrom(start, aim, target);
-  if (!nodeValid && canMove) {
-    // Stand as far towards the aim as the card needs, within the unit's move.
-    const float range = action->MaxRange(UnitObject).unit + (target ? target->m_radius.unit : 0.0f);
-    const float moveDistance = UnitObject->GetStatusGridUnit("MoveDistance", CGridUnit()).unit;
-    const CGridVector toAim = aim - start;
-    const float need = std::clamp(toAim.magnitudeFloat() - range, 0.0f, moveDistance);
-    for (float step : {need, need + 0.5f, need + 1.0f, moveDistance}) {
-      if (step <= 0.0f || step > moveDistance) continue;
-      const CGridVector end = CGridVector::NearestGrid(start + toAim.normalized() * step);
-      if (end == start || !TryMoveTo(end)) continue;
-      if (TryFrom(end, aim, target)) {
-        nodeValid = true;
-        shouldMove = true;
+  const CGridVector aim = CGridVector::From(point);
+  nodeValid = TypeTarget ? TypeTarget->NearestControl(aim, true) : false;
+  shouldMove = TypeTarget && TypeTarget->ShouldMove && _MoveViewData;
+
+  if (nodeValid) {
+    HideErrorLine();
+  } else {
+    float range = action->MaxRange(UnitObject).unit;
+    if (canMove) range += UnitObject->GetStatusGridUnit("MoveDistance").unit;
+    CB_WorldData::UnitList possible;
+    action->GetAllPossibleTarget(UnitObject, true, possible, action->AreaInfo());
+    bool near = false;
+    for (const auto& target : possible)
+      if (target && (target->m_position - UnitObject->m_position).magnitudeFloat() - target->m_radius.unit < range) {
+        near = true;
         break;
       }
+    ShowAimError(near ? "ObstacleExist" : "OutRange");
+  }
+  const bool show = ShowAnvIfError || nodeValid;
+  CBUI_AreaPreviewManager* previewer = AreaPreviewer();
+  auto moveAction = _moveAction ? _moveAction->m_action() : nullptr;
+  const int32_t cardSp = action->SPCost(UnitObject);
+  if (shouldMove) {
+    const auto& move = _MoveViewData;
+    if (const auto& view = move->ActionNodeView) {
+      view->Show(show);
+      view->SetView(UnitObject, move->ActionNode, true);
+      view->SetLocationAvailable(nodeValid);
     }
+    // The move mark as if the move were made.
+    const int32_t moveCount = UnitObject->MoveCount;
+    const int32_t sp = UnitObject->Sp;
+    UnitObject->MoveCount = moveCount + 1;
+    UnitObject->Sp = sp - (moveAction ? moveAction->SPCost(UnitObject) : 0);
+    UnitObject->CleanAllCachedStatus();
+    UpdateMoveMark(UnitObject, cardSp);
+    UnitObject->MoveCount = moveCount;
+    UnitObject->Sp = sp;
+    UnitObject->CleanAllCachedStatus();
+    if (show && previewer) previewer->OnPreview(UnitObject.get(), move->ActionNode->m_posUnitEnd);
+  } else {
+    if (_MoveViewData && _MoveViewData->ActionNodeView) _MoveViewData->ActionNodeView->Show(false);
+    UpdateMoveMark(UnitObject, cardSp);
+    if (previewer) previewer->OnCancelPreview();
   }
-  if (CBUI_ErrorMessage* line = CBUI_ErrorMessage::Instance()) {
-    if (nodeValid) line->Hide();
-    else if (CPlayerSetting_GameSetting::GameAutoMode() != 1) CBUI_ActionSelection::ShowError("OutRange");
-  }
-  if (ShowAnvIfError || nodeValid) {
+  auto showCard = [&](const std::shared_ptr<CB_ActionNodeView>& view) {
+    if (!view) return;
+    view->Show(show);
+    view->SetView(UnitObject, _ActionViewData->ActionNode, true);
+    view->SetLocationAvailable(nodeValid);
+  };
+  showCard(_ActionViewData->ActionNodeView);
+  for (const auto& extra : _ActionViewData->ExtraActionNodeView) showCard(extra);
+
+  if (show) {
     if (actionSelectionState) actionSelectionState->ShowPreview(UnitObject, _ActionViewData->ActionNode);
-    int32_t sp = action->SPCost(UnitObject);
     int32_t delay = action->Delay(UnitObject);
-    if (shouldMove && _moveAction)
-      if (auto move = _moveAction ? _moveAction->m_action() : nullptr) {
-        sp += move->SPCost(UnitObject);
-        delay += move->Delay(UnitObject);
-      }
+    int32_t sp = cardSp;
+    if (shouldMove && moveAction) {
+      delay += moveAction->Delay(UnitObject);
+      sp += moveAction->SPCost(UnitObject);
+    }
     if (delay != lastDelayPreview) {
       lastDelayPreview = delay;
       if (CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance())
@@ -248,90 +292,230 @@ engine::IEnumerator AS::CActionViewController_SingleCardWithMove::Control() {
   Actions.push_back(_ActionViewData);
 }
 
+void AS::CActionViewController_SingleCardWithMove::StopViewTasks() {
+  if (_ActionViewData) {
+    StopTasks(_ActionViewData->ActionNodeView);
+    for (const auto& extra : _ActionViewData->ExtraActionNodeView) StopTasks(extra);
+  }
+  if (_MoveViewData) StopTasks(_MoveViewData->ActionNodeView);
+}
+
 void AS::CActionViewController_SingleCardWithMove::OnConfirm() {
+  StopViewTasks();
   isEnded = true;
   Result = nodeValid ? EResult::SUCCESS : EResult::FAILED;
   CallResultCallback();
+  CancelAreaPreview();
 }
 
 void AS::CActionViewController_SingleCardWithMove::OnCancel() {
+  StopViewTasks();
   isEnded = true;
   Result = EResult::CANCEL;
   CallResultCallback();
+  CancelAreaPreview();
+}
+
+void AS::CActionViewController_SingleCardWithMove::OnRemoved() {
+  if (_ActionViewData) {
+    ReturnView(_ActionViewData->ActionNodeView);
+    for (const auto& extra : _ActionViewData->ExtraActionNodeView) ReturnView(extra);
+  }
+  if (_MoveViewData) ReturnView(_MoveViewData->ActionNodeView);
+  CancelAreaPreview();
 }
 
 // ---- the move by itself
 
 void AS::CActionViewController_Move::OnSetUp() {
-  _MoveViewData.reset();
-  if (!UnitObject || !ActionContainer) return;
-  _MoveViewData = std::make_shared<CActionChainViewData>();
-  auto node = std::make_shared<CB_ActionNode>();
-  node->m_unitId = UnitObject->m_id;
-  node->actionContainer = ActionContainer;
-  node->m_posUnitStart = node->m_posUnitEnd = node->m_actionPosition = UnitObject->m_position;
-  _MoveViewData->ActionNode = node;
-  _MoveViewData->ActionType = UIActionType::CARD;
+  isEnded = false;
+  Result = EResult::UNFINISHED;
+  auto unit = TurnData ? TurnData->m_currentUnit() : nullptr;
+  if (!unit) unit = UnitObject;
+  UnitObject = unit;
+  if (!unit || !ActionContainer) return;
+  auto action = ActionOf(ActionContainer);
+  if (!actionChainViewData) {
+    actionChainViewData = std::make_shared<CActionChainViewData>();
+    auto node = std::make_shared<CB_ActionNode>();
+    node->m_unitId = unit->m_id;
+    node->actionContainer = ActionContainer;
+    node->m_posUnitStart = node->m_posUnitEnd = node->m_actionPosition = unit->m_position;
+    actionChainViewData->ActionNode = node;
+    actionChainViewData->ActionNodeView = MakeView(action, 0);
+    actionChainViewData->ActionType = UIActionType::CARD;
+    Actions.push_back(actionChainViewData);
+  }
+  if (const auto& view = actionChainViewData->ActionNodeView) view->SetTimeDelayShowRange(0.3f);
+  if (action) {
+    if (CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance())
+      bar->SetSPUsing(TurnData, unit, unit->m_delay.m_delay(), action->Delay(unit));
+    if (CBUI_CostMeter* meter = CBUI_CostMeter::Instance())
+      meter->SetSP(unit, unit->GetStatusInt("SP", 0) - action->SPCost(unit));
+  }
+  typeMoveController->SetActionNode(actionChainViewData->ActionNode);
+  typeMoveController->SetUnit(unit);
 }
 
 bool AS::CActionViewController_Move::OnControlMove(engine::Vector3 point) {
-  nodeValid = false;
-  auto action = ActionOf(ActionContainer);
-  if (!UnitObject || !_MoveViewData || !action) return false;
-  const auto& node = _MoveViewData->ActionNode;
-  const CGridVector start = UnitObject->m_position;
-  const CGridVector toAim = CGridVector::From(point) - start;
-  const float moveDistance = UnitObject->GetStatusGridUnit("MoveDistance", CGridUnit()).unit;
-  const float length = std::min(toAim.magnitudeFloat(), moveDistance);
-  for (float step : {length, length - 0.5f, length - 1.0f, length * 0.5f}) {
-    if (step <= 0.0f) continue;
-    const CGridVector end = CGridVector::NearestGrid(start + toAim.normalized() * step);
-    if (end == start) continue;
-    node->m_posUnitStart = start;
-    node->m_posUnitEnd = node->m_actionPosition = end;
-    action->ProcessActionNode(UnitObject, nullptr, node);
-    if (Valid(UnitObject, *_MoveViewData)) {
-      nodeValid = true;
-      break;
-    }
-  }
-  if (actionSelectionState && nodeValid) actionSelectionState->ShowPreview(UnitObject, node);
+  if (Result != EResult::UNFINISHED) return nodeValid;
+  if (!UnitObject || !actionChainViewData) return false;
+  const auto& node = actionChainViewData->ActionNode;
+  typeMoveController->NearestControl(CGridVector::From(point), true);
+  if (const auto& view = actionChainViewData->ActionNodeView) view->SetView(UnitObject, node, true);
+  nodeValid = Valid(UnitObject, *actionChainViewData);
+  if (nodeValid || node->m_posUnitEnd == node->m_posUnitStart) HideErrorLine();
+  else ShowAimError("ObstacleExist");
+  if (const auto& view = actionChainViewData->ActionNodeView) view->SetLocationAvailable(nodeValid);
+  if (CBUI_AreaPreviewManager* previewer = AreaPreviewer()) previewer->OnPreview(UnitObject.get(), node->m_posUnitEnd);
   return nodeValid;
 }
 
 engine::IEnumerator AS::CActionViewController_Move::Control() {
   isEnded = false;
-  while (!isEnded) co_yield nullptr;
-  if (Result == EResult::SUCCESS && _MoveViewData) Actions.push_back(_MoveViewData);
+  while (!isEnded) {
+    if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->UserStopCameraMovment();
+    co_yield nullptr;
+  }
+  if (actionChainViewData && actionChainViewData->ActionNodeView) actionChainViewData->ActionNodeView->MockMode();
+  CancelAreaPreview();
 }
 
 void AS::CActionViewController_Move::OnConfirm() {
+  if (!Actions.empty() && Actions.front()) StopTasks(Actions.front()->ActionNodeView);
   isEnded = true;
   Result = nodeValid ? EResult::SUCCESS : EResult::FAILED;
   CallResultCallback();
+  CancelAreaPreview();
 }
 
 void AS::CActionViewController_Move::OnCancel() {
+  if (!Actions.empty() && Actions.front()) StopTasks(Actions.front()->ActionNodeView);
   isEnded = true;
   Result = EResult::CANCEL;
   CallResultCallback();
+  CancelAreaPreview();
+}
+
+void AS::CActionViewController_Move::OnRemoved() {
+  for (const auto& entry : Actions)
+    if (entry) ReturnView(entry->ActionNodeView);
+  CancelAreaPreview();
 }
 
 // ---- selection state base
 
+int32_t AS::CActionSelectionState::PreviewHp(const UnitPtr& unit, int32_t d, EB_DamageType type) {
+  if (!unit) return 0;
+  int32_t hp = unit->m_hp;
+  // The elemental resistances: 10000 is full resistance, above it the hit heals.
+  auto elemental = [&](const char* status) {
+    if (d < 1) return;
+    const float r = static_cast<float>(unit->GetStatusInt(status, 0));
+    const float fd = static_cast<float>(d);
+    if (r <= 10000.0f) hp -= static_cast<int32_t>(std::max(0.0f, std::ceil(fd - r * fd / 10000.0f)));
+    else hp += static_cast<int32_t>(std::ceil(std::max(0.0f, (r - 10000.0f) * fd / 10000.0f * 0.2f)));
+  };
+  switch (type) {
+    case EB_DamageType::REAL_DAMAGE: hp -= d; break;
+    case EB_DamageType::PHYISCAL_DAMAGE: hp -= std::max(1, d - unit->GetStatusInt("Def", 0)); break;
+    case EB_DamageType::MAGICAL_DAMAGE: hp -= std::max(1, d - unit->GetStatusInt("Res", 0)); break;
+    case EB_DamageType::FIRE_DAMAGE: elemental("FirRes"); break;
+    case EB_DamageType::WATER_DAMAGE: elemental("WatRes"); break;
+    case EB_DamageType::TOXIC_DAMAGE: elemental("ToxRes"); break;
+    case EB_DamageType::ELECTRICAL_DAMAGE: elemental("EleRes"); break;
+    case EB_DamageType::EROSION_DAMAGE: elemental("EroRes"); break;
+    case EB_DamageType::HEAL: hp += d; break;
+    case EB_DamageType::NONE: break;
+  }
+  return std::min(unit->GetStatusInt("HpMax", 1), std::max(0, hp));
+}
+
 void AS::CActionSelectionState::ShowPreview(const UnitPtr& unit, const NodePtr& node) {
   targetsId.clear();
+  possibleTargetsId.clear();
   auto action = node ? ActionOf(node->actionContainer) : nullptr;
-  if (!action) return;
-  CB_WorldData::UnitList targets;
-  action->GetTarget(unit, node, &targets);
-  for (const auto& target : targets)
-    if (target) targetsId.push_back(target->m_id);
+  CB_Manager* manager = CB_Manager::Instance();
+  CB_WorldData* world = manager ? manager->WorldData() : nullptr;
+  if (!action || !unit || !world) return;
+  const auto& card = node->actionContainer;
+  auto all = UnitsPool::Get();
+  auto hit = UnitsPool::Get();
+  auto possible = UnitsPool::Get();
+  world->GetHealthyTargetableUnits(*all);
+  action->GetTarget(unit, node, hit.get());
+  action->GetAllPossibleTarget(unit, true, *possible, action->AreaInfo());
+  for (const auto& u : *hit)
+    if (u) targetsId.push_back(u->m_id);
+  for (const auto& u : *possible)
+    if (u) possibleTargetsId.push_back(u->m_id);
+
+  std::shared_ptr<CSON> effect;
+  if (auto* general = dynamic_cast<CB_Action_General*>(action.get())) effect = general->EffectParam();
+  if (!effect) effect = std::make_shared<CSON>();
+  actionEffectInfo = CActionReader::ReadActionEffectInfo(*effect, card->m_quality, actionEffectInfo);
+  CB_Damage damage;
+  if (actionEffectInfo) {
+    UnitPtr damager = unit;
+    auto param = card->m_actionData ? card->m_actionData->m_param() : nullptr;
+    if (param && param->GetString("PreviewMode", "SELF") == "ACTION_CONTAINER_OWNER")
+      if (auto owner = world->GetTeamUnit(card->m_ownerTeam, card->m_ownerTeamUnitIndex)) damager = owner;
+    damage = damager->GetDamage(*actionEffectInfo);
+  }
+
+  CBUI_UnitQueue* queue = CBUI_UnitQueue::Instance();
+  auto contains = [](const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  for (const auto& u : *all) {
+    if (!u) continue;
+    CB_UnitView* view = CB_UnitView::OfUnit(u->m_id);
+    CBFI_HUD* hud = view ? view->hud() : nullptr;
+    const bool isHit = contains(targetsId, u->m_id);
+    const bool isPossible = contains(possibleTargetsId, u->m_id);
+    if (!isHit) {
+      if (view) {
+        view->SetColor(isPossible ? CB_UnitView::EUnitColorMode::Selectable : CB_UnitView::EUnitColorMode::Inactive);
+        view->Select(isPossible ? CB_UnitView::ESelectionMode::Selectable : CB_UnitView::ESelectionMode::None);
+      }
+      if (hud) hud->StopHpPreview();
+      if (queue) queue->SetTargetedUnit(false, u->m_id);
+      continue;
+    }
+    if (view) {
+      view->SetColor(CB_UnitView::EUnitColorMode::Selectable);
+      view->Select(CB_UnitView::ESelectionMode::Target);
+    }
+    if (queue) queue->SetTargetedUnit(true, u->m_id);
+    if (hud) hud->ShowHpPreview(PreviewHp(u, damage.damage, damage.damageType));
+  }
+  UnitsPool::Release(all);
+  UnitsPool::Release(hit);
+  UnitsPool::Release(possible);
 }
 
 void AS::CActionSelectionState::StopPreview() {
   targetsId.clear();
   possibleTargetsId.clear();
+  CB_Manager* manager = CB_Manager::Instance();
+  if (CB_WorldData* world = manager ? manager->WorldData() : nullptr) {
+    auto all = UnitsPool::Get();
+    world->GetHealthyTargetableUnits(*all);
+    const auto current = world->m_currentUnit();
+    CBUI_UnitQueue* queue = CBUI_UnitQueue::Instance();
+    for (const auto& u : *all) {
+      if (!u) continue;
+      if (CB_UnitView* view = CB_UnitView::OfUnit(u->m_id)) {
+        view->Select(current && current->m_id == u->m_id ? CB_UnitView::ESelectionMode::CurrentTurn
+                                                         : CB_UnitView::ESelectionMode::None);
+        view->SetColor(CB_UnitView::EUnitColorMode::None);
+        if (CBFI_HUD* hud = view->hud()) hud->StopHpPreview();
+      }
+      if (queue) queue->SetTargetedUnit(false, u->m_id);
+    }
+    UnitsPool::Release(all);
+  }
+  if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->enviTargetMulColor = engine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+  if (CBS_Manager* field = CBS_Manager::Instance()) field->ShowBlockDisplay(false);
+  CancelAreaPreview();
 }
 
 void AS::CActionSelectionState::SubscribeViewController(const std::shared_ptr<CActionViewController>& controller) {
@@ -569,24 +753,211 @@ void AS::State_Selection::UIEvent_TurnEnded() {
   if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->ShowCardInAction(true, true);
 }
 
-// Moves chosen on their own are aimed through cards with a move; a plain move aiming is refused.
+// ---- moves
+
+void AS::State_Selection::SimulateCost(const std::shared_ptr<CB_ActionData>& actionData, const UnitPtr& unit,
+                                       CB_WorldData* worldData) {
+  auto action = actionData ? actionData->m_action() : nullptr;
+  if (!action || !unit) return;
+  unit->Sp = unit->Sp - action->SPCost(unit);
+  unit->m_delay.AtlerDelayToTail(action->Delay(unit));
+  unit->CleanAllCachedStatus();
+  UpdateMoveMark(unit, 0);
+  if (!worldData) return;
+  CB_WorldData::UnitList queue;
+  worldData->GetUnitQueue(queue);
+  CB_Manager::ProcessUnitQueue(queue, false);
+  worldData->SetUnitQueue(queue);
+}
+
+namespace {
+std::shared_ptr<CSON> PositionMessage(const CGridVector& position) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetGridVector("Position", position);
+  return cson;
+}
+
+bool Refused(const std::shared_ptr<CSON>& cson) { return cson && cson->GetString("Result", "") == "Fail"; }
+
+void CleanCached(const std::shared_ptr<CB_UnitObject>& a, const std::shared_ptr<CB_UnitObject>& b) {
+  if (a) a->CleanAllCachedStatus();
+  if (b) b->CleanAllCachedStatus();
+}
+}  // namespace
+
 bool AS::State_Selection::UIEvent_MoveCard() {
   if (isPlayerControlling) return false;
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager) return false;
+  if (MockUnit) {
+    // A second move drops the first: its mock unit and chain go before the new aiming.
+    CleanCached(TrueUnit(), MockUnit);
+    CallViewControllerCancel();
+    MockUnit = nullptr;
+    Actions.clear();
+    manager->WorldMode(CB_Manager::EWorldMode::TRUE);
+    if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->UpdateAllUnitHud(true);
+  }
   auto unit = TrueUnit();
   if (!unit) return false;
+  unit->CleanAllCachedStatus();
+  if (unit->GetStatusInt("MoveCount", 0) >= unit->GetStatusInt("MaxMoveCount", 1)) {
+    CBUI_ActionSelection::ShowError("MoveLimit");
+    return false;
+  }
   const std::string moveId = unit->GetStatusString("MoveActionId", "");
-  auto data = moveId.empty() ? nullptr : CDatabase::Action().GetData(moveId);
-  auto container = data ? CB_ActionContainer::Build(data, EWeaponQuality::NONE, false) : nullptr;
+  auto container = moveId.empty() ? nullptr : CB_ActionContainer::Build(moveId, EWeaponQuality::NORMAL, false);
   if (!container) return false;
   container->m_ownerTeam = unit->m_team;
-  if (unit->GetStatusInt("MoveCount", 0) >= unit->GetStatusInt("MaxMoveCount", 1) || !ValidateAction(container, true))
-    return false;
-  ActionSelection->StartCoroutine(CardSelectCor(std::make_shared<CActionViewController_Move>(), container, true, true));
+  if (!ValidateAction(container, true)) return false;
+  if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StopViewControl();
+  if (!moveAVC) moveAVC = std::make_shared<CActionViewController_Move>();
+  ActionSelection->StartCoroutine(MoveSelectCor(moveAVC, container));
   return true;
 }
 
-void AS::State_Selection::UIEvent_MoveConfirm() { CallViewControllerConfirm(); }
-void AS::State_Selection::UIEvent_MoveCancel() { CallViewControllerCancel(); }
+engine::IEnumerator AS::State_Selection::MoveSelectCor(std::shared_ptr<CActionViewController> controller,
+                                                       ContainerPtr container) {
+  auto turn = ActionSelection->TurnData();
+  moveSelecting = true;
+  {
+    auto unit = CurrentUnit();
+    CB_Manager* manager = CB_Manager::Instance();
+    if (!unit || !manager || !controller) {
+      moveSelecting = false;
+      co_return;
+    }
+    auto start = PositionMessage(unit->m_position);
+    CB_INLINE(manager->SendCustomMessage(CBUI_ActionSelection::EVENT_MOVE_START, start));
+    if (Refused(start)) {
+      moveSelecting = false;
+      UIEvent_MoveCancel();
+      co_return;
+    }
+  }
+  if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->ShowCardInAction(false, true);
+  if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->SetUIState(CBUI_Manager::EState::PlayerTurn_CardControl, true, 0.3f);
+  targetO = PointerFloor();
+  controller->ActionContainer = container;
+  controller->TurnData = turn;
+  controller->UnitObject = CurrentUnit();
+  SubscribeViewController(controller);
+  controller->OnControlMove(targetO);
+  isPlayerControlling = true;
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager) {
+    moveSelecting = false;
+    co_return;
+  }
+  manager->WorldMode(CB_Manager::EWorldMode::MOCK);
+  auto trueUnit = controller->UnitObject;
+  MockUnit = trueUnit ? manager->WorldData()->GetUnitObject(trueUnit->m_id) : nullptr;
+  if (MockUnit) {
+    const std::string moveId = MockUnit->GetStatusString("MoveActionId", "");
+    SimulateCost(moveId.empty() ? nullptr : CDatabase::Action().GetData(moveId), MockUnit, turn ? turn->m_worldData() : nullptr);
+  }
+  CB_INLINE(controller->Control());
+  isPlayerControlling = false;
+  // The result as the aim ended: a cancel of the ended controller later changes nothing here.
+  EResult result = controller->Result;
+  isMoving = result == EResult::SUCCESS;
+  CleanCached(trueUnit, MockUnit);
+  // The aimed move, kept before anything else can return the controller's entries.
+  std::shared_ptr<CActionChainViewData> first =
+      controller->Actions.empty() ? nullptr : controller->Actions.front();
+  Chain moved = controller->Actions;
+  manager = CB_Manager::Instance();
+  if (result == EResult::SUCCESS && manager) {
+    if (first && first->ActionNode) {
+      auto end = PositionMessage(first->ActionNode->m_posUnitEnd);
+      CB_INLINE(manager->SendCustomMessage(CBUI_ActionSelection::EVENT_MOVE_END, end));
+      if (Refused(end)) result = controller->Result = EResult::FAILED;
+    } else {
+      result = controller->Result = EResult::FAILED;
+    }
+  }
+  StopPreview();
+  if (result != EResult::SUCCESS) {
+    UIEvent_MoveCancel();
+    ResetUI(result);
+  } else {
+    if (MockUnit) {
+      MockUnit->m_position = first->ActionNode->m_posUnitEnd;
+      MockUnit->MoveCount += 1;
+      MockUnit->CleanAllCachedStatus();
+    }
+    if (CB_Manager* m = CB_Manager::Instance()) m->TriggerSpawnEvent(nullptr);
+    if (CBUI_EndTurnButton* button = CBUI_EndTurnButton::Instance()) button->Mode(CBUI_EndTurnButton::EMode::MOVE_CONFIRM);
+    Actions.insert(Actions.end(), moved.begin(), moved.end());
+    if (CPlayerSetting_GameSetting::AutoMoveConfirm()) UIEvent_MoveConfirm();
+    if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->SetUIState(CBUI_Manager::EState::PlayerTurn, true, 0.0f);
+    if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->ShowCardInAction(true, true);
+  }
+  if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StartViewControl();
+  moveSelecting = false;
+}
+
+void AS::State_Selection::UIEvent_MoveConfirm() {
+  if (!inSelection || isPlayerControlling || waitingMoveConfrim) return;
+  waitingMoveConfrim = true;
+  ActionSelection->StartCoroutine(WaitMoveConfrim());
+}
+
+engine::IEnumerator AS::State_Selection::WaitMoveConfrim() {
+  const char* missing = !moveAVC                           ? "moveAVC null!"
+                        : moveAVC->Actions.empty()         ? "moveAVC.Actions 0!"
+                        : !moveAVC->Actions.front() || !moveAVC->Actions.front()->ActionNode ? "moveAVC ActionNode null!"
+                                                                                              : nullptr;
+  CB_Manager* manager = CB_Manager::Instance();
+  if (missing || !manager) {
+    if (missing) engine::Debug::Log(missing);
+    waitingMoveConfrim = false;
+    co_return;
+  }
+  auto confirm = PositionMessage(moveAVC->Actions.front()->ActionNode->m_posUnitEnd);
+  CB_INLINE(manager->SendCustomMessage(CBUI_ActionSelection::EVENT_MOVE_CONFIRM, confirm));
+  if (Refused(confirm)) {
+    waitingMoveConfrim = false;
+    isMoving = false;
+    UIEvent_MoveCancel();
+    co_return;
+  }
+  moveAVC = nullptr;
+  waitingMoveConfrim = false;
+  isMoving = false;
+  inSelection = false;
+}
+
+void AS::State_Selection::UIEvent_MoveCancel() {
+  if (!inSelection || waitingMoveConfrim) return;
+  isMoving = false;
+  CleanCached(TrueUnit(), MockUnit);
+  CallViewControllerCancel();
+  RemoveAllViewControllers();
+  moveAVC = nullptr;
+  MockUnit = nullptr;
+  Actions.clear();
+  CB_Manager* manager = CB_Manager::Instance();
+  if (manager) manager->WorldMode(CB_Manager::EWorldMode::TRUE);
+  auto turn = ActionSelection->TurnData();
+  auto unit = TrueUnit();
+  UpdateMoveMark(unit, 0);
+  if (CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance()) bar->SetTurnQueue(turn);
+  if (CBUI_CostMeter* meter = CBUI_CostMeter::Instance()) {
+    meter->SetSP(turn);
+    meter->UnsubscribeAllExtraSPUsing();
+  }
+  if (CBUI_CardBar* bar = CBUI_CardBar::Instance(); bar && manager && unit)
+    bar->SetCardUI(unit, manager->GetCardsInHand(unit), false);
+  if (CBUI_PlayerTurnPanel* panel = CBUI_PlayerTurnPanel::Instance()) panel->ResetSkill(true);
+  if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->ShowCardInAction(true, true);
+  if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->SetUIState(CBUI_Manager::EState::PlayerTurn, true, 0.0f);
+  if (CBUI_EndTurnButton* button = CBUI_EndTurnButton::Instance())
+    button->Mode(Acted(unit) < 1 ? CBUI_EndTurnButton::EMode::WAIT : CBUI_EndTurnButton::EMode::END);
+  if (manager) ActionSelection->StartCoroutine(manager->SendCustomMessage(CBUI_ActionSelection::EVENT_MOVE_CANCEL, nullptr));
+  CleanCached(unit, nullptr);
+  ResetUI(EResult::CANCEL);
+}
 
 void AS::State_Selection::ResetUI(EResult result) {
   auto turn = ActionSelection->TurnData();

@@ -5,6 +5,8 @@
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/actions/CB_ActionNode.h"
+#include "battle/buffs/CB_Buff.h"
+#include "battle/buffs/CB_BuffFactory.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBUI_Manager.h"
@@ -21,6 +23,21 @@
 namespace {
 
 using EState = CBUI_Manager::EState;
+
+// Refuses the move message named by its parameter "Event"; counts the cancellations it hears.
+class TestRefuseMoveBuff : public CB_Buff {
+ public:
+  std::string GetBuffClassName() const override { return "TestRefuseMove"; }
+  engine::IEnumerator OnCustomEvent(const std::string& eventname, const std::shared_ptr<CSON>& param) override {
+    auto record = buffData();
+    if (record && record->m_param && param && eventname == record->m_param->GetString("Event", ""))
+      param->SetString("Result", "Fail");
+    if (eventname == CBUI_ActionSelection::EVENT_MOVE_CANCEL) ++cancels;
+    return nullptr;
+  }
+  static inline int cancels = 0;
+};
+CLIENT_REGISTER_BUFF(TestRefuseMoveBuff, "TestRefuseMove");
 
 class PlayerTurnTest : public battletest::SampleBattleFixture {
  protected:
@@ -43,6 +60,25 @@ class PlayerTurnTest : public battletest::SampleBattleFixture {
     ASSERT_TRUE(player);
     manager->TrueWorldData()->m_currentUnitId = player->m_id;
     turn = std::make_shared<CB_TurnData_True>(1);
+  }
+  // An open field of 30 x 30 to walk on.
+  void OpenField() {
+    const std::string text =
+        "name: Field\ncomponents:\n  - type: CBS_FieldMarker\n    fields:\n      fieldData:\n"
+        "        m_area_OBB: [{AreaUsage: FIELD, Position: [0, 0], Size: [30, 30]}]\n"
+        "        m_area_Circle: []\n  - type: CBS_Manager\n    fields: {m_fieldMarker: .}\n";
+    std::string error;
+    auto field = engine::ObjectTemplate::Parse("Field", text, "Field.template.yaml", error);
+    ASSERT_TRUE(field) << error;
+    ASSERT_TRUE(field->Instantiate());
+  }
+  // Starts a move in the running turn and aims and confirms it at the point.
+  void AimMove(CGridVector point) {
+    ASSERT_TRUE(selection->UIEvent_MoveCard());
+    auto state = selection->StateSelection();
+    ASSERT_TRUE(state && state->moveAVC);
+    EXPECT_TRUE(state->moveAVC->OnControlMove(point.ToVector3()));
+    state->moveAVC->OnConfirm();
   }
   void AutoOn() {
     AddItem(CGlobalManager::GameProgress()->GetAutoFightFlag(), CPlayerInfo::CInventory::EItemType::flag, 1);
@@ -157,15 +193,7 @@ TEST_F(PlayerTurnTest, AnAutoMoveAimsAtTheFarthestQueueableEnemyFirst) {
 }
 
 TEST_F(PlayerTurnTest, TheMoveGoesTowardsTheAimWithinTheUnitsReachAndOnlyOncePerTurn) {
-  // An open field of 30 x 30 to walk on.
-  const std::string text =
-      "name: Field\ncomponents:\n  - type: CBS_FieldMarker\n    fields:\n      fieldData:\n"
-      "        m_area_OBB: [{AreaUsage: FIELD, Position: [0, 0], Size: [30, 30]}]\n"
-      "        m_area_Circle: []\n  - type: CBS_Manager\n    fields: {m_fieldMarker: .}\n";
-  std::string error;
-  auto field = engine::ObjectTemplate::Parse("Field", text, "Field.template.yaml", error);
-  ASSERT_TRUE(field) << error;
-  ASSERT_TRUE(field->Instantiate());
+  OpenField();
   player->m_position = CGridVector(0.0f, 0.0f);
   const float reach = player->GetStatusGridUnit("MoveDistance").unit;
   ASSERT_GT(reach, 1.0f);
@@ -176,22 +204,30 @@ TEST_F(PlayerTurnTest, TheMoveGoesTowardsTheAimWithinTheUnitsReachAndOnlyOncePer
   controller.ActionContainer = move;
   controller.TurnData = turn;
   controller.SetUp(nullptr);
-  const auto& node = controller._MoveViewData->ActionNode;
+  const auto& node = controller.actionChainViewData->ActionNode;
   // Far beyond its reach: as far as it may go towards the aim.
   ASSERT_TRUE(controller.OnControlMove(CGridVector(20.0f, 0.0f).ToVector3()));
   EXPECT_NEAR(CGridVector::Distance(node->m_posUnitEnd, player->m_position).unit, reach, 0.5f);
   EXPECT_GT(node->m_posUnitEnd.x.unit, 0.0f);
-  // Onto a unit that blocks: a nearer spot on the way.
+  controller.OnConfirm();
+  EXPECT_EQ(controller.Result, CBUI_ActionSelection::CActionViewController::EResult::SUCCESS);
+  // Onto a unit that blocks (in a new selection: the field is read once per selection): a
+  // nearer spot on the way.
   auto enemy = SpawnRow("_Unit_Bram", EB_Team::Enemy, 0);
   ASSERT_TRUE(enemy);
   enemy->m_position = CGridVector(reach, 0.0f);
-  ASSERT_TRUE(controller.OnControlMove(enemy->m_position.ToVector3()));
-  EXPECT_LE(CGridVector::Distance(node->m_posUnitEnd, enemy->m_position).unit + 1e-3f,
-            reach);
-  EXPECT_GE(CGridVector::Distance(node->m_posUnitEnd, enemy->m_position).unit,
+  CBUI_ActionSelection::CActionViewController_Move blocked;
+  blocked.UnitObject = player;
+  blocked.ActionContainer = move;
+  blocked.TurnData = turn;
+  blocked.SetUp(nullptr);
+  const auto& blockedNode = blocked.actionChainViewData->ActionNode;
+  ASSERT_TRUE(blocked.OnControlMove(enemy->m_position.ToVector3()));
+  EXPECT_LE(CGridVector::Distance(blockedNode->m_posUnitEnd, player->m_position).unit, reach + 1e-3f);
+  EXPECT_GE(CGridVector::Distance(blockedNode->m_posUnitEnd, enemy->m_position).unit,
             enemy->m_radius.unit + player->m_radius.unit - 1e-3f);
-  controller.OnConfirm();
-  EXPECT_EQ(controller.Result, CBUI_ActionSelection::CActionViewController::EResult::SUCCESS);
+  blocked.OnConfirm();
+  EXPECT_EQ(blocked.Result, CBUI_ActionSelection::CActionViewController::EResult::SUCCESS);
 
   // The move button: taken in a turn, refused once the unit has used its move.
   bool first = false, second = true;
@@ -207,33 +243,173 @@ TEST_F(PlayerTurnTest, TheMoveGoesTowardsTheAimWithinTheUnitsReachAndOnlyOncePer
   EXPECT_FALSE(second);
 }
 
-TEST_F(PlayerTurnTest, ACircleCardAimedInsideItsRingCentresOnTheRingTowardsTheAim) {
+TEST_F(PlayerTurnTest, AChosenMoveWaitsForItsConfirmationAndIsThenPerformed) {
+  OpenField();
+  player->m_position = CGridVector(0.0f, 0.0f);
+  const int32_t sp = player->GetStatusInt("SP", 0);
+  bool checked = false;
+  int performed = -1;
+  PlayTurn([&](int frame) {
+    auto state = selection->StateSelection();
+    if (frame == 3) AimMove(CGridVector(2.0f, 0.0f));
+    if (frame == 8) {
+      // Chosen, not yet performed: the mock unit stands at the end, the true one where it was.
+      ASSERT_TRUE(state);
+      EXPECT_TRUE(selection->IsMoving());
+      EXPECT_EQ(endTurn->Mode(), CBUI_EndTurnButton::EMode::MOVE_CONFIRM);
+      EXPECT_EQ(manager->WorldMode(), CB_Manager::EWorldMode::MOCK);
+      ASSERT_TRUE(state->MockUnit);
+      EXPECT_TRUE(state->MockUnit->m_position.Equals(CGridVector(2.0f, 0.0f)));
+      EXPECT_EQ(state->MockUnit->MoveCount, 1);
+      EXPECT_TRUE(manager->TrueWorldData()->GetUnitObject(player->m_id)->m_position.Equals(CGridVector(0.0f, 0.0f)));
+      ASSERT_EQ(state->Actions.size(), 1u);
+      performed = views.byId[player->m_id]->singleActions;
+      // A cancel during the confirmation is ignored: the confirmation decides.
+      selection->UIEvent_MoveConfirm();
+      selection->UIEvent_MoveCancel();
+      checked = true;
+    }
+    if (frame == 40) {
+      // The confirmation ended the cycle and the move went to the unit's view; a new cycle runs.
+      EXPECT_EQ(views.byId[player->m_id]->singleActions, performed + 1);
+      EXPECT_FALSE(selection->IsMoving());
+      EXPECT_EQ(manager->WorldMode(), CB_Manager::EWorldMode::TRUE);
+      EXPECT_TRUE(selection->IsWaitingNextAction());
+      selection->UIEvent_TurnEnded();
+    }
+  });
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(player->GetStatusInt("SP", 0), sp);
+}
+
+TEST_F(PlayerTurnTest, ACancelledMovePutsTheTrueStateBackAndAnAutoConfirmedOneEndsTheCycle) {
+  OpenField();
+  player->m_position = CGridVector(0.0f, 0.0f);
+  engine::LogCapture log;
+  std::shared_ptr<CBUI_ActionSelection::State_Selection> cycle;
+  PlayTurn([&](int frame) {
+    auto state = selection->StateSelection();
+    if (frame == 2) {
+      // No move chosen yet: a confirmation has nothing to confirm.
+      selection->UIEvent_MoveConfirm();
+    }
+    if (frame == 3) {
+      cycle = state;
+      AimMove(CGridVector(0.0f, 2.0f));
+    }
+    if (frame == 8) {
+      ASSERT_TRUE(state && state->MockUnit);
+      selection->UIEvent_MoveCancel();
+      EXPECT_FALSE(state->MockUnit);
+      EXPECT_FALSE(state->moveAVC);
+      EXPECT_TRUE(state->Actions.empty());
+      EXPECT_FALSE(selection->IsMoving());
+      EXPECT_EQ(manager->WorldMode(), CB_Manager::EWorldMode::TRUE);
+      EXPECT_EQ(endTurn->Mode(), CBUI_EndTurnButton::EMode::WAIT);
+      CPlayerSetting_GameSetting::AutoMoveConfirm(true);
+    }
+    if (frame == 10) {
+      // The cancel left the cycle open.
+      EXPECT_EQ(state, cycle);
+      AimMove(CGridVector(0.0f, -2.0f));
+    }
+    if (frame == 30) {
+      // Confirmed as soon as it was chosen: that cycle ended and a new one runs.
+      EXPECT_NE(state, cycle);
+      EXPECT_FALSE(selection->IsMoving());
+    }
+    if (frame == 40) selection->UIEvent_TurnEnded();
+  });
+  EXPECT_TRUE(log.Contains("moveAVC null!"));
+  CPlayerSetting_GameSetting::AutoMoveConfirm(false);
+}
+
+TEST_F(PlayerTurnTest, AMoveRefusedByABuffAtAnyStepIsCancelledAndNeverPerformed) {
+  OpenField();
+  for (const char* refused : {CBUI_ActionSelection::EVENT_MOVE_START, CBUI_ActionSelection::EVENT_MOVE_END,
+                              CBUI_ActionSelection::EVENT_MOVE_CONFIRM}) {
+    SCOPED_TRACE(refused);
+    player->m_position = CGridVector(0.0f, 0.0f);
+    auto param = std::make_shared<CSON>();
+    param->SetString("Event", refused);
+    auto refusing = player->AttachBuff(player, "TestRefuseMove", param);
+    ASSERT_TRUE(refusing);
+    TestRefuseMoveBuff::cancels = 0;
+    const int performed = views.byId[player->m_id]->singleActions;
+    int after = -1;
+    PlayTurn([&](int frame) {
+      if (frame == 3) {
+        ASSERT_TRUE(selection->UIEvent_MoveCard());
+        auto state = selection->StateSelection();
+        if (state->moveAVC && state->isPlayerControlling) {
+          state->moveAVC->OnControlMove(CGridVector(2.0f, 0.0f).ToVector3());
+          state->moveAVC->OnConfirm();
+        }
+      }
+      if (frame == 8) selection->UIEvent_MoveConfirm();
+      if (frame == 20) {
+        auto state = selection->StateSelection();
+        EXPECT_FALSE(state->MockUnit);
+        EXPECT_TRUE(state->Actions.empty());
+        EXPECT_FALSE(selection->IsMoving());
+        EXPECT_EQ(manager->WorldMode(), CB_Manager::EWorldMode::TRUE);
+        EXPECT_EQ(endTurn->Mode(), CBUI_EndTurnButton::EMode::WAIT);
+        after = views.byId[player->m_id]->singleActions;
+        selection->UIEvent_TurnEnded();
+      }
+    });
+    // Only the spawn event of a chosen move reached the view; the move itself never did.
+    EXPECT_LE(after - performed, 1);
+    EXPECT_GE(TestRefuseMoveBuff::cancels, 1);
+    EXPECT_TRUE(manager->TrueWorldData()->GetUnitObject(player->m_id)->m_position.Equals(CGridVector(0.0f, 0.0f)));
+    player->DetachBuff(refusing);
+  }
+}
+
+TEST_F(PlayerTurnTest, ACircleCardAimedInsideItsRingCentresWithinTheRingTowardsTheAim) {
   // A ringed circle (its centre at least a distance from the unit) aimed at a target right next
-  // to the unit: the centre goes on the ring towards it and the card is valid.
+  // to the unit: the centre goes to a whole grid point within the ring on the target's side, and
+  // the card is valid.
   auto card = CB_ActionContainer::Build("_Action_ShotGuard", EWeaponQuality::NORMAL, false);
   ASSERT_TRUE(card);
   auto area = card->m_actionData->m_action()->AreaInfo();
   ASSERT_TRUE(area && area->areaType == EAreaType::CIRCLE);
   const float ring = area->GetMinActionDistance(player->m_radius).unit;
+  const float outer = area->GetMaxActionDistance(player->m_radius).unit;
   ASSERT_GT(ring, 1.0f);
   auto enemy = SpawnRow("_Unit_Bram", EB_Team::Enemy, 0);
   ASSERT_TRUE(enemy);
   player->m_position = CGridVector(0.0f, 0.0f);
   enemy->m_position = CGridVector(player->m_radius.unit + enemy->m_radius.unit, 0.0f);
-  CBUI_ActionSelection::CActionViewController_SingleCardWithMove controller;
-  controller.AutoMove = false;
-  controller.UnitObject = player;
-  controller.ActionContainer = card;
-  controller.TurnData = turn;
-  controller.SetUp(nullptr);
-  ASSERT_TRUE(controller.OnControlMove(enemy->m_position.ToVector3()));
-  const auto& node = controller._ActionViewData->ActionNode;
-  EXPECT_NEAR(CGridVector::Distance(node->m_actionPosition, player->m_position).unit, ring, 1e-3f);
-  EXPECT_GT(node->m_actionPosition.x.unit, 0.0f);
-  // Aimed within the ring's band, still over the target, the centre stays where it is aimed.
-  ASSERT_TRUE(controller.OnControlMove(CGridVector(1.2f, 1.2f).ToVector3()));
-  EXPECT_NEAR(node->m_actionPosition.x.unit, 1.2f, 1e-3f);
-  EXPECT_NEAR(node->m_actionPosition.y.unit, 1.2f, 1e-3f);
+  for (bool snap : {false, true}) {
+    CBUI_ActionSelection::CActionViewController_SingleCardWithMove controller;
+    controller.AutoMove = false;
+    controller.SnapNearestTarget = snap;
+    controller.UnitObject = player;
+    controller.ActionContainer = card;
+    controller.TurnData = turn;
+    controller.SetUp(nullptr);
+    ASSERT_TRUE(controller.OnControlMove(enemy->m_position.ToVector3())) << snap;
+    const auto& node = controller._ActionViewData->ActionNode;
+    const float distance = CGridVector::Distance(node->m_actionPosition, player->m_position).unit;
+    EXPECT_GE(distance, ring - 1e-3f);
+    EXPECT_LE(distance, outer + 1e-3f);
+    EXPECT_GT(node->m_actionPosition.x.unit, 0.0f);
+    EXPECT_TRUE(CGridVector::NearestGrid(node->m_actionPosition).Equals(node->m_actionPosition));
+  }
+  // Aimed inside the ring away from the target: with snapping on, the centre is pulled to where
+  // it hits the target.
+  CBUI_ActionSelection::CActionViewController_SingleCardWithMove snapping;
+  snapping.AutoMove = false;
+  snapping.SnapNearestTarget = true;
+  snapping.UnitObject = player;
+  snapping.ActionContainer = card;
+  snapping.TurnData = turn;
+  snapping.SetUp(nullptr);
+  ASSERT_TRUE(snapping.OnControlMove(CGridVector(1.2f, 1.2f).ToVector3()));
+  CB_WorldData::UnitList hit;
+  card->m_actionData->m_action()->GetTarget(player, snapping._ActionViewData->ActionNode, &hit);
+  EXPECT_NE(std::find(hit.begin(), hit.end(), enemy), hit.end());
 }
 
 }  // namespace

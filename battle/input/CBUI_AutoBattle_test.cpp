@@ -4,6 +4,7 @@
 
 #include "battle/core/CB_TurnData.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/input/CBUI_ActionNotification.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/views/ViewTestSupport.h"
 #include "data/CB_LevelData.h"
@@ -51,6 +52,13 @@ TEST_F(AutoBattleTest, AutoPlayFightsTheSampleBattleToItsEnd) {
   for (; frame < 20000 && manager->gamePhase() != CB_Manager::EGamePhase::ENDED; ++frame) Step(0.016f, 0.05);
   ASSERT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::ENDED) << "after " << frame << " frames";
   EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
+  // Every action auto play chose was named on the banner; the last one names a card of the team.
+  CBUI_ActionNotification* banner = CBUI_ActionNotification::Instance();
+  ASSERT_TRUE(banner);
+  EXPECT_GT(banner->Id(), 0);
+  std::vector<std::string> names;
+  for (const char* id : {"_Action_Slash", "_Action_Shot"}) names.push_back(CDatabase::Action().GetData(id)->m_name());
+  EXPECT_NE(std::find(names.begin(), names.end(), banner->Text()), names.end()) << banner->Text();
 }
 
 }  // namespace
