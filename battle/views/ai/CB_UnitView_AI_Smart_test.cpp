@@ -186,6 +186,66 @@ TEST_F(SmartAIViewTest, SkillGraphActionsReportTheirOutcomeAsEvents) {
   }
 }
 
+// A battle of graphs on both sides: two smart units of the player's side against a smart wolf and
+// a simple slime, every unit's draw from the battle's generator seeded by the test. What each
+// unit did, where it ended and what it had left.
+class SmartAIBattleTest : public SmartAIViewTest {
+ protected:
+  std::string Play(int32_t seed) {
+    manager->ResetCardRandom(seed);
+    manager->gameSpeed = CB_Manager::EGameSpeed::S4;
+    struct Side {
+      const char* name;
+      EB_Team team;
+      EBehaviourType behaviour;
+      const char* row;
+      const char* skill;
+      CGridVector at;
+    };
+    const Side sides[] = {
+        {"P1", EB_Team::Player1, EBehaviourType::AI_SMART, "_Unit_Aria", "_Action_Slash", CGridVector(-2.0f, -4.0f)},
+        {"P2", EB_Team::Player1, EBehaviourType::AI_SMART, "_Unit_Aria", "_Action_Slash", CGridVector(2.0f, -4.0f)},
+        {"W", EB_Team::Enemy, EBehaviourType::AI_SMART, "_Enemy_Wolf", "_Action_Enemy_01", CGridVector(0.0f, 4.0f)},
+        {"S", EB_Team::Enemy, EBehaviourType::AI_SIMPLE, "_Enemy_Slime", "_Action_Enemy_00", CGridVector(-3.0f, 4.0f)},
+    };
+    std::vector<CB_UnitObject::UnitPtr> units;
+    int32_t fine = 0;
+    for (const Side& side : sides) {
+      auto unit = SpawnAt(side.name, side.team, side.behaviour, side.row, side.at);
+      if (!unit) return "no unit " + std::string(side.name);
+      if (unit->m_skill.empty()) unit->AddSkill(side.skill, EWeaponQuality::NORMAL, 0, 0, 0, nullptr);
+      unit->Sp = 40;
+      unit->m_delay.m_fineDelay = fine;
+      fine += 300;
+      std::weak_ptr<CB_UnitObject> weak = unit;
+      Probe(unit).onSelfTurnEnd = [weak] {
+        if (auto u = weak.lock()) u->m_delay.AtlerDelayToTail(60);
+      };
+      units.push_back(unit);
+    }
+    Trace().clear();
+    engine::IEnumerator loop = manager->GameLoop();
+    for (int frame = 0; frame < 3000 && loop.MoveNext(); ++frame) Step(0.016f);
+    std::string out;
+    for (const auto& line : Trace())
+      if (line.find("beforeSelf") != std::string::npos) out += line + "\n";
+    for (const auto& u : units)
+      out += Name(u) + " at " + std::to_string(u->m_position.x.unit) + "," + std::to_string(u->m_position.y.unit) +
+             " hp " + std::to_string(u->m_hp) + "\n";
+    return out;
+  }
+};
+
+TEST_F(SmartAIBattleTest, TheSameSeedPlaysTheSameBattle) {
+  const std::string first = Play(20261229);
+  TearDown();
+  SetUp();
+  const std::string second = Play(20261229);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first.find("W beforeSelf _Action_Enemy_01"), std::string::npos) << first;
+  EXPECT_NE(first.find("P1 beforeSelf _Action_Slash"), std::string::npos) << first;
+}
+
 TEST(ArenaCardRotation, FiveCardsTwoATurn) {
   using A = CB_UnitView_AI_ArenaPVP;
   const std::vector<std::vector<int32_t>> turns{{0, 1}, {2, 3}, {4, 0}, {1, 2}, {3, 4}};
