@@ -20,6 +20,10 @@ class CB_UnitView_AI_FSMBase : public CB_UnitView_AI_General {
   enum class FSM_TraceTargetResult : int32_t { Succeed = 0, PathNotFound = 1, NoMoveCount = 2, NoSpLeft = 3 };
 
   static constexpr const char* FSM_EVENT_ON_ACTION = "ON_ACTION";
+  // Set in the unit's status once an AI view has set the unit up, so that a view made again for
+  // a resumed battle (the status comes back with the battle) does not add the extra drops or
+  // merge the configuration a second time.
+  static constexpr const char* kSetUpKey = "_AIViewSetUp";
   // A graph that has not ended the action after this much game time ends it.
   static constexpr float kMaxDecisionSeconds = 10.0f;
   // A graph whose object never becomes active is given up after this much real time.

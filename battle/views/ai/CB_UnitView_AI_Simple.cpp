@@ -41,8 +41,11 @@ void CB_UnitView_AI_Simple::OnSetUp(EBehaviourType behaviourType, const std::sha
   UnitPtr unit = unitObject();
   if (!unit) return;
   auto ai = unit->m_status->ContainsKey("AI") ? unit->m_status->GetObject("AI") : std::make_shared<CSON>();
+  const bool resumed = unit->m_status->GetBoolean(kSetUpKey, false);
   if (param) ai->RepaceElement(*param);
-  if (ai->ContainsKey("ExtraDropTable")) {
+  // Only the first set-up adds the extra drops: a resumed unit's status holds them already.
+  unit->m_status->SetBoolean(kSetUpKey, true);
+  if (!resumed && ai->ContainsKey("ExtraDropTable")) {
     auto extra = ai->GetArray("ExtraDropTable");
     auto drops = unit->m_status->Item("Drops")->Array();
     for (const auto& e : extra->Elements())

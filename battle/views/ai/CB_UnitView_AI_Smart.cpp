@@ -56,11 +56,14 @@ void CB_UnitView_AI_Smart::OnSetUp(EBehaviourType behaviourType, const std::shar
   UnitPtr unit = unitObject();
   if (!unit) return;
   auto constants = CB_AI_Smart::GameConstant();
-  auto defaults = constants->GetObject("DefaultAI");
   CSON::CSONPtr own = unit->m_status->ContainsKey("AI") ? unit->m_status->GetObject("AI") : nullptr;
-  auto config = CB_AI_Smart::MergeConfiguration(defaults.get(), own.get(), param.get());
+  // A unit resumed from a saved battle keeps the configuration it was saved with; merging it
+  // again would add the default state actions and the extra drops a second time.
+  const bool resumed = own && unit->m_status->GetBoolean(kSetUpKey, false);
+  auto config = resumed ? own : CB_AI_Smart::MergeConfiguration(constants->GetObject("DefaultAI").get(), own.get(), param.get());
+  unit->m_status->SetBoolean(kSetUpKey, true);
   unit->m_status->SetObject("AI", config);
-  if (config->ContainsKey("ExtraDropTable")) {
+  if (!resumed && config->ContainsKey("ExtraDropTable")) {
     auto extra = config->GetArray("ExtraDropTable");
     auto drops = unit->m_status->Item("Drops")->Array();
     for (const auto& e : extra->Elements())

@@ -100,6 +100,27 @@ TEST_F(SmartAIViewTest, TheShippedGraphDecidesTheTurnOnTheMergedConfiguration) {
   EXPECT_TRUE(acted) << "the wolf bites the unit next to it";
 }
 
+TEST_F(SmartAIViewTest, ASetUpAgainForAResumedBattleAddsTheExtraDropsOnce) {
+  for (EBehaviourType behaviour : {EBehaviourType::AI_SMART, EBehaviourType::AI_SIMPLE}) {
+    SCOPED_TRACE(enumnames::Text(behaviour));
+    auto unit = SpawnAt("E", EB_Team::Enemy, behaviour, "_Enemy_Wolf", CGridVector(0.0f, 0.0f));
+    ASSERT_TRUE(unit);
+    auto* view = dynamic_cast<CB_UnitView_AI_FSMBase*>(ViewOf(unit));
+    ASSERT_TRUE(view);
+    const int32_t before = unit->m_status->GetArray("Drops")->Count();
+    auto param = CSON::FromJSON(R"({"ExtraDropTable": [{"Item": "_Item_Herb"}]})");
+    // The first set-up has run at the spawn; the view made again for a resumed battle sets up
+    // with the same parameters on the status the battle brought back.
+    unit->m_status->RemoveKey(CB_UnitView_AI_FSMBase::kSetUpKey);
+    view->OnSetUp(behaviour, param);
+    EXPECT_EQ(unit->m_status->GetArray("Drops")->Count(), before + 1);
+    const size_t states = behaviour == EBehaviourType::AI_SMART ? SmartOf(unit)->unitViewData.StateAction.size() : 0;
+    view->OnSetUp(behaviour, param);
+    EXPECT_EQ(unit->m_status->GetArray("Drops")->Count(), before + 1) << "no duplicate drops";
+    if (behaviour == EBehaviourType::AI_SMART) EXPECT_EQ(SmartOf(unit)->unitViewData.StateAction.size(), states);
+  }
+}
+
 TEST_F(SmartAIViewTest, EscapeGoesToTheFarthestValidPointAndNeedsAThreatInItsDistance) {
   auto enemy = SpawnAt("E", EB_Team::Enemy, EBehaviourType::AI_SMART, "_Enemy_Wolf", CGridVector(0.0f, 0.0f));
   auto player = SpawnAt("P", EB_Team::Player1, EBehaviourType::MANUAL, "_Unit_Aria", CGridVector(2.0f, 0.0f));
