@@ -40,9 +40,9 @@ void CB_AI_Simple::FadeHate(CB_UnitObject& self, float fade) {
   }
 }
 
-int32_t CB_AI_Simple::Hate(CB_UnitObject& self, int32_t attackerId) {
+int32_t CB_AI_Simple::Hate(CB_UnitObject& self, int32_t attackerId, int32_t whenMissing) {
   auto entry = HateMeter(self)->Item(std::to_string(attackerId));
-  return entry->ElementType() == CSON::Element::EElementType::INTEGER ? entry->RawInt() : 1;
+  return entry->ElementType() == CSON::Element::EElementType::INTEGER ? entry->RawInt() : whenMissing;
 }
 
 float CB_AI_Simple::BaseScore(const UnitPtr& self, const UnitViewData& data, ETarget mode, const UnitPtr& u) {

@@ -68,8 +68,8 @@ class CB_AI_Simple {
   static void AddHate(CB_UnitObject& self, int32_t damagerId, EB_DamageType type, int32_t damage);
   // Every hate value v becomes ceil(fade × v): with 0.95, values up to 19 never fall.
   static void FadeHate(CB_UnitObject& self, float fade);
-  // The hate of an attacker: 1 when the meter has no integer for it.
-  static int32_t Hate(CB_UnitObject& self, int32_t attackerId);
+  // The hate of an attacker: whenMissing (1 for the simple AI) when the meter has no integer for it.
+  static int32_t Hate(CB_UnitObject& self, int32_t attackerId, int32_t whenMissing = 1);
 
   // ---- target choice ----
   using Filter = std::function<bool(const UnitPtr& candidate)>;

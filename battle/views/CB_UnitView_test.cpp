@@ -37,8 +37,8 @@ TEST_F(UnitViewTest, TheBehaviourTypeChoosesTheViewClassAndTheSavedTypeKeepsWhat
   const Case cases[] = {{0, "None", EBehaviourType::NONE},          {1, "Manual", EBehaviourType::MANUAL},
                         {2, "None", EBehaviourType::NONE},          {6, "ActiveTurn", EBehaviourType::ACTIVE_TURN},
                         {7, "None", EBehaviourType::NONE},          {99, "None", EBehaviourType::NONE},
-                        {-1, "None", EBehaviourType::NONE},         {4, "None", EBehaviourType::NONE},
-                        {3, "other", EBehaviourType::AI_SIMPLE}};
+                        {-1, "None", EBehaviourType::NONE},         {4, "other", EBehaviourType::AI_SMART},
+                        {3, "other", EBehaviourType::AI_SIMPLE}, {5, "other", EBehaviourType::AI_SMART}};
   int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);

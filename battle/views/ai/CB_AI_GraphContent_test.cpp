@@ -61,7 +61,8 @@ TEST(DecisionGraphContent, TheShippedGraphsPass) {
   const std::string cmd = std::string(CLIENT_BUNDLEC) + " --builtin " + CLIENT_CONTENT_DIR + "/builtin --out " +
                           work.path() + "/out > /dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_TRUE(std::filesystem::exists(work.path() + "/out/_ai_simple.asset"));
+  for (const char* graph : {"_ai_simple", "_ai_smart", "_ai_arena"})
+    EXPECT_TRUE(std::filesystem::exists(work.path() + "/out/" + graph + ".asset")) << graph;
 }
 
 }  // namespace

@@ -4,11 +4,24 @@
 #include <limits>
 #include <optional>
 
+#include "assets/CAssetLoader.h"
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
+#include "battle/core/CB_Camera.h"
+#include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBUI_Manager.h"
 #include "battle/views/CB_ViewRoutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/fsm/FsmRunner.h"
+#include "engine/loop/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "services/CPlayerSetting.h"
 
 namespace {
 
@@ -131,3 +144,140 @@ engine::IEnumerator CB_UnitView_AI_FSMBase::FSM_TraceTarget(UnitPtr target,
   }
   report(R::PathNotFound);
 }
+
+
+void CB_UnitView_AI_FSMBase::BindGraph(const CSON::ElementPtr& graph, const std::string& defaultGraph) {
+  std::string graphId = defaultGraph;
+  if (graph) graphId = graph->GetAssetId().value_or(graph->String().value_or(defaultGraph));
+  if (graphId.empty()) graphId = defaultGraph;
+  auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(graphId);
+  auto* runner = gameObject()->AddComponent<engine::FsmRunner>();
+  FSM = runner;
+  if (!tpl) {
+    engine::Debug::LogError("No decision graph \"" + graphId + "\" for unit " + std::to_string(m_id));
+    return;
+  }
+  if (runner->SetTemplate(tpl)) runner->SetObjectVariable(FSM_VAR_UNITVIEW, this);
+}
+
+void CB_UnitView_AI_FSMBase::ShowEnemyMoving(bool animated) {
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  UnitPtr unit = unitObject();
+  if (ui && ui->enemyMovingPanel && unit) ui->enemyMovingPanel->Show(unit->m_team != EB_Team::Player1, animated);
+}
+
+engine::IEnumerator CB_UnitView_AI_FSMBase::PreTurnStart(TurnPtr turnData) {
+  engine::Ref<CB_UnitView_AI_FSMBase> self(this);
+  CB_Coroutine_Utility::Next([](engine::Ref<CB_UnitView_AI_FSMBase> v) -> engine::IEnumerator {
+    if (v) v->ShowEnemyMoving(true);
+    co_return;
+  }(self));
+  CB_VIEW_RUN(CB_UnitView_AI_General::OnUnitTurnStart(turnData));
+}
+
+
+engine::IEnumerator CB_UnitView_AI_FSMBase::Skip(TurnPtr turnData) {
+  UnitPtr unit = unitObject();
+  auto row = ActionId_Skip.empty() ? nullptr : CDatabase::Action().GetData(ActionId_Skip);
+  if (!unit || !row) co_return;
+  auto node = CB_ActionNode::Build(row, unit.get(), EWeaponQuality::NORMAL, false);
+  CB_VIEW_RUN(OnSingleAction(turnData, node, nullptr));
+}
+
+engine::IEnumerator CB_UnitView_AI_FSMBase::GraphTurn(TurnPtr turnData, float minRealSeconds) {
+  engine::Ref<CB_UnitView_AI_FSMBase> self(this);
+  canProceed = false;
+  CB_Coroutine_Utility::Next([](engine::Ref<CB_UnitView_AI_FSMBase> v) -> engine::IEnumerator {
+    if (v) v->canProceed = true;
+    co_return;
+  }(self));
+  while (self && !canProceed) co_yield nullptr;
+  if (!self) co_return;
+  this->turnData = turnData;
+  WaitActionEnd = true;
+  const float decisionStart = engine::Time::realtimeSinceStartup();
+  const int32_t speed = CPlayerSetting::GameSetting::GameSpeed();
+  CB_Coroutine_Utility::Next([](engine::Ref<CB_UnitView_AI_FSMBase> v, int32_t speed) -> engine::IEnumerator {
+    if (!v) co_return;
+    if (speed <= 3)
+      if (CB_Camera* camera = CB_Camera::Instance())
+        CB_VIEW_RUN(camera->FocusCenterPointCoroutine(v->transform()->position(), 6.0f, 0.1f));
+    if (!v) co_return;
+    v->ShowEnemyMoving(true);
+    if (CBFI_HUD* h = v->hud()) h->ShowLocator(true);
+  }(self, speed));
+  CB_Coroutine_Utility::Next([](int32_t speed) -> engine::IEnumerator {
+    if (speed > 2) co_return;
+    // 0.45 s of the level's game time, counted frame by frame so the wait always ends.
+    for (float waited = 0.0f; waited < 0.45f; waited += engine::Time::deltaTime()) co_yield nullptr;
+  }(speed));
+
+  UnitPtr unit = unitObject();
+  if (!unit || unit->GetStatusString("Active", "Active") == "Inactive") {
+    CB_VIEW_RUN(Skip(turnData));
+    co_return;
+  }
+  const float realStart = engine::Time::realtimeSinceStartup();
+  bool sent = false;
+  float waited = 0.0f;
+  while (self && WaitActionEnd) {
+    engine::FsmRunner* runner = FSM.Get();
+    if (!sent) {
+      if (runner && runner->HasGraph() && runner->IsActive()) {
+        runner->SendEvent(FSM_EVENT_ON_ACTION);
+        CB_Coroutine_Utility::ActionNumber += 1;
+        CB_Coroutine_Utility::ActionPhase = CB_Coroutine_Utility::EActionPhase::ACTION;
+        CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 2);
+        sent = true;
+        continue;
+      }
+      engine::Debug::Log("Wait FSM awake: " + (unit->unitData ? unit->unitData->m_id : std::string()) + " " +
+                         std::to_string(m_id));
+      if (engine::Time::realtimeSinceStartup() - realStart > kMaxAwakeWaitSeconds) {
+        CB_VIEW_RUN(Skip(turnData));
+        co_return;
+      }
+    } else if (waited >= kMaxDecisionSeconds) {
+      // A graph that never reaches its action end must not hold the battle.
+      engine::Debug::LogWarning("The decision graph of unit " + std::to_string(m_id) +
+                                " did not end its action within " + std::to_string(kMaxDecisionSeconds) +
+                                " s; the turn ends");
+      WaitActionEnd = false;
+      break;
+    }
+    co_yield nullptr;
+    waited += engine::Time::deltaTime();
+  }
+  if (!self) co_return;
+  if (CBFI_HUD* h = hud()) h->ShowLocator(false);
+  if (CBUI_Manager* ui = CBUI_Manager::Instance(); ui && ui->enemyMovingPanel) ui->enemyMovingPanel->Show(false, true);
+  if (CPlayerSetting::GameSetting::GameSpeed() <= 2) co_yield engine::WaitForSeconds(0.4f);
+  // A turn lasts at least this much real time from the start of its decision.
+  while (self && engine::Time::realtimeSinceStartup() - decisionStart < minRealSeconds) co_yield nullptr;
+}
+
+void CB_UnitView_AI_FSMBase::FSM_ActionEnd() { StartCoroutine(ActionEndTask()); }
+
+engine::IEnumerator CB_UnitView_AI_FSMBase::ActionEndTask() {
+  engine::Ref<CB_UnitView_AI_FSMBase> self(this);
+  UnitPtr unit = unitObject();
+  if (unit && unit->GetStatusInt("ActionCount", 0) + unit->GetStatusInt("MoveCount", 0) < 1) {
+    auto row = ActionId_Skip.empty() ? nullptr : CDatabase::Action().GetData(ActionId_Skip);
+    if (row && unit->GetStatusInt("SP", 0) - SPCost(unit, row) >= 0) {
+      auto node = CB_ActionNode::Build(row, unit.get(), EWeaponQuality::NORMAL, true);
+      node->m_posUnitStart = unit->m_position;
+      node->m_posUnitEnd = unit->m_position;
+      auto cls = CB_Action::Get(row);
+      if (cls && cls->Valid(unit, node)) CB_VIEW_RUN(OnSingleAction(turnData, node, nullptr));
+    }
+  }
+  if (!self) co_return;
+  CB_Coroutine_Utility::ActionNumber += 1;
+  CB_Coroutine_Utility::ActionPhase = CB_Coroutine_Utility::EActionPhase::ACTION;
+  CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
+  CB_Coroutine_Utility::Next([](engine::Ref<CB_UnitView_AI_FSMBase> v) -> engine::IEnumerator {
+    if (v) v->WaitActionEnd = false;
+    co_return;
+  }(self));
+}
+

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/ai/CB_AI_Placement.h"
 #include "battle/ai/CB_AI_Simple.h"
 #include "battle/views/ai/CB_UnitView_AI_FSMBase.h"
 
@@ -27,17 +28,14 @@ class CB_UnitView_AI_Simple : public CB_UnitView_AI_FSMBase {
   enum class FSM_DoActionResult : int32_t { Succeed = 0, LocationNotAvaiable = 1, NoSpLeft = 2 };
   enum class FSM_UseSkillResult : int32_t { Succeed = 0, LocationNotAvailable = 1, NoSkillAvaiable = 2 };
 
-  static constexpr const char* FSM_EVENT_ON_ACTION = "ON_ACTION";
   static constexpr const char* DEFAULT_GRAPH = "_ai_simple";
-  // A graph that has not ended the action after this much game time ends it.
-  static constexpr float kMaxDecisionSeconds = 10.0f;
-  // A graph whose object never becomes active is given up after this much real time.
-  static constexpr float kMaxAwakeWaitSeconds = 30.0f;
 
+  // Positions the spot search tries per frame before it looks at the clock; shared by every
+  // simple AI and adapted to the frame time.
+  static inline int32_t trySkillEscapeCount = 5;
+  // The scratch copy of the unit that the spot search places at each position it tries.
+  UnitPtr tempUnitObject;
   UnitViewData unitViewData;
-  bool WaitActionEnd = true;
-  bool canProceed = false;
-  engine::Ref<engine::FsmRunner> FSM;
 
   EBehaviourType BehaviourType() const override { return EBehaviourType::AI_SIMPLE; }
   bool IsPlayerControlable() const override { return false; }
@@ -48,9 +46,6 @@ class CB_UnitView_AI_Simple : public CB_UnitView_AI_FSMBase {
   engine::IEnumerator OnTurn(TurnPtr turnData) override;
   std::vector<SkillPtr> GetPossibleSkills(const std::string& skillTag) override;
 
-  // Called by the graph's action-end state action.
-  void FSM_ActionEnd();
-
   UnitPtr GetATarget(ETarget mode);
   UnitPtr GetAFriendlyTarget(bool canself, ETarget mode);
 
@@ -60,15 +55,18 @@ class CB_UnitView_AI_Simple : public CB_UnitView_AI_FSMBase {
                    const std::function<void(ETryDoActionResult, std::shared_ptr<CB_ActionNode>)>& callback);
   engine::IEnumerator FSM_DoAction(std::string actionId, EWeaponQuality quality, UnitPtr target,
                                    std::function<void(FSM_DoActionResult)> callback, SkillPtr skill);
+  // The candidate aim points of the action's circle or line area around the target, in trial order.
+  std::vector<CGridVector> GetAllPossiblePoint(const UnitPtr& unit, const std::shared_ptr<CB_ActionData>& action,
+                                               const UnitPtr& target, bool useMoveStyle);
   engine::IEnumerator FSM_UseSkill(UnitPtr target, std::string skillTag, bool moveIfNoLocationAvailable,
                                    std::function<void(FSM_UseSkillResult)> callback);
 
  private:
-  engine::IEnumerator ActionEndTask();
-  engine::IEnumerator Skip(TurnPtr turnData);
-  void ShowEnemyMoving(bool animated);
-  std::vector<CGridVector> CandidatePoints(const UnitPtr& unit, const std::shared_ptr<CB_ActionData>& action,
-                                           const UnitPtr& target, bool useMoveStyle);
+  CB_AI_Placement::Request PlacementRequest(const UnitPtr& unit, const std::shared_ptr<CB_ActionData>& action,
+                                            const UnitPtr& target);
+  // The move from a spot within the unit's move distance from which the skill hits the most;
+  // no callback when no spot serves (the next skill is tried).
+  engine::IEnumerator UseSkillFromSpot(SkillPtr skill, UnitPtr target, std::function<void(FSM_UseSkillResult)> callback);
 };
 
 CLIENT_ENUM(CB_UnitView_AI_Simple::ETryDoActionResult, Succeed, LocationNotAvailable, NoSpLeft);

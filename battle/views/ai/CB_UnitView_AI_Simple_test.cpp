@@ -5,6 +5,7 @@
 #include "battle/units/CB_Damage.h"
 #include "battle/views/ViewTestSupport.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "data/CDatabase.h"
 #include "engine/fsm/FsmRunner.h"
 
 namespace viewtest {
@@ -87,6 +88,38 @@ TEST_F(SimpleAIViewTest, DamageFromOthersRaisesHateAndEachTickFadesIt) {
   EXPECT_EQ(CB_AI_Simple::Hate(*enemy, enemy->m_id), 1) << "no entry for the unit's own hit";
   ASSERT_TRUE(Run(view->OnTick()));
   EXPECT_EQ(CB_AI_Simple::Hate(*enemy, player->m_id), 95);
+}
+
+TEST_F(SimpleAIViewTest, TooFewSkillPointsForTheMoveAndTheSkillEndTheSkillUseBeforeAnySpotIsTried) {
+  auto enemy = Spawn("E", EB_Team::Enemy, EBehaviourType::AI_SIMPLE, "_Enemy_Slime");
+  auto player = Spawn("P", EB_Team::Player1, EBehaviourType::MANUAL);
+  ASSERT_TRUE(enemy && player);
+  enemy->m_position = CGridVector(0.0f, 0.0f);
+  player->m_position = CGridVector(3.5f, 0.0f);  // beyond the bite, within a move and a bite
+  // A move that costs skill points (this unit moves by another action), and just enough SP for
+  // the skill alone.
+  enemy->m_status->SetString("MoveActionId", "_Action_Slash");
+  if (enemy->m_skill.empty()) enemy->AddSkill("_Action_Enemy_00", EWeaponQuality::NORMAL, 0, 0, 0, nullptr);
+  auto* view = dynamic_cast<CB_UnitView_AI_Simple*>(ViewOf(enemy));
+  ASSERT_TRUE(view);
+  view->OnSetUp(IB_UnitView::EBehaviourType::AI_SIMPLE, std::make_shared<CSON>());
+  const auto skill = enemy->m_skill.front();
+  enemy->Sp = CB_UnitView_AI_General::SPCost(enemy, CDatabase::Action().GetData(skill->Actionid));
+  enemy->CleanAllCachedStatus();
+  ASSERT_FALSE(view->GetPossibleSkills("").empty());
+
+  struct Case {
+    bool move;
+    CB_UnitView_AI_Simple::FSM_UseSkillResult expected;
+  };
+  for (const Case c : {Case{false, CB_UnitView_AI_Simple::FSM_UseSkillResult::LocationNotAvailable},
+                       Case{true, CB_UnitView_AI_Simple::FSM_UseSkillResult::NoSkillAvaiable}}) {
+    SCOPED_TRACE(c.move);
+    std::optional<CB_UnitView_AI_Simple::FSM_UseSkillResult> result;
+    ASSERT_TRUE(Run(view->FSM_UseSkill(player, "", c.move, [&](auto r) { result = r; })));
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(enemy->m_position, CGridVector(0.0f, 0.0f)) << "nothing was performed";
+  }
 }
 
 }  // namespace
