@@ -82,14 +82,14 @@ TEST_F(UnitRecordsTest, SkillsFollowTheLevelLimitsAndNonBattleKeysGo) {
   auto aria = Units().GetData("_Unit_Aria");
   CUnitLevel low = Level(10, 2), high = Level(10, 3);
   auto r = aria->GetUnitDataByLevel(&low, nullptr, true, false, true);
-  EXPECT_EQ(Ids(*r->m_param->GetArray("Skill")), std::vector<std::string>{"_Action_Slash"});
+  EXPECT_EQ(Ids(*r->m_param->GetArray("Skill"), "ActionId"), std::vector<std::string>{"_Action_Slash"});
   EXPECT_EQ(Ids(*r->m_param->GetArray("Buff"), "BuffId"), std::vector<std::string>{"_Buff_Passive01"});
   for (const char* key : {"DefWeapons", "SelfWeaponBlueprint", "FavorabilityDesc"}) EXPECT_FALSE(r->m_param->ContainsKey(key)) << key;
   EXPECT_TRUE(aria->m_param()->ContainsKey("SelfWeaponBlueprint"));
   EXPECT_EQ(aria->m_param()->GetArray("Skill")->Count(), 2);
 
   r = aria->GetUnitDataByLevel(&high, nullptr, true, false, false);
-  EXPECT_EQ(Ids(*r->m_param->GetArray("Skill")), (std::vector<std::string>{"_Action_Slash", "_Action_SlashPlus"}));
+  EXPECT_EQ(Ids(*r->m_param->GetArray("Skill"), "ActionId"), (std::vector<std::string>{"_Action_Slash", "_Action_SlashPlus"}));
   EXPECT_TRUE(r->m_param->ContainsKey("DefWeapons"));
   // Without skills and buffs the copied lists are left unfiltered.
   r = aria->GetUnitDataByLevel(&low, nullptr, false, false, false);

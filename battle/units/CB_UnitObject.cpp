@@ -114,6 +114,10 @@ CB_UnitObject::CB_UnitObject(std::shared_ptr<CB_UnitData> ud, const std::shared_
   m_status->SortElement();
 
   m_delay.AtlerDelayToTail(record.m_baseDelay);
+  if (m_status->IndexOfKey("Skill") >= 0)
+    if (auto skills = m_status->GetArray("Skill"))
+      for (const auto& e : skills->Elements())
+        if (e && e->ElementType() == CSON::Element::EElementType::OBJECT) AddSkill(*e->RawObject());
   m_rotation = CRotation(m_status->GetFloat("StartRotation", m_rotation.degree));
   SetUp();
 }

@@ -322,8 +322,9 @@ void CheckContent(const Content& c) {
     std::shared_ptr<CSON> param = u->_param ? u->_param.Object() : std::make_shared<CSON>();
     auto skills = param->GetArray("Skill");
     for (int32_t i = 0; i < skills->Count(); ++i) {
-      std::string id = skills->Elements()[static_cast<size_t>(i)]->Object()->GetString("Id", "");
-      if (!actionIds.count(id)) problems.Add("units.yaml", u->m_id, "Param.Skill[" + std::to_string(i) + "].Id", "names the unknown action " + id);
+      std::string id = skills->Elements()[static_cast<size_t>(i)]->Object()->GetString("ActionId", "");
+      if (!actionIds.count(id))
+        problems.Add("units.yaml", u->m_id, "Param.Skill[" + std::to_string(i) + "].ActionId", "names the unknown action " + id);
     }
     auto buffs = param->GetArray("Buff");
     for (int32_t i = 0; i < buffs->Count(); ++i) {
