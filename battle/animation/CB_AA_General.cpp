@@ -260,16 +260,16 @@ void CB_AA_GeneralDriver::PlayUnitDamageAnimation(const UnitPtr& unit, bool show
     const bool suppressed = first && CActionReader::DamageType_IsDamage(first->damage.damageType) &&
                             first->damage.damage == 0;
     reaction = suppressed ? "still" : "react";
-    if (helper) helper->PlayDamage(!suppressed);
+    if (helper) helper->PlayDamage(nullptr, !suppressed);
   } else {
     if (!first) return;
     const std::string health = unit->GetStatusString("Health", "");
     if (health == "Healthy") {
       reaction = "damage " + std::to_string(first->damage.damage);
-      if (helper) helper->PlayDamage(true);
+      if (helper) helper->PlayDamage(first, true);
     } else if (health == "Dead") {
       reaction = "dead";
-      if (helper) helper->PlayDead();
+      if (helper) helper->PlayDead(first);
     } else {
       return;
     }

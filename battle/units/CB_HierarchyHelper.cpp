@@ -1,6 +1,9 @@
 #include "battle/units/CB_HierarchyHelper.h"
 
+#include "battle/units/CB_UnitViewRef.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 
 CLIENT_REGISTER_COMPONENT(CB_HierarchyHelper);
@@ -23,7 +26,46 @@ std::string LastPiece(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+const engine::ResetRegistry::Registration kReset{"CB_HierarchyHelper",
+                                                 [] { CB_HierarchyHelper::SocketLookup() = nullptr; }};
+
 }  // namespace
+
+std::function<std::optional<CB_HierarchyHelper::SocketData>(const std::string&)>& CB_HierarchyHelper::SocketLookup() {
+  static std::function<std::optional<SocketData>(const std::string&)> lookup;
+  return lookup;
+}
+
+CB_HierarchyHelper::SocketResult CB_HierarchyHelper::MakeSocket(const std::string& name, engine::Transform*& made) {
+  made = nullptr;
+  auto& lookup = SocketLookup();
+  std::optional<SocketData> socket = lookup ? lookup(name) : std::nullopt;
+  if (!socket) return SocketResult::NotDefined;
+  if (!making_.insert(name).second) {
+    engine::Debug::LogError("The socket " + name + " of " + gameObject()->name() +
+                            " hangs under itself through its parents; it is not made");
+    return SocketResult::NoParent;
+  }
+  engine::Transform* parent = getParts(socket->ParentBone);
+  making_.erase(name);
+  if (!parent) return SocketResult::NoParent;
+  engine::Vector3 position = socket->Position, euler = socket->EulerAngles, scale = socket->Scale;
+  auto* ref = GetComponent<CB_UnitViewRef>();
+  if (ref && ref->UnitViewAsset)
+    if (const SocketData* offset = ref->UnitViewAsset->GetSocketOffset(name)) {
+      position = position + offset->Position;
+      euler = euler + offset->EulerAngles;
+      scale = {scale.x * offset->Scale.x, scale.y * offset->Scale.y, scale.z * offset->Scale.z};
+    }
+  engine::GameObject* object = engine::GameObject::Create(name);
+  engine::Transform* t = object->transform();
+  t->SetParent(parent, false);
+  t->localPosition(position);
+  t->localEulerAngles(euler);
+  t->localScale(scale);
+  made = t;
+  return SocketResult::Made;
+}
 
 const std::array<std::string, CB_HierarchyHelper::kPartCount>& CB_HierarchyHelper::PartPaths() {
   static const std::array<std::string, kPartCount> paths = {
@@ -61,6 +103,14 @@ engine::Transform* CB_HierarchyHelper::getParts(Part part) {
     const std::string& path = PartPaths()[index];
     found = rig->Find(path);
     if (!found) found = FindDepthFirst(transform(), LastPiece(path));
+    if (!found) {
+      const std::string name(enumnames::NameOf(part).value_or(""));
+      switch (MakeSocket(name, found)) {
+        case SocketResult::NoParent: return nullptr;
+        case SocketResult::Made:
+        case SocketResult::NotDefined: break;
+      }
+    }
     if (!found && (part == Part::Weapon_L || part == Part::Weapon_R)) {
       // The weapon socket the rig lacks is made under the hand, once.
       const bool left = part == Part::Weapon_L;
@@ -87,6 +137,7 @@ engine::Transform* CB_HierarchyHelper::getParts(const std::string& name) {
   if (auto it = extraCache_.find(name); it != extraCache_.end()) return it->second.Get();
   engine::Transform* found = rig->Find(name);
   if (!found) found = FindDepthFirst(transform(), LastPiece(name));
+  if (!found && MakeSocket(name, found) == SocketResult::NoParent) return nullptr;
   extraCache_[name] = engine::Ref<engine::Transform>(found);
   return found;
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include "engine/object/GameObject.h"
+#include "engine/base/Debug.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace {
@@ -77,6 +81,43 @@ TEST_F(HierarchyHelperTest, AMissingWeaponSocketIsMadeOnceUnderTheHand) {
   EXPECT_EQ(hand->childCount(), 1);
   // Without a left hand there is no left socket.
   EXPECT_EQ(helper->getParts(Part::Weapon_L), nullptr);
+}
+
+TEST_F(HierarchyHelperTest, SocketsAreMadeUnderTheirParentsFirstAndALoopOfParentsIsRefused) {
+  using Socket = CB_HierarchyHelper::SocketData;
+  std::map<std::string, Socket> sockets = {
+      {"HeadAccessory", {"HeadAccessory", "Head", {0.0f, 0.1f, 0.0f}, {}, {1.0f, 1.0f, 1.0f}}},
+      {"Halo", {"Halo", "HeadAccessory", {0.0f, 0.5f, 0.0f}, {}, {2.0f, 2.0f, 2.0f}}},
+      {"LoopA", {"LoopA", "LoopB", {}, {}, {1.0f, 1.0f, 1.0f}}},
+      {"LoopB", {"LoopB", "LoopA", {}, {}, {1.0f, 1.0f, 1.0f}}},
+      {"Orphan", {"Orphan", "NoSuchBone", {}, {}, {1.0f, 1.0f, 1.0f}}}};
+  int asked = 0;
+  CB_HierarchyHelper::SocketLookup() = [&](const std::string& name) -> std::optional<Socket> {
+    ++asked;
+    auto it = sockets.find(name);
+    return it == sockets.end() ? std::nullopt : std::optional<Socket>(it->second);
+  };
+  CB_HierarchyHelper* helper = Model(true);
+  engine::Transform* head = Make(rig, "Spine1_M/Chest_M/Neck_M/Head_M");
+
+  engine::Transform* halo = helper->getParts("Halo");
+  ASSERT_TRUE(halo);
+  engine::Transform* slot = halo->parent();
+  EXPECT_EQ(slot->gameObject()->name(), "HeadAccessory");
+  EXPECT_EQ(slot->parent(), head);
+  EXPECT_EQ(helper->getParts(Part::HeadAccessory), slot) << "the part's socket is the one made for the chain";
+  EXPECT_EQ(halo->localScale(), (engine::Vector3{2.0f, 2.0f, 2.0f}));
+  EXPECT_EQ(helper->getParts("Halo"), halo) << "made once";
+  EXPECT_EQ(head->childCount(), 1);
+
+  engine::LogCapture logs;
+  EXPECT_EQ(helper->getParts("LoopA"), nullptr);
+  EXPECT_EQ(logs.Count(engine::LogType::Error, "hangs under itself"), 1u);
+  EXPECT_EQ(helper->getParts("Orphan"), nullptr);
+  // A socket whose parent was missing is asked again later: it was not kept as missing.
+  const int before = asked;
+  helper->getParts("Orphan");
+  EXPECT_GT(asked, before);
 }
 
 }  // namespace

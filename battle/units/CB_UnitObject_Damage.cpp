@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "battle/core/CB_Manager.h"
+#include "battle/units/CB_UnitHitRelay.h"
 #include "battle/units/CB_UnitObject.h"
 
 namespace {
@@ -190,8 +191,17 @@ void CB_UnitObject::DamageOperation::AfterDamage() {
   if (Damager) EachBuff(*Damager, [&](CB_Buff& b) { b.AfterDamage(Unit, info); });
   for (const UnitPtr& unit : WorldUnits(Unit, Damager))
     EachBuff(*unit, [&](CB_Buff& b) { b.AfterAnyUnitDamage(Damager, Unit, info); });
+  // The presentation hears of the hit; a hit in a preview world shows nothing.
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager || manager->WorldMode() != CB_Manager::EWorldMode::MOCK)
+    if (const auto& relay = CB_UnitHitRelay::OnAfterBeingDamage()) relay(Unit, Damager, info);
   if (!target.IsAlive()) target.Dead();
   target.CleanAllCachedStatus();
+}
+
+CB_UnitHitRelay::Listener& CB_UnitHitRelay::OnAfterBeingDamage() {
+  static Listener listener;
+  return listener;
 }
 
 void CB_UnitObject::Faint() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/units/CB_UnitHitRelay.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/units/UnitTestSupport.h"
 
@@ -175,6 +176,28 @@ TEST_F(UnitDamageTest, TheAttackersDamageAddsItsWeightedStats) {
   EXPECT_EQ(damage.damagerId, attacker->m_id);
   EXPECT_EQ(damage.damageType, EB_DamageType::PHYISCAL_DAMAGE);
   EXPECT_EQ(damage.damage, 150 + 3 + 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UnitDamageTest, ThePresentationHearsOfEachHitInTheTrueWorldBeforeADeathAndNothingInAPreview) {
+  auto attacker = Spawn(EB_Team::Player1, 300);
+  auto target = Spawn(EB_Team::Enemy, 300);
+  std::vector<std::string> heard;
+  CB_UnitHitRelay::OnAfterBeingDamage() = [&heard](const CB_UnitObject::UnitPtr& unit, const CB_UnitObject::UnitPtr& damager,
+                                                   const CB_DamageInfo& info) {
+    heard.push_back(std::to_string(unit->m_id) + " " + std::to_string(damager ? damager->m_id : -1) + " " +
+                    std::to_string(info.damage.damage) + (unit->IsAlive() ? " alive" : " dying"));
+  };
+  const std::string t = std::to_string(target->m_id);
+  Hit(target, 40, EB_DamageType::REAL_DAMAGE, EB_EffectSource::CARD, attacker->m_id);
+  Hit(target, 5, EB_DamageType::HEAL);
+  Hit(target, 10000, EB_DamageType::REAL_DAMAGE);
+  EXPECT_EQ(heard, (std::vector<std::string>{t + " " + std::to_string(attacker->m_id) + " 40 alive", t + " -1 5 alive",
+                                             t + " -1 10000 dying"}));
+  CB_UnitHitRelay::OnAfterBeingDamage() = nullptr;
 }
 
 }  // namespace

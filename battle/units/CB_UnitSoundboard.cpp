@@ -1,5 +1,7 @@
 #include "battle/units/CB_UnitSoundboard.h"
 
+#include <algorithm>
+
 #include "engine/assets/RecordText.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
@@ -69,4 +71,43 @@ std::shared_ptr<CB_UnitSoundboard> CB_UnitSoundboard::FromDataAsset(const engine
           {e.Id, std::make_shared<const engine::AudioClip>(engine::AudioClip{e.Clip, e.Length}), e.CustomId});
   }
   return board;
+}
+
+namespace {
+std::string ClipName(const CB_UnitSoundboard::Entry& e) { return e.clip ? e.clip->name : std::string(); }
+}  // namespace
+
+bool CB_UnitSoundboard::Validate(const std::string& boardName) const {
+  for (const std::string& id : AllIds()) {
+    std::vector<std::string> seen;
+    for (const Entry* e : GetAllClipById(id)) {
+      const std::string name = ClipName(*e);
+      if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+        engine::Debug::LogError(boardName + " found duplicated with clip name " + name);
+        return false;
+      }
+      seen.push_back(name);
+    }
+  }
+  return true;
+}
+
+void CB_UnitSoundboard::RemoveDuplicate() {
+  for (const std::string& id : AllIds()) {
+    std::vector<std::string> kept;
+    for (auto it = entries.begin(); it != entries.end();) {
+      if (it->GetId() != id) {
+        ++it;
+        continue;
+      }
+      const std::string name = ClipName(*it);
+      if (std::find(kept.begin(), kept.end(), name) != kept.end()) {
+        engine::Debug::Log("Remove Dupluicate: " + name);
+        it = entries.erase(it);
+      } else {
+        kept.push_back(name);
+        ++it;
+      }
+    }
+  }
 }

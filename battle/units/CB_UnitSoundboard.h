@@ -54,4 +54,10 @@ class CB_UnitSoundboard {
   ClipPtr GetRandomClipById(const std::string& id) const;
   // The same, avoiding lowestPriorityClip while another clip of the id exists.
   ClipPtr GetRandomClipById(const std::string& id, const ClipPtr& lowestPriorityClip) const;
+
+  // Authoring checks (no game code calls them). Validate logs the first clip name that a voice id
+  // lists twice and changes nothing; false then. RemoveDuplicate keeps the first entry of each
+  // clip name within a voice id and removes the others, logging each.
+  bool Validate(const std::string& boardName) const;
+  void RemoveDuplicate();
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 #include "engine/testing/EngineFixture.h"
 
@@ -41,6 +42,20 @@ TEST_F(SoundboardTest, TheRandomPickAvoidsTheClipJustPlayedWhileAnotherExists) {
     EXPECT_EQ(picked->name, "b");
   }
   EXPECT_EQ(two->GetRandomClipById("Dead", twoA), nullptr);
+}
+
+TEST_F(SoundboardTest, TheDuplicateCheckNamesTheClipAndTheRemovalKeepsTheFirstOfEachVoice) {
+  auto board = Board(R"([{Id: Hit, Clip: ouch}, {Id: Dead, Clip: ouch}, {Id: Hit, Clip: ouch}, {Id: Hit, Clip: argh}])");
+  ASSERT_TRUE(board);
+  engine::LogCapture logs;
+  EXPECT_FALSE(board->Validate("voice_Test"));
+  EXPECT_EQ(logs.Count(engine::LogType::Error, "voice_Test found duplicated with clip name ouch"), 1u);
+  EXPECT_EQ(board->entries.size(), 4u) << "the check changes nothing";
+  board->RemoveDuplicate();
+  ASSERT_EQ(board->entries.size(), 3u);
+  EXPECT_EQ(board->GetAllClipById("Hit").size(), 2u);
+  EXPECT_EQ(board->GetAllClipById("Dead").size(), 1u) << "another voice's clip of the same name stays";
+  EXPECT_TRUE(board->Validate("voice_Test"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "assets/CAssetLoader.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 
@@ -15,6 +16,26 @@ void CB_UnitViewRef::FindParts() {
   if (!graphicController)
     if (auto* g = go->GetComponent<Qv_CharGraphicsController>())
       graphicController = engine::Ref<Qv_CharGraphicsController>(g);
+  if (!springManager)
+    if (auto* s = go->GetComponent<SpringManager>()) springManager = engine::Ref<SpringManager>(s);
+  if (!rendererComponent)
+    if (auto* r = go->GetComponentInChildren<engine::Renderer>(true)) rendererComponent = engine::Ref<engine::Renderer>(r);
+  if (!_faceController)
+    if (auto* f = go->GetComponentInChildren<Qv_CharFaceAnimationController>(true))
+      _faceController = engine::Ref<Qv_CharFaceAnimationController>(f);
+  if (!UnitViewAsset && !UnitViewAssetId.empty())
+    UnitViewAsset = CAssetLoader::GetAsset<CB_UnitViewAsset>(UnitViewAssetId.id);
+}
+
+void CB_UnitViewRef::Awake() {
+  FindParts();
+  // The face the material shows by default is the character's "Default" face.
+  engine::Renderer* renderer = rendererComponent.Get();
+  if (UnitViewAsset && renderer && renderer->sharedMaterial()) {
+    const auto& material = renderer->sharedMaterial();
+    if (material->IsKeywordEnabled("useFaceTex_ON") && !material->GetTexture("_FaceTex").empty())
+      UnitViewAsset->SetFaceData(CB_UnitViewAsset::FaceData::FACE_DEFAULT, material->GetTexture("_FaceTex"));
+  }
 }
 
 void CB_UnitViewRef::Select(bool on) {

@@ -1,10 +1,17 @@
 #pragma once
-// The component on a spawned unit model that points at its parts (the body-part helper, the
-// animator that plays its motions, the graphics controller of its look) and the view that owns
-// it; it pulses the model's selection outline and colour overlay once a frame.
+// The component on every unit model that points at the model's parts (the animation component,
+// the graphics controller of its look, its renderer, the body-part helper, the spring bones, the
+// face controller, the head anchor and the character's view asset) and at the view that owns it;
+// it pulses the model's selection outline and colour overlay once a frame.
+#include <memory>
 #include <tuple>
 
 #include "battle/units/CB_HierarchyHelper.h"
+#include "battle/units/CB_UnitViewAsset.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/render/Renderer.h"
+#include "graphics/characters/Qv_CharFaceAnimationController.h"
+#include "graphics/characters/SpringManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
@@ -13,12 +20,24 @@
 #include "graphics/characters/Qv_CharGraphicsController.h"
 
 class CB_UnitView;
+// The animation component lives with the views; it enters itself here when it wakes.
+class CB_AnimationHelper;
 
 class CB_UnitViewRef : public engine::MonoBehaviour {
  public:
+  engine::Ref<CB_AnimationHelper> animationHelper;
   engine::Ref<CB_HierarchyHelper> hierarchyHelper;
   engine::Ref<engine::Animator> animator;
   engine::Ref<Qv_CharGraphicsController> graphicController;
+  // The model's main renderer: the first one among the object and its children.
+  engine::Ref<engine::Renderer> rendererComponent;
+  engine::Ref<SpringManager> springManager;
+  engine::Ref<Qv_CharFaceAnimationController> _faceController;
+  // The head anchor, where the unit HUD puts its top.
+  engine::Ref<engine::GameObject> UnitTop;
+  // The character's view asset, named by the template and loaded when the parts are found.
+  engine::AssetRef<CB_UnitViewAsset> UnitViewAssetId;
+  std::shared_ptr<CB_UnitViewAsset> UnitViewAsset;
   // The owning view, set when the view spawns the model.
   engine::Ref<CB_UnitView> unitView;
   // The largest overlay ratio and outline thickness of the pulses, and whether the outline pulses.
@@ -28,6 +47,7 @@ class CB_UnitViewRef : public engine::MonoBehaviour {
 
   // Fills the part references that are still empty from the model's own components.
   void FindParts();
+  Qv_CharFaceAnimationController* faceController() const { return _faceController.Get(); }
   void Select(bool on);
   void ShowOverlayColor(bool on);
   void SetSelectColor(engine::Color color);
@@ -40,13 +60,15 @@ class CB_UnitViewRef : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(CB_UnitViewRef, hierarchyHelper), CLIENT_FIELD(CB_UnitViewRef, animator),
-                      CLIENT_FIELD(CB_UnitViewRef, graphicController), CLIENT_FIELD(CB_UnitViewRef, _maxlerp),
+                      CLIENT_FIELD(CB_UnitViewRef, graphicController), CLIENT_FIELD(CB_UnitViewRef, UnitTop),
+                      CLIENT_FIELD(CB_UnitViewRef, UnitViewAssetId).Key("UnitViewAsset"),
+                      CLIENT_FIELD(CB_UnitViewRef, _maxlerp),
                       CLIENT_FIELD(CB_UnitViewRef, maxSelectionhightlight),
                       CLIENT_FIELD(CB_UnitViewRef, selectionAnimaiotn)};
   }
 
  protected:
-  void Awake() override { FindParts(); }
+  void Awake() override;
   void OnEnable() override { FindParts(); }
   void Update() override {
     UpdateSelectionAnimation();

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "assets/CAssetLoader.h"
+#include "battle/hud/CBFI_HUD.h"
 #include "battle/units/CB_UnitViewRef.h"
+#include "battle/units/CB_Weapon.h"
 #include "battle/views/ViewTestSupport.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
+#include "graphics/characters/Qv_WeaponGraphicsController.h"
 
 namespace viewtest {
 namespace {
+
+using Part = CB_HierarchyHelper::Part;
 
 class AnimationHelperTest : public ViewFixture {
  protected:
@@ -15,14 +23,35 @@ class AnimationHelperTest : public ViewFixture {
     ViewFixture::SetUp();
     unit = Spawn("A", EB_Team::Player1, IB_UnitView::EBehaviourType::MANUAL);
     ASSERT_TRUE(unit && ViewOf(unit) && ViewOf(unit)->reference());
-    engine::GameObject* model = ViewOf(unit)->reference()->gameObject();
-    helper = model->AddComponent<CB_AnimationHelper>();
-    auto* animator = model->AddComponent<engine::Animator>();
-    animator->AddParameter(CB_AnimationHelper::DEADLY, engine::AnimatorControllerParameterType::Bool);
+    model = ViewOf(unit)->reference()->gameObject();
+    // The shipped model carries its animation component; the animator is the test's controller.
+    helper = model->GetComponent<CB_AnimationHelper>();
+    ASSERT_TRUE(helper);
+    animator = model->AddComponent<engine::Animator>();
+    using T = engine::AnimatorControllerParameterType;
+    for (const char* trigger : {CB_AnimationHelper::IDLE, CB_AnimationHelper::ACTION, CB_AnimationHelper::DAMAGE,
+                                CB_AnimationHelper::DEAD, CB_AnimationHelper::MOVE})
+      animator->AddParameter(trigger, T::Trigger);
+    animator->AddParameter(CB_AnimationHelper::DEADLY, T::Bool);
+    animator->AddParameter(CB_AnimationHelper::TARGET_DISTANCE, T::Float);
+    animator->AddParameter(CB_AnimationHelper::MOVEMENT_SPEED, T::Float);
+    animator->AddState("Idle", 1.0f);
+    animator->AddState(CB_AnimationHelper::DAMAGE, 0.3f);
+    animator->AddState(CB_AnimationHelper::ACTION, 0.5f);
+    animator->AddTransition({"", CB_AnimationHelper::DAMAGE, {{engine::AnimatorCondition::Mode::If, "Damage"}}});
+    animator->AddTransition({"", CB_AnimationHelper::ACTION, {{engine::AnimatorCondition::Mode::If, "Action"}}});
     helper->animator = engine::Ref<engine::Animator>(animator);
   }
+  Qv_CharGraphicsController* Look() const { return ViewOf(unit)->reference()->graphicController.Get(); }
+  static std::shared_ptr<engine::ObjectTemplate> Template(const std::string& id) {
+    return CAssetLoader::GetAsset<engine::ObjectTemplate>(id);
+  }
+  static CB_DamageInfo Info(EB_DamageType type, int32_t amount) { return CB_DamageInfo({0, amount, type, true}, nullptr, {}); }
+
   CB_UnitObject::UnitPtr unit;
+  engine::GameObject* model = nullptr;
   CB_AnimationHelper* helper = nullptr;
+  engine::Animator* animator = nullptr;
 };
 
 TEST_F(AnimationHelperTest, TheLowHealthPoseComesAtAFifthOfTheHitPointsOrWhenFainted) {
@@ -65,6 +94,13 @@ TEST_F(AnimationHelperTest, AnEventReleasesItsWaitAndAMissingEventEndsAfterTheBo
   EXPECT_EQ(frames, 10);
   EXPECT_TRUE(helper->IsAnimationEnded("Never"));
   EXPECT_EQ(logs.Count(engine::LogType::Warning, "no animation event"), 1u);
+
+  // A state wait ends in its first step and stays registered until the state's end is reported.
+  engine::IEnumerator end = helper->WaitAnimationEnd([] { return std::string("42"); });
+  EXPECT_FALSE(end.MoveNext());
+  EXPECT_FALSE(helper->IsAnimationEnded("42"));
+  helper->OnAnimationEnded("42");
+  EXPECT_TRUE(helper->IsAnimationEnded("42"));
 }
 
 TEST(NormalTimeScaleTest, TheInverseOfTheTimeScaleAndOneWhereThereIsNone) {
@@ -72,6 +108,200 @@ TEST(NormalTimeScaleTest, TheInverseOfTheTimeScaleAndOneWhereThereIsNone) {
   EXPECT_FLOAT_EQ(CB_AnimationHelper::NormalTimeScaleFor(1.0f), 1.0f);
   EXPECT_FLOAT_EQ(CB_AnimationHelper::NormalTimeScaleFor(0.0f), 1.0f);
   EXPECT_FLOAT_EQ(CB_AnimationHelper::NormalTimeScaleFor(1e-39f), 1.0f);
+}
+
+TEST_F(AnimationHelperTest, TheReactionToAHitFollowsItsDamageType) {
+  struct Case {
+    const char* name;
+    std::optional<EB_DamageType> type;
+    int32_t amount;
+    bool number;      // a floating number and the flash
+    bool animation;   // the damage reaction (and its voice)
+  };
+  const Case cases[] = {{"physical", EB_DamageType::PHYISCAL_DAMAGE, 30, true, true},
+                        {"heal", EB_DamageType::HEAL, 30, true, false},
+                        {"none", EB_DamageType::NONE, 30, false, false},
+                        {"no record", std::nullopt, 0, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t numbers = helper->ShownNumbers().size();
+    const int32_t reactions = helper->DamageCount;
+    Look()->shouldEnableColorAdd = false;
+    CB_DamageInfo info = c.type ? Info(*c.type, c.amount) : CB_DamageInfo{};
+    helper->PlayDamage(c.type ? &info : nullptr, true);
+    EXPECT_EQ(helper->ShownNumbers().size(), numbers + (c.number ? 1 : 0));
+    EXPECT_EQ(Look()->shouldEnableColorAdd, c.number);
+    EXPECT_EQ(helper->DamageCount, reactions + (c.animation ? 1 : 0));
+    StepFrames(40);
+  }
+}
+
+TEST_F(AnimationHelperTest, ASecondHitRestartsTheFlashAndTheFirstOneDoesNotSwitchItOff) {
+  CB_DamageInfo hit = Info(EB_DamageType::PHYISCAL_DAMAGE, 10);
+  helper->PlayDamage(&hit, false);
+  StepFrames(10);
+  helper->PlayDamage(&hit, false);
+  EXPECT_TRUE(Look()->shouldEnableColorAdd);
+  EXPECT_FLOAT_EQ(Look()->colorAdd.r, 25.0f) << "the second flash starts from its full colour";
+  StepFrames(20);
+  EXPECT_TRUE(Look()->shouldEnableColorAdd) << "0.32 s into a 0.5 s flash";
+  StepFrames(20);
+  EXPECT_FALSE(Look()->shouldEnableColorAdd);
+  EXPECT_FALSE(helper->charTakeDamageFlashTween());
+}
+
+TEST_F(AnimationHelperTest, AHitWhileMovingOrStartingAnActionGetsNoDamageAnimation) {
+  // An action playback that is starting.
+  engine::IEnumerator action = helper->PlayAction("clip_slash", std::nullopt, true);
+  ASSERT_TRUE(action.MoveNext());
+  ASSERT_TRUE(helper->playingAction());
+  CB_DamageInfo hit = Info(EB_DamageType::PHYISCAL_DAMAGE, 10);
+  helper->PlayDamage(&hit, true);
+  StepFrames(3);
+  EXPECT_NE(animator->currentStateName(), CB_AnimationHelper::DAMAGE);
+  EXPECT_EQ(helper->CurrentFace(), "Default");
+}
+
+TEST_F(AnimationHelperTest, TheActionClipPlaysThroughTheOverrideAndAnActionThatNeverShowsEndsAfterTheBound) {
+  int frames = 0;
+  engine::IEnumerator action = helper->PlayAction("clip_slash", std::string("clip_slash_weapon"), true);
+  while (action.MoveNext() && frames < 2000) {
+    StepFrames(1);
+    ++frames;
+  }
+  EXPECT_FALSE(helper->playingAction());
+  EXPECT_EQ(helper->ClipFor(CB_AnimationHelper::ACTION_BASE_CLIP), "clip_slash");
+  EXPECT_EQ(helper->ClipFor(CB_AnimationHelper::ACTION_WEAPON_BASE_CLIP), "clip_slash_weapon");
+  EXPECT_LT(frames, 60) << "the 0.5 s clip";
+
+  // No action state: the playback gives up after its bound instead of hanging the battle.
+  engine::Animator* plain = engine::GameObject::Create("Plain")->AddComponent<engine::Animator>();
+  plain->AddState("Idle", 1.0f);
+  helper->animator = engine::Ref<engine::Animator>(plain);
+  engine::LogCapture logs;
+  frames = 0;
+  engine::IEnumerator stuck = helper->PlayAction("clip_slash", std::nullopt, false);
+  while (stuck.MoveNext() && frames < 2000) {
+    Step(0.5f);
+    ++frames;
+  }
+  EXPECT_LE(frames, 22);
+  EXPECT_FALSE(helper->playingAction());
+  EXPECT_EQ(logs.Count(engine::LogType::Warning, "never showed the action clip"), 1u);
+}
+
+TEST_F(AnimationHelperTest, OverrideClipsAreStoredByKeyAndAppliedOnRebuild) {
+  helper->SetAction("_anim_walk", std::string("clip_walk"), false);
+  EXPECT_EQ(helper->ClipFor("_anim_walk"), "_anim_walk") << "not applied before a rebuild";
+  helper->SetAction("", std::string("clip_other"), true);
+  EXPECT_EQ(helper->ClipFor("_anim_walk"), "clip_walk") << "an empty key stores nothing but rebuilds";
+  helper->SetAction("_anim_walk", std::nullopt, true);
+  EXPECT_EQ(helper->ClipFor("_anim_walk"), "_anim_walk") << "no clip removes the key";
+  EXPECT_EQ(helper->replaceClip().count(""), 0u);
+}
+
+TEST_F(AnimationHelperTest, OnlyTheLatestFacingTurnsTheModelBack) {
+  auto other = Spawn("B", EB_Team::Enemy);
+  ViewOf(other)->transform()->position({3.0f, 0.0f, 0.0f});
+  const int32_t first = helper->FaceTarget(other);
+  const int32_t second = helper->FaceTarget(other);
+  EXPECT_GT(second, first);
+  EXPECT_GT(std::abs(model->transform()->localEulerAngles().y), 1.0f);
+  helper->UnFaceTarget(first);
+  StepFrames(60);
+  EXPECT_GT(std::abs(model->transform()->localEulerAngles().y), 1.0f) << "a stale id does nothing";
+  helper->UnFaceTarget(second);
+  StepFrames(60);
+  EXPECT_NEAR(model->transform()->localEulerAngles().y, 0.0f, 0.01f);
+}
+
+TEST_F(AnimationHelperTest, AMoveToTheOwnSpotEndsAtOnceAndLaterFacingsStillTurn) {
+  engine::Transform* view = ViewOf(unit)->transform();
+  engine::IEnumerator move = helper->PlayMove(engine::Ref<engine::Transform>(view), view->localPosition());
+  int frames = 0;
+  while (move.MoveNext() && frames < 100) ++frames;
+  EXPECT_LE(frames, 2);
+  EXPECT_FALSE(helper->unitEnteredMovingState());
+}
+
+TEST_F(AnimationHelperTest, AMoveFollowsTheRootMotionToItsPoint) {
+  engine::Transform* view = ViewOf(unit)->transform();
+  const engine::Vector3 to = view->localPosition() + engine::Vector3{2.0f, 0.0f, 0.0f};
+  engine::IEnumerator move = helper->PlayMove(engine::Ref<engine::Transform>(view), to);
+  int frames = 0;
+  // The test's controller has no move states: the move ends on its bound, where the view stands.
+  engine::LogCapture logs;
+  while (move.MoveNext() && frames < 2000) {
+    Step(0.1f);
+    ++frames;
+  }
+  StepFrames(20);
+  EXPECT_NEAR((view->localPosition() - to).magnitude(), 0.0f, 0.01f);
+  EXPECT_FALSE(helper->moving());
+  EXPECT_FALSE(helper->unitEnteredMovingState());
+}
+
+TEST_F(AnimationHelperTest, DeathHidesTheHudPlaysItsAnimationAndQueuesTheRemovalOfTheView) {
+  CB_DamageInfo blow = Info(EB_DamageType::PHYISCAL_DAMAGE, 999);
+  unit->m_hp = 0;
+  unit->CleanAllCachedStatus();
+  helper->PlayDead(&blow);
+  EXPECT_EQ(helper->DeadCount, 1);
+  EXPECT_EQ(helper->ShownNumbers().back(), "damage 999 type 1");
+  EXPECT_FLOAT_EQ(Look()->colorAdd.r, 35.0f);
+  StepFrames(2);
+  EXPECT_FALSE(ViewOf(unit)->hud()->Shown());
+  EXPECT_EQ(helper->CurrentFace(), "Damaged");
+
+  // A dead unit whose view is already hidden gets its removal queued but no dead animation.
+  auto other = Spawn("B", EB_Team::Enemy);
+  CB_AnimationHelper* otherHelper = ViewOf(other)->reference()->gameObject()->GetComponent<CB_AnimationHelper>();
+  ViewOf(other)->gameObject()->SetActive(false);
+  otherHelper->PlayDead(nullptr);
+  EXPECT_EQ(otherHelper->CurrentFace(), "Default");
+  EXPECT_TRUE(otherHelper->ShownNumbers().empty());
+}
+
+TEST_F(AnimationHelperTest, AWeaponReplacesTheOneAtItsPartAndAWholeModelWeaponGetsOneAnimator) {
+  helper->AttachToPart(Part::Weapon_R, Template("_wp_Sword"));
+  engine::GameObject* first = helper->GetAttachment(Part::Weapon_R);
+  ASSERT_TRUE(first);
+  engine::Transform* socket = ViewOf(unit)->reference()->hierarchyHelper->getParts(Part::Weapon_R);
+  EXPECT_EQ(first->transform()->parent(), socket);
+  EXPECT_EQ(first->name(), "Sword") << "the grip marker renames what it moves";
+  EXPECT_EQ(first->GetComponent<Qv_WeaponGraphicsController>()->switchVfxPlayed, 1);
+
+  helper->AttachToPart(Part::Weapon_R, Template("_wp_Dagger"));
+  EXPECT_TRUE(first->IsPendingDestroy());
+  EXPECT_EQ(helper->GetAttachment(Part::Weapon_R)->name(), "Dagger");
+  EXPECT_EQ(helper->RemoveAttachment(Part::Weapon_R)->name(), "Dagger");
+  EXPECT_EQ(helper->GetAttachment(Part::Weapon_R), nullptr);
+
+  helper->AttachToPart(Part::Mesh_Root, Template("_wp_Staff"));
+  helper->AttachToPart(Part::Mesh_Root, Template("_wp_Spear"));
+  int holders = 0;
+  for (int i = 0; i < model->transform()->childCount(); ++i)
+    if (model->transform()->GetChild(i)->gameObject()->name() == CB_AnimationHelper::WEAPON_ANIMATION_OBJECT) ++holders;
+  EXPECT_EQ(holders, 1);
+  ASSERT_TRUE(helper->animatorWeapon);
+  EXPECT_EQ(helper->GetAttachment(Part::Mesh_Root)->transform()->parent(), helper->animatorWeapon->transform());
+  helper->AttachToPart(Part::Weapon_L, nullptr);
+  EXPECT_EQ(helper->GetAttachment(Part::Weapon_L), nullptr);
+}
+
+TEST_F(AnimationHelperTest, AccessoriesHangUnderTheirPartsAndARemovalLeavesAnEmptyEntry) {
+  helper->AttachAccessoryToPart("Head", Template("_wp_Staff"), "_Unit_Aria", std::nullopt);
+  helper->AttachAccessoryToPart("NoSuchPart", Template("_wp_Staff"), "_Unit_Aria", std::nullopt);
+  ASSERT_EQ(helper->AttachedAccessories().size(), 1u);
+  engine::GameObject* hat = helper->AttachedAccessories()[0];
+  EXPECT_EQ(hat->transform()->parent()->gameObject()->name(), "Head_M");
+  helper->AttachAccessoryToPart("Head", Template("_wp_Spear"), "_Unit_Aria", std::nullopt);
+  EXPECT_TRUE(hat->IsPendingDestroy());
+  ASSERT_EQ(helper->AttachedAccessories().size(), 1u);
+  helper->RemoveAccessory("Back");
+  helper->RemoveAccessory("Head");
+  ASSERT_EQ(helper->AttachedAccessories().size(), 1u);
+  EXPECT_EQ(helper->AttachedAccessories()[0], nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/units/CB_UnitAsset.h"
+#include "battle/units/CB_UnitHitRelay.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/units/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitViewRef.h"
@@ -47,6 +48,7 @@ BehaviourMakers& Makers() {
 const engine::ResetRegistry::Registration kReset{"CB_UnitView", [] {
                                                    FieldUnitViewRoot().reset();
                                                    CB_UnitView::SkinPrefabLookup() = nullptr;
+                                                   CB_UnitHitRelay::OnAfterBeingDamage() = nullptr;
                                                  }};
 
 CB_Manager* Manager() { return CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr; }
@@ -158,6 +160,10 @@ void CB_UnitView::InstallViewFactory() {
                                   const std::shared_ptr<CSON>& param) -> std::shared_ptr<IB_UnitView> {
     CB_UnitView* view = Create(id, behaviour, param);
     return view ? std::make_shared<UnitViewHandle>(view) : nullptr;
+  };
+  // The target's view hears of each hit the true world takes.
+  CB_UnitHitRelay::OnAfterBeingDamage() = [](const UnitPtr& target, const UnitPtr& damager, const CB_DamageInfo& info) {
+    if (CB_UnitView* view = target ? OfUnit(target->m_id) : nullptr) view->OnAfterBeingDamage(damager, info);
   };
 }
 

@@ -19,6 +19,7 @@
 #include "battle/units/CB_Weapon.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/units/CB_UnitViewRef.h"
+#include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_ViewRoutine.h"
 #include "core/crypto/CGlobalID.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
@@ -57,32 +58,48 @@ engine::GameObject* CB_UnitViewBasic::SpawnUnitPrefab(const std::shared_ptr<engi
   ref->FindParts();
   ref->unitView = engine::Ref<CB_UnitView>(this);
   _reference = engine::Ref<CB_UnitViewRef>(ref);
+  // Every model is animated through its animation component; a model made without one gets it.
+  CB_AnimationHelper* animation = model->GetComponent<CB_AnimationHelper>();
+  if (!animation) animation = model->AddComponent<CB_AnimationHelper>();
+  if (!animation->unitViewRef) animation->unitViewRef = engine::Ref<CB_UnitViewRef>(ref);
+  ref->animationHelper = engine::Ref<CB_AnimationHelper>(animation);
 
-  // Weapons from the unit's status record, each under its body part.
+  // The unit's own clips in place of the controller's placeholders.
+  if (unit && unit->unitData && unit->unitData->m_param && unit->unitData->m_param->IndexOfKey("AnimationClip") >= 0) {
+    auto clips = unit->unitData->m_param->GetArray("AnimationClip");
+    for (int32_t i = 0; clips && i < clips->Count(); ++i) {
+      auto entry = clips->Item(i);
+      auto object = entry ? entry->Object() : nullptr;
+      if (!object) continue;
+      animation->SetAction(object->GetString("Key", ""), object->GetString("AnimationClip"), true);
+    }
+  }
+
+  // Weapons from the unit's status record, each at its body part.
   if (unit && unit->GetStatusBool("ShowWeapon", true)) {
-    CB_HierarchyHelper* parts = ref->hierarchyHelper.Get();
     const std::pair<const char*, CB_HierarchyHelper::Part> weapons[] = {
         {"WeaponR", CB_HierarchyHelper::Part::Weapon_R},
         {"WeaponL", CB_HierarchyHelper::Part::Weapon_L},
         {"Weapon", CB_HierarchyHelper::Part::Mesh_Root}};
     for (const auto& [key, part] : weapons) {
       if (unit->m_status->IndexOfKey(key) < 0) continue;
-      auto weapon = unit->m_status->GetAsset<engine::ObjectTemplate>(key);
-      if (!weapon) continue;
-      engine::Transform* parent = part == CB_HierarchyHelper::Part::Mesh_Root ? model->transform()
-                                  : parts                                    ? parts->getParts(part)
-                                                                             : nullptr;
-      if (!parent) {
-        engine::Debug::LogWarning(model->name() + ": no body part for " + key + "; the weapon is left out");
-        continue;
-      }
-      if (engine::GameObject* placed = weapon->Instantiate(parent)) {
-        engine::Transform* w = placed->transform();
-        w->localPosition(engine::Vector3());
-        w->localRotation(engine::Quaternion::identity());
-        w->localScale({1.0f, 1.0f, 1.0f});
-        CB_WeaponAttachment::ApplyAll(placed);
-      }
+      animation->AttachToPart(part, unit->m_status->GetAsset<engine::ObjectTemplate>(key));
+      animation->ResetAnimator(false);
+    }
+  }
+
+  // Accessories from the unit's status record, each under its named part.
+  if (unit && unit->m_status->IndexOfKey("Accessories") >= 0) {
+    std::optional<std::string> skinId;
+    if (unit->m_status->IndexOfKey("SkinId") >= 0) skinId = unit->m_status->GetString("SkinId", "");
+    const std::string unitId = unit->unitData ? unit->unitData->m_id : std::string();
+    auto list = unit->m_status->GetArray("Accessories");
+    for (int32_t i = 0; list && i < list->Count(); ++i) {
+      auto entry = list->Item(i);
+      auto object = entry ? entry->Object() : nullptr;
+      if (!object) continue;
+      animation->AttachAccessoryToPart(object->GetString("Part", ""), object->GetAsset<engine::ObjectTemplate>("Prefab"),
+                                       unitId, skinId);
     }
   }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/views/CB_AnimationHelper.h"
+
 #include "assets/CAssetLoader.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/actions/CB_ActionNode.h"
@@ -121,20 +123,50 @@ TEST_F(SingleActionTest, ASpawnedModelIsScaledByMeshSizeAndReplacesTheOldOne) {
   EXPECT_EQ(view->reference()->gameObject(), model);
 }
 
-TEST_F(SingleActionTest, WeaponsOfTheStatusRecordAreAttachedUnlessTheUnitHidesThem) {
+TEST_F(SingleActionTest, TheModelHoldsTheWeaponsOfTheStatusRecordUnlessTheUnitHidesThem) {
   CB_UnitViewBasic* view = dynamic_cast<CB_UnitViewBasic*>(ViewOf(actor));
   ASSERT_TRUE(view);
   auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>(actor->unitData->m_prefabId);
-  // A whole-model weapon hangs under the model root; the model here stands in for a weapon.
-  actor->m_status->SetAsset("Weapon", "_prefab_Unit_Bram");
+  // The sample unit's design data gives it a sword in the right hand; a staff for the whole model.
+  ASSERT_GE(actor->m_status->IndexOfKey("WeaponR"), 0);
+  actor->m_status->SetAsset("Weapon", "_wp_Staff");
   for (bool show : {true, false}) {
     SCOPED_TRACE(show);
     actor->m_status->SetBoolean("ShowWeapon", show);
     actor->CleanAllCachedStatus();
     engine::GameObject* model = view->SpawnUnitPrefab(prefab);
     ASSERT_TRUE(model);
-    EXPECT_EQ(model->transform()->Find("Model_Unit_Bram") != nullptr, show);
+    auto* animation = model->GetComponent<CB_AnimationHelper>();
+    ASSERT_TRUE(animation);
+    engine::GameObject* sword = animation->GetAttachment(CB_HierarchyHelper::Part::Weapon_R);
+    engine::GameObject* staff = animation->GetAttachment(CB_HierarchyHelper::Part::Mesh_Root);
+    EXPECT_EQ(sword != nullptr, show);
+    EXPECT_EQ(staff != nullptr, show);
+    if (!show) continue;
+    EXPECT_EQ(sword->name(), "Sword");
+    EXPECT_EQ(sword->transform()->parent()->gameObject()->name(), "Weapon_R");
+    EXPECT_EQ(sword->transform()->parent()->parent()->gameObject()->name(), "Wrist_R") << "the socket under the hand";
+    EXPECT_EQ(staff->transform()->parent()->gameObject()->name(), CB_AnimationHelper::WEAPON_ANIMATION_OBJECT);
   }
+}
+
+TEST_F(SingleActionTest, TheModelWearsTheAccessoriesOfTheStatusRecord) {
+  CB_UnitViewBasic* view = dynamic_cast<CB_UnitViewBasic*>(ViewOf(actor));
+  ASSERT_TRUE(view);
+  auto record = CSON::FromJSON(R"({"Accessories": [{"Prefab": "_wp_Dagger", "Part": "Head", "Id": "1"},
+                                                    {"Prefab": "_wp_Staff", "Part": "NoSuchPart"}]})");
+  auto list = record->GetArray("Accessories");
+  // Design data names the templates as assets.
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    auto object = list->Item(i)->Object();
+    object->SetAsset("Prefab", object->GetString("Prefab", ""));
+  }
+  actor->m_status->SetArray("Accessories", list);
+  engine::GameObject* model = view->SpawnUnitPrefab(CAssetLoader::GetAsset<engine::ObjectTemplate>(actor->unitData->m_prefabId));
+  ASSERT_TRUE(model);
+  auto worn = model->GetComponent<CB_AnimationHelper>()->AttachedAccessories();
+  ASSERT_EQ(worn.size(), 1u);
+  EXPECT_EQ(worn[0]->transform()->parent()->gameObject()->name(), "Head_M");
 }
 
 }  // namespace

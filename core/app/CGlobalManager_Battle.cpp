@@ -25,6 +25,7 @@
 #include "engine/loop/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
+#include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_Stage.h"
 #include "player/CPlayerInfo.h"
@@ -620,6 +621,13 @@ engine::IEnumerator BattleScene::GenerateSystem() {
       // The battle's presentation: the unit views the battle manager makes through the view
       // room's factory, and the battle HUD, which becomes the battle manager's UI.
       CB_UnitView::InstallViewFactory();
+      // A unit in a skin wears the model of that skin's accessory record.
+      CB_UnitView::SkinPrefabLookup() = [](const std::string& skinId) -> std::optional<std::string> {
+        ::AccessoryDataCache* catalogue = CGlobalManager::AccessoryDataCache();
+        std::shared_ptr<AccessoryData> skin = catalogue ? catalogue->GetData(skinId) : nullptr;
+        if (!skin || skin->Asset.empty()) return std::nullopt;
+        return skin->Asset;
+      };
       if (!CBUI_Manager::IsInstanceExist()) co_yield CBUI_Manager::LoadBattleHUD(nullptr);
       co_return;
     }

@@ -55,12 +55,20 @@ class Material {
   void DisableKeyword(const std::string& keyword) { keywords_.erase(keyword); }
   bool IsKeywordEnabled(const std::string& keyword) const { return keywords_.count(keyword) != 0; }
 
+  // Texture properties, by the id of the texture they hold (empty when unset).
+  void SetTexture(const std::string& property, std::string texture) { textures_[PropertyToID(property)] = std::move(texture); }
+  std::string GetTexture(const std::string& property) const {
+    auto it = textures_.find(PropertyToID(property));
+    return it == textures_.end() ? std::string() : it->second;
+  }
+
  private:
   std::string name_;
   std::unordered_map<int32_t, float> floats_;
   std::unordered_map<int32_t, Color> colors_;
   std::unordered_map<int32_t, Vector4> vectors_;
   std::set<std::string> keywords_;
+  std::unordered_map<int32_t, std::string> textures_;
 };
 
 // What the open scenes are lit and backed with: the sky material (none by default).

@@ -3,12 +3,16 @@
 // scene, the colours it is multiplied with, added to and blended towards when those are switched
 // on, and its selection outline. The renderer reads these
 // every frame; off the device they are the state a test or a later renderer observes.
+#include <optional>
 #include <tuple>
+#include <vector>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/Renderer.h"
 
 class Qv_CharGraphicsController : public engine::MonoBehaviour {
  public:
@@ -27,6 +31,11 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   float selectionOutlineThickness = 1.0f;
   // The model's own drawing is suppressed in its shader (a unit that vanishes for a moment).
   bool shouldDisableRenderingInShader = false;
+  // The renderers of the accessories worn by the model, drawn with its look; unset until the
+  // model's accessories are known, then kept.
+  std::optional<std::vector<engine::Ref<engine::Renderer>>> accessoryRenderers;
+  // The renderer that draws the selection outline instead of the model's own (a generated visual).
+  engine::Ref<engine::Renderer> selectionOutlineOverrideRenderer;
 
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(Qv_CharGraphicsController, ignoreLightProbePercentage),

@@ -1,0 +1,3 @@
+#include "graphics/characters/Qv_CharFaceAnimationController.h"
+
+CLIENT_REGISTER_COMPONENT(Qv_CharFaceAnimationController);

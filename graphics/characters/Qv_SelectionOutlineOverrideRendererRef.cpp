@@ -1,0 +1,3 @@
+#include "graphics/characters/Qv_SelectionOutlineOverrideRendererRef.h"
+
+CLIENT_REGISTER_COMPONENT(Qv_SelectionOutlineOverrideRendererRef);
