@@ -313,6 +313,42 @@ TEST_F(FrontEndTest, TheLobbyReleasesOnlyTheBundleOfAStageSceneFromBundles) {
   EXPECT_EQ(AssetBundleManager::Instance().CacheABNum(), 0);
 }
 
+TEST_F(FrontEndTest, AManifestThatFailsItsChecksLetsEveryWaitingLoadGiveUpAtOnce) {
+  PublishWithIdList(net);
+  // The manifest's body no longer matches the CRC the map lists for it.
+  srv.PutFile(net.Path(net.platform()), std::string("not the manifest"));
+  auto text = abm->GetObjectLoader<engine::TextFile>();
+  auto byBundle = abm->GetObjectLoader<engine::TextFile>();
+  // Loads asked before the initialisation wait for it, as they do when it succeeds.
+  auto waiting = host->StartCoroutine(text->LoadAsync("TitleNote"));
+  auto waitingByBundle = host->StartCoroutine(byBundle->LoadAsync("scenes/title", "note", false));
+  bool mapAnswered = false;
+  std::shared_ptr<engine::Asset> fromMap = std::make_shared<engine::TextFile>("x", "placeholder");
+  host->StartCoroutine(abm->LoadAssetFromAbMap("Assets/Any.asset", [&](std::shared_ptr<engine::Asset> a) {
+    mapAnswered = true;
+    fromMap = std::move(a);
+  }));
+  engine::LogCapture log(false);
+  ASSERT_TRUE(Run(abm->Initialize(true)));
+  EXPECT_FALSE(abm->IsInitialized());
+  EXPECT_TRUE(abm->IsUnavailable());
+  EXPECT_TRUE(log.Contains("bundles stay unavailable"));
+  // Within a few frames, not after the two minutes a front end that never starts is given.
+  ASSERT_TRUE(RunUntil([&] { return waiting.IsDone() && waitingByBundle.IsDone() && mapAnswered; }));
+  EXPECT_EQ(text->LoadedObject(), nullptr);
+  EXPECT_EQ(byBundle->LoadedObject(), nullptr);
+  EXPECT_EQ(fromMap, nullptr);
+  EXPECT_FALSE(log.Contains("bundles not ready after"));
+  ASSERT_TRUE(Run(abm->GetSceneLoader()->LoadAsync("Arena", CAssetBundleManager::ELoadLevelType::ADDITIVE)));
+  EXPECT_FALSE(engine::SceneManager::GetSceneByName("Arena").isLoaded());
+
+  // A good manifest on the next initialisation makes the bundles available again.
+  net.Publish();
+  ASSERT_TRUE(Run(abm->Initialize(true)));
+  EXPECT_TRUE(abm->IsInitialized());
+  EXPECT_FALSE(abm->IsUnavailable());
+}
+
 TEST_F(FrontEndTest, ObjectLoadersHandOutTheAssetOrItsPackageAndKeepTheBundleUntilDisposed) {
   PublishWithIdList(net);
   auto text = abm->GetObjectLoader<engine::TextFile>();

@@ -126,6 +126,7 @@ engine::IEnumerator CAssetBundleManager::Initialize(bool forceReinitialize) {
   }
   if (!forceReinitialize && initialized) co_return;
   stopped_ = false;
+  unavailable_ = false;
 
   if (UsePublishKitURL) {
     for (int32_t reads = 1;; ++reads) {
@@ -149,6 +150,7 @@ engine::IEnumerator CAssetBundleManager::Initialize(bool forceReinitialize) {
   if (!core.Initialized()) {
     // Without a manifest no bundle can be had: the front end stays uninitialised.
     CLog::Error("The bundle manifest could not be had; bundles stay unavailable.", "ABM");
+    unavailable_ = true;
     co_return;
   }
 
@@ -342,7 +344,13 @@ bool CAssetBundleManager::UnloadAllAssetBundle(bool unloadAllObjects, bool force
 
 engine::IEnumerator CAssetBundleManager::LoadAbFromAbMap(std::string assetPath,
                                                          std::function<void(std::shared_ptr<engine::AssetBundle>)> callback) {
-  while (!initialized || !proxyMap) co_yield nullptr;
+  while (!initialized || !proxyMap) {
+    if (unavailable_) {
+      if (callback) callback(nullptr);
+      co_return;
+    }
+    co_yield nullptr;
+  }
   auto name = proxyMap->GetAbName(assetPath);
   if (!name) co_return;
   auto handle = AssetBundleManager::Instance().GetBundleAsync(*name);
@@ -353,7 +361,13 @@ engine::IEnumerator CAssetBundleManager::LoadAbFromAbMap(std::string assetPath,
 
 engine::IEnumerator CAssetBundleManager::LoadAssetFromAbMap(std::string assetPath,
                                                             std::function<void(std::shared_ptr<engine::Asset>)> callback) {
-  while (!initialized || !proxyMap) co_yield nullptr;
+  while (!initialized || !proxyMap) {
+    if (unavailable_) {
+      if (callback) callback(nullptr);
+      co_return;
+    }
+    co_yield nullptr;
+  }
   auto name = proxyMap->GetAbName(assetPath);
   if (!name) co_return;
   auto handle = AssetBundleManager::Instance().GetBundleAsync(*name);
@@ -368,7 +382,14 @@ engine::IEnumerator CAssetBundleManager::LoadAssetFromAbMap(std::string assetPat
 
 engine::IEnumerator CAssetBundleManager::LoadByProxy(engine::Ref<CObjLoaderProxy> proxy) {
   engine::Ref<CAssetBundleManager> self(this);
-  while (self && (!self->initialized || !self->proxyMap)) co_yield nullptr;
+  while (self && (!self->initialized || !self->proxyMap)) {
+    if (self->unavailable_) {
+      CLog::Error("[LoadByProxy] " + (proxy ? proxy->assetName : std::string()) + ": bundles are unavailable", "ABM");
+      if (proxy) co_yield proxy->SetPrefab(nullptr);
+      co_return;
+    }
+    co_yield nullptr;
+  }
   while (self && self->_loadingProxyNum >= self->MaxLoadingProxyNum) co_yield nullptr;
   if (!self || !proxy) co_return;
   ++self->_loadingProxyNum;
@@ -460,7 +481,13 @@ engine::IEnumerator CAssetBundleManager::SceneLoaderConcrete::LoadAsync(std::str
     if (op) co_yield op;
     co_return;
   }
-  while (!Manager || !Manager->IsInitialized()) co_yield nullptr;
+  while (!Manager || !Manager->IsInitialized()) {
+    if (Manager && Manager->IsUnavailable()) {
+      CLog::Error("The scene cannot be loaded: bundles are unavailable", "ABM");
+      co_return;
+    }
+    co_yield nullptr;
+  }
   auto list = Manager->AssetBundleIdList;
   auto record = list ? list->GetAssetBundleName(assetId) : nullptr;
   CLog::Log(CompositeFormat::Format("[Zuvi.Scene] {0}, {1}, {2},", assetId, record == nullptr,
@@ -474,7 +501,13 @@ engine::IEnumerator CAssetBundleManager::SceneLoaderConcrete::LoadAsync(std::str
 
 engine::IEnumerator CAssetBundleManager::SceneLoaderConcrete::LoadAsync(std::string bundleName, std::string levelName,
                                                                         ELoadLevelType type) {
-  while (!Manager || !Manager->IsInitialized()) co_yield nullptr;
+  while (!Manager || !Manager->IsInitialized()) {
+    if (Manager && Manager->IsUnavailable()) {
+      CLog::Error("The scene cannot be loaded: bundles are unavailable", "ABM");
+      co_return;
+    }
+    co_yield nullptr;
+  }
   std::transform(bundleName.begin(), bundleName.end(), bundleName.begin(), [](unsigned char c) { return std::tolower(c); });
   const double start = engine::Time::realtimeSinceStartup();
   auto handle = AssetBundleManager::Instance().LoadLevelAssetBundleAsync(bundleName, levelName, static_cast<int32_t>(type));

@@ -94,7 +94,7 @@ class CAssetBundleManager : public engine::MonoBehaviour {
     engine::IEnumerator LoadAsync(std::string assetId) override {
       const double since = engine::Time::realtimeSinceStartup();
       while (!Manager || !Manager->IsInitialized() || !Manager->AssetBundleIdList) {
-        if (GaveUpWaiting(since, assetId)) co_return;
+        if ((Manager && Manager->IsUnavailable()) || GaveUpWaiting(since, assetId)) co_return;
         co_yield nullptr;
       }
       auto record = Manager->AssetBundleIdList->GetAssetBundleName(assetId);
@@ -105,7 +105,7 @@ class CAssetBundleManager : public engine::MonoBehaviour {
     engine::IEnumerator LoadAsync(std::string bundleName, std::string assetName, bool ignoreCache) override {
       const double since = engine::Time::realtimeSinceStartup();
       while (!Manager || !Manager->IsInitialized()) {
-        if (GaveUpWaiting(since, bundleName + "/" + assetName)) co_return;
+        if ((Manager && Manager->IsUnavailable()) || GaveUpWaiting(since, bundleName + "/" + assetName)) co_return;
         co_yield nullptr;
       }
       if (request) {
@@ -177,6 +177,9 @@ class CAssetBundleManager : public engine::MonoBehaviour {
   engine::IEnumerator GetPatchVersion();
 
   bool IsInitialized() const { return initialized; }
+  // The manifest could not be had: no bundle will come until a new initialisation, so loads that
+  // wait for the front end give up at once and callers fall back to the built-in resources.
+  bool IsUnavailable() const { return unavailable_; }
   // Tests of code above the bundles that needs an initialised front end without a content
   // network: an empty asset-id list stands in for the one the network would give.
   void SetInitializedForTests(bool value) {
@@ -248,6 +251,7 @@ class CAssetBundleManager : public engine::MonoBehaviour {
   static void RestartProxies();
 
   bool initialized = false;
+  bool unavailable_ = false;
   int64_t _patchVersionNumber = 0;
   std::string _patchVersionPlatform;
   int32_t _loadingProxyNum = 0;

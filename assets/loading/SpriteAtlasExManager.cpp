@@ -33,6 +33,10 @@ engine::IEnumerator SpriteAtlasExManager::LoadAtlasAwaiter::LoadAssetBundle(
   for (;;) {
     CAssetBundleManager* abm = CGlobalManager::AssetBundleManager();
     if (abm && abm->IsInitialized()) break;
+    if (abm && abm->IsUnavailable()) {
+      if (callback) callback(nullptr);
+      co_return;
+    }
     co_yield nullptr;
   }
   auto handle = AssetBundleManager::Instance().GetBundleAsync(GetAbName(atlasPath));
@@ -69,7 +73,7 @@ engine::IEnumerator SpriteAtlasExManager::LoadAtlas(std::string atlasName) {
   // The maps come with the asset-id list; once that has been read without them, they never come.
   while (!m_SpriteAtlasObject) {
     CAssetBundleManager* abm = CGlobalManager::AssetBundleManager();
-    if (!abm || (abm->IsInitialized() && abm->AssetBundleIdList)) break;
+    if (!abm || abm->IsUnavailable() || (abm->IsInitialized() && abm->AssetBundleIdList)) break;
     co_yield nullptr;
   }
   auto path = m_SpriteAtlasObject ? m_SpriteAtlasObject->SpriteNameToSinglePath.find(atlasName)
