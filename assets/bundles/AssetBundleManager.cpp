@@ -271,16 +271,33 @@ void AssetBundleManager::GetBundle(const std::string& bundleName, Completion onC
   }
   const DownloadOptions opts = options.value_or(DownloadOptions{});
   if (auto it = activeBundles.find(bundleName); it != activeBundles.end()) {
+    // A loaded bundle is on the disk already: a cache-only request has nothing to fetch or count.
+    if (opts.onlyCache) {
+      if (onComplete) onComplete(nullptr, BundleStatus::Succeed);
+      return;
+    }
     ++it->second.References;
     if (onComplete) onComplete(it->second.AssetBundle, BundleStatus::Succeed);
     return;
   }
   if (auto it = downloadsInProgress.find(bundleName); it != downloadsInProgress.end()) {
-    ++it->second.References;
-    if (onComplete) it->second.OnComplete.push_back(std::move(onComplete));
+    DownloadInProgressContainer& running = it->second;
+    if (opts.onlyCache) {
+      // Rides along without a reference: it wants the bundle on the disk, not in memory.
+      if (onComplete)
+        running.OnComplete.push_back([cb = std::move(onComplete)](BundlePtr, BundleStatus status) { cb(nullptr, status); });
+      return;
+    }
+    if (running.onlyCache) {
+      running.Later.emplace_back(std::move(onComplete), opts);
+      return;
+    }
+    ++running.References;
+    if (onComplete) running.OnComplete.push_back(std::move(onComplete));
     return;
   }
   DownloadInProgressContainer waiting;
+  waiting.onlyCache = opts.onlyCache;
   if (onComplete) waiting.OnComplete.push_back(std::move(onComplete));
   downloadsInProgress[bundleName] = std::move(waiting);
 
@@ -297,6 +314,7 @@ void AssetBundleManager::GetBundle(const std::string& bundleName, Completion onC
       auto node = downloadsInProgress.extract(bundleName);
       if (node.empty()) return;
       for (auto& cb : node.mapped().OnComplete) cb(bundle, status);
+      for (auto& [cb, later] : node.mapped().Later) GetBundle(bundleName, std::move(cb), later);
       return;
     }
     OnDownloadComplete(bundleName, std::move(bundle), status, skipDep);
@@ -309,6 +327,8 @@ void AssetBundleManager::GetBundle(const std::string& bundleName, Completion onC
     const auto deps = cManifest.GetDeps(bundleName, true);
     for (const std::string& dep : deps->Names()) {
       if (auto it = activeBundles.find(dep); it != activeBundles.end()) {
+        // A cache-only fetch holds nothing: a loaded dependency is on the disk already.
+        if (opts.onlyCache) continue;
         ++it->second.References;
         held->push_back(dep);
       } else {
@@ -332,17 +352,20 @@ void AssetBundleManager::GetBundle(const std::string& bundleName, Completion onC
   DownloadOptions depOptions;
   depOptions.SkipDependencies = true;
   depOptions.downloadSettings = DownloadSettings::UseCacheIfAvailable;
+  depOptions.onlyCache = opts.onlyCache;
+  const bool onlyCache = opts.onlyCache;
   for (const std::string& dep : toFetch) {
     GetBundle(
         dep,
-        [this, pending, held, dep, bundleName](BundlePtr bundle, BundleStatus status) {
+        [this, pending, held, dep, bundleName, onlyCache](BundlePtr bundle, BundleStatus status) {
           --pending->left;
-          const bool ok = bundle && status != BundleStatus::Failed;
+          // A cache-only dependency comes back without its bundle and takes no reference.
+          const bool ok = onlyCache ? status != BundleStatus::Failed : bundle && status != BundleStatus::Failed;
           if (ok && pending->failed) {
             // The main request has failed already: this reference is not kept.
-            UnloadBundle(dep, false, false, false);
+            if (!onlyCache) UnloadBundle(dep, false, false, false);
           } else if (ok) {
-            held->push_back(dep);
+            if (!onlyCache) held->push_back(dep);
           } else if (!pending->failed) {
             pending->failed = true;
             CLog::Error(CompositeFormat::Format(

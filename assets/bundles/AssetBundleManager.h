@@ -64,6 +64,11 @@ class AssetBundleManager {
   struct DownloadInProgressContainer {
     int32_t References = 1;
     std::vector<Completion> OnComplete;
+    // A fetch into the disk cache only: it brings no bundle back.
+    bool onlyCache = false;
+    // Requests for the bundle itself that came while a cache-only fetch ran: asked again (from
+    // the disk cache then) once it ends.
+    std::vector<std::pair<Completion, DownloadOptions>> Later;
   };
 
   // The name under which the engine-mode manifest is fetched, and its asset in the manifest bundle.

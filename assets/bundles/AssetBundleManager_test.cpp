@@ -200,6 +200,59 @@ TEST_F(BundleTest, PackagedCopiesLoadInsideTheRequestOnlyWithTheListedCrcAndCach
   EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
 }
 
+// What the download manager asks for (bundles into the disk cache only) beside what the game
+// loads: a cache-only fetch holds no reference, on the bundle or on its dependencies, and a
+// request for the bundle itself that meets one still gets its bundle.
+TEST_F(BundleTest, ACacheOnlyFetchHoldsNoReferenceAndARequestMeetingOneStillGetsItsBundle) {
+  net.AddBundle("ui/main", Bundle({"atlas/a"}, "main"), {"atlas/a"});
+  net.AddBundle("atlas/a", Bundle({}, "atlas"));
+  net.AddBundle("ui/other", Bundle({"atlas/a"}, "other"), {"atlas/a"});
+  net.Publish();
+  AssetBundleManager& core = Core();
+  AssetBundleManager::DownloadOptions cacheOnly;
+  cacheOnly.onlyCache = true;
+
+  // A dependency the game holds is not counted again by a cache-only fetch of its dependant.
+  auto atlas = core.GetBundleAsync("atlas/a");
+  ASSERT_TRUE(RunUntil([&] { return atlas->IsDone(); }));
+  ASSERT_EQ(core.References("atlas/a"), 1);
+  std::optional<Status> fetched;
+  core.GetBundle("ui/other", [&](AssetBundleManager::BundlePtr, Status s) { fetched = s; }, cacheOnly);
+  ASSERT_TRUE(RunUntil([&] { return fetched.has_value(); }));
+  EXPECT_EQ(fetched, Status::Succeed);
+  EXPECT_EQ(core.References("atlas/a"), 1);
+  EXPECT_FALSE(core.References("ui/other")) << "fetched to the disk, not loaded";
+
+  // A game request meeting a cache-only fetch of the same bundle gets the bundle, one reference.
+  std::optional<Status> cachedOnly;
+  bool cacheOnlyGotBundle = true;
+  core.GetBundle("ui/main", [&](AssetBundleManager::BundlePtr b, Status s) {
+    cacheOnlyGotBundle = b != nullptr;
+    cachedOnly = s;
+  }, cacheOnly);
+  ASSERT_TRUE(core.IsDownloading("ui/main"));
+  auto wanted = core.GetBundleAsync("ui/main");
+  ASSERT_TRUE(RunUntil([&] { return cachedOnly.has_value() && wanted->IsDone(); }));
+  EXPECT_FALSE(cacheOnlyGotBundle);
+  ASSERT_TRUE(wanted->AssetBundle());
+  EXPECT_EQ(core.References("ui/main"), 1);
+  EXPECT_EQ(core.References("atlas/a"), 2) << "the game's own hold and the loaded dependant's";
+
+  // A cache-only fetch of a loaded bundle, or one riding along a game request, counts nothing.
+  std::optional<Status> loadedAlready;
+  core.GetBundle("ui/main", [&](AssetBundleManager::BundlePtr b, Status s) {
+    EXPECT_EQ(b, nullptr);
+    loadedAlready = s;
+  }, cacheOnly);
+  EXPECT_EQ(loadedAlready, Status::Succeed);
+  EXPECT_EQ(core.References("ui/main"), 1);
+
+  wanted->Unload();
+  atlas->Unload();
+  FramesUntilUnloaded(core);
+  EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
+}
+
 TEST_F(BundleTest, HandlesGivenUpEarlyReleaseAtCompletionAndRefusedHandlesAreDoneAndFailed) {
   {
     engine::LogCapture log;
