@@ -266,10 +266,10 @@ void CB_AA_GeneralDriver::PlayUnitDamageAnimation(const UnitPtr& unit, bool show
     const std::string health = unit->GetStatusString("Health", "");
     if (health == "Healthy") {
       reaction = "damage " + std::to_string(first->damage.damage);
-      if (helper) helper->PlayDamage(true);
+      if (helper) helper->PlayDamage(*first, true);
     } else if (health == "Dead") {
       reaction = "dead";
-      if (helper) helper->PlayDead();
+      if (helper) helper->PlayDead(*first);
     } else {
       return;
     }

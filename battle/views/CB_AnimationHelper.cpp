@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "battle/core/CB_Manager.h"
+#include "battle/hud/CBUI_HitDamageEffect.h"
+#include "battle/units/CB_Damage.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/CB_UnitView.h"
@@ -68,6 +70,39 @@ void CB_AnimationHelper::PlayDamage(bool playAnimation) {
 void CB_AnimationHelper::PlayDead() {
   ++DeadCount;
   OnBoth([](engine::Animator& a) { a.SetTrigger(DEAD); });
+}
+
+CBUI_HitDamageEffect* CB_AnimationHelper::SpawnHitEffect() {
+  CB_UnitViewRef* ref = unitViewRef.Get();
+  CB_UnitView* view = ref ? ref->unitView.Get() : nullptr;
+  if (!view) return nullptr;
+  CBUI_HitDamageEffect* effect = CBUI_HitDamageEffect::Spawn();
+  if (effect) effect->SetUnitFollow(view);
+  return effect;
+}
+
+void CB_AnimationHelper::PlayDamage(const CB_DamageInfo& info, bool playAnimation) {
+  PlayDamage(playAnimation);
+  if (info.damage.damageType == EB_DamageType::NONE) return;
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetDamage(info);
+}
+
+void CB_AnimationHelper::PlayDead(const CB_DamageInfo& info) {
+  PlayDead();
+  if (info.damage.damageType == EB_DamageType::NONE) return;
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetDamage(info);
+}
+
+void CB_AnimationHelper::PlayTimeChange(int32_t time) {
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetTime(time);
+}
+
+void CB_AnimationHelper::PlaySkillCharge(int32_t charge) {
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetSkillCharge(charge);
+}
+
+void CB_AnimationHelper::PlayText(const std::string& text, std::shared_ptr<const engine::Sprite> icon) {
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetText(text, std::move(icon));
 }
 
 void CB_AnimationHelper::SetAction(const std::string& key, const std::string& clip) {

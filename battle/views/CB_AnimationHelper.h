@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -16,6 +17,11 @@
 #include "engine/object/MonoBehaviour.h"
 
 class CB_UnitViewRef;
+class CBUI_HitDamageEffect;
+struct CB_DamageInfo;
+namespace engine {
+class Sprite;
+}
 
 class CB_AnimationHelper : public engine::MonoBehaviour {
  public:
@@ -48,6 +54,13 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   // floating number or a test reads.
   void PlayDamage(bool playAnimation);
   void PlayDead();
+  // The same, with the floating number of the damage over the unit (none for damage of no type).
+  void PlayDamage(const CB_DamageInfo& info, bool playAnimation);
+  void PlayDead(const CB_DamageInfo& info);
+  // Floating numbers of a change of the unit's time and of its skill charge, and a short text.
+  void PlayTimeChange(int32_t time);
+  void PlaySkillCharge(int32_t charge);
+  void PlayText(const std::string& text, std::shared_ptr<const engine::Sprite> icon);
   int32_t DamageCount = 0;
   int32_t DeadCount = 0;
   // The clip that stands for an override key (the action-idle clips).
@@ -83,6 +96,8 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
     if (engine::Animator* a = animatorWeapon.Get()) f(*a);
   }
   int32_t RegisterWait(const std::string& name);
+  // A floating number from the battle's pool, following this unit's view; none without either.
+  CBUI_HitDamageEffect* SpawnHitEffect();
 
   int32_t gWaitId = 0;
   int32_t gFaceId = 0;
