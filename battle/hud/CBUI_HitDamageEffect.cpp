@@ -12,6 +12,7 @@
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView.h"
 #include "battle/units/CB_UnitViewRef.h"
+#include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -47,7 +48,10 @@ CBUI_HitDamageEffect* CBUI_HitDamageEffect::Spawn() {
   if (!carrier) return nullptr;
   CB_ObjectPool* pool = carrier->GetComponent<CB_ObjectPool>();
   if (!pool) pool = carrier->AddComponent<CB_ObjectPool>();
-  return pool ? pool->RequestObjectById<CBUI_HitDamageEffect>(POOL_ID) : nullptr;
+  CBUI_HitDamageEffect* effect = pool ? pool->RequestObjectById<CBUI_HitDamageEffect>(POOL_ID) : nullptr;
+  if (!effect)
+    CLog::Error(std::string("no floating number: the template ") + POOL_ID + " cannot be had", "CBUI_HitDamageEffect");
+  return effect;
 }
 
 float CBUI_HitDamageEffect::SizeOfDamage(int32_t amount) {
@@ -141,6 +145,9 @@ void CBUI_HitDamageEffect::SetDamageInner(int32_t number, EHitEffectType type, f
   }
   _fadeInStart = -1.0f;
   ApplyAlpha(_placed ? _alpha : 0.0f);
+  CLog::Debug("number " + (numberText ? numberText->text() : std::to_string(number)) + (_placed ? " shown" : " not placed") +
+                  " at frame " + std::to_string(engine::Time::frameCount()),
+              "CBUI_HitDamageEffect");
   StartReturn();
 }
 
