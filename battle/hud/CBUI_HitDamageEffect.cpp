@@ -43,6 +43,8 @@ CB_AnimationHelper* HelperOf(CB_UnitView* view) {
 }  // namespace
 
 CBUI_HitDamageEffect* CBUI_HitDamageEffect::Spawn() {
+  // Numbers are drawn on the battle screen's canvas: a battle without its HUD shows none.
+  if (!CBUI_Manager::Instance()) return nullptr;
   CB_Manager* manager = CB_Manager::Instance();
   engine::GameObject* carrier = manager ? manager->gameObject() : nullptr;
   if (!carrier) return nullptr;

@@ -93,7 +93,7 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
   }
 
   // An effect from the battle manager's pool (the pool is made on the manager's object when the
-  // battle system carries none); none when there is no battle or no template.
+  // battle system carries none); none when there is no battle, no battle HUD or no template.
   static CBUI_HitDamageEffect* Spawn();
   // The size of a damage number by its amount.
   static float SizeOfDamage(int32_t amount);
