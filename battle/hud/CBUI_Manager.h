@@ -190,6 +190,10 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   void ShowLose(std::function<void(HideAction)> callback);
   // The callback receives the screen's hide action.
   void ShowTimesUp(std::function<void(HideAction)> callback);
+  // Asks the player whether to give the battle up, with the battle paused; the callback receives
+  // true when it was given up, false when the player declined or the battle had already ended.
+  void ShowGiveUp(std::function<void(bool)> callback);
+  static constexpr int32_t GIVE_UP_ACTION_RAISE = 9999;
   static constexpr float END_SCREEN_WAIT_LIMIT = 15.0f;
   // How long a presentation waits behind the battle's queued steps before it starts by itself.
   static constexpr float END_QUEUE_WAIT_LIMIT = 2.0f;
@@ -249,6 +253,7 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   engine::IEnumerator WinTask(std::function<void()> callback);
   engine::IEnumerator LoseTask(std::function<void(HideAction)> callback);
   engine::IEnumerator TimesUpTask(std::function<void(HideAction)> callback);
+  engine::IEnumerator GiveUpTask(std::function<void(bool)> callback, std::optional<int32_t> loadingBox, int32_t pauseToken);
   // Loads a screen's template and makes it under parent; none (logged) when it cannot be had.
   engine::IEnumerator LoadScreen(std::string id, engine::Transform* parent, std::shared_ptr<engine::GameObject*> made);
   // Waits for the flag to fall, in real time, up to the limit; the flag is cleared on a time-out.

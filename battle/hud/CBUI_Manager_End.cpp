@@ -11,7 +11,12 @@
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_UnitObject.h"
+#include "core/app/CGlobalManager.h"
+#include "core/cson/CSON.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
@@ -257,4 +262,57 @@ engine::IEnumerator CBUI_Manager::TimesUpTask(std::function<void(HideAction)> ca
   SetAllScreenInputBlock(false);
   CB_INLINE_END(WaitHandOver(waiting, "times up"));
   if (callback) callback(*hide ? *hide : HideAction([] {}));
+}
+
+void CBUI_Manager::ShowGiveUp(std::function<void(bool)> callback) {
+  std::optional<int32_t> loadingBox;
+  if (CGlobalManager::IsInstanceExist())
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) loadingBox = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient);
+  CB_Manager* manager = CB_Manager::Instance();
+  const int32_t token = manager ? manager->Pause() : 0;
+  QueueEnd(GIVE_UP_ACTION_RAISE, GiveUpTask(std::move(callback), loadingBox, token));
+}
+
+engine::IEnumerator CBUI_Manager::GiveUpTask(std::function<void(bool)> callback, std::optional<int32_t> loadingBox,
+                                             int32_t pauseToken) {
+  auto release = [loadingBox, pauseToken] {
+    if (CGlobalManager::IsInstanceExist())
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissLoadingBox(loadingBox);
+    if (CB_Manager* m = CB_Manager::Instance()) m->Unpause(pauseToken);
+  };
+  auto answer = [callback](bool gaveUp) {
+    if (callback) callback(gaveUp);
+  };
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager || manager->gamePhase() == CB_Manager::EGamePhase::ENDED) {
+    release();
+    answer(false);
+    co_return;
+  }
+  // A field buff may put its own question; the default one otherwise.
+  CSON::ElementPtr custom = CSON::Element::GetPooledObject(true);
+  custom->String("");
+  manager->GetCustomParam(STRING_GIVE_UP_MESS, *custom);
+  std::string text = custom->ElementType() == CSON::Element::EElementType::STRING ? std::string(custom->RawString()) : std::string();
+  custom->ReturnPool();
+  if (text.empty()) text = CLocalizationManager::GetString(std::vector<std::string>{"_Battle_Mess", "ConfrimGiveUp"});
+  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  CUI_MessageBox* box =
+      ui ? ui->MessageBox(text, CUI_MessageBox::MessageBoxType::YES_NO,
+                          [release, answer](CUI_MessageBox* b, CUI_MessageBox::Result r) {
+                            release();
+                            const bool yes = r == CUI_MessageBox::Result::YES;
+                            if (yes)
+                              if (CB_Manager* m = CB_Manager::Instance()) m->GiveUpAndLose();
+                            answer(yes);
+                            if (b) b->Dismiss();
+                          })
+         : nullptr;
+  if (!box) {
+    // Nothing can ask the player: the battle goes on.
+    engine::Debug::LogError("ShowGiveUp: no message box to ask with");
+    release();
+    answer(false);
+  }
+  co_return;
 }

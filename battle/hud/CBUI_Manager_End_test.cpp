@@ -11,6 +11,8 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/base/Debug.h"
 #include "engine/ui/PointerEventData.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -160,6 +162,65 @@ TEST_F(EndPresentationTest, AMissingScreenCallsBackWithoutItAndSaysSo) {
   EXPECT_LT(took, 1.5f + CBUI_Manager::END_SCREEN_WAIT_LIMIT + 1.0f);
   EXPECT_EQ(logs.Count(engine::LogType::Error, "Battle end screen missing: _BattleSystemUI_NoSuchScreen"), 1u);
   EXPECT_FALSE(ui->GameOverScreen());
+}
+
+}  // namespace
+
+namespace {
+
+// The give-up question of the battle menu, with the client's own message boxes.
+class GiveUpTest : public battletest::SampleBattleFixture {
+ protected:
+  void SetUp() override {
+    SampleBattleFixture::SetUp();
+    if (!CB_Coroutine::Instance()) engine::GameObject::Create("Queue")->AddComponent<CB_Coroutine>();
+    boxes = CGlobalManager::UIUtility();
+    ASSERT_TRUE(boxes);
+    boxes->StartCoroutine(boxes->Setup());
+    hud = hudtest::MakeShippedHud();
+    ASSERT_TRUE(hud);
+    ui = CBUI_Manager::Instance();
+    ASSERT_TRUE(SpawnRow("_Unit_Aria", EB_Team::Player1, 0));
+    StepFrames(10);
+  }
+  // The question on screen, once it takes answers.
+  CUI_MessageBox* Question() {
+    for (int i = 0; i < 60; ++i) {
+      if (engine::GameObject* go = engine::GameObject::Find("CUI_MessageBox"))
+        if (auto* box = go->GetComponent<CUI_MessageBox>(); box && !box->isDismissed() && box->canPress()) return box;
+      Step();
+    }
+    return nullptr;
+  }
+  CUI_Utility* boxes = nullptr;
+  engine::GameObject* hud = nullptr;
+  CBUI_Manager* ui = nullptr;
+};
+
+TEST_F(GiveUpTest, ANoResumesTheBattleAndAYesGivesItUp) {
+  std::vector<bool> answers;
+  ui->ShowGiveUp([&](bool gaveUp) { answers.push_back(gaveUp); });
+  EXPECT_TRUE(manager->IsPause());
+  CUI_MessageBox* box = Question();
+  ASSERT_TRUE(box);
+  box->No->SimulateClickOnce();
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_FALSE(manager->IsPause()) << "the pause is released";
+  StepFrames(70);
+
+  ui->ShowGiveUp([&](bool gaveUp) { answers.push_back(gaveUp); });
+  box = Question();
+  ASSERT_TRUE(box);
+  box->Yes->SimulateClickOnce();
+  EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+  EXPECT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::ENDED);
+  EXPECT_FALSE(manager->IsPause());
+
+  // Once the battle has ended nothing is asked.
+  StepFrames(70);
+  ui->ShowGiveUp([&](bool gaveUp) { answers.push_back(gaveUp); });
+  StepFrames(10);
+  EXPECT_EQ(answers, (std::vector<bool>{false, true, false}));
 }
 
 }  // namespace

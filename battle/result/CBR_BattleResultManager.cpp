@@ -1,6 +1,9 @@
 #include "battle/result/CBR_BattleResultManager.h"
 
 #include "battle/result/CBR_AnalyticsHelper.h"
+#include "battle/result/CBR_ExpViews.h"
+#include "battle/result/CBR_RewardView.h"
+#include "battle/result/CBR_StageViews.h"
 
 #include <algorithm>
 
@@ -55,11 +58,13 @@ void CBR_BattleResultManager::BindViews() {
   BindObject(Page2, root, "Canvas/Page2");
   BindView(NextButton, root, "Canvas/Next");
   BindView(NextButtonLabel, root, "Canvas/Next/Label");
-  BindView(StageName, root, "Canvas/Page1/StageName");
-  BindView(Crowns, root, "Canvas/Page1/Crowns");
-  BindView(PlayerExp, root, "Canvas/Page1/PlayerExp");
-  BindView(UnitList, root, "Canvas/Page1/Units");
-  BindView(RewardList, root, "Canvas/Page2/Rewards");
+  BindView(LevelDataView, root, "Canvas/Page1/LevelData");
+  BindView(CbrCrownController, root, "Canvas/Page1/Crowns");
+  BindView(CbrPlayerExpView, root, "Canvas/Page1/PlayerExp");
+  BindView(ScorePanel, root, "Canvas/Page1/Score");
+  BindView(CbrUnitIconsView, root, "Canvas/Page1/Units");
+  BindView(CbrFavorabilityController, root, "Canvas/Page1/Favorability");
+  BindView(RewardView, root, "Canvas/Page2/Rewards");
 }
 
 void CBR_BattleResultManager::OnEnable() {
@@ -120,6 +125,10 @@ engine::IEnumerator CBR_BattleResultManager::Setup() {
   auto account = player ? player->AccountInfo() : nullptr;
   _playerLvBefore = account ? account->PlayerLevel() : 0;
   _playerExpBefore = account ? account->PlayerExp() : 0;
+  if (CBR_PlayerExpView* view = CbrPlayerExpView.Get()) view->SetLevelBefore(_playerLvBefore, static_cast<int32_t>(_playerExpBefore));
+  CBR_UnitIconsView::UnitIconsViewData icons;
+  icons.TeamUnits = _teamUnits;
+  if (CBR_UnitIconsView* view = CbrUnitIconsView.Get()) view->SetUnitsLevelBefore(icons);
   co_yield SubmitStageResult();
 
   // Every view shows what the server granted; a failed result shows empty lists.
@@ -129,22 +138,25 @@ engine::IEnumerator CBR_BattleResultManager::Setup() {
     reduced.TeamUnits = _teamUnits;
     CBR_AnalyticsHelper::DoAnalytics(reduced, result);
   }
-  SetText(StageName, _chapterStageData ? _chapterStageData->Name() : _battleResultData.ChapterStageId);
-  std::string crowns;
-  for (bool star : _battleResultData.Stars) crowns += star ? "[*]" : "[ ]";
-  SetText(Crowns, crowns);
   const int32_t levelAfter = account ? account->PlayerLevel() : 0;
-  SetText(PlayerExp, "Lv " + std::to_string(_playerLvBefore) + (levelAfter != _playerLvBefore ? " -> " + std::to_string(levelAfter) : "") +
-                         "  EXP +" + std::to_string(result.isError() ? 0 : result.Exp));
-  std::string units;
-  for (const auto& unit : _teamUnits) {
-    std::string name = CLocalizationManager::GetString({"Unit", unit.m_unitId, "Name"});
-    units += (units.empty() ? "" : "\n") + (name.empty() ? unit.m_unitId : name);
+  const int32_t expAfter = account ? account->PlayerExp() : 0;
+  if (CBR_PlayerExpView* view = CbrPlayerExpView.Get()) co_yield view->SetLevelAfter(levelAfter, expAfter);
+
+  const auto& boss = result.FieldBuffResult.WantedBoss;
+  const bool scored = !result.isError() && boss && boss->newScore >= 0;
+  if (CBR_ScorePanel* panel = ScorePanel.Get()) {
+    panel->gameObject()->SetActive(scored);
+    if (scored) panel->Set(boss->oldScore, boss->newScore, boss->isHighScore, boss->mess == "CANNOT_JOIN_THIS_EVENT");
   }
-  SetText(UnitList, units);
-  std::string rewards;
-  for (const auto& line : RewardLines(result)) rewards += (rewards.empty() ? "" : "\n") + line;
-  SetText(RewardList, rewards);
+  co_yield nullptr;
+
+  if (CBR_LevelDataView* view = LevelDataView.Get()) view->SetLevelData(_levelData, _chapterStageData);
+  if (CBR_CrownController* crowns = CbrCrownController.Get()) crowns->Setup(_chapterStageData);
+  if (CBR_PlayerExpView* view = CbrPlayerExpView.Get()) view->SetPlayerLvExp(_playerLvBefore, static_cast<int32_t>(_playerExpBefore), 0);
+  if (CBR_FavorabilityController* fav = CbrFavorabilityController.Get()) co_yield fav->Setup(_teamUnits);
+  if (CBR_UnitIconsView* view = CbrUnitIconsView.Get()) co_yield view->SetUnitIcons(icons);
+  if (CBR_RewardView* view = RewardView.Get()) view->SetRewardList(result);
+
   if (engine::GameObject* page = Page2.Get()) page->SetActive(false);
   if (engine::GameObject* page = Page1.Get()) page->SetActive(true);
   SetText(NextButtonLabel, CLocalizationManager::GetString(std::vector<std::string>{"BattleResult", "Next"}));
@@ -197,17 +209,29 @@ engine::IEnumerator CBR_BattleResultManager::SubmitStageResult() {
 }
 
 engine::IEnumerator CBR_BattleResultManager::PlayAnimation() {
-  // The page's counts appear at once: the states follow one another until the player turns the page.
+  co_yield engine::WaitForSeconds(0.35f);
+  co_yield engine::WaitForSeconds(0.5f);
+  if (CBR_CrownController* crowns = CbrCrownController.Get()) StartCoroutine(crowns->StartCrownAnim());
+  co_yield engine::WaitForSeconds(0.15f);
+  co_yield engine::WaitForSeconds(0.5f);
+  if (CBR_ScorePanel* panel = ScorePanel.Get(); panel && panel->gameObject()->activeSelf()) panel->Play();
+  if (CBR_PlayerExpView* view = CbrPlayerExpView.Get()) co_yield view->StartPlayerExpAnim();
+  CBR_UnitIconsView::UnitIconsViewData icons;
+  icons.TeamUnits = _teamUnits;
+  if (CBR_UnitIconsView* view = CbrUnitIconsView.Get()) StartCoroutine(view->PlayUnitIconsAnimation(icons));
+  while (CbrPlayerExpView && !CbrPlayerExpView->PlayerLvUpShown()) co_yield nullptr;
   _currentState = State::LevelUpDone;
-  co_yield nullptr;
+  while (CbrUnitIconsView && !CbrUnitIconsView->UnitIconAnimationDone() && !_skipUnitIconAnimation) co_yield nullptr;
   _currentState = State::UnitIconAnimationDone;
-  co_yield nullptr;
+  if (CBR_FavorabilityController* fav = CbrFavorabilityController.Get()) co_yield fav->PlayAnimation();
+  while (CbrFavorabilityController && !CbrFavorabilityController->AllShown()) co_yield nullptr;
   _currentState = State::FavorabilityLevelUpDone;
   while (_currentState == State::FavorabilityLevelUpDone) co_yield nullptr;
   if (engine::GameObject* page = Page1.Get()) page->SetActive(false);
   SetText(NextButtonLabel, CLocalizationManager::GetString(std::vector<std::string>{"BattleResult", "Confirm"}));
   if (engine::GameObject* page = Page2.Get()) page->SetActive(true);
-  co_yield nullptr;
+  if (CBR_RewardView* view = RewardView.Get()) StartCoroutine(view->PlayRewardItemAnimCoro());
+  while (RewardView && !RewardView->AllRewardsShown()) co_yield nullptr;
   _currentState = State::AllRewardsShown;
   co_yield engine::WaitForSeconds(ExitToLobbyDelay);
   _canGoToLobby = true;
@@ -219,8 +243,17 @@ engine::IEnumerator CBR_BattleResultManager::PlayAnimation() {
 void CBR_BattleResultManager::OnNext() {
   engine::Debug::Log("Next");
   switch (_currentState) {
+    case State::Page1:
+      if (CBR_PlayerExpView* view = CbrPlayerExpView.Get()) view->ShowPlayerLvUpInstantly(true);
+      break;
+    case State::LevelUpDone:
+      _skipUnitIconAnimation = true;
+      break;
     case State::FavorabilityLevelUpDone:
       _currentState = State::Page2;
+      break;
+    case State::Page2:
+      if (CBR_RewardView* view = RewardView.Get()) view->ShowRewardsInstantly(true);
       break;
     case State::CanGoToLobby:
       _currentState = State::Quit;

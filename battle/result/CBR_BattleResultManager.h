@@ -23,6 +23,13 @@ namespace engine {
 class Text;
 }
 class CUI_UGUIButton;
+class CBR_CrownController;
+class CBR_FavorabilityController;
+class CBR_LevelDataView;
+class CBR_PlayerExpView;
+class CBR_RewardView;
+class CBR_ScorePanel;
+class CBR_UnitIconsView;
 class CB_ChapterStageData;
 class CB_LevelData;
 
@@ -45,11 +52,13 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> Page2;
   engine::Ref<CUI_UGUIButton> NextButton;
   engine::Ref<engine::Text> NextButtonLabel;
-  engine::Ref<engine::Text> StageName;
-  engine::Ref<engine::Text> Crowns;
-  engine::Ref<engine::Text> PlayerExp;
-  engine::Ref<engine::Text> UnitList;
-  engine::Ref<engine::Text> RewardList;
+  engine::Ref<CBR_LevelDataView> LevelDataView;
+  engine::Ref<CBR_CrownController> CbrCrownController;
+  engine::Ref<CBR_PlayerExpView> CbrPlayerExpView;
+  engine::Ref<CBR_ScorePanel> ScorePanel;
+  engine::Ref<CBR_FavorabilityController> CbrFavorabilityController;
+  engine::Ref<CBR_UnitIconsView> CbrUnitIconsView;
+  engine::Ref<CBR_RewardView> RewardView;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -85,6 +94,7 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   bool _canGoToLobby = false;
   bool _setupDone = false;
   bool _started = false;
+  bool _skipUnitIconAnimation = false;
   int32_t _playerLvBefore = 0;
   int64_t _playerExpBefore = 0;
   int nextHandle_ = 0;

@@ -4,6 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "battle/result/CBR_BattleResultManager.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "battle/result/CBR_ExpViews.h"
+#include "battle/result/CBR_RewardView.h"
+#include "battle/result/CBR_StageViews.h"
+#include "engine/assets/SceneAsset.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/CSaveManager.h"
 #include "core/app/CGlobalManager_GameState.h"
 #include "data/CDatabase.h"
 #include "engine/app/Resources.h"
@@ -122,6 +132,65 @@ TEST_F(BattleResultSceneTest, AResultTheServerRefusesShowsNothingGranted) {
   EXPECT_EQ(scene->StageResult()->err, "ERROR_STAGE_PASS_INVALID");
   EXPECT_TRUE(CBR_BattleResultManager::RewardLines(*scene->StageResult()).empty());
   EXPECT_TRUE(CGlobalManager::CBattleScene::CGameState::Valid()) << "a refused result keeps the saved battle";
+}
+
+TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGranted) {
+  WinFirstStage();
+  // The second extra target was met in an earlier clear: its crown flag is held.
+  CSaveManager::Inventory_SaveFile::Item flag;
+  flag.InvId = "_Stage_C1S1_Star2#0";
+  flag.ItemId = "_Stage_C1S1_Star2";
+  flag.Quantity = 1;
+  CGlobalManager::PlayerInfo()->Inventory()->CacheItem(flag, CPlayerInfo::CInventory::EItemType::flag,
+                                                        CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/scenes_battle/BattleResultNew.scene.yaml";
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto asset = engine::SceneAsset::Parse("BattleResultNew", text.str(), file, error);
+  ASSERT_TRUE(asset) << error;
+  asset->Build();
+  Step();
+  engine::GameObject* root = engine::GameObject::Find("BattleResult");
+  ASSERT_TRUE(root);
+  CBR_BattleResultManager* scene = root->GetComponent<CBR_BattleResultManager>();
+  ASSERT_TRUE(scene);
+  ASSERT_TRUE(scene->CbrPlayerExpView && scene->CbrUnitIconsView && scene->RewardView && scene->CbrCrownController);
+  scene->ExitToLobbyDelay = 0.1f;
+  ASSERT_TRUE(StepUntil([&] { return scene->SetupDone(); }));
+  ASSERT_FALSE(scene->StageResult()->isError());
+
+  // The first page: the bar starts at the level before, the team's icons are filled, the crown of
+  // the flag held is earned and waits for its reveal.
+  EXPECT_EQ(scene->CbrPlayerExpView->GainText(), "");
+  ASSERT_EQ(scene->CbrUnitIconsView->UnitIcons.size(), scene->TeamUnits().size());
+  EXPECT_TRUE(scene->CbrCrownController->Earned(1));
+  EXPECT_FALSE(scene->CbrCrownController->Earned(2));
+  EXPECT_FALSE(scene->CbrCrownController->CrownShown(1));
+  // A press during the count makes it jump to its end.
+  EXPECT_EQ(scene->CurrentState(), CBR_BattleResultManager::State::Page1);
+  scene->OnNext();
+  ASSERT_TRUE(StepUntil([&] { return scene->CbrPlayerExpView->PlayerLvUpShown(); }));
+  const int32_t exp = scene->StageResult()->Exp;
+  EXPECT_EQ(scene->CbrPlayerExpView->GainText(), exp > 0 ? "+" + std::to_string(exp) : std::string());
+  EXPECT_TRUE(scene->CbrCrownController->CrownShown(1));
+  EXPECT_FALSE(scene->CbrCrownController->CrownShown(2));
+  ASSERT_TRUE(StepUntil([&] { return scene->CurrentState() == CBR_BattleResultManager::State::FavorabilityLevelUpDone; }));
+  for (CBR_UnitIcon* icon : scene->CbrUnitIconsView->UnitIcons) EXPECT_TRUE(icon->DonePlaying());
+
+  // The second page reveals the items in the server's order.
+  scene->OnNext();
+  ASSERT_TRUE(StepUntil([&] { return scene->CurrentState() == CBR_BattleResultManager::State::CanGoToLobby; }));
+  const auto& items = scene->StageResult()->Items;
+  ASSERT_EQ(scene->RewardView->RewardItems.size(), items.size() + scene->StageResult()->Units.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(scene->RewardView->RewardItems[i]->getItemID(), items[i].itemId);
+    EXPECT_TRUE(scene->RewardView->RewardItems[i]->gameObject()->activeSelf());
+  }
+  EXPECT_EQ(scene->RewardView->Revealed(), static_cast<int32_t>(scene->RewardView->RewardItems.size()));
+  scene->OnNext();
+  EXPECT_TRUE(StepUntil([&] { return CGlobalManager::Instance()->page == CGlobalManager::Page::Lobby; }));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "battle/views/CB_AnimationHelper.h"
 
+#include "battle/hud/CBUI_HitDamageEffect.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBUI_HitDamageEffect.h"
 #include "battle/units/CB_UnitAsset.h"
 #include "battle/units/CB_UnitAssetResources.h"
 #include "battle/units/CB_UnitObject.h"
@@ -448,6 +451,27 @@ void CB_AnimationSizeHelper::LateUpdate() { transform()->localScale(FixedSize); 
 void CB_AnimationHelper::ShowDamageNumber(const CB_DamageInfo& info) {
   shown_.push_back("damage " + std::to_string(info.damage.damage) + " type " +
                    std::to_string(static_cast<int32_t>(info.damage.damageType)));
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetDamage(info);
+}
+
+CBUI_HitDamageEffect* CB_AnimationHelper::SpawnHitEffect() {
+  CB_UnitView* view = View();
+  if (!view) return nullptr;
+  CBUI_HitDamageEffect* effect = CBUI_HitDamageEffect::Spawn();
+  if (effect) effect->SetUnitFollow(view);
+  return effect;
+}
+
+void CB_AnimationHelper::PlayTimeChange(int32_t time) {
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetTime(time);
+}
+
+void CB_AnimationHelper::PlaySkillCharge(int32_t charge) {
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetSkillCharge(charge);
+}
+
+void CB_AnimationHelper::PlayText(const std::string& text, std::shared_ptr<const engine::Sprite> icon) {
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetText(text, std::move(icon));
 }
 
 void CB_AnimationHelper::PlayTimeChange(int32_t value) { shown_.push_back("time " + std::to_string(value)); }

@@ -33,9 +33,11 @@
 class CB_UnitObject;
 class CB_UnitView;
 class CB_UnitViewRef;
+class CBUI_HitDamageEffect;
 
 namespace engine {
 class ObjectTemplate;
+class Sprite;
 class Tween;
 }  // namespace engine
 
@@ -152,6 +154,12 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   // The last damage number, the flash, the dead animation and the later removal of the view.
   void PlayDead(const CB_DamageInfo* info);
   void PlayDead() { PlayDead(nullptr); }
+  void PlayDamage(const CB_DamageInfo& info, bool playDamageAnimation) { PlayDamage(&info, playDamageAnimation); }
+  void PlayDead(const CB_DamageInfo& info) { PlayDead(&info); }
+  // Floating numbers of a change of the unit's time and of its skill charge, and a short text.
+  void PlayTimeChange(int32_t time);
+  void PlaySkillCharge(int32_t charge);
+  void PlayText(const std::string& text, std::shared_ptr<const engine::Sprite> icon);
   void PlayTimeChange(int32_t value);
   void PlaySkillCharge(int32_t value);
   void PlayText(const std::string& text, const std::string& icon);
@@ -196,6 +204,8 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   void SetFace(const std::string& faceId);
   void PlayHitVoice();
   void ShowDamageNumber(const CB_DamageInfo& info);
+  // A floating number from the battle's pool, following this unit's view; none without either.
+  CBUI_HitDamageEffect* SpawnHitEffect();
   static engine::IEnumerator PlayActionTask(engine::Ref<CB_AnimationHelper> self, std::string ac,
                                             std::optional<std::string> weapon, bool blend);
   static engine::IEnumerator DamageTask(engine::Ref<CB_AnimationHelper> self, std::optional<CB_DamageInfo> info,

@@ -1,0 +1,308 @@
+#include "battle/hud/CBUI_HitDamageEffect.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "battle/core/CB_Manager.h"
+#include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
+#include "battle/units/CB_Damage.h"
+#include "battle/views/CB_AnimationHelper.h"
+#include "battle/views/CB_UnitView.h"
+#include "battle/units/CB_UnitViewRef.h"
+#include "core/base/CLog.h"
+#include "core/text/CompositeFormat.h"
+#include "engine/anim/Animator.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/Text.h"
+#include "services/CPlayerSetting_GameSetting.h"
+
+CLIENT_REGISTER_COMPONENT(CBUI_HitDamageEffect);
+
+namespace {
+
+CB_AnimationHelper* HelperOf(CB_UnitView* view) {
+  if (!view) return nullptr;
+  CB_UnitViewRef* ref = view->reference();
+  if (!ref || !ref->gameObject()) return nullptr;
+  if (auto* helper = ref->gameObject()->GetComponent<CB_AnimationHelper>()) return helper;
+  return ref->gameObject()->GetComponentInChildren<CB_AnimationHelper>(true);
+}
+
+}  // namespace
+
+CBUI_HitDamageEffect* CBUI_HitDamageEffect::Spawn() {
+  // Numbers are drawn on the battle screen's canvas: a battle without its HUD shows none.
+  if (!CBUI_Manager::Instance()) return nullptr;
+  CB_Manager* manager = CB_Manager::Instance();
+  engine::GameObject* carrier = manager ? manager->gameObject() : nullptr;
+  if (!carrier) return nullptr;
+  CB_ObjectPool* pool = carrier->GetComponent<CB_ObjectPool>();
+  if (!pool) pool = carrier->AddComponent<CB_ObjectPool>();
+  CBUI_HitDamageEffect* effect = pool ? pool->RequestObjectById<CBUI_HitDamageEffect>(POOL_ID) : nullptr;
+  if (!effect)
+    CLog::Error(std::string("no floating number: the template ") + POOL_ID + " cannot be had", "CBUI_HitDamageEffect");
+  return effect;
+}
+
+float CBUI_HitDamageEffect::SizeOfDamage(int32_t amount) {
+  struct Step {
+    int32_t upTo;
+    float size;
+  };
+  static constexpr std::array<Step, 6> kSteps{{{100, 1.0f}, {400, 1.25f}, {1000, 1.5f}, {2500, 1.75f}, {5000, 2.0f}, {10000, 2.25f}}};
+  for (const Step& step : kSteps)
+    if (amount <= step.upTo) return step.size;
+  return 2.5f;
+}
+
+CBUI_HitDamageEffect::EHitEffectType CBUI_HitDamageEffect::TypeOfDamage(int32_t damageType) {
+  // REAL_DAMAGE 0 .. HEAL 8 map to the looks 1 .. 9; NONE (9) and anything else has no look.
+  if (damageType >= 0 && damageType <= 8) return static_cast<EHitEffectType>(damageType + 1);
+  return EHitEffectType::NONE;
+}
+
+float CBUI_HitDamageEffect::StackFade(float laterSize) {
+  const float v = 1.0f - laterSize / 15.0f;
+  const float w = v < 0.05f ? 0.95f : 1.0f - std::min(v, 1.0f);
+  return 1.0f - w * w;
+}
+
+void CBUI_HitDamageEffect::Awake() { BindParts(); }
+
+void CBUI_HitDamageEffect::BindParts() {
+  engine::GameObject* go = gameObject();
+  if (!go) return;
+  auto find = [go](const char* path) -> engine::GameObject* {
+    engine::Transform* t = go->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+  };
+  if (!numberText)
+    if (engine::GameObject* o = find("Number")) numberText = engine::Ref<engine::Text>(o->GetComponent<engine::Text>());
+  if (!numberBackground)
+    if (engine::GameObject* o = find("NumberBG")) numberBackground = engine::Ref<engine::Image>(o->GetComponent<engine::Image>());
+  if (!textTrs)
+    if (engine::GameObject* o = find("Message"))
+      textTrs = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(o->transform()));
+  if (!uiText)
+    if (engine::GameObject* o = find("Message/Text")) uiText = engine::Ref<engine::Text>(o->GetComponent<engine::Text>());
+  if (!uiImage)
+    if (engine::GameObject* o = find("Message/Icon")) uiImage = engine::Ref<engine::Image>(o->GetComponent<engine::Image>());
+  if (!canvasGroup)
+    if (engine::GameObject* o = find("Message")) canvasGroup = engine::Ref<engine::CanvasGroup>(o->GetComponent<engine::CanvasGroup>());
+  if (!animator) animator = engine::Ref<engine::Animator>(go->GetComponent<engine::Animator>());
+}
+
+void CBUI_HitDamageEffect::SetUnitFollow(CB_UnitView* view) { _unitView = engine::Ref<CB_UnitView>(view); }
+
+CB_UnitView* CBUI_HitDamageEffect::UnitFollowed() const { return _unitView.Get(); }
+
+void CBUI_HitDamageEffect::SetDamage(const CB_DamageInfo& info) {
+  const int32_t amount = info.damage.damage;
+  SetDamageInner(amount, TypeOfDamage(static_cast<int32_t>(info.damage.damageType)), SizeOfDamage(amount));
+}
+
+void CBUI_HitDamageEffect::SetTime(int32_t time) { SetDamageInner(time, EHitEffectType::TIME, 1.5f); }
+
+void CBUI_HitDamageEffect::SetSkillCharge(int32_t charge) { SetDamageInner(charge, EHitEffectType::SKILL, 1.5f); }
+
+void CBUI_HitDamageEffect::SetDamageInner(int32_t number, EHitEffectType type, float effectSize) {
+  StopAllCoroutines();
+  _returnTask = {};
+  BindParts();
+  auto show = [](engine::Component* c, bool on) {
+    if (c && c->gameObject()) CBUI_Utility::SetActive(c->gameObject(), on);
+  };
+  show(textTrs.Get(), false);
+  show(numberText.Get(), true);
+  _SetPos(effectSize);
+  if (engine::Animator* a = animator.Get()) a->Play("HitEffect");
+
+  // The last look of the type wins; entry 0 stands in when none matches.
+  _styleIndex = HitEffectTypeData.empty() ? -1 : 0;
+  for (size_t i = 0; i < HitEffectTypeData.size(); ++i)
+    if (HitEffectTypeData[i].Type == type) _styleIndex = static_cast<int32_t>(i);
+  const CHitEffectTypeData look = _styleIndex >= 0 ? HitEffectTypeData[static_cast<size_t>(_styleIndex)] : CHitEffectTypeData{};
+  if (engine::Text* text = numberText.Get()) {
+    const CompositeFormat::Value arg(number);
+    auto formatted = CompositeFormat::TryFormat(look.StrFormat, std::span<const CompositeFormat::Value>(&arg, 1));
+    text->text(formatted ? *formatted : std::to_string(number));
+    text->color(look.TextColor);
+    if (look.FontSize > 0) text->fontSize(static_cast<float>(look.FontSize));
+  }
+  if (engine::Image* bg = numberBackground.Get()) {
+    bg->color(look.BackgroundColor);
+    show(bg, look.BackgroundColor.a > 0.0f);
+  }
+  _fadeInStart = -1.0f;
+  ApplyAlpha(_placed ? _alpha : 0.0f);
+  CLog::Debug("number " + (numberText ? numberText->text() : std::to_string(number)) + (_placed ? " shown" : " not placed") +
+                  " at frame " + std::to_string(engine::Time::frameCount()),
+              "CBUI_HitDamageEffect");
+  StartReturn();
+}
+
+void CBUI_HitDamageEffect::SetText(const std::string& message, std::shared_ptr<const engine::Sprite> icon) {
+  StopAllCoroutines();
+  _returnTask = {};
+  BindParts();
+  _styleIndex = -1;
+  _SetPos(1.0f);
+  auto show = [](engine::Component* c, bool on) {
+    if (c && c->gameObject()) CBUI_Utility::SetActive(c->gameObject(), on);
+  };
+  show(textTrs.Get(), true);
+  show(numberText.Get(), false);
+  show(numberBackground.Get(), false);
+  if (engine::Text* text = uiText.Get()) text->text(message);
+  if (engine::Image* image = uiImage.Get()) {
+    const bool hasIcon = icon != nullptr;
+    image->sprite(std::move(icon));
+    show(image, hasIcon);
+  }
+  if (engine::RectTransform* rt = textTrs.Get()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  // The message fades in over 0.2 s of real time, easing in.
+  if (engine::CanvasGroup* group = canvasGroup.Get()) group->alpha(0.0f);
+  _fadeInStart = engine::Time::unscaledTime();
+  ApplyAlpha(_placed ? _alpha : 0.0f);
+  StartReturn();
+}
+
+void CBUI_HitDamageEffect::StartReturn() { _returnTask = StartCoroutine(ReturnLater()); }
+
+engine::IEnumerator CBUI_HitDamageEffect::ReturnLater() {
+  co_yield engine::WaitForSecondsRealtime(RETURN_TIME);
+  _unitView = {};
+  _placed = false;
+  ReturnToPool();
+}
+
+bool CBUI_HitDamageEffect::Anchor(engine::Vector3& anchor) const {
+  CB_UnitView* view = _unitView.Get();
+  if (!view) return false;
+  engine::Transform* at = view->transform();
+  if (CBFI_HUD* hud = view->hud(); hud && hud->transform()) at = hud->transform();
+  if (!at) return false;
+  const std::optional<engine::Vector2> pixels = CBUI_Utility::WorldToScreenPixels(at->position());
+  if (!pixels) return false;
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  const engine::Canvas* canvas = manager ? manager->GetComponent<engine::Canvas>() : nullptr;
+  const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+  const float z0 = manager && manager->transform() ? manager->transform()->position().z : 0.0f;
+  anchor = engine::Vector3(pixels->x / scale, pixels->y / scale + UNIT_CENTER_HEIGHT, z0);
+  return true;
+}
+
+engine::Vector3 CBUI_HitDamageEffect::Buffer() const {
+  const float k = _totalEffectCount - _beforeCount - _size - 1.0f;
+  return engine::Vector3(0.0f, STACK_STEP * k, 100.0f + 0.1f * k);
+}
+
+void CBUI_HitDamageEffect::ApplyPosition(engine::Vector3 anchor) {
+  engine::Transform* t = transform();
+  if (!t) return;
+  const engine::Vector3 p(anchor.x + _yOffset.x, anchor.y + _yOffset.y, _yOffset.z);
+  if (auto* rt = dynamic_cast<engine::RectTransform*>(t)) rt->anchoredPosition(engine::Vector2(p.x, p.y));
+  else t->localPosition(p);
+}
+
+void CBUI_HitDamageEffect::_SetPos(float s) {
+  s *= 0.9f;
+  if (CPlayerSetting_GameSetting::ReduceUIScale()) s *= 0.8f;
+  _placed = false;
+  CB_UnitView* view = _unitView.Get();
+  if (!view) return;
+  engine::Vector3 anchor;
+  if (!Anchor(anchor)) return;
+  _timeStart = engine::Time::unscaledTime();
+  _size = s;
+  float localCount = 0.0f;
+  CB_AnimationHelper* helper = HelperOf(view);
+  float& count = helper ? helper->HitEffectCount : localCount;
+  _beforeCount = count;
+  if (engine::Transform* t = transform()) t->localScale(engine::Vector3(s, s, 1.0f));
+  count += s;
+  if (count > _totalEffectCount) _totalEffectCount = count;
+  _yBuffer = Buffer();
+  _yOffset = _yBuffer;
+  // Numbers stand on the battle screen's canvas, over the units' field HUDs.
+  if (CBUI_Manager* manager = CBUI_Manager::Instance(); manager && manager->transform() && transform())
+    if (transform()->parent() != manager->transform()) transform()->SetParent(manager->transform(), false);
+  ApplyPosition(anchor);
+  _placed = true;
+  _alpha = 1.0f;
+}
+
+void CBUI_HitDamageEffect::LateUpdate() {
+  if (!IsAlive || !_placed) return;
+  CB_UnitView* view = _unitView.Get();
+  if (!view) return;
+  if (CB_AnimationHelper* helper = HelperOf(view)) _totalEffectCount = std::max(_totalEffectCount, helper->HitEffectCount);
+  engine::Vector3 anchor;
+  if (!Anchor(anchor)) return;
+  _yBuffer = Buffer();
+  const float e = std::clamp(engine::Time::unscaledDeltaTime() * 10.0f, 0.0f, 1.0f);
+  _yOffset = engine::Vector3(_yOffset.x + (_yBuffer.x - _yOffset.x) * e, _yOffset.y + (_yBuffer.y - _yOffset.y) * e,
+                             _yOffset.z + (_yBuffer.z - _yOffset.z) * e);
+  ApplyPosition(anchor);
+  const float later = _totalEffectCount - _beforeCount - _size;
+  const float life = (engine::Time::unscaledTime() - _timeStart) / FADE_LENGTH;
+  ApplyAlpha(StackFade(later) * ColorFadeOutCurve.Evaluate(life));
+  if (_fadeInStart >= 0.0f)
+    if (engine::CanvasGroup* group = canvasGroup.Get()) {
+      const float t = std::clamp((engine::Time::unscaledTime() - _fadeInStart) / 0.2f, 0.0f, 1.0f);
+      group->alpha(t * t);
+      if (t >= 1.0f) _fadeInStart = -1.0f;
+    }
+}
+
+void CBUI_HitDamageEffect::ApplyAlpha(float alpha) {
+  _alpha = alpha;
+  auto fade = [alpha](engine::Graphic* g) {
+    if (!g) return;
+    engine::Color c = g->color();
+    c.a = alpha;
+    g->color(c);
+  };
+  const CHitEffectTypeData* look =
+      _styleIndex >= 0 && static_cast<size_t>(_styleIndex) < HitEffectTypeData.size() ? &HitEffectTypeData[static_cast<size_t>(_styleIndex)] : nullptr;
+  if (engine::Text* t = numberText.Get()) {
+    engine::Color c = look ? look->TextColor : t->color();
+    c.a *= alpha;
+    t->color(c);
+  }
+  if (engine::Image* bg = numberBackground.Get()) {
+    engine::Color c = look ? look->BackgroundColor : bg->color();
+    c.a *= alpha;
+    bg->color(c);
+  }
+  fade(uiText.Get());
+  fade(uiImage.Get());
+}
+
+void CBUI_HitDamageEffect::OnSpawnedByFromPool(const CB_ObjectPool::CPoolObjectIdentity& poolIdentity) {
+  CB_ObjectPoolComponent::OnSpawnedByFromPool(poolIdentity);
+  _unitView = {};
+  _beforeCount = 1.0f;
+  _yBuffer = engine::Vector3();
+  _yOffset = engine::Vector3();
+  _totalEffectCount = -1.0f;
+  _placed = false;
+}
+
+void CBUI_HitDamageEffect::OnReturnedToPool(CB_ObjectPool* pool) {
+  CB_ObjectPoolComponent::OnReturnedToPool(pool);
+  _unitView = {};
+  _placed = false;
+}

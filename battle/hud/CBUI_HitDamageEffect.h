@@ -1,0 +1,158 @@
+#pragma once
+// The floating number or text that rises over a unit when it takes damage or healing, when its
+// time or skill charge changes, or when a buff shows a short text. A pooled battle object: sized
+// by the amount, styled by kind, stacked over the unit with the numbers before it, faded, and
+// handed back to its pool 1.9 s of real time after it was filled. It is drawn on the battle
+// screen's canvas, over the unit's field HUD.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "battle/core/CB_ObjectPool.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/base/EnumNames.h"
+#include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/loop/IEnumerator.h"
+
+namespace engine {
+class Animator;
+class CanvasGroup;
+class Image;
+class RectTransform;
+class Sprite;
+class Text;
+}  // namespace engine
+class CB_UnitView;
+struct CB_DamageInfo;
+
+class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
+ public:
+  enum class EHitEffectType : int32_t {
+    NONE = 0,
+    REAL_DAMAGE = 1,
+    PHYISCAL_DAMAGE = 2,
+    MAGICAL_DAMAGE = 3,
+    FIRE_DAMAGE = 4,
+    WATER_DAMAGE = 5,
+    TOXIC_DAMAGE = 6,
+    ELECTRICAL_DAMAGE = 7,
+    EROSION_DAMAGE = 8,
+    HEAL = 9,
+    TIME = 10,
+    SKILL = 11
+  };
+
+  // One look of a number. The number is drawn with the screen's font in TextColor, over a plate
+  // of BackgroundColor (none when its alpha is 0).
+  struct CHitEffectTypeData {
+    EHitEffectType Type = EHitEffectType::NONE;
+    engine::Color TextColor{1.0f, 1.0f, 1.0f, 1.0f};
+    engine::Color BackgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t FontSize = 0;
+    std::string StrFormat = "{0}";
+    static constexpr auto Fields() {
+      return std::tuple{CLIENT_FIELD(CHitEffectTypeData, Type), CLIENT_FIELD(CHitEffectTypeData, TextColor),
+                        CLIENT_FIELD(CHitEffectTypeData, BackgroundColor), CLIENT_FIELD(CHitEffectTypeData, FontSize),
+                        CLIENT_FIELD(CHitEffectTypeData, StrFormat)};
+    }
+  };
+
+  static constexpr const char* POOL_ID = "_effect_HitEffect";
+  // How long a filled effect stays before it goes back to its pool (real time).
+  static constexpr float RETURN_TIME = 1.9f;
+  // The length of the fade curve's unit of time.
+  static constexpr float FADE_LENGTH = 1.5f;
+  // Canvas units between two stacked numbers of size 1.
+  static constexpr float STACK_STEP = 60.0f;
+  // Canvas units above a unit's feet where its numbers are anchored.
+  static constexpr float UNIT_CENTER_HEIGHT = 210.0f;
+
+  // The template's parts.
+  engine::Ref<engine::Animator> animator;
+  engine::Ref<engine::Text> numberText;
+  engine::Ref<engine::Image> numberBackground;
+  engine::Ref<engine::Text> uiText;
+  engine::Ref<engine::Image> uiImage;
+  engine::Ref<engine::RectTransform> textTrs;
+  engine::Ref<engine::CanvasGroup> canvasGroup;
+  // Looks; entry 0 is the fallback.
+  std::vector<CHitEffectTypeData> HitEffectTypeData;
+  // Alpha over the effect's life (1.5 s = 1): whole for most of it, then gone.
+  engine::AnimationCurve ColorFadeOutCurve{{{0.0f, 1.0f, 0.0f, 0.0f}, {0.8f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}}};
+
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CBUI_HitDamageEffect, animator),         CLIENT_FIELD(CBUI_HitDamageEffect, numberText),
+                      CLIENT_FIELD(CBUI_HitDamageEffect, numberBackground), CLIENT_FIELD(CBUI_HitDamageEffect, uiText),
+                      CLIENT_FIELD(CBUI_HitDamageEffect, uiImage),          CLIENT_FIELD(CBUI_HitDamageEffect, textTrs),
+                      CLIENT_FIELD(CBUI_HitDamageEffect, canvasGroup),      CLIENT_FIELD(CBUI_HitDamageEffect, HitEffectTypeData)};
+  }
+
+  // An effect from the battle manager's pool (the pool is made on the manager's object when the
+  // battle system carries none); none when there is no battle, no battle HUD or no template.
+  static CBUI_HitDamageEffect* Spawn();
+  // The size of a damage number by its amount.
+  static float SizeOfDamage(int32_t amount);
+  // The look of a damage type: its value plus one, NONE for any other.
+  static EHitEffectType TypeOfDamage(int32_t damageType);
+
+  void SetUnitFollow(CB_UnitView* view);
+  CB_UnitView* UnitFollowed() const;
+  void SetDamage(const CB_DamageInfo& info);
+  void SetTime(int32_t time);
+  void SetSkillCharge(int32_t charge);
+  // A short text, with an icon when one is given.
+  void SetText(const std::string& text, std::shared_ptr<const engine::Sprite> icon);
+  void SetDamageInner(int32_t number, EHitEffectType type, float effectSize);
+
+  void OnSpawnedByFromPool(const CB_ObjectPool::CPoolObjectIdentity& poolIdentity) override;
+  void OnReturnedToPool(CB_ObjectPool* pool) override;
+
+  // What a test or a screenshot reads.
+  float size() const { return _size; }
+  float beforeCount() const { return _beforeCount; }
+  float totalEffectCount() const { return _totalEffectCount; }
+  engine::Vector3 yBuffer() const { return _yBuffer; }
+  engine::Vector3 yOffset() const { return _yOffset; }
+  float Alpha() const { return _alpha; }
+  // The look used by the last number (its index in HitEffectTypeData, -1 before any).
+  int32_t StyleIndex() const { return _styleIndex; }
+  bool Placed() const { return _placed; }
+  // The fade factor of later numbers on the same unit: j is the size that appeared after this one.
+  static float StackFade(float laterSize);
+
+ protected:
+  void Awake() override;
+  void LateUpdate() override;
+
+ private:
+  void BindParts();
+  void _SetPos(float s);
+  // The anchor of the followed unit's numbers in the screen canvas, and the canvas's object.
+  bool Anchor(engine::Vector3& anchor) const;
+  engine::Vector3 Buffer() const;
+  void ApplyPosition(engine::Vector3 anchor);
+  void ApplyAlpha(float alpha);
+  void StartReturn();
+  engine::IEnumerator ReturnLater();
+
+  engine::Ref<CB_UnitView> _unitView;
+  engine::Vector3 _yBuffer;
+  engine::Vector3 _yOffset;
+  float _beforeCount = 1.0f;
+  float _totalEffectCount = -1.0f;
+  float _size = 1.0f;
+  float _timeStart = 0.0f;
+  float _alpha = 1.0f;
+  float _fadeInStart = -1.0f;
+  int32_t _styleIndex = -1;
+  bool _placed = false;
+  engine::Coroutine _returnTask;
+};
+
+CLIENT_ENUM(CBUI_HitDamageEffect::EHitEffectType, NONE, REAL_DAMAGE, PHYISCAL_DAMAGE, MAGICAL_DAMAGE, FIRE_DAMAGE,
+            WATER_DAMAGE, TOXIC_DAMAGE, ELECTRICAL_DAMAGE, EROSION_DAMAGE, HEAL, TIME, SKILL);

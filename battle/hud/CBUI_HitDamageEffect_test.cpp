@@ -1,0 +1,176 @@
+#include "battle/hud/CBUI_HitDamageEffect.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/core/CB_Camera.h"
+#include "battle/hud/HudTestSupport.h"
+#include "battle/units/CB_Damage.h"
+#include "battle/units/CB_UnitViewRef.h"
+#include "battle/views/CB_AnimationHelper.h"
+#include "battle/views/ViewTestSupport.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "services/CPlayerSetting_GameSetting.h"
+
+namespace {
+
+using hudtest::Part;
+
+CB_DamageInfo Damage(int32_t amount, EB_DamageType type) { return CB_DamageInfo(CB_Damage(0, amount, type, false), nullptr, EB_EffectSource::CARD); }
+
+// Floating numbers as a running battle makes them: the shipped effect template in the battle's
+// pool, numbers spawned through a unit's animation helper over the shipped HUD.
+class HitEffectTest : public viewtest::ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    hud = hudtest::MakeShippedHud();
+    ASSERT_TRUE(hud);
+    auto* setting = engine::GameObject::Create("CameraSetting")->AddComponent<CB_CameraPerSceneSetting>();
+    setting->CameraBound = engine::Rect(-12.0f, -8.0f, 24.0f, 16.0f);
+    const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_effect_HitEffect.template.yaml";
+    std::string error;
+    auto tpl = engine::ObjectTemplate::Parse(CBUI_HitDamageEffect::POOL_ID, battletest::ReadFile(file), file, error);
+    ASSERT_TRUE(tpl) << error;
+    pool = manager->gameObject()->AddComponent<CB_ObjectPool>();
+    pool->AddPoolPrefab(CBUI_HitDamageEffect::POOL_ID, tpl);
+    unit = Spawn("A", EB_Team::Enemy);
+    ASSERT_TRUE(unit && ViewOf(unit) && ViewOf(unit)->reference());
+    helper = ViewOf(unit)->reference()->gameObject()->GetComponent<CB_AnimationHelper>();
+    if (!helper) helper = ViewOf(unit)->reference()->gameObject()->AddComponent<CB_AnimationHelper>();
+    Step();
+  }
+  void TearDown() override {
+    CPlayerSetting_GameSetting::ReduceUIScale(false);
+    ViewFixture::TearDown();
+  }
+  CBUI_HitDamageEffect* Hit(int32_t amount, EB_DamageType type = EB_DamageType::PHYISCAL_DAMAGE) {
+    CBUI_HitDamageEffect* effect = CBUI_HitDamageEffect::Spawn();
+    if (!effect) return nullptr;
+    effect->SetUnitFollow(ViewOf(unit));
+    effect->SetDamage(Damage(amount, type));
+    return effect;
+  }
+
+  engine::GameObject* hud = nullptr;
+  CB_ObjectPool* pool = nullptr;
+  CB_UnitObject::UnitPtr unit;
+  CB_AnimationHelper* helper = nullptr;
+};
+
+TEST_F(HitEffectTest, SizesFollowTheAmountAndTheReducedUi) {
+  struct Case {
+    int32_t amount;
+    bool reduced;
+    float size;
+  };
+  const Case cases[] = {{100, false, 0.9f},  {101, false, 1.125f}, {100, true, 0.72f},   {101, true, 0.9f},
+                        {1000, false, 1.35f}, {2501, false, 1.8f}, {10000, false, 2.025f}, {10001, false, 2.25f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    CPlayerSetting_GameSetting::ReduceUIScale(c.reduced);
+    CBUI_HitDamageEffect* effect = Hit(c.amount);
+    ASSERT_TRUE(effect);
+    EXPECT_FLOAT_EQ(effect->size(), c.size);
+    EXPECT_FLOAT_EQ(effect->transform()->localScale().x, c.size);
+  }
+}
+
+TEST_F(HitEffectTest, EachKindTakesItsLookAndAKindWithoutOneTakesTheFirst) {
+  struct Case {
+    EB_DamageType type;
+    CBUI_HitDamageEffect::EHitEffectType look;
+    std::string text;
+  };
+  const Case cases[] = {{EB_DamageType::REAL_DAMAGE, CBUI_HitDamageEffect::EHitEffectType::REAL_DAMAGE, "12"},
+                        {EB_DamageType::FIRE_DAMAGE, CBUI_HitDamageEffect::EHitEffectType::FIRE_DAMAGE, "12"},
+                        {EB_DamageType::HEAL, CBUI_HitDamageEffect::EHitEffectType::HEAL, "+12"},
+                        {EB_DamageType::NONE, CBUI_HitDamageEffect::EHitEffectType::NONE, "12"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    CBUI_HitDamageEffect* effect = Hit(12, c.type);
+    ASSERT_TRUE(effect);
+    ASSERT_GE(effect->StyleIndex(), 0);
+    EXPECT_EQ(effect->HitEffectTypeData[static_cast<size_t>(effect->StyleIndex())].Type, c.look);
+    EXPECT_EQ(effect->numberText->text(), c.text);
+  }
+  // A look list without the kind falls back to its first entry.
+  CBUI_HitDamageEffect* effect = CBUI_HitDamageEffect::Spawn();
+  ASSERT_TRUE(effect);
+  effect->HitEffectTypeData.resize(2);
+  effect->SetUnitFollow(ViewOf(unit));
+  effect->SetTime(3);
+  EXPECT_EQ(effect->StyleIndex(), 0);
+  EXPECT_EQ(effect->numberText->text(), "3");
+}
+
+TEST_F(HitEffectTest, ThreeHitsStackWithTheNewestLowestAndTheOldestFaintest) {
+  CBUI_HitDamageEffect* first = Hit(50);
+  CBUI_HitDamageEffect* second = Hit(50);
+  CBUI_HitDamageEffect* third = Hit(50);
+  ASSERT_TRUE(first && second && third);
+  EXPECT_NE(first, second);
+  EXPECT_FLOAT_EQ(helper->HitEffectCount, 2.7f);
+  StepFrames(60);
+  // The newest sits at -60; each later number of size 0.9 lifts an earlier one by 54.
+  EXPECT_NEAR(third->yOffset().y, -60.0f, 0.5f);
+  EXPECT_NEAR(second->yOffset().y, -6.0f, 0.5f);
+  EXPECT_NEAR(first->yOffset().y, 48.0f, 0.5f);
+  EXPECT_EQ(first->transform()->parent(), hud->transform());
+  EXPECT_LT(first->Alpha(), second->Alpha());
+  EXPECT_LT(second->Alpha(), third->Alpha());
+  // 7.5 units of later size leave three quarters; from 14.25 on almost nothing.
+  EXPECT_NEAR(CBUI_HitDamageEffect::StackFade(7.5f), 0.75f, 1e-5f);
+  EXPECT_NEAR(CBUI_HitDamageEffect::StackFade(14.25f), 0.0975f, 1e-5f);
+}
+
+TEST_F(HitEffectTest, EffectsGoBackToThePoolAfterTheirTimeEvenWhenTheirUnitIsGone) {
+  CBUI_HitDamageEffect* effect = CBUI_HitDamageEffect::Spawn();
+  ASSERT_TRUE(effect);
+  effect->SetUnitFollow(nullptr);
+  effect->SetDamage(Damage(30, EB_DamageType::PHYISCAL_DAMAGE));
+  EXPECT_FALSE(effect->Placed());
+  const float before = helper->HitEffectCount;
+  StepFrames(60);
+  EXPECT_TRUE(effect->IsAlive);
+  StepFrames(70);
+  EXPECT_FALSE(effect->IsAlive);
+  EXPECT_FLOAT_EQ(helper->HitEffectCount, before);
+  // A refill restarts the wait: taken again and refilled halfway, it stays its whole time.
+  CBUI_HitDamageEffect* again = Hit(10);
+  EXPECT_EQ(again, effect);
+  StepFrames(60);
+  again->SetDamage(Damage(10, EB_DamageType::PHYISCAL_DAMAGE));
+  StepFrames(80);
+  EXPECT_TRUE(again->IsAlive);
+  StepFrames(60);
+  EXPECT_FALSE(again->IsAlive);
+}
+
+TEST_F(HitEffectTest, ATextWithoutIconHidesTheImageAndFadesIn) {
+  CBUI_HitDamageEffect* effect = CBUI_HitDamageEffect::Spawn();
+  ASSERT_TRUE(effect);
+  effect->SetUnitFollow(ViewOf(unit));
+  effect->SetText("Stunned", nullptr);
+  EXPECT_TRUE(effect->uiText->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(effect->uiImage->gameObject()->activeSelf());
+  EXPECT_FALSE(effect->numberText->gameObject()->activeSelf());
+  EXPECT_EQ(effect->uiText->text(), "Stunned");
+  EXPECT_FLOAT_EQ(effect->canvasGroup->alpha(), 0.0f);
+  StepFrames(6);
+  EXPECT_GT(effect->canvasGroup->alpha(), 0.0f);
+  EXPECT_LT(effect->canvasGroup->alpha(), 1.0f);
+  StepFrames(10);
+  EXPECT_FLOAT_EQ(effect->canvasGroup->alpha(), 1.0f);
+}
+
+TEST_F(HitEffectTest, TheHelperShowsNoNumberForDamageWithoutAType) {
+  helper->PlayDamage(Damage(40, EB_DamageType::NONE), false);
+  EXPECT_FLOAT_EQ(helper->HitEffectCount, 0.0f);
+  helper->PlayDamage(Damage(40, EB_DamageType::MAGICAL_DAMAGE), false);
+  EXPECT_FLOAT_EQ(helper->HitEffectCount, 0.9f);
+}
+
+}  // namespace

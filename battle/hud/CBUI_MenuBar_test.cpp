@@ -1,0 +1,116 @@
+#include "battle/hud/CBUI_MenuBar.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/core/CB_Manager.h"
+#include "battle/core/SampleBattleSupport.h"
+#include "battle/hud/HudTestSupport.h"
+#include "engine/ui/Text.h"
+#include "services/CPlayerSetting.h"
+
+namespace {
+
+using EState = CBUI_Manager::EState;
+using GameSetting = CPlayerSetting::GameSetting;
+using hudtest::Part;
+
+// The menu bar of the shipped HUD, before the battle's set-up has ended.
+class MenuBarTest : public battletest::SampleBattleFixture {
+ protected:
+  void SetUp() override {
+    SampleBattleFixture::SetUp();
+    hud = hudtest::MakeShippedHud();
+    ASSERT_TRUE(hud);
+    ui = hud->GetComponent<CBUI_Manager>();
+    bar = Part<CBUI_MenuBar>(hud, "MenuBar");
+    ASSERT_TRUE(ui && bar);
+    Step();
+  }
+  void TearDown() override {
+    GameSetting::GameSpeed(1);
+    SampleBattleFixture::TearDown();
+  }
+  engine::GameObject* hud = nullptr;
+  CBUI_Manager* ui = nullptr;
+  CBUI_MenuBar* bar = nullptr;
+};
+
+TEST_F(MenuBarTest, TheSpeedButtonCyclesWithinWhatTheAccountAllows) {
+  // Without the monthly battle card the highest speed is 3.
+  struct Case {
+    int32_t from;
+    const char* action;
+    int32_t to;
+  };
+  const Case cases[] = {{1, "toggle", 2}, {2, "toggle", 3}, {3, "toggle", 1}, {4, "toggle", 1},
+                        {1, "slower", 1}, {3, "faster", 3}, {2, "faster", 3}, {3, "slower", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " " + c.action);
+    GameSetting::GameSpeed(c.from);
+    if (std::string(c.action) == "toggle") bar->ToggleSpeed();
+    else bar->SpeedUp(std::string(c.action) == "faster" ? 1 : -1);
+    EXPECT_EQ(GameSetting::GameSpeed(), c.to);
+    EXPECT_FLOAT_EQ(CB_Manager::GameTime::gameTimeScale(), GameSetting::GameSpeedFactor(c.to));
+    EXPECT_EQ(bar->ShownSpeed(), c.to);
+    for (int32_t s = 1; s <= 4; ++s)
+      EXPECT_EQ(Part(hud, "MenuBar/Bar/SpeedBtn/Speed" + std::to_string(s))->activeSelf(), s == c.to);
+  }
+}
+
+TEST_F(MenuBarTest, AStoredTopSpeedIsLoweredWithoutTheCardWhenTheBarStarts) {
+  GameSetting::GameSpeed(4);
+  engine::GameObject* second = hudtest::MakeShippedHud();
+  ASSERT_TRUE(second);
+  Step();
+  EXPECT_EQ(GameSetting::GameSpeed(), 3);
+  EXPECT_EQ(Part<CBUI_MenuBar>(second, "MenuBar")->ShownSpeed(), 3);
+}
+
+TEST_F(MenuBarTest, AStateAskedForWhileTheMenuIsOpenComesWhenItCloses) {
+  ui->SetUIState(EState::PlayerTurn, false);
+  bar->ShowMenu(true, true);
+  EXPECT_EQ(ui->CurrentUIState(), EState::Menu);
+  EXPECT_TRUE(ui->IsItemInManage(bar));
+  EXPECT_TRUE(Part(hud, "MenuBar/MenuBlock")->activeSelf());
+  ui->SetUIState(EState::EnemyTurn, false);
+  EXPECT_EQ(ui->CurrentUIState(), EState::Menu);
+  // The manager's back handling closes the menu as the last overlay item.
+  EXPECT_TRUE(ui->DismissLastOverlayItem());
+  EXPECT_FALSE(bar->IsMenuShowing());
+  EXPECT_FALSE(ui->IsItemInManage(bar));
+  EXPECT_EQ(ui->CurrentUIState(), EState::EnemyTurn);
+  EXPECT_FALSE(Part(hud, "MenuBar/MenuBlock")->activeSelf());
+}
+
+TEST_F(MenuBarTest, TheTickPopsOnlyWhenItChangesAndDropsCount) {
+  bar->SetTick(5);
+  bar->SetTick(5);
+  EXPECT_EQ(bar->TickPops(), 1);
+  EXPECT_EQ(Part<engine::Text>(hud, "MenuBar/Bar/Tick")->text(), "5");
+  bar->SetTick(6);
+  EXPECT_EQ(bar->TickPops(), 2);
+
+  bar->CurrentDropsNumber(2);
+  bar->DropsIncrement();
+  EXPECT_EQ(bar->CurrentDropsNumber(), 3);
+  EXPECT_EQ(Part<engine::Text>(hud, "MenuBar/Bar/Drops/Number")->text(), "3");
+  bar->SetWave(2, 3);
+  EXPECT_EQ(Part<engine::Text>(hud, "MenuBar/Bar/Wave")->text(), "2 3");
+
+  bar->SetMenuBtnEnable(false);
+  EXPECT_FALSE(Part(hud, "MenuBar/Bar/MenuBtn")->activeSelf());
+  EXPECT_TRUE(Part(hud, "MenuBar/Bar/MenuDisable")->activeSelf());
+}
+
+TEST_F(MenuBarTest, TheBarFollowsTheUiState) {
+  const std::pair<EState, bool> cases[] = {{EState::PlayerTurn, true}, {EState::PlayerTurn_CardControl, false},
+                                           {EState::EnemyTurn, true},  {EState::GameEnd, false},
+                                           {EState::NoUnitTurn, true}, {EState::Formation, false}};
+  for (const auto& [state, shown] : cases) {
+    SCOPED_TRACE(static_cast<int>(state));
+    bar->OnUIState(state, false);
+    EXPECT_EQ(bar->IsShowing(), shown);
+  }
+}
+
+}  // namespace

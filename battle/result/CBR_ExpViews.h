@@ -1,0 +1,138 @@
+#pragma once
+// Page 1 of the battle result: what the battle earned in experience. The player's level and
+// experience bar count up (CBR_PlayerExpView); each unit of the team has an icon whose
+// experience bar and favourability heart fill (CBR_UnitIconsView with one CBR_UnitIcon per unit);
+// the favourability level-ups and the items they grant are collected (CBR_FavorabilityController).
+// The views bind their parts by name under their own object.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/core/CB_TeamUnitData.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+class CBR_PlayerExpView : public engine::MonoBehaviour {
+ public:
+  int32_t _playerExpBefore = -1;
+  int32_t _playerExpAfter = -1;
+  int32_t _playerLvBefore = -1;
+  int32_t _playerLvAfter = -1;
+  // Seconds the count-up aims at.
+  float PlayerExpAnimLength = 2.0f;
+
+  void SetLevelBefore(int32_t level, int32_t exp);
+  // Stores the values after the battle; a level rise reports the player's level-up.
+  engine::IEnumerator SetLevelAfter(int32_t level, int32_t exp);
+  // Shows a level, a total experience and a gain.
+  void SetPlayerLvExp(int32_t lv, int32_t exp, int32_t expGain);
+  engine::IEnumerator StartPlayerExpAnim();
+
+  bool ShowPlayerLvUpInstantly() const { return _showPlayerLvUpInstantly; }
+  void ShowPlayerLvUpInstantly(bool on) { _showPlayerLvUpInstantly = on; }
+  bool PlayerLvUpShown() const { return _playerLvUpShown; }
+  // What the view shows.
+  std::string LevelText() const;
+  std::string GainText() const;
+  std::string ExpText() const;
+  float BarFill() const;
+
+ private:
+  engine::Text* TextAt(const char* path) const;
+  bool _showPlayerLvUpInstantly = false;
+  bool _playerLvUpShown = false;
+};
+
+class CBR_UnitIcon : public engine::MonoBehaviour {
+ public:
+  // The width of a full experience bar.
+  static constexpr float kBarWidth = 237.0f;
+  int32_t _index = -1;
+  float _favExpNow = 0.0f, _favExpFrom = 0.0f, _favExpTo = 0.0f;
+  int32_t _favLvMax = 10;
+  int32_t _favLastLv = 0;
+  float expNow = 0.0f;
+  int32_t expFrom = 0, expTo = 0;
+  int32_t lvmax = -1;
+  float timer = -1.0f;
+  float timerMax = 10.0f;
+  float ExpAnimationDuration = 3.0f;
+
+  // Fills the icon for a count-up; no unit hides it.
+  void Set(int32_t index, const std::string& unitId, int32_t expfrom, int32_t expAdd, int32_t favExpFrom, int32_t favExpAdd);
+  void Play();
+  engine::IEnumerator CoPlay();
+  bool DonePlaying() const { return _donePlaying; }
+  bool LvUpShown() const;
+  std::string LevelText() const;
+  std::string ExpGainText() const;
+  float BarWidth() const;
+  float HeartFill() const;
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  void Display(int32_t level, int32_t favLevel);
+  engine::Text* TextAt(const char* path) const;
+  engine::GameObject* ObjectAt(const char* path) const;
+  bool _startedPlaying = false;
+  bool _donePlaying = false;
+  bool _hasUnit = false;
+};
+
+class CBR_UnitIconsView : public engine::MonoBehaviour {
+ public:
+  struct UnitIconsViewData {
+    std::vector<CB_TeamUnitData> TeamUnits;
+    bool shouldGetInvUnit = true;
+    std::vector<int32_t> unitExpBefore, unitLevelBefore, unitFavExpBefore, unitFavLevelBefore;
+  };
+
+  std::vector<CBR_UnitIcon*> UnitIcons;
+  std::vector<int32_t> _unitExpBefore, _unitLevelBefore, _unitFavExpBefore, _unitFavLevelBefore;
+  // Per shown unit: whether its level rose (its level-up would be shown from its icon).
+  std::vector<bool> _levelUpPanel;
+
+  void SetUnitsLevelBefore(const UnitIconsViewData& data);
+  engine::IEnumerator SetUnitIcons(UnitIconsViewData data);
+  engine::IEnumerator PlayUnitIconsAnimation(UnitIconsViewData data);
+  bool UnitIconAnimationDone() const { return _done; }
+
+ private:
+  void CollectIcons();
+  bool _done = false;
+};
+
+class CBR_FavorabilityController : public engine::MonoBehaviour {
+ public:
+  struct ItemGain {
+    std::string ItemId;
+    std::string Type;
+    int32_t Quantity = 0;
+  };
+  std::vector<CB_TeamUnitData> _units;
+  // The units whose favourability level rose: (unit id, before, after), in team order.
+  struct LevelUp {
+    std::string unitId;
+    int32_t before = 0, after = 0;
+  };
+  std::vector<LevelUp> _levelUps;
+  std::vector<ItemGain> _itemGains;
+
+  engine::IEnumerator Setup(std::vector<CB_TeamUnitData> teamUnits);
+  engine::IEnumerator PlayAnimation();
+  bool AllShown() const { return _allShown; }
+
+ private:
+  bool _allShown = false;
+};

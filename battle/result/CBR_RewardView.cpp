@@ -1,0 +1,153 @@
+#include "battle/result/CBR_RewardView.h"
+
+#include "core/math/CMath.h"
+#include "data/CDatabase.h"
+#include "data/CItemData.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/object/Transform.h"
+#include "engine/ui/Text.h"
+#include "services/CLocalizationManager.h"
+
+CLIENT_REGISTER_COMPONENT(CBR_RewardItem);
+CLIENT_REGISTER_COMPONENT(CBR_RewardView);
+
+namespace {
+
+void SetText(engine::Text* text, const std::string& value) {
+  if (text && text->text() != value) text->text(value);
+}
+
+void SetActive(engine::GameObject* go, bool on) {
+  if (go && go->activeSelf() != on) go->SetActive(on);
+}
+
+std::string NameOf(const std::string& kind, const std::string& id) {
+  std::string name = CLocalizationManager::GetString(std::vector<std::string>{kind, id, "Name"});
+  if (!name.empty()) return name;
+  const std::string prefix = "_" + kind + "_";
+  return id.rfind(prefix, 0) == 0 ? id.substr(prefix.size()) : id;
+}
+
+}  // namespace
+
+// ---- one slot
+
+engine::Text* CBR_RewardItem::TextAt(const char* path) const {
+  engine::Transform* t = transform() ? transform()->Find(path) : nullptr;
+  return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+}
+
+engine::GameObject* CBR_RewardItem::ObjectAt(const char* path) const {
+  engine::Transform* t = transform() ? transform()->Find(path) : nullptr;
+  return t ? t->gameObject() : nullptr;
+}
+
+bool CBR_RewardItem::isBlueprint() const {
+  if (_data.itemId.empty()) return false;
+  auto row = CDatabase::Item().GetData(_data.itemId);
+  return row && row->m_type.view() == CItemData::ITEM_TYPE_BLUEPRINT;
+}
+
+void CBR_RewardItem::OnSetData(const RewardItemData& data, int32_t slotId) {
+  (void)slotId;
+  _data = data;
+  const bool item = data.IsItem();
+  SetText(TextAt("Name"), item ? NameOf("Item", data.itemId) : NameOf("Unit", data.unitId));
+  SetText(TextAt("Count"), item ? CMath::toCommaString(data.count) : std::string());
+  SetActive(ObjectAt("Star"), item && isImportantItem());
+  SetActive(ObjectAt("FirstTimeReward"), data.firstTimeReward);
+  SetActive(ObjectAt("ItemView"), item);
+  SetActive(ObjectAt("UnitThumb"), !item);
+  SetActive(gameObject(), false);
+}
+
+void CBR_RewardItem::LateUpdate() {
+  if (!_data.IsItem()) return;
+  // Counts show only inside the visible band of the list.
+  engine::Transform* t = transform();
+  const float parentY = t && t->parent() ? t->parent()->localPosition().y : 0.0f;
+  const float y = parentY + (t ? t->localPosition().y : 0.0f);
+  SetText(TextAt("Count"), y < minY || y > maxY ? std::string() : CMath::toCommaString(_data.count));
+}
+
+std::string CBR_RewardItem::CountText() const {
+  engine::Text* t = TextAt("Count");
+  return t ? t->text() : std::string();
+}
+
+std::string CBR_RewardItem::NameText() const {
+  engine::Text* t = TextAt("Name");
+  return t ? t->text() : std::string();
+}
+
+// ---- the list
+
+CBR_RewardView::RewardViewData CBR_RewardView::FromStageResult(const CGlobalManager::CBattleScene::CStageResult& result) {
+  RewardViewData data;
+  for (const auto& item : result.Items) {
+    CBR_RewardItem::RewardItemData d;
+    d.itemId = item.itemId;
+    d.count = item.quantity;
+    d.firstTimeReward = item.rewardType == "firstTime";
+    d.newItem = item.newItem;
+    data.rewardList.push_back(d);
+  }
+  for (const auto& unit : result.Units) {
+    CBR_RewardItem::RewardItemData d;
+    d.unitId = unit.unitId;
+    d.toBreakLevel = unit.toBreakLevel;
+    d.fromBreakLevel = unit.fromBreakLevel;
+    d.firstTimeReward = unit.rewardType == "firstTime";
+    d.newItem = unit.fromBreakLevel == 0 && unit.toBreakLevel == 0;
+    data.rewardList.push_back(d);
+  }
+  return data;
+}
+
+void CBR_RewardView::SetRewardList(const CGlobalManager::CBattleScene::CStageResult& result) {
+  SetRewardList(FromStageResult(result));
+}
+
+void CBR_RewardView::SetRewardList(const RewardViewData& data) {
+  // The slots: the template under "Content" and one copy per further reward, in a grid of five a row.
+  engine::Transform* content = transform() ? transform()->Find("Content") : nullptr;
+  RewardItems.clear();
+  if (!content) return;
+  std::vector<CBR_RewardItem*> slots;
+  for (int32_t i = 0; i < content->childCount(); ++i)
+    if (auto* slot = content->GetChild(i)->gameObject()->GetComponent<CBR_RewardItem>()) slots.push_back(slot);
+  if (slots.empty()) return;
+  engine::GameObject* first = slots.front()->gameObject();
+  auto* firstRt = dynamic_cast<engine::RectTransform*>(first->transform());
+  const engine::Vector2 origin = firstRt ? firstRt->anchoredPosition() : engine::Vector2();
+  while (slots.size() < data.rewardList.size()) {
+    engine::GameObject* copy = engine::Object::Instantiate(first, content);
+    auto* slot = copy ? copy->GetComponent<CBR_RewardItem>() : nullptr;
+    if (!slot) break;
+    slots.push_back(slot);
+  }
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(slots[i]->transform()))
+      rt->anchoredPosition(engine::Vector2(origin.x + 300.0f * static_cast<float>(i % 5), origin.y - 280.0f * static_cast<float>(i / 5)));
+    if (i < data.rewardList.size()) {
+      slots[i]->OnSetData(data.rewardList[i], static_cast<int32_t>(i));
+      RewardItems.push_back(slots[i]);
+    } else {
+      SetActive(slots[i]->gameObject(), false);
+    }
+  }
+}
+
+engine::IEnumerator CBR_RewardView::PlayRewardItemAnimCoro() {
+  for (CBR_RewardItem* slot : RewardItems) SetActive(slot->gameObject(), false);
+  co_yield engine::WaitForSeconds(0.125f);
+  for (CBR_RewardItem* slot : RewardItems) {
+    SetActive(slot->gameObject(), true);
+    ++_revealed;
+    if (!_showRewardsInstantly) co_yield engine::WaitForSeconds(slot->isImportantItem() ? BlockTimeImportant : BlockTime);
+  }
+  _allRewardsShown = true;
+}

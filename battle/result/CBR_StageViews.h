@@ -1,0 +1,55 @@
+#pragma once
+// The small views of the battle result's first page about the stage: its name, chapter and
+// difficulty (CBR_LevelDataView), its extra targets with one crown for each the player has ever
+// met (CBR_CrownController), and the wanted-boss score counting up (CBR_ScorePanel). The views
+// bind their parts by name under their own object.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
+
+class CB_ChapterStageData;
+class CB_LevelData;
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+class CBR_LevelDataView : public engine::MonoBehaviour {
+ public:
+  // Without a stage row nothing changes.
+  void SetLevelData(const std::shared_ptr<CB_LevelData>& level, const std::shared_ptr<CB_ChapterStageData>& stage);
+};
+
+class CBR_CrownController : public engine::MonoBehaviour {
+ public:
+  static constexpr int32_t kCrowns = 3;
+  void Setup(const std::shared_ptr<CB_ChapterStageData>& stage);
+  // Reveals each earned crown in order, 0.25 s apart.
+  engine::IEnumerator StartCrownAnim();
+  bool Earned(int32_t i) const { return i >= 0 && i < kCrowns && _crownEnableFilter[static_cast<size_t>(i)]; }
+  bool CrownShown(int32_t i) const;
+  std::string ExtraTargetText(int32_t i) const;
+
+ private:
+  engine::GameObject* Crown(int32_t i) const;
+  std::array<bool, kCrowns> _crownEnableFilter{};
+};
+
+class CBR_ScorePanel : public engine::MonoBehaviour {
+ public:
+  float buffer = 0.0f;
+  float target = 0.0f;
+  float _from = 0.0f;
+  float _to = 0.0f;
+  void Set(int32_t from, int32_t to, bool hiScore, bool showCannotJoinError);
+  void Play();
+  std::string ScoreText() const;
+  static std::string Format(float score);
+
+ protected:
+  void Update() override;
+};
