@@ -462,22 +462,18 @@ CBUI_HitDamageEffect* CB_AnimationHelper::SpawnHitEffect() {
   return effect;
 }
 
-void CB_AnimationHelper::PlayTimeChange(int32_t time) {
-  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetTime(time);
-}
 
-void CB_AnimationHelper::PlaySkillCharge(int32_t charge) {
-  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetSkillCharge(charge);
+void CB_AnimationHelper::PlayTimeChange(int32_t value) {
+  shown_.push_back("time " + std::to_string(value));
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetTime(value);
 }
-
-void CB_AnimationHelper::PlayText(const std::string& text, std::shared_ptr<const engine::Sprite> icon) {
-  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetText(text, std::move(icon));
+void CB_AnimationHelper::PlaySkillCharge(int32_t value) {
+  shown_.push_back("skill " + std::to_string(value));
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetSkillCharge(value);
 }
-
-void CB_AnimationHelper::PlayTimeChange(int32_t value) { shown_.push_back("time " + std::to_string(value)); }
-void CB_AnimationHelper::PlaySkillCharge(int32_t value) { shown_.push_back("skill " + std::to_string(value)); }
 void CB_AnimationHelper::PlayText(const std::string& text, const std::string& icon) {
   shown_.push_back("text " + text + (icon.empty() ? std::string() : " " + icon));
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetText(text, nullptr);
 }
 
 // ---- Hits and death ----

@@ -156,10 +156,6 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   void PlayDead() { PlayDead(nullptr); }
   void PlayDamage(const CB_DamageInfo& info, bool playDamageAnimation) { PlayDamage(&info, playDamageAnimation); }
   void PlayDead(const CB_DamageInfo& info) { PlayDead(&info); }
-  // Floating numbers of a change of the unit's time and of its skill charge, and a short text.
-  void PlayTimeChange(int32_t time);
-  void PlaySkillCharge(int32_t charge);
-  void PlayText(const std::string& text, std::shared_ptr<const engine::Sprite> icon);
   void PlayTimeChange(int32_t value);
   void PlaySkillCharge(int32_t value);
   void PlayText(const std::string& text, const std::string& icon);

@@ -224,14 +224,19 @@ std::mt19937 Random() {
   return std::mt19937(device());
 }
 
-// The crowns the result claims: the 1-based positions of met extra targets, each within the
-// stage's targets and counted once.
-int32_t Crowns(const std::string& starText, int32_t targets) {
-  Json stars = Json::parse(starText, nullptr, false);
-  if (!stars.is_array()) return 0;
+// The crowns the result claims: for each extra target of the stage, whether the result names its
+// 1-based position (anything else it names is left out).
+std::vector<bool> CrownsMet(const std::string& starText, int32_t targets) {
   std::vector<bool> met(static_cast<size_t>(std::max(targets, 0)), false);
+  Json stars = Json::parse(starText, nullptr, false);
+  if (!stars.is_array()) return met;
   for (const auto& s : stars)
     if (s.is_number_integer() && s.get<int64_t>() >= 1 && s.get<int64_t>() <= targets) met[s.get<size_t>() - 1] = true;
+  return met;
+}
+
+int32_t Crowns(const std::string& starText, int32_t targets) {
+  const std::vector<bool> met = CrownsMet(starText, targets);
   return static_cast<int32_t>(std::count(met.begin(), met.end(), true));
 }
 
@@ -409,6 +414,14 @@ Reply Result(const Request& request) {
         list(GrantDrops(t, request.PlayerId(), StageDesign::Draw(stage.firstTimeReward, random)), "firstTime");
       }
       list(GrantDrops(t, request.PlayerId(), StageDesign::Draw(stage.reward, random)), "normal");
+      // Each crown met is kept as the flag "<stage>_Star<n>" (the stage pages and the result show them).
+      const std::vector<bool> crowns = CrownsMet(star, stage.extraTargets);
+      for (size_t n = 0; n < crowns.size(); ++n) {
+        if (!crowns[n]) continue;
+        const std::string flag = stage.id + "_Star" + std::to_string(n + 1);
+        auto held = PlayerStore::FindItem(t, request.PlayerId(), flag, "flag");
+        if (!held || held->quantity <= 0) grantFlag(flag);
+      }
       // The full clear: every extra target met.
       if (!stage.clearFlag.empty() && stage.clearFlag != stage.id && Crowns(star, stage.extraTargets) >= stage.extraTargets) {
         auto full = PlayerStore::FindItem(t, request.PlayerId(), stage.clearFlag, "flag");

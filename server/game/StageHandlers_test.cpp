@@ -26,9 +26,10 @@ class StageHandlersTest : public servertest::ForgedRequestFixture {
     auto mess = nlohmann::json::parse(r->mess.value_or("{}"), nullptr, false);
     return mess.is_object() ? mess.value("stagePass", "") : "";
   }
-  std::shared_ptr<Stage::CAPI_Result> Win(const std::string& stage, const std::string& level, const std::string& pass) {
+  std::shared_ptr<Stage::CAPI_Result> Win(const std::string& stage, const std::string& level, const std::string& pass,
+                                           std::vector<bool> stars = {}) {
     auto result = CGlobalManager::GameServer()->Stage()->API_Result();
-    Run(result->Request(stage, level, pass, {}, true, nullptr));
+    Run(result->Request(stage, level, pass, std::move(stars), true, nullptr));
     return result;
   }
   std::shared_ptr<Stage::CAPI_SkipStage2> Skip(const std::string& stage, const std::string& level, Stage::ESkipType type,
@@ -102,12 +103,17 @@ TEST_F(StageHandlersTest, AWonResultGrantsTheStagesOwnFlagAndRewardsFromTheDesig
   EXPECT_FALSE(HoldsFlag("_flag_bp_s1"));
   EXPECT_FALSE(HoldsFlag("_Level_C1S1"));
 
-  // The first-time rewards come once; the next stage is open now.
+  EXPECT_FALSE(HoldsFlag("_Stage_C1S1_Star1"));
+
+  // The first-time rewards come once; the next stage is open now. The crowns met are kept once.
   auto again = Enter("_Stage_C1S1", "_Level_C1S1");
-  auto second = Win("_Stage_C1S1", "_Level_C1S1", PassOf(again));
+  auto second = Win("_Stage_C1S1", "_Level_C1S1", PassOf(again), {false, true, false, true});
   ASSERT_TRUE(second->Respond);
   for (const auto& i : second->Respond->items) EXPECT_EQ(i.rewardType, "normal") << i.itemId;
   EXPECT_EQ(second->Respond->items.size(), 2u);
+  EXPECT_FALSE(HoldsFlag("_Stage_C1S1_Star1"));
+  EXPECT_TRUE(HoldsFlag("_Stage_C1S1_Star2"));
+  EXPECT_FALSE(HoldsFlag("_Stage_C1S1_Star4")) << "the stage has no fourth target";
   EXPECT_FALSE(Enter("_Stage_C1S2", "_Level_C1S2")->isError());
 }
 
