@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "battle/core/IB_BattleUI.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace engine {
 class GameObject;
@@ -51,3 +52,7 @@ class IB_ModePresentation {
  private:
   static inline IB_ModePresentation* current_ = nullptr;
 };
+
+// A fresh start (every test) has no presentation installed.
+inline const engine::ResetRegistry::Registration kModePresentationReset{"IB_ModePresentation",
+                                                                        [] { IB_ModePresentation::Install(nullptr); }};
