@@ -67,13 +67,15 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   }
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 41u);
-  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 45u);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 6u);
+  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 48u);
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 7u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
   for (const auto& c : CDatabase::Chapter().GetAllData()) {
     chapterTypes.insert(c->m_type.str());
-    if (c->m_type == CB_ChapterData::TYPE_REGULAR) EXPECT_EQ(c->m_stage.size(), 5u) << c->m_id;
+    // The campaign's chapters have five stages; the dungeon run is one stage of its own.
+    if (c->m_type == CB_ChapterData::TYPE_REGULAR)
+      EXPECT_EQ(c->m_stage.size(), c->m_id == "_Chapter_Dungeon" ? 1u : 5u) << c->m_id;
     for (const auto& st : c->m_stage) {
       stageTypes.insert(st->m_type.str());
       difficulties.insert(st->m_stageLevelName);

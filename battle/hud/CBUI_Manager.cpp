@@ -1,4 +1,5 @@
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_ModePresentation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -76,6 +77,8 @@ CBUI_Manager::CReference::CReference() : AreaPreviewer(std::make_shared<CBUI_Are
 void CBUI_Manager::Awake() {
   CSingleton<CBUI_Manager>::Awake();
   InstallOn();
+  // The game modes reach the HUD through the presentation it installs.
+  if (!gameObject()->GetComponent<CBUI_ModePresentation>()) gameObject()->AddComponent<CBUI_ModePresentation>();
   if (engine::Transform* layer = transform()->Find("FieldHUD")) {
     // The units stand beneath the screen parts.
     layer->SetAsFirstSibling();

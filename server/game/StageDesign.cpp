@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "core/cson/CSON.h"
 #include "core/math/CMath.h"
 #include "data/CB_Database_Chapter.h"
+#include "data/CB_Database_Level.h"
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/base/EnumNames.h"
@@ -207,6 +209,19 @@ std::shared_ptr<StageDesign> Read() {
     design->dailyFreeSkips = skip->GetInt("DailyFreeSkipCount", design->dailyFreeSkips);
     design->dailyMaxSkips = skip->GetInt("DailyMaxSkipCount", design->dailyMaxSkips);
   }
+  // The dungeon levels' rooms, by level id.
+  std::unordered_map<std::string, int32_t> dungeonRooms;
+  auto levelData = engine::Resources::LoadData(CB_Database_Level::kAssetId, CB_Database_Level::kMaxResourceSize);
+  std::shared_ptr<CB_Database_Level> levels = levelData ? CB_Database_Level::FromDataAsset(*levelData) : nullptr;
+  if (levels) levels->Load();
+  if (levels && !levels->LoadFailed())
+    for (const auto& level : levels->AllRows) {
+      if (!level || std::find(level->m_type.begin(), level->m_type.end(), "Dungeon") == level->m_type.end()) continue;
+      auto param = level->m_param();
+      auto dungeon = param && param->ContainsKey("Dungeon") ? param->GetObject("Dungeon") : nullptr;
+      auto rooms = dungeon && dungeon->ContainsKey("RoomList") ? dungeon->GetArray("RoomList") : nullptr;
+      dungeonRooms[level->m_id] = rooms ? rooms->Count() : 0;
+    }
   auto data = engine::Resources::LoadData(CB_Database_Chapter::kAssetId, CB_Database_Chapter::kMaxResourceSize);
   std::shared_ptr<CB_Database_Chapter> table = data ? CB_Database_Chapter::FromDataAsset(*data) : nullptr;
   if (table) table->Load();
@@ -236,6 +251,14 @@ std::shared_ptr<StageDesign> Read() {
         s.unlock = ListJson(row->m_unlock);
         s.reward = ListJson(row->m_reward);
         s.firstTimeReward = ListJson(row->m_firstTimeReward);
+        if (auto rooms = dungeonRooms.find(s.levelId); rooms != dungeonRooms.end()) {
+          s.dungeonRooms = rooms->second;
+          // Beyond the rooms there are, a target counts as every room.
+          s.dungeonRoomsToWin = rooms->second;
+          for (const auto& target : ParseList(ListJson(row->m_win)))
+            if (auto it = target.find("RoomBeaten"); it != target.end())
+              s.dungeonRoomsToWin = std::min(it->is_number_integer() ? it->get<int32_t>() : 10, rooms->second);
+        }
         design->stages.push_back(std::move(s));
       }
     }

@@ -39,6 +39,10 @@ class StageDesign {
     int32_t dailyLimit = -1;   // plays a game day; -1 for no limit
     bool mode = false;         // one of the modes' stages
     bool skippable = true;     // the stage's parameter "Skippable"
+    // A dungeon run's stage: the rooms of its level, and the rooms its win target asks for (0 for
+    // other stages).
+    int32_t dungeonRooms = 0;
+    int32_t dungeonRoomsToWin = 0;
     // JSON array texts of the condition and drop lists.
     std::string lock = "[]", unlock = "[]", reward = "[]", firstTimeReward = "[]";
   };

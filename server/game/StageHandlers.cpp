@@ -185,6 +185,26 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
       .Run();
 }
 
+// Whether a dungeon attempt's claimed clear shows a run the server can believe: the result's own
+// section "Dungeon" reports a whole number of rooms beaten that the stage's level has and that its
+// win target asks for, and the battle's recorder reported the run's hits for this attempt.
+bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
+                       const std::string& battleStatus, const StageDesign::Stage& stage) {
+  if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return false;
+  const Json status = Json::parse(battleStatus, nullptr, false);
+  if (!status.is_object()) return false;
+  auto dungeon = status.find("Dungeon");
+  if (dungeon == status.end() || !dungeon->is_object()) return false;
+  auto rooms = dungeon->find("RoomBeaten");
+  if (rooms == dungeon->end() || !rooms->is_number_integer()) return false;
+  const int64_t beaten = rooms->get<int64_t>();
+  if (beaten < stage.dungeonRoomsToWin || beaten > stage.dungeonRooms) return false;
+  auto uploads = t.Prepare(
+      "SELECT COUNT(*) FROM user_stage_battle_status WHERE player_id = ? AND pass = ? AND field_buff_name = 'Wave'");
+  uploads.Bind(1, playerId).Bind(2, pass);
+  return uploads.Step() && uploads.Int(0) > 0;
+}
+
 // The stage an entry or a skip names, and whether the player may play it now.
 struct Named {
   std::shared_ptr<const StageDesign> design;
@@ -405,7 +425,10 @@ Reply Result(const Request& request) {
     }
     if (attempt->chapterStageId == StageDesign::kWantedBossStage)
       RecordBossFight(t, request.PlayerId(), pass, battleStatus, now);
-    if (clear == "TRUE" && named.stage && !named.stage->mode) {
+    // A dungeon's clear is granted only for a run the result shows.
+    const bool believed = clear == "TRUE" && (!named.stage || named.stage->dungeonRooms <= 0 ||
+                                             DungeonClearShown(t, request.PlayerId(), pass, battleStatus, *named.stage));
+    if (believed && named.stage && !named.stage->mode) {
       const StageDesign::Stage& stage = *named.stage;
       std::mt19937 random = Random();
       auto cleared = PlayerStore::FindItem(t, request.PlayerId(), stage.id, "flag");

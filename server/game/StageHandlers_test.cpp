@@ -7,6 +7,7 @@
 
 #include "net/CGameServer_Stage.h"
 #include "server/game/ForgedRequestTestSupport.h"
+#include "server/game/PlayerStore.h"
 #include "server/game/StageDesign.h"
 
 namespace {
@@ -264,6 +265,47 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRe
     });
     EXPECT_EQ(valid, c.valid);
     EXPECT_EQ(kept, c.kept);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample dungeon's clear claimed by a forged result: granted only for a run that the result's
+// rooms and the battle's recorder show.
+TEST_F(StageHandlersTest, ADungeonClearIsGrantedOnlyForTheRoomsItsResultShows) {
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, PlayerId(), "_Stage_C1S3", "flag", 1, nullptr);
+  });
+  struct Case {
+    const char* name;
+    bool recorded;
+    std::string status;
+    bool granted;
+  };
+  for (const Case& c : {Case{"fewer rooms than the target asks", true, R"({"Dungeon":{"RoomBeaten":2}})", false},
+                        Case{"more rooms than the level has", true, R"({"Dungeon":{"RoomBeaten":4}})", false},
+                        Case{"no recorder report", false, R"({"Dungeon":{"RoomBeaten":3}})", false},
+                        Case{"no dungeon section", true, R"({"Wave":{}})", false},
+                        Case{"a room count that is no number", true, R"({"Dungeon":{"RoomBeaten":"3"}})", false},
+                        Case{"the three rooms the recorder reported", true, R"({"Dungeon":{"RoomBeaten":3}})", true}}) {
+    SCOPED_TRACE(c.name);
+    auto enter = Enter("_Stage_Dungeon1", "_Level_Dungeon1");
+    ASSERT_FALSE(enter->isError()) << enter->ToString();
+    if (c.recorded)
+      EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", R"({"tick":10})"}})->isError());
+    auto result = Send("UserStage/API_result", {{"chapterStageId", "_Stage_Dungeon1"},
+                                                {"levelId", "_Level_Dungeon1"},
+                                                {"stagePass", PassOf(enter)},
+                                                {"gameClear", "TRUE"},
+                                                {"star", "[]"},
+                                                {"battleStatus", c.status}});
+    ASSERT_FALSE(result->isError()) << result->ToString();
+    EXPECT_EQ(HoldsFlag("_Stage_Dungeon1"), c.granted);
+    auto mess = nlohmann::json::parse(result->mess.value_or("{}"), nullptr, false);
+    ASSERT_TRUE(mess.is_object());
+    EXPECT_EQ(mess["items"].empty(), !c.granted) << mess.dump();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/base/CLog.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/EventSystem.h"
@@ -179,3 +180,5 @@ void CUI_UGUIButton::OnSubmit(engine::BaseEventData&) {
   CallOnPressed();
   if (self && enable) ButtonState(EButtonState::NORMAL);
 }
+
+CLIENT_REGISTER_COMPONENT(CUI_UGUIButton);

@@ -1,0 +1,88 @@
+#include "battle/hud/CBUI_ModePresentation.h"
+
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/input/CBUI_InputController.h"
+#include "battle/input/CBUI_ViewControl.h"
+#include "engine/object/GameObject.h"
+
+// An overlay on the manager's stack: a mode screen answers itself; a bare object closes by hiding.
+class CBUI_ModePresentation::Adapter : public CBUI_Manager::IBattleOverlayItem {
+ public:
+  Adapter(IOverlayScreen* screen, engine::GameObject* object) : screen_(screen), object_(object) {}
+  bool Dismiss() override {
+    if (screen_) return screen_->Dismiss();
+    if (engine::GameObject* o = object_.Get()) o->SetActive(false);
+    return true;
+  }
+  bool StopAutoMode() override { return screen_ ? screen_->StopAutoMode() : true; }
+
+ private:
+  IOverlayScreen* screen_ = nullptr;
+  engine::Ref<engine::GameObject> object_;
+};
+
+void CBUI_ModePresentation::Awake() { IB_ModePresentation::Install(this); }
+
+void CBUI_ModePresentation::OnDestroy() {
+  if (IB_ModePresentation::Current() == this) IB_ModePresentation::Install(nullptr);
+  if (CBUI_Manager* m = Manager())
+    for (auto& [key, adapter] : adapters_) m->UnregisterOverlayItem(adapter.get());
+  adapters_.clear();
+}
+
+CBUI_Manager* CBUI_ModePresentation::Manager() const { return gameObject()->GetComponent<CBUI_Manager>(); }
+
+void CBUI_ModePresentation::ShowAllUI(bool show) {
+  if (CBUI_Manager* m = Manager()) m->ShowAllUI(show);
+}
+void CBUI_ModePresentation::BlockAllScreenInput(bool block) {
+  if (CBUI_Manager* m = Manager()) m->SetAllScreenInputBlock(block);
+}
+void CBUI_ModePresentation::ViewControlEnabled(bool enabled) {
+  if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) {
+    if (enabled) control->StartViewControl();
+    else control->StopViewControl();
+  }
+}
+void CBUI_ModePresentation::BattleInputEnabled(bool enabled) {
+  if (enabled) CBUI_InputController::EnableAllInput();
+  else CBUI_InputController::DisableAllInput();
+}
+void CBUI_ModePresentation::RegisterOverlayItem(engine::GameObject* item) {
+  CBUI_Manager* m = Manager();
+  if (!m || !item || adapters_.count(item)) return;
+  auto& adapter = adapters_[item] = std::make_shared<Adapter>(nullptr, item);
+  m->RegisterOverlayItem(adapter.get());
+}
+void CBUI_ModePresentation::UnregisterOverlayItem(engine::GameObject* item) {
+  auto it = adapters_.find(item);
+  if (it == adapters_.end()) return;
+  if (CBUI_Manager* m = Manager()) m->UnregisterOverlayItem(it->second.get());
+  adapters_.erase(it);
+}
+void CBUI_ModePresentation::RegisterOverlayScreen(IOverlayScreen* screen) {
+  CBUI_Manager* m = Manager();
+  if (!m || !screen || adapters_.count(screen)) return;
+  auto& adapter = adapters_[screen] = std::make_shared<Adapter>(screen, nullptr);
+  m->RegisterOverlayItem(adapter.get());
+}
+void CBUI_ModePresentation::UnregisterOverlayScreen(IOverlayScreen* screen) {
+  auto it = adapters_.find(screen);
+  if (it == adapters_.end()) return;
+  if (CBUI_Manager* m = Manager()) m->UnregisterOverlayItem(it->second.get());
+  adapters_.erase(it);
+}
+void CBUI_ModePresentation::DismissAllOverlayItem() {
+  if (CBUI_Manager* m = Manager()) m->DismissAllOverlayItem();
+}
+void CBUI_ModePresentation::ShowFieldUI(bool show) {
+  if (CBUI_Manager* m = Manager()) m->ShowFieldUI(show);
+}
+int32_t CBUI_ModePresentation::AddUIStateListener(std::function<bool(IB_BattleUI::EUIState)> listener) {
+  CBUI_Manager* m = Manager();
+  if (!m || !listener) return -1;
+  return m->AddUIStateListener([listener](IB_BattleUI::EUIState state, bool) { return listener(state); });
+}
+void CBUI_ModePresentation::RemoveUIStateListener(int32_t id) {
+  if (CBUI_Manager* m = Manager(); m && id >= 0) m->RemoveUIStateListener(id);
+}

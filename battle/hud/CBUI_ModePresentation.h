@@ -1,0 +1,41 @@
+#pragma once
+// The battle HUD's answer to what the game modes ask of the presentation (hiding the battle UI,
+// blocking the screen, the player's camera and input, overlay screens, the UI state's listeners),
+// installed by the battle UI manager for as long as it lives.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "battle/modes/IB_ModePresentation.h"
+#include "engine/object/MonoBehaviour.h"
+
+class CBUI_Manager;
+
+class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresentation {
+ public:
+  CBUI_ModePresentation() = default;
+  // A copy registers nothing of the original's.
+  CBUI_ModePresentation(const CBUI_ModePresentation& other) : engine::MonoBehaviour(other), IB_ModePresentation() {}
+  CBUI_ModePresentation& operator=(const CBUI_ModePresentation&) = delete;
+  void ShowAllUI(bool show) override;
+  void BlockAllScreenInput(bool block) override;
+  void ViewControlEnabled(bool enabled) override;
+  void BattleInputEnabled(bool enabled) override;
+  void RegisterOverlayItem(engine::GameObject* item) override;
+  void UnregisterOverlayItem(engine::GameObject* item) override;
+  void RegisterOverlayScreen(IOverlayScreen* screen) override;
+  void UnregisterOverlayScreen(IOverlayScreen* screen) override;
+  void DismissAllOverlayItem() override;
+  void ShowFieldUI(bool show) override;
+  int32_t AddUIStateListener(std::function<bool(IB_BattleUI::EUIState)> listener) override;
+  void RemoveUIStateListener(int32_t id) override;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  class Adapter;
+  CBUI_Manager* Manager() const;
+  std::unordered_map<const void*, std::shared_ptr<Adapter>> adapters_;
+};

@@ -1,0 +1,535 @@
+#include "battle/modes/CB_FieldBuffView_Dungeon.h"
+
+#include <algorithm>
+
+#include "battle/core/CB_Manager.h"
+#include "battle/core/CB_TeamData.h"
+#include "battle/core/CB_TeamStatus.h"
+#include "battle/core/CB_UnitData.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/base/CLog.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "services/CLocalizationManager.h"
+#include "ui/widgets/CUI_Transition.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace {
+IB_ModePresentation* Presentation() { return IB_ModePresentation::Current(); }
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+  if (engine::GameObject* o = object.Get()) o->SetActive(active);
+}
+template <class T>
+void SetText(const engine::Ref<T>& label, std::string text) {
+  if (T* t = label.Get()) t->text(std::move(text));
+}
+void SendAtOnce(const char* eventName) {
+  if (CB_Manager* manager = CB_Manager::Instance())
+    CB_Coroutine::StartNewCoroutine(manager->SendCustomMessage(eventName, CSON::New()));
+}
+// Lays the shown entries of a list out in a row (or a column) around the parent's centre.
+template <class T>
+void LayOut(std::vector<engine::Ref<T>>& list, size_t count, engine::Vector2 step) {
+  for (size_t i = 0; i < list.size() && i < count; ++i)
+    if (T* item = list[i].Get())
+      if (auto* rect = dynamic_cast<engine::RectTransform*>(item->transform())) {
+        const float at = static_cast<float>(i) - (static_cast<float>(count) - 1.0f) / 2.0f;
+        rect->anchoredPosition(engine::Vector2(step.x * at, step.y * at));
+      }
+}
+// Fills a list of clones of its first entry until it has count entries.
+template <class T>
+void GrowTo(std::vector<engine::Ref<T>>& list, size_t count) {
+  while (!list.empty() && list.size() < count) {
+    T* first = list.front().Get();
+    if (!first) return;
+    T* clone = engine::Object::Instantiate(first, first->transform()->parent());
+    if (!clone) return;
+    list.push_back(engine::Ref<T>(clone));
+  }
+}
+}  // namespace
+
+// ---- Tool bar ----
+
+void CB_FieldBuffView_Dungeon_ToolBar::Start() {
+  if (IUI_Button* b = ArtifactBoxBtn.Get()) b->OnPressed.Add([this](IUI_Button*) {
+      if (ArtifactBoxBtnOnClick) ArtifactBoxBtnOnClick();
+    });
+  if (IUI_Button* b = MapBtn.Get()) b->OnPressed.Add([this](IUI_Button*) {
+      if (MapBtnOnClick) MapBtnOnClick();
+    });
+}
+void CB_FieldBuffView_Dungeon_ToolBar::Show(bool show) { gameObject()->SetActive(show); }
+bool CB_FieldBuffView_Dungeon_ToolBar::Shown() const { return gameObject()->activeSelf(); }
+
+// ---- Obtained-artifact list ----
+
+void CB_FieldBuffView_Dungeon_ArtifactList_Item::Set(const CB_FieldBuff_Dungeon::CObtainedArtifact& obtained) {
+  auto artifact = CB_DungeonArtifactManager::Instance().GetArtifact(obtained.ArtifactId);
+  if (!artifact) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  SetText(Title, artifact->GetName());
+  SetText(Desc, artifact->GetDesc());
+  const bool team = obtained.OwnerUnitId.empty();
+  SetActive(WholeTeamDisplay, team);
+  if (engine::Image* icon = UnitIcon.Get()) icon->color(team ? engine::Color(0, 0, 0, 1) : engine::Color(1, 1, 1, 1));
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactList::Awake() {
+  if (CUI_Transition* t = Transition.Get()) t->Show(false, false);
+  gameObject()->SetActive(false);
+}
+void CB_FieldBuffView_Dungeon_ArtifactList::Start() {
+  if (IUI_Button* back = BackButton.Get()) back->OnPressed.Add([this](IUI_Button*) { Close(); });
+}
+void CB_FieldBuffView_Dungeon_ArtifactList::Close() {
+  auto close = std::move(_callback);
+  _callback = nullptr;
+  if (close) close();
+}
+void CB_FieldBuffView_Dungeon_ArtifactList::SetUp(const ViewData& data, std::function<void()> close) {
+  _callback = std::move(close);
+  const size_t count = data.ObtainedArtifact.size();
+  GrowTo(Items, count);
+  for (size_t i = 0; i < Items.size(); ++i)
+    if (auto* item = Items[i].Get()) {
+      item->gameObject()->SetActive(i < count);
+      if (i < count) item->Set(data.ObtainedArtifact[i]);
+    }
+  LayOut(Items, count, engine::Vector2(0.0f, -136.0f));
+  SetActive(NoArtifactDisplay, count == 0);
+}
+void CB_FieldBuffView_Dungeon_ArtifactList::Show(bool show, bool animate) {
+  gameObject()->SetActive(true);
+  if (CUI_Transition* t = Transition.Get()) t->Show(show, animate);
+  if (!show) gameObject()->SetActive(false);
+  if (IB_ModePresentation* p = Presentation()) {
+    if (show) p->RegisterOverlayScreen(this);
+    else p->UnregisterOverlayScreen(this);
+  }
+}
+bool CB_FieldBuffView_Dungeon_ArtifactList::Dismiss() {
+  Close();
+  return true;
+}
+
+// ---- Artifact selection ----
+
+std::string CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::BackgroundSprite() const {
+  const int32_t rarity = _artifactView.ArtifactData ? std::max(_artifactView.ArtifactData->Rarity, 1) : 1;
+  return backgroundSpritePrefix + std::to_string(rarity);
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::SetUp(
+    const CB_FieldBuff_Dungeon::CArtifactDataView& artifact, Choice choice,
+    std::function<void(CB_FieldBuffView_Dungeon_ArtifactSelect_Panel*)> selectUnit) {
+  _artifactView = artifact;
+  _callback = std::move(choice);
+  _selectUnitCallback = std::move(selectUnit);
+  _teamIndex = 0;
+  const auto& data = artifact.ArtifactData;
+  const int32_t rarity = data ? std::max(data->Rarity, 1) : 1;
+  if (engine::Image* image = buttonImage.Get())
+    image->color(rarity == 2 ? rarity2Color : rarity == 3 ? rarity3Color : rarity1Color);
+  SetActive(RareAnimation, rarity == 3);
+  SetText(NameLabel, data ? data->GetName() : std::string());
+  SetText(DescLabel, data ? data->GetDesc() : std::string());
+  if (IUI_Button* b = SelectButton.Get()) b->gameObject()->SetActive(true);
+  if (IUI_Button* b = ConfirmButton.Get()) b->gameObject()->SetActive(false);
+  SetActive(ConfirmButtonDisabled, false);
+  if (data && data->Target == CB_DungeonArtifactManager::EArtifactTartget::TEAMMATE)
+    SetText(SelectBtnLabel, CLocalizationManager::GetString(std::string_view("Artifact.SelectUnit.Title")));
+  else if (data)
+    SetText(SelectBtnLabel, CLocalizationManager::GetString(std::string_view("Artifact.SelectTeam.Title")));
+  // The handlers read the panel's current artifact, so one wiring serves every set-up.
+  if (!wired_) {
+    wired_ = true;
+    if (IUI_Button* b = SelectButton.Get()) b->OnPressed.Add([this](IUI_Button*) { OnSelect(); });
+    if (IUI_Button* b = ConfirmButton.Get()) b->OnPressed.Add([this](IUI_Button*) { OnConfirm(); });
+  }
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::OnSelect() {
+  const auto& data = _artifactView.ArtifactData;
+  if (!data) return;
+  if (data->Target == CB_DungeonArtifactManager::EArtifactTartget::TEAMMATE) {
+    if (_selectUnitCallback) _selectUnitCallback(this);
+    if (IUI_Button* b = SelectButton.Get()) b->gameObject()->SetActive(false);
+    if (IUI_Button* b = ConfirmButton.Get()) b->gameObject()->SetActive(true);
+    SetActive(ConfirmButtonDisabled, true);
+  } else if (data->Target == CB_DungeonArtifactManager::EArtifactTartget::TEAM) {
+    if (_callback) _callback(_artifactView, -1);
+  }
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::OnConfirm() {
+  // The cover stays over the confirm button until a member is chosen.
+  if (engine::GameObject* cover = ConfirmButtonDisabled.Get(); cover && cover->activeSelf()) return;
+  if (_callback) _callback(_artifactView, _teamIndex);
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::SetSelectedUnit(int32_t teamIndex) {
+  SetActive(ConfirmButtonDisabled, false);
+  _teamIndex = teamIndex;
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactSelect::Awake() {
+  if (CUI_Transition* t = Transition.Get()) t->Show(false, false);
+  gameObject()->SetActive(false);
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactSelect::SetupArtifactSelection(const CArtifactSelectData& offer, Callback callback) {
+  btnCallback = std::move(callback);
+  SetText(titleLabel, CLocalizationManager::GetString(std::string_view("Artifact.SelectArtifact.Title")));
+  const size_t count = offer.Artifacts.size();
+  GrowTo(Panel, count);
+  for (size_t i = 0; i < Panel.size(); ++i)
+    if (auto* panel = Panel[i].Get()) panel->gameObject()->SetActive(i < count);
+  LayOut(Panel, count, engine::Vector2(500.0f, 0.0f));
+  chosen_ = false;
+  _selectedArtifact = nullptr;
+  SetActive(selectUnitArea, false);
+  const auto choose = [this](const CB_FieldBuff_Dungeon::CArtifactDataView& artifact, int32_t teamIndex) {
+    // Only the first choice counts.
+    if (chosen_) return;
+    chosen_ = true;
+    if (btnCallback) btnCallback(artifact, teamIndex);
+  };
+  const auto selectUnit = [this](CB_FieldBuffView_Dungeon_ArtifactSelect_Panel* panel) {
+    _selectedArtifact = panel;
+    SetText(titleLabel, CLocalizationManager::GetString(std::string_view("Artifact.SelectUnit.Title")));
+    SetActive(selectUnitArea, true);
+  };
+  for (size_t i = 0; i < count && i < Panel.size(); ++i) {
+    const auto& artifact = offer.Artifacts[i];
+    if (artifact.ArtifactData && artifact.ArtifactData->Rarity > 2) rareSFX = true;
+    if (auto* panel = Panel[i].Get()) panel->SetUp(artifact, choose, selectUnit);
+  }
+  SetupUnitSelection();
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactSelect::SetupUnitSelection() {
+  memberTeamIndex.clear();
+  CB_Manager* manager = CB_Manager::Instance();
+  if (manager) {
+    auto* world = manager->TrueWorldData();
+    auto team = world->GetTeamStatus(EB_Team::Player1);
+    const auto& members = team->teamData ? team->teamData->m_unit : std::vector<CB_TeamUnitData>();
+    for (int32_t id : team->m_units) {
+      auto unit = world->GetUnitObject(id);
+      // Members in their own slots only: summons and other extras get no button.
+      if (!unit || !unit->unitData || unit->m_teamIndex < 0 || unit->m_teamIndex >= static_cast<int32_t>(members.size()) ||
+          members[unit->m_teamIndex].m_unitId != unit->unitData->m_id)
+        continue;
+      memberTeamIndex.push_back(unit->m_teamIndex);
+    }
+  }
+  for (size_t i = 0; i < unitSelectButtons.size(); ++i) {
+    IUI_Button* button = unitSelectButtons[i].Get();
+    if (!button) continue;
+    const bool used = i < memberTeamIndex.size();
+    button->gameObject()->SetActive(used);
+    if (i < unitSelectNames.size())
+      if (engine::Text* name = unitSelectNames[i].Get()) {
+        auto unit = used && manager ? manager->TrueWorldData()->GetTeamStatus(EB_Team::Player1) : nullptr;
+        name->text(used && unit && unit->teamData ? unit->teamData->m_unit[memberTeamIndex[i]].m_unitId : std::string());
+      }
+    if (!button->IsPressedEvtReg()) {
+      const int32_t index = static_cast<int32_t>(i);
+      button->OnPressed.Add([this, index](IUI_Button*) { SelectUnit(index); });
+    }
+  }
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactSelect::SelectUnit(int32_t buttonIndex) {
+  if (buttonIndex < 0 || buttonIndex >= static_cast<int32_t>(memberTeamIndex.size())) return;
+  if (_selectedArtifact) _selectedArtifact->SetSelectedUnit(memberTeamIndex[buttonIndex]);
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactSelect::Show(bool show) {
+  gameObject()->SetActive(true);
+  if (CUI_Transition* t = Transition.Get()) t->Show(show, true);
+  if (!show) gameObject()->SetActive(false);
+  if (IB_ModePresentation* p = Presentation()) {
+    if (show) {
+      p->RegisterOverlayScreen(this);
+      p->ViewControlEnabled(false);
+      p->ShowFieldUI(false);
+      p->ShowAllUI(false);
+    } else {
+      p->UnregisterOverlayScreen(this);
+    }
+  }
+  if (show) CLog::Log(std::string("The artifact selection opens") + (rareSFX ? " with a rare artifact" : ""));
+}
+
+// ---- Room map ----
+
+void CB_FieldBuffView_Dungeon_Map_IslandRoot::SetRoomData(const CB_FieldBuff_Dungeon::CRoomView& view) {
+  room = view;
+  if (engine::Image* island = Island.Get()) island->color(Colour());
+  SetText(UI_RoomName, std::to_string(view.RoomData.RoomId + 1));
+  using P = CB_FieldBuff_Dungeon::CRoomView::EPosMode;
+  SetMode(view.PosMode == P::CURRENT ? EFocusMode::FOCUS : view.PosMode == P::AVAILABLE ? EFocusMode::MAP
+                                                                                         : EFocusMode::NON_FOCUS);
+}
+engine::Color CB_FieldBuffView_Dungeon_Map_IslandRoot::Colour() const {
+  const bool lit = room && room->PosMode != CB_FieldBuff_Dungeon::CRoomView::EPosMode::NONE;
+  return lit ? engine::Color(1, 1, 1, 1) : engine::Color(0.5f, 0.5f, 0.5f, 1);
+}
+void CB_FieldBuffView_Dungeon_Map_IslandRoot::SetMode(EFocusMode mode) {
+  SetActive(Pointer, mode == EFocusMode::FOCUS);
+  if (engine::Text* name = UI_RoomName.Get()) name->gameObject()->SetActive(mode != EFocusMode::NON_FOCUS);
+}
+
+std::vector<CB_FieldBuffView_Dungeon_Map::Connector> CB_FieldBuffView_Dungeon_Map::Connectors(
+    const CB_FieldBuff_Dungeon::CMapData& map) {
+  using P = CB_FieldBuff_Dungeon::CRoomView::EPosMode;
+  std::vector<Connector> out;
+  const int32_t count = static_cast<int32_t>(map.Rooms.size());
+  for (int32_t i = 0; i < count; ++i) {
+    const auto& from = map.Rooms[i];
+    for (int32_t next : from.RoomData.NextRoom) {
+      if (next < 0 || next >= count) continue;
+      const auto& to = map.Rooms[next];
+      Connector c;
+      c.Id = std::to_string(from.RoomData.RoomId) + ":" + std::to_string(to.RoomData.RoomId);
+      // The renderer gives back an existing connector for a repeated id.
+      if (std::any_of(out.begin(), out.end(), [&](const Connector& o) { return o.Id == c.Id; })) continue;
+      c.From = i;
+      c.To = next;
+      c.Lit = (from.PosMode == P::CURRENT && to.PosMode == P::AVAILABLE) ||
+              (from.PosMode == P::AVAILABLE && to.PosMode == P::CURRENT);
+      out.push_back(std::move(c));
+    }
+  }
+  return out;
+}
+
+void CB_FieldBuffView_Dungeon_Map::Awake() {
+  if (CUI_Transition* t = Transition.Get()) t->Show(false, false);
+  gameObject()->SetActive(false);
+}
+
+void CB_FieldBuffView_Dungeon_Map::Start() {
+  if (IUI_Button* back = BackButton.Get()) back->OnPressed.Add([this](IUI_Button*) {
+      if (!_roomSelectData || _roomSelectData->MapMode != EMapMode::Display) return;
+      auto callback = std::move(_callback);
+      _callback = nullptr;
+      if (callback) callback(nullptr);
+    });
+}
+
+void CB_FieldBuffView_Dungeon_Map::SetupRoomDisplay(const CB_FieldBuff_Dungeon::CMapData& map, RoomCallback callback) {
+  _roomSelectData = map;
+  _callback = std::move(callback);
+  const bool selection = map.MapMode == EMapMode::Selection;
+  SetText(MapName, selection ? CLocalizationManager::GetString(std::string_view("Stage._Stage_RogueLike.SelectRoom"))
+                             : map.MapName);
+  SetActive(BackButtonGO, !selection);
+  GrowTo(Islands, map.Rooms.size());
+  for (size_t i = 0; i < Islands.size(); ++i) {
+    auto* island = Islands[i].Get();
+    if (!island) continue;
+    island->gameObject()->SetActive(i < map.Rooms.size());
+    if (i >= map.Rooms.size()) continue;
+    const auto& room = map.Rooms[i];
+    island->SetRoomData(room);
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(island->transform()))
+      rect->anchoredPosition(engine::Vector2(room.RoomData.PosX * kGridSize * 20.0f, -room.RoomData.PosY * kGridSize * 20.0f));
+    if (IUI_Button* button = island->Button.Get(); button && !button->IsPressedEvtReg())
+      button->OnPressed.Add([this, island](IUI_Button*) { OnIslandClick(island); });
+  }
+  connectors = Connectors(map);
+}
+
+void CB_FieldBuffView_Dungeon_Map::OnIslandClick(CB_FieldBuffView_Dungeon_Map_IslandRoot* island) {
+  if (!island || !island->room || !_callback) return;
+  const CB_FieldBuff_Dungeon::CRoomView room = *island->room;
+  auto callback = _callback;
+  callback(&room);
+}
+
+void CB_FieldBuffView_Dungeon_Map::Show(bool show) {
+  gameObject()->SetActive(true);
+  if (CUI_Transition* t = Transition.Get()) t->Show(show, true);
+  if (!show) gameObject()->SetActive(false);
+  if (IB_ModePresentation* p = Presentation()) {
+    if (show) {
+      p->RegisterOverlayScreen(this);
+      p->ViewControlEnabled(false);
+      p->ShowFieldUI(false);
+      p->ShowAllUI(false);
+    } else {
+      p->UnregisterOverlayScreen(this);
+    }
+  }
+}
+
+bool CB_FieldBuffView_Dungeon_Map::Dismiss() {
+  if (_roomSelectData && _roomSelectData->MapMode == EMapMode::Selection) return false;
+  auto callback = std::move(_callback);
+  _callback = nullptr;
+  if (callback) callback(nullptr);
+  Show(false);
+  return true;
+}
+
+// ---- The view ----
+
+void CB_FieldBuffView_Dungeon::Awake() {
+  if (auto* bar = ToolBar.Get()) {
+    bar->Show(false);
+    bar->MapBtnOnClick = [] { SendAtOnce(CB_FieldBuff_Dungeon::EVENT_SHOW_MAP); };
+    bar->ArtifactBoxBtnOnClick = [] { SendAtOnce(CB_FieldBuff_Dungeon::EVENT_SHOW_ARTIFACT_LIST); };
+  }
+}
+
+void CB_FieldBuffView_Dungeon::Start() {
+  if (IB_ModePresentation* p = Presentation())
+    listener_ = p->AddUIStateListener([this](IB_BattleUI::EUIState state) {
+      if (lockedUIState) return false;
+      OnUIState(state, true);
+      return true;
+    });
+}
+
+void CB_FieldBuffView_Dungeon::OnDestroy() {
+  if (IB_ModePresentation* p = Presentation(); p && listener_ >= 0) p->RemoveUIStateListener(listener_);
+  listener_ = -1;
+}
+
+void CB_FieldBuffView_Dungeon::Show(bool show, bool animate) {
+  (void)animate;
+  if (auto* bar = ToolBar.Get()) bar->Show(show);
+}
+
+void CB_FieldBuffView_Dungeon::OnUIState(IB_BattleUI::EUIState state, bool animate) {
+  using S = IB_BattleUI::EUIState;
+  switch (state) {
+    case S::PlayerTurn:
+    case S::PlayerTurn_CardControl:
+    case S::NoUnitTurn:
+    case S::EnemyTurn: Show(true, animate); break;
+    case S::None:
+    case S::Setup:
+    case S::GameEnd:
+    case S::Menu:
+    case S::Formation: Show(false, animate); break;
+  }
+}
+
+void CB_FieldBuffView_Dungeon::HideBattleUI() {
+  if (IB_ModePresentation* p = Presentation()) {
+    p->ShowAllUI(false);
+    p->ShowFieldUI(false);
+  }
+  Show(false, false);
+  LockUIState();
+}
+
+void CB_FieldBuffView_Dungeon::ShowBattleUI() {
+  UnlockUIState();
+  if (IB_ModePresentation* p = Presentation()) {
+    p->ShowFieldUI(true);
+    p->ShowAllUI(true);
+    p->ViewControlEnabled(true);
+  }
+}
+
+engine::IEnumerator CB_FieldBuffView_Dungeon::ShowArtifactSelect(
+    CB_FieldBuffView_Dungeon_ArtifactSelect::CArtifactSelectData offer, SelectCallback callback) {
+  HideBattleUI();
+  struct Chosen {
+    std::optional<CB_FieldBuff_Dungeon::CArtifactDataView> artifact;
+    int32_t teamIndex = -1;
+  };
+  auto chosen = std::make_shared<Chosen>();
+  engine::Ref<CB_FieldBuffView_Dungeon_ArtifactSelect> screen = ArtifactSelect;
+  if (auto* s = screen.Get()) {
+    s->SetupArtifactSelection(offer, [chosen](const CB_FieldBuff_Dungeon::CArtifactDataView& a, int32_t teamIndex) {
+      chosen->artifact = a;
+      chosen->teamIndex = teamIndex;
+    });
+    s->Show(true);
+  }
+  // The caller's bound ends the wait should the screen never answer.
+  while (!chosen->artifact && screen.Get()) co_yield nullptr;
+  if (auto* s = screen.Get()) s->Show(false);
+  // The lock and the hidden HUD stay: the room choice follows and a room reloads the stage.
+  if (chosen->artifact && callback) callback(*chosen->artifact, chosen->teamIndex);
+}
+
+void CB_FieldBuffView_Dungeon::ShowArtifactList(const CB_FieldBuffView_Dungeon_ArtifactList::ViewData& data,
+                                                std::function<void()> close) {
+  if (IB_ModePresentation* p = Presentation()) p->ViewControlEnabled(false);
+  HideBattleUI();
+  auto* list = ArtifactList.Get();
+  if (!list) {
+    ShowBattleUI();
+    if (close) close();
+    return;
+  }
+  engine::Ref<CB_FieldBuffView_Dungeon> self(this);
+  list->SetUp(data, [self, close] {
+    if (close) close();
+    CB_FieldBuffView_Dungeon* view = self.Get();
+    if (!view) return;
+    if (auto* l = view->ArtifactList.Get()) l->Show(false, true);
+    view->ShowBattleUI();
+  });
+  list->Show(true, true);
+}
+
+void CB_FieldBuffView_Dungeon::ShowMapDisplay(CB_FieldBuff_Dungeon::CMapData map, std::function<void()> close) {
+  if (IB_ModePresentation* p = Presentation()) p->ViewControlEnabled(false);
+  HideBattleUI();
+  map.MapMode = CB_FieldBuff_Dungeon::CMapData::EMapMode::Display;
+  auto* screen = Map.Get();
+  if (!screen) {
+    ShowBattleUI();
+    if (close) close();
+    return;
+  }
+  engine::Ref<CB_FieldBuffView_Dungeon> self(this);
+  screen->SetupRoomDisplay(map, [self, close](const CB_FieldBuff_Dungeon::CRoomView* room) {
+    // Viewing only: a tapped room is ignored; no room means the map was closed.
+    if (room) return;
+    if (close) close();
+    CB_FieldBuffView_Dungeon* view = self.Get();
+    if (!view) return;
+    if (auto* m = view->Map.Get()) m->Show(false);
+    view->ShowBattleUI();
+  });
+  screen->Show(true);
+}
+
+void CB_FieldBuffView_Dungeon::ShowMapSelect(CB_FieldBuff_Dungeon::CMapData map,
+                                             std::function<void(const CB_FieldBuff_Dungeon::CRoomView&)> roomCallback) {
+  if (IB_ModePresentation* p = Presentation()) p->ViewControlEnabled(false);
+  HideBattleUI();
+  map.MapMode = CB_FieldBuff_Dungeon::CMapData::EMapMode::Selection;
+  auto* screen = Map.Get();
+  if (!screen) return;
+  screen->SetupRoomDisplay(map, [roomCallback](const CB_FieldBuff_Dungeon::CRoomView* room) {
+    if (room && roomCallback) roomCallback(*room);
+  });
+  screen->Show(true);
+}
+
+CLIENT_REGISTER_COMPONENT(CB_FieldBuffView_Dungeon);
+CLIENT_REGISTER_COMPONENT(CB_FieldBuffView_Dungeon_ToolBar);
+CLIENT_REGISTER_COMPONENT(CB_FieldBuffView_Dungeon_ArtifactList);
+CLIENT_REGISTER_COMPONENT(CB_FieldBuffView_Dungeon_ArtifactList_Item);
+CLIENT_REGISTER_COMPONENT(CB_FieldBuffView_Dungeon_ArtifactSelect);
+CLIENT_REGISTER_COMPONENT(CB_FieldBuffView_Dungeon_ArtifactSelect_Panel);
+CLIENT_REGISTER_COMPONENT(CB_FieldBuffView_Dungeon_Map);
+CLIENT_REGISTER_COMPONENT(CB_FieldBuffView_Dungeon_Map_IslandRoot);

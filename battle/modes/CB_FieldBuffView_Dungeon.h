@@ -1,0 +1,271 @@
+#pragma once
+// The dungeon mode's screen set, made from its template at every stage load: a tool bar shown
+// during turns (map and artifact-box buttons), the list of obtained artifacts, the artifact
+// selection screen with one panel per offered artifact and a row of member buttons for an artifact
+// that one member carries, and the room map whose islands are the rooms. While a screen is open
+// the battle HUD is hidden and the battle UI may not change its state; the HUD is hidden before the
+// lock is taken and the lock released before the HUD shows again, since hiding and showing the HUD
+// are themselves state changes.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/core/IB_BattleUI.h"
+#include "battle/modes/CB_FieldBuffView.h"
+#include "battle/modes/CB_FieldBuff_Dungeon.h"
+#include "battle/modes/IB_ModePresentation.h"
+#include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+
+class IUI_Button;
+class CUI_Transition;
+namespace engine {
+class Text;
+class Image;
+class GameObject;
+class RectTransform;
+}  // namespace engine
+
+class CB_FieldBuffView_Dungeon_ToolBar : public engine::MonoBehaviour {
+ public:
+  engine::Ref<IUI_Button> MapBtn;
+  engine::Ref<IUI_Button> ArtifactBoxBtn;
+  std::function<void()> MapBtnOnClick;
+  std::function<void()> ArtifactBoxBtnOnClick;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CB_FieldBuffView_Dungeon_ToolBar, MapBtn),
+                      CLIENT_FIELD(CB_FieldBuffView_Dungeon_ToolBar, ArtifactBoxBtn)};
+  }
+  void Show(bool show);
+  bool Shown() const;
+
+ protected:
+  void Start() override;
+};
+
+class CB_FieldBuffView_Dungeon_ArtifactList_Item : public engine::MonoBehaviour {
+ public:
+  engine::Ref<engine::Text> Title;
+  engine::Ref<engine::Text> Desc;
+  engine::Ref<engine::GameObject> WholeTeamDisplay;
+  engine::Ref<engine::Image> UnitIcon;
+  static constexpr auto Fields() {
+    using I = CB_FieldBuffView_Dungeon_ArtifactList_Item;
+    return std::tuple{CLIENT_FIELD(I, Title), CLIENT_FIELD(I, Desc), CLIENT_FIELD(I, WholeTeamDisplay),
+                      CLIENT_FIELD(I, UnitIcon)};
+  }
+  // Fills the item from the artifact table; an artifact the table does not know hides the item.
+  void Set(const CB_FieldBuff_Dungeon::CObtainedArtifact& artifact);
+};
+
+class CB_FieldBuffView_Dungeon_ArtifactList : public engine::MonoBehaviour, public IB_ModePresentation::IOverlayScreen {
+ public:
+  struct ViewData {
+    std::vector<CB_FieldBuff_Dungeon::CObtainedArtifact> ObtainedArtifact;
+  };
+  engine::Ref<CUI_Transition> Transition;
+  engine::Ref<IUI_Button> BackButton;
+  std::vector<engine::Ref<CB_FieldBuffView_Dungeon_ArtifactList_Item>> Items;
+  engine::Ref<engine::GameObject> NoArtifactDisplay;
+  static constexpr auto Fields() {
+    using L = CB_FieldBuffView_Dungeon_ArtifactList;
+    return std::tuple{CLIENT_FIELD(L, Transition), CLIENT_FIELD(L, BackButton), CLIENT_FIELD(L, Items),
+                      CLIENT_FIELD(L, NoArtifactDisplay)};
+  }
+  void SetUp(const ViewData& data, std::function<void()> close);
+  void Show(bool show, bool animate);
+  bool Dismiss() override;
+  bool StopAutoMode() override { return true; }
+  // Runs the close action once.
+  void Close();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  std::function<void()> _callback;
+};
+
+class CB_FieldBuffView_Dungeon_ArtifactSelect_Panel : public engine::MonoBehaviour {
+ public:
+  using Choice = std::function<void(const CB_FieldBuff_Dungeon::CArtifactDataView&, int32_t)>;
+  engine::Ref<engine::Text> NameLabel;
+  engine::Ref<engine::Text> DescLabel;
+  engine::Ref<engine::Text> SelectBtnLabel;
+  engine::Ref<IUI_Button> SelectButton;
+  engine::Ref<IUI_Button> ConfirmButton;
+  engine::Ref<engine::GameObject> ConfirmButtonDisabled;
+  engine::Ref<engine::Image> buttonImage;
+  engine::Ref<engine::GameObject> RareAnimation;
+  std::string backgroundSpritePrefix = "ArtifactBase_Rarity_";
+  engine::Color rarity1Color{1, 1, 1, 1};
+  engine::Color rarity2Color{0.4f, 0.6f, 1, 1};
+  engine::Color rarity3Color{1, 0.8f, 0.2f, 1};
+  static constexpr auto Fields() {
+    using P = CB_FieldBuffView_Dungeon_ArtifactSelect_Panel;
+    return std::tuple{CLIENT_FIELD(P, NameLabel),     CLIENT_FIELD(P, DescLabel),
+                      CLIENT_FIELD(P, SelectBtnLabel), CLIENT_FIELD(P, SelectButton),
+                      CLIENT_FIELD(P, ConfirmButton), CLIENT_FIELD(P, ConfirmButtonDisabled),
+                      CLIENT_FIELD(P, buttonImage),   CLIENT_FIELD(P, RareAnimation),
+                      CLIENT_FIELD(P, backgroundSpritePrefix), CLIENT_FIELD(P, rarity1Color),
+                      CLIENT_FIELD(P, rarity2Color),  CLIENT_FIELD(P, rarity3Color)};
+  }
+  void SetUp(const CB_FieldBuff_Dungeon::CArtifactDataView& artifact, Choice choice,
+             std::function<void(CB_FieldBuffView_Dungeon_ArtifactSelect_Panel*)> selectUnit);
+  void SetSelectedUnit(int32_t teamIndex);
+  // The background sprite of the rarity: values below 2 look like 1.
+  std::string BackgroundSprite() const;
+  const CB_FieldBuff_Dungeon::CArtifactDataView& Artifact() const { return _artifactView; }
+
+ private:
+  void OnSelect();
+  void OnConfirm();
+  CB_FieldBuff_Dungeon::CArtifactDataView _artifactView;
+  Choice _callback;
+  std::function<void(CB_FieldBuffView_Dungeon_ArtifactSelect_Panel*)> _selectUnitCallback;
+  int32_t _teamIndex = 0;
+  bool wired_ = false;
+};
+
+class CB_FieldBuffView_Dungeon_ArtifactSelect : public engine::MonoBehaviour,
+                                                public IB_ModePresentation::IOverlayScreen {
+ public:
+  struct CArtifactSelectData {
+    std::vector<CB_FieldBuff_Dungeon::CArtifactDataView> Artifacts;
+  };
+  using Callback = std::function<void(const CB_FieldBuff_Dungeon::CArtifactDataView&, int32_t)>;
+
+  engine::Ref<engine::Text> titleLabel;
+  std::vector<engine::Ref<CB_FieldBuffView_Dungeon_ArtifactSelect_Panel>> Panel;
+  engine::Ref<CUI_Transition> Transition;
+  std::vector<engine::Ref<IUI_Button>> unitSelectButtons;
+  std::vector<engine::Ref<engine::Text>> unitSelectNames;
+  engine::Ref<engine::GameObject> selectUnitArea;
+  static constexpr auto Fields() {
+    using S = CB_FieldBuffView_Dungeon_ArtifactSelect;
+    return std::tuple{CLIENT_FIELD(S, titleLabel), CLIENT_FIELD(S, Panel), CLIENT_FIELD(S, Transition),
+                      CLIENT_FIELD(S, unitSelectButtons), CLIENT_FIELD(S, unitSelectNames),
+                      CLIENT_FIELD(S, selectUnitArea)};
+  }
+
+  void SetupArtifactSelection(const CArtifactSelectData& offer, Callback callback);
+  void SetupUnitSelection();
+  void SelectUnit(int32_t buttonIndex);
+  void Show(bool show);
+  bool Dismiss() override { return false; }
+  bool StopAutoMode() override { return true; }
+
+  bool rareSFX = false;
+  // The members the buttons stand for, by button: their team index in the player's team.
+  std::vector<int32_t> memberTeamIndex;
+  CB_FieldBuffView_Dungeon_ArtifactSelect_Panel* _selectedArtifact = nullptr;
+
+ protected:
+  void Awake() override;
+
+ private:
+  Callback btnCallback;
+  bool chosen_ = false;
+};
+
+class CB_FieldBuffView_Dungeon_Map_IslandRoot : public engine::MonoBehaviour {
+ public:
+  engine::Ref<IUI_Button> Button;
+  engine::Ref<engine::Image> Island;
+  engine::Ref<engine::Text> UI_RoomName;
+  engine::Ref<engine::GameObject> Pointer;
+  static constexpr auto Fields() {
+    using I = CB_FieldBuffView_Dungeon_Map_IslandRoot;
+    return std::tuple{CLIENT_FIELD(I, Button), CLIENT_FIELD(I, Island), CLIENT_FIELD(I, UI_RoomName),
+                      CLIENT_FIELD(I, Pointer)};
+  }
+  enum class EFocusMode : int32_t { FOCUS = 0, NON_FOCUS = 1, MAP = 2 };
+  void SetRoomData(const CB_FieldBuff_Dungeon::CRoomView& room);
+  void SetMode(EFocusMode mode);
+  engine::Color Colour() const;
+  std::optional<CB_FieldBuff_Dungeon::CRoomView> room;
+};
+
+class CB_FieldBuffView_Dungeon_Map : public engine::MonoBehaviour, public IB_ModePresentation::IOverlayScreen {
+ public:
+  using EMapMode = CB_FieldBuff_Dungeon::CMapData::EMapMode;
+  using RoomCallback = std::function<void(const CB_FieldBuff_Dungeon::CRoomView*)>;
+  static constexpr float kGridSize = 7.5f;
+
+  // One link of the map between two rooms: white from the current room to a reachable one.
+  struct Connector {
+    std::string Id;
+    int32_t From = 0, To = 0;
+    bool Lit = false;
+  };
+  static std::vector<Connector> Connectors(const CB_FieldBuff_Dungeon::CMapData& map);
+
+  engine::Ref<engine::GameObject> BackButtonGO;
+  engine::Ref<IUI_Button> BackButton;
+  engine::Ref<engine::Text> MapName;
+  engine::Ref<CUI_Transition> Transition;
+  // The first island is the template of the others.
+  std::vector<engine::Ref<CB_FieldBuffView_Dungeon_Map_IslandRoot>> Islands;
+  static constexpr auto Fields() {
+    using M = CB_FieldBuffView_Dungeon_Map;
+    return std::tuple{CLIENT_FIELD(M, BackButtonGO), CLIENT_FIELD(M, BackButton), CLIENT_FIELD(M, MapName),
+                      CLIENT_FIELD(M, Transition), CLIENT_FIELD(M, Islands)};
+  }
+
+  void SetupRoomDisplay(const CB_FieldBuff_Dungeon::CMapData& map, RoomCallback callback);
+  void Show(bool show);
+  bool Dismiss() override;
+  bool StopAutoMode() override { return true; }
+  // A tap on an island.
+  void OnIslandClick(CB_FieldBuffView_Dungeon_Map_IslandRoot* island);
+  const std::optional<CB_FieldBuff_Dungeon::CMapData>& mapData() const { return _roomSelectData; }
+  std::vector<Connector> connectors;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  std::optional<CB_FieldBuff_Dungeon::CMapData> _roomSelectData;
+  RoomCallback _callback;
+};
+
+class CB_FieldBuffView_Dungeon : public CB_FieldBuffView {
+ public:
+  using SelectCallback = std::function<void(const CB_FieldBuff_Dungeon::CArtifactDataView&, int32_t)>;
+
+  engine::Ref<CB_FieldBuffView_Dungeon_ArtifactList> ArtifactList;
+  engine::Ref<CB_FieldBuffView_Dungeon_ArtifactSelect> ArtifactSelect;
+  engine::Ref<CB_FieldBuffView_Dungeon_Map> Map;
+  engine::Ref<CB_FieldBuffView_Dungeon_ToolBar> ToolBar;
+  bool lockedUIState = false;
+  static constexpr auto Fields() {
+    using V = CB_FieldBuffView_Dungeon;
+    return std::tuple{CLIENT_FIELD(V, ArtifactList), CLIENT_FIELD(V, ArtifactSelect), CLIENT_FIELD(V, Map),
+                      CLIENT_FIELD(V, ToolBar)};
+  }
+
+  engine::IEnumerator ShowArtifactSelect(CB_FieldBuffView_Dungeon_ArtifactSelect::CArtifactSelectData offer,
+                                         SelectCallback callback);
+  void ShowArtifactList(const CB_FieldBuffView_Dungeon_ArtifactList::ViewData& data, std::function<void()> close);
+  void ShowMapDisplay(CB_FieldBuff_Dungeon::CMapData map, std::function<void()> close);
+  void ShowMapSelect(CB_FieldBuff_Dungeon::CMapData map, std::function<void(const CB_FieldBuff_Dungeon::CRoomView&)> room);
+  void LockUIState() { lockedUIState = true; }
+  void UnlockUIState() { lockedUIState = false; }
+  void Show(bool show, bool animate);
+  void OnUIState(IB_BattleUI::EUIState state, bool animate);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void HideBattleUI();
+  void ShowBattleUI();
+  int32_t listener_ = -1;
+};

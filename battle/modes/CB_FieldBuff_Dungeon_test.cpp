@@ -1,0 +1,482 @@
+// The dungeon run over the sample game: its artifact tables and offer draws, the history draw of
+// rooms' waves and scenes, the levels a room gives its waves, the map data, and the three-room
+// sample dungeon played through its own screens to its end, saved and resumed in each phase.
+#include "battle/modes/CB_FieldBuff_Dungeon.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "battle/core/CB_Manager_State.h"
+#include "battle/modes/CB_FieldBuffView_Dungeon.h"
+#include "battle/modes/CB_FieldBuff_Wave.h"
+#include "battle/modes/ModesTestSupport.h"
+#include "core/app/CGlobalManager_GameState.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "data/CGameSetting.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/BackgroundWorker.h"
+#include "engine/object/GameObject.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace {
+
+using Artifacts = std::vector<CB_DungeonArtifactManager::ArtifactPtr>;
+using EPosMode = CB_FieldBuff_Dungeon::CRoomView::EPosMode;
+using CGameState = CGlobalManager::CBattleScene::CGameState;
+
+std::vector<std::string> Ids(const Artifacts& artifacts) {
+  std::vector<std::string> ids;
+  for (const auto& a : artifacts) ids.push_back(a ? a->Id : "<null>");
+  return ids;
+}
+
+class DungeonArtifactTest : public battletest::SampleBattleFixture {
+ protected:
+  CB_DungeonArtifactManager& artifacts = CB_DungeonArtifactManager::Instance();
+  CMath::Random random{42};
+};
+
+TEST_F(DungeonArtifactTest, OffersDrawTheClassFirstThenFillersAndNeverTheExcluded) {
+  struct Case {
+    std::string klass;
+    int32_t number;
+    std::vector<std::string> excluded;
+    std::set<std::string> first;   // what the class itself may give, in any order
+    size_t fromClass;              // how many of the offer come from it
+    size_t total;
+  };
+  const std::set<std::string> fillers = {"_Artifact_Herb", "_Artifact_Stone"};
+  const Case cases[] = {
+      // One of the class is obtained: the other comes first, then both fillers.
+      {"Guard", 3, {"_Artifact_Shield"}, {"_Artifact_Charm"}, 1, 3},
+      // "All" never draws fillers or uniques from its own pool, but tops up with fillers.
+      {"All", 5, {}, {"_Artifact_Banner", "_Artifact_Blade", "_Artifact_Shield", "_Artifact_Charm"}, 4, 5},
+      // The one unique is obtained: only fillers are left.
+      {"Unique", 2, {"_Artifact_Crown"}, {}, 0, 2},
+      // An obtained filler is offered again.
+      {"Filler", 2, {"_Artifact_Herb"}, {"_Artifact_Stone"}, 1, 2},
+      // More than the class and the fillers hold: the offer is short.
+      {"Might", 6, {}, {"_Artifact_Banner", "_Artifact_Blade"}, 2, 4},
+      {"NoSuchClass", 2, {}, {}, 0, 2},
+      {"Guard", 0, {}, {}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.klass + " x" + std::to_string(c.number));
+    const auto ids = Ids(artifacts.GetArtifactsFromClass(c.klass, c.number, c.excluded, random));
+    ASSERT_EQ(ids.size(), c.total);
+    std::set<std::string> seen;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      if (i < c.fromClass) EXPECT_TRUE(c.first.count(ids[i])) << ids[i];
+      else EXPECT_TRUE(fillers.count(ids[i])) << ids[i];
+      if (c.klass != "Filler" || i < c.fromClass) EXPECT_TRUE(seen.insert(ids[i]).second) << "twice: " << ids[i];
+      for (const auto& x : c.excluded)
+        if (!fillers.count(x) || c.klass != "Filler") EXPECT_NE(ids[i], x);
+    }
+  }
+}
+
+TEST_F(DungeonArtifactTest, TheDrawFollowsTheGivenGeneratorAndTheTablesAreReadAgainAfterTheSettingsLoad) {
+  CMath::Random a(7), b(7);
+  EXPECT_EQ(Ids(artifacts.GetArtifactsFromClass("All", 3, {}, a)), Ids(artifacts.GetArtifactsFromClass("All", 3, {}, b)));
+  auto banner = artifacts.GetArtifact("_Artifact_Banner");
+  ASSERT_TRUE(banner);
+  EXPECT_EQ(banner->Target, CB_DungeonArtifactManager::EArtifactTartget::TEAM);
+  EXPECT_EQ(banner->GetName(), "War Banner");
+  EXPECT_EQ(artifacts.GetArtifact("_Artifact_Blade")->Rarity, 3);
+  EXPECT_FALSE(artifacts.GetArtifact("_Artifact_None"));
+  auto might = artifacts.GetArtifactClass("Might");
+  ASSERT_TRUE(might);
+  EXPECT_EQ(might->DungeonDoor, "_Enemy_Golem");
+  EXPECT_FLOAT_EQ(might->DungeonDoorSize, 0.8f);
+  EXPECT_EQ(might->GetDesc(), "");
+  // The artifacts' buffs are preloaded with the stage.
+  auto rows = artifacts.GetSubDatabaseRowIds();
+  (void)rows;
+
+  auto settings = CGameSetting::Get();
+  ASSERT_TRUE(settings);
+  settings->GameConstant = CSON::New();  // what a load of settings without the tables gives
+  EXPECT_FALSE(artifacts.GetArtifact("_Artifact_Banner"));
+  settings->Load();
+  EXPECT_TRUE(artifacts.GetArtifact("_Artifact_Banner"));
+}
+
+TEST(DungeonHistoryDraw, AnEntryIsLeftOutOfTheNextTwoDrawsUnlessAllAre) {
+  for (int32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    CMath::Random random(seed);
+    std::map<std::string, int32_t> history;
+    const std::vector<std::string> list = {"A", "B"};
+    const std::string first = CB_FieldBuff_Dungeon::GetRandomStringHandleHistory(list, history, random);
+    const std::string second = CB_FieldBuff_Dungeon::GetRandomStringHandleHistory(list, history, random);
+    EXPECT_NE(first, second);
+    const std::string third = CB_FieldBuff_Dungeon::GetRandomStringHandleHistory(list, history, random);
+    EXPECT_TRUE(third == "A" || third == "B");
+    EXPECT_EQ(history.count(first) > 0, third == first) << "the first draw has left the history";
+    EXPECT_EQ(history[third], 2);
+  }
+  CMath::Random random(3);
+  std::map<std::string, int32_t> history;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(CB_FieldBuff_Dungeon::GetRandomStringHandleHistory({"Only"}, history, random), "Only");
+  EXPECT_EQ(CB_FieldBuff_Dungeon::GetRandomStringHandleHistory({}, history, random), "");
+}
+
+// The sample dungeon, played by scripted turns and through its own screens.
+class DungeonRunTest : public modestest::WaveBattleFixture {
+ public:
+  void SetUp() override {
+    WaveBattleFixture::SetUp();
+    CGameState::Clear();
+    CB_Manager::saveCounter = 0;
+  }
+  void TearDown() override {
+    engine::BackgroundWorker::StopAndJoinAll();
+    WaveBattleFixture::TearDown();
+  }
+
+  CB_FieldBuff_Dungeon* Dungeon() {
+    auto record = manager->TrueWorldData()->GetFieldBuff("Dungeon");
+    return record ? dynamic_cast<CB_FieldBuff_Dungeon*>(record->m_buff().get()) : nullptr;
+  }
+  std::shared_ptr<CB_Manager::CBattleParam> DungeonParam(bool resume = false) {
+    auto param = Param("_Stage_Dungeon1", "_Level_Dungeon1");
+    param->stagePass = "pass-d";
+    param->resume = resume;
+    return param;
+  }
+  // A new manager, as a new process makes one.
+  void Fresh() {
+    engine::Object::Destroy(manager->gameObject());
+    Step();
+    manager = engine::GameObject::Create("Battle")->AddComponent<CB_Manager>();
+    manager->gameSpeed = CB_Manager::EGameSpeed::S4;
+  }
+  CB_FieldBuffView_Dungeon* View() {
+    auto* d = Dungeon();
+    return d ? d->DungeonView.Get() : nullptr;
+  }
+  bool SelectionShown() {
+    auto* v = View();
+    auto* s = v ? v->ArtifactSelect.Get() : nullptr;
+    return s && s->gameObject()->activeSelf();
+  }
+  bool RoomChoiceShown() {
+    auto* v = View();
+    auto* m = v ? v->Map.Get() : nullptr;
+    return m && m->gameObject()->activeSelf() && m->mapData() &&
+           m->mapData()->MapMode == CB_FieldBuff_Dungeon::CMapData::EMapMode::Selection;
+  }
+  std::vector<std::string> Offer() {
+    std::vector<std::string> ids;
+    auto* s = View()->ArtifactSelect.Get();
+    for (const auto& panel : s->Panel)
+      if (panel.Get() && panel.Get()->gameObject()->activeSelf()) ids.push_back(panel.Get()->Artifact().ArtifactData->Id);
+    return ids;
+  }
+  // Takes the offer's first artifact; a member artifact goes to the first member.
+  void TakeFirst() {
+    auto* s = View()->ArtifactSelect.Get();
+    auto* panel = s->Panel.front().Get();
+    panel->SelectButton.Get()->SimulateClickOnce();
+    if (panel->Artifact().ArtifactData->Target == CB_DungeonArtifactManager::EArtifactTartget::TEAMMATE) {
+      // The confirm button stays covered until a member is chosen.
+      panel->ConfirmButton.Get()->SimulateClickOnce();
+      s->unitSelectButtons.front().Get()->SimulateClickOnce();
+      panel->ConfirmButton.Get()->SimulateClickOnce();
+    }
+  }
+  void TapRoom(EPosMode mode) {
+    auto* map = View()->Map.Get();
+    for (const auto& island : map->Islands)
+      if (island.Get() && island.Get()->gameObject()->activeSelf() && island.Get()->room &&
+          island.Get()->room->PosMode == mode) {
+        island.Get()->Button.Get()->SimulateClickOnce();
+        return;
+      }
+    ADD_FAILURE() << "no room to tap";
+  }
+  // Steps the battle, answering the dungeon's screens, until it ends or stop says so.
+  void Drive(const std::function<bool()>& stop = nullptr, int frames = 6000) {
+    for (int frame = 0; frame < frames && manager->gamePhase() != CB_Manager::EGamePhase::ENDED; ++frame) {
+      if (stop && stop()) return;
+      if (SelectionShown() && answer) {
+        offers.push_back(Offer());
+        TakeFirst();
+      } else if (RoomChoiceShown() && answer) {
+        TapRoom(EPosMode::AVAILABLE);
+      }
+      Step();
+      // A save is written on a worker thread: give it real time, not a count of frames.
+      if (manager->gamestate_saving) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  bool answer = true;
+  std::vector<std::vector<std::string>> offers;
+  using WaveBattleFixture::manager;
+};
+
+TEST_F(DungeonRunTest, TheSampleDungeonIsWonRoomByRoomThroughItsScreens) {
+  BuildScene("field_ruins");
+  engine::LogCapture log;
+  Script(EB_Team::Player1, 1);
+  manager->StartCoroutine(manager->Setup(DungeonParam()));
+  Drive();
+  std::string errors;
+  for (const auto& line : log.Messages(engine::LogType::Error)) errors += line + "\n";
+  ASSERT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN) << errors;
+  EXPECT_EQ(manager->leftTo, "BattleResult");
+  auto* dungeon = Dungeon();
+  ASSERT_NE(dungeon, nullptr);
+  EXPECT_EQ(dungeon->_roomBeaten, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(dungeon->roomNow, 2);
+  EXPECT_TRUE(dungeon->_finalBossDied);
+  EXPECT_EQ(dungeon->GetRoomBeatenCount(), 3);
+  // Two rooms offered artifacts (the boss room none); each was taken and kept.
+  ASSERT_EQ(offers.size(), 2u);
+  EXPECT_EQ(offers[0].size(), 3u);
+  ASSERT_EQ(dungeon->obtainedArtifact.size(), 2u);
+  EXPECT_EQ(dungeon->obtainedArtifact[0].ArtifactId, offers[0][0]);
+  EXPECT_EQ(dungeon->obtainedArtifact[1].ArtifactId, offers[1][0]);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "The dungeon enters room 1"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "The dungeon enters room 2 with the wave _Wave_Boss in field_ruins"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "The stage reloads"), 2u);
+  auto result = manager->MakeStageResult();
+  auto status = result.BattleStatus->GetObject("Dungeon");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->GetInt("RoomBeaten", -1), 3);
+  EXPECT_FALSE(manager->IsPause());
+}
+
+TEST_F(DungeonRunTest, ARunSavedInEachPhaseResumesOnAFreshManagerWithTheSameOffer) {
+  BuildScene("field_ruins");
+  Script(EB_Team::Player1, 1);
+  using EGamePhase = CB_FieldBuff_Dungeon::EGamePhase;
+  struct Stop {
+    const char* name;
+    std::function<bool(DungeonRunTest&)> reached;
+  };
+  const Stop stops[] = {
+      {"artifact offer", [](DungeonRunTest& t) { return t.SelectionShown(); }},
+      {"room choice", [](DungeonRunTest& t) { return t.RoomChoiceShown(); }},
+      {"battle of the second room",
+       [](DungeonRunTest& t) {
+         auto* d = t.Dungeon();
+         return d && d->roomNow == 1 && d->_gamePhase == EGamePhase::GAME && t.manager->gamePhase() >= CB_Manager::EGamePhase::ON_TICK &&
+                !t.manager->gamestate_saving;
+       }},
+  };
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.name);
+    CGameState::Clear();
+    offers.clear();
+    Fresh();
+    manager->ResetCardRandom(20260101);
+    manager->StartCoroutine(manager->Setup(DungeonParam()));
+    // The first offer is taken until the stop; the stop's own screen is left open.
+    Drive([&] { return stop.reached(*this) && !manager->gamestate_saving; });
+    ASSERT_TRUE(stop.reached(*this));
+    auto* before = Dungeon();
+    const int32_t room = before->roomNow;
+    const auto phase = before->_gamePhase;
+    const std::vector<std::string> offer = SelectionShown() ? Offer() : std::vector<std::string>();
+    // Let the forced save of this phase be written.
+    const auto written = [&] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (manager->gamestate_saving && std::chrono::steady_clock::now() < deadline) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    written();
+    if (phase == EGamePhase::GAME) {
+      manager->SaveGameState(true);
+      written();
+    }
+
+    Fresh();
+    manager->ResetCardRandom(1);  // the stored random must win over this one
+    answer = false;
+    manager->StartCoroutine(manager->Setup(DungeonParam(true)));
+    Drive([&] { return manager->setupEnded() && (SelectionShown() || RoomChoiceShown() || phase == EGamePhase::GAME); }, 600);
+    for (int i = 0; i < 120; ++i) Step();
+    ASSERT_FALSE(manager->setupFailed());
+    auto* after = Dungeon();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->roomNow, room);
+    EXPECT_EQ(after->_gamePhase, phase);
+    if (phase == EGamePhase::ARTIFACT_SELECT) {
+      ASSERT_TRUE(SelectionShown());
+      EXPECT_EQ(Offer(), offer) << "the same offer is drawn again";
+    } else if (phase == EGamePhase::ROOM_SELECT) {
+      EXPECT_TRUE(RoomChoiceShown());
+      EXPECT_EQ(after->obtainedArtifact.size(), 1u);
+    }
+    // And the resumed run goes on into its next room.
+    if (phase != EGamePhase::GAME) {
+      engine::LogCapture log;
+      answer = true;
+      Drive([&] { return log.Count(engine::LogType::Log, "The dungeon enters room 1") > 0; }, 1500);
+      EXPECT_EQ(log.Count(engine::LogType::Log, "The dungeon enters room 1"), 1u);
+    }
+  }
+}
+
+TEST_F(DungeonRunTest, RoomsGiveTheirWavesLevelsAndTheMapShowsWhereTheRunStands) {
+  BuildScene("field_ruins");
+  Script(EB_Team::NotSet, 1);
+  manager->StartCoroutine(manager->Setup(DungeonParam()));
+  for (int frame = 0; frame < 300 && !manager->setupEnded(); ++frame) Step();
+  auto* dungeon = Dungeon();
+  ASSERT_NE(dungeon, nullptr);
+
+  auto map = dungeon->GetMapData();
+  ASSERT_EQ(map.Rooms.size(), 3u);
+  EXPECT_EQ(map.MapName, "The Ruined Depths");
+  EXPECT_EQ(map.Rooms[0].PosMode, EPosMode::CURRENT);
+  EXPECT_EQ(map.Rooms[1].PosMode, EPosMode::AVAILABLE);
+  EXPECT_EQ(map.Rooms[2].PosMode, EPosMode::NONE);
+  EXPECT_EQ(map.Rooms[0].PrefabId, "Dungeon_Island_Normal");
+  EXPECT_EQ(map.Rooms[1].PrefabId, "Dungeon_Island_Elite");
+  EXPECT_EQ(map.Rooms[2].PrefabId, "Dungeon_Island_Boss");
+  EXPECT_EQ(map.Rooms[0].UnitId, "_Enemy_Golem");
+  EXPECT_EQ(map.Rooms[2].UnitId, "") << "the boss room offers no class";
+  const auto links = CB_FieldBuffView_Dungeon_Map::Connectors(map);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].Id, "0:1");
+  EXPECT_TRUE(links[0].Lit);
+  EXPECT_FALSE(links[1].Lit) << "between two rooms out of reach";
+
+  // A room's levels reach its waves up to the next wave with its own scene.
+  auto levels = [&](int32_t wave) {
+    std::vector<int32_t> out;
+    auto param = manager->TrueWorldData()->GetFieldBuff("Wave")->m_param;
+    auto units = param->GetObject("Wave")->GetArray("Wave")->Item(wave)->Object()->GetArray("Units");
+    for (int32_t i = 0; i < units->Count(); ++i) out.push_back(units->Item(i)->Object()->GetInt("Level", -1));
+    return out;
+  };
+  for (int i = 0; i < 20; ++i) {
+    dungeon->AssignWaveData(1, "", 10, 2);
+    for (int32_t level : levels(1)) EXPECT_TRUE(level >= 8 && level <= 12) << level;
+    dungeon->AssignWaveData(1, "", 1, 3);
+    for (int32_t level : levels(1)) EXPECT_TRUE(level >= 1 && level <= 4) << level;
+  }
+  EXPECT_EQ(levels(2), (std::vector<int32_t>{12, 12})) << "the next scene's wave keeps its levels";
+  dungeon->AssignWaveData(2, "field_forest", 0, 5);
+  EXPECT_EQ(levels(2), (std::vector<int32_t>{12, 12})) << "a level below 1 changes only the scene";
+  EXPECT_EQ(manager->TrueWorldData()->GetFieldBuff("Wave")->m_param->GetObject("Wave")->GetArray("Wave")->Item(2)->Object()->GetString("SceneName", ""),
+            "field_forest");
+
+  // The layout operation places rooms without a position one row below the room leading to them.
+  dungeon->LevelInfo.Dungeon.RoomList.resize(3);
+  for (auto& room : dungeon->LevelInfo.Dungeon.RoomList) room.PosX = room.PosY = 0.0f;
+  dungeon->LevelInfo.Dungeon.RoomList[0].NextRoom = {1, 2};
+  dungeon->LevelInfo.Dungeon.RoomList[1].NextRoom = {};
+  dungeon->GenMap();
+  EXPECT_EQ(dungeon->LevelInfo.Dungeon.RoomList[1].PosX, 0.0f);
+  EXPECT_EQ(dungeon->LevelInfo.Dungeon.RoomList[1].PosY, 1.0f);
+  EXPECT_EQ(dungeon->LevelInfo.Dungeon.RoomList[2].PosX, 1.0f);
+  EXPECT_EQ(dungeon->LevelInfo.Dungeon.RoomList[2].PosY, 1.0f);
+}
+
+TEST_F(DungeonRunTest, GivingUpIsAVictoryWithTheRoomsBeatenAndTheScreensKeepTheBattleStill) {
+  BuildScene("field_ruins");
+  Script(EB_Team::Player1, 1);
+  manager->StartCoroutine(manager->Setup(DungeonParam()));
+  Drive([&] { return manager->gamePhase() >= CB_Manager::EGamePhase::ON_TICK; });
+  auto* view = View();
+  ASSERT_NE(view, nullptr);
+  // The tool bar shows in the player's turn and hides in the menu.
+  view->OnUIState(IB_BattleUI::EUIState::Menu, false);
+  EXPECT_FALSE(view->ToolBar.Get()->Shown());
+  view->OnUIState(IB_BattleUI::EUIState::PlayerTurn, false);
+  EXPECT_TRUE(view->ToolBar.Get()->Shown());
+  Step();
+  // Its map opens the map for viewing and pauses the battle; the back button closes it.
+  view->ToolBar.Get()->MapBtn.Get()->SimulateClickOnce();
+  for (int i = 0; i < 10; ++i) Step();
+  auto* map = view->Map.Get();
+  ASSERT_TRUE(map->gameObject()->activeSelf());
+  EXPECT_TRUE(manager->IsPause());
+  EXPECT_TRUE(view->lockedUIState);
+  EXPECT_TRUE(map->BackButtonGO.Get()->activeSelf());
+  TapRoom(EPosMode::AVAILABLE);  // viewing only: nothing happens
+  EXPECT_EQ(Dungeon()->roomNow, 0);
+  map->BackButton.Get()->SimulateClickOnce();
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_FALSE(map->gameObject()->activeSelf());
+  EXPECT_FALSE(manager->IsPause());
+  EXPECT_FALSE(view->lockedUIState);
+  // The artifact list: nothing obtained yet.
+  view->ToolBar.Get()->ArtifactBoxBtn.Get()->SimulateClickOnce();
+  for (int i = 0; i < 5; ++i) Step();
+  auto* list = view->ArtifactList.Get();
+  ASSERT_TRUE(list->gameObject()->activeSelf());
+  EXPECT_TRUE(list->NoArtifactDisplay.Get()->activeSelf());
+  EXPECT_TRUE(list->Dismiss());
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_FALSE(manager->IsPause());
+
+  auto* dungeon = Dungeon();
+  dungeon->_roomBeaten = {0, 1, 2};
+  CSON::ElementPtr text = CSON::Element::GetPooledObject(true);
+  manager->GetCustomParam("STRING_GIVE_UP_MESS", *text);
+  EXPECT_EQ(text->String().value_or(""), "Leave the depths now? Rooms beaten: 3 (best marks: 0)");
+  text->ReturnPool();
+  manager->GiveUpAndLose();
+  for (int i = 0; i < 600 && manager->gamePhase() != CB_Manager::EGamePhase::ENDED; ++i) Step();
+  EXPECT_EQ(manager->leftTo, "BattleResult");
+  EXPECT_EQ(dungeon->EndGameBattleStatus()->GetInt("RoomBeaten", -1), 3);
+}
+
+TEST_F(DungeonRunTest, BrokenDungeonLevelsAreRefusedBeforeTheBattleStarts) {
+  struct Case {
+    const char* name;
+    std::function<void(CSON&)> edit;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no view", [](CSON& p) { p.GetObject("Dungeon")->SetArray("FieldBuffView", CSON::New()); }, "FieldBuffView"},
+      {"no rooms", [](CSON& p) { p.GetObject("Dungeon")->SetArray("RoomList", CSON::New()); }, "RoomList is empty"},
+      {"a link to no room",
+       [](CSON& p) {
+         auto next = CSON::New();
+         auto e = CSON::Element::New();
+         e->Int(7);
+         next->Push(e);
+         p.GetObject("Dungeon")->GetArray("RoomList")->Item(0)->Object()->SetArray("NextRoom", next);
+       },
+       "NextRoom names no room: 7"},
+      {"a wave set that is missing",
+       [](CSON& p) { p.GetObject("Dungeon")->GetArray("RoomList")->Item(1)->Object()->SetString("StartWaveSetId", "Nope"); },
+       "names no wave set"},
+      {"a wave id of no wave",
+       [](CSON& p) {
+         auto ids = CSON::New();
+         auto e = CSON::Element::New();
+         e->String(std::string("_Wave_Nowhere"));
+         ids->Push(e);
+         p.GetObject("Dungeon")->GetArray("WaveSet")->Item(0)->Object()->SetArray("WaveId", ids);
+       },
+       "names no wave of the level: _Wave_Nowhere"},
+      {"a room's first wave without a scene",
+       [](CSON& p) { p.GetObject("Wave")->GetArray("Wave")->Item(1)->Object()->RemoveKey("SceneName"); }, "names no scene"},
+  };
+  auto level = CDatabase::Level().GetData("_Level_Dungeon1");
+  ASSERT_TRUE(level);
+  std::string error;
+  ASSERT_TRUE(CB_FieldBuff::CheckLevel(level->m_id, level->m_type, *level->m_param(), error)) << error;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto param = level->m_param()->Clone();
+    c.edit(*param);
+    error.clear();
+    EXPECT_FALSE(CB_FieldBuff::CheckLevel(level->m_id, level->m_type, *param, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_NE(error.find("_Level_Dungeon1"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
