@@ -106,15 +106,14 @@ TEST_F(StageHandlersTest, AWonResultGrantsTheStagesOwnFlagAndRewardsFromTheDesig
 
   EXPECT_FALSE(HoldsFlag("_Stage_C1S1_Star1"));
 
-  // The first-time rewards come once; the next stage is open now. The crowns met are kept once.
+  // The first-time rewards come once; the next stage is open now.
   auto again = Enter("_Stage_C1S1", "_Level_C1S1");
   auto second = Win("_Stage_C1S1", "_Level_C1S1", PassOf(again), {false, true, false, true});
   ASSERT_TRUE(second->Respond);
   for (const auto& i : second->Respond->items) EXPECT_EQ(i.rewardType, "normal") << i.itemId;
   EXPECT_EQ(second->Respond->items.size(), 2u);
-  EXPECT_FALSE(HoldsFlag("_Stage_C1S1_Star1"));
-  EXPECT_TRUE(HoldsFlag("_Stage_C1S1_Star2"));
-  EXPECT_FALSE(HoldsFlag("_Stage_C1S1_Star4")) << "the stage has no fourth target";
+  // The stage has no extra targets: crowns it cannot give are not granted on the result's word.
+  for (const char* crown : {"_Stage_C1S1_Star1", "_Stage_C1S1_Star2", "_Stage_C1S1_Star4"}) EXPECT_FALSE(HoldsFlag(crown));
   EXPECT_FALSE(Enter("_Stage_C1S2", "_Level_C1S2")->isError());
 }
 
