@@ -74,8 +74,12 @@ engine::Component* CB_ObjectPool::Take(const std::string& id, engine::Component*
     entry.Pool.pop_front();
   }
   if (!obj) {
+    if (!entry.Prefab && entry.Missing) return nullptr;
     if (!entry.Prefab) entry.Prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>(entry.key);
-    if (!entry.Prefab) return nullptr;
+    if (!entry.Prefab) {
+      entry.Missing = true;
+      return nullptr;
+    }
     engine::GameObject* copy = entry.Prefab->Instantiate(ParkingNode());
     if (!copy) return nullptr;
     obj = componentOf(copy);

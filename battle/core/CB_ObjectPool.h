@@ -42,6 +42,8 @@ class CB_ObjectPool : public engine::MonoBehaviour {
     int32_t ObjectCountOnStart = 1;
     // The idle objects, oldest first.
     std::deque<engine::Ref<engine::Component>> Pool;
+    // The key names no template: asked once, not again at every request.
+    bool Missing = false;
   };
 
   // The node idle objects are parked under; the pool's own object when not set.
