@@ -186,6 +186,17 @@ TEST_F(RegistryTest, PartlyUnreadableTablesTextsAndSettingsAreReportedAsFailed) 
 // are the table's only rows, and a chapter's stages link back to that same chapter.
 TEST_F(RegistryTest, ALookupDuringTheLoadUsesTheOneCopyOfTheTable) {
   WriteAllTables();
+  // A chapter table large enough that its worker is still reading when the load first yields:
+  // a one-row table can be read before the load looks at its worker, and then it never yields.
+  {
+    auto chapter = Named<CB_ChapterData>("_Chapter_A");
+    auto stage = Named<CB_ChapterStageData>("_Stage_A");
+    stage->m_levelId = "_Level_A";
+    chapter->m_stage.push_back(stage);
+    std::vector<std::shared_ptr<CB_ChapterData>> rows{chapter};
+    for (int i = 0; i < 20000; ++i) rows.push_back(Named<CB_ChapterData>("_Chapter_Filler" + std::to_string(i)));
+    WriteTable<CB_ChapterList, CB_ChapterData>("_db_chapter", {rows}, &CB_ChapterList::list);
+  }
   CDatabase* db = MakeRegistry();
   engine::LogCapture log;
   auto task = db->StartCoroutine(db->LoadAssetOnEnteringGame(true));
@@ -198,7 +209,7 @@ TEST_F(RegistryTest, ALookupDuringTheLoadUsesTheOneCopyOfTheTable) {
   ASSERT_TRUE(stage);
   ASSERT_TRUE(RunUntilDone(task));
   EXPECT_EQ(stage->ChapterData(), chapter);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 1u);
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 20001u);
   EXPECT_EQ(CDatabase::Chapter().GetAllData()[0], chapter);
   EXPECT_EQ(CDatabase::Chapter().GetData("_Chapter_A"), chapter);
   EXPECT_TRUE(CDatabase::FailedTables().empty());
