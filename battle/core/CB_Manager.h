@@ -268,6 +268,8 @@ class CB_Manager : public CSingleton<CB_Manager> {
   void levelData(std::shared_ptr<CB_LevelData> level) { _levelData = std::move(level); }
   const std::shared_ptr<CB_ChapterStageData>& chapterStageData() const { return _chapterStageData; }
   const std::shared_ptr<CBattleParam>& battleParam() const { return _BattleParam; }
+  // The set-up sets the parameters; a battle driven without its set-up (a tool, a test) sets them.
+  void battleParam(std::shared_ptr<CBattleParam> param) { _BattleParam = std::move(param); }
   bool setupEnded() const { return setupend; }
   // Whether set-up refused the battle (a bad level or stage row); the player is sent back.
   bool setupFailed() const { return setupFailed_; }
