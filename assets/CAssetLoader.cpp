@@ -120,6 +120,9 @@ engine::IEnumerator CAssetLoader::LoadOnCache(std::string id) {
       MutableCache()[id] = package;
       co_return;
     }
+    // A kind only the built-in resources hold (a picture, a sound board, a template read as a view
+    // of its data asset) is on the device already and read from there: nothing is left to cache.
+    if (engine::Resources::LoadData(id)) co_return;
     if (retries == 0) {
       LogRetriesFailed(id);
       engine::Debug::LogError("Asset [" + id + "] cache Failed!");

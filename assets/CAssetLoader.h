@@ -49,7 +49,8 @@ class CAssetLoader {
   // False for an empty id, else whether the cache holds the id.
   static bool IsObjectOnCache(std::string_view id);
   // Puts the id's package into the cache (bundle first, then the built-in resources, with retries a
-  // frame apart); logs two lines and stores nothing when both fail.
+  // frame apart); logs two lines and stores nothing when both fail. An id the built-in resources
+  // hold only as a data asset (read through its typed view) ends at once with nothing cached.
   static engine::IEnumerator LoadOnCache(std::string id);
   // Preloads every id not yet cached, starting a load only while at most loadOnSameTime are in
   // flight; ends when every load has ended.

@@ -187,4 +187,21 @@ TEST_F(AssetLoaderTest, PreloadingKeepsItsLimitOfLoadsInFlightAndCachesEveryId) 
   EXPECT_FALSE(again.MoveNext());
 }
 
+// A unit's sound board or picture is a data asset of the built-in resources that only a typed view
+// reads: pre-loading it finds it on the device and ends without an error line, while an id found
+// nowhere still fails with its two lines.
+TEST_F(AssetLoaderTest, PreloadingAnIdTheBuiltInResourcesHoldAsADataAssetEndsWithoutError) {
+  {
+    std::ofstream out(builtIn.path() + "/voice_Test.asset", std::ios::binary);
+    out << engine::Resources::Encode(engine::DataAsset{
+        "voice_Test", {std::make_shared<engine::TextAsset>(engine::TextAsset{"entries", "Entries: []"})}});
+  }
+  engine::LogCapture log;
+  ASSERT_TRUE(Run(CAssetLoader::LoadAssetsOnCache({"voice_Test", "nowhere_Test"}, 4)));
+  EXPECT_FALSE(CAssetLoader::IsObjectOnCache("voice_Test")) << "its typed view reads it from the resources";
+  EXPECT_EQ(log.Count(LogType::Error, "Asset [voice_Test] cache Failed!"), 0u);
+  EXPECT_EQ(log.Count(LogType::Error, "Asset [nowhere_Test] cache Failed!"), 1u);
+  EXPECT_EQ(log.Count(LogType::Error, "Failed to load Asset nowhere_Test with retries"), 1u);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "assets/loading/CDownloadOverlay.h"
 #include "core/app/CGlobalManager.h"
+#include "engine/app/Resources.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/app/Resources.h"
@@ -57,7 +58,8 @@ std::vector<std::string> CDownloadManager::SetDownloadList(const std::vector<std
     if (id.empty()) continue;
     auto record = CAssetBundleManager::GetAssetBundleDateFromAssetId(id);
     if (!record) {
-      CLog::Warn("Cannot get bundle name for assetId " + id);
+      // An asset of the built-in resources is on the device already: nothing to fetch, nothing amiss.
+      if (!engine::Resources::LoadData(id)) CLog::Warn("Cannot get bundle name for assetId " + id);
       continue;
     }
     if (abm && abm->IsBundleCached(record->AssetBundleName, false)) continue;

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 #include "assets/bundles/AssetBundleManager.h"
 #include "assets/bundles/BundleTestFixture.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Debug.h"
 #include "engine/app/Resources.h"
+#include "engine/testing/TempDir.h"
 #include "services/CB_Database_Localization.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
@@ -63,9 +65,16 @@ TEST_F(DownloadManagerTest, EveryMissingBundleIsFetchedThirtyAtATimeIntoTheDiskC
   EXPECT_EQ(Requests(Name(0)), 1);
 
   // Everything cached: the missing list is empty and a second job fetches nothing.
+  // An id of no bundle is warned of, unless the built-in resources hold it.
+  engine::TempDir builtIn;
+  engine::Resources::SetRoot(builtIn.path());
+  std::ofstream(builtIn.path() + "/BuiltInBoard.asset", std::ios::binary)
+      << engine::Resources::Encode(engine::DataAsset{"BuiltInBoard", {}});
   engine::LogCapture log;
-  EXPECT_TRUE(dm->SetDownloadList({"TitleNote", "", "NoSuchId"}).empty());
+  EXPECT_TRUE(dm->SetDownloadList({"TitleNote", "", "NoSuchId", "BuiltInBoard"}).empty());
   EXPECT_EQ(log.Count(LogType::Warning, "Cannot get bundle name for assetId NoSuchId"), 1u);
+  EXPECT_EQ(log.Count(LogType::Warning, "Cannot get bundle name for assetId BuiltInBoard"), 0u);
+  engine::Resources::SetRoot("");
   EXPECT_TRUE(dm->SetDownloadListByName(abm->GetAllBundles()).empty());
   dm->CacheAllBundle();
   EXPECT_EQ(dm->CacheAllBundles(), 0);

@@ -8,11 +8,13 @@
 #include <unordered_set>
 
 #include "assets/CAssetLoader.h"
+#include "assets/bundles/CAssetBundleManager.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/core/CAssetPreloader.h"
 #include "battle/core/CB_Manager.h"
 #include "services/audio/CAudioManager.h"
+#include "assets/loading/CAssetDependencyUtility.h"
 #include "engine/loop/Time.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/app/Application.h"
@@ -531,6 +533,21 @@ engine::IEnumerator CB_Manager::PreloadAssetDependency() {
   if (CAssetPreloader* preloader = gameObject() ? gameObject()->GetComponent<CAssetPreloader>() : nullptr)
     CB_INLINE(preloader->Load());
   std::vector<std::string> ids;
+  // The field buffs' assets come from the bundles. Without a started bundle front end (a battle
+  // run without the content network) they come from the built-in resources when first used, and
+  // waiting here for bundles that never come would hold the set-up for minutes.
+  CAssetBundleManager* bundles = CGlobalManager::IsInstanceExist() ? CGlobalManager::AssetBundleManager() : nullptr;
+  if (_trueWorldData && bundles && bundles->IsInitialized()) {
+    const auto fieldBuffs = _trueWorldData->m_fieldBuffs();
+    for (const auto& record : fieldBuffs)
+      if (auto buff = record ? record->m_buff() : nullptr) {
+        std::unordered_set<std::string> needed;
+        CAssetDependencyUtility::GetAllAssetIds(*buff, EDependencyMode::BATTLE, needed);
+        std::vector<std::string> sorted(needed.begin(), needed.end());
+        std::sort(sorted.begin(), sorted.end());
+        ids.insert(ids.end(), sorted.begin(), sorted.end());
+      }
+  }
   GetBattleAssetId(ids);
   std::vector<std::string> unique;
   for (const auto& id : ids)
