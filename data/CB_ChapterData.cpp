@@ -1,11 +1,17 @@
 #include "data/CB_ChapterData.h"
 
+#include <unordered_set>
+
+#include "battle/buffs/CB_Buff.h"
+#include "battle/buffs/CB_BuffData.h"
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
+#include "data/CActionReader.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "data/CLockCondition.h"
 #include "data/CUnitReader.h"
+#include "engine/base/Debug.h"
 #include "player/CPlayerInfo.h"
 #include "services/CLocalizationManager.h"
 
@@ -137,4 +143,66 @@ void CB_ChapterStageData::GetItemDrops(std::unordered_set<std::string>& itemIds,
 void CB_ChapterStageData::GetItemAppears(std::unordered_set<std::string>& itemIds, bool showHidden) const {
   GetItemDropsFirstTime(itemIds, showHidden);
   GetItemDrops(itemIds, showHidden);
+}
+
+// ---- the bonus characters' dependencies ----
+
+namespace {
+// The buffs of every "BonusChars" entry's "Buff" list, in order, each set up with no owner; a type
+// the factory does not make is logged and left out.
+std::vector<std::shared_ptr<CB_Buff>> BonusCharBuffs(const CSON& param) {
+  std::vector<std::shared_ptr<CB_Buff>> buffs;
+  auto bonus = param.GetArray("BonusChars");
+  if (!bonus) return buffs;
+  for (int32_t b = 0; b < bonus->Count(); ++b) {
+    auto entry = bonus->Item(b);
+    auto character = entry ? entry->Object() : nullptr;
+    auto list = character ? character->GetArray("Buff") : nullptr;
+    if (!list) continue;
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      auto item = list->Item(i);
+      auto desc = item ? item->Object() : nullptr;
+      if (!desc) continue;
+      // A description naming a buff row is that row's description with its own keys over it.
+      if (auto rowId = desc->GetString("BuffId"); rowId && !rowId->empty())
+        if (auto row = CDatabase::Buff().GetData(*rowId); row && row->m_buffData) {
+          auto merged = row->m_buffData->Clone();
+          merged->RepaceElement(*desc->Clone());
+          desc = merged;
+        }
+      CBuffDescData read = CActionReader::ReadBuffDescData(*desc);
+      const std::string type = read.type.value_or("");
+      auto buff = CB_Buff::Create(type);
+      if (!buff) {
+        engine::Debug::Log("Buff Cannot create:" + type);
+        continue;
+      }
+      auto record = std::make_shared<CB_BuffData>();
+      record->m_casterID = -1;
+      record->m_buffInstanceID = -1;
+      record->m_buffClassName = buff->GetBuffClassName();
+      record->m_param = read.param;
+      record->m_buff(buff);
+      buff->Setup(nullptr, record);
+      buffs.push_back(buff);
+    }
+  }
+  return buffs;
+}
+}  // namespace
+
+void CB_ChapterStageData::GetAssetIds(EDependencyMode, std::unordered_set<std::string>& ids) {
+  if (!m_param || !m_param->ContainsKey("BonusChars")) return;
+  for (const auto& buff : BonusCharBuffs(*m_param)) buff->GetAssetIds(EDependencyMode::FULL, ids);
+}
+
+std::optional<std::vector<CDatabaseRow>> CB_ChapterStageData::GetSubDatabaseRowIds() {
+  if (!m_param || !m_param->ContainsKey("BonusChars")) return std::nullopt;
+  std::vector<CDatabaseRow> rows;
+  std::unordered_set<CDatabaseRow> seen;
+  for (const auto& buff : BonusCharBuffs(*m_param))
+    if (auto sub = buff->GetSubDatabaseRowIds())
+      for (const auto& row : *sub)
+        if (seen.insert(row).second) rows.push_back(row);
+  return rows;
 }

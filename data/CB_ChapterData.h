@@ -20,7 +20,7 @@ enum class EStageLevelName : int32_t { NONE = 0, NORMAL = 1, HARD = 2, LUNATIC =
 
 CLIENT_ENUM(EStageLevelName, NONE, NORMAL, HARD, LUNATIC, SIDE_QUEST, ALL);
 
-class CB_ChapterStageData {
+class CB_ChapterStageData : public IAssetDependencyList {
  public:
   static constexpr const char* TYPE_REGULAR = "Regular";
   static constexpr const char* TYPE_STORY = "Story";
@@ -50,6 +50,11 @@ class CB_ChapterStageData {
   RecordExtension extensionObject;
 
   CB_ChapterStageData();
+
+  // The assets and rows the stage's bonus characters need: the buffs of every "BonusChars" entry,
+  // made as a battle makes them, asked for their assets of the full mode whatever the mode asked.
+  void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
+  std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override;
 
   using Test = std::function<bool(const CSON&)>;
 

@@ -462,6 +462,14 @@ void CB_Manager::GetBattleAssetId(std::vector<std::string>& list) {
       for (int32_t i = 0; i < bgm->Count(); ++i)
         if (auto e = bgm->Item(i); e && e->ElementType() == CSON::Element::EElementType::STRING)
           if (auto text = e->String()) list.push_back(*text);
+  // The stage row's own needs: its bonus characters' buffs and what they name.
+  if (_chapterStageData) {
+    std::unordered_set<std::string> needed;
+    CAssetDependencyUtility::GetAllAssetIds(*_chapterStageData, EDependencyMode::BATTLE, needed);
+    std::vector<std::string> sorted(needed.begin(), needed.end());
+    std::sort(sorted.begin(), sorted.end());
+    list.insert(list.end(), sorted.begin(), sorted.end());
+  }
 }
 
 engine::IEnumerator CB_Manager::RemoveGO(std::vector<engine::Ref<engine::GameObject>> list) {

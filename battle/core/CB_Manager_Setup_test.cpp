@@ -305,3 +305,32 @@ TEST_F(SetupTest, TheWarmUpMakesEachTemplateAtTheCameraRunsItsPreloadAndDestroys
 }
 
 }  // namespace
+
+namespace {
+
+// A stage's bonus characters bring their buffs' needs into the battle's pre-load: each buff made
+// as the battle makes it (a row's description under its own keys), asked for everything it may
+// show; a stage without bonus characters needs nothing.
+TEST_F(SetupTest, TheStageRowNeedsWhatItsBonusCharactersBuffsNeed) {
+  auto plain = CDatabase::Chapter().GetChapterStageData("_Stage_C1S1");
+  ASSERT_TRUE(plain);
+  std::unordered_set<std::string> ids;
+  plain->GetAssetIds(EDependencyMode::BATTLE, ids);
+  EXPECT_TRUE(ids.empty());
+  EXPECT_FALSE(plain->GetSubDatabaseRowIds().has_value());
+
+  auto bonus = CDatabase::Chapter().GetChapterStageData("_Stage_EV1");
+  ASSERT_TRUE(bonus);
+  bonus->GetAssetIds(EDependencyMode::PREVIEW, ids);
+  EXPECT_EQ(ids, (std::unordered_set<std::string>{"_sprite_BuffIcon"})) << "the buffs' icon board, whatever the mode";
+  EXPECT_TRUE(bonus->GetSubDatabaseRowIds().has_value());
+
+  CB_ChapterStageData made;
+  made.m_param = CSON::FromJSON(R"({"BonusChars":[{"Unit":"_Unit_Aria","Buff":[
+      {"BuffId":"_Buff_Passive04","IconSpriteBoard":"_sprite_Test"}]}]})");
+  ids.clear();
+  made.GetAssetIds(EDependencyMode::BATTLE, ids);
+  EXPECT_EQ(ids, (std::unordered_set<std::string>{"_sprite_Test"})) << "the description's own key over the row's";
+}
+
+}  // namespace

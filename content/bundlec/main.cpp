@@ -5,7 +5,8 @@
 //   bundlec --builtin content/builtin --out DIR
 //
 // The second form writes the client's built-in assets (the fonts it has before any bundle comes,
-// the lobby's page templates) instead: each file as the data asset "DIR/<id>.asset", its one part holding the file's body.
+// the lobby's page templates, pictures, sound boards and sprite boards) instead: each file as the data asset
+// "DIR/<id>.asset", its one part holding the file's body (a picture's part is "points", a sound board's "entries", a sprite board's "board").
 //   DIR/patch_version.json          {"version": ..., "bundleUrl": "", "manifest": "sbp"}
 //   DIR/<version>/<platform>/<bundle name>
 //                                   each bundle, and the id-list bundle "_assetbundleidlist" with
@@ -38,6 +39,8 @@
 #include "assets/loading/SpriteAtlasObjectMap.h"
 #include "assets/transfer/AbCrcMap.h"
 #include "assets/transfer/CManifest.h"
+#include "battle/units/CB_UnitSoundboard.h"
+#include "graphics/boards/CSpriteBoard.h"
 #include "battle/field/CBS_FieldContent.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -72,9 +75,23 @@ constexpr Suffix kSuffixes[] = {
     {".bytes", engine::AssetKind::Binary},
 };
 
-// A built-in picture with its named points (where it stands on the screen), as the story and the
-// login events load one by id.
-constexpr const char* kPictureSuffix = ".picture.yaml";
+// Built-in data assets that a typed view reads, each body kept as the one part the view reads:
+// a picture with its named points (the story and the login events load one by id), a unit's
+// sound board and a sprite board (a buff's icons), each read back as the client reads it.
+struct DataKind {
+  const char* suffix;
+  const char* part;
+  const char* what;
+  bool (*reads)(const engine::DataAsset&);
+};
+constexpr DataKind kDataKinds[] = {
+    {".picture.yaml", "points", "the picture's points",
+     [](const engine::DataAsset& d) { return CSpriteAsset::FromDataAsset(d) != nullptr; }},
+    {".soundboard.yaml", "entries", "the sound board",
+     [](const engine::DataAsset& d) { return CB_UnitSoundboard::FromDataAsset(d) != nullptr; }},
+    {".board.yaml", "board", "the sprite board",
+     [](const engine::DataAsset& d) { return CSpriteBoard::FromDataAsset(d) != nullptr; }},
+};
 
 constexpr const char* kIdListBundle = "_assetbundleidlist";
 constexpr const char* kIdListAsset = "Assets/Tarnwick/_AssetBundleIdList.asset";
@@ -142,21 +159,23 @@ int WriteBuiltIn(const fs::path& source, const fs::path& out) {
   std::set<std::string> seen;
   for (const fs::path& file : files) {
     const std::string rel = fs::relative(file, source).generic_string();
-    if (rel.size() > std::string_view(kPictureSuffix).size() &&
-        rel.compare(rel.size() - std::string_view(kPictureSuffix).size(), std::string::npos, kPictureSuffix) == 0) {
-      const std::string id = FileName(rel.substr(0, rel.size() - std::string_view(kPictureSuffix).size()));
+    const DataKind* dataKind = nullptr;
+    for (const DataKind& k : kDataKinds) {
+      const std::string_view suffix(k.suffix);
+      if (rel.size() > suffix.size() && rel.compare(rel.size() - suffix.size(), std::string::npos, suffix) == 0) dataKind = &k;
+    }
+    if (dataKind) {
+      const std::string id = FileName(rel.substr(0, rel.size() - std::string_view(dataKind->suffix).size()));
       if (!engine::Resources::IsPlainName(id)) return Fail(file.string() + ": not a plain asset name");
       if (!seen.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
-      // A picture with its named points: the points are the asset's part "points", read back as
-      // the client reads a picture.
-      engine::DataAsset asset{id, {std::make_shared<engine::TextAsset>(engine::TextAsset{"points", ReadAll(file)})}};
+      engine::DataAsset asset{id, {std::make_shared<engine::TextAsset>(engine::TextAsset{dataKind->part, ReadAll(file)})}};
       const std::string bytes = engine::Resources::Encode(asset);
       engine::DataAsset back;
       std::string error;
       if (!engine::Resources::Decode(bytes, back, error)) return Fail(file.string() + ": " + error);
       engine::LogCapture log;
-      if (!CSpriteAsset::FromDataAsset(back) || log.Count(engine::LogType::Error) > 0)
-        return Fail(file.string() + ": the picture's points do not read" +
+      if (!dataKind->reads(back) || log.Count(engine::LogType::Error) > 0)
+        return Fail(file.string() + ": " + dataKind->what + " does not read" +
                     (log.Entries().empty() ? std::string() : ": " + log.Entries().front().message));
       if (!WriteAll(out / (id + ".asset"), bytes)) return Fail("cannot write " + (out / (id + ".asset")).string());
       continue;
