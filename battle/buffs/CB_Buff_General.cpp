@@ -5,13 +5,20 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "assets/CAssetLoader.h"
 #include "battle/actions/CB_Action.h"
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/units/CB_UnitObject.h"
+#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CParametricString.h"
 #include "data/CDatabase.h"
+#include "engine/base/ResetRegistry.h"
+#include "graphics/boards/CSpriteBoard.h"
+#include "services/CPlayerSetting.h"
+#include "services/localization/CLanguageManager.h"
+#include "story/CSpriteAsset.h"
 #include "services/CLocalizationManager.h"
 
 namespace {
@@ -1062,8 +1069,7 @@ std::optional<std::string> CB_Buff_General::GetRawDescText() {
 std::shared_ptr<CB_Buff::CIcon> CB_Buff_General::GetIcon() {
   if (!IsBuffCategory()) return nullptr;
   auto icon = std::make_shared<CIcon>();
-  // The icon boards come with the presentation's sprite boards; until then the sprite stays empty
-  // (as for a missing board) and the counter is set.
+  icon->Icon = IconSprite();
   if (GeneralBuffInfo) {
     const CGeneralBuffInfo& info = *GeneralBuffInfo;
     if (info.TimesLimit) {
@@ -1078,4 +1084,51 @@ std::shared_ptr<CB_Buff::CIcon> CB_Buff_General::GetIcon() {
     }
   }
   return icon;
+}
+
+namespace {
+struct SharedIcons {
+  bool boardRead = false;
+  std::shared_ptr<CSpriteBoard> board;
+  std::unordered_map<std::string, std::shared_ptr<CSpriteAsset>> pictures;
+};
+SharedIcons& Shared() {
+  static SharedIcons icons;
+  return icons;
+}
+const engine::ResetRegistry::Registration kResetIcons{"CB_Buff_General icons", [] { Shared() = SharedIcons(); }};
+}  // namespace
+
+std::shared_ptr<CSpriteBoard> CB_Buff_General::IconBoard() const {
+  const std::string id = BuffDescData.IconSpriteBoard.value_or(DEFAULT_BUFF_ICON_SPRITE_BOARD_ASSET_ID);
+  if (id != DEFAULT_BUFF_ICON_SPRITE_BOARD_ASSET_ID) return CAssetLoader::GetAsset<CSpriteBoard>(id);
+  // The default board serves every buff: read once (also when it is missing) until the engine resets.
+  SharedIcons& shared = Shared();
+  if (!shared.boardRead) {
+    shared.boardRead = true;
+    shared.board = CAssetLoader::GetAsset<CSpriteBoard>(DEFAULT_BUFF_ICON_SPRITE_BOARD_ASSET_ID);
+  }
+  return shared.board;
+}
+
+std::shared_ptr<CSpriteAsset> CB_Buff_General::IconSprite() const {
+  if (!BuffDescData.Icon || BuffDescData.Icon->empty()) return nullptr;
+  auto board = IconBoard();
+  if (!board) return nullptr;
+  std::string language = CPlayerSetting::Language();
+  if (CLanguageManager* lm = CGlobalManager::IsInstanceExist() ? CGlobalManager::Language() : nullptr)
+    language = lm->CurrentLanguage();
+  std::optional<std::string> spriteId = board->GetASpriteById(*BuffDescData.Icon + "_" + language);
+  if (!spriteId) spriteId = board->GetASpriteById(*BuffDescData.Icon);
+  if (!spriteId || spriteId->empty()) return nullptr;
+  // One picture per sprite, so a HUD that compares icons sees the same one.
+  auto& picture = Shared().pictures[*spriteId];
+  if (!picture) {
+    auto sprite = CAssetLoader::GetAsset<engine::SpriteAsset>(*spriteId);
+    if (!sprite) return nullptr;
+    picture = std::make_shared<CSpriteAsset>();
+    picture->name = *spriteId;
+    picture->Image = sprite->sprite();
+  }
+  return picture;
 }

@@ -29,6 +29,8 @@
 #include "data/CActionReader.h"
 #include "engine/base/EnumNames.h"
 
+class CSpriteBoard;
+
 class CB_Buff_General : public CB_Buff {
  public:
   enum class EDurationType : int32_t { None = 0, Tick = 1, Turn = 2 };
@@ -103,6 +105,10 @@ class CB_Buff_General : public CB_Buff {
   void OnResumeState() override;
   void ResumeEffect() override;
   std::shared_ptr<CIcon> GetIcon() override;
+  // The icon's board (the description's own, or the board every buff shares) and the icon's
+  // sprite on it: the entry of the icon in the current language, else the icon's own entry.
+  std::shared_ptr<CSpriteBoard> IconBoard() const;
+  std::shared_ptr<CSpriteAsset> IconSprite() const;
   std::optional<std::string> GetNameText() override;
   std::optional<std::string> GetTitleText() override;
   std::optional<std::string> GetDurationText() override;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "assets/CAssetPackage.h"
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/buffs/CB_Buff_Empty.h"
 #include "battle/buffs/CB_Buff_LiveEmpty.h"
@@ -13,7 +15,11 @@
 #include "data/CDatabase.h"
 #include "data/SampleTestSupport.h"
 #include "data/TableTestSupport.h"
+#include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
+#include "engine/testing/TempDir.h"
+#include "services/CPlayerSetting.h"
+#include "story/CSpriteAsset.h"
 
 namespace {
 
@@ -434,6 +440,42 @@ TEST_F(GeneralBuffTest, PhaseTableAndIconCounters) {
     EXPECT_EQ(icon->text, c.text) << c.params;
     EXPECT_EQ(icon->IconType, CB_Buff::CIcon::EIconType::Buff);
   }
+}
+
+// The icon's sprite comes from the description's sprite board: the icon's entry in the current
+// language first, then its own entry; an icon the board lacks has no sprite but keeps its counter.
+TEST_F(GeneralBuffTest, TheIconsSpriteIsTheBoardsEntryInTheLanguageElseTheIconsOwn) {
+  engine::TempDir resources;
+  auto write = [&](const engine::DataAsset& asset) {
+    std::ofstream(resources.path() + "/" + asset.name + ".asset", std::ios::binary) << engine::Resources::Encode(asset);
+  };
+  write(engine::DataAsset{"_sprite_TestIcons",
+                          {std::make_shared<engine::TextAsset>(engine::TextAsset{
+                              "board", "SpriteBoard: [{Id: buff_a_en, Sprite: icon_a_en}, {Id: buff_a, Sprite: icon_a},"
+                                       " {Id: buff_b, Sprite: icon_b}]"})}});
+  for (const char* sprite : {"icon_a_en", "icon_a", "icon_b"})
+    write(CAssetPackage::ToDataAsset(sprite, engine::AssetKind::Sprite, "rect: [0, 0, 48, 48]\n"));
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot(resources.path());
+  CPlayerSetting::Language("en");
+  struct Case {
+    const char* icon;
+    const char* sprite;  // empty: no sprite
+  };
+  for (const Case& c : {Case{"buff_a", "icon_a_en"}, Case{"buff_b", "icon_b"}, Case{"buff_c", ""}}) {
+    auto icon = Attach(std::string(R"({"Category":"BUFF","Turn":2,"IconSpriteBoard":"_sprite_TestIcons","Icon":")") + c.icon +
+                       "\"}")
+                    ->m_buff()
+                    ->GetIcon();
+    ASSERT_TRUE(icon) << c.icon;
+    EXPECT_EQ(icon->Icon ? icon->Icon->name : std::string(), c.sprite) << c.icon;
+    EXPECT_EQ(icon->text, "2") << c.icon;
+  }
+  auto first = Attach(R"({"Category":"BUFF","IconSpriteBoard":"_sprite_TestIcons","Icon":"buff_b"})")->m_buff()->GetIcon();
+  auto second = Attach(R"({"Category":"BUFF","IconSpriteBoard":"_sprite_TestIcons","Icon":"buff_b"})")->m_buff()->GetIcon();
+  EXPECT_EQ(first->Icon, second->Icon) << "one picture per sprite";
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
 }
 
 TEST_F(GeneralBuffTest, SavedEffectPhasesPlayAgainOnResume) {
