@@ -25,8 +25,10 @@ void CB_ANV_General::AddUnitIllusion(engine::Transform* parent, CB_UnitView* uni
   if (!copy) return;
   copy->transform()->localPosition(engine::Vector3{});
   copy->transform()->localRotation(engine::Quaternion::identity());
-  // A still figure: the copy's animation stops, and every renderer draws the illusion.
-  for (engine::Animator* animator : copy->GetComponentsInChildren<engine::Animator>(true)) animator->enabled(false);
+  // A still figure of plain meshes: every behaviour of the copy but its renderers is off (its
+  // animation, face, look and spring controllers), and every renderer draws the illusion.
+  for (engine::Behaviour* behaviour : copy->GetComponentsInChildren<engine::Behaviour>(true))
+    if (!dynamic_cast<engine::Renderer*>(behaviour)) behaviour->enabled(false);
   for (engine::Renderer* renderer : copy->GetComponentsInChildren<engine::Renderer>(true)) {
     renderer->sharedMaterial(unitIllustion);
     m_unitIllusionMR.emplace_back(renderer);
