@@ -16,6 +16,7 @@
 #include "engine/base/Debug.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
+#include "battle/core/CB_ObjectPool.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
@@ -146,7 +147,13 @@ void ReturnView(const std::shared_ptr<CB_ActionNodeView>& view) {
 }
 
 std::shared_ptr<CB_ActionNodeView> MakeView(const std::shared_ptr<CB_Action>& action, int32_t index) {
-  return action ? action->CreateActionNodeView(index) : nullptr;
+  if (!action) return nullptr;
+  // The previews come from the battle's object pool, which the battle's object may not carry yet
+  // when the first aim comes before anything else asked for a pooled object.
+  if (CB_Manager* manager = CB_Manager::Instance())
+    if (engine::GameObject* carrier = manager->gameObject(); carrier && !carrier->GetComponent<CB_ObjectPool>())
+      carrier->AddComponent<CB_ObjectPool>();
+  return action->CreateActionNodeView(index);
 }
 }  // namespace
 

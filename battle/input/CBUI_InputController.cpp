@@ -3,6 +3,7 @@
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_MenuBar.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/units/CB_UnitObject.h"
@@ -68,6 +69,9 @@ void CBUI_InputController::Update() {
     if (camera && manager)
       if (auto unit = manager->m_currentUnit()) camera->FocusCenterPoint(unit->m_position.ToVector3(), 6.0f, 0.1f);
   }
+  if (input->IsActionPerformedThisFrame(ActionMenu))
+    if (CBUI_Manager* hud = CBUI_Manager::Instance())
+      if (CBUI_MenuBar* menu = hud->gameObject()->GetComponentInChildren<CBUI_MenuBar>(true)) menu->ShowMenu(!menu->IsMenuShowing(), true);
   _wasMovingThisFrame = false;
   _wasDiscardingThisFrame = false;
   _wasSelectingCardThisFrame = false;

@@ -6,6 +6,7 @@
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_MenuBar.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "core/app/CGlobalManager.h"
@@ -113,6 +114,14 @@ TEST_F(InputControllerTest, CancelOutsideTheSelectionOrWhenSkippedDoesNothing) {
   Tap("backspace");
   EXPECT_TRUE(bar->SelectedCard);
   EXPECT_FALSE(controller->SkipCancelThisFrame());
+}
+
+TEST_F(InputControllerTest, MenuKeyOpensTheBattleMenu) {
+  CBUI_MenuBar* menu = CBUI_Manager::Instance()->gameObject()->GetComponentInChildren<CBUI_MenuBar>(true);
+  ASSERT_TRUE(menu);
+  ASSERT_FALSE(menu->IsMenuShowing());
+  Tap("escape");
+  EXPECT_TRUE(menu->IsMenuShowing());
 }
 
 TEST_F(InputControllerTest, MaskedBattleInputFiresNothing) {

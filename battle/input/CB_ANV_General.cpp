@@ -1,6 +1,9 @@
 #include "battle/input/CB_ANV_General.h"
 
+#include "battle/actions/CB_ActionNode.h"
+#include "battle/core/CRotation.h"
 #include "battle/field/CBS_Manager.h"
+#include "battle/units/CB_UnitObject.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "engine/anim/Animator.h"
@@ -22,8 +25,10 @@ void CB_ANV_General::AddUnitIllusion(engine::Transform* parent, CB_UnitView* uni
   if (!copy) return;
   copy->transform()->localPosition(engine::Vector3{});
   copy->transform()->localRotation(engine::Quaternion::identity());
-  // A still figure: the copy's animation stops, and every renderer draws the illusion.
-  for (engine::Animator* animator : copy->GetComponentsInChildren<engine::Animator>(true)) animator->enabled(false);
+  // A still figure of plain meshes: every behaviour of the copy but its renderers is off (its
+  // animation, face, look and spring controllers), and every renderer draws the illusion.
+  for (engine::Behaviour* behaviour : copy->GetComponentsInChildren<engine::Behaviour>(true))
+    if (!dynamic_cast<engine::Renderer*>(behaviour)) behaviour->enabled(false);
   for (engine::Renderer* renderer : copy->GetComponentsInChildren<engine::Renderer>(true)) {
     renderer->sharedMaterial(unitIllustion);
     m_unitIllusionMR.emplace_back(renderer);
@@ -94,4 +99,27 @@ void CB_ANV_General::OnReturnedToPool(CB_ObjectPool* pool) {
     t->localScale(engine::Vector3{1.0f, 1.0f, 1.0f});
   }
   ShowRangeTimeDelay = 0.0f;
+}
+
+CGridUnit CB_ANV_General::Parameter(const UnitPtr& unit, EActionDataParameter kind, const NodePtr& node,
+                                    CGridUnit fallback) {
+  return unit ? unit->GetActionDataParameterGridUnit(kind, actionInfo(), node, fallback) : fallback;
+}
+
+CGridUnit CB_ANV_General::MoveDistanceOf(const UnitPtr& unit, const CAreaInfo& area) {
+  if (area.moveDistance.unit != 0.0f || !unit) return area.moveDistance;
+  return unit->GetStatusGridUnit("MoveDistance", CGridUnit());
+}
+
+void CB_ANV_General::FaceMove(engine::Transform* circle, const UnitPtr& unit, const NodePtr& node) {
+  if (!node) return;
+  const engine::Vector3 from = node->m_posUnitStart.ToVector3();
+  const engine::Vector3 to = node->m_posUnitEnd.ToVector3();
+  const engine::Vector3 d = to - from;
+  const bool moves = engine::Vector3::Dot(d, d) >= 1e-10f;
+  if (circle) {
+    if (moves) circle->rotation(CRotation::LookAt(node->m_posUnitStart, node->m_posUnitEnd).ToQuaternion());
+    else if (unit) circle->rotation(unit->m_rotation.ToQuaternion());
+  }
+  ShowUnitIllusion(moves);
 }

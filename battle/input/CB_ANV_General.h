@@ -10,6 +10,8 @@
 #include "battle/core/CGridUnit.h"
 #include "battle/core/CGridVector.h"
 #include "battle/views/CB_UnitView.h"
+#include "data/CActionReader.h"
+#include "data/CB_ActionData.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
@@ -38,6 +40,17 @@ class CB_ANV_General : public CB_ActionNodeView {
   virtual bool IsShowBlockDisplay() { return true; }
 
   void SetTimeDelayShowRange(float delay) override { ShowRangeTimeDelay = delay; }
+
+ protected:
+  // A distance of the previewed action as the unit has it (buffs may change it), in grid units.
+  CGridUnit Parameter(const UnitPtr& unit, EActionDataParameter kind, const NodePtr& node, CGridUnit fallback);
+  // How far the unit may move for the area: its own distance, else the unit's status.
+  static CGridUnit MoveDistanceOf(const UnitPtr& unit, const CAreaInfo& area);
+  // Puts the unit circle's facing: along the move when it goes somewhere (the illusion shows),
+  // else the unit's own (the illusion hides).
+  void FaceMove(engine::Transform* circle, const UnitPtr& unit, const NodePtr& node);
+
+ public:
   void MockMode() override;
   void OnReturnedToPool(CB_ObjectPool* pool) override;
 

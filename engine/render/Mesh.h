@@ -1,6 +1,7 @@
 #pragma once
-// A mesh as state: vertex positions, texture coordinates and triangle indices, and the component
-// that gives a mesh to its object's renderer. Nothing is drawn; callers read what was set.
+// A mesh as state: vertex positions, colours, two sets of texture coordinates and the triangle
+// indices of each submesh, and the component that gives a mesh to its object's renderer. Nothing
+// is drawn; callers read what was set.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,24 +14,56 @@ namespace engine {
 
 class Mesh {
  public:
-  // Empties vertices, coordinates and triangles.
+  // Empties vertices, colours, coordinates and triangles; one empty submesh remains.
   void Clear() {
     vertices_.clear();
+    colors_.clear();
     uv_.clear();
-    triangles_.clear();
+    uv2_.clear();
+    submeshes_.assign(1, {});
   }
   void SetVertices(const std::vector<Vector3>& vertices) { vertices_ = vertices; }
-  // Indices into the vertices, three per triangle.
-  void SetTriangles(const std::vector<int32_t>& triangles) { triangles_ = triangles; }
+  void SetColors(const std::vector<Color>& colors) { colors_ = colors; }
+  // Indices into the vertices, three per triangle, of the first submesh.
+  void SetTriangles(const std::vector<int32_t>& triangles) { SetTriangles(triangles, 0); }
+  // Of the given submesh; the mesh grows to hold it.
+  void SetTriangles(const std::vector<int32_t>& triangles, int32_t submesh) {
+    if (submesh < 0) return;
+    if (static_cast<size_t>(submesh) >= submeshes_.size()) submeshes_.resize(static_cast<size_t>(submesh) + 1);
+    submeshes_[static_cast<size_t>(submesh)] = triangles;
+  }
   void SetUVs(const std::vector<Vector2>& uv) { uv_ = uv; }
+  // Channel 0 is the first set, 1 the second; other channels are not kept.
+  void SetUVs(int32_t channel, const std::vector<Vector2>& uv) {
+    if (channel == 0) uv_ = uv;
+    if (channel == 1) uv2_ = uv;
+  }
+  int32_t subMeshCount() const { return static_cast<int32_t>(submeshes_.size()); }
+  // Keeps the first count submeshes (at least one), adding empty ones.
+  void subMeshCount(int32_t count) { submeshes_.resize(static_cast<size_t>(count < 1 ? 1 : count)); }
+  // Marks the mesh as rewritten often.
+  void MarkDynamic() { dynamic_ = true; }
+  bool isDynamic() const { return dynamic_; }
+
   const std::vector<Vector3>& vertices() const { return vertices_; }
+  const std::vector<Color>& colors() const { return colors_; }
   const std::vector<Vector2>& uv() const { return uv_; }
-  const std::vector<int32_t>& triangles() const { return triangles_; }
+  const std::vector<Vector2>& uv2() const { return uv2_; }
+  const std::vector<int32_t>& triangles() const { return submeshes_.front(); }
+  // Empty for a submesh the mesh does not have.
+  const std::vector<int32_t>& GetTriangles(int32_t submesh) const {
+    static const std::vector<int32_t> kNone;
+    return submesh >= 0 && static_cast<size_t>(submesh) < submeshes_.size() ? submeshes_[static_cast<size_t>(submesh)]
+                                                                            : kNone;
+  }
 
  private:
   std::vector<Vector3> vertices_;
+  std::vector<Color> colors_;
   std::vector<Vector2> uv_;
-  std::vector<int32_t> triangles_;
+  std::vector<Vector2> uv2_;
+  std::vector<std::vector<int32_t>> submeshes_ = std::vector<std::vector<int32_t>>(1);
+  bool dynamic_ = false;
 };
 
 class MeshFilter : public Cloneable<MeshFilter, Component> {

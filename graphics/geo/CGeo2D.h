@@ -1,0 +1,30 @@
+#pragma once
+// The base of the procedural flat meshes drawn on the battle field (rings, frames): the mesh
+// filter it builds into, and an optional rectangle of a texture atlas into which the mesh's own
+// texture coordinates (0..1) are mapped at the next build.
+#include <tuple>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/render/Mesh.h"
+
+class CGeo2D : public engine::MonoBehaviour {
+ public:
+  bool shouldOverrideDefaultUVToCustomAtlaRect = false;
+  engine::Rect normalizedCustomUVRect{0.0f, 0.0f, 1.0f, 1.0f};
+  engine::Ref<engine::MeshFilter> meshFilter;
+
+  // The coordinates as the atlas rectangle asks (unchanged without one).
+  void MapUVs(std::vector<engine::Vector2>& uv) const;
+  // The mesh of the filter (the object's own filter when none is named, made when missing),
+  // cleared and marked dynamic; null when the object has no filter.
+  engine::Mesh* FreshMesh();
+
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CGeo2D, shouldOverrideDefaultUVToCustomAtlaRect),
+                      CLIENT_FIELD(CGeo2D, normalizedCustomUVRect), CLIENT_FIELD(CGeo2D, meshFilter)};
+  }
+};
