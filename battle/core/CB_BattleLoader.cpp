@@ -2,6 +2,7 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "battle/core/CB_Manager.h"
+#include "battle/core/CB_ObjectPool.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
@@ -15,7 +16,12 @@ CLIENT_REGISTER_COMPONENT(CB_BattleLoader);
 CLIENT_REGISTER_COMPONENT(CB_BattleSystem);
 
 void CB_BattleSystem::Awake() {
-  if (engine::GameObject* go = gameObject(); go && !go->GetComponent<CB_Manager>()) go->AddComponent<CB_Manager>();
+  engine::GameObject* go = gameObject();
+  if (!go) return;
+  if (!go->GetComponent<CB_Manager>()) go->AddComponent<CB_Manager>();
+  // The battle's object pool lives beside the manager: the pre-load fills it, and the previews,
+  // floating numbers and effects take their objects from it from the first frame on.
+  if (!go->GetComponent<CB_ObjectPool>()) go->AddComponent<CB_ObjectPool>();
 }
 
 void CB_BattleLoader::Start() { StartCoroutine(Load()); }
