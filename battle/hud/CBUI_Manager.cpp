@@ -13,6 +13,8 @@
 #include "battle/core/IB_UnitView.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_BattleUI.h"
+#include "battle/hud/CBUI_DropList.h"
+#include "battle/hud/CBUI_RubbishBin.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_AreaPreviewManager.h"
@@ -246,6 +248,19 @@ void CBUI_Manager::DismissAllOverlayItem() {
     DismissLastOverlayItem();
     if (OverlayItemStack.size() >= before) break;
   }
+}
+
+bool CBUI_Manager::IsDiscardingCard() const {
+  CBUI_RubbishBin* bin = Reference.RubbishBin.Get();
+  return bin && bin->EnteredCard();
+}
+
+void CBUI_Manager::ShowDropList() {
+  CBUI_DropList* list = Reference.DropList.Get();
+  if (!list) return;
+  CB_Manager* manager = CB_Manager::Instance();
+  list->SetUp(manager && manager->DropBox ? manager->DropBox->Dropped : std::vector<CB_Manager_DropBox::DropsItem>{});
+  list->Show(true, true);
 }
 
 bool CBUI_Manager::HasOverlayUI() const { return !OverlayItemStack.empty() || MenuOpen; }
