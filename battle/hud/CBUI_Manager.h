@@ -32,6 +32,10 @@ class CGridUnit;
 class CBUI_DropList;
 class CBUI_RubbishBin;
 class CB_BookPagePage;
+class CBUI_FullUnitInfo;
+class CBUI_FullWeaponInfo;
+class CB_ActionData;
+enum class EWeaponQuality : int32_t;
 
 class CBUI_Manager : public CSingleton<CBUI_Manager> {
  public:
@@ -101,7 +105,17 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
     // The discard bin and the drop list, which take their places here when they first wake.
     engine::Ref<CBUI_RubbishBin> RubbishBin;
     engine::Ref<CBUI_DropList> DropList;
+    engine::Ref<CBUI_FullUnitInfo> FullUnitInfo;
+    engine::Ref<CBUI_FullWeaponInfo> FullWeaponInfo;
   };
+
+  // The full information of a unit, over the paused battle; false closes it (a unit named on a
+  // close fills the hidden panel).
+  void ShowUnitInfo(bool show, const std::shared_ptr<CB_UnitObject>& unitObj);
+  bool IsUnitInfoShowing() const;
+  // The description of a card while it is pressed, with its keyword tooltips.
+  void ShowWeaponInfo(bool show, const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality);
+  void ShowWeaponDescriptionTooltips(bool show);
   CReference Reference;
 
   // Registries.
