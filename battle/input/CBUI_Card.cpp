@@ -324,6 +324,7 @@ void CBUI_Card::PressShared() {
   CBUI_Manager* ui = CBUI_Manager::Instance();
   if (ui) ui->HideAllExtraUnitHud();
   if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StopViewControl();
+  if (ui && ActionContainer) ui->ShowWeaponInfo(true, ActionContainer->m_actionData, ActionContainer->m_quality);
   if (CBUI_RubbishBin* bin = Bin()) bin->SetUICard(this);
   if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->SelectedCard = this;
 }
@@ -333,6 +334,7 @@ void CBUI_Card::ReleaseShared() {
   if (!ui || !CB_Manager::Instance()) return;
   if (ZoomOutOnCardSelect()) ui->CancelTempZoomDelayed();
   if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StartViewControl();
+  ui->ShowWeaponInfo(false, nullptr, EWeaponQuality::POOR);
   if (CBUI_RubbishBin* bin = Bin()) bin->RemoveUICard(this);
 }
 
