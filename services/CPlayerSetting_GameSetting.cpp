@@ -53,6 +53,15 @@ void CPlayerSetting_GameSetting::ZoomOutOnCardSelect(bool on) {
   CPlayerPrefs::SetPlayerPrefs("GameSetting", "ZoomOutOnCardSelect", on);
 }
 
+int32_t CPlayerSetting_GameSetting::CameraHeight() {
+  return CPlayerPrefs::GetPlayerPrefs("GameSetting", "CameraHeight", int32_t{0});
+}
+void CPlayerSetting_GameSetting::CameraHeight(int32_t setting) {
+  CPlayerPrefs::SetPlayerPrefs("GameSetting", "CameraHeight", setting);
+}
+int32_t CPlayerSetting_GameSetting::CameraRot() { return CPlayerPrefs::GetPlayerPrefs("GameSetting", "CameraRot", int32_t{0}); }
+void CPlayerSetting_GameSetting::CameraRot(int32_t setting) { CPlayerPrefs::SetPlayerPrefs("GameSetting", "CameraRot", setting); }
+
 namespace {
 const bool kUIScaleReset = engine::ResetRegistry::Add("CPlayerSetting_GameSetting.OnUIScaleChanged",
                                                       [] { CPlayerSetting_GameSetting::OnUIScaleChanged().Clear(); });

@@ -33,4 +33,9 @@ class CPlayerSetting_GameSetting {
   // Whether the camera zooms out while a card is aimed; off until turned on.
   static bool ZoomOutOnCardSelect();
   static void ZoomOutOnCardSelect(bool on);
+  // The battle camera's zoom and heading settings, 0 to 2 each (player scope); 0 until chosen.
+  static int32_t CameraHeight();
+  static void CameraHeight(int32_t setting);
+  static int32_t CameraRot();
+  static void CameraRot(int32_t setting);
 };

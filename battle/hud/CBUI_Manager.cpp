@@ -13,6 +13,9 @@
 #include "battle/core/IB_UnitView.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_BattleUI.h"
+#include "battle/hud/CBUI_DropList.h"
+#include "battle/hud/CBUI_FullUnitInfo.h"
+#include "battle/hud/CBUI_RubbishBin.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_AreaPreviewManager.h"
@@ -22,6 +25,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/device/CInputManager.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
+#include "data/CActionReader.h"
 #include "data/CB_LevelData.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -248,6 +252,19 @@ void CBUI_Manager::DismissAllOverlayItem() {
   }
 }
 
+bool CBUI_Manager::IsDiscardingCard() const {
+  CBUI_RubbishBin* bin = Reference.RubbishBin.Get();
+  return bin && bin->EnteredCard();
+}
+
+void CBUI_Manager::ShowDropList() {
+  CBUI_DropList* list = Reference.DropList.Get();
+  if (!list) return;
+  CB_Manager* manager = CB_Manager::Instance();
+  list->SetUp(manager && manager->DropBox ? manager->DropBox->Dropped : std::vector<CB_Manager_DropBox::DropsItem>{});
+  list->Show(true, true);
+}
+
 bool CBUI_Manager::HasOverlayUI() const { return !OverlayItemStack.empty() || MenuOpen; }
 
 bool CBUI_Manager::HasAutoBlock() const {
@@ -306,9 +323,30 @@ void CBUI_Manager::SetGameAutoMode(EAutoMode mode) {
 
 // ---- screen control
 
+void CBUI_Manager::ShowUnitInfo(bool show, const std::shared_ptr<CB_UnitObject>& unitObj) {
+  if (CBUI_FullUnitInfo* panel = Reference.FullUnitInfo.Get()) panel->ShowUnitInfo(show, unitObj);
+}
+
+bool CBUI_Manager::IsUnitInfoShowing() const {
+  CBUI_FullUnitInfo* panel = Reference.FullUnitInfo.Get();
+  return panel && panel->IsShowing();
+}
+
+void CBUI_Manager::ShowWeaponInfo(bool show, const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality) {
+  if (CBUI_FullWeaponInfo* panel = Reference.FullWeaponInfo.Get()) panel->SetWeapon(show, ad, quality);
+  ShowWeaponDescriptionTooltips(show);
+}
+
+void CBUI_Manager::ShowWeaponDescriptionTooltips(bool show) {
+  if (CBUI_FullWeaponInfo* panel = Reference.FullWeaponInfo.Get()) panel->ShowWeaponDescriptionTooltips(show);
+}
+
 void CBUI_Manager::ShowAllUI(bool on) {
   if (!on) {
     SetUIState(EState::Setup, true, 0.0f);
+    // Setup puts the whole HUD away, the unit and weapon panels with it.
+    ShowUnitInfo(false, nullptr);
+    ShowWeaponInfo(false, nullptr, EWeaponQuality::POOR);
     return;
   }
   CB_Manager* manager = CB_Manager::Instance();

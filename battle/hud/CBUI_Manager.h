@@ -29,6 +29,13 @@ class CB_GameOverScreen;
 class CB_TimesUpScreen;
 class CGridVector;
 class CGridUnit;
+class CBUI_DropList;
+class CBUI_RubbishBin;
+class CB_BookPagePage;
+class CBUI_FullUnitInfo;
+class CBUI_FullWeaponInfo;
+class CB_ActionData;
+enum class EWeaponQuality : int32_t;
 
 class CBUI_Manager : public CSingleton<CBUI_Manager> {
  public:
@@ -95,7 +102,20 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   struct CReference {
     CReference();
     std::shared_ptr<CBUI_AreaPreviewManager> AreaPreviewer;
+    // The discard bin and the drop list, which take their places here when they first wake.
+    engine::Ref<CBUI_RubbishBin> RubbishBin;
+    engine::Ref<CBUI_DropList> DropList;
+    engine::Ref<CBUI_FullUnitInfo> FullUnitInfo;
+    engine::Ref<CBUI_FullWeaponInfo> FullWeaponInfo;
   };
+
+  // The full information of a unit, over the paused battle; false closes it (a unit named on a
+  // close fills the hidden panel).
+  void ShowUnitInfo(bool show, const std::shared_ptr<CB_UnitObject>& unitObj);
+  bool IsUnitInfoShowing() const;
+  // The description of a card while it is pressed, with its keyword tooltips.
+  void ShowWeaponInfo(bool show, const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality);
+  void ShowWeaponDescriptionTooltips(bool show);
   CReference Reference;
 
   // Registries.
@@ -146,6 +166,10 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   // The time tick the menu bar shows.
   int32_t shownTick = 0;
   bool RubbishBinShown() const { return m_rubbishBinShown; }
+  // Whether a held card is over the discard bin.
+  bool IsDiscardingCard() const;
+  // Opens the drop list with what the battle has dropped so far.
+  void ShowDropList();
   void UpdateAllUnitHud(bool delayed);
   void HideAllExtraUnitHud();
 
@@ -193,6 +217,10 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   // Asks the player whether to give the battle up, with the battle paused; the callback receives
   // true when it was given up, false when the player declined or the battle had already ended.
   void ShowGiveUp(std::function<void(bool)> callback);
+  // Shows a page of an in-game book over the battle and ends when the player has closed it (or the
+  // page is gone with its scene); a page whose template is missing ends at once, logged.
+  engine::IEnumerator ShowBookPageData(std::string bookPageId);
+  CB_BookPagePage* BookPagePage() const;
   static constexpr int32_t GIVE_UP_ACTION_RAISE = 9999;
   static constexpr float END_SCREEN_WAIT_LIMIT = 15.0f;
   // How long a presentation waits behind the battle's queued steps before it starts by itself.
@@ -263,6 +291,7 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   engine::Ref<engine::GameObject> _VictoryStamp;
   engine::Ref<CB_GameOverScreen> _GameOverScreen;
   engine::Ref<CB_TimesUpScreen> _TimesUp;
+  engine::Ref<CB_BookPagePage> _bookPagePage;
   engine::Ref<engine::Transform> m_fieldHudLayer;
   engine::Ref<engine::GameObject> m_unitHudTemplate;
 };

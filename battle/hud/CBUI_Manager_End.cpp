@@ -8,6 +8,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/IB_UnitView.h"
 #include "battle/hud/CBUI_BattleScreens.h"
+#include "battle/hud/CB_BookPagePage.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_UnitObject.h"
@@ -49,6 +50,34 @@ void StopViewControl() {
 CBUI_Victory* CBUI_Manager::VictoryScreen() const { return _Victory.Get(); }
 CB_GameOverScreen* CBUI_Manager::GameOverScreen() const { return _GameOverScreen.Get(); }
 CB_TimesUpScreen* CBUI_Manager::TimesUpScreen() const { return _TimesUp.Get(); }
+CB_BookPagePage* CBUI_Manager::BookPagePage() const { return _bookPagePage.Get(); }
+
+engine::IEnumerator CBUI_Manager::ShowBookPageData(std::string bookPageId) {
+  if (!_bookPagePage) {
+    auto made = std::make_shared<engine::GameObject*>(nullptr);
+    CB_INLINE_END(LoadScreen(Setting.BookPageUIID, transform(), made));
+    if (*made) {
+      _bookPagePage = (*made)->GetComponent<CB_BookPagePage>();
+      (*made)->SetActive(true);
+    }
+    if (!_bookPagePage) {
+      engine::Debug::LogError("Book page screen missing: " + Setting.BookPageUIID + "; page " + bookPageId + " not shown");
+      co_return;
+    }
+  }
+  CB_BookPagePage* page = _bookPagePage.Get();
+  page->SetBookPageId(bookPageId);
+  auto waiting = std::make_shared<bool>(true);
+  engine::Ref<CB_BookPagePage> ref(page);
+  page->OnExit = [waiting, ref] {
+    *waiting = false;
+    if (CB_BookPagePage* p = ref.Get()) p->Show(false, true);
+  };
+  page->Show(false, false);
+  page->Show(true, true);
+  // The player reads at their own pace; the wait ends when the page is closed or goes with the scene.
+  while (*waiting && ref) co_yield nullptr;
+}
 
 namespace {
 using SharedTask = std::shared_ptr<std::optional<engine::IEnumerator>>;

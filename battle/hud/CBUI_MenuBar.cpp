@@ -261,8 +261,9 @@ void CBUI_MenuBar::Start() {
   };
   wire("Bar/MenuBtn", [this] { ShowMenu(!_menuShow, true); });
   wire("Bar/SpeedBtn", [this] { ToggleSpeed(); });
-  // The drop list is not part of this bar's screen yet: the button only counts.
-  wire("Bar/RewardBtn", [] {});
+  wire("Bar/RewardBtn", [] {
+    if (CBUI_Manager* manager = CBUI_Manager::Instance()) manager->ShowDropList();
+  });
   wire("GameSetting/Exit", [this] {
     ShowBarPart(true, true);
     ShowMenuPart(true);

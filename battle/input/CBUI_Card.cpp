@@ -8,6 +8,7 @@
 #include "battle/core/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_RubbishBin.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/input/CBUI_CardController.h"
@@ -29,6 +30,12 @@
 CLIENT_REGISTER_COMPONENT(CBUI_Card);
 
 namespace {
+// The discard bin of the battle screen, told which card is held.
+CBUI_RubbishBin* Bin() {
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  return ui ? ui->Reference.RubbishBin.Get() : nullptr;
+}
+
 constexpr engine::Color kOwnWeaponHighlight{0.75f, 0.69f, 0.0f, 1.0f};
 
 void SetWeaponViewObject(CB_WeaponView* view, bool active) {
@@ -88,7 +95,11 @@ class CBUI_Card::CCardState_On : public CCardState {
     Card->ReleaseShared();
     Card->HoverLift(false);
   }
-  void OnCallMouseExit() override { Card->UseCard(); }
+  void OnCallMouseExit() override {
+    // A card over the discard bin is on its way there, not out of the bar to be used.
+    if (CBUI_RubbishBin* bin = Bin(); bin && bin->EnteredCard() == Card) return;
+    Card->UseCard();
+  }
   void OnCallMouseHoverEnter() override {
     Card->HoverLift(true);
   }
@@ -130,6 +141,7 @@ class CBUI_Card::CCardState_Using : public CCardState {
     CBUI_Manager* ui = CBUI_Manager::Instance();
     if (ui && ZoomOutOnCardSelect()) ui->CancelTempZoomDelayed();
     if (CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance()) selection->UIClearCard();
+    if (CBUI_RubbishBin* bin = Bin()) bin->RemoveUICard(Card);
     // The card drops back to its place although the pointer is still down.
     Card->resetControl();
     Card->SetMode(EMode::ON);
@@ -312,6 +324,8 @@ void CBUI_Card::PressShared() {
   CBUI_Manager* ui = CBUI_Manager::Instance();
   if (ui) ui->HideAllExtraUnitHud();
   if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StopViewControl();
+  if (ui && ActionContainer) ui->ShowWeaponInfo(true, ActionContainer->m_actionData, ActionContainer->m_quality);
+  if (CBUI_RubbishBin* bin = Bin()) bin->SetUICard(this);
   if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->SelectedCard = this;
 }
 
@@ -320,6 +334,8 @@ void CBUI_Card::ReleaseShared() {
   if (!ui || !CB_Manager::Instance()) return;
   if (ZoomOutOnCardSelect()) ui->CancelTempZoomDelayed();
   if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StartViewControl();
+  ui->ShowWeaponInfo(false, nullptr, EWeaponQuality::POOR);
+  if (CBUI_RubbishBin* bin = Bin()) bin->RemoveUICard(this);
 }
 
 void CBUI_Card::UseCard() {

@@ -4,6 +4,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_MenuBar.h"
+#include "battle/hud/CBUI_RubbishBin.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/units/CB_UnitObject.h"
@@ -79,6 +80,8 @@ void CBUI_InputController::Update() {
   if (input->IsActionPerformedThisFrame(ActionCancel) && !_skipCancelThisFrame && selection &&
       selection->InActionSelection()) {
     selection->UIClearCard();
+    if (CBUI_Manager* ui = CBUI_Manager::Instance())
+      if (CBUI_RubbishBin* bin = ui->Reference.RubbishBin.Get()) bin->Cancel();
     _wasMovingThisFrame = selection->IsMoving();
     selection->UIEvent_MoveCancel();
     CBUI_CardBar* bar = CBUI_CardBar::Instance();
