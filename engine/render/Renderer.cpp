@@ -4,3 +4,5 @@
 
 // Templates of scene objects carry mesh renderers by this name.
 CLIENT_REGISTER_COMPONENT_AS(engine::MeshRenderer, "MeshRenderer");
+CLIENT_REGISTER_COMPONENT_AS(engine::SkinnedMeshRenderer, "SkinnedMeshRenderer");
+CLIENT_REGISTER_COMPONENT_AS(engine::LineRenderer, "LineRenderer");
