@@ -1,5 +1,6 @@
 #include "engine/anim/PlayableDirector.h"
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 
 namespace engine {
@@ -10,6 +11,15 @@ void PlayableDirector::Play() {
   if (reachedEnd_ || time_ >= duration) time_ = 0.0;
   reachedEnd_ = false;
   state_ = PlayState::Playing;
+  ApplyActivation();
+}
+
+void PlayableDirector::ApplyActivation() {
+  for (size_t i = 0; i < activationTargets.size() && i < activationClips.size(); ++i)
+    if (GameObject* go = activationTargets[i].Get()) {
+      const bool on = time_ >= activationClips[i].start && time_ < activationClips[i].end;
+      if (go->activeSelf() != on) go->SetActive(on);
+    }
 }
 
 void PlayableDirector::Resume() {
@@ -19,6 +29,7 @@ void PlayableDirector::Resume() {
 void PlayableDirector::Update() {
   if (state_ != PlayState::Playing) return;
   time_ += static_cast<double>(Time::deltaTime()) * rootSpeed_;
+  ApplyActivation();
   if (time_ < duration) return;
   time_ = duration;
   state_ = PlayState::Paused;
@@ -28,3 +39,5 @@ void PlayableDirector::Update() {
 }
 
 }  // namespace engine
+
+CLIENT_REGISTER_COMPONENT_AS(engine::PlayableDirector, "PlayableDirector");

@@ -4,7 +4,10 @@
 // particles are simulated; whether it shows is its object's active state.
 #include <cstdint>
 
+#include "engine/anim/Gradient.h"
 #include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Renderer.h"
 #include "engine/object/Behaviour.h"
 
 namespace engine {
@@ -32,6 +35,25 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   void startSize(float value) { startSize_ = value; }
   float rateOverTime() const { return rateOverTime_; }
   void rateOverTime(float value) { rateOverTime_ = value; }
+  // How long particles live: the authored start lifetime (seconds) and its multiplier.
+  float startLifetime() const { return startLifetime_; }
+  void startLifetime(float value) { startLifetime_ = value; }
+  float startLifetimeMultiplier() const { return startLifetimeMultiplier_; }
+  void startLifetimeMultiplier(float value) { startLifetimeMultiplier_ = value; }
+  // The colour over each particle's life (used while its module is on).
+  bool colorOverLifetimeEnabled = false;
+  Gradient colorOverLifetime;
+  // Whether the system emits.
+  bool emissionEnabled = true;
+  // Where particles start: the system's own shape, or the surface of a renderer's mesh.
+  enum class ShapeType : int32_t { Default = 0, MeshRenderer = 1, SkinnedMeshRenderer = 2 };
+  enum class MeshShapeType : int32_t { Vertex = 0, Edge = 1, Triangle = 2 };
+  struct Shape {
+    ShapeType shapeType = ShapeType::Default;
+    Ref<Renderer> renderer;
+    MeshShapeType meshShapeType = MeshShapeType::Vertex;
+  };
+  Shape shape;
   // Starts an emission; the count of emissions started is what there is to observe.
   void Play() { ++plays_; }
   int32_t PlayCount() const { return plays_; }
@@ -42,6 +64,11 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   int32_t plays_ = 0;
   float startSize_ = 1.0f;
   float rateOverTime_ = 10.0f;
+  float startLifetime_ = 5.0f;
+  float startLifetimeMultiplier_ = 1.0f;
 };
+
+// The renderer that draws a particle system's particles, with its material.
+class ParticleSystemRenderer : public Cloneable<ParticleSystemRenderer, Renderer> {};
 
 }  // namespace engine

@@ -34,6 +34,14 @@ class Camera : public Cloneable<Camera, Behaviour> {
   // Vertical field of view in degrees.
   float fieldOfView() const { return fieldOfView_; }
   void fieldOfView(float value) { fieldOfView_ = value; }
+  // The clip planes' distances in front of the camera.
+  float nearClipPlane() const { return nearClipPlane_; }
+  void nearClipPlane(float value) { nearClipPlane_ = value; }
+  float farClipPlane() const { return farClipPlane_; }
+  void farClipPlane(float value) { farClipPlane_ = value; }
+  // Cameras draw in ascending depth.
+  float depth() const { return depth_; }
+  void depth(float value) { depth_ = value; }
   Color backgroundColor() const { return backgroundColor_; }
   void backgroundColor(Color c) { backgroundColor_ = c; }
 
@@ -57,6 +65,9 @@ class Camera : public Cloneable<Camera, Behaviour> {
   bool orthographic_ = false;
   float orthographicSize_ = 5.0f;
   float fieldOfView_ = 60.0f;
+  float nearClipPlane_ = 0.3f;
+  float farClipPlane_ = 1000.0f;
+  float depth_ = 0.0f;
   Color backgroundColor_{0.19f, 0.3f, 0.47f, 0.0f};
 };
 

@@ -2,10 +2,16 @@
 // A renderer of a scene object as state: whether it draws and the material it draws with. As in
 // engines, `material()` gives the renderer its own copy of the shared material on first use, so a
 // change made through it never reaches the other renderers that share the original.
+#include <cstdint>
 #include <memory>
+#include <tuple>
+#include <vector>
 
+#include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/object/Behaviour.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -32,5 +38,30 @@ class Renderer : public Behaviour {
 
 // The renderer of a mesh object (a 3D weapon, a scene prop).
 class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {};
+
+// The renderer of a skinned model (a character's body): its mesh, whether it keeps updating its
+// skin while off screen and how many bones may weigh on a vertex.
+class SkinnedMeshRenderer : public Cloneable<SkinnedMeshRenderer, Renderer> {
+ public:
+  enum class SkinQuality : int32_t { Auto = 0, Bone1 = 1, Bone2 = 2, Bone4 = 4 };
+  std::shared_ptr<Mesh> sharedMesh;
+  bool updateWhenOffscreen = false;
+  SkinQuality quality = SkinQuality::Auto;
+};
+
+// A line through points, in the object's local space unless useWorldSpace is set.
+class LineRenderer : public Cloneable<LineRenderer, Renderer> {
+ public:
+  bool useWorldSpace = true;
+  std::vector<Vector3> positions;
+  int32_t positionCount() const { return static_cast<int32_t>(positions.size()); }
+  Vector3 GetPosition(int32_t i) const { return i >= 0 && i < positionCount() ? positions[i] : Vector3(); }
+  void SetPosition(int32_t i, Vector3 p) {
+    if (i >= 0 && i < positionCount()) positions[i] = p;
+  }
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(LineRenderer, useWorldSpace), CLIENT_FIELD(LineRenderer, positions)};
+  }
+};
 
 }  // namespace engine

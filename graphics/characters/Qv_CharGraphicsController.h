@@ -29,8 +29,31 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   bool shouldEnableSelectionOutline = false;
   engine::Color selectionOutlineColor{1.0f, 1.0f, 1.0f, 1.0f};
   float selectionOutlineThickness = 1.0f;
-  // The model's own drawing is suppressed in its shader (a unit that vanishes for a moment).
+  // The model's own drawing is suppressed in its shader (a unit that vanishes for a moment),
+  // unless a cinematic asks to ignore that.
   bool shouldDisableRenderingInShader = false;
+  bool shouldIgnoreDisableRenderingInShader = false;
+  // The renderer whose materials the controller drives; the first one on its object or below
+  // when not set (see Renderer()).
+  engine::Ref<engine::Renderer> rendererComponent;
+  bool shouldApplyVertexLight = true;
+  bool shouldApplyLightProbe = true;
+  // Whether camera cut-ins drive the selection outline.
+  bool shouldEnableSelectionOutlineControlByCameraCutin = true;
+  float edgeZOffset = 0.0f;
+  bool shouldReduceCharFaceAreaEdgeOutlineArtifact = false;
+  bool shouldFixCharOutlineByVertexTextureRead = false;
+  // Grey tint of the model: 0 and 1.0 are neutral.
+  float grayScaleRatio = 0.0f;
+  float grayScaleBrightness = 1.0f;
+  // Runs the controller's update at once (counted: nothing is drawn).
+  void UpdateNow() { ++updatesRun; }
+  int32_t updatesRun = 0;
+  engine::Renderer* Renderer() {
+    if (!rendererComponent && gameObject())
+      if (auto* r = gameObject()->GetComponentInChildren<engine::Renderer>(true)) rendererComponent = engine::Ref<engine::Renderer>(r);
+    return rendererComponent.Get();
+  }
   // The renderers of the accessories worn by the model, drawn with its look; unset until the
   // model's accessories are known, then kept.
   std::optional<std::vector<engine::Ref<engine::Renderer>>> accessoryRenderers;
@@ -49,6 +72,10 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
                       CLIENT_FIELD(Qv_CharGraphicsController, colorLerpRatio),
                       CLIENT_FIELD(Qv_CharGraphicsController, shouldEnableSelectionOutline),
                       CLIENT_FIELD(Qv_CharGraphicsController, selectionOutlineColor),
-                      CLIENT_FIELD(Qv_CharGraphicsController, selectionOutlineThickness)};
+                      CLIENT_FIELD(Qv_CharGraphicsController, selectionOutlineThickness),
+                      CLIENT_FIELD(Qv_CharGraphicsController, rendererComponent),
+                      CLIENT_FIELD(Qv_CharGraphicsController, edgeZOffset),
+                      CLIENT_FIELD(Qv_CharGraphicsController, grayScaleRatio),
+                      CLIENT_FIELD(Qv_CharGraphicsController, grayScaleBrightness)};
   }
 };

@@ -12,6 +12,8 @@ class Qv_WeaponGraphicsController : public engine::MonoBehaviour {
  public:
   float ignoreLightProbePercentage = 0.0f;
   float ignoreVertexLightPercentage = 0.0f;
+  bool shouldApplyVertexLight = true;
+  bool shouldApplyLightProbe = true;
 
   // Plays the weapon-switch effect once; counted, as nothing is drawn.
   void PlaySwitchWeaponVfxOnce() { ++switchVfxPlayed; }

@@ -38,6 +38,8 @@ class SpringManager : public engine::MonoBehaviour {
  public:
   // 0 stops the simulation.
   float dynamicRatio = 1.0f;
+  // The simulation runs only while this is set.
+  bool shouldUpdate = true;
   float stiffnessForce = 0.0f;
   engine::AnimationCurve stiffnessCurve;
   float dragForce = 0.0f;

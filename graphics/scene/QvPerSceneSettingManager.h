@@ -14,6 +14,8 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
  public:
   explicit QvPerSceneSettingScriptableObject(std::string name = "") : name(std::move(name)) {}
   std::string name;
+  // The far clipping plane of the scene's cameras.
+  float sceneFarPlaneSetting = 1000.0f;
   std::vector<std::shared_ptr<void>> getSubObject() override { return {}; }
 };
 

@@ -1,0 +1,56 @@
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+template <class T>
+engine::Ref<T>& CurrentOf() {
+  static engine::Ref<T> current;
+  return current;
+}
+bool g_render3DUI = true;
+void ResetAll() {
+  CurrentOf<Qv_CharGraphicsManager>().Reset();
+  CurrentOf<Qv_EnviromentGraphicsManager>().Reset();
+  CurrentOf<Qv_MSAA_Manager>().Reset();
+  CurrentOf<Qv_SceneVisualRoot>().Reset();
+  g_render3DUI = true;
+}
+const engine::ResetRegistry::Registration kReset{"QvSceneGraphicsManagers", &ResetAll};
+}  // namespace
+
+template <class T>
+T* QvSceneSingle<T>::Current() {
+  return CurrentOf<T>().Get();
+}
+template <class T>
+void QvSceneSingle<T>::Awake() {
+  CurrentOf<T>() = engine::Ref<T>(static_cast<T*>(this));
+}
+template <class T>
+void QvSceneSingle<T>::OnDestroy() {
+  if (CurrentOf<T>().Get() == static_cast<T*>(this)) CurrentOf<T>().Reset();
+}
+template class QvSceneSingle<Qv_CharGraphicsManager>;
+template class QvSceneSingle<Qv_EnviromentGraphicsManager>;
+template class QvSceneSingle<Qv_MSAA_Manager>;
+template class QvSceneSingle<Qv_SceneVisualRoot>;
+
+std::vector<Qv_CharGraphicsController*> Qv_CharGraphicsManager::AllCharRenderer() const {
+  std::vector<Qv_CharGraphicsController*> out;
+  for (int32_t i = 0; i < engine::SceneManager::sceneCount(); ++i)
+    for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
+      for (auto* c : root->GetComponentsInChildren<Qv_CharGraphicsController>(true)) out.push_back(c);
+  return out;
+}
+
+bool QvCameraCullingMaskManager::shouldMainCameraRender3DUI() { return g_render3DUI; }
+void QvCameraCullingMaskManager::shouldMainCameraRender3DUI(bool on) { g_render3DUI = on; }
+
+CLIENT_REGISTER_COMPONENT(Qv_CharGraphicsManager);
+CLIENT_REGISTER_COMPONENT(Qv_EnviromentGraphicsManager);
+CLIENT_REGISTER_COMPONENT(Qv_MSAA_Manager);
+CLIENT_REGISTER_COMPONENT(Qv_SceneVisualRoot);
