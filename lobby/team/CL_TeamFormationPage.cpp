@@ -83,11 +83,25 @@ void CL_TeamFormationPage::Bind() {
     if (engine::Transform* t = root->Find("Blocker")) Blocker = engine::Ref<engine::GameObject>(t->gameObject());
   if (!teamSelectTrs)
     if (engine::Transform* t = root->Find("TeamSelect")) teamSelectTrs = engine::Ref<engine::Transform>(t);
+  if (!UnitSelection)
+    if (engine::Transform* t = root->Find("UnitSelection"))
+      UnitSelection = engine::Ref<CL_TeamFormation_UnitSelect>(t->gameObject()->GetComponent<CL_TeamFormation_UnitSelect>());
+}
+
+void CL_TeamFormationPage::HideSteps(bool animated) {
+  if (CL_TeamFormation_UnitSelect* step = UnitSelection.Get()) step->Show(false, animated);
 }
 
 engine::IEnumerator CL_TeamFormationPage::SetUp() {
   Bind();
   _teamFormationProvider = std::make_shared<CL_TeamFormationPage_StandardTeamFormationProvider>();
+  if (CL_TeamFormation_UnitSelect* step = UnitSelection.Get()) {
+    engine::Ref<CL_TeamFormationPage> self(this);
+    step->OnUnitSelected = [self](std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit> place,
+                                  std::shared_ptr<CB_UnitData> data) {
+      if (CL_TeamFormationPage* page = self.Get()) page->OnUnitSelected(place, data);
+    };
+  }
   co_return;
 }
 
@@ -98,6 +112,7 @@ void CL_TeamFormationPage::Show(bool show, bool animated) {
   if (engine::GameObject* go = gameObject(); go && show) go->SetActive(true);
   if (engine::GameObject* b = Blocker.Get()) b->SetActive(show);
   if (CTeamSelectPage* view = CTeamSelectPage::Instance()) view->Show(show, animated);
+  HideSteps(animated);
 }
 
 void CL_TeamFormationPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -110,8 +125,15 @@ void CL_TeamFormationPage::Go(const std::string& parent, const std::string& url,
     _URLParam = param;
     _hasParam = true;
   }
-  if (first == "EditUnit" || first == "EditWeapon" || first == "FriendSelect" || first == "FriendList" ||
-      first == "EditFormation") {
+  if (first == "EditUnit") {
+    Bind();
+    if (engine::GameObject* b = Blocker.Get()) b->SetActive(true);
+    if (CL_TeamFormation_UnitSelect* step = UnitSelection.Get()) {
+      step->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
+      return;
+    }
+    CLog::Error("UnitSelection == null, Go");
+  } else if (first == "EditWeapon" || first == "FriendSelect" || first == "FriendList" || first == "EditFormation") {
     // The steps of the page are not part of this client yet: the address is answered with the
     // default view, so the player is never left on an empty screen.
     CLog::Error("The team formation step " + first + " is not available");
@@ -200,8 +222,35 @@ void CL_TeamFormationPage::OnEditUnitWeaponCallback(CTeamSelectPage*, int32_t, i
   _setPageWhenBack = setPageWhenBack;
   CLog::Error("WeaponSelection == null, OnEditUnitWeaponCallback");
 }
-void CL_TeamFormationPage::OnEditUnitCallback(CTeamSelectPage*, int32_t, int32_t, bool) {
-  CLog::Error("UnitSelection == null, OnEditUnitCallback");
+void CL_TeamFormationPage::OnEditUnitCallback(CTeamSelectPage* view, int32_t teamIndex, int32_t unitIndex, bool selfMode) {
+  if (!selfMode) {
+    CLog::Error("FriendList == null, OnEditUnitCallback");
+    return;
+  }
+  if (!UnitSelection) {
+    CLog::Error("UnitSelection == null, OnEditUnitCallback");
+    return;
+  }
+  AddPageChanger();
+  if (view) view->Show(false, true);
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetInt("TeamIndex", teamIndex);
+  cson->SetInt("UnitIndex", unitIndex);
+  cson->SetString("GameMode", enumnames::Text(GameMode()));
+  GoToSubPage(CL_TeamFormation_UnitSelect::URL, cson);
+}
+
+void CL_TeamFormationPage::OnUnitSelected(const std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit>& teamUnit,
+                                          const std::shared_ptr<CB_UnitData>&) {
+  // An own unit put into the support unit's place moves the support unit one place on.
+  const URLParam& p = _URLParam;
+  if (!teamUnit || p.FriendUserId.empty() || p.FriendReplaceTeamIndex < 0 || p.FriendReplaceTeamUnitIndex < 0) return;
+  CL_TeamFormation_UnitSelect* step = UnitSelection.Get();
+  if (!step || step->TeamIndex() != p.FriendReplaceTeamIndex || teamUnit->IndexInTeam() != p.FriendReplaceTeamUnitIndex)
+    return;
+  if (p.FriendReplaceTeamUnitIndex + 1 < CPlayerInfo::CTeamFormation::kUnitSlots)
+    _overridedFriendReplaceTeamUnitIndex = p.FriendReplaceTeamUnitIndex + 1;
 }
 void CL_TeamFormationPage::OnEditUnitFieldFormationCallback(CTeamSelectPage*, int32_t) {
   CLog::Error("FieldFormation == null, OnEditUnitFieldFormationCallback");

@@ -92,6 +92,8 @@ void CTeamSelectPage::Bind() {
     if (!root->Find(slot)) continue;
     unitNames.emplace_back(TemplateViews::On<engine::Text>(root, slot + "/Name"));
     unitDetails.emplace_back(TemplateViews::On<engine::Text>(root, slot + "/Detail"));
+    // A press on a card edits its place: the unit on the unit page, the deck on the weapon page.
+    Relay(TemplateViews::On<CUI_UGUIButton>(root, slot), [i](CTeamSelectPage& v) { v.OnCardPressed(i); });
   }
   auto enter = [](CTeamSelectPage& v) {
     if (!v._param) return;
@@ -166,6 +168,20 @@ void CTeamSelectPage::SetTeamIndex(int32_t teamIndex, bool, bool) {
   _teamIndex = std::clamp(teamIndex, 0, count - 1);
   DefaultTeam() = _teamIndex;
   Redraw();
+}
+
+void CTeamSelectPage::OnCardPressed(int32_t place) {
+  if (!_param) return;
+  const auto teams = _param->AllTeams();
+  if (_teamIndex < 0 || _teamIndex >= static_cast<int32_t>(teams.size()) || !teams[static_cast<size_t>(_teamIndex)]) return;
+  const auto& team = teams[static_cast<size_t>(_teamIndex)];
+  if (place < 0 || place >= static_cast<int32_t>(team->Units.size()) || !team->Units[static_cast<size_t>(place)]) return;
+  const auto& unit = team->Units[static_cast<size_t>(place)];
+  if (_pageType == Page::WEAPON) {
+    if (!unit->UnitInvId.empty()) _param->OnEditUnitWeaponCallback(this, _teamIndex, unit->IndexInTeam(), Page::WEAPON);
+    return;
+  }
+  _param->OnEditUnitCallback(this, _teamIndex, unit->IndexInTeam(), true);
 }
 
 void CTeamSelectPage::OnFriendSupportCleared() { _friendSupportEnabled = false; }

@@ -67,6 +67,8 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   void ReloadTeam() { Redraw(); }
   void SetTeamIndex(int32_t teamIndex, bool show = true, bool anim = true);
   void OnFriendSupportCleared();
+  // A press on the card of a place of the shown team.
+  void OnCardPressed(int32_t place);
 
   int32_t TeamIndex() const { return _teamIndex; }
   bool IsShowing() const { return _show; }
