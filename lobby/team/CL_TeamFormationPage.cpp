@@ -86,10 +86,14 @@ void CL_TeamFormationPage::Bind() {
   if (!UnitSelection)
     if (engine::Transform* t = root->Find("UnitSelection"))
       UnitSelection = engine::Ref<CL_TeamFormation_UnitSelect>(t->gameObject()->GetComponent<CL_TeamFormation_UnitSelect>());
+  if (!WeaponSelection)
+    if (engine::Transform* t = root->Find("WeaponSelection"))
+      WeaponSelection = engine::Ref<CL_TeamFormation_WeaponSelect>(t->gameObject()->GetComponent<CL_TeamFormation_WeaponSelect>());
 }
 
 void CL_TeamFormationPage::HideSteps(bool animated) {
   if (CL_TeamFormation_UnitSelect* step = UnitSelection.Get()) step->Show(false, animated);
+  if (CL_TeamFormation_WeaponSelect* step = WeaponSelection.Get()) step->Show(false, animated);
 }
 
 engine::IEnumerator CL_TeamFormationPage::SetUp() {
@@ -133,7 +137,14 @@ void CL_TeamFormationPage::Go(const std::string& parent, const std::string& url,
       return;
     }
     CLog::Error("UnitSelection == null, Go");
-  } else if (first == "EditWeapon" || first == "FriendSelect" || first == "FriendList" || first == "EditFormation") {
+  } else if (first == "EditWeapon") {
+    Bind();
+    if (CL_TeamFormation_WeaponSelect* step = WeaponSelection.Get()) {
+      step->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
+      return;
+    }
+    CLog::Error("WeaponSelection == null, Go");
+  } else if (first == "FriendSelect" || first == "FriendList" || first == "EditFormation") {
     // The steps of the page are not part of this client yet: the address is answered with the
     // default view, so the player is never left on an empty screen.
     CLog::Error("The team formation step " + first + " is not available");
@@ -218,9 +229,20 @@ std::vector<std::shared_ptr<CL_TeamFormationPage::Team>> CL_TeamFormationPage::A
 
 // ---- the steps (not part of this client yet) ----
 
-void CL_TeamFormationPage::OnEditUnitWeaponCallback(CTeamSelectPage*, int32_t, int32_t, std::optional<Page> setPageWhenBack) {
+void CL_TeamFormationPage::OnEditUnitWeaponCallback(CTeamSelectPage* view, int32_t teamIndex, int32_t unitIndex,
+                                                    std::optional<Page> setPageWhenBack) {
   _setPageWhenBack = setPageWhenBack;
-  CLog::Error("WeaponSelection == null, OnEditUnitWeaponCallback");
+  if (!WeaponSelection) {
+    CLog::Error("WeaponSelection == null, OnEditUnitWeaponCallback");
+    return;
+  }
+  AddPageChanger();
+  if (view) view->Show(false, true);
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetInt("TeamIndex", teamIndex);
+  cson->SetInt("UnitIndex", unitIndex);
+  GoToSubPage(CL_TeamFormation_WeaponSelect::URL, cson);
 }
 void CL_TeamFormationPage::OnEditUnitCallback(CTeamSelectPage* view, int32_t teamIndex, int32_t unitIndex, bool selfMode) {
   if (!selfMode) {

@@ -17,6 +17,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/team/CL_TeamFormation_UnitSelect.h"
+#include "lobby/team/CL_TeamFormation_WeaponSelect.h"
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/TeamStageGameMode.h"
 #include "player/CPlayerInfo_CFriendList.h"
@@ -88,6 +89,7 @@ class CL_TeamFormationPage : public CLobbyPageBase, public CTeamSelectPage::ITea
   engine::Ref<engine::GameObject> Blocker;
   engine::Ref<engine::Transform> teamSelectTrs;
   engine::Ref<CL_TeamFormation_UnitSelect> UnitSelection;
+  engine::Ref<CL_TeamFormation_WeaponSelect> WeaponSelection;
   SelectTeamCallback OnSelectTeamCallback;
 
   static engine::IEnumerator PreSetUp() { co_return; }

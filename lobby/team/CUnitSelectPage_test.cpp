@@ -1,6 +1,7 @@
 // The shared unit select page made from the sample content's template, for a player of the local
 // game server: the order and filter of its grid, the team members on top, the stored choices, the
-// captions and the empty slot; and the team unit step that writes a pick into a place.
+// captions and the empty slot; the team unit step that writes a pick into a place; and the team
+// weapon step that edits a place's deck under the weapons' limits.
 #include "lobby/team/CUnitSelectPage.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,14 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/team/CL_TeamFormation_UnitSelect.h"
+#include "lobby/team/CL_TeamFormation_WeaponSelect.h"
 #include "lobby/team/CUnitSelectPage_UnitItem.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/GameDatabase.h"
 #include "server/game/UnitStore.h"
 #include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -41,6 +45,7 @@ class UnitSelectPageTest : public playertest::LocalServerFixture {
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
     lobby_testing::WriteContentTemplate(resources_.path(), CUnitSelectPage::kTemplateId);
+    lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage::kTemplateId);
     const std::string id = LogIn(Account());
     ASSERT_FALSE(id.empty());
     pid_ = std::stoll(id);
@@ -51,7 +56,10 @@ class UnitSelectPageTest : public playertest::LocalServerFixture {
     db.Write([&](server::GameDatabase::Transaction& t) {
       for (const char* unit : {"_Unit_Eryk", "_Unit_Hale"})
         server::UnitStore::AddUnit(t, pid_, unit, now);
-      for (const char* action : {"_Action_Slash", "_Action_Slash", "_Action_Bash", "_Action_Shot", "_Action_Thrust"})
+      // SlashGuard: one per team.
+      for (const char* action : {"_Action_Slash", "_Action_Slash", "_Action_Slash", "_Action_Slash", "_Action_Slash",
+                                 "_Action_Slash", "_Action_SlashGuard", "_Action_SlashGuard", "_Action_Bash",
+                                 "_Action_Shot", "_Action_Thrust"})
         server::UnitStore::AddWeapon(t, pid_, action, 1);
     });
     ASSERT_FALSE(LogIn(Account()).empty());
@@ -320,6 +328,103 @@ TEST_F(UnitSelectPageTest, TheUnitStepSwapsKeepsOrRebuildsThePlacesDeck) {
   EXPECT_TRUE(step->ShouldShowInTeamFlagFunc(0, *page->CombinedList().front()));
   EXPECT_FALSE(step->ShouldShowInTeamFlagFunc(-1, *page->CombinedList().front()));
   EXPECT_TRUE(page->ShowsEmptySlot());
+}
+
+// ---- the team weapon step ----
+
+TEST_F(UnitSelectPageTest, TheWeaponStepOffersTheUnitsWeaponsAndKeepsTheirLimits) {
+  auto* step = engine::GameObject::Create("EditWeapon")->AddComponent<CL_TeamFormation_WeaponSelect>();
+  const auto slashes = WeaponsOf("_Action_Slash");
+  const auto guards = WeaponsOf("_Action_SlashGuard");
+  ASSERT_GE(slashes.size(), 6u);
+  ASSERT_EQ(guards.size(), 2u);
+  // SlashGuard is Aria's own weapon, one per team.
+  Place(0, "_Unit_Aria", {slashes[0], slashes[1], slashes[2], slashes[3], guards[0]});
+  Place(1, "_Unit_Hale", {});
+  Place(2, "");
+  Place(3, "");
+  ASSERT_EQ(Team0()->Units[0]->WeaponInvIds.size(), 5u);
+  auto setUp = [&] {
+    auto param = step->BuildSetUp(0, 0);
+    EXPECT_TRUE(param.has_value());
+    return param.value_or(CWeaponSelectPage::SetUpParam{});
+  };
+  auto offered = [](const CWeaponSelectPage::SetUpParam& p, const std::string& invId) {
+    for (const auto& w : p.Weapons)
+      if (w.InvId == invId) return w;
+    return CWeaponSelectPage::WeaponData{};
+  };
+  auto deck = [&] { return Team0()->Units[0]->WeaponInvIds; };
+  auto boxes = [] { return CGlobalManager::UIUtility()->OpenBoxes(); };
+  auto closeBoxes = [&] {
+    for (CUI_MessageBox* box : boxes()) box->Dismiss();
+    StepFrames(3);
+  };
+
+  // Only the sword weapons are offered; a copy any place uses has no free copy.
+  CWeaponSelectPage::SetUpParam p = setUp();
+  for (const auto& w : p.Weapons) EXPECT_TRUE(w.ActionData->m_desc->m_unitClass.front() == "Sword") << w.InvId;
+  EXPECT_EQ(offered(p, slashes[0]).Count, 0);
+  EXPECT_EQ(offered(p, slashes[4]).Count, 1);
+  EXPECT_EQ(offered(p, guards[0]).Count, 0);
+  EXPECT_EQ(offered(p, guards[1]).Count, 1);
+  EXPECT_EQ(p.WeaponDeck.size(), 5u);
+
+  // A fifth slash is refused by the deck limit of 4; on a slot that holds a slash it is taken.
+  step->OnDeckEdit(p, offered(p, slashes[4]), 5);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes().front()->MessageText().find('4'), std::string::npos) << boxes().front()->MessageText();
+  EXPECT_EQ(deck().size(), 5u);
+  closeBoxes();
+  step->OnDeckEdit(p, offered(p, slashes[4]), 1);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(deck(), (std::vector<std::string>{slashes[0], slashes[4], slashes[2], slashes[3], guards[0]}));
+
+  // The team limit of one guard: the second copy is refused.
+  p = setUp();
+  step->OnDeckEdit(p, offered(p, guards[1]), 5);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes().front()->MessageText().find('1'), std::string::npos) << boxes().front()->MessageText();
+  EXPECT_EQ(deck().size(), 5u);
+  closeBoxes();
+
+  // A weapon without a free copy puts the slot's default weapon back: Aria's first default, a slash.
+  p = setUp();
+  step->OnDeckEdit(p, offered(p, slashes[5]), 0);
+  EXPECT_EQ(deck()[0], slashes[5]);
+  p = setUp();
+  step->OnDeckEdit(p, offered(p, slashes[4]), 0);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(deck()[0], CWeaponSelectPage::GetDefaultWeaponInvIds("_Unit_Aria").front());
+  EXPECT_EQ(deck()[0], slashes[0]);
+
+  // Swapping two cards keeps the weapons and asks nothing.
+  p = setUp();
+  const auto before = deck();
+  step->OnDeckSwapCard(p, 1, 3);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(deck(), (std::vector<std::string>{before[0], before[3], before[2], before[1], before[4]}));
+
+  // Setting the whole deck takes the list as it is.
+  step->OnDeckSet(p, {slashes[5]});
+  EXPECT_EQ(deck(), std::vector<std::string>{slashes[5]});
+}
+
+TEST_F(UnitSelectPageTest, TheWeaponStepSavesOnceWhenThePlayerLeavesIt) {
+  Place(0, "_Unit_Aria", {});
+  auto* step = engine::GameObject::Create("EditWeapon")->AddComponent<CL_TeamFormation_WeaponSelect>();
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("TeamIndex", 0);
+  cson->SetInt("UnitIndex", 0);
+  step->Go("Lobby/StageSelect/Main/StageDetail/TeamFormation", "EditWeapon", cson);
+  ASSERT_TRUE(StepUntil([] { return CWeaponSelectPage::Instance() && CWeaponSelectPage::Instance()->IsShowing(); }));
+  EXPECT_TRUE(step->WatchingPageChanges());
+  // The page shows the unit's deck (its own weapons while the place's list is empty).
+  EXPECT_EQ(CWeaponSelectPage::Instance()->Param().WeaponDeckUnitTeamIndex, 0);
+  lobby->OnPageChanged("Lobby/StageSelect/Main/StageDetail/TeamFormation/EditWeapon", std::make_shared<CSON>());
+  EXPECT_TRUE(step->WatchingPageChanges());
+  lobby->OnPageChanged("Lobby/StageSelect/Main/StageDetail/TeamFormation", std::make_shared<CSON>());
+  EXPECT_FALSE(step->WatchingPageChanges());
 }
 
 }  // namespace
