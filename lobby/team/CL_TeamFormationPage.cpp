@@ -23,7 +23,11 @@
 #include "lobby/team/CL_TeamFormationPage_StandardTeamFormationProvider.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_TeamFormation.h"
+#include "publish/kits/CPublishManager.h"
+#include "publish/kits/IPublishKit.h"
 #include "services/CLocalizationManager.h"
+#include "services/analytics/CAnalyticsEventType.h"
+#include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -324,8 +328,39 @@ void CL_TeamFormationPage::OnLoadTeam(CTeamSelectPage*, int32_t teamIndex) {
   });
 }
 void CL_TeamFormationPage::OnClearFriendSupport(CTeamSelectPage*, int32_t) { ClearFriendSupportState(); }
-void CL_TeamFormationPage::OnChangedTeamName(CTeamSelectPage*, int32_t, const std::string&, const std::string&) {
-  CLog::Error("Team names cannot be changed in this client yet");
+void CL_TeamFormationPage::OnChangedTeamName(CTeamSelectPage* view, int32_t teamIndex, const std::string& name,
+                                             const std::string& oldName) {
+  AddPageChanger();
+  engine::Ref<CTeamSelectPage> viewRef(view);
+  auto answer = [viewRef, teamIndex, name, oldName](bool allowed) {
+    if (!allowed) {
+      if (CTeamSelectPage* v = viewRef.Get())
+        if (engine::InputField* input = v->TeamNameInput.Get()) input->text(oldName);
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_TEXT_NOT_ALLOWED");
+      return;
+    }
+    Formation* teams = Teams();
+    std::shared_ptr<Team> team = teams ? teams->GetTeam(teamIndex) : nullptr;
+    if (!team) return;
+    team->TeamName(name);
+    teams->SetTeam(*team);
+    SaveTeams();
+    if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
+      auto params = CSON::New();
+      params->SetString("role_name", name);
+      params->SetString("before_name", oldName);
+      params->SetString("reason", "team name");
+      analytics->OnEvent(CAnalyticsEventType::Rename, params);
+    }
+    if (CTeamSelectPage* v = viewRef.Get()) v->RefreshTeamDisplay(teamIndex, Page::WEAPON);
+  };
+  CPublishManager* publish = CGlobalManager::Publish();
+  auto kit = publish ? publish->GetPublishKit() : nullptr;
+  if (kit)
+    kit->ReviewWordsDetailedCheckCallback(name, answer);
+  else
+    CLog::Error("No publish kit checks the team name");
+  if (view) view->RefreshTeamDisplay(teamIndex, Page::WEAPON);
 }
 
 // ---- edits ----

@@ -22,6 +22,7 @@
 #include "server/GameDatabase.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
+#include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -200,6 +201,36 @@ TEST_F(TeamFormationPageTest, DecliningAClearChangesNothingAndEnteringHandsOverT
   EXPECT_EQ(team->GetTeamMemberCount(), 0);
   for (const auto& place : team->Units) EXPECT_TRUE(place->WeaponInvIds.empty());
   EXPECT_EQ(page->Param().FriendUserId, "") << "a clear drops the support unit";
+}
+
+TEST_F(TeamFormationPageTest, RenamingATeamKeepsTheCheckedNameAndReportsIt) {
+  Open("{Animated: true, LevelId: _Level_1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  engine::InputField* input = view->TeamNameInput.Get();
+  ASSERT_NE(input, nullptr) << "the view's template has a name input";
+  const std::string old = CGlobalManager::PlayerInfo()->TeamFormation()->GetTeam(0)->TeamName();
+  EXPECT_EQ(input->text(), old);
+  // Ending an edit that changed nothing asks nothing.
+  input->EndEdit();
+  EXPECT_FALSE(page->PageChangerAdded());
+
+  input->text("Vanguard");
+  input->EndEdit();
+  EXPECT_TRUE(page->PageChangerAdded());
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->TeamFormation()->GetTeam(0)->TeamName(), "Vanguard");
+  const auto& sent = CGlobalManager::Analytics()->SentEvents();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().first, CAnalyticsEventType::Rename);
+  EXPECT_EQ(sent.back().second->GetString("role_name", ""), "Vanguard");
+  EXPECT_EQ(sent.back().second->GetString("before_name", ""), old);
+  EXPECT_EQ(sent.back().second->GetString("reason", ""), "team name");
+  Leave();
+  std::vector<server::TeamStore::Team> stored;
+  server::GameDatabase(Data().path() + "/server.sqlite").Read([&](server::GameDatabase::Transaction& t) {
+    stored = server::TeamStore::Teams(t, pid_, false);
+  });
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(stored[0].teamName, "Vanguard");
 }
 
 }  // namespace

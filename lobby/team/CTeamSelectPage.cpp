@@ -57,6 +57,8 @@ void CTeamSelectPage::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
+  if (engine::InputField* input = TeamNameInput.Get(); input && nameEditHandle_ >= 0) input->onEndEdit.Remove(nameEditHandle_);
+  nameEditHandle_ = -1;
   CSingleton<CTeamSelectPage>::OnDestroy();
 }
 
@@ -87,6 +89,19 @@ void CTeamSelectPage::Bind() {
   TemplateViews::Bind(TeamNameText, root, "TeamControl/TeamName");
   TemplateViews::Bind(TeamIndexText, root, "TeamControl/TeamIndex");
   TemplateViews::Bind(GoToStageStaminaText, root, "Buttons/GoToStage/Stamina");
+  TemplateViews::Bind(TeamNameInput, root, "TeamControl/TeamNameInput");
+  if (engine::InputField* input = TeamNameInput.Get()) {
+    engine::Ref<CTeamSelectPage> self(this);
+    nameEditHandle_ = input->onEndEdit.Add([self](const std::string& name) {
+      CTeamSelectPage* view = self.Get();
+      if (!view || !view->_param) return;
+      const auto teams = view->_param->AllTeams();
+      if (view->_teamIndex < 0 || view->_teamIndex >= static_cast<int32_t>(teams.size())) return;
+      const auto& team = teams[static_cast<size_t>(view->_teamIndex)];
+      const std::string old = team ? team->TeamName() : std::string();
+      if (name != old) view->_param->OnChangedTeamName(view, view->_teamIndex, name, old);
+    });
+  }
   for (int32_t i = 0; i < CPlayerInfo::CTeamFormation::kUnitSlots; ++i) {
     const std::string slot = "Team/Unit" + std::to_string(i);
     if (!root->Find(slot)) continue;
@@ -193,6 +208,7 @@ void CTeamSelectPage::Redraw() {
   _teamIndex = std::clamp(_teamIndex, 0, static_cast<int32_t>(teams.size()) - 1);
   const auto& team = teams[static_cast<size_t>(_teamIndex)];
   SetText(TeamNameText, team ? team->TeamName() : std::string());
+  if (engine::InputField* input = TeamNameInput.Get()) input->text(team ? team->TeamName() : std::string());
   SetText(TeamIndexText, std::to_string(_teamIndex + 1) + " / " + std::to_string(teams.size()));
   const float stamina = _param->StaminaUsing();
   SetText(GoToStageStaminaText, stamina > 0 ? std::to_string(static_cast<int32_t>(stamina)) : std::string());

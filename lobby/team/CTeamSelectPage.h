@@ -13,6 +13,7 @@
 #include "core/base/CSingleton.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "lobby/team/CTeamSelectPage_UnitItem.h"
 #include "lobby/team/TeamStageGameMode.h"
@@ -87,6 +88,11 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, ClearTeamBtn, SaveBtn, LoadBtn, ButtonL,
       ButtonR;
   engine::Ref<engine::Text> TeamNameText, TeamIndexText, GoToStageStaminaText;
+ public:
+  // The shown team's name as the player edits it; a finished edit goes to the controller.
+  engine::Ref<engine::InputField> TeamNameInput;
+
+ private:
   std::vector<engine::Ref<engine::Text>> unitNames, unitDetails;
 
   bool _friendSupportEnabled = false;
@@ -97,6 +103,7 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   int32_t _teamIndex = -1;
   bool bound_ = false;
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
+  int nameEditHandle_ = -1;
 
   static int32_t& DefaultTeam() {
     static int32_t index = 0;
