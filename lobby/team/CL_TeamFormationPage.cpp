@@ -236,10 +236,7 @@ std::vector<std::shared_ptr<CL_TeamFormationPage::Team>> CL_TeamFormationPage::A
 void CL_TeamFormationPage::OnEditUnitWeaponCallback(CTeamSelectPage* view, int32_t teamIndex, int32_t unitIndex,
                                                     std::optional<Page> setPageWhenBack) {
   _setPageWhenBack = setPageWhenBack;
-  if (!WeaponSelection) {
-    CLog::Error("WeaponSelection == null, OnEditUnitWeaponCallback");
-    return;
-  }
+  // Without the step the address falls back to the default view (logged there).
   AddPageChanger();
   if (view) view->Show(false, true);
   auto cson = std::make_shared<CSON>();
@@ -253,10 +250,7 @@ void CL_TeamFormationPage::OnEditUnitCallback(CTeamSelectPage* view, int32_t tea
     CLog::Error("FriendList == null, OnEditUnitCallback");
     return;
   }
-  if (!UnitSelection) {
-    CLog::Error("UnitSelection == null, OnEditUnitCallback");
-    return;
-  }
+  // Without the step the address falls back to the default view (logged there).
   AddPageChanger();
   if (view) view->Show(false, true);
   auto cson = std::make_shared<CSON>();

@@ -105,10 +105,21 @@ void CTeamSelectPage::Bind() {
   for (int32_t i = 0; i < CPlayerInfo::CTeamFormation::kUnitSlots; ++i) {
     const std::string slot = "Team/Unit" + std::to_string(i);
     if (!root->Find(slot)) continue;
-    unitNames.emplace_back(TemplateViews::On<engine::Text>(root, slot + "/Name"));
-    unitDetails.emplace_back(TemplateViews::On<engine::Text>(root, slot + "/Detail"));
-    // A press on a card edits its place: the unit on the unit page, the deck on the weapon page.
-    Relay(TemplateViews::On<CUI_UGUIButton>(root, slot), [i](CTeamSelectPage& v) { v.OnCardPressed(i); });
+    CTeamSelectPage_UnitItem* card = TemplateViews::On<CTeamSelectPage_UnitItem>(root, slot);
+    engine::Ref<CTeamSelectPage> self(this);
+    // The cards' buttons edit their place: its unit, or its deck.
+    card->SetUnitEditCallback([self](CTeamSelectPage_UnitItem* c, std::shared_ptr<CTeamSelectPage_UnitItem::TeamUnit> unit) {
+      CTeamSelectPage* view = self.Get();
+      if (!view || !view->_param || !unit || !c) return;
+      view->_param->OnEditUnitCallback(view, view->_teamIndex, unit->IndexInTeam(), c->Selfmode());
+    });
+    card->SetWeaponEditCallback([self](CTeamSelectPage_UnitItem*, std::shared_ptr<CTeamSelectPage_UnitItem::TeamUnit> unit,
+                                       Page restore) {
+      CTeamSelectPage* view = self.Get();
+      if (!view || !view->_param || !unit) return;
+      view->_param->OnEditUnitWeaponCallback(view, view->_teamIndex, unit->IndexInTeam(), restore);
+    });
+    cards.emplace_back(card);
   }
   auto enter = [](CTeamSelectPage& v) {
     if (!v._param) return;
@@ -185,20 +196,6 @@ void CTeamSelectPage::SetTeamIndex(int32_t teamIndex, bool, bool) {
   Redraw();
 }
 
-void CTeamSelectPage::OnCardPressed(int32_t place) {
-  if (!_param) return;
-  const auto teams = _param->AllTeams();
-  if (_teamIndex < 0 || _teamIndex >= static_cast<int32_t>(teams.size()) || !teams[static_cast<size_t>(_teamIndex)]) return;
-  const auto& team = teams[static_cast<size_t>(_teamIndex)];
-  if (place < 0 || place >= static_cast<int32_t>(team->Units.size()) || !team->Units[static_cast<size_t>(place)]) return;
-  const auto& unit = team->Units[static_cast<size_t>(place)];
-  if (_pageType == Page::WEAPON) {
-    if (!unit->UnitInvId.empty()) _param->OnEditUnitWeaponCallback(this, _teamIndex, unit->IndexInTeam(), Page::WEAPON);
-    return;
-  }
-  _param->OnEditUnitCallback(this, _teamIndex, unit->IndexInTeam(), true);
-}
-
 void CTeamSelectPage::OnFriendSupportCleared() { _friendSupportEnabled = false; }
 
 void CTeamSelectPage::Redraw() {
@@ -214,19 +211,17 @@ void CTeamSelectPage::Redraw() {
   SetText(GoToStageStaminaText, stamina > 0 ? std::to_string(static_cast<int32_t>(stamina)) : std::string());
   SetActive(ButtonL, _teamIndex > 0);
   SetActive(ButtonR, _teamIndex + 1 < static_cast<int32_t>(teams.size()));
-  for (size_t i = 0; i < unitNames.size(); ++i) {
-    std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit> place =
-        team && i < team->Units.size() ? team->Units[i] : nullptr;
-    auto unit = place ? place->GetInvUnit() : nullptr;
-    if (!unit) {
-      SetText(unitNames[i], "-");
-      SetText(unitDetails[i], "");
-      continue;
-    }
-    SetText(unitNames[i], CB_Database_UnitData::GetUnitName(unit->UnitId));
-    if (_pageType == Page::UNIT)
-      SetText(unitDetails[i], "Lv " + std::to_string(unit->GetLevel().m_UnitLevel));
-    else
-      SetText(unitDetails[i], std::to_string(place->GetWeaponsData().size()) + " weapons");
+  std::vector<std::string> unitIds;
+  if (team)
+    for (const auto& place : team->Units)
+      if (auto unit = place ? place->GetInvUnit() : nullptr) unitIds.push_back(unit->UnitId);
+  for (size_t i = 0; i < cards.size(); ++i) {
+    CTeamSelectPage_UnitItem* card = cards[i].Get();
+    if (!card) continue;
+    card->GameMode = _param->GameMode();
+    card->MarkPageDirty(Page::UNIT);
+    card->MarkPageDirty(Page::WEAPON);
+    card->SetUnit(team && i < team->Units.size() ? team->Units[i] : nullptr, unitIds);
+    card->SetPage(_pageType, false);
   }
 }

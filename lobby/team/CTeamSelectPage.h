@@ -68,8 +68,6 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   void ReloadTeam() { Redraw(); }
   void SetTeamIndex(int32_t teamIndex, bool show = true, bool anim = true);
   void OnFriendSupportCleared();
-  // A press on the card of a place of the shown team.
-  void OnCardPressed(int32_t place);
 
   int32_t TeamIndex() const { return _teamIndex; }
   bool IsShowing() const { return _show; }
@@ -93,7 +91,12 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   engine::Ref<engine::InputField> TeamNameInput;
 
  private:
-  std::vector<engine::Ref<engine::Text>> unitNames, unitDetails;
+
+ public:
+  // One card per place of the shown team.
+  std::vector<engine::Ref<CTeamSelectPage_UnitItem>> cards;
+
+ private:
 
   bool _friendSupportEnabled = false;
   Page _pageType = Page::UNIT;
