@@ -9,6 +9,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
+#include "engine/ui/Mask.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "lobby/CUI_URL.h"
@@ -57,7 +58,12 @@ void CL_StageSelectPage::Bind() {
     EventPassBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "EventPassBtn"));
   if (!TowerBtn && root->Find("TowerBtn")) TowerBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "TowerBtn"));
   if (!StageListOverlayRoot)
-    if (engine::Transform* t = root->Find("StageListOverlayRoot")) StageListOverlayRoot = engine::Ref<engine::Transform>(t);
+    if (engine::Transform* t = root->Find("StageListOverlayRoot")) {
+      StageListOverlayRoot = engine::Ref<engine::Transform>(t);
+      // A hidden overlay slides off to the side: the root clips it to its own area, so it never
+      // shows over the stage lists or the pages opened from them.
+      TemplateViews::On<engine::Mask>(root, "StageListOverlayRoot")->showMaskGraphic(false);
+    }
   if (!SubPageParent)
     if (engine::Transform* t = root->Find("SubPages")) SubPageParent = engine::Ref<engine::Transform>(t);
 }

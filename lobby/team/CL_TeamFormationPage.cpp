@@ -23,7 +23,11 @@
 #include "lobby/team/CL_TeamFormationPage_StandardTeamFormationProvider.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_TeamFormation.h"
+#include "publish/kits/CPublishManager.h"
+#include "publish/kits/IPublishKit.h"
 #include "services/CLocalizationManager.h"
+#include "services/analytics/CAnalyticsEventType.h"
+#include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -83,11 +87,29 @@ void CL_TeamFormationPage::Bind() {
     if (engine::Transform* t = root->Find("Blocker")) Blocker = engine::Ref<engine::GameObject>(t->gameObject());
   if (!teamSelectTrs)
     if (engine::Transform* t = root->Find("TeamSelect")) teamSelectTrs = engine::Ref<engine::Transform>(t);
+  if (!UnitSelection)
+    if (engine::Transform* t = root->Find("UnitSelection"))
+      UnitSelection = engine::Ref<CL_TeamFormation_UnitSelect>(t->gameObject()->GetComponent<CL_TeamFormation_UnitSelect>());
+  if (!WeaponSelection)
+    if (engine::Transform* t = root->Find("WeaponSelection"))
+      WeaponSelection = engine::Ref<CL_TeamFormation_WeaponSelect>(t->gameObject()->GetComponent<CL_TeamFormation_WeaponSelect>());
+}
+
+void CL_TeamFormationPage::HideSteps(bool animated) {
+  if (CL_TeamFormation_UnitSelect* step = UnitSelection.Get()) step->Show(false, animated);
+  if (CL_TeamFormation_WeaponSelect* step = WeaponSelection.Get()) step->Show(false, animated);
 }
 
 engine::IEnumerator CL_TeamFormationPage::SetUp() {
   Bind();
   _teamFormationProvider = std::make_shared<CL_TeamFormationPage_StandardTeamFormationProvider>();
+  if (CL_TeamFormation_UnitSelect* step = UnitSelection.Get()) {
+    engine::Ref<CL_TeamFormationPage> self(this);
+    step->OnUnitSelected = [self](std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit> place,
+                                  std::shared_ptr<CB_UnitData> data) {
+      if (CL_TeamFormationPage* page = self.Get()) page->OnUnitSelected(place, data);
+    };
+  }
   co_return;
 }
 
@@ -98,6 +120,7 @@ void CL_TeamFormationPage::Show(bool show, bool animated) {
   if (engine::GameObject* go = gameObject(); go && show) go->SetActive(true);
   if (engine::GameObject* b = Blocker.Get()) b->SetActive(show);
   if (CTeamSelectPage* view = CTeamSelectPage::Instance()) view->Show(show, animated);
+  HideSteps(animated);
 }
 
 void CL_TeamFormationPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -110,8 +133,22 @@ void CL_TeamFormationPage::Go(const std::string& parent, const std::string& url,
     _URLParam = param;
     _hasParam = true;
   }
-  if (first == "EditUnit" || first == "EditWeapon" || first == "FriendSelect" || first == "FriendList" ||
-      first == "EditFormation") {
+  if (first == "EditUnit") {
+    Bind();
+    if (engine::GameObject* b = Blocker.Get()) b->SetActive(true);
+    if (CL_TeamFormation_UnitSelect* step = UnitSelection.Get()) {
+      step->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
+      return;
+    }
+    CLog::Error("UnitSelection == null, Go");
+  } else if (first == "EditWeapon") {
+    Bind();
+    if (CL_TeamFormation_WeaponSelect* step = WeaponSelection.Get()) {
+      step->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
+      return;
+    }
+    CLog::Error("WeaponSelection == null, Go");
+  } else if (first == "FriendSelect" || first == "FriendList" || first == "EditFormation") {
     // The steps of the page are not part of this client yet: the address is answered with the
     // default view, so the player is never left on an empty screen.
     CLog::Error("The team formation step " + first + " is not available");
@@ -196,12 +233,44 @@ std::vector<std::shared_ptr<CL_TeamFormationPage::Team>> CL_TeamFormationPage::A
 
 // ---- the steps (not part of this client yet) ----
 
-void CL_TeamFormationPage::OnEditUnitWeaponCallback(CTeamSelectPage*, int32_t, int32_t, std::optional<Page> setPageWhenBack) {
+void CL_TeamFormationPage::OnEditUnitWeaponCallback(CTeamSelectPage* view, int32_t teamIndex, int32_t unitIndex,
+                                                    std::optional<Page> setPageWhenBack) {
   _setPageWhenBack = setPageWhenBack;
-  CLog::Error("WeaponSelection == null, OnEditUnitWeaponCallback");
+  // Without the step the address falls back to the default view (logged there).
+  AddPageChanger();
+  if (view) view->Show(false, true);
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetInt("TeamIndex", teamIndex);
+  cson->SetInt("UnitIndex", unitIndex);
+  GoToSubPage(CL_TeamFormation_WeaponSelect::URL, cson);
 }
-void CL_TeamFormationPage::OnEditUnitCallback(CTeamSelectPage*, int32_t, int32_t, bool) {
-  CLog::Error("UnitSelection == null, OnEditUnitCallback");
+void CL_TeamFormationPage::OnEditUnitCallback(CTeamSelectPage* view, int32_t teamIndex, int32_t unitIndex, bool selfMode) {
+  if (!selfMode) {
+    CLog::Error("FriendList == null, OnEditUnitCallback");
+    return;
+  }
+  // Without the step the address falls back to the default view (logged there).
+  AddPageChanger();
+  if (view) view->Show(false, true);
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetInt("TeamIndex", teamIndex);
+  cson->SetInt("UnitIndex", unitIndex);
+  cson->SetString("GameMode", enumnames::Text(GameMode()));
+  GoToSubPage(CL_TeamFormation_UnitSelect::URL, cson);
+}
+
+void CL_TeamFormationPage::OnUnitSelected(const std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit>& teamUnit,
+                                          const std::shared_ptr<CB_UnitData>&) {
+  // An own unit put into the support unit's place moves the support unit one place on.
+  const URLParam& p = _URLParam;
+  if (!teamUnit || p.FriendUserId.empty() || p.FriendReplaceTeamIndex < 0 || p.FriendReplaceTeamUnitIndex < 0) return;
+  CL_TeamFormation_UnitSelect* step = UnitSelection.Get();
+  if (!step || step->TeamIndex() != p.FriendReplaceTeamIndex || teamUnit->IndexInTeam() != p.FriendReplaceTeamUnitIndex)
+    return;
+  if (p.FriendReplaceTeamUnitIndex + 1 < CPlayerInfo::CTeamFormation::kUnitSlots)
+    _overridedFriendReplaceTeamUnitIndex = p.FriendReplaceTeamUnitIndex + 1;
 }
 void CL_TeamFormationPage::OnEditUnitFieldFormationCallback(CTeamSelectPage*, int32_t) {
   CLog::Error("FieldFormation == null, OnEditUnitFieldFormationCallback");
@@ -253,8 +322,39 @@ void CL_TeamFormationPage::OnLoadTeam(CTeamSelectPage*, int32_t teamIndex) {
   });
 }
 void CL_TeamFormationPage::OnClearFriendSupport(CTeamSelectPage*, int32_t) { ClearFriendSupportState(); }
-void CL_TeamFormationPage::OnChangedTeamName(CTeamSelectPage*, int32_t, const std::string&, const std::string&) {
-  CLog::Error("Team names cannot be changed in this client yet");
+void CL_TeamFormationPage::OnChangedTeamName(CTeamSelectPage* view, int32_t teamIndex, const std::string& name,
+                                             const std::string& oldName) {
+  AddPageChanger();
+  engine::Ref<CTeamSelectPage> viewRef(view);
+  auto answer = [viewRef, teamIndex, name, oldName](bool allowed) {
+    if (!allowed) {
+      if (CTeamSelectPage* v = viewRef.Get())
+        if (engine::InputField* input = v->TeamNameInput.Get()) input->text(oldName);
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_TEXT_NOT_ALLOWED");
+      return;
+    }
+    Formation* teams = Teams();
+    std::shared_ptr<Team> team = teams ? teams->GetTeam(teamIndex) : nullptr;
+    if (!team) return;
+    team->TeamName(name);
+    teams->SetTeam(*team);
+    SaveTeams();
+    if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
+      auto params = CSON::New();
+      params->SetString("role_name", name);
+      params->SetString("before_name", oldName);
+      params->SetString("reason", "team name");
+      analytics->OnEvent(CAnalyticsEventType::Rename, params);
+    }
+    if (CTeamSelectPage* v = viewRef.Get()) v->RefreshTeamDisplay(teamIndex, Page::WEAPON);
+  };
+  CPublishManager* publish = CGlobalManager::Publish();
+  auto kit = publish ? publish->GetPublishKit() : nullptr;
+  if (kit)
+    kit->ReviewWordsDetailedCheckCallback(name, answer);
+  else
+    CLog::Error("No publish kit checks the team name");
+  if (view) view->RefreshTeamDisplay(teamIndex, Page::WEAPON);
 }
 
 // ---- edits ----

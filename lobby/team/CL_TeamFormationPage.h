@@ -16,6 +16,8 @@
 #include "engine/base/RecordFields.h"
 #include "engine/loop/IEnumerator.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/team/CL_TeamFormation_UnitSelect.h"
+#include "lobby/team/CL_TeamFormation_WeaponSelect.h"
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/TeamStageGameMode.h"
 #include "player/CPlayerInfo_CFriendList.h"
@@ -86,6 +88,8 @@ class CL_TeamFormationPage : public CLobbyPageBase, public CTeamSelectPage::ITea
 
   engine::Ref<engine::GameObject> Blocker;
   engine::Ref<engine::Transform> teamSelectTrs;
+  engine::Ref<CL_TeamFormation_UnitSelect> UnitSelection;
+  engine::Ref<CL_TeamFormation_WeaponSelect> WeaponSelection;
   SelectTeamCallback OnSelectTeamCallback;
 
   static engine::IEnumerator PreSetUp() { co_return; }
@@ -120,6 +124,9 @@ class CL_TeamFormationPage : public CLobbyPageBase, public CTeamSelectPage::ITea
 
   // Sends every team of the player ("UserTeamFormation/API_update"); the reply is the game-server
   // client's to handle, and the callback runs in any case.
+  // The unit step wrote a unit into a place.
+  void OnUnitSelected(const std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit>& teamUnit,
+                      const std::shared_ptr<CB_UnitData>& unitData);
   engine::IEnumerator UploadTeamFormation(std::function<void()> callback = nullptr);
   // Fills the team automatically, validates, writes and saves it, and redraws the view.
   engine::IEnumerator DoAutoFormation(int32_t teamIndex);
@@ -135,6 +142,7 @@ class CL_TeamFormationPage : public CLobbyPageBase, public CTeamSelectPage::ITea
   void OnPageChanged(const std::string& url);
   void ClearFriendSupportState();
   void Bind();
+  void HideSteps(bool animated);
 
   bool _addedPageChanger = false;
   int32_t _pageChangerHandle = -1;

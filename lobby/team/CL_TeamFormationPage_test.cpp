@@ -22,6 +22,11 @@
 #include "server/GameDatabase.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CB_Database_UnitData.h"
+#include "data/CDatabase.h"
+#include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -200,6 +205,73 @@ TEST_F(TeamFormationPageTest, DecliningAClearChangesNothingAndEnteringHandsOverT
   EXPECT_EQ(team->GetTeamMemberCount(), 0);
   for (const auto& place : team->Units) EXPECT_TRUE(place->WeaponInvIds.empty());
   EXPECT_EQ(page->Param().FriendUserId, "") << "a clear drops the support unit";
+}
+
+TEST_F(TeamFormationPageTest, RenamingATeamKeepsTheCheckedNameAndReportsIt) {
+  Open("{Animated: true, LevelId: _Level_1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  engine::InputField* input = view->TeamNameInput.Get();
+  ASSERT_NE(input, nullptr) << "the view's template has a name input";
+  const std::string old = CGlobalManager::PlayerInfo()->TeamFormation()->GetTeam(0)->TeamName();
+  EXPECT_EQ(input->text(), old);
+  // Ending an edit that changed nothing asks nothing.
+  input->EndEdit();
+  EXPECT_FALSE(page->PageChangerAdded());
+
+  input->text("Vanguard");
+  input->EndEdit();
+  EXPECT_TRUE(page->PageChangerAdded());
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->TeamFormation()->GetTeam(0)->TeamName(), "Vanguard");
+  const auto& sent = CGlobalManager::Analytics()->SentEvents();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().first, CAnalyticsEventType::Rename);
+  EXPECT_EQ(sent.back().second->GetString("role_name", ""), "Vanguard");
+  EXPECT_EQ(sent.back().second->GetString("before_name", ""), old);
+  EXPECT_EQ(sent.back().second->GetString("reason", ""), "team name");
+  Leave();
+  std::vector<server::TeamStore::Team> stored;
+  server::GameDatabase(Data().path() + "/server.sqlite").Read([&](server::GameDatabase::Transaction& t) {
+    stored = server::TeamStore::Teams(t, pid_, false);
+  });
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(stored[0].teamName, "Vanguard");
+}
+
+TEST_F(TeamFormationPageTest, TheCardsShowEachPlaceOnBothFacesAndTheirButtonsEditThePlace) {
+  auto* info = CGlobalManager::PlayerInfo();
+  auto team = info->TeamFormation()->GetTeam(0);
+  auto aria = info->UnitInventory()->GetUnitByUnitId("_Unit_Aria", true);
+  auto slash = info->WeaponInventory()->GetWeaponByActionId("_Action_Slash");
+  ASSERT_TRUE(aria && !slash.empty());
+  for (auto& place : team->Units) {
+    place->UnitInvId.clear();
+    place->WeaponInvIds.clear();
+  }
+  team->Units[0]->UnitInvId = aria->InvId();
+  team->Units[0]->WeaponInvIds = {slash.front()->InvId()};
+  info->TeamFormation()->SetTeam(*team);
+  Open("{Animated: true, LevelId: _Level_1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  ASSERT_EQ(view->cards.size(), 4u);
+  CTeamSelectPage_UnitItem* first = view->cards[0].Get();
+  CTeamSelectPage_UnitItem* empty = view->cards[1].Get();
+  EXPECT_EQ(first->unitName->text(), CB_Database_UnitData::GetUnitName("_Unit_Aria"));
+  EXPECT_EQ(first->level->text(),
+            CompositeFormat::Format(CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.TeamFormation.UnitLevel")),
+                                    aria->GetLevel().m_UnitLevel, aria->MaxLevel()));
+  EXPECT_EQ(first->stars->text(), std::string(static_cast<size_t>(aria->Star()), '*'));
+  EXPECT_EQ(empty->unitName->text(), "");
+  EXPECT_TRUE(first->Selfmode());
+
+  view->SetPage(CTeamSelectPage::Page::WEAPON, false);
+  ASSERT_FALSE(first->weaponItems.empty());
+  EXPECT_EQ(first->weaponItems[0]->text(), CDatabase::Action().GetData("_Action_Slash")->m_desc->m_name());
+  EXPECT_EQ(first->weaponItems[1]->text(), "");
+  EXPECT_TRUE(empty->noUnitGO->activeSelf());
+  // The weapon face of an empty place offers no deck to edit; the first place's does.
+  EXPECT_FALSE(empty->weaponEditButton->gameObject()->activeSelf());
+  first->weaponEditButton->SimulateClickOnce();
+  EXPECT_TRUE(page->PageChangerAdded()) << "opening the weapon step counts as an edit";
 }
 
 }  // namespace

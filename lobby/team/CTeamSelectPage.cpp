@@ -57,6 +57,8 @@ void CTeamSelectPage::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
+  if (engine::InputField* input = TeamNameInput.Get(); input && nameEditHandle_ >= 0) input->onEndEdit.Remove(nameEditHandle_);
+  nameEditHandle_ = -1;
   CSingleton<CTeamSelectPage>::OnDestroy();
 }
 
@@ -87,11 +89,37 @@ void CTeamSelectPage::Bind() {
   TemplateViews::Bind(TeamNameText, root, "TeamControl/TeamName");
   TemplateViews::Bind(TeamIndexText, root, "TeamControl/TeamIndex");
   TemplateViews::Bind(GoToStageStaminaText, root, "Buttons/GoToStage/Stamina");
+  TemplateViews::Bind(TeamNameInput, root, "TeamControl/TeamNameInput");
+  if (engine::InputField* input = TeamNameInput.Get()) {
+    engine::Ref<CTeamSelectPage> self(this);
+    nameEditHandle_ = input->onEndEdit.Add([self](const std::string& name) {
+      CTeamSelectPage* view = self.Get();
+      if (!view || !view->_param) return;
+      const auto teams = view->_param->AllTeams();
+      if (view->_teamIndex < 0 || view->_teamIndex >= static_cast<int32_t>(teams.size())) return;
+      const auto& team = teams[static_cast<size_t>(view->_teamIndex)];
+      const std::string old = team ? team->TeamName() : std::string();
+      if (name != old) view->_param->OnChangedTeamName(view, view->_teamIndex, name, old);
+    });
+  }
   for (int32_t i = 0; i < CPlayerInfo::CTeamFormation::kUnitSlots; ++i) {
     const std::string slot = "Team/Unit" + std::to_string(i);
     if (!root->Find(slot)) continue;
-    unitNames.emplace_back(TemplateViews::On<engine::Text>(root, slot + "/Name"));
-    unitDetails.emplace_back(TemplateViews::On<engine::Text>(root, slot + "/Detail"));
+    CTeamSelectPage_UnitItem* card = TemplateViews::On<CTeamSelectPage_UnitItem>(root, slot);
+    engine::Ref<CTeamSelectPage> self(this);
+    // The cards' buttons edit their place: its unit, or its deck.
+    card->SetUnitEditCallback([self](CTeamSelectPage_UnitItem* c, std::shared_ptr<CTeamSelectPage_UnitItem::TeamUnit> unit) {
+      CTeamSelectPage* view = self.Get();
+      if (!view || !view->_param || !unit || !c) return;
+      view->_param->OnEditUnitCallback(view, view->_teamIndex, unit->IndexInTeam(), c->Selfmode());
+    });
+    card->SetWeaponEditCallback([self](CTeamSelectPage_UnitItem*, std::shared_ptr<CTeamSelectPage_UnitItem::TeamUnit> unit,
+                                       Page restore) {
+      CTeamSelectPage* view = self.Get();
+      if (!view || !view->_param || !unit) return;
+      view->_param->OnEditUnitWeaponCallback(view, view->_teamIndex, unit->IndexInTeam(), restore);
+    });
+    cards.emplace_back(card);
   }
   auto enter = [](CTeamSelectPage& v) {
     if (!v._param) return;
@@ -177,24 +205,23 @@ void CTeamSelectPage::Redraw() {
   _teamIndex = std::clamp(_teamIndex, 0, static_cast<int32_t>(teams.size()) - 1);
   const auto& team = teams[static_cast<size_t>(_teamIndex)];
   SetText(TeamNameText, team ? team->TeamName() : std::string());
+  if (engine::InputField* input = TeamNameInput.Get()) input->text(team ? team->TeamName() : std::string());
   SetText(TeamIndexText, std::to_string(_teamIndex + 1) + " / " + std::to_string(teams.size()));
   const float stamina = _param->StaminaUsing();
   SetText(GoToStageStaminaText, stamina > 0 ? std::to_string(static_cast<int32_t>(stamina)) : std::string());
   SetActive(ButtonL, _teamIndex > 0);
   SetActive(ButtonR, _teamIndex + 1 < static_cast<int32_t>(teams.size()));
-  for (size_t i = 0; i < unitNames.size(); ++i) {
-    std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit> place =
-        team && i < team->Units.size() ? team->Units[i] : nullptr;
-    auto unit = place ? place->GetInvUnit() : nullptr;
-    if (!unit) {
-      SetText(unitNames[i], "-");
-      SetText(unitDetails[i], "");
-      continue;
-    }
-    SetText(unitNames[i], CB_Database_UnitData::GetUnitName(unit->UnitId));
-    if (_pageType == Page::UNIT)
-      SetText(unitDetails[i], "Lv " + std::to_string(unit->GetLevel().m_UnitLevel));
-    else
-      SetText(unitDetails[i], std::to_string(place->GetWeaponsData().size()) + " weapons");
+  std::vector<std::string> unitIds;
+  if (team)
+    for (const auto& place : team->Units)
+      if (auto unit = place ? place->GetInvUnit() : nullptr) unitIds.push_back(unit->UnitId);
+  for (size_t i = 0; i < cards.size(); ++i) {
+    CTeamSelectPage_UnitItem* card = cards[i].Get();
+    if (!card) continue;
+    card->GameMode = _param->GameMode();
+    card->MarkPageDirty(Page::UNIT);
+    card->MarkPageDirty(Page::WEAPON);
+    card->SetUnit(team && i < team->Units.size() ? team->Units[i] : nullptr, unitIds);
+    card->SetPage(_pageType, false);
   }
 }

@@ -13,6 +13,7 @@
 #include "core/base/CSingleton.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "lobby/team/CTeamSelectPage_UnitItem.h"
 #include "lobby/team/TeamStageGameMode.h"
@@ -85,7 +86,17 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, ClearTeamBtn, SaveBtn, LoadBtn, ButtonL,
       ButtonR;
   engine::Ref<engine::Text> TeamNameText, TeamIndexText, GoToStageStaminaText;
-  std::vector<engine::Ref<engine::Text>> unitNames, unitDetails;
+ public:
+  // The shown team's name as the player edits it; a finished edit goes to the controller.
+  engine::Ref<engine::InputField> TeamNameInput;
+
+ private:
+
+ public:
+  // One card per place of the shown team.
+  std::vector<engine::Ref<CTeamSelectPage_UnitItem>> cards;
+
+ private:
 
   bool _friendSupportEnabled = false;
   Page _pageType = Page::UNIT;
@@ -95,6 +106,7 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   int32_t _teamIndex = -1;
   bool bound_ = false;
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
+  int nameEditHandle_ = -1;
 
   static int32_t& DefaultTeam() {
     static int32_t index = 0;
