@@ -37,6 +37,7 @@
 #include "battle/buffs/actions/CB_Buff_Stance.h"
 #include "battle/buffs/actions/CB_Buff_Trap.h"
 #include "battle/buffs/cards/CB_Buff_Cards.h"
+#include "battle/buffs/presentation/CB_Buff_Model.h"
 #include "battle/buffs/presentation/CB_Buff_Story.h"
 #include "battle/buffs/presentation/CB_Buff_Voice.h"
 #include "battle/buffs/movement/CB_Buff_ClearSpace.h"
