@@ -39,6 +39,7 @@
 #include "battle/buffs/cards/CB_Buff_Cards.h"
 #include "battle/buffs/presentation/CB_Buff_Model.h"
 #include "battle/buffs/presentation/CB_Buff_Story.h"
+#include "battle/buffs/presentation/CB_Buff_Text.h"
 #include "battle/buffs/presentation/CB_Buff_Voice.h"
 #include "battle/buffs/movement/CB_Buff_ClearSpace.h"
 #include "battle/buffs/movement/CB_Buff_Movement.h"
