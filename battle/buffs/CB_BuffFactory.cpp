@@ -49,6 +49,7 @@
 #include "battle/buffs/damage/CB_Buff_DamageOverTime.h"
 #include "battle/buffs/damage/CB_Buff_InstantDamage.h"
 #include "battle/buffs/flow/CB_Buff_Flow.h"
+#include "battle/buffs/flow/CB_Buff_Mission.h"
 #include "battle/buffs/status/CB_Buff_EleShock.h"
 #include "battle/buffs/status/CB_Buff_Erosion.h"
 #include "battle/buffs/status/CB_Buff_Escape.h"

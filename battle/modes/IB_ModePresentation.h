@@ -10,6 +10,7 @@
 
 #include "battle/core/IB_BattleUI.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/loop/IEnumerator.h"
 
 namespace engine {
 class GameObject;
@@ -87,6 +88,11 @@ class IB_ModePresentation {
     virtual void OnPreview(const std::shared_ptr<CB_UnitObject>& unit, CGridVector position) = 0;
     virtual void OnCancelPreview() = 0;
   };
+  // Step task: shows the book page of that id until the player closes it (nothing to show: it ends).
+  virtual engine::IEnumerator ShowBookPageData(const std::string& bookPageId) {
+    (void)bookPageId;
+    return nullptr;
+  }
   virtual void AddAreaPreviewer(IAreaPreviewer* previewer) { (void)previewer; }
   virtual void RemoveAreaPreviewer(IAreaPreviewer* previewer) { (void)previewer; }
 
