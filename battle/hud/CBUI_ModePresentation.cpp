@@ -1,6 +1,7 @@
 #include "battle/hud/CBUI_ModePresentation.h"
 
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_MenuBar.h"
 #include "battle/input/CBUI_ActionNotification.h"
 #include "battle/input/CBUI_AreaPreviewManager.h"
 #include "battle/input/CBUI_InputController.h"
@@ -134,4 +135,7 @@ void CBUI_ModePresentation::RemoveAreaPreviewer(IAreaPreviewer* previewer) {
   if (it == previewers_.end()) return;
   if (CBUI_Manager* m = Manager(); m && m->Reference.AreaPreviewer) m->Reference.AreaPreviewer->RemovePreviewer(it->second.get());
   previewers_.erase(it);
+}
+void CBUI_ModePresentation::ShowWaveNumber(int32_t current, int32_t total) {
+  if (CBUI_MenuBar* bar = gameObject()->GetComponentInChildren<CBUI_MenuBar>(true)) bar->SetWave(current, total);
 }

@@ -32,6 +32,7 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
   int32_t ShowActionNotification(const ActionBanner& banner) override;
   int32_t ActionNotificationShowId() const override;
   void HideActionNotification() override;
+  void ShowWaveNumber(int32_t current, int32_t total) override;
   void AddAreaPreviewer(IAreaPreviewer* previewer) override;
   void RemoveAreaPreviewer(IAreaPreviewer* previewer) override;
 

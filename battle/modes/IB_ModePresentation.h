@@ -88,6 +88,8 @@ class IB_ModePresentation {
     virtual void OnPreview(const std::shared_ptr<CB_UnitObject>& unit, CGridVector position) = 0;
     virtual void OnCancelPreview() = 0;
   };
+  // The wave numbers of the menu bar: the current wave and the waves of its count.
+  virtual void ShowWaveNumber(int32_t current, int32_t total) { (void)current, (void)total; }
   // Step task: shows the book page of that id until the player closes it (nothing to show: it ends).
   virtual engine::IEnumerator ShowBookPageData(const std::string& bookPageId) {
     (void)bookPageId;
