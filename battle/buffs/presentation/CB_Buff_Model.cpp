@@ -22,6 +22,12 @@ namespace {
 
 using UnitPtr = std::shared_ptr<CB_UnitObject>;
 
+// A simulated action (a preview, the enemy's search) changes no look.
+bool InMockWorld() {
+  CB_Manager* manager = CB_Manager::Instance();
+  return manager && manager->WorldMode() == CB_Manager::EWorldMode::MOCK;
+}
+
 IB_UnitLook* LookOf(const UnitPtr& unit) { return unit ? IB_UnitLook::Of(unit->UnitView()) : nullptr; }
 
 // Waits the delay when it is 0 or more (0: one frame).
@@ -86,7 +92,7 @@ void CB_Buff_PrefabChange::OnAttach() {
     owner->CleanCachedStatus("ShowWeapon");
     owner->CleanCachedStatus("MeshSize");
   }
-  CB_Coroutine_Utility::Next(Animate());
+  if (!InMockWorld()) CB_Coroutine_Utility::Next(Animate());
 }
 
 void CB_Buff_PrefabChange::OnGetStatus(CSON::Element& output) {
@@ -102,7 +108,7 @@ void CB_Buff_PrefabChange::OnGetStatus(CSON::Element& output) {
 }
 
 void CB_Buff_PrefabChange::OnDetach() {
-  CB_Coroutine_Utility::Next(DetachAnimate());
+  if (!InMockWorld()) CB_Coroutine_Utility::Next(DetachAnimate());
   CB_Buff_General::OnDetach();
 }
 
@@ -146,7 +152,7 @@ void CB_Buff_UnitAssetChange::OnAttach() {
   UnitPtr owner = unitObject();
   if (!owner) return;
   ForgetUnitAsset(owner);
-  CB_Coroutine_Utility::Next(Animate(owner->Clone(EUnitCloneMode::ANIMATION)));
+  if (!InMockWorld()) CB_Coroutine_Utility::Next(Animate(owner->Clone(EUnitCloneMode::ANIMATION)));
 }
 
 void CB_Buff_UnitAssetChange::OnGetStatus(CSON::Element& output) {
@@ -155,7 +161,7 @@ void CB_Buff_UnitAssetChange::OnGetStatus(CSON::Element& output) {
 }
 
 void CB_Buff_UnitAssetChange::OnDetach() {
-  CB_Coroutine_Utility::Next(DetachAnimate());
+  if (!InMockWorld()) CB_Coroutine_Utility::Next(DetachAnimate());
   CB_Buff_General::OnDetach();
   ForgetUnitAsset(unitObject());
 }
@@ -208,14 +214,15 @@ void CB_Buff_AnimationClipChange::OnAttach() {
   buffInfo = BuffInfo();
   if (auto record = buffData(); record && record->m_param) CSON::ToObject(*record->m_param, buffInfo);
   UnitPtr owner = unitObject();
-  if (buffInfo.DelayChange) {
+  const bool shown = !InMockWorld();
+  if (shown && buffInfo.DelayChange) {
     CB_Coroutine_Utility::ActionNumber += buffInfo.DelayActionCount;
     CB_Coroutine_Utility::Next([](std::weak_ptr<CB_UnitObject> unit, BuffInfo info) -> engine::IEnumerator {
       Change(unit.lock(), info);
       co_return;
     }(owner, buffInfo));
     CB_Coroutine_Utility::ActionNumber -= buffInfo.DelayActionCount;
-  } else {
+  } else if (shown) {
     Change(owner, buffInfo);
   }
   Detach();
@@ -235,7 +242,7 @@ void CB_Buff_AnimatorState::OnAttach() {
   if (IsDead()) return;
   buffParam = CBuffParam();
   if (auto record = buffData(); record && record->m_param) CSON::ToObject(*record->m_param, buffParam);
-  CB_Coroutine_Utility::Next([](std::weak_ptr<CB_UnitObject> weak, EAnimationState state) -> engine::IEnumerator {
+  if (!InMockWorld()) CB_Coroutine_Utility::Next([](std::weak_ptr<CB_UnitObject> weak, EAnimationState state) -> engine::IEnumerator {
     UnitPtr unit = weak.lock();
     std::shared_ptr<IB_UnitView> view = unit ? unit->UnitView() : nullptr;
     if (!view) co_return;
@@ -253,7 +260,7 @@ void CB_Buff_WeaponShow::OnAttach() {
   if (IsDead()) return;
   buffInfo = BuffInfo();
   if (auto record = buffData(); record && record->m_param) CSON::ToObject(*record->m_param, buffInfo);
-  CB_Coroutine_Utility::Next([](std::weak_ptr<CB_UnitObject> weak, BuffInfo info) -> engine::IEnumerator {
+  if (!InMockWorld()) CB_Coroutine_Utility::Next([](std::weak_ptr<CB_UnitObject> weak, BuffInfo info) -> engine::IEnumerator {
     IB_UnitLook* view = LookOf(weak.lock());
     engine::GameObject* attached = view ? view->GetAttachment(static_cast<int32_t>(info.Part)) : nullptr;
     if (!attached) co_return;

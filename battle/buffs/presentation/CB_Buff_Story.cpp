@@ -39,6 +39,11 @@ void CB_Buff_Story::OnSetup() {
 void CB_Buff_Story::OnAttach() {
   CB_Buff_General::OnAttach();
   if (IsDead()) return;
+  // A simulated action tells no story.
+  if (CB_Manager* manager = CB_Manager::Instance(); manager && manager->WorldMode() == CB_Manager::EWorldMode::MOCK) {
+    Detach();
+    return;
+  }
   storyEnded = false;
   if (IB_ModePresentation* ui = BattleUI()) ui->BlockAllScreenInput(true);
   // Ordered after every step of the current action.

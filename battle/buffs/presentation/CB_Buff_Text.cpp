@@ -20,6 +20,12 @@ namespace {
 
 IB_ModePresentation* BattleUI() { return IB_ModePresentation::Current(); }
 
+// A simulated action (a preview, the enemy's search) shows nothing.
+bool InMockWorld() {
+  CB_Manager* manager = CB_Manager::Instance();
+  return manager && manager->WorldMode() == CB_Manager::EWorldMode::MOCK;
+}
+
 // The action node the attaching action left in the buff's parameters, or none.
 std::shared_ptr<CB_ActionNode> AttachingNode(const std::shared_ptr<CSON>& param) {
   if (!param || !param->ContainsKey("actionContainer")) return nullptr;
@@ -49,6 +55,10 @@ std::string CB_Buff_Dialog::ChooseLine(const BuffInfo& info, const std::string& 
 
 void CB_Buff_Dialog::OnAttach() {
   CB_Buff::OnAttach();
+  if (InMockWorld()) {
+    Detach();
+    return;
+  }
   std::shared_ptr<CB_BuffData> record = buffData();
   buffInfo = BuffInfo();
   if (record && record->m_param) CSON::ToObject(*record->m_param, buffInfo);
@@ -68,6 +78,10 @@ void CB_Buff_Dialog::OnAttach() {
 void CB_Buff_HudText::OnAttach() {
   CB_Buff_General::OnAttach();
   if (IsDead()) return;
+  if (InMockWorld()) {
+    Detach();
+    return;
+  }
   const std::string id = ParamString("LocalizationId", "");
   const float timeToDismiss = ParamFloat("TimeToDismiss", -1.0f);
   const std::string text = id.empty() ? std::string() : CLocalizationManager::GetString(id);
@@ -95,6 +109,10 @@ void CB_Buff_ShowActionNotification::OnSetup() {
 void CB_Buff_ShowActionNotification::OnAttach() {
   CB_Buff_General::OnAttach();
   if (IsDead()) return;
+  if (InMockWorld()) {
+    Detach();
+    return;
+  }
   IB_ModePresentation::ActionBanner banner;
   if (!buffInfo.LocalizationIds.empty()) {
     banner.text = CLocalizationManager::GetString(buffInfo.LocalizationIds);

@@ -101,6 +101,18 @@ TEST_F(TextBuffTest, ABannersHideLeavesALaterBannerAndTheLaterHidesTwoSecondsAft
   EXPECT_FALSE(ui.bannerShown);
 }
 
+TEST_F(TextBuffTest, ASimulatedActionShowsNoBannerBubbleOrText) {
+  manager->WorldMode(CB_Manager::EWorldMode::MOCK);
+  owner->AttachBuff(owner, "ShowActionNotification", WithAction(R"({"Category":"Action"})", "_Act_Slash"));
+  owner->AttachBuff(owner, "Dialog", Params(R"({"Line":"previewed"})"));
+  owner->AttachBuff(owner, "HudText", Params(R"({"LocalizationId":"Hud.Warn"})"));
+  manager->WorldMode(CB_Manager::EWorldMode::TRUE);
+  StepFrames(5);
+  EXPECT_TRUE(ui.banners.empty());
+  EXPECT_TRUE(ui.dialogs.empty());
+  EXPECT_TRUE(ui.unitTexts.empty());
+}
+
 TEST_F(TextBuffTest, ABannerOnlyForNamedCardsShowsNothingForAnUnnamedAction) {
   owner->AttachBuff(owner, "ShowActionNotification",
                     WithAction(R"({"Category":"Action","OnlyShowCardWithName":true})", "_Act_Nameless"));
