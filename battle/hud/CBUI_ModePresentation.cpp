@@ -1,7 +1,11 @@
 #include "battle/hud/CBUI_ModePresentation.h"
 
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_MenuBar.h"
+#include "battle/input/CBUI_ActionNotification.h"
+#include "battle/input/CBUI_AreaPreviewManager.h"
 #include "battle/input/CBUI_InputController.h"
+#include "battle/units/CB_UnitObject.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "engine/object/GameObject.h"
 
@@ -21,13 +25,30 @@ class CBUI_ModePresentation::Adapter : public CBUI_Manager::IBattleOverlayItem {
   engine::Ref<engine::GameObject> object_;
 };
 
+// A field effect of the battle logic among the input's area previewers.
+class CBUI_ModePresentation::PreviewerAdapter : public ::IAreaPreviewer {
+ public:
+  explicit PreviewerAdapter(IB_ModePresentation::IAreaPreviewer* inner) : inner_(inner) {}
+  void OnPreview(CB_UnitObject* unit, CGridVector position) override {
+    if (unit) inner_->OnPreview(unit->shared_from_this(), position);
+  }
+  void OnCancelPreview() override { inner_->OnCancelPreview(); }
+
+ private:
+  IB_ModePresentation::IAreaPreviewer* inner_;
+};
+
 void CBUI_ModePresentation::Awake() { IB_ModePresentation::Install(this); }
 
 void CBUI_ModePresentation::OnDestroy() {
   if (IB_ModePresentation::Current() == this) IB_ModePresentation::Install(nullptr);
-  if (CBUI_Manager* m = Manager())
+  if (CBUI_Manager* m = Manager()) {
     for (auto& [key, adapter] : adapters_) m->UnregisterOverlayItem(adapter.get());
+    if (m->Reference.AreaPreviewer)
+      for (auto& [key, adapter] : previewers_) m->Reference.AreaPreviewer->RemovePreviewer(adapter.get());
+  }
   adapters_.clear();
+  previewers_.clear();
 }
 
 CBUI_Manager* CBUI_ModePresentation::Manager() const { return gameObject()->GetComponent<CBUI_Manager>(); }
@@ -85,4 +106,36 @@ int32_t CBUI_ModePresentation::AddUIStateListener(std::function<bool(IB_BattleUI
 }
 void CBUI_ModePresentation::RemoveUIStateListener(int32_t id) {
   if (CBUI_Manager* m = Manager(); m && id >= 0) m->RemoveUIStateListener(id);
+}
+
+int32_t CBUI_ModePresentation::ShowActionNotification(const ActionBanner& banner) {
+  CBUI_ActionNotification* notification = CBUI_ActionNotification::Instance();
+  if (!notification) return -1;
+  const auto type = banner.delayType == 1 ? CBUI_ActionNotification::ECostType::Delay
+                                          : CBUI_ActionNotification::ECostType::Normal;
+  if (banner.withRarity)
+    return notification->Show(banner.cost, type, banner.text, banner.actionId, static_cast<EWeaponQuality>(banner.quality));
+  return notification->Show(banner.cost, type, banner.text);
+}
+int32_t CBUI_ModePresentation::ActionNotificationShowId() const {
+  CBUI_ActionNotification* notification = CBUI_ActionNotification::Instance();
+  return notification ? notification->CurrentId() : -1;
+}
+void CBUI_ModePresentation::HideActionNotification() {
+  if (CBUI_ActionNotification* notification = CBUI_ActionNotification::Instance()) notification->Hide();
+}
+void CBUI_ModePresentation::AddAreaPreviewer(IAreaPreviewer* previewer) {
+  CBUI_Manager* m = Manager();
+  if (!m || !previewer || !m->Reference.AreaPreviewer || previewers_.count(previewer)) return;
+  auto& adapter = previewers_[previewer] = std::make_shared<PreviewerAdapter>(previewer);
+  m->Reference.AreaPreviewer->AddPreviewer(adapter.get());
+}
+void CBUI_ModePresentation::RemoveAreaPreviewer(IAreaPreviewer* previewer) {
+  auto it = previewers_.find(previewer);
+  if (it == previewers_.end()) return;
+  if (CBUI_Manager* m = Manager(); m && m->Reference.AreaPreviewer) m->Reference.AreaPreviewer->RemovePreviewer(it->second.get());
+  previewers_.erase(it);
+}
+void CBUI_ModePresentation::ShowWaveNumber(int32_t current, int32_t total) {
+  if (CBUI_MenuBar* bar = gameObject()->GetComponentInChildren<CBUI_MenuBar>(true)) bar->SetWave(current, total);
 }

@@ -29,6 +29,12 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
   void ShowFieldUI(bool show) override;
   int32_t AddUIStateListener(std::function<bool(IB_BattleUI::EUIState)> listener) override;
   void RemoveUIStateListener(int32_t id) override;
+  int32_t ShowActionNotification(const ActionBanner& banner) override;
+  int32_t ActionNotificationShowId() const override;
+  void HideActionNotification() override;
+  void ShowWaveNumber(int32_t current, int32_t total) override;
+  void AddAreaPreviewer(IAreaPreviewer* previewer) override;
+  void RemoveAreaPreviewer(IAreaPreviewer* previewer) override;
 
  protected:
   void Awake() override;
@@ -36,6 +42,8 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
 
  private:
   class Adapter;
+  class PreviewerAdapter;
   CBUI_Manager* Manager() const;
   std::unordered_map<const void*, std::shared_ptr<Adapter>> adapters_;
+  std::unordered_map<const IAreaPreviewer*, std::shared_ptr<PreviewerAdapter>> previewers_;
 };

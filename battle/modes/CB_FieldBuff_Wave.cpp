@@ -10,6 +10,7 @@
 #include "battle/field/CBS_Manager.h"
 #include "battle/field/CB_Manager_Collision.h"
 #include "battle/modes/CB_BattleRecorder.h"
+#include "battle/modes/IB_ModePresentation.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
@@ -400,7 +401,8 @@ void CB_FieldBuff_Wave::SpawnCurrentWave() {
   CLog::Log("Wave " + std::to_string(waveIndex + 1) + "/" + std::to_string(LevelInfo_.waves.size()) + " starts with " +
             std::to_string(spawned.size()) + " of " + std::to_string(wave.units.size()) + " units");
   CB_Coroutine_Utility::ActionNumber += 1;
-  CB_Coroutine_Utility::Next(WaitAnim(spawned, wave.WaveAnimation == EWaveAnimation::NEAREST, waveIndex));
+  CB_Coroutine_Utility::Next(
+      WaitAnim(spawned, wave.WaveAnimation == EWaveAnimation::NEAREST, waveIndex, getWaveDisplayNumber()));
   CB_Coroutine_Utility::ActionNumber -= 1;
   auto change = CSON::New();
   change->SetInt("Wave", waveIndex + 1);
@@ -610,6 +612,10 @@ void CB_FieldBuff_Wave::OnResumeState() {
   if (auto sets = param->ContainsKey("_waveUnitStatus") ? param->GetArray("_waveUnitStatus") : nullptr)
     for (int32_t i = 0; i < sets->Count(); ++i)
       if (auto e = sets->Item(i)) _waveUnitStatus.push_back(StatusSetFromCSON(e->Object()));
+  if (IB_ModePresentation* ui = IB_ModePresentation::Current()) {
+    const auto [current, total] = getWaveDisplayNumber();
+    ui->ShowWaveNumber(current, total);
+  }
 }
 
 std::shared_ptr<CSON> CB_FieldBuff_Wave::EndGameBattleStatus() {
@@ -677,7 +683,8 @@ std::vector<int32_t> CB_FieldBuff_Wave::NearestOrder(const std::vector<CGridVect
   return order;
 }
 
-engine::IEnumerator CB_FieldBuff_Wave::WaitAnim(std::vector<int32_t> unitIds, bool nearest, int32_t waveNumber) {
+engine::IEnumerator CB_FieldBuff_Wave::WaitAnim(std::vector<int32_t> unitIds, bool nearest, int32_t waveNumber,
+                                                std::pair<int32_t, int32_t> display) {
   CB_Manager* manager = CB_Manager::Instance();
   if (!manager) co_return;
   if (unitIds.empty()) co_return;
@@ -698,6 +705,7 @@ engine::IEnumerator CB_FieldBuff_Wave::WaitAnim(std::vector<int32_t> unitIds, bo
   std::vector<std::shared_ptr<IB_UnitView>> views;
   for (int32_t id : ordered) views.push_back(manager->UnitView(id));
   CB_INLINE(WaitSpawnUnitAnim(views));
+  if (IB_ModePresentation* ui = IB_ModePresentation::Current()) ui->ShowWaveNumber(display.first, display.second);
   co_yield engine::WaitForSecondsRealtime(0.2f);
 }
 

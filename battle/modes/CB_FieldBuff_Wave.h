@@ -118,7 +118,10 @@ class CB_FieldBuff_Wave : public CB_FieldBuff_General {
   void SendAtOnce(const std::string& eventName, std::shared_ptr<CSON> param);
   void _recordKilledUnit(int32_t unitObjId, CUnitStatus::EStatus status);
   // Queued steps outlive nothing: they hold the wave number, or the record, not the mode.
-  static engine::IEnumerator WaitAnim(std::vector<int32_t> unitIds, bool nearest, int32_t waveNumber);
+  // The entry of a new wave: its units shown in order, then the wave's display numbers in the
+  // menu bar (none when no unit came).
+  static engine::IEnumerator WaitAnim(std::vector<int32_t> unitIds, bool nearest, int32_t waveNumber,
+                                      std::pair<int32_t, int32_t> display = {0, 0});
   static engine::IEnumerator GoToNextStageCor(std::weak_ptr<CB_FieldBuffData> record);
   void GoToNextStageScene();
   bool IsTracked(int32_t id) const;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/core/CB_Manager_StageTarget.h"
+#include "battle/modes/IB_ModePresentation.h"
 #include "battle/modes/ModesTestSupport.h"
 #include "engine/base/Debug.h"
 
@@ -58,8 +59,25 @@ class WaveModeTest : public modestest::WaveBattleFixture {
   }
 };
 
+// The menu bar's wave numbers as the battle's presentation is asked to show them.
+class WaveNumbers : public IB_ModePresentation {
+ public:
+  void ShowAllUI(bool) override {}
+  void BlockAllScreenInput(bool) override {}
+  void ViewControlEnabled(bool) override {}
+  void BattleInputEnabled(bool) override {}
+  void RegisterOverlayItem(engine::GameObject*) override {}
+  void UnregisterOverlayItem(engine::GameObject*) override {}
+  void ShowWaveNumber(int32_t current, int32_t total) override {
+    shown.push_back(std::to_string(current) + "/" + std::to_string(total));
+  }
+  std::vector<std::string> shown;
+};
+
 TEST_F(WaveModeTest, TheSampleStageIsWonWaveByWaveAndLogsEachWave) {
   BuildScene("field_plains");
+  WaveNumbers numbers;
+  IB_ModePresentation::Install(&numbers);
   engine::LogCapture log;
   Script(EB_Team::Player1, 1);
   RunBattle(Param());
@@ -68,6 +86,8 @@ TEST_F(WaveModeTest, TheSampleStageIsWonWaveByWaveAndLogsEachWave) {
   for (const char* line : {"Wave 1/3 starts with 2 of 2 units", "Wave 2/3 starts with 1 of 1 units",
                            "Wave 3/3 starts with 1 of 1 units"})
     EXPECT_EQ(log.Count(engine::LogType::Log, line), 1u) << line;
+  IB_ModePresentation::Install(nullptr);
+  EXPECT_EQ(numbers.shown, (std::vector<std::string>{"1/3", "2/3", "3/3"})) << "each wave's entry shows its number";
   auto* wave = Wave();
   ASSERT_NE(wave, nullptr);
   EXPECT_EQ(wave->waveIndex, 3);

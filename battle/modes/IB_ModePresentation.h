@@ -5,13 +5,17 @@
 // none and the modes go on without one.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "battle/core/IB_BattleUI.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/loop/IEnumerator.h"
 
 namespace engine {
 class GameObject;
 }
+class CB_UnitObject;
 
 class IB_ModePresentation {
  public:
@@ -44,6 +48,55 @@ class IB_ModePresentation {
     return -1;
   }
   virtual void RemoveUIStateListener(int32_t id) { (void)id; }
+
+  // ---- What the presentation buffs show (nothing without a battle UI) ----
+  // Shows the unit (a snapshot whose look may differ from the unit's) with the unit asset of that
+  // id in the player-turn panel, and refreshes the unit's icon in the turn-order bar from it.
+  virtual void ShowUnitLook(const std::shared_ptr<CB_UnitObject>& unit, const std::string& unitAssetId) {
+    (void)unit, (void)unitAssetId;
+  }
+  // A speech bubble with the sprite of that id: the first bubble takes it and hides 3 s later (a
+  // new line restarts the time).
+  virtual void ShowDialog(const std::string& iconId, const std::string& line) { (void)iconId, (void)line; }
+  // A text over the unit's field HUD: a positive time shows it that long, 0 clears it, a negative
+  // time keeps it until it is replaced.
+  virtual void ShowUnitText(int32_t unitId, const std::string& text, float timeToDismiss) {
+    (void)unitId, (void)text, (void)timeToDismiss;
+  }
+  // The action banner: the cost is shown only when 0 or more; delay type 1 marks a channel. With
+  // rarity the banner also shows the action's rarity and the card's weapon quality.
+  struct ActionBanner {
+    int32_t cost = -1;
+    int32_t delayType = 0;
+    std::string text;
+    bool withRarity = false;
+    std::string actionId;
+    int32_t quality = 5;
+  };
+  // Returns the banner's show id (-1 when nothing is shown).
+  virtual int32_t ShowActionNotification(const ActionBanner& banner) {
+    (void)banner;
+    return -1;
+  }
+  // The show id of the banner in view (-1 for none), and hiding it.
+  virtual int32_t ActionNotificationShowId() const { return -1; }
+  virtual void HideActionNotification() {}
+  // Field effects that light up when the player previews moving a unit into them.
+  class IAreaPreviewer {
+   public:
+    virtual ~IAreaPreviewer() = default;
+    virtual void OnPreview(const std::shared_ptr<CB_UnitObject>& unit, CGridVector position) = 0;
+    virtual void OnCancelPreview() = 0;
+  };
+  // The wave numbers of the menu bar: the current wave and the waves of its count.
+  virtual void ShowWaveNumber(int32_t current, int32_t total) { (void)current, (void)total; }
+  // Step task: shows the book page of that id until the player closes it (nothing to show: it ends).
+  virtual engine::IEnumerator ShowBookPageData(const std::string& bookPageId) {
+    (void)bookPageId;
+    return nullptr;
+  }
+  virtual void AddAreaPreviewer(IAreaPreviewer* previewer) { (void)previewer; }
+  virtual void RemoveAreaPreviewer(IAreaPreviewer* previewer) { (void)previewer; }
 
   // The installed answer, or null. The installer keeps it alive and removes it before it goes.
   static IB_ModePresentation* Current() { return current_; }

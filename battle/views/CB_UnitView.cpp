@@ -8,6 +8,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
+#include "battle/core/IB_UnitLook.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/units/CB_UnitAsset.h"
@@ -15,6 +16,7 @@
 #include "battle/units/CB_UnitObject.h"
 #include "battle/units/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitViewRef.h"
+#include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView_ActiveTurn.h"
 #include "battle/views/CB_UnitView_Manual.h"
 #include "battle/views/CB_UnitView_None.h"
@@ -55,7 +57,7 @@ CB_Manager* Manager() { return CB_Manager::IsInstanceExist() ? CB_Manager::Insta
 
 // What the battle manager holds of a view: every call reaches the view while its field root
 // lives, and does nothing once it is gone. A routine of the view stops when the view goes.
-class UnitViewHandle final : public IB_UnitView {
+class UnitViewHandle final : public IB_UnitView, public IB_UnitLook {
  public:
   explicit UnitViewHandle(CB_UnitView* view) : view_(view) {}
   CB_UnitView* view() const { return view_.Get(); }
@@ -106,11 +108,38 @@ class UnitViewHandle final : public IB_UnitView {
     CB_UnitView* v = view();
     return v ? v->gameObject() : nullptr;
   }
+  void PlayVoice(const std::shared_ptr<const engine::AudioClip>& clip) override {
+    if (CB_UnitView* v = view()) v->PlayVoice(clip);
+  }
+  void SpawnUnitModel(const std::shared_ptr<engine::ObjectTemplate>& prefab) override {
+    if (CB_UnitView* v = view()) v->SpawnUnitPrefab(prefab);
+  }
+  void SetAnimationClip(const std::string& key, const std::optional<std::string>& clip, bool resetAnimator) override {
+    if (CB_AnimationHelper* helper = Helper()) helper->SetAction(key, clip, resetAnimator);
+  }
+  void PlayPose(EPose pose) override {
+    CB_AnimationHelper* helper = Helper();
+    if (!helper) return;
+    switch (pose) {
+      case EPose::IDLE: helper->PlayIdle(); break;
+      case EPose::DAMAGE: helper->PlayDamage(true); break;
+      case EPose::DEAD: helper->PlayDead(); break;
+    }
+  }
+  engine::GameObject* GetAttachment(int32_t part) const override {
+    CB_AnimationHelper* helper = Helper();
+    return helper ? helper->GetAttachment(static_cast<CB_HierarchyHelper::Part>(part)) : nullptr;
+  }
 
  private:
   static engine::IEnumerator Guard(engine::Ref<CB_UnitView> view, engine::IEnumerator inner) {
     if (!inner) co_return;
     while (view && inner.MoveNext()) co_yield inner.Current();
+  }
+  CB_AnimationHelper* Helper() const {
+    CB_UnitView* v = view();
+    CB_UnitViewRef* ref = v ? v->reference() : nullptr;
+    return ref ? ref->animationHelper.Get() : nullptr;
   }
   engine::Ref<CB_UnitView> view_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/buffs/flow/CB_Buff_Mission.h"
 #include "core/app/CGlobalManager.h"
 #include "net/CGameServer_CMission.h"
 #include "net/CGameServer_User.h"
@@ -15,6 +16,27 @@ using Inventory = CPlayerInfo::CInventory;
 bool HoldsFlag(const std::string& id, Inventory::EInventoryType period) {
   return CPlayerInfo::CurrentInventory().ItemCount(id, Inventory::EItemType::flag, period) > 0;
 }
+
+// The battle's pick-up buffs submit their missions through this module: the battle does not reach
+// the lobby, so the lobby installs its answer for them.
+class BattleMissionSubmission : public IB_MissionSubmission {
+ public:
+  void SubmitMissions(std::vector<std::string> ids, bool showUI, Callback callback) override {
+    CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr;
+    if (!global) {
+      if (callback) callback(false, {});
+      return;
+    }
+    global->StartCoroutine(CMissionGeneral::SubmitMissions(
+        std::move(ids), showUI,
+        [callback](bool success, const std::optional<std::vector<CGameServer::CGeneralServerItem>>& items) {
+          if (callback) callback(success, items.value_or(std::vector<CGameServer::CGeneralServerItem>{}));
+        }));
+  }
+};
+
+BattleMissionSubmission gBattleMissionSubmission;
+const bool kBattleMissionSubmissionInstalled = (IB_MissionSubmission::Install(&gBattleMissionSubmission), true);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "story/player/QvStory_PrefabMasterController.h"
 
+#include "engine/base/Debug.h"
 #include "story/CB_StoryData.h"
 
 void QvStory_PrefabMasterController::Init(std::shared_ptr<CB_StoryData> story) {
@@ -12,4 +13,18 @@ void QvStory_PrefabMasterController::StartNow() {
   // No dialogue is shown yet: the story ends as soon as it starts.
   playing_ = false;
   OnAllStoryFullyFinish.Invoke();
+}
+
+void QvStory_PrefabMasterController::AddTriggerableCoroutineDelegateToPool(const std::string& id,
+                                                                           TriggerRoutine routine) {
+  triggers_[id] = std::move(routine);
+}
+
+engine::IEnumerator QvStory_PrefabMasterController::TriggerEvent(const std::string& id) {
+  auto found = triggers_.find(id);
+  if (found == triggers_.end() || !found->second) {
+    engine::Debug::LogWarning("[Story] no step is registered for the trigger \"" + id + "\"");
+    return nullptr;
+  }
+  return found->second();
 }

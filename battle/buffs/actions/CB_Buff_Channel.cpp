@@ -138,6 +138,11 @@ void CB_Buff_Channel::OnSetup() {
       }
     }
     if (manager && manager->BattleUI && manager->WorldMode() == CB_Manager::EWorldMode::TRUE && owner) {
+      // The player's move previews ask the channel whether its area would catch the moved unit.
+      if (IB_ModePresentation* ui = IB_ModePresentation::Current(); ui && !previewerRegistered_) {
+        ui->AddAreaPreviewer(this);
+        previewerRegistered_ = true;
+      }
       std::weak_ptr<CB_Buff> self = weak_from_this();
       CB_Coroutine_Utility::Next(CB_Coroutine_Utility::InnerWaitAnim([self] {
         if (auto buff = std::static_pointer_cast<CB_Buff_Channel>(self.lock())) buff->DrawArea();
@@ -254,7 +259,16 @@ void CB_Buff_Channel::OnFaint() {
   Detach();
 }
 
+CB_Buff_Channel::~CB_Buff_Channel() { UnregisterPreviewer(); }
+
+void CB_Buff_Channel::UnregisterPreviewer() {
+  if (!previewerRegistered_) return;
+  previewerRegistered_ = false;
+  if (IB_ModePresentation* ui = IB_ModePresentation::Current()) ui->RemoveAreaPreviewer(this);
+}
+
 void CB_Buff_Channel::OnDetach() {
+  UnregisterPreviewer();
   ParkAreaView(true);
   OnCancelPreview();
   CB_Buff_General::OnDetach();
@@ -274,7 +288,7 @@ std::optional<std::vector<CDatabaseRow>> CB_Buff_Channel::GetSubDatabaseRowIds()
   return rows;
 }
 
-bool CB_Buff_Channel::OnPreview(const UnitPtr& unit, CGridVector position) {
+bool CB_Buff_Channel::PreviewHit(const UnitPtr& unit, CGridVector position) {
   UnitPtr owner = unitObject();
   std::shared_ptr<CB_Action> action = Action();
   if (!owner || !unit || !action) return false;

@@ -16,6 +16,7 @@
 
 #include "battle/buffs/CB_BuffFactory.h"
 #include "battle/buffs/CB_Buff_General.h"
+#include "battle/modes/IB_ModePresentation.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
@@ -54,8 +55,9 @@ class CB_Buff_Channel_Helper : public engine::MonoBehaviour {
   std::vector<Cached> PositionCache;
 };
 
-class CB_Buff_Channel : public CB_Buff_General {
+class CB_Buff_Channel : public CB_Buff_General, public IB_ModePresentation::IAreaPreviewer {
  public:
+  ~CB_Buff_Channel() override;
   using EChannelFollowType = CB_Buff_Channel_Helper::EChannelFollowType;
 
   struct BuffInfo {
@@ -81,8 +83,9 @@ class CB_Buff_Channel : public CB_Buff_General {
 
   // What the player's move preview asks: whether the unit, standing at the place, would be hit
   // by the channelled action as it stands now. Leaves the unit and the aim as they were.
-  bool OnPreview(const UnitPtr& unit, CGridVector position);
-  void OnCancelPreview();
+  bool PreviewHit(const UnitPtr& unit, CGridVector position);
+  void OnPreview(const UnitPtr& unit, CGridVector position) override { PreviewHit(unit, position); }
+  void OnCancelPreview() override;
 
   const BuffInfo& buffInfo() const { return buffInfo_; }
   const NodePtr& actionNode() const { return actionNode_; }
@@ -95,12 +98,14 @@ class CB_Buff_Channel : public CB_Buff_General {
   void SetFollow(EChannelFollowType follow);
   void DrawArea();
   void ParkAreaView(bool queued);
+  void UnregisterPreviewer();
 
   BuffInfo buffInfo_;
   NodePtr actionNode_;
   std::shared_ptr<CB_ActionData> row_;
   engine::Ref<CB_ActionNodeView> anv_;
   engine::Ref<CB_Buff_Channel_Helper> anvHelper_;
+  bool previewerRegistered_ = false;
 };
 
 CLIENT_ENUM(CB_Buff_Channel_Helper::EChannelFollowType, None, UnitPosition);

@@ -13,6 +13,7 @@
 #include "battle/buffs/actions/BuffActionTestSupport.h"
 #include "battle/buffs/actions/CB_Buff_Channel.h"
 #include "battle/core/CB_WorldData_True.h"
+#include "battle/core/IB_BattleUI.h"
 #include "battle/units/CB_UnitObject.h"
 
 namespace {
@@ -223,10 +224,60 @@ TEST_F(ChannelTest, APreviewTellsWhetherAUnitWouldBeHitWhereItWouldStand) {
   CurrentUnit(owner);
   auto record = Channel(owner, "_Test_Burst", CGridVector(6, 0));
   auto& channel = BuffOf<CB_Buff_Channel>(record);
-  EXPECT_TRUE(channel.OnPreview(enemy, CGridVector(6, 1)));
-  EXPECT_FALSE(channel.OnPreview(enemy, CGridVector(0, 9)));
+  EXPECT_TRUE(channel.PreviewHit(enemy, CGridVector(6, 1)));
+  EXPECT_FALSE(channel.PreviewHit(enemy, CGridVector(0, 9)));
   EXPECT_EQ(enemy->m_position, CGridVector(3, 0));
   EXPECT_EQ(channel.actionNode()->m_actionPosition, CGridVector(6, 0));
+}
+
+// A battle UI that shows nothing and answers every screen at once.
+class SilentBattleUI : public IB_BattleUI {
+ public:
+  void SetTurn(CB_WorldData*) override {}
+  engine::IEnumerator SetWorldQueue(CB_WorldData*) override { return nullptr; }
+  void SetTurnQueue(const std::shared_ptr<CB_TurnData>&) override {}
+  void SetCardUI(const std::shared_ptr<CB_UnitObject>&, const Cards&, bool) override {}
+  void SetUIState(EUIState, bool) override {}
+  void SetLevelUI(const std::shared_ptr<CB_LevelData>&) override {}
+  void GameAutoMode(EAutoMode) override {}
+  void AddDrops(const std::shared_ptr<CB_UnitObject>&, const std::vector<CB_Manager_DropBox::DropsItem>&) override {}
+  void ShowTimePanel() override {}
+  void SetTimePanelTick(int32_t, int32_t) override {}
+  void HideTimePanel() override {}
+  void StartFormationSetting(int32_t, std::function<void(std::vector<CGridVector>)>) override {}
+  void ShowTimesUp(std::function<void(HideAction)> callback) override { callback([] {}); }
+  void ShowWin(std::function<void()> callback) override { callback(); }
+  void ShowLose(std::function<void(HideAction)> callback) override { callback([] {}); }
+};
+
+// The move previews' registry as the battle's presentation keeps it.
+class PreviewRegistry : public IB_ModePresentation {
+ public:
+  void ShowAllUI(bool) override {}
+  void BlockAllScreenInput(bool) override {}
+  void ViewControlEnabled(bool) override {}
+  void BattleInputEnabled(bool) override {}
+  void RegisterOverlayItem(engine::GameObject*) override {}
+  void UnregisterOverlayItem(engine::GameObject*) override {}
+  void AddAreaPreviewer(IAreaPreviewer* previewer) override { previewers.push_back(previewer); }
+  void RemoveAreaPreviewer(IAreaPreviewer* previewer) override { std::erase(previewers, previewer); }
+  std::vector<IAreaPreviewer*> previewers;
+};
+
+TEST_F(ChannelTest, AChannelOnTheTrueFieldTakesPartInMovePreviewsUntilItIsDetached) {
+  PreviewRegistry registry;
+  IB_ModePresentation::Install(&registry);
+  manager->BattleUI = std::make_shared<SilentBattleUI>();
+  CurrentUnit(owner);
+  auto record = Channel(owner, "_Test_Burst", CGridVector(6, 0));
+  ASSERT_EQ(registry.previewers.size(), 1u);
+  registry.previewers[0]->OnPreview(enemy, CGridVector(6, 1));
+  registry.previewers[0]->OnCancelPreview();
+  EXPECT_EQ(enemy->m_position, CGridVector(3, 0));
+  owner->DetachBuff(record);
+  EXPECT_TRUE(registry.previewers.empty());
+  manager->BattleUI.reset();
+  IB_ModePresentation::Install(nullptr);
 }
 
 }  // namespace
