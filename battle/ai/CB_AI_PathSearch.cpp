@@ -11,6 +11,10 @@
 #include "battle/field/CBS_Manager.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/loop/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -27,6 +31,10 @@ std::shared_ptr<IB_AIClock>& ClockSlot() {
   return clock;
 }
 const engine::ResetRegistry::Registration kResetAIClock{"AIClock", [] { ClockSlot().reset(); }};
+const engine::ResetRegistry::Registration kResetStepView{"AIPathStepView", [] {
+  CB_AI_PathSearch::tooglePathFindingStep = false;
+  CB_AI_PathSearch::gos.clear();
+}};
 
 // Grid points are keys by exact float equality of both components.
 struct PointLess {
@@ -113,6 +121,7 @@ engine::IEnumerator CB_AI_PathSearch::GetTraceTargetPath(std::shared_ptr<ICB_AIF
   }
   auto inner = std::make_shared<GetTraceTargetTargetInnerResult>();
   for (auto task = GetTraceTargetPathInner(field, request, inner); task.MoveNext();) co_yield task.Current();
+  DestroyDebugMarkers();
   if (inner->Path.size() > 1)
     output->Path = std::make_shared<std::vector<CGridVector>>(inner->Path.begin() + 1, inner->Path.end());
   else
@@ -176,6 +185,21 @@ engine::IEnumerator CB_AI_PathSearch::GetTraceTargetPathInner(std::shared_ptr<IC
       mark = clock.NowMilliseconds();
     }
 
+    if (tooglePathFindingStep) {
+      DestroyDebugMarkers(1.0f);
+      for (CGridVector p : ReconstructPath(cameFrom, x)) {
+        engine::GameObject* marker = engine::GameObject::Create("PathFindingStep");
+        marker->transform()->position(p.ToVector3() + engine::Vector3{0.0f, 0.2f, 0.0f});
+        marker->transform()->localScale(engine::Vector3{0.2f, 0.2f, 0.2f});
+        auto material = std::make_shared<engine::Material>();
+        material->SetColor(engine::Material::PropertyToID("_Color"), engine::Color{1.0f, 0.0f, 0.0f, 1.0f});
+        marker->AddComponent<engine::MeshRenderer>()->sharedMaterial(material);
+        gos.emplace_back(marker);
+      }
+      // 0.1 s of game time, and never more than six frames however the clock stands.
+      for (float waited = 0.0f; waited < 0.1f; waited += std::max(engine::Time::deltaTime(), 1.0f / 60.0f)) co_yield nullptr;
+    }
+
     if (check(x)) {
       result->Path = ReconstructPath(cameFrom, x);
       result->Succeed = true;
@@ -215,4 +239,10 @@ engine::IEnumerator CB_AI_PathSearch::GetTraceTargetPathInner(std::shared_ptr<IC
       f[n] = tentative + h(path, n, goal);
     }
   }
+}
+
+void CB_AI_PathSearch::DestroyDebugMarkers(float delay) {
+  for (auto& marker : gos)
+    if (engine::GameObject* go = marker.Get()) engine::Object::Destroy(go, delay);
+  gos.clear();
 }

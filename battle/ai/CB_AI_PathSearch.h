@@ -14,7 +14,9 @@
 #include "battle/core/CGridUnit.h"
 #include "battle/core/CGridVector.h"
 #include "battle/field/CB_Manager_Collision.h"
+#include "engine/object/GameObject.h"
 #include "engine/loop/IEnumerator.h"
+#include "engine/base/Ref.h"
 
 class CBS_FieldMarker;
 
@@ -73,6 +75,13 @@ class CB_AI_PathSearch {
   static constexpr double kFrameBudgetMilliseconds = 12.0;
   // Extra reach in grid units of the goal test and the goal probe.
   static constexpr float kInflection = 0.2f;
+
+  // The debug step view, shared by every search: when on, each selected node's path from the start
+  // is shown as small red markers (kept in `gos`, each set destroyed a second after the next one
+  // comes, all of them when the search ends) and the search waits 0.1 s of game time a node.
+  static inline bool tooglePathFindingStep = false;
+  static inline std::vector<engine::Ref<engine::GameObject>> gos;
+  static void DestroyDebugMarkers(float delay = 0.0f);
 
   struct Body {
     int32_t id = 0;

@@ -145,6 +145,23 @@ TEST_F(PathSearchTest, PausesPastItsFrameBudgetAndFindsTheSamePath) {
   EXPECT_EQ(*fast.Path, *slow.Path);
 }
 
+// The debug step view shows each selected node's path as red markers while the search runs, finds
+// the same path, and leaves no marker behind once the search ends.
+TEST_F(PathSearchTest, TheDebugStepViewMarksEachStepAndLeavesNothingBehind) {
+  Search::GetTraceTargetTargetResult plain;
+  Run(Request(V(8, 0), 0, 400), plain);
+  Search::tooglePathFindingStep = true;
+  auto output = std::make_shared<Search::GetTraceTargetTargetResult>();
+  size_t most = 0;
+  for (auto task = Search::GetTraceTargetPath(field, Request(V(8, 0), 0, 400), output); task.MoveNext();)
+    most = std::max(most, Search::gos.size());
+  Search::tooglePathFindingStep = false;
+  EXPECT_GE(most, 2u) << "a step's path from the start";
+  ASSERT_TRUE(plain.Path && output->Path);
+  EXPECT_EQ(*plain.Path, *output->Path);
+  EXPECT_TRUE(Search::gos.empty());
+}
+
 TEST_F(PathSearchTest, OccupiedPointsBlockTheSearchUnlessTheyAreOwnTeamAndBypassed) {
   // The target at (8, 0) is ringed by its own team: no free point is left near it.
   int32_t id = 10;
