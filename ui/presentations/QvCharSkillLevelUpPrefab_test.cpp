@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "battle/units/CB_UnitAsset.h"
 #include "core/app/CPerSceneCache.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
@@ -139,7 +140,17 @@ class OwnedUnitSkillLevelUpTest : public SkillLevelUpTest {
 
 TEST_F(OwnedUnitSkillLevelUpTest, AnOwnedUnitWithoutAPictureFillsThePanelsAndPlays) {
   engine::LogCapture capture;
-  // Bram is one of the sample game's units; the content carries no full picture of it.
+  // Bram is one of the sample game's units; here its presentation record names a full picture that
+  // the content does not carry.
+  auto asset = CDatabase::Unit().GetData("_Unit_Bram")->UnitAsset();
+  ASSERT_TRUE(asset);
+  const std::string picture = asset->FullImageAssetId;
+  asset->FullImageAssetId = "full_Unit_Bram_Missing";
+  struct Restore {
+    std::shared_ptr<CB_UnitAsset> asset;
+    std::string picture;
+    ~Restore() { asset->FullImageAssetId = picture; }
+  } restore{asset, picture};
   CSaveManager::UnitInventory_SaveFile::Unit unit;
   unit.InvId = "inv-bram";
   unit.UnitId = "_Unit_Bram";
