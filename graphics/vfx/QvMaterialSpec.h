@@ -29,7 +29,7 @@ struct QvMaterialSpec {
   std::vector<ColorProperty> colors;
 
   bool empty() const { return name.empty(); }
-  // Null for an empty spec.
+  // The material it describes; null when it names none.
   std::shared_ptr<engine::Material> Make() const {
     if (empty()) return nullptr;
     auto m = std::make_shared<engine::Material>(name);
