@@ -17,7 +17,6 @@ CLIENT_REGISTER_COMPONENT(CB_ANV_Circle);
 CLIENT_REGISTER_COMPONENT(CB_ANV_MoveConfirmPointer);
 
 namespace {
-using EMode = CB_ANVComponent_ActionAreaCircle::EMode;
 using engine::Vector3;
 
 void ShowObject(engine::GameObject* go, bool show) {
@@ -26,16 +25,7 @@ void ShowObject(engine::GameObject* go, bool show) {
 void ShowObject(engine::Component* c, bool show) {
   if (c) ShowObject(c->gameObject(), show);
 }
-bool Timed(EActionTime t) { return t == EActionTime::INSTANT || t == EActionTime::DELAY || t == EActionTime::DELAY_IN_FEILD; }
 }  // namespace
-
-void CB_ANV_Circle::Awake() {
-  if (engine::Transform* t = transform()) {
-    t->localPosition(Vector3::zero());
-    t->localRotation(engine::Quaternion::identity());
-    t->localScale(Vector3::one());
-  }
-}
 
 void CB_ANV_Circle::Start() {
   if (wired_) return;
@@ -57,8 +47,7 @@ void CB_ANV_Circle::OnConfirmPointerExit() {
 
 void CB_ANV_Circle::OnSetUp() {
   MaxDistance = MinDistance = CGridUnit();
-  std::shared_ptr<CAreaInfo> area = action() ? action()->GetAreaInfoByIndex(areaIndex()) : nullptr;
-  if (!area && action()) area = action()->AreaInfo();
+  std::shared_ptr<CAreaInfo> area = PreviewedArea();
   circleInfo = area && area->areaType == EAreaType::CIRCLE ? std::dynamic_pointer_cast<CCircleInfo>(area) : nullptr;
   if (!circleInfo) circleInfo = std::make_shared<CCircleInfo>();
   const bool movable = circleInfo->movable;
@@ -67,29 +56,8 @@ void CB_ANV_Circle::OnSetUp() {
   if (auto* circle = m_UnitCircle.Get()) circle->Show(movable);
 }
 
-void CB_ANV_Circle::SetLocationAvailable(bool available) {
-  const bool error = !available;
-  if (auto* line = m_ActionLine.Get()) line->SetError(error);
-  if (auto* path = m_MovementLine.Get()) path->SetError(error);
-  if (auto* circle = m_UnitCircle.Get()) circle->SetError(error);
-  if (auto* area = m_ActionArea.Get()) area->SetError(error);
-  SetIllusionError(error);
-}
-
 bool CB_ANV_Circle::IsShowBlockDisplay() {
-  const CCircleInfo& c = *circleInfo;
-  return c.actionBlock != EActionBlock::NONE || c.actionAreaBlock != EActionAreaBlock::NONE ||
-         (c.movable && c.locationBlock != ELocationBlock::NONE);
-}
-
-void CB_ANV_Circle::ShowPreview(bool show) {
-  CB_ANVComponent_ActionAreaCircleWrap* area = m_ActionArea.Get();
-  if (!area) return;
-  const EMode m = area->GetMode();
-  if (show && m == EMode::Aura) area->SetMode(EMode::Preview_Aura);
-  else if (show && m == EMode::Delay) area->SetMode(EMode::Preview_Delay);
-  else if (!show && m == EMode::Preview_Delay) area->SetMode(EMode::Delay);
-  else if (!show && m == EMode::Preview_Aura) area->SetMode(EMode::Aura);
+  return ShowsBlocks(*circleInfo);
 }
 
 void CB_ANV_Circle::InitView(const UnitPtr& unit, const NodePtr& node, bool showControl) {
@@ -132,14 +100,7 @@ void CB_ANV_Circle::InitView(const UnitPtr& unit, const NodePtr& node, bool show
   if (Timed(info.actionTime))
     if (auto* line = m_ActionLine.Get())
       line->SetTeam(unit->m_team, info.actionTime != EActionTime::INSTANT, info.actionTime == EActionTime::DELAY_IN_FEILD);
-  if (info.movable) {
-    if (auto* path = m_MovementLine.Get()) path->SetTeam(unit->m_team);
-    if (auto* circle = m_UnitCircle.Get()) {
-      circle->SetTeam(unit->m_team);
-      circle->SetSize(anv::World(unit->m_radius));
-      if (showControl) AddUnitIllusion(circle->transform(), CB_UnitView::OfUnit(unit->m_id), node);
-    }
-  }
+  if (info.movable) SetUpMovePieces(unit, node, showControl);
   if (showControl) {
     if (move) {
       ShowTincArea(node->m_posUnitStart, MaxDistance, MinDistance, 0.3f, engine::Color(0.6f, 0.6f, 0.6f, 1.0f));
@@ -153,13 +114,7 @@ void CB_ANV_Circle::InitView(const UnitPtr& unit, const NodePtr& node, bool show
 void CB_ANV_Circle::SetViewInner(const UnitPtr& unit, const NodePtr& node, bool showControl) {
   if (!unit || !node) return;
   CCircleInfo& info = *circleInfo;
-  if (CB_ANVComponent_ActionRange* range = ActionRange.Get()) {
-    ShowObject(range, showControl);
-    if (showControl) {
-      if (range->transform()) range->transform()->position(anv::World(node->m_posUnitStart));
-      range->Set(node, unit, info);
-    }
-  }
+  PlaceRange(unit, node, info, showControl);
   std::shared_ptr<CB_ActionData> data = actionInfo();
   if (data && data->m_category == EActionCategory::MOVE) {
     const bool same = node->m_posUnitStart == node->m_posUnitEnd;

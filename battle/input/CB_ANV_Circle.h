@@ -7,22 +7,13 @@
 #include <tuple>
 #include <vector>
 
-#include "battle/input/CB_ANVComponent_ActionArea.h"
-#include "battle/input/CB_ANVComponent_ActionLine.h"
-#include "battle/input/CB_ANVComponent_ActionRange.h"
-#include "battle/input/CB_ANVComponent_MovementLine.h"
-#include "battle/input/CB_ANV_General.h"
+#include "battle/input/CB_ANV_Area.h"
 #include "engine/ui/EventInterfaces.h"
 #include "ui/views/CB_CostView.h"
 #include "ui/widgets/IUI_Button.h"
 
-class CB_ANV_Circle : public CB_ANV_General {
+class CB_ANV_Circle : public CB_ANV_Area<CB_ANVComponent_ActionAreaCircleWrap> {
  public:
-  engine::Ref<CB_ANVComponent_ActionAreaCircleWrap> m_ActionArea;
-  engine::Ref<CB_ANVComponent_MovementArrowWrap> m_MovementLine;
-  engine::Ref<CB_ANVComponent_UnitCircleWrap> m_UnitCircle;
-  engine::Ref<CB_ANVComponent_ActionLineWrap> m_ActionLine;
-  engine::Ref<CB_ANVComponent_ActionRange> ActionRange;
   engine::Ref<CB_ANVComponent_SelectingCircle> m_SelectingCircle;
   engine::Ref<engine::GameObject> PosStart, PosEnd, MoveGO;
   engine::Ref<CB_CostView> MoveCostView;
@@ -33,19 +24,17 @@ class CB_ANV_Circle : public CB_ANV_General {
   engine::Ref<engine::GameObject> MoveCancelWrap;
   std::vector<engine::Ref<engine::Transform>> UIReduceTrs;
   std::shared_ptr<CCircleInfo> circleInfo;
-  CGridUnit MaxDistance{-1.0f}, MinDistance{-1.0f};
   bool isMoveConfirmBtnDown = false;
   engine::Vector3 circlePosistionTo;
 
-  void Awake() override;
+  CB_ANV_Circle() { MaxDistance = MinDistance = CGridUnit(-1.0f); }
+
   void Start() override;
   void LateUpdate() override;
 
   void OnSetUp() override;
-  void ShowPreview(bool show) override;
   void InitView(const UnitPtr& unit, const NodePtr& node, bool showControl) override;
   void SetViewInner(const UnitPtr& unit, const NodePtr& node, bool showControl) override;
-  void SetLocationAvailable(bool available) override;
   bool IsShowBlockDisplay() override;
   void MockMode() override;
 
@@ -57,14 +46,13 @@ class CB_ANV_Circle : public CB_ANV_General {
 
   static constexpr auto Fields() {
     using C = CB_ANV_Circle;
-    return std::tuple{CLIENT_FIELD(C, m_ActionArea),     CLIENT_FIELD(C, m_MovementLine),
-                      CLIENT_FIELD(C, m_UnitCircle),     CLIENT_FIELD(C, m_ActionLine),
-                      CLIENT_FIELD(C, ActionRange),      CLIENT_FIELD(C, m_SelectingCircle),
-                      CLIENT_FIELD(C, PosStart),         CLIENT_FIELD(C, PosEnd),
-                      CLIENT_FIELD(C, MoveGO),           CLIENT_FIELD(C, MoveCostView),
-                      CLIENT_FIELD(C, Moving),           CLIENT_FIELD(C, MoveConfirmBtn),
-                      CLIENT_FIELD(C, MoveConfirmWrap),  CLIENT_FIELD(C, MoveCancelBtn),
-                      CLIENT_FIELD(C, MoveCancelWrap),   CLIENT_FIELD(C, UIReduceTrs)};
+    return std::tuple_cat(AreaFields<C>(),
+                          std::tuple{CLIENT_FIELD(C, m_SelectingCircle), CLIENT_FIELD(C, PosStart),
+                                     CLIENT_FIELD(C, PosEnd), CLIENT_FIELD(C, MoveGO),
+                                     CLIENT_FIELD(C, MoveCostView), CLIENT_FIELD(C, Moving),
+                                     CLIENT_FIELD(C, MoveConfirmBtn), CLIENT_FIELD(C, MoveConfirmWrap),
+                                     CLIENT_FIELD(C, MoveCancelBtn), CLIENT_FIELD(C, MoveCancelWrap),
+                                     CLIENT_FIELD(C, UIReduceTrs)});
   }
 
  private:

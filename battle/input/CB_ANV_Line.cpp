@@ -12,23 +12,12 @@
 CLIENT_REGISTER_COMPONENT(CB_ANV_Line);
 
 namespace {
-using EMode = CB_ANVComponent_ActionAreaCircle::EMode;
 using engine::Vector3;
-bool Timed(EActionTime t) { return t == EActionTime::INSTANT || t == EActionTime::DELAY || t == EActionTime::DELAY_IN_FEILD; }
 }  // namespace
-
-void CB_ANV_Line::Awake() {
-  if (engine::Transform* t = transform()) {
-    t->localPosition(Vector3::zero());
-    t->localRotation(engine::Quaternion::identity());
-    t->localScale(Vector3::one());
-  }
-}
 
 void CB_ANV_Line::OnSetUp() {
   MaxDistance = MinDistance = CGridUnit();
-  std::shared_ptr<CAreaInfo> area = action() ? action()->GetAreaInfoByIndex(areaIndex()) : nullptr;
-  if (!area && action()) area = action()->AreaInfo();
+  std::shared_ptr<CAreaInfo> area = PreviewedArea();
   const bool fits = area && (area->areaType == EAreaType::LINE || area->areaType == EAreaType::SINGLE_LINE);
   lineInfo = fits ? std::dynamic_pointer_cast<CLineInfo>(area) : nullptr;
   if (!lineInfo) lineInfo = std::make_shared<CLineInfo>();
@@ -38,42 +27,16 @@ void CB_ANV_Line::OnSetUp() {
   if (auto* path = m_MovementLine.Get()) path->Show(lineInfo->movable);
 }
 
-void CB_ANV_Line::SetLocationAvailable(bool available) {
-  const bool error = !available;
-  if (auto* line = m_ActionLine.Get()) line->SetError(error);
-  if (auto* path = m_MovementLine.Get()) path->SetError(error);
-  if (auto* circle = m_UnitCircle.Get()) circle->SetError(error);
-  if (auto* area = m_ActionArea.Get()) area->SetError(error);
-  SetIllusionError(error);
-}
-
 bool CB_ANV_Line::IsShowBlockDisplay() {
   const CLineInfo& c = *lineInfo;
-  return c.actionBlock != EActionBlock::NONE || c.actionAreaBlock != EActionAreaBlock::NONE ||
-         (c.movable && c.locationBlock != ELocationBlock::NONE) || c.lineBlock == ELineBlock::FIELD ||
-         c.lineBlock == ELineBlock::FIELD_AND_UNIT;
-}
-
-void CB_ANV_Line::ShowPreview(bool show) {
-  CB_ANVComponent_ActionAreaLineWrap* area = m_ActionArea.Get();
-  if (!area) return;
-  const EMode m = area->GetMode();
-  if (show && m == EMode::Aura) area->SetMode(EMode::Preview_Aura);
-  else if (show && m == EMode::Delay) area->SetMode(EMode::Preview_Delay);
-  else if (!show && m == EMode::Preview_Delay) area->SetMode(EMode::Delay);
-  else if (!show && m == EMode::Preview_Aura) area->SetMode(EMode::Aura);
+  return ShowsBlocks(c) || c.lineBlock == ELineBlock::FIELD || c.lineBlock == ELineBlock::FIELD_AND_UNIT;
 }
 
 void CB_ANV_Line::InitView(const UnitPtr& unit, const NodePtr& node, bool showControl) {
   if (!unit || !node) return;
   CLineInfo& info = *lineInfo;
   if (info.movable) {
-    if (auto* circle = m_UnitCircle.Get()) {
-      if (showControl) AddUnitIllusion(circle->transform(), CB_UnitView::OfUnit(unit->m_id), node);
-      circle->SetTeam(unit->m_team);
-      circle->SetSize(anv::World(unit->m_radius));
-    }
-    if (auto* path = m_MovementLine.Get()) path->SetTeam(unit->m_team);
+    SetUpMovePieces(unit, node, showControl);
     MaxDistance = MoveDistanceOf(unit, info);
     MinDistance = CGridUnit();
   } else {
@@ -101,13 +64,7 @@ void CB_ANV_Line::InitView(const UnitPtr& unit, const NodePtr& node, bool showCo
 void CB_ANV_Line::SetViewInner(const UnitPtr& unit, const NodePtr& node, bool showControl) {
   if (!unit || !node) return;
   CLineInfo& info = *lineInfo;
-  if (CB_ANVComponent_ActionRange* range = ActionRange.Get()) {
-    if (range->gameObject()) range->gameObject()->SetActive(showControl);
-    if (showControl) {
-      if (range->transform()) range->transform()->position(anv::World(node->m_posUnitStart));
-      range->Set(node, unit, info);
-    }
-  }
+  PlaceRange(unit, node, info, showControl);
   const auto [from, to] = info.GetPosStartAndEndByActionNode(unit, node);
   if (CB_ANVComponent_ActionAreaLineWrap* area = m_ActionArea.Get()) {
     area->SetSize(anv::World(info.GetWidth()), anv::World((to - from).magnitude()));

@@ -4,33 +4,16 @@
 #include <memory>
 #include <tuple>
 
-#include "battle/input/CB_ANVComponent_ActionArea.h"
-#include "battle/input/CB_ANVComponent_ActionLine.h"
-#include "battle/input/CB_ANVComponent_ActionRange.h"
-#include "battle/input/CB_ANVComponent_MovementLine.h"
-#include "battle/input/CB_ANV_General.h"
+#include "battle/input/CB_ANV_Area.h"
 
-class CB_ANV_Single : public CB_ANV_General {
+class CB_ANV_Single : public CB_ANV_Area<CB_ANVComponent_ActionAreaCircleWrap> {
  public:
-  engine::Ref<CB_ANVComponent_ActionAreaCircleWrap> m_ActionArea;
-  engine::Ref<CB_ANVComponent_ActionLineWrap> m_ActionLine;
-  engine::Ref<CB_ANVComponent_MovementArrowWrap> m_MovementLine;
-  engine::Ref<CB_ANVComponent_UnitCircleWrap> m_UnitCircle;
-  engine::Ref<CB_ANVComponent_ActionRange> ActionRange;
   std::shared_ptr<CCircleInfo> circleInfo;
-  CGridUnit MaxDistance, MinDistance;
 
-  void Awake() override;
   void OnSetUp() override;
-  void ShowPreview(bool show) override;
   void InitView(const UnitPtr& unit, const NodePtr& node, bool showControl) override;
   void SetViewInner(const UnitPtr& unit, const NodePtr& node, bool showControl) override;
-  void SetLocationAvailable(bool available) override;
   bool IsShowBlockDisplay() override;
 
-  static constexpr auto Fields() {
-    using S = CB_ANV_Single;
-    return std::tuple{CLIENT_FIELD(S, m_ActionArea), CLIENT_FIELD(S, m_ActionLine), CLIENT_FIELD(S, m_MovementLine),
-                      CLIENT_FIELD(S, m_UnitCircle), CLIENT_FIELD(S, ActionRange)};
-  }
+  static constexpr auto Fields() { return AreaFields<CB_ANV_Single>(); }
 };
