@@ -18,6 +18,7 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/units/CL_UnitStaminaRefill.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/GameDatabase.h"
 #include "server/game/TeamStore.h"
@@ -29,6 +30,7 @@
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ class TeamFormationPageTest : public playertest::LocalServerFixture {
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
     lobby_testing::WriteContentTemplate(resources_.path(), CTeamSelectPage::kTemplateId);
+    lobby_testing::WriteContentTemplate(resources_.path(), CL_UnitStaminaRefill::kTemplateId);
     const std::string id = LogIn(Account());
     ASSERT_FALSE(id.empty());
     pid_ = std::stoll(id);
@@ -272,6 +275,35 @@ TEST_F(TeamFormationPageTest, TheCardsShowEachPlaceOnBothFacesAndTheirButtonsEdi
   EXPECT_FALSE(empty->weaponEditButton->gameObject()->activeSelf());
   first->weaponEditButton->SimulateClickOnce();
   EXPECT_TRUE(page->PageChangerAdded()) << "opening the weapon step counts as an edit";
+}
+
+TEST_F(TeamFormationPageTest, TheStaminaButtonOffersTheShownTeamsUnitsInPlaceOrderNoneChosen) {
+  auto* info = CGlobalManager::PlayerInfo();
+  auto team = info->TeamFormation()->GetTeam(0);
+  auto aria = info->UnitInventory()->GetUnitByUnitId("_Unit_Aria", true);
+  auto bram = info->UnitInventory()->GetUnitByUnitId("_Unit_Bram", true);
+  ASSERT_TRUE(aria && bram);
+  for (auto& place : team->Units) place->UnitInvId.clear();
+  team->Units[0]->UnitInvId = aria->InvId();
+  team->Units[2]->UnitInvId = bram->InvId();
+  info->TeamFormation()->SetTeam(*team);
+  Open("{Animated: true, LevelId: _Level_1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  engine::Transform* button = view->transform()->Find("Buttons/RecoverStamina");
+  ASSERT_NE(button, nullptr) << "the sample template offers the button";
+  button->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([] { return CL_UnitStaminaRefill::Instance() && CL_UnitStaminaRefill::Instance()->Shown(); }));
+  CL_UnitStaminaRefill* refill = CL_UnitStaminaRefill::Instance();
+  // The empty places stay empty slots: the two units keep their places' order.
+  ASSERT_EQ(refill->Entries().size(), 2u);
+  EXPECT_EQ(refill->Entries()[0].UnitInvId, aria->InvId());
+  EXPECT_EQ(refill->Entries()[1].UnitInvId, bram->InvId());
+  for (const auto& entry : refill->Entries()) EXPECT_EQ(entry.Refill, 0) << "nothing is chosen for the player";
+  EXPECT_TRUE(StepUntil([] { return CGlobalManager::UIUtility()->LoadingBoxIdList.empty(); })) << "the wait's box closes";
+  refill->Cancel();
+  StepFrames(2);
+  EXPECT_FALSE(refill->Shown());
+  EXPECT_TRUE(view->IsShowing()) << "closing the refill page leaves the team view";
 }
 
 }  // namespace

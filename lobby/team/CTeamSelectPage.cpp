@@ -15,6 +15,8 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/LobbyCanvasInstance.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/units/CL_UnitStaminaRefill.h"
+#include "ui/popups/CUI_Utility.h"
 #include "services/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -82,6 +84,7 @@ void CTeamSelectPage::Bind() {
   button(EditWeaponBtn, "Buttons/EditWeapon");
   button(AutoFormTeamBtn, "Buttons/AutoForm");
   button(ClearTeamBtn, "Buttons/ClearTeam");
+  button(RecoverStaminaBtn, "Buttons/RecoverStamina");
   button(SaveBtn, "Buttons/Save");
   button(LoadBtn, "Buttons/Load");
   button(ButtonL, "ButtonL");
@@ -137,6 +140,7 @@ void CTeamSelectPage::Bind() {
   Relay(ClearTeamBtn.Get(), [](CTeamSelectPage& v) {
     if (v._param) v._param->OnClearTeam(&v, v._teamIndex);
   });
+  Relay(RecoverStaminaBtn.Get(), [](CTeamSelectPage& v) { v.StartCoroutine(v.ShowStaminaPanel(v._teamIndex)); });
   Relay(SaveBtn.Get(), [](CTeamSelectPage& v) {
     if (v._param) v._param->OnSaveTeam(&v, v._teamIndex);
   });
@@ -194,6 +198,40 @@ void CTeamSelectPage::SetTeamIndex(int32_t teamIndex, bool, bool) {
   _teamIndex = std::clamp(teamIndex, 0, count - 1);
   DefaultTeam() = _teamIndex;
   Redraw();
+}
+
+engine::IEnumerator CTeamSelectPage::ShowStaminaPanel(int32_t teamIndex) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  const auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  auto close = [box] {
+    if (CUI_Utility* u = CGlobalManager::UIUtility(); u && box) u->DismissLoadingBox(box);
+  };
+  CL_UnitStaminaRefill::Param param;
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  if (auto team = info ? info->TeamFormation()->GetTeam(teamIndex) : nullptr)
+    for (const auto& place : team->Units) {
+      // An empty place keeps its slot empty on the page.
+      param.UnitInvIds.push_back(place ? place->UnitInvId : std::string());
+      param.UnitRefillCount.push_back(0);
+    }
+  engine::Ref<CTeamSelectPage> self(this);
+  param.OnSubmitCallback = [self, teamIndex](CL_UnitStaminaRefill* page, bool) {
+    if (CTeamSelectPage* view = self.Get()) view->RefreshTeamDisplay(teamIndex, Page::WEAPON);
+    if (page) page->Show(false, true);
+  };
+  param.OnCancelCallback = [](CL_UnitStaminaRefill* page) {
+    if (page) page->Show(false, true);
+  };
+  if (!CL_UnitStaminaRefill::IsInstanceExist()) co_yield CL_UnitStaminaRefill::CreateInstance();
+  engine::Ref<CL_UnitStaminaRefill> page(CL_UnitStaminaRefill::Instance());
+  if (!page) {
+    engine::Debug::LogWarning("The stamina refill page could not be made");
+    close();
+    co_return;
+  }
+  co_yield page->Setup(std::move(param));
+  close();
+  if (CL_UnitStaminaRefill* p = page.Get()) p->Show(true, true);
 }
 
 void CTeamSelectPage::OnFriendSupportCleared() { _friendSupportEnabled = false; }

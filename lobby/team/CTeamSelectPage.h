@@ -65,6 +65,8 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   void SetPage(Page page, bool anim);
   // Redraws the cards; index only names the team that counts as the active one.
   void RefreshTeamDisplay(int32_t index, Page pageToMarkDirty);
+  // Opens the stamina refill page for the units of the player's team at that index, none chosen.
+  engine::IEnumerator ShowStaminaPanel(int32_t teamIndex);
   void ReloadTeam() { Redraw(); }
   void SetTeamIndex(int32_t teamIndex, bool show = true, bool anim = true);
   void OnFriendSupportCleared();
@@ -84,7 +86,7 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   void Relay(IUI_Button* button, std::function<void(CTeamSelectPage&)> action);
 
   engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, ClearTeamBtn, SaveBtn, LoadBtn, ButtonL,
-      ButtonR;
+      ButtonR, RecoverStaminaBtn;
   engine::Ref<engine::Text> TeamNameText, TeamIndexText, GoToStageStaminaText;
  public:
   // The shown team's name as the player edits it; a finished edit goes to the controller.
