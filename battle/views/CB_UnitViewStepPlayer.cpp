@@ -57,7 +57,7 @@ std::string KindName(Kind kind) { return std::string(enumnames::NameOf(kind).val
 void Note(std::string line, bool log) {
   auto& played = PlayedList();
   if (played.size() >= kMaxPlayed) played.erase(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(kMaxPlayed / 2));
-  if (log) engine::Debug::Log("Step " + line);
+  if (log) engine::Debug::Log("Step " + line + " (frame " + std::to_string(engine::Time::frameCount()) + ")");
   played.push_back(std::move(line));
 }
 
@@ -261,7 +261,7 @@ engine::IEnumerator Play(Prepared p) {
     }
     case Kind::HudRefresh:
       view->UpdateHud(p.snapshot ? p.snapshot : p.unit);
-      Note(who + " hp " + std::to_string(step.hp), false);
+      Note(who + " hp " + std::to_string(step.hp), true);
       break;
     case Kind::BuffText:
       if (helper) helper->PlayText(step.text, p.icon);

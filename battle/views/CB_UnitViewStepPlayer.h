@@ -32,7 +32,8 @@ class CB_UnitViewStepPlayer {
   static void Queue(const CB_BuffStepRecorder::Step& step, const std::shared_ptr<CB_UnitObject>& snapshot);
 
   // What reached the views, in play order: "<kind> <unit id> <detail>" for a played step,
-  // "skipped <kind> <unit id>: <why>" for one left out. Kept short; the log has the same lines.
+  // "skipped <kind> <unit id>: <why>" for one left out. Kept short; the log has the same lines with
+  // their frame, but for hits and action poses, which come too often to be worth a line.
   static const std::vector<std::string>& Played();
   static void Reset();
 };
