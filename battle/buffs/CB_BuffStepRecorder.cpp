@@ -14,13 +14,18 @@ std::vector<CB_BuffStepRecorder::Step>& List() {
   return steps;
 }
 
-void Push(CB_BuffStepRecorder::Step step) {
+void Push(CB_BuffStepRecorder::Step step, const std::shared_ptr<CB_UnitObject>& snapshot = nullptr) {
   auto& steps = List();
   if (steps.size() >= kMaxSteps) steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(kMaxSteps / 2));
   steps.push_back(std::move(step));
+  // A copy: the player may queue further steps while it looks at this one.
+  if (const CB_BuffStepRecorder::Player player = CB_BuffStepRecorder::OnStep()) player(steps.back(), snapshot);
 }
 
-const engine::ResetRegistry::Registration kReset{"CB_BuffStepRecorder", &CB_BuffStepRecorder::Clear};
+const engine::ResetRegistry::Registration kReset{"CB_BuffStepRecorder", [] {
+                                                   CB_BuffStepRecorder::Clear();
+                                                   CB_BuffStepRecorder::OnStep() = nullptr;
+                                                 }};
 
 }  // namespace
 
@@ -35,7 +40,11 @@ void CB_BuffStepRecorder::HudRefresh(CB_UnitObject& unit) {
     if (!record->HasBuff() || record->IsBuffDead()) continue;
     if (auto icon = record->m_buff()->GetIcon()) step.counters.push_back(icon->text);
   }
-  Push(std::move(step));
+  // The HUD shows the unit as it stands now when the step's turn comes: a snapshot, taken only for a
+  // player that will show it.
+  std::shared_ptr<CB_UnitObject> snapshot;
+  if (OnStep()) snapshot = unit.Clone(CB_UnitObject::ECloneMode::ANIMATION);
+  Push(std::move(step), snapshot);
 }
 
 void CB_BuffStepRecorder::BuffText(int32_t unitId, int32_t buffInstanceId, const std::string& name) {
@@ -76,6 +85,11 @@ void CB_BuffStepRecorder::UnitReset(const std::vector<int32_t>& unitIds, bool po
   step.number = position ? 1 : 0;
   step.heal = hud;
   Push(std::move(step));
+}
+
+CB_BuffStepRecorder::Player& CB_BuffStepRecorder::OnStep() {
+  static Player player;
+  return player;
 }
 
 const std::vector<CB_BuffStepRecorder::Step>& CB_BuffStepRecorder::Steps() { return List(); }

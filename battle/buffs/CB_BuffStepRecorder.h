@@ -1,10 +1,13 @@
 #pragma once
 // The presentation steps that buffs and actions queue while the battle computes: phase effects, HUD
-// refreshes, floating texts, action animations and the putting back of unit views. The views that play them are not part of the battle logic; until they take
-// these steps over, each queued step is kept here in queue order, with what the presentation
-// would show taken at the moment it was queued (for a HUD refresh, the unit's hit points and the
-// counters of its icons).
+// refreshes, floating texts, action animations and the putting back of unit views. The views that
+// play them are not part of the battle logic: each step is kept here in queue order, with what the
+// presentation would show taken at the moment it was queued (for a HUD refresh, the unit's hit
+// points and the counters of its icons), and handed at that moment to the player the presentation
+// installs, which queues its play on the battle step queue.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +71,11 @@ class CB_BuffStepRecorder {
   static void ActionAnimation(int32_t unitId, const std::string& actionId, const std::vector<int32_t>& targetIds);
   // The views of the units (every unit when none are listed) put back to their state.
   static void UnitReset(const std::vector<int32_t>& unitIds, bool position, bool hud);
+
+  // The presentation's player, called as each step is queued (the battle world stands as the step
+  // saw it); a HUD refresh brings the unit's snapshot of that moment. Unset, steps are only kept.
+  using Player = std::function<void(const Step& step, const std::shared_ptr<CB_UnitObject>& snapshot)>;
+  static Player& OnStep();
 
   static const std::vector<Step>& Steps();
   static int32_t Count(EKind kind, int32_t unitId = -1);

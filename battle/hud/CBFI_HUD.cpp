@@ -1,4 +1,5 @@
 #include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBFI_HUD_Text.h"
 
 #include "battle/actions/CB_ActionNode.h"
 #include <algorithm>
@@ -130,6 +131,18 @@ void CBFI_HUD::DrawPiece() {
   CBUI_Utility::SetActive(object("HpPreviewDead"), HpPreviewDead());
   CBUI_Utility::SetActive(object("Locator"), m_locator);
   CBUI_Utility::SetActive(object("ShowUnitInfo"), m_infoBtn);
+  const CBFI_HUD_Text* line = gameObject()->GetComponent<CBFI_HUD_Text>();
+  const bool lineShown = line && line->Shown() && !line->text().empty();
+  CBUI_Utility::SetActive(object("HudText"), lineShown);
+  if (lineShown)
+    if (Part* t = piece->transform()->Find("HudText"))
+      if (auto* text = t->gameObject()->GetComponent<engine::Text>(); text && text->text() != line->text())
+        text->text(line->text());
+}
+
+CBFI_HUD_Text* CBFI_HUD::HudText() {
+  CBFI_HUD_Text* line = gameObject()->GetComponent<CBFI_HUD_Text>();
+  return line ? line : gameObject()->AddComponent<CBFI_HUD_Text>();
 }
 
 void CBFI_HUD::ShowHpPreview(int32_t hp) {

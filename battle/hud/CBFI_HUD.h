@@ -15,6 +15,7 @@
 
 class CB_UnitView;
 class CB_UnitObject;
+class CBFI_HUD_Text;
 class CB_TurnData;
 class CB_ActionNode;
 
@@ -65,6 +66,8 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void ShowLocator(bool show);
   // The unit's circle and hit-point number.
   void Show(bool show) override;
+  // The floating text over the unit (made on the HUD's object on first use).
+  CBFI_HUD_Text* HudText();
 
   engine::IEnumerator OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn);
   engine::IEnumerator OnSelfTurnEnded(std::shared_ptr<CB_TurnData> turn);

@@ -4,6 +4,7 @@
 
 #include "battle/core/CB_Camera.h"
 #include "battle/core/SampleBattleSupport.h"
+#include "battle/hud/CBFI_HUD_Text.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
 #include "battle/units/CB_UnitObject.h"
@@ -93,6 +94,36 @@ TEST_F(FieldHudLookTest, TheLookStandsOverTheUnitBeneathTheScreenPartsAndFollows
   engine::Object::Destroy(field->gameObject());
   Step();
   EXPECT_FALSE(kept);
+}
+
+// The line a buff puts over the unit: drawn on the look for its time, until replaced, or cleared.
+TEST_F(FieldHudLookTest, TheLineOverTheUnitShowsForItsTimeUntilReplacedOrCleared) {
+  CBFI_HUD_Text* line = field->HudText();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(field->HudText(), line) << "one line per HUD";
+  auto drawn = [this]() -> std::string {
+    Step();
+    engine::GameObject* piece = Part(field->ScreenPiece(), "HudText");
+    return piece->activeSelf() ? piece->GetComponent<engine::Text>()->text() : std::string("(hidden)");
+  };
+  EXPECT_EQ(drawn(), "(hidden)");
+  struct Case {
+    std::string text;
+    float time;
+    float after;           // seconds stepped after it was set
+    std::string expected;  // what the look shows then
+  };
+  for (const Case& c : {Case{"Enraged", 2.0f, 1.5f, "Enraged"}, Case{"Enraged", 2.0f, 2.5f, "(hidden)"},
+                        Case{"Calm", -1.0f, 30.0f, "Calm"}, Case{"Calm", 0.0f, 0.1f, "(hidden)"}}) {
+    line->SetText(c.text, c.time);
+    for (float t = 0.0f; t < c.after; t += 0.1f) Step(0.1f);
+    EXPECT_EQ(drawn(), c.expected) << c.text << " " << c.time << " after " << c.after;
+  }
+  // A line replaced before its time is up keeps the new one: the old hide no longer runs.
+  line->SetText("Short", 1.0f);
+  line->SetText("Kept", -1.0f);
+  for (int i = 0; i < 20; ++i) Step(0.1f);
+  EXPECT_EQ(drawn(), "Kept");
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
   void ShowWaveNumber(int32_t current, int32_t total) override;
   void AddAreaPreviewer(IAreaPreviewer* previewer) override;
   void RemoveAreaPreviewer(IAreaPreviewer* previewer) override;
+  // What the presentation buffs show (in CBUI_ModePresentation_Buffs.cpp).
+  void ShowUnitLook(const std::shared_ptr<CB_UnitObject>& unit, const std::string& unitAssetId) override;
+  void ShowDialog(const std::string& iconId, const std::string& line) override;
+  void ShowUnitText(int32_t unitId, const std::string& text, float timeToDismiss) override;
+  engine::IEnumerator ShowBookPageData(const std::string& bookPageId) override;
 
  protected:
   void Awake() override;

@@ -285,6 +285,8 @@ void CB_UnitObject::CleanAllCachedStatus() {
 }
 
 void CB_UnitObject::CleanCachedStatus(std::string_view key) {
+  // The kept asset follows the status that names it.
+  if (key == "UnitAssetId") UnitAsset_.reset();
   auto it = statusCache_.find(key);
   if (it == statusCache_.end()) return;
   if (it->second) it->second->ReturnPool();

@@ -8,6 +8,7 @@
 
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/buffs/CB_Buff_EventSubscriber.h"
+#include "battle/units/CB_UnitAsset.h"
 #include "battle/units/UnitTestSupport.h"
 
 namespace {
@@ -43,6 +44,24 @@ TEST_F(UnitStatusTest, BaseValuesComeFromTheRecordTheFieldsAndTheStatus) {
   plain->m_hp = 0;
   plain->CleanAllCachedStatus();
   EXPECT_EQ(plain->GetStatusString("Health"), "Dead");
+}
+
+// A buff that names another unit asset drops the one the unit kept, so the next use looks it up
+// by the status again; other statuses leave it.
+TEST_F(UnitStatusTest, TheKeptUnitAssetFollowsTheStatusThatNamesIt) {
+  auto record = unittest::Record(1000);
+  record->unitAsset = std::make_shared<CB_UnitAsset>();
+  auto unit = Spawn(EB_Team::Player1, 1000, record);
+  ASSERT_EQ(unit->UnitAsset(), record->unitAsset);
+  // The asset of another id: whatever the database gives for it, not the record's own.
+  unit->m_status->SetString("UnitAssetId", "_ua_Elsewhere");
+  unit->CleanCachedStatus("MaxSP");
+  EXPECT_EQ(unit->UnitAsset(), record->unitAsset) << "other statuses leave the kept asset";
+  unit->CleanCachedStatus("UnitAssetId");
+  EXPECT_NE(unit->UnitAsset(), record->unitAsset);
+  unit->m_status->RemoveKey("UnitAssetId");
+  unit->CleanCachedStatus("UnitAssetId");
+  EXPECT_EQ(unit->UnitAsset(), record->unitAsset);
 }
 
 TEST_F(UnitStatusTest, DiscardSpFollowsTheSidesDiversity) {

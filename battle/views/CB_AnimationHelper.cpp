@@ -471,9 +471,9 @@ void CB_AnimationHelper::PlaySkillCharge(int32_t value) {
   shown_.push_back("skill " + std::to_string(value));
   if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetSkillCharge(value);
 }
-void CB_AnimationHelper::PlayText(const std::string& text, const std::string& icon) {
-  shown_.push_back("text " + text + (icon.empty() ? std::string() : " " + icon));
-  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetText(text, nullptr);
+void CB_AnimationHelper::PlayText(const std::string& text, std::shared_ptr<const engine::Sprite> icon) {
+  shown_.push_back("text " + text + (icon && !icon->name.empty() ? " " + icon->name : std::string()));
+  if (CBUI_HitDamageEffect* effect = SpawnHitEffect()) effect->SetText(text, std::move(icon));
 }
 
 // ---- Hits and death ----

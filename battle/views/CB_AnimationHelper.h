@@ -29,6 +29,7 @@
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/Sprite.h"
 
 class CB_UnitObject;
 class CB_UnitView;
@@ -158,7 +159,8 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   void PlayDead(const CB_DamageInfo& info) { PlayDead(&info); }
   void PlayTimeChange(int32_t value);
   void PlaySkillCharge(int32_t value);
-  void PlayText(const std::string& text, const std::string& icon);
+  // A floating text with the buff's icon beside it (none: the text alone).
+  void PlayText(const std::string& text, std::shared_ptr<const engine::Sprite> icon);
   // What the floating numbers over the unit were asked to show, oldest first ("damage 12 type 2",
   // "time -3", "skill 1", "text Stun").
   const std::vector<std::string>& ShownNumbers() const { return shown_; }

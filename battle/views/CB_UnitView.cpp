@@ -20,6 +20,7 @@
 #include "battle/views/CB_UnitView_ActiveTurn.h"
 #include "battle/views/CB_UnitView_Manual.h"
 #include "battle/views/CB_UnitView_None.h"
+#include "battle/views/CB_UnitViewStepPlayer.h"
 #include "battle/views/CB_ViewRoutine.h"
 #include "data/CActionReader.h"
 #include "data/CDatabase.h"
@@ -51,6 +52,7 @@ const engine::ResetRegistry::Registration kReset{"CB_UnitView", [] {
                                                    FieldUnitViewRoot().reset();
                                                    CB_UnitView::SkinPrefabLookup() = nullptr;
                                                    CB_UnitHitRelay::OnAfterBeingDamage() = nullptr;
+                                                   CB_UnitViewStepPlayer::Uninstall();
                                                  }};
 
 CB_Manager* Manager() { return CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr; }
@@ -194,6 +196,8 @@ void CB_UnitView::InstallViewFactory() {
   CB_UnitHitRelay::OnAfterBeingDamage() = [](const UnitPtr& target, const UnitPtr& damager, const CB_DamageInfo& info) {
     if (CB_UnitView* view = target ? OfUnit(target->m_id) : nullptr) view->OnAfterBeingDamage(damager, info);
   };
+  // The views play what the buffs queue for them.
+  CB_UnitViewStepPlayer::Install();
 }
 
 CB_UnitView* CB_UnitView::Of(const std::shared_ptr<IB_UnitView>& handle) {

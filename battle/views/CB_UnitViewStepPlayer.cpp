@@ -1,0 +1,367 @@
+#include "battle/views/CB_UnitViewStepPlayer.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "battle/animation/CB_AA_General.h"
+#include "battle/animation/CB_AnimationSequence.h"
+#include "battle/animation/CB_AnimationSequenceUtility.h"
+#include "battle/buffs/CB_Buff.h"
+#include "battle/buffs/CB_BuffData.h"
+#include "battle/core/CB_Manager.h"
+#include "battle/core/CGridVector.h"
+#include "battle/core/CB_TurnData.h"
+#include "battle/core/CB_WorldData.h"
+#include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBUI_UnitQueue.h"
+#include "battle/units/CB_Damage.h"
+#include "battle/units/CB_UnitObject.h"
+#include "battle/units/CB_UnitViewRef.h"
+#include "battle/views/CB_AnimationHelper.h"
+#include "battle/views/CB_UnitView.h"
+#include "battle/views/CB_ViewRoutine.h"
+#include "core/cson/CSON.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/base/Debug.h"
+#include "engine/base/EnumNames.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/object/GameObject.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "story/CSpriteAsset.h"
+
+using Kind = CB_BuffStepRecorder::EKind;
+CLIENT_ENUM(CB_BuffStepRecorder::EKind, Effect, HudRefresh, BuffText, Hit, Death, TimeChange, SkillCharge, HideView,
+            ShowView, ActionAnimation, UnitReset, ActionIdle, Move);
+
+namespace {
+
+using UnitPtr = std::shared_ptr<CB_UnitObject>;
+
+// The played list is for reading what happened lately; older lines go first.
+constexpr size_t kMaxPlayed = 512;
+
+std::vector<std::string>& PlayedList() {
+  static std::vector<std::string> played;
+  return played;
+}
+
+const engine::ResetRegistry::Registration kReset{"CB_UnitViewStepPlayer", &CB_UnitViewStepPlayer::Reset};
+
+std::string KindName(Kind kind) { return std::string(enumnames::NameOf(kind).value_or("?")); }
+
+void Note(std::string line, bool log) {
+  auto& played = PlayedList();
+  if (played.size() >= kMaxPlayed) played.erase(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(kMaxPlayed / 2));
+  if (log) engine::Debug::Log("Step " + line + " (frame " + std::to_string(engine::Time::frameCount()) + ")");
+  played.push_back(std::move(line));
+}
+
+void Skip(Kind kind, int32_t unitId, const std::string& why) {
+  Note("skipped " + KindName(kind) + " " + std::to_string(unitId) + ": " + why, true);
+}
+
+float Now() { return engine::Time::timeSinceLevelLoad(); }
+
+float RootSizeOf(const UnitPtr& unit) {
+  if (!unit || !unit->m_status) return 1.0f;
+  return unit->GetStatusFloat("AA_RootSize", 1.0f);
+}
+
+// The effect of one buff phase: the buff's own sequences placed at its owner, driven like an action
+// animation's, until one of them announces "END".
+class BuffEffectDriver final : public IB_AnimationSequenceDriver, public std::enable_shared_from_this<BuffEffectDriver> {
+ public:
+  BuffEffectDriver(UnitPtr owner, std::vector<CB_SequenceTemplate> sequences, std::shared_ptr<CSON> param)
+      : owner_(std::move(owner)), sequences_(std::move(sequences)), param_(param ? std::move(param) : std::make_shared<CSON>()) {
+    if (owner_) {
+      ids_.push_back(owner_->m_id);
+      targets_.push_back(owner_);
+    }
+    aaSize_ = RootSizeOf(owner_);
+  }
+
+  int32_t UnitId() const override { return owner_ ? owner_->m_id : -1; }
+  UnitPtr UnitBefore() const override { return owner_; }
+  UnitPtr UnitAfter() const override { return owner_; }
+  const std::vector<int32_t>& TargetIds() const override { return ids_; }
+  const std::vector<UnitPtr>& TargetsBefore() const override { return targets_; }
+  const std::vector<UnitPtr>& TargetsAfter() const override { return targets_; }
+  std::shared_ptr<CB_ActionNode> ActionNode() const override { return nullptr; }
+  std::shared_ptr<CB_TurnData> BeforeTurnData() const override { return nullptr; }
+  std::shared_ptr<CB_TurnData> AfterTurnData() const override { return nullptr; }
+  const std::string& TimePhaseNow() const override { return timePhaseNow_; }
+  std::shared_ptr<CSON> AnimationParam() const override { return param_; }
+
+  void SetTimePhase(const std::string& timephase, const UnitPtr& target) override {
+    timePhaseNow_ = timephase;
+    std::shared_ptr<BuffEffectDriver> self = shared_from_this();
+    const auto waiting = callbacks_;
+    for (const auto& ref : waiting) {
+      CB_AnimationSequence* s = ref.Get();
+      if (!s || s->GetTimePhase() != timephase) continue;
+      callbacks_.erase(std::find(callbacks_.begin(), callbacks_.end(), ref));
+      CB_AnimationSequence::StartAndContinue(s->Run(self));
+    }
+    std::erase_if(callbacks_, [](const auto& r) { return !r; });
+    for (const CB_SequenceTemplate& s : sequences_) {
+      if (s->GetTimePhase() != timephase) continue;
+      switch (s->m_Position) {
+        case EAA_Position::SELF:
+          Keep(CB_AnimationSequenceUtility::SpawnSequenceAtUnit(self, owner_, s, aaSize_));
+          break;
+        case EAA_Position::ALL_TARGETS: {
+          const UnitPtr& at = target ? target : owner_;
+          Keep(CB_AnimationSequenceUtility::SpawnSequenceAtUnit(self, at, s, RootSizeOf(at)));
+          break;
+        }
+        // A buff's effect has no action position or line of its own.
+        default: break;
+      }
+    }
+  }
+
+  void PlayUnitDamageAnimation(const UnitPtr& unit, bool) override {
+    CB_UnitView* view = unit ? CB_UnitView::OfUnit(unit->m_id) : nullptr;
+    CB_UnitViewRef* ref = view ? view->reference() : nullptr;
+    if (CB_AnimationHelper* helper = ref ? ref->animationHelper.Get() : nullptr) helper->PlayDamage(nullptr, true);
+  }
+
+ private:
+  void Keep(CB_AnimationSequence* asq) {
+    if (!asq || !asq->gameObject()) return;
+    for (CB_AnimationSequence* s : asq->gameObject()->GetComponentsInChildren<CB_AnimationSequence>(true))
+      if (s->m_mode == CB_AnimationSequence::Mode::CallbackOnPhase) callbacks_.emplace_back(s);
+  }
+
+  UnitPtr owner_;
+  std::vector<int32_t> ids_;
+  std::vector<UnitPtr> targets_;
+  std::vector<CB_SequenceTemplate> sequences_;
+  std::shared_ptr<CSON> param_;
+  std::string timePhaseNow_ = CB_AnimationSequence::TimePhase::NONE;
+  std::vector<engine::Ref<CB_AnimationSequence>> callbacks_;
+  float aaSize_ = 1.0f;
+};
+
+// What a step shows, taken when it was queued.
+struct Prepared {
+  CB_BuffStepRecorder::Step step;
+  UnitPtr unit;      // the unit of the true world
+  UnitPtr snapshot;  // a HUD refresh's picture of the unit
+  bool dead = false;
+  std::shared_ptr<const engine::Sprite> icon;
+  std::vector<CB_SequenceTemplate> sequences;
+  std::shared_ptr<CSON> animationParam;
+  engine::Vector3 place;
+  engine::Vector3 facing;
+};
+
+// The kinds that show a change of a living unit: a dead one shows none of them.
+bool LivingOnly(Kind kind) {
+  switch (kind) {
+    case Kind::BuffText:
+    case Kind::TimeChange:
+    case Kind::SkillCharge:
+    case Kind::ShowView:
+    case Kind::ActionIdle:
+    case Kind::Move:
+    case Kind::Hit: return true;
+    default: return false;
+  }
+}
+
+std::shared_ptr<CB_BuffData> RecordOf(const UnitPtr& unit, int32_t instanceId) {
+  if (!unit || instanceId < 0) return nullptr;
+  for (const auto& record : unit->m_buff)
+    if (record && record->m_buffInstanceID == instanceId) return record;
+  return nullptr;
+}
+
+// The buff's spawn-mode sequences, when one of them belongs to the phase.
+bool PrepareEffect(Prepared& p) {
+  std::shared_ptr<CB_BuffData> record = RecordOf(p.unit, p.step.buffInstanceId);
+  if (!record || !record->m_param || !record->m_param->ContainsKey("Animation")) return false;
+  CB_ActionAnimationData animation = CB_AA_GeneralDriver::LoadActionAnimationData(*record->m_param);
+  if (!animation.HasSequence) return false;
+  bool phase = false;
+  for (const std::string& id : animation.Sequence) {
+    for (CB_SequenceTemplate& s :
+         CB_AnimationSequenceUtility::LoadAnimationSequence(CB_AnimationSequenceUtility::FindTemplate(id))) {
+      if (!s || !s->IsSpawnMode()) continue;
+      phase = phase || s->GetTimePhase() == p.step.text;
+      p.sequences.push_back(std::move(s));
+    }
+  }
+  p.animationParam = animation.Param;
+  return phase;
+}
+
+std::shared_ptr<const engine::Sprite> IconOf(const UnitPtr& unit, int32_t instanceId) {
+  std::shared_ptr<CB_BuffData> record = RecordOf(unit, instanceId);
+  if (!record || !record->HasBuff()) return nullptr;
+  std::shared_ptr<CB_Buff::CIcon> icon = record->m_buff()->GetIcon();
+  return icon && icon->Icon ? icon->Icon->Image : nullptr;
+}
+
+CB_AnimationHelper* HelperOf(CB_UnitView& view) {
+  CB_UnitViewRef* ref = view.reference();
+  return ref ? ref->animationHelper.Get() : nullptr;
+}
+
+// The model's object, unless the model sits on the view's own object (hiding that stops the view).
+engine::GameObject* ModelOf(CB_UnitView& view) {
+  CB_UnitViewRef* ref = view.reference();
+  engine::GameObject* model = ref ? ref->gameObject() : nullptr;
+  return model && model != view.gameObject() ? model : nullptr;
+}
+
+void RefreshTurnOrder() {
+  CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance();
+  CB_Manager* manager = CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr;
+  if (!bar || !manager) return;
+  if (auto turn = manager->m_currentTurnData()) {
+    bar->SetTurnQueue(turn);
+    return;
+  }
+  for (engine::IEnumerator draw = bar->SetWorldQueue(manager->TrueWorldData()); draw && draw.MoveNext();) {
+  }
+}
+
+engine::IEnumerator Play(Prepared p) {
+  const CB_BuffStepRecorder::Step& step = p.step;
+  const std::string who = KindName(step.kind) + " " + std::to_string(step.unitId);
+  CB_UnitView* view = CB_UnitView::OfUnit(step.unitId);
+  if (!view || !view->gameObject()) {
+    Skip(step.kind, step.unitId, "the unit has no view");
+    co_return;
+  }
+  if (p.dead && LivingOnly(step.kind)) {
+    Skip(step.kind, step.unitId, "the unit is dead");
+    co_return;
+  }
+  CB_AnimationHelper* helper = HelperOf(*view);
+  switch (step.kind) {
+    case Kind::Effect: {
+      auto driver = std::make_shared<BuffEffectDriver>(p.unit, std::move(p.sequences), p.animationParam);
+      Note(who + " " + step.text, true);
+      driver->SetTimePhase(step.text, nullptr);
+      const float start = Now();
+      while (driver->TimePhaseNow() != CB_AnimationSequence::TimePhase::END && Now() - start < CB_UnitViewStepPlayer::kMaxWait)
+        co_yield nullptr;
+      if (driver->TimePhaseNow() != CB_AnimationSequence::TimePhase::END)
+        engine::Debug::LogWarning("Step Effect " + std::to_string(step.unitId) + " " + step.text +
+                                  ": no END after " + std::to_string(static_cast<int>(CB_UnitViewStepPlayer::kMaxWait)) +
+                                  " s, left");
+      break;
+    }
+    case Kind::HudRefresh:
+      view->UpdateHud(p.snapshot ? p.snapshot : p.unit);
+      Note(who + " hp " + std::to_string(step.hp), true);
+      break;
+    case Kind::BuffText:
+      if (helper) helper->PlayText(step.text, p.icon);
+      Note(who + " " + step.text, true);
+      break;
+    case Kind::TimeChange:
+      if (helper) helper->PlayTimeChange(step.number);
+      RefreshTurnOrder();
+      Note(who + " " + std::to_string(step.number), true);
+      break;
+    case Kind::SkillCharge:
+      if (helper) helper->PlaySkillCharge(step.number);
+      if (CBFI_HUD* hud = view->hud()) hud->UpdateSkillBar(p.unit);
+      Note(who + " " + std::to_string(step.number), true);
+      break;
+    case Kind::Hit:
+    case Kind::Death: {
+      const bool dead = step.kind == Kind::Death;
+      if (dead && helper && helper->DeadCount > 0) {
+        Skip(step.kind, step.unitId, "its death was shown already");
+        break;
+      }
+      std::optional<CB_DamageInfo> info;
+      if (step.number >= 0)
+        info = CB_DamageInfo(CB_Damage(-1, step.number, step.heal ? EB_DamageType::HEAL : EB_DamageType::REAL_DAMAGE, false),
+                             nullptr, EB_EffectSource::BUFF);
+      if (helper) {
+        if (dead) helper->PlayDead(info ? &*info : nullptr);
+        else helper->PlayDamage(info ? &*info : nullptr, true);
+      }
+      Note(who + (step.number >= 0 ? " " + std::to_string(step.number) : std::string()), dead);
+      break;
+    }
+    case Kind::HideView:
+    case Kind::ShowView: {
+      const bool show = step.kind == Kind::ShowView;
+      if (show) view->transform()->position(p.place);
+      if (engine::GameObject* model = ModelOf(*view)) model->SetActive(show);
+      if (CBFI_HUD* hud = view->hud()) hud->Show(show);
+      Note(who, true);
+      break;
+    }
+    case Kind::ActionIdle:
+      if (helper) helper->SetActionIdle(step.number != 0);
+      Note(who + " " + std::to_string(step.number), false);
+      break;
+    case Kind::Move: {
+      engine::Ref<engine::Transform> root(view->transform());
+      if (auto tween = engine::DOMove(root.Get(), p.place, CB_UnitViewStepPlayer::kSlideSeconds))
+        tween->SetEase(engine::Ease::OutQuad);
+      Note(who + " to " + std::to_string(step.x) + " " + std::to_string(step.y), true);
+      co_yield engine::WaitForSeconds(CB_UnitViewStepPlayer::kSlideWait);
+      if (engine::Transform* t = root.Get()) {
+        t->position(p.place);
+        t->eulerAngles(p.facing);
+      }
+      break;
+    }
+    case Kind::ActionAnimation:
+    case Kind::UnitReset: break;
+  }
+}
+
+}  // namespace
+
+void CB_UnitViewStepPlayer::Install() { CB_BuffStepRecorder::OnStep() = &CB_UnitViewStepPlayer::Queue; }
+
+void CB_UnitViewStepPlayer::Uninstall() { CB_BuffStepRecorder::OnStep() = nullptr; }
+
+void CB_UnitViewStepPlayer::Queue(const CB_BuffStepRecorder::Step& step, const std::shared_ptr<CB_UnitObject>& snapshot) {
+  if (step.kind == Kind::ActionAnimation || step.kind == Kind::UnitReset) return;
+  CB_Manager* manager = CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr;
+  if (!manager || manager->WorldMode() != CB_Manager::EWorldMode::TRUE || !manager->TrueWorldData()) return;
+  // Without the battle's scheduler nothing is presented (a battle computed without its scene).
+  if (!CB_Coroutine::Instance()) return;
+  Prepared p;
+  p.step = step;
+  p.snapshot = snapshot;
+  p.unit = manager->TrueWorldData()->GetUnitObject(step.unitId);
+  if (!p.unit) {
+    Skip(step.kind, step.unitId, "the unit is gone");
+    return;
+  }
+  p.dead = p.unit->GetStatusString("Health") == "Dead";
+  switch (step.kind) {
+    case Kind::Effect:
+      // A phase the buff has no sequence for shows nothing: no step at all.
+      if (!PrepareEffect(p)) return;
+      break;
+    case Kind::BuffText: p.icon = IconOf(p.unit, step.buffInstanceId); break;
+    case Kind::ShowView: p.place = p.unit->m_position.ToVector3(); break;
+    case Kind::Move:
+      p.place = CGridVector(step.x, step.y).ToVector3();
+      p.facing = p.unit->m_rotation.ToEuler();
+      break;
+    default: break;
+  }
+  CB_Coroutine_Utility::Next(Play(std::move(p)));
+}
+
+const std::vector<std::string>& CB_UnitViewStepPlayer::Played() { return PlayedList(); }
+
+void CB_UnitViewStepPlayer::Reset() { PlayedList().clear(); }
