@@ -333,4 +333,27 @@ TEST_F(SetupTest, TheStageRowNeedsWhatItsBonusCharactersBuffsNeed) {
   EXPECT_EQ(ids, (std::unordered_set<std::string>{"_sprite_Test"})) << "the description's own key over the row's";
 }
 
+// A stage is a function of its choices: every sample level seeds the battle's card draws through
+// its own field buff, whatever generator the battle object came with, so the same turns deal the
+// same cards on every run.
+class SampleLevelSeedTest : public battletest::SampleBattleFixture {};
+
+TEST_F(SampleLevelSeedTest, EverySampleLevelSeedsItsCardDraws) {
+  const auto levels = CDatabase::Level().GetAllData();
+  ASSERT_FALSE(levels.empty());
+  for (const auto& level : levels) {
+    SCOPED_TRACE(level->m_id);
+    ASSERT_FALSE(level->m_type.empty());
+    std::vector<std::vector<int32_t>> draws;
+    for (int32_t before : {7, 8}) {
+      manager->ResetCardRandom(before);
+      manager->TrueWorldData()->AttachFieldBuff(level->m_type.front(), level->m_param()->Clone());
+      std::vector<int32_t> drawn;
+      for (int i = 0; i < 8; ++i) drawn.push_back(manager->CardRandom().NextInteger(0, 1000));
+      draws.push_back(drawn);
+    }
+    EXPECT_EQ(draws[0], draws[1]);
+  }
+}
+
 }  // namespace

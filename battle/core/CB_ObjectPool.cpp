@@ -30,9 +30,14 @@ void CB_ObjectPool::SortPoollist() {
   std::stable_sort(Pools.begin(), Pools.end(), [](const CPoolData& a, const CPoolData& b) { return a.key < b.key; });
 }
 
-engine::Transform* CB_ObjectPool::ParkingNode() const {
+engine::Transform* CB_ObjectPool::ParkingNode() {
   if (engine::Transform* t = PoolSpace.Get()) return t;
-  return transform();
+  if (!gameObject()) return nullptr;
+  engine::GameObject* space = engine::GameObject::Create("PoolSpace");
+  space->transform()->SetParent(transform(), false);
+  space->SetActive(false);
+  PoolSpace = engine::Ref<engine::Transform>(space->transform());
+  return space->transform();
 }
 
 CB_ObjectPool::CPoolData& CB_ObjectPool::Entry(const std::string& key) {

@@ -46,7 +46,9 @@ class CB_ObjectPool : public engine::MonoBehaviour {
     bool Missing = false;
   };
 
-  // The node idle objects are parked under; the pool's own object when not set.
+  // The node idle objects are parked under. When the scene sets none, the pool makes an inactive
+  // child of its own object for it, so that idle objects stay out of play (no updates, no drawing)
+  // until they are handed out again.
   engine::Ref<engine::Transform> PoolSpace;
   // Sorted by key, ordinally (letter case counts).
   std::vector<CPoolData> Pools;
@@ -69,7 +71,7 @@ class CB_ObjectPool : public engine::MonoBehaviour {
 
   // The entry of the key, made (with the defaults) at its sorted place when there is none.
   CPoolData& Entry(const std::string& key);
-  engine::Transform* ParkingNode() const;
+  engine::Transform* ParkingNode();
 
  private:
   engine::Component* Take(const std::string& id, engine::Component* (*componentOf)(engine::GameObject*));

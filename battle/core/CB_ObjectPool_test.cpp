@@ -92,6 +92,34 @@ TEST_F(ObjectPoolTest, KeysAreOrdinalAndSpawnPoolFillsInAdvance) {
   EXPECT_EQ(pool->Entry("drop").Pool.size(), 1u) << "another pool";
 }
 
+// A battle's pool whose scene names no parking node parks idle objects out of play: a preview or
+// a number left active there would go on updating and drawing every frame while nobody uses it.
+TEST_F(ObjectPoolTest, WithoutAParkingNodeIdleObjectsAreOutOfPlay) {
+  CB_ObjectPool* own = engine::GameObject::Create("Battle")->AddComponent<CB_ObjectPool>();
+  own->AddPoolPrefab("_anv_circle", pooled);
+  own->Entry("_anv_circle").ObjectCountOnStart = 1;
+  own->SpawnPool();
+  ASSERT_EQ(own->Entry("_anv_circle").Pool.size(), 1u);
+  EXPECT_FALSE(own->Entry("_anv_circle").Pool.front()->gameObject()->activeInHierarchy()) << "made in advance, idle";
+
+  auto* a = own->RequestObjectById<CB_ObjectPoolComponent>("_anv_circle");
+  auto* b = own->RequestObjectById<CB_ObjectPoolComponent>("_anv_circle");
+  ASSERT_TRUE(a && b);
+  for (auto* taken : {a, b}) {
+    EXPECT_TRUE(taken->gameObject()->activeInHierarchy()) << "in use";
+    EXPECT_EQ(taken->transform()->parent(), nullptr);
+  }
+  a->ReturnToPool();
+  b->ReturnToPool();
+  for (auto* idle : {a, b}) {
+    EXPECT_FALSE(idle->gameObject()->activeInHierarchy()) << "back in the pool";
+    EXPECT_TRUE(idle->transform()->IsChildOf(own->transform())) << "kept under the pool's own object";
+  }
+  EXPECT_TRUE(own->gameObject()->activeSelf()) << "the pool itself stays in play";
+  EXPECT_EQ(own->RequestObjectById<CB_ObjectPoolComponent>("_anv_circle"), a);
+  EXPECT_TRUE(a->gameObject()->activeInHierarchy()) << "handed out again";
+}
+
 TEST_F(ObjectPoolTest, MissingTemplatesAndWrongKindsAnswerNone) {
   engine::LogCapture log;
   EXPECT_EQ(Take("_effect_Missing"), nullptr);

@@ -115,6 +115,40 @@ TEST_F(RubbishBinTest, ADropDiscardsOnlyWhenThePointerIsLetGo) {
   EXPECT_FALSE(bin->EnteredCard());
 }
 
+// What the bin previews is what the discard takes: the unit's price in SP and in delay, and a unit
+// that cannot pay it keeps its card, its SP and its place.
+TEST_F(RubbishBinTest, ADiscardTakesThePriceTheBinShows) {
+  struct Case {
+    int32_t sp;
+    bool discarded;
+    int32_t spAfter;
+  };
+  for (const Case& c : {Case{5, true, 3}, Case{2, true, 0}, Case{1, false, 1}}) {
+    SCOPED_TRACE(c.sp);
+    player->Sp = c.sp;
+    player->CleanAllCachedStatus();
+    const int32_t delayBefore = player->m_delay.m_delay();
+    CBUI_CardBar::Cards hand{CB_ActionContainer::Build("_Action_Slash", EWeaponQuality::NORMAL, true)};
+    CBUI_CardBar::Instance()->SetCardUI(player, hand, false);
+    card = CBUI_CardBar::Instance()->GetCard(hand[0]->m_id);
+    ASSERT_TRUE(card);
+    bin->SetUICard(card);
+    ASSERT_EQ(bin->ShownPrice(), 2);
+    bin->Enter();
+    if (c.discarded) {
+      EXPECT_EQ(Meter()->CurrentSP(), c.spAfter) << "the preview";
+    }
+    bin->Drop(true);
+    EXPECT_EQ(bin->LastAnimation(), c.discarded ? "Eat" : "End");
+    EXPECT_EQ(player->GetStatusInt("SP", -1), c.spAfter) << "what the battle took";
+    EXPECT_EQ(player->m_delay.m_delay(), delayBefore + (c.discarded ? 2 : 0));
+    if (!c.discarded) continue;
+    // The turn goes on: the next case's discard comes from the same selection.
+    for (int i = 0; i < 30 && !selection->IsWaitingNextAction(); ++i) Step();
+    ASSERT_TRUE(selection->IsWaitingNextAction());
+  }
+}
+
 TEST_F(RubbishBinTest, TheBinShowsInThePlayersTurnStatesUnlessTheLevelHidesIt) {
   struct Case {
     EState state;

@@ -21,6 +21,7 @@
 #include "battle/core/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_RubbishBin.h"
 #include "battle/hud/CBUI_TurnControls.h"
 #include "battle/hud/CBUI_UnitQueue.h"
 #include "battle/input/CBUI_ActionSelection.h"
@@ -717,7 +718,8 @@ bool AS::State_Selection::UIEvent_Discard(const ContainerPtr& card) {
     return false;
   }
   container->m_id = card->m_id;
-  const int32_t discardSp = unit->GetStatusInt("DiscardSP", 0);
+  // The price the discard bin showed for this unit.
+  const int32_t discardSp = unit->GetStatusInt("DiscardSP", CBUI_RubbishBin::DEFAULT_DISCARD_SP);
   container->m_actionData->m_SP = discardSp;
   container->m_actionData->m_Delay = discardSp;
   if (!ValidateAction(container, true)) {

@@ -13,8 +13,17 @@
 CLIENT_REGISTER_COMPONENT(CB_ANVScreenLook);
 
 namespace {
+// A mesh's place in the world, read once per mesh: walking the transform's parents for every
+// point cost more than everything else the battle does in a frame.
+struct Frame {
+  engine::Vector3 position;
+  engine::Quaternion rotation;
+  engine::Vector3 scale;
+  engine::Vector3 ToWorld(engine::Vector3 local) const { return position + rotation * engine::Vector3::Scale(scale, local); }
+};
 struct Point {
-  engine::Vector3 world;
+  size_t frame;
+  engine::Vector3 local;
   engine::Color color;
 };
 }  // namespace
@@ -35,11 +44,14 @@ void CB_ANVScreenLook::LateUpdate() {
   engine::GameObject* holder = holder_.Get();
   holder->SetActive(true);
 
+  std::vector<Frame> frames;
   std::vector<Point> points;
   for (engine::MeshFilter* filter : gameObject()->GetComponentsInChildren<engine::MeshFilter>(false)) {
     const engine::Renderer* renderer = filter->gameObject()->GetComponent<engine::Renderer>();
     if (!filter->mesh || (renderer && !renderer->enabled())) continue;
     const engine::Mesh& mesh = *filter->mesh;
+    const engine::Transform* t = filter->transform();
+    frames.push_back({t->position(), t->rotation(), t->lossyScale()});
     // Only the points the triangles use: the buffers may hold unused tails.
     std::vector<bool> used(mesh.vertices().size(), false);
     for (int32_t s = 0; s < mesh.subMeshCount(); ++s)
@@ -50,7 +62,7 @@ void CB_ANVScreenLook::LateUpdate() {
       engine::Color c = i < mesh.colors().size() ? mesh.colors()[i] : engine::Color::white();
       if (c.a < 0.05f) continue;
       if (c.r == 1.0f && c.g == 1.0f && c.b == 1.0f) c = engine::Color(plainColor.r, plainColor.g, plainColor.b, c.a * plainColor.a);
-      points.push_back({filter->transform()->TransformPoint(mesh.vertices()[i]), c});
+      points.push_back({frames.size() - 1, mesh.vertices()[i], c});
     }
   }
   const size_t cap = static_cast<size_t>(std::max(maxMarks, 0));
@@ -59,7 +71,8 @@ void CB_ANVScreenLook::LateUpdate() {
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   size_t used = 0;
   for (size_t i = 0; i < points.size() && used < cap; i += step) {
-    const std::optional<engine::Vector2> at = CBUI_Utility::WorldToScreenPixels(points[i].world);
+    const std::optional<engine::Vector2> at =
+        CBUI_Utility::WorldToScreenPixels(frames[points[i].frame].ToWorld(points[i].local));
     if (!at) continue;
     if (used == marks_.size()) {
       engine::GameObject* go = engine::GameObject::CreateUI("Mark", holder->transform());

@@ -33,7 +33,19 @@ bool SpawnBlocked(CB_Manager& manager, CGridVector point, CGridUnit radius) {
   return manager.Collision->IsObjectCollides(-1, point, radius, false, false, Collision::EUnitCollideMode::SPAWN_BLOCK);
 }
 
-float RandomAngle(float range) { return engine::Random::Range(-range, range); }
+// Where and how units appear changes the battle, so these draws come from the battle's seeded
+// generator (its preview copy in a mock world), never from the engine's shared one: a battle is
+// then a function of its seed, its set-up and its choices.
+int32_t DrawIndex(int32_t count) {
+  CB_Manager* manager = CB_Manager::Instance();
+  if (count <= 0) return 0;
+  return manager ? manager->CardRandom().NextInteger(0, count) : engine::Random::Range(0, count);
+}
+float RandomAngle(float range) {
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager) return engine::Random::Range(-range, range);
+  return static_cast<float>(manager->CardRandom().NextDouble(-static_cast<double>(range), static_cast<double>(range)));
+}
 }  // namespace
 
 // ---- Records ----
@@ -221,7 +233,7 @@ std::optional<CGridVector> CB_FieldBuff_General::getSpawnLoc(const std::string& 
       std::vector<CGridVector> ordered;
       ordered.reserve(remaining.size());
       while (!remaining.empty()) {
-        const int32_t index = engine::Random::Range(0, static_cast<int32_t>(remaining.size()));
+        const int32_t index = DrawIndex(static_cast<int32_t>(remaining.size()));
         ordered.push_back(remaining[index]);
         remaining.erase(remaining.begin() + index);
       }
@@ -302,7 +314,7 @@ int32_t CB_FieldBuff_General::SpawnAUnit(const UnitInfo& unitInfo, const UnitPtr
   sud.unitParam = unitInfo.Param;
   sud.loadDefenseSkill = info.LoadDefenseSkill;
   sud.accessoryIds = info.AccessoryIds;
-  const int32_t breakLevel = info.LevelBreak < 0 ? engine::Random::Range(0, 6) : info.LevelBreak;
+  const int32_t breakLevel = info.LevelBreak < 0 ? DrawIndex(6) : info.LevelBreak;
   sud.level = CUnitLevel(info.Level, info.SkillLevel, info.Passive1Level, info.Passive2Level, breakLevel,
                          info.ExtraStarLevel, 1, info.DefenseLevel);
   const int32_t id = manager->SpawnUnit(sud, false);
@@ -344,7 +356,7 @@ CB_FieldBuff_General::UnitPtr CB_FieldBuff_General::GetRadomPlayerTarget() {
   manager->WorldData()->GetHealthyTargetableUnits(units);
   std::vector<UnitPtr> shuffled;
   for (const auto& unit : units) {
-    const int32_t at = shuffled.empty() ? 0 : engine::Random::Range(0, static_cast<int32_t>(shuffled.size()));
+    const int32_t at = DrawIndex(static_cast<int32_t>(shuffled.size()));
     shuffled.insert(shuffled.begin() + at, unit);
   }
   for (const auto& unit : shuffled)

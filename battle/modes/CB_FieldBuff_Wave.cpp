@@ -307,7 +307,8 @@ void CB_FieldBuff_Wave::OnPhaseSpawnUnit() {
     CB_WorldData::UnitList healthy;
     manager->TrueWorldData()->GetHealthyTargetableUnits(healthy);
     if (!healthy.empty()) {
-      auto target = healthy[engine::Random::Range(0, static_cast<int32_t>(healthy.size()))];
+      // The battle's seeded generator: the pre-spawned units face the one drawn.
+      auto target = healthy[static_cast<size_t>(manager->CardRandom().NextInteger(0, static_cast<int32_t>(healthy.size())))];
       for (const auto& unit : LevelInfo_.preSpawnWave->units) {
         const int32_t id = SpawnAUnit(unit, target, false);
         // A unit that could not be spawned is never alive.

@@ -101,6 +101,32 @@ TEST_F(WaveModeTest, TheSampleStageIsWonWaveByWaveAndLogsEachWave) {
             R"({"Units":[{"status":"KILLED"}]},{"Units":[{"status":"KILLED"}]}]})");
 }
 
+// Where the waves' units stand, which way they face and how strong they are comes from the battle's
+// seeded generator: the engine's shared generator, which voices and effects draw from, changes
+// nothing of it.
+TEST_F(WaveModeTest, TheSpawnsDoNotDependOnTheEnginesSharedGenerator) {
+  auto spawned = [this] {
+    std::vector<std::string> out;
+    CB_WorldData::UnitList all;
+    for (const auto& unit : manager->TrueWorldData()->GetHealthyTargetableUnits(all))
+      if (unit)
+        out.push_back(std::to_string(unit->m_id) + " at " + std::to_string(unit->m_position.x.unit) + "," +
+                      std::to_string(unit->m_position.y.unit) + " facing " + std::to_string(unit->m_rotation.degree) +
+                      " hp " + std::to_string(unit->GetStatusInt("HpMax")));
+    return out;
+  };
+  BuildScene("field_plains");
+  SetUpOnly(Param());
+  const auto first = spawned();
+  ASSERT_FALSE(first.empty());
+  TearDown();
+  SetUp();
+  engine::Random::InitState(8);
+  BuildScene("field_plains");
+  SetUpOnly(Param());
+  EXPECT_EQ(spawned(), first);
+}
+
 // The sample's survival, text and third-chapter stages battle in their own scenes to a win.
 TEST_F(WaveModeTest, TheSampleSurvivalStageIsWon) { WinStage("_Stage_C2S1", "_Level_C2S1", "field_forest"); }
 TEST_F(WaveModeTest, TheSampleTextStageIsWon) { WinStage("_Stage_C2S2", "_Level_C2S2", "field_forest"); }
