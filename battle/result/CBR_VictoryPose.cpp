@@ -168,7 +168,7 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
     CB_UnitViewRef* ref = model ? model->GetComponent<CB_UnitViewRef>() : nullptr;
     if (!ref) {
       if (model) engine::Object::Destroy(model);
-      Fail("_unitviewref is null, abort setVictoryPose(), ID=", unitId);
+      Fail("_unitviewref is null, abort setVictoryPose(), ID=", unitId + " (model " + display->m_prefabId + ")");
       co_return;
     }
     _unitViewRef = engine::Ref<CB_UnitViewRef>(ref);
