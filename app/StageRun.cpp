@@ -16,6 +16,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/render/Camera.h"
+#include "battle/hud/CBUI_Formation.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/result/CBR_BattleResultManager.h"
 #include "core/app/CGlobalManager.h"
@@ -38,11 +39,21 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_TutorialBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace {
 
 void Say(const std::string& line) { CLog::Info("Run: " + line, "StageRun"); }
+
+std::string FormatGrid(const CGridVector& v) {
+  auto one = [](float f) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(f));
+    return std::string(text);
+  };
+  return one(v.y.unit) + ", " + one(v.x.unit);
+}
 
 bool LobbyReady() {
   CLobbyManager* lobby = CLobbyManager::Instance();
@@ -291,6 +302,7 @@ void StageRun::Frame() {
         return;
       }
       if (battle->gamePhase() != CB_Manager::EGamePhase::ENDED) {
+        if (Place()) return;
         if (ReadTutorial()) return;
         CBUI_Manager* ui = CBUI_Manager::Instance();
         if (ui && ui->GetGameAutoMode() != CBUI_Manager::EAutoMode::AUTO) PlayByHand();
@@ -477,6 +489,80 @@ void StageRun::PlayByHand() {
       hand_ = EHand::Idle;
       handFrames_ = 0;
       return;
+  }
+}
+
+bool StageRun::Place() {
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  CBUI_Formation* panel = ui ? ui->Reference.Formation.Get() : nullptr;
+  CB_Manager* battle = CB_Manager::Instance();
+  if (!panel || !battle || !panel->IsPlacing()) {
+    placeStep_ = 0;
+    return false;
+  }
+  if (!panel->IsReady()) return true;
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  CB_Camera* camera = CB_Camera::Instance();
+  engine::Camera* view = camera ? camera->mainCamera.Get() : nullptr;
+  auto screenOf = [&](const CGridVector& at) {
+    const engine::Vector3 p = view->WorldToScreenPoint(at.ToVector3());
+    return engine::Vector2(p.x, p.y);
+  };
+  ++placeFrames_;
+  switch (placeStep_) {
+    case 0: {
+      // A player looks at the field a moment before touching it.
+      if (placeFrames_ < 30) return true;
+      const auto units = panel->PlacedUnits();
+      if (units.empty() || !view) {
+        placeStep_ = 4;
+        return true;
+      }
+      placeUnit_ = units.front()->m_id;
+      placeFrom_ = units.front()->m_position;
+      Say("placement up: " + std::to_string(units.size()) + " unit(s) in the area, " +
+          std::to_string(panel->AllowedPoints().size()) + " allowed point(s)");
+      mouse.MoveTo(screenOf(placeFrom_));
+      placeStep_ = 1;
+      placeFrames_ = 0;
+      return true;
+    }
+    case 1:
+      if (placeFrames_ < 2) return true;
+      mouse.Press("leftButton");
+      placeStep_ = 2;
+      placeFrames_ = 0;
+      return true;
+    case 2:
+      if (placeFrames_ < 20) return true;  // held past a tap
+      // One grid step towards the enemy, who stands east of the player's area.
+      mouse.MoveTo(screenOf(placeFrom_ + CGridVector(CGridUnit(0.0f), CGridUnit(1.0f))));
+      placeStep_ = 3;
+      placeFrames_ = 0;
+      return true;
+    case 3:
+      if (placeFrames_ < 2) return true;
+      mouse.Release("leftButton");
+      placeStep_ = 4;
+      placeFrames_ = 0;
+      return true;
+    case 4: {
+      if (placeFrames_ < 30) return true;
+      auto unit = battle->TrueWorldData() ? battle->TrueWorldData()->GetUnitObject(placeUnit_) : nullptr;
+      if (unit)
+        Say("placement: unit " + std::to_string(placeUnit_) + " moved from (" + FormatGrid(placeFrom_) + ") to (" +
+            FormatGrid(unit->m_position) + "), placement confirmed");
+      else
+        Say("placement confirmed");
+      if (CUI_UGUIButton* confirm = panel->ConfirmButton())
+        confirm->SimulateClickOnce();
+      else
+        panel->ConfirmBtnCB();
+      placeStep_ = 5;
+      return true;
+    }
+    default:
+      return true;
   }
 }
 

@@ -56,6 +56,10 @@ class StageRun {
   // Pages through a tutorial box the battle shows and closes it, as a player reads it; true while
   // one is open.
   bool ReadTutorial();
+  // Places the units as a player does while the battle's pre-battle placement is up: drags the
+  // first unit one grid step towards the enemy with the pointer, then confirms; true while the
+  // placement is up.
+  bool Place();
   // Presses YES on the first question box that takes a press; whether one was pressed.
   static bool PressYes();
 
@@ -82,4 +86,8 @@ class StageRun {
   CGridVector handMoveAim_;                // the spot being tried
   CGridVector handFrom_;            // where the unit stood before its move
   bool resultLogged_ = false;
+  int32_t placeStep_ = 0;     // the placement: 0 look, 1 press, 2 drag, 3 release, 4 confirm, 5 done
+  int32_t placeFrames_ = 0;
+  int32_t placeUnit_ = -1;
+  CGridVector placeFrom_;
 };

@@ -7,6 +7,7 @@
 
 #include "battle/animation/AnimationTestSupport.h"
 #include "battle/core/CB_TurnData.h"
+#include "battle/hud/CBUI_Formation.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/views/ViewTestSupport.h"
 #include "core/device/CPlayerPrefs.h"
@@ -58,6 +59,9 @@ class PresentationOutcomeTest : public viewtest::ViewFixture {
     std::map<int32_t, int32_t> hp;
     manager->StartCoroutine(manager->Setup(param));
     for (int frame = 0; frame < 20000 && manager->gamePhase() != CB_Manager::EGamePhase::ENDED; ++frame) {
+      // The stage opens its placement before the battle: the units are left where they stand.
+      if (CBUI_Formation* placement = CBUI_Manager::Instance()->Reference.Formation.Get(); placement && placement->IsReady())
+        placement->ConfirmBtnCB();
       Step(0.016f, 0.05);
       auto* world = manager->TrueWorldData();
       auto turn = manager->m_currentTurnData();

@@ -44,6 +44,34 @@ void CBFI_HUD::OnDestroy() {
 
 void CBFI_HUD::SetUp(CB_UnitView* view) { m_view = view; }
 
+int32_t CBFI_HUD::RegisterOnHudEvent(int32_t id, DOnHudEvent listener) {
+  UnRegisterOnHudEvent(id);
+  if (listener) _OnHudEvent.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void CBFI_HUD::UnRegisterOnHudEvent(int32_t id) {
+  std::erase_if(_OnHudEvent, [id](const auto& entry) { return entry.first == id; });
+}
+
+bool CBFI_HUD::HudEventCallBack(EHudEvent event) {
+  // A copy: a listener may remove itself or another while it runs.
+  const auto listeners = _OnHudEvent;
+  for (const auto& [id, listener] : listeners)
+    if (!listener(event, m_hudEventData, m_view)) return false;
+  return true;
+}
+
+bool CBFI_HUD::PressBegan(engine::Vector3 screenPosition, int32_t touchCount) {
+  if (touchCount <= 1) {
+    m_hudEventData.downMousePos = screenPosition;
+    m_hudEventData.downMousetime = engine::Time::realtimeSinceStartup();
+  }
+  return HudEventCallBack(EHudEvent::MOUSE_DOWN);
+}
+
+bool CBFI_HUD::PressEnded() { return HudEventCallBack(EHudEvent::MOUSE_UP); }
+
 void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
   if (!unit) return;
   m_unitid = unit->m_id;

@@ -2,12 +2,16 @@
 // The field HUD of one unit, on the unit's field root: its circle and hit points, the locator
 // over the acting unit, its move mark, its voice and its turn and action hooks.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/core/EB_Team.h"
 #include "battle/hud/IBUI_Component.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/loop/IEnumerator.h"
@@ -21,6 +25,28 @@ class CB_ActionNode;
 
 class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
  public:
+  // The pointer events on the unit that other parts may take over.
+  enum class EHudEvent : int32_t { MOUSE_DOWN = 0, MOUSE_UP = 1 };
+  // Where (screen pixels) and when (real seconds since start-up) the last press began.
+  struct HUDEventData {
+    engine::Vector3 downMousePos;
+    float downMousetime = 0.0f;
+  };
+  // A listener of the unit's pointer events; false means it handled the event, and neither later
+  // listeners nor the HUD's own handling run.
+  using DOnHudEvent = std::function<bool(EHudEvent, const HUDEventData&, CB_UnitView*)>;
+  // A listener is held once: registering it again moves it to the end. Ids name listeners.
+  int32_t RegisterOnHudEvent(int32_t id, DOnHudEvent listener);
+  void UnRegisterOnHudEvent(int32_t id);
+  // Runs the listeners in registration order; true when all of them (or none) agreed.
+  bool HudEventCallBack(EHudEvent event);
+  // A press on the unit began at the pointer's screen position (recorded when at most one touch
+  // is down), and the press ended; each tells the listeners and answers whether they agreed.
+  bool PressBegan(engine::Vector3 screenPosition, int32_t touchCount);
+  bool PressEnded();
+  const HUDEventData& hudEventData() const { return m_hudEventData; }
+  size_t HudEventListenerCount() const { return _OnHudEvent.size(); }
+
   // Registers with the battle UI manager as a field overlay while it exists.
   void Start() override;
   void OnDestroy() override;
@@ -102,4 +128,6 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   EB_Team m_team = EB_Team::NotSet;
   void DrawPiece();
   engine::Ref<engine::GameObject> m_piece;
+  std::vector<std::pair<int32_t, DOnHudEvent>> _OnHudEvent;
+  HUDEventData m_hudEventData;
 };

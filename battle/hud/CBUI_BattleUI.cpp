@@ -3,6 +3,7 @@
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBUI_BattlePanels.h"
+#include "battle/hud/CBUI_Formation.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_UnitQueue.h"
 #include "battle/input/CBUI_CardBar.h"
@@ -61,9 +62,17 @@ void CBUI_BattleUI::HideTimePanel() {
 }
 
 void CBUI_BattleUI::StartFormationSetting(int32_t mode, std::function<void(std::vector<CGridVector>)> callback) {
-  (void)mode;
-  // Without a placement screen the units keep the places they were spawned at.
-  if (callback) callback({});
+  CBUI_Manager* m = Manager();
+  CBUI_Formation* panel = m ? m->Reference.Formation.Get() : nullptr;
+  if (!panel) {
+    // Without a placement panel the units keep the places they were spawned at.
+    if (callback) callback({});
+    return;
+  }
+  auto setting = std::make_shared<CBUI_Formation::CFormationParamSetting>();
+  setting->Mode = static_cast<CBUI_Formation::EMode>(mode);
+  setting->Callback = std::move(callback);
+  panel->StartFormationSetting(std::move(setting));
 }
 
 // The battle's end on its screens (victory, defeat, times up), each queued behind the tick's steps

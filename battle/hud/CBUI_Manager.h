@@ -34,6 +34,7 @@ class CBUI_RubbishBin;
 class CB_BookPagePage;
 class CBUI_FullUnitInfo;
 class CBUI_FullWeaponInfo;
+class CBUI_Formation;
 class CB_ActionData;
 enum class EWeaponQuality : int32_t;
 
@@ -107,6 +108,8 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
     engine::Ref<CBUI_DropList> DropList;
     engine::Ref<CBUI_FullUnitInfo> FullUnitInfo;
     engine::Ref<CBUI_FullWeaponInfo> FullWeaponInfo;
+    // The pre-battle placement panel.
+    engine::Ref<CBUI_Formation> Formation;
   };
 
   // The full information of a unit, over the paused battle; false closes it (a unit named on a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/core/CB_TurnData.h"
+#include "battle/hud/CBUI_Formation.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/input/CBUI_ActionNotification.h"
 #include "battle/input/CBUI_ActionSelection.h"
@@ -49,7 +50,12 @@ class AutoBattleTest : public viewtest::ViewFixture {
 TEST_F(AutoBattleTest, AutoPlayFightsTheSampleBattleToItsEnd) {
   manager->StartCoroutine(manager->Setup(Param()));
   int frame = 0;
-  for (; frame < 20000 && manager->gamePhase() != CB_Manager::EGamePhase::ENDED; ++frame) Step(0.016f, 0.05);
+  for (; frame < 20000 && manager->gamePhase() != CB_Manager::EGamePhase::ENDED; ++frame) {
+    // The stage opens its placement before the battle: the units are left where they stand.
+    if (CBUI_Formation* placement = CBUI_Manager::Instance()->Reference.Formation.Get(); placement && placement->IsReady())
+      placement->ConfirmBtnCB();
+    Step(0.016f, 0.05);
+  }
   ASSERT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::ENDED) << "after " << frame << " frames";
   EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
   // Every action auto play chose was named on the banner; the last one names a card of the team.

@@ -3,6 +3,7 @@
 #include "battle/result/CBR_AnalyticsHelper.h"
 #include "battle/result/CBR_ExpViews.h"
 #include "battle/result/CBR_RewardView.h"
+#include "battle/result/CBR_VictoryPose.h"
 #include "battle/result/CBR_StageViews.h"
 
 #include <algorithm>
@@ -65,6 +66,7 @@ void CBR_BattleResultManager::BindViews() {
   BindView(CbrUnitIconsView, root, "Canvas/Page1/Units");
   BindView(CbrFavorabilityController, root, "Canvas/Page1/Favorability");
   BindView(RewardView, root, "Canvas/Page2/Rewards");
+  BindView(VictoryPoseController, root, "VictoryPose");
 }
 
 void CBR_BattleResultManager::OnEnable() {
@@ -121,6 +123,8 @@ engine::IEnumerator CBR_BattleResultManager::Setup() {
 
   // The stranger who lent a unit is not asked to befriend here: the scene only shows the result.
   _teamUnits = ReduceTeam(_battleResultData.TeamUnits, nullptr);
+  if (CBR_VictoryPoseController* pose = VictoryPoseController.Get())
+    pose->UnitData(_battleResultData.MVPUnit ? _battleResultData.MVPUnit->unitData : nullptr);
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   auto account = player ? player->AccountInfo() : nullptr;
   _playerLvBefore = account ? account->PlayerLevel() : 0;
@@ -209,8 +213,16 @@ engine::IEnumerator CBR_BattleResultManager::SubmitStageResult() {
 }
 
 engine::IEnumerator CBR_BattleResultManager::PlayAnimation() {
+  CBR_VictoryPoseController* pose = VictoryPoseController.Get();
+  if (pose) co_yield pose->SetVictoryPoseAndPlay(_battleResultData);
+  if (pose) co_yield pose->SetEyeAndWindBlow();
   co_yield engine::WaitForSeconds(0.35f);
+  if (pose) co_yield pose->SwitchFaceForPage(1);
   co_yield engine::WaitForSeconds(0.5f);
+  if (pose) {
+    pose->SetPostVictoryPoseSetting();
+    pose->PlayVictoryCV();
+  }
   if (CBR_CrownController* crowns = CbrCrownController.Get()) StartCoroutine(crowns->StartCrownAnim());
   co_yield engine::WaitForSeconds(0.15f);
   co_yield engine::WaitForSeconds(0.5f);
@@ -237,6 +249,7 @@ engine::IEnumerator CBR_BattleResultManager::PlayAnimation() {
   _canGoToLobby = true;
   _currentState = State::CanGoToLobby;
   while (_currentState != State::Quit) co_yield nullptr;
+  if (CBR_VictoryPoseController* leaving = VictoryPoseController.Get()) leaving->RestoreGraphicSetting();
   LoadLobby();
 }
 

@@ -30,6 +30,7 @@ class CBR_PlayerExpView;
 class CBR_RewardView;
 class CBR_ScorePanel;
 class CBR_UnitIconsView;
+class CBR_VictoryPoseController;
 class CB_ChapterStageData;
 class CB_LevelData;
 
@@ -59,6 +60,7 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   engine::Ref<CBR_FavorabilityController> CbrFavorabilityController;
   engine::Ref<CBR_UnitIconsView> CbrUnitIconsView;
   engine::Ref<CBR_RewardView> RewardView;
+  engine::Ref<CBR_VictoryPoseController> VictoryPoseController;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -1,0 +1,73 @@
+// The victory pose's rules that need no model: the wait for the victory voice, the wind's
+// strength, the weapon the unit holds, and the graphics that a pose changes and puts back.
+#include "battle/result/CBR_VictoryPose.h"
+
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include "core/cson/CSON.h"
+#include "engine/object/GameObject.h"
+#include "engine/testing/EngineFixture.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+
+namespace {
+
+using VictoryPoseTest = engine::testing::EngineFixture;
+
+TEST_F(VictoryPoseTest, TheVoiceWaitEndsTwoSecondsBeforeTheVoiceWithinItsBounds) {
+  const struct {
+    float length, wait;
+  } cases[] = {{1.5f, 0.0f}, {2.0f, 0.0f}, {7.0f, 5.0f}, {200.0f, 100.0f}, {0.5f, 0.0f}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(CBR_VictoryPoseController::VictoryCVWait(c.length), c.wait) << c.length;
+}
+
+TEST_F(VictoryPoseTest, TheWindStaysBetweenCalmAndFull) {
+  for (float t = -50.0f; t < 50.0f; t += 0.37f) {
+    const float s = CBR_VictoryPoseController::WindFactor(t);
+    EXPECT_GE(s, 0.0f) << t;
+    EXPECT_LE(s, 1.0f) << t;
+  }
+  EXPECT_FLOAT_EQ(CBR_VictoryPoseController::WindFactor(0.0f), 0.5f);
+}
+
+TEST_F(VictoryPoseTest, TheLeftHandsWeaponComesFirstThenTheRightThenTheOnlyOne) {
+  const struct {
+    const char* yaml;
+    std::optional<std::string> weapon;
+  } cases[] = {{"{WeaponL: !a _wp_Shield, WeaponR: !a _wp_Sword}", "_wp_Shield"},
+               {"{WeaponR: !a _wp_Sword, Weapon: !a _wp_Bow}", "_wp_Sword"},
+               {"{Weapon: !a _wp_Bow}", "_wp_Bow"},
+               {"{Hp: 10}", std::nullopt}};
+  for (const auto& c : cases) {
+    auto param = CSON::LoadCSONByYaml(YAML::Load(c.yaml));
+    ASSERT_TRUE(param) << c.yaml;
+    EXPECT_EQ(CBR_VictoryPoseController::WeaponAssetId(*param), c.weapon) << c.yaml;
+  }
+}
+
+TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRestorePutsThemBack) {
+  auto* chars = engine::GameObject::Create("Chars")->AddComponent<Qv_CharGraphicsManager>();
+  auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
+  chars->SystemCharShaderTex2DBiasValue = 0.25f;
+  auto* controller = engine::GameObject::Create("Pose")->AddComponent<CBR_VictoryPoseController>();
+  Step();
+
+  // Restoring before any staging changes nothing.
+  controller->RestoreGraphicSetting();
+  EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, 0.25f);
+  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
+
+  CGlobalManager::CBattleResultScene::Param none;
+  controller->StartCoroutine(controller->SetVictoryPoseAndPlay(none));
+  StepFrames(10);
+  EXPECT_FALSE(controller->Staged()) << "no unit of the match: no model and no pose";
+  EXPECT_TRUE(controller->GraphicsChanged());
+  EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, -2.0f);
+  EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA);
+
+  controller->RestoreGraphicSetting();
+  EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, 0.25f);
+  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
+}
+
+}  // namespace
