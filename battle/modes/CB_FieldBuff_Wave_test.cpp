@@ -59,11 +59,29 @@ class WaveModeTest : public modestest::WaveBattleFixture {
   }
 };
 
-// The menu bar's wave numbers as the battle's presentation is asked to show them.
+// The menu bar's wave numbers, the banners and the screen block as the battle's presentation is
+// asked for them.
 class WaveNumbers : public IB_ModePresentation {
  public:
   void ShowAllUI(bool) override {}
-  void BlockAllScreenInput(bool) override {}
+  void BlockAllScreenInput(bool block) override {
+    blocked = block;
+    if (block) ++blocks;
+  }
+  engine::IEnumerator PlayWaveBanner(int32_t current, int32_t total) override {
+    banners.push_back("wave " + std::to_string(current) + "/" + std::to_string(total));
+    if (blocked) ++blockedBanners;
+    return nullptr;
+  }
+  engine::IEnumerator PlayBossBanner() override {
+    banners.push_back("boss");
+    if (blocked) ++blockedBanners;
+    return nullptr;
+  }
+  std::vector<std::string> banners;
+  bool blocked = false;
+  int32_t blocks = 0;
+  int32_t blockedBanners = 0;
   void ViewControlEnabled(bool) override {}
   void BattleInputEnabled(bool) override {}
   void RegisterOverlayItem(engine::GameObject*) override {}
@@ -88,6 +106,13 @@ TEST_F(WaveModeTest, TheSampleStageIsWonWaveByWaveAndLogsEachWave) {
     EXPECT_EQ(log.Count(engine::LogType::Log, line), 1u) << line;
   IB_ModePresentation::Install(nullptr);
   EXPECT_EQ(numbers.shown, (std::vector<std::string>{"1/3", "2/3", "3/3"})) << "each wave's entry shows its number";
+  // The first wave comes before the formation, whose end shows its banner; the later waves show
+  // theirs at their entry (each its own, though the battle has moved on), with the screen blocked
+  // from their spawn until the banner has been shown, and free again at the end.
+  EXPECT_EQ(numbers.banners, (std::vector<std::string>{"wave 1/3", "wave 2/3", "boss"}));
+  EXPECT_EQ(numbers.blocks, 3);
+  EXPECT_GE(numbers.blockedBanners, 1);
+  EXPECT_FALSE(numbers.blocked);
   auto* wave = Wave();
   ASSERT_NE(wave, nullptr);
   EXPECT_EQ(wave->waveIndex, 3);
