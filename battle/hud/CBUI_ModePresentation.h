@@ -33,6 +33,9 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
   int32_t ActionNotificationShowId() const override;
   void HideActionNotification() override;
   void ShowWaveNumber(int32_t current, int32_t total) override;
+  // The banners are made from their templates under the HUD on first use and kept.
+  engine::IEnumerator PlayWaveBanner(int32_t current, int32_t total) override;
+  engine::IEnumerator PlayBossBanner() override;
   void AddAreaPreviewer(IAreaPreviewer* previewer) override;
   void RemoveAreaPreviewer(IAreaPreviewer* previewer) override;
 
