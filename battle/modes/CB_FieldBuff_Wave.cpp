@@ -428,12 +428,17 @@ void CB_FieldBuff_Wave::SpawnCurrentWave() {
   manager->TriggerSpawnEvent(nullptr);
   CLog::Log("Wave " + std::to_string(waveIndex + 1) + "/" + std::to_string(LevelInfo_.waves.size()) + " starts with " +
             std::to_string(spawned.size()) + " of " + std::to_string(wave.units.size()) + " units");
-  // The entry holds every tap back until its banner has been shown.
-  if (IB_ModePresentation* ui = IB_ModePresentation::Current()) ui->BlockAllScreenInput(true);
+  // The entry holds every tap back until its banner has been shown; a block that another part
+  // (a cinematic, the previous entry) holds stays theirs to lift.
+  bool blocks = false;
+  if (IB_ModePresentation* ui = IB_ModePresentation::Current(); ui && !ui->ScreenInputBlocked()) {
+    ui->BlockAllScreenInput(true);
+    blocks = true;
+  }
   CB_Coroutine_Utility::ActionNumber += 1;
   // A wave that comes before the formation has ended has its banner shown by the formation's end.
   CB_Coroutine_Utility::Next(WaitAnim(fieldBuffData(), spawned, wave.WaveAnimation == EWaveAnimation::NEAREST, waveIndex,
-                                      getWaveDisplayNumber(), formationEnded));
+                                      getWaveDisplayNumber(), formationEnded, blocks));
   CB_Coroutine_Utility::ActionNumber -= 1;
   auto change = CSON::New();
   change->SetInt("Wave", waveIndex + 1);
@@ -599,7 +604,9 @@ engine::IEnumerator CB_FieldBuff_Wave::HandleEvent(std::string eventName, std::s
 void CB_FieldBuff_Wave::OnGetStatus(const std::string& key, CSON& object) {
   if (key != STATUS_ENEMY_UNIT_LEFT) return;
   int32_t left = static_cast<int32_t>(waveUnits.size());
-  for (size_t i = static_cast<size_t>(std::max(waveIndex + 1, 0)); i < LevelInfo_.waves.size(); ++i)
+  // A current wave not spawned yet (its stage reload still to come) is still to come too.
+  const int32_t first = spawnedIndex == waveIndex ? waveIndex + 1 : waveIndex;
+  for (size_t i = static_cast<size_t>(std::max(first, 0)); i < LevelInfo_.waves.size(); ++i)
     left += static_cast<int32_t>(LevelInfo_.waves[i].units.size());
   object.SetInt("Any", object.GetInt("Any", 0) + left);
 }
@@ -720,9 +727,10 @@ std::vector<int32_t> CB_FieldBuff_Wave::NearestOrder(const std::vector<CGridVect
 
 engine::IEnumerator CB_FieldBuff_Wave::WaitAnim(std::weak_ptr<CB_FieldBuffData> record, std::vector<int32_t> unitIds,
                                                 bool nearest, int32_t waveNumber, std::pair<int32_t, int32_t> display,
-                                                bool banner) {
+                                                bool banner, bool unblockAtEnd) {
   CB_Manager* manager = CB_Manager::Instance();
-  auto unblock = [] {
+  auto unblock = [unblockAtEnd] {
+    if (!unblockAtEnd) return;
     if (IB_ModePresentation* ui = IB_ModePresentation::Current()) ui->BlockAllScreenInput(false);
   };
   if (!manager || unitIds.empty()) {

@@ -128,9 +128,11 @@ class CB_FieldBuff_Wave : public CB_FieldBuff_General {
   // Queued steps outlive nothing: they hold the wave number, or the record, not the mode.
   // The entry of a new wave: its units shown in order, then the wave's display numbers in the
   // menu bar (none when no unit came).
-  // The screen input stays blocked from the spawn until the banner (when banner is set) is shown.
+  // The screen input stays blocked from the spawn until the banner (when banner is set) is shown;
+  // the entry lifts the block at its end when it was the one that set it.
   static engine::IEnumerator WaitAnim(std::weak_ptr<CB_FieldBuffData> record, std::vector<int32_t> unitIds, bool nearest,
-                                      int32_t waveNumber, std::pair<int32_t, int32_t> display, bool banner);
+                                      int32_t waveNumber, std::pair<int32_t, int32_t> display, bool banner,
+                                      bool unblockAtEnd);
   // The save and reload of the stage in the scene the new wave names: a battle the battle
   // controller loaded has its battle scene loaded again, resumed from the save; a battle run on
   // its own sets the same battle object up again from the save.

@@ -23,6 +23,8 @@ class IB_ModePresentation {
   virtual void ShowAllUI(bool show) = 0;
   // A full-screen blocker over the battle that swallows every tap while shown.
   virtual void BlockAllScreenInput(bool block) = 0;
+  // Whether that blocker is shown (a mode that finds it shown leaves it to whoever showed it).
+  virtual bool ScreenInputBlocked() const { return false; }
   virtual void ViewControlEnabled(bool enabled) = 0;
   virtual void BattleInputEnabled(bool enabled) = 0;
   virtual void RegisterOverlayItem(engine::GameObject* item) = 0;
