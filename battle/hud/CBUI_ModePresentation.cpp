@@ -65,6 +65,10 @@ void CBUI_ModePresentation::ShowAllUI(bool show) {
 void CBUI_ModePresentation::BlockAllScreenInput(bool block) {
   if (CBUI_Manager* m = Manager()) m->SetAllScreenInputBlock(block);
 }
+bool CBUI_ModePresentation::ScreenInputBlocked() const {
+  CBUI_Manager* m = Manager();
+  return m && m->ScreenInputBlocked();
+}
 void CBUI_ModePresentation::ViewControlEnabled(bool enabled) {
   if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) {
     if (enabled) control->StartViewControl();

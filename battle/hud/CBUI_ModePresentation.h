@@ -19,6 +19,7 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
   CBUI_ModePresentation& operator=(const CBUI_ModePresentation&) = delete;
   void ShowAllUI(bool show) override;
   void BlockAllScreenInput(bool block) override;
+  bool ScreenInputBlocked() const override;
   void ViewControlEnabled(bool enabled) override;
   void BattleInputEnabled(bool enabled) override;
   void RegisterOverlayItem(engine::GameObject* item) override;
