@@ -296,6 +296,10 @@ void StageRun::Frame() {
         } else if (page == CGlobalManager::Page::Lobby) {
           Say("battle ended: the battle went back to the lobby");
           Go(EStep::BackToLobby);
+        } else if (page == CGlobalManager::Page::Battle) {
+          // A wave that names another scene saves the battle and loads the battle scene again.
+          Say("the stage reloads: the battle resumes from its save");
+          Go(EStep::WaitBattle);
         } else {
           Fail("the battle of stage " + stageId_ + " is gone without an end");
         }

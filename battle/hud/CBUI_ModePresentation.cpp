@@ -2,12 +2,18 @@
 
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_MenuBar.h"
+#include "battle/hud/CBUI_WaveBanners.h"
 #include "battle/input/CBUI_ActionNotification.h"
 #include "battle/input/CBUI_AreaPreviewManager.h"
 #include "battle/input/CBUI_InputController.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/input/CBUI_ViewControl.h"
+#include "assets/CAssetLoader.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 
 // An overlay on the manager's stack: a mode screen answers itself; a bare object closes by hiding.
 class CBUI_ModePresentation::Adapter : public CBUI_Manager::IBattleOverlayItem {
@@ -58,6 +64,10 @@ void CBUI_ModePresentation::ShowAllUI(bool show) {
 }
 void CBUI_ModePresentation::BlockAllScreenInput(bool block) {
   if (CBUI_Manager* m = Manager()) m->SetAllScreenInputBlock(block);
+}
+bool CBUI_ModePresentation::ScreenInputBlocked() const {
+  CBUI_Manager* m = Manager();
+  return m && m->ScreenInputBlocked();
 }
 void CBUI_ModePresentation::ViewControlEnabled(bool enabled) {
   if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) {
@@ -138,4 +148,60 @@ void CBUI_ModePresentation::RemoveAreaPreviewer(IAreaPreviewer* previewer) {
 }
 void CBUI_ModePresentation::ShowWaveNumber(int32_t current, int32_t total) {
   if (CBUI_MenuBar* bar = gameObject()->GetComponentInChildren<CBUI_MenuBar>(true)) bar->SetWave(current, total);
+}
+
+// ---- the wave banners
+
+namespace {
+constexpr float kBannerLoadLimit = 15.0f;
+
+// The banner made from its template under the HUD, once, and kept there (found again by its
+// name); none, logged, when the template cannot be had within the limit.
+engine::IEnumerator MakeBanner(std::string id, engine::Ref<engine::Transform> parent,
+                               std::shared_ptr<engine::GameObject*> made) {
+  if (!parent) co_return;
+  if (engine::Transform* kept = parent->Find(id)) {
+    *made = kept->gameObject();
+    co_return;
+  }
+  auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(id);
+  if (!tpl) {
+    const float until = engine::Time::realtimeSinceStartup() + kBannerLoadLimit;
+    engine::IEnumerator load = CAssetLoader::LoadOnCache(id);
+    while (engine::Time::realtimeSinceStartup() <= until && load.MoveNext()) co_yield load.Current();
+    tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(id);
+  }
+  engine::GameObject* go = tpl && parent ? tpl->Instantiate(parent.Get()) : nullptr;
+  if (!go) {
+    engine::Debug::LogError("Wave banner missing: " + id + "; the wave comes without it");
+    co_return;
+  }
+  *made = go;
+}
+
+engine::IEnumerator WaveBanner(engine::Ref<engine::Transform> parent, int32_t current, int32_t total) {
+  auto made = std::make_shared<engine::GameObject*>(nullptr);
+  for (engine::IEnumerator inner = MakeBanner(CBUI_Wave::TEMPLATE_ID, parent, made); inner.MoveNext();)
+    co_yield inner.Current();
+  CBUI_Wave* wave = *made ? (*made)->GetComponent<CBUI_Wave>() : nullptr;
+  if (!wave) co_return;
+  for (engine::IEnumerator inner = wave->ShowWave(current, total); inner.MoveNext();) co_yield inner.Current();
+}
+
+engine::IEnumerator BossBanner(engine::Ref<engine::Transform> parent) {
+  auto made = std::make_shared<engine::GameObject*>(nullptr);
+  for (engine::IEnumerator inner = MakeBanner(CBUI_Boss::TEMPLATE_ID, parent, made); inner.MoveNext();)
+    co_yield inner.Current();
+  CBUI_Boss* boss = *made ? (*made)->GetComponent<CBUI_Boss>() : nullptr;
+  if (!boss) co_return;
+  for (engine::IEnumerator inner = boss->Play(); inner.MoveNext();) co_yield inner.Current();
+}
+}  // namespace
+
+engine::IEnumerator CBUI_ModePresentation::PlayWaveBanner(int32_t current, int32_t total) {
+  return WaveBanner(engine::Ref<engine::Transform>(transform()), current, total);
+}
+
+engine::IEnumerator CBUI_ModePresentation::PlayBossBanner() {
+  return BossBanner(engine::Ref<engine::Transform>(transform()));
 }

@@ -19,6 +19,7 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
   CBUI_ModePresentation& operator=(const CBUI_ModePresentation&) = delete;
   void ShowAllUI(bool show) override;
   void BlockAllScreenInput(bool block) override;
+  bool ScreenInputBlocked() const override;
   void ViewControlEnabled(bool enabled) override;
   void BattleInputEnabled(bool enabled) override;
   void RegisterOverlayItem(engine::GameObject* item) override;
@@ -33,6 +34,9 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
   int32_t ActionNotificationShowId() const override;
   void HideActionNotification() override;
   void ShowWaveNumber(int32_t current, int32_t total) override;
+  // The banners are made from their templates under the HUD on first use and kept.
+  engine::IEnumerator PlayWaveBanner(int32_t current, int32_t total) override;
+  engine::IEnumerator PlayBossBanner() override;
   void AddAreaPreviewer(IAreaPreviewer* previewer) override;
   void RemoveAreaPreviewer(IAreaPreviewer* previewer) override;
   // What the presentation buffs show (in CBUI_ModePresentation_Buffs.cpp).

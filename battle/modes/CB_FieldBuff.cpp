@@ -4,6 +4,8 @@
 
 // Each mode's header registers it; including them here links every mode into every program.
 #include "battle/modes/CB_FieldBuff_ArenaPVP.h"
+#include "battle/modes/CB_FieldBuff_Butterfly.h"
+#include "battle/modes/CB_FieldBuff_Dungeon.h"
 #include "battle/modes/CB_FieldBuff_Scripted.h"
 #include "battle/modes/CB_FieldBuff_Survival.h"
 #include "battle/modes/CB_FieldBuff_WantedBoss.h"

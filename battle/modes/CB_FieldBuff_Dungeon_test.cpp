@@ -243,6 +243,8 @@ TEST_F(DungeonRunTest, TheSampleDungeonIsWonRoomByRoomThroughItsScreens) {
   EXPECT_EQ(log.Count(engine::LogType::Log, "The dungeon enters room 1"), 1u);
   EXPECT_EQ(log.Count(engine::LogType::Log, "The dungeon enters room 2 with the wave _Wave_Boss in field_ruins"), 1u);
   EXPECT_EQ(log.Count(engine::LogType::Log, "The stage reloads"), 2u);
+  // The battle that each reload ends takes its turn loop with it.
+  EXPECT_EQ(log.Count(engine::LogType::Error, "The turn queue is empty"), 0u);
   auto result = manager->MakeStageResult();
   auto status = result.BattleStatus->GetObject("Dungeon");
   ASSERT_TRUE(status);

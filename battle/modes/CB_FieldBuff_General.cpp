@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CUnitLevel.h"
+#include "battle/buffs/CB_Buff_General.h"
 #include "battle/field/CBS_FieldMarker.h"
 #include "battle/field/CBS_Manager.h"
 #include "battle/field/CB_Manager_Collision.h"
@@ -17,6 +19,12 @@
 #include "data/CActionReader.h"
 #include "data/CDatabase.h"
 #include "engine/base/Random.h"
+#include "engine/loop/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "player/CGameProgressManager.h"
+#include "services/CPlayerSetting.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/scene/SceneManager.h"
 #include "assets/bundles/CAssetBundleManager.h"
@@ -59,6 +67,11 @@ CB_FieldBuff_General::UnitInfo CB_FieldBuff_General::UnitInfo::FromCSON(const st
   object->RemoveKey("Drops");
   info.Param = object;
   return info;
+}
+
+void CB_FieldBuff_General::UnitInfo::ToCSON(CSON& object) const {
+  (void)object;
+  CLog::Error("Not Implemented: UnitInfo.ToCSON");
 }
 
 bool CB_FieldBuff_General::CUnitStatusSet::UpdateUnit(int32_t unitObjId, CUnitStatus::EStatus status) {
@@ -165,21 +178,108 @@ engine::IEnumerator CB_FieldBuff_General::WaitLoadLobby() {
   CB_Manager::GameTime::LockTimeScale = true;
   CB_Manager::GameTime::trueTimeScale(1.0f);
   CB_Manager* manager = CB_Manager::Instance();
+  std::string flag;
   if (manager) {
     // The battle is over: no end event is sent on this way out and no result goes to the server.
     manager->SetGamePhase(CB_Manager::EGamePhase::ENDED);
     manager->leftTo = "Lobby";
+    if (const auto& stage = manager->chapterStageData()) flag = stage->m_id;
   }
-  if (CGlobalManager::IsInstanceExist())
+  if (!CGlobalManager::IsInstanceExist()) co_return;
+  auto enterLobby = [] {
     if (auto* lobby = CGlobalManager::Lobby()) lobby->load(false);
+  };
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  if (!progress) {
+    enterLobby();
+    co_return;
+  }
+  // Both tasks run on the global manager's progress keeper, which outlives the battle's scene.
+  if (!flag.empty())
+    co_yield progress->StartCoroutine(progress->SetFlag(flag, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX));
+  co_yield progress->StartCoroutine(progress->CheckFlag(enterLobby, CGameProgressManager::ELoadingMode::NONE));
 }
 
+namespace {
+const engine::Color kSpawnTint{236.0f / 255.0f, 230.0f / 255.0f, 1.0f, 1.0f};
+const engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+void SetTint(const engine::Color& color) {
+  if (Qv_EnviromentGraphicsManager* envi = Qv_EnviromentGraphicsManager::Current()) envi->globalSystemEnviTintColor = color;
+}
+
+// Over 0.2 s, frame by frame, ending on the target exactly.
+engine::IEnumerator FadeTint(engine::Color from, engine::Color to) {
+  for (float t = 0.0f; t < 1.0f;) {
+    t += engine::Time::deltaTime() / 0.2f;
+    const float f = std::clamp(t, 0.0f, 1.0f);
+    SetTint(engine::Color{from.r + (to.r - from.r) * f, from.g + (to.g - from.g) * f, from.b + (to.b - from.b) * f,
+                          from.a + (to.a - from.a) * f});
+    if (t >= 1.0f) break;
+    co_yield nullptr;
+  }
+  SetTint(to);
+}
+
+CB_FieldBuff::UnitPtr UnitOfView(const std::shared_ptr<IB_UnitView>& view) {
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager || !view) return nullptr;
+  CB_WorldData::UnitList units;
+  for (const auto& unit : manager->TrueWorldData()->GetAllUnits(units))
+    if (unit && manager->UnitView(unit->m_id) == view) return unit;
+  return nullptr;
+}
+
+engine::IEnumerator Focus(engine::Vector3 at, float timeFactor) {
+  CB_Camera* camera = CB_Camera::IsInstanceExist() ? CB_Camera::Instance() : nullptr;
+  if (camera) CB_INLINE(camera->FocusCenterPointCoroutine(at, timeFactor, 0.1f));
+}
+}  // namespace
+
 engine::IEnumerator CB_FieldBuff_General::WaitSpawnUnitAnim(std::vector<std::shared_ptr<IB_UnitView>> views) {
-  // The unit views play their own entry; the logic only waits between them so that the camera
-  // can visit each in turn.
+  CB_INLINE(FadeTint(kWhite, kSpawnTint));
+  const float timeFactor = CPlayerSetting::GameSetting::GameSpeed() >= 4 ? 10.0f : 6.0f;
   for (size_t i = 0; i < views.size(); ++i) {
-    if (!views[i]) continue;
+    const auto& view = views[i];
+    engine::GameObject* object = view ? view->ViewObject() : nullptr;
+    if (!object) continue;
+    engine::Ref<engine::GameObject> ref(object);
+    CB_INLINE(Focus(object->transform()->position(), timeFactor));
+    if (!ref) continue;
+    ref->SetActive(true);
+    // A unit that died before it was shown is hidden again at once.
+    if (auto unit = UnitOfView(view); unit && unit->GetStatusString("Health") == "Dead") ref->SetActive(false);
     if (i + 1 < views.size()) co_yield engine::WaitForSeconds(0.2f);
+  }
+  CB_INLINE(FadeTint(kSpawnTint, kWhite));
+
+  // The camera ends between the current unit and the other sides' units.
+  CB_Manager* manager = CB_Manager::Instance();
+  auto current = manager ? manager->TrueWorldData()->m_currentUnit() : nullptr;
+  auto currentView = current ? manager->UnitView(current->m_id) : nullptr;
+  engine::GameObject* currentObject = currentView ? currentView->ViewObject() : nullptr;
+  if (currentObject) {
+    const engine::Vector3 p = currentObject->transform()->position();
+    CB_WorldData::UnitList units;
+    manager->TrueWorldData()->GetHealthyTargetableUnits(units);
+    engine::Vector3 sum{0.0f, 0.0f, 0.0f};
+    int32_t count = 0;
+    for (const auto& unit : units) {
+      if (!unit || unit->m_team == current->m_team) continue;
+      auto view = manager->UnitView(unit->m_id);
+      engine::GameObject* o = view ? view->ViewObject() : nullptr;
+      const engine::Vector3 at = o ? o->transform()->position() : unit->m_position.ToVector3();
+      sum = sum + at;
+      ++count;
+    }
+    if (count > 0) {
+      const engine::Vector3 c = sum * (1.0f / static_cast<float>(count));
+      const engine::Vector3 d = c - p;
+      const float length = d.magnitude();
+      engine::Vector3 focus = p;
+      if (length > 0.00001f) focus = p + d * (std::min(0.7f * length, 1.8f) / length);
+      CB_INLINE(Focus(focus, timeFactor));
+    }
   }
 }
 
@@ -336,17 +436,39 @@ int32_t CB_FieldBuff_General::SpawnAUnit(const UnitInfo& unitInfo, const UnitPtr
   return id;
 }
 
+namespace {
+// Every extra buff of the unit, built without an owner and released after the question.
+void ProbeExtraBuffs(const CB_FieldBuff_General::UnitInfo& unitInfo,
+                     const std::function<void(const std::shared_ptr<CB_Buff>&)>& ask) {
+  const auto& param = unitInfo.Param;
+  if (!param || !param->ContainsKey("ExtraBuff")) return;
+  auto extra = param->GetArray("ExtraBuff");
+  for (int32_t i = 0; extra && i < extra->Count(); ++i) {
+    auto entry = extra->Item(i);
+    auto object = entry && entry->ElementType() == CSON::Element::EElementType::OBJECT ? entry->Object() : nullptr;
+    if (object) CB_Buff_General::Probe(*object->Clone(), ask);
+  }
+}
+}  // namespace
+
 void CB_FieldBuff_General::GetAssetIdsFromUnit(EDependencyMode mode, const UnitInfo& unitInfo,
                                                std::unordered_set<std::string>& ids) {
+  // The unit's own assets come from its design row, which the dependency collection expands.
   (void)mode;
   for (const auto& drop : unitInfo.info.Dropped) {
     if (drop.itemId.empty()) continue;
     ids.insert(drop.itemId);
+    if (auto item = CDatabase::Item().GetData(drop.itemId)) ids.insert(item->m_iconId());
   }
+  // A buff's assets are all it may ever show, whatever the caller asked for.
+  ProbeExtraBuffs(unitInfo, [&ids](const std::shared_ptr<CB_Buff>& buff) { buff->GetAssetIds(EDependencyMode::FULL, ids); });
 }
 
 void CB_FieldBuff_General::GetDatabaseRowFromUnit(std::unordered_set<CDatabaseRow>& rows, const UnitInfo& unitInfo) {
   if (!unitInfo.info.Id.empty()) rows.insert(CDatabaseRow{EDatabaseType::UNIT, unitInfo.info.Id});
+  ProbeExtraBuffs(unitInfo, [&rows](const std::shared_ptr<CB_Buff>& buff) {
+    if (auto more = buff->GetSubDatabaseRowIds()) rows.insert(more->begin(), more->end());
+  });
 }
 
 CB_FieldBuff_General::UnitPtr CB_FieldBuff_General::GetRadomPlayerTarget() {

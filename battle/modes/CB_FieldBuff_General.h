@@ -71,6 +71,8 @@ class CB_FieldBuff_General : public CB_FieldBuff {
 
     // Reads the object (which loses its "Drops"); a null object gives the defaults.
     static UnitInfo FromCSON(const std::shared_ptr<CSON>& object);
+    // Unit records are only read: writing one logs an error and writes nothing.
+    void ToCSON(CSON& object) const;
   };
 
   // The outcome of one of a mode's units.

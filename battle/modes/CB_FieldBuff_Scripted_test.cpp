@@ -29,6 +29,7 @@ class RecordingBattleUI : public IB_ModePresentation {
     blocked = block;
     calls.push_back(block ? "block" : "unblock");
   }
+  bool ScreenInputBlocked() const override { return blocked; }
   void BattleInputEnabled(bool enabled) override { battleInput = enabled; }
 };
 

@@ -12,6 +12,8 @@
 #include "battle/modes/CB_BattleRecorder.h"
 #include "battle/modes/IB_ModePresentation.h"
 #include "battle/units/CB_UnitObject.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
@@ -19,6 +21,8 @@
 #include "data/CDatabase.h"
 #include "engine/base/Random.h"
 #include "engine/loop/YieldInstruction.h"
+#include "ui/popups/CUI_LoadingBox.h"
+#include "ui/popups/CUI_Utility.h"
 
 #define CB_INLINE(routine)                                          \
   for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \
@@ -177,6 +181,24 @@ void CB_FieldBuff_Wave::OnSetup() {
   } else {
     BattleRecorder.reset();
   }
+}
+
+bool CB_FieldBuff_Wave::CheckParam(const CSON& param, std::string& error) {
+  if (!CB_FieldBuff_General::CheckParam(param, error)) return false;
+  CSON& p = const_cast<CSON&>(param);
+  if (!p.ContainsKey("SaveGameState")) return true;
+  auto save = p.Item(std::string_view("SaveGameState"));
+  const bool forbidden = save && ((save->ElementType() == Kind::BOOLEAN && !save->Boolean()) ||
+                                  (save->ElementType() == Kind::STRING && Upper(save->String().value_or("")) == "FALSE"));
+  if (!forbidden) return true;
+  const CLevelInfo info = ReadLevelInfo(param);
+  for (size_t i = 0; i < info.waves.size(); ++i)
+    if (i > 0 && !info.waves[i].SceneName.empty()) {
+      error = "wave " + std::to_string(i + 1) + " reloads the stage in " + info.waves[i].SceneName +
+              " but the level forbids saving the battle";
+      return false;
+    }
+  return true;
 }
 
 namespace {
@@ -360,9 +382,15 @@ void CB_FieldBuff_Wave::SpawnNextWave(int32_t nextWave) {
         WaveEnded = false;
         WaveStarted = false;
         if (waveIndex < count && !LevelInfo_.waves[waveIndex].SceneName.empty()) {
-          spawning_ = false;
-          GoToNextStageScene();
-          return;
+          if (CanSaveForReload()) {
+            spawning_ = false;
+            GoToNextStageScene();
+            return;
+          }
+          // A reload resumes from the saved battle: a battle that cannot be saved meets the
+          // wave in the scene it is in.
+          CLog::Warn("The battle cannot be saved: wave " + std::to_string(waveIndex + 1) + " comes without reloading in " +
+                     LevelInfo_.waves[waveIndex].SceneName);
         }
       }
     }
@@ -401,9 +429,17 @@ void CB_FieldBuff_Wave::SpawnCurrentWave() {
   manager->TriggerSpawnEvent(nullptr);
   CLog::Log("Wave " + std::to_string(waveIndex + 1) + "/" + std::to_string(LevelInfo_.waves.size()) + " starts with " +
             std::to_string(spawned.size()) + " of " + std::to_string(wave.units.size()) + " units");
+  // The entry holds every tap back until its banner has been shown; a block that another part
+  // (a cinematic, the previous entry) holds stays theirs to lift.
+  bool blocks = false;
+  if (IB_ModePresentation* ui = IB_ModePresentation::Current(); ui && !ui->ScreenInputBlocked()) {
+    ui->BlockAllScreenInput(true);
+    blocks = true;
+  }
   CB_Coroutine_Utility::ActionNumber += 1;
-  CB_Coroutine_Utility::Next(
-      WaitAnim(spawned, wave.WaveAnimation == EWaveAnimation::NEAREST, waveIndex, getWaveDisplayNumber()));
+  // A wave that comes before the formation has ended has its banner shown by the formation's end.
+  CB_Coroutine_Utility::Next(WaitAnim(fieldBuffData(), spawned, wave.WaveAnimation == EWaveAnimation::NEAREST, waveIndex,
+                                      getWaveDisplayNumber(), formationEnded, blocks));
   CB_Coroutine_Utility::ActionNumber -= 1;
   auto change = CSON::New();
   change->SetInt("Wave", waveIndex + 1);
@@ -547,7 +583,12 @@ engine::IEnumerator CB_FieldBuff_Wave::HandleEvent(std::string eventName, std::s
   if (BattleRecorder && !Trial()) BattleRecorder->OnFieldBuffCustomEvent(eventName, param);
   if (eventName == CB_Manager::EVENT_FORMATION_END) {
     formationEnded = true;
+    const std::string mode = manager ? Upper(manager->LevelParam()->GetString("FormationMode", "GAME")) : std::string();
+    if (mode == "GAME") CB_Coroutine_Utility::Next(PlayWaveFullAnimation(fieldBuffData(), waveIndex, getWaveDisplayNumber()));
   } else if (eventName == CB_Manager::EVENT_GAME_RESUMED) {
+    // A battle resumed past its formation shows the banners of its next waves at their entry; one
+    // saved in its formation (a stage reload) shows the banner when the formation ends again.
+    if (manager && manager->gamePhase() > CB_Manager::EGamePhase::FORMATION) formationEnded = true;
     if (waveUnits.empty()) SpawnNextWave(-1);
   } else if (eventName == EVENT_DO_NEXT_WAVE) {
     int32_t next = -1;
@@ -559,13 +600,14 @@ engine::IEnumerator CB_FieldBuff_Wave::HandleEvent(std::string eventName, std::s
     }
     SpawnNextWave(next);
   }
-  (void)manager;
 }
 
 void CB_FieldBuff_Wave::OnGetStatus(const std::string& key, CSON& object) {
   if (key != STATUS_ENEMY_UNIT_LEFT) return;
   int32_t left = static_cast<int32_t>(waveUnits.size());
-  for (size_t i = static_cast<size_t>(std::max(waveIndex + 1, 0)); i < LevelInfo_.waves.size(); ++i)
+  // A current wave not spawned yet (its stage reload still to come) is still to come too.
+  const int32_t first = spawnedIndex == waveIndex ? waveIndex + 1 : waveIndex;
+  for (size_t i = static_cast<size_t>(std::max(first, 0)); i < LevelInfo_.waves.size(); ++i)
     left += static_cast<int32_t>(LevelInfo_.waves[i].units.size());
   object.SetInt("Any", object.GetInt("Any", 0) + left);
 }
@@ -684,11 +726,18 @@ std::vector<int32_t> CB_FieldBuff_Wave::NearestOrder(const std::vector<CGridVect
   return order;
 }
 
-engine::IEnumerator CB_FieldBuff_Wave::WaitAnim(std::vector<int32_t> unitIds, bool nearest, int32_t waveNumber,
-                                                std::pair<int32_t, int32_t> display) {
+engine::IEnumerator CB_FieldBuff_Wave::WaitAnim(std::weak_ptr<CB_FieldBuffData> record, std::vector<int32_t> unitIds,
+                                                bool nearest, int32_t waveNumber, std::pair<int32_t, int32_t> display,
+                                                bool banner, bool unblockAtEnd) {
   CB_Manager* manager = CB_Manager::Instance();
-  if (!manager) co_return;
-  if (unitIds.empty()) co_return;
+  auto unblock = [unblockAtEnd] {
+    if (!unblockAtEnd) return;
+    if (IB_ModePresentation* ui = IB_ModePresentation::Current()) ui->BlockAllScreenInput(false);
+  };
+  if (!manager || unitIds.empty()) {
+    unblock();
+    co_return;
+  }
   std::vector<int32_t> ordered = unitIds;
   if (nearest) {
     std::vector<CGridVector> positions, players;
@@ -708,20 +757,61 @@ engine::IEnumerator CB_FieldBuff_Wave::WaitAnim(std::vector<int32_t> unitIds, bo
   CB_INLINE(WaitSpawnUnitAnim(views));
   if (IB_ModePresentation* ui = IB_ModePresentation::Current()) ui->ShowWaveNumber(display.first, display.second);
   co_yield engine::WaitForSecondsRealtime(0.2f);
+  if (banner) CB_INLINE(PlayWaveFullAnimation(std::move(record), waveNumber, display));
+  unblock();
+}
+
+engine::IEnumerator CB_FieldBuff_Wave::PlayWaveFullAnimation(std::weak_ptr<CB_FieldBuffData> record, int32_t wave,
+                                                             std::pair<int32_t, int32_t> display) {
+  EWaveType type = EWaveType::None;
+  {
+    auto held = record.lock();
+    auto buff = held ? std::dynamic_pointer_cast<CB_FieldBuff_Wave>(held->m_buff()) : nullptr;
+    // The banner of the first wave waits for the formation's end, which shows it.
+    if (!buff || !buff->formationEnded) co_return;
+    const auto& waves = buff->LevelInfo_.waves;
+    if (wave < 0 || wave >= static_cast<int32_t>(waves.size())) co_return;
+    type = waves[wave].WaveType;
+  }
+  IB_ModePresentation* ui = IB_ModePresentation::Current();
+  if (!ui || type == EWaveType::None) co_return;
+  CLog::Log(std::string(type == EWaveType::Boss ? "The boss banner" : "The wave banner") + " shows wave " +
+            std::to_string(display.first) + "/" + std::to_string(display.second));
+  if (type == EWaveType::Boss) CB_INLINE(ui->PlayBossBanner());
+  else if (type == EWaveType::Wave) CB_INLINE(ui->PlayWaveBanner(display.first, display.second));
 }
 
 void CB_FieldBuff_Wave::GoToNextStageScene() {
+  if (IB_ModePresentation* ui = IB_ModePresentation::Current()) ui->BlockAllScreenInput(true);
   CB_Coroutine_Utility::ActionNumber += 100;
   CB_Coroutine_Utility::Next(GoToNextStageCor(fieldBuffData()));
   CB_Coroutine_Utility::ActionNumber -= 100;
 }
 
+bool CB_FieldBuff_Wave::CanSaveForReload() {
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager) return false;
+  auto param = manager->battleParam();
+  return param && param->canSave && Upper(manager->LevelParam()->GetString("SaveGameState", "TRUE")) != "FALSE";
+}
+
 engine::IEnumerator CB_FieldBuff_Wave::GoToNextStageCor(std::weak_ptr<CB_FieldBuffData> record) {
+  CUI_Utility* boxes = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  std::optional<int32_t> loadingBox;
+  if (boxes) loadingBox = boxes->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+  auto dismiss = [&loadingBox] {
+    if (CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr)
+      if (loadingBox) ui->DismissLoadingBox(loadingBox);
+    loadingBox.reset();
+  };
   co_yield engine::WaitForSeconds(1.5f);
   CB_Manager* manager = CB_Manager::Instance();
   auto held = record.lock();
   auto buff = held ? std::dynamic_pointer_cast<CB_FieldBuff_Wave>(held->m_buff()) : nullptr;
-  if (!manager || !buff) co_return;
+  if (!manager || !buff) {
+    dismiss();
+    co_return;
+  }
   buff->waveUnits.clear();
   buff->CleanUpPlayer();
   buff->CleanUpEnemy();
@@ -732,16 +822,26 @@ engine::IEnumerator CB_FieldBuff_Wave::GoToNextStageCor(std::weak_ptr<CB_FieldBu
   buff.reset();
   held.reset();
   auto saved = std::make_shared<bool>(false);
+  manager->SaveGameState(true, [saved](bool) { *saved = true; });
+  // A save that never reports back ends the wait after ten seconds of game time; a failed save
+  // still reloads, from whatever was saved last.
+  for (float waited = 0.0f; !*saved && waited < 10.0f; waited += 0.1f) co_yield engine::WaitForSeconds(0.1f);
   auto param = manager->battleParam();
-  const bool canSave = param && param->canSave && Upper(manager->LevelParam()->GetString("SaveGameState", "TRUE")) != "FALSE";
-  if (canSave) {
-    manager->SaveGameState(true, [saved](bool) { *saved = true; });
-    // A save that never reports back ends the wait after ten seconds of game time.
-    for (float waited = 0.0f; !*saved && waited < 10.0f; waited += 0.1f) co_yield engine::WaitForSeconds(0.1f);
-  }
+  dismiss();
   if (!param) co_return;
+  CGlobalManager::CBattleScene* battle = CGlobalManager::IsInstanceExist() ? CGlobalManager::Battle() : nullptr;
+  if (battle && battle->BattleParam && battle->BattleSystem.Get() == manager) {
+    // The battle scene is loaded again and comes up from the saved battle: the new wave's scene,
+    // the formation, then the wave's banner. The load runs on the global manager, which outlives
+    // this battle and the queue this step runs in.
+    battle->BattleParam->resume = true;
+    CGlobalManager::Instance()->StartCoroutine(battle->LoadStage(param->levelId));
+    co_return;
+  }
+  // A battle the controller did not load (one run on its own) sets the same battle object up again
+  // from the saved state; the turn loop of the battle that ended here goes with it.
   auto next = std::make_shared<CB_Manager::CBattleParam>(*param);
-  next->resume = canSave;
-  // The battle is set up again from the saved state in the same battle object.
+  next->resume = true;
+  manager->StopAllCoroutines();
   manager->StartCoroutine(manager->Setup(next));
 }

@@ -68,6 +68,9 @@ class CB_FieldBuff_Wave : public CB_FieldBuff_General {
 
   std::string GetBuffClassName() const override { return TYPE_NAME; }
   void OnSetup() override;
+  // Refuses, besides the general rules, a level whose waves reload the stage in another scene
+  // while the level forbids saving the battle (the reload resumes from the save).
+  bool CheckParam(const CSON& param, std::string& error) override;
   engine::IEnumerator LoadScenePhase() override;
   void OnPhaseSpawnUnit() override;
   void OnPhaseRevivalUnit() override;
@@ -97,6 +100,11 @@ class CB_FieldBuff_Wave : public CB_FieldBuff_General {
   // centroid, each next one nearest to the last.
   static std::vector<int32_t> NearestOrder(const std::vector<CGridVector>& newUnits,
                                            const std::vector<CGridVector>& players);
+  // Step task: the banner of that wave with its display numbers (the boss banner for a boss wave,
+  // none for a wave of type None), once the formation has ended. The wave is the one that entered,
+  // not the current one: a quick battle may have moved on before the banner's turn in the queue.
+  static engine::IEnumerator PlayWaveFullAnimation(std::weak_ptr<CB_FieldBuffData> record, int32_t wave,
+                                                   std::pair<int32_t, int32_t> display);
 
   // Reads the mode's parameters; every key of the wrong kind is logged and left at its default.
   static CLevelInfo ReadLevelInfo(const CSON& param);
@@ -120,10 +128,18 @@ class CB_FieldBuff_Wave : public CB_FieldBuff_General {
   // Queued steps outlive nothing: they hold the wave number, or the record, not the mode.
   // The entry of a new wave: its units shown in order, then the wave's display numbers in the
   // menu bar (none when no unit came).
-  static engine::IEnumerator WaitAnim(std::vector<int32_t> unitIds, bool nearest, int32_t waveNumber,
-                                      std::pair<int32_t, int32_t> display = {0, 0});
+  // The screen input stays blocked from the spawn until the banner (when banner is set) is shown;
+  // the entry lifts the block at its end when it was the one that set it.
+  static engine::IEnumerator WaitAnim(std::weak_ptr<CB_FieldBuffData> record, std::vector<int32_t> unitIds, bool nearest,
+                                      int32_t waveNumber, std::pair<int32_t, int32_t> display, bool banner,
+                                      bool unblockAtEnd);
+  // The save and reload of the stage in the scene the new wave names: a battle the battle
+  // controller loaded has its battle scene loaded again, resumed from the save; a battle run on
+  // its own sets the same battle object up again from the save.
   static engine::IEnumerator GoToNextStageCor(std::weak_ptr<CB_FieldBuffData> record);
   void GoToNextStageScene();
+  // Whether this battle may be saved, which a reload needs.
+  static bool CanSaveForReload();
   bool IsTracked(int32_t id) const;
 
   CLevelInfo LevelInfo_;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "battle/modes/IB_ModePresentation.h"
 #include "battle/modes/ModesTestSupport.h"
@@ -59,11 +62,30 @@ class WaveModeTest : public modestest::WaveBattleFixture {
   }
 };
 
-// The menu bar's wave numbers as the battle's presentation is asked to show them.
+// The menu bar's wave numbers, the banners and the screen block as the battle's presentation is
+// asked for them.
 class WaveNumbers : public IB_ModePresentation {
  public:
   void ShowAllUI(bool) override {}
-  void BlockAllScreenInput(bool) override {}
+  void BlockAllScreenInput(bool block) override {
+    blocked = block;
+    if (block) ++blocks;
+  }
+  bool ScreenInputBlocked() const override { return blocked; }
+  engine::IEnumerator PlayWaveBanner(int32_t current, int32_t total) override {
+    banners.push_back("wave " + std::to_string(current) + "/" + std::to_string(total));
+    if (blocked) ++blockedBanners;
+    return nullptr;
+  }
+  engine::IEnumerator PlayBossBanner() override {
+    banners.push_back("boss");
+    if (blocked) ++blockedBanners;
+    return nullptr;
+  }
+  std::vector<std::string> banners;
+  bool blocked = false;
+  int32_t blocks = 0;
+  int32_t blockedBanners = 0;
   void ViewControlEnabled(bool) override {}
   void BattleInputEnabled(bool) override {}
   void RegisterOverlayItem(engine::GameObject*) override {}
@@ -88,6 +110,14 @@ TEST_F(WaveModeTest, TheSampleStageIsWonWaveByWaveAndLogsEachWave) {
     EXPECT_EQ(log.Count(engine::LogType::Log, line), 1u) << line;
   IB_ModePresentation::Install(nullptr);
   EXPECT_EQ(numbers.shown, (std::vector<std::string>{"1/3", "2/3", "3/3"})) << "each wave's entry shows its number";
+  // The first wave comes before the formation, whose end shows its banner; the later waves show
+  // theirs at their entry (each its own, though the battle has moved on), with the screen blocked
+  // from their spawn until the banner has been shown, and free again at the end.
+  EXPECT_EQ(numbers.banners, (std::vector<std::string>{"wave 1/3", "wave 2/3", "boss"}));
+  // Entries that overlap (a quick battle) share the block the first one set.
+  EXPECT_GE(numbers.blocks, 1);
+  EXPECT_GE(numbers.blockedBanners, 1);
+  EXPECT_FALSE(numbers.blocked);
   auto* wave = Wave();
   ASSERT_NE(wave, nullptr);
   EXPECT_EQ(wave->waveIndex, 3);
@@ -246,6 +276,33 @@ TEST_F(WaveModeTest, TheSavedPlaceResumesAndDropsIdsThatNameNoUnit) {
   EXPECT_EQ(resumed->waveUnits, std::vector<int32_t>{wave->waveUnits.front()});
   EXPECT_EQ(resumed->_waveUnitStatus.size(), wave->_waveUnitStatus.size());
   EXPECT_EQ(resumed->EndGameBattleStatus()->ToJsonString(), wave->EndGameBattleStatus()->ToJsonString());
+}
+
+// A wave that names a scene reloads the stage: until it has come, its units are still to come (the
+// battle is not won meanwhile); the battle set up again from the save meets the wave with the
+// player's team it had, and only one turn loop runs on.
+TEST_F(WaveModeTest, AStageReloadKeepsTheBattleOpenUntilItsWaveComes) {
+  BuildScene("field_plains");
+  LevelParam("_Level_C1S1", R"({Wave: {Wave: [{Units: [{Id: _Enemy_Wolf, LocationId: Enemy}]},
+      {SceneName: field_plains, Units: [{Id: _Enemy_Golem, LocationId: Enemy}]}]}})");
+  engine::LogCapture log;
+  SetUpOnly(Param());
+  Kill(LivingEnemies().front());
+  ASSERT_NE(Wave(), nullptr);
+  EXPECT_EQ(Wave()->waveIndex, 1);
+  EXPECT_EQ(EnemiesLeft(), 1) << "the wave of the reload is still to come";
+  for (int frame = 0; frame < 600 && log.Count(engine::LogType::Log, "Wave 2/2 starts") == 0; ++frame) {
+    Step();
+    if (manager->gamestate_saving) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(log.Count(engine::LogType::Log, "The stage reloads for wave 2 in field_plains"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "Wave 2/2 starts with 1 of 1 units"), 1u);
+  EXPECT_NE(manager->gamePhase(), CB_Manager::EGamePhase::ENDED);
+  ASSERT_NE(Wave(), nullptr);
+  EXPECT_EQ(Wave()->waveIndex, 1);
+  EXPECT_EQ(LivingEnemies().size(), 1u);
+  StepFrames(60);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "The turn queue is empty"), 0u);
 }
 
 TEST(WaveDisplay, NumbersCountPerSceneBlock) {

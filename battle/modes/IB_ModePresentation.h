@@ -23,6 +23,8 @@ class IB_ModePresentation {
   virtual void ShowAllUI(bool show) = 0;
   // A full-screen blocker over the battle that swallows every tap while shown.
   virtual void BlockAllScreenInput(bool block) = 0;
+  // Whether that blocker is shown (a mode that finds it shown leaves it to whoever showed it).
+  virtual bool ScreenInputBlocked() const { return false; }
   virtual void ViewControlEnabled(bool enabled) = 0;
   virtual void BattleInputEnabled(bool enabled) = 0;
   virtual void RegisterOverlayItem(engine::GameObject* item) = 0;
@@ -90,6 +92,13 @@ class IB_ModePresentation {
   };
   // The wave numbers of the menu bar: the current wave and the waves of its count.
   virtual void ShowWaveNumber(int32_t current, int32_t total) { (void)current, (void)total; }
+  // Step tasks: the wave banner with the wave's numbers, and the boss banner. Each ends when the
+  // wave's entry may go on (the banner then closes by itself); with nothing to show, at once.
+  virtual engine::IEnumerator PlayWaveBanner(int32_t current, int32_t total) {
+    (void)current, (void)total;
+    return nullptr;
+  }
+  virtual engine::IEnumerator PlayBossBanner() { return nullptr; }
   // Step task: shows the book page of that id until the player closes it (nothing to show: it ends).
   virtual engine::IEnumerator ShowBookPageData(const std::string& bookPageId) {
     (void)bookPageId;

@@ -28,6 +28,7 @@
 #include "data/CB_Database_ActionAnimationData.h"
 #include "data/CB_Database_BuffData.h"
 #include "data/CB_Database_UnitData.h"
+#include "battle/modes/CB_FieldBuff.h"
 #include "data/CB_LevelData.h"
 #include "data/CBranchData.h"
 #include "data/CItemData.h"
@@ -360,8 +361,15 @@ void CheckContent(const Content& c) {
                      "names the unknown row " + row.ToString());
     }
   }
-  // Levels: wave units and their drops.
+  // Levels: the rules of their field buffs (as the battle checks them before it starts), wave
+  // units and their drops.
   for (const auto& l : c.levels) {
+    {
+      std::string error;
+      const std::vector<std::string> types(l->m_type.begin(), l->m_type.end());
+      auto param = l->_param ? l->_param.Object() : std::make_shared<CSON>();
+      if (!CB_FieldBuff::CheckLevel(l->m_id, types, *param, error)) problems.Add("levels.yaml", l->m_id, "Param", error);
+    }
     auto waves = (l->_param ? l->_param.Object() : std::make_shared<CSON>())->GetObject("Wave")->GetArray("Wave");
     for (int32_t w = 0; w < waves->Count(); ++w) {
       auto units = waves->Elements()[static_cast<size_t>(w)]->Object()->GetArray("Units");

@@ -39,6 +39,9 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
   bool useCustomEnviClipObstacleInfrontOfTargetPos_ClipYHeight = false;
   float customEnviClipObstacleInfrontOfTargetPos_ClipYHeight = 0.0f;
   bool globalShouldAllowRenderEnviRelatedShader = true;
+  // The tint the environment is drawn with (white: none); the battle darkens it while new units
+  // are shown.
+  engine::Color globalSystemEnviTintColor{1.0f, 1.0f, 1.0f, 1.0f};
   static constexpr auto Fields() { return std::tuple{}; }
 };
 
