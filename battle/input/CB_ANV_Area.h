@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "battle/actions/CB_Action.h"
+#include "battle/actions/CB_ActionNode.h"
 #include "battle/input/CB_ANVComponent_ActionArea.h"
 #include "battle/input/CB_ANVComponent_ActionLine.h"
 #include "battle/input/CB_ANVComponent_ActionRange.h"
