@@ -9,6 +9,7 @@
 #include "battle/animation/CB_AnimationSequenceUtility.h"
 #include "battle/buffs/CB_Buff.h"
 #include "battle/buffs/CB_BuffData.h"
+#include "battle/buffs/CB_Buff_General.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CGridVector.h"
 #include "battle/core/CB_TurnData.h"
@@ -76,8 +77,12 @@ float RootSizeOf(const UnitPtr& unit) {
 // animation's, until one of them announces "END".
 class BuffEffectDriver final : public IB_AnimationSequenceDriver, public std::enable_shared_from_this<BuffEffectDriver> {
  public:
-  BuffEffectDriver(UnitPtr owner, std::vector<CB_SequenceTemplate> sequences, std::shared_ptr<CSON> param)
-      : owner_(std::move(owner)), sequences_(std::move(sequences)), param_(param ? std::move(param) : std::make_shared<CSON>()) {
+  BuffEffectDriver(UnitPtr owner, std::vector<CB_SequenceTemplate> sequences, std::shared_ptr<CSON> param,
+                   std::optional<CGridVector> actionPosition)
+      : owner_(std::move(owner)),
+        sequences_(std::move(sequences)),
+        param_(param ? std::move(param) : std::make_shared<CSON>()),
+        actionPosition_(actionPosition) {
     if (owner_) {
       ids_.push_back(owner_->m_id);
       targets_.push_back(owner_);
@@ -119,7 +124,11 @@ class BuffEffectDriver final : public IB_AnimationSequenceDriver, public std::en
           Keep(CB_AnimationSequenceUtility::SpawnSequenceAtUnit(self, at, s, RootSizeOf(at)));
           break;
         }
-        // A buff's effect has no action position or line of its own.
+        // The place the action that attached the buff aimed at; a buff attached by no action has none.
+        case EAA_Position::ACTION_POSITION:
+          if (actionPosition_) Keep(CB_AnimationSequenceUtility::SpawnSequenceAt(self, *actionPosition_, s));
+          break;
+        // A buff's effect has no line of its own.
         default: break;
       }
     }
@@ -143,6 +152,7 @@ class BuffEffectDriver final : public IB_AnimationSequenceDriver, public std::en
   std::vector<UnitPtr> targets_;
   std::vector<CB_SequenceTemplate> sequences_;
   std::shared_ptr<CSON> param_;
+  std::optional<CGridVector> actionPosition_;
   std::string timePhaseNow_ = CB_AnimationSequence::TimePhase::NONE;
   std::vector<engine::Ref<CB_AnimationSequence>> callbacks_;
   float aaSize_ = 1.0f;
@@ -157,6 +167,7 @@ struct Prepared {
   std::shared_ptr<const engine::Sprite> icon;
   std::vector<CB_SequenceTemplate> sequences;
   std::shared_ptr<CSON> animationParam;
+  std::optional<CGridVector> actionPosition;
   engine::Vector3 place;
   engine::Vector3 facing;
 };
@@ -198,6 +209,8 @@ bool PrepareEffect(Prepared& p) {
     }
   }
   p.animationParam = animation.Param;
+  if (auto* general = record->HasBuff() ? dynamic_cast<CB_Buff_General*>(record->m_buff().get()) : nullptr)
+    if (const auto& node = general->ActionNode()) p.actionPosition = node->m_actionPosition;
   return phase;
 }
 
@@ -247,7 +260,7 @@ engine::IEnumerator Play(Prepared p) {
   CB_AnimationHelper* helper = HelperOf(*view);
   switch (step.kind) {
     case Kind::Effect: {
-      auto driver = std::make_shared<BuffEffectDriver>(p.unit, std::move(p.sequences), p.animationParam);
+      auto driver = std::make_shared<BuffEffectDriver>(p.unit, std::move(p.sequences), p.animationParam, p.actionPosition);
       Note(who + " " + step.text, true);
       driver->SetTimePhase(step.text, nullptr);
       const float start = Now();

@@ -181,6 +181,32 @@ Animation: {Sequence: [seqvfx_spawnEffect_default_start, seqvfx_spawnEffect_defa
   EXPECT_EQ(Played().size(), played);
 }
 
+TEST_F(StepPlayerTest, AnEffectAtTheActionsPositionStandsWhereTheAttachingActionAimedAndEnds) {
+  auto unit = Spawn("E", EB_Team::Player1);
+  ASSERT_TRUE(unit);
+  // The aura of the sample area skill stands at the action's point and announces "END" after 1 s.
+  auto params = tabletest::Yaml("Animation: {Sequence: [seq_Anim_Aura_start]}");
+  params->SetGridVector("m_actionPosition", CGridVector(3, 2));
+  auto record = unit->AttachBuff(unit, "LiveEmpty", params);
+  ASSERT_TRUE(record);
+  Drain();
+  log.clear();
+  Recorder::Effect(unit->m_id, record->m_buffInstanceID, "START");
+  engine::GameObject* aura = nullptr;
+  for (int i = 0; i < 200 && !aura; ++i) {
+    Step();
+    aura = engine::GameObject::Find("seq_Anim_Aura_start");
+  }
+  ASSERT_NE(aura, nullptr) << "the aura is placed";
+  const engine::Vector3 at = aura->transform()->position();
+  EXPECT_FLOAT_EQ(at.x, CGridVector(3, 2).ToVector3().x);
+  EXPECT_FLOAT_EQ(at.z, CGridVector(3, 2).ToVector3().z);
+  const float start = engine::Time::timeSinceLevelLoad();
+  Drain();
+  EXPECT_LT(engine::Time::timeSinceLevelLoad() - start, 3.0f) << "the aura's end ends the step";
+  EXPECT_EQ(Lines("no END after"), 0);
+}
+
 TEST_F(StepPlayerTest, AHideAndAShowSwitchTheModelAndTheHudAndTheShowStandsTheViewWhereTheUnitIs) {
   auto unit = Spawn("V", EB_Team::Enemy);
   ASSERT_TRUE(unit && ViewOf(unit)->reference());
