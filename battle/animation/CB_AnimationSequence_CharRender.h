@@ -13,7 +13,7 @@
 #include "engine/anim/Gradient.h"
 #include "graphics/characters/SpringManager.h"
 #include "graphics/vfx/QvCommandBufferAdditionalRender.h"
-#include "graphics/vfx/QvMaterialSpec.h"
+#include "graphics/vfx/QvMaterialLook.h"
 
 class CB_UnitViewRef;
 class CB_UnitView;
@@ -58,7 +58,7 @@ class CB_AnimationSequence_CharBuffCommandBufferAdditionalRender : public CB_Ani
     }
   };
 
-  QvMaterialSpec commandBufferMaterial;
+  QvMaterialLook commandBufferMaterial;
   bool renderAllSubMeshs = false;
   engine::Ref<CB_AnimationSequence> onDetachSeq;
   float materialFadeInDuration = 0.5f;
@@ -116,7 +116,7 @@ class CB_AnimationSequence_CharIllusionShadowMeshAdditionalRender : public engin
   struct illusionShadowRequest {
     float lifeTime = 0.5f;
     float spawnTimeDelay = 0.0f;
-    QvMaterialSpec material;
+    QvMaterialLook material;
     bool reuseOriginalMaterialMainTex = true;
     engine::Gradient colorOverLifeTime;
     std::string shaderFadeOutPropertieName = "_FadeOut";

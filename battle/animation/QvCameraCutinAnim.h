@@ -16,7 +16,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
-#include "graphics/vfx/QvMaterialSpec.h"
+#include "graphics/vfx/QvMaterialLook.h"
 
 class CB_UnitViewRef;
 class Qv_CharGraphicsController;
@@ -31,7 +31,7 @@ class PlayableDirector;
 class QvBowWeaponStringLineController : public engine::MonoBehaviour {
  public:
   engine::Ref<engine::LineRenderer> originalLineRenderer;
-  QvMaterialSpec normalMat, zOffsetMat;
+  QvMaterialLook normalMat, zOffsetMat;
   void UpdatePullWorldPos(engine::Vector3 world);
   void ReSetStringPos();
   void EnableZOffsetFix(bool on);

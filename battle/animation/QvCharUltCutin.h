@@ -18,7 +18,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
-#include "graphics/vfx/QvMaterialSpec.h"
+#include "graphics/vfx/QvMaterialLook.h"
 
 class QvCharUlt2DHeadCutInPrefabController : public engine::MonoBehaviour {
  public:
@@ -34,7 +34,7 @@ class QvCharUlt2DHeadCutInPrefabController : public engine::MonoBehaviour {
   engine::Ref<engine::Transform> textScaleRoot;
   std::string redBG, redFlareLine, redArrow;
   std::vector<engine::Ref<engine::SpriteRenderer>> redBGAssignList, redFlareLineAssignList, redArrowAssignList;
-  QvMaterialSpec blueTextMeshMat, redTextMeshMat;
+  QvMaterialLook blueTextMeshMat, redTextMeshMat;
   engine::Ref<engine::Renderer> textMeshRenderer;
 
   // The widest name shown at full size, in world units.

@@ -13,7 +13,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/particles/ParticleSystem.h"
-#include "graphics/vfx/QvMaterialSpec.h"
+#include "graphics/vfx/QvMaterialLook.h"
 
 class QvEffectMaterialColorOverrideReceiver : public engine::MonoBehaviour {
  public:
@@ -33,7 +33,7 @@ class QvEffectMaterialColorOverrideReceiver : public engine::MonoBehaviour {
   struct ParticleSystemOverrideRequest {
     std::string overrideID;
     bool shouldOverrideMaterial = false;
-    QvMaterialSpec overrideMaterial;
+    QvMaterialLook overrideMaterial;
     bool shouldOverrideColor = false;
     engine::Color overrideColor = engine::Color::white();
     bool shouldOverrideColorOverLifeTime = false;

@@ -11,7 +11,7 @@
 #include "engine/base/RecordFields.h"
 #include "engine/render/Material.h"
 
-struct QvMaterialSpec {
+struct QvMaterialLook {
   struct FloatProperty {
     std::string name;
     float value = 0.0f;
@@ -39,7 +39,7 @@ struct QvMaterialSpec {
     return m;
   }
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvMaterialSpec, name), CLIENT_FIELD(QvMaterialSpec, mainTexture),
-                      CLIENT_FIELD(QvMaterialSpec, floats), CLIENT_FIELD(QvMaterialSpec, colors)};
+    return std::tuple{CLIENT_FIELD(QvMaterialLook, name), CLIENT_FIELD(QvMaterialLook, mainTexture),
+                      CLIENT_FIELD(QvMaterialLook, floats), CLIENT_FIELD(QvMaterialLook, colors)};
   }
 };
