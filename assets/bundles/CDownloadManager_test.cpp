@@ -172,6 +172,8 @@ TEST_F(DownloadManagerTest, TheBaseJobFetchesEveryBundleButTheLaterStageScenesAn
   bool cachedOk = false;
   ASSERT_TRUE(Run(dm->CacheBundle("ui/cached", [&](bool ok, std::string) { cachedOk = ok; })));
   ASSERT_TRUE(cachedOk);
+  // A single fetch hands its bundle to the disk cache's worker thread: wait for it to be stored.
+  ASSERT_TRUE(RunUntil([&] { return abm->IsBundleCached("ui/cached", true); }));
 
   const std::unordered_set<std::string> base = abm->GetAllBundlesExcludeScene();
   struct Case {
