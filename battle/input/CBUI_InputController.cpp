@@ -64,29 +64,39 @@ void CBUI_InputController::OnDestroy() {
 void CBUI_InputController::Update() {
   CInputManager* input = CGlobalManager::InputManager();
   if (!input) return;
+  CB_Manager* manager = CB_Manager::Instance();
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  if (input->IsActionPerformedThisFrame(ActionMenu) && ui)
+    if (CBUI_MenuBar* menu = ui->gameObject()->GetComponentInChildren<CBUI_MenuBar>(true)) menu->ShowMenu(!menu->IsMenuShowing(), true);
+  if (input->IsActionPerformedThisFrame(ActionShowUnitDetail) && ui) {
+    // The key toggles the full information of the unit whose turn it is; closing needs no unit.
+    if (ui->IsUnitInfoShowing())
+      ui->ShowUnitInfo(false, nullptr);
+    else if (auto unit = manager ? manager->m_currentUnit() : nullptr)
+      ui->ShowUnitInfo(true, unit);
+  }
   if (input->IsActionPerformedThisFrame(ActionResetCamera)) {
     CB_Camera* camera = CB_Camera::Instance();
-    CB_Manager* manager = CB_Manager::Instance();
     if (camera && manager)
       if (auto unit = manager->m_currentUnit()) camera->FocusCenterPoint(unit->m_position.ToVector3(), 6.0f, 0.1f);
   }
-  if (input->IsActionPerformedThisFrame(ActionMenu))
-    if (CBUI_Manager* hud = CBUI_Manager::Instance())
-      if (CBUI_MenuBar* menu = hud->gameObject()->GetComponentInChildren<CBUI_MenuBar>(true)) menu->ShowMenu(!menu->IsMenuShowing(), true);
   _wasMovingThisFrame = false;
   _wasDiscardingThisFrame = false;
   _wasSelectingCardThisFrame = false;
   CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
   if (input->IsActionPerformedThisFrame(ActionCancel) && !_skipCancelThisFrame && selection &&
       selection->InActionSelection()) {
-    selection->UIClearCard();
-    if (CBUI_Manager* ui = CBUI_Manager::Instance())
-      if (CBUI_RubbishBin* bin = ui->Reference.RubbishBin.Get()) bin->Cancel();
-    _wasMovingThisFrame = selection->IsMoving();
-    selection->UIEvent_MoveCancel();
+    // What the cancel interrupts is read before anything is cancelled, so that the same click
+    // cannot also start a move this frame.
     CBUI_CardBar* bar = CBUI_CardBar::Instance();
+    CBUI_RubbishBin* bin = ui ? ui->Reference.RubbishBin.Get() : nullptr;
     _wasSelectingCardThisFrame = bar && bar->SelectedCard;
+    _wasDiscardingThisFrame = bin && bin->EnteredCard();
+    _wasMovingThisFrame = selection->IsMoving();
+    selection->UIClearCard();
+    selection->UIEvent_MoveCancel();
     if (bar) bar->ReFresh(true);
+    if (bin) bin->Cancel();
   }
   _skipCancelThisFrame = false;
 }

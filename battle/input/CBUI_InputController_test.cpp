@@ -6,7 +6,9 @@
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_FullUnitInfo.h"
 #include "battle/hud/CBUI_MenuBar.h"
+#include "battle/hud/CBUI_RubbishBin.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "core/app/CGlobalManager.h"
@@ -122,6 +124,35 @@ TEST_F(InputControllerTest, MenuKeyOpensTheBattleMenu) {
   ASSERT_FALSE(menu->IsMenuShowing());
   Tap("escape");
   EXPECT_TRUE(menu->IsMenuShowing());
+}
+
+TEST_F(InputControllerTest, CancellingADiscardKeepsTheSameClickFromMovingAndTheDetailKeyOpensTheTurnsUnit) {
+  StartTurn();
+  CBUI_CardBar::Cards hand{CB_ActionContainer::Build("_Action_Slash", EWeaponQuality::NORMAL, true)};
+  bar->SetCardUI(player, hand, false);
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  CBUI_RubbishBin* bin = ui->Reference.RubbishBin.Get();
+  ASSERT_TRUE(bin);
+  bin->SetUICard(bar->GetCard(hand[0]->m_id));
+  bin->Enter();
+  ASSERT_TRUE(ui->IsDiscardingCard());
+  Tap("backspace");
+  EXPECT_TRUE(controller->WasDiscardingThisFrame());
+  EXPECT_FALSE(controller->CanMoveThisFrame());
+  EXPECT_FALSE(ui->IsDiscardingCard()) << "the bin lets the card go";
+  Step();
+  EXPECT_FALSE(controller->WasDiscardingThisFrame());
+
+  ASSERT_FALSE(ui->IsUnitInfoShowing());
+  Tap("i");
+  EXPECT_TRUE(ui->IsUnitInfoShowing());
+  ASSERT_TRUE(ui->Reference.FullUnitInfo.Get());
+  EXPECT_EQ(ui->Reference.FullUnitInfo.Get()->Text("UnitName"), player->unitData->m_name());
+  // The open panel is an overlay: it masks the battle's keys until it is dismissed.
+  Tap("i");
+  EXPECT_TRUE(ui->IsUnitInfoShowing());
+  EXPECT_TRUE(ui->DismissLastOverlayItem());
+  EXPECT_FALSE(ui->IsUnitInfoShowing());
 }
 
 TEST_F(InputControllerTest, MaskedBattleInputFiresNothing) {
