@@ -1,4 +1,5 @@
 #include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBFI_HUD_ActionArea.h"
 #include "battle/hud/CBFI_HUD_Text.h"
 
 #include "battle/actions/CB_ActionNode.h"
@@ -15,6 +16,7 @@
 #include "battle/core/CB_WorldData.h"
 #include "data/CDatabase.h"
 #include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "engine/object/RectTransform.h"
@@ -168,6 +170,42 @@ void CBFI_HUD::DrawPiece() {
         text->text(line->text());
 }
 
+void CBFI_HUD::ShowAllGraphics(bool show) {
+  m_graphics = show;
+  if (engine::GameObject* parts = MovableParts.Get()) parts->SetActive(show);
+}
+
+void CBFI_HUD::ShowActionRange(std::vector<std::shared_ptr<CB_ActionContainer>> actionContainers,
+                               std::vector<std::shared_ptr<CB_ActionContainer>> filter, float timeDelay) {
+  if (WaitShowActionRange) StopCoroutine(WaitShowActionRange);
+  WaitShowActionRange = StartCoroutine(ShowActionRangeAfter(std::move(actionContainers), std::move(filter), timeDelay));
+}
+
+engine::IEnumerator CBFI_HUD::ShowActionRangeAfter(std::vector<std::shared_ptr<CB_ActionContainer>> containers,
+                                                   std::vector<std::shared_ptr<CB_ActionContainer>> filter, float delay) {
+  if (delay > 0.0f) co_yield engine::WaitForSecondsRealtime(delay);
+  WaitShowActionRange = {};
+  CBFI_HUD_ActionArea* area = ActionArea.Get();
+  CB_Manager* manager = CB_Manager::Instance();
+  auto unit = manager && manager->WorldData() ? manager->WorldData()->GetUnitObject(m_unitid) : nullptr;
+  if (area && unit) area->ShowArea(nullptr, unit, containers, filter);
+}
+
+void CBFI_HUD::HideActionRange() {
+  if (WaitShowActionRange) StopCoroutine(WaitShowActionRange);
+  WaitShowActionRange = {};
+  if (CBFI_HUD_ActionArea* area = ActionArea.Get()) area->HideArea();
+}
+
+void CBFI_HUD::RestoreMovableParts() {
+  engine::GameObject* parts = MovableParts.Get();
+  if (!parts || !transform()) return;
+  parts->transform()->SetParent(transform(), false);
+  parts->transform()->localPosition(engine::Vector3::zero());
+  parts->transform()->localRotation(engine::Quaternion::identity());
+  parts->transform()->localScale(engine::Vector3::one());
+}
+
 CBFI_HUD_Text* CBFI_HUD::HudText() {
   CBFI_HUD_Text* line = gameObject()->GetComponent<CBFI_HUD_Text>();
   return line ? line : gameObject()->AddComponent<CBFI_HUD_Text>();
@@ -245,6 +283,11 @@ engine::IEnumerator CBFI_HUD::OnAfterAnyUnitAction(std::shared_ptr<CB_UnitObject
                                                   std::shared_ptr<CB_ActionNode> node) {
   (void)unit;
   (void)node;
+  CB_Manager* manager = CB_Manager::Instance();
+  if (manager && manager->gamePhase() != CB_Manager::EGamePhase::FORMATION) {
+    UpdateMoveCount(manager->m_currentUnit(), 0);
+    RestoreMovableParts();
+  }
   co_return;
 }
 

@@ -12,7 +12,9 @@
 #include "battle/hud/IBUI_Component.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
 #include "engine/object/GameObject.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -20,6 +22,8 @@
 class CB_UnitView;
 class CB_UnitObject;
 class CBFI_HUD_Text;
+class CBFI_HUD_ActionArea;
+class CB_ActionContainer;
 class CB_TurnData;
 class CB_ActionNode;
 
@@ -50,7 +54,7 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   // Registers with the battle UI manager as a field overlay while it exists.
   void Start() override;
   void OnDestroy() override;
-  void ShowAllGraphics(bool show) override { m_graphics = show; }
+  void ShowAllGraphics(bool show) override;
   bool GraphicsShown() const { return m_graphics; }
   // The button that opens the unit's information panel.
   void ShowShowUnitInfoBtn(bool show) { m_infoBtn = show; }
@@ -94,6 +98,20 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void Show(bool show) override;
   // The floating text over the unit (made on the HUD's object on first use).
   CBFI_HUD_Text* HudText();
+  // The reach of the given cards round the unit (of its whole usable hand when none is given),
+  // after a delay of real time when one is asked; a newer call or a hide replaces a pending one.
+  void ShowActionRange(std::vector<std::shared_ptr<CB_ActionContainer>> actionContainers,
+                       std::vector<std::shared_ptr<CB_ActionContainer>> filter = {}, float timeDelay = 0.0f);
+  void HideActionRange();
+  // The HUD parts a move preview carries to where the unit would stand, back under the HUD.
+  void RestoreMovableParts();
+
+  // From the field root's template: the range rings and the parts a move preview carries.
+  engine::Ref<CBFI_HUD_ActionArea> ActionArea;
+  engine::Ref<engine::GameObject> MovableParts;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CBFI_HUD, ActionArea), CLIENT_FIELD(CBFI_HUD, MovableParts)};
+  }
 
   engine::IEnumerator OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn);
   engine::IEnumerator OnSelfTurnEnded(std::shared_ptr<CB_TurnData> turn);
@@ -127,7 +145,10 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   int32_t m_buffCount = 0;
   EB_Team m_team = EB_Team::NotSet;
   void DrawPiece();
+  engine::IEnumerator ShowActionRangeAfter(std::vector<std::shared_ptr<CB_ActionContainer>> containers,
+                                           std::vector<std::shared_ptr<CB_ActionContainer>> filter, float delay);
   engine::Ref<engine::GameObject> m_piece;
+  engine::Coroutine WaitShowActionRange;
   std::vector<std::pair<int32_t, DOnHudEvent>> _OnHudEvent;
   HUDEventData m_hudEventData;
 };

@@ -7,6 +7,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
+#include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_RubbishBin.h"
 #include "battle/input/CBUI_ActionSelection.h"
@@ -14,6 +15,8 @@
 #include "battle/input/CBUI_CardController.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_UnitObject.h"
+#include "battle/views/CB_UnitView.h"
+#include "engine/particles/ParticleSystem.h"
 #include "core/cson/CSON.h"
 #include "data/CB_ActionData.h"
 #include "engine/anim/Animator.h"
@@ -182,6 +185,8 @@ void CBUI_Card::BuildStates() {
 void CBUI_Card::Start() {
   if (engine::Animator* effect = DragOutEffect.Get())
     animControl = std::make_shared<CUI_AnimatorController>(effect, 0, "speed", "Play");
+  // The card's sparkle keeps its pace at every game speed and in a paused battle.
+  if (engine::ParticleSystem* particles = ParticleSystem.Get()) particles->useUnscaledTime = true;
 }
 
 void CBUI_Card::Update() {
@@ -320,11 +325,30 @@ std::string CBUI_Card::_editor_ActionId() const {
 
 // ---- shared handlers
 
+namespace {
+// The field HUD of the unit whose turn it is.
+CBFI_HUD* TurnUnitHud() {
+  CB_Manager* manager = CB_Manager::Instance();
+  auto unit = manager ? manager->m_currentUnit() : nullptr;
+  CB_UnitView* view = unit ? CB_UnitView::OfUnit(unit->m_id) : nullptr;
+  return view ? view->hud() : nullptr;
+}
+void HideTurnUnitRange() {
+  if (CBFI_HUD* hud = TurnUnitHud()) hud->HideActionRange();
+}
+}  // namespace
+
 void CBUI_Card::PressShared() {
   CBUI_Manager* ui = CBUI_Manager::Instance();
   if (ui) ui->HideAllExtraUnitHud();
-  if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StopViewControl();
   if (ui && ActionContainer) ui->ShowWeaponInfo(true, ActionContainer->m_actionData, ActionContainer->m_quality);
+  // The held card's reach round the player's unit, unless auto play aims for the player.
+  CB_Manager* manager = CB_Manager::Instance();
+  auto current = manager ? manager->m_currentUnit() : nullptr;
+  if (current && current->m_team == EB_Team::Player1 && ActionContainer &&
+      !(ui && ui->GetGameAutoMode() == CBUI_Manager::EAutoMode::AUTO))
+    if (CBFI_HUD* hud = TurnUnitHud()) hud->ShowActionRange({ActionContainer});
+  if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StopViewControl();
   if (CBUI_RubbishBin* bin = Bin()) bin->SetUICard(this);
   if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->SelectedCard = this;
 }
@@ -336,17 +360,23 @@ void CBUI_Card::ReleaseShared() {
   if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StartViewControl();
   ui->ShowWeaponInfo(false, nullptr, EWeaponQuality::POOR);
   if (CBUI_RubbishBin* bin = Bin()) bin->RemoveUICard(this);
+  HideTurnUnitRange();
 }
 
 void CBUI_Card::UseCard() {
   CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
   const bool accepted = selection && selection->UIAddCard(ActionContainer);
+  CBUI_Manager* ui = CBUI_Manager::Instance();
   if (!accepted) {
+    if (ui) ui->ShowWeaponInfo(false, nullptr, EWeaponQuality::POOR);
     if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->SelectedCard.Reset();
     return;
   }
   SetMode(EMode::USING);
   PlayDragOut();
+  if (ui && ActionContainer) ui->ShowWeaponInfo(true, ActionContainer->m_actionData, ActionContainer->m_quality);
+  // The aim takes over from the reach.
+  HideTurnUnitRange();
 }
 
 void CBUI_Card::PlayDragOut() {

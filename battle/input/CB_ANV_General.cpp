@@ -4,7 +4,9 @@
 #include "battle/core/CRotation.h"
 #include "battle/field/CBS_Manager.h"
 #include "battle/units/CB_UnitObject.h"
+#include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/views/CB_UnitView.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "engine/anim/Animator.h"
 #include "engine/loop/YieldInstruction.h"
@@ -34,6 +36,14 @@ void CB_ANV_General::AddUnitIllusion(engine::Transform* parent, CB_UnitView* uni
     m_unitIllusionMR.emplace_back(renderer);
   }
   _unitIllusion = copy;
+  // The HUD parts that belong where the unit stands travel with the preview.
+  if (CBFI_HUD* hud = unitView->hud())
+    if (engine::GameObject* parts = hud->MovableParts.Get()) {
+      parts->transform()->SetParent(parent, false);
+      parts->transform()->localPosition(engine::Vector3{});
+      parts->transform()->localRotation(engine::Quaternion::identity());
+      parts->transform()->localScale(engine::Vector3::one());
+    }
   _unitView = unitView;
 }
 
@@ -85,10 +95,18 @@ engine::IEnumerator CB_ANV_General::DelayedBlockDisplay(float time) {
   if (CBS_Manager* field = CBS_Manager::Instance()) field->ShowBlockDisplay(true);
 }
 
-void CB_ANV_General::MockMode() {}
+void CB_ANV_General::MockMode() {
+  if (CB_UnitView* view = _unitView.Get())
+    if (CBFI_HUD* hud = view->hud()) hud->HideActionRange();
+}
 
 void CB_ANV_General::OnReturnedToPool(CB_ObjectPool* pool) {
   CB_ActionNodeView::OnReturnedToPool(pool);
+  if (CB_UnitView* view = _unitView.Get())
+    if (CBFI_HUD* hud = view->hud()) {
+      hud->RestoreMovableParts();
+      hud->HideActionRange();
+    }
   _unitView.Reset();
   if (engine::GameObject* illusion = _unitIllusion.Get()) engine::Object::Destroy(illusion);
   _unitIllusion.Reset();

@@ -5,6 +5,8 @@
 #include "battle/core/CB_ObjectPool.h"
 #include "battle/field/CBS_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBFI_HUD_ActionArea.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -30,6 +32,7 @@ class ProbeGeneralView : public CB_ANV_General {
 class ModelUnitView : public CB_UnitView {
  public:
   void Model(CB_UnitViewRef* model) { _reference = model; }
+  void Hud(CBFI_HUD* hud) { _hud = engine::Ref<CBFI_HUD>(hud); }
   EBehaviourType BehaviourType() const override { return EBehaviourType::MANUAL; }
   void OnCreate() override {}
   void OnSetUp(EBehaviourType, const std::shared_ptr<CSON>&) override {}
@@ -165,6 +168,33 @@ TEST_F(GeneralViewTest, TheIllusionDrawsEveryRendererInItsMaterialAndGoesWithThe
   EXPECT_EQ(view->ShowRangeTimeDelay, 0.0f);
   // Renderers of a destroyed illusion are skipped.
   view->SetIllusionError(false);
+}
+
+TEST_F(GeneralViewTest, TheHudsMovablePartsTravelWithTheIllusionAndComeHomeWithTheView) {
+  ModelUnitView* unit = UnitWithModel();
+  CBFI_HUD* hud = unit->gameObject()->AddComponent<CBFI_HUD>();
+  auto* parts = engine::GameObject::Create("MovableParts");
+  parts->transform()->SetParent(unit->transform(), false);
+  hud->MovableParts = engine::Ref<engine::GameObject>(parts);
+  auto* rings = engine::GameObject::Create("ActionArea");
+  rings->transform()->SetParent(unit->transform(), false);
+  hud->ActionArea = engine::Ref<CBFI_HUD_ActionArea>(rings->AddComponent<CBFI_HUD_ActionArea>());
+  unit->Hud(hud);
+  Step();
+
+  auto* destination = engine::GameObject::Create("Destination");
+  destination->transform()->position({4.0f, 0.0f, 1.0f});
+  view->AddUnitIllusion(destination->transform(), unit, nullptr);
+  EXPECT_EQ(parts->transform()->parent(), destination->transform());
+  EXPECT_EQ(parts->transform()->position(), (engine::Vector3{4.0f, 0.0f, 1.0f}));
+
+  rings->SetActive(true);
+  view->MockMode();
+  EXPECT_FALSE(rings->activeSelf()) << "once the aim ends the unit's reach is hidden";
+  view->ReturnToPool();
+  Step();
+  EXPECT_EQ(parts->transform()->parent(), unit->transform());
+  EXPECT_EQ(parts->transform()->localPosition(), engine::Vector3::zero());
 }
 
 }  // namespace

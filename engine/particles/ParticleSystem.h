@@ -45,6 +45,8 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   Gradient colorOverLifetime;
   // Whether the system emits.
   bool emissionEnabled = true;
+  // Whether its particles age in real time rather than game time (a paused game keeps them going).
+  bool useUnscaledTime = false;
   // Where particles start: the system's own shape, or the surface of a renderer's mesh.
   enum class ShapeType : int32_t { Default = 0, MeshRenderer = 1, SkinnedMeshRenderer = 2 };
   enum class MeshShapeType : int32_t { Vertex = 0, Edge = 1, Triangle = 2 };
