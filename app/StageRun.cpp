@@ -12,6 +12,12 @@
 #include "battle/core/CB_WorldData.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/input/CBUI_ActionSelection.h"
+#include "battle/input/CBUI_Card.h"
+#include "battle/input/CBUI_CardBar.h"
+#include "battle/input/CBUI_CardController.h"
+#include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBFI_HUD_ActionArea.h"
+#include "battle/views/CB_UnitView.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
@@ -428,7 +434,7 @@ void StageRun::PlayByHand() {
         return;
       }
       handTried_.push_back(card->m_id);
-      if (!selection->UIAddCard(card)) return;
+      if (!UseCardFromTheBar(unit, card) && !selection->UIAddCard(card)) return;
       handCard_ = card->m_id;
       handTarget_ = target->m_id;
       hand_ = EHand::Aim;
@@ -494,6 +500,37 @@ void StageRun::PlayByHand() {
       handFrames_ = 0;
       return;
   }
+}
+
+bool StageRun::UseCardFromTheBar(const std::shared_ptr<CB_UnitObject>& unit,
+                                 const std::shared_ptr<CB_ActionContainer>& card) {
+  CBUI_CardBar* bar = CBUI_CardBar::Instance();
+  CBUI_Card* widget = bar ? bar->GetCard(card->m_id) : nullptr;
+  CBUI_CardController* controller = widget ? widget->Controller.Get() : nullptr;
+  engine::Transform* top = bar ? bar->RegionY.Get() : nullptr;
+  if (!controller || !top || !controller->controlling) return false;
+  controller->Press();
+  if (!reachLogged_) {
+    CB_UnitView* view = CB_UnitView::OfUnit(unit->m_id);
+    CBFI_HUD* hud = view ? view->hud() : nullptr;
+    const CBFI_HUD_ActionArea* area = hud ? hud->ActionArea.Get() : nullptr;
+    // A line card draws no rings: the first card that does is told.
+    const bool enemy = area && area->EnemyRangeCircleMax && area->EnemyRangeCircleMax->gameObject()->activeSelf();
+    const bool ally = area && area->AllyRangeCircleMax && area->AllyRangeCircleMax->gameObject()->activeSelf();
+    if (area && area->Shown() && (enemy || ally)) {
+      reachLogged_ = true;
+      const auto& range = enemy ? area->EnemyRange() : area->AllyRange();
+      char line[200];
+      std::snprintf(line, sizeof line, "card %s held: its reach shown round unit %d, %s rings from %.2f to %.2f world units",
+                    card->m_actionData ? card->m_actionData->RowId().c_str() : "?", unit->m_id, enemy ? "enemy" : "ally", range.MinRadius,
+                    range.MaxRadius);
+      Say(line);
+    }
+  }
+  const engine::Vector3 above = top->position() + engine::Vector3{0.0f, 10.0f, 0.0f};
+  controller->Drag(above);
+  controller->Release();
+  return widget->m_Mode() == CBUI_Card::EMode::USING;
 }
 
 bool StageRun::Place() {

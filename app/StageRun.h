@@ -8,8 +8,12 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <memory>
 
 #include "battle/core/CGridVector.h"
+
+class CB_ActionContainer;
+class CB_UnitObject;
 
 class StageRun {
  public:
@@ -60,6 +64,9 @@ class StageRun {
   // first unit one grid step towards the enemy with the pointer, then confirms; true while the
   // placement is up.
   bool Place();
+  // Picks the card up from the card bar and drags it out, as a player's pointer does (the card's
+  // reach shows round the unit while it is held); whether the turn took it.
+  bool UseCardFromTheBar(const std::shared_ptr<CB_UnitObject>& unit, const std::shared_ptr<CB_ActionContainer>& card);
   // Presses YES on the first question box that takes a press; whether one was pressed.
   static bool PressYes();
 
@@ -86,6 +93,7 @@ class StageRun {
   CGridVector handMoveAim_;                // the spot being tried
   CGridVector handFrom_;            // where the unit stood before its move
   bool resultLogged_ = false;
+  bool reachLogged_ = false;  // the first held card's reach was told
   int32_t placeStep_ = 0;     // the placement: 0 look, 1 press, 2 drag, 3 release, 4 confirm, 5 done
   int32_t placeFrames_ = 0;
   int32_t placeUnit_ = -1;
