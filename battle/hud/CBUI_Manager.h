@@ -226,8 +226,9 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   CB_BookPagePage* BookPagePage() const;
   static constexpr int32_t GIVE_UP_ACTION_RAISE = 9999;
   static constexpr float END_SCREEN_WAIT_LIMIT = 15.0f;
-  // How long a presentation waits behind the battle's queued steps before it starts by itself.
-  static constexpr float END_QUEUE_WAIT_LIMIT = 2.0f;
+  // How long a presentation waits behind the battle's queued steps, while they do not move on,
+  // before it starts by itself.
+  static constexpr float END_QUEUE_WAIT_LIMIT = 5.0f;
   static constexpr int32_t WIN_LOSE_ACTION_RAISE = 99999;
   static constexpr int32_t TIMES_UP_ACTION_RAISE = 99997;
   CBUI_Victory* VictoryScreen() const;

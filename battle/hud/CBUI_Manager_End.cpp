@@ -93,11 +93,27 @@ engine::IEnumerator RunOnce(SharedTask task, std::shared_ptr<int32_t> running) {
   --*running;
 }
 
-// Starts the presentation once it has waited the limit while no other presentation ran.
+// Starts the presentation once the battle's queue has stood still for the limit while no other
+// presentation ran. The queue moving on (its first job ending, or one of that job's routines
+// ending) restarts the wait: the presentations of the last actions take their time, and only a
+// step that does not end holds the queue where it stands.
 engine::IEnumerator WatchStart(SharedTask task, std::shared_ptr<int32_t> running, float limit) {
   float waited = 0.0f;
+  const CB_Coroutine::CoroutineInfo* head = nullptr;
+  uint64_t headSerial = 0;
+  size_t headLeft = 0;
   while (task->has_value() && waited <= limit) {
     co_yield nullptr;
+    if (CB_Coroutine* queue = CB_Coroutine::Instance(); queue && !queue->Jobs().empty()) {
+      const CB_Coroutine::CoroutineInfo* first = queue->Jobs().begin()->second.get();
+      if (first != head || first->serial != headSerial || first->function.size() != headLeft) {
+        head = first;
+        headSerial = first->serial;
+        headLeft = first->function.size();
+        waited = 0.0f;
+        continue;
+      }
+    }
     if (*running <= 0) waited += engine::Time::unscaledDeltaTime();
   }
   if (!task->has_value()) co_return;

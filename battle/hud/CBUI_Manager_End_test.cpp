@@ -6,6 +6,8 @@
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/HudTestSupport.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/loop/YieldInstruction.h"
 #include "assets/CAssetLoader.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/AssetBundle.h"
@@ -95,6 +97,36 @@ TEST_F(EndPresentationTest, TheVictoryRunsAtSpeedOneAndHandsOverByItselfOrByAPre
   Press(screen);
   Step();
   EXPECT_TRUE(won);
+  CB_Manager::GameTime::ResetAll();
+}
+
+TEST_F(EndPresentationTest, TheVictoryWaitsBehindTheLastActionsWhileTheyMoveOnButNotBehindAStuckOne) {
+  // Eight queued steps of a second each: the victory comes after all of them, unwarned.
+  auto second = []() -> engine::IEnumerator { co_yield engine::WaitForSecondsRealtime(1.0f); };
+  for (int32_t i = 1; i <= 8; ++i) {
+    CB_Coroutine_Utility::SubAction(i);
+    CB_Coroutine_Utility::Next(second());
+  }
+  CB_Coroutine_Utility::ResetPriority();
+  bool won = false;
+  engine::LogCapture log;
+  ui->ShowWin([&] { won = true; });
+  const float took = StepUntilDone([&] { return won; });
+  EXPECT_TRUE(won);
+  EXPECT_GE(took, 8.0f + 5.0f) << "the eight steps, then the screen's own time";
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "still waits behind"), 0u);
+
+  // A step that never ends: the victory starts by itself once the queue has stood still a while.
+  auto never = []() -> engine::IEnumerator {
+    for (;;) co_yield nullptr;
+  };
+  CB_Coroutine_Utility::Next(never());
+  won = false;
+  ui->ShowWin([&] { won = true; });
+  StepUntilDone([&] { return won; });
+  EXPECT_TRUE(won);
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "still waits behind"), 1u);
+  CB_Coroutine::Instance()->KillAllCoroutine();
   CB_Manager::GameTime::ResetAll();
 }
 
