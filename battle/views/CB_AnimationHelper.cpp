@@ -77,6 +77,22 @@ void CB_AnimationHelper::Awake() {
     if (auto* a = GetComponent<engine::Animator>()) animator = engine::Ref<engine::Animator>(a);
   if (CB_UnitViewRef* ref = unitViewRef.Get())
     if (!ref->animationHelper) ref->animationHelper = engine::Ref<CB_AnimationHelper>(this);
+  // A model nobody sees does not animate, except while it plays an action or a move.
+  if (engine::Animator* body = animator.Get()) body->cullingMode = engine::AnimatorCullingMode::CullCompletely;
+}
+
+std::pair<engine::AnimatorCullingMode, engine::AnimatorCullingMode> CB_AnimationHelper::AnimateUnseen() {
+  const auto keep = [](engine::Animator* a) {
+    const engine::AnimatorCullingMode mode = a ? a->cullingMode : engine::AnimatorCullingMode::AlwaysAnimate;
+    if (a) a->cullingMode = engine::AnimatorCullingMode::AlwaysAnimate;
+    return mode;
+  };
+  return {keep(animator.Get()), keep(animatorWeapon.Get())};
+}
+
+void CB_AnimationHelper::RestoreCulling(std::pair<engine::AnimatorCullingMode, engine::AnimatorCullingMode> modes) {
+  if (engine::Animator* body = animator.Get()) body->cullingMode = modes.first;
+  if (engine::Animator* weapon = animatorWeapon.Get()) weapon->cullingMode = modes.second;
 }
 
 CB_UnitView* CB_AnimationHelper::View() const {
@@ -160,6 +176,12 @@ void CB_AnimationHelper::ResetAnimator(bool) {
   if (!animator) return;
   applied_ = replaceClip_;
   ++overrideBuilds_;
+  // A weapon's animator follows the body's clock and controller; the body then skips only the
+  // moves of its transforms while unseen, so the weapon keeps its place on it.
+  if (engine::Animator* weapon = animatorWeapon.Get()) {
+    animator->cullingMode = engine::AnimatorCullingMode::CullUpdateTransforms;
+    weapon->updateMode = animator->updateMode;
+  }
 }
 
 std::string CB_AnimationHelper::ClipFor(const std::string& key) const {
@@ -179,6 +201,8 @@ engine::IEnumerator CB_AnimationHelper::PlayActionTask(engine::Ref<CB_AnimationH
   self->ResetAnimator(true);
   if (blend) self->PlayAction();
   else self->PlayActionNoBlend();
+  // The action plays also off screen; each animator gets its own mode back at the end.
+  const auto culling = self->AnimateUnseen();
 
   // The clip's length at the animator's speed (a stopped animator plays it at its own length).
   auto lengthOf = [&self](const engine::AnimatorStateInfo& info) {
@@ -205,6 +229,7 @@ engine::IEnumerator CB_AnimationHelper::PlayActionTask(engine::Ref<CB_AnimationH
   if (self) self->playingAction_ = false;
   if (timedOut) {
     engine::Debug::LogWarning("PlayAction: the animator never showed the action clip " + ac + "; going on");
+    if (self) self->RestoreCulling(culling);
     co_return;
   }
   // End phase: while the clip still plays.
@@ -215,6 +240,7 @@ engine::IEnumerator CB_AnimationHelper::PlayActionTask(engine::Ref<CB_AnimationH
     if (elapsed >= lengthOf(info) || elapsed >= CB_AnimationHelper::kMaxEventWait) break;
     co_yield nullptr;
   }
+  if (self) self->RestoreCulling(culling);
 }
 engine::IEnumerator CB_AnimationHelper::PlayAction(std::string ac, std::optional<std::string> weaponAnimation,
                                                    bool blend) {
@@ -254,6 +280,7 @@ engine::IEnumerator CB_AnimationHelper::PlayMove(engine::Ref<engine::Transform> 
   co_yield nullptr;
   if (!self || !unitView) co_return;
   self->ResetAnimator(true);
+  const auto culling = self->AnimateUnseen();
   self->PlayMove();
   self->moving_ = true;
   self->moveTo = locationTo;
@@ -283,6 +310,7 @@ engine::IEnumerator CB_AnimationHelper::PlayMove(engine::Ref<engine::Transform> 
   self->moving_ = false;
   self->moveView_.Reset();
   if (timedOut()) engine::Debug::Log("Move time out");
+  self->RestoreCulling(culling);
 }
 
 // ---- Facing ----

@@ -190,6 +190,9 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   void LateUpdate() override;
 
  private:
+  // Sets both animators to animate while unseen and gives back the modes they had.
+  std::pair<engine::AnimatorCullingMode, engine::AnimatorCullingMode> AnimateUnseen();
+  void RestoreCulling(std::pair<engine::AnimatorCullingMode, engine::AnimatorCullingMode> modes);
   template <class F>
   void OnBoth(F&& f) {
     if (engine::Animator* a = animator.Get()) f(*a);

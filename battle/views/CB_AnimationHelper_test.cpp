@@ -224,6 +224,46 @@ TEST_F(AnimationHelperTest, AMoveToTheOwnSpotEndsAtOnceAndLaterFacingsStillTurn)
   EXPECT_FALSE(helper->unitEnteredMovingState());
 }
 
+TEST_F(AnimationHelperTest, AnUnseenModelStopsAnimatingButItsActionsAndMovesPlayOn) {
+  // A model with its animator culls completely from the start.
+  engine::GameObject* other = engine::GameObject::Create("Other");
+  engine::Animator* own = other->AddComponent<engine::Animator>();
+  other->AddComponent<CB_AnimationHelper>();
+  EXPECT_EQ(own->cullingMode, engine::AnimatorCullingMode::CullCompletely);
+
+  // With a weapon's animator the body culls only its transforms, and the weapon takes its clock.
+  using Mode = engine::AnimatorCullingMode;
+  animator->cullingMode = Mode::CullCompletely;
+  animator->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
+  engine::Animator* weapon = engine::GameObject::Create("Weapon")->AddComponent<engine::Animator>();
+  weapon->cullingMode = Mode::CullCompletely;
+  helper->animatorWeapon = engine::Ref<engine::Animator>(weapon);
+  engine::IEnumerator action = helper->PlayAction("clip_slash", std::nullopt, true);
+  ASSERT_TRUE(action.MoveNext());
+  ASSERT_TRUE(action.MoveNext());
+  EXPECT_EQ(animator->cullingMode, Mode::AlwaysAnimate) << "the action plays also off screen";
+  EXPECT_EQ(weapon->cullingMode, Mode::AlwaysAnimate);
+  EXPECT_EQ(weapon->updateMode, engine::AnimatorUpdateMode::UnscaledTime);
+  for (int frames = 0; action.MoveNext() && frames < 2000; ++frames) StepFrames(1);
+  EXPECT_EQ(animator->cullingMode, Mode::CullUpdateTransforms);
+  EXPECT_EQ(weapon->cullingMode, Mode::CullCompletely);
+
+  // A move the same.
+  engine::Transform* view = ViewOf(unit)->transform();
+  engine::IEnumerator move = helper->PlayMove(engine::Ref<engine::Transform>(view),
+                                              view->localPosition() + engine::Vector3{1.0f, 0.0f, 0.0f});
+  bool animatedWhileMoving = false;
+  engine::LogCapture logs;
+  for (int frames = 0; move.MoveNext() && frames < 2000; ++frames) {
+    animatedWhileMoving = animatedWhileMoving || (helper->moving() && animator->cullingMode == Mode::AlwaysAnimate &&
+                                                  weapon->cullingMode == Mode::AlwaysAnimate);
+    Step(0.1f);
+  }
+  EXPECT_TRUE(animatedWhileMoving);
+  EXPECT_EQ(animator->cullingMode, Mode::CullUpdateTransforms);
+  EXPECT_EQ(weapon->cullingMode, Mode::CullCompletely);
+}
+
 TEST_F(AnimationHelperTest, AMoveFollowsTheRootMotionToItsPoint) {
   engine::Transform* view = ViewOf(unit)->transform();
   const engine::Vector3 to = view->localPosition() + engine::Vector3{2.0f, 0.0f, 0.0f};

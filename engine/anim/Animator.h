@@ -48,9 +48,14 @@ struct AnimatorTransition {
 // The clock an animator runs on: game time, the physics step (game time here) or unscaled time.
 enum class AnimatorUpdateMode : int32_t { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
 
+// What an animator does while its model is not seen: animate anyway, skip only the moves of the
+// model's transforms, or stop. Headless, nothing is ever unseen: the mode is state its owners set.
+enum class AnimatorCullingMode : int32_t { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
+
 class Animator : public MonoBehaviour {
  public:
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+  AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
   void AddParameter(std::string name, AnimatorControllerParameterType type);
   // The first state added is the one entered first.
   void AddState(std::string name, float clipLength, std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours = {});
