@@ -20,6 +20,10 @@
 #include "services/analytics/CAnalyticsEventType.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/CL_FunctionUnlockPage.h"
+#include "ui/presentations/CL_GetNewUnitPage.h"
+#include "assets/CAssetLoader.h"
+#include "engine/render/Sprite.h"
 
 namespace flag_operations {
 namespace {
@@ -123,7 +127,20 @@ FlagOperation_AddUnit::FlagOperation_AddUnit(const CSON& value)
 
 engine::IEnumerator FlagOperation_AddUnit::Operate() {
   if (!_showUI) co_return;
-  co_yield NotBuilt("The new-unit popup for " + _unitid);
+  // The popup is made once, behind a loading box, then announces the unit until it calls back.
+  if (!CL_GetNewUnitPage::Instance()) {
+    const auto box = OpenBox(CUI_LoadingBox::EMode::Delayed);
+    co_yield engine::WaitForSeconds(0.15f);
+    co_yield CL_GetNewUnitPage::CreateInstance();
+    co_yield engine::WaitForSeconds(0.15f);
+    CloseBox(box);
+  }
+  CL_GetNewUnitPage* page = CL_GetNewUnitPage::Instance();
+  if (!page) co_yield NotBuilt("The new-unit popup for " + _unitid);
+  if (!page) co_return;
+  auto done = std::make_shared<bool>(false);
+  page->Play(_unitid, [done] { *done = true; });
+  while (!*done) co_yield engine::WaitForEndOfFrame();
 }
 
 engine::IEnumerator FlagOperation_Lobby::Operate() {
@@ -211,7 +228,28 @@ engine::IEnumerator FlagOperation_ShowExploreUnlock::Operate() { co_yield NotBui
 
 FlagOperation_ShowFunctionUnlock::FlagOperation_ShowFunctionUnlock(const CSON& value)
     : _SpriteId(value.GetString("SpriteId", "")), _TextId(value.GetString("TextId", "")) {}
-engine::IEnumerator FlagOperation_ShowFunctionUnlock::Operate() { co_yield NotBuilt("The function unlock " + _TextId); }
+engine::IEnumerator FlagOperation_ShowFunctionUnlock::Operate() {
+  const auto box = OpenBox(CUI_LoadingBox::EMode::Delayed);
+  if (!CL_FunctionUnlockPage::Instance()) {
+    co_yield engine::WaitForSeconds(0.15f);
+    co_yield CL_FunctionUnlockPage::CreateInstance();
+    co_yield engine::WaitForSeconds(0.15f);
+  }
+  // The function's picture, held while it is shown.
+  CAssetLoader::ObjectLoader<engine::Sprite> sprite;
+  co_yield sprite.GetAsset(_SpriteId, true);
+  CloseBox(box);
+  CL_FunctionUnlockPage* page = CL_FunctionUnlockPage::Instance();
+  if (!page) {
+    sprite.Unload();
+    co_yield NotBuilt("The function unlock " + _TextId);
+    co_return;
+  }
+  auto done = std::make_shared<bool>(false);
+  page->Play(_TextId, sprite.obj, [done] { *done = true; });
+  while (!*done) co_yield engine::WaitForEndOfFrame();
+  sprite.Unload();
+}
 
 FlagOperation_ShowFunctionInMenu::FlagOperation_ShowFunctionInMenu(const CSON& value) : _Flag(value.GetString("Flag", "")) {}
 engine::IEnumerator FlagOperation_ShowFunctionInMenu::Operate() {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/cson/CSON.h"
 #include "engine/base/Debug.h"
+#include "player/CGameProgressManager.h"
 #include "services/CLocalizationManager.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 
@@ -78,6 +80,19 @@ TEST_F(FunctionUnlockTest, AFunctionIsAnnouncedOnceEvenAfterThePageIsMadeAgain) 
   EXPECT_EQ(second, 1) << "called back inside Play";
   EXPECT_FALSE(frame.sequencer->IsRunning()) << "nothing shown";
   EXPECT_TRUE(CL_FunctionUnlockPage::map().contains("Forge"));
+}
+
+TEST_F(FunctionUnlockTest, TheProgressScriptsUnlockStepEndsOnlyOnceTheAnnouncementIsClosed) {
+  auto op = CGameProgressManager::CProgressModifierGeneral::DecodeOperation(
+      CSON::FromJSON(R"({"_ShowFunctionUnlock": {"SpriteId": "", "TextId": "Forge"}})"));
+  ASSERT_TRUE(op);
+  engine::Coroutine step = page->StartCoroutine(op->Operate());
+  ASSERT_GE(RunUntil([&] { return frame.sequencer->IsRunning(); }), 0.0f);
+  EXPECT_EQ(a->newFunctionNameText->text(), "Forge");
+  EXPECT_FALSE(step.IsDone()) << "the step waits for the announcement";
+  Close();
+  EXPECT_TRUE(step.IsDone());
+  EXPECT_FALSE(CGlobalManager::UIUtility()->IsLoadingBoxShown());
 }
 
 TEST_F(FunctionUnlockTest, TheShownSetIsKeyedByIdSoALanguageChangeDoesNotAnnounceAgain) {
