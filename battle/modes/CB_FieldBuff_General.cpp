@@ -1,4 +1,5 @@
 #include "battle/modes/CB_FieldBuff_General.h"
+#include "lobby/shell/CLobbyLoginEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,7 +187,10 @@ engine::IEnumerator CB_FieldBuff_General::WaitLoadLobby() {
     if (const auto& stage = manager->chapterStageData()) flag = stage->m_id;
   }
   if (!CGlobalManager::IsInstanceExist()) co_return;
+  // The lobby's login events are shown on entering it only when the progress check lets the
+  // player go to the lobby; a step of the script that leads elsewhere leaves them off.
   auto enterLobby = [] {
+    CLobbyLoginEvent::ShouldShow = true;
     if (auto* lobby = CGlobalManager::Lobby()) lobby->load(false);
   };
   CGameProgressManager* progress = CGlobalManager::GameProgress();
@@ -197,6 +201,7 @@ engine::IEnumerator CB_FieldBuff_General::WaitLoadLobby() {
   // Both tasks run on the global manager's progress keeper, which outlives the battle's scene.
   if (!flag.empty())
     co_yield progress->StartCoroutine(progress->SetFlag(flag, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX));
+  CLobbyLoginEvent::ShouldShow = false;
   co_yield progress->StartCoroutine(progress->CheckFlag(enterLobby, CGameProgressManager::ELoadingMode::NONE));
 }
 

@@ -1,5 +1,6 @@
 #include "battle/modes/CB_FieldBuff_Scripted.h"
 
+#include "lobby/shell/CLobbyLoginEvent.h"
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/modes/IB_ModePresentation.h"
@@ -299,6 +300,7 @@ engine::IEnumerator CB_FieldBuff_Cinematic::Exit() {
   if (CLoadingScreen* screen = CGlobalManager::Loading()) co_yield screen->FadeIn(CLoadingScreen::EMode::LIGHT);
   CGameProgressManager* progress = CGlobalManager::GameProgress();
   auto enterLobby = [] {
+    CLobbyLoginEvent::ShouldShow = true;
     if (CGlobalManager::CLobbyScene* lobby = CGlobalManager::Lobby()) lobby->load(false);
   };
   if (!progress) {
