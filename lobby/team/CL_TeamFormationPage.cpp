@@ -14,6 +14,7 @@
 #include "engine/app/Clipboard.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_ResourcesBar.h"
@@ -93,6 +94,10 @@ void CL_TeamFormationPage::Bind() {
   if (!WeaponSelection)
     if (engine::Transform* t = root->Find("WeaponSelection"))
       WeaponSelection = engine::Ref<CL_TeamFormation_WeaponSelect>(t->gameObject()->GetComponent<CL_TeamFormation_WeaponSelect>());
+  if (!FieldFormation)
+    if (engine::Transform* t = root->Find("FieldFormation"))
+      FieldFormation =
+          engine::Ref<CL_TeamFormation_FieldFormation>(t->gameObject()->GetComponent<CL_TeamFormation_FieldFormation>());
 }
 
 void CL_TeamFormationPage::HideSteps(bool animated) {
@@ -108,6 +113,12 @@ engine::IEnumerator CL_TeamFormationPage::SetUp() {
     step->OnUnitSelected = [self](std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit> place,
                                   std::shared_ptr<CB_UnitData> data) {
       if (CL_TeamFormationPage* page = self.Get()) page->OnUnitSelected(place, data);
+    };
+  }
+  if (CL_TeamFormation_FieldFormation* step = FieldFormation.Get()) {
+    engine::Ref<CL_TeamFormationPage> self(this);
+    step->OnFieldFormationChanged = [self](int32_t teamIndex, std::optional<std::vector<CGridVector>> offsets) {
+      if (CL_TeamFormationPage* page = self.Get()) page->OnFieldFormationChanged(teamIndex, offsets);
     };
   }
   co_return;
@@ -148,7 +159,14 @@ void CL_TeamFormationPage::Go(const std::string& parent, const std::string& url,
       return;
     }
     CLog::Error("WeaponSelection == null, Go");
-  } else if (first == "FriendSelect" || first == "FriendList" || first == "EditFormation") {
+  } else if (first == "EditFormation") {
+    Bind();
+    if (CL_TeamFormation_FieldFormation* step = FieldFormation.Get()) {
+      step->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
+      return;
+    }
+    CLog::Error("FieldFormation == null, Go");
+  } else if (first == "FriendSelect" || first == "FriendList") {
     // The steps of the page are not part of this client yet: the address is answered with the
     // default view, so the player is never left on an empty screen.
     CLog::Error("The team formation step " + first + " is not available");
@@ -272,8 +290,43 @@ void CL_TeamFormationPage::OnUnitSelected(const std::shared_ptr<CPlayerInfo::CTe
   if (p.FriendReplaceTeamUnitIndex + 1 < CPlayerInfo::CTeamFormation::kUnitSlots)
     _overridedFriendReplaceTeamUnitIndex = p.FriendReplaceTeamUnitIndex + 1;
 }
-void CL_TeamFormationPage::OnEditUnitFieldFormationCallback(CTeamSelectPage*, int32_t) {
-  CLog::Error("FieldFormation == null, OnEditUnitFieldFormationCallback");
+void CL_TeamFormationPage::OnEditUnitFieldFormationCallback(CTeamSelectPage* view, int32_t teamIndex) {
+  Formation* teams = Teams();
+  std::shared_ptr<Team> team = teams ? teams->GetTeam(teamIndex) : nullptr;
+  if (!team || team->GetTeamMemberCount() == 0) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      ui->MessageBox(CLocalizationManager::GetString(
+                         std::string_view("Lobby.TeamFormation.TeamFormation.Error_TeamFormation_NoMember")),
+                     CUI_MessageBox::MessageBoxType::OK, [](CUI_MessageBox* box, CUI_MessageBox::Result) {
+                       if (box) box->Dismiss();
+                     });
+    return;
+  }
+  AddPageChanger();
+  if (view) view->Show(false, true);
+  QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.3f);
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetInt("TeamIndex", teamIndex);
+  GoToSubPage(CL_TeamFormation_FieldFormation::URL, cson);
+}
+
+void CL_TeamFormationPage::OnFieldFormationChanged(int32_t teamIndex,
+                                                   const std::optional<std::vector<CGridVector>>& offsets) {
+  AddPageChanger();
+  if (offsets) {
+    Formation* teams = Teams();
+    std::shared_ptr<Team> team = teams ? teams->GetTeam(teamIndex) : nullptr;
+    if (team) {
+      const size_t places = std::min(offsets->size(), team->Units.size());
+      for (size_t i = 0; i < places; ++i)
+        if (team->Units[i]) team->Units[i]->PosOffset = (*offsets)[i];
+      teams->SetTeam(*team);
+      SaveTeams();
+    }
+  }
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
 }
 void CL_TeamFormationPage::OnFriendBtnCallback(CTeamSelectPage*, int32_t) {
   CLog::Error("FriendSelection == null, OnFriendBtnCallback");

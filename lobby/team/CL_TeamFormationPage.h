@@ -16,6 +16,7 @@
 #include "engine/base/RecordFields.h"
 #include "engine/loop/IEnumerator.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/team/CL_TeamFormation_FieldFormation.h"
 #include "lobby/team/CL_TeamFormation_UnitSelect.h"
 #include "lobby/team/CL_TeamFormation_WeaponSelect.h"
 #include "lobby/team/CTeamSelectPage.h"
@@ -90,6 +91,7 @@ class CL_TeamFormationPage : public CLobbyPageBase, public CTeamSelectPage::ITea
   engine::Ref<engine::Transform> teamSelectTrs;
   engine::Ref<CL_TeamFormation_UnitSelect> UnitSelection;
   engine::Ref<CL_TeamFormation_WeaponSelect> WeaponSelection;
+  engine::Ref<CL_TeamFormation_FieldFormation> FieldFormation;
   SelectTeamCallback OnSelectTeamCallback;
 
   static engine::IEnumerator PreSetUp() { co_return; }
@@ -127,6 +129,9 @@ class CL_TeamFormationPage : public CLobbyPageBase, public CTeamSelectPage::ITea
   // The unit step wrote a unit into a place.
   void OnUnitSelected(const std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit>& teamUnit,
                       const std::shared_ptr<CB_UnitData>& unitData);
+  // The placement step's answer: the offsets placed (none when the player left) go into the
+  // team's places in order, and the lobby goes back to the team view.
+  void OnFieldFormationChanged(int32_t teamIndex, const std::optional<std::vector<CGridVector>>& offsets);
   engine::IEnumerator UploadTeamFormation(std::function<void()> callback = nullptr);
   // Fills the team automatically, validates, writes and saves it, and redraws the view.
   engine::IEnumerator DoAutoFormation(int32_t teamIndex);

@@ -83,6 +83,7 @@ void CTeamSelectPage::Bind() {
   button(PracticeBtn, "Buttons/Practice");
   button(EditWeaponBtn, "Buttons/EditWeapon");
   button(AutoFormTeamBtn, "Buttons/AutoForm");
+  button(EditFormationBtn, "Buttons/EditFormation");
   button(ClearTeamBtn, "Buttons/ClearTeam");
   button(RecoverStaminaBtn, "Buttons/RecoverStamina");
   button(SaveBtn, "Buttons/Save");
@@ -137,6 +138,9 @@ void CTeamSelectPage::Bind() {
   Relay(AutoFormTeamBtn.Get(), [](CTeamSelectPage& v) {
     if (v._param) v._param->OnAutoFormTeam(&v, v._teamIndex);
   });
+  Relay(EditFormationBtn.Get(), [](CTeamSelectPage& v) {
+    if (v._param) v._param->OnEditUnitFieldFormationCallback(&v, v._teamIndex);
+  });
   Relay(ClearTeamBtn.Get(), [](CTeamSelectPage& v) {
     if (v._param) v._param->OnClearTeam(&v, v._teamIndex);
   });
@@ -159,6 +163,8 @@ engine::IEnumerator CTeamSelectPage::SetUp(ITeamSelectController* param) {
   const bool practice = param && param->UsePracticeBtn();
   SetActive(GoToStageBtn, enter && !practice);
   SetActive(PracticeBtn, enter && practice);
+  // A PvP practice fights the defence as it stands: its placement is not edited here.
+  SetActive(EditFormationBtn, !(param && param->GameMode() == ETeamStageGameMode::PVP && practice));
   // Share codes are offered where the game constants switch them on.
   auto setting = CGameSetting::Get();
   auto constants = setting && setting->GameConstant ? setting->GameConstant->GetObject("TeamSelectPage") : nullptr;

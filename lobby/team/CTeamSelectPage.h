@@ -85,7 +85,7 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   void Redraw();
   void Relay(IUI_Button* button, std::function<void(CTeamSelectPage&)> action);
 
-  engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, ClearTeamBtn, SaveBtn, LoadBtn, ButtonL,
+  engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, EditFormationBtn, ClearTeamBtn, SaveBtn, LoadBtn, ButtonL,
       ButtonR, RecoverStaminaBtn;
   engine::Ref<engine::Text> TeamNameText, TeamIndexText, GoToStageStaminaText;
  public:
