@@ -173,7 +173,8 @@ engine::IEnumerator CL_FieldFormationPage::SetUpAndShow(int32_t teamIndex, Callb
   if (team) param->teamData.push_back(std::make_shared<CB_TeamData>(team->ToTeamData()));
   param->formationCallback = [self](const std::vector<CGridVector>& offsets) {
     if (CL_FieldFormationPage* page = self.Get()) {
-      page->_result = offsets;
+      // A battle without its placement panel hands back no offsets at all: nothing was placed.
+      if (!offsets.empty()) page->_result = offsets;
       page->waitForamtionEnded = true;
     }
     return false;  // the battle manager stays idle after its formation step

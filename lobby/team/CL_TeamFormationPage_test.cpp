@@ -18,6 +18,7 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/team/CL_FieldFormationPage.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/GameDatabase.h"
@@ -304,6 +305,66 @@ TEST_F(TeamFormationPageTest, TheStaminaButtonOffersTheShownTeamsUnitsInPlaceOrd
   StepFrames(2);
   EXPECT_FALSE(refill->Shown());
   EXPECT_TRUE(view->IsShowing()) << "closing the refill page leaves the team view";
+}
+
+TEST_F(TeamFormationPageTest, APlacementWritesItsOffsetsIntoThePlacesAndLeavingItWritesNothing) {
+  Open("{Animated: true, LevelId: _Level_1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  auto* teams = CGlobalManager::PlayerInfo()->TeamFormation().get();
+  auto team = teams->GetTeam(0);
+  for (auto& place : team->Units) place->PosOffset = CGridVector(CGridUnit(2.0f), CGridUnit(1.0f));
+  teams->SetTeam(*team);
+
+  // The player left the placement: the team keeps its offsets.
+  page->OnFieldFormationChanged(0, std::nullopt);
+  team = teams->GetTeam(0);
+  for (const auto& place : team->Units) EXPECT_EQ(place->PosOffset, CGridVector(CGridUnit(2.0f), CGridUnit(1.0f)));
+
+  // One offset per place in place order; an offset past the fourth place is dropped.
+  std::vector<CGridVector> offsets;
+  for (int i = 0; i < 5; ++i) offsets.emplace_back(CGridUnit(static_cast<float>(i)), CGridUnit(-1.0f));
+  page->OnFieldFormationChanged(0, offsets);
+  team = teams->GetTeam(0);
+  ASSERT_EQ(team->Units.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(team->Units[i]->PosOffset, offsets[i]) << "place " << i;
+  // A placement that names fewer places leaves the others as they were.
+  page->OnFieldFormationChanged(0, std::vector<CGridVector>{CGridVector()});
+  team = teams->GetTeam(0);
+  EXPECT_EQ(team->Units[0]->PosOffset, CGridVector());
+  EXPECT_EQ(team->Units[1]->PosOffset, offsets[1]);
+
+  Leave();
+  std::vector<server::TeamStore::Team> stored;
+  server::GameDatabase(Data().path() + "/server.sqlite").Read([&](server::GameDatabase::Transaction& t) {
+    stored = server::TeamStore::Teams(t, pid_, false);
+  });
+  ASSERT_FALSE(stored.empty());
+  ASSERT_EQ(stored[0].units.size(), 4u);
+  EXPECT_EQ(stored[0].units[3].posOffsetX, 3);
+  EXPECT_EQ(stored[0].units[3].posOffsetY, -1);
+
+  // A team without members is not placed: its box, and no step opens.
+  for (auto& place : team->Units) place->UnitInvId.clear();
+  teams->SetTeam(*team);
+  const std::string before = CLobbyManager::History()->CurrentUrl().url;
+  page->OnEditUnitFieldFormationCallback(view, 0);
+  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().size(), 1u);
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, before);
+}
+
+TEST_F(TeamFormationPageTest, APlacementWithoutTheBattlesPanelAnswersThatNothingWasPlaced) {
+  // This test's content has the scene's template but not the battle HUD's bundle: the battle
+  // starts without a placement panel, and the placement ends as one that placed nothing.
+  bool answered = false;
+  std::optional<std::vector<CGridVector>> got = std::vector<CGridVector>{};
+  lobby->StartCoroutine(CL_FieldFormationPage::SetUp(0, [&](std::optional<std::vector<CGridVector>> offsets) {
+    answered = true;
+    got = std::move(offsets);
+  }));
+  ASSERT_TRUE(StepUntil([&] { return answered; }));
+  EXPECT_FALSE(got.has_value());
+  EXPECT_FALSE(CL_FieldFormationPage::IsInstanceExist());
+  EXPECT_TRUE(lobby->IsPageChangeAllowed("Lobby/Main", std::make_shared<CSON>())) << "the lobby is not left refusing";
 }
 
 }  // namespace
