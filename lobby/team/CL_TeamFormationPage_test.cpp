@@ -22,7 +22,10 @@
 #include "lobby/units/CL_UnitStaminaRefill.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/GameDatabase.h"
+#include "server/game/FriendStore.h"
 #include "server/game/TeamStore.h"
+#include "player/CPlayerInfo_CUserList.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
 #include "server/game/UnitStore.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "core/text/CompositeFormat.h"
@@ -365,6 +368,68 @@ TEST_F(TeamFormationPageTest, APlacementWithoutTheBattlesPanelAnswersThatNothing
   EXPECT_FALSE(got.has_value());
   EXPECT_FALSE(CL_FieldFormationPage::IsInstanceExist());
   EXPECT_TRUE(lobby->IsPageChangeAllowed("Lobby/Main", std::make_shared<CSON>())) << "the lobby is not left refusing";
+}
+
+TEST_F(TeamFormationPageTest, AFriendsSupportUnitIsLaidOverItsPlaceAndHandedToTheOpenerWithoutChangingTheSavedTeam) {
+  // A second player, made a friend, lends the first unit of its starting support team.
+  const std::string other = LogIn(Account() + "_friend");
+  ASSERT_FALSE(other.empty());
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    server::FriendStore::Put(t, pid_, std::stoll(other), server::FriendStore::Relation::Friend, now);
+    server::FriendStore::Put(t, std::stoll(other), pid_, server::FriendStore::Relation::Friend, now);
+  });
+  ASSERT_FALSE(LogIn(Account()).empty());
+  auto* info = CGlobalManager::PlayerInfo();
+  Run(info->UserList()->LoadUsers({other}, nullptr));
+  auto user = info->UserList()->GetUserInCache(other, false);
+  ASSERT_TRUE(user);
+  auto lent = user->GetSupportUnit(0);
+  ASSERT_TRUE(lent && lent->Unit) << "the friend lends a unit for any class";
+
+  Open("{Animated: true, LevelId: _Level_1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  const std::string ownAtPlace1 = info->TeamFormation()->GetTeam(0)->Units[1]->UnitInvId;
+  ASSERT_FALSE(ownAtPlace1.empty());
+  // The support unit's card names the place, kept in the page's live parameters so that it
+  // outlives the friend list; the friend list then names the player, and the way back reopens
+  // the page with those parameters.
+  const std::shared_ptr<CSON> teamCson = page->PageCson();
+  page->OnEditUnitCallback(view, 0, 1, false);
+  EXPECT_TRUE(page->PageChangerAdded());
+  EXPECT_EQ(teamCson->GetInt("FriendReplaceTeamIndex", -1), 0);
+  EXPECT_EQ(teamCson->GetInt("FriendReplaceTeamUnitIndex", -1), 1);
+  page->Go("Lobby/StageSelect/StageDetail/TeamFormation", "", teamCson);
+  EXPECT_EQ(page->Param().FriendReplaceTeamIndex, 0);
+  EXPECT_EQ(page->Param().FriendReplaceTeamUnitIndex, 1);
+  page->OnFriendSelected(user, Page::FriendSupportClass::Any);
+  EXPECT_EQ(page->Param().FriendUserId, other);
+  EXPECT_EQ(page->PageCson()->GetString("FriendUserId", ""), other);
+  auto shown = page->AllTeams();
+  ASSERT_FALSE(shown.empty());
+  ASSERT_TRUE(shown[0]->Units[1]);
+  EXPECT_EQ(shown[0]->Units[1]->Ownership(), CPlayerInfo::EOwnership::FRIEND);
+  EXPECT_EQ(info->TeamFormation()->GetTeam(0)->Units[1]->UnitInvId, ownAtPlace1) << "the saved team keeps its own unit";
+  EXPECT_TRUE(view->FriendSupportEnabled());
+
+  page->OnEnterStage(view, 0, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return !selected.empty(); }));
+  EXPECT_EQ(selected[0].user, other);
+  EXPECT_EQ(selected[0].place, 1);
+  EXPECT_EQ(selected[0].cls, Page::FriendSupportClass::Any);
+
+  // Dropping it keeps the class and shows the own team again.
+  page->OnClearFriendSupport(view, 0);
+  EXPECT_EQ(page->Param().FriendUserId, "");
+  EXPECT_EQ(page->Param().FriendReplaceTeamIndex, -1);
+  EXPECT_EQ(page->AllTeams()[0]->Units[1]->UnitInvId, ownAtPlace1);
+  EXPECT_FALSE(view->FriendSupportEnabled());
+
+  // The friend page is asked for guild members before a wanted-boss fight only.
+  EXPECT_EQ(CL_TeamFormation_FriendList::PageParam(ETeamStageGameMode::WantedBoss).Source, CFriendSelectPage::SupportSource::Guild);
+  EXPECT_EQ(CL_TeamFormation_FriendList::PageParam(ETeamStageGameMode::Standard).Source, CFriendSelectPage::SupportSource::Friend);
+  EXPECT_EQ(CL_TeamFormation_FriendList::PageParam(ETeamStageGameMode::PVP).Source, CFriendSelectPage::SupportSource::Friend);
 }
 
 }  // namespace
