@@ -38,6 +38,7 @@
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/stages/CL_StageSelect_StageDetail.h"
 #include "lobby/team/CTeamSelectPage.h"
+#include "lobby/team/CL_FieldFormationPage.h"
 #include "lobby/team/CL_TeamFormationPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
@@ -224,10 +225,31 @@ void StageRun::Frame() {
       return;
     }
     case EStep::Form: {
-      // The team formation page: AUTO (and yes to its question), then the start button.
+      // The team formation page: AUTO (and yes to its question), the team placed on the field,
+      // then the start button.
       CTeamSelectPage* view = CTeamSelectPage::Instance();
       auto* history = CLobbyManager::History();
       const bool open = history && history->CurrentUrl().url.ends_with("TeamFormation");
+      if (formStep_ == 3) {
+        // The field formation: placed as a player places before a battle, until the team view is back.
+        if (Place()) return;
+        if (CL_FieldFormationPage::IsInstanceExist() || !view || !view->IsShowing() || !open) {
+          if (++wait_ > options_.stepFrames) Fail("the field formation did not come back to the team view");
+          return;
+        }
+        CPlayerInfo* player = CGlobalManager::PlayerInfo();
+        auto formation = player ? player->TeamFormation() : nullptr;
+        auto team = formation && formation->GetTeamCount() > 0 ? formation->GetTeam(0) : nullptr;
+        std::string offsets;
+        if (team)
+          for (const auto& place : team->Units)
+            if (place && !place->UnitInvId.empty())
+              offsets += (offsets.empty() ? "(" : ", (") + FormatGrid(place->PosOffset) + ")";
+        Say("field formation saved with the team: offsets " + offsets);
+        formStep_ = 4;
+        wait_ = 0;
+        return;
+      }
       if (!view || !view->IsShowing() || !open) return;
       ++wait_;
       if (formStep_ == 0 && wait_ >= 30) {
@@ -256,6 +278,17 @@ void StageRun::Frame() {
         for (const auto& place : team->Units)
           if (auto unit = place ? place->GetInvUnit() : nullptr) members += (members.empty() ? "" : ", ") + unit->UnitId;
         Say("team \"" + team->TeamName() + "\" formed by the auto formation: " + members);
+        IUI_Button* field = ButtonAt(view->transform(), "Buttons/EditFormation");
+        if (!field) {
+          Fail("the team formation page has no field formation button");
+          return;
+        }
+        field->SimulateClickOnce();
+        Say("field formation opened for the team");
+        formStep_ = 3;
+        placeStep_ = 0;
+        wait_ = 0;
+      } else if (formStep_ == 4 && wait_ >= 30) {
         IUI_Button* start = ButtonAt(view->transform(), "Buttons/GoToStage");
         if (!start) {
           Fail("the team formation page has no start button");

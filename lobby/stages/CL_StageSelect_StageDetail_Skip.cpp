@@ -19,6 +19,7 @@
 #include "engine/loop/Time.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/stages/CL_StageSelect_StageDetail.h"
+#include "lobby/team/CL_UserLevelUpPage.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -411,9 +412,22 @@ engine::IEnumerator CL_StageSelect_StageDetail::SkipStage(std::string chapterSta
     co_yield WaitBounded(shown, "the items-got presentation");
   }
 
-  if (account = Account(); account && account->PlayerLevel() > levelBefore)
-    CLog::Log("player level " + std::to_string(levelBefore) + " -> " + std::to_string(account->PlayerLevel()) + " by a stage skip",
+  if (account = Account(); account && account->PlayerLevel() > levelBefore) {
+    const int32_t levelAfter = account->PlayerLevel();
+    CLog::Log("player level " + std::to_string(levelBefore) + " -> " + std::to_string(levelAfter) + " by a stage skip",
               "StageDetail");
+    if (!CL_UserLevelUpPage::IsInstanceExist()) {
+      CUI_Utility* ui = CGlobalManager::UIUtility();
+      const auto silent = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
+      co_yield CL_UserLevelUpPage::CreateInstance();
+      if (CUI_Utility* again = CGlobalManager::UIUtility()) again->DismissLoadingBox(silent);
+    }
+    if (CL_UserLevelUpPage* popup = CL_UserLevelUpPage::Instance()) {
+      auto played = std::make_shared<bool>(false);
+      popup->Play(levelBefore, levelAfter, [played] { *played = true; });
+      co_yield WaitBounded(played, "the player level-up announcement");
+    }
+  }
 
   if (CL_StageSelect_StageDetail* again = self.Get()) again->Set(chapterStageId);
 }

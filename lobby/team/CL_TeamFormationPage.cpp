@@ -14,6 +14,7 @@
 #include "engine/app/Clipboard.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_ResourcesBar.h"
@@ -22,6 +23,8 @@
 #include "lobby/team/CL_TeamFormationPage_ShareCode.h"
 #include "lobby/team/CL_TeamFormationPage_StandardTeamFormationProvider.h"
 #include "net/CGameServer.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CUserList.h"
 #include "net/CGameServer_TeamFormation.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/IPublishKit.h"
@@ -93,11 +96,24 @@ void CL_TeamFormationPage::Bind() {
   if (!WeaponSelection)
     if (engine::Transform* t = root->Find("WeaponSelection"))
       WeaponSelection = engine::Ref<CL_TeamFormation_WeaponSelect>(t->gameObject()->GetComponent<CL_TeamFormation_WeaponSelect>());
+  if (!FriendSelection)
+    if (engine::Transform* t = root->Find("FriendSelect"))
+      FriendSelection =
+          engine::Ref<CL_TeamFormation_FriendSelect>(t->gameObject()->GetComponent<CL_TeamFormation_FriendSelect>());
+  if (!FriendList)
+    if (engine::Transform* t = root->Find("FriendList"))
+      FriendList = engine::Ref<CL_TeamFormation_FriendList>(t->gameObject()->GetComponent<CL_TeamFormation_FriendList>());
+  if (!FieldFormation)
+    if (engine::Transform* t = root->Find("FieldFormation"))
+      FieldFormation =
+          engine::Ref<CL_TeamFormation_FieldFormation>(t->gameObject()->GetComponent<CL_TeamFormation_FieldFormation>());
 }
 
 void CL_TeamFormationPage::HideSteps(bool animated) {
   if (CL_TeamFormation_UnitSelect* step = UnitSelection.Get()) step->Show(false, animated);
   if (CL_TeamFormation_WeaponSelect* step = WeaponSelection.Get()) step->Show(false, animated);
+  if (CL_TeamFormation_FriendSelect* step = FriendSelection.Get()) step->Show(false, animated);
+  if (CL_TeamFormation_FriendList* step = FriendList.Get()) step->Show(false, animated);
 }
 
 engine::IEnumerator CL_TeamFormationPage::SetUp() {
@@ -108,6 +124,13 @@ engine::IEnumerator CL_TeamFormationPage::SetUp() {
     step->OnUnitSelected = [self](std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit> place,
                                   std::shared_ptr<CB_UnitData> data) {
       if (CL_TeamFormationPage* page = self.Get()) page->OnUnitSelected(place, data);
+    };
+  }
+  if (CL_TeamFormation_FriendList* step = FriendList.Get()) step->TeamFormation = engine::Ref<CL_TeamFormationPage>(this);
+  if (CL_TeamFormation_FieldFormation* step = FieldFormation.Get()) {
+    engine::Ref<CL_TeamFormationPage> self(this);
+    step->OnFieldFormationChanged = [self](int32_t teamIndex, std::optional<std::vector<CGridVector>> offsets) {
+      if (CL_TeamFormationPage* page = self.Get()) page->OnFieldFormationChanged(teamIndex, offsets);
     };
   }
   co_return;
@@ -148,10 +171,30 @@ void CL_TeamFormationPage::Go(const std::string& parent, const std::string& url,
       return;
     }
     CLog::Error("WeaponSelection == null, Go");
-  } else if (first == "FriendSelect" || first == "FriendList" || first == "EditFormation") {
-    // The steps of the page are not part of this client yet: the address is answered with the
-    // default view, so the player is never left on an empty screen.
-    CLog::Error("The team formation step " + first + " is not available");
+  } else if (first == "EditFormation") {
+    Bind();
+    if (CL_TeamFormation_FieldFormation* step = FieldFormation.Get()) {
+      step->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
+      return;
+    }
+    CLog::Error("FieldFormation == null, Go");
+  } else if (first == "FriendSelect") {
+    Bind();
+    GoToDefault(param);
+    if (CL_TeamFormation_FriendSelect* step = FriendSelection.Get()) {
+      step->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
+      return;
+    }
+    CLog::Error("FriendSelection == null, Go");
+    return;
+  } else if (first == "FriendList") {
+    Bind();
+    if (engine::GameObject* b = Blocker.Get()) b->SetActive(true);
+    if (CL_TeamFormation_FriendList* step = FriendList.Get()) {
+      step->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
+      return;
+    }
+    CLog::Error("FriendList == null, Go");
   }
   GoToDefault(param);
 }
@@ -228,7 +271,25 @@ float CL_TeamFormationPage::StaminaUsing() {
 
 std::vector<std::shared_ptr<CL_TeamFormationPage::Team>> CL_TeamFormationPage::AllTeams() {
   Formation* teams = Teams();
-  return teams ? teams->GetAllTeam() : std::vector<std::shared_ptr<Team>>{};
+  auto all = teams ? teams->GetAllTeam() : std::vector<std::shared_ptr<Team>>{};
+  URLParam& p = _URLParam;
+  if (!_friendSupportEnabled || p.FriendUserId.empty() || p.FriendReplaceTeamIndex < 0 || p.FriendReplaceTeamUnitIndex < 0 ||
+      p.FriendReplaceTeamIndex >= static_cast<int32_t>(all.size()))
+    return all;
+  const auto& team = all[static_cast<size_t>(p.FriendReplaceTeamIndex)];
+  if (!team) return all;
+  // The support unit moves one place on once an own unit took its place, unless the team has a
+  // single member.
+  if (team->GetTeamMemberCount() != 1 && _overridedFriendReplaceTeamUnitIndex >= 0) {
+    p.FriendReplaceTeamUnitIndex = _overridedFriendReplaceTeamUnitIndex;
+    if (const auto& cson = PageCson()) cson->SetInt("FriendReplaceTeamUnitIndex", p.FriendReplaceTeamUnitIndex);
+  }
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  auto owner = info ? info->UserList()->GetUserInCache(p.FriendUserId, false) : nullptr;
+  if (!owner || p.FriendReplaceTeamUnitIndex >= static_cast<int32_t>(team->Units.size())) return all;
+  if (auto unit = owner->ToTeamUnit(team.get(), p.FriendReplaceTeamUnitIndex, static_cast<int32_t>(p.FriendSupportClass_)))
+    team->Units[static_cast<size_t>(p.FriendReplaceTeamUnitIndex)] = unit;
+  return all;
 }
 
 // ---- the steps (not part of this client yet) ----
@@ -245,9 +306,29 @@ void CL_TeamFormationPage::OnEditUnitWeaponCallback(CTeamSelectPage* view, int32
   cson->SetInt("UnitIndex", unitIndex);
   GoToSubPage(CL_TeamFormation_WeaponSelect::URL, cson);
 }
+void CL_TeamFormationPage::StoreFriendPlace(int32_t teamIndex, int32_t unitIndex) {
+  _URLParam.FriendReplaceTeamIndex = teamIndex;
+  _URLParam.FriendReplaceTeamUnitIndex = unitIndex;
+  if (const auto& cson = PageCson()) {
+    cson->SetInt("FriendReplaceTeamIndex", teamIndex);
+    cson->SetInt("FriendReplaceTeamUnitIndex", unitIndex);
+  }
+}
+
+void CL_TeamFormationPage::OpenFriendList() {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetString("GameMode", enumnames::Text(GameMode()));
+  GoToSubPage(CL_TeamFormation_FriendList::URL, cson);
+}
+
 void CL_TeamFormationPage::OnEditUnitCallback(CTeamSelectPage* view, int32_t teamIndex, int32_t unitIndex, bool selfMode) {
   if (!selfMode) {
-    CLog::Error("FriendList == null, OnEditUnitCallback");
+    // The support unit's card: the place is known, the player is chosen on the friend list.
+    AddPageChanger();
+    if (view) view->Show(false, true);
+    StoreFriendPlace(teamIndex, unitIndex);
+    OpenFriendList();
     return;
   }
   // Without the step the address falls back to the default view (logged there).
@@ -272,14 +353,92 @@ void CL_TeamFormationPage::OnUnitSelected(const std::shared_ptr<CPlayerInfo::CTe
   if (p.FriendReplaceTeamUnitIndex + 1 < CPlayerInfo::CTeamFormation::kUnitSlots)
     _overridedFriendReplaceTeamUnitIndex = p.FriendReplaceTeamUnitIndex + 1;
 }
-void CL_TeamFormationPage::OnEditUnitFieldFormationCallback(CTeamSelectPage*, int32_t) {
-  CLog::Error("FieldFormation == null, OnEditUnitFieldFormationCallback");
+void CL_TeamFormationPage::OnEditUnitFieldFormationCallback(CTeamSelectPage* view, int32_t teamIndex) {
+  Formation* teams = Teams();
+  std::shared_ptr<Team> team = teams ? teams->GetTeam(teamIndex) : nullptr;
+  if (!team || team->GetTeamMemberCount() == 0) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      ui->MessageBox(CLocalizationManager::GetString(
+                         std::string_view("Lobby.TeamFormation.TeamFormation.Error_TeamFormation_NoMember")),
+                     CUI_MessageBox::MessageBoxType::OK, [](CUI_MessageBox* box, CUI_MessageBox::Result) {
+                       if (box) box->Dismiss();
+                     });
+    return;
+  }
+  AddPageChanger();
+  if (view) view->Show(false, true);
+  QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.3f);
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetInt("TeamIndex", teamIndex);
+  GoToSubPage(CL_TeamFormation_FieldFormation::URL, cson);
 }
-void CL_TeamFormationPage::OnFriendBtnCallback(CTeamSelectPage*, int32_t) {
-  CLog::Error("FriendSelection == null, OnFriendBtnCallback");
+
+void CL_TeamFormationPage::OnFieldFormationChanged(int32_t teamIndex,
+                                                   const std::optional<std::vector<CGridVector>>& offsets) {
+  AddPageChanger();
+  if (offsets) {
+    Formation* teams = Teams();
+    std::shared_ptr<Team> team = teams ? teams->GetTeam(teamIndex) : nullptr;
+    if (team) {
+      const size_t places = std::min(offsets->size(), team->Units.size());
+      for (size_t i = 0; i < places; ++i)
+        if (team->Units[i]) team->Units[i]->PosOffset = (*offsets)[i];
+      teams->SetTeam(*team);
+      SaveTeams();
+    }
+  }
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
 }
-void CL_TeamFormationPage::OnOverlayUnitSelectedCallback(CTeamSelectPage*, int32_t, int32_t) {
-  CLog::Error("FriendSelection == null, OnOverlayUnitSelectedCallback");
+void CL_TeamFormationPage::OnFriendBtnCallback(CTeamSelectPage*, int32_t teamIndex) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetInt("TeamIndex", teamIndex);
+  cson->SetString("GameMode", enumnames::Text(GameMode()));
+  GoToSubPage(CL_TeamFormation_FriendSelect::URL, cson);
+}
+
+void CL_TeamFormationPage::OnOverlayUnitSelectedCallback(CTeamSelectPage*, int32_t teamIndex, int32_t unitIndex) {
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+  engine::Ref<CL_TeamFormationPage> self(this);
+  StartOnLobby([](engine::Ref<CL_TeamFormationPage> page, int32_t team, int32_t place) -> engine::IEnumerator {
+    co_yield nullptr;
+    CL_TeamFormationPage* p = page.Get();
+    if (!p) co_return;
+    p->StoreFriendPlace(team, place);
+    p->OpenFriendList();
+    if (CTeamSelectPage* view = CTeamSelectPage::Instance()) view->ShowOverlayUnitSelector(false, true);
+  }(self, teamIndex, unitIndex));
+}
+
+void CL_TeamFormationPage::OnFriendSelected(const std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData>& user,
+                                            FriendSupportClass supportClass) {
+  if (!user) return;
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+  const std::string userId = user->AccountInfo ? user->AccountInfo->PlayerId : std::string();
+  _URLParam.FriendUserId = userId;
+  _URLParam.FriendSupportClass_ = supportClass;
+  if (const auto& cson = PageCson()) {
+    cson->SetString("FriendUserId", userId);
+    cson->SetString("FriendSupportClass", enumnames::Text(supportClass));
+  }
+  if (CTeamSelectPage* view = CTeamSelectPage::Instance()) view->OnFriendSupportSelected();
+  _friendSupportEnabled = true;
+  _overridedFriendReplaceTeamUnitIndex = -1;
+  // The saved team keeps its own unit in the support unit's place.
+  const URLParam& p = _URLParam;
+  if (Formation* teams = Teams())
+    if (auto team = teams->GetTeam(p.FriendReplaceTeamIndex);
+        team && p.FriendReplaceTeamUnitIndex >= 0 && p.FriendReplaceTeamUnitIndex < static_cast<int32_t>(team->Units.size()) &&
+        team->Units[static_cast<size_t>(p.FriendReplaceTeamUnitIndex)] &&
+        !team->Units[static_cast<size_t>(p.FriendReplaceTeamUnitIndex)]->UnitInvId.empty()) {
+      team->Validate();
+      teams->SetTeam(*team);
+      SaveTeams();
+    }
+  if (CTeamSelectPage* view = CTeamSelectPage::Instance())
+    view->RefreshTeamDisplay(p.FriendReplaceTeamIndex < 0 ? 0 : p.FriendReplaceTeamIndex, Page::WEAPON);
 }
 void CL_TeamFormationPage::OnSaveTeam(CTeamSelectPage*, int32_t teamIndex) {
   Formation* teams = Teams();
@@ -321,7 +480,17 @@ void CL_TeamFormationPage::OnLoadTeam(CTeamSelectPage*, int32_t teamIndex) {
     page->AddPageChanger();
   });
 }
-void CL_TeamFormationPage::OnClearFriendSupport(CTeamSelectPage*, int32_t) { ClearFriendSupportState(); }
+void CL_TeamFormationPage::OnClearFriendSupport(CTeamSelectPage* view, int32_t teamIndex) {
+  // The class the player chose stays for the next support unit.
+  const FriendSupportClass kept = _URLParam.FriendSupportClass_;
+  ClearFriendSupportState();
+  _URLParam.FriendSupportClass_ = kept;
+  if (const auto& cson = PageCson()) cson->SetString("FriendSupportClass", enumnames::Text(kept));
+  if (view) {
+    view->OnFriendSupportCleared();
+    view->RefreshTeamDisplay(teamIndex, Page::WEAPON);
+  }
+}
 void CL_TeamFormationPage::OnChangedTeamName(CTeamSelectPage* view, int32_t teamIndex, const std::string& name,
                                              const std::string& oldName) {
   AddPageChanger();

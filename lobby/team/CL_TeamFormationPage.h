@@ -16,6 +16,8 @@
 #include "engine/base/RecordFields.h"
 #include "engine/loop/IEnumerator.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/team/CL_TeamFormation_FieldFormation.h"
+#include "lobby/team/CL_TeamFormation_FriendSelect.h"
 #include "lobby/team/CL_TeamFormation_UnitSelect.h"
 #include "lobby/team/CL_TeamFormation_WeaponSelect.h"
 #include "lobby/team/CTeamSelectPage.h"
@@ -90,6 +92,9 @@ class CL_TeamFormationPage : public CLobbyPageBase, public CTeamSelectPage::ITea
   engine::Ref<engine::Transform> teamSelectTrs;
   engine::Ref<CL_TeamFormation_UnitSelect> UnitSelection;
   engine::Ref<CL_TeamFormation_WeaponSelect> WeaponSelection;
+  engine::Ref<CL_TeamFormation_FieldFormation> FieldFormation;
+  engine::Ref<CL_TeamFormation_FriendSelect> FriendSelection;
+  engine::Ref<CL_TeamFormation_FriendList> FriendList;
   SelectTeamCallback OnSelectTeamCallback;
 
   static engine::IEnumerator PreSetUp() { co_return; }
@@ -127,6 +132,11 @@ class CL_TeamFormationPage : public CLobbyPageBase, public CTeamSelectPage::ITea
   // The unit step wrote a unit into a place.
   void OnUnitSelected(const std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit>& teamUnit,
                       const std::shared_ptr<CB_UnitData>& unitData);
+  // The placement step's answer: the offsets placed (none when the player left) go into the
+  // team's places in order, and the lobby goes back to the team view.
+  void OnFieldFormationChanged(int32_t teamIndex, const std::optional<std::vector<CGridVector>>& offsets);
+  // The friend list step's choice: the support unit is laid over the chosen place.
+  void OnFriendSelected(const std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData>& user, FriendSupportClass supportClass);
   engine::IEnumerator UploadTeamFormation(std::function<void()> callback = nullptr);
   // Fills the team automatically, validates, writes and saves it, and redraws the view.
   engine::IEnumerator DoAutoFormation(int32_t teamIndex);
@@ -141,6 +151,9 @@ class CL_TeamFormationPage : public CLobbyPageBase, public CTeamSelectPage::ITea
   void RemovePageChanger();
   void OnPageChanged(const std::string& url);
   void ClearFriendSupportState();
+  // Stores the support unit's team and place in the parameters and the page's parameter object.
+  void StoreFriendPlace(int32_t teamIndex, int32_t unitIndex);
+  void OpenFriendList();
   void Bind();
   void HideSteps(bool animated);
 

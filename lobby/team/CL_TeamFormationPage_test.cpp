@@ -18,10 +18,14 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/team/CL_FieldFormationPage.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/GameDatabase.h"
+#include "server/game/FriendStore.h"
 #include "server/game/TeamStore.h"
+#include "player/CPlayerInfo_CUserList.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
 #include "server/game/UnitStore.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "core/text/CompositeFormat.h"
@@ -304,6 +308,128 @@ TEST_F(TeamFormationPageTest, TheStaminaButtonOffersTheShownTeamsUnitsInPlaceOrd
   StepFrames(2);
   EXPECT_FALSE(refill->Shown());
   EXPECT_TRUE(view->IsShowing()) << "closing the refill page leaves the team view";
+}
+
+TEST_F(TeamFormationPageTest, APlacementWritesItsOffsetsIntoThePlacesAndLeavingItWritesNothing) {
+  Open("{Animated: true, LevelId: _Level_1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  auto* teams = CGlobalManager::PlayerInfo()->TeamFormation().get();
+  auto team = teams->GetTeam(0);
+  for (auto& place : team->Units) place->PosOffset = CGridVector(CGridUnit(2.0f), CGridUnit(1.0f));
+  teams->SetTeam(*team);
+
+  // The player left the placement: the team keeps its offsets.
+  page->OnFieldFormationChanged(0, std::nullopt);
+  team = teams->GetTeam(0);
+  for (const auto& place : team->Units) EXPECT_EQ(place->PosOffset, CGridVector(CGridUnit(2.0f), CGridUnit(1.0f)));
+
+  // One offset per place in place order; an offset past the fourth place is dropped.
+  std::vector<CGridVector> offsets;
+  for (int i = 0; i < 5; ++i) offsets.emplace_back(CGridUnit(static_cast<float>(i)), CGridUnit(-1.0f));
+  page->OnFieldFormationChanged(0, offsets);
+  team = teams->GetTeam(0);
+  ASSERT_EQ(team->Units.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(team->Units[i]->PosOffset, offsets[i]) << "place " << i;
+  // A placement that names fewer places leaves the others as they were.
+  page->OnFieldFormationChanged(0, std::vector<CGridVector>{CGridVector()});
+  team = teams->GetTeam(0);
+  EXPECT_EQ(team->Units[0]->PosOffset, CGridVector());
+  EXPECT_EQ(team->Units[1]->PosOffset, offsets[1]);
+
+  Leave();
+  std::vector<server::TeamStore::Team> stored;
+  server::GameDatabase(Data().path() + "/server.sqlite").Read([&](server::GameDatabase::Transaction& t) {
+    stored = server::TeamStore::Teams(t, pid_, false);
+  });
+  ASSERT_FALSE(stored.empty());
+  ASSERT_EQ(stored[0].units.size(), 4u);
+  EXPECT_EQ(stored[0].units[3].posOffsetX, 3);
+  EXPECT_EQ(stored[0].units[3].posOffsetY, -1);
+
+  // A team without members is not placed: its box, and no step opens.
+  for (auto& place : team->Units) place->UnitInvId.clear();
+  teams->SetTeam(*team);
+  const std::string before = CLobbyManager::History()->CurrentUrl().url;
+  page->OnEditUnitFieldFormationCallback(view, 0);
+  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().size(), 1u);
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, before);
+}
+
+TEST_F(TeamFormationPageTest, APlacementWithoutTheBattlesPanelAnswersThatNothingWasPlaced) {
+  // This test's content has the scene's template but not the battle HUD's bundle: the battle
+  // starts without a placement panel, and the placement ends as one that placed nothing.
+  bool answered = false;
+  std::optional<std::vector<CGridVector>> got = std::vector<CGridVector>{};
+  lobby->StartCoroutine(CL_FieldFormationPage::SetUp(0, [&](std::optional<std::vector<CGridVector>> offsets) {
+    answered = true;
+    got = std::move(offsets);
+  }));
+  ASSERT_TRUE(StepUntil([&] { return answered; }));
+  EXPECT_FALSE(got.has_value());
+  EXPECT_FALSE(CL_FieldFormationPage::IsInstanceExist());
+  EXPECT_TRUE(lobby->IsPageChangeAllowed("Lobby/Main", std::make_shared<CSON>())) << "the lobby is not left refusing";
+}
+
+TEST_F(TeamFormationPageTest, AFriendsSupportUnitIsLaidOverItsPlaceAndHandedToTheOpenerWithoutChangingTheSavedTeam) {
+  // A second player, made a friend, lends the first unit of its starting support team.
+  const std::string other = LogIn(Account() + "_friend");
+  ASSERT_FALSE(other.empty());
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    server::FriendStore::Put(t, pid_, std::stoll(other), server::FriendStore::Relation::Friend, now);
+    server::FriendStore::Put(t, std::stoll(other), pid_, server::FriendStore::Relation::Friend, now);
+  });
+  ASSERT_FALSE(LogIn(Account()).empty());
+  auto* info = CGlobalManager::PlayerInfo();
+  Run(info->UserList()->LoadUsers({other}, nullptr));
+  auto user = info->UserList()->GetUserInCache(other, false);
+  ASSERT_TRUE(user);
+  auto lent = user->GetSupportUnit(0);
+  ASSERT_TRUE(lent && lent->Unit) << "the friend lends a unit for any class";
+
+  Open("{Animated: true, LevelId: _Level_1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  const std::string ownAtPlace1 = info->TeamFormation()->GetTeam(0)->Units[1]->UnitInvId;
+  ASSERT_FALSE(ownAtPlace1.empty());
+  // The support unit's card names the place, kept in the page's live parameters so that it
+  // outlives the friend list; the friend list then names the player, and the way back reopens
+  // the page with those parameters.
+  const std::shared_ptr<CSON> teamCson = page->PageCson();
+  page->OnEditUnitCallback(view, 0, 1, false);
+  EXPECT_TRUE(page->PageChangerAdded());
+  EXPECT_EQ(teamCson->GetInt("FriendReplaceTeamIndex", -1), 0);
+  EXPECT_EQ(teamCson->GetInt("FriendReplaceTeamUnitIndex", -1), 1);
+  page->Go("Lobby/StageSelect/StageDetail/TeamFormation", "", teamCson);
+  EXPECT_EQ(page->Param().FriendReplaceTeamIndex, 0);
+  EXPECT_EQ(page->Param().FriendReplaceTeamUnitIndex, 1);
+  page->OnFriendSelected(user, Page::FriendSupportClass::Any);
+  EXPECT_EQ(page->Param().FriendUserId, other);
+  EXPECT_EQ(page->PageCson()->GetString("FriendUserId", ""), other);
+  auto shown = page->AllTeams();
+  ASSERT_FALSE(shown.empty());
+  ASSERT_TRUE(shown[0]->Units[1]);
+  EXPECT_EQ(shown[0]->Units[1]->Ownership(), CPlayerInfo::EOwnership::FRIEND);
+  EXPECT_EQ(info->TeamFormation()->GetTeam(0)->Units[1]->UnitInvId, ownAtPlace1) << "the saved team keeps its own unit";
+  EXPECT_TRUE(view->FriendSupportEnabled());
+
+  page->OnEnterStage(view, 0, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return !selected.empty(); }));
+  EXPECT_EQ(selected[0].user, other);
+  EXPECT_EQ(selected[0].place, 1);
+  EXPECT_EQ(selected[0].cls, Page::FriendSupportClass::Any);
+
+  // Dropping it keeps the class and shows the own team again.
+  page->OnClearFriendSupport(view, 0);
+  EXPECT_EQ(page->Param().FriendUserId, "");
+  EXPECT_EQ(page->Param().FriendReplaceTeamIndex, -1);
+  EXPECT_EQ(page->AllTeams()[0]->Units[1]->UnitInvId, ownAtPlace1);
+  EXPECT_FALSE(view->FriendSupportEnabled());
+
+  // The friend page is asked for guild members before a wanted-boss fight only.
+  EXPECT_EQ(CL_TeamFormation_FriendList::PageParam(ETeamStageGameMode::WantedBoss).Source, CFriendSelectPage::SupportSource::Guild);
+  EXPECT_EQ(CL_TeamFormation_FriendList::PageParam(ETeamStageGameMode::Standard).Source, CFriendSelectPage::SupportSource::Friend);
+  EXPECT_EQ(CL_TeamFormation_FriendList::PageParam(ETeamStageGameMode::PVP).Source, CFriendSelectPage::SupportSource::Friend);
 }
 
 }  // namespace

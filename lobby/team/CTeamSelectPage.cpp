@@ -83,6 +83,9 @@ void CTeamSelectPage::Bind() {
   button(PracticeBtn, "Buttons/Practice");
   button(EditWeaponBtn, "Buttons/EditWeapon");
   button(AutoFormTeamBtn, "Buttons/AutoForm");
+  button(EditFormationBtn, "Buttons/EditFormation");
+  button(FriendBtn, "Buttons/Friend");
+  TemplateViews::Bind(FriendBtnText, root, "Buttons/Friend/Text");
   button(ClearTeamBtn, "Buttons/ClearTeam");
   button(RecoverStaminaBtn, "Buttons/RecoverStamina");
   button(SaveBtn, "Buttons/Save");
@@ -114,6 +117,11 @@ void CTeamSelectPage::Bind() {
     card->SetUnitEditCallback([self](CTeamSelectPage_UnitItem* c, std::shared_ptr<CTeamSelectPage_UnitItem::TeamUnit> unit) {
       CTeamSelectPage* view = self.Get();
       if (!view || !view->_param || !unit || !c) return;
+      // While the support unit's place is being chosen, a card names that place.
+      if (view->_overlayShowing) {
+        view->_param->OnOverlayUnitSelectedCallback(view, view->_teamIndex, unit->IndexInTeam());
+        return;
+      }
       view->_param->OnEditUnitCallback(view, view->_teamIndex, unit->IndexInTeam(), c->Selfmode());
     });
     card->SetWeaponEditCallback([self](CTeamSelectPage_UnitItem*, std::shared_ptr<CTeamSelectPage_UnitItem::TeamUnit> unit,
@@ -137,6 +145,16 @@ void CTeamSelectPage::Bind() {
   Relay(AutoFormTeamBtn.Get(), [](CTeamSelectPage& v) {
     if (v._param) v._param->OnAutoFormTeam(&v, v._teamIndex);
   });
+  Relay(EditFormationBtn.Get(), [](CTeamSelectPage& v) {
+    if (v._param) v._param->OnEditUnitFieldFormationCallback(&v, v._teamIndex);
+  });
+  Relay(FriendBtn.Get(), [](CTeamSelectPage& v) {
+    if (!v._param) return;
+    if (v._friendSupportEnabled)
+      v._param->OnClearFriendSupport(&v, v._teamIndex);
+    else
+      v._param->OnFriendBtnCallback(&v, v._teamIndex);
+  });
   Relay(ClearTeamBtn.Get(), [](CTeamSelectPage& v) {
     if (v._param) v._param->OnClearTeam(&v, v._teamIndex);
   });
@@ -159,6 +177,11 @@ engine::IEnumerator CTeamSelectPage::SetUp(ITeamSelectController* param) {
   const bool practice = param && param->UsePracticeBtn();
   SetActive(GoToStageBtn, enter && !practice);
   SetActive(PracticeBtn, enter && practice);
+  // A PvP practice fights the defence as it stands: its placement is not edited here.
+  SetActive(EditFormationBtn, !(param && param->GameMode() == ETeamStageGameMode::PVP && practice));
+  // Support units are offered where the opener allows them; PvP takes none.
+  SetActive(FriendBtn, param && param->ShowFriendBtn() && param->GameMode() != ETeamStageGameMode::PVP);
+  if (!_friendSupportEnabled) OnFriendSupportCleared();
   // Share codes are offered where the game constants switch them on.
   auto setting = CGameSetting::Get();
   auto constants = setting && setting->GameConstant ? setting->GameConstant->GetObject("TeamSelectPage") : nullptr;
@@ -234,7 +257,30 @@ engine::IEnumerator CTeamSelectPage::ShowStaminaPanel(int32_t teamIndex) {
   if (CL_UnitStaminaRefill* p = page.Get()) p->Show(true, true);
 }
 
-void CTeamSelectPage::OnFriendSupportCleared() { _friendSupportEnabled = false; }
+void CTeamSelectPage::OnFriendSupportCleared() {
+  _friendSupportEnabled = false;
+  const bool guild = _param && _param->GameMode() == ETeamStageGameMode::WantedBoss;
+  SetText(FriendBtnText, CLocalizationManager::GetString(std::string_view(
+                             guild ? "Lobby.TeamFormation.TeamFormation.SelectGuildSupport" : "Lobby.TeamFormation.TeamFormation.Friend")));
+}
+
+void CTeamSelectPage::OnFriendSupportSelected() {
+  _friendSupportEnabled = true;
+  SetText(FriendBtnText, CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.TeamFormation.ClearFriendSupport")));
+}
+
+void CTeamSelectPage::SetOverlaySelector(int32_t teamIndex) {
+  SetTeamIndex(teamIndex);
+  SetPage(Page::UNIT, false);
+}
+
+void CTeamSelectPage::ShowOverlayUnitSelector(bool show, bool) {
+  _overlayShowing = show;
+  if (engine::Transform* mark = transform()->Find("OverlayMark")) mark->gameObject()->SetActive(show);
+  Redraw();
+  SetActive(ButtonL, !show && _teamIndex > 0);
+  if (_param) SetActive(ButtonR, !show && _teamIndex + 1 < static_cast<int32_t>(_param->AllTeams().size()));
+}
 
 void CTeamSelectPage::Redraw() {
   if (!_param) return;

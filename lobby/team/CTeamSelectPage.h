@@ -70,6 +70,14 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   void ReloadTeam() { Redraw(); }
   void SetTeamIndex(int32_t teamIndex, bool show = true, bool anim = true);
   void OnFriendSupportCleared();
+  // A support unit is in use: the friend button drops it.
+  void OnFriendSupportSelected();
+  // Shows the team whose place the support unit takes, its cards on their unit face; while the
+  // selector shows, a card's press names its place to the controller.
+  void SetOverlaySelector(int32_t teamIndex);
+  void ShowOverlayUnitSelector(bool show, bool anim);
+  bool OverlayShowing() const { return _overlayShowing; }
+  bool FriendSupportEnabled() const { return _friendSupportEnabled; }
 
   int32_t TeamIndex() const { return _teamIndex; }
   bool IsShowing() const { return _show; }
@@ -85,9 +93,9 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   void Redraw();
   void Relay(IUI_Button* button, std::function<void(CTeamSelectPage&)> action);
 
-  engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, ClearTeamBtn, SaveBtn, LoadBtn, ButtonL,
+  engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, EditFormationBtn, FriendBtn, ClearTeamBtn, SaveBtn, LoadBtn, ButtonL,
       ButtonR, RecoverStaminaBtn;
-  engine::Ref<engine::Text> TeamNameText, TeamIndexText, GoToStageStaminaText;
+  engine::Ref<engine::Text> TeamNameText, TeamIndexText, GoToStageStaminaText, FriendBtnText;
  public:
   // The shown team's name as the player edits it; a finished edit goes to the controller.
   engine::Ref<engine::InputField> TeamNameInput;
@@ -101,6 +109,7 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
  private:
 
   bool _friendSupportEnabled = false;
+  bool _overlayShowing = false;
   Page _pageType = Page::UNIT;
   ITeamSelectController* _param = nullptr;
   bool _show = false;

@@ -1,0 +1,243 @@
+// The level-up popups with the sample content: the stat lines and their gains, the decorations
+// by rarity and the unit pedestal, the player level-up record, and the unit level-up popup made
+// from its shipped template for an owned unit: what it fills, the input it holds while it settles,
+// the stamina notice and the one callback of its closing tap.
+#include "lobby/team/CL_UnitLevelUp.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "assets/CAssetLoader.h"
+#include "assets/bundles/CAssetBundleManager.h"
+#include "battle/core/CB_UnitData.h"
+#include "core/app/RuntimeServices.h"
+#include "engine/app/Application.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/object/RectTransform.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/team/CL_Unit3DStageController.h"
+#include "lobby/team/CL_UserLevelUpPage.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/GameDatabase.h"
+#include "server/game/UnitStore.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_Transition.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+#include "core/text/CompositeFormat.h"
+
+namespace {
+
+engine::Text* AddText(engine::GameObject* parent, const char* name) {
+  engine::GameObject* go = engine::GameObject::Create(name);
+  go->transform()->SetParent(parent->transform(), false);
+  return go->AddComponent<engine::Text>();
+}
+
+class LevelUpPopupTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    lobby_testing::UseSampleTables(resources_.path());
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    const std::string id = LogIn(Account());
+    ASSERT_FALSE(id.empty());
+    const int64_t pid = std::stoll(id);
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    server::GameDatabase(Data().path() + "/server.sqlite").Write([&](server::GameDatabase::Transaction& t) {
+      server::UnitStore::AddUnit(t, pid, "_Unit_Aria", now);
+    });
+    ASSERT_FALSE(LogIn(Account()).empty());
+    Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
+    Run(CGlobalManager::UIUtility()->Setup());
+    // The lobby's shell brings the canvas the popups stand on.
+    CLobbyManager* lobby = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
+    StepFrames(2);
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  static std::string Account() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+  CL_UnitLevelUp* MakePopup() {
+    auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(CL_UnitLevelUp::kTemplateId);
+    if (!tpl) return nullptr;
+    engine::GameObject* go = tpl->Instantiate();
+    return go ? go->GetComponent<CL_UnitLevelUp>() : nullptr;
+  }
+  void StepRealSeconds(double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  engine::TempDir resources_;
+};
+
+TEST_F(LevelUpPopupTest, AStatLineShowsItsGainOnlyWhenTheStatRose) {
+  struct Case {
+    int32_t stat, offset;
+    bool gain;
+    const char* offsetText;
+  };
+  const Case cases[] = {{10, 5, true, "+5"}, {10, 0, false, "0"}, {10, -3, false, "-3"}, {1, 1, true, "+1"}};
+  engine::GameObject* go = engine::GameObject::Create("Line");
+  AddText(go, "Base");
+  AddText(go, "Offset");
+  AddText(go, "Result");
+  engine::GameObject::Create("UpArrow")->transform()->SetParent(go->transform(), false);
+  auto* line = go->AddComponent<CL_UnitLevelUp_StatText>();
+  ASSERT_TRUE(line->BaseText && line->OffsetText && line->ResultText && line->StatUpArrow) << "the parts are found by name";
+  for (const Case& c : cases) {
+    line->SetStatText(c.stat, c.offset);
+    EXPECT_EQ(line->BaseText->gameObject()->activeSelf(), !c.gain) << c.offset;
+    EXPECT_EQ(line->ResultText->gameObject()->activeSelf(), c.gain) << c.offset;
+    EXPECT_EQ(line->StatUpArrow->activeSelf(), c.gain) << c.offset;
+    EXPECT_EQ(line->OffsetText->text(), c.offsetText);
+    EXPECT_EQ(line->ResultText->text(), std::to_string(c.stat));
+  }
+}
+
+TEST_F(LevelUpPopupTest, RarityDecorationsAndThePedestalRefuseWhatTheyDoNotKnow) {
+  auto object = [] { return engine::Ref<engine::GameObject>(engine::GameObject::Create("part")); };
+  auto* helper = engine::GameObject::Create("Rarity")->AddComponent<CL_UnitLevelUp_RarityGroupHelper>();
+  helper->Rarity3 = {object()};
+  helper->Rarity4 = {object(), object()};
+  helper->Rarity5 = {object()};
+  helper->SetRarity(4);
+  EXPECT_FALSE(helper->Rarity3[0]->activeSelf());
+  EXPECT_TRUE(helper->Rarity4[1]->activeSelf());
+  EXPECT_FALSE(helper->Rarity5[0]->activeSelf());
+  helper->SetRarity(6);
+  EXPECT_TRUE(helper->Rarity4[0]->activeSelf()) << "an unknown rarity changes nothing";
+
+  auto* stage = engine::GameObject::Create("Stage")->AddComponent<CL_Unit3DStageController>();
+  stage->stage3Star = object();
+  stage->stage4Star = object();
+  stage->stage5Star = object();
+  stage->classIconBow4Star = object();
+  stage->classIconSword4Star = object();
+  stage->SetVisual(4, true, "Bow");
+  EXPECT_TRUE(stage->stage4Star->activeSelf());
+  EXPECT_FALSE(stage->stage3Star->activeSelf());
+  EXPECT_TRUE(stage->classIconBow4Star->activeSelf());
+  EXPECT_FALSE(stage->classIconSword4Star->activeSelf());
+  // An unknown class switches the stages and leaves the emblems; a bad rarity changes nothing.
+  stage->SetVisual(5, true, "Axe");
+  EXPECT_TRUE(stage->stage5Star->activeSelf());
+  EXPECT_TRUE(stage->classIconBow4Star->activeSelf());
+  stage->SetVisual(6, false, "");
+  EXPECT_TRUE(stage->stage5Star->activeSelf());
+}
+
+TEST_F(LevelUpPopupTest, ThePlayerLevelUpTellsTheStaminaItRaisesAndRestores) {
+  using Account = CPlayerInfo::CAccountInfo_Self;
+  const auto data = CL_UserLevelUpPage::BuildData(9, 11);
+  EXPECT_EQ(data.acLevelIntBefore, 9);
+  EXPECT_EQ(data.acLevelIntAfter, 11);
+  const int32_t s9 = Account::StaminaMaxFromUserLevel(9), s10 = Account::StaminaMaxFromUserLevel(10),
+                s11 = Account::StaminaMaxFromUserLevel(11);
+  if (s9 != s11) {
+    EXPECT_EQ(data.secondLineStringText, CLocalizationManager::GetString(std::string_view("Lobby.UserLevelUp.StaminaIncreased")));
+    EXPECT_EQ(data.secondLineIntBefore, s9 / 100);
+    EXPECT_EQ(data.secondLineIntAfter, s11 / 100);
+  }
+  const std::string format = CLocalizationManager::GetString(std::string_view("Lobby.UserLevelUp.StaminaRecovered"));
+  EXPECT_EQ(data.optionalMessageString, CompositeFormat::Format(format, (int64_t{s10} + s11) / 100));
+  const auto same = CL_UserLevelUpPage::BuildData(5, 5);
+  EXPECT_TRUE(same.secondLineStringText.empty());
+  EXPECT_EQ(same.optionalMessageString, CompositeFormat::Format(format, int64_t{0}));
+
+  // Played from its shipped template, the announcement ends with the tap and reports once.
+  Run(CL_UserLevelUpPage::CreateInstance());
+  CL_UserLevelUpPage* page = CL_UserLevelUpPage::Instance();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->prefab);
+  int ended = 0;
+  page->Play(1, 2, [&] { ++ended; });
+  engine::Transform* darken = page->transform()->Find("Darken");
+  ASSERT_NE(darken, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return darken->gameObject()->activeInHierarchy(); }));
+  EXPECT_EQ(darken->Find("Level/To")->gameObject()->GetComponent<engine::Text>()->text(), "2");
+  StepRealSeconds(3.0);
+  darken->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return ended > 0; }));
+  StepFrames(30);
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(LevelUpPopupTest, TheUnitPopupFillsTheGainsHoldsInputUntilSettledAndClosesOnce) {
+  auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId("_Unit_Aria", true);
+  ASSERT_TRUE(unit);
+  CL_UnitLevelUp* popup = MakePopup();
+  ASSERT_NE(popup, nullptr) << "the sample content ships the popup";
+  int called = 0;
+  Run(popup->SetUp("_Unit_Aria", 1, 3, [&] { ++called; }));
+  ASSERT_TRUE(popup->UnitData());
+  EXPECT_TRUE(popup->StaminaRefreshedShown());
+  EXPECT_TRUE(popup->StaminaRefreshed->activeSelf());
+  EXPECT_EQ(popup->LevelText->ResultText->text(), "3");
+  EXPECT_EQ(popup->LevelText->OffsetText->text(), "+2");
+  EXPECT_EQ(popup->UnitNameText->text(), popup->UnitData()->m_name());
+  EXPECT_GE(popup->ExpFill(), 0.0f);
+  EXPECT_LE(popup->ExpFill(), 1.0f);
+  auto* bar = dynamic_cast<engine::RectTransform*>(popup->ExpBar.Get());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FLOAT_EQ(bar->sizeDelta().x, 1.0f + 539.0f * popup->ExpFill());
+
+  popup->Show(true, true);
+  EXPECT_TRUE(popup->HoldsLoadingBox()) << "input is held while the popup settles";
+  EXPECT_FALSE(popup->ColliderEnabled());
+  popup->OnTap();
+  EXPECT_EQ(called, 0) << "a tap before the popup settled does nothing";
+  // A level that rose brings up the stamina notice; the tap opens once it is answered.
+  ASSERT_TRUE(StepUntil([] { return !CGlobalManager::UIUtility()->OpenBoxes().empty(); }));
+  EXPECT_FALSE(popup->ColliderEnabled());
+  StepRealSeconds(0.4);
+  CGlobalManager::UIUtility()->OpenBoxes().front()->Ok->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return popup->ColliderEnabled(); }));
+  EXPECT_FALSE(popup->HoldsLoadingBox());
+  popup->ClickCollider->SimulateClickOnce();
+  popup->ClickCollider->SimulateClickOnce();
+  EXPECT_EQ(called, 1);
+  EXPECT_TRUE(popup->IsEnded);
+
+  // The same level: no marker, and the tap opens without a notice.
+  CL_UnitLevelUp* same = MakePopup();
+  Run(same->SetUp("_Unit_Aria", 2, 2, nullptr));
+  EXPECT_FALSE(same->StaminaRefreshed->activeSelf());
+  EXPECT_TRUE(same->LevelText->BaseText->gameObject()->activeSelf());
+  same->EnableColliderIfNoStaminaRefill();
+  EXPECT_TRUE(same->ColliderEnabled());
+}
+
+TEST_F(LevelUpPopupTest, APopupThatNeverSettlesLetsTheInputGoAfterItsGuard) {
+  CL_UnitLevelUp* popup = MakePopup();
+  ASSERT_NE(popup, nullptr);
+  Run(popup->SetUp("_Unit_Aria", 2, 2, nullptr));
+  popup->StopAllCoroutines();
+  popup->Transition = engine::Ref<CUI_Transition>();
+  popup->Show(true, false);
+  popup->StopAllCoroutines();  // an animation that never calls its hooks
+  EXPECT_TRUE(popup->HoldsLoadingBox());
+  StepRealSeconds(CL_UnitLevelUp::kGuardSeconds + 0.5);
+  EXPECT_FALSE(popup->HoldsLoadingBox());
+  EXPECT_FALSE(popup->ColliderEnabled()) << "the guard frees the input, not the tap";
+}
+
+}  // namespace
