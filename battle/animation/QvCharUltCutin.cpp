@@ -218,7 +218,12 @@ engine::IEnumerator QvCharUltCutinSeqStarter::RunImpl(engine::Ref<QvCharUltCutin
   }
   CB_AnimationSequence::SetTimePhase(driver, CB_AnimationSequence::TimePhase::START, "", nullptr);
   QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.0f);
-  if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->SetCutInMode(false);
+  // Leaving cut-in mode does not bring the HUD back, and no cinematic follows to do it: without
+  // this the HUD stayed put away through the rest of the unit's turn.
+  if (CBUI_Manager* ui = CBUI_Manager::Instance()) {
+    ui->SetCutInMode(false);
+    ui->ShowAllUI(true);
+  }
   if (viewRef) viewRef->PlayRandomVoiceByID(ULT_VOICE, true);
   // The hidden 2D copy has no further use.
   if (self->charUlt2DHeadPrefab) engine::Object::Destroy(self->charUlt2DHeadPrefab->gameObject());
