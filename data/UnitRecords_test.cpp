@@ -79,20 +79,21 @@ TEST_F(UnitRecordsTest, StatsAtLevelBreakRarityAndStar) {
 }
 
 TEST_F(UnitRecordsTest, SkillsFollowTheLevelLimitsAndNonBattleKeysGo) {
-  auto aria = Units().GetData("_Unit_Aria");
+  // The shield keeps its second skill behind skill level 3.
+  auto bram = Units().GetData("_Unit_Bram");
   CUnitLevel low = Level(10, 2), high = Level(10, 3);
-  auto r = aria->GetUnitDataByLevel(&low, nullptr, true, false, true);
-  EXPECT_EQ(Ids(*r->m_param->GetArray("Skill"), "ActionId"), std::vector<std::string>{"_Action_Slash"});
-  EXPECT_EQ(Ids(*r->m_param->GetArray("Buff"), "BuffId"), std::vector<std::string>{"_Buff_Passive01"});
+  auto r = bram->GetUnitDataByLevel(&low, nullptr, true, false, true);
+  EXPECT_EQ(Ids(*r->m_param->GetArray("Skill"), "ActionId"), std::vector<std::string>{"_Action_Bash"});
+  EXPECT_EQ(Ids(*r->m_param->GetArray("Buff"), "BuffId"), std::vector<std::string>{"_Buff_Passive02"});
   for (const char* key : {"DefWeapons", "SelfWeaponBlueprint", "FavorabilityDesc"}) EXPECT_FALSE(r->m_param->ContainsKey(key)) << key;
-  EXPECT_TRUE(aria->m_param()->ContainsKey("SelfWeaponBlueprint"));
-  EXPECT_EQ(aria->m_param()->GetArray("Skill")->Count(), 2);
+  EXPECT_TRUE(bram->m_param()->ContainsKey("SelfWeaponBlueprint"));
+  EXPECT_EQ(bram->m_param()->GetArray("Skill")->Count(), 2);
 
-  r = aria->GetUnitDataByLevel(&high, nullptr, true, false, false);
-  EXPECT_EQ(Ids(*r->m_param->GetArray("Skill"), "ActionId"), (std::vector<std::string>{"_Action_Slash", "_Action_SlashPlus"}));
+  r = bram->GetUnitDataByLevel(&high, nullptr, true, false, false);
+  EXPECT_EQ(Ids(*r->m_param->GetArray("Skill"), "ActionId"), (std::vector<std::string>{"_Action_Bash", "_Action_BashPlus"}));
   EXPECT_TRUE(r->m_param->ContainsKey("DefWeapons"));
   // Without skills and buffs the copied lists are left unfiltered.
-  r = aria->GetUnitDataByLevel(&low, nullptr, false, false, false);
+  r = bram->GetUnitDataByLevel(&low, nullptr, false, false, false);
   EXPECT_EQ(r->m_param->GetArray("Skill")->Count(), 2);
 
   // A defence-level limit only passes when defence skills are asked for.

@@ -41,9 +41,12 @@ TEST_F(SampleAttackTest, TheSampleHitAndShotPlayThroughTheirSequencesToTheirEnd)
     const char* action;
     CGridVector target;
     const char* leftover;  // a copy that must be gone at the end
-  } cases[] = {{"_Action_Slash", CGridVector(1, 0), "seq_Anim_Hit_start"},
-               {"_Action_ShotPlus", CGridVector(2, 0), "Spawned - seq_Anim_Shot_start"},
-               {"_Action_BashPlus", CGridVector(1, 0), "seq_Anim_Aura_start"}};
+    Lines phases;
+  } cases[] = {{"_Action_Slash", CGridVector(1, 0), "seq_Anim_Hit_start", {"phase START", "phase HIT_TARGET", "phase END"}},
+               // The bow's ultimate opens on the camera cinematic, whose end starts the shot.
+               {"_Action_ShotPlus", CGridVector(2, 0), "Spawned - seq_Anim_Shot_start",
+                {"phase ULTI_START", "phase CAMERA_CUTIN_ANIM_START", "phase START", "phase HIT_TARGET", "phase END"}},
+               {"_Action_BashPlus", CGridVector(1, 0), "seq_Anim_Aura_start", {"phase START", "phase HIT_TARGET", "phase END"}}};
   auto a = Spawn("A", EB_Team::Player1, IB_UnitView::EBehaviourType::MANUAL);
   auto b = Spawn("B", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE);
   ASSERT_TRUE(a && b);
@@ -70,7 +73,7 @@ TEST_F(SampleAttackTest, TheSampleHitAndShotPlayThroughTheirSequencesToTheirEnd)
     Lines phases;
     for (const auto& t : rec.texts)
       if (t.rfind("phase ", 0) == 0) phases.push_back(t);
-    EXPECT_EQ(phases, (Lines{"phase START", "phase HIT_TARGET", "phase END"})) << c.action;
+    EXPECT_EQ(phases, c.phases) << c.action;
     const std::string hit = "damage " + std::to_string(b->m_id) + " ";
     EXPECT_TRUE(std::any_of(rec.texts.begin(), rec.texts.end(), [&](const std::string& t) { return t.rfind(hit, 0) == 0; }))
         << c.action << ": the target reacts; shown: " << seen;

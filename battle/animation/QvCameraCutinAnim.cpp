@@ -188,6 +188,8 @@ void QvCameraCutinAnimContentPrefabRoot::SetUp(const CB_DriverPtr& driver) {
     if (CAudioManager* audio = CGlobalManager::AudioManager())
       audio->PlaySFX(CAssetLoader::GetAsset<engine::AudioClip>(sharedSFX.id));
   }
+  engine::Debug::Log("[Animation] the camera cinematic " + gameObject()->name() + " plays" +
+                     (caster && caster->gameObject() ? " with " + caster->gameObject()->name() : std::string()));
   // 6. The UI steps back.
   if (CBUI_Manager* ui = CBUI_Manager::Instance()) {
     ui->ShowAllUI(false);

@@ -20,6 +20,7 @@
 #include "engine/app/Screen.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
@@ -194,8 +195,9 @@ engine::IEnumerator QvCharUltCutinSeqStarter::RunImpl(engine::Ref<QvCharUltCutin
     if (cutin) {
       self->charUlt2DHeadPrefab = engine::Ref<QvCharUlt2DHeadCutInPrefabController>(cutin);
       const CSpriteAsset::PointTransform point = picture->GetPointTransform(CUTIN_POINT);
-      cutin->Init(picture->Image, CutinName(ReadCutinData(*param), driver), unit->m_team == EB_Team::Enemy,
-                  point.Position, engine::Vector3(), point.Scale);
+      const std::string name = CutinName(ReadCutinData(*param), driver);
+      cutin->Init(picture->Image, name, unit->m_team == EB_Team::Enemy, point.Position, engine::Vector3(), point.Scale);
+      engine::Debug::Log("[Animation] the 2D cut-in of unit " + std::to_string(unit->m_id) + " shows \"" + name + "\"");
       auto finished = std::make_shared<bool>(false);
       cutin->OnFinish.Add([finished] { *finished = true; });
       cutin->StartNow();
@@ -218,7 +220,12 @@ engine::IEnumerator QvCharUltCutinSeqStarter::RunImpl(engine::Ref<QvCharUltCutin
   }
   CB_AnimationSequence::SetTimePhase(driver, CB_AnimationSequence::TimePhase::START, "", nullptr);
   QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.0f);
-  if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->SetCutInMode(false);
+  // Leaving cut-in mode does not bring the HUD back, and no cinematic follows to do it: without
+  // this the HUD stayed put away through the rest of the unit's turn.
+  if (CBUI_Manager* ui = CBUI_Manager::Instance()) {
+    ui->SetCutInMode(false);
+    ui->ShowAllUI(true);
+  }
   if (viewRef) viewRef->PlayRandomVoiceByID(ULT_VOICE, true);
   // The hidden 2D copy has no further use.
   if (self->charUlt2DHeadPrefab) engine::Object::Destroy(self->charUlt2DHeadPrefab->gameObject());

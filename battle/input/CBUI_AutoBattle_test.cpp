@@ -58,12 +58,13 @@ TEST_F(AutoBattleTest, AutoPlayFightsTheSampleBattleToItsEnd) {
   }
   ASSERT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::ENDED) << "after " << frame << " frames";
   EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
-  // Every action auto play chose was named on the banner; the last one names a card of the team.
+  // Every action auto play chose was named on the banner; the last one names a card or an ultimate
+  // of the team.
   CBUI_ActionNotification* banner = CBUI_ActionNotification::Instance();
   ASSERT_TRUE(banner);
   EXPECT_GT(banner->Id(), 0);
   std::vector<std::string> names;
-  for (const char* id : {"_Action_Slash", "_Action_Shot"}) names.push_back(CDatabase::Action().GetData(id)->m_name());
+  for (const char* id : {"_Action_Slash", "_Action_Shot", "_Action_SlashPlus", "_Action_ShotPlus"}) names.push_back(CDatabase::Action().GetData(id)->m_name());
   EXPECT_NE(std::find(names.begin(), names.end(), banner->Text()), names.end()) << banner->Text();
 }
 

@@ -21,6 +21,7 @@
 #include "data/CDatabase.h"
 #include "engine/base/Random.h"
 #include "engine/loop/YieldInstruction.h"
+#include "services/audio/CB_BGMControl.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -436,6 +437,9 @@ void CB_FieldBuff_Wave::SpawnCurrentWave() {
     ui->BlockAllScreenInput(true);
     blocks = true;
   }
+  // The wave's own music, when its level names one: a short cross-fade from what plays.
+  if (wave.BGM != -1)
+    if (CB_BGMControl* music = CB_BGMControl::Instance()) music->SetBGMIndexAndPlay(wave.BGM, kWaveMusicFade);
   CB_Coroutine_Utility::ActionNumber += 1;
   // A wave that comes before the formation has ended has its banner shown by the formation's end.
   CB_Coroutine_Utility::Next(WaitAnim(fieldBuffData(), spawned, wave.WaveAnimation == EWaveAnimation::NEAREST, waveIndex,

@@ -22,6 +22,8 @@ class CB_FieldBuff_Wave : public CB_FieldBuff_General {
   static constexpr const char* EVENT_WAVE_CHANGE = "WaveChange";
   static constexpr const char* WAVE_KEY = "Wave";
   static constexpr const char* WAVE_ID_KEY = "WaveId";
+  // The cross-fade into a wave's own music, in seconds.
+  static constexpr float kWaveMusicFade = 0.3f;
 
   enum class EWaveType : int32_t { Wave = 0, Boss = 1, None = 2 };
   enum class EWaveAnimation : int32_t { CLASSIC = 0, NEAREST = 1 };

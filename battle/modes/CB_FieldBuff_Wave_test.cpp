@@ -12,6 +12,7 @@
 #include "battle/modes/IB_ModePresentation.h"
 #include "battle/modes/ModesTestSupport.h"
 #include "engine/base/Debug.h"
+#include "services/audio/CB_BGMControl.h"
 
 namespace {
 
@@ -201,6 +202,39 @@ TEST_F(WaveModeTest, AWaveMovesOnAtItsThresholdAndLeftoversStayTracked) {
   for (const auto& unit : LivingEnemies()) Kill(unit);
   EXPECT_EQ(wave->waveIndex, 2);
   EXPECT_EQ(manager->gamePhase() == CB_Manager::EGamePhase::ENDED, false);
+}
+
+// A wave that names a clip of its level's music switches to it as it spawns, with a short
+// cross-fade; a wave that names none keeps what plays, and an index past the list plays the first.
+TEST_F(WaveModeTest, EachWaveSwitchesToTheMusicItsLevelNames) {
+  BuildScene("field_plains");
+  auto* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
+  LevelParam("_Level_C1S1", R"({Wave: {Wave: [
+      {Units: [{Id: _Enemy_Wolf, LocationId: Enemy}]},
+      {BGM: 1, Units: [{Id: _Enemy_Wolf, LocationId: Enemy}]},
+      {Units: [{Id: _Enemy_Wolf, LocationId: Enemy}]},
+      {BGM: 7, Units: [{Id: _Enemy_Golem, LocationId: Enemy}]}]}})");
+  SetUpOnly(Param());
+  // The clips the level's "BGM" list loads at set-up.
+  music->SetBGM({std::make_shared<engine::AudioClip>(engine::AudioClip{"bgm_battle_plains", 96.0f}),
+                 std::make_shared<engine::AudioClip>(engine::AudioClip{"bgm_battle_boss", 72.0f})});
+  music->Play();
+  struct Switch {
+    const char* clip;
+    float fade;
+  } expected[] = {{"bgm_battle_boss", 0.3f}, {"bgm_battle_boss", 0.3f}, {"bgm_battle_plains", 0.3f}};
+  auto* wave = Wave();
+  ASSERT_NE(wave, nullptr);
+  ASSERT_TRUE(music->clip);
+  EXPECT_EQ(music->clip->name, "bgm_battle_plains") << "the first wave keeps the battle's first clip";
+  for (int32_t i = 0; i < 3; ++i) {
+    for (const auto& unit : LivingEnemies()) Kill(unit);
+    ASSERT_EQ(wave->waveIndex, i + 1);
+    ASSERT_TRUE(music->clip);
+    EXPECT_EQ(music->clip->name, expected[i].clip) << "wave " << i + 2;
+    EXPECT_FLOAT_EQ(music->CrossFadeTime(), expected[i].fade) << "wave " << i + 2;
+    EXPECT_TRUE(music->IsPlaying());
+  }
 }
 
 TEST_F(WaveModeTest, WavesThatWaitRepeatOrCannotSpawn) {

@@ -4,6 +4,7 @@
 // only: the clip and whether it plays.
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "core/base/CSingleton.h"
@@ -11,6 +12,9 @@
 
 class CB_BGMControl : public CSingleton<CB_BGMControl> {
  public:
+  // A template carries the control with no fields: the battle's music comes from its level.
+  static constexpr auto Fields() { return std::tuple{}; }
+
   std::shared_ptr<const engine::AudioClip> clip;
   // The clips played one after the other (a battle's music); the first becomes the clip.
   std::vector<std::shared_ptr<const engine::AudioClip>> playlist;
@@ -22,6 +26,12 @@ class CB_BGMControl : public CSingleton<CB_BGMControl> {
 
   // Starts the music source from the start of its clip (nothing without a clip).
   void Play();
+  // Switches to the playlist's clip of that index (the first clip when the index is out of range)
+  // and plays it: a cross-fade over fadeTime seconds when music was playing, else a start. Music
+  // is state only, so the switch is at once; the fade's length is what a listener would hear.
+  void SetBGMIndexAndPlay(int32_t index, float fadeTime);
+  // The length of the last switch's cross-fade (0 when the switch started the music).
+  float CrossFadeTime() const { return crossFade_; }
   bool IsPlaying() const { return playing_; }
   // The music's volume: set at once, or the target of a fade (music is state only, so a fade ends
   // at its target).
@@ -38,5 +48,6 @@ class CB_BGMControl : public CSingleton<CB_BGMControl> {
  private:
   bool playing_ = false;
   float volume_ = 1.0f;
+  float crossFade_ = 0.0f;
   inline static int32_t fadeOuts_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "battle/units/CB_UnitAssetDatabase.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/units/CB_Weapon.h"
+#include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/loop/YieldInstruction.h"
@@ -171,7 +172,11 @@ engine::IEnumerator CB_Buff_UnitAssetChange::Animate(UnitPtr snapshot) {
   return [](std::shared_ptr<CB_Buff_UnitAssetChange> buff, UnitPtr unit) -> engine::IEnumerator {
     co_yield Delay(buff->TimeDelay());
     IB_ModePresentation* ui = IB_ModePresentation::Current();
-    if (unit && ui) ui->ShowUnitLook(unit, buff->UnitAssetId());
+    if (unit && ui) {
+      ui->ShowUnitLook(unit, buff->UnitAssetId());
+      CLog::Info("unit " + std::to_string(unit->m_id) + " shows the look " + buff->UnitAssetId() +
+                     " in the turn panel and the turn-order bar", "Buff");
+    }
   }(std::move(self), std::move(snapshot));
 }
 
@@ -182,6 +187,7 @@ engine::IEnumerator CB_Buff_UnitAssetChange::DetachAnimate() {
     UnitPtr owner = buff->unitObject();
     ForgetUnitAsset(owner);
     ShowLook(owner);
+    if (owner) CLog::Info("unit " + std::to_string(owner->m_id) + " shows its own look again", "Buff");
   }(std::move(self));
 }
 

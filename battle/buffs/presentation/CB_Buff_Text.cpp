@@ -66,10 +66,13 @@ void CB_Buff_Dialog::OnAttach() {
   UnitPtr owner = unitObject();
   std::shared_ptr<CB_UnitAsset> asset = owner ? owner->UnitAsset() : nullptr;
   const std::string icon = asset ? asset->CircleThumbId : std::string();
-  CB_Coroutine_Utility::Next([](std::string iconId, std::string text) -> engine::IEnumerator {
-    if (IB_ModePresentation* ui = BattleUI()) ui->ShowDialog(iconId, text);
+  CB_Coroutine_Utility::Next([](int32_t unitId, std::string iconId, std::string text) -> engine::IEnumerator {
+    if (IB_ModePresentation* ui = BattleUI()) {
+      ui->ShowDialog(iconId, text);
+      CLog::Info("the speech bubble of unit " + std::to_string(unitId) + " says \"" + text + "\"", "Buff");
+    }
     co_return;
-  }(icon, line));
+  }(owner ? owner->m_id : -1, icon, line));
   Detach();
 }
 
