@@ -243,7 +243,12 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
     if (!self) co_return;
   }
 
-  // The close-up's graphics, once the result scene is there.
+  // The close-up's graphics, once the result scene and the scenery behind it are there.
+  if (CBR_BattleResultManager* result = gameObject()->GetComponentInParent<CBR_BattleResultManager>())
+    for (engine::IEnumerator wait = result->WaitSceneLoaded(); wait.MoveNext();) {
+      co_yield wait.Current();
+      if (!self) co_return;
+    }
   co_yield nullptr;
   if (!self) co_return;
   if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
