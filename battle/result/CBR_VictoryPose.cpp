@@ -260,6 +260,9 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
     msaa->ShouldSystemForceAtLeast4XMSAA = true;
     msaa->updateMSAA();
   }
+  // Every bone of the model's skin counts while it fills the screen.
+  if (!_originalSkinWeights) _originalSkinWeights = engine::QualitySettings::skinWeights();
+  engine::QualitySettings::skinWeights(engine::QualitySettings::SkinWeights::Unlimited);
   m_graphicsChanged = true;
 
   // The scene's placement of the pose and the camera on the pose.
@@ -392,6 +395,8 @@ engine::IEnumerator CBR_VictoryPoseController::WaitForVictoryCV() {
 }
 
 void CBR_VictoryPoseController::SetPostVictoryPoseSetting() {
+  if (_originalSkinWeights) engine::QualitySettings::skinWeights(*_originalSkinWeights);
+  _originalSkinWeights.reset();
   if (Qv_EnviromentGraphicsManager* envi = Qv_EnviromentGraphicsManager::Current())
     envi->globalShouldDoVelmoraScreenSpaceCircleBayerDitherClipValueGlobal = false;
 }
@@ -406,6 +411,9 @@ void CBR_VictoryPoseController::RestoreGraphicSetting() {
       msaa->ShouldSystemForceAtLeast4XMSAA = *m_msaaBefore;
       msaa->updateMSAA();
     }
+  // A pose left before its settings were put back in the presentation's order still gives them back.
+  if (_originalSkinWeights) engine::QualitySettings::skinWeights(*_originalSkinWeights);
+  _originalSkinWeights.reset();
   m_charTexBiasBefore.reset();
   m_msaaBefore.reset();
   m_graphicsChanged = false;
