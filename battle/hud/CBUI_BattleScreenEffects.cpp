@@ -6,6 +6,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
 
 CLIENT_REGISTER_COMPONENT(CB_VictorySpawnShockWave);
 CLIENT_REGISTER_COMPONENT(CB_VictoryCameraShack);
@@ -17,7 +18,27 @@ CB_VictorySpawnShockWave::CB_VictorySpawnShockWave()
       radiusCurve(engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f)),
       widthCurve(engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f)) {}
 
-void CB_VictorySpawnShockWave::VfxStartNow() { ++m_starts; }
+namespace {
+QvTKPostProcessMaterialControl* MaterialScript() {
+  Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance();
+  return manager ? &manager->materialScript : nullptr;
+}
+}  // namespace
+
+void CB_VictorySpawnShockWave::VfxStartNow() {
+  ++m_starts;
+  QvTKPostProcessMaterialControl* script = MaterialScript();
+  if (!script) return;
+  QvTKPostProcessMaterialControl::ShockWaveDataSet data;
+  data.duration = duration;
+  data.intensity = intensity;
+  data.size = size;
+  data.width = width;
+  data.intensityCurve = intensityCurve;
+  data.radiusCurve = radiusCurve;
+  data.widthCurve = widthCurve;
+  script->CreateShockWaveUsingDirectNdcPos(data, spawnPosition);
+}
 
 CB_VictoryCameraShack::CB_VictoryCameraShack()
     : cameraDisplacementX_OverTime(engine::AnimationCurve(
@@ -71,9 +92,34 @@ CB_VictoryColorTintBrightnessVignetteCaller::CB_VictoryColorTintBrightnessVignet
       vignetteDarknessCurve(engine::AnimationCurve::Constant(0.0f, 1.0f, 50.0f)),
       effectStrength(engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.0f)) {}
 
-void CB_VictoryColorTintBrightnessVignetteCaller::VfxStartNow() { ++m_starts; }
+void CB_VictoryColorTintBrightnessVignetteCaller::VfxStartNow() {
+  ++m_starts;
+  QvTKPostProcessMaterialControl* script = MaterialScript();
+  if (!script) return;
+  QvTKPostProcessMaterialControl::ColorTintBrightnessVignetteDataSet data;
+  data.colorTintCurve = colorTintCurve;
+  data.brightness = brightness;
+  data.normalizedBrightnessCurve = normalizedBrightnessCurve;
+  data.vignetteSharpnessCurve = vignetteSharpnessCurve;
+  data.vignetteDarknessCurve = vignetteDarknessCurve;
+  data.effectStrength = effectStrength;
+  data.vignetteCenter = transform()->position();
+  data.useVignetteCenter = useWorldPosAsVignetteCenter;
+  data.duration = duration;
+  script->CreateColorTintBrightnessVignette(data, true);
+}
 
 CB_VictorySpawnRadialBlur::CB_VictorySpawnRadialBlur()
     : intensityCurve(engine::AnimationCurve({{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}})) {}
 
-void CB_VictorySpawnRadialBlur::VfxStartNow() { ++m_starts; }
+void CB_VictorySpawnRadialBlur::VfxStartNow() {
+  ++m_starts;
+  QvTKPostProcessMaterialControl* script = MaterialScript();
+  if (!script) return;
+  QvTKPostProcessMaterialControl::RadialBlurDataSet data;
+  data.duration = duration;
+  data.intensity = intensity;
+  data.intensityCurve = intensityCurve;
+  data.quality = quality;
+  script->CreateRadialBlur(data, transform()->position());
+}

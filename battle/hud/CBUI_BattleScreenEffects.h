@@ -3,11 +3,12 @@
 // the template and one operation, VfxStartNow, that the presentation calls at the moment the
 // effect should start: a screen shock wave, a shake of the battle camera, a colour tint with
 // brightness and vignette, and a radial blur. The camera shake runs here, in game time; the three
-// screen effects are handed to the post-process framework once the client has one, and until
-// then only keep what was asked of them.
+// screen effects are handed to the scene's post-process manager, which runs them (none in the
+// scene: they are only counted).
 #include <cstdint>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/anim/Gradient.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
@@ -58,6 +59,7 @@ class CB_VictoryColorTintBrightnessVignetteCaller : public engine::MonoBehaviour
  public:
   CB_VictoryColorTintBrightnessVignetteCaller();
   void VfxStartNow();
+  engine::Gradient colorTintCurve;
   float brightness = 1.0f;
   engine::AnimationCurve normalizedBrightnessCurve;
   engine::AnimationCurve vignetteSharpnessCurve;

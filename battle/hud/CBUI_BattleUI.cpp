@@ -7,6 +7,7 @@
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_UnitQueue.h"
 #include "battle/input/CBUI_CardBar.h"
+#include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_UnitObject.h"
 #include "data/CB_LevelData.h"
 
@@ -69,9 +70,15 @@ void CBUI_BattleUI::StartFormationSetting(int32_t mode, std::function<void(std::
     if (callback) callback({});
     return;
   }
+  // The player may look around the field while placing; the camera is the battle's again once the
+  // placement is confirmed.
+  if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StartViewControl();
   auto setting = std::make_shared<CBUI_Formation::CFormationParamSetting>();
   setting->Mode = static_cast<CBUI_Formation::EMode>(mode);
-  setting->Callback = std::move(callback);
+  setting->Callback = [callback = std::move(callback)](std::vector<CGridVector> positions) {
+    if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StopViewControl();
+    if (callback) callback(std::move(positions));
+  };
   panel->StartFormationSetting(std::move(setting));
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/input/CBUI_ViewControl.h"
+
 #include "assets/bundles/Utility.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/field/CBS_FieldAreaData.h"
@@ -116,6 +118,9 @@ TEST_F(PreBattlePlacementTest, TheUnitsStandApartInTheAreaAndTheConfirmationHand
   StartPlacement();
   EXPECT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::FORMATION);
   EXPECT_EQ(CBUI_Manager::Instance()->UIState(), IB_BattleUI::EUIState::Formation);
+  CBUI_ViewControl* view = CBUI_ViewControl::Instance();
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->enabled()) << "the player looks around the field while placing";
   auto area = Area();
   ASSERT_TRUE(area);
   EXPECT_FALSE(panel->AllowedPoints().empty());
@@ -151,6 +156,7 @@ TEST_F(PreBattlePlacementTest, TheUnitsStandApartInTheAreaAndTheConfirmationHand
   EXPECT_FALSE(panel->BorderShown());
   EXPECT_FALSE(panel->IsPlacing());
   EXPECT_NE(manager->gamePhase(), CB_Manager::EGamePhase::FORMATION);
+  EXPECT_FALSE(view->enabled()) << "the confirmed placement hands the camera back to the battle";
 }
 
 TEST_F(PreBattlePlacementTest, APressHeldAndMovedDragsTheUnitWhileATapLeavesItAndOpensItsInfoButton) {

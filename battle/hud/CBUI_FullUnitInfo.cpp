@@ -6,6 +6,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
+#include "ui/views/CClassIcon.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardTextLookUp.h"
 #include "battle/units/CB_Skill.h"
@@ -174,6 +175,14 @@ void CBUI_FullUnitInfo::Fill(const std::shared_ptr<CB_UnitObject>& unit) {
   }
   const std::string unitClass = base.DefaultClass();
   SetText(this, "Wrap/ClassShield/Class", unitClass);
+  if (CClassIcon* icon = CBUI_Utility::Part<CClassIcon>(this, "Wrap/ClassShield/Icon")) {
+    // The template names the icons by class; they are bound here.
+    for (auto [ref, name] : {std::pair{&icon->Sword, "Sword"}, std::pair{&icon->Bow, "Bow"}, std::pair{&icon->Book, "Book"},
+                             std::pair{&icon->Wand, "Wand"}, std::pair{&icon->Any, "Any"}})
+      if (!*ref)
+        if (engine::GameObject* go = CBUI_Utility::Part<engine::GameObject>(icon, name)) *ref = engine::Ref<engine::GameObject>(go);
+    icon->SetClassIcon(unitClass);
+  }
   const auto& names = classNames();
   CBUI_Utility::SetActive(CBUI_Utility::Part<engine::GameObject>(this, "Wrap/ClassShield"),
                           std::find(names.begin(), names.end(), unitClass) != names.end());

@@ -50,6 +50,10 @@ TEST_F(FullUnitInfoTest, OpeningPausesOnceAndTheBackKeyClosesIt) {
   EXPECT_EQ(panel->Text("Level"), "Lv. " + std::to_string(ally->unitData->m_level.m_UnitLevel));
   EXPECT_EQ(panel->Text("Content/Hp"),
             std::to_string(ally->GetStatusInt("Hp")) + " / " + std::to_string(ally->GetStatusInt("HpMax")));
+  // The class's icon: exactly the one of the unit's default class.
+  const std::string unitClass = ally->unitData->DefaultClass();
+  for (const char* name : {"Sword", "Bow", "Book", "Wand", "Any"})
+    EXPECT_EQ(Part(hud, std::string("FullUnitInfo/Wrap/ClassShield/Icon/") + name)->activeSelf(), unitClass == name) << name;
   // Two opens hold one token: one close lets the battle run again.
   EXPECT_TRUE(ui->DismissLastOverlayItem());
   EXPECT_FALSE(panel->IsShowing());

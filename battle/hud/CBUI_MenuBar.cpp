@@ -7,6 +7,7 @@
 #include "battle/core/targets/IStageTarget.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "core/app/CGlobalManager.h"
+#include "core/device/CInputManager.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CB_ChapterData.h"
 #include "data/CB_LevelData.h"
@@ -25,6 +26,7 @@
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 #include "services/settings/CUI_GameSetting.h"
+#include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CBUI_MenuBar);
@@ -94,6 +96,10 @@ void CBUI_MenuBtn::Set(std::vector<std::string> localizationIds, std::function<v
   _localizationIds = std::move(localizationIds);
   _OnPressed = std::move(onPressed);
   Wire();
+  RefreshCaption();
+}
+
+void CBUI_MenuBtn::RefreshCaption() {
   std::string caption = Localized(_localizationIds);
   if (caption.empty() && !_localizationIds.empty()) caption = _localizationIds.back();
   for (engine::Text* text : gameObject()->GetComponentsInChildren<engine::Text>(true)) SetText(text, caption);
@@ -278,14 +284,27 @@ void CBUI_MenuBar::Start() {
   ShowMenuPart(false);
   if (CBUI_Manager* manager = CBUI_Manager::Instance())
     m_listener = manager->AddUIStateListener([this](IB_BattleUI::EUIState state, bool) { return OnUIStateRequested(state); });
-  CBUI_Utility::SetActive(ObjectAt("PCControl"), false);
+  CBUI_Utility::SetActive(ObjectAt("Bar/PCControl"), false);
+  // A new language re-captions the menu and keeps the keyboard hint hidden.
+  if (CGlobalManager::IsInstanceExist())
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      m_languageListener = ui->OnLanguageChanged.Add([this](const std::string&) { OnLanguageChanged(); });
   StartCoroutine(SetUpTask());
+}
+
+void CBUI_MenuBar::OnLanguageChanged() {
+  CBUI_Utility::SetActive(ObjectAt("Bar/PCControl"), false);
+  for (CBUI_MenuBtn* btn : m_menuBtns)
+    if (engine::Ref<CBUI_MenuBtn>(btn)) btn->RefreshCaption();
 }
 
 void CBUI_MenuBar::OnDestroy() {
   for (auto& [button, handle] : m_handles)
     if (engine::Ref<CUI_UGUIButton>(button)) button->OnPressed.Remove(handle);
   m_handles.clear();
+  if (m_languageListener && CGlobalManager::IsInstanceExist())
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->OnLanguageChanged.Remove(m_languageListener);
+  m_languageListener = 0;
   if (CBUI_Manager* manager = CBUI_Manager::Instance()) {
     if (m_listener) manager->RemoveUIStateListener(m_listener);
     manager->UnregisterOverlayItem(this);
@@ -302,7 +321,13 @@ CUI_GameSetting* CBUI_MenuBar::SettingPage() const {
 
 void CBUI_MenuBar::Update() {
   CBUI_Manager* manager = CBUI_Manager::Instance();
-  if (!manager || !m_setUpDone) return;
+  if (!manager) return;
+  // The keyboard's speed keys, read while the battle's controls are not masked.
+  if (CInputManager* input = CGlobalManager::InputManager()) {
+    if (input->IsActionPerformedThisFrame("SpeedUp")) SpeedUp(1);
+    if (input->IsActionPerformedThisFrame("SlowDown")) SpeedUp(-1);
+  }
+  if (!m_setUpDone) return;
   if (manager->shownTick != _lastTick) SetTick(manager->shownTick);
   if (manager->MenuButtonEnabled() != _menuBtnEnable) SetMenuBtnEnable(manager->MenuButtonEnabled());
 }

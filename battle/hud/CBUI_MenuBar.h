@@ -31,6 +31,8 @@ class CBUI_MenuBtn : public engine::MonoBehaviour {
   void Set(std::vector<std::string> localizationIds, std::function<void()> onPressed);
   const std::vector<std::string>& LocalizationIds() const { return _localizationIds; }
   CUI_UGUIButton* Button() const;
+  // Shows the caption of the stored key path in the current language.
+  void RefreshCaption();
 
  private:
   void Wire();
@@ -125,6 +127,7 @@ class CBUI_MenuBar : public CBUI_Component_Genernal, public CBUI_Manager::IBattl
   void ShowBarPart(bool show, bool anim);
   void ShowMenuPart(bool show);
   void ApplySpeed(int32_t speed);
+  void OnLanguageChanged();
 
   bool _menuShow = false;
   bool _menuBtnEnable = true;
@@ -135,6 +138,7 @@ class CBUI_MenuBar : public CBUI_Component_Genernal, public CBUI_Manager::IBattl
   int32_t m_shownSpeed = 1;
   int32_t m_tickPops = 0;
   int32_t m_listener = 0;
+  int32_t m_languageListener = 0;
   bool m_started = false;
   bool m_setUpDone = false;
   std::vector<CBUI_MenuBtn*> m_menuBtns;

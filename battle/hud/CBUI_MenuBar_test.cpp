@@ -5,7 +5,10 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/HudTestSupport.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Keyboard.h"
 #include "engine/ui/Text.h"
+#include "ui/popups/CUI_Utility.h"
 #include "services/CPlayerSetting.h"
 
 namespace {
@@ -111,6 +114,32 @@ TEST_F(MenuBarTest, TheBarFollowsTheUiState) {
     bar->OnUIState(state, false);
     EXPECT_EQ(bar->IsShowing(), shown);
   }
+}
+
+TEST_F(MenuBarTest, TheSpeedKeysChangeTheSpeedAndANewLanguageKeepsTheKeyboardHintHidden) {
+  struct Case {
+    int32_t from;
+    const char* key;
+    int32_t to;
+  };
+  // Without the monthly battle card the keys stay between 1 and 3.
+  for (const Case& c : {Case{1, "equals", 2}, Case{3, "equals", 3}, Case{2, "minus", 1}, Case{1, "minus", 1}}) {
+    SCOPED_TRACE(std::string(c.key) + " from " + std::to_string(c.from));
+    GameSetting::GameSpeed(c.from);
+    engine::InputSystem::keyboard().Tap(c.key);
+    Step();
+    EXPECT_EQ(GameSetting::GameSpeed(), c.to);
+    EXPECT_EQ(bar->ShownSpeed(), c.to);
+  }
+
+  engine::GameObject* hint = Part(hud, "MenuBar/Bar/PCControl");
+  ASSERT_TRUE(hint);
+  EXPECT_FALSE(hint->activeSelf()) << "the bar hides the hint when it starts";
+  hint->SetActive(true);
+  CUI_Utility* utility = CGlobalManager::UIUtility();
+  ASSERT_TRUE(utility);
+  utility->OnLanguageChanged.Invoke("en");
+  EXPECT_FALSE(hint->activeSelf());
 }
 
 }  // namespace

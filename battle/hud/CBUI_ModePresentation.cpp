@@ -3,6 +3,7 @@
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_MenuBar.h"
 #include "battle/hud/CBUI_WaveBanners.h"
+#include "battle/hud/CB_PvPScreens.h"
 #include "battle/input/CBUI_ActionNotification.h"
 #include "battle/input/CBUI_AreaPreviewManager.h"
 #include "battle/input/CBUI_InputController.h"
@@ -204,4 +205,16 @@ engine::IEnumerator CBUI_ModePresentation::PlayWaveBanner(int32_t current, int32
 
 engine::IEnumerator CBUI_ModePresentation::PlayBossBanner() {
   return BossBanner(engine::Ref<engine::Transform>(transform()));
+}
+
+engine::IEnumerator CBUI_ModePresentation::PlayPvPStart(const CB_FieldBuff_ArenaPVP& arena) {
+  const auto& level = arena.LevelInfo.ArenaPVP;
+  std::optional<CB_FieldBuff_ArenaPVP::OpponentParam> opponent;
+  if (level.IsNpc && (!level.Opponent.Name.empty() || !level.Opponent.Title.empty())) opponent = level.Opponent;
+  return CB_PvPResultScreen::PlayStart(engine::Ref<engine::Transform>(transform()), CB_PvPResultScreen::OwnPlayerId(),
+                                       level.OpponentId, level.IsNpc, opponent);
+}
+
+engine::IEnumerator CBUI_ModePresentation::PlayPvPResult(const CB_FieldBuff_ArenaPVP& arena) {
+  return CB_PvPResultScreen::PlayResult(engine::Ref<engine::Transform>(transform()), CB_PvPResultScreen::ResultOf(arena));
 }

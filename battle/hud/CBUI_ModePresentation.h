@@ -37,6 +37,9 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
   // The banners are made from their templates under the HUD on first use and kept.
   engine::IEnumerator PlayWaveBanner(int32_t current, int32_t total) override;
   engine::IEnumerator PlayBossBanner() override;
+  // The arena's screens, made under the HUD.
+  engine::IEnumerator PlayPvPStart(const CB_FieldBuff_ArenaPVP& arena) override;
+  engine::IEnumerator PlayPvPResult(const CB_FieldBuff_ArenaPVP& arena) override;
   void AddAreaPreviewer(IAreaPreviewer* previewer) override;
   void RemoveAreaPreviewer(IAreaPreviewer* previewer) override;
   // What the presentation buffs show (in CBUI_ModePresentation_Buffs.cpp).

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
 
 namespace {
 
@@ -88,6 +89,36 @@ TEST_F(WaveBannersTest, TheBossBannerStrikesHalfASecondInAndGoesAfterItsCallerWa
   EXPECT_TRUE(go->activeSelf());
   StepFrames(10, 0.1f);
   EXPECT_FALSE(go->activeSelf()) << "gone about 3.8 s after it came";
+}
+
+TEST_F(WaveBannersTest, TheScreenEffectsRunOnTheScenesPostProcessManager) {
+  auto* post = engine::GameObject::Create("PostProcess")->AddComponent<Qv_PostProcessManager>();
+  engine::GameObject* go = MakeShipped(CBUI_Boss::TEMPLATE_ID);
+  ASSERT_TRUE(go);
+  auto* wave = Part<CB_VictorySpawnShockWave>(go, "ShockWave");
+  wave->spawnPosition = {0.25f, -0.5f};
+  wave->VfxStartNow();
+  ASSERT_EQ(post->materialScript.ShockWaves().size(), 1u);
+  const auto& running = post->materialScript.ShockWaves().front();
+  EXPECT_FLOAT_EQ(running.at.x, 0.25f);
+  EXPECT_FLOAT_EQ(running.data.duration, wave->duration);
+  EXPECT_FLOAT_EQ(QvTKPostProcessMaterialControl::Strength(running), wave->intensity) << "at full strength as it starts";
+
+  auto* blurGo = engine::GameObject::Create("Blur");
+  blurGo->transform()->position({3.0f, 0.0f, 1.0f});
+  auto* blur = blurGo->AddComponent<CB_VictorySpawnRadialBlur>();
+  blur->VfxStartNow();
+  ASSERT_TRUE(post->materialScript.RadialBlurRunning());
+  EXPECT_FLOAT_EQ(post->materialScript.RadialBlurRunning()->at.x, 3.0f);
+  EXPECT_EQ(post->materialScript.RadialBlurRunning()->data.quality, 7);
+  auto* tint = blurGo->AddComponent<CB_VictoryColorTintBrightnessVignetteCaller>();
+  tint->VfxStartNow();
+  ASSERT_TRUE(post->materialScript.ColorTintRunning());
+  EXPECT_FLOAT_EQ(post->materialScript.ColorTintRunning()->at.z, 1.0f) << "the vignette centres on the starter";
+  StepFrames(12, 0.1f);
+  EXPECT_TRUE(post->materialScript.ShockWaves().empty());
+  EXPECT_FALSE(post->materialScript.RadialBlurRunning());
+  EXPECT_FALSE(post->materialScript.ColorTintRunning());
 }
 
 TEST_F(WaveBannersTest, ACameraShakeRestartedMidwayPutsTheCameraBackFirst) {

@@ -208,6 +208,9 @@ engine::IEnumerator CB_FieldBuff_ArenaPVP::HandleEvent(std::string eventName, st
   // A resumed battle keeps its end time: the view hears it again.
   if (eventName == CB_Manager::EVENT_GAME_START || eventName == CB_Manager::EVENT_GAME_RESUMED) {
     SendTimeLimit();
+  } else if (eventName == CB_Manager::EVENT_FORMATION_START) {
+    // The versus banner names both sides before the attacker places the team.
+    if (IB_ModePresentation* presentation = IB_ModePresentation::Current()) CB_INLINE(presentation->PlayPvPStart(*this));
   } else if (eventName == CB_Manager::EVENT_GAME_WIN || eventName == CB_Manager::EVENT_GAME_LOSE ||
              eventName == CB_Manager::EVENT_GAME_GIVE_UP) {
     if (param) param->SetBoolean("OverrideDefaultAction", true);
@@ -223,7 +226,11 @@ engine::IEnumerator CB_FieldBuff_ArenaPVP::HandleEvent(std::string eventName, st
       // A times-up screen that never calls back frees the battle after a bound.
       for (int frame = 0; frame < 600 && !*closed; ++frame) co_yield nullptr;
     }
-    if (IB_ModePresentation* presentation = IB_ModePresentation::Current()) presentation->BlockAllScreenInput(true);
+    if (IB_ModePresentation* presentation = IB_ModePresentation::Current()) {
+      // The match's result page, until the attacker confirms it; the screen is blocked after it.
+      CB_INLINE(presentation->PlayPvPResult(*this));
+      presentation->BlockAllScreenInput(true);
+    }
     CB_Coroutine_Utility::ActionNumber += 99997;
     CB_Coroutine_Utility::Next(ShowResult());
     CB_Coroutine_Utility::ActionNumber -= 99997;

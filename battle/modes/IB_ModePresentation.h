@@ -16,6 +16,7 @@ namespace engine {
 class GameObject;
 }
 class CB_UnitObject;
+class CB_FieldBuff_ArenaPVP;
 
 class IB_ModePresentation {
  public:
@@ -102,6 +103,17 @@ class IB_ModePresentation {
   // Step task: shows the book page of that id until the player closes it (nothing to show: it ends).
   virtual engine::IEnumerator ShowBookPageData(const std::string& bookPageId) {
     (void)bookPageId;
+    return nullptr;
+  }
+  // ---- The arena's screens (nothing without a battle UI) ----
+  // Step task: the versus banner of the attack the arena mode describes, until it has played.
+  virtual engine::IEnumerator PlayPvPStart(const CB_FieldBuff_ArenaPVP& arena) {
+    (void)arena;
+    return nullptr;
+  }
+  // Step task: the page of the match's result, as the arena mode ended it, until it is confirmed.
+  virtual engine::IEnumerator PlayPvPResult(const CB_FieldBuff_ArenaPVP& arena) {
+    (void)arena;
     return nullptr;
   }
   virtual void AddAreaPreviewer(IAreaPreviewer* previewer) { (void)previewer; }

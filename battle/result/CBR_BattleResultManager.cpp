@@ -8,7 +8,23 @@
 
 #include <algorithm>
 
+#include "assets/CAssetLoader.h"
+#include "assets/bundles/CAssetBundleManager.h"
+#include "assets/loading/CAssetDependencyUtility.h"
+#include "battle/core/CB_UnitData.h"
 #include "core/app/CGlobalManager_GameState.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/text/CompositeFormat.h"
+#include "engine/anim/Animator.h"
+#include "engine/loop/Time.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_FriendList.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/CPlayerInfo_CUserList.h"
+#include "player/CPlayerInfo_CWeaponInventory.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "ui/widgets/CUI_AnimatorController.h"
 #include "core/base/CLog.h"
 #include "data/CB_ChapterData.h"
 #include "data/CB_LevelData.h"
@@ -33,6 +49,13 @@ namespace {
 
 // How often the retry question may come back before the scene goes on with the failed result.
 constexpr int32_t kMaxSubmissions = 20;
+// Bounds, in real seconds, of what the scene waits on outside itself.
+constexpr float kUserLookupLimit = 10.0f;
+constexpr float kSceneLoadLimit = 30.0f;
+constexpr float kPreloadLimit = 20.0f;
+constexpr float kFriendRequestLimit = 30.0f;
+// The preload's loads at the same time.
+constexpr int32_t kPreloadAtOnce = 64;
 
 template <class T>
 void BindView(engine::Ref<T>& ref, engine::Transform* root, const char* path) {
@@ -67,6 +90,92 @@ void CBR_BattleResultManager::BindViews() {
   BindView(CbrFavorabilityController, root, "Canvas/Page1/Favorability");
   BindView(RewardView, root, "Canvas/Page2/Rewards");
   BindView(VictoryPoseController, root, "VictoryPose");
+  for (auto [ref, path] : {std::pair{&LeftPanel, "Canvas/LeftPanel"}, std::pair{&BottomLeftPanel, "Canvas/BottomLeftPanel"},
+                           std::pair{&RightPanel, "Canvas/RightPanel"}})
+    if (!*ref)
+      if (engine::Transform* t = root->Find(path))
+        if (auto* anim = t->gameObject()->GetComponent<engine::Animator>()) *ref = engine::Ref<engine::Animator>(anim);
+}
+
+namespace {
+CUI_AnimatorController* PanelController(std::shared_ptr<CUI_AnimatorController>& made, const engine::Ref<engine::Animator>& anim) {
+  if (!made) made = std::make_shared<CUI_AnimatorController>(anim.Get(), 0, "Speed", "Play");
+  return made.get();
+}
+}  // namespace
+
+CUI_AnimatorController* CBR_BattleResultManager::LeftPanelAnimationController() { return PanelController(_animLeft, LeftPanel); }
+CUI_AnimatorController* CBR_BattleResultManager::BottomLeftPanelAnimationController() {
+  return PanelController(_animBottomLeft, BottomLeftPanel);
+}
+CUI_AnimatorController* CBR_BattleResultManager::RightPanelAnimationController() { return PanelController(_animRight, RightPanel); }
+
+std::string CBR_BattleResultManager::VictorySceneOf(const CB_LevelData* level) {
+  if (level && !level->m_victoryScene.view().empty()) return std::string(level->m_victoryScene.view());
+  if (level && !level->m_sceneName.view().empty()) return std::string(level->m_sceneName.view());
+  return "Battle";
+}
+
+engine::IEnumerator CBR_BattleResultManager::LoadScene() {
+  _victorySceneName = VictorySceneOf(_levelData.get());
+  co_yield nullptr;
+  _sceneLoadStarted = true;
+  auto loaded = _sceneLoaded;
+  *loaded = false;
+  CAssetBundleManager* bundles = CGlobalManager::AssetBundleManager();
+  if (!bundles) {
+    *loaded = true;
+    co_return;
+  }
+  // The loader lives as long as its load.
+  StartCoroutine([](std::shared_ptr<CAssetBundleManager::SceneLoader> loader, std::string name,
+                    std::shared_ptr<bool> flag) -> engine::IEnumerator {
+    if (loader)
+      for (engine::IEnumerator load = loader->LoadAsync(name, CAssetBundleManager::ELoadLevelType::ADDITIVE); load.MoveNext();)
+        co_yield load.Current();
+    *flag = true;
+  }(bundles->GetSceneLoader(), _victorySceneName, loaded));
+}
+
+engine::IEnumerator CBR_BattleResultManager::WaitSceneLoaded() {
+  const float until = engine::Time::realtimeSinceStartup() + kSceneLoadLimit;
+  while (_sceneLoadStarted && !*_sceneLoaded) {
+    if (engine::Time::realtimeSinceStartup() > until) {
+      CLog::Warn("Result: the victory scene " + _victorySceneName + " did not open in time; the result goes on",
+                 "CBR_BattleResultManager");
+      co_return;
+    }
+    co_yield nullptr;
+  }
+}
+
+engine::IEnumerator CBR_BattleResultManager::PreloadAsset() {
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> ids;
+  for (const auto& unit : _teamUnits) {
+    auto record = CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unit.m_unitId, &unit.m_accessories, nullptr, false);
+    if (!record) continue;
+    for (EDependencyMode mode : {EDependencyMode::BATTLE, EDependencyMode::PREVIEW}) {
+      std::unordered_set<std::string> found;
+      CAssetDependencyUtility::GetAllAssetIds(*record, mode, found);
+      // Kept in a stable order, so the log and the loads do not depend on the set's.
+      std::vector<std::string> sorted(found.begin(), found.end());
+      std::sort(sorted.begin(), sorted.end());
+      for (auto& id : sorted)
+        if (seen.insert(id).second) ids.push_back(std::move(id));
+    }
+  }
+  _preloadedIds = ids;
+  // A warm-up only: without bundles to load from, or past its bound, the result goes on without it.
+  CAssetBundleManager* bundles = CGlobalManager::AssetBundleManager();
+  if (bundles && bundles->IsInitialized()) {
+    const float until = engine::Time::realtimeSinceStartup() + kPreloadLimit;
+    engine::IEnumerator load = CAssetLoader::LoadAssetsOnCache(ids, kPreloadAtOnce);
+    while (engine::Time::realtimeSinceStartup() <= until && load.MoveNext()) co_yield load.Current();
+  }
+  std::string joined;
+  for (const auto& id : ids) joined += (joined.empty() ? "" : "\n") + id;
+  engine::Debug::Log("Preloaded Dependency[" + std::to_string(ids.size()) + "]:" + joined);
 }
 
 void CBR_BattleResultManager::OnEnable() {
@@ -121,8 +230,32 @@ engine::IEnumerator CBR_BattleResultManager::Setup() {
   if (!_chapterStageData) _chapterStageData = CDatabase::Chapter().GetChapterStageDataByLevelId(_battleResultData.LevelId);
   co_yield nullptr;
 
-  // The stranger who lent a unit is not asked to befriend here: the scene only shows the result.
-  _teamUnits = ReduceTeam(_battleResultData.TeamUnits, nullptr);
+  if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) {
+    if (player->UnitInventory()) co_yield player->UnitInventory()->Load();
+    if (player->WeaponInventory()) co_yield player->WeaponInventory()->Load();
+    if (player->Inventory()) co_yield player->Inventory()->Load();
+  }
+  for (CUI_AnimatorController* panel :
+       {LeftPanelAnimationController(), BottomLeftPanelAnimationController(), RightPanelAnimationController()})
+    panel->SetLocation(0.0f);
+  co_yield LoadScene();
+
+  // The stranger who lent a unit is looked up, to be asked about at the end.
+  std::string strangerId;
+  _teamUnits = ReduceTeam(_battleResultData.TeamUnits, &strangerId);
+  if (!strangerId.empty())
+    if (CPlayerInfo* player = CGlobalManager::PlayerInfo(); player && player->UserList()) {
+      auto answered = std::make_shared<bool>(false);
+      auto user = std::make_shared<std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData>>();
+      player->UserList()->GetUser(strangerId, [answered, user](const std::string&, const std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData>& data) {
+        *user = data;
+        *answered = true;
+      }, false);
+      const float until = engine::Time::realtimeSinceStartup() + kUserLookupLimit;
+      while (!*answered && engine::Time::realtimeSinceStartup() <= until) co_yield nullptr;
+      if (!*answered) CLog::Warn("Result: the support unit's owner could not be looked up", "CBR_BattleResultManager");
+      _strangerUserdata = *user;
+    }
   if (CBR_VictoryPoseController* pose = VictoryPoseController.Get())
     pose->UnitData(_battleResultData.MVPUnit ? _battleResultData.MVPUnit->unitData : nullptr);
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
@@ -153,6 +286,7 @@ engine::IEnumerator CBR_BattleResultManager::Setup() {
     if (scored) panel->Set(boss->oldScore, boss->newScore, boss->isHighScore, boss->mess == "CANNOT_JOIN_THIS_EVENT");
   }
   co_yield nullptr;
+  co_yield PreloadAsset();
 
   if (CBR_LevelDataView* view = LevelDataView.Get()) view->SetLevelData(_levelData, _chapterStageData);
   if (CBR_CrownController* crowns = CbrCrownController.Get()) crowns->Setup(_chapterStageData);
@@ -216,15 +350,18 @@ engine::IEnumerator CBR_BattleResultManager::PlayAnimation() {
   CBR_VictoryPoseController* pose = VictoryPoseController.Get();
   if (pose) co_yield pose->SetVictoryPoseAndPlay(_battleResultData);
   if (pose) co_yield pose->SetEyeAndWindBlow();
+  BottomLeftPanelAnimationController()->Play(1.0f);
   co_yield engine::WaitForSeconds(0.35f);
   if (pose) co_yield pose->SwitchFaceForPage(1);
   co_yield engine::WaitForSeconds(0.5f);
-  if (pose) {
-    pose->SetPostVictoryPoseSetting();
-    pose->PlayVictoryCV();
-  }
+  // The pose stays sharp on its own layer while the scenery behind the panels blurs.
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+  if (pose) pose->SetPostVictoryPoseSetting();
   if (CBR_CrownController* crowns = CbrCrownController.Get()) StartCoroutine(crowns->StartCrownAnim());
+  if (pose) pose->PlayVictoryCV();
   co_yield engine::WaitForSeconds(0.15f);
+  LeftPanelAnimationController()->Play(1.0f);
+  RightPanelAnimationController()->Play(1.0f);
   co_yield engine::WaitForSeconds(0.5f);
   if (CBR_ScorePanel* panel = ScorePanel.Get(); panel && panel->gameObject()->activeSelf()) panel->Play();
   if (CBR_PlayerExpView* view = CbrPlayerExpView.Get()) co_yield view->StartPlayerExpAnim();
@@ -249,8 +386,67 @@ engine::IEnumerator CBR_BattleResultManager::PlayAnimation() {
   _canGoToLobby = true;
   _currentState = State::CanGoToLobby;
   while (_currentState != State::Quit) co_yield nullptr;
+  StartBackToLobby();
+}
+
+void CBR_BattleResultManager::StartBackToLobby() {
   if (CBR_VictoryPoseController* leaving = VictoryPoseController.Get()) leaving->RestoreGraphicSetting();
-  LoadLobby();
+  if (_strangerUserdata) AskToAddSupportAsFriend();
+  else LoadLobby();
+}
+
+void CBR_BattleResultManager::AskToAddSupportAsFriend() {
+  auto stranger = _strangerUserdata;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  const std::string name = stranger && stranger->AccountInfo ? stranger->AccountInfo->PlayerName() : std::string();
+  const std::string userId = stranger && stranger->AccountInfo ? stranger->AccountInfo->PlayerId : std::string();
+  const CompositeFormat::Value args[] = {name};
+  const std::string text = CompositeFormat::FormatLenient(
+      CLocalizationManager::GetString(std::vector<std::string>{"BattleResult", "Mess_AddPlayerAsFriend"}), args);
+  CUI_MessageBox* box = ui && ui->IsMessageBoxReady()
+                            ? ui->MessageBox(text, CUI_MessageBox::MessageBoxType::YES_NO,
+                                             [userId](CUI_MessageBox* b, CUI_MessageBox::Result r) {
+                                               if (b) b->Dismiss();
+                                               if (r == CUI_MessageBox::Result::YES && CGlobalManager::IsInstanceExist()) {
+                                                 CGlobalManager* global = CGlobalManager::Instance();
+                                                 global->StartCoroutine(FriendRequestTask(userId));
+                                               } else {
+                                                 LoadLobby();
+                                               }
+                                             })
+                            : nullptr;
+  if (!box) LoadLobby();
+}
+
+engine::IEnumerator CBR_BattleResultManager::FriendRequestCor(std::string userId) { return FriendRequestTask(std::move(userId)); }
+
+engine::IEnumerator CBR_BattleResultManager::FriendRequestTask(std::string userId) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  std::optional<int32_t> loading = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  std::string err = "ERROR_UNKNOWN";
+  if (CGameServer* server = CGlobalManager::GameServer(); server && server->FriendList()) {
+    auto request = server->FriendList()->API_FriendRequest();
+    auto done = std::make_shared<bool>(false);
+    CGlobalManager::Instance()->StartCoroutine([](engine::IEnumerator inner, std::shared_ptr<bool> flag) -> engine::IEnumerator {
+      while (inner.MoveNext()) co_yield inner.Current();
+      *flag = true;
+    }(request->Request(userId), done));
+    const float until = engine::Time::realtimeSinceStartup() + kFriendRequestLimit;
+    while (!*done && engine::Time::realtimeSinceStartup() <= until) co_yield nullptr;
+    err = *done ? request->err : std::string("ERROR_NETWORK");
+  }
+  if (ui) ui->DismissLoadingBox(loading);
+  if (err.empty()) {
+    CLog::Info("Result: a friend request went to " + userId, "CBR_BattleResultManager");
+    LoadLobby();
+    co_return;
+  }
+  CUI_MessageBox* box = ui ? ui->MessageBoxErrorCode(err, std::nullopt, [](CUI_MessageBox* b, CUI_MessageBox::Result) {
+    if (b) b->Dismiss();
+    LoadLobby();
+  })
+                           : nullptr;
+  if (!box) LoadLobby();
 }
 
 void CBR_BattleResultManager::OnNext() {

@@ -18,10 +18,13 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "player/CPlayerInfo_CFriendList.h"
 
 namespace engine {
+class Animator;
 class Text;
 }
+class CUI_AnimatorController;
 class CUI_UGUIButton;
 class CBR_CrownController;
 class CBR_FavorabilityController;
@@ -61,6 +64,10 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   engine::Ref<CBR_UnitIconsView> CbrUnitIconsView;
   engine::Ref<CBR_RewardView> RewardView;
   engine::Ref<CBR_VictoryPoseController> VictoryPoseController;
+  // The three panels that play in as the first page shows (state "Play", speed parameter "Speed").
+  engine::Ref<engine::Animator> LeftPanel;
+  engine::Ref<engine::Animator> BottomLeftPanel;
+  engine::Ref<engine::Animator> RightPanel;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -69,6 +76,22 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   engine::IEnumerator Setup();
   engine::IEnumerator PlayAnimation();
   engine::IEnumerator SubmitStageResult();
+  // Starts the additive load of the level's victory scene and ends one frame later.
+  engine::IEnumerator LoadScene();
+  // Ends once the load LoadScene started has ended (at once when none was started).
+  engine::IEnumerator WaitSceneLoaded();
+  // Loads the assets of the team's units into the asset cache.
+  engine::IEnumerator PreloadAsset();
+  // Puts the victory pose's graphics back, then asks to befriend the stranger who lent a unit,
+  // or goes to the lobby.
+  void StartBackToLobby();
+  void AskToAddSupportAsFriend();
+  engine::IEnumerator FriendRequestCor(std::string userId);
+  CUI_AnimatorController* LeftPanelAnimationController();
+  CUI_AnimatorController* BottomLeftPanelAnimationController();
+  CUI_AnimatorController* RightPanelAnimationController();
+  // The scene shown behind the result: the level's victory scene, else its field, else "Battle".
+  static std::string VictorySceneOf(const CB_LevelData* level);
   // What a press of the one button does in the current state.
   void OnNext();
   // Leaves for the lobby through the game-progress check.
@@ -83,9 +106,15 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   // The battle team without empty places and others' units; the stranger's id, when one lent a unit.
   static std::vector<CB_TeamUnitData> ReduceTeam(const std::vector<CB_TeamUnitData>& team, std::string* strangerId);
   bool SetupDone() const { return _setupDone; }
+  const std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData>& StrangerUserData() const { return _strangerUserdata; }
+  // The asset ids the preload asked for, in order.
+  const std::vector<std::string>& PreloadedIds() const { return _preloadedIds; }
+  const std::string& VictorySceneName() const { return _victorySceneName; }
 
  private:
   void BindViews();
+  // The friend request, as a task of the global manager's component (it outlives this scene).
+  static engine::IEnumerator FriendRequestTask(std::string userId);
 
   CGlobalManager::CBattleResultScene::Param _battleResultData;
   std::shared_ptr<CB_ChapterStageData> _chapterStageData;
@@ -100,4 +129,11 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   int32_t _playerLvBefore = 0;
   int64_t _playerExpBefore = 0;
   int nextHandle_ = 0;
+  std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData> _strangerUserdata;
+  std::shared_ptr<CUI_AnimatorController> _animLeft, _animBottomLeft, _animRight;
+  // The victory scene's load: started, and ended.
+  bool _sceneLoadStarted = false;
+  std::shared_ptr<bool> _sceneLoaded = std::make_shared<bool>(false);
+  std::string _victorySceneName;
+  std::vector<std::string> _preloadedIds;
 };

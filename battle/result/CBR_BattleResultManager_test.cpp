@@ -12,9 +12,13 @@
 #include "battle/result/CBR_RewardView.h"
 #include "battle/result/CBR_StageViews.h"
 #include "engine/assets/SceneAsset.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "net/CGameServer_FriendList.h"
+#include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CSaveManager.h"
 #include "core/app/CGlobalManager_GameState.h"
+#include "data/CB_LevelData.h"
 #include "data/CDatabase.h"
 #include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
@@ -176,6 +180,11 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   EXPECT_EQ(scene->CbrPlayerExpView->GainText(), exp > 0 ? "+" + std::to_string(exp) : std::string());
   EXPECT_TRUE(scene->CbrCrownController->CrownShown(1));
   EXPECT_FALSE(scene->CbrCrownController->CrownShown(2));
+  // The scenery behind the panels blurs once the pose is set, and the level's victory scene and
+  // the team's assets were asked for during the set-up.
+  EXPECT_TRUE(QvCameraPauseBlurManager::isBlurring());
+  EXPECT_EQ(scene->VictorySceneName(), "victory_default");
+  EXPECT_FALSE(scene->PreloadedIds().empty());
   ASSERT_TRUE(StepUntil([&] { return scene->CurrentState() == CBR_BattleResultManager::State::FavorabilityLevelUpDone; }));
   for (CBR_UnitIcon* icon : scene->CbrUnitIconsView->UnitIcons) EXPECT_TRUE(icon->DonePlaying());
 
@@ -191,6 +200,43 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   EXPECT_EQ(scene->RewardView->Revealed(), static_cast<int32_t>(scene->RewardView->RewardItems.size()));
   scene->OnNext();
   EXPECT_TRUE(StepUntil([&] { return CGlobalManager::Instance()->page == CGlobalManager::Page::Lobby; }));
+}
+
+TEST(BattleResultScenery, TheVictorySceneIsTheLevelsOwnElseItsFieldElseTheBattles) {
+  CB_LevelData both, fieldOnly, none;
+  both.m_victoryScene = "victory_default";
+  both.m_sceneName = "field_plains";
+  fieldOnly.m_sceneName = "field_ruins";
+  EXPECT_EQ(CBR_BattleResultManager::VictorySceneOf(&both), "victory_default");
+  EXPECT_EQ(CBR_BattleResultManager::VictorySceneOf(&fieldOnly), "field_ruins");
+  EXPECT_EQ(CBR_BattleResultManager::VictorySceneOf(&none), "Battle");
+  EXPECT_EQ(CBR_BattleResultManager::VictorySceneOf(nullptr), "Battle");
+}
+
+TEST_F(BattleResultSceneTest, AStrangersSupportUnitIsLookedUpAndTheFriendRequestReachesThem) {
+  static int runs = 0;
+  const std::string strangerAccount = "BattleResultStranger_" + std::to_string(++runs);
+  const std::string stranger = LogIn(strangerAccount);
+  ASSERT_FALSE(stranger.empty());
+  const std::string self = LogIn("BattleResultBorrower_" + std::to_string(runs));
+  ASSERT_FALSE(self.empty());
+  WinFirstStage();
+  auto& team = CGlobalManager::BattleResult()->param.TeamUnits;
+  team.push_back(Unit("_Unit_Dara", Ownership::STRANGER, stranger));
+  team.push_back(Unit("_Unit_Cael", Ownership::FRIEND, "someone"));
+  CBR_BattleResultManager* scene = engine::GameObject::Create("BattleResult")->AddComponent<CBR_BattleResultManager>();
+  ASSERT_TRUE(StepUntil([&] { return scene->SetupDone(); }));
+  ASSERT_TRUE(scene->StrangerUserData());
+  EXPECT_EQ(scene->StrangerUserData()->AccountInfo->PlayerId, stranger);
+  for (const auto& unit : scene->TeamUnits()) EXPECT_EQ(unit.m_OwnerShip, Ownership::SELF) << unit.m_unitId;
+
+  // A YES to the question sends the request and then leaves for the lobby.
+  Run(scene->FriendRequestCor(stranger));
+  EXPECT_TRUE(StepUntil([&] { return CGlobalManager::Instance()->page == CGlobalManager::Page::Lobby; }));
+  LogIn(strangerAccount);
+  bool asked = false;
+  for (const auto& request : CGlobalManager::PlayerInfo()->FriendList()->GetRequestList()) asked |= request.UserId == self;
+  EXPECT_TRUE(asked) << "the stranger holds the borrower's friend request";
 }
 
 }  // namespace

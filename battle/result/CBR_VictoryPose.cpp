@@ -243,7 +243,12 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
     if (!self) co_return;
   }
 
-  // The close-up's graphics, once the result scene is there.
+  // The close-up's graphics, once the result scene and the scenery behind it are there.
+  if (CBR_BattleResultManager* result = gameObject()->GetComponentInParent<CBR_BattleResultManager>())
+    for (engine::IEnumerator wait = result->WaitSceneLoaded(); wait.MoveNext();) {
+      co_yield wait.Current();
+      if (!self) co_return;
+    }
   co_yield nullptr;
   if (!self) co_return;
   if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
@@ -255,6 +260,9 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
     msaa->ShouldSystemForceAtLeast4XMSAA = true;
     msaa->updateMSAA();
   }
+  // Every bone of the model's skin counts while it fills the screen.
+  if (!_originalSkinWeights) _originalSkinWeights = engine::QualitySettings::skinWeights();
+  engine::QualitySettings::skinWeights(engine::QualitySettings::SkinWeights::Unlimited);
   m_graphicsChanged = true;
 
   // The scene's placement of the pose and the camera on the pose.
@@ -387,6 +395,8 @@ engine::IEnumerator CBR_VictoryPoseController::WaitForVictoryCV() {
 }
 
 void CBR_VictoryPoseController::SetPostVictoryPoseSetting() {
+  if (_originalSkinWeights) engine::QualitySettings::skinWeights(*_originalSkinWeights);
+  _originalSkinWeights.reset();
   if (Qv_EnviromentGraphicsManager* envi = Qv_EnviromentGraphicsManager::Current())
     envi->globalShouldDoVelmoraScreenSpaceCircleBayerDitherClipValueGlobal = false;
 }
@@ -401,6 +411,9 @@ void CBR_VictoryPoseController::RestoreGraphicSetting() {
       msaa->ShouldSystemForceAtLeast4XMSAA = *m_msaaBefore;
       msaa->updateMSAA();
     }
+  // A pose left before its settings were put back in the presentation's order still gives them back.
+  if (_originalSkinWeights) engine::QualitySettings::skinWeights(*_originalSkinWeights);
+  _originalSkinWeights.reset();
   m_charTexBiasBefore.reset();
   m_msaaBefore.reset();
   m_graphicsChanged = false;

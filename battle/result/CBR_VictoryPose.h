@@ -15,6 +15,7 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/QualitySettings.h"
 
 namespace engine {
 class Camera;
@@ -104,6 +105,8 @@ class CBR_VictoryPoseController : public engine::MonoBehaviour {
   // What the close-up changed, to be put back when it ends.
   std::optional<float> m_charTexBiasBefore;
   std::optional<bool> m_msaaBefore;
+  // The engine's bones per vertex before the close-up asked for every bone.
+  std::optional<engine::QualitySettings::SkinWeights> _originalSkinWeights;
   bool m_staged = false;
   bool m_graphicsChanged = false;
 };

@@ -3,6 +3,8 @@
 #include "battle/result/CBR_VictoryPose.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/render/QualitySettings.h"
 #include <yaml-cpp/yaml.h>
 
 #include "core/cson/CSON.h"
@@ -49,6 +51,7 @@ TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRest
   auto* chars = engine::GameObject::Create("Chars")->AddComponent<Qv_CharGraphicsManager>();
   auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
   chars->SystemCharShaderTex2DBiasValue = 0.25f;
+  engine::QualitySettings::skinWeights(engine::QualitySettings::SkinWeights::TwoBones);
   auto* controller = engine::GameObject::Create("Pose")->AddComponent<CBR_VictoryPoseController>();
   Step();
 
@@ -64,9 +67,21 @@ TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRest
   EXPECT_TRUE(controller->GraphicsChanged());
   EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, -2.0f);
   EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_EQ(engine::QualitySettings::skinWeights(), engine::QualitySettings::SkinWeights::Unlimited);
 
   controller->RestoreGraphicSetting();
   EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, 0.25f);
+  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_EQ(engine::QualitySettings::skinWeights(), engine::QualitySettings::SkinWeights::TwoBones)
+      << "a pose that ends before its own put-back still gives the bones back";
+
+  // In the presentation's order the bones come back first, with the see-through circle.
+  controller->StartCoroutine(controller->SetVictoryPoseAndPlay(none));
+  StepFrames(10);
+  controller->SetPostVictoryPoseSetting();
+  EXPECT_EQ(engine::QualitySettings::skinWeights(), engine::QualitySettings::SkinWeights::TwoBones);
+  EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA) << "the rest waits for the way back to the lobby";
+  controller->RestoreGraphicSetting();
   EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
 }
 

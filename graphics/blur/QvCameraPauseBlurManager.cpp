@@ -1,8 +1,11 @@
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
+
+CLIENT_REGISTER_COMPONENT(QvCameraPauseBlurManager);
 
 namespace {
 engine::Ref<QvCameraPauseBlurManager> g_current;

@@ -4,6 +4,9 @@
 
 #include "battle/core/CB_UnitData.h"
 #include "data/CB_Database_UnitData.h"
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(CClassIcon);
 
 void CClassIcon::SetClassIcon(const std::string& className) {
   const std::pair<const engine::Ref<engine::GameObject>*, const char*> icons[] = {
