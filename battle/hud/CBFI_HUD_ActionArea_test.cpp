@@ -11,10 +11,10 @@
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/HudTestSupport.h"
 #include "battle/input/CBUI_Card.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/input/CBUI_CardController.h"
-#include "engine/assets/ObjectTemplate.h"
 #include "battle/views/ViewTestSupport.h"
 #include "core/cson/CSON.h"
 #include "data/CB_ActionData.h"
@@ -156,12 +156,7 @@ TEST_F(HudActionAreaTest, TheHudShowsTheRangeAfterItsRealTimeDelayUnlessHiddenFi
 }
 
 TEST_F(HudActionAreaTest, AHeldCardShowsItsReachRoundThePlayersUnitUntilItIsLetGo) {
-  const std::string file =
-      std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_prefab_BattleHUD.template.yaml";
-  std::string error;
-  auto tpl = engine::ObjectTemplate::Parse(CBUI_Manager::HUD_TEMPLATE_ID, battletest::ReadFile(file), file, error);
-  ASSERT_TRUE(tpl) << error;
-  ASSERT_TRUE(tpl->Instantiate());
+  ASSERT_TRUE(hudtest::MakeShippedHud());
   Step();
   CBUI_CardBar* bar = CBUI_CardBar::Instance();
   ASSERT_TRUE(bar);
