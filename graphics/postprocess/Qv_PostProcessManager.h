@@ -45,12 +45,13 @@ class QvTKPostProcessMaterialControl {
     float duration = 0.5f;
   };
 
-  // One running effect: its data, where it stands and how long it has run.
+  // One running effect: its data, where it stands and how long it has run (given at its start:
+  // the fuzz build's compiler cannot compile a default member value of this nested template).
   template <class Data, class Where>
   struct Running {
     Data data;
     Where at;
-    float time = 0.0f;
+    float time;
     // The share of the effect's duration that has passed, 0 to 1.
     float Progress() const { return data.duration > 0.0f ? std::min(1.0f, time / data.duration) : 1.0f; }
   };
