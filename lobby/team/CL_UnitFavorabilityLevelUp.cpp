@@ -16,7 +16,6 @@
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "services/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
-#include "story/CSpriteAsset.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CClassIcon.h"
@@ -33,12 +32,7 @@ void SetActive(const engine::Ref<engine::GameObject>& ref, bool active) {
 void SetText(const engine::Ref<engine::Text>& ref, const std::string& text) {
   if (engine::Text* t = ref.Get()) t->text(text);
 }
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
+using unitlevelup::Trim;
 }  // namespace
 
 void CL_UnitFavorabilityLevelUp::Awake() {
@@ -85,23 +79,8 @@ engine::IEnumerator CL_UnitFavorabilityLevelUp::SetUp(std::string unitId, int32_
 
   auto asset = _unitData->UnitAsset();
   if (asset && !asset->FullImageAssetId.empty()) {
-    auto loaded = std::make_shared<std::shared_ptr<CSpriteAsset>>();
-    CPerSceneCacheQueueHelper<CSpriteAsset> request(asset->FullImageAssetId,
-                                                    [loaded](std::shared_ptr<CSpriteAsset> a) { *loaded = std::move(a); });
-    request.Load();
-    while (!request.IsLoadEnded()) co_yield nullptr;
+    co_yield unitlevelup::ShowFullImage(asset->FullImageAssetId, FullImage);
     if (!self || !FullImage) co_return;
-    if (auto sprite = *loaded) {
-      engine::Image* image = FullImage.Get();
-      image->sprite(sprite->Image);
-      bool placed = false;
-      for (const auto& p : sprite->Points) placed = placed || p.Key == "UnitDetailTransform";
-      const CSpriteAsset::PointTransform point = placed ? sprite->GetPointTransform("UnitDetailTransform") : CSpriteAsset::PointTransform{};
-      image->transform()->localPosition(point.Position);
-      image->transform()->localScale(point.Scale);
-      image->transform()->localEulerAngles(engine::Vector3());
-      image->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
-    }
   }
   if (CL_UnitLevelUp_RarityGroupHelper* rarity = RarityGroupHelper.Get()) rarity->SetRarity(_unitData->m_rarity);
   if (CClassIcon* icon = ClassIcon.Get()) icon->SetClassIcon(_unitData->DefaultClass());

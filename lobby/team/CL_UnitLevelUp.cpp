@@ -45,14 +45,36 @@ void SetText(const engine::Ref<engine::Text>& ref, const std::string& text) {
   if (engine::Text* t = ref.Get()) t->text(text);
 }
 
-std::string Trim(const std::string& text) {
+using unitlevelup::Trim;
+
+}  // namespace
+
+std::string unitlevelup::Trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return "";
   const auto last = text.find_last_not_of(" \t\r\n");
   return text.substr(first, last - first + 1);
 }
 
-}  // namespace
+engine::IEnumerator unitlevelup::ShowFullImage(std::string assetId, engine::Ref<engine::Image> image) {
+  if (assetId.empty()) co_return;
+  auto loaded = std::make_shared<std::shared_ptr<CSpriteAsset>>();
+  CPerSceneCacheQueueHelper<CSpriteAsset> request(assetId, [loaded](std::shared_ptr<CSpriteAsset> a) { *loaded = std::move(a); });
+  request.Load();
+  while (!request.IsLoadEnded()) co_yield nullptr;
+  engine::Image* shown = image.Get();
+  const auto& sprite = *loaded;
+  if (!shown || !sprite) co_return;
+  shown->sprite(sprite->Image);
+  const bool placed = std::any_of(sprite->Points.begin(), sprite->Points.end(),
+                                  [](const CSpriteAsset::PointTransform& p) { return p.Key == "UnitDetailTransform"; });
+  const CSpriteAsset::PointTransform point =
+      placed ? sprite->GetPointTransform("UnitDetailTransform") : CSpriteAsset::PointTransform{};
+  shown->transform()->localPosition(point.Position);
+  shown->transform()->localScale(point.Scale);
+  shown->transform()->localEulerAngles(engine::Vector3());
+  shown->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+}
 
 // ---- helpers
 
@@ -180,28 +202,8 @@ engine::IEnumerator CL_UnitLevelUp::SetUp(std::string unitId, int32_t levelBefor
   // The picture, placed as the unit detail places it.
   auto asset = beforeData->UnitAsset();
   if (asset && !asset->FullImageAssetId.empty()) {
-    auto loaded = std::make_shared<std::shared_ptr<CSpriteAsset>>();
-    CPerSceneCacheQueueHelper<CSpriteAsset> request(asset->FullImageAssetId,
-                                                    [loaded](std::shared_ptr<CSpriteAsset> a) { *loaded = std::move(a); });
-    request.Load();
-    while (!request.IsLoadEnded()) co_yield nullptr;
+    co_yield unitlevelup::ShowFullImage(asset->FullImageAssetId, FullImage);
     if (!self || !FullImage) co_return;
-    if (auto sprite = *loaded) {
-      engine::Image* image = FullImage.Get();
-      image->sprite(sprite->Image);
-      const bool placed = std::any_of(sprite->Points.begin(), sprite->Points.end(),
-                                      [](const CSpriteAsset::PointTransform& p) { return p.Key == "UnitDetailTransform"; });
-      if (placed) {
-        const CSpriteAsset::PointTransform& point = sprite->GetPointTransform("UnitDetailTransform");
-        image->transform()->localPosition(point.Position);
-        image->transform()->localScale(point.Scale);
-      } else {
-        image->transform()->localPosition(engine::Vector3());
-        image->transform()->localScale(engine::Vector3(1.0f, 1.0f, 1.0f));
-      }
-      image->transform()->localEulerAngles(engine::Vector3());
-      image->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
-    }
   }
 
   if (CL_UnitLevelUp_RarityGroupHelper* rarity = RarityGroupHelper.Get()) rarity->SetRarity(afterData->m_rarity);

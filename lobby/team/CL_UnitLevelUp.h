@@ -26,6 +26,13 @@ class CUI_Transition;
 class CUI_UGUIButton;
 
 // One stat line: the value alone without a gain, the value with its gain and an arrow with one.
+// What the unit level-up popups share: the unit's full picture, loaded and placed as the unit
+// detail places it, and a text without its surrounding blanks.
+namespace unitlevelup {
+engine::IEnumerator ShowFullImage(std::string assetId, engine::Ref<engine::Image> image);
+std::string Trim(const std::string& text);
+}  // namespace unitlevelup
+
 class CL_UnitLevelUp_StatText : public engine::MonoBehaviour {
  public:
   engine::Ref<engine::Text> BaseText, OffsetText, ResultText;
