@@ -11,6 +11,9 @@
 #include "engine/base/EnumNames.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/scene/SceneManager.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_NewFunctionFocus.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/tutorial/CLobbyTutorial.h"
 #include "net/COperationResult.h"
@@ -255,14 +258,38 @@ FlagOperation_ShowFunctionInMenu::FlagOperation_ShowFunctionInMenu(const CSON& v
 engine::IEnumerator FlagOperation_ShowFunctionInMenu::Operate() {
   // Outside the lobby there is no menu to point at.
   if (!LobbyManagerReady()) co_return;
-  co_yield NotBuilt("The bottom-menu pointer for " + _Flag);
+  const auto box = OpenBox(CUI_LoadingBox::EMode::Slient);
+  auto menu = [] {
+    CLobbyManager* lobby = CLobbyManager::Instance();
+    return lobby ? lobby->BottomMenu.Get() : nullptr;
+  };
+  const bool wasOpen = menu() && menu()->IsOpened();
+  if (!wasOpen) {
+    co_yield engine::WaitForSeconds(0.2f);
+    if (CL_BottomMenu* m = menu()) m->SetOpened(true, true);
+    CL_NewFunctionFocus::TriggerFocus(_Flag, 1.5f);
+    co_yield engine::WaitForSeconds(1.5f);
+    co_yield engine::WaitForSeconds(1.5f);
+    if (CL_BottomMenu* m = menu()) m->SetOpened(false, true);
+    co_yield engine::WaitForSeconds(0.2f);
+  } else {
+    CL_NewFunctionFocus::TriggerFocus(_Flag, 0.0f);
+    co_yield engine::WaitForSeconds(1.5f);
+    co_yield engine::WaitForSeconds(0.2f);
+  }
+  CloseBox(box);
 }
 
 FlagOperation_ShowFunctionInUrl::FlagOperation_ShowFunctionInUrl(const CSON& value)
     : _Flag(value.GetString("Flag", "")), _Url(value.GetString("Url", "")), _Param(value.GetObject("Param")) {}
 engine::IEnumerator FlagOperation_ShowFunctionInUrl::Operate() {
   if (!LobbyManagerReady()) co_return;
-  co_yield NotBuilt("The pointer for " + _Flag + " at " + _Url);
+  const auto box = OpenBox(CUI_LoadingBox::EMode::Slient);
+  co_yield engine::WaitForSeconds(0.5f);
+  CUI_URL::Go(_Url, _Param);
+  CL_NewFunctionFocus::TriggerFocus(_Flag, 1.5f);
+  co_yield engine::WaitForSeconds(2.0f);
+  CloseBox(box);
 }
 
 FlagOperation_TutorialBox::FlagOperation_TutorialBox(const CSON& value) : LocalizationRoot(Texts(value, "LocalizationRoot")) {
@@ -275,7 +302,29 @@ FlagOperation_TutorialBox::FlagOperation_TutorialBox(const CSON& value) : Locali
   }
 }
 engine::IEnumerator FlagOperation_TutorialBox::Operate() {
-  co_yield NotBuilt("The tutorial box of " + std::to_string(TutorialBox.size()) + " pages");
+  std::vector<CUI_TutorialBox::TutorialPageData> pages;
+  for (const Page& entry : TutorialBox) {
+    CUI_TutorialBox::TutorialPageData page;
+    page.displayImageId = entry.ImageId;
+    page.displayVideoId = entry.VideoId;
+    std::vector<std::string> title = LocalizationRoot, message = LocalizationRoot;
+    title.push_back(entry.Title);
+    message.push_back(entry.Message);
+    page.title = CLocalizationManager::GetString(title);
+    page.message = CLocalizationManager::GetString(message);
+    pages.push_back(std::move(page));
+  }
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) co_return;
+  const auto box = OpenBox(CUI_LoadingBox::EMode::Delayed);
+  auto closed = std::make_shared<bool>(false);
+  // A box that cannot be made never closes: the step goes on rather than waiting for it.
+  if (!ui->TutorialBox(std::move(pages), [closed](CUI_TutorialBox*) { *closed = true; })) {
+    CLog::Error("The tutorial box could not be shown; the step goes on", kCategory);
+    *closed = true;
+  }
+  while (!*closed) co_yield engine::WaitForEndOfFrame();
+  CloseBox(box);
 }
 
 engine::IEnumerator FlagOperation_ServerOperation::Operate() { co_return; }

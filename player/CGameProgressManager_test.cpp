@@ -16,7 +16,10 @@
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/ProgressScript.h"
+#include "services/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_TutorialBox.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {
@@ -246,6 +249,29 @@ TEST_F(GameProgressTest, OperationsWithNothingToPresentEndAtOnce) {
     EXPECT_FALSE(task.MoveNext()) << yaml;
     EXPECT_FALSE(CGlobalManager::UIUtility()->IsLoadingBoxShown()) << yaml;
   }
+}
+
+// The tutorial box shows one page per entry, its texts under the script's localisation root, and
+// the step waits until the player closes the box.
+TEST_F(GameProgressTest, TheTutorialBoxShowsTheScriptsPagesAndWaitsUntilItIsClosed) {
+  auto op = CGameProgressManager::CProgressModifierGeneral::DecodeOperation(
+      Yaml("{_TutorialBox: {LocalizationRoot: [Tutorial, Card], TutorialBox: [{Title: T1, Message: M1, ImageId: 'pic_{0}'}, "
+           "{Title: T2, Message: M2}]}}"));
+  engine::Coroutine task = CGlobalManager::Instance()->StartCoroutine(op->Operate());
+  StepFrames(5);
+  CUI_TutorialBox* box = nullptr;
+  for (const auto& item : CGlobalManager::UIOverlay()->AllItems)
+    if (auto* found = dynamic_cast<CUI_TutorialBox*>(item.Get()); found && !found->isDismissed()) box = found;
+  ASSERT_TRUE(box) << "the box is shown";
+  ASSERT_EQ(box->pages().size(), 2u);
+  EXPECT_EQ(box->pages()[0].title, CLocalizationManager::GetString({"Tutorial", "Card", "T1"}));
+  EXPECT_EQ(box->pages()[1].message, CLocalizationManager::GetString({"Tutorial", "Card", "M2"}));
+  EXPECT_EQ(box->pages()[0].displayImageId, "pic_{0}");
+  StepFrames(30);
+  EXPECT_FALSE(task.IsDone()) << "the step waits for the player";
+  box->Dismiss();
+  RunUntilDone(task);
+  EXPECT_FALSE(CGlobalManager::UIUtility()->IsLoadingBoxShown());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "battle/animation/CB_AnimationSequence_CharRender.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
@@ -190,7 +191,8 @@ void QvCameraCutinAnimContentPrefabRoot::SetUp(const CB_DriverPtr& driver) {
   }
   engine::Debug::Log("[Animation] the camera cinematic " + gameObject()->name() + " plays" +
                      (caster && caster->gameObject() ? " with " + caster->gameObject()->name() : std::string()));
-  // 6. The UI steps back.
+  // 6. The UI steps back: only the floating numbers stay drawn over the cinematic.
+  if (CBUI_Camera* uiCamera = CBUI_Camera::Instance()) uiCamera->limitRenderingTo_UIDamageNumber_Only(true);
   if (CBUI_Manager* ui = CBUI_Manager::Instance()) {
     ui->ShowAllUI(false);
     ui->ShowFieldUI(false);
@@ -340,6 +342,7 @@ void QvCameraCutinAnimContentPrefabRoot::Finish() {
   if (SpringManager* spring = state_.spring.Get()) spring->shouldUpdate = true;
   for (const auto& bone : state_.bones)
     if (bone) bone->springForce = engine::Vector3();
+  if (CBUI_Camera* uiCamera = CBUI_Camera::Instance()) uiCamera->limitRenderingTo_UIDamageNumber_Only(false);
   if (CBUI_Manager* ui = CBUI_Manager::Instance()) {
     ui->ShowAllUI(true);
     ui->ShowFieldUI(true);

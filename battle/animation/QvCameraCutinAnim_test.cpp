@@ -4,8 +4,10 @@
 
 #include "battle/animation/CB_AnimationSequence_CharFaceRemoteController.h"
 #include "battle/animation/UnitPresentationTestSupport.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
 #include "engine/anim/PlayableDirector.h"
 #include "engine/app/Application.h"
+#include "engine/object/LayerMask.h"
 #include "engine/object/Transform.h"
 #include "graphics/characters/SpringManager.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
@@ -55,6 +57,9 @@ class CameraCutinTest : public UnitPresentationFixture {
     bone = reference->gameObject()->AddComponent<SpringBone>();
     spring->springBones.emplace_back(bone);
     reference->springManager = engine::Ref<SpringManager>(spring);
+    auto* uiGo = engine::GameObject::Create("UICamera");
+    uiCamera = uiGo->AddComponent<engine::Camera>();
+    uiGo->AddComponent<CBUI_Camera>();
   }
   // Everything a cinematic changes, as one text.
   std::string Ledger() const {
@@ -73,6 +78,7 @@ class CameraCutinTest : public UnitPresentationFixture {
     s += " extra" + std::to_string(extra->AllowRender);
     s += " spring" + std::to_string(spring->shouldUpdate) + std::to_string(bone->springForce.y);
     s += " ui3d" + std::to_string(QvCameraCullingMaskManager::shouldMainCameraRender3DUI());
+    s += " uiMask" + std::to_string(uiCamera->cullingMask());
     s += " visual" + std::to_string(visualRoot->gameObject()->activeSelf());
     auto* otherRenderer = ViewOf(other)->reference()->rendererComponent.Get();
     s += " other" + std::to_string(otherRenderer->enabled());
@@ -88,6 +94,7 @@ class CameraCutinTest : public UnitPresentationFixture {
   CB_UnitObject::UnitPtr other;
   SpringManager* spring = nullptr;
   SpringBone* bone = nullptr;
+  engine::Camera* uiCamera = nullptr;
 };
 
 TEST_F(CameraCutinTest, AShortTimelineStillRunsElevenFrameBodiesAndEveryChangeIsPutBack) {
@@ -109,6 +116,8 @@ TEST_F(CameraCutinTest, AShortTimelineStillRunsElevenFrameBodiesAndEveryChangeIs
   EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, -2.0f);
   EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA) << "a device of more than 2500 MB";
   EXPECT_FALSE(extra->AllowRender);
+  EXPECT_EQ(uiCamera->cullingMask(), engine::LayerMask::GetMask({"UIDamageNumber"}))
+      << "only the floating numbers are drawn over the cinematic";
   EXPECT_EQ(reference->faceController()->overrideFace, "tex_Ult") << "the cut-in steers the face";
   EXPECT_FLOAT_EQ(reference->faceController()->leftEyeOpenPercentage, 1.0f) << "0.5 × 2";
   EXPECT_FLOAT_EQ(reference->faceController()->rightEyeOpenPercentage, 0.5f);

@@ -16,11 +16,17 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/LayerMask.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/CanvasGroup.h"
 
 CLIENT_REGISTER_COMPONENT(CBUI_Camera);
+
+namespace {
+// How far in front of the canvas the UI camera stands.
+constexpr float kCanvasDistance = 100.0f;
+}  // namespace
 CLIENT_REGISTER_COMPONENT(CBUI_TransformFollower);
 CLIENT_REGISTER_COMPONENT(CBUI_UnitFlagBase);
 
@@ -49,6 +55,42 @@ engine::Vector3 FullScreenScreenToWorld(engine::Camera* camera, engine::Vector3 
   return world;
 }
 }  // namespace
+
+void CBUI_Camera::Awake() {
+  CSingleton<CBUI_Camera>::Awake();
+  if (!mainCamera) mainCamera = engine::Ref<engine::Camera>(GetComponent<engine::Camera>());
+  for (engine::Transform* t = transform() ? transform()->parent() : nullptr; t; t = t->parent())
+    if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>()) {
+      canvas_ = engine::Ref<engine::Canvas>(canvas);
+      break;
+    }
+  FitToCanvas();
+}
+
+void CBUI_Camera::LateUpdate() { FitToCanvas(); }
+
+void CBUI_Camera::FitToCanvas() {
+  engine::Camera* camera = mainCamera.Get();
+  engine::Canvas* canvas = canvas_.Get();
+  if (!camera || !canvas) return;
+  const float scale = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+  const float width = static_cast<float>(engine::Screen::width()) / scale;
+  const float height = static_cast<float>(engine::Screen::height()) / scale;
+  camera->orthographic(true);
+  camera->orthographicSize(height * 0.5f);
+  camera->transform()->position(engine::Vector3(width * 0.5f, height * 0.5f, -kCanvasDistance));
+  camera->transform()->rotation(engine::Quaternion::identity());
+}
+
+void CBUI_Camera::limitRenderingTo_UIDamageNumber_Only(bool shouldLimit) {
+  engine::Camera* camera = mainCamera.Get();
+  if (!camera) return;
+  if (!originalCullingMaskKept) {
+    originalCullingMask = camera->cullingMask();
+    originalCullingMaskKept = true;
+  }
+  camera->cullingMask(shouldLimit ? engine::LayerMask::GetMask({"UIDamageNumber"}) : originalCullingMask);
+}
 
 engine::Vector3 CBUI_Utility::WorldToUIPosition(engine::Vector3 pos) {
   engine::Camera* battle = BattleCamera();

@@ -9,17 +9,39 @@
 
 #include "core/base/CSingleton.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
 
 // The singleton that owns the UI camera, which draws the HUD in its own world.
 class CBUI_Camera : public CSingleton<CBUI_Camera> {
  public:
+  // Takes the camera of its own object when none is given; inside a canvas, the camera looks at
+  // that canvas square on, so that the UI camera's world is the canvas's own units (a screen point
+  // through the camera lands where the canvas lays out that point).
+  void Awake() override;
+  void LateUpdate() override;
+  // On: the UI camera draws only the floating numbers' layer ("UIDamageNumber"), as an ultimate's
+  // camera cinematic asks; off: its culling mask as it was before the first limit.
+  void limitRenderingTo_UIDamageNumber_Only(bool shouldLimit);
+
   engine::Ref<engine::Camera> mainCamera;
+  // The camera's culling mask before any limit, kept at the first call. -1 both before that and
+  // for a camera that draws every layer, so whether it is kept is a flag of its own: otherwise the
+  // limited mask would be taken for the original and never lifted.
+  int32_t originalCullingMask = -1;
+  bool originalCullingMaskKept = false;
+
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CBUI_Camera, mainCamera)}; }
+
+ private:
+  void FitToCanvas();
+  engine::Ref<engine::Canvas> canvas_;
 };
 
 class CB_UnitObject;

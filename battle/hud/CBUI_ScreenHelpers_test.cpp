@@ -4,6 +4,7 @@
 
 #include "battle/core/CB_Camera.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/LayerMask.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace {
@@ -128,3 +129,21 @@ TEST_F(ScreenHelpersTest, TheBattleCameraPlacesFieldPointsAndNothingStandsBehind
 }
 
 }  // namespace
+
+// The limit keeps only the numbers' layer and gives back the mask the camera had, whether it drew
+// every layer (-1, the mask the "not yet kept" mark also uses) or a few.
+TEST_F(ScreenHelpersTest, TheNumbersOnlyLimitGivesBackTheCamerasOwnMask) {
+  engine::Camera* camera = uiCamera->mainCamera.Get();
+  const int32_t numbers = engine::LayerMask::GetMask({"UIDamageNumber"});
+  ASSERT_NE(numbers, 0) << "the game names the numbers' layer";
+  for (const int32_t original : {-1, (1 << 5) | numbers}) {
+    SCOPED_TRACE(original);
+    uiCamera->originalCullingMaskKept = false;
+    camera->cullingMask(original);
+    uiCamera->limitRenderingTo_UIDamageNumber_Only(true);
+    EXPECT_EQ(camera->cullingMask(), numbers);
+    uiCamera->limitRenderingTo_UIDamageNumber_Only(true);
+    uiCamera->limitRenderingTo_UIDamageNumber_Only(false);
+    EXPECT_EQ(camera->cullingMask(), original);
+  }
+}

@@ -8,6 +8,7 @@
 #include "engine/assets/DataNode.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/LayerMask.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 
@@ -83,9 +84,16 @@ struct TreeReader {
     if (const DataNode* a = n.Find("active"); a && !a->AsBool(node.active))
       return Fail(index, "active: expected true or false");
     if (const DataNode* l = n.Find("layer")) {
+      // A number, or the name of a layer the engine or the game has named.
       int64_t v = 0;
-      if (!l->AsInt64(v) || v < 0 || v > 31) return Fail(index, "layer: expected a whole number from 0 to 31");
-      node.layer = static_cast<int32_t>(v);
+      if (l->AsInt64(v)) {
+        if (v < 0 || v > 31) return Fail(index, "layer: expected a whole number from 0 to 31");
+        node.layer = static_cast<int32_t>(v);
+      } else {
+        const int32_t named = l->IsScalar() ? LayerMask::NameToLayer(l->text()) : -1;
+        if (named < 0) return Fail(index, "layer: expected a whole number from 0 to 31 or a layer's name");
+        node.layer = named;
+      }
     }
     if (const DataNode* t = n.Find("tag")) {
       if (!t->IsScalar()) return Fail(index, "tag: expected a text");

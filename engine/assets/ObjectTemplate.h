@@ -5,7 +5,7 @@
 //
 //   name: Box                     # the root's name; the asset's name when left out
 //   active: true                  # optional, true by default
-//   layer: 5                      # optional
+//   layer: 5                      # optional: a number, or a named layer ("UI")
 //   tag: Untagged                 # optional
 //   transform: {position: [0, 0, 0], rotation: [0, 0, 0], scale: [1, 1, 1]}
 //   rect: {anchorMin: [0, 0], anchorMax: [1, 1], pivot: [0.5, 0.5], sizeDelta: [0, 0],

@@ -3,6 +3,7 @@
 // field of view) and the colour it clears to. Nothing is drawn; the state is what callers read.
 #include "engine/object/Behaviour.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 
 namespace engine {
 
@@ -44,6 +45,9 @@ class Camera : public Cloneable<Camera, Behaviour> {
   void depth(float value) { depth_ = value; }
   Color backgroundColor() const { return backgroundColor_; }
   void backgroundColor(Color c) { backgroundColor_ = c; }
+  // The layers the camera draws, one bit per layer (every layer by default).
+  int32_t cullingMask() const { return cullingMask_; }
+  void cullingMask(int32_t mask) { cullingMask_ = mask; }
 
   // Screen pixels from the bottom left; z is the distance in front of the camera.
   Vector3 WorldToScreenPoint(Vector3 world) const;
@@ -58,6 +62,13 @@ class Camera : public Cloneable<Camera, Behaviour> {
   // perspective camera, straight ahead from the point for an orthographic one.
   Ray ScreenPointToRay(Vector2 screen) const;
 
+  // What a template sets of a camera.
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(Camera, orthographic_).Key("orthographic"),
+                      CLIENT_FIELD(Camera, orthographicSize_).Key("orthographicSize"),
+                      CLIENT_FIELD(Camera, depth_).Key("depth"), CLIENT_FIELD(Camera, cullingMask_).Key("cullingMask")};
+  }
+
  private:
   // Camera space from normalised device x and y (-1..1) at distance z, and back.
   Vector3 FromNormalized(float nx, float ny, float z) const;
@@ -69,6 +80,7 @@ class Camera : public Cloneable<Camera, Behaviour> {
   float farClipPlane_ = 1000.0f;
   float depth_ = 0.0f;
   Color backgroundColor_{0.19f, 0.3f, 0.47f, 0.0f};
+  int32_t cullingMask_ = -1;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/app/Screen.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/LayerMask.h"
+#include "engine/render/Camera.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
@@ -102,6 +104,83 @@ children:
   EXPECT_FALSE(ObjectTemplate::Parse("bad", "name: B\ncomponents: [{type: Image, fields: {colour: [1, 1, 1, 1]}}]\n",
                                      "bad.yaml", error));
   EXPECT_NE(error.find("colour: no such field"), std::string::npos) << error;
+}
+
+// A canvas drawn through a camera follows the camera: the painter leaves out the layers outside
+// its culling mask, and the whole canvas while the camera is off. Templates name layers and
+// point the canvas at its camera.
+TEST_F(UiFrameTest, ACanvasDrawnThroughACameraShowsOnlyTheLayersTheCameraDraws) {
+  ASSERT_TRUE(LayerMask::Define(20, "PainterTestNumbers"));
+  Screen::SetResolution(100, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("hud", R"(
+name: Hud
+rect: {sizeDelta: [100, 100]}
+components:
+  - {type: Canvas, fields: {renderMode: ScreenSpaceCamera, worldCamera: Eye}}
+children:
+  - name: Eye
+    components: [{type: Camera, fields: {orthographic: true}}]
+  - name: Back
+    layer: UI
+    rect: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+    components: [{type: Image, fields: {color: [0, 0, 1, 1]}}]
+  - name: Number
+    layer: PainterTestNumbers
+    rect: {sizeDelta: [20, 20]}
+    components: [{type: Image, fields: {color: [1, 0, 0, 1]}}]
+)",
+                                   "hud.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  ASSERT_TRUE(go);
+  Camera* eye = go->transform()->Find("Eye")->gameObject()->GetComponent<Camera>();
+  ASSERT_TRUE(eye);
+  ASSERT_EQ(go->GetComponent<Canvas>()->worldCamera(), eye);
+  EXPECT_TRUE(eye->orthographic());
+  EXPECT_EQ(go->transform()->Find("Number")->gameObject()->layer(), 20);
+  Step();
+
+  auto paint = [] {
+    PixelBuffer px(100, 100);
+    UIPainter::PaintCanvases(px);
+    return std::pair{px.Get(50, 50), px.Get(5, 5)};  // the number in the middle, the back at a corner
+  };
+  auto [number, back] = paint();
+  EXPECT_EQ(number.r, 255);
+  EXPECT_EQ(back.b, 255);
+
+  eye->cullingMask(LayerMask::GetMask({"PainterTestNumbers"}));
+  std::tie(number, back) = paint();
+  EXPECT_EQ(number.r, 255) << "the number's layer is drawn";
+  EXPECT_EQ(back.a, 0) << "the back's layer is not";
+
+  eye->enabled(false);
+  std::tie(number, back) = paint();
+  EXPECT_EQ(number.a, 0) << "nothing while the camera is off";
+
+  EXPECT_FALSE(ObjectTemplate::Parse("bad", "name: B\nlayer: NoSuchLayer\n", "bad.yaml", error));
+  EXPECT_NE(error.find("layer's name"), std::string::npos) << error;
+}
+
+// Layer names: the engine's own, the game's, and what cannot be named.
+TEST(LayerMaskTest, NamesAndMasks) {
+  EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
+  EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+  EXPECT_EQ(LayerMask::NameToLayer(""), -1);
+  EXPECT_EQ(LayerMask::NameToLayer("Nowhere"), -1);
+  EXPECT_FALSE(LayerMask::Define(5, "Mine")) << "the engine's layers keep their names";
+  EXPECT_FALSE(LayerMask::Define(32, "Mine"));
+  EXPECT_TRUE(LayerMask::Define(30, "LayerTestA"));
+  EXPECT_TRUE(LayerMask::Define(30, "LayerTestA")) << "naming it again the same way is harmless";
+  EXPECT_FALSE(LayerMask::Define(31, "LayerTestA")) << "one name, one layer";
+  EXPECT_FALSE(LayerMask::Define(30, "LayerTestB")) << "a named layer keeps its name";
+  EXPECT_EQ(LayerMask::LayerToName(30), "LayerTestA");
+  EXPECT_EQ(LayerMask::LayerToName(-1), "");
+  EXPECT_EQ(LayerMask::GetMask({"UI", "LayerTestA", "Nowhere"}), (1 << 5) | (1 << 30));
+  EXPECT_TRUE(LayerMask::Contains(-1, 31));
+  EXPECT_FALSE(LayerMask::Contains(1 << 5, 4));
+  EXPECT_FALSE(LayerMask::Contains(-1, 32));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/object/GameObject.h"
+#include "engine/object/LayerMask.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/BitmapFont.h"
 #include "engine/ui/Canvas.h"
@@ -115,9 +116,14 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
 void UIPainter::PaintCanvases(PixelBuffer& px) {
   for (Canvas* canvas : Canvas::RootCanvases()) {
     float s = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+    // A canvas drawn through a camera shows only while that camera draws, and only the layers in
+    // its culling mask; without a camera it draws over everything.
+    Camera* camera = canvas->renderMode() != RenderMode::ScreenSpaceOverlay ? canvas->worldCamera() : nullptr;
+    if (camera && !camera->isActiveAndEnabled()) continue;
     for (const UIElement& e : canvas->elements()) {
       Graphic* g = e.graphic;
       if (!g || !g->enabled() || !e.drawGraphic || !g->drawsGeometry() || e.alpha <= 0.0f) continue;
+      if (camera && e.gameObject && !LayerMask::Contains(camera->cullingMask(), e.gameObject->layer())) continue;
       Rect clip(e.clip.x * s, e.clip.y * s, e.clip.width * s, e.clip.height * s);
       if (auto* text = dynamic_cast<Text*>(g)) {
         PaintText(px, *text, e, s, clip);

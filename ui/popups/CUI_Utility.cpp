@@ -236,10 +236,11 @@ void CUI_Utility::AnnouncementBox(const std::string& text, CUI_AnnouncementBox::
 
 // ---- tutorial box -------------------------------------------------------------------------
 
-void CUI_Utility::TutorialBox(std::vector<CUI_TutorialBox::TutorialPageData> pages, CUI_TutorialBox::Callback callback) {
+CUI_TutorialBox* CUI_Utility::TutorialBox(std::vector<CUI_TutorialBox::TutorialPageData> pages,
+                                          CUI_TutorialBox::Callback callback) {
   // The built-in template is there at once: loading it is taking it from its proxy.
   if (!TutorialBoxPerfab) TutorialBoxPerfab = TutorialBoxPerfabProxy;
-  TutorialBox2(std::move(pages), std::move(callback));
+  return TutorialBox2(std::move(pages), std::move(callback));
 }
 
 void CUI_Utility::ItemDetail(std::shared_ptr<CItemData> item, bool showDropPanel, std::function<void()> stageGotoCallback) {

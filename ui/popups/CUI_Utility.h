@@ -110,7 +110,8 @@ class CUI_Utility : public engine::MonoBehaviour {
   // player close it. loopCount: ticker passes before it closes by itself, -1 never.
   void AnnouncementBox(const std::string& text, CUI_AnnouncementBox::Callback callback, int32_t loopCount);
   // Loads the tutorial-box template, then shows the box with the pages; the callback hears it close.
-  void TutorialBox(std::vector<CUI_TutorialBox::TutorialPageData> pages, CUI_TutorialBox::Callback callback);
+  // The box shown, or null when none could be made (then the callback never comes).
+  CUI_TutorialBox* TutorialBox(std::vector<CUI_TutorialBox::TutorialPageData> pages, CUI_TutorialBox::Callback callback);
   // Shows the box from the loaded template at once (none before the template is loaded).
   CUI_TutorialBox* TutorialBox2(std::vector<CUI_TutorialBox::TutorialPageData> pages, CUI_TutorialBox::Callback callback);
   // The one item detail popup, made on first use: shown with the item, where it drops when
