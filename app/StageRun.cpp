@@ -22,6 +22,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/render/Camera.h"
+#include "battle/hud/CB_BookPagePage.h"
 #include "battle/hud/CBUI_Formation.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/result/CBR_BattleResultManager.h"
@@ -347,6 +348,7 @@ void StageRun::Frame() {
       if (battle->gamePhase() != CB_Manager::EGamePhase::ENDED) {
         if (Place()) return;
         if (ReadTutorial()) return;
+        if (ReadBookPage()) return;
         CBUI_Manager* ui = CBUI_Manager::Instance();
         if (ui && ui->GetGameAutoMode() != CBUI_Manager::EAutoMode::AUTO) PlayByHand();
         return;
@@ -670,5 +672,25 @@ bool StageRun::ReadTutorial() {
     exit->SimulateClickOnce();
   else
     box->Dismiss();
+  return true;
+}
+
+bool StageRun::ReadBookPage() {
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  CB_BookPagePage* page = ui ? ui->BookPagePage() : nullptr;
+  if (!page || !page->IsShown() || !page->gameObject()->activeInHierarchy()) {
+    bookPageFrames_ = 0;
+    return false;
+  }
+  if (++bookPageFrames_ < 60) return true;  // a player reads the page a moment
+  engine::Transform* close = page->transform()->Find("Wrap/ExitBtn1");
+  IUI_Button* button = close ? close->gameObject()->GetComponent<CUI_UGUIButton>() : nullptr;
+  Say("book page read: \"" + page->Text("PageTitle") + "\"");
+  bookPageFrames_ = 0;
+  if (button && button->IsEnabled()) {
+    button->SimulateClickOnce();
+  } else {
+    Fail("the book page has no close button to press");
+  }
   return true;
 }

@@ -60,6 +60,9 @@ class StageRun {
   // Pages through a tutorial box the battle shows and closes it, as a player reads it; true while
   // one is open.
   bool ReadTutorial();
+  // Reads a book page the battle shows and closes it with its close button, as a player does;
+  // true while a page is open.
+  bool ReadBookPage();
   // Places the units as a player does while the battle's pre-battle placement is up: drags the
   // first unit one grid step towards the enemy with the pointer, then confirms; true while the
   // placement is up.
@@ -80,6 +83,7 @@ class StageRun {
   std::string chapterId_;
   int32_t presses_ = 0;
   int64_t tutorialFrames_ = 0;
+  int64_t bookPageFrames_ = 0;
   int32_t formStep_ = 0;  // on the team formation page: 0 AUTO, 1 its question, 2 the start
   EHand hand_ = EHand::Idle;
   int32_t handFrames_ = 0;       // frames in the current hand step
