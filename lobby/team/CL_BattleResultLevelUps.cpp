@@ -9,6 +9,7 @@
 #include "lobby/team/CL_UnitFavorabilityLevelUp.h"
 #include "lobby/team/CL_UnitLevelUp.h"
 #include "lobby/team/CL_UserLevelUpPage.h"
+#include "ui/widgets/CUI_Transition.h"
 
 namespace {
 
