@@ -740,6 +740,7 @@ void CB_AnimationHelper::AttachToPart(CB_HierarchyHelper::Part part, const std::
       holder->transform()->SetParent(transform(), false);
       ResetLocal(holder->transform());
       animatorWeapon = engine::Ref<engine::Animator>(holder->AddComponent<engine::Animator>());
+      if (engine::Animator* body = animator.Get()) animatorWeapon->runtimeAnimatorController(body->runtimeAnimatorController());
     }
     target = animatorWeapon->transform();
   }
@@ -767,6 +768,9 @@ void CB_AnimationHelper::AttachToPart(CB_HierarchyHelper::Part part, const std::
     if (attachments.empty()) {
       instance->transform()->SetParent(target, false);
       ResetLocal(instance->transform());
+    } else if (engine::Animator* weaponAnimator = animatorWeapon.Get()) {
+      // Given the controller again, the weapon's animator binds to the moved parts by their names.
+      if (engine::Animator* body = animator.Get()) weaponAnimator->runtimeAnimatorController(body->runtimeAnimatorController());
     }
     weapons_[index] = engine::Ref<engine::GameObject>(instance);
   }

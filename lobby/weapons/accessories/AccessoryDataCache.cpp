@@ -15,9 +15,7 @@ std::vector<std::string> Texts(const CSON& object, std::string_view key) {
   return out;
 }
 
-bool IsObject(const CSON::ElementPtr& e) {
-  return e && e->ElementType() == CSON::Element::EElementType::OBJECT && e->RawObject();
-}
+bool IsObject(const CSON::ElementPtr& e) { return e && e->ElementType() == CSON::Element::EElementType::OBJECT; }
 
 // The element under the key, or null.
 CSON::ElementPtr Member(const CSON& object, std::string_view key) {
@@ -33,11 +31,14 @@ void AccessoryDataCache::Read(const CSON& gameConstant) {
   categories_.clear();
   CSON::ElementPtr holder = Member(gameConstant, "Accessory");
   if (!IsObject(holder)) return;
-  std::shared_ptr<CSON> accessory = holder->RawObject();
+  std::shared_ptr<CSON> accessory = holder->Object();
   if (accessory->ContainsKey("Accessories")) {
-    for (const auto& e : accessory->GetArray("Accessories")->Elements()) {
+    const std::shared_ptr<CSON> list = accessory->GetArray("Accessories");
+    for (const auto& e : list->Elements()) {
       if (!IsObject(e)) continue;
-      const CSON& entry = *e->RawObject();
+      const std::shared_ptr<CSON> object = e->Object();
+      if (!object) continue;
+      const CSON& entry = *object;
       auto record = std::make_shared<AccessoryData>();
       record->Id = entry.GetString("Id", "");
       record->Asset = entry.GetString("Asset", "");
@@ -47,7 +48,8 @@ void AccessoryDataCache::Read(const CSON& gameConstant) {
       record->UnitBlacklist = Texts(entry, "UnitBlacklist");
       record->UnitWhitelist = Texts(entry, "UnitWhitelist");
       CSON::ElementPtr param = Member(entry, "Param");
-      record->Param = IsObject(param) ? param->RawObject()->Clone() : std::make_shared<CSON>();
+      std::shared_ptr<CSON> given = IsObject(param) ? param->Object() : nullptr;
+      record->Param = given ? given->Clone() : std::make_shared<CSON>();
       // Only a real boolean hides an entry.
       CSON::ElementPtr hide = Member(*record->Param, "HideInBundle");
       if (hide && hide->ElementType() == CSON::Element::EElementType::BOOLEAN && hide->Boolean()) continue;
