@@ -309,7 +309,12 @@ engine::IEnumerator FlagOperation_ShowChapterUnlock::Operate() {
   // Every wait below has an end: a lobby, map or button that does not come ends the sequence
   // with a line that says which, and the step goes on.
   auto ok = std::make_shared<bool>(true);
-  co_yield WaitBounded([] { return !LobbyManagerReady() || !MapRenderer::IsInstanceExist(); }, kWaitSeconds, ok);
+  co_yield WaitBounded(
+      [] {
+        CLobbyManager* lobby = CLobbyManager::Instance();
+        return !lobby || !lobby->Ready() || !MapRenderer::IsInstanceExist();
+      },
+      kWaitSeconds, ok);
   if (!*ok) {
     CLog::Error("The chapter unlock of " + ChapterId + " found no world map; the step goes on", kCategory);
     CloseBox(boxA);

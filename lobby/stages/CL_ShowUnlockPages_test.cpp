@@ -8,7 +8,6 @@
 
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Debug.h"
-#include "engine/scene/SceneManager.h"
 #include "lobby/stages/CL_ShowChapterUnlockPage.h"
 #include "lobby/stages/CL_ShowDiffUnlockPage.h"
 #include "lobby/stages/CL_ShowExploreUnlockPage.h"
@@ -123,11 +122,6 @@ class ChapterUnlockTest : public UnlockPagesTest {
  protected:
   void SetUp() override {
     UnlockPagesTest::SetUp();
-    // The flag operations act only in the lobby's own scene.
-    engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) {});
-    engine::SceneManager::LoadScene("Lobby", engine::LoadSceneMode::Additive);
-    Step();
-    engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByName("Lobby"));
     GoAndSettle("Lobby/StageSelect/Main", Param({}));
   }
 };

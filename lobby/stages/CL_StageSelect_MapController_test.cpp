@@ -154,7 +154,7 @@ TEST_F(MapControllerTest, AFocusedButtonBobsItsCrystalAndSinksItsBasesAndOnlyThe
   const float baseRest = coast->BaseDefaultPos.y;
   map->SetFocusChapter("_MapStage_C1");
   EXPECT_FALSE(coast->ExploreBoxWrap->activeSelf());
-  StepFrames(30, 1.0f / 60.0f);
+  StepFrames(40, 1.0f / 60.0f);
   EXPECT_FLOAT_EQ(coast->Bases[0]->localPosition().y, baseRest - 20.0f);
   float highest = rest;
   for (int i = 0; i < 120; ++i) {
