@@ -98,7 +98,6 @@ class CL_StageSelect_MainPage : public IL_StageSelect_SubPageBase {
   std::vector<CMapChapterData> mapEntries_;
   std::string focusedChapter_;
   bool bound_ = false;
-  bool mapShown_ = false;
   int32_t chapterBtnHandle_ = 0;
 };
 CLIENT_ENUM(CL_StageSelect_MainPage::EState, Main, Chapter, Stage, SubPage);
