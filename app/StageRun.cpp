@@ -41,6 +41,10 @@
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CL_FieldFormationPage.h"
 #include "lobby/team/CL_TeamFormationPage.h"
+#include "player/CGameProgressManager.h"
+#include "ui/presentations/QvScreenDarkenOverlayPrefabBase.h"
+#include "ui/widgets/IUI_Button.h"
+#include "engine/ui/Image.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "services/CLocalizationManager.h"
@@ -68,6 +72,27 @@ bool LobbyReady() {
   CGlobalManager::CLobbyScene* scene = CGlobalManager::Lobby();
   return lobby && lobby->Ready() && scene && !scene->IsLoading() && CGlobalManager::IsInstanceExist() &&
          CGlobalManager::Instance()->page == CGlobalManager::Page::Lobby;
+}
+
+// Taps the darkened background of an announcement that waits for it, as a player closes one, at
+// most once every half second; whether an announcement or the progress check that plays it is
+// still going on.
+bool TapAnnouncements(int64_t frame) {
+  bool shown = false;
+  for (int32_t i = 0; i < engine::SceneManager::sceneCount(); ++i)
+    for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
+      for (QvScreenDarkenOverlayPrefabBase* layer : root->GetComponentsInChildren<QvScreenDarkenOverlayPrefabBase>(true)) {
+        if (layer->currentStat == QvScreenDarkenOverlayPrefabBase::CurrentStat::Stopped) continue;
+        shown = true;
+        engine::Image* tint = layer->fullScreenBottomClickableTintBlockImage.Get();
+        IUI_Button* button = tint ? tint->gameObject()->GetComponent<IUI_Button>() : nullptr;
+        if (button && layer->currentStat == QvScreenDarkenOverlayPrefabBase::CurrentStat::WaitingFadeout && frame % 30 == 0) {
+          Say("an announcement is shown: tapped to close it");
+          button->SimulateClickOnce();
+        }
+      }
+  CGameProgressManager* progress = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameProgress() : nullptr;
+  return shown || (progress && progress->IsChecking());
 }
 
 // The button at a path under a page, as a player finds it on the screen.
@@ -177,6 +202,7 @@ void StageRun::Frame() {
             Say("the title offers the unfinished battle: resume");
             box->Yes->SimulateClickOnce();
           }
+      if (TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
       if (++wait_ < 90) return;  // the lobby's own entry presentations come first
       stageId_ = options_.stageId.empty() ? ChooseStage() : options_.stageId;
@@ -379,6 +405,7 @@ void StageRun::Frame() {
       return;
     }
     case EStep::BackToLobby:
+      if (TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
       Say("back in the lobby after stage " + stageId_);
       Go(EStep::Done);
