@@ -146,6 +146,8 @@ TEST_F(WantedBossModeTest, TheSampleBossIsScoredOnItsShippedPanel) {
   EXPECT_EQ(view->score, 3 * hit);
   auto* panel = view->NumberPanel.Get();
   ASSERT_NE(panel, nullptr);
+  // The battle UI shows the panel in the player's turn; this battle runs without one.
+  view->OnUIState(static_cast<int32_t>(IB_BattleUI::EUIState::PlayerTurn), false);
   for (int i = 0; i < 120; ++i) Step();
   const std::string text = CB_FieldBuffView_WantedBoss_NumberPanel::ScoreText(3 * hit);
   EXPECT_EQ(panel->UITextView.Get()->text(), text);
