@@ -47,6 +47,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_TutorialBox.h"
 #include "ui/popups/CUI_Utility.h"
@@ -715,6 +716,13 @@ bool StageRun::PressYes() {
   if (!ui) return false;
   for (CUI_MessageBox* box : ui->OpenBoxes())
     if (box && box->canPress() && box->Yes) {
+      box->Yes->SimulateClickOnce();
+      return true;
+    }
+  // A cost box (the wanted boss's entry ticket, for one) opens on the same overlay.
+  for (CUI_CostBox* box : ui->transform()->root()->gameObject()->GetComponentsInChildren<CUI_CostBox>(false))
+    if (box && !box->isDismissed() && box->canPress() && box->Yes && box->Yes->gameObject()->activeInHierarchy()) {
+      Say("the entry's cost is confirmed");
       box->Yes->SimulateClickOnce();
       return true;
     }
