@@ -72,6 +72,10 @@ class StageRun {
   bool UseCardFromTheBar(const std::shared_ptr<CB_UnitObject>& unit, const std::shared_ptr<CB_ActionContainer>& card);
   // Presses YES on the first question box that takes a press; whether one was pressed.
   static bool PressYes();
+  // Answers a dungeon run's screens as a player does, one press every half second: takes the
+  // offer's first artifact (for a member artifact, the first member), and on the room map taps the
+  // first room that can be entered; true while one of them is up.
+  bool AnswerDungeon();
 
   enum class EHand : int32_t { Idle, Aim, Press, Release, Check };
 
@@ -102,4 +106,7 @@ class StageRun {
   int32_t placeFrames_ = 0;
   int32_t placeUnit_ = -1;
   CGridVector placeFrom_;
+  int32_t dungeonFrames_ = 0;  // frames a dungeon screen has been up
+  int32_t dungeonStep_ = 0;    // presses made on the screen that is up
+  bool dungeonAuto_ = false;   // auto play was on when the screen came up
 };
