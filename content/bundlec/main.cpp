@@ -19,7 +19,7 @@
 //
 // Each folder of the source is one bundle; an optional bundle.yaml names it (name: atlas/common)
 // and lists its dependencies. A file's kind comes from its suffix (.template.yaml, .scene.yaml,
-// .sprite.yaml, .atlas.yaml, .font.yaml, .audio.yaml, .video.yaml, .txt, .bytes); its asset id
+// .sprite.yaml, .atlas.yaml, .font.yaml, .audio.yaml, .video.yaml, .texture.yaml, .txt, .bytes); its asset id
 // is its path inside the folder without the suffix. Every asset is read back as the client
 // reads it before anything is written, so a malformed one stops the packer with its place named;
 // a battle scene's field and formation sets and a decision graph's states, actions and variables
@@ -40,6 +40,10 @@
 #include "assets/transfer/AbCrcMap.h"
 #include "assets/transfer/CManifest.h"
 #include "battle/units/CB_UnitSoundboard.h"
+#include "battle/units/CB_UnitViewAsset.h"
+#include "engine/anim/AnimatorController.h"
+#include "graphics/accessories/AccessoryView.h"
+#include "lobby/weapons/accessories/SocketDataCache.h"
 #include "graphics/boards/CSpriteBoard.h"
 #include "battle/field/CBS_FieldContent.h"
 #include "engine/assets/AssetBundle.h"
@@ -72,7 +76,7 @@ constexpr Suffix kSuffixes[] = {
     {".sprite.yaml", engine::AssetKind::Sprite},     {".atlas.yaml", engine::AssetKind::SpriteAtlas},
     {".font.yaml", engine::AssetKind::Font},         {".audio.yaml", engine::AssetKind::AudioClip},
     {".video.yaml", engine::AssetKind::Video},       {".txt", engine::AssetKind::Text},
-    {".bytes", engine::AssetKind::Binary},
+    {".bytes", engine::AssetKind::Binary},           {".texture.yaml", engine::AssetKind::Texture},
 };
 
 // Built-in data assets that a typed view reads, each body kept as the one part the view reads:
@@ -91,6 +95,16 @@ constexpr DataKind kDataKinds[] = {
      [](const engine::DataAsset& d) { return CB_UnitSoundboard::FromDataAsset(d) != nullptr; }},
     {".board.yaml", "board", "the sprite board",
      [](const engine::DataAsset& d) { return CSpriteBoard::FromDataAsset(d) != nullptr; }},
+    {".controller.yaml", "controller", "the animator controller",
+     [](const engine::DataAsset& d) { return engine::AnimatorController::FromDataAsset(d) != nullptr; }},
+    {".clip.yaml", "clip", "the animation clip",
+     [](const engine::DataAsset& d) { return engine::AnimationClip::FromDataAsset(d) != nullptr; }},
+    {".viewasset.yaml", "asset", "the unit view asset",
+     [](const engine::DataAsset& d) { return CB_UnitViewAsset::FromDataAsset(d) != nullptr; }},
+    {".sockets.yaml", "sockets", "the socket configuration",
+     [](const engine::DataAsset& d) { return SocketConfig::FromDataAsset(d) != nullptr; }},
+    {".offset.yaml", "offset", "the accessory offset",
+     [](const engine::DataAsset& d) { return AccessoryOffset::FromDataAsset(d) != nullptr; }},
 };
 
 constexpr const char* kIdListBundle = "_assetbundleidlist";
