@@ -312,12 +312,13 @@ engine::IEnumerator FlagOperation_ShowChapterUnlock::Operate() {
   // Every wait below has an end: a lobby, map or button that does not come ends the sequence
   // with a line that says which, and the step goes on.
   auto ok = std::make_shared<bool>(true);
-  co_yield WaitBounded(
-      [] {
-        CLobbyManager* lobby = CLobbyManager::Instance();
-        return !lobby || !lobby->Ready() || !MapRenderer::IsInstanceExist();
-      },
-      kWaitSeconds, ok);
+  // The predicates are named locals: the compiler mishandles a capturing temporary that lives
+  // across a suspension point inside the yield's expression (it was freed twice).
+  const std::function<bool()> noMapYet = [] {
+    CLobbyManager* lobby = CLobbyManager::Instance();
+    return !lobby || !lobby->Ready() || !MapRenderer::IsInstanceExist();
+  };
+  co_yield WaitBounded(noMapYet, kWaitSeconds, ok);
   if (!*ok) {
     CLog::Error("The chapter unlock of " + ChapterId + " found no world map; the step goes on", kCategory);
     CloseBox(boxA);
@@ -332,7 +333,8 @@ engine::IEnumerator FlagOperation_ShowChapterUnlock::Operate() {
   }
   if (MapRenderer* map = MapRenderer::Instance(); map && from) map->SetShowingChapterInstant(*from);
   const std::string chapterId = ChapterId;
-  co_yield WaitBounded([chapterId] { return ChapterButton(FindMapController(), chapterId) == nullptr; }, kWaitSeconds, ok);
+  const std::function<bool()> noButtonYet = [chapterId] { return ChapterButton(FindMapController(), chapterId) == nullptr; };
+  co_yield WaitBounded(noButtonYet, kWaitSeconds, ok);
   engine::Ref<CL_StageSelect_MapChapterBtn> button(ChapterButton(FindMapController(), chapterId));
   if (!*ok || !button) {
     CLog::Error("The chapter unlock of " + ChapterId + " found no button of the chapter on the map; the step goes on",
