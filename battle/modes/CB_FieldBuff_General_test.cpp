@@ -121,6 +121,7 @@ TEST_F(GeneralFieldBuffTest, TheSpawnPresentationShowsEachNewUnitAndHidesOneThat
   // With a turn under way the turn bar draws the acting unit's preview again among the new units.
   auto ui = std::make_shared<PreviewingBattleUI>();
   manager->BattleUI = ui;
+  manager->m_currentTurnDataTrue = nullptr;
   for (engine::IEnumerator none = CB_FieldBuff_General::WaitSpawnUnitAnim({}); none.MoveNext();) Step();
   EXPECT_TRUE(ui->previews.empty()) << "no turn, no preview";
   manager->m_currentTurnDataTrue = std::make_shared<CB_TurnData_True>(1);

@@ -133,7 +133,12 @@ TEST_F(ChapterUnlockTest, TheMapLeadsFromTheOldChapterToTheNewOneAroundTheAnnoun
   value->SetString("FromChapterId", "_Chapter_01");
   flag_operations::FlagOperation_ShowChapterUnlock op(*value);
   auto task = manager->StartCoroutine(op.Operate());
-  Seconds(1.0f);
+  // Until the announcement plays: the map, the page and the button each take frames to come.
+  StepUntil([] {
+    CL_ShowChapterUnlockPage* p = CL_ShowChapterUnlockPage::Instance();
+    return p && p->ChapterUnlock && p->ChapterUnlock->locationNameText &&
+           p->ChapterUnlock->locationNameText->text() == "Chapter 2";
+  });
   CL_ShowChapterUnlockPage* page = CL_ShowChapterUnlockPage::Instance();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/Stage");
