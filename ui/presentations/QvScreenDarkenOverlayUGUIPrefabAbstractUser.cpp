@@ -4,10 +4,6 @@
 
 #include "engine/base/Debug.h"
 
-#include "engine/assets/ComponentRegistry.h"
-
-CLIENT_REGISTER_COMPONENT(QvScreenDarkenOverlayUGUIPrefabAbstractUser);
-
 using Layer = QvScreenDarkenOverlayPrefabBase;
 
 QvScreenDarkenOverlayUGUIPrefabAbstractUser::QvScreenDarkenOverlayUGUIPrefabAbstractUser(
