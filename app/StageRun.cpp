@@ -22,8 +22,13 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/render/Camera.h"
+#include "battle/hud/CB_BookPagePage.h"
 #include "battle/hud/CBUI_Formation.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/core/CB_WorldData_True.h"
+#include "battle/modes/CB_DungeonArtifactManager.h"
+#include "battle/modes/CB_FieldBuff_Dungeon.h"
+#include "battle/modes/CB_FieldBuffView_Dungeon.h"
 #include "battle/result/CBR_BattleResultManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
@@ -40,9 +45,14 @@
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CL_FieldFormationPage.h"
 #include "lobby/team/CL_TeamFormationPage.h"
+#include "player/CGameProgressManager.h"
+#include "ui/presentations/QvScreenDarkenOverlayPrefabBase.h"
+#include "ui/widgets/IUI_Button.h"
+#include "engine/ui/Image.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_TutorialBox.h"
 #include "ui/popups/CUI_Utility.h"
@@ -67,6 +77,27 @@ bool LobbyReady() {
   CGlobalManager::CLobbyScene* scene = CGlobalManager::Lobby();
   return lobby && lobby->Ready() && scene && !scene->IsLoading() && CGlobalManager::IsInstanceExist() &&
          CGlobalManager::Instance()->page == CGlobalManager::Page::Lobby;
+}
+
+// Taps the darkened background of an announcement that waits for it, as a player closes one, at
+// most once every half second; whether an announcement or the progress check that plays it is
+// still going on.
+bool TapAnnouncements(int64_t frame) {
+  bool shown = false;
+  for (int32_t i = 0; i < engine::SceneManager::sceneCount(); ++i)
+    for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
+      for (QvScreenDarkenOverlayPrefabBase* layer : root->GetComponentsInChildren<QvScreenDarkenOverlayPrefabBase>(true)) {
+        if (layer->currentStat == QvScreenDarkenOverlayPrefabBase::CurrentStat::Stopped) continue;
+        shown = true;
+        engine::Image* tint = layer->fullScreenBottomClickableTintBlockImage.Get();
+        IUI_Button* button = tint ? tint->gameObject()->GetComponent<IUI_Button>() : nullptr;
+        if (button && layer->currentStat == QvScreenDarkenOverlayPrefabBase::CurrentStat::WaitingFadeout && frame % 30 == 0) {
+          Say("an announcement is shown: tapped to close it");
+          button->SimulateClickOnce();
+        }
+      }
+  CGameProgressManager* progress = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameProgress() : nullptr;
+  return shown || (progress && progress->IsChecking());
 }
 
 // The button at a path under a page, as a player finds it on the screen.
@@ -176,6 +207,7 @@ void StageRun::Frame() {
             Say("the title offers the unfinished battle: resume");
             box->Yes->SimulateClickOnce();
           }
+      if (TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
       if (++wait_ < 90) return;  // the lobby's own entry presentations come first
       stageId_ = options_.stageId.empty() ? ChooseStage() : options_.stageId;
@@ -345,8 +377,10 @@ void StageRun::Frame() {
         return;
       }
       if (battle->gamePhase() != CB_Manager::EGamePhase::ENDED) {
+        if (AnswerDungeon()) return;
         if (Place()) return;
         if (ReadTutorial()) return;
+        if (ReadBookPage()) return;
         CBUI_Manager* ui = CBUI_Manager::Instance();
         if (ui && ui->GetGameAutoMode() != CBUI_Manager::EAutoMode::AUTO) PlayByHand();
         return;
@@ -377,6 +411,7 @@ void StageRun::Frame() {
       return;
     }
     case EStep::BackToLobby:
+      if (TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
       Say("back in the lobby after stage " + stageId_);
       Go(EStep::Done);
@@ -640,11 +675,83 @@ bool StageRun::Place() {
   }
 }
 
+bool StageRun::AnswerDungeon() {
+  CB_Manager* battle = CB_Manager::Instance();
+  auto* world = battle ? battle->TrueWorldData() : nullptr;
+  auto record = world ? world->GetFieldBuff(CB_FieldBuff_Dungeon::BuffClassName) : nullptr;
+  auto* dungeon = record ? dynamic_cast<CB_FieldBuff_Dungeon*>(record->m_buff().get()) : nullptr;
+  CB_FieldBuffView_Dungeon* view = dungeon ? dungeon->DungeonView.Get() : nullptr;
+  CB_FieldBuffView_Dungeon_ArtifactSelect* select = view ? view->ArtifactSelect.Get() : nullptr;
+  CB_FieldBuffView_Dungeon_Map* map = view ? view->Map.Get() : nullptr;
+  const bool selecting = select && select->gameObject()->activeInHierarchy();
+  const bool choosing = map && map->gameObject()->activeInHierarchy() && map->mapData() &&
+                        map->mapData()->MapMode == CB_FieldBuff_Dungeon::CMapData::EMapMode::Selection;
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  if (!selecting && !choosing) {
+    if (dungeonFrames_ > 0 && dungeonAuto_ && ui && ui->GetGameAutoMode() != CBUI_Manager::EAutoMode::AUTO) {
+      // The screens hold auto play; the player switches it on again for the next room.
+      ui->GameAutoMode = CBUI_Manager::EAutoMode::AUTO;
+      Say("auto play on again after the dungeon's screen");
+    }
+    dungeonFrames_ = 0;
+    dungeonStep_ = 0;
+    return false;
+  }
+  if (dungeonFrames_++ == 0) dungeonAuto_ = dungeonAuto_ || (ui && ui->GetGameAutoMode() == CBUI_Manager::EAutoMode::AUTO);
+  // A player reads the screen a moment before each press.
+  if (dungeonFrames_ % 30 != 0) return true;
+  if (dungeonFrames_ > options_.stepFrames) {
+    Fail("the dungeon's " + std::string(selecting ? "artifact selection" : "room map") + " did not take the player's choice");
+    return true;
+  }
+  if (selecting) {
+    CB_FieldBuffView_Dungeon_ArtifactSelect_Panel* panel = nullptr;
+    std::string offer;
+    for (const auto& each : select->Panel)
+      if (auto* p = each.Get(); p && p->gameObject()->activeSelf() && p->Artifact().ArtifactData) {
+        if (!panel) panel = p;
+        offer += (offer.empty() ? "" : ", ") + p->Artifact().ArtifactData->Id;
+      }
+    if (!panel) return true;
+    const bool member = panel->Artifact().ArtifactData->Target == CB_DungeonArtifactManager::EArtifactTartget::TEAMMATE;
+    IUI_Button* press = nullptr;
+    if (dungeonStep_ == 0) {
+      Say("artifact offer shown: " + offer + "; " + panel->Artifact().ArtifactData->Id + " taken" +
+          (member ? " for the first member" : " for the team"));
+      press = panel->SelectButton.Get();
+    } else if (member && dungeonStep_ == 1 && !select->unitSelectButtons.empty()) {
+      press = select->unitSelectButtons.front().Get();
+    } else if (member) {
+      press = panel->ConfirmButton.Get();
+    }
+    if (press && press->gameObject()->activeInHierarchy()) press->SimulateClickOnce();
+    ++dungeonStep_;
+    return true;
+  }
+  for (const auto& each : map->Islands) {
+    auto* island = each.Get();
+    if (!island || !island->gameObject()->activeSelf() || !island->room ||
+        island->room->PosMode != CB_FieldBuff_Dungeon::CRoomView::EPosMode::AVAILABLE || !island->Button.Get())
+      continue;
+    Say("room map shown: room " + std::to_string(island->room->RoomData.RoomId + 1) + " chosen");
+    island->Button.Get()->SimulateClickOnce();
+    return true;
+  }
+  return true;
+}
+
 bool StageRun::PressYes() {
   CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
   if (!ui) return false;
   for (CUI_MessageBox* box : ui->OpenBoxes())
     if (box && box->canPress() && box->Yes) {
+      box->Yes->SimulateClickOnce();
+      return true;
+    }
+  // A cost box (the wanted boss's entry ticket, for one) opens on the same overlay.
+  for (CUI_CostBox* box : ui->transform()->root()->gameObject()->GetComponentsInChildren<CUI_CostBox>(false))
+    if (box && !box->isDismissed() && box->canPress() && box->Yes && box->Yes->gameObject()->activeInHierarchy()) {
+      Say("the entry's cost is confirmed");
       box->Yes->SimulateClickOnce();
       return true;
     }
@@ -670,5 +777,25 @@ bool StageRun::ReadTutorial() {
     exit->SimulateClickOnce();
   else
     box->Dismiss();
+  return true;
+}
+
+bool StageRun::ReadBookPage() {
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  CB_BookPagePage* page = ui ? ui->BookPagePage() : nullptr;
+  if (!page || !page->IsShown() || !page->gameObject()->activeInHierarchy()) {
+    bookPageFrames_ = 0;
+    return false;
+  }
+  if (++bookPageFrames_ < 60) return true;  // a player reads the page a moment
+  engine::Transform* close = page->transform()->Find("Wrap/ExitBtn1");
+  IUI_Button* button = close ? close->gameObject()->GetComponent<CUI_UGUIButton>() : nullptr;
+  Say("book page read: \"" + page->Text("PageTitle") + "\"");
+  bookPageFrames_ = 0;
+  if (button && button->IsEnabled()) {
+    button->SimulateClickOnce();
+  } else {
+    Fail("the book page has no close button to press");
+  }
   return true;
 }

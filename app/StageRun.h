@@ -60,6 +60,9 @@ class StageRun {
   // Pages through a tutorial box the battle shows and closes it, as a player reads it; true while
   // one is open.
   bool ReadTutorial();
+  // Reads a book page the battle shows and closes it with its close button, as a player does;
+  // true while a page is open.
+  bool ReadBookPage();
   // Places the units as a player does while the battle's pre-battle placement is up: drags the
   // first unit one grid step towards the enemy with the pointer, then confirms; true while the
   // placement is up.
@@ -69,6 +72,10 @@ class StageRun {
   bool UseCardFromTheBar(const std::shared_ptr<CB_UnitObject>& unit, const std::shared_ptr<CB_ActionContainer>& card);
   // Presses YES on the first question box that takes a press; whether one was pressed.
   static bool PressYes();
+  // Answers a dungeon run's screens as a player does, one press every half second: takes the
+  // offer's first artifact (for a member artifact, the first member), and on the room map taps the
+  // first room that can be entered; true while one of them is up.
+  bool AnswerDungeon();
 
   enum class EHand : int32_t { Idle, Aim, Press, Release, Check };
 
@@ -80,6 +87,7 @@ class StageRun {
   std::string chapterId_;
   int32_t presses_ = 0;
   int64_t tutorialFrames_ = 0;
+  int64_t bookPageFrames_ = 0;
   int32_t formStep_ = 0;  // on the team formation page: 0 AUTO, 1 its question, 2 the start
   EHand hand_ = EHand::Idle;
   int32_t handFrames_ = 0;       // frames in the current hand step
@@ -98,4 +106,7 @@ class StageRun {
   int32_t placeFrames_ = 0;
   int32_t placeUnit_ = -1;
   CGridVector placeFrom_;
+  int32_t dungeonFrames_ = 0;  // frames a dungeon screen has been up
+  int32_t dungeonStep_ = 0;    // presses made on the screen that is up
+  bool dungeonAuto_ = false;   // auto play was on when the screen came up
 };

@@ -59,7 +59,8 @@ struct Options {
   bool autoEnter = true;
   std::string untilScene;  // stop once this scene is the active one; empty: never
   std::vector<std::string> lobbyUrls;  // lobby addresses opened in turn once the lobby is ready
-  std::optional<std::string> playStage;  // play this stage ("first": the first not cleared), then stop
+  // Stages to play in turn ("first": the first not cleared), then stop.
+  std::vector<std::string> playStages;
   long long battleFrames = 300000;
 };
 
@@ -90,7 +91,11 @@ void Usage() {
       "                         (\"first\": the sample chapter's first battle stage not cleared): the stage select,\n"
       "                         the first team, the battle (with auto play once the player has opened it, else\n"
       "                         the player's turns played by hand), the result and back to the lobby;\n"
-      "                         the exit code is 1 when a step fails\n"
+      "                         the exit code is 1 when a step fails. Given again, the stages are played in turn\n"
+      "                         in the same run. The sample's modes: _Stage_Dungeon1 (the dungeon run: its\n"
+      "                         artifact offers and room map answered on screen; it opens once 1-3 is cleared,\n"
+      "                         so a new player plays first three times before it) and _Stage_WantedBoss_01\n"
+      "                         (the wanted boss, scored on its panel and checked by the server)\n"
       "  --battle-frames N      with --play-stage: the frames the battle may take (default 300000)\n"
       "  --help                 this text");
 }
@@ -159,7 +164,7 @@ bool Parse(int argc, char** argv, Options& o) {
       o.lobbyUrls.push_back(v);
     } else if (a == "--play-stage") {
       if (!value(v) || v.empty()) return false;
-      o.playStage = v;
+      o.playStages.push_back(v);
     } else if (a == "--battle-frames") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -331,9 +336,12 @@ int main(int argc, char** argv) {
   AutoEnter autoEnter;
   LobbyVisit lobbyVisit(options.lobbyUrls);
   std::unique_ptr<StageRun> stageRun;
-  if (options.playStage)
-    stageRun = std::make_unique<StageRun>(
-        StageRun::Options{*options.playStage == "first" ? std::string() : *options.playStage, options.battleFrames});
+  size_t stagesStarted = 0;
+  auto nextStageRun = [&] {
+    const std::string& id = options.playStages[stagesStarted++];
+    stageRun = std::make_unique<StageRun>(StageRun::Options{id == "first" ? std::string() : id, options.battleFrames});
+  };
+  if (!options.playStages.empty()) nextStageRun();
 
   BuildScenes::Register();
   RuntimeServices::Install();
@@ -387,7 +395,9 @@ int main(int argc, char** argv) {
     lobbyVisit.Frame();
     if (stageRun) {
       stageRun->Frame();
-      if (stageRun->Finished()) {
+      if (stageRun->Done() && stagesStarted < options.playStages.size()) {
+        nextStageRun();
+      } else if (stageRun->Finished()) {
         ++frame;
         break;
       }

@@ -9,6 +9,7 @@
 #include "data/CB_ChapterData.h"
 #include "data/CDatabase.h"
 #include "engine/base/EnumNames.h"
+#include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/scene/SceneManager.h"
 #include "lobby/CUI_URL.h"
@@ -26,6 +27,14 @@
 #include "ui/presentations/CL_FunctionUnlockPage.h"
 #include "ui/presentations/CL_GetNewUnitPage.h"
 #include "assets/CAssetLoader.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/stages/CL_ShowChapterUnlockPage.h"
+#include "lobby/stages/CL_ShowDiffUnlockPage.h"
+#include "lobby/stages/CL_ShowExploreUnlockPage.h"
+#include "lobby/stages/CL_StageSelect_MapController.h"
+#include "lobby/stages/MapRenderer.h"
 #include "engine/render/Sprite.h"
 
 namespace flag_operations {
@@ -219,15 +228,168 @@ engine::IEnumerator FlagOperation_PromptReview::Operate() {
 
 FlagOperation_ShowDiffUnlock::FlagOperation_ShowDiffUnlock(const CSON& value)
     : _ChapterId(value.GetString("ChapterId", "")), _LevelName(EnumValue(value, "LevelName", EStageLevelName::HARD)) {}
-engine::IEnumerator FlagOperation_ShowDiffUnlock::Operate() { co_yield NotBuilt("The difficulty unlock of " + _ChapterId); }
+engine::IEnumerator FlagOperation_ShowDiffUnlock::Operate() {
+  if (!CL_ShowDiffUnlockPage::IsInstanceExist()) {
+    const auto box = OpenBox(CUI_LoadingBox::EMode::Delayed);
+    co_yield engine::WaitForSeconds(0.15f);
+    co_yield CL_ShowDiffUnlockPage::CreateInstance();
+    co_yield engine::WaitForSeconds(0.15f);
+    CloseBox(box);
+  }
+  CL_ShowDiffUnlockPage* page = CL_ShowDiffUnlockPage::Instance();
+  if (!page) {
+    co_yield NotBuilt("The difficulty unlock of " + _ChapterId);
+    co_return;
+  }
+  CLog::Info("Announcing the difficulty " + enumnames::Text(static_cast<EStageLevelName>(_LevelName)) + " of " + _ChapterId,
+             kCategory);
+  auto done = std::make_shared<bool>(false);
+  page->Play(_ChapterId, static_cast<EStageLevelName>(_LevelName), [done] { *done = true; });
+  while (!*done) co_yield engine::WaitForEndOfFrame();
+}
 
 FlagOperation_ShowChapterUnlock::FlagOperation_ShowChapterUnlock(const CSON& value)
     : ChapterId(value.GetString("ChapterId", "")), FromChapterId(value.GetString("FromChapterId", "")) {}
-engine::IEnumerator FlagOperation_ShowChapterUnlock::Operate() { co_yield NotBuilt("The chapter unlock of " + ChapterId); }
+
+namespace {
+constexpr const char* kStageUrl = "Lobby/StageSelect/Main/Stage";
+
+std::shared_ptr<CSON> StageParam(const std::string& chapter, bool animated) {
+  auto cson = std::make_shared<CSON>();
+  if (animated) cson->SetBoolean("Animated", true);
+  cson->SetString("Chapter", chapter);
+  cson->SetString("StageLevel", "NORMAL");
+  return cson;
+}
+
+void GoFresh(const std::string& url, std::shared_ptr<CSON> cson) {
+  if (auto* history = CLobbyManager::History()) history->Clear();
+  CUI_URL::Go(url, std::move(cson));
+}
+
+// The chapter's place on the world map, or none.
+std::optional<int32_t> MainChapterNumber(const std::string& chapterId) {
+  auto chapter = CDatabase::Chapter().GetData(chapterId);
+  if (!chapter || !chapter->m_param()->ContainsKey("MainChapterNumber")) return std::nullopt;
+  return chapter->m_param()->GetInt("MainChapterNumber", 0);
+}
+
+CL_StageSelect_MapController* FindMapController() {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  return lobby ? lobby->gameObject()->GetComponentInChildren<CL_StageSelect_MapController>(false) : nullptr;
+}
+
+// The map button of the chapter: the one of that map entry, else the one that stands for it.
+CL_StageSelect_MapChapterBtn* ChapterButton(CL_StageSelect_MapController* map, const std::string& chapterId) {
+  if (!map) return nullptr;
+  if (CL_StageSelect_MapChapterBtn* b = map->GetMapChapterButton(chapterId)) return b;
+  for (auto& ref : map->ChapterBtns)
+    if (CL_StageSelect_MapChapterBtn* b = ref.Get())
+      if (const auto* entry = b->MapChapterData(); entry && entry->ChapterStageData->m_levelId.view() == chapterId) return b;
+  return nullptr;
+}
+
+// Waits a frame at a time while the condition holds, at most the given seconds of real time;
+// false when the time ran out.
+engine::IEnumerator WaitBounded(std::function<bool()> keepWaiting, float seconds, std::shared_ptr<bool> ok) {
+  const float until = engine::Time::realtimeSinceStartup() + seconds;
+  *ok = true;
+  while (keepWaiting()) {
+    if (engine::Time::realtimeSinceStartup() >= until) {
+      *ok = false;
+      co_return;
+    }
+    co_yield nullptr;
+  }
+}
+}  // namespace
+
+engine::IEnumerator FlagOperation_ShowChapterUnlock::Operate() {
+  CLog::Info("Announcing the chapter " + ChapterId + " (from " + FromChapterId + ")", kCategory);
+  auto boxA = OpenBox(CUI_LoadingBox::EMode::Slient);
+  if (auto* history = CLobbyManager::History(); !history || history->CurrentUrl().url != kStageUrl)
+    GoFresh(kStageUrl, StageParam(FromChapterId, false));
+  // Every wait below has an end: a lobby, map or button that does not come ends the sequence
+  // with a line that says which, and the step goes on.
+  auto ok = std::make_shared<bool>(true);
+  // The predicates are named locals: the compiler mishandles a capturing temporary that lives
+  // across a suspension point inside the yield's expression (it was freed twice).
+  const std::function<bool()> noMapYet = [] {
+    CLobbyManager* lobby = CLobbyManager::Instance();
+    return !lobby || !lobby->Ready() || !MapRenderer::IsInstanceExist();
+  };
+  co_yield WaitBounded(noMapYet, kWaitSeconds, ok);
+  if (!*ok) {
+    CLog::Error("The chapter unlock of " + ChapterId + " found no world map; the step goes on", kCategory);
+    CloseBox(boxA);
+    co_return;
+  }
+  const std::optional<int32_t> from = MainChapterNumber(FromChapterId);
+  if (MapRenderer* map = MapRenderer::Instance(); map && from) map->SetShowingChapterInstant(*from);
+  if (!CL_ShowChapterUnlockPage::IsInstanceExist()) {
+    co_yield engine::WaitForSeconds(0.15f);
+    co_yield CL_ShowChapterUnlockPage::CreateInstance();
+    co_yield engine::WaitForSeconds(0.15f);
+  }
+  if (MapRenderer* map = MapRenderer::Instance(); map && from) map->SetShowingChapterInstant(*from);
+  const std::string chapterId = ChapterId;
+  const std::function<bool()> noButtonYet = [chapterId] { return ChapterButton(FindMapController(), chapterId) == nullptr; };
+  co_yield WaitBounded(noButtonYet, kWaitSeconds, ok);
+  engine::Ref<CL_StageSelect_MapChapterBtn> button(ChapterButton(FindMapController(), chapterId));
+  if (!*ok || !button) {
+    CLog::Error("The chapter unlock of " + ChapterId + " found no button of the chapter on the map; the step goes on",
+                kCategory);
+    CloseBox(boxA);
+    co_return;
+  }
+  button->transform()->localScale({0.0f, 0.0f, 0.0f});
+  CloseBox(boxA);
+
+  CL_ShowChapterUnlockPage* page = CL_ShowChapterUnlockPage::Instance();
+  if (!page) {
+    co_yield NotBuilt("The chapter unlock of " + ChapterId);
+  } else {
+    auto done = std::make_shared<bool>(false);
+    page->Play(ChapterId, [done] { *done = true; });
+    while (!*done) co_yield engine::WaitForEndOfFrame();
+  }
+
+  auto boxB = OpenBox(CUI_LoadingBox::EMode::Slient);
+  {
+    auto cson = StageParam(FromChapterId, true);
+    GoFresh("Lobby/StageSelect/Main", cson);
+  }
+  co_yield engine::WaitForSecondsRealtime(0.5f);
+  if (MapRenderer* map = MapRenderer::Instance()) map->PlayIncreaseChapterByOneAnimation(0.0f);
+  co_yield engine::WaitForSecondsRealtime(2.0f);
+  CUI_URL::Go(kStageUrl, StageParam(ChapterId, true));
+  co_yield engine::WaitForSecondsRealtime(1.5f);
+  if (button) engine::DOScale(button->transform(), engine::Vector3{1.2f, 1.2f, 0.0f}, 0.8f);
+  co_yield engine::WaitForSecondsRealtime(0.8f);
+  if (button) engine::DOScale(button->transform(), engine::Vector3{1.0f, 1.0f, 1.0f}, 0.2f);
+  CloseBox(boxB);
+}
 
 FlagOperation_ShowExploreUnlock::FlagOperation_ShowExploreUnlock(const CSON& value)
     : _BranchId(value.GetString("BranchId", "")) {}
-engine::IEnumerator FlagOperation_ShowExploreUnlock::Operate() { co_yield NotBuilt("The explore unlock of " + _BranchId); }
+engine::IEnumerator FlagOperation_ShowExploreUnlock::Operate() {
+  if (!CL_ShowExploreUnlockPage::IsInstanceExist()) {
+    const auto box = OpenBox(CUI_LoadingBox::EMode::Delayed);
+    co_yield engine::WaitForSeconds(0.15f);
+    co_yield CL_ShowExploreUnlockPage::CreateInstance();
+    co_yield engine::WaitForSeconds(0.15f);
+    CloseBox(box);
+  }
+  CL_ShowExploreUnlockPage* page = CL_ShowExploreUnlockPage::Instance();
+  if (!page) {
+    co_yield NotBuilt("The explore unlock of " + _BranchId);
+    co_return;
+  }
+  CLog::Info("Announcing the explore location " + _BranchId, kCategory);
+  auto done = std::make_shared<bool>(false);
+  page->Play(_BranchId, [done] { *done = true; });
+  while (!*done) co_yield engine::WaitForEndOfFrame();
+}
 
 FlagOperation_ShowFunctionUnlock::FlagOperation_ShowFunctionUnlock(const CSON& value)
     : _SpriteId(value.GetString("SpriteId", "")), _TextId(value.GetString("TextId", "")) {}

@@ -123,7 +123,7 @@ class FlagOperation_PromptReview : public IFlagOperation {
   CLIENT_FLAG_OPERATION_KIND(FlagOperation_PromptReview)
 };
 
-// The announcements and lobby pointers: their popups, map and menus are other subsystems'.
+// The announcements and lobby pointers.
 class FlagOperation_ShowDiffUnlock : public IFlagOperation {
  public:
   explicit FlagOperation_ShowDiffUnlock(const CSON& value);
@@ -138,6 +138,8 @@ class FlagOperation_ShowChapterUnlock : public IFlagOperation {
   explicit FlagOperation_ShowChapterUnlock(const CSON& value);
   engine::IEnumerator Operate() override;
   CLIENT_FLAG_OPERATION_KIND(FlagOperation_ShowChapterUnlock)
+  // Seconds of real time the sequence waits for the lobby, the world map and the chapter's button.
+  static constexpr float kWaitSeconds = 10.0f;
   std::string ChapterId, FromChapterId;
 };
 

@@ -118,7 +118,7 @@ class StageServerTest : public playertest::LocalServerFixture {
   }
   std::string Result(const std::string& pass, bool clear, const char* chapterStageId = "_Stage_C1S1") {
     auto result = CGlobalManager::GameServer()->Stage()->API_Result();
-    Run(result->Request(chapterStageId, "_Level_C1S1", pass, {true, true, false}, clear, nullptr));
+    Run(result->Request(chapterStageId, "_Level_C1S1", pass, {true, true, true}, clear, nullptr));
     return result->err;
   }
   Stage::EStageState State(const std::string& pass) {

@@ -82,6 +82,24 @@ TEST_F(MissionServerTest, FinishedMissionsAreRewardedOnceAndBadSubmitsChangeNoth
   EXPECT_EQ(Submit({"_Mission_Daily_Login"})->err, "ERROR_MISSION_DONE");
 }
 
+// A book page picked up on the field is sent as a mission of the page's id: it grants the page,
+// and a page already held is answered again with nothing more, so a stage played again goes on.
+TEST_F(MissionServerTest, ABookPageGrantsItselfOnceAndIsAnsweredAgainWithNothing) {
+  ASSERT_EQ(Held("_Item_Book_Legends_P1"), 0);
+  auto first = Submit({"_Item_Book_Legends_P1"});
+  ASSERT_FALSE(first->isError()) << first->err;
+  ASSERT_TRUE(first->Respond);
+  ASSERT_EQ(first->Respond->itemGets.size(), 1u);
+  EXPECT_EQ(first->Respond->itemGets[0].itemId, "_Item_Book_Legends_P1");
+  EXPECT_EQ(Held("_Item_Book_Legends_P1"), 1);
+  auto again = Submit({"_Item_Book_Legends_P1"});
+  ASSERT_FALSE(again->isError()) << again->err;
+  ASSERT_TRUE(again->Respond);
+  EXPECT_TRUE(again->Respond->itemGets.empty());
+  EXPECT_EQ(Held("_Item_Book_Legends_P1"), 1);
+  EXPECT_EQ(Submit({"_Item_Book_Legends"})->err, "ERROR_MISSION_NOT_FOUND") << "a book is no page";
+}
+
 TEST_F(MissionServerTest, SurveyRewardIsGivenOnce) {
   const int32_t coins = Held("_Item_GCoin_001");
   auto first = CGlobalManager::GameServer()->PromotionEvent()->API_surveyRedeem001();

@@ -57,6 +57,15 @@ class IB_BattleUI {
   virtual void ShowTimesUp(std::function<void(HideAction)> callback) = 0;
   virtual void ShowWin(std::function<void()> callback) = 0;
   virtual void ShowLose(std::function<void(HideAction)> callback) = 0;
+  // The turn-order bar's preview of where the unit stands once spUsing ticks are added to its
+  // delay; a UI without the bar shows nothing.
+  virtual void SetSPUsing(const std::shared_ptr<CB_TurnData>& turn, const std::shared_ptr<CB_UnitObject>& unit, int32_t sp,
+                          int32_t spUsing) {
+    (void)turn;
+    (void)unit;
+    (void)sp;
+    (void)spUsing;
+  }
 };
 
 CLIENT_ENUM(IB_BattleUI::EUIState, None, Setup, PlayerTurn, PlayerTurn_CardControl, NoUnitTurn, EnemyTurn, GameEnd,

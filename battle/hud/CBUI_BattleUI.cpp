@@ -26,6 +26,12 @@ void CBUI_BattleUI::SetTurnQueue(const std::shared_ptr<CB_TurnData>& turn) {
   if (CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance()) bar->SetTurnQueue(turn);
 }
 
+void CBUI_BattleUI::SetSPUsing(const std::shared_ptr<CB_TurnData>& turn, const std::shared_ptr<CB_UnitObject>& unit, int32_t sp,
+                               int32_t spUsing) {
+  if (!turn || !unit) return;
+  if (CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance()) bar->SetSPUsing(turn, unit, sp, spUsing);
+}
+
 void CBUI_BattleUI::SetCardUI(const std::shared_ptr<CB_UnitObject>& unit, const Cards& cards, bool moveCards) {
   if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->SetCardUI(unit, cards, moveCards);
 }

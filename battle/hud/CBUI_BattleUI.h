@@ -26,6 +26,8 @@ class CBUI_BattleUI : public IB_BattleUI {
   void ShowTimesUp(std::function<void(HideAction)> callback) override;
   void ShowWin(std::function<void()> callback) override;
   void ShowLose(std::function<void(HideAction)> callback) override;
+  void SetSPUsing(const std::shared_ptr<CB_TurnData>& turn, const std::shared_ptr<CB_UnitObject>& unit, int32_t sp,
+                  int32_t spUsing) override;
 
  private:
   engine::Ref<CBUI_Manager> m_manager;

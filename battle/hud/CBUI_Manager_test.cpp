@@ -368,3 +368,49 @@ TEST_F(FieldHudTest, TheHitPointArcFollowsTheUnitAndItsPreview) {
 }
 
 }  // namespace
+
+#include "battle/modes/CB_FieldBuffView_ArenaPVP.h"
+#include "battle/modes/CB_FieldBuff_WantedBoss.h"
+
+namespace {
+
+// The arena's countdown and the wanted boss's score join the battle UI once they are in the
+// scene: they move under its root and show only in the states of play.
+TEST_F(BattleUIManagerTest, ModePanelsJoinTheBattleUIAndFollowItsStates) {
+  auto* arena = engine::GameObject::Create("ArenaView")->AddComponent<CB_FieldBuffView_ArenaPVP>();
+  auto* countdown = engine::GameObject::Create("TimePanel")->AddComponent<CB_FieldBuffView_ArenaPVP_TimePanel>();
+  countdown->transform()->SetParent(arena->transform(), false);
+  arena->TimePanel = countdown;
+  auto* boss = engine::GameObject::Create("BossView")->AddComponent<CB_FieldBuffView_WantedBoss>();
+  auto* score = engine::GameObject::Create("Score")->AddComponent<CB_FieldBuffView_WantedBoss_NumberPanel>();
+  score->transform()->SetParent(boss->transform(), false);
+  boss->NumberPanel = score;
+  Step();
+  EXPECT_EQ(arena->transform()->parent(), ui->transform());
+  EXPECT_EQ(boss->transform()->parent(), ui->transform());
+  // An attack with an end time: the countdown shows in the turns and the formation.
+  auto end = CSON::New();
+  end->SetString(CB_FieldBuffView_ArenaPVP::TIME_END, "4070908800000");
+  arena->OnCustomEvent(CB_FieldBuffView_ArenaPVP::EVENT_ARENA_PVP_UI, end);
+  struct Case {
+    EState state;
+    bool countdown, score;
+  };
+  for (const Case& c : {Case{EState::Formation, true, false}, Case{EState::PlayerTurn, true, true},
+                        Case{EState::Menu, false, false}, Case{EState::PlayerTurn_CardControl, true, true},
+                        Case{EState::GameEnd, false, false}}) {
+    SCOPED_TRACE(enumnames::Text(c.state));
+    ui->SetUIState(c.state, false);
+    Step();
+    EXPECT_EQ(countdown->gameObject()->activeSelf(), c.countdown);
+    EXPECT_EQ(score->gameObject()->activeSelf(), c.score);
+  }
+  // Gone views are no longer told.
+  engine::Object::Destroy(arena->gameObject());
+  engine::Object::Destroy(boss->gameObject());
+  Step();
+  ui->SetUIState(EState::PlayerTurn, false);
+  Step();
+}
+
+}  // namespace

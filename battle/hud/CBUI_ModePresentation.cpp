@@ -118,6 +118,12 @@ int32_t CBUI_ModePresentation::AddUIStateListener(std::function<bool(IB_BattleUI
 void CBUI_ModePresentation::RemoveUIStateListener(int32_t id) {
   if (CBUI_Manager* m = Manager(); m && id >= 0) m->RemoveUIStateListener(id);
 }
+bool CBUI_ModePresentation::AdoptIntoBattleUI(engine::GameObject* panel) {
+  CBUI_Manager* m = Manager();
+  if (!m || !panel) return false;
+  panel->transform()->SetParent(m->transform(), false);
+  return true;
+}
 
 int32_t CBUI_ModePresentation::ShowActionNotification(const ActionBanner& banner) {
   CBUI_ActionNotification* notification = CBUI_ActionNotification::Instance();

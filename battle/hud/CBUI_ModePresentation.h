@@ -30,6 +30,7 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
   void ShowFieldUI(bool show) override;
   int32_t AddUIStateListener(std::function<bool(IB_BattleUI::EUIState)> listener) override;
   void RemoveUIStateListener(int32_t id) override;
+  bool AdoptIntoBattleUI(engine::GameObject* panel) override;
   int32_t ShowActionNotification(const ActionBanner& banner) override;
   int32_t ActionNotificationShowId() const override;
   void HideActionNotification() override;

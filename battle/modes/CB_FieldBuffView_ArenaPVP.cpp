@@ -5,6 +5,7 @@
 
 #include "battle/core/CB_Manager.h"
 #include "battle/modes/CB_FieldBuff_ArenaPVP.h"
+#include "battle/modes/IB_ModePresentation.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -72,6 +73,20 @@ CTime::LocalDateTime CB_FieldBuffView_ArenaPVP::NoEndTime() {
 }
 
 void CB_FieldBuffView_ArenaPVP::Awake() { Show(false, false); }
+
+void CB_FieldBuffView_ArenaPVP::Start() {
+  IB_ModePresentation* p = IB_ModePresentation::Current();
+  if (!p || !p->AdoptIntoBattleUI(gameObject())) return;
+  listener_ = p->AddUIStateListener([this](IB_BattleUI::EUIState state) {
+    OnUIState(state, true);
+    return true;
+  });
+}
+
+void CB_FieldBuffView_ArenaPVP::OnDestroy() {
+  if (IB_ModePresentation* p = IB_ModePresentation::Current(); p && listener_ >= 0) p->RemoveUIStateListener(listener_);
+  listener_ = -1;
+}
 
 void CB_FieldBuffView_ArenaPVP::OnAttach(CB_FieldBuff_General* fieldBuff) { CB_FieldBuffView::OnAttach(fieldBuff); }
 

@@ -82,5 +82,11 @@ class CB_FieldBuffView_ArenaPVP : public CB_FieldBuffView {
 
  protected:
   void Awake() override;
+  // Joins the battle UI (under its root, hearing its states) once it is in the scene.
+  void Start() override;
+  void OnDestroy() override;
   void Update() override;
+
+ private:
+  int32_t listener_ = -1;
 };

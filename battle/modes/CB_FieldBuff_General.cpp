@@ -286,6 +286,10 @@ engine::IEnumerator CB_FieldBuff_General::WaitSpawnUnitAnim(std::vector<std::sha
       CB_INLINE(Focus(focus, timeFactor));
     }
   }
+  // The new units stand in the turn order now: the acting unit's preview is drawn again among them.
+  if ((manager = CB_Manager::Instance()) && manager->BattleUI && manager->m_currentTurnDataTrue)
+    if (auto unit = manager->TrueWorldData()->m_currentUnit())
+      manager->BattleUI->SetSPUsing(manager->m_currentTurnDataTrue, unit, unit->GetStatusInt("SP"), 0);
 }
 
 engine::IEnumerator CB_FieldBuff_General::LoadSceneAsync(std::string sceneName, bool skipLoaded) {

@@ -13,6 +13,36 @@ namespace {
 
 using modestest::UnitPtr;
 
+// A battle UI that shows nothing, answers every screen at once and keeps the turn bar's previews.
+class PreviewingBattleUI : public IB_BattleUI {
+ public:
+  void SetTurn(CB_WorldData*) override {}
+  engine::IEnumerator SetWorldQueue(CB_WorldData*) override { return nullptr; }
+  void SetTurnQueue(const std::shared_ptr<CB_TurnData>&) override {}
+  void SetCardUI(const std::shared_ptr<CB_UnitObject>&, const Cards&, bool) override {}
+  void SetUIState(EUIState, bool) override {}
+  void SetLevelUI(const std::shared_ptr<CB_LevelData>&) override {}
+  void GameAutoMode(EAutoMode) override {}
+  void AddDrops(const std::shared_ptr<CB_UnitObject>&, const std::vector<CB_Manager_DropBox::DropsItem>&) override {}
+  void ShowTimePanel() override {}
+  void SetTimePanelTick(int32_t, int32_t) override {}
+  void HideTimePanel() override {}
+  void StartFormationSetting(int32_t, std::function<void(std::vector<CGridVector>)>) override {}
+  void ShowTimesUp(std::function<void(HideAction)> callback) override { callback([] {}); }
+  void ShowWin(std::function<void()> callback) override { callback(); }
+  void ShowLose(std::function<void(HideAction)> callback) override { callback([] {}); }
+  void SetSPUsing(const std::shared_ptr<CB_TurnData>& turn, const std::shared_ptr<CB_UnitObject>& unit, int32_t,
+                  int32_t spUsing) override {
+    previews.push_back({turn, unit ? unit->m_id : -1, spUsing});
+  }
+  struct Preview {
+    std::shared_ptr<CB_TurnData> turn;
+    int32_t unitId;
+    int32_t spUsing;
+  };
+  std::vector<Preview> previews;
+};
+
 class GeneralFieldBuffTest : public modestest::WaveBattleFixture {
  protected:
   std::vector<UnitPtr> LivingEnemies() {
@@ -87,6 +117,21 @@ TEST_F(GeneralFieldBuffTest, TheSpawnPresentationShowsEachNewUnitAndHidesOneThat
   EXPECT_EQ(envi->globalSystemEnviTintColor, (engine::Color{1.0f, 1.0f, 1.0f, 1.0f}));
   EXPECT_TRUE(objects[0]->activeSelf());
   EXPECT_FALSE(objects[1]->activeSelf()) << "the dead unit is hidden again";
+
+  // With a turn under way the turn bar draws the acting unit's preview again among the new units.
+  auto ui = std::make_shared<PreviewingBattleUI>();
+  manager->BattleUI = ui;
+  manager->m_currentTurnDataTrue = nullptr;
+  for (engine::IEnumerator none = CB_FieldBuff_General::WaitSpawnUnitAnim({}); none.MoveNext();) Step();
+  EXPECT_TRUE(ui->previews.empty()) << "no turn, no preview";
+  manager->m_currentTurnDataTrue = std::make_shared<CB_TurnData_True>(1);
+  manager->TrueWorldData()->m_currentUnitId = enemies[0]->m_id;
+  for (engine::IEnumerator again = CB_FieldBuff_General::WaitSpawnUnitAnim({}); again.MoveNext();) Step();
+  ASSERT_EQ(ui->previews.size(), 1u);
+  EXPECT_EQ(ui->previews[0].turn, manager->m_currentTurnDataTrue);
+  EXPECT_EQ(ui->previews[0].unitId, enemies[0]->m_id);
+  EXPECT_EQ(ui->previews[0].spUsing, 0);
+  manager->BattleUI.reset();
 }
 
 }  // namespace

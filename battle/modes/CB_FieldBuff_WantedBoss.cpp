@@ -7,6 +7,7 @@
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/modes/CB_BattleRecorder.h"
+#include "battle/modes/IB_ModePresentation.h"
 #include "core/app/CGlobalManager.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
@@ -17,6 +18,10 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/base/Random.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
@@ -162,6 +167,83 @@ double CB_FieldBuffView_WantedBoss_NumberPanel::Roll(double shown, double target
   return std::fabs(next - target) < tolerance ? target : next;
 }
 
+void DamagePanel_Light::PlayAnimation(float fadeMax, float fadeInDuration, float fadeOutDuration, float startDelay,
+                                      float endDelay, bool isFirstNumber, bool isBackground) {
+  for (const auto& ref : lights) {
+    engine::Image* image = ref.Get();
+    if (image) {
+      engine::Transform* t = image->transform();
+      // A value is drawn for every image, so the draws do not depend on which images are there.
+      const float s = isFirstNumber ? 4.5f : isBackground ? engine::Random::Range(1.0f, 2.1f) : 2.2f;
+      t->localScale(isFirstNumber ? engine::Vector3(4.5f, 4.5f, 4.5f) : engine::Vector3(s, s, 1.0f));
+      const auto dx = static_cast<float>(engine::Random::Range(-20, 21));
+      const auto dy = static_cast<float>(engine::Random::Range(-30, 31));
+      t->localPosition(engine::Vector3(dx, dy, 0.0f));
+      engine::DOFade(image, fadeMax, fadeInDuration)->SetDelay(std::max(0.0f, startDelay)).SetUpdate(true);
+      engine::DOFade(image, 0.0f, fadeOutDuration)
+          ->SetDelay(std::max(0.0f, startDelay) + fadeInDuration + std::max(0.0f, endDelay))
+          .SetUpdate(true);
+    }
+    if (isFirstNumber) break;
+  }
+}
+
+std::vector<CB_FieldBuffView_WantedBoss_NumberPanel::LightCue> CB_FieldBuffView_WantedBoss_NumberPanel::LightCues(
+    int32_t textLength, int32_t changedLength) {
+  std::vector<LightCue> out;
+  const int32_t count = std::clamp(changedLength, 0, kPositions);
+  const float base = static_cast<float>(textLength - changedLength) * 0.1f - 0.05f;
+  for (int32_t k = 0; k < count; ++k) {
+    const auto a = static_cast<float>(changedLength - 1 - k);
+    LightCue cue;
+    cue.position = k;
+    cue.leading = k == textLength - 1;
+    // A change longer than the text (a drop shown with its sign) would start before it happened.
+    cue.startDelay = std::max(0.0f, base + a * 0.05f);
+    cue.endDelay = std::max(0.0f, base + a * 0.1f + 0.1f);
+    cue.fadeOut = cue.leading ? 0.4f : 0.1f;
+    cue.frontPeak = cue.leading ? 1.0f : 0.15f;
+    cue.backPeak = 0.5f;
+    out.push_back(cue);
+  }
+  return out;
+}
+
+float CB_FieldBuffView_WantedBoss_NumberPanel::LightX(int32_t position) {
+  return -(static_cast<float>(position) + 0.5f) * kCharacterWidth;
+}
+
+void CB_FieldBuffView_WantedBoss_NumberPanel::Awake() {
+  if (engine::Text* text = UITextView.Get()) text->text("0");
+  // One front and one back light per character position, cloned from the template's first.
+  auto grow = [](std::vector<engine::Ref<DamagePanel_Light>>& list, engine::Transform* parent) {
+    DamagePanel_Light* first = list.empty() ? nullptr : list.front().Get();
+    if (!first) return;
+    while (static_cast<int32_t>(list.size()) < kPositions)
+      list.emplace_back(engine::Object::Instantiate(first, parent ? parent : first->transform()->parent()));
+    for (int32_t k = 0; k < static_cast<int32_t>(list.size()); ++k)
+      if (DamagePanel_Light* light = list[k].Get()) {
+        light->transform()->localPosition(engine::Vector3(LightX(k), 5.0f, 0.0f));
+        light->gameObject()->SetActive(k == 0);
+      }
+  };
+  grow(frontLightList, frontLightTrs.Get());
+  grow(backLightList, backLightTrs.Get());
+  // The front flashes are drawn over the digits.
+  if (engine::Transform* front = frontLightTrs.Get()) front->SetAsLastSibling();
+}
+
+void CB_FieldBuffView_WantedBoss_NumberPanel::TextAnimation(int32_t textLength, int32_t changedLength) {
+  for (const LightCue& cue : LightCues(textLength, changedLength)) {
+    if (cue.position < static_cast<int32_t>(frontLightList.size()))
+      if (DamagePanel_Light* front = frontLightList[cue.position].Get())
+        front->PlayAnimation(cue.frontPeak, 0.05f, cue.fadeOut, cue.startDelay, cue.endDelay, cue.leading, false);
+    if (cue.position < static_cast<int32_t>(backLightList.size()))
+      if (DamagePanel_Light* back = backLightList[cue.position].Get())
+        back->PlayAnimation(cue.backPeak, 0.05f, cue.fadeOut, cue.startDelay, cue.endDelay, cue.leading, true);
+  }
+}
+
 void CB_FieldBuffView_WantedBoss_NumberPanel::Show(bool show, bool animate) {
   if (CUI_Transition* transition = Transition.Get()) transition->Show(show, animate);
   else gameObject()->SetActive(show);
@@ -176,16 +258,37 @@ void CB_FieldBuffView_WantedBoss_NumberPanel::SetNumber(int64_t score) {
     size.x = BackgroundWidth(lastTextLength);
     background->sizeDelta(size);
   }
+  TextAnimation(lastTextLength, lastChangedLength);
 }
 
 void CB_FieldBuffView_WantedBoss_NumberPanel::Update() {
   if (_scoreBuffer == _score) return;
   _scoreBuffer = Roll(_scoreBuffer, _score, engine::Time::deltaTime());
-  if (engine::Text* text = UITextView.Get()) text->text(ScoreText(static_cast<int64_t>(std::ceil(_scoreBuffer))));
+  const std::string shown = ScoreText(static_cast<int64_t>(std::ceil(_scoreBuffer)));
+  if (engine::Text* text = UITextView.Get()) text->text(shown);
+  // The lights of the shown characters are switched on (never off here).
+  const auto lit = static_cast<int32_t>(shown.size());
+  for (auto* list : {&frontLightList, &backLightList})
+    for (int32_t k = 0; k < lit && k < static_cast<int32_t>(list->size()); ++k)
+      if (DamagePanel_Light* light = (*list)[k].Get(); light && !light->gameObject()->activeSelf()) light->gameObject()->SetActive(true);
 }
 
 void CB_FieldBuffView_WantedBoss::Awake() {
   if (CB_FieldBuffView_WantedBoss_NumberPanel* panel = NumberPanel.Get()) panel->Show(false, false);
+}
+
+void CB_FieldBuffView_WantedBoss::Start() {
+  IB_ModePresentation* p = IB_ModePresentation::Current();
+  if (!p || !p->AdoptIntoBattleUI(gameObject())) return;
+  listener_ = p->AddUIStateListener([this](IB_BattleUI::EUIState state) {
+    OnUIState(static_cast<int32_t>(state), true);
+    return true;
+  });
+}
+
+void CB_FieldBuffView_WantedBoss::OnDestroy() {
+  if (IB_ModePresentation* p = IB_ModePresentation::Current(); p && listener_ >= 0) p->RemoveUIStateListener(listener_);
+  listener_ = -1;
 }
 
 void CB_FieldBuffView_WantedBoss::Show(bool show, bool animate) {
@@ -217,3 +320,4 @@ engine::IEnumerator CB_FieldBuffView_WantedBoss::WaitScoreUpdate(int64_t newScor
 
 CLIENT_REGISTER_COMPONENT(CB_FieldBuffView_WantedBoss);
 CLIENT_REGISTER_COMPONENT(CB_FieldBuffView_WantedBoss_NumberPanel);
+CLIENT_REGISTER_COMPONENT(DamagePanel_Light);

@@ -16,8 +16,10 @@
 class CB_BattleRecorder;
 class CUI_Transition;
 namespace engine {
+class Image;
 class Text;
 class RectTransform;
+class Transform;
 }  // namespace engine
 
 class CB_FieldBuff_WantedBoss : public CB_FieldBuff_General {
@@ -56,10 +58,39 @@ class CB_FieldBuff_WantedBoss : public CB_FieldBuff_General {
   int64_t score_ = 0;
 };
 
+// The flash behind or in front of one digit of the score panel: its images swell, jump to a random
+// offset and fade in and out again, on unscaled time.
+class DamagePanel_Light : public engine::MonoBehaviour {
+ public:
+  std::vector<engine::Ref<engine::Image>> lights;
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(DamagePanel_Light, lights)}; }
+
+  // The leading position's flash uses its first image only, at a larger scale.
+  void PlayAnimation(float fadeMax, float fadeInDuration, float fadeOutDuration, float startDelay, float endDelay,
+                     bool isFirstNumber, bool isBackground);
+};
+
 // The digit panel of the score: the number rolls toward a new score, and the positions that
 // changed flash. Its layout figures are kept here; the template places the parts.
 class CB_FieldBuffView_WantedBoss_NumberPanel : public engine::MonoBehaviour {
  public:
+  // Character positions the panel lays out lights for (position 0 is the last character).
+  static constexpr int32_t kPositions = 20;
+  // The horizontal step of one character.
+  static constexpr float kCharacterWidth = 30.0f;
+  // One changed position's flash.
+  struct LightCue {
+    int32_t position = 0;
+    bool leading = false;
+    float startDelay = 0, endDelay = 0, fadeOut = 0;
+    float frontPeak = 0, backPeak = 0.5f;
+  };
+  // The flashes of a change: the last `changedLength` positions of a text of `textLength`
+  // characters, from the leading changed one on; delays never run backwards past the change.
+  static std::vector<LightCue> LightCues(int32_t textLength, int32_t changedLength);
+  // Where the light of a position stands: on that character, counted from the text's end.
+  static float LightX(int32_t position);
+
   // The score as the panel writes it, with thousands separators.
   static std::string ScoreText(int64_t score);
   // How many characters of a new score changed, from the difference's own text.
@@ -72,6 +103,11 @@ class CB_FieldBuffView_WantedBoss_NumberPanel : public engine::MonoBehaviour {
   engine::Ref<CUI_Transition> Transition;
   engine::Ref<engine::Text> UITextView;
   engine::Ref<engine::RectTransform> backgroundRect;
+  engine::Ref<engine::Transform> frontLightTrs;
+  engine::Ref<engine::Transform> backLightTrs;
+  // One light per character position; the template gives the first, the panel clones the rest.
+  std::vector<engine::Ref<DamagePanel_Light>> frontLightList;
+  std::vector<engine::Ref<DamagePanel_Light>> backLightList;
   double _score = 0;
   double _scoreBuffer = 0;
   // The figures of the last change.
@@ -80,13 +116,18 @@ class CB_FieldBuffView_WantedBoss_NumberPanel : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using P = CB_FieldBuffView_WantedBoss_NumberPanel;
-    return std::tuple{CLIENT_FIELD(P, Transition), CLIENT_FIELD(P, UITextView), CLIENT_FIELD(P, backgroundRect)};
+    return std::tuple{CLIENT_FIELD(P, Transition),    CLIENT_FIELD(P, UITextView),     CLIENT_FIELD(P, backgroundRect),
+                      CLIENT_FIELD(P, frontLightTrs), CLIENT_FIELD(P, backLightTrs),   CLIENT_FIELD(P, frontLightList),
+                      CLIENT_FIELD(P, backLightList)};
   }
 
   void Show(bool show, bool animate);
   void SetNumber(int64_t score);
+  // Flashes the lights of the changed positions.
+  void TextAnimation(int32_t textLength, int32_t changedLength);
 
  protected:
+  void Awake() override;
   void Update() override;
 };
 
@@ -106,6 +147,12 @@ class CB_FieldBuffView_WantedBoss : public CB_FieldBuffView {
 
  protected:
   void Awake() override;
+  // Joins the battle UI (under its root, hearing its states) once it is in the scene.
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  int32_t listener_ = -1;
 };
 
 CLIENT_REGISTER_FIELD_BUFF(CB_FieldBuff_WantedBoss, CB_FieldBuff_WantedBoss::TYPE_NAME);

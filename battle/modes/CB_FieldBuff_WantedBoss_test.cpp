@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "battle/modes/ModesTestSupport.h"
+#include "battle/core/CB_WorldData_True.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -70,6 +75,90 @@ TEST_F(WantedBossModeTest, DigitPanelFigures) {
   }
   EXPECT_EQ(shown, 1200.0);
   EXPECT_GT(frames, 1);
+}
+
+TEST_F(WantedBossModeTest, ChangedPositionsFlashFromTheLeadingChangeOn) {
+  using P = CB_FieldBuffView_WantedBoss_NumberPanel;
+  struct Cue {
+    int32_t position;
+    bool leading;
+    float start, end, fadeOut, front;
+  };
+  struct Case {
+    const char* name;
+    int32_t text, changed;
+    std::vector<Cue> cues;
+  };
+  const Case cases[] = {
+      // 950 -> 1,200: the last three positions, the highest changed one first.
+      {"three of five", 5, 3, {{0, false, 0.25f, 0.45f, 0.1f, 0.15f}, {1, false, 0.2f, 0.35f, 0.1f, 0.15f},
+                               {2, false, 0.15f, 0.25f, 0.1f, 0.15f}}},
+      // 0 -> 7: the single character leads; a delay never runs before the change.
+      {"one of one", 1, 1, {{0, true, 0.0f, 0.05f, 0.4f, 1.0f}}},
+      // 0 -> 950: every position changed, the third one leads.
+      {"three of three", 3, 3, {{0, false, 0.05f, 0.25f, 0.1f, 0.15f}, {1, false, 0.0f, 0.15f, 0.1f, 0.15f},
+                                {2, true, 0.0f, 0.05f, 0.4f, 1.0f}}},
+      {"nothing changed", 4, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto cues = P::LightCues(c.text, c.changed);
+    ASSERT_EQ(cues.size(), c.cues.size());
+    for (size_t i = 0; i < cues.size(); ++i) {
+      EXPECT_EQ(cues[i].position, c.cues[i].position);
+      EXPECT_EQ(cues[i].leading, c.cues[i].leading);
+      EXPECT_NEAR(cues[i].startDelay, c.cues[i].start, 1e-5f);
+      EXPECT_NEAR(cues[i].endDelay, c.cues[i].end, 1e-5f);
+      EXPECT_FLOAT_EQ(cues[i].fadeOut, c.cues[i].fadeOut);
+      EXPECT_FLOAT_EQ(cues[i].frontPeak, c.cues[i].front);
+      EXPECT_FLOAT_EQ(cues[i].backPeak, 0.5f);
+    }
+  }
+  // A drop shown with its sign is longer than the score: no more positions than the panel has.
+  EXPECT_EQ(P::LightCues(2, 40).size(), static_cast<size_t>(P::kPositions));
+}
+
+// The sample wanted boss fought through its level: the score buff of the boss's unit row reports
+// every hit, and the panel made from the shipped template shows the total with its lights.
+TEST_F(WantedBossModeTest, TheSampleBossIsScoredOnItsShippedPanel) {
+  BuildScene("field_ruins");
+  Script(EB_Team::Player1, 3);
+  manager->StartCoroutine(manager->Setup(Param("_Stage_WantedBoss_01", "_Level_WantedBoss_01")));
+  for (int frame = 0; frame < 4000 && manager->gamePhase() != CB_Manager::EGamePhase::ENDED; ++frame) Step();
+  ASSERT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
+  auto record = manager->TrueWorldData()->GetFieldBuff(CB_FieldBuff_WantedBoss::TYPE_NAME);
+  auto* boss = record ? dynamic_cast<CB_FieldBuff_WantedBoss*>(record->m_buff().get()) : nullptr;
+  ASSERT_NE(boss, nullptr);
+  std::shared_ptr<CB_UnitObject> colossus;
+  CB_WorldData::UnitList all;
+  manager->TrueWorldData()->GetAllUnits(all);
+  for (const auto& unit : all)
+    if (unit && unit->unitData && unit->unitData->m_id == "_Enemy_WantedBoss") colossus = unit;
+  ASSERT_TRUE(colossus);
+  // Three scripted hits of a third of its hit points and one more each.
+  const int64_t hit = colossus->GetStatusInt("HpMax") / 3 + 1;
+  EXPECT_EQ(boss->Score(), 3 * hit);
+  EXPECT_EQ(manager->MakeStageResult().BattleStatus->GetObject("WantedBoss")->Item("Score")->Long(), 3 * hit);
+
+  ASSERT_FALSE(boss->FieldBuffView.empty());
+  auto* view = dynamic_cast<CB_FieldBuffView_WantedBoss*>(boss->FieldBuffView.front().Get());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->score, 3 * hit);
+  auto* panel = view->NumberPanel.Get();
+  ASSERT_NE(panel, nullptr);
+  // The battle UI shows the panel in the player's turn; this battle runs without one.
+  view->OnUIState(static_cast<int32_t>(IB_BattleUI::EUIState::PlayerTurn), false);
+  for (int i = 0; i < 120; ++i) Step();
+  const std::string text = CB_FieldBuffView_WantedBoss_NumberPanel::ScoreText(3 * hit);
+  EXPECT_EQ(panel->UITextView.Get()->text(), text);
+  // One light a position, each with its own glow, lit for the characters shown.
+  ASSERT_EQ(panel->frontLightList.size(), static_cast<size_t>(CB_FieldBuffView_WantedBoss_NumberPanel::kPositions));
+  ASSERT_EQ(panel->backLightList.size(), panel->frontLightList.size());
+  EXPECT_NE(panel->frontLightList[1].Get()->lights.front().Get(), panel->frontLightList[0].Get()->lights.front().Get());
+  for (size_t k = 0; k < panel->frontLightList.size(); ++k)
+    EXPECT_EQ(panel->frontLightList[k].Get()->gameObject()->activeSelf(), k < text.size()) << k;
+  EXPECT_FLOAT_EQ(panel->backgroundRect.Get()->sizeDelta().x,
+                  CB_FieldBuffView_WantedBoss_NumberPanel::BackgroundWidth(static_cast<int32_t>(text.size())));
 }
 
 TEST_F(WantedBossModeTest, PracticeResultNamesTheScore) {

@@ -51,6 +51,12 @@ class IB_ModePresentation {
     return -1;
   }
   virtual void RemoveUIStateListener(int32_t id) { (void)id; }
+  // Moves a mode's panel under the battle UI's root object, keeping its local placement, so that it
+  // shows and hides with the battle UI; false when there is no battle UI to take it.
+  virtual bool AdoptIntoBattleUI(engine::GameObject* panel) {
+    (void)panel;
+    return false;
+  }
 
   // ---- What the presentation buffs show (nothing without a battle UI) ----
   // Shows the unit (a snapshot whose look may differ from the unit's) with the unit asset of that

@@ -2,6 +2,7 @@
 
 #include "battle/result/CBR_AnalyticsHelper.h"
 #include "battle/result/CBR_ExpViews.h"
+#include "battle/result/CBR_FullImageView.h"
 #include "battle/result/CBR_RewardView.h"
 #include "battle/result/CBR_VictoryPose.h"
 #include "battle/result/CBR_StageViews.h"
@@ -89,6 +90,7 @@ void CBR_BattleResultManager::BindViews() {
   BindView(CbrUnitIconsView, root, "Canvas/Page1/Units");
   BindView(CbrFavorabilityController, root, "Canvas/Page1/Favorability");
   BindView(RewardView, root, "Canvas/Page2/Rewards");
+  BindView(CbrFullImageView, root, "Canvas/FullImage");
   BindView(VictoryPoseController, root, "VictoryPose");
   for (auto [ref, path] : {std::pair{&LeftPanel, "Canvas/LeftPanel"}, std::pair{&BottomLeftPanel, "Canvas/BottomLeftPanel"},
                            std::pair{&RightPanel, "Canvas/RightPanel"}})
@@ -258,6 +260,8 @@ engine::IEnumerator CBR_BattleResultManager::Setup() {
     }
   if (CBR_VictoryPoseController* pose = VictoryPoseController.Get())
     pose->UnitData(_battleResultData.MVPUnit ? _battleResultData.MVPUnit->unitData : nullptr);
+  if (CBR_FullImageView* picture = CbrFullImageView.Get(); picture && VictoryPoseController)
+    co_yield picture->SetUnitFullImage(VictoryPoseController->UnitData(), std::string());
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   auto account = player ? player->AccountInfo() : nullptr;
   _playerLvBefore = account ? account->PlayerLevel() : 0;

@@ -28,6 +28,7 @@ class CUI_AnimatorController;
 class CUI_UGUIButton;
 class CBR_CrownController;
 class CBR_FavorabilityController;
+class CBR_FullImageView;
 class CBR_LevelDataView;
 class CBR_PlayerExpView;
 class CBR_RewardView;
@@ -63,6 +64,7 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   engine::Ref<CBR_FavorabilityController> CbrFavorabilityController;
   engine::Ref<CBR_UnitIconsView> CbrUnitIconsView;
   engine::Ref<CBR_RewardView> RewardView;
+  engine::Ref<CBR_FullImageView> CbrFullImageView;
   engine::Ref<CBR_VictoryPoseController> VictoryPoseController;
   // The three panels that play in as the first page shows (state "Play", speed parameter "Speed").
   engine::Ref<engine::Animator> LeftPanel;

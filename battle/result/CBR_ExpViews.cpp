@@ -17,12 +17,15 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "services/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CBR_PlayerExpView);
 CLIENT_REGISTER_COMPONENT(CBR_UnitIcon);
@@ -61,6 +64,22 @@ std::string UnitName(const std::string& unitId) {
   return unitId.rfind("_Unit_", 0) == 0 ? unitId.substr(6) : unitId;
 }
 
+// The canvas the view stands on: the popups it opens stand there too.
+engine::Ref<engine::Transform> CanvasOf(const engine::Component* view) {
+  engine::Transform* t = view ? view->transform() : nullptr;
+  for (engine::Transform* at = t; at; at = at->parent())
+    if (at->gameObject()->GetComponent<engine::Canvas>()) t = at;
+  return engine::Ref<engine::Transform>(t);
+}
+
+// Shows a prepared popup until the player has closed it, then hides it.
+engine::IEnumerator ShowUntilEnded(std::shared_ptr<IBR_LevelUpPopups::Popup> popup) {
+  if (!popup) co_return;
+  popup->Show(true, true);
+  while (!popup->IsEnded()) co_yield nullptr;
+  popup->Show(false, true);
+}
+
 // Out-cubic ease from a to b at t.
 float OutCubic(float a, float b, float t) {
   const float u = t - 1.0f;
@@ -88,6 +107,7 @@ engine::IEnumerator CBR_PlayerExpView::SetLevelAfter(int32_t level, int32_t exp)
                                            {"b_exp", std::to_string(_playerExpBefore)},
                                            {"gain_exp", std::to_string(exp - _playerExpBefore)},
                                            {"reason", "game"}});
+  if (IBR_LevelUpPopups* popups = IBR_LevelUpPopups::Current()) co_yield popups->PreparePlayerLevelUp();
 }
 
 void CBR_PlayerExpView::SetPlayerLvExp(int32_t lv, int32_t exp, int32_t expGain) {
@@ -122,9 +142,15 @@ engine::IEnumerator CBR_PlayerExpView::StartPlayerExpAnim() {
     SetPlayerLvExp(CPlayerInfo::GetAccountLevelFromTotalExp(now), now, now - _playerExpBefore);
     co_yield nullptr;
   }
-  if (_playerLvBefore < _playerLvAfter)
+  if (_playerLvBefore < _playerLvAfter) {
     CLog::Info("Result: player level " + std::to_string(_playerLvBefore) + " -> " + std::to_string(_playerLvAfter),
                "CBR_PlayerExpView");
+    if (IBR_LevelUpPopups* popups = IBR_LevelUpPopups::Current()) {
+      auto dismissed = std::make_shared<bool>(false);
+      popups->PlayPlayerLevelUp(_playerLvBefore, _playerLvAfter, CanvasOf(this), [dismissed] { *dismissed = true; });
+      while (!*dismissed) co_yield nullptr;
+    }
+  }
   _playerLvUpShown = true;
 }
 
@@ -181,6 +207,26 @@ void CBR_UnitIcon::Set(int32_t index, const std::string& unitId, int32_t expfrom
                                                        "Lobby", "TeamFormation", "TeamFormation", "MaxLevel"})
                                                  : "+0");
   SetActive(ObjectAt("Wrap/LvUpBtn"), false);
+  BindButton();
+}
+
+void CBR_UnitIcon::BindButton() {
+  engine::GameObject* go = ObjectAt("Wrap/LvUpBtn");
+  auto* button = go ? go->GetComponent<CUI_UGUIButton>() : nullptr;
+  // An icon copied from another starts with the other's button: its own is bound afresh.
+  if (!button || boundButton_.Get() == button) return;
+  boundButton_ = engine::Ref<CUI_UGUIButton>(button);
+  buttonHandle_ = button->OnPressed.Add([this](IUI_Button*) { OnLvUpPressed(); });
+}
+
+void CBR_UnitIcon::OnLvUpPressed() {
+  if (ShowLvUp) ShowLvUp(_index);
+}
+
+void CBR_UnitIcon::OnDestroy() {
+  if (CUI_UGUIButton* button = boundButton_.Get()) button->OnPressed.Remove(buttonHandle_);
+  boundButton_.Reset();
+  buttonHandle_ = 0;
 }
 
 void CBR_UnitIcon::Display(int32_t level, int32_t favLevel) {
@@ -312,13 +358,32 @@ engine::IEnumerator CBR_UnitIconsView::SetUnitIcons(UnitIconsViewData data) {
   for (size_t i = units; i < UnitIcons.size(); ++i) UnitIcons[i]->Set(static_cast<int32_t>(i), "", 0, 0, 0, 0);
   _levelUpPanel.clear();
   for (size_t j = 0; j < units && j < UnitIcons.size(); ++j) {
-    auto owned = OwnedUnit(data.TeamUnits[j].m_unitId);
+    const std::string unitId = data.TeamUnits[j].m_unitId;
+    auto owned = OwnedUnit(unitId);
     if (!owned || j >= _unitExpBefore.size()) continue;
-    UnitIcons[j]->Set(static_cast<int32_t>(j), data.TeamUnits[j].m_unitId, _unitExpBefore[j], owned->TotalExp() - _unitExpBefore[j],
+    UnitIcons[j]->Set(static_cast<int32_t>(j), unitId, _unitExpBefore[j], owned->TotalExp() - _unitExpBefore[j],
                       _unitFavExpBefore[j], owned->Favorability() - _unitFavExpBefore[j]);
-    _levelUpPanel.push_back(owned->GetLevel().m_UnitLevel != _unitLevelBefore[j]);
+    engine::Ref<CBR_UnitIconsView> self(this);
+    UnitIcons[j]->ShowLvUp = [self](int32_t index) {
+      if (CBR_UnitIconsView* view = self.Get()) view->StartCoroutine(view->ShowLevelUp(index));
+    };
+    std::shared_ptr<IBR_LevelUpPopups::Popup> popup;
+    const int32_t levelNow = owned->GetLevel().m_UnitLevel;
+    if (levelNow != _unitLevelBefore[j])
+      if (IBR_LevelUpPopups* popups = IBR_LevelUpPopups::Current()) {
+        auto slot = std::make_shared<std::shared_ptr<IBR_LevelUpPopups::Popup>>();
+        co_yield popups->Prepare(IBR_LevelUpPopups::Kind::UnitLevel, unitId, _unitLevelBefore[j], levelNow, CanvasOf(this), slot);
+        popup = *slot;
+      }
+    _levelUpPanel.push_back(std::move(popup));
   }
-  co_return;
+}
+
+engine::IEnumerator CBR_UnitIconsView::ShowLevelUp(int32_t index) {
+  std::shared_ptr<IBR_LevelUpPopups::Popup> popup =
+      index >= 0 && static_cast<size_t>(index) < _levelUpPanel.size() ? _levelUpPanel[static_cast<size_t>(index)] : nullptr;
+  engine::Debug::Log(std::string("ShowLevelUp == null ") + (popup ? "False" : "True"));
+  co_yield ShowUntilEnded(std::move(popup));
 }
 
 engine::IEnumerator CBR_UnitIconsView::PlayUnitIconsAnimation(UnitIconsViewData data) {
@@ -337,6 +402,7 @@ engine::IEnumerator CBR_UnitIconsView::PlayUnitIconsAnimation(UnitIconsViewData 
 engine::IEnumerator CBR_FavorabilityController::Setup(std::vector<CB_TeamUnitData> teamUnits) {
   _units = std::move(teamUnits);
   _levelUps.clear();
+  _levelUpPanels.clear();
   _itemGains.clear();
   for (const CB_TeamUnitData& unit : _units) {
     const int32_t before = unit.m_UnitLevel.m_FavorabilityLevel;
@@ -344,17 +410,40 @@ engine::IEnumerator CBR_FavorabilityController::Setup(std::vector<CB_TeamUnitDat
     const int32_t after = owned ? CPlayerInfo::GetFavorabilityLevelFromFavorability(owned->Favorability()) : before;
     if (before >= after) continue;
     _levelUps.push_back({unit.m_unitId, before, after});
+    std::shared_ptr<IBR_LevelUpPopups::Popup> popup;
+    if (IBR_LevelUpPopups* popups = IBR_LevelUpPopups::Current()) {
+      auto slot = std::make_shared<std::shared_ptr<IBR_LevelUpPopups::Popup>>();
+      co_yield popups->Prepare(IBR_LevelUpPopups::Kind::Favorability, unit.m_unitId, before, after, CanvasOf(this), slot);
+      popup = *slot;
+    }
+    _levelUpPanels.push_back(std::move(popup));
     if (auto row = CDatabase::Unit().GetData(unit.m_unitId))
       for (const auto& item : row->GetItemsWhenFavorabilityLevelUp(before, after))
-        _itemGains.push_back({item.ItemId, std::to_string(item.Type), item.Quantity});
+        _itemGains.push_back({item.ItemId, item.Type, item.Quantity});
   }
-  co_return;
 }
 
 engine::IEnumerator CBR_FavorabilityController::PlayAnimation() {
-  for (const LevelUp& up : _levelUps)
+  for (size_t i = 0; i < _levelUps.size(); ++i) {
+    const LevelUp& up = _levelUps[i];
     CLog::Info("Result: favourability of " + up.unitId + " " + std::to_string(up.before) + " -> " + std::to_string(up.after),
                "CBR_FavorabilityController");
+    if (i < _levelUpPanels.size()) co_yield ShowUntilEnded(_levelUpPanels[i]);
+  }
   co_yield engine::WaitForSeconds(0.5f);
+  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  if (!_itemGains.empty() && ui) {
+    std::vector<CUI_Utility::CItemGetDisplay_ItemShow> shows;
+    for (const ItemGain& gain : _itemGains) {
+      CUI_Utility::CItemGetDisplay_ItemShow show;
+      show.ItemId = gain.ItemId;
+      show.Type = static_cast<CUI_Utility::CItemGetDisplay_ItemShow::EItemType>(gain.Type);
+      show.Quantity = gain.Quantity;
+      shows.push_back(show);
+    }
+    auto finished = std::make_shared<bool>(false);
+    ui->ShowItemGetDisplay(std::move(shows), true, [finished](bool) { *finished = true; });
+    while (!*finished) co_yield nullptr;
+  }
   _allShown = true;
 }

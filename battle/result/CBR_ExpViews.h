@@ -3,17 +3,22 @@
 // experience bar count up (CBR_PlayerExpView); each unit of the team has an icon whose
 // experience bar and favourability heart fill (CBR_UnitIconsView with one CBR_UnitIcon per unit);
 // the favourability level-ups and the items they grant are collected (CBR_FavorabilityController).
-// The views bind their parts by name under their own object.
+// The views bind their parts by name under their own object. The level-up popups are the lobby's,
+// reached through the hook it installs (IBR_LevelUpPopups); they stand on the result's canvas.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/core/CB_TeamUnitData.h"
+#include "battle/result/IBR_LevelUpPopups.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 
+class CUI_UGUIButton;
 namespace engine {
 class GameObject;
 class Image;
@@ -67,12 +72,17 @@ class CBR_UnitIcon : public engine::MonoBehaviour {
   float timerMax = 10.0f;
   float ExpAnimationDuration = 3.0f;
 
+  // Called with the icon's index when its level-up button is pressed.
+  std::function<void(int32_t)> ShowLvUp;
+
   // Fills the icon for a count-up; no unit hides it.
   void Set(int32_t index, const std::string& unitId, int32_t expfrom, int32_t expAdd, int32_t favExpFrom, int32_t favExpAdd);
   void Play();
   engine::IEnumerator CoPlay();
   bool DonePlaying() const { return _donePlaying; }
   bool LvUpShown() const;
+  // The press of the level-up button.
+  void OnLvUpPressed();
   std::string LevelText() const;
   std::string ExpGainText() const;
   float BarWidth() const;
@@ -85,9 +95,15 @@ class CBR_UnitIcon : public engine::MonoBehaviour {
   void Display(int32_t level, int32_t favLevel);
   engine::Text* TextAt(const char* path) const;
   engine::GameObject* ObjectAt(const char* path) const;
+  void BindButton();
   bool _startedPlaying = false;
   bool _donePlaying = false;
   bool _hasUnit = false;
+  engine::Ref<CUI_UGUIButton> boundButton_;
+  int buttonHandle_ = 0;
+
+ protected:
+  void OnDestroy() override;
 };
 
 class CBR_UnitIconsView : public engine::MonoBehaviour {
@@ -100,12 +116,15 @@ class CBR_UnitIconsView : public engine::MonoBehaviour {
 
   std::vector<CBR_UnitIcon*> UnitIcons;
   std::vector<int32_t> _unitExpBefore, _unitLevelBefore, _unitFavExpBefore, _unitFavLevelBefore;
-  // Per shown unit: whether its level rose (its level-up would be shown from its icon).
-  std::vector<bool> _levelUpPanel;
+  // Per shown unit: its prepared level-up popup, or none when its level did not rise (or no popup
+  // could be made).
+  std::vector<std::shared_ptr<IBR_LevelUpPopups::Popup>> _levelUpPanel;
 
   void SetUnitsLevelBefore(const UnitIconsViewData& data);
   engine::IEnumerator SetUnitIcons(UnitIconsViewData data);
   engine::IEnumerator PlayUnitIconsAnimation(UnitIconsViewData data);
+  // Shows the prepared popup of the unit at that place until the player has closed it.
+  engine::IEnumerator ShowLevelUp(int32_t index);
   bool UnitIconAnimationDone() const { return _done; }
 
  private:
@@ -117,7 +136,7 @@ class CBR_FavorabilityController : public engine::MonoBehaviour {
  public:
   struct ItemGain {
     std::string ItemId;
-    std::string Type;
+    int32_t Type = 0;
     int32_t Quantity = 0;
   };
   std::vector<CB_TeamUnitData> _units;
@@ -127,6 +146,8 @@ class CBR_FavorabilityController : public engine::MonoBehaviour {
     int32_t before = 0, after = 0;
   };
   std::vector<LevelUp> _levelUps;
+  // The prepared popups of those rises, in the same order (none where no popup could be made).
+  std::vector<std::shared_ptr<IBR_LevelUpPopups::Popup>> _levelUpPanels;
   std::vector<ItemGain> _itemGains;
 
   engine::IEnumerator Setup(std::vector<CB_TeamUnitData> teamUnits);

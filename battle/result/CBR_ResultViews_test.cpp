@@ -1,8 +1,10 @@
 // The result scene's views over the sample game's tables: the reward list's order and reveal, the
-// player's experience count-up and the score panel's count.
+// player's experience count-up and the level-up popups it waits for, the score panel's count and the
+// unit of the match's full picture.
 #include <gtest/gtest.h>
 
 #include "battle/result/CBR_ExpViews.h"
+#include "battle/result/CBR_FullImageView.h"
 #include "battle/result/CBR_RewardView.h"
 #include "battle/result/CBR_StageViews.h"
 #include "data/SampleTestSupport.h"
@@ -19,6 +21,31 @@ engine::GameObject* Child(engine::GameObject* parent, const std::string& name) {
   go->transform()->SetParent(parent->transform(), false);
   return go;
 }
+
+// The lobby's popups as the views see them: what was asked, and popups the test ends.
+class FakePopups : public IBR_LevelUpPopups {
+ public:
+  struct FakePopup : Popup {
+    bool shown = false, ended = false;
+    void Show(bool show, bool) override { shown = show; }
+    bool IsEnded() const override { return ended; }
+  };
+  engine::IEnumerator PreparePlayerLevelUp() override {
+    ++prepared;
+    co_return;
+  }
+  void PlayPlayerLevelUp(int32_t before, int32_t after, engine::Ref<engine::Transform>, std::function<void()> done) override {
+    played = {before, after};
+    dismiss = std::move(done);
+  }
+  engine::IEnumerator Prepare(Kind, std::string, int32_t, int32_t, engine::Ref<engine::Transform>, Slot slot) override {
+    *slot = std::make_shared<FakePopup>();
+    co_return;
+  }
+  int prepared = 0;
+  std::pair<int32_t, int32_t> played{-1, -1};
+  std::function<void()> dismiss;
+};
 
 class ResultViewsTest : public tabletest::SampleFixture {
  protected:
@@ -37,6 +64,7 @@ class ResultViewsTest : public tabletest::SampleFixture {
     for (const char* part : {"Star", "FirstTimeReward", "ItemView", "UnitThumb"}) Child(slot, part);
     return view;
   }
+  void Run(engine::MonoBehaviour* on, engine::IEnumerator task) { ASSERT_TRUE(RunUntilDone(on->StartCoroutine(std::move(task)))); }
   CBR_PlayerExpView* MakeExpView() {
     engine::GameObject* root = engine::GameObject::Create("PlayerExp");
     auto* view = root->AddComponent<CBR_PlayerExpView>();
@@ -151,6 +179,61 @@ TEST_F(ResultViewsTest, TheScoreCountsTowardsTheNewScoreAndNeverBelowIt) {
   panel->Play();
   StepFrames(10);
   EXPECT_EQ(panel->ScoreText(), "400 pt");
+}
+
+TEST_F(ResultViewsTest, ALevelRiseWaitsForItsPopupUntilThePlayerDismissesIt) {
+  FakePopups popups;
+  IBR_LevelUpPopups* installed = IBR_LevelUpPopups::Current();
+  IBR_LevelUpPopups::Install(&popups);
+  struct Restore {
+    IBR_LevelUpPopups* was;
+    ~Restore() { IBR_LevelUpPopups::Install(was); }
+  } restore{installed};
+
+  CBR_PlayerExpView* view = MakeExpView();
+  view->SetLevelBefore(2, CPlayerInfo::GetTotalExplFromAccountLevel(2));
+  Run(view, view->SetLevelAfter(4, CPlayerInfo::GetTotalExplFromAccountLevel(4)));
+  EXPECT_EQ(popups.prepared, 1) << "the announcement is made before the count needs it";
+  view->ShowPlayerLvUpInstantly(true);
+  view->StartCoroutine(view->StartPlayerExpAnim());
+  StepFrames(5);
+  EXPECT_EQ(popups.played, std::make_pair(2, 4));
+  EXPECT_FALSE(view->PlayerLvUpShown()) << "the count ends with the announcement, not before";
+  ASSERT_TRUE(popups.dismiss);
+  popups.dismiss();
+  StepFrames(2);
+  EXPECT_TRUE(view->PlayerLvUpShown());
+
+  // The same level: nothing is made or played.
+  FakePopups quiet;
+  IBR_LevelUpPopups::Install(&quiet);
+  CBR_PlayerExpView* same = MakeExpView();
+  same->SetLevelBefore(3, CPlayerInfo::GetTotalExplFromAccountLevel(3));
+  Run(same, same->SetLevelAfter(3, CPlayerInfo::GetTotalExplFromAccountLevel(3) + 1));
+  Run(same, same->StartPlayerExpAnim());
+  EXPECT_EQ(quiet.prepared, 0);
+  EXPECT_EQ(quiet.played.first, -1);
+  EXPECT_TRUE(same->PlayerLvUpShown());
+
+  // A unit's popup opened from its icon shows until it ends; a place without one shows nothing.
+  engine::GameObject* icons = engine::GameObject::Create("Units");
+  auto* iconsView = icons->AddComponent<CBR_UnitIconsView>();
+  auto unitPopup = std::make_shared<FakePopups::FakePopup>();
+  iconsView->_levelUpPanel = {nullptr, unitPopup};
+  iconsView->StartCoroutine(iconsView->ShowLevelUp(1));
+  StepFrames(3);
+  EXPECT_TRUE(unitPopup->shown);
+  unitPopup->ended = true;
+  StepFrames(2);
+  EXPECT_FALSE(unitPopup->shown) << "hidden once ended";
+  for (int32_t index : {0, 2, -1}) Run(iconsView, iconsView->ShowLevelUp(index));
+}
+
+TEST_F(ResultViewsTest, ThePicturesFrameMovesLeftOnlyOnScreensWiderThanSixteenByNine) {
+  struct Case {
+    float width, height, x;
+  } cases[] = {{1920, 1080, -440.0f}, {2520, 1080, -740.0f}, {1440, 1080, -440.0f}, {720, 1280, -440.0f}, {1920, 0, -440.0f}};
+  for (const Case& c : cases) EXPECT_NEAR(CBR_FullImageView::FramePosition(c.width, c.height), c.x, 0.01f) << c.width << "x" << c.height;
 }
 
 }  // namespace

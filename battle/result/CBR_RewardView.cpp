@@ -1,8 +1,10 @@
 #include "battle/result/CBR_RewardView.h"
 
+#include "core/app/CGlobalManager.h"
 #include "core/math/CMath.h"
 #include "data/CDatabase.h"
 #include "data/CItemData.h"
+#include "data/CRecipeData.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
@@ -10,6 +12,9 @@
 #include "engine/object/Transform.h"
 #include "engine/ui/Text.h"
 #include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/CL_GetNewBlueprintPage.h"
+#include "ui/presentations/CL_GetNewUnitPage.h"
 
 CLIENT_REGISTER_COMPONENT(CBR_RewardItem);
 CLIENT_REGISTER_COMPONENT(CBR_RewardView);
@@ -144,10 +149,47 @@ void CBR_RewardView::SetRewardList(const RewardViewData& data) {
 engine::IEnumerator CBR_RewardView::PlayRewardItemAnimCoro() {
   for (CBR_RewardItem* slot : RewardItems) SetActive(slot->gameObject(), false);
   co_yield engine::WaitForSeconds(0.125f);
-  for (CBR_RewardItem* slot : RewardItems) {
+  // The presentations call back after the view may have gone with its scene.
+  engine::Ref<CBR_RewardView> self(this);
+  auto dismissed = [self] {
+    if (CBR_RewardView* view = self.Get()) view->_waitingPanelDismiss = false;
+  };
+  for (size_t i = 0; i < RewardItems.size(); ++i) {
+    CBR_RewardItem* slot = RewardItems[i];
     SetActive(slot->gameObject(), true);
     ++_revealed;
     if (!_showRewardsInstantly) co_yield engine::WaitForSeconds(slot->isImportantItem() ? BlockTimeImportant : BlockTime);
+    const CBR_RewardItem::RewardItemData data = slot->Data();
+    // A blueprint new to the player announces every recipe it opens.
+    if (data.IsItem() && slot->isNew() && slot->isBlueprint()) {
+      for (const auto& recipe : CDatabase::Recipe().GetAllData()) {
+        if (!recipe || recipe->m_blueprintId.view() != data.itemId) continue;
+        co_yield CL_GetNewBlueprintPage::CreateInstance();
+        CL_GetNewBlueprintPage* page = CL_GetNewBlueprintPage::Instance();
+        if (!page) break;
+        _waitingPanelDismiss = true;
+        page->Play(recipe->m_id, dismissed);
+        while (_waitingPanelDismiss) co_yield nullptr;
+      }
+    }
+    if (data.IsItem()) continue;
+    const bool newUnit = data.newItem;
+    const bool breakUp = data.fromBreakLevel < data.toBreakLevel;
+    if (!newUnit && !breakUp) continue;
+    if (!CL_GetNewUnitPage::IsInstanceExist()) {
+      CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+      std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+      co_yield CL_GetNewUnitPage::CreateInstance();
+      if ((ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr)) ui->DismissLoadingBox(box);
+    }
+    CL_GetNewUnitPage* page = CL_GetNewUnitPage::Instance();
+    if (!page) continue;
+    // A new unit plays its arrival; a unit whose break rank rose plays the rank's rise, on the
+    // same presentation.
+    _waitingPanelDismiss = true;
+    if (newUnit) page->Play(data.unitId, dismissed);
+    else page->Play(data.unitId, data.fromBreakLevel, data.toBreakLevel, dismissed);
+    while (_waitingPanelDismiss) co_yield nullptr;
   }
   _allRewardsShown = true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Page 2 of the battle result: what the stage granted, items first and units after, each in the
 // server's order, one slot each, revealed one after another. A slot shows its item and count (the
-// important item with a star), or its unit, and the first-clear mark of a first-clear reward.
+// important item with a star), or its unit, and the first-clear mark of a first-clear reward. A new
+// unit plays the new-unit presentation, a unit whose break rank rose its rank's rise, and a new
+// blueprint announces the recipes it opens; the reveal waits for each to be closed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,8 +74,12 @@ class CBR_RewardView : public engine::MonoBehaviour {
   bool AllRewardsShown() const { return _allRewardsShown; }
   // How many slots the reveal has shown.
   int32_t Revealed() const { return _revealed; }
+  // Set while a presentation the reveal started is open.
+  bool WaitingPanelDismiss() const { return _waitingPanelDismiss; }
+  void WaitingPanelDismiss(bool on) { _waitingPanelDismiss = on; }
 
  private:
+  bool _waitingPanelDismiss = false;
   bool _showRewardsInstantly = false;
   bool _allRewardsShown = false;
   int32_t _revealed = 0;

@@ -28,6 +28,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "graphics/characters/Qv_CharFaceAnimationController.h"
+#include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 #include "graphics/characters/SpringManager.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "services/audio/CAudioManager.h"
@@ -251,9 +252,25 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
     }
   co_yield nullptr;
   if (!self) co_return;
+  // The close-up holds 60 frames a second and blends every bone; the player's own choices come
+  // back when the result is left.
+  {
+    Qv_GraphicsSettingForPlayer& player = Qv_GraphicsSettingForPlayer::Instance();
+    if (!_shouldForce60FpsCacheForQuit) _shouldForce60FpsCacheForQuit = player.ShouldForce60Fps();
+    if (!_shouldForceHighestBoneCountForSkinninfBlendWeightCacheForQuit)
+      _shouldForceHighestBoneCountForSkinninfBlendWeightCacheForQuit = player.ShouldForceHighestBoneCountForSkinninfBlendWeight();
+    player.ShouldForce60Fps(true);
+    player.ShouldForceHighestBoneCountForSkinninfBlendWeight(true);
+  }
+  if (QvDynamicResolutionManager* resolution = QvDynamicResolutionManager::Current()) {
+    if (!m_autoDynamicResolutionBefore) m_autoDynamicResolutionBefore = resolution->shouldApplyAutoDynamicResolution;
+    resolution->shouldApplyAutoDynamicResolution = false;
+  }
   if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
-    m_charTexBiasBefore = chars->SystemCharShaderTex2DBiasValue;
+    if (!m_charTexBiasBefore) m_charTexBiasBefore = chars->SystemCharShaderTex2DBiasValue;
+    if (!m_charDepthPrePassBefore) m_charDepthPrePassBefore = chars->forceUse2PassZPrePassTransparent;
     chars->SystemCharShaderTex2DBiasValue = -2.0f;
+    chars->forceUse2PassZPrePassTransparent = true;
   }
   if (Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current()) {
     m_msaaBefore = msaa->ShouldSystemForceAtLeast4XMSAA;
@@ -403,9 +420,17 @@ void CBR_VictoryPoseController::SetPostVictoryPoseSetting() {
 
 void CBR_VictoryPoseController::RestoreGraphicSetting() {
   // Every close-up change is put back, so the lobby draws as it did before the battle.
-  if (m_charTexBiasBefore)
-    if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current())
-      chars->SystemCharShaderTex2DBiasValue = *m_charTexBiasBefore;
+  if (_shouldForce60FpsCacheForQuit) Qv_GraphicsSettingForPlayer::Instance().ShouldForce60Fps(*_shouldForce60FpsCacheForQuit);
+  if (_shouldForceHighestBoneCountForSkinninfBlendWeightCacheForQuit)
+    Qv_GraphicsSettingForPlayer::Instance().ShouldForceHighestBoneCountForSkinninfBlendWeight(
+        *_shouldForceHighestBoneCountForSkinninfBlendWeightCacheForQuit);
+  if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
+    if (m_charTexBiasBefore) chars->SystemCharShaderTex2DBiasValue = *m_charTexBiasBefore;
+    if (m_charDepthPrePassBefore) chars->forceUse2PassZPrePassTransparent = *m_charDepthPrePassBefore;
+  }
+  if (m_autoDynamicResolutionBefore)
+    if (QvDynamicResolutionManager* resolution = QvDynamicResolutionManager::Current())
+      resolution->shouldApplyAutoDynamicResolution = *m_autoDynamicResolutionBefore;
   if (m_msaaBefore)
     if (Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current()) {
       msaa->ShouldSystemForceAtLeast4XMSAA = *m_msaaBefore;
@@ -415,7 +440,11 @@ void CBR_VictoryPoseController::RestoreGraphicSetting() {
   if (_originalSkinWeights) engine::QualitySettings::skinWeights(*_originalSkinWeights);
   _originalSkinWeights.reset();
   m_charTexBiasBefore.reset();
+  m_charDepthPrePassBefore.reset();
   m_msaaBefore.reset();
+  m_autoDynamicResolutionBefore.reset();
+  _shouldForce60FpsCacheForQuit.reset();
+  _shouldForceHighestBoneCountForSkinninfBlendWeightCacheForQuit.reset();
   m_graphicsChanged = false;
 }
 

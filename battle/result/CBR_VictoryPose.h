@@ -104,7 +104,12 @@ class CBR_VictoryPoseController : public engine::MonoBehaviour {
   float _victoryVoiceLength = 0.5f;
   // What the close-up changed, to be put back when it ends.
   std::optional<float> m_charTexBiasBefore;
+  std::optional<bool> m_charDepthPrePassBefore;
   std::optional<bool> m_msaaBefore;
+  std::optional<bool> m_autoDynamicResolutionBefore;
+  // The player's 60-fps and bone-count settings before the close-up raised them.
+  std::optional<bool> _shouldForce60FpsCacheForQuit;
+  std::optional<bool> _shouldForceHighestBoneCountForSkinninfBlendWeightCacheForQuit;
   // The engine's bones per vertex before the close-up asked for every bone.
   std::optional<engine::QualitySettings::SkinWeights> _originalSkinWeights;
   bool m_staged = false;

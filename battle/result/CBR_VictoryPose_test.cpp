@@ -10,7 +10,9 @@
 #include "core/cson/CSON.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
+#include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 
 namespace {
 
@@ -50,6 +52,16 @@ TEST_F(VictoryPoseTest, TheLeftHandsWeaponComesFirstThenTheRightThenTheOnlyOne) 
 TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRestorePutsThemBack) {
   auto* chars = engine::GameObject::Create("Chars")->AddComponent<Qv_CharGraphicsManager>();
   auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
+  auto* resolution = engine::GameObject::Create("Resolution")->AddComponent<QvDynamicResolutionManager>();
+  Qv_GraphicsSettingForPlayer& player = Qv_GraphicsSettingForPlayer::Instance();
+  player.ShouldForceHighestBoneCountForSkinninfBlendWeight(false);
+  // What the close-up raises and the way back puts back, read off the managers and settings.
+  auto raised = [&] {
+    return std::vector<bool>{chars->forceUse2PassZPrePassTransparent, !resolution->shouldApplyAutoDynamicResolution,
+                             player.ShouldForce60Fps(), player.ShouldForceHighestBoneCountForSkinninfBlendWeight(),
+                             Qv_Force60FpsWhenNeeded::Instance().IsListed(Qv_GraphicsSettingForPlayer::kForce60FpsId)};
+  };
+  const std::vector<bool> none5(5, false), all5(5, true);
   chars->SystemCharShaderTex2DBiasValue = 0.25f;
   engine::QualitySettings::skinWeights(engine::QualitySettings::SkinWeights::TwoBones);
   auto* controller = engine::GameObject::Create("Pose")->AddComponent<CBR_VictoryPoseController>();
@@ -59,6 +71,7 @@ TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRest
   controller->RestoreGraphicSetting();
   EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, 0.25f);
   EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_EQ(raised(), none5);
 
   CGlobalManager::CBattleResultScene::Param none;
   controller->StartCoroutine(controller->SetVictoryPoseAndPlay(none));
@@ -68,8 +81,10 @@ TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRest
   EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, -2.0f);
   EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA);
   EXPECT_EQ(engine::QualitySettings::skinWeights(), engine::QualitySettings::SkinWeights::Unlimited);
+  EXPECT_EQ(raised(), all5);
 
   controller->RestoreGraphicSetting();
+  EXPECT_EQ(raised(), none5);
   EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, 0.25f);
   EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
   EXPECT_EQ(engine::QualitySettings::skinWeights(), engine::QualitySettings::SkinWeights::TwoBones)
@@ -81,8 +96,16 @@ TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRest
   controller->SetPostVictoryPoseSetting();
   EXPECT_EQ(engine::QualitySettings::skinWeights(), engine::QualitySettings::SkinWeights::TwoBones);
   EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA) << "the rest waits for the way back to the lobby";
+  EXPECT_EQ(raised(), all5);
+  // A player who chose 60 fps keeps it after the result.
+  controller->RestoreGraphicSetting();
+  player.ShouldForce60Fps(true);
+  controller->StartCoroutine(controller->SetVictoryPoseAndPlay(none));
+  StepFrames(10);
   controller->RestoreGraphicSetting();
   EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_TRUE(player.ShouldForce60Fps());
+  EXPECT_FALSE(player.ShouldForceHighestBoneCountForSkinninfBlendWeight());
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
 }
 
 float AnimationCurve::Evaluate(float time) const {
+  // Keys read from a template may come in any order; the search below needs them by time.
+  if (!std::is_sorted(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; }))
+    return AnimationCurve(keys_).Evaluate(time);
   if (keys_.empty() || std::isnan(time)) return keys_.empty() ? 0.0f : keys_.front().value;
   if (time <= keys_.front().time) return keys_.front().value;
   if (time >= keys_.back().time) return keys_.back().value;

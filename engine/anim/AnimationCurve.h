@@ -1,7 +1,10 @@
 #pragma once
 // A curve of keyframes with in and out tangents, evaluated by cubic Hermite interpolation between
 // neighbouring keys. Before the first key and after the last the curve holds the end value.
+#include <tuple>
 #include <vector>
+
+#include "engine/base/RecordFields.h"
 
 namespace engine {
 
@@ -10,6 +13,10 @@ struct Keyframe {
   float value = 0.0f;
   float inTangent = 0.0f;
   float outTangent = 0.0f;
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(Keyframe, time), CLIENT_FIELD(Keyframe, value), CLIENT_FIELD(Keyframe, inTangent),
+                      CLIENT_FIELD(Keyframe, outTangent)};
+  }
 };
 
 class AnimationCurve {
@@ -23,6 +30,9 @@ class AnimationCurve {
   // 0 for a curve without keys.
   float Evaluate(float time) const;
   const std::vector<Keyframe>& keys() const { return keys_; }
+
+  // Templates write a curve as its key list, in any order.
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(AnimationCurve, keys_).Key("keys")}; }
 
  private:
   std::vector<Keyframe> keys_;  // by time

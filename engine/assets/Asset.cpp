@@ -32,6 +32,13 @@ AudioClipAsset::AudioClipAsset(std::string name, float length, int32_t frequency
     : Asset(name), clip_(std::make_shared<const AudioClip>(AudioClip{std::move(name), length})),
       frequency_(frequency), channels_(channels) {}
 
+TextureAsset::TextureAsset(std::string name, int32_t width, int32_t height, Color fill) : Asset(std::move(name)) {
+  auto texture = std::make_shared<Texture2D>(width, height, TextureFormat::RGBA32, false);
+  texture->name(this->name());
+  texture->Fill(fill);
+  texture_ = std::move(texture);
+}
+
 namespace {
 
 // Metadata bodies are small YAML records read through the member declaration.
@@ -69,6 +76,16 @@ struct VideoRecord {
   static constexpr auto Fields() {
     return std::tuple{CLIENT_FIELD(VideoRecord, length), CLIENT_FIELD(VideoRecord, width),
                       CLIENT_FIELD(VideoRecord, height)};
+  }
+};
+
+struct TextureRecord {
+  int32_t width = 0;
+  int32_t height = 0;
+  Color color = Color::white();
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(TextureRecord, width), CLIENT_FIELD(TextureRecord, height),
+                      CLIENT_FIELD(TextureRecord, color)};
   }
 };
 
@@ -140,6 +157,16 @@ std::shared_ptr<Asset> Asset::Decode(AssetKind kind, std::string name, std::stri
       VideoRecord r;
       if (!ReadMeta(body, r, name, error)) return nullptr;
       return std::make_shared<VideoClip>(name, r.length, r.width, r.height);
+    }
+    case AssetKind::Texture: {
+      TextureRecord r;
+      if (!ReadMeta(body, r, name, error)) return nullptr;
+      // The size is checked before any pixel is allocated.
+      if (r.width < 1 || r.height < 1 || r.width > TextureAsset::kMaxSide || r.height > TextureAsset::kMaxSide) {
+        error = name + ": width and height must be from 1 to " + std::to_string(TextureAsset::kMaxSide);
+        return nullptr;
+      }
+      return std::make_shared<TextureAsset>(name, r.width, r.height, r.color);
     }
   }
   error = name + ": unknown asset kind " + std::to_string(static_cast<int32_t>(kind));

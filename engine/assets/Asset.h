@@ -12,6 +12,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/base/EnumNames.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ enum class AssetKind : int32_t {
   Binary = 7,
   AudioClip = 8,
   Video = 9,
+  Texture = 10,
 };
 
 class Asset {
@@ -162,6 +164,21 @@ class VideoClip final : public Asset {
   int32_t height_;
 };
 
+// A texture as state: its size and the colour it is filled with (masks and colour maps that a
+// material samples; nothing draws them here). Body: YAML map with width, height (1 to
+// kMaxSide each) and optional color [r, g, b, a].
+class TextureAsset final : public Asset {
+ public:
+  static constexpr int32_t kMaxSide = 1024;
+  TextureAsset(std::string name, int32_t width, int32_t height, Color fill);
+  static constexpr AssetKind kKind = AssetKind::Texture;
+  AssetKind kind() const override { return kKind; }
+  const std::shared_ptr<const Texture2D>& texture() const { return texture_; }
+
+ private:
+  std::shared_ptr<const Texture2D> texture_;
+};
+
 }  // namespace engine
 
-CLIENT_ENUM(engine::AssetKind, Template, Scene, Sprite, SpriteAtlas, Font, Text, Binary, AudioClip, Video);
+CLIENT_ENUM(engine::AssetKind, Template, Scene, Sprite, SpriteAtlas, Font, Text, Binary, AudioClip, Video, Texture);

@@ -54,6 +54,8 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
     ShapeType shapeType = ShapeType::Default;
     Ref<Renderer> renderer;
     MeshShapeType meshShapeType = MeshShapeType::Vertex;
+    // The emitter's size (an edge or box emitter's width is its x).
+    Vector3 scale{1.0f, 1.0f, 1.0f};
   };
   Shape shape;
   // Starts an emission; the count of emissions started is what there is to observe.

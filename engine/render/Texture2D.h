@@ -4,6 +4,7 @@
 // Rows are stored from the bottom up, as the screen's coordinates run.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -87,8 +88,14 @@ class Texture2D {
   void Apply();
   int32_t applyCount() const { return applied_; }
   const PixelBuffer& buffer() const { return pixels_; }
+  // Every pixel set to the colour.
+  void Fill(const Color& c) { pixels_.Fill(Color32::From(c)); }
+  // The asset id a loaded texture came from; empty for one made in code.
+  const std::string& name() const { return name_; }
+  void name(std::string value) { name_ = std::move(value); }
 
  private:
+  std::string name_;
   PixelBuffer pixels_;
   TextureFormat format_;
   bool mipChain_;

@@ -8,6 +8,11 @@
 
 namespace engine {
 
+const std::shared_ptr<Material>& Graphic::defaultMaterial() {
+  static const std::shared_ptr<Material> material = std::make_shared<Material>("Default UI Material");
+  return material;
+}
+
 RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 Canvas* Graphic::canvas() const { return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr; }
 

@@ -16,6 +16,7 @@ void ResetAll() {
   CurrentOf<Qv_CharGraphicsManager>().Reset();
   CurrentOf<Qv_EnviromentGraphicsManager>().Reset();
   CurrentOf<Qv_MSAA_Manager>().Reset();
+  CurrentOf<QvDynamicResolutionManager>().Reset();
   CurrentOf<Qv_SceneVisualRoot>().Reset();
   g_render3DUI = true;
 }
@@ -37,6 +38,7 @@ void QvSceneSingle<T>::OnDestroy() {
 template class QvSceneSingle<Qv_CharGraphicsManager>;
 template class QvSceneSingle<Qv_EnviromentGraphicsManager>;
 template class QvSceneSingle<Qv_MSAA_Manager>;
+template class QvSceneSingle<QvDynamicResolutionManager>;
 template class QvSceneSingle<Qv_SceneVisualRoot>;
 
 std::vector<Qv_CharGraphicsController*> Qv_CharGraphicsManager::AllCharRenderer() const {
@@ -53,4 +55,5 @@ void QvCameraCullingMaskManager::shouldMainCameraRender3DUI(bool on) { g_render3
 CLIENT_REGISTER_COMPONENT(Qv_CharGraphicsManager);
 CLIENT_REGISTER_COMPONENT(Qv_EnviromentGraphicsManager);
 CLIENT_REGISTER_COMPONENT(Qv_MSAA_Manager);
+CLIENT_REGISTER_COMPONENT(QvDynamicResolutionManager);
 CLIENT_REGISTER_COMPONENT(Qv_SceneVisualRoot);

@@ -1,7 +1,7 @@
 #pragma once
 // The scene-wide graphics managers that cinematics switch for a moment and put back: the
 // characters' shader settings, the environment's see-through clip around a point, multisampling,
-// the scene's visual root and whether the main camera draws 3D UI. Each is a single instance of
+// automatic dynamic resolution, the scene's visual root and whether the main camera draws 3D UI. Each is a single instance of
 // its scene and may be absent; Current() is null then. Nothing is drawn: the state is what a
 // renderer or a test reads.
 #include <cstdint>
@@ -27,6 +27,15 @@ class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
   std::vector<Qv_CharGraphicsController*> AllCharRenderer() const;
   float SystemCharShaderTex2DBiasValue = 0.0f;
   float globalOutlineWidthOffsetExtraAdd = 0.0f;
+  // The depth pre-pass drawn before the transparent parts of characters, forced for close-ups.
+  bool forceUse2PassZPrePassTransparent = false;
+  static constexpr auto Fields() { return std::tuple{}; }
+};
+
+// Whether the render resolution follows the frame time by itself.
+class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManager> {
+ public:
+  bool shouldApplyAutoDynamicResolution = true;
   static constexpr auto Fields() { return std::tuple{}; }
 };
 

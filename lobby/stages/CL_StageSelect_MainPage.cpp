@@ -154,6 +154,7 @@ void CL_StageSelect_MainPage::Show(bool show, bool anim) {
   }
   if (CL_StageSelect_StagePanel_TitlePanel* panel = titlePanel.Get()) panel->Show(false, anim);
   if (IUI_Button* b = chapterBtn.Get()) b->gameObject()->SetActive(false);
+  if (CL_StageSelect_MapController* map = mapController.Get()) map->Show(false, anim);
 }
 
 void CL_StageSelect_MainPage::EnterState(EState state, bool anim, const std::string& chapterId) {
@@ -164,6 +165,9 @@ void CL_StageSelect_MainPage::EnterState(EState state, bool anim, const std::str
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(CLocalizationManager::GetString({"Lobby", "StageSelect", "StageSelect"}));
   SetMap(MapChapterId());
+  // The world map fades in with the page (again after the page was away: the map starts each
+  // enabling invisible).
+  if (CL_StageSelect_MapController* map = mapController.Get()) map->Show(true, anim);
   CL_StageSelectPage* page = StageSelectPage();
   if (page) {
     if (state == EState::Chapter || state == EState::Stage) {

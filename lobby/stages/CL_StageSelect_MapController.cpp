@@ -12,9 +12,17 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/stages/MapRenderer.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
+#include "core/app/CGlobalManager.h"
+#include "engine/loop/Time.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CBranch.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_MapController);
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_MapChapterBtn);
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_DraggableMap);
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_MapLocation);
 
 namespace {
 void SetActive(const engine::Ref<engine::GameObject>& g, bool active) {
@@ -41,7 +49,13 @@ std::unique_ptr<engine::Component> CL_StageSelect_MapChapterBtn::Clone() const {
   copy->OnCapturableMouseClick.Clear();
   copy->OnCapturableMouseExit.Clear();
   copy->crystalLight = {};
+  copy->crystalActive = {};
   copy->crystalInactive = {};
+  copy->Bases.clear();
+  copy->attachmentTrs = {};
+  copy->ExploreBoxBtn = {};
+  copy->ExploreBoxWrap = {};
+  copy->_branchData = nullptr;
   copy->chapterNumbers.clear();
   copy->chapterNames.clear();
   copy->MainParts.clear();
@@ -63,6 +77,21 @@ void CL_StageSelect_MapChapterBtn::Bind() {
   engine::Transform* root = transform();
   TemplateViews::BindObject(crystalLight, root, "CrystalLight");
   TemplateViews::BindObject(crystalInactive, root, "CrystalInactive");
+  TemplateViews::BindObject(crystalActive, root, "CrystalActive");
+  TemplateViews::BindObject(ExploreBoxWrap, root, "ExploreBox");
+  if (engine::GameObject* crystal = crystalActive.Get()) {
+    crystalActiveDefaultPos = crystal->transform()->localPosition();
+    crystalActiveYMovementEndValue = crystalActiveDefaultPos.y + kCrystalBobHeight;
+  }
+  if (Bases.empty())
+    if (engine::Transform* bases = root->Find("Bases"))
+      for (int32_t i = 0; i < bases->childCount(); ++i)
+        if (auto* rt = dynamic_cast<engine::RectTransform*>(bases->GetChild(i))) Bases.emplace_back(rt);
+  if (!Bases.empty() && Bases.front()) BaseDefaultPos = Bases.front()->localPosition();
+  if (!attachmentTrs)
+    if (engine::Transform* t = root->Find("Attachment")) attachmentTrs = engine::Ref<engine::Transform>(t);
+  if (!ExploreBoxBtn && root->Find("ExploreBox/Collect"))
+    ExploreBoxBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "ExploreBox/Collect"));
   if (chapterNumbers.empty() && root->Find("Number")) chapterNumbers.emplace_back(TemplateViews::On<engine::Text>(root, "Number"));
   if (chapterNames.empty() && root->Find("Name")) chapterNames.emplace_back(TemplateViews::On<engine::Text>(root, "Name"));
   if (MainParts.empty())
@@ -77,6 +106,84 @@ void CL_StageSelect_MapChapterBtn::Bind() {
     const CMapChapterData entry = b->_mapChapterData;
     entry.OnClicked(entry, b);
   });
+  if (IUI_Button* collect = ExploreBoxBtn.Get())
+    collect->OnPressed.Add([self](IUI_Button*) {
+      CL_StageSelect_MapChapterBtn* b = self.Get();
+      if (!b || !b->_branchData) return;
+      if (CGlobalManager* global = CGlobalManager::Instance()) global->StartCoroutine(b->CollectExplore());
+    });
+}
+
+engine::IEnumerator CL_StageSelect_MapChapterBtn::CollectExplore() {
+  engine::Ref<CL_StageSelect_MapChapterBtn> self(this);
+  if (!_branchData) co_return;
+  const std::string branchId = _branchData->Id;
+  engine::Ref<engine::GameObject> box = ExploreBoxWrap;
+  if (engine::GameObject* b = box.Get()) {
+    engine::TweenManager::Kill(b->transform());
+    engine::DOScale(b->transform(), engine::Vector3{0.0f, 0.0f, 0.0f}, 0.5f);
+  }
+  const auto& branch = CGlobalManager::PlayerInfo() ? CGlobalManager::PlayerInfo()->Branch() : nullptr;
+  if (!branch) co_return;
+  co_yield branch->CollectAllWorks(
+      branchId, std::nullopt, true,
+      [self] {
+        CL_StageSelect_MapChapterBtn* b = self.Get();
+        if (!b) return;
+        b->UpdateExploreBox(true);
+        if (engine::GameObject* wrap = b->ExploreBoxWrap.Get()) {
+          engine::TweenManager::Kill(wrap->transform());
+          wrap->transform()->localScale({1.0f, 1.0f, 1.0f});
+        }
+      },
+      [self] {
+        if (CL_StageSelect_MapChapterBtn* b = self.Get()) b->UpdateExploreBox(true);
+      });
+}
+
+void CL_StageSelect_MapChapterBtn::UpdateExploreBox(bool force) {
+  if (!_branchData) return;
+  engine::GameObject* box = ExploreBoxWrap.Get();
+  if (!force && !(box && box->activeInHierarchy())) return;
+  bool ended = false;
+  if (CPlayerInfo* info = CGlobalManager::PlayerInfo())
+    if (const auto& branches = info->Branch())
+      if (auto record = branches->GetBranchData(_branchData->Id))
+        for (const auto& work : record->Works) ended = ended || work.IsEnded();
+  if (IUI_Button* collect = ExploreBoxBtn.Get()) collect->gameObject()->SetActive(ended);
+}
+
+void CL_StageSelect_MapChapterBtn::Update() {
+  CUI_UGUIButton::Update();
+  if (engine::Time::frameCount() % kExploreRefreshEvery == kExploreRefreshFrame) UpdateExploreBox(false);
+}
+
+void CL_StageSelect_MapChapterBtn::SetAttachment(engine::Transform* attachment) {
+  Bind();
+  if (attachment && attachmentTrs) attachment->SetParent(attachmentTrs.Get(), false);
+}
+
+void CL_StageSelect_MapChapterBtn::OnTutorialCloneButton() {
+  CLog::Info("Set map to null, only apply to tutorial cloned button");
+  sendMapControlEvent = false;
+}
+
+void CL_StageSelect_MapChapterBtn::ForwardToMap(void (CL_StageSelect_DraggableMap::*message)()) {
+  if (!sendMapControlEvent) return;
+  CL_StageSelect_MapController* controller = _mapController.Get();
+  if (CL_StageSelect_DraggableMap* drag = controller ? controller->DraggableMap.Get() : nullptr) (drag->*message)();
+}
+
+void CL_StageSelect_MapChapterBtn::OnPointerDown(engine::PointerEventData& eventData) {
+  CUI_UGUIButton::OnPointerDown(eventData);
+  ForwardToMap(&CL_StageSelect_DraggableMap::OnMouseDown);
+}
+void CL_StageSelect_MapChapterBtn::OnPointerUp(engine::PointerEventData& eventData) {
+  CUI_UGUIButton::OnPointerUp(eventData);
+  ForwardToMap(&CL_StageSelect_DraggableMap::OnMouseUpIndirect);
+}
+void CL_StageSelect_MapChapterBtn::OnDrag(engine::PointerEventData&) {
+  ForwardToMap(&CL_StageSelect_DraggableMap::OnMouseDrag);
 }
 
 void CL_StageSelect_MapChapterBtn::Set(const CMapChapterData* entry, CL_StageSelect_MapController* controller) {
@@ -87,6 +194,8 @@ void CL_StageSelect_MapChapterBtn::Set(const CMapChapterData* entry, CL_StageSel
   tutorialId_ = hasEntry_ ? "chaptersItem-" + _mapChapterData.ChapterStageData->m_id : std::string("enpty");
   if (!hasEntry_) {
     sendMapControlEvent = false;
+    _branchData = nullptr;
+    SetActive(ExploreBoxWrap, false);
     transform()->localPosition(kParked);
     return;
   }
@@ -103,14 +212,43 @@ void CL_StageSelect_MapChapterBtn::Set(const CMapChapterData* entry, CL_StageSel
   }
   sendMapControlEvent = true;
   transform()->localPosition(_mapChapterData.Pos);
+  _branchData = nullptr;
+  if (auto chapter = CDatabase::Chapter().GetData(stage.m_levelId.view())) {
+    const std::string region = chapter->m_param()->GetString("Region", "");
+    if (!region.empty()) _branchData = CDatabase::Branch().GetByRegion(region);
+  }
+  UpdateExploreBox(true);
   SetActiveMode(_mode);
 }
 
 void CL_StageSelect_MapChapterBtn::SetActiveMode(EMode mode) {
   _mode = mode;
+  if (engine::GameObject* crystal = crystalActive.Get()) {
+    engine::TweenManager::Kill(crystal->transform());
+    crystal->transform()->localPosition(crystalActiveDefaultPos);
+  }
+  for (auto& base : Bases)
+    if (engine::RectTransform* b = base.Get()) {
+      engine::TweenManager::Kill(b);
+      engine::DOLocalMove(b, BaseDefaultPos, BaseYMovementTime);
+    }
   SetActive(crystalLight, mode == EMode::Focus);
   SetActive(crystalInactive, mode != EMode::Focus);
-  if (mode == EMode::Focus) transform()->SetAsLastSibling();
+  SetActive(ExploreBoxWrap, mode == EMode::Map && _branchData != nullptr);
+  if (mode == EMode::Focus) {
+    transform()->SetAsLastSibling();
+    if (engine::GameObject* crystal = crystalActive.Get()) {
+      engine::Vector3 top = crystalActiveDefaultPos;
+      top.y = crystalActiveYMovementEndValue;
+      engine::DOLocalMove(crystal->transform(), top, 0.5f)->SetEase(engine::Ease::OutCubic).SetLoops(-1, engine::LoopType::Yoyo);
+    }
+    for (auto& base : Bases)
+      if (engine::RectTransform* b = base.Get()) {
+        engine::Vector3 sunk = BaseDefaultPos;
+        sunk.y += BaseActiveYDisplacement;
+        engine::DOLocalMove(b, sunk, BaseYMovementTime);
+      }
+  }
   const float alpha = mode == EMode::NonFocus ? kNonFocusAlpha : 1.0f;
   for (auto& t : chapterNumbers) SetAlpha(t, alpha);
   for (auto& t : chapterNames) SetAlpha(t, alpha);
@@ -133,6 +271,10 @@ void CL_StageSelect_MapController::Bind() {
   if (ChapterBtns.empty())
     if (root->Find("Wrap/Buttons/ChapterBtn"))
       ChapterBtns.emplace_back(TemplateViews::On<CL_StageSelect_MapChapterBtn>(root, "Wrap/Buttons/ChapterBtn"));
+  if (!mapRenderer)
+    if (engine::Transform* t = root->Find("Wrap/World")) mapRenderer = engine::Ref<MapRenderer>(t->gameObject()->GetComponent<MapRenderer>());
+  if (!DraggableMap) DraggableMap = engine::Ref<CL_StageSelect_DraggableMap>(gameObject()->GetComponent<CL_StageSelect_DraggableMap>());
+  if (!Transition) Transition = engine::Ref<CUI_Transition>(gameObject()->GetComponent<CUI_Transition>());
   // Touching the map itself while a chapter is open leaves the chapter.
   if (root->Find("Wrap/Ground")) {
     engine::Ref<CL_StageSelect_MapController> self(this);
@@ -258,6 +400,17 @@ void CL_StageSelect_MapController::UpdateMapPosScale(const std::string& chapterS
   }
 }
 
+void CL_StageSelect_MapController::Show(bool show, bool anim) {
+  Bind();
+  if (CUI_Transition* t = Transition.Get()) t->Show(show, anim);
+  if (MapRenderer* r = mapRenderer.Get()) {
+    if (show)
+      r->fadeinMap();
+    else
+      r->fadeoutMap();
+  }
+}
+
 void CL_StageSelect_MapController::ResetMapScale() {
   if (engine::RectTransform* w = wrap.Get()) engine::DOScale(w, defaultWrapScale, 0.6f);
 }
@@ -298,4 +451,34 @@ void CL_StageSelect_MapController::TryRollbackAndZoomOut() {
     lobby->UrlBack();
   }
   ResetMapScale();
+}
+
+// ---- drag area ----
+
+void CL_StageSelect_DraggableMap::Awake() {
+  if (wired_) return;
+  wired_ = true;
+  if (!DSArea) DSArea = engine::Ref<CUI_DraggableScalableArea>(gameObject()->GetComponent<CUI_DraggableScalableArea>());
+  if (!mapController) mapController = engine::Ref<CL_StageSelect_MapController>(gameObject()->GetComponent<CL_StageSelect_MapController>());
+  CUI_DraggableScalableArea* area = DSArea.Get();
+  if (!area) return;
+  engine::Ref<CL_StageSelect_DraggableMap> self(this);
+  auto leave = [self](CUI_DraggableScalableArea*) {
+    if (CL_StageSelect_DraggableMap* d = self.Get()) d->TryRollbackAndZoomOut();
+  };
+  area->OnDown.Add(leave);
+  area->OnDrag.Add(leave);
+  if (CBUI_Camera* camera = CBUI_Camera::Instance()) area->cameraForPositioning = camera->mainCamera;
+}
+
+void CL_StageSelect_DraggableMap::OnMouseDown() {
+  if (CUI_DraggableScalableArea* area = DSArea.Get()) area->OnMouseDown();
+}
+
+void CL_StageSelect_DraggableMap::OnMouseUpIndirect() {
+  if (CUI_DraggableScalableArea* area = DSArea.Get()) area->OnMouseUp();
+}
+
+void CL_StageSelect_DraggableMap::TryRollbackAndZoomOut() {
+  if (CL_StageSelect_MapController* controller = mapController.Get()) controller->TryRollbackAndZoomOut();
 }

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/app/CGlobalManager.h"
 #include "core/device/CPlayerPrefs.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CBranch.h"
 #include "lobby/stages/StageSelectTestSupport.h"
 
 namespace {
@@ -119,6 +124,75 @@ TEST_F(MapControllerTest, FocusCentresAndTurnsTheAvatarAndAMapCentresBetweenItsB
   EXPECT_EQ(map->ChapterBtns.back()->MapChapterData()->ChapterStageData->m_id, "_MapStage_C2");
   EXPECT_EQ(CPlayerPrefs::GetPlayerPrefs("_Test_Map", CL_StageSelect_MapController::kAvatorX, -1.0f), 110.0f)
       << "the stored place, where the focus last walked it";
+}
+
+
+TEST_F(MapControllerTest, AFocusedButtonBobsItsCrystalAndSinksItsBasesAndOnlyTheMapShowsExploreBoxes) {
+  GoAndSettle("Lobby/StageSelect/Main", Param({}));
+  CL_StageSelect_MapController* map = Map();
+  ASSERT_NE(map, nullptr);
+  // The first chapter lies in the coast's region, which has an explore base; the entry of a
+  // chapter without a region has none.
+  map->SetChapters("_Test_Map", {Entry("_MapStage_C1", 100, 100), Entry("_MapStage_C3", 300, 200)});
+  Btn* coast = map->GetMapChapterButton("_MapStage_C1");
+  Btn* plain = map->GetMapChapterButton("_MapStage_C3");
+  ASSERT_NE(coast->BranchData(), nullptr);
+  EXPECT_EQ(coast->BranchData()->Id, "_Branch_Coast");
+  EXPECT_EQ(plain->BranchData(), nullptr);
+  EXPECT_TRUE(coast->ExploreBoxWrap->activeSelf());
+  EXPECT_FALSE(plain->ExploreBoxWrap->activeSelf()) << "a button without a branch never shows a box";
+  // Without a finished work the box has no collect button; one that ends shows it within 60 frames.
+  EXPECT_FALSE(coast->ExploreBoxBtn->gameObject()->activeSelf());
+  auto record = std::make_shared<CPlayerInfo::CBranch::CBranchData>();
+  record->BranchId = "_Branch_Coast";
+  record->Works.emplace_back();  // started long ago: ended
+  CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(record);
+  StepFrames(61);
+  EXPECT_TRUE(coast->ExploreBoxBtn->gameObject()->activeSelf());
+
+  const float rest = coast->crystalActiveDefaultPos.y;
+  const float baseRest = coast->BaseDefaultPos.y;
+  map->SetFocusChapter("_MapStage_C1");
+  EXPECT_FALSE(coast->ExploreBoxWrap->activeSelf());
+  StepFrames(40, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(coast->Bases[0]->localPosition().y, baseRest - 20.0f);
+  float highest = rest;
+  for (int i = 0; i < 120; ++i) {
+    Step();
+    highest = std::max(highest, coast->crystalActive->transform()->localPosition().y);
+  }
+  EXPECT_NEAR(highest, coast->crystalActiveYMovementEndValue, 0.5f);
+  EXPECT_GT(coast->crystalActiveYMovementEndValue, rest);
+  EXPECT_FALSE(plain->ExploreBoxWrap->activeSelf());
+
+  // Back to the map: the crystal rests again at once, the bases rise back and the box returns.
+  map->SetFocusChapter("");
+  EXPECT_FLOAT_EQ(coast->crystalActive->transform()->localPosition().y, rest);
+  StepFrames(40, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(coast->crystalActive->transform()->localPosition().y, rest) << "no bobbing on the map";
+  EXPECT_FLOAT_EQ(coast->Bases[0]->localPosition().y, baseRest);
+  EXPECT_TRUE(coast->ExploreBoxWrap->activeSelf());
+
+  // An attachment hangs under the button; a tutorial's copy no longer moves the map.
+  engine::GameObject* badge = engine::GameObject::CreateUI("Badge");
+  coast->SetAttachment(badge->transform());
+  EXPECT_EQ(badge->transform()->parent(), coast->attachmentTrs.Get());
+  EXPECT_TRUE(coast->sendMapControlEvent);
+  coast->OnTutorialCloneButton();
+  EXPECT_FALSE(coast->sendMapControlEvent);
+}
+
+TEST_F(MapControllerTest, TheDragAreaLeavesAnOpenChapterForTheMap) {
+  GoAndSettle("Lobby/StageSelect/Main", Param({}));
+  CL_StageSelect_MapController* map = Map();
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(map->DraggableMap.Get(), nullptr);
+  EXPECT_EQ(map->DraggableMap->mapController.Get(), map);
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_01"}, {"StageLevel", "NORMAL"}}));
+  ASSERT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Stage);
+  map->DraggableMap->TryRollbackAndZoomOut();
+  Settle();
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main");
 }
 
 }  // namespace

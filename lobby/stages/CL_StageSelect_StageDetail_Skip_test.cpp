@@ -57,9 +57,11 @@ class StageSkipTest : public playertest::LocalServerFixture {
     const std::string id = LogIn(Account());
     ASSERT_FALSE(id.empty());
     pid_ = std::stoll(id);
-    // The first stage is cleared; the player holds five skip tickets.
+    // The first stage is cleared with all its crowns; the player holds five skip tickets.
     OnServer([&](server::GameDatabase::Transaction& t) {
       server::PlayerStore::AddItem(t, pid_, "_Stage_C1S1", "flag", 1);
+      for (const char* crown : {"_Stage_C1S1_Star1", "_Stage_C1S1_Star2", "_Stage_C1S1_Star3"})
+        server::PlayerStore::AddItem(t, pid_, crown, "flag", 1);
       server::PlayerStore::AddItem(t, pid_, Panel::kSkipTicket, "item", 5);
     });
     ASSERT_FALSE(LogIn(Account()).empty());

@@ -3,12 +3,17 @@
 // the stage select templates of the sample content.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "assets/CAssetPackage.h"
 #include "data/CDatabase.h"
+#include "engine/app/Resources.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/stages/CL_StageSelectPage.h"
@@ -17,6 +22,27 @@
 #include "services/CPlayerSetting.h"
 
 namespace stage_testing {
+
+// An asset of the sample content's bundles, as a built-in package (the loader falls back to the
+// built-in resources when no bundle is up), read by the game's own asset reader.
+inline void WriteBundleAsset(const std::string& resourcesDir, const std::string& bundleDir, const std::string& id,
+                             engine::AssetKind kind, const std::string& suffix) {
+  std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles" / bundleDir / (id + suffix));
+  std::stringstream text;
+  text << in.rdbuf();
+  std::ofstream(std::filesystem::path(resourcesDir) / (id + ".asset"), std::ios::binary)
+      << engine::Resources::Encode(CAssetPackage::ToDataAsset(id, kind, text.str()));
+  engine::Resources::ClearCache();
+}
+
+// The world map's picture, hidden-area colour and chapter masks of the sample content.
+inline void WriteMapAssets(const std::string& resourcesDir) {
+  WriteBundleAsset(resourcesDir, "ui_lobby", "map4KRes", engine::AssetKind::Sprite, ".sprite.yaml");
+  WriteBundleAsset(resourcesDir, "ui_lobby", "mapHideColor4KRes", engine::AssetKind::Texture, ".texture.yaml");
+  for (int i = 0; i <= 3; ++i)
+    WriteBundleAsset(resourcesDir, "ui_lobby", "MapShowAreaChapter" + std::to_string(i), engine::AssetKind::Texture,
+                     ".texture.yaml");
+}
 
 // The stage select page and its main sub page from the sample content's templates, over the
 // sample game's tables.
@@ -28,6 +54,7 @@ class StageSelectFixture : public lobby_testing::LobbyShellFixture {
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_StageSelectPage");
     lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelectSubPage_Main");
     lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StageDetail");
+    WriteMapAssets(resources_.path());
     CPlayerSetting::Language("en");
     lobby_testing::UseSampleTables(resources_.path());
     manager = EnterLobby();

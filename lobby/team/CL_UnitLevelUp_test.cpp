@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/result/IBR_LevelUpPopups.h"
+#include "lobby/team/CL_UnitFavorabilityLevelUp.h"
+
 #include <chrono>
 #include <thread>
 
@@ -238,6 +241,58 @@ TEST_F(LevelUpPopupTest, APopupThatNeverSettlesLetsTheInputGoAfterItsGuard) {
   StepRealSeconds(CL_UnitLevelUp::kGuardSeconds + 0.5);
   EXPECT_FALSE(popup->HoldsLoadingBox());
   EXPECT_FALSE(popup->ColliderEnabled()) << "the guard frees the input, not the tap";
+}
+
+// The battle result reaches these popups only through the hook the lobby installs: each kind is
+// made from its shipped template on the canvas it is given, hidden until shown, and ends on the
+// player's tap; the player's announcement plays over the same canvas.
+TEST_F(LevelUpPopupTest, TheBattleResultsHookMakesEachPopupFromItsShippedTemplate) {
+  IBR_LevelUpPopups* hook = IBR_LevelUpPopups::Current();
+  ASSERT_NE(hook, nullptr) << "the lobby installs its popups for the battle result";
+  engine::GameObject* canvas = engine::GameObject::CreateUI("ResultCanvas");
+  engine::Ref<engine::Transform> parent(canvas->transform());
+  struct Case {
+    IBR_LevelUpPopups::Kind kind;
+    int32_t before, after;
+  } cases[] = {{IBR_LevelUpPopups::Kind::UnitLevel, 2, 2}, {IBR_LevelUpPopups::Kind::Favorability, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    auto slot = std::make_shared<std::shared_ptr<IBR_LevelUpPopups::Popup>>();
+    Run(hook->Prepare(c.kind, "_Unit_Aria", c.before, c.after, parent, slot));
+    ASSERT_TRUE(*slot) << "the popup's template ships with the sample content";
+    IBR_LevelUpPopups::Popup& popup = **slot;
+    engine::GameObject* made = canvas->transform()->GetChild(canvas->transform()->childCount() - 1)->gameObject();
+    EXPECT_FALSE(made->activeSelf()) << "hidden until the result shows it";
+    EXPECT_FALSE(popup.IsEnded());
+    popup.Show(true, true);
+    EXPECT_TRUE(made->activeSelf());
+    CUI_UGUIButton* tap = nullptr;
+    if (auto* unit = made->GetComponent<CL_UnitLevelUp>()) tap = unit->ClickCollider.Get();
+    if (auto* fav = made->GetComponent<CL_UnitFavorabilityLevelUp>()) tap = fav->ClickCollider.Get();
+    ASSERT_NE(tap, nullptr);
+    // Whatever notice the rise brings is answered, then the tap closes the popup.
+    for (int i = 0; i < 600 && !popup.IsEnded(); ++i) {
+      if (!CGlobalManager::UIUtility()->OpenBoxes().empty()) {
+        StepRealSeconds(0.4);
+        CUI_MessageBox* box = CGlobalManager::UIUtility()->OpenBoxes().front();
+        if (IUI_Button* ok = box->Ok.Get()) ok->SimulateClickOnce();
+        else box->Dismiss();
+      }
+      tap->SimulateClickOnce();
+      Step();
+    }
+    EXPECT_TRUE(popup.IsEnded());
+    popup.Show(false, true);
+    engine::Object::DestroyImmediate(made);
+    EXPECT_TRUE(popup.IsEnded()) << "a popup that is gone counts as ended";
+  }
+
+  Run(hook->PreparePlayerLevelUp());
+  ASSERT_TRUE(CL_UserLevelUpPage::IsInstanceExist());
+  bool dismissed = false;
+  hook->PlayPlayerLevelUp(1, 2, parent, [&] { dismissed = true; });
+  EXPECT_EQ(CL_UserLevelUpPage::Instance()->transform()->parent(), canvas->transform()) << "over the result's canvas";
+  EXPECT_FALSE(dismissed) << "the announcement waits for the player";
 }
 
 }  // namespace

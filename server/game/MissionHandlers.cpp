@@ -29,10 +29,16 @@ struct Mission {
   const char* requiredFlag;  // the daily flag that finishes it; none: finished from the start
   const char* rewardItem;
   int32_t rewardQuantity;
+  // A book page picked up on the field: it grants the page itself, and a page the player already
+  // holds is answered with nothing more (a stage played again drops its page again).
+  bool bookPage = false;
 };
 constexpr Mission kMissions[] = {
     {"_Mission_Welcome", false, nullptr, "_Item_GCoin_001", 300},
     {"_Mission_Daily_Login", true, "_Flag_LoginBonus", "_Item_StaminaPotion_001", 1},
+    {"_Item_Book_Legends_P1", false, nullptr, "_Item_Book_Legends_P1", 1, true},
+    {"_Item_Book_Legends_P2", false, nullptr, "_Item_Book_Legends_P2", 1, true},
+    {"_Item_Book_Legends_P3", false, nullptr, "_Item_Book_Legends_P3", 1, true},
 };
 
 int64_t NowMs() {
@@ -72,7 +78,13 @@ Reply Submit(const Request& request) {
     const int64_t player = request.PlayerId();
     PlayerStore::Load(t, player, now);
     const std::vector<PlayerStore::Item> held = PlayerStore::Items(t, player);
+    auto holdsPage = [&](const Mission* m) {
+      for (const auto& i : held)
+        if (i.itemId == m->rewardItem && i.type == "item" && i.quantity > 0) return true;
+      return false;
+    };
     for (const Mission* m : missions) {
+      if (m->bookPage) continue;
       if (LiveFlag(held, m->id, m->daily ? 1 : 0, now)) {
         err = "ERROR_MISSION_DONE";
         return;
@@ -85,6 +97,14 @@ Reply Submit(const Request& request) {
     std::vector<PlayerStore::Item> changed;
     Json gets = Json::array();
     for (const Mission* m : missions) {
+      if (m->bookPage) {
+        if (holdsPage(m)) continue;
+        PlayerStore::Item page;
+        PlayerStore::AddItem(t, player, m->rewardItem, "item", m->rewardQuantity, &page);
+        changed.push_back(page);
+        gets.push_back({{"itemId", m->rewardItem}, {"type", "item"}, {"quantity", m->rewardQuantity}});
+        continue;
+      }
       PlayerStore::Item reward;
       PlayerStore::AddItem(t, player, m->rewardItem, "item", m->rewardQuantity, &reward);
       changed.push_back(reward);

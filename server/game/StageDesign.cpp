@@ -1,7 +1,7 @@
 #include "server/game/StageDesign.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -265,6 +265,12 @@ std::shared_ptr<StageDesign> Read() {
   }
   for (auto [stage, level] : {std::pair{StageDesign::kArenaStage, StageDesign::kArenaLevel},
                               std::pair{StageDesign::kWantedBossStage, StageDesign::kWantedBossLevel}}) {
+    // A mode's stage that the chapter table lists keeps its row, and the mode grants its result.
+    auto known = std::find_if(design->stages.begin(), design->stages.end(), [&](const auto& k) { return k.id == stage; });
+    if (known != design->stages.end()) {
+      known->mode = true;
+      continue;
+    }
     StageDesign::Stage s;
     s.id = stage;
     s.levelId = level;

@@ -42,7 +42,8 @@ class StageHandlersTest : public servertest::ForgedRequestFixture {
   void ClearFirstStage() {
     auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
     ASSERT_FALSE(enter->isError()) << enter->ToString();
-    auto won = Win("_Stage_C1S1", "_Level_C1S1", PassOf(enter));
+    // Every crown met: a skip is for a stage fully cleared.
+    auto won = Win("_Stage_C1S1", "_Level_C1S1", PassOf(enter), {true, true, true});
     ASSERT_FALSE(won->isError()) << won->ToString();
   }
   static bool HoldsFlag(const std::string& id) {
@@ -112,8 +113,10 @@ TEST_F(StageHandlersTest, AWonResultGrantsTheStagesOwnFlagAndRewardsFromTheDesig
   ASSERT_TRUE(second->Respond);
   for (const auto& i : second->Respond->items) EXPECT_EQ(i.rewardType, "normal") << i.itemId;
   EXPECT_EQ(second->Respond->items.size(), 2u);
-  // The stage has no extra targets: crowns it cannot give are not granted on the result's word.
-  for (const char* crown : {"_Stage_C1S1_Star1", "_Stage_C1S1_Star2", "_Stage_C1S1_Star4"}) EXPECT_FALSE(HoldsFlag(crown));
+  // The crowns named are granted for the stage's own extra targets only: a fourth the stage does
+  // not have is not granted on the result's word.
+  EXPECT_TRUE(HoldsFlag("_Stage_C1S1_Star2"));
+  for (const char* crown : {"_Stage_C1S1_Star1", "_Stage_C1S1_Star3", "_Stage_C1S1_Star4"}) EXPECT_FALSE(HoldsFlag(crown));
   EXPECT_FALSE(Enter("_Stage_C1S2", "_Level_C1S2")->isError());
 }
 
@@ -185,6 +188,17 @@ TEST_F(StageHandlersTest, ASkipPaysWhatItsTypeSaysAndGrantsTheStagesRewards) {
 }  // namespace
 
 namespace {
+
+TEST_F(StageHandlersTest, ASkipNeedsEveryCrownOfTheStage) {
+  ClearFirstStage();
+  auto enter = Enter("_Stage_C1S2", "_Level_C1S2");
+  ASSERT_FALSE(enter->isError()) << enter->ToString();
+  ASSERT_FALSE(Win("_Stage_C1S2", "_Level_C1S2", PassOf(enter), {true, false, true})->isError());
+  const std::string before = Holdings();
+  EXPECT_EQ(Skip("_Stage_C1S2", "_Level_C1S2", Stage::ESkipType::STAMINA, 1)->err, "ERROR_STAGE_CANNOT_SKIP");
+  EXPECT_EQ(Holdings(), before);
+  EXPECT_FALSE(Skip("_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::STAMINA, 1)->isError());
+}
 
 TEST_F(StageHandlersTest, AnEntryTakesThePlaysStaminaAndNeedsEnoughOfIt) {
   const int32_t before = CGlobalManager::PlayerInfo()->AccountInfo()->Stamina();

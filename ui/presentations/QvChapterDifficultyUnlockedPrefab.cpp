@@ -5,6 +5,10 @@
 #include "services/CLocalizationManager.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(QvChapterDifficultyUnlockedPrefab);
+
 using Steps = QvAnnouncementSteps;
 
 void QvChapterDifficultyUnlockedPrefab::PlayNow(const Data& data) {

@@ -4,6 +4,7 @@
 // smoke; a tap on the darkened background closes it.
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/base/EnumNames.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -48,6 +50,11 @@ class QvChapterDifficultyUnlockedPrefab : public engine::MonoBehaviour {
   engine::Ref<engine::Image> SmokeImage;
   engine::Ref<engine::Animator> anticipationAnimator;
   std::shared_ptr<const engine::AudioClip> sfxAudioClip;
+
+  static constexpr auto Fields() {
+    using Q = QvChapterDifficultyUnlockedPrefab;
+    return std::tuple{CLIENT_FIELD(Q, HardOnlyImages), CLIENT_FIELD(Q, NightMareOnlyImages), CLIENT_FIELD(Q, chapterSlotText), CLIENT_FIELD(Q, difficuliltyText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, animator), CLIENT_FIELD(Q, smokePS), CLIENT_FIELD(Q, hardSmokeImageColor), CLIENT_FIELD(Q, hardSmokePSColor), CLIENT_FIELD(Q, hardSmokePSColor2), CLIENT_FIELD(Q, nightmareSmokeImageColor), CLIENT_FIELD(Q, nightmareSmokePSColor), CLIENT_FIELD(Q, nightmareSmokePSColor2), CLIENT_FIELD(Q, SmokeImage), CLIENT_FIELD(Q, anticipationAnimator)};
+  }
 
   // Plays the record (or queues it behind the play that runs).
   void PlayNow(const Data& data);

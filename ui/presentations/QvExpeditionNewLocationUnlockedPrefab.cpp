@@ -4,6 +4,10 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(QvExpeditionNewLocationUnlockedPrefab);
+
 using Steps = QvAnnouncementSteps;
 
 void QvExpeditionNewLocationUnlockedPrefab::PlayNow(const Data& data) {

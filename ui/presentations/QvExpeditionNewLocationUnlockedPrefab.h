@@ -2,11 +2,13 @@
 // The announcement of a newly opened exploration location over the darkened frame: a lead-in and
 // a sound, then the location's full name; a tap on the darkened background closes it.
 #include <memory>
+#include <tuple>
 #include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -28,6 +30,11 @@ class QvExpeditionNewLocationUnlockedPrefab : public engine::MonoBehaviour {
   engine::Ref<engine::Animator> anticipationAnimator;
   engine::Ref<QvScreenDarkenOverlayUGUIPrefabAbstractUser> abstractBase;
   std::shared_ptr<const engine::AudioClip> sfxAudioClip;
+
+  static constexpr auto Fields() {
+    using Q = QvExpeditionNewLocationUnlockedPrefab;
+    return std::tuple{CLIENT_FIELD(Q, locationNameText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, mainAnimator), CLIENT_FIELD(Q, anticipationAnimator), CLIENT_FIELD(Q, abstractBase)};
+  }
 
   // Plays the record (or queues it behind the play that runs).
   void PlayNow(const Data& data);

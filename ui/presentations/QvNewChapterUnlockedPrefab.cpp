@@ -4,6 +4,10 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(QvNewChapterUnlockedPrefab);
+
 using Steps = QvAnnouncementSteps;
 
 void QvNewChapterUnlockedPrefab::PlayNow(const Data& data) {

@@ -3,11 +3,13 @@
 // the chapter's number and name with the party on the road, whose members follow the companions
 // the player owns; a tap on the darkened background closes it.
 #include <memory>
+#include <tuple>
 #include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -39,6 +41,11 @@ class QvNewChapterUnlockedPrefab : public engine::MonoBehaviour {
   engine::Ref<engine::Image> maleSitImage;
   engine::Ref<engine::Image> maleRunImage;
   engine::Ref<engine::Image> tamselImage;
+
+  static constexpr auto Fields() {
+    using Q = QvNewChapterUnlockedPrefab;
+    return std::tuple{CLIENT_FIELD(Q, locationIndexText), CLIENT_FIELD(Q, locationNameText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, mainAnimator), CLIENT_FIELD(Q, anticipationAnimator), CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, carWithoutCorvaleImage), CLIENT_FIELD(Q, carWithCorvaleImage), CLIENT_FIELD(Q, maleSitImage), CLIENT_FIELD(Q, maleRunImage), CLIENT_FIELD(Q, tamselImage)};
+  }
 
   // Plays the record (or queues it behind the play that runs).
   void PlayNow(const Data& data);

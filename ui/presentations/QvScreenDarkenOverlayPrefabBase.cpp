@@ -9,6 +9,10 @@
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
 #include "ui/widgets/IUI_Button.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(QvScreenDarkenOverlayPrefabBase);
+
 QvScreenDarkenOverlayPrefabBase::QvScreenDarkenOverlayPrefabBase(const QvScreenDarkenOverlayPrefabBase& other)
     : engine::MonoBehaviour(other),
       fullScreenBottomClickableTintBlockImage(other.fullScreenBottomClickableTintBlockImage),

@@ -5,11 +5,13 @@
 // presses on the tint.
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <optional>
 
 #include "engine/base/EnumNames.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
@@ -64,6 +66,11 @@ class QvScreenDarkenOverlayPrefabBase : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> allRoot;
   CurrentStat currentStat = CurrentStat::Stopped;
   bool originalIsBlurring = false;
+
+  static constexpr auto Fields() {
+    using Q = QvScreenDarkenOverlayPrefabBase;
+    return std::tuple{CLIENT_FIELD(Q, fullScreenBottomClickableTintBlockImage), CLIENT_FIELD(Q, allRoot)};
+  }
 
   // Shows the root with a transparent tint; from now on the tint takes every touch.
   void InitBlock();

@@ -4,6 +4,10 @@
 
 #include "engine/base/Debug.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(QvScreenDarkenOverlayUGUIPrefabAbstractUser);
+
 using Layer = QvScreenDarkenOverlayPrefabBase;
 
 QvScreenDarkenOverlayUGUIPrefabAbstractUser::QvScreenDarkenOverlayUGUIPrefabAbstractUser(

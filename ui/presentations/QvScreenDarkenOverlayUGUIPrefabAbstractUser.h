@@ -7,8 +7,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "engine/base/Event.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
@@ -30,6 +32,11 @@ class QvScreenDarkenOverlayUGUIPrefabAbstractUser : public engine::MonoBehaviour
   engine::Event<> OnBottomDarkenImageClicked;
   engine::Event<> OnAllFinished;
   engine::Ref<QvScreenDarkenOverlayPrefabBase> baseDarkenScript;
+
+  static constexpr auto Fields() {
+    using Q = QvScreenDarkenOverlayUGUIPrefabAbstractUser;
+    return std::tuple{CLIENT_FIELD(Q, baseDarkenScript)};
+  }
 
   // Plays with the steps and settings set now; while a play runs, the play is queued.
   void PlayNow();

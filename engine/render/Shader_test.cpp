@@ -1,0 +1,93 @@
+#include "engine/render/Shader.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/AnimationCurve.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/ui/Image.h"
+
+namespace engine {
+namespace {
+
+class ShaderStateTest : public testing::EngineFixture {};
+
+TEST_F(ShaderStateTest, GlobalsAreSharedByIdAndNameAndStartAtZero) {
+  EXPECT_EQ(Shader::GetGlobalVector("_Never"), Vector4());
+  EXPECT_EQ(Shader::GetGlobalFloat("_Never"), 0.0f);
+  Shader::SetGlobalVector("_Light", Vector4(1, 2, 3, 4));
+  Shader::SetGlobalFloat(Shader::PropertyToID("_Pulse"), 1.25f);
+  EXPECT_EQ(Shader::GetGlobalVector(Shader::PropertyToID("_Light")), Vector4(1, 2, 3, 4));
+  EXPECT_EQ(Shader::GetGlobalFloat("_Pulse"), 1.25f);
+  // A float and a vector of the same name are separate inputs.
+  EXPECT_EQ(Shader::GetGlobalFloat("_Light"), 0.0f);
+  Shader::ResetGlobals();
+  EXPECT_EQ(Shader::GetGlobalVector("_Light"), Vector4());
+}
+
+TEST_F(ShaderStateTest, GraphicsShareTheDefaultMaterialUntilGivenTheirOwn) {
+  auto* a = GameObject::Create("a")->AddComponent<Image>();
+  auto* b = GameObject::Create("b")->AddComponent<Image>();
+  ASSERT_NE(a->material(), nullptr);
+  EXPECT_EQ(a->material(), Graphic::defaultMaterial());
+  EXPECT_FALSE(a->hasOwnMaterial());
+  // An own copy takes the default's inputs, and changes to it stay on that element.
+  Graphic::defaultMaterial()->SetFloat("_Shared", 3.0f);
+  a->material(std::make_shared<Material>(*a->material()));
+  a->material()->SetFloat("_Alpha", 0.5f);
+  EXPECT_EQ(a->material()->GetFloat("_Shared"), 3.0f);
+  EXPECT_EQ(b->material()->GetFloat("_Alpha"), 0.0f);
+  EXPECT_EQ(Graphic::defaultMaterial()->GetFloat("_Alpha"), 0.0f);
+  Graphic::defaultMaterial()->SetFloat("_Shared", 0.0f);
+  // Back to the default when the own one is taken away.
+  a->material(nullptr);
+  EXPECT_EQ(a->material(), Graphic::defaultMaterial());
+}
+
+TEST_F(ShaderStateTest, TextureAssetsReadTheirSizeAndFillAndRefuseBadSizes) {
+  std::string error;
+  auto asset = std::dynamic_pointer_cast<TextureAsset>(
+      Asset::Decode(AssetKind::Texture, "mask", "{width: 4, height: 2, color: [1, 0, 0, 1]}", error));
+  ASSERT_NE(asset, nullptr) << error;
+  ASSERT_NE(asset->texture(), nullptr);
+  EXPECT_EQ(asset->texture()->width(), 4);
+  EXPECT_EQ(asset->texture()->height(), 2);
+  EXPECT_EQ(asset->texture()->name(), "mask");
+  EXPECT_EQ(asset->texture()->GetPixel(3, 1), Color(1, 0, 0, 1));
+  for (const char* body : {"{width: 0, height: 2}", "{width: 4}", "{width: 100000, height: 100000}", "{width: -1, height: 4}",
+                           "[1, 2]"}) {
+    error.clear();
+    EXPECT_EQ(Asset::Decode(AssetKind::Texture, "bad", body, error), nullptr) << body;
+    EXPECT_NE(error.find("bad"), std::string::npos) << body;
+  }
+}
+
+// A component with a curve, as templates author them.
+class CurveHolder : public MonoBehaviour {
+ public:
+  AnimationCurve curve;
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CurveHolder, curve)}; }
+};
+CLIENT_REGISTER_COMPONENT_AS(CurveHolder, "ShaderTest_CurveHolder");
+
+TEST_F(ShaderStateTest, CurvesReadFromTemplatesEvaluateWhateverTheirKeyOrder) {
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("c",
+                                   "name: c\ncomponents:\n  - type: ShaderTest_CurveHolder\n    fields: {curve: {keys: "
+                                   "[{time: 1, value: 3}, {time: 0, value: 1}]}}\n",
+                                   "c.yaml", error);
+  ASSERT_NE(tpl, nullptr) << error;
+  GameObject* go = tpl->Instantiate();
+  auto* holder = go->GetComponent<CurveHolder>();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_FLOAT_EQ(holder->curve.Evaluate(0.0f), 1.0f);
+  EXPECT_FLOAT_EQ(holder->curve.Evaluate(1.0f), 3.0f);
+  EXPECT_FLOAT_EQ(holder->curve.Evaluate(0.5f), 2.0f);
+}
+
+}  // namespace
+}  // namespace engine
