@@ -7,6 +7,7 @@
 #include "assets/loading/SpriteAtlasExManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "engine/anim/Animator.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 
@@ -156,4 +157,12 @@ engine::IEnumerator CAssetLoader::LoadAssetsOnCache(std::vector<std::string> ids
 
 namespace {
 const engine::ResetRegistry::Registration kReset{"CAssetLoader", [] { CAssetLoader::CleanCache(); }};
+
+// The animator controllers that templates name are content like any other asset.
+const bool kControllers = [] {
+  engine::Animator::ControllerLoader() = [](const std::string& id) -> std::shared_ptr<const engine::RuntimeAnimatorController> {
+    return CAssetLoader::GetAsset<engine::AnimatorController>(id);
+  };
+  return true;
+}();
 }  // namespace

@@ -7,11 +7,7 @@
 #include "data/CDatabase.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 
-namespace {
-
-// The object behind a row, kept alive while it is walked; null for a kind that names no assets, an
-// unknown id or a missing table.
-std::shared_ptr<IAssetDependencyList> RowObject(const CDatabaseRow& row) {
+std::shared_ptr<IAssetDependencyList> CAssetDependencyUtility::RowObject(const CDatabaseRow& row) {
   switch (row.Database) {
     case EDatabaseType::ACTION:
       return CDatabase::Action().GetData(row.RowId);
@@ -30,8 +26,6 @@ std::shared_ptr<IAssetDependencyList> RowObject(const CDatabaseRow& row) {
   }
   return nullptr;
 }
-
-}  // namespace
 
 void CAssetDependencyUtility::GetAllAssetIds(IAssetDependencyList& list, EDependencyMode mode,
                                              std::unordered_set<std::string>& ids) {

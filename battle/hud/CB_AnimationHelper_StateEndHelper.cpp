@@ -6,6 +6,8 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 
+CLIENT_REGISTER_STATE_BEHAVIOUR(CB_AnimationHelper_StateEndHelper);
+
 void CB_AnimationHelper_StateEndHelper::Notify(engine::Animator& animator, const engine::AnimatorStateInfo& stateInfo) {
   ++m_notices;
   engine::GameObject* go = animator.gameObject();

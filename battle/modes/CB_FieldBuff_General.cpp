@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/loading/CAssetDependencyUtility.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CUnitLevel.h"
@@ -463,7 +464,6 @@ void ProbeExtraBuffs(const CB_FieldBuff_General::UnitInfo& unitInfo,
 void CB_FieldBuff_General::GetAssetIdsFromUnit(EDependencyMode mode, const UnitInfo& unitInfo,
                                                std::unordered_set<std::string>& ids) {
   // The unit's own assets come from its design row, which the dependency collection expands.
-  (void)mode;
   for (const auto& drop : unitInfo.info.Dropped) {
     if (drop.itemId.empty()) continue;
     ids.insert(drop.itemId);
@@ -471,6 +471,11 @@ void CB_FieldBuff_General::GetAssetIdsFromUnit(EDependencyMode mode, const UnitI
   }
   // A buff's assets are all it may ever show, whatever the caller asked for.
   ProbeExtraBuffs(unitInfo, [&ids](const std::shared_ptr<CB_Buff>& buff) { buff->GetAssetIds(EDependencyMode::FULL, ids); });
+  // The accessories the catalogue knows, in the mode asked; the catalogue lives with the accessory
+  // feature and is reached through its design rows.
+  for (const auto& accessoryId : unitInfo.info.AccessoryIds)
+    if (auto accessory = CAssetDependencyUtility::RowObject(CDatabaseRow{EDatabaseType::ACCESSORY, accessoryId}))
+      accessory->GetAssetIds(mode, ids);
 }
 
 void CB_FieldBuff_General::GetDatabaseRowFromUnit(std::unordered_set<CDatabaseRow>& rows, const UnitInfo& unitInfo) {
@@ -478,6 +483,9 @@ void CB_FieldBuff_General::GetDatabaseRowFromUnit(std::unordered_set<CDatabaseRo
   ProbeExtraBuffs(unitInfo, [&rows](const std::shared_ptr<CB_Buff>& buff) {
     if (auto more = buff->GetSubDatabaseRowIds()) rows.insert(more->begin(), more->end());
   });
+  for (const auto& accessoryId : unitInfo.info.AccessoryIds)
+    if (auto accessory = CAssetDependencyUtility::RowObject(CDatabaseRow{EDatabaseType::ACCESSORY, accessoryId}))
+      if (auto more = accessory->GetSubDatabaseRowIds()) rows.insert(more->begin(), more->end());
 }
 
 CB_FieldBuff_General::UnitPtr CB_FieldBuff_General::GetRadomPlayerTarget() {

@@ -6,6 +6,7 @@
 #include "battle/units/CB_HierarchyHelper.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/units/CB_Weapon.h"
+#include "graphics/accessories/AccessoryView.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
@@ -198,7 +199,8 @@ engine::GameObject* CB_UnitSpawner::Spawn() {
     for (const auto& [partName, accessoryTemplate] : _accessories) {
       engine::Transform* parent = parts ? parts->getParts(partName) : nullptr;
       if (!parent) continue;
-      if (engine::GameObject* accessory = accessoryTemplate->Instantiate(parent)) ResetLocal(accessory->transform());
+      if (engine::GameObject* accessory = accessoryTemplate->Instantiate(parent))
+        AccessoryView::Attach(*accessory, UnitId(param_), _skinId);
     }
 
   if (param_.AnimatorUpdateMode)

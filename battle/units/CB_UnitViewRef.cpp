@@ -20,6 +20,12 @@ void CB_UnitViewRef::FindParts() {
     if (auto* s = go->GetComponent<SpringManager>()) springManager = engine::Ref<SpringManager>(s);
   if (!rendererComponent)
     if (auto* r = go->GetComponentInChildren<engine::Renderer>(true)) rendererComponent = engine::Ref<engine::Renderer>(r);
+  if (!circlarShadowMeshScript)
+    if (auto* c = go->GetComponentInChildren<Qv_CharCircularAlphaPlaneShadow>(true))
+      circlarShadowMeshScript = engine::Ref<Qv_CharCircularAlphaPlaneShadow>(c);
+  if (!animationSequenceManager)
+    if (auto* m = go->GetComponentInChildren<Qv_CharAnimationSequenceManager>(true))
+      animationSequenceManager = engine::Ref<Qv_CharAnimationSequenceManager>(m);
   if (!_faceController)
     if (auto* f = go->GetComponentInChildren<Qv_CharFaceAnimationController>(true))
       _faceController = engine::Ref<Qv_CharFaceAnimationController>(f);

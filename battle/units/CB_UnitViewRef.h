@@ -1,7 +1,8 @@
 #pragma once
 // The component on every unit model that points at the model's parts (the animation component,
 // the graphics controller of its look, its renderer, the body-part helper, the spring bones, the
-// face controller, the head anchor and the character's view asset) and at the view that owns it;
+// round shadow, the holder of its animation sequences, the face controller, the head anchor and the
+// character's view asset) and at the view that owns it;
 // it pulses the model's selection outline and colour overlay once a frame.
 #include <memory>
 #include <tuple>
@@ -10,6 +11,7 @@
 #include "battle/units/CB_UnitViewAsset.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/render/Renderer.h"
+#include "graphics/characters/Qv_CharAnimationSequenceManager.h"
 #include "graphics/characters/Qv_CharFaceAnimationController.h"
 #include "graphics/characters/SpringManager.h"
 #include "engine/anim/Animator.h"
@@ -32,6 +34,10 @@ class CB_UnitViewRef : public engine::MonoBehaviour {
   // The model's main renderer: the first one among the object and its children.
   engine::Ref<engine::Renderer> rendererComponent;
   engine::Ref<SpringManager> springManager;
+  // The round shadow under the model and the holder of the model's own animation sequences: the
+  // first of each among the object and its children.
+  engine::Ref<Qv_CharCircularAlphaPlaneShadow> circlarShadowMeshScript;
+  engine::Ref<Qv_CharAnimationSequenceManager> animationSequenceManager;
   engine::Ref<Qv_CharFaceAnimationController> _faceController;
   // The head anchor, where the unit HUD puts its top.
   engine::Ref<engine::GameObject> UnitTop;

@@ -17,6 +17,7 @@
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/units/CB_Weapon.h"
 #include "battle/views/CB_UnitView.h"
+#include "assets/CAssetLoader.h"
 #include "core/app/CGlobalManager.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
@@ -29,6 +30,7 @@
 #include "engine/object/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "graphics/accessories/AccessoryView.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
 #include "graphics/characters/Qv_WeaponGraphicsController.h"
 #include "services/audio/CAudioManager.h"
@@ -78,7 +80,17 @@ void CB_AnimationHelper::Awake() {
   if (CB_UnitViewRef* ref = unitViewRef.Get())
     if (!ref->animationHelper) ref->animationHelper = engine::Ref<CB_AnimationHelper>(this);
   // A model nobody sees does not animate, except while it plays an action or a move.
-  if (engine::Animator* body = animator.Get()) body->cullingMode = engine::AnimatorCullingMode::CullCompletely;
+  if (engine::Animator* body = animator.Get()) {
+    body->cullingMode = engine::AnimatorCullingMode::CullCompletely;
+    // The body's clips call this component by name from their events.
+    engine::Ref<CB_AnimationHelper> self(this);
+    animationEventId_ = body->onAnimationEvent.Add([self](const engine::AnimationEvent& e) {
+      CB_AnimationHelper* helper = self.Get();
+      if (!helper) return;
+      if (e.functionName == "CallAnimationEvent") helper->CallAnimationEvent(e.stringParameter);
+      else if (e.functionName == "OnAnimationEnded") helper->OnAnimationEnded(e.stringParameter);
+    });
+  }
 }
 
 std::pair<engine::AnimatorCullingMode, engine::AnimatorCullingMode> CB_AnimationHelper::AnimateUnseen() {
@@ -173,9 +185,19 @@ void CB_AnimationHelper::SetAction(const std::string& key, const std::optional<s
 
 void CB_AnimationHelper::ResetAnimator(bool) {
   // Without a body animator there is no controller to override.
-  if (!animator) return;
+  engine::Animator* body = animator.Get();
+  if (!body) return;
   applied_ = replaceClip_;
   ++overrideBuilds_;
+  // A new override over the controller's base: each key's placeholder plays the unit's own clip.
+  if (std::shared_ptr<const engine::RuntimeAnimatorController> base = body->runtimeAnimatorController()) {
+    if (const auto* over = dynamic_cast<const engine::AnimatorOverrideController*>(base.get()))
+      base = over->runtimeAnimatorController();
+    auto made = std::make_shared<engine::AnimatorOverrideController>(base);
+    for (const auto& [key, clipId] : replaceClip_) made->Set(key, CAssetLoader::GetAsset<engine::AnimationClip>(clipId));
+    body->runtimeAnimatorController(made);
+    if (engine::Animator* weapon = animatorWeapon.Get()) weapon->runtimeAnimatorController(made);
+  }
   // A weapon's animator follows the body's clock and controller; the body then skips only the
   // moves of its transforms while unseen, so the weapon keeps its place on it.
   if (engine::Animator* weapon = animatorWeapon.Get()) {
@@ -187,6 +209,19 @@ void CB_AnimationHelper::ResetAnimator(bool) {
 std::string CB_AnimationHelper::ClipFor(const std::string& key) const {
   auto it = applied_.find(key);
   return it == applied_.end() ? key : it->second;
+}
+
+bool CB_AnimationHelper::BodyPlaysClip(const std::string& clip) const {
+  const engine::Animator* body = animator.Get();
+  if (!body) return false;
+  // An animator that runs a controller tells the clips it plays; one built by hand plays its
+  // states' own clips, with the applied overrides standing for the action's.
+  if (body->runtimeAnimatorController()) {
+    for (const engine::AnimatorClipInfo& info : body->GetCurrentAnimatorClipInfo(0))
+      if (info.clip && info.clip->name == clip) return true;
+    return false;
+  }
+  return ClipFor(ACTION_BASE_CLIP) == clip;
 }
 
 // ---- Action ----
@@ -216,7 +251,7 @@ engine::IEnumerator CB_AnimationHelper::PlayActionTask(engine::Ref<CB_AnimationH
   while (self && self->animator) {
     const engine::AnimatorStateInfo info = self->animator->GetCurrentAnimatorStateInfo(0);
     const float elapsed = Now() - start;
-    if (info.IsName(CB_AnimationHelper::ACTION) && self->ClipFor(CB_AnimationHelper::ACTION_BASE_CLIP) == ac) {
+    if (info.IsName(CB_AnimationHelper::ACTION) && self->BodyPlaysClip(ac)) {
       length = lengthOf(info);
       if (info.normalizedTime < 1.0f || elapsed >= length) break;
     }
@@ -235,7 +270,7 @@ engine::IEnumerator CB_AnimationHelper::PlayActionTask(engine::Ref<CB_AnimationH
   // End phase: while the clip still plays.
   while (self && self->animator) {
     const engine::AnimatorStateInfo info = self->animator->GetCurrentAnimatorStateInfo(0);
-    if (!info.IsName(CB_AnimationHelper::ACTION) || self->ClipFor(CB_AnimationHelper::ACTION_BASE_CLIP) != ac) break;
+    if (!info.IsName(CB_AnimationHelper::ACTION) || !self->BodyPlaysClip(ac)) break;
     const float elapsed = Now() - start;
     if (elapsed >= lengthOf(info) || elapsed >= CB_AnimationHelper::kMaxEventWait) break;
     co_yield nullptr;
@@ -446,8 +481,8 @@ void CB_AnimationHelper::Update() {
     for (engine::GameObject* accessory : AttachedAccessories()) {
       if (!accessory) continue;
       any = true;
-      for (engine::Renderer* r : accessory->GetComponentsInChildren<engine::Renderer>(true))
-        renderers.emplace_back(r);
+      if (auto* view = accessory->GetComponent<AccessoryView>())
+        for (const auto& r : view->Renderers()) renderers.push_back(r);
     }
     if (any) look->accessoryRenderers = std::move(renderers);
   }
@@ -705,6 +740,7 @@ void CB_AnimationHelper::AttachToPart(CB_HierarchyHelper::Part part, const std::
       holder->transform()->SetParent(transform(), false);
       ResetLocal(holder->transform());
       animatorWeapon = engine::Ref<engine::Animator>(holder->AddComponent<engine::Animator>());
+      if (engine::Animator* body = animator.Get()) animatorWeapon->runtimeAnimatorController(body->runtimeAnimatorController());
     }
     target = animatorWeapon->transform();
   }
@@ -732,6 +768,9 @@ void CB_AnimationHelper::AttachToPart(CB_HierarchyHelper::Part part, const std::
     if (attachments.empty()) {
       instance->transform()->SetParent(target, false);
       ResetLocal(instance->transform());
+    } else if (engine::Animator* weaponAnimator = animatorWeapon.Get()) {
+      // Given the controller again, the weapon's animator binds to the moved parts by their names.
+      if (engine::Animator* body = animator.Get()) weaponAnimator->runtimeAnimatorController(body->runtimeAnimatorController());
     }
     weapons_[index] = engine::Ref<engine::GameObject>(instance);
   }
@@ -749,10 +788,7 @@ void CB_AnimationHelper::AttachAccessoryToPart(const std::string& partName,
   if (!parent) return;
   engine::GameObject* instance = accessory->Instantiate(parent);
   if (!instance) return;
-  // The accessory's own offset for a unit and skin comes with the accessory feature; it sits at its part.
-  (void)unitId;
-  (void)skinId;
-  ResetLocal(instance->transform());
+  AccessoryView::Attach(*instance, unitId, skinId);
   for (auto& [name, held] : _attachedAccessories)
     if (name == partName) {
       if (engine::GameObject* old = held.Get()) engine::Object::Destroy(old);

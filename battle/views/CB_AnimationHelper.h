@@ -110,6 +110,8 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   int32_t OverrideBuilds() const { return overrideBuilds_; }
   // The clip the body animator plays for a placeholder (the placeholder itself when none replaces it).
   std::string ClipFor(const std::string& key) const;
+  // Whether the body animator's layer 0 plays that clip now.
+  bool BodyPlaysClip(const std::string& clip) const;
 
   // ---- Action and move ----
   // Plays an action clip (and the weapon's) and waits until it has played; ends after
@@ -216,6 +218,7 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
   static engine::IEnumerator RemoveDeadView(engine::Ref<CB_AnimationHelper> self, engine::Ref<CB_UnitView> view,
                                             int32_t unitId);
 
+  int32_t animationEventId_ = 0;
   int32_t gWaitId = 0;
   std::map<int32_t, std::string> waitIDmap;
   std::map<std::string, std::string> replaceClip_;

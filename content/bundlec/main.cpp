@@ -40,6 +40,10 @@
 #include "assets/transfer/AbCrcMap.h"
 #include "assets/transfer/CManifest.h"
 #include "battle/units/CB_UnitSoundboard.h"
+#include "battle/units/CB_UnitViewAsset.h"
+#include "engine/anim/AnimatorController.h"
+#include "graphics/accessories/AccessoryView.h"
+#include "lobby/weapons/accessories/SocketDataCache.h"
 #include "graphics/boards/CSpriteBoard.h"
 #include "battle/field/CBS_FieldContent.h"
 #include "engine/assets/AssetBundle.h"
@@ -91,6 +95,16 @@ constexpr DataKind kDataKinds[] = {
      [](const engine::DataAsset& d) { return CB_UnitSoundboard::FromDataAsset(d) != nullptr; }},
     {".board.yaml", "board", "the sprite board",
      [](const engine::DataAsset& d) { return CSpriteBoard::FromDataAsset(d) != nullptr; }},
+    {".controller.yaml", "controller", "the animator controller",
+     [](const engine::DataAsset& d) { return engine::AnimatorController::FromDataAsset(d) != nullptr; }},
+    {".clip.yaml", "clip", "the animation clip",
+     [](const engine::DataAsset& d) { return engine::AnimationClip::FromDataAsset(d) != nullptr; }},
+    {".viewasset.yaml", "asset", "the unit view asset",
+     [](const engine::DataAsset& d) { return CB_UnitViewAsset::FromDataAsset(d) != nullptr; }},
+    {".sockets.yaml", "sockets", "the socket configuration",
+     [](const engine::DataAsset& d) { return SocketConfig::FromDataAsset(d) != nullptr; }},
+    {".offset.yaml", "offset", "the accessory offset",
+     [](const engine::DataAsset& d) { return AccessoryOffset::FromDataAsset(d) != nullptr; }},
 };
 
 constexpr const char* kIdListBundle = "_assetbundleidlist";

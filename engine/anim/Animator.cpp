@@ -1,11 +1,62 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+
+CLIENT_REGISTER_COMPONENT_AS(engine::Animator, "Animator");
 
 namespace engine {
 namespace {
 const std::string kEmpty;
+
+std::map<std::string, StateMachineBehaviour::Factory>& Behaviours() {
+  static std::map<std::string, StateMachineBehaviour::Factory> table;
+  return table;
+}
+}  // namespace
+
+void StateMachineBehaviour::Register(std::string typeName, Factory factory) {
+  Behaviours()[std::move(typeName)] = std::move(factory);
+}
+
+std::shared_ptr<StateMachineBehaviour> StateMachineBehaviour::Create(const std::string& typeName) {
+  auto it = Behaviours().find(typeName);
+  if (it == Behaviours().end() || !it->second) {
+    Debug::LogError("No state behaviour of the type " + typeName);
+    return nullptr;
+  }
+  return it->second();
+}
+
+bool StateMachineBehaviour::IsRegistered(const std::string& typeName) { return Behaviours().count(typeName) > 0; }
+
+Animator::ControllerSource& Animator::ControllerLoader() {
+  static ControllerSource source;
+  return source;
+}
+
+void Animator::Awake() {
+  if (controller.empty() || controller_) return;
+  const ControllerSource& source = ControllerLoader();
+  std::shared_ptr<const RuntimeAnimatorController> found = source ? source(controller.id) : nullptr;
+  if (!found) {
+    Debug::LogError("The animator of " + (gameObject() ? gameObject()->name() : std::string("?")) +
+                    " names the controller " + controller.id + ", which is not there");
+    return;
+  }
+  runtimeAnimatorController(std::move(found));
+}
+
+Animator::Layer& Animator::HandLayer() {
+  if (layers_.empty()) layers_.emplace_back();
+  return layers_.front();
 }
 
 void Animator::AddParameter(std::string name, AnimatorControllerParameterType type) {
@@ -13,14 +64,69 @@ void Animator::AddParameter(std::string name, AnimatorControllerParameterType ty
 }
 
 void Animator::AddState(std::string name, float clipLength, std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours) {
-  states_.push_back({std::move(name), clipLength, std::move(behaviours)});
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = name;
+  clip->length = clipLength;
+  const int32_t hash = StringToHash(name);
+  HandLayer().states.push_back({std::move(name), hash, std::move(clip), 1.0f, std::move(behaviours), {}});
 }
 
-void Animator::AddTransition(AnimatorTransition transition) { transitions_.push_back(std::move(transition)); }
+void Animator::AddTransition(AnimatorTransition transition) { HandLayer().transitions.push_back(std::move(transition)); }
 
 void Animator::SetStateSpeedParameter(std::string_view stateName, std::string parameter) {
-  const int32_t i = StateIndex(stateName);
-  if (i >= 0) states_[static_cast<size_t>(i)].speedParameter = std::move(parameter);
+  Layer& layer = HandLayer();
+  const int32_t i = StateIndex(layer, stateName);
+  if (i >= 0) layer.states[static_cast<size_t>(i)].speedParameter = std::move(parameter);
+}
+
+void Animator::runtimeAnimatorController(std::shared_ptr<const RuntimeAnimatorController> controller) {
+  const AnimatorController* oldBase = controller_ ? controller_->Base() : nullptr;
+  controller_ = std::move(controller);
+  const AnimatorController* base = controller_ ? controller_->Base() : nullptr;
+  if (!base) {
+    if (controller_) Debug::LogError("The animator controller " + controller_->name + " wraps no controller");
+    controller_.reset();
+    parameters_.clear();
+    layers_.clear();
+    return;
+  }
+  // The same machine under other clips keeps its place; another machine starts afresh.
+  const bool sameMachine = base == oldBase;
+  std::vector<Parameter> parameters;
+  for (const auto& p : base->parameters) {
+    Parameter made{p.name, p.type, p.defaultFloat, p.defaultInt, p.defaultBool};
+    if (sameMachine)
+      if (const Parameter* old = Find(p.name, p.type)) made = *old;
+    parameters.push_back(std::move(made));
+  }
+  std::vector<Layer> layers;
+  for (size_t l = 0; l < base->layers.size(); ++l) {
+    const AnimatorController::Layer& source = base->layers[l];
+    Layer layer;
+    layer.transitions = source.transitions;
+    for (const auto& s : source.states) {
+      State state{s.name, StringToHash(s.name), controller_->Resolve(s.motion), s.speed, {}, s.speedParameter};
+      for (const auto& type : s.behaviours)
+        if (auto b = StateMachineBehaviour::Create(type)) state.behaviours.push_back(std::move(b));
+      layer.states.push_back(std::move(state));
+    }
+    if (sameMachine && l < layers_.size()) {
+      const Layer& old = layers_[l];
+      if (old.current >= 0) {
+        const int32_t at = StateIndex(layer, old.states[static_cast<size_t>(old.current)].name);
+        if (at >= 0) {
+          layer.current = at;
+          layer.time = old.time;
+          // The running state's behaviours carry on: they hold what they have seen of it.
+          layer.states[static_cast<size_t>(at)].behaviours = old.states[static_cast<size_t>(old.current)].behaviours;
+        }
+      }
+      layer.pending = old.pending;
+    }
+    layers.push_back(std::move(layer));
+  }
+  parameters_ = std::move(parameters);
+  layers_ = std::move(layers);
 }
 
 int32_t Animator::StringToHash(std::string_view name) {
@@ -41,13 +147,19 @@ void Animator::SetFloat(int32_t nameHash, float value) {
   Debug::LogWarning("Parameter '" + std::to_string(nameHash) + "' does not exist.");
 }
 
-void Animator::Play(int32_t stateNameHash, int32_t, float normalizedTime) {
-  for (size_t i = 0; i < states_.size(); ++i) {
-    if (StringToHash(states_[i].name) != stateNameHash) continue;
-    pending_.clear();
-    Exit();
-    Enter(static_cast<int32_t>(i));
-    time_ = normalizedTime * states_[i].length;
+void Animator::Play(int32_t stateNameHash, int32_t layerIndex, float normalizedTime) {
+  if (layerIndex < 0 || static_cast<size_t>(layerIndex) >= layers_.size()) {
+    Debug::LogWarning("Animator.Play: layer " + std::to_string(layerIndex) + " is not there.");
+    return;
+  }
+  Layer& layer = layers_[static_cast<size_t>(layerIndex)];
+  for (size_t i = 0; i < layer.states.size(); ++i) {
+    if (layer.states[i].hash != stateNameHash) continue;
+    layer.pending.clear();
+    Exit(layerIndex);
+    Enter(layerIndex, static_cast<int32_t>(i));
+    const float length = layer.states[i].clip ? layer.states[i].clip->length : 0.0f;
+    layer.time = normalizedTime * length;
     return;
   }
   Debug::LogWarning("Animator.Play: state " + std::to_string(stateNameHash) + " could not be found.");
@@ -57,7 +169,6 @@ Animator::Parameter* Animator::Find(std::string_view name, AnimatorControllerPar
   for (auto& p : parameters_) {
     if (p.name == name && p.type == type) return &p;
   }
-  Debug::LogWarning("Parameter '" + std::string(name) + "' does not exist.");
   return nullptr;
 }
 
@@ -65,59 +176,94 @@ const Animator::Parameter* Animator::Find(std::string_view name, AnimatorControl
   return const_cast<Animator*>(this)->Find(name, type);
 }
 
+namespace {
+void Missing(std::string_view name) { Debug::LogWarning("Parameter '" + std::string(name) + "' does not exist."); }
+}  // namespace
+
+bool Animator::HasParameter(std::string_view name) const {
+  for (const auto& p : parameters_)
+    if (p.name == name) return true;
+  return false;
+}
+
 void Animator::SetFloat(std::string_view n, float v) {
   if (auto* p = Find(n, AnimatorControllerParameterType::Float)) p->f = v;
+  else Missing(n);
 }
 float Animator::GetFloat(std::string_view n) const {
   auto* p = Find(n, AnimatorControllerParameterType::Float);
+  if (!p) Missing(n);
   return p ? p->f : 0.0f;
 }
 void Animator::SetInteger(std::string_view n, int32_t v) {
   if (auto* p = Find(n, AnimatorControllerParameterType::Int)) p->i = v;
+  else Missing(n);
 }
 int32_t Animator::GetInteger(std::string_view n) const {
   auto* p = Find(n, AnimatorControllerParameterType::Int);
+  if (!p) Missing(n);
   return p ? p->i : 0;
 }
 void Animator::SetBool(std::string_view n, bool v) {
   if (auto* p = Find(n, AnimatorControllerParameterType::Bool)) p->b = v;
+  else Missing(n);
 }
 bool Animator::GetBool(std::string_view n) const {
   for (const auto& p : parameters_) {
     if (p.name == n && (p.type == AnimatorControllerParameterType::Bool || p.type == AnimatorControllerParameterType::Trigger)) return p.b;
   }
-  Debug::LogWarning("Parameter '" + std::string(n) + "' does not exist.");
+  Missing(n);
   return false;
 }
 void Animator::SetTrigger(std::string_view n) {
   if (auto* p = Find(n, AnimatorControllerParameterType::Trigger)) p->b = true;
+  else Missing(n);
 }
 void Animator::ResetTrigger(std::string_view n) {
   if (auto* p = Find(n, AnimatorControllerParameterType::Trigger)) p->b = false;
+  else Missing(n);
 }
 
 void Animator::Play(std::string_view stateName) {
-  if (StateIndex(stateName) < 0) {
+  if (layers_.empty() || StateIndex(layers_.front(), stateName) < 0) {
     Debug::LogWarning("Animator.Play: state '" + std::string(stateName) + "' could not be found.");
     return;
   }
-  pending_ = std::string(stateName);
+  layers_.front().pending = std::string(stateName);
 }
 
-int32_t Animator::StateIndex(std::string_view name) const {
-  for (size_t i = 0; i < states_.size(); ++i) {
-    if (states_[i].name == name) return static_cast<int32_t>(i);
+int32_t Animator::StateIndex(const Layer& layer, std::string_view name) {
+  for (size_t i = 0; i < layer.states.size(); ++i) {
+    if (layer.states[i].name == name) return static_cast<int32_t>(i);
   }
   return -1;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t) const {
-  if (current_ < 0) return {};
-  const State& s = states_[current_];
-  return {s.name, s.length, s.length > 0.0f ? time_ / s.length : 0.0f};
+AnimatorStateInfo Animator::InfoOf(const Layer& layer) const {
+  if (layer.current < 0) return {};
+  const State& s = layer.states[static_cast<size_t>(layer.current)];
+  const float length = s.clip ? s.clip->length : 0.0f;
+  return {s.name, s.hash, length, length > 0.0f ? layer.time / length : 0.0f, StateSpeed(s), s.clip && s.clip->loop};
 }
 
-const std::string& Animator::currentStateName() const { return current_ < 0 ? kEmpty : states_[current_].name; }
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layerIndex) const {
+  if (layerIndex < 0 || static_cast<size_t>(layerIndex) >= layers_.size()) return {};
+  return InfoOf(layers_[static_cast<size_t>(layerIndex)]);
+}
+
+std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int32_t layerIndex) const {
+  if (layerIndex < 0 || static_cast<size_t>(layerIndex) >= layers_.size()) return {};
+  const Layer& layer = layers_[static_cast<size_t>(layerIndex)];
+  if (layer.current < 0) return {};
+  const State& s = layer.states[static_cast<size_t>(layer.current)];
+  if (!s.clip) return {};
+  return {AnimatorClipInfo{s.clip, 1.0f}};
+}
+
+const std::string& Animator::currentStateName() const {
+  if (layers_.empty() || layers_.front().current < 0) return kEmpty;
+  return layers_.front().states[static_cast<size_t>(layers_.front().current)].name;
+}
 
 bool Animator::Holds(const AnimatorCondition& c) const {
   for (const auto& p : parameters_) {
@@ -137,20 +283,29 @@ bool Animator::Holds(const AnimatorCondition& c) const {
   return false;
 }
 
-void Animator::Enter(int32_t index) {
-  current_ = index;
-  time_ = 0.0f;
-  const AnimatorStateInfo info = GetCurrentAnimatorStateInfo();
-  // A copy: a behaviour may add states or behaviours.
-  auto behaviours = states_[index].behaviours;
-  for (auto& b : behaviours) b->OnStateEnter(*this, info, 0);
+float Animator::StateSpeed(const State& s) const {
+  float speed = s.speed;
+  if (!s.speedParameter.empty())
+    if (const Parameter* p = Find(s.speedParameter, AnimatorControllerParameterType::Float)) speed *= p->f;
+  return speed;
 }
 
-void Animator::Exit() {
-  if (current_ < 0) return;
-  const AnimatorStateInfo info = GetCurrentAnimatorStateInfo();
-  auto behaviours = states_[current_].behaviours;
-  for (auto& b : behaviours) b->OnStateExit(*this, info, 0);
+void Animator::Enter(int32_t layerIndex, int32_t index) {
+  Layer& layer = layers_[static_cast<size_t>(layerIndex)];
+  layer.current = index;
+  layer.time = 0.0f;
+  const AnimatorStateInfo info = InfoOf(layer);
+  // A copy: a behaviour may add states or behaviours.
+  auto behaviours = layer.states[static_cast<size_t>(index)].behaviours;
+  for (auto& b : behaviours) b->OnStateEnter(*this, info, layerIndex);
+}
+
+void Animator::Exit(int32_t layerIndex) {
+  Layer& layer = layers_[static_cast<size_t>(layerIndex)];
+  if (layer.current < 0) return;
+  const AnimatorStateInfo info = InfoOf(layer);
+  auto behaviours = layer.states[static_cast<size_t>(layer.current)].behaviours;
+  for (auto& b : behaviours) b->OnStateExit(*this, info, layerIndex);
 }
 
 void Animator::Update() {
@@ -158,18 +313,27 @@ void Animator::Update() {
 }
 
 void Animator::Advance(float deltaTime) {
-  if (states_.empty()) return;
+  for (size_t l = 0; l < layers_.size(); ++l) AdvanceLayer(static_cast<int32_t>(l), deltaTime);
+}
+
+void Animator::AdvanceLayer(int32_t layerIndex, float deltaTime) {
+  Layer* layer = &layers_[static_cast<size_t>(layerIndex)];
+  if (layer->states.empty()) return;
   int32_t next = -1;
-  if (!pending_.empty()) {
-    next = StateIndex(pending_);
-    pending_.clear();
-  } else if (current_ < 0) {
+  if (!layer->pending.empty()) {
+    next = StateIndex(*layer, layer->pending);
+    layer->pending.clear();
+  } else if (layer->current < 0) {
     next = 0;
   } else {
-    for (const auto& t : transitions_) {
-      if (!t.from.empty() && t.from != states_[current_].name) continue;
-      int32_t to = StateIndex(t.to);
-      if (to < 0 || (t.from.empty() && to == current_)) continue;
+    const State& now = layer->states[static_cast<size_t>(layer->current)];
+    const float length = now.clip ? now.clip->length : 0.0f;
+    const float normalized = length > 0.0f ? layer->time / length : 1.0f;
+    for (const auto& t : layer->transitions) {
+      if (!t.from.empty() && t.from != now.name) continue;
+      int32_t to = StateIndex(*layer, t.to);
+      if (to < 0 || (t.from.empty() && to == layer->current)) continue;
+      if (t.hasExitTime && normalized < t.exitTime) continue;
       bool all = true;
       for (const auto& c : t.conditions) all = all && Holds(c);
       if (!all) continue;
@@ -184,17 +348,38 @@ void Animator::Advance(float deltaTime) {
     }
   }
   if (next >= 0) {
-    Exit();
-    Enter(next);
+    Exit(layerIndex);
+    Enter(layerIndex, next);
     return;
   }
-  float stateSpeed = 1.0f;
-  if (const std::string& param = states_[current_].speedParameter; !param.empty())
-    if (const Parameter* p = Find(param, AnimatorControllerParameterType::Float)) stateSpeed = p->f;
-  time_ += deltaTime * speed_ * stateSpeed;
-  const AnimatorStateInfo info = GetCurrentAnimatorStateInfo();
-  auto behaviours = states_[current_].behaviours;
-  for (auto& b : behaviours) b->OnStateUpdate(*this, info, 0);
+  const State& state = layer->states[static_cast<size_t>(layer->current)];
+  const float step = deltaTime * speed_ * StateSpeed(state);
+  const float before = layer->time;
+  layer->time += step;
+  const float after = layer->time;
+  // Copies: a listener or behaviour may change the machine (even swap the controller).
+  const std::shared_ptr<const AnimationClip> clip = state.clip;
+  auto behaviours = state.behaviours;
+  if (clip && applyRootMotion && layerIndex == 0 && clip->averageSpeed != Vector3())
+    if (Transform* t = gameObject() ? transform() : nullptr)
+      t->localPosition(t->localPosition() + t->localRotation() * (clip->averageSpeed * step));
+  if (clip && !clip->events.empty() && clip->length > 0.0f && step > 0.0f) {
+    // Events in (before, after], cycle by cycle for a looping clip; a clip that has played out
+    // raises nothing more.
+    const float length = clip->length;
+    const float first = std::floor(before / length);
+    const float last = clip->loop ? std::floor(after / length) : 0.0f;
+    for (float cycle = std::max(first, 0.0f); cycle <= last && cycle - first < 64.0f; cycle += 1.0f)
+      for (const AnimationEvent& e : clip->events) {
+        const float at = cycle * length + e.time;
+        if (at > before && at <= after) onAnimationEvent.Invoke(e);
+      }
+  }
+  if (static_cast<size_t>(layerIndex) >= layers_.size()) return;
+  layer = &layers_[static_cast<size_t>(layerIndex)];
+  if (layer->current < 0) return;
+  const AnimatorStateInfo info = InfoOf(*layer);
+  for (auto& b : behaviours) b->OnStateUpdate(*this, info, layerIndex);
 }
 
 }  // namespace engine

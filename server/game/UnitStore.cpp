@@ -24,13 +24,16 @@ CREATE TABLE IF NOT EXISTS user_weapons (
 CREATE TABLE IF NOT EXISTS user_starting_kits (player_id INTEGER PRIMARY KEY REFERENCES players(id));
 )");
 
-// What a new player of the sample game raises: three units, each with its default weapon.
+// What a new player of the sample game raises: three units, each with its default weapon; the
+// first wears a cape and a ring, the second a feather (the accessory items come with them).
 struct Starting {
   const char* unitId;
   const char* weaponActionId;
+  std::vector<std::string> accessoryIds;
 };
-constexpr Starting kStartingUnits[] = {
-    {"_Unit_Aria", "_Action_Slash"}, {"_Unit_Bram", "_Action_Bash"}, {"_Unit_Cael", "_Action_Shot"}};
+const Starting kStartingUnits[] = {{"_Unit_Aria", "_Action_Slash", {"_Item_Acc_Cape", "_Item_Ring_Ruby"}},
+                                   {"_Unit_Bram", "_Action_Bash", {"_Item_Acc_Feather"}},
+                                   {"_Unit_Cael", "_Action_Shot", {}}};
 // Weapons no unit carries yet.
 constexpr const char* kSpareWeapons[] = {"_Action_Slash", "_Action_Shot"};
 constexpr int32_t kStartingExpPotions = 20;
@@ -96,7 +99,10 @@ void UnitStore::EnsureStarting(GameDatabase::Transaction& t, int64_t playerId, i
     u.unitId = s.unitId;
     u.staminaSetS = nowS;
     u.weaponInvIds = {w.invId};
+    u.accessoryIds = s.accessoryIds;
     StoreUnit(t, playerId, u);
+    for (const auto& accessory : s.accessoryIds)
+      PlayerStore::Put(t, playerId, PlayerStore::Item{"", accessory, "item", 0, 1, std::nullopt});
   }
   for (const char* actionId : kSpareWeapons) PutWeapon(t, playerId, Weapon{std::to_string(++n), actionId, 2});
   PlayerStore::Put(t, playerId, PlayerStore::Item{"", "_Item_ExpPotion", "item", 0, kStartingExpPotions, std::nullopt});

@@ -17,6 +17,9 @@ struct AccessoryData : public IAssetDependencyList {
   std::string Part;  // where a 3D accessory is worn
   std::shared_ptr<CSON> Param;
   std::string Category;
+  // Units that may not wear it; when not empty, the only units that may.
+  std::vector<std::string> UnitBlacklist;
+  std::vector<std::string> UnitWhitelist;
 
   // What showing the accessory needs: its asset, or for a 2D skin the pictures and voices of the
   // unit asset record it names, by mode.
