@@ -84,7 +84,7 @@ void Usage() {
       "  --content-url URL      load bundles from this remote content network instead\n"
       "  --stay-on-title        do not tick the agreement and press Enter on the title by itself\n"
       "  --until-scene NAME     stop once the scene of that name is the active one (Lobby: logged in)\n"
-      "  --lobby-url URL        once in the lobby, open this address (Lobby/StageSelect/Main/Stage?Chapter=_Chapter_01);\n"
+      "  --lobby-url URL        once in the lobby, open this address (Lobby/StageSelect/Main/Stage?Chapter=_Chapter_1);\n"
       "                         given again, the addresses open in turn, 90 frames apart; \"back\" goes back\n"
       "                         one page as the back button does\n"
       "  --play-stage ID        once in the lobby, play this stage to its end as a player would and stop\n"

@@ -21,7 +21,7 @@ class ChapterStagesTest : public tabletest::SampleFixture {
 };
 
 TEST_F(ChapterStagesTest, AStageOfAClosedChapterIsClosed) {
-  auto chapter = Chapter("_Chapter_02");
+  auto chapter = Chapter("_Chapter_2");
   auto first = Stage("_Stage_C2S1");
   ASSERT_TRUE(chapter && first);
   EXPECT_EQ(first->ChapterData(), chapter);
@@ -69,7 +69,7 @@ TEST_F(ChapterStagesTest, StagesThatOpenAnotherChapter) {
   EXPECT_TRUE(opener->Available());
   EXPECT_EQ(opener->GetLockedText(), "");
 
-  opener->m_levelId = "_Chapter_02";
+  opener->m_levelId = "_Chapter_2";
   EXPECT_FALSE(opener->Available());
   EXPECT_EQ(opener->GetLockedText(), "Clear chapter 1 stage 5 Stage 1-5 (Normal)");
   opener->m_unlock = {Yaml("{UserLevel: 30}")};

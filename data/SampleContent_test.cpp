@@ -157,7 +157,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
 
   auto stage = CDatabase::Chapter().GetChapterStageData("_Stage_C2S3");
   ASSERT_TRUE(stage);
-  EXPECT_EQ(stage->ChapterData()->m_id, "_Chapter_02");
+  EXPECT_EQ(stage->ChapterData()->m_id, "_Chapter_2");
   EXPECT_EQ(CDatabase::Chapter().GetChapterStageDataByLevelId("_Level_C2S3"), stage);
   EXPECT_EQ(CDatabase::Level().GetData(stage->m_levelId)->m_sceneName, "field_forest");
   EXPECT_EQ(CDatabase::Recipe().GetByItemId("_Item_Blueprint_Aria")->m_id, "_Recipe_Blueprint_Aria");

@@ -73,7 +73,7 @@ TEST_F(UnlockPagesTest, TheChapterAnnouncementShowsTheChaptersTextsWithoutCompan
   CL_ShowChapterUnlockPage* page = Create<CL_ShowChapterUnlockPage>();
   ASSERT_NE(page, nullptr);
   int answered = 0;
-  page->Play("_Chapter_02", [&] { ++answered; });
+  page->Play("_Chapter_2", [&] { ++answered; });
   QvNewChapterUnlockedPrefab* p = page->ChapterUnlock.Get();
   EXPECT_EQ(p->locationIndexText->text(), "2");
   EXPECT_EQ(p->locationNameText->text(), "Chapter 2");
@@ -104,7 +104,7 @@ TEST_F(UnlockPagesTest, TheDifficultyLookIsNightmareOnlyForLunaticAndTheLocation
 
   CL_ShowDiffUnlockPage* diff = Create<CL_ShowDiffUnlockPage>();
   ASSERT_NE(diff, nullptr);
-  diff->Play("_Chapter_01", EStageLevelName::LUNATIC, nullptr);
+  diff->Play("_Chapter_1", EStageLevelName::LUNATIC, nullptr);
   EXPECT_EQ(diff->ChapterDifficultyUnlock->chapterSlotText->text(), "Chapter 1");
   EXPECT_EQ(diff->ChapterDifficultyUnlock->_DataCache.difficulty, Look::Nightmare);
 
@@ -128,9 +128,11 @@ class ChapterUnlockTest : public UnlockPagesTest {
 
 TEST_F(ChapterUnlockTest, TheMapLeadsFromTheOldChapterToTheNewOneAroundTheAnnouncement) {
   for (const char* s : {"_Stage_C1S1", "_Stage_C1S2", "_Stage_C1S3", "_Stage_C1S4", "_Stage_C1S5"}) Own(s);
+  // The map's start scan finds the open chapters by their numbered ids.
+  EXPECT_EQ(MapRenderer::LastOpenChapterOnStart(), 2);
   auto value = std::make_shared<CSON>();
-  value->SetString("ChapterId", "_Chapter_02");
-  value->SetString("FromChapterId", "_Chapter_01");
+  value->SetString("ChapterId", "_Chapter_2");
+  value->SetString("FromChapterId", "_Chapter_1");
   flag_operations::FlagOperation_ShowChapterUnlock op(*value);
   auto task = manager->StartCoroutine(op.Operate());
   // Until the announcement plays: the map, the page and the button each take frames to come.
@@ -142,12 +144,12 @@ TEST_F(ChapterUnlockTest, TheMapLeadsFromTheOldChapterToTheNewOneAroundTheAnnoun
   CL_ShowChapterUnlockPage* page = CL_ShowChapterUnlockPage::Instance();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/Stage");
-  EXPECT_EQ(History().CurrentUrl().cson->GetString("Chapter", ""), "_Chapter_01");
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("Chapter", ""), "_Chapter_1");
   ASSERT_NE(MapRenderer::Instance(), nullptr);
   EXPECT_EQ(MapRenderer::Instance()->latestSetChapter, 1) << "the old chapter's area, from its MainChapterNumber";
   CL_StageSelect_MapChapterBtn* button = nullptr;
   for (auto& b : Main()->mapController->ChapterBtns)
-    if (b->MapChapterData() && b->MapChapterData()->ChapterStageData->m_levelId.view() == "_Chapter_02") button = b.Get();
+    if (b->MapChapterData() && b->MapChapterData()->ChapterStageData->m_levelId.view() == "_Chapter_2") button = b.Get();
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->transform()->localScale(), engine::Vector3(0, 0, 0)) << "hidden until it is revealed";
   EXPECT_EQ(page->ChapterUnlock->locationNameText->text(), "Chapter 2");
@@ -158,15 +160,15 @@ TEST_F(ChapterUnlockTest, TheMapLeadsFromTheOldChapterToTheNewOneAroundTheAnnoun
   }));
   EXPECT_EQ(MapRenderer::Instance()->latestSetChapter, 2) << "the new chapter's area revealed";
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/Stage");
-  EXPECT_EQ(History().CurrentUrl().cson->GetString("Chapter", ""), "_Chapter_02");
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("Chapter", ""), "_Chapter_2");
   Seconds(0.3f);
   EXPECT_EQ(button->transform()->localScale(), engine::Vector3(1, 1, 1));
 }
 
 TEST_F(ChapterUnlockTest, AChapterWithoutAButtonOnTheMapEndsTheSequenceWithinItsBound) {
   auto value = std::make_shared<CSON>();
-  value->SetString("ChapterId", "_Chapter_03");
-  value->SetString("FromChapterId", "_Chapter_01");
+  value->SetString("ChapterId", "_Chapter_3");
+  value->SetString("FromChapterId", "_Chapter_1");
   flag_operations::FlagOperation_ShowChapterUnlock op(*value);
   engine::LogCapture log;
   auto task = manager->StartCoroutine(op.Operate());

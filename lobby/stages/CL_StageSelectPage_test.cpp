@@ -25,10 +25,10 @@ TEST_F(StageSelectPageTest, MainPageListsOpenChaptersAndAChaptersStagesNewestFir
   EXPECT_FLOAT_EQ(Page()->StageListTopPadding(), 187.0f);
 
   // The chapter's open stage and the next one whose prerequisite is open, the later on top.
-  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_01"}}));
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
   EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Stage);
   EXPECT_EQ(ListedStages(), (std::vector<std::string>{"_Stage_C1S2", "_Stage_C1S1"}));
-  EXPECT_EQ(Main()->FocusedChapter(), "_Chapter_01");
+  EXPECT_EQ(Main()->FocusedChapter(), "_Chapter_1");
   // The entries are on the screen with their stages' numbers and names.
   CL_StageSelect_StageList_List* view = Page()->StageListManager->CurrentActiveStageList()->StageList.Get();
   ASSERT_EQ(view->VisibleSlot().size(), 2u);
@@ -43,7 +43,7 @@ TEST_F(StageSelectPageTest, MainPageListsOpenChaptersAndAChaptersStagesNewestFir
 }
 
 TEST_F(StageSelectPageTest, PressingABattleRemembersItAndOpensTheStageDetail) {
-  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_01"}}));
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
   ASSERT_NE(Main(), nullptr);
   CL_StageSelect_StageList* list = Page()->StageListManager->CurrentActiveStageList();
   ASSERT_NE(list, nullptr);
@@ -66,9 +66,9 @@ TEST_F(StageSelectPageTest, TheBottomMenusAddressOpensTheMap) {
 }
 
 TEST_F(StageSelectPageTest, AChapterWithoutASubPageOfItsOwnIsShownUnderMain) {
-  GoAndSettle("Lobby/StageSelect/_Chapter_01");
-  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/_Chapter_01");
-  for (const auto& entry : History().Urls) EXPECT_NE(entry.url, "Lobby/StageSelect/_Chapter_01");
+  GoAndSettle("Lobby/StageSelect/_Chapter_1");
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/_Chapter_1");
+  for (const auto& entry : History().Urls) EXPECT_NE(entry.url, "Lobby/StageSelect/_Chapter_1");
   ASSERT_NE(Main(), nullptr);
   EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Main);
   // A second routing under the loaded sub page loads nothing and routes at once.

@@ -21,7 +21,7 @@ class MainPageOverlayTest : public stage_testing::StageSelectFixture {
 };
 
 TEST_F(MainPageOverlayTest, PressesTurnThroughTheDifficultiesAndThePageFollows) {
-  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_01"}, {"StageLevel", "NORMAL"}}));
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}, {"StageLevel", "NORMAL"}}));
   CL_StageSelect_MainPage_Overlay* ring = Ring();
   ASSERT_NE(ring, nullptr);
   EXPECT_EQ(Main()->GetStageListOverlay(), ring);

@@ -188,7 +188,7 @@ TEST_F(MapControllerTest, TheDragAreaLeavesAnOpenChapterForTheMap) {
   ASSERT_NE(map, nullptr);
   ASSERT_NE(map->DraggableMap.Get(), nullptr);
   EXPECT_EQ(map->DraggableMap->mapController.Get(), map);
-  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_01"}, {"StageLevel", "NORMAL"}}));
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}, {"StageLevel", "NORMAL"}}));
   ASSERT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Stage);
   map->DraggableMap->TryRollbackAndZoomOut();
   Settle();

@@ -72,7 +72,7 @@ TEST_F(StageDetailTest, ShowsTheStageFromTheAddressOrTheLastOne) {
 }
 
 TEST_F(StageDetailTest, StartGoesThroughTeamFormationAndAnAcceptedEntryLeavesTheStageListInTheHistory) {
-  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_01"}}));
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
   CL_StageSelect_StageDetail* detail = OpenDetail("_Stage_C1S1");
   ASSERT_NE(detail, nullptr);
   detail->GoButton();

@@ -35,7 +35,7 @@ class MapRendererTest : public stage_testing::StageSelectFixture {
 };
 
 TEST_F(MapRendererTest, ThePagesMapShowsItsPictureOnItsOwnMaterialsAndRevealsTheOpenChapter) {
-  // The sample's chapters are not "_Chapter_1".., so the start shows none and reveals the first.
+  // A new player has only the first chapter open: the start shows none and reveals the first.
   EXPECT_EQ(MapRenderer::LastOpenChapterOnStart(), 1);
   Seconds(3.0f);
   EXPECT_EQ(renderer->latestSetChapter, 1);
