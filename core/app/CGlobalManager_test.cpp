@@ -286,11 +286,14 @@ TEST_F(CGlobalManagerTest, EnteringTheGameWaitsForTheCachesAndLeavesTheStaticDat
   engine::LogCapture capture;
 
   auto entering = gm->StartCoroutine(gm->LoadAssetOnEnteringGame());
-  EXPECT_TRUE(entering.IsDone());
+  // The tables' load is started and left behind; the socket configuration is an asset that takes
+  // a frame or two to come.
+  EXPECT_FALSE(gm->IsDatabaseReady());
+  for (int i = 0; i < 300 && !entering.IsDone(); ++i) Step();
+  ASSERT_TRUE(entering.IsDone());
   EXPECT_EQ(socket->LoadCount(), socketLoads + 1);
   EXPECT_EQ(accessory->LoadCount(), accessoryLoads + 1);
   EXPECT_TRUE(socket->Initialized() && accessory->Initialized());
-  EXPECT_FALSE(gm->IsDatabaseReady());
 
   // The tables decode on worker threads: frames go on while they run, as long as they take.
   for (int i = 0; i < 600 && !gm->IsDatabaseReady(); ++i) {
