@@ -1,7 +1,10 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
+
+CLIENT_REGISTER_COMPONENT_AS(engine::Animator, "Animator");
 
 namespace engine {
 namespace {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/RecordFields.h"
 #include "engine/object/MonoBehaviour.h"
 
 namespace engine {
@@ -56,6 +57,9 @@ class Animator : public MonoBehaviour {
  public:
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
   AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+  // A template lists the states by name with their clip lengths, the one entered first first.
+  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Animator, states_).Key("states")}; }
+
   void AddParameter(std::string name, AnimatorControllerParameterType type);
   // The first state added is the one entered first.
   void AddState(std::string name, float clipLength, std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours = {});
@@ -103,8 +107,9 @@ class Animator : public MonoBehaviour {
     bool b = false;
   };
   struct State {
+    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(State, name), CLIENT_FIELD(State, length)}; }
     std::string name;
-    float length;
+    float length = 0.0f;
     std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
     std::string speedParameter;
   };
