@@ -43,6 +43,8 @@ Animator::ControllerSource& Animator::ControllerLoader() {
 }
 
 void Animator::Awake() {
+  if (!states.empty() && controller.empty() && layers_.empty())
+    for (const TemplateState& s : states) AddState(s.name, s.length);
   if (controller.empty() || controller_) return;
   const ControllerSource& source = ControllerLoader();
   std::shared_ptr<const RuntimeAnimatorController> found = source ? source(controller.id) : nullptr;

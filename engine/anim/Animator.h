@@ -75,8 +75,18 @@ class Animator : public MonoBehaviour {
   // The controller a template names; resolved through the controller source when the animator wakes.
   AssetRef<AnimatorController> controller;
 
+  // States a template lists by name and clip length, the one entered first first: the animator's
+  // own controller when the template names none.
+  struct TemplateState {
+    std::string name;
+    float length = 0.0f;
+    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(TemplateState, name), CLIENT_FIELD(TemplateState, length)}; }
+  };
+  std::vector<TemplateState> states;
+
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Animator, controller), CLIENT_FIELD(Animator, applyRootMotion)};
+    return std::tuple{CLIENT_FIELD(Animator, controller), CLIENT_FIELD(Animator, applyRootMotion),
+                      CLIENT_FIELD(Animator, states)};
   }
   // Where the controllers that templates name come from; the program that holds the content sets
   // it. Unset, or null from it, a named controller is logged as missing.

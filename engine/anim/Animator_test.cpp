@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/object/GameObject.h"
@@ -76,6 +77,31 @@ TEST_F(AnimatorTest, StateSpeedParameterAndHashedPlay) {
   a->Advance(0.5f);
   EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f) << "played backwards";
   EXPECT_NE(engine::Animator::StringToHash("Clip"), engine::Animator::StringToHash("Idle"));
+}
+
+TEST_F(AnimatorTest, ATemplateNamesTheStatesWithTheirLengthsAndACopyKeepsThem) {
+  std::string error;
+  auto tpl = ObjectTemplate::Parse(
+      "t", "name: A\ncomponents: [{type: Animator, fields: {states: [{name: Idle, length: 1}, {name: Pop, length: 0.5}]}}]\n",
+      "t.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  GameObject* copy = Object::Instantiate(go);
+  for (GameObject* g : {go, copy}) {
+    auto* a = g->GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    a->Advance(0.0f);
+    EXPECT_EQ(a->currentStateName(), "Idle") << "the first listed is entered first";
+    LogCapture capture;
+    a->Play(Animator::StringToHash("Pop"), 0, 0.0f);
+    a->Advance(0.25f);
+    EXPECT_EQ(a->currentStateName(), "Pop");
+    EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f) << "half of its 0.5 s";
+    EXPECT_EQ(capture.Count(LogType::Warning), 0u);
+  }
+  EXPECT_FALSE(ObjectTemplate::Parse("t", "name: A\ncomponents: [{type: Animator, fields: {states: [{name: X, speed: 2}]}}]\n",
+                                     "t.yaml", error));
+  EXPECT_NE(error.find("Animator.states[0].speed: no such field"), std::string::npos) << error;
 }
 
 }  // namespace

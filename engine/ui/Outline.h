@@ -2,12 +2,17 @@
 // An outline effect of a UI graphic: the colour and offset of the outline drawn around it. State
 // only; a renderer reads it.
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/object/Behaviour.h"
 
 namespace engine {
 
 class Outline : public Cloneable<Outline, Behaviour> {
  public:
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(Outline, effectColor_).Key("effectColor"),
+                      CLIENT_FIELD(Outline, effectDistance_).Key("effectDistance")};
+  }
   Color effectColor() const { return effectColor_; }
   void effectColor(Color value) { effectColor_ = value; }
   Vector2 effectDistance() const { return effectDistance_; }

@@ -2,6 +2,7 @@
 // A UI element that draws a texture (or, without one, its colour) over its rectangle.
 #include <memory>
 
+#include "engine/base/RecordFields.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Graphic.h"
 
@@ -9,6 +10,10 @@ namespace engine {
 
 class RawImage : public Cloneable<RawImage, Graphic> {
  public:
+  // What a template sets of a texture image (the texture comes from the code that shows it).
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(RawImage, color_).Key("color"), CLIENT_FIELD(RawImage, raycastTarget_).Key("raycastTarget")};
+  }
   const std::shared_ptr<const Texture2D>& texture() const { return texture_; }
   void texture(std::shared_ptr<const Texture2D> t) { texture_ = std::move(t); }
   Rect uvRect() const { return uvRect_; }

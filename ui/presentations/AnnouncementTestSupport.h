@@ -20,6 +20,7 @@
 #include "data/CGameSetting.h"
 #include "engine/anim/Animator.h"
 #include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -28,6 +29,8 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CSaveManager.h"
+#include "services/CB_Database_Localization.h"
+#include "services/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
 #include "ui/popups/PopupTestSupport.h"
 #include "ui/presentations/QvScreenDarkenOverlayPrefabBase.h"
@@ -169,6 +172,20 @@ class AnnouncementFixture : public popuptest::PopupFixture {
     CGameSetting::Init();  // the settings came with the tables just written
     CDatabase::Unit().Load();  // owned units count only when the unit table knows them
     engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  }
+  // Reads the sample game's texts that LoadSampleContent wrote: the text table is read once, so
+  // texts a test wrote before stay in use until this.
+  static void UseSampleTexts() {
+    auto table = CB_Database_Localization::Get();
+    table->LoadPackages();
+    CLocalizationManager::RefreshCache(table);
+  }
+  // The error lines a capture holds, one a line, for a failure message.
+  static std::string Errors(const engine::LogCapture& capture) {
+    std::string all;
+    for (const auto& entry : capture.Entries())
+      if (entry.type == engine::LogType::Error) all += entry.message + "\n";
+    return all;
   }
   // Puts a unit of the sample game into the player's inventory.
   static void OwnUnit(const std::string& unitId, int32_t skillLevel = 1) {

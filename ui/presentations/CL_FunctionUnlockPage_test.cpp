@@ -193,6 +193,45 @@ TEST_F(FunctionUnlockCreateTest, TheNewPageWaitsTwoFramesOutOfSightThenStandsAtT
   EXPECT_EQ(CL_FunctionUnlockPage::AllInstance().size(), 1u);
 }
 
+TEST_F(FunctionUnlockCreateTest, TheShippedTemplateShowsTheAnnouncementWithTheSampleLineAndATapEndsIt) {
+  LoadSampleContent();  // the client's built-in templates and the sample texts
+  UseSampleTexts();
+  const std::string line = CLocalizationManager::GetString({"Lobby", "FunctionUnlock", "Title"});
+  EXPECT_FALSE(line.empty()) << "the sample texts carry the line of an opened function";
+  engine::LogCapture capture;
+  auto task = CGlobalManager::Instance()->StartCoroutine(CL_FunctionUnlockPage::CreateInstance());
+  ASSERT_GE(RunUntil([&] { return task.IsDone(); }, 2.0f), 0.0f);
+  CL_FunctionUnlockPage* shipped = CL_FunctionUnlockPage::Instance();
+  ASSERT_NE(shipped, nullptr);
+  QvFunctionUnlockPrefab* shown = shipped->Prefab.Get();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->abstractBase.Get(), nullptr);
+  auto* layer = shipped->GetComponent<Layer>();
+  ASSERT_NE(layer, nullptr);
+
+  auto icon = std::make_shared<engine::Sprite>(engine::Sprite{"icon", {0, 0, 96, 64}, {0.5f, 0.5f}, nullptr});
+  int called = 0;
+  shipped->Play("Forge", icon, [&] { ++called; });
+  ASSERT_GE(RunUntil([&] { return layer->currentStat == Layer::CurrentStat::WaitingFadeout; }), 0.0f);
+  EXPECT_TRUE(layer->allRoot->activeInHierarchy());
+  Run(3.5f);
+  EXPECT_EQ(shown->anticipationAnimator->currentStateName(), "GetCharPrefabAnticipationAnim");
+  EXPECT_FLOAT_EQ(shown->canvasGroup->alpha(), 1.0f);
+  EXPECT_EQ(shown->newFunctionUnlockedText->text(), line);
+  EXPECT_TRUE(shown->newFunctionUnlockedText->gameObject()->activeInHierarchy());
+  EXPECT_EQ(shown->iconImage->sprite(), icon);
+  EXPECT_FLOAT_EQ(shown->iconImage->rectTransform()->sizeDelta().x, 96.0f);
+  EXPECT_EQ(called, 0);
+  // The player's tap lands on the tint through the announcement's own texts and pictures.
+  TapScreen();
+  ASSERT_GE(RunUntil([&] { return called > 0; }, 2.0f), 0.0f);
+  Run(1.0f);
+  EXPECT_EQ(called, 1);
+  EXPECT_FALSE(layer->allRoot->activeSelf());
+  EXPECT_EQ(capture.Count(engine::LogType::Error), 0u) << Errors(capture);
+  EXPECT_EQ(capture.Count(engine::LogType::Warning, "could not be found"), 0u);
+}
+
 TEST_F(FunctionUnlockCreateTest, AMissingTemplateLeavesNoPage) {
   auto task = CGlobalManager::Instance()->StartCoroutine(CL_FunctionUnlockPage::CreateInstance());
   ASSERT_GE(RunUntil([&] { return task.IsDone(); }, 2.0f), 0.0f);

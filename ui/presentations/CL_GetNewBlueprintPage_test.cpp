@@ -177,3 +177,75 @@ TEST_F(NewBlueprintTest, ThePageIsMadeFromItsTemplateAndTheLoadIsLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace announcetest;
+
+// The page as the client makes it: the built-in template and the sample game's tables and texts.
+class ShippedNewBlueprintTest : public AnnouncementFixture {
+ protected:
+  void SetUp() override {
+    AnnouncementFixture::SetUp();
+    LoadSampleContent();
+    UseSampleTexts();
+  }
+  void TearDown() override {
+    CDatabase::Recipe().CleanCache();
+    CDatabase::Item().CleanCache();
+    CDatabase::Action().CleanCache();
+    AnnouncementFixture::TearDown();
+  }
+};
+
+TEST_F(ShippedNewBlueprintTest, TheShippedTemplateAnnouncesASampleRecipeAndATapEndsIt) {
+  engine::LogCapture capture;
+  auto task = CGlobalManager::Instance()->StartCoroutine(CL_GetNewBlueprintPage::CreateInstance());
+  ASSERT_GE(RunUntil([&] { return task.IsDone(); }, 2.0f), 0.0f);
+  CL_GetNewBlueprintPage* page = CL_GetNewBlueprintPage::Instance();
+  ASSERT_NE(page, nullptr);
+  QvNewBluePrintUnlockedPrefab* a = page->GetNewBlueprint.Get();
+  ASSERT_NE(a, nullptr);
+  auto* layer = page->GetComponent<Layer>();
+  ASSERT_NE(layer, nullptr);
+
+  for (const char* language : {"en", "zh-cn"}) {
+    SCOPED_TRACE(language);
+    CPlayerSetting::Language(language);
+    auto item = CDatabase::Item().GetData("_Item_Blueprint_Aria");
+    ASSERT_TRUE(item);
+    const std::string suffix = CLocalizationManager::GetString("NewBlueprintGet.TitleSubfix");
+    ASSERT_FALSE(suffix.empty()) << "the sample texts carry the suffix";
+    int called = 0;
+    page->Play("_Recipe_Blueprint_Aria", [&] { ++called; });
+    ASSERT_GE(RunUntil([&] { return layer->currentStat == Layer::CurrentStat::WaitingFadeout; }), 0.0f);
+    Run(3.0f);
+    EXPECT_FLOAT_EQ(a->canvasGroup->alpha(), 1.0f);
+    EXPECT_EQ(a->titleText->text(), language == std::string("en") ? item->m_name() + " " + suffix : item->m_name() + suffix);
+    // A recipe of the kind "Blueprint" only restores its weapon, which no unit owns.
+    EXPECT_EQ(a->hintLineText->text(), CLocalizationManager::GetString("NewBlueprintGet.HintTextJustRepair"));
+    EXPECT_FALSE(a->hintLineText->text().empty());
+    // The weapon the recipe makes, by its name.
+    auto weapon = CDatabase::Action().GetData("_Action_SlashPlus");
+    ASSERT_TRUE(weapon);
+    EXPECT_EQ(a->weaponDescription->ActionId(), "_Action_SlashPlus");
+    EXPECT_EQ(a->weaponDescription->WeaponName->text(), weapon->m_name());
+    EXPECT_FALSE(weapon->m_name().empty());
+    EXPECT_TRUE(a->weaponDescription->WeaponName->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(a->WeaponBase_OrdinaryDarken->activeInHierarchy());
+    EXPECT_FALSE(a->WeaponBase_CharPersonalDarken->activeSelf());
+    EXPECT_TRUE(a->bluePrintAnimator->enabled());
+    EXPECT_TRUE(a->bigFlareImage->gameObject()->activeInHierarchy());
+    TapScreen();
+    ASSERT_GE(RunUntil([&] { return called > 0; }, 2.0f), 0.0f);
+    Run(1.0f);
+    EXPECT_EQ(called, 1);
+    EXPECT_FALSE(layer->allRoot->activeSelf());
+  }
+  // The sample game's blueprint items have no icon yet: the picture stays as the template has it.
+  EXPECT_EQ(capture.Count(engine::LogType::Error) - capture.Count(engine::LogType::Error, "_Item_Blueprint_Aria"), 0u)
+      << Errors(capture);
+  EXPECT_EQ(capture.Count(engine::LogType::Warning, "could not be found"), 0u);
+}
+
+}  // namespace

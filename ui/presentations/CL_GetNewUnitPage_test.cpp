@@ -153,5 +153,100 @@ TEST_F(NewUnitPageTest, TheAcquisitionDisplayPlaysAUnitBetweenTheItemsAroundIt) 
   CDatabase::Item().CleanCache();
 }
 
+// The page as the client makes it: the built-in template over the sample game's tables and texts.
+class ShippedNewUnitPageTest : public AnnouncementFixture {
+ protected:
+  void SetUp() override {
+    AnnouncementFixture::SetUp();
+    LoadSampleContent();
+    UseSampleTexts();
+    OwnUnit("_Unit_Aria");
+    OwnUnit("_Unit_Bram");
+    OwnUnit("_Unit_Eryk");
+  }
+  void TearDown() override {
+    CDatabase::Unit().CleanCache();
+    AnnouncementFixture::TearDown();
+  }
+  bool WaitingForTap(const Master* m) const { return m->isRunning && !m->blockClickToRealUI->activeSelf(); }
+};
+
+TEST_F(ShippedNewUnitPageTest, TheShippedTemplateRevealsTheUnitWithItsRibbonAndResultAndEndsWithTheCallback) {
+  engine::LogCapture capture;
+  auto task = CGlobalManager::Instance()->StartCoroutine(CL_GetNewUnitPage::CreateInstance());
+  ASSERT_GE(RunUntil([&] { return task.IsDone(); }, 2.0f), 0.0f);
+  CL_GetNewUnitPage* page = CL_GetNewUnitPage::Instance();
+  ASSERT_NE(page, nullptr);
+  Master* m = page->GetNewUnit.Get();
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->allRoot->activeSelf()) << "hidden until a unit plays";
+
+  struct Case {
+    const char* unit;
+    int32_t from, to, rarity;
+    const char* stoneAfter;  // the rank stone's numeral at the result; empty for a new unit
+  };
+  const Case cases[] = {{"_Unit_Eryk", 0, 0, 3, ""}, {"_Unit_Bram", 1, 2, 4, "II"}, {"_Unit_Aria", 0, 0, 5, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    const bool isNew = c.from == 0 && c.to == 0;
+    auto row = CDatabase::Unit().GetData(c.unit);
+    ASSERT_TRUE(row);
+    bool called = false;
+    page->Play(c.unit, c.from, c.to, [&] { called = true; });
+    // The first wait for a tap comes once the rarity ribbon is stamped on.
+    ASSERT_GE(RunUntil([&] { return WaitingForTap(m); }), 0.0f);
+    EXPECT_TRUE(m->allRoot->activeSelf());
+    EXPECT_TRUE(m->camera->enabled());
+    Ribbon* ribbon = m->ribbonPlayer.Get();
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(ribbon->R3_Ribbon->activeSelf(), c.rarity == 3);
+    EXPECT_EQ(ribbon->R4_Ribbon->activeSelf(), c.rarity == 4);
+    EXPECT_EQ(ribbon->R5_Ribbon->activeSelf(), c.rarity == 5);
+    EXPECT_EQ(ribbon->newUnitNoticeGO->activeSelf(), isNew);
+    EXPECT_EQ(m->threeStarRotateBGFlare->activeSelf(), c.rarity == 3);
+    EXPECT_EQ(m->fiveStarRotateBGFlare->activeSelf(), c.rarity == 5);
+    EXPECT_EQ(m->newCharGetPathRoot->activeSelf(), isNew);
+    EXPECT_EQ(m->upgradePathRoot->activeSelf(), !isNew);
+    EXPECT_TRUE(m->charRealImageRenderer->enabled());
+    EXPECT_TRUE(m->dialogGO->gameObject()->activeInHierarchy()) << "the unit speaks";
+    EXPECT_EQ(m->dialogGO->Name->text(), CLocalizationManager::GetString({"Unit", c.unit, "Name"}));
+    EXPECT_TRUE(m->shareButton->gameObject()->activeInHierarchy());
+    TapScreen();
+
+    // The result panel: name, title and the row of five stars.
+    ASSERT_GE(RunUntil([&] { return WaitingForTap(m); }), 0.0f);
+    ASSERT_EQ(m->charNameText.size(), 1u);
+    EXPECT_EQ(m->charNameText[0]->text(), row->m_name());
+    EXPECT_FALSE(row->m_name().empty());
+    EXPECT_TRUE(m->charNameText[0]->gameObject()->activeInHierarchy());
+    EXPECT_EQ(m->charTitleText[0]->text(), row->m_title());
+    EXPECT_EQ(m->starPrefabSpawnRoot[0]->childCount(), 5);
+    EXPECT_EQ(m->rockText->text(), c.stoneAfter);
+    EXPECT_EQ(m->charUpgradeRock->activeInHierarchy(), !isNew);
+    Run(3.0f);
+    EXPECT_FLOAT_EQ(m->resultInfoRegion->alpha(), 1.0f);
+    size_t lit = 0;
+    for (int i = 0; i < m->starPrefabSpawnRoot[0]->childCount(); ++i)
+      if (Star* star = m->starPrefabSpawnRoot[0]->GetChild(i)->gameObject()->GetComponent<Star>(); star && star->IsLit()) ++lit;
+    EXPECT_EQ(static_cast<int32_t>(lit), ribbon->starCount);
+    EXPECT_GT(lit, 0u);
+
+    for (int taps = 0; taps < 5 && !called; ++taps) {
+      if (RunUntil([&] { return WaitingForTap(m) || called; }, 10.0f) < 0.0f) break;
+      if (!called) TapScreen();
+    }
+    ASSERT_GE(RunUntil([&] { return called; }, 5.0f), 0.0f);
+    EXPECT_FALSE(m->allRoot->activeSelf());
+    EXPECT_FALSE(m->camera->enabled());
+    EXPECT_EQ(m->starPrefabSpawnRoot[0]->childCount(), 0) << "the run's stars are cleaned up";
+  }
+  // The sample game carries no per-unit cut-in data yet: the top rarity's cut-in plays with its
+  // defaults after the failed load.
+  EXPECT_EQ(capture.Count(engine::LogType::Error) - capture.Count(engine::LogType::Error, "SSRCutinPerCharRenderData"), 0u)
+      << Errors(capture);
+  EXPECT_EQ(capture.Count(engine::LogType::Warning, "could not be found"), 0u);
+}
+
 }  // namespace
 }  // namespace announcetest

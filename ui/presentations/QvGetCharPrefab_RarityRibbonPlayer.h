@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/Component.h"
@@ -31,6 +32,14 @@ class QvGetCharPrefab_RarityRibbonPlayer
   engine::Ref<engine::GameObject> newUnitNoticeGO;
   engine::Ref<engine::Animator> animator;
   engine::Ref<engine::GameObject> onStampVFX;
+
+  // The star displays are records of references, which a template cannot hold: a ribbon made from
+  // a template has none.
+  static constexpr auto Fields() {
+    using R = QvGetCharPrefab_RarityRibbonPlayer;
+    return std::tuple{CLIENT_FIELD(R, R3_Ribbon),       CLIENT_FIELD(R, R4_Ribbon), CLIENT_FIELD(R, R5_Ribbon),
+                      CLIENT_FIELD(R, newUnitNoticeGO), CLIENT_FIELD(R, animator),  CLIENT_FIELD(R, onStampVFX)};
+  }
   int32_t rarity = 0;
   int32_t starCount = 0;
   std::function<void()> callOnStamp;

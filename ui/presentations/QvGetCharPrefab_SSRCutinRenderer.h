@@ -7,6 +7,7 @@
 
 #include "engine/anim/PlayableDirector.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/Component.h"
@@ -31,6 +32,14 @@ class QvGetCharPrefab_SSRCutinRenderer
   engine::Ref<engine::RectTransform> nonMasterDarkGroup;
   // Replays the cut-in without end, for tuning its look; never set in a build that ships.
   bool isDebugMode = false;
+
+  static constexpr auto Fields() {
+    using C = QvGetCharPrefab_SSRCutinRenderer;
+    return std::tuple{CLIENT_FIELD(C, timelineRoot),    CLIENT_FIELD(C, charRenderer),
+                      CLIENT_FIELD(C, dialogText),      CLIENT_FIELD(C, BGImage),
+                      CLIENT_FIELD(C, allFullscreenPS), CLIENT_FIELD(C, allBurstFullscreenPS),
+                      CLIENT_FIELD(C, nonMasterDarkGroup)};
+  }
 
   // Plays the cut-in once; ends when its timeline has run. A unit without cut-in data is shown
   // with the default placement and colours.

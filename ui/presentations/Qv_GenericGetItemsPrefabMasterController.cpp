@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
@@ -9,6 +10,8 @@
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
+
+CLIENT_REGISTER_COMPONENT(Qv_GenericGetItemsPrefabMasterController);
 
 using Master = Qv_GenericGetItemsPrefabMasterController;
 

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
@@ -47,6 +48,16 @@ class Qv_GenericGetItemsPrefabMasterController : public CSingleton<Qv_GenericGet
   bool isRunning = false;
   std::vector<engine::Ref<engine::GameObject>> allSpawnedGOs;
   bool originalIsBlurring = false;
+
+  // The template's references (the sound clips are not template data).
+  static constexpr auto Fields() {
+    using Q = Qv_GenericGetItemsPrefabMasterController;
+    return std::tuple{CLIENT_FIELD(Q, shouldTriggerAutoBlurBG),   CLIENT_FIELD(Q, camera),
+                      CLIENT_FIELD(Q, allContentUGUICanvausGroup), CLIENT_FIELD(Q, titleCanvasGroup),
+                      CLIENT_FIELD(Q, outlines),                  CLIENT_FIELD(Q, clickableBGDarken),
+                      CLIENT_FIELD(Q, clickableBGDarkenAsButton), CLIENT_FIELD(Q, singleItemRendererTemplate),
+                      CLIENT_FIELD(Q, itemsSpawnRoot),            CLIENT_FIELD(Q, allRoot)};
+  }
 
   // Plays the list, or queues it behind the run in progress.
   void PlayNow(std::vector<SingleItemInfo> items);

@@ -26,6 +26,7 @@
 #include "services/audio/CAudioManager.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
 
+CLIENT_REGISTER_COMPONENT(Qv_GetNewCharPrefabMasterController);
 
 using Master = Qv_GetNewCharPrefabMasterController;
 

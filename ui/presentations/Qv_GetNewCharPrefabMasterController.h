@@ -18,6 +18,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
@@ -127,6 +128,37 @@ class Qv_GetNewCharPrefabMasterController : public CSingleton<Qv_GetNewCharPrefa
   std::shared_ptr<CSpriteAsset> charSpriteAsset;
   std::shared_ptr<const engine::AudioClip> charAudioClip;
   bool originalIsBlurring = false;
+
+  // The template's references (the sound clips and the pattern textures are not template data).
+  static constexpr auto Fields() {
+    using Q = Qv_GetNewCharPrefabMasterController;
+    return std::tuple{CLIENT_FIELD(Q, shouldTriggerAutoBlurBG),    CLIENT_FIELD(Q, camera),
+                      CLIENT_FIELD(Q, allContentUGUICanvausGroup), CLIENT_FIELD(Q, clickableBGDarken),
+                      CLIENT_FIELD(Q, clickableBGDarkenAsButton),  CLIENT_FIELD(Q, allRoot),
+                      CLIENT_FIELD(Q, getNewMemberWordsGO),        CLIENT_FIELD(Q, charUpgradeWordGO),
+                      CLIENT_FIELD(Q, charRealImageRenderer),      CLIENT_FIELD(Q, charOverlayImageRenderer),
+                      CLIENT_FIELD(Q, charShadowImageRenderer),    CLIENT_FIELD(Q, charAnimTransform),
+                      CLIENT_FIELD(Q, dialogGO),                   CLIENT_FIELD(Q, burstPS),
+                      CLIENT_FIELD(Q, rotatingFlare),              CLIENT_FIELD(Q, rectItemVFXPrefab),
+                      CLIENT_FIELD(Q, starBlinkGO),                CLIENT_FIELD(Q, threeStarRotateBGFlare),
+                      CLIENT_FIELD(Q, fourStarRotateBGFlare),      CLIENT_FIELD(Q, fiveStarRotateBGFlare),
+                      CLIENT_FIELD(Q, classIconShieldStarRoot),    CLIENT_FIELD(Q, classIconGO),
+                      CLIENT_FIELD(Q, charNameText),               CLIENT_FIELD(Q, charTitleText),
+                      CLIENT_FIELD(Q, allOutlineComponent),        CLIENT_FIELD(Q, starPrefabTemplate),
+                      CLIENT_FIELD(Q, starPrefabSpawnRoot),        CLIENT_FIELD(Q, anticipationAnimator),
+                      CLIENT_FIELD(Q, blockClickToRealUI),         CLIENT_FIELD(Q, newCharGetPathRoot),
+                      CLIENT_FIELD(Q, upgradePathRoot),            CLIENT_FIELD(Q, charUpgradeRock),
+                      CLIENT_FIELD(Q, rockText),                   CLIENT_FIELD(Q, glowRockImage),
+                      CLIENT_FIELD(Q, rockFlareImage),             CLIENT_FIELD(Q, rockExtraCircleImage),
+                      CLIENT_FIELD(Q, rockRoot),                   CLIENT_FIELD(Q, extraSSRCutinAnimPlayer),
+                      CLIENT_FIELD(Q, ribbonPlayer),               CLIENT_FIELD(Q, resultInfoRegion),
+                      CLIENT_FIELD(Q, patternRawImage),            CLIENT_FIELD(Q, rarity5EnableGO),
+                      CLIENT_FIELD(Q, charAllRoot),                CLIENT_FIELD(Q, shareButton),
+                      CLIENT_FIELD(Q, frameGO),                    CLIENT_FIELD(Q, gameLOGO),
+                      CLIENT_FIELD(Q, gameCopyRightText),          CLIENT_FIELD(Q, frameWidthControl),
+                      CLIENT_FIELD(Q, GameInfoPosControl),         CLIENT_FIELD(Q, canUpgradeText),
+                      CLIENT_FIELD(Q, cannotUpgradeText)};
+  }
 
   // Plays the unit, or queues it behind the run in progress. A start rank below 0 counts as 0;
   // ranks 0 and 0 present a newly obtained unit, others a break-rank raise.

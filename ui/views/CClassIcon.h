@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
@@ -19,6 +20,11 @@ class CClassIcon : public engine::Cloneable<CClassIcon, engine::MonoBehaviour> {
   engine::Ref<engine::GameObject> Wand;
   // May be missing: the name "Any" then shows nothing.
   engine::Ref<engine::GameObject> Any;
+
+  static constexpr auto Fields() {
+    return std::tuple{CLIENT_FIELD(CClassIcon, Sword), CLIENT_FIELD(CClassIcon, Bow), CLIENT_FIELD(CClassIcon, Book),
+                      CLIENT_FIELD(CClassIcon, Wand), CLIENT_FIELD(CClassIcon, Any)};
+  }
 
   // Shows at most one icon: the one whose name equals `className`.
   void SetClassIcon(const std::string& className);

@@ -6,9 +6,12 @@
 #include "core/cson/CSON.h"
 #include "data/CB_Database_UnitData.h"
 #include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "ui/views/CActionDescription.h"
 #include "ui/views/CB_WeaponView.h"
+
+CLIENT_REGISTER_COMPONENT(CWeaponDescription);
 
 namespace {
 

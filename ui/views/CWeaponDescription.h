@@ -10,6 +10,7 @@
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
@@ -37,6 +38,17 @@ class CWeaponDescription : public engine::Cloneable<CWeaponDescription, engine::
   engine::Color colorWeaponName = engine::Color::white(), colorSkillName = engine::Color::white();
   // Drawn first among their siblings once the panel starts.
   std::vector<engine::Ref<engine::RectTransform>> FirstSiblingTrs;
+
+  // The class icon sets are records of references, which a template cannot hold.
+  static constexpr auto Fields() {
+    using W = CWeaponDescription;
+    return std::tuple{CLIENT_FIELD(W, WeaponName),          CLIENT_FIELD(W, Description),
+                      CLIENT_FIELD(W, WeaponBase),          CLIENT_FIELD(W, SkillBase),
+                      CLIENT_FIELD(W, WeaponBase_Ordinary), CLIENT_FIELD(W, WeaponBase_CharPersonal),
+                      CLIENT_FIELD(W, UnitIcon),            CLIENT_FIELD(W, colorWeapon),
+                      CLIENT_FIELD(W, colorSkill),          CLIENT_FIELD(W, colorWeaponName),
+                      CLIENT_FIELD(W, colorSkillName),      CLIENT_FIELD(W, FirstSiblingTrs)};
+  }
 
   // Fills the panel from the action; a missing action is logged and leaves it as it was.
   void SetWeapon(const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality);

@@ -1,0 +1,5 @@
+#include "engine/ui/RawImage.h"
+
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT_AS(engine::RawImage, "RawImage");

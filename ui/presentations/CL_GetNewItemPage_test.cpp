@@ -1,0 +1,77 @@
+#include "ui/presentations/CL_GetNewItemPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/CDatabase.h"
+#include "engine/base/Debug.h"
+#include "ui/presentations/AnnouncementTestSupport.h"
+
+namespace {
+
+using namespace announcetest;
+using Item = Qv_GenericGetItemsPrefabSingleItemRootController;
+
+// The page as the client makes it: the built-in template over the sample game's tables.
+class ShippedNewItemPageTest : public AnnouncementFixture {
+ protected:
+  void SetUp() override {
+    AnnouncementFixture::SetUp();
+    LoadSampleContent();
+  }
+  void TearDown() override {
+    CDatabase::Item().CleanCache();
+    AnnouncementFixture::TearDown();
+  }
+};
+
+TEST_F(ShippedNewItemPageTest, TheShippedTemplateShowsEachKnownItemWithItsCountAndATapEndsIt) {
+  engine::LogCapture capture;
+  auto task = CGlobalManager::Instance()->StartCoroutine(CL_GetNewItemPage::CreateInstance());
+  ASSERT_GE(RunUntil([&] { return task.IsDone(); }, 2.0f), 0.0f);
+  CL_GetNewItemPage* page = CL_GetNewItemPage::Instance();
+  ASSERT_NE(page, nullptr);
+  Qv_GenericGetItemsPrefabMasterController* m = page->GetNewItem.Get();
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->allRoot->activeSelf()) << "hidden until a list plays";
+  EXPECT_FALSE(m->singleItemRendererTemplate->gameObject()->activeSelf());
+
+  bool called = false;
+  // An id the item table lacks is left out; the blueprint (rarity 4) is an important item.
+  page->Play(std::vector<CL_GetNewItemPage::ItemData>{{"_Item_Iron", 3}, {"_Item_NoSuchItem", 1}, {"_Item_Blueprint_Aria", 1}},
+             [&] { called = true; });
+  engine::Transform* spawned = m->itemsSpawnRoot.Get();
+  ASSERT_NE(spawned, nullptr);
+  ASSERT_GE(RunUntil([&] { return spawned->childCount() == 2; }, 3.0f), 0.0f);
+  Run(1.0f);
+  EXPECT_TRUE(m->allRoot->activeSelf());
+  EXPECT_FLOAT_EQ(m->titleCanvasGroup->alpha(), 1.0f);
+  struct Expected {
+    const char* count;
+    bool important;
+  };
+  const Expected expected[] = {{"3", false}, {"1", true}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    Item* item = spawned->GetChild(i)->gameObject()->GetComponent<Item>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->gameObject()->activeInHierarchy());
+    EXPECT_NE(item->countText.Get(), m->singleItemRendererTemplate->countText.Get()) << "the copy's own parts";
+    EXPECT_EQ(item->countText->text(), expected[i].count);
+    EXPECT_TRUE(item->itemViewPrefab->gameObject()->activeSelf());
+    EXPECT_EQ(item->rainbowStarsGO->activeSelf(), expected[i].important);
+    EXPECT_EQ(item->rotateFlareVFXScript->Gold(), expected[i].important);
+    EXPECT_FLOAT_EQ(item->rootCanvasGroup->alpha(), 1.0f);
+  }
+  EXPECT_LT(spawned->GetChild(0)->localPosition().x, spawned->GetChild(1)->localPosition().x) << "one centred row";
+  EXPECT_FALSE(called);
+  TapScreen();
+  ASSERT_GE(RunUntil([&] { return called; }, 2.0f), 0.0f);
+  EXPECT_FALSE(m->allRoot->activeSelf());
+  EXPECT_EQ(spawned->childCount(), 0) << "the list's items are cleaned up";
+  EXPECT_EQ(capture.Count(engine::LogType::Error), 0u) << Errors(capture);
+}
+
+}  // namespace
