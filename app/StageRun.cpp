@@ -675,6 +675,11 @@ bool StageRun::Place() {
   }
 }
 
+namespace {
+// The dungeon step once the room chosen on the map is confirmed.
+constexpr int kRoomConfirmed = 100;
+}  // namespace
+
 bool StageRun::AnswerDungeon() {
   CB_Manager* battle = CB_Manager::Instance();
   auto* world = battle ? battle->TrueWorldData() : nullptr;
@@ -728,6 +733,14 @@ bool StageRun::AnswerDungeon() {
     ++dungeonStep_;
     return true;
   }
+  // The room tapped asks to be confirmed before the run goes in.
+  if (PressYes()) {
+    Say("the room is confirmed");
+    dungeonStep_ = kRoomConfirmed;
+    return true;
+  }
+  // Confirmed: the map stays until the room's battle has loaded.
+  if (dungeonStep_ == kRoomConfirmed) return true;
   for (const auto& each : map->Islands) {
     auto* island = each.Get();
     if (!island || !island->gameObject()->activeSelf() || !island->room ||
@@ -735,6 +748,7 @@ bool StageRun::AnswerDungeon() {
       continue;
     Say("room map shown: room " + std::to_string(island->room->RoomData.RoomId + 1) + " chosen");
     island->Button.Get()->SimulateClickOnce();
+    ++dungeonStep_;
     return true;
   }
   return true;

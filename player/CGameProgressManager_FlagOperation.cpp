@@ -33,6 +33,8 @@
 #include "lobby/stages/CL_ShowChapterUnlockPage.h"
 #include "lobby/stages/CL_ShowDiffUnlockPage.h"
 #include "lobby/stages/CL_ShowExploreUnlockPage.h"
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/CL_StageSelect_MainPage.h"
 #include "lobby/stages/CL_StageSelect_MapController.h"
 #include "lobby/stages/MapRenderer.h"
 #include "engine/render/Sprite.h"
@@ -274,7 +276,13 @@ std::optional<int32_t> MainChapterNumber(const std::string& chapterId) {
   return chapter->m_param()->GetInt("MainChapterNumber", 0);
 }
 
+// The world map of the stage select page's main sub page; the pages need not hang under the lobby
+// manager's own object.
 CL_StageSelect_MapController* FindMapController() {
+  if (CL_StageSelectPage* page = CL_StageSelectPage::Instance())
+    if (auto* main = dynamic_cast<CL_StageSelect_MainPage*>(page->CurrentSubPage.Get()))
+      if (CL_StageSelect_MapController* map = main->mapController.Get(); map && map->gameObject()->activeInHierarchy())
+        return map;
   CLobbyManager* lobby = CLobbyManager::Instance();
   return lobby ? lobby->gameObject()->GetComponentInChildren<CL_StageSelect_MapController>(false) : nullptr;
 }

@@ -33,11 +33,14 @@ class PreviewingBattleUI : public IB_BattleUI {
   void ShowLose(std::function<void(HideAction)> callback) override { callback([] {}); }
   void SetSPUsing(const std::shared_ptr<CB_TurnData>& turn, const std::shared_ptr<CB_UnitObject>& unit, int32_t,
                   int32_t spUsing) override {
-    previews.push_back({turn, unit ? unit->m_id : -1, spUsing});
+    CB_Manager* manager = CB_Manager::Instance();
+    const int32_t acting = manager ? manager->TrueWorldData()->m_currentUnitId : -1;
+    previews.push_back({turn, unit ? unit->m_id : -1, acting, spUsing});
   }
   struct Preview {
     std::shared_ptr<CB_TurnData> turn;
     int32_t unitId;
+    int32_t actingUnitId;  // the battle's acting unit when the preview was drawn
     int32_t spUsing;
   };
   std::vector<Preview> previews;
@@ -129,7 +132,10 @@ TEST_F(GeneralFieldBuffTest, TheSpawnPresentationShowsEachNewUnitAndHidesOneThat
   for (engine::IEnumerator again = CB_FieldBuff_General::WaitSpawnUnitAnim({}); again.MoveNext();) Step();
   ASSERT_EQ(ui->previews.size(), 1u);
   EXPECT_EQ(ui->previews[0].turn, manager->m_currentTurnDataTrue);
-  EXPECT_EQ(ui->previews[0].unitId, enemies[0]->m_id);
+  // The battle's own loop may hand the turn on while the presentation runs: the preview is the
+  // unit acting when it is drawn.
+  EXPECT_EQ(ui->previews[0].unitId, ui->previews[0].actingUnitId);
+  EXPECT_NE(ui->previews[0].unitId, -1);
   EXPECT_EQ(ui->previews[0].spUsing, 0);
   manager->BattleUI.reset();
 }

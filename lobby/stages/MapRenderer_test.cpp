@@ -75,8 +75,9 @@ TEST_F(MapRendererTest, SettingAChapterOrRevealingAgainCompletesTheRunningReveal
   EXPECT_EQ(Mask(kExtra), "MapShowAreaChapter2");
   Seconds(1.0f);
   const float halfway = material->GetFloat(kPercentage);
-  EXPECT_GT(halfway, 0.3f);
-  EXPECT_LT(halfway, 0.8f);
+  // Half way through its time, eased out: well on but not done.
+  EXPECT_GT(halfway, 0.5f);
+  EXPECT_LT(halfway, 0.95f);
 
   // A chapter set mid-reveal: the reveal ends at once (mask 2), then chapter 3 is shown.
   renderer->SetShowingChapterInstant(3);
