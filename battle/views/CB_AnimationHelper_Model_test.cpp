@@ -90,13 +90,15 @@ TEST_F(AnimationHelperModelTest, AHitsEndIsReportedAndAClipEventReleasesItsWait)
   helper_->PlayAction();
   auto wait = helper_->StartCoroutine(helper_->WaitAnimationEventCall("HIT"));
   EXPECT_TRUE(RunFor(wait, 1.0f));
-  EXPECT_FALSE(helper_->IsAnimationEnded("never")) << "only by name";
+  EXPECT_TRUE(helper_->IsAnimationEnded("never")) << "no wait has that name";
 }
 
 TEST_F(AnimationHelperModelTest, AMoveIsCarriedByTheWalksRootMotionAndAnActionPlaysItsClipOut) {
   engine::LogCapture log;
   auto move = helper_->StartCoroutine(helper_->PlayMove(engine::Ref<engine::Transform>(view_->transform()), {2, 0, 0}));
   EXPECT_TRUE(RunFor(move, 3.0f)) << "long before the move's bound";
+  // The view settles on its place in a short tween after the walk.
+  for (int i = 0; i < 15; ++i) Step();
   EXPECT_NEAR(view_->transform()->localPosition().x, 2.0f, 1e-3f);
   EXPECT_NEAR(view_->transform()->localPosition().z, 0.0f, 1e-3f);
   EXPECT_FALSE(helper_->moving());

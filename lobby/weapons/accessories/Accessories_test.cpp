@@ -75,7 +75,7 @@ Accessory:
   Accessories:
     - {Id: a, Type: Accessory3D, Asset: m1, Part: HeadAccessory, Category: Head, UnitWhitelist: [_Unit_Aria]}
     - {Id: hidden, Type: Accessory3D, Param: {HideInBundle: true}}
-    - {Id: shown, Type: Skin3D, Param: {HideInBundle: "true"}}
+    - {Id: shown, Type: Skin3D, Param: {HideInBundle: !s "true"}}
     - {Id: a, Type: Accessory3D, Asset: m2}
     - just a text
     - {Category: Back}
