@@ -14,6 +14,7 @@
 #include "core/math/CMath.h"
 #include "data/CB_Database_Chapter.h"
 #include "data/CB_Database_Level.h"
+#include "data/CB_Database_Unit.h"
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/base/EnumNames.h"
@@ -209,6 +210,28 @@ std::shared_ptr<StageDesign> Read() {
     design->dailyFreeSkips = skip->GetInt("DailyFreeSkipCount", design->dailyFreeSkips);
     design->dailyMaxSkips = skip->GetInt("DailyMaxSkipCount", design->dailyMaxSkips);
   }
+  if (settings && settings->GameConstant && settings->GameConstant->ContainsKey("User"))
+    design->maxAccountLevel = settings->GameConstant->GetObject("User")->GetInt("MaxLevel", 0);
+  if (settings && settings->GameConstant && settings->GameConstant->ContainsKey("FavorabilityItem"))
+    for (const auto& e : settings->GameConstant->GetArray("FavorabilityItem")->Elements()) {
+      if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT || !e->RawObject()) continue;
+      const CSON& entry = *e->RawObject();
+      if (!entry.ContainsKey("Level")) continue;
+      StageDesign::FavorabilityReward reward{entry.GetInt("Level", 0), 0, 0};
+      if (entry.ContainsKey("MagicBar")) reward.magicBars = entry.GetInt("MagicBar", 0);
+      else if (entry.ContainsKey("CharWeaponBlueprint")) reward.blueprints = entry.GetInt("CharWeaponBlueprint", 0);
+      else continue;
+      design->favorabilityRewards.push_back(reward);
+    }
+  auto unitData = engine::Resources::LoadData(CB_Database_Unit::kAssetId, CB_Database_Unit::kMaxResourceSize);
+  std::shared_ptr<CB_Database_Unit> units = unitData ? CB_Database_Unit::FromDataAsset(*unitData) : nullptr;
+  if (units) units->Load();
+  if (units && !units->LoadFailed())
+    for (const auto& unit : units->AllRows) {
+      if (!unit || !unit->m_param()->ContainsKey("SelfWeaponBlueprint")) continue;
+      const std::string blueprint = unit->m_param()->GetString("SelfWeaponBlueprint", "");
+      if (!blueprint.empty()) design->unitBlueprints.emplace(unit->m_id, blueprint);
+    }
   // The dungeon levels' rooms, by level id.
   std::unordered_map<std::string, int32_t> dungeonRooms;
   auto levelData = engine::Resources::LoadData(CB_Database_Level::kAssetId, CB_Database_Level::kMaxResourceSize);
@@ -310,6 +333,20 @@ bool StageDesign::Open(GameDatabase::Transaction& t, int64_t playerId, const Sta
     if (const Chapter* target = FindChapter(stage.levelId); target && !Available(target->lock, target->unlock, player))
       return false;
   return true;
+}
+
+std::vector<StageDesign::Drop> StageDesign::FavorabilityItems(const std::string& unitId, int32_t levelFrom,
+                                                             int32_t levelTo) const {
+  std::vector<Drop> out;
+  const auto blueprint = unitBlueprints.find(unitId);
+  for (int32_t level = levelFrom + 1; level <= levelTo; ++level)
+    for (const auto& reward : favorabilityRewards) {
+      if (reward.level != level) continue;
+      if (reward.magicBars > 0) out.push_back({"_Item_Bar_MagicFree", reward.magicBars});
+      else if (reward.blueprints > 0 && blueprint != unitBlueprints.end()) out.push_back({blueprint->second, reward.blueprints});
+      break;
+    }
+  return out;
 }
 
 int32_t StageDesign::StaminaCost(const Stage& stage, int64_t nowMs) const {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/GameDatabase.h"
@@ -52,6 +53,18 @@ class StageDesign {
   };
 
   std::vector<Stage> stages;
+  // The favourability levels' rewards (the game setting "FavorabilityItem"): for each level, the
+  // first entry with a quantity of magic bars or of the unit's own weapon blueprint.
+  struct FavorabilityReward {
+    int32_t level = 0, magicBars = 0, blueprints = 0;
+  };
+  std::vector<FavorabilityReward> favorabilityRewards;
+  // The account's level cap (the game constant "User" > "MaxLevel"); 0 when the settings name none.
+  int32_t maxAccountLevel = 0;
+  // Each unit's own weapon blueprint item ("SelfWeaponBlueprint" of its row), when it names one.
+  std::unordered_map<std::string, std::string> unitBlueprints;
+  // What a unit is given for rising from one favourability level to another, level by level.
+  std::vector<Drop> FavorabilityItems(const std::string& unitId, int32_t levelFrom, int32_t levelTo) const;
   // Skips a game day: free ones, and all of the free and paid ones but those that pay with both a
   // ticket and stamina (the game constants "SkipStage").
   int32_t dailyFreeSkips = 1, dailyMaxSkips = 1;

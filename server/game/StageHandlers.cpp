@@ -16,11 +16,13 @@
 // not show a won battle that the recorder reported), a free skip resigns it.
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <chrono>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
+#include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
 #include "server/game/FriendStore.h"
 #include "server/game/GuildStore.h"
@@ -43,6 +45,8 @@ CREATE TABLE IF NOT EXISTS user_stage_passes (
   level_id TEXT NOT NULL, state INTEGER NOT NULL, PRIMARY KEY (player_id, pass));
 CREATE TABLE IF NOT EXISTS user_stage_pvp_matches (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, match_id INTEGER NOT NULL, PRIMARY KEY (player_id, pass));
+CREATE TABLE IF NOT EXISTS user_stage_team_units (
+  player_id INTEGER NOT NULL, pass TEXT NOT NULL, unit_inv_id TEXT NOT NULL, PRIMARY KEY (player_id, pass, unit_inv_id));
 CREATE TABLE IF NOT EXISTS user_stage_battle_status (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, field_buff_name TEXT NOT NULL, param TEXT NOT NULL,
   received_ms INTEGER NOT NULL);
@@ -53,6 +57,14 @@ constexpr const char* kSkipTicket = "_Item_SkipTicket";
 constexpr const char* kSkipCountFlag = "_Flag_SkipStage_Count";
 constexpr int32_t kRevivalMagicBars = 50;
 constexpr int64_t kMaxSkipCount = 10;
+// What a won stage teaches, per point of the stage's stamina cost (before event bonuses, so a
+// cheaper play during an event earns as much): the player's experience, and each of the team's own
+// units' experience and favourability.
+constexpr int64_t kPlayerExpPerStamina = 10;
+constexpr int64_t kUnitExpPerStamina = 100;
+constexpr int64_t kFavorabilityPerStamina = 50;
+constexpr int32_t kMaxUnitExp = 10000000;
+constexpr int32_t kMaxFavorabilityLevel = 10;
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -365,6 +377,15 @@ Reply Enter(const Request& request) {
         .Bind(4, levelId)
         .Bind(5, int64_t{kActive})
         .Run();
+    // The team's own units, which a won result raises (a friend's support unit is not the player's).
+    if (team)
+      for (const auto& place : team->units)
+        if (UnitStore::FindUnit(t, request.PlayerId(), place.unitInvId))
+          t.Prepare("INSERT OR IGNORE INTO user_stage_team_units (player_id, pass, unit_inv_id) VALUES (?, ?, ?)")
+              .Bind(1, request.PlayerId())
+              .Bind(2, pass)
+              .Bind(3, place.unitInvId)
+              .Run();
     if (arena.matchId)
       t.Prepare("INSERT INTO user_stage_pvp_matches (player_id, pass, match_id) VALUES (?, ?, ?)")
           .Bind(1, request.PlayerId())
@@ -377,6 +398,50 @@ Reply Enter(const Request& request) {
   });
   if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(json);
+}
+
+// What a won stage teaches its player and the team's own units (the units the attempt's entry
+// recorded, as they stand now). Favourability levels passed grant their rewards.
+struct Raised {
+  int64_t exp = 0, favorability = 0;
+  std::vector<UnitStore::Unit> units;
+  std::vector<Grant> items;
+};
+Raised RaiseTeam(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const StageDesign& design,
+                 const StageDesign::Stage& stage, int64_t now) {
+  Raised out;
+  const int64_t points = std::max<int64_t>(stage.stamina, 0);
+  PlayerStore::Account account = PlayerStore::Load(t, playerId, now);
+  const int64_t maxExp = design.maxAccountLevel >= 1 ? CPlayerInfo::GetTotalExplFromAccountLevel(design.maxAccountLevel)
+                                                     : int64_t{std::numeric_limits<int32_t>::max()};
+  const int64_t exp = std::clamp<int64_t>(int64_t{account.exp} + points * kPlayerExpPerStamina, account.exp, std::max<int64_t>(maxExp, account.exp));
+  out.exp = exp - account.exp;
+  if (out.exp > 0) {
+    account.exp = static_cast<int32_t>(exp);
+    PlayerStore::Store(t, account);
+  }
+  std::vector<std::string> invIds;
+  auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ? ORDER BY unit_inv_id");
+  q.Bind(1, playerId).Bind(2, pass);
+  while (q.Step()) invIds.push_back(q.Text(0));
+  const int32_t maxFavorability = CPlayerInfo::GetFavorabilityFromFavorabilityLevel(kMaxFavorabilityLevel);
+  out.favorability = points * kFavorabilityPerStamina;
+  for (const auto& invId : invIds) {
+    auto unit = UnitStore::FindUnit(t, playerId, invId);
+    if (!unit) continue;
+    unit->totalExp = static_cast<int32_t>(std::clamp<int64_t>(int64_t{unit->totalExp} + points * kUnitExpPerStamina, 0, kMaxUnitExp));
+    const int32_t levelBefore = std::min(CPlayerInfo::GetFavorabilityLevelFromFavorability(unit->favorability), kMaxFavorabilityLevel);
+    unit->favorability =
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{unit->favorability} + out.favorability, 0, std::max(maxFavorability, unit->favorability)));
+    const int32_t levelAfter = std::min(CPlayerInfo::GetFavorabilityLevelFromFavorability(unit->favorability), kMaxFavorabilityLevel);
+    if (levelAfter > levelBefore) {
+      auto grants = GrantDrops(t, playerId, design.FavorabilityItems(unit->unitId, levelBefore, levelAfter));
+      out.items.insert(out.items.end(), grants.begin(), grants.end());
+    }
+    UnitStore::StoreUnit(t, playerId, *unit);
+    out.units.push_back(*unit);
+  }
+  return out;
 }
 
 Reply Result(const Request& request) {
@@ -428,6 +493,7 @@ Reply Result(const Request& request) {
     // A dungeon's clear is granted only for a run the result shows.
     const bool believed = clear == "TRUE" && (!named.stage || named.stage->dungeonRooms <= 0 ||
                                              DungeonClearShown(t, request.PlayerId(), pass, battleStatus, *named.stage));
+    Raised raised;
     if (believed && named.stage && !named.stage->mode) {
       const StageDesign::Stage& stage = *named.stage;
       std::mt19937 random = Random();
@@ -451,12 +517,21 @@ Reply Result(const Request& request) {
         if (!full || full->quantity <= 0) grantFlag(stage.clearFlag);
       }
       if (stage.dailyLimit >= 1) changed.push_back(PlayerStore::AddDaily(t, request.PlayerId(), stage.id, "flag", 1, now));
+      raised = RaiseTeam(t, request.PlayerId(), pass, *named.design, stage, now);
+      // The favourability rewards are shown by the favourability level-ups, not in the reward list.
+      for (const auto& g : raised.items) changed.push_back(g.item);
     }
-    json = Json{{"mess", {{"exp", 0}, {"favorability", 0}, {"items", items}, {"units", Json::array()},
+    json = Json{{"mess", {{"exp", raised.exp}, {"favorability", raised.favorability}, {"items", items}, {"units", Json::array()},
                           {"fieldBuffResult", fieldBuffResult}}}}
                .dump();
     json.pop_back();
-    json += R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false) + "}";
+    json += R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false);
+    if (raised.exp > 0) {
+      const PlayerStore::Account account = PlayerStore::Load(t, request.PlayerId(), now);
+      json += R"(,"_user":)" + Json{{"exp", account.exp}}.dump();
+    }
+    if (!raised.units.empty()) json += R"(,"_unit":)" + UnitStore::UnitSection(raised.units, false);
+    json += "}";
   });
   if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(json);

@@ -323,3 +323,109 @@ TEST_F(StageHandlersTest, ADungeonClearIsGrantedOnlyForTheRoomsItsResultShows) {
 }
 
 }  // namespace
+
+// What a won stage teaches: the player's experience and its own team units' experience and
+// favourability, kept on the server and sent back so the client's state shows the rise; a lost
+// result teaches nothing, and a favourability level passed grants that level's rewards.
+class StageExperienceTest : public StageHandlersTest {
+ protected:
+  struct Raised {
+    int64_t playerExp = 0;
+    std::map<std::string, std::pair<int64_t, int64_t>> units;  // inventory id: experience, favourability
+    bool operator==(const Raised&) const = default;
+  };
+  Raised OnServer() const {
+    Raised out;
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Read([&](server::GameDatabase::Transaction& t) {
+      auto a = t.Prepare("SELECT exp FROM user_accounts WHERE player_id = ?");
+      a.Bind(1, PlayerId());
+      if (a.Step()) out.playerExp = a.Int(0);
+      auto u = t.Prepare("SELECT inv_id, total_exp, favorability FROM user_units WHERE player_id = ?");
+      u.Bind(1, PlayerId());
+      while (u.Step()) out.units[u.Text(0)] = {u.Int(1), u.Int(2)};
+    });
+    return out;
+  }
+  void SetFavorability(int64_t points) const {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("UPDATE user_units SET favorability = ? WHERE player_id = ?").Bind(1, points).Bind(2, PlayerId()).Run();
+    });
+  }
+};
+
+TEST_F(StageExperienceTest, AWonStageRaisesThePlayerAndTheTeamsOwnUnits) {
+  auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_FALSE(enter->isError()) << enter->ToString();
+  const Raised before = OnServer();
+  ASSERT_FALSE(before.units.empty());
+  auto won = Win("_Stage_C1S1", "_Level_C1S1", PassOf(enter));
+  ASSERT_FALSE(won->isError()) << won->ToString();
+  ASSERT_TRUE(won->Respond);
+  // The stage costs 6 stamina: 10 experience a point for the player, 100 for each unit, 50
+  // favourability.
+  EXPECT_EQ(won->Respond->exp, 60);
+  EXPECT_EQ(won->Respond->favorability, 300);
+  const Raised after = OnServer();
+  EXPECT_EQ(after.playerExp, before.playerExp + 60);
+  int raisedUnits = 0;
+  for (const auto& [invId, values] : after.units) {
+    const auto& was = before.units.at(invId);
+    if (values == was) continue;
+    ++raisedUnits;
+    EXPECT_EQ(values, std::make_pair(was.first + 600, was.second + 300)) << invId;
+    // The client's own state follows the reply.
+    auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId(invId);
+    ASSERT_TRUE(unit) << invId;
+    EXPECT_EQ(unit->TotalExp(), values.first) << invId;
+    EXPECT_EQ(unit->Favorability(), values.second) << invId;
+  }
+  EXPECT_GE(raisedUnits, 1) << "the team's units";
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(), after.playerExp);
+
+  // A lost result teaches nothing.
+  auto lost = Enter("_Stage_C1S1", "_Level_C1S1");
+  auto result = CGlobalManager::GameServer()->Stage()->API_Result();
+  Run(result->Request("_Stage_C1S1", "_Level_C1S1", PassOf(lost), {}, false, nullptr));
+  ASSERT_FALSE(result->isError()) << result->ToString();
+  EXPECT_EQ(result->Respond->exp, 0);
+  EXPECT_EQ(OnServer(), after);
+}
+
+TEST_F(StageExperienceTest, AFavorabilityLevelPassedGrantsItsRewards) {
+  // Just below level 2 (4267 points): one win passes it, and level 2 gives 10 magic bars per unit.
+  SetFavorability(4000);
+  using Inv = CPlayerInfo::CInventory;
+  auto bars = [] {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Item_Bar_MagicFree", Inv::EItemType::item, Inv::EInventoryType::REGULAR);
+  };
+  const int32_t barsBefore = bars();
+  auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+  auto won = Win("_Stage_C1S1", "_Level_C1S1", PassOf(enter));
+  ASSERT_FALSE(won->isError()) << won->ToString();
+  for (const auto& item : won->Respond->items)
+    EXPECT_NE(item.itemId, "_Item_Bar_MagicFree") << "the favourability rewards are not stage rewards";
+  int raised = 0;
+  for (const auto& [invId, values] : OnServer().units) raised += values.second == 4300;
+  ASSERT_GE(raised, 1);
+  EXPECT_EQ(bars(), barsBefore + 10 * raised);
+}
+
+TEST(StageDesignTest, FavorabilityRewardsFollowTheLevelsPassed) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  const auto design = server::StageDesign::Get();
+  using Drops = std::vector<std::pair<std::string, int32_t>>;
+  auto items = [&](const std::string& unit, int32_t from, int32_t to) {
+    Drops out;
+    for (const auto& d : design->FavorabilityItems(unit, from, to)) out.emplace_back(d.itemId, d.count);
+    return out;
+  };
+  EXPECT_EQ(items("_Unit_Aria", 1, 1), Drops{});
+  EXPECT_EQ(items("_Unit_Aria", 1, 2), (Drops{{"_Item_Bar_MagicFree", 10}}));
+  // Level 3's first entry has no reward, so its blueprint entry gives the unit's own blueprint.
+  EXPECT_EQ(items("_Unit_Aria", 1, 5),
+            (Drops{{"_Item_Bar_MagicFree", 10}, {"_Item_Blueprint_Aria", 1}, {"_Item_Bar_MagicFree", 20}}));
+  EXPECT_EQ(items("_Unit_NoSuchUnit", 2, 3), Drops{}) << "a unit without a blueprint gets none for it";
+  engine::Resources::SetRoot("");
+}
