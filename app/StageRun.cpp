@@ -402,6 +402,8 @@ void StageRun::Frame() {
                                     ? "the server refused the result (" + result->StageResult()->err + ")"
                                     : "rewards granted: " + (rewards.empty() ? std::string("none") : rewards)));
       }
+      // The level-ups the result announces close on a tap, as the player closes them.
+      if (TapAnnouncements(frames_)) return;
       // The player's presses, one every half second, until the scene leaves for the lobby.
       if (++wait_ % 30 == 0) {
         result->OnNext();
