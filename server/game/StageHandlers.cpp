@@ -407,19 +407,25 @@ struct Raised {
   std::vector<UnitStore::Unit> units;
   std::vector<Grant> items;
 };
+// The player's experience for plays worth that many stamina points, up to the level cap; what it
+// gained.
+int64_t RaisePlayer(PlayerStore::Account& account, const StageDesign& design, int64_t points) {
+  const int64_t maxExp = design.maxAccountLevel >= 1 ? CPlayerInfo::GetTotalExplFromAccountLevel(design.maxAccountLevel)
+                                                     : int64_t{std::numeric_limits<int32_t>::max()};
+  const int64_t exp = std::clamp<int64_t>(int64_t{account.exp} + std::max<int64_t>(points, 0) * kPlayerExpPerStamina,
+                                          account.exp, std::max<int64_t>(maxExp, account.exp));
+  const int64_t gained = exp - account.exp;
+  account.exp = static_cast<int32_t>(exp);
+  return gained;
+}
+
 Raised RaiseTeam(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const StageDesign& design,
                  const StageDesign::Stage& stage, int64_t now) {
   Raised out;
   const int64_t points = std::max<int64_t>(stage.stamina, 0);
   PlayerStore::Account account = PlayerStore::Load(t, playerId, now);
-  const int64_t maxExp = design.maxAccountLevel >= 1 ? CPlayerInfo::GetTotalExplFromAccountLevel(design.maxAccountLevel)
-                                                     : int64_t{std::numeric_limits<int32_t>::max()};
-  const int64_t exp = std::clamp<int64_t>(int64_t{account.exp} + points * kPlayerExpPerStamina, account.exp, std::max<int64_t>(maxExp, account.exp));
-  out.exp = exp - account.exp;
-  if (out.exp > 0) {
-    account.exp = static_cast<int32_t>(exp);
-    PlayerStore::Store(t, account);
-  }
+  out.exp = RaisePlayer(account, design, points);
+  if (out.exp > 0) PlayerStore::Store(t, account);
   std::vector<std::string> invIds;
   auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ? ORDER BY unit_inv_id");
   q.Bind(1, playerId).Bind(2, pass);
@@ -664,9 +670,12 @@ Reply Skip(const Request& request) {
     if (stamina) {
       account.stamina = static_cast<int32_t>(have - cost);
       account.staminaSetS = now / 1000;
-      PlayerStore::Store(t, account);
       user = {{"stamina", account.stamina}, {"staminaSetTime", account.staminaSetS}};
     }
+    // A skip teaches the player what its plays would (no team fights in it).
+    const int64_t exp = RaisePlayer(account, *named.design, int64_t{stage.stamina} * count);
+    if (exp > 0) user["exp"] = account.exp;
+    if (stamina || exp > 0) PlayerStore::Store(t, account);
     changed.push_back(PlayerStore::AddDaily(t, request.PlayerId(), kSkipCountFlag, "flag", static_cast<int32_t>(count), now));
     if (stage.dailyLimit >= 1)
       changed.push_back(PlayerStore::AddDaily(t, request.PlayerId(), stage.id, "flag", static_cast<int32_t>(count), now));
@@ -679,7 +688,7 @@ Reply Skip(const Request& request) {
       changed.push_back(g.item);
       items.push_back({{"itemId", g.item.itemId}, {"invId", g.item.invId}, {"quantity", g.quantity}, {"type", "item"}});
     }
-    Json reply{{"mess", {{"exp", 0}, {"items", items}, {"units", Json::array()}, {"fieldBuffResult", Json::array()}}}};
+    Json reply{{"mess", {{"exp", exp}, {"items", items}, {"units", Json::array()}, {"fieldBuffResult", Json::array()}}}};
     if (!user.is_null()) reply["_user"] = user;
     json = reply.dump();
     json.pop_back();

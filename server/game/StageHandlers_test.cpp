@@ -151,6 +151,7 @@ TEST_F(StageHandlersTest, ASkipPaysWhatItsTypeSaysAndGrantsTheStagesRewards) {
   ClearFirstStage();
 
   const int32_t staminaBefore = CGlobalManager::PlayerInfo()->AccountInfo()->Stamina();
+  const int32_t expBefore = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp();
   auto paid = Skip("_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::STAMINA, 1);
   ASSERT_FALSE(paid->isError()) << paid->ToString();
   ASSERT_TRUE(paid->Respond);
@@ -159,6 +160,9 @@ TEST_F(StageHandlersTest, ASkipPaysWhatItsTypeSaysAndGrantsTheStagesRewards) {
   EXPECT_EQ(got, (std::map<std::string, int32_t>{{"_Item_Coin", 100}, {"_Item_Herb", 1}}));
   // The stage's stamina, halved by the running spring event for normal stages.
   EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), staminaBefore - 3);
+  // The player learns what a play teaches, at the stage's own cost.
+  EXPECT_EQ(paid->Respond->exp, 60);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(), expBefore + 60);
 
   struct Case {
     const char* what;
