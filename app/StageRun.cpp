@@ -100,6 +100,27 @@ bool TapAnnouncements(int64_t frame) {
   return shown || (progress && progress->IsChecking());
 }
 
+// The pages a login puts over the lobby, the login bonus and then the news, closed as a player
+// closes them with the back key, at most once every half second; whether one is still up. A stage
+// chosen under them would be navigated over by the news that follows the login bonus.
+bool CloseLoginPages(int64_t frame) {
+  auto* history = CLobbyManager::History();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (!history || !lobby) return false;
+  const std::string url = history->CurrentUrl().url;
+  const bool bonus = url.find("LoginEvent") != std::string::npos;
+  const bool news = url.ends_with("/News") || url.find("/News/") != std::string::npos;
+  if (!bonus && !news) return false;
+  if (frame % 30 == 0) {
+    // One line per page, however many presses it takes.
+    static std::string said;
+    if (said != url) Say(std::string(bonus ? "the login bonus" : "the news") + " is shown: closed with the back key");
+    said = url;
+    lobby->UrlBack();
+  }
+  return true;
+}
+
 // The button at a path under a page, as a player finds it on the screen.
 IUI_Button* ButtonAt(engine::Transform* root, const char* path) {
   engine::Transform* at = root ? root->Find(path) : nullptr;
@@ -209,6 +230,10 @@ void StageRun::Frame() {
           }
       if (TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
+      if (CloseLoginPages(frames_)) {
+        wait_ = 0;
+        return;
+      }
       if (++wait_ < 90) return;  // the lobby's own entry presentations come first
       stageId_ = options_.stageId.empty() ? ChooseStage() : options_.stageId;
       auto stage = stageId_.empty() ? nullptr : CDatabase::Chapter().GetChapterStageData(stageId_);

@@ -61,6 +61,7 @@ engine::IEnumerator CL_NewsPage::DoSetUp(std::function<void()> callback) {
 }
 
 void CL_NewsPage::Show(bool show, bool animated) {
+  _wantShown = show;
   if (_setup) {
     if (_newsPage != CNewsPage::Instance() || !_newsPage) {
       engine::Debug::LogError("_newsPage is null");
@@ -73,8 +74,8 @@ void CL_NewsPage::Show(bool show, bool animated) {
   if (!show) return;
   if (CGlobalManager* global = CGlobalManager::Instance())
     // The set-up runs on the global manager; the page may be gone by its end.
-    global->StartCoroutine(DoSetUp([page = engine::Ref<CL_NewsPage>(this), show, animated] {
-      if (CL_NewsPage* p = page.Get(); p && p->_setup) p->Show(show, animated);
+    global->StartCoroutine(DoSetUp([page = engine::Ref<CL_NewsPage>(this), animated] {
+      if (CL_NewsPage* p = page.Get(); p && p->_setup && p->_wantShown) p->Show(true, animated);
     }));
 }
 

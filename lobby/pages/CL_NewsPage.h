@@ -43,4 +43,6 @@ class CL_NewsPage : public CLobbyPageBase {
   int32_t _itemIndex = 0;
   bool _settingUp = false;
   bool _doingSetUp = false;
+  // The last visibility asked for: a set-up still running when the page is hidden must not show it.
+  bool _wantShown = false;
 };
