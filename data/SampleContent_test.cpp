@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -55,6 +57,41 @@ TEST_F(SampleContentTest, EveryTableRoundTripsThroughItsRecords) {
   ExpectPartsRoundTrip<CBranchList>("_db_branch");
   ExpectPartsRoundTrip<CB_StoryList>("_db_story");
   ExpectPartsRoundTrip<CLocalizationPackageList>("_db_localization");
+}
+
+// The keys of a text tree as paths ("Lobby.Start"), directories left out.
+void TextKeys(const std::vector<CLocalizationPackageRecord>& records, const std::string& prefix, std::set<std::string>& out) {
+  for (const auto& r : records) {
+    const std::string path = prefix.empty() ? r.Key : prefix + "." + r.Key;
+    if (r.RecordType == ELocalizationRecordType::DIRECTORY) TextKeys(r.Subvalues, path, out);
+    else out.insert(path);
+  }
+}
+
+// A key one language lacks shows as a blank text there: the default language falls back to no
+// other, so every language of the sample holds every key.
+TEST_F(SampleContentTest, EveryLanguageHoldsEveryText) {
+  auto data = engine::Resources::LoadData("_db_localization");
+  ASSERT_TRUE(data);
+  std::map<std::string, std::set<std::string>> keys;
+  for (const auto& part : data->parts) {
+    std::string message, error;
+    ASSERT_TRUE(TablePartCodec::Decode(part->bytes, part->name, message, error)) << error;
+    CLocalizationPackageList list;
+    ASSERT_TRUE(protorecord::DecodeMessage(message, list));
+    for (const auto& package : list.packageList) TextKeys(package.Records, "", keys[package.Language]);
+  }
+  ASSERT_TRUE(keys.contains("en"));
+  ASSERT_TRUE(keys.contains("zh-cn"));
+  std::set<std::string> all;
+  for (const auto& [language, held] : keys) all.insert(held.begin(), held.end());
+  for (const auto& [language, held] : keys) {
+    std::vector<std::string> missing;
+    std::set_difference(all.begin(), all.end(), held.begin(), held.end(), std::back_inserter(missing));
+    std::string list;
+    for (const auto& k : missing) list += " " + k;
+    EXPECT_TRUE(missing.empty()) << language << " lacks" << list;
+  }
 }
 
 TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {

@@ -9,7 +9,7 @@
 
 #include "battle/result/CBR_ExpViews.h"
 #include "battle/result/CBR_PvpMedalView.h"
-#include "battle/result/IBR_LevelUpPopups.h"
+#include "battle/result/LevelUpPopupsTestSupport.h"
 #include "data/SampleTestSupport.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
@@ -49,33 +49,15 @@ std::string TextOf(engine::GameObject* root, const std::string& path) {
 
 PVP::PvpMedal Medal(std::string name, int32_t level) { return PVP::PvpMedal{std::move(name), level, 0, 0}; }
 
-// The player's level-up announcement belongs to the lobby, whose bundles these tests do not load:
-// it plays nothing and is dismissed at once, so the reward page's own steps are what is walked.
-class NoLevelUpPopups final : public IBR_LevelUpPopups {
- public:
-  engine::IEnumerator PreparePlayerLevelUp() override { co_return; }
-  void PlayPlayerLevelUp(int32_t, int32_t, engine::Ref<engine::Transform>, std::function<void()> dismissed) override {
-    dismissed();
-  }
-  engine::IEnumerator Prepare(Kind, std::string, int32_t, int32_t, engine::Ref<engine::Transform>, Slot) override {
-    co_return;
-  }
-};
-
 class PvPScreensTest : public tabletest::SampleFixture {
  protected:
   void SetUp() override {
     SampleFixture::SetUp();
     LoadSample();
-    installedPopups_ = IBR_LevelUpPopups::Current();
-    IBR_LevelUpPopups::Install(&noPopups_);
   }
-  void TearDown() override {
-    IBR_LevelUpPopups::Install(installedPopups_);
-    SampleFixture::TearDown();
-  }
-  NoLevelUpPopups noPopups_;
-  IBR_LevelUpPopups* installedPopups_ = nullptr;
+  // The player's level-up announcement belongs to the lobby, whose bundles these tests do not
+  // load: the reward page's own steps are what is walked.
+  resulttest::ScopedNoLevelUpPopups noPopups_;
   void CacheUser(const std::string& id, const std::string& name) {
     CGameServer::CUser::CAPI_GetUser::User user;
     user.id = id;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/result/CBR_BattleResultManager.h"
+#include "battle/result/LevelUpPopupsTestSupport.h"
 
 #include <fstream>
 #include <sstream>
@@ -76,6 +77,9 @@ class BattleResultSceneTest : public playertest::LocalServerFixture {
     LocalServerFixture::TearDown();
     engine::Resources::SetRoot("");
   }
+  // The won stage raises the player, whose announcement belongs to the lobby these tests do not
+  // load.
+  resulttest::ScopedNoLevelUpPopups noPopups_;
   // Steps until the condition holds or the frames run out.
   bool StepUntil(const std::function<bool()>& done, int frames = 3000) {
     for (int i = 0; i < frames && !done(); ++i) {
