@@ -5,6 +5,7 @@
 
 #include "battle/result/CBR_BattleResultManager.h"
 #include "battle/result/LevelUpPopupsTestSupport.h"
+#include "engine/anim/Animator.h"
 
 #include <fstream>
 #include <sstream>
@@ -184,6 +185,14 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   EXPECT_EQ(scene->CbrPlayerExpView->GainText(), exp > 0 ? "+" + std::to_string(exp) : std::string());
   EXPECT_TRUE(scene->CbrCrownController->CrownShown(1));
   EXPECT_FALSE(scene->CbrCrownController->CrownShown(2));
+  // The scene's three panels were frozen at their start, then played in at full speed.
+  for (engine::Animator* panel : {scene->LeftPanel.Get(), scene->BottomLeftPanel.Get(), scene->RightPanel.Get()}) {
+    ASSERT_TRUE(panel);
+    const auto state = panel->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(state.IsName("Play")) << panel->gameObject()->name();
+    EXPECT_GT(state.normalizedTime, 0.0f) << panel->gameObject()->name();
+    EXPECT_FLOAT_EQ(panel->GetFloat("Speed"), 1.0f) << panel->gameObject()->name();
+  }
   // The scenery behind the panels blurs once the pose is set, and the level's victory scene and
   // the team's assets were asked for during the set-up.
   EXPECT_TRUE(QvCameraPauseBlurManager::isBlurring());
