@@ -415,7 +415,8 @@ void StageRun::Frame() {
       Go(battle->GameResult() == CB_Manager::EEndGameResult::WIN ? EStep::Result : EStep::BackToLobby);
       return;
     case EStep::Result: {
-      CBR_BattleResultManager* result = FindInScenes<CBR_BattleResultManager>();
+      if (!result_) result_ = engine::Ref<CBR_BattleResultManager>(FindInScenes<CBR_BattleResultManager>());
+      CBR_BattleResultManager* result = result_.Get();
       if (!result || !result->SetupDone()) return;
       if (!resultLogged_) {
         resultLogged_ = true;

@@ -11,9 +11,11 @@
 #include <memory>
 
 #include "battle/core/CGridVector.h"
+#include "engine/base/Ref.h"
 
 class CB_ActionContainer;
 class CB_UnitObject;
+class CBR_BattleResultManager;
 
 class StageRun {
  public:
@@ -101,6 +103,9 @@ class StageRun {
   CGridVector handMoveAim_;                // the spot being tried
   CGridVector handFrom_;            // where the unit stood before its move
   bool resultLogged_ = false;
+  // The result scene's manager once found: a search of every scene each frame costs more than
+  // the frame.
+  engine::Ref<CBR_BattleResultManager> result_;
   bool reachLogged_ = false;  // the first held card's reach was told
   int32_t placeStep_ = 0;     // the placement: 0 look, 1 press, 2 drag, 3 release, 4 confirm, 5 done
   int32_t placeFrames_ = 0;

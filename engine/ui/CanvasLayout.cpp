@@ -1,6 +1,8 @@
 #include "engine/ui/CanvasLayout.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
@@ -13,6 +15,49 @@
 
 namespace engine {
 namespace {
+
+// What a component is to the layout, found once per concrete type. The layout looks at every
+// component of every element of every canvas each frame, and a dynamic cast that fails walks the
+// class tree comparing type names: the answers are kept by the component's own type instead.
+struct Kinds {
+  Graphic* graphic = nullptr;
+  CanvasGroup* group = nullptr;
+  Mask* mask = nullptr;
+};
+Kinds KindOf(Component* c) {
+  enum class Kind : uint8_t { Other, Graphic, Group, Mask, GraphicMask };
+  static thread_local std::unordered_map<std::type_index, Kind> known;
+  auto [it, added] = known.try_emplace(std::type_index(typeid(*c)), Kind::Other);
+  if (added) {
+    const bool graphic = dynamic_cast<Graphic*>(c) != nullptr, mask = dynamic_cast<Mask*>(c) != nullptr;
+    it->second = graphic && mask ? Kind::GraphicMask
+                 : graphic       ? Kind::Graphic
+                 : mask          ? Kind::Mask
+                 : dynamic_cast<CanvasGroup*>(c) ? Kind::Group
+                                                 : Kind::Other;
+  }
+  Kinds k;
+  switch (it->second) {
+    case Kind::Graphic: k.graphic = static_cast<Graphic*>(c); break;
+    case Kind::Group: k.group = static_cast<CanvasGroup*>(c); break;
+    case Kind::Mask: k.mask = static_cast<Mask*>(c); break;
+    case Kind::GraphicMask:
+      k.graphic = dynamic_cast<Graphic*>(c);
+      k.mask = dynamic_cast<Mask*>(c);
+      break;
+    case Kind::Other: break;
+  }
+  return k;
+}
+
+// The transform as a rect transform, by the same kept answers.
+RectTransform* AsRect(Transform* t) {
+  if (!t) return nullptr;
+  static thread_local std::unordered_map<std::type_index, bool> known;
+  auto [it, added] = known.try_emplace(std::type_index(typeid(*t)), false);
+  if (added) it->second = dynamic_cast<RectTransform*>(t) != nullptr;
+  return it->second ? static_cast<RectTransform*>(t) : nullptr;
+}
 
 Rect Intersect(const Rect& a, const Rect& b) {
   float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
@@ -78,15 +123,18 @@ struct Walker {
   void Visit(GameObject* go, const Frame& frame, const UIElement& inherited, bool isRoot) {
     UIElement e = inherited;
     e.gameObject = go;
-    e.rectTransform = dynamic_cast<RectTransform*>(go->transform());
+    e.rectTransform = AsRect(go->transform());
     e.rect = CanvasRect(frame);
     e.scale = frame.scale;
     e.graphic = nullptr;
     e.drawGraphic = true;
+    Mask* mask = nullptr;
     for (auto& c : go->components()) {
-      if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+      const Kinds kinds = KindOf(c.get());
+      if (kinds.mask && !mask) mask = kinds.mask;
+      if (Graphic* g = kinds.graphic) {
         if (!e.graphic) e.graphic = g;
-      } else if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+      } else if (CanvasGroup* group = kinds.group) {
         if (!group->enabled()) continue;
         if (group->ignoreParentGroups()) {
           e.alpha = group->alpha();
@@ -100,7 +148,7 @@ struct Walker {
       }
     }
     UIElement forChildren = e;
-    if (auto* mask = go->GetComponent<Mask>(); mask && mask->enabled()) {
+    if (mask && mask->enabled()) {
       forChildren.clip = Intersect(e.clip, e.rect);
       e.drawGraphic = mask->showMaskGraphic();
     }
@@ -111,7 +159,7 @@ struct Walker {
     for (int i = 0; i < t->childCount(); ++i) {
       GameObject* child = t->GetChild(i)->gameObject();
       if (!child->activeSelf()) continue;
-      auto* crt = dynamic_cast<RectTransform*>(child->transform());
+      RectTransform* crt = AsRect(child->transform());
       Frame cf;
       if (crt) {
         cf = Place(frame, *crt);
