@@ -415,7 +415,8 @@ void StageRun::Frame() {
       Go(battle->GameResult() == CB_Manager::EEndGameResult::WIN ? EStep::Result : EStep::BackToLobby);
       return;
     case EStep::Result: {
-      if (!result_) result_ = engine::Ref<CBR_BattleResultManager>(FindInScenes<CBR_BattleResultManager>());
+      // Looked for a few times a second while the scene loads: each look walks every scene.
+      if (!result_ && frames_ % 15 == 0) result_ = engine::Ref<CBR_BattleResultManager>(FindInScenes<CBR_BattleResultManager>());
       CBR_BattleResultManager* result = result_.Get();
       if (!result || !result->SetupDone()) return;
       if (!resultLogged_) {

@@ -1,7 +1,7 @@
 #include "engine/ui/CanvasLayout.h"
 
 #include <algorithm>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/app/Screen.h"
@@ -18,7 +18,9 @@ namespace {
 
 // What a component is to the layout, found once per concrete type. The layout looks at every
 // component of every element of every canvas each frame, and a dynamic cast that fails walks the
-// class tree comparing type names: the answers are kept by the component's own type instead.
+// class tree comparing type names: the answers are kept by the component's own type instead, keyed
+// by the type's record itself (hashing its name would cost as much again; a type with two records
+// is only asked about twice).
 struct Kinds {
   Graphic* graphic = nullptr;
   CanvasGroup* group = nullptr;
@@ -26,8 +28,8 @@ struct Kinds {
 };
 Kinds KindOf(Component* c) {
   enum class Kind : uint8_t { Other, Graphic, Group, Mask, GraphicMask };
-  static thread_local std::unordered_map<std::type_index, Kind> known;
-  auto [it, added] = known.try_emplace(std::type_index(typeid(*c)), Kind::Other);
+  static thread_local std::unordered_map<const std::type_info*, Kind> known;
+  auto [it, added] = known.try_emplace(&typeid(*c), Kind::Other);
   if (added) {
     const bool graphic = dynamic_cast<Graphic*>(c) != nullptr, mask = dynamic_cast<Mask*>(c) != nullptr;
     it->second = graphic && mask ? Kind::GraphicMask
@@ -53,8 +55,8 @@ Kinds KindOf(Component* c) {
 // The transform as a rect transform, by the same kept answers.
 RectTransform* AsRect(Transform* t) {
   if (!t) return nullptr;
-  static thread_local std::unordered_map<std::type_index, bool> known;
-  auto [it, added] = known.try_emplace(std::type_index(typeid(*t)), false);
+  static thread_local std::unordered_map<const std::type_info*, bool> known;
+  auto [it, added] = known.try_emplace(&typeid(*t), false);
   if (added) it->second = dynamic_cast<RectTransform*>(t) != nullptr;
   return it->second ? static_cast<RectTransform*>(t) : nullptr;
 }
