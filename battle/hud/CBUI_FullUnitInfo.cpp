@@ -6,12 +6,14 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
+#include "battle/hud/IBUI_UnitDetailViews.h"
 #include "ui/views/CClassIcon.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardTextLookUp.h"
 #include "battle/units/CB_Skill.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/cson/CSON.h"
+#include "core/tasks/CB_Coroutine.h"
 #include "core/text/CompositeFormat.h"
 #include "core/text/NumberText.h"
 #include "data/CB_ActionData.h"
@@ -161,6 +163,30 @@ void CBUI_FullUnitInfo::SetColor(float origin, float now, engine::Text* text) co
   text->color(origin < now ? BuffColor : origin > now ? DebuffColor : NormalColor);
 }
 
+// The unit as its model should look: its accessories and skins from its status, at the levels of
+// its status, with the status as its parameters.
+std::shared_ptr<CB_UnitData> CBUI_FullUnitInfo::ModelData(const CB_UnitObject& unit) {
+  if (!unit.unitData) return nullptr;
+  std::vector<std::string> ids;
+  const std::shared_ptr<CSON> status = unit.m_status;
+  if (status) {
+    if (status->ContainsKey("Accessories"))
+      for (const auto& e : status->GetArray("Accessories")->Elements())
+        if (e && e->ElementType() == CSON::Element::EElementType::OBJECT && e->RawObject())
+          if (std::string id = e->RawObject()->GetString("Id", ""); !id.empty()) ids.push_back(id);
+    for (const char* key : {"SkinId", "Skin2DId"})
+      if (status->ContainsKey(key)) ids.push_back(status->GetString(key, ""));
+  }
+  CUnitLevel level;
+  if (status) level.FromCSON(*status);
+  auto shared = CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unit.unitData->m_id, &ids, &level, false, false, false);
+  if (!shared) return nullptr;
+  // The record is the table's shared one: the model's copy takes the status as its parameters.
+  auto data = std::make_shared<CB_UnitData>(*shared);
+  if (status) data->m_param = status->Clone();
+  return data;
+}
+
 void CBUI_FullUnitInfo::Fill(const std::shared_ptr<CB_UnitObject>& unit) {
   const bool ally = unit->m_team == EB_Team::Player1;
   CBUI_Utility::SetActive(CBUI_Utility::Part<engine::GameObject>(this, "Wrap/FrameAlly"), ally);
@@ -228,17 +254,29 @@ void CBUI_FullUnitInfo::Fill(const std::shared_ptr<CB_UnitObject>& unit) {
   color("ToxicResistance", static_cast<float>(base.m_toxicResistance), static_cast<float>(toxic));
   color("EletricalResistance", static_cast<float>(base.m_electricResistance), static_cast<float>(electric));
 
-  // The skills: the active one with its charge, one line each.
-  std::string skills;
-  for (const auto& skill : unit->m_skill) {
-    if (!skill) continue;
-    auto ad = CDatabase::Action().GetData(skill->Actionid);
-    if (!ad || ad->m_category != EActionCategory::SKILL) continue;
-    skills += (skills.empty() ? "" : "\n") + ad->m_name() + "  " + std::to_string(skill->Charge()) + " / " +
-              std::to_string(skill->FullCoolDown);
+  // The model and the skills come from the unit detail's views, when the program holds them.
+  IBUI_UnitDetailViews* views = IBUI_UnitDetailViews::Current();
+  if (views && data) {
+    if (auto model = ModelData(*unit)) {
+      engine::GameObject* viewer = CBUI_Utility::Part<engine::GameObject>(this, "Wrap/Model");
+      engine::IEnumerator show = views->ShowModel(viewer, std::move(model));
+      if (show) CB_Coroutine::StartNewCoroutine(std::move(show));
+    }
   }
-  SetText(this, "Wrap/Content/Skills", skills);
-  CBUI_Utility::SetActive(CBUI_Utility::Part<engine::GameObject>(this, "Wrap/Content/Skills"), !skills.empty());
+  IBUI_UnitDetailViews::Skills skills;
+  if (views) skills = views->FillSkills(CBUI_Utility::Part<engine::GameObject>(this, "Wrap/Content/SkillBox"), data, unit);
+  if (skills.active && skills.activeSkillCD)
+    for (const auto& skill : unit->m_skill) {
+      if (!skill) continue;
+      auto ad = CDatabase::Action().GetData(skill->Actionid);
+      if (!ad || ad->m_category != EActionCategory::SKILL) continue;
+      skills.activeSkillCD->text(std::to_string(skill->Charge()) + " / " + std::to_string(skill->FullCoolDown));
+      break;
+    }
+  for (auto [name, set] : {std::pair{"Active", skills.active}, std::pair{"Passive", skills.passive},
+                           std::pair{"Property", skills.property}, std::pair{"Break", skills.breakSkill},
+                           std::pair{"Defense", skills.defense}})
+    CBUI_Utility::SetActive(CBUI_Utility::Part<engine::GameObject>(this, std::string("Wrap/Content/SkillBox/") + name), set);
 }
 
 void CBUI_FullUnitInfo::FillBuffs(const std::shared_ptr<CB_UnitObject>& unit) {

@@ -16,6 +16,7 @@
 #include "engine/object/MonoBehaviour.h"
 
 class CB_ActionData;
+class CB_UnitData;
 class CB_UnitObject;
 enum class EWeaponQuality : int32_t;
 namespace engine {
@@ -67,6 +68,7 @@ class CBUI_FullUnitInfo : public engine::MonoBehaviour, public CBUI_Manager::IBa
 
  private:
   void Fill(const std::shared_ptr<CB_UnitObject>& unit);
+  static std::shared_ptr<CB_UnitData> ModelData(const CB_UnitObject& unit);
   void FillBuffs(const std::shared_ptr<CB_UnitObject>& unit);
   bool _show = false;
   bool m_wired = false;

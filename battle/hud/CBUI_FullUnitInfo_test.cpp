@@ -5,6 +5,10 @@
 #include "battle/core/CB_UnitData.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/HudTestSupport.h"
+#include "battle/hud/IBUI_UnitDetailViews.h"
+#include "battle/units/CB_Skill.h"
+#include "lobby/units/CL_SkillBox.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/cson/CSON.h"
 #include "data/CDatabase.h"
@@ -106,6 +110,36 @@ TEST_F(FullUnitInfoTest, TheWeaponDescriptionKeepsItsSideNearTheMiddle) {
   EXPECT_EQ(Part<engine::Text>(hud, "FullWeaponInfo/Wrap/Description/Name")->text(), card->m_name());
   ui->ShowAllUI(false);
   EXPECT_FALSE(weapon->Showed());
+}
+
+}  // namespace
+
+namespace {
+
+// The unit detail's views the lobby lends the panel: the skill box shows the sections the unit has,
+// the active skill with its charge in the battle.
+TEST_F(FullUnitInfoTest, TheSkillBoxComesFromTheUnitDetailsViews) {
+  ASSERT_TRUE(IBUI_UnitDetailViews::Current()) << "the lobby installs them in the program";
+  auto ally = SpawnRow("_Unit_Aria", EB_Team::Player1, 0);
+  ASSERT_TRUE(ally);
+  ui->ShowUnitInfo(true, ally);
+  auto* box = Part(hud, "FullUnitInfo/Wrap/Content/SkillBox")->GetComponent<CL_SkillBox>();
+  ASSERT_TRUE(box);
+  // Aria's skill list holds the strike and her ultimate: the ultimate is the skill shown.
+  EXPECT_TRUE(box->activeSet);
+  EXPECT_TRUE(Part(hud, "FullUnitInfo/Wrap/Content/SkillBox/Active")->activeSelf());
+  EXPECT_EQ(box->Text("Active/Title"), CDatabase::Action().GetData("_Action_SlashPlus")->m_name());
+  std::shared_ptr<CB_Skill> ultimate;
+  for (const auto& s : ally->m_skill)
+    if (s && s->Actionid == "_Action_SlashPlus") ultimate = s;
+  ASSERT_TRUE(ultimate);
+  EXPECT_EQ(box->Text("Active/CD"), std::to_string(ultimate->Charge()) + " / " + std::to_string(ultimate->FullCoolDown));
+  // An unbroken unit has no break section.
+  EXPECT_FALSE(box->breakSet);
+  EXPECT_FALSE(Part(hud, "FullUnitInfo/Wrap/Content/SkillBox/Break")->activeSelf());
+
+  // The model viewer is in place (this battle loads no model bundles; the client shows the model).
+  EXPECT_TRUE(Part(hud, "FullUnitInfo/Wrap/Model")->GetComponent<CL_UnitDetail_3DController>());
 }
 
 }  // namespace
