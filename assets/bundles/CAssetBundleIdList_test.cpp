@@ -102,7 +102,21 @@ TEST_F(CAssetBundleIdListTest, SampleBundlesAreListedInTheCrcMapManifestAndIdLis
       << error;
   EXPECT_EQ(singleMap.Count, 1);
   EXPECT_EQ(singleMap.Map.at("common").Map.at("icon_gold"), "ui/icon_gold");
-  EXPECT_TRUE(idBundle->LoadAsset<engine::TextFile>("Assets/Res/ItemAtlasMap.asset"));
+  // Item icons come from the shared item atlas, which the item atlas map lists by icon id: the
+  // wanted boss's ticket, which the resources bar shows during its event, is there.
+  SpriteAtlasObject itemMap;
+  ASSERT_TRUE(itemMap.FromText(idBundle->LoadAsset<engine::TextFile>("Assets/Res/ItemAtlasMap.asset")->text(), error))
+      << error;
+  ASSERT_EQ(itemMap.SpriteNameToSinglePath.count("_Item_WantedBossTicketFree"), 1u);
+  auto itemAtlasRecord = ids.GetAssetBundleName(itemMap.SpriteNameToSinglePath.at("_Item_WantedBossTicketFree"));
+  ASSERT_TRUE(itemAtlasRecord);
+  auto itemBundle = engine::AssetBundle::LoadFromMemory(itemAtlasRecord->AssetBundleName,
+                                                        ReadFile(kNetwork + itemAtlasRecord->AssetBundleName),
+                                                        itemAtlasRecord->CRC, error);
+  ASSERT_TRUE(itemBundle) << error;
+  auto itemAtlas = itemBundle->LoadAsset<engine::SpriteAtlas>(itemAtlasRecord->AssetName);
+  ASSERT_TRUE(itemAtlas);
+  EXPECT_TRUE(itemAtlas->GetSprite("_Item_WantedBossTicketFree"));
 
   auto box = ids.GetAssetBundleName("ui/MessageBox");
   ASSERT_TRUE(box);

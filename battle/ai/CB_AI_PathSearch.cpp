@@ -3,7 +3,9 @@
 #include <chrono>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <queue>
 #include <set>
 
 #include "battle/core/CB_Manager.h"
@@ -239,6 +241,78 @@ engine::IEnumerator CB_AI_PathSearch::GetTraceTargetPathInner(std::shared_ptr<IC
       f[n] = tentative + h(path, n, goal);
     }
   }
+}
+
+std::optional<CGridVector> CB_AI_PathSearch::ClosestApproach(ICB_AIField& field, const Request& request) {
+  const Body& self = request.self;
+  const DTraceTargetCheck check = request.check ? request.check : [&request](CGridVector p) {
+    return TraceTargetCheck_CloseUp(request.self, request.target, p, request.leastDistance);
+  };
+  std::vector<CGridVector> all;
+  field.FreePoints(self.position, self.radius, CGridUnit(-1.0f), all);
+  std::map<CGridVector, size_t, PointLess> index;
+  std::vector<CGridVector> nodes;
+  for (CGridVector p : all)
+    if (!index.count(p) && !field.IsOccupied(self.id, p, self.radius, true)) {
+      index.emplace(p, nodes.size());
+      nodes.push_back(p);
+    }
+  constexpr float kFar = std::numeric_limits<float>::infinity();
+  std::vector<float> distance(nodes.size(), kFar);
+  using Entry = std::pair<float, size_t>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (check(nodes[i]) && !field.IsOccupied(self.id, nodes[i], self.radius, false)) {
+      distance[i] = 0.0f;
+      open.emplace(0.0f, i);
+    }
+  // Walked from the goals outwards; a step is taken both ways, so the distances are the unit's.
+  // A walking step is one of the unit's moves (never less than to the neighbouring grid points):
+  // a seam where two areas of the field meet has no point to stand on, and only a whole move
+  // crosses it.
+  const CGridUnit step(std::max(kWalkStep, request.moveDistance.unit));
+  std::vector<CGridVector> around;
+  while (!open.empty()) {
+    const auto [d, i] = open.top();
+    open.pop();
+    if (d > distance[i]) continue;
+    around.clear();
+    field.FreePoints(nodes[i], self.radius, step, around);
+    for (CGridVector n : around) {
+      auto it = index.find(n);
+      if (it == index.end() || it->second == i) continue;
+      const float next = d + CGridVector::Distance(nodes[i], n).unit;
+      if (!(next < distance[it->second])) continue;
+      if (field.AnyCrossLine(self.id, n, nodes[i], request.passBlock, request.passing)) continue;
+      distance[it->second] = next;
+      open.emplace(next, it->second);
+    }
+  }
+  // Where the unit stands now counts by its nearest walkable neighbour.
+  float here = kFar;
+  around.clear();
+  field.FreePoints(self.position, self.radius, step, around);
+  for (CGridVector n : around)
+    if (auto it = index.find(n); it != index.end())
+      here = std::min(here, distance[it->second] + CGridVector::Distance(self.position, n).unit);
+  std::optional<CGridVector> best;
+  float bestDistance = here, bestMove = kFar;
+  around.clear();
+  field.FreePoints(self.position, self.radius, request.moveDistance, around);
+  for (CGridVector p : around) {
+    auto it = index.find(p);
+    if (it == index.end()) continue;
+    const float d = distance[it->second];
+    const float move = CGridVector::Distance(self.position, p).unit;
+    if (d > bestDistance || (d == bestDistance && (!best || !(move < bestMove)))) continue;
+    if (field.IsOccupied(self.id, p, self.radius, false) ||
+        field.AnyCrossLine(self.id, self.position, p, request.passBlock, request.passing))
+      continue;
+    best = p;
+    bestDistance = d;
+    bestMove = move;
+  }
+  return best;
 }
 
 void CB_AI_PathSearch::DestroyDebugMarkers(float delay) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,18 @@ class CB_AI_PathSearch {
                                                 std::shared_ptr<GetTraceTargetTargetResult> output);
   static engine::IEnumerator GetTraceTargetPathInner(std::shared_ptr<ICB_AIField> field, Request request,
                                                      std::shared_ptr<GetTraceTargetTargetInnerResult> result);
+
+  // The move that brings a unit nearest, on foot, to a place from which it reaches its target:
+  // every free point of the field gets its walking distance to the nearest goal point (a free,
+  // unoccupied point passing the request's goal test), walking in straight clear moves of at most
+  // one move (at least to the neighbouring grid points) with no unit of another team in the way; the
+  // destination is the point within one move (free, unoccupied, straight move clear) with the
+  // least such distance, the nearer one to the unit on a tie. Empty when no point within one
+  // move is nearer to a goal than the unit already stands. Unlike the search it looks at every
+  // way, so turn after turn its moves keep to one way round an obstacle.
+  static std::optional<CGridVector> ClosestApproach(ICB_AIField& field, const Request& request);
+  // The shortest walking step of the approach: to the 8 neighbouring grid points.
+  static constexpr float kWalkStep = 1.5f;
 
   // h(p) = 2 × (Manhattan distance to the goal + 10 − points on the path − length of its first step).
   static float h(const std::vector<CGridVector>& pathToNode, CGridVector node, CGridVector goal);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "battle/field/FieldTestSupport.h"
 #include "engine/base/Debug.h"
 
@@ -185,6 +188,86 @@ TEST_F(PathSearchTest, OccupiedPointsBlockTheSearchUnlessTheyAreOwnTeamAndBypass
   r.bypassSameTeamBlock = true;
   Run(r, out);
   EXPECT_TRUE(out.Succeed);
+}
+
+// A target behind the wall, far beyond one move: each move toward it is one move long at most,
+// never crosses the wall and keeps to one way round it, and move after move the unit comes to a
+// place from which it reaches the target. The search's own path can run round either end of the
+// wall from one turn to the next, and its moves then go back and forth at the wall.
+TEST_F(PathSearchTest, ApproachesToATargetBeyondOneMoveGoRoundTheWallToIt) {
+  struct Case {
+    const char* name;
+    CGridVector start;
+    CGridVector target;
+  };
+  const Case cases[] = {
+      {"straight behind the wall", V(1.5f, 0), V(6, 0)},
+      {"behind the wall's end", V(1, 2), V(5, 3)},
+      {"in the open", V(-6, -6), V(6, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = Request(c.target, 0, 0);
+    r.self.position = c.start;
+    world.units[0].m_position = c.start;
+    float side = 0.0f;
+    bool arrived = false;
+    for (int move = 0; move < 20 && !arrived; ++move) {
+      SCOPED_TRACE(move);
+      const auto to = Search::ClosestApproach(*field, r);
+      ASSERT_TRUE(to.has_value());
+      EXPECT_LE(CGridVector::Distance(r.self.position, *to).unit, 1.5f + 1e-4f);
+      EXPECT_FALSE(field->AnyCrossLine(1, r.self.position, *to, r.passBlock, r.passing)) << "through the wall";
+      // Once it has taken a side of the wall, it keeps to it.
+      if (to->y.unit != 0.0f && std::fabs(to->x.unit - 3.0f) < 2.0f) {
+        if (side == 0.0f) side = to->y.unit;
+        EXPECT_GT(side * to->y.unit, 0.0f) << "back to the other side";
+      }
+      r.self.position = *to;
+      world.units[0].m_position = *to;
+      arrived = Search::TraceTargetCheck_CloseUp(r.self, r.target, *to, r.leastDistance);
+    }
+    EXPECT_TRUE(arrived);
+  }
+}
+
+// Two halls joined along a wall with a gap, as the ruins are: no point stands on the seam, so only
+// a whole move crosses from one hall to the other. A unit behind the wall's near end walks through
+// the gap to the target in the far hall.
+TEST_F(PathSearchTest, ApproachesCrossASeamWithAWholeMove) {
+  CBS_FieldMarker* halls = Field(
+      "[{AreaUsage: FIELD, Position: [-6, 0], Size: [12, 14]}, {AreaUsage: FIELD, Position: [6, 0], Size: [12, 14]},"
+      " {AreaUsage: BLOCK, Position: [0, 4], Size: [1, 5]}, {AreaUsage: BLOCK, Position: [0, -4.5], Size: [1, 4]}]");
+  ASSERT_TRUE(halls);
+  CB_AIBattleField ruins(halls, collision);
+  auto r = Request(V(8, 5), 0, 0);
+  r.moveDistance = U(3.0f);
+  r.self.position = V(-2, 4);
+  world.units[0].m_position = r.self.position;
+  bool arrived = false;
+  for (int move = 0; move < 10 && !arrived; ++move) {
+    SCOPED_TRACE(move);
+    const auto to = Search::ClosestApproach(ruins, r);
+    ASSERT_TRUE(to.has_value());
+    EXPECT_LE(CGridVector::Distance(r.self.position, *to).unit, 3.0f + 1e-4f);
+    EXPECT_FALSE(ruins.AnyCrossLine(1, r.self.position, *to, r.passBlock, r.passing)) << "through the wall";
+    r.self.position = *to;
+    world.units[0].m_position = *to;
+    arrived = Search::TraceTargetCheck_CloseUp(r.self, r.target, *to, r.leastDistance);
+  }
+  EXPECT_TRUE(arrived);
+}
+
+TEST_F(PathSearchTest, NoApproachWhenNoPlaceReachesTheTargetOrTheUnitIsNearestAlready) {
+  // A target ringed by units: no point to reach it from.
+  int32_t id = 10;
+  for (float dx = -2; dx <= 2; ++dx)
+    for (float dy = -2; dy <= 2; ++dy)
+      if (dx != 0 || dy != 0) world.Add(id++, V(8 + dx, dy), EB_Team::Player1);
+  EXPECT_FALSE(Search::ClosestApproach(*field, Request(V(8, 0), 0, 0)).has_value());
+  // Already where it reaches the target: no move nearer.
+  world.units.resize(1);
+  EXPECT_FALSE(Search::ClosestApproach(*field, Request(V(1, 0), 0, 0)).has_value());
 }
 
 TEST(PathSearchHeuristic, FavoursDeepPaths) {

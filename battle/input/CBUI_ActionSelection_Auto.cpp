@@ -1,10 +1,14 @@
 // Auto play of a player unit's turn: a fixed order of cards and targets, aimed and confirmed as
 // the player's pointer would, then one move when nothing could be done, then the end of the turn.
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 #include "battle/actions/CB_Action.h"
+#include "battle/actions/CB_Action_General.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/actions/CB_ActionNode.h"
+#include "battle/ai/CB_AI_PathSearch.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData.h"
@@ -54,6 +58,33 @@ void CleanCachedBoth(const std::shared_ptr<CB_UnitObject>& a, const std::shared_
 }
 
 engine::Vector3 Midpoint(const CGridVector& a, const CGridVector& b) { return ((a + b) * 0.5f).ToVector3(); }
+
+// Where an auto move aims for a target that one move does not reach: the point within one move
+// nearest, on foot, to a place from which the unit reaches the target. Aimed at the target itself,
+// the move goes to the reachable point nearest the target in a straight line, and a wall between
+// the two holds the unit where it stands turn after turn. Empty for a target within one move, or
+// when no move brings the unit nearer (the aim then stays on the target).
+std::optional<CGridVector> ApproachAim(const std::shared_ptr<CB_UnitObject>& unit,
+                                       const std::shared_ptr<CB_UnitObject>& target,
+                                       const std::shared_ptr<CB_ActionContainer>& move) {
+  auto field = CB_AIBattleField::OfCurrentBattle();
+  auto action = move && move->m_actionData ? move->m_actionData->m_action() : nullptr;
+  auto area = action ? action->AreaInfo() : nullptr;
+  if (!field || !area || !unit || !target) return std::nullopt;
+  const CGridUnit reach = unit->GetStatusGridUnit("MoveDistance");
+  const CGridUnit least(1.0f);
+  const float oneMove =
+      reach.unit + unit->m_radius.unit + target->m_radius.unit + least.unit + CB_AI_PathSearch::kInflection;
+  if (!(reach.unit > 0.0f) || CGridVector::Distance(unit->m_position, target->m_position).unit < oneMove)
+    return std::nullopt;
+  CB_AI_PathSearch::Request request;
+  request.self = {unit->m_id, unit->m_position, unit->m_radius};
+  request.target = {target->m_id, target->m_position, target->m_radius};
+  request.moveDistance = reach;
+  request.leastDistance = least;
+  std::tie(request.passBlock, request.passing) = CB_Action_General::Coll_MoveMode(area->moveBlock);
+  return CB_AI_PathSearch::ClosestApproach(*field, request);
+}
 }  // namespace
 
 engine::IEnumerator AS::State_Selection::AutoPass() {
@@ -220,10 +251,11 @@ engine::IEnumerator AS::State_Selection::AutoMoveOnce(std::function<void(bool)> 
   for (const auto& target : targets) {
     auto current = CurrentUnit();
     if (!target || !current) continue;
-    if (!controller->OnControlMove(target->m_position.ToVector3())) continue;
-    controller->OnControlMove(Midpoint(target->m_position, current->m_position));
+    const CGridVector aim = ApproachAim(current, target, container).value_or(target->m_position);
+    if (!controller->OnControlMove(aim.ToVector3())) continue;
+    controller->OnControlMove(Midpoint(aim, current->m_position));
     co_yield engine::WaitForSecondsRealtime(0.1f);
-    controller->OnControlMove(target->m_position.ToVector3());
+    controller->OnControlMove(aim.ToVector3());
     co_yield engine::WaitForSecondsRealtime(0.3f);
     controller->OnConfirm();
     co_yield nullptr;

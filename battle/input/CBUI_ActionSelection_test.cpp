@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/actions/CB_ActionNode.h"
@@ -190,6 +193,60 @@ TEST_F(PlayerTurnTest, AnAutoMoveAimsAtTheFarthestQueueableEnemyFirst) {
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0], farEnemy);
   EXPECT_EQ(targets[1], nearEnemy);
+}
+
+// An enemy straight behind a wall, far beyond one move: auto play walks the unit round the wall to
+// it, one move a turn. Aimed at the enemy itself, each move went to the reachable point nearest the
+// enemy, and at the wall that is where the unit already stands.
+TEST_F(PlayerTurnTest, AutoMovesGoRoundAWallToAnEnemyBeyondOneMove) {
+  const std::string text =
+      "name: Field\ncomponents:\n  - type: CBS_FieldMarker\n    fields:\n      fieldData:\n"
+      "        m_area_OBB: [{AreaUsage: FIELD, Position: [0, 0], Size: [30, 30]},"
+      " {AreaUsage: BLOCK, Position: [0, 0], Size: [1, 12]}]\n"
+      "        m_area_Circle: []\n  - type: CBS_Manager\n    fields: {m_fieldMarker: .}\n";
+  std::string error;
+  auto field = engine::ObjectTemplate::Parse("Field", text, "Field.template.yaml", error);
+  ASSERT_TRUE(field) << error;
+  ASSERT_TRUE(field->Instantiate());
+  auto enemy = SpawnRow("_Unit_Bram", EB_Team::Enemy, 0);
+  ASSERT_TRUE(enemy);
+  enemy->m_position = CGridVector(4.0f, 0.0f);
+  player->m_position = CGridVector(-1.0f, 0.0f);
+  const float reach = player->GetStatusGridUnit("MoveDistance").unit;
+  auto throughWall = [](CGridVector a, CGridVector b) {
+    // The wall holds x from -0.5 to 0.5 for y from -6 to 6.
+    if ((a.x.unit < 0.0f) == (b.x.unit < 0.0f)) return false;
+    const float t = (0.0f - a.x.unit) / (b.x.unit - a.x.unit);
+    return std::fabs(a.y.unit + t * (b.y.unit - a.y.unit)) <= 6.0f;
+  };
+  bool arrived = false;
+  for (int32_t turnNumber = 2; turnNumber < 12 && !arrived; ++turnNumber) {
+    SCOPED_TRACE(turnNumber);
+    AutoOn();
+    turn = std::make_shared<CB_TurnData_True>(turnNumber);
+    const CGridVector from = player->m_position;
+    std::optional<CGridVector> chosen;
+    PlayTurn([&](int frame) {
+      auto state = selection->StateSelection();
+      const bool moved = state && state->MockUnit && !state->MockUnit->m_position.Equals(from);
+      if (!chosen && (moved || frame == 400)) {
+        // The move auto play chose; the rest of the turn is the player's, who ends it.
+        chosen = moved ? state->MockUnit->m_position : from;
+        ui->GameAutoMode = CBUI_Manager::EAutoMode::NON_AUTO;
+        selection->UIEvent_MoveConfirm();
+      }
+      if (chosen) selection->UIEvent_TurnEnded();
+    });
+    ASSERT_TRUE(chosen) << "no move chosen from " << from.x.unit << ", " << from.y.unit;
+    EXPECT_LE(CGridVector::Distance(from, *chosen).unit, reach + 1e-3f);
+    EXPECT_FALSE(throughWall(from, *chosen));
+    EXPECT_GT(CGridVector::Distance(from, *chosen).unit, 0.5f) << "the unit stands where it stood";
+    player->m_position = *chosen;
+    player->MoveCount = 0;
+    player->CleanAllCachedStatus();
+    arrived = CGridVector::Distance(player->m_position, enemy->m_position).unit <= reach;
+  }
+  EXPECT_TRUE(arrived) << "the unit ends at " << player->m_position.x.unit << ", " << player->m_position.y.unit;
 }
 
 TEST_F(PlayerTurnTest, TheMoveGoesTowardsTheAimWithinTheUnitsReachAndOnlyOncePerTurn) {
