@@ -257,7 +257,7 @@ TEST_F(PvpHandlersTest, APlayerWithNoStoredPlayerNearItsScoreMeetsTheSampleRival
     EXPECT_EQ(PvpStore::EnsureSampleRival(t, 0), seeded) << "made once";
   });
   EXPECT_EQ(rival, std::to_string(seeded));
-  EXPECT_EQ(mess["opponent"]["record"].value("score", 0.0), PvpStore::kSampleRivalScore);
+  EXPECT_EQ(mess["opponent"]["record"].value("userId", ""), rival) << "the rival stands on the season's board";
 
   // The match holds the defence as the battle meets it: two sample units with their own weapons.
   const Json units = mess["match"]["defenseHouse"]["Units"];
