@@ -30,6 +30,7 @@
 #include "battle/core/CB_WorldData_True.h"
 #include "battle/modes/CB_DungeonArtifactManager.h"
 #include "battle/modes/CB_FieldBuff_Dungeon.h"
+#include "battle/modes/CB_FieldBuffView_ArenaPVP.h"
 #include "battle/modes/CB_FieldBuffView_Dungeon.h"
 #include "battle/result/CBR_BattleResultManager.h"
 #include "core/app/CGlobalManager.h"
@@ -441,6 +442,13 @@ void StageRun::Frame() {
         return;
       }
       if (battle->gamePhase() != CB_Manager::EGamePhase::ENDED) {
+        if (arena_ && !timeLimitLogged_)
+          if (auto* panel = FindInScenes<CB_FieldBuffView_ArenaPVP_TimePanel>();
+              panel && panel->gameObject()->activeInHierarchy() && panel->Text && !panel->Text->text().empty() &&
+              panel->Text->text() != "--:--") {
+            timeLimitLogged_ = true;
+            Say("the attack's time limit is shown: " + panel->Text->text() + " left");
+          }
         if (AnswerDungeon()) return;
         if (Place()) return;
         if (ReadTutorial()) return;

@@ -111,6 +111,7 @@ class StageRun {
   bool resultLogged_ = false;
   bool arena_ = false;        // the run plays an arena match
   bool rewardLogged_ = false;  // the PvP result page was told
+  bool timeLimitLogged_ = false;
   bool reachLogged_ = false;  // the first held card's reach was told
   int32_t placeStep_ = 0;     // the placement: 0 look, 1 press, 2 drag, 3 release, 4 confirm, 5 done
   int32_t placeFrames_ = 0;

@@ -128,7 +128,8 @@ TEST_F(StageRunTest, PlaysAnArenaMatchFromTheArenaPageOverItsPvpResultBackToTheL
     return errors;
   }();
   for (const char* line : {"Run: arena shown: season pvp_s1", "defends with _Unit_Bram, _Unit_Cael and _EnUnit_ArenaStrongHold002",
-                           "Run: battle started: stage _Stage_Arena_01", "Run: PvP result shown: ", "Run: result shown: ",
+                           "Run: battle started: stage _Stage_Arena_01", "Run: the attack's time limit is shown: 0",
+                           "Run: PvP result shown: ", "Run: result shown: ",
                            "Run: back in the lobby after the arena match"})
     EXPECT_TRUE(log.Contains(line)) << line;
   EXPECT_EQ(CGlobalManager::Instance()->page, CGlobalManager::Page::Lobby);
