@@ -23,11 +23,14 @@
 #include "engine/input/Mouse.h"
 #include "engine/render/Camera.h"
 #include "battle/hud/CB_BookPagePage.h"
+#include "battle/hud/CB_PvPScreens.h"
+#include "lobby/arena/CL_ArenaPage.h"
 #include "battle/hud/CBUI_Formation.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/core/CB_WorldData_True.h"
 #include "battle/modes/CB_DungeonArtifactManager.h"
 #include "battle/modes/CB_FieldBuff_Dungeon.h"
+#include "battle/modes/CB_FieldBuffView_ArenaPVP.h"
 #include "battle/modes/CB_FieldBuffView_Dungeon.h"
 #include "battle/result/CBR_BattleResultManager.h"
 #include "core/app/CGlobalManager.h"
@@ -204,7 +207,8 @@ void StageRun::Frame() {
   if (frames_ > bound) {
     static const char* names[] = {"waiting for the lobby", "opening the stage select", "opening the stage detail", "forming the team",
                                   "waiting for the entry",
-                                  "waiting for the battle to start", "the battle", "the result", "going back to the lobby"};
+                                  "waiting for the battle to start", "the battle", "the result", "going back to the lobby",
+                                  "opening the arena", "the PvP result"};
     std::string where;
     if (step_ == EStep::Battle && battle) where = ": " + BattleState(*battle);
     Fail(std::string(names[static_cast<int32_t>(step_)]) + " did not end within " + std::to_string(bound) + " frames" +
@@ -235,6 +239,12 @@ void StageRun::Frame() {
         return;
       }
       if (++wait_ < 90) return;  // the lobby's own entry presentations come first
+      if (options_.stageId == kArena) {
+        arena_ = true;
+        Say("arena match chosen");
+        Go(EStep::OpenArena);
+        return;
+      }
       stageId_ = options_.stageId.empty() ? ChooseStage() : options_.stageId;
       auto stage = stageId_.empty() ? nullptr : CDatabase::Chapter().GetChapterStageData(stageId_);
       if (!stage) {
@@ -246,6 +256,61 @@ void StageRun::Frame() {
       Say("stage chosen: " + stageId_ + " \"" + stage->Name() + "\" of chapter " + chapterId_ +
           (stage->IsCleared() ? " (cleared before)" : ""));
       Go(EStep::OpenSelect);
+      return;
+    }
+    case EStep::OpenArena: {
+      // The arena page from the lobby's menu, its season, rank and opponent, then its fight button.
+      auto* history = CLobbyManager::History();
+      if (!history || history->Urls.empty() || history->CurrentUrl().url.rfind("Lobby/Arena", 0) != 0) {
+        auto cson = std::make_shared<CSON>();
+        cson->SetBoolean("Animated", true);
+        CUI_URL::Go("Lobby/Arena", cson);
+        return;
+      }
+      CL_ArenaPage* page = CL_ArenaPage::Instance();
+      if (!page || !page->Loaded() || ++wait_ < 60) return;
+      const auto& season = page->LatestSeason();
+      const auto& mine = page->MyRecord();
+      Say("arena shown: season " + (season ? season->SeasonId.value_or("?") : std::string("none")) + ", rank " +
+          (mine && mine->Rank > 0 ? std::to_string(mine->Rank) : std::string("none")) + ", score " +
+          std::to_string(static_cast<int64_t>(mine ? mine->Score : 0.0)));
+      const auto& match = page->NextMatch();
+      if (!season || !match) {
+        Fail("the arena shows no " + std::string(season ? "opponent" : "season"));
+        return;
+      }
+      std::string team;
+      for (const auto& unit : match->DefenseHouse.Units) team += (team.empty() ? "" : ", ") + unit.UnitId.value_or("?");
+      stageId_ = season->ChapterStageId.value_or("");
+      Say("opponent " + match->DefenseUserId.value_or("?") + " defends with " + team + " and " +
+          match->DefenseHouse.StrongHold.Id.value_or("?") + ": match " + std::to_string(match->Id) + ", fight pressed");
+      IUI_Button* fight = page->FightOpponentBtn.Get();
+      if (!fight || !fight->gameObject()->activeInHierarchy()) {
+        Fail("the arena page has no fight button to press");
+        return;
+      }
+      fight->SimulateClickOnce();
+      Go(EStep::Form);
+      return;
+    }
+    case EStep::PvpResult: {
+      // The match's result page over the battle, confirmed as a player does; then the result
+      // scene with what the server granted, or the lobby.
+      CB_PvPResultScreen* screen = FindInScenes<CB_PvPResultScreen>();
+      if (screen && !screen->ResultScreenFinish()) {
+        if (!rewardLogged_) {
+          rewardLogged_ = true;
+          Say("PvP result shown: " + (screen->ResultSound().empty() ? std::string("no result sound") : screen->ResultSound()));
+        }
+        if (++wait_ % 30 == 0) screen->OnResultConfirm();
+        return;
+      }
+      const auto page = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance()->page : CGlobalManager::Page::None;
+      if (page == CGlobalManager::Page::BattleResult || FindInScenes<CBR_BattleResultManager>()) {
+        Go(EStep::Result);
+      } else if (LobbyReady()) {
+        Go(EStep::BackToLobby);
+      }
       return;
     }
     case EStep::OpenSelect: {
@@ -402,6 +467,13 @@ void StageRun::Frame() {
         return;
       }
       if (battle->gamePhase() != CB_Manager::EGamePhase::ENDED) {
+        if (arena_ && !timeLimitLogged_)
+          if (auto* panel = FindInScenes<CB_FieldBuffView_ArenaPVP_TimePanel>();
+              panel && panel->gameObject()->activeInHierarchy() && panel->Text && !panel->Text->text().empty() &&
+              panel->Text->text() != "--:--") {
+            timeLimitLogged_ = true;
+            Say("the attack's time limit is shown: " + panel->Text->text() + " left");
+          }
         if (AnswerDungeon()) return;
         if (Place()) return;
         if (ReadTutorial()) return;
@@ -412,6 +484,10 @@ void StageRun::Frame() {
       }
       Say("battle ended: " + enumnames::Text(battle->GameResult()) + " after tick " +
           std::to_string(battle->TrueWorldData() ? battle->TrueWorldData()->TimeTick() : 0));
+      if (arena_) {
+        Go(EStep::PvpResult);
+        return;
+      }
       Go(battle->GameResult() == CB_Manager::EEndGameResult::WIN ? EStep::Result : EStep::BackToLobby);
       return;
     case EStep::Result: {
@@ -442,7 +518,7 @@ void StageRun::Frame() {
     case EStep::BackToLobby:
       if (TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
-      Say("back in the lobby after stage " + stageId_);
+      Say(arena_ ? "back in the lobby after the arena match" : "back in the lobby after stage " + stageId_);
       Go(EStep::Done);
       return;
     case EStep::Done:

@@ -5,6 +5,10 @@
 // auto play on (or, where the player has not opened it yet, plays the player's turns by hand),
 // waits for the battle's end within a bound, goes through the result and back to the lobby. One log line per step; a
 // step that cannot go on ends the run as failed with a line that says why, never a hang.
+// The stage named "arena" plays one ranked arena match instead: the lobby's arena page with its
+// season, rank and opponent, its fight button, the same team formation, the battle in the arena
+// mode with the PvP start and result screens, the result with what the server granted, and back
+// to the lobby.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,10 +24,12 @@ class CBR_BattleResultManager;
 class StageRun {
  public:
   struct Options {
-    std::string stageId;            // empty: the first battle stage of the first chapter not cleared
+    std::string stageId;            // empty: the first battle stage of the first chapter not cleared; kArena: a match
     int64_t battleFrames = 300000;   // frames the battle may take before the run gives up
     int64_t stepFrames = 3000;      // frames any other step may take
   };
+  static constexpr const char* kArena = "arena";
+
   enum class EStep : int32_t {
     WaitLobby,
     OpenSelect,
@@ -34,6 +40,8 @@ class StageRun {
     Battle,
     Result,
     BackToLobby,
+    OpenArena,
+    PvpResult,
     Done,
     Failed
   };
@@ -106,6 +114,9 @@ class StageRun {
   // The result scene's manager once found: a search of every scene each frame costs more than
   // the frame.
   engine::Ref<CBR_BattleResultManager> result_;
+  bool arena_ = false;        // the run plays an arena match
+  bool rewardLogged_ = false;  // the PvP result page was told
+  bool timeLimitLogged_ = false;
   bool reachLogged_ = false;  // the first held card's reach was told
   int32_t placeStep_ = 0;     // the placement: 0 look, 1 press, 2 drag, 3 release, 4 confirm, 5 done
   int32_t placeFrames_ = 0;

@@ -113,6 +113,31 @@ TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) 
   EXPECT_EQ(StageRun::ChooseStage(), "_Stage_C1S2") << "the next run plays the next stage";
 }
 
+// One ranked arena match on the shipped road: the lobby's arena page with the season, the player's
+// standing and the sample rival the server seeds, the fight, the team formation, the battle in the
+// arena mode against the rival's defence, the PvP result page, the result the server sends back, and
+// the lobby again.
+TEST_F(StageRunTest, PlaysAnArenaMatchFromTheArenaPageOverItsPvpResultBackToTheLobby) {
+  engine::LogCapture log;
+  StageRun run({StageRun::kArena, 60000, 30000});
+  ASSERT_TRUE(RunUntil(&run, [&] { return run.Finished(); }, std::chrono::seconds(400)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  EXPECT_TRUE(run.Done()) << [&] {
+    std::string errors;
+    for (const auto& line : log.Messages(engine::LogType::Error)) errors += line + "\n";
+    return errors;
+  }();
+  for (const char* line : {"Run: arena shown: season pvp_s1", "defends with _Unit_Bram, _Unit_Cael and _EnUnit_ArenaStrongHold002",
+                           "Run: battle started: stage _Stage_Arena_01", "Run: the attack's time limit is shown: 0",
+                           "Run: PvP result shown: ", "Run: result shown: ",
+                           "Run: back in the lobby after the arena match"})
+    EXPECT_TRUE(log.Contains(line)) << line;
+  EXPECT_EQ(CGlobalManager::Instance()->page, CGlobalManager::Page::Lobby);
+  auto* history = CLobbyManager::History();
+  ASSERT_TRUE(history && !history->Urls.empty());
+  EXPECT_EQ(history->CurrentUrl().url.rfind("Lobby/Arena", 0), 0u) << history->CurrentUrl().url;
+}
+
 // Every step has its bound: a step that does not end fails the run with a line naming it.
 TEST(StageRunBound, AStepThatDoesNotEndFailsTheRunWithItsReason) {
   engine::LogCapture log;

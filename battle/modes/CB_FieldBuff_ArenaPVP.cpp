@@ -97,7 +97,16 @@ CB_FieldBuff_ArenaPVP::CLevelInfo CB_FieldBuff_ArenaPVP::LoadData(const CSON& pa
   CArenaPVPData& data = info.ArenaPVP;
   CSON::ToObject(*arena, data);
   data.UnitTemplate = ObjectOrNull(*arena, "UnitTemplate");
-  if (auto stronghold = ObjectOrNull(*arena, "StrongHold")) data.StrongHold = AllowedUnit(*stronghold);
+  if (auto stronghold = ObjectOrNull(*arena, "StrongHold")) {
+    // The allowed keys leave the stronghold no side or place of its own: it stands where the
+    // level's template puts the defence, and keeps the behaviour of its own row.
+    auto placed = CSON::New();
+    if (data.UnitTemplate)
+      for (const char* key : {"LocationId", "Team"})
+        if (const auto* e = ElementOf(*data.UnitTemplate, key)) placed->Item(key, e->Clone());
+    placed->RepaceElement(*AllowedUnit(*stronghold));
+    data.StrongHold = placed;
+  }
   if (IsArray(*arena, "Units")) {
     for (const auto& item : arena->GetArray("Units")->Elements()) {
       if (!item || item->ElementType() != CSON::Element::EElementType::OBJECT) continue;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kArena = R"({ArenaPVP: {
     UnitTemplate: {LocationId: Enemy, Team: Enemy, Behaviour: AI_SIMPLE},
-    StrongHold: {Id: _Enemy_Golem, Level: 30, LocationId: Enemy},
+    StrongHold: {Id: _Enemy_Golem, Level: 30, LocationId: Player, Team: Player1},
     Units: [{Id: _Enemy_Wolf, Level: 25, XOffset: 1, YOffset: 2, ExtraBuff: [_Buff_Guard], Dropped: [{itemId: _Item_Crystal}],
              Param: {HpMax: 99999}, LocationId: Player, Team: Player1, Cards: [{Type: 0, ActionId: _Action_Slash, Quality: 1}]},
             {Id: _Enemy_Bandit}],
@@ -59,6 +59,9 @@ TEST_F(ArenaModeTest, DefenceUnitsKeepOnlyTheKeysADefenceNeedsOverTheLevelTempla
   EXPECT_TRUE(wolf.Param->ContainsKey("Cards"));
   EXPECT_EQ(data.UnitsUnitInfo[1].info.Behaviour, data.UnitsUnitInfo[0].info.Behaviour);
   EXPECT_EQ(data.StrongHoldUnitInfo.info.Id, "_Enemy_Golem");
+  // The stronghold stands where the template puts the defence, whatever place its owner names.
+  EXPECT_EQ(data.StrongHoldUnitInfo.info.LocationId, "Enemy");
+  EXPECT_EQ(data.StrongHoldUnitInfo.info.Team, EB_Team::Enemy);
   EXPECT_EQ(data.OpponentId, "1234");
 
   auto rows = arena->GetSubDatabaseRowIds();

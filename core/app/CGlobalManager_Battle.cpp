@@ -142,6 +142,13 @@ void BattleScene::InstallHooks() {
     param.FriendReplaceIndex = p.FriendReplaceIndex;
     param.FriendSupportClass = p.FriendSupportClass;
     param.ChapterStageId = p.ChapterStageId;
+    if (p.Param) param.Param = p.Param;
+    if (p.ArenaEntry) {
+      param.HandleStamina = false;
+      param.HandleWeeklyKeys = false;
+      param.HandleWantedBossTicket = false;
+      param.HandlePvpBanList = true;
+    }
     battle->EnterStageWithUI(std::move(param), std::move(cb));
   });
   CL_StageSelect_StageEntry::SetOpener(

@@ -35,6 +35,9 @@ class CPVPSeasonManager : public engine::MonoBehaviour {
   const std::shared_ptr<PVP::Match>& CurrentMatch() const { return currentMatch_; }
   void CurrentMatch(std::shared_ptr<PVP::Match> value) { currentMatch_ = std::move(value); }
 
+  // Set by a ranked battle's entry; the arena's pages refresh what they hold when they see it.
+  bool EnteredBattle = false;
+
   CMatchHistoryCache MatchHistoryCache;
   CSeasonCache SeasonCache;
 

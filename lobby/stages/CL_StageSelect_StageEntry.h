@@ -11,6 +11,8 @@
 #include "engine/loop/IEnumerator.h"
 #include "net/COperationResult.h"
 
+class CSON;
+
 class CL_StageSelect_StageEntry {
  public:
   struct EnterParam {
@@ -28,6 +30,11 @@ class CL_StageSelect_StageEntry {
     int32_t FriendReplaceIndex = -1;
     int32_t FriendSupportClass = 0;
     std::string ChapterStageId;
+    // The stage parameters handed to the battle (the arena's match and defence); none: empty.
+    std::shared_ptr<CSON> Param;
+    // The checks of a stage entered from the arena instead of the stage select: no stamina, no
+    // weekly keys or boss tickets, and the season's attack ban list.
+    bool ArenaEntry = false;
   };
   // A step task that enters the stage and leaves its outcome in the result.
   using Opener = std::function<engine::IEnumerator(EnterParam, std::shared_ptr<COperationResult>)>;

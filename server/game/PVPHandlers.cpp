@@ -261,6 +261,7 @@ Reply NextOpponent(const Request& request) {
   request.Write([&](GameDatabase::Transaction& t) {
     std::optional<MatchRow> match = RunningMatch(t, pid, now);
     if (!match) {
+      PvpStore::EnsureSampleRival(t, now);
       const double mine = PvpStore::LoadRecord(t, pid, kSeason).score;
       std::optional<int64_t> best;
       double bestGap = 0;

@@ -239,4 +239,63 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
   }
 }
 
+TEST_F(PvpHandlersTest, APlayerWithNoStoredPlayerNearItsScoreMeetsTheSampleRivalsDefence) {
+  // The attacker has fallen below every stored player who defends (they only gain from being
+  // attacked), nearest to the rival the server keeps below the starting score.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    PvpStore::Record low = PvpStore::LoadRecord(t, PlayerId(), PvpStore::kSeason);
+    low.score = PvpStore::kSampleRivalScore - 50;
+    PvpStore::StoreRecord(t, low);
+  });
+  auto next = Send("UserPVPLeaderboard/API_getNextOpponent", {});
+  ASSERT_FALSE(next->isError()) << next->ToString();
+  const Json mess = Mess(next);
+  const std::string rival = mess["opponent"]["defense"].value("userId", "");
+  int64_t seeded = 0;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    seeded = PvpStore::EnsureSampleRival(t, 0);
+    EXPECT_EQ(PvpStore::EnsureSampleRival(t, 0), seeded) << "made once";
+  });
+  EXPECT_EQ(rival, std::to_string(seeded));
+  EXPECT_EQ(mess["opponent"]["record"].value("userId", ""), rival) << "the rival stands on the season's board";
+
+  // The match holds the defence as the battle meets it: two sample units with their own weapons.
+  const Json units = mess["match"]["defenseHouse"]["Units"];
+  ASSERT_EQ(units.size(), 2u) << mess.dump();
+  EXPECT_EQ(units[0].value("Id", ""), "_Unit_Bram");
+  EXPECT_EQ(units[1].value("Id", ""), "_Unit_Cael");
+  EXPECT_EQ(units[0]["Cards"][0].value("ActionId", ""), "_Action_Bash");
+  EXPECT_EQ(units[1]["Cards"][0].value("ActionId", ""), "_Action_Shot");
+  EXPECT_NE(units[0].value("YOffset", 0), units[1].value("YOffset", 0)) << "the two stand apart";
+  auto team = Send("UserPVPLeaderboard/API_getDefenseTeam", {{"userId", rival}});
+  ASSERT_FALSE(team->isError()) << team->ToString();
+  EXPECT_EQ(Mess(team)["Units"].size(), 2u);
+
+  // The entry hands the battle the match's own defence, whatever the client's parameters hold.
+  const int64_t match = mess["match"].value("id", int64_t{0});
+  auto entry = Send("UserStage/API_enter",
+                    {{"chapterStageId", StageDesign::kArenaStage},
+                     {"levelId", StageDesign::kArenaLevel},
+                     {"teamIndex", "0"},
+                     {"friendId", "Empty"},
+                     {"param", Json{{"ArenaPVP", {{"MatchId", match}, {"PracticeMode", false},
+                                                  {"Units", Json::array({{{"Id", "_Unit_Kira"}, {"Level", 99}}})}}}}.dump()}});
+  ASSERT_FALSE(entry->isError()) << entry->ToString();
+  const Json battle = Mess(entry)["ArenaPVP"];
+  EXPECT_EQ(Send("UserStage/API_enter", {{"chapterStageId", StageDesign::kArenaStage},
+                                         {"levelId", StageDesign::kArenaLevel},
+                                         {"teamIndex", "0"},
+                                         {"friendId", "Empty"}})
+                ->err,
+            "ERROR_PVP_MATCH_NOT_FOUND")
+      << "the arena's stage without a match";
+  EXPECT_EQ(battle.value("MatchId", int64_t{0}), match);
+  EXPECT_EQ(battle.value("OpponentId", ""), rival);
+  EXPECT_FALSE(battle.value("TimeEnd", "").empty());
+  ASSERT_EQ(battle["Units"].size(), 2u);
+  EXPECT_EQ(battle["Units"][0].value("Id", ""), "_Unit_Bram");
+  EXPECT_EQ(battle["Units"][0]["Cards"][0].value("Type", -1), 0) << "a weapon card in the arena AI's order";
+  EXPECT_EQ(battle["StrongHold"].value("Id", ""), PVP::PVPDefenseHouse_StrongHold{}.Id);
+}
+
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "net/PVP.h"
 #include "server/GameHandlers.h"
+#include "server/game/PlayerStore.h"
+#include "server/game/UnitStore.h"
 
 namespace server {
 namespace {
@@ -89,6 +92,35 @@ void PvpStore::StoreRecord(GameDatabase::Transaction& t, const Record& r) {
       .Run();
 }
 
+int64_t PvpStore::EnsureSampleRival(GameDatabase::Transaction& t, int64_t nowMs) {
+  auto found = t.Prepare("SELECT id FROM players WHERE account = ?1");
+  found.Bind(1, kSampleRivalAccount);
+  if (found.Step()) return found.Int(0);
+  t.Prepare("INSERT INTO players (id, account, created_ms) VALUES ((SELECT COALESCE(MAX(id), 100100099) + 1 FROM players), ?1, ?2)")
+      .Bind(1, kSampleRivalAccount)
+      .Bind(2, nowMs)
+      .Run();
+  const int64_t rival = t.LastInsertId();
+  PlayerStore::Account account = PlayerStore::Load(t, rival, nowMs);
+  account.name = kSampleRivalName;
+  PlayerStore::Store(t, account);
+  UnitStore::EnsureStarting(t, rival, nowMs / 1000);
+  // The second and third starting units, each with the weapon it carries; the first waits.
+  PVP::PVPDefenseHouse house;
+  int32_t row = 0;
+  for (const auto& unit : UnitStore::Units(t, rival)) {
+    if (row++ == 0 || house.Units.size() >= 2) continue;
+    PVP::PVPDefenseHouse_Unit place{unit.invId, {}, 0, static_cast<int32_t>(house.Units.size()) * 2 - 1};
+    for (const auto& weapon : unit.weaponInvIds) place.Cards.push_back({PVP::PVPDefenseHouse_UnitCardType::WEAPON, weapon});
+    house.Units.push_back(std::move(place));
+  }
+  t.Prepare("INSERT OR REPLACE INTO pvp_defense VALUES (?1, ?2)").Bind(1, rival).Bind(2, house.ToJson()).Run();
+  Record record{rival, kSeason};
+  record.score = kSampleRivalScore;
+  StoreRecord(t, record);
+  return rival;
+}
+
 // The medal of a score: three tiers of three levels each, 100 points a level from 900.
 Json PvpStore::MedalJson(double score) {
   static const char* const tiers[] = {"bronze", "silver", "gold"};
@@ -165,6 +197,26 @@ Json PvpStore::MatchJson(GameDatabase::Transaction& t, const MatchRow& m) {
                 {"record", {{"EndTick", 0}, {"SurviveAlly", 0}, {"SurviveEnemy", 0}}},
                 {"changeLog", {{"attackScoreChange", change}}}}},
               {"status", m.status}};
+}
+
+Json PvpStore::BattleParam(const MatchRow& m) {
+  const Json house = Json::parse(m.house, nullptr, false);
+  Json units = Json::array();
+  if (house.is_object() && house.contains("Units") && house["Units"].is_array())
+    for (Json unit : house["Units"]) {
+      // The arena AI orders its cards as weapon 0 and skill 1.
+      if (unit.contains("Cards") && unit["Cards"].is_array())
+        for (Json& card : unit["Cards"]) card["Type"] = card.value("Type", "") == "Skill" ? 1 : 0;
+      units.push_back(std::move(unit));
+    }
+  Json strongHold = house.is_object() && house.contains("StrongHold") ? house["StrongHold"] : Json::object();
+  return Json{{"MatchId", m.id},
+              {"PracticeMode", false},
+              {"OpponentId", std::to_string(m.defense)},
+              {"IsNpc", false},
+              {"TimeEnd", std::to_string(m.timeStart + kMatchClientMs)},
+              {"StrongHold", std::move(strongHold)},
+              {"Units", std::move(units)}};
 }
 
 std::optional<MatchRow> PvpStore::Running(GameDatabase::Transaction& t, int64_t playerId, int64_t matchId,

@@ -44,6 +44,15 @@ class PvpStore {
   static std::vector<Record> Board(GameDatabase::Transaction& t, const std::string& season);
   static int64_t RankOf(const std::vector<Record>& board, int64_t playerId);
   static Json MedalJson(double score);
+
+  // The sample game's stored opponent: a player of its own (not one that logs in) with the
+  // starting units, a saved defence of two of them with their weapons, and a season record a
+  // little below the starting score, so that stored players of the same standing are met first.
+  // Made once, the first time a player looks for an opponent; answers its player id.
+  static constexpr const char* kSampleRivalAccount = "sample:arena-rival";
+  static constexpr const char* kSampleRivalName = "Rook";
+  static constexpr double kSampleRivalScore = 900;
+  static int64_t EnsureSampleRival(GameDatabase::Transaction& t, int64_t nowMs);
   static Json RecordJson(const Record& r, int64_t rank);
   static Json RecordJson(GameDatabase::Transaction& t, int64_t playerId, const std::string& season);
 
@@ -54,6 +63,11 @@ class PvpStore {
   // The newest match of the condition (SQL over the match table's columns, with ?1 and ?2).
   static std::optional<MatchRow> FindMatch(GameDatabase::Transaction& t, const char* where, int64_t a, int64_t b = 0);
   static Json MatchJson(GameDatabase::Transaction& t, const MatchRow& m);
+
+  // The running match as its battle meets it, the stage's "ArenaPVP" parameters: the match, the
+  // defender, the end time the battle keeps (the client's limit, ahead of the server's), the
+  // stronghold and the defence's units with their cards in the arena AI's order.
+  static Json BattleParam(const MatchRow& m);
 
   enum class Outcome { Win, Loss };
   // The player's running match of that id. One whose time limit has passed is ended as lost

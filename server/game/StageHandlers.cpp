@@ -281,6 +281,8 @@ Reply Enter(const Request& request) {
   const ArenaParam arena = ArenaOf(request.Text("param", ""));
   // A ranked match is fought on the arena's own stage.
   if (arena.matchId && named.stage->id != StageDesign::kArenaStage) return Reply::Error("ERROR_STAGE_NOT_FOUND");
+  // And the arena's stage holds nothing but a ranked match: without one it has no defence to meet.
+  if (!arena.matchId && named.stage->id == StageDesign::kArenaStage) return Reply::Error("ERROR_PVP_MATCH_NOT_FOUND");
   const std::string teamText = request.Text("teamIndex", "");
   int64_t teamIndex = -1;
   try {
@@ -337,9 +339,11 @@ Reply Enter(const Request& request) {
         return;
       }
     }
+    Json arenaBattle;
     if (arena.matchId) {
       bool expired = false;
-      if (!PvpStore::Running(t, request.PlayerId(), *arena.matchId, now, &expired)) {
+      auto running = PvpStore::Running(t, request.PlayerId(), *arena.matchId, now, &expired);
+      if (!running) {
         err = expired ? "ERROR_PVP_MATCH_EXPIRED" : "ERROR_PVP_MATCH_NOT_FOUND";
         return;
       }
@@ -349,6 +353,7 @@ Reply Enter(const Request& request) {
           err = "ERROR_PVP_UNIT_BANNED";
           return;
         }
+      arenaBattle = PvpStore::BattleParam(*running);
     }
     // The play's stamina is the server's to take, once every other rule has passed.
     const int32_t cost = named.design->StaminaCost(*named.stage, now);
@@ -393,6 +398,9 @@ Reply Enter(const Request& request) {
           .Bind(3, *arena.matchId)
           .Run();
     Json reply{{"mess", {{"stagePass", pass}, {"teamStatus", status}, {"itemDrops", Json::array()}}}};
+    // The defence the match is fought against comes from the server's own match, never from the
+    // client's parameters.
+    if (!arenaBattle.is_null()) reply["mess"]["ArenaPVP"] = std::move(arenaBattle);
     if (!user.is_null()) reply["_user"] = user;
     json = reply.dump();
   });
