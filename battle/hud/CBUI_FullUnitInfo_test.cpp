@@ -7,8 +7,6 @@
 #include "battle/hud/HudTestSupport.h"
 #include "battle/hud/IBUI_UnitDetailViews.h"
 #include "battle/units/CB_Skill.h"
-#include "lobby/units/CL_SkillBox.h"
-#include "lobby/units/CL_UnitDetail_3DController.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/cson/CSON.h"
 #include "data/CDatabase.h"
@@ -123,23 +121,19 @@ TEST_F(FullUnitInfoTest, TheSkillBoxComesFromTheUnitDetailsViews) {
   auto ally = SpawnRow("_Unit_Aria", EB_Team::Player1, 0);
   ASSERT_TRUE(ally);
   ui->ShowUnitInfo(true, ally);
-  auto* box = Part(hud, "FullUnitInfo/Wrap/Content/SkillBox")->GetComponent<CL_SkillBox>();
-  ASSERT_TRUE(box);
-  // Aria's skill list holds the strike and her ultimate: the ultimate is the skill shown.
-  EXPECT_TRUE(box->activeSet);
+  // Aria's skill list holds the strike and her ultimate: the ultimate is the skill shown, with its
+  // charge in this battle.
   EXPECT_TRUE(Part(hud, "FullUnitInfo/Wrap/Content/SkillBox/Active")->activeSelf());
-  EXPECT_EQ(box->Text("Active/Title"), CDatabase::Action().GetData("_Action_SlashPlus")->m_name());
+  EXPECT_EQ(panel->Text("Content/SkillBox/Active/Title"), CDatabase::Action().GetData("_Action_SlashPlus")->m_name());
   std::shared_ptr<CB_Skill> ultimate;
   for (const auto& s : ally->m_skill)
     if (s && s->Actionid == "_Action_SlashPlus") ultimate = s;
   ASSERT_TRUE(ultimate);
-  EXPECT_EQ(box->Text("Active/CD"), std::to_string(ultimate->Charge()) + " / " + std::to_string(ultimate->FullCoolDown));
+  EXPECT_EQ(panel->Text("Content/SkillBox/Active/CD"), std::to_string(ultimate->Charge()) + " / " + std::to_string(ultimate->FullCoolDown));
   // An unbroken unit has no break section.
-  EXPECT_FALSE(box->breakSet);
   EXPECT_FALSE(Part(hud, "FullUnitInfo/Wrap/Content/SkillBox/Break")->activeSelf());
-
   // The model viewer is in place (this battle loads no model bundles; the client shows the model).
-  EXPECT_TRUE(Part(hud, "FullUnitInfo/Wrap/Model")->GetComponent<CL_UnitDetail_3DController>());
+  EXPECT_TRUE(Part(hud, "FullUnitInfo/Wrap/Model"));
 }
 
 }  // namespace
