@@ -269,6 +269,23 @@ TEST_F(TeamFormationPageTest, TheCardsShowEachPlaceOnBothFacesAndTheirButtonsEdi
   EXPECT_EQ(first->stars->text(), std::string(static_cast<size_t>(aria->Star()), '*'));
   EXPECT_EQ(empty->unitName->text(), "");
   EXPECT_TRUE(first->Selfmode());
+  // The rarity's frame and star row (Aria is of rarity 5), the empty place's grey frame, and the
+  // tooltip of the active skill: its action's name.
+  auto data = CDatabase::Unit().GetData("_Unit_Aria");
+  ASSERT_TRUE(data);
+  ASSERT_FALSE(first->Unit_Rarity5Parts.empty());
+  for (auto [parts, r] : {std::pair{&first->Unit_Rarity5Parts, 5}, std::pair{&first->Unit_Rarity4Parts, 4},
+                          std::pair{&first->Unit_Rarity3Parts, 3}})
+    for (const auto& g : *parts) EXPECT_EQ(g->activeSelf(), data->m_rarity == r) << r;
+  engine::Transform* row = (data->m_rarity == 4 ? first->Unit_Rarity4StarRoot : data->m_rarity == 3 ? first->Unit_Rarity3StarRoot
+                                                                                                      : first->Unit_Rarity5StarRoot)
+                               ->transform();
+  for (int32_t i = 0; i < row->childCount(); ++i) EXPECT_EQ(row->GetChild(i)->gameObject()->activeSelf(), i < aria->Star()) << i;
+  for (const auto& g : empty->Unit_Rarity0Parts) EXPECT_TRUE(g->activeSelf());
+  EXPECT_EQ(first->ActiveSkillTooltipTitle(), CDatabase::Action().GetData("_Action_Slash")->m_name());
+  EXPECT_EQ(first->PassiveSkillTooltipTitle(), CLocalizationManager::GetString(std::string_view("UnitDetail.NoPassiveSkill")))
+      << "Aria's buffs carry no description of their own";
+  ASSERT_TRUE(first->ActiveSkillTooltipBtn && first->ActiveSkillTooltipHolder);
 
   view->SetPage(CTeamSelectPage::Page::WEAPON, false);
   ASSERT_FALSE(first->weaponItems.empty());

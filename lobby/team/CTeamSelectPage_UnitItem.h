@@ -16,6 +16,8 @@
 #include "lobby/team/TeamStageGameMode.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 
+class CStaminaBar;
+class CUI_TooltipHolder;
 class IUI_Button;
 
 class CTeamSelectPage_UnitItem : public engine::Cloneable<CTeamSelectPage_UnitItem, engine::MonoBehaviour> {
@@ -34,6 +36,20 @@ class CTeamSelectPage_UnitItem : public engine::Cloneable<CTeamSelectPage_UnitIt
   std::vector<engine::Ref<IUI_Button>> unitEditButtons;
   engine::Ref<IUI_Button> weaponEditButton, UnitWeaponEditButton;
   std::vector<engine::Ref<engine::Text>> weaponItems;
+  // The parts shown by the unit's rarity (5, 4, 3; 0 for an empty place) and the star rows whose
+  // first children are the stars.
+  std::vector<engine::Ref<engine::GameObject>> Unit_Rarity5Parts, Unit_Rarity4Parts, Unit_Rarity3Parts, Unit_Rarity0Parts;
+  engine::Ref<engine::GameObject> Unit_Rarity5StarRoot, Unit_Rarity4StarRoot, Unit_Rarity3StarRoot, iconPart, statPart;
+  std::vector<engine::Ref<CStaminaBar>> staminaBars;
+  engine::Ref<CUI_TooltipHolder> ActiveSkillTooltipHolder, PassiveSkillTooltipHolder, PassiveSkill2TooltipHolder;
+  engine::Ref<IUI_Button> ActiveSkillTooltipBtn, PassiveSkillTooltipBtn, PassiveSkill2TooltipBtn;
+
+  // What the skill tooltips show, as drawn.
+  const std::string& ActiveSkillTooltipTitle() const { return _activeSkillTooltipTitle; }
+  const std::string& PassiveSkillTooltipTitle() const { return _passiveSkillTooltipTitle; }
+  const std::string& PropertyTooltipTitle() const { return _propertyTooltipTitle; }
+  // Stamina about to be spent, passed to every stamina bar.
+  void SetStaminaUsing(float stamina);
 
   // Binds the card to a place (none: no place) and draws its current face.
   void SetUnit(std::shared_ptr<TeamUnit> teamUnit, std::vector<std::string> unitIdList);
@@ -70,6 +86,10 @@ class CTeamSelectPage_UnitItem : public engine::Cloneable<CTeamSelectPage_UnitIt
   bool _unitPageDirty = false, _weaponPageDirty = false;
   std::string unitPage_unitInvId = "Null", weaponPage_unitInvId = "Null";
   bool _banned = false, _exploring = false;
+  float _staminaUsing = 0.0f;
+  std::string _activeSkillTooltipTitle, _activeSkillTooltipDesc, _passiveSkillTooltipTitle, _passiveSkillTooltipDesc;
+  std::string _propertyTooltipTitle, _propertyTooltipDesc;
+  void ShowRarity(int32_t rarity, int32_t stars);
   std::function<void(CTeamSelectPage_UnitItem*, std::shared_ptr<TeamUnit>)> _unitEditCallback;
   std::function<void(CTeamSelectPage_UnitItem*, std::shared_ptr<TeamUnit>, Page)> _weaponEditCallback;
   bool bound_ = false;

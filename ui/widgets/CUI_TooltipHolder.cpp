@@ -1,8 +1,11 @@
 #include "ui/widgets/CUI_TooltipHolder.h"
 
 #include "core/app/CGlobalManager.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_TooltipHolder);
 
 CUI_Tooltip* CUI_TooltipHolder::tooltip() {
   if (!_tooltip)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
@@ -26,6 +27,12 @@ class CUI_TooltipHolder : public engine::MonoBehaviour {
   engine::Ref<CUI_Tooltip> _tooltip;
   engine::Ref<CUI_Tooltip> _tooltipSmall;
   engine::Ref<engine::RectTransform> rectTransform;
+
+  static constexpr auto Fields() {
+    using H = CUI_TooltipHolder;
+    return std::tuple{CLIENT_FIELD(H, needTipFrame), CLIENT_FIELD(H, needLocalizationKey), CLIENT_FIELD(H, needPosTracking),
+                      CLIENT_FIELD(H, button), CLIENT_FIELD(H, stringNameId), CLIENT_FIELD(H, stringDescId)};
+  }
 
   // The shared panels, taken from the UI utility while missing.
   CUI_Tooltip* tooltip();
