@@ -8,6 +8,8 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "services/CPlayerSetting.h"
 
+CLIENT_REGISTER_COMPONENT(CB_WeaponView);
+
 namespace {
 void Tint(engine::Graphic* g, float v, float a = 1.0f) {
   if (g) g->color(engine::Color(v, v, v, a));

@@ -9,6 +9,7 @@
 #include "assets/loading/CLoadHelper.h"
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
@@ -49,6 +50,37 @@ class CB_WeaponView : public engine::Cloneable<CB_WeaponView, engine::MonoBehavi
   // The glow layer over the card, driven by the pages that show it.
   engine::Ref<CWeaponViewConditionVFXLayerController> HighLight;
   engine::Ref<engine::Text> WeaponNameText;
+
+  // The atlas and the damage glyph sets are shared objects that the page hands over, not parts of
+  // the card's tree, so a template leaves them out.
+  static constexpr auto Fields() {
+    using W = CB_WeaponView;
+    return std::tuple{CLIENT_FIELD(W, Canvas),
+                      CLIENT_FIELD(W, ActionImage),
+                      CLIENT_FIELD(W, Costview),
+                      CLIENT_FIELD(W, Quality),
+                      CLIENT_FIELD(W, BaseSpriteName),
+                      CLIENT_FIELD(W, FrameTypeSpriteName),
+                      CLIENT_FIELD(W, FrameSpriteName),
+                      CLIENT_FIELD(W, BaseSpriteAssigner),
+                      CLIENT_FIELD(W, FrameTypeSpriteAssigner),
+                      CLIENT_FIELD(W, FrameSpriteAssigner),
+                      CLIENT_FIELD(W, SkillBase),
+                      CLIENT_FIELD(W, SkillImageBook),
+                      CLIENT_FIELD(W, SkillImageBow),
+                      CLIENT_FIELD(W, SkillImageSword),
+                      CLIENT_FIELD(W, SkillImageWand),
+                      CLIENT_FIELD(W, DamageText),
+                      CLIENT_FIELD(W, DamageNumberTrs),
+                      CLIENT_FIELD(W, DamageNormalPos),
+                      CLIENT_FIELD(W, DamageCoverPos),
+                      CLIENT_FIELD(W, BaseLayer),
+                      CLIENT_FIELD(W, WeaponLayer),
+                      CLIENT_FIELD(W, TargetedBaseLayer),
+                      CLIENT_FIELD(W, TargetWeaponLayer),
+                      CLIENT_FIELD(W, HighLight),
+                      CLIENT_FIELD(W, WeaponNameText)};
+  }
 
   // The card without a damage number; a missing action is logged and changes nothing.
   void GeneralSet(const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality, bool setIcon = true);

@@ -8,6 +8,8 @@
 #include "engine/loop/Time.h"
 #include "services/CLocalizationManager.h"
 
+CLIENT_REGISTER_COMPONENT(CStaminaBar);
+
 namespace {
 std::string TeamFormationText(const std::string& key) {
   return CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "TeamFormation", "TeamFormation", key});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
@@ -39,6 +40,16 @@ class CStaminaBar : public engine::Cloneable<CStaminaBar, engine::MonoBehaviour>
   // One per mood, in the order of HappinessOrder.
   std::vector<engine::Ref<engine::GameObject>> HappinessIcons;
   static constexpr EHappiness HappinessOrder[] = {EHappiness::SHINING, EHappiness::HAPPY, EHappiness::DULL, EHappiness::ANGRY};
+
+  // The bar's curve is drawn by code (templates hold no curves); the rest comes with the template.
+  static constexpr auto Fields() {
+    using B = CStaminaBar;
+    return std::tuple{CLIENT_FIELD(B, ShowBarAndNumber), CLIENT_FIELD(B, CurveRect),     CLIENT_FIELD(B, overStamina),
+                      CLIENT_FIELD(B, staminaNumber),    CLIENT_FIELD(B, tooltipHolder), CLIENT_FIELD(B, tooltipButton),
+                      CLIENT_FIELD(B, GoldFrame),        CLIENT_FIELD(B, SilverFrame),   CLIENT_FIELD(B, BronzeFrame),
+                      CLIENT_FIELD(B, StaminaMarker),    CLIENT_FIELD(B, FillImage),     CLIENT_FIELD(B, FillUsingImage),
+                      CLIENT_FIELD(B, HappinessIcons)};
+  }
 
   // Shows the unit's stamina with usingStamina points about to be spent; none only clears the unit.
   void SetUnit(std::shared_ptr<Unit> unit, float usingStamina);

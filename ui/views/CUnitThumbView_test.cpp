@@ -170,12 +170,20 @@ TEST_F(UnitThumbBadgeTest, UnknownAccessoriesAreLoggedAndTheRarityFrameStays) {
   EXPECT_FALSE(view_->SkinFrameGroup->activeSelf());
 }
 
-TEST(UnitFrameDataTest, ReadsItsTwoThumbnails) {
-  engine::TextFile good("frame_gold", "ThumbTall: frame_gold_tall\nThumbDefault: frame_gold_square\n");
+TEST(UnitFrameDataTest, ReadsItsThumbnailsAndTheFullCardsSkins) {
+  engine::TextFile good("frame_gold", "ThumbTall: frame_gold_tall\nThumbDefault: frame_gold_square\n"
+                                      "FullFront: frame_gold_front\nFullBack: frame_gold_back\nFullBar: frame_gold_bar\n");
   auto frame = UnitFrameData::FromText(&good);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->ThumbTall, "frame_gold_tall");
   EXPECT_EQ(frame->ThumbDefault, "frame_gold_square");
+  EXPECT_EQ(frame->FullFront, "frame_gold_front");
+  EXPECT_EQ(frame->FullBack, "frame_gold_back");
+  EXPECT_EQ(frame->FullBar, "frame_gold_bar");
+  engine::TextFile thumbsOnly("frame_thumbs", "ThumbTall: t\nThumbDefault: d\n");
+  auto older = UnitFrameData::FromText(&thumbsOnly);
+  ASSERT_NE(older, nullptr) << "a frame without the full card's skins is still read";
+  EXPECT_EQ(older->FullFront, "");
   engine::LogCapture logs;
   engine::TextFile bad("frame_bad", "ThumbTall: [1, 2\n");
   EXPECT_EQ(UnitFrameData::FromText(&bad), nullptr);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/base/ResultEvent.h"
 #include "engine/object/GameObject.h"
@@ -56,6 +57,16 @@ class CUI_UGUIButton : public IUI_Button,
   float downTime = 0.0f;
   bool _mouseUpCaptured = false;
   bool _mouseDownCaptured = false;
+
+  // What a template sets of a button: its filters and locks, its state objects, where untaken
+  // events go on to, and how long a hold takes.
+  static constexpr auto Fields() {
+    using B = CUI_UGUIButton;
+    return std::tuple{CLIENT_FIELD(B, SingleTouchOnly),       CLIENT_FIELD(B, AcceptLeftClick),     CLIENT_FIELD(B, AcceptRightClick),
+                      CLIENT_FIELD(B, AcceptMiddleClick),     CLIENT_FIELD(B, IgnorePressFrameLock), CLIENT_FIELD(B, IgnoreHoldFrameLock),
+                      CLIENT_FIELD(B, NormalState),           CLIENT_FIELD(B, PressedState),        CLIENT_FIELD(B, ShouldPropagate),
+                      CLIENT_FIELD(B, EventPropagationTargets), CLIENT_FIELD(B, HoldTime)};
+  }
 
   EButtonState ButtonState() const { return _buttonState; }
   void ButtonState(EButtonState state);
