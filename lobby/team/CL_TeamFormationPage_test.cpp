@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,11 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/views/CB_WeaponView.h"
+#include "ui/views/CStaminaBar.h"
+#include "ui/views/CWeaponDescription.h"
+#include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
+#include "engine/ui/PointerEventData.h"
 
 namespace {
 
@@ -288,14 +294,158 @@ TEST_F(TeamFormationPageTest, TheCardsShowEachPlaceOnBothFacesAndTheirButtonsEdi
   ASSERT_TRUE(first->ActiveSkillTooltipBtn && first->ActiveSkillTooltipHolder);
 
   view->SetPage(CTeamSelectPage::Page::WEAPON, false);
-  ASSERT_FALSE(first->weaponItems.empty());
-  EXPECT_EQ(first->weaponItems[0]->text(), CDatabase::Action().GetData("_Action_Slash")->m_desc->m_name());
-  EXPECT_EQ(first->weaponItems[1]->text(), "");
+  // The deck row always holds ten items: the place's one weapon, then items without a weapon.
+  CTeamSelectPage_UnitItem_WeaponDeck* deck = first->WeaponDeck.Get();
+  ASSERT_NE(deck, nullptr) << "the sample card carries its weapon row";
+  ASSERT_EQ(deck->ItemCount(), 10);
+  ASSERT_EQ(deck->items.size(), 10u);
+  ASSERT_TRUE(deck->items[0]->actionData());
+  EXPECT_EQ(deck->items[0]->actionData()->RowId(), CDatabase::Action().GetData("_Action_Slash")->RowId());
+  EXPECT_TRUE(deck->items[0]->WeaponView->gameObject()->activeSelf());
+  for (size_t i = 1; i < deck->items.size(); ++i) {
+    EXPECT_FALSE(deck->items[i]->actionData()) << i;
+    EXPECT_FALSE(deck->items[i]->WeaponView->gameObject()->activeSelf()) << i;
+  }
+  EXPECT_TRUE(deck->Showing());
   EXPECT_TRUE(empty->noUnitGO->activeSelf());
+  EXPECT_FALSE(empty->WeaponDeck->Showing());
   // The weapon face of an empty place offers no deck to edit; the first place's does.
   EXPECT_FALSE(empty->weaponEditButton->gameObject()->activeSelf());
   first->weaponEditButton->SimulateClickOnce();
   EXPECT_TRUE(page->PageChangerAdded()) << "opening the weapon step counts as an edit";
+}
+
+// Puts Aria alone in the first place of team 0, with the given weapons, and opens the page.
+class TeamCardsTest : public TeamFormationPageTest {
+ protected:
+  void OpenWithAria(size_t weapons) {
+    auto* info = CGlobalManager::PlayerInfo();
+    auto team = info->TeamFormation()->GetTeam(0);
+    aria = info->UnitInventory()->GetUnitByUnitId("_Unit_Aria", true);
+    slash = info->WeaponInventory()->GetWeaponByActionId("_Action_Slash");
+    ASSERT_TRUE(aria && slash.size() >= weapons);
+    for (auto& place : team->Units) {
+      place->UnitInvId.clear();
+      place->WeaponInvIds.clear();
+    }
+    team->Units[0]->UnitInvId = aria->InvId();
+    for (size_t i = 0; i < weapons; ++i) team->Units[0]->WeaponInvIds.push_back(slash[i]->InvId());
+    info->TeamFormation()->SetTeam(*team);
+    Open("{Animated: true, LevelId: _Level_1}");
+    view = CTeamSelectPage::Instance();
+    ASSERT_EQ(view->cards.size(), 4u);
+    first = view->cards[0].Get();
+  }
+  std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> aria;
+  std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> slash;
+  CTeamSelectPage* view = nullptr;
+  CTeamSelectPage_UnitItem* first = nullptr;
+};
+
+TEST_F(TeamCardsTest, AWeaponHeldPastItsThresholdShowsItsDescriptionUntilTheReleaseWhichPressesNothingElse) {
+  OpenWithAria(1);
+  view->SetPage(CTeamSelectPage::Page::WEAPON, false);
+  StepFrames(2);
+  CTeamSelectPage_UnitItem_WeaponItem* item = first->WeaponDeck->items[0].Get();
+  CUI_UGUIButton* button = item->WeaponItem.Get();
+  ASSERT_TRUE(button && view->WeaponDescription());
+  const size_t pagesBefore = page->PageChangerAdded() ? 1 : 0;
+  engine::PointerEventData press;
+  button->OnPointerDown(press);
+  StepFrames(static_cast<int>(item->ShowThreshold / 0.016f) - 2);
+  EXPECT_FALSE(item->ShowingDescription()) << "a short press shows nothing";
+  StepFrames(4);
+  ASSERT_TRUE(item->ShowingDescription());
+  EXPECT_EQ(view->WeaponDescriptionAnchor(), item->gameObject());
+  EXPECT_TRUE(view->WeaponDescription()->gameObject()->activeSelf());
+  EXPECT_EQ(view->WeaponDescription()->WeaponName->text(), CDatabase::Action().GetData("_Action_Slash")->m_name());
+  engine::PointerEventData release;
+  button->OnPointerUp(release);
+  button->OnPointerClick(release);
+  EXPECT_FALSE(item->ShowingDescription());
+  EXPECT_EQ(view->WeaponDescriptionAnchor(), nullptr) << "the release hides the description";
+  EXPECT_EQ(page->PageChangerAdded() ? 1u : 0u, pagesBefore) << "the release that ends a description opens no deck edit";
+  // A short press goes on to the face's edit button: the deck edit opens.
+  StepFrames(2);
+  button->OnPointerDown(press);
+  StepFrames(2);
+  button->OnPointerUp(release);
+  button->OnPointerClick(release);
+  EXPECT_FALSE(item->ShowingDescription());
+  EXPECT_TRUE(page->PageChangerAdded());
+}
+
+TEST_F(TeamCardsTest, ARowAppliesItsModelsOnceFlagsOnceAndAFaceRedrawsOnlyWhenMarkedDirty) {
+  OpenWithAria(1);
+  view->SetPage(CTeamSelectPage::Page::WEAPON, false);
+  CTeamSelectPage_TeamItem* row = view->TeamRow();
+  ASSERT_TRUE(row);
+  auto model = row->ItemData();
+  ASSERT_TRUE(model);
+  EXPECT_FALSE(model->DoSetPageOnce || model->DoShowOnce || model->DoResetTeamOnce || model->DoSetStaminaOnce ||
+               model->DoMarkPageDirtyOnce)
+      << "a bound row has cleared every once-flag of its model";
+  CTeamSelectPage_UnitItem_WeaponDeck* deck = first->WeaponDeck.Get();
+  EXPECT_FALSE(deck->items[1]->actionData());
+  // The deck grows without the view being told: binding the same model again redraws nothing.
+  auto* info = CGlobalManager::PlayerInfo();
+  auto team = info->TeamFormation()->GetTeam(0);
+  team->Units[0]->WeaponInvIds.push_back(slash[1]->InvId());
+  info->TeamFormation()->SetTeam(*team);
+  row->SetData(model, 0, HolderStatus::Using, engine::Rect(0, 0, 0, 0));
+  EXPECT_FALSE(deck->items[1]->actionData()) << "the weapon face keeps what it drew for the same unit and team";
+  // The change is told: the weapon face is marked dirty and draws the second weapon.
+  view->RefreshTeamDisplay(0, CTeamSelectPage::Page::WEAPON);
+  ASSERT_TRUE(deck->items[1]->actionData());
+  EXPECT_EQ(deck->items[1]->actionData()->RowId(), CDatabase::Action().GetData("_Action_Slash")->RowId());
+}
+
+TEST_F(TeamCardsTest, ARowEntersCardByCardAndLeavesForItsExitPoint) {
+  OpenWithAria(1);
+  CTeamSelectPage_TeamItem* row = view->TeamRow();
+  ASSERT_TRUE(row && row->unitExitPointTrs);
+  const float exitX = row->unitExitPointTrs->position().x;
+  row->Show(false, false);
+  for (const auto& card : row->units) {
+    EXPECT_FLOAT_EQ(card->transform()->position().x, exitX);
+    EXPECT_FLOAT_EQ(card->CanvasGroupUnit->alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(card->CanvasGroupWeapon->alpha(), 0.0f);
+  }
+  const float startX = row->units[0]->transform()->localPosition().x;
+  row->Show(true, true);
+  // The last card moves at once, the first waits 0.3 s.
+  StepFrames(12);
+  EXPECT_FLOAT_EQ(row->units[0]->transform()->localPosition().x, startX);
+  EXPECT_LT(std::fabs(row->units[3]->transform()->localPosition().x), std::fabs(startX));
+  StepFrames(60);
+  for (const auto& card : row->units) {
+    EXPECT_NEAR(card->transform()->localPosition().x, 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(card->CanvasGroupUnit->alpha(), 1.0f) << "the unit face is the one shown";
+    EXPECT_FLOAT_EQ(card->CanvasGroupWeapon->alpha(), 0.0f);
+  }
+}
+
+TEST_F(TeamCardsTest, TheUnitFaceShowsTheStaminaAndAHoldAsksForTheUnitsDetail) {
+  OpenWithAria(1);
+  ASSERT_FALSE(first->staminaBars.empty());
+  CStaminaBar* bar = first->staminaBars.front().Get();
+  EXPECT_TRUE(bar->gameObject()->activeInHierarchy());
+  EXPECT_FLOAT_EQ(bar->StaminaPoints(), static_cast<float>(aria->Stamina()) * 100.0f / 10000.0f);
+  ASSERT_TRUE(bar->FillImage) << "the bar's parts come with the template";
+  EXPECT_FLOAT_EQ(bar->FillImage->fillAmount(), std::min(bar->StaminaPoints() / 100.0f, 1.0f));
+  // A hold on the player's own unit asks for its detail with the team's units; on an empty place
+  // it is not taken.
+  std::vector<std::string> asked;
+  std::vector<std::string> listed;
+  CTeamSelectPage_UnitItem::OpenUnitDetail() = [&](const std::string& id, const std::vector<std::string>& list) {
+    asked.push_back(id);
+    listed = list;
+  };
+  EXPECT_TRUE(first->unitEditButtons.front()->CallOnHold());
+  EXPECT_FALSE(view->cards[1]->unitEditButtons.front()->CallOnHold());
+  CTeamSelectPage_UnitItem::OpenUnitDetail() = nullptr;
+  EXPECT_EQ(asked, std::vector<std::string>{"_Unit_Aria"});
+  EXPECT_EQ(listed, std::vector<std::string>{"_Unit_Aria"});
 }
 
 TEST_F(TeamFormationPageTest, TheStaminaButtonOffersTheShownTeamsUnitsInPlaceOrderNoneChosen) {
@@ -429,6 +579,15 @@ TEST_F(TeamFormationPageTest, AFriendsSupportUnitIsLaidOverItsPlaceAndHandedToTh
   EXPECT_EQ(shown[0]->Units[1]->Ownership(), CPlayerInfo::EOwnership::FRIEND);
   EXPECT_EQ(info->TeamFormation()->GetTeam(0)->Units[1]->UnitInvId, ownAtPlace1) << "the saved team keeps its own unit";
   EXPECT_TRUE(view->FriendSupportEnabled());
+  // The support unit's card: marked, no editing, no stamina, and a hold opens nothing.
+  CTeamSelectPage_UnitItem* lentCard = view->cards[1].Get();
+  ASSERT_TRUE(lentCard && lentCard->TeamUnitShown());
+  EXPECT_EQ(lentCard->TeamUnitShown()->Ownership(), CPlayerInfo::EOwnership::FRIEND);
+  EXPECT_TRUE(lentCard->Friend->activeSelf());
+  EXPECT_FALSE(lentCard->UnitWeaponEditButton->gameObject()->activeSelf());
+  EXPECT_FALSE(lentCard->weaponEditButton->enabled());
+  for (const auto& bar : lentCard->staminaBars) EXPECT_FALSE(bar->gameObject()->activeSelf());
+  EXPECT_FALSE(lentCard->unitEditButtons.front()->CallOnHold());
 
   page->OnEnterStage(view, 0, nullptr);
   ASSERT_TRUE(StepUntil([&] { return !selected.empty(); }));

@@ -18,7 +18,9 @@
 #include "lobby/units/CL_UnitStaminaRefill.h"
 #include "ui/popups/CUI_Utility.h"
 #include "services/CLocalizationManager.h"
+#include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "engine/tween/TweenShortcuts.h"
 
 CLIENT_REGISTER_COMPONENT(CTeamSelectPage);
 
@@ -108,30 +110,13 @@ void CTeamSelectPage::Bind() {
       if (name != old) view->_param->OnChangedTeamName(view, view->_teamIndex, name, old);
     });
   }
-  for (int32_t i = 0; i < CPlayerInfo::CTeamFormation::kUnitSlots; ++i) {
-    const std::string slot = "Team/Unit" + std::to_string(i);
-    if (!root->Find(slot)) continue;
-    CTeamSelectPage_UnitItem* card = TemplateViews::On<CTeamSelectPage_UnitItem>(root, slot);
-    engine::Ref<CTeamSelectPage> self(this);
-    // The cards' buttons edit their place: its unit, or its deck.
-    card->SetUnitEditCallback([self](CTeamSelectPage_UnitItem* c, std::shared_ptr<CTeamSelectPage_UnitItem::TeamUnit> unit) {
-      CTeamSelectPage* view = self.Get();
-      if (!view || !view->_param || !unit || !c) return;
-      // While the support unit's place is being chosen, a card names that place.
-      if (view->_overlayShowing) {
-        view->_param->OnOverlayUnitSelectedCallback(view, view->_teamIndex, unit->IndexInTeam());
-        return;
-      }
-      view->_param->OnEditUnitCallback(view, view->_teamIndex, unit->IndexInTeam(), c->Selfmode());
-    });
-    card->SetWeaponEditCallback([self](CTeamSelectPage_UnitItem*, std::shared_ptr<CTeamSelectPage_UnitItem::TeamUnit> unit,
-                                       Page restore) {
-      CTeamSelectPage* view = self.Get();
-      if (!view || !view->_param || !unit) return;
-      view->_param->OnEditUnitWeaponCallback(view, view->_teamIndex, unit->IndexInTeam(), restore);
-    });
-    cards.emplace_back(card);
-  }
+  // The shown team's row and its cards, one per place.
+  if (engine::Transform* row = root->Find("Team"))
+    if (auto* item = row->gameObject()->GetComponent<CTeamSelectPage_TeamItem>()) {
+      _teamRow = engine::Ref<CTeamSelectPage_TeamItem>(item);
+      cards = item->units;
+    }
+  TemplateViews::Bind(_WeaponDescription, root, "WeaponDescription");
   auto enter = [](CTeamSelectPage& v) {
     if (!v._param) return;
     engine::Ref<CTeamSelectPage> self(&v);
@@ -188,32 +173,78 @@ engine::IEnumerator CTeamSelectPage::SetUp(ITeamSelectController* param) {
   const bool shareCodes = constants && constants->GetBoolean("EnableSaveLoadButton", false);
   SetActive(SaveBtn, shareCodes);
   SetActive(LoadBtn, shareCodes);
-  Redraw();
+  Redraw([](CTeamSelectPage_TeamItem::TeamItemData& m) {
+    m.DoSetPageOnce = true;
+    m.DoSetStaminaOnce = true;
+  });
   co_return;
 }
 
-void CTeamSelectPage::Show(bool show, bool) {
+void CTeamSelectPage::Show(bool show, bool anim) {
   engine::GameObject* go = gameObject();
   if (!go) return;
   if (show && _setPageDelayed) {
     _pageType = *_setPageDelayed;
     _setPageDelayed.reset();
   }
+  const bool wasShowing = _show;
   _show = show;
   go->SetActive(show);
   if (show) {
     if (CLobbyManager* lobby = CLobbyManager::Instance())
       if (CL_TopMenu* top = lobby->TopMenu.Get()) top->ShowInstructionBtn(true, "Party", "Party");
-    Redraw();
+    // The row enters; a view that comes back takes its team anew.
+    Redraw([anim, wasShowing](CTeamSelectPage_TeamItem::TeamItemData& m) {
+      m.AnimShow = anim;
+      m.DoShowOnce = true;
+      m.DoSetPageOnce = true;
+      m.DoResetTeamOnce = !wasShowing;
+      m.DoSetStaminaOnce = true;
+    });
   }
 }
 
-void CTeamSelectPage::SetPage(Page page, bool) {
+void CTeamSelectPage::SetPage(Page page, bool anim) {
   _pageType = page;
-  Redraw();
+  Redraw([anim](CTeamSelectPage_TeamItem::TeamItemData& m) {
+    m.DoSetPageOnce = true;
+    m.AnimSetPage = anim;
+  });
 }
 
-void CTeamSelectPage::RefreshTeamDisplay(int32_t, Page) { Redraw(); }
+void CTeamSelectPage::SetStamina(float staminaUsing) {
+  Redraw([staminaUsing](CTeamSelectPage_TeamItem::TeamItemData& m) {
+    m.DoSetStaminaOnce = true;
+    m.StaminaUsing = staminaUsing;
+  });
+}
+
+void CTeamSelectPage::RefreshTeamDisplay(int32_t, Page pageToMarkDirty) {
+  Redraw([pageToMarkDirty](CTeamSelectPage_TeamItem::TeamItemData& m) {
+    m.DoResetTeamOnce = true;
+    m.DoMarkPageDirtyOnce = true;
+    m.MarkPageDirty = pageToMarkDirty;
+  });
+}
+
+CWeaponDescription* CTeamSelectPage::WeaponDescription() const { return _WeaponDescription.Get(); }
+
+void CTeamSelectPage::ShowWeaponDescription(engine::GameObject* anchor, std::shared_ptr<CB_ActionData> actionData, EWeaponQuality quality) {
+  CWeaponDescription* popup = _WeaponDescription.Get();
+  if (!popup) return;
+  engine::Transform* t = popup->transform();
+  if (_weaponDescriptionTween) _weaponDescriptionTween->Kill();
+  if (!actionData || !anchor) {
+    _weaponDescriptionTween = engine::DOScale(t, engine::Vector3(0, 0, 0), 0.1f);
+    _weaponDescriptionAnchor = engine::Ref<engine::GameObject>();
+    return;
+  }
+  popup->SetWeapon(actionData, quality);
+  popup->gameObject()->SetActive(true);
+  t->localScale(engine::Vector3(0.95f, 0.95f, 0.95f));
+  _weaponDescriptionTween = engine::DOScale(t, engine::Vector3(1, 1, 1), 0.1f);
+  _weaponDescriptionAnchor = engine::Ref<engine::GameObject>(anchor);
+}
 
 void CTeamSelectPage::SetTeamIndex(int32_t teamIndex, bool, bool) {
   const int32_t count = _param ? static_cast<int32_t>(_param->AllTeams().size()) : 0;
@@ -282,7 +313,7 @@ void CTeamSelectPage::ShowOverlayUnitSelector(bool show, bool) {
   if (_param) SetActive(ButtonR, !show && _teamIndex + 1 < static_cast<int32_t>(_param->AllTeams().size()));
 }
 
-void CTeamSelectPage::Redraw() {
+void CTeamSelectPage::Redraw(const std::function<void(CTeamSelectPage_TeamItem::TeamItemData&)>& once) {
   if (!_param) return;
   const auto teams = _param->AllTeams();
   if (teams.empty()) return;
@@ -295,17 +326,36 @@ void CTeamSelectPage::Redraw() {
   SetText(GoToStageStaminaText, stamina > 0 ? std::to_string(static_cast<int32_t>(stamina)) : std::string());
   SetActive(ButtonL, _teamIndex > 0);
   SetActive(ButtonR, _teamIndex + 1 < static_cast<int32_t>(teams.size()));
-  std::vector<std::string> unitIds;
-  if (team)
-    for (const auto& place : team->Units)
-      if (auto unit = place ? place->GetInvUnit() : nullptr) unitIds.push_back(unit->UnitId);
-  for (size_t i = 0; i < cards.size(); ++i) {
-    CTeamSelectPage_UnitItem* card = cards[i].Get();
-    if (!card) continue;
-    card->GameMode = _param->GameMode();
-    card->MarkPageDirty(Page::UNIT);
-    card->MarkPageDirty(Page::WEAPON);
-    card->SetUnit(team && i < team->Units.size() ? team->Units[i] : nullptr, unitIds);
-    card->SetPage(_pageType, false);
-  }
+  CTeamSelectPage_TeamItem* row = _teamRow.Get();
+  if (!row) return;
+  auto model = std::make_shared<CTeamSelectPage_TeamItem::TeamItemData>();
+  model->Team = team;
+  model->Page = _pageType;
+  model->IsCurrentlyActive = true;
+  model->Show = _show;
+  model->GameMode = _param->GameMode();
+  model->StaminaUsing = stamina;
+  engine::Ref<CTeamSelectPage> self(this);
+  // The cards' presses edit their place: its unit, or its deck.
+  model->OnUnitEdit = [self](CTeamSelectPage_TeamItem*, CTeamSelectPage_UnitItem* card, std::shared_ptr<CTeamSelectPage_UnitItem::TeamUnit> unit) {
+    CTeamSelectPage* view = self.Get();
+    if (!view || !view->_param || !unit || !card) return;
+    // While the support unit's place is being chosen, a card names that place.
+    if (view->_overlayShowing) {
+      view->_param->OnOverlayUnitSelectedCallback(view, view->_teamIndex, unit->IndexInTeam());
+      return;
+    }
+    view->_param->OnEditUnitCallback(view, view->_teamIndex, unit->IndexInTeam(), card->Selfmode());
+  };
+  model->OnWeaponEdit = [self](CTeamSelectPage_TeamItem*, CTeamSelectPage_UnitItem*, std::shared_ptr<CTeamSelectPage_UnitItem::TeamUnit> unit,
+                               Page restore) {
+    CTeamSelectPage* view = self.Get();
+    if (!view || !view->_param || !unit || unit->UnitInvId.empty()) return;
+    view->_param->OnEditUnitWeaponCallback(view, view->_teamIndex, unit->IndexInTeam(), restore);
+  };
+  if (once) once(*model);
+  // The row keeps the model: binding it again (a slot refresh) repeats none of its once-flags.
+  engine::RectTransform* rect = row->RectTransform();
+  const engine::Vector2 size = rect ? rect->sizeDelta() : engine::Vector2();
+  row->SetData(model, _teamIndex, HolderStatus::Using, engine::Rect(0.0f, 0.0f, size.x, size.y));
 }

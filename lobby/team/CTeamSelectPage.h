@@ -15,10 +15,14 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "data/CActionReader.h"
+#include "data/CB_ActionData.h"
+#include "lobby/team/CTeamSelectPage_TeamItem.h"
 #include "lobby/team/CTeamSelectPage_UnitItem.h"
 #include "lobby/team/TeamStageGameMode.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 
+class CWeaponDescription;
 class IUI_Button;
 
 class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
@@ -68,6 +72,7 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   // Opens the stamina refill page for the units of the player's team at that index, none chosen.
   engine::IEnumerator ShowStaminaPanel(int32_t teamIndex);
   void ReloadTeam() { Redraw(); }
+  void SetStamina(float staminaUsing);
   void SetTeamIndex(int32_t teamIndex, bool show = true, bool anim = true);
   void OnFriendSupportCleared();
   // A support unit is in use: the friend button drops it.
@@ -82,6 +87,12 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   int32_t TeamIndex() const { return _teamIndex; }
   bool IsShowing() const { return _show; }
   Page PageType() const { return _pageType; }
+  // The description of a held weapon beside it; no anchor or no action hides it.
+  void ShowWeaponDescription(engine::GameObject* anchor, std::shared_ptr<CB_ActionData> actionData, EWeaponQuality quality);
+  CWeaponDescription* WeaponDescription() const;
+  engine::GameObject* WeaponDescriptionAnchor() const { return _weaponDescriptionAnchor.Get(); }
+  // The row of the shown team.
+  CTeamSelectPage_TeamItem* TeamRow() const { return _teamRow.Get(); }
   // The team index every view starts at (the tutorials preselect the first team).
   static void SetDefaultTeam(int32_t index) { DefaultTeam() = index; }
 
@@ -90,7 +101,9 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
 
  private:
   void Bind();
-  void Redraw();
+  // Binds the shown team's row to a new model; the once-flags say what the row does besides
+  // taking its team.
+  void Redraw(const std::function<void(CTeamSelectPage_TeamItem::TeamItemData&)>& once = nullptr);
   void Relay(IUI_Button* button, std::function<void(CTeamSelectPage&)> action);
 
   engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, EditFormationBtn, FriendBtn, ClearTeamBtn, SaveBtn, LoadBtn, ButtonL,
@@ -103,11 +116,15 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
  private:
 
  public:
-  // One card per place of the shown team.
+  // One card per place of the shown team: the cards of its row.
   std::vector<engine::Ref<CTeamSelectPage_UnitItem>> cards;
 
  private:
 
+  engine::Ref<CTeamSelectPage_TeamItem> _teamRow;
+  engine::Ref<CWeaponDescription> _WeaponDescription;
+  engine::Ref<engine::GameObject> _weaponDescriptionAnchor;
+  std::shared_ptr<engine::Tween> _weaponDescriptionTween;
   bool _friendSupportEnabled = false;
   bool _overlayShowing = false;
   Page _pageType = Page::UNIT;

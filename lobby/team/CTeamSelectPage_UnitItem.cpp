@@ -1,21 +1,40 @@
 #include "lobby/team/CTeamSelectPage_UnitItem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "battle/core/CB_UnitData.h"
+#include "battle/units/CB_UnitAsset.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/app/CPerSceneCache.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/math/CMath.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CDatabase.h"
+#include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
 #include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/events/CGameEventManager.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/team/CTeamSelectPage.h"
+#include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
+#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "lobby/weapons/accessories/UnitFrameData.h"
 #include "player/CPlayerInfo.h"
 #include "services/CLocalizationManager.h"
 #include "data/CActionReader.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/views/CClassIcon.h"
 #include "ui/views/CStaminaBar.h"
 #include "ui/widgets/CUI_TooltipHolder.h"
+#include "ui/widgets/CUI_Transition.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CTeamSelectPage_UnitItem);
@@ -36,11 +55,22 @@ void CTeamSelectPage_UnitItem::Bind() {
   if (bound_) return;
   bound_ = true;
   engine::Transform* root = transform();
-  TemplateViews::BindObject(unitPart, root, "UnitPart");
-  TemplateViews::BindObject(weaponPart, root, "WeaponPart");
-  TemplateViews::BindObject(noUnitGO, root, "WeaponPart/NoUnit");
-  TemplateViews::BindObject(Friend, root, "Friend");
-  TemplateViews::BindObject(LimitBreakRoot, root, "UnitPart/Break");
+  auto object = [root](engine::Ref<engine::GameObject>& ref, const char* path) { TemplateViews::BindObject(ref, root, path); };
+  // A view the template carries on the named object; none where it has none.
+  auto found = [root]<class T>(engine::Ref<T>& ref, const char* path) {
+    if (ref) return;
+    if (engine::Transform* t = root->Find(path))
+      if (T* c = t->gameObject()->template GetComponent<T>()) ref = engine::Ref<T>(c);
+  };
+  object(unitPart, "UnitPart");
+  object(weaponPart, "WeaponPart");
+  object(noUnitGO, "WeaponPart/NoUnit");
+  object(Friend, "Friend");
+  object(LimitBreakRoot, "UnitPart/Break");
+  found(CanvasGroupUnit, "UnitPart");
+  found(CanvasGroupWeapon, "WeaponPart");
+  if (!Transition)
+    if (auto* t = gameObject()->GetComponent<CUI_Transition>()) Transition = engine::Ref<CUI_Transition>(t);
   TemplateViews::Bind(unitName, root, "UnitPart/Name");
   TemplateViews::Bind(level, root, "UnitPart/Level");
   TemplateViews::Bind(stars, root, "UnitPart/Stars");
@@ -55,19 +85,41 @@ void CTeamSelectPage_UnitItem::Bind() {
   objects(ExploreIndicators, "Explore");
   objects(BannedIndicators, "Banned");
   objects(DarkOverlays, "Dark");
-  auto parts = [root](std::vector<engine::Ref<engine::GameObject>>& list, const char* path) {
-    if (list.empty())
-      if (engine::Transform* t = root->Find(path)) list.emplace_back(t->gameObject());
-  };
-  parts(Unit_Rarity5Parts, "UnitPart/Rarity5");
-  parts(Unit_Rarity4Parts, "UnitPart/Rarity4");
-  parts(Unit_Rarity3Parts, "UnitPart/Rarity3");
-  parts(Unit_Rarity0Parts, "UnitPart/Rarity0");
-  TemplateViews::BindObject(Unit_Rarity5StarRoot, root, "UnitPart/Rarity5/Stars");
-  TemplateViews::BindObject(Unit_Rarity4StarRoot, root, "UnitPart/Rarity4/Stars");
-  TemplateViews::BindObject(Unit_Rarity3StarRoot, root, "UnitPart/Rarity3/Stars");
-  TemplateViews::BindObject(iconPart, root, "UnitPart/Icons");
-  TemplateViews::BindObject(statPart, root, "UnitPart/Stats");
+  objects(Unit_Rarity5Parts, "UnitPart/RarityFrame/Rarity5");
+  objects(Unit_Rarity4Parts, "UnitPart/RarityFrame/Rarity4");
+  objects(Unit_Rarity3Parts, "UnitPart/RarityFrame/Rarity3");
+  objects(Unit_Rarity0Parts, "UnitPart/RarityFrame/Rarity0");
+  objects(Weapon_Rarity5Parts, "WeaponPart/RarityFrame/Rarity5");
+  objects(Weapon_Rarity4Parts, "WeaponPart/RarityFrame/Rarity4");
+  objects(Weapon_Rarity3Parts, "WeaponPart/RarityFrame/Rarity3");
+  objects(Weapon_Rarity0Parts, "WeaponPart/RarityFrame/Rarity0");
+  object(Unit_Rarity5StarRoot, "UnitPart/RarityFrame/Rarity5/Stars");
+  object(Unit_Rarity4StarRoot, "UnitPart/RarityFrame/Rarity4/Stars");
+  object(Unit_Rarity3StarRoot, "UnitPart/RarityFrame/Rarity3/Stars");
+  object(RarityUnitFrameGroup, "UnitPart/RarityFrame");
+  object(SkinUnitFrameGroup, "UnitPart/SkinFrame");
+  object(RarityWeaponFrameGroup, "WeaponPart/RarityFrame");
+  object(SkinWeaponFrameGroup, "WeaponPart/SkinFrame");
+  found(UnitSkinFrame, "UnitPart/SkinFrame");
+  found(SkinFrameBar, "UnitPart/SkinFrame/Bar");
+  found(WeaponSkinFrame, "WeaponPart/SkinFrame");
+  object(iconPart, "UnitPart/Icons");
+  object(statPart, "UnitPart/Stats");
+  found(ClassIcon, "UnitPart/Icons/Class");
+  if (unitThumb.empty())
+    if (engine::Transform* t = root->Find("UnitPart/Thumb"))
+      if (auto* image = t->gameObject()->GetComponent<engine::Image>()) unitThumb.emplace_back(image);
+  if (unitThumbBg.empty())
+    if (engine::Transform* t = root->Find("UnitPart/ThumbBg"))
+      if (auto* bg = t->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>()) unitThumbBg.emplace_back(bg);
+  found(unitShortThumb, "WeaponPart/Thumb");
+  found(unitShortThumbBg, "WeaponPart/ThumbBg");
+  found(WeaponDeck, "WeaponPart/Deck");
+  object(BonusTrs, "UnitPart/Bonus");
+  if (Bonus.empty())
+    if (engine::Transform* t = root->Find("UnitPart/Bonus/Icon"))
+      if (auto* icon = t->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>()) Bonus.emplace_back(icon);
+  found(BonusText, "UnitPart/Bonus/Text");
   if (staminaBars.empty())
     if (engine::Transform* t = root->Find("UnitPart/Stats/Stamina"))
       if (auto* bar = t->gameObject()->GetComponent<CStaminaBar>()) staminaBars.emplace_back(bar);
@@ -88,10 +140,6 @@ void CTeamSelectPage_UnitItem::Bind() {
   button(PassiveSkillTooltipBtn, "UnitPart/Passive");
   button(PassiveSkill2TooltipBtn, "UnitPart/Property");
   button(UnitWeaponEditButton, "UnitPart/QuickWeaponEdit");
-  if (weaponItems.empty())
-    for (int32_t i = 0; i < kWeaponItems; ++i)
-      if (root->Find("WeaponPart/Deck/Item" + std::to_string(i)))
-        weaponItems.emplace_back(TemplateViews::On<engine::Text>(root, "WeaponPart/Deck/Item" + std::to_string(i)));
   engine::Ref<CTeamSelectPage_UnitItem> self(this);
   auto relay = [this, self](const engine::Ref<IUI_Button>& ref, std::function<void(CTeamSelectPage_UnitItem&)> action) {
     IUI_Button* b = ref.Get();
@@ -116,12 +164,43 @@ void CTeamSelectPage_UnitItem::Bind() {
     if (CUI_TooltipHolder* h = c.PassiveSkill2TooltipHolder.Get()) h->ShowTooltip(c._propertyTooltipTitle, c._propertyTooltipDesc);
   });
   relay(UnitWeaponEditButton, [](CTeamSelectPage_UnitItem& c) { c.PressWeaponEdit(Page::UNIT); });
+  for (const auto& ref : unitEditButtons)
+    if (IUI_Button* b = ref.Get())
+      holdSubscriptions_.emplace_back(ref, b->OnHold.Add([self](IUI_Button*) {
+        CTeamSelectPage_UnitItem* card = self.Get();
+        return card && card->HoldUnit();
+      }));
+}
+
+std::function<void(const std::string&, const std::vector<std::string>&)>& CTeamSelectPage_UnitItem::OpenUnitDetail() {
+  static std::function<void(const std::string&, const std::vector<std::string>&)> open;
+  return open;
+}
+
+bool CTeamSelectPage_UnitItem::HoldUnit() {
+  if (_teamunit && _teamunit->Ownership() != CPlayerInfo::EOwnership::SELF) return false;
+  if (!_unitData) return false;
+  if (auto& open = OpenUnitDetail())
+    open(_unitData->m_id, _unitIdList);
+  else
+    CLog::Info("The unit detail of " + _unitData->m_id + " is not available");
+  return true;
 }
 
 void CTeamSelectPage_UnitItem::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
+  for (auto& [ref, handle] : holdSubscriptions_)
+    if (IUI_Button* b = ref.Get()) b->OnHold.Remove(handle);
+  holdSubscriptions_.clear();
+  ReleaseBonusIcon();
+  for (auto* loader : {&tallSpriteLoader, &shortSpriteloader})
+    if (*loader) {
+      (*loader)->Unload();
+      loader->reset();
+    }
+  if (_skinFrameLoader) _skinFrameLoader->Stop();
 }
 
 void CTeamSelectPage_UnitItem::PressWeaponEdit(Page restore) {
@@ -146,6 +225,17 @@ void CTeamSelectPage_UnitItem::SetUnit(std::shared_ptr<TeamUnit> teamUnit, std::
   _teamunit = std::move(teamUnit);
   _unitIdList = std::move(unitIdList);
   _invUnit = _teamunit ? _teamunit->GetInvUnit() : nullptr;
+  _unitData.reset();
+  _unitObj.reset();
+  if (_invUnit) {
+    const CUnitLevel unitLevel = _invUnit->GetLevel();
+    _unitData = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_invUnit->UnitId, _invUnit.get(), &unitLevel, false, false);
+    if (_unitData)
+      _unitObj = std::make_shared<CB_UnitObject>(_unitData);
+    else
+      CLog::Error("CTeamSelectPage_UnitItem: _unitData " + _invUnit->UnitId + " null");
+  }
+  SetAccessoryFrame(_invUnit ? _invUnit->AccessoryIds : std::vector<std::string>{});
   if (_currentPage == Page::UNIT)
     DrawUnitPage();
   else
@@ -156,7 +246,12 @@ void CTeamSelectPage_UnitItem::SetUnit(std::shared_ptr<TeamUnit> teamUnit, std::
     b->gameObject()->SetActive(_invUnit != nullptr);
     b->enabled(self);
   }
-  if (IUI_Button* b = UnitWeaponEditButton.Get()) b->gameObject()->SetActive(self && _invUnit != nullptr);
+  if (IUI_Button* b = UnitWeaponEditButton.Get()) {
+    b->gameObject()->SetActive(self);
+    if (auto* ref = QvTutorialCUIUGUIButtonRef::On(b); ref && _teamunit)
+      ref->ID = CompositeFormat::Format("TeamUnitFastWeaponDeckEditButton_{0}_{1}",
+                                        _teamunit->GetTeam() ? _teamunit->GetTeam()->Index() : -1, _teamunit->IndexInTeam());
+  }
   SetActive(Friend, !self);
   _banned = false;
   if (GameMode == ETeamStageGameMode::PVP && _invUnit)
@@ -171,15 +266,51 @@ void CTeamSelectPage_UnitItem::SetUnit(std::shared_ptr<TeamUnit> teamUnit, std::
   for (const auto& g : DarkOverlays) SetActive(g, _banned);
 }
 
-void CTeamSelectPage_UnitItem::SetPage(Page page, bool) {
+void CTeamSelectPage_UnitItem::SetPage(Page page, bool anim) {
   Bind();
   _currentPage = page;
-  if (page == Page::WEAPON)
+  _chanhePageAnim = anim;
+  if (page == Page::WEAPON) {
     DrawWeaponPage();
-  else
+  } else {
     DrawUnitPage();
+    if (CTeamSelectPage_UnitItem_WeaponDeck* deck = WeaponDeck.Get()) deck->Show(false, anim);
+  }
+  if (!anim) {
+    ShowFace(page, false);
+    return;
+  }
+  // The cards turn one after another, by place.
+  if (_changePageCoroutine) StopCoroutine(_changePageCoroutine);
+  const int32_t place = _teamunit ? _teamunit->IndexInTeam() : 0;
+  const float wait = place == 1 ? 0.1f : place == 2 ? 0.15f : place == 3 ? 0.18f : 0.0f;
+  engine::Ref<CTeamSelectPage_UnitItem> self(this);
+  if (!gameObject()->activeInHierarchy()) {
+    ShowFace(page, false);
+    return;
+  }
+  _changePageCoroutine = StartCoroutine([](engine::Ref<CTeamSelectPage_UnitItem> card, Page to, float seconds) -> engine::IEnumerator {
+    if (seconds > 0.0f) co_yield engine::WaitForSeconds(seconds);
+    co_yield nullptr;
+    if (CTeamSelectPage_UnitItem* c = card.Get()) c->ShowFace(to, true);
+  }(self, page, wait));
+}
+
+void CTeamSelectPage_UnitItem::ShowFace(Page page, bool anim) {
+  if (CUI_Transition* t = Transition.Get()) {
+    t->Show(page == Page::UNIT, anim);
+    return;
+  }
+  // Without a transition the face shown is switched on, fully opaque (a row that left faded both).
   SetActive(unitPart, page == Page::UNIT);
   SetActive(weaponPart, page == Page::WEAPON);
+  if (engine::CanvasGroup* g = (page == Page::UNIT ? CanvasGroupUnit : CanvasGroupWeapon).Get()) g->alpha(1.0f);
+}
+
+void CTeamSelectPage_UnitItem::SetDeckEditMode(bool edit) {
+  weaponEdit = edit;
+  SetActive(unitPart, !edit);
+  SetActive(weaponPart, edit);
 }
 
 void CTeamSelectPage_UnitItem::SetStaminaUsing(float stamina) {
@@ -217,6 +348,20 @@ std::string BuffText(const std::string& id, const char* field) {
 
 }  // namespace
 
+namespace {
+
+void ClearImage(engine::Image* image) {
+  if (!image) return;
+  engine::TweenManager::Kill(image);
+  image->sprite(nullptr);
+  image->color(engine::Color(1, 1, 1, 0));
+}
+void ShowAll(const std::vector<engine::Ref<engine::GameObject>>& list, bool on) {
+  for (const auto& g : list) SetActive(g, on);
+}
+
+}  // namespace
+
 void CTeamSelectPage_UnitItem::DrawUnitPage() {
   if (!_teamunit) {
     unitPage_unitInvId = "Null";
@@ -227,19 +372,45 @@ void CTeamSelectPage_UnitItem::DrawUnitPage() {
   unitPage_unitInvId = _teamunit->UnitInvId;
   if (!_invUnit) {
     for (auto* t : {&unitName, &level, &activeSkill, &passiveSkill, &property, &stars}) SetText(*t, "");
+    ReleaseBonusIcon();
+    for (const auto& g : Bonus)
+      if (CUI_UGUIAtlasSpriteAssigner* icon = g.Get()) icon->gameObject()->SetActive(false);
+    SetActive(BonusTrs, false);
+    for (const auto& image : unitThumb) ClearImage(image.Get());
     SetActive(LimitBreakRoot, false);
     ShowRarity(0, 0);
     SetActive(statPart, false);
     SetActive(iconPart, false);
     return;
   }
-  const CUnitLevel unitLevel = _invUnit->GetLevel();
-  auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_invUnit->UnitId, _invUnit.get(), &unitLevel, false, false);
-  if (!data) {
-    CLog::Error("CTeamSelectPage_UnitItem: _unitData " + _invUnit->UnitId + " null");
-    return;
-  }
+  // A place whose unit has no design row draws nothing more (the row's absence was logged).
+  if (!_unitData) return;
+  const std::shared_ptr<CB_UnitData>& data = _unitData;
   SetText(unitName, data->m_name());
+  for (const auto& bg : unitThumbBg)
+    if (CUI_UGUIAtlasSpriteAssigner* a = bg.Get()) a->SetSpriteByName(UnitBgSpriteNameFormatLong + std::to_string(data->m_rarity));
+  // The tall portrait: a portrait not yet at hand first blanks the images, so no other unit's
+  // picture shows while it loads.
+  const auto asset = data->UnitAsset();
+  const std::string tallId = asset ? asset->TallThumbId : std::string();
+  if (tallSpriteLoader) {
+    tallSpriteLoader->Unload();
+    if (!CPerSceneCache::Contain(tallId))
+      for (const auto& image : unitThumb) ClearImage(image.Get());
+  }
+  engine::Ref<CTeamSelectPage_UnitItem> self(this);
+  tallSpriteLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(tallId, [self](std::shared_ptr<engine::SpriteAsset> sprite) {
+    CTeamSelectPage_UnitItem* card = self.Get();
+    if (!card) return;
+    for (const auto& ref : card->unitThumb)
+      if (!ref) return;
+    for (const auto& ref : card->unitThumb) {
+      engine::Image* image = ref.Get();
+      image->sprite(sprite ? sprite->sprite() : nullptr);
+      engine::DOFade(image, 1.0f, 0.3f);
+    }
+  });
+  tallSpriteLoader->Load();
   const std::string levelFormat = Loc("Lobby.TeamFormation.TeamFormation.SkillLevel");
   // The active skill: the first skill the action table knows.
   _activeSkillTooltipTitle = Loc("UnitDetail.NoActiveSkill");
@@ -281,6 +452,8 @@ void CTeamSelectPage_UnitItem::DrawUnitPage() {
       break;
     }
   SetText(property, propertyText);
+  DrawEventBonus();
+  if (CClassIcon* icon = ClassIcon.Get(); icon && !data->m_class.empty()) icon->SetClassIcon(data->m_class.front());
   const int32_t s = std::clamp(_invUnit->Star(), 0, 5);
   SetText(stars, std::string(static_cast<size_t>(s), '*'));
   ShowRarity(data->m_rarity, s);
@@ -293,32 +466,227 @@ void CTeamSelectPage_UnitItem::DrawUnitPage() {
   const int32_t breakLevel = _invUnit->BreakLevel();
   SetText(LimitBreak, CMath::toRomanSafe(breakLevel, ""));
   SetActive(LimitBreakRoot, breakLevel > 0);
-  SetText(level, CompositeFormat::Format(Loc("Lobby.TeamFormation.TeamFormation.UnitLevel"), unitLevel.m_UnitLevel,
+  SetText(level, CompositeFormat::Format(Loc("Lobby.TeamFormation.TeamFormation.UnitLevel"), _invUnit->GetLevel().m_UnitLevel,
                                          _invUnit->MaxLevel()));
   SetActive(iconPart, true);
   SetActive(statPart, true);
 }
 
+void CTeamSelectPage_UnitItem::ReleaseBonusIcon() {
+  if (BonusIconLoader) BonusIconLoader->Unload();
+  BonusIconLoader.reset();
+}
+
+void CTeamSelectPage_UnitItem::LoadBonusIcon(const std::string& assetId, bool thenShow) {
+  ReleaseBonusIcon();
+  engine::Ref<CTeamSelectPage_UnitItem> self(this);
+  BonusIconLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(assetId, [self, thenShow](std::shared_ptr<engine::SpriteAsset> sprite) {
+    CTeamSelectPage_UnitItem* card = self.Get();
+    CUI_UGUIAtlasSpriteAssigner* icon = card && !card->Bonus.empty() ? card->Bonus.front().Get() : nullptr;
+    if (!icon) return;
+    icon->SetSprite(sprite ? sprite->sprite() : nullptr);
+    if (engine::Image* image = icon->Target())
+      if (auto* rect = image->rectTransform()) rect->sizeDelta({105.0f, 105.0f});
+    if (!thenShow) return;
+    icon->gameObject()->SetActive(true);
+    SetActive(card->BonusTrs, true);
+  });
+  BonusIconLoader->Load();
+}
+
+namespace {
+// The bonus percent as the mark shows it: none below 1.
+void BonusPercent(engine::Text* text, int32_t percent, float alpha) {
+  if (!text) return;
+  if (percent >= 1) {
+    text->text(std::to_string(percent) + "%");
+    text->color(engine::Color(1, 1, 1, alpha));
+  } else {
+    text->color(engine::Color(1, 1, 1, 0));
+  }
+}
+}  // namespace
+
+void CTeamSelectPage_UnitItem::DrawEventBonus() {
+  ReleaseBonusIcon();
+  if (!_unitData || !_unitData->m_param || !_unitData->m_param->ContainsKey("EventBonus")) {
+    SetActive(BonusTrs, false);
+    return;
+  }
+  _BonusIconId.clear();
+  _bonusAnimIndex = 0;
+  _isBonusSwap = false;
+  CUI_UGUIAtlasSpriteAssigner* icon = Bonus.empty() ? nullptr : Bonus.front().Get();
+  CGameEventManager* events = CGlobalManager::GameEvent();
+  const auto entries = _unitData->m_param->GetArray("EventBonus");
+  for (const auto& element : entries ? entries->Elements() : decltype(entries->Elements()){}) {
+    const auto entry = element && element->ElementType() == CSON::Element::EElementType::OBJECT ? element->Object() : nullptr;
+    if (!entry) continue;
+    const std::string eventId = entry->GetString("EventId", "");
+    if (!events || !events->GetGameEventActive(eventId)) continue;
+    if (auto type = entry->GetString("BonusType"); type && !type->empty()) {
+      if (icon) {
+        icon->SetSpriteByName(*type);
+        icon->gameObject()->SetActive(true);
+      }
+      SetActive(BonusTrs, true);
+    } else if (auto iconId = entry->GetString("IconAssetId"); iconId && !iconId->empty()) {
+      int32_t percent = -1;
+      if (auto item = entry->GetString("ItemDrops"); item && !item->empty())
+        if (auto settings = CGameSetting::Get())
+          percent = settings->ItemBonus.GetUnitEventItemBonus(*item, _invUnit->UnitId, _invUnit->GetLevel());
+      if (icon) icon->gameObject()->SetActive(false);
+      SetActive(BonusTrs, false);
+      LoadBonusIcon(*iconId, true);
+      _BonusIconId.emplace_back(*iconId, percent);
+    }
+  }
+  if (_BonusIconId.size() == 1) {
+    if (icon) icon->SetColor(engine::Color::white());
+    BonusPercent(BonusText.Get(), _BonusIconId.front().second, 1.0f);
+  } else if (_BonusIconId.empty()) {
+    if (engine::Text* text = BonusText.Get()) text->color(engine::Color(1, 1, 1, 0));
+    if (icon) icon->gameObject()->SetActive(false);
+  }
+}
+
+void CTeamSelectPage_UnitItem::LateUpdate() {
+  // Several bonuses take turns: each icon shows for one period, fading out and in at its ends.
+  if (_BonusIconId.size() < 2 || _bonusAnimTime <= 0.0f) return;
+  if (_bonusAnimIndex < 0 || static_cast<size_t>(_bonusAnimIndex) >= _BonusIconId.size()) _bonusAnimIndex = 0;
+  const float t =
+      static_cast<float>(std::fmod(engine::Time::realtimeSinceStartupAsDouble(), static_cast<double>(_bonusAnimTime))) / _bonusAnimTime;
+  if (t >= 0.995f) {
+    if (!_isBonusSwap) {
+      _isBonusSwap = true;
+      const auto [iconId, percent] = _BonusIconId[static_cast<size_t>(_bonusAnimIndex)];
+      LoadBonusIcon(iconId, false);
+      BonusPercent(BonusText.Get(), percent, 1.0f);
+      _bonusAnimIndex = (_bonusAnimIndex + 1) % static_cast<int32_t>(_BonusIconId.size());
+    }
+  } else {
+    _isBonusSwap = false;
+  }
+  const float alpha = std::fabs(std::sin(t * std::numbers::pi_v<float>)) * 2.0f;
+  if (!Bonus.empty())
+    if (CUI_UGUIAtlasSpriteAssigner* icon = Bonus.front().Get())
+      if (engine::Image* image = icon->Target()) {
+        engine::Color c = image->color();
+        c.a = alpha;
+        image->color(c);
+      }
+  BonusPercent(BonusText.Get(), _BonusIconId[static_cast<size_t>(_bonusAnimIndex)].second, alpha);
+}
+
+void CTeamSelectPage_UnitItem::ShowWeaponRarity(int32_t rarity) {
+  ShowAll(Weapon_Rarity5Parts, rarity == 5);
+  ShowAll(Weapon_Rarity4Parts, rarity == 4);
+  ShowAll(Weapon_Rarity3Parts, rarity == 3);
+  ShowAll(Weapon_Rarity0Parts, rarity == 0);
+}
+
 void CTeamSelectPage_UnitItem::DrawWeaponPage() {
+  CTeamSelectPage_UnitItem_WeaponDeck* deck = WeaponDeck.Get();
   if (!_teamunit) {
     SetActive(noUnitGO, true);
     weaponPage_unitInvId = "Null";
+    weaponPage_teamIndex = -1;
     return;
   }
-  if (!_weaponPageDirty && _teamunit->UnitInvId == weaponPage_unitInvId) {
+  const int32_t teamIndex = _teamunit->GetTeam() ? _teamunit->GetTeam()->Index() : -1;
+  if (!_weaponPageDirty && _teamunit->UnitInvId == weaponPage_unitInvId && teamIndex == weaponPage_teamIndex) {
     SetActive(noUnitGO, !_invUnit);
+    if (deck && _invUnit) deck->Show(true, false);
     return;
   }
   _weaponPageDirty = false;
   weaponPage_unitInvId = _teamunit->UnitInvId;
-  const auto cards = _invUnit ? _teamunit->GetWeaponsData() : std::vector<CB_TeamUnit_CardData>{};
-  for (size_t i = 0; i < weaponItems.size(); ++i) {
-    std::string name;
-    if (i < cards.size()) {
-      auto action = CDatabase::Action().GetData(cards[i].ActionId);
-      name = action && action->m_desc ? action->m_desc->m_name() : cards[i].ActionId;
-    }
-    SetText(weaponItems[i], name);
+  weaponPage_teamIndex = teamIndex;
+  engine::Image* shortThumb = unitShortThumb.Get();
+  if (!_invUnit) {
+    ShowWeaponRarity(0);
+    ClearImage(shortThumb);
+    if (CUI_UGUIAtlasSpriteAssigner* bg = unitShortThumbBg.Get()) bg->gameObject()->SetActive(false);
+    if (deck) deck->Show(false, false);
+    SetActive(noUnitGO, true);
+    return;
   }
-  SetActive(noUnitGO, !_invUnit);
+  const int32_t rarity = _unitData ? _unitData->m_rarity : 0;
+  if (CUI_UGUIAtlasSpriteAssigner* bg = unitShortThumbBg.Get()) {
+    bg->SetSpriteByName(UnitBgSpriteNameFormatEdit + std::to_string(rarity));
+    bg->gameObject()->SetActive(true);
+  }
+  const auto asset = _unitData ? _unitData->UnitAsset() : nullptr;
+  const std::string shortId = asset ? asset->ShortThumbId : std::string();
+  if (shortSpriteloader && !CPerSceneCache::Contain(shortId)) {
+    shortSpriteloader->Unload();
+    ClearImage(shortThumb);
+  }
+  engine::Ref<engine::Image> image(shortThumb);
+  shortSpriteloader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(shortId, [image](std::shared_ptr<engine::SpriteAsset> sprite) {
+    engine::Image* target = image.Get();
+    if (!target) return;
+    target->sprite(sprite ? sprite->sprite() : nullptr);
+    engine::TweenManager::Kill(target);
+    engine::DOColor(target, engine::Color::white(), 0.3f);
+  });
+  shortSpriteloader->Load();
+  ShowWeaponRarity(rarity);
+  if (deck) {
+    CTeamSelectPage* page = CTeamSelectPage::IsInstanceExist() ? CTeamSelectPage::Instance() : nullptr;
+    CTeamSelectPage_UnitItem_WeaponDeck::DescriptionCallback describe;
+    if (page) {
+      engine::Ref<CTeamSelectPage> view(page);
+      describe = [view](engine::GameObject* anchor, std::shared_ptr<CB_ActionData> action, EWeaponQuality quality) {
+        if (CTeamSelectPage* v = view.Get()) v->ShowWeaponDescription(anchor, std::move(action), quality);
+      };
+    }
+    deck->SetWeaponList(_unitObj, *_teamunit, std::move(describe));
+    deck->Show(true, false);
+  }
+  SetActive(noUnitGO, false);
+}
+
+void CTeamSelectPage_UnitItem::SetAccessoryFrame(const std::vector<std::string>& accessoryIds) {
+  SetActive(RarityWeaponFrameGroup, true);
+  SetActive(RarityUnitFrameGroup, true);
+  SetActive(SkinWeaponFrameGroup, false);
+  SetActive(SkinUnitFrameGroup, false);
+  AccessoryDataCache* cache = CGlobalManager::AccessoryDataCache();
+  for (const std::string& id : accessoryIds) {
+    std::shared_ptr<AccessoryData> accessory = cache ? cache->GetData(id) : nullptr;
+    if (!accessory) {
+      CLog::L(CLog::LogLevel::Warn, "Accessory with id " + id + " not found, ignoring");
+      continue;
+    }
+    if (accessory->Type != "UnitFrame") continue;
+    if (_skinFrameLoader) _skinFrameLoader->Stop();
+    engine::Ref<CTeamSelectPage_UnitItem> self(this);
+    _skinFrameLoader = std::make_shared<CPerSceneCacheQueueHelper<engine::TextFile>>(accessory->Asset, [self](std::shared_ptr<engine::TextFile> text) {
+      CTeamSelectPage_UnitItem* card = self.Get();
+      if (!card) return;
+      std::shared_ptr<UnitFrameData> frame = UnitFrameData::FromText(text.get());
+      if (!frame) return;
+      // The frame names its three sprites; the skin shows once all three are on their images.
+      auto pending = std::make_shared<int32_t>(3);
+      const std::pair<std::string, engine::Ref<engine::Image>> parts[] = {
+          {frame->FullFront, card->UnitSkinFrame}, {frame->FullBack, card->WeaponSkinFrame}, {frame->FullBar, card->SkinFrameBar}};
+      for (const auto& [spriteId, target] : parts) {
+        engine::Ref<engine::Image> image = target;
+        CPerSceneCacheQueueHelper<engine::SpriteAsset> request(spriteId, [self, image, pending](std::shared_ptr<engine::SpriteAsset> sprite) {
+          CTeamSelectPage_UnitItem* c = self.Get();
+          if (!c) return;
+          if (engine::Image* img = image.Get()) img->sprite(sprite ? sprite->sprite() : nullptr);
+          if (--*pending > 0) return;
+          if (!c->UnitSkinFrame || !c->WeaponSkinFrame || !c->SkinFrameBar) return;
+          SetActive(c->RarityWeaponFrameGroup, false);
+          SetActive(c->RarityUnitFrameGroup, false);
+          SetActive(c->SkinWeaponFrameGroup, true);
+          SetActive(c->SkinUnitFrameGroup, true);
+        });
+        request.Load();
+      }
+    });
+    _skinFrameLoader->Load();
+  }
 }
