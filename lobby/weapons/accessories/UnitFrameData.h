@@ -12,7 +12,7 @@ struct UnitFrameData {
 
   static constexpr auto Fields() {
     using U = UnitFrameData;
-    return std::tuple{CLIENT_FIELD(U, ThumbTall), CLIENT_FIELD(U, ThumbDefault)};
+    return record::FieldList{CLIENT_FIELD(U, ThumbTall), CLIENT_FIELD(U, ThumbDefault)};
   }
 
   // Null, with the error logged, when the text is missing or unreadable.
