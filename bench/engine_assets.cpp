@@ -19,7 +19,7 @@ class BenchSlot : public engine::MonoBehaviour {
   std::string label;
   engine::Ref<engine::GameObject> root;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BenchSlot, index), CLIENT_FIELD(BenchSlot, label), CLIENT_FIELD(BenchSlot, root)};
+    return record::FieldList{CLIENT_FIELD(BenchSlot, index), CLIENT_FIELD(BenchSlot, label), CLIENT_FIELD(BenchSlot, root)};
   }
 };
 

@@ -102,7 +102,7 @@ class CAreaInfo {
 
   static constexpr auto Fields() {
     using A = CAreaInfo;
-    return std::tuple{
+    return record::FieldList{
         CLIENT_FIELD(A, areaType).Key("Type"), CLIENT_FIELD(A, movable).Key("Move"),
         CLIENT_FIELD(A, moveDistance).Key("MoveDistance"),
         CLIENT_FIELD(A, __actionDistance).Key("Distance"),
@@ -133,8 +133,8 @@ class CCircleInfo : public CAreaInfo {
   std::string GetRadiusGrade() const;
 
   static constexpr auto Fields() {
-    return std::tuple_cat(CAreaInfo::Fields(),
-                          std::tuple{CLIENT_FIELD(CCircleInfo, __radius).Key("Radius"),
+    return record::Concat(CAreaInfo::Fields(),
+                          record::FieldList{CLIENT_FIELD(CCircleInfo, __radius).Key("Radius"),
                                      CLIENT_FIELD(CCircleInfo, __radiusGrade).Key("RadiusGrade")});
   }
 };
@@ -176,9 +176,9 @@ class CLineInfo : public CAreaInfo {
 
   static constexpr auto Fields() {
     using L = CLineInfo;
-    return std::tuple_cat(
+    return record::Concat(
         CAreaInfo::Fields(),
-        std::tuple{CLIENT_FIELD(L, __width).Key("Width"),
+        record::FieldList{CLIENT_FIELD(L, __width).Key("Width"),
                    CLIENT_FIELD(L, __widthGrade).Key("WidthGrade"),
                    CLIENT_FIELD(L, __length).Key("Length"),
                    CLIENT_FIELD(L, __lengthGrade).Key("LengthGrade"),
@@ -198,7 +198,7 @@ struct CTargetOrder {
 
   static CTargetOrder DEFUALT_VALUE() { return CTargetOrder{}; }
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CTargetOrder, Type), CLIENT_FIELD(CTargetOrder, Order),
+    return record::FieldList{CLIENT_FIELD(CTargetOrder, Type), CLIENT_FIELD(CTargetOrder, Order),
                       CLIENT_FIELD(CTargetOrder, Point)};
   }
 };
@@ -240,7 +240,7 @@ class CActionEffectInfo {
 
   static constexpr auto Fields() {
     using E = CActionEffectInfo;
-    return std::tuple{CLIENT_FIELD(E, __DamageType).Key("DamageType"),
+    return record::FieldList{CLIENT_FIELD(E, __DamageType).Key("DamageType"),
                       CLIENT_FIELD(E, __BaseStat).Key("BaseStat"),
                       CLIENT_FIELD(E, __FaintMultiple).Key("FaintMul"),
                       CLIENT_FIELD(E, __STR_Multiple).Key("StrMul"),
@@ -332,7 +332,7 @@ class CActionReader {
     bool Disintegrable = true;
     static WeaponData Default() { return WeaponData{}; }
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(WeaponData, DeckLimit), CLIENT_FIELD(WeaponData, TeamLimit),
+      return record::FieldList{CLIENT_FIELD(WeaponData, DeckLimit), CLIENT_FIELD(WeaponData, TeamLimit),
                         CLIENT_FIELD(WeaponData, UnlimitedStock),
                         CLIENT_FIELD(WeaponData, Disintegrable)};
     }

@@ -45,7 +45,7 @@ class CB_ActionDescriptor {
 
   static constexpr auto Fields() {
     using D = CB_ActionDescriptor;
-    return std::tuple{CLIENT_FIELD(D, m_id).Key("ID").Number(1),
+    return record::FieldList{CLIENT_FIELD(D, m_id).Key("ID").Number(1),
                       CLIENT_FIELD(D, m_unitClass).Key("UnitClass").Number(2),
                       CLIENT_FIELD(D, m_rarity).Key("Rarity").Number(3),
                       CLIENT_FIELD(D, m_iconAssetId).Key("IconAssetId").Number(4),
@@ -74,7 +74,7 @@ class CB_ActionData_BakedData {
 
   static constexpr auto Fields() {
     using B = CB_ActionData_BakedData;
-    return std::tuple{CLIENT_FIELD(B, m_ActionTag).Key("ActionTag").Number(1),
+    return record::FieldList{CLIENT_FIELD(B, m_ActionTag).Key("ActionTag").Number(1),
                       CLIENT_FIELD(B, m_SubDatabaseIds).Key("subDatabaseRow").Number(2),
                       CLIENT_FIELD(B, m_preloadWeapon).Key("preloadweapon").Number(3),
                       CLIENT_FIELD(B, m_preloadAnimation).Key("preloadeffect").Number(4),
@@ -128,7 +128,7 @@ class CB_ActionData : public IAssetDependencyList, public std::enable_shared_fro
 
   static constexpr auto Fields() {
     using A = CB_ActionData;
-    return std::tuple{CLIENT_FIELD(A, m_desc).Key("Desc").Number(1),
+    return record::FieldList{CLIENT_FIELD(A, m_desc).Key("Desc").Number(1),
                       CLIENT_FIELD(A, m_bakedData).Key("BakedData").Number(2),
                       CLIENT_FIELD(A, m_SP).Key("SP").Number(3),
                       CLIENT_FIELD(A, m_Delay).Key("Delay").Number(4),
@@ -143,6 +143,6 @@ struct CB_ActionList {
   std::vector<std::shared_ptr<CB_ActionData>> actionList;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_ActionList, actionList).Key("ActionList").Number(1)};
+    return record::FieldList{CLIENT_FIELD(CB_ActionList, actionList).Key("ActionList").Number(1)};
   }
 };

@@ -98,7 +98,7 @@ class CB_ChapterStageData : public IAssetDependencyList {
 
   static constexpr auto Fields() {
     using S = CB_ChapterStageData;
-    return std::tuple{CLIENT_FIELD(S, m_id).Key("ID").Number(1),
+    return record::FieldList{CLIENT_FIELD(S, m_id).Key("ID").Number(1),
                       CLIENT_FIELD(S, m_param).Key("Param").Number(2),
                       CLIENT_FIELD(S, m_type).Key("Type").Number(3),
                       CLIENT_FIELD(S, m_teamLevel).Key("TeamLevel").Number(4),
@@ -159,7 +159,7 @@ class CB_ChapterData {
 
   static constexpr auto Fields() {
     using C = CB_ChapterData;
-    return std::tuple{CLIENT_FIELD(C, m_id).Key("ID").Number(1),
+    return record::FieldList{CLIENT_FIELD(C, m_id).Key("ID").Number(1),
                       CLIENT_FIELD(C, _param).Key("Param").Number(2),
                       CLIENT_FIELD(C, m_type).Key("Type").Number(3),
                       CLIENT_FIELD(C, m_stage).Key("Stages").Number(4),
@@ -173,5 +173,5 @@ class CB_ChapterData {
 struct CB_ChapterList {
   std::vector<std::shared_ptr<CB_ChapterData>> list;
   RecordExtension extensionObject;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_ChapterList, list).Key("ChapterList").Number(1)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_ChapterList, list).Key("ChapterList").Number(1)}; }
 };

@@ -25,7 +25,7 @@ class CB_Database_ActionAnimationData : public IAssetDependencyList {
 
   static constexpr auto Fields() {
     using A = CB_Database_ActionAnimationData;
-    return std::tuple{CLIENT_FIELD(A, m_id).Key("ID").Number(1),
+    return record::FieldList{CLIENT_FIELD(A, m_id).Key("ID").Number(1),
                       CLIENT_FIELD(A, m_ActionAnimationData).Key("Param").Number(2)};
   }
 };
@@ -38,7 +38,7 @@ struct CB_Database_ActionAnimationData_EditorMeta {
   engine::SlimList<std::string> m_SequenceElementDelete;
   static constexpr auto Fields() {
     using M = CB_Database_ActionAnimationData_EditorMeta;
-    return std::tuple{CLIENT_FIELD(M, m_referenceBuffData).Key("Ref"),
+    return record::FieldList{CLIENT_FIELD(M, m_referenceBuffData).Key("Ref"),
                       CLIENT_FIELD(M, m_SequenceElementAdd).Key("SequenceElementAdd"),
                       CLIENT_FIELD(M, m_SequenceElementDelete).Key("SequenceElementDelete")};
   }
@@ -48,7 +48,7 @@ struct CB_Database_ActionAnimationList {
   std::vector<std::shared_ptr<CB_Database_ActionAnimationData>> m_actionAnimation;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_Database_ActionAnimationList, m_actionAnimation).Key("ActionAnimationList")
+    return record::FieldList{CLIENT_FIELD(CB_Database_ActionAnimationList, m_actionAnimation).Key("ActionAnimationList")
                           .Number(1)};
   }
 };

@@ -21,7 +21,7 @@ class CB_Database_BuffData {
 
   static constexpr auto Fields() {
     using B = CB_Database_BuffData;
-    return std::tuple{CLIENT_FIELD(B, m_id).Key("ID").Number(1),
+    return record::FieldList{CLIENT_FIELD(B, m_id).Key("ID").Number(1),
                       CLIENT_FIELD(B, m_buffData).Key("Param").Number(2)};
   }
 };
@@ -30,7 +30,7 @@ class CB_Database_BuffData {
 struct CB_Database_BuffData_EditorMeta {
   std::string m_referenceBuffData;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_Database_BuffData_EditorMeta, m_referenceBuffData).Key("Ref")};
+    return record::FieldList{CLIENT_FIELD(CB_Database_BuffData_EditorMeta, m_referenceBuffData).Key("Ref")};
   }
 };
 
@@ -38,6 +38,6 @@ struct CB_Database_BuffList {
   std::vector<std::shared_ptr<CB_Database_BuffData>> m_buffs;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_Database_BuffList, m_buffs).Key("BuffList").Number(1)};
+    return record::FieldList{CLIENT_FIELD(CB_Database_BuffList, m_buffs).Key("BuffList").Number(1)};
   }
 };

@@ -19,7 +19,7 @@ class CB_Database_GameSettingData {
 
   static constexpr auto Fields() {
     using G = CB_Database_GameSettingData;
-    return std::tuple{CLIENT_FIELD(G, m_id).Key("ID").Number(1),
+    return record::FieldList{CLIENT_FIELD(G, m_id).Key("ID").Number(1),
                       CLIENT_FIELD(G, m_gameSettingData).Key("Param").Number(2)};
   }
 };
@@ -29,7 +29,7 @@ class CB_Database_GameSettingData {
 struct CB_Database_GameSettingData_EditorMeta {
   std::string m_referenceGameSettingData;
   static constexpr auto Fields() {
-    return std::tuple{
+    return record::FieldList{
         CLIENT_FIELD(CB_Database_GameSettingData_EditorMeta, m_referenceGameSettingData).Key("Ref")};
   }
 };
@@ -38,6 +38,6 @@ struct CB_Database_GameSettingList {
   std::vector<std::shared_ptr<CB_Database_GameSettingData>> m_gameSettings;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_Database_GameSettingList, m_gameSettings).Key("GameSettingList").Number(1)};
+    return record::FieldList{CLIENT_FIELD(CB_Database_GameSettingList, m_gameSettings).Key("GameSettingList").Number(1)};
   }
 };

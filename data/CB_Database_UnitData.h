@@ -32,7 +32,7 @@ struct CB_Database_UnitData_BakedData {
 
   static constexpr auto Fields() {
     using B = CB_Database_UnitData_BakedData;
-    return std::tuple{CLIENT_FIELD(B, m_SubDatabaseIds).Key("subDatabaseRow").Number(1),
+    return record::FieldList{CLIENT_FIELD(B, m_SubDatabaseIds).Key("subDatabaseRow").Number(1),
                       CLIENT_FIELD(B, m_preloadWeapon).Key("preloadWeapon").Number(2),
                       CLIENT_FIELD(B, m_preloadBuff).Key("preloadBuff").Number(3),
                       CLIENT_FIELD(B, iid).Number(4)};
@@ -164,7 +164,7 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
 
   static constexpr auto Fields() {
     using U = CB_Database_UnitData;
-    return std::tuple{
+    return record::FieldList{
         CLIENT_FIELD(U, m_id).Key("ID").Number(1),
         CLIENT_FIELD(U, m_bakedData).Key("BakedData").Number(2),
         CLIENT_FIELD(U, m_class).Key("Class").Number(3),
@@ -236,5 +236,5 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
 struct CB_UnitList {
   std::vector<std::shared_ptr<CB_Database_UnitData>> unitList;
   RecordExtension extensionObject;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_UnitList, unitList).Key("UnitList").Number(1)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_UnitList, unitList).Key("UnitList").Number(1)}; }
 };

@@ -33,7 +33,7 @@ class CB_LevelData {
 
   static constexpr auto Fields() {
     using L = CB_LevelData;
-    return std::tuple{CLIENT_FIELD(L, m_id).Key("ID").Number(1),
+    return record::FieldList{CLIENT_FIELD(L, m_id).Key("ID").Number(1),
                       CLIENT_FIELD(L, m_type).Key("Type").Number(2),
                       CLIENT_FIELD(L, m_sceneName).Key("SceneName").Number(3),
                       CLIENT_FIELD(L, m_victoryScene).Key("VictoryScene").Number(4),
@@ -45,5 +45,5 @@ class CB_LevelData {
 struct CB_LevelList {
   std::vector<std::shared_ptr<CB_LevelData>> levelList;
   RecordExtension extensionObject;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_LevelList, levelList).Key("LevelList").Number(1)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_LevelList, levelList).Key("LevelList").Number(1)}; }
 };

@@ -23,7 +23,7 @@ class CBranchData {
       int32_t Quantity = 0;
       RecordExtension extensionObject;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(CBranchLevelMaterialData, Item).Number(1),
+        return record::FieldList{CLIENT_FIELD(CBranchLevelMaterialData, Item).Number(1),
                           CLIENT_FIELD(CBranchLevelMaterialData, Quantity).Number(2)};
       }
     };
@@ -39,7 +39,7 @@ class CBranchData {
 
     static constexpr auto Fields() {
       using L = CBranchLevelData;
-      return std::tuple{CLIENT_FIELD(L, Unlocked).Key("Unlock").Number(1),
+      return record::FieldList{CLIENT_FIELD(L, Unlocked).Key("Unlock").Number(1),
                         CLIENT_FIELD(L, Locked).Key("Lock").Number(2),
                         CLIENT_FIELD(L, Material).Number(3),
                         CLIENT_FIELD(L, Time).Number(4),
@@ -77,7 +77,7 @@ class CBranchData {
 
     static constexpr auto Fields() {
       using W = CBranchWorkScheme;
-      return std::tuple{CLIENT_FIELD(W, Id).Key("ID").Number(1),
+      return record::FieldList{CLIENT_FIELD(W, Id).Key("ID").Number(1),
                         CLIENT_FIELD(W, Level).Number(2),
                         CLIENT_FIELD(W, Time).Number(3),
                         CLIENT_FIELD(W, Stamina).Number(4),
@@ -112,7 +112,7 @@ class CBranchData {
 
   static constexpr auto Fields() {
     using B = CBranchData;
-    return std::tuple{CLIENT_FIELD(B, Id).Key("ID").Number(1),
+    return record::FieldList{CLIENT_FIELD(B, Id).Key("ID").Number(1),
                       CLIENT_FIELD(B, _param).Key("Param").Number(2),
                       CLIENT_FIELD(B, Region).Number(3),
                       CLIENT_FIELD(B, Level).Number(4),
@@ -123,5 +123,5 @@ class CBranchData {
 struct CBranchList {
   std::vector<std::shared_ptr<CBranchData>> BranchList;
   RecordExtension extensionObject;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CBranchList, BranchList).Number(1)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CBranchList, BranchList).Number(1)}; }
 };

@@ -30,7 +30,7 @@ struct CDatabaseRow {
   std::string ToString() const;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CDatabaseRow, Database).Number(1),
+    return record::FieldList{CLIENT_FIELD(CDatabaseRow, Database).Number(1),
                       CLIENT_FIELD(CDatabaseRow, RowId).Number(2)};
   }
 };

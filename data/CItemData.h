@@ -51,7 +51,7 @@ class CItemData {
 
   static constexpr auto Fields() {
     using I = CItemData;
-    return std::tuple{CLIENT_FIELD(I, m_id).Key("ID").Number(1),
+    return record::FieldList{CLIENT_FIELD(I, m_id).Key("ID").Number(1),
                       CLIENT_FIELD(I, _param).Key("Param").Number(2),
                       CLIENT_FIELD(I, m_type).Key("Type").Number(3),
                       CLIENT_FIELD(I, raw_iconId).Key("Icon").Number(4),
@@ -64,5 +64,5 @@ class CItemData {
 struct CB_ItemList {
   std::vector<std::shared_ptr<CItemData>> ItemList;
   RecordExtension extensionObject;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_ItemList, ItemList).Number(1)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_ItemList, ItemList).Number(1)}; }
 };

@@ -28,7 +28,7 @@ class CLevelLimit {
 
   static constexpr auto Fields() {
     using L = CLevelLimit;
-    return std::tuple{CLIENT_FIELD(L, Level), CLIENT_FIELD(L, SkillLevel),
+    return record::FieldList{CLIENT_FIELD(L, Level), CLIENT_FIELD(L, SkillLevel),
                       CLIENT_FIELD(L, Passive1Level), CLIENT_FIELD(L, Passive2Level),
                       CLIENT_FIELD(L, DefenseLevel), CLIENT_FIELD(L, BreakLevel)};
   }

@@ -15,7 +15,7 @@ struct CRecipeMaterialData {
   int32_t Quantity = 0;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CRecipeMaterialData, Item).Number(1),
+    return record::FieldList{CLIENT_FIELD(CRecipeMaterialData, Item).Number(1),
                       CLIENT_FIELD(CRecipeMaterialData, Quantity).Number(2)};
   }
 };
@@ -48,7 +48,7 @@ class CRecipeData {
 
   static constexpr auto Fields() {
     using R = CRecipeData;
-    return std::tuple{CLIENT_FIELD(R, m_id).Key("ID").Number(1),
+    return record::FieldList{CLIENT_FIELD(R, m_id).Key("ID").Number(1),
                       CLIENT_FIELD(R, _param).Key("Param").Number(2),
                       CLIENT_FIELD(R, m_type).Key("Type").Number(3),
                       CLIENT_FIELD(R, m_category).Key("Category").Number(4),
@@ -65,5 +65,5 @@ class CRecipeData {
 struct CRecipeList {
   std::vector<std::shared_ptr<CRecipeData>> recipeList;
   RecordExtension extensionObject;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CRecipeList, recipeList).Key("RecipeList").Number(1)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CRecipeList, recipeList).Key("RecipeList").Number(1)}; }
 };

@@ -30,7 +30,7 @@ class CUnitReader {
 
     static constexpr auto Fields() {
       using S = CUnitUISetting;
-      return std::tuple{CLIENT_FIELD(S, ShowHpNumber), CLIENT_FIELD(S, ShowHpBar),
+      return record::FieldList{CLIENT_FIELD(S, ShowHpNumber), CLIENT_FIELD(S, ShowHpBar),
                         CLIENT_FIELD(S, ShowFront), CLIENT_FIELD(S, HudRadius),
                         CLIENT_FIELD(S, ShowLevelWarning),
                         CLIENT_FIELD(S, FaceTarget), CLIENT_FIELD(S, Transparent),

@@ -81,12 +81,12 @@ bool Decode(CodedInputStream& in, T& obj, int depth);
 // vector as {1: y, 2: x}, y first.
 struct StoredFloat {
   float value = 0.0f;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(StoredFloat, value).Number(1)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(StoredFloat, value).Number(1)}; }
 };
 struct StoredGridVector {
   StoredFloat y, x;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(StoredGridVector, y).Number(1), CLIENT_FIELD(StoredGridVector, x).Number(2)};
+    return record::FieldList{CLIENT_FIELD(StoredGridVector, y).Number(1), CLIENT_FIELD(StoredGridVector, x).Number(2)};
   }
 };
 template <class M>

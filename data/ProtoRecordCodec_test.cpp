@@ -15,7 +15,7 @@ struct Inner {
   int32_t Quantity = 0;
   std::string extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Inner, Item).Number(1), CLIENT_FIELD(Inner, Quantity).Number(2)};
+    return record::FieldList{CLIENT_FIELD(Inner, Item).Number(1), CLIENT_FIELD(Inner, Quantity).Number(2)};
   }
 };
 
@@ -33,7 +33,7 @@ struct Row {
   std::vector<Inner> m_materials;
   RecordExtension extensionObject;  // the inner record keeps its unknown fields in a plain text
   static constexpr auto Fields() {
-    return std::tuple{
+    return record::FieldList{
         CLIENT_FIELD(Row, m_id).Number(1),        CLIENT_FIELD(Row, m_count).Number(2),
         CLIENT_FIELD(Row, m_size).Number(3),    CLIENT_FIELD(Row, m_block).Number(4),
         CLIENT_FIELD(Row, m_kind).Number(5),    CLIENT_FIELD(Row, m_scene).Number(6),
@@ -46,7 +46,7 @@ struct Row {
 
 struct Nest {
   std::vector<Nest> children;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Nest, children).Number(1)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Nest, children).Number(1)}; }
 };
 
 std::string Hex(std::string_view s) {
@@ -217,7 +217,7 @@ struct Curve {
   engine::SmallList<int32_t> Values;
   engine::SmallList<int32_t> Levels;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Curve, Values).Number(1), CLIENT_FIELD(Curve, Levels).Number(2)};
+    return record::FieldList{CLIENT_FIELD(Curve, Values).Number(1), CLIENT_FIELD(Curve, Levels).Number(2)};
   }
 };
 
@@ -246,7 +246,7 @@ struct SlimRow {
   engine::SlimList<int32_t> values;
   engine::SlimList<std::string> none;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(SlimRow, tags).Number(1), CLIENT_FIELD(SlimRow, materials).Number(2),
+    return record::FieldList{CLIENT_FIELD(SlimRow, tags).Number(1), CLIENT_FIELD(SlimRow, materials).Number(2),
                       CLIENT_FIELD(SlimRow, values).Number(3), CLIENT_FIELD(SlimRow, none).Number(4)};
   }
 };
@@ -282,7 +282,7 @@ struct ParamRow {
   ParamList m_list;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(ParamRow, m_id).Key("ID").Number(1),
+    return record::FieldList{CLIENT_FIELD(ParamRow, m_id).Key("ID").Number(1),
                       CLIENT_FIELD(ParamRow, m_param).Key("Param").Number(2),
                       CLIENT_FIELD(ParamRow, m_list).Key("List").Number(3)};
   }
@@ -346,7 +346,7 @@ struct PlainTextRow {
   std::string m_scene;
   std::vector<std::string> m_tags;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PlainTextRow, m_id).Number(1), CLIENT_FIELD(PlainTextRow, m_scene).Number(2),
+    return record::FieldList{CLIENT_FIELD(PlainTextRow, m_id).Number(1), CLIENT_FIELD(PlainTextRow, m_scene).Number(2),
                       CLIENT_FIELD(PlainTextRow, m_tags).Number(3)};
   }
 };
@@ -355,7 +355,7 @@ struct CompactTextRow {
   CompactString m_scene = "preset";
   std::vector<CompactString> m_tags;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CompactTextRow, m_id).Number(1), CLIENT_FIELD(CompactTextRow, m_scene).Number(2),
+    return record::FieldList{CLIENT_FIELD(CompactTextRow, m_id).Number(1), CLIENT_FIELD(CompactTextRow, m_scene).Number(2),
                       CLIENT_FIELD(CompactTextRow, m_tags).Number(3)};
   }
 };

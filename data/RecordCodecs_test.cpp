@@ -20,7 +20,7 @@ namespace {
 struct CStop {
   std::string Town;
   int32_t Days = 0;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CStop, Town).Number(1), CLIENT_FIELD(CStop, Days).Number(2)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CStop, Town).Number(1), CLIENT_FIELD(CStop, Days).Number(2)}; }
 };
 
 struct CJourneyBase {
@@ -40,7 +40,7 @@ struct CJourney : CJourneyBase {
   std::vector<std::shared_ptr<CStop>> Stops;
   static constexpr auto Fields() {
     using J = CJourney;
-    return std::tuple{CLIENT_FIELD(J, m_id).Key("ID").Number(1), CLIENT_FIELD(J, Route).Number(2),
+    return record::FieldList{CLIENT_FIELD(J, m_id).Key("ID").Number(1), CLIENT_FIELD(J, Route).Number(2),
                       CLIENT_FIELD(J, Speed).Number(3), CLIENT_FIELD(J, Stops).Number(4)};
   }
 };

@@ -29,7 +29,7 @@ class BaseURLParam {
   std::string _referer;
   std::string _navigationType;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BaseURLParam, _referer), CLIENT_FIELD(BaseURLParam, _navigationType)};
+    return record::FieldList{CLIENT_FIELD(BaseURLParam, _referer), CLIENT_FIELD(BaseURLParam, _navigationType)};
   }
 };
 

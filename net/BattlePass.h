@@ -46,7 +46,7 @@ namespace BattlePass {
 struct RewardItem : CountableItem {
   std::optional<bool> ExpireOnBpEnd;  // the item expires when the pass ends
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(RewardItem, ItemId).Key("itemId"), CLIENT_FIELD(RewardItem, Type).Key("type"),
+    return record::FieldList{CLIENT_FIELD(RewardItem, ItemId).Key("itemId"), CLIENT_FIELD(RewardItem, Type).Key("type"),
                       CLIENT_FIELD(RewardItem, Quantity).Key("quantity"),
                       CLIENT_FIELD(RewardItem, ExpireOnBpEnd).Key("expireOnBpEnd")};
   }
@@ -59,14 +59,14 @@ struct Reward {
   std::vector<RewardItem> PaidItems;
   int32_t Index = 0;  // the level's place in the pass, from 0; set when the pass is read
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Reward, PointNeeded).Key("pointNeeded"), CLIENT_FIELD(Reward, FreeItems).Key("freeItems"),
+    return record::FieldList{CLIENT_FIELD(Reward, PointNeeded).Key("pointNeeded"), CLIENT_FIELD(Reward, FreeItems).Key("freeItems"),
                       CLIENT_FIELD(Reward, PaidItems).Key("paidItems"), CLIENT_FIELD(Reward, Index).Mark(record::kIgnore)};
   }
 };
 
 struct BattlePassParam {
   int32_t MagicBarPerPoint = 0;  // what one missing point costs when boosting
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(BattlePassParam, MagicBarPerPoint).Key("magicBarPerPoint")}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(BattlePassParam, MagicBarPerPoint).Key("magicBarPerPoint")}; }
 };
 
 // The reply of both redeem requests.
@@ -74,7 +74,7 @@ struct RedeemRespond {
   std::vector<std::string> rewardFlagIds;  // the flag items of the rewards redeemed
   std::vector<CGameServer::CPurchase::CPurchasedItem> itemAdded;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(RedeemRespond, rewardFlagIds), CLIENT_FIELD(RedeemRespond, itemAdded)};
+    return record::FieldList{CLIENT_FIELD(RedeemRespond, rewardFlagIds), CLIENT_FIELD(RedeemRespond, itemAdded)};
   }
 };
 
@@ -131,7 +131,7 @@ class BattlePass {
   engine::IEnumerator CoBoostBattlePassLevel(int32_t targetLevel, std::function<void()> callback);
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BattlePass, BattlePassId).Key("battlePassId"),
+    return record::FieldList{CLIENT_FIELD(BattlePass, BattlePassId).Key("battlePassId"),
                       CLIENT_FIELD(BattlePass, ProductId).Key("productId"),
                       CLIENT_FIELD(BattlePass, SeasonId).Key("seasonId"),
                       CLIENT_FIELD(BattlePass, TimeStart).Key("timeStart"),

@@ -19,7 +19,7 @@ class CGameServer::CBattlePass : public CGameServer::IGameServerModule {
       // Reads the passes and numbers each pass's levels from 0.
       static std::optional<FetchBattlePassRespond> FromJson(const std::string& json, std::string* error);
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(FetchBattlePassRespond, BattlePasses).Key("battlePasses")};
+        return record::FieldList{CLIENT_FIELD(FetchBattlePassRespond, BattlePasses).Key("battlePasses")};
       }
     };
     std::optional<FetchBattlePassRespond> Respond;
@@ -41,7 +41,7 @@ class CGameServer::CBattlePass : public CGameServer::IGameServerModule {
   class CAPI_BoostBattlePassLevel : public ServerRespond {
    public:
     struct APIRespond {
-      static constexpr auto Fields() { return std::tuple{}; }
+      static constexpr auto Fields() { return record::FieldList{}; }
     };
     std::optional<APIRespond> Respond;
     engine::IEnumerator Request(std::optional<std::string> battlePassId, int32_t targetLevel);

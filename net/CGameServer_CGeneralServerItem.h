@@ -28,7 +28,7 @@ class CGameServer::CGeneralServerItem {
 
   static constexpr auto Fields() {
     using I = CGeneralServerItem;
-    return std::tuple{CLIENT_FIELD(I, invId),          CLIENT_FIELD(I, itemId),         CLIENT_FIELD(I, quantity),
+    return record::FieldList{CLIENT_FIELD(I, invId),          CLIENT_FIELD(I, itemId),         CLIENT_FIELD(I, quantity),
                       CLIENT_FIELD(I, quality),        CLIENT_FIELD(I, type),           CLIENT_FIELD(I, toBreakLevel),
                       CLIENT_FIELD(I, fromBreakLevel), CLIENT_FIELD(I, isNew)};
   }

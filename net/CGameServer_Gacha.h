@@ -28,7 +28,7 @@ class CGameServer::CGacha : public CGameServer::IGameServerModule {
       bool isNew = false;
       int32_t maxBreakItem = 0;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(UnitData, unitId), CLIENT_FIELD(UnitData, fromBreakLevel),
+        return record::FieldList{CLIENT_FIELD(UnitData, unitId), CLIENT_FIELD(UnitData, fromBreakLevel),
                           CLIENT_FIELD(UnitData, toBreakLevel), CLIENT_FIELD(UnitData, isNew),
                           CLIENT_FIELD(UnitData, maxBreakItem)};
       }
@@ -37,7 +37,7 @@ class CGameServer::CGacha : public CGameServer::IGameServerModule {
       std::vector<std::string> itemGet;  // weapon action ids of a weapon draw
       std::vector<UnitData> units;       // units of a unit draw
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(APIRespond, itemGet), CLIENT_FIELD(APIRespond, units)};
+        return record::FieldList{CLIENT_FIELD(APIRespond, itemGet), CLIENT_FIELD(APIRespond, units)};
       }
     };
     std::optional<APIRespond> Respond;
@@ -50,7 +50,7 @@ class CGameServer::CGacha : public CGameServer::IGameServerModule {
       int32_t maxDailyGacha = 35;
       std::vector<GachaData> gachaList;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(APIRespond, maxDailyGacha), CLIENT_FIELD(APIRespond, gachaList)};
+        return record::FieldList{CLIENT_FIELD(APIRespond, maxDailyGacha), CLIENT_FIELD(APIRespond, gachaList)};
       }
     };
     std::optional<APIRespond> Respond;
@@ -81,19 +81,19 @@ class CGameServer::CGacha : public CGameServer::IGameServerModule {
    public:
     struct CUser {
       std::string id, name;
-      static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CUser, id), CLIENT_FIELD(CUser, name)}; }
+      static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CUser, id), CLIENT_FIELD(CUser, name)}; }
     };
     struct CRecord {
       std::string unitId;
       int64_t time = 0;  // milliseconds since 1970 UTC
       CUser user;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(CRecord, unitId), CLIENT_FIELD(CRecord, time), CLIENT_FIELD(CRecord, user)};
+        return record::FieldList{CLIENT_FIELD(CRecord, unitId), CLIENT_FIELD(CRecord, time), CLIENT_FIELD(CRecord, user)};
       }
     };
     struct CRespond {
       std::vector<CRecord> gachaHistory;
-      static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CRespond, gachaHistory)}; }
+      static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CRespond, gachaHistory)}; }
     };
     struct APIRespond_Record {
       std::string UnitId;

@@ -29,7 +29,7 @@ struct UserPurchaseMeta {
   int64_t NextResetDate = 0;  // as the server gives it
   std::optional<int64_t> Birthday;  // milliseconds since 1970 UTC; none while not set
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(UserPurchaseMeta, Id).Key("id"),
+    return record::FieldList{CLIENT_FIELD(UserPurchaseMeta, Id).Key("id"),
                       CLIENT_FIELD(UserPurchaseMeta, Currency).Key("currency"),
                       CLIENT_FIELD(UserPurchaseMeta, MoneySpent).Key("moneySpent"),
                       CLIENT_FIELD(UserPurchaseMeta, NextResetDate).Key("nextResetDate"),
@@ -48,7 +48,7 @@ struct BrevaneProduct {
   int64_t PayYuanbao = 0, FreeYuanbao = 0;
   TextMap Extra;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BrevaneProduct, Goodsid).Key("goodsid"),
+    return record::FieldList{CLIENT_FIELD(BrevaneProduct, Goodsid).Key("goodsid"),
                       CLIENT_FIELD(BrevaneProduct, Platform).Key("platform"),
                       CLIENT_FIELD(BrevaneProduct, Goodsinfo).Key("goodsinfo"),
                       CLIENT_FIELD(BrevaneProduct, Price).Key("price"),
@@ -73,7 +73,7 @@ class CGameServer::CPurchase : public CGameServer::IGameServerModule {
     int32_t fromBreakLevel = 0, toBreakLevel = 0;
     bool isNew = false;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CPurchasedItem, itemId),         CLIENT_FIELD(CPurchasedItem, type),
+      return record::FieldList{CLIENT_FIELD(CPurchasedItem, itemId),         CLIENT_FIELD(CPurchasedItem, type),
                         CLIENT_FIELD(CPurchasedItem, quantity),       CLIENT_FIELD(CPurchasedItem, fromBreakLevel),
                         CLIENT_FIELD(CPurchasedItem, toBreakLevel),   CLIENT_FIELD(CPurchasedItem, isNew)};
     }
@@ -83,7 +83,7 @@ class CGameServer::CPurchase : public CGameServer::IGameServerModule {
     std::vector<CPurchasedItem> product;
     std::vector<CPurchasedItem> itemAdded;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(ItemsRespond, product), CLIENT_FIELD(ItemsRespond, itemAdded)};
+      return record::FieldList{CLIENT_FIELD(ItemsRespond, product), CLIENT_FIELD(ItemsRespond, itemAdded)};
     }
   };
 
@@ -107,7 +107,7 @@ class CGameServer::CPurchase : public CGameServer::IGameServerModule {
       UserPurchaseMeta purchaseMeta;
       BrevaneProduct product;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(APIRespond, canBuy),     CLIENT_FIELD(APIRespond, age),
+        return record::FieldList{CLIENT_FIELD(APIRespond, canBuy),     CLIENT_FIELD(APIRespond, age),
                           CLIENT_FIELD(APIRespond, price),      CLIENT_FIELD(APIRespond, moneySpent),
                           CLIENT_FIELD(APIRespond, currency),   CLIENT_FIELD(APIRespond, limit),
                           CLIENT_FIELD(APIRespond, purchaseMeta), CLIENT_FIELD(APIRespond, product)};
@@ -148,7 +148,7 @@ class CGameServer::CPurchase : public CGameServer::IGameServerModule {
       int32_t priceNumber = 0, priceUnit = 0;  // the price is priceNumber / priceUnit
       std::string priceCurrency;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(IapPrice, priceText), CLIENT_FIELD(IapPrice, priceNumber),
+        return record::FieldList{CLIENT_FIELD(IapPrice, priceText), CLIENT_FIELD(IapPrice, priceNumber),
                           CLIENT_FIELD(IapPrice, priceUnit), CLIENT_FIELD(IapPrice, priceCurrency)};
       }
     };
@@ -156,13 +156,13 @@ class CGameServer::CPurchase : public CGameServer::IGameServerModule {
       std::string productId, productType;
       IapPrice price;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(IapProduct, productId), CLIENT_FIELD(IapProduct, productType),
+        return record::FieldList{CLIENT_FIELD(IapProduct, productId), CLIENT_FIELD(IapProduct, productType),
                           CLIENT_FIELD(IapProduct, price)};
       }
     };
     struct APIRespond {
       std::vector<IapProduct> products;
-      static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(APIRespond, products)}; }
+      static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(APIRespond, products)}; }
     };
     std::optional<APIRespond> Respond;
     engine::IEnumerator Request(std::string store);
@@ -179,7 +179,7 @@ class CGameServer::CPurchase : public CGameServer::IGameServerModule {
     struct APIRespond {
       std::string OrderId, TransId;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(APIRespond, OrderId).Key("orderId"), CLIENT_FIELD(APIRespond, TransId).Key("transId")};
+        return record::FieldList{CLIENT_FIELD(APIRespond, OrderId).Key("orderId"), CLIENT_FIELD(APIRespond, TransId).Key("transId")};
       }
     };
     std::optional<APIRespond> Respond;
@@ -194,7 +194,7 @@ class CGameServer::CPurchase : public CGameServer::IGameServerModule {
     struct APIRespond : ItemsRespond {
       std::string OrderId, ProductId, TransId, notifyUrl;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(APIRespond, OrderId).Key("orderId"),
+        return record::FieldList{CLIENT_FIELD(APIRespond, OrderId).Key("orderId"),
                           CLIENT_FIELD(APIRespond, ProductId).Key("productId"),
                           CLIENT_FIELD(APIRespond, TransId).Key("transId"), CLIENT_FIELD(APIRespond, notifyUrl),
                           CLIENT_FIELD(APIRespond, product), CLIENT_FIELD(APIRespond, itemAdded)};

@@ -28,7 +28,7 @@ class CGameServer::CUserReferralCode : public CGameServer::IGameServerModule {
       ::Referral::UserReferralCode Result;
       std::vector<ServerItem> ItemAdded;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(ApplyReferralCodeRespond, Result).Key("result"),
+        return record::FieldList{CLIENT_FIELD(ApplyReferralCodeRespond, Result).Key("result"),
                           CLIENT_FIELD(ApplyReferralCodeRespond, ItemAdded).Key("itemAdded")};
       }
     };
@@ -41,7 +41,7 @@ class CGameServer::CUserReferralCode : public CGameServer::IGameServerModule {
       std::vector<std::string> AchievedMilestoneIds;
       std::vector<ServerItem> ItemAdded;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(ClaimRewardsRespond, AchievedMilestoneIds).Key("achievedMilestoneIds"),
+        return record::FieldList{CLIENT_FIELD(ClaimRewardsRespond, AchievedMilestoneIds).Key("achievedMilestoneIds"),
                           CLIENT_FIELD(ClaimRewardsRespond, ItemAdded).Key("itemAdded")};
       }
     };

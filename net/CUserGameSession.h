@@ -21,13 +21,13 @@ class CGameServer::CUserGameSession : public CGameServer::IGameServerModule {
       std::string type;
       int32_t quantity = 0;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(ItemGet, itemId), CLIENT_FIELD(ItemGet, type),
+        return record::FieldList{CLIENT_FIELD(ItemGet, itemId), CLIENT_FIELD(ItemGet, type),
                           CLIENT_FIELD(ItemGet, quantity)};
       }
     };
     struct APIRespond {
       std::vector<ItemGet> product;
-      static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(APIRespond, product)}; }
+      static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(APIRespond, product)}; }
     };
 
     // The last successful reply.

@@ -31,7 +31,7 @@ struct StageStaminaBonus {
   std::vector<EStageLevelName> LevelName;
   float Bonus = 1.0f;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(StageStaminaBonus, StageTag).Key("stageTag"),
+    return record::FieldList{CLIENT_FIELD(StageStaminaBonus, StageTag).Key("stageTag"),
                       CLIENT_FIELD(StageStaminaBonus, LevelName).Key("levelName"),
                       CLIENT_FIELD(StageStaminaBonus, Bonus).Key("bonus")};
   }
@@ -55,7 +55,7 @@ struct EventPageEvent {
     return end == 0 && (durationType == EEventDurationType::FixedDate || durationType == EEventDurationType::ServerFixedDate);
   }
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(EventPageEvent, id),       CLIENT_FIELD(EventPageEvent, notificationSource),
+    return record::FieldList{CLIENT_FIELD(EventPageEvent, id),       CLIENT_FIELD(EventPageEvent, notificationSource),
                       CLIENT_FIELD(EventPageEvent, prefabId), CLIENT_FIELD(EventPageEvent, spriteId),
                       CLIENT_FIELD(EventPageEvent, start),    CLIENT_FIELD(EventPageEvent, end),
                       CLIENT_FIELD(EventPageEvent, durationType), CLIENT_FIELD(EventPageEvent, priority),
@@ -73,7 +73,7 @@ struct BundleSale {
   EBundleType bundleType = EBundleType::BundleSale;
   std::shared_ptr<CSON> param;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BundleSale, id),         CLIENT_FIELD(BundleSale, prefabId),
+    return record::FieldList{CLIENT_FIELD(BundleSale, id),         CLIENT_FIELD(BundleSale, prefabId),
                       CLIENT_FIELD(BundleSale, spriteId),   CLIENT_FIELD(BundleSale, start),
                       CLIENT_FIELD(BundleSale, end),        CLIENT_FIELD(BundleSale, productIds),
                       CLIENT_FIELD(BundleSale, priority),   CLIENT_FIELD(BundleSale, durationType),
@@ -90,7 +90,7 @@ struct GameEventParam {
   ::BundleSale BundleSale;
   ::StageStaminaBonus StageStaminaBonus;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(GameEventParam, ExpBonus),
+    return record::FieldList{CLIENT_FIELD(GameEventParam, ExpBonus),
                       CLIENT_FIELD(GameEventParam, ResourcesBonus),
                       CLIENT_FIELD(GameEventParam, ProductCategory).Key("productCategory"),
                       CLIENT_FIELD(GameEventParam, Referral).Key("referral"),
@@ -124,7 +124,7 @@ struct GameEvent {
   static std::optional<std::vector<GameEvent>> FromJson(std::string_view json, std::string* error = nullptr);
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(GameEvent, EventId).Key("eventId"), CLIENT_FIELD(GameEvent, TimeStart).Key("timeStart"),
+    return record::FieldList{CLIENT_FIELD(GameEvent, EventId).Key("eventId"), CLIENT_FIELD(GameEvent, TimeStart).Key("timeStart"),
                       CLIENT_FIELD(GameEvent, TimeEnd).Key("timeEnd"),   CLIENT_FIELD(GameEvent, Type).Key("type"),
                       CLIENT_FIELD(GameEvent, Param).Key("param"),       CLIENT_FIELD(GameEvent, Availability).Key("availability")};
   }

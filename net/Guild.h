@@ -20,7 +20,7 @@ struct GuildIcon {
   std::string BaseColorId = "bc0001";
   std::string EmblemId = "es0001";
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(GuildIcon, FlagColorId).Key("flagColorId"), CLIENT_FIELD(GuildIcon, BaseId).Key("baseId"),
+    return record::FieldList{CLIENT_FIELD(GuildIcon, FlagColorId).Key("flagColorId"), CLIENT_FIELD(GuildIcon, BaseId).Key("baseId"),
                       CLIENT_FIELD(GuildIcon, BaseColorId).Key("baseColorId"),
                       CLIENT_FIELD(GuildIcon, EmblemId).Key("emblemId")};
   }
@@ -35,7 +35,7 @@ struct GuildMember {
   Instant DateJoined{};
   GuildRole Role = GuildRole::GuildMaster;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(GuildMember, Id).Key("id"), CLIENT_FIELD(GuildMember, DateJoined).Key("dateJoined"),
+    return record::FieldList{CLIENT_FIELD(GuildMember, Id).Key("id"), CLIENT_FIELD(GuildMember, DateJoined).Key("dateJoined"),
                       CLIENT_FIELD(GuildMember, Role).Key("role")};
   }
 };
@@ -53,7 +53,7 @@ struct GuildRequest {
   int64_t Id = 0;
   Instant RequestDate{};
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(GuildRequest, Id).Key("id"), CLIENT_FIELD(GuildRequest, RequestDate).Key("requestDate")};
+    return record::FieldList{CLIENT_FIELD(GuildRequest, Id).Key("id"), CLIENT_FIELD(GuildRequest, RequestDate).Key("requestDate")};
   }
 };
 
@@ -66,7 +66,7 @@ struct UserGuildRequest {
   Instant RequestDate{};
   ERequestStatus Status = ERequestStatus::NOT_REQUESTED;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(UserGuildRequest, GuildId).Key("guildId"),
+    return record::FieldList{CLIENT_FIELD(UserGuildRequest, GuildId).Key("guildId"),
                       CLIENT_FIELD(UserGuildRequest, RequestDate).Key("requestDate"),
                       CLIENT_FIELD(UserGuildRequest, Status).Key("status")};
   }
@@ -124,7 +124,7 @@ class Guild : public ICacheable<int64_t> {
   Guild DeepClone() const;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Guild, Id).Key("id"),
+    return record::FieldList{CLIENT_FIELD(Guild, Id).Key("id"),
                       CLIENT_FIELD(Guild, Name).Key("name"),
                       CLIENT_FIELD(Guild, Introduction).Key("message"),
                       CLIENT_FIELD(Guild, Notice).Key("notice"),

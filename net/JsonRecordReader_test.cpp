@@ -12,7 +12,7 @@ enum class EShade : int32_t { Light = 0, Dark = 1 };
 
 struct Inner {
   int32_t n = -1;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Inner, n)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Inner, n)}; }
 };
 
 struct Sample {
@@ -33,7 +33,7 @@ struct Sample {
   EShade shade = EShade::Light;
   std::string ignored = "mine";
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Sample, flag),       CLIENT_FIELD(Sample, small),
+    return record::FieldList{CLIENT_FIELD(Sample, flag),       CLIENT_FIELD(Sample, small),
                       CLIENT_FIELD(Sample, big),        CLIENT_FIELD(Sample, huge),
                       CLIENT_FIELD(Sample, ratio),      CLIENT_FIELD(Sample, text).Key("t"),
                       CLIENT_FIELD(Sample, maybeText),  CLIENT_FIELD(Sample, maybeNumber),
@@ -108,7 +108,7 @@ namespace {
 struct Note {
   CompactString text = "keep";
   std::vector<CompactString> tags;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Note, text), CLIENT_FIELD(Note, tags)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Note, text), CLIENT_FIELD(Note, tags)}; }
 };
 }  // namespace
 

@@ -104,7 +104,7 @@ struct PvpMedal {
   // The tier's place counted from the end of the table; n - 1 when no tier matches.
   int32_t MedalTierIndex() const;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PvpMedal, Medal).Key("medal"), CLIENT_FIELD(PvpMedal, MedalLevel).Key("medalLevel"),
+    return record::FieldList{CLIENT_FIELD(PvpMedal, Medal).Key("medal"), CLIENT_FIELD(PvpMedal, MedalLevel).Key("medalLevel"),
                       CLIENT_FIELD(PvpMedal, MedalRank).Key("medalRank"), CLIENT_FIELD(PvpMedal, Index).Key("index")};
   }
 };
@@ -127,7 +127,7 @@ struct PvpPlayerData : ICacheable<std::pair<std::string, std::string>> {
     return {UserId.value_or(""), SeasonId.value_or("")};
   }
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PvpPlayerData, UserId).Key("userId"),
+    return record::FieldList{CLIENT_FIELD(PvpPlayerData, UserId).Key("userId"),
                       CLIENT_FIELD(PvpPlayerData, IsNpc).Key("isNpc"),
                       CLIENT_FIELD(PvpPlayerData, Score).Key("score"),
                       CLIENT_FIELD(PvpPlayerData, Rank).Key("rank"),
@@ -148,7 +148,7 @@ struct RankItem {
   double Score = 0;
   int64_t Rank = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(RankItem, Id).Key("id"), CLIENT_FIELD(RankItem, Score).Key("score"),
+    return record::FieldList{CLIENT_FIELD(RankItem, Id).Key("id"), CLIENT_FIELD(RankItem, Score).Key("score"),
                       CLIENT_FIELD(RankItem, Rank).Key("rank")};
   }
 };
@@ -163,7 +163,7 @@ struct FetchScoreParam {
   std::string UserId;  // left out of the form when empty
   int64_t GuildId = 0;  // 0: no guild; sent even then
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(FetchScoreParam, SeasonId).Key("seasonId"),
+    return record::FieldList{CLIENT_FIELD(FetchScoreParam, SeasonId).Key("seasonId"),
                       CLIENT_FIELD(FetchScoreParam, Query).Key("query"),
                       CLIENT_FIELD(FetchScoreParam, Count).Key("count"),
                       CLIENT_FIELD(FetchScoreParam, RankType).Key("rankType"),
@@ -188,7 +188,7 @@ struct PvpRankResult : ICacheable<std::tuple<std::string, QueryType, QueryRankTy
     return {QueryParam.SeasonId, QueryParam.Query, QueryParam.RankType, QueryParam.GuildId};
   }
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PvpRankResult, Total).Key("total"),
+    return record::FieldList{CLIENT_FIELD(PvpRankResult, Total).Key("total"),
                       CLIENT_FIELD(PvpRankResult, MyRank).Key("myRank"),
                       CLIENT_FIELD(PvpRankResult, MyPercentile).Key("myPercentile"),
                       CLIENT_FIELD(PvpRankResult, Ranks).Key("ranks"),
@@ -230,7 +230,7 @@ class PVPSeason : public ICacheable<std::string> {
   static Instant ServerTime();
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PVPSeason, Id).Key("id"),
+    return record::FieldList{CLIENT_FIELD(PVPSeason, Id).Key("id"),
                       CLIENT_FIELD(PVPSeason, TimeStart).Key("timeStart"),
                       CLIENT_FIELD(PVPSeason, TimeEnd).Key("timeEnd"),
                       CLIENT_FIELD(PVPSeason, SeasonId).Key("seasonId"),
@@ -251,7 +251,7 @@ struct PVPSeasonResult {
   std::vector<std::string> PreviousSeasonIds;
   std::vector<std::string> NextSeasonIds;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PVPSeasonResult, SeasonData).Key("seasonData"),
+    return record::FieldList{CLIENT_FIELD(PVPSeasonResult, SeasonData).Key("seasonData"),
                       CLIENT_FIELD(PVPSeasonResult, CurrentSeasonIds).Key("currentSeasonIds"),
                       CLIENT_FIELD(PVPSeasonResult, PreviousSeasonIds).Key("previousSeasonIds"),
                       CLIENT_FIELD(PVPSeasonResult, NextSeasonIds).Key("nextSeasonIds")};
@@ -276,7 +276,7 @@ struct PvpUnit {
   // The unit's level set; the favorability level keeps its default.
   CUnitLevel GetUnitLevel() const;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PvpUnit, UnitId).Key("unitId"),
+    return record::FieldList{CLIENT_FIELD(PvpUnit, UnitId).Key("unitId"),
                       CLIENT_FIELD(PvpUnit, UnitLevel).Key("unitLevel"),
                       CLIENT_FIELD(PvpUnit, SkillLevel).Key("skillLevel"),
                       CLIENT_FIELD(PvpUnit, Passive1Level).Key("passive1Level"),
@@ -294,7 +294,7 @@ struct PvpCard {
   std::optional<int32_t> Quality;       // left out of written JSON when absent
   std::string ToJson() const;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PvpCard, Type).Key("Type"), CLIENT_FIELD(PvpCard, ActionId).Key("ActionId"),
+    return record::FieldList{CLIENT_FIELD(PvpCard, Type).Key("Type"), CLIENT_FIELD(PvpCard, ActionId).Key("ActionId"),
                       CLIENT_FIELD(PvpCard, Quality).Key("Quality")};
   }
 };
@@ -306,7 +306,7 @@ struct PvpDefenseUnit : PvpUnit {
   int32_t YOffset = 0;
   std::vector<PvpCard> Cards;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PvpDefenseUnit, UnitId).Key("Id"),
+    return record::FieldList{CLIENT_FIELD(PvpDefenseUnit, UnitId).Key("Id"),
                       CLIENT_FIELD(PvpDefenseUnit, UnitLevel).Key("Level"),
                       CLIENT_FIELD(PvpDefenseUnit, SkillLevel).Key("SkillLevel"),
                       CLIENT_FIELD(PvpDefenseUnit, Passive1Level).Key("Passive1Level"),
@@ -323,14 +323,14 @@ struct PvpDefenseUnit : PvpUnit {
 
 struct PVPTeam {
   std::vector<PvpUnit> Units;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(PVPTeam, Units).Key("units")}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(PVPTeam, Units).Key("units")}; }
 };
 
 struct StrongHold {
   std::optional<std::string> Id;  // the stronghold's unit id
   int64_t Level = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(StrongHold, Id).Key("Id"), CLIENT_FIELD(StrongHold, Level).Key("Level")};
+    return record::FieldList{CLIENT_FIELD(StrongHold, Id).Key("Id"), CLIENT_FIELD(StrongHold, Level).Key("Level")};
   }
 };
 
@@ -339,13 +339,13 @@ struct Npc {
   std::optional<std::string> Name;
   std::optional<std::string> Title;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Npc, Name).Key("Name"), CLIENT_FIELD(Npc, Title).Key("Title")};
+    return record::FieldList{CLIENT_FIELD(Npc, Name).Key("Name"), CLIENT_FIELD(Npc, Title).Key("Title")};
   }
 };
 
 struct DefenseParam {
   PVP::Npc Npc;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(DefenseParam, Npc).Key("npc")}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(DefenseParam, Npc).Key("npc")}; }
 };
 
 // Another player's defence as the server resolved it.
@@ -356,7 +356,7 @@ struct ConcreteDefenseHouse : ICacheable<std::string> {
   std::optional<std::string> UserId;
   std::string GetCacheId() const override { return UserId.value_or(""); }
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(ConcreteDefenseHouse, Units).Key("Units"),
+    return record::FieldList{CLIENT_FIELD(ConcreteDefenseHouse, Units).Key("Units"),
                       CLIENT_FIELD(ConcreteDefenseHouse, StrongHold).Key("StrongHold"),
                       CLIENT_FIELD(ConcreteDefenseHouse, Param).Key("Param"),
                       CLIENT_FIELD(ConcreteDefenseHouse, UserId).Key("UserId")};
@@ -371,7 +371,7 @@ struct PVPDefenseHouse_UnitCard {
   PVPDefenseHouse_UnitCard Clone() const { return *this; }
   friend bool operator==(const PVPDefenseHouse_UnitCard&, const PVPDefenseHouse_UnitCard&) = default;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PVPDefenseHouse_UnitCard, Type).Key("Type"),
+    return record::FieldList{CLIENT_FIELD(PVPDefenseHouse_UnitCard, Type).Key("Type"),
                       CLIENT_FIELD(PVPDefenseHouse_UnitCard, InvId).Key("InvId")};
   }
 };
@@ -380,7 +380,7 @@ struct PVPDefenseHouse_StrongHold {
   std::string Id = "_EnUnit_ArenaStrongHold002";
   PVPDefenseHouse_StrongHold Clone() const { return *this; }
   friend bool operator==(const PVPDefenseHouse_StrongHold&, const PVPDefenseHouse_StrongHold&) = default;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(PVPDefenseHouse_StrongHold, Id).Key("Id")}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(PVPDefenseHouse_StrongHold, Id).Key("Id")}; }
 };
 
 struct PVPDefenseHouse_Unit {
@@ -392,7 +392,7 @@ struct PVPDefenseHouse_Unit {
   // Same unit, same place, and the same cards in the same order.
   friend bool operator==(const PVPDefenseHouse_Unit&, const PVPDefenseHouse_Unit&) = default;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PVPDefenseHouse_Unit, InvId).Key("InvId"),
+    return record::FieldList{CLIENT_FIELD(PVPDefenseHouse_Unit, InvId).Key("InvId"),
                       CLIENT_FIELD(PVPDefenseHouse_Unit, Cards).Key("Cards"),
                       CLIENT_FIELD(PVPDefenseHouse_Unit, XOffset).Key("XOffset"),
                       CLIENT_FIELD(PVPDefenseHouse_Unit, YOffset).Key("YOffset")};
@@ -417,7 +417,7 @@ class PVPDefenseHouse {
   std::shared_ptr<CSON> ToCSON() const;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PVPDefenseHouse, StrongHold).Key("StrongHold"),
+    return record::FieldList{CLIENT_FIELD(PVPDefenseHouse, StrongHold).Key("StrongHold"),
                       CLIENT_FIELD(PVPDefenseHouse, Units).Key("Units")};
   }
 };
@@ -430,7 +430,7 @@ struct PVPDefense : ICacheable<std::string> {
   DefenseParam Param;
   std::string GetCacheId() const override { return UserId.value_or(""); }
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PVPDefense, UserId).Key("userId"), CLIENT_FIELD(PVPDefense, IsNpc).Key("isNpc"),
+    return record::FieldList{CLIENT_FIELD(PVPDefense, UserId).Key("userId"), CLIENT_FIELD(PVPDefense, IsNpc).Key("isNpc"),
                       CLIENT_FIELD(PVPDefense, DefenseHouse).Key("defenseHouse"),
                       CLIENT_FIELD(PVPDefense, Param).Key("param")};
   }
@@ -441,7 +441,7 @@ struct DefenseTeam {
   std::vector<std::string> UnitIds;
   std::vector<std::vector<std::string>> AccessoryIdsList;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(DefenseTeam, UnitIds).Key("unitIds"),
+    return record::FieldList{CLIENT_FIELD(DefenseTeam, UnitIds).Key("unitIds"),
                       CLIENT_FIELD(DefenseTeam, AccessoryIdsList).Key("accessoryIdsList")};
   }
 };
@@ -451,7 +451,7 @@ struct PvpBattleRecord {
   int32_t SurviveAlly = 0;
   int32_t SurviveEnemy = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PvpBattleRecord, EndTick).Key("EndTick"),
+    return record::FieldList{CLIENT_FIELD(PvpBattleRecord, EndTick).Key("EndTick"),
                       CLIENT_FIELD(PvpBattleRecord, SurviveAlly).Key("SurviveAlly"),
                       CLIENT_FIELD(PvpBattleRecord, SurviveEnemy).Key("SurviveEnemy")};
   }
@@ -465,7 +465,7 @@ struct MatchChangeLog {
   float NoStreakAttackScoreChange = 0, NoStreakDefenseScoreChange = 0;
   PvpMedal BeforeAttackMedal, BeforeDefenseMedal, AfterAttackMedal, AfterDefenseMedal;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(MatchChangeLog, BeforeAttackScore).Key("beforeAttackScore"),
+    return record::FieldList{CLIENT_FIELD(MatchChangeLog, BeforeAttackScore).Key("beforeAttackScore"),
                       CLIENT_FIELD(MatchChangeLog, AfterAttackScore).Key("afterAttackScore"),
                       CLIENT_FIELD(MatchChangeLog, BeforeDefenseScore).Key("beforeDefenseScore"),
                       CLIENT_FIELD(MatchChangeLog, AfterDefenseScore).Key("afterDefenseScore"),
@@ -488,7 +488,7 @@ struct PvpMatchRecord {
   PvpBattleRecord Record;
   MatchChangeLog ChangeLog;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PvpMatchRecord, TimeStart).Key("timeStart"),
+    return record::FieldList{CLIENT_FIELD(PvpMatchRecord, TimeStart).Key("timeStart"),
                       CLIENT_FIELD(PvpMatchRecord, EndReason).Key("endReason"),
                       CLIENT_FIELD(PvpMatchRecord, Record).Key("record"),
                       CLIENT_FIELD(PvpMatchRecord, ChangeLog).Key("changeLog")};
@@ -516,7 +516,7 @@ struct Match : ICacheable<int64_t> {
 
   int64_t GetCacheId() const override { return Id; }
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Match, CreatedAt).Key("createdAt").Mark(record::kIgnore),
+    return record::FieldList{CLIENT_FIELD(Match, CreatedAt).Key("createdAt").Mark(record::kIgnore),
                       CLIENT_FIELD(Match, UpdatedAt).Key("updatedAt").Mark(record::kIgnore),
                       CLIENT_FIELD(Match, Id).Key("id"),
                       CLIENT_FIELD(Match, TimeStart).Key("timeStart"),
@@ -541,7 +541,7 @@ struct Opponent {
   std::optional<PVP::User> User;  // read by the user reply's own reader
   DefenseTeam Team;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Opponent, Defense).Key("defense"), CLIENT_FIELD(Opponent, Record).Key("record"),
+    return record::FieldList{CLIENT_FIELD(Opponent, Defense).Key("defense"), CLIENT_FIELD(Opponent, Record).Key("record"),
                       CLIENT_FIELD(Opponent, Team).Key("team")};
   }
 };
@@ -550,7 +550,7 @@ struct OpponentResult {
   std::optional<PVP::Opponent> Opponent;
   std::shared_ptr<PVP::Match> Match;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(OpponentResult, Opponent).Key("opponent"),
+    return record::FieldList{CLIENT_FIELD(OpponentResult, Opponent).Key("opponent"),
                       CLIENT_FIELD(OpponentResult, Match).Key("match")};
   }
 };
@@ -559,27 +559,27 @@ struct MatchOpponentResult {
   std::shared_ptr<PVP::Match> Match;
   std::optional<PVP::Opponent> Opponent;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(MatchOpponentResult, Match).Key("match"),
+    return record::FieldList{CLIENT_FIELD(MatchOpponentResult, Match).Key("match"),
                       CLIENT_FIELD(MatchOpponentResult, Opponent).Key("opponent")};
   }
 };
 
 struct MatchResignResult {
   std::shared_ptr<PVP::Match> Match;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(MatchResignResult, Match).Key("match")}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(MatchResignResult, Match).Key("match")}; }
 };
 
 struct Self {
   PVPDefense Defense;
   PvpPlayerData Record;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Self, Defense).Key("defense"), CLIENT_FIELD(Self, Record).Key("record")};
+    return record::FieldList{CLIENT_FIELD(Self, Defense).Key("defense"), CLIENT_FIELD(Self, Record).Key("record")};
   }
 };
 
 struct UpdateDefenseResult {
   PVP::Self Self;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(UpdateDefenseResult, Self).Key("self")}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(UpdateDefenseResult, Self).Key("self")}; }
 };
 
 // What changed since the player last looked at the histories.
@@ -589,7 +589,7 @@ struct UncheckedChange {
   float ScoreChange = 0;
   int32_t MatchCount = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(UncheckedChange, LastMedal).Key("lastMedal"),
+    return record::FieldList{CLIENT_FIELD(UncheckedChange, LastMedal).Key("lastMedal"),
                       CLIENT_FIELD(UncheckedChange, LastScore).Key("lastScore"),
                       CLIENT_FIELD(UncheckedChange, ScoreChange).Key("scoreChange"),
                       CLIENT_FIELD(UncheckedChange, MatchCount).Key("matchCount")};
@@ -601,7 +601,7 @@ struct MatchHistoryResult {
   PVP::UncheckedChange UncheckedChange;
   std::vector<PVP::User> Users;  // read by the user reply's own reader
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(MatchHistoryResult, Matches).Key("matches"),
+    return record::FieldList{CLIENT_FIELD(MatchHistoryResult, Matches).Key("matches"),
                       CLIENT_FIELD(MatchHistoryResult, UncheckedChange).Key("uncheckedChange")};
   }
 };

@@ -18,7 +18,7 @@ using Instant = std::chrono::sys_time<std::chrono::milliseconds>;
 
 // A record without members: what the server puts under it is skipped.
 struct Param {
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 struct UserReferralCode {
@@ -32,7 +32,7 @@ struct UserReferralCode {
   ::Referral::Param Param;
   bool Availability = false;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(UserReferralCode, Id).Key("id"),
+    return record::FieldList{CLIENT_FIELD(UserReferralCode, Id).Key("id"),
                       CLIENT_FIELD(UserReferralCode, UserId).Key("userId"),
                       CLIENT_FIELD(UserReferralCode, EventId).Key("eventId"),
                       CLIENT_FIELD(UserReferralCode, Code).Key("code"),
@@ -49,7 +49,7 @@ struct Requirement {
   int32_t UserLevel = 0;
   int32_t Point = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Requirement, UserLevel).Key("userLevel"), CLIENT_FIELD(Requirement, Point).Key("point")};
+    return record::FieldList{CLIENT_FIELD(Requirement, UserLevel).Key("userLevel"), CLIENT_FIELD(Requirement, Point).Key("point")};
   }
 };
 
@@ -59,7 +59,7 @@ struct GetReferralStatusRespond {
   int32_t RefereeCount = 0;
   int32_t ReferralPoint = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(GetReferralStatusRespond, Self).Key("self"),
+    return record::FieldList{CLIENT_FIELD(GetReferralStatusRespond, Self).Key("self"),
                       CLIENT_FIELD(GetReferralStatusRespond, RefereeCount).Key("refereeCount"),
                       CLIENT_FIELD(GetReferralStatusRespond, ReferralPoint).Key("referralPoint")};
   }
@@ -81,7 +81,7 @@ struct Milestone {
   bool IsRewardClaimed() const;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Milestone, Id),
+    return record::FieldList{CLIENT_FIELD(Milestone, Id),
                       CLIENT_FIELD(Milestone, EventId),
                       CLIENT_FIELD(Milestone, PointCount).Key("pointCount"),
                       CLIENT_FIELD(Milestone, MailTitle).Key("mailTitle"),
@@ -100,7 +100,7 @@ struct ReferralEventParam {
   std::string RefereeMailContent;
   std::vector<Milestone> Milestones;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(ReferralEventParam, MaxRefereeCount).Key("maxRefereeCount"),
+    return record::FieldList{CLIENT_FIELD(ReferralEventParam, MaxRefereeCount).Key("maxRefereeCount"),
                       CLIENT_FIELD(ReferralEventParam, TopRefereeCount).Key("topRefereeCount"),
                       CLIENT_FIELD(ReferralEventParam, Requirements).Key("requirements"),
                       CLIENT_FIELD(ReferralEventParam, RefereeRewards).Key("refereeRewards"),

@@ -38,7 +38,7 @@ class ServerListIns : public CSingletonBase<ServerListIns>, public std::enable_s
     std::optional<std::string> versionCheckUrl;
     static constexpr auto Fields() {
       using G = GameServerInfo;
-      return std::tuple{CLIENT_FIELD(G, id), CLIENT_FIELD(G, name),
+      return record::FieldList{CLIENT_FIELD(G, id), CLIENT_FIELD(G, name),
                         CLIENT_FIELD(G, url), CLIENT_FIELD(G, status),
                         CLIENT_FIELD(G, recommend), CLIENT_FIELD(G, gameId),
                         CLIENT_FIELD(G, languages), CLIENT_FIELD(G, loginServer),
@@ -59,7 +59,7 @@ class ServerListIns : public CSingletonBase<ServerListIns>, public std::enable_s
     std::vector<GameServerInfo> gameServerList;
     static constexpr auto Fields() {
       using L = ServerList;
-      return std::tuple{CLIENT_FIELD(L, appDownload), CLIENT_FIELD(L, bannerList),
+      return record::FieldList{CLIENT_FIELD(L, appDownload), CLIENT_FIELD(L, bannerList),
                         CLIENT_FIELD(L, newsList), CLIENT_FIELD(L, loginServer),
                         CLIENT_FIELD(L, maintenanceMessage),
                         CLIENT_FIELD(L, versionCheckUrl),

@@ -13,14 +13,14 @@ struct TypedItem {
   std::string ItemId;
   CPlayerInfo::CInventory::EItemType Type = CPlayerInfo::CInventory::EItemType::item;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(TypedItem, ItemId).Key("itemId"), CLIENT_FIELD(TypedItem, Type).Key("type")};
+    return record::FieldList{CLIENT_FIELD(TypedItem, ItemId).Key("itemId"), CLIENT_FIELD(TypedItem, Type).Key("type")};
   }
 };
 
 struct CountableItem : TypedItem {
   int32_t Quantity = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CountableItem, ItemId).Key("itemId"), CLIENT_FIELD(CountableItem, Type).Key("type"),
+    return record::FieldList{CLIENT_FIELD(CountableItem, ItemId).Key("itemId"), CLIENT_FIELD(CountableItem, Type).Key("type"),
                       CLIENT_FIELD(CountableItem, Quantity).Key("quantity")};
   }
 };

@@ -64,14 +64,14 @@ struct Item {
   int32_t Quantity = 0;
   std::optional<std::string> Type;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Item, InvId).Key("invId"), CLIENT_FIELD(Item, ItemId).Key("itemId"),
+    return record::FieldList{CLIENT_FIELD(Item, InvId).Key("invId"), CLIENT_FIELD(Item, ItemId).Key("itemId"),
                       CLIENT_FIELD(Item, Quantity).Key("quantity"), CLIENT_FIELD(Item, Type).Key("type")};
   }
 };
 
 struct RewardUnit {
   std::optional<std::string> UnitId;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(RewardUnit, UnitId).Key("unitId")}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(RewardUnit, UnitId).Key("unitId")}; }
 };
 
 struct RewardPackage {
@@ -79,7 +79,7 @@ struct RewardPackage {
   std::vector<Item> Items;
   std::vector<RewardUnit> Units;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(RewardPackage, Exp).Key("exp"), CLIENT_FIELD(RewardPackage, Items).Key("items"),
+    return record::FieldList{CLIENT_FIELD(RewardPackage, Exp).Key("exp"), CLIENT_FIELD(RewardPackage, Items).Key("items"),
                       CLIENT_FIELD(RewardPackage, Units).Key("units")};
   }
 };
@@ -88,7 +88,7 @@ struct RewardTier {
   std::optional<std::string> Tier;  // the tier's name or rank band
   RewardPackage Reward;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(RewardTier, Tier).Key("tier"), CLIENT_FIELD(RewardTier, Reward).Key("reward")};
+    return record::FieldList{CLIENT_FIELD(RewardTier, Tier).Key("tier"), CLIENT_FIELD(RewardTier, Reward).Key("reward")};
   }
 };
 
@@ -97,7 +97,7 @@ struct RewardTable {
   std::vector<RewardTier> Individual;
   std::vector<RewardTier> Guild;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(RewardTable, Individual).Key("individual"),
+    return record::FieldList{CLIENT_FIELD(RewardTable, Individual).Key("individual"),
                       CLIENT_FIELD(RewardTable, Guild).Key("guild")};
   }
 };
@@ -115,7 +115,7 @@ class WantedBoss {
   std::shared_ptr<CSON> Param;  // taken over by the event manager
   bool Availability = false;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(WantedBoss, Id).Key("id"),
+    return record::FieldList{CLIENT_FIELD(WantedBoss, Id).Key("id"),
                       CLIENT_FIELD(WantedBoss, TimeStart).Key("timeStart"),
                       CLIENT_FIELD(WantedBoss, TimeEnd).Key("timeEnd"),
                       CLIENT_FIELD(WantedBoss, ChapterStageId).Key("chapterStageId"),
@@ -134,7 +134,7 @@ struct WantedBossApiResult {
   std::vector<int64_t> PreviousBossIds;
   std::vector<int64_t> NextBossIds;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(WantedBossApiResult, BossData).Key("bossData"),
+    return record::FieldList{CLIENT_FIELD(WantedBossApiResult, BossData).Key("bossData"),
                       CLIENT_FIELD(WantedBossApiResult, CurrentBossIds).Key("currentBossIds"),
                       CLIENT_FIELD(WantedBossApiResult, PreviousBossIds).Key("previousBossIds"),
                       CLIENT_FIELD(WantedBossApiResult, NextBossIds).Key("nextBossIds")};
@@ -156,7 +156,7 @@ struct RankItem {
   double Score = 0;
   int64_t Rank = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(RankItem, Id).Key("id"), CLIENT_FIELD(RankItem, Score).Key("score"),
+    return record::FieldList{CLIENT_FIELD(RankItem, Id).Key("id"), CLIENT_FIELD(RankItem, Score).Key("score"),
                       CLIENT_FIELD(RankItem, Rank).Key("rank")};
   }
 };
@@ -169,7 +169,7 @@ struct Unit {
   UnitOwner Owner = UnitOwner::Self;
   std::optional<std::string> OwnerId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Unit, UnitId).Key("unitId"), CLIENT_FIELD(Unit, UnitLevel).Key("unitLevel"),
+    return record::FieldList{CLIENT_FIELD(Unit, UnitId).Key("unitId"), CLIENT_FIELD(Unit, UnitLevel).Key("unitLevel"),
                       CLIENT_FIELD(Unit, BreakLevel).Key("breakLevel"),
                       CLIENT_FIELD(Unit, AccessoryIds).Key("accessoryIds"), CLIENT_FIELD(Unit, Owner).Key("owner"),
                       CLIENT_FIELD(Unit, OwnerId).Key("ownerId")};
@@ -178,7 +178,7 @@ struct Unit {
 
 struct Team {
   std::vector<Unit> Units;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Team, Units).Key("units")}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Team, Units).Key("units")}; }
 };
 
 // One recorded fight.
@@ -192,7 +192,7 @@ struct LeaderboardItem {
   ::WantedBoss::Team Team;
   ValidStatus Valid = ValidStatus::Valid;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(LeaderboardItem, Id).Key("id"),
+    return record::FieldList{CLIENT_FIELD(LeaderboardItem, Id).Key("id"),
                       CLIENT_FIELD(LeaderboardItem, WantedBossId).Key("wantedBossId"),
                       CLIENT_FIELD(LeaderboardItem, Time).Key("time"),
                       CLIENT_FIELD(LeaderboardItem, UserId).Key("userId"),
@@ -211,7 +211,7 @@ struct WantedBossLeaderboard {
   std::vector<LeaderboardItem> Data;
   std::vector<::Guild> GuildData;  // read by the guild record's own reader
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(WantedBossLeaderboard, Total).Key("total"),
+    return record::FieldList{CLIENT_FIELD(WantedBossLeaderboard, Total).Key("total"),
                       CLIENT_FIELD(WantedBossLeaderboard, MyRank).Key("myRank"),
                       CLIENT_FIELD(WantedBossLeaderboard, MyPercentile).Key("myPercentile"),
                       CLIENT_FIELD(WantedBossLeaderboard, Ranks).Key("ranks"),

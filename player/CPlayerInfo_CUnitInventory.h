@@ -125,7 +125,7 @@ class CPlayerInfo::CUnitInventory : public CPlayerInfo::LocalSaveClass<CSaveMana
       int32_t Type = 0;
       int32_t Quantity = 0;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(SkillUpMaterialTemplate_Items, ItemId),
+        return record::FieldList{CLIENT_FIELD(SkillUpMaterialTemplate_Items, ItemId),
                           CLIENT_FIELD(SkillUpMaterialTemplate_Items, ItemByClass),
                           CLIENT_FIELD(SkillUpMaterialTemplate_Items, Type),
                           CLIENT_FIELD(SkillUpMaterialTemplate_Items, Quantity)};
@@ -135,7 +135,7 @@ class CPlayerInfo::CUnitInventory : public CPlayerInfo::LocalSaveClass<CSaveMana
       int32_t Coin = 0;
       std::vector<SkillUpMaterialTemplate_Items> Items;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(SkillUpMaterialTemplate, Coin), CLIENT_FIELD(SkillUpMaterialTemplate, Items)};
+        return record::FieldList{CLIENT_FIELD(SkillUpMaterialTemplate, Coin), CLIENT_FIELD(SkillUpMaterialTemplate, Items)};
       }
     };
 

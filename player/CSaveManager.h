@@ -52,7 +52,7 @@ class CSaveManager : public engine::MonoBehaviour {
       int32_t PosOffsetX = 0;
       int32_t PosOffsetY = 0;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(UnitFormationInfo, UnitInvId), CLIENT_FIELD(UnitFormationInfo, WeaponInvIds),
+        return record::FieldList{CLIENT_FIELD(UnitFormationInfo, UnitInvId), CLIENT_FIELD(UnitFormationInfo, WeaponInvIds),
                           CLIENT_FIELD(UnitFormationInfo, PosOffsetX), CLIENT_FIELD(UnitFormationInfo, PosOffsetY)};
       }
     };
@@ -61,7 +61,7 @@ class CSaveManager : public engine::MonoBehaviour {
       std::string TeamName;
       std::vector<UnitFormationInfo> Units;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(TeamFormationInfo, TeamIndex), CLIENT_FIELD(TeamFormationInfo, TeamName),
+        return record::FieldList{CLIENT_FIELD(TeamFormationInfo, TeamIndex), CLIENT_FIELD(TeamFormationInfo, TeamName),
                           CLIENT_FIELD(TeamFormationInfo, Units)};
       }
     };
@@ -70,7 +70,7 @@ class CSaveManager : public engine::MonoBehaviour {
     std::vector<TeamFormationInfo> Teams;
     std::vector<TeamFormationInfo> SupTeams;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(TeamFormation_SaveFile, AdditionalTeamSlot),
+      return record::FieldList{CLIENT_FIELD(TeamFormation_SaveFile, AdditionalTeamSlot),
                         CLIENT_FIELD(TeamFormation_SaveFile, Teams), CLIENT_FIELD(TeamFormation_SaveFile, SupTeams)};
     }
   };
@@ -87,7 +87,7 @@ class CSaveManager : public engine::MonoBehaviour {
       // In memory only: the end of the entry's validity (milliseconds since 1970 UTC).
       std::optional<int64_t> TimeEnd;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(Item, InvId).Key("a"), CLIENT_FIELD(Item, ItemId).Key("c"),
+        return record::FieldList{CLIENT_FIELD(Item, InvId).Key("a"), CLIENT_FIELD(Item, ItemId).Key("c"),
                           CLIENT_FIELD(Item, Quantity).Key("d")};
       }
     };
@@ -97,7 +97,7 @@ class CSaveManager : public engine::MonoBehaviour {
       std::vector<Item> weapon;
       std::vector<Item> flag;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(InventoryBox, item), CLIENT_FIELD(InventoryBox, unit),
+        return record::FieldList{CLIENT_FIELD(InventoryBox, item), CLIENT_FIELD(InventoryBox, unit),
                           CLIENT_FIELD(InventoryBox, weapon), CLIENT_FIELD(InventoryBox, flag)};
       }
     };
@@ -111,7 +111,7 @@ class CSaveManager : public engine::MonoBehaviour {
     InventoryBox InventoryDaily;
     InventoryBox InventoryWeekly;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(Inventory_SaveFile, MagicBarFree).Key("mbf"),
+      return record::FieldList{CLIENT_FIELD(Inventory_SaveFile, MagicBarFree).Key("mbf"),
                         CLIENT_FIELD(Inventory_SaveFile, MagicBarPaid).Key("mbp"),
                         CLIENT_FIELD(Inventory_SaveFile, Inventory), CLIENT_FIELD(Inventory_SaveFile, InventoryDaily),
                         CLIENT_FIELD(Inventory_SaveFile, InventoryWeekly)};
@@ -143,7 +143,7 @@ class CSaveManager : public engine::MonoBehaviour {
       int32_t Favorability = 0;
       int32_t DefenseLevel = 1;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(Unit, WeaponInvIds), CLIENT_FIELD(Unit, AccessoryIds),
+        return record::FieldList{CLIENT_FIELD(Unit, WeaponInvIds), CLIENT_FIELD(Unit, AccessoryIds),
                           CLIENT_FIELD(Unit, InvId).Key("a"), CLIENT_FIELD(Unit, UnitId).Key("b"),
                           CLIENT_FIELD(Unit, TotalExp).Key("c"), CLIENT_FIELD(Unit, SkillLevel).Key("d"),
                           CLIENT_FIELD(Unit, Passive1Level).Key("e"), CLIENT_FIELD(Unit, Passive2Level).Key("e2"),
@@ -156,7 +156,7 @@ class CSaveManager : public engine::MonoBehaviour {
     };
 
     std::vector<Unit> Units;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(UnitInventory_SaveFile, Units)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(UnitInventory_SaveFile, Units)}; }
   };
 
   struct WeaponInventory_SaveFile : CSaveFile {
@@ -169,13 +169,13 @@ class CSaveManager : public engine::MonoBehaviour {
       std::string ActionId;
       int32_t Quality = 1;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(Weapon, InvId).Key("a"), CLIENT_FIELD(Weapon, ActionId).Key("b"),
+        return record::FieldList{CLIENT_FIELD(Weapon, InvId).Key("a"), CLIENT_FIELD(Weapon, ActionId).Key("b"),
                           CLIENT_FIELD(Weapon, Quality).Key("c")};
       }
     };
 
     std::vector<Weapon> Weapons;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(WeaponInventory_SaveFile, Weapons)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(WeaponInventory_SaveFile, Weapons)}; }
   };
 
   struct Forge_SaveFile : CSaveFile {
@@ -192,7 +192,7 @@ class CSaveManager : public engine::MonoBehaviour {
       std::string WeaponInvId;
       int32_t Quality = 1;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(ForgeRequest, ForgeRequestId).Key("a"), CLIENT_FIELD(ForgeRequest, ForgeType).Key("b"),
+        return record::FieldList{CLIENT_FIELD(ForgeRequest, ForgeRequestId).Key("a"), CLIENT_FIELD(ForgeRequest, ForgeType).Key("b"),
                           CLIENT_FIELD(ForgeRequest, RecipeId).Key("c"), CLIENT_FIELD(ForgeRequest, TimeStart).Key("d"),
                           CLIENT_FIELD(ForgeRequest, TimeNeed).Key("e"), CLIENT_FIELD(ForgeRequest, WeaponInvId).Key("f"),
                           CLIENT_FIELD(ForgeRequest, Quality).Key("g")};
@@ -205,7 +205,7 @@ class CSaveManager : public engine::MonoBehaviour {
     int32_t AdditionalForgeSlot = 0;
     int32_t ForgeExp = 0;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(Forge_SaveFile, g_Id), CLIENT_FIELD(Forge_SaveFile, Request),
+      return record::FieldList{CLIENT_FIELD(Forge_SaveFile, g_Id), CLIENT_FIELD(Forge_SaveFile, Request),
                         CLIENT_FIELD(Forge_SaveFile, History), CLIENT_FIELD(Forge_SaveFile, AdditionalForgeSlot),
                         CLIENT_FIELD(Forge_SaveFile, ForgeExp)};
     }

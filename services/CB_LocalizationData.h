@@ -21,7 +21,7 @@ struct CLocalizationPackageRecord {
   RecordExtension extensionObject;
   static constexpr auto Fields() {
     using R = CLocalizationPackageRecord;
-    return std::tuple{CLIENT_FIELD(R, RecordType).Key("Type").Number(1),
+    return record::FieldList{CLIENT_FIELD(R, RecordType).Key("Type").Number(1),
                       CLIENT_FIELD(R, Key).Number(2),
                       CLIENT_FIELD(R, Value).Number(3),
                       CLIENT_FIELD(R, Subvalues).Key("Subs").Number(4)};
@@ -33,7 +33,7 @@ struct CLocalizationPackage {
   std::vector<CLocalizationPackageRecord> Records;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CLocalizationPackage, Language).Number(1),
+    return record::FieldList{CLIENT_FIELD(CLocalizationPackage, Language).Number(1),
                       CLIENT_FIELD(CLocalizationPackage, Records).Number(2)};
   }
 };
@@ -42,7 +42,7 @@ struct CLocalizationPackageList {
   std::vector<CLocalizationPackage> packageList;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CLocalizationPackageList, packageList).Key("PackageList").Number(1)};
+    return record::FieldList{CLIENT_FIELD(CLocalizationPackageList, packageList).Key("PackageList").Number(1)};
   }
 };
 
@@ -51,13 +51,13 @@ class CB_LocalizationData {
   std::string m_id;
   RecordExtension extensionObject;
   const std::string& RowId() const { return m_id; }
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_LocalizationData, m_id).Key("ID").Number(1)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_LocalizationData, m_id).Key("ID").Number(1)}; }
 };
 
 struct CB_LocalizationList {
   std::vector<std::shared_ptr<CB_LocalizationData>> localizationList;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_LocalizationList, localizationList).Key("LevelList").Number(1)};
+    return record::FieldList{CLIENT_FIELD(CB_LocalizationList, localizationList).Key("LevelList").Number(1)};
   }
 };

@@ -17,7 +17,7 @@ struct CB_StoryCharData {
   RecordExtension extensionObject;
   static constexpr auto Fields() {
     using C = CB_StoryCharData;
-    return std::tuple{CLIENT_FIELD(C, m_id).Key("ID").Number(1), CLIENT_FIELD(C, _param).Key("Param").Number(2),
+    return record::FieldList{CLIENT_FIELD(C, m_id).Key("ID").Number(1), CLIENT_FIELD(C, _param).Key("Param").Number(2),
                       CLIENT_FIELD(C, m_name).Key("Name").Number(3),
                       CLIENT_FIELD(C, m_charSpriteAsset).Key("SpriteAsset").Number(4)};
   }
@@ -27,7 +27,7 @@ struct CB_StoryData_BakedData {
   engine::SlimList<std::string> m_assetDependency;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_StoryData_BakedData, m_assetDependency).Key("preloadWeapon").Number(2)};
+    return record::FieldList{CLIENT_FIELD(CB_StoryData_BakedData, m_assetDependency).Key("preloadWeapon").Number(2)};
   }
 };
 
@@ -59,7 +59,7 @@ class CB_StoryData : public IAssetDependencyList {
 
   static constexpr auto Fields() {
     using S = CB_StoryData;
-    return std::tuple{CLIENT_FIELD(S, m_id).Key("ID").Number(1),
+    return record::FieldList{CLIENT_FIELD(S, m_id).Key("ID").Number(1),
                       CLIENT_FIELD(S, _param).Key("Param").Number(2),
                       CLIENT_FIELD(S, m_chars).Key("Chars").Number(3),
                       CLIENT_FIELD(S, m_dialogs).Key("Dialogs").Number(4),
@@ -76,5 +76,5 @@ class CB_StoryData : public IAssetDependencyList {
 struct CB_StoryList {
   std::vector<std::shared_ptr<CB_StoryData>> list;
   RecordExtension extensionObject;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_StoryList, list).Key("StoryList").Number(1)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_StoryList, list).Key("StoryList").Number(1)}; }
 };

@@ -19,12 +19,12 @@ class CSpriteAsset {
     engine::Vector3 Scale{1.0f, 1.0f, 1.0f};
     static constexpr auto Fields() {
       using P = PointTransform;
-      return std::tuple{CLIENT_FIELD(P, Key), CLIENT_FIELD(P, Position), CLIENT_FIELD(P, Scale)};
+      return record::FieldList{CLIENT_FIELD(P, Key), CLIENT_FIELD(P, Position), CLIENT_FIELD(P, Scale)};
     }
   };
   struct StoredPoints {
     std::vector<PointTransform> Points;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(StoredPoints, Points)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(StoredPoints, Points)}; }
   };
 
   std::string name;

@@ -26,7 +26,7 @@ class CAssetBundleIdList {
     bool IsTopLevel = false;
     std::string Tags;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(AssetBundleData, AssetId),        CLIENT_FIELD(AssetBundleData, AssetBundleName),
+      return record::FieldList{CLIENT_FIELD(AssetBundleData, AssetId),        CLIENT_FIELD(AssetBundleData, AssetBundleName),
                         CLIENT_FIELD(AssetBundleData, AssetName),      CLIENT_FIELD(AssetBundleData, AssetType),
                         CLIENT_FIELD(AssetBundleData, AssetSize),      CLIENT_FIELD(AssetBundleData, CRC),
                         CLIENT_FIELD(AssetBundleData, ReferenceCount), CLIENT_FIELD(AssetBundleData, IsTopLevel),
@@ -37,7 +37,7 @@ class CAssetBundleIdList {
   // The stored form.
   struct Document {
     std::vector<AssetBundleData> AssetBundleMap;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Document, AssetBundleMap)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Document, AssetBundleMap)}; }
   };
 
   // The id's record, or null for an empty id or an id the list does not hold.

@@ -43,7 +43,7 @@ class CAssetPackageReference_GameObject : public engine::MonoBehaviour {
   std::vector<CReferenceAssign> ReferenceAssign;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CAssetPackageReference_GameObject, AutoMode),
+    return record::FieldList{CLIENT_FIELD(CAssetPackageReference_GameObject, AutoMode),
                       CLIENT_FIELD(CAssetPackageReference_GameObject, UseBundle),
                       CLIENT_FIELD(CAssetPackageReference_GameObject, PropagateChild),
                       CLIENT_FIELD(CAssetPackageReference_GameObject, ShouldByPropagate),

@@ -14,7 +14,7 @@ class CAssetPackageReference_Root : public engine::MonoBehaviour {
   using EAutoMode = CAssetPackageReference_GameObject::EAutoMode;
   EAutoMode AutoMode = EAutoMode::NON_AUTO;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CAssetPackageReference_Root, AutoMode)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CAssetPackageReference_Root, AutoMode)}; }
 
   bool IsLoading() const { return _IsLoading; }
   bool IsLoaded() const { return _IsLoaded; }

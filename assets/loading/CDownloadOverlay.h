@@ -22,7 +22,7 @@ class CDownloadOverlay : public CUI_OverlayItem {
   engine::Ref<engine::GameObject> labelLoading;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CDownloadOverlay, _progressDialog), CLIENT_FIELD(CDownloadOverlay, _text),
+    return record::FieldList{CLIENT_FIELD(CDownloadOverlay, _progressDialog), CLIENT_FIELD(CDownloadOverlay, _text),
                       CLIENT_FIELD(CDownloadOverlay, labelDownload), CLIENT_FIELD(CDownloadOverlay, labelLoading)};
   }
 

@@ -70,7 +70,7 @@ class CDownloadPage : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using P = CDownloadPage;
-    return std::tuple{CLIENT_FIELD(P, BtnL),         CLIENT_FIELD(P, BtnR),    CLIENT_FIELD(P, DownloadGO),
+    return record::FieldList{CLIENT_FIELD(P, BtnL),         CLIENT_FIELD(P, BtnR),    CLIENT_FIELD(P, DownloadGO),
                       CLIENT_FIELD(P, CharCanvasGroup), CLIENT_FIELD(P, CharIds), CLIENT_FIELD(P, CharIllustrations),
                       CLIENT_FIELD(P, Outlines),     CLIENT_FIELD(P, Name),    CLIENT_FIELD(P, Cv),
                       CLIENT_FIELD(P, Intro),        CLIENT_FIELD(P, Line),    CLIENT_FIELD(P, defSwipeTime)};

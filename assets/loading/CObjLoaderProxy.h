@@ -32,7 +32,7 @@ class CObjLoaderProxy : public engine::MonoBehaviour {
   float startDelay = -1.0f;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CObjLoaderProxy, guid),       CLIENT_FIELD(CObjLoaderProxy, assetName),
+    return record::FieldList{CLIENT_FIELD(CObjLoaderProxy, guid),       CLIENT_FIELD(CObjLoaderProxy, assetName),
                       CLIENT_FIELD(CObjLoaderProxy, atlasNames), CLIENT_FIELD(CObjLoaderProxy, isStatic),
                       CLIENT_FIELD(CObjLoaderProxy, autoLoad),   CLIENT_FIELD(CObjLoaderProxy, noInstanGo),
                       CLIENT_FIELD(CObjLoaderProxy, startDelay)};

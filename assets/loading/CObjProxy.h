@@ -18,7 +18,7 @@ class CObjProxy : public engine::MonoBehaviour {
   std::string nodePath;
   engine::Ref<CObjLoaderProxy> loader;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CObjProxy, nodePath), CLIENT_FIELD(CObjProxy, loader)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CObjProxy, nodePath), CLIENT_FIELD(CObjProxy, loader)}; }
 
   // The callback receives null when the loader made no instance (noInstanGo, or no template) or
   // the node or component is missing.

@@ -17,7 +17,7 @@ class CUI_DownloadBar : public engine::MonoBehaviour {
   engine::Ref<engine::Text> downloadProgress;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CUI_DownloadBar, BarMask), CLIENT_FIELD(CUI_DownloadBar, downloadProgress)};
+    return record::FieldList{CLIENT_FIELD(CUI_DownloadBar, BarMask), CLIENT_FIELD(CUI_DownloadBar, downloadProgress)};
   }
 
   void SetProgress(int32_t progress) {

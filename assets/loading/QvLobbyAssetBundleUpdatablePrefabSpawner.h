@@ -4,8 +4,8 @@
 // made for the game server the player last chose wins over the common one.
 #include <memory>
 #include <string>
-#include <tuple>
 
+#include "engine/base/RecordFields.h"
 #include "engine/object/MonoBehaviour.h"
 
 namespace engine {
@@ -18,7 +18,7 @@ class QvLobbyAssetBundleUpdatablePrefabSpawner : public engine::MonoBehaviour {
   // The server's own template: this prefix and the server id.
   static constexpr const char* kServerIdPrefix = "LobbyAssetBundleUpdatablePrefab_";
 
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 
  protected:
   void Awake() override;

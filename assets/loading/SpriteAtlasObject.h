@@ -16,7 +16,7 @@ class SpriteAtlasObject {
   std::vector<std::string> _SingleKeys;
   std::vector<std::string> _SingleValues;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(SpriteAtlasObject, SpriteCount), CLIENT_FIELD(SpriteAtlasObject, _SingleKeys),
+    return record::FieldList{CLIENT_FIELD(SpriteAtlasObject, SpriteCount), CLIENT_FIELD(SpriteAtlasObject, _SingleKeys),
                       CLIENT_FIELD(SpriteAtlasObject, _SingleValues)};
   }
 

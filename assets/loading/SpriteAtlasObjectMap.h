@@ -17,13 +17,13 @@ class SpriteAtlasObjectMap {
   struct RecordMap {
     std::vector<std::string> fns;
     std::vector<std::string> fullNames;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(RecordMap, fns), CLIENT_FIELD(RecordMap, fullNames)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(RecordMap, fns), CLIENT_FIELD(RecordMap, fullNames)}; }
     // Sprite name to asset path, rebuilt from the two lists.
     std::unordered_map<std::string, std::string> Map;
   };
   struct RecordList {
     std::vector<std::string> deps;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(RecordList, deps)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(RecordList, deps)}; }
   };
 
   int32_t Count = 0;
@@ -31,7 +31,7 @@ class SpriteAtlasObjectMap {
   std::vector<RecordMap> _SingleValues;
   std::vector<std::shared_ptr<RecordList>> _DepValues;  // an entry may be null
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(SpriteAtlasObjectMap, Count), CLIENT_FIELD(SpriteAtlasObjectMap, _SingleKeys),
+    return record::FieldList{CLIENT_FIELD(SpriteAtlasObjectMap, Count), CLIENT_FIELD(SpriteAtlasObjectMap, _SingleKeys),
                       CLIENT_FIELD(SpriteAtlasObjectMap, _SingleValues), CLIENT_FIELD(SpriteAtlasObjectMap, _DepValues)};
   }
 

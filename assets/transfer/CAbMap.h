@@ -14,14 +14,14 @@ class CAbMap {
   struct Pair {
     std::string path;
     std::string abName;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Pair, path), CLIENT_FIELD(Pair, abName)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Pair, path), CLIENT_FIELD(Pair, abName)}; }
   };
 
   std::vector<Pair> list;
   std::unordered_map<std::string, std::string> map;
   std::string path;
   // The stored form is the pairs (engine/assets/RecordText.h).
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CAbMap, list)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CAbMap, list)}; }
 
   void Init();
   // Looks only at the built map.

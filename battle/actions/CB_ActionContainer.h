@@ -42,7 +42,7 @@ class CB_ActionContainer {
 
   static constexpr auto Fields() {
     using C = CB_ActionContainer;
-    return std::tuple{CLIENT_FIELD(C, m_id).Number(1), CLIENT_FIELD(C, m_ownerTeam).Number(2),
+    return record::FieldList{CLIENT_FIELD(C, m_id).Number(1), CLIENT_FIELD(C, m_ownerTeam).Number(2),
                       CLIENT_FIELD(C, m_ownerTeamUnitIndex).Number(3), CLIENT_FIELD(C, m_quality).Number(4),
                       CLIENT_FIELD(C, m_actionData).Number(5)};
   }

@@ -6,6 +6,7 @@
 #include "battle/actions/CB_ActionView_Movement.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/base/RecordFields.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ class ProbeNodeView : public CB_ActionNodeView {
   void SetLocationAvailable(bool) override {}
   void SetTimeDelayShowRange(float) override {}
   void MockMode() override {}
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 }  // namespace

@@ -36,7 +36,7 @@ class CB_AI_Simple {
       std::string Tag;
       float Fraction = 0.0f;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(CBuffTagFraction, Tag), CLIENT_FIELD(CBuffTagFraction, Fraction)};
+        return record::FieldList{CLIENT_FIELD(CBuffTagFraction, Tag), CLIENT_FIELD(CBuffTagFraction, Fraction)};
       }
     };
     ETarget Target = ETarget::NONE;
@@ -52,7 +52,7 @@ class CB_AI_Simple {
     float Random = 0.1f;
     static constexpr auto Fields() {
       using D = UnitViewData;
-      return std::tuple{CLIENT_FIELD(D, Target),           CLIENT_FIELD(D, FriendlyTarget),
+      return record::FieldList{CLIENT_FIELD(D, Target),           CLIENT_FIELD(D, FriendlyTarget),
                         CLIENT_FIELD(D, Move),             CLIENT_FIELD(D, MultiTarget),
                         CLIENT_FIELD(D, HpPercentFraction), CLIENT_FIELD(D, HpFraction),
                         CLIENT_FIELD(D, DistanceFraction), CLIENT_FIELD(D, HateFraction),

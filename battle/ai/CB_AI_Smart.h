@@ -34,7 +34,7 @@ class CB_AI_Smart {
       std::string Tag;
       float Multiplier = 0.0f;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(CBuffTagMultiplier, Tag), CLIENT_FIELD(CBuffTagMultiplier, Multiplier)};
+        return record::FieldList{CLIENT_FIELD(CBuffTagMultiplier, Tag), CLIENT_FIELD(CBuffTagMultiplier, Multiplier)};
       }
     };
     struct CUnitStatusMultiplier {
@@ -44,7 +44,7 @@ class CB_AI_Smart {
       float Multiplier = 0.0f;
       static constexpr auto Fields() {
         using M = CUnitStatusMultiplier;
-        return std::tuple{CLIENT_FIELD(M, StatusName), CLIENT_FIELD(M, Model), CLIENT_FIELD(M, Inverse),
+        return record::FieldList{CLIENT_FIELD(M, StatusName), CLIENT_FIELD(M, Model), CLIENT_FIELD(M, Inverse),
                           CLIENT_FIELD(M, Multiplier)};
       }
     };
@@ -69,7 +69,7 @@ class CB_AI_Smart {
 
     static constexpr auto Fields() {
       using P = CTargetPriority;
-      return std::tuple{CLIENT_FIELD(P, Preset),           CLIENT_FIELD(P, DistanceMultiplier),
+      return record::FieldList{CLIENT_FIELD(P, Preset),           CLIENT_FIELD(P, DistanceMultiplier),
                         CLIENT_FIELD(P, FarDistanceMultiplier), CLIENT_FIELD(P, HateMultiplier),
                         CLIENT_FIELD(P, IncludeSelf),      CLIENT_FIELD(P, IncludeAlly),
                         CLIENT_FIELD(P, IncludeEnemy),     CLIENT_FIELD(P, IncludeIgnorance),
@@ -91,7 +91,7 @@ class CB_AI_Smart {
     CGridUnit TargetPositionRandom{4.0f};
     static constexpr auto Fields() {
       using B = CTargetBehaviour;
-      return std::tuple{CLIENT_FIELD(B, TargetPriority), CLIENT_FIELD(B, TargetPosition),
+      return record::FieldList{CLIENT_FIELD(B, TargetPriority), CLIENT_FIELD(B, TargetPosition),
                         CLIENT_FIELD(B, TargetPositionExtend), CLIENT_FIELD(B, TargetPositionRandom)};
     }
     CB_AI_Placement::Aim Aim() const { return {TargetPosition, TargetPositionExtend.unit, TargetPositionRandom.unit}; }
@@ -108,7 +108,7 @@ class CB_AI_Smart {
     std::shared_ptr<CSON> OriginalParam = std::make_shared<CSON>();
     static constexpr auto Fields() {
       using S = CStateAction;
-      return std::tuple{CLIENT_FIELD(S, Preset), CLIENT_FIELD(S, State), CLIENT_FIELD(S, Type), CLIENT_FIELD(S, Next),
+      return record::FieldList{CLIENT_FIELD(S, Preset), CLIENT_FIELD(S, State), CLIENT_FIELD(S, Type), CLIENT_FIELD(S, Next),
                         CLIENT_FIELD(S, Param), CLIENT_FIELD(S, OriginalParam).Mark(record::kIgnore)};
     }
     void FromCSON(CSON& cson) override { OriginalParam = cson.Clone(); }
@@ -125,7 +125,7 @@ class CB_AI_Smart {
     std::vector<CStateAction> StateAction;
     static constexpr auto Fields() {
       using D = UnitViewData;
-      return std::tuple{CLIENT_FIELD(D, Move),        CLIENT_FIELD(D, MultiTarget), CLIENT_FIELD(D, HateFade),
+      return record::FieldList{CLIENT_FIELD(D, Move),        CLIENT_FIELD(D, MultiTarget), CLIENT_FIELD(D, HateFade),
                         CLIENT_FIELD(D, TargetEnemy), CLIENT_FIELD(D, TargetAlly),  CLIENT_FIELD(D, TargetNone),
                         CLIENT_FIELD(D, StateAction)};
     }

@@ -4,11 +4,11 @@
 // models on the unit, turns the targets toward the caster, announces the start phase and waits for
 // "END" (bounded by the animation's "TimeOut"), then releases the targets, brings the camera back
 // to a player unit that moved and removes itself. What happens in between is the sequences' work.
-#include <tuple>
 
 #include "battle/animation/CB_AA_General.h"
 #include "battle/core/CGridVector.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 
 class CB_AA_Simple : public CB_AA_General {
  public:
@@ -32,7 +32,7 @@ class CB_AA_Simple : public CB_AA_General {
   // closer than ActionMaxDistance to the start (world units), else the focus.
   static engine::Vector3 CameraTarget(engine::Vector3 start, engine::Vector3 focus);
 
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 
  private:
   static engine::IEnumerator Play(engine::Ref<CB_AA_Simple> self, std::shared_ptr<CB_AA_GeneralDriver> driver,

@@ -78,7 +78,7 @@ struct CAA_TimePhaseSequence {
   std::string CutsomPhase;
   bool IsCustomTimePhase() const;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CAA_TimePhaseSequence, Time), CLIENT_FIELD(CAA_TimePhaseSequence, TimePhase),
+    return record::FieldList{CLIENT_FIELD(CAA_TimePhaseSequence, Time), CLIENT_FIELD(CAA_TimePhaseSequence, TimePhase),
                       CLIENT_FIELD(CAA_TimePhaseSequence, CutsomPhase)};
   }
 };
@@ -87,7 +87,7 @@ struct CAA_DamageTiming {
   float Time = 0.0f;
   bool ShowDamageNumber = true;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CAA_DamageTiming, Time), CLIENT_FIELD(CAA_DamageTiming, ShowDamageNumber)};
+    return record::FieldList{CLIENT_FIELD(CAA_DamageTiming, Time), CLIENT_FIELD(CAA_DamageTiming, ShowDamageNumber)};
   }
 };
 // A sound effect at a time.
@@ -95,7 +95,7 @@ struct CAA_AudioTiming {
   float Time = 0.0f;
   engine::AssetRef<engine::AudioClip> AudioClip;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CAA_AudioTiming, Time), CLIENT_FIELD(CAA_AudioTiming, AudioClip)};
+    return record::FieldList{CLIENT_FIELD(CAA_AudioTiming, Time), CLIENT_FIELD(CAA_AudioTiming, AudioClip)};
   }
 };
 
@@ -211,7 +211,7 @@ class CB_AnimationSequence : public engine::MonoBehaviour, public CAssetPreloade
 
   static constexpr auto Fields() {
     using S = CB_AnimationSequence;
-    return std::tuple{CLIENT_FIELD(S, m_TimePhase),     CLIENT_FIELD(S, m_customTimePhase),
+    return record::FieldList{CLIENT_FIELD(S, m_TimePhase),     CLIENT_FIELD(S, m_customTimePhase),
                       CLIENT_FIELD(S, m_TimeDelay),     CLIENT_FIELD(S, m_mode),
                       CLIENT_FIELD(S, m_Position),      CLIENT_FIELD(S, m_bodyParts),
                       CLIENT_FIELD(S, m_ParentPosition), CLIENT_FIELD(S, m_UseUnitAASize),
@@ -230,5 +230,5 @@ CLIENT_ENUM(CB_AnimationSequence::ECutinSetting, ALWAYS, CUTIN, NON_CUTIN);
 class CB_AnimationSequence_SequenceGroup : public engine::MonoBehaviour {
  public:
   std::vector<engine::AssetRef<engine::ObjectTemplate>> m_SubSequence;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_AnimationSequence_SequenceGroup, m_SubSequence)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_AnimationSequence_SequenceGroup, m_SubSequence)}; }
 };

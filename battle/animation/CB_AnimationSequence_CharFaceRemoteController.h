@@ -52,7 +52,7 @@ class CB_AnimationSequence_CharFaceRemoteController : public engine::MonoBehavio
 
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_CharFaceRemoteController;
-    return std::tuple{CLIENT_FIELD(S, rootScript),
+    return record::FieldList{CLIENT_FIELD(S, rootScript),
                       CLIENT_FIELD(S, shouldOverrideFaceWithDynamicEye),
                       CLIENT_FIELD(S, FaceOverrideWithDynamicEyeSO),
                       CLIENT_FIELD(S, overrideLeftEye),

@@ -47,7 +47,7 @@ class CB_AnimationSequence_CharBuffCommandBufferAdditionalRender : public CB_Ani
     void FadeOutMaterial(engine::Material& material, float t) const;
     static constexpr auto Fields() {
       using D = MaterialAnimationDefine;
-      return std::tuple{CLIENT_FIELD(D, fadeMode),
+      return record::FieldList{CLIENT_FIELD(D, fadeMode),
                         CLIENT_FIELD(D, material_TargetFloatPropertyName),
                         CLIENT_FIELD(D, floatPropertyMultiplier),
                         CLIENT_FIELD(D, materialFadeInAnimationCurve),
@@ -82,7 +82,7 @@ class CB_AnimationSequence_CharBuffCommandBufferAdditionalRender : public CB_Ani
 
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_CharBuffCommandBufferAdditionalRender;
-    return std::tuple{CLIENT_FIELD(S, m_seqence),
+    return record::FieldList{CLIENT_FIELD(S, m_seqence),
                       CLIENT_FIELD(S, commandBufferMaterial),
                       CLIENT_FIELD(S, renderAllSubMeshs),
                       CLIENT_FIELD(S, onDetachSeq),
@@ -123,7 +123,7 @@ class CB_AnimationSequence_CharIllusionShadowMeshAdditionalRender : public engin
     std::vector<CB_CurveKey> sizeOverLifeTime{{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
     static constexpr auto Fields() {
       using R = illusionShadowRequest;
-      return std::tuple{CLIENT_FIELD(R, lifeTime),          CLIENT_FIELD(R, spawnTimeDelay),
+      return record::FieldList{CLIENT_FIELD(R, lifeTime),          CLIENT_FIELD(R, spawnTimeDelay),
                         CLIENT_FIELD(R, material),          CLIENT_FIELD(R, reuseOriginalMaterialMainTex),
                         CLIENT_FIELD(R, colorOverLifeTime), CLIENT_FIELD(R, shaderFadeOutPropertieName),
                         CLIENT_FIELD(R, sizeOverLifeTime)};
@@ -137,7 +137,7 @@ class CB_AnimationSequence_CharIllusionShadowMeshAdditionalRender : public engin
 
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_CharIllusionShadowMeshAdditionalRender;
-    return std::tuple{CLIENT_FIELD(S, illusionShadowRequests), CLIENT_FIELD(S, seqEffect)};
+    return record::FieldList{CLIENT_FIELD(S, illusionShadowRequests), CLIENT_FIELD(S, seqEffect)};
   }
 
  protected:
@@ -157,7 +157,7 @@ class CB_AnimationSequence_DisableCharRenderingForSeconds : public CB_AnimationS
   void CleanUpEverythingSpawnedInPreloadPhase() override {}
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_DisableCharRenderingForSeconds;
-    return std::tuple{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, hideDuration)};
+    return record::FieldList{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, hideDuration)};
   }
 
  protected:
@@ -176,7 +176,7 @@ class CB_AnimationSequence_DisableCharSpringBoneForSeconds : public CB_Animation
   void CleanUpEverythingSpawnedInPreloadPhase() override {}
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_DisableCharSpringBoneForSeconds;
-    return std::tuple{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, stopSpringBoneDuration)};
+    return record::FieldList{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, stopSpringBoneDuration)};
   }
 
  protected:
@@ -193,7 +193,7 @@ class CB_AnimationSequence_UnitGrayScale : public engine::MonoBehaviour {
   engine::Ref<CB_AnimationSequence> OnAttach, OnDetach;
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_UnitGrayScale;
-    return std::tuple{CLIENT_FIELD(S, targetGrayScaleRatio), CLIENT_FIELD(S, targetGrayScaleBrightness),
+    return record::FieldList{CLIENT_FIELD(S, targetGrayScaleRatio), CLIENT_FIELD(S, targetGrayScaleBrightness),
                       CLIENT_FIELD(S, OnAttach), CLIENT_FIELD(S, OnDetach)};
   }
 

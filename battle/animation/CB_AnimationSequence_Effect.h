@@ -60,7 +60,7 @@ class CB_AnimationSequence_Effect : public CB_AnimationSequence_EffectBase {
 
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_Effect;
-    return std::tuple{CLIENT_FIELD(S, m_seqence),
+    return record::FieldList{CLIENT_FIELD(S, m_seqence),
                       CLIENT_FIELD(S, effectShowMethod),
                       CLIENT_FIELD(S, m_effectGameObject),
                       CLIENT_FIELD(S, m_effectTemplate),
@@ -88,8 +88,8 @@ class CB_AnimationSequence_Effect_ChanceEnable : public CB_AnimationSequence_Eff
   float enableChance = 0.5f;
   bool EnableConditionTest() override;
   static constexpr auto Fields() {
-    return std::tuple_cat(CB_AnimationSequence_Effect::Fields(),
-                          std::tuple{CLIENT_FIELD(CB_AnimationSequence_Effect_ChanceEnable, enableChance)});
+    return record::Concat(CB_AnimationSequence_Effect::Fields(),
+                          record::FieldList{CLIENT_FIELD(CB_AnimationSequence_Effect_ChanceEnable, enableChance)});
   }
 };
 
@@ -99,8 +99,8 @@ class CB_AnimationSequence_Effect_ExtraCheckIsUnitViewActive : public CB_Animati
   SpawnCondition spawnCondition = SpawnCondition::SpawnAnyway;
   bool EnableConditionTest() override;
   static constexpr auto Fields() {
-    return std::tuple_cat(CB_AnimationSequence_Effect::Fields(),
-                          std::tuple{CLIENT_FIELD(CB_AnimationSequence_Effect_ExtraCheckIsUnitViewActive, spawnCondition)});
+    return record::Concat(CB_AnimationSequence_Effect::Fields(),
+                          record::FieldList{CLIENT_FIELD(CB_AnimationSequence_Effect_ExtraCheckIsUnitViewActive, spawnCondition)});
   }
 };
 CLIENT_ENUM(CB_AnimationSequence_Effect_ExtraCheckIsUnitViewActive::SpawnCondition, SpawnAnyway, SpawnIfUnitViewActive,
@@ -124,8 +124,8 @@ class Cb_AnimationSequence_Effect_DestroySelfOnBuffDetach : public CB_AnimationS
   // Finds the pair of sequences (logged when there is no correct pair; the settings then stay).
   void ValidatePair();
   static constexpr auto Fields() {
-    return std::tuple_cat(CB_AnimationSequence_Effect::Fields(),
-                          std::tuple{CLIENT_FIELD(Cb_AnimationSequence_Effect_DestroySelfOnBuffDetach, ShouldValidate),
+    return record::Concat(CB_AnimationSequence_Effect::Fields(),
+                          record::FieldList{CLIENT_FIELD(Cb_AnimationSequence_Effect_DestroySelfOnBuffDetach, ShouldValidate),
                                      CLIENT_FIELD(Cb_AnimationSequence_Effect_DestroySelfOnBuffDetach, OnBuffDetachSeq)});
   }
 
@@ -139,7 +139,7 @@ class CB_AnimationSequenceReceiver : public engine::MonoBehaviour {
   using RunAction = std::function<void(CB_AnimationSequence*)>;
   void AddOnAnimSeqReady(RunAction action) { OnAnimSeqReady.push_back(std::move(action)); }
   void ReceiverSequence(CB_AnimationSequence* sequence);
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 
  private:
   std::vector<RunAction> OnAnimSeqReady;
@@ -149,7 +149,7 @@ class CB_AnimationSequenceReceiver : public engine::MonoBehaviour {
 class CB_AnimationSequence_SendSequenceToSpawnedGO : public engine::MonoBehaviour {
  public:
   engine::Ref<CB_AnimationSequence_Effect> animSeqEffect;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_AnimationSequence_SendSequenceToSpawnedGO, animSeqEffect)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_AnimationSequence_SendSequenceToSpawnedGO, animSeqEffect)}; }
 
  protected:
   void OnEnable() override;

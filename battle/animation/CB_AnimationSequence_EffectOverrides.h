@@ -18,7 +18,7 @@ class CB_AnimationSequence_MaterialColorOverrider : public engine::MonoBehaviour
   void SeqEffect_OnRun(CB_AnimationSequence* sequence, engine::GameObject* shown);
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_MaterialColorOverrider;
-    return std::tuple{CLIENT_FIELD(S, allOverrideRequests), CLIENT_FIELD(S, seqEffect)};
+    return record::FieldList{CLIENT_FIELD(S, allOverrideRequests), CLIENT_FIELD(S, seqEffect)};
   }
 
  protected:
@@ -41,7 +41,7 @@ class Qv_SetAnimSeqUnitRendererToParticleSystem : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using S = Qv_SetAnimSeqUnitRendererToParticleSystem;
-    return std::tuple{CLIENT_FIELD(S, disableParticleSystemIfError),
+    return record::FieldList{CLIENT_FIELD(S, disableParticleSystemIfError),
                       CLIENT_FIELD(S, targetParticleSystemsNeedRendererForEmissionShape),
                       CLIENT_FIELD(S, spawnTargetMesh), CLIENT_FIELD(S, quality)};
   }

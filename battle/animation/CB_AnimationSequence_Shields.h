@@ -40,7 +40,7 @@ class CB_AnimationSequence_ForwardShieldBlock : public engine::MonoBehaviour {
   static constexpr const char* FADE_OUT = "_FadeOutT01";
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_ForwardShieldBlock;
-    return std::tuple{CLIENT_FIELD(S, OnAttach), CLIENT_FIELD(S, OnBuffTrigger), CLIENT_FIELD(S, OnDetach),
+    return record::FieldList{CLIENT_FIELD(S, OnAttach), CLIENT_FIELD(S, OnBuffTrigger), CLIENT_FIELD(S, OnDetach),
                       CLIENT_FIELD(S, shieldRenderer)};
   }
 
@@ -62,7 +62,7 @@ class CB_AnimationSequence_MagicShield : public engine::MonoBehaviour {
   float animationSpeed = 5.0f;
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_MagicShield;
-    return std::tuple{CLIENT_FIELD(S, OnAttach), CLIENT_FIELD(S, OnDetach), CLIENT_FIELD(S, rawEffectToSpawn)};
+    return record::FieldList{CLIENT_FIELD(S, OnAttach), CLIENT_FIELD(S, OnDetach), CLIENT_FIELD(S, rawEffectToSpawn)};
   }
 
  protected:
@@ -84,7 +84,7 @@ class CB_AnimationSequence_YamlParamControllableAura : public engine::MonoBehavi
   std::optional<engine::Quaternion> worldRotationCache;
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_YamlParamControllableAura;
-    return std::tuple{CLIENT_FIELD(S, OnAttach),          CLIENT_FIELD(S, OnDetach),
+    return record::FieldList{CLIENT_FIELD(S, OnAttach),          CLIENT_FIELD(S, OnDetach),
                       CLIENT_FIELD(S, ringRenderer),      CLIENT_FIELD(S, pointLigthLoopAnimator),
                       CLIENT_FIELD(S, visualRootEnableDisable), CLIENT_FIELD(S, GameObjectToScale),
                       CLIENT_FIELD(S, keepWorldRotaionFixedTransform)};
@@ -112,7 +112,7 @@ class CB_AnimationSequence_YamlParamControllableAuraV2 : public engine::MonoBeha
   engine::Color originalColor = engine::Color::white();
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_YamlParamControllableAuraV2;
-    return std::tuple{CLIENT_FIELD(S, OnAttach),          CLIENT_FIELD(S, OnDetach),
+    return record::FieldList{CLIENT_FIELD(S, OnAttach),          CLIENT_FIELD(S, OnDetach),
                       CLIENT_FIELD(S, pointLigthLoopAnimator), CLIENT_FIELD(S, visualRootEnableDisable),
                       CLIENT_FIELD(S, GameObjectToScale), CLIENT_FIELD(S, ps)};
   }

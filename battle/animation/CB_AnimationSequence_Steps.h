@@ -27,7 +27,7 @@ struct CB_CurveKey {
   float inTangent = 0.0f;
   float outTangent = 0.0f;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_CurveKey, time), CLIENT_FIELD(CB_CurveKey, value),
+    return record::FieldList{CLIENT_FIELD(CB_CurveKey, time), CLIENT_FIELD(CB_CurveKey, value),
                       CLIENT_FIELD(CB_CurveKey, inTangent), CLIENT_FIELD(CB_CurveKey, outTangent)};
   }
   static engine::AnimationCurve ToCurve(const std::vector<CB_CurveKey>& keys);
@@ -65,7 +65,7 @@ class CB_AnimationSequence_AnimationClip : public CB_AnimationSequence_Step {
   engine::IEnumerator Run(const CB_DriverPtr& driver) override;
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_AnimationClip;
-    return std::tuple{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, m_animationClip),
+    return record::FieldList{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, m_animationClip),
                       CLIENT_FIELD(S, m_weaponAnimationClip), CLIENT_FIELD(S, m_actionBlend),
                       CLIENT_FIELD(S, m_actionIdle), CLIENT_FIELD(S, m_BackToIdle)};
   }
@@ -79,7 +79,7 @@ class CB_AnimationSequence_Delete : public CB_AnimationSequence_Step {
   float delayTime = 0.5f;
   engine::IEnumerator Run(const CB_DriverPtr& driver) override;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_AnimationSequence_Delete, m_seqence),
+    return record::FieldList{CLIENT_FIELD(CB_AnimationSequence_Delete, m_seqence),
                       CLIENT_FIELD(CB_AnimationSequence_Delete, delayTime)};
   }
 
@@ -104,7 +104,7 @@ class CB_AnimationSequence_Movement : public CB_AnimationSequence_Step {
   engine::IEnumerator Run(const CB_DriverPtr& driver) override;
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_Movement;
-    return std::tuple{CLIENT_FIELD(S, m_seqence),         CLIENT_FIELD(S, m_locationTimeMap),
+    return record::FieldList{CLIENT_FIELD(S, m_seqence),         CLIENT_FIELD(S, m_locationTimeMap),
                       CLIENT_FIELD(S, m_movementTime),    CLIENT_FIELD(S, m_movementDelta),
                       CLIENT_FIELD(S, applyActionNotePosOffset), CLIENT_FIELD(S, applyVerticalPosOffset),
                       CLIENT_FIELD(S, m_verticalPosOffsetTimeMap)};
@@ -130,7 +130,7 @@ class CB_AnimationSequence_MoveToUnitPrefab : public CB_AnimationSequence_Step {
   engine::IEnumerator Run(const CB_DriverPtr& driver) override;
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_MoveToUnitPrefab;
-    return std::tuple{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, ObjectToMove), CLIENT_FIELD(S, LifeTime),
+    return record::FieldList{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, ObjectToMove), CLIENT_FIELD(S, LifeTime),
                       CLIENT_FIELD(S, LifeTimeEndAction), CLIENT_FIELD(S, AttachPart)};
   }
 
@@ -145,7 +145,7 @@ class CB_AnimationSequence_RealTimeScale : public CB_AnimationSequence_Step {
   bool RealTimeScale = false;
   engine::IEnumerator Run(const CB_DriverPtr& driver) override;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_AnimationSequence_RealTimeScale, m_seqence),
+    return record::FieldList{CLIENT_FIELD(CB_AnimationSequence_RealTimeScale, m_seqence),
                       CLIENT_FIELD(CB_AnimationSequence_RealTimeScale, RealTimeScale)};
   }
 };
@@ -155,7 +155,7 @@ class CB_AnimationSequence_SetActionIdle : public CB_AnimationSequence_Step {
   bool m_actionIdle = false;
   engine::IEnumerator Run(const CB_DriverPtr& driver) override;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_AnimationSequence_SetActionIdle, m_seqence),
+    return record::FieldList{CLIENT_FIELD(CB_AnimationSequence_SetActionIdle, m_seqence),
                       CLIENT_FIELD(CB_AnimationSequence_SetActionIdle, m_actionIdle)};
   }
 };
@@ -170,7 +170,7 @@ class CB_AnimationSequence_TimeSlow : public CB_AnimationSequence_Step {
   static constexpr float kMinSlowTime = 0.01f;
   engine::IEnumerator Run(const CB_DriverPtr& driver) override;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_AnimationSequence_TimeSlow, m_seqence),
+    return record::FieldList{CLIENT_FIELD(CB_AnimationSequence_TimeSlow, m_seqence),
                       CLIENT_FIELD(CB_AnimationSequence_TimeSlow, slowTime)};
   }
 
@@ -185,7 +185,7 @@ class CB_AnimationSequence_UnitWalk : public CB_AnimationSequence_Step {
   // World units per second of the walk.
   static constexpr float kWalkSpeed = 4.0f;
   engine::IEnumerator Run(const CB_DriverPtr& driver) override;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_AnimationSequence_UnitWalk, m_seqence)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_AnimationSequence_UnitWalk, m_seqence)}; }
 
  private:
   static engine::IEnumerator RunImpl(engine::Ref<CB_AnimationSequence_UnitWalk> self, CB_DriverPtr driver);

@@ -37,7 +37,7 @@ class QvBowWeaponStringLineController : public engine::MonoBehaviour {
   void EnableZOffsetFix(bool on);
   static constexpr auto Fields() {
     using S = QvBowWeaponStringLineController;
-    return std::tuple{CLIENT_FIELD(S, originalLineRenderer), CLIENT_FIELD(S, normalMat), CLIENT_FIELD(S, zOffsetMat)};
+    return record::FieldList{CLIENT_FIELD(S, originalLineRenderer), CLIENT_FIELD(S, normalMat), CLIENT_FIELD(S, zOffsetMat)};
   }
 };
 
@@ -46,7 +46,7 @@ class QvCameraCutinAnimCharacterTag : public engine::MonoBehaviour {
   bool neverDisableRenderer = true;
   engine::Ref<engine::Animator> animator;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvCameraCutinAnimCharacterTag, neverDisableRenderer),
+    return record::FieldList{CLIENT_FIELD(QvCameraCutinAnimCharacterTag, neverDisableRenderer),
                       CLIENT_FIELD(QvCameraCutinAnimCharacterTag, animator)};
   }
 
@@ -93,7 +93,7 @@ class QvCameraCutinAnimContentPrefabRoot : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using R = QvCameraCutinAnimContentPrefabRoot;
-    return std::tuple{CLIENT_FIELD(R, shouldShowUltCastChar),
+    return record::FieldList{CLIENT_FIELD(R, shouldShowUltCastChar),
                       CLIENT_FIELD(R, shouldShowVictim),
                       CLIENT_FIELD(R, shouldEnableBowStringZOffset),
                       CLIENT_FIELD(R, shouldRenderCasterWeapon),
@@ -167,7 +167,7 @@ class QvCameraCutinAnimSeqStarter : public CB_AnimationSequence_EffectBase {
 
   static constexpr auto Fields() {
     using S = QvCameraCutinAnimSeqStarter;
-    return std::tuple{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, contentPrefab), CLIENT_FIELD(S, isLoopMode)};
+    return record::FieldList{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, contentPrefab), CLIENT_FIELD(S, isLoopMode)};
   }
 
  private:

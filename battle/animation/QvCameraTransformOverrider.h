@@ -43,7 +43,7 @@ class QvCameraTransformOverrider : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using S = QvCameraTransformOverrider;
-    return std::tuple{CLIENT_FIELD(S, overridedByCam), CLIENT_FIELD(S, originalVirtualCamera),
+    return record::FieldList{CLIENT_FIELD(S, overridedByCam), CLIENT_FIELD(S, originalVirtualCamera),
                       CLIENT_FIELD(S, originalVirtualCameraButLookAtTarget),
                       CLIENT_FIELD(S, originalCameraSnapShotVirtualCam)};
   }
@@ -73,7 +73,7 @@ class QvTransformFollower : public engine::MonoBehaviour {
   void Follow();
   static constexpr auto Fields() {
     using S = QvTransformFollower;
-    return std::tuple{CLIENT_FIELD(S, followTarget), CLIENT_FIELD(S, positionFollowMode),
+    return record::FieldList{CLIENT_FIELD(S, followTarget), CLIENT_FIELD(S, positionFollowMode),
                       CLIENT_FIELD(S, rotationFollowMode), CLIENT_FIELD(S, followLocalScale)};
   }
 
@@ -96,7 +96,7 @@ class CB_AnimationSequence_UnitBoneTransformReader : public engine::MonoBehaviou
 
   static constexpr auto Fields() {
     using S = CB_AnimationSequence_UnitBoneTransformReader;
-    return std::tuple{CLIENT_FIELD(S, applyRotationAlso),    CLIENT_FIELD(S, rootScript),
+    return record::FieldList{CLIENT_FIELD(S, applyRotationAlso),    CLIENT_FIELD(S, rootScript),
                       CLIENT_FIELD(S, headSyncTransform),    CLIENT_FIELD(S, handLSyncTransform),
                       CLIENT_FIELD(S, handRSyncTransform),   CLIENT_FIELD(S, footLSyncTransform),
                       CLIENT_FIELD(S, footRSyncTransform),   CLIENT_FIELD(S, meshRootSyncTransform),

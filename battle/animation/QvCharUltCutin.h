@@ -53,7 +53,7 @@ class QvCharUlt2DHeadCutInPrefabController : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using C = QvCharUlt2DHeadCutInPrefabController;
-    return std::tuple{CLIENT_FIELD(C, duration),
+    return record::FieldList{CLIENT_FIELD(C, duration),
                       CLIENT_FIELD(C, animator),
                       CLIENT_FIELD(C, visual),
                       CLIENT_FIELD(C, charRenderer),
@@ -110,7 +110,7 @@ class QvCharUltCutinSeqStarter : public CB_AnimationSequence_EffectBase {
 
   static constexpr auto Fields() {
     using S = QvCharUltCutinSeqStarter;
-    return std::tuple{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, play2DCutin),
+    return record::FieldList{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, play2DCutin),
                       CLIENT_FIELD(S, charUlt2DHeadCutinPrefabController)};
   }
 
@@ -124,7 +124,7 @@ class QvCharUlt2DHeadCutInPrefabController_SetSpriteAssetDriver : public engine:
  public:
   float waitTime = 1.0f;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvCharUlt2DHeadCutInPrefabController_SetSpriteAssetDriver, waitTime)};
+    return record::FieldList{CLIENT_FIELD(QvCharUlt2DHeadCutInPrefabController_SetSpriteAssetDriver, waitTime)};
   }
 
  protected:
@@ -134,6 +134,6 @@ class QvCharUlt2DHeadCutInPrefabController_SetSpriteAssetDriver : public engine:
 // Authoring tools with no behaviour in the game.
 class Qv_SaveCurrentTransformToSpriteAssetButton : public engine::MonoBehaviour {
  public:
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 class QvCharUlt2DHeadCutInPrefab_SaveCurrentToSpriteAssetButton : public Qv_SaveCurrentTransformToSpriteAssetButton {};

@@ -190,7 +190,7 @@ class Qv_SequencedEngineEvent : public engine::MonoBehaviour {
     float sequencedWaitForSecond = 0.0f;
     std::vector<engine::Ref<engine::GameObject>> OnShouldStopEmission;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(DelayThenTriggerActions, sequencedWaitForSecond),
+      return record::FieldList{CLIENT_FIELD(DelayThenTriggerActions, sequencedWaitForSecond),
                         CLIENT_FIELD(DelayThenTriggerActions, OnShouldStopEmission)};
     }
   };
@@ -199,7 +199,7 @@ class Qv_SequencedEngineEvent : public engine::MonoBehaviour {
   void FireAll();
   engine::IEnumerator RunAllSequencedEngineEvents();
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Qv_SequencedEngineEvent, autoPlayOnEnable),
+    return record::FieldList{CLIENT_FIELD(Qv_SequencedEngineEvent, autoPlayOnEnable),
                       CLIENT_FIELD(Qv_SequencedEngineEvent, allDelayThenTriggerActionsDefine)};
   }
 
@@ -211,7 +211,7 @@ class Qv_DestroyTarget : public engine::MonoBehaviour {
  public:
   void DestroyTarget(engine::Object* target);
   void DestroySelfGameObject();
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 #define QV_PROJECTILE_BASE_FIELDS(S)                                                                         \
@@ -223,31 +223,31 @@ class Qv_DestroyTarget : public engine::MonoBehaviour {
       CLIENT_FIELD(S, randomProjectileTravelSpeedOffsetRange), CLIENT_FIELD(S, projectileTravelCurve)
 
 constexpr auto Qv_BasicStraightLineMovementProjectile::Fields() {
-  return std::tuple{QV_PROJECTILE_TRAVEL_FIELDS(Qv_BasicStraightLineMovementProjectile)};
+  return record::FieldList{QV_PROJECTILE_TRAVEL_FIELDS(Qv_BasicStraightLineMovementProjectile)};
 }
 constexpr auto Qv_TeleportStraightLineMovementProjectile::Fields() {
   using S = Qv_TeleportStraightLineMovementProjectile;
-  return std::tuple{QV_PROJECTILE_TRAVEL_FIELDS(S), CLIENT_FIELD(S, charTravelCurve), CLIENT_FIELD(S, charTravelTime)};
+  return record::FieldList{QV_PROJECTILE_TRAVEL_FIELDS(S), CLIENT_FIELD(S, charTravelCurve), CLIENT_FIELD(S, charTravelTime)};
 }
 constexpr auto Qv_HitTargetOnMoveStraightLineMovementProjectile::Fields() {
-  return std::tuple{QV_PROJECTILE_TRAVEL_FIELDS(Qv_HitTargetOnMoveStraightLineMovementProjectile)};
+  return record::FieldList{QV_PROJECTILE_TRAVEL_FIELDS(Qv_HitTargetOnMoveStraightLineMovementProjectile)};
 }
 constexpr auto Qv_RopePullStraightLineMovementProjectile::Fields() {
   using S = Qv_RopePullStraightLineMovementProjectile;
-  return std::tuple{QV_PROJECTILE_TRAVEL_FIELDS(S), CLIENT_FIELD(S, lineRenererWidth)};
+  return record::FieldList{QV_PROJECTILE_TRAVEL_FIELDS(S), CLIENT_FIELD(S, lineRenererWidth)};
 }
 constexpr auto Qv_CurveShootMovementProjectile::Fields() {
   using S = Qv_CurveShootMovementProjectile;
-  return std::tuple{QV_PROJECTILE_TRAVEL_FIELDS(S), CLIENT_FIELD(S, startShootAngle),
+  return record::FieldList{QV_PROJECTILE_TRAVEL_FIELDS(S), CLIENT_FIELD(S, startShootAngle),
                     CLIENT_FIELD(S, startSplineControlLength), CLIENT_FIELD(S, endSplineControlLength)};
 }
 constexpr auto Qv_XYCustomAnimCurveShootMovementProjectile::Fields() {
   using S = Qv_XYCustomAnimCurveShootMovementProjectile;
-  return std::tuple{QV_PROJECTILE_TRAVEL_FIELDS(S), CLIENT_FIELD(S, XOffsetCurve), CLIENT_FIELD(S, XOffsetMultiplier),
+  return record::FieldList{QV_PROJECTILE_TRAVEL_FIELDS(S), CLIENT_FIELD(S, XOffsetCurve), CLIENT_FIELD(S, XOffsetMultiplier),
                     CLIENT_FIELD(S, YOffsetCurve), CLIENT_FIELD(S, YOffsetMultiplier)};
 }
 constexpr auto Qv_TrueSkyShootProjectile::Fields() {
   using S = Qv_TrueSkyShootProjectile;
-  return std::tuple{QV_PROJECTILE_BASE_FIELDS(S), CLIENT_FIELD(S, upDuration),     CLIENT_FIELD(S, holdDuration),
+  return record::FieldList{QV_PROJECTILE_BASE_FIELDS(S), CLIENT_FIELD(S, upDuration),     CLIENT_FIELD(S, holdDuration),
                     CLIENT_FIELD(S, fallDuration),  CLIENT_FIELD(S, upStopHeight), CLIENT_FIELD(S, fallStartHeight)};
 }

@@ -22,7 +22,7 @@ class Qv_SpawnEffectProjectile : public CB_AnimationSequence_EffectBase {
   void CleanUpEverythingSpawnedInPreloadPhase() override;
   static constexpr auto Fields() {
     using S = Qv_SpawnEffectProjectile;
-    return std::tuple{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, projectileToSpawn), CLIENT_FIELD(S, projectileStartPos),
+    return record::FieldList{CLIENT_FIELD(S, m_seqence), CLIENT_FIELD(S, projectileToSpawn), CLIENT_FIELD(S, projectileStartPos),
                       CLIENT_FIELD(S, projectileStartPosOffset)};
   }
 };
@@ -44,7 +44,7 @@ class Qv_SpawnDynamicLengthEffect : public CB_AnimationSequence_EffectBase {
   void CleanUpEverythingSpawnedInPreloadPhase() override {}
   static constexpr auto Fields() {
     using S = Qv_SpawnDynamicLengthEffect;
-    return std::tuple{CLIENT_FIELD(S, m_seqence),
+    return record::FieldList{CLIENT_FIELD(S, m_seqence),
                       CLIENT_FIELD(S, projectileToSpawn),
                       CLIENT_FIELD(S, spawnPositionHeightOffset),
                       CLIENT_FIELD(S, spawnStartPointPushFrontMultiplier),

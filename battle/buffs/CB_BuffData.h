@@ -24,7 +24,7 @@ class CB_BuffData : public IObjectPoolObject, public std::enable_shared_from_thi
     std::shared_ptr<CSON> m_param;
 
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(State, m_buffClassName).Number(1), CLIENT_FIELD(State, m_buffInstanceID).Number(2),
+      return record::FieldList{CLIENT_FIELD(State, m_buffClassName).Number(1), CLIENT_FIELD(State, m_buffInstanceID).Number(2),
                         CLIENT_FIELD(State, m_ownerID).Number(3), CLIENT_FIELD(State, m_casterID).Number(4),
                         CLIENT_FIELD(State, m_param).Number(5)};
     }

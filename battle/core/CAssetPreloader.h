@@ -27,5 +27,5 @@ class CAssetPreloader : public engine::MonoBehaviour {
   engine::IEnumerator Load();
   engine::IEnumerator Clean();
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CAssetPreloader, ids)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CAssetPreloader, ids)}; }
 };

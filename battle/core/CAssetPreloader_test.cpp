@@ -10,6 +10,7 @@
 #include "engine/app/Resources.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/base/RecordFields.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
@@ -28,7 +29,7 @@ class PreloadProbe : public engine::MonoBehaviour, public CAssetPreloader::Prelo
     childOnAtEnd = transform()->GetChild(0)->gameObject()->activeSelf() && gameObject()->activeSelf();
     placedAt = transform()->position();
   }
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 CLIENT_REGISTER_COMPONENT(PreloadProbe);
 

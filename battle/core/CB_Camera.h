@@ -88,7 +88,7 @@ class CB_Camera : public CSingleton<CB_Camera> {
   float SmoothedRotOffset() const { return _cameraRotOffsetBuff; }
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_Camera, mainCamera),      CLIENT_FIELD(CB_Camera, m_cameraTransfrom),
+    return record::FieldList{CLIENT_FIELD(CB_Camera, mainCamera),      CLIENT_FIELD(CB_Camera, m_cameraTransfrom),
                       CLIENT_FIELD(CB_Camera, m_cameraTarget),  CLIENT_FIELD(CB_Camera, m_offsetTransfrom),
                       CLIENT_FIELD(CB_Camera, m_cameraRotLimit), CLIENT_FIELD(CB_Camera, m_cameraPos0),
                       CLIENT_FIELD(CB_Camera, m_cameraPosUp),   CLIENT_FIELD(CB_Camera, m_cameraPosDown),
@@ -119,7 +119,7 @@ class CB_CameraPerSceneSetting : public CSingleton<CB_CameraPerSceneSetting> {
   engine::Vector3 CameraRotation;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_CameraPerSceneSetting, CameraBound),
+    return record::FieldList{CLIENT_FIELD(CB_CameraPerSceneSetting, CameraBound),
                       CLIENT_FIELD(CB_CameraPerSceneSetting, CameraPosition),
                       CLIENT_FIELD(CB_CameraPerSceneSetting, CameraRotation)};
   }

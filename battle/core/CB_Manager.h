@@ -92,7 +92,7 @@ class CB_Manager : public CSingleton<CB_Manager> {
 
     // The stored members; the flags and the callback are never saved.
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CBattleParam, chapterStageId).Number(1),
+      return record::FieldList{CLIENT_FIELD(CBattleParam, chapterStageId).Number(1),
                         CLIENT_FIELD(CBattleParam, levelId).Number(2),
                         CLIENT_FIELD(CBattleParam, stagePass).Number(3),
                         CLIENT_FIELD(CBattleParam, teamData).Number(4),

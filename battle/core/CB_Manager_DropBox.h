@@ -17,7 +17,7 @@ class CB_Manager_DropBox {
     int32_t quantity = 0;
     std::string type;  // the item's kind
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(DropsItem, itemId).Number(1), CLIENT_FIELD(DropsItem, quantity).Number(2),
+      return record::FieldList{CLIENT_FIELD(DropsItem, itemId).Number(1), CLIENT_FIELD(DropsItem, quantity).Number(2),
                         CLIENT_FIELD(DropsItem, type).Number(3)};
     }
   };
@@ -25,14 +25,14 @@ class CB_Manager_DropBox {
     std::vector<DropsItem> items;
     int32_t unitObjId = 0;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(UnitDrops, items).Number(1), CLIENT_FIELD(UnitDrops, unitObjId).Number(2)};
+      return record::FieldList{CLIENT_FIELD(UnitDrops, items).Number(1), CLIENT_FIELD(UnitDrops, unitObjId).Number(2)};
     }
   };
   struct State {
     std::vector<UnitDrops> unitDrops;
     std::vector<DropsItem> Dropped;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(State, unitDrops).Number(1), CLIENT_FIELD(State, Dropped).Number(2)};
+      return record::FieldList{CLIENT_FIELD(State, unitDrops).Number(1), CLIENT_FIELD(State, Dropped).Number(2)};
     }
   };
 

@@ -9,6 +9,7 @@
 #include "assets/CAssetPackage.h"
 #include "data/CB_LevelData.h"
 #include "engine/app/Resources.h"
+#include "engine/base/RecordFields.h"
 #include "engine/testing/TempDir.h"
 #include "data/CDatabase.h"
 #include "engine/loop/Time.h"
@@ -262,7 +263,7 @@ class TestWarmUpProbe : public engine::MonoBehaviour, public CAssetPreloader::Pr
     madeAt = transform()->position();
   }
   void OnPreLoadEnd() override { ++ends; }
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 CLIENT_REGISTER_COMPONENT(TestWarmUpProbe);
 

@@ -23,7 +23,7 @@ class CB_Manager::CB_Manager_StageTarget {
     ParamList win;
     ParamList clear;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(State, targets).Number(1), CLIENT_FIELD(State, lose).Number(2),
+      return record::FieldList{CLIENT_FIELD(State, targets).Number(1), CLIENT_FIELD(State, lose).Number(2),
                         CLIENT_FIELD(State, win).Number(3), CLIENT_FIELD(State, clear).Number(4)};
     }
   };

@@ -38,7 +38,7 @@ struct CB_Manager::State {
   std::vector<int32_t> Random;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(State, appVersion).Number(1),
+    return record::FieldList{CLIENT_FIELD(State, appVersion).Number(1),
                       CLIENT_FIELD(State, GamePhase).Number(2),
                       CLIENT_FIELD(State, SystemUnitId).Number(3),
                       CLIENT_FIELD(State, _BattleParam).Number(4),

@@ -28,7 +28,7 @@ class CB_RewardBox {
     float Chance = 0.0f;
     std::string Level;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(DropItem, DropTableID), CLIENT_FIELD(DropItem, Item), CLIENT_FIELD(DropItem, AllItem),
+      return record::FieldList{CLIENT_FIELD(DropItem, DropTableID), CLIENT_FIELD(DropItem, Item), CLIENT_FIELD(DropItem, AllItem),
                         CLIENT_FIELD(DropItem, OneItem),     CLIENT_FIELD(DropItem, Chance), CLIENT_FIELD(DropItem, Level)};
     }
   };
@@ -43,7 +43,7 @@ class CB_RewardBox {
     void FromCSON(CSON& cson) override;
     void ToCSON(CSON&) override {}
 
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(DropTable, Drops)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(DropTable, Drops)}; }
   };
 
   // Item id to count, walked in the order the ids first came.

@@ -52,7 +52,7 @@ class CB_Setting : public CScriptableObject {
 
   static constexpr auto Fields() {
     using S = CB_Setting;
-    return std::tuple{CLIENT_FIELD(S, m_MIN_CARD),
+    return record::FieldList{CLIENT_FIELD(S, m_MIN_CARD),
                       CLIENT_FIELD(S, m_MAX_CARD),
                       CLIENT_FIELD(S, m_CARD_GAUGE_TURN_ENDED),
                       CLIENT_FIELD(S, m_CARD_GAUGE_TO_START),

@@ -12,6 +12,6 @@ struct CB_TeamData {
   std::vector<CB_TeamUnitData> m_unit;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_TeamData, m_teamName).Number(1), CLIENT_FIELD(CB_TeamData, m_unit).Number(2)};
+    return record::FieldList{CLIENT_FIELD(CB_TeamData, m_teamName).Number(1), CLIENT_FIELD(CB_TeamData, m_unit).Number(2)};
   }
 };

@@ -44,7 +44,7 @@ class CB_TeamStatus {
       std::string className;
       std::vector<int32_t> deck;
       static constexpr auto Fields() {
-        return std::tuple{CLIENT_FIELD(CardInDeckByClass, className).Number(1),
+        return record::FieldList{CLIENT_FIELD(CardInDeckByClass, className).Number(1),
                           CLIENT_FIELD(CardInDeckByClass, deck).Number(2)};
       }
     };
@@ -56,7 +56,7 @@ class CB_TeamStatus {
     int32_t m_cardGauge = 0;
     std::vector<CardInDeckByClass> m_cardInDeckByClass;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(State, teamData).Number(1),     CLIENT_FIELD(State, m_teamDiversity).Number(2),
+      return record::FieldList{CLIENT_FIELD(State, teamData).Number(1),     CLIENT_FIELD(State, m_teamDiversity).Number(2),
                         CLIENT_FIELD(State, m_units).Number(3),      CLIENT_FIELD(State, m_cardInHand).Number(4),
                         CLIENT_FIELD(State, m_cardInDeck).Number(5), CLIENT_FIELD(State, m_cardGauge).Number(6),
                         CLIENT_FIELD(State, m_cardInDeckByClass).Number(7)};

@@ -45,7 +45,7 @@ struct CB_TeamUnitData {
 
   static constexpr auto Fields() {
     using T = CB_TeamUnitData;
-    return std::tuple{CLIENT_FIELD(T, m_unitId).Number(1),
+    return record::FieldList{CLIENT_FIELD(T, m_unitId).Number(1),
                       CLIENT_FIELD(T, m_UnitLevel).Number(2),
                       CLIENT_FIELD(T, FormationPos).Number(3),
                       CLIENT_FIELD(T, m_stamina).Number(4),

@@ -10,7 +10,7 @@ struct CB_TeamUnit_CardData {
   EWeaponQuality Quality = EWeaponQuality::NORMAL;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_TeamUnit_CardData, ActionId).Number(1),
+    return record::FieldList{CLIENT_FIELD(CB_TeamUnit_CardData, ActionId).Number(1),
                       CLIENT_FIELD(CB_TeamUnit_CardData, Quality).Number(2)};
   }
 };

@@ -29,7 +29,7 @@ class CB_TurnData_True : public CB_TurnData {
  public:
   struct State {
     int32_t TurnNumber = 0;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(State, TurnNumber).Number(1)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(State, TurnNumber).Number(1)}; }
   };
 
   CB_TurnData_True() = default;

@@ -18,7 +18,7 @@ class CB_UnitDelay {
     int32_t m_offset = 0;
 
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(State, m_fineDelay).Number(1), CLIENT_FIELD(State, m_offset).Number(2)};
+      return record::FieldList{CLIENT_FIELD(State, m_fineDelay).Number(1), CLIENT_FIELD(State, m_offset).Number(2)};
     }
   };
 

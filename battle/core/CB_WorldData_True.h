@@ -34,7 +34,7 @@ class CB_WorldData_True : public CB_WorldData, public std::enable_shared_from_th
     std::vector<CB_TeamStatus::State> m_teamStatus;
     std::vector<CB_FieldBuffData::State> m_fieldBuffs;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(State, TimeTick).Number(1),      CLIENT_FIELD(State, UnitQueue).Number(2),
+      return record::FieldList{CLIENT_FIELD(State, TimeTick).Number(1),      CLIENT_FIELD(State, UnitQueue).Number(2),
                         CLIENT_FIELD(State, CurrentUnitId).Number(3), CLIENT_FIELD(State, units).Number(4),
                         CLIENT_FIELD(State, m_teamStatus).Number(5),  CLIENT_FIELD(State, m_fieldBuffs).Number(6)};
     }

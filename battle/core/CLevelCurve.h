@@ -91,7 +91,7 @@ class CDiscreteLevelCurve : public CLevelCurve<int32_t> {
   }
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CDiscreteLevelCurve, Values).Number(1),
+    return record::FieldList{CLIENT_FIELD(CDiscreteLevelCurve, Values).Number(1),
                       CLIENT_FIELD(CDiscreteLevelCurve, Levels).Number(2)};
   }
 };
@@ -143,7 +143,7 @@ class CLinearLevelCurve : public CLevelCurve<T> {
 class CLinearIntLevelCurve : public CLinearLevelCurve<int32_t> {
  public:
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CLinearIntLevelCurve, Values).Number(1),
+    return record::FieldList{CLIENT_FIELD(CLinearIntLevelCurve, Values).Number(1),
                       CLIENT_FIELD(CLinearIntLevelCurve, Levels).Number(2)};
   }
 };

@@ -72,7 +72,7 @@ class CUnitLevel : public CB_Database_UnitData::IUnitLevel, public ICSONReadiabl
 
   static constexpr auto Fields() {
     using L = CUnitLevel;
-    return std::tuple{CLIENT_FIELD(L, m_UnitLevel).Key("Level").Number(1),
+    return record::FieldList{CLIENT_FIELD(L, m_UnitLevel).Key("Level").Number(1),
                       CLIENT_FIELD(L, m_SkillLevel).Key("SkillLevel").Number(2),
                       CLIENT_FIELD(L, m_Passive1Level).Key("Passive1Level").Number(3),
                       CLIENT_FIELD(L, m_Passive2Level).Key("Passive2Level").Number(4),

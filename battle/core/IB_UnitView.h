@@ -44,7 +44,7 @@ class IB_UnitView {
     std::shared_ptr<CSON> _param;
     EUnitPhase UnitPhase = EUnitPhase::NONE;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(State, id).Number(1), CLIENT_FIELD(State, _behaviourType).Number(2),
+      return record::FieldList{CLIENT_FIELD(State, id).Number(1), CLIENT_FIELD(State, _behaviourType).Number(2),
                         CLIENT_FIELD(State, _param).Number(3), CLIENT_FIELD(State, UnitPhase).Number(4)};
     }
   };

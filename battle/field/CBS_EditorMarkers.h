@@ -52,7 +52,7 @@ class CBS_AreaMarker : public engine::MonoBehaviour {
   void SetNearestIntegerPos();
   void SetDirty() {}
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CBS_AreaMarker, _areaId)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CBS_AreaMarker, _areaId)}; }
 
   int32_t _areaId = 0;
 
@@ -72,7 +72,7 @@ class CBS_SceneFadeOutMarker : public engine::MonoBehaviour {
   void Awake() override;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBS_SceneFadeOutMarker, FadeoutDistanceMin),
+    return record::FieldList{CLIENT_FIELD(CBS_SceneFadeOutMarker, FadeoutDistanceMin),
                       CLIENT_FIELD(CBS_SceneFadeOutMarker, FadeoutDistanceMax)};
   }
 
@@ -97,7 +97,7 @@ class CBS_LightProbesGenerator : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using T = CBS_LightProbesGenerator;
-    return std::tuple{CLIENT_FIELD(T, _lightProbeGroup),     CLIENT_FIELD(T, BottomLayerHeight),
+    return record::FieldList{CLIENT_FIELD(T, _lightProbeGroup),     CLIENT_FIELD(T, BottomLayerHeight),
                       CLIENT_FIELD(T, TopLayerHeight),       CLIENT_FIELD(T, MinPointMargin),
                       CLIENT_FIELD(T, BoundaryOffset),       CLIENT_FIELD(T, DensityFactor),
                       CLIENT_FIELD(T, _sqrtDistanceMin),     CLIENT_FIELD(T, _minDensityFactor),

@@ -101,7 +101,7 @@ class CBS_FieldAreaData_OBB final : public CBS_FieldAreaData {
   CGridVector GetAreaSpacePosition(CGridVector offset) const override;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBS_FieldAreaData_OBB, Id),       CLIENT_FIELD(CBS_FieldAreaData_OBB, AreaId),
+    return record::FieldList{CLIENT_FIELD(CBS_FieldAreaData_OBB, Id),       CLIENT_FIELD(CBS_FieldAreaData_OBB, AreaId),
                       CLIENT_FIELD(CBS_FieldAreaData_OBB, AreaUsage), CLIENT_FIELD(CBS_FieldAreaData_OBB, AreaType),
                       CLIENT_FIELD(CBS_FieldAreaData_OBB, Position), CLIENT_FIELD(CBS_FieldAreaData_OBB, Rotation),
                       CLIENT_FIELD(CBS_FieldAreaData_OBB, Size)};
@@ -132,7 +132,7 @@ class CBS_FieldAreaData_Circle final : public CBS_FieldAreaData {
   bool Inscribe(CGridVector point, CGridUnit r) override { return Collision().Inscribe({}, {}, point, r); }
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBS_FieldAreaData_Circle, Id),       CLIENT_FIELD(CBS_FieldAreaData_Circle, AreaId),
+    return record::FieldList{CLIENT_FIELD(CBS_FieldAreaData_Circle, Id),       CLIENT_FIELD(CBS_FieldAreaData_Circle, AreaId),
                       CLIENT_FIELD(CBS_FieldAreaData_Circle, AreaUsage), CLIENT_FIELD(CBS_FieldAreaData_Circle, AreaType),
                       CLIENT_FIELD(CBS_FieldAreaData_Circle, Position), CLIENT_FIELD(CBS_FieldAreaData_Circle, radius)};
   }

@@ -29,6 +29,6 @@ class CBS_FieldData : public CScriptableObject {
   std::shared_ptr<const std::vector<CGridVector>> bakedPoints;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBS_FieldData, m_area_OBB), CLIENT_FIELD(CBS_FieldData, m_area_Circle)};
+    return record::FieldList{CLIENT_FIELD(CBS_FieldData, m_area_OBB), CLIENT_FIELD(CBS_FieldData, m_area_Circle)};
   }
 };

@@ -83,7 +83,7 @@ class CBS_FieldMarker : public engine::MonoBehaviour {
   void DupicateAreaByAreaId(int32_t areaId);
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBS_FieldMarker, fieldData), CLIENT_FIELD(CBS_FieldMarker, g_id)};
+    return record::FieldList{CLIENT_FIELD(CBS_FieldMarker, fieldData), CLIENT_FIELD(CBS_FieldMarker, g_id)};
   }
 
  private:

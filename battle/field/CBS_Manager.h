@@ -37,7 +37,7 @@ class CBS_Manager : public CSingleton<CBS_Manager> {
   std::shared_ptr<CB_FormationSet> GetFormationSet(const std::string& name);
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBS_Manager, m_fieldMarker), CLIENT_FIELD(CBS_Manager, Formation),
+    return record::FieldList{CLIENT_FIELD(CBS_Manager, m_fieldMarker), CLIENT_FIELD(CBS_Manager, Formation),
                       CLIENT_FIELD(CBS_Manager, BlockDisplay)};
   }
 };

@@ -18,7 +18,7 @@ class CBS_Marker : public engine::MonoBehaviour {
   CRotation GridRotation() const { return CRotation(m_rotation); }
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBS_Marker, m_team), CLIENT_FIELD(CBS_Marker, m_position),
+    return record::FieldList{CLIENT_FIELD(CBS_Marker, m_team), CLIENT_FIELD(CBS_Marker, m_position),
                       CLIENT_FIELD(CBS_Marker, m_rotation)};
   }
 };

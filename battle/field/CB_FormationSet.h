@@ -40,7 +40,7 @@ class CB_FormationSet {
                                                                std::optional<CGridUnit> radius = std::nullopt) const;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_FormationSet, Name), CLIENT_FIELD(CB_FormationSet, FormationSetMode),
+    return record::FieldList{CLIENT_FIELD(CB_FormationSet, Name), CLIENT_FIELD(CB_FormationSet, FormationSetMode),
                       CLIENT_FIELD(CB_FormationSet, UnitMarkers).Mark(record::kIgnore),
                       CLIENT_FIELD(CB_FormationSet, UnitMarkerPaths).Key("UnitMarkers"),
                       CLIENT_FIELD(CB_FormationSet, FieldDataId)};

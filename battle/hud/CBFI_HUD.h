@@ -110,7 +110,7 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   engine::Ref<CBFI_HUD_ActionArea> ActionArea;
   engine::Ref<engine::GameObject> MovableParts;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBFI_HUD, ActionArea), CLIENT_FIELD(CBFI_HUD, MovableParts)};
+    return record::FieldList{CLIENT_FIELD(CBFI_HUD, ActionArea), CLIENT_FIELD(CBFI_HUD, MovableParts)};
   }
 
   engine::IEnumerator OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn);

@@ -43,7 +43,7 @@ class CBFI_HUD_ActionArea : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using A = CBFI_HUD_ActionArea;
-    return std::tuple{CLIENT_FIELD(A, AllyRangeCircleMax), CLIENT_FIELD(A, AllyRangeCircleMin),
+    return record::FieldList{CLIENT_FIELD(A, AllyRangeCircleMax), CLIENT_FIELD(A, AllyRangeCircleMin),
                       CLIENT_FIELD(A, EnemyRangeCircleMax), CLIENT_FIELD(A, EnemyRangeCircleMin)};
   }
 

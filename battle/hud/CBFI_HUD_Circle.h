@@ -26,7 +26,7 @@ class CBFI_HUD_Circle : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using C = CBFI_HUD_Circle;
-    return std::tuple{CLIENT_FIELD(C, HudBase), CLIENT_FIELD(C, HudBaseFront), CLIENT_FIELD(C, HudBaseBack),
+    return record::FieldList{CLIENT_FIELD(C, HudBase), CLIENT_FIELD(C, HudBaseFront), CLIENT_FIELD(C, HudBaseBack),
                       CLIENT_FIELD(C, HudBaseShadow), CLIENT_FIELD(C, transparent)};
   }
 };

@@ -2,8 +2,8 @@
 // The floating text over a unit's field HUD: a line that a buff puts over the unit, shown for a time
 // or until another line replaces it. The unit's HUD draws it on its look.
 #include <string>
-#include <tuple>
 
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
@@ -18,7 +18,7 @@ class CBFI_HUD_Text : public engine::MonoBehaviour {
   const std::string& text() const { return text_; }
   bool Shown() const { return shown_; }
 
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 
  private:
   static engine::IEnumerator HideLater(engine::Ref<CBFI_HUD_Text> self, float seconds);

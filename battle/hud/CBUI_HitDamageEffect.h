@@ -56,7 +56,7 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
     int32_t FontSize = 0;
     std::string StrFormat = "{0}";
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CHitEffectTypeData, Type), CLIENT_FIELD(CHitEffectTypeData, TextColor),
+      return record::FieldList{CLIENT_FIELD(CHitEffectTypeData, Type), CLIENT_FIELD(CHitEffectTypeData, TextColor),
                         CLIENT_FIELD(CHitEffectTypeData, BackgroundColor), CLIENT_FIELD(CHitEffectTypeData, FontSize),
                         CLIENT_FIELD(CHitEffectTypeData, StrFormat)};
     }
@@ -86,7 +86,7 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
   engine::AnimationCurve ColorFadeOutCurve{{{0.0f, 1.0f, 0.0f, 0.0f}, {0.8f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}}};
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBUI_HitDamageEffect, animator),         CLIENT_FIELD(CBUI_HitDamageEffect, numberText),
+    return record::FieldList{CLIENT_FIELD(CBUI_HitDamageEffect, animator),         CLIENT_FIELD(CBUI_HitDamageEffect, numberText),
                       CLIENT_FIELD(CBUI_HitDamageEffect, numberBackground), CLIENT_FIELD(CBUI_HitDamageEffect, uiText),
                       CLIENT_FIELD(CBUI_HitDamageEffect, uiImage),          CLIENT_FIELD(CBUI_HitDamageEffect, textTrs),
                       CLIENT_FIELD(CBUI_HitDamageEffect, canvasGroup),      CLIENT_FIELD(CBUI_HitDamageEffect, HitEffectTypeData)};

@@ -37,7 +37,7 @@ class CBUI_Camera : public CSingleton<CBUI_Camera> {
   int32_t originalCullingMask = -1;
   bool originalCullingMaskKept = false;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CBUI_Camera, mainCamera)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CBUI_Camera, mainCamera)}; }
 
  private:
   void FitToCanvas();

@@ -51,7 +51,7 @@ class CB_PvPStartScreen : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using S = CB_PvPStartScreen;
-    return std::tuple{CLIENT_FIELD(S, clipLength), CLIENT_FIELD(S, showNameTime), CLIENT_FIELD(S, skipToTime)};
+    return record::FieldList{CLIENT_FIELD(S, clipLength), CLIENT_FIELD(S, showNameTime), CLIENT_FIELD(S, skipToTime)};
   }
 
   // The medals come from the caller, who knows the season's records; none shows no medal.
@@ -140,7 +140,7 @@ class CB_PvPResultScreen : public engine::MonoBehaviour {
   };
 
   float quitResultScreenDelay = 1.0f;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_PvPResultScreen, quitResultScreenDelay)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_PvPResultScreen, quitResultScreenDelay)}; }
 
   void ShowResult(const PvpResultData& data, std::function<void()> callback);
   void ShowReward(const PvpRewardData& data, std::function<void()> callback);

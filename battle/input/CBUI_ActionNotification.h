@@ -55,7 +55,7 @@ class CBUI_ActionNotification : public CSingleton<CBUI_ActionNotification> {
 
   static constexpr auto Fields() {
     using N = CBUI_ActionNotification;
-    return std::tuple{CLIENT_FIELD(N, animator),         CLIENT_FIELD(N, defaultNotification),
+    return record::FieldList{CLIENT_FIELD(N, animator),         CLIENT_FIELD(N, defaultNotification),
                       CLIENT_FIELD(N, ActionName),       CLIENT_FIELD(N, rarityNotification),
                       CLIENT_FIELD(N, rarityActionName), CLIENT_FIELD(N, rarity),
                       CLIENT_FIELD(N, quality),          CLIENT_FIELD(N, CostView)};

@@ -126,7 +126,7 @@ class CBUI_Card : public engine::MonoBehaviour {
   std::shared_ptr<CCardRegion> CardRegion;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBUI_Card, DragOutEffect), CLIENT_FIELD(CBUI_Card, innerWrap),
+    return record::FieldList{CLIENT_FIELD(CBUI_Card, DragOutEffect), CLIENT_FIELD(CBUI_Card, innerWrap),
                       CLIENT_FIELD(CBUI_Card, Controller), CLIENT_FIELD(CBUI_Card, ParticleSystem),
                       CLIENT_FIELD(CBUI_Card, WeaponView)};
   }

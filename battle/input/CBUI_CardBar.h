@@ -65,7 +65,7 @@ class CBUI_CardBar : public CSingleton<CBUI_CardBar>, public IBUI_Component {
 
   static constexpr auto Fields() {
     using B = CBUI_CardBar;
-    return std::tuple{CLIENT_FIELD(B, CardBarWrapTrs), CLIENT_FIELD(B, m_cards),       CLIENT_FIELD(B, CardBarTrs),
+    return record::FieldList{CLIENT_FIELD(B, CardBarWrapTrs), CLIENT_FIELD(B, m_cards),       CLIENT_FIELD(B, CardBarTrs),
                       CLIENT_FIELD(B, Transition),     CLIENT_FIELD(B, CardCancelTransition),
                       CLIENT_FIELD(B, CardLocation0),  CLIENT_FIELD(B, CardLocation1), CLIENT_FIELD(B, CardLocation2),
                       CLIENT_FIELD(B, RegionY),        CLIENT_FIELD(B, RegionX1),      CLIENT_FIELD(B, RegionX2),

@@ -58,7 +58,7 @@ class CBUI_CardController : public engine::MonoBehaviour,
   engine::Camera* UICamera() const;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBUI_CardController, Card), CLIENT_FIELD(CBUI_CardController, CardWrap),
+    return record::FieldList{CLIENT_FIELD(CBUI_CardController, Card), CLIENT_FIELD(CBUI_CardController, CardWrap),
                       CLIENT_FIELD(CBUI_CardController, controlling)};
   }
 

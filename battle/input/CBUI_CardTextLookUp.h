@@ -39,7 +39,7 @@ class CBUI_CardTextLookUp : public engine::MonoBehaviour {
   // A keyword was pressed.
   void OnKeywordPressed(const std::string& word, const std::string& tag);
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CBUI_CardTextLookUp, LookupText)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CBUI_CardTextLookUp, LookupText)}; }
 
  protected:
   void Start() override;

@@ -11,6 +11,6 @@ class CBUI_DeckCount_Class : public engine::MonoBehaviour {
   std::string Class;
   int32_t CardCount = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBUI_DeckCount_Class, Class), CLIENT_FIELD(CBUI_DeckCount_Class, CardCount)};
+    return record::FieldList{CLIENT_FIELD(CBUI_DeckCount_Class, Class), CLIENT_FIELD(CBUI_DeckCount_Class, CardCount)};
   }
 };

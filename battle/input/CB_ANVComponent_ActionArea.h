@@ -39,7 +39,7 @@ class CB_ANVComponent_ActionAreaCircle : public engine::MonoBehaviour {
         DelayContentMaterial, DelayInFieldContentMaterial, CenterDelayMaterial, CenterDelayInFieldMaterial;
     static constexpr auto Fields() {
       using M = MaterialSet;
-      return std::tuple{CLIENT_FIELD(M, InstantMaterial),          CLIENT_FIELD(M, DelayMaterial),
+      return record::FieldList{CLIENT_FIELD(M, InstantMaterial),          CLIENT_FIELD(M, DelayMaterial),
                         CLIENT_FIELD(M, DelayInFieldMaterial),     CLIENT_FIELD(M, DelayPreviewMaterial),
                         CLIENT_FIELD(M, DelayPreviewContentMaterial), CLIENT_FIELD(M, AuraPreviewMaterial),
                         CLIENT_FIELD(M, AuraPreviewContentMaterial), CLIENT_FIELD(M, AuraMaterial),
@@ -77,7 +77,7 @@ class CB_ANVComponent_ActionAreaCircle : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using C = CB_ANVComponent_ActionAreaCircle;
-    return std::tuple{CLIENT_FIELD(C, RotateTrs),       CLIENT_FIELD(C, FriendlyMaterialSet),
+    return record::FieldList{CLIENT_FIELD(C, RotateTrs),       CLIENT_FIELD(C, FriendlyMaterialSet),
                       CLIENT_FIELD(C, EnemyMaterialSet), CLIENT_FIELD(C, AreaFrames),
                       CLIENT_FIELD(C, AreaContents),     CLIENT_FIELD(C, AreaAnimators),
                       CLIENT_FIELD(C, AreaCenters),      CLIENT_FIELD(C, thickness),
@@ -108,7 +108,7 @@ class CB_ANVComponent_ActionAreaCircleWrap : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using W = CB_ANVComponent_ActionAreaCircleWrap;
-    return std::tuple{CLIENT_FIELD(W, m_actionAreaNormal), CLIENT_FIELD(W, m_actionAreaError)};
+    return record::FieldList{CLIENT_FIELD(W, m_actionAreaNormal), CLIENT_FIELD(W, m_actionAreaError)};
   }
 
  private:
@@ -150,8 +150,8 @@ class CB_ANVComponent_ActionAreaLine_Frame : public engine::Cloneable<CB_ANVComp
 
   static constexpr auto Fields() {
     using F = CB_ANVComponent_ActionAreaLine_Frame;
-    return std::tuple_cat(CGeo2D::Fields(),
-                          std::tuple{CLIENT_FIELD(F, _width).Key("width"), CLIENT_FIELD(F, _length).Key("length"),
+    return record::Concat(CGeo2D::Fields(),
+                          record::FieldList{CLIENT_FIELD(F, _width).Key("width"), CLIENT_FIELD(F, _length).Key("length"),
                                      CLIENT_FIELD(F, _thickness).Key("thickness"), CLIENT_FIELD(F, _color).Key("color"),
                                      CLIENT_FIELD(F, threshold), CLIENT_FIELD(F, textureRotateSpeed)});
   }
@@ -171,7 +171,7 @@ class CB_ANVComponent_ActionAreaLine : public engine::MonoBehaviour {
     float FrameRotateSpeed = 1.0f;
     bool HasContent = true;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CLineConfig, FrameThickness), CLIENT_FIELD(CLineConfig, FrameOutterOffset),
+      return record::FieldList{CLIENT_FIELD(CLineConfig, FrameThickness), CLIENT_FIELD(CLineConfig, FrameOutterOffset),
                         CLIENT_FIELD(CLineConfig, FrameRotateSpeed), CLIENT_FIELD(CLineConfig, HasContent)};
     }
   };
@@ -181,7 +181,7 @@ class CB_ANVComponent_ActionAreaLine : public engine::MonoBehaviour {
         AuraContentMaterial, AuraPreviewMaterial, AuraPreviewContentMaterial;
     static constexpr auto Fields() {
       using M = CMaterialSet;
-      return std::tuple{CLIENT_FIELD(M, InstantMaterial),      CLIENT_FIELD(M, InstantContentMaterial),
+      return record::FieldList{CLIENT_FIELD(M, InstantMaterial),      CLIENT_FIELD(M, InstantContentMaterial),
                         CLIENT_FIELD(M, DelayMaterial),        CLIENT_FIELD(M, DelayContentMaterial),
                         CLIENT_FIELD(M, DelayInFieldMaterial), CLIENT_FIELD(M, DelayInFieldContentMaterial),
                         CLIENT_FIELD(M, DelayPreviewMaterial), CLIENT_FIELD(M, DelayPreviewContentMaterial),
@@ -204,7 +204,7 @@ class CB_ANVComponent_ActionAreaLine : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using L = CB_ANVComponent_ActionAreaLine;
-    return std::tuple{CLIENT_FIELD(L, Frame), CLIENT_FIELD(L, Content), CLIENT_FIELD(L, LineConfigs),
+    return record::FieldList{CLIENT_FIELD(L, Frame), CLIENT_FIELD(L, Content), CLIENT_FIELD(L, LineConfigs),
                       CLIENT_FIELD(L, FriendlyMaterial), CLIENT_FIELD(L, EnemyMaterial)};
   }
 
@@ -227,7 +227,7 @@ class CB_ANVComponent_ActionAreaLineWrap : public engine::MonoBehaviour {
   EMode GetMode() const;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_ANVComponent_ActionAreaLineWrap, lineNormal),
+    return record::FieldList{CLIENT_FIELD(CB_ANVComponent_ActionAreaLineWrap, lineNormal),
                       CLIENT_FIELD(CB_ANVComponent_ActionAreaLineWrap, lineError)};
   }
 };

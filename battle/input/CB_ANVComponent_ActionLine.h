@@ -58,7 +58,7 @@ class CB_ANVComponent_ActionLine : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using L = CB_ANVComponent_ActionLine;
-    return std::tuple{CLIENT_FIELD(L, meshFilter),        CLIENT_FIELD(L, meshRenderer),
+    return record::FieldList{CLIENT_FIELD(L, meshFilter),        CLIENT_FIELD(L, meshRenderer),
                       CLIENT_FIELD(L, materialFriendly),  CLIENT_FIELD(L, materialEnemy),
                       CLIENT_FIELD(L, materialCastFriendly), CLIENT_FIELD(L, materialCastEnemy),
                       CLIENT_FIELD(L, materialCastInFieldFriendly), CLIENT_FIELD(L, materialCastInFieldEnemy),
@@ -101,7 +101,7 @@ class CB_ANVComponent_ActionLineArrow : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using A = CB_ANVComponent_ActionLineArrow;
-    return std::tuple{CLIENT_FIELD(A, movementArrow),  CLIENT_FIELD(A, ArrowMeshRenderer),
+    return record::FieldList{CLIENT_FIELD(A, movementArrow),  CLIENT_FIELD(A, ArrowMeshRenderer),
                       CLIENT_FIELD(A, ArrowMeshLength), CLIENT_FIELD(A, ArrowLength),
                       CLIENT_FIELD(A, OriginLocalPos), CLIENT_FIELD(A, MoveLength),
                       CLIENT_FIELD(A, GlowSpeed),      CLIENT_FIELD(A, GlowTotalLength),
@@ -129,7 +129,7 @@ class CB_ANVComponent_ActionLineSet : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using S = CB_ANVComponent_ActionLineSet;
-    return std::tuple{CLIENT_FIELD(S, m_ActionLine), CLIENT_FIELD(S, m_ActionLineShadow), CLIENT_FIELD(S, m_pointer),
+    return record::FieldList{CLIENT_FIELD(S, m_ActionLine), CLIENT_FIELD(S, m_ActionLineShadow), CLIENT_FIELD(S, m_pointer),
                       CLIENT_FIELD(S, m_pointerShadow), CLIENT_FIELD(S, ArrowUpRate), CLIENT_FIELD(S, FlatHeight),
                       CLIENT_FIELD(S, NearPadding)};
   }
@@ -147,7 +147,7 @@ class CB_ANVComponent_ActionLineWrap : public engine::MonoBehaviour {
   void Awake() override;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_ANVComponent_ActionLineWrap, m_actionLineNormal),
+    return record::FieldList{CLIENT_FIELD(CB_ANVComponent_ActionLineWrap, m_actionLineNormal),
                       CLIENT_FIELD(CB_ANVComponent_ActionLineWrap, m_actionLineError)};
   }
 

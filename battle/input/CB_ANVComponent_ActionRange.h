@@ -39,7 +39,7 @@ class CB_ANVComponent_ActionRange : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using R = CB_ANVComponent_ActionRange;
-    return std::tuple{CLIENT_FIELD(R, MoveMaxCircle),     CLIENT_FIELD(R, MoveMinCircle),
+    return record::FieldList{CLIENT_FIELD(R, MoveMaxCircle),     CLIENT_FIELD(R, MoveMinCircle),
                       CLIENT_FIELD(R, FriendlyCircleMax), CLIENT_FIELD(R, FriendlyCircleMin),
                       CLIENT_FIELD(R, AttackCircleMax),   CLIENT_FIELD(R, AttackCircleMin)};
   }
@@ -60,7 +60,7 @@ class CB_ANVComponent_UnitCircleWrap : public engine::MonoBehaviour {
   void Awake() override;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_ANVComponent_UnitCircleWrap, m_unitCircleNormal),
+    return record::FieldList{CLIENT_FIELD(CB_ANVComponent_UnitCircleWrap, m_unitCircleNormal),
                       CLIENT_FIELD(CB_ANVComponent_UnitCircleWrap, m_unitCircleError)};
   }
 
@@ -75,6 +75,6 @@ class CB_ANVComponent_SelectingCircle : public engine::MonoBehaviour {
   void SetUp(float radius);
   static constexpr auto Fields() {
     using S = CB_ANVComponent_SelectingCircle;
-    return std::tuple{CLIENT_FIELD(S, circle1), CLIENT_FIELD(S, circle2), CLIENT_FIELD(S, Center)};
+    return record::FieldList{CLIENT_FIELD(S, circle1), CLIENT_FIELD(S, circle2), CLIENT_FIELD(S, Center)};
   }
 };

@@ -48,7 +48,7 @@ class CB_ANVComponent_ActionLineLegacy : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using L = CB_ANVComponent_ActionLineLegacy;
-    return std::tuple{CLIENT_FIELD(L, meshFilter), CLIENT_FIELD(L, _tickness1), CLIENT_FIELD(L, _tickness2),
+    return record::FieldList{CLIENT_FIELD(L, meshFilter), CLIENT_FIELD(L, _tickness1), CLIENT_FIELD(L, _tickness2),
                       CLIENT_FIELD(L, _heightMultipler), CLIENT_FIELD(L, _offsetSpeed), CLIENT_FIELD(L, _flat),
                       CLIENT_FIELD(L, _facecamfraction), CLIENT_FIELD(L, start), CLIENT_FIELD(L, end),
                       CLIENT_FIELD(L, shodow)};
@@ -75,7 +75,7 @@ class CB_ANVComponent_CircleActionAreaLegacy : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using C = CB_ANVComponent_CircleActionAreaLegacy;
-    return std::tuple{CLIENT_FIELD(C, meshRend),         CLIENT_FIELD(C, m_circleMesh), CLIENT_FIELD(C, m_faceCamera),
+    return record::FieldList{CLIENT_FIELD(C, meshRend),         CLIENT_FIELD(C, m_circleMesh), CLIENT_FIELD(C, m_faceCamera),
                       CLIENT_FIELD(C, m_lineParents),    CLIENT_FIELD(C, m_lines),      CLIENT_FIELD(C, materialsFriendly),
                       CLIENT_FIELD(C, materialsEnemy),   CLIENT_FIELD(C, FriendlyGO),   CLIENT_FIELD(C, EnemyGO)};
   }
@@ -104,7 +104,7 @@ class CB_ANVComponent_MovementArrow : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using A = CB_ANVComponent_MovementArrow;
-    return std::tuple{CLIENT_FIELD(A, meshFilter),     CLIENT_FIELD(A, meshFilterArrow), CLIENT_FIELD(A, meshFilterLine),
+    return record::FieldList{CLIENT_FIELD(A, meshFilter),     CLIENT_FIELD(A, meshFilterArrow), CLIENT_FIELD(A, meshFilterLine),
                       CLIENT_FIELD(A, _segment),       CLIENT_FIELD(A, _height),         CLIENT_FIELD(A, _tickness1),
                       CLIENT_FIELD(A, _tickness2),     CLIENT_FIELD(A, _ShortWidth),     CLIENT_FIELD(A, _LongWidth),
                       CLIENT_FIELD(A, _LengthFactor),  CLIENT_FIELD(A, ArrowWidthMax),   CLIENT_FIELD(A, ArrowWidthMin),

@@ -42,7 +42,7 @@ class CB_ANVComponent_MovementLine : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using M = CB_ANVComponent_MovementLine;
-    return std::tuple{CLIENT_FIELD(M, meshFilter), CLIENT_FIELD(M, meshRenderer), CLIENT_FIELD(M, _Segment),
+    return record::FieldList{CLIENT_FIELD(M, meshFilter), CLIENT_FIELD(M, meshRenderer), CLIENT_FIELD(M, _Segment),
                       CLIENT_FIELD(M, _MaxHeight), CLIENT_FIELD(M, _HalfTicknessAtStart),
                       CLIENT_FIELD(M, _HalfTicknessAtEnd), CLIENT_FIELD(M, _DistancePerTextureTile),
                       CLIENT_FIELD(M, _FadeoutDistanceAtStart), CLIENT_FIELD(M, _FadeoutDistanceAtEnd),
@@ -64,7 +64,7 @@ class CB_ANVComponent_MovementArrowSet : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using S = CB_ANVComponent_MovementArrowSet;
-    return std::tuple{CLIENT_FIELD(S, line), CLIENT_FIELD(S, lineShadow), CLIENT_FIELD(S, FriendyMtl),
+    return record::FieldList{CLIENT_FIELD(S, line), CLIENT_FIELD(S, lineShadow), CLIENT_FIELD(S, FriendyMtl),
                       CLIENT_FIELD(S, FriendyShadowMtl), CLIENT_FIELD(S, EnemyMtl), CLIENT_FIELD(S, EnemyShadowMtl)};
   }
 };
@@ -81,7 +81,7 @@ class CB_ANVComponent_MovementArrowWrap : public engine::MonoBehaviour {
   void Awake() override;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_ANVComponent_MovementArrowWrap, m_movementLineNormal),
+    return record::FieldList{CLIENT_FIELD(CB_ANVComponent_MovementArrowWrap, m_movementLineNormal),
                       CLIENT_FIELD(CB_ANVComponent_MovementArrowWrap, m_movementLineError)};
   }
 

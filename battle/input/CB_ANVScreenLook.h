@@ -30,7 +30,7 @@ class CB_ANVScreenLook : public engine::MonoBehaviour {
   int32_t ShownMarks() const { return shown_; }
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_ANVScreenLook, maxMarks), CLIENT_FIELD(CB_ANVScreenLook, markSize),
+    return record::FieldList{CLIENT_FIELD(CB_ANVScreenLook, maxMarks), CLIENT_FIELD(CB_ANVScreenLook, markSize),
                       CLIENT_FIELD(CB_ANVScreenLook, plainColor)};
   }
 

@@ -101,7 +101,7 @@ class CB_ANV_Area : public CB_ANV_General {
   // The members every such preview reads from its template, for the owner's own declaration.
   template <class Owner>
   static constexpr auto AreaFields() {
-    return std::tuple{CLIENT_FIELD(Owner, m_ActionArea), CLIENT_FIELD(Owner, m_ActionLine),
+    return record::FieldList{CLIENT_FIELD(Owner, m_ActionArea), CLIENT_FIELD(Owner, m_ActionLine),
                       CLIENT_FIELD(Owner, m_MovementLine), CLIENT_FIELD(Owner, m_UnitCircle),
                       CLIENT_FIELD(Owner, ActionRange)};
   }

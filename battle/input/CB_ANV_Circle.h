@@ -46,8 +46,8 @@ class CB_ANV_Circle : public CB_ANV_Area<CB_ANVComponent_ActionAreaCircleWrap> {
 
   static constexpr auto Fields() {
     using C = CB_ANV_Circle;
-    return std::tuple_cat(AreaFields<C>(),
-                          std::tuple{CLIENT_FIELD(C, m_SelectingCircle), CLIENT_FIELD(C, PosStart),
+    return record::Concat(AreaFields<C>(),
+                          record::FieldList{CLIENT_FIELD(C, m_SelectingCircle), CLIENT_FIELD(C, PosStart),
                                      CLIENT_FIELD(C, PosEnd), CLIENT_FIELD(C, MoveGO),
                                      CLIENT_FIELD(C, MoveCostView), CLIENT_FIELD(C, Moving),
                                      CLIENT_FIELD(C, MoveConfirmBtn), CLIENT_FIELD(C, MoveConfirmWrap),
@@ -69,5 +69,5 @@ class CB_ANV_MoveConfirmPointer : public engine::MonoBehaviour,
   void OnPointerDown(engine::PointerEventData&) override;
   void OnPointerUp(engine::PointerEventData&) override;
   void OnPointerExit(engine::PointerEventData&) override;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_ANV_MoveConfirmPointer, view)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_ANV_MoveConfirmPointer, view)}; }
 };

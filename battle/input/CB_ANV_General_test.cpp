@@ -10,6 +10,7 @@
 #include "battle/units/CB_UnitViewRef.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/base/RecordFields.h"
 #include "engine/testing/EngineFixture.h"
 #include "services/CPlayerSetting.h"
 
@@ -25,7 +26,7 @@ class ProbeGeneralView : public CB_ANV_General {
   void SetLocationAvailable(bool) override {}
   bool IsShowBlockDisplay() override { return blockDisplay; }
   bool blockDisplay = true;
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 // A unit view whose model is given by the test.

@@ -23,7 +23,7 @@ class CBE_BillBoard : public engine::MonoBehaviour {
   void LookAtCamera();
   void Start() override { LookAtCamera(); }
   void LateUpdate() override { LookAtCamera(); }
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 class CBE_DestoryTimer : public engine::MonoBehaviour {
@@ -33,7 +33,7 @@ class CBE_DestoryTimer : public engine::MonoBehaviour {
   float t = 0.0f;
   void Start() override;
   void Update() override;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CBE_DestoryTimer, timer)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CBE_DestoryTimer, timer)}; }
 };
 
 class CB_Dialog : public engine::MonoBehaviour {
@@ -48,7 +48,7 @@ class CB_Dialog : public engine::MonoBehaviour {
   void Start() override;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_Dialog, icon), CLIENT_FIELD(CB_Dialog, dialog), CLIENT_FIELD(CB_Dialog, Transition)};
+    return record::FieldList{CLIENT_FIELD(CB_Dialog, icon), CLIENT_FIELD(CB_Dialog, dialog), CLIENT_FIELD(CB_Dialog, Transition)};
   }
 
  private:
@@ -61,5 +61,5 @@ class CB_DialogManager : public CSingleton<CB_DialogManager> {
   // Only the first is used.
   std::vector<engine::Ref<CB_Dialog>> Dialogs;
   void Show(std::shared_ptr<const engine::Sprite> iconsp, const std::string& line);
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_DialogManager, Dialogs)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_DialogManager, Dialogs)}; }
 };

@@ -27,7 +27,7 @@ class CB_BattleRecorder {
     std::string fieldBuffName;
     int32_t lastTick = 0;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CParam, recordHeal), CLIENT_FIELD(CParam, uploadByTick),
+      return record::FieldList{CLIENT_FIELD(CParam, recordHeal), CLIENT_FIELD(CParam, uploadByTick),
                         CLIENT_FIELD(CParam, fieldBuffName), CLIENT_FIELD(CParam, lastTick)};
     }
   };
@@ -54,7 +54,7 @@ class CB_BattleRecorder {
     int32_t tick = 0;
     static constexpr auto Fields() {
       using R = CUnitDamageRecord;
-      return std::tuple{CLIENT_FIELD(R, unitId),       CLIENT_FIELD(R, team),         CLIENT_FIELD(R, unitLevel),
+      return record::FieldList{CLIENT_FIELD(R, unitId),       CLIENT_FIELD(R, team),         CLIENT_FIELD(R, unitLevel),
                         CLIENT_FIELD(R, unitResist),   CLIENT_FIELD(R, actionCount),  CLIENT_FIELD(R, unitBuffs),
                         CLIENT_FIELD(R, ubs),          CLIENT_FIELD(R, damagerId),    CLIENT_FIELD(R, damagerLevel),
                         CLIENT_FIELD(R, damagerStat),  CLIENT_FIELD(R, damagerUnitBuffs), CLIENT_FIELD(R, dubs),

@@ -42,7 +42,7 @@ class CB_DungeonArtifactManager {
     std::string Icon;
     static constexpr auto Fields() {
       using A = ArtifactData;
-      return std::tuple{CLIENT_FIELD(A, Id),     CLIENT_FIELD(A, Class),  CLIENT_FIELD(A, Rarity), CLIENT_FIELD(A, Target),
+      return record::FieldList{CLIENT_FIELD(A, Id),     CLIENT_FIELD(A, Class),  CLIENT_FIELD(A, Rarity), CLIENT_FIELD(A, Target),
                         CLIENT_FIELD(A, BuffId), CLIENT_FIELD(A, Prefab), CLIENT_FIELD(A, Icon)};
     }
     // The localised name, or the id when there is none; the description, or empty.
@@ -57,7 +57,7 @@ class CB_DungeonArtifactManager {
     float DungeonDoorSize = 1.0f;
     static constexpr auto Fields() {
       using C = ArtifactClassData;
-      return std::tuple{CLIENT_FIELD(C, Id), CLIENT_FIELD(C, Icon), CLIENT_FIELD(C, DungeonDoor),
+      return record::FieldList{CLIENT_FIELD(C, Id), CLIENT_FIELD(C, Icon), CLIENT_FIELD(C, DungeonDoor),
                         CLIENT_FIELD(C, DungeonDoorSize)};
     }
     std::string GetName() const;

@@ -130,7 +130,7 @@ class CB_FieldBuffData : public std::enable_shared_from_this<CB_FieldBuffData> {
     int32_t m_buffID = 0;
     std::shared_ptr<CSON> m_param;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(State, m_fieldBuffTypeName).Number(1), CLIENT_FIELD(State, m_buffID).Number(2),
+      return record::FieldList{CLIENT_FIELD(State, m_fieldBuffTypeName).Number(1), CLIENT_FIELD(State, m_buffID).Number(2),
                         CLIENT_FIELD(State, m_param).Number(3)};
     }
   };

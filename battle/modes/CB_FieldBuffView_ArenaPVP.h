@@ -45,7 +45,7 @@ class CB_FieldBuffView_ArenaPVP_TimePanel : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using P = CB_FieldBuffView_ArenaPVP_TimePanel;
-    return std::tuple{CLIENT_FIELD(P, Text), CLIENT_FIELD(P, timerTransition), CLIENT_FIELD(P, clockRect),
+    return record::FieldList{CLIENT_FIELD(P, Text), CLIENT_FIELD(P, timerTransition), CLIENT_FIELD(P, clockRect),
                       CLIENT_FIELD(P, clockStartRotation), CLIENT_FIELD(P, clockEndRotation), CLIENT_FIELD(P, blinkSpeed)};
   }
 
@@ -70,7 +70,7 @@ class CB_FieldBuffView_ArenaPVP : public CB_FieldBuffView {
   // Whether "PvpTimeEnd" went out.
   bool timeEndSent = false;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_FieldBuffView_ArenaPVP, TimePanel)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_FieldBuffView_ArenaPVP, TimePanel)}; }
 
   void OnAttach(CB_FieldBuff_General* fieldBuff) override;
   engine::IEnumerator OnCustomEvent(const std::string& eventName, const std::shared_ptr<CSON>& param) override;

@@ -36,7 +36,7 @@ class CB_FieldBuffView_Dungeon_ToolBar : public engine::MonoBehaviour {
   std::function<void()> MapBtnOnClick;
   std::function<void()> ArtifactBoxBtnOnClick;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_FieldBuffView_Dungeon_ToolBar, MapBtn),
+    return record::FieldList{CLIENT_FIELD(CB_FieldBuffView_Dungeon_ToolBar, MapBtn),
                       CLIENT_FIELD(CB_FieldBuffView_Dungeon_ToolBar, ArtifactBoxBtn)};
   }
   void Show(bool show);
@@ -54,7 +54,7 @@ class CB_FieldBuffView_Dungeon_ArtifactList_Item : public engine::MonoBehaviour 
   engine::Ref<engine::Image> UnitIcon;
   static constexpr auto Fields() {
     using I = CB_FieldBuffView_Dungeon_ArtifactList_Item;
-    return std::tuple{CLIENT_FIELD(I, Title), CLIENT_FIELD(I, Desc), CLIENT_FIELD(I, WholeTeamDisplay),
+    return record::FieldList{CLIENT_FIELD(I, Title), CLIENT_FIELD(I, Desc), CLIENT_FIELD(I, WholeTeamDisplay),
                       CLIENT_FIELD(I, UnitIcon)};
   }
   // Fills the item from the artifact table; an artifact the table does not know hides the item.
@@ -72,7 +72,7 @@ class CB_FieldBuffView_Dungeon_ArtifactList : public engine::MonoBehaviour, publ
   engine::Ref<engine::GameObject> NoArtifactDisplay;
   static constexpr auto Fields() {
     using L = CB_FieldBuffView_Dungeon_ArtifactList;
-    return std::tuple{CLIENT_FIELD(L, Transition), CLIENT_FIELD(L, BackButton), CLIENT_FIELD(L, Items),
+    return record::FieldList{CLIENT_FIELD(L, Transition), CLIENT_FIELD(L, BackButton), CLIENT_FIELD(L, Items),
                       CLIENT_FIELD(L, NoArtifactDisplay)};
   }
   void SetUp(const ViewData& data, std::function<void()> close);
@@ -107,7 +107,7 @@ class CB_FieldBuffView_Dungeon_ArtifactSelect_Panel : public engine::MonoBehavio
   engine::Color rarity3Color{1, 0.8f, 0.2f, 1};
   static constexpr auto Fields() {
     using P = CB_FieldBuffView_Dungeon_ArtifactSelect_Panel;
-    return std::tuple{CLIENT_FIELD(P, NameLabel),     CLIENT_FIELD(P, DescLabel),
+    return record::FieldList{CLIENT_FIELD(P, NameLabel),     CLIENT_FIELD(P, DescLabel),
                       CLIENT_FIELD(P, SelectBtnLabel), CLIENT_FIELD(P, SelectButton),
                       CLIENT_FIELD(P, ConfirmButton), CLIENT_FIELD(P, ConfirmButtonDisabled),
                       CLIENT_FIELD(P, buttonImage),   CLIENT_FIELD(P, RareAnimation),
@@ -147,7 +147,7 @@ class CB_FieldBuffView_Dungeon_ArtifactSelect : public engine::MonoBehaviour,
   engine::Ref<engine::GameObject> selectUnitArea;
   static constexpr auto Fields() {
     using S = CB_FieldBuffView_Dungeon_ArtifactSelect;
-    return std::tuple{CLIENT_FIELD(S, titleLabel), CLIENT_FIELD(S, Panel), CLIENT_FIELD(S, Transition),
+    return record::FieldList{CLIENT_FIELD(S, titleLabel), CLIENT_FIELD(S, Panel), CLIENT_FIELD(S, Transition),
                       CLIENT_FIELD(S, unitSelectButtons), CLIENT_FIELD(S, unitSelectNames),
                       CLIENT_FIELD(S, selectUnitArea)};
   }
@@ -180,7 +180,7 @@ class CB_FieldBuffView_Dungeon_Map_IslandRoot : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> Pointer;
   static constexpr auto Fields() {
     using I = CB_FieldBuffView_Dungeon_Map_IslandRoot;
-    return std::tuple{CLIENT_FIELD(I, Button), CLIENT_FIELD(I, Island), CLIENT_FIELD(I, UI_RoomName),
+    return record::FieldList{CLIENT_FIELD(I, Button), CLIENT_FIELD(I, Island), CLIENT_FIELD(I, UI_RoomName),
                       CLIENT_FIELD(I, Pointer)};
   }
   enum class EFocusMode : int32_t { FOCUS = 0, NON_FOCUS = 1, MAP = 2 };
@@ -212,7 +212,7 @@ class CB_FieldBuffView_Dungeon_Map : public engine::MonoBehaviour, public IB_Mod
   std::vector<engine::Ref<CB_FieldBuffView_Dungeon_Map_IslandRoot>> Islands;
   static constexpr auto Fields() {
     using M = CB_FieldBuffView_Dungeon_Map;
-    return std::tuple{CLIENT_FIELD(M, BackButtonGO), CLIENT_FIELD(M, BackButton), CLIENT_FIELD(M, MapName),
+    return record::FieldList{CLIENT_FIELD(M, BackButtonGO), CLIENT_FIELD(M, BackButton), CLIENT_FIELD(M, MapName),
                       CLIENT_FIELD(M, Transition), CLIENT_FIELD(M, Islands)};
   }
 
@@ -245,7 +245,7 @@ class CB_FieldBuffView_Dungeon : public CB_FieldBuffView {
   bool lockedUIState = false;
   static constexpr auto Fields() {
     using V = CB_FieldBuffView_Dungeon;
-    return std::tuple{CLIENT_FIELD(V, ArtifactList), CLIENT_FIELD(V, ArtifactSelect), CLIENT_FIELD(V, Map),
+    return record::FieldList{CLIENT_FIELD(V, ArtifactList), CLIENT_FIELD(V, ArtifactSelect), CLIENT_FIELD(V, Map),
                       CLIENT_FIELD(V, ToolBar)};
   }
 

@@ -29,7 +29,7 @@ class CB_FieldBuff_ArenaPVP : public CB_FieldBuff_General {
   struct OpponentParam {
     std::string Name;
     std::string Title;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(OpponentParam, Name), CLIENT_FIELD(OpponentParam, Title)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(OpponentParam, Name), CLIENT_FIELD(OpponentParam, Title)}; }
   };
   struct CArenaPVPData {
     // The unit objects, read as objects by LoadData.
@@ -48,7 +48,7 @@ class CB_FieldBuff_ArenaPVP : public CB_FieldBuff_General {
     std::vector<UnitInfo> UnitsUnitInfo;
     static constexpr auto Fields() {
       using D = CArenaPVPData;
-      return std::tuple{CLIENT_FIELD(D, OpponentId), CLIENT_FIELD(D, Opponent).Key("OpponentParam"),
+      return record::FieldList{CLIENT_FIELD(D, OpponentId), CLIENT_FIELD(D, Opponent).Key("OpponentParam"),
                         CLIENT_FIELD(D, IsNpc), CLIENT_FIELD(D, TimeEnd), CLIENT_FIELD(D, FieldBuffView)};
     }
   };

@@ -19,11 +19,11 @@ class CB_FieldBuff_Butterfly : public CB_FieldBuff_General {
 
   struct CButterflyInfo {
     int32_t tick = -1;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CButterflyInfo, tick)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CButterflyInfo, tick)}; }
   };
   struct CLevelInfo {
     CButterflyInfo Butterfly;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CLevelInfo, Butterfly)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CLevelInfo, Butterfly)}; }
   };
 
   CLevelInfo LevelInfo;

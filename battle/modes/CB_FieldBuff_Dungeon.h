@@ -55,7 +55,7 @@ class CB_FieldBuff_Dungeon : public CB_FieldBuff_General {
     int32_t LevelRandom = 0;
     static constexpr auto Fields() {
       using R = CRoomData;
-      return std::tuple{CLIENT_FIELD(R, RoomId),      CLIENT_FIELD(R, PosX),          CLIENT_FIELD(R, PosY),
+      return record::FieldList{CLIENT_FIELD(R, RoomId),      CLIENT_FIELD(R, PosX),          CLIENT_FIELD(R, PosY),
                         CLIENT_FIELD(R, StartWave),   CLIENT_FIELD(R, StartWaveSetId), CLIENT_FIELD(R, StartWaveId),
                         CLIENT_FIELD(R, RoomType),    CLIENT_FIELD(R, RoomSet),       CLIENT_FIELD(R, ArtifactClass),
                         CLIENT_FIELD(R, NextRoom),    CLIENT_FIELD(R, Level),         CLIENT_FIELD(R, LevelRandom)};
@@ -66,7 +66,7 @@ class CB_FieldBuff_Dungeon : public CB_FieldBuff_General {
     std::vector<std::string> WaveId;
     std::vector<std::string> SceneName;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CWaveSet, SetId), CLIENT_FIELD(CWaveSet, WaveId), CLIENT_FIELD(CWaveSet, SceneName)};
+      return record::FieldList{CLIENT_FIELD(CWaveSet, SetId), CLIENT_FIELD(CWaveSet, WaveId), CLIENT_FIELD(CWaveSet, SceneName)};
     }
   };
   struct CRoomSet {
@@ -75,7 +75,7 @@ class CB_FieldBuff_Dungeon : public CB_FieldBuff_General {
     std::string ElitePrefab;
     std::string BossPrefab;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CRoomSet, Id), CLIENT_FIELD(CRoomSet, NormalPrefab),
+      return record::FieldList{CLIENT_FIELD(CRoomSet, Id), CLIENT_FIELD(CRoomSet, NormalPrefab),
                         CLIENT_FIELD(CRoomSet, ElitePrefab), CLIENT_FIELD(CRoomSet, BossPrefab)};
     }
   };
@@ -89,7 +89,7 @@ class CB_FieldBuff_Dungeon : public CB_FieldBuff_General {
     std::vector<std::string> FieldBuffView;
     static constexpr auto Fields() {
       using D = CDungeonData;
-      return std::tuple{CLIENT_FIELD(D, ArtifactSelectionCount), CLIENT_FIELD(D, MapName),
+      return record::FieldList{CLIENT_FIELD(D, ArtifactSelectionCount), CLIENT_FIELD(D, MapName),
                         CLIENT_FIELD(D, RoomBeatenFlagId),       CLIENT_FIELD(D, WaveSet),
                         CLIENT_FIELD(D, RoomSet),                CLIENT_FIELD(D, RoomList),
                         CLIENT_FIELD(D, FieldBuffView)};
@@ -99,7 +99,7 @@ class CB_FieldBuff_Dungeon : public CB_FieldBuff_General {
     CDungeonData Dungeon;
     int32_t _dungeonSeed = 0;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CLevelInfo, Dungeon), CLIENT_FIELD(CLevelInfo, _dungeonSeed)};
+      return record::FieldList{CLIENT_FIELD(CLevelInfo, Dungeon), CLIENT_FIELD(CLevelInfo, _dungeonSeed)};
     }
   };
   // One obtained artifact; its saved keys are short.
@@ -109,7 +109,7 @@ class CB_FieldBuff_Dungeon : public CB_FieldBuff_General {
     int32_t OwnerUnitObjectId = -1;
     static constexpr auto Fields() {
       using O = CObtainedArtifact;
-      return std::tuple{CLIENT_FIELD(O, ArtifactId).Key("aid"), CLIENT_FIELD(O, OwnerUnitId).Key("uid"),
+      return record::FieldList{CLIENT_FIELD(O, ArtifactId).Key("aid"), CLIENT_FIELD(O, OwnerUnitId).Key("uid"),
                         CLIENT_FIELD(O, OwnerUnitObjectId).Key("uoid")};
     }
   };

@@ -30,7 +30,7 @@ class CB_FieldBuff_General : public CB_FieldBuff {
     // "Result" ends the battle through the battle manager, "Lobby" goes back to the lobby without
     // a result; anything else does nothing.
     std::string LastWaveAction = "Result";
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CGeneralFieldBuffInfo, LastWaveAction)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CGeneralFieldBuffInfo, LastWaveAction)}; }
   };
 
   // One unit to put on the field, read from a unit object of the level.
@@ -55,7 +55,7 @@ class CB_FieldBuff_General : public CB_FieldBuff {
       std::vector<CB_Manager_DropBox::DropsItem> Dropped;
       static constexpr auto Fields() {
         using U = UnitInfoInner;
-        return std::tuple{CLIENT_FIELD(U, Id),           CLIENT_FIELD(U, Behaviour),     CLIENT_FIELD(U, Team),
+        return record::FieldList{CLIENT_FIELD(U, Id),           CLIENT_FIELD(U, Behaviour),     CLIENT_FIELD(U, Team),
                           CLIENT_FIELD(U, LocationId),   CLIENT_FIELD(U, MustSpawn),     CLIENT_FIELD(U, MustCheckBlock),
                           CLIENT_FIELD(U, LoadDefenseSkill), CLIENT_FIELD(U, Level),     CLIENT_FIELD(U, SkillLevel),
                           CLIENT_FIELD(U, Passive1Level), CLIENT_FIELD(U, Passive2Level), CLIENT_FIELD(U, ExtraStarLevel),
@@ -81,7 +81,7 @@ class CB_FieldBuff_General : public CB_FieldBuff {
     int32_t UnitObjId = 0;
     EStatus Status = EStatus::NOT_SPAWNED;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CUnitStatus, UnitObjId), CLIENT_FIELD(CUnitStatus, Status)};
+      return record::FieldList{CLIENT_FIELD(CUnitStatus, UnitObjId), CLIENT_FIELD(CUnitStatus, Status)};
     }
   };
   struct CUnitStatusSet {
@@ -90,7 +90,7 @@ class CB_FieldBuff_General : public CB_FieldBuff {
     // Changes the first entry of the unit, only while it is ALIVE; whether the unit was found.
     bool UpdateUnit(int32_t unitObjId, CUnitStatus::EStatus status);
     const std::vector<CUnitStatus>& GetList() const { return units; }
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CUnitStatusSet, units)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CUnitStatusSet, units)}; }
   };
 
   CGeneralFieldBuffInfo GeneralFieldBuffInfo;

@@ -26,7 +26,7 @@ class CB_FieldBuff_Story : public CB_FieldBuff_General {
   struct CWaveStory {
     std::string Story;
     int32_t Number = 0;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CWaveStory, Story), CLIENT_FIELD(CWaveStory, Number)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CWaveStory, Story), CLIENT_FIELD(CWaveStory, Number)}; }
   };
   struct CLevelInfo {
     std::vector<std::string> LoadStoryIds;
@@ -35,7 +35,7 @@ class CB_FieldBuff_Story : public CB_FieldBuff_General {
     std::string GameWin;
     std::vector<CWaveStory> Wave;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CLevelInfo, LoadStoryIds), CLIENT_FIELD(CLevelInfo, GameStart),
+      return record::FieldList{CLIENT_FIELD(CLevelInfo, LoadStoryIds), CLIENT_FIELD(CLevelInfo, GameStart),
                         CLIENT_FIELD(CLevelInfo, FormationStart), CLIENT_FIELD(CLevelInfo, GameWin),
                         CLIENT_FIELD(CLevelInfo, Wave)};
     }
@@ -78,7 +78,7 @@ class CB_FieldBuff_Tutorial : public CB_FieldBuff_General {
     std::string ImageId;
     std::string VideoId;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CTutorialBox, Title), CLIENT_FIELD(CTutorialBox, Message),
+      return record::FieldList{CLIENT_FIELD(CTutorialBox, Title), CLIENT_FIELD(CTutorialBox, Message),
                         CLIENT_FIELD(CTutorialBox, ImageId), CLIENT_FIELD(CTutorialBox, VideoId)};
     }
   };
@@ -87,7 +87,7 @@ class CB_FieldBuff_Tutorial : public CB_FieldBuff_General {
     std::vector<std::string> LocalizationRoot;
     std::vector<CTutorialBox> TutorialBox;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CLevelInfo, LocalizationRoot), CLIENT_FIELD(CLevelInfo, TutorialBox)};
+      return record::FieldList{CLIENT_FIELD(CLevelInfo, LocalizationRoot), CLIENT_FIELD(CLevelInfo, TutorialBox)};
     }
   };
   // One page as the box shows it.

@@ -31,7 +31,7 @@ class CB_FieldBuff_WantedBoss : public CB_FieldBuff_General {
 
   struct CWantedBossInfo {
     std::vector<std::string> FieldBuffView;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CWantedBossInfo, FieldBuffView)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CWantedBossInfo, FieldBuffView)}; }
   };
 
   std::string GetBuffClassName() const override { return TYPE_NAME; }
@@ -63,7 +63,7 @@ class CB_FieldBuff_WantedBoss : public CB_FieldBuff_General {
 class DamagePanel_Light : public engine::MonoBehaviour {
  public:
   std::vector<engine::Ref<engine::Image>> lights;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(DamagePanel_Light, lights)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(DamagePanel_Light, lights)}; }
 
   // The leading position's flash uses its first image only, at a larger scale.
   void PlayAnimation(float fadeMax, float fadeInDuration, float fadeOutDuration, float startDelay, float endDelay,
@@ -116,7 +116,7 @@ class CB_FieldBuffView_WantedBoss_NumberPanel : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using P = CB_FieldBuffView_WantedBoss_NumberPanel;
-    return std::tuple{CLIENT_FIELD(P, Transition),    CLIENT_FIELD(P, UITextView),     CLIENT_FIELD(P, backgroundRect),
+    return record::FieldList{CLIENT_FIELD(P, Transition),    CLIENT_FIELD(P, UITextView),     CLIENT_FIELD(P, backgroundRect),
                       CLIENT_FIELD(P, frontLightTrs), CLIENT_FIELD(P, backLightTrs),   CLIENT_FIELD(P, frontLightList),
                       CLIENT_FIELD(P, backLightList)};
   }
@@ -136,7 +136,7 @@ class CB_FieldBuffView_WantedBoss : public CB_FieldBuffView {
   engine::Ref<CB_FieldBuffView_WantedBoss_NumberPanel> NumberPanel;
   int64_t score = 0;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_FieldBuffView_WantedBoss, NumberPanel)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_FieldBuffView_WantedBoss, NumberPanel)}; }
 
   void Show(bool show, bool animate);
   // Shown while the battle plays (turns, card choice, no unit's turn); hidden otherwise, and

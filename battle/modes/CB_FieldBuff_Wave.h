@@ -49,7 +49,7 @@ class CB_FieldBuff_Wave : public CB_FieldBuff_General {
     std::vector<std::string> Actions;
     static constexpr auto Fields() {
       using T = TeamUnitInfo;
-      return std::tuple{CLIENT_FIELD(T, Id),          CLIENT_FIELD(T, Level),          CLIENT_FIELD(T, SkillLevel),
+      return record::FieldList{CLIENT_FIELD(T, Id),          CLIENT_FIELD(T, Level),          CLIENT_FIELD(T, SkillLevel),
                         CLIENT_FIELD(T, Passive1Level), CLIENT_FIELD(T, Passive2Level), CLIENT_FIELD(T, LevelBreak),
                         CLIENT_FIELD(T, ExtraStarLevel), CLIENT_FIELD(T, Team),         CLIENT_FIELD(T, Actions)};
     }

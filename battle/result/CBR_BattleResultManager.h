@@ -52,7 +52,7 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   };
 
   float ExitToLobbyDelay = 1.0f;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CBR_BattleResultManager, ExitToLobbyDelay)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CBR_BattleResultManager, ExitToLobbyDelay)}; }
   engine::Ref<engine::GameObject> Page1;
   engine::Ref<engine::GameObject> Page2;
   engine::Ref<CUI_UGUIButton> NextButton;

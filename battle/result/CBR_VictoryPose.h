@@ -35,7 +35,7 @@ class CBR_VictoryPose : public engine::MonoBehaviour {
   bool attachToParts = false;
   CB_HierarchyHelper::Part AttachParts = CB_HierarchyHelper::Part::Hand_Right;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CBR_VictoryPose, attachToParts), CLIENT_FIELD(CBR_VictoryPose, AttachParts)};
+    return record::FieldList{CLIENT_FIELD(CBR_VictoryPose, attachToParts), CLIENT_FIELD(CBR_VictoryPose, AttachParts)};
   }
 
   engine::Transform* CameraTrs() const;
@@ -54,7 +54,7 @@ class CBR_VictoryPoseController : public engine::MonoBehaviour {
  public:
   // The pose a unit without its own takes.
   std::string DefaultVictoryPose = "_prefab_VictoryPose_Default";
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CBR_VictoryPoseController, DefaultVictoryPose)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CBR_VictoryPoseController, DefaultVictoryPose)}; }
   engine::Ref<CBR_BattleResultManager> CbrBattleResultManager;
 
   const std::shared_ptr<CB_UnitData>& UnitData() const { return _unitData; }

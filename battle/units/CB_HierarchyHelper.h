@@ -61,7 +61,7 @@ class CB_HierarchyHelper : public engine::MonoBehaviour {
   // program that holds them sets it. Unset, no socket is defined.
   static std::function<std::optional<SocketData>(const std::string& socketName)>& SocketLookup();
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_HierarchyHelper, parts)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_HierarchyHelper, parts)}; }
 
  private:
   enum class SocketResult { NotDefined, NoParent, Made };

@@ -31,7 +31,7 @@ class CB_Skill : public ICSONReadiable {
     EWeaponQuality Quality = EWeaponQuality::POOR;
 
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(State, _charge).Number(1),      CLIENT_FIELD(State, MaxCharge).Number(2),
+      return record::FieldList{CLIENT_FIELD(State, _charge).Number(1),      CLIENT_FIELD(State, MaxCharge).Number(2),
                         CLIENT_FIELD(State, FullCoolDown).Number(3), CLIENT_FIELD(State, Actionid).Number(4),
                         CLIENT_FIELD(State, Param).Number(5),        CLIENT_FIELD(State, SkillName).Number(6),
                         CLIENT_FIELD(State, Quality).Number(7)};
@@ -96,7 +96,7 @@ class CB_Skill : public ICSONReadiable {
                      const std::optional<std::string>& playerSkillLockedBy);
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_Skill, Actionid).Key("ActionId"),
+    return record::FieldList{CLIENT_FIELD(CB_Skill, Actionid).Key("ActionId"),
                       CLIENT_FIELD(CB_Skill, SkillReplaceType).Key("SkillReplaceType"),
                       CLIENT_FIELD(CB_Skill, SkillName).Key("SkillName")};
   }

@@ -18,7 +18,7 @@ class CB_UnitAsset {
 
   static constexpr auto Fields() {
     using A = CB_UnitAsset;
-    return std::tuple{CLIENT_FIELD(A, CircleThumbId).Number(1),
+    return record::FieldList{CLIENT_FIELD(A, CircleThumbId).Number(1),
                       CLIENT_FIELD(A, QueueIconId).Number(2),
                       CLIENT_FIELD(A, QuadThumbId).Number(3),
                       CLIENT_FIELD(A, LargeThumbId).Number(4),

@@ -28,7 +28,7 @@ class CB_UnitAssetDatabase {
     std::shared_ptr<CB_UnitAsset> UnitAsset;
     RecordExtension extensionObject;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CUnitAssetData, Id).Number(1),
+      return record::FieldList{CLIENT_FIELD(CUnitAssetData, Id).Number(1),
                         CLIENT_FIELD(CUnitAssetData, UnitAsset).Number(2)};
     }
   };
@@ -36,7 +36,7 @@ class CB_UnitAssetDatabase {
   struct Stored {
     std::vector<CUnitAssetData> UnitAssets;
     RecordExtension extensionObject;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Stored, UnitAssets).Number(1)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Stored, UnitAssets).Number(1)}; }
   };
 
   std::vector<CUnitAssetData> UnitAssets;

@@ -89,7 +89,7 @@ class CB_UnitObject : public CB_Object, public IObjectPoolObject, public std::en
     std::vector<CB_BuffData::State> m_buff;
 
     static constexpr auto Fields() {
-      return std::tuple{
+      return record::FieldList{
           CLIENT_FIELD(State, m_id).Number(1),          CLIENT_FIELD(State, m_name).Number(2),
           CLIENT_FIELD(State, _unitId).Number(3),       CLIENT_FIELD(State, m_block).Number(4),
           CLIENT_FIELD(State, m_spawnBlock).Number(5),  CLIENT_FIELD(State, m_hole).Number(6),

@@ -32,13 +32,13 @@ class CB_UnitSoundboard {
     float Length = 0.0f;
     std::string CustomId;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(StoredEntry, Id), CLIENT_FIELD(StoredEntry, Clip), CLIENT_FIELD(StoredEntry, Length),
+      return record::FieldList{CLIENT_FIELD(StoredEntry, Id), CLIENT_FIELD(StoredEntry, Clip), CLIENT_FIELD(StoredEntry, Length),
                         CLIENT_FIELD(StoredEntry, CustomId)};
     }
   };
   struct StoredBoard {
     std::vector<StoredEntry> Entries;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(StoredBoard, Entries)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(StoredBoard, Entries)}; }
   };
   // Boards of more clips are refused.
   static constexpr size_t kMaxEntries = 1024;

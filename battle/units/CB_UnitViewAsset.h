@@ -40,7 +40,7 @@ class CB_UnitViewAsset {
     bool IsCustomName() const { return FaceName == FACE_CUSTOM; }
     const std::string& GetName() const { return IsCustomName() ? CustomName : FaceName; }
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(FaceData, FaceName), CLIENT_FIELD(FaceData, CustomName),
+      return record::FieldList{CLIENT_FIELD(FaceData, FaceName), CLIENT_FIELD(FaceData, CustomName),
                         CLIENT_FIELD(FaceData, Texture)};
     }
   };
@@ -52,7 +52,7 @@ class CB_UnitViewAsset {
     engine::Vector3 EulerAngles;
     engine::Vector3 Scale = engine::Vector3::one();
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(SocketOffset, SocketName), CLIENT_FIELD(SocketOffset, ParentBone),
+      return record::FieldList{CLIENT_FIELD(SocketOffset, SocketName), CLIENT_FIELD(SocketOffset, ParentBone),
                         CLIENT_FIELD(SocketOffset, Position), CLIENT_FIELD(SocketOffset, EulerAngles),
                         CLIENT_FIELD(SocketOffset, Scale)};
     }
@@ -61,7 +61,7 @@ class CB_UnitViewAsset {
     std::string closedMouth;
     std::vector<std::string> openMouths;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(MouthGroup, closedMouth), CLIENT_FIELD(MouthGroup, openMouths)};
+      return record::FieldList{CLIENT_FIELD(MouthGroup, closedMouth), CLIENT_FIELD(MouthGroup, openMouths)};
     }
   };
 
@@ -84,7 +84,7 @@ class CB_UnitViewAsset {
 
   static constexpr auto Fields() {
     using A = CB_UnitViewAsset;
-    return std::tuple{CLIENT_FIELD(A, Faces),
+    return record::FieldList{CLIENT_FIELD(A, Faces),
                       CLIENT_FIELD(A, talkingMouth),
                       CLIENT_FIELD(A, perCharEyeLookMultipier),
                       CLIENT_FIELD(A, headRotateLookAtCameraUsage),

@@ -65,7 +65,7 @@ class CB_UnitViewRef : public engine::MonoBehaviour {
   void UpdateOverlayLerpAnimation();
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CB_UnitViewRef, hierarchyHelper), CLIENT_FIELD(CB_UnitViewRef, animator),
+    return record::FieldList{CLIENT_FIELD(CB_UnitViewRef, hierarchyHelper), CLIENT_FIELD(CB_UnitViewRef, animator),
                       CLIENT_FIELD(CB_UnitViewRef, graphicController), CLIENT_FIELD(CB_UnitViewRef, UnitTop),
                       CLIENT_FIELD(CB_UnitViewRef, UnitViewAssetId).Key("UnitViewAsset"),
                       CLIENT_FIELD(CB_UnitViewRef, _maxlerp),

@@ -14,7 +14,7 @@ class CB_Weapon : public engine::Cloneable<CB_Weapon, engine::MonoBehaviour> {
  public:
   engine::Ref<engine::MeshRenderer> MeshRenderer;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_Weapon, MeshRenderer)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_Weapon, MeshRenderer)}; }
 
   // Shows or hides the mesh renderer's object.
   void Show(bool show);
@@ -27,7 +27,7 @@ class CB_WeaponAttachment : public engine::Cloneable<CB_WeaponAttachment, engine
 
   static constexpr auto Fields() {
     using C = CB_WeaponAttachment;
-    return std::tuple{CLIENT_FIELD(C, moveToRoot), CLIENT_FIELD(C, renameGameObject)};
+    return record::FieldList{CLIENT_FIELD(C, moveToRoot), CLIENT_FIELD(C, renameGameObject)};
   }
 
   // Once the weapon object is under its hand: every attachment inside it renames its object (when

@@ -245,7 +245,7 @@ class CB_AnimationHelper : public engine::MonoBehaviour {
 class CB_AnimationSizeHelper : public engine::MonoBehaviour {
  public:
   engine::Vector3 FixedSize = engine::Vector3::one();
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CB_AnimationSizeHelper, FixedSize)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_AnimationSizeHelper, FixedSize)}; }
 
  protected:
   void LateUpdate() override;

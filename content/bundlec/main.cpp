@@ -63,7 +63,7 @@ struct BundleSource {
   std::string name;
   std::vector<std::string> dependencies;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BundleSource, name), CLIENT_FIELD(BundleSource, dependencies)};
+    return record::FieldList{CLIENT_FIELD(BundleSource, name), CLIENT_FIELD(BundleSource, dependencies)};
   }
 };
 

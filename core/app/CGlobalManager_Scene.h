@@ -114,7 +114,7 @@ class CGlobalManager::CBattleScene : public CGlobalManager::IScene {
     static bool LoadSaveString(const std::string& text, EnterState& out, std::string* reason = nullptr);
 
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(EnterState, Param).Number(1), CLIENT_FIELD(EnterState, TrialMode).Number(2),
+      return record::FieldList{CLIENT_FIELD(EnterState, Param).Number(1), CLIENT_FIELD(EnterState, TrialMode).Number(2),
                         CLIENT_FIELD(EnterState, TeamData).Number(3)};
     }
   };

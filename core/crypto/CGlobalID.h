@@ -12,7 +12,7 @@ class CGlobalID {
 
   struct State {
     int32_t id = 0;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(State, id).Number(1)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(State, id).Number(1)}; }
   };
 
   CGlobalID();

@@ -31,12 +31,12 @@ class CJson {
   template <class T>
   struct Wrapper {
     record::Array<T> array;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Wrapper, array)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Wrapper, array)}; }
   };
   template <class T>
   struct ListWrapper {
     std::vector<T> array;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(ListWrapper, array)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(ListWrapper, array)}; }
   };
 
   // The compact JSON array text of the items, as the JSON utility writes them.

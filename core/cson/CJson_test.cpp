@@ -86,7 +86,7 @@ struct Usage {
   float rate = 0;
   std::string name;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Usage, id), CLIENT_FIELD(Usage, rate), CLIENT_FIELD(Usage, name)};
+    return record::FieldList{CLIENT_FIELD(Usage, id), CLIENT_FIELD(Usage, rate), CLIENT_FIELD(Usage, name)};
   }
 };
 }  // namespace

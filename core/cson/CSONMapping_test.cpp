@@ -24,7 +24,7 @@ namespace {
 struct Point {  // a value record: read, never written
   int32_t x = 0;
   int32_t y = 0;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Point, x), CLIENT_FIELD(Point, y)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Point, x), CLIENT_FIELD(Point, y)}; }
 };
 
 struct Item {
@@ -32,7 +32,7 @@ struct Item {
   int32_t count = 0;
   int32_t serial = 0;  // identifies the instance across reuse
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Item, id), CLIENT_FIELD(Item, count)};
+    return record::FieldList{CLIENT_FIELD(Item, id), CLIENT_FIELD(Item, count)};
   }
 };
 
@@ -58,7 +58,7 @@ struct Unit {
   static inline int32_t s_shared = 0;
 
   static constexpr auto Fields() {
-    return std::tuple{
+    return record::FieldList{
         CLIENT_FIELD(Unit, Level).Key("lv"),
         CLIENT_FIELD(Unit, rate),
         CLIENT_FIELD(Unit, on),
@@ -85,7 +85,7 @@ struct Unit {
 struct Hooked : ICSONReadiable {
   int32_t a = 0;
   std::vector<std::string> seen;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Hooked, a)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Hooked, a)}; }
   void FromCSON(CSON& cson) override { seen.push_back("from a=" + std::to_string(a) + " n=" + std::to_string(cson.Count())); }
   void ToCSON(CSON& cson) override {
     seen.push_back("to n=" + std::to_string(cson.Count()));
@@ -262,7 +262,7 @@ TEST(CSONMapping, HooksRunLast) {
 
 struct Curve {
   engine::SmallList<int32_t> Levels;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Curve, Levels)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Curve, Levels)}; }
 };
 
 // Small number lists map as lists: written as arrays, read back past their inline length, and
@@ -310,7 +310,7 @@ struct Icons {
   record::Array<std::shared_ptr<Sprite>> frames;
   std::vector<std::shared_ptr<Sprite>> extra;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Icons, icon), CLIENT_FIELD(Icons, frames),
+    return record::FieldList{CLIENT_FIELD(Icons, icon), CLIENT_FIELD(Icons, frames),
                       CLIENT_FIELD(Icons, extra)};
   }
 };
@@ -385,7 +385,7 @@ struct Label {
   std::string plain = "unset";
   std::vector<CompactString> tags;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Label, text), CLIENT_FIELD(Label, plain), CLIENT_FIELD(Label, tags)};
+    return record::FieldList{CLIENT_FIELD(Label, text), CLIENT_FIELD(Label, plain), CLIENT_FIELD(Label, tags)};
   }
 };
 }  // namespace

@@ -14,7 +14,7 @@ struct Keyframe {
   float inTangent = 0.0f;
   float outTangent = 0.0f;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Keyframe, time), CLIENT_FIELD(Keyframe, value), CLIENT_FIELD(Keyframe, inTangent),
+    return record::FieldList{CLIENT_FIELD(Keyframe, time), CLIENT_FIELD(Keyframe, value), CLIENT_FIELD(Keyframe, inTangent),
                       CLIENT_FIELD(Keyframe, outTangent)};
   }
 };
@@ -32,7 +32,7 @@ class AnimationCurve {
   const std::vector<Keyframe>& keys() const { return keys_; }
 
   // Templates write a curve as its key list, in any order.
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(AnimationCurve, keys_).Key("keys")}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(AnimationCurve, keys_).Key("keys")}; }
 
  private:
   std::vector<Keyframe> keys_;  // by time

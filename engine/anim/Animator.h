@@ -80,12 +80,12 @@ class Animator : public MonoBehaviour {
   struct TemplateState {
     std::string name;
     float length = 0.0f;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(TemplateState, name), CLIENT_FIELD(TemplateState, length)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(TemplateState, name), CLIENT_FIELD(TemplateState, length)}; }
   };
   std::vector<TemplateState> states;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Animator, controller), CLIENT_FIELD(Animator, applyRootMotion),
+    return record::FieldList{CLIENT_FIELD(Animator, controller), CLIENT_FIELD(Animator, applyRootMotion),
                       CLIENT_FIELD(Animator, states)};
   }
   // Where the controllers that templates name come from; the program that holds the content sets

@@ -28,7 +28,7 @@ struct AnimationEvent {
   std::string functionName;
   std::string stringParameter;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(AnimationEvent, time), CLIENT_FIELD(AnimationEvent, functionName),
+    return record::FieldList{CLIENT_FIELD(AnimationEvent, time), CLIENT_FIELD(AnimationEvent, functionName),
                       CLIENT_FIELD(AnimationEvent, stringParameter)};
   }
 };
@@ -42,7 +42,7 @@ class AnimationClip {
   Vector3 averageSpeed;
   std::vector<AnimationEvent> events;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(AnimationClip, name), CLIENT_FIELD(AnimationClip, length),
+    return record::FieldList{CLIENT_FIELD(AnimationClip, name), CLIENT_FIELD(AnimationClip, length),
                       CLIENT_FIELD(AnimationClip, loop), CLIENT_FIELD(AnimationClip, averageSpeed),
                       CLIENT_FIELD(AnimationClip, events)};
   }
@@ -56,7 +56,7 @@ struct AnimatorCondition {
   std::string parameter;
   float threshold = 0.0f;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(AnimatorCondition, mode), CLIENT_FIELD(AnimatorCondition, parameter),
+    return record::FieldList{CLIENT_FIELD(AnimatorCondition, mode), CLIENT_FIELD(AnimatorCondition, parameter),
                       CLIENT_FIELD(AnimatorCondition, threshold)};
   }
 };
@@ -70,7 +70,7 @@ struct AnimatorTransition {
   bool hasExitTime = false;
   float exitTime = 1.0f;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(AnimatorTransition, from), CLIENT_FIELD(AnimatorTransition, to),
+    return record::FieldList{CLIENT_FIELD(AnimatorTransition, from), CLIENT_FIELD(AnimatorTransition, to),
                       CLIENT_FIELD(AnimatorTransition, conditions), CLIENT_FIELD(AnimatorTransition, hasExitTime),
                       CLIENT_FIELD(AnimatorTransition, exitTime)};
   }
@@ -98,7 +98,7 @@ class AnimatorController : public RuntimeAnimatorController {
     int32_t defaultInt = 0;
     bool defaultBool = false;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(Parameter, name), CLIENT_FIELD(Parameter, type),
+      return record::FieldList{CLIENT_FIELD(Parameter, name), CLIENT_FIELD(Parameter, type),
                         CLIENT_FIELD(Parameter, defaultFloat), CLIENT_FIELD(Parameter, defaultInt),
                         CLIENT_FIELD(Parameter, defaultBool)};
     }
@@ -113,7 +113,7 @@ class AnimatorController : public RuntimeAnimatorController {
     // Behaviours by registered type name, made new for every animator that runs the state.
     std::vector<std::string> behaviours;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(State, name), CLIENT_FIELD(State, motion), CLIENT_FIELD(State, speed),
+      return record::FieldList{CLIENT_FIELD(State, name), CLIENT_FIELD(State, motion), CLIENT_FIELD(State, speed),
                         CLIENT_FIELD(State, speedParameter), CLIENT_FIELD(State, behaviours)};
     }
   };
@@ -123,7 +123,7 @@ class AnimatorController : public RuntimeAnimatorController {
     std::vector<State> states;
     std::vector<AnimatorTransition> transitions;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(Layer, name), CLIENT_FIELD(Layer, states), CLIENT_FIELD(Layer, transitions)};
+      return record::FieldList{CLIENT_FIELD(Layer, name), CLIENT_FIELD(Layer, states), CLIENT_FIELD(Layer, transitions)};
     }
   };
 
@@ -131,7 +131,7 @@ class AnimatorController : public RuntimeAnimatorController {
   std::vector<Parameter> parameters;
   std::vector<Layer> layers;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(AnimatorController, clips), CLIENT_FIELD(AnimatorController, parameters),
+    return record::FieldList{CLIENT_FIELD(AnimatorController, clips), CLIENT_FIELD(AnimatorController, parameters),
                       CLIENT_FIELD(AnimatorController, layers)};
   }
   // Controllers with more clips, parameters, layers or states than this are refused.

@@ -14,7 +14,7 @@ struct GradientColorKey {
   Color color = Color::white();
   float time = 0.0f;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(GradientColorKey, color), CLIENT_FIELD(GradientColorKey, time)};
+    return record::FieldList{CLIENT_FIELD(GradientColorKey, color), CLIENT_FIELD(GradientColorKey, time)};
   }
 };
 
@@ -22,7 +22,7 @@ struct GradientAlphaKey {
   float alpha = 1.0f;
   float time = 0.0f;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(GradientAlphaKey, alpha), CLIENT_FIELD(GradientAlphaKey, time)};
+    return record::FieldList{CLIENT_FIELD(GradientAlphaKey, alpha), CLIENT_FIELD(GradientAlphaKey, time)};
   }
 };
 
@@ -36,7 +36,7 @@ struct Gradient {
   static Gradient Constant(Color c);
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Gradient, colorKeys), CLIENT_FIELD(Gradient, alphaKeys)};
+    return record::FieldList{CLIENT_FIELD(Gradient, colorKeys), CLIENT_FIELD(Gradient, alphaKeys)};
   }
 };
 

@@ -28,7 +28,7 @@ class PlayableDirector : public Cloneable<PlayableDirector, MonoBehaviour> {
   struct Output {
     std::string streamName;
     Ref<Object> binding;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Output, streamName)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Output, streamName)}; }
   };
   std::vector<Output> outputs;
   void SetGenericBinding(size_t output, Object* value) {
@@ -39,14 +39,14 @@ class PlayableDirector : public Cloneable<PlayableDirector, MonoBehaviour> {
   struct ActivationClip {
     double start = 0.0;
     double end = 0.0;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(ActivationClip, start), CLIENT_FIELD(ActivationClip, end)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(ActivationClip, start), CLIENT_FIELD(ActivationClip, end)}; }
   };
   std::vector<Ref<GameObject>> activationTargets;
   std::vector<ActivationClip> activationClips;
 
   static constexpr auto Fields() {
     using D = PlayableDirector;
-    return std::tuple{CLIENT_FIELD(D, hasTimeline),       CLIENT_FIELD(D, duration),
+    return record::FieldList{CLIENT_FIELD(D, hasTimeline),       CLIENT_FIELD(D, duration),
                       CLIENT_FIELD(D, activateAtEnd),     CLIENT_FIELD(D, outputs),
                       CLIENT_FIELD(D, activationTargets), CLIENT_FIELD(D, activationClips)};
   }

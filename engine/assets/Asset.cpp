@@ -48,24 +48,24 @@ struct SpriteRecord {
   Vector2 pivot{0.5f, 0.5f};
   std::string atlas;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(SpriteRecord, name), CLIENT_FIELD(SpriteRecord, rect),
+    return record::FieldList{CLIENT_FIELD(SpriteRecord, name), CLIENT_FIELD(SpriteRecord, rect),
                       CLIENT_FIELD(SpriteRecord, pivot), CLIENT_FIELD(SpriteRecord, atlas)};
   }
 };
 struct AtlasRecord {
   std::vector<SpriteRecord> sprites;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(AtlasRecord, sprites)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(AtlasRecord, sprites)}; }
 };
 struct FontRecord {
   int32_t size = 16;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(FontRecord, size)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(FontRecord, size)}; }
 };
 struct AudioRecord {
   float length = 0.0f;
   int32_t frequency = 44100;
   int32_t channels = 2;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(AudioRecord, length), CLIENT_FIELD(AudioRecord, frequency),
+    return record::FieldList{CLIENT_FIELD(AudioRecord, length), CLIENT_FIELD(AudioRecord, frequency),
                       CLIENT_FIELD(AudioRecord, channels)};
   }
 };
@@ -74,7 +74,7 @@ struct VideoRecord {
   int32_t width = 0;
   int32_t height = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(VideoRecord, length), CLIENT_FIELD(VideoRecord, width),
+    return record::FieldList{CLIENT_FIELD(VideoRecord, length), CLIENT_FIELD(VideoRecord, width),
                       CLIENT_FIELD(VideoRecord, height)};
   }
 };
@@ -84,7 +84,7 @@ struct TextureRecord {
   int32_t height = 0;
   Color color = Color::white();
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(TextureRecord, width), CLIENT_FIELD(TextureRecord, height),
+    return record::FieldList{CLIENT_FIELD(TextureRecord, width), CLIENT_FIELD(TextureRecord, height),
                       CLIENT_FIELD(TextureRecord, color)};
   }
 };

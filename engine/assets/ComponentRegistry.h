@@ -11,7 +11,7 @@
 //     engine::Ref<engine::GameObject> label;           // an object of the same tree, by path
 //     engine::AssetRef<engine::SpriteAsset> icon;      // an asset, by id
 //     static constexpr auto Fields() {
-//       return std::tuple{CLIENT_FIELD(CoinView, amount), CLIENT_FIELD(CoinView, label),
+//       return record::FieldList{CLIENT_FIELD(CoinView, amount), CLIENT_FIELD(CoinView, label),
 //                         CLIENT_FIELD(CoinView, icon)};
 //     }
 //   };

@@ -20,13 +20,13 @@ enum class EMood : int32_t { Calm = 0, Angry = 2 };
 struct Reward {
   std::string item;
   int32_t count = 0;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Reward, item), CLIENT_FIELD(Reward, count)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Reward, item), CLIENT_FIELD(Reward, count)}; }
 };
 
 class Label : public MonoBehaviour {
  public:
   std::string text;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Label, text)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Label, text)}; }
 };
 
 // Sees its references bound when it wakes.
@@ -45,7 +45,7 @@ class Panel : public MonoBehaviour {
   AssetRef<SpriteAsset> icon;
   bool labelSeenOnAwake = false;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Panel, amount), CLIENT_FIELD(Panel, speed), CLIENT_FIELD(Panel, mood),
+    return record::FieldList{CLIENT_FIELD(Panel, amount), CLIENT_FIELD(Panel, speed), CLIENT_FIELD(Panel, mood),
                       CLIENT_FIELD(Panel, offset), CLIENT_FIELD(Panel, tint), CLIENT_FIELD(Panel, rewards),
                       CLIENT_FIELD(Panel, self), CLIENT_FIELD(Panel, label), CLIENT_FIELD(Panel, anchor),
                       CLIENT_FIELD(Panel, slots), CLIENT_FIELD(Panel, icon)};

@@ -11,7 +11,7 @@ enum class EMode : int32_t { Off = 0, On = 3 };
 
 struct Inner {
   int32_t n = 1;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Inner, n)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Inner, n)}; }
 };
 
 struct Outer {
@@ -31,7 +31,7 @@ struct Outer {
   std::unordered_map<int, int> map;  // no kind of the utility: left out
   int32_t secret = 9;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Outer, big),       CLIENT_FIELD(Outer, count),
+    return record::FieldList{CLIENT_FIELD(Outer, big),       CLIENT_FIELD(Outer, count),
                       CLIENT_FIELD(Outer, ratio),   CLIENT_FIELD(Outer, nan),
                       CLIENT_FIELD(Outer, on),         CLIENT_FIELD(Outer, mode),
                       CLIENT_FIELD(Outer, text),     CLIENT_FIELD(Outer, note),
@@ -65,7 +65,7 @@ namespace {
 struct Caption {
   CompactString title;
   std::vector<CompactString> lines;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Caption, title), CLIENT_FIELD(Caption, lines)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Caption, title), CLIENT_FIELD(Caption, lines)}; }
 };
 }  // namespace
 

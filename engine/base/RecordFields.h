@@ -7,21 +7,23 @@
 //     int32_t Level = 0;
 //     std::string name;
 //     static constexpr auto Fields() {
-//       return std::tuple{CLIENT_FIELD(CUnitInfo, Level).Key("lv").Number(1),
-//                         CLIENT_FIELD(CUnitInfo, name).Number(2)};
+//       return record::FieldList{CLIENT_FIELD(CUnitInfo, Level).Key("lv").Number(1),
+//                                CLIENT_FIELD(CUnitInfo, name).Number(2)};
 //     }
 //   };
 //
 // A member's key is its C++ name unless .Key() renames it; .Number() gives the protocol-buffer
 // field number of a stored record, .Mark() its markers. A mapping walks the members with
 // record::VisitFields(obj, visitor) and sorts their values with the traits below, so every
-// mapping agrees on what a list, an array, a nested record or a scalar is.
+// mapping agrees on what a list, an array, a nested record or a scalar is. A derived record adds
+// its own members to its base's with record::Concat(Base::Fields(), record::FieldList{...}).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -96,6 +98,60 @@ constexpr Field<Owner, M*> Member(std::string_view key, M* ptr) {
   return {key, 0, kNoMarker, ptr};
 }
 
+// The members of one record, in declaration order. Hundreds of records each declare a list, and
+// every translation unit that reads them builds each list: a plain aggregate of slots costs the
+// compiler far less than a std::tuple, whose constructors are each guarded by constraints.
+template <std::size_t I, class F>
+struct FieldSlot {
+  F field;
+};
+
+namespace detail {
+template <class Seq, class... Fs>
+struct FieldSlots;
+template <std::size_t... Is, class... Fs>
+struct FieldSlots<std::index_sequence<Is...>, Fs...> : FieldSlot<Is, Fs>... {
+  constexpr explicit FieldSlots(const Fs&... fs) : FieldSlot<Is, Fs>{fs}... {}
+};
+}  // namespace detail
+
+template <class... Fs>
+struct FieldList : detail::FieldSlots<std::index_sequence_for<Fs...>, Fs...> {
+  static constexpr std::size_t size = sizeof...(Fs);
+  constexpr FieldList(const Fs&... fs) : detail::FieldSlots<std::index_sequence_for<Fs...>, Fs...>(fs...) {}
+};
+template <class... Fs>
+FieldList(Fs...) -> FieldList<Fs...>;
+
+// The I-th member declaration of a list.
+template <std::size_t I, class F>
+constexpr const F& Get(const FieldSlot<I, F>& slot) {
+  return slot.field;
+}
+
+// Calls fn(field...) with every declaration of the list.
+template <class Fn, class... Fs>
+constexpr decltype(auto) Apply(Fn&& fn, const FieldList<Fs...>& list) {
+  return [&]<std::size_t... Is>(std::index_sequence<Is...>) -> decltype(auto) {
+    return fn(static_cast<const FieldSlot<Is, Fs>&>(list).field...);
+  }(std::index_sequence_for<Fs...>{});
+}
+
+// The lists one after the other: a derived record's members after its base's.
+template <class... As>
+constexpr auto Concat(const FieldList<As...>& a) {
+  return a;
+}
+template <class... As, class... Bs, class... Rest>
+constexpr auto Concat(const FieldList<As...>& a, const FieldList<Bs...>& b, const Rest&... rest) {
+  auto joined = Apply(
+      [&](const As&... as) {
+        return Apply([&](const Bs&... bs) { return FieldList<As..., Bs...>(as..., bs...); }, b);
+      },
+      a);
+  return Concat(joined, rest...);
+}
+
 template <class T>
 concept Record = requires { T::Fields(); };
 
@@ -121,8 +177,8 @@ bool VisitOne(Obj& obj, Visitor& visitor, const F& field) {
 template <class T, class Visitor>
   requires Record<std::remove_const_t<T>>
 bool VisitFields(T& obj, Visitor&& visitor) {
-  return std::apply([&](const auto&... f) { return (detail::VisitOne(obj, visitor, f) || ...); },
-                    kFields<std::remove_const_t<T>>);
+  return Apply([&](const auto&... f) { return (detail::VisitOne(obj, visitor, f) || ...); },
+               kFields<std::remove_const_t<T>>);
 }
 
 // An array member: fixed in length once read (a new array of the source's length), unlike a

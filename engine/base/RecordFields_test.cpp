@@ -9,7 +9,7 @@ namespace {
 
 struct Base {
   int32_t id = 0;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Base, id).Number(1)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Base, id).Number(1)}; }
 };
 
 struct Sample : Base {
@@ -21,8 +21,8 @@ struct Sample : Base {
 
   static constexpr auto Fields() {
     using S = Sample;
-    return std::tuple_cat(Base::Fields(),
-                          std::tuple{CLIENT_FIELD(S, Level).Key("lv").Number(2), CLIENT_FIELD(S, name).Number(3),
+    return record::Concat(Base::Fields(),
+                          record::FieldList{CLIENT_FIELD(S, Level).Key("lv").Number(2), CLIENT_FIELD(S, name).Number(3),
                                      CLIENT_FIELD(S, rate).Mark(record::kNoReuse),
                                      CLIENT_FIELD(S, hidden).Mark(record::kIgnore), CLIENT_FIELD(S, s_shared),
                                      CLIENT_FIELD(S, id).Key("inherited")});
@@ -30,23 +30,23 @@ struct Sample : Base {
 };
 
 struct Empty {
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 template <class F>
 std::vector<std::string> Keys() {
   std::vector<std::string> keys;
-  std::apply([&](const auto&... f) { (keys.emplace_back(f.key), ...); }, F::Fields());
+  record::Apply([&](const auto&... f) { (keys.emplace_back(f.key), ...); }, F::Fields());
   return keys;
 }
 
 TEST(RecordFields, KeysDefaultToTheMemberNameAndCarryNumbersAndMarkers) {
   EXPECT_EQ(Keys<Sample>(), (std::vector<std::string>{"id", "lv", "name", "rate", "hidden", "s_shared", "inherited"}));
-  constexpr auto level = std::get<1>(record::kFields<Sample>);
+  constexpr auto level = record::Get<1>(record::kFields<Sample>);
   static_assert(level.key == "lv" && level.number == 2 && level.ReuseValue() && !level.Ignored());
-  constexpr auto rate = std::get<3>(record::kFields<Sample>);
+  constexpr auto rate = record::Get<3>(record::kFields<Sample>);
   static_assert(rate.number == 0 && !rate.ReuseValue() && !rate.Ignored());
-  constexpr auto hidden = std::get<4>(record::kFields<Sample>);
+  constexpr auto hidden = record::Get<4>(record::kFields<Sample>);
   static_assert(hidden.Ignored() && hidden.ReuseValue());
 }
 

@@ -137,7 +137,7 @@ TEST(SlimList, AnItemThatFailsToBeMadeLeavesTheListAsItWas) {
 struct Tagged {
   SlimList<std::string> tags;
   SlimList<int32_t> levels;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Tagged, tags), CLIENT_FIELD(Tagged, levels)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Tagged, tags), CLIENT_FIELD(Tagged, levels)}; }
 };
 
 TEST(SlimList, MappingsTreatItAsAList) {

@@ -87,7 +87,7 @@ TEST(SmallList, ReserveIsExactAndShortListsNeedNoHeap) {
 struct Curve {
   SmallList<int32_t> Levels;
   SmallList<float> Rates;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Curve, Levels), CLIENT_FIELD(Curve, Rates)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Curve, Levels), CLIENT_FIELD(Curve, Rates)}; }
 };
 
 TEST(SmallList, RecordMappingsTreatItAsAList) {

@@ -47,7 +47,7 @@ struct FsmVariableData {
   // zero. Object variables always start empty.
   std::string value;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(FsmVariableData, name), CLIENT_FIELD(FsmVariableData, kind),
+    return record::FieldList{CLIENT_FIELD(FsmVariableData, name), CLIENT_FIELD(FsmVariableData, kind),
                       CLIENT_FIELD(FsmVariableData, value)};
   }
 };
@@ -60,7 +60,7 @@ struct FsmFieldData {
   std::string value;
   std::string event;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(FsmFieldData, name), CLIENT_FIELD(FsmFieldData, var),
+    return record::FieldList{CLIENT_FIELD(FsmFieldData, name), CLIENT_FIELD(FsmFieldData, var),
                       CLIENT_FIELD(FsmFieldData, value), CLIENT_FIELD(FsmFieldData, event)};
   }
 };
@@ -69,7 +69,7 @@ struct FsmActionData {
   std::string type;
   std::vector<FsmFieldData> fields;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(FsmActionData, type), CLIENT_FIELD(FsmActionData, fields)};
+    return record::FieldList{CLIENT_FIELD(FsmActionData, type), CLIENT_FIELD(FsmActionData, fields)};
   }
 };
 
@@ -77,7 +77,7 @@ struct FsmTransitionData {
   std::string event;
   std::string to;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(FsmTransitionData, event), CLIENT_FIELD(FsmTransitionData, to)};
+    return record::FieldList{CLIENT_FIELD(FsmTransitionData, event), CLIENT_FIELD(FsmTransitionData, to)};
   }
 };
 
@@ -86,7 +86,7 @@ struct FsmStateData {
   std::vector<FsmActionData> actions;
   std::vector<FsmTransitionData> transitions;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(FsmStateData, name), CLIENT_FIELD(FsmStateData, actions),
+    return record::FieldList{CLIENT_FIELD(FsmStateData, name), CLIENT_FIELD(FsmStateData, actions),
                       CLIENT_FIELD(FsmStateData, transitions)};
   }
 };
@@ -102,7 +102,7 @@ class FsmTemplate : public Component {
   // Transitions taken from any state that has none of its own for the event.
   std::vector<FsmTransitionData> globalTransitions;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(FsmTemplate, startState), CLIENT_FIELD(FsmTemplate, variables),
+    return record::FieldList{CLIENT_FIELD(FsmTemplate, startState), CLIENT_FIELD(FsmTemplate, variables),
                       CLIENT_FIELD(FsmTemplate, states), CLIENT_FIELD(FsmTemplate, globalTransitions)};
   }
 

@@ -64,7 +64,7 @@ class Camera : public Cloneable<Camera, Behaviour> {
 
   // What a template sets of a camera.
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Camera, orthographic_).Key("orthographic"),
+    return record::FieldList{CLIENT_FIELD(Camera, orthographic_).Key("orthographic"),
                       CLIENT_FIELD(Camera, orthographicSize_).Key("orthographicSize"),
                       CLIENT_FIELD(Camera, depth_).Key("depth"), CLIENT_FIELD(Camera, cullingMask_).Key("cullingMask")};
   }

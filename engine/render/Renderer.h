@@ -60,7 +60,7 @@ class LineRenderer : public Cloneable<LineRenderer, Renderer> {
     if (i >= 0 && i < positionCount()) positions[i] = p;
   }
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(LineRenderer, useWorldSpace), CLIENT_FIELD(LineRenderer, positions)};
+    return record::FieldList{CLIENT_FIELD(LineRenderer, useWorldSpace), CLIENT_FIELD(LineRenderer, positions)};
   }
 };
 

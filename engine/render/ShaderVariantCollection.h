@@ -24,12 +24,12 @@ class ShaderVariantCollection {
     std::string shader;
     std::vector<std::string> keywords;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(Variant, shader), CLIENT_FIELD(Variant, keywords)};
+      return record::FieldList{CLIENT_FIELD(Variant, shader), CLIENT_FIELD(Variant, keywords)};
     }
   };
   struct Record {
     std::vector<Variant> variants;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Record, variants)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Record, variants)}; }
   };
 
   // Whether an asset of a bundle is a collection (a text whose id ends in the suffix).

@@ -70,7 +70,7 @@ TEST_F(ShaderStateTest, TextureAssetsReadTheirSizeAndFillAndRefuseBadSizes) {
 class CurveHolder : public MonoBehaviour {
  public:
   AnimationCurve curve;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CurveHolder, curve)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CurveHolder, curve)}; }
 };
 CLIENT_REGISTER_COMPONENT_AS(CurveHolder, "ShaderTest_CurveHolder");
 

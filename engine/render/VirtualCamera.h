@@ -14,7 +14,7 @@ struct LensSettings {
   float NearClipPlane = 0.3f;
   float FarClipPlane = 1000.0f;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(LensSettings, FieldOfView), CLIENT_FIELD(LensSettings, NearClipPlane),
+    return record::FieldList{CLIENT_FIELD(LensSettings, FieldOfView), CLIENT_FIELD(LensSettings, NearClipPlane),
                       CLIENT_FIELD(LensSettings, FarClipPlane)};
   }
 };
@@ -22,7 +22,7 @@ struct LensSettings {
 class VirtualCamera : public Cloneable<VirtualCamera, Behaviour> {
  public:
   LensSettings m_Lens;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(VirtualCamera, m_Lens)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(VirtualCamera, m_Lens)}; }
 };
 
 }  // namespace engine

@@ -57,7 +57,7 @@ class Canvas : public Cloneable<Canvas, Behaviour> {
 
   // What a template sets of a canvas.
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Canvas, renderMode_).Key("renderMode"),
+    return record::FieldList{CLIENT_FIELD(Canvas, renderMode_).Key("renderMode"),
                       CLIENT_FIELD(Canvas, worldCamera_).Key("worldCamera"),
                       CLIENT_FIELD(Canvas, sortingOrder_).Key("sortingOrder")};
   }

@@ -22,7 +22,7 @@ class CanvasGroup : public Cloneable<CanvasGroup, Behaviour> {
 
   // What a template sets of a group.
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CanvasGroup, alpha_).Key("alpha"),
+    return record::FieldList{CLIENT_FIELD(CanvasGroup, alpha_).Key("alpha"),
                       CLIENT_FIELD(CanvasGroup, interactable_).Key("interactable"),
                       CLIENT_FIELD(CanvasGroup, blocksRaycasts_).Key("blocksRaycasts")};
   }

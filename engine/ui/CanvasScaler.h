@@ -48,7 +48,7 @@ class CanvasScaler : public Cloneable<CanvasScaler, Behaviour> {
 
   // What a template sets of a scaler.
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CanvasScaler, mode_).Key("uiScaleMode"),
+    return record::FieldList{CLIENT_FIELD(CanvasScaler, mode_).Key("uiScaleMode"),
                       CLIENT_FIELD(CanvasScaler, reference_).Key("referenceResolution"),
                       CLIENT_FIELD(CanvasScaler, match_).Key("matchWidthOrHeight"),
                       CLIENT_FIELD(CanvasScaler, constant_).Key("scaleFactor")};

@@ -18,7 +18,7 @@ class Image : public Cloneable<Image, Graphic> {
 
   // What a template sets of an image (the sprite comes from the code that shows it).
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Image, color_).Key("color"), CLIENT_FIELD(Image, raycastTarget_).Key("raycastTarget"),
+    return record::FieldList{CLIENT_FIELD(Image, color_).Key("color"), CLIENT_FIELD(Image, raycastTarget_).Key("raycastTarget"),
                       CLIENT_FIELD(Image, fillAmount_).Key("fillAmount")};
   }
 

@@ -10,7 +10,7 @@ namespace engine {
 class Outline : public Cloneable<Outline, Behaviour> {
  public:
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Outline, effectColor_).Key("effectColor"),
+    return record::FieldList{CLIENT_FIELD(Outline, effectColor_).Key("effectColor"),
                       CLIENT_FIELD(Outline, effectDistance_).Key("effectDistance")};
   }
   Color effectColor() const { return effectColor_; }

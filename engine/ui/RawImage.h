@@ -12,7 +12,7 @@ class RawImage : public Cloneable<RawImage, Graphic> {
  public:
   // What a template sets of a texture image (the texture comes from the code that shows it).
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(RawImage, color_).Key("color"), CLIENT_FIELD(RawImage, raycastTarget_).Key("raycastTarget")};
+    return record::FieldList{CLIENT_FIELD(RawImage, color_).Key("color"), CLIENT_FIELD(RawImage, raycastTarget_).Key("raycastTarget")};
   }
   const std::shared_ptr<const Texture2D>& texture() const { return texture_; }
   void texture(std::shared_ptr<const Texture2D> t) { texture_ = std::move(t); }

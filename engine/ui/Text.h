@@ -45,7 +45,7 @@ class Text : public Cloneable<Text, Graphic> {
 
   // What a template sets of a text (the font comes from the language in use).
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Text, text_).Key("text"), CLIENT_FIELD(Text, color_).Key("color"),
+    return record::FieldList{CLIENT_FIELD(Text, text_).Key("text"), CLIENT_FIELD(Text, color_).Key("color"),
                       CLIENT_FIELD(Text, fontSize_).Key("fontSize"), CLIENT_FIELD(Text, lineSpacing_).Key("lineSpacing"),
                       CLIENT_FIELD(Text, raycastTarget_).Key("raycastTarget"),
                       CLIENT_FIELD(Text, richText_).Key("supportRichText")};

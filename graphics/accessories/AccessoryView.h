@@ -29,7 +29,7 @@ class AccessoryOffset {
     std::string SkinId;
     TransformData Offset;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(UnitOffset, UnitId), CLIENT_FIELD(UnitOffset, SkinId),
+      return record::FieldList{CLIENT_FIELD(UnitOffset, UnitId), CLIENT_FIELD(UnitOffset, SkinId),
                         CLIENT_FIELD(UnitOffset, Offset)};
     }
   };
@@ -37,7 +37,7 @@ class AccessoryOffset {
   TransformData DefaultOffset;
   std::vector<UnitOffset> UnitOffsets;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(AccessoryOffset, DefaultOffset), CLIENT_FIELD(AccessoryOffset, UnitOffsets)};
+    return record::FieldList{CLIENT_FIELD(AccessoryOffset, DefaultOffset), CLIENT_FIELD(AccessoryOffset, UnitOffsets)};
   }
   static constexpr size_t kMaxEntries = 4096;
   // The data asset's part "offset"; null (logged) when it does not read.
@@ -51,7 +51,7 @@ class AccessoryView : public engine::MonoBehaviour {
  public:
   // The offset asset the model's template names; loaded when the view wakes.
   engine::AssetRef<AccessoryOffset> OffsetId;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(AccessoryView, OffsetId).Key("AccessoryOffset")}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(AccessoryView, OffsetId).Key("AccessoryOffset")}; }
 
   const std::shared_ptr<AccessoryOffset>& offset() const { return _offset; }
   void offset(std::shared_ptr<AccessoryOffset> value) { _offset = std::move(value); }

@@ -31,7 +31,7 @@ struct TransformData {
   bool operator==(const TransformData&) const = default;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(TransformData, Position), CLIENT_FIELD(TransformData, Rotation),
+    return record::FieldList{CLIENT_FIELD(TransformData, Position), CLIENT_FIELD(TransformData, Rotation),
                       CLIENT_FIELD(TransformData, Scale)};
   }
 };

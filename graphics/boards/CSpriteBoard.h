@@ -16,10 +16,10 @@ class CSpriteBoard {
   struct SpriteboardData {
     std::string Id;
     std::string Sprite;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(SpriteboardData, Id), CLIENT_FIELD(SpriteboardData, Sprite)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(SpriteboardData, Id), CLIENT_FIELD(SpriteboardData, Sprite)}; }
   };
   std::vector<SpriteboardData> SpriteBoard;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CSpriteBoard, SpriteBoard)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CSpriteBoard, SpriteBoard)}; }
 
   // Boards of more entries are refused.
   static constexpr size_t kMaxEntries = 4096;

@@ -25,7 +25,7 @@ class CSpringBoneSetting {
     std::vector<std::string> springBonePaths;
     static constexpr auto Fields() {
       using S = SpringManagerSetting;
-      return std::tuple{CLIENT_FIELD(S, dynamicRatio), CLIENT_FIELD(S, stiffnessForce), CLIENT_FIELD(S, dragForce),
+      return record::FieldList{CLIENT_FIELD(S, dynamicRatio), CLIENT_FIELD(S, stiffnessForce), CLIENT_FIELD(S, dragForce),
                         CLIENT_FIELD(S, springBonePaths)};
     }
   };
@@ -43,7 +43,7 @@ class CSpringBoneSetting {
     bool isUseEachBoneForceSettings = false;
     static constexpr auto Fields() {
       using B = SpringBone;
-      return std::tuple{CLIENT_FIELD(B, GO_path),          CLIENT_FIELD(B, StiffnessForce),
+      return record::FieldList{CLIENT_FIELD(B, GO_path),          CLIENT_FIELD(B, StiffnessForce),
                         CLIENT_FIELD(B, DragForce),        CLIENT_FIELD(B, SpringForce),
                         CLIENT_FIELD(B, Threshold),        CLIENT_FIELD(B, AngleConstraint),
                         CLIENT_FIELD(B, AngleTranfromSpace_path), CLIENT_FIELD(B, AngleConstraintDirection),
@@ -55,7 +55,7 @@ class CSpringBoneSetting {
   std::vector<SpringBone> SpringBones;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CSpringBoneSetting, SpringManager), CLIENT_FIELD(CSpringBoneSetting, SpringBones)};
+    return record::FieldList{CLIENT_FIELD(CSpringBoneSetting, SpringManager), CLIENT_FIELD(CSpringBoneSetting, SpringBones)};
   }
 
   // Settings of more bones are refused.

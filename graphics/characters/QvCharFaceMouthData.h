@@ -17,7 +17,7 @@ struct Qv_FaceAnimation_MouthData {
   engine::Vector2 NormalizeRectOffset;
   static constexpr auto Fields() {
     using M = Qv_FaceAnimation_MouthData;
-    return std::tuple{CLIENT_FIELD(M, name), CLIENT_FIELD(M, generatedMouthTexture), CLIENT_FIELD(M, NormalizeRectSize),
+    return record::FieldList{CLIENT_FIELD(M, name), CLIENT_FIELD(M, generatedMouthTexture), CLIENT_FIELD(M, NormalizeRectSize),
                       CLIENT_FIELD(M, NormalizeRectOffset)};
   }
 };

@@ -2,16 +2,16 @@
 // Marker components of a character model that cut-ins look for: the object that holds the
 // character's own animation sequences (switched off while a cinematic animates the model), and its
 // round shadow plane.
-#include <tuple>
 
+#include "engine/base/RecordFields.h"
 #include "engine/object/MonoBehaviour.h"
 
 class Qv_CharAnimationSequenceManager : public engine::MonoBehaviour {
  public:
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 class Qv_CharCircularAlphaPlaneShadow : public engine::MonoBehaviour {
  public:
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };

@@ -64,7 +64,7 @@ class Qv_CharFaceAnimationController : public engine::MonoBehaviour {
   float eyeLookAtPercentage = 0.0f;
   Qv_FaceAnimation_TalkingMouthGroupData mouthDefines;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Qv_CharFaceAnimationController, autoBlink)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Qv_CharFaceAnimationController, autoBlink)}; }
 };
 
 CLIENT_ENUM(Qv_CharFaceAnimationController::EyeLookAtMode, None, Camera, CustonTransform);

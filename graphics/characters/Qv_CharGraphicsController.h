@@ -61,7 +61,7 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   engine::Ref<engine::Renderer> selectionOutlineOverrideRenderer;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Qv_CharGraphicsController, ignoreLightProbePercentage),
+    return record::FieldList{CLIENT_FIELD(Qv_CharGraphicsController, ignoreLightProbePercentage),
                       CLIENT_FIELD(Qv_CharGraphicsController, ignoreVertexLightPercentage),
                       CLIENT_FIELD(Qv_CharGraphicsController, shouldEnableColorMul),
                       CLIENT_FIELD(Qv_CharGraphicsController, colorMultiply),

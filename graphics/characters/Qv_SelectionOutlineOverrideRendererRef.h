@@ -13,6 +13,6 @@ class Qv_SelectionOutlineOverrideRendererRef : public engine::MonoBehaviour {
  public:
   engine::Ref<engine::Renderer> overrideRenderer;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Qv_SelectionOutlineOverrideRendererRef, overrideRenderer)};
+    return record::FieldList{CLIENT_FIELD(Qv_SelectionOutlineOverrideRendererRef, overrideRenderer)};
   }
 };

@@ -20,7 +20,7 @@ class Qv_WeaponGraphicsController : public engine::MonoBehaviour {
   int32_t switchVfxPlayed = 0;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Qv_WeaponGraphicsController, ignoreLightProbePercentage),
+    return record::FieldList{CLIENT_FIELD(Qv_WeaponGraphicsController, ignoreLightProbePercentage),
                       CLIENT_FIELD(Qv_WeaponGraphicsController, ignoreVertexLightPercentage)};
   }
 };

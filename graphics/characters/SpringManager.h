@@ -29,7 +29,7 @@ class SpringBone : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using B = SpringBone;
-    return std::tuple{CLIENT_FIELD(B, stiffnessForce), CLIENT_FIELD(B, dragForce), CLIENT_FIELD(B, springForce),
+    return record::FieldList{CLIENT_FIELD(B, stiffnessForce), CLIENT_FIELD(B, dragForce), CLIENT_FIELD(B, springForce),
                       CLIENT_FIELD(B, threshold), CLIENT_FIELD(B, angleConstraint), CLIENT_FIELD(B, angleFactor)};
   }
 };
@@ -48,7 +48,7 @@ class SpringManager : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using M = SpringManager;
-    return std::tuple{CLIENT_FIELD(M, dynamicRatio), CLIENT_FIELD(M, stiffnessForce), CLIENT_FIELD(M, dragForce),
+    return record::FieldList{CLIENT_FIELD(M, dynamicRatio), CLIENT_FIELD(M, stiffnessForce), CLIENT_FIELD(M, dragForce),
                       CLIENT_FIELD(M, springBones)};
   }
 

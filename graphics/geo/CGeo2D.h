@@ -24,7 +24,7 @@ class CGeo2D : public engine::MonoBehaviour {
   engine::Mesh* FreshMesh();
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CGeo2D, shouldOverrideDefaultUVToCustomAtlaRect),
+    return record::FieldList{CLIENT_FIELD(CGeo2D, shouldOverrideDefaultUVToCustomAtlaRect),
                       CLIENT_FIELD(CGeo2D, normalizedCustomUVRect), CLIENT_FIELD(CGeo2D, meshFilter)};
   }
 };

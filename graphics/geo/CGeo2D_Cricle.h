@@ -40,8 +40,8 @@ class CGeo2D_Cricle : public engine::Cloneable<CGeo2D_Cricle, CGeo2D> {
 
   static constexpr auto Fields() {
     using C = CGeo2D_Cricle;
-    return std::tuple_cat(CGeo2D::Fields(),
-                          std::tuple{CLIENT_FIELD(C, _radius).Key("radius"), CLIENT_FIELD(C, _thickness).Key("thickness"),
+    return record::Concat(CGeo2D::Fields(),
+                          record::FieldList{CLIENT_FIELD(C, _radius).Key("radius"), CLIENT_FIELD(C, _thickness).Key("thickness"),
                                      CLIENT_FIELD(C, _fraction).Key("fraction"), CLIENT_FIELD(C, _color).Key("color"),
                                      CLIENT_FIELD(C, threshold), CLIENT_FIELD(C, _meshRenderer).Key("meshRenderer")});
   }

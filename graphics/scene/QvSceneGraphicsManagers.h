@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/object/MonoBehaviour.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
 
@@ -29,14 +30,14 @@ class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
   float globalOutlineWidthOffsetExtraAdd = 0.0f;
   // The depth pre-pass drawn before the transparent parts of characters, forced for close-ups.
   bool forceUse2PassZPrePassTransparent = false;
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 // Whether the render resolution follows the frame time by itself.
 class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManager> {
  public:
   bool shouldApplyAutoDynamicResolution = true;
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsManager> {
@@ -51,7 +52,7 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
   // The tint the environment is drawn with (white: none); the battle darkens it while new units
   // are shown.
   engine::Color globalSystemEnviTintColor{1.0f, 1.0f, 1.0f, 1.0f};
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 class Qv_MSAA_Manager : public QvSceneSingle<Qv_MSAA_Manager> {
@@ -60,12 +61,12 @@ class Qv_MSAA_Manager : public QvSceneSingle<Qv_MSAA_Manager> {
   // Applies the choice (counted).
   void updateMSAA() { ++updates; }
   int32_t updates = 0;
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 class Qv_SceneVisualRoot : public QvSceneSingle<Qv_SceneVisualRoot> {
  public:
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 class QvCameraCullingMaskManager {

@@ -26,7 +26,7 @@ class QvEffectMaterialColorOverrideReceiver : public engine::MonoBehaviour {
     engine::Ref<engine::Renderer> targetRenderer;
     static constexpr auto Fields() {
       using R = ParticleSystemOverrideReceiver;
-      return std::tuple{CLIENT_FIELD(R, overrideID), CLIENT_FIELD(R, materialOverrideTargetPS),
+      return record::FieldList{CLIENT_FIELD(R, overrideID), CLIENT_FIELD(R, materialOverrideTargetPS),
                         CLIENT_FIELD(R, materialOverrideTargetRenderer)};
     }
   };
@@ -42,7 +42,7 @@ class QvEffectMaterialColorOverrideReceiver : public engine::MonoBehaviour {
     float lifeTimeMultiplier = 1.0f;
     static constexpr auto Fields() {
       using R = ParticleSystemOverrideRequest;
-      return std::tuple{CLIENT_FIELD(R, overrideID),
+      return record::FieldList{CLIENT_FIELD(R, overrideID),
                         CLIENT_FIELD(R, shouldOverrideMaterial),
                         CLIENT_FIELD(R, overrideMaterial),
                         CLIENT_FIELD(R, shouldOverrideColor),
@@ -59,7 +59,7 @@ class QvEffectMaterialColorOverrideReceiver : public engine::MonoBehaviour {
   void OverrideNow(const std::vector<ParticleSystemOverrideRequest>& requests);
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvEffectMaterialColorOverrideReceiver, allParticleOverridePackages)};
+    return record::FieldList{CLIENT_FIELD(QvEffectMaterialColorOverrideReceiver, allParticleOverridePackages)};
   }
 
  protected:

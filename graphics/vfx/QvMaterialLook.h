@@ -15,12 +15,12 @@ struct QvMaterialLook {
   struct FloatProperty {
     std::string name;
     float value = 0.0f;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(FloatProperty, name), CLIENT_FIELD(FloatProperty, value)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(FloatProperty, name), CLIENT_FIELD(FloatProperty, value)}; }
   };
   struct ColorProperty {
     std::string name;
     engine::Color value = engine::Color::white();
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(ColorProperty, name), CLIENT_FIELD(ColorProperty, value)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(ColorProperty, name), CLIENT_FIELD(ColorProperty, value)}; }
   };
   // Empty: no material.
   std::string name;
@@ -39,7 +39,7 @@ struct QvMaterialLook {
     return m;
   }
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvMaterialLook, name), CLIENT_FIELD(QvMaterialLook, mainTexture),
+    return record::FieldList{CLIENT_FIELD(QvMaterialLook, name), CLIENT_FIELD(QvMaterialLook, mainTexture),
                       CLIENT_FIELD(QvMaterialLook, floats), CLIENT_FIELD(QvMaterialLook, colors)};
   }
 };

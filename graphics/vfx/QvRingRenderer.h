@@ -13,7 +13,7 @@ class QvRingRenderer : public engine::Cloneable<QvRingRenderer, engine::Renderer
   engine::Ref<engine::Renderer> meshRenderer;
   // The renderer of the ring: the named one, else this.
   engine::Renderer* Renderer();
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(QvRingRenderer, meshRenderer)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(QvRingRenderer, meshRenderer)}; }
 };
 
 // The looping animation of a point light, read each frame: its colour multiplier and the
@@ -23,7 +23,7 @@ class QvPointLightLoopAnimator : public engine::MonoBehaviour {
   engine::Color colorMultiplier = engine::Color::white();
   float falloffRangeMultiplier = 1.0f;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvPointLightLoopAnimator, colorMultiplier),
+    return record::FieldList{CLIENT_FIELD(QvPointLightLoopAnimator, colorMultiplier),
                       CLIENT_FIELD(QvPointLightLoopAnimator, falloffRangeMultiplier)};
   }
 };
@@ -33,5 +33,5 @@ class QvPointLightLoopAnimator : public engine::MonoBehaviour {
 class QvDynamicLengthClipEffectPrefab : public engine::MonoBehaviour {
  public:
   float effectLength = 2.0f;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(QvDynamicLengthClipEffectPrefab, effectLength)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(QvDynamicLengthClipEffectPrefab, effectLength)}; }
 };

@@ -21,7 +21,7 @@ class CL_ArenaPvP_RankPreview {
     int32_t m_MedalRank = 0;
     int32_t m_SafeLine = 0;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(MedalData, m_MedalName), CLIENT_FIELD(MedalData, m_MedalLevel),
+      return record::FieldList{CLIENT_FIELD(MedalData, m_MedalName), CLIENT_FIELD(MedalData, m_MedalLevel),
                         CLIENT_FIELD(MedalData, m_MedalScore), CLIENT_FIELD(MedalData, m_MedalScoreMax),
                         CLIENT_FIELD(MedalData, m_MedalRank), CLIENT_FIELD(MedalData, m_SafeLine)};
     }
@@ -30,7 +30,7 @@ class CL_ArenaPvP_RankPreview {
     std::vector<MedalData> m_MedalInfo;
     std::shared_ptr<CSON> m_WinStreakInfo;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(MedalInfo, m_MedalInfo), CLIENT_FIELD(MedalInfo, m_WinStreakInfo)};
+      return record::FieldList{CLIENT_FIELD(MedalInfo, m_MedalInfo), CLIENT_FIELD(MedalInfo, m_WinStreakInfo)};
     }
     // The table of the loaded game settings, read afresh; empty when there is none.
     static MedalInfo FromGameSetting();

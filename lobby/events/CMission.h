@@ -28,7 +28,7 @@ class CMission {
     CPlayerInfo::CInventory::EItemType Type = CPlayerInfo::CInventory::EItemType::item;
     int32_t Quantity = 1;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(ItemData, ItemId), CLIENT_FIELD(ItemData, Type), CLIENT_FIELD(ItemData, Quantity)};
+      return record::FieldList{CLIENT_FIELD(ItemData, ItemId), CLIENT_FIELD(ItemData, Type), CLIENT_FIELD(ItemData, Quantity)};
     }
   };
   // Success, and the items the server granted (none on failure).

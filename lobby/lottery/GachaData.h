@@ -22,7 +22,7 @@ class GachaData {
     int32_t rate = 0;
     std::string itemId;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(ItemPoolItem, rate), CLIENT_FIELD(ItemPoolItem, itemId)};
+      return record::FieldList{CLIENT_FIELD(ItemPoolItem, rate), CLIENT_FIELD(ItemPoolItem, itemId)};
     }
   };
   // One rarity tier: its rate is the cumulative upper bound on the pool's scale.
@@ -30,7 +30,7 @@ class GachaData {
     int32_t rate = 0;
     std::vector<ItemPoolItem> pool;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(GachaPoolItem, rate), CLIENT_FIELD(GachaPoolItem, pool)};
+      return record::FieldList{CLIENT_FIELD(GachaPoolItem, rate), CLIENT_FIELD(GachaPoolItem, pool)};
     }
   };
   struct GachaPoolPriceItem {
@@ -38,7 +38,7 @@ class GachaData {
     std::string type;
     std::string quantity;  // a decimal integer as text
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(GachaPoolPriceItem, itemId), CLIENT_FIELD(GachaPoolPriceItem, type),
+      return record::FieldList{CLIENT_FIELD(GachaPoolPriceItem, itemId), CLIENT_FIELD(GachaPoolPriceItem, type),
                         CLIENT_FIELD(GachaPoolPriceItem, quantity)};
     }
   };
@@ -47,7 +47,7 @@ class GachaData {
     int32_t count = 1;
     std::vector<GachaPoolPriceItem> price;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(GachaPoolPrice, count), CLIENT_FIELD(GachaPoolPrice, price)};
+      return record::FieldList{CLIENT_FIELD(GachaPoolPrice, count), CLIENT_FIELD(GachaPoolPrice, price)};
     }
   };
 
@@ -76,7 +76,7 @@ class GachaData {
   virtual std::string GetCacheId() const { return poolId; }
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(GachaData, poolId), CLIENT_FIELD(GachaData, gachaType),
+    return record::FieldList{CLIENT_FIELD(GachaData, poolId), CLIENT_FIELD(GachaData, gachaType),
                       CLIENT_FIELD(GachaData, itemType), CLIENT_FIELD(GachaData, timeStart),
                       CLIENT_FIELD(GachaData, timeEnd),  CLIENT_FIELD(GachaData, pool),
                       CLIENT_FIELD(GachaData, price)};

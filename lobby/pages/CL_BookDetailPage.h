@@ -28,7 +28,7 @@ class CL_BookDetailPage : public CLobbyPageBase {
     bool Animated = false;
     std::string BookId, PageId;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, BookId),
+      return record::FieldList{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, BookId),
                         CLIENT_FIELD(URLParam, PageId)};
     }
   };

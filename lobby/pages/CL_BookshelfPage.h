@@ -26,7 +26,7 @@ class CL_BookshelfPage : public CLobbyPageBase {
 
   struct URLParam {
     bool Animated = false;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(URLParam, Animated)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(URLParam, Animated)}; }
   };
   // A book's reward: the first reward of the mission that bears the book's id.
   struct Reward {

@@ -20,7 +20,7 @@ class CL_FieldGuidePage : public CLobbyHubPage {
   engine::Ref<CL_BookshelfPage> BookshelfPage;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_FieldGuidePage, Main),
+    return record::FieldList{CLIENT_FIELD(CL_FieldGuidePage, Main),
                       CLIENT_FIELD(CL_FieldGuidePage, Block),
                       CLIENT_FIELD(CL_FieldGuidePage, WeaponFieldGuideBtn),
                       CLIENT_FIELD(CL_FieldGuidePage, UnitIndexBtn),

@@ -33,7 +33,7 @@ class CL_InstructionPage : public CLobbyPageBase {
     std::string m_Content;
     std::vector<std::string> m_subContent;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CInstructionDataSubPage, m_PageName).Key("PageName"),
+      return record::FieldList{CLIENT_FIELD(CInstructionDataSubPage, m_PageName).Key("PageName"),
                         CLIENT_FIELD(CInstructionDataSubPage, m_lzIds).Key("LzIds"),
                         CLIENT_FIELD(CInstructionDataSubPage, m_Content).Key("Content"),
                         CLIENT_FIELD(CInstructionDataSubPage, m_subContent).Key("SubContent")};
@@ -45,7 +45,7 @@ class CL_InstructionPage : public CLobbyPageBase {
     std::vector<std::string> m_LzIds;
     std::vector<CInstructionDataSubPage> m_SubItem;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CInstructionDataPage, m_Category).Key("Category"),
+      return record::FieldList{CLIENT_FIELD(CInstructionDataPage, m_Category).Key("Category"),
                         CLIENT_FIELD(CInstructionDataPage, m_LzIds).Key("LzIds"),
                         CLIENT_FIELD(CInstructionDataPage, m_SubItem).Key("SubItem")};
     }
@@ -53,14 +53,14 @@ class CL_InstructionPage : public CLobbyPageBase {
   class CInstructionDataFolder {
    public:
     std::string m_subFolder;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CInstructionDataFolder, m_subFolder).Key("SubFolder")}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CInstructionDataFolder, m_subFolder).Key("SubFolder")}; }
   };
   class CInstructionData {
    public:
     std::vector<CInstructionDataPage> m_Pages;
     std::vector<CInstructionDataFolder> m_Folder;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CInstructionData, m_Pages).Key("Pages"),
+      return record::FieldList{CLIENT_FIELD(CInstructionData, m_Pages).Key("Pages"),
                         CLIENT_FIELD(CInstructionData, m_Folder).Key("Folder")};
     }
   };
@@ -80,7 +80,7 @@ class CL_InstructionPage : public CLobbyPageBase {
   // The rectangle the web view is placed over (the page's own when none).
   engine::Ref<engine::RectTransform> WebContentPlaceholder;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_InstructionPage, ExitButton), CLIENT_FIELD(CL_InstructionPage, BlockButton),
+    return record::FieldList{CLIENT_FIELD(CL_InstructionPage, ExitButton), CLIENT_FIELD(CL_InstructionPage, BlockButton),
                       CLIENT_FIELD(CL_InstructionPage, content), CLIENT_FIELD(CL_InstructionPage, transition),
                       CLIENT_FIELD(CL_InstructionPage, WebContentPlaceholder)};
   }

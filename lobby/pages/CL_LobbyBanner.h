@@ -18,7 +18,7 @@ class CL_LobbyBanner : public engine::MonoBehaviour {
   engine::Ref<IUI_Button> _button;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_LobbyBanner, _image), CLIENT_FIELD(CL_LobbyBanner, _menuButton),
+    return record::FieldList{CLIENT_FIELD(CL_LobbyBanner, _image), CLIENT_FIELD(CL_LobbyBanner, _menuButton),
                       CLIENT_FIELD(CL_LobbyBanner, _button)};
   }
 

@@ -21,7 +21,7 @@ class CL_LobbyBannerController : public engine::MonoBehaviour {
   float _timePerSlide = 8.0f;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_LobbyBannerController, _pageIndicator),
+    return record::FieldList{CLIENT_FIELD(CL_LobbyBannerController, _pageIndicator),
                       CLIENT_FIELD(CL_LobbyBannerController, _timePerSlide)};
   }
 

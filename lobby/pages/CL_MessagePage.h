@@ -32,7 +32,7 @@ class CL_MessagePage : public CLobbyPageBase {
   enum class MessageFilter : int32_t { NotCollected = 0, Collected = 1 };
   struct URLParam {
     bool Animated = false;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(URLParam, Animated)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(URLParam, Animated)}; }
   };
 
   engine::Ref<IUI_Button> GetAllButton;

@@ -19,7 +19,7 @@ class CL_NewsPage : public CLobbyPageBase {
 
   // The page's content rectangle: the panel's web view is placed over it unless the panel has its own.
   engine::Ref<engine::RectTransform> WebContentPlaceHolder;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_NewsPage, WebContentPlaceHolder)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_NewsPage, WebContentPlaceHolder)}; }
 
   // Runs before the page's template is loaded: makes the news panel when none exists.
   static engine::IEnumerator PreSetUp();

@@ -20,7 +20,7 @@ class CL_WarehousePage : public CLobbyHubPage {
   engine::Ref<CL_FieldGuidePage> FieldGuidePage;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_WarehousePage, Main),
+    return record::FieldList{CLIENT_FIELD(CL_WarehousePage, Main),
                       CLIENT_FIELD(CL_WarehousePage, Block),
                       CLIENT_FIELD(CL_WarehousePage, ItemInventoryBtn),
                       CLIENT_FIELD(CL_WarehousePage, WeaponInventoryBtn),

@@ -68,7 +68,7 @@ class CNewsPage : public engine::MonoBehaviour {
   engine::Ref<engine::WebView> webViewObject;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CNewsPage, TabButtonCount), CLIENT_FIELD(CNewsPage, WebContentPlaceHolder),
+    return record::FieldList{CLIENT_FIELD(CNewsPage, TabButtonCount), CLIENT_FIELD(CNewsPage, WebContentPlaceHolder),
                       CLIENT_FIELD(CNewsPage, webViewObject)};
   }
 

@@ -18,7 +18,7 @@ class CUI_InstructionPage_TabItem : public engine::MonoBehaviour {
   engine::Ref<engine::Text> label;
   engine::Ref<IUI_Button> button;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CUI_InstructionPage_TabItem, label), CLIENT_FIELD(CUI_InstructionPage_TabItem, button)};
+    return record::FieldList{CLIENT_FIELD(CUI_InstructionPage_TabItem, label), CLIENT_FIELD(CUI_InstructionPage_TabItem, button)};
   }
 
   std::string pageName;

@@ -30,7 +30,7 @@ class CUI_InstructionPage_TabObject : public engine::MonoBehaviour {
   std::vector<engine::Ref<CUI_InstructionPage_TabItem>> subTabButton;
   bool _defaultValue = false;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CUI_InstructionPage_TabObject, mainTabButton),
+    return record::FieldList{CLIENT_FIELD(CUI_InstructionPage_TabObject, mainTabButton),
                       CLIENT_FIELD(CUI_InstructionPage_TabObject, mainTabLabel),
                       CLIENT_FIELD(CUI_InstructionPage_TabObject, subTabButton),
                       CLIENT_FIELD(CUI_InstructionPage_TabObject, _defaultValue)};

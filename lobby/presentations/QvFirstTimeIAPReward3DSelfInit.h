@@ -14,7 +14,7 @@ class QvFirstTimeIAPReward3DSelfInit : public engine::MonoBehaviour {
   static constexpr const char* kGreetingVoiceId = "FirstTimeIAPReward";
 
   std::string UnitID;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(QvFirstTimeIAPReward3DSelfInit, UnitID)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(QvFirstTimeIAPReward3DSelfInit, UnitID)}; }
 
  protected:
   void OnEnable() override;

@@ -33,7 +33,7 @@ class Qv_DailyLoginAnimBookRenderer : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using T = Qv_DailyLoginAnimBookRenderer;
-    return std::tuple{CLIENT_FIELD(T, bookRenderer), CLIENT_FIELD(T, bookAnim), CLIENT_FIELD(T, curveControlPoints)};
+    return record::FieldList{CLIENT_FIELD(T, bookRenderer), CLIENT_FIELD(T, bookAnim), CLIENT_FIELD(T, curveControlPoints)};
   }
 
   // The book drops from 2000 units above to its place in 0.666 s.

@@ -26,7 +26,7 @@ class Qv_DailyLoginPrefabFrameRenderer : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using T = Qv_DailyLoginPrefabFrameRenderer;
-    return std::tuple{CLIENT_FIELD(T, ModeNormalRoot), CLIENT_FIELD(T, Mode28DayRoot), CLIENT_FIELD(T, frameText),
+    return record::FieldList{CLIENT_FIELD(T, ModeNormalRoot), CLIENT_FIELD(T, Mode28DayRoot), CLIENT_FIELD(T, frameText),
                       CLIENT_FIELD(T, frameTextFor28DayMode), CLIENT_FIELD(T, frameImageFor28DayMode),
                       CLIENT_FIELD(T, frameImageFor28DayModeForImportantItem)};
   }

@@ -14,7 +14,7 @@ class Qv_DailyLoginSingleItemRenderer : public Qv_DailyLoginSingleObjectRenderer
 
   static constexpr auto Fields() {
     using T = Qv_DailyLoginSingleItemRenderer;
-    return std::tuple{CLIENT_FIELD(T, stampImageRenderer), CLIENT_FIELD(T, itemViewPrefab)};
+    return record::FieldList{CLIENT_FIELD(T, stampImageRenderer), CLIENT_FIELD(T, itemViewPrefab)};
   }
 
   void Set(const Qv_DailyLoginPrefabMasterController::SingleItemRewardData& reward);

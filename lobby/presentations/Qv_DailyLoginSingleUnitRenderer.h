@@ -22,7 +22,7 @@ class Qv_DailyLoginSingleUnitRenderer : public Qv_DailyLoginSingleObjectRenderer
 
   static constexpr auto Fields() {
     using T = Qv_DailyLoginSingleUnitRenderer;
-    return std::tuple{CLIENT_FIELD(T, stampImageRenderer), CLIENT_FIELD(T, unitViewPrefab),
+    return record::FieldList{CLIENT_FIELD(T, stampImageRenderer), CLIENT_FIELD(T, unitViewPrefab),
                       CLIENT_FIELD(T, DarkenImageRenderer), CLIENT_FIELD(T, invisibleButton)};
   }
 

@@ -21,7 +21,7 @@ class Qv_DailyLoginStampRenderer : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using T = Qv_DailyLoginStampRenderer;
-    return std::tuple{CLIENT_FIELD(T, stampGO), CLIENT_FIELD(T, hitPosAdjust), CLIENT_FIELD(T, stampAnimation),
+    return record::FieldList{CLIENT_FIELD(T, stampGO), CLIENT_FIELD(T, hitPosAdjust), CLIENT_FIELD(T, stampAnimation),
                       CLIENT_FIELD(T, vfxOnStamp), CLIENT_FIELD(T, startAnimClip)};
   }
 

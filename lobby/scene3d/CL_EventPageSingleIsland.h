@@ -21,7 +21,7 @@ class CL_EventPageSingleIsland : public engine::MonoBehaviour {
   engine::Ref<engine::Transform> playerSpawnPos;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_EventPageSingleIsland, enemySpawnPos),
+    return record::FieldList{CLIENT_FIELD(CL_EventPageSingleIsland, enemySpawnPos),
                       CLIENT_FIELD(CL_EventPageSingleIsland, playerSpawnPos)};
   }
 };

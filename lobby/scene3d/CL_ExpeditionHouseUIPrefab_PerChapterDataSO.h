@@ -18,13 +18,13 @@ class CL_ExpeditionHouseUIPrefab_PerChapterDataSO {
     float height = 0.0f;
     static constexpr auto Fields() {
       using S = StoredSprite;
-      return std::tuple{CLIENT_FIELD(S, name), CLIENT_FIELD(S, width), CLIENT_FIELD(S, height)};
+      return record::FieldList{CLIENT_FIELD(S, name), CLIENT_FIELD(S, width), CLIENT_FIELD(S, height)};
     }
   };
   struct Stored {
     StoredSprite BGImage;
     StoredSprite RoadImage;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(Stored, BGImage), CLIENT_FIELD(Stored, RoadImage)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Stored, BGImage), CLIENT_FIELD(Stored, RoadImage)}; }
   };
 
   std::shared_ptr<const engine::Sprite> BGImage;

@@ -75,7 +75,7 @@ class CL_LoginEventPage : public CLobbyPageBase {
   struct URLParam {
     bool Animated = false;
     bool ForceFetch = false;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, ForceFetch)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, ForceFetch)}; }
   };
 
   engine::Ref<CUI_Transition> BGtransition;

@@ -40,7 +40,7 @@ class CL_Tarnwick_Dialog : public CSingleton<CL_Tarnwick_Dialog> {
 
   static constexpr auto Fields() {
     using T = CL_Tarnwick_Dialog;
-    return std::tuple{CLIENT_FIELD(T, Point), CLIENT_FIELD(T, LeftDialogPos), CLIENT_FIELD(T, RightDialogPos),
+    return record::FieldList{CLIENT_FIELD(T, Point), CLIENT_FIELD(T, LeftDialogPos), CLIENT_FIELD(T, RightDialogPos),
                       CLIENT_FIELD(T, Dialog), CLIENT_FIELD(T, _camera)};
   }
 

@@ -18,7 +18,7 @@ class CL_Tarnwick_ObjectVisible : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using T = CL_Tarnwick_ObjectVisible;
-    return std::tuple{CLIENT_FIELD(T, itemId), CLIENT_FIELD(T, itemType), CLIENT_FIELD(T, VisbleWhenItemExist)};
+    return record::FieldList{CLIENT_FIELD(T, itemId), CLIENT_FIELD(T, itemType), CLIENT_FIELD(T, VisbleWhenItemExist)};
   }
 
   // Shows the prop exactly when the loaded inventory holds some of the item.

@@ -27,7 +27,7 @@ class CL_Tarnwick_Teammate : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using T = CL_Tarnwick_Teammate;
-    return std::tuple{CLIENT_FIELD(T, MaleIdle), CLIENT_FIELD(T, FemaleIdle), CLIENT_FIELD(T, _camera),
+    return record::FieldList{CLIENT_FIELD(T, MaleIdle), CLIENT_FIELD(T, FemaleIdle), CLIENT_FIELD(T, _camera),
                       CLIENT_FIELD(T, canTalk), CLIENT_FIELD(T, targetUnit)};
   }
 

@@ -27,7 +27,7 @@ class CL_Tarnwick_TeammateManager : public CSingleton<CL_Tarnwick_TeammateManage
   std::unordered_set<std::string> lastid;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_Tarnwick_TeammateManager, SpawnPointSets)};
+    return record::FieldList{CLIENT_FIELD(CL_Tarnwick_TeammateManager, SpawnPointSets)};
   }
 
   // Places the units of team teamIndex (the story's own units are left out); the same units as

@@ -20,7 +20,7 @@ class CL_Tarnwick_TeammateSet : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using T = CL_Tarnwick_TeammateSet;
-    return std::tuple{CLIENT_FIELD(T, isEnabled), CLIENT_FIELD(T, MinMemberRequired), CLIENT_FIELD(T, SpawnPoints)};
+    return record::FieldList{CLIENT_FIELD(T, isEnabled), CLIENT_FIELD(T, MinMemberRequired), CLIENT_FIELD(T, SpawnPoints)};
   }
 
   bool Available(const std::vector<std::shared_ptr<CB_UnitData>>& units) const;

@@ -19,7 +19,7 @@ class QvEventAirShipRendererControl : public engine::MonoBehaviour {
   std::string hideCheckUnitID;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvEventAirShipRendererControl, mulColor),
+    return record::FieldList{CLIENT_FIELD(QvEventAirShipRendererControl, mulColor),
                       CLIENT_FIELD(QvEventAirShipRendererControl, shouldDoHideCheck),
                       CLIENT_FIELD(QvEventAirShipRendererControl, hideCheckUnitID)};
   }

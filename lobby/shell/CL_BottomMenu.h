@@ -38,7 +38,7 @@ class CL_BottomMenu : public CSingleton<CL_BottomMenu> {
   engine::Ref<engine::Image> ScreenBlackBackGround;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_BottomMenu, ToogleOpen),        CLIENT_FIELD(CL_BottomMenu, animator),
+    return record::FieldList{CLIENT_FIELD(CL_BottomMenu, ToogleOpen),        CLIENT_FIELD(CL_BottomMenu, animator),
                       CLIENT_FIELD(CL_BottomMenu, MenuArrow),         CLIENT_FIELD(CL_BottomMenu, MenuButtonWrapTrs),
                       CLIENT_FIELD(CL_BottomMenu, MenuHideBtn),       CLIENT_FIELD(CL_BottomMenu, ScreenBlackBackGround)};
   }

@@ -16,7 +16,7 @@ class CL_BottomMenu_MenuArrow : public engine::MonoBehaviour {
   engine::Ref<engine::Transform> WrapTrs;
   engine::Ref<engine::Image> image;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_BottomMenu_MenuArrow, WrapTrs), CLIENT_FIELD(CL_BottomMenu_MenuArrow, image)};
+    return record::FieldList{CLIENT_FIELD(CL_BottomMenu_MenuArrow, WrapTrs), CLIENT_FIELD(CL_BottomMenu_MenuArrow, image)};
   }
 
   void SetOpen(bool open, bool animated);

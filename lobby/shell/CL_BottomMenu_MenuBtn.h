@@ -27,7 +27,7 @@ class CL_BottomMenu_MenuBtn : public engine::MonoBehaviour {
     std::string value;
     ExtraParamType type = ExtraParamType::STRING;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(ExtraParam, key), CLIENT_FIELD(ExtraParam, value), CLIENT_FIELD(ExtraParam, type)};
+      return record::FieldList{CLIENT_FIELD(ExtraParam, key), CLIENT_FIELD(ExtraParam, value), CLIENT_FIELD(ExtraParam, type)};
     }
   };
 
@@ -46,7 +46,7 @@ class CL_BottomMenu_MenuBtn : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> LockedGameObject;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_BottomMenu_MenuBtn, Button),
+    return record::FieldList{CLIENT_FIELD(CL_BottomMenu_MenuBtn, Button),
                       CLIENT_FIELD(CL_BottomMenu_MenuBtn, SubUrl),
                       CLIENT_FIELD(CL_BottomMenu_MenuBtn, extraParams),
                       CLIENT_FIELD(CL_BottomMenu_MenuBtn, ClearHistory),

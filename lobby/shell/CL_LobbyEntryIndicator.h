@@ -15,7 +15,7 @@ class CL_LobbyEntryIndicator : public engine::MonoBehaviour {
   engine::Ref<engine::Image> Indicator;
   engine::Ref<IUI_Button> Button;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_LobbyEntryIndicator, Indicator), CLIENT_FIELD(CL_LobbyEntryIndicator, Button)};
+    return record::FieldList{CLIENT_FIELD(CL_LobbyEntryIndicator, Indicator), CLIENT_FIELD(CL_LobbyEntryIndicator, Button)};
   }
 
   // The alpha of the pulse at a time since the scene loaded: between 1 and 0.3.

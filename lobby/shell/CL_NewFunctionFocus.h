@@ -26,7 +26,7 @@ class CL_NewFunctionFocus : public engine::MonoBehaviour {
     std::string TurnOn;
     std::string TurnOff;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(FlagConfig, TurnOn), CLIENT_FIELD(FlagConfig, TurnOff)};
+      return record::FieldList{CLIENT_FIELD(FlagConfig, TurnOn), CLIENT_FIELD(FlagConfig, TurnOff)};
     }
   };
 
@@ -35,7 +35,7 @@ class CL_NewFunctionFocus : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> AnimationElementGO;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_NewFunctionFocus, Flags), CLIENT_FIELD(CL_NewFunctionFocus, TriggerButton),
+    return record::FieldList{CLIENT_FIELD(CL_NewFunctionFocus, Flags), CLIENT_FIELD(CL_NewFunctionFocus, TriggerButton),
                       CLIENT_FIELD(CL_NewFunctionFocus, AnimationElementGO)};
   }
 

@@ -21,7 +21,7 @@ class CL_NewFunctionFocus_MenuBtnAnimation : public engine::MonoBehaviour, publi
   engine::Ref<engine::Image> burstCircleVFXColor;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_NewFunctionFocus_MenuBtnAnimation, Shining),
+    return record::FieldList{CLIENT_FIELD(CL_NewFunctionFocus_MenuBtnAnimation, Shining),
                       CLIENT_FIELD(CL_NewFunctionFocus_MenuBtnAnimation, burstFlareVFX),
                       CLIENT_FIELD(CL_NewFunctionFocus_MenuBtnAnimation, burstFlareVFXColor),
                       CLIENT_FIELD(CL_NewFunctionFocus_MenuBtnAnimation, burstCircleVFX),

@@ -36,7 +36,7 @@ class CL_ResourcesBar : public CUI_ItemListBasic<CL_ResourcesBar_Item> {
   std::vector<std::shared_ptr<CSON>> resourcesParams;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_ResourcesBar, coinSpriteId), CLIENT_FIELD(CL_ResourcesBar, magicbarSpriteId),
+    return record::FieldList{CLIENT_FIELD(CL_ResourcesBar, coinSpriteId), CLIENT_FIELD(CL_ResourcesBar, magicbarSpriteId),
                       CLIENT_FIELD(CL_ResourcesBar, items)};
   }
 

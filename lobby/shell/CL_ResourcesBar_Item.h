@@ -105,7 +105,7 @@ class CL_ResourcesBar_Item : public CUI_ItemListItem {
 
   static constexpr auto Fields() {
     using I = CL_ResourcesBar_Item;
-    return std::tuple{CLIENT_FIELD(I, ItemBaseGO),     CLIENT_FIELD(I, ItemSpriteAssigner),
+    return record::FieldList{CLIENT_FIELD(I, ItemBaseGO),     CLIENT_FIELD(I, ItemSpriteAssigner),
                       CLIENT_FIELD(I, ItemIconSpriteAssigner), CLIENT_FIELD(I, ItemCount),
                       CLIENT_FIELD(I, ItemShopBtn),    CLIENT_FIELD(I, TextBaseGO),
                       CLIENT_FIELD(I, TextCaption),    CLIENT_FIELD(I, TextText),

@@ -27,7 +27,7 @@ class CL_SubPageList : public engine::MonoBehaviour {
   engine::Ref<engine::Transform> off;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_SubPageList, parentTransform), CLIENT_FIELD(CL_SubPageList, ButtonList),
+    return record::FieldList{CLIENT_FIELD(CL_SubPageList, parentTransform), CLIENT_FIELD(CL_SubPageList, ButtonList),
                       CLIENT_FIELD(CL_SubPageList, layoutGroup),     CLIENT_FIELD(CL_SubPageList, Transition),
                       CLIENT_FIELD(CL_SubPageList, on),              CLIENT_FIELD(CL_SubPageList, off)};
   }

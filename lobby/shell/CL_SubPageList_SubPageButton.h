@@ -51,7 +51,7 @@ class CL_SubPageList_SubPageButton : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> Bubble;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_SubPageList_SubPageButton, transition),
+    return record::FieldList{CLIENT_FIELD(CL_SubPageList_SubPageButton, transition),
                       CLIENT_FIELD(CL_SubPageList_SubPageButton, buttonNameOn),
                       CLIENT_FIELD(CL_SubPageList_SubPageButton, buttonNameOff),
                       CLIENT_FIELD(CL_SubPageList_SubPageButton, iconOn),

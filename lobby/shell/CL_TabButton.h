@@ -21,7 +21,7 @@ class CL_TabButton : public engine::MonoBehaviour {
   bool StateOn = false;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_TabButton, button), CLIENT_FIELD(CL_TabButton, On),
+    return record::FieldList{CLIENT_FIELD(CL_TabButton, button), CLIENT_FIELD(CL_TabButton, On),
                       CLIENT_FIELD(CL_TabButton, Off), CLIENT_FIELD(CL_TabButton, StateOn)};
   }
 

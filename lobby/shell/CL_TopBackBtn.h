@@ -25,7 +25,7 @@ class CL_TopBackBtn : public engine::MonoBehaviour {
   BackHook PreBackHook;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_TopBackBtn, Wrap), CLIENT_FIELD(CL_TopBackBtn, BackButton)};
+    return record::FieldList{CLIENT_FIELD(CL_TopBackBtn, Wrap), CLIENT_FIELD(CL_TopBackBtn, BackButton)};
   }
 
   void Show(bool show, bool animated);

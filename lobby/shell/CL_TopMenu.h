@@ -41,7 +41,7 @@ class CL_TopMenu : public engine::MonoBehaviour {
   engine::Ref<engine::RectTransform> Center;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_TopMenu, PlayerInfo),     CLIENT_FIELD(CL_TopMenu, BackButton),
+    return record::FieldList{CLIENT_FIELD(CL_TopMenu, PlayerInfo),     CLIENT_FIELD(CL_TopMenu, BackButton),
                       CLIENT_FIELD(CL_TopMenu, Title),          CLIENT_FIELD(CL_TopMenu, ResourcesBar),
                       CLIENT_FIELD(CL_TopMenu, QuestBtnBubble), CLIENT_FIELD(CL_TopMenu, MailBoxBubble),
                       CLIENT_FIELD(CL_TopMenu, EventBubble),    CLIENT_FIELD(CL_TopMenu, SettingsBubble),

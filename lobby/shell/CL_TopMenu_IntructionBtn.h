@@ -11,7 +11,7 @@
 class CL_TopMenu_IntructionBtn : public engine::MonoBehaviour {
  public:
   engine::Ref<IUI_Button> Button;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_TopMenu_IntructionBtn, Button)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_TopMenu_IntructionBtn, Button)}; }
 
   void Show(bool show, const std::string& category, const std::string& pageName);
   const std::string& Category() const { return _category; }

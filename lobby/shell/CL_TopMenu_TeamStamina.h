@@ -23,7 +23,7 @@ class CL_TopMenu_TeamStamina : public engine::MonoBehaviour {
   engine::Ref<IUI_Button> ToggleButton;
   std::vector<engine::Ref<engine::Text>> MemberStaminaTexts;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_TopMenu_TeamStamina, TeamNameText), CLIENT_FIELD(CL_TopMenu_TeamStamina, SwapTeam),
+    return record::FieldList{CLIENT_FIELD(CL_TopMenu_TeamStamina, TeamNameText), CLIENT_FIELD(CL_TopMenu_TeamStamina, SwapTeam),
                       CLIENT_FIELD(CL_TopMenu_TeamStamina, ToggleButton),
                       CLIENT_FIELD(CL_TopMenu_TeamStamina, MemberStaminaTexts)};
   }

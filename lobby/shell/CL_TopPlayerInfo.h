@@ -38,7 +38,7 @@ class CL_TopPlayerInfo : public engine::MonoBehaviour {
   engine::Ref<CL_LobbyBannerController> Banner;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_TopPlayerInfo, Wrap),
+    return record::FieldList{CLIENT_FIELD(CL_TopPlayerInfo, Wrap),
                       CLIENT_FIELD(CL_TopPlayerInfo, PlayerName),
                       CLIENT_FIELD(CL_TopPlayerInfo, StaminaBar),
                       CLIENT_FIELD(CL_TopPlayerInfo, StaminaNumber),

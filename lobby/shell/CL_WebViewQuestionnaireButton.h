@@ -16,7 +16,7 @@ class CL_WebViewQuestionnaireButton : public engine::MonoBehaviour {
   std::string WebUrl;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_WebViewQuestionnaireButton, Button),
+    return record::FieldList{CLIENT_FIELD(CL_WebViewQuestionnaireButton, Button),
                       CLIENT_FIELD(CL_WebViewQuestionnaireButton, WebUrl)};
   }
 

@@ -32,7 +32,7 @@ class CUI_Dialog : public engine::MonoBehaviour {
   engine::Ref<engine::RectTransform> rt;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CUI_Dialog, Background),   CLIENT_FIELD(CUI_Dialog, Name),
+    return record::FieldList{CLIENT_FIELD(CUI_Dialog, Background),   CLIENT_FIELD(CUI_Dialog, Name),
                       CLIENT_FIELD(CUI_Dialog, Message),      CLIENT_FIELD(CUI_Dialog, minHeight),
                       CLIENT_FIELD(CUI_Dialog, msgTopPadding), CLIENT_FIELD(CUI_Dialog, msgBottomPadding)};
   }

@@ -12,7 +12,7 @@ class CUI_DialogRenderer : public engine::MonoBehaviour {
   engine::Ref<CUI_Dialog> dialogPrefabRootScriptRef;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CUI_DialogRenderer, dialogParent),
+    return record::FieldList{CLIENT_FIELD(CUI_DialogRenderer, dialogParent),
                       CLIENT_FIELD(CUI_DialogRenderer, dialogPrefabRootScriptRef)};
   }
 

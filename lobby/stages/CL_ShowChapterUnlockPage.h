@@ -17,7 +17,7 @@ class CL_ShowChapterUnlockPage : public UnlockAnnouncementPage<CL_ShowChapterUnl
 
   engine::Ref<QvNewChapterUnlockedPrefab> ChapterUnlock;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_ShowChapterUnlockPage, ChapterUnlock)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_ShowChapterUnlockPage, ChapterUnlock)}; }
 
   // Makes the page from its built-in template unless one lives; ends with no page when the
   // template is missing.

@@ -18,7 +18,7 @@ class CL_ShowDiffUnlockPage : public UnlockAnnouncementPage<CL_ShowDiffUnlockPag
 
   engine::Ref<QvChapterDifficultyUnlockedPrefab> ChapterDifficultyUnlock;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_ShowDiffUnlockPage, ChapterDifficultyUnlock)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_ShowDiffUnlockPage, ChapterDifficultyUnlock)}; }
 
   // Makes the page from its built-in template unless one lives; ends with no page when the
   // template is missing.

@@ -16,7 +16,7 @@ class CL_ShowExploreUnlockPage : public UnlockAnnouncementPage<CL_ShowExploreUnl
 
   engine::Ref<QvExpeditionNewLocationUnlockedPrefab> ExploreUnlock;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_ShowExploreUnlockPage, ExploreUnlock)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_ShowExploreUnlockPage, ExploreUnlock)}; }
 
   // Makes the page from its built-in template unless one lives; ends with no page when the
   // template is missing.

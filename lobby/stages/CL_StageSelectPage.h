@@ -28,7 +28,7 @@ class CL_StageSelectPage : public CLobbyPage_SubPageAsync {
     bool Animated = false;
     std::string LastChapterStageId;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, LastChapterStageId)};
+      return record::FieldList{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, LastChapterStageId)};
     }
   };
   using PageCallback = std::function<void(CLobbyPageBase*)>;

@@ -11,7 +11,7 @@
 class CL_StageSelect_ChapterTypeSwitcher_Btn : public engine::MonoBehaviour {
  public:
   engine::Ref<engine::Transform> Rotator;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_StageSelect_ChapterTypeSwitcher_Btn, Rotator)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_StageSelect_ChapterTypeSwitcher_Btn, Rotator)}; }
 
  protected:
   void LateUpdate() override;

@@ -23,7 +23,7 @@ class CL_StageSelect_EventAirShipOnOff : public engine::MonoBehaviour {
   bool currentShowing = false;
   std::shared_ptr<engine::Tween> hideAirShipWaitTimer;
   engine::Ref<engine::GameObject> eventAirShipRoot;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_StageSelect_EventAirShipOnOff, eventAirShipRoot)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_StageSelect_EventAirShipOnOff, eventAirShipRoot)}; }
 
   bool IsShow() const { return currentShowing; }
   void SetEventAirShipRenderingOnOff(bool show);

@@ -21,7 +21,7 @@ class CL_StageSelect_LevelNameSelector : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using S = CL_StageSelect_LevelNameSelector;
-    return std::tuple{CLIENT_FIELD(S, wrap), CLIENT_FIELD(S, NormalBtn), CLIENT_FIELD(S, HardBtn), CLIENT_FIELD(S, LunaticBtn)};
+    return record::FieldList{CLIENT_FIELD(S, wrap), CLIENT_FIELD(S, NormalBtn), CLIENT_FIELD(S, HardBtn), CLIENT_FIELD(S, LunaticBtn)};
   }
 
   void Show(bool show, bool anim);

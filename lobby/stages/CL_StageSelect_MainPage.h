@@ -31,7 +31,7 @@ class CL_StageSelect_MainPage : public IL_StageSelect_SubPageBase {
     std::string Chapter = CHAPTER_MAIN;
     std::string StageLevel = "NONE";
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, Chapter),
+      return record::FieldList{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, Chapter),
                         CLIENT_FIELD(URLParam, StageLevel)};
     }
   };
@@ -41,7 +41,7 @@ class CL_StageSelect_MainPage : public IL_StageSelect_SubPageBase {
     float PosY = 0.0f;
     engine::Vector3 Position() const { return {PosX, PosY, 0.0f}; }
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CMapRegionData, Name), CLIENT_FIELD(CMapRegionData, PosX),
+      return record::FieldList{CLIENT_FIELD(CMapRegionData, Name), CLIENT_FIELD(CMapRegionData, PosX),
                         CLIENT_FIELD(CMapRegionData, PosY)};
     }
   };

@@ -17,7 +17,7 @@ class CL_StageSelect_MainPage_ExploreCollectAllBtn : public engine::MonoBehaviou
 
   // The button, on an object of its own: this component keeps checking while it is hidden.
   engine::Ref<IUI_Button> Btn;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_StageSelect_MainPage_ExploreCollectAllBtn, Btn)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_StageSelect_MainPage_ExploreCollectAllBtn, Btn)}; }
 
   // Shows the button when a work of any of the player's explore bases has ended.
   void CheckBranches();

@@ -114,7 +114,7 @@ class CL_StageSelect_DraggableMap : public engine::MonoBehaviour {
   engine::Ref<CUI_DraggableScalableArea> DSArea;
   engine::Ref<CL_StageSelect_MapController> mapController;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_StageSelect_DraggableMap, DSArea), CLIENT_FIELD(CL_StageSelect_DraggableMap, mapController)};
+    return record::FieldList{CLIENT_FIELD(CL_StageSelect_DraggableMap, DSArea), CLIENT_FIELD(CL_StageSelect_DraggableMap, mapController)};
   }
 
   // The messages a chapter button sends for the touches it passes on.
@@ -134,7 +134,7 @@ class CL_StageSelect_DraggableMap : public engine::MonoBehaviour {
 class CL_StageSelect_MapLocation : public engine::MonoBehaviour {
  public:
   std::string ChapterName;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_StageSelect_MapLocation, ChapterName)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_StageSelect_MapLocation, ChapterName)}; }
 };
 
 class CL_StageSelect_MapController : public engine::MonoBehaviour {

@@ -32,7 +32,7 @@ class CL_StageSelect_StageDetail : public CLobbyPageBase {
     bool Animated = false;
     std::string ChapterStageId;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, ChapterStageId)};
+      return record::FieldList{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, ChapterStageId)};
     }
   };
   static constexpr int32_t kRows = 3;

@@ -77,7 +77,7 @@ class MapRenderer : public CSingleton<MapRenderer> {
   static int32_t DstBlendId();
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(MapRenderer, lightPos),
+    return record::FieldList{CLIENT_FIELD(MapRenderer, lightPos),
                       CLIENT_FIELD(MapRenderer, godRayPS),
                       CLIENT_FIELD(MapRenderer, lightIntensity),
                       CLIENT_FIELD(MapRenderer, mapRenderers),

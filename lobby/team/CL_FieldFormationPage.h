@@ -45,7 +45,7 @@ class CL_FieldFormationPage : public CSingleton<CL_FieldFormationPage> {
   std::string SceneSettingObject;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CL_FieldFormationPage, Wrap3D),       CLIENT_FIELD(CL_FieldFormationPage, fadeOutCenter),
+    return record::FieldList{CLIENT_FIELD(CL_FieldFormationPage, Wrap3D),       CLIENT_FIELD(CL_FieldFormationPage, fadeOutCenter),
                       CLIENT_FIELD(CL_FieldFormationPage, fadeOutX),     CLIENT_FIELD(CL_FieldFormationPage, fadeOutY),
                       CLIENT_FIELD(CL_FieldFormationPage, fadeOutZ),     CLIENT_FIELD(CL_FieldFormationPage, fadeOutRange),
                       CLIENT_FIELD(CL_FieldFormationPage, cameraBound),  CLIENT_FIELD(CL_FieldFormationPage, cameraOffsetPos),

@@ -70,7 +70,7 @@ class CL_TeamFormationPage : public CLobbyPageBase, public CTeamSelectPage::ITea
     bool PracticeMode = false;
     bool ShowFriendButton = true;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(URLParam, Animated),
+      return record::FieldList{CLIENT_FIELD(URLParam, Animated),
                         CLIENT_FIELD(URLParam, LevelId),
                         CLIENT_FIELD(URLParam, FriendUserId),
                         CLIENT_FIELD(URLParam, FriendSupportClass_).Key("FriendSupportClass"),

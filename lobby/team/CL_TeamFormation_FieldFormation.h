@@ -23,7 +23,7 @@ class CL_TeamFormation_FieldFormation : public CLobbyPageBase {
     bool Animated = false;
     int32_t TeamIndex = 0;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, TeamIndex)};
+      return record::FieldList{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, TeamIndex)};
     }
   };
 

@@ -20,7 +20,7 @@ class CL_TeamFormation_FriendSelect : public CLobbyPageBase {
     bool Animated = false;
     int32_t TeamIndex = 0;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, TeamIndex)};
+      return record::FieldList{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, TeamIndex)};
     }
   };
   engine::IEnumerator SetUp() override { co_return; }
@@ -39,7 +39,7 @@ class CL_TeamFormation_FriendList : public CLobbyPageBase {
   struct URLParam {
     bool Animated = false;
     ETeamStageGameMode GameMode = ETeamStageGameMode::Standard;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, GameMode)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, GameMode)}; }
   };
 
   engine::Ref<CL_TeamFormationPage> TeamFormation;

@@ -29,7 +29,7 @@ class CL_TeamFormation_UnitSelect : public CLobbyPageBase {
     int32_t Page = 0;
     ETeamStageGameMode GameMode = ETeamStageGameMode::Standard;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, TeamIndex),
+      return record::FieldList{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, TeamIndex),
                         CLIENT_FIELD(URLParam, UnitIndex), CLIENT_FIELD(URLParam, PageType),
                         CLIENT_FIELD(URLParam, Page),      CLIENT_FIELD(URLParam, GameMode)};
     }

@@ -29,7 +29,7 @@ class CL_TeamFormation_WeaponSelect : public CLobbyPageBase {
     int32_t UnitIndex = 0;
     std::string PageType;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, TeamIndex),
+      return record::FieldList{CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, TeamIndex),
                         CLIENT_FIELD(URLParam, UnitIndex), CLIENT_FIELD(URLParam, PageType)};
     }
   };

@@ -23,7 +23,7 @@ class CL_Unit3DStageController : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using C = CL_Unit3DStageController;
-    return std::tuple{CLIENT_FIELD(C, stage3Star),          CLIENT_FIELD(C, stage4Star),         CLIENT_FIELD(C, stage5Star),
+    return record::FieldList{CLIENT_FIELD(C, stage3Star),          CLIENT_FIELD(C, stage4Star),         CLIENT_FIELD(C, stage5Star),
                       CLIENT_FIELD(C, classIconBook3Star),  CLIENT_FIELD(C, classIconBow3Star),  CLIENT_FIELD(C, classIconSword3Star),
                       CLIENT_FIELD(C, classIconWand3Star),  CLIENT_FIELD(C, classIconBook4Star), CLIENT_FIELD(C, classIconBow4Star),
                       CLIENT_FIELD(C, classIconSword4Star), CLIENT_FIELD(C, classIconWand4Star), CLIENT_FIELD(C, classIconBook5Star),

@@ -43,7 +43,7 @@ class CL_UnitFavorabilityLevelUp : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using F = CL_UnitFavorabilityLevelUp;
-    return std::tuple{CLIENT_FIELD(F, Wrap),          CLIENT_FIELD(F, WrapUnitData),      CLIENT_FIELD(F, StaminaRefreshed),
+    return record::FieldList{CLIENT_FIELD(F, Wrap),          CLIENT_FIELD(F, WrapUnitData),      CLIENT_FIELD(F, StaminaRefreshed),
                       CLIENT_FIELD(F, FullImage),     CLIENT_FIELD(F, RarityGroupHelper), CLIENT_FIELD(F, ClickCollider),
                       CLIENT_FIELD(F, Transition),    CLIENT_FIELD(F, UnitNameText),      CLIENT_FIELD(F, UnitTitleText),
                       CLIENT_FIELD(F, ClassIcon),     CLIENT_FIELD(F, StarIndicators),    CLIENT_FIELD(F, LevelBefore),

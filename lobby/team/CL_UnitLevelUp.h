@@ -39,7 +39,7 @@ class CL_UnitLevelUp_StatText : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> StatUpArrow;
   static constexpr auto Fields() {
     using S = CL_UnitLevelUp_StatText;
-    return std::tuple{CLIENT_FIELD(S, BaseText), CLIENT_FIELD(S, OffsetText), CLIENT_FIELD(S, ResultText),
+    return record::FieldList{CLIENT_FIELD(S, BaseText), CLIENT_FIELD(S, OffsetText), CLIENT_FIELD(S, ResultText),
                       CLIENT_FIELD(S, StatUpArrow)};
   }
   void Awake() override;
@@ -52,7 +52,7 @@ class CL_UnitLevelUp_RarityGroupHelper : public engine::MonoBehaviour {
   std::vector<engine::Ref<engine::GameObject>> Rarity3, Rarity4, Rarity5;
   static constexpr auto Fields() {
     using R = CL_UnitLevelUp_RarityGroupHelper;
-    return std::tuple{CLIENT_FIELD(R, Rarity3), CLIENT_FIELD(R, Rarity4), CLIENT_FIELD(R, Rarity5)};
+    return record::FieldList{CLIENT_FIELD(R, Rarity3), CLIENT_FIELD(R, Rarity4), CLIENT_FIELD(R, Rarity5)};
   }
   void SetRarity(int32_t rarity);
 };
@@ -64,7 +64,7 @@ class CL_UnitLevelUp_GroupToggleHelper : public engine::MonoBehaviour {
   engine::Ref<CUI_UGUIButton> ToggleButton;
   static constexpr auto Fields() {
     using G = CL_UnitLevelUp_GroupToggleHelper;
-    return std::tuple{CLIENT_FIELD(G, On), CLIENT_FIELD(G, Off), CLIENT_FIELD(G, ToggleButton)};
+    return record::FieldList{CLIENT_FIELD(G, On), CLIENT_FIELD(G, Off), CLIENT_FIELD(G, ToggleButton)};
   }
   void Start() override;
   void OnDestroy() override;
@@ -102,7 +102,7 @@ class CL_UnitLevelUp : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using U = CL_UnitLevelUp;
-    return std::tuple{CLIENT_FIELD(U, Wrap),           CLIENT_FIELD(U, WrapUnitData),   CLIENT_FIELD(U, StaminaRefreshed),
+    return record::FieldList{CLIENT_FIELD(U, Wrap),           CLIENT_FIELD(U, WrapUnitData),   CLIENT_FIELD(U, StaminaRefreshed),
                       CLIENT_FIELD(U, FullImage),      CLIENT_FIELD(U, RarityGroupHelper), CLIENT_FIELD(U, ClickCollider),
                       CLIENT_FIELD(U, Transition),     CLIENT_FIELD(U, UnitNameText),   CLIENT_FIELD(U, UnitTitleText),
                       CLIENT_FIELD(U, ClassIcon),      CLIENT_FIELD(U, StarIndicators), CLIENT_FIELD(U, LevelText),

@@ -16,7 +16,7 @@ class CL_UserLevelUpPage : public CSingleton<CL_UserLevelUpPage> {
   static constexpr const char* kTemplateId = "_LobbyPrefab_UserLevelUp";
 
   engine::Ref<QvPlayerAcLevelUpPrefab> prefab;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_UserLevelUpPage, prefab)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_UserLevelUpPage, prefab)}; }
 
   // Makes the instance when none exists; ends quietly when the template does not load.
   static engine::IEnumerator CreateInstance();

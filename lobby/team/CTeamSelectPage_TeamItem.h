@@ -58,7 +58,7 @@ class CTeamSelectPage_TeamItem : public engine::Cloneable<CTeamSelectPage_TeamIt
 
   static constexpr auto Fields() {
     using R = CTeamSelectPage_TeamItem;
-    return std::tuple{CLIENT_FIELD(R, unitExitPointTrs), CLIENT_FIELD(R, unitListTrs), CLIENT_FIELD(R, units),
+    return record::FieldList{CLIENT_FIELD(R, unitExitPointTrs), CLIENT_FIELD(R, unitListTrs), CLIENT_FIELD(R, units),
                       CLIENT_FIELD(R, Canvas), CLIENT_FIELD(R, CanvasGroup)};
   }
 

@@ -23,7 +23,7 @@ class CTeamSelectPage_UnitItem_WeaponDeck
 
   static constexpr auto Fields() {
     using D = CTeamSelectPage_UnitItem_WeaponDeck;
-    return std::tuple{CLIENT_FIELD(D, items),        CLIENT_FIELD(D, PositioningMode), CLIENT_FIELD(D, RowDirection),
+    return record::FieldList{CLIENT_FIELD(D, items),        CLIENT_FIELD(D, PositioningMode), CLIENT_FIELD(D, RowDirection),
                       CLIENT_FIELD(D, RowItemCount), CLIENT_FIELD(D, ItemSize),        CLIENT_FIELD(D, WeaponViewCanvasGroup)};
   }
 

@@ -30,7 +30,7 @@ class CTeamSelectPage_UnitItem_WeaponItem
 
   static constexpr auto Fields() {
     using W = CTeamSelectPage_UnitItem_WeaponItem;
-    return std::tuple{CLIENT_FIELD(W, WeaponItem), CLIENT_FIELD(W, WeaponView), CLIENT_FIELD(W, ShowThreshold)};
+    return record::FieldList{CLIENT_FIELD(W, WeaponItem), CLIENT_FIELD(W, WeaponView), CLIENT_FIELD(W, ShowThreshold)};
   }
 
   CTeamSelectPage_UnitItem_WeaponItem() = default;

@@ -51,7 +51,7 @@ struct GuestRegisterRequest {
   Text Platform;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(GuestRegisterRequest, ClientUserId),
+    return record::FieldList{CLIENT_FIELD(GuestRegisterRequest, ClientUserId),
                       CLIENT_FIELD(GuestRegisterRequest, ClientUserSecret),
                       CLIENT_FIELD(GuestRegisterRequest, DeviceId),
                       CLIENT_FIELD(GuestRegisterRequest, LoginChannel),
@@ -64,7 +64,7 @@ struct QvGasTokenRequest {
   Text UserName;
   Text ClientUserSecret;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvGasTokenRequest, UserName),
+    return record::FieldList{CLIENT_FIELD(QvGasTokenRequest, UserName),
                       CLIENT_FIELD(QvGasTokenRequest, ClientUserSecret)};
   }
 };
@@ -73,7 +73,7 @@ struct QvRefreshTokenRequest {
   Text Token;
   Text RefreshToken;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvRefreshTokenRequest, Token),
+    return record::FieldList{CLIENT_FIELD(QvRefreshTokenRequest, Token),
                       CLIENT_FIELD(QvRefreshTokenRequest, RefreshToken)};
   }
 };
@@ -82,7 +82,7 @@ struct QvGasDeleteSelfRequest : public MetadataRequest {
   bool ShouldDelete = false;
   Text Token;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvGasDeleteSelfRequest, ShouldDelete),
+    return record::FieldList{CLIENT_FIELD(QvGasDeleteSelfRequest, ShouldDelete),
                       CLIENT_FIELD(QvGasDeleteSelfRequest, Token),
                       CLIENT_FIELD(QvGasDeleteSelfRequest, DeviceId),
                       CLIENT_FIELD(QvGasDeleteSelfRequest, LoginChannel),
@@ -97,7 +97,7 @@ struct BindQvGasRequest : public IQvIdGasBindRequest {
   Text QvGasToken;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BindQvGasRequest, QvGasToken),
+    return record::FieldList{CLIENT_FIELD(BindQvGasRequest, QvGasToken),
                       CLIENT_FIELD(BindQvGasRequest, GameId)};
   }
 };
@@ -110,7 +110,7 @@ struct UpdateQvIdAccountRequest : public MetadataRequest {
   Text Email;
   Text PhoneNumber;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(UpdateQvIdAccountRequest, UserName),
+    return record::FieldList{CLIENT_FIELD(UpdateQvIdAccountRequest, UserName),
                       CLIENT_FIELD(UpdateQvIdAccountRequest, CurrentPassword),
                       CLIENT_FIELD(UpdateQvIdAccountRequest, Password),
                       CLIENT_FIELD(UpdateQvIdAccountRequest, ConfirmPassword),
@@ -126,7 +126,7 @@ struct UpdateQvIdAccountRequest : public MetadataRequest {
 struct BindFacebookRequest : public MetadataRequest {
   Text FBAccessToken;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BindFacebookRequest, FBAccessToken),
+    return record::FieldList{CLIENT_FIELD(BindFacebookRequest, FBAccessToken),
                       CLIENT_FIELD(BindFacebookRequest, DeviceId),
                       CLIENT_FIELD(BindFacebookRequest, LoginChannel),
                       CLIENT_FIELD(BindFacebookRequest, Platform),
@@ -137,7 +137,7 @@ struct BindFacebookRequest : public MetadataRequest {
 struct BindGoogleRequest : public MetadataRequest {
   Text IdToken;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BindGoogleRequest, IdToken),
+    return record::FieldList{CLIENT_FIELD(BindGoogleRequest, IdToken),
                       CLIENT_FIELD(BindGoogleRequest, DeviceId),
                       CLIENT_FIELD(BindGoogleRequest, LoginChannel),
                       CLIENT_FIELD(BindGoogleRequest, Platform),
@@ -149,7 +149,7 @@ struct BindAppleRequest : public MetadataRequest {
   Text AuthCode;
   Text IdentityToken;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BindAppleRequest, AuthCode),
+    return record::FieldList{CLIENT_FIELD(BindAppleRequest, AuthCode),
                       CLIENT_FIELD(BindAppleRequest, IdentityToken),
                       CLIENT_FIELD(BindAppleRequest, DeviceId),
                       CLIENT_FIELD(BindAppleRequest, LoginChannel),
@@ -162,7 +162,7 @@ struct BindSteamRequest : public MetadataRequest {
   Text AuthSessionTicket;
   Text SteamAppId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BindSteamRequest, AuthSessionTicket),
+    return record::FieldList{CLIENT_FIELD(BindSteamRequest, AuthSessionTicket),
                       CLIENT_FIELD(BindSteamRequest, SteamAppId),
                       CLIENT_FIELD(BindSteamRequest, DeviceId),
                       CLIENT_FIELD(BindSteamRequest, LoginChannel),
@@ -173,25 +173,25 @@ struct BindSteamRequest : public MetadataRequest {
 
 struct UnbindFacebookRequest {
   static constexpr auto Fields() {
-    return std::tuple{};
+    return record::FieldList{};
   }
 };
 
 struct UnbindGoogleRequest {
   static constexpr auto Fields() {
-    return std::tuple{};
+    return record::FieldList{};
   }
 };
 
 struct UnbindAppleRequest {
   static constexpr auto Fields() {
-    return std::tuple{};
+    return record::FieldList{};
   }
 };
 
 struct UnbindSteamRequest {
   static constexpr auto Fields() {
-    return std::tuple{};
+    return record::FieldList{};
   }
 };
 
@@ -206,7 +206,7 @@ struct QvIdRegisterAndBindRequest : public MetadataRequest, public IQvIdGasBindR
   Text QvGasToken;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdRegisterAndBindRequest, UserName),
+    return record::FieldList{CLIENT_FIELD(QvIdRegisterAndBindRequest, UserName),
                       CLIENT_FIELD(QvIdRegisterAndBindRequest, Password),
                       CLIENT_FIELD(QvIdRegisterAndBindRequest, ConfirmPassword),
                       CLIENT_FIELD(QvIdRegisterAndBindRequest, Email),
@@ -223,7 +223,7 @@ struct QvIdRegisterAndBindRequest : public MetadataRequest, public IQvIdGasBindR
 struct QvIdGuestRegisterRequest : public MetadataRequest {
   Text GuestId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdGuestRegisterRequest, GuestId),
+    return record::FieldList{CLIENT_FIELD(QvIdGuestRegisterRequest, GuestId),
                       CLIENT_FIELD(QvIdGuestRegisterRequest, DeviceId),
                       CLIENT_FIELD(QvIdGuestRegisterRequest, LoginChannel),
                       CLIENT_FIELD(QvIdGuestRegisterRequest, Platform),
@@ -235,7 +235,7 @@ struct QvIdTokenLoginRequest : public MetadataRequest {
   Text UserUuid;
   Text AccessToken;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdTokenLoginRequest, UserUuid),
+    return record::FieldList{CLIENT_FIELD(QvIdTokenLoginRequest, UserUuid),
                       CLIENT_FIELD(QvIdTokenLoginRequest, AccessToken),
                       CLIENT_FIELD(QvIdTokenLoginRequest, DeviceId),
                       CLIENT_FIELD(QvIdTokenLoginRequest, LoginChannel),
@@ -248,7 +248,7 @@ struct QvIdLoginRequest : public MetadataRequest {
   Text UserName;
   Text Password;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdLoginRequest, UserName),
+    return record::FieldList{CLIENT_FIELD(QvIdLoginRequest, UserName),
                       CLIENT_FIELD(QvIdLoginRequest, Password),
                       CLIENT_FIELD(QvIdLoginRequest, DeviceId),
                       CLIENT_FIELD(QvIdLoginRequest, LoginChannel),
@@ -265,7 +265,7 @@ struct QvIdLoginAndBindRequest : public MetadataRequest, public IQvIdGasBindRequ
   Text QvGasToken;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdLoginAndBindRequest, UserName),
+    return record::FieldList{CLIENT_FIELD(QvIdLoginAndBindRequest, UserName),
                       CLIENT_FIELD(QvIdLoginAndBindRequest, Password),
                       CLIENT_FIELD(QvIdLoginAndBindRequest, QvGasToken),
                       CLIENT_FIELD(QvIdLoginAndBindRequest, GameId),
@@ -285,7 +285,7 @@ struct QvIdAppleRegisterAndBindRequest : public MetadataRequest, public IQvIdGas
   Text QvGasToken;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdAppleRegisterAndBindRequest, AuthCode),
+    return record::FieldList{CLIENT_FIELD(QvIdAppleRegisterAndBindRequest, AuthCode),
                       CLIENT_FIELD(QvIdAppleRegisterAndBindRequest, IdentityToken),
                       CLIENT_FIELD(QvIdAppleRegisterAndBindRequest, QvGasToken),
                       CLIENT_FIELD(QvIdAppleRegisterAndBindRequest, GameId),
@@ -305,7 +305,7 @@ struct QvIdFacebookRegisterAndBindRequest : public MetadataRequest, public IQvId
   Text QvGasToken;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdFacebookRegisterAndBindRequest, FBAccessToken),
+    return record::FieldList{CLIENT_FIELD(QvIdFacebookRegisterAndBindRequest, FBAccessToken),
                       CLIENT_FIELD(QvIdFacebookRegisterAndBindRequest, QvGasToken),
                       CLIENT_FIELD(QvIdFacebookRegisterAndBindRequest, GameId),
                       CLIENT_FIELD(QvIdFacebookRegisterAndBindRequest, TryLogin),
@@ -324,7 +324,7 @@ struct QvIdGoogleRegisterAndBindRequest : public MetadataRequest, public IQvIdGa
   Text QvGasToken;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdGoogleRegisterAndBindRequest, IdToken),
+    return record::FieldList{CLIENT_FIELD(QvIdGoogleRegisterAndBindRequest, IdToken),
                       CLIENT_FIELD(QvIdGoogleRegisterAndBindRequest, QvGasToken),
                       CLIENT_FIELD(QvIdGoogleRegisterAndBindRequest, GameId),
                       CLIENT_FIELD(QvIdGoogleRegisterAndBindRequest, TryLogin),
@@ -344,7 +344,7 @@ struct QvIdSteamRegisterAndBindRequest : public MetadataRequest, public IQvIdGas
   Text QvGasToken;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdSteamRegisterAndBindRequest, SteamAuthSessionTicket),
+    return record::FieldList{CLIENT_FIELD(QvIdSteamRegisterAndBindRequest, SteamAuthSessionTicket),
                       CLIENT_FIELD(QvIdSteamRegisterAndBindRequest, SteamAppId),
                       CLIENT_FIELD(QvIdSteamRegisterAndBindRequest, QvGasToken),
                       CLIENT_FIELD(QvIdSteamRegisterAndBindRequest, GameId),
@@ -359,7 +359,7 @@ struct QvIdSteamRegisterAndBindRequest : public MetadataRequest, public IQvIdGas
 struct QvIdFacebookLoginRequest : public MetadataRequest {
   Text FbAccessToken;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdFacebookLoginRequest, FbAccessToken),
+    return record::FieldList{CLIENT_FIELD(QvIdFacebookLoginRequest, FbAccessToken),
                       CLIENT_FIELD(QvIdFacebookLoginRequest, DeviceId),
                       CLIENT_FIELD(QvIdFacebookLoginRequest, LoginChannel),
                       CLIENT_FIELD(QvIdFacebookLoginRequest, Platform),
@@ -371,7 +371,7 @@ struct QvIdAppleLoginRequest : public MetadataRequest {
   Text AuthCode;
   Text IdentityToken;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdAppleLoginRequest, AuthCode),
+    return record::FieldList{CLIENT_FIELD(QvIdAppleLoginRequest, AuthCode),
                       CLIENT_FIELD(QvIdAppleLoginRequest, IdentityToken),
                       CLIENT_FIELD(QvIdAppleLoginRequest, DeviceId),
                       CLIENT_FIELD(QvIdAppleLoginRequest, LoginChannel),
@@ -383,7 +383,7 @@ struct QvIdAppleLoginRequest : public MetadataRequest {
 struct QvIdGoogleLoginRequest : public MetadataRequest {
   Text IdToken;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdGoogleLoginRequest, IdToken),
+    return record::FieldList{CLIENT_FIELD(QvIdGoogleLoginRequest, IdToken),
                       CLIENT_FIELD(QvIdGoogleLoginRequest, DeviceId),
                       CLIENT_FIELD(QvIdGoogleLoginRequest, LoginChannel),
                       CLIENT_FIELD(QvIdGoogleLoginRequest, Platform),
@@ -394,7 +394,7 @@ struct QvIdGoogleLoginRequest : public MetadataRequest {
 struct QvIdDeleteSelfRequest : public MetadataRequest {
   bool ShouldDelete = false;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdDeleteSelfRequest, ShouldDelete),
+    return record::FieldList{CLIENT_FIELD(QvIdDeleteSelfRequest, ShouldDelete),
                       CLIENT_FIELD(QvIdDeleteSelfRequest, DeviceId),
                       CLIENT_FIELD(QvIdDeleteSelfRequest, LoginChannel),
                       CLIENT_FIELD(QvIdDeleteSelfRequest, Platform),
@@ -414,7 +414,7 @@ struct QvGasTokenResponse {
   bool IsGuest = false;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvGasTokenResponse, Token),
+    return record::FieldList{CLIENT_FIELD(QvGasTokenResponse, Token),
                       CLIENT_FIELD(QvGasTokenResponse, RefreshToken),
                       CLIENT_FIELD(QvGasTokenResponse, RefreshTokenExpiryTime),
                       CLIENT_FIELD(QvGasTokenResponse, UserName),
@@ -429,7 +429,7 @@ struct QvGasTokenClaimData {
   int32_t UserId = 0;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvGasTokenClaimData, UserName),
+    return record::FieldList{CLIENT_FIELD(QvGasTokenClaimData, UserName),
                       CLIENT_FIELD(QvGasTokenClaimData, UserId),
                       CLIENT_FIELD(QvGasTokenClaimData, GameId)};
   }
@@ -439,7 +439,7 @@ struct QvGasBinding {
   int32_t QvGasUserId = 0;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvGasBinding, QvGasUserId),
+    return record::FieldList{CLIENT_FIELD(QvGasBinding, QvGasUserId),
                       CLIENT_FIELD(QvGasBinding, GameId)};
   }
 };
@@ -455,7 +455,7 @@ struct QvIdTokenResponse {
   Text AccessToken;
   std::vector<QvGasBinding> QvGasBindings;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdTokenResponse, Token),
+    return record::FieldList{CLIENT_FIELD(QvIdTokenResponse, Token),
                       CLIENT_FIELD(QvIdTokenResponse, RefreshToken),
                       CLIENT_FIELD(QvIdTokenResponse, RefreshTokenExpiryTime),
                       CLIENT_FIELD(QvIdTokenResponse, UserName),
@@ -483,7 +483,7 @@ struct QvIdUserResponse {
   bool IsDeleted = false;
   std::vector<QvGasBinding> QvGasBindings;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdUserResponse, Id),
+    return record::FieldList{CLIENT_FIELD(QvIdUserResponse, Id),
                       CLIENT_FIELD(QvIdUserResponse, UserName),
                       CLIENT_FIELD(QvIdUserResponse, CustomUserName),
                       CLIENT_FIELD(QvIdUserResponse, Email),
@@ -505,7 +505,7 @@ struct BindQvGasResponse {
   Text QvGasUserName;
   int32_t QvGasUserId = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BindQvGasResponse, GameId),
+    return record::FieldList{CLIENT_FIELD(BindQvGasResponse, GameId),
                       CLIENT_FIELD(BindQvGasResponse, QvGasUserName),
                       CLIENT_FIELD(BindQvGasResponse, QvGasUserId)};
   }
@@ -514,56 +514,56 @@ struct BindQvGasResponse {
 struct BindFacebookResponse {
   Text FacebookId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BindFacebookResponse, FacebookId)};
+    return record::FieldList{CLIENT_FIELD(BindFacebookResponse, FacebookId)};
   }
 };
 
 struct UnbindFacebookResponse {
   Text FacebookId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(UnbindFacebookResponse, FacebookId)};
+    return record::FieldList{CLIENT_FIELD(UnbindFacebookResponse, FacebookId)};
   }
 };
 
 struct BindGoogleResponse {
   Text GoogleId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BindGoogleResponse, GoogleId)};
+    return record::FieldList{CLIENT_FIELD(BindGoogleResponse, GoogleId)};
   }
 };
 
 struct UnbindGoogleResponse {
   Text GoogleId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(UnbindGoogleResponse, GoogleId)};
+    return record::FieldList{CLIENT_FIELD(UnbindGoogleResponse, GoogleId)};
   }
 };
 
 struct BindAppleResponse {
   Text AppleId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BindAppleResponse, AppleId)};
+    return record::FieldList{CLIENT_FIELD(BindAppleResponse, AppleId)};
   }
 };
 
 struct UnbindAppleResponse {
   Text AppleId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(UnbindAppleResponse, AppleId)};
+    return record::FieldList{CLIENT_FIELD(UnbindAppleResponse, AppleId)};
   }
 };
 
 struct BindSteamResponse {
   Text SteamId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BindSteamResponse, SteamId)};
+    return record::FieldList{CLIENT_FIELD(BindSteamResponse, SteamId)};
   }
 };
 
 struct UnbindSteamResponse {
   Text SteamId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(UnbindSteamResponse, SteamId)};
+    return record::FieldList{CLIENT_FIELD(UnbindSteamResponse, SteamId)};
   }
 };
 
@@ -575,7 +575,7 @@ struct LoginGameRequest {
   Text GameId;
   ::publish::account::LoginType LoginType = ::publish::account::LoginType::Guest;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(LoginGameRequest, Token),
+    return record::FieldList{CLIENT_FIELD(LoginGameRequest, Token),
                       CLIENT_FIELD(LoginGameRequest, GameId),
                       CLIENT_FIELD(LoginGameRequest, LoginType)};
   }
@@ -588,7 +588,7 @@ struct LoginGameResponse {
   Text UserName;
   int32_t UserId = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(LoginGameResponse, UserName),
+    return record::FieldList{CLIENT_FIELD(LoginGameResponse, UserName),
                       CLIENT_FIELD(LoginGameResponse, UserId)};
   }
 };
@@ -597,7 +597,7 @@ struct TestRequest {
   int32_t Id = 0;
   Text Message;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(TestRequest, Id),
+    return record::FieldList{CLIENT_FIELD(TestRequest, Id),
                       CLIENT_FIELD(TestRequest, Message)};
   }
 };
@@ -605,7 +605,7 @@ struct TestRequest {
 struct VerifyTokenRequest {
   Text Token;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(VerifyTokenRequest, Token)};
+    return record::FieldList{CLIENT_FIELD(VerifyTokenRequest, Token)};
   }
 };
 
@@ -613,7 +613,7 @@ struct GetBoundQvGasAccountRequest {
   Text Token;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(GetBoundQvGasAccountRequest, Token),
+    return record::FieldList{CLIENT_FIELD(GetBoundQvGasAccountRequest, Token),
                       CLIENT_FIELD(GetBoundQvGasAccountRequest, GameId)};
   }
 };
@@ -625,7 +625,7 @@ struct BindQvIdRequest {
   Text Email;
   Text PhoneNumber;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BindQvIdRequest, UserName),
+    return record::FieldList{CLIENT_FIELD(BindQvIdRequest, UserName),
                       CLIENT_FIELD(BindQvIdRequest, Password),
                       CLIENT_FIELD(BindQvIdRequest, ConfirmPassword),
                       CLIENT_FIELD(BindQvIdRequest, Email),
@@ -640,7 +640,7 @@ struct QvIdRegisterRequest : public MetadataRequest {
   Text Email;
   Text PhoneNumber;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdRegisterRequest, UserName),
+    return record::FieldList{CLIENT_FIELD(QvIdRegisterRequest, UserName),
                       CLIENT_FIELD(QvIdRegisterRequest, Password),
                       CLIENT_FIELD(QvIdRegisterRequest, ConfirmPassword),
                       CLIENT_FIELD(QvIdRegisterRequest, Email),
@@ -657,7 +657,7 @@ struct QvIdTokenRequest : public MetadataRequest {
   Text UserUuid;
   Text Password;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvIdTokenRequest, UserName),
+    return record::FieldList{CLIENT_FIELD(QvIdTokenRequest, UserName),
                       CLIENT_FIELD(QvIdTokenRequest, UserUuid),
                       CLIENT_FIELD(QvIdTokenRequest, Password),
                       CLIENT_FIELD(QvIdTokenRequest, DeviceId),
@@ -671,7 +671,7 @@ struct BindQvIdResponse {
   Text UserName;
   int32_t UserId = 0;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(BindQvIdResponse, UserName),
+    return record::FieldList{CLIENT_FIELD(BindQvIdResponse, UserName),
                       CLIENT_FIELD(BindQvIdResponse, UserId)};
   }
 };
@@ -681,7 +681,7 @@ struct QvGasUserResponse {
   Text UserName;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvGasUserResponse, Id),
+    return record::FieldList{CLIENT_FIELD(QvGasUserResponse, Id),
                       CLIENT_FIELD(QvGasUserResponse, UserName),
                       CLIENT_FIELD(QvGasUserResponse, GameId)};
   }
@@ -692,7 +692,7 @@ struct QvGasTokenValidationResponse {
   int32_t UserId = 0;
   Text GameId;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(QvGasTokenValidationResponse, UserName),
+    return record::FieldList{CLIENT_FIELD(QvGasTokenValidationResponse, UserName),
                       CLIENT_FIELD(QvGasTokenValidationResponse, UserId),
                       CLIENT_FIELD(QvGasTokenValidationResponse, GameId)};
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/base/Debug.h"
+#include "engine/base/RecordFields.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/net/WebRequest.h"
 #include "publish/account/QvJson.h"
@@ -22,7 +23,7 @@ namespace publish::account {
 
 // A body-less request's body type.
 struct NoBody {
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 };
 
 template <class T, class TResponse>

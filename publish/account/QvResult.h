@@ -84,7 +84,7 @@ struct Result {
   int32_t Code = 0;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(Result, Messages), CLIENT_FIELD(Result, Succeeded), CLIENT_FIELD(Result, Code)};
+    return record::FieldList{CLIENT_FIELD(Result, Messages), CLIENT_FIELD(Result, Succeeded), CLIENT_FIELD(Result, Code)};
   }
 
   static Result Fail(int32_t code = static_cast<int32_t>(ErrorCode::UnknownError), std::vector<std::string> messages = {}) {
@@ -112,7 +112,7 @@ struct ResultOf {
   std::optional<T> Data;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(ResultOf, Messages), CLIENT_FIELD(ResultOf, Succeeded),
+    return record::FieldList{CLIENT_FIELD(ResultOf, Messages), CLIENT_FIELD(ResultOf, Succeeded),
                       CLIENT_FIELD(ResultOf, Code), CLIENT_FIELD(ResultOf, Data)};
   }
 
@@ -148,7 +148,7 @@ struct PaginatedResult {
   int32_t PageSize = 10;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(PaginatedResult, Messages),    CLIENT_FIELD(PaginatedResult, Succeeded),
+    return record::FieldList{CLIENT_FIELD(PaginatedResult, Messages),    CLIENT_FIELD(PaginatedResult, Succeeded),
                       CLIENT_FIELD(PaginatedResult, Code),        CLIENT_FIELD(PaginatedResult, Data),
                       CLIENT_FIELD(PaginatedResult, CurrentPage), CLIENT_FIELD(PaginatedResult, TotalPages),
                       CLIENT_FIELD(PaginatedResult, TotalCount),  CLIENT_FIELD(PaginatedResult, PageSize)};

@@ -4,16 +4,16 @@
 // only: the clip and whether it plays.
 #include <cstdint>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "core/base/CSingleton.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/base/RecordFields.h"
 
 class CB_BGMControl : public CSingleton<CB_BGMControl> {
  public:
   // A template carries the control with no fields: the battle's music comes from its level.
-  static constexpr auto Fields() { return std::tuple{}; }
+  static constexpr auto Fields() { return record::FieldList{}; }
 
   std::shared_ptr<const engine::AudioClip> clip;
   // The clips played one after the other (a battle's music); the first becomes the clip.

@@ -17,7 +17,7 @@ class QvTutorialCUIUGUIButtonRef : public engine::Cloneable<QvTutorialCUIUGUIBut
 
   static constexpr auto Fields() {
     using R = QvTutorialCUIUGUIButtonRef;
-    return std::tuple{CLIENT_FIELD(R, ID), CLIENT_FIELD(R, button), CLIENT_FIELD(R, CloneParentLevel)};
+    return record::FieldList{CLIENT_FIELD(R, ID), CLIENT_FIELD(R, button), CLIENT_FIELD(R, CloneParentLevel)};
   }
 
   // The reference on the button's object, added when it has none; null without a button.

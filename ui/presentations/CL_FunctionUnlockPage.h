@@ -25,7 +25,7 @@ class CL_FunctionUnlockPage : public CSingleton<CL_FunctionUnlockPage> {
 
   engine::Ref<QvFunctionUnlockPrefab> Prefab;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_FunctionUnlockPage, Prefab)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_FunctionUnlockPage, Prefab)}; }
 
   // Makes the page from its template unless one lives; ends with no page when the template is missing.
   static engine::IEnumerator CreateInstance();

@@ -20,7 +20,7 @@ class CL_GetNewBlueprintPage : public CSingleton<CL_GetNewBlueprintPage> {
 
   engine::Ref<QvNewBluePrintUnlockedPrefab> GetNewBlueprint;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_GetNewBlueprintPage, GetNewBlueprint)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_GetNewBlueprintPage, GetNewBlueprint)}; }
 
   // Makes the page from its template unless one lives; ends with no page when the template is missing.
   static engine::IEnumerator CreateInstance();

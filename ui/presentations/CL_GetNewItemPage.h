@@ -28,7 +28,7 @@ class CL_GetNewItemPage : public CSingleton<CL_GetNewItemPage> {
 
   engine::Ref<Qv_GenericGetItemsPrefabMasterController> GetNewItem;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_GetNewItemPage, GetNewItem)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_GetNewItemPage, GetNewItem)}; }
 
   // Makes the page from its template unless one lives; ends with no page when the template is missing.
   static engine::IEnumerator CreateInstance();

@@ -23,7 +23,7 @@ class CL_GetNewUnitPage : public CSingleton<CL_GetNewUnitPage> {
 
   engine::Ref<Qv_GetNewCharPrefabMasterController> GetNewUnit;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_GetNewUnitPage, GetNewUnit)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_GetNewUnitPage, GetNewUnit)}; }
 
   // Makes the page from its template unless one lives; ends with no page when the template is missing.
   static engine::IEnumerator CreateInstance();

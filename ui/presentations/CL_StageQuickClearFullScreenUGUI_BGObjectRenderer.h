@@ -12,7 +12,7 @@ class CL_StageQuickClearFullScreenUGUI_BGObjectRenderer
     : public engine::Cloneable<CL_StageQuickClearFullScreenUGUI_BGObjectRenderer, engine::MonoBehaviour> {
  public:
   engine::Ref<engine::Image> image;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_BGObjectRenderer, image)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_BGObjectRenderer, image)}; }
   // Shows the picture at its own size; returns its width.
   float Set(std::shared_ptr<const engine::Sprite> sprite);
 };

@@ -15,7 +15,7 @@ class CL_StageQuickClearFullScreenUGUI_FrameAnimator
   bool shoyldAutoDestorySelfWhenDisable = true;
   bool AutoAnimOnStart = false;
   engine::Ref<engine::Transform> findChildRoot;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_FrameAnimator, shouldLoop), CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_FrameAnimator, shouldAutoDestorySelfWhenFinish), CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_FrameAnimator, shoyldAutoDestorySelfWhenDisable), CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_FrameAnimator, AutoAnimOnStart), CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_FrameAnimator, findChildRoot)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_FrameAnimator, shouldLoop), CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_FrameAnimator, shouldAutoDestorySelfWhenFinish), CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_FrameAnimator, shoyldAutoDestorySelfWhenDisable), CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_FrameAnimator, AutoAnimOnStart), CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_FrameAnimator, findChildRoot)}; }
 
   engine::Transform* GetRoot() const;
   void StartAnim();

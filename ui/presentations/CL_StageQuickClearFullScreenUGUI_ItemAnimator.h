@@ -17,7 +17,7 @@ class CL_StageQuickClearFullScreenUGUI_ItemAnimator
   engine::Ref<engine::Image> image;
   engine::Ref<engine::RectTransform> AnimTransform;
   engine::Ref<QvUGUI_RectItemVfxPrefab> importantItemVFX;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_ItemAnimator, image), CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_ItemAnimator, AnimTransform), CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_ItemAnimator, importantItemVFX)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_ItemAnimator, image), CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_ItemAnimator, AnimTransform), CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_ItemAnimator, importantItemVFX)}; }
 
   void PlayNow(std::shared_ptr<const engine::Sprite> sprite, bool isImportantItem);
   void DestorySelf();

@@ -13,7 +13,7 @@ class CL_StageQuickClearFullScreenUGUI_RoadRenderer
     : public engine::Cloneable<CL_StageQuickClearFullScreenUGUI_RoadRenderer, engine::MonoBehaviour> {
  public:
   engine::Ref<engine::Image> image;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_RoadRenderer, image)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_StageQuickClearFullScreenUGUI_RoadRenderer, image)}; }
   // Shows the picture at its own size; returns the advance to the next piece (width − 2).
   float Set(std::shared_ptr<const engine::Sprite> sprite);
   // Shared by the road and the scenery: the picture at its own size with the given pivot y, at

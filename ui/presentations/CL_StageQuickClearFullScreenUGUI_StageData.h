@@ -20,7 +20,7 @@ class CL_StageQuickClearFullScreenUGUI_StageData {
     float height = 0.0f;
     static constexpr auto Fields() {
       using S = StoredSprite;
-      return std::tuple{CLIENT_FIELD(S, name), CLIENT_FIELD(S, width), CLIENT_FIELD(S, height)};
+      return record::FieldList{CLIENT_FIELD(S, name), CLIENT_FIELD(S, width), CLIENT_FIELD(S, height)};
     }
   };
   struct Stored {
@@ -31,7 +31,7 @@ class CL_StageQuickClearFullScreenUGUI_StageData {
     std::vector<StoredSprite> RoadSpriteList;
     static constexpr auto Fields() {
       using S = Stored;
-      return std::tuple{CLIENT_FIELD(S, randomGapMin), CLIENT_FIELD(S, randomGapMax), CLIENT_FIELD(S, ObjectSpriteList),
+      return record::FieldList{CLIENT_FIELD(S, randomGapMin), CLIENT_FIELD(S, randomGapMax), CLIENT_FIELD(S, ObjectSpriteList),
                         CLIENT_FIELD(S, spawnYOffset), CLIENT_FIELD(S, RoadSpriteList)};
     }
   };

@@ -53,7 +53,7 @@ class QvChapterDifficultyUnlockedPrefab : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using Q = QvChapterDifficultyUnlockedPrefab;
-    return std::tuple{CLIENT_FIELD(Q, HardOnlyImages), CLIENT_FIELD(Q, NightMareOnlyImages), CLIENT_FIELD(Q, chapterSlotText), CLIENT_FIELD(Q, difficuliltyText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, animator), CLIENT_FIELD(Q, smokePS), CLIENT_FIELD(Q, hardSmokeImageColor), CLIENT_FIELD(Q, hardSmokePSColor), CLIENT_FIELD(Q, hardSmokePSColor2), CLIENT_FIELD(Q, nightmareSmokeImageColor), CLIENT_FIELD(Q, nightmareSmokePSColor), CLIENT_FIELD(Q, nightmareSmokePSColor2), CLIENT_FIELD(Q, SmokeImage), CLIENT_FIELD(Q, anticipationAnimator)};
+    return record::FieldList{CLIENT_FIELD(Q, HardOnlyImages), CLIENT_FIELD(Q, NightMareOnlyImages), CLIENT_FIELD(Q, chapterSlotText), CLIENT_FIELD(Q, difficuliltyText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, animator), CLIENT_FIELD(Q, smokePS), CLIENT_FIELD(Q, hardSmokeImageColor), CLIENT_FIELD(Q, hardSmokePSColor), CLIENT_FIELD(Q, hardSmokePSColor2), CLIENT_FIELD(Q, nightmareSmokeImageColor), CLIENT_FIELD(Q, nightmareSmokePSColor), CLIENT_FIELD(Q, nightmareSmokePSColor2), CLIENT_FIELD(Q, SmokeImage), CLIENT_FIELD(Q, anticipationAnimator)};
   }
 
   // Plays the record (or queues it behind the play that runs).

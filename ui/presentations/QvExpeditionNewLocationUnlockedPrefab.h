@@ -33,7 +33,7 @@ class QvExpeditionNewLocationUnlockedPrefab : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using Q = QvExpeditionNewLocationUnlockedPrefab;
-    return std::tuple{CLIENT_FIELD(Q, locationNameText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, mainAnimator), CLIENT_FIELD(Q, anticipationAnimator), CLIENT_FIELD(Q, abstractBase)};
+    return record::FieldList{CLIENT_FIELD(Q, locationNameText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, mainAnimator), CLIENT_FIELD(Q, anticipationAnimator), CLIENT_FIELD(Q, abstractBase)};
   }
 
   // Plays the record (or queues it behind the play that runs).

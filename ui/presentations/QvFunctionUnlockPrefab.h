@@ -41,7 +41,7 @@ class QvFunctionUnlockPrefab : public engine::Cloneable<QvFunctionUnlockPrefab, 
 
   static constexpr auto Fields() {
     using Q = QvFunctionUnlockPrefab;
-    return std::tuple{CLIENT_FIELD(Q, newFunctionNameText), CLIENT_FIELD(Q, newFunctionUnlockedText),
+    return record::FieldList{CLIENT_FIELD(Q, newFunctionNameText), CLIENT_FIELD(Q, newFunctionUnlockedText),
                       CLIENT_FIELD(Q, iconImage),           CLIENT_FIELD(Q, canvasGroup),
                       CLIENT_FIELD(Q, abstractBase),        CLIENT_FIELD(Q, anticipationAnimator)};
   }

@@ -37,7 +37,7 @@ class QvGetCharPrefab_RarityRibbonPlayer
   // a template has none.
   static constexpr auto Fields() {
     using R = QvGetCharPrefab_RarityRibbonPlayer;
-    return std::tuple{CLIENT_FIELD(R, R3_Ribbon),       CLIENT_FIELD(R, R4_Ribbon), CLIENT_FIELD(R, R5_Ribbon),
+    return record::FieldList{CLIENT_FIELD(R, R3_Ribbon),       CLIENT_FIELD(R, R4_Ribbon), CLIENT_FIELD(R, R5_Ribbon),
                       CLIENT_FIELD(R, newUnitNoticeGO), CLIENT_FIELD(R, animator),  CLIENT_FIELD(R, onStampVFX)};
   }
   int32_t rarity = 0;

@@ -35,7 +35,7 @@ class QvGetCharPrefab_SSRCutinRenderer
 
   static constexpr auto Fields() {
     using C = QvGetCharPrefab_SSRCutinRenderer;
-    return std::tuple{CLIENT_FIELD(C, timelineRoot),    CLIENT_FIELD(C, charRenderer),
+    return record::FieldList{CLIENT_FIELD(C, timelineRoot),    CLIENT_FIELD(C, charRenderer),
                       CLIENT_FIELD(C, dialogText),      CLIENT_FIELD(C, BGImage),
                       CLIENT_FIELD(C, allFullscreenPS), CLIENT_FIELD(C, allBurstFullscreenPS),
                       CLIENT_FIELD(C, nonMasterDarkGroup)};

@@ -26,7 +26,7 @@ class QvGetCharPrefab_SSRRendererPerCharDataSO {
     engine::Color BGMulColor{0.3f, 0.3f, 0.3f, 1.0f};
     static constexpr auto Fields() {
       using S = Stored;
-      return std::tuple{CLIENT_FIELD(S, burstColorMin),      CLIENT_FIELD(S, burstColorMax),
+      return record::FieldList{CLIENT_FIELD(S, burstColorMin),      CLIENT_FIELD(S, burstColorMax),
                         CLIENT_FIELD(S, fullScreenColorMin), CLIENT_FIELD(S, fullScreenColorMax),
                         CLIENT_FIELD(S, charPosFrom),        CLIENT_FIELD(S, charPosTo),
                         CLIENT_FIELD(S, charScaleFrom),      CLIENT_FIELD(S, charScaleTo),

@@ -58,7 +58,7 @@ class QvNewBluePrintUnlockedPrefab : public engine::Cloneable<QvNewBluePrintUnlo
 
   static constexpr auto Fields() {
     using Q = QvNewBluePrintUnlockedPrefab;
-    return std::tuple{CLIENT_FIELD(Q, bluePrintItem),          CLIENT_FIELD(Q, titleText),
+    return record::FieldList{CLIENT_FIELD(Q, bluePrintItem),          CLIENT_FIELD(Q, titleText),
                       CLIENT_FIELD(Q, animator),               CLIENT_FIELD(Q, bluePrintAnimator),
                       CLIENT_FIELD(Q, weaponDescription),      CLIENT_FIELD(Q, abstractBase),
                       CLIENT_FIELD(Q, canvasGroup),            CLIENT_FIELD(Q, hintLineText),

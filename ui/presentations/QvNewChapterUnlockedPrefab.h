@@ -44,7 +44,7 @@ class QvNewChapterUnlockedPrefab : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using Q = QvNewChapterUnlockedPrefab;
-    return std::tuple{CLIENT_FIELD(Q, locationIndexText), CLIENT_FIELD(Q, locationNameText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, mainAnimator), CLIENT_FIELD(Q, anticipationAnimator), CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, carWithoutCorvaleImage), CLIENT_FIELD(Q, carWithCorvaleImage), CLIENT_FIELD(Q, maleSitImage), CLIENT_FIELD(Q, maleRunImage), CLIENT_FIELD(Q, tamselImage)};
+    return record::FieldList{CLIENT_FIELD(Q, locationIndexText), CLIENT_FIELD(Q, locationNameText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, mainAnimator), CLIENT_FIELD(Q, anticipationAnimator), CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, carWithoutCorvaleImage), CLIENT_FIELD(Q, carWithCorvaleImage), CLIENT_FIELD(Q, maleSitImage), CLIENT_FIELD(Q, maleRunImage), CLIENT_FIELD(Q, tamselImage)};
   }
 
   // Plays the record (or queues it behind the play that runs).

@@ -69,7 +69,7 @@ class QvScreenDarkenOverlayPrefabBase : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using Q = QvScreenDarkenOverlayPrefabBase;
-    return std::tuple{CLIENT_FIELD(Q, fullScreenBottomClickableTintBlockImage), CLIENT_FIELD(Q, allRoot)};
+    return record::FieldList{CLIENT_FIELD(Q, fullScreenBottomClickableTintBlockImage), CLIENT_FIELD(Q, allRoot)};
   }
 
   // Shows the root with a transparent tint; from now on the tint takes every touch.

@@ -35,7 +35,7 @@ class QvScreenDarkenOverlayUGUIPrefabAbstractUser : public engine::MonoBehaviour
 
   static constexpr auto Fields() {
     using Q = QvScreenDarkenOverlayUGUIPrefabAbstractUser;
-    return std::tuple{CLIENT_FIELD(Q, baseDarkenScript)};
+    return record::FieldList{CLIENT_FIELD(Q, baseDarkenScript)};
   }
 
   // Plays with the steps and settings set now; while a play runs, the play is queued.

@@ -52,7 +52,7 @@ class Qv_GenericGetItemsPrefabMasterController : public CSingleton<Qv_GenericGet
   // The template's references (the sound clips are not template data).
   static constexpr auto Fields() {
     using Q = Qv_GenericGetItemsPrefabMasterController;
-    return std::tuple{CLIENT_FIELD(Q, shouldTriggerAutoBlurBG),   CLIENT_FIELD(Q, camera),
+    return record::FieldList{CLIENT_FIELD(Q, shouldTriggerAutoBlurBG),   CLIENT_FIELD(Q, camera),
                       CLIENT_FIELD(Q, allContentUGUICanvausGroup), CLIENT_FIELD(Q, titleCanvasGroup),
                       CLIENT_FIELD(Q, outlines),                  CLIENT_FIELD(Q, clickableBGDarken),
                       CLIENT_FIELD(Q, clickableBGDarkenAsButton), CLIENT_FIELD(Q, singleItemRendererTemplate),

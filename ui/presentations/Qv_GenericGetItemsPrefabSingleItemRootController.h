@@ -39,7 +39,7 @@ class Qv_GenericGetItemsPrefabSingleItemRootController
 
   static constexpr auto Fields() {
     using C = Qv_GenericGetItemsPrefabSingleItemRootController;
-    return std::tuple{CLIENT_FIELD(C, rootCanvasGroup), CLIENT_FIELD(C, rotateFlareVFXScript),
+    return record::FieldList{CLIENT_FIELD(C, rootCanvasGroup), CLIENT_FIELD(C, rotateFlareVFXScript),
                       CLIENT_FIELD(C, rainbowStarsGO),  CLIENT_FIELD(C, whiteScanLineGO),
                       CLIENT_FIELD(C, burstParticle),   CLIENT_FIELD(C, rectItemVFXGO),
                       CLIENT_FIELD(C, itemViewPrefab),  CLIENT_FIELD(C, weaponViewPrefab),

@@ -132,7 +132,7 @@ class Qv_GetNewCharPrefabMasterController : public CSingleton<Qv_GetNewCharPrefa
   // The template's references (the sound clips and the pattern textures are not template data).
   static constexpr auto Fields() {
     using Q = Qv_GetNewCharPrefabMasterController;
-    return std::tuple{CLIENT_FIELD(Q, shouldTriggerAutoBlurBG),    CLIENT_FIELD(Q, camera),
+    return record::FieldList{CLIENT_FIELD(Q, shouldTriggerAutoBlurBG),    CLIENT_FIELD(Q, camera),
                       CLIENT_FIELD(Q, allContentUGUICanvausGroup), CLIENT_FIELD(Q, clickableBGDarken),
                       CLIENT_FIELD(Q, clickableBGDarkenAsButton),  CLIENT_FIELD(Q, allRoot),
                       CLIENT_FIELD(Q, getNewMemberWordsGO),        CLIENT_FIELD(Q, charUpgradeWordGO),

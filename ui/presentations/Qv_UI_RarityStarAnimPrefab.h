@@ -22,7 +22,7 @@ class Qv_UI_RarityStarAnimPrefab : public engine::Cloneable<Qv_UI_RarityStarAnim
 
   static constexpr auto Fields() {
     using S = Qv_UI_RarityStarAnimPrefab;
-    return std::tuple{CLIENT_FIELD(S, rectItemmVFXPrefab), CLIENT_FIELD(S, starImage), CLIENT_FIELD(S, darkenStarImage)};
+    return record::FieldList{CLIENT_FIELD(S, rectItemmVFXPrefab), CLIENT_FIELD(S, starImage), CLIENT_FIELD(S, darkenStarImage)};
   }
 
   // Lights the star `delay` seconds from now.

@@ -38,7 +38,7 @@ class CB_CostView : public engine::Cloneable<CB_CostView, engine::MonoBehaviour>
 
   static constexpr auto Fields() {
     using C = CB_CostView;
-    return std::tuple{CLIENT_FIELD(C, Pointer),
+    return record::FieldList{CLIENT_FIELD(C, Pointer),
                       CLIENT_FIELD(C, cost),
                       CLIENT_FIELD(C, NormalSpriteSuffix),
                       CLIENT_FIELD(C, DelaySpriteSuffix),

@@ -55,7 +55,7 @@ class CB_WeaponView : public engine::Cloneable<CB_WeaponView, engine::MonoBehavi
   // the card's tree, so a template leaves them out.
   static constexpr auto Fields() {
     using W = CB_WeaponView;
-    return std::tuple{CLIENT_FIELD(W, Canvas),
+    return record::FieldList{CLIENT_FIELD(W, Canvas),
                       CLIENT_FIELD(W, ActionImage),
                       CLIENT_FIELD(W, Costview),
                       CLIENT_FIELD(W, Quality),

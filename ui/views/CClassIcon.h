@@ -22,7 +22,7 @@ class CClassIcon : public engine::Cloneable<CClassIcon, engine::MonoBehaviour> {
   engine::Ref<engine::GameObject> Any;
 
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(CClassIcon, Sword), CLIENT_FIELD(CClassIcon, Bow), CLIENT_FIELD(CClassIcon, Book),
+    return record::FieldList{CLIENT_FIELD(CClassIcon, Sword), CLIENT_FIELD(CClassIcon, Bow), CLIENT_FIELD(CClassIcon, Book),
                       CLIENT_FIELD(CClassIcon, Wand), CLIENT_FIELD(CClassIcon, Any)};
   }
 

@@ -29,7 +29,7 @@ class CClassShield : public engine::Cloneable<CClassShield, engine::MonoBehaviou
 
   static constexpr auto Fields() {
     using C = CClassShield;
-    return std::tuple{CLIENT_FIELD(C, Base), CLIENT_FIELD(C, ClassIcon), CLIENT_FIELD(C, Rarity3Broad),
+    return record::FieldList{CLIENT_FIELD(C, Base), CLIENT_FIELD(C, ClassIcon), CLIENT_FIELD(C, Rarity3Broad),
                       CLIENT_FIELD(C, Rarity4Broad), CLIENT_FIELD(C, Rarity5Broad)};
   }
 

@@ -53,7 +53,7 @@ class CItemView : public engine::Cloneable<CItemView, engine::MonoBehaviour> {
 
   static constexpr auto Fields() {
     using C = CItemView;
-    return std::tuple{CLIENT_FIELD(C, ItemLevelSpriteName), CLIENT_FIELD(C, ItemBaseImageUGUI),
+    return record::FieldList{CLIENT_FIELD(C, ItemLevelSpriteName), CLIENT_FIELD(C, ItemBaseImageUGUI),
                       CLIENT_FIELD(C, ItemFrameImageUGUI),  CLIENT_FIELD(C, ItemImageUGUI),
                       CLIENT_FIELD(C, countBase),           CLIENT_FIELD(C, count),
                       CLIENT_FIELD(C, Canvas),              CLIENT_FIELD(C, Raycaster),

@@ -13,7 +13,7 @@ class CLimitBreakView : public engine::Cloneable<CLimitBreakView, CUI_ItemList<C
 
   static constexpr auto Fields() {
     using C = CLimitBreakView;
-    return std::tuple{CLIENT_FIELD(C, items), CLIENT_FIELD(C, PositioningMode), CLIENT_FIELD(C, RowDirection),
+    return record::FieldList{CLIENT_FIELD(C, items), CLIENT_FIELD(C, PositioningMode), CLIENT_FIELD(C, RowDirection),
                       CLIENT_FIELD(C, RowItemCount), CLIENT_FIELD(C, ItemSize)};
   }
 

@@ -18,7 +18,7 @@ class CLimitBreakView_Item : public engine::Cloneable<CLimitBreakView_Item, CUI_
   std::shared_ptr<const engine::Sprite> HalfGen;
   engine::Ref<engine::SpriteRenderer> spriteRenderer;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CLimitBreakView_Item, spriteRenderer)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CLimitBreakView_Item, spriteRenderer)}; }
 
   void SetMode(EGemMode mode);
   EGemMode Mode() const { return mode_; }

@@ -44,7 +44,7 @@ class CStaminaBar : public engine::Cloneable<CStaminaBar, engine::MonoBehaviour>
   // The bar's curve is drawn by code (templates hold no curves); the rest comes with the template.
   static constexpr auto Fields() {
     using B = CStaminaBar;
-    return std::tuple{CLIENT_FIELD(B, ShowBarAndNumber), CLIENT_FIELD(B, CurveRect),     CLIENT_FIELD(B, overStamina),
+    return record::FieldList{CLIENT_FIELD(B, ShowBarAndNumber), CLIENT_FIELD(B, CurveRect),     CLIENT_FIELD(B, overStamina),
                       CLIENT_FIELD(B, staminaNumber),    CLIENT_FIELD(B, tooltipHolder), CLIENT_FIELD(B, tooltipButton),
                       CLIENT_FIELD(B, GoldFrame),        CLIENT_FIELD(B, SilverFrame),   CLIENT_FIELD(B, BronzeFrame),
                       CLIENT_FIELD(B, StaminaMarker),    CLIENT_FIELD(B, FillImage),     CLIENT_FIELD(B, FillUsingImage),

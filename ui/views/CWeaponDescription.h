@@ -42,7 +42,7 @@ class CWeaponDescription : public engine::Cloneable<CWeaponDescription, engine::
   // The class icon sets are records of references, which a template cannot hold.
   static constexpr auto Fields() {
     using W = CWeaponDescription;
-    return std::tuple{CLIENT_FIELD(W, WeaponName),          CLIENT_FIELD(W, Description),
+    return record::FieldList{CLIENT_FIELD(W, WeaponName),          CLIENT_FIELD(W, Description),
                       CLIENT_FIELD(W, WeaponBase),          CLIENT_FIELD(W, SkillBase),
                       CLIENT_FIELD(W, WeaponBase_Ordinary), CLIENT_FIELD(W, WeaponBase_CharPersonal),
                       CLIENT_FIELD(W, UnitIcon),            CLIENT_FIELD(W, colorWeapon),

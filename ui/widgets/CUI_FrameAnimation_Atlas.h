@@ -27,7 +27,7 @@ class CUI_FrameAnimation_Atlas : public engine::Cloneable<CUI_FrameAnimation_Atl
 
   static constexpr auto Fields() {
     using C = CUI_FrameAnimation_Atlas;
-    return std::tuple{CLIENT_FIELD(C, SpriteAssigner), CLIENT_FIELD(C, spriteIds), CLIENT_FIELD(C, FPS),
+    return record::FieldList{CLIENT_FIELD(C, SpriteAssigner), CLIENT_FIELD(C, spriteIds), CLIENT_FIELD(C, FPS),
                       CLIENT_FIELD(C, resetTimeOnEnable)};
   }
 

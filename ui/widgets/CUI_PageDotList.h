@@ -19,7 +19,7 @@ class CUI_PageDotList : public engine::Cloneable<CUI_PageDotList, engine::MonoBe
 
   static constexpr auto Fields() {
     using C = CUI_PageDotList;
-    return std::tuple{CLIENT_FIELD(C, DotEmptyPrefab), CLIENT_FIELD(C, DotFilledPrefab), CLIENT_FIELD(C, DotEmptyList),
+    return record::FieldList{CLIENT_FIELD(C, DotEmptyPrefab), CLIENT_FIELD(C, DotFilledPrefab), CLIENT_FIELD(C, DotEmptyList),
                       CLIENT_FIELD(C, _DotFilled)};
   }
 

@@ -18,7 +18,7 @@ class CUI_SpriteAtlasSpriteAssigner
 
   static constexpr auto Fields() {
     using C = CUI_SpriteAtlasSpriteAssigner;
-    return std::tuple{CLIENT_FIELD(C, AssignOnStart), CLIENT_FIELD(C, TargetImage), CLIENT_FIELD(C, SelectedSpriteName),
+    return record::FieldList{CLIENT_FIELD(C, AssignOnStart), CLIENT_FIELD(C, TargetImage), CLIENT_FIELD(C, SelectedSpriteName),
                       CLIENT_FIELD(C, AssignSpriteSize), CLIENT_FIELD(C, SpriteSize)};
   }
 

@@ -12,7 +12,7 @@ class CUI_SpriteMaskHelper : public engine::Cloneable<CUI_SpriteMaskHelper, engi
  public:
   std::vector<engine::Ref<engine::SpriteRenderer>> SpriteRenderers;
 
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CUI_SpriteMaskHelper, SpriteRenderers)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CUI_SpriteMaskHelper, SpriteRenderers)}; }
 
   // Every renderer of the list (missing ones are skipped) takes the mode.
   void SetSpriteMaskInteraction(engine::SpriteMaskInteraction mode) {

@@ -30,7 +30,7 @@ class CUI_TooltipHolder : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using H = CUI_TooltipHolder;
-    return std::tuple{CLIENT_FIELD(H, needTipFrame), CLIENT_FIELD(H, needLocalizationKey), CLIENT_FIELD(H, needPosTracking),
+    return record::FieldList{CLIENT_FIELD(H, needTipFrame), CLIENT_FIELD(H, needLocalizationKey), CLIENT_FIELD(H, needPosTracking),
                       CLIENT_FIELD(H, button), CLIENT_FIELD(H, stringNameId), CLIENT_FIELD(H, stringDescId)};
   }
 

@@ -20,7 +20,7 @@ class CUI_UGUIAtlasSpriteAssigner : public engine::Cloneable<CUI_UGUIAtlasSprite
 
   static constexpr auto Fields() {
     using C = CUI_UGUIAtlasSpriteAssigner;
-    return std::tuple{CLIENT_FIELD(C, AssignOnStart), CLIENT_FIELD(C, TargetImage), CLIENT_FIELD(C, SelectedSpriteName),
+    return record::FieldList{CLIENT_FIELD(C, AssignOnStart), CLIENT_FIELD(C, TargetImage), CLIENT_FIELD(C, SelectedSpriteName),
                       CLIENT_FIELD(C, SetNativeSizeForImage), CLIENT_FIELD(C, UseSpritePivot)};
   }
 

@@ -62,7 +62,7 @@ class CUI_UGUIButton : public IUI_Button,
   // events go on to, and how long a hold takes.
   static constexpr auto Fields() {
     using B = CUI_UGUIButton;
-    return std::tuple{CLIENT_FIELD(B, SingleTouchOnly),       CLIENT_FIELD(B, AcceptLeftClick),     CLIENT_FIELD(B, AcceptRightClick),
+    return record::FieldList{CLIENT_FIELD(B, SingleTouchOnly),       CLIENT_FIELD(B, AcceptLeftClick),     CLIENT_FIELD(B, AcceptRightClick),
                       CLIENT_FIELD(B, AcceptMiddleClick),     CLIENT_FIELD(B, IgnorePressFrameLock), CLIENT_FIELD(B, IgnoreHoldFrameLock),
                       CLIENT_FIELD(B, NormalState),           CLIENT_FIELD(B, PressedState),        CLIENT_FIELD(B, ShouldPropagate),
                       CLIENT_FIELD(B, EventPropagationTargets), CLIENT_FIELD(B, HoldTime)};

@@ -47,7 +47,7 @@ class CB_Buff_WantedBoss_DamageScore : public CB_Buff_General {
     std::string damageSource;
     static constexpr auto Fields() {
       using S = ScoreParam;
-      return std::tuple{CLIENT_FIELD(S, unitId),        CLIENT_FIELD(S, unitLevel),        CLIENT_FIELD(S, unitBuffs),
+      return record::FieldList{CLIENT_FIELD(S, unitId),        CLIENT_FIELD(S, unitLevel),        CLIENT_FIELD(S, unitBuffs),
                         CLIENT_FIELD(S, damagerUnitId), CLIENT_FIELD(S, damagerUnitLevel), CLIENT_FIELD(S, damagerUnitBuffs),
                         CLIENT_FIELD(S, damageSource)};
     }

@@ -57,7 +57,7 @@ class CB_Buff_AnimationClipChange : public CB_Buff_General {
   struct AnimInfo {
     std::string Key;
     std::string AnimationClip;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(AnimInfo, Key), CLIENT_FIELD(AnimInfo, AnimationClip)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(AnimInfo, Key), CLIENT_FIELD(AnimInfo, AnimationClip)}; }
   };
   struct BuffInfo {
     std::vector<AnimInfo> AnimationClip;
@@ -65,7 +65,7 @@ class CB_Buff_AnimationClipChange : public CB_Buff_General {
     int32_t DelayActionCount = 0;
     bool ResetAnimator = true;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(BuffInfo, AnimationClip), CLIENT_FIELD(BuffInfo, DelayChange),
+      return record::FieldList{CLIENT_FIELD(BuffInfo, AnimationClip), CLIENT_FIELD(BuffInfo, DelayChange),
                         CLIENT_FIELD(BuffInfo, DelayActionCount), CLIENT_FIELD(BuffInfo, ResetAnimator)};
     }
   };
@@ -85,7 +85,7 @@ class CB_Buff_AnimatorState : public CB_Buff_General {
   enum class EAnimationState : int32_t { IDLE = 0, DAMAGE = 1, DEAD = 2 };
   struct CBuffParam {
     EAnimationState AnimationState = EAnimationState::IDLE;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CBuffParam, AnimationState)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CBuffParam, AnimationState)}; }
   };
   std::string GetBuffClassName() const override { return TYPE_NAME; }
   void OnAttach() override;
@@ -99,7 +99,7 @@ class CB_Buff_WeaponShow : public CB_Buff_General {
   struct BuffInfo {
     CB_HierarchyHelper::Part Part = CB_HierarchyHelper::Part::Hand_Left;
     bool Show = false;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(BuffInfo, Part), CLIENT_FIELD(BuffInfo, Show)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(BuffInfo, Part), CLIENT_FIELD(BuffInfo, Show)}; }
   };
   std::string GetBuffClassName() const override { return TYPE_NAME; }
   void OnAttach() override;

@@ -30,7 +30,7 @@ class CB_Buff_Story : public CB_Buff_General {
     std::weak_ptr<CB_Buff_Story> ThisBuff;
     bool wait = true;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CEventBuff, EventName), CLIENT_FIELD(CEventBuff, Buff)};
+      return record::FieldList{CLIENT_FIELD(CEventBuff, EventName), CLIENT_FIELD(CEventBuff, Buff)};
     }
     // Run by the story player when a dialogue names EventName: attaches the buffs and waits until
     // the battle's queue has played what they queued.
@@ -45,7 +45,7 @@ class CB_Buff_Story : public CB_Buff_General {
     bool BlockAnimationQueue = true;
     std::vector<CEventBuff> EventBuff;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(BuffInfo, StoryId),          CLIENT_FIELD(BuffInfo, BlockAt_TurnStart),
+      return record::FieldList{CLIENT_FIELD(BuffInfo, StoryId),          CLIENT_FIELD(BuffInfo, BlockAt_TurnStart),
                         CLIENT_FIELD(BuffInfo, BlockAt_AfterAction), CLIENT_FIELD(BuffInfo, BlockAt_TurnEnd),
                         CLIENT_FIELD(BuffInfo, BlockAnimationQueue), CLIENT_FIELD(BuffInfo, EventBuff)};
     }

@@ -28,7 +28,7 @@ class CB_Buff_Dialog : public CB_Buff {
     std::string LocalizationCategory;
     std::vector<std::string> LocalizationIds;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(BuffInfo, Line), CLIENT_FIELD(BuffInfo, LocalizationId),
+      return record::FieldList{CLIENT_FIELD(BuffInfo, Line), CLIENT_FIELD(BuffInfo, LocalizationId),
                         CLIENT_FIELD(BuffInfo, LocalizationCategory), CLIENT_FIELD(BuffInfo, LocalizationIds)};
     }
   };
@@ -60,7 +60,7 @@ class CB_Buff_ShowActionNotification : public CB_Buff_General {
     bool OnlyShowCardWithName = false;
     bool ShowRarityAndQuality = false;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(BuffInfo, Category), CLIENT_FIELD(BuffInfo, LocalizationIds),
+      return record::FieldList{CLIENT_FIELD(BuffInfo, Category), CLIENT_FIELD(BuffInfo, LocalizationIds),
                         CLIENT_FIELD(BuffInfo, SP), CLIENT_FIELD(BuffInfo, OnlyShowCardWithName),
                         CLIENT_FIELD(BuffInfo, ShowRarityAndQuality)};
     }

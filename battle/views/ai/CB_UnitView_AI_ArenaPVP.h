@@ -18,7 +18,7 @@ class CB_UnitView_AI_ArenaPVP : public CB_UnitView_AI_Smart {
     std::string ActionId;
     EWeaponQuality Quality = EWeaponQuality::NORMAL;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CActionOrderData, Type), CLIENT_FIELD(CActionOrderData, ActionId),
+      return record::FieldList{CLIENT_FIELD(CActionOrderData, Type), CLIENT_FIELD(CActionOrderData, ActionId),
                         CLIENT_FIELD(CActionOrderData, Quality)};
     }
   };

@@ -9,7 +9,7 @@ class CMission_BranchLevel : public CMissionGeneral {
   struct CData {
     int32_t Level = 0;
     int32_t IndividualCount = 1;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CData, Level), CLIENT_FIELD(CData, IndividualCount)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CData, Level), CLIENT_FIELD(CData, IndividualCount)}; }
   };
   CData MissionData;
   void SetUp(CSON& definition) override;

@@ -18,7 +18,7 @@ class CMission_CharLevel : public CMissionGeneral {
     std::string Filter_Class = "Any";
     int32_t Filter_Rarity = ANY_RARITY;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CData, CountingType), CLIENT_FIELD(CData, LevelType),
+      return record::FieldList{CLIENT_FIELD(CData, CountingType), CLIENT_FIELD(CData, LevelType),
                         CLIENT_FIELD(CData, Level),        CLIENT_FIELD(CData, IndividualCount),
                         CLIENT_FIELD(CData, Filter_Class), CLIENT_FIELD(CData, Filter_Rarity)};
     }

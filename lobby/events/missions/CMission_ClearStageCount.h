@@ -16,7 +16,7 @@ class CMission_ClearStageCount : public CMissionGeneral {
     EStageLv StageLv = EStageLv::ANY;
     int32_t Count = 1;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CData, InventoryType), CLIENT_FIELD(CData, StageType), CLIENT_FIELD(CData, StageLv),
+      return record::FieldList{CLIENT_FIELD(CData, InventoryType), CLIENT_FIELD(CData, StageType), CLIENT_FIELD(CData, StageLv),
                         CLIENT_FIELD(CData, Count)};
     }
   };

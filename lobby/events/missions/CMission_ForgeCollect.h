@@ -18,7 +18,7 @@ class CMission_ForgeCollect : public CMissionGeneral {
     EMinQuality Filter_MinQuality = EMinQuality::ANY;
     int32_t Filter_MinFurnaceLevel = 0;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CData, InvType),          CLIENT_FIELD(CData, Count),
+      return record::FieldList{CLIENT_FIELD(CData, InvType),          CLIENT_FIELD(CData, Count),
                         CLIENT_FIELD(CData, Unique),           CLIENT_FIELD(CData, Filter_Class),
                         CLIENT_FIELD(CData, Filter_MinRarity), CLIENT_FIELD(CData, Filter_MinQuality),
                         CLIENT_FIELD(CData, Filter_MinFurnaceLevel)};

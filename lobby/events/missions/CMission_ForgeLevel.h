@@ -7,7 +7,7 @@ class CMission_ForgeLevel : public CMissionGeneral {
   static constexpr const char* TYPE = "ForgeLevel";
   struct CData {
     int32_t Level = 0;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CData, Level)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CData, Level)}; }
   };
   CData MissionData;
   void SetUp(CSON& definition) override;

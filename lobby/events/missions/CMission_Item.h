@@ -11,7 +11,7 @@ class CMission_Item : public CMissionGeneral {
     std::vector<ItemData> Items;
     int32_t Count = -1;
     static constexpr auto Fields() {
-      return std::tuple{CLIENT_FIELD(CMissionData, InvType), CLIENT_FIELD(CMissionData, Items), CLIENT_FIELD(CMissionData, Count)};
+      return record::FieldList{CLIENT_FIELD(CMissionData, InvType), CLIENT_FIELD(CMissionData, Items), CLIENT_FIELD(CMissionData, Count)};
     }
   };
   CMissionData MissionData;

@@ -9,7 +9,7 @@ class CMission_StageStarCount : public CMissionGeneral {
   struct CMissionData {
     std::vector<std::string> StageIds;
     int32_t Count = 0;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CMissionData, StageIds), CLIENT_FIELD(CMissionData, Count)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CMissionData, StageIds), CLIENT_FIELD(CMissionData, Count)}; }
   };
   CMissionData MissionData;
   void SetUp(CSON& definition) override;

@@ -9,7 +9,7 @@ class CMission_WeaponCount : public CMissionGeneral {
   struct CData {
     bool Unique = false;
     int32_t Count = 0;
-    static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(CData, Unique), CLIENT_FIELD(CData, Count)}; }
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CData, Unique), CLIENT_FIELD(CData, Count)}; }
   };
   CData MissionData;
   void SetUp(CSON& definition) override;

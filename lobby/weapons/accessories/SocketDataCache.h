@@ -24,7 +24,7 @@ struct SocketTransformData {
   std::string ParentBone;
   ::TransformData TransformData;
   static constexpr auto Fields() {
-    return std::tuple{CLIENT_FIELD(SocketTransformData, SocketName), CLIENT_FIELD(SocketTransformData, ParentBone),
+    return record::FieldList{CLIENT_FIELD(SocketTransformData, SocketName), CLIENT_FIELD(SocketTransformData, ParentBone),
                       CLIENT_FIELD(SocketTransformData, TransformData)};
   }
 };
@@ -35,7 +35,7 @@ class SocketConfig {
   static constexpr size_t kMaxSockets = 4096;
   std::string name;
   std::vector<SocketTransformData> SocketTransforms;
-  static constexpr auto Fields() { return std::tuple{CLIENT_FIELD(SocketConfig, SocketTransforms)}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(SocketConfig, SocketTransforms)}; }
   // The data asset's part "sockets"; null (logged) when it does not read.
   static std::shared_ptr<SocketConfig> FromDataAsset(const engine::DataAsset& data);
 };

@@ -15,8 +15,8 @@ struct UnitFrameData {
 
   static constexpr auto Fields() {
     using U = UnitFrameData;
-    return std::tuple{CLIENT_FIELD(U, ThumbTall), CLIENT_FIELD(U, ThumbDefault), CLIENT_FIELD(U, FullFront),
-                      CLIENT_FIELD(U, FullBack), CLIENT_FIELD(U, FullBar)};
+    return record::FieldList{CLIENT_FIELD(U, ThumbTall), CLIENT_FIELD(U, ThumbDefault), CLIENT_FIELD(U, FullFront),
+                             CLIENT_FIELD(U, FullBack), CLIENT_FIELD(U, FullBar)};
   }
 
   // Null, with the error logged, when the text is missing or unreadable.
