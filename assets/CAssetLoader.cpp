@@ -156,7 +156,7 @@ engine::IEnumerator CAssetLoader::LoadAssetsOnCache(std::vector<std::string> ids
 }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"CAssetLoader", [] { CAssetLoader::CleanCache(); }};
+const engine::ResetRegistry::Registration kReset_CAssetLoader{"CAssetLoader", [] { CAssetLoader::CleanCache(); }};
 
 // The animator controllers that templates name are content like any other asset.
 const bool kControllers = [] {

@@ -54,3 +54,29 @@ set(CMAKE_C_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_C_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+
+# Unity builds (CMAKE_UNITY_BUILD=ON, as scripts/test builds the sanitizer run and the fuzz
+# targets): each batch of eight sources compiles as one unit, so the heavy headers are read and
+# their inline code emitted once a batch instead of once a file, about a third of the work. The
+# sources listed in cmake/unity-skip.txt keep a unit of their own: helpers of their own file
+# share a name (and a signature) with another file's. The Release build that ships compiles every
+# file on its own, so a file that only compiles inside its batch still fails there.
+function(client_unity_skips)
+  if(NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt skips REGEX "^[^#]")
+  list(TRANSFORM skips PREPEND ${CMAKE_SOURCE_DIR}/)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  foreach(sub app server content)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${sub}/CMakeLists.txt)
+      list(APPEND dirs ${CMAKE_SOURCE_DIR}/${sub})
+    endif()
+  endforeach()
+  if(CLIENT_BENCH)
+    list(APPEND dirs ${CMAKE_SOURCE_DIR}/bench)
+  endif()
+  if(skips)
+    set_source_files_properties(${skips} DIRECTORY ${dirs} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()

@@ -457,5 +457,5 @@ void CActionReader::GetDisintegratedItem(std::vector<CDisintegratedItem>& items,
 }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"CActionReader", &CActionReader::ResetConstants};
+const engine::ResetRegistry::Registration kReset_CActionReader{"CActionReader", &CActionReader::ResetConstants};
 }  // namespace

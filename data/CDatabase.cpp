@@ -306,6 +306,6 @@ std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevelAndI
 }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"CDatabase", &CDatabase::UnloadAll};
+const engine::ResetRegistry::Registration kReset_CDatabase{"CDatabase", &CDatabase::UnloadAll};
 const engine::ResetRegistry::Registration kUnitDataReset{"CDatabase.UnitData", &CDatabase::CDatabase_Unit::EditorStaticReset};
 }  // namespace

@@ -119,5 +119,5 @@ std::vector<std::string> CB_GameSetting_PreCacheTag::GetPreCacheAssetIdList() {
 }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"CGameSetting", &CGameSetting::Init};
+const engine::ResetRegistry::Registration kReset_CGameSetting{"CGameSetting", &CGameSetting::Init};
 }  // namespace

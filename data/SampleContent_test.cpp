@@ -105,11 +105,17 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 41u);
   EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 57u);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 9u);
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 11u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
   for (const auto& c : CDatabase::Chapter().GetAllData()) {
     chapterTypes.insert(c->m_type.str());
+    // The stage select's doors to the event pass and the tower find their chapters, closed.
+    if (c->m_id == "_Chapter_EventPass" || c->m_id == "_Chapter_Tower") {
+      EXPECT_TRUE(c->m_stage.empty()) << c->m_id;
+      EXPECT_FALSE(c->Available()) << c->m_id;
+      continue;
+    }
     // The campaign's chapters have five stages; the dungeon run is one stage of its own.
     if (c->m_type == CB_ChapterData::TYPE_REGULAR)
       EXPECT_EQ(c->m_stage.size(), c->m_id == "_Chapter_Dungeon" ? 1u : 5u) << c->m_id;

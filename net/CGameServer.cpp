@@ -210,5 +210,5 @@ bool CGameServer::ApplyTimeModified(std::string_view json) {
 }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"CGameServer.Clock", [] { S() = ClockState(); }};
+const engine::ResetRegistry::Registration kReset_CGameServer{"CGameServer.Clock", [] { S() = ClockState(); }};
 }  // namespace

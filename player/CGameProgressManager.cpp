@@ -21,7 +21,7 @@ using EItemType = CPlayerInfo::CInventory::EItemType;
 using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
 constexpr const char* kCategory = "GameProgress";
 
-const engine::ResetRegistry::Registration kReset{"CGameProgressManager.FlagCache",
+const engine::ResetRegistry::Registration kReset_CGameProgressManager{"CGameProgressManager.FlagCache",
                                                  [] { CGameProgressManager::FlagCache().clear(); }};
 
 bool InventoryHolds(const std::string& flag) {

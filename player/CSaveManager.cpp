@@ -25,7 +25,7 @@ CSaveManager::PassPhraseSettings& PhraseState() {
   static CSaveManager::PassPhraseSettings settings;
   return settings;
 }
-const engine::ResetRegistry::Registration kReset{"CSaveManager",
+const engine::ResetRegistry::Registration kReset_CSaveManager{"CSaveManager",
                                                  [] { PhraseState() = CSaveManager::PassPhraseSettings{}; }};
 
 // The whole file as text, without a leading byte-order mark; false when it cannot be read.

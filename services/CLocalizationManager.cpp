@@ -11,7 +11,7 @@ namespace {
 std::shared_ptr<CB_Database_Localization> g_source;
 // The texts in use start afresh with the rest of the process-wide state, so what one test loaded
 // never shows in the next.
-const engine::ResetRegistry::Registration kReset{"CLocalizationManager", [] { g_source.reset(); }};
+const engine::ResetRegistry::Registration kReset_CLocalizationManager{"CLocalizationManager", [] { g_source.reset(); }};
 
 // References are followed this many times at most; a longer chain is a cycle in the texts.
 constexpr int kMaxReferenceHops = 16;

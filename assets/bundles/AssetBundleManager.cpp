@@ -662,5 +662,5 @@ AssetBundleManager& AssetBundleManager::DisableDebugLogging(bool flag) {
 }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"AssetBundleManager", &AssetBundleManager::ResetForTests};
+const engine::ResetRegistry::Registration kReset_AssetBundleManager{"AssetBundleManager", &AssetBundleManager::ResetForTests};
 }  // namespace

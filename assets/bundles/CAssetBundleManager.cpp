@@ -517,7 +517,7 @@ engine::IEnumerator CAssetBundleManager::SceneLoaderConcrete::LoadAsync(std::str
 }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"CAssetBundleManager.SceneLoaderConcrete",
+const engine::ResetRegistry::Registration kReset_CAssetBundleManager{"CAssetBundleManager.SceneLoaderConcrete",
                                                  &CAssetBundleManager::SceneLoaderConcrete::ResetForTests};
 }  // namespace
 

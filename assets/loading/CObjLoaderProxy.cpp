@@ -104,5 +104,5 @@ CLIENT_REGISTER_COMPONENT(CObjLoaderProxy);
 CLIENT_REGISTER_COMPONENT(CObjProxy);
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"CObjLoaderProxy", &CObjLoaderProxy::ResetForTests};
+const engine::ResetRegistry::Registration kReset_CObjLoaderProxy{"CObjLoaderProxy", &CObjLoaderProxy::ResetForTests};
 }  // namespace

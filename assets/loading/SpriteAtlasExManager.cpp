@@ -201,5 +201,5 @@ std::string SpriteAtlasExManager::SpInfo() const {
 }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"SpriteAtlasExManager", [] { SpriteAtlasExManager::Clear(); }};
+const engine::ResetRegistry::Registration kReset_SpriteAtlasExManager{"SpriteAtlasExManager", [] { SpriteAtlasExManager::Clear(); }};
 }  // namespace

@@ -110,5 +110,5 @@ void ReDoMainReq::ResetForTests() {
 }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"ReDoMainReq", &ReDoMainReq::ResetForTests};
+const engine::ResetRegistry::Registration kReset_ReDoMainReq{"ReDoMainReq", &ReDoMainReq::ResetForTests};
 }  // namespace

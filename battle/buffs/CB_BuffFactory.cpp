@@ -88,7 +88,7 @@ void ForgetUnknownNames() {
   Unknown().names.clear();
 }
 
-const engine::ResetRegistry::Registration kReset{"CB_Buff unknown names", &ForgetUnknownNames};
+const engine::ResetRegistry::Registration kReset_CB_BuffFactory{"CB_Buff unknown names", &ForgetUnknownNames};
 
 }  // namespace
 

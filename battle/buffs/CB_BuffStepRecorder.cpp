@@ -22,7 +22,7 @@ void Push(CB_BuffStepRecorder::Step step, const std::shared_ptr<CB_UnitObject>& 
   if (const CB_BuffStepRecorder::Player player = CB_BuffStepRecorder::OnStep()) player(steps.back(), snapshot);
 }
 
-const engine::ResetRegistry::Registration kReset{"CB_BuffStepRecorder", [] {
+const engine::ResetRegistry::Registration kReset_CB_BuffStepRecorder{"CB_BuffStepRecorder", [] {
                                                    CB_BuffStepRecorder::Clear();
                                                    CB_BuffStepRecorder::OnStep() = nullptr;
                                                  }};

@@ -12,7 +12,7 @@ std::shared_ptr<CB_Setting>& Kept() {
   static std::shared_ptr<CB_Setting> kept;
   return kept;
 }
-const engine::ResetRegistry::Registration kReset{"CB_Setting", [] { Kept().reset(); }};
+const engine::ResetRegistry::Registration kReset_CB_Setting{"CB_Setting", [] { Kept().reset(); }};
 }  // namespace
 
 const std::shared_ptr<CB_Setting>& CB_Setting::Instance() {

@@ -8,7 +8,7 @@ IB_UnitView::Factory& IB_UnitView::ViewFactory() {
 }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"IB_UnitView::ViewFactory", [] { IB_UnitView::ViewFactory() = nullptr; }};
+const engine::ResetRegistry::Registration kReset_IB_UnitView{"IB_UnitView::ViewFactory", [] { IB_UnitView::ViewFactory() = nullptr; }};
 }  // namespace
 
 std::shared_ptr<IB_UnitView> IB_UnitView::Create(int32_t unitId, EBehaviourType behaviour,

@@ -18,7 +18,7 @@ using Kind = CSON::Element::EElementType;
 
 // The next use reads the tables afresh.
 void ResetInstance() { CB_DungeonArtifactManager::Instance().UnSetUp(); }
-const engine::ResetRegistry::Registration kReset{"CB_DungeonArtifactManager", &ResetInstance};
+const engine::ResetRegistry::Registration kReset_CB_DungeonArtifactManager{"CB_DungeonArtifactManager", &ResetInstance};
 
 std::string TextOr(const std::vector<std::string>& path, const std::string& fallback) {
   std::string text = CLocalizationManager::GetString(path);

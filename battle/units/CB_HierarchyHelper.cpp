@@ -26,7 +26,7 @@ std::string LastPiece(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-const engine::ResetRegistry::Registration kReset{"CB_HierarchyHelper",
+const engine::ResetRegistry::Registration kReset_CB_HierarchyHelper{"CB_HierarchyHelper",
                                                  [] { CB_HierarchyHelper::SocketLookup() = nullptr; }};
 
 }  // namespace

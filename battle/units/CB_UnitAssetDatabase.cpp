@@ -73,5 +73,5 @@ std::string CB_UnitAssetDatabase::Encode(const Stored& stored) {
 }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"CB_UnitAssetDatabase", &CB_UnitAssetDatabase::Reset};
+const engine::ResetRegistry::Registration kReset_CB_UnitAssetDatabase{"CB_UnitAssetDatabase", &CB_UnitAssetDatabase::Reset};
 }  // namespace

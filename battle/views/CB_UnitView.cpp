@@ -48,7 +48,7 @@ BehaviourMakers& Makers() {
   return makers;
 }
 
-const engine::ResetRegistry::Registration kReset{"CB_UnitView", [] {
+const engine::ResetRegistry::Registration kReset_CB_UnitView{"CB_UnitView", [] {
                                                    FieldUnitViewRoot().reset();
                                                    CB_UnitView::SkinPrefabLookup() = nullptr;
                                                    CB_UnitHitRelay::OnAfterBeingDamage() = nullptr;

@@ -51,7 +51,7 @@ std::vector<std::string>& PlayedList() {
   return played;
 }
 
-const engine::ResetRegistry::Registration kReset{"CB_UnitViewStepPlayer", &CB_UnitViewStepPlayer::Reset};
+const engine::ResetRegistry::Registration kReset_CB_UnitViewStepPlayer{"CB_UnitViewStepPlayer", &CB_UnitViewStepPlayer::Reset};
 
 std::string KindName(Kind kind) { return std::string(enumnames::NameOf(kind).value_or("?")); }
 

@@ -320,5 +320,5 @@ engine::IEnumerator CGlobalManager::CoExit(std::function<void(bool)> onExit) {
 void CGlobalManager::TALive() { TASDKHelper::Live(); }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"CGlobalManager", &CGlobalManager::_editor_CleanCache};
+const engine::ResetRegistry::Registration kReset_CGlobalManager{"CGlobalManager", &CGlobalManager::_editor_CleanCache};
 }  // namespace

@@ -107,5 +107,5 @@ void LoopRunner::LateUpdate() { RunAwaiter(lateUpFuncs_, AsyncNum); }
 namespace {
 // The awaiters' task frames do not outlive a reset (abandoned frames are reclaimed), so the
 // lists that would resume them go too.
-const engine::ResetRegistry::Registration kReset{"LoopRunner", &LoopRunner::CleanAll};
+const engine::ResetRegistry::Registration kReset_LoopRunner{"LoopRunner", &LoopRunner::CleanAll};
 }  // namespace

@@ -164,7 +164,7 @@ CPLAYERPREFS_SCOPE(Device, DeviceKey)
 #undef CPLAYERPREFS_SCOPE
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"CPlayerPrefs", [] {
+const engine::ResetRegistry::Registration kReset_CPlayerPrefs{"CPlayerPrefs", [] {
   CPlayerPrefs::ResetCachesForTests();
   CPlayerPrefs::SetAccountSource(nullptr);
 }};

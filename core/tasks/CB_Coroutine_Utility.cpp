@@ -9,7 +9,7 @@ std::function<int32_t()>& TickSource() {
   return source;
 }
 constexpr int32_t kWaitOffset = 9999;
-const engine::ResetRegistry::Registration kReset{"CB_Coroutine_Utility", &CB_Coroutine_Utility::ResetPriority};
+const engine::ResetRegistry::Registration kReset_CB_Coroutine_Utility{"CB_Coroutine_Utility", &CB_Coroutine_Utility::ResetPriority};
 }  // namespace
 
 void cb_battle_tick::SetSource(std::function<int32_t()> source) { TickSource() = std::move(source); }

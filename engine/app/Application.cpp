@@ -181,7 +181,7 @@ int32_t Screen::sleepTimeout() { return S().sleepTimeout; }
 void Screen::sleepTimeout(int32_t value) { S().sleepTimeout = value; }
 
 namespace {
-const ResetRegistry::Registration kReset{"engine.Application", &Application::ResetForTests};
+const ResetRegistry::Registration kReset_Application{"engine.Application", &Application::ResetForTests};
 }  // namespace
 
 }  // namespace engine

@@ -16,7 +16,7 @@ std::string& Text() {
   return text;
 }
 
-const ResetRegistry::Registration kReset{"engine.Clipboard", &Clipboard::Clear};
+const ResetRegistry::Registration kReset_Clipboard{"engine.Clipboard", &Clipboard::Clear};
 
 }  // namespace
 

@@ -381,7 +381,7 @@ void PlayerPrefs::Reload() {
 
 namespace {
 // Unsaved values are dropped; the store reopens under the persistent data path of its next use.
-const ResetRegistry::Registration kReset{"engine.PlayerPrefs", &PlayerPrefs::Reload};
+const ResetRegistry::Registration kReset_PlayerPrefs{"engine.PlayerPrefs", &PlayerPrefs::Reload};
 }  // namespace
 
 }  // namespace engine

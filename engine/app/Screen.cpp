@@ -40,7 +40,7 @@ void Screen::orientation(ScreenOrientation value) { S().orientation = value; }
 void Screen::ResetForTests() { S() = ScreenState{}; }
 
 namespace {
-const ResetRegistry::Registration kReset{"engine.Screen", &Screen::ResetForTests};
+const ResetRegistry::Registration kReset_Screen{"engine.Screen", &Screen::ResetForTests};
 }  // namespace
 
 }  // namespace engine

@@ -31,7 +31,7 @@ Loaded& State() {
 
 void ResetState() { State() = Loaded(); }
 
-const ResetRegistry::Registration kReset{"AssetBundle", &ResetState};
+const ResetRegistry::Registration kReset_AssetBundle{"AssetBundle", &ResetState};
 
 void PutU16(std::string& out, uint16_t v) {
   out.push_back(static_cast<char>(v & 0xFF));

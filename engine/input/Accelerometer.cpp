@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 Vector3 g_acceleration;
-const ResetRegistry::Registration kReset("engine.Accelerometer", [] { g_acceleration = Vector3(); });
+const ResetRegistry::Registration kReset_Accelerometer("engine.Accelerometer", [] { g_acceleration = Vector3(); });
 }  // namespace
 
 Vector3 Accelerometer::acceleration() { return g_acceleration; }

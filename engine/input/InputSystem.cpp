@@ -162,7 +162,7 @@ void InputSystem::ForgetRebindsOf(InputAction* action) {
 }
 
 namespace {
-const ResetRegistry::Registration kReset{"engine.InputSystem", &InputSystem::ResetForTests};
+const ResetRegistry::Registration kReset_InputSystem{"engine.InputSystem", &InputSystem::ResetForTests};
 }  // namespace
 
 }  // namespace engine

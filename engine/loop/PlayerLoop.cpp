@@ -79,7 +79,7 @@ void PlayerLoop::Run() {
 }
 
 namespace {
-const ResetRegistry::Registration kReset{"engine.PlayerLoop", [] { PlayerLoop::SetPlayerLoop(PlayerLoop::GetDefaultPlayerLoop()); }};
+const ResetRegistry::Registration kReset_PlayerLoop{"engine.PlayerLoop", [] { PlayerLoop::SetPlayerLoop(PlayerLoop::GetDefaultPlayerLoop()); }};
 }  // namespace
 
 }  // namespace engine

@@ -70,7 +70,7 @@ void Time::MarkLevelLoaded() { S().levelLoadTime = S().time; }
 void Time::Reset() { S() = State(); }
 
 namespace {
-const ResetRegistry::Registration kReset{"engine.Time", &Time::Reset};
+const ResetRegistry::Registration kReset_Time{"engine.Time", &Time::Reset};
 }  // namespace
 
 }  // namespace engine

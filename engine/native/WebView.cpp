@@ -10,7 +10,7 @@ int32_t g_nativeWidth = 0;
 int32_t g_nativeHeight = 0;
 
 void ResetNativeSize() { g_nativeWidth = g_nativeHeight = 0; }
-const ResetRegistry::Registration kReset{"engine.WebView", &ResetNativeSize};
+const ResetRegistry::Registration kReset_WebView{"engine.WebView", &ResetNativeSize};
 
 }  // namespace
 

@@ -8,7 +8,7 @@ std::shared_ptr<WindowFunctions>& Slot() {
   static std::shared_ptr<WindowFunctions> functions = std::make_shared<WindowFunctions>();
   return functions;
 }
-const ResetRegistry::Registration kReset{"engine.WindowFunctions", [] { Slot() = std::make_shared<WindowFunctions>(); }};
+const ResetRegistry::Registration kReset_WindowFunctions{"engine.WindowFunctions", [] { Slot() = std::make_shared<WindowFunctions>(); }};
 }  // namespace
 
 WindowFunctions& WindowFunctions::Current() { return *Slot(); }

@@ -516,7 +516,7 @@ void WebRequest::ResetForTests() {
 }
 
 namespace {
-const ResetRegistry::Registration kReset{"engine.WebRequest", &WebRequest::ResetForTests};
+const ResetRegistry::Registration kReset_WebRequest{"engine.WebRequest", &WebRequest::ResetForTests};
 }  // namespace
 
 }  // namespace engine

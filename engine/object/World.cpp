@@ -8,7 +8,7 @@ namespace engine::detail {
 namespace {
 
 // Every object goes first, so that no object's teardown meets state already put back.
-const ResetRegistry::Registration kReset{"engine.World", [] { World::Get().Reset(); }, ResetRegistry::Stage::Objects};
+const ResetRegistry::Registration kReset_World{"engine.World", [] { World::Get().Reset(); }, ResetRegistry::Stage::Objects};
 
 }  // namespace
 

@@ -12,7 +12,7 @@ std::shared_ptr<Material>& Sky() {
   return sky;
 }
 
-const ResetRegistry::Registration kReset{"engine.RenderSettings", [] { Sky().reset(); }};
+const ResetRegistry::Registration kReset_Material{"engine.RenderSettings", [] { Sky().reset(); }};
 
 }  // namespace
 

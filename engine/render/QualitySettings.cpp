@@ -6,7 +6,7 @@ namespace engine {
 namespace {
 QualitySettings::SkinWeights g_skinWeights = QualitySettings::SkinWeights::FourBones;
 void ResetQuality() { g_skinWeights = QualitySettings::SkinWeights::FourBones; }
-const ResetRegistry::Registration kReset{"QualitySettings", &ResetQuality};
+const ResetRegistry::Registration kReset_QualitySettings{"QualitySettings", &ResetQuality};
 }  // namespace
 
 QualitySettings::SkinWeights QualitySettings::skinWeights() { return g_skinWeights; }

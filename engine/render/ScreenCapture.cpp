@@ -69,7 +69,7 @@ size_t ScreenCapture::pendingCount() { return Pending().size(); }
 void ScreenCapture::ResetForTests() { Pending().clear(); }
 
 namespace {
-const ResetRegistry::Registration kReset{"engine.ScreenCapture", &ScreenCapture::ResetForTests};
+const ResetRegistry::Registration kReset_ScreenCapture{"engine.ScreenCapture", &ScreenCapture::ResetForTests};
 }  // namespace
 
 }  // namespace engine

@@ -16,7 +16,7 @@ Globals& globals() {
   static Globals g;
   return g;
 }
-const ResetRegistry::Registration kReset{"Shader globals", &Shader::ResetGlobals};
+const ResetRegistry::Registration kReset_Shader{"Shader globals", &Shader::ResetGlobals};
 
 }  // namespace
 

@@ -107,7 +107,7 @@ void TweenManager::ResetForTests() {
 }
 
 namespace {
-const ResetRegistry::Registration kReset{"engine.TweenManager", &TweenManager::ResetForTests};
+const ResetRegistry::Registration kReset_TweenManager{"engine.TweenManager", &TweenManager::ResetForTests};
 }  // namespace
 
 }  // namespace engine

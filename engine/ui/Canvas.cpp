@@ -76,7 +76,7 @@ void Canvas::SendWillRenderCanvases() {
 int32_t Canvas::rebuildCount() { return g_rebuilds; }
 
 namespace {
-const ResetRegistry::Registration kReset{"engine.Canvas", [] { Canvas::willRenderCanvases(Canvas::DefaultRebuild()); }};
+const ResetRegistry::Registration kReset_Canvas{"engine.Canvas", [] { Canvas::willRenderCanvases(Canvas::DefaultRebuild()); }};
 }  // namespace
 
 }  // namespace engine

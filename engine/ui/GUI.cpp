@@ -40,7 +40,7 @@ void GUI::RunPass() {
 void GUI::ResetForTests() { S() = GuiState{}; }
 
 namespace {
-const ResetRegistry::Registration kReset{"engine.GUI", &GUI::ResetForTests};
+const ResetRegistry::Registration kReset_GUI{"engine.GUI", &GUI::ResetForTests};
 }  // namespace
 
 }  // namespace engine

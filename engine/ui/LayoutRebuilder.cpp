@@ -15,7 +15,7 @@ std::vector<Ref<RectTransform>>& Pending() {
   static std::vector<Ref<RectTransform>> pending;
   return pending;
 }
-const ResetRegistry::Registration kReset{"LayoutRebuilder", &LayoutRebuilder::Reset};
+const ResetRegistry::Registration kReset_LayoutRebuilder{"LayoutRebuilder", &LayoutRebuilder::Reset};
 
 bool Live(Component* c) {
   auto* b = dynamic_cast<Behaviour*>(c);

@@ -31,7 +31,7 @@ Watches& State() {
   return state;
 }
 
-const ResetRegistry::Registration kReset{"engine.RectTransformDimensions", [] { State() = Watches{}; }};
+const ResetRegistry::Registration kReset_RectTransformDimensions{"engine.RectTransformDimensions", [] { State() = Watches{}; }};
 
 }  // namespace
 

@@ -10,7 +10,7 @@ CLIENT_REGISTER_COMPONENT(QvCameraPauseBlurManager);
 namespace {
 engine::Ref<QvCameraPauseBlurManager> g_current;
 void ResetCurrent() { g_current.Reset(); }
-const engine::ResetRegistry::Registration kReset{"QvCameraPauseBlurManager", &ResetCurrent};
+const engine::ResetRegistry::Registration kReset_QvCameraPauseBlurManager{"QvCameraPauseBlurManager", &ResetCurrent};
 }  // namespace
 
 QvCameraPauseBlurManager* QvCameraPauseBlurManager::Current() { return g_current.Get(); }

@@ -6,7 +6,7 @@
 namespace {
 std::vector<std::shared_ptr<const Qv_FaceAnimation_MouthData>> g_all;
 void ResetAll() { g_all.clear(); }
-const engine::ResetRegistry::Registration kReset{"QvCharFaceMouthDataContainer", &ResetAll};
+const engine::ResetRegistry::Registration kReset_QvCharFaceMouthData{"QvCharFaceMouthDataContainer", &ResetAll};
 }  // namespace
 
 std::vector<std::shared_ptr<const Qv_FaceAnimation_MouthData>>& QvCharFaceMouthDataContainer::All() { return g_all; }

@@ -8,7 +8,7 @@
 
 namespace {
 Qv_Force60FpsWhenNeeded* g_instance = nullptr;
-const engine::ResetRegistry::Registration kReset{"Qv_Force60FpsWhenNeeded", &Qv_Force60FpsWhenNeeded::ResetForTests};
+const engine::ResetRegistry::Registration kReset_Qv_Force60FpsWhenNeeded{"Qv_Force60FpsWhenNeeded", &Qv_Force60FpsWhenNeeded::ResetForTests};
 }  // namespace
 
 Qv_Force60FpsWhenNeeded& Qv_Force60FpsWhenNeeded::Instance() {

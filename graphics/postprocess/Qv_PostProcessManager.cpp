@@ -11,7 +11,7 @@ CLIENT_REGISTER_COMPONENT(Qv_PostProcessManager);
 
 namespace {
 engine::Ref<Qv_PostProcessManager> g_instance;
-const engine::ResetRegistry::Registration kReset{"Qv_PostProcessManager", [] { g_instance.Reset(); }};
+const engine::ResetRegistry::Registration kReset_Qv_PostProcessManager{"Qv_PostProcessManager", [] { g_instance.Reset(); }};
 }  // namespace
 
 void QvTKPostProcessMaterialControl::CreateShockWaveUsingDirectNdcPos(const ShockWaveDataSet& data, engine::Vector2 ndc) {

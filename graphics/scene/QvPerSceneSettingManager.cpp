@@ -9,7 +9,7 @@ CLIENT_REGISTER_COMPONENT(QvPerSceneSettingManager);
 namespace {
 
 engine::Ref<QvPerSceneSettingManager> g_instance;
-const engine::ResetRegistry::Registration kReset{"QvPerSceneSettingManager",
+const engine::ResetRegistry::Registration kReset_QvPerSceneSettingManager{"QvPerSceneSettingManager",
                                                  [] { g_instance = engine::Ref<QvPerSceneSettingManager>(); }};
 
 }  // namespace

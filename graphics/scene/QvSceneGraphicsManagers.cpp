@@ -20,7 +20,7 @@ void ResetAll() {
   CurrentOf<Qv_SceneVisualRoot>().Reset();
   g_render3DUI = true;
 }
-const engine::ResetRegistry::Registration kReset{"QvSceneGraphicsManagers", &ResetAll};
+const engine::ResetRegistry::Registration kReset_QvSceneGraphicsManagers{"QvSceneGraphicsManagers", &ResetAll};
 }  // namespace
 
 template <class T>

@@ -5,7 +5,7 @@
 
 namespace {
 Qv_GraphicsSettingForPlayer* g_instance = nullptr;
-const engine::ResetRegistry::Registration kReset{"Qv_GraphicsSettingForPlayer", &Qv_GraphicsSettingForPlayer::ResetForTests};
+const engine::ResetRegistry::Registration kReset_Qv_GraphicsSettingForPlayer{"Qv_GraphicsSettingForPlayer", &Qv_GraphicsSettingForPlayer::ResetForTests};
 }  // namespace
 
 Qv_GraphicsSettingForPlayer& Qv_GraphicsSettingForPlayer::Instance() {

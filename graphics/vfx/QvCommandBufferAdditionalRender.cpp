@@ -10,7 +10,7 @@
 namespace {
 engine::Ref<QvCommandBufferAdditionalRender> g_current;
 void ResetCurrent() { g_current.Reset(); }
-const engine::ResetRegistry::Registration kReset{"QvCommandBufferAdditionalRender", &ResetCurrent};
+const engine::ResetRegistry::Registration kReset_QvCommandBufferAdditionalRender{"QvCommandBufferAdditionalRender", &ResetCurrent};
 }  // namespace
 
 QvCommandBufferAdditionalRender* QvCommandBufferAdditionalRender::Current() { return g_current.Get(); }

@@ -7,7 +7,7 @@
 CLIENT_REGISTER_COMPONENT(Qv_DailyLoginSingleUnitRenderer);
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"Qv_DailyLoginSingleUnitRenderer",
+const engine::ResetRegistry::Registration kReset_Qv_DailyLoginSingleUnitRenderer{"Qv_DailyLoginSingleUnitRenderer",
                                                  [] { Qv_DailyLoginSingleUnitRenderer::ShowItemDetail() = nullptr; }};
 }
 

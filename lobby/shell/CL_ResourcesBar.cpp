@@ -21,7 +21,7 @@ std::vector<engine::Ref<CL_ResourcesBar>>& Bars() {
   static std::vector<engine::Ref<CL_ResourcesBar>> bars;
   return bars;
 }
-const engine::ResetRegistry::Registration kReset("CL_ResourcesBar.ResourcesBar", [] { Bars().clear(); });
+const engine::ResetRegistry::Registration kReset_CL_ResourcesBar("CL_ResourcesBar.ResourcesBar", [] { Bars().clear(); });
 
 std::shared_ptr<const engine::Sprite> SpriteById(const std::string& id) {
   if (id.empty()) return nullptr;

@@ -20,7 +20,7 @@ CL_ResourcesBar_PlayerData& Slot() {
   return current;
 }
 
-const engine::ResetRegistry::Registration kReset("CL_ResourcesBar_PlayerData",
+const engine::ResetRegistry::Registration kReset_CL_ResourcesBar_PlayerData("CL_ResourcesBar_PlayerData",
                                                  [] { Slot() = CL_ResourcesBar_PlayerData::FromPlayerInfo(); });
 
 }  // namespace

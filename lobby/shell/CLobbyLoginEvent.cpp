@@ -19,7 +19,7 @@ constexpr const char* kPromoGroup = "BundleSale";
 
 std::string PromoKey(const CLobbyLoginEvent::SaleInfo& sale) { return sale.Id + "_PromoShown"; }
 
-const engine::ResetRegistry::Registration kReset{"CLobbyLoginEvent", [] {
+const engine::ResetRegistry::Registration kReset_CLobbyLoginEvent{"CLobbyLoginEvent", [] {
                                                    CLobbyLoginEvent::ShouldShow = false;
                                                    CLobbyLoginEvent::_bundleSales.clear();
                                                    CLobbyLoginEvent::sources() = CLobbyLoginEvent::Sources();

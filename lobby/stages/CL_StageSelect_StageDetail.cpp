@@ -26,7 +26,7 @@
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageDetail);
 
 namespace {
-const engine::ResetRegistry::Registration kReset("CL_StageSelect_StageDetail", [] { CL_StageSelect_StageDetail::ResetCache(); });
+const engine::ResetRegistry::Registration kReset_CL_StageSelect_StageDetail("CL_StageSelect_StageDetail", [] { CL_StageSelect_StageDetail::ResetCache(); });
 
 using EItemType = CPlayerInfo::CInventory::EItemType;
 using EInventoryType = CPlayerInfo::CInventory::EInventoryType;

@@ -4,7 +4,7 @@
 #include "engine/base/ResetRegistry.h"
 
 namespace {
-const engine::ResetRegistry::Registration kReset("CL_StageSelect_StageEntry", [] {
+const engine::ResetRegistry::Registration kReset_CL_StageSelect_StageEntry("CL_StageSelect_StageEntry", [] {
   CL_StageSelect_StageEntry::SetOpener(nullptr);
   CL_StageSelect_StageEntry::SetOpenerWithUI(nullptr);
 });

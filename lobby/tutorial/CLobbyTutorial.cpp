@@ -16,7 +16,7 @@ std::string& Id() {
   static std::string id;
   return id;
 }
-const engine::ResetRegistry::Registration kReset{"CLobbyTutorial", [] { Id().clear(); }};
+const engine::ResetRegistry::Registration kReset_CLobbyTutorial{"CLobbyTutorial", [] { Id().clear(); }};
 
 void Report(CAnalyticsEventType type, const std::string& id) {
   CAnalyticsManager* analytics = CGlobalManager::Analytics();

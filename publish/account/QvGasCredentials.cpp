@@ -20,7 +20,7 @@ using qvreply::Trace;
 namespace {
 
 std::shared_ptr<QvGasCredentials> g_instance;
-const engine::ResetRegistry::Registration kReset{"QvGasCredentials", [] { g_instance.reset(); }};
+const engine::ResetRegistry::Registration kReset_QvGasCredentials{"QvGasCredentials", [] { g_instance.reset(); }};
 
 Text Stored(const char* key) { return QvPrefs::GetDevicePrefs(QvGasCredentials::kCategory, key, Text()); }
 

@@ -21,7 +21,7 @@ using qvreply::Trace;
 namespace {
 
 std::shared_ptr<QvIdCredentials> g_instance;
-const engine::ResetRegistry::Registration kReset{"QvIdCredentials", [] { g_instance.reset(); }};
+const engine::ResetRegistry::Registration kReset_QvIdCredentials{"QvIdCredentials", [] { g_instance.reset(); }};
 
 Text Stored(const char* key) { return QvPrefs::GetDevicePrefs(QvIdCredentials::kCategory, key, Text()); }
 

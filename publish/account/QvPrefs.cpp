@@ -51,7 +51,7 @@ Store& S() {
   static Store s;
   return s;
 }
-const engine::ResetRegistry::Registration kReset{"QvPrefs", [] { S() = Store{}; }};
+const engine::ResetRegistry::Registration kReset_QvPrefs{"QvPrefs", [] { S() = Store{}; }};
 
 std::string Entry(const char* field) { return S().saveId + "_QvPrefs.SaveData." + field; }
 

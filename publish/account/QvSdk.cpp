@@ -11,7 +11,7 @@ namespace publish::account {
 
 namespace {
 std::unique_ptr<QvSdk> g_sdk;
-const engine::ResetRegistry::Registration kReset{"QvSdk", &QvSdk::EditorStaticReset};
+const engine::ResetRegistry::Registration kReset_QvSdk{"QvSdk", &QvSdk::EditorStaticReset};
 }  // namespace
 
 QvSdk* QvSdk::Instance() { return g_sdk.get(); }

@@ -11,7 +11,7 @@ namespace publish::account {
 namespace {
 constexpr const char* kDefaultBundleId = "com.velmora.client";
 std::string g_bundleId = kDefaultBundleId;
-const engine::ResetRegistry::Registration kReset{"QvUtils", [] { g_bundleId = kDefaultBundleId; }};
+const engine::ResetRegistry::Registration kReset_QvUtils{"QvUtils", [] { g_bundleId = kDefaultBundleId; }};
 }  // namespace
 
 std::string QvUtils::GetPlatform() {

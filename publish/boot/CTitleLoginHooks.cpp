@@ -23,7 +23,7 @@ std::function<bool()>& Opening() {
   return decide;
 }
 
-const engine::ResetRegistry::Registration kReset{"CTitleLoginHooks", &CTitleLoginHooks::Reset};
+const engine::ResetRegistry::Registration kReset_CTitleLoginHooks{"CTitleLoginHooks", &CTitleLoginHooks::Reset};
 
 }  // namespace
 

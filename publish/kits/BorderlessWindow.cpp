@@ -4,7 +4,7 @@
 
 namespace {
 engine::WindowFunctions& W() { return engine::WindowFunctions::Current(); }
-const engine::ResetRegistry::Registration kReset{"BorderlessWindow", [] { BorderlessWindow::framed = true; }};
+const engine::ResetRegistry::Registration kReset_BorderlessWindow{"BorderlessWindow", [] { BorderlessWindow::framed = true; }};
 }  // namespace
 
 void BorderlessWindow::MinimizeWindow() { W().ShowWindow(W().GetActiveWindow(), SW_MINIMIZE); }

@@ -13,7 +13,7 @@ std::map<CPublisher, CPublishKitFactory::Maker>& Overrides() {
   static std::map<CPublisher, CPublishKitFactory::Maker> overrides;
   return overrides;
 }
-const engine::ResetRegistry::Registration kReset{"CPublishKitFactory", [] { Overrides().clear(); }};
+const engine::ResetRegistry::Registration kReset_CPublishKitFactory{"CPublishKitFactory", [] { Overrides().clear(); }};
 
 template <class Kit>
 std::shared_ptr<IPublishKit> MakeKit(CPublisher edition) {

@@ -140,7 +140,7 @@ class DovrelAccountManagement : public IPublishKit::ISimpleOperation {
 
 std::string WordJson(const std::optional<std::string>& words) { return nlohmann::json{{"word", words.value_or("")}}.dump(); }
 
-const engine::ResetRegistry::Registration kReset{"CPublishKit_Dovrel", [] {
+const engine::ResetRegistry::Registration kReset_CPublishKit_Dovrel{"CPublishKit_Dovrel", [] {
                                                    CPublishKit_Dovrel::ResetStatics();
                                                    CPublishKit_Data::Clear();
                                                  }};

@@ -13,7 +13,7 @@ std::optional<CPublisher>& EditionOption() {
   static std::optional<CPublisher> edition;
   return edition;
 }
-const engine::ResetRegistry::Registration kReset{"CPublishManager.edition", [] { EditionOption().reset(); }};
+const engine::ResetRegistry::Registration kReset_CPublishManager{"CPublishManager.edition", [] { EditionOption().reset(); }};
 }  // namespace
 
 CPublisher CPublishManager::Edition() {

@@ -23,7 +23,7 @@ std::function<int64_t()>& LocalClock() {
   static std::function<int64_t()> clock;
   return clock;
 }
-const engine::ResetRegistry::Registration kReset{"IPublishKit.clock", [] { LocalClock() = nullptr; }};
+const engine::ResetRegistry::Registration kReset_IPublishKit{"IPublishKit.clock", [] { LocalClock() = nullptr; }};
 
 // A format filled leniently: an address format from the configuration never throws.
 std::string Fill(const std::string& format, const std::string& a, const std::string& b, const std::string& c) {

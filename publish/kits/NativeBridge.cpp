@@ -24,7 +24,7 @@ std::shared_ptr<engine::NativeChannel>& Channel() {
   static std::shared_ptr<engine::NativeChannel> channel;
   return channel;
 }
-const engine::ResetRegistry::Registration kReset{"NativeBridge.channel", [] { Channel().reset(); }};
+const engine::ResetRegistry::Registration kReset_NativeBridge{"NativeBridge.channel", [] { Channel().reset(); }};
 
 }  // namespace
 

@@ -38,5 +38,5 @@ void SDKConstData::Reset() {
 }
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"SDKConstData", &SDKConstData::Reset};
+const engine::ResetRegistry::Registration kReset_SDKConstData{"SDKConstData", &SDKConstData::Reset};
 }  // namespace

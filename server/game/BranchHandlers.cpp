@@ -76,7 +76,7 @@ DesignState& DS() {
   static DesignState s;
   return s;
 }
-const engine::ResetRegistry::Registration kReset{"server.BranchDesign", [] {
+const engine::ResetRegistry::Registration kReset_BranchHandlers{"server.BranchDesign", [] {
   std::lock_guard lock(DS().mutex);
   DS().design.reset();
 }};

@@ -25,7 +25,7 @@ State& S() {
   static State s;
   return s;
 }
-const engine::ResetRegistry::Registration kReset{"server.ForgeDesign", [] {
+const engine::ResetRegistry::Registration kReset_ForgeDesign{"server.ForgeDesign", [] {
   std::lock_guard lock(S().mutex);
   S().design.reset();
 }};

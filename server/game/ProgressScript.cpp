@@ -28,7 +28,7 @@ State& S() {
   static State s;
   return s;
 }
-const engine::ResetRegistry::Registration kReset{"server.ProgressScript", [] {
+const engine::ResetRegistry::Registration kReset_ProgressScript{"server.ProgressScript", [] {
   std::lock_guard lock(S().mutex);
   S().script.reset();
   S().override.clear();

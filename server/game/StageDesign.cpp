@@ -37,7 +37,7 @@ State& S() {
   static State s;
   return s;
 }
-const engine::ResetRegistry::Registration kReset{"server.StageDesign", [] {
+const engine::ResetRegistry::Registration kReset_StageDesign{"server.StageDesign", [] {
   std::lock_guard lock(S().mutex);
   S().design.reset();
 }};

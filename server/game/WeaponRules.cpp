@@ -30,7 +30,7 @@ State& S() {
   static State s;
   return s;
 }
-const engine::ResetRegistry::Registration kReset{"server.WeaponRules", [] {
+const engine::ResetRegistry::Registration kReset_WeaponRules{"server.WeaponRules", [] {
   std::lock_guard lock(S().mutex);
   S().rules.reset();
 }};

@@ -10,7 +10,7 @@
 CLIENT_REGISTER_COMPONENT(CL_FunctionUnlockPage);
 
 namespace {
-const engine::ResetRegistry::Registration kReset{"CL_FunctionUnlockPage", &CL_FunctionUnlockPage::ResetShown};
+const engine::ResetRegistry::Registration kReset_CL_FunctionUnlockPage{"CL_FunctionUnlockPage", &CL_FunctionUnlockPage::ResetShown};
 }
 
 std::unordered_set<std::string>& CL_FunctionUnlockPage::Shown() {

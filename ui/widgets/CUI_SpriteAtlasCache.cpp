@@ -13,7 +13,7 @@ std::unordered_set<CUI_SpriteAtlasCache*>& Registered() {
 }
 int32_t g_cleanCount = 0;
 
-const engine::ResetRegistry::Registration kReset{"CUI_SpriteAtlasCache", [] {
+const engine::ResetRegistry::Registration kReset_CUI_SpriteAtlasCache{"CUI_SpriteAtlasCache", [] {
                                                    Registered().clear();
                                                    g_cleanCount = 0;
                                                  }};
