@@ -24,6 +24,7 @@
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
+#include "lobby/units/UnitBuffTexts.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/UnitFrameData.h"
 #include "player/CPlayerInfo.h"
@@ -333,23 +334,6 @@ void CTeamSelectPage_UnitItem::ShowRarity(int32_t rarity, int32_t stars) {
 
 namespace {
 
-// The buff descriptor of each entry of the unit's "Buff" parameters, in order.
-std::vector<std::pair<CBuffDescData, std::shared_ptr<CSON>>> BuffEntries(const CB_UnitData& data) {
-  std::vector<std::pair<CBuffDescData, std::shared_ptr<CSON>>> out;
-  if (!data.m_param || !data.m_param->ContainsKey("Buff")) return out;
-  for (const auto& e : data.m_param->GetArray("Buff")->Elements())
-    if (e && e->ElementType() == CSON::Element::EElementType::OBJECT && e->RawObject())
-      out.emplace_back(CActionReader::ReadBuffDescData(*e->RawObject()), e->RawObject());
-  return out;
-}
-std::string BuffText(const std::string& id, const char* field) {
-  return CLocalizationManager::GetString(std::vector<std::string>{"BuffDesc", id, field});
-}
-
-}  // namespace
-
-namespace {
-
 void ClearImage(engine::Image* image) {
   if (!image) return;
   engine::TweenManager::Kill(image);
@@ -425,7 +409,7 @@ void CTeamSelectPage_UnitItem::DrawUnitPage() {
           _activeSkillTooltipDesc = action->m_description();
         }
   SetText(activeSkill, skillText);
-  const auto buffs = BuffEntries(*data);
+  const auto buffs = unitbuffs::Entries(*data);
   // The passive: the first buff with a description.
   _passiveSkillTooltipTitle = Loc("UnitDetail.NoPassiveSkill");
   _passiveSkillTooltipDesc.clear();
@@ -433,8 +417,8 @@ void CTeamSelectPage_UnitItem::DrawUnitPage() {
   for (const auto& [desc, entry] : buffs)
     if (desc.BuffDescId && !desc.BuffDescId->empty()) {
       passiveText = CompositeFormat::Format(levelFormat, _invUnit->Passive1Level());
-      _passiveSkillTooltipTitle = BuffText(*desc.BuffDescId, "Name");
-      _passiveSkillTooltipDesc = BuffText(*desc.BuffDescId, "Desc");
+      _passiveSkillTooltipTitle = unitbuffs::Text(*desc.BuffDescId, "Name");
+      _passiveSkillTooltipDesc = unitbuffs::Text(*desc.BuffDescId, "Desc");
       break;
     }
   SetText(passiveSkill, passiveText);
@@ -446,8 +430,8 @@ void CTeamSelectPage_UnitItem::DrawUnitPage() {
     if (desc.Category == CBuffDescData::CategoryType::UNIT_PROPERTY && entry->ContainsKey("Passive2Level")) {
       propertyText = CompositeFormat::Format(levelFormat, _invUnit->Passive2Level());
       if (desc.BuffDescId) {
-        _propertyTooltipTitle = BuffText(*desc.BuffDescId, "Name");
-        _propertyTooltipDesc = BuffText(*desc.BuffDescId, "Desc");
+        _propertyTooltipTitle = unitbuffs::Text(*desc.BuffDescId, "Name");
+        _propertyTooltipDesc = unitbuffs::Text(*desc.BuffDescId, "Desc");
       }
       break;
     }

@@ -5,6 +5,7 @@
 #include "data/CActionReader.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "lobby/units/UnitBuffTexts.h"
 #include "services/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_SkillBox);
@@ -18,20 +19,6 @@ engine::Text* TextAt(engine::Transform* root, const std::string& path) {
 void Put(engine::Transform* root, const std::string& path, const std::string& text) {
   if (engine::Text* t = TextAt(root, path)) t->text(text);
 }
-std::string BuffText(const std::string& id, const char* field) {
-  return CLocalizationManager::GetString(std::vector<std::string>{"BuffDesc", id, field});
-}
-
-// The descriptors of the unit's own buffs ("Buff" of its parameters), in order.
-std::vector<CBuffDescData> BuffDescs(const CB_UnitData& data) {
-  std::vector<CBuffDescData> out;
-  if (!data.m_param || !data.m_param->ContainsKey("Buff")) return out;
-  for (const auto& e : data.m_param->GetArray("Buff")->Elements())
-    if (e && e->ElementType() == CSON::Element::EElementType::OBJECT && e->RawObject())
-      out.push_back(CActionReader::ReadBuffDescData(*e->RawObject()));
-  return out;
-}
-
 }  // namespace
 
 void CL_SkillBox::Bind() {
@@ -80,7 +67,8 @@ void CL_SkillBox::SetUnit(std::shared_ptr<CB_UnitData> unitData, std::shared_ptr
 
   // The passive: the first buff with a description that is not a property; the properties: each
   // buff of that category, one box each.
-  const auto descs = BuffDescs(data);
+  std::vector<CBuffDescData> descs;
+  for (auto& [desc, entry] : unitbuffs::Entries(data)) descs.push_back(std::move(desc));
   std::vector<const CBuffDescData*> properties;
   const CBuffDescData* passive = nullptr;
   for (const auto& d : descs) {
@@ -89,8 +77,8 @@ void CL_SkillBox::SetUnit(std::shared_ptr<CB_UnitData> unitData, std::shared_ptr
     else if (!passive) passive = &d;
   }
   passiveSet = passive != nullptr;
-  Section("Passive", passiveSet, passive ? BuffText(*passive->BuffDescId, "Name") : std::string(),
-          passive ? BuffText(*passive->BuffDescId, "Desc") : std::string());
+  Section("Passive", passiveSet, passive ? unitbuffs::Text(*passive->BuffDescId, "Name") : std::string(),
+          passive ? unitbuffs::Text(*passive->BuffDescId, "Desc") : std::string());
   propertySet = !properties.empty();
   if (propertySet && !PropertyBoxes.empty() && PropertyBoxes.front().BoxBase)
     while (PropertyBoxes.size() < properties.size()) {
@@ -102,7 +90,7 @@ void CL_SkillBox::SetUnit(std::shared_ptr<CB_UnitData> unitData, std::shared_ptr
     const bool shown = i < properties.size();
     if (engine::GameObject* box = PropertyBoxes[i].BoxBase.Get()) box->SetActive(shown);
     if (engine::Text* t = PropertyBoxes[i].PropertyDesc.Get())
-      t->text(shown ? BuffText(*properties[i]->BuffDescId, "Name") + "\n" + BuffText(*properties[i]->BuffDescId, "Desc") : "");
+      t->text(shown ? unitbuffs::Text(*properties[i]->BuffDescId, "Name") + "\n" + unitbuffs::Text(*properties[i]->BuffDescId, "Desc") : "");
   }
   if (engine::Transform* section = transform()->Find("Property")) section->gameObject()->SetActive(propertySet);
 
