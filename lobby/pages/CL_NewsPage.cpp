@@ -62,6 +62,8 @@ engine::IEnumerator CL_NewsPage::DoSetUp(std::function<void()> callback) {
 
 void CL_NewsPage::Show(bool show, bool animated) {
   _wantShown = show;
+  // The page's own frame goes with the panel: a page left with the back key hides both.
+  if (engine::GameObject* go = gameObject()) go->SetActive(show);
   if (_setup) {
     if (_newsPage != CNewsPage::Instance() || !_newsPage) {
       engine::Debug::LogError("_newsPage is null");

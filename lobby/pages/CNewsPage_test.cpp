@@ -19,6 +19,7 @@
 #include "lobby/pages/BannerModel.h"
 #include "lobby/pages/CL_LobbyBannerController.h"
 #include "lobby/pages/CL_NewsPage.h"
+#include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "data/CGameSetting.h"
 #include "lobby/pages/CL_InstructionPage.h"
@@ -355,6 +356,14 @@ TEST_F(LobbyContentTest, NewsUrlOpensThePanelAtTheTabAndItemOfTheAddress) {
   RunUntil([&] { return panel->WebViewAddress() == "https://localhost/news/drops.html"; });
   EXPECT_TRUE(panel->IsShow());
   EXPECT_EQ(panel->CurrentPage(), "Events");
+  CLobbyPageBase* page = CLobbyManager::Instance()->getPage("News");
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->gameObject()->activeInHierarchy());
+
+  // Left with the back key, the page's own frame goes with the panel.
+  CLobbyManager::Instance()->UrlBack();
+  RunUntil([&] { return !panel->IsShow(); });
+  EXPECT_FALSE(page->gameObject()->activeSelf());
   CGlobalManager::Publish()->publishKit.reset();
 }
 
