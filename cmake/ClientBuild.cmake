@@ -60,9 +60,10 @@ set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 # their inline code emitted once a batch instead of once a file, about a third of the work. The
 # sources listed in cmake/unity-skip.txt keep a unit of their own: helpers of their own file
 # share a name (and a signature) with another file's. The Release build that ships compiles every
-# file on its own, so a file that only compiles inside its batch still fails there.
+# file of its libraries on its own, so a file that only compiles inside its batch still fails
+# there; its test programs are batched (CLIENT_UNITY_TESTS).
 function(client_unity_skips)
-  if(NOT CMAKE_UNITY_BUILD)
+  if(NOT CMAKE_UNITY_BUILD AND NOT CLIENT_UNITY_TESTS)
     return()
   endif()
   file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt skips REGEX "^[^#]")

@@ -14,6 +14,16 @@ function(client_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# With CLIENT_UNITY_TESTS the test programs compile in batches (a unity build) even where the
+# libraries do not: the Release run then tests the shipped per-file objects, and its test programs
+# cost a third of their work.
+option(CLIENT_UNITY_TESTS "Compile the test programs in batches even when the libraries are not" OFF)
+function(client_unity_tests exe)
+  if(CLIENT_UNITY_TESTS)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON)
+  endif()
+endfunction()
+
 function(client_add_library name)
   client_sources(srcs ${ARGN})
   if(NOT srcs)
@@ -34,6 +44,7 @@ function(client_add_tests dir lib)
   endif()
   set(exe ${dir}_tests)
   add_executable(${exe} ${tests} ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp)
+  client_unity_tests(${exe})
   set(libs ${CLIENT_TEST_LIBS_${dir}})
   if(CLIENT_SHARED_TEST_LIB)
     list(REMOVE_ITEM libs server_lib)
