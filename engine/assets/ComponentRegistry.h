@@ -18,9 +18,11 @@
 //   CLIENT_REGISTER_COMPONENT(CoinView);
 //
 // Fields hold scalars, enumerations (by member name or number), vectors, rectangles and colours
-// (as lists of numbers), nested records, lists, asset references (an id) and, among a component's
-// own fields or in a list of them, object references (a path of names from the tree's root, "."
-// for the root itself; empty for none).
+// (as lists of numbers), nested records, lists, asset references (an id) and object references (a
+// path of names from the tree's root, "." for the root itself; empty for none). An object
+// reference may be a component's own field, an item of its list, or lie inside its nested records
+// and lists of records ("TransitionData[1].Trs_On"), but not inside a shared record: the copies of
+// a component share that record, so no copy could point it into its own tree.
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -50,6 +52,7 @@ namespace engine {
 // What reading one component's fields found beside the values.
 struct ComponentReadContext {
   struct Reference {
+    // The member below the component: "field", or a nested one as "list[2].inner".
     std::string field;
     int32_t index = -1;  // the item of a list of references; -1 for a single one
     std::string path;    // from the tree's root
@@ -58,6 +61,10 @@ struct ComponentReadContext {
   std::vector<std::string> assetIds;
   // "field: reason" (a nested field as "outer.inner") when reading failed.
   std::string error;
+  // While a component's field is read: where the value being read lies below the component, and
+  // whether an object reference may stand there (not in a data asset, not in a shared record).
+  std::string at;
+  bool referencesAllowed = false;
 };
 
 class ComponentRegistry {
@@ -152,12 +159,15 @@ bool ReadRecord(const DataNode& n, R& obj, ComponentReadContext& ctx, std::strin
     const auto& value = entry.second;
     bool found = false, ok = true;
     std::string inner;
+    const size_t atLength = ctx.at.size();
+    if (ctx.referencesAllowed) ctx.at.append(".").append(key);
     record::VisitFields(obj, [&](const auto& f, auto& member) -> bool {
       if (f.Ignored() || f.key != key) return false;
       found = true;
       ok = ReadValue(value, member, ctx, inner);
       return true;
     });
+    ctx.at.resize(atLength);
     if (!found) {
       error = "." + key + ": no such field";
       return false;
@@ -279,8 +289,19 @@ bool ReadValue(const DataNode& n, T& out, ComponentReadContext& ctx, std::string
     if (!out.id.empty()) ctx.assetIds.push_back(out.id);
     return true;
   } else if constexpr (IsRef<T>::value) {
-    error = ": an object reference may only be a component's own field or an item of its list";
-    return false;
+    // Bound when the tree is made, to the object at the path.
+    out.Reset();
+    if (!ctx.referencesAllowed) {
+      error = ": an object reference may only stand in a component's fields, outside shared records";
+      return false;
+    }
+    if (n.IsNull() || (n.IsScalar() && n.text().empty())) return true;
+    if (!n.IsScalar()) {
+      error = ": expected the path of an object";
+      return false;
+    }
+    ctx.references.push_back({ctx.at, -1, n.text()});
+    return true;
   } else if constexpr (record::Sequence<T>) {
     using Item = record::ItemOf<T>;
     if (n.IsNull()) {
@@ -292,14 +313,32 @@ bool ReadValue(const DataNode& n, T& out, ComponentReadContext& ctx, std::string
       return false;
     }
     if constexpr (IsRef<Item>::value) {
-      error = ": an object reference may only be a component's own field or an item of its list";
-      return false;
+      out.clear();
+      if (!ctx.referencesAllowed) {
+        error = ": an object reference may only stand in a component's fields, outside shared records";
+        return false;
+      }
+      out.resize(n.items().size());
+      for (size_t i = 0; i < n.items().size(); ++i) {
+        const DataNode& item = n.items()[i];
+        if (item.IsNull() || (item.IsScalar() && item.text().empty())) continue;
+        if (!item.IsScalar()) {
+          error = "[" + std::to_string(i) + "]: expected the path of an object";
+          return false;
+        }
+        ctx.references.push_back({ctx.at, static_cast<int32_t>(i), item.text()});
+      }
+      return true;
     } else {
       out.clear();
       out.resize(n.items().size());
+      const size_t atLength = ctx.at.size();
       for (size_t i = 0; i < n.items().size(); ++i) {
         std::string inner;
-        if (!ReadValue(n.items()[i], out[i], ctx, inner)) {
+        if (ctx.referencesAllowed) ctx.at.append("[").append(std::to_string(i)).append("]");
+        const bool read = ReadValue(n.items()[i], out[i], ctx, inner);
+        ctx.at.resize(atLength);
+        if (!read) {
           error = "[" + std::to_string(i) + "]" + inner;
           return false;
         }
@@ -312,7 +351,11 @@ bool ReadValue(const DataNode& n, T& out, ComponentReadContext& ctx, std::string
       return true;
     }
     if (!out) out = std::make_shared<record::PointeeOf<T>>();
-    return ReadRecord(n, *out, ctx, error);
+    const bool allowed = ctx.referencesAllowed;
+    ctx.referencesAllowed = false;
+    const bool read = ReadRecord(n, *out, ctx, error);
+    ctx.referencesAllowed = allowed;
+    return read;
   } else if constexpr (record::Record<T>) {
     return ReadRecord(n, out, ctx, error);
   } else {
@@ -323,43 +366,16 @@ bool ReadValue(const DataNode& n, T& out, ComponentReadContext& ctx, std::string
 
 // Errors are written as the path below the field ("", ".inner", "[2].x") and ": reason".
 
-// A component's own field: object references are taken here, to be bound when the tree is made.
+// A component's own field: object references in it are taken here, to be bound when the tree is
+// made.
 template <class M>
 bool ReadOwnField(const DataNode& n, M& member, std::string_view key, ComponentReadContext& ctx, std::string& error) {
-  if constexpr (IsRef<M>::value) {
-    member.Reset();
-    if (n.IsNull() || (n.IsScalar() && n.text().empty())) return true;
-    if (!n.IsScalar()) {
-      error = ": expected the path of an object";
-      return false;
-    }
-    ctx.references.push_back({std::string(key), -1, n.text()});
-    return true;
-  } else if constexpr (record::Sequence<M>) {
-    if constexpr (IsRef<record::ItemOf<M>>::value) {
-      member.clear();
-      if (n.IsNull()) return true;
-      if (!n.IsList()) {
-        error = ": expected a list of object paths";
-        return false;
-      }
-      member.resize(n.items().size());
-      for (size_t i = 0; i < n.items().size(); ++i) {
-        const DataNode& item = n.items()[i];
-        if (item.IsNull() || (item.IsScalar() && item.text().empty())) continue;
-        if (!item.IsScalar()) {
-          error = "[" + std::to_string(i) + "]: expected the path of an object";
-          return false;
-        }
-        ctx.references.push_back({std::string(key), static_cast<int32_t>(i), item.text()});
-      }
-      return true;
-    } else {
-      return ReadValue(n, member, ctx, error);
-    }
-  } else {
-    return ReadValue(n, member, ctx, error);
-  }
+  ctx.at.assign(key);
+  ctx.referencesAllowed = true;
+  const bool read = ReadValue(n, member, ctx, error);
+  ctx.referencesAllowed = false;
+  ctx.at.clear();
+  return read;
 }
 
 template <class T>
@@ -404,49 +420,124 @@ bool ReadComponent(Component& c, const DataNode& fields, ComponentReadContext& c
   return true;
 }
 
-template <class T>
-bool BindReference(Component& c, std::string_view key, int32_t index, GameObject* target) {
-  bool bound = false;
-  if constexpr (record::Record<T>) {
-    record::VisitFields(static_cast<T&>(c), [&](const auto& f, auto& member) -> bool {
-      if (f.key != key) return false;
-      using M = std::remove_cvref_t<decltype(member)>;
-      if constexpr (IsRef<M>::value) {
-        if (index < 0) {
-          member = Resolve<typename IsRef<M>::Target>(target);
-          bound = true;
-        }
-      } else if constexpr (record::Sequence<M>) {
-        using Item = record::ItemOf<M>;
-        if constexpr (IsRef<Item>::value) {
-          if (index >= 0 && static_cast<size_t>(index) < member.size()) {
-            member[static_cast<size_t>(index)] = Resolve<typename IsRef<Item>::Target>(target);
-            bound = true;
-          }
-        }
-      }
-      return true;
-    });
+// Whether a value of the type can hold an object reference: a reference, a list of them, or a
+// record or list of records with one inside (shared records never do). Records nest at most
+// kRefDepth deep for the search, which also ends the search in a record that holds itself.
+inline constexpr int kRefDepth = 8;
+
+template <class Ptr>
+struct FieldValue;
+template <class M, class C>
+struct FieldValue<M C::*> {
+  using type = M;
+};
+template <class M>
+struct FieldValue<M*> {
+  using type = M;
+};
+
+template <class T, int Depth = kRefDepth>
+constexpr bool HoldsRef();
+
+template <class List, int Depth>
+struct ListHoldsRef : std::false_type {};
+template <class... Owners, class... Ptrs, int Depth>
+struct ListHoldsRef<record::FieldList<record::Field<Owners, Ptrs>...>, Depth>
+    : std::bool_constant<(HoldsRef<std::remove_cv_t<typename FieldValue<Ptrs>::type>, Depth - 1>() || ...)> {};
+
+template <class T, int Depth>
+constexpr bool HoldsRef() {
+  if constexpr (Depth <= 0) {
+    return false;
+  } else if constexpr (IsRef<T>::value) {
+    return true;
+  } else if constexpr (record::Sequence<T>) {
+    return HoldsRef<record::ItemOf<T>, Depth>();
+  } else if constexpr (record::Record<T> && !record::SharedRecord<T>) {
+    return ListHoldsRef<std::remove_cv_t<decltype(record::kFields<T>)>, Depth>::value;
+  } else {
+    return false;
   }
+}
+
+// Points the reference at rest below member ("", ".inner", "[2].inner"; index for an item of a
+// list of references) at the target; false when no such reference lies there.
+template <class M>
+bool BindAt(M& member, std::string_view rest, int32_t index, GameObject* target);
+
+template <class R>
+bool BindInRecord(R& obj, std::string_view path, int32_t index, GameObject* target) {
+  const size_t end = path.find_first_of(".[");
+  const std::string_view key = path.substr(0, end);
+  const std::string_view tail = end == std::string_view::npos ? std::string_view() : path.substr(end);
+  bool bound = false;
+  record::VisitFields(obj, [&](const auto& f, auto& member) -> bool {
+    if (f.key != key) return false;
+    bound = BindAt(member, tail, index, target);
+    return true;
+  });
   return bound;
+}
+
+template <class M>
+bool BindAt(M& member, std::string_view rest, int32_t index, GameObject* target) {
+  if constexpr (IsRef<M>::value) {
+    if (!rest.empty() || index >= 0) return false;
+    member = Resolve<typename IsRef<M>::Target>(target);
+    return true;
+  } else if constexpr (record::Sequence<M>) {
+    using Item = record::ItemOf<M>;
+    if constexpr (IsRef<Item>::value) {
+      if (!rest.empty() || index < 0 || static_cast<size_t>(index) >= member.size()) return false;
+      member[static_cast<size_t>(index)] = Resolve<typename IsRef<Item>::Target>(target);
+      return true;
+    } else if constexpr (HoldsRef<Item>()) {
+      const size_t close = rest.find(']');
+      if (rest.size() < 3 || rest.front() != '[' || close == std::string_view::npos) return false;
+      size_t i = 0;
+      for (char ch : rest.substr(1, close - 1)) {
+        if (ch < '0' || ch > '9' || i > member.size()) return false;
+        i = i * 10 + static_cast<size_t>(ch - '0');
+      }
+      if (i >= member.size()) return false;
+      return BindAt(member[i], rest.substr(close + 1), index, target);
+    } else {
+      return false;
+    }
+  } else if constexpr (record::Record<M> && HoldsRef<M>()) {
+    if (rest.size() < 2 || rest.front() != '.') return false;
+    return BindInRecord(member, rest.substr(1), index, target);
+  } else {
+    return false;
+  }
+}
+
+template <class T>
+bool BindReference(Component& c, std::string_view field, int32_t index, GameObject* target) {
+  if constexpr (record::Record<T>) {
+    return BindInRecord(static_cast<T&>(c), field, index, target);
+  } else {
+    return false;
+  }
+}
+
+// Re-points every object reference in the member, nested ones included.
+template <class M>
+void RemapAt(M& member, const std::function<GameObject*(GameObject*)>& map) {
+  if constexpr (IsRef<M>::value) {
+    if (GameObject* mapped = map(OwnerOf(member))) member = Resolve<typename IsRef<M>::Target>(mapped);
+  } else if constexpr (record::Sequence<M>) {
+    if constexpr (HoldsRef<record::ItemOf<M>>())
+      for (auto& item : member) RemapAt(item, map);
+  } else if constexpr (record::Record<M> && HoldsRef<M>()) {
+    record::VisitFields(member, [&](const auto&, auto& inner) { RemapAt(inner, map); });
+  }
 }
 
 template <class T>
 void RemapReferences(Component& c, const std::function<GameObject*(GameObject*)>& map) {
   if constexpr (record::Record<T>) {
-    record::VisitFields(static_cast<T&>(c), [&](const auto&, auto& member) {
-      using M = std::remove_cvref_t<decltype(member)>;
-      auto one = [&](auto& ref) {
-        using R = std::remove_cvref_t<decltype(ref)>;
-        if (GameObject* mapped = map(OwnerOf(ref))) ref = Resolve<typename IsRef<R>::Target>(mapped);
-      };
-      if constexpr (IsRef<M>::value) {
-        one(member);
-      } else if constexpr (record::Sequence<M>) {
-        if constexpr (IsRef<record::ItemOf<M>>::value)
-          for (auto& r : member) one(r);
-      }
-    });
+    record::VisitFields(static_cast<T&>(c), [&](const auto&, auto& member) { RemapAt(member, map); });
   }
 }
 

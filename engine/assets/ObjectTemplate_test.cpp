@@ -17,16 +17,22 @@ using namespace engine;
 
 enum class EMood : int32_t { Calm = 0, Angry = 2 };
 
-struct Reward {
-  std::string item;
-  int32_t count = 0;
-  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Reward, item), CLIENT_FIELD(Reward, count)}; }
-};
-
 class Label : public MonoBehaviour {
  public:
   std::string text;
   static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Label, text)}; }
+};
+
+// A nested record with references of its own, as a transition's entries hold them.
+struct Reward {
+  std::string item;
+  int32_t count = 0;
+  Ref<Label> shownBy;
+  std::vector<Ref<Transform>> marks;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(Reward, item), CLIENT_FIELD(Reward, count), CLIENT_FIELD(Reward, shownBy),
+                             CLIENT_FIELD(Reward, marks)};
+  }
 };
 
 // Sees its references bound when it wakes.
@@ -43,12 +49,14 @@ class Panel : public MonoBehaviour {
   Ref<Transform> anchor;
   std::vector<Ref<GameObject>> slots;
   AssetRef<SpriteAsset> icon;
+  // Copies of the panel share this record, so no reference may stand in it.
+  std::shared_ptr<Reward> shared;
   bool labelSeenOnAwake = false;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(Panel, amount), CLIENT_FIELD(Panel, speed), CLIENT_FIELD(Panel, mood),
                       CLIENT_FIELD(Panel, offset), CLIENT_FIELD(Panel, tint), CLIENT_FIELD(Panel, rewards),
                       CLIENT_FIELD(Panel, self), CLIENT_FIELD(Panel, label), CLIENT_FIELD(Panel, anchor),
-                      CLIENT_FIELD(Panel, slots), CLIENT_FIELD(Panel, icon)};
+                      CLIENT_FIELD(Panel, slots), CLIENT_FIELD(Panel, icon), CLIENT_FIELD(Panel, shared)};
   }
 
  protected:
@@ -76,7 +84,7 @@ components:
       mood: Angry
       offset: [1, 2, 3]
       tint: [1, 0, 0]
-      rewards: [{item: gold, count: 10}, {item: gem}]
+      rewards: [{item: gold, count: 10, marks: ["", Body]}, {item: gem, shownBy: Body/Text}]
       self: .
       label: Body/Text
       anchor: Body
@@ -130,6 +138,11 @@ TEST_F(ObjectTemplateTest, InstantiateBuildsTheTreeAndBindsReferencesToTheNewObj
     EXPECT_EQ(panel->rewards[0].item, "gold");
     EXPECT_EQ(panel->rewards[0].count, 10);
     EXPECT_EQ(panel->rewards[1].count, 0);
+    EXPECT_EQ(panel->rewards[0].shownBy.Get(), nullptr);
+    ASSERT_EQ(panel->rewards[0].marks.size(), 2u);
+    EXPECT_EQ(panel->rewards[0].marks[0].Get(), nullptr);
+    EXPECT_EQ(panel->rewards[0].marks[1].Get(), body);
+    EXPECT_EQ(panel->rewards[1].shownBy.Get(), text->gameObject()->GetComponent<Label>());
     EXPECT_EQ(panel->icon.id, "ui/coin");
     // References point into this very tree, never at the other copy.
     EXPECT_EQ(panel->self.Get(), root);
@@ -161,6 +174,8 @@ TEST_F(ObjectTemplateTest, CloningALiveTreeRemapsReferencesInsideIt) {
   EXPECT_EQ(panel->anchor.Get(), clone->transform()->Find("Body"));
   EXPECT_EQ(panel->slots[0].Get(), clone->transform()->Find("Body")->gameObject());
   EXPECT_EQ(panel->slots[1].Get(), outside) << "a reference outside the tree stays";
+  EXPECT_EQ(panel->rewards[0].marks[1].Get(), clone->transform()->Find("Body"));
+  EXPECT_EQ(panel->rewards[1].shownBy.Get(), panel->label.Get());
   EXPECT_TRUE(panel->labelSeenOnAwake);
 }
 
@@ -195,6 +210,12 @@ TEST_F(ObjectTemplateTest, BadTemplatesNameFileObjectAndField) {
        "t.yaml: R: Panel.label: no object at \"Nowhere\" in the tree"},
       {"name: R\ncomponents: [{type: Panel, fields: {slots: [., X]}}]",
        "t.yaml: R: Panel.slots[1]: no object at \"X\" in the tree"},
+      {"name: R\ncomponents: [{type: Panel, fields: {rewards: [{}, {shownBy: Nowhere}]}}]",
+       "t.yaml: R: Panel.rewards[1].shownBy: no object at \"Nowhere\" in the tree"},
+      {"name: R\ncomponents: [{type: Panel, fields: {rewards: [{marks: [., X]}]}}]",
+       "t.yaml: R: Panel.rewards[0].marks[1]: no object at \"X\" in the tree"},
+      {"name: R\ncomponents: [{type: Panel, fields: {shared: {shownBy: .}}}]",
+       "t.yaml: R: Panel.shared.shownBy: an object reference may only stand in a component's fields, outside shared"},
       {"name: R\ncomponents: [{type: Panel, fields: {offset: [1, 2]}}]",
        "t.yaml: R: Panel.offset: expected a list of 3 numbers"},
       {"name: R\ntransform: {position: [1, x, 3]}", "t.yaml: R: transform.position[1]: expected a number"},

@@ -7,7 +7,10 @@
 #include "engine/object/RectTransform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "ui/widgets/CUI_AnimatorController.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_Transition);
 
 using ETransitionType = CUI_Transition::ETransitionType;
 

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/base/EnumNames.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
@@ -82,6 +84,38 @@ class CUI_Transition : public engine::MonoBehaviour {
     bool AnimatorSingleMode() const { return Is(4); }
     bool AnimatorOnOffMode() const { return Is(5); }
 
+    // What a template sets of an entry (the watch state is the transition's own).
+    static constexpr auto Fields() {
+      using D = CTransitionData;
+      return record::FieldList{CLIENT_FIELD(D, TransitionType),
+                               CLIENT_FIELD(D, TrsForTransition),
+                               CLIENT_FIELD(D, Trs_On),
+                               CLIENT_FIELD(D, Trs_Off),
+                               CLIENT_FIELD(D, Trs_IgnoreX),
+                               CLIENT_FIELD(D, Trs_IgnoreY),
+                               CLIENT_FIELD(D, CanvasGroupForTransistion),
+                               CLIENT_FIELD(D, Alpha_On),
+                               CLIENT_FIELD(D, Alpha_Off),
+                               CLIENT_FIELD(D, SetInteractable),
+                               CLIENT_FIELD(D, InvertInteractable),
+                               CLIENT_FIELD(D, ImageForTransition),
+                               CLIENT_FIELD(D, Color_On),
+                               CLIENT_FIELD(D, Color_Off),
+                               CLIENT_FIELD(D, GameObjectForTransition),
+                               CLIENT_FIELD(D, GameObject_OffIsActive),
+                               CLIENT_FIELD(D, Animator),
+                               CLIENT_FIELD(D, AnimationState_On2Off),
+                               CLIENT_FIELD(D, AnimationState_Off2On),
+                               CLIENT_FIELD(D, AnimationBoolean_Off2On),
+                               CLIENT_FIELD(D, AnimationState),
+                               CLIENT_FIELD(D, AnimationParam_SpeedControl),
+                               CLIENT_FIELD(D, Animation_ZeroIsOn),
+                               CLIENT_FIELD(D, Time),
+                               CLIENT_FIELD(D, Ease),
+                               CLIENT_FIELD(D, OnDelay),
+                               CLIENT_FIELD(D, OffDelay)};
+    }
+
    private:
     bool Is(int32_t t) const { return static_cast<int32_t>(TransitionType) == t; }
   };
@@ -93,6 +127,10 @@ class CUI_Transition : public engine::MonoBehaviour {
   std::vector<std::shared_ptr<engine::Tween>> Tweeners;
   // An animator entry settled; the entry's index.
   engine::Event<int32_t> OnAnimatorAnimationCompleted;
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CUI_Transition, RealTimeSpeed), CLIENT_FIELD(CUI_Transition, TransitionData)};
+  }
 
   // show: to the on state, else the off state; anim false applies the end state at once.
   void Show(bool show, bool anim = true, std::function<void()> onComplete = nullptr);
@@ -118,3 +156,6 @@ class CUI_Transition : public engine::MonoBehaviour {
   std::function<void()> _onHidden;
   std::function<void()> _onComplete;
 };
+
+CLIENT_ENUM(CUI_Transition::ETransitionType, LOCAL_POSISTION, LOCAL_SCALE, ANCHORED_POSISTION, IMAGE_COLOR,
+            ANIMATOR_SINGLE_CLIP, ANIMATOR_ONOFF_CLIP, CANVAS_GROUP_ALPHA, GAMEOBJECT_ACTIVE);
