@@ -7,6 +7,7 @@
 #include "engine/base/Debug.h"
 #include "engine/base/Guarded.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/MouseEvents.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransformDimensions.h"
 #include "engine/input/InputSystem.h"
@@ -49,7 +50,7 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
                            {"WebRequestUpdate", [] { WebRequest::Update(); }, {}},
                            {"AssetBundleLoads", [] { AssetBundle::UpdateLoads(); }, {}}}),
       Phase(kFixedUpdate, {}),
-      Phase(kPreUpdate, {}),
+      Phase(kPreUpdate, {{"SendMouseEvents", [] { MouseEvents::Send(); }, {}}}),
       Phase(kUpdate,
             {{"ScriptRunBehaviourUpdate", [w] { w()->objects().RunStartsAndUpdates(); }, {}},
              {"ScriptRunDelayedTasks", [w] { w()->tasks().ResumeWaiting(); }, {}},

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/app/Screen.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/MouseEvents.h"
 #include "engine/object/RectTransform.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Canvas.h"
@@ -286,6 +289,77 @@ TEST_F(UIToolkitTest, TypedUnitsPassTheInputValidationsInOrderAndBrokenPairsAreD
   input.text("\xF0\x9F\x98\x80");
   input.Type("ab");
   EXPECT_EQ(positions, (std::vector<int32_t>{2, 3}));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Records the mouse messages its object gets, as "<object>:<message>".
+class MouseRecorder : public MonoBehaviour, public IMouseHandler {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void Note(const char* what) { log->push_back(gameObject()->name() + ":" + what); }
+  void OnMouseDown() override { Note("down"); }
+  void OnMouseDrag() override { Note("drag"); }
+  void OnMouseUp() override { Note("up"); }
+  void OnMouseEnter() override { Note("enter"); }
+  void OnMouseExit() override { Note("exit"); }
+};
+
+// The device's pointer reaches the area an object covers, as a collider would: through the UI
+// objects drawn over it, but not through a button's own press.
+TEST_F(UIToolkitTest, TheDevicePointerSendsMouseMessagesToTheAreaUnderItUnlessAButtonTakesThePress) {
+  GameObject* area = Box("area", nullptr, {400.0f, 400.0f}, {0.0f, 0.0f});
+  area->AddComponent<MouseRecorder>()->log = &log_;
+  Box("ground", area->transform(), {400.0f, 400.0f}, {0.0f, 0.0f});
+  Box("button", area->transform(), {50.0f, 50.0f}, {100.0f, 100.0f}, true);
+  log_.clear();
+  Canvas::ForceUpdateCanvases();
+  Mouse& mouse = InputSystem::mouse();
+  Touchscreen& touch = InputSystem::touchscreen();
+  const Vector2 centre{500.0f, 250.0f};
+  const Vector2 onButton = CanvasLayout::ScreenRectOf(dynamic_cast<RectTransform*>(area->transform()->Find("button"))).center();
+
+  // Over the ground: enter, down, a drag each frame held (also off the area), up where released.
+  mouse.MoveTo(centre);
+  Step();
+  mouse.Press("leftButton");
+  Step();
+  Step();
+  mouse.MoveTo({990.0f, 10.0f});
+  Step();
+  mouse.Release("leftButton");
+  Step();
+  EXPECT_EQ(log_, (std::vector<std::string>{"area:enter", "area:down", "area:drag", "area:drag", "area:exit", "area:up"}));
+
+  // On the button: the button's press alone.
+  log_.clear();
+  mouse.MoveTo(onButton);
+  Step();
+  mouse.Press("leftButton");
+  Step();
+  mouse.Release("leftButton");
+  Step();
+  EXPECT_TRUE(log_.empty()) << "a button takes its own press";
+
+  // The first touch presses as the mouse does; an inactive area hears nothing.
+  log_.clear();
+  touch.BeginTouch(3, centre);
+  Step();
+  touch.EndTouch(3);
+  Step();
+  Step();
+  EXPECT_EQ(log_, (std::vector<std::string>{"area:down", "area:up"}));
+  log_.clear();
+  area->SetActive(false);
+  touch.BeginTouch(4, centre);
+  Step();
+  touch.EndTouch(4);
+  Step();
+  EXPECT_TRUE(log_.empty());
 }
 
 }  // namespace

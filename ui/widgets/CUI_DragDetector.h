@@ -9,8 +9,9 @@
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/MouseEvents.h"
 
-class CUI_DragDetector : public engine::MonoBehaviour {
+class CUI_DragDetector : public engine::MonoBehaviour, public engine::IMouseHandler {
  public:
   // Assigned by the owner.
   std::function<void(engine::Vector2)> OnDrag;
@@ -31,10 +32,10 @@ class CUI_DragDetector : public engine::MonoBehaviour {
   float lastTouchDistance = 0.0f;
   float HoldTime = 0.2f;
 
-  void OnMouseDown();
+  void OnMouseDown() override;
   // Every frame while held.
-  void OnMouseDrag();
-  void OnMouseUp();
+  void OnMouseDrag() override;
+  void OnMouseUp() override;
 
  private:
   engine::Vector3 WorldPoint(engine::Vector2 screen) const;

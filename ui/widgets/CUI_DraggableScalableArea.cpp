@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "core/app/CGlobalManager.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "core/device/CInputManager.h"
 #include "core/base/CLog.h"
 #include "engine/input/InputSystem.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_DraggableScalableArea);
 
 namespace {
 

@@ -9,15 +9,18 @@
 
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/MouseEvents.h"
 #include "engine/ui/EventInterfaces.h"
 
 class CUI_DraggableScalableArea : public engine::MonoBehaviour,
+                                  public engine::IMouseHandler,
                                   public engine::IPointerEnterHandler,
                                   public engine::IPointerExitHandler {
  public:
@@ -70,14 +73,33 @@ class CUI_DraggableScalableArea : public engine::MonoBehaviour,
   void CleanUpEvt() { OnUp.Clear(); }
   void setEnable(bool value) { enable = value; }
 
-  void OnMouseDown();
+  void OnMouseDown() override;
   // Every frame while held: the drag step.
-  void OnMouseDrag();
-  void OnMouseUp();
-  void OnMouseEnter() { _isMouseInside = true; }
-  void OnMouseExit() { _isMouseInside = false; }
+  void OnMouseDrag() override;
+  void OnMouseUp() override;
+  void OnMouseEnter() override { _isMouseInside = true; }
+  void OnMouseExit() override { _isMouseInside = false; }
   void OnPointerEnter(engine::PointerEventData&) override { _isPointerInside = true; }
   void OnPointerExit(engine::PointerEventData&) override { _isPointerInside = false; }
+
+  // What a template sets: the content, the camera and the bounds and feel of the drag and zoom.
+  static constexpr auto Fields() {
+    using A = CUI_DraggableScalableArea;
+    return record::FieldList{CLIENT_FIELD(A, Wrap),           CLIENT_FIELD(A, cameraForPositioning),
+                             CLIENT_FIELD(A, useAbsBoundary), CLIENT_FIELD(A, xAbsMin),
+                             CLIENT_FIELD(A, xAbsMax),        CLIENT_FIELD(A, yAbsMin),
+                             CLIENT_FIELD(A, yAbsMax),        CLIENT_FIELD(A, clampPosSpeed),
+                             CLIENT_FIELD(A, clampScaleSpeed), CLIENT_FIELD(A, xMin),
+                             CLIENT_FIELD(A, xMax),           CLIENT_FIELD(A, yMin),
+                             CLIENT_FIELD(A, yMax),           CLIENT_FIELD(A, enable),
+                             CLIENT_FIELD(A, dragCoefficient), CLIENT_FIELD(A, dragCritical),
+                             CLIENT_FIELD(A, scaleCoefficient), CLIENT_FIELD(A, scaleCritical),
+                             CLIENT_FIELD(A, minScale),       CLIENT_FIELD(A, maxScale),
+                             CLIENT_FIELD(A, minScaleInPractice), CLIENT_FIELD(A, maxScaleInPractice),
+                             CLIENT_FIELD(A, scrollingScaleFactor), CLIENT_FIELD(A, step),
+                             CLIENT_FIELD(A, slowStep),       CLIENT_FIELD(A, dragAfterEffectCoefficient),
+                             CLIENT_FIELD(A, deceleration),   CLIENT_FIELD(A, HoldTime)};
+  }
 
   // The hard bounds, with useAbsBoundary only.
   bool IsBeyondAbsBoundary() const;
