@@ -275,13 +275,6 @@ void CL_StageSelect_MapController::Bind() {
     if (engine::Transform* t = root->Find("Wrap/World")) mapRenderer = engine::Ref<MapRenderer>(t->gameObject()->GetComponent<MapRenderer>());
   if (!DraggableMap) DraggableMap = engine::Ref<CL_StageSelect_DraggableMap>(gameObject()->GetComponent<CL_StageSelect_DraggableMap>());
   if (!Transition) Transition = engine::Ref<CUI_Transition>(gameObject()->GetComponent<CUI_Transition>());
-  // Touching the map itself while a chapter is open leaves the chapter.
-  if (root->Find("Wrap/Ground")) {
-    engine::Ref<CL_StageSelect_MapController> self(this);
-    TemplateViews::On<CUI_UGUIButton>(root, "Wrap/Ground")->OnPressed.Add([self](IUI_Button*) {
-      if (CL_StageSelect_MapController* c = self.Get()) c->TryRollbackAndZoomOut();
-    });
-  }
 }
 
 CL_StageSelect_MapChapterBtn* CL_StageSelect_MapController::AddButton() {
@@ -468,7 +461,9 @@ void CL_StageSelect_DraggableMap::Awake() {
   };
   area->OnDown.Add(leave);
   area->OnDrag.Add(leave);
-  if (CBUI_Camera* camera = CBUI_Camera::Instance()) area->cameraForPositioning = camera->mainCamera;
+  // The map's own positioning camera when its template gives one; else the UI camera of the scene.
+  if (!area->cameraForPositioning)
+    if (CBUI_Camera* camera = CBUI_Camera::Instance()) area->cameraForPositioning = camera->mainCamera;
 }
 
 void CL_StageSelect_DraggableMap::OnMouseDown() {

@@ -6,12 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/app/CGlobalManager.h"
 #include "core/device/CPlayerPrefs.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/MouseEvents.h"
+#include "ui/widgets/CUI_DraggableScalableArea.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CBranch.h"
 #include "lobby/stages/StageSelectTestSupport.h"
@@ -192,6 +200,72 @@ TEST_F(MapControllerTest, TheDragAreaLeavesAnOpenChapterForTheMap) {
   ASSERT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Stage);
   map->DraggableMap->TryRollbackAndZoomOut();
   Settle();
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main");
+}
+
+// The mouse dragging the map's ground moves the map through the template's positioning camera,
+// leaves an open chapter, and the map's bounds pull it back after the glide.
+TEST_F(MapControllerTest, TheMouseDragsTheGroundAndTheBoundsPullTheMapBack) {
+  GoAndSettle("Lobby/StageSelect/Main", Param({}));
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}, {"StageLevel", "NORMAL"}}));
+  CL_StageSelect_MapController* map = Map();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Stage);
+  CUI_DraggableScalableArea* area = map->DraggableMap->DSArea.Get();
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->cameraForPositioning.Get(), nullptr) << "the lobby has no UI camera: the map brings its own";
+  ASSERT_EQ(area->Wrap.Get(), map->transform()->Find("Wrap"));
+  ASSERT_NE(map->Transition.Get(), nullptr);
+  // One world unit to a unit of the canvas: the map moves with the pointer.
+  const engine::Vector3 origin = area->cameraForPositioning->ScreenToWorldPoint({0, 0, 0});
+  const engine::Vector3 step = area->cameraForPositioning->ScreenToWorldPoint({100, 0, 0}) - origin;
+  engine::Canvas* canvas = nullptr;
+  for (engine::Transform* t = map->transform(); t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<engine::Canvas>()) canvas = c;
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_NEAR(step.x, 100.0f / canvas->scaleFactor(), 0.5f);
+
+  // A corner of the ground, away from the chapter buttons: the map's own area takes the press.
+  auto* ground = dynamic_cast<engine::RectTransform*>(map->transform()->Find("Wrap/Ground"));
+  ASSERT_NE(ground, nullptr);
+  const engine::Rect r = engine::CanvasLayout::ScreenRectOf(ground);
+  engine::Vector2 at{r.x + 0.05f * r.width, r.y + 0.05f * r.height};
+  ASSERT_EQ(engine::MouseEvents::TargetAt(at), map->gameObject());
+  auto& mouse = engine::InputSystem::mouse();
+  // Pressing the ground while a chapter is open leaves the chapter (the map zooms back out).
+  mouse.MoveTo(at);
+  Step(1.0f / 60.0f);
+  mouse.Press("leftButton");
+  Step(1.0f / 60.0f);
+  mouse.Release("leftButton");
+  Step(1.0f / 60.0f);
+  Settle();
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main") << "touching the map leaves the open chapter";
+  StepFrames(60, 1.0f / 60.0f);
+
+  // Dragged far to the right, the map follows the pointer; released, it glides on and is pulled
+  // back inside its bounds.
+  const engine::Vector2 before = area->Wrap->anchoredPosition();
+  const engine::Rect moved = engine::CanvasLayout::ScreenRectOf(ground);
+  at = {moved.x + 0.05f * moved.width, moved.y + 0.05f * moved.height};
+  ASSERT_EQ(engine::MouseEvents::TargetAt(at), map->gameObject());
+  mouse.MoveTo(at);
+  Step(1.0f / 60.0f);
+  mouse.Press("leftButton");
+  Step(1.0f / 60.0f);
+  for (int i = 0; i < 3; ++i) {
+    at.x += 150.0f;
+    mouse.MoveTo(at);
+    Step(1.0f / 60.0f);
+  }
+  EXPECT_NEAR(area->Wrap->anchoredPosition().x - before.x, 3 * 1.5f * step.x, 1.0f) << "the map moves with the pointer";
+  EXPECT_EQ(area->Wrap->anchoredPosition().y, before.y);
+  mouse.Release("leftButton");
+  StepFrames(300, 1.0f / 60.0f);
+  const float bound = area->xMax * area->Wrap->localScale().x - std::fabs(origin.x);
+  EXPECT_GT(bound, before.x) << "the bounds leave the map room to move";
+  EXPECT_LT(bound, before.x + 3 * 1.5f * step.x);
+  EXPECT_NEAR(area->Wrap->anchoredPosition().x, bound, 2.0f);
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main");
 }
 
