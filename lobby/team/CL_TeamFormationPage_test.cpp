@@ -375,6 +375,34 @@ TEST_F(TeamCardsTest, AWeaponHeldPastItsThresholdShowsItsDescriptionUntilTheRele
   EXPECT_TRUE(page->PageChangerAdded());
 }
 
+// The sample card turns its faces through its transition: the weapon face fades in over the unit
+// face, which then goes away and stops taking presses.
+TEST_F(TeamCardsTest, AnAnimatedFaceChangeFadesOneFaceInAsTheOtherFadesOut) {
+  OpenWithAria(1);
+  ASSERT_NE(first->Transition.Get(), nullptr) << "the sample card carries its face transition";
+  StepFrames(30);
+  ASSERT_TRUE(first->unitPart->activeSelf());
+  ASSERT_FALSE(first->weaponPart->activeSelf());
+  view->SetPage(CTeamSelectPage::Page::WEAPON, true);
+  bool crossFaded = false;
+  for (int f = 0; f < 40; ++f) {
+    StepFrames(1);
+    const float a = first->CanvasGroupWeapon->alpha();
+    if (first->unitPart->activeSelf() && first->weaponPart->activeSelf() && a > 0.0f && a < 1.0f) crossFaded = true;
+  }
+  EXPECT_TRUE(crossFaded) << "for a moment both faces show, the weapon face part way in";
+  EXPECT_FALSE(first->unitPart->activeSelf());
+  EXPECT_TRUE(first->weaponPart->activeSelf());
+  EXPECT_FLOAT_EQ(first->CanvasGroupWeapon->alpha(), 1.0f);
+  EXPECT_TRUE(first->CanvasGroupWeapon->blocksRaycasts());
+  EXPECT_FALSE(first->CanvasGroupUnit->blocksRaycasts()) << "the hidden face takes no press";
+  view->SetPage(CTeamSelectPage::Page::UNIT, false);
+  StepFrames(2);
+  EXPECT_TRUE(first->unitPart->activeSelf());
+  EXPECT_FALSE(first->weaponPart->activeSelf());
+  EXPECT_FLOAT_EQ(first->CanvasGroupUnit->alpha(), 1.0f);
+}
+
 TEST_F(TeamCardsTest, ARowAppliesItsModelsOnceFlagsOnceAndAFaceRedrawsOnlyWhenMarkedDirty) {
   OpenWithAria(1);
   view->SetPage(CTeamSelectPage::Page::WEAPON, false);
