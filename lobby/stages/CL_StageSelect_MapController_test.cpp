@@ -15,6 +15,7 @@
 #include "core/device/CPlayerPrefs.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/MouseEvents.h"
@@ -216,6 +217,7 @@ TEST_F(MapControllerTest, TheMouseDragsTheGroundAndTheBoundsPullTheMapBack) {
   ASSERT_NE(area->cameraForPositioning.Get(), nullptr) << "the lobby has no UI camera: the map brings its own";
   ASSERT_EQ(area->Wrap.Get(), map->transform()->Find("Wrap"));
   ASSERT_NE(map->Transition.Get(), nullptr);
+  EXPECT_FLOAT_EQ(map->GetComponent<engine::CanvasGroup>()->alpha(), 1.0f) << "the map has faded in with the page";
   // One world unit to a unit of the canvas: the map moves with the pointer.
   const engine::Vector3 origin = area->cameraForPositioning->ScreenToWorldPoint({0, 0, 0});
   const engine::Vector3 step = area->cameraForPositioning->ScreenToWorldPoint({100, 0, 0}) - origin;
