@@ -204,6 +204,14 @@ TEST_F(ShippedNewUnitPageTest, TheShippedTemplateRevealsTheUnitWithItsRibbonAndR
     EXPECT_EQ(ribbon->R4_Ribbon->activeSelf(), c.rarity == 4);
     EXPECT_EQ(ribbon->R5_Ribbon->activeSelf(), c.rarity == 5);
     EXPECT_EQ(ribbon->newUnitNoticeGO->activeSelf(), isNew);
+    ASSERT_EQ(ribbon->StarDisplays.size(), 5u) << "the ribbon's five star displays come from the template";
+    EXPECT_GT(ribbon->starCount, 0);
+    for (size_t i = 0; i < ribbon->StarDisplays.size(); ++i) {
+      const bool lit = static_cast<int32_t>(i) < ribbon->starCount;
+      EXPECT_EQ(ribbon->StarDisplays[i].Star->activeSelf(), lit) << i;
+      EXPECT_EQ(ribbon->StarDisplays[i].Light->activeSelf(), lit) << i;
+      EXPECT_EQ(ribbon->StarDisplays[i].StarEmpty->activeSelf(), !lit) << i;
+    }
     EXPECT_EQ(m->threeStarRotateBGFlare->activeSelf(), c.rarity == 3);
     EXPECT_EQ(m->fiveStarRotateBGFlare->activeSelf(), c.rarity == 5);
     EXPECT_EQ(m->newCharGetPathRoot->activeSelf(), isNew);

@@ -23,6 +23,10 @@ class QvGetCharPrefab_RarityRibbonPlayer
     engine::Ref<engine::GameObject> Light;
     engine::Ref<engine::GameObject> Star;
     engine::Ref<engine::GameObject> StarEmpty;
+    static constexpr auto Fields() {
+      return record::FieldList{CLIENT_FIELD(StarDisplay, Light), CLIENT_FIELD(StarDisplay, Star),
+                               CLIENT_FIELD(StarDisplay, StarEmpty)};
+    }
   };
 
   engine::Ref<engine::GameObject> R3_Ribbon;
@@ -33,12 +37,11 @@ class QvGetCharPrefab_RarityRibbonPlayer
   engine::Ref<engine::Animator> animator;
   engine::Ref<engine::GameObject> onStampVFX;
 
-  // The star displays are records of references, which a template cannot hold: a ribbon made from
-  // a template has none.
   static constexpr auto Fields() {
     using R = QvGetCharPrefab_RarityRibbonPlayer;
-    return record::FieldList{CLIENT_FIELD(R, R3_Ribbon),       CLIENT_FIELD(R, R4_Ribbon), CLIENT_FIELD(R, R5_Ribbon),
-                      CLIENT_FIELD(R, newUnitNoticeGO), CLIENT_FIELD(R, animator),  CLIENT_FIELD(R, onStampVFX)};
+    return record::FieldList{CLIENT_FIELD(R, R3_Ribbon),    CLIENT_FIELD(R, R4_Ribbon),       CLIENT_FIELD(R, R5_Ribbon),
+                             CLIENT_FIELD(R, StarDisplays), CLIENT_FIELD(R, newUnitNoticeGO), CLIENT_FIELD(R, animator),
+                             CLIENT_FIELD(R, onStampVFX)};
   }
   int32_t rarity = 0;
   int32_t starCount = 0;
