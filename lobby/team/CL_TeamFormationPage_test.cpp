@@ -359,6 +359,10 @@ TEST_F(TeamCardsTest, AWeaponHeldPastItsThresholdShowsItsDescriptionUntilTheRele
   EXPECT_EQ(view->WeaponDescriptionAnchor(), item->gameObject());
   EXPECT_TRUE(view->WeaponDescription()->gameObject()->activeSelf());
   EXPECT_EQ(view->WeaponDescription()->WeaponName->text(), CDatabase::Action().GetData("_Action_Slash")->m_name());
+  const CWeaponDescription::WeaponClassIcons& classes = view->WeaponDescription()->ClassIcons;
+  ASSERT_TRUE(classes.SwordIcon && classes.WandIcon && classes.BookIcon && classes.BowIcon);
+  EXPECT_TRUE(classes.SwordIcon->activeSelf()) << "the slash is a sword's weapon";
+  EXPECT_FALSE(classes.WandIcon->activeSelf() || classes.BookIcon->activeSelf() || classes.BowIcon->activeSelf());
   engine::PointerEventData release;
   button->OnPointerUp(release);
   button->OnPointerClick(release);

@@ -25,6 +25,11 @@ class CWeaponDescription : public engine::Cloneable<CWeaponDescription, engine::
  public:
   struct WeaponClassIcons {
     engine::Ref<engine::GameObject> SwordIcon, WandIcon, BookIcon, BowIcon;
+    static constexpr auto Fields() {
+      using I = WeaponClassIcons;
+      return record::FieldList{CLIENT_FIELD(I, SwordIcon), CLIENT_FIELD(I, WandIcon), CLIENT_FIELD(I, BookIcon),
+                               CLIENT_FIELD(I, BowIcon)};
+    }
   };
 
   engine::Ref<engine::Text> WeaponName, Description;
@@ -39,13 +44,13 @@ class CWeaponDescription : public engine::Cloneable<CWeaponDescription, engine::
   // Drawn first among their siblings once the panel starts.
   std::vector<engine::Ref<engine::RectTransform>> FirstSiblingTrs;
 
-  // The class icon sets are records of references, which a template cannot hold.
   static constexpr auto Fields() {
     using W = CWeaponDescription;
     return record::FieldList{CLIENT_FIELD(W, WeaponName),          CLIENT_FIELD(W, Description),
                       CLIENT_FIELD(W, WeaponBase),          CLIENT_FIELD(W, SkillBase),
                       CLIENT_FIELD(W, WeaponBase_Ordinary), CLIENT_FIELD(W, WeaponBase_CharPersonal),
-                      CLIENT_FIELD(W, UnitIcon),            CLIENT_FIELD(W, colorWeapon),
+                      CLIENT_FIELD(W, UnitIcon),            CLIENT_FIELD(W, ClassIcons),
+                      CLIENT_FIELD(W, SkillClassIcons),     CLIENT_FIELD(W, colorWeapon),
                       CLIENT_FIELD(W, colorSkill),          CLIENT_FIELD(W, colorWeaponName),
                       CLIENT_FIELD(W, colorSkillName),      CLIENT_FIELD(W, FirstSiblingTrs)};
   }
