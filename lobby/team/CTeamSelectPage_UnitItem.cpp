@@ -83,6 +83,12 @@ void CTeamSelectPage_UnitItem::Bind() {
     if (list.empty())
       if (engine::Transform* t = root->Find(path)) list.emplace_back(t->gameObject());
   };
+  // A list of views left empty by the template gets the one the template carries at the path.
+  auto firstOf = [root]<class T>(std::vector<engine::Ref<T>>& list, const char* path) {
+    if (!list.empty()) return;
+    if (engine::Transform* t = root->Find(path))
+      if (T* view = t->gameObject()->template GetComponent<T>()) list.emplace_back(view);
+  };
   objects(ExploreIndicators, "Explore");
   objects(BannedIndicators, "Banned");
   objects(DarkOverlays, "Dark");
@@ -107,23 +113,15 @@ void CTeamSelectPage_UnitItem::Bind() {
   object(iconPart, "UnitPart/Icons");
   object(statPart, "UnitPart/Stats");
   found(ClassIcon, "UnitPart/Icons/Class");
-  if (unitThumb.empty())
-    if (engine::Transform* t = root->Find("UnitPart/Thumb"))
-      if (auto* image = t->gameObject()->GetComponent<engine::Image>()) unitThumb.emplace_back(image);
-  if (unitThumbBg.empty())
-    if (engine::Transform* t = root->Find("UnitPart/ThumbBg"))
-      if (auto* bg = t->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>()) unitThumbBg.emplace_back(bg);
+  firstOf(unitThumb, "UnitPart/Thumb");
+  firstOf(unitThumbBg, "UnitPart/ThumbBg");
   found(unitShortThumb, "WeaponPart/Thumb");
   found(unitShortThumbBg, "WeaponPart/ThumbBg");
   found(WeaponDeck, "WeaponPart/Deck");
   object(BonusTrs, "UnitPart/Bonus");
-  if (Bonus.empty())
-    if (engine::Transform* t = root->Find("UnitPart/Bonus/Icon"))
-      if (auto* icon = t->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>()) Bonus.emplace_back(icon);
+  firstOf(Bonus, "UnitPart/Bonus/Icon");
   found(BonusText, "UnitPart/Bonus/Text");
-  if (staminaBars.empty())
-    if (engine::Transform* t = root->Find("UnitPart/Stats/Stamina"))
-      if (auto* bar = t->gameObject()->GetComponent<CStaminaBar>()) staminaBars.emplace_back(bar);
+  firstOf(staminaBars, "UnitPart/Stats/Stamina");
   auto holder = [root](engine::Ref<CUI_TooltipHolder>& ref, const char* path) {
     if (!ref)
       if (engine::Transform* t = root->Find(path)) ref = engine::Ref<CUI_TooltipHolder>(t->gameObject()->GetComponent<CUI_TooltipHolder>());
