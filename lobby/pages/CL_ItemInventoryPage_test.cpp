@@ -141,7 +141,10 @@ class ItemInventoryTemplateTest : public lobby_testing::LobbyShellFixture {
     }
     auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_ItemInventoryPage");
     ASSERT_TRUE(tpl);
-    page = tpl->Instantiate(manager->transform())->GetComponent<CL_ItemInventoryPage>();
+    // Under the lobby's canvas, as the page manager puts its pages: the grid takes its size from it.
+    engine::GameObject* canvas = engine::GameObject::Find("LobbyCanvas");
+    ASSERT_NE(canvas, nullptr);
+    page = tpl->Instantiate(canvas->transform())->GetComponent<CL_ItemInventoryPage>();
     ASSERT_NE(page, nullptr);
     StepFrames(2);
     auto setUp = manager->StartCoroutine(page->SetUp());
