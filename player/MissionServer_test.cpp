@@ -82,22 +82,43 @@ TEST_F(MissionServerTest, FinishedMissionsAreRewardedOnceAndBadSubmitsChangeNoth
   EXPECT_EQ(Submit({"_Mission_Daily_Login"})->err, "ERROR_MISSION_DONE");
 }
 
-// A book page picked up on the field is sent as a mission of the page's id: it grants the page,
-// and a page already held is answered again with nothing more, so a stage played again goes on.
-TEST_F(MissionServerTest, ABookPageGrantsItselfOnceAndIsAnsweredAgainWithNothing) {
-  ASSERT_EQ(Held("_Item_Book_Legends_P1"), 0);
+// A book page picked up on the field is sent as a mission of the page's id: it grants the page (a
+// flag, as the bookshelf reads it), and a page already held is answered again with nothing more,
+// so a stage played again goes on. The book's own mission is granted only once every page is held.
+TEST_F(MissionServerTest, BookPagesGrantThemselvesOnceAndTheBookOnlyOnceEveryPageIsHeld) {
+  auto page = [](const char* id) {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(id, EItemType::flag, EInventoryType::REGULAR);
+  };
+  ASSERT_EQ(page("_Item_Book_Legends_P1"), 0);
   auto first = Submit({"_Item_Book_Legends_P1"});
   ASSERT_FALSE(first->isError()) << first->err;
   ASSERT_TRUE(first->Respond);
   ASSERT_EQ(first->Respond->itemGets.size(), 1u);
   EXPECT_EQ(first->Respond->itemGets[0].itemId, "_Item_Book_Legends_P1");
-  EXPECT_EQ(Held("_Item_Book_Legends_P1"), 1);
+  EXPECT_EQ(page("_Item_Book_Legends_P1"), 1);
   auto again = Submit({"_Item_Book_Legends_P1"});
   ASSERT_FALSE(again->isError()) << again->err;
   ASSERT_TRUE(again->Respond);
   EXPECT_TRUE(again->Respond->itemGets.empty());
-  EXPECT_EQ(Held("_Item_Book_Legends_P1"), 1);
-  EXPECT_EQ(Submit({"_Item_Book_Legends"})->err, "ERROR_MISSION_NOT_FOUND") << "a book is no page";
+  EXPECT_EQ(page("_Item_Book_Legends_P1"), 1);
+
+  const int32_t coins = Held("_Item_GCoin_001");
+  // Pages sent in the same request do not finish the book yet: the book is judged on what was held.
+  for (const auto& ids : {std::vector<std::string>{"_Item_Book_Legends"},
+                          std::vector<std::string>{"_Item_Book_Legends_P2", "_Item_Book_Legends_P3", "_Item_Book_Legends"}})
+    EXPECT_EQ(Submit(ids)->err, "ERROR_MISSION_NOT_FINISHED");
+  EXPECT_EQ(page("_Item_Book_Legends_P2"), 0) << "a refused submit grants none of its pages";
+  EXPECT_EQ(Held("_Item_GCoin_001"), coins);
+
+  ASSERT_FALSE(Submit({"_Item_Book_Legends_P2", "_Item_Book_Legends_P3"})->isError());
+  auto book = Submit({"_Item_Book_Legends"});
+  ASSERT_FALSE(book->isError()) << book->err;
+  ASSERT_TRUE(book->Respond);
+  ASSERT_EQ(book->Respond->itemGets.size(), 1u);
+  EXPECT_EQ(Held("_Item_GCoin_001"), coins + book->Respond->itemGets[0].quantity);
+  EXPECT_TRUE(CMissionManager::IsMissionDone("_Item_Book_Legends"));
+  EXPECT_EQ(Submit({"_Item_Book_Legends"})->err, "ERROR_MISSION_DONE");
+  EXPECT_EQ(Held("_Item_GCoin_001"), coins + book->Respond->itemGets[0].quantity);
 }
 
 TEST_F(MissionServerTest, SurveyRewardIsGivenOnce) {

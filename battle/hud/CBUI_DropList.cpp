@@ -9,24 +9,18 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/Mask.h"
-#include "engine/ui/Text.h"
+#include "lobby/pages/CL_ItemInventoryPage_ItemList.h"
+#include "ui/views/CItemView.h"
 #include "ui/widgets/CUI_TooltipHolder.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CBUI_DropList);
 
 namespace {
-constexpr float kRowPitch = 90.0f;
-
-CUI_UGUIButton* ButtonOn(engine::GameObject* part) {
+CUI_UGUIButton* DropListButtonOn(engine::GameObject* part) {
   if (!part) return nullptr;
   CUI_UGUIButton* button = part->GetComponent<CUI_UGUIButton>();
   return button ? button : part->AddComponent<CUI_UGUIButton>();
-}
-
-void SetText(engine::GameObject* row, const char* path, const std::string& value) {
-  engine::Transform* t = row ? row->transform()->Find(path) : nullptr;
-  if (engine::Text* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr) text->text(value);
 }
 }  // namespace
 
@@ -41,8 +35,9 @@ void CBUI_DropList::Wire() {
   if (m_wired) return;
   m_wired = true;
   for (const char* path : {"Wrap/ExitBtn", "Wrap/BgExitBtn"})
-    if (CUI_UGUIButton* button = ButtonOn(CBUI_Utility::Part<engine::GameObject>(this, path)))
+    if (CUI_UGUIButton* button = DropListButtonOn(CBUI_Utility::Part<engine::GameObject>(this, path)))
       button->OnPressed.Add([this](IUI_Button*) { Show(false, true); });
+  if (!itemList) itemList = engine::Ref<CL_ItemInventoryPage_ItemList>(CBUI_Utility::Part<CL_ItemInventoryPage_ItemList>(this, "Wrap/List"));
   if (CBUI_Manager* manager = CBUI_Manager::Instance()) manager->Reference.DropList = this;
 }
 
@@ -52,32 +47,19 @@ void CBUI_DropList::OnDestroy() {
 
 void CBUI_DropList::SetUp(const std::vector<CB_Manager_DropBox::DropsItem>& drops) {
   for (const auto& drop : drops) CLog::Info(drop.itemId + " " + std::to_string(drop.quantity), "CBUI_DropList");
-  for (auto& made : m_rowObjects)
-    if (engine::GameObject* go = made.Get()) engine::Object::Destroy(go);
-  m_rowObjects.clear();
-  m_rows.clear();
-  engine::GameObject* rowTemplate = CBUI_Utility::Part<engine::GameObject>(this, "Wrap/List/ItemTemplate");
-  engine::Transform* items = CBUI_Utility::Part<engine::Transform>(this, "Wrap/List/Items");
+  std::vector<std::shared_ptr<CItemData>> rows;
+  std::vector<int32_t> quantities;
   for (const auto& drop : drops) {
     auto row = CDatabase::Item().GetData(drop.itemId);
     if (!row) {
       CLog::Warn("Dropped item " + drop.itemId + " is not in the item table", "CBUI_DropList");
       continue;
     }
-    m_rows.push_back(Row{drop.itemId, row->m_name(), drop.quantity});
-    if (!rowTemplate || !items) continue;
-    engine::GameObject* made = engine::Object::Instantiate(rowTemplate, items);
-    made->SetActive(true);
-    // Rows stack downwards from the top of the list.
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(made->transform()))
-      rect->anchoredPosition(engine::Vector2{0.0f, -static_cast<float>(m_rowObjects.size()) * kRowPitch});
-    SetText(made, "Name", m_rows.back().name);
-    SetText(made, "Quantity", "x" + std::to_string(drop.quantity));
-    const size_t index = m_rows.size() - 1;
-    if (CUI_UGUIButton* button = ButtonOn(made)) button->OnPressed.Add([this, index](IUI_Button*) { OnItemPressed(index); });
-    m_rowObjects.emplace_back(made);
+    rows.push_back(std::move(row));
+    quantities.push_back(drop.quantity);
   }
-  // The rows come in this frame; the mask follows once they are laid out.
+  if (CL_ItemInventoryPage_ItemList* list = itemList.Get()) list->SetItems(rows, quantities, &CBUI_DropList::OnItemPressed);
+  // The items come in this frame; the mask follows once they are laid out.
   if (engine::Mask* mask = CBUI_Utility::Part<engine::Mask>(this, "Wrap/List")) {
     mask->enabled(false);
     enableMask = true;
@@ -90,13 +72,14 @@ void CBUI_DropList::LateUpdate() {
   if (engine::Mask* mask = CBUI_Utility::Part<engine::Mask>(this, "Wrap/List")) mask->enabled(true);
 }
 
-void CBUI_DropList::OnItemPressed(size_t index) {
-  if (index >= m_rows.size() || index >= m_rowObjects.size()) return;
-  engine::GameObject* made = m_rowObjects[index].Get();
-  auto row = CDatabase::Item().GetData(m_rows[index].itemId);
-  if (!made || !row) return;
-  CUI_TooltipHolder* holder = made->GetComponent<CUI_TooltipHolder>();
-  if (!holder) holder = made->AddComponent<CUI_TooltipHolder>();
+void CBUI_DropList::OnItemPressed(CL_ItemInventoryPage_ItemListItem* item) {
+  CItemView* view = item ? item->ItemView() : nullptr;
+  const auto& row = item ? item->getItemData() : nullptr;
+  if (!view || !row) return;
+  CUI_TooltipHolder* holder = view->TooltipHolder.Get();
+  if (!holder) holder = view->gameObject()->GetComponent<CUI_TooltipHolder>();
+  if (!holder) holder = view->gameObject()->AddComponent<CUI_TooltipHolder>();
+  view->TooltipHolder = engine::Ref<CUI_TooltipHolder>(holder);
   holder->ShowTooltip(row->m_name(), row->m_desc(), CUI_TooltipHolder::ToolTipType::Normal);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The list of items dropped so far in the battle, opened from the menu bar's drop button. While
-// shown it is an overlay item of the battle UI manager: the back key closes it first and the
-// battle controls are masked. A row pressed shows the item's name and description as a tooltip.
+// The list of items dropped so far in the battle, opened from the menu bar's drop button, shown
+// with the lobby's simple item list. While shown it is an overlay item of the battle UI manager:
+// the back key closes it first and the battle controls are masked. An item pressed shows its name
+// and description as a tooltip.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 namespace engine {
 class GameObject;
 }  // namespace engine
+class CL_ItemInventoryPage_ItemList;
+class CL_ItemInventoryPage_ItemListItem;
 
 class CBUI_DropList : public engine::MonoBehaviour, public CBUI_Manager::IBattleOverlayItem {
  public:
@@ -28,15 +31,9 @@ class CBUI_DropList : public engine::MonoBehaviour, public CBUI_Manager::IBattle
   bool Dismiss() override;
   bool StopAutoMode() override { return true; }
 
-  // The rows as shown: the item's name and the quantity.
-  struct Row {
-    std::string itemId;
-    std::string name;
-    int32_t quantity = 0;
-  };
-  const std::vector<Row>& Rows() const { return m_rows; }
-  // Shows the tooltip of a row, as its press does.
-  void OnItemPressed(size_t index);
+  engine::Ref<CL_ItemInventoryPage_ItemList> itemList;
+  // The item-pressed handler: the item view's tooltip with the item's name and description.
+  static void OnItemPressed(CL_ItemInventoryPage_ItemListItem* item);
 
  private:
   void Wire();
@@ -44,6 +41,4 @@ class CBUI_DropList : public engine::MonoBehaviour, public CBUI_Manager::IBattle
   bool _isShow = false;
   bool enableMask = false;
   bool m_wired = false;
-  std::vector<Row> m_rows;
-  std::vector<engine::Ref<engine::GameObject>> m_rowObjects;
 };

@@ -4,6 +4,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "lobby/events/CMissionManager.h"
 #include "lobby/pages/CL_BookshelfPage.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -120,20 +121,19 @@ void CL_BookDetailPage::SetBookPage(const std::string& pageId) {
   }
 }
 
-engine::IEnumerator CL_BookDetailPage::ClaimBookReward(std::string, std::shared_ptr<bool> claimed) {
-  // The mission manager does not keep missions yet: no book has a mission to submit.
-  *claimed = false;
-  co_return;
-}
-
 engine::IEnumerator CL_BookDetailPage::Redeem(engine::Ref<CL_BookDetailPage> page, BookData book) {
   CUI_Utility* ui = CGlobalManager::UIUtility();
   std::optional<int32_t> box;
   if (ui) box = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
-  auto claimed = std::make_shared<bool>(false);
-  co_yield ClaimBookReward(book.Id, claimed);
+  auto found = std::make_shared<CMissionManager::GetMissionClass>();
+  if (CMissionManager* missions = CGlobalManager::Mission()) co_yield missions->GetMission(book.Id, found);
   if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
-  if (*claimed) {
+  std::shared_ptr<CMission> mission =
+      found->allMission && !found->allMission->empty() ? found->allMission->front() : nullptr;
+  if (mission && mission->isAvailable() && !mission->isDone()) {
+    // The submit tells of a refusal itself; the book is read again either way and shows redeemed
+    // only once the server's reply has brought the book's flag.
+    co_yield mission->Submit(true, nullptr);
     if (page) page->SetBook(book.Id);
   } else if ((ui = CGlobalManager::UIUtility())) {
     ui->MessageBoxErrorCode("");

@@ -46,16 +46,14 @@ class CL_BookDetailPage : public CLobbyPageBase {
   void Show(bool show, bool animated) override;
   void SetBook(const std::string& bookId);
   void SetBookPage(const std::string& pageId);
-  // Claims the book's reward; the page shows the book redeemed afterwards.
+  // Claims the book's reward by submitting the mission that bears the book's id; the page then
+  // reads the book again. Without such a mission, or with one done or locked, an error box.
   static engine::IEnumerator Redeem(engine::Ref<CL_BookDetailPage> page, BookData book);
 
   const BookData& Book() const { return _bookData; }
   const std::string& CoverSprite() const { return coverSprite_; }
   // The normalised position the page text's scroll view was last put at.
   float PageContentScrollY() const { return pageContentScrollY_; }
-
-  // Claims the reward of the book's mission; false when there is none to claim.
-  static engine::IEnumerator ClaimBookReward(std::string bookId, std::shared_ptr<bool> claimed);
 
  protected:
   void Awake() override;

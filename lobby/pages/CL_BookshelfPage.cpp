@@ -1,8 +1,11 @@
 #include "lobby/pages/CL_BookshelfPage.h"
 
+#include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
+#include "core/tasks/CB_Coroutine.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "lobby/events/CMissionManager.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -27,10 +30,14 @@ bool CL_BookshelfPage::Owns(const std::string& flagId) {
                                                    CPlayerInfo::CInventory::EInventoryType::REGULAR);
 }
 
-std::optional<CL_BookshelfPage::Reward> CL_BookshelfPage::BookReward(const std::string&) {
-  // Book rewards are the rewards of missions named after the books; the mission manager does not
-  // keep missions yet.
-  return std::nullopt;
+engine::IEnumerator CL_BookshelfPage::BookReward(std::string bookId, std::shared_ptr<std::optional<Reward>> reward) {
+  CMissionManager* missions = CGlobalManager::Mission();
+  if (!missions) co_return;
+  auto found = std::make_shared<CMissionManager::GetMissionClass>();
+  co_yield CB_Coroutine::StartSeamlessCoroutine(missions->GetMission(std::move(bookId), found));
+  if (!found->allMission || found->allMission->empty() || !found->allMission->front()) co_return;
+  const auto& rewards = found->allMission->front()->GetRewards();
+  if (!rewards.empty()) *reward = rewards.front();
 }
 
 engine::IEnumerator CL_BookshelfPage::SetUp() {
@@ -48,8 +55,14 @@ engine::IEnumerator CL_BookshelfPage::SetUp() {
   if (CUI_Transition* t = _booksPageTransition.Get()) t->Show(false, false);
   if (CL_BookDetailPage* d = detail.Get()) d->Show(false, false);
   _bookShelfReward.clear();
-  for (const auto& row : *_allBookshelfItems)
-    if (auto reward = BookReward(row->m_id)) _bookShelfReward[row->m_id] = *reward;
+  // The books are copied first: the rows may be replaced while a fetch waits.
+  const std::vector<std::shared_ptr<CItemData>> rows = *_allBookshelfItems;
+  for (const auto& row : rows) {
+    auto reward = std::make_shared<std::optional<Reward>>();
+    co_yield BookReward(row->m_id, reward);
+    if (!self) co_return;
+    if (*reward) _bookShelfReward[row->m_id] = **reward;
+  }
 }
 
 BookData CL_BookshelfPage::MakeBook(CItemData& row, const std::map<std::string, Reward>& rewards) {
@@ -65,8 +78,8 @@ BookData CL_BookshelfPage::MakeBook(CItemData& row, const std::map<std::string, 
   for (const std::string& page : book.TotalBookPages)
     if (Owns(page)) book.OwnedBookPages.push_back(page);
   if (auto it = rewards.find(book.Id); it != rewards.end()) {
-    book.RewardItemId = it->second.itemId;
-    book.RewardItemCount = it->second.quantity;
+    book.RewardItemId = it->second.ItemId;
+    book.RewardItemCount = it->second.Quantity;
   }
   return book;
 }

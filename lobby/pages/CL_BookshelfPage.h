@@ -12,6 +12,7 @@
 #include "data/CItemData.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
+#include "lobby/events/CMission.h"
 #include "lobby/pages/BookData.h"
 #include "lobby/pages/CL_BookDetailPage.h"
 #include "lobby/pages/CL_BookshelfScrollViewItem.h"
@@ -29,10 +30,7 @@ class CL_BookshelfPage : public CLobbyPageBase {
     static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(URLParam, Animated)}; }
   };
   // A book's reward: the first reward of the mission that bears the book's id.
-  struct Reward {
-    std::string itemId;
-    int32_t quantity = 0;
-  };
+  using Reward = CMission::ItemData;
 
   engine::Ref<CUI_Transition> _transition, _booksPageTransition;
   engine::Ref<engine::GameObject> _shelf;
@@ -52,8 +50,11 @@ class CL_BookshelfPage : public CLobbyPageBase {
 
   // The player holds the flag item (a page, or a redeemed book).
   static bool Owns(const std::string& flagId);
-  // The reward of the book's mission; none while no mission bears the book's id.
-  static std::optional<Reward> BookReward(const std::string& bookId);
+  // The first reward of the mission that bears the book's id, read through the global manager's
+  // mission manager; left unset when there is no such mission or it gives nothing.
+  static engine::IEnumerator BookReward(std::string bookId, std::shared_ptr<std::optional<Reward>> reward);
+  // The rewards read at the last set-up, by book id.
+  const std::map<std::string, Reward>& BookShelfReward() const { return _bookShelfReward; }
   // The book of an item row as the player's inventory has it now.
   static BookData MakeBook(CItemData& row, const std::map<std::string, Reward>& rewards);
 

@@ -12,10 +12,16 @@
 #include "data/ReadProto.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "net/CGameServer_CMission.h"
+#include "player/PlayerServerTestSupport.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
+#include "core/app/RuntimeServices.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
@@ -150,12 +156,13 @@ TEST_F(BookshelfTest, EveryPageOwnedOffersTheRewardUntilTheBookIsRedeemed) {
   EXPECT_TRUE(detail->_rewardLight->activeSelf());
   EXPECT_FALSE(detail->_rewardRedeemedOverlay->activeSelf());
   EXPECT_EQ(detail->_rewardText->text(), "Redeem");
-  EXPECT_FALSE(detail->_reward->Item()) << "no mission gives this book a reward";
-
-  // With no mission to claim, redeeming tells of the failure and changes nothing.
-  detail->_rewardButton->SimulateClickOnce();
-  ASSERT_TRUE(StepUntil([&] { return !CGlobalManager::UIUtility()->OpenBoxes().empty(); }));
-  EXPECT_TRUE(detail->_rewardButton->gameObject()->activeSelf());
+  // The reward is the first reward of the sample's mission that bears the book's id.
+  ASSERT_EQ(shelf->BookShelfReward().count(kBook), 1u);
+  EXPECT_EQ(shelf->BookShelfReward().at(kBook).ItemId, "_Item_GCoin_001");
+  EXPECT_EQ(shelf->BookDatas()[0].RewardItemCount, 500);
+  ASSERT_TRUE(detail->_reward->Item());
+  EXPECT_EQ(detail->_reward->Item()->m_id, "_Item_GCoin_001");
+  EXPECT_EQ(detail->_reward->Text(), "500");
 
   Own(kBook);
   detail->SetBook(kBook);
@@ -194,6 +201,113 @@ TEST_F(BookshelfTest, NineBooksFillThreeRowsOfFourFourAndOne) {
   }
   EXPECT_EQ(Slot(2, 0)->Book().Id, "_Item_Book_8");
   EXPECT_EQ(Slot(2, 0)->_pageCount->text(), "0/0");
+}
+
+// The book detail's redeem against the local game server, which judges the book's mission on the
+// pages it holds itself, whatever the client believes.
+class BookRedeemTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    for (const auto& [key, type] : lobby_testing::PageClasses()) {
+      engine::DataAsset asset{"Lobby_" + key + "Page", {}};
+      asset.parts.push_back(std::make_shared<engine::TextAsset>(
+          engine::TextAsset{asset.name, "name: " + asset.name + "\ncomponents:\n  - type: " + type + "\n"}));
+      std::ofstream(fs::path(resources_.path()) / (asset.name + ".asset"), std::ios::binary) << engine::Resources::Encode(asset);
+    }
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_BookshelfPage");
+    CPlayerSetting::Language("en");
+    lobby_testing::UseSampleTables(resources_.path());
+    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    manager = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
+    StepFrames(2);
+    Run(lobby_testing::LoadSampleTexts());
+    auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_BookshelfPage");
+    ASSERT_TRUE(tpl);
+    shelf = tpl->Instantiate(manager->transform())->GetComponent<CL_BookshelfPage>();
+    ASSERT_NE(shelf, nullptr);
+    detail = shelf->_bookDetailPage.Get();
+    Run(shelf->SetUp());
+  }
+  void TearDown() override {
+    CDatabase::UnloadAll();
+    CLocalizationManager::RefreshCache(nullptr);
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  int32_t Coins() {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Item_GCoin_001", EItemType::item,
+                                                                 CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+  void OpenBook() {
+    auto cson = std::make_shared<CSON>();
+    cson->SetString("BookId", std::string(kBook));
+    shelf->Go("Lobby/Warehouse/FieldGuide/Bookshelf", "BookDetail", cson);
+  }
+  // Presses the reward button and steps until the redeem it starts has told of a refusal or shown
+  // the book redeemed, tapping through the items-got presentation as a player does.
+  void PressRedeem() {
+    ASSERT_TRUE(detail->_rewardButton->gameObject()->activeSelf());
+    const size_t boxes = CGlobalManager::UIUtility()->OpenBoxes().size();
+    detail->_rewardButton->SimulateClickOnce();
+    auto over = [&] {
+      if (engine::GameObject* got = engine::GameObject::Find("_LobbyPrefab_GetNewItem"))
+        if (engine::Transform* tap = got->transform()->Find("AllRoot/Darken"); tap && tap->gameObject()->activeInHierarchy())
+          if (auto* b = tap->gameObject()->GetComponent<CUI_UGUIButton>()) b->SimulateClickOnce();
+      return CGlobalManager::UIUtility()->OpenBoxes().size() > boxes || detail->_rewardRedeemedOverlay->activeSelf();
+    };
+    RunUntilDone(manager->StartCoroutine([](std::function<bool()> done) -> engine::IEnumerator {
+      while (!done()) co_yield nullptr;
+    }(over)));
+    StepFrames(5);
+  }
+
+  engine::TempDir resources_;
+  CLobbyManager* manager = nullptr;
+  CL_BookshelfPage* shelf = nullptr;
+  CL_BookDetailPage* detail = nullptr;
+};
+
+TEST_F(BookRedeemTest, ARedeemSubmitsTheBooksMissionAndARefusedOneChangesNothing) {
+  ASSERT_EQ(shelf->BookShelfReward().count(kBook), 1u);
+  // The client believes every page is found; the server holds none of them and refuses.
+  for (const auto& p : kPages) {
+    CPlayerInfo::CInventory::SavedItem item;
+    item.InvId = "local-" + p;
+    item.ItemId = p;
+    item.Quantity = 1;
+    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, EItemType::flag,
+                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+  OpenBook();
+  const int32_t coins = Coins();
+  PressRedeem();
+  ASSERT_EQ(CGlobalManager::UIUtility()->OpenBoxes().size(), 1u) << "the refusal's error box";
+  EXPECT_EQ(Coins(), coins);
+  EXPECT_FALSE(CL_BookshelfPage::Owns(kBook));
+  EXPECT_TRUE(detail->_rewardButton->gameObject()->activeSelf()) << "the book is still to redeem";
+  EXPECT_FALSE(detail->_rewardRedeemedOverlay->activeSelf());
+  for (CUI_MessageBox* box : CGlobalManager::UIUtility()->OpenBoxes()) box->Dismiss();
+  StepFrames(5);
+
+  // The pages picked up for real: the server grants them, and then the book's reward once.
+  auto pages = CGlobalManager::GameServer()->Mission()->API_Submit();
+  Run(pages->Request(kPages));
+  ASSERT_FALSE(pages->isError()) << pages->err;
+  PressRedeem();
+  EXPECT_EQ(Coins(), coins + 500);
+  EXPECT_TRUE(CL_BookshelfPage::Owns(kBook));
+  EXPECT_FALSE(detail->_rewardButton->gameObject()->activeSelf());
+  EXPECT_TRUE(detail->_rewardRedeemedOverlay->activeSelf());
+  EXPECT_EQ(detail->_rewardText->text(), "Reward");
+  EXPECT_EQ(detail->CoverSprite(), "book_legends_red");
 }
 
 }  // namespace

@@ -2,19 +2,32 @@
 
 #include <algorithm>
 
+#include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/pages/CL_ItemInventoryPage_ItemDetail.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "player/CPlayerInfo.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_TabButton.h"
+#include "ui/widgets/CUI_TooltipHolder.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ItemInventoryPage);
+CLIENT_REGISTER_COMPONENT(CL_ItemInventoryPage_ScrollView);
+
+namespace {
+// The tabs' objects under "Tab", in the order of TabItemTypes.
+constexpr const char* kInventoryTabNames[] = {"Raw", "LevelUp", "Blueprint", "Valuable", "Event", "Other"};
+}  // namespace
 
 engine::IEnumerator CL_ItemInventoryPage::PreSetUp() { co_return; }
 
@@ -43,15 +56,56 @@ std::vector<CL_ItemInventoryPage::Entry> CL_ItemInventoryPage::ItemsOfTypes(
   return out;
 }
 
-void CL_ItemInventoryPage::Awake() {
+void CL_ItemInventoryPage::BindTabs() {
   TemplateViews::Bind(Tab, transform(), "Tab");
+  CUI_Tab* tab = Tab.Get();
+  if (!tab || !tab->Tabs.empty()) return;
+  for (const char* name : kInventoryTabNames) {
+    const std::string path = std::string("Tab/") + name;
+    CUI_TabButton* button = TemplateViews::On<CUI_TabButton>(transform(), path);
+    if (!button) continue;
+    TemplateViews::BindObject(button->OnState, transform(), path + "/On");
+    TemplateViews::BindObject(button->OffState, transform(), path + "/Off");
+    if (!button->OffStateButton)
+      button->OffStateButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), path + "/Off"));
+    tab->Tabs.emplace_back(button);
+  }
+  tab->ReInit(0);
+}
+
+// The grid's parts are the template's objects: the viewport "Grid" scrolls its "Content", whose
+// "Entry" is the model of the entries.
+void CL_ItemInventoryPage::BindGrid() {
+  engine::Transform* root = transform();
+  TemplateViews::Bind(itemList, root, "Grid/Content");
+  CL_ItemInventoryPage_ScrollView* grid = itemList.Get();
+  if (!grid) return;
+  auto* viewport = dynamic_cast<engine::RectTransform*>(root->Find("Grid"));
+  if (!grid->ScrollView && viewport) {
+    engine::ScrollRect* scroll = TemplateViews::On<engine::ScrollRect>(root, "Grid");
+    scroll->horizontal(false);
+    scroll->vertical(true);
+    scroll->viewport(viewport);
+    scroll->content(dynamic_cast<engine::RectTransform*>(grid->transform()));
+    grid->ScrollView = engine::Ref<engine::ScrollRect>(scroll);
+  }
+  if (!grid->Viewport && viewport) grid->Viewport = engine::Ref<engine::RectTransform>(viewport);
+  if (!grid->Prefab)
+    if (auto* entry = TemplateViews::On<CL_ItemInventoryPage_InventoryItem>(root, "Grid/Content/Entry"))
+      grid->Prefab = engine::Ref<BaseScrollViewItemCore>(entry);
+}
+
+void CL_ItemInventoryPage::Awake() {
+  BindTabs();
   TemplateViews::BindObject(NoItem, transform(), "NoItem");
+  BindGrid();
   if (CUI_Tab* tab = Tab.Get())
     tabSubscription_ = tab->onTabChanged.Add([this](CUI_Tab*, int32_t index) {
       const auto tabs = TabItemTypes();
       if (index < 0 || static_cast<size_t>(index) >= tabs.size()) return false;
       _PageCson->SetInt("Tab", index);
       SetItemList(tabs[static_cast<size_t>(index)]);
+      if (CL_ItemInventoryPage_ScrollView* grid = itemList.Get()) grid->rectTransform()->anchoredPosition({0.0f, 0.0f});
       return true;
     });
 }
@@ -62,16 +116,52 @@ void CL_ItemInventoryPage::OnDestroy() {
 
 engine::IEnumerator CL_ItemInventoryPage::SetUp() {
   allItem = CDatabase::Item().GetAllData();
-  co_return;
+  if (CL_ItemInventoryPage_ScrollView* grid = itemList.Get()) co_yield grid->ResizeItemPoolAsync(grid->MinimumPoolSize);
 }
 
 void CL_ItemInventoryPage::SetItemList(const std::vector<std::string>& types) {
   entries_ = ItemsOfTypes(allItem, types, CPlayerInfo::CurrentInventory());
   if (engine::GameObject* none = NoItem.Get()) none->SetActive(entries_.empty());
+  CL_ItemInventoryPage_ScrollView* grid = itemList.Get();
+  if (!grid) return;
+  std::vector<std::shared_ptr<CL_ItemInventoryPage_InventoryItemData>> models;
+  for (const Entry& entry : entries_) {
+    auto model = std::make_shared<CL_ItemInventoryPage_InventoryItemData>();
+    model->itemData = entry.itemData;
+    model->count = entry.count;
+    model->onPressedCallback = [this](CL_ItemInventoryPage_InventoryItem* item) { selectItem(item); };
+    model->onHoldCallback = [this](CL_ItemInventoryPage_InventoryItem* item) { holdItem(item); };
+    model->onHoldEndCallback = [this](CL_ItemInventoryPage_InventoryItem* item) { holdItemEnd(item); };
+    models.push_back(std::move(model));
+  }
+  grid->SetData(models);
 }
 
-void CL_ItemInventoryPage::selectItem(const Entry& entry) {
-  CL_ItemInventoryPage_ItemDetail::Open(entry.itemData, true, nullptr);
+void CL_ItemInventoryPage::selectItem(CL_ItemInventoryPage_InventoryItem* item) {
+  if (!item || !item->getItemData()) return;
+  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->ItemDetail(item->getItemData(), true, nullptr);
+}
+
+namespace {
+CUI_TooltipHolder* InventoryTooltipOf(CL_ItemInventoryPage_InventoryItem* item) {
+  CItemView* view = item ? item->ItemView.Get() : nullptr;
+  if (!view) return nullptr;
+  if (!view->TooltipHolder) {
+    CUI_TooltipHolder* holder = view->gameObject()->GetComponent<CUI_TooltipHolder>();
+    view->TooltipHolder = engine::Ref<CUI_TooltipHolder>(holder ? holder : view->gameObject()->AddComponent<CUI_TooltipHolder>());
+  }
+  return view->TooltipHolder.Get();
+}
+}  // namespace
+
+void CL_ItemInventoryPage::holdItem(CL_ItemInventoryPage_InventoryItem* item) {
+  const auto& row = item ? item->getItemData() : nullptr;
+  if (CUI_TooltipHolder* holder = row ? InventoryTooltipOf(item) : nullptr)
+    holder->ShowTooltip(row->m_name(), row->m_desc(), CUI_TooltipHolder::ToolTipType::Normal);
+}
+
+void CL_ItemInventoryPage::holdItemEnd(CL_ItemInventoryPage_InventoryItem* item) {
+  if (CUI_TooltipHolder* holder = InventoryTooltipOf(item)) holder->HideTooltip();
 }
 
 void CL_ItemInventoryPage::StartBlur() {

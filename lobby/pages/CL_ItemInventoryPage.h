@@ -1,7 +1,7 @@
 #pragma once
-// The item inventory: the player's items of one category at a time under six tabs, over a blurred
-// lobby. The tab lives in the page's parameters, so going back to the page restores it. Pressing
-// an item opens the item detail popup.
+// The item inventory: the player's items of one category at a time under six tabs, in a scrolling
+// grid over a blurred lobby. The tab lives in the page's parameters, so going back to the page
+// restores it. Pressing an item opens the item detail popup; holding it shows its tooltip.
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +11,7 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/object/GameObject.h"
+#include "lobby/pages/CL_ItemInventoryPage_ScrollView.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "ui/widgets/CUI_Tab.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -42,8 +43,12 @@ class CL_ItemInventoryPage : public CLobbyPageBase {
   // Fills the grid with the owned items of the types.
   void SetItemList(const std::vector<std::string>& types);
   // The grid's press: the item's detail popup, with where it drops.
-  void selectItem(const Entry& entry);
+  void selectItem(CL_ItemInventoryPage_InventoryItem* item);
+  // The grid's hold and its end: the item view's tooltip with the item's name and description.
+  void holdItem(CL_ItemInventoryPage_InventoryItem* item);
+  void holdItemEnd(CL_ItemInventoryPage_InventoryItem* item);
 
+  engine::Ref<CL_ItemInventoryPage_ScrollView> itemList;
   engine::Ref<CUI_Tab> Tab;
   engine::Ref<engine::GameObject> NoItem;
   const std::vector<Entry>& Entries() const { return entries_; }
@@ -55,6 +60,8 @@ class CL_ItemInventoryPage : public CLobbyPageBase {
  private:
   static engine::IEnumerator BlurLater();
   void StartBlur();
+  void BindGrid();
+  void BindTabs();
 
   std::vector<std::shared_ptr<CItemData>> allItem;
   std::vector<Entry> entries_;

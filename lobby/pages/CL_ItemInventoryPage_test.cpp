@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "data/CDatabase.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "lobby/pages/CL_ItemInventoryPage_ItemDetail.h"
+#include "services/CPlayerSetting.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "services/CLocalizationManager.h"
@@ -112,6 +115,98 @@ TEST_F(ItemInventoryPageTest, TheTabComesFromTheParametersAndATabChangeIsKeptThe
   page->Tab->Tabs[4]->Press();
   EXPECT_TRUE(page->Entries().empty());
   EXPECT_TRUE(page->NoItem->activeSelf());
+}
+
+// The page made from the sample content's template: its tabs, its grid of entries and what an
+// entry does when pressed or held.
+class ItemInventoryTemplateTest : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    WriteAllPageTemplates();
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_ItemInventoryPage");
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_ItemDetail");
+    CPlayerSetting::Language("en");
+    lobby_testing::UseSampleTables(resources_.path());
+    manager = EnterLobby();
+    auto texts = manager->StartCoroutine(lobby_testing::LoadSampleTexts());
+    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
+    for (auto [id, n] : {std::pair{"_Item_Herb", 1500}, std::pair{"_Item_Iron", 3}}) {
+      CPlayerInfo::CInventory::SavedItem item;
+      item.InvId = std::string("inv-") + id;
+      item.ItemId = id;
+      item.Quantity = n;
+      CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, CPlayerInfo::CInventory::EItemType::item,
+                                                           CPlayerInfo::CInventory::EInventoryType::REGULAR);
+    }
+    auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_ItemInventoryPage");
+    ASSERT_TRUE(tpl);
+    // Under the lobby's canvas, as the page manager puts its pages: the grid takes its size from it.
+    engine::GameObject* canvas = engine::GameObject::Find("LobbyCanvas");
+    ASSERT_NE(canvas, nullptr);
+    page = tpl->Instantiate(canvas->transform())->GetComponent<CL_ItemInventoryPage>();
+    ASSERT_NE(page, nullptr);
+    StepFrames(2);
+    auto setUp = manager->StartCoroutine(page->SetUp());
+    ASSERT_TRUE(StepUntil([&] { return setUp.IsDone(); }));
+  }
+  void TearDown() override {
+    CDatabase::UnloadAll();
+    CLocalizationManager::RefreshCache(nullptr);
+    LobbyShellFixture::TearDown();
+  }
+  CL_ItemInventoryPage_ItemDetail* Popup() {
+    engine::GameObject* go = engine::GameObject::Find(CL_ItemInventoryPage_ItemDetail::kTemplateId);
+    return go ? go->GetComponent<CL_ItemInventoryPage_ItemDetail>() : nullptr;
+  }
+  CLobbyManager* manager = nullptr;
+  CL_ItemInventoryPage* page = nullptr;
+};
+
+TEST_F(ItemInventoryTemplateTest, TheGridShowsTheTabsItemsAndAHoldDoesNotOpenTheDetail) {
+  ASSERT_TRUE(page->itemList);
+  ASSERT_EQ(page->Tab->GetTabCount(), 6);
+  page->Go("Lobby", "ItemInventory", std::make_shared<CSON>());
+  StepFrames(2);
+  const auto& entries = page->Entries();
+  ASSERT_EQ(entries.size(), 2u) << "both sample materials are owned";
+  CL_ItemInventoryPage_ScrollView* grid = page->itemList.Get();
+  for (int32_t i = 0; i < 2; ++i) {
+    CL_ItemInventoryPage_InventoryItem* entry = grid->TryGetViewItem(i);
+    ASSERT_NE(entry, nullptr) << i;
+    EXPECT_EQ(entry->getItemData(), entries[static_cast<size_t>(i)].itemData);
+    EXPECT_TRUE(entry->button->IsEnabled());
+  }
+  CL_ItemInventoryPage_InventoryItem* herb = nullptr;
+  for (int32_t i = 0; i < 2; ++i)
+    if (grid->TryGetViewItem(i)->getItemData()->m_id == "_Item_Herb") herb = grid->TryGetViewItem(i);
+  ASSERT_NE(herb, nullptr);
+  EXPECT_EQ(herb->ItemView->Text(), "1,500");
+  EXPECT_NE(grid->TryGetViewItem(0)->ItemView.Get(), grid->TryGetViewItem(1)->ItemView.Get()) << "each entry has its own view";
+
+  // A hold shows the tooltip and its release ends it without opening the detail.
+  IUI_Button* button = herb->button.Get();
+  EXPECT_FALSE(button->CallOnHold());
+  button->CallOnPressed();
+  StepFrames(2);
+  CL_ItemInventoryPage_ItemDetail* popup = Popup();
+  EXPECT_TRUE(!popup || popup->Dismissed()) << "a hold does not also press";
+  // A short press opens the item's detail.
+  button->CallOnPressed();
+  StepFrames(2);
+  popup = Popup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->Dismissed());
+  ASSERT_TRUE(popup->ItemView()->Item());
+  EXPECT_EQ(popup->ItemView()->Item()->m_id, "_Item_Herb");
+
+  // Another tab refills the grid from its start; an empty one shows the empty note.
+  grid->rectTransform()->anchoredPosition({0.0f, 300.0f});
+  page->Tab->Tabs[4]->Press();
+  EXPECT_TRUE(page->Entries().empty());
+  EXPECT_TRUE(page->NoItem->activeSelf());
+  EXPECT_EQ(grid->rectTransform()->anchoredPosition().y, 0.0f);
+  EXPECT_EQ(grid->TryGetViewItem(0), nullptr);
 }
 
 }  // namespace

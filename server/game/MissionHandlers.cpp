@@ -1,8 +1,11 @@
 // The "UserMission" module of the local game server. The sample game's missions: a welcome
-// mission finished from the start and a daily mission finished by the day's login bonus. A
+// mission finished from the start, a daily mission finished by the day's login bonus, the book
+// pages picked up on the field and a book's reward, finished once every page of the book is the
+// player's. A
 // submit names missions that exist, are finished and not yet rewarded; one bad id refuses the
 // whole request and changes nothing. A rewarded mission's flag is the player's (the daily one
 // until the next game day at 04:00 UTC), which is how the client tells a done mission.
+#include <array>
 #include <chrono>
 #include <set>
 
@@ -29,9 +32,12 @@ struct Mission {
   const char* requiredFlag;  // the daily flag that finishes it; none: finished from the start
   const char* rewardItem;
   int32_t rewardQuantity;
-  // A book page picked up on the field: it grants the page itself, and a page the player already
-  // holds is answered with nothing more (a stage played again drops its page again).
+  // A book page picked up on the field: it grants the page itself (a flag, as the bookshelf reads
+  // pages), and a page the player already holds is answered with nothing more (a stage played
+  // again drops its page again).
   bool bookPage = false;
+  // The flags that finish it besides the daily one: a book's pages.
+  std::array<const char*, 4> requiredFlags{};
 };
 constexpr Mission kMissions[] = {
     {"_Mission_Welcome", false, nullptr, "_Item_GCoin_001", 300},
@@ -39,6 +45,8 @@ constexpr Mission kMissions[] = {
     {"_Item_Book_Legends_P1", false, nullptr, "_Item_Book_Legends_P1", 1, true},
     {"_Item_Book_Legends_P2", false, nullptr, "_Item_Book_Legends_P2", 1, true},
     {"_Item_Book_Legends_P3", false, nullptr, "_Item_Book_Legends_P3", 1, true},
+    {"_Item_Book_Legends", false, nullptr, "_Item_GCoin_001", 500, false,
+     {"_Item_Book_Legends_P1", "_Item_Book_Legends_P2", "_Item_Book_Legends_P3"}},
 };
 
 int64_t NowMs() {
@@ -78,11 +86,7 @@ Reply Submit(const Request& request) {
     const int64_t player = request.PlayerId();
     PlayerStore::Load(t, player, now);
     const std::vector<PlayerStore::Item> held = PlayerStore::Items(t, player);
-    auto holdsPage = [&](const Mission* m) {
-      for (const auto& i : held)
-        if (i.itemId == m->rewardItem && i.type == "item" && i.quantity > 0) return true;
-      return false;
-    };
+    auto holdsPage = [&](const Mission* m) { return LiveFlag(held, m->rewardItem, 0, now).has_value(); };
     for (const Mission* m : missions) {
       if (m->bookPage) continue;
       if (LiveFlag(held, m->id, m->daily ? 1 : 0, now)) {
@@ -93,16 +97,19 @@ Reply Submit(const Request& request) {
         err = "ERROR_MISSION_NOT_FINISHED";
         return;
       }
+      for (const char* flag : m->requiredFlags)
+        if (flag && !LiveFlag(held, flag, 0, now)) {
+          err = "ERROR_MISSION_NOT_FINISHED";
+          return;
+        }
     }
     std::vector<PlayerStore::Item> changed;
     Json gets = Json::array();
     for (const Mission* m : missions) {
       if (m->bookPage) {
         if (holdsPage(m)) continue;
-        PlayerStore::Item page;
-        PlayerStore::AddItem(t, player, m->rewardItem, "item", m->rewardQuantity, &page);
-        changed.push_back(page);
-        gets.push_back({{"itemId", m->rewardItem}, {"type", "item"}, {"quantity", m->rewardQuantity}});
+        changed.push_back(PlayerStore::Put(t, player, PlayerStore::Item{"", m->rewardItem, "flag", 0, 1, std::nullopt}));
+        gets.push_back({{"itemId", m->rewardItem}, {"type", "flag"}, {"quantity", 1}});
         continue;
       }
       PlayerStore::Item reward;

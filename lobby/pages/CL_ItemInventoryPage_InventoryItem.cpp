@@ -1,0 +1,63 @@
+#include "lobby/pages/CL_ItemInventoryPage_InventoryItem.h"
+
+#include "core/math/CMath.h"
+#include "lobby/pages/ItemEntryPress.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_ItemInventoryPage_InventoryItem);
+
+void CL_ItemInventoryPage_InventoryItem::Awake() { Subscribe(); }
+
+void CL_ItemInventoryPage_InventoryItem::Start() {
+  // The scale the view starts with is the one the feedback returns to.
+  if (CItemView* view = ItemView.Get()) itemViewInitialScale = view->transform()->localScale().x;
+}
+
+void CL_ItemInventoryPage_InventoryItem::Subscribe() {
+  if (!button) button = engine::Ref<IUI_Button>(gameObject()->GetComponent<CUI_UGUIButton>());
+  IUI_Button* b = button.Get();
+  if (!b || subscribed_.Get() == b) return;
+  subscribed_ = engine::Ref<IUI_Button>(b);
+  pressed_ = b->OnPressed.Add([this](IUI_Button*) { item_entry::Press(*this); });
+  held_ = b->OnHold.Add([this](IUI_Button*) { return item_entry::Hold(*this); });
+  down_ = b->OnDown.Add([this](IUI_Button*) {
+    item_entry::Feedback(ItemView.Get(), true, itemViewInitialScale, itemViewExpandRatio, feedback_);
+  });
+  up_ = b->OnUp.Add([this](IUI_Button*) {
+    item_entry::Feedback(ItemView.Get(), false, itemViewInitialScale, itemViewExpandRatio, feedback_);
+  });
+}
+
+void CL_ItemInventoryPage_InventoryItem::OnDestroy() {
+  if (feedback_) feedback_->Kill();
+  if (IUI_Button* b = subscribed_.Get()) {
+    b->OnPressed.Remove(pressed_);
+    b->OnHold.Remove(held_);
+    b->OnDown.Remove(down_);
+    b->OnUp.Remove(up_);
+  }
+}
+
+void CL_ItemInventoryPage_InventoryItem::OnSetData(const std::shared_ptr<InventoryItemData>& model, int32_t) {
+  Subscribe();
+  CItemView* view = ItemView.Get();
+  _itemData = model ? model->itemData : nullptr;
+  if (!_itemData) {
+    onPressedCallback = nullptr;
+    onHoldCallback = nullptr;
+    if (IUI_Button* b = button.Get()) b->SetEnable(false);
+    if (view) view->gameObject()->SetActive(false);
+    return;
+  }
+  onPressedCallback = model->onPressedCallback;
+  onHoldCallback = model->onHoldCallback;
+  onHoldEndCallback = model->onHoldEndCallback;
+  const bool answers = onPressedCallback || onHoldCallback || onHoldEndCallback;
+  if (IUI_Button* b = button.Get()) b->SetEnable(answers);
+  if (!view) return;
+  view->gameObject()->SetActive(true);
+  view->Set(_itemData);
+  view->SetText(CMath::toCommaString(model->count));
+  view->ShowTooltipOnHold(!answers);
+  if (IUI_Button* own = view->Button.Get()) own->SetEnable(!answers);
+}
