@@ -22,11 +22,12 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/tween/TweenManager.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_Transition.h"
+#include "ui/widgets/CUI_UGUITextView.h"
 
 #define CB_INLINE(routine)                                          \
   for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \
@@ -209,23 +210,41 @@ std::vector<CB_FieldBuffView_WantedBoss_NumberPanel::LightCue> CB_FieldBuffView_
   return out;
 }
 
-float CB_FieldBuffView_WantedBoss_NumberPanel::LightX(int32_t position) {
-  return -(static_cast<float>(position) + 0.5f) * kCharacterWidth;
+CB_FieldBuffView_WantedBoss_NumberPanel::CharacterCue CB_FieldBuffView_WantedBoss_NumberPanel::CharacterCueOf(
+    int32_t n) const {
+  CharacterCue cue;
+  const float add = n == 0 ? firstDigitScaleAdd : 0.0f;
+  cue.firstScale = digitScale + add;
+  cue.eachScale = digitEachScale + add;
+  cue.eachDelay = static_cast<float>(n) * 0.08f;
+  cue.jumpDelay = static_cast<float>(n) * 0.1f;
+  cue.backDelay = static_cast<float>(n) * 0.1f + 0.1f;
+  return cue;
 }
 
 void CB_FieldBuffView_WantedBoss_NumberPanel::Awake() {
-  if (engine::Text* text = UITextView.Get()) text->text("0");
-  // One front and one back light per character position, cloned from the template's first.
-  auto grow = [](std::vector<engine::Ref<DamagePanel_Light>>& list, engine::Transform* parent) {
+  CUI_UGUITextView* text = UITextView.Get();
+  // Twenty zeros make the text view's twenty character positions; "0" then shows, on the ground.
+  if (text) {
+    text->SetText(std::string(static_cast<size_t>(kPositions), '0'), true);
+    text->m_text("0");
+  }
+  // One front and one back light per character position, cloned from the template's first and
+  // standing over that character.
+  auto grow = [text](std::vector<engine::Ref<DamagePanel_Light>>& list, engine::Transform* parent) {
     DamagePanel_Light* first = list.empty() ? nullptr : list.front().Get();
     if (!first) return;
     while (static_cast<int32_t>(list.size()) < kPositions)
       list.emplace_back(engine::Object::Instantiate(first, parent ? parent : first->transform()->parent()));
-    for (int32_t k = 0; k < static_cast<int32_t>(list.size()); ++k)
-      if (DamagePanel_Light* light = list[k].Get()) {
-        light->transform()->localPosition(engine::Vector3(LightX(k), 5.0f, 0.0f));
-        light->gameObject()->SetActive(k == 0);
-      }
+    for (int32_t k = 0; k < static_cast<int32_t>(list.size()); ++k) {
+      DamagePanel_Light* light = list[k].Get();
+      if (!light) continue;
+      const IUI_AtlasSpriteAssigner_Single* glyph =
+          text && k < static_cast<int32_t>(text->Digit.size()) ? text->Digit[k].Get() : nullptr;
+      const float x = glyph ? glyph->transform()->localPosition().x : 0.0f;
+      light->transform()->localPosition(engine::Vector3(x, 5.0f, 0.0f));
+      light->gameObject()->SetActive(k == 0);
+    }
   };
   grow(frontLightList, frontLightTrs.Get());
   grow(backLightList, backLightTrs.Get());
@@ -242,6 +261,28 @@ void CB_FieldBuffView_WantedBoss_NumberPanel::TextAnimation(int32_t textLength, 
       if (DamagePanel_Light* back = backLightList[cue.position].Get())
         back->PlayAnimation(cue.backPeak, 0.05f, cue.fadeOut, cue.startDelay, cue.endDelay, cue.leading, true);
   }
+  if (engine::RectTransform* background = backgroundRect.Get()) {
+    auto size = background->sizeDelta();
+    size.x = BackgroundWidth(textLength);
+    background->sizeDelta(size);
+  }
+  // The characters' wave, from the leading character (the text view's last glyph) to the last.
+  CUI_UGUITextView* text = UITextView.Get();
+  if (!text) return;
+  for (int32_t j = 0; j < textLength && j < static_cast<int32_t>(text->Digit.size()); ++j) {
+    IUI_AtlasSpriteAssigner_Single* glyph = text->Digit[j].Get();
+    if (!glyph) continue;
+    engine::Transform* t = glyph->transform();
+    const CharacterCue cue = CharacterCueOf(textLength - 1 - j);
+    engine::Vector3 place = t->localPosition();
+    place.y = 0.0f;
+    t->localPosition(place);
+    engine::TweenManager::Kill(t);
+    engine::DOScale(t, cue.firstScale, 0.1f)->SetUpdate(true);
+    engine::DOScale(t, cue.eachScale, 0.1f)->SetDelay(cue.eachDelay).SetUpdate(true);
+    engine::DOLocalJump(t, place, digitJumpPower, 0.1f)->SetDelay(cue.jumpDelay).SetUpdate(true);
+    engine::DOScale(t, 1.0f, 0.1f)->SetDelay(cue.backDelay).SetUpdate(true);
+  }
 }
 
 void CB_FieldBuffView_WantedBoss_NumberPanel::Show(bool show, bool animate) {
@@ -253,11 +294,6 @@ void CB_FieldBuffView_WantedBoss_NumberPanel::SetNumber(int64_t score) {
   lastChangedLength = ChangedLength(static_cast<int64_t>(_score), score);
   _score = static_cast<double>(score);
   lastTextLength = static_cast<int32_t>(ScoreText(score).size());
-  if (engine::RectTransform* background = backgroundRect.Get()) {
-    auto size = background->sizeDelta();
-    size.x = BackgroundWidth(lastTextLength);
-    background->sizeDelta(size);
-  }
   TextAnimation(lastTextLength, lastChangedLength);
 }
 
@@ -265,7 +301,8 @@ void CB_FieldBuffView_WantedBoss_NumberPanel::Update() {
   if (_scoreBuffer == _score) return;
   _scoreBuffer = Roll(_scoreBuffer, _score, engine::Time::deltaTime());
   const std::string shown = ScoreText(static_cast<int64_t>(std::ceil(_scoreBuffer)));
-  if (engine::Text* text = UITextView.Get()) text->text(shown);
+  // The characters keep their heights: a jump under way goes on while the number rolls.
+  if (CUI_UGUITextView* text = UITextView.Get()) text->SetText(shown, false);
   // The lights of the shown characters are switched on (never off here).
   const auto lit = static_cast<int32_t>(shown.size());
   for (auto* list : {&frontLightList, &backLightList})

@@ -15,9 +15,9 @@
 
 class CB_BattleRecorder;
 class CUI_Transition;
+class CUI_UGUITextView;
 namespace engine {
 class Image;
-class Text;
 class RectTransform;
 class Transform;
 }  // namespace engine
@@ -70,14 +70,13 @@ class DamagePanel_Light : public engine::MonoBehaviour {
                      bool isFirstNumber, bool isBackground);
 };
 
-// The digit panel of the score: the number rolls toward a new score, and the positions that
-// changed flash. Its layout figures are kept here; the template places the parts.
+// The digit panel of the score: the number rolls toward a new score in a sprite text, the
+// positions that changed flash, and the characters swell and jump one after another from the
+// leading one. Its layout figures are kept here; the template places the parts.
 class CB_FieldBuffView_WantedBoss_NumberPanel : public engine::MonoBehaviour {
  public:
   // Character positions the panel lays out lights for (position 0 is the last character).
   static constexpr int32_t kPositions = 20;
-  // The horizontal step of one character.
-  static constexpr float kCharacterWidth = 30.0f;
   // One changed position's flash.
   struct LightCue {
     int32_t position = 0;
@@ -88,8 +87,12 @@ class CB_FieldBuffView_WantedBoss_NumberPanel : public engine::MonoBehaviour {
   // The flashes of a change: the last `changedLength` positions of a text of `textLength`
   // characters, from the leading changed one on; delays never run backwards past the change.
   static std::vector<LightCue> LightCues(int32_t textLength, int32_t changedLength);
-  // Where the light of a position stands: on that character, counted from the text's end.
-  static float LightX(int32_t position);
+  // One character's part of the wave: n counts from the leading character (0).
+  struct CharacterCue {
+    float firstScale = 0, eachScale = 0;
+    float eachDelay = 0, jumpDelay = 0, backDelay = 0;
+  };
+  CharacterCue CharacterCueOf(int32_t n) const;
 
   // The score as the panel writes it, with thousands separators.
   static std::string ScoreText(int64_t score);
@@ -101,13 +104,18 @@ class CB_FieldBuffView_WantedBoss_NumberPanel : public engine::MonoBehaviour {
   static double Roll(double shown, double target, float deltaTime);
 
   engine::Ref<CUI_Transition> Transition;
-  engine::Ref<engine::Text> UITextView;
+  // Its glyph list runs from the last character (position 0) to the first.
+  engine::Ref<CUI_UGUITextView> UITextView;
   engine::Ref<engine::RectTransform> backgroundRect;
   engine::Ref<engine::Transform> frontLightTrs;
   engine::Ref<engine::Transform> backLightTrs;
   // One light per character position; the template gives the first, the panel clones the rest.
   std::vector<engine::Ref<DamagePanel_Light>> frontLightList;
   std::vector<engine::Ref<DamagePanel_Light>> backLightList;
+  float digitJumpPower = 10.0f;
+  float digitScale = 2.0f;
+  float digitEachScale = 1.5f;
+  float firstDigitScaleAdd = 0.5f;
   double _score = 0;
   double _scoreBuffer = 0;
   // The figures of the last change.
@@ -118,12 +126,13 @@ class CB_FieldBuffView_WantedBoss_NumberPanel : public engine::MonoBehaviour {
     using P = CB_FieldBuffView_WantedBoss_NumberPanel;
     return record::FieldList{CLIENT_FIELD(P, Transition),    CLIENT_FIELD(P, UITextView),     CLIENT_FIELD(P, backgroundRect),
                       CLIENT_FIELD(P, frontLightTrs), CLIENT_FIELD(P, backLightTrs),   CLIENT_FIELD(P, frontLightList),
-                      CLIENT_FIELD(P, backLightList)};
+                      CLIENT_FIELD(P, backLightList), CLIENT_FIELD(P, digitJumpPower), CLIENT_FIELD(P, digitScale),
+                      CLIENT_FIELD(P, digitEachScale), CLIENT_FIELD(P, firstDigitScaleAdd)};
   }
 
   void Show(bool show, bool animate);
   void SetNumber(int64_t score);
-  // Flashes the lights of the changed positions.
+  // Flashes the lights of the changed positions and runs the characters' wave.
   void TextAnimation(int32_t textLength, int32_t changedLength);
 
  protected:

@@ -9,7 +9,11 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "assets/CAssetLoader.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/loop/Time.h"
+#include "engine/tween/TweenManager.h"
+#include "ui/widgets/CUI_UGUITextView.h"
 
 namespace {
 
@@ -118,6 +122,75 @@ TEST_F(WantedBossModeTest, ChangedPositionsFlashFromTheLeadingChangeOn) {
   EXPECT_EQ(P::LightCues(2, 40).size(), static_cast<size_t>(P::kPositions));
 }
 
+// The characters' wave on the shipped panel, on unscaled time (the battle may be paused): each
+// character drops to the ground, swells, jumps once with the panel's power and shrinks back, the
+// leading character first and a tenth of a second apart; the leading one swells by its extra.
+TEST_F(WantedBossModeTest, DigitsSwellAndJumpInAWaveFromTheLeadingOne) {
+  using P = CB_FieldBuffView_WantedBoss_NumberPanel;
+  auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>("_prefab_WantedBossView");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* object = tpl->Instantiate();
+  ASSERT_NE(object, nullptr);
+  auto* view = object->GetComponent<CB_FieldBuffView_WantedBoss>();
+  ASSERT_NE(view, nullptr);
+  P* panel = view->NumberPanel.Get();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FLOAT_EQ(panel->digitJumpPower, 10.0f);
+  // Scales apart enough to tell which tween set them.
+  panel->digitScale = 3.0f;
+  panel->digitEachScale = 1.5f;
+  panel->firstDigitScaleAdd = 0.5f;
+  const P::CharacterCue lead = panel->CharacterCueOf(0), third = panel->CharacterCueOf(2);
+  EXPECT_FLOAT_EQ(lead.firstScale, 3.5f);
+  EXPECT_FLOAT_EQ(lead.eachScale, 2.0f);
+  EXPECT_FLOAT_EQ(third.firstScale, 3.0f);
+  EXPECT_FLOAT_EQ(third.eachScale, 1.5f);
+  EXPECT_NEAR(third.eachDelay, 0.16f, 1e-6f);
+  EXPECT_NEAR(third.jumpDelay, 0.2f, 1e-6f);
+  EXPECT_NEAR(third.backDelay, 0.3f, 1e-6f);
+
+  view->Show(true, false);
+  CUI_UGUITextView* digits = panel->UITextView.Get();
+  ASSERT_NE(digits, nullptr);
+  digits->SetText("1,200", true);
+  digits->Digit[4].Get()->transform()->localPosition({-120, 7, 0});  // a height left over
+  engine::Time::timeScale(0.0f);
+  panel->TextAnimation(5, 3);
+  // Glyph j is character n = 4 - j; frames of 10 ms.
+  auto y = [&](int32_t j) { return digits->Digit[j].Get()->transform()->localPosition().y; };
+  auto scale = [&](int32_t j) { return digits->Digit[j].Get()->transform()->localScale().x; };
+  EXPECT_FLOAT_EQ(y(4), 0.0f) << "the wave starts from the ground";
+  std::vector<int32_t> firstUp(5, -1);
+  std::vector<float> peak(5, 0.0f);
+  float leadAtTenth = 0, lastAtFifth = 0, lastAtNearHalf = 0;
+  for (int32_t frame = 1; frame <= 80; ++frame) {
+    Step(0.01f);
+    for (int32_t j = 0; j < 5; ++j) {
+      if (y(j) > 0.01f && firstUp[j] < 0) firstUp[j] = frame;
+      peak[j] = std::max(peak[j], y(j));
+    }
+    if (frame == 10) leadAtTenth = scale(4);
+    if (frame == 20) lastAtFifth = scale(0);
+    if (frame == 45) lastAtNearHalf = scale(0);
+  }
+  engine::Time::timeScale(1.0f);
+  for (int32_t n = 0; n < 5; ++n) {
+    const int32_t j = 4 - n;
+    // Character n leaves the ground in the frame after n tenths of a second.
+    EXPECT_EQ(firstUp[j], 10 * n + 1) << n;
+    EXPECT_NEAR(peak[j], 10.0f, 0.1f) << n;
+    EXPECT_FLOAT_EQ(y(j), 0.0f) << n;
+    EXPECT_FLOAT_EQ(scale(j), 1.0f) << n;
+  }
+  // The second swell, started together with the first on the leading character, is the one that
+  // holds; it carries the leading extra.
+  EXPECT_NEAR(leadAtTenth, 2.0f, 1e-4f);
+  EXPECT_NEAR(lastAtFifth, 3.0f, 1e-4f) << "the last character swells to the first scale";
+  EXPECT_NEAR(lastAtNearHalf, 1.5f, 1e-4f) << "then to the second, before it jumps";
+  EXPECT_FLOAT_EQ(panel->backgroundRect.Get()->sizeDelta().x, 140.0f);
+  engine::Object::Destroy(object);
+}
+
 // The sample wanted boss fought through its level: the score buff of the boss's unit row reports
 // every hit, and the panel made from the shipped template shows the total with its lights.
 TEST_F(WantedBossModeTest, TheSampleBossIsScoredOnItsShippedPanel) {
@@ -150,10 +223,32 @@ TEST_F(WantedBossModeTest, TheSampleBossIsScoredOnItsShippedPanel) {
   view->OnUIState(static_cast<int32_t>(IB_BattleUI::EUIState::PlayerTurn), false);
   for (int i = 0; i < 120; ++i) Step();
   const std::string text = CB_FieldBuffView_WantedBoss_NumberPanel::ScoreText(3 * hit);
-  EXPECT_EQ(panel->UITextView.Get()->text(), text);
-  // One light a position, each with its own glow, lit for the characters shown.
+  CUI_UGUITextView* digits = panel->UITextView.Get();
+  ASSERT_NE(digits, nullptr);
+  EXPECT_EQ(digits->m_text(), text);
+  // Every character is drawn with its glyph of the shipped atlas, the last character first.
+  ASSERT_EQ(digits->Digit.size(), static_cast<size_t>(CB_FieldBuffView_WantedBoss_NumberPanel::kPositions));
+  for (size_t i = 0; i < digits->Digit.size(); ++i) {
+    IUI_AtlasSpriteAssigner_Single* glyph = digits->Digit[i].Get();
+    ASSERT_NE(glyph, nullptr) << i;
+    EXPECT_EQ(glyph->gameObject()->activeSelf(), i < text.size()) << i;
+    if (i < text.size())
+      EXPECT_EQ(glyph->GetComponent<engine::Image>()->sprite()->name,
+                std::string("Score_") + text[text.size() - 1 - i]) << i;
+  }
+  // One light a position, each with its own glow, standing over its character, lit for the
+  // characters shown.
   ASSERT_EQ(panel->frontLightList.size(), static_cast<size_t>(CB_FieldBuffView_WantedBoss_NumberPanel::kPositions));
   ASSERT_EQ(panel->backLightList.size(), panel->frontLightList.size());
+  for (size_t k = 0; k < panel->frontLightList.size(); ++k)
+    for (const auto* list : {&panel->frontLightList, &panel->backLightList}) {
+      const engine::Vector3 at = (*list)[k].Get()->transform()->localPosition();
+      EXPECT_FLOAT_EQ(at.x, -30.0f * static_cast<float>(k)) << k;
+      EXPECT_FLOAT_EQ(at.y, 5.0f) << k;
+    }
+  EXPECT_EQ(panel->frontLightTrs.Get()->GetSiblingIndex(),
+            static_cast<int32_t>(panel->frontLightTrs.Get()->parent()->childCount()) - 1)
+      << "the front flashes are drawn over the digits";
   EXPECT_NE(panel->frontLightList[1].Get()->lights.front().Get(), panel->frontLightList[0].Get()->lights.front().Get());
   for (size_t k = 0; k < panel->frontLightList.size(); ++k)
     EXPECT_EQ(panel->frontLightList[k].Get()->gameObject()->activeSelf(), k < text.size()) << k;

@@ -40,7 +40,9 @@
 #include "assets/transfer/AbCrcMap.h"
 #include "assets/transfer/CManifest.h"
 #include "battle/units/CB_UnitSoundboard.h"
+#include "assets/CAssetPackage.h"
 #include "battle/units/CB_UnitViewAsset.h"
+#include "ui/widgets/CUI_UGUITextViewAsset.h"
 #include "engine/anim/AnimatorController.h"
 #include "graphics/accessories/AccessoryView.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
@@ -81,7 +83,7 @@ constexpr Suffix kSuffixes[] = {
 
 // Built-in data assets that a typed view reads, each body kept as the one part the view reads:
 // a picture with its named points (the story and the login events load one by id), a unit's
-// sound board and a sprite board (a buff's icons), each read back as the client reads it.
+// sound board, a sprite board (a buff's icons) and a sprite text's glyph asset, each read back as the client reads it.
 struct DataKind {
   const char* suffix;
   const char* part;
@@ -103,6 +105,8 @@ constexpr DataKind kDataKinds[] = {
      [](const engine::DataAsset& d) { return CB_UnitViewAsset::FromDataAsset(d) != nullptr; }},
     {".sockets.yaml", "sockets", "the socket configuration",
      [](const engine::DataAsset& d) { return SocketConfig::FromDataAsset(d) != nullptr; }},
+    {".textview.yaml", "textview", "the sprite text's glyph asset",
+     [](const engine::DataAsset& d) { return CUI_UGUITextViewAsset::FromDataAsset(d) != nullptr; }},
     {".offset.yaml", "offset", "the accessory offset",
      [](const engine::DataAsset& d) { return AccessoryOffset::FromDataAsset(d) != nullptr; }},
 };
@@ -206,12 +210,18 @@ int WriteBuiltIn(const fs::path& source, const fs::path& out) {
     if (!decodedAsset) return Fail(file.string() + ": " + error);
     if (std::string refused = CheckDecisionGraph(*decodedAsset); !refused.empty())
       return Fail(file.string() + ": " + refused);
-    engine::DataAsset asset{id, {std::make_shared<engine::TextAsset>(engine::TextAsset{id, body})}};
+    // Templates and texts have readers of their own; the other kinds (sprites, atlases, fonts) are
+    // written as the built-in package the asset loader reads, which names the part by its kind.
+    const bool package = suffix->kind != engine::AssetKind::Template && suffix->kind != engine::AssetKind::Scene &&
+                         suffix->kind != engine::AssetKind::Text;
+    engine::DataAsset asset = package ? CAssetPackage::ToDataAsset(id, suffix->kind, body)
+                                      : engine::DataAsset{id, {std::make_shared<engine::TextAsset>(engine::TextAsset{id, body})}};
     const std::string bytes = engine::Resources::Encode(asset);
     engine::DataAsset back;
     if (!engine::Resources::Decode(bytes, back, error) || back.name != id || back.parts.size() != 1 ||
         !back.parts[0] || back.parts[0]->bytes != body)
       return Fail(file.string() + ": the written asset does not read back: " + error);
+    if (package && !CAssetPackage::FromDataAsset(back)) return Fail(file.string() + ": the built-in package does not read back");
     if (!WriteAll(out / (id + ".asset"), bytes)) return Fail("cannot write " + (out / (id + ".asset")).string());
   }
   std::printf("bundlec: %zu built-in assets\n", seen.size());

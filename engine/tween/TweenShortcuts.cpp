@@ -66,7 +66,36 @@ class ShakeTween final : public Tween {
   std::vector<Vector3> offsets_;
 };
 
+// One jump: the eased progress moves along the straight path, and a parabola over that progress
+// lifts the object by the power at its middle, so it lands exactly on the end.
+class JumpTween final : public Tween {
+ public:
+  JumpTween(Transform* t, Vector3 end, float power, float duration) : Tween(duration), t_(t), end_(end), power_(power) {}
+
+ protected:
+  void Startup() override { start_ = t_->localPosition(); }
+  void Apply(float p, int32_t) override {
+    Vector3 at = tweenmath::Lerp(start_, end_, p);
+    at.y += power_ * 4.0f * p * (1.0f - p);
+    t_->localPosition(at);
+  }
+  void ApplyEnd() override { t_->localPosition(end_); }
+
+ private:
+  Transform* t_;
+  Vector3 start_;
+  Vector3 end_;
+  float power_;
+};
+
 }  // namespace
+
+std::shared_ptr<Tween> DOLocalJump(Transform* t, Vector3 to, float power, float duration) {
+  auto tween = std::make_shared<JumpTween>(t, to, power, duration);
+  tween->SetTarget(t);
+  TweenManager::Add(tween);
+  return tween;
+}
 
 std::shared_ptr<Tween> DOMove(Transform* t, Vector3 to, float d) {
   return Make<Vector3>(t, [t] { return t->position(); }, [t](const Vector3& v) { t->position(v); }, to, d);

@@ -20,6 +20,9 @@ std::shared_ptr<Tween> DOMove(Transform* t, Vector3 to, float duration);
 std::shared_ptr<Tween> DOLocalMove(Transform* t, Vector3 to, float duration);
 std::shared_ptr<Tween> DOScale(Transform* t, Vector3 to, float duration);
 std::shared_ptr<Tween> DOScale(Transform* t, float to, float duration);
+// One jump to a local position: the object moves there over the duration while rising by `power`
+// above the straight path at half time and landing on the end position.
+std::shared_ptr<Tween> DOLocalJump(Transform* t, Vector3 to, float power, float duration);
 // Local Euler angles, in degrees.
 std::shared_ptr<Tween> DOLocalRotate(Transform* t, Vector3 to, float duration);
 std::shared_ptr<Tween> DOAnchorPos(RectTransform* t, Vector2 to, float duration);

@@ -144,6 +144,43 @@ TEST_F(TweenTest, ShakeEndsWhereItStartedAndKillByTargetCompletes) {
   EXPECT_EQ(go->transform()->localScale(), Vector3(2, 2, 2));
 }
 
+// A jump on unscaled time: the straight path from where it stood, lifted by a parabola that peaks at
+// the power at half time, landing exactly on the end; a destroyed target ends it.
+TEST_F(TweenTest, JumpRisesByItsPowerAtHalfTimeAndLandsOnTheEnd) {
+  GameObject* go = GameObject::Create("jumper");
+  go->transform()->localPosition(Vector3(0, 2, 0));
+  auto jump = DOLocalJump(go->transform(), Vector3(8, 2, 4), 10.0f, 1.0f);
+  jump->SetEase(Ease::Linear).SetUpdate(true);
+  Time::timeScale(0.0f);
+  struct Sample {
+    int frames;  // of 0.025 s each, counted from the start
+    Vector3 at;
+  } samples[] = {
+      {10, Vector3(2, 2 + 7.5f, 1)},   // a quarter: 4 * 0.25 * 0.75 of the power
+      {20, Vector3(4, 2 + 10.0f, 2)},  // half time: the top
+      {30, Vector3(6, 2 + 7.5f, 3)},
+  };
+  int stepped = 0;
+  for (const Sample& s : samples) {
+    StepFrames(s.frames - stepped, 0.025f);
+    stepped = s.frames;
+    const Vector3 at = go->transform()->localPosition();
+    EXPECT_NEAR(at.x, s.at.x, 1e-3f) << s.frames;
+    EXPECT_NEAR(at.y, s.at.y, 1e-3f) << s.frames;
+    EXPECT_NEAR(at.z, s.at.z, 1e-3f) << s.frames;
+  }
+  StepFrames(12, 0.025f);
+  EXPECT_EQ(go->transform()->localPosition(), Vector3(8, 2, 4));
+  EXPECT_FALSE(jump->IsActive());
+  Time::timeScale(1.0f);
+
+  auto second = DOLocalJump(go->transform(), Vector3(0, 0, 0), 5.0f, 1.0f);
+  StepFrames(5);
+  Object::Destroy(go);
+  StepFrames(2);
+  EXPECT_FALSE(second->IsActive());
+}
+
 }  // namespace
 }  // namespace engine
 

@@ -5,6 +5,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/app/CLoadingScreen.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
@@ -59,3 +60,5 @@ engine::IEnumerator CIntroManager::fadeOutAll(bool earlyExit) {
   if (engine::CanvasGroup* group = canvasGroup.Get()) co_yield WaitFor(engine::DOFade(group, 0.0f, 0.5f));
   if (engine::GameObject* root = allRoot.Get()) root->SetActive(false);
 }
+
+CLIENT_REGISTER_COMPONENT(CIntroManager);

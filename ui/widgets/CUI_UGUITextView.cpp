@@ -1,10 +1,22 @@
 #include "ui/widgets/CUI_UGUITextView.h"
 
+#include "assets/CAssetLoader.h"
 #include "core/text/Utf16.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_UGUITextView);
+
+void CUI_UGUITextView::ResolveAsset() {
+  if (TextViewAsset || TextViewAssetId.empty()) return;
+  TextViewAsset = CAssetLoader::GetAsset<CUI_UGUITextViewAsset>(TextViewAssetId.id);
+  // An id that names nothing is looked up once; the loader has logged it.
+  if (!TextViewAsset) TextViewAssetId.id.clear();
+}
+
 void CUI_UGUITextView::SetText(const std::string& text, bool setY) {
+  ResolveAsset();
   _text = text;
   const std::u16string chars = utf16::FromUtf8(_text);
   const auto n = static_cast<int32_t>(chars.size());
