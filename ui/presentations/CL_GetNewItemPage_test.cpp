@@ -74,4 +74,26 @@ TEST_F(ShippedNewItemPageTest, TheShippedTemplateShowsEachKnownItemWithItsCountA
   EXPECT_EQ(capture.Count(engine::LogType::Error), 0u) << Errors(capture);
 }
 
+// A weapon got is shown with the shipped template's weapon card, named after its action.
+TEST_F(ShippedNewItemPageTest, AWeaponGotShowsItsCardInsteadOfAnItemIcon) {
+  engine::LogCapture capture;
+  auto task = CGlobalManager::Instance()->StartCoroutine(CL_GetNewItemPage::CreateInstance());
+  ASSERT_GE(RunUntil([&] { return task.IsDone(); }, 2.0f), 0.0f);
+  Qv_GenericGetItemsPrefabMasterController* m = CL_GetNewItemPage::Instance()->GetNewItem.Get();
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->singleItemRendererTemplate->weaponViewPrefab.Get(), nullptr) << "the template carries a weapon card";
+  m->PlayNow({{"_Action_Slash", 1, false, true, 3}});
+  engine::Transform* spawned = m->itemsSpawnRoot.Get();
+  ASSERT_GE(RunUntil([&] { return spawned->childCount() == 1; }, 3.0f), 0.0f);
+  Run(1.0f);
+  Item* item = spawned->GetChild(0)->gameObject()->GetComponent<Item>();
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->weaponViewPrefab->gameObject()->activeSelf());
+  EXPECT_FALSE(item->itemViewPrefab->gameObject()->activeSelf());
+  EXPECT_NE(item->weaponViewPrefab.Get(), m->singleItemRendererTemplate->weaponViewPrefab.Get()) << "the copy's own card";
+  EXPECT_EQ(item->weaponViewPrefab->ActionId(), "_Action_Slash");
+  EXPECT_EQ(item->weaponViewPrefab->WeaponNameText->text(), CDatabase::Action().GetData("_Action_Slash")->m_name());
+  EXPECT_EQ(capture.Count(engine::LogType::Error), 0u) << Errors(capture);
+}
+
 }  // namespace
