@@ -8,6 +8,7 @@
 
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/store/CUI_StorePage_AgeConfirmBox.h"
+#include "services/CPlayerSetting.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/popups/PopupTestSupport.h"
@@ -24,6 +25,9 @@ class PackPromoBoxTest : public popuptest::PopupFixture {
     PopupFixture::SetUp();
     lobby_testing::WriteContentTemplate(engine::Resources::Root(), CUI_PackPromoBox::kTemplateId);
     lobby_testing::WriteContentTemplate(engine::Resources::Root(), CUI_StorePage_AgeConfirmBox::kTemplateId);
+    CPlayerSetting::Language("en");
+    WriteTexts("en", {{"Lobby.PackPromoBox.ExpireDateFormat", "until {0}-{1}-{2}"},
+                      {"_Product._Product_StarterPack.Name", "Starter pack"}});
     RunSetup();
     Step();
     sale->id = "starter_pack";
@@ -63,10 +67,10 @@ TEST_F(PackPromoBoxTest, TheOpenerLoadsTheTemplateOncePutsTheBoxOnTheOverlayAndS
   EXPECT_TRUE(PanelShown(box));
   EXPECT_TRUE(box->Shown());
   // The card shows the product and the sale's end.
+  EXPECT_EQ(box->PackItem->_productName->text(), "Starter pack");
   EXPECT_EQ(box->PackItem->_productPrice->text(), "300");
   ASSERT_EQ(box->PackItem->_expireDates.size(), 1u);
-  EXPECT_NE(box->PackItem->_expireDates[0]->text().find("2026"), std::string::npos);
-  EXPECT_NE(box->PackItem->_expireDates[0]->text().find("3"), std::string::npos);
+  EXPECT_EQ(box->PackItem->_expireDates[0]->text(), "until 2026-3-5");
 
   CUI_PackPromoBox* second = Open(PromoMode::GoToStore);
   ASSERT_NE(second, nullptr);
