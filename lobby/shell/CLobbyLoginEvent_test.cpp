@@ -108,20 +108,16 @@ class LobbyLoginEventTest : public playertest::LocalServerFixture {
 TEST_F(LobbyLoginEventTest, TheStarterPackIsPromotedOnceAfterTheLoginBonusAndTheNews) {
   CLobbyLoginEvent::ShouldShow = true;
   EnterLobby();
-  ASSERT_TRUE(StepUntil([&] { return CurrentUrl() == "Lobby/LoginEvent"; }));
+  // The bare login-bonus page claims the bonus and goes back by itself, which opens the news.
+  ASSERT_TRUE(StepUntil([&] { return Event()->Stage() == 2; }));
   EXPECT_FALSE(CLobbyLoginEvent::ShouldShow);
   ASSERT_EQ(CLobbyLoginEvent::_bundleSales.size(), 1u);
   EXPECT_EQ(CLobbyLoginEvent::_bundleSales[0]->id, "starter_pack");
-  StepFrames(60);
-  EXPECT_EQ(Event()->Stage(), 1);
-
-  GoAndSettle("Lobby");  // leaving the login bonus opens the news
   EXPECT_EQ(CurrentUrl(), "Lobby/News");
-  EXPECT_EQ(Event()->Stage(), 2);
   EXPECT_EQ(OpenBox(), nullptr) << "no promotion over the news";
 
-  GoAndSettle("Lobby");  // leaving the news starts the promotions
-  EXPECT_EQ(Event()->Stage(), 3);
+  // The bare news page has no list to show and is left, which starts the promotions.
+  ASSERT_TRUE(StepUntil([&] { return Event()->Stage() == 3; }));
   ASSERT_TRUE(WaitForBox());
   CUI_PackPromoBox* box = OpenBox();
   EXPECT_EQ(box->Mode(), CUI_PackPromoBox::PackPromoBoxMode::GoToStore);
