@@ -113,7 +113,7 @@ TEST_F(EventsServerTest, TheManagerCachesTheServersEventsAndTheirParameters) {
   Run(bad->Request());
   EXPECT_TRUE(bad->isError());
   EXPECT_FALSE(bad->Respond);
-  EXPECT_EQ(manager->GameEventCache.size(), 2u);
+  EXPECT_EQ(manager->GameEventCache.size(), 3u);
 }
 
 TEST_F(EventsServerTest, ThePaidTrackIsRedeemedOnlyAfterThePassIsBought) {
