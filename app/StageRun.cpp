@@ -57,6 +57,7 @@
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_MessageBox.h"
+#include "lobby/store/CUI_PackPromoBox.h"
 #include "ui/popups/CUI_TutorialBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -120,6 +121,18 @@ bool CloseLoginPages(int64_t frame) {
     if (said != url) Say(std::string(bonus ? "the login bonus" : "the news") + " is shown: closed with the back key");
     said = url;
     lobby->UrlBack();
+  }
+  return true;
+}
+
+// The pack promotions that follow the news, closed with the back key as a player passes on them,
+// at most once every half second; whether one is still up.
+bool ClosePromoBoxes(int64_t frame) {
+  const auto boxes = engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true);
+  if (std::none_of(boxes.begin(), boxes.end(), [](CUI_PackPromoBox* box) { return !box->Dismissed(); })) return false;
+  if (frame % 30 == 0) {
+    Say("a pack promotion is shown: closed with the back key");
+    engine::InputSystem::keyboard().Tap("escape");
   }
   return true;
 }
@@ -234,7 +247,7 @@ void StageRun::Frame() {
           }
       if (TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
-      if (CloseLoginPages(frames_)) {
+      if (CloseLoginPages(frames_) || ClosePromoBoxes(frames_)) {
         wait_ = 0;
         return;
       }

@@ -72,6 +72,8 @@ struct BundleSale {
   EEventDurationType durationType = EEventDurationType::FixedDate;
   EBundleType bundleType = EBundleType::BundleSale;
   std::shared_ptr<CSON> param;
+  // The sale's window as its provider works it out; not sent by the server.
+  std::chrono::sys_time<std::chrono::milliseconds> StartDate{}, EndDate{};
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(BundleSale, id),         CLIENT_FIELD(BundleSale, prefabId),
                       CLIENT_FIELD(BundleSale, spriteId),   CLIENT_FIELD(BundleSale, start),

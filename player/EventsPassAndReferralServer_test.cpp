@@ -75,7 +75,17 @@ TEST_F(EventsServerTest, TheManagerCachesTheServersEventsAndTheirParameters) {
   CGameEventManager* manager = CGlobalManager::GameEvent();
   manager->CleanCache();
   Run(manager->CoFetchGameEvent());
-  ASSERT_EQ(manager->GameEventCache.size(), 2u);
+  ASSERT_EQ(manager->GameEventCache.size(), 3u);
+  auto pack = manager->GetGameEventActive("_Event_StarterPack");
+  ASSERT_TRUE(pack);
+  EXPECT_TRUE(pack->HasType("StorePack"));
+  const BundleSale& sale = pack->Param.BundleSale;
+  EXPECT_EQ(sale.id, "starter_pack");
+  EXPECT_EQ(sale.productIds, std::vector<std::string>{"_Product_StarterPack"});
+  EXPECT_EQ(sale.durationType, EEventDurationType::ServerFixedDate);
+  EXPECT_EQ(sale.bundleType, EBundleType::StorePack);
+  ASSERT_TRUE(sale.param);
+  EXPECT_EQ(sale.param->GetString("GoToPath", ""), "Lobby/Store");
   auto spring = manager->GetGameEventActive("_Event_Spring");
   ASSERT_TRUE(spring);
   EXPECT_TRUE(spring->HasType("StageStaminaBonus"));
@@ -103,7 +113,7 @@ TEST_F(EventsServerTest, TheManagerCachesTheServersEventsAndTheirParameters) {
   Run(bad->Request());
   EXPECT_TRUE(bad->isError());
   EXPECT_FALSE(bad->Respond);
-  EXPECT_EQ(manager->GameEventCache.size(), 2u);
+  EXPECT_EQ(manager->GameEventCache.size(), 3u);
 }
 
 TEST_F(EventsServerTest, ThePaidTrackIsRedeemedOnlyAfterThePassIsBought) {

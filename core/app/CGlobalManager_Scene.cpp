@@ -36,14 +36,6 @@ std::vector<T*> FindInScene(engine::Scene scene) {
   return out;
 }
 
-template <class T>
-std::vector<T*> FindInLoadedScenes() {
-  std::vector<T*> out;
-  for (int32_t i = 0; i < engine::SceneManager::sceneCount(); ++i)
-    for (T* t : FindInScene<T>(engine::SceneManager::GetSceneAt(i))) out.push_back(t);
-  return out;
-}
-
 }  // namespace
 
 CGlobalManager* CGlobalManager::IScene::GlobalManager() {
@@ -174,7 +166,8 @@ void CGlobalManager::CPrepareScene::load(bool isLogout, std::function<void()> do
 }
 
 void CGlobalManager::CPrepareScene::CleanPopup() {
-  for (CUI_PackPromoBox* box : FindInLoadedScenes<CUI_PackPromoBox>())
+  // The boxes sit on the overlay, which survives scene loads.
+  for (CUI_PackPromoBox* box : engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true))
     if (engine::GameObject* go = box->gameObject()) engine::Object::DestroyImmediate(go);
 }
 

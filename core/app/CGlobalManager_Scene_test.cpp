@@ -22,6 +22,7 @@
 #include "lobby/social/chat/CChatPage.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "lobby/store/CUI_PackPromoBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
 #include "lobby/team/CTeamSelectPage.h"
 #include "player/CGameProgressManager.h"
 #include "services/analytics/CAnalyticsManager.h"
@@ -246,7 +247,8 @@ TEST_F(SceneControllerTest, LotteryIntoTheActiveSceneReArmsItAndLoadsNothing) {
 TEST_F(SceneControllerTest, PrepareCleansPopupsSingletonsAndChatAndLogsAFailedLogout) {
   CGlobalManager::Publish()->publishKit = std::make_shared<FailingLogoutKit>();
   CGlobalManager::Publish()->IsLogined = true;
-  engine::GameObject::Create("Promo")->AddComponent<CUI_PackPromoBox>();
+  // A promotion box sits on the overlay, among the objects that survive scene loads.
+  engine::GameObject::CreateUI("Promo", CGlobalManager::UIOverlay()->Root())->AddComponent<CUI_PackPromoBox>();
   auto* chat = engine::GameObject::Create("Chat")->AddComponent<CChatPage>();
   chat->Channel = "guild";
   engine::GameObject::Create("Team")->AddComponent<CTeamSelectPage>();

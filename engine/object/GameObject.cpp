@@ -92,4 +92,11 @@ GameObject* GameObject::Find(const std::string& name) {
   return nullptr;
 }
 
+std::vector<GameObject*> GameObject::AllRootGameObjects() {
+  std::vector<GameObject*> out;
+  for (auto& scene : detail::World::Get().scenes().all())
+    if (scene->loaded) out.insert(out.end(), scene->roots.begin(), scene->roots.end());
+  return out;
+}
+
 }  // namespace engine

@@ -103,6 +103,16 @@ class GameObject final : public Object {
 
   // Finds an active object by name in the loaded scenes.
   static GameObject* Find(const std::string& name);
+  // The root objects of every loaded scene and the surviving objects, in scene order.
+  static std::vector<GameObject*> AllRootGameObjects();
+  // The components of that type on every object of the loaded scenes and the surviving objects.
+  template <class T>
+  static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (GameObject* root : AllRootGameObjects())
+      for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+  }
 
  private:
   friend class detail::ObjectRegistry;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -416,6 +417,27 @@ TEST_F(ObjectModelTest, RectTransformReplacesTheTransformInPlace) {
   EXPECT_EQ(rt->rect(), Rect(-90, -45, 180, 90));
   rt->anchoredPosition({5, 6});
   EXPECT_EQ(rt->localPosition(), Vector3(5, 6, 0));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(ObjectModelTest, FindObjectsOfTypeReachesTheSurvivingObjectsAndInactiveOnesWhenAsked) {
+  GameObject* survivor = GameObject::Create("Survivor");
+  Object::DontDestroyOnLoad(survivor);
+  GameObject* child = GameObject::Create("Child");
+  child->transform()->SetParent(survivor->transform());
+  Plain* kept = child->AddComponent<Plain>();
+  GameObject* hidden = GameObject::Create("Hidden");
+  Plain* inactive = hidden->AddComponent<Plain>();
+  hidden->SetActive(false);
+  EXPECT_EQ(GameObject::FindObjectsOfType<Plain>(), std::vector<Plain*>{kept});
+  const auto all = GameObject::FindObjectsOfType<Plain>(true);
+  EXPECT_EQ(all.size(), 2u);
+  EXPECT_NE(std::find(all.begin(), all.end(), inactive), all.end());
 }
 
 }  // namespace

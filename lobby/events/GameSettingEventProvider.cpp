@@ -30,27 +30,32 @@ int64_t LongOf(CSON& object, std::string_view key) {
 }  // namespace
 
 void GameSettingEventProvider::SetDates(EventPageEvent& page, EEventDurationType type, int64_t start, int64_t end) {
+  SetDates(page.StartDate, page.EndDate, type, start, end);
+}
+
+void GameSettingEventProvider::SetDates(Instant& startDate, Instant& endDate, EEventDurationType type, int64_t start,
+                                        int64_t end) {
   using std::chrono::milliseconds;
   switch (type) {
     case EEventDurationType::FixedDate:
       if (start == 0 && end == 0) {
-        page.StartDate = kMinInstant;
-        page.EndDate = kMaxInstant;
+        startDate = kMinInstant;
+        endDate = kMaxInstant;
       } else {
-        page.StartDate = Instant(milliseconds(start));
-        page.EndDate = Instant(milliseconds(end));
+        startDate = Instant(milliseconds(start));
+        endDate = Instant(milliseconds(end));
       }
       return;
     case EEventDurationType::DaysFromAccountCreation: {
       // Days far beyond any calendar are held to its ends rather than overflowing.
       constexpr int64_t kMaxDays = 3'000'000;
       const Instant created = AccountCreated();
-      page.StartDate = created + std::chrono::days(std::clamp<int64_t>(start, -kMaxDays, kMaxDays));
-      page.EndDate = created + std::chrono::days(std::clamp<int64_t>(end, -kMaxDays, kMaxDays));
+      startDate = created + std::chrono::days(std::clamp<int64_t>(start, -kMaxDays, kMaxDays));
+      endDate = created + std::chrono::days(std::clamp<int64_t>(end, -kMaxDays, kMaxDays));
       return;
     }
     default:
-      page.StartDate = page.EndDate = kMinInstant;
+      startDate = endDate = kMinInstant;
   }
 }
 

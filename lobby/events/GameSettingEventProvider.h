@@ -18,6 +18,8 @@ class GameSettingEventProvider : public IEventPageEventProvider {
   // The window of a page counted on fixed dates (both 0: always open) or in days from the
   // account's creation; any other kind gives a window that is never open.
   static void SetDates(EventPageEvent& page, EEventDurationType type, int64_t start, int64_t end);
+  // The same rule for any dated record (the store packs read their windows alike).
+  static void SetDates(Instant& startDate, Instant& endDate, EEventDurationType type, int64_t start, int64_t end);
 
  private:
   std::vector<std::shared_ptr<EventPageEvent>> _events;

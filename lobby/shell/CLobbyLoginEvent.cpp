@@ -7,46 +7,51 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "lobby/store/GameServerStorePackBundleSaleProvider.h"
+#include "lobby/store/ProductData.h"
 #include "player/CPlayerInfo_CLoginEvent.h"
 #include "ui/popups/CUI_Utility.h"
 
 bool CLobbyLoginEvent::ShouldShow = false;
-std::vector<CLobbyLoginEvent::SaleInfo> CLobbyLoginEvent::_bundleSales;
+std::unique_ptr<IBundleSaleProvider> CLobbyLoginEvent::_bundleSaleProvider;
+std::vector<std::shared_ptr<BundleSale>> CLobbyLoginEvent::_bundleSales;
 
 namespace {
 
 constexpr const char* kPromoGroup = "BundleSale";
 
-std::string PromoKey(const CLobbyLoginEvent::SaleInfo& sale) { return sale.Id + "_PromoShown"; }
+std::string PromoKey(const BundleSale& sale) { return sale.id + "_PromoShown"; }
 
 const engine::ResetRegistry::Registration kReset_CLobbyLoginEvent{"CLobbyLoginEvent", [] {
                                                    CLobbyLoginEvent::ShouldShow = false;
                                                    CLobbyLoginEvent::_bundleSales.clear();
-                                                   CLobbyLoginEvent::sources() = CLobbyLoginEvent::Sources();
+                                                   CLobbyLoginEvent::_bundleSaleProvider.reset();
                                                  }};
 
 }  // namespace
 
-CLobbyLoginEvent::Sources& CLobbyLoginEvent::sources() {
-  static Sources s;
-  return s;
-}
+namespace {
 
-bool CLobbyLoginEvent::PlayerHasTodayLoginBonus() {
+// Whether the signed-in player has today's login bonus; without a player state it counts as taken.
+bool TodayLoginBonusTaken() {
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   return !player || player->LoginEvent()->IsTodayLoginBonusGet();
 }
 
-bool CLobbyLoginEvent::IsPromoShown(const SaleInfo& sale) { return CPlayerPrefs::HasPlayerPrefs(kPromoGroup, PromoKey(sale)); }
+}  // namespace
+
+bool CLobbyLoginEvent::IsPromoShown(const BundleSale& sale) { return CPlayerPrefs::HasPlayerPrefs(kPromoGroup, PromoKey(sale)); }
 
 bool CLobbyLoginEvent::HasUnshownSales() {
-  for (const SaleInfo& sale : _bundleSales)
-    if (!IsPromoShown(sale)) return true;
+  for (const auto& sale : _bundleSales)
+    if (sale && !IsPromoShown(*sale)) return true;
   return false;
 }
 
 void CLobbyLoginEvent::Start() {
   stage = 0;
+  _bundleSaleProvider = std::make_unique<GameServerStorePackBundleSaleProvider>();
+  _bundleSaleProvider->Init();
   StartCoroutine(WaitLobbyReady());
 }
 
@@ -68,17 +73,17 @@ void CLobbyLoginEvent::Unregister() {
 engine::IEnumerator CLobbyLoginEvent::WaitLobbyReady() {
   CUI_Utility* ui = CGlobalManager::UIUtility();
   std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
-  const Sources& s = sources();
-  if (s.LoadCatalogue) {
-    co_yield s.LoadCatalogue();
-  } else if (CPurchaseManager* purchase = CGlobalManager::IAPManager()) {
+  if (CPurchaseManager* purchase = CGlobalManager::IAPManager()) {
     std::vector<std::string> categories{std::string("Event")};
     co_yield purchase->Init(std::move(categories));
   }
   while (!CLobbyManager::Instance() || !CLobbyManager::Instance()->Ready()) co_yield nullptr;
-  if (s.SetUpSales) co_yield s.SetUpSales();
-  _bundleSales = s.GetAllSales ? s.GetAllSales() : std::vector<SaleInfo>();
-  const bool bonusTaken = s.IsTodayLoginBonusGet ? s.IsTodayLoginBonusGet() : true;
+  if (_bundleSaleProvider) {
+    co_yield _bundleSaleProvider->SetUp();
+    // Another lobby entry may have made a new provider meanwhile.
+    if (_bundleSaleProvider) _bundleSales = _bundleSaleProvider->GetAllBundleSales();
+  }
+  const bool bonusTaken = TodayLoginBonusTaken();
   if (ShouldShow && !bonusTaken) {
     Register();
     CUI_URL::Go(CUI_URL::CombineUrl(CLobbyManager::URL, "LoginEvent"), std::make_shared<CSON>());
@@ -112,21 +117,35 @@ void CLobbyLoginEvent::OnPageChanged(const std::string& url) {
 }
 
 engine::IEnumerator CLobbyLoginEvent::ShowBundleSalePromoBoxes(bool forceShowAll) {
-  const std::vector<SaleInfo> sales = _bundleSales;
-  for (const SaleInfo& sale : sales) {
-    if (!forceShowAll && IsPromoShown(sale)) continue;
-    if (sale.Param && sale.Param->GetBoolean("DisablePromo", false)) continue;
-    if (sale.ProductIds.empty()) continue;
-    const Sources& s = sources();
-    if (!s.IsPromoProductAvailable || !s.IsPromoProductAvailable(sale.ProductIds.front())) continue;
-    if (!s.ShowPromoBox) continue;
+  const std::vector<std::shared_ptr<BundleSale>> sales = _bundleSales;
+  for (const auto& sale : sales) {
+    if (!sale) continue;
+    if (!forceShowAll && IsPromoShown(*sale)) continue;
+    if (sale->param && sale->param->GetBoolean("DisablePromo", false)) continue;
+    if (sale->productIds.empty()) continue;
+    CPurchaseManager* purchase = CGlobalManager::IAPManager();
+    std::shared_ptr<const CPurchaseManager::ProductInfo> info =
+        purchase ? purchase->GetProductInfo(sale->productIds.front()) : nullptr;
+    if (!info) continue;
+    const ProductData product(info);
+    if (product.stockRemaining == 0) continue;
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    if (!ui) co_return;
     auto result = std::make_shared<std::optional<PromoBoxResult>>();
-    s.ShowPromoBox(sale, [result](PromoBoxResult r) { *result = r; });
-    while (!result->has_value()) co_yield nullptr;
-    CPlayerPrefs::SetPlayerPrefs(kPromoGroup, PromoKey(sale), true);
-    if (**result == PromoBoxResult::GoToStore) {
-      std::shared_ptr<CSON> param = sale.Param ? sale.Param->GetObject("GoToParam") : nullptr;
-      CUI_URL::Go(sale.Param ? sale.Param->GetString("GoToPath", "") : std::string(),
+    auto dismissed = std::make_shared<bool>(false);
+    ui->PackPromoBox(CUI_PackPromoBox::PackPromoBoxMode::GoToStore, product, sale,
+                     [result, dismissed](PromoBoxResult r, CUI_PackPromoBox* box) {
+                       if (box) box->Dismiss();
+                       *result = r;
+                       *dismissed = true;
+                     });
+    // A box lost with the lobby (a scene change clears the popups) ends the promotions unseen.
+    while (!*dismissed && CLobbyManager::Instance()) co_yield nullptr;
+    if (!*dismissed) co_return;
+    CPlayerPrefs::SetPlayerPrefs(kPromoGroup, PromoKey(*sale), true);
+    if (result->value_or(PromoBoxResult::Next) == PromoBoxResult::GoToStore) {
+      std::shared_ptr<CSON> param = sale->param ? sale->param->GetObject("GoToParam") : nullptr;
+      CUI_URL::Go(sale->param ? sale->param->GetString("GoToPath", "") : std::string(),
                   param ? param : std::make_shared<CSON>());
       co_return;
     }

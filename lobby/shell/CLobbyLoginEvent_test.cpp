@@ -2,125 +2,168 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "data/CDatabase.h"
+#include "engine/app/Application.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/store/CUI_PackPromoBox.h"
+#include "player/PlayerServerTestSupport.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/IUI_Button.h"
 
 namespace {
 
-using Sale = CLobbyLoginEvent::SaleInfo;
-using Result = CLobbyLoginEvent::PromoBoxResult;
+using LoginPromoResult = CUI_PackPromoBox::PromoBoxResult;
 
-class LobbyLoginEventTest : public lobby_testing::LobbyShellFixture {
+// A signed-in player of the local server entering the lobby: the server's sample events carry one
+// store pack, the starter pack, whose product is in the "Event" catalogue.
+class LobbyLoginEventTest : public playertest::LocalServerFixture {
  protected:
   void SetUp() override {
-    LobbyShellFixture::SetUp();
-    WriteAllPageTemplates();
-    auto& s = CLobbyLoginEvent::sources();
-    // These tests have no game server: the catalogue is stood in by the product check below.
-    s.LoadCatalogue = []() -> engine::IEnumerator { co_return; };
-    s.GetAllSales = [this] { return sales; };
-    s.IsTodayLoginBonusGet = [this] { return bonusTaken; };
-    s.IsPromoProductAvailable = [](const std::string& id) { return id.rfind("ok_", 0) == 0; };
-    s.ShowPromoBox = [this](const Sale& sale, std::function<void(Result)> answer) {
-      shownBoxes.push_back(sale.Id);
-      pendingAnswer = std::move(answer);
-    };
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    lobby_testing::UseSampleTables(resources_.path());
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    CPlayerSetting::Language("en");
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    // Bare pages: these tests follow the chain, not the pages.
+    for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
+    lobby_testing::WriteContentTemplate(resources_.path(), CUI_PackPromoBox::kTemplateId);
+    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    auto texts = CGlobalManager::Instance()->StartCoroutine(lobby_testing::LoadSampleTexts());
+    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
   }
-  static Sale MakeSale(std::string id, std::vector<std::string> products, bool disable = false,
-                       std::string goTo = "") {
-    Sale s;
-    s.Id = std::move(id);
-    s.ProductIds = std::move(products);
-    s.Param = std::make_shared<CSON>();
-    s.Param->SetBoolean("DisablePromo", disable);
+  void TearDown() override {
+    CDatabase::UnloadAll();
+    CLocalizationManager::RefreshCache(nullptr);
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  void WriteTemplate(const std::string& id, const std::string& componentType) {
+    engine::DataAsset asset;
+    asset.name = id;
+    auto part = std::make_shared<engine::TextAsset>();
+    part->name = id;
+    part->bytes = "name: " + id + "\ncomponents:\n  - type: " + componentType + "\n";
+    asset.parts.push_back(part);
+    std::ofstream(resources_.path() + "/" + id + ".asset", std::ios::binary) << engine::Resources::Encode(asset);
+    engine::Resources::ClearCache();
+  }
+  CLobbyManager* EnterLobby() {
+    CLobbyManager* manager = CLobbySceneBuilder::Build();
+    EXPECT_TRUE(StepUntil([&] { return manager->Ready(); }));
+    return manager;
+  }
+  void GoAndSettle(const std::string& url) {
+    CUI_URL::Go(url, std::make_shared<CSON>());
+    StepFrames(120, 1.0f / 60.0f);
+  }
+  std::string CurrentUrl() { return CLobbyManager::History()->CurrentUrl().url; }
+  CLobbyLoginEvent* Event() { return engine::GameObject::Find("LobbyLoginEvent")->GetComponent<CLobbyLoginEvent>(); }
+  // The promotion box still open, or null.
+  static CUI_PackPromoBox* OpenBox() {
+    for (CUI_PackPromoBox* box : engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true))
+      if (!box->Dismissed()) return box;
+    return nullptr;
+  }
+  bool WaitForBox() {
+    return StepUntil([] { return OpenBox() && OpenBox()->Shown(); });
+  }
+  static std::shared_ptr<BundleSale> MakeSale(std::string id, std::vector<std::string> products, bool disable = false,
+                                              std::string goTo = "") {
+    auto s = std::make_shared<BundleSale>();
+    s->id = std::move(id);
+    s->productIds = std::move(products);
+    s->param = std::make_shared<CSON>();
+    s->param->SetBoolean("DisablePromo", disable);
     if (!goTo.empty()) {
-      s.Param->SetString("GoToPath", goTo);
+      s->param->SetString("GoToPath", goTo);
       auto param = std::make_shared<CSON>();
-      param->SetString("Sale", s.Id);
-      s.Param->SetObject("GoToParam", param);
+      param->SetString("Sale", s->id);
+      s->param->SetObject("GoToParam", param);
     }
     return s;
   }
-  CLobbyLoginEvent* Event() {
-    return engine::GameObject::Find("LobbyLoginEvent")->GetComponent<CLobbyLoginEvent>();
-  }
-  void Answer(Result r) {
-    ASSERT_TRUE(pendingAnswer);
-    auto answer = std::move(pendingAnswer);
-    pendingAnswer = nullptr;
-    answer(r);
-    Settle(5);
-  }
 
-  std::vector<Sale> sales;
-  bool bonusTaken = false;
-  std::vector<std::string> shownBoxes;
-  std::function<void(Result)> pendingAnswer;
+  engine::TempDir resources_;
 };
 
-TEST_F(LobbyLoginEventTest, WithoutTheArmingFlagNothingShows) {
-  sales = {MakeSale("s1", {"ok_1"})};
+TEST_F(LobbyLoginEventTest, TheStarterPackIsPromotedOnceAfterTheLoginBonusAndTheNews) {
+  CLobbyLoginEvent::ShouldShow = true;
+  EnterLobby();
+  // The bare login-bonus page claims the bonus and goes back by itself, which opens the news.
+  ASSERT_TRUE(StepUntil([&] { return Event()->Stage() == 2; }));
+  EXPECT_FALSE(CLobbyLoginEvent::ShouldShow);
+  ASSERT_EQ(CLobbyLoginEvent::_bundleSales.size(), 1u);
+  EXPECT_EQ(CLobbyLoginEvent::_bundleSales[0]->id, "starter_pack");
+  EXPECT_EQ(CurrentUrl(), "Lobby/News");
+  EXPECT_EQ(OpenBox(), nullptr) << "no promotion over the news";
+
+  // The bare news page has no list to show and is left, which starts the promotions.
+  ASSERT_TRUE(StepUntil([&] { return Event()->Stage() == 3; }));
+  ASSERT_TRUE(WaitForBox());
+  CUI_PackPromoBox* box = OpenBox();
+  EXPECT_EQ(box->Mode(), CUI_PackPromoBox::PackPromoBoxMode::GoToStore);
+  EXPECT_EQ(box->PackItem->_productName->text(), "Starter pack: 10 herbs and 3 iron");
+  EXPECT_TRUE(CGlobalManager::UIOverlay()->IsItemInManage(box));
+
+  box->NextBtn->SimulateClickOnce();
+  EXPECT_TRUE(box->Dismissed()) << "the promotions close the box on the answer";
+  StepFrames(5);
+  EXPECT_TRUE(CPlayerPrefs::HasPlayerPrefs("BundleSale", "starter_pack_PromoShown"));
+  EXPECT_FALSE(CLobbyLoginEvent::HasUnshownSales());
+  EXPECT_EQ(CurrentUrl(), "Lobby") << "Next stays in the lobby";
+
+  // Seen once, the pack is not promoted again; shown all, it is.
+  CB_Coroutine::StartNewCoroutine(CLobbyLoginEvent::ShowBundleSalePromoBoxes(false));
+  StepFrames(30);
+  EXPECT_EQ(OpenBox(), nullptr);
+  CB_Coroutine::StartNewCoroutine(CLobbyLoginEvent::ShowBundleSalePromoBoxes(true));
+  ASSERT_TRUE(WaitForBox());
+  CGlobalManager::UIUtility()->Back();  // the back key passes on it
+  EXPECT_EQ(OpenBox(), nullptr);
+}
+
+TEST_F(LobbyLoginEventTest, PromotionsSkipSeenDisabledAndUnsoldSalesAndStopAtTheStore) {
+  // Not armed: the lobby loads the catalogue and the sales but shows nothing by itself.
   CLobbyLoginEvent::ShouldShow = false;
   EnterLobby();
-  Settle();
-  EXPECT_TRUE(shownBoxes.empty());
-  EXPECT_TRUE(History().Urls.empty());
-  EXPECT_EQ(Event()->Stage(), 0);
-}
+  ASSERT_TRUE(StepUntil([] { return !CLobbyLoginEvent::_bundleSales.empty(); }));
+  StepFrames(30);
+  EXPECT_EQ(OpenBox(), nullptr);
 
-TEST_F(LobbyLoginEventTest, LoginEventThenNewsThenPromotions) {
-  sales = {MakeSale("s1", {"ok_1"})};
-  CLobbyLoginEvent::ShouldShow = true;
-  CLobbyManager* manager = EnterLobby();
-  Settle();
-  EXPECT_FALSE(CLobbyLoginEvent::ShouldShow);
-  EXPECT_EQ(History().CurrentUrl().url, "Lobby/LoginEvent");
-  EXPECT_EQ(Event()->Stage(), 1);
-  EXPECT_NE(manager->getPage("LoginEvent"), nullptr);
-
-  GoAndSettle("Lobby");  // leaving the login-event page opens the news
-  EXPECT_EQ(History().CurrentUrl().url, "Lobby/News");
-  EXPECT_EQ(Event()->Stage(), 2);
-  EXPECT_TRUE(shownBoxes.empty());
-
-  GoAndSettle("Lobby");  // leaving the news starts the promotions
-  EXPECT_EQ(Event()->Stage(), 3);
-  EXPECT_EQ(shownBoxes, (std::vector<std::string>{"s1"}));
-  Answer(Result::Next);
-  GoAndSettle("Lobby/Forge");
-  EXPECT_EQ(shownBoxes.size(), 1u);
-}
-
-TEST_F(LobbyLoginEventTest, PromotionsSkipSeenDisabledAndUnsellableSalesAndStopAtTheStore) {
   CPlayerPrefs::SetPlayerPrefs("BundleSale", "seen_PromoShown", true);
-  sales = {MakeSale("seen", {"ok_seen"}),  MakeSale("disabled", {"ok_d"}, true), MakeSale("empty", {}),
-           MakeSale("sold_out", {"no_1"}), MakeSale("first", {"ok_1"}, false, "Lobby/Store/Pack"),
-           MakeSale("second", {"ok_2"})};
-  bonusTaken = true;  // straight to the promotions
-  CLobbyLoginEvent::ShouldShow = true;
-  EnterLobby();
-  Settle(5);
-  EXPECT_EQ(shownBoxes, (std::vector<std::string>{"first"}));
-  Answer(Result::GoToStore);
-  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Store/Pack");
-  EXPECT_EQ(History().CurrentUrl().cson->GetString("Sale", ""), "first");
-  Settle();
-  EXPECT_EQ(shownBoxes.size(), 1u);  // the store ended the run
+  const std::string pack = "_Product_StarterPack";
+  CLobbyLoginEvent::_bundleSales = {MakeSale("seen", {pack}),           MakeSale("disabled", {pack}, true),
+                                    MakeSale("empty", {}),              MakeSale("unsold", {"_Product_Missing"}),
+                                    MakeSale("first", {pack}, false, "Lobby/Store"), MakeSale("second", {pack})};
+  CB_Coroutine::StartNewCoroutine(CLobbyLoginEvent::ShowBundleSalePromoBoxes(false));
+  ASSERT_TRUE(WaitForBox());
+  OpenBox()->GoToStoreBtn->SimulateClickOnce();
+  StepFrames(120, 1.0f / 60.0f);
+  EXPECT_EQ(CurrentUrl(), "Lobby/Store");
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().cson->GetString("Sale", ""), "first");
+  EXPECT_EQ(OpenBox(), nullptr) << "the store ended the promotions";
   EXPECT_TRUE(CPlayerPrefs::HasPlayerPrefs("BundleSale", "first_PromoShown"));
-  for (const char* id : {"disabled", "empty", "sold_out", "second"})
+  for (const char* id : {"disabled", "empty", "unsold", "second"})
     EXPECT_FALSE(CPlayerPrefs::HasPlayerPrefs("BundleSale", std::string(id) + "_PromoShown")) << id;
-  EXPECT_TRUE(CLobbyLoginEvent::HasUnshownSales());
-
-  // Shown all again: the seen ones too, never a disabled one.
-  shownBoxes.clear();
-  CB_Coroutine::StartNewCoroutine(CLobbyLoginEvent::ShowBundleSalePromoBoxes(true));
-  for (int i = 0; i < 3; ++i) Answer(Result::Next);
-  EXPECT_EQ(shownBoxes, (std::vector<std::string>{"seen", "first", "second"}));
-  EXPECT_TRUE(CPlayerPrefs::HasPlayerPrefs("BundleSale", "second_PromoShown"));
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ const std::vector<Product>& Catalogue() {
       {"_Product_TicketWeapon_10", "Gacha", kMagicBar, 300, {{"_Item_GachaTicketWeapon_001", "item", 10}}},
       {"_Product_Herb_1", "Item", kMagicBar, 10, {{"_Item_Herb", "item", 1}}},
       {"_Product_HerbPack", "Shop", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
+      {"_Product_StarterPack", "Event", "_Item_GCoin_001", 300, {{"_Item_Herb", "item", 10}, {"_Item_Iron", "item", 3}}},
       {"_Product_BattlePass_S1", "Pass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
       {"_IAP_MagicBar_60", "Bar", "", 600, {{kMagicBar, "item", 60}}},
       {"_IAP_MagicBar_680", "Bar", "", 6800, {{kMagicBar, "item", 680}}},

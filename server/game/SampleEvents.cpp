@@ -98,6 +98,24 @@ std::string SampleEvents::EventsJson(int64_t nowMs) {
                         {"refereeMailTitle", "Welcome"},
                         {"refereeMailContent", "A gift from your friend."},
                         {"milestones", std::move(milestones)}}}}}});
+  // The starter pack, a store pack on sale for the whole event's window.
+  events.push_back({{"eventId", "_Event_StarterPack"},
+                    {"type", {"StorePack"}},
+                    {"timeStart", nowMs - 1 * kDayMs},
+                    {"timeEnd", nowMs + 6 * kDayMs},
+                    {"availability", true},
+                    {"param",
+                     {{"bundleSale",
+                       {{"id", "starter_pack"},
+                        {"prefabId", ""},
+                        {"spriteId", ""},
+                        {"start", 0},
+                        {"end", 0},
+                        {"priority", 1},
+                        {"durationType", "ServerFixedDate"},
+                        {"bundleType", "StorePack"},
+                        {"productIds", {"_Product_StarterPack"}},
+                        {"param", {{"GoToPath", "Lobby/Store"}, {"GoToParam", nlohmann::json::object()}}}}}}}});
   return events.dump();
 }
 

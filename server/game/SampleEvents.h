@@ -1,6 +1,7 @@
 #pragma once
 // The timed events of the sample game on the local game server: a spring event (a stamina
-// discount, an event-hub page and its shop), a referral campaign, and the season's battle pass.
+// discount, an event-hub page and its shop), a referral campaign, a store pack (the starter pack)
+// and the season's battle pass.
 // Their windows are placed around the time asked for, so they are running whenever the server is.
 #include <cstdint>
 #include <string>

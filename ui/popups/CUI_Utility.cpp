@@ -13,7 +13,9 @@
 #include "engine/base/EnumNames.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
+#include "publish/kits/DVSDKHelper.h"
 #include "lobby/pages/CL_ItemInventoryPage_ItemDetail.h"
 #include "net/CGameServer_CGeneralServerItem.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
@@ -247,6 +249,71 @@ void CUI_Utility::ItemDetail(std::shared_ptr<CItemData> item, bool showDropPanel
   if (CL_ItemInventoryPage_ItemDetail* popup =
           CL_ItemInventoryPage_ItemDetail::Open(std::move(item), showDropPanel, std::move(stageGotoCallback)))
     popup->Show(true, true);
+}
+
+// ---- boxes from stored templates -------------------------------------------------------------
+
+template <class Box>
+engine::IEnumerator CUI_Utility::StoredTemplate<Box>::Load() {
+  if (!loaded_) {
+    loaded_ = engine::Resources::Load<engine::ObjectTemplate>(id_);
+    if (!loaded_) CLog::L(CLog::LogLevel::Error, "The box template could not be loaded: " + id_, "UI");
+  }
+  co_return;
+}
+
+template <class Box>
+CUI_Utility::Template<Box> CUI_Utility::StoredTemplate<Box>::Get() const {
+  if (!loaded_) return nullptr;
+  return [tpl = loaded_](engine::Transform* parent) -> Box* {
+    engine::GameObject* made = tpl->Instantiate(parent);
+    Box* box = made ? made->GetComponent<Box>() : nullptr;
+    if (!box && made) engine::Object::Destroy(made);
+    return box;
+  };
+}
+
+engine::IEnumerator CUI_Utility::LoadPackPromo(std::function<void()> continuation) {
+  co_yield PackPromoBoxPerfabProxy.Load();
+  PackPromoBoxPerfab = PackPromoBoxPerfabProxy.Get();
+  if (continuation) continuation();
+}
+
+engine::IEnumerator CUI_Utility::LoadAgeConfirmBox(std::function<void()> continuation) {
+  co_yield AgeConfirmBoxPerfabProxy.Load();
+  AgeConfirmBoxPerfab = AgeConfirmBoxPerfabProxy.Get();
+  if (continuation) continuation();
+}
+
+void CUI_Utility::PackPromoBox(CUI_PackPromoBox::PackPromoBoxMode mode, const ProductData& product,
+                               std::shared_ptr<const BundleSale> sale, CUI_PackPromoBox::Callback callback) {
+  auto show = [this, mode, product, sale = std::move(sale), callback = std::move(callback)]() {
+    CUI_PackPromoBox* box = ShowFromTemplate(*this, PackPromoBoxPerfab);
+    if (!box) {
+      CLog::L(CLog::LogLevel::Error, "The pack promotion box could not be made", "UI");
+      if (callback) callback(CUI_PackPromoBox::PromoBoxResult::Next, nullptr);
+      return;
+    }
+    box->Open(true, mode, product, sale, callback);
+  };
+  StartCoroutine(LoadPackPromo(std::move(show)));
+}
+
+void CUI_Utility::AgeConfirmBox(CUI_StorePage_AgeConfirmBox::Callback callback) {
+  auto show = [this, callback = std::move(callback)]() {
+    CUI_StorePage_AgeConfirmBox* box = ShowFromTemplate(*this, AgeConfirmBoxPerfab);
+    if (!box) {
+      CLog::L(CLog::LogLevel::Error, "The age confirmation box could not be made", "UI");
+      if (callback) callback(false, std::nullopt, nullptr);
+      return;
+    }
+    box->Open(true, callback);
+  };
+  StartCoroutine(LoadAgeConfirmBox(std::move(show)));
+}
+
+void CUI_Utility::OnBtnCustomerService() {
+  DVSDKHelper::GetInstance().SDKFeedback();
 }
 
 CUI_TutorialBox* CUI_Utility::TutorialBox2(std::vector<CUI_TutorialBox::TutorialPageData> pages,

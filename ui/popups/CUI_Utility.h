@@ -20,6 +20,9 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Font.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "lobby/store/CUI_PackPromoBox.h"
+#include "lobby/store/CUI_StorePage_AgeConfirmBox.h"
+#include "lobby/store/ProductData.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "ui/popups/CUI_AnnouncementBox.h"
@@ -32,6 +35,9 @@
 #include "ui/popups/IBackable.h"
 
 class CItemData;
+namespace engine {
+class ObjectTemplate;
+}
 
 class CUI_Tooltip;
 
@@ -117,6 +123,37 @@ class CUI_Utility : public engine::MonoBehaviour {
   // The one item detail popup, made on first use: shown with the item, where it drops when
   // showDropPanel, and the callback run before it jumps to a stage.
   void ItemDetail(std::shared_ptr<CItemData> item, bool showDropPanel, std::function<void()> stageGotoCallback);
+  // Loads the age confirmation template, then shows the box on the overlay stack and opens it
+  // animated with the callback. When no box can be made the callback hears a refusal without a box.
+  void AgeConfirmBox(CUI_StorePage_AgeConfirmBox::Callback callback);
+  // Loads the pack promotion template, then shows the box on the overlay stack and opens it
+  // animated with the mode, the product and the sale. When no box can be made the callback hears
+  // Next without a box, so a caller waiting for the answer goes on.
+  void PackPromoBox(CUI_PackPromoBox::PackPromoBoxMode mode, const ProductData& product,
+                    std::shared_ptr<const BundleSale> sale, CUI_PackPromoBox::Callback callback);
+  // The publisher kit's feedback screen.
+  void OnBtnCustomerService();
+
+  // A box template stored in the content, loaded by id when a box first needs it; every later
+  // load finds it there and loads nothing.
+  template <class Box>
+  class StoredTemplate {
+   public:
+    explicit StoredTemplate(std::string id) : id_(std::move(id)) {}
+    const std::string& Id() const { return id_; }
+    engine::IEnumerator Load();
+    // The loaded template; none before a load or when the content lacks it.
+    Template<Box> Get() const;
+    const engine::ObjectTemplate* Loaded() const { return loaded_.get(); }
+
+   private:
+    std::string id_;
+    std::shared_ptr<const engine::ObjectTemplate> loaded_;
+  };
+  // Each a step task: loads the box's template, copies it into the template field and runs the
+  // continuation, if any.
+  engine::IEnumerator LoadPackPromo(std::function<void()> continuation = nullptr);
+  engine::IEnumerator LoadAgeConfirmBox(std::function<void()> continuation = nullptr);
 
   // Loading box: one shared box for every open request id.
   std::optional<int32_t> ShowLoadingBox(CUI_LoadingBox::EMode mode, CUI_LoadingBox::ClickCallback onClick = nullptr);
@@ -209,6 +246,10 @@ class CUI_Utility : public engine::MonoBehaviour {
   Template<CUI_AnnouncementBox> AnnouncementBoxPerfab;
   Template<CUI_TutorialBox> TutorialBoxPerfabProxy;
   Template<CUI_TutorialBox> TutorialBoxPerfab;
+  StoredTemplate<CUI_PackPromoBox> PackPromoBoxPerfabProxy{CUI_PackPromoBox::kTemplateId};
+  Template<CUI_PackPromoBox> PackPromoBoxPerfab;
+  StoredTemplate<CUI_StorePage_AgeConfirmBox> AgeConfirmBoxPerfabProxy{CUI_StorePage_AgeConfirmBox::kTemplateId};
+  Template<CUI_StorePage_AgeConfirmBox> AgeConfirmBoxPerfab;
   Template<CUI_Tooltip> TooltipProxy;
   Template<CUI_Tooltip> TooltipSmallProxy;
   // The shared tooltips, there after set-up; buttons and item views take them from here.

@@ -1,0 +1,161 @@
+#include "lobby/store/CUI_PackPromoBox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/store/CUI_StorePage_AgeConfirmBox.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/popups/PopupTestSupport.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace {
+
+using PromoMode = CUI_PackPromoBox::PackPromoBoxMode;
+using PromoResult = CUI_PackPromoBox::PromoBoxResult;
+
+class PackPromoBoxTest : public popuptest::PopupFixture {
+ protected:
+  void SetUp() override {
+    PopupFixture::SetUp();
+    lobby_testing::WriteContentTemplate(engine::Resources::Root(), CUI_PackPromoBox::kTemplateId);
+    lobby_testing::WriteContentTemplate(engine::Resources::Root(), CUI_StorePage_AgeConfirmBox::kTemplateId);
+    CPlayerSetting::Language("en");
+    WriteTexts("en", {{"Lobby.PackPromoBox.ExpireDateFormat", "until {0}-{1}-{2}"},
+                      {"_Product._Product_StarterPack.Name", "Starter pack"}});
+    RunSetup();
+    Step();
+    sale->id = "starter_pack";
+    sale->EndDate = CGameServer::Instant(std::chrono::sys_days{std::chrono::year{2026} / 3 / 5}.time_since_epoch());
+    auto info = std::make_shared<CPurchaseManager::ProductInfo>();
+    info->ProductId = "_Product_StarterPack";
+    info->Price = {{"_Item_GCoin_001", 300}};
+    product = ProductData(info);
+  }
+  // Opens a box through the UI utility and steps until it is there.
+  CUI_PackPromoBox* Open(PromoMode mode) {
+    ui->PackPromoBox(mode, product, sale, [this](PromoResult r, CUI_PackPromoBox* box) {
+      results.push_back(r);
+      answeredBy = box;
+    });
+    Step();
+    auto boxes = engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true);
+    return boxes.empty() ? nullptr : boxes.back();
+  }
+  static bool Active(const engine::Ref<engine::GameObject>& g) { return g && g->activeSelf(); }
+  static bool PanelShown(CUI_PackPromoBox* box) { return box->transform()->Find("Panel")->gameObject()->activeSelf(); }
+
+  std::shared_ptr<BundleSale> sale = std::make_shared<BundleSale>();
+  ProductData product;
+  std::vector<PromoResult> results;
+  CUI_PackPromoBox* answeredBy = nullptr;
+};
+
+TEST_F(PackPromoBoxTest, TheOpenerLoadsTheTemplateOncePutsTheBoxOnTheOverlayAndShowsItAfterAMoment) {
+  CUI_PackPromoBox* box = Open(PromoMode::GoToStore);
+  ASSERT_NE(box, nullptr);
+  const engine::ObjectTemplate* loaded = ui->PackPromoBoxPerfabProxy.Loaded();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(overlay->IsItemInManage(box));
+  EXPECT_FALSE(PanelShown(box)) << "hidden at once, shown 0.2 s later";
+  StepFrames(15);
+  EXPECT_TRUE(PanelShown(box));
+  EXPECT_TRUE(box->Shown());
+  // The card shows the product and the sale's end.
+  EXPECT_EQ(box->PackItem->_productName->text(), "Starter pack");
+  EXPECT_EQ(box->PackItem->_productPrice->text(), "300");
+  ASSERT_EQ(box->PackItem->_expireDates.size(), 1u);
+  EXPECT_EQ(box->PackItem->_expireDates[0]->text(), "until 2026-3-5");
+
+  CUI_PackPromoBox* second = Open(PromoMode::GoToStore);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, box);
+  EXPECT_EQ(ui->PackPromoBoxPerfabProxy.Loaded(), loaded) << "the loaded template is used again";
+  EXPECT_EQ(overlay->ItemCount(), 2);
+}
+
+TEST_F(PackPromoBoxTest, TheModeChoosesTheButtonGroups) {
+  struct Case {
+    PromoMode mode;
+    bool goToStore, purchase;
+  } cases[] = {{PromoMode::GoToStore, true, false}, {PromoMode::PurchaseInPlace, false, true}};
+  for (const Case& c : cases) {
+    CUI_PackPromoBox* box = Open(c.mode);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Mode(), c.mode);
+    EXPECT_EQ(Active(box->GoToStoreBtnGroup), c.goToStore) << static_cast<int>(c.mode);
+    EXPECT_EQ(Active(box->PurchaseBtnGroup), c.purchase) << static_cast<int>(c.mode);
+    box->Dismiss();
+    StepFrames(70);
+  }
+}
+
+TEST_F(PackPromoBoxTest, ButtonsReportTheirResultsAndTheCallerDismisses) {
+  CUI_PackPromoBox* box = Open(PromoMode::GoToStore);
+  ASSERT_NE(box, nullptr);
+  StepFrames(15);
+  box->GoToStoreBtn->SimulateClickOnce();
+  box->NextBtn->SimulateClickOnce();
+  EXPECT_EQ(results, (std::vector<PromoResult>{PromoResult::GoToStore, PromoResult::Next}));
+  EXPECT_EQ(answeredBy, box);
+  EXPECT_FALSE(box->Dismissed()) << "the box stays until its caller dismisses it";
+  EXPECT_TRUE(overlay->IsItemInManage(box));
+  box->Dismiss();
+  EXPECT_FALSE(overlay->IsItemInManage(box));
+  StepFrames(70);
+  EXPECT_TRUE(engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true).empty()) << "destroyed a second later";
+}
+
+TEST_F(PackPromoBoxTest, TheBackKeyReportsNextAndClosesTheBoxOnce) {
+  CUI_PackPromoBox* box = Open(PromoMode::GoToStore);
+  ASSERT_NE(box, nullptr);
+  StepFrames(15);
+  ui->Back();  // what the back key does
+  EXPECT_EQ(results, std::vector<PromoResult>{PromoResult::Next});
+  EXPECT_TRUE(box->Dismissed());
+  EXPECT_FALSE(overlay->HasOverlayItem());
+  box->Dismiss();
+  box->OnBackBtn();
+  EXPECT_EQ(results.size(), 2u) << "a second back reports again but closes nothing more";
+  StepFrames(70);
+  EXPECT_TRUE(engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true).empty());
+}
+
+TEST_F(PackPromoBoxTest, WithoutItsTemplateTheOpenerAnswersNextSoNobodyWaitsForever) {
+  ui->PackPromoBoxPerfabProxy = CUI_Utility::StoredTemplate<CUI_PackPromoBox>("Missing_PackPromoBox");
+  engine::LogCapture log;
+  EXPECT_EQ(Open(PromoMode::GoToStore), nullptr);
+  EXPECT_EQ(results, std::vector<PromoResult>{PromoResult::Next});
+  EXPECT_EQ(answeredBy, nullptr);
+  EXPECT_TRUE(log.Contains("Missing_PackPromoBox"));
+}
+
+TEST_F(PackPromoBoxTest, TheAgeConfirmationOpensOnTheOverlayAndItsExitAnswersNo) {
+  std::vector<std::pair<bool, bool>> answers;  // (confirmed, has a record)
+  for (int round = 0; round < 2; ++round) {
+    ui->AgeConfirmBox([&](bool confirmed, const std::optional<UserPurchaseMeta>& meta, CUI_StorePage_AgeConfirmBox*) {
+      answers.emplace_back(confirmed, meta.has_value());
+    });
+    Step();
+    auto boxes = engine::GameObject::FindObjectsOfType<CUI_StorePage_AgeConfirmBox>(true);
+    ASSERT_EQ(boxes.size(), 1u);
+    CUI_StorePage_AgeConfirmBox* box = boxes.front();
+    EXPECT_TRUE(overlay->IsItemInManage(box));
+    if (round == 0)
+      box->Exit->SimulateClickOnce();
+    else
+      box->OnBackBtn();
+    EXPECT_TRUE(box->Dismissed());
+    EXPECT_FALSE(overlay->IsItemInManage(box));
+    StepFrames(70);
+  }
+  EXPECT_EQ(answers, (std::vector<std::pair<bool, bool>>{{false, false}, {false, false}}));
+  EXPECT_NE(ui->AgeConfirmBoxPerfabProxy.Loaded(), nullptr);
+}
+
+}  // namespace
