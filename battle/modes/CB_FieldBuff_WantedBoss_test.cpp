@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/CanvasGroup.h"
+#include "ui/widgets/CUI_Transition.h"
+
 #include "battle/modes/ModesTestSupport.h"
 #include "battle/core/CB_WorldData_True.h"
 #include "engine/object/GameObject.h"
@@ -219,8 +222,16 @@ TEST_F(WantedBossModeTest, TheSampleBossIsScoredOnItsShippedPanel) {
   EXPECT_EQ(view->score, 3 * hit);
   auto* panel = view->NumberPanel.Get();
   ASSERT_NE(panel, nullptr);
-  // The battle UI shows the panel in the player's turn; this battle runs without one.
-  view->OnUIState(static_cast<int32_t>(IB_BattleUI::EUIState::PlayerTurn), false);
+  // The battle UI shows the panel in the player's turn; this battle runs without one. The panel
+  // fades through its transition.
+  auto* fade = panel->GetComponent<engine::CanvasGroup>();
+  ASSERT_TRUE(panel->Transition.Get() && fade);
+  view->OnUIState(static_cast<int32_t>(IB_BattleUI::EUIState::Menu), false);
+  EXPECT_FLOAT_EQ(fade->alpha(), 0.0f);
+  view->OnUIState(static_cast<int32_t>(IB_BattleUI::EUIState::PlayerTurn), true);
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_GT(fade->alpha(), 0.0f);
+  EXPECT_LT(fade->alpha(), 1.0f) << "part way in";
   for (int i = 0; i < 120; ++i) Step();
   const std::string text = CB_FieldBuffView_WantedBoss_NumberPanel::ScoreText(3 * hit);
   CUI_UGUITextView* digits = panel->UITextView.Get();
@@ -254,6 +265,7 @@ TEST_F(WantedBossModeTest, TheSampleBossIsScoredOnItsShippedPanel) {
     EXPECT_EQ(panel->frontLightList[k].Get()->gameObject()->activeSelf(), k < text.size()) << k;
   EXPECT_FLOAT_EQ(panel->backgroundRect.Get()->sizeDelta().x,
                   CB_FieldBuffView_WantedBoss_NumberPanel::BackgroundWidth(static_cast<int32_t>(text.size())));
+  EXPECT_FLOAT_EQ(fade->alpha(), 1.0f);
 }
 
 TEST_F(WantedBossModeTest, PracticeResultNamesTheScore) {
