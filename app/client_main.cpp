@@ -239,6 +239,12 @@ class LobbyVisit {
       wait_ = 90;
       return;
     }
+    // A page still loading (the news after a login) shows itself once loaded, over an address
+    // opened meanwhile: wait until it has.
+    if (lobby->IsAnyPageLoading()) {
+      wait_ = std::max(wait_, 30);
+      return;
+    }
     if (wait_ > 0 && --wait_ > 0) return;
     const std::string& entry = urls_[next_];
     if (entry == "back") {

@@ -4,7 +4,11 @@
 
 #include "engine/object/GameObject.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "data/CDatabase.h"
+#include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -92,6 +96,117 @@ TEST_F(WarehouseTest, MenuButtonsOpenTheirSubPageInsideTheHub) {
   EXPECT_TRUE(History().CurrentUrl().cson->GetBoolean("Animated", false));
   EXPECT_EQ(warehouse->ItemInventoryPage->ParentUrl(), "Lobby/Warehouse/ItemInventory");
   EXPECT_TRUE(Visible(warehouse->ItemInventoryPage.Get()));
+}
+
+}  // namespace
+
+namespace {
+
+// The warehouse made by the page manager from the sample content's template, over the sample
+// game's tables, reached by address as the player reaches it.
+class ShippedWarehouseTest : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    WriteAllPageTemplates();
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WarehousePage");
+    CPlayerSetting::Language("en");
+    lobby_testing::UseSampleTables(resources_.path());
+    manager = EnterLobby();
+    auto texts = manager->StartCoroutine(lobby_testing::LoadSampleTexts());
+    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
+    blur = GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurManager>();
+  }
+  void TearDown() override {
+    CDatabase::UnloadAll();
+    CLocalizationManager::RefreshCache(nullptr);
+    LobbyShellFixture::TearDown();
+  }
+  CL_WarehousePage* Warehouse() {
+    auto* page = dynamic_cast<CL_WarehousePage*>(manager->getPage("Warehouse"));
+    EXPECT_NE(page, nullptr);
+    return page;
+  }
+  static bool Shown(engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+  static bool MenuShown(CLobbyHubPage* hub) {
+    engine::Transform* main = hub->transform()->Find("Main");
+    return main && main->gameObject()->activeSelf();
+  }
+
+  CLobbyManager* manager = nullptr;
+  QvCameraPauseBlurManager* blur = nullptr;
+};
+
+TEST_F(ShippedWarehouseTest, TheBookshelfOpensInsideTheFieldGuideInsideTheWarehouse) {
+  GoAndSettle("Lobby/Warehouse/FieldGuide/Bookshelf");
+  CL_WarehousePage* warehouse = Warehouse();
+  ASSERT_NE(warehouse, nullptr);
+  CL_FieldGuidePage* guide = warehouse->FieldGuidePage.Get();
+  ASSERT_NE(guide, nullptr);
+  CL_BookshelfPage* shelf = guide->BookshelfPage.Get();
+  ASSERT_NE(shelf, nullptr);
+  EXPECT_FALSE(MenuShown(warehouse));
+  EXPECT_FALSE(MenuShown(guide));
+  EXPECT_TRUE(Shown(guide));
+  EXPECT_TRUE(Shown(shelf));
+  EXPECT_FALSE(Shown(warehouse->ItemInventoryPage.Get()));
+  EXPECT_FALSE(Shown(warehouse->WeaponInventoryPage.Get()));
+  EXPECT_EQ(shelf->ParentUrl(), "Lobby/Warehouse/FieldGuide/Bookshelf");
+  // The set-up of the hubs reached the shelf: it holds the sample book.
+  ASSERT_EQ(shelf->BookDatas().size(), 1u);
+  EXPECT_EQ(shelf->BookDatas()[0].Id, "_Item_Book_Legends");
+  EXPECT_NE(blur->State(), EState::Normal);
+  EXPECT_EQ(blur->BlurFrameNumber(), 60);
+  EXPECT_FLOAT_EQ(blur->MemoryBudget(), 0.5f);
+
+  // Back to the bare warehouse: its menu again, every sub-page hidden, the blur fading.
+  GoAndSettle("Lobby/Warehouse");
+  EXPECT_TRUE(MenuShown(warehouse));
+  EXPECT_TRUE(warehouse->Block->activeSelf());
+  EXPECT_FALSE(MenuShown(guide));
+  EXPECT_FALSE(guide->Block->activeSelf());
+  EXPECT_FALSE(Shown(shelf));
+  EXPECT_FLOAT_EQ(blur->FadeoutDuration(), 0.3f);
+  EXPECT_TRUE(blur->State() == EState::Fading || blur->State() == EState::Normal);
+}
+
+TEST_F(ShippedWarehouseTest, TheFieldGuideMenuLeavesTheBlurToItsOwnPages) {
+  GoAndSettle("Lobby/Warehouse/FieldGuide");
+  CL_WarehousePage* warehouse = Warehouse();
+  ASSERT_NE(warehouse, nullptr);
+  CL_FieldGuidePage* guide = warehouse->FieldGuidePage.Get();
+  EXPECT_FALSE(MenuShown(warehouse));
+  EXPECT_TRUE(MenuShown(guide));
+  EXPECT_TRUE(Shown(guide));
+  EXPECT_FALSE(Shown(guide->BookshelfPage.Get()));
+  EXPECT_EQ(blur->State(), EState::Normal);
+}
+
+TEST_F(ShippedWarehouseTest, AnUnknownSegmentShowsTheMenuAndItsButtonsOpenTheSubPages) {
+  GoAndSettle("Lobby/Warehouse/Nothing");
+  CL_WarehousePage* warehouse = Warehouse();
+  ASSERT_NE(warehouse, nullptr);
+  EXPECT_TRUE(MenuShown(warehouse));
+  EXPECT_TRUE(Shown(warehouse->ItemInventoryBtn.Get()));
+  EXPECT_FALSE(Shown(warehouse->FieldGuidePage.Get()));
+
+  // The menu's item button opens the warehouse's own item inventory, which shows its grid.
+  warehouse->ItemInventoryBtn->CallOnPressed();
+  Settle();
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Warehouse/ItemInventory");
+  CL_ItemInventoryPage* items = warehouse->ItemInventoryPage.Get();
+  EXPECT_TRUE(Shown(items));
+  EXPECT_FALSE(MenuShown(warehouse));
+  EXPECT_NE(items, manager->getPage("ItemInventory"));
+  EXPECT_NE(blur->State(), EState::Normal);
+
+  warehouse->FieldGuideBtn->CallOnPressed();
+  Settle();
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Warehouse/FieldGuide");
+  warehouse->FieldGuidePage->BookshelfBtn->CallOnPressed();
+  Settle();
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Warehouse/FieldGuide/Bookshelf");
+  EXPECT_TRUE(Shown(warehouse->FieldGuidePage->BookshelfPage.Get()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "lobby/pages/CLobbyHubPage.h"
 
+#include "engine/object/Transform.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -35,7 +36,12 @@ engine::IEnumerator CLobbyHubPage::SetUp() {
 
 void CLobbyHubPage::ShowMainPage(bool show, bool animated) {
   mainShown_ = show;
-  if (CUI_Transition* main = Main.Get()) main->Show(show, animated);
+  if (CUI_Transition* main = Main.Get()) {
+    main->Show(show, animated);
+    return;
+  }
+  // Without a transition the menu panel, the hub's child "Main", is switched on and off.
+  if (engine::Transform* t = transform()->Find("Main")) t->gameObject()->SetActive(show);
 }
 
 void CLobbyHubPage::Show(bool show, bool animated) {

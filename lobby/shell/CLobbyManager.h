@@ -144,6 +144,8 @@ class CLobbyManager : public CSingleton<CLobbyManager>, public IUI_URL {
   const UrlConfig& ConfigOf(const std::string& key) const;
   const std::vector<std::string>& PageQueue() const { return _PageQueue; }
   bool IsLoading(const std::string& key) const { return loadingInfo.count(key) > 0; }
+  // Some page is still loading; it navigates to its address once loaded.
+  bool IsAnyPageLoading() const { return !loadingInfo.empty(); }
   int32_t LoadCount() const { return loadCount; }
   EMenuPage LastPage() const { return _lastPage; }
 
