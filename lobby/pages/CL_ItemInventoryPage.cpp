@@ -96,9 +96,7 @@ void CL_ItemInventoryPage::BindGrid() {
 }
 
 void CL_ItemInventoryPage::Awake() {
-  BindTabs();
-  TemplateViews::BindObject(NoItem, transform(), "NoItem");
-  BindGrid();
+  BindViews();
   if (CUI_Tab* tab = Tab.Get())
     tabSubscription_ = tab->onTabChanged.Add([this](CUI_Tab*, int32_t index) {
       const auto tabs = TabItemTypes();
@@ -114,7 +112,16 @@ void CL_ItemInventoryPage::OnDestroy() {
   if (CUI_Tab* tab = Tab.Get()) tab->onTabChanged.Remove(tabSubscription_);
 }
 
+// A page kept inactive inside a hub is set up and sent its URL before it first wakes: it takes
+// its views from the template first.
+void CL_ItemInventoryPage::BindViews() {
+  BindTabs();
+  TemplateViews::BindObject(NoItem, transform(), "NoItem");
+  BindGrid();
+}
+
 engine::IEnumerator CL_ItemInventoryPage::SetUp() {
+  BindViews();
   allItem = CDatabase::Item().GetAllData();
   if (CL_ItemInventoryPage_ScrollView* grid = itemList.Get()) co_yield grid->ResizeItemPoolAsync(grid->MinimumPoolSize);
 }
@@ -177,6 +184,7 @@ engine::IEnumerator CL_ItemInventoryPage::BlurLater() {
 
 void CL_ItemInventoryPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
+  BindViews();
   const bool animated = _PageCson->GetBoolean("Animated", false);
   const auto tabs = TabItemTypes();
   int32_t index = _PageCson->GetInt("Tab", 0);

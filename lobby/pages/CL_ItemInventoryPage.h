@@ -60,6 +60,7 @@ class CL_ItemInventoryPage : public CLobbyPageBase {
  private:
   static engine::IEnumerator BlurLater();
   void StartBlur();
+  void BindViews();
   void BindGrid();
   void BindTabs();
 

@@ -5,6 +5,8 @@
 #include "engine/object/GameObject.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "data/CDatabase.h"
+#include "lobby/pages/CL_ItemInventoryPage.h"
+#include "lobby/pages/CL_ItemInventoryPage_ScrollView.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "services/CLocalizationManager.h"
@@ -199,6 +201,13 @@ TEST_F(ShippedWarehouseTest, AnUnknownSegmentShowsTheMenuAndItsButtonsOpenTheSub
   EXPECT_FALSE(MenuShown(warehouse));
   EXPECT_NE(items, manager->getPage("ItemInventory"));
   EXPECT_NE(blur->State(), EState::Normal);
+  // A page kept asleep inside the hub fills its grid on its first visit, as the top-level one
+  // does: this new player holds no materials, which the page says.
+  ASSERT_NE(items->itemList.Get(), nullptr);
+  EXPECT_TRUE(items->Entries().empty());
+  EXPECT_TRUE(items->itemList->ItemModelsBase().empty());
+  ASSERT_NE(items->NoItem.Get(), nullptr);
+  EXPECT_TRUE(items->NoItem->activeSelf());
 
   warehouse->FieldGuideBtn->CallOnPressed();
   Settle();
