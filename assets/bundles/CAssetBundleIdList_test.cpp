@@ -178,6 +178,8 @@ TEST_F(CAssetBundleIdListTest, TheBuiltInWriterRefusesWhatTheClientCouldNotRead)
   } cases[] = {
       {"fonts/en_Black.font.yaml", "size: big\n", "fonts/en_Black.font.yaml: "},
       {"fonts/notes.md", "text", "fonts/notes.md: no known kind for this file's suffix"},
+      {"fonts/SSRCutinPerCharRenderData_Unit_X.cutin.yaml", "charPosTo: [1, 2]\n",
+       "fonts/SSRCutinPerCharRenderData_Unit_X.cutin.yaml: the top-rarity cut-in data does not read"},
   };
   for (const auto& c : cases) {
     engine::TempDir work;

@@ -10,27 +10,11 @@ void CL_ItemInventoryPage_ItemListItem::Awake() { Subscribe(); }
 
 void CL_ItemInventoryPage_ItemListItem::Subscribe() {
   if (!button) button = engine::Ref<IUI_Button>(gameObject()->GetComponent<CUI_UGUIButton>());
-  IUI_Button* b = button.Get();
-  if (!b || subscribed_.Get() == b) return;
-  subscribed_ = engine::Ref<IUI_Button>(b);
-  pressed_ = b->OnPressed.Add([this](IUI_Button*) { item_entry::Press(*this); });
-  held_ = b->OnHold.Add([this](IUI_Button*) { return item_entry::Hold(*this); });
-  down_ = b->OnDown.Add([this](IUI_Button*) {
-    item_entry::Feedback(_itemView.Get(), true, itemViewInitialScale, itemViewExpandRatio, feedback_);
-  });
-  up_ = b->OnUp.Add([this](IUI_Button*) {
-    item_entry::Feedback(_itemView.Get(), false, itemViewInitialScale, itemViewExpandRatio, feedback_);
-  });
+  wiring_.Subscribe(*this, button.Get(), [this] { return _itemView.Get(); });
 }
 
 void CL_ItemInventoryPage_ItemListItem::OnDestroy() {
-  if (feedback_) feedback_->Kill();
-  if (IUI_Button* b = subscribed_.Get()) {
-    b->OnPressed.Remove(pressed_);
-    b->OnHold.Remove(held_);
-    b->OnDown.Remove(down_);
-    b->OnUp.Remove(up_);
-  }
+  wiring_.Unsubscribe();
   CUI_ItemListItem::OnDestroy();
 }
 

@@ -9,10 +9,10 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/Transform.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "ui/views/CItemView.h"
 #include "ui/widgets/CUI_ItemListItem.h"
+#include "lobby/pages/ItemEntryPress.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_ItemInventoryPage_ItemListItem
@@ -61,7 +61,5 @@ class CL_ItemInventoryPage_ItemListItem
 
   engine::Ref<CItemView> _itemView;
   std::shared_ptr<CItemData> _itemData;
-  std::shared_ptr<engine::Tween> feedback_;
-  engine::Ref<IUI_Button> subscribed_;
-  int pressed_ = 0, held_ = 0, down_ = 0, up_ = 0;
+  item_entry::ButtonWiring wiring_;
 };

@@ -11,6 +11,7 @@
 #include "services/device/CShareManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
+#include "ui/presentations/QvGetCharPrefab_SSRCutinRenderer.h"
 #include "ui/presentations/NewUnitTestSupport.h"
 
 namespace announcetest {
@@ -217,6 +218,14 @@ TEST_F(ShippedNewUnitPageTest, TheShippedTemplateRevealsTheUnitWithItsRibbonAndR
     EXPECT_EQ(m->newCharGetPathRoot->activeSelf(), isNew);
     EXPECT_EQ(m->upgradePathRoot->activeSelf(), !isNew);
     EXPECT_TRUE(m->charRealImageRenderer->enabled());
+    if (c.rarity == 5) {
+      // The cut-in came first, tinted by the unit's own placement data.
+      QvGetCharPrefab_SSRCutinRenderer* cutin = m->extraSSRCutinAnimPlayer.Get();
+      ASSERT_NE(cutin, nullptr);
+      ASSERT_TRUE(cutin->BGImage);
+      EXPECT_NEAR(cutin->BGImage->color().r, 0.35f, 1e-4f);
+      EXPECT_NEAR(cutin->BGImage->color().b, 0.2f, 1e-4f);
+    }
     EXPECT_TRUE(m->dialogGO->gameObject()->activeInHierarchy()) << "the unit speaks";
     EXPECT_EQ(m->dialogGO->Name->text(), CLocalizationManager::GetString({"Unit", c.unit, "Name"}));
     EXPECT_TRUE(m->shareButton->gameObject()->activeInHierarchy());
@@ -249,10 +258,9 @@ TEST_F(ShippedNewUnitPageTest, TheShippedTemplateRevealsTheUnitWithItsRibbonAndR
     EXPECT_FALSE(m->camera->enabled());
     EXPECT_EQ(m->starPrefabSpawnRoot[0]->childCount(), 0) << "the run's stars are cleaned up";
   }
-  // The sample game carries no per-unit cut-in data yet: the top rarity's cut-in plays with its
-  // defaults after the failed load.
-  EXPECT_EQ(capture.Count(engine::LogType::Error) - capture.Count(engine::LogType::Error, "SSRCutinPerCharRenderData"), 0u)
-      << Errors(capture);
+  // The top rarity's cut-in found its unit's placement among the built-in assets.
+  EXPECT_EQ(capture.Count(engine::LogType::Error), 0u) << Errors(capture);
+  EXPECT_EQ(capture.Count(engine::LogType::Warning, "No cut-in data"), 0u);
   EXPECT_EQ(capture.Count(engine::LogType::Warning, "could not be found"), 0u);
 }
 
