@@ -18,17 +18,20 @@
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
+#include "engine/app/Screen.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/net/WebRequest.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
 #include "engine/testing/TestPng.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/CL_MessageList.h"
@@ -312,6 +315,15 @@ TEST_F(EmbeddedLobbyTest, TheTitleTheLobbyAndEachPageShowDrawnUi) {
       for (const std::string& t : LaidOutTexts(top->gameObject())) texts.push_back(t);
     EXPECT_FALSE(texts.empty()) << key << ": no title text laid out";
   }
+
+  // Hidden, as on the home page, the title and the resources bar are wholly out of sight.
+  engine::GameObject* bar = engine::GameObject::Find("ResourcesBar");
+  engine::RectTransform* barRect = bar ? bar->GetComponent<engine::RectTransform>() : nullptr;
+  ASSERT_NE(barRect, nullptr);
+  lobby->TopMenu->ShowBar(true, false);
+  EXPECT_LT(engine::CanvasLayout::ScreenRectOf(barRect).yMin(), static_cast<float>(engine::Screen::height()));
+  lobby->TopMenu->ShowBar(false, false);
+  EXPECT_GE(engine::CanvasLayout::ScreenRectOf(barRect).yMin(), static_cast<float>(engine::Screen::height()));
 }
 
 }  // namespace

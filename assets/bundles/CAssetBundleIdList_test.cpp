@@ -15,6 +15,8 @@
 #include "assets/transfer/CManifest.h"
 #include "assets/transfer/RetryableRequest.h"
 #include "assets/transfer/Utility.h"
+#include "data/CDatabase.h"
+#include "engine/app/Resources.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
@@ -117,6 +119,17 @@ TEST_F(CAssetBundleIdListTest, SampleBundlesAreListedInTheCrcMapManifestAndIdLis
   auto itemAtlas = itemBundle->LoadAsset<engine::SpriteAtlas>(itemAtlasRecord->AssetName);
   ASSERT_TRUE(itemAtlas);
   EXPECT_TRUE(itemAtlas->GetSprite("_Item_WantedBossTicketFree"));
+  // Every item of the sample tables shows an icon from that atlas.
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  const auto& items = CDatabase::Item().GetAllData();
+  ASSERT_FALSE(items.empty());
+  for (const auto& item : items) {
+    const std::string icon = item->m_iconId();
+    EXPECT_EQ(itemMap.SpriteNameToSinglePath.count(icon), 1u) << item->m_id << " (icon " << icon << ")";
+    EXPECT_TRUE(itemAtlas->GetSprite(icon)) << item->m_id << " (icon " << icon << ")";
+  }
+  CDatabase::Item().Unload();
+  engine::Resources::SetRoot("");
 
   auto box = ids.GetAssetBundleName("ui/MessageBox");
   ASSERT_TRUE(box);

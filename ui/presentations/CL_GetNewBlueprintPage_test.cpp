@@ -242,7 +242,8 @@ TEST_F(ShippedNewBlueprintTest, TheShippedTemplateAnnouncesASampleRecipeAndATapE
     EXPECT_EQ(called, 1);
     EXPECT_FALSE(layer->allRoot->activeSelf());
   }
-  // The sample game's blueprint items have no icon yet: the picture stays as the template has it.
+  // The icons come in the item atlas's bundle, which this fixture does not serve: the picture stays
+  // as the template has it.
   EXPECT_EQ(capture.Count(engine::LogType::Error) - capture.Count(engine::LogType::Error, "_Item_Blueprint_Aria"), 0u)
       << Errors(capture);
   EXPECT_EQ(capture.Count(engine::LogType::Warning, "could not be found"), 0u);
