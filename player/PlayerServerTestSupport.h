@@ -83,6 +83,9 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
   // save; the player id the server gave (empty, with a failure recorded, when a step failed).
   std::string LogIn(const std::string& account) {
     CLoginServer* login = CGlobalManager::LoginServer();
+    // A request that meets a lapsed session logs in again through the publish kit, which takes
+    // the login server's account: the same player, as on a device.
+    login->UserId = account;
     auto request = login->API_Login();
     RunUntilDone(login->StartCoroutine(request->Request(nlohmann::json{{"id", account}, {"code", ""}}.dump(), "")));
     EXPECT_FALSE(request->isError()) << request->ToString();
