@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/CAssetPackage.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CPerSceneCache.h"
 #include "core/app/RuntimeServices.h"
@@ -186,6 +187,17 @@ class AnnouncementFixture : public popuptest::PopupFixture {
     for (const auto& entry : capture.Entries())
       if (entry.type == engine::LogType::Error) all += entry.message + "\n";
     return all;
+  }
+  // A sound clip among the built-in resources, as the content tools write one; a template names it by id.
+  void WriteClip(const std::string& id) {
+    WriteAsset(CAssetPackage::ToDataAsset(id, engine::AssetKind::AudioClip, "length: 1\n"));
+  }
+  // Whether the audio manager played the clip of that id after its first `since` effects.
+  static bool PlayedSince(const std::string& id, size_t since) {
+    const auto& effects = CGlobalManager::AudioManager()->PlayedEffects();
+    for (size_t i = since; i < effects.size(); ++i)
+      if (effects[i].clip && effects[i].clip->name == id) return true;
+    return false;
   }
   // Puts a unit of the sample game into the player's inventory.
   static void OwnUnit(const std::string& unitId, int32_t skillLevel = 1) {
