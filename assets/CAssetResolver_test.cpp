@@ -2,13 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "assets/CAssetLoader.h"
 #include "assets/bundles/BundleTestFixture.h"
 #include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/testing/TempDir.h"
+#include "lobby/stages/CL_ShowChapterUnlockPage.h"
+#include "lobby/stages/CL_ShowDiffUnlockPage.h"
+#include "lobby/stages/CL_ShowExploreUnlockPage.h"
+#include "ui/presentations/CL_FunctionUnlockPage.h"
+#include "ui/presentations/CL_GetNewBlueprintPage.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
+#include "ui/presentations/CL_GetNewUnitPage.h"
 
 namespace {
 
@@ -66,6 +75,30 @@ TEST_F(AssetResolverTest, ClipsAndTexturesComeFromTheBuiltInPackagesOrThePreload
   EXPECT_EQ(log.Count(LogType::Warning), 1u);
   EXPECT_EQ(log.Count(LogType::Warning, "sfx_nowhere"), 1u);
   EXPECT_EQ(log.Count(LogType::Warning, "the test's template"), 1u);
+}
+
+TEST_F(AssetResolverTest, EverySoundAndPatternTheShippedPresentationsNameIsInTheSampleBundles) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  const char* templates[] = {CL_GetNewUnitPage::kTemplateId,        CL_GetNewItemPage::kTemplateId,
+                             CL_GetNewBlueprintPage::kTemplateId,   CL_FunctionUnlockPage::kTemplateId,
+                             CL_ShowChapterUnlockPage::kTemplateId, CL_ShowDiffUnlockPage::kTemplateId,
+                             CL_ShowExploreUnlockPage::kTemplateId};
+  for (const char* id : templates) {
+    SCOPED_TRACE(id);
+    auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(id);
+    ASSERT_TRUE(tpl);
+    ASSERT_FALSE(tpl->assetIds().empty()) << "the presentation names its sounds";
+    engine::LogCapture log;
+    ASSERT_TRUE(Run(CAssetResolver::Preload(tpl->assetIds(), id)));
+    EXPECT_EQ(log.Count(LogType::Warning) + log.Count(LogType::Error), 0u);
+    for (const std::string& asset : tpl->assetIds())
+      EXPECT_TRUE(CAssetResolver::Clip(asset) || CAssetResolver::Texture(asset)) << asset;
+  }
+  auto unit = CAssetLoader::GetAsset<engine::ObjectTemplate>(CL_GetNewUnitPage::kTemplateId);
+  for (const char* id : {"sfx_unit_open_3star", "sfx_unit_open_4star", "sfx_unit_open_5star", "sfx_unit_star_show",
+                         "sfx_unit_cutin_5star", "unit_pattern_sr", "unit_pattern_ssr"})
+    EXPECT_NE(std::find(unit->assetIds().begin(), unit->assetIds().end(), id), unit->assetIds().end()) << id;
 }
 
 }  // namespace

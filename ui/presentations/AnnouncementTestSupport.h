@@ -11,6 +11,7 @@
 #include <sstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/CAssetPackage.h"
@@ -187,6 +188,23 @@ class AnnouncementFixture : public popuptest::PopupFixture {
     for (const auto& entry : capture.Entries())
       if (entry.type == engine::LogType::Error) all += entry.message + "\n";
     return all;
+  }
+  // The sample game's presentation sounds and pattern textures, from their bundle sources, as
+  // built-in packages of the same ids (this fixture's bundle front end lists nothing).
+  void UseSampleSounds() {
+    const std::pair<const char*, engine::AssetKind> sources[] = {{"audio_sfx", engine::AssetKind::AudioClip},
+                                                                 {"ui_lobby", engine::AssetKind::Texture}};
+    for (const auto& [folder, kind] : sources) {
+      const std::string suffix = kind == engine::AssetKind::AudioClip ? ".audio.yaml" : ".texture.yaml";
+      for (const auto& entry : std::filesystem::directory_iterator(std::string(CLIENT_CONTENT_DIR) + "/bundles/" + folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream body;
+        body << in.rdbuf();
+        WriteAsset(CAssetPackage::ToDataAsset(file.substr(0, file.size() - suffix.size()), kind, body.str()));
+      }
+    }
   }
   // A sound clip among the built-in resources, as the content tools write one; a template names it by id.
   void WriteClip(const std::string& id) {
