@@ -57,8 +57,8 @@ class CAssetLoader {
   static engine::IEnumerator LoadAssetsOnCache(std::vector<std::string> ids, int32_t loadOnSameTime);
   // For content that may be absent (a presentation's sounds): puts the id's package into the cache
   // when a bundle lists it, in one pass and without waiting for bundles that are not ready. An id
-  // the built-in resources hold needs no cache entry. Nothing is logged; *found tells whether the
-  // id is held anywhere once it ends.
+  // the built-in resources hold needs no cache entry. It logs nothing of its own; *found tells
+  // whether the id is held anywhere once it ends.
   static engine::IEnumerator LoadOnCacheIfPresent(std::string id, std::shared_ptr<bool> found);
   static void CleanCache();
   static const Cache& cache();
