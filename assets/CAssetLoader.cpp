@@ -69,6 +69,13 @@ std::shared_ptr<engine::Asset> CAssetLoader::GetAsset(std::string_view id, engin
   return nullptr;
 }
 
+std::shared_ptr<engine::Asset> CAssetLoader::FindLoaded(std::string_view id) {
+  if (id.empty()) return nullptr;
+  if (auto cached = CachedObject(id)) return cached;
+  if (auto package = BuiltInPackage(id)) return package->m_object;
+  return FromLoadedBundle(id);
+}
+
 // ---- Bundle requests
 
 std::shared_ptr<CAssetLoader::BundleRequest> CAssetLoader::NewBundleRequest() {
@@ -131,6 +138,28 @@ engine::IEnumerator CAssetLoader::LoadOnCache(std::string id) {
     }
     --retries;
     co_yield nullptr;
+  }
+}
+
+engine::IEnumerator CAssetLoader::LoadOnCacheIfPresent(std::string id, std::shared_ptr<bool> found) {
+  *found = false;
+  if (id.empty()) co_return;
+  if (FindLoaded(id) || engine::Resources::LoadData(id)) {
+    *found = true;
+    co_return;
+  }
+  CAssetBundleManager* abm = CGlobalManager::AssetBundleManager();
+  if (abm && abm->IsInitialized() && abm->AssetBundleIdList && abm->AssetBundleIdList->GetAssetBundleName(id)) {
+    // Kept with the cache entry, as LoadOnCache keeps it.
+    auto loader = abm->GetObjectLoader<CAssetPackage>();
+    co_yield CB_Coroutine::StartSeamlessCoroutine(loader->LoadAsync(id));
+    const auto& package = loader->LoadedObject();
+    if (package && package->m_object) {
+      MutableCache()[id] = package;
+      *found = true;
+      co_return;
+    }
+    loader->Dispose();
   }
 }
 

@@ -55,6 +55,11 @@ class CAssetLoader {
   // Preloads every id not yet cached, starting a load only while at most loadOnSameTime are in
   // flight; ends when every load has ended.
   static engine::IEnumerator LoadAssetsOnCache(std::vector<std::string> ids, int32_t loadOnSameTime);
+  // For content that may be absent (a presentation's sounds): puts the id's package into the cache
+  // when a bundle lists it, in one pass and without waiting for bundles that are not ready. An id
+  // the built-in resources hold needs no cache entry. It logs nothing of its own; *found tells
+  // whether the id is held anywhere once it ends.
+  static engine::IEnumerator LoadOnCacheIfPresent(std::string id, std::shared_ptr<bool> found);
   static void CleanCache();
   static const Cache& cache();
 
@@ -74,6 +79,9 @@ class CAssetLoader {
   // The asset of that id when it is of that kind: a cached package's object whatever its kind, else
   // a built-in package's object of the kind. No bundle is consulted.
   static std::shared_ptr<engine::Asset> GetAsset(std::string_view id, engine::AssetKind kind);
+  // The asset of that id from the cache, the built-in packages or a bundle already in memory, of
+  // whatever kind, or null; one look, nothing logged.
+  static std::shared_ptr<engine::Asset> FindLoaded(std::string_view id);
 
   // The load of one bundle package through the front end (opaque here: the front end's loader).
   struct BundleRequest;

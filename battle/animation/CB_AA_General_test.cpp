@@ -6,11 +6,17 @@
 #include "battle/animation/CB_AnimationSequence_Steps.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/units/CB_UnitObject.h"
+#include "assets/CAssetPackage.h"
+#include "core/app/CGlobalManager.h"
 #include "core/device/CPlayerPrefs.h"
 #include "data/CB_Database_ActionAnimationData.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/app/Application.h"
+#include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
+#include "engine/testing/TempDir.h"
+#include "services/audio/CAudioManager.h"
 
 namespace animtest {
 namespace {
@@ -75,6 +81,39 @@ components:
   StepUntil([&] { return run.IsDone(); }, std::chrono::seconds(5));
   EXPECT_TRUE(run.IsDone());
   EXPECT_GE(engine::Time::time() - t0, 0.3f);
+}
+
+TEST_F(DriverTest, TheSoundStepPlaysTheClipItNamesAndAMissingClipPlaysNothingWithoutAnError) {
+  // The clip as the content tools write a built-in sound; the audio manager with the global one.
+  WriteAsset(CAssetPackage::ToDataAsset("clip_hit", engine::AssetKind::AudioClip, "length: 0.5\n"));
+  engine::Resources::ClearCache();
+  engine::TempDir data;
+  engine::Application::SetPersistentDataPath(data.path());
+  CGlobalManager::CreatePersistentObject();
+  Step();
+  CAudioManager* audio = CGlobalManager::AudioManager();
+  ASSERT_NE(audio, nullptr);
+  WriteTemplate("seq_sound", R"(
+name: seq_sound
+components:
+  - type: CB_AnimationSequence
+    fields:
+      m_TimeDelay: 0.3
+      m_AudioTiming:
+        - {Time: 0, AudioClip: clip_hit}
+        - {Time: 0.1, AudioClip: clip_missing}
+)");
+  engine::LogCapture log;
+  CB_AnimationSequence* seq = Place("seq_sound");
+  ASSERT_TRUE(seq);
+  engine::Coroutine run = CB_Coroutine::StartNewCoroutine(seq->Run(std::make_shared<FakeDriver>()));
+  StepUntil([&] { return run.IsDone(); }, std::chrono::seconds(5));
+  ASSERT_TRUE(run.IsDone());
+  ASSERT_EQ(audio->PlayedEffects().size(), 1u);
+  ASSERT_TRUE(audio->PlayedEffects()[0].clip);
+  EXPECT_EQ(audio->PlayedEffects()[0].clip->name, "clip_hit");
+  EXPECT_FLOAT_EQ(audio->PlayedEffects()[0].clip->length, 0.5f);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << "a clip the content lacks plays nothing, without an error line";
 }
 
 TEST_F(DriverTest, ARowChainTakesTheLastRowsSequencesAndMergesParametersReferrersFirst) {

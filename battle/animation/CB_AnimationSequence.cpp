@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "assets/CAssetLoader.h"
+#include "assets/CAssetResolver.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/units/CB_UnitObject.h"
@@ -183,7 +183,7 @@ engine::IEnumerator CB_AnimationSequence::_SetAudioSequence(engine::AssetRef<eng
   if (clip.empty()) co_return;
   CB_AnimationRecorder::Record(CB_AnimationRecorder::EKind::Sound, clip.id);
   if (CAudioManager* audio = CGlobalManager::AudioManager())
-    audio->PlaySFX(CAssetLoader::GetAsset<engine::AudioClip>(clip.id));
+    audio->PlaySFX(CAssetResolver::Get(clip));
 }
 
 CLIENT_REGISTER_COMPONENT(CB_AnimationSequence);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <deque>
 
-#include "assets/CAssetLoader.h"
+#include "assets/CAssetResolver.h"
 #include "battle/animation/CB_AnimationSequenceUtility.h"
 #include "battle/animation/CB_AnimationSequence_CharRender.h"
 #include "battle/core/CB_Camera.h"
@@ -187,7 +187,7 @@ void QvCameraCutinAnimContentPrefabRoot::SetUp(const CB_DriverPtr& driver) {
   if (shouldPlaySharedSFX && !sharedSFX.empty()) {
     CB_AnimationRecorder::Record(CB_AnimationRecorder::EKind::Sound, sharedSFX.id);
     if (CAudioManager* audio = CGlobalManager::AudioManager())
-      audio->PlaySFX(CAssetLoader::GetAsset<engine::AudioClip>(sharedSFX.id));
+      audio->PlaySFX(CAssetResolver::Get(sharedSFX));
   }
   engine::Debug::Log("[Animation] the camera cinematic " + gameObject()->name() + " plays" +
                      (caster && caster->gameObject() ? " with " + caster->gameObject()->name() : std::string()));

@@ -203,7 +203,7 @@ bool CB_FieldBuff_Wave::CheckParam(const CSON& param, std::string& error) {
 }
 
 namespace {
-bool Trial() {
+bool WaveInTrial() {
   CB_Manager* manager = CB_Manager::Instance();
   return manager && manager->battleParam() && manager->battleParam()->trialMode;
 }
@@ -574,7 +574,7 @@ void CB_FieldBuff_Wave::OnUnitDead(const UnitPtr& unit) {
 
 engine::IEnumerator CB_FieldBuff_Wave::OnTick() {
   CB_INLINE(CB_FieldBuff_General::OnTick());
-  if (BattleRecorder && !Trial()) BattleRecorder->OnFieldBuffTick();
+  if (BattleRecorder && !WaveInTrial()) BattleRecorder->OnFieldBuffTick();
 }
 
 engine::IEnumerator CB_FieldBuff_Wave::OnCustomEvent(const std::string& eventName, const std::shared_ptr<CSON>& param) {
@@ -584,7 +584,7 @@ engine::IEnumerator CB_FieldBuff_Wave::OnCustomEvent(const std::string& eventNam
 engine::IEnumerator CB_FieldBuff_Wave::HandleEvent(std::string eventName, std::shared_ptr<CSON> param) {
   CB_INLINE(CB_FieldBuff_General::OnCustomEvent(eventName, param));
   CB_Manager* manager = CB_Manager::Instance();
-  if (BattleRecorder && !Trial()) BattleRecorder->OnFieldBuffCustomEvent(eventName, param);
+  if (BattleRecorder && !WaveInTrial()) BattleRecorder->OnFieldBuffCustomEvent(eventName, param);
   if (eventName == CB_Manager::EVENT_FORMATION_END) {
     formationEnded = true;
     const std::string mode = manager ? Upper(manager->LevelParam()->GetString("FormationMode", "GAME")) : std::string();

@@ -11,8 +11,10 @@
 #include <sstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "assets/CAssetPackage.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CPerSceneCache.h"
 #include "core/app/RuntimeServices.h"
@@ -186,6 +188,34 @@ class AnnouncementFixture : public popuptest::PopupFixture {
     for (const auto& entry : capture.Entries())
       if (entry.type == engine::LogType::Error) all += entry.message + "\n";
     return all;
+  }
+  // The sample game's presentation sounds and pattern textures, from their bundle sources, as
+  // built-in packages of the same ids (this fixture's bundle front end lists nothing).
+  void UseSampleSounds() {
+    const std::pair<const char*, engine::AssetKind> sources[] = {{"audio_sfx", engine::AssetKind::AudioClip},
+                                                                 {"ui_lobby", engine::AssetKind::Texture}};
+    for (const auto& [folder, kind] : sources) {
+      const std::string suffix = kind == engine::AssetKind::AudioClip ? ".audio.yaml" : ".texture.yaml";
+      for (const auto& entry : std::filesystem::directory_iterator(std::string(CLIENT_CONTENT_DIR) + "/bundles/" + folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream body;
+        body << in.rdbuf();
+        WriteAsset(CAssetPackage::ToDataAsset(file.substr(0, file.size() - suffix.size()), kind, body.str()));
+      }
+    }
+  }
+  // A sound clip among the built-in resources, as the content tools write one; a template names it by id.
+  void WriteClip(const std::string& id) {
+    WriteAsset(CAssetPackage::ToDataAsset(id, engine::AssetKind::AudioClip, "length: 1\n"));
+  }
+  // Whether the audio manager played the clip of that id after its first `since` effects.
+  static bool PlayedSince(const std::string& id, size_t since) {
+    const auto& effects = CGlobalManager::AudioManager()->PlayedEffects();
+    for (size_t i = since; i < effects.size(); ++i)
+      if (effects[i].clip && effects[i].clip->name == id) return true;
+    return false;
   }
   // Puts a unit of the sample game into the player's inventory.
   static void OwnUnit(const std::string& unitId, int32_t skillLevel = 1) {

@@ -187,6 +187,7 @@ class ShippedNewBlueprintTest : public AnnouncementFixture {
  protected:
   void SetUp() override {
     AnnouncementFixture::SetUp();
+    UseSampleSounds();
     LoadSampleContent();
     UseSampleTexts();
   }
@@ -217,9 +218,11 @@ TEST_F(ShippedNewBlueprintTest, TheShippedTemplateAnnouncesASampleRecipeAndATapE
     const std::string suffix = CLocalizationManager::GetString("NewBlueprintGet.TitleSubfix");
     ASSERT_FALSE(suffix.empty()) << "the sample texts carry the suffix";
     int called = 0;
+    const size_t effectsBefore = CGlobalManager::AudioManager()->PlayedEffects().size();
     page->Play("_Recipe_Blueprint_Aria", [&] { ++called; });
     ASSERT_GE(RunUntil([&] { return layer->currentStat == Layer::CurrentStat::WaitingFadeout; }), 0.0f);
     Run(3.0f);
+    EXPECT_TRUE(PlayedSince("sfx_blueprint_unlocked", effectsBefore)) << "the sound the template names";
     EXPECT_FLOAT_EQ(a->canvasGroup->alpha(), 1.0f);
     EXPECT_EQ(a->titleText->text(), language == std::string("en") ? item->m_name() + " " + suffix : item->m_name() + suffix);
     // A recipe of the kind "Blueprint" only restores its weapon, which no unit owns.

@@ -19,6 +19,7 @@ class ShippedNewItemPageTest : public AnnouncementFixture {
  protected:
   void SetUp() override {
     AnnouncementFixture::SetUp();
+    UseSampleSounds();
     LoadSampleContent();
   }
   void TearDown() override {
@@ -66,6 +67,8 @@ TEST_F(ShippedNewItemPageTest, TheShippedTemplateShowsEachKnownItemWithItsCountA
     EXPECT_FLOAT_EQ(item->rootCanvasGroup->alpha(), 1.0f);
   }
   EXPECT_LT(spawned->GetChild(0)->localPosition().x, spawned->GetChild(1)->localPosition().x) << "one centred row";
+  EXPECT_TRUE(PlayedSince("sfx_items_page_start", 0)) << "the template's sounds";
+  EXPECT_TRUE(PlayedSince("sfx_items_each", 0));
   EXPECT_FALSE(called);
   TapScreen();
   ASSERT_GE(RunUntil([&] { return called; }, 2.0f), 0.0f);

@@ -159,6 +159,7 @@ class ShippedNewUnitPageTest : public AnnouncementFixture {
  protected:
   void SetUp() override {
     AnnouncementFixture::SetUp();
+    UseSampleSounds();
     LoadSampleContent();
     UseSampleTexts();
     OwnUnit("_Unit_Aria");
@@ -186,11 +187,16 @@ TEST_F(ShippedNewUnitPageTest, TheShippedTemplateRevealsTheUnitWithItsRibbonAndR
     const char* unit;
     int32_t from, to, rarity;
     const char* stoneAfter;  // the rank stone's numeral at the result; empty for a new unit
+    const char* revealSound;
+    const char* pattern;  // the texture behind the unit; empty for none
   };
-  const Case cases[] = {{"_Unit_Eryk", 0, 0, 3, ""}, {"_Unit_Bram", 1, 2, 4, "II"}, {"_Unit_Aria", 0, 0, 5, ""}};
+  const Case cases[] = {{"_Unit_Eryk", 0, 0, 3, "", "sfx_unit_open_3star", ""},
+                        {"_Unit_Bram", 1, 2, 4, "II", "sfx_unit_open_4star", "unit_pattern_sr"},
+                        {"_Unit_Aria", 0, 0, 5, "", "sfx_unit_open_5star", "unit_pattern_ssr"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unit);
     const bool isNew = c.from == 0 && c.to == 0;
+    const size_t effectsBefore = CGlobalManager::AudioManager()->PlayedEffects().size();
     auto row = CDatabase::Unit().GetData(c.unit);
     ASSERT_TRUE(row);
     bool called = false;
@@ -218,6 +224,14 @@ TEST_F(ShippedNewUnitPageTest, TheShippedTemplateRevealsTheUnitWithItsRibbonAndR
     EXPECT_EQ(m->newCharGetPathRoot->activeSelf(), isNew);
     EXPECT_EQ(m->upgradePathRoot->activeSelf(), !isNew);
     EXPECT_TRUE(m->charRealImageRenderer->enabled());
+    // The sounds and the pattern the template names, from the sample content.
+    EXPECT_TRUE(PlayedSince("sfx_unit_anticipation", effectsBefore));
+    EXPECT_TRUE(PlayedSince(c.revealSound, effectsBefore));
+    EXPECT_EQ(PlayedSince("sfx_unit_cutin_5star", effectsBefore), c.rarity == 5);
+    if (*c.pattern) {
+      ASSERT_TRUE(m->patternRawImage->texture());
+      EXPECT_EQ(m->patternRawImage->texture()->name(), c.pattern);
+    }
     if (c.rarity == 5) {
       // The cut-in came first, tinted by the unit's own placement data.
       QvGetCharPrefab_SSRCutinRenderer* cutin = m->extraSSRCutinAnimPlayer.Get();
@@ -262,6 +276,7 @@ TEST_F(ShippedNewUnitPageTest, TheShippedTemplateRevealsTheUnitWithItsRibbonAndR
   EXPECT_EQ(capture.Count(engine::LogType::Error), 0u) << Errors(capture);
   EXPECT_EQ(capture.Count(engine::LogType::Warning, "No cut-in data"), 0u);
   EXPECT_EQ(capture.Count(engine::LogType::Warning, "could not be found"), 0u);
+  EXPECT_EQ(capture.Count(engine::LogType::Warning, "is not in the content"), 0u) << "every sound the template names loads";
 }
 
 }  // namespace

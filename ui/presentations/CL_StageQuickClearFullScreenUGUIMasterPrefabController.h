@@ -11,6 +11,7 @@
 
 #include "assets/loading/CLoadHelper.h"
 #include "engine/assets/Asset.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
@@ -55,8 +56,8 @@ class CL_StageQuickClearFullScreenUGUIMasterPrefabController
   std::vector<std::shared_ptr<IconLoader>> tmpList;
   std::vector<engine::Ref<CL_StageQuickClearFullScreenUGUI_FrameAnimator>> allChars;
   engine::Ref<engine::CanvasGroup> canvasGroup;
-  std::shared_ptr<const engine::AudioClip> sfxOnHitMonster;
-  std::shared_ptr<const engine::AudioClip> sfxOnFinish;
+  engine::AssetRef<engine::AudioClip> sfxOnHitMonster;
+  engine::AssetRef<engine::AudioClip> sfxOnFinish;
   engine::Ref<QvScreenDarkenOverlayUGUIPrefabAbstractUser> abstractBase;
   engine::Ref<engine::RectTransform> movableChars;
   engine::Ref<engine::Behaviour> corvale;

@@ -26,6 +26,7 @@ class NewUnitFixture : public AnnouncementFixture {
  protected:
   void SetUp() override {
     AnnouncementFixture::SetUp();
+    for (const Clip* clip : {&anticipationSfx, &rankUpSfx, &open3Sfx, &open4Sfx, &open5Sfx, &starSfx}) WriteClip(clip->id);
     LoadSampleContent();
     root = engine::GameObject::CreateUI("GetNewChar", canvas->transform());
     root->SetActive(false);  // filled before it wakes, as a template is
@@ -91,8 +92,8 @@ class NewUnitFixture : public AnnouncementFixture {
     c->cannotUpgradeText = ImageChild("CannotUpgrade", content);
     c->resultInfoRegion = Child("Result", content)->AddComponent<engine::CanvasGroup>();
     c->patternRawImage = Child("Pattern", content)->AddComponent<engine::RawImage>();
-    c->SRPattern = std::make_shared<engine::Texture2D>(4, 4);
-    c->SSRPattern = std::make_shared<engine::Texture2D>(4, 4);
+    c->SRPattern = {"pattern_sr"};
+    c->SSRPattern = {"pattern_ssr"};
     c->rarity5EnableGO = Child("Rarity5", content);
     c->shareButton = Child("Share", content)->AddComponent<engine::Button>();
     c->frameGO = Child("Frame", content);
@@ -144,11 +145,9 @@ class NewUnitFixture : public AnnouncementFixture {
     c->sfxCharOpen5Star = open5Sfx;
   }
 
-  bool PlayedSince(const std::shared_ptr<const engine::AudioClip>& clip, size_t since) const {
-    const auto& effects = CGlobalManager::AudioManager()->PlayedEffects();
-    for (size_t i = since; i < effects.size(); ++i)
-      if (effects[i].clip == clip) return true;
-    return false;
+  using AnnouncementFixture::PlayedSince;
+  static bool PlayedSince(const engine::AssetRef<engine::AudioClip>& clip, size_t since) {
+    return PlayedSince(clip.id, since);
   }
   size_t StarsLit() const {
     size_t n = 0;
@@ -159,10 +158,10 @@ class NewUnitFixture : public AnnouncementFixture {
   }
   bool WaitingForTap() const { return m->isRunning && !m->blockClickToRealUI->activeSelf(); }
 
-  using Clip = std::shared_ptr<const engine::AudioClip>;
-  static Clip MakeClip(const char* name) { return std::make_shared<engine::AudioClip>(engine::AudioClip{name, 1.0f}); }
-  Clip anticipationSfx = MakeClip("anticipation"), rankUpSfx = MakeClip("rankup"), open3Sfx = MakeClip("open3"),
-       open4Sfx = MakeClip("open4"), open5Sfx = MakeClip("open5"), starSfx = MakeClip("star");
+  // The sounds the presentation names, each a built-in clip of that id.
+  using Clip = engine::AssetRef<engine::AudioClip>;
+  const Clip anticipationSfx{"anticipation"}, rankUpSfx{"rankup"}, open3Sfx{"open3"}, open4Sfx{"open4"},
+      open5Sfx{"open5"}, starSfx{"star"};
   engine::GameObject* root = nullptr;
   Master* m = nullptr;
 };

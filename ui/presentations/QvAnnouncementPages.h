@@ -1,12 +1,14 @@
 #pragma once
 // Making the pages that hold an announcement on first use: the page's template comes from the
 // built-in resources (one load, in LoadPageTemplate), is instantiated, parked out of sight at
-// (90000, 90000, 0) for two frames while it settles, and then stands at the origin. Creations
-// asked for while one runs wait for it, so parallel calls make one page.
+// (90000, 90000, 0) for two frames while it settles, and then stands at the origin. What the
+// template names by id (its sounds, its pattern textures) is loaded before it is instantiated.
+// Creations asked for while one runs wait for it, so parallel calls make one page.
 #include <memory>
 #include <string>
 
 #include "assets/CAssetLoader.h"
+#include "assets/CAssetResolver.h"
 #include "core/base/CSingleton.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
@@ -31,6 +33,8 @@ class QvAnnouncementPages {
     auto loader = std::make_shared<TemplateLoader>();
     co_yield LoadPageTemplate(templateId, loader, viaScheduler);
     if (logLoaded) engine::Debug::Log(templateId + " loaded: " + (loader->obj ? loader->obj->name() : "null"));
+    // The sounds and pictures the template names are in memory before the page first plays.
+    if (loader->obj) co_yield CAssetResolver::Preload(loader->obj->assetIds(), templateId);
     engine::GameObject* go = nullptr;
     if (loader->obj) go = Place(loader->obj->Instantiate(), templateId);
     if (go != nullptr && go->template GetComponentInChildren<Page>(true) == nullptr) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "assets/CAssetResolver.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Debug.h"
 #include "services/audio/CAudioManager.h"
@@ -56,12 +57,17 @@ void QvAnnouncementSteps::SetAnimatorOn(engine::Animator* animator, bool on) {
   if (animator != nullptr) animator->enabled(on);
 }
 
+void QvAnnouncementSteps::PlaySfx(const engine::AssetRef<engine::AudioClip>& clip) {
+  if (clip.empty()) return;
+  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->PlaySFX(CAssetResolver::Get(clip));
+}
+
 void QvAnnouncementSteps::PlaySfx(const std::shared_ptr<const engine::AudioClip>& clip) {
   if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->PlaySFX(clip);
 }
 
 void QvAnnouncementSteps::StartAnticipation(engine::Animator* anticipation,
-                                            const std::shared_ptr<const engine::AudioClip>& sfx) {
+                                            const engine::AssetRef<engine::AudioClip>& sfx) {
   if (anticipation != nullptr) {
     anticipation->enabled(true);
     anticipation->Play(kAnticipationState);

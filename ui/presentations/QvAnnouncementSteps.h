@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
@@ -35,8 +36,10 @@ class QvAnnouncementSteps {
   static engine::Color Tint255(float r, float g, float b, float alpha);
 
   // Switches the animator on and plays the lead-in state; plays the sound once.
-  static void StartAnticipation(engine::Animator* anticipation, const std::shared_ptr<const engine::AudioClip>& sfx);
+  static void StartAnticipation(engine::Animator* anticipation, const engine::AssetRef<engine::AudioClip>& sfx);
   static void SetAnimatorOn(engine::Animator* animator, bool on);
+  // Plays the clip the template names as an effect; a clip the content lacks plays nothing.
+  static void PlaySfx(const engine::AssetRef<engine::AudioClip>& clip);
   static void PlaySfx(const std::shared_ptr<const engine::AudioClip>& clip);
 
   // Waits frame by frame for the next tap on the darkened background; earlier taps do not count.

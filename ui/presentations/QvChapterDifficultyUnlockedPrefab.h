@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Event.h"
@@ -49,11 +50,11 @@ class QvChapterDifficultyUnlockedPrefab : public engine::MonoBehaviour {
   engine::Color nightmareSmokePSColor2 = engine::Color::white();
   engine::Ref<engine::Image> SmokeImage;
   engine::Ref<engine::Animator> anticipationAnimator;
-  std::shared_ptr<const engine::AudioClip> sfxAudioClip;
+  engine::AssetRef<engine::AudioClip> sfxAudioClip;
 
   static constexpr auto Fields() {
     using Q = QvChapterDifficultyUnlockedPrefab;
-    return record::FieldList{CLIENT_FIELD(Q, HardOnlyImages), CLIENT_FIELD(Q, NightMareOnlyImages), CLIENT_FIELD(Q, chapterSlotText), CLIENT_FIELD(Q, difficuliltyText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, animator), CLIENT_FIELD(Q, smokePS), CLIENT_FIELD(Q, hardSmokeImageColor), CLIENT_FIELD(Q, hardSmokePSColor), CLIENT_FIELD(Q, hardSmokePSColor2), CLIENT_FIELD(Q, nightmareSmokeImageColor), CLIENT_FIELD(Q, nightmareSmokePSColor), CLIENT_FIELD(Q, nightmareSmokePSColor2), CLIENT_FIELD(Q, SmokeImage), CLIENT_FIELD(Q, anticipationAnimator)};
+    return record::FieldList{CLIENT_FIELD(Q, HardOnlyImages), CLIENT_FIELD(Q, NightMareOnlyImages), CLIENT_FIELD(Q, chapterSlotText), CLIENT_FIELD(Q, difficuliltyText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, animator), CLIENT_FIELD(Q, smokePS), CLIENT_FIELD(Q, hardSmokeImageColor), CLIENT_FIELD(Q, hardSmokePSColor), CLIENT_FIELD(Q, hardSmokePSColor2), CLIENT_FIELD(Q, nightmareSmokeImageColor), CLIENT_FIELD(Q, nightmareSmokePSColor), CLIENT_FIELD(Q, nightmareSmokePSColor2), CLIENT_FIELD(Q, SmokeImage), CLIENT_FIELD(Q, anticipationAnimator), CLIENT_FIELD(Q, sfxAudioClip)};
   }
 
   // Plays the record (or queues it behind the play that runs).

@@ -10,6 +10,7 @@
 #include "core/app/CPerSceneCacheQueueHelper.h"
 #include "core/base/CSingleton.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Event.h"
@@ -58,7 +59,7 @@ class QvCharSkillLevelUpPrefab : public CSingleton<QvCharSkillLevelUpPrefab> {
   std::vector<engine::Ref<engine::GameObject>> passive2SkillBoxPart;
   std::vector<engine::Ref<engine::GameObject>> defenseSkillBoxPart;
   engine::Ref<engine::GameObject> actionSkillShowOnlySeperateLine;
-  std::shared_ptr<const engine::AudioClip> fullSfx;
+  engine::AssetRef<engine::AudioClip> fullSfx;
 
   // Plays the record (or queues it behind the play that runs).
   void PlayNow(const Data& data);

@@ -11,6 +11,7 @@
 
 #include "core/base/CSingleton.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
@@ -47,7 +48,7 @@ class QvCharStarLevelUpPrefab : public CSingleton<QvCharStarLevelUpPrefab> {
   engine::Ref<engine::Image> charShadowImageRenderer;
   engine::Ref<engine::Transform> charAnimTransform;
   engine::Ref<engine::CanvasGroup> glowStampCanvasGroup;
-  std::shared_ptr<const engine::AudioClip> fullSfx;
+  engine::AssetRef<engine::AudioClip> fullSfx;
   engine::Ref<engine::Behaviour> Star3RarityRotateLight;
   engine::Ref<engine::Behaviour> Star4RarityRotateLight;
   engine::Ref<engine::Behaviour> Star5RarityRotateLight;

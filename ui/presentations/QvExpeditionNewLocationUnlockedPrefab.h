@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/RecordFields.h"
@@ -29,11 +30,11 @@ class QvExpeditionNewLocationUnlockedPrefab : public engine::MonoBehaviour {
   engine::Ref<engine::Animator> mainAnimator;
   engine::Ref<engine::Animator> anticipationAnimator;
   engine::Ref<QvScreenDarkenOverlayUGUIPrefabAbstractUser> abstractBase;
-  std::shared_ptr<const engine::AudioClip> sfxAudioClip;
+  engine::AssetRef<engine::AudioClip> sfxAudioClip;
 
   static constexpr auto Fields() {
     using Q = QvExpeditionNewLocationUnlockedPrefab;
-    return record::FieldList{CLIENT_FIELD(Q, locationNameText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, mainAnimator), CLIENT_FIELD(Q, anticipationAnimator), CLIENT_FIELD(Q, abstractBase)};
+    return record::FieldList{CLIENT_FIELD(Q, locationNameText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, mainAnimator), CLIENT_FIELD(Q, anticipationAnimator), CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, sfxAudioClip)};
   }
 
   // Plays the record (or queues it behind the play that runs).

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Ref.h"
@@ -54,7 +55,7 @@ class QvFirstTimeIAPRewardMasterPrefab : public engine::Cloneable<QvFirstTimeIAP
   engine::Ref<engine::Image> goChargeNowButtonImage;
   engine::Ref<engine::GameObject> charVFXTemplate;
   engine::Ref<engine::Text> priceText;
-  std::shared_ptr<const engine::AudioClip> eachItemSFX;
+  engine::AssetRef<engine::AudioClip> eachItemSFX;
   bool isPlaying = false;
   bool originalIsBlurring = false;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
@@ -43,7 +44,7 @@ class QvForgeNewLevelUnlockedPrefab : public engine::MonoBehaviour {
   engine::Ref<engine::Transform> weaponViewSpawnRoot;
   engine::Ref<engine::RectTransform> unlockNewCardRootTransform;
   std::vector<engine::Ref<engine::ParticleSystem>> allParticleSystems;
-  std::shared_ptr<const engine::AudioClip> sfxAudioClip;
+  engine::AssetRef<engine::AudioClip> sfxAudioClip;
   std::vector<engine::Ref<engine::Image>> femaleFrameImages;
 
   // Plays the record (or queues it behind the play that runs).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
@@ -37,13 +38,14 @@ class QvFunctionUnlockPrefab : public engine::Cloneable<QvFunctionUnlockPrefab, 
   engine::Ref<engine::CanvasGroup> canvasGroup;
   engine::Ref<QvScreenDarkenOverlayUGUIPrefabAbstractUser> abstractBase;
   engine::Ref<engine::Animator> anticipationAnimator;
-  std::shared_ptr<const engine::AudioClip> sfxAudioClip;
+  engine::AssetRef<engine::AudioClip> sfxAudioClip;
 
   static constexpr auto Fields() {
     using Q = QvFunctionUnlockPrefab;
     return record::FieldList{CLIENT_FIELD(Q, newFunctionNameText), CLIENT_FIELD(Q, newFunctionUnlockedText),
                       CLIENT_FIELD(Q, iconImage),           CLIENT_FIELD(Q, canvasGroup),
-                      CLIENT_FIELD(Q, abstractBase),        CLIENT_FIELD(Q, anticipationAnimator)};
+                      CLIENT_FIELD(Q, abstractBase),        CLIENT_FIELD(Q, anticipationAnimator),
+                      CLIENT_FIELD(Q, sfxAudioClip)};
   }
 
   // Plays the record (or queues it behind the play that runs).

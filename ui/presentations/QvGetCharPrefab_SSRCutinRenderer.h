@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/PlayableDirector.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -23,7 +24,7 @@ class QvGetCharPrefab_SSRCutinRenderer
     : public engine::Cloneable<QvGetCharPrefab_SSRCutinRenderer, engine::MonoBehaviour> {
  public:
   engine::Ref<engine::PlayableDirector> timelineRoot;
-  std::shared_ptr<const engine::AudioClip> ssrSFX;
+  engine::AssetRef<engine::AudioClip> ssrSFX;
   engine::Ref<engine::Image> charRenderer;
   engine::Ref<engine::Text> dialogText;
   engine::Ref<engine::Image> BGImage;
@@ -35,7 +36,8 @@ class QvGetCharPrefab_SSRCutinRenderer
 
   static constexpr auto Fields() {
     using C = QvGetCharPrefab_SSRCutinRenderer;
-    return record::FieldList{CLIENT_FIELD(C, timelineRoot),    CLIENT_FIELD(C, charRenderer),
+    return record::FieldList{CLIENT_FIELD(C, timelineRoot),    CLIENT_FIELD(C, ssrSFX),
+                      CLIENT_FIELD(C, charRenderer),
                       CLIENT_FIELD(C, dialogText),      CLIENT_FIELD(C, BGImage),
                       CLIENT_FIELD(C, allFullscreenPS), CLIENT_FIELD(C, allBurstFullscreenPS),
                       CLIENT_FIELD(C, nonMasterDarkGroup)};

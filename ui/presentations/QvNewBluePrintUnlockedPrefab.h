@@ -9,6 +9,7 @@
 #include "assets/loading/CLoadHelper.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Asset.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
@@ -54,7 +55,7 @@ class QvNewBluePrintUnlockedPrefab : public engine::Cloneable<QvNewBluePrintUnlo
   engine::Ref<engine::Image> bigFlareImage;
   engine::Ref<engine::GameObject> WeaponBase_OrdinaryDarken;
   engine::Ref<engine::GameObject> WeaponBase_CharPersonalDarken;
-  std::shared_ptr<const engine::AudioClip> sfxAudioClip;
+  engine::AssetRef<engine::AudioClip> sfxAudioClip;
 
   static constexpr auto Fields() {
     using Q = QvNewBluePrintUnlockedPrefab;
@@ -63,7 +64,8 @@ class QvNewBluePrintUnlockedPrefab : public engine::Cloneable<QvNewBluePrintUnlo
                       CLIENT_FIELD(Q, weaponDescription),      CLIENT_FIELD(Q, abstractBase),
                       CLIENT_FIELD(Q, canvasGroup),            CLIENT_FIELD(Q, hintLineText),
                       CLIENT_FIELD(Q, bigFlareRectTransform),  CLIENT_FIELD(Q, bigFlareImage),
-                      CLIENT_FIELD(Q, WeaponBase_OrdinaryDarken), CLIENT_FIELD(Q, WeaponBase_CharPersonalDarken)};
+                      CLIENT_FIELD(Q, WeaponBase_OrdinaryDarken), CLIENT_FIELD(Q, WeaponBase_CharPersonalDarken),
+                      CLIENT_FIELD(Q, sfxAudioClip)};
   }
 
   // Plays the record (or queues it behind the play that runs).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/RecordFields.h"
@@ -34,7 +35,7 @@ class QvNewChapterUnlockedPrefab : public engine::MonoBehaviour {
   engine::Ref<engine::CanvasGroup> canvasGroup;
   engine::Ref<engine::Animator> mainAnimator;
   engine::Ref<engine::Animator> anticipationAnimator;
-  std::shared_ptr<const engine::AudioClip> sfxAudioClip;
+  engine::AssetRef<engine::AudioClip> sfxAudioClip;
   engine::Ref<QvScreenDarkenOverlayUGUIPrefabAbstractUser> abstractBase;
   engine::Ref<engine::Image> carWithoutCorvaleImage;
   engine::Ref<engine::Image> carWithCorvaleImage;
@@ -44,7 +45,7 @@ class QvNewChapterUnlockedPrefab : public engine::MonoBehaviour {
 
   static constexpr auto Fields() {
     using Q = QvNewChapterUnlockedPrefab;
-    return record::FieldList{CLIENT_FIELD(Q, locationIndexText), CLIENT_FIELD(Q, locationNameText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, mainAnimator), CLIENT_FIELD(Q, anticipationAnimator), CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, carWithoutCorvaleImage), CLIENT_FIELD(Q, carWithCorvaleImage), CLIENT_FIELD(Q, maleSitImage), CLIENT_FIELD(Q, maleRunImage), CLIENT_FIELD(Q, tamselImage)};
+    return record::FieldList{CLIENT_FIELD(Q, locationIndexText), CLIENT_FIELD(Q, locationNameText), CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, mainAnimator), CLIENT_FIELD(Q, anticipationAnimator), CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, carWithoutCorvaleImage), CLIENT_FIELD(Q, carWithCorvaleImage), CLIENT_FIELD(Q, maleSitImage), CLIENT_FIELD(Q, maleRunImage), CLIENT_FIELD(Q, tamselImage), CLIENT_FIELD(Q, sfxAudioClip)};
   }
 
   // Plays the record (or queues it behind the play that runs).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
@@ -47,7 +48,7 @@ class QvPlayerAcLevelUpPrefab : public engine::MonoBehaviour {
   engine::Ref<engine::CanvasGroup> canvasGroup;
   engine::Ref<engine::Animator> mainAnimator;
   engine::Ref<engine::Animator> anticipationAnimator;
-  std::shared_ptr<const engine::AudioClip> sfxAudioClip;
+  engine::AssetRef<engine::AudioClip> sfxAudioClip;
   engine::Ref<QvScreenDarkenOverlayUGUIPrefabAbstractUser> abstractBase;
   engine::Ref<engine::Image> tamselImage;
   engine::Ref<engine::Image> corvaleImage;

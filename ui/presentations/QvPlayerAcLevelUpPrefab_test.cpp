@@ -32,8 +32,8 @@ class PlayerLevelUpTest : public AnnouncementFixture {
     a->extraDataToTex = text("ExtraTo");
     a->mainAnimator = MakeAnimator(content, "Main");
     a->anticipationAnimator = MakeAnimator(content, "Anticipation");
-    sfx = std::make_shared<engine::AudioClip>(engine::AudioClip{"levelup", 1.0f});
-    a->sfxAudioClip = sfx;
+    WriteClip("levelup");
+    a->sfxAudioClip = {"levelup"};
     a->tamselImage = engine::GameObject::CreateUI("Tamsel", content->transform())->AddComponent<engine::Image>();
     a->corvaleImage = engine::GameObject::CreateUI("Corvale", content->transform())->AddComponent<engine::Image>();
     for (const char* name : {"PS1", "PS2"})
@@ -51,7 +51,6 @@ class PlayerLevelUpTest : public AnnouncementFixture {
   Frame frame;
   QvPlayerAcLevelUpPrefab* a = nullptr;
   CUI_UGUITextView* number = nullptr;
-  std::shared_ptr<engine::AudioClip> sfx;
 };
 
 TEST_F(PlayerLevelUpTest, PreparationFillsTheRecordAndHidesWhatComesLater) {
@@ -97,7 +96,8 @@ TEST_F(PlayerLevelUpTest, TheNumberChangesAtTheBurstAndTheTapGateOpensAfterIt) {
   ASSERT_FALSE(gm == nullptr);
   const auto& played = CGlobalManager::AudioManager()->PlayedEffects();
   ASSERT_EQ(played.size(), 1u);
-  EXPECT_EQ(played[0].clip, sfx);
+  ASSERT_TRUE(played[0].clip);
+  EXPECT_EQ(played[0].clip->name, "levelup");
 
   Run(1.2f);
   EXPECT_FLOAT_EQ(a->canvasGroup->alpha(), 1.0f);

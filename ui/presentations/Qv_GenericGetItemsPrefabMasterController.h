@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/base/CSingleton.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
@@ -42,8 +43,8 @@ class Qv_GenericGetItemsPrefabMasterController : public CSingleton<Qv_GenericGet
   engine::Ref<Qv_GenericGetItemsPrefabSingleItemRootController> singleItemRendererTemplate;
   engine::Ref<engine::Transform> itemsSpawnRoot;
   engine::Ref<engine::GameObject> allRoot;
-  std::shared_ptr<const engine::AudioClip> eachItemSFX;
-  std::shared_ptr<const engine::AudioClip> pageStartSFX;
+  engine::AssetRef<engine::AudioClip> eachItemSFX;
+  engine::AssetRef<engine::AudioClip> pageStartSFX;
   std::vector<SingleItemInfo> allDataCache;
   bool isRunning = false;
   std::vector<engine::Ref<engine::GameObject>> allSpawnedGOs;
@@ -56,7 +57,8 @@ class Qv_GenericGetItemsPrefabMasterController : public CSingleton<Qv_GenericGet
                       CLIENT_FIELD(Q, allContentUGUICanvausGroup), CLIENT_FIELD(Q, titleCanvasGroup),
                       CLIENT_FIELD(Q, outlines),                  CLIENT_FIELD(Q, clickableBGDarken),
                       CLIENT_FIELD(Q, clickableBGDarkenAsButton), CLIENT_FIELD(Q, singleItemRendererTemplate),
-                      CLIENT_FIELD(Q, itemsSpawnRoot),            CLIENT_FIELD(Q, allRoot)};
+                      CLIENT_FIELD(Q, itemsSpawnRoot),            CLIENT_FIELD(Q, allRoot),
+                      CLIENT_FIELD(Q, eachItemSFX),               CLIENT_FIELD(Q, pageStartSFX)};
   }
 
   // Plays the list, or queues it behind the run in progress.

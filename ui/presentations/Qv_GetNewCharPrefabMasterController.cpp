@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "assets/CAssetResolver.h"
 #include "battle/units/CB_UnitAsset.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CPerSceneCacheQueueHelper.h"
@@ -314,7 +315,7 @@ engine::IEnumerator Master::Run() {
     if (engine::RawImage* pattern = patternRawImage.Get()) {
       pattern->enabled(true);
       if (rarity == 5) SetActive(rarity5EnableGO, true);
-      pattern->texture(rarity == 5 ? SSRPattern : SRPattern);
+      pattern->texture(CAssetResolver::Get(rarity == 5 ? SSRPattern : SRPattern));
       engine::DOFade(pattern, 1.0f, 0.5f);
     }
   QvAnnouncementSteps::PlaySfx(rarity == 5 ? sfxCharOpen5Star : rarity == 4 ? sfxCharOpen4Star : sfxCharOpen3Star);

@@ -15,6 +15,7 @@
 #include "battle/units/CB_UnitSoundboard.h"
 #include "core/base/CSingleton.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
@@ -103,17 +104,17 @@ class Qv_GetNewCharPrefabMasterController : public CSingleton<Qv_GetNewCharPrefa
   engine::Ref<engine::Image> rockFlareImage;
   engine::Ref<engine::Image> rockExtraCircleImage;
   engine::Ref<engine::RectTransform> rockRoot;
-  std::shared_ptr<const engine::AudioClip> sfxAudioClip;
-  std::shared_ptr<const engine::AudioClip> sfxOnRankUp;
-  std::shared_ptr<const engine::AudioClip> sfxCharOpen3Star;
-  std::shared_ptr<const engine::AudioClip> sfxCharOpen4Star;
-  std::shared_ptr<const engine::AudioClip> sfxCharOpen5Star;
+  engine::AssetRef<engine::AudioClip> sfxAudioClip;
+  engine::AssetRef<engine::AudioClip> sfxOnRankUp;
+  engine::AssetRef<engine::AudioClip> sfxCharOpen3Star;
+  engine::AssetRef<engine::AudioClip> sfxCharOpen4Star;
+  engine::AssetRef<engine::AudioClip> sfxCharOpen5Star;
   engine::Ref<QvGetCharPrefab_SSRCutinRenderer> extraSSRCutinAnimPlayer;
   engine::Ref<QvGetCharPrefab_RarityRibbonPlayer> ribbonPlayer;
   engine::Ref<engine::CanvasGroup> resultInfoRegion;
   engine::Ref<engine::RawImage> patternRawImage;
-  std::shared_ptr<const engine::Texture2D> SSRPattern;
-  std::shared_ptr<const engine::Texture2D> SRPattern;
+  engine::AssetRef<engine::Texture2D> SSRPattern;
+  engine::AssetRef<engine::Texture2D> SRPattern;
   engine::Ref<engine::GameObject> rarity5EnableGO;
   engine::Ref<engine::RectTransform> charAllRoot;
   engine::Ref<engine::Button> shareButton;
@@ -129,7 +130,7 @@ class Qv_GetNewCharPrefabMasterController : public CSingleton<Qv_GetNewCharPrefa
   std::shared_ptr<const engine::AudioClip> charAudioClip;
   bool originalIsBlurring = false;
 
-  // The template's references (the sound clips and the pattern textures are not template data).
+  // The template's references and the sounds and pattern textures it names.
   static constexpr auto Fields() {
     using Q = Qv_GetNewCharPrefabMasterController;
     return record::FieldList{CLIENT_FIELD(Q, shouldTriggerAutoBlurBG),    CLIENT_FIELD(Q, camera),
@@ -150,9 +151,13 @@ class Qv_GetNewCharPrefabMasterController : public CSingleton<Qv_GetNewCharPrefa
                       CLIENT_FIELD(Q, upgradePathRoot),            CLIENT_FIELD(Q, charUpgradeRock),
                       CLIENT_FIELD(Q, rockText),                   CLIENT_FIELD(Q, glowRockImage),
                       CLIENT_FIELD(Q, rockFlareImage),             CLIENT_FIELD(Q, rockExtraCircleImage),
-                      CLIENT_FIELD(Q, rockRoot),                   CLIENT_FIELD(Q, extraSSRCutinAnimPlayer),
+                      CLIENT_FIELD(Q, rockRoot),                   CLIENT_FIELD(Q, sfxAudioClip),
+                      CLIENT_FIELD(Q, sfxOnRankUp),                CLIENT_FIELD(Q, sfxCharOpen3Star),
+                      CLIENT_FIELD(Q, sfxCharOpen4Star),           CLIENT_FIELD(Q, sfxCharOpen5Star),
+                      CLIENT_FIELD(Q, extraSSRCutinAnimPlayer),
                       CLIENT_FIELD(Q, ribbonPlayer),               CLIENT_FIELD(Q, resultInfoRegion),
-                      CLIENT_FIELD(Q, patternRawImage),            CLIENT_FIELD(Q, rarity5EnableGO),
+                      CLIENT_FIELD(Q, patternRawImage),            CLIENT_FIELD(Q, SSRPattern),
+                      CLIENT_FIELD(Q, SRPattern),                  CLIENT_FIELD(Q, rarity5EnableGO),
                       CLIENT_FIELD(Q, charAllRoot),                CLIENT_FIELD(Q, shareButton),
                       CLIENT_FIELD(Q, frameGO),                    CLIENT_FIELD(Q, gameLOGO),
                       CLIENT_FIELD(Q, gameCopyRightText),          CLIENT_FIELD(Q, frameWidthControl),

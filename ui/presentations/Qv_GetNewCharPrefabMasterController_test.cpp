@@ -89,10 +89,7 @@ TEST_F(NewUnitFixture, TimingAndTapsFollowNewnessModeAndRankRaise) {
     EXPECT_FALSE(m->allRoot->activeSelf());
     EXPECT_EQ(m->goToCleanUpList.size(), 0u) << "the stars are cleaned up";
     EXPECT_EQ(PlayedSince(m->sfxAudioClip, effectsBefore), c.anticipation);
-    const auto& effects = CGlobalManager::AudioManager()->PlayedEffects();
-    bool starSound = false;
-    for (size_t i = effectsBefore; i < effects.size(); ++i) starSound = starSound || effects[i].clip == starSfx;
-    EXPECT_EQ(starSound, isNew) << "stars sound only for a new unit";
+    EXPECT_EQ(PlayedSince(starSfx, effectsBefore), isNew) << "stars sound only for a new unit";
     m->OnFinish.Remove(handler);
   }
 }

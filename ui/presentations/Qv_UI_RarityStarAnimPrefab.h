@@ -3,6 +3,7 @@
 // glow (and its sound when asked).
 #include <memory>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -18,11 +19,12 @@ class Qv_UI_RarityStarAnimPrefab : public engine::Cloneable<Qv_UI_RarityStarAnim
   engine::Ref<QvUGUI_RectItemVfxPrefab> rectItemmVFXPrefab;
   engine::Ref<engine::Image> starImage;
   engine::Ref<engine::Image> darkenStarImage;
-  std::shared_ptr<const engine::AudioClip> starShowSFX;
+  engine::AssetRef<engine::AudioClip> starShowSFX;
 
   static constexpr auto Fields() {
     using S = Qv_UI_RarityStarAnimPrefab;
-    return record::FieldList{CLIENT_FIELD(S, rectItemmVFXPrefab), CLIENT_FIELD(S, starImage), CLIENT_FIELD(S, darkenStarImage)};
+    return record::FieldList{CLIENT_FIELD(S, rectItemmVFXPrefab), CLIENT_FIELD(S, starImage), CLIENT_FIELD(S, darkenStarImage),
+                             CLIENT_FIELD(S, starShowSFX)};
   }
 
   // Lights the star `delay` seconds from now.

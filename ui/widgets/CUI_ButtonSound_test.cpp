@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/CAssetLoader.h"
+#include "assets/CAssetPackage.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -13,6 +17,7 @@
 #include "services/audio/CAudioManager.h"
 #include "ui/popups/PopupTestSupport.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/widgets/CUI_UGUIButtonSound.h"
 #include "ui/widgets/CUI_UGUIButtonSprite.h"
 #include "ui/widgets/CUI_UGUIButtonState.h"
 #include "ui/widgets/CUI_UGUIHitBox.h"
@@ -80,6 +85,29 @@ TEST_F(CompanionTest, ButtonSoundsFollowTheButtonsEvents) {
   auto* hit = go->GetComponent<CUI_UGUIHitBox>();
   hit->color(engine::Color::black());
   EXPECT_EQ(hit->color(), engine::Color(1, 1, 1, 0));
+}
+
+TEST_F(CompanionTest, ToolkitButtonSoundsPlayTheBoardsSoundAndThenTheClipTheTemplateNames) {
+  WriteAsset(CAssetPackage::ToDataAsset("sfx_press", engine::AssetKind::AudioClip, "length: 0.1\n"));
+  const std::string body = R"(
+name: SoundButton
+rect: {sizeDelta: [100, 100]}
+components:
+  - {type: Image}
+  - {type: CUI_UGUIButtonSound, fields: {ButtonDown: sfx_press, ButtonClick: sfx_absent, ButtonUpSoundId: ""}}
+)";
+  WriteAsset(engine::DataAsset{"tpl_sound_button", {std::make_shared<engine::TextAsset>(engine::TextAsset{"tpl_sound_button", body})}});
+  auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>("tpl_sound_button");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* go = tpl->Instantiate(canvas->transform());
+  ASSERT_TRUE(go);
+  ASSERT_TRUE(go->GetComponent<CUI_UGUIButtonSound>());
+  StepFrames(3);
+  engine::LogCapture log;
+  es->Tap(go);
+  EXPECT_EQ(Played(), (std::vector<std::string>{"ButtonDown", "sfx_press", "ButtonClick"}))
+      << "no up sound with an empty id; a clip the content lacks plays nothing";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
 }
 
 TEST_F(CompanionTest, StateAndSpriteCompanionsFollowTheToolkitButton) {
