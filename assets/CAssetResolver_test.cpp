@@ -14,6 +14,7 @@
 #include "lobby/stages/CL_ShowChapterUnlockPage.h"
 #include "lobby/stages/CL_ShowDiffUnlockPage.h"
 #include "lobby/stages/CL_ShowExploreUnlockPage.h"
+#include "lobby/team/CL_UserLevelUpPage.h"
 #include "ui/presentations/CL_FunctionUnlockPage.h"
 #include "ui/presentations/CL_GetNewBlueprintPage.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
@@ -83,7 +84,7 @@ TEST_F(AssetResolverTest, EverySoundAndPatternTheShippedPresentationsNameIsInThe
   const char* templates[] = {CL_GetNewUnitPage::kTemplateId,        CL_GetNewItemPage::kTemplateId,
                              CL_GetNewBlueprintPage::kTemplateId,   CL_FunctionUnlockPage::kTemplateId,
                              CL_ShowChapterUnlockPage::kTemplateId, CL_ShowDiffUnlockPage::kTemplateId,
-                             CL_ShowExploreUnlockPage::kTemplateId};
+                             CL_ShowExploreUnlockPage::kTemplateId, CL_UserLevelUpPage::kTemplateId};
   for (const char* id : templates) {
     SCOPED_TRACE(id);
     auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(id);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "battle/result/IBR_LevelUpPopups.h"
 #include "lobby/team/CL_UnitFavorabilityLevelUp.h"
 
@@ -28,6 +30,8 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "assets/CAssetPackage.h"
+#include "services/audio/CAudioManager.h"
 #include "server/GameDatabase.h"
 #include "server/game/UnitStore.h"
 #include "services/CLocalizationManager.h"
@@ -166,17 +170,27 @@ TEST_F(LevelUpPopupTest, ThePlayerLevelUpTellsTheStaminaItRaisesAndRestores) {
   EXPECT_TRUE(same.secondLineStringText.empty());
   EXPECT_EQ(same.optionalMessageString, CompositeFormat::Format(format, int64_t{0}));
 
-  // Played from its shipped template, the announcement ends with the tap and reports once.
+  // Played from its shipped template, the announcement sounds the clip the template names, ends
+  // with the tap and reports once. The clip comes in a bundle, which this fixture does not serve:
+  // a built-in clip of the same id stands in.
+  const std::string clip = "sfx_player_level_up";
+  std::ofstream(resources_.path() + "/" + clip + ".asset", std::ios::binary)
+      << engine::Resources::Encode(CAssetPackage::ToDataAsset(clip, engine::AssetKind::AudioClip, "length: 1\n"));
+  engine::Resources::ClearCache();
   Run(CL_UserLevelUpPage::CreateInstance());
   CL_UserLevelUpPage* page = CL_UserLevelUpPage::Instance();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(page->prefab);
+  EXPECT_EQ(page->prefab->sfxAudioClip.id, clip);
+  const size_t effectsBefore = CGlobalManager::AudioManager()->PlayedEffects().size();
   int ended = 0;
   page->Play(1, 2, [&] { ++ended; });
   engine::Transform* darken = page->transform()->Find("Darken");
   ASSERT_NE(darken, nullptr);
   ASSERT_TRUE(StepUntil([&] { return darken->gameObject()->activeInHierarchy(); }));
   EXPECT_EQ(darken->Find("Level/To")->gameObject()->GetComponent<engine::Text>()->text(), "2");
+  ASSERT_TRUE(StepUntil([&] { return CGlobalManager::AudioManager()->PlayedEffects().size() > effectsBefore; }));
+  EXPECT_EQ(CGlobalManager::AudioManager()->PlayedEffects()[effectsBefore].clip->name, clip);
   StepRealSeconds(3.0);
   darken->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   ASSERT_TRUE(StepUntil([&] { return ended > 0; }));

@@ -1,6 +1,7 @@
 #include "lobby/team/CL_UserLevelUpPage.h"
 
 #include "assets/CAssetLoader.h"
+#include "assets/CAssetResolver.h"
 #include "core/app/CGlobalManager.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -8,8 +9,6 @@
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "lobby/shell/CLobbyManager.h"
-#include "ui/presentations/QvScreenDarkenOverlayPrefabBase.h"
-#include "ui/presentations/QvScreenDarkenOverlayUGUIPrefabAbstractUser.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
@@ -19,41 +18,7 @@ CLIENT_REGISTER_COMPONENT(CL_UserLevelUpPage);
 
 void CL_UserLevelUpPage::Awake() {
   CSingleton<CL_UserLevelUpPage>::Awake();
-  if (prefab) return;
-  // The announcement is put together from the template's named parts: the darkening layer that
-  // takes the closing tap, its sequencer, and the announcement with its texts. Its object wakes
-  // only once every part is wired, so each part finds the others when it wakes.
-  engine::Transform* root = transform();
-  engine::Transform* darken = root->Find("Darken");
-  if (!darken) {
-    engine::Debug::LogError("The player level-up template has no darkening layer: Darken");
-    return;
-  }
-  engine::GameObject* holder = engine::GameObject::Create("Announcement");
-  holder->SetActive(false);
-  holder->transform()->SetParent(root, false);
-  auto* layer = holder->AddComponent<QvScreenDarkenOverlayPrefabBase>();
-  if (auto* image = darken->gameObject()->GetComponent<engine::Image>())
-    layer->fullScreenBottomClickableTintBlockImage = engine::Ref<engine::Image>(image);
-  layer->allRoot = engine::Ref<engine::GameObject>(darken->gameObject());
-  auto* sequencer = holder->AddComponent<QvScreenDarkenOverlayUGUIPrefabAbstractUser>();
-  sequencer->baseDarkenScript = engine::Ref<QvScreenDarkenOverlayPrefabBase>(layer);
-  auto* announcement = holder->AddComponent<QvPlayerAcLevelUpPrefab>();
-  announcement->abstractBase = engine::Ref<QvScreenDarkenOverlayUGUIPrefabAbstractUser>(sequencer);
-  auto text = [darken](engine::Ref<engine::Text>& ref, const char* path) {
-    if (engine::Transform* t = darken->Find(path))
-      if (auto* component = t->gameObject()->GetComponent<engine::Text>()) ref = engine::Ref<engine::Text>(component);
-  };
-  text(announcement->messageTex, "Message");
-  text(announcement->acLevelFromTex, "Level/From");
-  text(announcement->acLevelToTex, "Level/To");
-  text(announcement->extraDataNameTex, "SecondLine/Name");
-  text(announcement->extraDataFromTex, "SecondLine/From");
-  text(announcement->extraDataToTex, "SecondLine/To");
-  if (engine::Transform* line = darken->Find("SecondLine"))
-    announcement->secondLineGORoot = engine::Ref<engine::GameObject>(line->gameObject());
-  holder->SetActive(true);
-  prefab = engine::Ref<QvPlayerAcLevelUpPrefab>(announcement);
+  if (!prefab) engine::Debug::LogError("The player level-up template has no announcement (prefab)");
 }
 
 engine::IEnumerator CL_UserLevelUpPage::CreateInstance() {
@@ -62,6 +27,9 @@ engine::IEnumerator CL_UserLevelUpPage::CreateInstance() {
   co_yield loader.GetAsset(kTemplateId, true);
   engine::Debug::Log(std::string("User level-up template: ") + (loader.obj ? kTemplateId : "none"));
   if (!loader.obj) co_return;
+  // The sound the announcement names is in memory before it first plays.
+  co_yield CAssetResolver::Preload(loader.obj->assetIds(), kTemplateId);
+  if (IsInstanceExist()) co_return;
   engine::GameObject* go = loader.obj->Instantiate();
   if (!go) co_return;
   // Out of sight while its first frames settle, then in its place on the lobby's canvas.

@@ -5,7 +5,30 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
 
+CLIENT_REGISTER_COMPONENT(QvPlayerAcLevelUpPrefab);
+
 using Steps = QvAnnouncementSteps;
+
+QvPlayerAcLevelUpPrefab::QvPlayerAcLevelUpPrefab(const QvPlayerAcLevelUpPrefab& other)
+    : Cloneable(other),
+      messageTex(other.messageTex),
+      acLevelFromTex(other.acLevelFromTex),
+      acLevelToTex(other.acLevelToTex),
+      secondLineGORoot(other.secondLineGORoot),
+      extraDataNameTex(other.extraDataNameTex),
+      extraDataFromTex(other.extraDataFromTex),
+      extraDataToTex(other.extraDataToTex),
+      canvasGroup(other.canvasGroup),
+      mainAnimator(other.mainAnimator),
+      anticipationAnimator(other.anticipationAnimator),
+      sfxAudioClip(other.sfxAudioClip),
+      abstractBase(other.abstractBase),
+      tamselImage(other.tamselImage),
+      corvaleImage(other.corvaleImage),
+      allFadeinoutPS(other.allFadeinoutPS),
+      acLevelSpecialFontRenderer(other.acLevelSpecialFontRenderer),
+      acLevelSpecialFontBurstFlare(other.acLevelSpecialFontBurstFlare),
+      unlockThingsRootCanvasGroup(other.unlockThingsRootCanvasGroup) {}
 
 void QvPlayerAcLevelUpPrefab::PlayNow(const Data& data) {
   Steps::PlayNow(

@@ -10,6 +10,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetRef.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
@@ -23,7 +24,7 @@
 #include "ui/presentations/QvScreenDarkenOverlayUGUIPrefabAbstractUser.h"
 #include "ui/widgets/CUI_UGUITextView.h"
 
-class QvPlayerAcLevelUpPrefab : public engine::MonoBehaviour {
+class QvPlayerAcLevelUpPrefab : public engine::Cloneable<QvPlayerAcLevelUpPrefab, engine::MonoBehaviour> {
  public:
   struct Data {
     std::string optionalMessageString;
@@ -56,6 +57,23 @@ class QvPlayerAcLevelUpPrefab : public engine::MonoBehaviour {
   engine::Ref<CUI_UGUITextView> acLevelSpecialFontRenderer;
   engine::Ref<engine::Image> acLevelSpecialFontBurstFlare;
   engine::Ref<engine::CanvasGroup> unlockThingsRootCanvasGroup;
+
+  QvPlayerAcLevelUpPrefab() = default;
+  // A copy takes the template's parts; plays, their subscribers and their queue stay with the original.
+  QvPlayerAcLevelUpPrefab(const QvPlayerAcLevelUpPrefab& other);
+
+  static constexpr auto Fields() {
+    using Q = QvPlayerAcLevelUpPrefab;
+    return record::FieldList{CLIENT_FIELD(Q, messageTex),       CLIENT_FIELD(Q, acLevelFromTex),
+                             CLIENT_FIELD(Q, acLevelToTex),     CLIENT_FIELD(Q, secondLineGORoot),
+                             CLIENT_FIELD(Q, extraDataNameTex), CLIENT_FIELD(Q, extraDataFromTex),
+                             CLIENT_FIELD(Q, extraDataToTex),   CLIENT_FIELD(Q, canvasGroup),
+                             CLIENT_FIELD(Q, mainAnimator),     CLIENT_FIELD(Q, anticipationAnimator),
+                             CLIENT_FIELD(Q, sfxAudioClip),     CLIENT_FIELD(Q, abstractBase),
+                             CLIENT_FIELD(Q, tamselImage),      CLIENT_FIELD(Q, corvaleImage),
+                             CLIENT_FIELD(Q, allFadeinoutPS),   CLIENT_FIELD(Q, acLevelSpecialFontRenderer),
+                             CLIENT_FIELD(Q, acLevelSpecialFontBurstFlare), CLIENT_FIELD(Q, unlockThingsRootCanvasGroup)};
+  }
 
   // Plays the record (or queues it behind the play that runs).
   void PlayNow(const Data& data);
