@@ -84,7 +84,8 @@ TEST_F(AssetResolverTest, EverySoundAndPatternTheShippedPresentationsNameIsInThe
   const char* templates[] = {CL_GetNewUnitPage::kTemplateId,        CL_GetNewItemPage::kTemplateId,
                              CL_GetNewBlueprintPage::kTemplateId,   CL_FunctionUnlockPage::kTemplateId,
                              CL_ShowChapterUnlockPage::kTemplateId, CL_ShowDiffUnlockPage::kTemplateId,
-                             CL_ShowExploreUnlockPage::kTemplateId, CL_UserLevelUpPage::kTemplateId};
+                             CL_ShowExploreUnlockPage::kTemplateId, CL_UserLevelUpPage::kTemplateId,
+                             "_StageSelect_StageDetail"};
   for (const char* id : templates) {
     SCOPED_TRACE(id);
     auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(id);

@@ -42,6 +42,7 @@
 #include "battle/units/CB_UnitSoundboard.h"
 #include "assets/CAssetPackage.h"
 #include "battle/units/CB_UnitViewAsset.h"
+#include "ui/presentations/CL_StageQuickClearFullScreenUGUI_StageData.h"
 #include "ui/presentations/QvGetCharPrefab_SSRRendererPerCharDataSO.h"
 #include "ui/widgets/CUI_UGUITextViewAsset.h"
 #include "engine/anim/AnimatorController.h"
@@ -84,8 +85,8 @@ constexpr Suffix kSuffixes[] = {
 
 // Built-in data assets that a typed view reads, each body kept as the one part the view reads:
 // a picture with its named points (the story and the login events load one by id), a unit's
-// sound board, a sprite board (a buff's icons), a sprite text's glyph asset and a top-rarity unit's
-// cut-in placement, each read back as the client reads it.
+// sound board, a sprite board (a buff's icons), a sprite text's glyph asset, a top-rarity unit's
+// cut-in placement and a chapter's quick-clear scenery, each read back as the client reads it.
 struct DataKind {
   const char* suffix;
   const char* part;
@@ -111,6 +112,8 @@ constexpr DataKind kDataKinds[] = {
      [](const engine::DataAsset& d) { return CUI_UGUITextViewAsset::FromDataAsset(d) != nullptr; }},
     {".offset.yaml", "offset", "the accessory offset",
      [](const engine::DataAsset& d) { return AccessoryOffset::FromDataAsset(d) != nullptr; }},
+    {".quickclear.yaml", "stage", "the quick-clear scenery",
+     [](const engine::DataAsset& d) { return CL_StageQuickClearFullScreenUGUI_StageData::FromDataAsset(d) != nullptr; }},
     {".cutin.yaml", "cutin", "the top-rarity cut-in data",
      [](const engine::DataAsset& d) { return QvGetCharPrefab_SSRRendererPerCharDataSO::FromDataAsset(d) != nullptr; }},
 };

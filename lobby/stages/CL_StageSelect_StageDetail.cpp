@@ -1,5 +1,7 @@
 #include "lobby/stages/CL_StageSelect_StageDetail.h"
 
+#include "ui/presentations/CL_StageQuickClearFullScreenUGUIMasterPrefabController.h"
+
 #include <exception>
 
 #include "assets/bundles/CAssetBundleManager.h"
@@ -75,6 +77,7 @@ void CL_StageSelect_StageDetail::Bind() {
   objects(SkipType_DailyFree, {"SkipCounters"});
   objects(SkipType_TicketStamina, {"Skip/Ticket", "SkipFail/Ticket"});
   if (!SkipOption && root->Find("SkipOption")) TemplateViews::Bind(SkipOption, root, "SkipOption");
+  if (!StageQuickClearController && root->Find("QuickClear")) TemplateViews::Bind(StageQuickClearController, root, "QuickClear");
   if (StaminaNeededTexts.empty())
     if (auto* t = TemplateViews::On<engine::Text>(root, "GoStamina/Text")) StaminaNeededTexts.emplace_back(t);
   if (GoCountTexts.empty())

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/CAssetResolver.h"
 #include "core/app/CGlobalManager.h"
 #include "battle/core/targets/IStageTarget.h"
 #include "core/base/CLog.h"
@@ -402,6 +403,11 @@ engine::IEnumerator CL_StageSelect_StageDetail::SkipStage(std::string chapterSta
       *finished = true;
       if (auto* q = heldQuick.Get()) q->OnAllFinished.Remove(*handler);
     });
+    // Its sounds come in a bundle: in memory before it plays.
+    std::vector<std::string> sounds{quick->sfxOnHitMonster.id, quick->sfxOnFinish.id};
+    std::string user = "the quick-clear presentation";
+    co_yield CAssetResolver::Preload(std::move(sounds), std::move(user));
+    if (!heldQuick) co_return;
     quick->PlayNow(data);
     co_yield WaitBounded(finished, "the quick-clear presentation");
   }

@@ -30,6 +30,8 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/CL_StageQuickClearFullScreenUGUIMasterPrefabController.h"
+#include "core/app/CPerSceneCache.h"
 
 namespace {
 
@@ -180,6 +182,8 @@ TEST_F(StageSkipTest, TheRefusalNamesWhatIsMissing) {
 }
 
 TEST_F(StageSkipTest, AFreeSkipSendsItsFormAndThenTheDayHasNoSkipLeft) {
+  // The lobby's scene carries the per-scene cache the quick clear loads its scenery through.
+  engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
   Detail* detail = Open("_Stage_C1S1");
   ASSERT_NE(detail, nullptr);
   EXPECT_TRUE(Active(detail->skipBtn));
@@ -205,6 +209,16 @@ TEST_F(StageSkipTest, AFreeSkipSendsItsFormAndThenTheDayHasNoSkipLeft) {
   // The server's grant arrives with the reply's save sections.
   EXPECT_EQ(Detail::SkipCountToday(), 1);
   EXPECT_EQ(CPlayerInfo::CurrentInventory().ItemCount("_Item_Coin", EItemType::item, EInventoryType::REGULAR), coinsBefore + 100);
+  // The template's quick-clear presentation played first, on the first chapter's road, and has
+  // cleared its scene away.
+  CL_StageQuickClearFullScreenUGUIMasterPrefabController* quick = detail->StageQuickClearController.Get();
+  ASSERT_NE(quick, nullptr);
+  EXPECT_EQ(quick->transform()->parent(), nullptr) << "played from the scene root";
+  ASSERT_TRUE(quick->currentStageData);
+  EXPECT_EQ(quick->currentStageData->RoadSpriteList.size(), 2u) << "the first chapter's scenery";
+  EXPECT_FALSE(quick->_DataCache.allItemsData.empty());
+  EXPECT_EQ(quick->RoadSpawnRoot->childCount(), 0);
+  EXPECT_EQ(quick->sfxOnFinish.id, "sfx_quickclear_finish");
 
   // The day's one skip is gone: the page says so and counts down to the next game day.
   EXPECT_FALSE(Active(detail->skipBtn));

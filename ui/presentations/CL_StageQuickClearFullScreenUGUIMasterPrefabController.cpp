@@ -18,6 +18,8 @@
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
 
+CLIENT_REGISTER_COMPONENT(CL_StageQuickClearFullScreenUGUIMasterPrefabController);
+
 using Steps = QvAnnouncementSteps;
 using Controller = CL_StageQuickClearFullScreenUGUIMasterPrefabController;
 

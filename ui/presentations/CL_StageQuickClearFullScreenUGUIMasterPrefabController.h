@@ -12,6 +12,7 @@
 #include "assets/loading/CLoadHelper.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetRef.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
@@ -75,6 +76,21 @@ class CL_StageQuickClearFullScreenUGUIMasterPrefabController
   engine::Ref<engine::CanvasGroup> AllCharRoot;
   engine::Ref<engine::CanvasGroup> InActionRoot;
   engine::Ref<engine::CanvasGroup> FinishUIRoot;
+
+  static constexpr auto Fields() {
+    using C = CL_StageQuickClearFullScreenUGUIMasterPrefabController;
+    return record::FieldList{CLIENT_FIELD(C, allChars),          CLIENT_FIELD(C, canvasGroup),
+                             CLIENT_FIELD(C, sfxOnHitMonster),   CLIENT_FIELD(C, sfxOnFinish),
+                             CLIENT_FIELD(C, abstractBase),      CLIENT_FIELD(C, movableChars),
+                             CLIENT_FIELD(C, corvale),           CLIENT_FIELD(C, hitEffectTemplate),
+                             CLIENT_FIELD(C, VFXSpawnRoot),      CLIENT_FIELD(C, EnemySpawnRoot),
+                             CLIENT_FIELD(C, itemSpawnRoot),     CLIENT_FIELD(C, BGObjectSpawnRoot),
+                             CLIENT_FIELD(C, RoadSpawnRoot),     CLIENT_FIELD(C, enemyTemplates),
+                             CLIENT_FIELD(C, itemTemplate),      CLIENT_FIELD(C, roadTemplate),
+                             CLIENT_FIELD(C, BGObjectTemplate),  CLIENT_FIELD(C, BGAndRoadMoveGroup),
+                             CLIENT_FIELD(C, AllCharRoot),       CLIENT_FIELD(C, InActionRoot),
+                             CLIENT_FIELD(C, FinishUIRoot)};
+  }
 
   // Plays the record (or queues it behind the play that runs).
   void PlayNow(const AllData& data);
