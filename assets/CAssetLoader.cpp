@@ -107,21 +107,36 @@ engine::IEnumerator CAssetLoader::LoadAtlasDependencies(std::string id) {
 
 // ---- The asset cache
 
+namespace {
+
+// The id's package from its bundle into *package, or null when nothing usable came. The package
+// keeps its bundle loaded while it is held (a cache entry holds it); when nothing came, the
+// reference the loaded bundle took goes back at once.
+engine::IEnumerator PackageFromBundle(CAssetBundleManager* abm, std::string id,
+                                      std::shared_ptr<std::shared_ptr<CAssetPackage>> package) {
+  auto loader = abm->GetObjectLoader<CAssetPackage>();
+  co_yield CB_Coroutine::StartSeamlessCoroutine(loader->LoadAsync(id));
+  const auto& loaded = loader->LoadedObject();
+  if (loaded && loaded->m_object) {
+    *package = loaded;
+    co_return;
+  }
+  loader->Dispose();
+}
+
+}  // namespace
+
 engine::IEnumerator CAssetLoader::LoadOnCache(std::string id) {
   int32_t retries = RETRY_COUNT;
   for (;;) {
     if (id.empty() || IsObjectOnCache(id)) co_return;
     if (CAssetBundleManager* abm = CGlobalManager::AssetBundleManager()) {
-      // Kept with the cache entry: the package's bundle stays loaded while it is cached.
-      auto loader = abm->GetObjectLoader<CAssetPackage>();
-      co_yield CB_Coroutine::StartSeamlessCoroutine(loader->LoadAsync(id));
-      const auto& package = loader->LoadedObject();
-      if (package && package->m_object) {
-        MutableCache()[id] = package;
+      auto package = std::make_shared<std::shared_ptr<CAssetPackage>>();
+      co_yield PackageFromBundle(abm, id, package);
+      if (*package) {
+        MutableCache()[id] = *package;
         co_return;
       }
-      // Nothing usable came: the reference a loaded bundle took goes back before the next pass.
-      loader->Dispose();
     }
     co_yield nullptr;  // the asynchronous load of the built-in resources
     if (auto package = BuiltInPackage(id)) {
@@ -150,16 +165,12 @@ engine::IEnumerator CAssetLoader::LoadOnCacheIfPresent(std::string id, std::shar
   }
   CAssetBundleManager* abm = CGlobalManager::AssetBundleManager();
   if (abm && abm->IsInitialized() && abm->AssetBundleIdList && abm->AssetBundleIdList->GetAssetBundleName(id)) {
-    // Kept with the cache entry, as LoadOnCache keeps it.
-    auto loader = abm->GetObjectLoader<CAssetPackage>();
-    co_yield CB_Coroutine::StartSeamlessCoroutine(loader->LoadAsync(id));
-    const auto& package = loader->LoadedObject();
-    if (package && package->m_object) {
-      MutableCache()[id] = package;
+    auto package = std::make_shared<std::shared_ptr<CAssetPackage>>();
+    co_yield PackageFromBundle(abm, id, package);
+    if (*package) {
+      MutableCache()[id] = *package;
       *found = true;
-      co_return;
     }
-    loader->Dispose();
   }
 }
 
