@@ -58,9 +58,40 @@ function(client_add_tests dir lib)
                         "LINKER:--no-whole-archive")
   endif()
   target_compile_definitions(${exe} PRIVATE CLIENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # Shuffled on every run: a test that needs another to run before it fails here (the seed is printed).
-  add_test(NAME ${exe} COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(${exe} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  client_register_tests(${exe} ${dir})
+  set(CLIENT_TEST_NAMES_${dir} ${CLIENT_TEST_NAMES_${dir}} PARENT_SCOPE)
+endfunction()
+
+# Registers a test program with CTest, shuffled on every run: a test that needs another to run
+# before it fails here (the seed is printed). A large program runs as CLIENT_TEST_SHARDS_<dir>
+# CTest tests, each one shard of its tests (GoogleTest's own sharding: every test in exactly one
+# shard), so that ctest runs them side by side and no single program holds up the end of the run.
+# CLIENT_TEST_COST_<dir> tells ctest to start the slow ones first on a run with no timings of its
+# own yet. Sets CLIENT_TEST_NAMES_<dir> to the CTest names, for properties set by the caller.
+function(client_register_tests exe dir)
+  set(shards 1)
+  if(CLIENT_TEST_SHARDS_${dir})
+    set(shards ${CLIENT_TEST_SHARDS_${dir}})
+  endif()
+  set(env "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  if(shards EQUAL 1)
+    add_test(NAME ${exe} COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${exe} PROPERTIES ENVIRONMENT "${env}")
+    set(names ${exe})
+  else()
+    set(names)
+    math(EXPR last "${shards} - 1")
+    foreach(i RANGE ${last})
+      add_test(NAME ${exe}_${i} COMMAND ${exe} --gtest_shuffle WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(${exe}_${i} PROPERTIES
+        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+      list(APPEND names ${exe}_${i})
+    endforeach()
+  endif()
+  if(CLIENT_TEST_COST_${dir})
+    set_tests_properties(${names} PROPERTIES COST ${CLIENT_TEST_COST_${dir}})
+  endif()
+  set(CLIENT_TEST_NAMES_${dir} ${names} PARENT_SCOPE)
 endfunction()
 
 # Fuzz targets (*_fuzz.cpp defining LLVMFuzzerTestOneInput). Under GCC they all go into one

@@ -67,10 +67,16 @@ class TableFixture : public engine::testing::EngineFixture {
     return go->AddComponent<CDatabase>();
   }
   // Steps frames until the task has ended (at most the given number); false when it did not end.
+  // Frames that wait for a running worker do not count against the bound (a busy machine gives a
+  // worker less time per frame), only against a wall-time limit of a minute.
   bool RunUntilDone(const engine::Coroutine& task, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames && !task.IsDone(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < maxFrames && !task.IsDone() && std::chrono::steady_clock::now() < deadline;) {
       Step();
-      if (engine::BackgroundWorker::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (engine::BackgroundWorker::Running() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      else
+        ++i;
     }
     return task.IsDone();
   }

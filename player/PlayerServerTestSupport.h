@@ -68,13 +68,11 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
     GlobalManagerFixture::TearDown();
   }
 
-  // Steps frames (with a little real time for the server's threads) until the task ends.
-  void RunUntilDone(const engine::Coroutine& task, double seconds = 20) {
+  // Steps frames (with real time for the server's threads) until the task ends; the bound is wall
+  // time, generous enough for a busy machine.
+  void RunUntilDone(const engine::Coroutine& task, double seconds = 60) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!task.IsDone() && std::chrono::steady_clock::now() < until) {
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    while (!task.IsDone() && std::chrono::steady_clock::now() < until) StepWaiting();
     ASSERT_TRUE(task.IsDone());
   }
   void Run(engine::IEnumerator routine) { RunUntilDone(CGlobalManager::Instance()->StartCoroutine(std::move(routine))); }

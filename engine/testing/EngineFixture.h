@@ -2,6 +2,7 @@
 // A test fixture with a fresh engine world, a hand-driven real-time clock and frame stepping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "engine/net/WebRequest.h"
 
 namespace engine::testing {
 
@@ -41,14 +43,31 @@ class EngineFixture : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + wallLimit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      Step();
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      StepWaiting();
     }
     return true;
+  }
+  // One frame of a wait for background work (peers on loopback, workers). While a web request is
+  // running, the real-time clock advances by the wall time that passed since the last such frame
+  // (at most dt) instead of a whole frame's: the game's real-time limits (a stalled download, a
+  // retry's interval) then give a peer on a busy machine the time they name, however fast the
+  // frames step. Otherwise a frame is an ordinary one, with a short pause for other threads.
+  void StepWaiting(float dt = 0.016f) {
+    const auto now = std::chrono::steady_clock::now();
+    const double wall = std::chrono::duration<double>(now - lastWaitingStep_).count();
+    lastWaitingStep_ = now;
+    if (WebRequest::PendingCount() > 0) {
+      WebRequest::Poll(std::chrono::milliseconds(1));
+      Step(dt, std::min<double>(dt, wall));
+    } else {
+      Step(dt);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
   }
 
  private:
   std::shared_ptr<double> realtime_ = std::make_shared<double>(0.0);
+  std::chrono::steady_clock::time_point lastWaitingStep_{};
 };
 
 }  // namespace engine::testing
