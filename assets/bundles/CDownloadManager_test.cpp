@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "assets/bundles/AssetBundleDownloader.h"
 #include "assets/bundles/AssetBundleManager.h"
 #include "assets/bundles/BundleTestFixture.h"
 #include "core/app/CGlobalManager.h"
@@ -36,6 +37,7 @@ class DownloadManagerTest : public bundletest::FrontEndTest {
     PublishWithIdList(net);
     for (const auto& name : failing) srv.SetFault(-1, net.Path(name), server::Fault{server::Fault::Kind::Error500});
     ASSERT_TRUE(Run(abm->Initialize(true)));
+    SettleStores();
     dm = CGlobalManager::Download();
     ASSERT_NE(dm, nullptr);
   }
@@ -43,6 +45,24 @@ class DownloadManagerTest : public bundletest::FrontEndTest {
     int32_t n = 0;
     for (int i = 0; i < bundles; ++i) n += AssetBundleManager::Instance().IsDownloading(Name(i)) ? 1 : 0;
     return n;
+  }
+  // Fetches begun: running, or (on a quick peer) already answered in the frame that began them,
+  // stored in the disk cache or waiting for its worker to store them.
+  int32_t Started(int bundles) {
+    int32_t n = 0;
+    for (int i = 0; i < bundles; ++i)
+      n += AssetBundleManager::Instance().IsDownloading(Name(i)) || abm->IsBundleCached(Name(i), true) ? 1 : 0;
+    const auto& cacher = AssetBundleDownloader::Cacher;
+    return n + (cacher ? static_cast<int32_t>(cacher->PendingStores()) : 0);
+  }
+  // Lets the disk cache's worker store what the start-up fetched, so a job's list does not depend
+  // on how quickly a busy machine ran that worker.
+  void SettleStores() {
+    const auto& cacher = AssetBundleDownloader::Cacher;
+    ASSERT_TRUE(RunUntil([&] {
+      if (cacher) cacher->PollStores();
+      return !cacher || cacher->PendingStores() == 0;
+    }));
   }
   CDownloadManager* dm = nullptr;
 };
@@ -52,7 +72,7 @@ TEST_F(DownloadManagerTest, EveryMissingBundleIsFetchedThirtyAtATimeIntoTheDiskC
   dm->CacheAllBundle();
   EXPECT_GT(dm->CacheAllBundles(), 70) << "the listed bundles that are not cached";
   Step();
-  EXPECT_EQ(InFlight(70), CDownloadManager::kParallelFetches) << "the first thirty start in the first frame";
+  EXPECT_EQ(Started(70), CDownloadManager::kParallelFetches) << "the first thirty start in the first frame";
   int32_t most = 0;
   auto waiter = host->StartCoroutine(dm->WaitForCacheAll());
   ASSERT_TRUE(RunUntil([&] {
