@@ -54,6 +54,7 @@
 #include "lobby/team/CL_UnitLevelUp.h"
 #include "player/CGameProgressManager.h"
 #include "ui/presentations/QvScreenDarkenOverlayPrefabBase.h"
+#include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
 #include "ui/widgets/IUI_Button.h"
 #include "engine/ui/Image.h"
 #include "player/CPlayerInfo.h"
@@ -171,6 +172,22 @@ bool TapPopups(int64_t frame, const char* what) {
       tap->SimulateClickOnce();
     else
       popup->OnTap();
+  }
+  return up;
+}
+
+// The items-got presentation (a favourability level's reward, a login's), tapped on its darkened
+// background at most once every half second until it has shown every batch; whether it runs.
+bool TapItemsGot(int64_t frame) {
+  bool up = false;
+  for (Qv_GenericGetItemsPrefabMasterController* shown :
+       engine::GameObject::FindObjectsOfType<Qv_GenericGetItemsPrefabMasterController>(false)) {
+    if (!shown || !shown->isRunning || !shown->gameObject()->activeInHierarchy()) continue;
+    up = true;
+    CUI_UGUIButton* tap = shown->clickableBGDarkenAsButton.Get();
+    if (frame % 30 != 0 || !tap || !tap->IsEnabled() || !tap->gameObject()->activeInHierarchy()) continue;
+    Say("the items got are shown: tapped to go on");
+    tap->SimulateClickOnce();
   }
   return up;
 }
@@ -309,8 +326,23 @@ void StageRun::Frame() {
       // A battle resumed at the title goes straight on with the battle.
       if (battle && CGlobalManager::IsInstanceExist() && CGlobalManager::Instance()->page == CGlobalManager::Page::Battle) {
         stageId_ = CGlobalManager::Battle() ? CGlobalManager::Battle()->BattleParam->chapterStageId : std::string();
-        Say("the saved battle of stage " + stageId_ + " was resumed");
-        Go(EStep::WaitBattle);
+        if (!freshAfterResume_) {
+          Say("the saved battle of stage " + stageId_ + " was resumed");
+          resumed_ = true;
+          Go(EStep::WaitBattle);
+        }
+        return;
+      }
+      // A notice over the way back (the one a battle that could not be set up leaves) is read
+      // and closed with OK.
+      if (const std::optional<std::string> notice = OpenNotice(); notice && frames_ % 30 == 0) {
+        Say("a notice is shown: \"" + *notice + "\": closed with OK");
+        if (CUI_Utility* ui = CGlobalManager::UIUtility())
+          for (CUI_MessageBox* box : ui->OpenBoxes())
+            if (box && box->canPress() && box->Ok && box->Ok->gameObject()->activeInHierarchy()) {
+              box->Ok->SimulateClickOnce();
+              break;
+            }
         return;
       }
       // The title's question about a battle left unfinished: the run takes it up again.
@@ -321,7 +353,7 @@ void StageRun::Frame() {
             Say("the title offers the unfinished battle: resume");
             box->Yes->SimulateClickOnce();
           }
-      if (TapAnnouncements(frames_)) return;
+      if (TapItemsGot(frames_) || TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
       if (CloseLoginPages(frames_) || ClosePromoBoxes(frames_)) {
         wait_ = 0;
@@ -520,7 +552,18 @@ void StageRun::Frame() {
       return;
     case EStep::WaitBattle:
       if (!battle || !battle->setupEnded()) {
-        if (battle && battle->setupFailed()) Fail("the battle of stage " + stageId_ + " could not be set up");
+        if (battle && battle->setupFailed()) {
+          if (resumed_ && !freshAfterResume_) {
+            // The saved battle could not be set up: the game cleared it and goes back to the
+            // lobby, where the stage is chosen and played afresh.
+            Say("the saved battle of stage " + stageId_ + " could not be set up: the stage is played fresh");
+            freshAfterResume_ = true;
+            resumed_ = false;
+            Go(EStep::WaitLobby);
+            return;
+          }
+          Fail("the battle of stage " + stageId_ + " could not be set up");
+        }
         return;
       }
       Say("battle started: stage " + stageId_ + ", " +
@@ -598,7 +641,7 @@ void StageRun::Frame() {
       // The level-ups the result announces close on a tap, as the player closes them.
       const bool popups = TapPopups<CL_UnitLevelUp>(frames_, "a unit's level-up") |
                           TapPopups<CL_UnitFavorabilityLevelUp>(frames_, "a unit's favourability popup (BOND UP)");
-      if (popups || TapAnnouncements(frames_) || ReadTutorial()) {
+      if (popups || TapItemsGot(frames_) || TapAnnouncements(frames_) || ReadTutorial()) {
         resultStateFrames_ = 0;
         return;
       }
@@ -624,7 +667,7 @@ void StageRun::Frame() {
       return;
     }
     case EStep::BackToLobby:
-      if (TapAnnouncements(frames_)) return;
+      if (TapItemsGot(frames_) || TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
       Say(arena_ ? "back in the lobby after the arena match" : "back in the lobby after stage " + stageId_);
       Go(EStep::Done);

@@ -114,6 +114,8 @@ class StageRun {
   CGridVector handMoveAim_;                // the spot being tried
   CGridVector handFrom_;            // where the unit stood before its move
   bool resultLogged_ = false;
+  bool resumed_ = false;           // the battle is the saved one, resumed at the title
+  bool freshAfterResume_ = false;  // the saved battle could not be set up: the stage is played afresh
   // The result's objects once it was set up, its step and the frames spent in that step without a
   // popup to answer.
   std::unordered_set<int32_t> resultObjects_;

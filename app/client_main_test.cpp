@@ -11,11 +11,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "engine/app/Application.h"
 #include "core/app/CGlobalManager_GameState.h"
+#include "core/device/CPlayerPrefs.h"
+#include "services/CPlayerSetting.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/testing/TempDir.h"
 
@@ -270,7 +273,10 @@ TEST(ClientOptions, ADataFolderTheServersCannotWriteEndsWithOneClearLine) {
       const int status = first.Wait(std::chrono::seconds(60));
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << first.Output();
     }
-    if (!c.blocker.empty()) std::filesystem::create_directories(dir.path() + "/" + c.blocker);
+    if (!c.blocker.empty()) {
+      std::filesystem::remove(dir.path() + "/" + c.blocker);
+      std::filesystem::create_directories(dir.path() + "/" + c.blocker);
+    }
     Client client({"--data-path", dir.path(), "--frames", "3"}, c.readOnly ? dir.path() : std::string());
     const int status = client.Wait(std::chrono::seconds(60));
     if (c.readOnly) chmod(dir.path().c_str(), 0755);
@@ -376,16 +382,14 @@ TEST(ClientRun, ALockedStageFailsAtOnceWithTheServersReason) {
 }
 
 // A saved battle whose record passes its digest but whose battle does not decode: the next start
-// clears it with one line, the title offers nothing, and the stage is played fresh to its end.
+// clears it with one line and goes back to the lobby, and the run plays the stage fresh to its end.
 TEST(ClientRun, ASavedBattleThatDoesNotDecodeIsClearedAndTheStagePlayedFresh) {
   engine::TempDir dir;
   {
     Client first({"--data-path", dir.path(), "--fast", "--play-stage", "first"});
-    ASSERT_TRUE(first.WaitFor("Run: battle started", std::chrono::seconds(300))) << first.Output();
-    // Once the battle has saved itself, the process dies outright.
-    ASSERT_TRUE(first.WaitFor("Wave 1/3 starts", std::chrono::seconds(300))) << first.Output();
-    usleep(300000);
-    first.Signal(SIGKILL);
+    // Once the battle has saved itself, the player quits in the middle of it.
+    ASSERT_TRUE(first.WaitFor("Wave 2/3 starts", std::chrono::seconds(300))) << first.Output();
+    first.Signal(SIGTERM);
     ASSERT_NE(first.Wait(std::chrono::seconds(30)), -1);
   }
   {
@@ -393,11 +397,17 @@ TEST(ClientRun, ASavedBattleThatDoesNotDecodeIsClearedAndTheStagePlayedFresh) {
     // no battle, its digest made anew.
     engine::Application::SetPersistentDataPath(dir.path());
     engine::PlayerPrefs::Reload();
+    // The player's entries are those of the player who signed in last on this device.
+    CPlayerPrefs::SetAccountSource([](std::optional<std::string>& playerId) {
+      playerId = CPlayerSetting::LastPlayerId();
+      return playerId.has_value();
+    });
     using CGameState = CGlobalManager::CBattleScene::CGameState;
     CGameState record = CGameState::Load();
     ASSERT_EQ(record.State, CGameState::EState::GAME) << "the first run saved its battle";
     record.GameStateStr = "//79/Pz7+vn4";  // ff fe fd fc fb fa f9 f8
     record.Save();
+    CPlayerPrefs::SetAccountSource(nullptr);
     ASSERT_TRUE(engine::PlayerPrefs::Save());
     engine::PlayerPrefs::Reload();
   }
@@ -412,9 +422,46 @@ TEST(ClientRun, ASavedBattleThatDoesNotDecodeIsClearedAndTheStagePlayedFresh) {
   for (size_t at = out.find("The saved battle is cleared"); at != std::string::npos; at = out.find("The saved battle is cleared", at + 1))
     ++cleared;
   EXPECT_EQ(cleared, 1u) << tail;
-  EXPECT_EQ(out.find("the title offers the unfinished battle"), std::string::npos) << tail;
+  EXPECT_NE(out.find("Run: the saved battle of stage _Stage_C1S1 could not be set up: the stage is played fresh"),
+            std::string::npos)
+      << tail;
   EXPECT_NE(out.find("Run: battle ended: WIN"), std::string::npos) << tail;
   EXPECT_NE(out.find("Run: back in the lobby after stage _Stage_C1S1"), std::string::npos) << tail;
+}
+
+// Runs in a row on one folder, as a player comes back day after day: each exits 0, the result's
+// popups are answered as a player answers them (the favourability's "BOND UP" popup and the items
+// its level grants come once the units' bond has grown, some fifteen runs on), and the field
+// placement the team keeps stays where the first run put it instead of creeping on each run.
+TEST(ClientRun, RunsInARowAnswerTheResultsPopupsAndKeepThePlacement) {
+  engine::TempDir dir;
+  std::string firstOffsets;
+  bool bond = false;
+  for (int run = 1; run <= 20 && !bond; ++run) {
+    SCOPED_TRACE(run);
+    Client client({"--data-path", dir.path(), "--fast", "--play-stage", "first"});
+    const int status = client.Wait(std::chrono::seconds(600));
+    const std::string& out = client.Output();
+    const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+    ASSERT_NE(status, -1) << "the run did not end: " << tail;
+    ASSERT_TRUE(WIFEXITED(status)) << tail;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << tail;
+    // "moved from (A) to (B)" names two different points, else the run says it kept the placement.
+    static const std::regex moved("moved from \\(([^)]*)\\) to \\(([^)]*)\\)");
+    for (std::sregex_iterator it(out.begin(), out.end(), moved), end; it != end; ++it)
+      EXPECT_NE((*it)[1].str(), (*it)[2].str()) << it->str();
+    const size_t saved = out.find("field formation saved with the team: offsets ");
+    ASSERT_NE(saved, std::string::npos) << tail;
+    const std::string offsets = out.substr(saved, out.find('\n', saved) - saved);
+    if (run == 1) {
+      firstOffsets = offsets;
+    } else {
+      EXPECT_EQ(offsets, firstOffsets) << "the placement crept";
+      EXPECT_NE(out.find("Run: placement kept: unit "), std::string::npos) << tail;
+    }
+    bond = out.find("Run: a unit's favourability popup (BOND UP) is shown: tapped to close it") != std::string::npos;
+  }
+  EXPECT_TRUE(bond) << "no run showed a favourability popup";
 }
 
 // A process killed outright at some moment of its battle (no handler runs, a save may be half
