@@ -1,6 +1,7 @@
 #include "app/EmbeddedServer.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 
 #include "engine/net/WebRequest.h"
@@ -32,6 +33,17 @@ EmbeddedServer::EmbeddedServer(std::string dataDir, std::string contentDir) : im
 EmbeddedServer::~EmbeddedServer() { Stop(); }
 
 bool EmbeddedServer::Start() {
+  // A server's set-up raises its failures (a certificate that cannot be written, a database that
+  // cannot be opened): each ends here as one line that names the folder.
+  try {
+    return StartServers();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "client: the local servers cannot start in %s: %s\n", impl_->dataDir.c_str(), e.what());
+  }
+  return false;
+}
+
+bool EmbeddedServer::StartServers() {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path root = impl_->dataDir;

@@ -27,7 +27,8 @@ class EmbeddedServer {
   EmbeddedServer(const EmbeddedServer&) = delete;
   EmbeddedServer& operator=(const EmbeddedServer&) = delete;
 
-  // Starts every server; false (with the reason on standard error) when one cannot.
+  // Starts every server; false (with one line on standard error that names the reason and the
+  // folder) when one cannot.
   bool Start();
   void Stop();
 
@@ -49,6 +50,7 @@ class EmbeddedServer {
   ContentTally Tally() const;
 
  private:
+  bool StartServers();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

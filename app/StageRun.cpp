@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "battle/core/CB_Camera.h"
@@ -48,8 +50,11 @@
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CL_FieldFormationPage.h"
 #include "lobby/team/CL_TeamFormationPage.h"
+#include "lobby/team/CL_UnitFavorabilityLevelUp.h"
+#include "lobby/team/CL_UnitLevelUp.h"
 #include "player/CGameProgressManager.h"
 #include "ui/presentations/QvScreenDarkenOverlayPrefabBase.h"
+#include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
 #include "ui/widgets/IUI_Button.h"
 #include "engine/ui/Image.h"
 #include "player/CPlayerInfo.h"
@@ -57,6 +62,7 @@
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_OverlayItem.h"
 #include "lobby/store/CUI_PackPromoBox.h"
 #include "ui/popups/CUI_TutorialBox.h"
 #include "ui/popups/CUI_Utility.h"
@@ -135,6 +141,78 @@ bool ClosePromoBoxes(int64_t frame) {
     engine::InputSystem::keyboard().Tap("escape");
   }
   return true;
+}
+
+// The text of a notice box (one with only its OK button) that is open and can be pressed, or
+// none. On the way into a battle such a box is the server's refusal (a locked stage, too little
+// stamina) or the client's own; the run cannot go on past it.
+std::optional<std::string> OpenNotice() {
+  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  if (!ui) return std::nullopt;
+  for (CUI_MessageBox* box : ui->OpenBoxes())
+    if (box && box->canPress() && box->Ok && box->Ok->gameObject()->activeInHierarchy() &&
+        !(box->Yes && box->Yes->gameObject()->activeInHierarchy()))
+      return box->MessageText();
+  return std::nullopt;
+}
+
+// The level-up popups the result opens over itself (the unit's level-up, the favourability's
+// "BOND UP"), each closed with a tap once it takes one, at most once every half second, as a
+// player closes them; whether one is still up.
+template <class Popup>
+bool TapPopups(int64_t frame, const char* what) {
+  bool up = false;
+  for (Popup* popup : engine::GameObject::FindObjectsOfType<Popup>(false)) {
+    if (!popup || popup->IsEnded || !popup->gameObject()->activeInHierarchy()) continue;
+    up = true;
+    if (!popup->ColliderEnabled() || frame % 30 != 0) continue;
+    Say(std::string(what) + " is shown: tapped to close it");
+    CUI_UGUIButton* tap = popup->ClickCollider.Get();
+    if (tap && tap->IsEnabled() && tap->gameObject()->activeInHierarchy())
+      tap->SimulateClickOnce();
+    else
+      popup->OnTap();
+  }
+  return up;
+}
+
+// The items-got presentation (a favourability level's reward, a login's), tapped on its darkened
+// background at most once every half second until it has shown every batch; whether it runs.
+bool TapItemsGot(int64_t frame) {
+  bool up = false;
+  for (Qv_GenericGetItemsPrefabMasterController* shown :
+       engine::GameObject::FindObjectsOfType<Qv_GenericGetItemsPrefabMasterController>(false)) {
+    if (!shown || !shown->isRunning || !shown->gameObject()->activeInHierarchy()) continue;
+    up = true;
+    CUI_UGUIButton* tap = shown->clickableBGDarkenAsButton.Get();
+    if (frame % 30 != 0 || !tap || !tap->IsEnabled() || !tap->gameObject()->activeInHierarchy()) continue;
+    Say("the items got are shown: tapped to go on");
+    tap->SimulateClickOnce();
+  }
+  return up;
+}
+
+// The objects a screen holds that came after it was set up and are shown (the roots of each new
+// tree), by name: what holds a screen the run does not know how to answer.
+std::string NewObjectsShown(const std::unordered_set<int32_t>& before) {
+  std::string names;
+  for (int32_t i = 0; i < engine::SceneManager::sceneCount(); ++i)
+    for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
+      for (engine::Transform* t : root->GetComponentsInChildren<engine::Transform>(false)) {
+        if (before.contains(t->gameObject()->GetInstanceID())) continue;
+        engine::Transform* parent = t->parent();
+        if (parent && !before.contains(parent->gameObject()->GetInstanceID())) continue;
+        names += (names.empty() ? "" : ", ") + t->gameObject()->name();
+      }
+  return names;
+}
+
+std::unordered_set<int32_t> ObjectsNow() {
+  std::unordered_set<int32_t> ids;
+  for (int32_t i = 0; i < engine::SceneManager::sceneCount(); ++i)
+    for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
+      for (engine::Transform* t : root->GetComponentsInChildren<engine::Transform>(true)) ids.insert(t->gameObject()->GetInstanceID());
+  return ids;
 }
 
 // The button at a path under a page, as a player finds it on the screen.
@@ -224,17 +302,47 @@ void StageRun::Frame() {
                                   "opening the arena", "the PvP result"};
     std::string where;
     if (step_ == EStep::Battle && battle) where = ": " + BattleState(*battle);
+    if (step_ == EStep::WaitLobby || step_ == EStep::BackToLobby || step_ == EStep::Result) {
+      // What stands over the lobby or the result: popups the run does not know how to answer.
+      std::string open;
+      for (CUI_OverlayItem* item : engine::GameObject::FindObjectsOfType<CUI_OverlayItem>(false))
+        if (item && item->gameObject()->activeInHierarchy()) open += (open.empty() ? "" : ", ") + item->gameObject()->name();
+      if (!open.empty()) where = " under a popup the run does not know: " + open;
+    }
     Fail(std::string(names[static_cast<int32_t>(step_)]) + " did not end within " + std::to_string(bound) + " frames" +
          where);
     return;
   }
+  // Past the lobby's own presentations, a notice that opens on the way into the battle ends the run
+  // at once with what it says.
+  if (step_ == EStep::OpenSelect || step_ == EStep::Enter || step_ == EStep::Form || step_ == EStep::WaitEnter ||
+      step_ == EStep::OpenArena)
+    if (const std::optional<std::string> notice = OpenNotice()) {
+      Fail("the stage " + (stageId_.empty() ? std::string("entry") : stageId_) + " was refused: \"" + *notice + "\"");
+      return;
+    }
   switch (step_) {
     case EStep::WaitLobby: {
       // A battle resumed at the title goes straight on with the battle.
       if (battle && CGlobalManager::IsInstanceExist() && CGlobalManager::Instance()->page == CGlobalManager::Page::Battle) {
         stageId_ = CGlobalManager::Battle() ? CGlobalManager::Battle()->BattleParam->chapterStageId : std::string();
-        Say("the saved battle of stage " + stageId_ + " was resumed");
-        Go(EStep::WaitBattle);
+        if (!freshAfterResume_) {
+          Say("the saved battle of stage " + stageId_ + " was resumed");
+          resumed_ = true;
+          Go(EStep::WaitBattle);
+        }
+        return;
+      }
+      // A notice over the way back (the one a battle that could not be set up leaves) is read
+      // and closed with OK.
+      if (const std::optional<std::string> notice = OpenNotice(); notice && frames_ % 30 == 0) {
+        Say("a notice is shown: \"" + *notice + "\": closed with OK");
+        if (CUI_Utility* ui = CGlobalManager::UIUtility())
+          for (CUI_MessageBox* box : ui->OpenBoxes())
+            if (box && box->canPress() && box->Ok && box->Ok->gameObject()->activeInHierarchy()) {
+              box->Ok->SimulateClickOnce();
+              break;
+            }
         return;
       }
       // The title's question about a battle left unfinished: the run takes it up again.
@@ -245,7 +353,7 @@ void StageRun::Frame() {
             Say("the title offers the unfinished battle: resume");
             box->Yes->SimulateClickOnce();
           }
-      if (TapAnnouncements(frames_)) return;
+      if (TapItemsGot(frames_) || TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
       if (CloseLoginPages(frames_) || ClosePromoBoxes(frames_)) {
         wait_ = 0;
@@ -444,7 +552,18 @@ void StageRun::Frame() {
       return;
     case EStep::WaitBattle:
       if (!battle || !battle->setupEnded()) {
-        if (battle && battle->setupFailed()) Fail("the battle of stage " + stageId_ + " could not be set up");
+        if (battle && battle->setupFailed()) {
+          if (resumed_ && !freshAfterResume_) {
+            // The saved battle could not be set up: the game cleared it and goes back to the
+            // lobby, where the stage is chosen and played afresh.
+            Say("the saved battle of stage " + stageId_ + " could not be set up: the stage is played fresh");
+            freshAfterResume_ = true;
+            resumed_ = false;
+            Go(EStep::WaitLobby);
+            return;
+          }
+          Fail("the battle of stage " + stageId_ + " could not be set up");
+        }
         return;
       }
       Say("battle started: stage " + stageId_ + ", " +
@@ -518,8 +637,27 @@ void StageRun::Frame() {
                                     ? "the server refused the result (" + result->StageResult()->err + ")"
                                     : "rewards granted: " + (rewards.empty() ? std::string("none") : rewards)));
       }
+      if (resultObjects_.empty()) resultObjects_ = ObjectsNow();
       // The level-ups the result announces close on a tap, as the player closes them.
-      if (TapAnnouncements(frames_)) return;
+      const bool popups = TapPopups<CL_UnitLevelUp>(frames_, "a unit's level-up") |
+                          TapPopups<CL_UnitFavorabilityLevelUp>(frames_, "a unit's favourability popup (BOND UP)");
+      if (popups || TapItemsGot(frames_) || TapAnnouncements(frames_) || ReadTutorial()) {
+        resultStateFrames_ = 0;
+        return;
+      }
+      // Presses that no longer move the result on: something the run does not know holds it.
+      if (result->CurrentState() != resultState_) {
+        resultState_ = result->CurrentState();
+        resultStateFrames_ = 0;
+      } else if (++resultStateFrames_ > kResultStallFrames) {
+        const std::string shown = NewObjectsShown(resultObjects_);
+        static constexpr const char* kStates[] = {"Page1", "LevelUpDone", "UnitIconAnimationDone", "FavorabilityLevelUpDone",
+                                                  "Page2", "AllRewardsShown", "CanGoToLobby", "Quit"};
+        Fail("the result stays at its step " + std::string(kStates[static_cast<int32_t>(resultState_) & 7]) +
+             " under a popup the run does not know" +
+             (shown.empty() ? std::string() : ": " + shown));
+        return;
+      }
       // The player's presses, one every half second, until the scene leaves for the lobby.
       if (++wait_ % 30 == 0) {
         result->OnNext();
@@ -529,7 +667,7 @@ void StageRun::Frame() {
       return;
     }
     case EStep::BackToLobby:
-      if (TapAnnouncements(frames_)) return;
+      if (TapItemsGot(frames_) || TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
       Say(arena_ ? "back in the lobby after the arena match" : "back in the lobby after stage " + stageId_);
       Go(EStep::Done);
@@ -745,10 +883,27 @@ bool StageRun::Place() {
         placeStep_ = 4;
         return true;
       }
-      placeUnit_ = units.front()->m_id;
-      placeFrom_ = units.front()->m_position;
+      const auto& unit = units.front();
+      placeUnit_ = unit->m_id;
+      placeFrom_ = unit->m_position;
       Say("placement up: " + std::to_string(units.size()) + " unit(s) in the area, " +
           std::to_string(panel->AllowedPoints().size()) + " allowed point(s)");
+      // The first unit goes to the front of the area, towards the enemy who stands east (the
+      // allowed point furthest east, the nearest such to the unit's line), or the free point
+      // nearest it: the same spot every run, so a placement saved with the team does not creep.
+      std::optional<CGridVector> front;
+      for (const CGridVector& p : panel->AllowedPoints())
+        if (!front || p.y.unit > front->y.unit ||
+            (p.y.unit == front->y.unit && std::fabs(p.x.unit - placeFrom_.x.unit) < std::fabs(front->x.unit - placeFrom_.x.unit)))
+          front = p;
+      const std::optional<CGridVector> aim = front ? panel->SnapToPossiblePos(*front, unit) : std::nullopt;
+      if (!aim || (*aim - placeFrom_).sqrMagnitudeFloat() < 0.01f) {
+        placeAim_.reset();
+        placeStep_ = 4;
+        placeFrames_ = 0;
+        return true;
+      }
+      placeAim_ = aim;
       mouse.MoveTo(screenOf(placeFrom_));
       placeStep_ = 1;
       placeFrames_ = 0;
@@ -762,8 +917,7 @@ bool StageRun::Place() {
       return true;
     case 2:
       if (placeFrames_ < 20) return true;  // held past a tap
-      // One grid step towards the enemy, who stands east of the player's area.
-      mouse.MoveTo(screenOf(placeFrom_ + CGridVector(CGridUnit(0.0f), CGridUnit(1.0f))));
+      mouse.MoveTo(screenOf(*placeAim_));
       placeStep_ = 3;
       placeFrames_ = 0;
       return true;
@@ -776,9 +930,13 @@ bool StageRun::Place() {
     case 4: {
       if (placeFrames_ < 30) return true;
       auto unit = battle->TrueWorldData() ? battle->TrueWorldData()->GetUnitObject(placeUnit_) : nullptr;
-      if (unit)
+      if (unit && !((unit->m_position - placeFrom_).sqrMagnitudeFloat() < 0.01f))
         Say("placement: unit " + std::to_string(placeUnit_) + " moved from (" + FormatGrid(placeFrom_) + ") to (" +
             FormatGrid(unit->m_position) + "), placement confirmed");
+      else if (unit)
+        Say("placement kept: unit " + std::to_string(placeUnit_) + " stays at (" + FormatGrid(unit->m_position) + ")" +
+            (placeAim_ ? ", the drag to (" + FormatGrid(*placeAim_) + ") did not take" : ", already at the front") +
+            "; placement confirmed");
       else
         Say("placement confirmed");
       if (CUI_UGUIButton* confirm = panel->ConfirmButton())

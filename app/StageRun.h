@@ -11,10 +11,13 @@
 // to the lobby.
 #include <cstdint>
 #include <string>
-#include <vector>
 #include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "battle/core/CGridVector.h"
+#include "battle/result/CBR_BattleResultManager.h"
 #include "engine/base/Ref.h"
 
 class CB_ActionContainer;
@@ -111,6 +114,14 @@ class StageRun {
   CGridVector handMoveAim_;                // the spot being tried
   CGridVector handFrom_;            // where the unit stood before its move
   bool resultLogged_ = false;
+  bool resumed_ = false;           // the battle is the saved one, resumed at the title
+  bool freshAfterResume_ = false;  // the saved battle could not be set up: the stage is played afresh
+  // The result's objects once it was set up, its step and the frames spent in that step without a
+  // popup to answer.
+  std::unordered_set<int32_t> resultObjects_;
+  int32_t resultStateFrames_ = 0;
+  CBR_BattleResultManager::State resultState_ = CBR_BattleResultManager::State::Page1;
+  static constexpr int32_t kResultStallFrames = 900;
   // The result scene's manager once found: a search of every scene each frame costs more than
   // the frame.
   engine::Ref<CBR_BattleResultManager> result_;
@@ -122,6 +133,7 @@ class StageRun {
   int32_t placeFrames_ = 0;
   int32_t placeUnit_ = -1;
   CGridVector placeFrom_;
+  std::optional<CGridVector> placeAim_;  // where the first unit is dragged; none: it stays
   int32_t dungeonFrames_ = 0;  // frames a dungeon screen has been up
   int32_t dungeonStep_ = 0;    // presses made on the screen that is up
   bool dungeonAuto_ = false;   // auto play was on when the screen came up

@@ -1,5 +1,6 @@
 // The client: sets up the platform facts, opens the bootstrap scene and runs the frame loop at the
 // target frame rate, until the asked number of frames has run or the application quits.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,9 @@
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
+#include "data/CDatabase.h"
+#include "services/CB_Database_Localization.h"
+#include "services/CPlayerSetting.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
@@ -49,8 +53,12 @@ struct Options {
   bool fast = false;
   std::string logLevel;
   std::string logCategories;
-  long long screenshotFrame = -1;  // -1: none
-  std::string screenshotPath;
+  struct Screenshot {
+    long long frame = 0;
+    std::string path;  // absolute
+  };
+  std::vector<Screenshot> screenshots;
+  std::string language;  // empty: the stored choice
   std::optional<CPublisher> edition;
   std::string serverList;  // a remote server set's list; empty: the embedded servers
   std::string caFile;
@@ -73,7 +81,10 @@ void Usage() {
       "  --fast                 step frames as fast as possible instead of in real time\n"
       "  --log-level LEVEL      Off, Fatal, Exception, Error, Warn, Info, Debug or Trace\n"
       "  --log-categories A,B   write only these log categories (and uncategorised lines)\n"
-      "  --screenshot-at FRAME PATH  write a PNG of the screen and the UI at the end of that frame\n"
+      "  --screenshot-at FRAME PATH  write a PNG of the screen and the UI at the end of that frame (a relative\n"
+      "                         PATH is taken from the working folder); given again, one picture per frame;\n"
+      "                         a picture that cannot be written or a frame the run does not reach exits 1\n"
+      "  --language CODE        the texts' language, one of those the content holds (the sample: en, zh-cn)\n"
       "  --edition NAME         the publish kit's edition: NoPublisher (the default of this build unless it\n"
       "                         sets another), Velmora, VelmoraEN, Steam or Dovrel\n"
       "  --server-list URL      log in through this remote server list instead of the servers the client\n"
@@ -103,12 +114,38 @@ void Usage() {
       "  --help                 this text");
 }
 
+// An option's value that cannot be used: one line that names the option and the value.
+bool BadValue(std::string_view option, const std::string& value, const char* why) {
+  std::fprintf(stderr, "client: %.*s \"%s\": %s\n", static_cast<int>(option.size()), option.data(), value.c_str(), why);
+  return false;
+}
+
+// A whole number at least `least`, the whole text.
+bool ParseCount(const std::string& text, long long least, long long& out) {
+  if (text.empty() || text.front() == ' ' || text.front() == '+') return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE || v < least) return false;
+  out = v;
+  return true;
+}
+
 bool Parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
+    // The option's value, or a line that names what it needs.
+    auto value = [&](std::string& out, const char* needs) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "client: %s needs %s\n", argv[i], needs);
+        return false;
+      }
       out = argv[++i];
+      return true;
+    };
+    auto nonEmpty = [&](std::string& out, const char* needs) {
+      if (!value(out, needs)) return false;
+      if (out.empty()) return BadValue(a, out, (std::string("needs ") + needs).c_str());
       return true;
     };
     std::string v;
@@ -116,63 +153,71 @@ bool Parse(int argc, char** argv, Options& o) {
       Usage();
       std::exit(0);
     } else if (a == "--data-path") {
-      if (!value(o.dataPath)) return false;
+      if (!value(o.dataPath, "a folder")) return false;
       if (o.dataPath.empty()) {
         std::fprintf(stderr, "client: --data-path needs a folder, not an empty name\n");
         return false;
       }
     } else if (a == "--resources") {
-      if (!value(o.resources)) return false;
+      if (!value(o.resources, "a folder")) return false;
       if (o.resources.empty()) {
         std::fprintf(stderr, "client: --resources needs a folder, not an empty name\n");
         return false;
       }
     } else if (a == "--frames") {
-      if (!value(v)) return false;
-      char* end = nullptr;
-      o.frames = std::strtoll(v.c_str(), &end, 10);
-      if (*end != '\0' || o.frames < 0) return false;
+      if (!value(v, "a count of frames")) return false;
+      if (!ParseCount(v, 0, o.frames)) return BadValue(a, v, "not a count of frames (a whole number, 0 or more)");
     } else if (a == "--fast") {
       o.fast = true;
     } else if (a == "--log-level") {
-      if (!value(o.logLevel)) return false;
+      if (!value(o.logLevel, "a level (Off, Fatal, Exception, Error, Warn, Info, Debug or Trace)")) return false;
     } else if (a == "--log-categories") {
-      if (!value(o.logCategories)) return false;
+      if (!value(o.logCategories, "a list of categories")) return false;
     } else if (a == "--screenshot-at") {
-      if (!value(v) || !value(o.screenshotPath) || o.screenshotPath.empty()) return false;
-      char* end = nullptr;
-      o.screenshotFrame = std::strtoll(v.c_str(), &end, 10);
-      if (*end != '\0' || o.screenshotFrame < 0) return false;
+      Options::Screenshot shot;
+      if (!value(v, "a frame and a file name (FRAME PATH)")) return false;
+      if (!ParseCount(v, 0, shot.frame)) return BadValue(a, v, "not a frame number (a whole number, 0 or more)");
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "client: --screenshot-at %s needs a file name after the frame\n", v.c_str());
+        return false;
+      }
+      shot.path = argv[++i];
+      if (shot.path.empty()) return BadValue(a, v + " " + shot.path, "needs a file name after the frame");
+      // As on every command line, a relative name is taken from the working folder.
+      std::error_code ec;
+      shot.path = std::filesystem::absolute(shot.path, ec).string();
+      o.screenshots.push_back(std::move(shot));
     } else if (a == "--edition") {
-      if (!value(v)) return false;
+      if (!value(v, "an edition name")) return false;
       o.edition = enumnames::Parse<CPublisher>(v);
       if (!o.edition) {
         std::fprintf(stderr, "client: unknown edition %s\n", v.c_str());
         return false;
       }
+    } else if (a == "--language") {
+      if (!nonEmpty(o.language, "a language code")) return false;
     } else if (a == "--server-list") {
-      if (!value(o.serverList) || o.serverList.empty()) return false;
+      if (!nonEmpty(o.serverList, "an address")) return false;
     } else if (a == "--ca-file") {
-      if (!value(o.caFile) || o.caFile.empty()) return false;
+      if (!nonEmpty(o.caFile, "a file")) return false;
     } else if (a == "--content") {
-      if (!value(o.content) || o.content.empty()) return false;
+      if (!nonEmpty(o.content, "a folder")) return false;
     } else if (a == "--content-url") {
-      if (!value(o.contentUrl) || o.contentUrl.empty()) return false;
+      if (!nonEmpty(o.contentUrl, "an address")) return false;
     } else if (a == "--stay-on-title") {
       o.autoEnter = false;
     } else if (a == "--until-scene") {
-      if (!value(o.untilScene) || o.untilScene.empty()) return false;
+      if (!nonEmpty(o.untilScene, "a scene name")) return false;
     } else if (a == "--lobby-url") {
-      if (!value(v) || (v.rfind("Lobby", 0) != 0 && v != "back")) return false;
+      if (!value(v, "a lobby address")) return false;
+      if (v.rfind("Lobby", 0) != 0 && v != "back") return BadValue(a, v, "not a lobby address (Lobby/... or back)");
       o.lobbyUrls.push_back(v);
     } else if (a == "--play-stage") {
-      if (!value(v) || v.empty()) return false;
+      if (!nonEmpty(v, "a stage id (or first, or arena)")) return false;
       o.playStages.push_back(v);
     } else if (a == "--battle-frames") {
-      if (!value(v)) return false;
-      char* end = nullptr;
-      o.battleFrames = std::strtoll(v.c_str(), &end, 10);
-      if (*end != '\0' || o.battleFrames <= 0) return false;
+      if (!value(v, "a count of frames")) return false;
+      if (!ParseCount(v, 1, o.battleFrames)) return BadValue(a, v, "not a count of frames (a whole number, 1 or more)");
     } else {
       std::fprintf(stderr, "client: unknown option %s\n", argv[i]);
       return false;
@@ -185,7 +230,8 @@ bool ApplyLogOptions(const Options& o) {
   if (!o.logLevel.empty()) {
     CLog::LogLevel level;
     if (!CLog::ParseLevel(o.logLevel, level)) {
-      std::fprintf(stderr, "client: unknown log level %s\n", o.logLevel.c_str());
+      std::fprintf(stderr, "client: --log-level \"%s\": not a log level (Off, Fatal, Exception, Error, Warn, Info, Debug or Trace)\n",
+                   o.logLevel.c_str());
       return false;
     }
     CLog::CurrentLogLevel(level);
@@ -300,7 +346,7 @@ int main(int argc, char** argv) {
   engine::Application::HandleQuitSignals();
   Options options;
   if (!Parse(argc, argv, options)) {
-    Usage();
+    std::fprintf(stderr, "client: --help lists the options\n");
     return 2;
   }
   if (!ApplyLogOptions(options)) return 2;
@@ -322,6 +368,8 @@ int main(int argc, char** argv) {
 
   engine::Resources::SetRoot(options.resources);
   CPublishManager::SetEdition(options.edition);
+  if (!options.language.empty()) CPlayerSetting::Language(options.language);
+  bool languageChecked = options.language.empty();
 
   std::unique_ptr<embedded::EmbeddedServer> servers;
   if (options.serverList.empty()) {
@@ -366,6 +414,8 @@ int main(int argc, char** argv) {
   const auto wallSeconds = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
   auto stepped = std::make_shared<double>(wallSeconds());
   if (options.fast) engine::Time::SetClock([stepped, wallSeconds] { return std::max(*stepped, wallSeconds()); });
+  std::vector<Options::Screenshot> unwritten;
+  bool languageRefused = false;
   while (options.frames < 0 || frame < options.frames) {
     int32_t fps = engine::Application::targetFrameRate();
     float target = fps > 0 ? 1.0f / static_cast<float>(fps) : 1.0f / 60.0f;
@@ -397,9 +447,31 @@ int main(int argc, char** argv) {
       // does not answer costs a frame per limit, so the game's own time-outs still come.
       engine::Engine::WaitForPendingWork(std::chrono::milliseconds(500));
     }
-    if (frame == options.screenshotFrame) engine::ScreenCapture::CaptureScreenshot(options.screenshotPath);
+    for (const Options::Screenshot& shot : options.screenshots)
+      if (frame == shot.frame)
+        engine::ScreenCapture::CaptureScreenshot(shot.path, [&unwritten, shot](bool written) {
+          if (!written) unwritten.push_back(shot);
+        });
     engine::Engine::Step(delta);
     if (options.fast) *stepped = std::max(*stepped, wallSeconds()) + delta;
+    if (!languageChecked && CGlobalManager::IsInstanceExist() && CGlobalManager::Instance()->IsDatabaseReady()) {
+      // The language asked for must be one the texts hold: a run in another would show none.
+      languageChecked = true;
+      std::vector<std::string> held;
+      if (auto texts = CDatabase::Lzdb())
+        for (const CLocalizationPackageList& list : texts->Packages)
+          for (const CLocalizationPackage& package : list.packageList)
+            if (std::find(held.begin(), held.end(), package.Language) == held.end()) held.push_back(package.Language);
+      if (std::find(held.begin(), held.end(), options.language) == held.end()) {
+        std::string list;
+        for (const std::string& code : held) list += (list.empty() ? "" : ", ") + code;
+        std::fprintf(stderr, "client: --language \"%s\": the texts hold %s\n", options.language.c_str(),
+                     list.empty() ? "no language" : list.c_str());
+        languageRefused = true;
+        break;
+      }
+      CLog::Info("client: the texts are shown in " + options.language);
+    }
     if (options.autoEnter) autoEnter.Frame();
     lobbyVisit.Frame();
     if (stageRun) {
@@ -433,7 +505,20 @@ int main(int argc, char** argv) {
   }
   CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +
              engine::SceneManager::GetActiveScene().name() + "\"");
+  if (languageRefused) return 2;
+  int code = engine::Application::ExitCode();
+  // The pictures asked for: each written, or the run says which was not and fails.
+  for (const Options::Screenshot& shot : unwritten) {
+    std::fprintf(stderr, "client: --screenshot-at %lld %s: the picture could not be written\n", shot.frame, shot.path.c_str());
+    code = code ? code : 1;
+  }
+  for (const Options::Screenshot& shot : options.screenshots)
+    if (shot.frame >= frame) {
+      std::fprintf(stderr, "client: --screenshot-at %lld %s: the run ended after %lld frames, before that frame\n", shot.frame,
+                   shot.path.c_str(), frame);
+      code = code ? code : 1;
+    }
   if (stageRun && !stageRun->Finished()) CLog::Error("Run: failed: the client stopped before the stage was played");
   if (stageRun && !stageRun->Done()) return 1;
-  return engine::Application::ExitCode();
+  return code;
 }

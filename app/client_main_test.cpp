@@ -2,16 +2,23 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "core/app/CGlobalManager_GameState.h"
+#include "core/device/CPlayerPrefs.h"
+#include "services/CPlayerSetting.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/testing/TempDir.h"
 
@@ -19,10 +26,30 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The client started with the arguments, its standard output and error read through one pipe.
+// Exit status of a child that could not make its folder read-only.
+constexpr int kNoReadOnlyFolder = 77;
+
+// In the child: makes the folder read-only for this process (a read-only bind mount in a mount
+// namespace of its own, which binds a root user too; else the folder's mode); whether a file can
+// no longer be made in it.
+bool MakeReadOnly(const std::string& folder) {
+  const bool mounted = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                       mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
+                       mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  if (!mounted) chmod(folder.c_str(), 0555);
+  const std::string probe = folder + "/probe";
+  const int fd = open(probe.c_str(), O_CREAT | O_WRONLY, 0600);
+  if (fd < 0) return true;
+  close(fd);
+  unlink(probe.c_str());
+  return false;
+}
+
+// The client started with the arguments, its standard output and error read through one pipe;
+// with a read-only folder, that folder cannot be written by the client.
 class Client {
  public:
-  explicit Client(const std::vector<std::string>& args) {
+  explicit Client(const std::vector<std::string>& args, const std::string& readOnly = "") {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -31,6 +58,7 @@ class Client {
       dup2(fds[1], 2);
       close(fds[0]);
       close(fds[1]);
+      if (!readOnly.empty() && !MakeReadOnly(readOnly)) _exit(kNoReadOnlyFolder);
       std::vector<char*> argv;
       std::string exe = CLIENT_BINARY;
       argv.push_back(exe.data());
@@ -129,6 +157,145 @@ TEST(ClientOptions, AMissingResourcesFolderOrAnEmptyDataPathIsOneClearError) {
   EXPECT_FALSE(std::filesystem::exists("client-data")) << "no silent fallback folder";
 }
 
+// A bad option value is named with its option on standard error, and the client exits with 2
+// before it starts anything.
+TEST(ClientOptions, ABadValueNamesItsOptionAndExitsWithTwo) {
+  engine::TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Case& c : {Case{{"--frames", "abc"}, "client: --frames \"abc\": "},
+                        Case{{"--frames", "-5"}, "client: --frames \"-5\": "},
+                        Case{{"--frames", "12x"}, "client: --frames \"12x\": "},
+                        Case{{"--battle-frames", "0"}, "client: --battle-frames \"0\": "},
+                        Case{{"--screenshot-at", "10"}, "client: --screenshot-at 10 needs a file name"},
+                        Case{{"--screenshot-at", "ten", "shot.png"}, "client: --screenshot-at \"ten\": "},
+                        Case{{"--play-stage"}, "client: --play-stage needs a stage id"},
+                        Case{{"--play-stage", ""}, "client: --play-stage \"\": needs a stage id"},
+                        Case{{"--log-level", "Loud"}, "client: --log-level \"Loud\": "},
+                        Case{{"--lobby-url", "Title"}, "client: --lobby-url \"Title\": "}}) {
+    std::vector<std::string> args{"--data-path", dir.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Client client(args);
+    const int status = client.Wait(std::chrono::seconds(30));
+    ASSERT_TRUE(WIFEXITED(status)) << client.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.message << "\n" << client.Output();
+    EXPECT_EQ(client.Output().rfind(c.message, 0), 0u) << client.Output();
+    EXPECT_LE(Lines(client.Output()), 2u) << "the line and the pointer to --help: " << client.Output();
+  }
+}
+
+// Pictures: several frames each get their own, a relative name is taken from the working folder,
+// and a picture that cannot be written or a frame the run never reaches fails the run.
+TEST(ClientOptions, ScreenshotsAreWrittenWhereAskedOrTheRunFails) {
+  engine::TempDir dir;
+  engine::TempDir work;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::create_directories(work.path() + "/sub");
+  std::filesystem::current_path(work.path());
+  {
+    Client client({"--data-path", dir.path(), "--frames", "6", "--screenshot-at", "2", "early.png", "--screenshot-at", "4",
+                   "sub/late.png"});
+    const int status = client.Wait(std::chrono::seconds(60));
+    ASSERT_TRUE(WIFEXITED(status)) << client.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << client.Output();
+  }
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(std::filesystem::is_regular_file(work.path() + "/early.png"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(work.path() + "/sub/late.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/early.png")) << "not in the data folder";
+  struct Case {
+    std::vector<std::string> shot;
+    std::string message;
+  };
+  const std::string missing = work.path() + "/no-such-folder/shot.png";
+  for (const Case& c : {Case{{"--screenshot-at", "2", missing}, "client: --screenshot-at 2 " + missing + ": the picture could not be written"},
+                        Case{{"--screenshot-at", "50", work.path() + "/never.png"},
+                             "client: --screenshot-at 50 " + work.path() + "/never.png: the run ended after 6 frames"}}) {
+    std::vector<std::string> args{"--data-path", dir.path(), "--frames", "6"};
+    args.insert(args.end(), c.shot.begin(), c.shot.end());
+    Client client(args);
+    const int status = client.Wait(std::chrono::seconds(60));
+    ASSERT_TRUE(WIFEXITED(status)) << client.Output();
+    EXPECT_NE(WEXITSTATUS(status), 0) << client.Output();
+    EXPECT_NE(client.Output().find(c.message), std::string::npos) << client.Output();
+  }
+}
+
+// The texts' language is chosen among those the content holds: the stage's name on the way to the
+// battle is the English one with --language en, the default language's without; a language the
+// content does not hold is refused with exit 2, once the texts are loaded.
+TEST(ClientOptions, TheLanguageOptionChoosesAmongTheContentsLanguages) {
+  struct Case {
+    std::vector<std::string> language;
+    std::string line;
+  };
+  for (const Case& c : {Case{{"--language", "en"}, "Run: stage chosen: _Stage_C1S1 \"Stage 1-1\" "},
+                        Case{{}, "Run: stage chosen: _Stage_C1S1 \"Stage 1-1（中）\" "}}) {
+    engine::TempDir dir;
+    std::vector<std::string> args{"--data-path", dir.path(), "--fast", "--play-stage", "first"};
+    args.insert(args.end(), c.language.begin(), c.language.end());
+    Client client(args);
+    EXPECT_TRUE(client.WaitFor(c.line, std::chrono::seconds(300))) << client.Output();
+  }
+  engine::TempDir dir;
+  Client client({"--data-path", dir.path(), "--frames", "3000", "--language", "fr"});
+  const int status = client.Wait(std::chrono::seconds(120));
+  ASSERT_TRUE(WIFEXITED(status)) << client.Output();
+  EXPECT_EQ(WEXITSTATUS(status), 2) << client.Output();
+  EXPECT_NE(client.Output().find("client: --language \"fr\": the texts hold en, zh-cn"), std::string::npos) << client.Output();
+}
+
+// The last line of a text that is not empty.
+std::string LastLine(const std::string& text) {
+  std::string rest = text;
+  while (!rest.empty() && rest.back() == '\n') rest.pop_back();
+  const size_t cut = rest.rfind('\n');
+  return cut == std::string::npos ? rest : rest.substr(cut + 1);
+}
+
+// A data folder that holds a player's data but cannot be written (mounted read-only), or whose
+// certificate folder cannot take the new certificates: the embedded servers cannot start, and the
+// client says so in one last line that names the folder and exits with an error, never an abort.
+TEST(ClientOptions, ADataFolderTheServersCannotWriteEndsWithOneClearLine) {
+  struct Case {
+    const char* name;
+    bool readOnly;
+    std::string blocker;  // a folder made where the certificate file goes
+  };
+  for (const Case& c : {Case{"read-only", true, ""}, Case{"certificate path taken", false, "local-server/tls/ca.pem"}}) {
+    SCOPED_TRACE(c.name);
+    engine::TempDir dir;
+    {
+      // The folder holds what a first start leaves.
+      Client first({"--data-path", dir.path(), "--frames", "3"});
+      const int status = first.Wait(std::chrono::seconds(60));
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << first.Output();
+    }
+    if (!c.blocker.empty()) {
+      std::filesystem::remove(dir.path() + "/" + c.blocker);
+      std::filesystem::create_directories(dir.path() + "/" + c.blocker);
+    }
+    Client client({"--data-path", dir.path(), "--frames", "3"}, c.readOnly ? dir.path() : std::string());
+    const int status = client.Wait(std::chrono::seconds(60));
+    if (c.readOnly) chmod(dir.path().c_str(), 0755);
+    ASSERT_NE(status, -1) << client.Output();
+    if (c.readOnly && WIFEXITED(status) && WEXITSTATUS(status) == kNoReadOnlyFolder) {
+      // Neither a mount namespace nor the folder's mode binds this user here: the second case
+      // still takes the same road.
+      std::fprintf(stderr, "note: no read-only folder can be made on this machine\n");
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ": "
+                                   << client.Output();
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    const std::string line = LastLine(client.Output());
+    EXPECT_EQ(line.rfind("client: the local servers cannot start in " + dir.path() + "/local-server: ", 0), 0u)
+        << client.Output();
+  }
+}
+
 // A termination request during start-up and one at the title both end the client through its
 // quit path: exit 0, the store saved and intact.
 TEST(ClientSignals, SigtermDuringStartUpAndAtTheTitleExitCleanly) {
@@ -196,6 +363,105 @@ TEST(ClientRun, AFastRunPlaysTheFirstStageToItsResultAndBackToTheLobby) {
                            "Run: battle ended: WIN", "Run: result shown: rewards granted: ",
                            "Run: back in the lobby after stage _Stage_C1S1"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << tail;
+}
+
+// A stage the player has not opened: the server refuses the entry, its box says why in the
+// player's language, and the run fails at once with that reason instead of waiting out its bound.
+TEST(ClientRun, ALockedStageFailsAtOnceWithTheServersReason) {
+  engine::TempDir dir;
+  Client client({"--data-path", dir.path(), "--fast", "--language", "en", "--play-stage", "_Stage_C1S3"});
+  const int status = client.Wait(std::chrono::seconds(600));
+  const std::string& out = client.Output();
+  const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+  ASSERT_NE(status, -1) << "the run did not end: " << tail;
+  ASSERT_TRUE(WIFEXITED(status)) << tail;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << tail;
+  EXPECT_NE(out.find("Run: failed: the stage _Stage_C1S3 was refused: \"This stage is not open yet.\""), std::string::npos) << tail;
+  EXPECT_EQ(out.find("Error code not found"), std::string::npos) << tail;
+  EXPECT_EQ(out.find("did not end within"), std::string::npos) << tail;
+}
+
+// A saved battle whose record passes its digest but whose battle does not decode: the next start
+// clears it with one line and goes back to the lobby, and the run plays the stage fresh to its end.
+TEST(ClientRun, ASavedBattleThatDoesNotDecodeIsClearedAndTheStagePlayedFresh) {
+  engine::TempDir dir;
+  {
+    Client first({"--data-path", dir.path(), "--fast", "--play-stage", "first"});
+    // Once the battle has saved itself, the player quits in the middle of it.
+    ASSERT_TRUE(first.WaitFor("Wave 2/3 starts", std::chrono::seconds(300))) << first.Output();
+    first.Signal(SIGTERM);
+    ASSERT_NE(first.Wait(std::chrono::seconds(30)), -1);
+  }
+  {
+    // The record rewritten as the battle would write it, its battle text Base64 of bytes that are
+    // no battle, its digest made anew.
+    engine::Application::SetPersistentDataPath(dir.path());
+    engine::PlayerPrefs::Reload();
+    // The player's entries are those of the player who signed in last on this device.
+    CPlayerPrefs::SetAccountSource([](std::optional<std::string>& playerId) {
+      playerId = CPlayerSetting::LastPlayerId();
+      return playerId.has_value();
+    });
+    using CGameState = CGlobalManager::CBattleScene::CGameState;
+    CGameState record = CGameState::Load();
+    ASSERT_EQ(record.State, CGameState::EState::GAME) << "the first run saved its battle";
+    record.GameStateStr = "//79/Pz7+vn4";  // ff fe fd fc fb fa f9 f8
+    record.Save();
+    CPlayerPrefs::SetAccountSource(nullptr);
+    ASSERT_TRUE(engine::PlayerPrefs::Save());
+    engine::PlayerPrefs::Reload();
+  }
+  Client again({"--data-path", dir.path(), "--fast", "--play-stage", "first"});
+  const int status = again.Wait(std::chrono::seconds(600));
+  const std::string& out = again.Output();
+  const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+  ASSERT_NE(status, -1) << "the run did not end: " << tail;
+  ASSERT_TRUE(WIFEXITED(status)) << tail;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
+  size_t cleared = 0;
+  for (size_t at = out.find("The saved battle is cleared"); at != std::string::npos; at = out.find("The saved battle is cleared", at + 1))
+    ++cleared;
+  EXPECT_EQ(cleared, 1u) << tail;
+  EXPECT_NE(out.find("Run: the saved battle of stage _Stage_C1S1 could not be set up: the stage is played fresh"),
+            std::string::npos)
+      << tail;
+  EXPECT_NE(out.find("Run: battle ended: WIN"), std::string::npos) << tail;
+  EXPECT_NE(out.find("Run: back in the lobby after stage _Stage_C1S1"), std::string::npos) << tail;
+}
+
+// Runs in a row on one folder, as a player comes back day after day: each exits 0, the result's
+// popups are answered as a player answers them (the favourability's "BOND UP" popup and the items
+// its level grants come once the units' bond has grown, some fifteen runs on), and the field
+// placement the team keeps stays where the first run put it instead of creeping on each run.
+TEST(ClientRun, RunsInARowAnswerTheResultsPopupsAndKeepThePlacement) {
+  engine::TempDir dir;
+  std::string firstOffsets;
+  bool bond = false;
+  for (int run = 1; run <= 20 && !bond; ++run) {
+    SCOPED_TRACE(run);
+    Client client({"--data-path", dir.path(), "--fast", "--play-stage", "first"});
+    const int status = client.Wait(std::chrono::seconds(600));
+    const std::string& out = client.Output();
+    const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+    ASSERT_NE(status, -1) << "the run did not end: " << tail;
+    ASSERT_TRUE(WIFEXITED(status)) << tail;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << tail;
+    // "moved from (A) to (B)" names two different points, else the run says it kept the placement.
+    static const std::regex moved("moved from \\(([^)]*)\\) to \\(([^)]*)\\)");
+    for (std::sregex_iterator it(out.begin(), out.end(), moved), end; it != end; ++it)
+      EXPECT_NE((*it)[1].str(), (*it)[2].str()) << it->str();
+    const size_t saved = out.find("field formation saved with the team: offsets ");
+    ASSERT_NE(saved, std::string::npos) << tail;
+    const std::string offsets = out.substr(saved, out.find('\n', saved) - saved);
+    if (run == 1) {
+      firstOffsets = offsets;
+    } else {
+      EXPECT_EQ(offsets, firstOffsets) << "the placement crept";
+      EXPECT_NE(out.find("Run: placement kept: unit "), std::string::npos) << tail;
+    }
+    bond = out.find("Run: a unit's favourability popup (BOND UP) is shown: tapped to close it") != std::string::npos;
+  }
+  EXPECT_TRUE(bond) << "no run showed a favourability popup";
 }
 
 // A process killed outright at some moment of its battle (no handler runs, a save may be half

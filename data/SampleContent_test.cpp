@@ -5,11 +5,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string_view>
 
 #include "data/CActionReader.h"
 #include "data/TableTestSupport.h"
+#include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 
 namespace {
@@ -92,6 +94,26 @@ TEST_F(SampleContentTest, EveryLanguageHoldsEveryText) {
     for (const auto& k : missing) list += " " + k;
     EXPECT_TRUE(missing.empty()) << language << " lacks" << list;
   }
+}
+
+// Every error code the local server can send has its text in each language, so the box the client
+// opens says why the server refused; the codes are read from the server's own sources.
+TEST_F(SampleContentTest, EveryErrorCodeTheServerSendsHasItsText) {
+  std::set<std::string> codes;
+  const std::regex code("\"(ERROR_[A-Z0-9_]+)\"");
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(CLIENT_SOURCE_DIR) / "server")) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name.ends_with("_test.cpp") || !(name.ends_with(".cpp") || name.ends_with(".h"))) continue;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator it(text.begin(), text.end(), code), end; it != end; ++it) codes.insert((*it)[1].str());
+  }
+  ASSERT_TRUE(codes.contains("ERROR_STAGE_LOCKED")) << "the server's sources were read";
+  LoadAll();
+  CLocalizationManager::RefreshCache(CDatabase::Lzdb());
+  for (const char* language : {"en", "zh-cn"})
+    for (const std::string& c : codes)
+      EXPECT_FALSE(CLocalizationManager::GetStringWithLanguage({"_ErrorCode", c}, language).empty()) << language << " " << c;
 }
 
 TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {

@@ -15,8 +15,13 @@
 namespace engine {
 namespace {
 
-std::vector<std::string>& Pending() {
-  static std::vector<std::string> pending;
+struct Request {
+  std::string name;
+  std::function<void(bool)> done;
+};
+
+std::vector<Request>& Pending() {
+  static std::vector<Request> pending;
   return pending;
 }
 
@@ -40,28 +45,34 @@ bool WriteAtomically(const std::filesystem::path& path, const std::vector<uint8_
 
 }  // namespace
 
-void ScreenCapture::CaptureScreenshot(const std::string& filename) { Pending().push_back(filename); }
+void ScreenCapture::CaptureScreenshot(const std::string& filename) { Pending().push_back({filename, nullptr}); }
+
+void ScreenCapture::CaptureScreenshot(const std::string& filename, std::function<void(bool written)> done) {
+  Pending().push_back({filename, std::move(done)});
+}
 
 void ScreenCapture::ProcessEndOfFrame() {
   if (Pending().empty()) return;
-  std::vector<std::string> requests;
+  std::vector<Request> requests;
   requests.swap(Pending());
   // The picture is the back buffer with the UI drawn over it.
   Canvas::ForceUpdateCanvases();
   PixelBuffer frame = ScreenBuffer::Get();
   UIPainter::PaintCanvases(frame);
-  for (const auto& name : requests) {
+  for (const Request& request : requests) {
+    const std::string& name = request.name;
     std::filesystem::path path(name);
     if (path.is_relative()) path = std::filesystem::path(Application::persistentDataPath()) / path;
     std::error_code ec;
     if (name.empty() || std::filesystem::is_directory(path, ec)) {
       Debug::LogError("Screen capture needs a file name, not " + path.string());
+      if (request.done) request.done(false);
       continue;
     }
     std::vector<uint8_t> png = ImageConversion::EncodeToPNG(frame, true);
-    if (png.empty() || !WriteAtomically(path, png)) {
-      Debug::LogError("Screen capture could not write " + path.string());
-    }
+    const bool written = !png.empty() && WriteAtomically(path, png);
+    if (!written) Debug::LogError("Screen capture could not write " + path.string());
+    if (request.done) request.done(written);
   }
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
@@ -49,14 +52,20 @@ TEST_F(ScreenCaptureTest, WritesTheBackBufferAtTheEndOfTheFrame) {
 }
 
 TEST_F(ScreenCaptureTest, UnwritableTargetIsLoggedNotThrown) {
-  ScreenCapture::CaptureScreenshot("no-such-folder/shot.png");
+  // The caller that asks to hear of the outcome hears of each request once.
+  std::vector<std::pair<std::string, bool>> heard;
+  auto tell = [&heard](std::string name) { return [&heard, name](bool written) { heard.emplace_back(name, written); }; };
+  ScreenCapture::CaptureScreenshot("no-such-folder/shot.png", tell("missing folder"));
   ScreenCapture::CaptureScreenshot("");
-  ScreenCapture::CaptureScreenshot(dir_.path());
+  ScreenCapture::CaptureScreenshot(dir_.path(), tell("a folder"));
+  ScreenCapture::CaptureScreenshot("fine.png", tell("fine"));
   LogCapture capture;
   ScreenCapture::ProcessEndOfFrame();
   EXPECT_EQ(capture.Count(LogType::Error, "could not write"), 1u);
   EXPECT_EQ(capture.Count(LogType::Error, "needs a file name"), 2u);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() + ".tmp"));
+  const std::vector<std::pair<std::string, bool>> expected{{"missing folder", false}, {"a folder", false}, {"fine", true}};
+  EXPECT_EQ(heard, expected);
 }
 
 TEST_F(ScreenCaptureTest, TextureReadsTheActiveTargetAndEncodesWithoutAlpha) {
