@@ -106,6 +106,7 @@ struct GameApiServer::State {
   int32_t threads = 0;
   bool developmentMode = true;
   std::atomic<bool> freeRename{false};
+  std::atomic<bool> skipWithTicketAndStamina{false};
   std::function<std::optional<std::string>(const std::string&)> accountTokenOwner;
   std::vector<std::pair<std::string, std::string>> publisherLogins;
 
@@ -293,6 +294,7 @@ struct GameApiServer::State {
     try {
       GameHandlers::Rules rules;
       rules.freeRename = freeRename.load();
+      rules.skipWithTicketAndStamina = skipWithTicketAndStamina.load();
       reply = (*handler)(GameHandlers::Request(*player, key, decoded.form, *database, rules));
     } catch (const GameHandlers::BadField&) {
       return Send(res, ErrorBody("ERROR_BAD_FIELD"), false, &decoded);
@@ -438,6 +440,8 @@ void GameApiServer::SetDevelopmentMode(bool on) {
 }
 
 void GameApiServer::SetFreeRename(bool on) { state_->freeRename = on; }
+
+void GameApiServer::SetSkipWithTicketAndStamina(bool on) { state_->skipWithTicketAndStamina = on; }
 
 void GameApiServer::SetAccountTokenOwner(std::function<std::optional<std::string>(const std::string&)> owner) {
   std::lock_guard lock(state_->mutex);

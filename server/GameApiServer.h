@@ -89,6 +89,10 @@ class GameApiServer {
   // The edition's rename rule: with it on, renaming the player needs no name-change card (off, as
   // in every edition of the sample game, a rename takes one card).
   void SetFreeRename(bool on);
+  // The edition's stage skip mode: off (as in every edition of the sample game), free skips of
+  // the day and then tickets or stamina within the daily maximum; on, a ticket and the stage's
+  // stamina each skip. A skip type the mode does not use is refused.
+  void SetSkipWithTicketAndStamina(bool on);
   // The account a live access token stands for (AccountService::AccountOfAccessToken), or none.
   void SetAccountTokenOwner(std::function<std::optional<std::string>(const std::string& token)> owner);
   void AllowPublisherLogin(std::string uid, std::string token);

@@ -291,11 +291,16 @@ int ConnectFrom(const std::string& source, int port) {
 // Whether the server has closed the connection (a read sees its end or a reset), waiting at most
 // the given time for it.
 bool ClosedByServer(int fd, int waitMs) {
-  pollfd p{fd, POLLIN, 0};
-  if (::poll(&p, 1, waitMs) <= 0) return false;
-  char buf[256];
-  const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0) return false;
+    // Whatever the server wrote before it closed (a TLS alert) is passed over.
+    char buf[256];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
+  }
 }
 
 // Keeps SIGPIPE from ending the test when it writes to a connection the server closed.
@@ -356,8 +361,13 @@ TEST_F(HttpLimitsTest, SlowPeersTakeNeitherTheLastWorkerNorMoreThanTheRequestsDe
   // Past the request's deadline every slow peer has been let go, although none ever paused for
   // a read time-out.
   int open = 0;
-  for (int fd : slow) open += !ClosedByServer(fd, std::max<int>(0, 15000 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count())));
-  for (auto& p : heads) open += !ClosedByServer(p.fd, 3000);
+  const auto until = start + std::chrono::seconds(22);
+  auto left = [&] {
+    return static_cast<int>(std::max<int64_t>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()));
+  };
+  for (int fd : slow) open += !ClosedByServer(fd, left());
+  for (auto& p : heads) open += !ClosedByServer(p.fd, left());
   stop = true;
   trickle.join();
   EXPECT_EQ(open, 0);

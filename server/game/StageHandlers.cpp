@@ -665,7 +665,9 @@ Reply Skip(const Request& request) {
   const int64_t count = request.Int("count");
   const std::string type = request.Text("skipType");
   if (count < 1 || count > kMaxSkipCount) return Reply::Error("ERROR_SKIP_COUNT");
-  if (type != "FREE" && type != "TICKET" && type != "STAMINA" && type != "TICKET_WITH_STAMINA")
+  // Each edition pays for skips in its own way: a type its mode does not use is refused.
+  const bool withTicketAndStamina = request.EditionRules().skipWithTicketAndStamina;
+  if (withTicketAndStamina ? type != "TICKET_WITH_STAMINA" : type != "FREE" && type != "TICKET" && type != "STAMINA")
     throw GameHandlers::BadField("skipType");
   const Named named = NameStage(chapterStageId, levelId);
   if (!named.stage) return Reply::Error("ERROR_STAGE_NOT_FOUND");
@@ -701,11 +703,11 @@ Reply Skip(const Request& request) {
       err = "ERROR_DAILY_EVENT_COUNT_EXPIRED";
       return;
     }
-    // The day's skips: free ones within the free count, all but ticket-and-stamina ones within
-    // the daily maximum.
+    // The day's skips: free ones within the free count, and every skip of the daily-free mode
+    // within the daily maximum (the ticket-and-stamina mode has none).
     const int32_t used = PlayerStore::DailyQuantity(t, request.PlayerId(), kSkipCountFlag, "flag", now);
     if ((type == "FREE" && used + count > named.design->dailyFreeSkips) ||
-        (type != "TICKET_WITH_STAMINA" && used + count > named.design->dailyMaxSkips)) {
+        (!withTicketAndStamina && used + count > named.design->dailyMaxSkips)) {
       err = "ERROR_NO_SKIP_COUNT";
       return;
     }

@@ -174,11 +174,11 @@ TEST_F(StageHandlersTest, ASkipPaysWhatItsTypeSaysAndGrantsTheStagesRewards) {
       {"no skips left today", "_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::FREE, 1, "ERROR_NO_SKIP_COUNT"},
       {"paid skips count against the day too", "_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::TICKET, 1,
        "ERROR_NO_SKIP_COUNT"},
-      {"no tickets", "_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::TICKET_WITH_STAMINA, 1, "ERROR_MATERIAL_NOT_ENOUGH"},
+      {"a type the edition's skip mode does not use", "_Stage_C1S1", "_Level_C1S1",
+       Stage::ESkipType::TICKET_WITH_STAMINA, 1, "ERROR_BAD_FIELD"},
       {"no skip", "_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::STAMINA, 0, "ERROR_SKIP_COUNT"},
-      {"a stage not cleared", "_Stage_C1S2", "_Level_C1S2", Stage::ESkipType::TICKET_WITH_STAMINA, 1,
-       "ERROR_STAGE_NOT_CLEARED"},
-      {"the level of another stage", "_Stage_C1S1", "_Level_C1S2", Stage::ESkipType::TICKET_WITH_STAMINA, 1,
+      {"a stage not cleared", "_Stage_C1S2", "_Level_C1S2", Stage::ESkipType::STAMINA, 1, "ERROR_STAGE_NOT_CLEARED"},
+      {"the level of another stage", "_Stage_C1S1", "_Level_C1S2", Stage::ESkipType::STAMINA, 1,
        "ERROR_STAGE_NOT_FOUND"},
       {"a mode's stage", "_Stage_Arena_01", "_Level_Arena_01", Stage::ESkipType::STAMINA, 1, "ERROR_STAGE_NOT_CLEARED"},
   };
@@ -192,6 +192,26 @@ TEST_F(StageHandlersTest, ASkipPaysWhatItsTypeSaysAndGrantsTheStagesRewards) {
 }  // namespace
 
 namespace {
+
+TEST_F(StageHandlersTest, AnEditionThatSkipsWithTicketAndStaminaTakesOnlyThatTypeAndBothEachSkip) {
+  ClearFirstStage();
+  srv_.SetSkipWithTicketAndStamina(true);
+  const std::string before = Holdings();
+  for (auto type : {Stage::ESkipType::FREE, Stage::ESkipType::TICKET, Stage::ESkipType::STAMINA})
+    EXPECT_EQ(Skip("_Stage_C1S1", "_Level_C1S1", type, 1)->err, "ERROR_BAD_FIELD") << static_cast<int>(type);
+  EXPECT_EQ(Skip("_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::TICKET_WITH_STAMINA, 1)->err, "ERROR_MATERIAL_NOT_ENOUGH");
+  EXPECT_EQ(Holdings(), before);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, PlayerId(), "_Item_SkipTicket", "item", 2, nullptr);
+  });
+  // No daily maximum in this mode: each skip pays with a ticket and the stage's stamina.
+  for (int i = 0; i < 2; ++i) {
+    auto skip = Skip("_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::TICKET_WITH_STAMINA, 1);
+    EXPECT_FALSE(skip->isError()) << i << " " << skip->ToString();
+  }
+  EXPECT_EQ(Skip("_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::TICKET_WITH_STAMINA, 1)->err, "ERROR_MATERIAL_NOT_ENOUGH");
+  srv_.SetSkipWithTicketAndStamina(false);
+}
 
 TEST_F(StageHandlersTest, ASkipNeedsEveryCrownOfTheStage) {
   ClearFirstStage();
