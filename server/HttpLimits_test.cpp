@@ -388,8 +388,9 @@ TEST_F(HttpLimitsTest, OnePeerAddressHoldsOnlyItsShareOfConnections) {
     held.push_back(fd);
   }
   // Those past the share are closed as they arrive; the others wait for their greeting.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   int closed = 0;
-  for (int fd : held) closed += ClosedByServer(fd, 300);
+  for (int fd : held) closed += ClosedByServer(fd, 0);
   EXPECT_EQ(closed, 60 - HttpLimits{}.connectionsPerAddress);
   // Another peer is served as before.
   ExpectAnswering();
