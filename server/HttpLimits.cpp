@@ -278,7 +278,12 @@ class GuardedServer : public httplib::SSLServer {
         connections_(std::make_shared<Connections>(static_cast<size_t>(std::max(limits.connectionsPerAddress, 1)))) {
     const size_t cap = static_cast<size_t>(std::max(limits.maxWorkers, 1));
     std::weak_ptr<Connections> connections = connections_;
-    new_task_queue = [cap, connections] {
+    new_task_queue = [this, cap, connections] {
+      // The pool is made as the server starts to listen, on its bound socket: httplib listens
+      // with a backlog of five, and a burst of connections past it waits a second for the
+      // retried handshake. Listening again widens the backlog.
+      const socket_t listening = svr_sock_;
+      if (listening != INVALID_SOCKET) ::listen(listening, 1024);
       return new GrowingWorkers(cap, [connections] {
         if (auto c = connections.lock()) c->ShedLongestWaiting();
       });

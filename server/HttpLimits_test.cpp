@@ -407,8 +407,7 @@ TEST_F(HttpLimitsTest, AfterARefusedBodyNothingMoreIsReadFromItsConnection) {
   std::snprintf(size, sizeof size, "%zx\r\n", body.size());
   const std::string request = "POST /User/API_login HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n" +
                               std::string(size) + body + "\r\n0\r\n\r\n" + inner;
-  // Written in pieces, and no more once the server has answered: the answer is read before the
-  // server's close can reset the connection.
+  // Written in pieces until the server stops taking them; then its answer is read.
   std::string answer;
   {
     SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
@@ -421,8 +420,6 @@ TEST_F(HttpLimitsTest, AfterARefusedBodyNothingMoreIsReadFromItsConnection) {
     SSL_set_fd(ssl, fd);
     ASSERT_EQ(SSL_connect(ssl), 1);
     for (size_t at = 0; at < request.size();) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 0) > 0) break;
       const int n = SSL_write(ssl, request.data() + at, static_cast<int>(std::min<size_t>(64 << 10, request.size() - at)));
       if (n <= 0) break;
       at += static_cast<size_t>(n);
