@@ -408,6 +408,8 @@ TEST_F(GameApiServerTest, BadRepliesEndInTheirErrorsAndTheKeyOutlivesARestart) {
 }
 
 TEST_F(GameApiServerTest, TheSessionPostsAtOnceAndAfterTheInterval) {
+  // The server's log keeps only requests of a live session.
+  LogIn("account-session-posts");
   engine::GameObject* owner = engine::GameObject::Create("lobby");
   CGameServer* gs = CGlobalManager::GameServer();
   auto session = gs->UserSession()->API_session();
