@@ -163,7 +163,7 @@ TEST_F(StageServerTest, AWonAttemptCompletesTheStageAndClosesItsPass) {
   EXPECT_TRUE(result->Respond->items[0].newItem);
   EXPECT_TRUE(stages->IsStageCompleted("_Stage_C1S1"));
 
-  EXPECT_EQ(Result(pass, true), "ERROR_STAGE_PASS_INVALID") << "a pass serves one result";
+  EXPECT_EQ(Result(pass, true), "") << "a pass serves one result: sent again, it gets the first answer";
   EXPECT_EQ(State(pass), Stage::EStageState::INACTIVE);
   EXPECT_EQ(State("unknown"), Stage::EStageState::INVALID);
   auto late = CGlobalManager::GameServer()->Stage()->API_Revival();

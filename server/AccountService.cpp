@@ -17,6 +17,7 @@
 #include <variant>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "engine/base/Uuid.h"
 #include "publish/account/QvJson.h"
@@ -24,6 +25,7 @@
 #include "publish/account/QvResult.h"
 #include "server/HttpLimits.h"
 #include "server/PrivateFiles.h"
+#include "server/StoredSchema.h"
 
 namespace server {
 
@@ -360,17 +362,35 @@ bool AccountService::Start(int32_t port, const std::string& host) {
   auto& st = *state_;
   if (!st.db) {
     // The accounts' hashes and tokens' digests: the file is its owner's alone.
-    if (st.options.databasePath != ":memory:" && !st.options.databasePath.empty() &&
-        !MakePrivateFile(st.options.databasePath))
+    const std::string& path = st.options.databasePath;
+    const bool file = path != ":memory:" && !path.empty();
+    std::error_code ec;
+    // Accounts kept before this start are checked before anything is written: a damaged file or
+    // tables of another shape are refused with the cause, not found out request by request.
+    if (file && std::filesystem::exists(path, ec)) {
+      StoredSchemaCheck check;
+      check.schema.push_back(kSchema);
+      if (std::optional<std::string> fault = StoredSchemaFault(path, check)) {
+        std::fprintf(stderr, "the account service refuses its database %s: it %s\n", path.c_str(), fault->c_str());
+        return false;
+      }
+    }
+    if (file && !MakePrivateFile(path)) {
+      std::fprintf(stderr, "the account service cannot create its database %s as a private file\n", path.c_str());
       return false;
-    if (sqlite3_open(st.options.databasePath.c_str(), &st.db) != SQLITE_OK) return false;
-    if (sqlite3_exec(st.db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    }
+    if (sqlite3_open(path.c_str(), &st.db) != SQLITE_OK || sqlite3_exec(st.db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "the account service cannot open its database %s: %s\n", path.c_str(),
+                   st.db ? sqlite3_errmsg(st.db) : "out of memory");
+      sqlite3_close(st.db);
+      st.db = nullptr;
+      return false;
+    }
   }
-  st.server = std::make_unique<httplib::SSLServer>(st.tls.serverCert.c_str(), st.tls.serverKey.c_str());
-  if (!st.server->is_valid()) return false;
   HttpLimits limits;
   limits.bodyBytes = kMaxRequestBody;
-  ApplyHttpLimits(*st.server, limits);
+  st.server = MakeHttpsServer(st.tls.serverCert, st.tls.serverKey, limits);
+  if (!st.server->is_valid()) return false;
   State* s = state_.get();
 
   // One route: parse the body as Req (a malformed body is a 400 with a Result), run the handler

@@ -132,17 +132,16 @@ bool ContentServer::Start(int32_t domains, int32_t firstPort, const std::string&
   state_->stopping = false;
   for (int32_t d = 0; d < domains; ++d) {
     State::Domain dom;
-    dom.server = std::make_unique<httplib::SSLServer>(state_->tls.serverCert.c_str(), state_->tls.serverKey.c_str());
+    // Only GETs and HEADs are served: a body is never needed.
+    HttpLimits limits;
+    limits.bodyBytes = size_t{64} << 10;
+    dom.server = MakeHttpsServer(state_->tls.serverCert, state_->tls.serverKey, limits);
     if (!dom.server->is_valid()) {
       Stop();
       return false;
     }
     State* st = state_.get();
     auto handler = [st, d](const httplib::Request& req, httplib::Response& res) { st->Handle(d, req, res); };
-    // Only GETs and HEADs are served: a body is never needed.
-    HttpLimits limits;
-    limits.bodyBytes = size_t{64} << 10;
-    ApplyHttpLimits(*dom.server, limits);
     dom.server->Get(".*", handler);
     // Headers and body go out in separate writes: without this, the body waits for the client's
     // delayed acknowledgement (40 ms a reply on loopback).

@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +24,7 @@
 #include "server/game/PurchaseOrders.h"
 #include "server/HttpLimits.h"
 #include "server/PrivateFiles.h"
+#include "server/StoredSchema.h"
 
 namespace server {
 
@@ -40,9 +43,52 @@ int64_t NowMs() {
 
 nlohmann::json ErrorBody(const std::string& code) { return nlohmann::json{{"err", code}, {"mess", nlohmann::json::object()}}; }
 
-// The request log is for tests; a long run keeps only its newest part.
-constexpr size_t kMaxLoggedRequests = 20000;
 constexpr size_t kMaxRequestBody = size_t{16} << 20;
+
+// A name that says its value is a secret: a login pass, a password, a client secret, a token.
+bool SecretName(std::string name) {
+  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name == "pass" || name == "loginpass" || name.find("password") != std::string::npos ||
+         name.find("secret") != std::string::npos ||
+         (name.find("token") != std::string::npos && name.find("time") == std::string::npos);
+}
+
+void WithholdSecrets(nlohmann::ordered_json& j) {
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (SecretName(it.key()) && !it.value().is_null()) it.value() = "<withheld>";
+      else WithholdSecrets(it.value());
+    }
+  } else if (j.is_array()) {
+    for (auto& e : j) WithholdSecrets(e);
+  }
+}
+
+// A form as the request log keeps it: secrets withheld (a login's credential is a JSON text whose
+// token members are), each value cut to a prefix, and no more keys once the form's share is used.
+CWebEnvelope::Form LoggedForm(const CWebEnvelope::Form& form, size_t& bytes) {
+  CWebEnvelope::Form kept;
+  bytes = 0;
+  for (const auto& [key, value] : form) {
+    std::string v = value;
+    if (SecretName(key)) {
+      v = "<withheld>";
+    } else if (key == "authStr") {
+      nlohmann::ordered_json j = nlohmann::ordered_json::parse(value, nullptr, false);
+      if (j.is_discarded()) {
+        v = "<withheld>";
+      } else {
+        WithholdSecrets(j);
+        v = j.dump();
+      }
+    }
+    if (v.size() > GameApiServer::kLoggedValueBytes) v.resize(GameApiServer::kLoggedValueBytes);
+    if (bytes + key.size() + v.size() > GameApiServer::kLoggedFormBytes) break;
+    bytes += key.size() + v.size();
+    kept.emplace(key.substr(0, GameApiServer::kLoggedValueBytes), std::move(v));
+  }
+  return kept;
+}
 
 }  // namespace
 
@@ -51,7 +97,8 @@ struct GameApiServer::State {
   std::string dataDir;
   mutable std::mutex mutex;  // scripts, the request log and the server list
   std::map<std::pair<int32_t, std::string>, std::deque<Reply>> scripts;
-  std::vector<Received> requests;
+  std::deque<std::pair<Received, size_t>> requests;  // with the bytes each keeps
+  size_t loggedBytes = 0;
   std::string serverList = R"({"loginServer":null,"gameServerList":[["id","name","url","status"]]})";
   std::shared_ptr<CRsaKeyPair> keys[2];
   std::unique_ptr<GameDatabase> database;
@@ -59,6 +106,7 @@ struct GameApiServer::State {
   int32_t threads = 0;
   bool developmentMode = true;
   std::atomic<bool> freeRename{false};
+  std::atomic<bool> skipWithTicketAndStamina{false};
   std::function<std::optional<std::string>(const std::string&)> accountTokenOwner;
   std::vector<std::pair<std::string, std::string>> publisherLogins;
 
@@ -106,10 +154,17 @@ struct GameApiServer::State {
     return r;
   }
 
-  void Log(Received received) {
+  void Log(Role role, const std::string& path, const CWebEnvelope::Form& form, int64_t player) {
+    size_t bytes = 0;
+    Received received{role, path.substr(0, kLoggedValueBytes), LoggedForm(form, bytes), player};
+    bytes += received.path.size() + sizeof(Received);
     std::lock_guard lock(mutex);
-    if (requests.size() >= kMaxLoggedRequests) requests.erase(requests.begin(), requests.begin() + kMaxLoggedRequests / 2);
-    requests.push_back(std::move(received));
+    while (!requests.empty() && loggedBytes + bytes > kLoggedBytes) {
+      loggedBytes -= requests.front().second;
+      requests.pop_front();
+    }
+    loggedBytes += bytes;
+    requests.emplace_back(std::move(received), bytes);
   }
 
   // A JSON reply: "_time" added, enciphered when asked, gzip-encoded by the HTTP layer when the
@@ -212,26 +267,34 @@ struct GameApiServer::State {
     const std::string key = GameHandlers::Normalize(path);
     std::optional<int64_t> player;
     if (role == Role::Game && key != "user/API_login") player = sessions->PlayerOf(GameSessions::TokenOf(cookie));
-    Log({role, path, decoded.form, cookie, player.value_or(0)});
-
-    if (auto scripted = Take(role, path)) return SendScripted(res, *scripted, decoded);
+    // Only a request that passed the path and the session checks is logged: a refused one keeps
+    // nothing. Scripted paths are tests' own.
+    if (auto scripted = Take(role, path)) {
+      Log(role, path, decoded.form, player.value_or(0));
+      return SendScripted(res, *scripted, decoded);
+    }
     if (role == Role::Login) {
-      if (key == "User/API_login") return LoginServerLogin(decoded, res);
-      return Send(res, ErrorBody("ERROR_UNKNOWN_PATH"), false, &decoded);
+      if (key != "User/API_login") return Send(res, ErrorBody("ERROR_UNKNOWN_PATH"), false, &decoded);
+      Log(role, path, decoded.form, 0);
+      return LoginServerLogin(decoded, res);
     }
     std::optional<GameHandlers::Handler> handler = GameHandlers::Find(key);
     if (key == "user/API_login") {
       player = GameServerLogin(decoded, res);
       if (!player) return Send(res, ErrorBody("NotLogined"), false, &decoded);
+      Log(role, path, decoded.form, *player);
       if (!handler) return Send(res, {{"err", ""}, {"mess", nlohmann::json::object()}}, false, &decoded);
+    } else {
+      if (!handler) return Send(res, ErrorBody("ERROR_UNKNOWN_PATH"), false, &decoded);
+      if (!player) return Send(res, ErrorBody("NotLogined"), false, &decoded);
+      Log(role, path, decoded.form, *player);
     }
-    if (!handler) return Send(res, ErrorBody("ERROR_UNKNOWN_PATH"), false, &decoded);
-    if (!player) return Send(res, ErrorBody("NotLogined"), false, &decoded);
 
     GameHandlers::Reply reply;
     try {
       GameHandlers::Rules rules;
       rules.freeRename = freeRename.load();
+      rules.skipWithTicketAndStamina = skipWithTicketAndStamina.load();
       reply = (*handler)(GameHandlers::Request(*player, key, decoded.form, *database, rules));
     } catch (const GameHandlers::BadField&) {
       return Send(res, ErrorBody("ERROR_BAD_FIELD"), false, &decoded);
@@ -267,25 +330,48 @@ GameApiServer::~GameApiServer() { Stop(); }
 bool GameApiServer::Start(const std::string& host) {
   Stop();
   std::string why;
+  const std::string file = state_->dataDir + "/server.sqlite";
+  std::error_code ec;
+  const bool folderIsNew = !std::filesystem::exists(state_->dataDir, ec);
+  const bool fileExists = std::filesystem::exists(file, ec);
   if (!MakePrivateFolder(state_->dataDir, &why)) {
     std::fprintf(stderr, "the game server cannot keep its data: %s\n", why.c_str());
     return false;
   }
+  // A file that was there before this start holds players' progress: one that is empty, damaged
+  // or of another shape is refused rather than silently started over or failed request by
+  // request. A data folder made by this start has no such file to lose.
+  if (fileExists) {
+    StoredSchemaCheck check;
+    check.schema.push_back(GameDatabase::BaseSchema());
+    for (const std::string& sql : GameHandlers::Tables()) check.schema.push_back(sql);
+    check.mustHoldTables = !folderIsNew;
+    if (std::optional<std::string> fault = StoredSchemaFault(file, check)) {
+      std::fprintf(stderr, "the game server refuses its database %s: it %s (move the file away to start a new one)\n",
+                   file.c_str(), fault->c_str());
+      return false;
+    }
+  }
   try {
-    state_->database = std::make_unique<GameDatabase>(state_->dataDir + "/server.sqlite");
+    state_->database = std::make_unique<GameDatabase>(file);
     for (const std::string& sql : GameHandlers::Tables())
       state_->database->Write([&](GameDatabase::Transaction& t) { t.Exec(sql); });
     state_->keys[0] = LoadOrMakeKeys(*state_->database, "game");
     state_->keys[1] = LoadOrMakeKeys(*state_->database, "login");
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "the game server cannot open its database: %s\n", e.what());
+    std::fprintf(stderr, "the game server cannot open its database %s: %s\n", file.c_str(), e.what());
     state_->database.reset();
     return false;
   }
   state_->sessions = std::make_unique<GameSessions>(*state_->database);
   for (int32_t r = 0; r < 2; ++r) {
     State::Port& p = state_->ports[r];
-    p.server = std::make_unique<httplib::SSLServer>(state_->tls.serverCert.c_str(), state_->tls.serverKey.c_str());
+    // A request envelope is never near 16 MiB, inflated or not.
+    HttpLimits limits;
+    limits.bodyBytes = kMaxRequestBody;
+    limits.keepAliveSeconds = 1;
+    if (state_->threads > 0) limits.maxWorkers = state_->threads;
+    p.server = MakeHttpsServer(state_->tls.serverCert, state_->tls.serverKey, limits);
     if (!p.server->is_valid()) {
       Stop();
       return false;
@@ -302,12 +388,6 @@ bool GameApiServer::Start(const std::string& host) {
         res.set_content("server error", "text/plain");
       }
     };
-    // A request envelope is never near 16 MiB, inflated or not.
-    HttpLimits limits;
-    limits.bodyBytes = kMaxRequestBody;
-    limits.keepAliveSeconds = 1;
-    if (state_->threads > 0) limits.maxWorkers = state_->threads;
-    ApplyHttpLimits(*p.server, limits);
     p.server->Get(".*", handler);
     RouteWithBody(*p.server, "POST", ".*", handler, limits.bodyBytes);
     // A client keeps its connection for many requests instead of a new TLS handshake every five.
@@ -361,6 +441,8 @@ void GameApiServer::SetDevelopmentMode(bool on) {
 
 void GameApiServer::SetFreeRename(bool on) { state_->freeRename = on; }
 
+void GameApiServer::SetSkipWithTicketAndStamina(bool on) { state_->skipWithTicketAndStamina = on; }
+
 void GameApiServer::SetAccountTokenOwner(std::function<std::optional<std::string>(const std::string&)> owner) {
   std::lock_guard lock(state_->mutex);
   state_->accountTokenOwner = std::move(owner);
@@ -378,7 +460,10 @@ void GameApiServer::SetServerList(std::string json) {
 
 std::vector<GameApiServer::Received> GameApiServer::Requests() const {
   std::lock_guard lock(state_->mutex);
-  return state_->requests;
+  std::vector<Received> out;
+  out.reserve(state_->requests.size());
+  for (const auto& [r, bytes] : state_->requests) out.push_back(r);
+  return out;
 }
 
 void GameApiServer::ExpireSessions() {

@@ -44,13 +44,18 @@ class GameApiServer {
     int32_t delayMs = 0;   // a slow reply
   };
 
+  // A request as the log keeps it: only requests that passed the path and session checks (and
+  // logins, and scripted paths), each form value cut to a short prefix, secrets (passes, tokens,
+  // passwords, also inside a login's credential) withheld, the session's cookie never.
   struct Received {
     Role role;
     std::string path;
     CWebEnvelope::Form form;
-    std::string cookie;
     int64_t playerId = 0;  // the session's player; 0 for none
   };
+  static constexpr size_t kLoggedValueBytes = 2048;
+  static constexpr size_t kLoggedFormBytes = size_t{16} << 10;
+  static constexpr size_t kLoggedBytes = size_t{4} << 20;
 
   // dataDir holds the server's database.
   explicit GameApiServer(std::string dataDir, TlsFiles tls = TestCertificates::Shared());
@@ -84,10 +89,14 @@ class GameApiServer {
   // The edition's rename rule: with it on, renaming the player needs no name-change card (off, as
   // in every edition of the sample game, a rename takes one card).
   void SetFreeRename(bool on);
+  // The edition's stage skip mode: off (as in every edition of the sample game), free skips of
+  // the day and then tickets or stamina within the daily maximum; on, a ticket and the stage's
+  // stamina each skip. A skip type the mode does not use is refused.
+  void SetSkipWithTicketAndStamina(bool on);
   // The account a live access token stands for (AccountService::AccountOfAccessToken), or none.
   void SetAccountTokenOwner(std::function<std::optional<std::string>(const std::string& token)> owner);
   void AllowPublisherLogin(std::string uid, std::string token);
-  // The requests received, oldest first (a long run keeps only the newest).
+  // The requests received, oldest first (a long run keeps only the newest within kLoggedBytes).
   std::vector<Received> Requests() const;
   // Ends every session now.
   void ExpireSessions();

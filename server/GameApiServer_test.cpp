@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -405,6 +408,8 @@ TEST_F(GameApiServerTest, BadRepliesEndInTheirErrorsAndTheKeyOutlivesARestart) {
 }
 
 TEST_F(GameApiServerTest, TheSessionPostsAtOnceAndAfterTheInterval) {
+  // The server's log keeps only requests of a live session.
+  LogIn("account-session-posts");
   engine::GameObject* owner = engine::GameObject::Create("lobby");
   CGameServer* gs = CGlobalManager::GameServer();
   auto session = gs->UserSession()->API_session();
@@ -480,6 +485,54 @@ TEST_F(GameApiServerTest, ALogoutEndsItsSession) {
   EXPECT_EQ(Post("Test/API_count", {{"add", "1"}})->err, "NotLogined");
   EXPECT_EQ(RawPost("Test/API_count", Envelope(srv_.PublicKeyBase64(GameApiServer::Role::Game), R"({"add":"1"})"), cookie),
             "NotLogined");
+}
+
+int64_t ServerProcessResidentBytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<int64_t>(resident) * sysconf(_SC_PAGESIZE);
+}
+
+// The request log keeps only what passed the path and session checks, a prefix of each form, and
+// no secret: thirty 10 MiB envelopes to an unknown path with no session leave nothing behind.
+TEST_F(GameApiServerTest, TheRequestLogKeepsNothingOfRefusedRequestsAndNoSecret) {
+  const std::string gameKey = srv_.PublicKeyBase64(GameApiServer::Role::Game);
+  const std::string big = nlohmann::json{{"x", std::string(size_t{10} << 20, 'a')}}.dump();
+  const size_t before = srv_.Requests().size();
+  EXPECT_EQ(RawPost("No/API_such", Envelope(gameKey, big)), "ERROR_UNKNOWN_PATH");
+  const int64_t baseline = ServerProcessResidentBytes();
+  for (int i = 0; i < 29; ++i) {
+    EXPECT_EQ(RawPost(i % 2 ? "No/API_such" : "Test/API_count", Envelope(gameKey, big), "session=forged"),
+              i % 2 ? "ERROR_UNKNOWN_PATH" : "NotLogined");
+  }
+  EXPECT_LT(ServerProcessResidentBytes() - baseline, int64_t{20} << 20);
+  EXPECT_EQ(Post("/user/API_login", {{"id", "100100100"}, {"loginPass", "guess"}})->err, "NotLogined");
+  EXPECT_EQ(srv_.Requests().size(), before) << "a refused request was logged";
+
+  // A player's own requests are logged, each value cut to its prefix, the passes withheld.
+  LogIn("account-log");
+  ASSERT_FALSE(Post("Test/API_count", {{"add", "1"}, {"note", std::string(100000, 'n')}})->isError());
+  bool sawLogin = false, sawCount = false;
+  for (const auto& r : srv_.Requests()) {
+    for (const auto& [key, value] : r.form) EXPECT_LE(value.size(), GameApiServer::kLoggedValueBytes) << key;
+    if (r.path == "user/API_login") {
+      sawLogin = true;
+      EXPECT_EQ(r.form.at("loginPass"), "<withheld>");
+    }
+    if (r.path == "Test/API_count") {
+      sawCount = true;
+      EXPECT_EQ(r.form.at("add"), "1");
+      EXPECT_EQ(r.form.at("note"), std::string(GameApiServer::kLoggedValueBytes, 'n'));
+    }
+  }
+  EXPECT_TRUE(sawLogin);
+  EXPECT_TRUE(sawCount);
+  // A credential's token member is withheld, its other members kept in their order.
+  LoginWith(R"({"id":"account-log","Token":"secret-token-1","code":""})");
+  EXPECT_EQ(srv_.Requests().back().form.at("authStr"), R"({"id":"account-log","Token":"<withheld>","code":""})");
 }
 
 }  // namespace

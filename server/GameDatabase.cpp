@@ -87,6 +87,8 @@ int64_t GameDatabase::Transaction::LastInsertId() const { return sqlite3_last_in
 
 int64_t GameDatabase::Transaction::Changes() const { return sqlite3_changes64(db_); }
 
+const char* GameDatabase::BaseSchema() { return kSchema; }
+
 GameDatabase::GameDatabase(const std::string& path) {
   // Its key pairs and sessions are the server's secrets: the file (and the journal SQLite makes
   // beside it, which takes the file's mode) is its owner's alone.

@@ -60,6 +60,9 @@ class GameDatabase {
     sqlite3* db_;
   };
 
+  // The statements that make the tables the database itself keeps (key pairs, players, sessions).
+  static const char* BaseSchema();
+
   // Opens or creates the file and its tables; raises std::runtime_error when it cannot.
   explicit GameDatabase(const std::string& path);
   ~GameDatabase();

@@ -42,6 +42,10 @@ class GameHandlers {
   // What the edition the server runs for decides for every request.
   struct Rules {
     bool freeRename = false;  // renaming the player needs no name-change card
+    // How the edition offers stage skips: a day's free skips and then paid ones (tickets or
+    // stamina) up to a daily maximum, or, with this on, one skip ticket and the stage's stamina a
+    // skip without a daily maximum.
+    bool skipWithTicketAndStamina = false;
   };
 
   // One request: the player whose session sent it, the path and its decoded form.

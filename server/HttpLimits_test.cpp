@@ -8,6 +8,9 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -263,6 +267,177 @@ TEST_F(HttpLimitsTest, SlowConnectionsTakeNoWorkerFromOthersAndAreClosedAfterThe
     ::close(fd);
   }
   EXPECT_EQ(closed, 20);
+}
+
+// A TCP connection to the loopback port from a source address of its own (all of 127/8 is this
+// machine), so that a test can play many peers.
+int ConnectFrom(const std::string& source, int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Whether the server has closed the connection (a read sees its end or a reset), waiting at most
+// the given time for it.
+bool ClosedByServer(int fd, int waitMs) {
+  const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0) return false;
+    // Whatever the server wrote before it closed (a TLS alert) is passed over.
+    char buf[256];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
+  }
+}
+
+// Keeps SIGPIPE from ending the test when it writes to a connection the server closed.
+struct NoSigPipe {
+  NoSigPipe() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  }
+};
+
+TEST_F(HttpLimitsTest, SlowPeersTakeNeitherTheLastWorkerNorMoreThanTheRequestsDeadline) {
+  NoSigPipe noSigPipe;
+  // 500 peers on 125 addresses, each sending a TLS record's head and then one byte a second:
+  // every byte comes well inside the read time-out.
+  constexpr int kPeers = 500;
+  std::vector<int> slow;
+  for (int i = 0; i < kPeers; ++i) {
+    const int fd = ConnectFrom("127.0.2." + std::to_string(1 + i / 4), port_);
+    ASSERT_GE(fd, 0) << i;
+    const unsigned char head[] = {0x16, 0x03, 0x01, 0x40, 0x00};
+    ASSERT_EQ(::send(fd, head, sizeof head, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof head));
+    slow.push_back(fd);
+  }
+  // And peers that finish their TLS greeting and then send a request's head a byte at a time.
+  struct TlsPeer {
+    int fd = -1;
+    SSL* ssl = nullptr;
+  };
+  SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+  std::vector<TlsPeer> heads;
+  for (int i = 0; i < 8; ++i) {
+    TlsPeer p;
+    p.fd = ConnectFrom("127.0.3." + std::to_string(1 + i), port_);
+    ASSERT_GE(p.fd, 0);
+    p.ssl = SSL_new(ctx);
+    SSL_set_fd(p.ssl, p.fd);
+    ASSERT_EQ(SSL_connect(p.ssl), 1);
+    heads.push_back(p);
+  }
+  std::atomic<bool> stop{false};
+  std::thread trickle([&] {
+    const std::string head = "GET /list.json HTTP/1.1\r\nHost: localhost\r\nX-Slow: " + std::string(1000, 'a');
+    for (size_t at = 0; !stop && at < head.size(); ++at) {
+      for (int fd : slow) ::send(fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      for (auto& p : heads)
+        if (p.ssl) SSL_write(p.ssl, head.data() + at, 1);
+      for (int i = 0; i < 10 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  // The server keeps answering plain requests all along.
+  const auto start = Clock::now();
+  for (int i = 0; i < 6; ++i) {
+    ExpectAnswering();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+  }
+  // Past the request's deadline every slow peer has been let go, although none ever paused for
+  // a read time-out.
+  int open = 0;
+  const auto until = start + std::chrono::seconds(22);
+  auto left = [&] {
+    return static_cast<int>(std::max<int64_t>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()));
+  };
+  for (int fd : slow) open += !ClosedByServer(fd, left());
+  for (auto& p : heads) open += !ClosedByServer(p.fd, left());
+  stop = true;
+  trickle.join();
+  EXPECT_EQ(open, 0);
+  for (int fd : slow) ::close(fd);
+  for (auto& p : heads) {
+    SSL_free(p.ssl);
+    ::close(p.fd);
+  }
+  SSL_CTX_free(ctx);
+  ExpectAnswering();
+}
+
+TEST_F(HttpLimitsTest, OnePeerAddressHoldsOnlyItsShareOfConnections) {
+  std::vector<int> held;
+  for (int i = 0; i < 60; ++i) {
+    const int fd = ConnectFrom("127.0.4.1", port_);
+    ASSERT_GE(fd, 0);
+    held.push_back(fd);
+  }
+  // Those past the share are closed as they arrive; the others wait for their greeting.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int closed = 0;
+  for (int fd : held) closed += ClosedByServer(fd, 0);
+  EXPECT_EQ(closed, 60 - HttpLimits{}.connectionsPerAddress);
+  // Another peer is served as before.
+  ExpectAnswering();
+  for (int fd : held) ::close(fd);
+}
+
+TEST_F(HttpLimitsTest, AfterARefusedBodyNothingMoreIsReadFromItsConnection) {
+  NoSigPipe noSigPipe;
+  // A chunked body past the limit, made of requests: none of them may be answered.
+  const std::string inner = "GET /list.json HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  std::string body;
+  while (body.size() < (size_t{17} << 20)) body += inner;
+  char size[32];
+  std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+  const std::string request = "POST /User/API_login HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                              std::string(size) + body + "\r\n0\r\n\r\n" + inner;
+  // Written in pieces until the server stops taking them; then its answer is read.
+  std::string answer;
+  {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    const int fd = ConnectFrom("127.0.0.1", port_);
+    ASSERT_GE(fd, 0);
+    timeval tv{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    SSL* ssl = SSL_new(ctx);
+    SSL_set_fd(ssl, fd);
+    ASSERT_EQ(SSL_connect(ssl), 1);
+    for (size_t at = 0; at < request.size();) {
+      const int n = SSL_write(ssl, request.data() + at, static_cast<int>(std::min<size_t>(64 << 10, request.size() - at)));
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    char buf[4096];
+    for (int n; (n = SSL_read(ssl, buf, sizeof buf)) > 0;) answer.append(buf, static_cast<size_t>(n));
+    SSL_free(ssl);
+    ::close(fd);
+    SSL_CTX_free(ctx);
+  }
+  EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 413 Payload Too Large");
+  const std::string headers = answer.substr(0, answer.find("\r\n\r\n"));
+  EXPECT_NE(headers.find("Connection: close"), std::string::npos) << headers;
+  EXPECT_EQ(headers.find("Keep-Alive"), std::string::npos) << headers;
+  size_t answers = 0;
+  for (size_t at = answer.find("HTTP/1.1 "); at != std::string::npos; at = answer.find("HTTP/1.1 ", at + 1)) ++answers;
+  EXPECT_EQ(answers, 1u) << answer.substr(0, 2000);
+  ExpectAnswering();
 }
 
 TEST(PrivateFilesTest, TheKeyAndTheDatabaseAreTheOwnersAlone) {

@@ -191,10 +191,17 @@ TEST_F(BattleEntryTest, TheStageResultShowsWhatTheServerGrantedAndEndsTheSavedBa
   EXPECT_TRUE(CGlobalManager::PlayerInfo()->Inventory()->ItemExist(
       "_Stage_C1S1", CPlayerInfo::CInventory::EItemType::flag, CPlayerInfo::CInventory::EInventoryType::REGULAR));
 
-  // The same attempt cannot be reported twice; a refused result keeps nothing new.
+  // The same attempt is settled once: sent again (its answer lost on the way), it gets the first
+  // answer and grants nothing new.
+  auto held = [] {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Item_Coin", CPlayerInfo::CInventory::EItemType::item,
+                                                                 CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  };
+  const int32_t coins = held();
   auto again = SendResult(true);
-  EXPECT_EQ(again->err, "ERROR_STAGE_PASS_INVALID");
-  EXPECT_TRUE(again->Items.empty());
+  EXPECT_FALSE(again->isError()) << again->ToString();
+  EXPECT_EQ(again->Items.size(), won->Items.size());
+  EXPECT_EQ(held(), coins);
 }
 
 TEST_F(BattleEntryTest, TheStageStateOffersOnlyAnOpenAttemptOfAUsableRecord) {

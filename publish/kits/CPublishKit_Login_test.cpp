@@ -209,7 +209,8 @@ TEST_F(KitLoginTest, ThePublisherKitSendsTheSdksUserAndTokenAndOnlyAnAllowedPair
 
   // The local login server refuses the pair until it is told to take it.
   EXPECT_EQ(LoginRoad(), GameApiServer::kLoginRefused);
-  EXPECT_EQ(LastAuth(), R"({"LoginType":2,"GameId":"vostrel","uid":"dv-user","Token":"dv-token","appId":"100210"})");
+  // The server's log keeps the credential with its token withheld.
+  EXPECT_EQ(LastAuth(), R"({"LoginType":2,"GameId":"vostrel","uid":"dv-user","Token":"<withheld>","appId":"100210"})");
   game_.AllowPublisherLogin("dv-user", "dv-token");
   CGlobalManager::Publish()->IsSdkLoginDone = false;
   EXPECT_EQ(LoginRoad(), "");

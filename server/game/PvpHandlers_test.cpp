@@ -151,8 +151,11 @@ TEST_F(PvpHandlersTest, AMatchIsWonOrLostByItsAttemptsResultOnce) {
   EXPECT_EQ(arena.value("attackWinStreak", 0), 1);
   EXPECT_EQ(MatchRow(first).value("result", ""), "win");
   EXPECT_EQ(Score(), start + PvpStore::kWinScore);
-  // The match is over: neither another result nor a resign counts again.
-  EXPECT_EQ(Result(entry, true)->err, "ERROR_STAGE_PASS_INVALID");
+  // The match is over: neither another result nor a resign counts again (a result sent again
+  // gets the first answer).
+  auto again = Result(entry, true);
+  ASSERT_FALSE(again->isError()) << again->ToString();
+  EXPECT_EQ(again->mess, won->mess);
   EXPECT_EQ(Resign(first)->err, "ERROR_PVP_MATCH_NOT_FOUND");
   EXPECT_EQ(Score(), start + PvpStore::kWinScore);
 

@@ -210,6 +210,9 @@ std::shared_ptr<StageDesign> Read() {
     design->dailyFreeSkips = skip->GetInt("DailyFreeSkipCount", design->dailyFreeSkips);
     design->dailyMaxSkips = skip->GetInt("DailyMaxSkipCount", design->dailyMaxSkips);
   }
+  if (settings && settings->GameConstant && settings->GameConstant->ContainsKey("WantedBoss"))
+    design->dailyFreeBossEntries =
+        settings->GameConstant->GetObject("WantedBoss")->GetInt("DailyFreeTicket", design->dailyFreeBossEntries);
   if (settings && settings->GameConstant && settings->GameConstant->ContainsKey("User"))
     design->maxAccountLevel = settings->GameConstant->GetObject("User")->GetInt("MaxLevel", 0);
   if (settings && settings->GameConstant && settings->GameConstant->ContainsKey("FavorabilityItem"))

@@ -68,6 +68,9 @@ class StageDesign {
   // Skips a game day: free ones, and all of the free and paid ones but those that pay with both a
   // ticket and stamina (the game constants "SkipStage").
   int32_t dailyFreeSkips = 1, dailyMaxSkips = 1;
+  // The wanted boss's entries a game day that take no paid ticket (the game constant
+  // "WantedBoss" > "DailyFreeTicket").
+  int32_t dailyFreeBossEntries = 2;
 
   // The stage an entry names: by its stage id (the level id, when sent, must be the stage's), or,
   // with no stage id, the first stage of that level in table order; none when neither matches.

@@ -50,11 +50,17 @@ CREATE TABLE IF NOT EXISTS user_stage_team_units (
 CREATE TABLE IF NOT EXISTS user_stage_battle_status (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, field_buff_name TEXT NOT NULL, param TEXT NOT NULL,
   received_ms INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS user_stage_battle_status_pass ON user_stage_battle_status(player_id, pass);
+CREATE TABLE IF NOT EXISTS user_stage_settled (
+  player_id INTEGER NOT NULL, pass TEXT NOT NULL, reply TEXT NOT NULL, PRIMARY KEY (player_id, pass));
 )");
 
 constexpr int32_t kActive = 1, kInactive = 2, kInvalid = 3;
 constexpr const char* kSkipTicket = "_Item_SkipTicket";
 constexpr const char* kSkipCountFlag = "_Flag_SkipStage_Count";
+// The wanted boss's entries of the day, and the ticket an entry past the free ones takes.
+constexpr const char* kBossEntryFlag = "_Flag_DailyWantedBoss_Count";
+constexpr const char* kBossPaidTicket = "_Item_WantedBossTicketPaid";
 constexpr int32_t kRevivalMagicBars = 50;
 constexpr int64_t kMaxSkipCount = 10;
 // What a won stage teaches, per point of the stage's stamina cost (before event bonuses, so a
@@ -277,7 +283,9 @@ Reply Enter(const Request& request) {
   const std::string levelId = request.Text("levelId", "");
   if (chapterStageId.empty() && levelId.empty()) return Reply::Error("ERROR_STAGE_NOT_FOUND");
   const Named named = NameStage(chapterStageId, levelId);
-  if (!named.stage) return Reply::Error("ERROR_STAGE_NOT_FOUND");
+  // Only a battle is entered: a story, a cinematic or a way into another chapter has no battle
+  // whose result could be sent.
+  if (!named.stage || named.stage->type != "Regular") return Reply::Error("ERROR_STAGE_NOT_FOUND");
   const ArenaParam arena = ArenaOf(request.Text("param", ""));
   // A ranked match is fought on the arena's own stage.
   if (arena.matchId && named.stage->id != StageDesign::kArenaStage) return Reply::Error("ERROR_STAGE_NOT_FOUND");
@@ -355,12 +363,31 @@ Reply Enter(const Request& request) {
         }
       arenaBattle = PvpStore::BattleParam(*running);
     }
+    // The wanted boss is entered freely a few times a game day, then with a paid ticket each.
+    const bool bossEntry = named.stage->id == StageDesign::kWantedBossStage;
+    std::optional<PlayerStore::Item> ticket;
+    if (bossEntry &&
+        PlayerStore::DailyQuantity(t, request.PlayerId(), kBossEntryFlag, "flag", now) >= named.design->dailyFreeBossEntries) {
+      ticket = PlayerStore::FindItem(t, request.PlayerId(), kBossPaidTicket, "item");
+      if (!ticket || ticket->quantity < 1) {
+        err = "ERROR_MATERIAL_NOT_ENOUGH";
+        return;
+      }
+    }
     // The play's stamina is the server's to take, once every other rule has passed.
     const int32_t cost = named.design->StaminaCost(*named.stage, now);
     const int32_t have = PlayerStore::StaminaNow(account, now / 1000);
     if (have < cost) {
       err = "ERROR_USER_STAMINA_NOT_ENOUGH";
       return;
+    }
+    std::vector<PlayerStore::Item> spent;
+    if (bossEntry) {
+      if (ticket) {
+        ticket->quantity -= 1;
+        spent.push_back(PlayerStore::Put(t, request.PlayerId(), *ticket));
+      }
+      spent.push_back(PlayerStore::AddDaily(t, request.PlayerId(), kBossEntryFlag, "flag", 1, now));
     }
     Json user;
     if (cost > 0) {
@@ -374,6 +401,8 @@ Reply Enter(const Request& request) {
         .Bind(2, request.PlayerId())
         .Bind(3, int64_t{kActive})
         .Run();
+    // The older attempts are closed: their battle summaries can never be read again.
+    t.Prepare("DELETE FROM user_stage_battle_status WHERE player_id = ?").Bind(1, request.PlayerId()).Run();
     const std::string pass = NewPass();
     t.Prepare("INSERT INTO user_stage_passes (player_id, pass, chapter_stage_id, level_id, state) VALUES (?, ?, ?, ?, ?)")
         .Bind(1, request.PlayerId())
@@ -403,6 +432,10 @@ Reply Enter(const Request& request) {
     if (!arenaBattle.is_null()) reply["mess"]["ArenaPVP"] = std::move(arenaBattle);
     if (!user.is_null()) reply["_user"] = user;
     json = reply.dump();
+    if (!spent.empty()) {
+      json.pop_back();
+      json += R"(,"_inventory":)" + PlayerStore::InventorySection(spent, -1, -1, false) + "}";
+    }
   });
   if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(json);
@@ -469,6 +502,16 @@ Reply Result(const Request& request) {
   std::string err, json;
   request.Write([&](GameDatabase::Transaction& t) {
     const auto attempt = FindAttempt(t, request.PlayerId(), pass);
+    // A result sent again for an attempt it settled (its answer was lost on the way) gets the
+    // answer the grant was made with, and nothing is granted twice.
+    if (attempt && attempt->state != kActive && attempt->chapterStageId == chapterStageId && attempt->levelId == levelId) {
+      auto settled = t.Prepare("SELECT reply FROM user_stage_settled WHERE player_id = ? AND pass = ?");
+      settled.Bind(1, request.PlayerId()).Bind(2, pass);
+      if (settled.Step()) {
+        json = settled.Text(0);
+        return;
+      }
+    }
     if (!IsOpenAttempt(attempt, chapterStageId, levelId)) {
       err = "ERROR_STAGE_PASS_INVALID";
       return;
@@ -546,6 +589,15 @@ Reply Result(const Request& request) {
     }
     if (!raised.units.empty()) json += R"(,"_unit":)" + UnitStore::UnitSection(raised.units, false);
     json += "}";
+    // The attempt is settled: its summaries have been read, and only its answer is kept (the
+    // player's last one), for a retry.
+    t.Prepare("DELETE FROM user_stage_battle_status WHERE player_id = ? AND pass = ?").Bind(1, request.PlayerId()).Bind(2, pass).Run();
+    t.Prepare("DELETE FROM user_stage_settled WHERE player_id = ?").Bind(1, request.PlayerId()).Run();
+    t.Prepare("INSERT INTO user_stage_settled (player_id, pass, reply) VALUES (?, ?, ?)")
+        .Bind(1, request.PlayerId())
+        .Bind(2, pass)
+        .Bind(3, json)
+        .Run();
   });
   if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(json);
@@ -613,7 +665,9 @@ Reply Skip(const Request& request) {
   const int64_t count = request.Int("count");
   const std::string type = request.Text("skipType");
   if (count < 1 || count > kMaxSkipCount) return Reply::Error("ERROR_SKIP_COUNT");
-  if (type != "FREE" && type != "TICKET" && type != "STAMINA" && type != "TICKET_WITH_STAMINA")
+  // Each edition pays for skips in its own way: a type its mode does not use is refused.
+  const bool withTicketAndStamina = request.EditionRules().skipWithTicketAndStamina;
+  if (withTicketAndStamina ? type != "TICKET_WITH_STAMINA" : type != "FREE" && type != "TICKET" && type != "STAMINA")
     throw GameHandlers::BadField("skipType");
   const Named named = NameStage(chapterStageId, levelId);
   if (!named.stage) return Reply::Error("ERROR_STAGE_NOT_FOUND");
@@ -649,11 +703,11 @@ Reply Skip(const Request& request) {
       err = "ERROR_DAILY_EVENT_COUNT_EXPIRED";
       return;
     }
-    // The day's skips: free ones within the free count, all but ticket-and-stamina ones within
-    // the daily maximum.
+    // The day's skips: free ones within the free count, and every skip of the daily-free mode
+    // within the daily maximum (the ticket-and-stamina mode has none).
     const int32_t used = PlayerStore::DailyQuantity(t, request.PlayerId(), kSkipCountFlag, "flag", now);
     if ((type == "FREE" && used + count > named.design->dailyFreeSkips) ||
-        (type != "TICKET_WITH_STAMINA" && used + count > named.design->dailyMaxSkips)) {
+        (!withTicketAndStamina && used + count > named.design->dailyMaxSkips)) {
       err = "ERROR_NO_SKIP_COUNT";
       return;
     }
@@ -710,6 +764,9 @@ Reply Skip(const Request& request) {
 // is too large, or comes without an open attempt is refused and nothing is kept.
 constexpr size_t kMaxBattleStatus = 64 * 1024;
 constexpr int64_t kMaxBattleStatusPerAttempt = 1000;
+// A player keeps the summaries of one open attempt (older attempts' go at the next entry, a
+// settled one's with its result), and no more than this of them.
+constexpr int64_t kMaxBattleStatusBytes = int64_t{2} << 20;
 
 Reply BattleStatus(const Request& request) {
   const std::string name = request.Text("fieldBuffName");
@@ -727,14 +784,18 @@ Reply BattleStatus(const Request& request) {
       return;
     }
     const std::string pass = open.Text(0);
-    auto count = t.Prepare("SELECT COUNT(*) FROM user_stage_battle_status WHERE player_id = ? AND pass = ?");
-    count.Bind(1, request.PlayerId()).Bind(2, pass);
-    if (count.Step() && count.Int(0) >= kMaxBattleStatusPerAttempt) return;
+    const std::string kept = param.dump();
+    auto count = t.Prepare(
+        "SELECT COUNT(*), COALESCE(SUM(LENGTH(param)), 0) FROM user_stage_battle_status WHERE player_id = ?");
+    count.Bind(1, request.PlayerId());
+    if (count.Step() && (count.Int(0) >= kMaxBattleStatusPerAttempt ||
+                         count.Int(1) + static_cast<int64_t>(kept.size()) > kMaxBattleStatusBytes))
+      return;
     t.Prepare("INSERT INTO user_stage_battle_status (player_id, pass, field_buff_name, param, received_ms) VALUES (?, ?, ?, ?, ?)")
         .Bind(1, request.PlayerId())
         .Bind(2, pass)
         .Bind(3, name)
-        .Bind(4, param.dump())
+        .Bind(4, kept)
         .Bind(5, NowMs())
         .Run();
   });

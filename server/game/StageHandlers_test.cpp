@@ -174,11 +174,11 @@ TEST_F(StageHandlersTest, ASkipPaysWhatItsTypeSaysAndGrantsTheStagesRewards) {
       {"no skips left today", "_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::FREE, 1, "ERROR_NO_SKIP_COUNT"},
       {"paid skips count against the day too", "_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::TICKET, 1,
        "ERROR_NO_SKIP_COUNT"},
-      {"no tickets", "_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::TICKET_WITH_STAMINA, 1, "ERROR_MATERIAL_NOT_ENOUGH"},
+      {"a type the edition's skip mode does not use", "_Stage_C1S1", "_Level_C1S1",
+       Stage::ESkipType::TICKET_WITH_STAMINA, 1, "ERROR_BAD_FIELD"},
       {"no skip", "_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::STAMINA, 0, "ERROR_SKIP_COUNT"},
-      {"a stage not cleared", "_Stage_C1S2", "_Level_C1S2", Stage::ESkipType::TICKET_WITH_STAMINA, 1,
-       "ERROR_STAGE_NOT_CLEARED"},
-      {"the level of another stage", "_Stage_C1S1", "_Level_C1S2", Stage::ESkipType::TICKET_WITH_STAMINA, 1,
+      {"a stage not cleared", "_Stage_C1S2", "_Level_C1S2", Stage::ESkipType::STAMINA, 1, "ERROR_STAGE_NOT_CLEARED"},
+      {"the level of another stage", "_Stage_C1S1", "_Level_C1S2", Stage::ESkipType::STAMINA, 1,
        "ERROR_STAGE_NOT_FOUND"},
       {"a mode's stage", "_Stage_Arena_01", "_Level_Arena_01", Stage::ESkipType::STAMINA, 1, "ERROR_STAGE_NOT_CLEARED"},
   };
@@ -192,6 +192,26 @@ TEST_F(StageHandlersTest, ASkipPaysWhatItsTypeSaysAndGrantsTheStagesRewards) {
 }  // namespace
 
 namespace {
+
+TEST_F(StageHandlersTest, AnEditionThatSkipsWithTicketAndStaminaTakesOnlyThatTypeAndBothEachSkip) {
+  ClearFirstStage();
+  srv_.SetSkipWithTicketAndStamina(true);
+  const std::string before = Holdings();
+  for (auto type : {Stage::ESkipType::FREE, Stage::ESkipType::TICKET, Stage::ESkipType::STAMINA})
+    EXPECT_EQ(Skip("_Stage_C1S1", "_Level_C1S1", type, 1)->err, "ERROR_BAD_FIELD") << static_cast<int>(type);
+  EXPECT_EQ(Skip("_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::TICKET_WITH_STAMINA, 1)->err, "ERROR_MATERIAL_NOT_ENOUGH");
+  EXPECT_EQ(Holdings(), before);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, PlayerId(), "_Item_SkipTicket", "item", 2, nullptr);
+  });
+  // No daily maximum in this mode: each skip pays with a ticket and the stage's stamina.
+  for (int i = 0; i < 2; ++i) {
+    auto skip = Skip("_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::TICKET_WITH_STAMINA, 1);
+    EXPECT_FALSE(skip->isError()) << i << " " << skip->ToString();
+  }
+  EXPECT_EQ(Skip("_Stage_C1S1", "_Level_C1S1", Stage::ESkipType::TICKET_WITH_STAMINA, 1)->err, "ERROR_MATERIAL_NOT_ENOUGH");
+  srv_.SetSkipWithTicketAndStamina(false);
+}
 
 TEST_F(StageHandlersTest, ASkipNeedsEveryCrownOfTheStage) {
   ClearFirstStage();
@@ -241,6 +261,85 @@ TEST_F(StageHandlersTest, ABattleSummaryIsKeptOnlyWithAnOpenAttempt) {
     EXPECT_TRUE(summary(name, param)->isError()) << name << " " << param.substr(0, 20);
 }
 
+TEST_F(StageHandlersTest, OnlyABattleStageIsEntered) {
+  // The campaign map's way into the first chapter is a stage of the table, open to everyone, but
+  // no battle.
+  const std::string before = Holdings();
+  EXPECT_EQ(Enter("_MapStage_C1", "")->err, "ERROR_STAGE_NOT_FOUND");
+  EXPECT_EQ(Enter("_MapStage_C1", "_Chapter_1")->err, "ERROR_STAGE_NOT_FOUND");
+  EXPECT_EQ(Holdings(), before);
+}
+
+TEST_F(StageHandlersTest, AResultSentAgainForItsSettledAttemptGetsTheFirstAnswerAndNothingTwice) {
+  auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_FALSE(enter->isError()) << enter->ToString();
+  const std::string pass = PassOf(enter);
+  auto first = Win("_Stage_C1S1", "_Level_C1S1", pass, {true, false, true});
+  ASSERT_FALSE(first->isError()) << first->ToString();
+  ASSERT_TRUE(first->Respond);
+  const std::string after = Holdings();
+  // The answer was lost on its way: the client sends the same result again.
+  auto again = Win("_Stage_C1S1", "_Level_C1S1", pass, {true, false, true});
+  ASSERT_FALSE(again->isError()) << again->ToString();
+  ASSERT_TRUE(again->Respond);
+  EXPECT_EQ(again->mess, first->mess);
+  EXPECT_EQ(Holdings(), after) << "the retry granted something again";
+  // A pass of another stage, or one never given, is still refused.
+  EXPECT_EQ(Win("_Stage_C1S2", "_Level_C1S2", pass)->err, "ERROR_STAGE_PASS_INVALID");
+  EXPECT_EQ(Win("_Stage_C1S1", "_Level_C1S1", "0123456789abcdef")->err, "ERROR_STAGE_PASS_INVALID");
+}
+
+TEST_F(StageHandlersTest, BattleSummariesAreBoundedInTotalAndGoOnceTheirAttemptIsSettled) {
+  auto stored = [this] {
+    std::pair<int64_t, int64_t> rowsAndBytes;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto q = t.Prepare("SELECT COUNT(*), COALESCE(SUM(LENGTH(param)), 0) FROM user_stage_battle_status WHERE player_id = ?");
+      q.Bind(1, PlayerId());
+      if (q.Step()) rowsAndBytes = {q.Int(0), q.Int(1)};
+    });
+    return rowsAndBytes;
+  };
+  const std::string big = R"({"pad":")" + std::string(60000, 'p') + R"("})";
+  auto upload = [&] { return Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", big}}); };
+  // Each entry used to start a fresh allowance while the older attempts' rows stayed.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+    ASSERT_FALSE(enter->isError()) << enter->ToString();
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(upload()->isError());
+    EXPECT_LE(stored().second, int64_t{2} << 20) << attempt;
+    EXPECT_GT(stored().first, 0) << attempt;
+  }
+  auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_FALSE(enter->isError());
+  EXPECT_EQ(stored().first, 0) << "the closed attempts' summaries stayed";
+  EXPECT_FALSE(upload()->isError());
+  ASSERT_FALSE(Win("_Stage_C1S1", "_Level_C1S1", PassOf(enter))->isError());
+  EXPECT_EQ(stored().first, 0) << "the settled attempt's summaries stayed";
+}
+
+TEST_F(StageHandlersTest, TheWantedBossIsEnteredFreelyTheDaysFreeTimesThenWithAPaidTicketEach) {
+  auto enter = [this] { return Enter(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel); };
+  auto paid = [this] {
+    int64_t n = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      n = server::PlayerStore::FindItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item").value_or(server::PlayerStore::Item{}).quantity;
+    });
+    return n;
+  };
+  const int32_t free = server::StageDesign::Get()->dailyFreeBossEntries;
+  ASSERT_GE(free, 1);
+  for (int32_t i = 0; i < free; ++i) ASSERT_FALSE(enter()->isError()) << i;
+  const std::string before = Holdings();
+  EXPECT_EQ(enter()->err, "ERROR_MATERIAL_NOT_ENOUGH");
+  EXPECT_EQ(Holdings(), before);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item", 1, nullptr);
+  });
+  EXPECT_FALSE(enter()->isError());
+  EXPECT_EQ(paid(), 0);
+  EXPECT_EQ(enter()->err, "ERROR_MATERIAL_NOT_ENOUGH");
+}
+
 TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRecorderReported) {
   struct Case {
     const char* name;
@@ -249,6 +348,10 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRe
     std::string valid;
     int64_t kept;
   };
+  // Entries past the day's free ones take a paid ticket each.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item", 10, nullptr);
+  });
   const std::string tooMuch = std::to_string(server::StageDesign::kWantedBossMaxScore + 1);
   for (const Case& c : {Case{"a fight the recorder reported", true, "4000000000", "valid", 4000000000},
                         Case{"a long score as the client writes it", true, "\"4000000001\"", "valid", 4000000001},

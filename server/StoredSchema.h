@@ -1,0 +1,25 @@
+#pragma once
+// The check a server makes of a database file it did not create in this run, before it keeps
+// anything in it: a damaged file, or one whose tables have another shape than the server's own
+// statements make, would start a server that fails on every request (or quietly loses what the
+// file held). Such a file is refused at start, with the cause.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct StoredSchemaCheck {
+  // The statements that make the server's tables (each may hold several, "IF NOT EXISTS").
+  std::vector<std::string> schema;
+  // A file with no table at all is refused too (an existing file whose tables are gone).
+  bool mustHoldTables = false;
+};
+
+// Opens the file read-only and returns why it cannot serve, or none when it fits: it cannot be
+// read as a database, its integrity check fails, it holds no table (when asked), or a table the
+// schema makes is there with a column missing, of another type or key, or with a required column
+// the server never fills. Tables the schema makes that are missing are not a fault.
+std::optional<std::string> StoredSchemaFault(const std::string& path, const StoredSchemaCheck& check);
+
+}  // namespace server
