@@ -22,6 +22,7 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "story/CB_StoryData.h"
@@ -372,6 +373,8 @@ TEST_F(StoryPlayerTest, ScreenAspect) {
     EXPECT_NEAR(aspect->storyOrthoCamera[0]->orthographicSize(), c.size, 1e-3f) << c.w;
     EXPECT_NEAR(aspect->scissorRect.y, c.bandY, 1e-4f) << c.w;
     if (c.bandY > 0) EXPECT_NEAR(aspect->scissorRect.y + aspect->scissorRect.height, 0.875f, 1e-4f);
+    ASSERT_TRUE(aspect->storyCanvasScaler);
+    EXPECT_FLOAT_EQ(aspect->storyCanvasScaler->matchWidthOrHeight(), c.size > 540.0f ? 0.0f : 1.0f) << "the canvas keeps the stage whole";
     player->EndNow(true);
     Step();
   }

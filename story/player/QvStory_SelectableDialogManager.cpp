@@ -15,6 +15,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "story/player/QvStory_BGImageController.h"
@@ -290,6 +291,7 @@ void QvStory_ScreenAspectRatioReactor::DoActionToCurrentAspect() {
   const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(engine::Screen::height(), 1));
   const float r = (16.0f / 9.0f) / aspect;
   if (QvStory_BGImageController* bg = bgController.Get()) bg->SetBGSize(r);
+  if (engine::CanvasScaler* scaler = storyCanvasScaler.Get()) scaler->matchWidthOrHeight(r > 1.0f ? 0.0f : 1.0f);
   for (auto& c : storyOrthoCamera) {
     engine::Camera* cam = c.Get();
     if (!cam) continue;

@@ -20,6 +20,7 @@ class IUI_Button;
 namespace engine {
 class Camera;
 class CanvasGroup;
+class CanvasScaler;
 class Image;
 class Text;
 }
@@ -197,15 +198,19 @@ class QvStory_ScreenAspectRatioReactor : public engine::Cloneable<QvStory_Screen
  public:
   std::vector<engine::Ref<engine::Camera>> storyOrthoCamera;
   engine::Ref<QvStory_BGImageController> bgController;
+  // The story's canvas: it keeps the whole 16:9 stage on screen as the cameras do, fitting the
+  // width on narrower screens and the height on wider ones.
+  engine::Ref<engine::CanvasScaler> storyCanvasScaler;
   // The visible band's viewport rectangle, when the screen is narrower than 16:9.
   engine::Rect scissorRect{0, 0, 1, 1};
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(QvStory_ScreenAspectRatioReactor, storyOrthoCamera),
-                             CLIENT_FIELD(QvStory_ScreenAspectRatioReactor, bgController)};
+                             CLIENT_FIELD(QvStory_ScreenAspectRatioReactor, bgController),
+                             CLIENT_FIELD(QvStory_ScreenAspectRatioReactor, storyCanvasScaler)};
   }
   QvStory_ScreenAspectRatioReactor() = default;
   QvStory_ScreenAspectRatioReactor(const QvStory_ScreenAspectRatioReactor& o)
-      : Cloneable(o), storyOrthoCamera(o.storyOrthoCamera), bgController(o.bgController) {}
+      : Cloneable(o), storyOrthoCamera(o.storyOrthoCamera), bgController(o.bgController), storyCanvasScaler(o.storyCanvasScaler) {}
   void DoActionToCurrentAspect();
   void DoActionToFitCurrentAspectRatio() { DoActionToCurrentAspect(); }
 };
