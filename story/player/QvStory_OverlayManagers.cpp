@@ -223,7 +223,12 @@ void QvStory_SoundManager::SwitchToBGM(const CB_StoryDialogData& line) {
     }
     clip = asset->clip();
   }
-  StartCoroutine(SwitchTask(std::move(clip), line.m_BGMSwitchParam.m_duration, line.m_BGMSwitchParam.m_easeMethod));
+  SwitchToBGM(std::move(clip), line.m_BGMSwitchParam.m_duration, line.m_BGMSwitchParam.m_easeMethod);
+}
+
+void QvStory_SoundManager::SwitchToBGM(std::shared_ptr<const engine::AudioClip> clip, float duration, engine::Ease ease) {
+  isBGMSwitchFinished = false;
+  StartCoroutine(SwitchTask(std::move(clip), duration, ease));
 }
 
 engine::IEnumerator QvStory_SoundManager::SwitchTask(std::shared_ptr<const engine::AudioClip> clip, float duration, engine::Ease ease) {

@@ -158,6 +158,8 @@ class QvStory_SoundManager : public engine::Cloneable<QvStory_SoundManager, engi
   bool IsUpdateFinished() const override { return isBGMSwitchFinished; }
   void EndAndCleanUp() override {}
   void SwitchToBGM(const CB_StoryDialogData& line);
+  // The switch itself: no clip stops the music.
+  void SwitchToBGM(std::shared_ptr<const engine::AudioClip> clip, float duration, engine::Ease ease);
   void PlaySfx(const std::string& id);
   void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
   std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override { return std::nullopt; }

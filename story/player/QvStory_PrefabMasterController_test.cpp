@@ -435,4 +435,84 @@ TEST_F(StoryPlayerTest, OverlayBlockTimes) {
   }
 }
 
+// Music: the switch cross-fades the two sources and swaps them; the faded-out source keeps
+// playing silent, so switching back resumes it instead of restarting; "Stop" fades out.
+TEST_F(StoryPlayerTest, MusicSwitchingBackResumes) {
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs: []\n");
+  ASSERT_TRUE(player);
+  QvStory_SoundManager* sound = player->soundManager.Get();
+  ASSERT_TRUE(sound);
+  auto calm = std::make_shared<engine::AudioClip>(engine::AudioClip{"calm", 60.0f});
+  auto tense = std::make_shared<engine::AudioClip>(engine::AudioClip{"tense", 60.0f});
+  auto settle = [&] {
+    for (int i = 0; i < 200 && !sound->IsUpdateFinished(); ++i) Step();
+    ASSERT_TRUE(sound->IsUpdateFinished());
+  };
+  sound->SwitchToBGM(calm, 0.5f, engine::Ease::Linear);
+  settle();
+  const std::shared_ptr<engine::AudioSource> calmSource = sound->activeSource;
+  EXPECT_EQ(calmSource->clip(), calm);
+  EXPECT_FLOAT_EQ(calmSource->volume, 1.0f);
+  sound->SwitchToBGM(tense, 0.5f, engine::Ease::Linear);
+  settle();
+  EXPECT_EQ(sound->activeSource->clip(), tense);
+  EXPECT_FLOAT_EQ(calmSource->volume, 0.0f);
+  EXPECT_TRUE(calmSource->isPlaying()) << "faded out, still running";
+  sound->SwitchToBGM(calm, 0.5f, engine::Ease::Linear);
+  settle();
+  EXPECT_EQ(sound->activeSource, calmSource) << "the calm source is faded back in, not restarted";
+  EXPECT_FLOAT_EQ(calmSource->volume, 1.0f);
+  sound->SwitchToBGM(nullptr, 0.5f, engine::Ease::Linear);
+  EXPECT_FALSE(sound->IsUpdateFinished()) << "the line waits for the fade-out";
+  settle();
+  EXPECT_FLOAT_EQ(calmSource->volume, 0.0f);
+}
+
+// The title card: 1 s to appear, twice the 1.5 s hold, 1.5 s to go with the defaults.
+TEST_F(StoryPlayerTest, TitleCardTimings) {
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {TitleName: \"Chapter 1\"}\n");
+  ASSERT_TRUE(player);
+  QvStory_TitleManager* title = player->titleManager.Get();
+  ASSERT_TRUE(title && title->titleText);
+  player->StartNow(false);
+  float gameTime = 0.0f, shownAt = -1.0f;
+  while (!title->IsUpdateFinished() && gameTime < 20.0f) {
+    Step();
+    gameTime += engine::Time::deltaTime();
+    if (shownAt < 0 && title->titleText->color().a >= 1.0f) shownAt = gameTime;
+  }
+  EXPECT_EQ(title->titleText->text(), "Chapter 1");
+  EXPECT_NEAR(shownAt, 1.0f, 0.06f);
+  EXPECT_NEAR(gameTime, 1.0f + 3.0f + 1.5f, 0.1f);
+  EXPECT_FLOAT_EQ(title->titleText->color().a, 0.0f);
+}
+
+// Spawned effects: the delete id matches with its closing bracket, so "spark" does not take
+// "sparkle" with it.
+TEST_F(StoryPlayerTest, SpawnedEffectsAndDeleteIds) {
+  engine::LogCapture capture;
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs: []\n");
+  ASSERT_TRUE(player);
+  QvStory_GenericPrefabSpawnManager* spawn = player->prefabSpawnManager.Get();
+  ASSERT_TRUE(spawn);
+  auto make = [&](const char* id) {
+    engine::GameObject* go = engine::GameObject::CreateUI(std::string("fx(DeleteID:") + id + ")", spawn->transform());
+    spawn->allSpawnedGOs.emplace_back(go);
+    return engine::Ref<engine::GameObject>(go);
+  };
+  auto spark = make("spark"), sparkle = make("sparkle");
+  auto line = std::make_shared<CB_StoryDialogData>();
+  line->PrefabDeleteID = "spark";
+  spawn->StartUpdateToDialog(line);
+  EXPECT_TRUE(spawn->IsUpdateFinished()) << "a delete finishes at once";
+  Step();
+  EXPECT_FALSE(spark) << "destroyed";
+  EXPECT_TRUE(sparkle) << "only the beginning of its id matched";
+  auto missing = std::make_shared<CB_StoryDialogData>();
+  missing->PrefabSpawnID = "no_such_effect";
+  spawn->StartUpdateToDialog(missing);
+  EXPECT_TRUE(spawn->IsUpdateFinished()) << "a missing template holds nothing";
+  EXPECT_GE(capture.Count(engine::LogType::Error, "no_such_effect"), 1u);
+}
+
 }  // namespace
