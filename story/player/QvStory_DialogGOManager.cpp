@@ -155,6 +155,14 @@ void QvStory_DialogGOManager::UpdateAllDialogBoxUsingT01(float t) {
   const engine::Vector3 S = talkAreaSpawnPos ? AreaPos(transform(), talkAreaSpawnPos->transform()) : engine::Vector3{};
   const float single = qvstory::Clamp01(lerpToSingleDialogyModeT);
   const float dragged = qvstory::Clamp01(colorLerpTWhenInDraggedModeCurrentValue);
+  // Each box sits on the boxes newer than it, at the heights they have before this pass.
+  above_.assign(dialogueList.size(), 0.0f);
+  float sum = 0.0f;
+  for (size_t i = dialogueList.size(); i-- > 0;) {
+    above_[i] = sum;
+    if (const QvStory_SingleDialogueController* box = dialogueList[i].Get())
+      sum += box->worldUnitHeightNeededByText * box->transform()->localScale().y;
+  }
   for (size_t i = 0; i < dialogueList.size(); ++i) {
     QvStory_SingleDialogueController* box = dialogueList[i].Get();
     if (!box) continue;
@@ -163,10 +171,7 @@ void QvStory_DialogGOManager::UpdateAllDialogBoxUsingT01(float t) {
     const float s = std::clamp(d > 0.01f ? std::sqrt(d) : d, 0.0f, 1.0f);
     const float scale = qvstory::Lerp(1.0f, 0.7f, s);
     tr->localScale({scale, scale, scale});
-    float targetY = 0.0f;
-    for (size_t j = i + 1; j < dialogueList.size(); ++j)
-      if (const QvStory_SingleDialogueController* newer = dialogueList[j].Get())
-        targetY += newer->worldUnitHeightNeededByText * newer->transform()->localScale().y;
+    const float targetY = above_[i];
     const auto side = box->CurrentFromDirection();
     const float offset = side == QvStory_Direction::FromLeft ? -40.0f : side == QvStory_Direction::FromRight ? 40.0f : 0.0f;
     const float correction = offset == 0.0f ? 0.0f : std::copysign((1.0f / scale - 1.0f) * 300.0f, offset);

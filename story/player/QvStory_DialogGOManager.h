@@ -98,5 +98,6 @@ class QvStory_DialogGOManager : public engine::Cloneable<QvStory_DialogGOManager
   engine::IEnumerator LogFadeTask(std::shared_ptr<CB_StoryDialogData> line);
   engine::IEnumerator ReturnToNewest();
   bool wasInHistoryMode_ = false;
+  std::vector<float> above_;  // per box, the height of the boxes newer than it
   engine::Coroutine returnTask_;
 };
