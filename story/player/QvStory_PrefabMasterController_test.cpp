@@ -194,6 +194,42 @@ TEST_F(StoryPlayerTest, AStoryPlaysThroughTheTemplateToItsEnd) {
   EXPECT_EQ(engine::GameObject::FindObjectsOfType<QvStory_PrefabMasterController>(true).size(), 1u) << "only the template is left";
 }
 
+// A character's first move starts from its side's exit (the middle for the middle group); a move
+// to an exit fades the character to black and turns its picture off; a character never moved
+// can speak, its picture staying off.
+TEST_F(StoryPlayerTest, FirstMovesStartFromTheExits) {
+  struct Case {
+    const char* moveTo;  // empty: no move
+    int startSlot, endSlot;
+    bool visible;
+  } cases[] = {{"Left", 0, 5, true}, {"MiddleR", 11, 12, true}, {"RightL", 22, 16, true}, {"LeftExit", 0, 0, false}, {"", -1, -1, false}};
+  for (const auto& c : cases) {
+    std::string line = std::string("  - {Char: aria, Dialog: \"Hi\"") + (*c.moveTo ? std::string(", CharAction: {MoveTo: ") + c.moveTo + "}" : "") + "}\n";
+    QvStory_PrefabMasterController* player =
+        MakePlayer("Chars:\n  - {ID: aria, Name: Aria, SpriteAsset: story_aria}\nDialogs:\n" + line);
+    ASSERT_TRUE(player);
+    QvStory_CharGOManager* chars = player->charGOManager.Get();
+    QvStory_SingleCharController* aria = chars->allDefinedCharControllers[0].Get();
+    const engine::Vector3 before = qvstory::StagePosition(aria->transform());
+    player->StartNow(false);
+    if (c.startSlot >= 0)
+      EXPECT_NEAR(qvstory::StagePosition(aria->transform()).x, qvstory::StagePosition(chars->allCharPosSlots[c.startSlot]->transform()).x, 0.5f)
+          << c.moveTo << ": placed at once";
+    for (int i = 0; i < 600 && !chars->isUpdateFinished; ++i) Step();
+    ASSERT_TRUE(chars->isUpdateFinished) << c.moveTo;
+    if (c.endSlot >= 0)
+      EXPECT_NEAR(qvstory::StagePosition(aria->transform()).x, qvstory::StagePosition(chars->allCharPosSlots[c.endSlot]->transform()).x, 0.5f)
+          << c.moveTo;
+    else
+      EXPECT_NEAR(qvstory::StagePosition(aria->transform()).x, before.x, 0.5f) << "never moved";
+    EXPECT_EQ(aria->SpriteRendererVisible(), c.visible) << c.moveTo;
+    EXPECT_EQ(chars->GetActiveCharName(), "Aria") << "the speaker is named either way";
+    if (std::string(c.moveTo) == "LeftExit") EXPECT_NEAR(aria->SystemAlpha(), 0.0f, 1e-4f);
+    player->EndNow(true);
+    Step();
+  }
+}
+
 // The play speed: the saved index sets the time scale at the start, unless the story forces the
 // first step.
 TEST_F(StoryPlayerTest, SavedPlaySpeedAndForcedFirstStep) {
