@@ -47,6 +47,11 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/stages/CL_StageSelect_StageDetail.h"
+#include "lobby/stages/CL_StageSelect_StageList.h"
+#include "story/CB_StoryData.h"
+#include "story/player/CStorySceneManager.h"
+#include "story/player/QvStory_DialogGOManager.h"
+#include "story/player/QvStory_SelectableDialogManager.h"
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CL_FieldFormationPage.h"
 #include "lobby/team/CL_TeamFormationPage.h"
@@ -299,7 +304,7 @@ void StageRun::Frame() {
     static const char* names[] = {"waiting for the lobby", "opening the stage select", "opening the stage detail", "forming the team",
                                   "waiting for the entry",
                                   "waiting for the battle to start", "the battle", "the result", "going back to the lobby",
-                                  "opening the arena", "the PvP result"};
+                                  "opening the arena", "the PvP result", "the story"};
     std::string where;
     if (step_ == EStep::Battle && battle) where = ": " + BattleState(*battle);
     if (step_ == EStep::WaitLobby || step_ == EStep::BackToLobby || step_ == EStep::Result) {
@@ -376,6 +381,7 @@ void StageRun::Frame() {
       chapterId_ = chapter ? chapter->m_id : std::string();
       Say("stage chosen: " + stageId_ + " \"" + stage->Name() + "\" of chapter " + chapterId_ +
           (stage->IsCleared() ? " (cleared before)" : ""));
+      storyStage_ = stage->m_type.view() == CB_ChapterStageData::TYPE_STORY;
       Go(EStep::OpenSelect);
       return;
     }
@@ -449,6 +455,10 @@ void StageRun::Frame() {
     case EStep::Enter: {
       // The stage's detail page, opened as its entry in the stage list opens it; its start button
       // leads to the team formation.
+      if (storyStage_) {
+        EnterStoryStage();
+        return;
+      }
       if (++wait_ < 30) return;
       auto* history = CLobbyManager::History();
       if (wait_ == 30) {
@@ -666,6 +676,9 @@ void StageRun::Frame() {
       if (result->CurrentState() == CBR_BattleResultManager::State::Quit) Go(EStep::BackToLobby);
       return;
     }
+    case EStep::Story:
+      ReadStory();
+      return;
     case EStep::BackToLobby:
       if (TapItemsGot(frames_) || TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
@@ -676,6 +689,63 @@ void StageRun::Frame() {
     case EStep::Failed:
       return;
   }
+}
+
+void StageRun::EnterStoryStage() {
+  if (++wait_ < 60) return;
+  for (auto* item : engine::GameObject::FindObjectsOfType<CL_StageSelect_StageList_ListItem>(false)) {
+    auto model = item->ItemData();
+    if (!model || !model->ChapterStageData() || model->ChapterStageData()->m_id != stageId_) continue;
+    Say("story stage " + stageId_ + " tapped in the stage list");
+    item->Press();
+    Go(EStep::Story);
+    return;
+  }
+  if (wait_ == 60) Say("the stage list does not show " + stageId_ + " yet");
+}
+
+void StageRun::ReadStory() {
+  CStorySceneManager* scene = CStorySceneManager::Instance();
+  QvStory_PrefabMasterController* player = scene ? scene->Player() : nullptr;
+  if (player && !player->Ended()) {
+    if (!storySeen_) {
+      storySeen_ = true;
+      Say("the story scene plays " + (player->storyDataCache ? player->storyDataCache->m_id : std::string("?")) + ": " +
+          std::to_string(player->allConcreteDialogs.size()) + " lines");
+    }
+    if (frames_ % 20 != 0) return;
+    // The first choice, once its box can be pressed.
+    if (QvStory_SelectableDialogManager* choices = player->selectableDialogManager.Get(); choices && !choices->isAllUpdateFinished)
+      for (auto& ref : choices->dialogSelectList)
+        if (QvStory_SelectableDialogBox* box = ref.Get(); box && box->clickable && box->button) {
+          Say("choice picked: \"" + (box->dialogText ? box->dialogText->text() : std::string()) + "\"");
+          ++storyChoices_;
+          frames_ = 0;  // each step of reading renews the step's bound
+          box->button->SimulateClickOnce();
+          return;
+        }
+    // The newest box, once its text is out.
+    QvStory_DialogGOManager* dialog = player->dialogGOManager.Get();
+    QvStory_SingleDialogueController* box = dialog ? dialog->currentDialogGOController.Get() : nullptr;
+    engine::GameObject* next = box ? box->clickToShowNextDialogueButton.Get() : nullptr;
+    if (box && !box->finished && next && next->activeInHierarchy() && box->nextButtonClickArea) {
+      Say("box read: " + (box->nameText ? box->nameText->text() : std::string()) + ": \"" + box->fullInputContent + "\"");
+      ++storyBoxes_;
+      frames_ = 0;
+      box->nextButtonClickArea->SimulateClickOnce();
+    }
+    return;
+  }
+  if (TapAnnouncements(frames_)) return;
+  if (!storySeen_ || !LobbyReady()) return;
+  auto stage = CDatabase::Chapter().GetChapterStageData(stageId_);
+  if (!stage || !stage->IsCleared()) {
+    Fail("the story of stage " + stageId_ + " ended but the stage is not cleared");
+    return;
+  }
+  Say("back in the lobby after story stage " + stageId_ + " (" + std::to_string(storyBoxes_) + " boxes read, " +
+      std::to_string(storyChoices_) + " choice picked): the stage shows cleared");
+  Go(EStep::Done);
 }
 
 void StageRun::PlayByHand() {

@@ -45,6 +45,7 @@ class StageRun {
     BackToLobby,
     OpenArena,
     PvpResult,
+    Story,
     Done,
     Failed
   };
@@ -83,6 +84,11 @@ class StageRun {
   // Picks the card up from the card bar and drags it out, as a player's pointer does (the card's
   // reach shows round the unit while it is held); whether the turn took it.
   bool UseCardFromTheBar(const std::shared_ptr<CB_UnitObject>& unit, const std::shared_ptr<CB_ActionContainer>& card);
+  // A story stage: opened from its entry in the stage list as a player taps it, then read as a
+  // player reads it (each box clicked once its text is out, the first choice picked), back to the
+  // lobby with the stage cleared.
+  void EnterStoryStage();
+  void ReadStory();
   // Presses YES on the first question box that takes a press; whether one was pressed.
   static bool PressYes();
   // Answers a dungeon run's screens as a player does, one press every half second: takes the
@@ -137,4 +143,8 @@ class StageRun {
   int32_t dungeonFrames_ = 0;  // frames a dungeon screen has been up
   int32_t dungeonStep_ = 0;    // presses made on the screen that is up
   bool dungeonAuto_ = false;   // auto play was on when the screen came up
+  bool storyStage_ = false;    // the stage is a story stage
+  bool storySeen_ = false;     // its story scene has been reached
+  int32_t storyBoxes_ = 0;     // boxes read
+  int32_t storyChoices_ = 0;   // choices picked
 };

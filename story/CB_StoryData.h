@@ -14,6 +14,8 @@ struct CB_StoryCharData {
   KeptParam _param;
   CompactString m_name;
   CompactString m_charSpriteAsset;
+  // Not stored: the shown name, filled from m_name when the story player prepares the story.
+  std::string finalNameStringAfterLocalization;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
     using C = CB_StoryCharData;

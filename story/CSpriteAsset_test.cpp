@@ -29,7 +29,10 @@ TEST_F(SpriteAssetTest, PointsAreReadAndAMissingKeyIsLoggedAndKept) {
 
   auto& missing = asset->GetPointTransform("LotteryTransform");
   EXPECT_EQ(capture.Count(engine::LogType::Error, "full_Unit_Aria: key is invalid -> LotteryTransform"), 1u);
-  EXPECT_FLOAT_EQ(missing.Scale.x, 0.0f) << "a new empty point";
+  EXPECT_FLOAT_EQ(missing.Scale.x, 1.0f) << "a neutral point: scale one";
+  EXPECT_FLOAT_EQ(missing.Position.x, 0.0f);
+  EXPECT_FLOAT_EQ(missing.Rotation.z, 0.0f);
+  EXPECT_TRUE(asset->HasKey("LotteryTransform")) << "kept from then on";
   asset->GetPointTransform("LotteryTransform");
   EXPECT_EQ(capture.Count(engine::LogType::Error, "key is invalid"), 1u) << "the new point is kept";
 }
@@ -38,6 +41,34 @@ TEST_F(SpriteAssetTest, UnreadablePointsGiveNoAsset) {
   engine::LogCapture capture;
   EXPECT_EQ(CSpriteAsset::FromDataAsset(Stored("Points: [ {Key: a, Position: nope} ]")), nullptr);
   EXPECT_EQ(capture.Count(engine::LogType::Error, "full_Unit_Aria: unreadable points"), 1u);
+}
+
+// The story's face patches and point lookups: HasKey never adds nor logs; a face id without a
+// patch is logged and answers none.
+TEST_F(SpriteAssetTest, PatchesRotationAndKeyQueries) {
+  engine::LogCapture capture;
+  auto asset = CSpriteAsset::FromDataAsset(Stored(
+      "Points:\n  - {Key: StoryTransform, Position: [0, -100, 0], Rotation: [0, 0, 15], Scale: [0.8, 0.8, 1]}\n"
+      "  - {Key: StoryFaceCenter, Position: [4, 210, 0], Scale: [1, 1, 1]}\n"
+      "AllPatchImages:\n  - {Key: smile, pivotPosKey: StoryFaceCenter, imageIDToLoad: story_aria_smile}\n"));
+  ASSERT_NE(asset, nullptr);
+  EXPECT_FLOAT_EQ(asset->GetPointTransform("StoryTransform").Rotation.z, 15.0f);
+  struct Case {
+    const char* key;
+    bool has;
+  } keys[] = {{"StoryTransform", true}, {"StoryFaceCenter", true}, {"storytransform", false}, {"UnitDetailTransform", false}};
+  for (const auto& c : keys) EXPECT_EQ(asset->HasKey(c.key), c.has) << c.key;
+  EXPECT_EQ(capture.Count(engine::LogType::Error), 0u) << "HasKey logs nothing";
+  EXPECT_EQ(asset->Points.size(), 2u) << "and adds nothing";
+
+  const auto* smile = asset->GetPatchImageData("smile");
+  ASSERT_NE(smile, nullptr);
+  EXPECT_EQ(smile->imageIDToLoad, "story_aria_smile");
+  EXPECT_EQ(asset->GetPatchImageData("angry"), nullptr);
+  EXPECT_EQ(capture.Count(engine::LogType::Error, "key is invalid -> angry"), 1u);
+  EXPECT_EQ(asset->AllPatchImages.size(), 1u);
+  ASSERT_EQ(CSpriteAsset::AllKeys().size(), 12u);
+  EXPECT_EQ(CSpriteAsset::AllKeys()[2], "StoryTransform");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "player/CGameProgressManager.h"
 #include "services/CLocalizationManager.h"
 #include "story/CB_StoryData.h"
-#include "story/player/QvStory_PrefabMasterController.h"
+#include "story/player/QvStory_BattleStoryPlayer.h"
 #include "ui/popups/CUI_TutorialBox.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -77,7 +77,7 @@ void CB_FieldBuff_Story::OnSetup() {
   LevelInfo = CLevelInfo();
   if (auto story = Section(m_param(), "Story")) CSON::ToObject(*story, LevelInfo);
   if (!player_) {
-    player_ = std::make_shared<QvStory_PrefabMasterController>();
+    player_ = std::make_shared<QvStory_BattleStoryPlayer>();
     finishHandler_ = player_->OnAllStoryFullyFinish.Add([this] { StoryFinishedCallback(); });
   }
 }

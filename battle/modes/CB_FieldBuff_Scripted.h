@@ -13,7 +13,7 @@
 #include "battle/modes/CB_FieldBuff_General.h"
 #include "engine/base/Event.h"
 
-class QvStory_PrefabMasterController;
+class QvStory_BattleStoryPlayer;
 
 class CB_FieldBuff_Story : public CB_FieldBuff_General {
  public:
@@ -60,7 +60,7 @@ class CB_FieldBuff_Story : public CB_FieldBuff_General {
   std::vector<std::string> played;
 
  private:
-  std::shared_ptr<QvStory_PrefabMasterController> player_;
+  std::shared_ptr<QvStory_BattleStoryPlayer> player_;
   int finishHandler_ = -1;
 };
 

@@ -56,6 +56,7 @@
 #include "engine/assets/SceneAsset.h"
 #include "engine/base/Debug.h"
 #include "story/CSpriteAsset.h"
+#include "story/player/QvStory_BGImageController.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/RecordText.h"
 
@@ -84,7 +85,8 @@ constexpr Suffix kSuffixes[] = {
 };
 
 // Built-in data assets that a typed view reads, each body kept as the one part the view reads:
-// a picture with its named points (the story and the login events load one by id), a unit's
+// a picture with its named points (the story and the login events load one by id), a story's
+// background (its picture and resting zoom), a unit's
 // sound board, a sprite board (a buff's icons), a sprite text's glyph asset, a top-rarity unit's
 // cut-in placement and a chapter's quick-clear scenery, each read back as the client reads it.
 struct DataKind {
@@ -114,6 +116,8 @@ constexpr DataKind kDataKinds[] = {
      [](const engine::DataAsset& d) { return AccessoryOffset::FromDataAsset(d) != nullptr; }},
     {".quickclear.yaml", "stage", "the quick-clear scenery",
      [](const engine::DataAsset& d) { return CL_StageQuickClearFullScreenUGUI_StageData::FromDataAsset(d) != nullptr; }},
+    {".bgdata.yaml", "bgdata", "the story background",
+     [](const engine::DataAsset& d) { return QvStory_BGDataSO::FromDataAsset(d) != nullptr; }},
     {".cutin.yaml", "cutin", "the top-rarity cut-in data",
      [](const engine::DataAsset& d) { return QvGetCharPrefab_SSRRendererPerCharDataSO::FromDataAsset(d) != nullptr; }},
 };

@@ -47,6 +47,7 @@ std::shared_ptr<engine::InputActionAsset> CDefaultInputActions::Create() {
   auto& story = asset->AddActionMap("Story");
   story.AddAction("NextDialog")
       .AddBinding("<Keyboard>/space", km)
+      .AddBinding("<Keyboard>/enter", km)
       .AddBinding("<Mouse>/leftButton", km)
       .AddBinding("<Touchscreen>/press", Touch);
   story.AddAction("FastForward").AddBinding("<Keyboard>/leftCtrl", km);

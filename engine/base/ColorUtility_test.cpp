@@ -20,6 +20,11 @@ TEST(ColorUtility, ReadsTheFourHtmlFormsAndRefusesTheRest) {
       {"#FF00", true, Color(1, 1, 0, 0)},
       {"#GG0000", false, Color::black()},
       {"#FF00000", false, Color::black()},
+      {"red", true, Color(1, 0, 0, 1)},
+      {"Black", true, Color(0, 0, 0, 1)},
+      {"orange", true, Color(1, 165.0f / 255.0f, 0, 1)},
+      {"#red", false, Color::black()},
+      {"redd", false, Color::black()},
   };
   for (const auto& c : cases) {
     Color color = Color::black();

@@ -6,6 +6,7 @@
 // script does not allow now, a malformed operation.
 #include <charconv>
 #include <chrono>
+#include <random>
 
 #include <nlohmann/json.hpp>
 
@@ -162,14 +163,48 @@ Reply Submit(const Request& request) {
   return Reply::Ok(json);
 }
 
+// A story stage is cleared by reading it: its flag is granted once, while the stage is open for
+// the player, with the stage's first-time reward. A repeat answers the inventory unchanged.
+Reply GrantStoryStage(const Request& request, const StageDesign& design, const StageDesign::Stage& stage) {
+  std::string err, json;
+  request.Write([&](GameDatabase::Transaction& t) {
+    const int64_t pid = request.PlayerId();
+    const int64_t now = NowMs();
+    PlayerStore::Load(t, pid, now);
+    std::vector<Item> changed;
+    if (Owns(t, pid, stage.id)) {
+      json = InventoryReply(changed);
+      return;
+    }
+    if (!design.Open(t, pid, stage, now)) {
+      err = "ERROR_FLAG_NOT_ALLOWED";
+      return;
+    }
+    if (auto f = GrantFlag(t, pid, stage.id)) changed.push_back(*f);
+    static thread_local std::mt19937 random{std::random_device{}()};
+    for (const auto& drop : StageDesign::Draw(stage.firstTimeReward, random)) {
+      Item item;
+      if (PlayerStore::AddItem(t, pid, drop.itemId, "item", drop.count, &item)) changed.push_back(item);
+    }
+    json = InventoryReply(changed);
+  });
+  if (!err.empty()) return Reply::Error(err);
+  return Reply::Ok(json);
+}
+
 // A flag request moves the script on at the player's position only: the pending step of a
 // modifier (granted with what its operations add), a modifier whose steps are all owned, or a
-// flag that a step the player has passed adds. A stage's clear flag is the stage result's to
-// grant, never this request's.
+// flag that a step the player has passed adds; or it clears a story stage (above). A battle
+// stage's clear flag is the stage result's to grant, never this request's.
 Reply ProgressFlag(const Request& request) {
   const std::string flag = request.Text("flag");
+  auto design = StageDesign::Get();
+  if (const StageDesign::Stage* stage = design->Find(flag, "")) {
+    if (stage->type == "Story" && stage->id == flag && !stage->mode) return GrantStoryStage(request, *design, *stage);
+    return Reply::Error("ERROR_FLAG_NOT_ALLOWED");
+  }
   auto script = ProgressScript::Get();
-  if (!ProgressScript::Names(*script, flag) || StageDesign::Get()->Find(flag, "")) return Reply::Error("ERROR_FLAG_NOT_ALLOWED");
+  if (!ProgressScript::Names(*script, flag)) return Reply::Error("ERROR_FLAG_NOT_ALLOWED");
   std::string err, json;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "server/game/ForgedRequestTestSupport.h"
+#include "server/game/PlayerStore.h"
 
 namespace {
 
@@ -43,6 +44,56 @@ TEST_F(GameProgressHandlersTest, AFlagRequestGrantsOnlyTheStepAtThePlayersPositi
   before = Holdings();
   EXPECT_EQ(Flag("_Flag_LotteryEntered"), "ERROR_FLAG_NOT_ALLOWED") << "the gift step comes first";
   EXPECT_EQ(Holdings(), before);
+}
+
+}  // namespace
+
+namespace {
+
+class StoryStageFlagTest : public servertest::ForgedRequestFixture {
+ protected:
+  std::string Flag(const std::string& flag) { return Send("UserGameProgress/API_progressFlag", {{"flag", flag}})->err; }
+  static int32_t Held(const char* itemId, CPlayerInfo::CInventory::EItemType type) {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(itemId, type, CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+  // Clears a battle stage as its result would, straight in the server's store.
+  void Clear(const char* stageId) {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddItem(t, PlayerId(), stageId, "flag", 1, nullptr); });
+  }
+};
+
+// A story stage is granted by reading it: only once its unlock conditions hold, once, with its
+// first-time reward; a battle stage stays the result's to grant.
+TEST_F(StoryStageFlagTest, AStoryStageIsGrantedOnceWhenOpenAndABattleStageNever) {
+  const auto flag = CPlayerInfo::CInventory::EItemType::flag;
+  const auto item = CPlayerInfo::CInventory::EItemType::item;
+  struct Case {
+    const char* what;
+    const char* flag;
+    const char* err;
+  } locked[] = {
+      {"a story stage whose unlock stage is not cleared", "_Stage_C1S4", "ERROR_FLAG_NOT_ALLOWED"},
+      {"a battle stage", "_Stage_C1S1", "ERROR_FLAG_NOT_ALLOWED"},
+  };
+  std::string before = Holdings();
+  for (const auto& c : locked) {
+    EXPECT_EQ(Flag(c.flag), c.err) << c.what;
+    EXPECT_EQ(Holdings(), before) << c.what;
+  }
+
+  Clear("_Stage_C1S1");
+  Clear("_Stage_C1S2");
+  Clear("_Stage_C1S3");
+  const int32_t gold = Held("_Item_Gold", item);
+  EXPECT_EQ(Flag("_Stage_C1S4"), "") << "open now";
+  EXPECT_EQ(Held("_Stage_C1S4", flag), 1);
+  EXPECT_EQ(Held("_Item_Gold", item), gold + 10) << "the first-time reward";
+
+  before = Holdings();
+  EXPECT_EQ(Flag("_Stage_C1S4"), "") << "a repeat answers the inventory";
+  EXPECT_EQ(Holdings(), before) << "and grants nothing again";
+  EXPECT_EQ(Flag("_Stage_C1S3"), "ERROR_FLAG_NOT_ALLOWED") << "a cleared battle stage is still refused";
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "story/CB_StoryData.h"
-#include "story/player/QvStory_PrefabMasterController.h"
+#include "story/player/QvStory_BattleStoryPlayer.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void CB_Buff_Story::OnSetup() {
   CB_Buff_General::OnSetup();
   buffInfo = BuffInfo();
   if (auto record = buffData(); record && record->m_param) CSON::ToObject(*record->m_param, buffInfo);
-  if (!player_) player_ = std::make_shared<QvStory_PrefabMasterController>();
+  if (!player_) player_ = std::make_shared<QvStory_BattleStoryPlayer>();
 }
 
 void CB_Buff_Story::OnAttach() {

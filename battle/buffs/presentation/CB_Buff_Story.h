@@ -14,7 +14,7 @@
 #include "battle/buffs/CB_Buff_General.h"
 #include "engine/base/RecordFields.h"
 
-class QvStory_PrefabMasterController;
+class QvStory_BattleStoryPlayer;
 
 class CB_Buff_Story : public CB_Buff_General {
  public:
@@ -68,7 +68,7 @@ class CB_Buff_Story : public CB_Buff_General {
   void StoryFinishedCallback();
 
   // The player the story plays in (made at set-up).
-  const std::shared_ptr<QvStory_PrefabMasterController>& StoryPlayer() const { return player_; }
+  const std::shared_ptr<QvStory_BattleStoryPlayer>& StoryPlayer() const { return player_; }
 
   BuffInfo buffInfo;
   bool storyEnded = false;
@@ -86,7 +86,7 @@ class CB_Buff_Story : public CB_Buff_General {
   // Every event buff descriptor, in record order.
   std::vector<std::shared_ptr<CSON>> EventDescriptors() const;
 
-  std::shared_ptr<QvStory_PrefabMasterController> player_;
+  std::shared_ptr<QvStory_BattleStoryPlayer> player_;
   int finishHandler_ = -1;
 };
 

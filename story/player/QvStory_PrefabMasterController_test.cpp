@@ -1,0 +1,554 @@
+// The story player as the story scene makes it: from the player template of the sample's "Story"
+// scene, read through the engine's scene reader, playing stories written as script lines.
+#include "story/player/QvStory_PrefabMasterController.h"
+
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "core/cson/CSON.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/app/Screen.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/SceneAsset.h"
+#include "engine/base/Debug.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/loop/Time.h"
+#include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "story/CB_StoryData.h"
+#include "story/player/QvStory_BGImageController.h"
+#include "story/player/QvStory_CharGOManager.h"
+#include "story/player/QvStory_CoroutineDelegateInjector.h"
+#include "story/player/QvStory_DialogGOManager.h"
+#include "story/player/QvStory_OverlayManagers.h"
+#include "story/player/QvStory_SelectableDialogManager.h"
+#include "story/player/QvStory_Util.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace {
+
+class StoryPlayerTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    engine::Screen::SetResolution(1920, 1080);
+  }
+  void TearDown() override {
+    engine::Resources::SetRoot("");
+    EngineFixture::TearDown();
+  }
+
+  // A player copied from the scene's template, prepared with the story (keys kept as texts).
+  QvStory_PrefabMasterController* MakePlayer(const std::string& storyYaml) {
+    const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/scenes_story/Story.scene.yaml";
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    scene_ = engine::SceneAsset::Parse("Story", text.str(), file, error);
+    EXPECT_TRUE(scene_) << error;
+    if (!scene_) return nullptr;
+    scene_->roots().front()->SetActive(false);  // the scene's manager stays asleep
+    engine::GameObject* root = scene_->roots().front()->Instantiate();
+    engine::Transform* templ = root->transform()->Find("StoryPlayer");
+    EXPECT_TRUE(templ);
+    auto* original = templ ? templ->gameObject()->GetComponent<QvStory_PrefabMasterController>() : nullptr;
+    if (!original) return nullptr;
+    QvStory_PrefabMasterController* player = engine::Object::Instantiate(original, static_cast<engine::Transform*>(nullptr));
+    player->gameObject()->SetActive(true);
+    story_ = Story(storyYaml);
+    player->Init(story_, true);
+    ended_ = false;
+    player->OnAllStoryFullyFinish.Add([this] { ended_ = true; });
+    return player;
+  }
+
+  static std::shared_ptr<CB_StoryData> Story(const std::string& yaml) {
+    YAML::Node node = YAML::Load(yaml);
+    auto story = std::make_shared<CB_StoryData>();
+    story->m_id = node["ID"].as<std::string>("_Story_Test");
+    story->m_language.assign(node["Language"].as<std::string>("en"));
+    story->m_ShouldForceTimeScaleEqualOne = node["ForceOne"].as<bool>(false);
+    story->m_shouldSkipBlackFadeInOut = node["SkipBlack"].as<bool>(true);
+    for (const auto& c : node["Chars"]) {
+      CB_StoryCharData ch;
+      ch.m_id = c["ID"].as<std::string>();
+      ch.m_charSpriteAsset.assign(c["SpriteAsset"].as<std::string>());
+      ch.finalNameStringAfterLocalization = c["Name"].as<std::string>("");
+      story->m_chars.push_back(ch);
+    }
+    for (const auto& d : node["Dialogs"]) story->m_dialogs.push_back(KeptParam(CSON::LoadCSONByYaml(d)));
+    return story;
+  }
+
+  // Reads the story as a player does: the newest box clicked once its text is out, the first
+  // choice picked once it can be; at most `frames` frames.
+  void Read(QvStory_PrefabMasterController* player, int frames = 4000) {
+    for (int i = 0; i < frames && !ended_; ++i) {
+      Step();
+      if (!player || ended_) break;
+      if (auto* choices = player->selectableDialogManager.Get())
+        for (auto& ref : choices->dialogSelectList)
+          if (auto* box = ref.Get(); box && box->clickable) {
+            box->button->SimulateClickOnce();
+            break;
+          }
+      auto* dialog = player->dialogGOManager.Get();
+      auto* box = dialog ? dialog->currentDialogGOController.Get() : nullptr;
+      if (box && !box->finished && box->clickToShowNextDialogueButton && box->clickToShowNextDialogueButton->activeSelf())
+        box->nextButtonClickArea->SimulateClickOnce();
+    }
+  }
+
+  std::shared_ptr<engine::SceneAsset> scene_;
+  std::shared_ptr<CB_StoryData> story_;
+  bool ended_ = false;
+};
+
+const char* kTwoSpeakers = R"(
+Chars:
+  - {ID: aria, Name: Aria, SpriteAsset: story_aria}
+  - {ID: bram, Name: Bram, SpriteAsset: story_bram}
+Dialogs:
+  - {Char: aria, CharAction: {MoveTo: Left, RGBMulTo: F2C4B8}, Dialog: "The road splits here."}
+  - {Char: bram, CharAction: {MoveTo: MiddleR}, Dialog: "Then we go north.", SelectableDialog: "North", SelectableDialogParam: {SelectableDialog2: "South"}}
+  - {Char: aria, Dialog: "Wait."}
+  - {Char: bram, Dialog: "Fine."}
+)";
+
+// The whole road of a story: characters enter from their side's exit (or the middle), the
+// speaker is bright and in front, the others dimmed and pushed back one step per line, the
+// speaker nudged 33 units towards the centre; the choice is picked; the story ends with the
+// time scale back at 1 and the player gone.
+TEST_F(StoryPlayerTest, AStoryPlaysThroughTheTemplateToItsEnd) {
+  engine::LogCapture capture;
+  QvStory_PrefabMasterController* player = MakePlayer(kTwoSpeakers);
+  ASSERT_TRUE(player);
+  QvStory_CharGOManager* chars = player->charGOManager.Get();
+  ASSERT_TRUE(chars);
+  ASSERT_EQ(chars->allDefinedCharControllers.size(), 2u);
+  ASSERT_EQ(chars->allCharPosSlots.size(), 23u);
+  ASSERT_EQ(chars->allCharVerticalPosSlots.size(), 9u);
+  QvStory_SingleCharController* aria = chars->allDefinedCharControllers[0].Get();
+  QvStory_SingleCharController* bram = chars->allDefinedCharControllers[1].Get();
+  ASSERT_TRUE(aria && bram && aria->charSpriteAsset);
+  EXPECT_FALSE(aria->SpriteRendererVisible()) << "a character starts off stage";
+  const float leftExit = qvstory::StagePosition(chars->allCharPosSlots[0]->transform()).x;
+  const float left = qvstory::StagePosition(chars->allCharPosSlots[5]->transform()).x;
+  const float middle = qvstory::StagePosition(chars->allCharPosSlots[11]->transform()).x;
+  const float middleR = qvstory::StagePosition(chars->allCharPosSlots[12]->transform()).x;
+
+  player->StartNow(false);
+  Step();
+  Step();
+  // The first move starts at the left exit.
+  const float firstX = qvstory::StagePosition(aria->transform()).x;
+  EXPECT_LT(firstX, left);
+  EXPECT_GE(firstX, leftExit);
+  EXPECT_TRUE(aria->SpriteRendererVisible());
+
+  // Up to the first box's click: aria stands on "Left", nudged to +33, tinted by her colour.
+  auto* dialog = player->dialogGOManager.Get();
+  ASSERT_TRUE(dialog);
+  for (int i = 0; i < 600 && !(dialog->currentDialogGOController && chars->isUpdateFinished); ++i) Step();
+  ASSERT_TRUE(dialog->currentDialogGOController);
+  EXPECT_NEAR(qvstory::StagePosition(aria->transform()).x, left, 0.5f);
+  EXPECT_NEAR(aria->activeTalkingLeftRightTransform->transform()->localPosition().x, 33.0f, 0.5f);
+  const engine::Color tint = qvstory::ReadTintColor("F2C4B8");
+  EXPECT_NEAR(aria->YamlRGB().r, tint.r, 1e-3f);
+  EXPECT_EQ(dialog->currentDialogGOController->nameText->text(), "Aria");
+  EXPECT_EQ(dialog->currentDialogGOController->CurrentFromDirection(), QvStory_Direction::FromLeft);
+
+  // The second line: bram first placed at the middle, then on "MiddleR"; aria dimmed behind him.
+  dialog->currentDialogGOController->nextButtonClickArea->SimulateClickOnce();
+  for (int i = 0; i < 600 && !(chars->activeCharController.Get() == bram && chars->isUpdateFinished); ++i) {
+    Step();
+    if (auto* box = dialog->currentDialogGOController.Get(); box && !box->finished && box->clickToShowNextDialogueButton->activeSelf() &&
+                                                            chars->activeCharController.Get() != bram)
+      box->nextButtonClickArea->SimulateClickOnce();
+  }
+  EXPECT_NEAR(qvstory::StagePosition(bram->transform()).x, middleR, 0.5f);
+  EXPECT_GT(middleR, middle);
+  EXPECT_NEAR(aria->SystemRGB().r, 0.5f, 1e-3f) << "the other character is dimmed";
+  EXPECT_NEAR(bram->SystemRGB().r, 1.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(aria->SortingDepth(), 1.0f);
+  EXPECT_FLOAT_EQ(bram->SortingDepth(), 0.0f);
+  EXPECT_NEAR(bram->activeTalkingLeftRightTransform->transform()->localPosition().x, -33.0f, 0.5f) << "right of the middle: -33";
+
+  Read(player);
+  EXPECT_TRUE(ended_);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_EQ(capture.Count(engine::LogType::Error), 0u);
+  Step();
+  EXPECT_EQ(engine::GameObject::FindObjectsOfType<QvStory_PrefabMasterController>(true).size(), 1u) << "only the template is left";
+}
+
+// A character's first move starts from its side's exit (the middle for the middle group); a move
+// to an exit fades the character to black and turns its picture off; a character never moved
+// can speak, its picture staying off.
+TEST_F(StoryPlayerTest, FirstMovesStartFromTheExits) {
+  struct Case {
+    const char* moveTo;  // empty: no move
+    int startSlot, endSlot;
+    bool visible;
+  } cases[] = {{"Left", 0, 5, true}, {"MiddleR", 11, 12, true}, {"RightL", 22, 16, true}, {"LeftExit", 0, 0, false}, {"", -1, -1, false}};
+  for (const auto& c : cases) {
+    std::string line = std::string("  - {Char: aria, Dialog: \"Hi\"") + (*c.moveTo ? std::string(", CharAction: {MoveTo: ") + c.moveTo + "}" : "") + "}\n";
+    QvStory_PrefabMasterController* player =
+        MakePlayer("Chars:\n  - {ID: aria, Name: Aria, SpriteAsset: story_aria}\nDialogs:\n" + line);
+    ASSERT_TRUE(player);
+    QvStory_CharGOManager* chars = player->charGOManager.Get();
+    QvStory_SingleCharController* aria = chars->allDefinedCharControllers[0].Get();
+    const engine::Vector3 before = qvstory::StagePosition(aria->transform());
+    player->StartNow(false);
+    if (c.startSlot >= 0)
+      EXPECT_NEAR(qvstory::StagePosition(aria->transform()).x, qvstory::StagePosition(chars->allCharPosSlots[c.startSlot]->transform()).x, 0.5f)
+          << c.moveTo << ": placed at once";
+    for (int i = 0; i < 600 && !chars->isUpdateFinished; ++i) Step();
+    ASSERT_TRUE(chars->isUpdateFinished) << c.moveTo;
+    if (c.endSlot >= 0)
+      EXPECT_NEAR(qvstory::StagePosition(aria->transform()).x, qvstory::StagePosition(chars->allCharPosSlots[c.endSlot]->transform()).x, 0.5f)
+          << c.moveTo;
+    else
+      EXPECT_NEAR(qvstory::StagePosition(aria->transform()).x, before.x, 0.5f) << "never moved";
+    EXPECT_EQ(aria->SpriteRendererVisible(), c.visible) << c.moveTo;
+    EXPECT_EQ(chars->GetActiveCharName(), "Aria") << "the speaker is named either way";
+    if (std::string(c.moveTo) == "LeftExit") EXPECT_NEAR(aria->SystemAlpha(), 0.0f, 1e-4f);
+    player->EndNow(true);
+    Step();
+  }
+}
+
+// The play speed: the saved index sets the time scale at the start, unless the story forces the
+// first step.
+TEST_F(StoryPlayerTest, SavedPlaySpeedAndForcedFirstStep) {
+  struct Case {
+    int saved;
+    bool forceOne;
+    float scale;
+  } cases[] = {{0, false, 1.5f}, {1, false, 3.0f}, {2, false, 4.5f}, {2, true, 1.5f}};
+  for (const auto& c : cases) {
+    engine::PlayerPrefs::SetInt("StorySpeedIndex", c.saved);
+    std::string yaml = std::string("ForceOne: ") + (c.forceOne ? "true" : "false") + "\nDialogs:\n  - {Dialog: \"Hello\"}\n";
+    QvStory_PrefabMasterController* player = MakePlayer(yaml);
+    ASSERT_TRUE(player);
+    player->StartNow(false);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.scale) << c.saved << (c.forceOne ? " forced" : "");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("StorySpeedIndex", -1), c.saved) << "the stored index is kept";
+    player->EndNow(true);
+    Step();
+  }
+  engine::PlayerPrefs::SetInt("StorySpeedIndex", 2);
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"Hello\"}\n");
+  player->StartNow(false);
+  player->SpeedUpPlaySpeed(1);
+  EXPECT_EQ(player->playSpeedCurrentIndex, 2) << "SpeedUp stops at the last step";
+  player->PlaySpeedButton_OnPressed(nullptr);
+  EXPECT_EQ(player->playSpeedCurrentIndex, 0) << "the button wraps";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.5f);
+}
+
+// Holding the screen still for more than half a second fast-forwards; moving 200 pixels or
+// releasing ends it and leaves auto mode off.
+TEST_F(StoryPlayerTest, HoldToFastForward) {
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"One\"}\n  - {Dialog: \"Two\"}\n");
+  ASSERT_TRUE(player);
+  player->StartNow(false);
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  mouse.MoveTo({500, 500});
+  Step();
+  mouse.Press("leftButton");
+  for (int i = 0; i < 28; ++i) Step();  // 0.448 s
+  EXPECT_FALSE(player->IsCurrentAutoPlaying());
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_TRUE(player->IsCurrentAutoPlaying()) << "held over 0.5 s";
+  EXPECT_TRUE(player->dialogGOManager->shouldAutoNext);
+  mouse.MoveTo({500, 650});
+  Step();
+  EXPECT_TRUE(player->IsCurrentAutoPlaying()) << "150 pixels away: still held";
+  mouse.MoveTo({500, 700});
+  Step();
+  EXPECT_FALSE(player->IsCurrentAutoPlaying()) << "200 pixels away: off";
+  EXPECT_FALSE(player->_isCurrentAutoPlaying);
+  mouse.Release("leftButton");
+}
+
+// The reveal of a 200-character English line takes its 3 s cap of game time, halved at text
+// speed 2; the box then waits for its click.
+TEST_F(StoryPlayerTest, RevealTimes) {
+  const std::string text(200, 'a');
+  EXPECT_FLOAT_EQ(QvStory_SingleDialogueController::RevealDuration(text, "en"), 3.0f) << "not 4 s";
+  EXPECT_FLOAT_EQ(QvStory_SingleDialogueController::RevealDuration("<b>ab</b>c", "zh-tw"), 0.15f) << "tags are not counted";
+  EXPECT_FLOAT_EQ(QvStory_SingleDialogueController::RevealDuration("abc", "xx"), 0.06f) << "an unknown language types as en";
+  for (float speed : {1.0f, 2.0f}) {
+    QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"" + text + "\"}\n");
+    ASSERT_TRUE(player);
+    player->dialogGOManager->textShowSpeed = speed;
+    player->StartNow(false);
+    auto* dialog = player->dialogGOManager.Get();
+    float gameTime = 0.0f, openedAt = -1.0f, revealedAt = -1.0f;
+    for (int i = 0; i < 2000 && revealedAt < 0; ++i) {
+      Step();
+      gameTime += engine::Time::deltaTime();
+      auto* box = dialog->currentDialogGOController.Get();
+      if (!box) continue;
+      if (openedAt < 0 && box->animationTransform->transform()->localScale().y >= 1.0f) openedAt = gameTime;
+      if (box->clickToShowNextDialogueButton->activeSelf()) revealedAt = gameTime;
+    }
+    ASSERT_GT(openedAt, 0.0f);
+    EXPECT_NEAR(revealedAt - openedAt, 3.0f / speed, 0.06f) << "speed " << speed;
+    EXPECT_EQ(dialog->currentDialogGOController->contentText->text(), text);
+    player->EndNow(true);
+    Step();
+  }
+}
+
+// The history log: the scroll is clamped to the stack's height above 540, and the history opens
+// only once the oldest box stands above 500.
+TEST_F(StoryPlayerTest, ScrollClampAndHistoryOpening) {
+  std::string yaml = "Dialogs:\n";
+  for (int i = 0; i < 6; ++i) yaml += "  - {Dialog: \"Line " + std::to_string(i) + "\"}\n";
+  QvStory_PrefabMasterController* player = MakePlayer(yaml);
+  ASSERT_TRUE(player);
+  player->StartNow(false);
+  auto* dialog = player->dialogGOManager.Get();
+  int read = 0;
+  bool openedBefore = true;
+  for (int i = 0; i < 3000 && read < 5; ++i) {
+    Step();
+    auto* box = dialog->currentDialogGOController.Get();
+    if (box && !box->finished && box->clickToShowNextDialogueButton->activeSelf() && dialog->IsUpdateFinished() == false &&
+        dialog->isDialogPosAndColorUpdateFinished) {
+      if (read == 0) openedBefore = dialog->isHistoryModeOpened();
+      box->nextButtonClickArea->SimulateClickOnce();
+      ++read;
+    }
+  }
+  EXPECT_FALSE(openedBefore) << "one box: no history to browse";
+  for (int i = 0; i < 120; ++i) Step();
+  const float height = dialog->GetAllDialogBoxMaxWorldSpaceHeightSum();
+  ASSERT_GT(height, 540.0f);
+  EXPECT_EQ(dialog->isHistoryModeOpened(), dialog->dialogueList.front()->transform()->localPosition().y > 500.0f);
+  struct Case {
+    float asked, got;
+  } cases[] = {{100.0f, 0.0f}, {-50.0f, -50.0f}, {-100000.0f, 540.0f - height}};
+  for (const auto& c : cases) {
+    dialog->SafeClampedSetDialogRootLocalYPos(c.asked);
+    EXPECT_NEAR(dialog->DialogRootLocalYPos(), c.got, 1e-3f) << c.asked;
+  }
+}
+
+TEST(StoryRulesTest, PlacesSizesAndColours) {
+  // Choices: one in the middle, two at 150 and -150, three at 300, 0 and -300.
+  struct Choice {
+    int count, i;
+    float y;
+  } choices[] = {{1, 0, 0}, {2, 0, 150}, {2, 1, -150}, {3, 0, 300}, {3, 1, 0}, {3, 2, -300}};
+  for (const auto& c : choices) EXPECT_FLOAT_EQ(QvStory_SelectableDialogManager::OptionY(c.count, c.i), c.y) << c.count << "/" << c.i;
+  // A fitted background.
+  struct Zoom {
+    float aspect, zoom;
+  } zooms[] = {{2.0f, 1.125f}, {16.0f / 9.0f, 1.0f}, {4.0f / 3.0f, 1.0f}};
+  for (const auto& z : zooms) EXPECT_NEAR(QvStory_BGImageController::FittedZoom(z.aspect), z.zoom, 1e-5f) << z.aspect;
+  // Tints, with and without "#".
+  struct Tint {
+    const char* id;
+    engine::Color c;
+  } tints[] = {{"FF0000", {1, 0, 0, 1}}, {"#FF0000", {1, 0, 0, 1}}, {"red", {1, 0, 0, 1}}, {"FFFFFF", {1, 1, 1, 1}},
+               {"not a colour", {1, 1, 1, 1}}, {"000000", {0, 0, 0, 1}}};
+  for (const auto& t : tints) {
+    const engine::Color c = qvstory::ReadTintColor(t.id);
+    EXPECT_NEAR(c.r, t.c.r, 1e-6f) << t.id;
+    EXPECT_NEAR(c.g, t.c.g, 1e-6f) << t.id;
+    EXPECT_NEAR(c.b, t.c.b, 1e-6f) << t.id;
+    EXPECT_NEAR(c.a, t.c.a, 1e-6f) << t.id;
+  }
+  // Speed lines on 4:3.
+  const engine::Vector3 s = QvStoryOverlayPrefab_SpeedLineLoop::ScaleFor(4.0f / 3.0f);
+  EXPECT_NEAR(s.y, 2.3f * 1.3333333f, 1e-4f);
+  EXPECT_NEAR(s.x, (4.0f / 3.0f) * s.y * 0.5f, 1e-4f);
+  // A spawned effect's hold on its line.
+  struct Block {
+    float lineOverride;
+    bool templOverride;
+    float expect;
+  } blocks[] = {{CB_StoryDialogData::kNotGiven, false, 3.0f}, {CB_StoryDialogData::kNotGiven, true, 2.5f}, {0.0f, true, 0.0f}, {1.0f, false, 1.0f}};
+  for (const auto& b : blocks) {
+    CB_StoryDialogData::PrefabSpawnParam p;
+    p.m_OverrideBlockTime = b.lineOverride;
+    QvStory_GenericPrefab prefab;
+    prefab.overrideBlockTime = b.templOverride;
+    EXPECT_FLOAT_EQ(QvStory_GenericPrefabSpawnManager::BlockTime(p, prefab), b.expect);
+  }
+}
+
+// On a 4:3 screen the story cameras see 720 units high and the story keeps the band from 0.125 to
+// 0.875 of the screen height; on 16:9 they see 540.
+TEST_F(StoryPlayerTest, ScreenAspect) {
+  struct Case {
+    int w, h;
+    float size, bandY;
+  } cases[] = {{1440, 1080, 720.0f, 0.125f}, {1920, 1080, 540.0f, 0.0f}, {2160, 1080, 540.0f, 0.0f}};
+  for (const auto& c : cases) {
+    engine::Screen::SetResolution(c.w, c.h);
+    QvStory_PrefabMasterController* player = MakePlayer("Dialogs: []\n");
+    ASSERT_TRUE(player);
+    auto* aspect = player->aspectReactor.Get();
+    ASSERT_TRUE(aspect && !aspect->storyOrthoCamera.empty());
+    EXPECT_NEAR(aspect->storyOrthoCamera[0]->orthographicSize(), c.size, 1e-3f) << c.w;
+    EXPECT_NEAR(aspect->scissorRect.y, c.bandY, 1e-4f) << c.w;
+    if (c.bandY > 0) EXPECT_NEAR(aspect->scissorRect.y + aspect->scissorRect.height, 0.875f, 1e-4f);
+    ASSERT_TRUE(aspect->storyCanvasScaler);
+    EXPECT_FLOAT_EQ(aspect->storyCanvasScaler->matchWidthOrHeight(), c.size > 540.0f ? 0.0f : 1.0f) << "the canvas keeps the stage whole";
+    player->EndNow(true);
+    Step();
+  }
+}
+
+// Injected actions: the newest registration of an id wins, an id nobody registered finishes at
+// once, and two lines naming one id run it twice; the pool is emptied at the end.
+TEST_F(StoryPlayerTest, InjectedActions) {
+  engine::LogCapture capture;
+  QvStory_PrefabMasterController* player =
+      MakePlayer("Dialogs:\n  - {TriggerCoroutine: Boom}\n  - {TriggerCoroutine: Nobody}\n  - {TriggerCoroutine: Boom}\n");
+  ASSERT_TRUE(player);
+  auto* injector = player->coroutineInjector.Get();
+  ASSERT_TRUE(injector);
+  int first = 0, second = 0;
+  auto body = [](int* counter) -> engine::IEnumerator {
+    for (int i = 0; i < 10; ++i) co_yield nullptr;
+    ++*counter;
+  };
+  injector->AddTriggerableCoroutineDelegateToPool({"Boom", [&] { return body(&first); }});
+  injector->AddTriggerableCoroutineDelegateToPool({"Boom", [&] { return body(&second); }});
+  ASSERT_EQ(injector->allTriggerablePool.size(), 1u);
+  player->StartNow(false);
+  Step();
+  EXPECT_FALSE(injector->isFinished) << "the line waits for its action";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << "an action runs at normal speed";
+  Read(player);
+  EXPECT_TRUE(ended_);
+  EXPECT_EQ(first, 0) << "replaced";
+  EXPECT_EQ(second, 2) << "run twice";
+  EXPECT_EQ(capture.Count(engine::LogType::Warning, "TriggerCoroutine: Nobody       detected, but ID not exist in pool, force finish now"), 1u);
+  EXPECT_TRUE(injector->allTriggerablePool.empty());
+}
+
+// A colour overlay holds its line for its fade, or for exactly its block time when one is given.
+TEST_F(StoryPlayerTest, OverlayBlockTimes) {
+  struct Case {
+    const char* param;
+    float held;
+  } cases[] = {{"{ColorRGB: black, Duration: 1}", 1.0f}, {"{ColorRGB: black, Duration: 1, OverrideBlockTime: 0}", 0.0f},
+               {"{ColorRGB: \"#FF0000\", Duration: 1, OverrideBlockTime: 0.4}", 0.4f}};
+  for (const auto& c : cases) {
+    QvStory_PrefabMasterController* player = MakePlayer(std::string("Dialogs:\n  - {FullScreenColorOverlayTo: 1, FullScreenColorOverlayToParam: ") +
+                                                        c.param + "}\n");
+    ASSERT_TRUE(player);
+    auto* overlays = player->fullScreenColorOverlayManager.Get();
+    ASSERT_TRUE(overlays);
+    player->StartNow(false);
+    float gameTime = 0.0f;
+    Step();
+    while (!overlays->IsUpdateFinished() && gameTime < 5.0f) {
+      Step();
+      gameTime += engine::Time::deltaTime();
+    }
+    EXPECT_NEAR(gameTime, c.held, 0.06f) << c.param;
+    player->EndNow(true);
+    Step();
+  }
+}
+
+// Music: the switch cross-fades the two sources and swaps them; the faded-out source keeps
+// playing silent, so switching back resumes it instead of restarting; "Stop" fades out.
+TEST_F(StoryPlayerTest, MusicSwitchingBackResumes) {
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs: []\n");
+  ASSERT_TRUE(player);
+  QvStory_SoundManager* sound = player->soundManager.Get();
+  ASSERT_TRUE(sound);
+  auto calm = std::make_shared<engine::AudioClip>(engine::AudioClip{"calm", 60.0f});
+  auto tense = std::make_shared<engine::AudioClip>(engine::AudioClip{"tense", 60.0f});
+  auto settle = [&] {
+    for (int i = 0; i < 200 && !sound->IsUpdateFinished(); ++i) Step();
+    ASSERT_TRUE(sound->IsUpdateFinished());
+  };
+  sound->SwitchToBGM(calm, 0.5f, engine::Ease::Linear);
+  settle();
+  const std::shared_ptr<engine::AudioSource> calmSource = sound->activeSource;
+  EXPECT_EQ(calmSource->clip(), calm);
+  EXPECT_FLOAT_EQ(calmSource->volume, 1.0f);
+  sound->SwitchToBGM(tense, 0.5f, engine::Ease::Linear);
+  settle();
+  EXPECT_EQ(sound->activeSource->clip(), tense);
+  EXPECT_FLOAT_EQ(calmSource->volume, 0.0f);
+  EXPECT_TRUE(calmSource->isPlaying()) << "faded out, still running";
+  sound->SwitchToBGM(calm, 0.5f, engine::Ease::Linear);
+  settle();
+  EXPECT_EQ(sound->activeSource, calmSource) << "the calm source is faded back in, not restarted";
+  EXPECT_FLOAT_EQ(calmSource->volume, 1.0f);
+  sound->SwitchToBGM(nullptr, 0.5f, engine::Ease::Linear);
+  EXPECT_FALSE(sound->IsUpdateFinished()) << "the line waits for the fade-out";
+  settle();
+  EXPECT_FLOAT_EQ(calmSource->volume, 0.0f);
+}
+
+// The title card: 1 s to appear, twice the 1.5 s hold, 1.5 s to go with the defaults.
+TEST_F(StoryPlayerTest, TitleCardTimings) {
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {TitleName: \"Chapter 1\"}\n");
+  ASSERT_TRUE(player);
+  QvStory_TitleManager* title = player->titleManager.Get();
+  ASSERT_TRUE(title && title->titleText);
+  player->StartNow(false);
+  float gameTime = 0.0f, shownAt = -1.0f;
+  while (!title->IsUpdateFinished() && gameTime < 20.0f) {
+    Step();
+    gameTime += engine::Time::deltaTime();
+    if (shownAt < 0 && title->titleText->color().a >= 1.0f) shownAt = gameTime;
+  }
+  EXPECT_EQ(title->titleText->text(), "Chapter 1");
+  EXPECT_NEAR(shownAt, 1.0f, 0.06f);
+  EXPECT_NEAR(gameTime, 1.0f + 3.0f + 1.5f, 0.1f);
+  EXPECT_FLOAT_EQ(title->titleText->color().a, 0.0f);
+}
+
+// Spawned effects: the delete id matches with its closing bracket, so "spark" does not take
+// "sparkle" with it.
+TEST_F(StoryPlayerTest, SpawnedEffectsAndDeleteIds) {
+  engine::LogCapture capture;
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs: []\n");
+  ASSERT_TRUE(player);
+  QvStory_GenericPrefabSpawnManager* spawn = player->prefabSpawnManager.Get();
+  ASSERT_TRUE(spawn);
+  auto make = [&](const char* id) {
+    engine::GameObject* go = engine::GameObject::CreateUI(std::string("fx(DeleteID:") + id + ")", spawn->transform());
+    spawn->allSpawnedGOs.emplace_back(go);
+    return engine::Ref<engine::GameObject>(go);
+  };
+  auto spark = make("spark"), sparkle = make("sparkle");
+  auto line = std::make_shared<CB_StoryDialogData>();
+  line->PrefabDeleteID = "spark";
+  spawn->StartUpdateToDialog(line);
+  EXPECT_TRUE(spawn->IsUpdateFinished()) << "a delete finishes at once";
+  Step();
+  EXPECT_FALSE(spark) << "destroyed";
+  EXPECT_TRUE(sparkle) << "only the beginning of its id matched";
+  auto missing = std::make_shared<CB_StoryDialogData>();
+  missing->PrefabSpawnID = "no_such_effect";
+  spawn->StartUpdateToDialog(missing);
+  EXPECT_TRUE(spawn->IsUpdateFinished()) << "a missing template holds nothing";
+  EXPECT_GE(capture.Count(engine::LogType::Error, "no_such_effect"), 1u);
+}
+
+}  // namespace
