@@ -269,18 +269,31 @@ std::string BattleState(CB_Manager& battle) {
 }  // namespace
 
 std::string StageRun::ChooseStage() {
+  // The campaign: the regular chapters that carry a main chapter number, in their order.
   std::vector<std::shared_ptr<CB_ChapterData>> chapters;
   for (const auto& chapter : CDatabase::Chapter().GetAllData())
-    if (chapter && chapter->m_type.view() == CB_ChapterData::TYPE_REGULAR) chapters.push_back(chapter);
+    if (chapter && chapter->m_type.view() == CB_ChapterData::TYPE_REGULAR &&
+        chapter->m_param()->ContainsKey("MainChapterNumber"))
+      chapters.push_back(chapter);
   std::stable_sort(chapters.begin(), chapters.end(),
                    [](const auto& a, const auto& b) { return a->m_order < b->m_order; });
-  if (chapters.empty()) return {};
   std::string last;
-  for (const auto& stage : chapters.front()->m_stage) {
-    if (!stage || stage->m_type.view() != CB_ChapterStageData::TYPE_REGULAR) continue;
-    if (!stage->IsCleared() && stage->Available()) return stage->m_id;
-    if (stage->IsCleared()) last = stage->m_id;
-  }
+  for (const auto& chapter : chapters)
+    for (const auto& stage : chapter->m_stage) {
+      if (!stage) continue;
+      const std::string_view type = stage->m_type.view();
+      if (type != CB_ChapterStageData::TYPE_REGULAR && type != CB_ChapterStageData::TYPE_STORY) continue;
+      if (stage->IsCleared()) {
+        // A story replays only its story: the battle stage before it is the one played again.
+        if (type == CB_ChapterStageData::TYPE_REGULAR) last = stage->m_id;
+        continue;
+      }
+      // The next stage of the walk; closed (a weekday, a level not reached), the walk waits and
+      // the last cleared battle is played again.
+      if (chapter->Available() && stage->Available()) return stage->m_id;
+      Say("the next stage " + stage->m_id + " is locked: " + stage->GetLockedText());
+      return last;
+    }
   return last;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The client's run of one stage, as a player would: once the lobby is ready it picks the stage
-// (the one named, or the sample chapter's first battle stage not yet cleared), opens the stage
+// (the one named, or the campaign's next stage not yet cleared), opens the stage
 // select on its chapter, forms the first team with the auto formation and enters with it, turns
 // auto play on (or, where the player has not opened it yet, plays the player's turns by hand),
 // waits for the battle's end within a bound, goes through the result and back to the lobby. One log line per step; a
@@ -27,7 +27,7 @@ class CBR_BattleResultManager;
 class StageRun {
  public:
   struct Options {
-    std::string stageId;            // empty: the first battle stage of the first chapter not cleared; kArena: a match
+    std::string stageId;            // empty: the campaign's next stage not cleared; kArena: a match
     int64_t battleFrames = 300000;   // frames the battle may take before the run gives up
     int64_t stepFrames = 3000;      // frames any other step may take
   };
@@ -59,9 +59,10 @@ class StageRun {
   EStep Step() const { return step_; }
   const std::string& StageId() const { return stageId_; }
 
-  // The stage a run plays when none is named: the first battle stage, in chapter order, of the
-  // first regular chapter that is open and not cleared (else its last cleared one, played again;
-  // a story stage is not played by the run); empty without tables.
+  // The stage a run plays when none is named: the campaign's next stage, battle or story, in
+  // chapter order over the regular chapters with a main chapter number; where that stage is
+  // locked (or all are cleared), the last cleared battle stage, played again; empty without
+  // tables or when nothing is cleared or open.
   static std::string ChooseStage();
 
  private:

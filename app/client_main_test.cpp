@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -450,6 +451,8 @@ TEST(ClientRun, RunsInARowAnswerTheResultsPopupsAndKeepThePlacement) {
     static const std::regex moved("moved from \\(([^)]*)\\) to \\(([^)]*)\\)");
     for (std::sregex_iterator it(out.begin(), out.end(), moved), end; it != end; ++it)
       EXPECT_NE((*it)[1].str(), (*it)[2].str()) << it->str();
+    // A story stage of the walk forms no team.
+    if (out.find("Run: story stage ") != std::string::npos) continue;
     const size_t saved = out.find("field formation saved with the team: offsets ");
     ASSERT_NE(saved, std::string::npos) << tail;
     const std::string offsets = out.substr(saved, out.find('\n', saved) - saved);
@@ -462,6 +465,50 @@ TEST(ClientRun, RunsInARowAnswerTheResultsPopupsAndKeepThePlacement) {
     bond = out.find("Run: a unit's favourability popup (BOND UP) is shown: tapped to close it") != std::string::npos;
   }
   EXPECT_TRUE(bond) << "no run showed a favourability popup";
+}
+
+// Runs in a row on one folder walk the campaign: each takes the next stage of any kind, the story
+// stage 1-4 is read through the story player and shows cleared, the battle stage 1-3 is played
+// again while 1-5 waits for the player's level, and the walk goes on into chapter 2.
+TEST(ClientRun, RunsInARowWalkTheCampaignThroughItsStoryStageIntoTheNextChapter) {
+  engine::TempDir dir;
+  std::vector<std::string> chosen;
+  bool waited = false;
+  for (int run = 1; run <= 20 && (chosen.empty() || chosen.back() != "_Stage_C2S1"); ++run) {
+    SCOPED_TRACE(run);
+    Client client({"--data-path", dir.path(), "--fast", "--play-stage", "first"});
+    const int status = client.Wait(std::chrono::seconds(600));
+    const std::string& out = client.Output();
+    const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+    ASSERT_NE(status, -1) << "the run did not end: " << tail;
+    ASSERT_TRUE(WIFEXITED(status)) << tail;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << tail;
+    static const std::regex stage("Run: stage chosen: (\\S+) ");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, stage)) << tail;
+    const std::string id = m[1].str();
+    EXPECT_TRUE(std::find(chosen.begin(), chosen.end(), id) == chosen.end() || id == "_Stage_C1S3")
+        << id << " was played again";
+    chosen.push_back(id);
+    if (id == "_Stage_C1S4") {
+      EXPECT_NE(out.find("Run: the story scene plays _Story_C1"), std::string::npos) << tail;
+      EXPECT_NE(out.find("Run: back in the lobby after story stage _Stage_C1S4"), std::string::npos) << tail;
+    } else {
+      EXPECT_NE(out.find("Run: back in the lobby after stage " + id), std::string::npos) << tail;
+    }
+    if (out.find("Run: the next stage _Stage_C1S5 is locked") != std::string::npos) {
+      waited = true;
+      EXPECT_EQ(id, "_Stage_C1S3") << "the last cleared battle is played while 1-5 waits";
+    }
+    if (id == "_Stage_C2S1") EXPECT_NE(out.find("of chapter _Chapter_2"), std::string::npos) << tail;
+  }
+  // The walk's new stages in their order, each once.
+  std::vector<std::string> firsts;
+  for (const auto& id : chosen)
+    if (std::find(firsts.begin(), firsts.end(), id) == firsts.end()) firsts.push_back(id);
+  EXPECT_EQ(firsts, (std::vector<std::string>{"_Stage_C1S1", "_Stage_C1S2", "_Stage_C1S3", "_Stage_C1S4", "_Stage_C1S5",
+                                              "_Stage_C2S1"}));
+  EXPECT_TRUE(waited) << "1-5 opens at the player's level 5, which the first four stages do not reach";
 }
 
 // A process killed outright at some moment of its battle (no handler runs, a save may be half
