@@ -107,7 +107,7 @@ bool TapAnnouncements(int64_t frame) {
         engine::Image* tint = layer->fullScreenBottomClickableTintBlockImage.Get();
         IUI_Button* button = tint ? tint->gameObject()->GetComponent<IUI_Button>() : nullptr;
         if (button && layer->currentStat == QvScreenDarkenOverlayPrefabBase::CurrentStat::WaitingFadeout && frame % 30 == 0) {
-          Say("an announcement is shown: tapped to close it");
+          Say("an announcement is shown (" + root->name() + "): tapped to close it");
           button->SimulateClickOnce();
         }
       }
