@@ -1,6 +1,7 @@
 // CSON and JSON text. The reader builds CSON straight from one pass over the text, without an
 // intermediate document; the writer writes the compact text the game server and the save files
 // expect, byte for byte (pure ASCII, \u escapes of UTF-16 code units, round-trip floats).
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -74,6 +75,22 @@ class CSONJsonReader {
                            std::to_string(p_ - begin_));
   }
 
+  // Whether the text at p_ starts with the first n bytes of what.
+  bool SameText(const std::string& what, size_t n) const {
+    if (static_cast<size_t>(end_ - p_) < n) return false;
+    const char* a = p_;
+    const char* b = what.data();
+    for (; n >= 8; n -= 8, a += 8, b += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a, 8);
+      std::memcpy(&y, b, 8);
+      if (x != y) return false;
+    }
+    for (; n > 0; --n)
+      if (*a++ != *b++) return false;
+    return true;
+  }
+
   void SkipWs() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
@@ -91,6 +108,16 @@ class CSONJsonReader {
     return v;
   }
 
+  // The member names of the last object read at a depth, in text order, and the order that
+  // sorted them. Design data and replies are rows of objects with the same members in the same
+  // order: a row's names are then taken from the row before (one compare instead of the key
+  // table's look-up), and its sorted order is the one found for that row, without comparing a key.
+  struct Shape {
+    std::vector<const csonkeys::KeyText*> keys;  // null for a key an element owns
+    std::vector<uint32_t> order;                 // text positions in sorted order (when not ordered)
+    bool ordered = true;
+  };
+
   void ReadObject(CSON& obj, int depth) {
     if (depth > CSON::kMaxDepth) Fail("nesting too deep");
     ++p_;  // '{'
@@ -100,22 +127,40 @@ class CSONJsonReader {
       return;
     }
     std::vector<CSON::ElementPtr>& members = Scratch(depth);
-    bool ordered = true;
+    Shape& shape = shapes_[static_cast<size_t>(depth)];
+    std::vector<const csonkeys::KeyText*>& names = names_[static_cast<size_t>(depth)];
+    names.clear();
+    bool allGuessed = true;
     for (;;) {
       SkipWs();
       if (p_ == end_ || *p_ != '"') Fail("expected a member name");
-      ReadString(key_);
+      // The name the row before had at this place, when the text holds it exactly as the writer
+      // writes it (its JSON form, quotes included): that text can only mean that name.
+      const size_t at = members.size();
+      const csonkeys::KeyText* guess = at < shape.keys.size() ? shape.keys[at] : nullptr;
+      std::string_view key;
+      if (guess && SameText(guess->json, guess->json.size() - 1)) {
+        p_ += guess->json.size() - 1;
+      } else {
+        guess = nullptr;
+        allGuessed = false;
+        key = ReadString(key_);
+      }
       SkipWs();
       Expect(':');
       SkipWs();
       if (p_ == end_) Fail("unexpected end of text");
       if (*p_ == 'n') {
         ReadLiteral("null");  // converts to nothing: no member
+        allGuessed = false;   // the places of the names after it move
       } else {
         CSON::ElementPtr e = CSON::Element::GetPooledObject(true);
-        e->AssignKey(key_);
+        if (guess)
+          e->key_ = guess;  // interned: the element holds it without owning it
+        else
+          e->AssignKey(key);
+        names.push_back(e->keyOwned_ ? nullptr : e->key_);
         ReadValue(*e, depth);
-        if (!members.empty() && members.back()->CompareTo(*e) >= 0) ordered = false;
         members.push_back(std::move(e));
       }
       SkipWs();
@@ -130,16 +175,43 @@ class CSONJsonReader {
       }
       Fail("expected ',' or '}'");
     }
-    if (!ordered) {
-      std::stable_sort(members.begin(), members.end(),
-                       [](const CSON::ElementPtr& a, const CSON::ElementPtr& b) { return a->CompareTo(*b) < 0; });
+    const size_t n = members.size();
+    const bool sameShape = allGuessed && n == shape.keys.size();
+    if (!sameShape) {
+      shape.keys.swap(names);
+      shape.ordered = true;
+      for (size_t i = 1; i < n && shape.ordered; ++i)
+        if (members[i - 1]->CompareTo(*members[i]) >= 0) shape.ordered = false;
+      if (!shape.ordered) {
+        // A stable sort of the positions: equal names keep their text order, so that the last
+        // of them is last. Objects are small; a large one takes the library's sort.
+        std::vector<uint32_t>& order = shape.order;
+        order.resize(n);
+        for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+        auto less = [&](uint32_t a, uint32_t b) { return members[a]->CompareTo(*members[b]) < 0; };
+        if (n <= 32) {
+          for (size_t i = 1; i < n; ++i) {
+            const uint32_t v = order[i];
+            size_t j = i;
+            for (; j > 0 && less(v, order[j - 1]); --j) order[j] = order[j - 1];
+            order[j] = v;
+          }
+        } else {
+          std::stable_sort(order.begin(), order.end(), less);
+        }
+      }
     }
     // A repeated name keeps its last value, as writing it again through the key reader would.
     auto& out = obj.L();
-    out.reserve(out.size() + members.size());
-    for (size_t i = 0; i < members.size(); ++i) {
-      if (i + 1 < members.size() && members[i + 1]->Key() == members[i]->Key()) continue;
-      out.push_back(std::move(members[i]));
+    out.reserve(out.size() + n);
+    const uint32_t* order = shape.ordered ? nullptr : shape.order.data();
+    for (size_t i = 0; i < n; ++i) {
+      CSON::ElementPtr& e = members[order ? order[i] : i];
+      if (i + 1 < n) {
+        const CSON::Element& next = *members[order ? order[i + 1] : i + 1];
+        if (next.key_ == e->key_ || next.Key() == e->Key()) continue;
+      }
+      out.push_back(std::move(e));
     }
     members.clear();
   }
@@ -203,12 +275,11 @@ class CSONJsonReader {
         e.Array(std::move(nested));
         return;
       }
-      case '"': {
-        std::string s;
-        ReadString(s);
-        e.String(std::move(s));
+      case '"':
+        // Straight into the element's own text: no string of its own in between.
+        e.Retype(EType::STRING);
+        e.string_.assign(ReadString(value_));
         return;
-      }
       case 't':
         ReadLiteral("true");
         e.Boolean(true);
@@ -224,15 +295,21 @@ class CSONJsonReader {
 
   void ReadNumber(CSON::Element& e) {
     const char* start = p_;
-    if (p_ != end_ && *p_ == '-') ++p_;
+    const bool negative = p_ != end_ && *p_ == '-';
+    if (negative) ++p_;
     if (p_ == end_) Fail("invalid number");
+    // The integer part's value is gathered while it is scanned: up to 18 digits it cannot
+    // overflow, and most numbers of design data are such integers.
+    uint64_t whole = 0;
+    const char* digits = p_;
     if (*p_ == '0') {
       ++p_;
     } else if (*p_ >= '1' && *p_ <= '9') {
-      while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+      while (p_ != end_ && *p_ >= '0' && *p_ <= '9') whole = whole * 10 + static_cast<uint64_t>(*p_++ - '0');
     } else {
       Fail("invalid value");
     }
+    const bool shortWhole = p_ - digits <= 18;
     bool isFloat = false;
     if (p_ != end_ && *p_ == '.') {
       isFloat = true;
@@ -246,6 +323,11 @@ class CSONJsonReader {
       if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
       if (p_ == end_ || *p_ < '0' || *p_ > '9') Fail("invalid number");
       while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+    if (!isFloat && shortWhole) {
+      const int64_t v = static_cast<int64_t>(whole);
+      e.Long(negative ? -v : v);
+      return;
     }
     if (!isFloat) {
       int64_t v = 0;
@@ -276,9 +358,53 @@ class CSONJsonReader {
 
   static void AppendUtf8(std::string& out, char32_t cp) { utf16::AppendUtf8(out, cp); }
 
-  void ReadString(std::string& out) {
-    out.clear();
+  // The text of the string that starts at p_ (its opening quote). Most strings of design data
+  // and replies hold no escape: those are read in place, as a view of the text itself; the others
+  // are decoded into the scratch string, and the view is of that.
+  std::string_view ReadString(std::string& scratch) {
     ++p_;  // opening quote
+    const char* start = p_;
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    auto hasZero = [](uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+    for (;;) {
+      // Eight plain ASCII characters at a time: none below 0x20 or beyond 0x7F, no quote, no
+      // backslash (each test is exact for the word as a whole).
+      while (end_ - p_ >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p_, 8);
+        if ((w & kHigh) != 0 || ((w - kOnes * 0x20) & ~w & kHigh) != 0 || hasZero(w ^ (kOnes * '"')) ||
+            hasZero(w ^ (kOnes * '\\')))
+          break;
+        p_ += 8;
+      }
+      if (p_ == end_) break;
+      const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        std::string_view text(start, static_cast<size_t>(p_ - start));
+        ++p_;
+        return text;
+      }
+      if (c == '\\' || c < 0x20) break;
+      if (c < 0x80) {
+        ++p_;
+        continue;
+      }
+      size_t len = 1;
+      const char32_t cp = DecodeUtf8(std::string_view(p_, static_cast<size_t>(end_ - p_)), 0, len);
+      if (cp == 0xFFFD && len == 1) break;  // malformed: decoded below
+      p_ += len;
+    }
+    // An escape, a malformed byte or the end of the text: the part read so far is taken as it is
+    // and the rest is decoded.
+    scratch.assign(start, p_);
+    DecodeString(scratch);
+    return scratch;
+  }
+
+  // Appends the rest of the string (after its opening quote and the plain part already read) to
+  // out, decoding its escapes, up to and past the closing quote.
+  void DecodeString(std::string& out) {
     for (;;) {
       const char* run = p_;
       while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) {
@@ -344,8 +470,11 @@ class CSONJsonReader {
   const char* begin_;
   const char* p_;
   const char* end_;
-  std::string key_;
+  std::string key_;    // a member name that had to be decoded
+  std::string value_;  // the same for a text value
   std::vector<std::vector<CSON::ElementPtr>> scratch_;
+  std::vector<Shape> shapes_ = std::vector<Shape>(CSON::kMaxDepth + 2);
+  std::vector<std::vector<const csonkeys::KeyText*>> names_ = std::vector<std::vector<const csonkeys::KeyText*>>(CSON::kMaxDepth + 2);
 };
 
 namespace {

@@ -15,6 +15,8 @@ TEST(CSONJson, ReadingSortsMembersAndWritesBack) {
       {R"({"n":2147483647})", R"({"n":"2147483647"})"},
       {R"({"n":-2147483647})", R"({"n":-2147483647})"},
       {R"({"n":-9223372036854775808})", R"({"n":"-9223372036854775808"})"},
+      {R"({"n":-0,"m":0,"o":-2147483646})", R"({"m":0,"n":0,"o":-2147483646})"},
+      {R"({"n":999999999999999999,"m":-1000000000000000000})", R"({"m":"-1000000000000000000","n":"999999999999999999"})"},
       {R"({"n":123456789012345678901234})", R"({"n":"123456789012345678901234"})"},
       {R"({"f":1.0})", R"({"f":1.0})"},
       {R"({"f":0.1})", R"({"f":0.10000000149011612})"},
@@ -34,6 +36,33 @@ TEST(CSONJson, ReadingSortsMembersAndWritesBack) {
       {"{\"\xC0\":1,\"\xC1\":2}", R"({"\uFFFD":2})"},
   };
   for (const auto& c : cases) EXPECT_EQ(CSON::FromJSON(c.in)->ToJsonString(), c.out) << c.in;
+}
+
+// Rows of one array are read with the names and the order of the row before them: a row that
+// differs from it (other names, another order, a repeated or a null member, an escaped or a
+// longer name) must still read exactly as it does on its own.
+TEST(CSONJson, EachRowReadsAsItDoesAlone) {
+  const char* rows[] = {
+      R"({"m_id":"a","m_name":"x","m_rarity":1,"m_param":{"Damage":[1,2],"Rate":0.5}})",
+      R"({"m_id":"b","m_name":"y","m_rarity":2,"m_param":{"Damage":[3],"Rate":0.25}})",
+      R"({"m_name":"z","m_id":"c","m_rarity":3,"m_param":{"Rate":1.5,"Damage":[]}})",
+      R"({"m_id":"d","m_name":null,"m_rarity":4,"m_param":{"Damage":[4]}})",
+      R"({"m_id":"e","m_name":"w","m_rarity":5,"m_rarity":6})",
+      R"({"m_id":"f","m_name":"v","m_rarity":7,"m_param":{"Damage":[5],"Rate":2}})",
+      R"({"m_id":"g","m_name":"u","m_rarityX":8,"m_param":{"Damage":[6],"Rate":3}})",
+      R"({"m_id":"h","m_name":"t"})",
+      R"({"m_id":"i","m_name":"s","m_rarity":9,"m_param":{"Damage":[7],"Rate":4},"extra":true})",
+      R"({"m_id" : "j", "m_name":"r","m_rarity":10})",
+      R"({"m_id":"k","m_name":"q","m_rarity":11,"m_param":{"Damage":[8],"Rate":5}})",
+  };
+  std::string all = R"({"rows":[)";
+  for (const char* row : rows) all += std::string(all.back() == '[' ? "" : ",") + row;
+  all += "]}";
+  CSON::CSONPtr together = CSON::FromJSON(all);
+  CSON::CSONPtr list = together->GetArray("rows");
+  ASSERT_EQ(list->Count(), static_cast<int32_t>(std::size(rows)));
+  for (size_t i = 0; i < std::size(rows); ++i)
+    EXPECT_EQ(list->Elements()[i]->Object()->ToJsonString(), CSON::FromJSON(rows[i])->ToJsonString()) << rows[i];
 }
 
 TEST(CSONJson, ElementTypesFromJson) {

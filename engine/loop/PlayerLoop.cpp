@@ -29,7 +29,12 @@ std::shared_ptr<const PlayerLoopSystem>& Current() {
 
 void RunSystem(const PlayerLoopSystem& system) {
   if (system.updateDelegate) {
-    Guarded(system.updateDelegate, "frame system " + system.name);
+    // The system's name is only put into words when it fails: a frame runs a dozen systems.
+    try {
+      system.updateDelegate();
+    } catch (...) {
+      Guarded([] { throw; }, "frame system " + system.name);
+    }
   }
   for (const auto& sub : system.subSystemList) RunSystem(sub);
 }

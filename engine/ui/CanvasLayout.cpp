@@ -26,20 +26,45 @@ struct Kinds {
   CanvasGroup* group = nullptr;
   Mask* mask = nullptr;
 };
+// The kept answers sit in a small table of the thread, one slot per hash of the type's record,
+// in front of the full map: a canvas tree holds a few dozen types, and the table answers almost
+// every look-up with one compare instead of a hash map's search.
+template <class V>
+class TypeAnswers {
+ public:
+  template <class Ask>
+  V Get(const std::type_info* type, Ask ask) {
+    Slot& slot = slots_[(reinterpret_cast<uintptr_t>(type) >> 4) % kSlots];
+    if (slot.type == type) return slot.value;
+    auto [it, added] = all_.try_emplace(type, V{});
+    if (added) it->second = ask();
+    slot = {type, it->second};
+    return it->second;
+  }
+
+ private:
+  static constexpr size_t kSlots = 256;
+  struct Slot {
+    const std::type_info* type = nullptr;
+    V value{};
+  };
+  Slot slots_[kSlots];
+  std::unordered_map<const std::type_info*, V> all_;
+};
+
 Kinds KindOf(Component* c) {
   enum class Kind : uint8_t { Other, Graphic, Group, Mask, GraphicMask };
-  static thread_local std::unordered_map<const std::type_info*, Kind> known;
-  auto [it, added] = known.try_emplace(&typeid(*c), Kind::Other);
-  if (added) {
+  static thread_local TypeAnswers<Kind> known;
+  const Kind kind = known.Get(&typeid(*c), [c] {
     const bool graphic = dynamic_cast<Graphic*>(c) != nullptr, mask = dynamic_cast<Mask*>(c) != nullptr;
-    it->second = graphic && mask ? Kind::GraphicMask
-                 : graphic       ? Kind::Graphic
-                 : mask          ? Kind::Mask
-                 : dynamic_cast<CanvasGroup*>(c) ? Kind::Group
-                                                 : Kind::Other;
-  }
+    return graphic && mask ? Kind::GraphicMask
+           : graphic       ? Kind::Graphic
+           : mask          ? Kind::Mask
+           : dynamic_cast<CanvasGroup*>(c) ? Kind::Group
+                                           : Kind::Other;
+  });
   Kinds k;
-  switch (it->second) {
+  switch (kind) {
     case Kind::Graphic: k.graphic = static_cast<Graphic*>(c); break;
     case Kind::Group: k.group = static_cast<CanvasGroup*>(c); break;
     case Kind::Mask: k.mask = static_cast<Mask*>(c); break;
@@ -55,10 +80,9 @@ Kinds KindOf(Component* c) {
 // The transform as a rect transform, by the same kept answers.
 RectTransform* AsRect(Transform* t) {
   if (!t) return nullptr;
-  static thread_local std::unordered_map<const std::type_info*, bool> known;
-  auto [it, added] = known.try_emplace(&typeid(*t), false);
-  if (added) it->second = dynamic_cast<RectTransform*>(t) != nullptr;
-  return it->second ? static_cast<RectTransform*>(t) : nullptr;
+  static thread_local TypeAnswers<bool> known;
+  return known.Get(&typeid(*t), [t] { return dynamic_cast<RectTransform*>(t) != nullptr; }) ? static_cast<RectTransform*>(t)
+                                                                                            : nullptr;
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
