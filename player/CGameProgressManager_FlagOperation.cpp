@@ -96,12 +96,12 @@ engine::IEnumerator NotBuilt(std::string what) {
 std::string CurrentBattleLevelId() {
   CGlobalManager::CBattleScene* battle = CGlobalManager::Battle();
   if (!battle || !battle->BattleParam) return std::string();
-  // A battle is being played while its manager lives or its scene is the active one.
+  // A battle is being played while its manager lives or its scene is loaded.
   if (CB_Manager* manager = battle->BattleSystem.Get()) {
     if (manager->battleParam()) return manager->battleParam()->levelId;
     return battle->BattleParam->levelId;
   }
-  if (engine::SceneManager::GetActiveScene().name() == CGlobalManager::CBattleScene::BattleLoaderScene)
+  if (engine::SceneManager::GetSceneByName(CGlobalManager::CBattleScene::BattleLoaderScene).isLoaded())
     return battle->BattleParam->levelId;
   return std::string();
 }

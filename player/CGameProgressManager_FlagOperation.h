@@ -26,7 +26,7 @@ namespace flag_operations {
 
 using IFlagOperation = CGameProgressManager::IFlagOperation;
 
-// The level id of the battle being played (its manager lives or its scene is the active one);
+// The level id of the battle being played (its manager lives or its scene is loaded);
 // empty outside a battle.
 std::string CurrentBattleLevelId();
 // Whether the lobby's manager exists and is ready.

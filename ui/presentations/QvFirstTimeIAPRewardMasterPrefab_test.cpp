@@ -162,13 +162,14 @@ TEST_F(FirstPurchaseTest, EachWayOutClosesTheOfferAndTellsWhichWayItWent) {
   EXPECT_FALSE(o->rootGO->activeSelf()) << "hidden until a show plays";
   struct Case {
     const char* what;
-    std::function<engine::GameObject*()> target;
+    std::function<void()> press;
     int exits, buys;
   };
   const Case cases[] = {
-      {"the dark area", [&] { return o->darkArea->gameObject(); }, 1, 0},
-      {"the exit button", [&] { return o->exitButton->gameObject(); }, 1, 0},
-      {"the buy button", [&] { return o->buyButton->gameObject(); }, 0, 1},
+      // A corner of the screen, away from the offer's texts and slots.
+      {"the dark area", [&] { es->Click({40, 40}); }, 1, 0},
+      {"the exit button", [&] { ASSERT_TRUE(es->Tap(o->exitButton->gameObject())); }, 1, 0},
+      {"the buy button", [&] { ASSERT_TRUE(es->Tap(o->buyButton->gameObject())); }, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,7 +177,7 @@ TEST_F(FirstPurchaseTest, EachWayOutClosesTheOfferAndTellsWhichWayItWent) {
     o->PlayNow(Info(1, 2, true));
     ASSERT_GE(RunUntil([&] { return Slots<Qv_GenericGetItemsPrefabSingleItemRootController>().size() == 2; }), 0.0f);
     EXPECT_TRUE(o->isPlaying);
-    ASSERT_TRUE(es->Tap(c.target()));
+    c.press();
     Step(kDt);
     EXPECT_EQ(exits, c.exits);
     EXPECT_EQ(buys, c.buys);
