@@ -134,8 +134,7 @@ CL_TopMenu* MakeTopMenu(Transform* parent) {
   panel->StaminaTimeLeft = Part<engine::Text>("StaminaTimeLeft", wrap->transform());
   panel->StaminaTimeLeft->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
   panel->StaminaRefillBtnFull = engine::Ref<GameObject>(UI("RefillFull", wrap->transform()));
-  panel->Banner = engine::Ref<CL_LobbyBannerController>(
-      UI("Banners", wrap->transform())->AddComponent<CL_LobbyBannerController>());
+  panel->Banner = engine::Ref<CL_LobbyBannerController>(Take<CL_LobbyBannerController>(UI("Banners", wrap->transform())));
   GameObject* teamGo = UI("TeamStamina", wrap->transform());
   auto* team = teamGo->AddComponent<CL_TopMenu_TeamStamina>();
   team->TeamNameText = Part<engine::Text>("TeamName", teamGo->transform());
