@@ -693,8 +693,22 @@ void StageRun::Frame() {
       ReadStory();
       return;
     case EStep::BackToLobby:
+      // A battle that the progress script enters after the result is played like the run's own.
+      if (battle && !arena_ && CGlobalManager::IsInstanceExist() &&
+          CGlobalManager::Instance()->page == CGlobalManager::Page::Battle) {
+        stageId_ = CGlobalManager::Battle() ? CGlobalManager::Battle()->BattleParam->chapterStageId : std::string();
+        Say("the progress script entered the battle of stage " + stageId_);
+        resultLogged_ = false;
+        result_ = {};
+        Go(EStep::WaitBattle);
+        return;
+      }
       if (TapItemsGot(frames_) || TapAnnouncements(frames_)) return;
       if (!LobbyReady()) return;
+      // The check that follows a result may still enter a scripted battle.
+      if (CGameProgressManager* progress = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameProgress() : nullptr;
+          progress && progress->IsChecking())
+        return;
       Say(arena_ ? "back in the lobby after the arena match" : "back in the lobby after stage " + stageId_);
       Go(EStep::Done);
       return;

@@ -243,21 +243,45 @@ TEST_F(GameServerPost, ParallelRequestsShareOneReLogin) {
   EXPECT_EQ(Posts("UserD/API_get"), 2u);
 }
 
-TEST_F(GameServerPost, NoReLoginOnTheLoginPathNorAfterAFailedLogin) {
+TEST_F(GameServerPost, NoReLoginOnTheLoginPath) {
   server_.Script("User/API_login", {Reply(R"({"err":"NotLogined"})")});
   auto login = Start("User/API_login");
   RunUntilDoneOrBox(login);
   EXPECT_EQ(login.respond->err, "NotLogined");
   EXPECT_EQ(kit_->logins, 0);
+}
 
+// A login that keeps failing is tried again every half second; after the network window the
+// player is asked, and once the login works the request goes through.
+TEST_F(GameServerPost, AFailedReLoginIsRetriedEveryHalfSecondWithTheRetryBox) {
   kit_->loginFails = true;
-  server_.Script("UserA/API_get", {Reply(R"({"err":"NotLogined"})")});
+  std::vector<Reply> refusals(200, Reply(R"({"err":"NotLogined"})"));
+  server_.Script("UserA/API_get", refusals);
   auto r = Start("UserA/API_get");
+  const float start = engine::Time::time();
+  while (engine::Time::time() - start < 5.0f && !r.task.IsDone() && Boxes().empty()) Step();
+  EXPECT_FALSE(r.task.IsDone()) << "a failed login does not end the request: " << r.respond->ToString();
+  EXPECT_TRUE(Boxes().empty()) << "inside the window no box is shown";
+  // Each round takes the login's frames, the post and the half-second pause.
+  EXPECT_GE(kit_->logins, 5);
+  EXPECT_LE(kit_->logins, 11);
+  EXPECT_LE(static_cast<size_t>(kit_->logins), Posts("UserA/API_get")) << "a login after each refusal";
+  EXPECT_GE(static_cast<size_t>(kit_->logins) + 1, Posts("UserA/API_get"));
+
+  RunUntilDoneOrBox(r);
+  ASSERT_EQ(Boxes().size(), 1u) << "the window has passed";
+  EXPECT_GE(engine::Time::time() - start, CGameServer::kNetworkRetrySeconds);
+  EXPECT_EQ(Boxes()[0]->MessageText(), "ERROR_NETWORK_RETRY");
+  const int32_t beforeBox = kit_->logins;
+  StepFrames(60);
+  EXPECT_EQ(kit_->logins, beforeBox) << "nothing is tried while the box waits";
+
+  kit_->loginFails = false;
+  server_.Script("UserA/API_get", {Reply(R"({"err":"NotLogined"})"), Reply(R"({"err":"","mess":{}})")});
+  PressOk(Boxes()[0]);
   RunUntilDoneOrBox(r);
   ASSERT_TRUE(r.task.IsDone());
-  EXPECT_EQ(r.respond->err, "NotLogined");
-  EXPECT_EQ(kit_->logins, 1);
-  EXPECT_EQ(Posts("UserA/API_get"), 1u);
+  EXPECT_FALSE(r.respond->isError()) << r.respond->ToString();
 }
 
 TEST_F(GameServerPost, VersionExpireShowsItsBoxOnlyOutsideBattle) {
@@ -279,7 +303,9 @@ TEST_F(GameServerPost, VersionExpireShowsItsBoxOnlyOutsideBattle) {
   PressOk(Boxes()[0]);
   StepFrames(3);
   EXPECT_EQ(kit_->downloads, 1);
-  EXPECT_TRUE(lobby.task.IsDone());
+  StepFrames(300);
+  EXPECT_FALSE(lobby.task.IsDone()) << "the player is sent to the new version; the request never completes";
+  EXPECT_EQ(kit_->downloads, 1);
 }
 
 TEST_F(GameServerPost, MaintenanceClearsTheSessionAndKillsTheRequestsAround) {

@@ -297,10 +297,11 @@ engine::IEnumerator CGameServer::Post(std::shared_ptr<ServerRespond> respond, st
       respond->Reset();
       auto loggedIn = std::make_shared<bool>(false);
       co_yield ReLogin(loggedIn);
-      if (!*loggedIn) {
-        // Without a login the server will only answer the same again.
-        respond->err = "NotLogined";
-        co_return;
+      // A failed login is tried again every half second; once the network window has passed
+      // without one, the player is asked before a new window starts.
+      if (!*loggedIn && engine::Time::time() - connectTime >= kNetworkRetrySeconds) {
+        co_yield WaitForBox(Localised("_ErrorCode", "ERROR_NETWORK_RETRY"), nullptr);
+        connectTime = engine::Time::time();
       }
       co_yield engine::WaitForSeconds(kRetryPauseSeconds);
       continue;
@@ -377,10 +378,20 @@ engine::IEnumerator CGameServer::PostProcessServerResult(std::shared_ptr<ServerR
   if (!err.empty()) CLog::Info("Reply error " + err, kCategory);
 
   if (err == "VersionExpire" && !InBattlePages()) {
-    co_yield WaitForBox(Localised("Server", "VersionExpire"), nullptr);
-    std::shared_ptr<IPublishKit> kit = PublishKit();
-    if (kit) co_yield kit->DownloadNewVersion();
-    co_return;
+    // The player is sent to the new version: the box's button starts its download, and the
+    // request never completes, so its caller does not go on with a build the server refuses.
+    const engine::Ref<CGameServer> self(this);
+    auto download = [self] {
+      CGameServer* server = self.Get();
+      std::shared_ptr<IPublishKit> kit = server ? PublishKit() : nullptr;
+      if (kit) server->StartCoroutine(kit->DownloadNewVersion());
+    };
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      ui->MessageBoxOk(Localised("Server", "VersionExpire"), std::nullopt,
+                       [download](CUI_MessageBox*, CUI_MessageBox::Result) { download(); });
+    else
+      CLog::Error("No message box for: " + Localised("Server", "VersionExpire"), kCategory);
+    while (true) co_yield nullptr;
   }
   if (err == "BundleVersionExpire" && !InBattlePages()) {
     CUI_Utility* ui = CGlobalManager::UIUtility();

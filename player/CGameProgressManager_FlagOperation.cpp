@@ -4,6 +4,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CB_Manager.h"
 #include "core/app/CLoadingScreen.h"
 #include "core/base/CLog.h"
 #include "data/CB_ChapterData.h"
@@ -92,7 +93,18 @@ engine::IEnumerator NotBuilt(std::string what) {
 
 }  // namespace
 
-std::string CurrentBattleLevelId() { return std::string(); }
+std::string CurrentBattleLevelId() {
+  CGlobalManager::CBattleScene* battle = CGlobalManager::Battle();
+  if (!battle || !battle->BattleParam) return std::string();
+  // A battle is being played while its manager lives or its scene is loaded.
+  if (CB_Manager* manager = battle->BattleSystem.Get()) {
+    if (manager->battleParam()) return manager->battleParam()->levelId;
+    return battle->BattleParam->levelId;
+  }
+  if (engine::SceneManager::GetSceneByName(CGlobalManager::CBattleScene::BattleLoaderScene).isLoaded())
+    return battle->BattleParam->levelId;
+  return std::string();
+}
 
 bool LobbyManagerReady() {
   CGlobalManager::CLobbyScene* lobby = CGlobalManager::Lobby();
@@ -123,15 +135,26 @@ std::pair<std::string, std::string> FlagOperation_Battle::EntryOf(const std::str
 
 engine::IEnumerator FlagOperation_Battle::Operate() {
   const auto box = OpenBox(CUI_LoadingBox::EMode::Delayed);
-  COperationResult result;
-  const auto [chapterStageId, levelId] = EntryOf(_levelId);
-  // The battle scene's stage entry belongs to the battle subsystem, not built yet: the entry
-  // ends as a failed one, which the step shows and passes over.
-  CLog::Error("No stage entry for " + levelId + (chapterStageId.empty() ? "" : " (" + chapterStageId + ")"), kCategory);
-  result.err = "ERROR_STAGE_ENTRY_UNAVAILABLE";
-  co_yield nullptr;
-  if (result.isError()) {
-    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(result.err);
+  auto result = std::make_shared<COperationResult>();
+  const auto entry = EntryOf(_levelId);
+  CGlobalManager::CBattleScene* battle = CGlobalManager::Battle();
+  if (!battle) {
+    CLog::Error("No battle controller: the battle " + _levelId + " cannot be entered", kCategory);
+    result->err = CGlobalManager::CBattleScene::ERROR_LEVEL_ERROR;
+  } else {
+    CGlobalManager::CBattleScene::CEnterBattleParam param;
+    param.ChapterStageId = entry.first;
+    param.LevelId = entry.second;
+    param.TeamIndex = 0;
+    CLog::Info("Entering the scripted battle " + param.LevelId +
+                   (param.ChapterStageId.empty() ? std::string() : " (" + param.ChapterStageId + ")"),
+               kCategory);
+    co_yield battle->EnterStage(result, std::move(param));
+  }
+  if (result->isError()) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(result->err);
+  } else if (CLobbyManager* lobby = CLobbyManager::Instance()) {
+    lobby->UrlBack();
   }
   CloseBox(box);
 }

@@ -26,9 +26,8 @@ namespace flag_operations {
 
 using IFlagOperation = CGameProgressManager::IFlagOperation;
 
-// The calls into parts of the game that other subsystems own and that are not built yet; each
-// answers as that part would when it cannot serve (and logs so), so a step never waits on them.
-// The level id of the battle being played; empty outside a battle.
+// The level id of the battle being played (its manager lives or its scene is loaded);
+// empty outside a battle.
 std::string CurrentBattleLevelId();
 // Whether the lobby's manager exists and is ready.
 bool LobbyManagerReady();

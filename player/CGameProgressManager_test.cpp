@@ -7,11 +7,15 @@
 #include <yaml-cpp/yaml.h>
 
 #include "data/CB_ChapterData.h"
+#include "data/CDatabase.h"
+#include "engine/scene/SceneManager.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "net/CGameServer_GameProgress.h"
 #include "net/CGameServer_User.h"
+#include "core/app/CGlobalManager_Scene.h"
 #include "player/CGameProgressManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
@@ -272,6 +276,38 @@ TEST_F(GameProgressTest, TheTutorialBoxShowsTheScriptsPagesAndWaitsUntilItIsClos
   box->Dismiss();
   RunUntilDone(task);
   EXPECT_FALSE(CGlobalManager::UIUtility()->IsLoadingBoxShown());
+}
+
+// A scripted battle enters its stage through the battle controller: the entry the server took,
+// the battle scene, and the level the progress rules then see as the current battle's; a stage
+// the server refuses shows its error box and the step goes on.
+TEST_F(GameProgressTest, AScriptedBattleEntersItsStageOrShowsWhyNot) {
+  LogIn("progress-battle");
+  Run(CGlobalManager::Instance()->LoadDatabase());
+  ASSERT_TRUE(CDatabase::Level().GetData("_Level_C1S1"));
+  EXPECT_EQ(ops::CurrentBattleLevelId(), "") << "outside a battle";
+
+  auto refused = CGameProgressManager::CProgressModifierGeneral::DecodeOperation(Yaml("{_Battle: _Stage_C1S2}"));
+  RunUntilDone(CGlobalManager::Instance()->StartCoroutine(refused->Operate()));
+  auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_EQ(boxes.size(), 1u) << "the server's refusal is shown";
+  boxes[0]->Dismiss();
+  EXPECT_FALSE(engine::SceneManager::GetSceneByName("BattleLoader").isLoaded());
+  EXPECT_FALSE(CGlobalManager::Battle()->loadingFlag()) << "the next entry may run";
+
+  auto op = CGameProgressManager::CProgressModifierGeneral::DecodeOperation(Yaml("{_Battle: _Stage_C1S1}"));
+  RunUntilDone(CGlobalManager::Instance()->StartCoroutine(op->Operate()));
+  const auto& param = *CGlobalManager::Battle()->BattleParam;
+  EXPECT_EQ(param.chapterStageId, "_Stage_C1S1");
+  EXPECT_EQ(param.levelId, "_Level_C1S1") << "the chapter stage's level";
+  EXPECT_FALSE(param.stagePass.empty()) << "the server took the entry";
+  EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty());
+  for (int i = 0; i < 600 && !engine::SceneManager::GetSceneByName("BattleLoader").isLoaded(); ++i) StepFrames(1);
+  StepFrames(5);
+  ASSERT_TRUE(engine::SceneManager::GetSceneByName("BattleLoader").isLoaded());
+  EXPECT_EQ(ops::CurrentBattleLevelId(), "_Level_C1S1");
+  EXPECT_FALSE(CGlobalManager::UIUtility()->IsLoadingBoxShown());
+  CDatabase::UnloadAll();
 }
 
 }  // namespace

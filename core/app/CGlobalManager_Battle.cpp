@@ -14,16 +14,19 @@
 #include "core/base/CLog.h"
 #include "core/crypto/Base64.h"
 #include "core/device/CPlayerPrefs.h"
+#include "core/text/NumberText.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "data/CB_ChapterData.h"
 #include "data/CB_LevelData.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "data/ProtoRecordCodec.h"
+#include "engine/app/CrashReportHandler.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/SceneManager.h"
+#include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "net/CGameServer.h"
@@ -461,17 +464,38 @@ engine::IEnumerator BattleScene::CheckExplore(std::shared_ptr<CPlayerInfo::CTeam
   }
 }
 
-engine::IEnumerator BattleScene::CheckPvpBanList(std::shared_ptr<CPlayerInfo::CTeamFormation::Team>,
+engine::IEnumerator BattleScene::CheckPvpBanList(std::shared_ptr<CPlayerInfo::CTeamFormation::Team> team,
                                                  std::shared_ptr<bool> answer) {
-  // The client holds no season list of its own to read bans from; the game server refuses a team
-  // with a banned unit at entry, and its error box tells the player.
   *answer = true;
-  co_return;
+  CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+  if (!pvp || !team) co_return;
+  if (!pvp->LatestSeasonId()) co_yield pvp->SeasonCache.LoadAll();
+  if (!pvp->LatestSeasonId()) co_return;
+  auto season = pvp->SeasonCache.Get(*pvp->LatestSeasonId(), true);
+  if (!season) co_return;
+  const std::vector<std::string> banned = season->GetAttackBanList();
+  int32_t count = 0;
+  for (const auto& member : team->Units) {
+    auto unit = member ? member->GetInvUnit() : nullptr;
+    if (unit && std::find(banned.begin(), banned.end(), unit->UnitId) != banned.end()) ++count;
+  }
+  if (count == 0) co_return;
+  auto answered = OkBox(Text({"Lobby", "UnitSelect", "TeamContainsUnitBannedInPVPSeason"}));
+  while (!*answered) co_yield nullptr;
+  *answer = false;
 }
 
 // ---- The entry
 
 engine::IEnumerator BattleScene::EnterStage(std::shared_ptr<COperationResult> result, CEnterBattleParam param) {
+  // What a crash report names of the entry, should the entry or the battle bring the game down.
+  engine::CrashReportHandler::SetUserMetadata("CEnterBattleParam.LevelId", param.LevelId);
+  engine::CrashReportHandler::SetUserMetadata("CEnterBattleParam.ChapterStageId", param.ChapterStageId);
+  engine::CrashReportHandler::SetUserMetadata("CEnterBattleParam.TeamIndex", numbertext::Int(param.TeamIndex));
+  engine::CrashReportHandler::SetUserMetadata("CEnterBattleParam.FriendUserId", param.FriendUserId);
+  engine::CrashReportHandler::SetUserMetadata("CEnterBattleParam.FriendReplaceUnitIndex",
+                                              numbertext::Int(param.FriendReplaceUnitIndex));
+  engine::CrashReportHandler::SetUserMetadata("CEnterBattleParam.TrialMode", numbertext::Bool(param.TrialMode));
   if (loading) {
     result->err = ERROR_LEVEL_ERROR;
     co_return;

@@ -3,15 +3,21 @@
 // question behind the title's resume offer, and the resume of a saved entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/app/CGlobalManager_GameState.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/device/CPlayerPrefs.h"
 #include "data/CDatabase.h"
+#include "engine/app/CrashReportHandler.h"
 #include "engine/app/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
 #include "player/CPlayerInfo.h"
+#include "lobby/arena/CPVPSeasonManager.h"
 #include "player/CPlayerInfo_CInventory.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/PlayerServerTestSupport.h"
 #include "publish/boot/CTitleLoginHooks.h"
 
@@ -75,12 +81,13 @@ class BattleEntryTest : public playertest::LocalServerFixture {
   BattleScene* Battle() { return CGlobalManager::Battle(); }
 
   // The player's entry as the stage detail asks for it; the callback's answer (none when it never came).
-  std::optional<bool> EnterWithUI(const std::string& stageId, int32_t teamIndex = 0) {
+  std::optional<bool> EnterWithUI(const std::string& stageId, int32_t teamIndex = 0, bool banList = false) {
     auto answer = std::make_shared<std::optional<bool>>();
     BattleScene::EnterStageWithUIParam p;
     p.ChapterStageId = stageId;
     p.TeamIndex = teamIndex;
     p.FriendReplaceIndex = -1;
+    p.HandlePvpBanList = banList;
     Battle()->EnterStageWithUI(p, [answer](bool ok) { *answer = ok; });
     for (int i = 0; i < 4000 && !answer->has_value(); ++i) {
       Step();
@@ -133,6 +140,42 @@ TEST_F(BattleEntryTest, AnAcceptedEntrySavesTheEnteredBattleAndLoadsTheBattleSce
   EXPECT_EQ(CGlobalManager::Instance()->page, CGlobalManager::Page::Battle);
   EXPECT_TRUE(engine::SceneManager::GetSceneByName("BattleLoader").isLoaded());
   EXPECT_FALSE(Battle()->loadingFlag()) << "the load's end releases the guard";
+}
+
+TEST_F(BattleEntryTest, TheEntryNamesItsParametersToTheCrashReport) {
+  ASSERT_EQ(EnterWithUI("_Stage_C1S1"), true);
+  const std::pair<const char*, const char*> expected[] = {
+      {"CEnterBattleParam.LevelId", "_Level_C1S1"},  {"CEnterBattleParam.ChapterStageId", "_Stage_C1S1"},
+      {"CEnterBattleParam.TeamIndex", "0"},          {"CEnterBattleParam.FriendUserId", ""},
+      {"CEnterBattleParam.FriendReplaceUnitIndex", "-1"}, {"CEnterBattleParam.TrialMode", "False"},
+  };
+  for (const auto& [key, value] : expected) EXPECT_EQ(engine::CrashReportHandler::GetUserMetadata(key), value) << key;
+}
+
+TEST_F(BattleEntryTest, TheBanCheckLoadsTheSeasonsAndRefusesATeamWithABannedUnit) {
+  // The sample season bans this unit from attacking teams.
+  auto team = CGlobalManager::PlayerInfo()->TeamFormation()->GetTeam(0);
+  ASSERT_TRUE(team && !team->Units.empty() && team->Units[0]);
+  auto unit = team->Units[0]->GetInvUnit();
+  ASSERT_TRUE(unit);
+  const std::string ownId = unit->UnitId;
+
+  // A team without banned units passes the check, and the seasons came from the server.
+  ASSERT_FALSE(CGlobalManager::PVPManager()->LatestSeasonId());
+  EXPECT_EQ(EnterWithUI("_Stage_C1S1", 0, true), true);
+  ASSERT_TRUE(CGlobalManager::PVPManager()->LatestSeasonId());
+  auto season = CGlobalManager::PVPManager()->SeasonCache.Get(*CGlobalManager::PVPManager()->LatestSeasonId(), true);
+  ASSERT_TRUE(season);
+  const auto banned = season->GetAttackBanList();
+  ASSERT_FALSE(banned.empty());
+  ASSERT_EQ(std::find(banned.begin(), banned.end(), ownId), banned.end());
+  StepFrames(30);
+  GameState::Clear();
+  Battle()->ClearLoading();
+
+  unit->UnitId = banned.front();
+  EXPECT_EQ(EnterWithUI("_Stage_C1S1", 0, true), false);
+  EXPECT_FALSE(GameState::Valid()) << "a refused team enters nothing";
 }
 
 TEST_F(BattleEntryTest, RefusedEntriesAnswerFalseAndLeaveNoSavedBattle) {

@@ -20,10 +20,11 @@ class CPVPSeasonManager : public engine::MonoBehaviour {
     engine::IEnumerator Fetch(std::vector<int64_t>) override { co_return; }
   };
 
-  // Seasons by id, as the season replies brought them; nothing of its own to fetch.
+  // Seasons by id, as the season replies brought them. Loading them all asks the server for its
+  // seasons, whose reply keeps each here and names the latest.
   class CSeasonCache : public ExpirableDataCacheManagerBase<PVP::PVPSeason, std::string> {
    protected:
-    engine::IEnumerator FetchAll() override { co_return; }
+    engine::IEnumerator FetchAll() override;
     engine::IEnumerator Fetch(std::vector<std::string>) override { co_return; }
   };
 

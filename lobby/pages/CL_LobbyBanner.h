@@ -1,10 +1,14 @@
 #pragma once
-// One banner of the carousel: its image address, and what a press opens: a web address in the
-// system's browser (http and https only) or a lobby page through its menu button.
+// One banner of the carousel: its picture, loaded through the asset loader by the name of the
+// image address's file ("…/winter.png" is the sprite "banner_winter"), and what a press opens: a
+// web address in the system's browser (http and https only) or a lobby page through its menu button.
+#include <memory>
+#include <string>
 #include <tuple>
 
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Image.h"
 #include "lobby/pages/BannerModel.h"
@@ -24,6 +28,9 @@ class CL_LobbyBanner : public engine::MonoBehaviour {
 
   // Whether an address may go to the system's browser.
   static bool IsWebAddress(const std::string& url);
+  // The sprite id of an image address: "banner_" and its file's name without the extension; empty
+  // when the name holds anything but letters, digits, "_" and "-".
+  static std::string ImageAssetId(const std::string& url);
 
   void OnSetData(const BannerModel& model, int32_t slotId) { SetData(model); }
   void SetData(const BannerModel& model);
@@ -35,6 +42,11 @@ class CL_LobbyBanner : public engine::MonoBehaviour {
   void OnDestroy() override;
 
  private:
+  // Loads the picture and shows it on the banner, unless the banner shows another by then.
+  static engine::IEnumerator LoadImage(engine::Ref<CL_LobbyBanner> self, std::string id);
+
   BannerModel _bannerModel;
   int subscription_ = 0;
+  std::string imageId_;
+  std::shared_ptr<void> heldImage_;  // the loaded picture's loader, released with the banner
 };

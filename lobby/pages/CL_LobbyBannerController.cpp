@@ -1,5 +1,6 @@
 #include "lobby/pages/CL_LobbyBannerController.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/app/CGlobalManager.h"
@@ -74,10 +75,38 @@ void CL_LobbyBannerController::RefreshFilteredBannerList() {
     return;
   }
   _shouldShow = true;
+  BindViews();
   Show(_show);
   scrollPage_ = _pageIndex;
   if (CUI_PageIndicator* dots = _pageIndicator.Get())
     dots->Set(_pageIndex, static_cast<int32_t>(_filteredBannerModels.size()));
+  ShowPageView();
+}
+
+void CL_LobbyBannerController::BindViews() {
+  CL_LobbyBanner* tpl = _bannerTemplate.Get();
+  engine::Transform* root = _bannerRoot.Get();
+  if (!tpl || !root) return;
+  views_.erase(std::remove_if(views_.begin(), views_.end(), [](const auto& v) { return !v; }), views_.end());
+  while (views_.size() > _filteredBannerModels.size()) {
+    if (CL_LobbyBanner* v = views_.back().Get()) engine::Object::Destroy(v->gameObject());
+    views_.pop_back();
+  }
+  while (views_.size() < _filteredBannerModels.size()) {
+    CL_LobbyBanner* copy = engine::Object::Instantiate(tpl, root);
+    if (!copy) break;
+    copy->gameObject()->name("Banner");
+    views_.emplace_back(copy);
+  }
+  for (size_t i = 0; i < views_.size(); ++i)
+    if (CL_LobbyBanner* v = views_[i].Get()) v->SetData(_filteredBannerModels[i]);
+}
+
+void CL_LobbyBannerController::ShowPageView() {
+  const size_t count = views_.size();
+  for (size_t i = 0; i < count; ++i)
+    if (CL_LobbyBanner* v = views_[i].Get())
+      v->gameObject()->SetActive(static_cast<int32_t>(i) == (_pageIndex % static_cast<int32_t>(count)));
 }
 
 void CL_LobbyBannerController::Show(bool show) {
@@ -94,6 +123,7 @@ void CL_LobbyBannerController::SetPageIndexAndView(int32_t index) {
   if (CUI_PageIndicator* dots = _pageIndicator.Get())
     dots->Set(index, static_cast<int32_t>(_filteredBannerModels.size()));
   _time = 0.0;
+  ShowPageView();
 }
 
 void CL_LobbyBannerController::SetPageIndex(int32_t index) {
@@ -101,12 +131,14 @@ void CL_LobbyBannerController::SetPageIndex(int32_t index) {
   if (CUI_PageIndicator* dots = _pageIndicator.Get())
     dots->Set(index, static_cast<int32_t>(_filteredBannerModels.size()));
   _time = 0.0;
+  ShowPageView();
 }
 
 void CL_LobbyBannerController::SetPageView(int32_t index) {
   _pageIndex = index;
   scrollPage_ = index;
   _time = 0.0;
+  ShowPageView();
 }
 
 void CL_LobbyBannerController::OnLanguageChanged(const std::string&) { RefreshFilteredBannerList(); }

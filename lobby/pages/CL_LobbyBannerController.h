@@ -1,7 +1,7 @@
 #pragma once
 // The carousel of lobby banners in the player panel: the list of the player's language, filtered
-// by display window and versions, paged automatically and by swipes and dots. The paging scroll
-// view is a platform component: the controller keeps the page it is sent to.
+// by display window and versions, paged automatically and by its dots: one banner view per banner,
+// copied from the template's view, the page's view shown.
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -10,6 +10,8 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/object/Transform.h"
+#include "lobby/pages/CL_LobbyBanner.h"
 #include "lobby/pages/BannerModel.h"
 #include "ui/widgets/CUI_PageIndicator.h"
 
@@ -19,10 +21,15 @@ class CL_LobbyBannerController : public engine::MonoBehaviour {
 
   engine::Ref<CUI_PageIndicator> _pageIndicator;
   float _timePerSlide = 8.0f;
+  // The view every banner is shown in (kept inactive) and the parent of the copies.
+  engine::Ref<CL_LobbyBanner> _bannerTemplate;
+  engine::Ref<engine::Transform> _bannerRoot;
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CL_LobbyBannerController, _pageIndicator),
-                      CLIENT_FIELD(CL_LobbyBannerController, _timePerSlide)};
+                             CLIENT_FIELD(CL_LobbyBannerController, _timePerSlide),
+                             CLIENT_FIELD(CL_LobbyBannerController, _bannerTemplate),
+                             CLIENT_FIELD(CL_LobbyBannerController, _bannerRoot)};
   }
 
   // The banners of a list that show now: an open window (or a permanent one) and versions below
@@ -47,6 +54,8 @@ class CL_LobbyBannerController : public engine::MonoBehaviour {
   // The page the scroll view was last sent to.
   int32_t ScrollPage() const { return scrollPage_; }
   bool ShouldShow() const { return _shouldShow; }
+  // The banner views, one per banner on display, in order.
+  const std::vector<engine::Ref<CL_LobbyBanner>>& Views() const { return views_; }
 
  protected:
   void Start() override;
@@ -61,6 +70,11 @@ class CL_LobbyBannerController : public engine::MonoBehaviour {
   bool _shouldShow = true;
   bool _show = false;
   int32_t scrollPage_ = 0;
+  std::vector<engine::Ref<CL_LobbyBanner>> views_;
+  // One view per banner on display, each bound to its banner.
+  void BindViews();
+  // Only the view of the page on display is active.
+  void ShowPageView();
   int languageSubscription_ = 0;
   int dotSubscription_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/Image.h"
 #include "lobby/pages/CL_LobbyBanner.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -167,6 +168,57 @@ TEST_F(BannerCarouselTest, APressOpensOnlyWebAddressesOrTheLobbyPage) {
   EXPECT_EQ(engine::Application::OpenedURLs().size(), opened + 2);
   EXPECT_TRUE(banner->_menuButton->enabled());
   EXPECT_EQ(banner->_menuButton->SubUrl, "Store");
+}
+
+// The carousel shows its banners in copies of its template's view, one per banner, each bound to
+// its banner, and only the page's copy is active.
+TEST_F(BannerCarouselTest, EachBannerHasItsViewAndOnlyThePagesViewShows) {
+  engine::GameObject* pages = engine::GameObject::CreateUI("Pages", carousel->transform());
+  engine::GameObject* tpl = engine::GameObject::CreateUI("BannerTemplate", carousel->transform());
+  tpl->SetActive(false);
+  auto* view = tpl->AddComponent<CL_LobbyBanner>();
+  view->_image = engine::Ref<engine::Image>(tpl->AddComponent<engine::Image>());
+  carousel->_bannerTemplate = engine::Ref<CL_LobbyBanner>(view);
+  carousel->_bannerRoot = engine::Ref<engine::Transform>(pages->transform());
+  BannerModel::Lists lists;
+  std::vector<BannerModel> list(3, Banner(0, 0, -1, -1));
+  for (int i = 0; i < 3; ++i) list[i].ImageUrl = "https://localhost/banners/b" + std::to_string(i) + ".png";
+  lists.Set("en", list);
+  carousel->Setup(lists);
+  carousel->Show(true);
+  ASSERT_EQ(carousel->Views().size(), 3u);
+  EXPECT_EQ(pages->transform()->childCount(), 3);
+  auto active = [&] {
+    std::vector<bool> out;
+    for (const auto& v : carousel->Views()) out.push_back(v && v->gameObject()->activeSelf());
+    return out;
+  };
+  EXPECT_EQ(active(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(carousel->Views()[2]->Model().ImageUrl, "https://localhost/banners/b2.png");
+  EXPECT_FALSE(tpl->activeSelf()) << "the template itself stays hidden";
+  carousel->SetPageView(2);
+  EXPECT_EQ(active(), (std::vector<bool>{false, false, true}));
+  StepFrames(81, 0.1f);
+  EXPECT_EQ(active(), (std::vector<bool>{true, false, false})) << "the automatic step wraps to the first";
+
+  // A shorter list takes the views it no longer needs away.
+  lists.Set("en", std::vector<BannerModel>(list.begin(), list.begin() + 1));
+  carousel->Setup(lists);
+  Step();
+  EXPECT_EQ(carousel->Views().size(), 1u);
+  EXPECT_EQ(pages->transform()->childCount(), 1);
+}
+
+TEST(LobbyBannerRules, AnImageAddressNamesItsSpriteByItsFileName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://localhost/banners/winter.png", "banner_winter"},
+      {"https://cdn.example/a/b/shop.jpg?v=3#x", "banner_shop"},
+      {"spring", "banner_spring"},
+      {"https://localhost/banners/", ""},
+      {"https://localhost/banners/../x y.png", ""},
+      {"", ""},
+  };
+  for (const auto& [url, id] : cases) EXPECT_EQ(CL_LobbyBanner::ImageAssetId(url), id) << url;
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <charconv>
 
+#include "assets/CAssetLoader.h"
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
@@ -20,8 +22,13 @@ engine::IEnumerator CL_NewsPage::PreSetUp() {
   // The panel lives under the lobby's upper canvas, so it goes with the lobby scene.
   engine::Transform* parent = nullptr;
   if (CLobbyManager* manager = CLobbyManager::Instance()) parent = manager->UpperCanvasWrap.Get();
-  engine::GameObject* go = engine::GameObject::CreateUI("_Prefab_NewsPage", parent);
-  go->AddComponent<CNewsPage>();
+  engine::GameObject* go = nullptr;
+  if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(CNewsPage::kTemplateId)) go = tpl->Instantiate(parent);
+  if (!go) {
+    engine::Debug::LogError(std::string("The news panel's template ") + CNewsPage::kTemplateId + " is missing: the panel is bare");
+    go = engine::GameObject::CreateUI(CNewsPage::kTemplateId, parent);
+  }
+  if (!go->GetComponent<CNewsPage>()) go->AddComponent<CNewsPage>();
   co_yield nullptr;
   if (CNewsPage* panel = CNewsPage::Instance()) panel->Show(false, false);
 }

@@ -124,7 +124,61 @@ void CNewsPage::Awake() {
   if (!g_instance.Get()) g_instance = engine::Ref<CNewsPage>(this);
 }
 
+void CNewsPage::Start() {
+  const engine::Ref<CNewsPage> self(this);
+  auto exit = [self](IUI_Button*) {
+    if (CNewsPage* page = self.Get()) page->Exit();
+  };
+  if (CUI_UGUIButton* b = ExitBtn.Get()) b->OnPressed.Add(exit);
+  if (CUI_UGUIButton* b = Block.Get()) b->OnPressed.Add(exit);
+  for (const auto& ref : TabButtons)
+    if (CL_NewsPage_TabButton* tab = ref.Get())
+      if (CUI_UGUIButton* b = tab->_button.Get())
+        b->OnPressed.Add([self, tabRef = ref](IUI_Button*) {
+          CNewsPage* page = self.Get();
+          CL_NewsPage_TabButton* t = tabRef.Get();
+          if (page && t && !t->Id().empty()) page->SelectTab(t->Id(), 0);
+        });
+  RefreshViews();
+}
+
+void CNewsPage::RefreshViews() {
+  for (size_t i = 0; i < TabButtons.size(); ++i)
+    if (CL_NewsPage_TabButton* tab = TabButtons[i].Get()) {
+      if (i < tabs_.size())
+        tab->Setup(tabs_[i].Id, tabs_[i].Title, tabs_[i].ShowBubble, tabs_[i].Active);
+      else
+        tab->Setup(std::string(), std::string(), false, false);
+    }
+  CL_NewsPage_NewsItem* tpl = NewsItemTemplate.Get();
+  engine::Transform* root = NewsListRoot.Get();
+  if (!tpl || !root) return;
+  const size_t count = _newsModels ? _newsModels->size() : 0;
+  itemViews_.erase(std::remove_if(itemViews_.begin(), itemViews_.end(), [](const auto& v) { return !v; }),
+                   itemViews_.end());
+  while (itemViews_.size() > count) {
+    if (CL_NewsPage_NewsItem* v = itemViews_.back().Get()) engine::Object::Destroy(v->gameObject());
+    itemViews_.pop_back();
+  }
+  const engine::Ref<CNewsPage> self(this);
+  while (itemViews_.size() < count) {
+    CL_NewsPage_NewsItem* copy = engine::Object::Instantiate(tpl, root);
+    if (!copy) break;
+    copy->gameObject()->SetActive(true);
+    const int32_t index = static_cast<int32_t>(itemViews_.size());
+    if (CUI_UGUIButton* b = copy->_button.Get())
+      b->OnPressed.Add([self, index](IUI_Button*) {
+        if (CNewsPage* page = self.Get()) page->SelectItem(index);
+      });
+    itemViews_.emplace_back(copy);
+  }
+  for (size_t i = 0; i < itemViews_.size(); ++i)
+    if (CL_NewsPage_NewsItem* v = itemViews_[i].Get()) v->SetData((*_newsModels)[i], static_cast<int32_t>(i));
+}
+
 void CNewsPage::Update() {
+  // The loading indicator shows while the list or a page is on its way.
+  if (engine::CanvasGroup* loading = LoadingGroup.Get()) loading->alpha(_coroutine && !_coroutine.IsDone() ? 1.0f : 0.0f);
   // Only while the panel shows: a popup hides the web view, and it follows its placeholder.
   if (!_show) return;
   webView_.Tick(gameObject());
@@ -295,6 +349,7 @@ void CNewsPage::SetupTabs(const std::string& tabId) {
         ShowsBubble(CPlayerPrefs::GetPlayerPrefs(kPrefsCategory, tab.Title + "_LastChecked", "-1"), tab.LastUpdated);
   }
   SelectTab(tabId, -1);
+  RefreshViews();
 }
 
 void CNewsPage::SelectTab(std::string id, int32_t itemIndex) {
@@ -351,6 +406,7 @@ void CNewsPage::SelectTab(std::string id, int32_t itemIndex) {
   for (auto& tab : tabs_)
     if (tab.Id == _currentPage) tab.ShowBubble = false;
   _currentLoadedPage = _currentPage;
+  RefreshViews();
 }
 
 void CNewsPage::SelectItem(int32_t index) {
@@ -362,6 +418,7 @@ void CNewsPage::SelectItem(int32_t index) {
   for (size_t i = 0; i < _newsModels->size(); ++i) (*_newsModels)[i].Selected = static_cast<int32_t>(i) == index;
   _loadedItemIndex = index;
   if (index >= 0 && index < static_cast<int32_t>(_newsModels->size())) LoadUrlSafe((*_newsModels)[index].Url);
+  RefreshViews();
 }
 
 void CNewsPage::LoadUrlSafe(const std::string& url) {

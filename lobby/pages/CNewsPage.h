@@ -20,8 +20,12 @@
 #include "engine/native/WebView.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/ui/CanvasGroup.h"
+#include "lobby/pages/CL_NewsPage_NewsItem.h"
 #include "lobby/pages/CL_NewsPage_NewsModel.h"
+#include "lobby/pages/CL_NewsPage_TabButton.h"
 #include "lobby/pages/LobbyWebView.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 class CWebBase;
 
@@ -67,10 +71,28 @@ class CNewsPage : public engine::MonoBehaviour {
   engine::Ref<engine::RectTransform> WebContentPlaceHolder;
   engine::Ref<engine::WebView> webViewObject;
 
+  // The views of the panel's template: the exit button and the backdrop (both leave the panel),
+  // the tab buttons, the item view copied for every item of the tab under the list's root, and
+  // the loading indicator, shown while the list or a page loads.
+  engine::Ref<CUI_UGUIButton> ExitBtn;
+  engine::Ref<CUI_UGUIButton> Block;
+  std::vector<engine::Ref<CL_NewsPage_TabButton>> TabButtons;
+  engine::Ref<CL_NewsPage_NewsItem> NewsItemTemplate;
+  engine::Ref<engine::Transform> NewsListRoot;
+  engine::Ref<engine::CanvasGroup> LoadingGroup;
+  // The object template the lobby's news page makes the panel from.
+  static constexpr const char* kTemplateId = "_Prefab_NewsPage";
+
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CNewsPage, TabButtonCount), CLIENT_FIELD(CNewsPage, WebContentPlaceHolder),
-                      CLIENT_FIELD(CNewsPage, webViewObject)};
+                             CLIENT_FIELD(CNewsPage, webViewObject),  CLIENT_FIELD(CNewsPage, ExitBtn),
+                             CLIENT_FIELD(CNewsPage, Block),          CLIENT_FIELD(CNewsPage, TabButtons),
+                             CLIENT_FIELD(CNewsPage, NewsItemTemplate), CLIENT_FIELD(CNewsPage, NewsListRoot),
+                             CLIENT_FIELD(CNewsPage, LoadingGroup)};
   }
+  // The item views on display, one per visible item of the tab, in order.
+  const std::vector<engine::Ref<CL_NewsPage_NewsItem>>& ItemViews() const { return itemViews_; }
+  bool LoadingShown() const { return LoadingGroup && LoadingGroup->alpha() > 0.0f; }
 
   static CNewsPage* Instance();
 
@@ -133,6 +155,7 @@ class CNewsPage : public engine::MonoBehaviour {
 
  protected:
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnDestroy() override;
 
@@ -140,6 +163,8 @@ class CNewsPage : public engine::MonoBehaviour {
   engine::IEnumerator LoadURL(std::string url);
   std::string Language() const;
   void StopCoroutine();
+  // The tab buttons and item views show the panel's state.
+  void RefreshViews();
 
   std::string _currentPage;
   std::optional<LocalizedNewData> _data;
@@ -163,4 +188,5 @@ class CNewsPage : public engine::MonoBehaviour {
   int32_t activeTab_ = -1;
   std::string webViewAddress_;
   int32_t fetchCount_ = 0;
+  std::vector<engine::Ref<CL_NewsPage_NewsItem>> itemViews_;
 };

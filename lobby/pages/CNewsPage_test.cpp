@@ -8,7 +8,10 @@
 #include <sstream>
 #include <thread>
 
+#include "assets/CAssetLoader.h"
 #include "core/device/CPlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/app/Application.h"
 #include "engine/native/WebView.h"
 #include "engine/object/RectTransform.h"
@@ -196,6 +199,63 @@ class LobbyContentTest : public lobby_testing::LobbyShellFixture {
 
   server::ContentServer srv;
 };
+
+// The shipped panel template: its tab buttons show the tabs with their bubbles, its list one item
+// view per visible item of the tab, the loading indicator while the list comes, and a press on a
+// tab, an item or the exit button does what the player asks.
+TEST_F(LobbyContentTest, ThePanelFromItsTemplateShowsTabsItemsAndItsExits) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(CNewsPage::kTemplateId);
+  ASSERT_TRUE(tpl);
+  CNewsPage* panel = tpl->Instantiate()->GetComponent<CNewsPage>();
+  ASSERT_TRUE(panel);
+  ASSERT_EQ(panel->TabButtons.size(), 4u);
+  panel->SetDefaultUrl(srv.BaseUrl() + "lobby/news_list.json");
+  CPlayerPrefs::SetPlayerPrefs(CNewsPage::kPrefsCategory, "Events_LastChecked", std::string("1766700000"));
+  Step();
+  bool done = false;
+  CGlobalManager::Instance()->StartCoroutine([](CNewsPage* p, bool* d) -> engine::IEnumerator {
+    co_yield p->CoRefreshNews();
+    *d = true;
+  }(panel, &done));
+  Step();
+  EXPECT_TRUE(panel->LoadingShown()) << "the list is on its way";
+  RunUntil([&] { return done; });
+  Step();
+  EXPECT_FALSE(panel->LoadingShown());
+
+  const auto& tabs = panel->Tabs();
+  for (size_t i = 0; i < 4; ++i) {
+    CL_NewsPage_TabButton* button = panel->TabButtons[i].Get();
+    ASSERT_TRUE(button) << i;
+    EXPECT_EQ(button->Title(), tabs[i].Title) << i;
+    EXPECT_EQ(button->ShowBubble(), tabs[i].ShowBubble) << i;
+  }
+  EXPECT_TRUE(panel->TabButtons[2]->ShowBubble());
+  ASSERT_EQ(panel->ItemViews().size(), panel->NewsModels()->size());
+  ASSERT_EQ(panel->ItemViews().size(), 2u);
+  EXPECT_TRUE(panel->ItemViews()[0]->Active());
+  EXPECT_FALSE(panel->ItemViews()[1]->Active());
+  EXPECT_FLOAT_EQ(panel->ItemViews()[1]->transform()->localPosition().y - panel->ItemViews()[0]->transform()->localPosition().y,
+                  -panel->ItemViews()[0]->_step)
+      << "items stand one under the other";
+
+  // A press on the second item selects it; a press on another tab shows that tab's items.
+  panel->ItemViews()[1]->_button->CallOnPressed();
+  EXPECT_TRUE(panel->ItemViews()[1]->Active());
+  EXPECT_FALSE(panel->ItemViews()[0]->Active());
+  panel->TabButtons[1]->_button->CallOnPressed();
+  EXPECT_EQ(panel->CurrentPage(), tabs[1].Title);
+  Step();
+  EXPECT_EQ(panel->ItemViews().size(), panel->NewsModels()->size());
+
+  // The exit button leaves the news.
+  panel->Show(true, false);
+  ASSERT_TRUE(panel->IsShow());
+  panel->ExitBtn->CallOnPressed();
+  EXPECT_FALSE(panel->IsShow());
+}
 
 TEST_F(LobbyContentTest, NewsPanelReadsTheServedListBuildsTabsAndOpensItems) {
   CNewsPage* panel = MakePanel();

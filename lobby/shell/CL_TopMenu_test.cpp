@@ -147,6 +147,23 @@ TEST_F(TopMenuTest, PlayerPanelStaysOnThePointsWhileStaminaIsFull) {
   EXPECT_EQ(info->PlayerLevel->text(), std::to_string(account->PlayerLevel()));
 }
 
+TEST_F(TopMenuTest, PlayerPanelShowsTheAccountsTitleAndItsPortraitUnit) {
+  CL_TopPlayerInfo* info = top->PlayerInfo.Get();
+  ASSERT_EQ(info->PlayerTitles.size(), 1u);
+  ASSERT_TRUE(info->PlayerImage);
+  ASSERT_TRUE(info->StaminaRefillBtn);
+  ASSERT_TRUE(info->StaminaDisplayBtn);
+  auto account = CGlobalManager::PlayerInfo()->AccountInfo();
+  account->Title.TitleId = "_Item_Ttl_Rookie";
+  // The shell built without its template: the title's label, as the template gives it.
+  if (!info->PlayerTitles[0]->GetComponent<engine::Text>()) info->PlayerTitles[0]->gameObject()->AddComponent<engine::Text>();
+  info->Refresh();
+  EXPECT_EQ(info->PlayerTitles[0]->TitleId(), "_Item_Ttl_Rookie");
+  EXPECT_EQ(info->PlayerTitles[0]->Shown(), "_Item_Ttl_Rookie") << "a title the item table lacks shows its id";
+  EXPECT_EQ(CL_TopPlayerInfo::PortraitUnit(""), "_Unit_c0001") << "no favourite: the default unit";
+  EXPECT_EQ(CL_TopPlayerInfo::PortraitUnit("_Unit_Aria"), "_Unit_Aria");
+}
+
 TEST(CL_TopMenu_TeamStaminaRules, MemberStaminaAndTeamOrder) {
   EXPECT_EQ(CL_TopMenu_TeamStamina::ShownStamina(5050), 50);
   EXPECT_EQ(CL_TopMenu_TeamStamina::ShownStamina(99), 0);

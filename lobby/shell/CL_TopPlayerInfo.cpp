@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "assets/loading/CLoadHelper.h"
+#include "battle/units/CB_UnitAsset.h"
 #include "core/app/CGlobalManager.h"
+#include "data/CB_Database_UnitData.h"
+#include "data/CDatabase.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
@@ -14,6 +19,8 @@
 #include "lobby/events/CLobbyBannerManager.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
 
 CLIENT_REGISTER_COMPONENT(CL_TopPlayerInfo);
 
@@ -63,15 +70,76 @@ void CL_TopPlayerInfo::Show(bool show, bool animated) {
 void CL_TopPlayerInfo::Start() { StartCoroutine(StartUp()); }
 
 engine::IEnumerator CL_TopPlayerInfo::StartUp() {
+  const engine::Ref<CL_TopPlayerInfo> self(this);
+  if (IUI_Button* refill = StaminaRefillBtn.Get())
+    refill->OnPressed.Add([self](IUI_Button*) {
+      CL_TopPlayerInfo* info = self.Get();
+      CGlobalManager* global = CGlobalManager::Instance();
+      // On the global manager: the refill ends even when the panel is hidden meanwhile.
+      if (info && global) global->StartCoroutine(info->RefillStamina());
+    });
+  if (IUI_Button* display = StaminaDisplayBtn.Get())
+    display->OnPressed.Add([self](IUI_Button*) {
+      if (CL_TopPlayerInfo* info = self.Get()) info->OnStaminaDisplay();
+    });
   while (!CLobbyManager::Instance() || !CLobbyManager::Instance()->Ready()) co_yield nullptr;
   Refresh();
   autoSwipe_ = StartCoroutine(AutoSwipe());
 }
 
+engine::IEnumerator CL_TopPlayerInfo::RefillStamina() {
+  const engine::Ref<CL_TopPlayerInfo> self(this);
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto account = player ? player->AccountInfo() : nullptr;
+  if (!account) co_return;
+  auto answered = std::make_shared<bool>(false);
+  account->StaminaRefill(std::string(), [answered](bool) { *answered = true; });
+  while (!*answered) co_yield nullptr;
+  if (CL_TopPlayerInfo* info = self.Get()) info->UpdateStamina();
+}
+
+void CL_TopPlayerInfo::OnStaminaDisplay() {
+  if (!_canSwipe) return;
+  _canSwipe = false;
+  StopAutoSwipe();
+  StartCoroutine([](CL_TopPlayerInfo* info) -> engine::IEnumerator {
+    co_yield info->Swipe();
+    info->autoSwipe_ = info->StartCoroutine(info->AutoSwipe());
+  }(this));
+}
+
+void CL_TopPlayerInfo::LoadPortrait() {
+  engine::Image* portrait = PlayerImage.Get();
+  if (!portrait) return;
+  portrait->color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto account = player ? player->AccountInfo() : nullptr;
+  const std::string unitId = PortraitUnit(account ? account->FavoriteUnit() : std::string());
+  auto row = CDatabase::Unit().GetData(unitId);
+  std::shared_ptr<CB_UnitAsset> asset = row ? row->UnitAsset() : nullptr;
+  if (!asset || asset->CircleThumbId.empty()) return;
+  portraitLoader_.reset();
+  const engine::Ref<engine::Image> image(portrait);
+  auto loader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(asset->CircleThumbId,
+                                                                   [image](std::shared_ptr<engine::SpriteAsset> sprite) {
+    engine::Image* target = image.Get();
+    if (!target || !sprite || !sprite->sprite()) return;
+    target->sprite(sprite->sprite());
+    target->color(engine::Color::white());
+  });
+  portraitLoader_ = loader;
+  loader->Load();
+}
+
 void CL_TopPlayerInfo::Refresh() {
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  if (player && player->AccountInfo())
-    if (engine::Text* name = PlayerName.Get()) name->text(player->AccountInfo()->PlayerName());
+  LoadPortrait();
+  if (player && player->AccountInfo()) {
+    auto account = player->AccountInfo();
+    for (const auto& ref : PlayerTitles)
+      if (CPlayerTitle* title = ref.Get()) title->SetTitle(account->Title.TitleId, account->Title.itemData());
+    if (engine::Text* name = PlayerName.Get()) name->text(account->PlayerName());
+  }
   UpdateStamina();
   RefreshBanners();
 }

@@ -1,11 +1,15 @@
 #pragma once
-// The player panel of the lobby home: name, level, stamina with its fill bar, and the stamina
-// text that alternates between the points ("1 / 120") and the time to full ("01 : 05 : 00").
+// The player panel of the lobby home: the favourite unit's portrait, name, titles, level, stamina
+// with its fill bar, and the stamina text that alternates between the points ("1 / 120") and the
+// time to full ("01 : 05 : 00"); its refill button refills stamina, its display button swaps the
+// two texts at once.
 // It slides with the shell and blocks the page menu's input only while shown.
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -16,6 +20,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/pages/CL_LobbyBannerController.h"
+#include "ui/views/CPlayerTitle.h"
+#include "ui/widgets/IUI_Button.h"
 
 class CL_TopPlayerInfo : public engine::MonoBehaviour {
  public:
@@ -25,6 +31,8 @@ class CL_TopPlayerInfo : public engine::MonoBehaviour {
   static constexpr int32_t kStaminaFramePeriod = 15;
   static constexpr int32_t kStaminaFramePhase = 8;
   static constexpr int32_t kRefillFullStamina = 99999;
+  // The portrait's unit when the account names no favourite.
+  static constexpr const char* kDefaultUnit = "_Unit_c0001";
 
   engine::Ref<engine::RectTransform> Wrap;
   engine::Ref<engine::Text> PlayerName;
@@ -36,9 +44,17 @@ class CL_TopPlayerInfo : public engine::MonoBehaviour {
   engine::Ref<engine::CanvasGroup> PageMenuCanvasGroup;
   engine::Ref<engine::GameObject> PageMenuCollider;
   engine::Ref<CL_LobbyBannerController> Banner;
+  std::vector<engine::Ref<CPlayerTitle>> PlayerTitles;
+  engine::Ref<engine::Image> PlayerImage;
+  engine::Ref<IUI_Button> StaminaRefillBtn;
+  engine::Ref<IUI_Button> StaminaDisplayBtn;
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CL_TopPlayerInfo, Wrap),
+                      CLIENT_FIELD(CL_TopPlayerInfo, PlayerTitles),
+                      CLIENT_FIELD(CL_TopPlayerInfo, PlayerImage),
+                      CLIENT_FIELD(CL_TopPlayerInfo, StaminaRefillBtn),
+                      CLIENT_FIELD(CL_TopPlayerInfo, StaminaDisplayBtn),
                       CLIENT_FIELD(CL_TopPlayerInfo, PlayerName),
                       CLIENT_FIELD(CL_TopPlayerInfo, StaminaBar),
                       CLIENT_FIELD(CL_TopPlayerInfo, StaminaNumber),
@@ -68,6 +84,13 @@ class CL_TopPlayerInfo : public engine::MonoBehaviour {
   bool CanSwipe() const { return _canSwipe; }
   float DisplayedFill() const { return staminaBarAmountBuff; }
   float TargetFill() const { return staminaBarAmount; }
+  // The refill: the account asks the player and uses a potion through the server; the stamina is
+  // shown again once it answered.
+  engine::IEnumerator RefillStamina();
+  // The display button: swaps the two stamina texts now and starts the swipe loop over.
+  void OnStaminaDisplay();
+  // The unit whose portrait the panel shows.
+  static std::string PortraitUnit(const std::string& favourite) { return favourite.empty() ? kDefaultUnit : favourite; }
 
  protected:
   void Start() override;
@@ -87,4 +110,6 @@ class CL_TopPlayerInfo : public engine::MonoBehaviour {
   int32_t stamina_ = 0;
   int32_t staminaMax_ = 1;
   engine::Coroutine autoSwipe_;
+  std::shared_ptr<void> portraitLoader_;
+  void LoadPortrait();
 };

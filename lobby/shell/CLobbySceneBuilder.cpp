@@ -25,6 +25,7 @@
 #include "lobby/shell/CL_TopMenu_TeamStamina.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/tutorial/CLobbyTutorial.h"
+#include "ui/views/CPlayerTitle.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
@@ -127,15 +128,18 @@ CL_TopMenu* MakeTopMenu(Transform* parent) {
   auto* panel = info->AddComponent<CL_TopPlayerInfo>();
   GameObject* wrap = UI("Wrap", info->transform());
   panel->Wrap = Rect(wrap);
+  panel->PlayerImage = Part<engine::Image>("Face", UI("Portrait", wrap->transform())->transform());
   panel->PlayerName = Part<engine::Text>("Name", wrap->transform());
+  panel->PlayerTitles = {Part<CPlayerTitle>("Title", wrap->transform())};
   panel->PlayerLevel = Part<engine::Text>("Level", wrap->transform());
   panel->StaminaBar = Part<engine::Image>("StaminaBar", wrap->transform());
   panel->StaminaNumber = Part<engine::Text>("StaminaNumber", wrap->transform());
   panel->StaminaTimeLeft = Part<engine::Text>("StaminaTimeLeft", wrap->transform());
   panel->StaminaTimeLeft->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+  panel->StaminaRefillBtn = engine::Ref<IUI_Button>(Take<CUI_UGUIButton>(UI("StaminaRefill", wrap->transform())));
+  panel->StaminaDisplayBtn = engine::Ref<IUI_Button>(Take<CUI_UGUIButton>(UI("StaminaDisplay", wrap->transform())));
   panel->StaminaRefillBtnFull = engine::Ref<GameObject>(UI("RefillFull", wrap->transform()));
-  panel->Banner = engine::Ref<CL_LobbyBannerController>(
-      UI("Banners", wrap->transform())->AddComponent<CL_LobbyBannerController>());
+  panel->Banner = engine::Ref<CL_LobbyBannerController>(Take<CL_LobbyBannerController>(UI("Banners", wrap->transform())));
   GameObject* teamGo = UI("TeamStamina", wrap->transform());
   auto* team = teamGo->AddComponent<CL_TopMenu_TeamStamina>();
   team->TeamNameText = Part<engine::Text>("TeamName", teamGo->transform());

@@ -51,15 +51,16 @@ struct PlannedPlace {
   std::vector<std::pair<std::optional<std::string>, int32_t>> groups;
 };
 
-// The code text read whole into places; none when any part of it is refused.
+// The code text read into places. What names nothing reads as nothing: a unit that is not a
+// number or not in the table leaves its place empty, an action that is not a number or not in the
+// table stands for the unit's default weapon, places beyond the team's are ignored. Only a text
+// without its four places, or a count beyond any deck, refuses the code.
 std::optional<std::vector<PlannedPlace>> Plan(std::string_view text) {
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || c == 'N' || c == 'T' || c == 'U' || c == 'C' || c == 'x')) return std::nullopt;
   auto pieces = Split(text, 'T');
   // Four places end with "T"; the text after the last "T" is ignored.
   if (pieces.size() < 5) return std::nullopt;
   pieces.pop_back();
-  if (pieces.size() > static_cast<size_t>(CPlayerInfo::CTeamFormation::kUnitSlots)) return std::nullopt;
+  pieces.resize(std::min(pieces.size(), static_cast<size_t>(CPlayerInfo::CTeamFormation::kUnitSlots)));
   std::vector<PlannedPlace> places;
   for (std::string_view piece : pieces) {
     PlannedPlace place;
@@ -69,9 +70,11 @@ std::optional<std::vector<PlannedPlace>> Plan(std::string_view text) {
     }
     const size_t u = piece.find('U');
     const auto unitIndex = ParseInt(piece.substr(0, u));
-    if (!unitIndex) return std::nullopt;
-    auto unitId = CDatabase::Unit().GetUnitIdFromUnitIndexId(*unitIndex);
-    if (!unitId) return std::nullopt;
+    auto unitId = unitIndex ? CDatabase::Unit().GetUnitIdFromUnitIndexId(*unitIndex) : std::nullopt;
+    if (!unitId) {
+      places.push_back(place);
+      continue;
+    }
     place.empty = false;
     place.unitId = *unitId;
     if (u != std::string_view::npos) {
@@ -82,15 +85,13 @@ std::optional<std::vector<PlannedPlace>> Plan(std::string_view text) {
       for (std::string_view group : groups) {
         auto parts = Split(group, 'x');
         const auto actionIndex = ParseInt(parts[0]);
-        if (!actionIndex) return std::nullopt;
-        auto actionId = CDatabase::Action().GetActionIdFromActionIndexId(*actionIndex);
-        if (!actionId) return std::nullopt;
+        auto actionId = actionIndex ? CDatabase::Action().GetActionIdFromActionIndexId(*actionIndex) : std::nullopt;
         int32_t count = 1;
-        if (parts.size() > 1) {
-          auto parsed = ParseInt(parts[1]);
-          if (!parsed || *parsed > Code::kMaxGroupCount) return std::nullopt;
-          count = *parsed;
-        }
+        if (parts.size() > 1)
+          if (auto parsed = ParseInt(parts[1])) {
+            if (*parsed > Code::kMaxGroupCount) return std::nullopt;
+            count = *parsed;
+          }
         place.groups.emplace_back(std::move(actionId), count);
       }
     }
@@ -224,14 +225,13 @@ std::optional<std::string> Code::Load(std::string_view code, Team& team) {
         if (!Unlimited((*it)->ActionId)) pool.erase(it);
       }
     }
-    // A short deck is filled with the unit's default weapons. Each one leaves the pool as any
-    // other does (unless of unlimited stock), so one weapon never stands twice in the team.
+    // A short deck is filled with the unit's default weapons, which stay in the pool; writing
+    // the team back settles what its limits do not allow.
     for (size_t missing = deck.size(); missing < static_cast<size_t>(kDeckSize); ++missing) {
       auto fallback = defaultAt(deck.size());
       auto it = fallback ? Best(pool, *fallback) : pool.end();
       if (it == pool.end()) continue;
       deck.push_back((*it)->InvId());
-      if (!Unlimited((*it)->ActionId)) pool.erase(it);
     }
   }
   return std::nullopt;

@@ -3,8 +3,9 @@
 // names units and weapon actions by their index ids in the design tables, one segment per place
 // ("NT" for an empty place, "<unit>U<action>C<action>x<count>CT" for a unit and its deck); the
 // code is that text gzipped and in Base64 with its fixed first 13 characters cut off. Reading
-// takes the reader's own units and best weapons. A code is checked whole before it changes a team:
-// its length and characters, ids that exist in the tables, at most four places and bounded counts.
+// takes the reader's own units and best weapons. A code is checked before it changes a team: its
+// length, its Base64 characters, its four places and counts no deck can hold; within those, an id
+// the tables lack empties its place or stands for the default weapon, and extra places are ignored.
 #include <cstdint>
 #include <optional>
 #include <string>

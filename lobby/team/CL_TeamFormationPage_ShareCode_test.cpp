@@ -1,6 +1,6 @@
 // Team share codes over the sample game: the plain form a team writes, the exact code of a known
-// text, a round trip into another team, the fill-up with default weapons, and the codes that are
-// refused whole, leaving the team as it was.
+// text, a round trip into another team, the fill-up with default weapons, what a code that names
+// unknown things loads, and the codes that are refused whole, leaving the team as it was.
 #include "lobby/team/CL_TeamFormationPage_ShareCode.h"
 
 #include <gtest/gtest.h>
@@ -122,11 +122,7 @@ TEST_F(ShareCodeTest, RefusedCodesLeaveTheTeamAsItWas) {
       {"not Base64", "%%%%", "ERROR_INVALID_TEAM_CODE"},
       {"copied with its prefix", std::string(Code::kPrefix) + Code::Encode("NTNTNTNT"), "ERROR_INVALID_TEAM_CODE"},
       {"three places", Code::Encode("NTNTNT"), "ERROR_INVALID_TEAM_CODE"},
-      {"five places", Code::Encode("NTNTNTNTNT"), "ERROR_INVALID_TEAM_CODE"},
-      {"a unit the tables lack", Code::Encode("99999UTNTNTNT"), "ERROR_INVALID_TEAM_CODE"},
-      {"an action the tables lack", Code::Encode(aria + "U99999CTNTNTNT"), "ERROR_INVALID_TEAM_CODE"},
       {"a count beyond any deck", Code::Encode(aria + "U" + slash + "x100000CTNTNTNT"), "ERROR_INVALID_TEAM_CODE"},
-      {"other letters", Code::Encode("NTNTNTNT<script>"), "ERROR_INVALID_TEAM_CODE"},
       {"too long", std::string(Code::kMaxCodeLength + 4, 'A'), "ERROR_INVALID_TEAM_CODE"},
   };
   for (const auto& c : cases) {
@@ -136,6 +132,38 @@ TEST_F(ShareCodeTest, RefusedCodesLeaveTheTeamAsItWas) {
   // A valid code that names an empty team empties every place.
   EXPECT_EQ(Code::Load(Code::Encode("NTNTNTNT"), *team), std::nullopt);
   EXPECT_EQ(team->GetTeamMemberCount(), 0);
+}
+
+// Within a well-formed code, what names nothing is read place by place: an unknown or unreadable
+// unit empties its place, an unknown or unreadable action stands for the unit's default weapon,
+// places beyond the team's four and text after the last place are ignored.
+TEST_F(ShareCodeTest, UnknownIdsEmptyTheirPlaceOrTakeTheDefaultWeaponAndExtraPlacesAreIgnored) {
+  Own("aria", "_Unit_Aria");  // her default weapon is the slash
+  Own("bram", "_Unit_Bram");
+  OwnWeapon("s1", "_Action_Slash", 1);
+  OwnWeapon("s2", "_Action_Slash", 2);
+  auto team = TeamAt(0);
+  for (auto& place : team->Units) place->UnitInvId = "bram";
+  const std::string aria = Unit("_Unit_Aria");
+  const std::string text = aria + "U99999C7qCT" + "99999UT" + "1a2UT" + "NT" + aria + "UT<x>";
+  ASSERT_EQ(Code::Load(Code::Encode(text), *team), std::nullopt) << text;
+  EXPECT_EQ(team->Units[0]->UnitInvId, "aria");
+  EXPECT_EQ(team->Units[0]->WeaponInvIds, (std::vector<std::string>{"s2", "s1"}))
+      << "each unknown action took the best default weapon left";
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(team->Units[i]->UnitInvId, "") << i;
+    EXPECT_TRUE(team->Units[i]->WeaponInvIds.empty()) << i;
+  }
+}
+
+// The default weapons that fill a short deck stay in the pool: one owned weapon fills every
+// position it stands for, and writing the team back settles the limits.
+TEST_F(ShareCodeTest, TheDefaultWeaponsThatFillAShortDeckStayInThePool) {
+  Own("bram", "_Unit_Bram");  // his default weapon is the bash, for the first two positions
+  OwnWeapon("b1", "_Action_Bash");
+  auto team = TeamAt(0);
+  ASSERT_EQ(Code::Load(Code::Encode(Unit("_Unit_Bram") + "UTNTNTNT"), *team), std::nullopt);
+  EXPECT_EQ(team->Units[0]->WeaponInvIds, (std::vector<std::string>{"b1", "b1"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/app/CPerSceneCacheQueueHelper.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "core/math/CTransformExtension.h"
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
@@ -22,7 +23,71 @@ void SetLayerBelow(engine::Transform* t, int32_t layer) {
   for (int i = 0; i < t->childCount(); ++i) SetLayerBelow(t->GetChild(i), layer);
 }
 
+void DestroyChildren(engine::Transform* t) {
+  if (t == nullptr) return;
+  for (int i = t->childCount() - 1; i >= 0; --i) engine::Object::Destroy(t->GetChild(i)->gameObject());
+}
+
 }  // namespace
+
+CLIENT_REGISTER_COMPONENT(QvFirstTimeIAPRewardMasterPrefab);
+
+QvFirstTimeIAPRewardMasterPrefab::QvFirstTimeIAPRewardMasterPrefab(const QvFirstTimeIAPRewardMasterPrefab& other)
+    : engine::Cloneable<QvFirstTimeIAPRewardMasterPrefab, engine::MonoBehaviour>(other),
+      shouldTriggerAutoBlurBG(other.shouldTriggerAutoBlurBG),
+      rootGO(other.rootGO),
+      darkArea(other.darkArea),
+      exitButton(other.exitButton),
+      buyButton(other.buyButton),
+      contentRoot(other.contentRoot),
+      charItemRoot(other.charItemRoot),
+      itemTemplate(other.itemTemplate),
+      charTemplate(other.charTemplate),
+      goButtonText(other.goButtonText),
+      goChargeNowButtonImage(other.goChargeNowButtonImage),
+      charVFXTemplate(other.charVFXTemplate),
+      priceText(other.priceText),
+      eachItemSFX(other.eachItemSFX),
+      clickButtonSFX(other.clickButtonSFX),
+      exitSFX(other.exitSFX) {}
+
+void QvFirstTimeIAPRewardMasterPrefab::Start() {
+  if (!isPlaying && rootGO) rootGO->SetActive(false);
+  const engine::Ref<QvFirstTimeIAPRewardMasterPrefab> self(this);
+  auto leave = [self](const char* id) {
+    return [self, id](IUI_Button*) {
+      if (QvFirstTimeIAPRewardMasterPrefab* o = self.Get()) o->ExitNow(id);
+    };
+  };
+  if (CUI_UGUIButton* b = darkArea.Get()) b->OnPressed.Add(leave(OnFinishID_EXIT));
+  if (CUI_UGUIButton* b = exitButton.Get()) b->OnPressed.Add(leave(OnFinishID_EXIT));
+  if (CUI_UGUIButton* b = buyButton.Get()) b->OnPressed.Add(leave(OnFinishID_BUY));
+}
+
+void QvFirstTimeIAPRewardMasterPrefab::PlayNow(AllInfo allInfo) {
+  if (isPlaying) {
+    engine::Debug::LogError("QvFirstTimeIAPRewardMasterPrefab Already playing");
+    return;
+  }
+  if (work_) StopCoroutine(work_);
+  engine::Debug::Log("Play now");
+  work_ = StartCoroutine(work(std::move(allInfo)));
+}
+
+void QvFirstTimeIAPRewardMasterPrefab::ExitNow(const std::string& exitID) {
+  if (!originalIsBlurring && shouldTriggerAutoBlurBG) QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.25f);
+  DestroyChildren(contentRoot.Get());
+  DestroyChildren(charItemRoot.Get());
+  if (rootGO) rootGO->SetActive(false);
+  isPlaying = false;
+  if (exitID == OnFinishID_BUY) {
+    QvAnnouncementSteps::PlaySfx(clickButtonSFX);
+    OnGoButtonClicked.Invoke();
+  } else if (exitID == OnFinishID_EXIT) {
+    QvAnnouncementSteps::PlaySfx(exitSFX);
+    OnExitClicked.Invoke();
+  }
+}
 
 engine::IEnumerator QvFirstTimeIAPRewardMasterPrefab::LoadContent(std::string contentId,
                                                                  std::shared_ptr<std::shared_ptr<engine::ObjectTemplate>> out) {

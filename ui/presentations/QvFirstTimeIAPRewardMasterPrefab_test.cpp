@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "services/CLocalizationManager.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
@@ -47,6 +49,26 @@ class FirstPurchaseTest : public AnnouncementFixture {
     o->itemTemplate = item->AddComponent<Qv_GenericGetItemsPrefabSingleItemRootController>();
     o->itemTemplate->countText = engine::GameObject::CreateUI("Count", item->transform())->AddComponent<engine::Text>();
   }
+  // The dark area over the whole screen, the exit and buy buttons over it at their own places.
+  void AddButtons() {
+    dynamic_cast<engine::RectTransform*>(o->gameObject()->transform())->sizeDelta({1280, 720});
+    dynamic_cast<engine::RectTransform*>(o->rootGO->transform())->sizeDelta({1280, 720});
+    dynamic_cast<engine::RectTransform*>(o->darkArea->transform())->sizeDelta({1280, 720});
+    auto button = [&](const char* name, engine::Vector2 at) {
+      engine::GameObject* go = engine::GameObject::CreateUI(name, o->rootGO->transform());
+      auto* rt = dynamic_cast<engine::RectTransform*>(go->transform());
+      rt->sizeDelta({120, 60});
+      rt->anchoredPosition(at);
+      go->AddComponent<engine::Image>();
+      return go->AddComponent<CUI_UGUIButton>();
+    };
+    o->exitButton = button("Exit", {500, 300});
+    o->buyButton = button("Buy", {0, -280});
+    o->OnExitClicked.Add([this] { ++exits; });
+    o->OnGoButtonClicked.Add([this] { ++buys; });
+    Step(kDt);  // the offer's start attaches the handlers
+  }
+  int exits = 0, buys = 0;
   static Offer::AllInfo Info(int units, int items, bool bought) {
     Offer::AllInfo info{"_Content_FirstPurchase", {}, {}, bought, "$0.99"};
     for (int i = 0; i < units; ++i) info.allRewardCharIDs.push_back({"_Unit_Aria", "_Item_Unit_Aria"});
@@ -132,6 +154,52 @@ TEST_F(FirstPurchaseTest, AContentThatNeverLoadsShowsNoSlotAndKeepsWaiting) {
   Run(3.0f);
   EXPECT_FALSE(task.IsDone());
   EXPECT_EQ(o->charItemRoot->childCount(), 0);
+  EXPECT_TRUE(o->rootGO->activeSelf());
+}
+
+TEST_F(FirstPurchaseTest, EachWayOutClosesTheOfferAndTellsWhichWayItWent) {
+  AddButtons();
+  EXPECT_FALSE(o->rootGO->activeSelf()) << "hidden until a show plays";
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+    int exits, buys;
+  };
+  const Case cases[] = {
+      // A corner of the screen, away from the offer's texts and slots.
+      {"the dark area", [&] { es->Click({40, 40}); }, 1, 0},
+      {"the exit button", [&] { ASSERT_TRUE(es->Tap(o->exitButton->gameObject())); }, 1, 0},
+      {"the buy button", [&] { ASSERT_TRUE(es->Tap(o->buyButton->gameObject())); }, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exits = buys = 0;
+    o->PlayNow(Info(1, 2, true));
+    ASSERT_GE(RunUntil([&] { return Slots<Qv_GenericGetItemsPrefabSingleItemRootController>().size() == 2; }), 0.0f);
+    EXPECT_TRUE(o->isPlaying);
+    c.press();
+    Step(kDt);
+    EXPECT_EQ(exits, c.exits);
+    EXPECT_EQ(buys, c.buys);
+    EXPECT_FALSE(o->isPlaying);
+    EXPECT_FALSE(o->rootGO->activeSelf());
+    EXPECT_EQ(o->contentRoot->childCount(), 0) << "the content piece goes";
+    EXPECT_EQ(o->charItemRoot->childCount(), 0) << "the slots go";
+  }
+}
+
+TEST_F(FirstPurchaseTest, ASecondPlayIsRefusedWhileOnePlaysAndAnUnknownExitRaisesNothing) {
+  AddButtons();
+  o->PlayNow(Info(0, 1, false));
+  ASSERT_GE(RunUntil([&] { return o->contentRoot->childCount() > 0; }), 0.0f);
+  o->PlayNow(Info(0, 1, false));
+  Run(0.5f);
+  EXPECT_EQ(o->contentRoot->childCount(), 1) << "the refused play placed no second content piece";
+  o->ExitNow("ELSEWHERE");
+  EXPECT_FALSE(o->isPlaying);
+  EXPECT_EQ(exits + buys, 0);
+  o->PlayNow(Info(0, 1, false));
+  EXPECT_TRUE(o->isPlaying) << "a closed offer plays again";
   EXPECT_TRUE(o->rootGO->activeSelf());
 }
 

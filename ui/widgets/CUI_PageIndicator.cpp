@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "core/base/CLog.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_PageIndicator);
 
 void CUI_PageIndicator::Listen(CUI_UGUIButton* button, int32_t index) {
   button->unSubAllEvent();

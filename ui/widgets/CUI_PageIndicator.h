@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Event.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
@@ -22,6 +23,12 @@ class CUI_PageIndicator : public engine::MonoBehaviour {
   Align _Align = Align::Right;
   bool Animated = false;
   bool ShowDotAtTop = false;
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CUI_PageIndicator, Dot), CLIENT_FIELD(CUI_PageIndicator, PageIndex),
+                             CLIENT_FIELD(CUI_PageIndicator, Width), CLIENT_FIELD(CUI_PageIndicator, Animated),
+                             CLIENT_FIELD(CUI_PageIndicator, ShowDotAtTop)};
+  }
 
   int32_t PageCount() const { return _PageCount; }
   // -1 when there are no pages.
