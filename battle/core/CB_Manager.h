@@ -346,7 +346,12 @@ class CB_Manager : public CSingleton<CB_Manager> {
   void EndBattle(EEndGameResult result, engine::IEnumerator (CB_Manager::*flow)());
   void LeaveToLobby();
   void ChooseFeaturedUnit(std::string& unitId);
-  void BuildDeck(EB_Team team, CB_TeamStatus& status);
+  // The side's cards of its units (only those of one default class when onlyClass is given).
+  void BuildDeck(EB_Team team, CB_TeamStatus& status, const std::string* onlyClass = nullptr);
+  // Before a draw: the cards of each living class whose list ran empty.
+  void RefillDeck(EB_Team team, CB_TeamStatus& status);
+  // The team entry whose cards the unit brings, or null (with the unit through unitOut).
+  const CB_TeamUnitData* DeckEntryOf(const CB_TeamStatus& status, int32_t unitId, UnitPtr* unitOut);
   void RefreshCardBar(EB_Team team);
   std::string ChooseClassByWeight(EB_Team team, CB_TeamStatus& status);
   bool ValidateRows(std::string& error);
