@@ -219,7 +219,10 @@ class CB_Manager : public CSingleton<CB_Manager> {
   int32_t RemoveCardInHand(int32_t id);
   void DiscardAndReplaceCardInHard(int32_t id);
   void ReplaceCardInHard(EB_Team team, int32_t handIndex, const std::string& classToDraw, const ContainerPtr& cardToDiscard);
-  CMath::Random& Random() { return *random; }
+  // The battle's generator for every draw of the battle (buffs, AI, summons as well as cards):
+  // in MOCK world mode the copy taken when the mode was entered, so that a preview, and every
+  // trigger it sets off in the preview's clones, never moves the true battle's draws.
+  CMath::Random& Random() { return CardRandom(); }
   // The side record and the generator that card operations use: while previews run in MOCK
   // world mode, copies taken when the mode was entered, so that a preview that draws leaves the
   // true hands, decks and card random untouched.
