@@ -219,7 +219,10 @@ class CB_Manager : public CSingleton<CB_Manager> {
   int32_t RemoveCardInHand(int32_t id);
   void DiscardAndReplaceCardInHard(int32_t id);
   void ReplaceCardInHard(EB_Team team, int32_t handIndex, const std::string& classToDraw, const ContainerPtr& cardToDiscard);
-  CMath::Random& Random() { return *random; }
+  // The battle's generator for every draw of the battle (buffs, AI, summons as well as cards):
+  // in MOCK world mode the copy taken when the mode was entered, so that a preview, and every
+  // trigger it sets off in the preview's clones, never moves the true battle's draws.
+  CMath::Random& Random() { return CardRandom(); }
   // The side record and the generator that card operations use: while previews run in MOCK
   // world mode, copies taken when the mode was entered, so that a preview that draws leaves the
   // true hands, decks and card random untouched.
@@ -346,7 +349,12 @@ class CB_Manager : public CSingleton<CB_Manager> {
   void EndBattle(EEndGameResult result, engine::IEnumerator (CB_Manager::*flow)());
   void LeaveToLobby();
   void ChooseFeaturedUnit(std::string& unitId);
-  void BuildDeck(EB_Team team, CB_TeamStatus& status);
+  // The side's cards of its units (only those of one default class when onlyClass is given).
+  void BuildDeck(EB_Team team, CB_TeamStatus& status, const std::string* onlyClass = nullptr);
+  // Before a draw: the cards of each living class whose list ran empty.
+  void RefillDeck(EB_Team team, CB_TeamStatus& status);
+  // The team entry whose cards the unit brings, or null (with the unit through unitOut).
+  const CB_TeamUnitData* DeckEntryOf(const CB_TeamStatus& status, int32_t unitId, UnitPtr* unitOut);
   void RefreshCardBar(EB_Team team);
   std::string ChooseClassByWeight(EB_Team team, CB_TeamStatus& status);
   bool ValidateRows(std::string& error);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "battle/actions/CB_ActionContainer.h"
+#include "battle/core/CB_CardDrawWeights.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_Setting.h"
 #include "battle/core/CB_UnitData.h"
@@ -81,16 +82,25 @@ void CB_Manager::FillGauge(EB_Team team, int32_t cardGauge, bool showInUI) {
   if (showInUI) RefreshCardBar(team);
 }
 
-void CB_Manager::BuildDeck(EB_Team team, CB_TeamStatus& status) {
+const CB_TeamUnitData* CB_Manager::DeckEntryOf(const CB_TeamStatus& status, int32_t unitId, UnitPtr* unitOut) {
+  auto unit = WorldData() ? WorldData()->GetUnitObject(unitId) : nullptr;
+  if (!unit || !unit->unitData || !status.teamData) return nullptr;
+  const auto& entries = status.teamData->m_unit;
+  if (unit->m_teamIndex < 0 || unit->m_teamIndex >= static_cast<int32_t>(entries.size())) return nullptr;
+  const CB_TeamUnitData& entry = entries[unit->m_teamIndex];
+  if (entry.m_unitId != unit->unitData->m_id) return nullptr;
+  if (unitOut) *unitOut = std::move(unit);
+  return &entry;
+}
+
+void CB_Manager::BuildDeck(EB_Team team, CB_TeamStatus& status, const std::string* onlyClass) {
   for (int32_t unitId : std::vector<int32_t>(status.m_units)) {
-    auto unit = WorldData() ? WorldData()->GetUnitObject(unitId) : nullptr;
-    if (!unit || !unit->unitData || !status.teamData) continue;
-    const auto& entries = status.teamData->m_unit;
-    if (unit->m_teamIndex < 0 || unit->m_teamIndex >= static_cast<int32_t>(entries.size())) continue;
-    const CB_TeamUnitData& entry = entries[unit->m_teamIndex];
-    if (entry.m_unitId != unit->unitData->m_id) continue;
+    UnitPtr unit;
+    const CB_TeamUnitData* entry = DeckEntryOf(status, unitId, &unit);
+    if (!entry) continue;
     const std::string className = unit->unitData->DefaultClass();
-    for (const auto& card : entry.m_card) {
+    if (onlyClass && className != *onlyClass) continue;
+    for (const auto& card : entry->m_card) {
       if (card.ActionId.empty()) continue;
       auto row = CDatabase::Action().GetData(card.ActionId);
       if (!row) {
@@ -111,6 +121,29 @@ void CB_Manager::BuildDeck(EB_Team team, CB_TeamStatus& status) {
   }
 }
 
+void CB_Manager::RefillDeck(EB_Team team, CB_TeamStatus& status) {
+  // The default classes of the side's living units that bring cards, in spawn order.
+  std::vector<std::string> living;
+  for (int32_t unitId : status.m_units) {
+    UnitPtr unit;
+    if (!DeckEntryOf(status, unitId, &unit)) continue;
+    const std::string className = unit->unitData->DefaultClass();
+    if (std::find(living.begin(), living.end(), className) == living.end()) living.push_back(className);
+  }
+  // A class list that has run empty gets its living units' cards again, and a living class the
+  // deck has no list for yet gets its first: each class holds at most one set of its units'
+  // cards, so the deck never holds more than the side's card set. A class whose units have all
+  // died adds nothing (it used to add a full set of every card at each draw, without bound).
+  for (size_t i = 0; i < status.m_cardInDeckByClass.Size(); ++i) {
+    const std::string className = status.m_cardInDeckByClass.At(i).first;
+    if (status.m_cardInDeckByClass.At(i).second.empty() &&
+        std::find(living.begin(), living.end(), className) != living.end())
+      BuildDeck(team, status, &className);
+  }
+  for (const auto& className : living)
+    if (!status.m_cardInDeckByClass.Find(className)) BuildDeck(team, status, &className);
+}
+
 std::string CB_Manager::ChooseClassByWeight(EB_Team team, CB_TeamStatus& status) {
   UnitPtr current = WorldData() ? WorldData()->m_currentUnit() : nullptr;
   const bool currentIsPlayer = current && current->m_team == EB_Team::Player1;
@@ -127,59 +160,21 @@ std::string CB_Manager::ChooseClassByWeight(EB_Team team, CB_TeamStatus& status)
       }
   const float h = static_cast<float>(GetTeamHandCardMaxCount(team) - 1) * 0.5f;
 
-  std::vector<std::pair<std::string, float>> weights;
-  auto weightOf = [&](const std::string& c) -> float* {
-    for (auto& [name, w] : weights)
-      if (name == c) return &w;
-    return nullptr;
-  };
+  std::vector<CB_CardDrawWeights::ClassUnit> units;
   for (int32_t id : status.m_units) {
     auto unit = WorldData() ? WorldData()->GetUnitObject(id) : nullptr;
     if (!unit) continue;
-    const std::string c = FirstClass(*unit);
-    if (c != "Sword" && c != "Wand" && c != "Book" && c != "Bow") continue;
-    float* w = weightOf(c);
-    if (!w) {
-      weights.emplace_back(c, 0.0f);
-      w = &weights.back().second;
-    } else {
-      *w -= 0.5f;
-    }
-    if (phase == IB_UnitView::EUnitPhase::TURN && id == actingId) *w -= 1.0f;
-    else if (phase == IB_UnitView::EUnitPhase::TURN_END && id == actingId) *w += h - 1.0f;
-    if (phase == IB_UnitView::EUnitPhase::TURN && id == nextId) *w -= 1.0f;
-    else if (phase == IB_UnitView::EUnitPhase::TURN_END && id == nextId) *w -= h;
+    units.push_back({FirstClass(*unit), id == actingId, id == nextId});
   }
+  std::vector<std::vector<std::string>> handClasses;
   for (int32_t cardId : status.m_cardInHand) {
     auto card = cardId == -1 ? nullptr : GetContainer(cardId);
-    if (!card) continue;
-    for (const auto& c : UnitClasses(*card)) {
-      if (float* w = weightOf(c)) *w += 1.0f;
-      else weights.emplace_back(c, 1.0f);
-    }
+    if (card) handClasses.push_back(UnitClasses(*card));
   }
-  float m = 0.0f;
-  for (const auto& [name, w] : weights) m = std::min(m, w);
-  if (m < 0.0f)
-    for (auto& [name, w] : weights) w += -m;
-  float sum = 0.0f;
-  for (const auto& [name, w] : weights) sum += w;
-  for (auto& [name, w] : weights) {
-    const float d = sum - w;
-    w = d * d * d;
-  }
+  const auto weights = CB_CardDrawWeights::ClassWeights(units, phase, h, handClasses);
+  // The number is drawn whatever the weights, so every draw takes the same numbers.
   const float r = static_cast<float>(CardRandom().NextDouble());
-  if (weights.empty()) return {};
-  if (weights.size() == 1) return weights.front().first;
-  float total = 0.0f;
-  for (const auto& [name, w] : weights) total += w;
-  if (total == 0.0f) return {};
-  float running = 0.0f;
-  for (const auto& [name, w] : weights) {
-    running += w;
-    if (running / total >= r) return name;
-  }
-  return {};
+  return CB_CardDrawWeights::PickClass(weights, r);
 }
 
 int32_t CB_Manager::RemoveRandomCardFromDeck(EB_Team team, const std::string& classNameIn,
@@ -187,10 +182,7 @@ int32_t CB_Manager::RemoveRandomCardFromDeck(EB_Team team, const std::string& cl
   auto statusPtr = CardTeamStatus(team);
   CB_TeamStatus& status = *statusPtr;
   if (status.m_cardInDeckByClass.Empty()) BuildDeck(team, status);
-  // Refill: a class list that is empty when the walk reaches it adds a full new set of the side's
-  // cards. Lists that a refill adds join the end of the walk.
-  for (size_t i = 0; i < status.m_cardInDeckByClass.Size(); ++i)
-    if (status.m_cardInDeckByClass.At(i).second.empty()) BuildDeck(team, status);
+  else RefillDeck(team, status);
 
   std::string className = classNameIn;
   if (!status.m_cardInDeckByClass.Empty()) {
@@ -225,38 +217,16 @@ int32_t CB_Manager::RemoveRandomCardFromDeck(EB_Team team, const std::string& cl
 
     auto* list = className.empty() ? nullptr : status.m_cardInDeckByClass.Find(className);
     if (list && !list->empty()) {
-      std::vector<std::pair<std::string, double>> weights;
-      auto weightOf = [&](const std::string& id) -> double* {
-        for (auto& [name, w] : weights)
-          if (name == id) return &w;
-        return nullptr;
-      };
-      for (int32_t id : *list) {
-        auto card = GetContainer(id);
-        if (!card) continue;
-        if (double* w = weightOf(ActionId(*card))) *w += 1.0;
-        else weights.emplace_back(ActionId(*card), 1.0);
-      }
-      for (int32_t cardId : status.m_cardInHand) {
-        auto card = cardId == -1 ? nullptr : GetContainer(cardId);
-        if (!card) continue;
-        if (double* w = weightOf(ActionId(*card))) *w *= 0.55;
-      }
-      if (discardingCard)
-        if (double* w = weightOf(ActionId(*discardingCard))) *w *= 0.55;
+      std::vector<std::string> listActions, handActions;
+      for (int32_t id : *list)
+        if (auto card = GetContainer(id)) listActions.push_back(ActionId(*card));
+      for (int32_t cardId : status.m_cardInHand)
+        if (auto card = cardId == -1 ? nullptr : GetContainer(cardId)) handActions.push_back(ActionId(*card));
+      const std::string discarding = discardingCard ? ActionId(*discardingCard) : std::string();
+      const auto weights =
+          CB_CardDrawWeights::CardWeights(listActions, handActions, discardingCard ? &discarding : nullptr);
       if (!weights.empty()) {
-        double sum = 0.0;
-        for (const auto& [name, w] : weights) sum += w;
-        const double r = CardRandom().NextDouble();
-        std::string chosen = weights.back().first;
-        double running = 0.0;
-        for (const auto& [name, w] : weights) {
-          running += w;
-          if (running >= r * sum) {
-            chosen = name;
-            break;
-          }
-        }
+        const std::string chosen = CB_CardDrawWeights::PickCard(weights, CardRandom().NextDouble());
         for (auto it = list->begin(); it != list->end(); ++it) {
           auto card = GetContainer(*it);
           if (!card || ActionId(*card) != chosen) continue;

@@ -128,13 +128,35 @@ TEST_F(CardsTest, AClassAlreadyInHandIsWeightedAway) {
   }
 }
 
-TEST_F(CardsTest, AClassWhoseUnitsDiedRefillsTheDeckWithEveryDraw) {
+TEST_F(CardsTest, AClassListThatRanEmptyGetsItsOwnUnitsCardsAgain) {
   SwordAndBow({"_Action_Slash"}, {"_Action_Shot", "_Action_ShotPlus"});
   EXPECT_NE(manager->RemoveRandomCardFromDeck(EB_Team::Player1, "Sword", nullptr), -1);
-  // The Sword list is empty now: the next draw adds a full set first.
+  // The Sword list is empty now: the next draw gives it the sword's one card again, and the Bow
+  // list, which still holds its cards, gets nothing.
   const size_t before = manager->m_actionContainers.size();
   manager->RemoveRandomCardFromDeck(EB_Team::Player1, "Bow", nullptr);
-  EXPECT_EQ(manager->m_actionContainers.size(), before + 3);
+  EXPECT_EQ(manager->m_actionContainers.size(), before + 1);
+  ASSERT_EQ(Status().m_cardInDeckByClass.Size(), 2u);
+  EXPECT_EQ(Status().m_cardInDeckByClass.At(0).second.size(), 1u);
+  EXPECT_EQ(Status().m_cardInDeckByClass.At(1).second.size(), 1u);
+}
+
+TEST_F(CardsTest, AClassWhoseUnitsDiedAddsNoCardsAndTheDeckStaysWithinTheSidesSet) {
+  SwordAndBow({"_Action_Slash", "_Action_SlashPlus"}, {"_Action_Shot", "_Action_ShotPlus"});
+  Status().m_teamDiversity = 4;
+  manager->FillGauge(EB_Team::Player1, 300, false);
+  sword->m_status->SetString("Health", "Dead");
+  sword->CleanAllCachedStatus();
+  manager->KillUnit(sword->m_id);
+  // What is left of the side's card set: the bow's two cards.
+  for (int turn = 0; turn < 40; ++turn) {
+    if (!Status().m_cardInHand.empty()) manager->DiscardAndReplaceCardInHard(Status().m_cardInHand.front());
+    manager->FillGauge(EB_Team::Player1, 100, false);
+    EXPECT_LE(Status().m_cardInDeck.size(), 2u) << "turn " << turn;
+    for (int32_t id : Status().m_cardInDeck) EXPECT_EQ(manager->GetContainer(id)->m_ownerTeamUnitIndex, 1);
+    for (const auto& [name, deck] : Status().m_cardInDeckByClass)
+      if (name == "Sword") EXPECT_TRUE(deck.empty());
+  }
 }
 
 TEST_F(CardsTest, AKillTakesTheUnitsCardsAndLeavesNoHoles) {

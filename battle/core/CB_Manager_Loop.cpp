@@ -102,7 +102,10 @@ engine::IEnumerator CB_Manager::GameLoop() {
       _trueWorldData->GetUnitQueue(queue);
       ProcessUnitQueue(queue, true);
       if (queue.empty()) {
-        engine::Debug::LogError("The turn queue is empty: no unit can take a turn, the turn loop ends");
+        // Nobody can act again, so the battle cannot go on: it ends, lost by the player's side,
+        // which has no unit left to act, rather than leaving a battle with neither turns nor end.
+        engine::Debug::LogError("The turn queue is empty: no unit can take a turn, the battle is lost");
+        Lose();
         co_return;
       }
       _trueWorldData->m_currentUnitId = queue.front()->m_id;

@@ -130,7 +130,7 @@ TEST_F(LoopTest, AWinDuringATurnSkipsTheTurnEndAndEndsTheLoop) {
   EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
 }
 
-TEST_F(LoopTest, APauseHoldsTheNextPassAndAnEmptyQueueEndsTheLoop) {
+TEST_F(LoopTest, APauseHoldsTheNextPassAndAnEmptyQueueEndsTheBattle) {
   auto unit = Unit(900);
   View(unit)->script = [](CB_Manager&, const UnitPtr& u) { u->m_delay.m_fineDelay = 900; };
   engine::IEnumerator loop = manager->GameLoop();
@@ -147,7 +147,10 @@ TEST_F(LoopTest, APauseHoldsTheNextPassAndAnEmptyQueueEndsTheLoop) {
   manager->TrueWorldData()->SetUnitQueue(std::vector<int32_t>{});
   engine::IEnumerator idle = manager->GameLoop();
   EXPECT_FALSE(idle.MoveNext());
-  EXPECT_EQ(log.Count(engine::LogType::Error, "The turn queue is empty: no unit can take a turn, the turn loop ends"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "The turn queue is empty"), 1u);
+  // The battle ends with the loop: lost, since nobody is left to act.
+  EXPECT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::ENDED);
+  EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::LOSE);
 }
 
 TEST_F(LoopTest, CustomEventsReachTheCurrentWorldsUnitsThenTheTrueWorldsFieldBuffs) {

@@ -93,7 +93,9 @@ std::shared_ptr<CB_Manager::State> CB_Manager::GetCurrentState() {
     param->chapterStageId = _BattleParam->chapterStageId;
     param->levelId = _BattleParam->levelId;
     param->stagePass = _BattleParam->stagePass;
-    param->teamData = _BattleParam->teamData;  // the team records do not change during a battle
+    // The wave mode rebuilds team records on revival: the writer gets records of its own.
+    for (const auto& team : _BattleParam->teamData)
+      param->teamData.push_back(team ? std::make_shared<CB_TeamData>(*team) : nullptr);
     param->param = _BattleParam->param ? _BattleParam->param->Clone() : nullptr;
     param->trialMode = _BattleParam->trialMode;
     state->_BattleParam = std::move(param);
@@ -121,7 +123,8 @@ std::shared_ptr<CB_Manager::State> CB_Manager::GetCurrentState() {
   for (const auto& [id, container] : m_actionContainers)
     if (container) ids.push_back(id);
   std::sort(ids.begin(), ids.end());
-  for (int32_t id : ids) state->ActionContainers.push_back(std::make_shared<CB_ActionContainer>(*m_actionContainers[id]));
+  // A card's data is edited in place by action buffs: each card is saved with its own copy of it.
+  for (int32_t id : ids) state->ActionContainers.push_back(m_actionContainers[id]->Clone());
 
   if (StageTarget) state->StageTarget = std::make_shared<CB_Manager_StageTarget::State>(StageTarget->GetCurrentState());
   if (DropBox) state->DropBox = std::make_shared<CB_Manager_DropBox::State>(DropBox->GetCurrentState());

@@ -289,7 +289,7 @@ TEST_F(SavedBattleTest, TheWorkerWritesTheCaptureWhileTheBattleGoesOnChangingIts
     for (int i = 0; i < 20; ++i) *written = state->ToBytes();
   });
   // Everything the capture copied is changed meanwhile: statuses, buff and field-buff parameters,
-  // hands, decks and the stage targets' counters.
+  // hands, decks, the stage targets' counters, the cards' action data and the team records.
   CB_WorldData::UnitList units;
   for (int round = 0; !job->IsDone() && round < 100000; ++round) {
     for (const auto& unit : manager->TrueWorldData()->GetAllUnits(units)) {
@@ -305,6 +305,19 @@ TEST_F(SavedBattleTest, TheWorkerWritesTheCaptureWhileTheBattleGoesOnChangingIts
     side->m_cardInHand.push_back(-1);
     for (const auto& target : manager->StageTarget->Win)
       if (auto param = target->GetState()) param->SetInt("Scratch", round);
+    // A card's action data, edited in place as an action-radius buff does, and the team records,
+    // rebuilt as the wave mode does on revival.
+    for (const auto& [id, card] : manager->m_actionContainers)
+      if (card && card->m_actionData) {
+        card->m_actionData->m_param()->SetInt("Radius", round);
+        card->m_actionData->m_SP = round;
+      }
+    if (side->teamData) {
+      side->teamData->m_unit.clear();
+      side->teamData->m_unit.emplace_back().m_unitId = "Revived" + std::to_string(round % 7);
+    }
+    for (const auto& team : manager->battleParam()->teamData)
+      if (team && !team->m_unit.empty()) team->m_unit.front().m_unitId = "Rebuilt" + std::to_string(round % 7);
   }
   ASSERT_TRUE(job->WaitFor(std::chrono::seconds(10)));
   EXPECT_FALSE(job->Failed()) << job->Error();

@@ -2,7 +2,8 @@
 
 CB_TeamStatus::State CB_TeamStatus::GetCurrentState() const {
   State state;
-  state.teamData = teamData;
+  // The wave mode rebuilds the team's units in place on revival: the capture holds its own record.
+  state.teamData = teamData ? std::make_shared<CB_TeamData>(*teamData) : nullptr;
   state.m_teamDiversity = m_teamDiversity;
   state.m_units = m_units;
   state.m_cardInHand = m_cardInHand;

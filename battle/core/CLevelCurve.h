@@ -2,7 +2,8 @@
 // A value over unit levels: a list of levels in ascending order with a value at each. A curve is
 // built by one SetValue per listed point followed by Precalc, which adds sentinel ends at the
 // smallest and largest levels so that every level has an answer; the design tables store their
-// curves precalculated.
+// curves precalculated. The largest level itself (kMaxLevel) is the one exception: intervals hold
+// their start and not their end, so no interval holds it and it answers the curve's first value.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -61,7 +62,8 @@ class CLevelCurve : public ILevelCurve {
   }
 
  protected:
-  // The index i of the first interval Levels[i] <= level < Levels[i+1], or -1.
+  // The index i of the first interval Levels[i] <= level < Levels[i+1], or -1 (always -1 for the
+  // last listed level, kMaxLevel once precalculated).
   int32_t IntervalOf(int32_t level) const {
     const size_t n = Values.size() < Levels.size() ? Values.size() : Levels.size();
     for (size_t i = 0; i + 1 < n; ++i)
@@ -81,7 +83,7 @@ class CDiscreteLevelCurve : public CLevelCurve<int32_t> {
   }
   // The first listed level becomes the smallest level, and the last value holds up to the
   // largest: every level below the second listed one takes the first value, every level from the
-  // last listed one up the last value.
+  // last listed one up to kMaxLevel - 1 the last value; kMaxLevel itself answers the first value.
   void Precalc() override {
     if (Levels.empty() || Values.empty()) return;
     Levels[0] = kMinLevel;
@@ -116,7 +118,8 @@ class CLinearLevelCurve : public CLevelCurve<T> {
     return Convert(v);
   }
   // Sentinel points at both ends, with the first and the last value: the first value below the
-  // first listed level, the last from the last listed level up.
+  // first listed level, the last from the last listed level up to kMaxLevel - 1; kMaxLevel itself
+  // answers the first value.
   void Precalc() override {
     if (Values.empty() || Levels.empty()) return;
     const T first = Values[0], last = Values.back();

@@ -24,7 +24,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "battle/units/CB_UnitObject.h"
+#include "core/app/CGlobalManager.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "services/audio/CAudioManager.h"
 
 CLIENT_REGISTER_COMPONENT(CBFI_HUD);
 
@@ -242,7 +244,12 @@ void CBFI_HUD::UpdateSkillBar(const std::shared_ptr<CB_UnitObject>& unit) {
 
 void CBFI_HUD::_InnerSelect(int32_t selectionMode) { (void)selectionMode; }
 
-void CBFI_HUD::PlayVoice(const std::shared_ptr<engine::AudioClip>& clip) { (void)clip; }
+void CBFI_HUD::PlayVoice(const std::shared_ptr<engine::AudioClip>& clip) {
+  // The unit's lines (hits, death, its voice buff) go out on the game's one voice channel.
+  if (!clip) return;
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    audio->PlayVoice(clip);
+}
 
 void CBFI_HUD::UpdateMoveCount(const std::shared_ptr<CB_UnitObject>& unit, int32_t extraSp) {
   m_moveable = false;

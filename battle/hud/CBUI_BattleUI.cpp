@@ -1,5 +1,7 @@
 #include "battle/hud/CBUI_BattleUI.h"
 
+#include "battle/hud/CBUI_DropsManager.h"
+
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBUI_BattlePanels.h"
@@ -50,8 +52,7 @@ void CBUI_BattleUI::GameAutoMode(EAutoMode mode) {
 
 void CBUI_BattleUI::AddDrops(const std::shared_ptr<CB_UnitObject>& unit,
                              const std::vector<CB_Manager_DropBox::DropsItem>& drops) {
-  (void)unit;
-  (void)drops;
+  if (CBUI_DropsManager* dropsManager = CBUI_DropsManager::Instance()) dropsManager->AddDrops(unit, drops);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/input/CBUI_ActionNotification.h"
 #include "battle/input/CBUI_ActionSelection.h"
+#include "battle/core/CB_BattleClock.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_Skill.h"
 #include "battle/units/CB_UnitObject.h"
@@ -34,11 +35,11 @@
 using AS = CBUI_ActionSelection;
 
 namespace {
-// Seconds of real time an auto pass waits for the steps queued before it: the time passing between
-// two turns alone shows 0.3 s a tick, and fifty ticks between turns are common.
-constexpr float kQueueWaitLimit = 60.0f;
-// Seconds of real time the pass waits for a chosen move's task to hand its chain over.
-constexpr float kMoveHandOverLimit = 10.0f;
+// Frames of the battle's clock an auto pass waits for the steps queued before it: the time passing
+// between two turns alone shows 0.3 s a tick, and fifty ticks between turns are common.
+constexpr int32_t kQueueWaitLimit = CB_BattleClock::Frames(60.0f);
+// Frames the pass waits for a chosen move's task to hand its chain over.
+constexpr int32_t kMoveHandOverLimit = CB_BattleClock::Frames(10.0f);
 
 bool FastSpeed() {
   CB_Manager* manager = CB_Manager::Instance();
@@ -91,9 +92,9 @@ engine::IEnumerator AS::State_Selection::AutoPass() {
   auto waiting = std::make_shared<bool>(true);
   CB_Coroutine_Utility::WaitQueue([waiting] { *waiting = false; });
   // The queued steps play within a bound; past it the pass goes on with a log line.
-  const float queuedSince = engine::Time::realtimeSinceStartup();
+  int32_t queuedFrames = 0;
   while (*waiting) {
-    if (engine::Time::realtimeSinceStartup() - queuedSince > kQueueWaitLimit) {
+    if (++queuedFrames > kQueueWaitLimit) {
       engine::Debug::LogError("Auto play: the battle steps queued before the pass did not end in time");
       break;
     }
@@ -130,8 +131,7 @@ engine::IEnumerator AS::State_Selection::AutoPass() {
     ActionSelection->StartCoroutine(AutoMoveOnce([moved](bool ok) { *moved = ok; }));
     while (!moved->has_value()) co_yield nullptr;
     // The move's own task hands its chain over once the battle has heard of the move's end.
-    const float since = engine::Time::realtimeSinceStartup();
-    while (moveSelecting && engine::Time::realtimeSinceStartup() - since < kMoveHandOverLimit) co_yield nullptr;
+    for (int32_t frame = 0; moveSelecting && frame < kMoveHandOverLimit; ++frame) co_yield nullptr;
     if (moveSelecting) engine::Debug::LogError("Auto play: the move's selection did not end in time");
     if (**moved && !Actions.empty()) {
       inSelection = false;

@@ -10,6 +10,8 @@
 #include "battle/input/CBUI_AreaPreviewManager.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
+#include "battle/units/UnitTestSupport.h"
+#include "data/CDatabase.h"
 #include "data/CB_ActionData.h"
 #include "engine/assets/ObjectTemplate.h"
 
@@ -277,6 +279,45 @@ TEST_F(AimTargetingTest, AnAreaInReachStaysPutAndOneOutOfReachWalksNoFurtherThan
   const size_t searched = far->TryControlAP.size();
   ASSERT_TRUE(far->NearestControl(enemy->m_position, true));
   EXPECT_EQ(far->TryControlAP.size(), searched);
+}
+
+TEST_F(AimTargetingTest, AimingEveryCardOfTheSampleLeavesTheTrueGeneratorAlone) {
+  OpenField();
+  auto enemy = SpawnRow("_Unit_Bram", EB_Team::Enemy, 0);
+  ASSERT_TRUE(enemy);
+  enemy->m_position = CGridVector(4.0f, 0.0f);
+  // A trigger that draws whenever a move ends, as the aiming steps tell the preview's clones.
+  player->AttachBuff(player, "OnCustomEvent",
+                     unittest::Params(R"({"Event":["MoveEnd"],"ReplaceType":"None","Buff":[{"Type":"Random","RandomBuff":[)"
+                                      R"({"Weight":1,"Buff":[{"Type":"LiveEmpty","Id":"a","ReplaceType":"None"}]},)"
+                                      R"({"Weight":1,"Buff":[{"Type":"LiveEmpty","Id":"b","ReplaceType":"None"}]}]}]})"));
+  manager->ResetCardRandom(11);
+  const auto trueState = manager->Random().GetState();
+  size_t aimed = 0;
+  for (const auto& row : CDatabase::Action().GetAllData()) {
+    if (!row || row->m_category != EActionCategory::CARD) continue;
+    ++aimed;
+    manager->WorldMode(CB_Manager::EWorldMode::MOCK);
+    auto node = NodeOf(row->RowId());
+    ASSERT_TRUE(node->actionContainer) << row->RowId();
+    // The aim's steps: the move's end, told to the preview's units, and the spawn event.
+    node->m_posUnitEnd = CGridVector(1.0f, 0.5f);
+    auto end = std::make_shared<CSON>();
+    end->SetFloat("x", node->m_posUnitEnd.x.unit);
+    end->SetFloat("y", node->m_posUnitEnd.y.unit);
+    unittest::RunToEnd(manager->SendCustomMessage(AS::EVENT_MOVE_END, end));
+    manager->TriggerSpawnEvent(nullptr);
+    // The preview's own draws come from the copy as well.
+    const auto mockBefore = manager->Random().GetState();
+    manager->Random().NextDouble();
+    EXPECT_NE(manager->Random().GetState(), mockBefore);
+    manager->WorldMode(CB_Manager::EWorldMode::TRUE);
+    EXPECT_EQ(manager->Random().GetState(), trueState) << "after aiming " << row->RowId();
+  }
+  EXPECT_GT(aimed, 3u);
+  // The true unit heard nothing: only the preview's clone drew.
+  EXPECT_TRUE(CB_Buff::GetBuffOnUnitByBuffId(*player, "a").empty());
+  EXPECT_TRUE(CB_Buff::GetBuffOnUnitByBuffId(*player, "b").empty());
 }
 
 }  // namespace

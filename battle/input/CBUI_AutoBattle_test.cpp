@@ -8,6 +8,9 @@
 #include "battle/input/CBUI_ActionNotification.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/views/ViewTestSupport.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/base/Debug.h"
 #include "data/CB_LevelData.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -46,6 +49,37 @@ class AutoBattleTest : public viewtest::ViewFixture {
     return param;
   }
 };
+
+// A presentation step that never ends.
+engine::IEnumerator Stall() {
+  for (;;) co_yield nullptr;
+}
+
+TEST_F(AutoBattleTest, AutoPlaysWaitForTheQueueIsBoundedByTheBattlesFramesNotByTime) {
+  if (!CB_Coroutine::Instance()) engine::GameObject::Create("Queue")->AddComponent<CB_Coroutine>();
+  CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
+  ASSERT_TRUE(selection);
+  // 60 s of the battle's clock are 3600 of its frames, on a quick machine as on one whose frames
+  // take a second each.
+  for (float dt : {1.0f / 60.0f, 1.0f}) {
+    SCOPED_TRACE(dt);
+    // A step queued before the pass never ends, so the pass's wait for the queue never returns.
+    CB_Coroutine_Utility::Next(Stall());
+    CB_Coroutine_Utility::ActionNumber += 1;
+    CBUI_ActionSelection::State_Selection state(selection);
+    engine::LogCapture log;
+    engine::IEnumerator pass = state.AutoPass();
+    int frames = 0;
+    while (frames < 5000 && !log.Contains("did not end in time") && pass.MoveNext()) {
+      Step(dt);
+      ++frames;
+    }
+    EXPECT_TRUE(log.Contains("did not end in time"));
+    EXPECT_GE(frames, 3600);
+    EXPECT_LE(frames, 3602);
+    CB_Coroutine_Utility::ResetPriority();
+  }
+}
 
 TEST_F(AutoBattleTest, AutoPlayFightsTheSampleBattleToItsEnd) {
   manager->StartCoroutine(manager->Setup(Param()));

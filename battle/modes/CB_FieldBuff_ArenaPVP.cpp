@@ -246,8 +246,35 @@ engine::IEnumerator CB_FieldBuff_ArenaPVP::HandleEvent(std::string eventName, st
   } else if (eventName == EVENT_PVP_TIME_END) {
     if (pvpTimesUp) co_return;
     pvpTimesUp = true;
-    if (manager->gamePhase() != CB_Manager::EGamePhase::ENDED) manager->Lose();
+    // The limit comes from the server's clock, at any frame: an action under way still ends as
+    // it would, so the battle ends between actions, where a resumed battle can end it too.
+    if (actionsInPlay_ > 0) timeEndPending_ = true;
+    else LoseByTime();
   }
+}
+
+void CB_FieldBuff_ArenaPVP::LoseByTime() {
+  timeEndPending_ = false;
+  CB_Manager* manager = CB_Manager::Instance();
+  if (manager && manager->gamePhase() != CB_Manager::EGamePhase::ENDED) manager->Lose();
+}
+
+namespace {
+bool InTrueWorld() {
+  CB_Manager* manager = CB_Manager::Instance();
+  return manager && manager->WorldMode() == CB_Manager::EWorldMode::TRUE;
+}
+}  // namespace
+
+engine::IEnumerator CB_FieldBuff_ArenaPVP::OnBeforeAnyUnitAction(const UnitPtr& unit, const NodePtr& node) {
+  if (InTrueWorld()) ++actionsInPlay_;
+  CB_INLINE(CB_FieldBuff_General::OnBeforeAnyUnitAction(unit, node));
+}
+
+engine::IEnumerator CB_FieldBuff_ArenaPVP::OnAfterAnyUnitAction(const UnitPtr& unit, const NodePtr& node) {
+  CB_INLINE(CB_FieldBuff_General::OnAfterAnyUnitAction(unit, node));
+  if (!InTrueWorld() || actionsInPlay_ == 0) co_return;
+  if (--actionsInPlay_ == 0 && timeEndPending_) LoseByTime();
 }
 
 engine::IEnumerator CB_FieldBuff_ArenaPVP::ShowResult() {

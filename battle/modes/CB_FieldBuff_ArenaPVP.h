@@ -74,6 +74,8 @@ class CB_FieldBuff_ArenaPVP : public CB_FieldBuff_General {
   void OnUnitSpawn(const UnitPtr& unit) override;
   void OnUnitDead(const UnitPtr& unit) override;
   engine::IEnumerator OnTick() override;
+  engine::IEnumerator OnBeforeAnyUnitAction(const UnitPtr& unit, const NodePtr& node) override;
+  engine::IEnumerator OnAfterAnyUnitAction(const UnitPtr& unit, const NodePtr& node) override;
   engine::IEnumerator OnCustomEvent(const std::string& eventName, const std::shared_ptr<CSON>& param) override;
   void OnGetCustomParam(const std::string& eventName, CSON::Element& ele) override;
   std::shared_ptr<CSON> EndGameBattleStatus() override;
@@ -97,6 +99,11 @@ class CB_FieldBuff_ArenaPVP : public CB_FieldBuff_General {
   engine::IEnumerator HandleEvent(std::string eventName, std::shared_ptr<CSON> param);
   void SendTimeLimit();
   bool resultQueued_ = false;
+  // Actions of the true battle begun and not yet ended; the time limit waits for them.
+  int32_t actionsInPlay_ = 0;
+  // The attack's time ran out during an action: the battle is lost as that action ends.
+  bool timeEndPending_ = false;
+  void LoseByTime();
 };
 
 CLIENT_REGISTER_FIELD_BUFF(CB_FieldBuff_ArenaPVP, CB_FieldBuff_ArenaPVP::BuffClassName);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/modes/CB_FieldBuffView_ArenaPVP.h"
+#include "battle/actions/CB_ActionNode.h"
 #include "battle/modes/ModesTestSupport.h"
 
 namespace {
@@ -17,6 +18,11 @@ constexpr const char* kArena = R"({ArenaPVP: {
             {Id: _Enemy_Bandit}],
     OpponentId: "1234", IsNpc: false}})";
 constexpr const char* kTimeEnd = "4102444800000";
+
+void Drain(engine::IEnumerator task) {
+  while (task.MoveNext()) {
+  }
+}
 
 class ArenaModeTest : public modestest::WaveBattleFixture {
  protected:
@@ -123,6 +129,29 @@ TEST_F(ArenaModeTest, EndStatusFollowsTheStrongholdTheTimeLimitAndGivingUp) {
     EXPECT_EQ(status->GetInt("SurviveEnemy", -1), c.surviveEnemy);
     if (c.giveUp) {
       EXPECT_EQ(status->GetInt("EndTick", -1), CB_FieldBuff_ArenaPVP::GIVE_UP_TICK);
+    }
+  }
+}
+
+TEST_F(ArenaModeTest, TheTimeLimitEndsTheBattleAtTheEndOfTheActionInPlay) {
+  for (bool duringAction : {true, false}) {
+    SCOPED_TRACE(duringAction ? "during an action" : "between actions");
+    manager->ResetGamePhase();
+    manager->SetGamePhase(CB_Manager::EGamePhase::ON_TICK);
+    auto record = Record();
+    auto* arena = Arena(record);
+    ASSERT_NE(arena, nullptr);
+    auto unit = Unit(1, EB_Team::Player1, true);
+    auto node = std::make_shared<CB_ActionNode>();
+    if (duringAction) Drain(arena->OnBeforeAnyUnitAction(unit, node));
+    Drain(arena->OnCustomEvent(CB_FieldBuff_ArenaPVP::EVENT_PVP_TIME_END, CSON::New()));
+    EXPECT_TRUE(arena->pvpTimesUp);
+    EXPECT_EQ(manager->gamePhase() == CB_Manager::EGamePhase::ENDED, !duringAction)
+        << "the action under way is never cut short";
+    if (duringAction) {
+      Drain(arena->OnAfterAnyUnitAction(unit, node));
+      EXPECT_EQ(manager->gamePhase(), CB_Manager::EGamePhase::ENDED);
+      EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::LOSE);
     }
   }
 }

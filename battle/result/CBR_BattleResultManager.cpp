@@ -83,6 +83,7 @@ void CBR_BattleResultManager::BindViews() {
   BindObject(Page2, root, "Canvas/Page2");
   BindView(NextButton, root, "Canvas/Next");
   BindView(NextButtonLabel, root, "Canvas/Next/Label");
+  BindView(PendingLabel, root, "Canvas/Pending");
   BindView(LevelDataView, root, "Canvas/Page1/LevelData");
   BindView(CbrCrownController, root, "Canvas/Page1/Crowns");
   BindView(CbrPlayerExpView, root, "Canvas/Page1/PlayerExp");
@@ -327,7 +328,10 @@ engine::IEnumerator CBR_BattleResultManager::SubmitStageResult() {
     }
     CLog::Warn("Result: the stage result was refused: " + _stageResult->err, "CBR_BattleResultManager");
     CUI_Utility* ui = CGlobalManager::UIUtility();
-    if (!ui || !ui->IsMessageBoxReady() || attempt + 1 >= kMaxSubmissions) co_return;
+    if (!ui || !ui->IsMessageBoxReady() || attempt + 1 >= kMaxSubmissions) {
+      KeepResultPending();
+      co_return;
+    }
     // The error's box, then the retry question; NO goes on with the failed result.
     auto answer = std::make_shared<std::optional<CUI_MessageBox::Result>>();
     auto retry = [ui, answer] {
@@ -346,7 +350,27 @@ engine::IEnumerator CBR_BattleResultManager::SubmitStageResult() {
                                                        });
     if (!errorBox) retry();
     while (!answer->has_value()) co_yield nullptr;
-    if (**answer != CUI_MessageBox::Result::YES) co_return;
+    if (**answer != CUI_MessageBox::Result::YES) {
+      KeepResultPending();
+      co_return;
+    }
+  }
+}
+
+void CBR_BattleResultManager::KeepResultPending() {
+  using CGameState = CGlobalManager::CBattleScene::CGameState;
+  CGameState::PendingResult pending;
+  pending.LevelId = _stageResult->LevelId();
+  pending.ChapterStageId = _stageResult->ChapterStageId();
+  pending.StagePass = _stageResult->StagePass();
+  pending.Request = _battleResultData.StageResultRequest;
+  CGameState::SavePendingResult(pending);
+  _resultPending = true;
+  CLog::Warn("Result: the result of stage " + pending.ChapterStageId + " is kept and sent again at the next start",
+             "CBR_BattleResultManager");
+  if (engine::Text* label = PendingLabel.Get()) {
+    label->text(CLocalizationManager::GetString(std::vector<std::string>{"BattleResult", "ResultPending"}));
+    label->gameObject()->SetActive(true);
   }
 }
 

@@ -57,6 +57,8 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> Page2;
   engine::Ref<CUI_UGUIButton> NextButton;
   engine::Ref<engine::Text> NextButtonLabel;
+  // The line that says the result was not taken and will be sent again (hidden otherwise).
+  engine::Ref<engine::Text> PendingLabel;
   engine::Ref<CBR_LevelDataView> LevelDataView;
   engine::Ref<CBR_CrownController> CbrCrownController;
   engine::Ref<CBR_PlayerExpView> CbrPlayerExpView;
@@ -78,6 +80,8 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   engine::IEnumerator Setup();
   engine::IEnumerator PlayAnimation();
   engine::IEnumerator SubmitStageResult();
+  // The refused result is kept with the saved battle, to be sent again at the next start.
+  void KeepResultPending();
   // Starts the additive load of the level's victory scene and ends one frame later.
   engine::IEnumerator LoadScene();
   // Ends once the load LoadScene started has ended (at once when none was started).
@@ -108,6 +112,8 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   // The battle team without empty places and others' units; the stranger's id, when one lent a unit.
   static std::vector<CB_TeamUnitData> ReduceTeam(const std::vector<CB_TeamUnitData>& team, std::string* strangerId);
   bool SetupDone() const { return _setupDone; }
+  // Whether the server did not take the result, which is kept to be sent at the next start.
+  bool ResultPending() const { return _resultPending; }
   const std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData>& StrangerUserData() const { return _strangerUserdata; }
   // The asset ids the preload asked for, in order.
   const std::vector<std::string>& PreloadedIds() const { return _preloadedIds; }
@@ -126,6 +132,7 @@ class CBR_BattleResultManager : public engine::MonoBehaviour {
   State _currentState = State::Page1;
   bool _canGoToLobby = false;
   bool _setupDone = false;
+  bool _resultPending = false;
   bool _started = false;
   bool _skipUnitIconAnimation = false;
   int32_t _playerLvBefore = 0;

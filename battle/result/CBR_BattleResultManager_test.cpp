@@ -25,6 +25,8 @@
 #include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
 #include "player/PlayerServerTestSupport.h"
+#include "engine/ui/Text.h"
+#include "services/CLocalizationManager.h"
 
 namespace {
 
@@ -141,6 +143,67 @@ TEST_F(BattleResultSceneTest, AResultTheServerRefusesShowsNothingGranted) {
   EXPECT_EQ(scene->StageResult()->err, "ERROR_STAGE_PASS_INVALID");
   EXPECT_TRUE(CBR_BattleResultManager::RewardLines(*scene->StageResult()).empty());
   EXPECT_TRUE(CGlobalManager::CBattleScene::CGameState::Valid()) << "a refused result keeps the saved battle";
+}
+
+TEST_F(BattleResultSceneTest, ARefusedResultIsKeptSaidToBePendingAndSentAgainAtTheNextStart) {
+  using CGameState = CGlobalManager::CBattleScene::CGameState;
+  WinFirstStage();
+  const std::string pass = CGlobalManager::Battle()->BattleParam->stagePass;
+  // The server refuses the result for now; the scene has no box to ask again with, so it gives up.
+  srv_.Script(server::GameApiServer::Role::Game, "UserStage/API_result",
+              {server::GameApiServer::Reply{R"({"err":"ERROR_SERVER_BUSY","mess":{}})"}});
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/scenes_battle/BattleResultNew.scene.yaml";
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto asset = engine::SceneAsset::Parse("BattleResultNew", text.str(), file, error);
+  ASSERT_TRUE(asset) << error;
+  asset->Build();
+  Step();
+  CBR_BattleResultManager* scene = engine::GameObject::Find("BattleResult")->GetComponent<CBR_BattleResultManager>();
+  ASSERT_TRUE(scene);
+  ASSERT_TRUE(StepUntil([&] { return scene->SetupDone(); }));
+  EXPECT_EQ(scene->StageResult()->err, "ERROR_SERVER_BUSY");
+  EXPECT_TRUE(scene->ResultPending());
+  ASSERT_TRUE(scene->PendingLabel);
+  EXPECT_TRUE(scene->PendingLabel->gameObject()->activeInHierarchy());
+  EXPECT_EQ(scene->PendingLabel->text(),
+            CLocalizationManager::GetString(std::vector<std::string>{"BattleResult", "ResultPending"}));
+  EXPECT_FALSE(scene->PendingLabel->text().empty());
+
+  // The lobby then drops the saved battle; the result stays.
+  CGlobalManager::Battle()->ClearSavedGameState();
+  EXPECT_FALSE(CGameState::Valid());
+  auto pending = CGameState::LoadPendingResult();
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(pending->StagePass, pass);
+  EXPECT_TRUE(pending->Request.GameClear);
+
+  auto resultsSent = [&] {
+    size_t n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path.find("UserStage/API_result") != std::string::npos;
+    return n;
+  };
+  auto nextStart = [&] {
+    auto state = CGlobalManager::Battle()->GetStageState();
+    Run(state->Request());
+    return state->Result;
+  };
+  // A start while the server still refuses keeps it; the next one, answered, ends it.
+  const size_t before = resultsSent();
+  EXPECT_EQ(nextStart(), CGlobalManager::CBattleScene::CGetStageState::EStageState::NOT_EXIST);
+  EXPECT_EQ(resultsSent(), before + 1);
+  EXPECT_TRUE(CGameState::LoadPendingResult());
+  srv_.Script(server::GameApiServer::Role::Game, "UserStage/API_result", {});
+  EXPECT_EQ(nextStart(), CGlobalManager::CBattleScene::CGetStageState::EStageState::NOT_EXIST);
+  EXPECT_EQ(resultsSent(), before + 2);
+  EXPECT_FALSE(CGameState::LoadPendingResult());
+  // The server took the clear: the stage's clear flag is the player's now.
+  EXPECT_TRUE(CGlobalManager::PlayerInfo()->Inventory()->ItemExist("_Stage_C1S1", CPlayerInfo::CInventory::EItemType::flag,
+                                                                   CPlayerInfo::CInventory::EInventoryType::REGULAR));
+  nextStart();
+  EXPECT_EQ(resultsSent(), before + 2) << "an answered result is not sent again";
 }
 
 TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGranted) {

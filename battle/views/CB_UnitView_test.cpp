@@ -4,6 +4,8 @@
 
 #include "battle/core/CB_Manager_State.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "assets/CAssetLoader.h"
+#include "battle/units/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/CB_UnitView_ActiveTurn.h"
 #include "battle/views/CB_UnitView_Manual.h"
@@ -12,6 +14,7 @@
 #include "core/cson/CSON.h"
 #include "engine/object/GameObject.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
+#include "services/audio/CAudioManager.h"
 
 namespace viewtest {
 namespace {
@@ -27,6 +30,32 @@ int CountBuffs(const CB_UnitObject::UnitPtr& unit, const std::string& className)
 }
 
 class UnitViewTest : public ViewFixture {};
+
+TEST_F(UnitViewTest, AUnitsLinesGoOutThroughTheAudioManagersVoiceChannel) {
+  auto unit = Spawn("A", EB_Team::Player1);
+  ASSERT_TRUE(unit);
+  CB_UnitView* view = ViewOf(unit);
+  ASSERT_TRUE(view && view->hud());
+  CAudioManager* audio = CGlobalManager::AudioManager();
+  ASSERT_TRUE(audio);
+  // The sample's own board of the unit's row: its death line and one of its hit lines, as the
+  // view hands them to its field HUD.
+  auto board = CAssetLoader::GetAsset<CB_UnitSoundboard>("voice_Unit_Aria");
+  ASSERT_TRUE(board);
+  const size_t before = audio->PlayedVoices().size();
+  view->hud()->PlayVoice(std::const_pointer_cast<engine::AudioClip>(board->GetRandomClipById("Dead")));
+  ASSERT_EQ(audio->PlayedVoices().size(), before + 1);
+  ASSERT_TRUE(audio->PlayedVoices().back().clip);
+  EXPECT_EQ(audio->PlayedVoices().back().clip->name, "voice_unit_aria_dead");
+  EXPECT_EQ(audio->audioSource_Voice.clip(), audio->PlayedVoices().back().clip);
+  EXPECT_TRUE(audio->audioSource_Voice.isPlaying());
+  view->hud()->PlayVoice(std::const_pointer_cast<engine::AudioClip>(board->GetRandomClipById("Hit")));
+  ASSERT_EQ(audio->PlayedVoices().size(), before + 2);
+  EXPECT_EQ(audio->PlayedVoices().back().clip->name.rfind("voice_unit_aria_hit", 0), 0u);
+  // No clip, no line.
+  view->hud()->PlayVoice(nullptr);
+  EXPECT_EQ(audio->PlayedVoices().size(), before + 2);
+}
 
 TEST_F(UnitViewTest, TheBehaviourTypeChoosesTheViewClassAndTheSavedTypeKeepsWhatWasGiven) {
   struct Case {

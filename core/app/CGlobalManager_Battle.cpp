@@ -222,11 +222,47 @@ engine::IEnumerator BattleScene::CStageResult::Request(CStageResultRequest req) 
   Exp = reply.exp;
   Favorability = reply.favorability;
   FieldBuffResult = reply.fieldBuffResult;
-  CGameState::Clear();
+  // The saved battle of this attempt ends; a later stage's saved battle (while an older result is
+  // sent again) stays.
+  if (CGameState::Load().StagePass == _stagePass) CGameState::Clear();
+  if (auto pending = CGameState::LoadPendingResult(); pending && pending->StagePass == _stagePass)
+    CGameState::ClearPendingResult();
   if (BattleScene* battle = CGlobalManager::Battle()) battle->ClearLoading();
 }
 
+namespace {
+// Sends the stage result the server did not take before, if one is kept; sent hears whether the
+// server took it now (it is then forgotten, else kept for the next start).
+engine::IEnumerator SendPendingResult(std::shared_ptr<bool> sent) {
+  *sent = false;
+  auto pending = BattleScene::CGameState::LoadPendingResult();
+  if (!pending) co_return;
+  auto result = std::make_shared<BattleScene::CStageResult>(pending->LevelId, pending->ChapterStageId, pending->StagePass);
+  co_yield result->Request(pending->Request);
+  if (result->isError()) {
+    CLog::Warn("The unreported result of stage " + pending->ChapterStageId + " was refused again (" + result->err +
+                   "); it is sent again at the next start",
+               "CBattleScene");
+    co_return;
+  }
+  BattleScene::CGameState::ClearPendingResult();
+  CPlayerPrefs::WriteToDisk();
+  *sent = true;
+  CLog::Info("The unreported result of stage " + pending->ChapterStageId + " was sent", "CBattleScene");
+}
+}  // namespace
+
 engine::IEnumerator BattleScene::CGetStageState::Request() {
+  // A result the server has not taken yet goes first: its battle has ended, so while the result
+  // waits there is nothing to resume.
+  if (auto pending = CGameState::LoadPendingResult()) {
+    auto sent = std::make_shared<bool>(false);
+    co_yield SendPendingResult(sent);
+    if (!*sent && CGameState::Load().StagePass == pending->StagePass) {
+      Result = EStageState::NOT_EXIST;
+      co_return;
+    }
+  }
   std::string reason;
   if (!CGameState::Valid(&reason)) {
     if (!reason.empty()) CLog::Info("The saved battle is not offered: " + reason, "CBattleScene");

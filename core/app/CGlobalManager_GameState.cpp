@@ -2,8 +2,12 @@
 
 #include <openssl/sha.h>
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
 #include "core/device/CPlayerPrefs.h"
 #include "data/CGameSetting.h"
 #include "publish/kits/CPublishManager.h"
@@ -15,6 +19,7 @@ namespace {
 
 constexpr const char* kKeys[] = {"ss", "es", "gs", "lid", "csid", "spas", "gVer", "aVer"};
 constexpr const char* kDigestKey = "dig";
+constexpr const char* kPendingResultKey = "pres";
 
 }  // namespace
 
@@ -103,3 +108,39 @@ bool CGameState::Valid(std::string* reason) {
     return fail("it was saved by build \"" + record.AppVersion + "\", not \"" + CurrentAppVersion() + "\"");
   return true;
 }
+
+void CGameState::SavePendingResult(const PendingResult& pending) {
+  nlohmann::json stars = nlohmann::json::array();
+  for (bool star : pending.Request.Stars) stars.push_back(star);
+  const nlohmann::json text = {
+      {"levelId", pending.LevelId},
+      {"chapterStageId", pending.ChapterStageId},
+      {"stagePass", pending.StagePass},
+      {"stars", stars},
+      {"gameClear", pending.Request.GameClear},
+      {"battleStatus", pending.Request.BattleStatus ? pending.Request.BattleStatus->ToJsonString() : std::string("{}")}};
+  CPlayerPrefs::SetPlayerPrefs(CATEGORY, kPendingResultKey, text.dump());
+  CPlayerPrefs::WriteToDisk();
+}
+
+std::optional<CGameState::PendingResult> CGameState::LoadPendingResult() {
+  if (!CPlayerPrefs::HasPlayerPrefs(CATEGORY, kPendingResultKey)) return std::nullopt;
+  const std::string stored = CPlayerPrefs::GetPlayerPrefs(CATEGORY, kPendingResultKey, std::string());
+  try {
+    const nlohmann::json text = nlohmann::json::parse(stored);
+    PendingResult pending;
+    pending.LevelId = text.at("levelId").get<std::string>();
+    pending.ChapterStageId = text.at("chapterStageId").get<std::string>();
+    pending.StagePass = text.at("stagePass").get<std::string>();
+    for (const auto& star : text.at("stars")) pending.Request.Stars.push_back(star.get<bool>());
+    pending.Request.GameClear = text.at("gameClear").get<bool>();
+    pending.Request.BattleStatus = CSON::FromJSON(text.at("battleStatus").get<std::string>());
+    return pending;
+  } catch (const std::exception& e) {
+    CLog::Error(std::string("The unreported stage result cannot be read and is dropped: ") + e.what(), "CBattleScene");
+    ClearPendingResult();
+    return std::nullopt;
+  }
+}
+
+void CGameState::ClearPendingResult() { CPlayerPrefs::DeletePlayerPrefs(CATEGORY, kPendingResultKey); }

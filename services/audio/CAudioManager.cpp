@@ -17,4 +17,6 @@ void CAudioManager::PlayVoice(const std::shared_ptr<const engine::AudioClip>& cl
   if (!clip) return;
   audioSource_Voice.clip(clip);
   audioSource_Voice.Play();
+  if (playedVoices_.size() >= 1024) playedVoices_.erase(playedVoices_.begin(), playedVoices_.begin() + 512);
+  playedVoices_.push_back({clip, engine::Time::frameCount()});
 }

@@ -24,6 +24,8 @@ class CAudioManager : public engine::MonoBehaviour {
   // The voice channel: one line at a time, a new line cuts the one before.
   void PlayVoice(const std::shared_ptr<const engine::AudioClip>& clip);
   engine::AudioSource audioSource_Voice;
+  // Every voice line played, oldest first.
+  const std::vector<PlayedEffect>& PlayedVoices() const { return playedVoices_; }
   // The UI sounds by id ("ButtonDown", "ButtonClick", "ButtonUp").
   CB_UnitSoundboard DefaultSound;
   // Every effect played, oldest first.
@@ -31,4 +33,5 @@ class CAudioManager : public engine::MonoBehaviour {
 
  private:
   std::vector<PlayedEffect> played_;
+  std::vector<PlayedEffect> playedVoices_;
 };

@@ -1,5 +1,7 @@
 #include "battle/buffs/cards/CB_Buff_Cards.h"
 
+#include "battle/core/CB_BattleClock.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -211,14 +213,13 @@ engine::IEnumerator CB_Buff_PlayerEndTurn::OnTurnEnd() {
   CB_Coroutine_Utility::Next(CB_Coroutine_Utility::InnerWaitAnim([self] {
     if (auto buff = std::static_pointer_cast<CB_Buff_PlayerEndTurn>(self.lock())) buff->wait = false;
   }));
-  float waited = 0.0f;
-  while (wait) {
-    if (waited >= kMaxWaitSeconds) {
+  // Counted in the battle's frames: a slow machine, whose frames are long, waits as many.
+  for (int32_t frame = 0; wait; ++frame) {
+    if (frame >= CB_BattleClock::Frames(kMaxWaitSeconds)) {
       CLog::Warn("PlayerEndTurn: the presentations before it did not run within 10 s; the buff leaves");
       break;
     }
     co_yield nullptr;
-    waited += engine::Time::deltaTime();
   }
   Detach();
 }

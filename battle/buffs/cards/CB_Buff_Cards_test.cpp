@@ -210,22 +210,26 @@ engine::IEnumerator Stall() {
   for (;;) co_yield nullptr;
 }
 
-TEST_F(PlayerEndTurnTest, AQueueThatStallsEndsTheWaitAfterTenSecondsOfGameTime) {
+TEST_F(PlayerEndTurnTest, AQueueThatStallsEndsTheWaitAfterTenSecondsOfTheBattlesClock) {
   if (!CB_Coroutine::Instance()) engine::GameObject::Create("Queue")->AddComponent<CB_Coroutine>();
   // A step of an earlier action never ends, so the buff's step behind it never runs.
   CB_Coroutine_Utility::Next(Stall());
   CB_Coroutine_Utility::ActionNumber += 1;
   engine::LogCapture logs;
-  auto record = sword->AttachBuff(sword, "PlayerEndTurn", Params("{}"));
-  engine::IEnumerator task = record->m_buff()->TurnEnd();
-  int frames = 0;
-  while (task.MoveNext() && frames < 2000) {
-    Step(0.1f);
-    ++frames;
+  // Ten seconds of the battle's clock are 600 of its frames, however long each frame takes.
+  for (float dt : {0.1f, 1.0f / 60.0f, 1.0f}) {
+    SCOPED_TRACE(dt);
+    auto record = sword->AttachBuff(sword, "PlayerEndTurn", Params("{}"));
+    engine::IEnumerator task = record->m_buff()->TurnEnd();
+    int frames = 0;
+    while (task.MoveNext() && frames < 2000) {
+      Step(dt);
+      ++frames;
+    }
+    EXPECT_GE(frames, 600);
+    EXPECT_LT(frames, 610);
+    EXPECT_TRUE(record->IsBuffDead());
   }
-  EXPECT_GE(frames, 99);
-  EXPECT_LT(frames, 2000);
-  EXPECT_TRUE(record->IsBuffDead());
   EXPECT_TRUE(logs.Contains("did not run within 10 s"));
   CB_Coroutine_Utility::ResetPriority();
 }

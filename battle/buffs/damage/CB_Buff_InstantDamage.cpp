@@ -29,8 +29,9 @@ bool OwnerAndCaster(CB_Buff& buff, UnitPtr& owner, UnitPtr& caster) {
 }  // namespace
 
 void CB_Buff_Damage::OnAttach() {
+  // The amount lands even when the stacking rule has just removed this buff: the rule decides
+  // what stays attached, and an instant effect keeps nothing attached.
   CB_Buff_General::OnAttach();
-  if (IsDead()) return;
   UnitPtr owner, caster;
   if (!OwnerAndCaster(*this, owner, caster)) return;
   std::shared_ptr<CSON> effect = ParamObject("Effect");
@@ -46,8 +47,9 @@ void CB_Buff_Damage::OnAttach() {
 }
 
 void CB_Buff_Heal::OnAttach() {
+  // The amount lands even when the stacking rule has just removed this buff: the rule decides
+  // what stays attached, and an instant effect keeps nothing attached.
   CB_Buff_General::OnAttach();
-  if (IsDead()) return;
   UnitPtr owner, caster;
   if (!OwnerAndCaster(*this, owner, caster)) return;
   CB_Damage damage = CB_DamageEffect::CasterDamage(*caster, ParamObject("Effect"), EWeaponQuality::NORMAL);
@@ -73,8 +75,9 @@ EB_DamageType CB_Buff_DamagePercent::DamageTypeOf(std::string_view name) {
 }
 
 void CB_Buff_DamagePercent::OnAttach() {
+  // The amount lands even when the stacking rule has just removed this buff: the rule decides
+  // what stays attached, and an instant effect keeps nothing attached.
   CB_Buff_General::OnAttach();
-  if (IsDead()) return;
   UnitPtr owner, caster;
   if (!OwnerAndCaster(*this, owner, caster)) return;
   const bool current = ParamEnumName("PercentMode", EPercentMode::MAX) == EPercentMode::CURRENT;
@@ -92,8 +95,9 @@ void CB_Buff_DamagePercent::OnAttach() {
 }
 
 void CB_Buff_HealPercent::OnAttach() {
+  // The amount lands even when the stacking rule has just removed this buff: the rule decides
+  // what stays attached, and an instant effect keeps nothing attached.
   CB_Buff_General::OnAttach();
-  if (IsDead()) return;
   UnitPtr owner, caster;
   if (!OwnerAndCaster(*this, owner, caster)) return;
   const bool raw = ParamEnum("HpMode", EHpMode::HP_MAX) == EHpMode::RAW_HP_MAX;
@@ -107,8 +111,9 @@ void CB_Buff_HealPercent::OnAttach() {
 }
 
 void CB_Buff_DamageToPercent::OnAttach() {
+  // The amount lands even when the stacking rule has just removed this buff: the rule decides
+  // what stays attached, and an instant effect keeps nothing attached.
   CB_Buff_General::OnAttach();
-  if (IsDead()) return;
   UnitPtr owner, caster;
   if (!OwnerAndCaster(*this, owner, caster)) return;
   const int32_t target = CB_DamageEffect::Truncate(static_cast<float>(ParamInt("Percent", 0)) / 100.0f *

@@ -1,5 +1,5 @@
 // The one-shot damage and heal buffs on a battle world: amounts, filters, what the owner's view is
-// asked to show, and the guarded cases (a buff removed by stacking, a caster that is gone).
+// asked to show, and the edge cases (a buff removed by stacking still lands, a caster that is gone).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -122,14 +122,16 @@ TEST_F(OneShotTest, WeaponQualityComesFromTheCardOnlyWhenAskedFor) {
   EXPECT_EQ(CB_DamageEffect::CasterDamage(*caster, effect, EWeaponQuality::NONE).damage, 100);
 }
 
-TEST_F(OneShotTest, ADamageThatItsStackingRuleRemovedDoesNotLand) {
-  auto owner = Spawn(EB_Team::Enemy, 1000);
-  // Each hit on the owner answers with a second "hit" damage on the owner while the first is
-  // still attached; the second is refused by its stacking rule and must not land.
+TEST_F(OneShotTest, ADamageThatItsStackingRuleRemovedStillLands) {
+  auto owner = Spawn(EB_Team::Enemy, 30);
+  // Each hit on the owner answers with a "hit" damage on the owner while the first is still
+  // attached: the stacking rule removes each answer, and each still lands, until the owner falls.
   owner->AttachBuff(owner, "OnBeingDamageBonus", Params(R"({"DamageSource":"ANY","Buff":[
       {"Type":"Damage","Target":"TARGET","Id":"hit","ReplaceMethod":"RemoveNew","Effect":{"DamageType":"Real","BaseStat":7}}]})"));
   owner->AttachBuff(owner, "Damage", Params(R"({"Id":"hit","Effect":{"DamageType":"Real","BaseStat":10}})"));
-  EXPECT_EQ(owner->m_hp, 990);
+  // 10, then 7 three times: 30 hit points are gone.
+  EXPECT_EQ(owner->m_hp, 0);
+  EXPECT_FALSE(owner->IsAlive());
   EXPECT_EQ(CB_Buff::GetBuffCount(*owner, "Damage"), 0);
 }
 

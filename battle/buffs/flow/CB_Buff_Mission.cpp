@@ -97,16 +97,27 @@ void CB_Buff_BookPage::OnAttach() {
   CB_Buff_General::OnAttach();
   if (IsDead()) return;
   const std::string id = OwnStatusText(unitObject(), "BookPageId");
-  Submit(id, nullptr);
-  CB_Coroutine_Utility::Next(WaitAnima(id));
+  // The page is the player's only once the server says so: its answer decides whether it shows.
+  auto answer = std::make_shared<std::optional<bool>>();
+  Submit(id, [answer](bool success, const IB_MissionSubmission::Items&) { *answer = success; });
+  CB_Coroutine_Utility::Next(WaitAnima(id, answer));
   Detach();
 }
 
-engine::IEnumerator CB_Buff_BookPage::WaitAnima(std::string bookPageId) {
+engine::IEnumerator CB_Buff_BookPage::WaitAnima(std::string bookPageId, std::shared_ptr<std::optional<bool>> answer) {
   CUI_Utility* ui = UI();
   std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
   co_yield engine::WaitForSeconds(REWARD_PAUSE);
+  const float deadline = engine::Time::time() + ANSWER_BOUND;
+  while (answer && !answer->has_value()) {
+    if (engine::Time::time() > deadline) {
+      CLog::Warn("the book page's answer did not come in time; the page is not shown", "Buff");
+      break;
+    }
+    co_yield nullptr;
+  }
   if ((ui = UI())) ui->DismissLoadingBox(box);
+  if (!answer || !answer->value_or(false)) co_return;
   if (IB_ModePresentation* presentation = IB_ModePresentation::Current()) {
     engine::IEnumerator page = presentation->ShowBookPageData(bookPageId);
     while (page && page.MoveNext()) co_yield page.Current();

@@ -69,7 +69,9 @@ class CB_Buff_BookPage : public CB_Buff_PickUp {
   static constexpr const char* TYPE_NAME = "BookPage";
   std::string GetBuffClassName() const override { return TYPE_NAME; }
   void OnAttach() override;
-  static engine::IEnumerator WaitAnima(std::string bookPageId);
+  // Shows the page once the server has taken the pick-up (answer true), after the reward pause;
+  // a refusal, or no answer within ANSWER_BOUND, shows nothing.
+  static engine::IEnumerator WaitAnima(std::string bookPageId, std::shared_ptr<std::optional<bool>> answer);
 };
 
 CLIENT_REGISTER_BUFF(CB_Buff_Mission, CB_Buff_Mission::TYPE_NAME);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/modes/IB_ModePresentation.h"
 #include "battle/units/UnitTestSupport.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "engine/base/Debug.h"
@@ -89,6 +90,44 @@ TEST_F(MissionBuffTest, TheRewardStepEndsWithTheAnswerOrAfterItsBound) {
   auto alone = pickUp->AttachBuff(pickUp, "Mission", CSON::New())->m_buff();
   EXPECT_TRUE(log.Contains("has no mission submission"));
   EXPECT_EQ(static_cast<CB_Buff_Mission&>(*alone).missionRes, std::optional<bool>(false));
+}
+
+// Records the book pages it is asked to show.
+class PageRecorder : public IB_ModePresentation {
+ public:
+  void ShowAllUI(bool) override {}
+  void BlockAllScreenInput(bool) override {}
+  void ViewControlEnabled(bool) override {}
+  void BattleInputEnabled(bool) override {}
+  void RegisterOverlayItem(engine::GameObject*) override {}
+  void UnregisterOverlayItem(engine::GameObject*) override {}
+  engine::IEnumerator ShowBookPageData(const std::string& bookPageId) override {
+    shown.push_back(bookPageId);
+    return nullptr;
+  }
+  std::vector<std::string> shown;
+};
+
+TEST_F(MissionBuffTest, TheBookPageShowsOnlyOnTheServersYes) {
+  PageRecorder pages;
+  IB_ModePresentation::Install(&pages);
+  struct Case {
+    const char* what;
+    std::optional<bool> answer;
+    bool shown;
+  };
+  engine::LogCapture log;
+  for (const Case& c : {Case{"refused", false, false}, Case{"taken", true, true}, Case{"unanswered", std::nullopt, false}}) {
+    SCOPED_TRACE(c.what);
+    pages.shown.clear();
+    pickUp->AttachBuff(pickUp, "BookPage", CSON::New());
+    StepFrames(30);
+    if (c.answer) submission.Answer(*c.answer);
+    StepFrames(static_cast<int>((CB_Buff_PickUp::REWARD_PAUSE + CB_Buff_PickUp::ANSWER_BOUND) / 0.016f) + 20);
+    EXPECT_EQ(pages.shown, c.shown ? std::vector<std::string>{"_Page_Legend"} : std::vector<std::string>{});
+  }
+  EXPECT_TRUE(log.Contains("answer did not come in time"));
+  IB_ModePresentation::Install(nullptr);
 }
 
 }  // namespace

@@ -46,13 +46,22 @@ void KillAllEnemy::SetUp(std::shared_ptr<CSON> p) {
   }
 }
 
-void KillAllEnemy::Recount() {
+void KillAllEnemy::Recount(const StageTargetUnit& dying) {
   if (!Manager()) return;
-  // Each field buff adds what it knows of the enemy still to come under the counted kind; a
-  // battle without such a field buff has nothing left to kill.
+  // Each field buff adds what it knows of the enemy still to come under the counted kind.
   auto status = std::make_shared<CSON>();
   Manager()->GetFieldBuffStatus("", *status);
-  _enemyCount = status->GetInt(TypeOfUnitToCount(), 0);
+  if (status->ContainsKey(TypeOfUnitToCount())) {
+    _enemyCount = status->GetInt(TypeOfUnitToCount(), 0);
+    return;
+  }
+  // No field buff keeps count (a level without waves): the enemies still standing are what is
+  // left to kill, so the target is not reached before they are all down.
+  CB_WorldData::UnitList healthy;
+  int32_t count = 0;
+  for (const auto& unit : Manager()->TrueWorldData()->GetHealthyUnits(healthy))
+    if (unit && unit->m_team == EB_Team::Enemy && unit != dying) ++count;
+  _enemyCount = count;
 }
 
 void KillAllEnemy::OnCustomEvent(const std::string& eventname, const std::shared_ptr<CSON>&) {

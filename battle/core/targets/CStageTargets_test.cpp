@@ -139,10 +139,15 @@ constexpr int32_t NoHit = INT32_MIN;
 
 std::vector<Script> Scripts() {
   return {
-      {"KillAllEnemyWithoutFieldBuffCountIsReachedAtOnce", R"({"KillAllEnemy":{},"_enemyCount":7})",
+      {"KillAllEnemyWithoutFieldBuffCountsTheLivingEnemies", R"({"KillAllEnemy":{},"_enemyCount":7})",
        {{"start", Start, true, {{"_enemyCount", 0}}},
-        {"enemy spawns", Arrive("e", Enemy), true, {{"_enemyCount", 0}}},
-        {"enemy dies", Kill("e"), true, {{"_enemyCount", 0}}}}},
+        {"enemy spawns", Arrive("e", Enemy), false, {{"_enemyCount", 1}}},
+        {"boss spawns", Arrive("b", Boss), false, {{"_enemyCount", 2}}},
+        {"others are no enemies", Arrive("n", Neutral), false, {{"_enemyCount", 2}}},
+        {"member", Arrive("m", Member), false, {{"_enemyCount", 2}}},
+        {"enemy dies", Kill("e"), false, {{"_enemyCount", 1}}},
+        {"member dies", Kill("m"), false, {{"_enemyCount", 1}}},
+        {"boss dies", Kill("b"), true, {{"_enemyCount", 0}}}}},
       {"KillBossCountsBossSpawnsAgainstBossDeaths", R"({"KillBoss":{}})",
        {{"start", Start, false, {{"_bossCount", -1}}},
         {"boss a", Arrive("a", Boss), false, {{"_bossCount", 1}}},

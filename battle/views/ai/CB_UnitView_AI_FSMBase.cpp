@@ -1,5 +1,7 @@
 #include "battle/views/ai/CB_UnitView_AI_FSMBase.h"
 
+#include "battle/core/CB_BattleClock.h"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -217,9 +219,10 @@ engine::IEnumerator CB_UnitView_AI_FSMBase::GraphTurn(TurnPtr turnData, float mi
     CB_VIEW_RUN(Skip(turnData));
     co_return;
   }
-  const float realStart = engine::Time::realtimeSinceStartup();
+  // Both bounds count the battle's frames, so a slow machine cuts a stuck graph where a quick one does.
+  int32_t awakeFrames = 0;
   bool sent = false;
-  float waited = 0.0f;
+  int32_t waitedFrames = 0;
   while (self && WaitActionEnd) {
     engine::FsmRunner* runner = FSM.Get();
     if (!sent) {
@@ -233,11 +236,11 @@ engine::IEnumerator CB_UnitView_AI_FSMBase::GraphTurn(TurnPtr turnData, float mi
       }
       engine::Debug::Log("Wait FSM awake: " + (unit->unitData ? unit->unitData->m_id : std::string()) + " " +
                          std::to_string(m_id));
-      if (engine::Time::realtimeSinceStartup() - realStart > kMaxAwakeWaitSeconds) {
+      if (++awakeFrames > CB_BattleClock::Frames(kMaxAwakeWaitSeconds)) {
         CB_VIEW_RUN(Skip(turnData));
         co_return;
       }
-    } else if (waited >= kMaxDecisionSeconds) {
+    } else if (waitedFrames >= CB_BattleClock::Frames(kMaxDecisionSeconds)) {
       // A graph that never reaches its action end must not hold the battle.
       engine::Debug::LogWarning("The decision graph of unit " + std::to_string(m_id) +
                                 " did not end its action within " + std::to_string(kMaxDecisionSeconds) +
@@ -246,7 +249,7 @@ engine::IEnumerator CB_UnitView_AI_FSMBase::GraphTurn(TurnPtr turnData, float mi
       break;
     }
     co_yield nullptr;
-    waited += engine::Time::deltaTime();
+    ++waitedFrames;
   }
   if (!self) co_return;
   if (CBFI_HUD* h = hud()) h->ShowLocator(false);

@@ -24,9 +24,10 @@ class CB_UnitView_AI_FSMBase : public CB_UnitView_AI_General {
   // a resumed battle (the status comes back with the battle) does not add the extra drops or
   // merge the configuration a second time.
   static constexpr const char* kSetUpKey = "_AIViewSetUp";
-  // A graph that has not ended the action after this much game time ends it.
+  // A graph that has not ended the action after this much time of the battle's clock (counted in
+  // its frames, CB_BattleClock) ends it.
   static constexpr float kMaxDecisionSeconds = 10.0f;
-  // A graph whose object never becomes active is given up after this much real time.
+  // A graph whose object never becomes active is given up after this much of the battle's clock.
   static constexpr float kMaxAwakeWaitSeconds = 30.0f;
 
   TurnPtr turnData;

@@ -66,11 +66,16 @@ TEST_F(SimpleAIViewTest, AGraphThatNeverEndsTheActionIsCutAfterTenSecondsOfGameT
                                              "stuck.template.yaml", error);
   ASSERT_TRUE(stuck) << error;
   ASSERT_TRUE(view->FSM->SetTemplate(stuck));
-  engine::LogCapture log;
-  const int frames = RunTurn(view, 0.5f);
-  EXPECT_GE(frames, 20);
-  EXPECT_LE(frames, 25);
-  EXPECT_EQ(log.Count(engine::LogType::Warning, "did not end its action"), 1u);
+  // Ten seconds of the battle's clock are its frames: a machine whose frames take half a second
+  // cuts the graph on the same frame as one at full speed.
+  for (float dt : {1.0f / 60.0f, 0.5f}) {
+    SCOPED_TRACE(dt);
+    engine::LogCapture log;
+    const int frames = RunTurn(view, dt);
+    EXPECT_GE(frames, 600);
+    EXPECT_LE(frames, 640);
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "did not end its action"), 1u);
+  }
 }
 
 TEST_F(SimpleAIViewTest, DamageFromOthersRaisesHateAndEachTickFadesIt) {
