@@ -42,6 +42,7 @@ class GameHandlers {
   // What the edition the server runs for decides for every request.
   struct Rules {
     bool freeRename = false;  // renaming the player needs no name-change card
+    std::string chatUrl;      // the chat endpoint's address ("": the server set runs no chat)
   };
 
   // One request: the player whose session sent it, the path and its decoded form.
