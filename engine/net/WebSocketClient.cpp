@@ -132,9 +132,11 @@ struct LinkOf final : Link {
   }
 
   void Stop() override {
-    owner.reset();
+    // The handlers read the owner on the transport's thread: it is let go only once that thread
+    // has ended.
     client.stop();
     if (thread.joinable()) thread.join();
+    owner.reset();
   }
 
   ~LinkOf() override { Stop(); }
