@@ -58,6 +58,8 @@ class SocketIOClient {
 
   // Subscribes to a named event (incoming or lifecycle); every call adds one more handler.
   void On(const std::string& event, Handler handler);
+  // Drops every handler (a new owner of the client subscribes its own).
+  void ClearHandlers() { handlers_.clear(); }
   // Emits an event whose arguments are the elements of argsArray (compact JSON array text, "[]"
   // for none). With an acknowledgement handler the packet carries the next id; failure runs
   // when the packet cannot be sent or its acknowledgement expires. False, with no callback run,

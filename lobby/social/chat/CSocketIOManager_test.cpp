@@ -208,4 +208,21 @@ TEST_F(CSocketIOManagerTest, TheQueueKeepsFiveHundredDropsRepeatsAndHandsOutAHun
   EXPECT_EQ(manager_->QueuedCount(), 1u) << "after it was handed out, the same message is queued again";
 }
 
+TEST_F(CSocketIOManagerTest, ALoginRejectedForAnExpiredTokenGetsAFreshTokenAndLogsInAgain) {
+  ASSERT_TRUE(Until([&] { return Joined(); }));
+  // The token runs out while the endpoint is away.
+  chat_->Stop();
+  ASSERT_TRUE(Until([&] { return !manager_->Connected(); }, 0));
+  OnServer([](server::GameDatabase::Transaction& t) { t.Exec("DELETE FROM chat_tokens"); });
+  manager_->AuthTokenExpireTime = 1;
+  const std::string old = manager_->AuthToken;
+  ASSERT_TRUE(chat_->Start());
+  ASSERT_TRUE(Until([&] { return manager_->AuthToken != old && Joined(); })) << "refreshed, logged in and joined again";
+  EXPECT_TRUE(manager_->IsAuthTokenValid());
+  int tokenRequests = 0;
+  for (const auto& r : srv_.Requests())
+    if (r.path.find("Chat/API_authToken") != std::string::npos) ++tokenRequests;
+  EXPECT_EQ(tokenRequests, 1);
+}
+
 }  // namespace chatmanagertest

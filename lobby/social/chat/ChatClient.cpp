@@ -86,6 +86,8 @@ std::shared_ptr<ChatClient> ChatClient::Create(engine::SocketIOComponent* socket
   std::shared_ptr<ChatClient> c(new ChatClient());
   c->socket_ = engine::Ref<engine::SocketIOComponent>(socket);
   if (!socket) return c;
+  // The hooks of an earlier chat client on this component end with it.
+  socket->Client().ClearHandlers();
   socket->Client().Url(std::move(url));
   if (CGlobalManager* gm = CGlobalManager::Instance())
     gm->StartCoroutine(WaitAndInstall(c, c->socket_, [](ChatClient& self) { self.InstallHooks(); }));
@@ -153,8 +155,9 @@ bool ChatClient::Disconnect() {
 
 void ChatClient::AddEventHook(const std::string& event, SocketEvent hook) {
   if (!socket_) return;
-  socket_->Client().On(event, [event, hook](const std::string& args) {
-    if (hook) hook(event, args);
+  std::weak_ptr<ChatClient> weak = weak_from_this();
+  socket_->Client().On(event, [weak, event, hook](const std::string& args) {
+    if (hook && !weak.expired()) hook(event, args);
   });
 }
 
