@@ -7,6 +7,7 @@
 #include "core/base/CLog.h"
 #include "core/device/CPlayerPrefs.h"
 #include "engine/net/SocketIOComponent.h"
+#include "lobby/social/chat/ChatUtils.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "services/CLocalizationManager.h"
@@ -400,6 +401,9 @@ int32_t CSocketIOManager::StoredLastId(const std::string& room) {
 
 void CSocketIOManager::QueueMessage(ProcessedMessage m, const std::string& room) {
   m.roomName = room;
+  // A received text loses its size and quad tags before anything shows it as rich text (the
+  // sender's cleaning is the sender's); its colour tags stay.
+  m.textMessage = ChatUtils::RemoveSizeAndQuadTags(m.textMessage);
   while (queue_.size() >= static_cast<size_t>(MAX_MESSAGES)) DequeueMessage();
   for (const auto& [ts, q] : queue_)
     if (q.id == m.id && q.roomName == m.roomName) return;
