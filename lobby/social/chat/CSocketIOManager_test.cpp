@@ -11,6 +11,9 @@
 #include "engine/app/Resources.h"
 #include "engine/net/SocketIOClient.h"
 #include "engine/net/SocketIOComponent.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "lobby/social/chat/CChatPage.h"
+#include "lobby/social/chat/CL_ChatPage.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/ChatEndpoint.h"
@@ -223,6 +226,28 @@ TEST_F(CSocketIOManagerTest, ALoginRejectedForAnExpiredTokenGetsAFreshTokenAndLo
   for (const auto& r : srv_.Requests())
     if (r.path.find("Chat/API_authToken") != std::string::npos) ++tokenRequests;
   EXPECT_EQ(tokenRequests, 1);
+}
+
+TEST_F(CSocketIOManagerTest, TheChatScreenShowsTheWorldTabWithTheRivalsGreeting) {
+  chat_->PostSampleMessages();
+  ASSERT_TRUE(Until([&] { return Joined() && manager_->Buffer("default_0"); }));
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_ChatPage");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* made = tpl->Instantiate(nullptr);
+  ASSERT_NE(made, nullptr);
+  auto* page = made->GetComponent<CL_ChatPage>();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->MessageList && page->WorldTab) << "the template names the page's views";
+  Run(page->SetUp());
+  page->Go("Lobby", "Chat", std::make_shared<CSON>());
+  ASSERT_TRUE(Until([&] { return !page->ShownLines().empty(); }));
+  EXPECT_EQ(page->Controller()->Channel, "default_0") << "the world channel";
+  EXPECT_EQ(page->ShownLines(), (std::vector<std::string>{"Rook: Hello, everyone! Meet me in the arena."}));
+  OtherJoins();
+  OtherSays("<b>hi</b>");
+  ASSERT_TRUE(Until([&] { return page->ShownLines().size() == 2; }));
+  EXPECT_EQ(page->ShownLines().back(), "Other: <b>hi</b>") << "shown as it was written";
+  engine::Object::Destroy(made);
 }
 
 }  // namespace chatmanagertest
