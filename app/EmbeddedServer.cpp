@@ -9,6 +9,7 @@
 #include "publish/kits/NativeBridge.h"
 #include "server/AccountService.h"
 #include "server/ContentServer.h"
+#include "server/ChatEndpoint.h"
 #include "server/GameApiServer.h"
 #include "server/PublisherSdkStandIn.h"
 #include "server/TestCertificates.h"
@@ -21,6 +22,7 @@ struct EmbeddedServer::Impl {
   server::TlsFiles tls;
   std::unique_ptr<server::ContentServer> content;
   std::unique_ptr<server::GameApiServer> game;
+  std::unique_ptr<server::ChatEndpoint> chat;
   std::unique_ptr<server::AccountService> accounts;
   std::shared_ptr<server::PublisherSdkStandIn> publisherSdk;
 };
@@ -82,6 +84,15 @@ bool EmbeddedServer::StartServers() {
     std::fprintf(stderr, "client: the local account service cannot start\n");
     return false;
   }
+  if (server::GameDatabase* db = impl_->game->Database()) {
+    impl_->chat = std::make_unique<server::ChatEndpoint>(*db, impl_->tls);
+    if (!impl_->chat->Start()) {
+      std::fprintf(stderr, "client: the local chat endpoint cannot bind a loopback port\n");
+      return false;
+    }
+    impl_->game->SetChatUrl(impl_->chat->Url());
+    impl_->chat->PostSampleMessages();
+  }
   // The lobby's documents (news list, banner list) are packed into the content network's folder.
   std::string lobbyLists;
   if (!impl_->contentDir.empty() && fs::is_directory(fs::path(impl_->contentDir) / "lobby", ec)) {
@@ -110,6 +121,7 @@ void EmbeddedServer::Stop() {
   // A server's stop waits for each idle kept-alive connection until its keep-alive time-out
   // (seconds): the client in this process closes its connections first, so the stop is at once.
   if (impl_->game || impl_->accounts || impl_->content) engine::WebRequest::CloseConnections();
+  if (impl_->chat) impl_->chat->Stop();
   if (impl_->game) impl_->game->Stop();
   if (impl_->accounts) impl_->accounts->Stop();
   if (impl_->content) impl_->content->Stop();

@@ -13,6 +13,7 @@
 #include "engine/net/DownloadHandler.h"
 #include "engine/net/WebRequest.h"
 #include "engine/scene/SceneManager.h"
+#include "lobby/social/chat/CSocketIOManager.h"
 #include "net/CGameServerRequest.h"
 #include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishManager.h"
@@ -197,6 +198,7 @@ CUSER_MAKER(CAPI_Logout, API_Logout)
 CUSER_MAKER(CAPI_Modify, API_Modify)
 CUSER_MAKER(CAPI_StaminaRefill, API_StaminaRefill)
 CUSER_MAKER(CAPI_Login, API_Login)
+CUSER_MAKER(CAPI_ChatToken, API_ChatToken)
 CUSER_MAKER(CAPI_RedeemSerial, API_RedeemSerial)
 CUSER_MAKER(CAPI_Time, TimeRequest)
 CUSER_MAKER(CAPI_Log, API_Log)
@@ -286,15 +288,9 @@ engine::IEnumerator CGameServer::CUser::CAPI_Login::Request(std::string userId, 
     co_return;
   }
   APIRespond reply;
+  CAPI_ChatToken::ReadChatMembers(carrier->mess.value_or("{}"), reply);
   nlohmann::json o = nlohmann::json::parse(carrier->mess.value_or("{}"), nullptr, false);
   if (o.is_object()) {
-    if (auto* a = Member(o, "chatRoomIds")) reply.chatRoomIds = Texts(*a);
-    if (auto* a = Member(o, "eventRoomIds")) reply.eventRoomIds = Texts(*a);
-    reply.chatUrl = Text(o, "chatUrl");
-    reply.chatToken = Text(o, "chatToken");
-    if (Member(o, "expireTime")) reply.expireTime = Number<int64_t>(o, "expireTime", 0);
-    if (Member(o, "maxChannelCount")) reply.maxChannelCount = Number<int32_t>(o, "maxChannelCount", 0);
-    if (Member(o, "roomNumber")) reply.roomNumber = Number<int32_t>(o, "roomNumber", 0);
     reply.debug = Bool(o, "debug");
     reply.isTest = Bool(o, "isTest");
     reply.isNewPlayer = Bool(o, "isNewPlayer");
@@ -304,7 +300,60 @@ engine::IEnumerator CGameServer::CUser::CAPI_Login::Request(std::string userId, 
   server->isTest = reply.isTest;
   server->isNewPlayer = reply.isNewPlayer;
   server->RecommendedAppVersion = reply.recommendedAppVersion;
-  Respond = std::move(reply);
+  Respond = reply;
+  // Without chat rooms the player has no chat.
+  if (reply.chatRoomIds && !reply.chatRoomIds->empty())
+    co_yield server->StartCoroutine(CSocketIOManager::SetupAndLoginChatSystem(reply, server->UserId));
+  mess = carrier->mess;
+}
+
+void CGameServer::CUser::CAPI_ChatToken::ReadChatMembers(const std::string& messJson, ChatTokenAPIRespond& reply) {
+  nlohmann::json o = nlohmann::json::parse(messJson, nullptr, false);
+  if (!o.is_object()) return;
+  if (auto* a = Member(o, "chatRoomIds")) reply.chatRoomIds = Texts(*a);
+  if (auto* a = Member(o, "eventRoomIds")) reply.eventRoomIds = Texts(*a);
+  reply.chatUrl = Text(o, "chatUrl");
+  reply.chatToken = Text(o, "chatToken");
+  if (Member(o, "expireTime")) reply.expireTime = Number<int64_t>(o, "expireTime", 0);
+  if (Member(o, "maxChannelCount")) reply.maxChannelCount = Number<int32_t>(o, "maxChannelCount", 0);
+  if (Member(o, "roomNumber")) reply.roomNumber = Number<int32_t>(o, "roomNumber", 0);
+  if (auto* list = Member(o, "defaultChannelList"); list && list->is_array()) {
+    std::vector<ChatChannelInfo> channels;
+    for (const auto& c : *list) {
+      if (!c.is_object()) continue;
+      // The keys come capitalised or not.
+      auto field = [&](const char* upper, const char* lower) {
+        std::string v = Text(c, upper);
+        return v.empty() ? Text(c, lower) : v;
+      };
+      channels.push_back(ChatChannelInfo{field("Id", "id"), field("Name", "name"), field("Lang", "lang"), "global"});
+    }
+    reply.defaultChannelList = std::move(channels);
+  }
+}
+
+engine::IEnumerator CGameServer::CUser::CAPI_ChatToken::Request(std::optional<int32_t> roomNumber, bool reconnect) {
+  CGameServer* server = GameServer.Get();
+  if (!server) co_return;
+  Form form;
+  if (roomNumber) form["roomNumber"] = std::to_string(*roomNumber);
+  form["lang"] = CurrentLanguage();
+  CAnalyticsUtils::InjectLogMetadata(form, true, true);
+  auto carrier = std::make_shared<ServerRespond>();
+  carrier->IgnoreQueue = true;
+  co_yield server->StartCoroutine(server->Post(carrier, "/Chat/API_authToken", std::move(form), false));
+  if (carrier->isError()) {
+    err = carrier->err;
+    co_return;
+  }
+  ChatTokenAPIRespond reply;
+  ReadChatMembers(carrier->mess.value_or("{}"), reply);
+  Respond = reply;
+  if (reconnect) {
+    co_yield server->StartCoroutine(CSocketIOManager::SetupAndLoginChatSystem(reply, server->UserId));
+  } else if (CSocketIOManager* chat = CGlobalManager::SocketIO()) {
+    chat->MoveToRooms(reply);
+  }
   mess = carrier->mess;
 }
 

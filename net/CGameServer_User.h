@@ -10,6 +10,7 @@
 
 #include "core/crypto/CTime.h"
 #include "engine/object/GameObject.h"
+#include "lobby/social/chat/ChatChannelInfo.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CFriendList.h"
 
@@ -72,13 +73,29 @@ class CGameServer::CUser : public CGameServer::IGameServerModule, public CGameSe
    public:
     engine::IEnumerator Request(int32_t count);
   };
-  class CAPI_Login : public CGameServer::ServerRespond {
+  // A chat token with the chat's address and rooms ("/Chat/API_authToken"); the login reply
+  // carries the same members.
+  class CAPI_ChatToken : public CGameServer::ServerRespond {
    public:
-    struct APIRespond {
+    struct ChatTokenAPIRespond {
       std::optional<std::vector<std::string>> chatRoomIds, eventRoomIds;
       std::string chatUrl, chatToken;
       std::optional<int64_t> expireTime;
-      std::optional<int32_t> maxChannelCount, roomNumber;
+      std::optional<int32_t> maxChannelCount;
+      // Every entry's Type is "global".
+      std::optional<std::vector<ChatChannelInfo>> defaultChannelList;
+      std::optional<int32_t> roomNumber;
+    };
+    std::optional<ChatTokenAPIRespond> Respond;
+    // With reconnect the chat logs in again with the new token; without it the chat leaves its
+    // default rooms for the reply's.
+    engine::IEnumerator Request(std::optional<int32_t> roomNumber, bool reconnect);
+    // The chat members of a reply's "mess" object.
+    static void ReadChatMembers(const std::string& messJson, ChatTokenAPIRespond& out);
+  };
+  class CAPI_Login : public CGameServer::ServerRespond {
+   public:
+    struct APIRespond : CAPI_ChatToken::ChatTokenAPIRespond {
       bool debug = false, isTest = false, isNewPlayer = false;
       std::string recommendedAppVersion = "0";
     };
@@ -186,6 +203,7 @@ class CGameServer::CUser : public CGameServer::IGameServerModule, public CGameSe
   std::shared_ptr<CAPI_Modify> API_Modify();
   std::shared_ptr<CAPI_StaminaRefill> API_StaminaRefill();
   std::shared_ptr<CAPI_Login> API_Login();
+  std::shared_ptr<CAPI_ChatToken> API_ChatToken();
   std::shared_ptr<CAPI_GetUser> API_GetUser();
   std::shared_ptr<CAPI_RedeemSerial> API_RedeemSerial();
   std::shared_ptr<CAPI_Time> TimeRequest();

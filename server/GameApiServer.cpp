@@ -107,6 +107,7 @@ struct GameApiServer::State {
   bool developmentMode = true;
   std::atomic<bool> freeRename{false};
   std::atomic<bool> skipWithTicketAndStamina{false};
+  std::string chatUrl;  // under mutex
   std::function<std::optional<std::string>(const std::string&)> accountTokenOwner;
   std::vector<std::pair<std::string, std::string>> publisherLogins;
 
@@ -295,6 +296,10 @@ struct GameApiServer::State {
       GameHandlers::Rules rules;
       rules.freeRename = freeRename.load();
       rules.skipWithTicketAndStamina = skipWithTicketAndStamina.load();
+      {
+        std::lock_guard lock(mutex);
+        rules.chatUrl = chatUrl;
+      }
       reply = (*handler)(GameHandlers::Request(*player, key, decoded.form, *database, rules));
     } catch (const GameHandlers::BadField&) {
       return Send(res, ErrorBody("ERROR_BAD_FIELD"), false, &decoded);
@@ -442,6 +447,12 @@ void GameApiServer::SetDevelopmentMode(bool on) {
 void GameApiServer::SetFreeRename(bool on) { state_->freeRename = on; }
 
 void GameApiServer::SetSkipWithTicketAndStamina(bool on) { state_->skipWithTicketAndStamina = on; }
+void GameApiServer::SetChatUrl(std::string url) {
+  std::lock_guard lock(state_->mutex);
+  state_->chatUrl = std::move(url);
+}
+
+GameDatabase* GameApiServer::Database() const { return state_->database.get(); }
 
 void GameApiServer::SetAccountTokenOwner(std::function<std::optional<std::string>(const std::string&)> owner) {
   std::lock_guard lock(state_->mutex);

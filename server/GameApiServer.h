@@ -29,6 +29,8 @@
 
 namespace server {
 
+class GameDatabase;
+
 class GameApiServer {
  public:
   enum class Role : int32_t { Game = 0, Login = 1 };
@@ -93,6 +95,10 @@ class GameApiServer {
   // the day and then tickets or stamina within the daily maximum; on, a ticket and the stage's
   // stamina each skip. A skip type the mode does not use is refused.
   void SetSkipWithTicketAndStamina(bool on);
+  // The chat endpoint's address that logins and chat-token requests hand out ("": no chat).
+  void SetChatUrl(std::string url);
+  // The server's database (none when it could not be opened), shared with the chat endpoint.
+  GameDatabase* Database() const;
   // The account a live access token stands for (AccountService::AccountOfAccessToken), or none.
   void SetAccountTokenOwner(std::function<std::optional<std::string>(const std::string& token)> owner);
   void AllowPublisherLogin(std::string uid, std::string token);

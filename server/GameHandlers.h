@@ -46,6 +46,7 @@ class GameHandlers {
     // stamina) up to a daily maximum, or, with this on, one skip ticket and the stage's stamina a
     // skip without a daily maximum.
     bool skipWithTicketAndStamina = false;
+    std::string chatUrl;      // the chat endpoint's address ("": the server set runs no chat)
   };
 
   // One request: the player whose session sent it, the path and its decoded form.

@@ -1,25 +1,28 @@
-// The local server: serves a content folder, and plays the game and login servers and the studio
-// account service, over HTTPS on loopback until interrupted.
+// The local server: serves a content folder, and plays the game and login servers, the chat
+// endpoint (WebSocket over TLS) and the studio account service, on loopback until interrupted.
 //   server [--content DIR] [--port N] [--domains N] [--tls-dir DIR] [--data DIR] [--resources DIR]
 //          [--development-login yes|no]
 //   server --help
 // It prints the CA file the client must trust, the base address of every content domain, the
-// game and login servers' addresses, the account service's address and the server-list document's
-// address. The game server keeps its players, and the account service its accounts, in DIR (by
-// default a folder beside the certificates); --resources names the built design data whose
-// progress script the game server follows. The login server takes the development login (an
-// account id with no secret) only with --development-login yes.
+// game and login servers' addresses, the account service's address, the server-list document's
+// address and the chat endpoint's. The game server keeps its players (and the chat its history),
+// and the account service its accounts, in DIR (by default a folder beside the certificates);
+// --resources names the built design data whose progress script the game server follows. The
+// login server takes the development login (an account id with no secret) only with
+// --development-login yes.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "server/AccountService.h"
+#include "server/ChatEndpoint.h"
 #include "server/ContentServer.h"
 #include "server/GameApiServer.h"
 #include "engine/app/Resources.h"
@@ -140,6 +143,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   game.SetAccountTokenOwner([&accounts](const std::string& token) { return accounts.AccountOfAccessToken(token); });
+  std::unique_ptr<server::ChatEndpoint> chat;
+  if (server::GameDatabase* db = game.Database()) {
+    chat = std::make_unique<server::ChatEndpoint>(*db, tls);
+    if (!chat->Start()) {
+      std::fprintf(stderr, "cannot start the chat endpoint\n");
+      accounts.Stop();
+      game.Stop();
+      srv.Stop();
+      return 1;
+    }
+    game.SetChatUrl(chat->Url());
+    chat->PostSampleMessages();
+  }
   using Role = server::GameApiServer::Role;
   game.SetServerList(R"({"loginServer":")" + game.BaseUrl(Role::Login) + R"(","gameServerList":[["id","name","url"],["1","Local",")" +
                      game.BaseUrl(Role::Game) + R"("]]})");
@@ -149,10 +165,12 @@ int main(int argc, char** argv) {
   std::printf("login server: %s\n", game.BaseUrl(Role::Login).c_str());
   std::printf("account service: %s\n", accounts.RootUrl().c_str());
   std::printf("server list: %s\n", game.ServerListUrl().c_str());
+  if (chat) std::printf("chat: %s\n", chat->Url().c_str());
   std::fflush(stdout);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (chat) chat->Stop();
   game.Stop();
   accounts.Stop();
   srv.Stop();

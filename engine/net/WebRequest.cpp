@@ -496,6 +496,7 @@ void WebRequest::SetTrustedCaFile(std::string path, bool onlyThisAuthority) {
   if (!impl.caFile.empty()) impl.TrustedStore();
 }
 const std::string& WebRequest::TrustedCaFile() { return Impl::Get().caFile; }
+bool WebRequest::TrustsOnlyCaFile() { return Impl::Get().caOnly; }
 
 void WebRequest::CloseConnections() {
   auto& impl = Impl::Get();

@@ -97,6 +97,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // file is the whole trusted set (a private server set whose authority is all there is).
   static void SetTrustedCaFile(std::string path, bool onlyThisAuthority = false);
   static const std::string& TrustedCaFile();
+  // Whether the trusted CA file is the whole trusted set.
+  static bool TrustsOnlyCaFile();
   // Whether the URL is one the engine opens (https, or http to a loopback host).
   static bool IsAllowedUrl(std::string_view url, std::string* why = nullptr);
   // Aborts every request and closes the connections kept alive for later requests (before the

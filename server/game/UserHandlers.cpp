@@ -14,6 +14,7 @@
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
 #include "server/game/BranchStore.h"
+#include "server/game/ChatStore.h"
 #include "server/game/FriendStore.h"
 #include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
@@ -70,13 +71,10 @@ Reply Login(const Request& request) {
     Account account = PlayerStore::Load(t, request.PlayerId(), NowMs(), &isNew);
     account.lastLoginMs = NowMs();
     PlayerStore::Store(t, account);
-    nlohmann::json mess = {{"debug", false},
-                           {"isTest", false},
-                           {"isNewPlayer", isNew},
-                           {"recommendedAppVersion", "0"},
-                           {"chatRoomIds", nlohmann::json::array()},
-                           {"eventRoomIds", nlohmann::json::array()},
-                           {"defaultChannelList", nlohmann::json::array()}};
+    nlohmann::json mess = {{"debug", false}, {"isTest", false}, {"isNewPlayer", isNew}, {"recommendedAppVersion", "0"}};
+    // The chat's address, a token for this player and its rooms (none when the set runs no chat).
+    mess.update(nlohmann::json::parse(
+        ChatStore::ReplyMembers(t, account.playerId, NowMs(), request.EditionRules().chatUrl, 0)));
     json = "{\"mess\":" + mess.dump() + (all ? "," + AllSections(t, account) : std::string()) + "}";
   });
   return Reply::Ok(json);
