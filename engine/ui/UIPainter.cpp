@@ -52,14 +52,24 @@ void DrawCoverage(PixelBuffer& px, const FontFace::Glyph& g, int32_t x, int32_t 
   const auto edge = [](float v, int32_t size) { return static_cast<int32_t>(std::lround(std::clamp(v, 0.0f, static_cast<float>(size)))); };
   const int32_t cx0 = edge(clip.xMin(), px.width()), cx1 = edge(clip.xMax(), px.width());
   const int32_t cy0 = edge(clip.yMin(), px.height()), cy1 = edge(clip.yMax(), px.height());
+  // Blended in whole numbers: a glyph is many pixels, each its colour at its coverage.
+  const Color32 ink = Color32::From(Color(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)));
+  if (ink.a == 0) return;
+  const int32_t col0 = std::max(0, cx0 - x), col1 = std::min(g.width, cx1 - x);
   for (int32_t row = 0; row < g.height; ++row) {
     const int32_t y = top - row;
     if (y < cy0 || y >= cy1) continue;
     const uint8_t* cov = g.coverage.data() + static_cast<size_t>(row) * static_cast<size_t>(g.width);
-    for (int32_t col = 0; col < g.width; ++col) {
+    for (int32_t col = col0; col < col1; ++col) {
+      if (cov[col] == 0) continue;
+      const uint32_t a = (uint32_t{ink.a} * cov[col] + 127) / 255, keep = 255 - a;
+      if (a == 0) continue;
       const int32_t dx = x + col;
-      if (cov[col] == 0 || dx < cx0 || dx >= cx1) continue;
-      Blend(px, dx, y, Color(c.r, c.g, c.b, c.a * (static_cast<float>(cov[col]) / 255.0f)));
+      const Color32 d = px.Get(dx, y);
+      px.Set(dx, y, Color32{static_cast<uint8_t>((ink.r * a + d.r * keep + 127) / 255),
+                            static_cast<uint8_t>((ink.g * a + d.g * keep + 127) / 255),
+                            static_cast<uint8_t>((ink.b * a + d.b * keep + 127) / 255),
+                            static_cast<uint8_t>(a + (d.a * keep + 127) / 255)});
     }
   }
 }
