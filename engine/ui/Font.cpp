@@ -1,5 +1,7 @@
 #include "engine/ui/Font.h"
 
+#include <unordered_set>
+
 #include "engine/app/Resources.h"
 #include "engine/assets/Asset.h"
 #include "engine/base/Debug.h"
@@ -14,7 +16,16 @@ std::shared_ptr<const Font>& DefaultFont() {
   return font;
 }
 
-const ResetRegistry::Registration kReset{"FontDefault", &Font::ResetDefault};
+// The face files already reported missing: one line each, however many fonts name them.
+std::unordered_set<std::string>& ReportedFaces() {
+  static std::unordered_set<std::string> reported;
+  return reported;
+}
+
+const ResetRegistry::Registration kReset{"FontDefault", [] {
+  Font::ResetDefault();
+  ReportedFaces().clear();
+}};
 
 }  // namespace
 
@@ -47,7 +58,8 @@ void Font::OpenFaces() const {
     std::shared_ptr<FontFace> face;
     if (Resources::IsPlainName(file)) face = FontFace::Open(Resources::Root() + "/" + file, error);
     if (!face) {
-      Debug::LogWarning("Font " + name_ + ": face " + file + " " + error + "; drawing with the bitmap font");
+      if (ReportedFaces().insert(file).second)
+        Debug::LogWarning("Font " + name_ + ": face " + file + " " + error + "; drawing with the bitmap font");
       return;
     }
     faces.push_back(std::move(face));

@@ -75,7 +75,9 @@ TEST_F(FontTest, AMissingFaceLogsOneLineAndDrawsWithTheBitmapFont) {
   auto font = Make({"DejaVuSans.ttf", "NoSuchFace.ttf"});
   EXPECT_FALSE(font->HasFaces());
   EXPECT_FALSE(font->HasFaces());
-  EXPECT_EQ(log.Count(LogType::Warning, "NoSuchFace.ttf"), 1u);
+  auto another = Make({"NoSuchFace.ttf"});
+  EXPECT_FALSE(another->HasFaces());
+  EXPECT_EQ(log.Count(LogType::Warning, "NoSuchFace.ttf"), 1u) << "one line for the missing file";
   TextGenerator withMissing, plain;
   withMissing.Populate("ab", Settings(font.get()));
   plain.Populate("ab", Settings(nullptr));
