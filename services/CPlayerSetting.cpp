@@ -51,6 +51,20 @@ void CPlayerSetting::Language(std::string code) {
 
 void CPlayerSetting::ResetLanguageCache() { LanguageSlot().clear(); }
 
+namespace {
+float Volume(const char* key) {
+  if (!engine::PlayerPrefs::HasKey(key)) engine::PlayerPrefs::SetFloat(key, 1.0f);
+  return engine::PlayerPrefs::GetFloat(key, 1.0f);
+}
+}  // namespace
+
+float CPlayerSetting::AudioSetting::MusicVolume() { return Volume("AudioSetting_MusicVolume"); }
+void CPlayerSetting::AudioSetting::MusicVolume(float volume) { engine::PlayerPrefs::SetFloat("AudioSetting_MusicVolume", volume); }
+float CPlayerSetting::AudioSetting::VoiceVolume() { return Volume("AudioSetting_VoiceVolume"); }
+void CPlayerSetting::AudioSetting::VoiceVolume(float volume) { engine::PlayerPrefs::SetFloat("AudioSetting_VoiceVolume", volume); }
+float CPlayerSetting::AudioSetting::SFXVolume() { return Volume("AudioSetting_SFXVolume"); }
+void CPlayerSetting::AudioSetting::SFXVolume(float volume) { engine::PlayerPrefs::SetFloat("AudioSetting_SFXVolume", volume); }
+
 bool CPlayerSetting::RunInBackground() { return CPlayerPrefs::GetDevicePrefs("GameSetting", "RunInBackground", true); }
 void CPlayerSetting::RunInBackground(bool run) { CPlayerPrefs::SetDevicePrefs("GameSetting", "RunInBackground", run); }
 

@@ -30,6 +30,18 @@ class CPlayerSetting {
   static bool RunInBackground();
   static void RunInBackground(bool run);
 
+  // The sound volumes, 0 to 1 as the player set them (plain keys "AudioSetting_MusicVolume",
+  // "AudioSetting_VoiceVolume", "AudioSetting_SFXVolume"); a first read stores 1. Not clamped
+  // here: the audio manager maps them to decibels.
+  struct AudioSetting {
+    static float MusicVolume();
+    static void MusicVolume(float volume);
+    static float VoiceVolume();
+    static void VoiceVolume(float volume);
+    static float SFXVolume();
+    static void SFXVolume(float volume);
+  };
+
   // The battle's game settings (group "GameSetting").
   struct GameSetting {
     enum class EAutoMode : int32_t { NON_AUTO = 0, AUTO = 1 };

@@ -52,4 +52,27 @@ TEST_F(PlayerSettingTest, TheLanguageIsStoredAndAFirstStartBeginsInSimplifiedChi
   EXPECT_EQ(CPlayerSetting::Language(), "en");
 }
 
+// A volume read on a fresh device stores 1 under its key; a set volume is kept as given.
+TEST_F(PlayerSettingTest, AVolumeReadOnAFreshDeviceStoresOne) {
+  using A = CPlayerSetting::AudioSetting;
+  struct Case {
+    const char* key;
+    float (*get)();
+    void (*set)(float);
+  };
+  for (const Case& c : {Case{"AudioSetting_MusicVolume", &A::MusicVolume, &A::MusicVolume},
+                        Case{"AudioSetting_VoiceVolume", &A::VoiceVolume, &A::VoiceVolume},
+                        Case{"AudioSetting_SFXVolume", &A::SFXVolume, &A::SFXVolume}}) {
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(c.key)) << c.key;
+    EXPECT_EQ(c.get(), 1.0f) << c.key;
+    EXPECT_EQ(engine::PlayerPrefs::GetFloat(c.key, -1.0f), 1.0f) << c.key << " is stored";
+    c.set(0.25f);
+    engine::PlayerPrefs::Save();
+    Restart();
+    EXPECT_EQ(c.get(), 0.25f) << c.key;
+    c.set(1.5f);
+    EXPECT_EQ(c.get(), 1.5f) << c.key << ": not clamped here";
+  }
+}
+
 }  // namespace
