@@ -281,7 +281,8 @@ TEST_F(EmbeddedLobbyTest, TheTitleTheLobbyAndEachPageShowDrawnUi) {
   EXPECT_GT(home.drawn, 0.5);
   EXPECT_GE(home.colours, 6u);
   const std::vector<std::string> shell = LaidOutTexts(engine::GameObject::Find("LobbyCanvas"));
-  EXPECT_TRUE(HasText(shell, "TEAM")) << "the bottom menu's buttons";
+  // A fresh client starts in simplified Chinese; the bottom menu's labels follow the language.
+  EXPECT_TRUE(HasText(shell, "队伍")) << "the bottom menu's buttons";
   ASSERT_TRUE(lobby->TopMenu && lobby->TopMenu->PlayerInfo);
   ASSERT_TRUE(lobby->TopMenu->PlayerInfo->StaminaNumber);
   std::string shown;

@@ -234,7 +234,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_EQ(slash->m_name(), "Slash");
   EXPECT_EQ(CDatabase::Item().GetData("_Item_Herb")->m_name(), "Herb");
   CPlayerSetting::Language("zh-cn");
-  EXPECT_EQ(CDatabase::Branch().GetByRegion("Coast")->Name(), "Coast Base（中）");
+  EXPECT_EQ(CDatabase::Branch().GetByRegion("Coast")->Name(), "海岸基地");
 
   auto settings = CGameSetting::Get();
   EXPECT_TRUE(settings->IsLoaded());

@@ -62,7 +62,9 @@ const CLocalizationPackageRecord* CLocalizationManager::GetLocalizationPackageRe
 }
 
 std::string CLocalizationManager::GetStringWithLanguage(const std::vector<std::string>& path, const std::string& language) {
-  if (auto text = TextOf(Lookup(path, language), language)) return *text;
+  // A text missing or empty in the language shows the default language's; that one is looked up once.
+  if (language != DefaultLanguage)
+    if (auto text = TextOf(Lookup(path, language), language); text && !text->empty()) return *text;
   if (auto text = TextOf(Lookup(path, DefaultLanguage), DefaultLanguage)) return *text;
   return "";
 }
@@ -74,4 +76,24 @@ std::string CLocalizationManager::GetString(const std::vector<std::string>& path
 std::string CLocalizationManager::GetString(std::string_view dottedId) {
   if (dottedId.empty()) return "";
   return GetString(SplitId(dottedId));
+}
+
+std::string CLocalizationManager::GetStringWithDefaultValue(std::string_view dottedId, const std::string& defaultValue) {
+  if (dottedId.empty()) return defaultValue;
+  std::string text = GetString(dottedId);
+  return text.empty() ? defaultValue : text;
+}
+
+std::string CLocalizationManager::GetFormattedString(std::string_view dottedId,
+                                                     std::initializer_list<CompositeFormat::Value> args) {
+  const std::string format = GetString(dottedId);
+  if (format.empty()) return "";
+  try {
+    return CompositeFormat::FormatArgs(format, std::span<const CompositeFormat::Value>(args.begin(), args.size()));
+  } catch (const CompositeFormat::FormatError& e) {
+    const std::string id(dottedId);
+    engine::Debug::LogError("Lz id " + id + " format error: " + e.what());
+    engine::Debug::LogException("Lz id " + id + " format error (" + e.what() + ")");
+    return "";
+  }
 }

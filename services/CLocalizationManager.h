@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/CompositeFormat.h"
+
 class CB_Database_Localization;
 struct CLocalizationPackageRecord;
 
@@ -25,6 +27,12 @@ class CLocalizationManager {
   // The same for a dotted id ("Lobby.Guild.Title").
   static std::string GetString(std::string_view dottedId);
   static std::string GetStringWithLanguage(const std::vector<std::string>& path, const std::string& language);
+  // The text of a dotted id, or defaultValue when the id is empty or its text is.
+  static std::string GetStringWithDefaultValue(std::string_view dottedId, const std::string& defaultValue);
+  // The text of a dotted id used as a composite format ("{0}", "{1:N0}") with the arguments. A
+  // text that does not fit them logs an error and an exception line and gives the empty text.
+  static std::string GetFormattedString(std::string_view dottedId, std::initializer_list<CompositeFormat::Value> args);
+  static std::string GetDefaultLanguage() { return DefaultLanguage; }
 
   static std::vector<std::string> SplitId(std::string_view dottedId);
 };

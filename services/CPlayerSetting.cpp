@@ -2,6 +2,7 @@
 
 #include "core/device/CPlayerPrefs.h"
 #include "engine/app/PlayerPrefs.h"
+#include "engine/base/ResetRegistry.h"
 
 std::optional<std::string> CPlayerSetting::LastPlayerId() {
   return CPlayerPrefs::GetDevicePrefs("Game", "LastPlayerId", std::optional<std::string>());
@@ -14,14 +15,55 @@ void CPlayerSetting::LastServerId(const std::string& id) {
 }
 
 namespace {
+constexpr const char* kLanguageKey = "Language2";
+
+// The language read last; empty until the first read.
 std::string& LanguageSlot() {
-  static std::string language = "zh-cn";
+  static std::string language;
   return language;
+}
+
+const engine::ResetRegistry::Registration kReset{"CPlayerSetting.Language", &CPlayerSetting::ResetLanguageCache};
+}  // namespace
+
+std::string CPlayerSetting::Language() {
+  std::string& remembered = LanguageSlot();
+  if (remembered.empty() && !engine::PlayerPrefs::HasKey(kLanguageKey)) {
+    const std::string def = GetDefaultLanguageForThisBuild();
+    if (!def.empty()) {
+      remembered = def;
+      engine::PlayerPrefs::SetString(kLanguageKey, def);
+      engine::PlayerPrefs::Save();
+    }
+  }
+  if (remembered.empty()) remembered = engine::PlayerPrefs::GetString(kLanguageKey, "");
+  if (remembered != Language_zh_cn && remembered != Language_zh_tw && remembered != Language_ja_jp &&
+      remembered != Language_en)
+    return Language_en;
+  return remembered;
+}
+
+void CPlayerSetting::Language(std::string code) {
+  engine::PlayerPrefs::SetString(kLanguageKey, code);
+  engine::PlayerPrefs::Save();
+  LanguageSlot() = std::move(code);
+}
+
+void CPlayerSetting::ResetLanguageCache() { LanguageSlot().clear(); }
+
+namespace {
+float Volume(const char* key) {
+  if (!engine::PlayerPrefs::HasKey(key)) engine::PlayerPrefs::SetFloat(key, 1.0f);
+  return engine::PlayerPrefs::GetFloat(key, 1.0f);
 }
 }  // namespace
 
-std::string CPlayerSetting::Language() { return LanguageSlot(); }
-void CPlayerSetting::Language(std::string code) { LanguageSlot() = std::move(code); }
+float CPlayerSetting::AudioSetting::MusicVolume() { return Volume("AudioSetting_MusicVolume"); }
+void CPlayerSetting::AudioSetting::MusicVolume(float volume) { engine::PlayerPrefs::SetFloat("AudioSetting_MusicVolume", volume); }
+float CPlayerSetting::AudioSetting::VoiceVolume() { return Volume("AudioSetting_VoiceVolume"); }
+void CPlayerSetting::AudioSetting::VoiceVolume(float volume) { engine::PlayerPrefs::SetFloat("AudioSetting_VoiceVolume", volume); }
+float CPlayerSetting::AudioSetting::SFXVolume() { return Volume("AudioSetting_SFXVolume"); }
+void CPlayerSetting::AudioSetting::SFXVolume(float volume) { engine::PlayerPrefs::SetFloat("AudioSetting_SFXVolume", volume); }
 
 bool CPlayerSetting::RunInBackground() { return CPlayerPrefs::GetDevicePrefs("GameSetting", "RunInBackground", true); }
 void CPlayerSetting::RunInBackground(bool run) { CPlayerPrefs::SetDevicePrefs("GameSetting", "RunInBackground", run); }

@@ -13,13 +13,34 @@ class CPlayerSetting {
   // directly; the empty string when none was stored.
   static std::string LastServerId();
   static void LastServerId(const std::string& id);
-  // The player's chosen language code ("zh-cn", "zh-tw", "ja-jp", "en"); "zh-cn" until chosen.
+  static constexpr const char* Language_zh_tw = "zh-tw";
+  static constexpr const char* Language_zh_cn = "zh-cn";
+  static constexpr const char* Language_ja_jp = "ja-jp";
+  static constexpr const char* Language_en = "en";
+  // The player's chosen language code, stored under the plain key "Language2". The first start
+  // stores the build's default language ("zh-cn"); a stored code other than the four supported
+  // ones reads as "en" (the store keeps it). The setter stores the code as given.
   static std::string Language();
   static void Language(std::string code);
+  static std::string GetDefaultLanguageForThisBuild() { return Language_zh_cn; }
+  // Forgets the language read last, so the next read goes to the store (a new data folder).
+  static void ResetLanguageCache();
   // Whether the app keeps running in the background (group "GameSetting", key
   // "RunInBackground", device scope); true until the player turns it off.
   static bool RunInBackground();
   static void RunInBackground(bool run);
+
+  // The sound volumes, 0 to 1 as the player set them (plain keys "AudioSetting_MusicVolume",
+  // "AudioSetting_VoiceVolume", "AudioSetting_SFXVolume"); a first read stores 1. Not clamped
+  // here: the audio manager maps them to decibels.
+  struct AudioSetting {
+    static float MusicVolume();
+    static void MusicVolume(float volume);
+    static float VoiceVolume();
+    static void VoiceVolume(float volume);
+    static float SFXVolume();
+    static void SFXVolume(float volume);
+  };
 
   // The battle's game settings (group "GameSetting").
   struct GameSetting {

@@ -25,8 +25,8 @@ std::shared_ptr<const Sprite> SpriteAtlas::GetSprite(std::string_view spriteName
   return it == sprites_.end() ? nullptr : it->second;
 }
 
-FontAsset::FontAsset(std::string name, int32_t size)
-    : Asset(name), font_(std::make_shared<Font>(std::move(name))), size_(size) {}
+FontAsset::FontAsset(std::string name, int32_t size, std::vector<std::string> faces)
+    : Asset(name), font_(std::make_shared<Font>(std::move(name), size, std::move(faces))), size_(size) {}
 
 AudioClipAsset::AudioClipAsset(std::string name, float length, int32_t frequency, int32_t channels)
     : Asset(name), clip_(std::make_shared<const AudioClip>(AudioClip{std::move(name), length})),
@@ -58,7 +58,8 @@ struct AtlasRecord {
 };
 struct FontRecord {
   int32_t size = 16;
-  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(FontRecord, size)}; }
+  std::vector<std::string> faces;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(FontRecord, size), CLIENT_FIELD(FontRecord, faces)}; }
 };
 struct AudioRecord {
   float length = 0.0f;
@@ -142,7 +143,12 @@ std::shared_ptr<Asset> Asset::Decode(AssetKind kind, std::string name, std::stri
     case AssetKind::Font: {
       FontRecord r;
       if (!ReadMeta(body, r, name, error)) return nullptr;
-      return std::make_shared<FontAsset>(name, r.size);
+      for (const std::string& face : r.faces)
+        if (face.empty() || face.find_first_of("/\\") != std::string::npos || face == "." || face == "..") {
+          error = name + ": faces: " + face + " is not a plain file name";
+          return nullptr;
+        }
+      return std::make_shared<FontAsset>(name, r.size, std::move(r.faces));
     }
     case AssetKind::Text:
       return std::make_shared<TextFile>(name, std::string(body));

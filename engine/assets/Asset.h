@@ -93,10 +93,11 @@ class SpriteAtlas final : public Asset {
   std::vector<std::string> order_;
 };
 
-// A font. Body: YAML map with optional size (points).
+// A font. Body: YAML map with optional size (points) and faces, the face files of the built-in
+// resources it draws with, in order (a character comes from the first face that has it).
 class FontAsset final : public Asset {
  public:
-  FontAsset(std::string name, int32_t size);
+  FontAsset(std::string name, int32_t size, std::vector<std::string> faces = {});
   static constexpr AssetKind kKind = AssetKind::Font;
   AssetKind kind() const override { return kKind; }
   const std::shared_ptr<Font>& font() const { return font_; }

@@ -22,31 +22,40 @@ TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
   s.horizontalOverflow = horizontalOverflow_;
   s.verticalOverflow = verticalOverflow_;
   s.richText = richText_;
+  s.font = usedFont().get();
   return s;
+}
+
+const std::shared_ptr<const Font>& Text::usedFont() const { return font_ ? font_ : Font::Default(); }
+
+const TextGenerator& Text::Layout::Get(const std::string& text, const TextGenerationSettings& s,
+                                       const std::shared_ptr<const Font>& font) {
+  if (valid && settings == s && this->text == text && this->font == font) return generator;
+  generator.Populate(text, s);
+  settings = s;
+  this->text = text;
+  this->font = font;
+  valid = true;
+  return generator;
 }
 
 const TextGenerator& Text::cachedTextGenerator() {
   RectTransform* rt = rectTransform();
-  generator_.Populate(text_, GetGenerationSettings(rt ? rt->rect().size() : Vector2{}));
-  return generator_;
+  return layout_.Get(text_, GetGenerationSettings(rt ? rt->rect().size() : Vector2{}), usedFont());
 }
 
 float Text::preferredWidth() {
   TextGenerationSettings s = GetGenerationSettings({});
   s.horizontalOverflow = HorizontalWrapMode::Overflow;
   s.verticalOverflow = VerticalWrapMode::Overflow;
-  TextGenerator g;
-  g.Populate(text_, s);
-  return g.preferredWidth();
+  return widthLayout_.Get(text_, s, usedFont()).preferredWidth();
 }
 
 float Text::preferredHeight() {
   RectTransform* rt = rectTransform();
   TextGenerationSettings s = GetGenerationSettings({rt ? rt->rect().width : 0.0f, 0.0f});
   s.verticalOverflow = VerticalWrapMode::Overflow;
-  TextGenerator g;
-  g.Populate(text_, s);
-  return g.preferredHeight();
+  return heightLayout_.Get(text_, s, usedFont()).preferredHeight();
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // A UI text element: its text and font settings, laid out by the UI toolkit's text layout inside
-// its rectangle transform at its canvas's scale factor.
+// its rectangle transform at its canvas's scale factor, with its own font or, without one, the
+// default font (Font::Default). A layout is kept until the text, its settings, its box or its
+// font change, so a text that did not change is not laid out again.
 #include <memory>
 #include <string>
 
@@ -32,6 +34,8 @@ class Text : public Cloneable<Text, Graphic> {
   // Held by a counted handle: the font stays valid while the text shows it.
   const std::shared_ptr<const Font>& font() const { return font_; }
   void font(std::shared_ptr<const Font> f) { font_ = std::move(f); }
+  // The font the text is laid out with: its own, else the default font (either may be null).
+  const std::shared_ptr<const Font>& usedFont() const;
   bool supportRichText() const { return richText_; }
   void supportRichText(bool value) { richText_ = value; }
   float pixelsPerUnit() const;
@@ -57,7 +61,17 @@ class Text : public Cloneable<Text, Graphic> {
   float lineSpacing_ = 1.0f;
   HorizontalWrapMode horizontalOverflow_ = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow_ = VerticalWrapMode::Truncate;
-  TextGenerator generator_;
+  // A layout and what it was made from; the font is held so its address cannot be reused.
+  struct Layout {
+    TextGenerator generator;
+    TextGenerationSettings settings;
+    std::string text;
+    std::shared_ptr<const Font> font;
+    bool valid = false;
+    const TextGenerator& Get(const std::string& text, const TextGenerationSettings& s,
+                             const std::shared_ptr<const Font>& font);
+  };
+  Layout layout_, widthLayout_, heightLayout_;
   std::shared_ptr<const Font> font_;
   bool richText_ = true;
 };

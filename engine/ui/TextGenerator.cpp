@@ -1,7 +1,11 @@
 #include "engine/ui/TextGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+
+#include "engine/ui/Font.h"
+#include "engine/ui/FontFace.h"
 
 namespace engine {
 namespace {
@@ -133,7 +137,40 @@ void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings
   }
   const float scale = s.scaleFactor > 0.0f ? s.scaleFactor : 1.0f;
   const float size = s.fontSize * scale;
-  const float lineHeight = size * s.lineSpacing;
+  // A font with faces: glyphs at the nearest whole pixel size, their advances scaled to the exact size.
+  font_ = s.font && s.font->HasFaces() ? s.font : nullptr;
+  pixelSize_ = std::clamp(static_cast<int32_t>(std::lround(size)), FontFace::kMinPixelSize, FontFace::kMaxPixelSize);
+  const float ratio = size > 0.0f ? size / static_cast<float>(pixelSize_) : 0.0f;
+  float glyphHeight = size;
+  float lineHeight = size * s.lineSpacing;
+  baseline_ = size;
+  if (font_) {
+    const FontFace::LineMetrics& m = font_->faces().front()->Metrics(pixelSize_);
+    baseline_ = m.ascender * ratio;
+    glyphHeight = (m.ascender + m.descender) * ratio;
+    lineHeight = m.height * ratio * s.lineSpacing;
+  }
+  FontFace* prevFace = nullptr;
+  uint32_t prevGlyph = 0;
+  // The advance of the unit at idx, with the kerning from the character before it.
+  auto advanceAt = [&](size_t idx, float& kerning) -> float {
+    kerning = 0.0f;
+    const char16_t u = text[idx];
+    if (!font_) return Advance(u, size);
+    if (u == u'\n' || u == u'\r' || (u >= 0xDC00 && u <= 0xDFFF)) {
+      if (u == u'\n' || u == u'\r') prevFace = nullptr;  // no kerning across a line break
+      return 0.0f;
+    }
+    uint32_t cp = u;
+    if (u >= 0xD800 && u <= 0xDBFF && idx + 1 < text.size() && text[idx + 1] >= 0xDC00 && text[idx + 1] <= 0xDFFF)
+      cp = 0x10000 + ((static_cast<uint32_t>(u) - 0xD800) << 10) + (static_cast<uint32_t>(text[idx + 1]) - 0xDC00);
+    const Font::Source src = font_->Find(cp);
+    if (!src.face) return 0.0f;
+    if (prevFace == src.face) kerning = src.face->Kerning(prevGlyph, src.glyph, pixelSize_) * ratio;
+    prevFace = src.face;
+    prevGlyph = src.glyph;
+    return src.face->GlyphAt(src.glyph, pixelSize_, false).advance * ratio;
+  };
   const float boxWidth = s.generationExtents.x * scale;
   const float boxHeight = s.generationExtents.y * scale;
   const float left = -s.pivot.x * boxWidth;
@@ -152,7 +189,8 @@ void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings
       characters_.push_back({{left + x, top - line * lineHeight}, 0.0f});
       continue;
     }
-    const float advance = Advance(u, size);
+    float kerning = 0.0f;
+    const float advance = advanceAt(idx, kerning);
     if (u == u'\n') {
       characters_.push_back({{left + x, top - line * lineHeight}, 0.0f});
       widest = std::max(widest, lineWidth);
@@ -162,11 +200,14 @@ void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings
       startLine(idx + 1);
       continue;
     }
-    if (s.horizontalOverflow == HorizontalWrapMode::Wrap && x > 0.0f && x + advance > boxWidth) {
+    if (s.horizontalOverflow == HorizontalWrapMode::Wrap && x > 0.0f && x + kerning + advance > boxWidth) {
       widest = std::max(widest, x);
       x = 0.0f;
       ++line;
       startLine(idx);
+    } else {
+      x += kerning;
+      lineWidth += kerning;
     }
     characters_.push_back({{left + x, top - line * lineHeight}, advance});
     x += advance;
@@ -180,11 +221,14 @@ void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings
   for (size_t i = 0; i < characters_.size(); ++i) {
     const UICharInfo& c = characters_[i];
     const int32_t charLine = lineHeight > 0.0f ? static_cast<int32_t>(std::lround((top - c.cursorPos.y) / lineHeight)) : 0;
-    if (s.verticalOverflow == VerticalWrapMode::Truncate && (charLine + 1) * lineHeight > boxHeight + 1e-3f) break;
+    // A line fits when it fits whole; with faces, when its em fits (a face's line is taller than
+    // its size, and a box one size high shows its one line).
+    const float needed = font_ ? static_cast<float>(charLine) * lineHeight + size : (charLine + 1) * lineHeight;
+    if (s.verticalOverflow == VerticalWrapMode::Truncate && needed > boxHeight + 1e-3f) break;
     const float w = HasGlyph(text[i]) && !isTag[i] ? c.charWidth : 0.0f;
     const float x0 = c.cursorPos.x, y0 = c.cursorPos.y;
-    quads_.push_back({Vector2{x0, y0}, Vector2{x0 + w, y0}, Vector2{x0 + w, y0 - size},
-                      Vector2{x0, y0 - size}});
+    quads_.push_back({Vector2{x0, y0}, Vector2{x0 + w, y0}, Vector2{x0 + w, y0 - glyphHeight},
+                      Vector2{x0, y0 - glyphHeight}});
   }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// The UI toolkit's text layout. There are no fonts: every UTF-16 code unit advances by a fixed
-// share of the font size (Latin-1 letters and digits half the size, blanks a quarter, line breaks
-// nothing, the first unit of a surrogate pair and everything else the full size), lines are
-// broken at the box's width and stacked at the font size times the line spacing from the top left
-// of the box. Positions are in the text's local space times the scale factor, as a canvas lays out
-// text at its pixel size.
+// The UI toolkit's text layout. With a font that has faces, characters advance by their glyphs'
+// advances at the text's pixel size, with the face's kerning between neighbours from the same
+// face, and lines are stacked at the first face's line height times the line spacing. Without
+// one (no font, or the bitmap font) every UTF-16 code unit advances by a fixed share of the font
+// size (Latin-1 letters and digits half the size, blanks a quarter, line breaks nothing, the
+// first unit of a surrogate pair and everything else the full size) and lines are the font size
+// times the line spacing apart. Lines are broken at the box's width, from the top left of the
+// box. Positions are in the text's local space times the scale factor, as a canvas lays out text
+// at its pixel size.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -13,6 +16,8 @@
 #include "engine/base/Math.h"
 
 namespace engine {
+
+class Font;
 
 enum class HorizontalWrapMode : int32_t { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode : int32_t { Truncate = 0, Overflow = 1 };
@@ -28,6 +33,10 @@ struct TextGenerationSettings {
   // Tags <b> <i> <color=#rrggbb[aa]> <size=n> <material=x> and their closing forms take no room
   // and draw nothing; a colour tag colours the characters inside it.
   bool richText = true;
+  // The font that lays the text out; null or one without faces lays it out as the bitmap font.
+  const Font* font = nullptr;
+
+  bool operator==(const TextGenerationSettings&) const = default;
 };
 
 struct UICharInfo {
@@ -59,7 +68,13 @@ class TextGenerator {
   float preferredWidth() const { return preferredWidth_; }
   float preferredHeight() const { return preferredHeight_; }
 
+  // The fixed advance of the bitmap font.
   static float Advance(char16_t unit, float fontSize);
+  // The font the last layout used its faces of (null when it laid out as the bitmap font), the
+  // pixel size its glyphs are drawn at, and the distance from a quad's top to its baseline.
+  const Font* font() const { return font_; }
+  int32_t pixelSize() const { return pixelSize_; }
+  float baseline() const { return baseline_; }
   // Per character: whether a colour tag colours it, and the colour.
   const std::vector<bool>& hasColor() const { return hasColor_; }
   const std::vector<Color>& colors() const { return colors_; }
@@ -70,6 +85,9 @@ class TextGenerator {
   std::vector<UILineInfo> lines_;
   std::vector<bool> hasColor_;
   std::vector<Color> colors_;
+  const Font* font_ = nullptr;
+  int32_t pixelSize_ = 0;
+  float baseline_ = 0.0f;
   int32_t lineCount_ = 0;
   float preferredWidth_ = 0.0f;
   float preferredHeight_ = 0.0f;

@@ -8,6 +8,8 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/BitmapFont.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/FontFace.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/MeshEffect.h"
 #include "engine/ui/RawImage.h"
@@ -43,6 +45,34 @@ void Fill(PixelBuffer& px, float x0, float y0, float x1, float y1, const Rect& c
 }
 
 Color Tint(Color c, float alpha) { return Color(c.r, c.g, c.b, c.a * alpha); }
+
+// Draws a glyph's coverage with its top-left pixel at (x, top), rows going down, limited to the clip.
+void DrawCoverage(PixelBuffer& px, const FontFace::Glyph& g, int32_t x, int32_t top, const Rect& clip, const Color& c) {
+  // The clip may be unbounded: limit it to the picture before it becomes whole pixels.
+  const auto edge = [](float v, int32_t size) { return static_cast<int32_t>(std::lround(std::clamp(v, 0.0f, static_cast<float>(size)))); };
+  const int32_t cx0 = edge(clip.xMin(), px.width()), cx1 = edge(clip.xMax(), px.width());
+  const int32_t cy0 = edge(clip.yMin(), px.height()), cy1 = edge(clip.yMax(), px.height());
+  // Blended in whole numbers: a glyph is many pixels, each its colour at its coverage.
+  const Color32 ink = Color32::From(Color(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)));
+  if (ink.a == 0) return;
+  const int32_t col0 = std::max(0, cx0 - x), col1 = std::min(g.width, cx1 - x);
+  for (int32_t row = 0; row < g.height; ++row) {
+    const int32_t y = top - row;
+    if (y < cy0 || y >= cy1) continue;
+    const uint8_t* cov = g.coverage.data() + static_cast<size_t>(row) * static_cast<size_t>(g.width);
+    for (int32_t col = col0; col < col1; ++col) {
+      if (cov[col] == 0) continue;
+      const uint32_t a = (uint32_t{ink.a} * cov[col] + 127) / 255, keep = 255 - a;
+      if (a == 0) continue;
+      const int32_t dx = x + col;
+      const Color32 d = px.Get(dx, y);
+      px.Set(dx, y, Color32{static_cast<uint8_t>((ink.r * a + d.r * keep + 127) / 255),
+                            static_cast<uint8_t>((ink.g * a + d.g * keep + 127) / 255),
+                            static_cast<uint8_t>((ink.b * a + d.b * keep + 127) / 255),
+                            static_cast<uint8_t>(a + (d.a * keep + 127) / 255)});
+    }
+  }
+}
 
 void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const Rect& clip) {
   RectTransform* rt = text.rectTransform();
@@ -90,6 +120,20 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
     if (w <= 0.0f || h <= 0.0f) continue;
     Color c = i < gen.hasColor().size() && gen.hasColor()[i] ? Tint(gen.colors()[i], e.alpha * text.color().a) : base;
     float left = pivotPx.x + q[0].x, top = pivotPx.y + q[0].y;
+    if (const Font* font = gen.font()) {
+      // The glyph's anti-aliased coverage, its pen at the quad's left on the line's baseline.
+      uint32_t cp = units[i];
+      if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<uint32_t>(units[i + 1]) - 0xDC00);
+      const Font::Source src = font->Find(cp);
+      if (!src.face) continue;
+      const FontFace::Glyph& glyph = src.face->GlyphAt(src.glyph, gen.pixelSize(), true);
+      const int32_t penX = static_cast<int32_t>(std::lround(left));
+      const int32_t baseY = static_cast<int32_t>(std::lround(top - gen.baseline()));
+      // Pixel rows are counted upwards: the bitmap's top row is `top` rows above the baseline.
+      DrawCoverage(px, glyph, penX + glyph.left, baseY + glyph.top - 1, clip, c);
+      continue;
+    }
     uint16_t bits = 0;
     float cell = h / 7.0f;  // five rows and a margin above and below
     float gx = left + (w - cell * BitmapFont::kColumns) / 2.0f;

@@ -461,6 +461,8 @@ void CUI_Utility::InitDefFont() {
   load(FontBlack, black);
   load(FontBold, bold);
   load(FontMedium, medium);
+  // Texts without a font of their own draw with the language's medium font.
+  engine::Font::Default(FontMedium);
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   engine::Debug::Log("[InitDefFont] Over " + std::to_string(elapsed) + ", " + NameOf(FontBlack) + ", " +
                      NameOf(FontBold) + ", " + NameOf(FontMedium) + ",");
@@ -524,6 +526,7 @@ engine::IEnumerator CUI_Utility::ChangeLanguage(std::string lang) {
       CLog::Debug(std::string(w.name) + " = FontDefault: " + NameOf(w.slot));
     }
   }
+  engine::Font::Default(FontMedium);
   OnLanguageChanged.Invoke(lang);
   for (Font& old : oldFonts) {
     if (!old || old == FontBlack || old == FontBold || old == FontMedium) continue;

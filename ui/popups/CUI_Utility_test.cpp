@@ -67,6 +67,7 @@ TEST_F(FontTest, ALanguageChangeSwapsFontsAndTextsAndUnloadsTheOldFonts) {
   EXPECT_EQ(Name(ui->FontMedium), "en_Medium");
   EXPECT_EQ(label->text(), "Start");
   EXPECT_EQ(label->font(), ui->FontBold);
+  EXPECT_EQ(engine::Font::Default(), ui->FontMedium) << "texts without a font of their own draw with the medium font";
   EXPECT_EQ(changes, (std::vector<std::string>{"zh-cn", "en"}));
   EXPECT_EQ(ui->fontMap.count("zh-cn_Bold"), 0u) << "the old fonts are let go";
   EXPECT_EQ(Name(held), "zh-cn_Bold") << "a text still holding an old font keeps a valid one";

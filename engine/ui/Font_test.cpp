@@ -1,0 +1,189 @@
+#include "engine/ui/Font.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/app/Resources.h"
+#include "engine/app/Screen.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/object/GameObject.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/ui/FontFace.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextGenerator.h"
+#include "engine/ui/UIPainter.h"
+
+namespace engine {
+namespace {
+
+// The built-in resources of the build hold the face files the fonts name.
+class FontTest : public testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  }
+  static std::shared_ptr<Font> Make(std::vector<std::string> faces) {
+    return std::make_shared<Font>("test", 28, std::move(faces));
+  }
+  static TextGenerationSettings Settings(const Font* font, float size = 20.0f) {
+    TextGenerationSettings s;
+    s.fontSize = size;
+    s.generationExtents = {1000, 1000};
+    s.pivot = {0, 1};
+    s.font = font;
+    return s;
+  }
+};
+
+TEST_F(FontTest, FontAssetsNameTheirFacesAndAGlyphComesFromTheFirstFaceThatHasIt) {
+  std::string error;
+  auto asset = std::dynamic_pointer_cast<FontAsset>(
+      Asset::Decode(AssetKind::Font, "zh-cn_Medium", "size: 28\nfaces: [DejaVuSans.ttf, DroidSansFallbackFull.ttf]\n", error));
+  ASSERT_TRUE(asset) << error;
+  const Font& font = *asset->font();
+  EXPECT_EQ(font.size(), 28);
+  ASSERT_TRUE(font.HasFaces());
+  ASSERT_EQ(font.faces().size(), 2u);
+  EXPECT_EQ(font.faces()[0]->familyName(), "DejaVu Sans");
+  EXPECT_EQ(font.faces()[0]->styleName(), "Book");
+  EXPECT_EQ(font.faces()[1]->familyName(), "Droid Sans Fallback");
+  struct Case {
+    uint32_t codepoint;
+    size_t face;
+  };
+  // Latin from the first face, ideographs and kana from the second; a character neither has
+  // draws as the first face's missing-glyph box.
+  for (const Case& c : {Case{'A', 0}, Case{'7', 0}, Case{0x4E2D, 1}, Case{0x3042, 1}, Case{0xFF08, 1}}) {
+    const Font::Source src = font.Find(c.codepoint);
+    EXPECT_EQ(src.face, font.faces()[c.face].get()) << std::hex << c.codepoint;
+    EXPECT_NE(src.glyph, 0u) << std::hex << c.codepoint;
+  }
+  const Font::Source none = font.Find(0x10FFFD);
+  EXPECT_EQ(none.face, font.faces()[0].get());
+  EXPECT_EQ(none.glyph, 0u);
+
+  EXPECT_FALSE(Asset::Decode(AssetKind::Font, "bad", "faces: [../DejaVuSans.ttf]\n", error));
+  EXPECT_NE(error.find("not a plain file name"), std::string::npos) << error;
+}
+
+TEST_F(FontTest, AMissingFaceLogsOneLineAndDrawsWithTheBitmapFont) {
+  LogCapture log;
+  auto font = Make({"DejaVuSans.ttf", "NoSuchFace.ttf"});
+  EXPECT_FALSE(font->HasFaces());
+  EXPECT_FALSE(font->HasFaces());
+  auto another = Make({"NoSuchFace.ttf"});
+  EXPECT_FALSE(another->HasFaces());
+  EXPECT_EQ(log.Count(LogType::Warning, "NoSuchFace.ttf"), 1u) << "one line for the missing file";
+  TextGenerator withMissing, plain;
+  withMissing.Populate("ab", Settings(font.get()));
+  plain.Populate("ab", Settings(nullptr));
+  EXPECT_EQ(withMissing.font(), nullptr);
+  EXPECT_EQ(withMissing.characters()[1].cursorPos, plain.characters()[1].cursorPos);
+  EXPECT_EQ(withMissing.characters()[1].cursorPos.x, 10.0f) << "the bitmap font's half-size advance";
+}
+
+TEST_F(FontTest, LayoutUsesTheFacesAdvancesKerningAndLineHeight) {
+  auto font = Make({"DejaVuSans.ttf", "DroidSansFallbackFull.ttf"});
+  ASSERT_TRUE(font->HasFaces());
+  FontFace& latin = *font->faces()[0];
+  const int32_t px = 20;
+  auto advance = [&](uint32_t cp) {
+    const Font::Source s = font->Find(cp);
+    return s.face->GlyphAt(s.glyph, px, false).advance;
+  };
+  TextGenerator gen;
+  gen.Populate("il\xE4\xB8\xAD", Settings(font.get()));
+  ASSERT_EQ(gen.characters().size(), 3u);
+  EXPECT_EQ(gen.font(), font.get());
+  EXPECT_FLOAT_EQ(gen.characters()[1].cursorPos.x, advance('i'));
+  EXPECT_FLOAT_EQ(gen.characters()[2].cursorPos.x, advance('i') + advance('l'));
+  EXPECT_LT(advance('i'), advance('W')) << "proportional advances";
+  EXPECT_FLOAT_EQ(gen.characters()[2].charWidth, advance(0x4E2D));
+  EXPECT_FLOAT_EQ(gen.preferredWidth(), advance('i') + advance('l') + advance(0x4E2D));
+
+  // Kerning: "AV" sits closer than its two advances.
+  const float kern = latin.Kerning(font->Find('A').glyph, font->Find('V').glyph, px);
+  EXPECT_LT(kern, 0.0f);
+  gen.Populate("AV", Settings(font.get()));
+  EXPECT_FLOAT_EQ(gen.characters()[1].cursorPos.x, advance('A') + kern);
+
+  // Lines are the first face's line height apart, times the line spacing.
+  TextGenerationSettings s = Settings(font.get());
+  s.lineSpacing = 1.5f;
+  gen.Populate("a\nb", s);
+  ASSERT_EQ(gen.lines().size(), 2u);
+  EXPECT_FLOAT_EQ(gen.lines()[0].topY - gen.lines()[1].topY, latin.Metrics(px).height * 1.5f);
+  EXPECT_GT(latin.Metrics(px).height, 20.0f) << "a face's line is taller than its size";
+
+  // A scaled canvas lays the glyphs out at the scaled pixel size.
+  s = Settings(font.get());
+  s.scaleFactor = 2.0f;
+  gen.Populate("il", s);
+  EXPECT_EQ(gen.pixelSize(), 40);
+  EXPECT_FLOAT_EQ(gen.characters()[1].cursorPos.x, font->Find('i').face->GlyphAt(font->Find('i').glyph, 40, false).advance);
+}
+
+TEST_F(FontTest, TheDefaultFontServesTextsWithoutOneAndAnUnchangedTextKeepsItsLayout) {
+  Screen::SetResolution(400, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("panel", R"(
+name: Panel
+rect: {sizeDelta: [400, 100]}
+components: [{type: Canvas}]
+children:
+  - name: Caption
+    rect: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+    components: [{type: Text, fields: {text: "Hi 中文", fontSize: 40, color: [1, 1, 1, 1]}}]
+)",
+                                   "panel.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  Text* caption = go->transform()->Find("Caption")->gameObject()->GetComponent<Text>();
+  ASSERT_TRUE(caption);
+  Step();
+  EXPECT_EQ(caption->cachedTextGenerator().font(), nullptr) << "no default font yet: the bitmap font";
+
+  auto font = Make({"DejaVuSans.ttf", "DroidSansFallbackFull.ttf"});
+  Font::Default(font);
+  const TextGenerator* first = &caption->cachedTextGenerator();
+  EXPECT_EQ(first->font(), font.get());
+  const Vector2 before = first->characters()[4].cursorPos;
+  EXPECT_EQ(&caption->cachedTextGenerator(), first);
+  EXPECT_EQ(caption->cachedTextGenerator().characters()[4].cursorPos, before);
+  caption->text("Hi 中文中");
+  EXPECT_EQ(caption->cachedTextGenerator().characters().size(), 6u) << "a changed text is laid out again";
+
+  // The painter draws the glyphs' anti-aliased coverage: partly covered pixels, and no hollow
+  // box for the ideographs (their ink lies inside their advance, spread over the glyph).
+  PixelBuffer px(400, 100);
+  UIPainter::PaintCanvases(px);
+  int32_t full = 0, partial = 0;
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 400; ++x) {
+      const uint8_t r = px.Get(x, y).r;
+      if (r == 255) ++full;
+      else if (r > 0) ++partial;
+    }
+  EXPECT_GT(full, 100);
+  EXPECT_GT(partial, 50) << "anti-aliased edges";
+  // The ink stays within the line: below the box's top, above one line height under it.
+  int32_t top = -1, bottom = 1000;
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 400; ++x)
+      if (px.Get(x, y).r > 0) {
+        top = std::max(top, y);
+        bottom = std::min(bottom, y);
+      }
+  EXPECT_LT(top, 100);
+  EXPECT_GT(bottom, 100 - 50);
+
+  Font::Default(nullptr);
+  EXPECT_EQ(caption->cachedTextGenerator().font(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine

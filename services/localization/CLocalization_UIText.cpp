@@ -1,0 +1,148 @@
+#include "services/localization/CLocalization_UIText.h"
+
+#include <cmath>
+
+#include "core/app/CGlobalManager.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "services/CLocalizationManager.h"
+#include "services/localization/CLanguageManager.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+
+std::string CurrentLanguage() {
+  if (CGlobalManager::IsInstanceExist())
+    if (CLanguageManager* lm = CGlobalManager::Language()) return lm->CurrentLanguage();
+  return CPlayerSetting::Language();
+}
+
+CUI_Utility* UIUtility() { return CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr; }
+
+// The texts are ready once the registry has handed the table over.
+bool TextsReady() { return CLocalizationManager::Source() != nullptr; }
+
+}  // namespace
+
+// ---- font component ----
+
+float CLocalization_UIFont::ChooseValue(const std::vector<CFontIntData>& entries, const std::string& lang) {
+  float value = -1.0f;
+  bool own = false;
+  for (const CFontIntData& e : entries) {
+    if (e.Language == lang) {
+      value = e.Value;
+      own = true;
+    } else if (e.Language == LANG_DEF && !own && value < 0.0f) {
+      value = e.Value;
+    }
+  }
+  return value;
+}
+
+std::shared_ptr<const engine::Font> CLocalization_UIFont::ExpectedFont(EFontType type) {
+  CUI_Utility* ui = UIUtility();
+  if (!ui) return nullptr;
+  switch (type) {
+    case EFontType::Text: return ui->FontMedium;
+    case EFontType::Title: return ui->FontBlack;
+    case EFontType::Button: return ui->FontBold;
+  }
+  return nullptr;
+}
+
+void CLocalization_UIFont::ApplySizes(engine::Text& text, const std::vector<CFontIntData>& spacing,
+                                      const std::vector<CFontIntData>& size, const std::string& lang) {
+  if (const float v = ChooseValue(spacing, lang); v >= 0.0f) text.lineSpacing(v);
+  if (const float v = ChooseValue(size, lang); v >= 0.0f) text.fontSize(std::trunc(v));
+}
+
+void CLocalization_UIFont::Awake() {
+  if (!UIText) UIText = gameObject()->GetComponent<engine::Text>();
+  if (CUI_Utility* ui = UIUtility())
+    handler_ = ui->OnLanguageChanged.Add([this](const std::string& lang) { OnLanguageChanged(lang); });
+}
+
+void CLocalization_UIFont::OnDestroy() {
+  if (CUI_Utility* ui = UIUtility(); ui && handler_) ui->OnLanguageChanged.Remove(handler_);
+  handler_ = 0;
+}
+
+void CLocalization_UIFont::LanguageChanged() { OnLanguageChanged(CurrentLanguage()); }
+
+void CLocalization_UIFont::OnLanguageChanged(const std::string& lang) {
+  // The font of the type may still be loading: wait for it, a late frame at a time.
+  if (!GetExpectedFont()) {
+    waiting_ = true;
+    pending_ = lang;
+    return;
+  }
+  waiting_ = false;
+  engine::Text* text = UIText.Get();
+  if (!text) return;
+  const auto expected = GetExpectedFont();
+  if (lang == _langNow && text->font() == expected) return;
+  ApplySizes(*text, FontLineSpacing, FontSize, lang);
+  std::shared_ptr<const engine::Font> font = expected ? expected : CUI_Utility::FontDefault();
+  if (!font) return;
+  text->font(font);
+  _langNow = lang;
+}
+
+void CLocalization_UIFont::LateUpdate() {
+  if (waiting_ && GetExpectedFont()) OnLanguageChanged(pending_);
+}
+
+// ---- text component ----
+
+void CLocalization_UIText::Awake() {
+  if (!UIText) UIText = gameObject()->GetComponent<engine::Text>();
+  if (CUI_Utility* ui = UIUtility())
+    handler_ = ui->OnLanguageChanged.Add([this](const std::string& lang) { OnLanguageChanged(lang); });
+}
+
+void CLocalization_UIText::OnDestroy() {
+  if (CUI_Utility* ui = UIUtility(); ui && handler_) ui->OnLanguageChanged.Remove(handler_);
+  handler_ = 0;
+}
+
+void CLocalization_UIText::LanguageChanged() { OnLanguageChanged(CurrentLanguage(), false); }
+
+void CLocalization_UIText::SetLocalizationKey(std::vector<std::string> ids) {
+  stringId = std::move(ids);
+  OnLanguageChanged(CurrentLanguage(), true);
+}
+
+void CLocalization_UIText::OnLanguageChanged(const std::string& lang, bool forceUpdate) {
+  if (!TextsReady()) {
+    // Until the table is ready the text shows nothing; it is filled in once it is.
+    if (engine::Text* text = UIText.Get()) text->text("");
+    waiting_ = true;
+    pendingLang_ = lang;
+    pendingForce_ = pendingForce_ || forceUpdate;
+    return;
+  }
+  waiting_ = false;
+  pendingForce_ = false;
+  Apply(lang, forceUpdate);
+}
+
+void CLocalization_UIText::LateUpdate() {
+  if (waiting_ && TextsReady()) OnLanguageChanged(pendingLang_, pendingForce_);
+}
+
+void CLocalization_UIText::Apply(const std::string& lang, bool forceUpdate) {
+  engine::Text* text = UIText.Get();
+  if (!text) return;
+  const auto expected = GetExpectedFont();
+  if (!forceUpdate && lang == _langNow && text->font() == expected) return;
+  if (const float v = CLocalization_UIFont::ChooseValue(FontLineSpacing, lang); v >= 0.0f) text->lineSpacing(v);
+  if (const float v = CLocalization_UIFont::ChooseValue(FontSize, lang); v >= 0.0f) text->fontSize(std::trunc(v));
+  if (!DoNotAutoSetText) text->text(stringId.empty() ? std::string() : CLocalizationManager::GetString(stringId));
+  if (std::shared_ptr<const engine::Font> font = expected ? expected : CUI_Utility::FontDefault()) text->font(font);
+  _langNow = lang;
+}
+
+CLIENT_REGISTER_COMPONENT(CLocalization_UIFont);
+CLIENT_REGISTER_COMPONENT(CLocalization_UIText);
