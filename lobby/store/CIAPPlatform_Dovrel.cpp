@@ -8,6 +8,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "publish/kits/DVSDKHelper.h"
+#include "publish/kits/NativeBridge.h"
 #include "publish/kits/SDKConstData.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -123,6 +124,12 @@ engine::IEnumerator CIAPPlatform_Dovrel::Purchase(std::string productId, std::sh
   if (auto item = GetIAPInfo(productId); item && item->PriceNumber)
     params["price"] = std::to_string(static_cast<int64_t>(*item->PriceNumber * 100 + 0.5));
 
+  // Without the SDK's channel the pay screen would never answer: the purchase fails at once
+  // (the order stays unpaid and is never granted).
+  if (!NativeBridge::HasChannel()) {
+    ErrFail("支付失败", *result);
+    co_return;
+  }
   // The pay screen answers once; a lobby left meanwhile does not matter, the task runs on.
   auto answer = std::make_shared<std::optional<PayModel>>();
   CLog::Debug("params = " + params.dump(), kCategory);

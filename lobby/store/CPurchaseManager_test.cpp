@@ -302,6 +302,13 @@ TEST_F(StorePurchaseTest, RefusalsGrantNothing) {
     EXPECT_EQ(Requests("UserPurchase/API_IAPDovrel"), validations) << c.what << ": nothing paid, nothing validated";
   }
   EXPECT_FALSE(Store().Platform && std::static_pointer_cast<CIAPPlatform_Dovrel>(Store().Platform)->PurchaseInProgress());
+
+  // Without the SDK's channel nothing could answer the pay screen: the purchase fails at once.
+  NativeBridge::SetChannel(nullptr);
+  Outcome alone = Buy("_IAP_MagicBar_60");
+  EXPECT_TRUE(alone.done);
+  EXPECT_EQ(alone.err, "支付失败");
+  EXPECT_EQ(PaidBars(), before);
 }
 
 }  // namespace
