@@ -109,6 +109,7 @@ bool EmbeddedServer::StartServers() {
   impl_->publisherSdk = std::make_shared<server::PublisherSdkStandIn>(
       (root / "publisher").string(),
       [game](const std::string& uid, const std::string& token) { game->AllowPublisherLogin(uid, token); });
+  impl_->publisherSdk->SetPayment([game](const std::string& orderId) { return game->PayOrder(orderId); });
   using Role = server::GameApiServer::Role;
   impl_->game->SetServerList(R"({"loginServer":")" + impl_->game->BaseUrl(Role::Login) + R"(")" + lobbyLists + versionCheck +
                              R"(,"gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +

@@ -260,14 +260,14 @@ TEST_F(StoreAndLotteryServerTest, TheCatalogueComesAsRowsAndItsCategoriesFilterI
   ASSERT_TRUE(all->Respond);
   EXPECT_TRUE(LastForm("UserPurchase/API_fetchProduct")->empty());  // no categories, no metadata
   ASSERT_GE(all->Respond->allProduct.size(), 5u);
-  EXPECT_EQ(all->Respond->allProduct[0]->GetString("id").value_or(""), "_Product_TicketChar_1");
+  EXPECT_EQ(all->Respond->allProduct[0]->GetString("productId").value_or(""), "_Product_TicketChar_1");
 
-  auto gachaOnly = purchase()->API_fetchProduct();
-  Run(gachaOnly->Request(std::vector<std::string>{"Gacha"}));
-  ASSERT_TRUE(gachaOnly->Respond);
-  EXPECT_EQ(LastForm("UserPurchase/API_fetchProduct")->at("categories"), R"(["Gacha"])");
-  ASSERT_EQ(gachaOnly->Respond->allProduct.size(), 3u);
-  for (const auto& row : gachaOnly->Respond->allProduct) EXPECT_EQ(row->GetString("category").value_or(""), "Gacha");
+  auto itemsOnly = purchase()->API_fetchProduct();
+  Run(itemsOnly->Request(std::vector<std::string>{"Item"}));
+  ASSERT_TRUE(itemsOnly->Respond);
+  EXPECT_EQ(LastForm("UserPurchase/API_fetchProduct")->at("categories"), R"(["Item"])");
+  ASSERT_EQ(itemsOnly->Respond->allProduct.size(), 4u);
+  for (const auto& row : itemsOnly->Respond->allProduct) EXPECT_EQ(row->GetString("category").value_or(""), "Item");
 
   auto iap = purchase()->API_fetchIapProducts();
   Run(iap->Request("Dovrel"));
@@ -310,9 +310,12 @@ TEST_F(StoreAndLotteryServerTest, APurchaseInGameItemsSpendsWhatItCosts) {
 }
 
 TEST_F(StoreAndLotteryServerTest, TheMonthlyLimitIsCheckedBeforeAnOrderAndTheBirthdayIsSetOnce) {
+  // Without a birthday the strictest limit holds; it does not block the purchase.
   auto noBirthday = purchase()->API_PreIAP();
   Run(noBirthday->Request("_IAP_MagicBar_60", "Dovrel", "local"));
-  EXPECT_EQ(noBirthday->err, "ERROR_USER_BIRTHDAY_NOT_SET");
+  ASSERT_TRUE(noBirthday->Respond) << noBirthday->ToString();
+  EXPECT_TRUE(noBirthday->Respond->canBuy);
+  EXPECT_EQ(noBirthday->Respond->limit, 5000);
 
   // Fifteen years old: 50.00 a month.
   const int64_t birthday = NowMs() - int64_t{15} * 366 * 24 * 3600 * 1000;
@@ -394,7 +397,11 @@ TEST_F(StoreAndLotteryServerTest, APublisherOrderIsGrantedOnceAndOnlyAfterItWasP
   EXPECT_EQ(granted->Respond->itemAdded[0].quantity, 60);
   EXPECT_EQ(Bars(), 360);
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity, 60);
-  EXPECT_EQ(check()->err, "ERROR_ORDER_ALREADY_GRANTED");
+  // A repeated validation answers the first grant again and gives nothing.
+  auto repeated = check();
+  ASSERT_TRUE(repeated->Respond) << repeated->ToString();
+  ASSERT_EQ(repeated->Respond->itemAdded.size(), 1u);
+  EXPECT_EQ(repeated->Respond->itemAdded[0].quantity, 60);
   EXPECT_EQ(Bars(), 360);
 
   auto meta = purchase()->API_FetchPurchaseMeta();

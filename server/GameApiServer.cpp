@@ -488,6 +488,13 @@ bool GameApiServer::PayOrder(const std::string& orderId) {
   return paid;
 }
 
+bool GameApiServer::RefundOrder(const std::string& orderId) {
+  if (!state_->database) return false;
+  bool refunded = false;
+  state_->database->Write([&](GameDatabase::Transaction& t) { refunded = PurchaseOrders::Refund(t, orderId); });
+  return refunded;
+}
+
 void GameApiServer::Threads(int32_t count) { state_->threads = count; }
 
 }  // namespace server

@@ -109,6 +109,8 @@ class GameApiServer {
   // The payment platform's side of a money order (tests and operators; no player's request
   // reaches it): marks the created order paid. False when there is no such order or it is paid.
   bool PayOrder(const std::string& orderId);
+  // The payment side's refund of a paid order (tests and operators); false when none is paid.
+  bool RefundOrder(const std::string& orderId);
   // The most worker threads per port from the next Start (0: the transport's default cap).
   void Threads(int32_t count);
 

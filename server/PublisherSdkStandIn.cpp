@@ -63,12 +63,47 @@ bool PublisherSdkStandIn::Send(const std::string& message) {
     const std::string token = engine::Uuid::NewV4();
     if (allow_) allow_(uid_, token);
     answer = {{"uid", uid_}, {"token", token}, {"openId", uid_}, {"account", ""}, {"status", 1}, {"msg", ""}, {"isSuccess", true}};
+  } else if (call.method == "sdkQueryProducts") {
+    answer = {{"msg", ""}, {"status", 1}, {"isSuccess", true}, {"productList", nlohmann::json::array()}};
+  } else if (call.method == "sdkPay") {
+    switch (payAnswer_) {
+      case PayAnswer::Pay:
+        answers_.push_back(Answer{receiver, DVSDKUtil::urlEncode(PayAnswerText(call.params, true))});
+        return true;
+      case PayAnswer::Cancel:
+        answer = {{"msg", "cancelled"}, {"status", 2}, {"isSuccess", false}};
+        break;
+      case PayAnswer::Fail:
+        answer = {{"msg", "payment failed"}, {"status", 0}, {"isSuccess", false}};
+        break;
+      case PayAnswer::Hold:
+        heldPay_ = call.params;
+        return true;
+    }
   } else if (receiver == "LogoutCallback" || receiver == "FeedbackCallback" || receiver == "antiCallback") {
     return true;  // notices: the SDK sends them on its own, never as an answer
   } else {
     answer = {{"msg", "not offered off the phone"}, {"status", 0}, {"isSuccess", false}};
   }
   answers_.push_back(Answer{receiver, DVSDKUtil::urlEncode(answer.dump())});
+  return true;
+}
+
+// Pays the order first; the answer says paid only when the payment side took the order.
+std::string PublisherSdkStandIn::PayAnswerText(const std::string& params, bool pay) {
+  nlohmann::json p = nlohmann::json::parse(params, nullptr, false);
+  const std::string orderId = p.is_object() ? p.value("gameOrderId", std::string()) : std::string();
+  const std::string productId = p.is_object() ? p.value("productId", std::string()) : std::string();
+  const bool paid = pay && !orderId.empty() && pay_ && pay_(orderId);
+  nlohmann::json answer = {{"msg", paid ? "" : "the order could not be paid"}, {"status", paid ? 1 : 0}, {"isSuccess", paid},
+                           {"productId", productId},  {"gameOrderId", orderId},  {"isProduction", 0}};
+  return answer.dump();
+}
+
+bool PublisherSdkStandIn::ReleaseHeldPay() {
+  if (!heldPay_) return false;
+  answers_.push_back(Answer{"PayCallback", DVSDKUtil::urlEncode(PayAnswerText(*heldPay_, true))});
+  heldPay_.reset();
   return true;
 }
 

@@ -4,7 +4,11 @@
 // ready; its login answers with this installation's SDK user (made on the first login and kept in
 // a file of its folder) and a fresh random token, which it hands to the login server through the
 // allow callback so that the local login server takes that pair and no other. Calls it does not
-// offer are answered as failed, so that nothing waits for them. It records every call (method and
+// offer are answered as failed, so that nothing waits for them. Its pay screen has the payment
+// platform's side (beside the account service, out of reach of a player's request) pay the game
+// order named in the pay parameters, and only then answers paid; tests can have it answer
+// cancelled or failed, or hold the answer back. Its product query answers an empty product list:
+// the game server's store products carry the prices. It records every call (method and
 // decoded parameters) for the tests that check what the game reported to the SDK.
 //
 // Threads: used on the main thread only, like every native channel.
@@ -25,6 +29,9 @@ class PublisherSdkStandIn : public engine::NativeChannel {
     std::string params;  // the decoded parameters' JSON, "" when none came
   };
   using AllowLogin = std::function<void(const std::string& uid, const std::string& token)>;
+  // Pays a game order on the payment platform's side; false when there is no such unpaid order.
+  using PayOrder = std::function<bool(const std::string& orderId)>;
+  enum class PayAnswer { Pay, Cancel, Fail, Hold };
 
   // folder keeps the SDK user of this installation between runs.
   PublisherSdkStandIn(std::string folder, AllowLogin allow);
@@ -32,6 +39,12 @@ class PublisherSdkStandIn : public engine::NativeChannel {
   bool Send(const std::string& message) override;
   std::optional<Answer> Poll() override;
   bool IsOpen() const override { return true; }
+
+  void SetPayment(PayOrder pay) { pay_ = std::move(pay); }
+  // How the pay screen answers from now on; Hold keeps the answer until ReleaseHeldPay.
+  void SetPayAnswer(PayAnswer answer) { payAnswer_ = answer; }
+  // Answers a held pay call as paid (paying its order first); false when none is held.
+  bool ReleaseHeldPay();
 
   const std::vector<Call>& Calls() const { return calls_; }
   // The parameters of every call of that method, in order.
@@ -41,12 +54,16 @@ class PublisherSdkStandIn : public engine::NativeChannel {
 
  private:
   std::string LoadOrMakeUid();
+  std::string PayAnswerText(const std::string& params, bool pay);
 
   std::string folder_;
   AllowLogin allow_;
   std::string uid_;
   std::vector<Call> calls_;
   std::deque<Answer> answers_;
+  PayOrder pay_;
+  PayAnswer payAnswer_ = PayAnswer::Pay;
+  std::optional<std::string> heldPay_;  // the parameters of a held pay call
 };
 
 }  // namespace server

@@ -1,10 +1,143 @@
 #include "lobby/store/CPurchaseManager.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include <nlohmann/json.hpp>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
-#include "core/cson/CSON.h"
+#include "data/CLockCondition.h"
+#include "player/CPlayerInfo.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "core/text/CompositeFormat.h"
+#include "engine/loop/YieldInstruction.h"
+#include "publish/kits/SDKConstData.h"
+#include "services/analytics/CAnalyticsManager.h"
+
+namespace {
+
+constexpr const char* kCategory = "CPurchaseManager";
+using json = nlohmann::ordered_json;
+using EItemType = CPurchaseManager::EItemType;
+using EInventoryType = CPurchaseManager::EInventoryType;
+
+std::optional<EItemType> ItemTypeOf(const json& v) {
+  if (v.is_number_integer()) {
+    const int64_t n = v.get<int64_t>();
+    if (n >= 0 && n <= 3) return static_cast<EItemType>(n);
+    return std::nullopt;
+  }
+  if (!v.is_string()) return std::nullopt;
+  const std::string s = v.get<std::string>();
+  if (s == "item") return EItemType::item;
+  if (s == "unit") return EItemType::unit;
+  if (s == "weapon") return EItemType::weapon;
+  if (s == "flag") return EItemType::flag;
+  return std::nullopt;
+}
+
+std::optional<EInventoryType> InvTypeOf(const json& v) {
+  if (v.is_number_integer()) {
+    const int64_t n = v.get<int64_t>();
+    if (n >= 0 && n <= 2) return static_cast<EInventoryType>(n);
+    return std::nullopt;
+  }
+  if (!v.is_string()) return std::nullopt;
+  const std::string s = v.get<std::string>();
+  if (s == "REGULAR") return EInventoryType::REGULAR;
+  if (s == "DAILY") return EInventoryType::DAILY;
+  if (s == "WEEKLY") return EInventoryType::WEEKLY;
+  return std::nullopt;
+}
+
+std::optional<int32_t> IntOf(const json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end() || !it->is_number_integer()) return std::nullopt;
+  return static_cast<int32_t>(it->get<int64_t>());
+}
+std::string TextOf(const json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number()) return it->dump();
+  return {};
+}
+
+// A counter or requirement item of the parameters, read by field name; none when absent.
+bool ReadRequired(const json& param, const char* key, std::optional<CPurchaseManager::ProductInfo::RequiredItem>& out,
+                  std::string& why) {
+  out.reset();
+  auto it = param.find(key);
+  if (it == param.end() || it->is_null()) return true;
+  if (!it->is_object() || !(*it)["ItemId"].is_string()) {
+    why = std::string("its \"") + key + "\" names no item";
+    return false;
+  }
+  CPurchaseManager::ProductInfo::RequiredItem r;
+  r.ItemId = (*it)["ItemId"].get<std::string>();
+  if (it->contains("Type")) {
+    auto t = ItemTypeOf((*it)["Type"]);
+    if (!t) {
+      why = std::string("its \"") + key + "\" has an unknown item kind";
+      return false;
+    }
+    r.Type = *t;
+  }
+  if (it->contains("InvType")) {
+    auto t = InvTypeOf((*it)["InvType"]);
+    if (!t) {
+      why = std::string("its \"") + key + "\" has an unknown inventory kind";
+      return false;
+    }
+    r.InvType = *t;
+  }
+  r.Quantity = IntOf(*it, "Quantity").value_or(0);
+  out = r;
+  return true;
+}
+
+bool ReadPriceLine(const json& line, CPurchaseManager::PriceItem& out) {
+  if (!line.is_object()) return false;
+  auto q = IntOf(line, "quantity");
+  if (!q) return false;
+  out.ItemId = TextOf(line, "itemId");
+  out.Type = TextOf(line, "type");
+  out.Quantity = *q;
+  out.IAP = TextOf(line, "iap");
+  return !out.ItemId.empty() || !out.IAP.empty();
+}
+
+bool ReadPriceStep(const json& step, std::vector<CPurchaseManager::PriceItem>& out) {
+  if (!step.is_array()) return false;
+  for (const auto& line : step) {
+    CPurchaseManager::PriceItem p;
+    if (!ReadPriceLine(line, p)) return false;
+    out.push_back(std::move(p));
+  }
+  return true;
+}
+
+int32_t Held(const std::optional<CPurchaseManager::ProductInfo::RequiredItem>& r) {
+  if (!r) return 0;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (!player || !player->Inventory()) return 0;
+  return player->Inventory()->ItemCount(r->ItemId, r->Type, r->InvType);
+}
+
+}  // namespace
+
+bool CPurchaseManager::KnownCategory(const std::string& c) {
+  for (const char* k :
+       {PRODUCT_CATEGORY_IAP, PRODUCT_CATEGORY_ITEM, PRODUCT_CATEGORY_PACKAGE, PRODUCT_CATEGORY_UNIT, PRODUCT_CATEGORY_ACCU,
+        PRODUCT_CATEGORY_EVENT, PRODUCT_CATEGORY_FRIEND, PRODUCT_CATEGORY_ARENAPVESHOP, PRODUCT_CATEGORY_SKIN3DONLY,
+        PRODUCT_CATEGORY_SKIN3D2D, PRODUCT_CATEGORY_BATTLEPASS, PRODUCT_CATEGORY_EVENTPASS, PRODUCT_CATEGORY_MONTH_CARD,
+        PRODUCT_CATEGORY_MONTH_BATTLE_CARD, PRODUCT_CATEGORY_LIFE_CARD})
+    if (c == k) return true;
+  return false;
+}
 
 CPurchaseManager::CPurchasedItem CPurchaseManager::CPurchasedItem::FromGameServerPurchasedItem(
     const CGameServer::CPurchase::CPurchasedItem& item) {
@@ -25,40 +158,391 @@ std::string CPurchaseManager::MoneyText(int64_t amount, const std::string& curre
   return sign + buf;
 }
 
-engine::IEnumerator CPurchaseManager::Init(std::vector<std::string> categories) {
+bool CPurchaseManager::ProductInfo::SetUp(const CSON& record) {
+  const json r = CSON::ToJson(record);
+  const std::string shown = r.contains("productId") ? TextOf(r, "productId") : std::string("(no id)");
+  auto refuse = [&](const std::string& why) {
+    CLog::Error("The product " + shown + " is left out: " + why, kCategory);
+    return false;
+  };
+  for (const char* key : {"productId", "category", "productType", "price", "product"})
+    if (!r.contains(key)) return refuse(std::string("it has no \"") + key + "\"");
+  ProductId = TextOf(r, "productId");
+  Category = TextOf(r, "category");
+  ProductType = TextOf(r, "productType");
+  TimeStart = TextOf(r, "timeStart");
+  TimeEnd = TextOf(r, "timeEnd");
+  if (ProductId.empty()) return refuse("its id is empty");
+  if (!KnownCategory(Category)) return refuse("its category \"" + Category + "\" is unknown");
+  if (ProductType != ProductType_Regular && ProductType != ProductType_PriceStep)
+    return refuse("its type \"" + ProductType + "\" is unknown");
+
+  json param = r.contains("param") && r["param"].is_object() ? r["param"] : json::object();
+  Param = CSON::FromJSON(param.dump());
+  if (!Param) Param = CSON::New();
+  Recommended = param.contains("recommended") && param["recommended"].is_boolean() && param["recommended"].get<bool>();
+  Ordering = IntOf(param, "ordering").value_or(0);
+  std::string why;
+  if (!ReadRequired(param, "stockItem", _StockItem, why)) return refuse(why);
+  ItemsExistedCheckList.clear();
+  if (param.contains("ItemsExistedCheckList") && param["ItemsExistedCheckList"].is_array())
+    for (const auto& id : param["ItemsExistedCheckList"])
+      if (id.is_string()) ItemsExistedCheckList.push_back(id.get<std::string>());
+  if (!ReadRequired(param, "requiredItem", _RequiredItem, why)) return refuse(why);
+
+  Product.clear();
+  if (!r["product"].is_array()) return refuse("its \"product\" is no list");
+  for (const auto& line : r["product"]) {
+    if (!line.is_object() || !line.contains("itemId") || !IntOf(line, "quantity")) return refuse("a received line is incomplete");
+    Item item;
+    item.ItemId = TextOf(line, "itemId");
+    auto t = ItemTypeOf(line.value("type", json("item")));
+    auto inv = InvTypeOf(line.value("invType", json("REGULAR")));
+    if (!t || !inv) return refuse("a received line has an unknown kind");
+    item.Type = *t;
+    item.InvType = *inv;
+    item.Quantity = *IntOf(line, "quantity");
+    Product.push_back(std::move(item));
+  }
+
+  _Price.clear();
+  const json& price = r["price"];
+  if (ProductType == ProductType_PriceStep) {
+    if (!ReadRequired(param, "priceStepFlag", _PriceStepFlag, why)) return refuse(why);
+    if (!_PriceStepFlag) return refuse("a step-priced product has no step flag");
+    if (!price.is_array() || price.empty()) return refuse("a step-priced product has no steps");
+    for (const auto& step : price) {
+      std::vector<PriceItem> lines;
+      if (!ReadPriceStep(step, lines)) return refuse("a price line has no quantity");
+      _Price.push_back(std::move(lines));
+    }
+  } else {
+    _PriceStepFlag.reset();
+    std::vector<PriceItem> lines;
+    if (!ReadPriceStep(price, lines)) return refuse("a price line has no quantity");
+    _Price.push_back(std::move(lines));
+  }
+  return true;
+}
+
+std::vector<CPurchaseManager::PriceItem> CPurchaseManager::ProductInfo::Price() const {
+  if (_Price.empty()) return {};
+  if (ProductType == ProductType_Regular) return _Price.front();
+  if (ProductType == ProductType_PriceStep) {
+    const int32_t step = std::clamp(Held(_PriceStepFlag), 0, static_cast<int32_t>(_Price.size()) - 1);
+    return _Price[static_cast<size_t>(step)];
+  }
+  return {};
+}
+
+bool CPurchaseManager::ProductInfo::IsIAP() const {
+  for (const auto& p : Price())
+    if (p.isIAP()) return true;
+  return false;
+}
+bool CPurchaseManager::ProductInfo::IsItemPrice() const {
+  for (const auto& p : Price())
+    if (!p.isIAP() && p.Type == "item") return true;
+  return false;
+}
+int32_t CPurchaseManager::ProductInfo::BoughtCount() const { return Held(_StockItem); }
+int32_t CPurchaseManager::ProductInfo::TotalStockCount() const { return _StockItem ? _StockItem->Quantity : -1; }
+int32_t CPurchaseManager::ProductInfo::RequiredCount() const { return Held(_RequiredItem); }
+int32_t CPurchaseManager::ProductInfo::TotalRequiredCount() const { return _RequiredItem ? _RequiredItem->Quantity : -1; }
+int32_t CPurchaseManager::ProductInfo::PaidTokenCount() const { return Param->GetInt("PaidTokenCount", -1); }
+int32_t CPurchaseManager::ProductInfo::Max1TimeBoughtCount() const { return Param->GetInt("Max1TimeBoughtCount", -1); }
+bool CPurchaseManager::ProductInfo::IsExtraItems() const {
+  if (!Param->ContainsKey("extraItems")) return false;
+  CSON::CSONPtr extra = Param->GetObject("extraItems");
+  return extra && CLockCondition::Available(*extra);
+}
+bool CPurchaseManager::ProductInfo::IsAvailable() const { return CLockCondition::Available(*Param); }
+std::string CPurchaseManager::ProductInfo::GetLockedText() const { return CLockCondition::GetText(*Param); }
+std::string CPurchaseManager::ProductInfo::ProductName() const {
+  return CLocalizationManager::GetString(std::vector<std::string>{"_Product", ProductId, "Name"});
+}
+std::string CPurchaseManager::ProductInfo::ProductDescription() const {
+  return CLocalizationManager::GetString(std::vector<std::string>{"_Product", ProductId, "Desc"});
+}
+
+engine::IEnumerator CPurchaseManager::Init(std::optional<std::vector<std::string>> categories) {
+  co_yield LoadProduct(std::move(categories));
+  _isInit = true;
+}
+
+void CPurchaseManager::ResetInitFlag() {
+  CLog::Debug("Reset Purchase Manager InitFlag", kCategory);
+  _userPurchaseMeta.reset();
+  _isInit = false;
+}
+
+engine::IEnumerator CPurchaseManager::LoadProduct(std::optional<std::vector<std::string>> categories) {
+  const CDateTimeOffset now = CacheClock::Now();
+  if (categories) {
+    for (const auto& c : *categories) {
+      auto it = _categoryLastUpdateMap.find(c);
+      if (it == _categoryLastUpdateMap.end() || now - it->second > kReloadAfter) {
+        _isInit = false;
+        break;
+      }
+    }
+  } else if (!_lastFetchTime || now - *_lastFetchTime > kReloadAfter) {
+    _isInit = false;
+  }
+  if (_isInit) co_return;
+
   CGameServer* server = CGlobalManager::GameServer();
-  if (!server) {
-    initialized_ = true;
+  if (!server) co_return;
+  auto request = server->Purchase()->API_fetchProduct();
+  co_yield server->StartCoroutine(request->Request(categories));
+  if (request->isError() || !request->Respond) {
+    CLog::Error("The product catalogue could not be loaded: " + request->err, kCategory);
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBox("purchase init fail", CUI_MessageBox::MessageBoxType::OK, nullptr);
     co_return;
   }
-  auto request = server->Purchase()->API_fetchProduct();
-  co_yield server->StartCoroutine(request->Request(std::move(categories)));
-  if (request->isError() || !request->Respond) {
-    CLog::Error("The product catalogue could not be loaded: " + request->err, "Purchase");
-  } else {
-    for (const auto& row : request->Respond->allProduct) {
-      auto info = std::make_shared<ProductInfo>();
-      info->ProductId = row->GetString("id", "");
-      if (info->ProductId.empty()) continue;
-      // A regular product has one price step: an object, or a list holding it.
-      if (row->GetString("productType", "") == "Regular") {
-        CSON::CSONPtr price = row->GetObject("price");
-        if (!price->ContainsKey("itemId")) {
-          CSON::CSONPtr steps = row->GetArray("price");
-          const auto& first = steps->Elements();
-          if (!first.empty() && first[0] && first[0]->ElementType() == CSON::Element::EElementType::OBJECT)
-            price = first[0]->Object();
-        }
-        if (auto itemId = price->GetString("itemId"))
-          info->Price.push_back({*itemId, price->GetInt("quantity", 0)});
-      }
-      products_[info->ProductId] = std::move(info);
+  const CDateTimeOffset loaded = CacheClock::Now();
+  if (categories) {
+    for (auto it = AllProductMap.begin(); it != AllProductMap.end();) {
+      if (std::find(categories->begin(), categories->end(), it->second->Category) != categories->end())
+        it = AllProductMap.erase(it);
+      else
+        ++it;
     }
+  } else {
+    AllProductMap.clear();
   }
-  initialized_ = true;
+  int32_t i = 0;
+  for (const auto& row : request->Respond->allProduct) {
+    const int32_t position = i++;
+    if (!row) continue;
+    auto info = std::make_shared<ProductInfo>();
+    if (!info->SetUp(*row)) continue;
+    _productOrderIndexes[info->ProductId] = position;
+    _categoryLastUpdateMap[info->Category] = loaded;
+    const std::string id = info->ProductId;
+    AllProductMap[id] = std::move(info);
+  }
+  std::string keys;
+  for (const auto& [id, _] : AllProductMap) keys += (keys.empty() ? "" : ", ") + id;
+  CLog::Debug("AllProductInfo: " + keys, kCategory);
+  allSku_.clear();
+  for (const auto& [_, product] : AllProductMap)
+    for (const auto& line : product->Price())
+      if (line.isIAP()) allSku_.insert(line.IAP);
+  std::string skus;
+  for (const auto& s : allSku_) skus += (skus.empty() ? "" : ", ") + s;
+  CLog::Debug("allSku: " + skus, kCategory);
+  if (Platform) {
+    IIAPPlatform::IAPPlatformConfig config;
+    config.OnPurchase = [this](IIAPPlatform::IAPReceipt receipt, std::shared_ptr<IIAPPlatform::IAPPlatformResult> result) {
+      return OnPurchase(std::move(receipt), std::move(result));
+    };
+    config.itemIds.assign(allSku_.begin(), allSku_.end());
+    auto result = std::make_shared<IIAPPlatform::IAPPlatformResult>();
+    co_yield Platform->Init(result, std::move(config));
+    AllIAP = Platform->GetAllItems();
+    if (!result->err.empty()) CLog::Debug("platform init: " + result->err, kCategory);
+  }
+  _lastFetchTime = CacheClock::Now();
 }
 
 std::shared_ptr<const CPurchaseManager::ProductInfo> CPurchaseManager::GetProductInfo(const std::string& productId) const {
-  auto it = products_.find(productId);
-  return it == products_.end() ? nullptr : it->second;
+  auto it = AllProductMap.find(productId);
+  return it == AllProductMap.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> CPurchaseManager::GetAllProductInfo() const {
+  std::vector<std::shared_ptr<const ProductInfo>> all;
+  all.reserve(AllProductMap.size());
+  for (const auto& [_, p] : AllProductMap) all.push_back(p);
+  auto index = [this](const ProductInfo& p) {
+    auto it = _productOrderIndexes.find(p.ProductId);
+    return it == _productOrderIndexes.end() ? 0 : it->second;
+  };
+  std::sort(all.begin(), all.end(), [&](const auto& a, const auto& b) {
+    if (a->Ordering != b->Ordering) return a->Ordering < b->Ordering;
+    return index(*a) < index(*b);
+  });
+  return all;
+}
+
+const IIAPPlatform::IAPItem* CPurchaseManager::GetIAPInfo(const std::string& sku) {
+  if (auto it = AllIAPMap.find(sku); it != AllIAPMap.end()) return it->second.get();
+  for (const auto& item : AllIAP)
+    if (item.Id == sku) {
+      auto kept = std::make_shared<const IIAPPlatform::IAPItem>(item);
+      AllIAPMap[sku] = kept;
+      return kept.get();
+    }
+  CLog::Warn(sku + " Not Found", kCategory);
+  return nullptr;
+}
+
+std::string CPurchaseManager::PurchaseErrorText(const std::string& code) {
+  std::string text = CLocalizationManager::GetString(std::vector<std::string>{"_ErrorCode", code});
+  return text.empty() ? "Purchase Error:" + code : text;
+}
+
+namespace {
+void ShowPurchaseError(const std::string& code) {
+  if (CUI_Utility* ui = CGlobalManager::UIUtility())
+    ui->MessageBox(CPurchaseManager::PurchaseErrorText(code), CUI_MessageBox::MessageBoxType::OK, nullptr);
+}
+std::vector<CPurchaseManager::CPurchasedItem> Converted(const std::vector<CGameServer::CPurchase::CPurchasedItem>& items) {
+  std::vector<CPurchaseManager::CPurchasedItem> out;
+  for (const auto& i : items) out.push_back(CPurchaseManager::CPurchasedItem::FromGameServerPurchasedItem(i));
+  return out;
+}
+}  // namespace
+
+engine::IEnumerator CPurchaseManager::Purchase(std::shared_ptr<const ProductInfo> product, int32_t count, SuccessAction onSuccess,
+                                               FailedAction onFailed) {
+  auto known = product ? GetProductInfo(product->ProductId) : nullptr;
+  if (!known) {
+    CLog::Error("No product " + (product ? product->ProductId : std::string("(none)")) + " in the catalogue", kCategory);
+    if (onFailed) onFailed("ERROR_PRODUCT_NOT_AVAILABLE");
+    co_return;
+  }
+  const auto price = known->Price();
+  if (!price.empty() && price.front().isIAP()) {
+    co_yield StorePurchase(known, std::move(onSuccess), std::move(onFailed));
+    co_return;
+  }
+  CGameServer* server = CGlobalManager::GameServer();
+  if (!server) {
+    if (onFailed) onFailed("ERROR_UNKNOWN");
+    co_return;
+  }
+  bool buyInShop = false;
+  if (CLobbyManager::Instance() && CLobbyManager::History()) {
+    // A page under "Shop" or "Store": one of the address's path segments.
+    const std::string url = "/" + CLobbyManager::History()->CurrentUrl().url + "/";
+    buyInShop = url.find("/Shop/") != std::string::npos || url.find("/Store/") != std::string::npos ||
+                url.find("/Shop?") != std::string::npos || url.find("/Store?") != std::string::npos;
+  }
+  auto request = server->Purchase()->API_item();
+  co_yield server->StartCoroutine(request->Request(known->ProductId, count, buyInShop));
+  if (request->isError() || !request->Respond) {
+    const std::string code = request->isError() ? request->err : "ERROR_UNKNOWN";
+    ShowPurchaseError(code);
+    if (onFailed) onFailed(code);
+    co_return;
+  }
+  if (onSuccess) onSuccess(Converted(request->Respond->itemAdded));
+}
+
+engine::IEnumerator CPurchaseManager::StorePurchase(std::shared_ptr<const ProductInfo> product, SuccessAction onSuccess,
+                                                    FailedAction onFailed) {
+  CGameServer* server = CGlobalManager::GameServer();
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!server || !Platform) {
+    if (onFailed) onFailed("ERROR_UNKNOWN");
+    co_return;
+  }
+  const std::string sku = product->Price().front().IAP;
+  const IIAPPlatform::IAPItem* item = GetIAPInfo(sku);
+  std::optional<std::string> channel;
+  if (item) channel = item->PayChannel;
+  auto pre = server->Purchase()->API_PreIAP();
+  co_yield server->StartCoroutine(pre->Request(product->ProductId, std::string(), channel.value_or("")));
+  if (pre->isError() || !pre->Respond) {
+    const std::string code = pre->isError() ? pre->err : "ERROR_UNKNOWN";
+    if ((ui = CGlobalManager::UIUtility())) ui->MessageBoxErrorCode(code);
+    if (onFailed) onFailed(code);
+    co_return;
+  }
+  const auto& r = *pre->Respond;
+  CLog::Debug("canBuy: " + std::string(r.canBuy ? "True" : "False") + ", age: " + std::to_string(r.age) +
+                  ", limit: " + std::to_string(r.limit) + ", price: " + std::to_string(r.price) +
+                  ", moneySpent: " + std::to_string(r.moneySpent) + ", currency: " + r.currency,
+              kCategory);
+  if (!r.canBuy) {
+    const std::string sign = r.currency == "JPY" || r.currency == "CNY" ? "\xC2\xA5" : "";
+    const std::string text = CompositeFormat::Format(CLocalizationManager::GetString("Lobby.Store.ExceedIAPLimitFormat"),
+                                                     sign + std::to_string(r.moneySpent), sign + std::to_string(r.limit));
+    if ((ui = CGlobalManager::UIUtility())) ui->MessageBox(text, CUI_MessageBox::MessageBoxType::OK, nullptr);
+    if (onFailed) onFailed("ERROR_USER_IAP_LIMIT_EXCEEDED");
+    co_return;
+  }
+  auto result = std::make_shared<IIAPPlatform::IAPPlatformResult>();
+  co_yield Platform->Purchase(product->ProductId, result);
+  if (!result->err.empty()) {
+    ShowPurchaseError(result->err);
+    if (onFailed) onFailed(result->err);
+  } else if (result->canceled) {
+    if (onFailed) onFailed(result->err);
+  } else if (onSuccess) {
+    std::vector<CPurchasedItem> granted;
+    if (result->itemAdded) granted = Converted(*result->itemAdded);
+    onSuccess(std::move(granted));
+  }
+}
+
+engine::IEnumerator CPurchaseManager::OnPurchase(IIAPPlatform::IAPReceipt receipt,
+                                                 std::shared_ptr<IIAPPlatform::IAPPlatformResult> result) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  auto paidTokens = [] {
+    CPlayerInfo* player = CGlobalManager::PlayerInfo();
+    return player && player->Inventory()
+               ? player->Inventory()->ItemCount(CPlayerInfo::CInventory::PAID_TOKEN, EItemType::item, EInventoryType::REGULAR)
+               : 0;
+  };
+  const int32_t before = paidTokens();
+  float wait = 3;
+  int32_t retries = 0;
+  std::string lastError;
+  bool granted = false;
+  while (true) {
+    CGameServer* server = CGlobalManager::GameServer();
+    if (!server) {
+      lastError = "ERROR_UNKNOWN";
+      break;
+    }
+    auto check = server->Purchase()->API_Dovrel_IAP();
+    // Filled member by member: braced lists in coroutine bodies trip GCC 12.
+    CGameServer::CPurchase::CAPI_IAP_Dovrel::DovrelIAPParam param;
+    param.OrderId = receipt.TransactionID;
+    param.AppId = SDKConstData::sdkAppId();
+    co_yield server->StartCoroutine(check->Request(std::move(param)));
+    if (!check->isError() && check->Respond) {
+      result->itemAdded = check->Respond->itemAdded;
+      CLog::Debug("IAP success: " + check->mess.value_or(""), kCategory);
+      granted = true;
+      break;
+    }
+    lastError = check->isError() ? check->err : "ERROR_UNKNOWN";
+    CLog::Debug(std::to_string(retries + 1) + " time retrying, IAP error: " + lastError + ", retrying in " +
+                    std::to_string(static_cast<int32_t>(wait)) + " sec ",
+                kCategory);
+    co_yield engine::WaitForSeconds(wait);
+    wait += static_cast<float>(retries);
+    ++retries;
+    if (retries >= 6) break;
+  }
+  if (!granted) {
+    result->err = lastError;
+    if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+    co_return;
+  }
+  auto confirm = std::make_shared<IIAPPlatform::IAPPlatformResult>();
+  if (Platform) co_yield Platform->ConfirmPurchase(receipt.TransactionID, confirm);
+  if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+  if (!confirm->err.empty()) {
+    ShowPurchaseError(confirm->err);
+    co_return;
+  }
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
+    const IIAPPlatform::IAPItem* item = GetIAPInfo(receipt.ItemId);
+    std::string money = "0";
+    if (item) money = item->PriceNumber ? CompositeFormat::Format("{0}", *item->PriceNumber) : std::string();
+    CAnalyticsManager::EventParams params;
+    params["product_id"] = receipt.ItemId;
+    params["pay_money"] = money;
+    params["pay_currency"] = item ? item->PriceCurrency : std::string();
+    params["product_type"] = "";
+    params["paid_token_before"] = std::to_string(before);
+    params["paid_token_after"] = std::to_string(paidTokens());
+    analytics->OnEvent("IAP", params);
+  }
 }

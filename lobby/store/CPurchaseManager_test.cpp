@@ -27,3 +27,288 @@ TEST(CPurchaseManager, APurchasedItemKeepsWhatThePagesShow) {
 }
 
 }  // namespace
+
+// The catalogue against the local game server: what it loads, when it loads again, and how a
+// product is priced from the player's inventory.
+#include <nlohmann/json.hpp>
+
+#include "core/cache/ExpirableDataCache.h"
+#include "player/CPlayerInfo.h"
+#include "player/PlayerServerTestSupport.h"
+
+namespace {
+
+using EItemType = CPurchaseManager::EItemType;
+using EInventoryType = CPurchaseManager::EInventoryType;
+
+class PurchaseCatalogueTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    LocalServerFixture::SetUp();
+    static int runs = 0;
+    ASSERT_FALSE(LogIn("catalogue_" + std::to_string(++runs)).empty());
+    now_ = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    CacheClock::Set([this] { return now_; });
+  }
+  void TearDown() override {
+    CacheClock::Set(nullptr);
+    LocalServerFixture::TearDown();
+  }
+  CPurchaseManager& Store() { return *CGlobalManager::IAPManager(); }
+  // Catalogue requests the server has received so far.
+  size_t Fetches() const {
+    size_t n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path.find("UserPurchase/API_fetchProduct") != std::string::npos;
+    return n;
+  }
+  // A scripted catalogue reply of these product rows.
+  static server::GameApiServer::Reply Catalogue(const std::vector<nlohmann::json>& rows) {
+    nlohmann::json table = nlohmann::json::array();
+    table.push_back({"productId", "category", "productType", "timeStart", "timeEnd", "price", "product", "param"});
+    for (const auto& r : rows) table.push_back(r);
+    server::GameApiServer::Reply reply;
+    reply.json = nlohmann::json{{"err", ""}, {"mess", {{"allProductTbl", table}}}}.dump();
+    reply.encrypt = true;
+    return reply;
+  }
+  static nlohmann::json Row(const std::string& id, const std::string& category, nlohmann::json param = nlohmann::json::object()) {
+    return {id, category, "Regular", "0", "0", nlohmann::json::array({{{"itemId", "_Item_GCoin_001"}, {"type", "item"}, {"quantity", 10}}}),
+            nlohmann::json::array({{{"itemId", "_Item_Herb"}, {"type", "item"}, {"quantity", 1}}}), param};
+  }
+  void Hold(const std::string& itemId, int32_t quantity, EItemType type = EItemType::item) {
+    CPlayerInfo::CInventory::SavedItem item;
+    item.InvId = "inv-" + itemId;
+    item.ItemId = itemId;
+    item.Quantity = quantity;
+    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, type, EInventoryType::REGULAR);
+  }
+  CDateTimeOffset now_;
+};
+
+TEST_F(PurchaseCatalogueTest, ACategoryReloadsOnlyWhenItIsOverThreeMinutesOld) {
+  srv_.Script(server::GameApiServer::Role::Game, "UserPurchase/API_fetchProduct",
+              {Catalogue({Row("_P_ItemOld", "Item"), Row("_P_Pack", "Pack")}), Catalogue({Row("_P_ItemNew", "Item")})});
+  Run(Store().Init(std::vector<std::string>{"Item"}));
+  EXPECT_TRUE(Store().IsInit());
+  ASSERT_EQ(Fetches(), 1u);
+  ASSERT_TRUE(Store().GetProductInfo("_P_ItemOld"));
+
+  now_ += std::chrono::minutes(3);
+  Run(Store().Init(std::vector<std::string>{"Item"}));
+  EXPECT_EQ(Fetches(), 1u) << "three minutes are not over three minutes";
+  Run(Store().Init(std::nullopt));
+  EXPECT_EQ(Fetches(), 1u) << "without a list the last load of any kind counts";
+
+  now_ += std::chrono::seconds(1);
+  Run(Store().Init(std::vector<std::string>{"Item"}));
+  EXPECT_EQ(Fetches(), 2u);
+  EXPECT_FALSE(Store().GetProductInfo("_P_ItemOld")) << "a reloaded category drops what the reply no longer lists";
+  EXPECT_TRUE(Store().GetProductInfo("_P_ItemNew"));
+  EXPECT_TRUE(Store().GetProductInfo("_P_Pack")) << "other categories are kept";
+
+  // A category the server has no product of is asked for each time.
+  Run(Store().Init(std::vector<std::string>{"Friend"}));
+  Run(Store().Init(std::vector<std::string>{"Friend"}));
+  EXPECT_EQ(Fetches(), 4u);
+}
+
+TEST_F(PurchaseCatalogueTest, StepsStockOrderAndBadRecordsFromTheServersRows) {
+  const nlohmann::json steps = nlohmann::json::array(
+      {nlohmann::json::array({{{"itemId", "_Item_Bar_MagicAny"}, {"type", "item"}, {"quantity", 100}}}),
+       nlohmann::json::array({{{"itemId", "_Item_Bar_MagicAny"}, {"type", "item"}, {"quantity", 200}}}),
+       nlohmann::json::array({{{"itemId", "_Item_Bar_MagicAny"}, {"type", "item"}, {"quantity", 300}}})});
+  const nlohmann::json herb = nlohmann::json::array({{{"itemId", "_Item_Herb"}, {"type", "item"}, {"quantity", 1}}});
+  const nlohmann::json stepFlag = {{"priceStepFlag", {{"ItemId", "_flag_step"}, {"Type", 3}, {"InvType", 0}, {"Quantity", 1}}}};
+  srv_.Script(server::GameApiServer::Role::Game, "UserPurchase/API_fetchProduct",
+              {Catalogue({
+                  {"_P_Steps", "Item", "PriceStep", "0", "0", steps, herb, stepFlag},
+                  Row("_P_Later", "Item", {{"ordering", 5}}),
+                  Row("_P_Stock", "Item",
+                      {{"ordering", 2}, {"recommended", true}, {"Max1TimeBoughtCount", 5},
+                       {"stockItem", {{"ItemId", "_Counter_Stock"}, {"Type", "item"}, {"InvType", "REGULAR"}, {"Quantity", 3}}}}),
+                  Row("_P_Tie", "Item", {{"ordering", 2}}),
+                  {"_P_Money", "IAP", "Regular", "0", "0",
+                   nlohmann::json::array({{{"itemId", ""}, {"type", "iap"}, {"quantity", 600}, {"iap", "_P_Money"}}}), herb,
+                   nlohmann::json::object()},
+                  // Left out, each with a log line:
+                  {"_P_NoFlag", "Item", "PriceStep", "0", "0", steps, herb, nlohmann::json::object()},
+                  {"_P_NoSteps", "Item", "PriceStep", "0", "0", nlohmann::json::array(), herb, stepFlag},
+                  {"_P_Odd", "Item", "Bundle", "0", "0", nlohmann::json::array(), herb, nlohmann::json::object()},
+                  Row("_P_NoCategory", "Gacha"),
+                  {"_P_NoQuantity", "Item", "Regular", "0", "0", nlohmann::json::array({{{"itemId", "_Item_GCoin_001"}, {"type", "item"}}}),
+                   herb, nlohmann::json::object()},
+              })});
+  Run(Store().Init(std::nullopt));
+  for (const char* id : {"_P_NoFlag", "_P_NoSteps", "_P_Odd", "_P_NoCategory", "_P_NoQuantity"})
+    EXPECT_FALSE(Store().GetProductInfo(id)) << id;
+
+  auto steps_ = Store().GetProductInfo("_P_Steps");
+  ASSERT_TRUE(steps_);
+  struct Case {
+    int32_t flag;
+    int32_t price;
+  } cases[] = {{0, 100}, {1, 200}, {2, 300}, {5, 300}};
+  for (const auto& c : cases) {
+    Hold("_flag_step", c.flag, EItemType::flag);
+    ASSERT_EQ(steps_->Price().size(), 1u);
+    EXPECT_EQ(steps_->Price()[0].Quantity, c.price) << "flag " << c.flag;
+    EXPECT_TRUE(steps_->IsItemPrice());
+    EXPECT_FALSE(steps_->IsIAP());
+  }
+
+  auto stock = Store().GetProductInfo("_P_Stock");
+  ASSERT_TRUE(stock);
+  EXPECT_EQ(stock->TotalStockCount(), 3);
+  EXPECT_EQ(stock->BoughtCount(), 0);
+  Hold("_Counter_Stock", 2);
+  EXPECT_EQ(stock->BoughtCount(), 2);
+  EXPECT_TRUE(stock->Recommended);
+  EXPECT_EQ(stock->Max1TimeBoughtCount(), 5);
+  auto later = Store().GetProductInfo("_P_Later");
+  EXPECT_EQ(later->TotalStockCount(), -1);
+  EXPECT_EQ(later->BoughtCount(), 0);
+  EXPECT_EQ(later->Max1TimeBoughtCount(), -1);
+  EXPECT_EQ(later->PaidTokenCount(), -1);
+
+  auto money = Store().GetProductInfo("_P_Money");
+  ASSERT_TRUE(money);
+  EXPECT_TRUE(money->IsIAP());
+  EXPECT_FALSE(money->IsItemPrice());
+  EXPECT_EQ(Store().AllSku(), (std::set<std::string>{"_P_Money"}));
+
+  std::vector<std::string> order;
+  for (const auto& p : Store().GetAllProductInfo()) order.push_back(p->ProductId);
+  EXPECT_EQ(order, (std::vector<std::string>{"_P_Steps", "_P_Money", "_P_Stock", "_P_Tie", "_P_Later"}));
+}
+
+TEST_F(PurchaseCatalogueTest, TheLocalServersCatalogueLoadsWithItsMoneyProductsAsStoreSkus) {
+  Run(Store().Init(std::nullopt));
+  auto bars = Store().GetProductInfo("_IAP_MagicBar_60");
+  ASSERT_TRUE(bars);
+  EXPECT_TRUE(bars->IsIAP());
+  auto herb = Store().GetProductInfo("_Product_Herb_1");
+  ASSERT_TRUE(herb);
+  EXPECT_TRUE(herb->IsItemPrice());
+  ASSERT_EQ(herb->Product.size(), 1u);
+  EXPECT_EQ(herb->Product[0].ItemId, "_Item_Herb");
+  EXPECT_TRUE(Store().AllSku().count("_IAP_MagicBar_680"));
+}
+
+}  // namespace
+
+// Store purchases over the publisher platform, its pay screen answered by the SDK stand-in whose
+// payment side pays the order on the local server.
+#include "publish/kits/NativeBridge.h"
+#include "server/PublisherSdkStandIn.h"
+#include "services/analytics/CAnalyticsManager.h"
+
+namespace {
+
+class StorePurchaseTest : public PurchaseCatalogueTest {
+ protected:
+  void SetUp() override {
+    PurchaseCatalogueTest::SetUp();
+    sdk_ = std::make_shared<server::PublisherSdkStandIn>(Data().path() + "/publisher", nullptr);
+    sdk_->SetPayment([this](const std::string& orderId) { return srv_.PayOrder(orderId); });
+    NativeBridge::SetChannel(sdk_);
+    Run(Store().Init(std::nullopt));
+  }
+  void TearDown() override {
+    NativeBridge::SetChannel(nullptr);
+    PurchaseCatalogueTest::TearDown();
+  }
+  struct Outcome {
+    bool done = false, ok = false;
+    std::string err;
+    std::vector<CPurchaseManager::CPurchasedItem> items;
+  };
+  Outcome Buy(const std::string& productId) {
+    auto out = std::make_shared<Outcome>();
+    auto product = Store().GetProductInfo(productId);
+    if (!product) {
+      auto missing = std::make_shared<CPurchaseManager::ProductInfo>();
+      missing->ProductId = productId;
+      product = missing;
+    }
+    Run(Store().Purchase(
+        product, 1,
+        [out](std::vector<CPurchaseManager::CPurchasedItem> items) {
+          out->done = out->ok = true;
+          out->items = std::move(items);
+        },
+        [out](std::string err) {
+          out->done = true;
+          out->err = std::move(err);
+        }));
+    return *out;
+  }
+  int32_t PaidBars() { return CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity; }
+  size_t Requests(const std::string& path) const {
+    size_t n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path.find(path) != std::string::npos;
+    return n;
+  }
+  std::shared_ptr<server::PublisherSdkStandIn> sdk_;
+};
+
+TEST_F(StorePurchaseTest, APaidOrderIsGrantedOnceThroughThePayScreen) {
+  ASSERT_TRUE(Store().GetIAPInfo("_IAP_MagicBar_60"));
+  EXPECT_EQ(Store().GetIAPInfo("_IAP_MagicBar_60")->Price, "\xC2\xA5" "6.00");
+  std::vector<std::pair<std::string, CAnalyticsManager::EventParams>> events;
+  const int sub = CGlobalManager::Analytics()->OnEventSent.Add(
+      [&](const std::string& name, const CAnalyticsManager::EventParams& p) { events.emplace_back(name, p); });
+  const int32_t before = PaidBars();
+  Outcome paid = Buy("_IAP_MagicBar_60");
+  ASSERT_TRUE(paid.done);
+  EXPECT_TRUE(paid.ok) << paid.err;
+  ASSERT_EQ(paid.items.size(), 1u);
+  EXPECT_EQ(paid.items[0].quantity, 60);
+  EXPECT_EQ(PaidBars(), before + 60);
+  EXPECT_EQ(sdk_->ParamsOf("sdkPay").size(), 1u);
+  EXPECT_EQ(Requests("UserPurchase/API_IAPDovrel"), 1u);
+  bool iap = false;
+  for (const auto& [name, p] : events)
+    if (name == "IAP") {
+      iap = true;
+      EXPECT_EQ(p.at("product_id"), "_IAP_MagicBar_60");
+      EXPECT_EQ(p.at("pay_currency"), "CNY");
+    }
+  EXPECT_TRUE(iap);
+  CGlobalManager::Analytics()->OnEventSent.Remove(sub);
+}
+
+TEST_F(StorePurchaseTest, RefusalsGrantNothing) {
+  const int32_t before = PaidBars();
+  struct Case {
+    const char* what;
+    server::PublisherSdkStandIn::PayAnswer answer;
+    const char* product;
+    const char* err;
+  } cases[] = {
+      {"cancelled at the pay screen", server::PublisherSdkStandIn::PayAnswer::Cancel, "_IAP_MagicBar_60", "支付失败"},
+      {"the pay screen failed", server::PublisherSdkStandIn::PayAnswer::Fail, "_IAP_MagicBar_60", "支付失败"},
+      // Without a birthday the strictest monthly limit holds.
+      {"over the monthly limit", server::PublisherSdkStandIn::PayAnswer::Pay, "_IAP_MagicBar_680", "ERROR_USER_IAP_LIMIT_EXCEEDED"},
+      {"not in the catalogue", server::PublisherSdkStandIn::PayAnswer::Pay, "_IAP_None", "ERROR_PRODUCT_NOT_AVAILABLE"},
+  };
+  for (const auto& c : cases) {
+    sdk_->SetPayAnswer(c.answer);
+    const size_t validations = Requests("UserPurchase/API_IAPDovrel");
+    Outcome o = Buy(c.product);
+    EXPECT_TRUE(o.done) << c.what;
+    EXPECT_FALSE(o.ok) << c.what;
+    EXPECT_EQ(o.err, c.err) << c.what;
+    EXPECT_EQ(PaidBars(), before) << c.what;
+    EXPECT_EQ(Requests("UserPurchase/API_IAPDovrel"), validations) << c.what << ": nothing paid, nothing validated";
+  }
+  EXPECT_FALSE(Store().Platform && std::static_pointer_cast<CIAPPlatform_Dovrel>(Store().Platform)->PurchaseInProgress());
+
+  // Without the SDK's channel nothing could answer the pay screen: the purchase fails at once.
+  NativeBridge::SetChannel(nullptr);
+  Outcome alone = Buy("_IAP_MagicBar_60");
+  EXPECT_TRUE(alone.done);
+  EXPECT_EQ(alone.err, "支付失败");
+  EXPECT_EQ(PaidBars(), before);
+}
+
+}  // namespace

@@ -34,7 +34,8 @@ class PackPromoBoxTest : public popuptest::PopupFixture {
     sale->EndDate = CGameServer::Instant(std::chrono::sys_days{std::chrono::year{2026} / 3 / 5}.time_since_epoch());
     auto info = std::make_shared<CPurchaseManager::ProductInfo>();
     info->ProductId = "_Product_StarterPack";
-    info->Price = {{"_Item_GCoin_001", 300}};
+    info->ProductType = CPurchaseManager::ProductType_Regular;
+    info->_Price = {{CPurchaseManager::PriceItem{"_Item_GCoin_001", "item", 300, ""}}};
     product = ProductData(info);
   }
   // Opens a box through the UI utility and steps until it is there.

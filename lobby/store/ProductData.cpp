@@ -24,11 +24,12 @@ ProductData::ProductData(std::shared_ptr<const CPurchaseManager::ProductInfo> in
     CLog::L(CLog::LogLevel::Error, "item == null!", "Store");
     return;
   }
-  stockTotal = item->TotalStockCount;
-  boughtCount = item->BoughtCount;
-  stockRemaining = item->TotalStockCount - item->BoughtCount;
-  if (!item->Price.empty()) {
-    const auto& p = item->Price.front();
+  stockTotal = item->TotalStockCount();
+  boughtCount = item->BoughtCount();
+  stockRemaining = stockTotal - boughtCount;
+  const auto price = item->Price();
+  if (!price.empty()) {
+    const auto& p = price.front();
     priceCurrency = ProductCurrencyOf(p.ItemId);
     priceAmount = std::to_string(p.Quantity);
     name = CLocalizationManager::GetString(std::vector<std::string>{"_Product", item->ProductId, "Name"});

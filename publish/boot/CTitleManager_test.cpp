@@ -233,7 +233,7 @@ TEST_F(TitleTest, TheLoginReportsTheRoleResetsTheStoreAndTheFirstLoadSendsGameLo
   engine::LogCapture log;
   title->PressEnter();
   Pump([&] { return log.Contains("Fetching lobby banner..."); });
-  gm_->StartCoroutine(store->Init({"Event"}));
+  gm_->StartCoroutine(store->Init(std::vector<std::string>{"Event"}));
   Pump([&] { return store->IsInitialized(); });
   ASSERT_FALSE(log.Contains("Reset iap init flag..."));
   banners.Stop();

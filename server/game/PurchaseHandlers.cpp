@@ -4,7 +4,7 @@
 // own side (PurchaseOrders), which no player's request reaches. Every order is checked and granted here, once, and only after it was paid;
 // what a purchase gives is answered in "itemAdded" and in the reply's sections. Players under 18
 // have a monthly spending limit that is checked before an order is made, with the birthday they
-// set once.
+// set once; a player who set none is held to the strictest limit.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,12 +30,14 @@ CREATE TABLE IF NOT EXISTS purchase_meta (
 CREATE TABLE IF NOT EXISTS purchase_orders (
   order_id TEXT PRIMARY KEY, player_id INTEGER NOT NULL REFERENCES players(id), product_id TEXT NOT NULL,
   price INTEGER NOT NULL, state INTEGER NOT NULL, created_ms INTEGER NOT NULL, granted_ms INTEGER);
+CREATE TABLE IF NOT EXISTS purchase_grants (
+  order_id TEXT PRIMARY KEY REFERENCES purchase_orders(order_id), item_added TEXT NOT NULL);
 )");
 
 // The magic bars are no held item: a price or content of this id is counted in bars.
 constexpr const char* kMagicBar = "_Item_Bar_Magic";
 constexpr const char* kCurrency = "CNY";  // prices in fen
-enum OrderState : int64_t { kCreated = 0, kPaid = 1, kGranted = 2 };
+enum OrderState : int64_t { kCreated = 0, kPaid = 1, kGranted = 2, kRefunded = 3 };
 
 struct Content {
   const char* itemId;
@@ -53,15 +55,15 @@ struct Product {
 
 const std::vector<Product>& Catalogue() {
   static const std::vector<Product> products = {
-      {"_Product_TicketChar_1", "Gacha", kMagicBar, 30, {{"_Item_GachaTicketChar_001", "item", 1}}},
-      {"_Product_TicketChar_10", "Gacha", kMagicBar, 300, {{"_Item_GachaTicketChar_001", "item", 10}}},
-      {"_Product_TicketWeapon_10", "Gacha", kMagicBar, 300, {{"_Item_GachaTicketWeapon_001", "item", 10}}},
+      {"_Product_TicketChar_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketChar_001", "item", 1}}},
+      {"_Product_TicketChar_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketChar_001", "item", 10}}},
+      {"_Product_TicketWeapon_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketWeapon_001", "item", 10}}},
       {"_Product_Herb_1", "Item", kMagicBar, 10, {{"_Item_Herb", "item", 1}}},
-      {"_Product_HerbPack", "Shop", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
+      {"_Product_HerbPack", "Pack", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
       {"_Product_StarterPack", "Event", "_Item_GCoin_001", 300, {{"_Item_Herb", "item", 10}, {"_Item_Iron", "item", 3}}},
-      {"_Product_BattlePass_S1", "Pass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
-      {"_IAP_MagicBar_60", "Bar", "", 600, {{kMagicBar, "item", 60}}},
-      {"_IAP_MagicBar_680", "Bar", "", 6800, {{kMagicBar, "item", 680}}},
+      {"_Product_BattlePass_S1", "BattlePass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
+      {"_IAP_MagicBar_60", "IAP", "", 600, {{kMagicBar, "item", 60}}},
+      {"_IAP_MagicBar_680", "IAP", "", 6800, {{kMagicBar, "item", 680}}},
   };
   return products;
 }
@@ -193,7 +195,9 @@ Reply FetchMeta(const Request& request) {
 Reply SetBirthday(const Request& request) {
   const int64_t birthday = request.Int("birthday");
   const int64_t now = NowMs();
-  if (birthday > now) return Reply::Error("ERROR_BAD_FIELD");
+  // Nobody living was born before 1900, and nobody in the future.
+  constexpr int64_t k1900Ms = -2208988800000;
+  if (birthday > now || birthday < k1900Ms) return Reply::Error("ERROR_BAD_FIELD");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
@@ -230,12 +234,14 @@ Reply FetchProduct(const Request& request) {
       if (c.is_string()) categories->push_back(c.get<std::string>());
   }
   nlohmann::json table = nlohmann::json::array();
-  table.push_back({"id", "category", "productType", "timeStart", "timeEnd", "price", "content", "param"});
+  table.push_back({"productId", "category", "productType", "timeStart", "timeEnd", "price", "product", "param"});
   for (const auto& p : Catalogue()) {
     if (categories && std::find(categories->begin(), categories->end(), p.category) == categories->end()) continue;
-    nlohmann::json price = std::string(p.priceItem).empty()
-                               ? nlohmann::json{{"currency", kCurrency}, {"amount", p.price}}
-                               : nlohmann::json{{"itemId", PriceItemId(p.priceItem)}, {"type", "item"}, {"quantity", p.price}};
+    // One price step of one line; a money price names the store product (of the same id) to pay.
+    nlohmann::json line = std::string(p.priceItem).empty()
+                              ? nlohmann::json{{"itemId", ""}, {"type", "iap"}, {"quantity", p.price}, {"iap", p.id}}
+                              : nlohmann::json{{"itemId", PriceItemId(p.priceItem)}, {"type", "item"}, {"quantity", p.price}};
+    nlohmann::json price = nlohmann::json::array({line});
     table.push_back({p.id, p.category, "Regular", "0", "0", price, ContentsJson(p, 1), nlohmann::json::object()});
   }
   return Reply::Ok(nlohmann::json{{"mess", {{"allProductTbl", std::move(table)}}}}.dump());
@@ -321,10 +327,6 @@ Reply PreIAP(const Request& request) {
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId(), now = NowMs();
-    if (!LoadMeta(t, pid, now).birthdayMs) {
-      reply = Reply::Error("ERROR_USER_BIRTHDAY_NOT_SET");
-      return;
-    }
     bool canBuy = false;
     reply = Reply::Ok(nlohmann::json{{"mess", PreOrder(t, pid, *p, now, &canBuy)}}.dump());
   });
@@ -338,10 +340,6 @@ Reply MakeOrder(const Request& request, const std::string& productId, const char
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId(), now = NowMs();
-    if (!LoadMeta(t, pid, now).birthdayMs) {
-      reply = Reply::Error("ERROR_USER_BIRTHDAY_NOT_SET");
-      return;
-    }
     bool canBuy = false;
     PreOrder(t, pid, *p, now, &canBuy);
     if (!canBuy) {
@@ -383,7 +381,8 @@ Reply InitSteam(const Request& request) {
   return MakeOrder(request, request.Text("productId"), "ST", nlohmann::json::object());
 }
 
-// Grants a paid order of the player, once.
+// Grants a paid order of the player, once. Asked again for an order it granted, it answers that
+// grant's items once more and gives nothing, so a client whose reply was lost ends as a success.
 Reply GrantOrder(const Request& request, const std::string& orderId) {
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
@@ -400,15 +399,29 @@ Reply GrantOrder(const Request& request, const std::string& orderId) {
       reply = Reply::Error("ERROR_PRODUCT_NOT_FOUND");
     } else if (state == kCreated) {
       reply = Reply::Error("ERROR_ORDER_NOT_PAID");
+    } else if (state == kRefunded) {
+      reply = Reply::Error("ERROR_ORDER_REFUNDED");
     } else if (state == kGranted) {
-      reply = Reply::Error("ERROR_ORDER_ALREADY_GRANTED");
+      auto g = t.Prepare("SELECT item_added FROM purchase_grants WHERE order_id = ?");
+      g.Bind(1, orderId);
+      nlohmann::json itemAdded = g.Step() ? nlohmann::json::parse(g.Text(0), nullptr, false) : nlohmann::json::array();
+      if (!itemAdded.is_array()) itemAdded = nlohmann::json::array();
+      nlohmann::json out = {{"mess", {{"product", ContentsJson(*p, 1)}, {"itemAdded", std::move(itemAdded)}}}};
+      out["_inventory"] = nlohmann::json::parse(PlayerStore::InventorySection(
+          {}, PlayerStore::MagicBars(t, pid, false), PlayerStore::MagicBars(t, pid, true), false));
+      reply = Reply::Ok(out.dump());
     } else {
       t.Prepare("UPDATE purchase_orders SET state = ?, granted_ms = ? WHERE order_id = ?")
           .Bind(1, int64_t{kGranted})
           .Bind(2, now)
           .Bind(3, orderId)
           .Run();
-      reply = Reply::Ok(Grant(t, pid, *p, 1, true).dump());
+      nlohmann::json out = Grant(t, pid, *p, 1, true);
+      t.Prepare("INSERT INTO purchase_grants (order_id, item_added) VALUES (?, ?)")
+          .Bind(1, orderId)
+          .Bind(2, out["mess"]["itemAdded"].dump())
+          .Run();
+      reply = Reply::Ok(out.dump());
     }
   });
   return reply;
@@ -438,6 +451,26 @@ bool PurchaseOrders::Pay(GameDatabase::Transaction& t, const std::string& orderI
   if (!q.Step() || q.Int(0) != kCreated) return false;
   t.Prepare("UPDATE purchase_orders SET state = ? WHERE order_id = ?").Bind(1, int64_t{kPaid}).Bind(2, orderId).Run();
   return true;
+}
+
+bool PurchaseOrders::Refund(GameDatabase::Transaction& t, const std::string& orderId) {
+  auto q = t.Prepare("SELECT state, player_id, product_id FROM purchase_orders WHERE order_id = ?");
+  q.Bind(1, orderId);
+  if (!q.Step()) return false;
+  const int64_t state = q.Int(0);
+  if (state != kPaid && state != kGranted) return false;
+  // A refunded order no longer counts toward the month's spend; goods already granted stay.
+  if (state == kGranted)
+    std::fprintf(stderr, "store: order %s of player %lld was refunded after its grant (%s)\n", orderId.c_str(),
+                 static_cast<long long>(q.Int(1)), q.Text(2).c_str());
+  t.Prepare("UPDATE purchase_orders SET state = ? WHERE order_id = ?").Bind(1, int64_t{kRefunded}).Bind(2, orderId).Run();
+  return true;
+}
+
+bool PurchaseOrders::Paid(GameDatabase::Transaction& t, const std::string& orderId) {
+  auto q = t.Prepare("SELECT state FROM purchase_orders WHERE order_id = ?");
+  q.Bind(1, orderId);
+  return q.Step() && (q.Int(0) == kPaid || q.Int(0) == kGranted);
 }
 
 SERVER_GAME_HANDLER("UserPurchaseMeta/API_Fetch", FetchMeta);

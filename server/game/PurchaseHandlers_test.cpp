@@ -2,6 +2,8 @@
 // or another player's, or pass a forged receipt; only the payment platform's side pays.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <nlohmann/json.hpp>
 
 #include "server/game/ForgedRequestTestSupport.h"
@@ -11,12 +13,14 @@ namespace {
 class PurchaseHandlersTest : public servertest::ForgedRequestFixture {
  protected:
   std::string Order() {
-    EXPECT_FALSE(Send("UserPurchaseMeta/API_setBirthday", {{"birthday", "0"}})->isError());
+    if (!birthdaySet_) EXPECT_FALSE(Send("UserPurchaseMeta/API_setBirthday", {{"birthday", "0"}})->isError());
+    birthdaySet_ = true;
     auto order = Send("UserPurchase/API_initIAPDovrel", {{"productId", "_IAP_MagicBar_60"}, {"payChannel", "app"}});
     EXPECT_FALSE(order->isError()) << order->ToString();
     auto mess = nlohmann::json::parse(order->mess.value_or("{}"), nullptr, false);
     return mess.is_object() ? mess.value("orderId", "") : "";
   }
+  bool birthdaySet_ = false;
 };
 
 TEST_F(PurchaseHandlersTest, OnlyThePaymentPlatformsSidePaysAnOrder) {
@@ -55,7 +59,83 @@ TEST_F(PurchaseHandlersTest, OnlyThePaymentPlatformsSidePaysAnOrder) {
   auto granted = Send("UserPurchase/API_IAPDovrel", {{"orderId", orderId}});
   EXPECT_FALSE(granted->isError()) << granted->ToString();
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity, 60);
-  EXPECT_EQ(Send("UserPurchase/API_IAPDovrel", {{"orderId", orderId}})->err, "ERROR_ORDER_ALREADY_GRANTED");
+  // Asked again (a reply lost on the way), it answers the same grant and gives nothing more.
+  const std::string afterGrant = Holdings();
+  auto repeated = Send("UserPurchase/API_IAPDovrel", {{"orderId", orderId}});
+  ASSERT_FALSE(repeated->isError()) << repeated->ToString();
+  auto first = nlohmann::json::parse(granted->mess.value_or("{}"), nullptr, false);
+  auto again = nlohmann::json::parse(repeated->mess.value_or("{}"), nullptr, false);
+  ASSERT_TRUE(first.is_object() && again.is_object());
+  EXPECT_EQ(again["itemAdded"], first["itemAdded"]);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity, 60);
+  EXPECT_EQ(Holdings(), afterGrant);
+}
+
+TEST_F(PurchaseHandlersTest, ValidationGrantsOnlyAPaidOrderThatWasNotRefunded) {
+  const std::string unpaid = Order();
+  const std::string refundedBefore = Order();
+  ASSERT_TRUE(srv_.PayOrder(refundedBefore));
+  ASSERT_TRUE(srv_.RefundOrder(refundedBefore));
+  EXPECT_FALSE(srv_.RefundOrder(refundedBefore)) << "refunded once";
+  EXPECT_FALSE(srv_.RefundOrder(unpaid)) << "an unpaid order has nothing to refund";
+  EXPECT_FALSE(srv_.PayOrder(refundedBefore)) << "a refunded order is not paid again";
+  const std::string before = Holdings();
+  struct Case {
+    const char* what;
+    std::string orderId;
+    const char* err;
+  } cases[] = {
+      {"a made-up order", "DV" + player_ + "_999", "ERROR_ORDER_NOT_FOUND"},
+      {"the test store's made-up receipt", "Free638712345678901234", "ERROR_ORDER_NOT_FOUND"},
+      {"no order", "", "ERROR_ORDER_NOT_FOUND"},
+      {"an unpaid order", unpaid, "ERROR_ORDER_NOT_PAID"},
+      {"an order refunded before its grant", refundedBefore, "ERROR_ORDER_REFUNDED"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Send("UserPurchase/API_IAPDovrel", {{"orderId", c.orderId}})->err, c.err) << c.what;
+    EXPECT_EQ(Holdings(), before) << c.what;
+  }
+
+  // Refunded after its grant: the bars stay, the order stops counting toward the month's spend
+  // and is not granted again.
+  const std::string refundedAfter = Order();
+  ASSERT_TRUE(srv_.PayOrder(refundedAfter));
+  ASSERT_FALSE(Send("UserPurchase/API_IAPDovrel", {{"orderId", refundedAfter}})->isError());
+  auto spent = [&] {
+    auto meta = Send("UserPurchaseMeta/API_Fetch", {});
+    auto j = nlohmann::json::parse(meta->mess.value_or("{}"), nullptr, false);
+    return j.is_object() ? j.value("moneySpent", -1) : -1;
+  };
+  EXPECT_EQ(spent(), 600);
+  ASSERT_TRUE(srv_.RefundOrder(refundedAfter));
+  EXPECT_EQ(spent(), 0);
+  EXPECT_EQ(Send("UserPurchase/API_IAPDovrel", {{"orderId", refundedAfter}})->err, "ERROR_ORDER_REFUNDED");
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity, 60);
+}
+
+TEST_F(PurchaseHandlersTest, AMissingBirthdayHoldsThePlayerToTheStrictestLimit) {
+  auto pre = Send("UserPurchase/API_preIAP", {{"item", "_IAP_MagicBar_60"}, {"platform", ""}, {"pay_channel", ""}});
+  ASSERT_FALSE(pre->isError()) << pre->ToString();
+  auto j = nlohmann::json::parse(pre->mess.value_or("{}"), nullptr, false);
+  ASSERT_TRUE(j.is_object());
+  EXPECT_TRUE(j.value("canBuy", false));
+  EXPECT_EQ(j.value("limit", 0), 5000);
+  auto big = Send("UserPurchase/API_initIAPDovrel", {{"productId", "_IAP_MagicBar_680"}, {"payChannel", "app"}});
+  EXPECT_EQ(big->err, "ERROR_PURCHASE_LIMIT");
+  auto order = Send("UserPurchase/API_initIAPDovrel", {{"productId", "_IAP_MagicBar_60"}, {"payChannel", "app"}});
+  EXPECT_FALSE(order->isError()) << order->ToString();
+
+  struct Case {
+    const char* what;
+    std::string birthday;
+    const char* err;
+  } cases[] = {
+      {"tomorrow", std::to_string((std::time(nullptr) + 86400) * int64_t{1000}), "ERROR_BAD_FIELD"},
+      {"before 1900", "-2208988800001", "ERROR_BAD_FIELD"},
+      {"the first of 1900", "-2208988800000", ""},
+      {"a second one", "0", "ERROR_USER_BIRTHDAY_ALREADY_SET"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Send("UserPurchaseMeta/API_setBirthday", {{"birthday", c.birthday}})->err, c.err) << c.what;
 }
 
 }  // namespace

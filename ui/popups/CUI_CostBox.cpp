@@ -281,7 +281,7 @@ engine::IEnumerator CUI_CostBox::PurchaseOffer(std::string productId, std::optio
   }
   int32_t needed = 0;
   bool found = false;
-  for (const auto& price : productInfo->Price) {
+  for (const auto& price : productInfo->Price()) {
     engine::Debug::Log("productInfo.Price[i].ItemId: " + price.ItemId + " x" + std::to_string(price.Quantity));
     if (!found && price.ItemId == kMagicBarAny) {
       needed = price.Quantity * 1;
@@ -308,7 +308,7 @@ engine::IEnumerator CUI_CostBox::PurchaseOffer(std::string productId, std::optio
               1, "", false, std::nullopt, false, std::nullopt, std::nullopt);
   while (!answer->has_value()) co_yield nullptr;
   if (!**answer) co_return;
-  if (productInfo->TotalStockCount >= 0 && productInfo->TotalStockCount == productInfo->BoughtCount) {
+  if (productInfo->TotalStockCount() >= 0 && productInfo->TotalStockCount() == productInfo->BoughtCount()) {
     ui->MessageBoxErrorCode("ERROR_OUT_OF_STOCK");
     co_return;
   }

@@ -1,0 +1,147 @@
+#include "lobby/store/CIAPPlatform_Dovrel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "publish/kits/DVSDKHelper.h"
+#include "publish/kits/NativeBridge.h"
+#include "publish/kits/SDKConstData.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+constexpr const char* kCategory = "CIAPPlatform_Dovrel";
+}
+
+engine::IEnumerator CIAPPlatform_Dovrel::Init(std::shared_ptr<IAPPlatformResult>, IAPPlatformConfig config) {
+  CLog::Debug("Dovrel", kCategory);
+  std::vector<ServerProduct> products;
+  if (CGameServer* server = CGlobalManager::GameServer()) {
+    auto request = server->Purchase()->API_fetchIapProducts();
+    co_yield server->StartCoroutine(request->Request("Dovrel"));
+    if (request->isError() || !request->Respond) {
+      CLog::Error("iap product init fail", kCategory);
+      if (CUI_Utility* ui = CGlobalManager::UIUtility())
+        ui->MessageBox("iap product init fail", CUI_MessageBox::MessageBoxType::OK, nullptr);
+    } else {
+      products = request->Respond->products;
+    }
+  }
+  onPurchase = std::move(config.OnPurchase);
+  _iapProducts.clear();
+  for (auto& p : products) _iapProducts[p.productId] = std::move(p);
+  CLog::Debug("_iapProducts size = " + std::to_string(_iapProducts.size()), kCategory);
+  IsInitialized = true;
+}
+
+CIAPPlatform_Dovrel::IAPItem CIAPPlatform_Dovrel::ItemOf(const ServerProduct& p) const {
+  IAPItem item;
+  item.Id = p.productId;
+  // A product the server gives no price has none to show.
+  const bool priced = !p.price.priceText.empty() && p.price.priceUnit > 0;
+  item.Price = priced ? p.price.priceText : "---";
+  item.PriceNumber = priced ? static_cast<double>(p.price.priceNumber) / p.price.priceUnit : 0.0;
+  item.PriceCurrency = priced ? p.price.priceCurrency : "CNY";
+  if (CPurchaseManager* store = CGlobalManager::IAPManager())
+    if (auto info = store->GetProductInfo(p.productId)) item.Name = info->ProductName();
+  return item;
+}
+
+std::vector<CIAPPlatform_Dovrel::IAPItem> CIAPPlatform_Dovrel::GetAllItems() const {
+  std::vector<IAPItem> out;
+  for (const auto& [_, p] : _iapProducts) out.push_back(ItemOf(p));
+  return out;
+}
+
+std::optional<CIAPPlatform_Dovrel::IAPItem> CIAPPlatform_Dovrel::GetIAPInfo(const std::string& productId) const {
+  auto it = _iapProducts.find(productId);
+  if (it == _iapProducts.end()) return std::nullopt;
+  return ItemOf(it->second);
+}
+
+void CIAPPlatform_Dovrel::ErrFail(const std::string& message, IAPPlatformResult& result) {
+  CLog::Debug("purchase failed: " + message, kCategory);
+  result.err = message.empty() ? "支付失败" : message;
+  _purchaseInProgress = false;
+}
+
+engine::IEnumerator CIAPPlatform_Dovrel::Purchase(std::string productId, std::shared_ptr<IAPPlatformResult> result) {
+  CGameServer* server = CGlobalManager::GameServer();
+  if (server && server->isTest) {
+    ErrFail("本次测试，未开启支付功能", *result);
+    co_return;
+  }
+  if (_purchaseInProgress) {
+    // The running purchase keeps its result and order.
+    CLog::Warn("Please wait, purchase in progress", kCategory);
+    result->err = "支付进行中，请稍后再试";
+    co_return;
+  }
+  _purchaseResult = result;
+  _productId = productId;
+  if (!_iapProducts.count(productId) || !server) {
+    ErrFail("无该商品信息", *result);
+    co_return;
+  }
+  _purchaseInProgress = true;
+  auto order = server->Purchase()->API_initDovrelIAP();
+  // Records are filled member by member: braced lists in coroutine bodies trip GCC 12.
+  CGameServer::CPurchase::CAPI_InitDovrelIAP::InitDovrelIAPParam param;
+  param.ProductId = productId;
+  param.AppId = SDKConstData::sdkAppId();
+  co_yield server->StartCoroutine(order->Request(std::move(param)));
+  if (order->isError() || !order->Respond) {
+    CLog::Error("failed to start dv iap on server", kCategory);
+    ErrFail(order->isError() ? order->err : "ERROR_UNKNOWN", *result);
+    co_return;
+  }
+  if (!order->Respond->itemAdded.empty()) {
+    result->itemAdded = order->Respond->itemAdded;
+    _purchaseInProgress = false;
+    co_return;
+  }
+  _orderId = order->Respond->OrderId;
+  _notifyUrl = order->Respond->notifyUrl;
+  CLog::Debug("_orderId = " + _orderId, kCategory);
+
+  nlohmann::ordered_json params;
+  std::string roleId;
+  if (CPlayerInfo* player = CGlobalManager::PlayerInfo())
+    if (player->AccountInfo()) roleId = player->AccountInfo()->PlayerId;
+  params["roleId"] = roleId;
+  params["serverId"] = SDKConstData::serverId.empty() ? std::string("1") : SDKConstData::serverId;
+  params["gameOrderId"] = _orderId;
+  params["notifyUrl"] = _notifyUrl;
+  params["productId"] = productId;
+  std::string name;
+  if (CPurchaseManager* store = CGlobalManager::IAPManager())
+    if (auto info = store->GetProductInfo(productId)) name = info->ProductName();
+  params["productName"] = name;
+  params["currency"] = "CNY";
+  if (auto item = GetIAPInfo(productId); item && item->PriceNumber)
+    params["price"] = std::to_string(static_cast<int64_t>(*item->PriceNumber * 100 + 0.5));
+
+  // Without the SDK's channel the pay screen would never answer: the purchase fails at once
+  // (the order stays unpaid and is never granted).
+  if (!NativeBridge::HasChannel()) {
+    ErrFail("支付失败", *result);
+    co_return;
+  }
+  // The pay screen answers once; a lobby left meanwhile does not matter, the task runs on.
+  auto answer = std::make_shared<std::optional<PayModel>>();
+  CLog::Debug("params = " + params.dump(), kCategory);
+  DVSDKHelper::SDKPay(params.dump(), [answer](const PayModel& m) { *answer = m; });
+  while (!answer->has_value()) co_yield nullptr;
+  if ((*answer)->status != 1) {
+    ErrFail("支付失败", *result);
+    co_return;
+  }
+  IAPReceipt receipt;
+  receipt.ItemId = productId;
+  receipt.TransactionID = _orderId;
+  if (onPurchase) co_yield onPurchase(std::move(receipt), result);
+  _purchaseInProgress = false;
+}

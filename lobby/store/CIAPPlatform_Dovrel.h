@@ -1,0 +1,33 @@
+#pragma once
+// The publisher's store platform: the game server makes the order, the publisher SDK's pay
+// screen takes the money, and the receipt handler has the server validate and grant the order.
+// The store products and their prices come from the game server.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "lobby/store/IIAPPlatform.h"
+
+class CIAPPlatform_Dovrel : public IIAPPlatform {
+ public:
+  using ServerProduct = CGameServer::CPurchase::CAPI_fetchIapProducts::IapProduct;
+
+  engine::IEnumerator Init(std::shared_ptr<IAPPlatformResult> result, IAPPlatformConfig config) override;
+  engine::IEnumerator Purchase(std::string productId, std::shared_ptr<IAPPlatformResult> result) override;
+  engine::IEnumerator ConfirmPurchase(std::string, std::shared_ptr<IAPPlatformResult>) override { co_return; }
+  std::vector<IAPItem> GetAllItems() const override;
+  // The store item of that product from the server's products only; none when it has none.
+  std::optional<IAPItem> GetIAPInfo(const std::string& productId) const;
+  bool PurchaseInProgress() const { return _purchaseInProgress; }
+
+ private:
+  IAPItem ItemOf(const ServerProduct& p) const;
+  void ErrFail(const std::string& message, IAPPlatformResult& result);
+
+  bool _purchaseInProgress = false;
+  std::shared_ptr<IAPPlatformResult> _purchaseResult;
+  std::map<std::string, ServerProduct> _iapProducts;
+  std::string _orderId, _notifyUrl, _productId;
+  DOnPurhase onPurchase;
+  std::optional<bool> IsInitialized;
+};
