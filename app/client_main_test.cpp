@@ -493,6 +493,11 @@ TEST(ClientRun, RunsInARowWalkTheCampaignThroughItsStoryStageIntoTheNextChapter)
     if (id == "_Stage_C1S4") {
       EXPECT_NE(out.find("Run: the story scene plays _Story_C1"), std::string::npos) << tail;
       EXPECT_NE(out.find("Run: back in the lobby after story stage _Stage_C1S4"), std::string::npos) << tail;
+    } else if (const auto entered = out.find("Run: the progress script entered the battle of stage ");
+               entered != std::string::npos) {
+      // The progress script may enter a battle of its own after the result: the run plays it and
+      // comes back from that one.
+      EXPECT_NE(out.find("Run: back in the lobby after stage ", entered), std::string::npos) << tail;
     } else {
       EXPECT_NE(out.find("Run: back in the lobby after stage " + id), std::string::npos) << tail;
     }
