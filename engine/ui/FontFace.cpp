@@ -37,7 +37,7 @@ std::unordered_map<std::string, std::shared_ptr<FontFace>>& OpenFaces() {
   return faces;
 }
 
-const ResetRegistry::Registration kReset{"FontFace", &FontFace::CloseAll};
+const ResetRegistry::Registration kFontFacesReset{"FontFace", &FontFace::CloseAll};
 
 float FromFixed(FT_Pos v) { return static_cast<float>(v) / 64.0f; }
 
