@@ -231,8 +231,9 @@ class LoginEventPageTest : public playertest::LocalServerFixture {
     engine::Resources::ClearCache();
     lobby_testing::UseSampleTables(resources_.path());
     engine::SystemInfo::SetSystemMemorySize(4096);
-    CPlayerSetting::Language("en");
     LocalServerFixture::SetUp();
+    // After the fixture's fresh key-value store, which holds the chosen language.
+    CPlayerSetting::Language("en");
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_LoginEventPage");

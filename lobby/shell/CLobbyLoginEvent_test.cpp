@@ -38,8 +38,9 @@ class LobbyLoginEventTest : public playertest::LocalServerFixture {
     engine::Resources::ClearCache();
     lobby_testing::UseSampleTables(resources_.path());
     engine::SystemInfo::SetSystemMemorySize(4096);
-    CPlayerSetting::Language("en");
     LocalServerFixture::SetUp();
+    // After the fixture's fresh key-value store, which holds the chosen language.
+    CPlayerSetting::Language("en");
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
     // Bare pages: these tests follow the chain, not the pages.

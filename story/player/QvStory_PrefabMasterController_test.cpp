@@ -423,7 +423,8 @@ TEST_F(StoryPlayerTest, InjectedActions) {
   QvStory_PrefabMasterController* player =
       MakePlayer("Dialogs:\n  - {TriggerCoroutine: Boom}\n  - {TriggerCoroutine: Nobody}\n  - {TriggerCoroutine: Boom}\n");
   ASSERT_TRUE(player);
-  auto* injector = player->coroutineInjector.Get();
+  auto injectorRef = player->coroutineInjector;
+  auto* injector = injectorRef.Get();
   ASSERT_TRUE(injector);
   int first = 0, second = 0;
   auto body = [](int* counter) -> engine::IEnumerator {
@@ -442,7 +443,9 @@ TEST_F(StoryPlayerTest, InjectedActions) {
   EXPECT_EQ(first, 0) << "replaced";
   EXPECT_EQ(second, 2) << "run twice";
   EXPECT_EQ(capture.Count(engine::LogType::Warning, "TriggerCoroutine: Nobody       detected, but ID not exist in pool, force finish now"), 1u);
-  EXPECT_TRUE(injector->allTriggerablePool.empty());
+  // The player may already have taken its objects down with the story; one still standing holds
+  // an empty pool.
+  if (auto* still = injectorRef.Get()) EXPECT_TRUE(still->allTriggerablePool.empty());
 }
 
 // A colour overlay holds its line for its fade, or for exactly its block time when one is given.
