@@ -86,8 +86,10 @@ void SocketIOClient::FailPending(const std::string& why) {
   // Their answers would have come on the lost connection: none will.
   std::map<int64_t, PendingAck> lost;
   lost.swap(acks_);
-  for (auto& [id, p] : lost)
+  for (auto& entry : lost) {
+    PendingAck& p = entry.second;
     if (p.failure) Guarded([&] { p.failure(why); }, "SocketIO ack");
+  }
 }
 
 bool SocketIOClient::Emit(const std::string& event, const std::string& argsArray, Handler ack, Failure failure) {
