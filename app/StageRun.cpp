@@ -107,7 +107,11 @@ bool TapAnnouncements(int64_t frame) {
         engine::Image* tint = layer->fullScreenBottomClickableTintBlockImage.Get();
         IUI_Button* button = tint ? tint->gameObject()->GetComponent<IUI_Button>() : nullptr;
         if (button && layer->currentStat == QvScreenDarkenOverlayPrefabBase::CurrentStat::WaitingFadeout && frame % 30 == 0) {
-          Say("an announcement is shown (" + root->name() + "): tapped to close it");
+          // One line per announcement, however many taps it takes to close.
+          static const void* said = nullptr;
+          if (said != layer)
+            Say("an announcement is shown (" + root->name() + ", " + layer->gameObject()->name() + "): tapped to close it");
+          said = layer;
           button->SimulateClickOnce();
         }
       }
