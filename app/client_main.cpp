@@ -22,6 +22,8 @@
 #include "data/CDatabase.h"
 #include "services/CB_Database_Localization.h"
 #include "services/CPlayerSetting.h"
+#include "services/analytics/AnalyticsSink.h"
+#include "services/analytics/CAnalyticsManager.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
@@ -365,6 +367,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::Application::SetPersistentDataPath(std::filesystem::absolute(dataPath).string());
+  // Off the phone the analytics services are stand-ins: what they would report is kept beside the
+  // player's data.
+  AnalyticsSink::Open(engine::Application::persistentDataPath());
+  engine::Application::OnOpenURL([](const std::string& url) { AnalyticsSink::Write("browser", "open_url", {{"url", url}}); });
   engine::PlayerPrefs::Reload();
 
   engine::Resources::SetRoot(options.resources);
@@ -497,6 +503,7 @@ int main(int argc, char** argv) {
   // handlers tear the libraries down: stop and join them all first.
   engine::BackgroundWorker::StopAndJoinAll();
   RuntimeServices::Shutdown();
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) analytics->OnApplicationQuit();
   engine::PlayerPrefs::Save();
   if (servers) {
     servers->Stop();

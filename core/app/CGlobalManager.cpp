@@ -42,6 +42,7 @@
 #include "player/CSaveManager.h"
 #include "publish/kits/CPublishManager.h"
 #include "services/analytics/CAnalyticsManager.h"
+#include "services/analytics/QvCollectPlayDataFromUser.h"
 #include "services/analytics/TASDKHelper.h"
 #include "services/audio/CAudioManager.h"
 #include "services/device/CNotificationManager.h"
@@ -96,6 +97,13 @@ CDownloadManager* CGlobalManager::CreateManager<CDownloadManager>(engine::GameOb
   auto* manager = go->AddComponent<CDownloadManager>();
   manager->_downloadOverlay = CDownloadOverlay::Create(go->transform());
   return manager;
+}
+
+// The hardware report goes out once, from the analytics manager's object, when it starts.
+template <>
+CAnalyticsManager* CGlobalManager::CreateManager<CAnalyticsManager>(engine::GameObject* go) {
+  go->AddComponent<QvCollectHardwareInfoOnAppStart>();
+  return go->AddComponent<CAnalyticsManager>();
 }
 
 // The loading screen is an object of its own below the persistent one.

@@ -71,7 +71,7 @@ class SceneControllerTest : public client_testing::GlobalManagerFixture {
     gm_->OnSceneLoaded.Add([this] { log_.push_back("loaded@" + Active()); });
     engine::SceneManager::sceneLoaded().Add(
         [this](engine::Scene s, engine::LoadSceneMode) { log_.push_back("scene:" + s.name()); });
-    CGlobalManager::Analytics()->OnLoadFinished.Add(
+    CGlobalManager::Analytics()->OnGameLoadingFinished.Add(
         [this](const std::string& scene, const std::string& type) { log_.push_back("report:" + scene + "/" + type); });
   }
 

@@ -1,5 +1,7 @@
 #include "engine/app/Application.h"
 
+#include <thread>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -28,6 +30,7 @@ struct AppState {
   int32_t memoryOverride = 0;
   int32_t sleepTimeout = Screen::SystemSetting;
   std::vector<std::string> openedUrls;
+  std::function<void(const std::string&)> openUrlListener;
 };
 
 AppState& S() {
@@ -91,7 +94,11 @@ void Application::NotifyLowMemory() {
   for (auto& h : snapshot) h();
 }
 
-void Application::OpenURL(const std::string& url) { S().openedUrls.push_back(url); }
+void Application::OpenURL(const std::string& url) {
+  S().openedUrls.push_back(url);
+  if (S().openUrlListener) S().openUrlListener(url);
+}
+void Application::OnOpenURL(std::function<void(const std::string&)> listener) { S().openUrlListener = std::move(listener); }
 const std::vector<std::string>& Application::OpenedURLs() { return S().openedUrls; }
 
 void Application::Quit(int32_t exitCode) {
@@ -161,6 +168,10 @@ int32_t SystemInfo::systemMemorySize() {
 }
 void SystemInfo::SetSystemMemorySize(int32_t mb) { S().memoryOverride = mb; }
 std::string SystemInfo::deviceModel() { return "Linux PC"; }
+int32_t SystemInfo::processorCount() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int32_t>(n);
+}
 std::string SystemInfo::deviceUniqueIdentifier() {
   std::ifstream in("/etc/machine-id");
   std::string id;

@@ -64,6 +64,8 @@ class Application {
   // has no such handler: the addresses are recorded, in order, for whoever checks them.
   static void OpenURL(const std::string& url);
   static const std::vector<std::string>& OpenedURLs();
+  // Told of every address handed to the browser (the client keeps them with its analytics).
+  static void OnOpenURL(std::function<void(const std::string&)> listener);
 
   static NetworkReachability internetReachability();
   static void SetInternetReachability(NetworkReachability r);
@@ -95,6 +97,13 @@ class SystemInfo {
   static std::string deviceModel();
   static std::string deviceUniqueIdentifier();
   static std::string operatingSystem();
+  // The drawing device: the engine draws on a software canvas, with no graphics memory of its own
+  // and no shader stages.
+  static std::string graphicsDeviceName() { return "Software canvas"; }
+  static int32_t graphicsMemorySize() { return 0; }
+  static std::string graphicsDeviceType() { return "Null"; }
+  static int32_t graphicsShaderLevel() { return 0; }
+  static int32_t processorCount();
 };
 
 // Forced collection and unloading of unreferenced assets have nothing to free in this engine; they

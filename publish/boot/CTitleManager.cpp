@@ -678,9 +678,9 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
     const int64_t startLoad = self->_startLoadTime;
     auto id = std::make_shared<int>(0);
     // The title is gone by the time the game has loaded: the handler keeps what it needs.
-    *id = analytics->OnLoadFinished.Add([id, startLoad](const std::string& sceneName, const std::string&) {
+    *id = analytics->OnGameLoadingFinished.Add([id, startLoad](const std::string& sceneName, const std::string&) {
       FirstGameLoaded(startLoad, sceneName);
-      if (CAnalyticsManager* a = CGlobalManager::Analytics()) a->OnLoadFinished.Remove(*id);
+      if (CAnalyticsManager* a = CGlobalManager::Analytics()) a->OnGameLoadingFinished.Remove(*id);
     });
   }
   // 25. A saved battle.

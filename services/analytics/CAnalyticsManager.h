@@ -1,64 +1,109 @@
 #pragma once
-// Analytics of the game: its providers and the game-loading-finished event.
+// The one hub of the client's analytics. Callers hand it typed events with a parameter record; it
+// adds the metadata of the event's kind and the fields its handler computes, logs the event,
+// passes it to every registered provider and mirrors it as a custom event to the publisher's
+// event analytics service. It also forwards the user id and properties, raises the
+// game-loading-finished event, tells the providers about pause, resume and quit, and holds a
+// frame-rate sampler (off unless switched on). Main thread only.
+#include <cstdint>
+#include <exception>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "services/analytics/CAnalyticsEventType.h"
+#include "services/analytics/IAnalyticsProvider.h"
 
 #include "engine/base/Event.h"
+#include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+
+class IPublishKit;
 
 class CAnalyticsManager : public engine::MonoBehaviour {
  public:
+  using Record = std::shared_ptr<CSON>;
   using EventParams = std::map<std::string, std::string>;
-  // A game event for the providers: (name, parameters). No provider is attached yet; subscribers
-  // see every event.
+
+  // (scene name, kind: "Lobby", "Scene", "Story" or "Battle"), raised at the end of a scene load.
+  engine::Event<const std::string&, const std::string&> OnGameLoadingFinished;
+  virtual void InvokeOnLoadFinished(const std::string& sceneName, const std::string& type);
+
+  // A typed event: metadata, the handler's fields, the debug line, the providers, the mirror.
+  void OnEvent(CAnalyticsEventType eventType, Record param);
+  // An event by its member's name (or its value as decimal text); any other name is warned about
+  // and reaches the providers' name-only operation unchanged.
+  void OnEvent(const std::string& eventTypeName, Record param);
+  // The same with texts only: every value becomes a text field of the record. Subscribers of
+  // OnEventSent see the name and the values first.
+  void OnEvent(const std::string& eventTypeName, const EventParams& params);
   engine::Event<const std::string&, const EventParams&> OnEventSent;
-  void OnEvent(const std::string& name, const EventParams& params) {
-    if (OnEventSent.HasSubscribers()) OnEventSent.Invoke(name, params);
-  }
 
-  // (scene name, kind)
-  engine::Event<const std::string&, const std::string&> OnLoadFinished;
+  void SetUserID(const std::string& value);
+  void SetUserProperty(const std::string& propertyName, const std::string& value);
+  void Log(const std::string& message, const std::string& trace = {});
+  void LogError(const std::string& message, const std::string& trace = {});
+  void LogError(const std::exception& ex);
 
-  // Hands an event with its parameters to the providers (an empty object, with an error line, when
-  // none is given), after adding the values of its kind. This build has no provider: the events
-  // are kept in order for whoever checks them.
-  void OnEvent(CAnalyticsEventType type, CSON::CSONPtr parameters) {
-    if (!parameters) {
-      CLog::Error("Param is null!! Creating a empty param...");
-      parameters = CSON::New();
-    }
-    // The moment the login screen was reached, kept for the game server's login form.
-    if (type == CAnalyticsEventType::LoginUI) LogDataCache()->SetLong("reach_login_time", NowUnixSeconds());
-    if (type == CAnalyticsEventType::GameUpdateStart) parameters->SetInt("update_status", 0);
-    if (type == CAnalyticsEventType::GameUpdateComplete) parameters->SetInt("update_status", 1);
-    sent_.emplace_back(type, std::move(parameters));
-  }
-  const std::vector<std::pair<CAnalyticsEventType, CSON::CSONPtr>>& SentEvents() const { return sent_; }
+  // Application pause, resume and quit, told to every provider.
+  void OnApplicationPause(bool paused);
+  void OnApplicationQuit();
 
-  // The user the providers count the events under, and that user's properties (the last value of
-  // each name), kept for whoever checks them.
-  void SetUserID(const std::string& id) { userId_ = id; }
+  // Registers a provider after the studio one (the manager registers only that one itself).
+  void AddProvider(std::shared_ptr<IAnalyticsProvider> provider) { _activeAnalyticsProviders.push_back(std::move(provider)); }
+  const std::vector<std::shared_ptr<IAnalyticsProvider>>& Providers() const { return _activeAnalyticsProviders; }
+
+  // Metadata sets: the device set, the general set, and the extra device step (checks only).
+  void InjectDRPFMetaData(const Record& param);
+  void InjectMetaData(const Record& param);
+  void InjectExtraDeviceData(const Record& param);
+
+  bool EnableSubmitFPS() const { return _enableSubmitFPS; }
+  void EnableSubmitFPS(bool on) { _enableSubmitFPS = on; }
+
+  // The events the manager has handled, in order, and the user id and properties last set.
+  const std::vector<std::pair<CAnalyticsEventType, Record>>& SentEvents() const { return sent_; }
   const std::string& UserID() const { return userId_; }
-  void SetUserProperty(const std::string& name, const std::string& value) { userProperties_[name] = value; }
   const std::map<std::string, std::string>& UserProperties() const { return userProperties_; }
 
   // Log values shared with the server client ("reach_login_time": Unix seconds, once the login
   // screen was reached). Process-wide; put back by the reset registry.
   static const CSON::CSONPtr& LogDataCache();
   static int64_t NowUnixSeconds();
+  // The chapter achievement a completed stage earns, or null.
+  static const std::string* ChapterAchievement(const std::string& levelId);
+  // The publish kit of the global manager's publish manager, remembered once found.
+  static std::shared_ptr<IPublishKit> PK();
+  static void DebugLog(CAnalyticsEventType eventType, const Record& param = nullptr);
+  // A record's text for the log, with the player's and the device's identities withheld.
+  static std::string LoggableText(const CSON& record);
 
-  // Raises the game-loading-finished event with both texts when it has subscribers.
-  void InvokeOnLoadFinished(const std::string& sceneName, const std::string& type) {
-    if (OnLoadFinished.HasSubscribers()) OnLoadFinished.Invoke(sceneName, type);
-  }
+  void Start() override;
+  void Update() override;
+
  private:
-  std::vector<std::pair<CAnalyticsEventType, CSON::CSONPtr>> sent_;
+  engine::IEnumerator StartTask();
+  void Dispatch(CAnalyticsEventType eventType, const Record& param);
+  void MirrorToPublisher(CAnalyticsEventType eventType, const Record& param);
+  void Tutorial(bool begin, const Record& param);
+  void SampleFrame();
+
+  std::vector<std::shared_ptr<IAnalyticsProvider>> _activeAnalyticsProviders;
+  int32_t _frameCounter = 0;
+  float _timeCounter = 0;
+  float _lastFramerate = 0;
+  float _refreshTime = 1;
+  std::vector<float> _fpsList;
+  float _lastSampleTime = -1;
+  float _lastSubmitTime = -1;
+  std::vector<float> _sampledFpsList;
+  std::vector<int32_t> _sampledPingList;
+  bool _enableSubmitFPS = false;
+
+  std::vector<std::pair<CAnalyticsEventType, Record>> sent_;
   std::string userId_;
   std::map<std::string, std::string> userProperties_;
 };

@@ -1,8 +1,5 @@
 #include "services/analytics/CAnalyticsUtils.h"
 
-#include <chrono>
-
-#include "engine/base/ResetRegistry.h"
 #include "services/analytics/CAnalyticsManager.h"
 
 #include "core/app/CGlobalManager.h"
@@ -39,18 +36,4 @@ void CAnalyticsUtils::InjectLogMetadata(Form& form, bool includeUserData, bool i
     form["log.account_id"] = text("account_id");
     form["log.old_accountid"] = text("old_accountid");
   }
-}
-
-namespace {
-CSON::CSONPtr& LogData() {
-  static CSON::CSONPtr data = CSON::New();
-  return data;
-}
-const engine::ResetRegistry::Registration kResetLogData{"CAnalyticsManager.LogDataCache", [] { LogData() = CSON::New(); }};
-}  // namespace
-
-const CSON::CSONPtr& CAnalyticsManager::LogDataCache() { return LogData(); }
-
-int64_t CAnalyticsManager::NowUnixSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }

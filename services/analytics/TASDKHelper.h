@@ -1,43 +1,33 @@
 #pragma once
-// The edition's event analytics service: its start and its heartbeat. This build has no such
-// service; the calls are counted so that their timing can be checked.
+// The only code that talks to the publisher's event analytics service: its start with the super
+// properties, the user's login, custom events and the heartbeat. Off the phone the service is a
+// stand-in that writes each call to the analytics sink; the calls are also kept in memory so that
+// their timing and values can be checked.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/base/ResetRegistry.h"
-
 class TASDKHelper {
  public:
-  // Creates the analytics object, starts the service and sets its super properties.
-  static void initTA() { ++inits_; }
-  // Sends the heartbeat event.
-  static void Live() { ++lives_; }
+  using Values = std::map<std::string, std::string>;
+  // Starts the service (once per run) and sets the super properties sent with every event.
+  static void initTA();
+  // Sends the heartbeat event "live".
+  static void Live();
+  // Sends a custom event with its values; an empty name sends nothing.
+  static void eventCustom(const std::string& name, Values values);
+  // Logs the account into the service, and out of it.
+  static void login(const std::string& accountId);
+  static void logout();
+  // No feedback channel exists in this service.
+  static void Feedback() {}
 
-  // Sends a custom event with its values.
-  static void eventCustom(const std::string& name, std::map<std::string, std::string> values) {
-    events_.emplace_back(name, std::move(values));
-  }
-  static const std::vector<std::pair<std::string, std::map<std::string, std::string>>>& Events() { return events_; }
-  // Logs the account into the service.
-  static void login(const std::string& accountId) { account_ = accountId; }
-  static const std::string& LoggedInAccount() { return account_; }
-
-  static int32_t InitCount() { return inits_; }
-  static int32_t LiveCount() { return lives_; }
-  static void ResetForTests() {
-    inits_ = lives_ = 0;
-    events_.clear();
-    account_.clear();
-  }
-
- private:
-  inline static int32_t inits_ = 0;
-  inline static int32_t lives_ = 0;
-  inline static std::vector<std::pair<std::string, std::map<std::string, std::string>>> events_;
-  inline static std::string account_;
+  static const std::vector<std::pair<std::string, Values>>& Events();
+  static const std::string& LoggedInAccount();
+  static const Values& SuperProperties();
+  static int32_t InitCount();
+  static int32_t LiveCount();
+  static void ResetForTests();
 };
-
-inline const engine::ResetRegistry::Registration kTASDKHelperReset{"TASDKHelper", &TASDKHelper::ResetForTests};

@@ -1,5 +1,7 @@
 #include "services/device/CShareManager.h"
 
+#include "services/analytics/AnalyticsSink.h"
+
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -34,5 +36,6 @@ engine::IEnumerator CShareManager::ShareScreenshotTask(std::string title, std::s
     if (ui) ui->MessageBoxLocalizationKey("Lobby.Lottery.Share.FailedToScreenshot");
     co_return;
   }
+  AnalyticsSink::Write("share", "share", {{"imagePath", path.string()}, {"title", title}, {"description", description}, {"text", text}});
   shared_.push_back({path.string(), std::move(title), std::move(description), std::move(text)});
 }

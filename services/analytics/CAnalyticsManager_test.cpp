@@ -1,0 +1,247 @@
+#include "services/analytics/CAnalyticsManager.h"
+
+#include <fstream>
+#include <climits>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "core/app/GlobalTestSupport.h"
+#include "core/base/CLog.h"
+#include "engine/base/Debug.h"
+#include "publish/kits/CPublishKitFactory.h"
+#include "publish/kits/CPublishManager.h"
+#include "services/analytics/AnalyticsSink.h"
+#include "services/analytics/AppsflyerAnalyticsProvider.h"
+#include "services/analytics/TASDKHelper.h"
+#include "services/analytics/VelmoraAnalyticsProvider.h"
+
+namespace {
+
+// Records which provider operation each event reached, with the record it got.
+class RecordingProvider : public IAnalyticsProvider {
+ public:
+  std::vector<std::pair<std::string, Record>> calls;
+  void OnGameUpdateFailed(const Record& r) override { calls.emplace_back("OnGameUpdateFailed", r); }
+  void OnLevelFail(const Record& r) override { calls.emplace_back("OnLevelFail", r); }
+  void OnLevelComplete(const Record& r) override { calls.emplace_back("OnLevelComplete", r); }
+  void OnSendFriendRequest(const Record& r) override { calls.emplace_back("OnSendFriendRequest", r); }
+  void OnGameLoaded(const Record& r) override { calls.emplace_back("OnGameLoaded", r); }
+  void OnTutorialBegin(const Record& r) override { calls.emplace_back("OnTutorialBegin", r); }
+  void OnTutorialComplete(const Record& r) override { calls.emplace_back("OnTutorialComplete", r); }
+  void OnIAP(const Record& r) override { calls.emplace_back("OnIAP", r); }
+  void OnEvent(const std::string& name, const Record& r) override { calls.emplace_back("OnEvent:" + name, r); }
+};
+
+class AnalyticsTest : public client_testing::GlobalManagerFixture {
+ protected:
+  void SetUp() override {
+    GlobalManagerFixture::SetUp();
+    Boot();
+    manager = CGlobalManager::Analytics();
+    ASSERT_NE(manager, nullptr);
+    provider = std::make_shared<RecordingProvider>();
+    manager->AddProvider(provider);
+  }
+  void UseKit() {
+    CGlobalManager::Publish()->publishKit = CPublishKitFactory::Make(CPublisher::NoPublisher);
+  }
+  std::vector<std::string> MirroredNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, values] : TASDKHelper::Events()) names.push_back(name);
+    return names;
+  }
+  CAnalyticsManager* manager = nullptr;
+  std::shared_ptr<RecordingProvider> provider;
+};
+
+TEST_F(AnalyticsTest, EachKindReachesItsProviderOperationWithTheHandlersFields) {
+  UseKit();
+  struct Case {
+    CAnalyticsEventType type;
+    std::string operation;
+    std::string field;
+    std::string value;  // the field's JSON text
+  };
+  const std::vector<Case> cases{
+      {CAnalyticsEventType::GameUpdateFail, "OnGameUpdateFailed", "update_status", "-1"},
+      {CAnalyticsEventType::LevelFail, "OnLevelFail", "win_state", "0"},
+      {CAnalyticsEventType::LevelComplete, "OnLevelComplete", "win_state", "1"},
+      {CAnalyticsEventType::SendFriendRequest, "OnSendFriendRequest", "reason", "\"Send Friend Request\""},
+  };
+  for (const Case& c : cases) {
+    provider->calls.clear();
+    TASDKHelper::ResetForTests();
+    manager->OnEvent(c.type, CSON::New());
+    ASSERT_EQ(provider->calls.size(), 1u) << c.operation;
+    EXPECT_EQ(provider->calls[0].first, c.operation);
+    EXPECT_EQ(CSON::ToJson(*provider->calls[0].second)[c.field].dump(), c.value) << c.operation;
+    // Every handled event is mirrored to the publisher's service, under its member's name.
+    EXPECT_EQ(MirroredNames().back(), enumnames::Text(c.type));
+  }
+}
+
+TEST_F(AnalyticsTest, AKindPastTheLastHandledOneIsWarnedAboutAndOnlyMirrored) {
+  UseKit();
+  engine::LogCapture log;
+  CLog::CurrentLogLevel(CLog::LogLevel::Debug);
+  manager->OnEvent(CAnalyticsEventType::UnitGet, CSON::New());
+  EXPECT_TRUE(provider->calls.empty());
+  EXPECT_TRUE(log.Contains("Unhandled event type: UnitGet"));
+  EXPECT_TRUE(log.Contains("UnitGet: {"));  // the debug line, with the general metadata in its record
+  EXPECT_EQ(MirroredNames(), std::vector<std::string>{"UnitGet"});
+  EXPECT_EQ(TASDKHelper::Events()[0].second.count("ip"), 0u);
+  EXPECT_EQ(TASDKHelper::Events()[0].second.count("role_level"), 1u);
+}
+
+TEST_F(AnalyticsTest, EventsByNameTakeTheMembersNameOrValueAndOthersReachOnlyTheNameOperation) {
+  UseKit();
+  manager->OnEvent(std::string("GameLoaded"), CSON::New());
+  manager->OnEvent(std::string("22"), CSON::New());
+  ASSERT_EQ(provider->calls.size(), 2u);
+  EXPECT_EQ(provider->calls[0].first, "OnGameLoaded");
+  EXPECT_EQ(provider->calls[1].first, "OnGameLoaded");
+  EXPECT_EQ(MirroredNames(), (std::vector<std::string>{"GameLoaded", "GameLoaded"}));
+
+  provider->calls.clear();
+  TASDKHelper::ResetForTests();
+  CSON::CSONPtr record = CSON::New();
+  record->SetString("x", std::string("y"));
+  for (const char* name : {"gameloaded", "99", ""}) manager->OnEvent(std::string(name), record);
+  ASSERT_EQ(provider->calls.size(), 3u);
+  EXPECT_EQ(provider->calls[0].first, "OnEvent:gameloaded");
+  EXPECT_EQ(provider->calls[1].first, "OnEvent:99");
+  EXPECT_EQ(provider->calls[0].second->Count(), 1);  // no metadata added
+  EXPECT_TRUE(TASDKHelper::Events().empty());
+}
+
+TEST_F(AnalyticsTest, TheFirstClearOfAChapterIsMirroredOnceAsItsAchievement) {
+  UseKit();
+  CSON::CSONPtr record = CSON::New();
+  record->SetString("level_id", std::string("_Stage_c01s10n"));
+  manager->OnEvent(CAnalyticsEventType::LevelComplete, record->Clone());
+  manager->OnEvent(CAnalyticsEventType::LevelComplete, record->Clone());
+  EXPECT_EQ(MirroredNames(), (std::vector<std::string>{"LevelEnd", "chapter1_achieved", "LevelEnd", "LevelComplete"}));
+}
+
+TEST_F(AnalyticsTest, PurchasesAreMirroredUnderTheHighestFirstPurchaseMarkTheyCross) {
+  UseKit();
+  struct Case {
+    int32_t before, after;
+    const char* name;
+  };
+  for (const Case& c : {Case{0, 6000, "first_purchase_1000"}, Case{0, 3000, "first_purchase_500"},
+                        Case{500, 1000, "first_purchase_200"}, Case{0, 1, "first_purchase"}, Case{1200, 1500, "IAP"},
+                        Case{5000, 9000, "IAP"}}) {
+    TASDKHelper::ResetForTests();
+    CSON::CSONPtr record = CSON::New();
+    record->SetInt("paid_token_before", c.before);
+    record->SetInt("paid_token_after", c.after);
+    manager->OnEvent(CAnalyticsEventType::IAP, record);
+    EXPECT_EQ(MirroredNames(), std::vector<std::string>{c.name}) << c.before << " to " << c.after;
+  }
+}
+
+TEST_F(AnalyticsTest, ATutorialsTimeIsMeasuredFromItsStoredBeginning) {
+  UseKit();
+  CSON::CSONPtr complete = CSON::New();
+  complete->SetString("tutorial_id", std::string("_LobbyTutorial_Team"));
+  manager->OnEvent(CAnalyticsEventType::TutorialComplete, complete);
+  ASSERT_EQ(provider->calls.size(), 1u);
+  CSON& alone = *provider->calls[0].second;
+  EXPECT_EQ(alone.GetInt("use_time", -1), 0);
+  EXPECT_EQ(alone.GetInt("step_type", -1), 1);
+  const int64_t now = CAnalyticsManager::NowUnixSeconds();
+  EXPECT_LE(std::abs(alone.Item("begin_time")->Long() - now), 2);
+
+  // A stored beginning 90 s ago (as a begin wrote it) gives the time between.
+  engine::PlayerPrefs::SetString("-tutorial-_LobbyTutorial_Team-begin_time", std::to_string(now - 90));
+  provider->calls.clear();
+  complete = CSON::New();
+  complete->SetString("tutorial_id", std::string("_LobbyTutorial_Team"));
+  manager->OnEvent(CAnalyticsEventType::TutorialComplete, complete);
+  EXPECT_NEAR(provider->calls[0].second->GetInt("use_time", 0), 90, 2);
+
+  provider->calls.clear();
+  CSON::CSONPtr begin = CSON::New();
+  begin->SetString("tutorial_id", std::string("_LobbyTutorial_Forge"));
+  manager->OnEvent(CAnalyticsEventType::TutorialBegin, begin);
+  EXPECT_EQ(provider->calls[0].second->GetInt("step_type", -1), 0);
+  EXPECT_EQ(provider->calls[0].second->GetString("tutorial_name", ""), "_LobbyTutorial_Forge");
+  EXPECT_TRUE(engine::PlayerPrefs::HasKey("-tutorial-_LobbyTutorial_Forge-begin_time"));
+}
+
+TEST_F(AnalyticsTest, MetadataSetsHoldTheirOwnKeysAndAnUnknownNumberAsTheKitsNoValue) {
+  UseKit();
+  manager->OnEvent(CAnalyticsEventType::GameLoaded, CSON::New());
+  manager->OnEvent(CAnalyticsEventType::LevelFail, CSON::New());
+  const nlohmann::ordered_json device = CSON::ToJson(*provider->calls[0].second);
+  const nlohmann::ordered_json general = CSON::ToJson(*provider->calls[1].second);
+  EXPECT_TRUE(device.contains("ip"));
+  EXPECT_FALSE(device.contains("role_level"));
+  EXPECT_FALSE(general.contains("ip"));
+  EXPECT_FALSE(general.contains("ipv6"));
+  EXPECT_TRUE(general.contains("role_level"));
+  EXPECT_EQ(general["is_emulator"], INT32_MIN);
+}
+
+TEST_F(AnalyticsTest, WithoutAPublishKitEventsStillReachTheProvidersWithoutMetadata) {
+  CGlobalManager::Publish()->publishKit = nullptr;
+  engine::LogCapture log;
+  manager->OnEvent(CAnalyticsEventType::LevelFail, CSON::New());
+  manager->OnEvent(CAnalyticsEventType::GameLoaded, nullptr);
+  ASSERT_EQ(provider->calls.size(), 2u);
+  EXPECT_FALSE(provider->calls[0].second->ContainsKey("device_model"));
+  // The general set's two steps each say so; the device set's one.
+  EXPECT_EQ(log.Count(engine::LogType::Error, "param == null || PK == null !"), 3u);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Param is null!!"), 1u);
+}
+
+TEST_F(AnalyticsTest, TheStudioProviderStartsOnceTheKitIsThereAndItsReportsReachTheSink) {
+  AnalyticsSink::Open(dir_.path());
+  // The studio's provider is registered at start; its initialisation waits for the publish kit.
+  ASSERT_EQ(manager->Providers().size(), 2u);
+  EXPECT_NE(dynamic_cast<VelmoraAnalyticsProvider*>(manager->Providers()[0].get()), nullptr);
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_FALSE(std::ifstream(AnalyticsSink::Path()).good());
+  UseKit();
+  for (int i = 0; i < 5; ++i) Step();
+  manager->OnEvent(CAnalyticsEventType::SubmitMission, CSON::New());  // the studio sends no mission log
+  manager->OnEvent(std::string("custom_thing"), CSON::New());
+
+  std::ifstream in(AnalyticsSink::Path());
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  std::vector<std::string> studio;
+  for (const auto& line : lines)
+    if (line["source"] == "studio") studio.push_back(line["data"]["category"]);
+  EXPECT_EQ(studio, (std::vector<std::string>{"Activation", "custom_thing"}));
+  bool mission = false;
+  for (const auto& line : lines) mission = mission || (line["source"] == "publisher" && line["event"] == "SubmitMission");
+  EXPECT_TRUE(mission);
+}
+
+TEST_F(AnalyticsTest, AnUnwritableSinkDropsItsLinesWithOneLogLine) {
+  AnalyticsSink::Open(dir_.path() + "/missing/folder");
+  engine::LogCapture log;
+  for (int i = 0; i < 3; ++i) TASDKHelper::eventCustom("live", {{"count", "1"}});
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "reports are dropped"), 1u);
+  EXPECT_EQ(TASDKHelper::Events().size(), 3u);
+  TASDKHelper::eventCustom("", {});
+  EXPECT_EQ(TASDKHelper::Events().size(), 3u);  // an empty name sends nothing
+}
+
+TEST_F(AnalyticsTest, TheAttributionProviderSendsEveryFirstPurchaseMarkAPurchaseCrosses) {
+  engine::LogCapture log;
+  CLog::CurrentLogLevel(CLog::LogLevel::Debug);
+  AppsflyerAnalyticsProvider attribution;
+  CSON::CSONPtr record = CSON::New();
+  record->SetInt("paid_token_before", 0);
+  record->SetInt("paid_token_after", 1200);
+  attribution.OnIAP(record);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "Send appsflyer event: first_purchase: "), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "Send appsflyer event: first_purchase_200: "), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "Send appsflyer event: first_purchase_500"), 0u);
+}
+
+}  // namespace
