@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/core/CB_Camera.h"
+#include "battle/core/CB_UnitData.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBFI_HUD_Text.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
@@ -124,6 +125,72 @@ TEST_F(FieldHudLookTest, TheLineOverTheUnitShowsForItsTimeUntilReplacedOrCleared
   line->SetText("Kept", -1.0f);
   for (int i = 0; i < 20; ++i) Step(0.1f);
   EXPECT_EQ(drawn(), "Kept");
+}
+
+// The unit's "UI" settings on the drawn look: the hit-point bar and number, the circle and the
+// pointer target's radius.
+TEST_F(FieldHudLookTest, TheUnitsUiSettingsHideItsBarsAndSizeItsPointerTarget) {
+  ASSERT_TRUE(unit->unitData);
+  // The unit's own copy, so no other unit of the row changes with it.
+  unit->unitData = std::make_shared<CB_UnitData>(*unit->unitData);
+  unit->unitData->m_param = unit->unitData->m_param ? unit->unitData->m_param->Clone() : CSON::New();
+  struct Case {
+    bool showHpBar, showUnitCircle;
+    float hudRadius;
+    bool hpShown, circleShown, clickable;
+    float clickRadius;
+  };
+  const float own = unit->m_radius.engineUnit();
+  const Case cases[] = {
+      {true, true, -1.0f, true, true, own > 0.0f, own},
+      {false, true, 0.6f, false, true, true, 0.6f},
+      // No circle takes the bars and the number with it.
+      {true, false, 0.0f, false, false, false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    auto ui = CSON::New();
+    ui->SetBoolean("ShowHpBar", c.showHpBar);
+    ui->SetBoolean("ShowUnitCircle", c.showUnitCircle);
+    ui->SetFloat("HudRadius", c.hudRadius);
+    unit->unitData->m_param->SetObject("UI", ui);
+    field->UpdateHud(unit);
+    Step();
+    const std::string label = std::to_string(c.showHpBar) + std::to_string(c.showUnitCircle) + " " + std::to_string(c.hudRadius);
+    EXPECT_EQ(Shown("Hud/HpBar"), c.hpShown) << label;
+    EXPECT_EQ(Shown("HpNum"), c.hpShown) << label;
+    EXPECT_EQ(Shown("Hud/Circle"), c.circleShown) << label;
+    EXPECT_EQ(Shown("Hud/SkillBar"), c.circleShown) << label;
+    EXPECT_EQ(field->ClickEnabled(), c.clickable) << label;
+    EXPECT_FLOAT_EQ(field->ClickRadius(), c.clickRadius) << label;
+  }
+}
+
+// The level warning over an enemy more than two levels above the player's strongest unit.
+TEST_F(FieldHudLookTest, AnEnemyFarAboveThePlayersStrongestUnitShowsTheLevelWarning) {
+  auto enemy = SpawnRow("_Enemy_Wolf", EB_Team::Enemy, 0);
+  ASSERT_TRUE(enemy && enemy->unitData && unit->unitData);
+  auto* root = engine::GameObject::Create("EnemyRoot");
+  root->transform()->position({-3.0f, 0.0f, 2.0f});
+  CBFI_HUD* enemyHud = root->AddComponent<CBFI_HUD>();
+  Step();
+  const int32_t playerLevel = unit->unitData->m_level.m_UnitLevel;
+  struct Case {
+    int32_t player, enemy;
+    bool warned;
+  };
+  for (const Case& c : {Case{10, 13, true}, Case{10, 12, false}, Case{0, 50, false}}) {
+    unit->unitData->m_level.m_UnitLevel = c.player;
+    enemy->unitData->m_level.m_UnitLevel = c.enemy;
+    enemyHud->UpdateHud(enemy);
+    enemyHud->SetUp(nullptr);
+    Step();
+    EXPECT_EQ(enemyHud->LevelWarningShown(), c.warned) << c.player << " " << c.enemy;
+    EXPECT_EQ(Part(enemyHud->ScreenPiece(), "LevelWarning")->activeSelf(), c.warned);
+  }
+  // The player's own units never warn.
+  field->SetUp(nullptr);
+  EXPECT_FALSE(field->LevelWarningShown());
+  unit->unitData->m_level.m_UnitLevel = playerLevel;
 }
 
 }  // namespace
