@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/core/SampleBattleSupport.h"
@@ -9,6 +11,8 @@
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
 #include "battle/units/CB_UnitObject.h"
+#include "core/cson/CSON.h"
+#include "engine/loop/Time.h"
 #include "engine/app/Screen.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -191,6 +195,33 @@ TEST_F(FieldHudLookTest, AnEnemyFarAboveThePlayersStrongestUnitShowsTheLevelWarn
   field->SetUp(nullptr);
   EXPECT_FALSE(field->LevelWarningShown());
   unit->unitData->m_level.m_UnitLevel = playerLevel;
+}
+
+// Several buff icons take turns on the look, one at a time for 1.5 s each, in slot order from
+// the second; the same icon twice takes one slot.
+TEST_F(FieldHudLookTest, SeveralBuffIconsTakeTurnsOneAtATime) {
+  for (const char* params : {R"({"Category":"BUFF","Turn":2,"StatType":"Str","Percent":0})",
+                             R"({"Category":"BUFF","Turn":3,"StatType":"Str","Percent":0})",
+                             R"({"Category":"BUFF","Turn":3,"StatType":"Str","Percent":0})",
+                             R"({"Category":"BUFF","Turn":4,"StatType":"Str","Percent":0})"})
+    ASSERT_TRUE(unit->AttachBuff(unit, "StatChange", CSON::FromJSON(params)));
+  field->UpdateHud(unit);
+  ASSERT_EQ(field->buffCount(), 3);
+  std::vector<int32_t> order;
+  Step();
+  // Game time stands still; the icons keep their pace in real time.
+  engine::Time::timeScale(0.0f);
+  for (int turn = 0; turn < 4; ++turn) {
+    const int32_t slot = field->ShownBuffSlot();
+    order.push_back(slot);
+    for (int32_t i = 0; i < 5; ++i)
+      EXPECT_EQ(Shown(("Hud/Buffs/Buff" + std::to_string(i)).c_str()), i == slot) << "slot " << i << " turn " << turn;
+    StepFrames(90);
+    EXPECT_EQ(field->ShownBuffSlot(), slot) << "within its 1.5 s, turn " << turn;
+    StepFrames(4);
+  }
+  engine::Time::timeScale(1.0f);
+  EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 0, 1}));
 }
 
 }  // namespace
