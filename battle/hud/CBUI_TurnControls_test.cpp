@@ -5,6 +5,7 @@
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
+#include "battle/modes/IB_ModePresentation.h"
 #include "battle/units/CB_Skill.h"
 #include "battle/units/CB_UnitObject.h"
 #include "services/CPlayerSetting.h"
@@ -318,6 +319,16 @@ TEST_F(TurnControlsLookTest, ThePortraitShowsTheClassAndGrowsUnderTheReducedUiSe
 
   // Outside a selection the camera button does nothing (and nothing breaks).
   panel->ResetCamera();
+
+  // A look change of another unit leaves the panel on its unit; its own refreshes it.
+  IB_ModePresentation* presentation = IB_ModePresentation::Current();
+  ASSERT_TRUE(presentation);
+  auto enemy = SpawnRow("_Enemy_Wolf", EB_Team::Enemy, 0);
+  ASSERT_TRUE(enemy);
+  presentation->ShowUnitLook(enemy, "");
+  EXPECT_EQ(panel->Unit(), unit);
+  presentation->ShowUnitLook(unit, "");
+  EXPECT_EQ(panel->Unit(), unit);
 }
 
 TEST_F(TurnControlsLookTest, TheMeterFlashesWhenSpIsShortColoursItsDigitsAndTicksOncePerJump) {
