@@ -215,6 +215,11 @@ void CBFI_HUD::DrawPiece() {
   for (const char* ring : {"Hud/HpBarBase", "Hud/HpBar", "HpNum", "HpNumBack"}) CBUI_Utility::SetActive(object(ring), hpBar);
   if (!hpBar) CBUI_Utility::SetActive(object("Hud/HpPreviewBar"), false);
   CBUI_Utility::SetActive(object("LevelWarning"), m_levelWarning);
+  // The facing marks on the circle, and a thinner circle for a see-through unit.
+  CBUI_Utility::SetActive(object("Hud/Circle/Front"), m_uiSetting.ShowFront);
+  if (engine::GameObject* circle = object("Hud/Circle"))
+    if (auto* ring = dynamic_cast<engine::RectTransform*>(circle->transform()))
+      ring->sizeDelta(engine::Vector2(ring->sizeDelta().x, m_uiSetting.Transparent ? 7.0f : 14.0f));
   if (Part* t = piece->transform()->Find("HpNum"))
     if (auto* text = t->gameObject()->GetComponent<engine::Text>(); text && text->text() != m_hpText) text->text(m_hpText);
   CBUI_Utility::SetActive(object("HpPreviewDead"), HpPreviewDead());

@@ -141,21 +141,24 @@ TEST_F(FieldHudLookTest, TheUnitsUiSettingsHideItsBarsAndSizeItsPointerTarget) {
   struct Case {
     bool showHpBar, showUnitCircle;
     float hudRadius;
+    bool showFront, transparent;
     bool hpShown, circleShown, clickable;
     float clickRadius;
   };
   const float own = unit->m_radius.engineUnit();
   const Case cases[] = {
-      {true, true, -1.0f, true, true, own > 0.0f, own},
-      {false, true, 0.6f, false, true, true, 0.6f},
+      {true, true, -1.0f, true, false, true, true, own > 0.0f, own},
+      {false, true, 0.6f, false, true, false, true, true, 0.6f},
       // No circle takes the bars and the number with it.
-      {true, false, 0.0f, false, false, false, 0.0f},
+      {true, false, 0.0f, true, false, false, false, false, 0.0f},
   };
   for (const Case& c : cases) {
     auto ui = CSON::New();
     ui->SetBoolean("ShowHpBar", c.showHpBar);
     ui->SetBoolean("ShowUnitCircle", c.showUnitCircle);
     ui->SetFloat("HudRadius", c.hudRadius);
+    ui->SetBoolean("ShowFront", c.showFront);
+    ui->SetBoolean("Transparent", c.transparent);
     unit->unitData->m_param->SetObject("UI", ui);
     field->UpdateHud(unit);
     Step();
@@ -166,6 +169,12 @@ TEST_F(FieldHudLookTest, TheUnitsUiSettingsHideItsBarsAndSizeItsPointerTarget) {
     EXPECT_EQ(Shown("Hud/SkillBar"), c.circleShown) << label;
     EXPECT_EQ(field->ClickEnabled(), c.clickable) << label;
     EXPECT_FLOAT_EQ(field->ClickRadius(), c.clickRadius) << label;
+    if (c.circleShown) {
+      EXPECT_EQ(Shown("Hud/Circle/Front"), c.showFront) << label;
+      EXPECT_FLOAT_EQ(dynamic_cast<engine::RectTransform*>(Part(field->ScreenPiece(), "Hud/Circle")->transform())->sizeDelta().y,
+                      c.transparent ? 7.0f : 14.0f)
+          << label;
+    }
   }
 }
 
