@@ -26,6 +26,7 @@
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "services/CPlayerSetting_GameSetting.h"
 #include "services/audio/CAudioManager.h"
 
 CLIENT_REGISTER_COMPONENT(CBFI_HUD);
@@ -46,7 +47,34 @@ void CBFI_HUD::OnDestroy() {
   m_registered = false;
 }
 
-void CBFI_HUD::SetUp(CB_UnitView* view) { m_view = view; }
+void CBFI_HUD::SetUp(CB_UnitView* view) {
+  m_view = view;
+  CB_Manager* manager = CB_Manager::Instance();
+  auto unit = manager && manager->WorldData() ? manager->WorldData()->GetUnitObject(m_unitid) : nullptr;
+  if (!unit) return;
+  ReadUISetting(unit);
+  UpdateLevelWarning(unit);
+}
+
+void CBFI_HUD::ReadUISetting(const std::shared_ptr<CB_UnitObject>& unit) {
+  m_uiSetting.Reset();
+  if (unit->unitData && unit->unitData->m_param && unit->unitData->m_param->ContainsKey("UI") &&
+      unit->unitData->m_param->GetObject("UI"))
+    CUnitReader::ReadUnitUISetting(*unit->unitData, m_uiSetting);
+}
+
+void CBFI_HUD::UpdateLevelWarning(const std::shared_ptr<CB_UnitObject>& unit) {
+  m_levelWarning = false;
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager || !manager->WorldData() || !unit->unitData || unit->m_team == EB_Team::Player1) return;
+  if (!unit->GetStatusBool("Targetable", true) || !m_uiSetting.ShowLevelWarning) return;
+  int32_t highest = -100;
+  CB_WorldData::UnitList units;
+  for (const auto& other : manager->WorldData()->GetAllUnits(units))
+    if (other && other->m_team == EB_Team::Player1 && other->unitData)
+      highest = std::max(highest, other->unitData->m_level.m_UnitLevel);
+  m_levelWarning = highest > 0 && unit->unitData->m_level.m_UnitLevel - highest > 2;
+}
 
 int32_t CBFI_HUD::RegisterOnHudEvent(int32_t id, DOnHudEvent listener) {
   UnRegisterOnHudEvent(id);
@@ -81,9 +109,12 @@ void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
   m_unitid = unit->m_id;
   m_team = unit->m_team;
   m_isUnit = unit->unitData && unit->unitData->m_isUnit;
-  m_showHpNumber = true;
-  if (unit->unitData && unit->unitData->m_param)
-    if (auto ui = unit->unitData->m_param->GetObject("UI")) m_showHpNumber = ui->GetBoolean("ShowHpNumber", true);
+  ReadUISetting(unit);
+  m_showHpNumber = m_uiSetting.ShowHpNumber;
+  const float radius = unit->m_radius.engineUnit();
+  if (m_uiSetting.HudRadius == 0.0f) m_clickRadius = 0.0f;
+  else m_clickRadius = m_uiSetting.HudRadius > 0.0f ? m_uiSetting.HudRadius : radius;
+  m_unitCircle = unit->unitData && unit->unitData->m_targetable && radius > 0.0f && m_uiSetting.ShowUnitCircle;
   _hpMax = unit->GetStatusInt("HpMax", 0);
   _hp = m_showHpNumber ? unit->m_hp : _hpMax;
   if (!showHpPreview) m_hpText = m_showHpNumber ? std::to_string(_hp) : std::string("?????");
@@ -111,6 +142,22 @@ void CBFI_HUD::Update() {
   const float k = std::clamp(engine::Time::deltaTime() * 5.0f, 0.0f, 1.0f);
   const float target = static_cast<float>(showHpPreview ? _hpPreview : _hp);
   _lastHP += (target - _lastHP) * k;
+  CycleBuffs();
+}
+
+void CBFI_HUD::CycleBuffs() {
+  // Several icons take turns, one at a time, in slot order from the second; on unscaled time so
+  // they keep their pace in a paused or sped-up battle.
+  if (m_buffCount <= 1) {
+    m_buffIndex = 0;
+    m_buffTimer = 0.0f;
+    return;
+  }
+  if (m_buffIndex >= m_buffCount) m_buffIndex %= m_buffCount;
+  m_buffTimer -= engine::Time::unscaledDeltaTime();
+  if (m_buffTimer > 0.0f) return;
+  m_buffIndex = (m_buffCount + m_buffIndex + 1) % m_buffCount;
+  m_buffTimer = BUFF_CYCLE_TIME;
 }
 
 void CBFI_HUD::LateUpdate() { DrawPiece(); }
@@ -135,6 +182,9 @@ void CBFI_HUD::DrawPiece() {
   const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
   const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
   if (rt) rt->anchoredPosition(engine::Vector2(at->x / scale, at->y / scale));
+  // Smaller under the player's reduced-UI setting.
+  const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
+  piece->transform()->localScale(engine::Vector3(reduce, reduce, 1.0f));
 
   using Part = engine::Transform;
   auto image = [piece](const char* path) -> engine::Image* {
@@ -156,8 +206,20 @@ void CBFI_HUD::DrawPiece() {
     circle->color(m_team == EB_Team::Player1 || m_team == EB_Team::Player2 ? engine::Color(0.3f, 0.6f, 1.0f, 0.8f)
                                                                            : engine::Color(1.0f, 0.35f, 0.3f, 0.8f));
   CBUI_Utility::SetActive(object("Hud/Moveable"), m_moveable);
+  const int32_t shownBuff = ShownBuffSlot();
   for (int32_t i = 0; i < 5; ++i)
-    CBUI_Utility::SetActive(object(("Hud/Buffs/Buff" + std::to_string(i)).c_str()), i < m_buffCount);
+    CBUI_Utility::SetActive(object(("Hud/Buffs/Buff" + std::to_string(i)).c_str()), i == shownBuff);
+  const bool bars = m_unitCircle;
+  const bool hpBar = bars && m_uiSetting.ShowHpBar;
+  for (const char* ring : {"Hud/Circle", "Hud/SkillBarBase", "Hud/SkillBar"}) CBUI_Utility::SetActive(object(ring), bars);
+  for (const char* ring : {"Hud/HpBarBase", "Hud/HpBar", "HpNum", "HpNumBack"}) CBUI_Utility::SetActive(object(ring), hpBar);
+  if (!hpBar) CBUI_Utility::SetActive(object("Hud/HpPreviewBar"), false);
+  CBUI_Utility::SetActive(object("LevelWarning"), m_levelWarning);
+  // The facing marks on the circle, and a thinner circle for a see-through unit.
+  CBUI_Utility::SetActive(object("Hud/Circle/Front"), m_uiSetting.ShowFront);
+  if (engine::GameObject* circle = object("Hud/Circle"))
+    if (auto* ring = dynamic_cast<engine::RectTransform*>(circle->transform()))
+      ring->sizeDelta(engine::Vector2(ring->sizeDelta().x, m_uiSetting.Transparent ? 7.0f : 14.0f));
   if (Part* t = piece->transform()->Find("HpNum"))
     if (auto* text = t->gameObject()->GetComponent<engine::Text>(); text && text->text() != m_hpText) text->text(m_hpText);
   CBUI_Utility::SetActive(object("HpPreviewDead"), HpPreviewDead());

@@ -10,6 +10,7 @@
 
 #include "battle/core/EB_Team.h"
 #include "battle/hud/IBUI_Component.h"
+#include "data/CUnitReader.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
@@ -119,6 +120,22 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   engine::IEnumerator OnAfterAnyUnitAction(std::shared_ptr<CB_UnitObject> unit, std::shared_ptr<CB_ActionNode> node);
   engine::IEnumerator OnTick();
 
+  // The unit's HUD settings from its "UI" parameters, read at each refresh.
+  const CUnitReader::CUnitUISetting& UnitUISetting() const { return m_uiSetting; }
+  // The unit's circle and bars (hidden for an untargetable unit, a unit of no size or one whose
+  // settings hide its circle), and the hit-point bar and number (hidden by the settings).
+  bool UnitCircleShown() const { return m_unitCircle; }
+  bool HpBarShown() const { return m_uiSetting.ShowHpBar; }
+  // The pointer target: off for a HUD radius of 0; the setting's radius, or the unit's own.
+  bool ClickEnabled() const { return m_clickRadius > 0.0f; }
+  float ClickRadius() const { return m_clickRadius; }
+  // The mark over an enemy more than two levels above the player's strongest unit.
+  bool LevelWarningShown() const { return m_levelWarning; }
+  // The buff icon slot shown now while several cycle (each for 1.5 s), or -1 for none.
+  int32_t ShownBuffSlot() const { return m_buffCount <= 0 ? -1 : (m_buffCount == 1 ? 0 : m_buffIndex); }
+  // Seconds each icon shows while several cycle.
+  static constexpr float BUFF_CYCLE_TIME = 1.5f;
+
   CB_UnitView* view() const { return m_view; }
   bool LocatorShown() const { return m_locator; }
   bool Shown() const { return m_shown; }
@@ -144,6 +161,15 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   bool m_moveable = false;
   int32_t m_buffCount = 0;
   EB_Team m_team = EB_Team::NotSet;
+  CUnitReader::CUnitUISetting m_uiSetting;
+  bool m_unitCircle = true;
+  float m_clickRadius = 0.0f;
+  bool m_levelWarning = false;
+  int32_t m_buffIndex = 0;
+  float m_buffTimer = 0.0f;
+  void ReadUISetting(const std::shared_ptr<CB_UnitObject>& unit);
+  void UpdateLevelWarning(const std::shared_ptr<CB_UnitObject>& unit);
+  void CycleBuffs();
   void DrawPiece();
   engine::IEnumerator ShowActionRangeAfter(std::vector<std::shared_ptr<CB_ActionContainer>> containers,
                                            std::vector<std::shared_ptr<CB_ActionContainer>> filter, float delay);

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battle/core/CB_Camera.h"
+#include "battle/core/CB_UnitData.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBFI_HUD_Text.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
 #include "battle/units/CB_UnitObject.h"
+#include "core/cson/CSON.h"
+#include "engine/loop/Time.h"
 #include "engine/app/Screen.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -124,6 +129,108 @@ TEST_F(FieldHudLookTest, TheLineOverTheUnitShowsForItsTimeUntilReplacedOrCleared
   line->SetText("Kept", -1.0f);
   for (int i = 0; i < 20; ++i) Step(0.1f);
   EXPECT_EQ(drawn(), "Kept");
+}
+
+// The unit's "UI" settings on the drawn look: the hit-point bar and number, the circle and the
+// pointer target's radius.
+TEST_F(FieldHudLookTest, TheUnitsUiSettingsHideItsBarsAndSizeItsPointerTarget) {
+  ASSERT_TRUE(unit->unitData);
+  // The unit's own copy, so no other unit of the row changes with it.
+  unit->unitData = std::make_shared<CB_UnitData>(*unit->unitData);
+  unit->unitData->m_param = unit->unitData->m_param ? unit->unitData->m_param->Clone() : CSON::New();
+  struct Case {
+    bool showHpBar, showUnitCircle;
+    float hudRadius;
+    bool showFront, transparent;
+    bool hpShown, circleShown, clickable;
+    float clickRadius;
+  };
+  const float own = unit->m_radius.engineUnit();
+  const Case cases[] = {
+      {true, true, -1.0f, true, false, true, true, own > 0.0f, own},
+      {false, true, 0.6f, false, true, false, true, true, 0.6f},
+      // No circle takes the bars and the number with it.
+      {true, false, 0.0f, true, false, false, false, false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    auto ui = CSON::New();
+    ui->SetBoolean("ShowHpBar", c.showHpBar);
+    ui->SetBoolean("ShowUnitCircle", c.showUnitCircle);
+    ui->SetFloat("HudRadius", c.hudRadius);
+    ui->SetBoolean("ShowFront", c.showFront);
+    ui->SetBoolean("Transparent", c.transparent);
+    unit->unitData->m_param->SetObject("UI", ui);
+    field->UpdateHud(unit);
+    Step();
+    const std::string label = std::to_string(c.showHpBar) + std::to_string(c.showUnitCircle) + " " + std::to_string(c.hudRadius);
+    EXPECT_EQ(Shown("Hud/HpBar"), c.hpShown) << label;
+    EXPECT_EQ(Shown("HpNum"), c.hpShown) << label;
+    EXPECT_EQ(Shown("Hud/Circle"), c.circleShown) << label;
+    EXPECT_EQ(Shown("Hud/SkillBar"), c.circleShown) << label;
+    EXPECT_EQ(field->ClickEnabled(), c.clickable) << label;
+    EXPECT_FLOAT_EQ(field->ClickRadius(), c.clickRadius) << label;
+    if (c.circleShown) {
+      EXPECT_EQ(Shown("Hud/Circle/Front"), c.showFront) << label;
+      EXPECT_FLOAT_EQ(dynamic_cast<engine::RectTransform*>(Part(field->ScreenPiece(), "Hud/Circle")->transform())->sizeDelta().y,
+                      c.transparent ? 7.0f : 14.0f)
+          << label;
+    }
+  }
+}
+
+// The level warning over an enemy more than two levels above the player's strongest unit.
+TEST_F(FieldHudLookTest, AnEnemyFarAboveThePlayersStrongestUnitShowsTheLevelWarning) {
+  auto enemy = SpawnRow("_Enemy_Wolf", EB_Team::Enemy, 0);
+  ASSERT_TRUE(enemy && enemy->unitData && unit->unitData);
+  auto* root = engine::GameObject::Create("EnemyRoot");
+  root->transform()->position({-3.0f, 0.0f, 2.0f});
+  CBFI_HUD* enemyHud = root->AddComponent<CBFI_HUD>();
+  Step();
+  const int32_t playerLevel = unit->unitData->m_level.m_UnitLevel;
+  struct Case {
+    int32_t player, enemy;
+    bool warned;
+  };
+  for (const Case& c : {Case{10, 13, true}, Case{10, 12, false}, Case{0, 50, false}}) {
+    unit->unitData->m_level.m_UnitLevel = c.player;
+    enemy->unitData->m_level.m_UnitLevel = c.enemy;
+    enemyHud->UpdateHud(enemy);
+    enemyHud->SetUp(nullptr);
+    Step();
+    EXPECT_EQ(enemyHud->LevelWarningShown(), c.warned) << c.player << " " << c.enemy;
+    EXPECT_EQ(Part(enemyHud->ScreenPiece(), "LevelWarning")->activeSelf(), c.warned);
+  }
+  // The player's own units never warn.
+  field->SetUp(nullptr);
+  EXPECT_FALSE(field->LevelWarningShown());
+  unit->unitData->m_level.m_UnitLevel = playerLevel;
+}
+
+// Several buff icons take turns on the look, one at a time for 1.5 s each, in slot order from
+// the second; the same icon twice takes one slot.
+TEST_F(FieldHudLookTest, SeveralBuffIconsTakeTurnsOneAtATime) {
+  for (const char* params : {R"({"Category":"BUFF","Turn":2,"StatType":"Str","Percent":0})",
+                             R"({"Category":"BUFF","Turn":3,"StatType":"Str","Percent":0})",
+                             R"({"Category":"BUFF","Turn":3,"StatType":"Str","Percent":0})",
+                             R"({"Category":"BUFF","Turn":4,"StatType":"Str","Percent":0})"})
+    ASSERT_TRUE(unit->AttachBuff(unit, "StatChange", CSON::FromJSON(params)));
+  field->UpdateHud(unit);
+  ASSERT_EQ(field->buffCount(), 3);
+  std::vector<int32_t> order;
+  Step();
+  // Game time stands still; the icons keep their pace in real time.
+  engine::Time::timeScale(0.0f);
+  for (int turn = 0; turn < 4; ++turn) {
+    const int32_t slot = field->ShownBuffSlot();
+    order.push_back(slot);
+    for (int32_t i = 0; i < 5; ++i)
+      EXPECT_EQ(Shown(("Hud/Buffs/Buff" + std::to_string(i)).c_str()), i == slot) << "slot " << i << " turn " << turn;
+    StepFrames(90);
+    EXPECT_EQ(field->ShownBuffSlot(), slot) << "within its 1.5 s, turn " << turn;
+    StepFrames(4);
+  }
+  engine::Time::timeScale(1.0f);
+  EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 0, 1}));
 }
 
 }  // namespace

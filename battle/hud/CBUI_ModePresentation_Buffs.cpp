@@ -21,7 +21,9 @@ void CBUI_ModePresentation::ShowUnitLook(const std::shared_ptr<CB_UnitObject>& u
   if (!unitAssetId.empty() && unit->GetStatusString("UnitAssetId") != unitAssetId)
     unit->m_status->SetString("UnitAssetId", unitAssetId);
   unit->CleanCachedStatus("UnitAssetId");
-  if (CBUI_PlayerTurnPanel* panel = CBUI_PlayerTurnPanel::Instance()) panel->SetChar(unit);
+  // The turn panel shows the acting player unit: its portrait is refreshed when it is that unit.
+  if (CBUI_PlayerTurnPanel* panel = CBUI_PlayerTurnPanel::Instance(); panel && panel->Unit() && panel->Unit()->m_id == unit->m_id)
+    panel->SetChar(unit);
   if (CBUI_UnitQueue* bar = CBUI_UnitQueue::Instance()) {
     bar->GetUnitQueueElement(unit->m_id);
     if (CBUI_UnitQueueElement* icon = bar->GetUnitQueueIcon(unit->m_id)) icon->UpdateIcon(unit);

@@ -3,30 +3,57 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/actions/CB_ActionContainer.h"
+#include "battle/core/CB_Camera.h"
+#include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TurnData.h"
+#include "battle/core/CB_UnitData.h"
+#include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/input/CBUI_ActionSelection.h"
+#include "battle/input/CBUI_CardController.h"
 #include "battle/units/CB_Skill.h"
 #include "battle/units/CB_UnitObject.h"
+#include "battle/views/CB_UnitView.h"
+#include "core/cson/CSON.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/CanvasGroup.h"
+#include "services/CPlayerSetting_GameSetting.h"
+#include "ui/views/CB_WeaponView.h"
 
 CLIENT_REGISTER_COMPONENT(CBUI_CostMeter);
 CLIENT_REGISTER_COMPONENT(CBUI_EndTurnButton);
 CLIENT_REGISTER_COMPONENT(CBUI_PlayerTurnPanel);
 CLIENT_REGISTER_COMPONENT(CBUI_ErrorMessage);
+CLIENT_REGISTER_COMPONENT(CBUI_PlayerTurnPanel_SkillBarMax_Vfx);
 
 namespace {
 constexpr float kSpPerBar = 12.0f;
 bool Near(float a, float b) { return std::abs(a - b) <= 1e-6f * std::max(std::abs(a), std::abs(b)); }
+constexpr float kCardOffHeight = -150.0f;
+const engine::Color kSkillReadyHighlight{0.91f, 0.73f, 0.0f, 1.0f};
+
+// The unit as the true world holds it, so a previewed copy reads its real counterpart.
+std::shared_ptr<CB_UnitObject> TrueCounterpart(const std::shared_ptr<CB_UnitObject>& unit) {
+  CB_Manager* manager = CB_Manager::Instance();
+  CB_WorldData_True* world = manager ? manager->TrueWorldData() : nullptr;
+  if (!unit || !world) return unit;
+  auto real = world->GetUnitObject(unit->m_id);
+  return real ? real : unit;
+}
+
+void SetPartActive(engine::Component* part, bool on) {
+  if (part) CBUI_Utility::SetActive(part->gameObject(), on);
+}
 }  // namespace
 
 void CBUI_CostMeter::SetSP(const std::shared_ptr<CB_TurnData>& turnData, std::optional<int32_t> preview) {
-  auto unit = turnData ? turnData->m_currentUnit() : nullptr;
+  auto unit = TrueCounterpart(turnData ? turnData->m_currentUnit() : nullptr);
   if (!unit) return;
   _turnSp = unit->GetStatusInt("SP", 0);
   _maxSP = unit->GetStatusInt("MaxSP", 12);
@@ -36,7 +63,8 @@ void CBUI_CostMeter::SetSP(const std::shared_ptr<CB_TurnData>& turnData, std::op
   DrawValues();
 }
 
-void CBUI_CostMeter::SetSP(const std::shared_ptr<CB_UnitObject>& unit, int32_t preview) {
+void CBUI_CostMeter::SetSP(const std::shared_ptr<CB_UnitObject>& previewed, int32_t preview) {
+  auto unit = TrueCounterpart(previewed);
   if (!unit) return;
   _turnSp = unit->GetStatusInt("SP", 0);
   _maxSP = unit->GetStatusInt("MaxSP", 12);
@@ -52,6 +80,8 @@ void CBUI_CostMeter::Bind() {
   SPBarUsing = engine::Ref<engine::Image>(CBUI_Utility::Part<engine::Image>(this, "SPBarUsing"));
   SPBarUsingOver = engine::Ref<engine::Image>(CBUI_Utility::Part<engine::Image>(this, "SPBarUsingOver"));
   SPNumber = engine::Ref<engine::Text>(CBUI_Utility::Part<engine::Text>(this, "SPNumber"));
+  Pointer = engine::Ref<engine::Transform>(CBUI_Utility::Part<engine::Transform>(this, "Pointer"));
+  NotEnough = engine::Ref<engine::Image>(CBUI_Utility::Part<engine::Image>(this, "NotEnough"));
   DrawBar(SpBuff);
 }
 
@@ -78,6 +108,34 @@ void CBUI_CostMeter::DrawBar(float value) {
     CBUI_Utility::SetActive(over->gameObject(), _maxSP > 12);
     over->fillAmount((value - kSpPerBar) / kSpPerBar);
   }
+  // 90 degrees a SP, upright at a full bar of 12.
+  if (engine::Transform* needle = Pointer.Get())
+    needle->localEulerAngles(engine::Vector3(0.0f, 0.0f, (kSpPerBar - value) * 1080.0f / kSpPerBar));
+  const int32_t whole = static_cast<int32_t>(value);
+  if (whole != lastcost) {
+    lastcost = whole;
+    ++tickCount;
+  }
+}
+
+void CBUI_CostMeter::ShowError() {
+  ++errorCount;
+  Bind();
+  engine::Image* mark = NotEnough.Get();
+  if (!mark) return;
+  if (errorTween) errorTween->Kill();
+  CBUI_Utility::SetActive(mark->gameObject(), true);
+  mark->color(engine::Color(1.0f, 0.2f, 0.2f, 0.9f));
+  errorTween = engine::DOFade(mark, 0.0f, 0.6f);
+  errorTween->SetDelay(0.2f).SetUpdate(true);
+}
+
+void CBUI_CostMeter::SetCostNumberColor(float r) {
+  Bind();
+  engine::Text* number = SPNumber.Get();
+  if (!number) return;
+  if (r > 0.5f) number->color(engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+  else if (r < 0.5f) number->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 void CBUI_CostMeter::Update() {
@@ -166,6 +224,94 @@ bool CBUI_EndTurnButton::OnPress() {
   return true;
 }
 
+// ---- the full-charge effect
+
+void CBUI_PlayerTurnPanel_SkillBarMax_Vfx::Awake() {
+  isShow = false;
+  if (engine::Image* full = fullImage.Get()) full->enabled(false);
+  HideSteps();
+}
+
+void CBUI_PlayerTurnPanel_SkillBarMax_Vfx::OnMax() {
+  if (isShow) return;
+  if (engine::Image* full = fullImage.Get()) full->enabled(true);
+  Show(true);
+  isShow = true;
+}
+
+void CBUI_PlayerTurnPanel_SkillBarMax_Vfx::OnNonMax() {
+  isShow = false;
+  if (engine::Image* full = fullImage.Get()) full->enabled(false);
+  Show(false);
+}
+
+void CBUI_PlayerTurnPanel_SkillBarMax_Vfx::KillTweens() {
+  for (engine::GameObject* part : {Shining.Get(), burstFlareVFX.Get(), burstCircleVFX.Get(), burstCenterVFX.Get()})
+    if (part) engine::TweenManager::Kill(part->transform());
+}
+
+void CBUI_PlayerTurnPanel_SkillBarMax_Vfx::Show(bool show) {
+  KillTweens();
+  if (waitTask_) StopCoroutine(waitTask_);
+  waitTask_ = {};
+  if (!show) {
+    HideSteps();
+    return;
+  }
+  if (gameObject() && gameObject()->activeInHierarchy()) waitTask_ = StartCoroutine(PlayAfterWait());
+}
+
+engine::IEnumerator CBUI_PlayerTurnPanel_SkillBarMax_Vfx::PlayAfterWait() {
+  co_yield engine::WaitForSeconds(0.5f);
+  waitTask_ = {};
+  PlaySteps();
+}
+
+void CBUI_PlayerTurnPanel_SkillBarMax_Vfx::HideSteps() {
+  if (engine::GameObject* shine = Shining.Get()) engine::DOScale(shine->transform(), 0.0f, 0.5f);
+  if (engine::Image* color = shiningVFXColor.Get()) engine::DOColor(color, engine::Color(0, 0, 0, 0), 0.5f);
+  for (engine::GameObject* burst : {burstFlareVFX.Get(), burstCircleVFX.Get(), burstCenterVFX.Get()})
+    if (burst) burst->transform()->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
+  for (engine::Image* color : {burstFlareVFXColor.Get(), burstCircleVFXColor.Get(), burstCenterVFXColor.Get()})
+    if (color) color->enabled(false);
+}
+
+void CBUI_PlayerTurnPanel_SkillBarMax_Vfx::PlaySteps() {
+  ++plays_;
+  if (engine::GameObject* shine = Shining.Get()) engine::DOScale(shine->transform(), 1.0f, 0.25f)->SetUpdate(true);
+  if (engine::Image* color = shiningVFXColor.Get()) {
+    color->color(engine::Color::white());
+    engine::DOColor(color, engine::Color(0, 0, 0, 0), 1.0f)->SetDelay(0.25f).SetUpdate(true);
+  }
+  struct Burst {
+    engine::GameObject* part;
+    engine::Image* color;
+    float scale, time, fadeDelay;
+  };
+  const Burst bursts[] = {{burstFlareVFX.Get(), burstFlareVFXColor.Get(), 0.7f, 0.5f, 0.0f},
+                          {burstCircleVFX.Get(), burstCircleVFXColor.Get(), 0.5f, 0.5f, 0.0f},
+                          {burstCenterVFX.Get(), burstCenterVFXColor.Get(), 0.5f, 0.75f, 0.25f}};
+  for (const Burst& burst : bursts) {
+    if (burst.part) {
+      engine::TweenManager::Kill(burst.part->transform(), true);
+      burst.part->transform()->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
+      engine::DOScale(burst.part->transform(), burst.scale, burst.time)->SetUpdate(true);
+    }
+    if (engine::Image* color = burst.color) {
+      color->enabled(true);
+      color->color(engine::Color::white());
+      engine::Ref<engine::Image> fading(color);
+      auto fade = engine::DOFade(color, 0.0f, 0.5f);
+      fade->SetEase(engine::Ease::Linear).SetDelay(burst.fadeDelay).SetUpdate(true);
+      fade->OnComplete([fading] {
+        if (engine::Image* image = fading.Get()) image->enabled(false);
+      });
+    }
+  }
+}
+
+// ---- the panel
+
 void CBUI_PlayerTurnPanel::Start() {
   CSingleton<CBUI_PlayerTurnPanel>::Start();
   if (_registered) return;
@@ -173,51 +319,237 @@ void CBUI_PlayerTurnPanel::Start() {
     manager->AddBattleUIComponent(this);
     _registered = true;
   }
+  UpdateUISize();
+  if (CUI_UGUIButton* button = ResetCameraBtn.Get()) button->OnPressed.Add([this](IUI_Button*) { ResetCamera(); });
+  CardRegion->RegionY = RegionY;
+  CardRegion->RegionX1 = RegionX1;
+  CardRegion->RegionX2 = RegionX2;
+  if (CBUI_Card* card = SkillCard.Get()) {
+    card->SetCardRegion(CardRegion);
+    engine::Ref<engine::GameObject> effect = SkillReadyEffect;
+    card->OnMouseExitEvent.Add([effect](CBUI_Card*) {
+      if (engine::GameObject* go = effect.Get()) go->SetActive(false);
+      return true;
+    });
+    card->OnMouseEnterEvent.Add([effect](CBUI_Card*) {
+      if (engine::GameObject* go = effect.Get()) go->SetActive(true);
+      return true;
+    });
+  }
+  if (CUI_UGUIButton* preview = SkillPreviewBtn.Get()) {
+    preview->OnDown.Add([this](IUI_Button*) { SkillPreviewDown(); });
+    preview->OnUp.Add([this](IUI_Button*) { SkillPreviewUp(); });
+  }
 }
 
 void CBUI_PlayerTurnPanel::Show(bool show, bool anim) {
-  CBUI_Utility::SetActive(CBUI_Utility::Part<engine::GameObject>(this, "Block"), show);
+  CBUI_Utility::SetActive(Block.Get(), show);
+  if (show) {
+    if (!_show) {
+      if (WaitAnimationCor) StopCoroutine(WaitAnimationCor);
+      SetCardState(false);
+      WaitAnimationCor = StartCoroutine(WaitAnimation());
+    }
+    UpdateUISize();
+  } else {
+    if (WaitAnimationCor) StopCoroutine(WaitAnimationCor);
+    WaitAnimationCor = {};
+    if (CBUI_PlayerTurnPanel_SkillBarMax_Vfx* vfx = SkillCoolDownOver.Get()) vfx->OnNonMax();
+  }
   CBUI_Utility::FadeGroup(this, show, anim);
   _show = show;
+}
+
+engine::IEnumerator CBUI_PlayerTurnPanel::WaitAnimation() {
+  co_yield engine::WaitForSeconds(0.25f);
+  WaitAnimationCor = {};
+  if (CBUI_Card* card = SkillCard.Get()) card->transform()->localPosition(engine::Vector3(0.0f, kCardOffHeight, 0.0f));
+  ResetSkill(false);
 }
 
 void CBUI_PlayerTurnPanel::OnUIState(IB_BattleUI::EUIState state, bool anim) {
   using S = IB_BattleUI::EUIState;
   if (state == S::None) return;
-  Show(state == S::PlayerTurn || state == S::PlayerTurn_CardControl, anim);
+  const bool panel = state == S::PlayerTurn || state == S::PlayerTurn_CardControl;
   _charIcon = state == S::PlayerTurn;
+  // The portrait comes before the panel when a turn opens, after it otherwise.
+  if (state == S::PlayerTurn) CBUI_Utility::SetActive(CharIconTransition ? CharIconTransition->gameObject() : nullptr, true);
+  Show(panel, anim);
+  if (state != S::PlayerTurn) CBUI_Utility::SetActive(CharIconTransition ? CharIconTransition->gameObject() : nullptr, false);
 }
 
 void CBUI_PlayerTurnPanel::SetChar(const std::shared_ptr<CB_UnitObject>& unit) {
   _Unit = unit;
   if (engine::Text* name = CBUI_Utility::Part<engine::Text>(this, "CharIcon/Name"))
     name->text(unit ? CBUI_Utility::UnitLabel(*unit) : std::string());
+  if (CClassIcon* icon = ClassIcon.Get())
+    icon->SetClassIcon(unit && unit->unitData ? unit->unitData->DefaultClass() : std::string());
   ResetSkill(true);
 }
 
-void CBUI_PlayerTurnPanel::ResetSkill(bool resetcon) {
-  (void)resetcon;
-  _skillReady = _Unit && !_Unit->m_skill.empty() && _Unit->m_skill.front() && _Unit->m_skill.front()->ChargeComplete();
-  DrawSkill();
+bool CBUI_PlayerTurnPanel::Locked() const {
+  if (!_Unit) return false;
+  std::optional<std::string> lockedBy;
+  if (CB_Manager* manager = CB_Manager::Instance(); manager && manager->LevelParam())
+    lockedBy = manager->LevelParam()->GetString("PlayerSkillLockedBy", "OWNER");
+  return CB_Skill::Locked(_Unit->GetStatusBool("SkillLocked", false), _Unit->Ownership, _Unit->IsOwnerGuildMember, lockedBy);
 }
 
-void CBUI_PlayerTurnPanel::DrawSkill() {
-  engine::GameObject* group = CBUI_Utility::Part<engine::GameObject>(this, "SkillBarGameObject");
-  engine::Image* bar = CBUI_Utility::Part<engine::Image>(this, "SkillBarGameObject/SkillBar");
-  engine::Text* text = CBUI_Utility::Part<engine::Text>(this, "SkillBarGameObject/SkillCoolDownText");
+void CBUI_PlayerTurnPanel::ResetSkill(bool resetcon) {
+  engine::Image* bar = SkillBar.Get();
+  engine::Text* text = SkillCoolDownText.Get();
+  CBUI_Card* card = SkillCard.Get();
+  CBUI_PlayerTurnPanel_SkillBarMax_Vfx* vfx = SkillCoolDownOver.Get();
   const bool hasSkill = _Unit && !_Unit->m_skill.empty() && _Unit->m_skill.front();
-  CBUI_Utility::SetActive(group, hasSkill);
   if (!hasSkill) {
+    CBUI_Utility::SetActive(SkillBarGameObject.Get(), false);
     if (bar) bar->fillAmount(0.0f);
+    SetPartActive(text, false);
+    SetPartActive(card, false);
+    SetPartActive(SkillPreviewBtn.Get(), false);
+    skillMaxed = false;
+    _skillReady = false;
     return;
   }
   const auto& skill = _Unit->m_skill.front();
-  if (bar)
-    bar->fillAmount(skill->FullCoolDown >= 1 ? static_cast<float>(skill->Charge()) / static_cast<float>(skill->FullCoolDown)
-                                             : 1.0f);
-  if (text) {
-    text->text(std::to_string(skill->Charge()) + " / " + std::to_string(skill->FullCoolDown));
+  const bool locked = Locked();
+  const bool complete = skill->ChargeComplete();
+  if (locked) {
+    if (bar) bar->fillAmount(0.0f);
+    SetPartActive(text, false);
+    if (vfx) vfx->OnNonMax();
+    skillMaxed = false;
+  } else {
+    if (bar)
+      bar->fillAmount(skill->FullCoolDown >= 1 ? static_cast<float>(skill->Charge()) / static_cast<float>(skill->FullCoolDown)
+                                               : 1.0f);
+    if (text) {
+      text->text(std::to_string(skill->Charge()) + " / " + std::to_string(skill->FullCoolDown));
+      SetPartActive(text, true);
+    }
+    skillMaxed = complete && skill->Charge() == skill->MaxCharge;
   }
+  CBUI_Utility::SetActive(SkillNotAvaGameObject.Get(), locked);
+  CBUI_Utility::SetActive(SkillBarGameObject.Get(), true);
+  SetPartActive(SkillPreviewBtn.Get(), true);
+  SetPartActive(card, true);
+  if (card && !(card->m_Mode() == CBUI_Card::EMode::USING && !resetcon)) {
+    auto container = CB_ActionContainer::Build(skill->Actionid, EWeaponQuality::NORMAL, false);
+    if (container) {
+      container->m_ownerTeam = _Unit->m_team;
+      card->ReSetUp(_Unit, container, resetcon);
+    }
+    if (CB_WeaponView* view = card->WeaponView.Get()) {
+      view->SetDamageLocation(CB_WeaponView::EDamageLocation::Cover);
+      // The skill's card carries its name whatever its icon.
+      if (engine::Text* name = view->WeaponNameText.Get(); name && container && container->m_actionData) {
+        name->text(container->m_actionData->m_name());
+        name->gameObject()->SetActive(true);
+      }
+    }
+  }
+  _skillReady = complete && !locked;
+  SetCardState(_skillReady);
+  if (!skillMaxed) {
+    if (vfx) vfx->OnNonMax();
+  } else if (resetcon && vfx) {
+    vfx->OnMax();
+  }
+}
+
+void CBUI_PlayerTurnPanel::KillCardTweens() {
+  if (CBUI_Card* card = SkillCard.Get()) engine::TweenManager::Kill(card->transform());
+}
+
+void CBUI_PlayerTurnPanel::SetCardState(bool on) {
+  CBUI_Card* card = SkillCard.Get();
+  if (!card) return;
+  KillCardTweens();
+  CB_WeaponView* view = card->WeaponView.Get();
+  if (on) {
+    if (engine::Transform* holder = SkillCardOnTrs.Get()) card->transform()->SetParent(holder, true);
+    engine::Ref<CUI_InPhaseAnimation> animation = CardOnAnimation;
+    engine::DOLocalMove(card->transform(), engine::Vector3(0.0f, 0.0f, 0.0f), 0.3f)
+        ->SetEase(engine::Ease::OutCubic)
+        .OnComplete([animation] {
+          if (CUI_InPhaseAnimation* a = animation.Get()) a->enabled(true);
+        });
+    if (view) view->SetActiveMode(true);
+    if (card->m_Mode() != CBUI_Card::EMode::USING) {
+      card->SetMode(CBUI_Card::EMode::ON);
+      if (CBUI_CardController* controller = card->Controller.Get()) controller->ResetLocation();
+    }
+    card->ShowWeaponCost(true);
+    SetPartActive(SkillPreviewBtn.Get(), false);
+    CBUI_Utility::SetActive(SkillReadyEffect.Get(), true);
+    if (view && view->HighLight) {
+      view->HighLight->ShouldRender(true);
+      view->HighLight->Color(kSkillReadyHighlight);
+    }
+    return;
+  }
+  if (engine::Transform* holder = SkillCardOffTrs.Get()) card->transform()->SetParent(holder, true);
+  card->transform()->localPosition(engine::Vector3(0.0f, kCardOffHeight, 0.0f));
+  if (view) view->SetActiveMode(false);
+  card->ShowWeaponCost(false);
+  card->SetMode(CBUI_Card::EMode::OFF);
+  if (_Unit && !_Unit->m_skill.empty()) SetPartActive(SkillPreviewBtn.Get(), true);
+  CBUI_Utility::SetActive(SkillReadyEffect.Get(), false);
+  if (CUI_InPhaseAnimation* animation = CardOnAnimation.Get()) animation->enabled(false);
+  if (view && view->HighLight) view->HighLight->ShouldRender(false);
+}
+
+void CBUI_PlayerTurnPanel::SkillPreviewDown() {
+  if (!_Unit || _Unit->m_skill.empty() || !_Unit->m_skill.front()) return;
+  CBUI_Card* card = SkillCard.Get();
+  CB_WeaponView* view = card ? card->WeaponView.Get() : nullptr;
+  if (Locked()) {
+    const char* code = _Unit->Ownership == CPlayerInfo::EOwnership::STRANGER ? "CannotUseStrangerSkill" : "CannotUseSkill";
+    CBUI_ActionSelection::ShowError(code);
+    if (view) view->SetActiveMode(false);
+  } else if (view) {
+    view->SetActiveMode(true);
+  }
+  if (card) {
+    KillCardTweens();
+    if (engine::Transform* holder = SkillCardOnTrs.Get()) card->transform()->SetParent(holder, true);
+    engine::DOLocalMove(card->transform(), engine::Vector3(0.0f, 0.0f, 0.0f), 0.2f);
+    card->ShowWeaponCost(true);
+  }
+  auto container = CB_ActionContainer::Build(_Unit->m_skill.front()->Actionid, EWeaponQuality::NORMAL, false);
+  if (CBUI_Manager* ui = CBUI_Manager::Instance(); ui && container)
+    ui->ShowWeaponInfo(true, container->m_actionData, EWeaponQuality::NORMAL);
+}
+
+void CBUI_PlayerTurnPanel::SkillPreviewUp() {
+  if (!_Unit || _Unit->m_skill.empty() || !_Unit->m_skill.front()) return;
+  if (CBUI_Card* card = SkillCard.Get()) {
+    KillCardTweens();
+    if (engine::Transform* holder = SkillCardOffTrs.Get()) card->transform()->SetParent(holder, true);
+    engine::DOLocalMove(card->transform(), engine::Vector3(0.0f, kCardOffHeight, 0.0f), 0.2f);
+    if (CB_WeaponView* view = card->WeaponView.Get()) view->SetActiveMode(false);
+    card->ShowWeaponCost(false);
+  }
+  if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->ShowWeaponInfo(false, nullptr, EWeaponQuality::NONE);
+}
+
+void CBUI_PlayerTurnPanel::ResetCamera() {
+  CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!selection || !selection->InActionSelection() || !manager) return;
+  auto unit = manager->m_currentUnit();
+  if (!unit || unit->m_team != EB_Team::Player1) return;
+  CB_UnitView* view = CB_UnitView::OfUnit(unit->m_id);
+  CB_Camera* camera = CB_Camera::Instance();
+  if (view && camera) camera->FocusCenterPoint(view->transform()->position(), 6.0f, 0.1f);
+}
+
+void CBUI_PlayerTurnPanel::UpdateUISize() {
+  const bool reduce = CPlayerSetting_GameSetting::ReduceUIScale();
+  if (reduce == smallUI) return;
+  smallUI = reduce;
+  if (engine::Transform* group = CharIconTransition.Get())
+    group->localScale(reduce ? engine::Vector3(1.25f, 1.25f, 1.0f) : engine::Vector3(1.0f, 1.0f, 1.0f));
 }
 
 void CBUI_ErrorMessage::Show(const std::string& text) {

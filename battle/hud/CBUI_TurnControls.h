@@ -9,14 +9,19 @@
 #include <vector>
 
 #include "battle/hud/IBUI_Component.h"
+#include "battle/input/CBUI_Card.h"
 #include "core/base/CSingleton.h"
 #include "engine/base/EnumNames.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/views/CClassIcon.h"
+#include "ui/widgets/CUI_InPhaseAnimation.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 class CB_TurnData;
 class CB_UnitObject;
@@ -30,8 +35,10 @@ class CBUI_CostMeter : public CSingleton<CBUI_CostMeter> {
   int32_t Subscribe(int32_t extraSp);
   void Unsubscribe(int32_t id);
   void UnsubscribeAllExtraSPUsing();
-  // Plays the not-enough-SP flash.
-  void ShowError() { ++errorCount; }
+  // Plays the not-enough-SP flash: the meter's "NotEnough" mark lights up and fades in real time.
+  void ShowError();
+  // Red digits above a half, white below; exactly a half changes nothing.
+  void SetCostNumberColor(float r);
   // Eases the drawn value towards the SP to show and blinks the true SP behind a preview, in
   // real time so the meter keeps its pace at every game speed.
   void Update() override;
@@ -42,7 +49,9 @@ class CBUI_CostMeter : public CSingleton<CBUI_CostMeter> {
   int32_t CurrentSP() const { return _currentSp; }
   int32_t MaxSP() const { return _maxSP; }
   bool Previewing() const { return _currentSp != _turnSp; }
+  // How often the not-enough flash was played, and how often the drawn value passed a whole SP.
   int32_t errorCount = 0;
+  int32_t tickCount = 0;
 
  private:
   void Bind();
@@ -51,17 +60,21 @@ class CBUI_CostMeter : public CSingleton<CBUI_CostMeter> {
   void DrawBar(float value);
 
   bool _bound = false;
+  engine::Ref<engine::Transform> Pointer;
   engine::Ref<engine::Image> SPBar;
   engine::Ref<engine::Image> SPBarOver;
   engine::Ref<engine::Image> SPBarUsing;
   engine::Ref<engine::Image> SPBarUsingOver;
   engine::Ref<engine::Text> SPNumber;
+  engine::Ref<engine::Image> NotEnough;
+  std::shared_ptr<engine::Tween> errorTween;
   float SpBuff = 12.0f;
   std::vector<std::pair<int32_t, int32_t>> keyExtraSP;
   int32_t subscribeNum = 0;
   int32_t _maxSP = 12;
   int32_t _currentSp = 12;
   int32_t _turnSp = 12;
+  int32_t lastcost = -1;
 };
 
 // The button that waits, confirms a move or ends the turn; listeners may veto a press.
@@ -90,27 +103,117 @@ class CBUI_EndTurnButton : public CSingleton<CBUI_EndTurnButton>, public engine:
   int32_t _nextId = 1;
 };
 
-// The panel of the acting player unit.
+// The full-charge effect over the skill bar: the full image, a shine and three bursts that play
+// half a second (game time) after the charge is full, on unscaled time from then on.
+class CBUI_PlayerTurnPanel_SkillBarMax_Vfx : public engine::MonoBehaviour {
+ public:
+  engine::Ref<engine::Image> fullImage;
+  engine::Ref<engine::GameObject> Shining;
+  engine::Ref<engine::Image> shiningVFXColor;
+  engine::Ref<engine::GameObject> burstFlareVFX, burstCircleVFX, burstCenterVFX;
+  engine::Ref<engine::Image> burstFlareVFXColor, burstCircleVFXColor, burstCenterVFXColor;
+
+  static constexpr auto Fields() {
+    using V = CBUI_PlayerTurnPanel_SkillBarMax_Vfx;
+    return record::FieldList{CLIENT_FIELD(V, fullImage),          CLIENT_FIELD(V, Shining),
+                             CLIENT_FIELD(V, shiningVFXColor),    CLIENT_FIELD(V, burstFlareVFX),
+                             CLIENT_FIELD(V, burstCircleVFX),     CLIENT_FIELD(V, burstCenterVFX),
+                             CLIENT_FIELD(V, burstFlareVFXColor), CLIENT_FIELD(V, burstCircleVFXColor),
+                             CLIENT_FIELD(V, burstCenterVFXColor)};
+  }
+
+  void Awake() override;
+  // On once: a second call while it is on does nothing.
+  void OnMax();
+  void OnNonMax();
+  void Show(bool show);
+  void _editor_Show() { Show(true); }
+  void _editor_Hide() { Show(false); }
+  bool IsShow() const { return isShow; }
+  // How many times the bursts were played.
+  int32_t Plays() const { return plays_; }
+
+ private:
+  engine::IEnumerator PlayAfterWait();
+  void KillTweens();
+  void HideSteps();
+  void PlaySteps();
+  bool isShow = false;
+  int32_t plays_ = 0;
+  engine::Coroutine waitTask_;
+};
+
+// The panel of the acting player unit: its portrait and class, its first skill as a charge bar
+// with a card that rises when the skill is ready, the SP meter and the end-turn button.
 class CBUI_PlayerTurnPanel : public CSingleton<CBUI_PlayerTurnPanel>, public IBUI_Component {
  public:
+  engine::Ref<engine::GameObject> Block;
+  engine::Ref<CUI_UGUIButton> ResetCameraBtn;
+  engine::Ref<engine::Transform> CharIconTransition;
+  engine::Ref<CClassIcon> ClassIcon;
+  engine::Ref<engine::GameObject> SkillBarGameObject;
+  engine::Ref<engine::GameObject> SkillNotAvaGameObject;
+  engine::Ref<engine::Image> SkillBar;
+  engine::Ref<engine::Text> SkillCoolDownText;
+  engine::Ref<CBUI_PlayerTurnPanel_SkillBarMax_Vfx> SkillCoolDownOver;
+  engine::Ref<engine::Transform> SkillCardOnTrs;
+  engine::Ref<engine::Transform> SkillCardOffTrs;
+  engine::Ref<CBUI_Card> SkillCard;
+  // The card region's markers handed to the skill card.
+  engine::Ref<engine::Transform> RegionY, RegionX1, RegionX2;
+  engine::Ref<CUI_UGUIButton> SkillPreviewBtn;
+  engine::Ref<engine::GameObject> SkillReadyEffect;
+  engine::Ref<CUI_InPhaseAnimation> CardOnAnimation;
+
+  static constexpr auto Fields() {
+    using P = CBUI_PlayerTurnPanel;
+    return record::FieldList{CLIENT_FIELD(P, Block),           CLIENT_FIELD(P, ResetCameraBtn),
+                             CLIENT_FIELD(P, CharIconTransition), CLIENT_FIELD(P, ClassIcon),
+                             CLIENT_FIELD(P, SkillBarGameObject), CLIENT_FIELD(P, SkillNotAvaGameObject),
+                             CLIENT_FIELD(P, SkillBar),        CLIENT_FIELD(P, SkillCoolDownText),
+                             CLIENT_FIELD(P, SkillCoolDownOver), CLIENT_FIELD(P, SkillCardOnTrs),
+                             CLIENT_FIELD(P, SkillCardOffTrs), CLIENT_FIELD(P, SkillCard),
+                             CLIENT_FIELD(P, RegionY),         CLIENT_FIELD(P, RegionX1),
+                             CLIENT_FIELD(P, RegionX2),        CLIENT_FIELD(P, SkillPreviewBtn),
+                             CLIENT_FIELD(P, SkillReadyEffect), CLIENT_FIELD(P, CardOnAnimation)};
+  }
+
   void Start() override;
   void Show(bool show, bool anim) override;
   void OnUIState(IB_BattleUI::EUIState state, bool anim) override;
   void SetChar(const std::shared_ptr<CB_UnitObject>& unit);
-  // Shows the unit's first skill as it stands.
+  // Redraws the skill bar, its text and the card from the unit's first skill; resetcon rebuilds a
+  // card that is being aimed too and lets the full-charge effect start.
   void ResetSkill(bool resetcon);
+  // Raises the skill card as ready, or lowers it.
+  void SetCardState(bool on);
+  // The press-and-hold preview of a skill that is not ready.
+  void SkillPreviewDown();
+  void SkillPreviewUp();
+  // Recentres the camera on the acting player unit while a selection runs.
+  void ResetCamera();
+  // Scales the portrait group up under the reduced-UI setting.
+  void UpdateUISize();
 
   bool Shown() const { return _show; }
   bool CharIconShown() const { return _charIcon; }
   const std::shared_ptr<CB_UnitObject>& Unit() const { return _Unit; }
   bool SkillReady() const { return _skillReady; }
+  bool SkillMaxed() const { return skillMaxed; }
+  bool SmallUI() const { return smallUI; }
 
  private:
-  void DrawSkill();
+  engine::IEnumerator WaitAnimation();
+  bool Locked() const;
+  void KillCardTweens();
   std::shared_ptr<CB_UnitObject> _Unit;
+  std::shared_ptr<CBUI_Card::CCardRegion> CardRegion = std::make_shared<CBUI_Card::CCardRegion>();
+  engine::Coroutine WaitAnimationCor;
   bool _show = false;
   bool _charIcon = false;
   bool _skillReady = false;
+  bool skillMaxed = false;
+  bool smallUI = false;
   bool _registered = false;
 };
 

@@ -5,7 +5,11 @@
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
+#include "battle/modes/IB_ModePresentation.h"
+#include "battle/units/CB_Skill.h"
 #include "battle/units/CB_UnitObject.h"
+#include "services/CPlayerSetting.h"
+#include "services/CPlayerSetting_GameSetting.h"
 #include "core/cson/CSON.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -143,6 +147,219 @@ TEST_F(TurnControlsLookTest, AnErrorLineLeavesAfterEightTenthsOfASecondAndItsBac
   line->Hide();
   Step();
   EXPECT_EQ(text->text(), "");
+}
+
+// The turn panel's skill: the charge bar and its text, the card raised when the skill is ready,
+// and the full-charge effect when the charge is at its maximum.
+TEST_F(TurnControlsLookTest, TheSkillBarAndCardFollowTheFirstSkillsCharge) {
+  CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::PlayerTurn, false);
+  StepFrames(30);
+  ASSERT_FALSE(unit->m_skill.empty());
+  const auto skill = unit->m_skill.front();
+  ASSERT_TRUE(skill);
+  struct Case {
+    int32_t fullCoolDown, maxCharge, charge;
+    bool stranger;
+    float fill;
+    std::string text;
+    bool ready, maxed;
+  };
+  const Case cases[] = {
+      {5, 10, 3, false, 0.6f, "3 / 5", false, false},
+      // Charged to its cooldown but below the maximum: ready, without the effect.
+      {5, 10, 5, false, 1.0f, "5 / 5", true, false},
+      {5, 10, 10, false, 1.0f, "10 / 5", true, true},
+      // No cooldown at all reads as a full bar.
+      {0, 0, 0, false, 1.0f, "0 / 0", true, true},
+      // A stranger's unit may not use its skill: empty bar, no text, the locked mark, card down.
+      {5, 5, 5, true, 0.0f, "", false, false},
+  };
+  auto* vfx = Part<CBUI_PlayerTurnPanel_SkillBarMax_Vfx>(hud, "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownOver");
+  auto* card = Part(hud, "PlayerTurnPanel/SkillCardOff/SkillCard");
+  ASSERT_TRUE(vfx && card);
+  for (const Case& c : cases) {
+    skill->FullCoolDown = c.fullCoolDown;
+    skill->MaxCharge = c.maxCharge;
+    skill->Charge(c.charge);
+    unit->Ownership = c.stranger ? CPlayerInfo::EOwnership::STRANGER : CPlayerInfo::EOwnership::SELF;
+    panel->SetChar(unit);
+    const std::string label = std::to_string(c.charge) + " of " + std::to_string(c.fullCoolDown);
+    EXPECT_NEAR(Part<engine::Image>(hud, "PlayerTurnPanel/SkillBarGameObject/SkillBar")->fillAmount(), c.fill, 1e-6f) << label;
+    auto* text = Part(hud, "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownText");
+    EXPECT_EQ(text->activeSelf(), !c.stranger) << label;
+    if (!c.stranger) {
+      EXPECT_EQ(text->GetComponent<engine::Text>()->text(), c.text);
+    }
+    EXPECT_EQ(Part(hud, "PlayerTurnPanel/SkillBarGameObject/SkillNotAva")->activeSelf(), c.stranger);
+    EXPECT_EQ(panel->SkillReady(), c.ready) << label;
+    EXPECT_EQ(panel->SkillMaxed(), c.maxed) << label;
+    EXPECT_EQ(vfx->IsShow(), c.maxed) << label;
+    EXPECT_EQ(Part(hud, "PlayerTurnPanel/SkillCardOn/SkillReadyEffect")->activeSelf(), c.ready) << label;
+    EXPECT_EQ(Part(hud, "PlayerTurnPanel/SkillBarGameObject/SkillPreviewBtn")->activeSelf(), !c.ready) << label;
+    // The raise takes 0.3 s; a lowered card drops at once.
+    StepFrames(30);
+    const char* holder = c.ready ? "PlayerTurnPanel/SkillCardOn" : "PlayerTurnPanel/SkillCardOff";
+    EXPECT_EQ(card->transform()->parent(), Part(hud, holder)->transform()) << label;
+    EXPECT_NEAR(card->transform()->localPosition().y, c.ready ? 0.0f : -150.0f, 1e-3f) << label;
+    EXPECT_EQ(card->GetComponent<CBUI_Card>()->m_Mode(), c.ready ? CBUI_Card::EMode::ON : CBUI_Card::EMode::OFF) << label;
+  }
+  // The card names the skill's action.
+  auto* name = Part<engine::Text>(hud, "PlayerTurnPanel/SkillCardOff/SkillCard/Wrap/Inner/WeaponView/Name");
+  if (!name) name = Part<engine::Text>(hud, "PlayerTurnPanel/SkillCardOn/SkillCard/Wrap/Inner/WeaponView/Name");
+  ASSERT_TRUE(name);
+  EXPECT_FALSE(name->text().empty());
+
+  // No skill hides the bar, the card and the preview button.
+  auto skills = unit->m_skill;
+  unit->m_skill.clear();
+  panel->SetChar(unit);
+  EXPECT_FALSE(Part(hud, "PlayerTurnPanel/SkillBarGameObject")->activeSelf());
+  EXPECT_FALSE(card->activeSelf());
+  EXPECT_FALSE(panel->SkillMaxed());
+  unit->m_skill = skills;
+}
+
+TEST_F(TurnControlsLookTest, TheFullChargeEffectPlaysOnceAfterHalfASecondOfGameTimeAndHidingThePanelEndsIt) {
+  CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::PlayerTurn, false);
+  StepFrames(30);
+  auto* vfx = Part<CBUI_PlayerTurnPanel_SkillBarMax_Vfx>(hud, "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownOver");
+  ASSERT_TRUE(vfx);
+  const auto skill = unit->m_skill.front();
+  skill->FullCoolDown = 4;
+  skill->MaxCharge = 4;
+  skill->Charge(4);
+  panel->SetChar(unit);
+  EXPECT_TRUE(vfx->IsShow());
+  EXPECT_TRUE(Part<engine::Image>(hud, "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownOver")->enabled());
+  // The wait is game time: a paused battle holds the bursts back.
+  engine::Time::timeScale(0.0f);
+  StepFrames(60);
+  EXPECT_EQ(vfx->Plays(), 0);
+  engine::Time::timeScale(1.0f);
+  StepFrames(40);
+  EXPECT_EQ(vfx->Plays(), 1);
+  // A reset that may not start it, and a second start while it is on, change nothing.
+  panel->ResetSkill(false);
+  panel->ResetSkill(true);
+  StepFrames(60);
+  EXPECT_EQ(vfx->Plays(), 1);
+  EXPECT_NEAR(Part(hud, "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownOver/BurstFlare")->transform()->localScale().x, 0.7f, 1e-3f);
+
+  CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::EnemyTurn, false);
+  EXPECT_FALSE(vfx->IsShow());
+  EXPECT_FALSE(Part<engine::Image>(hud, "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownOver")->enabled());
+  EXPECT_FLOAT_EQ(Part(hud, "PlayerTurnPanel/SkillBarGameObject/SkillCoolDownOver/BurstFlare")->transform()->localScale().x, 0.0f);
+}
+
+TEST_F(TurnControlsLookTest, ThePreviewOfALockedSkillSaysWhyAndRaisesTheCardUntilReleased) {
+  CPlayerSetting::Language("en");
+  CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::PlayerTurn, false);
+  StepFrames(30);
+  const auto skill = unit->m_skill.front();
+  skill->FullCoolDown = 5;
+  skill->MaxCharge = 5;
+  skill->Charge(1);
+  struct Case {
+    CPlayerInfo::EOwnership ownership;
+    bool lockedStatus;
+    std::string line;
+  };
+  const Case cases[] = {
+      {CPlayerInfo::EOwnership::STRANGER, false, "A stranger's unit cannot use its skill."},
+      {CPlayerInfo::EOwnership::SELF, true, "The skill cannot be used now."},
+      // Not locked, only not ready: the preview says nothing.
+      {CPlayerInfo::EOwnership::SELF, false, ""},
+  };
+  auto* card = Part<CBUI_Card>(hud, "PlayerTurnPanel/SkillCardOff/SkillCard");
+  ASSERT_TRUE(card);
+  for (const Case& c : cases) {
+    CBUI_ErrorMessage::Instance()->Hide();
+    StepFrames(2);
+    unit->Ownership = c.ownership;
+    unit->m_status->SetBoolean("SkillLocked", c.lockedStatus);
+    unit->CleanAllCachedStatus();
+    panel->SetChar(unit);
+    panel->SkillPreviewDown();
+    EXPECT_EQ(CBUI_ErrorMessage::Instance()->Text(), c.line);
+    StepFrames(20);
+    EXPECT_EQ(card->transform()->parent(), Part(hud, "PlayerTurnPanel/SkillCardOn")->transform());
+    EXPECT_NEAR(card->transform()->localPosition().y, 0.0f, 1e-3f);
+    ASSERT_TRUE(card->WeaponView);
+    EXPECT_EQ(card->WeaponView->ActiveMode(), c.line.empty());
+    panel->SkillPreviewUp();
+    StepFrames(20);
+    EXPECT_EQ(card->transform()->parent(), Part(hud, "PlayerTurnPanel/SkillCardOff")->transform());
+    EXPECT_NEAR(card->transform()->localPosition().y, -150.0f, 1e-3f);
+    EXPECT_FALSE(card->WeaponView->ActiveMode());
+  }
+}
+
+TEST_F(TurnControlsLookTest, ThePortraitShowsTheClassAndGrowsUnderTheReducedUiSetting) {
+  CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::PlayerTurn, false);
+  panel->SetChar(unit);
+  ASSERT_TRUE(unit->unitData);
+  const std::string cls = unit->unitData->DefaultClass();
+  for (const char* name : {"Sword", "Bow", "Book", "Wand"})
+    EXPECT_EQ(Part(hud, std::string("PlayerTurnPanel/CharIcon/ClassIcon/") + name)->activeSelf(), cls == name) << name;
+  // The portrait group shows only while the player chooses, not while a card is aimed.
+  CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::PlayerTurn_CardControl, false);
+  EXPECT_FALSE(Part(hud, "PlayerTurnPanel/CharIcon")->activeSelf());
+  CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::PlayerTurn, false);
+  EXPECT_TRUE(Part(hud, "PlayerTurnPanel/CharIcon")->activeSelf());
+
+  engine::Transform* portrait = Part(hud, "PlayerTurnPanel/CharIcon")->transform();
+  EXPECT_FLOAT_EQ(portrait->localScale().x, 1.0f);
+  CPlayerSetting_GameSetting::ReduceUIScale(true);
+  panel->UpdateUISize();
+  EXPECT_FLOAT_EQ(portrait->localScale().x, 1.25f);
+  EXPECT_FLOAT_EQ(portrait->localScale().z, 1.0f);
+  CPlayerSetting_GameSetting::ReduceUIScale(false);
+  panel->UpdateUISize();
+  EXPECT_FLOAT_EQ(portrait->localScale().x, 1.0f);
+
+  // Outside a selection the camera button does nothing (and nothing breaks).
+  panel->ResetCamera();
+
+  // A look change of another unit leaves the panel on its unit; its own refreshes it.
+  IB_ModePresentation* presentation = IB_ModePresentation::Current();
+  ASSERT_TRUE(presentation);
+  auto enemy = SpawnRow("_Enemy_Wolf", EB_Team::Enemy, 0);
+  ASSERT_TRUE(enemy);
+  presentation->ShowUnitLook(enemy, "");
+  EXPECT_EQ(panel->Unit(), unit);
+  presentation->ShowUnitLook(unit, "");
+  EXPECT_EQ(panel->Unit(), unit);
+}
+
+TEST_F(TurnControlsLookTest, TheMeterFlashesWhenSpIsShortColoursItsDigitsAndTicksOncePerJump) {
+  auto* flash = Part<engine::Image>(hud, "PlayerTurnPanel/CostMeter/NotEnough");
+  ASSERT_TRUE(flash);
+  EXPECT_FALSE(flash->gameObject()->activeSelf());
+  meter->ShowError();
+  EXPECT_TRUE(flash->gameObject()->activeSelf());
+  EXPECT_GT(flash->color().a, 0.5f);
+  StepFrames(60);
+  EXPECT_LT(flash->color().a, 0.01f);
+
+  auto* digits = Part<engine::Text>(hud, "PlayerTurnPanel/CostMeter/SPNumber");
+  const std::pair<float, engine::Color> colours[] = {
+      {0.9f, engine::Color(1, 0, 0, 1)}, {0.5f, engine::Color(1, 0, 0, 1)}, {0.1f, engine::Color(1, 1, 1, 1)},
+      {0.5f, engine::Color(1, 1, 1, 1)}};
+  for (const auto& [r, colour] : colours) {
+    meter->SetCostNumberColor(r);
+    EXPECT_EQ(digits->color().r, colour.r) << r;
+    EXPECT_EQ(digits->color().g, colour.g) << r;
+  }
+
+  GiveSP(12, 12);
+  meter->SetSP(unit, 12);
+  StepFrames(60);
+  const int32_t ticks = meter->tickCount;
+  // A frame of a tenth of a second or more jumps straight to the value: one tick.
+  meter->SetSP(unit, 4);
+  Step(0.1f);
+  EXPECT_EQ(meter->tickCount, ticks + 1);
+  EXPECT_NEAR(meter->DrawnSP(), 4.0f, 1e-4f);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "battle/modes/CB_FieldBuff_Survival.h"
 
 #include "battle/core/CB_Manager.h"
+#include "battle/modes/CB_FieldBuffView.h"
+#include "assets/CAssetLoader.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
 #include "services/CLocalizationManager.h"
 
 #define CB_INLINE(routine)                                          \
@@ -13,14 +17,33 @@ void SendAtOnce(const std::string& name, std::shared_ptr<CSON> param) {
   if (CB_Manager* manager = CB_Manager::Instance())
     CB_Coroutine::StartNewCoroutine(manager->SendCustomMessage(name, std::move(param)));
 }
+// Instantiates each panel the mode's "FieldBuffView" names and attaches the view it carries.
+void AttachModePanels(CB_FieldBuff_General& mode, const std::shared_ptr<CSON>& modeParam) {
+  auto views = modeParam && modeParam->ContainsKey("FieldBuffView") ? modeParam->GetArray("FieldBuffView") : nullptr;
+  if (!views) return;
+  for (int32_t i = 0; i < views->Count(); ++i) {
+    auto e = views->Item(i);
+    if (!e || e->ElementType() != CSON::Element::EElementType::STRING) continue;
+    const std::string id = e->String().value_or("");
+    auto tpl = id.empty() ? nullptr : CAssetLoader::GetAsset<engine::ObjectTemplate>(id);
+    if (!tpl) {
+      engine::Debug::LogWarning("[" + mode.GetBuffClassName() + "] no view template " + id);
+      continue;
+    }
+    if (engine::GameObject* object = tpl->Instantiate())
+      if (auto* view = object->GetComponent<CB_FieldBuffView>()) mode.AddFieldBuffView(view);
+  }
+}
 }  // namespace
 
 void CB_FieldBuff_Survival::OnSetup() {
   CB_FieldBuff_General::OnSetup();
   WaveToSurvive = 1;
   auto param = m_param();
-  if (auto survival = param->ContainsKey("Survival") ? param->GetObject("Survival") : nullptr)
+  if (auto survival = param->ContainsKey("Survival") ? param->GetObject("Survival") : nullptr) {
     WaveToSurvive = survival->GetInt("WaveToSurvive", 1);
+    AttachModePanels(*this, survival);
+  }
 }
 
 void CB_FieldBuff_Survival::SetUI() {
@@ -63,11 +86,13 @@ void CB_FieldBuff_Text::OnSetup() {
   CB_FieldBuff_General::OnSetup();
   LzIds.clear();
   auto param = m_param();
-  if (auto text = param->ContainsKey("Text") ? param->GetObject("Text") : nullptr)
+  if (auto text = param->ContainsKey("Text") ? param->GetObject("Text") : nullptr) {
     if (auto ids = text->ContainsKey("LzIds") ? text->GetArray("LzIds") : nullptr)
       for (int32_t i = 0; i < ids->Count(); ++i)
         if (auto e = ids->Item(i); e && e->ElementType() == CSON::Element::EElementType::STRING)
           LzIds.push_back(e->String().value_or(""));
+    AttachModePanels(*this, text);
+  }
 }
 
 void CB_FieldBuff_Text::SetUI() {
