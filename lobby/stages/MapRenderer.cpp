@@ -17,7 +17,7 @@
 CLIENT_REGISTER_COMPONENT(MapRenderer);
 
 namespace {
-constexpr const char* kCategory = "MapRenderer";
+constexpr const char* kMapRendererCategory = "MapRenderer";
 const char* const kShowAreaTex = "_MapShowAreaTex";
 const char* const kExtraShowAreaTex = "_ExtraMapShowAreaTex";
 const char* const kExtraPercentage = "_ExtraMapShowDataPercentage";
@@ -161,7 +161,7 @@ void MapRenderer::WithMask(int32_t chapter, std::function<void(std::shared_ptr<c
     MapRenderer* r = self.Get();
     if (!r) return;
     if (!asset) {
-      CLog::Error("No map mask for chapter " + std::to_string(chapter), kCategory);
+      CLog::Error("No map mask for chapter " + std::to_string(chapter), kMapRendererCategory);
       return;
     }
     // A mask that came meanwhile for the same chapter stays the cached one.

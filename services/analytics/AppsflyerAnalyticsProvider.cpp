@@ -12,15 +12,15 @@
 #include "services/analytics/CAnalyticsNameConstants.h"
 
 namespace {
-constexpr const char* kCategory = "AppsflyerAnalyticsProvider";
+constexpr const char* kAppsflyerCategory = "AppsflyerAnalyticsProvider";
 
 IAnalyticsProvider::Record EmptyRecord() { return CSON::New(); }
 
 // The event once per player, marked under its own name.
 void SendOncePerPlayer(const std::string& name) {
-  if (CPlayerPrefs::GetPlayerPrefs(kCategory, name, false)) return;
+  if (CPlayerPrefs::GetPlayerPrefs(kAppsflyerCategory, name, false)) return;
   AppsflyerAnalyticsProvider::SendLogAF(name, EmptyRecord());
-  CPlayerPrefs::SetPlayerPrefs(kCategory, name, true);
+  CPlayerPrefs::SetPlayerPrefs(kAppsflyerCategory, name, true);
 }
 
 std::string DateTimeText(int64_t unixSeconds) {
@@ -41,7 +41,7 @@ void AppsflyerAnalyticsProvider::SendLogAF(const std::string& eventName, const R
   }
   CSON::CSONPtr flat = CSON::New();
   for (const auto& [key, value] : values.items()) flat->SetString(key, value.get<std::string>());
-  CLog::Debug("Send appsflyer event: " + eventName + ": " + CAnalyticsManager::LoggableText(*flat), kCategory);
+  CLog::Debug("Send appsflyer event: " + eventName + ": " + CAnalyticsManager::LoggableText(*flat), kAppsflyerCategory);
 }
 
 void AppsflyerAnalyticsProvider::OnInitialize(const Record&) {
@@ -49,7 +49,7 @@ void AppsflyerAnalyticsProvider::OnInitialize(const Record&) {
   const CTime::LocalDateTime nextDay = CGameServer::ServerNextGameDay();
   const int64_t localMs = nextDay.time_since_epoch().count();
   const int64_t next = (localMs - CTime::LocalOffsetAt(localMs).count()) / 1000;
-  const std::string stored = CPlayerPrefs::GetDevicePrefs(kCategory, "NextTimeToTrack-App_Launches", std::string());
+  const std::string stored = CPlayerPrefs::GetDevicePrefs(kAppsflyerCategory, "NextTimeToTrack-App_Launches", std::string());
   int64_t storedNext = 0;
   bool parsed = false;
   try {
@@ -63,7 +63,7 @@ void AppsflyerAnalyticsProvider::OnInitialize(const Record&) {
     return;
   }
   SendLogAF("App_Launches", EmptyRecord());
-  CPlayerPrefs::SetDevicePrefs(kCategory, "NextTimeToTrack-App_Launches", std::to_string(next));
+  CPlayerPrefs::SetDevicePrefs(kAppsflyerCategory, "NextTimeToTrack-App_Launches", std::to_string(next));
   CLog::Debug("First time today to track App_Launches, next time is " + std::to_string(next) + " (" + DateTimeText(next) + ")");
 }
 
