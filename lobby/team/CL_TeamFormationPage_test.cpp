@@ -21,6 +21,11 @@
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/team/CL_FieldFormationPage.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
+#include "lobby/team/CL_TeamEditPage.h"
+#include "lobby/CUI_URL.h"
+#include "services/CPlayerSetting_PlayerPreference.h"
+#include "ui/widgets/CUI_PageIndicator.h"
+#include "engine/ui/Text.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/GameDatabase.h"
 #include "server/game/FriendStore.h"
@@ -156,6 +161,71 @@ TEST_F(TeamFormationPageTest, TheOpenersParametersDecideTheButtonsTheViewOffers)
   Open("{ChapterStageId: _NoSuchStage}");
   EXPECT_EQ(page->StaminaUsing(), 0.0f);
   EXPECT_EQ(page->AllTeams().size(), 3u);
+}
+
+// The shown team is the player's remembered one, clamped to the teams; the arrows and the page
+// dots turn to another team, which the view names by its number and the player keeps.
+TEST_F(TeamFormationPageTest, TheViewOpensOnTheRememberedTeamAndItsArrowsAndDotsTurnToOthers) {
+  CTeamSelectPage::SetDefaultTeam(7);
+  Open("{Animated: true, ChapterStageId: _Stage_C1S1, LevelId: _Level_C1S1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  CTeamSelectPage_TeamList* list = view->TeamList();
+  ASSERT_NE(list, nullptr) << "the sample view carries its team list";
+  ASSERT_NE(list->PageIndicator.Get(), nullptr);
+  auto text = [view](const char* path) { return view->transform()->Find(path)->gameObject()->GetComponent<engine::Text>()->text(); };
+  auto press = [view](const char* path) {
+    view->transform()->Find(path)->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  };
+  const auto teams = page->AllTeams();
+  ASSERT_EQ(teams.size(), 3u);
+  const std::string numberFormat = CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.TeamFormation.TeamIndex"));
+  ASSERT_FALSE(numberFormat.empty());
+  struct Step {
+    const char* press;  // nothing: the view as opened
+    int32_t dot;        // a dot to press instead, or -1
+    int32_t team;
+  };
+  const Step steps[] = {{nullptr, -1, 2}, {"ButtonL", -1, 1}, {"ButtonL", -1, 0}, {nullptr, 2, 2}, {nullptr, 0, 0}};
+  for (const Step& st : steps) {
+    if (st.press) press(st.press);
+    if (st.dot >= 0) list->PageIndicator->PageIndex[static_cast<size_t>(st.dot)]->SimulateClickOnce();
+    StepFrames(2);
+    EXPECT_EQ(view->TeamIndex(), st.team);
+    EXPECT_EQ(CPlayerSetting_PlayerPreference::GetInt("_team_selecting", -9), st.team);
+    EXPECT_EQ(list->PageIndicator->Current(), st.team);
+    EXPECT_EQ(list->PageIndicator->PageCount(), 3);
+    EXPECT_EQ(text("TeamControl/TeamIndex"), CompositeFormat::Format(numberFormat, st.team + 1));
+    EXPECT_EQ(view->TeamNameInput->text(), teams[static_cast<size_t>(st.team)]->TeamName());
+    ASSERT_NE(view->TeamRow()->ItemData(), nullptr);
+    EXPECT_EQ(view->TeamRow()->ItemData()->Team->Index(), teams[static_cast<size_t>(st.team)]->Index());
+  }
+  // The enter button names the stamina the stage takes.
+  EXPECT_EQ(text("Buttons/GoToStage/Stamina"),
+            CompositeFormat::Format(CLocalizationManager::GetString(std::string_view("Lobby.StageSelect.GoStaminaNeededFormat")),
+                                    static_cast<int64_t>(page->StaminaUsing())));
+}
+
+// The team edit page of the lobby hosts a team formation of its own: the shared team view moves
+// under it, offers no battle entry, and leaving the page hides the view.
+TEST_F(TeamFormationPageTest, TheTeamEditPageShowsTheTeamsThroughItsOwnFormation) {
+  lobby_testing::WriteContentTemplate(resources_.path(), lobby->TeamEditPagePrefabId);
+  CUI_URL::Go("Lobby/TeamEdit", std::make_shared<CSON>());
+  CL_TeamEditPage* edit = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    auto* history = CLobbyManager::History();
+    edit = dynamic_cast<CL_TeamEditPage*>(CLobbyManager::Instance()->getPage("TeamEdit"));
+    return edit && history && history->CurrentUrl().url == "Lobby/TeamEdit" && CTeamSelectPage::Instance() &&
+           CTeamSelectPage::Instance()->IsShowing();
+  }));
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  ASSERT_NE(edit->TeamFormationPage.Get(), nullptr);
+  EXPECT_TRUE(view->transform()->IsChildOf(edit->TeamFormationPage->transform()));
+  EXPECT_TRUE(edit->Block->activeSelf());
+  EXPECT_FALSE(view->transform()->Find("Buttons/GoToStage")->gameObject()->activeSelf());
+  EXPECT_EQ(edit->TeamFormationPage->AllTeams().size(), 3u);
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return !CTeamSelectPage::Instance() || !CTeamSelectPage::Instance()->IsShowing(); }));
+  EXPECT_FALSE(edit->Block->activeSelf());
 }
 
 TEST_F(TeamFormationPageTest, AutoFormationFillsTheTeamAfterYesAndLeavingSendsOneUpdate) {

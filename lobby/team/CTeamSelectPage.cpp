@@ -63,6 +63,8 @@ void CTeamSelectPage::OnDestroy() {
   subscriptions_.clear();
   if (engine::InputField* input = TeamNameInput.Get(); input && nameEditHandle_ >= 0) input->onEndEdit.Remove(nameEditHandle_);
   nameEditHandle_ = -1;
+  if (CTeamSelectPage_TeamList* list = _teamList.Get(); list && teamChangedHandle_) list->OnChangedTeam.Remove(teamChangedHandle_);
+  teamChangedHandle_ = 0;
   CSingleton<CTeamSelectPage>::OnDestroy();
 }
 
@@ -116,6 +118,13 @@ void CTeamSelectPage::Bind() {
       _teamRow = engine::Ref<CTeamSelectPage_TeamItem>(item);
       cards = item->units;
     }
+  TemplateViews::Bind(_teamList, root, "Team");
+  if (CTeamSelectPage_TeamList* list = _teamList.Get()) {
+    engine::Ref<CTeamSelectPage> self(this);
+    teamChangedHandle_ = list->OnChangedTeam.Add([self](int32_t index) {
+      if (CTeamSelectPage* view = self.Get()) view->OnChangedTeam(index);
+    });
+  }
   TemplateViews::Bind(_WeaponDescription, root, "WeaponDescription");
   auto enter = [](CTeamSelectPage& v) {
     if (!v._param) return;
@@ -157,7 +166,8 @@ void CTeamSelectPage::Bind() {
 engine::IEnumerator CTeamSelectPage::SetUp(ITeamSelectController* param) {
   Bind();
   _param = param;
-  if (_teamIndex < 0) _teamIndex = DefaultTeam();
+  SetText(GoToStageStaminaText, CLocalizationManager::GetFormattedString("Lobby.StageSelect.GoStaminaNeededFormat",
+                                                                        {param ? param->StaminaUsing() : 0.0f}));
   const bool enter = param && param->ShowEnterStageBtn();
   const bool practice = param && param->UsePracticeBtn();
   SetActive(GoToStageBtn, enter && !practice);
@@ -249,9 +259,25 @@ void CTeamSelectPage::ShowWeaponDescription(engine::GameObject* anchor, std::sha
 void CTeamSelectPage::SetTeamIndex(int32_t teamIndex, bool, bool) {
   const int32_t count = _param ? static_cast<int32_t>(_param->AllTeams().size()) : 0;
   if (count <= 0) return;
+  if (CTeamSelectPage_TeamList* list = _teamList.Get()) {
+    // The list turns to the team and reports the change, which redraws the row.
+    list->ShowTeam(teamIndex);
+    return;
+  }
   _teamIndex = std::clamp(teamIndex, 0, count - 1);
-  DefaultTeam() = _teamIndex;
   Redraw();
+}
+
+void CTeamSelectPage::OnChangedTeam(int32_t index) {
+  _teamIndex = index;
+  if (index < 0 || !_param) return;
+  const auto teams = _param->AllTeams();
+  if (index >= static_cast<int32_t>(teams.size())) return;
+  const auto& team = teams[static_cast<size_t>(index)];
+  if (engine::InputField* input = TeamNameInput.Get()) input->text(team ? team->TeamName() : std::string());
+  SetText(TeamIndexText, CLocalizationManager::GetFormattedString("Lobby.TeamFormation.TeamFormation.TeamIndex", {index + 1}));
+  // A change the list reports on its own (a swipe, a dot) binds the row to the new team.
+  if (!redrawing_) Redraw();
 }
 
 engine::IEnumerator CTeamSelectPage::ShowStaminaPanel(int32_t teamIndex) {
@@ -307,6 +333,8 @@ void CTeamSelectPage::SetOverlaySelector(int32_t teamIndex) {
 
 void CTeamSelectPage::ShowOverlayUnitSelector(bool show, bool) {
   _overlayShowing = show;
+  // While the support unit's place is chosen the list holds its team.
+  if (CTeamSelectPage_TeamList* list = _teamList.Get()) list->ScrollEnabled = !show;
   if (engine::Transform* mark = transform()->Find("OverlayMark")) mark->gameObject()->SetActive(show);
   Redraw();
   SetActive(ButtonL, !show && _teamIndex > 0);
@@ -316,14 +344,22 @@ void CTeamSelectPage::ShowOverlayUnitSelector(bool show, bool) {
 void CTeamSelectPage::Redraw(const std::function<void(CTeamSelectPage_TeamItem::TeamItemData&)>& once) {
   if (!_param) return;
   const auto teams = _param->AllTeams();
+  if (CTeamSelectPage_TeamList* list = _teamList.Get()) {
+    // The list selects the player's remembered team among the bound ones.
+    redrawing_ = true;
+    const int32_t count = static_cast<int32_t>(teams.size());
+    list->SetTeams(teams, count != _boundTeamCount);
+    _boundTeamCount = count;
+    redrawing_ = false;
+    _teamIndex = list->TeamIndex();
+  }
   if (teams.empty()) return;
   _teamIndex = std::clamp(_teamIndex, 0, static_cast<int32_t>(teams.size()) - 1);
   const auto& team = teams[static_cast<size_t>(_teamIndex)];
   SetText(TeamNameText, team ? team->TeamName() : std::string());
   if (engine::InputField* input = TeamNameInput.Get()) input->text(team ? team->TeamName() : std::string());
-  SetText(TeamIndexText, std::to_string(_teamIndex + 1) + " / " + std::to_string(teams.size()));
+  SetText(TeamIndexText, CLocalizationManager::GetFormattedString("Lobby.TeamFormation.TeamFormation.TeamIndex", {_teamIndex + 1}));
   const float stamina = _param->StaminaUsing();
-  SetText(GoToStageStaminaText, stamina > 0 ? std::to_string(static_cast<int32_t>(stamina)) : std::string());
   SetActive(ButtonL, _teamIndex > 0);
   SetActive(ButtonR, _teamIndex + 1 < static_cast<int32_t>(teams.size()));
   CTeamSelectPage_TeamItem* row = _teamRow.Get();

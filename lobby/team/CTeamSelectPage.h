@@ -18,6 +18,7 @@
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
 #include "lobby/team/CTeamSelectPage_TeamItem.h"
+#include "lobby/team/CTeamSelectPage_TeamList.h"
 #include "lobby/team/CTeamSelectPage_UnitItem.h"
 #include "lobby/team/TeamStageGameMode.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
@@ -94,7 +95,9 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   // The row of the shown team.
   CTeamSelectPage_TeamItem* TeamRow() const { return _teamRow.Get(); }
   // The team index every view starts at (the tutorials preselect the first team).
-  static void SetDefaultTeam(int32_t index) { DefaultTeam() = index; }
+  static void SetDefaultTeam(int32_t index) { CTeamSelectPage_TeamList::SetDefaultTeam(index); }
+  // The list of teams: the selected team, its page dots and the swipes between teams.
+  CTeamSelectPage_TeamList* TeamList() const { return _teamList.Get(); }
 
   void Awake() override;
   void OnDestroy() override;
@@ -122,6 +125,12 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
  private:
 
   engine::Ref<CTeamSelectPage_TeamItem> _teamRow;
+  engine::Ref<CTeamSelectPage_TeamList> _teamList;
+  // The team count the list was last bound with; a change lays its page dots out again.
+  int32_t _boundTeamCount = -1;
+  bool redrawing_ = false;
+  int teamChangedHandle_ = 0;
+  void OnChangedTeam(int32_t index);
   engine::Ref<CWeaponDescription> _WeaponDescription;
   engine::Ref<engine::GameObject> _weaponDescriptionAnchor;
   std::shared_ptr<engine::Tween> _weaponDescriptionTween;
@@ -136,10 +145,6 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
   int nameEditHandle_ = -1;
 
-  static int32_t& DefaultTeam() {
-    static int32_t index = 0;
-    return index;
-  }
   static bool& Creating() {
     static bool creating = false;
     return creating;
