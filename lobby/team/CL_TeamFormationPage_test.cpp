@@ -22,6 +22,7 @@
 #include "lobby/team/CL_FieldFormationPage.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
 #include "lobby/team/CL_TeamEditPage.h"
+#include "lobby/shell/CL_TopMenu_TeamStamina.h"
 #include "lobby/CUI_URL.h"
 #include "services/CPlayerSetting_PlayerPreference.h"
 #include "ui/widgets/CUI_PageIndicator.h"
@@ -226,6 +227,44 @@ TEST_F(TeamFormationPageTest, TheTeamEditPageShowsTheTeamsThroughItsOwnFormation
   CUI_URL::Go("Lobby", std::make_shared<CSON>());
   ASSERT_TRUE(StepUntil([&] { return !CTeamSelectPage::Instance() || !CTeamSelectPage::Instance()->IsShowing(); }));
   EXPECT_FALSE(edit->Block->activeSelf());
+}
+
+// The lobby's team-stamina panel shows one view per filled place of the shown team, with the
+// member's name and stamina, and builds itself again once a place takes another unit.
+TEST_F(TeamFormationPageTest, TheLobbysTeamStaminaPanelShowsEachFilledPlacesMember) {
+  const auto panels = engine::GameObject::FindObjectsOfType<CL_TopMenu_TeamStamina>(true);
+  ASSERT_EQ(panels.size(), 1u);
+  CL_TopMenu_TeamStamina* panel = panels.front();
+  ASSERT_TRUE(StepUntil([panel] { return panel->Initialized(); }));
+  ASSERT_EQ(panel->MemberViews.size(), 4u);
+  ASSERT_EQ(panel->MemberNameTexts.size(), 4u);
+  ASSERT_EQ(panel->MemberIcons.size(), 4u);
+  auto* info = CGlobalManager::PlayerInfo();
+  auto place = [info](int32_t index, const char* unitId) {
+    auto team = info->TeamFormation()->GetTeam(0);
+    auto unit = unitId ? info->UnitInventory()->GetUnitByUnitId(unitId, true) : nullptr;
+    team->Units[static_cast<size_t>(index)]->UnitInvId = unit ? unit->InvId() : std::string();
+    info->TeamFormation()->SetTeam(*team);
+  };
+  panel->CurrentTeamIndex = 0;
+  place(0, "_Unit_Aria");
+  place(1, nullptr);
+  place(2, "_Unit_Bram");
+  place(3, nullptr);
+  StepFrames(CL_TopMenu_TeamStamina::kViewCheckFrames + 1);
+  const char* expected[] = {"_Unit_Aria", nullptr, "_Unit_Bram", nullptr};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(panel->MemberViews[i]->activeSelf(), expected[i] != nullptr) << i;
+    EXPECT_EQ(panel->MemberNameTexts[i]->text(), expected[i] ? CB_Database_UnitData::GetUnitName(expected[i]) : "") << i;
+    EXPECT_EQ(panel->MemberStaminaTexts[i]->text().empty(), expected[i] == nullptr) << i;
+  }
+  // An empty place's portrait is cleared and transparent.
+  EXPECT_EQ(panel->MemberIcons[1]->color().a, 0.0f);
+  EXPECT_EQ(panel->MemberIcons[1]->sprite(), nullptr);
+  place(1, "_Unit_Cael");
+  StepFrames(CL_TopMenu_TeamStamina::kViewCheckFrames + 1);
+  EXPECT_TRUE(panel->MemberViews[1]->activeSelf());
+  EXPECT_EQ(panel->MemberNameTexts[1]->text(), CB_Database_UnitData::GetUnitName("_Unit_Cael"));
 }
 
 TEST_F(TeamFormationPageTest, AutoFormationFillsTheTeamAfterYesAndLeavingSendsOneUpdate) {
