@@ -267,6 +267,58 @@ TEST_F(TeamFormationPageTest, TheLobbysTeamStaminaPanelShowsEachFilledPlacesMemb
   EXPECT_EQ(panel->MemberNameTexts[1]->text(), CB_Database_UnitData::GetUnitName("_Unit_Cael"));
 }
 
+// The show requests of one frame are merged and applied once, in that frame's late update: a
+// show wins over a hide, and an animated show over everything.
+TEST(TeamSelectShowRequests, TheRequestsOfAFrameMergeByTheTable) {
+  using S = CTeamSelectPage::EShowState;
+  struct Request {
+    bool show, anim;
+  };
+  struct Case {
+    std::vector<Request> requests;
+    S merged;
+  };
+  const Case cases[] = {
+      {{{true, true}}, S::ShowAnimated},
+      {{{false, false}}, S::HideNotAnimated},
+      {{{false, true}, {true, false}}, S::ShowAnimated},
+      {{{true, false}, {false, true}}, S::ShowAnimated},
+      {{{true, true}, {false, false}}, S::ShowAnimated},
+      {{{true, true}, {false, true}}, S::ShowAnimated},
+      {{{true, false}, {false, false}}, S::ShowNotAnimated},
+      {{{false, false}, {true, false}}, S::ShowNotAnimated},
+      {{{false, false}, {false, true}}, S::HideAnimated},
+      {{{false, true}, {false, false}}, S::HideAnimated},
+      {{{false, false}, {false, false}, {true, true}}, S::ShowAnimated},
+  };
+  for (const Case& c : cases) {
+    S state = S::Idle;
+    for (const Request& r : c.requests) state = CTeamSelectPage::MergeShowRequest(state, r.show, r.anim);
+    EXPECT_EQ(state, c.merged) << c.requests.size() << " requests, the first " << c.requests.front().show;
+  }
+}
+
+TEST_F(TeamFormationPageTest, AHideAndAShowInOneFrameShowTheViewAnimatedOnce) {
+  Open("{Animated: false, LevelId: _Level_1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  ASSERT_EQ(view->PendingShowState(), CTeamSelectPage::EShowState::Idle);
+  view->Show(false, true);
+  view->Show(true, false);
+  // Nothing is applied before the late update.
+  EXPECT_EQ(view->PendingShowState(), CTeamSelectPage::EShowState::ShowAnimated);
+  StepFrames(1);
+  EXPECT_EQ(view->PendingShowState(), CTeamSelectPage::EShowState::Idle);
+  EXPECT_TRUE(view->IsShowing());
+  EXPECT_TRUE(view->gameObject()->activeSelf());
+  ASSERT_NE(view->TeamRow()->ItemData(), nullptr);
+  EXPECT_TRUE(view->TeamRow()->ItemData()->AnimShow);
+  // A lone hide takes the view away at the end of its frame.
+  view->Show(false, false);
+  EXPECT_TRUE(view->IsShowing());
+  StepFrames(1);
+  EXPECT_FALSE(view->IsShowing());
+}
+
 TEST_F(TeamFormationPageTest, AutoFormationFillsTheTeamAfterYesAndLeavingSendsOneUpdate) {
   Open("{Animated: true, LevelId: _Level_1}");
   CTeamSelectPage* view = CTeamSelectPage::Instance();

@@ -190,7 +190,45 @@ engine::IEnumerator CTeamSelectPage::SetUp(ITeamSelectController* param) {
   co_return;
 }
 
+CTeamSelectPage::EShowState CTeamSelectPage::MergeShowRequest(EShowState before, bool show, bool anim) {
+  using S = EShowState;
+  switch (before) {
+    case S::Idle:
+      return show ? (anim ? S::ShowAnimated : S::ShowNotAnimated) : (anim ? S::HideAnimated : S::HideNotAnimated);
+    case S::ShowAnimated:
+      return before;
+    case S::ShowNotAnimated:
+      // An animated request of either kind makes the show animated.
+      return anim ? S::ShowAnimated : before;
+    case S::HideAnimated:
+      return show ? S::ShowAnimated : before;
+    case S::HideNotAnimated:
+      if (show) return anim ? S::ShowAnimated : S::ShowNotAnimated;
+      return anim ? S::HideAnimated : before;
+  }
+  return before;
+}
+
 void CTeamSelectPage::Show(bool show, bool anim) {
+  engine::GameObject* go = gameObject();
+  if (!go) return;
+  if (show) go->SetActive(true);
+  _showState = MergeShowRequest(_showState, show, anim);
+}
+
+void CTeamSelectPage::LateUpdate() {
+  if (_showState != EShowState::Idle) MergedShowAction();
+}
+
+void CTeamSelectPage::MergedShowAction() {
+  const EShowState state = _showState;
+  _showState = EShowState::Idle;
+  const bool show = state == EShowState::ShowAnimated || state == EShowState::ShowNotAnimated;
+  const bool anim = state == EShowState::ShowAnimated || state == EShowState::HideAnimated;
+  ApplyShow(show, anim);
+}
+
+void CTeamSelectPage::ApplyShow(bool show, bool anim) {
   engine::GameObject* go = gameObject();
   if (!go) return;
   if (show && _setPageDelayed) {

@@ -65,7 +65,13 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
 
   // Binds the controller and the buttons; ends in its first step.
   engine::IEnumerator SetUp(ITeamSelectController* param);
+  // What the requests of one frame add up to; applied once in that frame's late update.
+  enum class EShowState : int32_t { Idle = 0, ShowAnimated = 1, ShowNotAnimated = 2, HideAnimated = 3, HideNotAnimated = 4 };
+  // The state after a show request: a show wins over a hide, and an animated show over all.
+  static EShowState MergeShowRequest(EShowState before, bool show, bool anim);
+  // Records a request (showing activates the view at once); the late update applies the merge.
   void Show(bool show, bool anim);
+  EShowState PendingShowState() const { return _showState; }
   void SetPageDelayedToShow(Page page) { _setPageDelayed = page; }
   void SetPage(Page page, bool anim);
   // Redraws the cards; index only names the team that counts as the active one.
@@ -100,10 +106,14 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   CTeamSelectPage_TeamList* TeamList() const { return _teamList.Get(); }
 
   void Awake() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
   void Bind();
+  void MergedShowAction();
+  void ApplyShow(bool show, bool anim);
+  EShowState _showState = EShowState::Idle;
   // Binds the shown team's row to a new model; the once-flags say what the row does besides
   // taking its team.
   void Redraw(const std::function<void(CTeamSelectPage_TeamItem::TeamItemData&)>& once = nullptr);
