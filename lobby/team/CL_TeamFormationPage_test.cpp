@@ -319,6 +319,42 @@ TEST_F(TeamFormationPageTest, AHideAndAShowInOneFrameShowTheViewAnimatedOnce) {
   EXPECT_FALSE(view->IsShowing());
 }
 
+// Where no support can be borrowed the support button shows disabled; its icon names whose units
+// it borrows, and a player without a guild pressing it before a wanted boss is told to join one.
+TEST_F(TeamFormationPageTest, TheSupportButtonFollowsTheModeAndTheGuild) {
+  struct Case {
+    const char* yaml;
+    bool friendBtn, disabledBtn, guildIcon;
+  };
+  const Case cases[] = {
+      {"{Animated: false, LevelId: _Level_1}", true, false, false},
+      {"{Animated: false, LevelId: _Level_1, ShowFriendButton: false}", false, false, false},
+      {"{Animated: false, LevelId: _Level_1, PracticeMode: true, GameMode: PVP}", false, true, false},
+      {"{Animated: false, LevelId: _Level_1, GameMode: WantedBoss}", false, true, true},
+  };
+  ASSERT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
+  auto active = [](const char* path) {
+    return CTeamSelectPage::Instance()->transform()->Find(path)->gameObject()->activeSelf();
+  };
+  for (const Case& c : cases) {
+    Open(c.yaml);
+    EXPECT_EQ(active("Buttons/Friend"), c.friendBtn) << c.yaml;
+    EXPECT_EQ(active("Buttons/FriendDisabled"), c.disabledBtn) << c.yaml;
+    EXPECT_EQ(active("Buttons/Friend/GuildIcon"), c.guildIcon) << c.yaml;
+    EXPECT_EQ(active("Buttons/Friend/FriendIcon"), !c.guildIcon) << c.yaml;
+    // The sample switches team codes on: the real buttons show, their disabled stand-ins do not.
+    EXPECT_TRUE(active("Buttons/Save")) << c.yaml;
+    EXPECT_FALSE(active("Buttons/SaveDisabled")) << c.yaml;
+  }
+  // The wanted boss without a guild: a press gives the message and asks the page for nothing.
+  CTeamSelectPage::Instance()->transform()->Find("Buttons/Friend")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(2);
+  auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes.front()->MessageText(), CLocalizationManager::GetString(std::string_view("Lobby.ArenaPvE.NoGuildSupportError")));
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url.find("FriendSelect"), std::string::npos);
+}
+
 TEST_F(TeamFormationPageTest, AutoFormationFillsTheTeamAfterYesAndLeavingSendsOneUpdate) {
   Open("{Animated: true, LevelId: _Level_1}");
   CTeamSelectPage* view = CTeamSelectPage::Instance();

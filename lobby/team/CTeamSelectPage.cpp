@@ -16,6 +16,8 @@
 #include "lobby/shell/LobbyCanvasInstance.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
 #include "ui/popups/CUI_Utility.h"
 #include "services/CLocalizationManager.h"
 #include "ui/views/CWeaponDescription.h"
@@ -32,6 +34,14 @@ void SetText(const engine::Ref<engine::Text>& ref, const std::string& text) {
 void SetActive(const engine::Ref<IUI_Button>& ref, bool active) {
   if (IUI_Button* b = ref.Get())
     if (engine::GameObject* go = b->gameObject()) go->SetActive(active);
+}
+
+void SetActiveObject(const engine::Ref<engine::GameObject>& ref, bool active) {
+  if (engine::GameObject* go = ref.Get()) go->SetActive(active);
+}
+bool InAGuild() {
+  CPlayerInfo* info = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  return info && info->AccountInfo() && info->AccountInfo()->IsInAGuild();
 }
 
 }  // namespace
@@ -90,6 +100,15 @@ void CTeamSelectPage::Bind() {
   button(EditFormationBtn, "Buttons/EditFormation");
   button(FriendBtn, "Buttons/Friend");
   TemplateViews::Bind(FriendBtnText, root, "Buttons/Friend/Text");
+  auto object = [root](engine::Ref<engine::GameObject>& ref, const char* path) {
+    if (!ref)
+      if (engine::Transform* t = root->Find(path)) ref = engine::Ref<engine::GameObject>(t->gameObject());
+  };
+  object(FriendDisabledBtn, "Buttons/FriendDisabled");
+  object(SupportFriendIcon, "Buttons/Friend/FriendIcon");
+  object(SupportGuildIcon, "Buttons/Friend/GuildIcon");
+  object(SaveBtnDisabled, "Buttons/SaveDisabled");
+  object(LoadBtnDisabled, "Buttons/LoadDisabled");
   button(ClearTeamBtn, "Buttons/ClearTeam");
   button(RecoverStaminaBtn, "Buttons/RecoverStamina");
   button(SaveBtn, "Buttons/Save");
@@ -142,13 +161,7 @@ void CTeamSelectPage::Bind() {
   Relay(EditFormationBtn.Get(), [](CTeamSelectPage& v) {
     if (v._param) v._param->OnEditUnitFieldFormationCallback(&v, v._teamIndex);
   });
-  Relay(FriendBtn.Get(), [](CTeamSelectPage& v) {
-    if (!v._param) return;
-    if (v._friendSupportEnabled)
-      v._param->OnClearFriendSupport(&v, v._teamIndex);
-    else
-      v._param->OnFriendBtnCallback(&v, v._teamIndex);
-  });
+  Relay(FriendBtn.Get(), [](CTeamSelectPage& v) { v.OnFriendBtn(); });
   Relay(ClearTeamBtn.Get(), [](CTeamSelectPage& v) {
     if (v._param) v._param->OnClearTeam(&v, v._teamIndex);
   });
@@ -174,8 +187,16 @@ engine::IEnumerator CTeamSelectPage::SetUp(ITeamSelectController* param) {
   SetActive(PracticeBtn, enter && practice);
   // A PvP practice fights the defence as it stands: its placement is not edited here.
   SetActive(EditFormationBtn, !(param && param->GameMode() == ETeamStageGameMode::PVP && practice));
-  // Support units are offered where the opener allows them; PvP takes none.
-  SetActive(FriendBtn, param && param->ShowFriendBtn() && param->GameMode() != ETeamStageGameMode::PVP);
+  // Support units are offered where the opener allows them: PvP takes none, and the wanted boss
+  // lends guild members' units only to a player in a guild. Where none can be borrowed the
+  // button shows disabled.
+  const ETeamStageGameMode mode = param ? param->GameMode() : ETeamStageGameMode::Standard;
+  SetActiveObject(SupportFriendIcon, mode != ETeamStageGameMode::WantedBoss);
+  SetActiveObject(SupportGuildIcon, mode == ETeamStageGameMode::WantedBoss);
+  const bool friendDisabled = (mode == ETeamStageGameMode::WantedBoss && !InAGuild()) || mode == ETeamStageGameMode::PVP;
+  const bool showFriend = param && param->ShowFriendBtn();
+  SetActiveObject(FriendDisabledBtn, friendDisabled && showFriend);
+  SetActive(FriendBtn, !friendDisabled && showFriend);
   if (!_friendSupportEnabled) OnFriendSupportCleared();
   // Share codes are offered where the game constants switch them on.
   auto setting = CGameSetting::Get();
@@ -183,6 +204,8 @@ engine::IEnumerator CTeamSelectPage::SetUp(ITeamSelectController* param) {
   const bool shareCodes = constants && constants->GetBoolean("EnableSaveLoadButton", false);
   SetActive(SaveBtn, shareCodes);
   SetActive(LoadBtn, shareCodes);
+  SetActiveObject(SaveBtnDisabled, !shareCodes);
+  SetActiveObject(LoadBtnDisabled, !shareCodes);
   Redraw([](CTeamSelectPage_TeamItem::TeamItemData& m) {
     m.DoSetPageOnce = true;
     m.DoSetStaminaOnce = true;
@@ -350,6 +373,25 @@ engine::IEnumerator CTeamSelectPage::ShowStaminaPanel(int32_t teamIndex) {
   co_yield page->Setup(std::move(param));
   close();
   if (CL_UnitStaminaRefill* p = page.Get()) p->Show(true, true);
+}
+
+void CTeamSelectPage::OnFriendBtn() {
+  if (!_param) return;
+  if (_param->GameMode() == ETeamStageGameMode::WantedBoss && !InAGuild()) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxLocalizationKey("Lobby.ArenaPvE.NoGuildSupportError");
+    return;
+  }
+  if (_friendSupportEnabled) {
+    _param->OnClearFriendSupport(this, _teamIndex);
+    OnFriendSupportCleared();
+    return;
+  }
+  // While the support unit's place is chosen, the button leaves that step.
+  if (_overlayShowing) {
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+    return;
+  }
+  _param->OnFriendBtnCallback(this, _teamIndex);
 }
 
 void CTeamSelectPage::OnFriendSupportCleared() {

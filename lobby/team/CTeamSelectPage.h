@@ -122,6 +122,8 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, EditFormationBtn, FriendBtn, ClearTeamBtn, SaveBtn, LoadBtn, ButtonL,
       ButtonR, RecoverStaminaBtn;
   engine::Ref<engine::Text> TeamNameText, TeamIndexText, GoToStageStaminaText, FriendBtnText;
+  engine::Ref<engine::GameObject> FriendDisabledBtn, SupportFriendIcon, SupportGuildIcon, SaveBtnDisabled, LoadBtnDisabled;
+  void OnFriendBtn();
  public:
   // The shown team's name as the player edits it; a finished edit goes to the controller.
   engine::Ref<engine::InputField> TeamNameInput;
