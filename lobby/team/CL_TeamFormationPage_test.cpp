@@ -317,6 +317,21 @@ TEST_F(TeamFormationPageTest, AHideAndAShowInOneFrameShowTheViewAnimatedOnce) {
   EXPECT_TRUE(view->IsShowing());
   StepFrames(1);
   EXPECT_FALSE(view->IsShowing());
+  // A page asked for the next show turns the list and the row once, at that show only.
+  view->SetPageDelayedToShow(CTeamSelectPage::Page::WEAPON);
+  EXPECT_EQ(view->PageType(), CTeamSelectPage::Page::UNIT);
+  view->Show(true, false);
+  StepFrames(1);
+  EXPECT_EQ(view->PageType(), CTeamSelectPage::Page::WEAPON);
+  EXPECT_EQ(view->TeamList()->CurrentPage(), CTeamSelectPage::Page::WEAPON);
+  EXPECT_EQ(view->TeamRow()->ItemData()->Page, CTeamSelectPage::Page::WEAPON);
+  view->SetPage(CTeamSelectPage::Page::UNIT, false);
+  view->Show(false, false);
+  StepFrames(1);
+  view->Show(true, false);
+  StepFrames(1);
+  EXPECT_EQ(view->PageType(), CTeamSelectPage::Page::UNIT);
+  EXPECT_EQ(view->TeamList()->CurrentPage(), CTeamSelectPage::Page::UNIT);
 }
 
 // Where no support can be borrowed the support button shows disabled; its icon names whose units

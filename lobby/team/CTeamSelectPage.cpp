@@ -257,6 +257,7 @@ void CTeamSelectPage::ApplyShow(bool show, bool anim) {
   if (show && _setPageDelayed) {
     _pageType = *_setPageDelayed;
     _setPageDelayed.reset();
+    if (CTeamSelectPage_TeamList* list = _teamList.Get()) list->SetPage(_pageType);
   }
   const bool wasShowing = _show;
   _show = show;
@@ -277,6 +278,7 @@ void CTeamSelectPage::ApplyShow(bool show, bool anim) {
 
 void CTeamSelectPage::SetPage(Page page, bool anim) {
   _pageType = page;
+  if (CTeamSelectPage_TeamList* list = _teamList.Get()) list->SetPage(page);
   Redraw([anim](CTeamSelectPage_TeamItem::TeamItemData& m) {
     m.DoSetPageOnce = true;
     m.AnimSetPage = anim;
