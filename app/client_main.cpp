@@ -19,6 +19,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
+#include "engine/input/InputSystem.h"
 #include "data/CDatabase.h"
 #include "services/CB_Database_Localization.h"
 #include "services/CPlayerSetting.h"
@@ -99,7 +100,8 @@ void Usage() {
       "  --until-scene NAME     stop once the scene of that name is the active one (Lobby: logged in)\n"
       "  --lobby-url URL        once in the lobby, open this address (Lobby/StageSelect/Main/Stage?Chapter=_Chapter_1);\n"
       "                         given again, the addresses open in turn, 90 frames apart; \"back\" goes back\n"
-      "                         one page as the back button does\n"
+      "                         one page as the back button does, \"escape\" taps the back key (closing a\n"
+      "                         popup such as a pack promotion)\n"
       "  --play-stage ID        once in the lobby, play this stage to its end as a player would and stop\n"
       "                         (\"first\": the campaign's next stage, battle or story, not cleared; a story stage\n"
       "                         plays its story to its end): the stage select, the first team, the battle\n"
@@ -213,7 +215,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!nonEmpty(o.untilScene, "a scene name")) return false;
     } else if (a == "--lobby-url") {
       if (!value(v, "a lobby address")) return false;
-      if (v.rfind("Lobby", 0) != 0 && v != "back") return BadValue(a, v, "not a lobby address (Lobby/... or back)");
+      if (v.rfind("Lobby", 0) != 0 && v != "back" && v != "escape")
+        return BadValue(a, v, "not a lobby address (Lobby/..., back or escape)");
       o.lobbyUrls.push_back(v);
     } else if (a == "--play-stage") {
       if (!nonEmpty(v, "a stage id (or first, or arena)")) return false;
@@ -300,6 +303,14 @@ class LobbyVisit {
       // What the top strip's back button does: leaves the page on top (the news after a login).
       CLog::Info("Lobby: back from " + (CLobbyManager::History() ? CLobbyManager::History()->CurrentUrl().url : std::string()));
       lobby->UrlBack();
+      ++next_;
+      wait_ = 90;
+      return;
+    }
+    if (entry == "escape") {
+      // The back key: closes the popup on top (a pack promotion after the news).
+      CLog::Info("Lobby: the back key tapped");
+      engine::InputSystem::keyboard().Tap("escape");
       ++next_;
       wait_ = 90;
       return;

@@ -1,8 +1,10 @@
 #pragma once
-// The team-stamina panel of the player panel: the name of one of the player's teams and the
-// stamina of its members. The player steps through the teams (wrapping after the last) and folds
+// The team-stamina panel of the player panel: the name of one of the player's teams and, per place,
+// its member's circle portrait, name and stamina. The player steps through the teams (wrapping after the last) and folds
 // the panel; both choices are kept per player.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -22,6 +26,12 @@ class CL_TopMenu_TeamStamina : public engine::MonoBehaviour {
   engine::Ref<IUI_Button> SwapTeam;
   engine::Ref<IUI_Button> ToggleButton;
   std::vector<engine::Ref<engine::Text>> MemberStaminaTexts;
+  // One per place: the member's view, name and portrait.
+  std::vector<engine::Ref<engine::GameObject>> MemberViews;
+  std::vector<engine::Ref<engine::Text>> MemberNameTexts;
+  std::vector<engine::Ref<engine::Image>> MemberIcons;
+  // How long a loaded portrait takes to fade in.
+  static constexpr float kIconFadeSeconds = 0.3f;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CL_TopMenu_TeamStamina, TeamNameText), CLIENT_FIELD(CL_TopMenu_TeamStamina, SwapTeam),
                       CLIENT_FIELD(CL_TopMenu_TeamStamina, ToggleButton),
@@ -40,8 +50,11 @@ class CL_TopMenu_TeamStamina : public engine::MonoBehaviour {
   bool Initialized() const { return _initialized; }
   void OnSwapTeam();
   void ShowMainView(bool show, bool instant);
-  // Team name and member texts from the current team.
+  // Team name and member views from the current team, the portraits loaded anew.
   void UpdateView();
+  // The member stamina texts only.
+  void UpdateStamina();
+  const std::string& CurrentTeamName() const { return _currentTeamName; }
 
  protected:
   void Start() override;
@@ -52,6 +65,14 @@ class CL_TopMenu_TeamStamina : public engine::MonoBehaviour {
   engine::IEnumerator WaitReady();
   static std::string Key(const char* suffix);
 
+  // The cached team: name, member count and the unit id of each place.
+  bool CacheTeam();
+  void ReleaseLoaders();
+
   bool _initialized = false;
+  std::string _currentTeamName;
+  int32_t _currentTeamSize = kSlots;
+  std::array<std::string, kSlots> _currentTeamUnitIds;
+  std::array<std::shared_ptr<void>, kSlots> _loaders;
   int swapSubscription_ = 0, toggleSubscription_ = 0;
 };

@@ -145,8 +145,13 @@ CL_TopMenu* MakeTopMenu(Transform* parent) {
   team->TeamNameText = Part<engine::Text>("TeamName", teamGo->transform());
   team->SwapTeam = engine::Ref<IUI_Button>(UI("Swap", teamGo->transform())->AddComponent<CUI_UGUIButton>());
   team->ToggleButton = engine::Ref<IUI_Button>(UI("Toggle", teamGo->transform())->AddComponent<CUI_UGUIButton>());
-  for (int i = 0; i < CL_TopMenu_TeamStamina::kSlots; ++i)
-    team->MemberStaminaTexts.push_back(Part<engine::Text>("MemberStamina", teamGo->transform()));
+  for (int i = 0; i < CL_TopMenu_TeamStamina::kSlots; ++i) {
+    GameObject* member = UI("Member", teamGo->transform());
+    team->MemberViews.push_back(engine::Ref<GameObject>(member));
+    team->MemberIcons.push_back(Part<engine::Image>("Icon", member->transform()));
+    team->MemberNameTexts.push_back(Part<engine::Text>("Name", member->transform()));
+    team->MemberStaminaTexts.push_back(Part<engine::Text>("Stamina", member->transform()));
+  }
   GameObject* pageMenu = UI("PageMenu", info->transform());
   panel->PageMenuCanvasGroup = engine::Ref<engine::CanvasGroup>(pageMenu->AddComponent<engine::CanvasGroup>());
   panel->PageMenuCollider = engine::Ref<GameObject>(UI("Collider", pageMenu->transform()));

@@ -21,6 +21,12 @@
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/team/CL_FieldFormationPage.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
+#include "lobby/team/CL_TeamEditPage.h"
+#include "lobby/shell/CL_TopMenu_TeamStamina.h"
+#include "lobby/CUI_URL.h"
+#include "services/CPlayerSetting_PlayerPreference.h"
+#include "ui/widgets/CUI_PageIndicator.h"
+#include "engine/ui/Text.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/GameDatabase.h"
 #include "server/game/FriendStore.h"
@@ -156,6 +162,212 @@ TEST_F(TeamFormationPageTest, TheOpenersParametersDecideTheButtonsTheViewOffers)
   Open("{ChapterStageId: _NoSuchStage}");
   EXPECT_EQ(page->StaminaUsing(), 0.0f);
   EXPECT_EQ(page->AllTeams().size(), 3u);
+}
+
+// The shown team is the player's remembered one, clamped to the teams; the arrows and the page
+// dots turn to another team, which the view names by its number and the player keeps.
+TEST_F(TeamFormationPageTest, TheViewOpensOnTheRememberedTeamAndItsArrowsAndDotsTurnToOthers) {
+  CTeamSelectPage::SetDefaultTeam(7);
+  Open("{Animated: true, ChapterStageId: _Stage_C1S1, LevelId: _Level_C1S1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  CTeamSelectPage_TeamList* list = view->TeamList();
+  ASSERT_NE(list, nullptr) << "the sample view carries its team list";
+  ASSERT_NE(list->PageIndicator.Get(), nullptr);
+  auto text = [view](const char* path) { return view->transform()->Find(path)->gameObject()->GetComponent<engine::Text>()->text(); };
+  auto press = [view](const char* path) {
+    view->transform()->Find(path)->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  };
+  const auto teams = page->AllTeams();
+  ASSERT_EQ(teams.size(), 3u);
+  const std::string numberFormat = CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.TeamFormation.TeamIndex"));
+  ASSERT_FALSE(numberFormat.empty());
+  struct Step {
+    const char* press;  // nothing: the view as opened
+    int32_t dot;        // a dot to press instead, or -1
+    int32_t team;
+  };
+  const Step steps[] = {{nullptr, -1, 2}, {"ButtonL", -1, 1}, {"ButtonL", -1, 0}, {nullptr, 2, 2}, {nullptr, 0, 0}};
+  for (const Step& st : steps) {
+    if (st.press) press(st.press);
+    if (st.dot >= 0) list->PageIndicator->PageIndex[static_cast<size_t>(st.dot)]->SimulateClickOnce();
+    StepFrames(2);
+    EXPECT_EQ(view->TeamIndex(), st.team);
+    EXPECT_EQ(CPlayerSetting_PlayerPreference::GetInt("_team_selecting", -9), st.team);
+    EXPECT_EQ(list->PageIndicator->Current(), st.team);
+    EXPECT_EQ(list->PageIndicator->PageCount(), 3);
+    EXPECT_EQ(text("TeamControl/TeamIndex"), CompositeFormat::Format(numberFormat, st.team + 1));
+    EXPECT_EQ(view->TeamNameInput->text(), teams[static_cast<size_t>(st.team)]->TeamName());
+    ASSERT_NE(view->TeamRow()->ItemData(), nullptr);
+    EXPECT_EQ(view->TeamRow()->ItemData()->Team->Index(), teams[static_cast<size_t>(st.team)]->Index());
+  }
+  // The enter button names the stamina the stage takes.
+  EXPECT_EQ(text("Buttons/GoToStage/Stamina"),
+            CompositeFormat::Format(CLocalizationManager::GetString(std::string_view("Lobby.StageSelect.GoStaminaNeededFormat")),
+                                    static_cast<int64_t>(page->StaminaUsing())));
+}
+
+// The team edit page of the lobby hosts a team formation of its own: the shared team view moves
+// under it, offers no battle entry, and leaving the page hides the view.
+TEST_F(TeamFormationPageTest, TheTeamEditPageShowsTheTeamsThroughItsOwnFormation) {
+  lobby_testing::WriteContentTemplate(resources_.path(), lobby->TeamEditPagePrefabId);
+  CUI_URL::Go("Lobby/TeamEdit", std::make_shared<CSON>());
+  CL_TeamEditPage* edit = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    auto* history = CLobbyManager::History();
+    edit = dynamic_cast<CL_TeamEditPage*>(CLobbyManager::Instance()->getPage("TeamEdit"));
+    return edit && history && history->CurrentUrl().url == "Lobby/TeamEdit" && CTeamSelectPage::Instance() &&
+           CTeamSelectPage::Instance()->IsShowing();
+  }));
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  ASSERT_NE(edit->TeamFormationPage.Get(), nullptr);
+  EXPECT_TRUE(view->transform()->IsChildOf(edit->TeamFormationPage->transform()));
+  EXPECT_TRUE(edit->Block->activeSelf());
+  EXPECT_FALSE(view->transform()->Find("Buttons/GoToStage")->gameObject()->activeSelf());
+  EXPECT_EQ(edit->TeamFormationPage->AllTeams().size(), 3u);
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return !CTeamSelectPage::Instance() || !CTeamSelectPage::Instance()->IsShowing(); }));
+  EXPECT_FALSE(edit->Block->activeSelf());
+}
+
+// The lobby's team-stamina panel shows one view per filled place of the shown team, with the
+// member's name and stamina, and builds itself again once a place takes another unit.
+TEST_F(TeamFormationPageTest, TheLobbysTeamStaminaPanelShowsEachFilledPlacesMember) {
+  const auto panels = engine::GameObject::FindObjectsOfType<CL_TopMenu_TeamStamina>(true);
+  ASSERT_EQ(panels.size(), 1u);
+  CL_TopMenu_TeamStamina* panel = panels.front();
+  ASSERT_TRUE(StepUntil([panel] { return panel->Initialized(); }));
+  ASSERT_EQ(panel->MemberViews.size(), 4u);
+  ASSERT_EQ(panel->MemberNameTexts.size(), 4u);
+  ASSERT_EQ(panel->MemberIcons.size(), 4u);
+  auto* info = CGlobalManager::PlayerInfo();
+  auto place = [info](int32_t index, const char* unitId) {
+    auto team = info->TeamFormation()->GetTeam(0);
+    auto unit = unitId ? info->UnitInventory()->GetUnitByUnitId(unitId, true) : nullptr;
+    team->Units[static_cast<size_t>(index)]->UnitInvId = unit ? unit->InvId() : std::string();
+    info->TeamFormation()->SetTeam(*team);
+  };
+  panel->CurrentTeamIndex = 0;
+  place(0, "_Unit_Aria");
+  place(1, nullptr);
+  place(2, "_Unit_Bram");
+  place(3, nullptr);
+  StepFrames(CL_TopMenu_TeamStamina::kViewCheckFrames + 1);
+  const char* expected[] = {"_Unit_Aria", nullptr, "_Unit_Bram", nullptr};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(panel->MemberViews[i]->activeSelf(), expected[i] != nullptr) << i;
+    EXPECT_EQ(panel->MemberNameTexts[i]->text(), expected[i] ? CB_Database_UnitData::GetUnitName(expected[i]) : "") << i;
+    EXPECT_EQ(panel->MemberStaminaTexts[i]->text().empty(), expected[i] == nullptr) << i;
+  }
+  // An empty place's portrait is cleared and transparent.
+  EXPECT_EQ(panel->MemberIcons[1]->color().a, 0.0f);
+  EXPECT_EQ(panel->MemberIcons[1]->sprite(), nullptr);
+  place(1, "_Unit_Cael");
+  StepFrames(CL_TopMenu_TeamStamina::kViewCheckFrames + 1);
+  EXPECT_TRUE(panel->MemberViews[1]->activeSelf());
+  EXPECT_EQ(panel->MemberNameTexts[1]->text(), CB_Database_UnitData::GetUnitName("_Unit_Cael"));
+}
+
+// The show requests of one frame are merged and applied once, in that frame's late update: a
+// show wins over a hide, and an animated show over everything.
+TEST(TeamSelectShowRequests, TheRequestsOfAFrameMergeByTheTable) {
+  using S = CTeamSelectPage::EShowState;
+  struct Request {
+    bool show, anim;
+  };
+  struct Case {
+    std::vector<Request> requests;
+    S merged;
+  };
+  const Case cases[] = {
+      {{{true, true}}, S::ShowAnimated},
+      {{{false, false}}, S::HideNotAnimated},
+      {{{false, true}, {true, false}}, S::ShowAnimated},
+      {{{true, false}, {false, true}}, S::ShowAnimated},
+      {{{true, true}, {false, false}}, S::ShowAnimated},
+      {{{true, true}, {false, true}}, S::ShowAnimated},
+      {{{true, false}, {false, false}}, S::ShowNotAnimated},
+      {{{false, false}, {true, false}}, S::ShowNotAnimated},
+      {{{false, false}, {false, true}}, S::HideAnimated},
+      {{{false, true}, {false, false}}, S::HideAnimated},
+      {{{false, false}, {false, false}, {true, true}}, S::ShowAnimated},
+  };
+  for (const Case& c : cases) {
+    S state = S::Idle;
+    for (const Request& r : c.requests) state = CTeamSelectPage::MergeShowRequest(state, r.show, r.anim);
+    EXPECT_EQ(state, c.merged) << c.requests.size() << " requests, the first " << c.requests.front().show;
+  }
+}
+
+TEST_F(TeamFormationPageTest, AHideAndAShowInOneFrameShowTheViewAnimatedOnce) {
+  Open("{Animated: false, LevelId: _Level_1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  ASSERT_EQ(view->PendingShowState(), CTeamSelectPage::EShowState::Idle);
+  view->Show(false, true);
+  view->Show(true, false);
+  // Nothing is applied before the late update.
+  EXPECT_EQ(view->PendingShowState(), CTeamSelectPage::EShowState::ShowAnimated);
+  StepFrames(1);
+  EXPECT_EQ(view->PendingShowState(), CTeamSelectPage::EShowState::Idle);
+  EXPECT_TRUE(view->IsShowing());
+  EXPECT_TRUE(view->gameObject()->activeSelf());
+  ASSERT_NE(view->TeamRow()->ItemData(), nullptr);
+  EXPECT_TRUE(view->TeamRow()->ItemData()->AnimShow);
+  // A lone hide takes the view away at the end of its frame.
+  view->Show(false, false);
+  EXPECT_TRUE(view->IsShowing());
+  StepFrames(1);
+  EXPECT_FALSE(view->IsShowing());
+  // A page asked for the next show turns the list and the row once, at that show only.
+  view->SetPageDelayedToShow(CTeamSelectPage::Page::WEAPON);
+  EXPECT_EQ(view->PageType(), CTeamSelectPage::Page::UNIT);
+  view->Show(true, false);
+  StepFrames(1);
+  EXPECT_EQ(view->PageType(), CTeamSelectPage::Page::WEAPON);
+  EXPECT_EQ(view->TeamList()->CurrentPage(), CTeamSelectPage::Page::WEAPON);
+  EXPECT_EQ(view->TeamRow()->ItemData()->Page, CTeamSelectPage::Page::WEAPON);
+  view->SetPage(CTeamSelectPage::Page::UNIT, false);
+  view->Show(false, false);
+  StepFrames(1);
+  view->Show(true, false);
+  StepFrames(1);
+  EXPECT_EQ(view->PageType(), CTeamSelectPage::Page::UNIT);
+  EXPECT_EQ(view->TeamList()->CurrentPage(), CTeamSelectPage::Page::UNIT);
+}
+
+// Where no support can be borrowed the support button shows disabled; its icon names whose units
+// it borrows, and a player without a guild pressing it before a wanted boss is told to join one.
+TEST_F(TeamFormationPageTest, TheSupportButtonFollowsTheModeAndTheGuild) {
+  struct Case {
+    const char* yaml;
+    bool friendBtn, disabledBtn, guildIcon;
+  };
+  const Case cases[] = {
+      {"{Animated: false, LevelId: _Level_1}", true, false, false},
+      {"{Animated: false, LevelId: _Level_1, ShowFriendButton: false}", false, false, false},
+      {"{Animated: false, LevelId: _Level_1, PracticeMode: true, GameMode: PVP}", false, true, false},
+      {"{Animated: false, LevelId: _Level_1, GameMode: WantedBoss}", false, true, true},
+  };
+  ASSERT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
+  auto active = [](const char* path) {
+    return CTeamSelectPage::Instance()->transform()->Find(path)->gameObject()->activeSelf();
+  };
+  for (const Case& c : cases) {
+    Open(c.yaml);
+    EXPECT_EQ(active("Buttons/Friend"), c.friendBtn) << c.yaml;
+    EXPECT_EQ(active("Buttons/FriendDisabled"), c.disabledBtn) << c.yaml;
+    EXPECT_EQ(active("Buttons/Friend/GuildIcon"), c.guildIcon) << c.yaml;
+    EXPECT_EQ(active("Buttons/Friend/FriendIcon"), !c.guildIcon) << c.yaml;
+    // The sample switches team codes on: the real buttons show, their disabled stand-ins do not.
+    EXPECT_TRUE(active("Buttons/Save")) << c.yaml;
+    EXPECT_FALSE(active("Buttons/SaveDisabled")) << c.yaml;
+  }
+  // The wanted boss without a guild: a press gives the message and asks the page for nothing.
+  CTeamSelectPage::Instance()->transform()->Find("Buttons/Friend")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(2);
+  auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes.front()->MessageText(), CLocalizationManager::GetString(std::string_view("Lobby.ArenaPvE.NoGuildSupportError")));
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url.find("FriendSelect"), std::string::npos);
 }
 
 TEST_F(TeamFormationPageTest, AutoFormationFillsTheTeamAfterYesAndLeavingSendsOneUpdate) {

@@ -16,6 +16,8 @@
 #include "lobby/shell/LobbyCanvasInstance.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
 #include "ui/popups/CUI_Utility.h"
 #include "services/CLocalizationManager.h"
 #include "ui/views/CWeaponDescription.h"
@@ -32,6 +34,14 @@ void SetText(const engine::Ref<engine::Text>& ref, const std::string& text) {
 void SetActive(const engine::Ref<IUI_Button>& ref, bool active) {
   if (IUI_Button* b = ref.Get())
     if (engine::GameObject* go = b->gameObject()) go->SetActive(active);
+}
+
+void SetActiveObject(const engine::Ref<engine::GameObject>& ref, bool active) {
+  if (engine::GameObject* go = ref.Get()) go->SetActive(active);
+}
+bool InAGuild() {
+  CPlayerInfo* info = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  return info && info->AccountInfo() && info->AccountInfo()->IsInAGuild();
 }
 
 }  // namespace
@@ -63,6 +73,8 @@ void CTeamSelectPage::OnDestroy() {
   subscriptions_.clear();
   if (engine::InputField* input = TeamNameInput.Get(); input && nameEditHandle_ >= 0) input->onEndEdit.Remove(nameEditHandle_);
   nameEditHandle_ = -1;
+  if (CTeamSelectPage_TeamList* list = _teamList.Get(); list && teamChangedHandle_) list->OnChangedTeam.Remove(teamChangedHandle_);
+  teamChangedHandle_ = 0;
   CSingleton<CTeamSelectPage>::OnDestroy();
 }
 
@@ -88,6 +100,15 @@ void CTeamSelectPage::Bind() {
   button(EditFormationBtn, "Buttons/EditFormation");
   button(FriendBtn, "Buttons/Friend");
   TemplateViews::Bind(FriendBtnText, root, "Buttons/Friend/Text");
+  auto object = [root](engine::Ref<engine::GameObject>& ref, const char* path) {
+    if (!ref)
+      if (engine::Transform* t = root->Find(path)) ref = engine::Ref<engine::GameObject>(t->gameObject());
+  };
+  object(FriendDisabledBtn, "Buttons/FriendDisabled");
+  object(SupportFriendIcon, "Buttons/Friend/FriendIcon");
+  object(SupportGuildIcon, "Buttons/Friend/GuildIcon");
+  object(SaveBtnDisabled, "Buttons/SaveDisabled");
+  object(LoadBtnDisabled, "Buttons/LoadDisabled");
   button(ClearTeamBtn, "Buttons/ClearTeam");
   button(RecoverStaminaBtn, "Buttons/RecoverStamina");
   button(SaveBtn, "Buttons/Save");
@@ -116,6 +137,13 @@ void CTeamSelectPage::Bind() {
       _teamRow = engine::Ref<CTeamSelectPage_TeamItem>(item);
       cards = item->units;
     }
+  TemplateViews::Bind(_teamList, root, "Team");
+  if (CTeamSelectPage_TeamList* list = _teamList.Get()) {
+    engine::Ref<CTeamSelectPage> self(this);
+    teamChangedHandle_ = list->OnChangedTeam.Add([self](int32_t index) {
+      if (CTeamSelectPage* view = self.Get()) view->OnChangedTeam(index);
+    });
+  }
   TemplateViews::Bind(_WeaponDescription, root, "WeaponDescription");
   auto enter = [](CTeamSelectPage& v) {
     if (!v._param) return;
@@ -133,13 +161,7 @@ void CTeamSelectPage::Bind() {
   Relay(EditFormationBtn.Get(), [](CTeamSelectPage& v) {
     if (v._param) v._param->OnEditUnitFieldFormationCallback(&v, v._teamIndex);
   });
-  Relay(FriendBtn.Get(), [](CTeamSelectPage& v) {
-    if (!v._param) return;
-    if (v._friendSupportEnabled)
-      v._param->OnClearFriendSupport(&v, v._teamIndex);
-    else
-      v._param->OnFriendBtnCallback(&v, v._teamIndex);
-  });
+  Relay(FriendBtn.Get(), [](CTeamSelectPage& v) { v.OnFriendBtn(); });
   Relay(ClearTeamBtn.Get(), [](CTeamSelectPage& v) {
     if (v._param) v._param->OnClearTeam(&v, v._teamIndex);
   });
@@ -157,15 +179,24 @@ void CTeamSelectPage::Bind() {
 engine::IEnumerator CTeamSelectPage::SetUp(ITeamSelectController* param) {
   Bind();
   _param = param;
-  if (_teamIndex < 0) _teamIndex = DefaultTeam();
+  SetText(GoToStageStaminaText, CLocalizationManager::GetFormattedString("Lobby.StageSelect.GoStaminaNeededFormat",
+                                                                        {param ? param->StaminaUsing() : 0.0f}));
   const bool enter = param && param->ShowEnterStageBtn();
   const bool practice = param && param->UsePracticeBtn();
   SetActive(GoToStageBtn, enter && !practice);
   SetActive(PracticeBtn, enter && practice);
   // A PvP practice fights the defence as it stands: its placement is not edited here.
   SetActive(EditFormationBtn, !(param && param->GameMode() == ETeamStageGameMode::PVP && practice));
-  // Support units are offered where the opener allows them; PvP takes none.
-  SetActive(FriendBtn, param && param->ShowFriendBtn() && param->GameMode() != ETeamStageGameMode::PVP);
+  // Support units are offered where the opener allows them: PvP takes none, and the wanted boss
+  // lends guild members' units only to a player in a guild. Where none can be borrowed the
+  // button shows disabled.
+  const ETeamStageGameMode mode = param ? param->GameMode() : ETeamStageGameMode::Standard;
+  SetActiveObject(SupportFriendIcon, mode != ETeamStageGameMode::WantedBoss);
+  SetActiveObject(SupportGuildIcon, mode == ETeamStageGameMode::WantedBoss);
+  const bool friendDisabled = (mode == ETeamStageGameMode::WantedBoss && !InAGuild()) || mode == ETeamStageGameMode::PVP;
+  const bool showFriend = param && param->ShowFriendBtn();
+  SetActiveObject(FriendDisabledBtn, friendDisabled && showFriend);
+  SetActive(FriendBtn, !friendDisabled && showFriend);
   if (!_friendSupportEnabled) OnFriendSupportCleared();
   // Share codes are offered where the game constants switch them on.
   auto setting = CGameSetting::Get();
@@ -173,6 +204,8 @@ engine::IEnumerator CTeamSelectPage::SetUp(ITeamSelectController* param) {
   const bool shareCodes = constants && constants->GetBoolean("EnableSaveLoadButton", false);
   SetActive(SaveBtn, shareCodes);
   SetActive(LoadBtn, shareCodes);
+  SetActiveObject(SaveBtnDisabled, !shareCodes);
+  SetActiveObject(LoadBtnDisabled, !shareCodes);
   Redraw([](CTeamSelectPage_TeamItem::TeamItemData& m) {
     m.DoSetPageOnce = true;
     m.DoSetStaminaOnce = true;
@@ -180,12 +213,51 @@ engine::IEnumerator CTeamSelectPage::SetUp(ITeamSelectController* param) {
   co_return;
 }
 
+CTeamSelectPage::EShowState CTeamSelectPage::MergeShowRequest(EShowState before, bool show, bool anim) {
+  using S = EShowState;
+  switch (before) {
+    case S::Idle:
+      return show ? (anim ? S::ShowAnimated : S::ShowNotAnimated) : (anim ? S::HideAnimated : S::HideNotAnimated);
+    case S::ShowAnimated:
+      return before;
+    case S::ShowNotAnimated:
+      // An animated request of either kind makes the show animated.
+      return anim ? S::ShowAnimated : before;
+    case S::HideAnimated:
+      return show ? S::ShowAnimated : before;
+    case S::HideNotAnimated:
+      if (show) return anim ? S::ShowAnimated : S::ShowNotAnimated;
+      return anim ? S::HideAnimated : before;
+  }
+  return before;
+}
+
 void CTeamSelectPage::Show(bool show, bool anim) {
+  engine::GameObject* go = gameObject();
+  if (!go) return;
+  if (show) go->SetActive(true);
+  _showState = MergeShowRequest(_showState, show, anim);
+}
+
+void CTeamSelectPage::LateUpdate() {
+  if (_showState != EShowState::Idle) MergedShowAction();
+}
+
+void CTeamSelectPage::MergedShowAction() {
+  const EShowState state = _showState;
+  _showState = EShowState::Idle;
+  const bool show = state == EShowState::ShowAnimated || state == EShowState::ShowNotAnimated;
+  const bool anim = state == EShowState::ShowAnimated || state == EShowState::HideAnimated;
+  ApplyShow(show, anim);
+}
+
+void CTeamSelectPage::ApplyShow(bool show, bool anim) {
   engine::GameObject* go = gameObject();
   if (!go) return;
   if (show && _setPageDelayed) {
     _pageType = *_setPageDelayed;
     _setPageDelayed.reset();
+    if (CTeamSelectPage_TeamList* list = _teamList.Get()) list->SetPage(_pageType);
   }
   const bool wasShowing = _show;
   _show = show;
@@ -206,6 +278,7 @@ void CTeamSelectPage::Show(bool show, bool anim) {
 
 void CTeamSelectPage::SetPage(Page page, bool anim) {
   _pageType = page;
+  if (CTeamSelectPage_TeamList* list = _teamList.Get()) list->SetPage(page);
   Redraw([anim](CTeamSelectPage_TeamItem::TeamItemData& m) {
     m.DoSetPageOnce = true;
     m.AnimSetPage = anim;
@@ -249,9 +322,25 @@ void CTeamSelectPage::ShowWeaponDescription(engine::GameObject* anchor, std::sha
 void CTeamSelectPage::SetTeamIndex(int32_t teamIndex, bool, bool) {
   const int32_t count = _param ? static_cast<int32_t>(_param->AllTeams().size()) : 0;
   if (count <= 0) return;
+  if (CTeamSelectPage_TeamList* list = _teamList.Get()) {
+    // The list turns to the team and reports the change, which redraws the row.
+    list->ShowTeam(teamIndex);
+    return;
+  }
   _teamIndex = std::clamp(teamIndex, 0, count - 1);
-  DefaultTeam() = _teamIndex;
   Redraw();
+}
+
+void CTeamSelectPage::OnChangedTeam(int32_t index) {
+  _teamIndex = index;
+  if (index < 0 || !_param) return;
+  const auto teams = _param->AllTeams();
+  if (index >= static_cast<int32_t>(teams.size())) return;
+  const auto& team = teams[static_cast<size_t>(index)];
+  if (engine::InputField* input = TeamNameInput.Get()) input->text(team ? team->TeamName() : std::string());
+  SetText(TeamIndexText, CLocalizationManager::GetFormattedString("Lobby.TeamFormation.TeamFormation.TeamIndex", {index + 1}));
+  // A change the list reports on its own (a swipe, a dot) binds the row to the new team.
+  if (!redrawing_) Redraw();
 }
 
 engine::IEnumerator CTeamSelectPage::ShowStaminaPanel(int32_t teamIndex) {
@@ -288,6 +377,25 @@ engine::IEnumerator CTeamSelectPage::ShowStaminaPanel(int32_t teamIndex) {
   if (CL_UnitStaminaRefill* p = page.Get()) p->Show(true, true);
 }
 
+void CTeamSelectPage::OnFriendBtn() {
+  if (!_param) return;
+  if (_param->GameMode() == ETeamStageGameMode::WantedBoss && !InAGuild()) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxLocalizationKey("Lobby.ArenaPvE.NoGuildSupportError");
+    return;
+  }
+  if (_friendSupportEnabled) {
+    _param->OnClearFriendSupport(this, _teamIndex);
+    OnFriendSupportCleared();
+    return;
+  }
+  // While the support unit's place is chosen, the button leaves that step.
+  if (_overlayShowing) {
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+    return;
+  }
+  _param->OnFriendBtnCallback(this, _teamIndex);
+}
+
 void CTeamSelectPage::OnFriendSupportCleared() {
   _friendSupportEnabled = false;
   const bool guild = _param && _param->GameMode() == ETeamStageGameMode::WantedBoss;
@@ -307,6 +415,8 @@ void CTeamSelectPage::SetOverlaySelector(int32_t teamIndex) {
 
 void CTeamSelectPage::ShowOverlayUnitSelector(bool show, bool) {
   _overlayShowing = show;
+  // While the support unit's place is chosen the list holds its team.
+  if (CTeamSelectPage_TeamList* list = _teamList.Get()) list->ScrollEnabled = !show;
   if (engine::Transform* mark = transform()->Find("OverlayMark")) mark->gameObject()->SetActive(show);
   Redraw();
   SetActive(ButtonL, !show && _teamIndex > 0);
@@ -316,14 +426,22 @@ void CTeamSelectPage::ShowOverlayUnitSelector(bool show, bool) {
 void CTeamSelectPage::Redraw(const std::function<void(CTeamSelectPage_TeamItem::TeamItemData&)>& once) {
   if (!_param) return;
   const auto teams = _param->AllTeams();
+  if (CTeamSelectPage_TeamList* list = _teamList.Get()) {
+    // The list selects the player's remembered team among the bound ones.
+    redrawing_ = true;
+    const int32_t count = static_cast<int32_t>(teams.size());
+    list->SetTeams(teams, count != _boundTeamCount);
+    _boundTeamCount = count;
+    redrawing_ = false;
+    _teamIndex = list->TeamIndex();
+  }
   if (teams.empty()) return;
   _teamIndex = std::clamp(_teamIndex, 0, static_cast<int32_t>(teams.size()) - 1);
   const auto& team = teams[static_cast<size_t>(_teamIndex)];
   SetText(TeamNameText, team ? team->TeamName() : std::string());
   if (engine::InputField* input = TeamNameInput.Get()) input->text(team ? team->TeamName() : std::string());
-  SetText(TeamIndexText, std::to_string(_teamIndex + 1) + " / " + std::to_string(teams.size()));
+  SetText(TeamIndexText, CLocalizationManager::GetFormattedString("Lobby.TeamFormation.TeamFormation.TeamIndex", {_teamIndex + 1}));
   const float stamina = _param->StaminaUsing();
-  SetText(GoToStageStaminaText, stamina > 0 ? std::to_string(static_cast<int32_t>(stamina)) : std::string());
   SetActive(ButtonL, _teamIndex > 0);
   SetActive(ButtonR, _teamIndex + 1 < static_cast<int32_t>(teams.size()));
   CTeamSelectPage_TeamItem* row = _teamRow.Get();

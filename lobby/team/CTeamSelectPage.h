@@ -18,6 +18,7 @@
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
 #include "lobby/team/CTeamSelectPage_TeamItem.h"
+#include "lobby/team/CTeamSelectPage_TeamList.h"
 #include "lobby/team/CTeamSelectPage_UnitItem.h"
 #include "lobby/team/TeamStageGameMode.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
@@ -64,7 +65,13 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
 
   // Binds the controller and the buttons; ends in its first step.
   engine::IEnumerator SetUp(ITeamSelectController* param);
+  // What the requests of one frame add up to; applied once in that frame's late update.
+  enum class EShowState : int32_t { Idle = 0, ShowAnimated = 1, ShowNotAnimated = 2, HideAnimated = 3, HideNotAnimated = 4 };
+  // The state after a show request: a show wins over a hide, and an animated show over all.
+  static EShowState MergeShowRequest(EShowState before, bool show, bool anim);
+  // Records a request (showing activates the view at once); the late update applies the merge.
   void Show(bool show, bool anim);
+  EShowState PendingShowState() const { return _showState; }
   void SetPageDelayedToShow(Page page) { _setPageDelayed = page; }
   void SetPage(Page page, bool anim);
   // Redraws the cards; index only names the team that counts as the active one.
@@ -94,13 +101,19 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   // The row of the shown team.
   CTeamSelectPage_TeamItem* TeamRow() const { return _teamRow.Get(); }
   // The team index every view starts at (the tutorials preselect the first team).
-  static void SetDefaultTeam(int32_t index) { DefaultTeam() = index; }
+  static void SetDefaultTeam(int32_t index) { CTeamSelectPage_TeamList::SetDefaultTeam(index); }
+  // The list of teams: the selected team, its page dots and the swipes between teams.
+  CTeamSelectPage_TeamList* TeamList() const { return _teamList.Get(); }
 
   void Awake() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
   void Bind();
+  void MergedShowAction();
+  void ApplyShow(bool show, bool anim);
+  EShowState _showState = EShowState::Idle;
   // Binds the shown team's row to a new model; the once-flags say what the row does besides
   // taking its team.
   void Redraw(const std::function<void(CTeamSelectPage_TeamItem::TeamItemData&)>& once = nullptr);
@@ -109,6 +122,8 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   engine::Ref<IUI_Button> GoToStageBtn, PracticeBtn, EditWeaponBtn, AutoFormTeamBtn, EditFormationBtn, FriendBtn, ClearTeamBtn, SaveBtn, LoadBtn, ButtonL,
       ButtonR, RecoverStaminaBtn;
   engine::Ref<engine::Text> TeamNameText, TeamIndexText, GoToStageStaminaText, FriendBtnText;
+  engine::Ref<engine::GameObject> FriendDisabledBtn, SupportFriendIcon, SupportGuildIcon, SaveBtnDisabled, LoadBtnDisabled;
+  void OnFriendBtn();
  public:
   // The shown team's name as the player edits it; a finished edit goes to the controller.
   engine::Ref<engine::InputField> TeamNameInput;
@@ -122,6 +137,12 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
  private:
 
   engine::Ref<CTeamSelectPage_TeamItem> _teamRow;
+  engine::Ref<CTeamSelectPage_TeamList> _teamList;
+  // The team count the list was last bound with; a change lays its page dots out again.
+  int32_t _boundTeamCount = -1;
+  bool redrawing_ = false;
+  int teamChangedHandle_ = 0;
+  void OnChangedTeam(int32_t index);
   engine::Ref<CWeaponDescription> _WeaponDescription;
   engine::Ref<engine::GameObject> _weaponDescriptionAnchor;
   std::shared_ptr<engine::Tween> _weaponDescriptionTween;
@@ -136,10 +157,6 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
   int nameEditHandle_ = -1;
 
-  static int32_t& DefaultTeam() {
-    static int32_t index = 0;
-    return index;
-  }
   static bool& Creating() {
     static bool creating = false;
     return creating;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/EnumNames.h"
 #include "engine/base/Event.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -27,7 +28,7 @@ class CUI_PageIndicator : public engine::MonoBehaviour {
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CUI_PageIndicator, Dot), CLIENT_FIELD(CUI_PageIndicator, PageIndex),
                              CLIENT_FIELD(CUI_PageIndicator, Width), CLIENT_FIELD(CUI_PageIndicator, Animated),
-                             CLIENT_FIELD(CUI_PageIndicator, ShowDotAtTop)};
+                             CLIENT_FIELD(CUI_PageIndicator, ShowDotAtTop), CLIENT_FIELD(CUI_PageIndicator, _Align)};
   }
 
   int32_t PageCount() const { return _PageCount; }
@@ -45,3 +46,4 @@ class CUI_PageIndicator : public engine::MonoBehaviour {
   int32_t _PageCount = 1;
   int32_t _Current = 0;
 };
+CLIENT_ENUM(CUI_PageIndicator::Align, Right, Left, Middle);
