@@ -56,6 +56,7 @@ void ReadDust(ForgeDesign& design) {
   design.premiumDustCost = forge->GetInt("PremiumDustCost", design.premiumDustCost);
   design.topDustCost = forge->GetInt("TopDustCost", design.topDustCost);
   design.topDustItem = forge->GetString("TopDustItem", design.topDustItem);
+  design.slotProductId = forge->GetString("ForgeSlotProductId", design.slotProductId);
   if (forge->ContainsKey("PremiumDustSpriteMap")) {
     auto map = forge->GetObject("PremiumDustSpriteMap")->ToJson();
     for (auto it = map.begin(); it != map.end(); ++it)
@@ -82,8 +83,11 @@ void ReadRecipes(ForgeDesign& design) {
     return;
   }
   for (const auto& row : table->AllRows) {
-    if (!row || row->m_type != CRecipeData::TYPE_FURNACE) continue;
-    ForgeDesign::Recipe r{row->m_id, row->m_product.str(), row->m_furnaceLevel, row->m_coin, ForgeDesign::ParseTime(row->m_time.str()), {}, 0};
+    if (!row) continue;
+    const std::string category = row->m_category.str();
+    if (category != "Furnace" && category != "Repair" && category != "CharWeapon") continue;
+    ForgeDesign::Recipe r{row->m_id, row->m_product.str(), row->m_furnaceLevel, row->m_coin, ForgeDesign::ParseTime(row->m_time.str()), {}, 0,
+                          category, row->m_type.str(), row->m_blueprintId.str()};
     bool readable = r.timeMs >= 0 && !r.id.empty() && !r.product.empty() && r.coin >= 0;
     for (const auto& m : row->m_material) {
       if (m.Item.empty() || m.Quantity <= 0) readable = false;
