@@ -1,7 +1,122 @@
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 
+#include <algorithm>
+#include <map>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "data/CActionReader.h"
+#include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/object/Transform.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "player/CPlayerInfo.h"
+#include "services/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_WeaponInventoryPage);
 
-engine::IEnumerator CL_WeaponInventoryPage::PreSetUp() { co_return; }
+namespace {
+const char* QualityKey(EWeaponQuality q) {
+  switch (q) {
+    case EWeaponQuality::POOR: return "Poor";
+    case EWeaponQuality::NORMAL: return "Normal";
+    case EWeaponQuality::GOOD: return "Good";
+    case EWeaponQuality::GREAT: return "Great";
+    case EWeaponQuality::PREFECT: return "Perfect";
+    default: return "None";
+  }
+}
+}  // namespace
+
+engine::IEnumerator CL_WeaponInventoryPage::PreSetUp() {
+  if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) co_yield player->WeaponInventory()->Load();
+}
+
+int32_t CL_WeaponInventoryPage::AddCount(int32_t a, int32_t b) {
+  if (a >= kUnlimitedCount || b >= kUnlimitedCount) return kUnlimitedCount;
+  const int64_t sum = int64_t{std::max(a, 0)} + int64_t{std::max(b, 0)};
+  return static_cast<int32_t>(std::min<int64_t>(sum, kUnlimitedCount));
+}
+
+std::string CL_WeaponInventoryPage::CountText(int32_t count) {
+  return count >= kUnlimitedCount ? std::string("x\u221E") : "x" + std::to_string(count);
+}
+
+std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::StackWeapons(
+    const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons) {
+  std::vector<Stack> out;
+  std::map<std::pair<std::string, int32_t>, size_t> index;
+  for (const auto& w : weapons) {
+    if (!w) continue;
+    auto row = CDatabase::Action().GetData(w->ActionId);
+    if (!row || !row->m_desc) {
+      CLog::Warn("The weapon " + w->InvId() + " names the action " + w->ActionId + " without a row; it is not listed");
+      continue;
+    }
+    const int32_t copies = CActionReader::ReadWeaponData(*row).UnlimitedStock ? kUnlimitedCount : 1;
+    const auto key = std::make_pair(w->ActionId, static_cast<int32_t>(w->WeaponQuality));
+    auto [it, added] = index.emplace(key, out.size());
+    if (added) out.push_back(Stack{w->ActionId, row, w->WeaponQuality, 0, {}});
+    Stack& s = out[it->second];
+    s.Count = AddCount(s.Count, copies);
+    s.InvIds.push_back(w->InvId());
+  }
+  std::map<std::string, size_t> tableOrder;
+  const auto& all = CDatabase::Action().GetAllData();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i] && all[i]->m_desc) tableOrder.emplace(all[i]->m_desc->m_id, i);
+  auto orderOf = [&](const std::string& id) {
+    auto found = tableOrder.find(id);
+    return found == tableOrder.end() ? all.size() : found->second;
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const Stack& a, const Stack& b) {
+    if (a.ActionData->m_desc->m_rarity != b.ActionData->m_desc->m_rarity)
+      return a.ActionData->m_desc->m_rarity > b.ActionData->m_desc->m_rarity;
+    if (a.Quality != b.Quality) return a.Quality > b.Quality;
+    return orderOf(a.ActionId) < orderOf(b.ActionId);
+  });
+  return out;
+}
+
+engine::IEnumerator CL_WeaponInventoryPage::SetUp() {
+  cards_.Bind(transform(), "List/Card");
+  if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) co_yield player->WeaponInventory()->Load();
+}
+
+void CL_WeaponInventoryPage::BuildWeaponList() {
+  cards_.Bind(transform(), "List/Card");
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const auto weapons = player ? player->WeaponInventory()->GetAllWeapons(true) : std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>{};
+  stacks_ = StackWeapons(weapons);
+  const int32_t shown = std::min<int32_t>(static_cast<int32_t>(stacks_.size()), kShownCards);
+  const auto cards = cards_.Fill(shown, kCardsPerLine, engine::Vector2(400.0f, -300.0f));
+  for (size_t i = 0; i < cards.size(); ++i) {
+    const Stack& s = stacks_[i];
+    WeaponPageRows::SetText(cards[i], "Name", s.ActionData->m_name().empty() ? s.ActionId : s.ActionData->m_name());
+    WeaponPageRows::SetText(cards[i], "Quality",
+                            CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(s.Quality)}));
+    WeaponPageRows::SetText(cards[i], "Count", CountText(s.Count));
+  }
+  if (engine::Transform* none = transform()->Find("NoWeapon")) none->gameObject()->SetActive(stacks_.empty());
+  if (engine::Transform* count = transform()->Find("Capacity"))
+    WeaponPageRows::SetText(count->gameObject(), ".",
+                            std::to_string(weapons.size()) + " / " +
+                                std::to_string(player ? player->WeaponInventory()->GetWeaponSlot() : CPlayerInfo::CWeaponInventory::kBaseWeaponSlot));
+}
+
+void CL_WeaponInventoryPage::Show(bool show, bool) {
+  gameObject()->SetActive(show);
+  if (show)
+    if (CLobbyManager* manager = CLobbyManager::Instance())
+      if (CL_TopMenu* top = manager->TopMenu.Get()) top->ShowInstructionBtn(true, "Weapon", "Inventory");
+}
+
+void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  CLobbyPageBase::Go(parent, url, std::move(cson));
+  Show(true, _PageCson->GetBoolean("Animated", false));
+  if (CLobbyManager* manager = CLobbyManager::Instance())
+    if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Inventory"});
+  BuildWeaponList();
+}
