@@ -5,12 +5,16 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "core/text/CompositeFormat.h"
 #include "core/cson/CSON.h"
 #include "data/CActionReader.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/Transform.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_WeaponInventory.h"
+#include "ui/popups/CUI_Utility.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 #include "services/CLocalizationManager.h"
@@ -78,6 +82,72 @@ std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::StackWeapons(
     return orderOf(a.ActionId) < orderOf(b.ActionId);
   });
   return out;
+}
+
+int32_t CL_WeaponInventoryPage::KeptCopies(CB_ActionData& action) {
+  const auto limits = CActionReader::ReadWeaponData(action);
+  const bool character = action.m_desc && action.m_desc->m_type == CB_ActionDescriptor::EType::CHAR_WEAPON;
+  return std::min(character ? 1 : 4, limits.TeamLimit) * limits.DeckLimit;
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>> CL_WeaponInventoryPage::FilterWeaponsForExcessiveAndExcessiveUnused(
+    std::vector<CopyUse> copies, int32_t kept) {
+  std::stable_sort(copies.begin(), copies.end(), [](const CopyUse& a, const CopyUse& b) {
+    if (a.Quality != b.Quality) return a.Quality > b.Quality;
+    return a.Used() && !b.Used();
+  });
+  std::pair<std::vector<std::string>, std::vector<std::string>> out;
+  for (size_t i = 0; i < copies.size(); ++i) {
+    const CopyUse& c = copies[i];
+    CLog::Debug(CompositeFormat::Format("[{0}] WeaponQuality: {1}, usedInTeam: {2}, usedInSupportTeam: {3}, usedInPvpDefense: {4}",
+                                        c.InvId, QualityKey(c.Quality), c.UsedInTeam, c.UsedInSupportTeam, c.UsedInPvpDefense));
+    if (static_cast<int64_t>(i) < kept) continue;
+    out.first.push_back(c.InvId);
+    if (!c.Used()) out.second.push_back(c.InvId);
+  }
+  return out;
+}
+
+std::string CL_WeaponInventoryPage::JoinTeamNames(const std::vector<std::string>& names, const std::string& connector) {
+  std::string joined;
+  for (size_t i = 0; i < names.size(); ++i) joined += (i ? connector : std::string()) + names[i];
+  std::string out;
+  for (char c : joined) out += c == ' ' ? std::string("\u00A0") : std::string(1, c);
+  return out;
+}
+
+bool CL_WeaponInventoryPage::SendableIds(const std::vector<std::string>& ids) {
+  for (const auto& id : ids) {
+    const bool decimal = !id.empty() && id.size() <= 9 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!decimal) {
+      CLog::Warn("The weapon inventory id \"" + id + "\" is no decimal number: nothing is disintegrated");
+      return false;
+    }
+  }
+  return !ids.empty();
+}
+
+engine::IEnumerator CL_WeaponInventoryPage::Disintegrate(std::vector<std::string> ids, std::function<void()> success,
+                                                         std::function<void(const std::string&)> failure) {
+  if (!SendableIds(ids)) co_return;
+  engine::Ref<CL_WeaponInventoryPage> self(this);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Instant) : std::nullopt;
+  auto api = CGlobalManager::GameServer()->WeaponInventory()->API_Disintegrate();
+  co_yield api->Request(ids);
+  if (api->isError()) {
+    std::string text = CLocalizationManager::GetString(std::vector<std::string>{"_ErrorCode", api->err});
+    if (text.empty()) text = "Disintegrate Error:" + api->err;
+    if (ui)
+      ui->MessageBox(text, CUI_MessageBox::MessageBoxType::OK, [](CUI_MessageBox* box, CUI_MessageBox::Result) {
+        if (box) box->Dismiss();
+      });
+    if (failure) failure(api->err);
+  } else if (success) {
+    success();
+  }
+  if (self) self->BuildWeaponList();
+  if (ui) ui->DismissLoadingBox(box);
 }
 
 engine::IEnumerator CL_WeaponInventoryPage::SetUp() {

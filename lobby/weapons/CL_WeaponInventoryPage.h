@@ -4,6 +4,7 @@
 // first, as cards with their count ("x∞" for a weapon of unlimited stock), and the number of
 // copies held against the weapon slots.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,30 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   // ordered by rarity (highest first), then quality (best first), then the action table's order.
   static std::vector<Stack> StackWeapons(const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons);
   static std::string CountText(int32_t count);
+
+  // ---- disintegration ----
+  // One copy of a weapon with where it is used.
+  struct CopyUse {
+    std::string InvId;
+    EWeaponQuality Quality = EWeaponQuality::POOR;
+    bool UsedInTeam = false, UsedInSupportTeam = false, UsedInPvpDefense = false;
+    bool Used() const { return UsedInTeam || UsedInSupportTeam || UsedInPvpDefense; }
+  };
+  // Copies a player keeps of a weapon: min(1 for a character weapon, else 4; "TeamLimit") times
+  // "DeckLimit".
+  static int32_t KeptCopies(CB_ActionData& action);
+  // The excess copies past the kept ones (best quality first, used before unused within one
+  // quality), and those of them that nothing uses, in the same order.
+  static std::pair<std::vector<std::string>, std::vector<std::string>> FilterWeaponsForExcessiveAndExcessiveUnused(
+      std::vector<CopyUse> copies, int32_t kept);
+  // The teams' names joined by the connector, every space a no-break space.
+  static std::string JoinTeamNames(const std::vector<std::string>& names, const std::string& connector);
+  // Only decimal inventory ids are sent; anything else ends the disintegration with a log line.
+  static bool SendableIds(const std::vector<std::string>& ids);
+  // Asks the server to disintegrate the copies, then rebuilds the list; success or failure (with
+  // the error code) is called after the reply.
+  engine::IEnumerator Disintegrate(std::vector<std::string> ids, std::function<void()> success,
+                                   std::function<void(const std::string&)> failure);
 
   // Runs before the page's template is loaded.
   static engine::IEnumerator PreSetUp();

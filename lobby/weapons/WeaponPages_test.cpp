@@ -1,9 +1,11 @@
 // The weapon and forge pages' own rules: stacked counts and their texts, which tab a recipe is
-// listed under and when it shows its locked face, and the remaining-time text.
+// listed under and when it shows its locked face, the remaining-time text, and the excess rule and
+// warnings' team names of disintegration.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
+#include "core/cson/CSON.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/weapons/forge/CL_ForgeRequest.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
@@ -75,6 +77,50 @@ TEST(ForgeRemainingTime, HoursMinutesAndSecondsWithHoursPastADay) {
   EXPECT_EQ(CL_ForgeRequest::RemainingText(hours(100) + seconds(5)), "100:00:05");
   EXPECT_EQ(CL_ForgeRequest::RemainingText(milliseconds(999)), "00:00:00");
   EXPECT_EQ(CL_ForgeRequest::RemainingText(-seconds(30)), "00:00:00") << "past its end";
+}
+
+std::shared_ptr<CB_ActionData> Weapon(CB_ActionDescriptor::EType type, const char* param) {
+  auto row = std::make_shared<CB_ActionData>();
+  row->m_desc = std::make_shared<CB_ActionDescriptor>();
+  row->m_desc->m_type = type;
+  auto cson = std::make_shared<CSON>();
+  if (*param) cson = CSON::FromJSON(param);
+  row->m_param(cson);
+  return row;
+}
+
+TEST(WeaponDisintegration, TheExcessRuleKeepsTheCopiesADeckCanUse) {
+  using T = CB_ActionDescriptor::EType;
+  EXPECT_EQ(CL_WeaponInventoryPage::KeptCopies(*Weapon(T::CHAR_WEAPON, "")), 4) << "1 x 4";
+  EXPECT_EQ(CL_WeaponInventoryPage::KeptCopies(*Weapon(T::WEAPON, "")), 16) << "4 x 4";
+  EXPECT_EQ(CL_WeaponInventoryPage::KeptCopies(*Weapon(T::WEAPON, R"({"TeamLimit": 2, "DeckLimit": 3})")), 6) << "2 x 3";
+}
+
+TEST(WeaponDisintegration, TheExcessAreTheCopiesBehindTheBestAndTheUsedOnes) {
+  using Q = EWeaponQuality;
+  using Use = CL_WeaponInventoryPage::CopyUse;
+  const std::vector<Use> copies = {
+      {"1", Q::NORMAL, false, false, false}, {"2", Q::GREAT, false, false, false}, {"3", Q::NORMAL, true, false, false},
+      {"4", Q::POOR, false, false, true},    {"5", Q::NORMAL, false, true, false}, {"6", Q::POOR, false, false, false},
+  };
+  const auto [excess, unused] = CL_WeaponInventoryPage::FilterWeaponsForExcessiveAndExcessiveUnused(copies, 3);
+  // Sorted: 2 (great), 3 and 5 (normal, used), 1 (normal), 4 (poor, used), 6 (poor).
+  EXPECT_EQ(excess, (std::vector<std::string>{"1", "4", "6"}));
+  EXPECT_EQ(unused, (std::vector<std::string>{"1", "6"}));
+  const auto none = CL_WeaponInventoryPage::FilterWeaponsForExcessiveAndExcessiveUnused(copies, 16);
+  EXPECT_TRUE(none.first.empty());
+}
+
+TEST(WeaponDisintegration, TeamNamesAreJoinedWithNoBreakSpaces) {
+  EXPECT_EQ(CL_WeaponInventoryPage::JoinTeamNames({"Team A", "B", "Third team"}, " and "),
+            "Team\u00A0A\u00A0and\u00A0B\u00A0and\u00A0Third\u00A0team");
+  EXPECT_EQ(CL_WeaponInventoryPage::JoinTeamNames({}, ", "), "");
+}
+
+TEST(WeaponDisintegration, OnlyDecimalIdsAreSent) {
+  EXPECT_TRUE(CL_WeaponInventoryPage::SendableIds({"1", "42"}));
+  for (const std::vector<std::string>& ids : std::vector<std::vector<std::string>>{{"1", "x2"}, {""}, {"-3"}, {"12345678901"}, {}})
+    EXPECT_FALSE(CL_WeaponInventoryPage::SendableIds(ids)) << (ids.empty() ? std::string("none") : ids.back());
 }
 
 }  // namespace
