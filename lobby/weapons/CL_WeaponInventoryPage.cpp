@@ -14,7 +14,10 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_WeaponInventory.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
+#include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 #include "services/CLocalizationManager.h"
@@ -148,6 +151,88 @@ engine::IEnumerator CL_WeaponInventoryPage::Disintegrate(std::vector<std::string
   }
   if (self) self->BuildWeaponList();
   if (ui) ui->DismissLoadingBox(box);
+}
+
+CL_WeaponInventoryPage::CopyUse CL_WeaponInventoryPage::UsageOf(const CPlayerInfo::CWeaponInventory::Weapon& weapon) {
+  CopyUse use{weapon.InvId(), weapon.WeaponQuality};
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (!player) return use;
+  auto holds = [&](const std::vector<std::shared_ptr<CPlayerInfo::CTeamFormation::Team>>& teams) {
+    for (const auto& team : teams) {
+      if (!team) continue;
+      for (const auto& unit : team->Units)
+        if (unit && std::find(unit->WeaponInvIds.begin(), unit->WeaponInvIds.end(), use.InvId) != unit->WeaponInvIds.end())
+          return true;
+    }
+    return false;
+  };
+  use.UsedInTeam = holds(player->TeamFormation()->GetAllTeam());
+  use.UsedInSupportTeam = holds(player->TeamFormation()->GetAllSupportTeam());
+  return use;
+}
+
+void CL_WeaponInventoryPage::Awake() {
+  if (engine::Transform* t = transform()->Find("DisintegrateAllExcessiveBtn")) {
+    auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>();
+    if (!button) button = t->gameObject()->AddComponent<CUI_UGUIButton>();
+    allExcessSub_ = button->OnPressed.Add([this](IUI_Button*) { DisintegrateAllExcessive(); });
+  }
+}
+
+void CL_WeaponInventoryPage::OnDestroy() {
+  if (engine::Transform* t = transform()->Find("DisintegrateAllExcessiveBtn"))
+    if (auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>()) button->OnPressed.Remove(allExcessSub_);
+}
+
+void CL_WeaponInventoryPage::DisintegrateAllExcessive() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!player || !ui) return;
+  auto ok = [ui](const char* id) {
+    ui->MessageBox(CLocalizationManager::GetString(std::string_view(id)), CUI_MessageBox::MessageBoxType::OK,
+                   [](CUI_MessageBox* box, CUI_MessageBox::Result) {
+                     if (box) box->Dismiss();
+                   });
+  };
+  std::vector<std::string> excess, unused;
+  std::vector<std::pair<std::string, int32_t>> gains;
+  std::vector<std::string> seen;
+  for (const Stack& s : stacks_) {
+    if (std::find(seen.begin(), seen.end(), s.ActionId) != seen.end()) continue;
+    seen.push_back(s.ActionId);
+    std::vector<CopyUse> copies;
+    for (const auto& w : player->WeaponInventory()->GetWeaponByActionId(s.ActionId))
+      if (w) copies.push_back(UsageOf(*w));
+    auto [more, free] = FilterWeaponsForExcessiveAndExcessiveUnused(copies, KeptCopies(*s.ActionData));
+    excess.insert(excess.end(), more.begin(), more.end());
+    std::vector<CActionReader::CDisintegratedItem> yield;
+    CActionReader::GetDisintegratedItem(yield, *s.ActionData);
+    for (size_t n = 0; n < free.size(); ++n)
+      for (const auto& item : yield) {
+        auto it = std::find_if(gains.begin(), gains.end(), [&](const auto& g) { return g.first == item.ItemId; });
+        if (it == gains.end()) gains.emplace_back(item.ItemId, item.Quantity);
+        else it->second += item.Quantity;
+      }
+    unused.insert(unused.end(), free.begin(), free.end());
+  }
+  if (excess.empty()) return ok("WeaponInventory.WeaponDisintegrationAllExcessive.NoExcessive");
+  if (unused.empty()) return ok("WeaponInventory.WeaponDisintegrationAllExcessive.ExcessiveInUse");
+  std::vector<CUI_CostBox::ItemConsume> lines;
+  for (const auto& [item, quantity] : gains) {
+    auto held = CPlayerInfo::CurrentInventory().GetAItemByItemId(item, CPlayerInfo::CInventory::EItemType::item,
+                                                                CPlayerInfo::CInventory::EInventoryType::REGULAR);
+    lines.push_back(CUI_CostBox::ItemConsume::FromInvItem(held.get(), quantity, item));
+  }
+  engine::Ref<CL_WeaponInventoryPage> self(this);
+  ui->CostBox(CLocalizationManager::GetFormattedString("WeaponInventory.WeaponDisintegrationAllExcessive.Desc",
+                                                       {static_cast<int32_t>(unused.size())}),
+              {},
+              [self, unused](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
+                if (box) box->Dismiss();
+                if (result != CUI_CostBox::Result::YES || !self) return;
+                self->StartCoroutine(self->Disintegrate(unused, nullptr, nullptr));
+              },
+              1, CLocalizationManager::GetString("WeaponInventory.WeaponDisintegrationAllExcessive.Title"), false, lines);
 }
 
 engine::IEnumerator CL_WeaponInventoryPage::SetUp() {

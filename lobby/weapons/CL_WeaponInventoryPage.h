@@ -59,6 +59,12 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   // the error code) is called after the reply.
   engine::IEnumerator Disintegrate(std::vector<std::string> ids, std::function<void()> success,
                                    std::function<void(const std::string&)> failure);
+  // Where the player's teams use the copy (the PvP defence is not held on the device: the server
+  // takes a disintegrated copy out of it).
+  static CopyUse UsageOf(const CPlayerInfo::CWeaponInventory::Weapon& weapon);
+  // The all-excess button: the unused excess copies of every listed weapon, after a cost box
+  // naming their yield.
+  void DisintegrateAllExcessive();
 
   // Runs before the page's template is loaded.
   static engine::IEnumerator PreSetUp();
@@ -71,7 +77,12 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   const std::vector<Stack>& Stacks() const { return stacks_; }
   const WeaponPageRows& Cards() const { return cards_; }
 
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
  private:
   std::vector<Stack> stacks_;
   WeaponPageRows cards_;
+  int allExcessSub_ = 0;
 };
