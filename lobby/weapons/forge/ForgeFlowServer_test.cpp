@@ -1,6 +1,7 @@
 // The forge's flows from its pages against the local server: the recipe list's forge request
 // adds a running request, schedules its finish notification and remembers its id; a boost
-// finishes it and drops the notification; the request page's redeem brings the weapon.
+// finishes it and drops the notification; the request page's redeem brings the weapon; its buy
+// row buys one more slot.
 #include <gtest/gtest.h>
 
 #include "core/device/CPlayerPrefs.h"
@@ -74,6 +75,14 @@ TEST_F(ForgeFlowServerTest, AForgedRequestIsBoostedAndRedeemed) {
   ASSERT_TRUE(StepUntil([&] { return request->LastRedeemed().size() == 1; }));
   EXPECT_EQ(CGlobalManager::PlayerInfo()->WeaponInventory()->GetAllWeapons(false).size(), weapons + 1);
   EXPECT_TRUE(CGlobalManager::PlayerInfo()->WeaponInventory()->GetWeaponByInvId(request->LastRedeemed().front(), false));
+}
+
+TEST_F(ForgeFlowServerTest, TheBuyRowBuysOneSlotAndTheServerMergesIt) {
+  const int32_t slots = Forge()->MaxForgeRequest();
+  ASSERT_GT(Forge()->AddableForgeSlot(), 0);
+  request->PurchaseSlot();
+  ASSERT_TRUE(StepUntil([&] { return Forge()->MaxForgeRequest() == slots + 1; }));
+  EXPECT_EQ(Forge()->GetRawData()->AdditionalForgeSlot, 1);
 }
 
 }  // namespace
