@@ -162,7 +162,7 @@ TEST_F(UnitServerTest, TheServerRefusesWhatBreaksARuleAndChangesNothing) {
   EXPECT_EQ(units_->GetUnitByInvId("u3")->AccessoryIds, std::vector<std::string>{"_Item_Title_Hero"});
 }
 
-TEST_F(UnitServerTest, WeaponsComeWithTheLoginAndOnlySpareOnesOfThePlayerDisintegrate) {
+TEST_F(UnitServerTest, WeaponsComeWithTheLoginAndOnlyThePlayersOwnCopiesDisintegrate) {
   auto* weapons = CGlobalManager::PlayerInfo()->WeaponInventory().get();
   ASSERT_EQ(weapons->GetAllWeapons(false).size(), 5u);
   EXPECT_EQ(weapons->GetWeaponByActionId("_Action_Slash").size(), 2u);
@@ -171,7 +171,6 @@ TEST_F(UnitServerTest, WeaponsComeWithTheLoginAndOnlySpareOnesOfThePlayerDisinte
     std::vector<std::string> ids;
     const char* err;
   } cases[] = {
-      {{"4", "1"}, "ERROR_WEAPON_IN_USE"},  // weapon 1 is in a unit's deck
       {{"4", "99"}, "ERROR_WEAPON_NOT_FOUND"},
       {{"4", "4"}, "ERROR_BAD_FIELD"},
       {{}, "ERROR_BAD_FIELD"},

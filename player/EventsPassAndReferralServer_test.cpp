@@ -127,7 +127,7 @@ TEST_F(EventsServerTest, ThePaidTrackIsRedeemedOnlyAfterThePassIsBought) {
 
   auto unpaid = Redeem(Track::Paid, 0);
   EXPECT_EQ(unpaid->err, "ERROR_BATTLE_PASS_NOT_PURCHASED");
-  EXPECT_EQ(Held("_Item_Crystal"), 0);
+  EXPECT_EQ(Held("_Item_Crystal"), 1) << "the new player's own";
 
   auto free = Redeem(Track::Free, 0);
   ASSERT_TRUE(free->Respond) << free->ToString();
@@ -150,7 +150,7 @@ TEST_F(EventsServerTest, ThePaidTrackIsRedeemedOnlyAfterThePassIsBought) {
   ASSERT_TRUE(paid->Respond) << paid->ToString();
   ASSERT_EQ(paid->Respond->itemAdded.size(), 1u);
   EXPECT_EQ(paid->Respond->itemAdded[0].itemId, "_Item_Crystal");
-  EXPECT_EQ(Held("_Item_Crystal"), 1);
+  EXPECT_EQ(Held("_Item_Crystal"), 1 + 1);
   EXPECT_EQ(LastForm("BattlePass/API_redeemBattlePassItem")->at("type"), "paid");
   EXPECT_EQ(LastForm("BattlePass/API_redeemBattlePassItem")->at("index"), "0");
 }
@@ -266,7 +266,7 @@ TEST_F(EventsServerTest, AReferralCampaignFromTheCodeToTheClaimedMilestones) {
   auto second = claim();
   ASSERT_TRUE(second->Respond);
   EXPECT_EQ(second->Respond->AchievedMilestoneIds, std::vector<std::string>{"2"});
-  EXPECT_EQ(Held("_Item_Crystal"), 3);
+  EXPECT_EQ(Held("_Item_Crystal"), 1 + 3);
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 
 #include "data/CRecipeData.h"
 #include "engine/app/Resources.h"
-#include "net/CGameServer_BattlePass.h"
 #include "net/CGameServer_CForge.h"
-#include "net/CGameServer_Purchase.h"
 #include "player/CPlayerInfo_CForge.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "player/PlayerServerTestSupport.h"
@@ -52,17 +50,6 @@ class ForgeServerTest : public playertest::LocalServerFixture {
     r->m_material = {{"_Item_Iron", 5, {}}, {"_Item_Crystal", 1, {}}};
     return r;
   }
-  // The sample game's one crystal for a new player: the paid track's first reward of the season
-  // pass, bought with coins.
-  void GainCrystal() {
-    auto buy = CGlobalManager::GameServer()->Purchase()->API_item();
-    Run(buy->Request("_Product_BattlePass_S1", 1, true));
-    ASSERT_FALSE(buy->isError()) << buy->ToString();
-    auto redeem = CGlobalManager::GameServer()->BattlePass()->API_RedeemBattlePassItem();
-    Run(redeem->Request(std::string("bp_s1"), BattlePass::BattlePassRewardType::Paid, 0));
-    ASSERT_FALSE(redeem->isError()) << redeem->ToString();
-    ASSERT_EQ(Held("_Item_Crystal"), 1);
-  }
   std::string ForgeErr(const std::string& recipeId, int32_t count, const std::string& type = "normal") {
     auto request = Api().API_Forge();
     Run(request->Request(recipeId, count, type));
@@ -72,8 +59,8 @@ class ForgeServerTest : public playertest::LocalServerFixture {
 
 TEST_F(ForgeServerTest, ForgeBoostAndRedeemWithEveryRefusalChangingNothing) {
   ASSERT_FALSE(LogIn("forge-player").empty());
-  EXPECT_EQ(ForgeErr("_Recipe_Shot", 1), "ERROR_MATERIAL_NOT_ENOUGH") << "no crystal yet";
-  GainCrystal();
+  // A new player holds the iron, the crystal and the coins of a first request.
+  ASSERT_EQ(Held("_Item_Crystal"), 1);
   auto fetch = Api().API_Fetch();
   Run(fetch->Request());
   ASSERT_FALSE(fetch->isError()) << fetch->ToString();

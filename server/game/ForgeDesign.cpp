@@ -10,6 +10,7 @@
 #include "data/CB_Database_Action.h"
 #include "data/CB_Database_Recipe.h"
 #include "data/CGameSetting.h"
+#include "data/RecipeTime.h"
 #include "engine/app/Resources.h"
 #include "engine/base/ResetRegistry.h"
 #include "player/CPlayerInfo.h"
@@ -29,12 +30,6 @@ const engine::ResetRegistry::Registration kReset_ForgeDesign{"server.ForgeDesign
   std::lock_guard lock(S().mutex);
   S().design.reset();
 }};
-
-bool ReadInt(std::string_view text, int64_t& out) {
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size() && out >= 0;
-}
 
 void ReadCurve(ForgeDesign& design) {
   auto data = engine::Resources::LoadData(CGameSetting::kAssetId, CGameSetting::kMaxResourceSize);
@@ -56,6 +51,7 @@ void ReadDust(ForgeDesign& design) {
   design.premiumDustCost = forge->GetInt("PremiumDustCost", design.premiumDustCost);
   design.topDustCost = forge->GetInt("TopDustCost", design.topDustCost);
   design.topDustItem = forge->GetString("TopDustItem", design.topDustItem);
+  design.slotProductId = forge->GetString("ForgeSlotProductId", design.slotProductId);
   if (forge->ContainsKey("PremiumDustSpriteMap")) {
     auto map = forge->GetObject("PremiumDustSpriteMap")->ToJson();
     for (auto it = map.begin(); it != map.end(); ++it)
@@ -82,8 +78,11 @@ void ReadRecipes(ForgeDesign& design) {
     return;
   }
   for (const auto& row : table->AllRows) {
-    if (!row || row->m_type != CRecipeData::TYPE_FURNACE) continue;
-    ForgeDesign::Recipe r{row->m_id, row->m_product.str(), row->m_furnaceLevel, row->m_coin, ForgeDesign::ParseTime(row->m_time.str()), {}, 0};
+    if (!row) continue;
+    const std::string category = row->m_category.str();
+    if (category != "Furnace" && category != "Repair" && category != "CharWeapon") continue;
+    ForgeDesign::Recipe r{row->m_id, row->m_product.str(), row->m_furnaceLevel, row->m_coin, ForgeDesign::ParseTime(row->m_time.str()), {}, 0,
+                          category, row->m_type.str(), row->m_blueprintId.str()};
     bool readable = r.timeMs >= 0 && !r.id.empty() && !r.product.empty() && r.coin >= 0;
     for (const auto& m : row->m_material) {
       if (m.Item.empty() || m.Quantity <= 0) readable = false;
@@ -122,24 +121,8 @@ int32_t ForgeDesign::Level(int32_t exp) const {
 }
 
 int64_t ForgeDesign::ParseTime(const std::string& text) {
-  std::string_view rest(text);
-  int64_t days = 0;
-  if (const size_t dot = rest.find('.'); dot != std::string_view::npos) {
-    if (!ReadInt(rest.substr(0, dot), days)) return -1;
-    rest = rest.substr(dot + 1);
-  }
-  int64_t parts[3] = {0, 0, 0};
-  int count = 0;
-  while (true) {
-    const size_t colon = rest.find(':');
-    if (count == 3 || !ReadInt(rest.substr(0, colon), parts[count])) return -1;
-    ++count;
-    if (colon == std::string_view::npos) break;
-    rest = rest.substr(colon + 1);
-  }
-  if (count < 2 || parts[1] > 59 || parts[2] > 59 || (days > 0 && parts[0] > 23) || days > 10000 || parts[0] > 240000)
-    return -1;
-  return (((days * 24 + parts[0]) * 60 + parts[1]) * 60 + parts[2]) * 1000;
+  const auto time = RecipeTime::Parse(text);
+  return time ? time->count() : -1;
 }
 
 std::shared_ptr<const ForgeDesign> ForgeDesign::Get() {

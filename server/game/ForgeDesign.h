@@ -22,10 +22,15 @@ class ForgeDesign {
     int64_t timeMs = 0;
     std::vector<std::pair<std::string, int32_t>> materials;
     int32_t rarity = 0;  // of the weapon it makes (the action table's), 0 when the table lacks it
+    std::string category, type, blueprintId;
+    // A plain furnace recipe is open to everyone; any other needs its blueprint or an earlier
+    // forging of its weapon.
+    bool Plain() const { return category == "Furnace" && type == "Furnace"; }
   };
 
-  // The furnace recipes in table order; rows whose time or materials cannot be read are left out
-  // with a log line, so a broken row is never forged for free.
+  // The recipes of the three forge tabs (furnace, repair and character weapons) in table order;
+  // rows whose time or materials cannot be read are left out with a log line, so a broken row is
+  // never forged for free.
   std::vector<Recipe> recipes;
   // The level curve's constants, the client's defaults where the settings do not name them.
   float expA = 5000.0f, expB = 2.0f, expC = 9.0f;
@@ -44,6 +49,11 @@ class ForgeDesign {
   int32_t Level(int32_t exp) const;
   // Forge slots at that experience: three, and one more every second level.
   int32_t Slots(int32_t exp) const { return 3 + Level(exp) / 2; }
+  // The store's product of one extra forge slot ("ForgeSetting"."ForgeSlotProductId"), held by
+  // the player as an item of that id, and how many of them one player may buy.
+  static constexpr const char* kDefaultSlotProduct = "service_ForgeSlotStore";
+  static constexpr int32_t kMaxBoughtSlots = 4;
+  std::string slotProductId = kDefaultSlotProduct;
 
   // The design read from the built-in resources (empty, logged, when they hold no recipe table).
   static std::shared_ptr<const ForgeDesign> Get();

@@ -37,7 +37,13 @@ class ForgeDesignResourcesTest : public ::testing::Test {
 TEST_F(ForgeDesignResourcesTest, TheSampleGamesFurnaceRecipesAndCurveComeFromTheDesignData) {
   engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
   auto design = server::ForgeDesign::Get();
-  ASSERT_EQ(design->recipes.size(), 6u) << "the furnace recipes only, not the blueprints";
+  // The six furnace recipes, then the six character weapons' blueprint recipes and the repair.
+  ASSERT_EQ(design->recipes.size(), 13u);
+  size_t plain = 0;
+  for (const auto& r : design->recipes) plain += r.Plain() ? 1 : 0;
+  EXPECT_EQ(plain, 6u) << "only the furnace recipes are open to everyone";
+  EXPECT_EQ(design->recipes.back().id, "_Recipe_Repair");
+  EXPECT_EQ(design->recipes.back().blueprintId, "_Item_Blueprint_Gwen");
   const struct {
     const char* id;
     const char* product;
@@ -57,7 +63,10 @@ TEST_F(ForgeDesignResourcesTest, TheSampleGamesFurnaceRecipesAndCurveComeFromThe
     using M = std::pair<std::string, int32_t>;
     EXPECT_EQ(r.materials, (std::vector<M>{{"_Item_Iron", 5}, {"_Item_Crystal", 1}})) << r.id;
   }
-  EXPECT_EQ(design->Find("_Recipe_Blueprint_Aria"), nullptr);
+  const auto* aria = design->Find("_Recipe_Blueprint_Aria");
+  ASSERT_NE(aria, nullptr);
+  EXPECT_FALSE(aria->Plain()) << "a blueprint recipe is forged only with its blueprint";
+  EXPECT_EQ(aria->blueprintId, "_Item_Blueprint_Aria");
 
   // The level curve and the slots it opens, edges included.
   const struct {

@@ -117,6 +117,26 @@ std::vector<Summary> Summaries(GameDatabase::Transaction& t, int64_t playerId) {
   return out;
 }
 
+int64_t HeldItem(GameDatabase::Transaction& t, int64_t playerId, const std::string& item) {
+  auto found = PlayerStore::FindItem(t, playerId, item, "item");
+  return found ? int64_t{found->quantity} : 0;
+}
+
+// Extra slots the player bought in the store.
+int32_t BoughtSlots(GameDatabase::Transaction& t, int64_t playerId, const ForgeDesign& design) {
+  return static_cast<int32_t>(std::clamp<int64_t>(HeldItem(t, playerId, design.slotProductId), 0, ForgeDesign::kMaxBoughtSlots));
+}
+
+// What the recipe list offers unlocked: every plain furnace recipe, the others while the player
+// holds their blueprint or has forged their weapon before.
+bool Offered(GameDatabase::Transaction& t, int64_t playerId, const Recipe& recipe) {
+  if (recipe.Plain()) return true;
+  if (!recipe.blueprintId.empty() && HeldItem(t, playerId, recipe.blueprintId) > 0) return true;
+  auto q = t.Prepare("SELECT 1 FROM user_forge_summaries WHERE player_id = ? AND (recipe_id = ? OR product = ?) AND count > 0");
+  q.Bind(1, playerId).Bind(2, recipe.id).Bind(3, recipe.product);
+  return q.Step();
+}
+
 Json RequestJson(const Running& r) {
   return {{"id", r.id},
           {"recipeId", r.recipeId},
@@ -153,7 +173,7 @@ Reply Fetch(const Request& request) {
                   {"request", requests},
                   {"summary", summaries},
                   {"forgeExp", state.exp},
-                  {"additionalForgeSlot", 0}}}}
+                  {"additionalForgeSlot", BoughtSlots(t, request.PlayerId(), *ForgeDesign::Get())}}}}
                .dump();
   });
   return Reply::Ok(json);
@@ -173,7 +193,7 @@ Reply StartForge(const Request& request) {
     const int64_t now = NowMs();
     PlayerStore::Load(t, pid, now);
     ForgeState state = LoadState(t, pid);
-    if (!recipe) {
+    if (!recipe || !Offered(t, pid, *recipe)) {
       err = "ERROR_FORGE_NOT_AVAILABLE";
       return;
     }
@@ -181,14 +201,11 @@ Reply StartForge(const Request& request) {
       err = "ERROR_FORGE_LEVEL_NOT_AVAILABLE";
       return;
     }
-    if (static_cast<int64_t>(Requests(t, pid).size()) + count > design->Slots(state.exp)) {
+    if (static_cast<int64_t>(Requests(t, pid).size()) + count > design->Slots(state.exp) + BoughtSlots(t, pid, *design)) {
       err = "ERROR_FORGE_NOT_AVAILABLE";
       return;
     }
-    auto held = [&](const std::string& item) {
-      auto found = PlayerStore::FindItem(t, pid, item, "item");
-      return found ? int64_t{found->quantity} : 0;
-    };
+    auto held = [&](const std::string& item) { return HeldItem(t, pid, item); };
     if (held(kCoin) < count * recipe->coin) {
       err = "ERROR_COIN_NOT_ENOUGH";
       return;

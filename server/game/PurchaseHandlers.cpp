@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/GameHandlers.h"
+#include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PurchaseOrders.h"
 
@@ -51,6 +52,7 @@ struct Product {
   int32_t price;          // per piece: the count of priceItem, or fen
   std::vector<Content> contents;
   bool once = false;  // sold to a player only while they hold none of its first content
+  int32_t maxHeld = 0;  // when above 0: sold while the player holds fewer of its first content
 };
 
 const std::vector<Product>& Catalogue() {
@@ -62,6 +64,8 @@ const std::vector<Product>& Catalogue() {
       {"_Product_HerbPack", "Pack", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
       {"_Product_StarterPack", "Event", "_Item_GCoin_001", 300, {{"_Item_Herb", "item", 10}, {"_Item_Iron", "item", 3}}},
       {"_Product_BattlePass_S1", "BattlePass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
+      {ForgeDesign::kDefaultSlotProduct, "Service", kMagicBar, 200, {{ForgeDesign::kDefaultSlotProduct, "item", 1}}, false,
+       ForgeDesign::kMaxBoughtSlots},
       {"_IAP_MagicBar_60", "IAP", "", 600, {{kMagicBar, "item", 60}}},
       {"_IAP_MagicBar_680", "IAP", "", 6800, {{kMagicBar, "item", 680}}},
   };
@@ -285,6 +289,13 @@ Reply BuyItem(const Request& request) {
         return;
       }
     }
+    if (p->maxHeld > 0) {
+      auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type);
+      if ((held ? int64_t{held->quantity} : 0) + count > p->maxHeld) {
+        reply = Reply::Error("ERROR_PURCHASE_LIMIT");
+        return;
+      }
+    }
     const int32_t cost = p->price * static_cast<int32_t>(count);
     std::optional<PlayerStore::Item> spent;
     if (std::string(p->priceItem) == kMagicBar) {
@@ -302,7 +313,12 @@ Reply BuyItem(const Request& request) {
     }
     std::vector<PlayerStore::Item> changed;
     if (spent) changed.push_back(*spent);
-    reply = Reply::Ok(Grant(t, pid, *p, static_cast<int32_t>(count), false, std::move(changed)).dump());
+    nlohmann::json granted = Grant(t, pid, *p, static_cast<int32_t>(count), false, std::move(changed));
+    // A forge slot shows in the forge at once.
+    if (std::string(p->id) == ForgeDesign::kDefaultSlotProduct)
+      if (auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type))
+        granted["_forge"] = {{"additionalForgeSlot", std::min(held->quantity, ForgeDesign::kMaxBoughtSlots)}};
+    reply = Reply::Ok(granted.dump());
   });
   return reply;
 }

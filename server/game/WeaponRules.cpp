@@ -7,6 +7,8 @@
 #include "core/cson/CSON.h"
 #include "data/CB_Database_Action.h"
 #include "data/CB_Database_Unit.h"
+#include "data/CActionReader.h"
+#include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/base/ResetRegistry.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
@@ -18,6 +20,8 @@ struct WeaponRules::Tables {
   std::mutex mutex;
   std::shared_ptr<CB_Database_Action> actions;
   std::shared_ptr<CB_Database_Unit> units;
+  // The game constant "WeaponDisintegrationItem"; none when the settings lack it.
+  std::shared_ptr<CSON> disintegration;
 };
 
 namespace {
@@ -90,12 +94,44 @@ std::string WeaponRules::Check(const std::vector<Place>& places) const {
   return "";
 }
 
+WeaponRules::Disintegration WeaponRules::DisintegrationOf(const std::string& actionId) const {
+  std::lock_guard lock(tables_->mutex);
+  Disintegration out;
+  auto action = tables_->actions ? tables_->actions->Item(actionId) : nullptr;
+  if (!action || !CActionReader::ReadWeaponData(*action).Disintegrable) return out;
+  out.allowed = true;
+  if (!action->m_desc || action->m_desc->m_unitClass.empty() || !tables_->disintegration) return out;
+  const std::string unitClass(action->m_desc->m_unitClass.front());
+  if (!tables_->disintegration->ContainsKey(unitClass)) return out;
+  auto entries = tables_->disintegration->GetArray(unitClass);
+  for (const auto& e : entries->Elements()) {
+    if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT || !e->RawObject()) continue;
+    const CSON& entry = *e->RawObject();
+    if (entry.GetInt("Rarity", 0) != action->m_desc->m_rarity) continue;
+    if (!entry.ContainsKey("Items")) return out;
+    auto list = entry.GetArray("Items");
+    for (const auto& it : list->Elements()) {
+      if (!it || !it->RawObject()) continue;
+      std::string item = it->RawObject()->GetString("ItemId", "");
+      const int32_t quantity = it->RawObject()->GetInt("Quantity", 0);
+      if (!item.empty() && quantity > 0) out.items.emplace_back(std::move(item), quantity);
+    }
+    return out;
+  }
+  return out;
+}
+
 std::shared_ptr<const WeaponRules> WeaponRules::Get() {
   std::lock_guard lock(S().mutex);
   if (!S().rules) {
     auto rules = std::make_shared<WeaponRules>();
     rules->tables_->actions = Read<CB_Database_Action>();
     rules->tables_->units = Read<CB_Database_Unit>();
+    auto data = engine::Resources::LoadData(CGameSetting::kAssetId, CGameSetting::kMaxResourceSize);
+    std::shared_ptr<CGameSetting> settings = data ? CGameSetting::FromDataAsset(*data) : nullptr;
+    if (settings) settings->Load();
+    if (settings && settings->GameConstant && settings->GameConstant->ContainsKey("WeaponDisintegrationItem"))
+      rules->tables_->disintegration = settings->GameConstant->GetObject("WeaponDisintegrationItem");
     S().rules = std::move(rules);
   }
   return S().rules;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -26,6 +27,15 @@ class WeaponRules {
   // default weapon at its deck position (what the client puts in place of a refused one), pass
   // uncounted, as on the client.
   std::string Check(const std::vector<Place>& places) const;
+
+  // What disintegrating one copy of a weapon action gives: refused when the action has no row or
+  // its "Disintegrable" parameter is false; otherwise the game constant
+  // "WeaponDisintegrationItem" of its first unit class and its rarity, as the client shows it.
+  struct Disintegration {
+    bool allowed = false;
+    std::vector<std::pair<std::string, int32_t>> items;
+  };
+  Disintegration DisintegrationOf(const std::string& actionId) const;
 
   static std::shared_ptr<const WeaponRules> Get();
 

@@ -1,0 +1,126 @@
+// The weapon and forge pages' own rules: stacked counts and their texts, which tab a recipe is
+// listed under and when it shows its locked face, the remaining-time text, and the excess rule and
+// warnings' team names of disintegration.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "core/cson/CSON.h"
+#include "lobby/weapons/CL_WeaponInventoryPage.h"
+#include "lobby/weapons/forge/CL_ForgeRequest.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
+
+namespace {
+
+using ItemList = CL_ForgeRequest_ItemList;
+constexpr int32_t kUnlimited = CL_WeaponInventoryPage::kUnlimitedCount;
+
+TEST(WeaponStackCounts, CountsSaturateAndTheUnlimitedCountStaysUnlimited) {
+  const struct {
+    int32_t a, b, sum;
+  } cases[] = {
+      {1, 1, 2}, {0, 5, 5}, {kUnlimited, 1, kUnlimited}, {1, kUnlimited, kUnlimited}, {kUnlimited - 1, 5, kUnlimited},
+      {2000000000, 2000000000, kUnlimited}, {-3, 2, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CL_WeaponInventoryPage::AddCount(c.a, c.b), c.sum) << c.a << " + " << c.b;
+  EXPECT_EQ(CL_WeaponInventoryPage::CountText(3), "x3");
+  EXPECT_EQ(CL_WeaponInventoryPage::CountText(kUnlimited), "x\u221E");
+}
+
+CRecipeData Recipe(const char* category, const char* type, bool showLocked) {
+  CRecipeData r;
+  r.m_category = category;
+  r.m_type = type;
+  r.m_showLockedIfNotObtained = showLocked;
+  return r;
+}
+
+TEST(ForgeRecipeTabs, EachCategoryHasItsTabAndItsRuleOfBeingListed) {
+  using H = ItemList::Holdings;
+  const struct {
+    const char* what;
+    CRecipeData recipe;
+    H held;
+    std::optional<int32_t> tab;
+  } cases[] = {
+      {"plain furnace", Recipe("Furnace", "Furnace", false), {}, 0},
+      {"furnace blueprint, not held", Recipe("Furnace", "Blueprint", false), {}, std::nullopt},
+      {"furnace blueprint, held", Recipe("Furnace", "Blueprint", false), {true, false, false}, 0},
+      {"furnace blueprint, show-locked", Recipe("Furnace", "Blueprint", true), {}, 0},
+      {"repair, hidden", Recipe("Repair", "ReuseBlueprint", false), {}, std::nullopt},
+      {"repair, forging", Recipe("Repair", "ReuseBlueprint", false), {false, false, true}, 1},
+      {"repair, history", Recipe("Repair", "ReuseBlueprint", false), {false, true, false}, 1},
+      {"character weapon, hidden", Recipe("CharWeapon", "Blueprint", false), {}, std::nullopt},
+      {"character weapon, forging only", Recipe("CharWeapon", "Blueprint", false), {false, false, true}, std::nullopt},
+      {"character weapon, show-locked", Recipe("CharWeapon", "Blueprint", true), {}, 2},
+      {"unknown category", Recipe("Other", "Furnace", true), {true, true, true}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ItemList::TabOf(c.recipe, c.held), c.tab) << c.what;
+}
+
+TEST(ForgeRecipeTabs, AShowLockedRecipeIsLockedUntilItsBlueprintIsHeldOrItWasForged) {
+  const CRecipeData shown = Recipe("CharWeapon", "Blueprint", true);
+  const CRecipeData plain = Recipe("CharWeapon", "Blueprint", false);
+  EXPECT_TRUE(ItemList::ShouldBeLocked(shown, false, false, false));
+  EXPECT_FALSE(ItemList::ShouldBeLocked(shown, true, false, false)) << "blueprint held";
+  EXPECT_FALSE(ItemList::ShouldBeLocked(shown, false, true, false)) << "forged before";
+  EXPECT_FALSE(ItemList::ShouldBeLocked(shown, false, false, true)) << "being forged";
+  EXPECT_FALSE(ItemList::ShouldBeLocked(plain, false, false, false)) << "not show-locked";
+}
+
+TEST(ForgeRemainingTime, HoursMinutesAndSecondsWithHoursPastADay) {
+  using namespace std::chrono;
+  const milliseconds twoHours = hours(2);
+  EXPECT_EQ(CL_ForgeRequest::RemainingText(twoHours), "02:00:00");
+  EXPECT_EQ(CL_ForgeRequest::RemainingText(twoHours * 80 / 100), "01:36:00") << "premium forging";
+  EXPECT_EQ(CL_ForgeRequest::RemainingText(twoHours * 40 / 100), "00:48:00") << "top forging";
+  EXPECT_EQ(CL_ForgeRequest::RemainingText(hours(100) + seconds(5)), "100:00:05");
+  EXPECT_EQ(CL_ForgeRequest::RemainingText(milliseconds(999)), "00:00:00");
+  EXPECT_EQ(CL_ForgeRequest::RemainingText(-seconds(30)), "00:00:00") << "past its end";
+}
+
+std::shared_ptr<CB_ActionData> Weapon(CB_ActionDescriptor::EType type, const char* param) {
+  auto row = std::make_shared<CB_ActionData>();
+  row->m_desc = std::make_shared<CB_ActionDescriptor>();
+  row->m_desc->m_type = type;
+  auto cson = std::make_shared<CSON>();
+  if (*param) cson = CSON::FromJSON(param);
+  row->m_param(cson);
+  return row;
+}
+
+TEST(WeaponDisintegration, TheExcessRuleKeepsTheCopiesADeckCanUse) {
+  using T = CB_ActionDescriptor::EType;
+  EXPECT_EQ(CL_WeaponInventoryPage::KeptCopies(*Weapon(T::CHAR_WEAPON, "")), 4) << "1 x 4";
+  EXPECT_EQ(CL_WeaponInventoryPage::KeptCopies(*Weapon(T::WEAPON, "")), 16) << "4 x 4";
+  EXPECT_EQ(CL_WeaponInventoryPage::KeptCopies(*Weapon(T::WEAPON, R"({"TeamLimit": 2, "DeckLimit": 3})")), 6) << "2 x 3";
+}
+
+TEST(WeaponDisintegration, TheExcessAreTheCopiesBehindTheBestAndTheUsedOnes) {
+  using Q = EWeaponQuality;
+  using Use = CL_WeaponInventoryPage::CopyUse;
+  const std::vector<Use> copies = {
+      {"1", Q::NORMAL, false, false, false}, {"2", Q::GREAT, false, false, false}, {"3", Q::NORMAL, true, false, false},
+      {"4", Q::POOR, false, false, true},    {"5", Q::NORMAL, false, true, false}, {"6", Q::POOR, false, false, false},
+  };
+  const auto [excess, unused] = CL_WeaponInventoryPage::FilterWeaponsForExcessiveAndExcessiveUnused(copies, 3);
+  // Sorted: 2 (great), 3 and 5 (normal, used), 1 (normal), 4 (poor, used), 6 (poor).
+  EXPECT_EQ(excess, (std::vector<std::string>{"1", "4", "6"}));
+  EXPECT_EQ(unused, (std::vector<std::string>{"1", "6"}));
+  const auto none = CL_WeaponInventoryPage::FilterWeaponsForExcessiveAndExcessiveUnused(copies, 16);
+  EXPECT_TRUE(none.first.empty());
+}
+
+TEST(WeaponDisintegration, TeamNamesAreJoinedWithNoBreakSpaces) {
+  EXPECT_EQ(CL_WeaponInventoryPage::JoinTeamNames({"Team A", "B", "Third team"}, " and "),
+            "Team\u00A0A\u00A0and\u00A0B\u00A0and\u00A0Third\u00A0team");
+  EXPECT_EQ(CL_WeaponInventoryPage::JoinTeamNames({}, ", "), "");
+}
+
+TEST(WeaponDisintegration, OnlyDecimalIdsAreSent) {
+  EXPECT_TRUE(CL_WeaponInventoryPage::SendableIds({"1", "42"}));
+  for (const std::vector<std::string>& ids : std::vector<std::vector<std::string>>{{"1", "x2"}, {""}, {"-3"}, {"12345678901"}, {}})
+    EXPECT_FALSE(CL_WeaponInventoryPage::SendableIds(ids)) << (ids.empty() ? std::string("none") : ids.back());
+}
+
+}  // namespace

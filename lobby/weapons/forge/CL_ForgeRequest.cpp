@@ -1,0 +1,315 @@
+#include "lobby/weapons/forge/CL_ForgeRequest.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "core/device/CPlayerPrefs.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/Time.h"
+#include "engine/object/Transform.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_CForge.h"
+#include "net/CGameServer_Purchase.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "services/CLocalizationManager.h"
+#include "services/device/CNotificationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_ForgeRequest);
+
+namespace {
+using PForge = CPlayerInfo::CForge;
+constexpr const char* kForgeNotificationPrefs = "Notification_Forge";
+constexpr const char* kMagicBarAny = "_Item_Bar_MagicAny";
+
+PForge* TheForge() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  return player ? player->Forge().get() : nullptr;
+}
+
+std::string WeaponNameOfRecipe(const std::string& recipeId) {
+  auto recipe = CDatabase::Recipe().GetData(recipeId);
+  if (!recipe) return recipeId;
+  auto action = CDatabase::Action().GetData(recipe->m_product.str());
+  const std::string name = action ? action->m_name() : std::string();
+  return name.empty() ? recipe->m_product.str() : name;
+}
+
+const char* ForgeTypeKey(PForge::EForgeType type) {
+  switch (type) {
+    case PForge::EForgeType::PREMIUM: return "PremiumForge";
+    case PForge::EForgeType::TOP: return "TopForge";
+    default: return "NormalForge";
+  }
+}
+}  // namespace
+
+std::string CL_ForgeRequest::RemainingText(CTime::TimeSpan remaining) {
+  const int64_t seconds = std::max<int64_t>(remaining.count() / 1000, 0);
+  return CompositeFormat::Format("{0:00}:{1:00}:{2:00}", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+}
+
+bool CL_ForgeRequest::Finished(const PForge::ForgeRequest& request) {
+  // IsEnded reads true while the request still runs.
+  return !request.IsEnded();
+}
+
+void CL_ForgeRequest::BindViews() {
+  engine::Transform* root = transform();
+  TemplateViews::BindObject(Block, root, "Block");
+  TemplateViews::Bind(ItemList, root, kItemListUrl);
+  rows_.Bind(root, "Requests/Row");
+}
+
+engine::IEnumerator CL_ForgeRequest::SetUp() {
+  BindViews();
+  engine::Ref<CL_ForgeRequest> self(this);
+  if (PForge* forge = TheForge()) co_yield forge->Load();
+  // The running requests live only in the server's replies: the page asks for them once.
+  if (CGameServer* server = CGlobalManager::GameServer(); server && server->IsSetUp()) {
+    auto fetch = server->Forge()->API_Fetch();
+    co_yield fetch->Request();
+    if (fetch->isError()) CLog::Warn("The forge's requests could not be fetched: " + fetch->err);
+  }
+  if (!self) co_return;
+  if (CL_ForgeRequest_ItemList* list = self->ItemList.Get()) co_yield list->SetUp();
+  if (self) self->SetForgeLevel();
+}
+
+void CL_ForgeRequest::ShowPanels(bool show) {
+  for (const char* name : {"FurnaceLevel", "Requests"})
+    if (engine::Transform* t = transform()->Find(name)) t->gameObject()->SetActive(show);
+}
+
+void CL_ForgeRequest::Show(bool show, bool animated) {
+  BindViews();
+  if (show) {
+    gameObject()->SetActive(true);
+    if (CLobbyManager* manager = CLobbyManager::Instance())
+      if (CL_TopMenu* top = manager->TopMenu.Get()) top->ShowInstructionBtn(true, "Weapon", "Forge");
+  } else {
+    ShowPanels(false);
+    if (CL_ForgeRequest_ItemList* list = ItemList.Get()) list->Show(false, animated);
+    gameObject()->SetActive(false);
+  }
+  if (engine::GameObject* block = Block.Get()) block->SetActive(show);
+}
+
+void CL_ForgeRequest::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  CLobbyPageBase::Go(parent, url, std::move(cson));
+  BindViews();
+  const bool animated = _PageCson->GetBoolean("Animated", false);
+  auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  Show(true, animated);
+  if (first == kItemListUrl) {
+    ShowPanels(false);
+    if (CL_ForgeRequest_ItemList* list = ItemList.Get()) list->Go(CUI_URL::CombineUrl(parent, kItemListUrl), rest, _PageCson);
+    return;
+  }
+  if (CLobbyManager* manager = CLobbyManager::Instance())
+    if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Forge"});
+  ShowPanels(true);
+  if (CL_ForgeRequest_ItemList* list = ItemList.Get()) list->Show(false, animated);
+  SetForgeLevel();
+  SetRequestList();
+}
+
+void CL_ForgeRequest::SetForgeLevel() {
+  PForge* forge = TheForge();
+  engine::GameObject* panel = transform()->Find("FurnaceLevel") ? transform()->Find("FurnaceLevel")->gameObject() : nullptr;
+  if (!forge || !panel) return;
+  const int32_t level = forge->ForgeLevel();
+  const int32_t exp = forge->ForgeExp();
+  const int32_t from = CPlayerInfo::GetTotalExplFromForgeLevel(level);
+  const int32_t to = CPlayerInfo::GetTotalExplFromForgeLevel(level + 1);
+  WeaponPageRows::SetText(panel, "Level", CLocalizationManager::GetFormattedString("Lobby.Forge.FurnaceLevel", {level}));
+  WeaponPageRows::SetText(panel, "Exp", CompositeFormat::Format("{0} / {1}", exp - from, std::max(to - from, 0)));
+  WeaponPageRows::SetText(panel, "Slots",
+                          CLocalizationManager::GetString("Lobby.Forge.Forging") + ": " +
+                              std::to_string(forge->GetAllForgeRequest().size()) + "/" + std::to_string(forge->MaxForgeRequest()));
+  if (engine::Transform* fill = panel->transform()->Find("Bar/Fill"))
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(fill)) {
+      const float ratio = to > from ? std::clamp(static_cast<float>(exp - from) / static_cast<float>(to - from), 0.0f, 1.0f) : 1.0f;
+      rect->anchorMax(engine::Vector2(ratio, 1.0f));
+    }
+}
+
+void CL_ForgeRequest::SetRequestList() {
+  BindViews();
+  PForge* forge = TheForge();
+  if (!forge) return;
+  for (size_t i = 0; i < rows_.Rows().size() && i < rowSubscriptions_.size(); ++i)
+    if (engine::GameObject* row = rows_.Rows()[i].Get())
+      if (auto* button = row->GetComponent<CUI_UGUIButton>()) button->OnPressed.Remove(rowSubscriptions_[i]);
+  rowSubscriptions_.clear();
+  const auto requests = forge->GetAllForgeRequest();
+  const int32_t slots = forge->MaxForgeRequest();
+  const bool buyable = forge->AddableForgeSlot() > 0;
+  rowRequests_.clear();
+  const auto rows = rows_.Fill(slots + (buyable ? 1 : 0), 1, engine::Vector2(0.0f, -kRowPitch));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    engine::GameObject* row = rows[i];
+    const bool locked = static_cast<int32_t>(i) >= slots;
+    std::shared_ptr<PForge::ForgeRequest> request = i < requests.size() && !locked ? requests[i] : nullptr;
+    rowRequests_.push_back(request);
+    WeaponPageRows::SetActive(row, "Lock", locked);
+    WeaponPageRows::SetActive(row, "Empty", !locked && !request);
+    WeaponPageRows::SetActive(row, "Running", static_cast<bool>(request));
+    if (request) {
+      WeaponPageRows::SetText(row, "Running/Name", WeaponNameOfRecipe(request->RecipeId));
+      WeaponPageRows::SetText(row, "Running/Type", CLocalizationManager::GetString(std::vector<std::string>{"Forge", ForgeTypeKey(request->ForgeType)}));
+    }
+    auto* button = row->GetComponent<CUI_UGUIButton>();
+    if (!button) button = row->AddComponent<CUI_UGUIButton>();
+    const int32_t index = static_cast<int32_t>(i);
+    rowSubscriptions_.push_back(button->OnPressed.Add([this, index, locked](IUI_Button*) {
+      if (busy_) return;
+      if (locked) return PurchaseSlot();
+      auto shown = static_cast<size_t>(index) < rowRequests_.size() ? rowRequests_[static_cast<size_t>(index)] : nullptr;
+      if (!shown) return AddForgeRequest(index);
+      if (Finished(*shown)) RedeemForgeRequest(shown);
+      else BoostForgeRequest(shown);
+    }));
+  }
+  UpdateTimers();
+  SetForgeLevel();
+}
+
+void CL_ForgeRequest::UpdateTimers() {
+  const auto now = CGameServer::ServerTime();
+  for (size_t i = 0; i < rowRequests_.size() && i < rows_.Rows().size(); ++i) {
+    engine::GameObject* row = rows_.Rows()[i].Get();
+    const auto& request = rowRequests_[i];
+    if (!row || !request) continue;
+    const bool finished = Finished(*request);
+    WeaponPageRows::SetActive(row, "Running/Timer", !finished);
+    WeaponPageRows::SetActive(row, "Running/Done", finished);
+    WeaponPageRows::SetActive(row, "Running/Boost", !finished);
+    if (!finished) WeaponPageRows::SetText(row, "Running/Timer", RemainingText(request->TimeEnd() - now));
+    if (engine::Transform* fill = row->transform()->Find("Running/Bar/Fill"))
+      if (auto* rect = dynamic_cast<engine::RectTransform*>(fill)) {
+        const double need = static_cast<double>(request->TimeNeed.count());
+        const double done = static_cast<double>((now - request->TimeStart).count());
+        rect->anchorMax(engine::Vector2(need > 0 ? static_cast<float>(std::clamp(done / need, 0.0, 1.0)) : 1.0f, 1.0f));
+      }
+  }
+}
+
+void CL_ForgeRequest::Update() {
+  if (engine::Time::frameCount() % 3 == 0) UpdateTimers();
+}
+
+void CL_ForgeRequest::AddForgeRequest(int32_t slotIndex) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetInt("ForgeRequest", slotIndex);
+  GoToSubPage(kItemListUrl, cson);
+  SetForgeLevel();
+}
+
+void CL_ForgeRequest::CancelNotification(const std::string& requestId) {
+  if (!CPlayerPrefs::HasPlayerPrefs(kForgeNotificationPrefs, requestId)) return;
+  const std::string value = CPlayerPrefs::GetPlayerPrefs(kForgeNotificationPrefs, requestId, std::string());
+  int32_t id = 0;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), id);
+  if (ec == std::errc() && end == value.data() + value.size()) {
+    if (CNotificationManager* n = CGlobalManager::Notification()) n->CancelNotification(id);
+  } else {
+    CLog::Log("The forge notification of request " + requestId + " is no number: \"" + value + "\"; nothing is cancelled");
+  }
+  CPlayerPrefs::DeletePlayerPrefs(kForgeNotificationPrefs, requestId);
+}
+
+void CL_ForgeRequest::RedeemForgeRequest(const std::shared_ptr<PForge::ForgeRequest>& request) {
+  if (!request) {
+    CLog::Error("Can't redeem null forge request! Ignored.");
+    return;
+  }
+  busy_ = true;
+  CB_Coroutine::StartNewCoroutine(RedeemCor(engine::Ref<CL_ForgeRequest>(this), {request->ForgeRequestId()}));
+}
+
+engine::IEnumerator CL_ForgeRequest::RedeemCor(engine::Ref<CL_ForgeRequest> self, std::vector<std::string> ids) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  PForge* forge = TheForge();
+  if (!forge) co_return;
+  auto op = forge->RedeemForgeMultiple();
+  co_yield op->RedeemForgeMultiple(ids);
+  if (ui) ui->DismissLoadingBox(box);
+  if (!self) co_return;
+  self->busy_ = false;
+  if (op->isError()) {
+    if (ui) ui->MessageBoxErrorCode(op->err);
+    co_return;
+  }
+  self->lastRedeemed_.clear();
+  if (op->Result)
+    for (const auto& r : *op->Result) self->lastRedeemed_.push_back(r.weaponInvId);
+  for (const auto& id : op->Sent) self->CancelNotification(id);
+  // The weapon reveal belongs to the lottery scene; until it plays here the redeemed weapons are
+  // only listed.
+  CLog::Log("The forge redeemed " + std::to_string(self->lastRedeemed_.size()) + " weapon(s); their reveal is skipped");
+  self->SetRequestList();
+}
+
+void CL_ForgeRequest::BoostForgeRequest(const std::shared_ptr<PForge::ForgeRequest>& request) {
+  if (!request) return;
+  const int32_t need = std::max(request->SkipMagicBarCount(), 0);
+  auto bars = CPlayerInfo::CurrentInventory().GetAItemByItemId(kMagicBarAny, CPlayerInfo::CInventory::EItemType::item,
+                                                               CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if ((bars ? bars->Quantity : 0) < need) {
+    if (ui) ui->MessageBoxErrorCode("ERROR_MAGICBAR_NOT_ENOUGH");
+    return;
+  }
+  busy_ = true;
+  CB_Coroutine::StartNewCoroutine(BoostCor(engine::Ref<CL_ForgeRequest>(this), request->ForgeRequestId(), need));
+}
+
+engine::IEnumerator CL_ForgeRequest::BoostCor(engine::Ref<CL_ForgeRequest> self, std::string id, int32_t bars) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  auto api = CGlobalManager::GameServer()->Forge()->API_Boost();
+  co_yield api->Request(id, bars);
+  if (ui) ui->DismissLoadingBox(box);
+  if (!self) co_return;
+  self->busy_ = false;
+  // A refused boost keeps the finish notification: the request still ends when it would have.
+  if (api->isError()) {
+    if (ui) ui->MessageBoxErrorCode(api->err);
+  } else {
+    self->CancelNotification(id);
+  }
+  self->SetRequestList();
+}
+
+void CL_ForgeRequest::PurchaseSlot() {
+  busy_ = true;
+  CB_Coroutine::StartNewCoroutine(PurchaseCor(engine::Ref<CL_ForgeRequest>(this)));
+}
+
+engine::IEnumerator CL_ForgeRequest::PurchaseCor(engine::Ref<CL_ForgeRequest> self) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  auto api = CGlobalManager::GameServer()->Purchase()->API_item();
+  co_yield api->Request(CL_ForgeRequest_ItemList::ForgeSettingText("ForgeSlotProductId", "service_ForgeSlotStore"), 1, true);
+  if (ui) ui->DismissLoadingBox(box);
+  if (!self) co_return;
+  self->busy_ = false;
+  if (api->isError() && ui) ui->MessageBoxErrorCode(api->err);
+  self->SetRequestList();
+}

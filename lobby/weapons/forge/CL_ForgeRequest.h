@@ -1,0 +1,69 @@
+#pragma once
+// The forge's request page ("Lobby/Forge/ForgeRequest"): the furnace level panel (level, the
+// experience towards the next level, the running requests over the slots), one row per forge
+// slot, and below them a row that buys another slot while the store sells one. An empty row
+// opens the recipe list, the sub page "ForgeItemList"; a running row shows its time left and
+// finishes at once for magic bars; a row whose end the server time has passed is redeemed. Every
+// outcome is the server's: the rows are rebuilt from the player state its replies fill.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/crypto/CTime.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/weapons/WeaponPageRows.h"
+#include "player/CPlayerInfo_CForge.h"
+
+class CL_ForgeRequest_ItemList;
+
+class CL_ForgeRequest : public CLobbyPageBase {
+ public:
+  static constexpr const char* kItemListUrl = "ForgeItemList";
+  static constexpr float kRowPitch = 230.0f;
+  // The remaining time's text: whole hours (which may pass 23), minutes and seconds.
+  static std::string RemainingText(CTime::TimeSpan remaining);
+  // A request is finished once the server time has passed its end.
+  static bool Finished(const CPlayerInfo::CForge::ForgeRequest& request);
+
+  engine::IEnumerator SetUp() override;
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+
+  // Rebuilds the furnace level panel and the slot rows from the player state.
+  void SetRequestList();
+  void SetForgeLevel();
+  // The rows' presses.
+  void AddForgeRequest(int32_t slotIndex);
+  void RedeemForgeRequest(const std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>& request);
+  void BoostForgeRequest(const std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>& request);
+  void PurchaseSlot();
+
+  engine::Ref<engine::GameObject> Block;
+  engine::Ref<CL_ForgeRequest_ItemList> ItemList;
+  const WeaponPageRows& Rows() const { return rows_; }
+  // The request each row shows, in row order (none for an empty slot).
+  const std::vector<std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>>& RowRequests() const { return rowRequests_; }
+  // The redeemed weapons' inventory ids of the last redeem, for the weapon reveal.
+  const std::vector<std::string>& LastRedeemed() const { return lastRedeemed_; }
+
+ protected:
+  void Update() override;
+
+ private:
+  void BindViews();
+  void ShowPanels(bool show);
+  void UpdateTimers();
+  void CancelNotification(const std::string& requestId);
+  static engine::IEnumerator RedeemCor(engine::Ref<CL_ForgeRequest> self, std::vector<std::string> ids);
+  static engine::IEnumerator BoostCor(engine::Ref<CL_ForgeRequest> self, std::string id, int32_t bars);
+  static engine::IEnumerator PurchaseCor(engine::Ref<CL_ForgeRequest> self);
+
+  WeaponPageRows rows_;
+  std::vector<std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>> rowRequests_;
+  std::vector<int> rowSubscriptions_;
+  std::vector<std::string> lastRedeemed_;
+  bool busy_ = false;
+};

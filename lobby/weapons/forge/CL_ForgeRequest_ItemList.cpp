@@ -1,0 +1,338 @@
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
+
+#include <chrono>
+#include <map>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "core/device/CPlayerPrefs.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CDatabase.h"
+#include "data/CGameSetting.h"
+#include "data/RecipeTime.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/RectTransform.h"
+#include "engine/object/Transform.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/weapons/forge/CL_ForgeRequest.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "services/CLocalizationManager.h"
+#include "services/device/CNotificationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_ForgeRequest_ItemList);
+
+namespace {
+using PForge = CPlayerInfo::CForge;
+using Inv = CPlayerInfo::CInventory;
+constexpr const char* kCoinItem = "_Item_GCoin_001";
+constexpr const char* kTabNames[CL_ForgeRequest_ItemList::kTabs] = {"Tabs/Furnace", "Tabs/Blueprint", "Tabs/Special"};
+constexpr float kCardWidth = 540.0f, kCardHeight = 250.0f, kHeaderHeight = 80.0f;
+
+// The device's local time, which the notification's delivery time is written in.
+CTime::LocalDateTime DeviceNow() {
+  const int64_t ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return CTime::LocalDateTime(std::chrono::milliseconds(ms) + CTime::LocalOffsetAt(ms));
+}
+
+int32_t HeldCount(const std::string& item) {
+  auto held = CPlayerInfo::CurrentInventory().GetAItemByItemId(item, Inv::EItemType::item, Inv::EInventoryType::REGULAR);
+  return held ? held->Quantity : 0;
+}
+PForge* ListForge() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  return player ? player->Forge().get() : nullptr;
+}
+std::string ProductName(const CRecipeData& recipe) {
+  auto action = CDatabase::Action().GetData(recipe.m_product.str());
+  const std::string name = action ? action->m_name() : std::string();
+  return name.empty() ? recipe.m_product.str() : name;
+}
+int32_t ProductRarity(const CRecipeData& recipe) {
+  auto action = CDatabase::Action().GetData(recipe.m_product.str());
+  return action && action->m_desc ? action->m_desc->m_rarity : 0;
+}
+}  // namespace
+
+std::optional<int32_t> CL_ForgeRequest_ItemList::TabOf(const CRecipeData& recipe, const Holdings& held) {
+  const std::string category = recipe.m_category.str();
+  const bool shown = recipe.m_showLockedIfNotObtained || held.blueprint;
+  if (category == CRecipeData::CATEGORY_FURNACE) {
+    if (recipe.m_type.str() == CRecipeData::TYPE_FURNACE || shown) return 0;
+    return std::nullopt;
+  }
+  if (category == CRecipeData::CATEGORY_REPAIR) {
+    if (shown || held.history || held.forging) return 1;
+    return std::nullopt;
+  }
+  if (category == CRecipeData::CATEGORY_CHARWEAPON) {
+    if (shown || held.history) return 2;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool CL_ForgeRequest_ItemList::ShouldBeLocked(const CRecipeData& recipe, bool blueprintHeld, bool productForged, bool forging) {
+  if (productForged || forging || !recipe.m_showLockedIfNotObtained) return false;
+  return !blueprintHeld;
+}
+
+std::string CL_ForgeRequest_ItemList::ForgeSettingText(const std::string& key, const std::string& fallback) {
+  auto setting = CGameSetting::Get();
+  if (!setting || !setting->GameConstant || !setting->GameConstant->ContainsKey("ForgeSetting")) return fallback;
+  return setting->GameConstant->GetObject("ForgeSetting")->GetString(key, fallback);
+}
+
+int32_t CL_ForgeRequest_ItemList::ForgeSettingInt(const std::string& key, int32_t fallback) {
+  auto setting = CGameSetting::Get();
+  if (!setting || !setting->GameConstant || !setting->GameConstant->ContainsKey("ForgeSetting")) return fallback;
+  return setting->GameConstant->GetObject("ForgeSetting")->GetInt(key, fallback);
+}
+
+std::pair<std::string, int32_t> CL_ForgeRequest_ItemList::DustCost(EForgeType type, int32_t rarity, int32_t count) {
+  if (type == EForgeType::TOP)
+    return {ForgeSettingText("TopDustItem", "_Item_ForgePowder_max"), ForgeSettingInt("TopDustCost", 1) * count};
+  if (type != EForgeType::PREMIUM) return {"", 0};
+  std::string item = "_Item_ForgePowder_max";
+  if (auto setting = CGameSetting::Get(); setting && setting->GameConstant && setting->GameConstant->ContainsKey("ForgeSetting")) {
+    auto forge = setting->GameConstant->GetObject("ForgeSetting");
+    if (forge->ContainsKey("PremiumDustSpriteMap"))
+      item = forge->GetObject("PremiumDustSpriteMap")->GetString(std::to_string(rarity), item);
+  }
+  return {item, ForgeSettingInt("PremiumDustCost", 3) * count};
+}
+
+void CL_ForgeRequest_ItemList::BindViews() {
+  engine::Transform* root = transform();
+  cards_.Bind(root, "List/Card");
+  headers_.Bind(root, "List/Header");
+  if (bound_) return;
+  bound_ = true;
+  for (int32_t i = 0; i < kTabs; ++i)
+    if (engine::Transform* t = root->Find(kTabNames[i])) {
+      auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>();
+      if (!button) button = t->gameObject()->AddComponent<CUI_UGUIButton>();
+      subscriptions_.emplace_back(engine::Ref<engine::GameObject>(t->gameObject()),
+                                  button->OnPressed.Add([this, i](IUI_Button*) { SetTab(i); }));
+    }
+  const std::pair<const char*, EForgeType> types[] = {
+      {"Detail/Normal", EForgeType::NORMAL}, {"Detail/Premium", EForgeType::PREMIUM}, {"Detail/Top", EForgeType::TOP}};
+  for (const auto& entry : types)
+    if (engine::Transform* t = root->Find(entry.first)) {
+      auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>();
+      if (!button) button = t->gameObject()->AddComponent<CUI_UGUIButton>();
+      const EForgeType type = entry.second;
+      subscriptions_.emplace_back(engine::Ref<engine::GameObject>(t->gameObject()),
+                                  button->OnPressed.Add([this, type](IUI_Button*) { ForgeCallback(type); }));
+    }
+}
+
+engine::IEnumerator CL_ForgeRequest_ItemList::SetUp() {
+  BindViews();
+  engine::Ref<CL_ForgeRequest_ItemList> self(this);
+  if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) {
+    co_yield player->Forge()->Load();
+    co_yield player->Inventory()->Load();
+  }
+  if (self) self->SetItemList();
+}
+
+void CL_ForgeRequest_ItemList::SetItemList() {
+  for (auto& tab : tabs_) tab.clear();
+  PForge* forge = ListForge();
+  for (const auto& row : CDatabase::Recipe().GetAllData()) {
+    if (!row) continue;
+    if (!CDatabase::Action().GetData(row->m_product.str())) {
+      CLog::Warn("Recipe " + row->m_id + " makes an unknown weapon " + row->m_product.str() + "; it is not listed");
+      continue;
+    }
+    Holdings held;
+    held.blueprint = !row->m_blueprintId.empty() && HeldCount(row->m_blueprintId.str()) > 0;
+    held.history = forge && forge->RecipeHistoryExist(row->m_id);
+    held.forging = forge && forge->RecipeForgingExist(row->m_id);
+    if (auto tab = TabOf(*row, held)) tabs_[*tab].push_back(row);
+  }
+  UpdateScrollView();
+}
+
+void CL_ForgeRequest_ItemList::SetTab(int32_t tab) {
+  if (tab < 0 || tab >= kTabs) return;
+  currentTab_ = tab;
+  UpdateScrollView();
+}
+
+void CL_ForgeRequest_ItemList::UpdateScrollView() {
+  BindViews();
+  for (int32_t i = 0; i < kTabs; ++i)
+    if (engine::Transform* t = transform()->Find(std::string(kTabNames[i]) + "/On")) t->gameObject()->SetActive(i == currentTab_);
+  std::map<int32_t, std::vector<std::shared_ptr<CRecipeData>>> byLevel;
+  for (const auto& r : tabs_[currentTab_]) byLevel[r->m_furnaceLevel].push_back(r);
+  cardRecipes_.clear();
+  for (const auto& [level, list] : byLevel) cardRecipes_.insert(cardRecipes_.end(), list.begin(), list.end());
+  for (auto& [go, sub] : cardSubscriptions_)
+    if (engine::GameObject* card = go.Get())
+      if (auto* button = card->GetComponent<CUI_UGUIButton>()) button->OnPressed.Remove(sub);
+  cardSubscriptions_.clear();
+  const auto headers = headers_.Fill(static_cast<int32_t>(byLevel.size()), 1, engine::Vector2(0.0f, 0.0f));
+  const auto cards = cards_.Fill(static_cast<int32_t>(cardRecipes_.size()), 1, engine::Vector2(0.0f, 0.0f));
+  PForge* forge = ListForge();
+  const int32_t furnaceLevel = forge ? forge->ForgeLevel() : 0;
+  float y = 0.0f;
+  size_t card = 0, header = 0;
+  for (const auto& [level, list] : byLevel) {
+    if (header < headers.size()) {
+      engine::GameObject* h = headers[header++];
+      if (auto* rect = dynamic_cast<engine::RectTransform*>(h->transform())) rect->anchoredPosition(rect->anchoredPosition() + engine::Vector2(0.0f, y));
+      WeaponPageRows::SetText(h, "Label", CLocalizationManager::GetFormattedString("Lobby.Forge.FurnaceLevel", {level}));
+    }
+    y -= kHeaderHeight;
+    for (size_t i = 0; i < list.size() && card < cards.size(); ++i, ++card) {
+      engine::GameObject* c = cards[card];
+      if (auto* rect = dynamic_cast<engine::RectTransform*>(c->transform()))
+        rect->anchoredPosition(rect->anchoredPosition() +
+                               engine::Vector2(kCardWidth * static_cast<float>(i % kCardsPerLine), y - kCardHeight * static_cast<float>(i / kCardsPerLine)));
+      const CRecipeData& recipe = *list[i];
+      const bool blueprint = !recipe.m_blueprintId.empty() && HeldCount(recipe.m_blueprintId.str()) > 0;
+      const bool locked = ShouldBeLocked(recipe, blueprint, forge && forge->ProductHistoryExist(recipe.m_product.str()),
+                                         forge && forge->RecipeForgingExist(recipe.m_id));
+      WeaponPageRows::SetText(c, "Name", locked ? CLocalizationManager::GetString("Lobby.Forge.LockedRecipe") : ProductName(recipe));
+      const auto time = RecipeTime::Parse(recipe.m_time.str());
+      WeaponPageRows::SetText(c, "Time", time ? CL_ForgeRequest::RemainingText(*time) : std::string("--:--:--"));
+      WeaponPageRows::SetActive(c, "Lock", locked);
+      WeaponPageRows::SetActive(c, "Unavailable", recipe.m_furnaceLevel > furnaceLevel);
+      std::shared_ptr<CRecipeData> shared = list[i];
+      auto* button = c->GetComponent<CUI_UGUIButton>();
+      if (!button) button = c->AddComponent<CUI_UGUIButton>();
+      cardSubscriptions_.emplace_back(engine::Ref<engine::GameObject>(c),
+                                      button->OnPressed.Add([this, shared](IUI_Button*) { SelectItem(shared); }));
+    }
+    y -= kCardHeight * static_cast<float>((list.size() + kCardsPerLine - 1) / kCardsPerLine);
+  }
+}
+
+void CL_ForgeRequest_ItemList::ShowDetail(bool show) {
+  if (engine::Transform* t = transform()->Find("Detail")) t->gameObject()->SetActive(show);
+}
+
+void CL_ForgeRequest_ItemList::SelectItem(const std::shared_ptr<CRecipeData>& recipe) {
+  if (!recipe) return;
+  selected_ = recipe;
+  _PageCson->SetString("ForgeRecipeId", recipe->m_id);
+  engine::Transform* t = transform()->Find("Detail");
+  if (!t) return;
+  engine::GameObject* detail = t->gameObject();
+  WeaponPageRows::SetText(detail, "Name", ProductName(*recipe));
+  std::string materials;
+  for (const auto& m : recipe->m_material) {
+    auto item = CDatabase::Item().GetData(m.Item.str());
+    const std::string name = item ? item->m_name() : m.Item.str();
+    materials += (materials.empty() ? "" : "  ") + name + " " + std::to_string(HeldCount(m.Item.str())) + "/" + std::to_string(m.Quantity);
+  }
+  WeaponPageRows::SetText(detail, "Materials", materials);
+  WeaponPageRows::SetText(detail, "Coin", std::to_string(recipe->m_coin));
+  const auto time = RecipeTime::Parse(recipe->m_time.str());
+  if (!time) CLog::Warn("Recipe " + recipe->m_id + " has a time that does not read: \"" + recipe->m_time.str() + "\"");
+  // Without a readable time, a free slot or the furnace level the server refuses: the buttons are off.
+  PForge* forge = ListForge();
+  const bool canForge = time && forge && forge->ForgeRequestable(*recipe, 1);
+  const std::pair<const char*, EForgeType> types[] = {
+      {"Normal", EForgeType::NORMAL}, {"Premium", EForgeType::PREMIUM}, {"Top", EForgeType::TOP}};
+  for (const auto& entry : types) {
+    const std::string path = std::string(entry.first);
+    const std::string timeText =
+        time ? CL_ForgeRequest::RemainingText(entry.second == EForgeType::PREMIUM ? *time * 80 / 100
+                                               : entry.second == EForgeType::TOP   ? *time * 40 / 100
+                                                                                   : *time)
+             : std::string("--:--:--");
+    WeaponPageRows::SetText(detail, path + "/Time", timeText);
+    if (engine::Transform* b = detail->transform()->Find(path))
+      if (auto* button = b->gameObject()->GetComponent<CUI_UGUIButton>()) button->SetEnable(canForge);
+  }
+  WeaponPageRows::SetActive(detail, "NoSlot", forge && forge->GetAllForgeRequest().size() >= static_cast<size_t>(forge->MaxForgeRequest()));
+  ShowDetail(true);
+}
+
+void CL_ForgeRequest_ItemList::ForgeCallback(EForgeType type) {
+  if (!selected_) return;
+  if (type == EForgeType::NORMAL) return ForgeWeapon(selected_, 1, type);
+  const auto [dust, cost] = DustCost(type, ProductRarity(*selected_), 1);
+  const int32_t held = HeldCount(dust);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (held < cost) {
+    if (ui) ui->MessageBoxErrorCode("ERROR_MATERIAL_NOT_ENOUGH", CUI_MessageBox::ItemConsume{dust, held, held - cost});
+    return;
+  }
+  ForgeWeapon(selected_, 1, type);
+}
+
+void CL_ForgeRequest_ItemList::ForgeWeapon(const std::shared_ptr<CRecipeData>& recipe, int32_t count, EForgeType type) {
+  if (!recipe) return;
+  CB_Coroutine::StartNewCoroutine(ForgeWeaponCor(engine::Ref<CL_ForgeRequest_ItemList>(this), recipe, count, type));
+}
+
+engine::IEnumerator CL_ForgeRequest_ItemList::ForgeWeaponCor(engine::Ref<CL_ForgeRequest_ItemList> self,
+                                                             std::shared_ptr<CRecipeData> recipe, int32_t count, EForgeType type) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  for (const auto& m : recipe->m_material) {
+    const int32_t held = HeldCount(m.Item.str());
+    if (held < m.Quantity * count) {
+      if (ui) ui->MessageBoxErrorCode("ERROR_MATERIAL_NOT_ENOUGH", CUI_MessageBox::ItemConsume{m.Item.str(), held, held - m.Quantity * count});
+      co_return;
+    }
+  }
+  const int32_t coins = HeldCount(kCoinItem);
+  if (coins < recipe->m_coin * count) {
+    if (ui) ui->MessageBoxErrorCode("ERROR_COIN_NOT_ENOUGH", CUI_MessageBox::ItemConsume{kCoinItem, coins, coins - recipe->m_coin * count});
+    co_return;
+  }
+  PForge* forge = ListForge();
+  if (!forge) co_return;
+  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  auto op = forge->Forge();
+  co_yield op->Forge(recipe, count, type);
+  if (ui) ui->DismissLoadingBox(box);
+  if (op->isError()) {
+    if (ui) ui->MessageBoxErrorCode(op->err);
+    co_return;
+  }
+  forge = ListForge();
+  if (op->Result && forge)
+    for (const auto& id : op->Result->requestIds) {
+      auto request = forge->GetForgeRequest(id);
+      if (!request) continue;
+      std::optional<int32_t> notification;
+      if (CNotificationManager* n = CGlobalManager::Notification())
+        notification = n->SendNotification(
+            CLocalizationManager::GetFormattedString("Lobby.Forge.FinishNotificationTitleFormat", {ProductName(*recipe)}),
+            CLocalizationManager::GetString("Lobby.Forge.FinishNotificationBody"), DeviceNow() + request->TimeNeed,
+            std::nullopt, true, CNotificationManager::ForgeReminderChannelId, "Forge", "", "");
+      CPlayerPrefs::SetPlayerPrefs("Notification_Forge", id, notification ? std::to_string(*notification) : std::string());
+    }
+  if (!self) co_return;
+  self->ShowDetail(false);
+  if (CLobbyManager* manager = CLobbyManager::Instance()) manager->UrlBack();
+}
+
+void CL_ForgeRequest_ItemList::Show(bool show, bool) {
+  BindViews();
+  gameObject()->SetActive(show);
+  if (show) SetItemList();
+  else {
+    ShowDetail(false);
+    selected_.reset();
+  }
+}
+
+void CL_ForgeRequest_ItemList::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  CLobbyPageBase::Go(parent, url, std::move(cson));
+  Show(true, _PageCson->GetBoolean("Animated", false));
+  ShowDetail(false);
+  if (auto id = _PageCson->GetString("ForgeRecipeId"))
+    for (const auto& r : cardRecipes_)
+      if (r->m_id == *id) SelectItem(r);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The forge's recipe list ("Lobby/Forge/ForgeRequest/ForgeItemList"): the recipes the player may
+// see under three tabs (furnace, blueprint, specialised), in groups by furnace level, as cards;
+// a card above the furnace level reads as not yet available, a show-locked recipe whose blueprint
+// the player lacks shows its locked face. Pressing a card shows its detail with the three forge
+// types; forging checks the dust, the materials and the coins, asks the server, schedules the
+// finish notification of each new request and goes back to the request page.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/CRecipeData.h"
+#include "engine/base/Ref.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/weapons/WeaponPageRows.h"
+#include "player/CPlayerInfo_CForge.h"
+
+class CL_ForgeRequest_ItemList : public CLobbyPageBase {
+ public:
+  using EForgeType = CPlayerInfo::CForge::EForgeType;
+  static constexpr int32_t kTabs = 3;
+  static constexpr int32_t kCardsPerLine = 3;
+
+  // The tab a recipe row is listed under, none when the player may not see it (the blueprint
+  // held, a history of the recipe and a running request of it decide).
+  struct Holdings {
+    bool blueprint = false, history = false, forging = false;
+  };
+  static std::optional<int32_t> TabOf(const CRecipeData& recipe, const Holdings& held);
+  // The locked face: a show-locked recipe whose blueprint is not held, never forged, not forging.
+  static bool ShouldBeLocked(const CRecipeData& recipe, bool blueprintHeld, bool productForged, bool forging);
+  // A "ForgeSetting" value of the game constants.
+  static std::string ForgeSettingText(const std::string& key, const std::string& fallback);
+  static int32_t ForgeSettingInt(const std::string& key, int32_t fallback);
+  // The dust item and count premium or top forging asks for count weapons of that rarity.
+  static std::pair<std::string, int32_t> DustCost(EForgeType type, int32_t rarity, int32_t count);
+
+  engine::IEnumerator SetUp() override;
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+
+  // Rebuilds the three lists and the cards of the current tab.
+  void SetItemList();
+  void SetTab(int32_t tab);
+  int32_t CurrentTab() const { return currentTab_; }
+  void SelectItem(const std::shared_ptr<CRecipeData>& recipe);
+  // The detail's buttons: dust first for premium and top, then the forge request.
+  void ForgeCallback(EForgeType type);
+  void ForgeWeapon(const std::shared_ptr<CRecipeData>& recipe, int32_t count, EForgeType type);
+
+  // The recipes of each tab, in table order; the cards of the current one, by level.
+  const std::vector<std::shared_ptr<CRecipeData>>& TabRecipes(int32_t tab) const { return tabs_[std::clamp(tab, 0, kTabs - 1)]; }
+  const std::vector<std::shared_ptr<CRecipeData>>& CardRecipes() const { return cardRecipes_; }
+  const std::shared_ptr<CRecipeData>& Selected() const { return selected_; }
+  const WeaponPageRows& Cards() const { return cards_; }
+
+ private:
+  void BindViews();
+  void UpdateScrollView();
+  void ShowDetail(bool show);
+  static engine::IEnumerator ForgeWeaponCor(engine::Ref<CL_ForgeRequest_ItemList> self, std::shared_ptr<CRecipeData> recipe,
+                                            int32_t count, EForgeType type);
+
+  std::vector<std::shared_ptr<CRecipeData>> tabs_[kTabs];
+  std::vector<std::shared_ptr<CRecipeData>> cardRecipes_;
+  std::shared_ptr<CRecipeData> selected_;
+  WeaponPageRows cards_, headers_;
+  std::vector<std::pair<engine::Ref<engine::GameObject>, int>> subscriptions_;
+  std::vector<std::pair<engine::Ref<engine::GameObject>, int>> cardSubscriptions_;
+  int32_t currentTab_ = 0;
+  bool bound_ = false;
+};
