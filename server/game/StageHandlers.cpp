@@ -168,7 +168,8 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
   while (q.Step()) {
     ++out.summaries;
     const Json summary = Json::parse(q.Text(0), nullptr, false);
-    const auto tick = summary.is_object() ? whole(summary, "tick", 1, kMaxBattleTick) : std::nullopt;
+    // A summary at the battle's end may come at its first tick, 0.
+    const auto tick = summary.is_object() ? whole(summary, "tick", 0, kMaxBattleTick) : std::nullopt;
     if (!tick || !whole(summary, "lastTick", 0, *tick)) {
       out.readable = false;
       continue;
@@ -200,12 +201,13 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
 }
 
 // Why a mode's report of an attempt's battle does not show a battle the server can believe, or
-// empty when it does: the battle reported itself, every summary reads, no more summaries than its
-// ticks give, and the units on the player's side are those the attempt entered with (a support
-// unit's player lends units the server does not check here).
+// empty when it does: the battle reported itself past its first tick, every summary reads, no
+// more summaries than its ticks give, and the units on the player's side are those the attempt
+// entered with (a support unit's player lends units the server does not check here).
 std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report) {
   if (report.summaries == 0) return "no battle report";
   if (!report.readable) return "an unreadable battle report";
+  if (report.lastTick < 1) return "no tick of the battle reported";
   // One summary each ten ticks, the end's, and one more end after a revival.
   if (static_cast<int64_t>(report.ticks.size()) > report.lastTick / 10 + 2) return "more battle reports than its ticks give";
   auto supported = t.Prepare("SELECT 1 FROM user_stage_supports WHERE player_id = ? AND pass = ?");
