@@ -70,8 +70,8 @@ constexpr const char* kBossPaidTicket = "_Item_WantedBossTicketPaid";
 constexpr int32_t kRevivalMagicBars = 50;
 constexpr int64_t kMaxSkipCount = 10;
 // What a won stage teaches, per point of the stage's stamina cost (before event bonuses, so a
-// cheaper play during an event earns as much): the player's experience, and each of the team's own
-// units' experience and favourability.
+// cheaper play during an event earns as much; the table counts hundredths of a point): the
+// player's experience, and each of the team's own units' experience and favourability.
 constexpr int64_t kPlayerExpPerStamina = 10;
 constexpr int64_t kUnitExpPerStamina = 100;
 constexpr int64_t kFavorabilityPerStamina = 50;
@@ -550,13 +550,24 @@ struct Raised {
   std::vector<Grant> items;
 };
 // The player's experience for plays worth that many stamina points, up to the level cap; what it
-// gained.
-int64_t RaisePlayer(PlayerStore::Account& account, const StageDesign& design, int64_t points) {
+// gained. Each level reached restores that level's stamina maximum, as the level-up announcement
+// tells the player.
+int64_t RaisePlayer(PlayerStore::Account& account, const StageDesign& design, int64_t points, int64_t nowS) {
   const int64_t maxExp = design.maxAccountLevel >= 1 ? CPlayerInfo::GetTotalExplFromAccountLevel(design.maxAccountLevel)
                                                      : int64_t{std::numeric_limits<int32_t>::max()};
   const int64_t exp = std::clamp<int64_t>(int64_t{account.exp} + std::max<int64_t>(points, 0) * kPlayerExpPerStamina,
                                           account.exp, std::max<int64_t>(maxExp, account.exp));
   const int64_t gained = exp - account.exp;
+  const int32_t levelBefore = CPlayerInfo::GetAccountLevelFromTotalExp(account.exp);
+  const int32_t levelAfter = CPlayerInfo::GetAccountLevelFromTotalExp(static_cast<int32_t>(exp));
+  if (levelAfter > levelBefore) {
+    int64_t restored = 0;
+    for (int32_t level = levelBefore + 1; level <= levelAfter; ++level)
+      restored += CPlayerInfo::CAccountInfo_Self::StaminaMaxFromUserLevel(level);
+    account.stamina = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{PlayerStore::StaminaNow(account, nowS)} + restored, std::numeric_limits<int32_t>::max()));
+    account.staminaSetS = nowS;
+  }
   account.exp = static_cast<int32_t>(exp);
   return gained;
 }
@@ -564,9 +575,9 @@ int64_t RaisePlayer(PlayerStore::Account& account, const StageDesign& design, in
 Raised RaiseTeam(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const StageDesign& design,
                  const StageDesign::Stage& stage, int64_t now) {
   Raised out;
-  const int64_t points = std::max<int64_t>(stage.stamina, 0);
+  const int64_t points = std::max<int64_t>(stage.stamina, 0) / 100;
   PlayerStore::Account account = PlayerStore::Load(t, playerId, now);
-  out.exp = RaisePlayer(account, design, points);
+  out.exp = RaisePlayer(account, design, points, now / 1000);
   if (out.exp > 0) PlayerStore::Store(t, account);
   std::vector<std::string> invIds;
   auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ? ORDER BY unit_inv_id");
@@ -695,7 +706,8 @@ Reply Result(const Request& request) {
     json += R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false);
     if (raised.exp > 0) {
       const PlayerStore::Account account = PlayerStore::Load(t, request.PlayerId(), now);
-      json += R"(,"_user":)" + Json{{"exp", account.exp}}.dump();
+      json += R"(,"_user":)" +
+              Json{{"exp", account.exp}, {"stamina", account.stamina}, {"staminaSetTime", account.staminaSetS}}.dump();
     }
     if (!raised.units.empty()) json += R"(,"_unit":)" + UnitStore::UnitSection(raised.units, false);
     json += "}";
@@ -845,8 +857,13 @@ Reply Skip(const Request& request) {
       user = {{"stamina", account.stamina}, {"staminaSetTime", account.staminaSetS}};
     }
     // A skip teaches the player what its plays would (no team fights in it).
-    const int64_t exp = RaisePlayer(account, *named.design, int64_t{stage.stamina} * count);
+    const int32_t staminaBefore = account.stamina;
+    const int64_t exp = RaisePlayer(account, *named.design, std::max<int64_t>(stage.stamina, 0) * count / 100, now / 1000);
     if (exp > 0) user["exp"] = account.exp;
+    if (account.stamina != staminaBefore) {
+      user["stamina"] = account.stamina;
+      user["staminaSetTime"] = account.staminaSetS;
+    }
     if (stamina || exp > 0) PlayerStore::Store(t, account);
     changed.push_back(PlayerStore::AddDaily(t, request.PlayerId(), kSkipCountFlag, "flag", static_cast<int32_t>(count), now));
     if (stage.dailyLimit >= 1)

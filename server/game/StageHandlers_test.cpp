@@ -165,8 +165,12 @@ TEST_F(StageHandlersTest, ASkipPaysWhatItsTypeSaysAndGrantsTheStagesRewards) {
   std::map<std::string, int32_t> got;
   for (const auto& i : paid->Respond->items) got[i.itemId] = i.quantity;
   EXPECT_EQ(got, (std::map<std::string, int32_t>{{"_Item_Coin", 100}, {"_Item_Herb", 1}}));
-  // The stage's stamina, halved by the running spring event for normal stages.
-  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), staminaBefore - 3);
+  // The stage's stamina (600 hundredths), halved by the running spring event for normal stages;
+  // the level the skip's experience reaches restores its maximum.
+  int32_t restored = 0;
+  for (int32_t l = CPlayerInfo::GetAccountLevelFromTotalExp(expBefore) + 1; l <= CPlayerInfo::GetAccountLevelFromTotalExp(expBefore + 60); ++l)
+    restored += CPlayerInfo::CAccountInfo_Self::StaminaMaxFromUserLevel(l);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), staminaBefore - 300 + restored);
   // The player learns what a play teaches, at the stage's own cost.
   EXPECT_EQ(paid->Respond->exp, 60);
   EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(), expBefore + 60);
@@ -235,8 +239,8 @@ TEST_F(StageHandlersTest, AnEntryTakesThePlaysStaminaAndNeedsEnoughOfIt) {
   const int32_t before = CGlobalManager::PlayerInfo()->AccountInfo()->Stamina();
   auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
   ASSERT_FALSE(enter->isError()) << enter->ToString();
-  // The stage's stamina, halved by the running spring event for normal stages.
-  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), before - 3);
+  // The stage's stamina (600 hundredths), halved by the running spring event for normal stages.
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), before - 300);
 
   OnServer([&](server::GameDatabase::Transaction& t) {
     t.Prepare("UPDATE user_accounts SET stamina = 0, stamina_set_s = ? WHERE player_id = ?")
@@ -559,6 +563,49 @@ TEST_F(StageExperienceTest, AWonStageRaisesThePlayerAndTheTeamsOwnUnits) {
   ASSERT_FALSE(result->isError()) << result->ToString();
   EXPECT_EQ(result->Respond->exp, 0);
   EXPECT_EQ(OnServer(), after);
+}
+
+TEST_F(StageExperienceTest, AStagesStaminaIsOneUnitChargedTaughtAndRestoredByALevelUp) {
+  auto account = [this] {
+    std::pair<int64_t, int64_t> expAndStamina;
+    playertest::LocalServerFixture::OnServer([&](server::GameDatabase::Transaction& t) {
+      auto q = t.Prepare("SELECT exp, stamina FROM user_accounts WHERE player_id = ?");
+      q.Bind(1, PlayerId());
+      if (q.Step()) expAndStamina = {q.Int(0), q.Int(1)};
+    });
+    return expAndStamina;
+  };
+  using Self = CPlayerInfo::CAccountInfo_Self;
+  const auto [exp, full] = account();
+  const int32_t level = CPlayerInfo::GetAccountLevelFromTotalExp(static_cast<int32_t>(exp));
+  ASSERT_EQ(full, Self::StaminaMaxFromUserLevel(level)) << "a new player";
+  // Stage 1-1's table cost is 600 hundredths: six points, as its detail page shows (less while an
+  // event lowers it), and never six hundredths.
+  const auto design = server::StageDesign::Get();
+  const server::StageDesign::Stage* stage = design->Find("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_TRUE(stage);
+  EXPECT_EQ(stage->stamina, 600);
+  const int64_t nowMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const int32_t cost = design->StaminaCost(*stage, nowMs);
+  EXPECT_GE(cost, 100);
+  auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_FALSE(enter->isError()) << enter->ToString();
+  EXPECT_EQ(account().second, full - cost);
+  // Its win teaches ten experience a point of the table's cost; each level it passes restores
+  // that level's maximum, as the level-up announcement tells the player.
+  auto won = Win("_Stage_C1S1", "_Level_C1S1", PassOf(enter));
+  ASSERT_FALSE(won->isError()) << won->ToString();
+  const auto [expAfter, staminaAfter] = account();
+  EXPECT_EQ(expAfter, exp + 60);
+  const int32_t levelAfter = CPlayerInfo::GetAccountLevelFromTotalExp(static_cast<int32_t>(expAfter));
+  ASSERT_GT(levelAfter, level) << "the first win passes a level";
+  int64_t restored = full - cost;
+  for (int32_t l = level + 1; l <= levelAfter; ++l) restored += Self::StaminaMaxFromUserLevel(l);
+  // A few hundredths come back with time while the test runs.
+  EXPECT_GE(staminaAfter, restored);
+  EXPECT_LT(staminaAfter, restored + 100);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), staminaAfter) << "the reply told the client";
 }
 
 TEST_F(StageExperienceTest, AFavorabilityLevelPassedGrantsItsRewards) {
