@@ -343,6 +343,12 @@ void StageRun::Frame() {
       Fail("the stage " + (stageId_.empty() ? std::string("entry") : stageId_) + " was refused: \"" + *notice + "\"");
       return;
     }
+  // A notice over the result is the server's refusal of it: the run ends at once with what it says.
+  if (step_ == EStep::Result)
+    if (const std::optional<std::string> notice = OpenNotice()) {
+      Fail("the result of stage " + stageId_ + " was refused: \"" + *notice + "\"");
+      return;
+    }
   switch (step_) {
     case EStep::WaitLobby: {
       // A battle resumed at the title goes straight on with the battle.

@@ -11,8 +11,10 @@
 #include "app/EmbeddedServer.h"
 #include "app/StageRun.h"
 #include "battle/core/CB_Manager.h"
+#include "battle/core/CB_WorldData_True.h"
 #include "core/app/BuildScenes.h"
 #include "core/app/CGlobalManager.h"
+#include "core/cson/CSON.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
@@ -25,6 +27,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_Stage.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -96,6 +100,13 @@ TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) 
     ASSERT_TRUE(battle);
     ASSERT_TRUE(battle->battleParam());
     EXPECT_FALSE(battle->battleParam()->stagePass.empty()) << "the server's attempt";
+    // The recorder reports the ticks the battle has played before it is cut short: the server
+    // believes no win its battle did not report.
+    auto summary = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
+    engine::Coroutine sent =
+        CGlobalManager::Instance()->StartCoroutine(summary->Request("Wave", CSON::FromJSON(R"({"tick":10,"lastTick":0})")));
+    ASSERT_TRUE(RunUntil(&run, [&] { return sent.IsDone(); }, std::chrono::seconds(60)));
+    ASSERT_FALSE(summary->isError()) << summary->ToString();
     battle->Win();
   }
   ASSERT_TRUE(RunUntil(&run, [&] { return run.Finished(); }, std::chrono::seconds(120)))
@@ -111,6 +122,28 @@ TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) 
       "_Stage_C1S1", CPlayerInfo::CInventory::EItemType::flag, CPlayerInfo::CInventory::EInventoryType::REGULAR))
       << "the server's clear flag reached the player";
   EXPECT_EQ(StageRun::ChooseStage(), "_Stage_C1S2") << "the next run plays the next stage";
+}
+
+// A win claimed the moment the battle starts, before its recorder has reported a tick, is no win
+// the server believes: the result is refused, nothing is granted, and the run ends at once with
+// the server's reason.
+TEST_F(StageRunTest, AWinAtTheBattlesFirstTickIsRefusedAndTheRunSaysWhy) {
+  engine::LogCapture log;
+  StageRun run({"", 6000, 30000});
+  ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(120)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  ASSERT_EQ(run.Step(), StageRun::EStep::Battle);
+  CB_Manager* battle = CB_Manager::Instance();
+  ASSERT_TRUE(battle);
+  ASSERT_LT(battle->TrueWorldData()->TimeTick(), 10) << "the battle reported a tick already";
+  battle->Win();
+  ASSERT_TRUE(RunUntil(&run, [&] { return run.Finished(); }, std::chrono::seconds(120)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  EXPECT_FALSE(run.Done());
+  EXPECT_TRUE(log.Contains("Run: failed: the result of stage _Stage_C1S1 was refused: \""));
+  EXPECT_FALSE(CGlobalManager::PlayerInfo()->Inventory()->ItemExist(
+      "_Stage_C1S1", CPlayerInfo::CInventory::EItemType::flag, CPlayerInfo::CInventory::EInventoryType::REGULAR));
 }
 
 // One ranked arena match on the shipped road: the lobby's arena page with the season, the player's

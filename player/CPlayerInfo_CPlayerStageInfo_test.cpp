@@ -117,6 +117,8 @@ class StageServerTest : public playertest::LocalServerFixture {
     return enter;
   }
   std::string Result(const std::string& pass, bool clear, const char* chapterStageId = "_Stage_C1S1") {
+    // A win comes after its battle's report.
+    if (clear) ReportBattle();
     auto result = CGlobalManager::GameServer()->Stage()->API_Result();
     Run(result->Request(chapterStageId, "_Level_C1S1", pass, {true, true, true}, clear, nullptr));
     return result->err;
@@ -154,6 +156,8 @@ TEST_F(StageServerTest, AWonAttemptCompletesTheStageAndClosesItsPass) {
   EXPECT_EQ(Result(pass, true, "_Stage_C1S2"), "ERROR_STAGE_PASS_INVALID") << "another stage than the one entered";
   EXPECT_FALSE(stages->IsStageCompleted("_Stage_C1S1"));
 
+  // The battle's own report, which a win needs.
+  ASSERT_TRUE(ReportBattle());
   auto result = CGlobalManager::GameServer()->Stage()->API_Result();
   Run(result->Request("_Stage_C1S1", "_Level_C1S1", pass, {true, true, true}, true, nullptr));
   ASSERT_FALSE(result->isError()) << result->ToString();

@@ -12,10 +12,12 @@
 #include <thread>
 
 #include "core/app/GlobalTestSupport.h"
+#include "core/cson/CSON.h"
 #include "engine/net/WebRequest.h"
 #include "engine/testing/TempDir.h"
 #include "net/CEngineWebTransport.h"
 #include "net/CGameServer.h"
+#include "net/CGameServer_Stage.h"
 #include "net/CGameServer_User.h"
 #include "net/CLoginServer.h"
 #include "net/ServerListIns.h"
@@ -94,6 +96,27 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
     Run(game->Request(mess["id"].get<std::string>(), mess["pass"].get<std::string>(), true));
     EXPECT_FALSE(game->isError()) << game->ToString();
     return game->isError() ? std::string() : CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  }
+
+  // What the wave mode's recorder uploads for the open attempt of a battle that ran that many
+  // world ticks: a summary every ten ticks and one at its end, without hits. The local server
+  // believes a won stage only with its battle's report. Whether every summary was taken (none is
+  // without an open attempt).
+  bool ReportBattle(int32_t endTick = 25) {
+    bool taken = true;
+    int32_t last = 0;
+    for (int32_t tick = 10; last < endTick; tick += 10) {
+      const int32_t at = std::min(tick, endTick);
+      const nlohmann::json summary{
+          {"tick", at},
+          {"lastTick", last},
+          {"unitDamage", {{"buffs", nlohmann::json::array()}, {"maxDamage", nlohmann::json::array()}, {"random", nlohmann::json::array()}}}};
+      auto upload = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
+      Run(upload->Request("Wave", CSON::FromJSON(summary)));
+      taken = taken && !upload->isError();
+      last = at;
+    }
+    return taken;
   }
 
   // Changes the server's stored state directly, as time passing, earlier play or a purchase would.

@@ -109,6 +109,8 @@ class BattleResultSceneTest : public playertest::LocalServerFixture {
     param.TeamUnits = battle->BattleParam->teamData[0]->m_unit;
     param.StageResultRequest.GameClear = true;
     param.StageResultRequest.Stars = {true, false};
+    // The battle reported itself to the server as it ran.
+    ReportBattle();
   }
 };
 

@@ -99,6 +99,8 @@ class BattleEntryTest : public playertest::LocalServerFixture {
     for (int i = 0; i < n; ++i) Step();
   }
   std::shared_ptr<BattleScene::CStageResult> SendResult(bool clear) {
+    // A win comes after its battle's report.
+    if (clear) ReportBattle();
     auto result = Battle()->StageResult();
     CB_Manager::CStageResultRequest req;
     req.GameClear = clear;

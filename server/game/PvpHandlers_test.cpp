@@ -63,7 +63,7 @@ class PvpHandlersTest : public servertest::ForgedRequestFixture {
   std::shared_ptr<CGameServer::ServerRespond> Result(const std::shared_ptr<CGameServer::ServerRespond>& entry, bool won,
                                                      bool recorded = true, std::string status = "") {
     // Refused, as it should be, once the attempt is closed.
-    if (won && recorded) Send("UserStage/API_battleStatus", {{"fieldBuffName", "ArenaPVP"}, {"param", R"({"tick":12})"}});
+    if (won && recorded) Send("UserStage/API_battleStatus", {{"fieldBuffName", "ArenaPVP"}, {"param", R"({"tick":12,"lastTick":10})"}});
     if (status.empty())
       status = Json{{"ArenaPVP", {{"Status", won ? "Win" : "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", 0}}}}.dump();
     return Send("UserStage/API_result", {{"chapterStageId", StageDesign::kArenaStage},
@@ -222,6 +222,8 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
   const Json lost = {{"ArenaPVP", {{"Status", "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", 1}}}};
   const Json noAlly = {{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 40}, {"SurviveAlly", 0}, {"SurviveEnemy", 0}}}};
   const Json noTick = {{"ArenaPVP", {{"Status", "Win"}, {"SurviveAlly", 1}, {"SurviveEnemy", 0}}}};
+  // The recorder's summary came at tick 12: the battle did not end at tick 1.
+  const Json tooSoon = {{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 1}, {"SurviveAlly", 1}, {"SurviveEnemy", 0}}}};
   struct Case {
     const char* name;
     bool recorded;
@@ -229,7 +231,8 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
   };
   for (const Case& c : {Case{"no recorder report", false, ""}, Case{"the section says lost", true, lost.dump()},
                         Case{"no attacker survived", true, noAlly.dump()}, Case{"no end tick", true, noTick.dump()},
-                        Case{"no section", true, "{}"}, Case{"no object", true, "[1,2]"}}) {
+                        Case{"no section", true, "{}"}, Case{"no object", true, "[1,2]"},
+                        Case{"an end before the last reported tick", true, tooSoon.dump()}}) {
     SCOPED_TRACE(c.name);
     const double before = Score();
     const int64_t match = NextMatch();

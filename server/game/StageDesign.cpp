@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -235,14 +236,20 @@ std::shared_ptr<StageDesign> Read() {
       const std::string blueprint = unit->m_param()->GetString("SelfWeaponBlueprint", "");
       if (!blueprint.empty()) design->unitBlueprints.emplace(unit->m_id, blueprint);
     }
-  // The dungeon levels' rooms, by level id.
+  // The dungeon levels' rooms, by level id, and the levels whose battles the wave mode's recorder
+  // reports (the arena's and the wanted boss's report their own).
   std::unordered_map<std::string, int32_t> dungeonRooms;
+  std::unordered_set<std::string> reportedLevels;
   auto levelData = engine::Resources::LoadData(CB_Database_Level::kAssetId, CB_Database_Level::kMaxResourceSize);
   std::shared_ptr<CB_Database_Level> levels = levelData ? CB_Database_Level::FromDataAsset(*levelData) : nullptr;
   if (levels) levels->Load();
   if (levels && !levels->LoadFailed())
     for (const auto& level : levels->AllRows) {
-      if (!level || std::find(level->m_type.begin(), level->m_type.end(), "Dungeon") == level->m_type.end()) continue;
+      if (!level) continue;
+      const auto& types = level->m_type;
+      auto typed = [&](const char* type) { return std::find(types.begin(), types.end(), type) != types.end(); };
+      if (typed("Wave") && !typed("ArenaPVP") && !typed("WantedBoss")) reportedLevels.insert(level->m_id);
+      if (!typed("Dungeon")) continue;
       auto param = level->m_param();
       auto dungeon = param && param->ContainsKey("Dungeon") ? param->GetObject("Dungeon") : nullptr;
       auto rooms = dungeon && dungeon->ContainsKey("RoomList") ? dungeon->GetArray("RoomList") : nullptr;
@@ -269,6 +276,15 @@ std::shared_ptr<StageDesign> Read() {
         for (const auto& tag : row->m_tag) s.tags.push_back(tag);
         s.stamina = row->m_stamina;
         s.extraTargets = static_cast<int32_t>(row->m_extraTarget.size());
+        s.reported = reportedLevels.count(s.levelId) > 0;
+        for (const KeptParam& kept : row->m_extraTarget) {
+          int32_t under = 0;
+          const Json target = kept.Object() ? Json::parse(kept.Object()->ToJsonString(), nullptr, false) : Json();
+          const Json limit = target.is_object() ? target.value("TickLimit", Json()) : Json();
+          if (limit.is_object() && limit.contains("Under") && limit["Under"].is_number_integer())
+            under = std::max(limit["Under"].get<int32_t>(), 0);
+          s.tickUnder.push_back(under);
+        }
         if (const auto& param = row->m_param.Object()) {
           s.dailyLimit = param->GetInt("DailyLimit", -1);
           s.skippable = param->GetBoolean("Skippable", true);

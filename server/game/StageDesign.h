@@ -27,10 +27,10 @@ class StageDesign {
   static constexpr const char* kArenaLevel = "_Level_Arena_01";
   static constexpr const char* kWantedBossStage = "_Stage_WantedBoss_01";
   static constexpr const char* kWantedBossLevel = "_Level_WantedBoss_01";
-  // The running wanted boss, and the most a fight against its level can score: every point comes
-  // from damage to the boss, and no fight of its level deals more.
+  // The running wanted boss, and the most a fight can score: every point comes from damage to the
+  // boss, which the battle adds up in a 32-bit whole number.
   static constexpr int64_t kRunningWantedBoss = 2;
-  static constexpr int64_t kWantedBossMaxScore = 10000000000;
+  static constexpr int64_t kWantedBossMaxScore = 2147483647;
 
   struct Stage {
     std::string id, chapterId, levelId, type, clearFlag, levelName;
@@ -44,6 +44,11 @@ class StageDesign {
     // other stages).
     int32_t dungeonRooms = 0;
     int32_t dungeonRoomsToWin = 0;
+    // Whether the battle's recorder reports it to the server (a wave battle that no mode of its
+    // own reports), and, for each extra target, the world tick the battle must end under (0 for a
+    // target that sets none).
+    bool reported = false;
+    std::vector<int32_t> tickUnder;
     // JSON array texts of the condition and drop lists.
     std::string lock = "[]", unlock = "[]", reward = "[]", firstTimeReward = "[]";
   };

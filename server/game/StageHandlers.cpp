@@ -3,7 +3,8 @@
 // (a newer entry closes the older attempt); a result, a revival and a stage-state question must
 // bring the pass of an open attempt of the same stage, and a result closes it. What a won result
 // grants comes from the design data alone: the stage's own clear flag (with its first-time
-// rewards the first time) and its rewards; the client names neither. A paid revival takes its
+// rewards the first time) and its rewards; the client names neither. A win is believed only when
+// the battle's recorder reported it while it ran, and crowns only where that report allows them. A paid revival takes its
 // premium currency. A skip needs the stage open, cleared with every crown and not marked
 // unskippable, pays with what its type says (free skips of the day, tickets, stamina) and grants
 // the stage's rewards once a skip. A request that breaks a rule changes nothing. An entry takes
@@ -18,10 +19,13 @@
 #include <charconv>
 #include <limits>
 #include <chrono>
+#include <optional>
 #include <random>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/CLog.h"
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
 #include "server/game/FriendStore.h"
@@ -51,6 +55,8 @@ CREATE TABLE IF NOT EXISTS user_stage_battle_status (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, field_buff_name TEXT NOT NULL, param TEXT NOT NULL,
   received_ms INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS user_stage_battle_status_pass ON user_stage_battle_status(player_id, pass);
+CREATE TABLE IF NOT EXISTS user_stage_supports (
+  player_id INTEGER NOT NULL, pass TEXT NOT NULL, support_id INTEGER NOT NULL, PRIMARY KEY (player_id, pass));
 CREATE TABLE IF NOT EXISTS user_stage_settled (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, reply TEXT NOT NULL, PRIMARY KEY (player_id, pass));
 )");
@@ -64,8 +70,8 @@ constexpr const char* kBossPaidTicket = "_Item_WantedBossTicketPaid";
 constexpr int32_t kRevivalMagicBars = 50;
 constexpr int64_t kMaxSkipCount = 10;
 // What a won stage teaches, per point of the stage's stamina cost (before event bonuses, so a
-// cheaper play during an event earns as much): the player's experience, and each of the team's own
-// units' experience and favourability.
+// cheaper play during an event earns as much; the table counts hundredths of a point): the
+// player's experience, and each of the team's own units' experience and favourability.
 constexpr int64_t kPlayerExpPerStamina = 10;
 constexpr int64_t kUnitExpPerStamina = 100;
 constexpr int64_t kFavorabilityPerStamina = 50;
@@ -138,6 +144,86 @@ std::optional<int64_t> MatchOfAttempt(GameDatabase::Transaction& t, int64_t play
   return q.Int(0);
 }
 
+// What a mode's recorder (the wave mode's, the arena's, the wanted boss's) reported of an
+// attempt's battle: a summary every ten world ticks and one at its end (a summary may be lost on
+// the way, and a battle resumed after a crash sends the ticks since its save again), each naming
+// its tick and the previous summary's, with the hits it kept.
+constexpr int64_t kMaxBattleTick = 10000000;
+struct BattleReport {
+  bool readable = true;
+  int64_t summaries = 0, lastTick = 0;
+  std::set<int64_t> ticks;
+  // The player's side's units the hits name, as the hit or as the damager.
+  std::set<std::string> playerUnits;
+};
+BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const char* mode) {
+  BattleReport out;
+  auto q = t.Prepare("SELECT param FROM user_stage_battle_status WHERE player_id = ? AND pass = ? AND field_buff_name = ?");
+  q.Bind(1, playerId).Bind(2, pass).Bind(3, std::string(mode));
+  auto whole = [](const Json& o, const char* key, int64_t low, int64_t high) -> std::optional<int64_t> {
+    auto v = o.find(key);
+    if (v == o.end() || !v->is_number_integer() || v->get<int64_t>() < low || v->get<int64_t>() > high) return std::nullopt;
+    return v->get<int64_t>();
+  };
+  while (q.Step()) {
+    ++out.summaries;
+    const Json summary = Json::parse(q.Text(0), nullptr, false);
+    // A summary at the battle's end may come at its first tick, 0.
+    const auto tick = summary.is_object() ? whole(summary, "tick", 0, kMaxBattleTick) : std::nullopt;
+    if (!tick || !whole(summary, "lastTick", 0, *tick)) {
+      out.readable = false;
+      continue;
+    }
+    out.ticks.insert(*tick);
+    out.lastTick = std::max(out.lastTick, *tick);
+    auto damage = summary.find("unitDamage");
+    if (damage == summary.end()) continue;
+    if (!damage->is_object()) {
+      out.readable = false;
+      continue;
+    }
+    std::vector<const Json*> hits;
+    for (const char* list : {"maxDamage", "random"})
+      if (auto l = damage->find(list); l != damage->end() && l->is_array())
+        for (const auto& h : *l) hits.push_back(&h);
+    if (auto h = damage->find("maxBeingDamage"); h != damage->end()) hits.push_back(&*h);
+    for (const Json* hit : hits) {
+      // A hit comes before the summary that carries it.
+      if (!hit->is_object() || (hit->contains("tick") && !whole(*hit, "tick", 0, *tick))) {
+        out.readable = false;
+        continue;
+      }
+      if (hit->value("team", "") == "Player1") out.playerUnits.insert(hit->value("unitId", ""));
+      if (hit->value("damagerTeam", "") == "Player1") out.playerUnits.insert(hit->value("damagerId", ""));
+    }
+  }
+  return out;
+}
+
+// Why a mode's report of an attempt's battle does not show a battle the server can believe, or
+// empty when it does: the battle reported itself past its first tick, every summary reads, no
+// more summaries than its ticks give, and the units on the player's side are those the attempt
+// entered with (a support unit's player lends units the server does not check here).
+std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report) {
+  if (report.summaries == 0) return "no battle report";
+  if (!report.readable) return "an unreadable battle report";
+  if (report.lastTick < 1) return "no tick of the battle reported";
+  // One summary each ten ticks, the end's, and one more end after a revival.
+  if (static_cast<int64_t>(report.ticks.size()) > report.lastTick / 10 + 2) return "more battle reports than its ticks give";
+  auto supported = t.Prepare("SELECT 1 FROM user_stage_supports WHERE player_id = ? AND pass = ?");
+  supported.Bind(1, playerId).Bind(2, pass);
+  if (!supported.Step()) {
+    std::set<std::string> team;
+    auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ?");
+    q.Bind(1, playerId).Bind(2, pass);
+    while (q.Step())
+      if (auto unit = UnitStore::FindUnit(t, playerId, q.Text(0))) team.insert(unit->unitId);
+    for (const auto& unit : report.playerUnits)
+      if (!team.count(unit)) return "a unit the team did not enter with";
+  }
+  return {};
+}
+
 // Whether an arena attempt's result shows a battle the server can believe was won: the result's
 // own section "ArenaPVP" reports a win with plausible figures, and the battle's recorder reported
 // its hits for this attempt while it ran. A bare "gameClear" is a flag any client can set.
@@ -157,10 +243,9 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
   if (arena->value("Status", "") != "Win" || !number("EndTick", 1, kMaxArenaTick) ||
       !number("SurviveAlly", 1, kMaxArenaUnits) || !number("SurviveEnemy", 0, kMaxArenaUnits))
     return false;
-  auto uploads = t.Prepare(
-      "SELECT COUNT(*) FROM user_stage_battle_status WHERE player_id = ? AND pass = ? AND field_buff_name = 'ArenaPVP'");
-  uploads.Bind(1, playerId).Bind(2, pass);
-  return uploads.Step() && uploads.Int(0) > 0;
+  // The battle ends no sooner than the last tick it reported.
+  const BattleReport report = ReadReport(t, playerId, pass, "ArenaPVP");
+  return ReportRefusal(t, playerId, pass, report).empty() && arena->at("EndTick").get<int64_t>() >= report.lastTick;
 }
 
 // A wanted-boss attempt's fight, from the result's section "WantedBoss": kept valid (it counts on
@@ -187,12 +272,7 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
     whole = ec == std::errc() && end == text.data() + text.size() && !text.empty();
   }
   bool valid = whole && value >= 0 && value <= StageDesign::kWantedBossMaxScore;
-  if (valid) {
-    auto uploads = t.Prepare(
-        "SELECT COUNT(*) FROM user_stage_battle_status WHERE player_id = ? AND pass = ? AND field_buff_name = 'WantedBoss'");
-    uploads.Bind(1, playerId).Bind(2, pass);
-    valid = uploads.Step() && uploads.Int(0) > 0;
-  }
+  if (valid) valid = ReportRefusal(t, playerId, pass, ReadReport(t, playerId, pass, "WantedBoss")).empty();
   t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, ?, ?)")
       .Bind(1, StageDesign::kRunningWantedBoss)
       .Bind(2, playerId)
@@ -278,6 +358,19 @@ int32_t Crowns(const std::string& starText, int32_t targets) {
   return static_cast<int32_t>(std::count(met.begin(), met.end(), true));
 }
 
+// Why a claimed win of a stage whose battle the wave mode's recorder reports does not fit the
+// report, or empty when it fits: the report shows the battle, and no crown claimed for ending
+// under a tick is contradicted by a tick the battle reported.
+std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
+                       const StageDesign::Stage& stage, const std::string& starText) {
+  const BattleReport report = ReadReport(t, playerId, pass, "Wave");
+  if (std::string why = ReportRefusal(t, playerId, pass, report); !why.empty()) return why;
+  const std::vector<bool> crowns = CrownsMet(starText, stage.extraTargets);
+  for (size_t n = 0; n < crowns.size() && n < stage.tickUnder.size(); ++n)
+    if (crowns[n] && stage.tickUnder[n] > 0 && report.lastTick >= stage.tickUnder[n]) return "a crown the battle's ticks deny";
+  return {};
+}
+
 Reply Enter(const Request& request) {
   const std::string chapterStageId = request.Text("chapterStageId", "");
   const std::string levelId = request.Text("levelId", "");
@@ -326,6 +419,7 @@ Reply Enter(const Request& request) {
       err = "ERROR_TEAM_INVALID";
       return;
     }
+    int64_t supportId = 0;
     // A support unit comes from a friend or from one of the players offered beside the friends,
     // never from the player itself or anyone else the client names.
     if (const std::string support = request.Text("friendId", "Empty"); !support.empty() && support != "Empty") {
@@ -346,6 +440,7 @@ Reply Enter(const Request& request) {
         err = "ERROR_FRIEND_NOT_FOUND";
         return;
       }
+      supportId = other;
     }
     Json arenaBattle;
     if (arena.matchId) {
@@ -420,6 +515,12 @@ Reply Enter(const Request& request) {
               .Bind(2, pass)
               .Bind(3, place.unitInvId)
               .Run();
+    if (supportId > 0)
+      t.Prepare("INSERT INTO user_stage_supports (player_id, pass, support_id) VALUES (?, ?, ?)")
+          .Bind(1, request.PlayerId())
+          .Bind(2, pass)
+          .Bind(3, supportId)
+          .Run();
     if (arena.matchId)
       t.Prepare("INSERT INTO user_stage_pvp_matches (player_id, pass, match_id) VALUES (?, ?, ?)")
           .Bind(1, request.PlayerId())
@@ -449,13 +550,24 @@ struct Raised {
   std::vector<Grant> items;
 };
 // The player's experience for plays worth that many stamina points, up to the level cap; what it
-// gained.
-int64_t RaisePlayer(PlayerStore::Account& account, const StageDesign& design, int64_t points) {
+// gained. Each level reached restores that level's stamina maximum, as the level-up announcement
+// tells the player.
+int64_t RaisePlayer(PlayerStore::Account& account, const StageDesign& design, int64_t points, int64_t nowS) {
   const int64_t maxExp = design.maxAccountLevel >= 1 ? CPlayerInfo::GetTotalExplFromAccountLevel(design.maxAccountLevel)
                                                      : int64_t{std::numeric_limits<int32_t>::max()};
   const int64_t exp = std::clamp<int64_t>(int64_t{account.exp} + std::max<int64_t>(points, 0) * kPlayerExpPerStamina,
                                           account.exp, std::max<int64_t>(maxExp, account.exp));
   const int64_t gained = exp - account.exp;
+  const int32_t levelBefore = CPlayerInfo::GetAccountLevelFromTotalExp(account.exp);
+  const int32_t levelAfter = CPlayerInfo::GetAccountLevelFromTotalExp(static_cast<int32_t>(exp));
+  if (levelAfter > levelBefore) {
+    int64_t restored = 0;
+    for (int32_t level = levelBefore + 1; level <= levelAfter; ++level)
+      restored += CPlayerInfo::CAccountInfo_Self::StaminaMaxFromUserLevel(level);
+    account.stamina = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{PlayerStore::StaminaNow(account, nowS)} + restored, std::numeric_limits<int32_t>::max()));
+    account.staminaSetS = nowS;
+  }
   account.exp = static_cast<int32_t>(exp);
   return gained;
 }
@@ -463,9 +575,9 @@ int64_t RaisePlayer(PlayerStore::Account& account, const StageDesign& design, in
 Raised RaiseTeam(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const StageDesign& design,
                  const StageDesign::Stage& stage, int64_t now) {
   Raised out;
-  const int64_t points = std::max<int64_t>(stage.stamina, 0);
+  const int64_t points = std::max<int64_t>(stage.stamina, 0) / 100;
   PlayerStore::Account account = PlayerStore::Load(t, playerId, now);
-  out.exp = RaisePlayer(account, design, points);
+  out.exp = RaisePlayer(account, design, points, now / 1000);
   if (out.exp > 0) PlayerStore::Store(t, account);
   std::vector<std::string> invIds;
   auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ? ORDER BY unit_inv_id");
@@ -516,9 +628,18 @@ Reply Result(const Request& request) {
       err = "ERROR_STAGE_PASS_INVALID";
       return;
     }
-    SetState(t, request.PlayerId(), pass, kInactive);
     // The stage the attempt entered, as the design data has it.
     const Named named = NameStage(attempt->chapterStageId, attempt->levelId);
+    // A win is the battle's word, not the client's: one its report does not show is refused, and
+    // the attempt stays open.
+    if (clear == "TRUE" && named.stage && named.stage->reported && !named.stage->mode && named.stage->dungeonRooms <= 0)
+      if (const std::string why = WinRefusal(t, request.PlayerId(), pass, *named.stage, star); !why.empty()) {
+        CLog::Warn("The game server refused a stage result of player " + std::to_string(request.PlayerId()) + ": " + why,
+                   "StageHandlers");
+        err = "ERROR_STAGE_RESULT_INVALID";
+        return;
+      }
+    SetState(t, request.PlayerId(), pass, kInactive);
     Json items = Json::array();
     std::vector<PlayerStore::Item> changed;
     const int64_t now = NowMs();
@@ -585,7 +706,8 @@ Reply Result(const Request& request) {
     json += R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false);
     if (raised.exp > 0) {
       const PlayerStore::Account account = PlayerStore::Load(t, request.PlayerId(), now);
-      json += R"(,"_user":)" + Json{{"exp", account.exp}}.dump();
+      json += R"(,"_user":)" +
+              Json{{"exp", account.exp}, {"stamina", account.stamina}, {"staminaSetTime", account.staminaSetS}}.dump();
     }
     if (!raised.units.empty()) json += R"(,"_unit":)" + UnitStore::UnitSection(raised.units, false);
     json += "}";
@@ -735,8 +857,13 @@ Reply Skip(const Request& request) {
       user = {{"stamina", account.stamina}, {"staminaSetTime", account.staminaSetS}};
     }
     // A skip teaches the player what its plays would (no team fights in it).
-    const int64_t exp = RaisePlayer(account, *named.design, int64_t{stage.stamina} * count);
+    const int32_t staminaBefore = account.stamina;
+    const int64_t exp = RaisePlayer(account, *named.design, std::max<int64_t>(stage.stamina, 0) * count / 100, now / 1000);
     if (exp > 0) user["exp"] = account.exp;
+    if (account.stamina != staminaBefore) {
+      user["stamina"] = account.stamina;
+      user["staminaSetTime"] = account.staminaSetS;
+    }
     if (stamina || exp > 0) PlayerStore::Store(t, account);
     changed.push_back(PlayerStore::AddDaily(t, request.PlayerId(), kSkipCountFlag, "flag", static_cast<int32_t>(count), now));
     if (stage.dailyLimit >= 1)

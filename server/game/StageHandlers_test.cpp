@@ -29,6 +29,12 @@ class StageHandlersTest : public servertest::ForgedRequestFixture {
   }
   std::shared_ptr<Stage::CAPI_Result> Win(const std::string& stage, const std::string& level, const std::string& pass,
                                            std::vector<bool> stars = {}) {
+    // The battle reports itself as it runs (refused, and so kept for nothing, when no attempt is open).
+    ReportBattle();
+    return WinWithoutReport(stage, level, pass, std::move(stars));
+  }
+  std::shared_ptr<Stage::CAPI_Result> WinWithoutReport(const std::string& stage, const std::string& level,
+                                                        const std::string& pass, std::vector<bool> stars = {}) {
     auto result = CGlobalManager::GameServer()->Stage()->API_Result();
     Run(result->Request(stage, level, pass, std::move(stars), true, nullptr));
     return result;
@@ -89,12 +95,13 @@ TEST_F(StageHandlersTest, AWonResultGrantsTheStagesOwnFlagAndRewardsFromTheDesig
   ASSERT_FALSE(enter->isError()) << enter->ToString();
   const std::string pass = PassOf(enter);
   // A result that names another stage than the attempt's is refused and grants nothing.
+  ASSERT_TRUE(ReportBattle());
   std::string before = Holdings();
-  EXPECT_EQ(Win("_flag_bp_s1", "_Level_C1S1", pass)->err, "ERROR_STAGE_PASS_INVALID");
-  EXPECT_EQ(Win("_Stage_C1S1", "_flag_bp_s1", pass)->err, "ERROR_STAGE_PASS_INVALID");
+  EXPECT_EQ(WinWithoutReport("_flag_bp_s1", "_Level_C1S1", pass)->err, "ERROR_STAGE_PASS_INVALID");
+  EXPECT_EQ(WinWithoutReport("_Stage_C1S1", "_flag_bp_s1", pass)->err, "ERROR_STAGE_PASS_INVALID");
   EXPECT_EQ(Holdings(), before);
 
-  auto won = Win("_Stage_C1S1", "_Level_C1S1", pass);
+  auto won = WinWithoutReport("_Stage_C1S1", "_Level_C1S1", pass);
   ASSERT_FALSE(won->isError()) << won->ToString();
   ASSERT_TRUE(won->Respond);
   std::map<std::string, std::pair<int32_t, std::string>> got;
@@ -158,8 +165,12 @@ TEST_F(StageHandlersTest, ASkipPaysWhatItsTypeSaysAndGrantsTheStagesRewards) {
   std::map<std::string, int32_t> got;
   for (const auto& i : paid->Respond->items) got[i.itemId] = i.quantity;
   EXPECT_EQ(got, (std::map<std::string, int32_t>{{"_Item_Coin", 100}, {"_Item_Herb", 1}}));
-  // The stage's stamina, halved by the running spring event for normal stages.
-  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), staminaBefore - 3);
+  // The stage's stamina (600 hundredths), halved by the running spring event for normal stages;
+  // the level the skip's experience reaches restores its maximum.
+  int32_t restored = 0;
+  for (int32_t l = CPlayerInfo::GetAccountLevelFromTotalExp(expBefore) + 1; l <= CPlayerInfo::GetAccountLevelFromTotalExp(expBefore + 60); ++l)
+    restored += CPlayerInfo::CAccountInfo_Self::StaminaMaxFromUserLevel(l);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), staminaBefore - 300 + restored);
   // The player learns what a play teaches, at the stage's own cost.
   EXPECT_EQ(paid->Respond->exp, 60);
   EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(), expBefore + 60);
@@ -228,8 +239,8 @@ TEST_F(StageHandlersTest, AnEntryTakesThePlaysStaminaAndNeedsEnoughOfIt) {
   const int32_t before = CGlobalManager::PlayerInfo()->AccountInfo()->Stamina();
   auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
   ASSERT_FALSE(enter->isError()) << enter->ToString();
-  // The stage's stamina, halved by the running spring event for normal stages.
-  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), before - 3);
+  // The stage's stamina (600 hundredths), halved by the running spring event for normal stages.
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), before - 300);
 
   OnServer([&](server::GameDatabase::Transaction& t) {
     t.Prepare("UPDATE user_accounts SET stamina = 0, stamina_set_s = ? WHERE player_id = ?")
@@ -312,9 +323,62 @@ TEST_F(StageHandlersTest, BattleSummariesAreBoundedInTotalAndGoOnceTheirAttemptI
   auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
   ASSERT_FALSE(enter->isError());
   EXPECT_EQ(stored().first, 0) << "the closed attempts' summaries stayed";
-  EXPECT_FALSE(upload()->isError());
+  EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", R"({"tick":5,"lastTick":0})"}})->isError());
   ASSERT_FALSE(Win("_Stage_C1S1", "_Level_C1S1", PassOf(enter))->isError());
   EXPECT_EQ(stored().first, 0) << "the settled attempt's summaries stayed";
+}
+
+TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
+  // The summaries the recorder would have sent, as their JSON texts, then the crowns claimed.
+  struct Case {
+    const char* what;
+    std::vector<std::string> summaries;
+    std::vector<bool> stars;
+    bool believed;
+  };
+  const std::string hitBy = R"("unitDamage":{"buffs":[],"maxDamage":[{"unitId":"_Enemy_Wolf","team":"Enemy","damagerId":)";
+  std::vector<std::string> floods;
+  for (int tick = 1; tick <= 30; ++tick) floods.push_back(R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":0})");
+  const Case cases[] = {
+      {"a win sent at once, with no report", {}, {true, true, true}, false},
+      {"a summary without its tick", {R"({"unitDamage":{}})"}, {}, false},
+      {"a summary after a later one", {R"({"tick":10,"lastTick":20})"}, {}, false},
+      {"a battle that reported only its first tick", {R"({"tick":0,"lastTick":0})"}, {}, false},
+      {"a summary of a negative tick", {R"({"tick":-5,"lastTick":0})", R"({"tick":10,"lastTick":0})"}, {}, false},
+      {"thirty summaries of a battle of thirty ticks", floods, {}, false},
+      {"a hit after its summary", {R"({"tick":10,"lastTick":0,)" + hitBy + R"("_Unit_Aria","damagerTeam":"Player1","tick":11}]}})"}, {}, false},
+      {"a hit by a unit the team did not enter with",
+       {R"({"tick":10,"lastTick":0,)" + hitBy + R"("_Unit_Stranger","damagerTeam":"Player1","tick":3}]}})"}, {}, false},
+      {"the crown for ending under 1500 ticks, reported at 1500", {R"({"tick":1500,"lastTick":1490})"}, {false, true, false}, false},
+      {"a battle of 1500 ticks without that crown", {R"({"tick":1500,"lastTick":1490})"}, {true, false, true}, true},
+      {"a hit by the team's own unit", {R"({"tick":10,"lastTick":0,)" + hitBy + R"("_Unit_Aria","damagerTeam":"Player1","tick":3}]}})"},
+       {true, true, true}, true},
+      {"a battle resumed after a crash, its last summary sent twice",
+       {R"({"tick":10,"lastTick":0})", R"({"tick":20,"lastTick":10})", R"({"tick":20,"lastTick":10})", R"({"tick":23,"lastTick":20})"},
+       {true, true, true}, true},
+  };
+  for (const auto& c : cases) {
+    auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+    ASSERT_FALSE(enter->isError()) << enter->ToString();
+    const std::string pass = PassOf(enter);
+    for (const auto& summary : c.summaries)
+      ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", summary}})->isError()) << c.what;
+    const std::string before = Holdings();
+    auto result = WinWithoutReport("_Stage_C1S1", "_Level_C1S1", pass, c.stars);
+    if (c.believed) {
+      EXPECT_FALSE(result->isError()) << c.what << ": " << result->ToString();
+      continue;
+    }
+    EXPECT_EQ(result->err, "ERROR_STAGE_RESULT_INVALID") << c.what;
+    EXPECT_EQ(Holdings(), before) << c.what;
+    // The attempt stays open: the battle's own report, once it has come, is believed.
+    if (c.summaries.empty()) {
+      ASSERT_TRUE(ReportBattle()) << c.what;
+      EXPECT_FALSE(Win("_Stage_C1S1", "_Level_C1S1", pass)->isError()) << c.what;
+    }
+  }
+  // The crowns granted are those the believed results claimed.
+  EXPECT_TRUE(HoldsFlag("_Stage_C1S1_Star2"));
 }
 
 TEST_F(StageHandlersTest, TheWantedBossIsEnteredFreelyTheDaysFreeTimesThenWithAPaidTicketEach) {
@@ -353,8 +417,9 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRe
     server::PlayerStore::AddItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item", 10, nullptr);
   });
   const std::string tooMuch = std::to_string(server::StageDesign::kWantedBossMaxScore + 1);
-  for (const Case& c : {Case{"a fight the recorder reported", true, "4000000000", "valid", 4000000000},
-                        Case{"a long score as the client writes it", true, "\"4000000001\"", "valid", 4000000001},
+  for (const Case& c : {Case{"a fight the recorder reported", true, "2000000000", "valid", 2000000000},
+                        Case{"a long score as the client writes it", true, "\"2000000001\"", "valid", 2000000001},
+                        Case{"a score no battle can add up", true, "9999999999", "invalid", 0},
                         Case{"a score text that is no number", true, "\"12x\"", "invalid", 0},
                         Case{"no recorder report", false, "12345", "invalid", 0},
                         Case{"more than the level allows", true, tooMuch, "invalid", 0},
@@ -364,7 +429,7 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRe
     auto enter = Enter(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel);
     ASSERT_FALSE(enter->isError()) << enter->ToString();
     if (c.recorded) {
-      EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "WantedBoss"}, {"param", R"({"tick":10})"}})->isError());
+      EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "WantedBoss"}, {"param", R"({"tick":10,"lastTick":0})"}})->isError());
     }
     auto result = Send("UserStage/API_result", {{"chapterStageId", server::StageDesign::kWantedBossStage},
                                                 {"levelId", server::StageDesign::kWantedBossLevel},
@@ -498,6 +563,49 @@ TEST_F(StageExperienceTest, AWonStageRaisesThePlayerAndTheTeamsOwnUnits) {
   ASSERT_FALSE(result->isError()) << result->ToString();
   EXPECT_EQ(result->Respond->exp, 0);
   EXPECT_EQ(OnServer(), after);
+}
+
+TEST_F(StageExperienceTest, AStagesStaminaIsOneUnitChargedTaughtAndRestoredByALevelUp) {
+  auto account = [this] {
+    std::pair<int64_t, int64_t> expAndStamina;
+    playertest::LocalServerFixture::OnServer([&](server::GameDatabase::Transaction& t) {
+      auto q = t.Prepare("SELECT exp, stamina FROM user_accounts WHERE player_id = ?");
+      q.Bind(1, PlayerId());
+      if (q.Step()) expAndStamina = {q.Int(0), q.Int(1)};
+    });
+    return expAndStamina;
+  };
+  using Self = CPlayerInfo::CAccountInfo_Self;
+  const auto [exp, full] = account();
+  const int32_t level = CPlayerInfo::GetAccountLevelFromTotalExp(static_cast<int32_t>(exp));
+  ASSERT_EQ(full, Self::StaminaMaxFromUserLevel(level)) << "a new player";
+  // Stage 1-1's table cost is 600 hundredths: six points, as its detail page shows (less while an
+  // event lowers it), and never six hundredths.
+  const auto design = server::StageDesign::Get();
+  const server::StageDesign::Stage* stage = design->Find("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_TRUE(stage);
+  EXPECT_EQ(stage->stamina, 600);
+  const int64_t nowMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const int32_t cost = design->StaminaCost(*stage, nowMs);
+  EXPECT_GE(cost, 100);
+  auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_FALSE(enter->isError()) << enter->ToString();
+  EXPECT_EQ(account().second, full - cost);
+  // Its win teaches ten experience a point of the table's cost; each level it passes restores
+  // that level's maximum, as the level-up announcement tells the player.
+  auto won = Win("_Stage_C1S1", "_Level_C1S1", PassOf(enter));
+  ASSERT_FALSE(won->isError()) << won->ToString();
+  const auto [expAfter, staminaAfter] = account();
+  EXPECT_EQ(expAfter, exp + 60);
+  const int32_t levelAfter = CPlayerInfo::GetAccountLevelFromTotalExp(static_cast<int32_t>(expAfter));
+  ASSERT_GT(levelAfter, level) << "the first win passes a level";
+  int64_t restored = full - cost;
+  for (int32_t l = level + 1; l <= levelAfter; ++l) restored += Self::StaminaMaxFromUserLevel(l);
+  // A few hundredths come back with time while the test runs.
+  EXPECT_GE(staminaAfter, restored);
+  EXPECT_LT(staminaAfter, restored + 100);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Stamina(), staminaAfter) << "the reply told the client";
 }
 
 TEST_F(StageExperienceTest, AFavorabilityLevelPassedGrantsItsRewards) {
