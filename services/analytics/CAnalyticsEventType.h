@@ -14,7 +14,9 @@ enum class CAnalyticsEventType : int32_t {
   Rename = 20,
   GameLoaded = 22,
   CreateRole = 23,
+  // A claim of missions on a mission list.
+  SubmitMission = 40,
 };
 
 CLIENT_ENUM(CAnalyticsEventType, GameUpdateStart, GameUpdateComplete, Login, TutorialBegin, TutorialComplete, LoginUI,
-            Rename, GameLoaded, CreateRole);
+            Rename, GameLoaded, CreateRole, SubmitMission);
