@@ -32,11 +32,13 @@
 #include "engine/app/Resources.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/input/InputSystem.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "lobby/CUI_URL.h"
 #include "app/StageRun.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/store/CUI_PackPromoBox.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
 
@@ -289,6 +291,14 @@ class LobbyVisit {
     // A page still loading (the news after a login) shows itself once loaded, over an address
     // opened meanwhile: wait until it has.
     if (lobby->IsAnyPageLoading()) {
+      wait_ = std::max(wait_, 30);
+      return;
+    }
+    // The pack promotions after a login stand over every page: passed on with the back key, as a
+    // player does, before the next address opens.
+    const auto promos = engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true);
+    if (std::any_of(promos.begin(), promos.end(), [](CUI_PackPromoBox* box) { return !box->Dismissed(); })) {
+      if (engine::Time::frameCount() % 30 == 0) engine::InputSystem::keyboard().Tap("escape");
       wait_ = std::max(wait_, 30);
       return;
     }

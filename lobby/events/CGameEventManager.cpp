@@ -77,9 +77,13 @@ engine::IEnumerator CGameEventManager::SetUp() {
     co_return;
   }
   setuping = true;
+  // Cleared on every way out, a stopped set-up too, so callers waiting above never wait for ever.
+  struct SetUpFlagGuard {
+    bool& flag;
+    ~SetUpFlagGuard() { flag = false; }
+  } guard{setuping};
   engine::IEnumerator inner = InnerSetUp();
   co_yield StartCoroutine(std::move(inner));
-  setuping = false;
 }
 
 engine::IEnumerator CGameEventManager::InnerSetUp() {

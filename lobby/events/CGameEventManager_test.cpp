@@ -160,12 +160,12 @@ TEST_F(EventPagesTest, PagesComeByPriorityAndTheDutiesSourceFollowsTheDailyMissi
   Run(events->SetUp());
   const auto& pages = events->GetEventPageEvents();
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[0]->id, "spring");  // priority 2 before the settings' priority 0
-  EXPECT_EQ(pages[1]->id, "duties");
+  EXPECT_EQ(pages[0]->id, "duties");  // equal priorities: the settings' pages first
+  EXPECT_EQ(pages[1]->id, "spring");
   auto spring = events->GetGameEventActive("_Event_Spring");
   ASSERT_TRUE(spring);
-  EXPECT_EQ(pages[0].get(), &spring->Param.EventPage) << "the cached event's own record";
-  EXPECT_EQ(pages[0]->StartDate, GameSettingEventProvider::Instant(std::chrono::milliseconds(pages[0]->start)));
+  EXPECT_EQ(pages[1].get(), &spring->Param.EventPage) << "the cached event's own record";
+  EXPECT_EQ(pages[1]->StartDate, GameSettingEventProvider::Instant(std::chrono::milliseconds(pages[1]->start)));
   EXPECT_EQ(events->GetActiveEventPageEvents().size(), 2u);
   EXPECT_EQ(events->NotificationSourceOf("spring"), nullptr);
   ASSERT_NE(events->NotificationSourceOf("duties"), nullptr);
