@@ -188,4 +188,18 @@ TEST_F(EventPagesTest, PagesComeByPriorityAndTheDutiesSourceFollowsTheDailyMissi
   EXPECT_FALSE(events->HasEventPageNotification()) << "the daily mission is claimed";
 }
 
+// A set-up that ends on the way (its task stopped) clears its flag, so a caller waiting for it or
+// a later set-up never waits for ever.
+TEST_F(EventPagesTest, ASetUpStoppedOnTheWayLeavesNoCallerWaiting) {
+  CGameEventManager* events = CGlobalManager::GameEvent();
+  engine::Coroutine first = events->StartCoroutine(events->SetUp());
+  Step();
+  ASSERT_TRUE(events->IsSettingUp()) << "waiting for the events' fetch";
+  events->StopAllCoroutines();
+  EXPECT_TRUE(first.IsDone());
+  EXPECT_FALSE(events->IsSettingUp());
+  Run(events->SetUp());
+  EXPECT_EQ(events->GetEventPageEvents().size(), 2u);
+}
+
 }  // namespace
