@@ -281,6 +281,15 @@ class LobbyVisit {
  public:
   explicit LobbyVisit(std::vector<std::string> urls) : urls_(std::move(urls)) {}
   void Frame() {
+    if (urls_.empty()) return;
+    // The pack promotions of the login stand over every page, also over one opened before they
+    // came: passed on with the back key, as a player does, before and after the addresses open.
+    const auto promos = engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true);
+    if (std::any_of(promos.begin(), promos.end(), [](CUI_PackPromoBox* box) { return !box->Dismissed(); })) {
+      if (engine::Time::frameCount() % 30 == 0) engine::InputSystem::keyboard().Tap("escape");
+      wait_ = std::max(wait_, 30);
+      return;
+    }
     if (next_ >= urls_.size()) return;
     CLobbyManager* lobby = CLobbyManager::Instance();
     CGlobalManager::CLobbyScene* scene = CGlobalManager::Lobby();
@@ -291,14 +300,6 @@ class LobbyVisit {
     // A page still loading (the news after a login) shows itself once loaded, over an address
     // opened meanwhile: wait until it has.
     if (lobby->IsAnyPageLoading()) {
-      wait_ = std::max(wait_, 30);
-      return;
-    }
-    // The pack promotions after a login stand over every page: passed on with the back key, as a
-    // player does, before the next address opens.
-    const auto promos = engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true);
-    if (std::any_of(promos.begin(), promos.end(), [](CUI_PackPromoBox* box) { return !box->Dismissed(); })) {
-      if (engine::Time::frameCount() % 30 == 0) engine::InputSystem::keyboard().Tap("escape");
       wait_ = std::max(wait_, 30);
       return;
     }
