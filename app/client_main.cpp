@@ -35,11 +35,13 @@
 #include "engine/app/Resources.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/input/InputSystem.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "lobby/CUI_URL.h"
 #include "app/StageRun.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/store/CUI_PackPromoBox.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
 
@@ -284,6 +286,15 @@ class LobbyVisit {
  public:
   explicit LobbyVisit(std::vector<std::string> urls) : urls_(std::move(urls)) {}
   void Frame() {
+    if (urls_.empty()) return;
+    // The pack promotions of the login stand over every page, also over one opened before they
+    // came: passed on with the back key, as a player does, before and after the addresses open.
+    const auto promos = engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true);
+    if (std::any_of(promos.begin(), promos.end(), [](CUI_PackPromoBox* box) { return !box->Dismissed(); })) {
+      if (engine::Time::frameCount() % 30 == 0) engine::InputSystem::keyboard().Tap("escape");
+      wait_ = std::max(wait_, 30);
+      return;
+    }
     if (next_ >= urls_.size()) return;
     CLobbyManager* lobby = CLobbyManager::Instance();
     CGlobalManager::CLobbyScene* scene = CGlobalManager::Lobby();

@@ -121,6 +121,39 @@ TEST_F(MissionServerTest, BookPagesGrantThemselvesOnceAndTheBookOnlyOnceEveryPag
   EXPECT_EQ(Held("_Item_GCoin_001"), coins + book->Respond->itemGets[0].quantity);
 }
 
+// The server counts each mission's kind over its own stores, from the same definitions the client
+// lists: a locked mission, one not finished by its count and a mixed request are refused whole.
+TEST_F(MissionServerTest, MissionsAreJudgedByTheirKindsCountsOnTheServer) {
+  const int32_t potions = Held("_Item_StaminaPotion_001");
+  struct Refusal {
+    std::vector<std::string> ids;
+    const char* err;
+  };
+  const Refusal refusals[] = {
+      {{"_Mission_Level_3"}, "ERROR_MISSION_NOT_AVAILABLE"},              // opened by the welcome reward
+      {{"_Mission_Achievement_Weapons"}, "ERROR_MISSION_NOT_FINISHED"},   // 30 weapons; a new player has a few
+      {{"_Mission_Weekly_Units", "_Mission_Achievement_Weapons"}, "ERROR_MISSION_NOT_FINISHED"},
+  };
+  for (const auto& r : refusals) {
+    auto submit = Submit(r.ids);
+    EXPECT_EQ(submit->err, r.err) << r.ids[0];
+    EXPECT_FALSE(submit->Respond);
+  }
+  EXPECT_EQ(Held("_Item_StaminaPotion_001"), potions);
+  EXPECT_FALSE(CMissionManager::IsMissionDone("_Mission_Weekly_Units"));
+
+  // Three different starting units finish the weekly mission; its flag is a weekly one.
+  auto weekly = Submit({"_Mission_Weekly_Units", "_Mission_Weekly_Units"});
+  ASSERT_FALSE(weekly->isError()) << weekly->err;
+  EXPECT_EQ(Held("_Item_StaminaPotion_001"), potions + 2) << "a repeated id is rewarded once";
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Mission_Weekly_Units", EItemType::flag, EInventoryType::WEEKLY), 1);
+  EXPECT_EQ(Submit({"_Mission_Weekly_Units"})->err, "ERROR_MISSION_DONE");
+
+  ASSERT_FALSE(Submit({"_Mission_Welcome"})->isError());
+  EXPECT_EQ(Submit({"_Mission_Level_3"})->err, "ERROR_MISSION_NOT_FINISHED") << "open now, but the player is below level 3";
+  EXPECT_EQ(Held("_Item_StaminaPotion_001"), potions + 2);
+}
+
 TEST_F(MissionServerTest, SurveyRewardIsGivenOnce) {
   const int32_t coins = Held("_Item_GCoin_001");
   auto first = CGlobalManager::GameServer()->PromotionEvent()->API_surveyRedeem001();

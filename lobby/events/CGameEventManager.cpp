@@ -72,14 +72,15 @@ void CGameEventManager::FetchGameEvent(Callback callback) {
 }
 
 engine::IEnumerator CGameEventManager::SetUp() {
-  if (setuping) {
-    while (setuping) co_yield nullptr;
+  if (IsSettingUp()) {
+    while (IsSettingUp()) co_yield nullptr;
     co_return;
   }
-  setuping = true;
+  // The set-up runs as a task of its own: one stopped or ended on the way counts as ended, so
+  // callers waiting above never wait for ever.
   engine::IEnumerator inner = InnerSetUp();
-  co_yield StartCoroutine(std::move(inner));
-  setuping = false;
+  setUpTask_ = StartCoroutine(std::move(inner));
+  co_yield setUpTask_;
 }
 
 engine::IEnumerator CGameEventManager::InnerSetUp() {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "engine/object/MonoBehaviour.h"
+#include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
 #include "lobby/events/IEventPageEventNotificationSource.h"
 #include "lobby/events/IEventPageEventProvider.h"
@@ -41,7 +42,7 @@ class CGameEventManager : public engine::MonoBehaviour {
   void FetchGameEvent(Callback callback = nullptr);
   // Sets the manager up for this server entry; a second call while one runs waits for it.
   engine::IEnumerator SetUp();
-  bool IsSettingUp() const { return setuping; }
+  bool IsSettingUp() const { return setUpTask_ && !setUpTask_.IsDone(); }
 
   // The cached event of that id whose range holds the server's current time (ends included).
   std::shared_ptr<GameEvent> GetGameEventActive(std::string_view eventId) const;
@@ -80,5 +81,5 @@ class CGameEventManager : public engine::MonoBehaviour {
   std::vector<std::shared_ptr<EventPageEvent>> _eventPageEvents;
 
   std::optional<CGameServer::Instant> _lastUpdateTime;  // none: never fetched or cleaned
-  bool setuping = false;
+  engine::Coroutine setUpTask_;
 };

@@ -160,12 +160,12 @@ TEST_F(EventPagesTest, PagesComeByPriorityAndTheDutiesSourceFollowsTheDailyMissi
   Run(events->SetUp());
   const auto& pages = events->GetEventPageEvents();
   ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[0]->id, "spring");  // priority 2 before the settings' priority 0
-  EXPECT_EQ(pages[1]->id, "duties");
+  EXPECT_EQ(pages[0]->id, "duties");  // equal priorities: the settings' pages first
+  EXPECT_EQ(pages[1]->id, "spring");
   auto spring = events->GetGameEventActive("_Event_Spring");
   ASSERT_TRUE(spring);
-  EXPECT_EQ(pages[0].get(), &spring->Param.EventPage) << "the cached event's own record";
-  EXPECT_EQ(pages[0]->StartDate, GameSettingEventProvider::Instant(std::chrono::milliseconds(pages[0]->start)));
+  EXPECT_EQ(pages[1].get(), &spring->Param.EventPage) << "the cached event's own record";
+  EXPECT_EQ(pages[1]->StartDate, GameSettingEventProvider::Instant(std::chrono::milliseconds(pages[1]->start)));
   EXPECT_EQ(events->GetActiveEventPageEvents().size(), 2u);
   EXPECT_EQ(events->NotificationSourceOf("spring"), nullptr);
   ASSERT_NE(events->NotificationSourceOf("duties"), nullptr);
@@ -186,6 +186,20 @@ TEST_F(EventPagesTest, PagesComeByPriorityAndTheDutiesSourceFollowsTheDailyMissi
   Run(CMissionGeneral::SubmitMissions({"_Mission_Daily_Login"}, false, callback));
   ASSERT_TRUE(*ok);
   EXPECT_FALSE(events->HasEventPageNotification()) << "the daily mission is claimed";
+}
+
+// A set-up that ends on the way (its task stopped) clears its flag, so a caller waiting for it or
+// a later set-up never waits for ever.
+TEST_F(EventPagesTest, ASetUpStoppedOnTheWayLeavesNoCallerWaiting) {
+  CGameEventManager* events = CGlobalManager::GameEvent();
+  engine::Coroutine first = events->StartCoroutine(events->SetUp());
+  Step();
+  ASSERT_TRUE(events->IsSettingUp()) << "waiting for the events' fetch";
+  events->StopAllCoroutines();
+  EXPECT_TRUE(first.IsDone());
+  EXPECT_FALSE(events->IsSettingUp());
+  Run(events->SetUp());
+  EXPECT_EQ(events->GetEventPageEvents().size(), 2u);
 }
 
 }  // namespace

@@ -1,18 +1,31 @@
-// The "UserMission" module of the local game server. The sample game's missions: a welcome
-// mission finished from the start, a daily mission finished by the day's login bonus, the book
-// pages picked up on the field and a book's reward, finished once every page of the book is the
-// player's. A
-// submit names missions that exist, are finished and not yet rewarded; one bad id refuses the
-// whole request and changes nothing. A rewarded mission's flag is the player's (the daily one
-// until the next game day at 04:00 UTC), which is how the client tells a done mission.
-#include <array>
+// The "UserMission" module of the local game server. The missions are the game settings'
+// "Missions", the same definitions the client lists, judged from the server's own stores: a
+// mission is refused when it is unknown, locked (its "Clear" missions not yet rewarded), past its
+// deadline, already rewarded or not finished by its kind's count over the player's account,
+// items, units and weapons; one bad id refuses the whole request and changes nothing. A kind the
+// server cannot count is never finished. A rewarded mission's flag is the player's (a daily one
+// until the game day turns at 04:00 server time, a weekly one until Sunday 04:00), which is how the client
+// tells a done mission. The book pages picked up on the field are sent as missions of the page's
+// id: each grants the page itself once.
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <set>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "data/CGameSetting.h"
+#include "engine/app/Resources.h"
+#include "engine/base/ResetRegistry.h"
+#include "net/CGameServer_User.h"
+#include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/UnitStore.h"
 
 namespace server {
 namespace {
@@ -21,43 +34,102 @@ using Request = GameHandlers::Request;
 using Reply = GameHandlers::Reply;
 using Json = nlohmann::json;
 
-constexpr int64_t kDayMs = 24LL * 3600 * 1000;
-constexpr int64_t kRolloverMs = 4LL * 3600 * 1000;
+constexpr int64_t kMissionDayMs = 24LL * 3600 * 1000;
+constexpr int64_t kMissionRolloverMs = 4LL * 3600 * 1000;
+// The server's zone (Asia/Shanghai, no daylight saving): deadlines are written in its local time.
+constexpr int64_t kMissionZoneOffsetMs = 8LL * 3600 * 1000;
 // Mission ids a submit may name at once.
 constexpr size_t kMaxSubmit = 50;
 
-struct Mission {
-  const char* id;
-  bool daily;
-  const char* requiredFlag;  // the daily flag that finishes it; none: finished from the start
-  const char* rewardItem;
-  int32_t rewardQuantity;
-  // A book page picked up on the field: it grants the page itself (a flag, as the bookshelf reads
-  // pages), and a page the player already holds is answered with nothing more (a stage played
-  // again drops its page again).
-  bool bookPage = false;
-  // The flags that finish it besides the daily one: a book's pages.
-  std::array<const char*, 4> requiredFlags{};
+// The book pages picked up on the field.
+constexpr const char* kBookPages[] = {"_Item_Book_Legends_P1", "_Item_Book_Legends_P2", "_Item_Book_Legends_P3"};
+
+struct MissionReward {
+  std::string itemId, type;
+  int32_t quantity = 0;
 };
-constexpr Mission kMissions[] = {
-    {"_Mission_Welcome", false, nullptr, "_Item_GCoin_001", 300},
-    {"_Mission_Daily_Login", true, "_Flag_LoginBonus", "_Item_StaminaPotion_001", 1},
-    {"_Item_Book_Legends_P1", false, nullptr, "_Item_Book_Legends_P1", 1, true},
-    {"_Item_Book_Legends_P2", false, nullptr, "_Item_Book_Legends_P2", 1, true},
-    {"_Item_Book_Legends_P3", false, nullptr, "_Item_Book_Legends_P3", 1, true},
-    {"_Item_Book_Legends", false, nullptr, "_Item_GCoin_001", 500, false,
-     {"_Item_Book_Legends_P1", "_Item_Book_Legends_P2", "_Item_Book_Legends_P3"}},
+struct MissionDefinition {
+  std::string id, type, category;
+  int32_t period = 0;  // the inventory of its flag: 0 regular, 1 daily, 2 weekly
+  std::vector<std::string> unlockClear;
+  std::optional<int64_t> validBeforeMs;
+  std::shared_ptr<CSON> goal;  // the definition's "Mission" object, or none
+  std::vector<MissionReward> rewards;
 };
+using MissionTable = std::map<std::string, MissionDefinition>;
+
+struct MissionTableState {
+  std::mutex mutex;
+  std::shared_ptr<const MissionTable> table;
+};
+MissionTableState& MissionState() {
+  static MissionTableState s;
+  return s;
+}
+const engine::ResetRegistry::Registration kReset_MissionTable{"server.MissionTable", [] {
+  std::lock_guard lock(MissionState().mutex);
+  MissionState().table.reset();
+}};
+
+int32_t PeriodOfCategory(const std::string& category) { return category == "DAILY" ? 1 : category == "WEEKLY" ? 2 : 0; }
+int32_t PeriodOfInventory(const std::string& name) { return name == "DAILY" ? 1 : name == "WEEKLY" ? 2 : 0; }
+
+std::shared_ptr<const MissionTable> LoadMissionTable() {
+  auto table = std::make_shared<MissionTable>();
+  auto data = engine::Resources::LoadData(CGameSetting::kAssetId, CGameSetting::kMaxResourceSize);
+  std::shared_ptr<CGameSetting> settings = data ? CGameSetting::FromDataAsset(*data) : nullptr;
+  if (settings) settings->Load();
+  if (!settings || !settings->GameConstant || !settings->GameConstant->ContainsKey("Missions")) return table;
+  auto list = settings->GameConstant->GetArray("Missions");
+  for (int32_t i = 0; list && i < list->Count(); ++i) {
+    auto e = list->Item(i);
+    if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT) continue;
+    CSON& row = *e->Object();
+    MissionDefinition m;
+    m.id = row.GetString("Id", "");
+    m.type = row.GetString("Type", "");
+    m.category = row.GetString("Category", "");
+    if (m.id.empty()) continue;
+    m.period = PeriodOfCategory(m.category);
+    if (auto text = row.GetString("ValidBeforeDateTime")) {
+      auto at = CGameServer::CUser::ParseDateTimeText(*text);
+      if (!at) {
+        CLog::Error("Mission " + m.id + " has an unreadable deadline: left out");
+        continue;
+      }
+      m.validBeforeMs = at->time_since_epoch().count() - kMissionZoneOffsetMs;
+    }
+    if (auto unlock = row.GetArray("Unlock"))
+      for (const auto& u : unlock->Elements())
+        if (u && u->ElementType() == CSON::Element::EElementType::OBJECT && u->Object()->ContainsKey("Clear"))
+          m.unlockClear.push_back(u->Object()->GetString("Clear", ""));
+    if (row.ContainsKey("Mission")) m.goal = row.GetObject("Mission");
+    if (auto reward = row.GetArray("Reward"))
+      for (const auto& r : reward->Elements()) {
+        if (!r || r->ElementType() != CSON::Element::EElementType::OBJECT) continue;
+        MissionReward item{r->Object()->GetString("ItemId", ""), r->Object()->GetString("Type", "item"),
+                           r->Object()->GetInt("Quantity", 1)};
+        if (!item.itemId.empty() && item.quantity > 0) m.rewards.push_back(std::move(item));
+      }
+    table->emplace(m.id, std::move(m));
+  }
+  return table;
+}
+
+std::shared_ptr<const MissionTable> Missions() {
+  std::lock_guard lock(MissionState().mutex);
+  if (!MissionState().table) MissionState().table = LoadMissionTable();
+  return MissionState().table;
+}
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
-int64_t NextGameDayMs(int64_t ms) { return ((ms - kRolloverMs) / kDayMs + 1) * kDayMs + kRolloverMs; }
-
-const Mission* FindMission(const std::string& id) {
-  for (const auto& m : kMissions)
-    if (id == m.id) return &m;
-  return nullptr;
+// Sunday 04:00 in the server's zone after ms (1970-01-04, day 3 of the epoch, was a Sunday).
+int64_t NextGameWeekMs(int64_t ms) {
+  const int64_t week = 7 * kMissionDayMs;
+  const int64_t origin = 3 * kMissionDayMs + kMissionRolloverMs - kMissionZoneOffsetMs;
+  return origin + ((ms - origin) / week + 1) * week;
 }
 
 // The live flag of that id and period, or none.
@@ -69,56 +141,130 @@ std::optional<PlayerStore::Item> LiveFlag(const std::vector<PlayerStore::Item>& 
   return std::nullopt;
 }
 
+int32_t HeldQuantity(const std::vector<PlayerStore::Item>& items, const std::string& id, const std::string& type,
+                     int32_t period, int64_t nowMs) {
+  int32_t sum = 0;
+  for (const auto& i : items)
+    if (i.itemId == id && i.type == type && i.period == period && (!i.timeEnd || nowMs < *i.timeEnd)) sum += std::max(i.quantity, 0);
+  return sum;
+}
+
+// What the server knows of the player for counting.
+struct MissionFacts {
+  const std::vector<PlayerStore::Item>& items;
+  int32_t accountExp = 0;
+  std::vector<UnitStore::Unit> units;
+  std::vector<UnitStore::Weapon> weapons;
+  int64_t nowMs = 0;
+};
+
+// The count and the goal of a mission's kind, as the client counts them; none for a kind the
+// server cannot count.
+std::optional<std::pair<int32_t, int32_t>> MissionCount(const MissionDefinition& m, const MissionFacts& facts) {
+  CSON empty;
+  CSON& goal = m.goal ? *m.goal : empty;
+  if (m.type == "Login" || m.type == "None") return std::pair{1, 1};
+  if (m.type == "Item") {
+    const int32_t period = PeriodOfInventory(goal.GetString("InvType", "REGULAR"));
+    int32_t sum = 0, total = 0;
+    if (auto list = goal.GetArray("Items"))
+      for (const auto& e : list->Elements()) {
+        if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT) continue;
+        const std::string id = e->Object()->GetString("ItemId", "");
+        const int32_t wanted = e->Object()->GetInt("Quantity", 1);
+        total += wanted;
+        sum += std::min(HeldQuantity(facts.items, id, e->Object()->GetString("Type", "item"), period, facts.nowMs), wanted);
+      }
+    const int32_t count = goal.GetInt("Count", -1);
+    if (count >= 0) total = count;
+    return std::pair{std::min(sum, total), total};
+  }
+  if (m.type == "UserLevel")
+    return std::pair{CPlayerInfo::GetAccountLevelFromTotalExp(facts.accountExp), goal.GetInt("Level", 0)};
+  if (m.type == "UnitCount" || m.type == "WeaponCount") {
+    const bool unique = goal.GetBoolean("Unique", false);
+    std::unordered_set<std::string> kinds;
+    size_t all = 0;
+    if (m.type == "UnitCount")
+      for (const auto& u : facts.units) kinds.insert(u.unitId), ++all;
+    else
+      for (const auto& w : facts.weapons) kinds.insert(w.actionId), ++all;
+    const int32_t total = goal.GetInt("Count", 0);
+    return std::pair{static_cast<int32_t>(std::min<size_t>(unique ? kinds.size() : all, static_cast<size_t>(std::max(total, 0)))),
+                     total};
+  }
+  return std::nullopt;
+}
+
+bool IsBookPage(const std::string& id) {
+  return std::any_of(std::begin(kBookPages), std::end(kBookPages), [&](const char* page) { return id == page; });
+}
+
 Reply Submit(const Request& request) {
   Json ids = Json::parse(request.Text("missionId"), nullptr, false);
   if (!ids.is_array() || ids.empty() || ids.size() > kMaxSubmit) throw GameHandlers::BadField("missionId");
-  std::vector<const Mission*> missions;
+  const std::shared_ptr<const MissionTable> table = Missions();
+  std::vector<const MissionDefinition*> missions;
+  std::vector<std::string> pages;
   std::set<std::string> seen;
   for (const auto& id : ids) {
     if (!id.is_string()) throw GameHandlers::BadField("missionId");
-    const Mission* m = FindMission(id.get<std::string>());
-    if (!m) return Reply::Error("ERROR_MISSION_NOT_FOUND");
-    if (seen.insert(m->id).second) missions.push_back(m);
+    const std::string text = id.get<std::string>();
+    if (!seen.insert(text).second) continue;
+    if (IsBookPage(text)) {
+      pages.push_back(text);
+      continue;
+    }
+    auto found = table->find(text);
+    if (found == table->end()) return Reply::Error("ERROR_MISSION_NOT_FOUND");
+    missions.push_back(&found->second);
   }
   std::string err, json;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t now = NowMs();
     const int64_t player = request.PlayerId();
-    PlayerStore::Load(t, player, now);
+    const PlayerStore::Account account = PlayerStore::Load(t, player, now);
     const std::vector<PlayerStore::Item> held = PlayerStore::Items(t, player);
-    auto holdsPage = [&](const Mission* m) { return LiveFlag(held, m->rewardItem, 0, now).has_value(); };
-    for (const Mission* m : missions) {
-      if (m->bookPage) continue;
-      if (LiveFlag(held, m->id, m->daily ? 1 : 0, now)) {
+    MissionFacts facts{held, account.exp, UnitStore::Units(t, player), UnitStore::Weapons(t, player), now};
+    for (const MissionDefinition* m : missions) {
+      if (LiveFlag(held, m->id, m->period, now)) {
         err = "ERROR_MISSION_DONE";
         return;
       }
-      if (m->requiredFlag && !LiveFlag(held, m->requiredFlag, 1, now)) {
+      for (const std::string& clear : m->unlockClear)
+        if (!LiveFlag(held, clear, m->period, now)) {
+          err = "ERROR_MISSION_NOT_AVAILABLE";
+          return;
+        }
+      if (m->validBeforeMs && now >= *m->validBeforeMs) {
+        err = "ERROR_MISSION_EXPIRED";
+        return;
+      }
+      const auto count = MissionCount(*m, facts);
+      if (!count) CLog::Warn("Mission " + m->id + " of kind " + m->type + " cannot be counted by the server: refused");
+      if (!count || count->first < count->second) {
         err = "ERROR_MISSION_NOT_FINISHED";
         return;
       }
-      for (const char* flag : m->requiredFlags)
-        if (flag && !LiveFlag(held, flag, 0, now)) {
-          err = "ERROR_MISSION_NOT_FINISHED";
-          return;
-        }
     }
     std::vector<PlayerStore::Item> changed;
     Json gets = Json::array();
-    for (const Mission* m : missions) {
-      if (m->bookPage) {
-        if (holdsPage(m)) continue;
-        changed.push_back(PlayerStore::Put(t, player, PlayerStore::Item{"", m->rewardItem, "flag", 0, 1, std::nullopt}));
-        gets.push_back({{"itemId", m->rewardItem}, {"type", "flag"}, {"quantity", 1}});
-        continue;
+    for (const std::string& page : pages) {
+      if (LiveFlag(held, page, 0, now)) continue;
+      changed.push_back(PlayerStore::Put(t, player, PlayerStore::Item{"", page, "flag", 0, 1, std::nullopt}));
+      gets.push_back({{"itemId", page}, {"type", "flag"}, {"quantity", 1}});
+    }
+    for (const MissionDefinition* m : missions) {
+      for (const MissionReward& r : m->rewards) {
+        PlayerStore::Item reward;
+        PlayerStore::AddItem(t, player, r.itemId, r.type, r.quantity, &reward);
+        changed.push_back(reward);
+        gets.push_back({{"itemId", r.itemId}, {"type", r.type}, {"quantity", r.quantity}});
       }
-      PlayerStore::Item reward;
-      PlayerStore::AddItem(t, player, m->rewardItem, "item", m->rewardQuantity, &reward);
-      changed.push_back(reward);
-      gets.push_back({{"itemId", m->rewardItem}, {"type", "item"}, {"quantity", m->rewardQuantity}});
-      PlayerStore::Item flag{"", m->id, "flag", m->daily ? 1 : 0, 1, std::nullopt};
-      if (m->daily) flag.timeEnd = NextGameDayMs(now);
-      // A spent daily flag of an earlier day is renewed in place.
+      PlayerStore::Item flag{"", m->id, "flag", m->period, 1, std::nullopt};
+      if (m->period == 1) flag.timeEnd = PlayerStore::GameDayEndMs(now);
+      if (m->period == 2) flag.timeEnd = NextGameWeekMs(now);
+      // A spent flag of an earlier day or week is renewed in place.
       for (const auto& i : held)
         if (i.itemId == m->id && i.type == "flag" && i.period == flag.period) flag.invId = i.invId;
       changed.push_back(PlayerStore::Put(t, player, flag));

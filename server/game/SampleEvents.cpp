@@ -82,7 +82,7 @@ std::string SampleEvents::EventsJson(int64_t nowMs) {
                         {"start", nowMs - 2 * kDayMs},
                         {"end", nowMs + 12 * kDayMs},
                         {"durationType", "FixedDate"},
-                        {"priority", 2},
+                        {"priority", 0},
                         {"param", {{"banner", "spring_banner"}}}}}}}});
   events.push_back({{"eventId", kReferralEventId},
                     {"type", {"Referral"}},

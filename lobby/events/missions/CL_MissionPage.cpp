@@ -1,7 +1,483 @@
 #include "lobby/events/missions/CL_MissionPage.h"
 
+#include <algorithm>
+
+#include "core/app/CGlobalManager.h"
+#include "core/cson/CSON.h"
+#include "engine/app/PlayerPrefs.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/ui/ScrollRect.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "lobby/events/CMissionGeneral.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "player/CPlayerInfo.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_TabButton.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_MissionPage);
 
-engine::IEnumerator CL_MissionPage::PreSetUp() { co_return; }
+CMissionManager::MissionList CL_MissionPage::AllMissions;
+CMissionManager::MissionList CL_MissionPage::AllAvaliableMissions;
+CMissionManager::MissionList CL_MissionPage::NewMissions;
+CMissionManager::MissionList CL_MissionPage::CurrentMissions;
+bool CL_MissionPage::_donePreSetup = false;
+
+namespace {
+// The tabs' objects under "Tab", in the order of the categories.
+constexpr const char* kMissionTabNames[] = {"Regular", "Daily", "Weekly", "Achievement"};
+
+bool IsPageCategory(const std::string& category) {
+  for (const char* c : CL_MissionPage::Categories)
+    if (category == c) return true;
+  return false;
+}
+
+bool ContainsMission(const CMissionManager::MissionList& list, const std::shared_ptr<CMission>& mission) {
+  return std::find(list.begin(), list.end(), mission) != list.end();
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+}
+}  // namespace
+
+// --- the shared lists ---
+
+engine::IEnumerator CL_MissionPage::PreSetUp() {
+  _donePreSetup = false;
+  if (CMissionManager* manager = CGlobalManager::Mission()) manager->ClearCacheProgress();
+  auto holder = std::make_shared<CMissionManager::GetMissionClass>();
+  engine::IEnumerator load = CMissionManager::LoadPlayerAndAllMissions(holder);
+  co_yield std::move(load);
+  AllMissions.clear();
+  if (holder->allMission)
+    for (const auto& mission : *holder->allMission)
+      if (mission && !mission->isDone()) AllMissions.push_back(mission);
+  CurrentMissions.clear();
+  AllAvaliableMissions.clear();
+  for (const auto& mission : AllMissions) {
+    if (IsPageCategory(mission->Category())) CurrentMissions.push_back(mission);
+    if (mission->isAvailable()) AllAvaliableMissions.push_back(mission);
+  }
+  NewMissions.clear();
+  SaveOldMissionsToPrefs(NewMissions);
+  _donePreSetup = true;
+}
+
+void CL_MissionPage::UpdateNewMissions() {
+  AllAvaliableMissions.clear();
+  for (const auto& mission : AllMissions)
+    if (mission->isAvailable()) AllAvaliableMissions.push_back(mission);
+  const std::vector<std::string> seen = LoadOldMissionFromPrefs();
+  NewMissions.clear();
+  for (const auto& mission : AllAvaliableMissions)
+    if (!mission->isDone() && std::find(seen.begin(), seen.end(), mission->Id()) == seen.end()) NewMissions.push_back(mission);
+  _donePreSetup = true;
+}
+
+std::string CL_MissionPage::OldMissionPrefsKey() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const std::string id = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
+  return id + OldMissionKey;
+}
+
+void CL_MissionPage::SaveOldMissionsToPrefs(const CMissionManager::MissionList& newMissions) {
+  std::string joined;
+  bool first = true;
+  for (const auto& mission : AllAvaliableMissions) {
+    if (ContainsMission(newMissions, mission)) continue;
+    if (!first) joined += ",";
+    joined += mission->Id();
+    first = false;
+  }
+  ReplaceAll(joined, "_Mission_", "&@");
+  engine::PlayerPrefs::SetString(OldMissionPrefsKey(), joined);
+}
+
+std::vector<std::string> CL_MissionPage::LoadOldMissionFromPrefs() {
+  std::string text = engine::PlayerPrefs::GetString(OldMissionPrefsKey(), "");
+  ReplaceAll(text, "&@", "_Mission_");
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    out.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+// --- the page ---
+
+void CL_MissionPage::BindViews() {
+  engine::Transform* root = transform();
+  if (!Tab) TemplateViews::Bind(Tab, root, "Tab");
+  if (CUI_Tab* tab = Tab.Get(); tab && tab->Tabs.empty()) {
+    for (const char* name : kMissionTabNames) {
+      const std::string path = std::string("Tab/") + name;
+      CUI_TabButton* button = TemplateViews::On<CUI_TabButton>(root, path);
+      if (!button) continue;
+      TemplateViews::BindObject(button->OnState, root, path + "/On");
+      TemplateViews::BindObject(button->OffState, root, path + "/Off");
+      if (!button->OffStateButton)
+        button->OffStateButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path + "/Off"));
+      tab->Tabs.emplace_back(button);
+    }
+    tab->ReInit(0);
+  }
+  CL_MissionPage_ScrollView* list = missionList.Get();
+  if (!list) return;
+  engine::Transform* content = list->transform();
+  auto* viewport = content->parent() ? dynamic_cast<engine::RectTransform*>(content->parent()) : nullptr;
+  if (!list->ScrollView && viewport) {
+    engine::ScrollRect* scroll = viewport->gameObject()->GetComponent<engine::ScrollRect>();
+    if (!scroll) scroll = viewport->gameObject()->AddComponent<engine::ScrollRect>();
+    scroll->horizontal(false);
+    scroll->vertical(true);
+    scroll->viewport(viewport);
+    scroll->content(dynamic_cast<engine::RectTransform*>(content));
+    list->ScrollView = engine::Ref<engine::ScrollRect>(scroll);
+  }
+  if (!list->Viewport && viewport) list->Viewport = engine::Ref<engine::RectTransform>(viewport);
+  if (!list->Prefab)
+    for (int i = 0; i < content->childCount(); ++i)
+      if (auto* row = content->GetChild(i)->gameObject()->GetComponent<CL_MissionPage_MissionItem>()) {
+        list->Prefab = engine::Ref<BaseScrollViewItemCore>(row);
+        break;
+      }
+}
+
+void CL_MissionPage::Start() {
+  BindViews();
+  auto bind = [this](IUI_Button* button, std::function<void()> action) {
+    if (!button) return;
+    pressSubscriptions_.emplace_back(button, button->OnPressed.Add([action](IUI_Button*) { action(); }));
+  };
+  bind(SubmitAll.Get(), [this] { SubmitAllMissions(); });
+  auto leave = [] {
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+  };
+  bind(Block.Get(), leave);
+  bind(Exit.Get(), leave);
+  if (CUI_Tab* tab = Tab.Get()) {
+    tabSubscription_ = tab->onTabChanged.Add([this](CUI_Tab*, int32_t index) {
+      if (index < 0 || index >= static_cast<int32_t>(Categories.size())) return false;
+      OnTabChanged(index);
+      return true;
+    });
+    tab->SetTab(0);
+  }
+}
+
+void CL_MissionPage::OnDestroy() {
+  for (auto& subscription : pressSubscriptions_)
+    if (engine::Ref<IUI_Button>(subscription.first)) subscription.first->OnPressed.Remove(subscription.second);
+  if (CUI_Tab* tab = Tab.Get()) tab->onTabChanged.Remove(tabSubscription_);
+}
+
+engine::IEnumerator CL_MissionPage::SetUp() {
+  BindViews();
+  if (CL_MissionPage_ScrollView* list = missionList.Get()) co_yield list->ResizeItemPoolAsync(list->MinimumPoolSize);
+}
+
+engine::IEnumerator CL_MissionPage::WaitForCameraBlur(float time) {
+  co_yield nullptr;
+  co_yield engine::WaitForSeconds(time);
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+}
+
+void CL_MissionPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  CLobbyPageBase::Go(parent, url, cson);
+  BindViews();
+  const bool animated = _PageCson->GetBoolean("Animated", false);
+  Show(true, animated);
+  if (!animated || _PageCson->GetBoolean(kSetupedKey, false)) {
+    QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+    BlurCor = {};
+  } else {
+    BlurCor = StartCoroutine(WaitForCameraBlur(1.0f));
+  }
+  _PageCson->SetBoolean(kSetupedKey, true);
+  newlySubmittedMissionList_.clear();
+}
+
+void CL_MissionPage::Show(bool show, bool /*animated*/) {
+  if (!show) {
+    gameObject()->SetActive(false);
+    if (BlurCor && !BlurCor.IsDone()) StopCoroutine(BlurCor);
+    BlurCor = {};
+    if (CLobbyManager* lobby = CLobbyManager::Instance())
+      if (CL_TopMenu* top = lobby->TopMenu.Get()) top->UpdateQuestBtnBubble();
+    return;
+  }
+  gameObject()->SetActive(true);
+  if (preSetUp_ && !preSetUp_.IsDone()) StopCoroutine(preSetUp_);
+  preSetUp_ = {};
+  if (!AllMissions.empty()) preSetUp_ = StartCoroutine(PreSetUp());
+  std::erase_if(AllMissions, [](const std::shared_ptr<CMission>& m) { return m->isDone(); });
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->StartCoroutine(FirstTab(engine::Ref<CL_MissionPage>(this)));
+}
+
+// Waits for the list to be shown and for the fresh missions the page's pre-set-up reads, so the
+// first tab never lists a half-read list.
+engine::IEnumerator CL_MissionPage::FirstTab(engine::Ref<CL_MissionPage> page) {
+  for (;;) {
+    CL_MissionPage* p = page.Get();
+    if (!p) co_return;
+    CL_MissionPage_ScrollView* list = p->missionList.Get();
+    const bool listShown = !list || list->gameObject()->activeInHierarchy();
+    if (listShown && _donePreSetup) break;
+    co_yield nullptr;
+  }
+  CL_MissionPage* p = page.Get();
+  p->ResetMissionList(Categories[0], false);
+  if (CUI_Tab* tab = p->Tab.Get()) tab->SetTab(0);
+  if (CL_MissionPage_ScrollView* list = p->missionList.Get()) list->ResetToTopLeft();
+  p->updateSubmitAllButton();
+}
+
+void CL_MissionPage::OnTabChanged(int32_t index) {
+  if (engine::RectTransform* content = ContentTrs.Get()) content->anchoredPosition({0.0f, 0.0f});
+  ResetMissionList(Categories[static_cast<size_t>(index)], false);
+}
+
+bool CL_MissionPage::isMissionAttendable(CMission& mission) const {
+  return mission.isAvailable() && !mission.isDone() &&
+         std::find(newlySubmittedMissionList_.begin(), newlySubmittedMissionList_.end(), mission.Id()) == newlySubmittedMissionList_.end();
+}
+
+bool CL_MissionPage::isMissionSubmittable(CMission& mission) const {
+  return isMissionAttendable(mission) && mission.Progress() >= mission.TotalProgress();
+}
+
+void CL_MissionPage::ResetMissionList(const std::string& category, bool cleanCache) {
+  currentCategory_ = category;
+  for (auto& mark : TabNonFinishedBubbles)
+    if (engine::GameObject* go = mark.Get()) go->SetActive(false);
+  std::vector<std::shared_ptr<CMission>> finished, running;
+  for (const auto& mission : AllMissions) {
+    if (cleanCache) mission->CleanCachedProgress();
+    const bool attendable = isMissionAttendable(*mission);
+    const bool full = mission->Progress() >= mission->TotalProgress();
+    if (attendable && full)
+      for (size_t j = 0; j < TabNonFinishedBubbles.size() && j < Categories.size(); ++j)
+        if (mission->Category() == Categories[j])
+          if (engine::GameObject* go = TabNonFinishedBubbles[j].Get()) go->SetActive(true);
+    const bool claimedNow = std::find(newlySubmittedMissionList_.begin(), newlySubmittedMissionList_.end(), mission->Id()) !=
+                            newlySubmittedMissionList_.end();
+    if (mission->Category() == category && (attendable || claimedNow)) (full ? finished : running).push_back(mission);
+  }
+  models_.clear();
+  for (const auto* group : {&finished, &running})
+    for (const auto& mission : *group) {
+      auto model = std::make_shared<CL_MissionPage_MissionItemData>();
+      model->Mission = mission;
+      model->MissionController = this;
+      model->IsNew = ContainsMission(NewMissions, mission);
+      models_.push_back(std::move(model));
+    }
+  if (engine::GameObject* none = noMission.Get()) none->SetActive(models_.empty());
+  if (CL_MissionPage_ScrollView* list = missionList.Get()) list->SetData(models_);
+}
+
+void CL_MissionPage::updateSubmitAllButton() {
+  bool any = false;
+  for (const auto& mission : CurrentMissions)
+    if (isMissionSubmittable(*mission)) {
+      any = true;
+      break;
+    }
+  if (IUI_Button* all = SubmitAll.Get()) all->gameObject()->SetActive(any);
+  if (engine::GameObject* disabled = SubmitAllDisabled.Get()) disabled->SetActive(!any);
+}
+
+// --- claims ---
+
+void CL_MissionPage::SubmitMissionWithUI(CL_MissionPage_MissionItem* row) {
+  if (!row || !row->Mission) return;
+  SubmitMission(row->Mission);
+  if (IUI_Button* submit = row->BaseSubmittable.Get()) submit->gameObject()->SetActive(false);
+  if (engine::GameObject* finished = row->BaseFinished.Get()) finished->SetActive(true);
+  updateSubmitAllButton();
+}
+
+void CL_MissionPage::SubmitMission(const std::shared_ptr<CMission>& mission) { SubmitMissionList({mission}); }
+
+void CL_MissionPage::SubmitMissionList(const std::vector<std::shared_ptr<CMission>>& missions) {
+  std::vector<std::string> ids;
+  for (const auto& mission : missions)
+    if (mission) ids.push_back(mission->Id());
+  if (ids.empty()) return;
+  if (CGlobalManager::IsInstanceExist())
+    CGlobalManager::Instance()->StartCoroutine(SubmitMissionListInner(engine::Ref<CL_MissionPage>(this), ids));
+  newlySubmittedMissionList_.insert(newlySubmittedMissionList_.end(), ids.begin(), ids.end());
+}
+
+void CL_MissionPage::SubmitMissionListWithUI(const std::vector<CL_MissionPage_MissionItem*>& rows,
+                                             const std::vector<std::shared_ptr<CMission>>* missionsWithoutRows) {
+  std::vector<std::shared_ptr<CMission>> missions;
+  for (auto* row : rows)
+    if (row && row->Mission) missions.push_back(row->Mission);
+  if (missionsWithoutRows) missions.insert(missions.end(), missionsWithoutRows->begin(), missionsWithoutRows->end());
+  SubmitMissionList(missions);
+  for (auto* row : rows) {
+    if (!row) continue;
+    if (IUI_Button* submit = row->BaseSubmittable.Get()) submit->gameObject()->SetActive(false);
+    if (engine::GameObject* finished = row->BaseFinished.Get()) finished->SetActive(true);
+  }
+}
+
+void CL_MissionPage::SubmitAllMissions() {
+  std::vector<std::shared_ptr<CMission>> missions;
+  for (const auto& mission : AllMissions)
+    if (IsPageCategory(mission->Category()) && isMissionSubmittable(*mission)) missions.push_back(mission);
+  SubmitMissionListWithUI({}, &missions);
+}
+
+CSON::CSONPtr CL_MissionPage::MissionCompleteRecord(const std::vector<std::string>& ids,
+                                                    const std::vector<CGameServer::CGeneralServerItem>& rewards) {
+  std::vector<TaskInfo> tasks;
+  for (const auto& mission : AllMissions)
+    if (std::find(ids.begin(), ids.end(), mission->Id()) != ids.end())
+      tasks.emplace_back(mission->Id(), std::to_string(mission->RawProgress()) + "/" + std::to_string(mission->TotalProgress()));
+  CSON::CSONPtr record = CSON::New();
+  record->SetArray("task_info", CSON::FromGenericList(tasks));
+  record->SetArray("reward", CSON::FromGenericList(rewards));
+  record->SetString("reason", std::string("1/reward"));
+  return record;
+}
+
+// Runs on the global manager, so a claim ends even when the page is gone; the refresh and the
+// presentation need the page and end quietly without it.
+engine::IEnumerator CL_MissionPage::SubmitMissionListInner(engine::Ref<CL_MissionPage> page, std::vector<std::string> ids) {
+  engine::IEnumerator submit = CMissionGeneral::SubmitMissions(
+      ids, true, [ids](bool success, const std::optional<std::vector<CGameServer::CGeneralServerItem>>& rewards) {
+        if (!success) return;
+        if (CAnalyticsManager* analytics = CGlobalManager::Analytics())
+          analytics->OnEvent(CAnalyticsEventType::SubmitMission,
+                             MissionCompleteRecord(ids, rewards.value_or(std::vector<CGameServer::CGeneralServerItem>{})));
+      });
+  co_yield std::move(submit);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  auto holder = std::make_shared<CMissionManager::GetMissionClass>();
+  if (CMissionManager* manager = CGlobalManager::Mission()) {
+    engine::IEnumerator all = manager->GetAllMission(holder);
+    co_yield std::move(all);
+  }
+  if (CL_MissionPage* p = page.Get()) p->TryDoNewMissionAnimation(*holder);
+  if (ui) ui->DismissLoadingBox(box);
+}
+
+void CL_MissionPage::TryDoNewMissionAnimation(const CMissionManager::GetMissionClass& holder) {
+  if (holder.allMission)
+    for (const auto& mission : *holder.allMission)
+      if (mission && !mission->isDone() && !ContainsMission(AllMissions, mission)) AllMissions.push_back(mission);
+  UpdateNewMissions();
+  ResetMissionList(currentCategory_, true);
+  InitSizeFactorOfMissionItems(GetNewMissionIndexesInScrollView());
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->StartCoroutine(DoAllMissionShowAnimation(std::nullopt));
+  updateSubmitAllButton();
+}
+
+std::vector<int32_t> CL_MissionPage::GetNewMissionIndexesInScrollView() const {
+  std::vector<int32_t> out;
+  for (size_t i = 0; i < models_.size(); ++i)
+    for (const auto& mission : NewMissions)
+      if (models_[i]->Mission && mission->Id() == models_[i]->Mission->Id()) {
+        out.push_back(static_cast<int32_t>(i));
+        break;
+      }
+  return out;
+}
+
+void CL_MissionPage::InitSizeFactorOfMissionItems(const std::vector<int32_t>& indexes) {
+  for (int32_t index : indexes) {
+    if (index < 0 || static_cast<size_t>(index) >= models_.size()) continue;
+    models_[static_cast<size_t>(index)]->SizeFactor(models_[static_cast<size_t>(index)]->ScaleFrom);
+    models_[static_cast<size_t>(index)]->Dirty(true);
+  }
+}
+
+// --- the new-mission presentation ---
+
+engine::IEnumerator CL_MissionPage::DoAllMissionShowAnimation(std::optional<float> inverseSpeedFactor) {
+  engine::Ref<CL_MissionPage> self(this);
+  co_yield nullptr;
+  while (!_donePreSetup) co_yield nullptr;
+  if (!self) co_return;
+  const float remembered = AnimationInverseSpeedFactor;
+  if (inverseSpeedFactor) AnimationInverseSpeedFactor = *inverseSpeedFactor;
+  const float initial = AnimationInverseSpeedFactor;
+  if (!NewMissions.empty()) {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient, [self, initial](IUI_Button*) {
+      if (CL_MissionPage* p = self.Get()) p->AnimationInverseSpeedFactor = initial / 5.0f;
+    })
+                                    : std::nullopt;
+    AnimationInverseSpeedFactor = initial / 5.0f;
+    presenting_ = true;
+    if (IUI_Button* block = Block.Get()) block->enabled(false);
+    // Only the first tab's new missions are presented; the others simply count as seen.
+    constexpr size_t kTakingPart = 1;
+    std::vector<bool> has(kTakingPart, false);
+    for (size_t i = 0; i < kTakingPart; ++i)
+      for (const auto& mission : NewMissions)
+        if (mission->Category() == Categories[i]) has[i] = true;
+    for (size_t i = 0; i < kTakingPart; ++i) {
+      if (!has[i]) continue;
+      if (!self) co_return;
+      if (CUI_Tab* tab = Tab.Get()) tab->SetTab(static_cast<int32_t>(i));
+      if (CL_MissionPage_ScrollView* list = missionList.Get()) list->ResetToTopLeft();
+      co_yield nullptr;
+      if (!self) co_return;
+      if (currentCategory_ != Categories[i]) ResetMissionList(Categories[i], false);
+      engine::IEnumerator rows = DoMissionShowAnimation(static_cast<int32_t>(i));
+      co_yield std::move(rows);
+      if (!self) co_return;
+      bool later = false;
+      for (size_t k = i + 1; k < kTakingPart; ++k) later = later || has[k];
+      if (later) co_yield engine::WaitForSeconds(NextTabDelay * AnimationInverseSpeedFactor);
+    }
+    if (!self) co_return;
+    if (IUI_Button* block = Block.Get()) block->enabled(true);
+    presenting_ = false;
+    if (ui) ui->DismissLoadingBox(box);
+    AnimationInverseSpeedFactor = initial;
+  }
+  NewMissions.clear();
+  SaveOldMissionsToPrefs(NewMissions);
+  AnimationInverseSpeedFactor = remembered;
+}
+
+engine::IEnumerator CL_MissionPage::DoMissionShowAnimation(int32_t tabIndex) {
+  engine::Ref<CL_MissionPage> self(this);
+  co_yield nullptr;
+  if (!self) co_return;
+  const std::vector<int32_t> indexes = GetNewMissionIndexesInScrollView();
+  InitSizeFactorOfMissionItems(indexes);
+  co_yield nullptr;
+  for (int32_t index : indexes) {
+    if (!self) co_return;
+    if (index < 0 || static_cast<size_t>(index) >= models_.size()) continue;
+    const auto model = models_[static_cast<size_t>(index)];
+    const float f = AnimationInverseSpeedFactor;
+    model->Delay = (ItemScrollDelay + ItemScrollDuration + ItemExpandDelay) * f;
+    model->Easing = ItemExpandEasing;
+    model->Duration = ItemExpandDuration * f;
+    model->StartDelay = AnimationStartDelay * f;
+    model->OnStartAnimation(index, tabIndex);
+    if (CL_MissionPage_ScrollView* list = missionList.Get()) {
+      const engine::Rect rect = list->DefaultPrefabRect();
+      list->ScrollToItem(index, true, ItemScrollDuration * f, ItemScrollDelay * f, nullptr, rect.width / 2.0f, rect.height / 2.0f);
+    }
+    co_yield engine::WaitForSeconds((ItemScrollDelay + ItemScrollDuration + ItemExpandDelay + ItemExpandDuration + NextItemDelay) *
+                                    AnimationInverseSpeedFactor);
+  }
+}

@@ -15,8 +15,14 @@ void CMission_WeaponCount::SetUp(CSON& definition) {
 int32_t CMission_WeaponCount::RawProgress() {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   if (!info || !info->WeaponInventory()) return 0;
+  // Unique counts the kinds of weapon; otherwise every valid weapon counts, as units are counted.
   std::unordered_set<std::string> actions;
+  size_t count = 0;
   for (const auto& weapon : info->WeaponInventory()->GetAllWeapons(true))
-    if (weapon) actions.insert(weapon->ActionId);
-  return static_cast<int32_t>(std::min<size_t>(actions.size(), static_cast<size_t>(std::max(TotalProgress(), 0))));
+    if (weapon) {
+      actions.insert(weapon->ActionId);
+      ++count;
+    }
+  if (MissionData.Unique) count = actions.size();
+  return static_cast<int32_t>(std::min<size_t>(count, static_cast<size_t>(std::max(TotalProgress(), 0))));
 }

@@ -1,0 +1,261 @@
+// The mission page and its rows: the texts and the bar of a row, the tabs' groups and marks, the
+// claim-all button, the seen-mission memory and the new-row presentation, over the page's own
+// template and the sample game's missions.
+#include "lobby/events/missions/CL_MissionPage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/cson/CSON.h"
+#include "data/CDatabase.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "player/CPlayerInfo.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A mission whose state the test sets.
+class FakeMission : public CMission {
+ public:
+  FakeMission(std::string id, std::string category, int32_t raw, int32_t total, bool done = false, bool available = true)
+      : id_(std::move(id)), category_(std::move(category)), raw_(raw), total_(total), done_(done), available_(available) {}
+  const std::string& Id() const override { return id_; }
+  const std::string& Category() const override { return category_; }
+  CTime::LocalDateTime ValidBeforeDateTime() const override { return CTime::MinValue; }
+  int32_t RawProgress() override { return raw_; }
+  int32_t Progress() override { return std::min(raw_, total_); }
+  int32_t TotalProgress() override { return total_; }
+  bool isDone() override { return done_; }
+  bool isAvailable() override { return available_; }
+  const std::vector<ItemData>& GetRewards() const override { return rewards_; }
+  void SetUp(CSON&) override {}
+  engine::IEnumerator Submit(bool, SubmitCallback) override { co_return; }
+  void CleanCachedProgress() override {}
+  void CleanCachedInfo() override {}
+
+  std::string id_, category_;
+  int32_t raw_, total_;
+  bool done_, available_;
+  std::vector<ItemData> rewards_;
+};
+
+std::shared_ptr<FakeMission> Fake(const char* id, const char* category, int32_t raw, int32_t total, bool done = false,
+                                  bool available = true) {
+  return std::make_shared<FakeMission>(id, category, raw, total, done, available);
+}
+
+TEST(MissionRowTexts, FillWidthFollowsProgressAndIsRaisedToTheDisplayMinimum) {
+  struct Case {
+    int32_t raw, total;
+    float width;
+  };
+  const Case cases[] = {{3, 10, 270.0f}, {0, 10, 0.0f}, {1, 1000, 20.0f}, {10, 10, 900.0f}, {15, 10, 900.0f}};
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(CL_MissionPage_MissionItem::FillWidth(c.raw, c.total, 0.0f, 20.0f, 900.0f), c.width) << c.raw << "/" << c.total;
+}
+
+class MissionPageTest : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    WriteAllPageTemplates();
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_MissionPage");
+    CPlayerSetting::Language("en");
+    lobby_testing::UseSampleTables(resources_.path());
+    manager = EnterLobby();
+    auto texts = manager->StartCoroutine(lobby_testing::LoadSampleTexts());
+    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
+  }
+  void TearDown() override {
+    CL_MissionPage::AllMissions.clear();
+    CL_MissionPage::AllAvaliableMissions.clear();
+    CL_MissionPage::NewMissions.clear();
+    CL_MissionPage::CurrentMissions.clear();
+    CDatabase::UnloadAll();
+    CLocalizationManager::RefreshCache(nullptr);
+    LobbyShellFixture::TearDown();
+  }
+  CL_MissionPage* MakePage() {
+    auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_MissionPage");
+    EXPECT_TRUE(tpl);
+    if (!tpl) return nullptr;
+    engine::GameObject* made = tpl->Instantiate(manager->transform());
+    auto* page = made->GetComponent<CL_MissionPage>();
+    auto setUp = manager->StartCoroutine(page->SetUp());
+    EXPECT_TRUE(StepUntil([&] { return setUp.IsDone(); }));
+    StepFrames(2);
+    return page;
+  }
+  static std::vector<std::string> Listed(const CL_MissionPage& page) {
+    std::vector<std::string> out;
+    for (const auto& m : page.Models()) out.push_back(m->Mission->Id());
+    return out;
+  }
+  static std::vector<bool> Marks(const CL_MissionPage& page) {
+    std::vector<bool> out;
+    for (const auto& mark : page.TabNonFinishedBubbles) out.push_back(mark && mark->activeSelf());
+    return out;
+  }
+  CLobbyManager* manager = nullptr;
+};
+
+TEST_F(MissionPageTest, RemainingTimeTextsByCategoryAndUnit) {
+  const CTime::LocalDateTime now = CTime::DateTimeParseFromJsTime(int64_t{1'800'000'000'000});
+  struct Case {
+    const char* category;
+    std::chrono::milliseconds untilReset;
+    bool expires;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"DAILY", 2h + 30min, true, "2 hours left"},
+      {"DAILY", 45min, true, "45 minutes left"},
+      {"WEEKLY", 47h, true, "1 days left"},
+      {"REGULAR", 3h, true, "3 hours left"},
+      {"REGULAR", 0h, false, ""},           // no expiry: no text
+      {"REGULAR", -2h, true, "0 minutes left"},  // already past: zero, never negative
+  };
+  for (const Case& c : cases) {
+    const CTime::LocalDateTime reset = now + c.untilReset;
+    EXPECT_EQ(CL_MissionPage_MissionItem::RemainTimeText(c.category, c.expires ? reset : CTime::MinValue, reset, reset, now), c.text)
+        << c.category << " " << c.untilReset.count();
+  }
+}
+
+TEST_F(MissionPageTest, TabsListClaimableFirstAndMarkEveryTabWithAClaimableMission) {
+  CL_MissionPage* page = MakePage();
+  ASSERT_NE(page, nullptr);
+  CL_MissionPage::AllMissions = {Fake("d_run", "DAILY", 1, 3),        Fake("d_ok1", "DAILY", 3, 3),
+                                 Fake("d_locked", "DAILY", 5, 5, false, false), Fake("d_ok2", "DAILY", 7, 5),
+                                 Fake("r_run", "REGULAR", 0, 1),      Fake("d_done", "DAILY", 1, 1, true)};
+  CL_MissionPage::CurrentMissions = CL_MissionPage::AllMissions;
+  page->ResetMissionList("DAILY", false);
+  EXPECT_EQ(Listed(*page), (std::vector<std::string>{"d_ok1", "d_ok2", "d_run"}));
+  EXPECT_EQ(Marks(*page), (std::vector<bool>{false, true, false, false}));
+
+  page->ResetMissionList("REGULAR", false);
+  EXPECT_EQ(Listed(*page), (std::vector<std::string>{"r_run"}));
+  EXPECT_EQ(Marks(*page), (std::vector<bool>{false, true, false, false})) << "the daily mark stays lit on another tab";
+  EXPECT_FALSE(page->noMission->activeSelf());
+  page->ResetMissionList("WEEKLY", false);
+  EXPECT_TRUE(page->noMission->activeSelf());
+
+  page->updateSubmitAllButton();
+  EXPECT_TRUE(page->SubmitAll->gameObject()->activeSelf());
+  EXPECT_FALSE(page->SubmitAllDisabled->activeSelf());
+  CL_MissionPage::CurrentMissions = {CL_MissionPage::AllMissions[0], CL_MissionPage::AllMissions[4]};
+  page->updateSubmitAllButton();
+  EXPECT_FALSE(page->SubmitAll->gameObject()->activeSelf());
+  EXPECT_TRUE(page->SubmitAllDisabled->activeSelf());
+}
+
+TEST_F(MissionPageTest, RowsShowProgressTextsBarAndTheClaimButton) {
+  CL_MissionPage* page = MakePage();
+  ASSERT_NE(page, nullptr);
+  page->gameObject()->SetActive(true);
+  auto running = Fake("_Mission_Level_3", "REGULAR", 3, 10);
+  auto full = Fake("_Mission_Welcome", "REGULAR", 12, 10);
+  auto done = Fake("_Mission_Weekly_Units", "REGULAR", 1, 1, true);
+  struct Case {
+    std::shared_ptr<FakeMission> mission;
+    std::string name, progress;
+    bool fill, fullMark, submit, finished;
+  };
+  const Case cases[] = {
+      {running, "Rising star", "3 / 10", true, false, false, false},
+      {full, "Welcome aboard", "Complete", false, true, true, false},
+      {done, "A full squad", "Complete", false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    const auto texts = CL_MissionPage_MissionItem::TextsOf(*c.mission, 0.0f, 20.0f, 900.0f);
+    EXPECT_EQ(texts.name, c.name);
+    EXPECT_EQ(texts.progress, c.progress);
+    EXPECT_EQ(texts.showFill, c.fill);
+    EXPECT_EQ(texts.showFull, c.fullMark);
+    EXPECT_EQ(texts.showSubmit, c.submit) << c.name;
+    EXPECT_EQ(texts.showFinished, c.finished) << c.name;
+  }
+  EXPECT_FLOAT_EQ(CL_MissionPage_MissionItem::TextsOf(*running, 0.0f, 20.0f, 900.0f).fillWidth, 270.0f);
+  EXPECT_EQ(CL_MissionPage_MissionItem::TextsOf(*Fake("_Mission_Unnamed", "REGULAR", 0, 1), 0, 20, 900).name, "_Mission_Unnamed");
+}
+
+TEST_F(MissionPageTest, SeenMissionsAreStoredUnderThePlayersIdWithTheirPrefixShortened) {
+  const std::string key = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId + "_MissionPage_OldMissions";
+  EXPECT_EQ(CL_MissionPage::OldMissionPrefsKey(), key);
+  EXPECT_EQ(CL_MissionPage::LoadOldMissionFromPrefs(), std::vector<std::string>{""}) << "a missing entry is one empty id";
+
+  auto a = Fake("_Mission_A", "REGULAR", 0, 1), b = Fake("plain", "DAILY", 0, 1), c = Fake("_Mission_C", "DAILY", 0, 1);
+  CL_MissionPage::AllAvaliableMissions = {a, b, c};
+  CL_MissionPage::SaveOldMissionsToPrefs({c});
+  EXPECT_EQ(engine::PlayerPrefs::GetString(key), "&@A,plain");
+  EXPECT_EQ(CL_MissionPage::LoadOldMissionFromPrefs(), (std::vector<std::string>{"_Mission_A", "plain"}));
+  CL_MissionPage::AllAvaliableMissions.clear();
+  CL_MissionPage::SaveOldMissionsToPrefs({});
+  EXPECT_EQ(engine::PlayerPrefs::GetString(key, "unset"), "");
+}
+
+TEST_F(MissionPageTest, AnUnlockedRegularMissionIsFoldedThenUnfoldedAndCountsAsSeen) {
+  CL_MissionPage* page = MakePage();
+  ASSERT_NE(page, nullptr);
+  page->gameObject()->SetActive(true);
+  auto old = Fake("_Mission_Old", "REGULAR", 0, 1);
+  auto unlocked = Fake("_Mission_New", "REGULAR", 0, 1);
+  auto otherTab = Fake("_Mission_NewDaily", "DAILY", 0, 1);
+  CL_MissionPage::AllMissions = {old};
+  CL_MissionPage::AllAvaliableMissions = {old};
+  CL_MissionPage::SaveOldMissionsToPrefs({});
+  page->ResetMissionList("REGULAR", false);
+
+  CMissionManager::GetMissionClass holder;
+  holder.allMission = std::make_shared<CMissionManager::MissionList>(CMissionManager::MissionList{old, unlocked, otherTab});
+  page->TryDoNewMissionAnimation(holder);
+  ASSERT_EQ(CL_MissionPage::NewMissions.size(), 2u);
+  ASSERT_EQ(Listed(*page), (std::vector<std::string>{"_Mission_Old", "_Mission_New"}));
+  EXPECT_EQ(page->GetNewMissionIndexesInScrollView(), std::vector<int32_t>{1});
+  EXPECT_FLOAT_EQ(page->Models()[1]->SizeFactor(), 0.0f);
+  EXPECT_TRUE(page->Models()[1]->IsNew);
+  StepFrames(3);
+  EXPECT_TRUE(page->IsPresenting());
+  EXPECT_FALSE(page->Block->enabled()) << "the background does not close the page while rows are presented";
+
+  ASSERT_TRUE(StepUntil([&] { return CL_MissionPage::NewMissions.empty(); }));
+  EXPECT_FALSE(page->IsPresenting());
+  EXPECT_TRUE(page->Block->enabled());
+  EXPECT_FLOAT_EQ(page->Models()[1]->SizeFactor(), 1.0f);
+  EXPECT_FLOAT_EQ(page->AnimationInverseSpeedFactor, 1.0f);
+  const auto seen = CL_MissionPage::LoadOldMissionFromPrefs();
+  for (const char* id : {"_Mission_Old", "_Mission_New", "_Mission_NewDaily"})
+    EXPECT_NE(std::find(seen.begin(), seen.end(), id), seen.end()) << id;
+}
+
+// The lobby's road: the page's pre-set-up reads the sample's missions, and the first tab lists
+// the welcome mission, claimable from the start, with the tab's mark lit.
+TEST_F(MissionPageTest, TheRoutedPageListsTheSampleMissions) {
+  GoAndSettle("Lobby/Mission");
+  auto* page = dynamic_cast<CL_MissionPage*>(manager->getPage("Mission"));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(CL_MissionPage::_donePreSetup);
+  EXPECT_EQ(page->currentCategory(), "REGULAR");
+  ASSERT_FALSE(page->Models().empty());
+  EXPECT_EQ(page->Models()[0]->Mission->Id(), "_Mission_Welcome");
+  EXPECT_EQ(Marks(*page)[0], true);
+  EXPECT_TRUE(page->SubmitAll->gameObject()->activeSelf());
+  for (const auto& m : page->Models()) EXPECT_NE(m->Mission->Id(), "_Mission_Level_3") << "locked until the welcome reward";
+  auto* row = page->missionList->TryGetViewItem(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->MissionName->text(), "Welcome aboard");
+  EXPECT_TRUE(row->BaseSubmittable->gameObject()->activeSelf());
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// The duties event page of the event hub: the missions of the event's category ("MissionCategory")
+// in an event mission list, with a countdown to the event's end. When the event ends while the
+// page is shown, its rows stop claiming, the page hides and the lobby goes back one page.
+#include <memory>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/ui/Text.h"
+#include "lobby/events/EventPageView.h"
+#include "lobby/events/pages/MissionList.h"
+#include "ui/widgets/IUI_Button.h"
+
+class EventDuties : public EventPageView {
+ public:
+  engine::Ref<MissionList> _missionList;
+  engine::Ref<engine::Text> _countDownText;
+  engine::Ref<IUI_Button> _infoButton;
+
+  static constexpr auto Fields() {
+    using C = EventDuties;
+    return record::FieldList{CLIENT_FIELD(C, _missionList), CLIENT_FIELD(C, _countDownText), CLIENT_FIELD(C, _infoButton)};
+  }
+
+  engine::IEnumerator SetUp(CL_EventPage* page, std::shared_ptr<EventPageEvent> event) override;
+  void Init(CL_EventPage* page, std::shared_ptr<EventPageEvent> event) override;
+  void Show(bool show, bool anim) override;
+  engine::IEnumerator PreSetUp(CL_EventPage* page, std::shared_ptr<EventPageEvent> event) override;
+
+  // The remaining time in the duties' countdown format; a time already past shows zeros.
+  static std::string CountDownText(std::chrono::milliseconds remaining);
+  void UpdateCountDown();
+  // Hides the page and leaves it once the event has ended; true then.
+  bool CheckExpiry();
+
+  const std::string& Category() const { return _category; }
+  bool IsActive() const { return _isActive; }
+
+ protected:
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  std::shared_ptr<EventPageEvent> _eventPageEvent;
+  std::string _category;
+  bool _isActive = true;
+  std::string _infoTitle, _infoText;
+  int infoSubscription_ = 0;
+};
