@@ -2,6 +2,8 @@
 // server, over HTTPS with the test CA.
 #include "server/GameApiServer.h"
 
+#include <malloc.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -487,7 +489,10 @@ TEST_F(GameApiServerTest, ALogoutEndsItsSession) {
             "NotLogined");
 }
 
+// What the process holds: the allocator first gives back the free memory it keeps for later, which
+// depends on how many worker threads happened to run at once, not on what the server kept.
 int64_t ServerProcessResidentBytes() {
+  malloc_trim(0);
   long pages = 0, resident = 0;
   if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
     if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
