@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kPrefsGroup = "CAssetBundleManager";
 constexpr const char* kVersionExpireDefault = "版本过旧，请下载游戏新版本";
 
-std::shared_ptr<IPublishKit> Kit() {
+std::shared_ptr<IPublishKit> PrepareKit() {
   CPublishManager* publish = CGlobalManager::Publish();
   return publish ? publish->publishKit : nullptr;
 }
@@ -134,7 +134,7 @@ engine::IEnumerator CPrepareManager::EnterTitle() {
 
 engine::IEnumerator CPrepareManager::CoVersionCheck() {
   _versionCheckPassed.reset();
-  std::shared_ptr<IPublishKit> kit = Kit();
+  std::shared_ptr<IPublishKit> kit = PrepareKit();
   if (!kit) {
     CLog::Error("Get Server List Error during version check!!");
     _versionCheckPassed = true;
@@ -183,7 +183,7 @@ void CPrepareManager::ShowVersionExpireBox() {
 }
 
 engine::IEnumerator CPrepareManager::DownloadNewVersionThenAskAgain() {
-  if (std::shared_ptr<IPublishKit> kit = Kit()) co_yield kit->DownloadNewVersion();
+  if (std::shared_ptr<IPublishKit> kit = PrepareKit()) co_yield kit->DownloadNewVersion();
   // The boot goes no further on this build: the box comes back until a new client is installed.
   ShowVersionExpireBox();
 }
