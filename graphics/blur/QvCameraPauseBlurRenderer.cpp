@@ -156,8 +156,12 @@ void QvCameraPauseBlurRenderer::LateUpdate() {
   WatchScreenSize();
   if (prepareToExecuteCommandInThisFrame == static_cast<int32_t>(Command::DoRestore)) CallStartRestore();
   else if (prepareToExecuteCommandInThisFrame == static_cast<int32_t>(Command::DoBlur)) CallStartBlurNow();
-  // The blur's iterations read what the last one drew: they need their pixels in every frame.
+  // The blur's iterations read what the last one drew: they need their pixels in every frame. A
+  // freeze still waiting for the 3D camera to draw (it may be off for a while) needs them too, or
+  // the frame handed over would be empty.
   if (_state == State::BlurringBlit) engine::RenderPipeline::RequestPixels();
+  else if (QvGeneralPostProcessFramework* f = Framework(); _state == State::Disable && f && f->shouldPauseSelfCameraAfterOnPostRender)
+    engine::RenderPipeline::RequestPixels();
 }
 
 void QvCameraPauseBlurRenderer::WatchScreenSize() {

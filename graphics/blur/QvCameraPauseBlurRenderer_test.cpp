@@ -191,6 +191,22 @@ TEST_F(PauseBlurTest, TheFrozenPictureLosesContrastWithEveryIteration) {
   }
 }
 
+TEST_F(PauseBlurTest, AFreezeWaitingForTheCameraStillFreezesAPicture) {
+  auto rig = graphics_testing::PauseBlurRig::Make();
+  rig.camera3D->backgroundColor(engine::Color(0, 1, 0, 1));
+  rig.camera3D->enabled(false);
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(3, 0.5f);
+  StepFrames(3);
+  EXPECT_FALSE(QvCameraPauseBlurManager::isBlurring()) << "nothing to freeze while the camera is off";
+  rig.camera3D->enabled(true);
+  Step();
+  ASSERT_TRUE(QvCameraPauseBlurManager::isBlurring());
+  const engine::RenderTexture* rt = QvCameraPauseBlurManager::GetCurrentCameraBlurRT();
+  ASSERT_NE(rt, nullptr);
+  EXPECT_EQ(rt->buffer().Get(rt->width() / 2, rt->height() / 2), (engine::Color32{0, 255, 0, 255}))
+      << "the frozen frame holds the camera's picture";
+}
+
 TEST_F(PauseBlurTest, FramesNobodyReadsTakeTheSameDecisionsWithoutPixels) {
   struct Trace {
     std::vector<int> states, counters;
