@@ -6,7 +6,7 @@
 #include "battle/units/CB_UnitAssetResources.h"
 #include "battle/core/CB_UnitData.h"
 #include "core/device/CPlayerPrefs.h"
-#include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "graphics/blur/QvCameraPauseBlurRenderer.h"
 
 namespace animtest {
 namespace {
@@ -48,7 +48,7 @@ class UltCutinRunTest : public UnitPresentationFixture {
 };
 
 TEST_F(UltCutinRunTest, TheCutinHandsOverToTheCinematicUnlessThePlayerSkipsItAndTheSkillAllowsIt) {
-  engine::GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurManager>();
+  engine::GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurRenderer>();
   ASSERT_TRUE(unit->unitData && unit->unitData->UnitAsset());
   ASSERT_TRUE(unitasset::FullSpriteAsset(*unit->unitData->UnitAsset())) << "the sample unit has its full picture";
   struct Case {
@@ -67,7 +67,7 @@ TEST_F(UltCutinRunTest, TheCutinHandsOverToTheCinematicUnlessThePlayerSkipsItAnd
     EXPECT_EQ(shown[0], c.phase) << c.player << " " << c.param;
     EXPECT_FALSE(cutin) << "the 2D copy is gone in both branches";
     if (std::string(c.phase) == "phase START")
-      EXPECT_FLOAT_EQ(QvCameraPauseBlurManager::Current()->FadeoutDuration(), 0.0f) << "the battle view comes back at once";
+      EXPECT_FLOAT_EQ(QvCameraPauseBlurRenderer::instance()->fadeOutDuration, 0.0f) << "the battle view comes back at once";
     StepFrames(150);
   }
 }

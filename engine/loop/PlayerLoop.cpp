@@ -11,6 +11,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransformDimensions.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/net/WebRequest.h"
 #include "engine/assets/AssetBundle.h"
@@ -65,7 +66,8 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
       Phase(kPostLateUpdate, {{"UpdateCanvases", [] { Canvas::SendWillRenderCanvases(); }, {}},
                               {"GUIPass", [] { GUI::RunPass(); }, {}}}),
       Phase(kEndOfFrame,
-            {{"ScriptRunEndOfFrame", [w] { w()->tasks().ResumeEndOfFrame(); }, {}},
+            {{"CameraRender", [] { RenderPipeline::RenderFrame(); }, {}},
+             {"ScriptRunEndOfFrame", [w] { w()->tasks().ResumeEndOfFrame(); }, {}},
              {"ScreenCaptureWrite", [] { ScreenCapture::ProcessEndOfFrame(); }, {}},
              {"DestroyDeferred", [w] { w()->objects().RunDeferredDestroys(); }, {}}}),
   };

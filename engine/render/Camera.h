@@ -1,11 +1,18 @@
 #pragma once
-// A camera: where on the screen it draws (its viewport), how it projects (orthographic size or
-// field of view) and the colour it clears to. Nothing is drawn; the state is what callers read.
+// A camera: where it draws (its viewport on the screen or on its target texture), how it projects
+// (orthographic size or field of view), what it clears and with which colour. The render pipeline
+// draws the cameras in ascending depth, in frames whose picture someone reads.
 #include "engine/object/Behaviour.h"
 #include "engine/base/Math.h"
+#include "engine/base/EnumNames.h"
 #include "engine/base/RecordFields.h"
 
 namespace engine {
+
+class RenderTexture;
+
+// What a camera clears before it draws.
+enum class CameraClearFlags : int32_t { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 // A half line from an origin along a direction (unit length when the direction is not zero).
 struct Ray {
@@ -49,6 +56,12 @@ class Camera : public Cloneable<Camera, Behaviour> {
   int32_t cullingMask() const { return cullingMask_; }
   void cullingMask(int32_t mask) { cullingMask_ = mask; }
 
+  CameraClearFlags clearFlags() const { return clearFlags_; }
+  void clearFlags(CameraClearFlags value) { clearFlags_ = value; }
+  // The texture the camera draws into instead of the screen (not owned; null is the screen).
+  RenderTexture* targetTexture() const { return targetTexture_; }
+  void targetTexture(RenderTexture* value) { targetTexture_ = value; }
+
   // Screen pixels from the bottom left; z is the distance in front of the camera.
   Vector3 WorldToScreenPoint(Vector3 world) const;
   // The inverse: a screen point at distance z in front of the camera.
@@ -66,7 +79,10 @@ class Camera : public Cloneable<Camera, Behaviour> {
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(Camera, orthographic_).Key("orthographic"),
                       CLIENT_FIELD(Camera, orthographicSize_).Key("orthographicSize"),
-                      CLIENT_FIELD(Camera, depth_).Key("depth"), CLIENT_FIELD(Camera, cullingMask_).Key("cullingMask")};
+                      CLIENT_FIELD(Camera, depth_).Key("depth"), CLIENT_FIELD(Camera, cullingMask_).Key("cullingMask"),
+                      CLIENT_FIELD(Camera, clearFlags_).Key("clearFlags"),
+                      CLIENT_FIELD(Camera, backgroundColor_).Key("backgroundColor"),
+                      CLIENT_FIELD(Camera, fieldOfView_).Key("fieldOfView")};
   }
 
  private:
@@ -81,6 +97,10 @@ class Camera : public Cloneable<Camera, Behaviour> {
   float depth_ = 0.0f;
   Color backgroundColor_{0.19f, 0.3f, 0.47f, 0.0f};
   int32_t cullingMask_ = -1;
+  CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
+  RenderTexture* targetTexture_ = nullptr;
 };
 
 }  // namespace engine
+
+CLIENT_ENUM(engine::CameraClearFlags, Skybox, SolidColor, Depth, Nothing);

@@ -61,8 +61,19 @@ class Material {
     auto it = textures_.find(PropertyToID(property));
     return it == textures_.end() ? std::string() : it->second;
   }
+  // The shader the material draws with, by its name (empty: a plain copy). It is kept with the
+  // texture names under a slot no shader property uses.
+  std::string shaderName() const {
+    auto it = textures_.find(ShaderSlot());
+    return it == textures_.end() ? std::string() : it->second;
+  }
+  void shaderName(std::string value) { textures_[ShaderSlot()] = std::move(value); }
 
  private:
+  static int32_t ShaderSlot() {
+    static const int32_t slot = PropertyToID("<shader>");
+    return slot;
+  }
   std::string name_;
   std::unordered_map<int32_t, float> floats_;
   std::unordered_map<int32_t, Color> colors_;

@@ -55,7 +55,7 @@ void ScreenCapture::ProcessEndOfFrame() {
   if (Pending().empty()) return;
   std::vector<Request> requests;
   requests.swap(Pending());
-  // The picture is the back buffer with the UI drawn over it.
+  // The picture is the back buffer (what the cameras drew in this frame) with the overlay UI over it.
   Canvas::ForceUpdateCanvases();
   PixelBuffer frame = ScreenBuffer::Get();
   UIPainter::PaintCanvases(frame);

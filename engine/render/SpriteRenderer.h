@@ -1,11 +1,13 @@
 #pragma once
-// A sprite drawn in a 2D or 3D scene (not on a canvas): its sprite, tint, drawn size and how it
-// reacts to sprite masks. State only; nothing is drawn.
+// A sprite drawn in a 2D or 3D scene (not on a canvas): its sprite, tint, drawn size (in world
+// units, times the object's scale, centred on the object), sorting order and how it reacts to
+// sprite masks. The cameras draw it as its texture's colour (white without one) times its tint.
 #include <cstdint>
 #include <memory>
 
 #include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Component.h"
 #include "engine/render/Sprite.h"
@@ -25,12 +27,22 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
   void size(Vector2 s) { size_ = s; }
   SpriteMaskInteraction maskInteraction() const { return maskInteraction_; }
   void maskInteraction(SpriteMaskInteraction m) { maskInteraction_ = m; }
+  // Renderers of a higher order draw over those of a lower one; within an order the nearer over.
+  int32_t sortingOrder() const { return sortingOrder_; }
+  void sortingOrder(int32_t value) { sortingOrder_ = value; }
+
+  // What a template sets of a sprite renderer (the sprite comes from the code that shows it).
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(SpriteRenderer, color_).Key("color"), CLIENT_FIELD(SpriteRenderer, size_).Key("size"),
+                             CLIENT_FIELD(SpriteRenderer, sortingOrder_).Key("sortingOrder")};
+  }
 
  private:
   std::shared_ptr<const Sprite> sprite_;
   Color color_ = Color::white();
   Vector2 size_{1.0f, 1.0f};
   SpriteMaskInteraction maskInteraction_ = SpriteMaskInteraction::None;
+  int32_t sortingOrder_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/base/ResetRegistry.h"
 
 #include "engine/app/Screen.h"
 
@@ -46,6 +50,64 @@ RenderTexture::~RenderTexture() {
 }
 RenderTexture* RenderTexture::active() { return Active(); }
 void RenderTexture::active(RenderTexture* target) { Active() = target; }
+
+namespace {
+struct PoolEntry {
+  std::unique_ptr<RenderTexture> texture;
+  bool inUse = false;
+};
+std::vector<PoolEntry>& Pool() {
+  static std::vector<PoolEntry> pool;
+  return pool;
+}
+// Free textures kept for reuse beyond this many are dropped, so the pool cannot grow per frame.
+constexpr size_t kMaxFreeTemporaries = 16;
+}  // namespace
+
+RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  for (PoolEntry& e : Pool()) {
+    if (e.inUse || e.texture->width() != width || e.texture->height() != height) continue;
+    e.inUse = true;
+    return e.texture.get();
+  }
+  Pool().push_back({std::make_unique<RenderTexture>(width, height), true});
+  return Pool().back().texture.get();
+}
+
+void RenderTexture::ReleaseTemporary(RenderTexture* texture) {
+  if (!texture) return;
+  auto& pool = Pool();
+  for (PoolEntry& e : pool) {
+    if (e.texture.get() != texture || !e.inUse) continue;
+    e.inUse = false;
+    if (Active() == texture) Active() = nullptr;
+    break;
+  }
+  size_t free = 0;
+  for (const PoolEntry& e : pool) free += e.inUse ? 0 : 1;
+  for (size_t i = 0; i < pool.size() && free > kMaxFreeTemporaries;) {
+    if (!pool[i].inUse) {
+      pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
+      --free;
+    } else {
+      ++i;
+    }
+  }
+}
+
+int32_t RenderTexture::temporaryCount() {
+  int32_t n = 0;
+  for (const PoolEntry& e : Pool()) n += e.inUse ? 1 : 0;
+  return n;
+}
+
+void RenderTexture::ResetPoolForTests() { Pool().clear(); }
+
+namespace {
+const ResetRegistry::Registration kReset_RenderTexturePool{"engine.RenderTexture.pool", &RenderTexture::ResetPoolForTests};
+}  // namespace
 
 PixelBuffer& ScreenBuffer::Get() {
   static PixelBuffer buffer;

@@ -1,7 +1,7 @@
 #pragma once
-// Textures and render targets as pixel buffers. The engine draws nothing itself; the screen's back
-// buffer holds the colour it was last cleared to, plus whatever a test or a later renderer wrote.
-// Rows are stored from the bottom up, as the screen's coordinates run.
+// Textures and render targets as pixel buffers. The screen's back buffer holds what the cameras
+// drew in the last frame whose picture was read (or what it was last cleared to), plus whatever a
+// test wrote. Rows are stored from the bottom up, as the screen's coordinates run.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -56,6 +56,16 @@ class RenderTexture {
   // The render target that reads and draws go to; null is the screen.
   static RenderTexture* active();
   static void active(RenderTexture* target);
+
+  // Textures of one frame from the engine's pool: a released one serves the next ask of its size.
+  // Sides below one pixel are taken as one.
+  static RenderTexture* GetTemporary(int32_t width, int32_t height);
+  // Gives a temporary back to the pool; null, or a texture that is not a live temporary, is ignored.
+  static void ReleaseTemporary(RenderTexture* texture);
+  // Temporaries handed out and not released yet.
+  static int32_t temporaryCount();
+  // Drops the whole pool (between tests).
+  static void ResetPoolForTests();
 
  private:
   PixelBuffer buffer_;

@@ -13,6 +13,7 @@
 #include "engine/ui/GUI.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/ui/UIPainter.h"
 
 namespace engine {
@@ -141,9 +142,13 @@ children:
   EXPECT_EQ(go->transform()->Find("Number")->gameObject()->layer(), 20);
   Step();
 
-  auto paint = [] {
-    PixelBuffer px(100, 100);
-    UIPainter::PaintCanvases(px);
+  // The camera draws its canvas into the screen in a frame whose pixels are asked for.
+  eye->clearFlags(CameraClearFlags::Nothing);
+  auto paint = [this] {
+    ScreenBuffer::Clear(Color::clear());
+    RenderPipeline::RequestPixels();
+    Step();
+    const PixelBuffer& px = ScreenBuffer::Get();
     return std::pair{px.Get(50, 50), px.Get(5, 5)};  // the number in the middle, the back at a corner
   };
   auto [number, back] = paint();

@@ -6,6 +6,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/LayerMask.h"
 #include "engine/object/RectTransform.h"
+#include "engine/app/Screen.h"
+#include "engine/render/Graphics.h"
 #include "engine/ui/BitmapFont.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -42,6 +44,30 @@ void Fill(PixelBuffer& px, float x0, float y0, float x1, float y1, const Rect& c
   iy1 = std::min(iy1, px.height());
   for (int32_t y = iy0; y < iy1; ++y)
     for (int32_t x = ix0; x < ix1; ++x) Blend(px, x, y, c);
+}
+
+Rect PainterIntersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+  const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// A texture stretched over the rectangle (its uv rectangle of the texture), tinted, within the clip.
+void PainterPaintTexture(PixelBuffer& px, const PixelBuffer& tex, const Rect& uv, const Rect& r, const Rect& clip, const Color& tint) {
+  if (r.width <= 0.0f || r.height <= 0.0f) return;
+  const Rect box = PainterIntersect(r, clip);
+  const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(box.xMin())));
+  const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(box.yMin())));
+  const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(box.xMax())));
+  const int32_t y1 = std::min(px.height(), static_cast<int32_t>(std::lround(box.yMax())));
+  for (int32_t y = y0; y < y1; ++y) {
+    const float v = uv.y + uv.height * ((static_cast<float>(y) + 0.5f - r.y) / r.height);
+    for (int32_t x = x0; x < x1; ++x) {
+      const float u = uv.x + uv.width * ((static_cast<float>(x) + 0.5f - r.x) / r.width);
+      const Color c = Graphics::Sample(tex, u, v);
+      Blend(px, x, y, Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+    }
+  }
 }
 
 Color Tint(Color c, float alpha) { return Color(c.r, c.g, c.b, c.a * alpha); }
@@ -158,25 +184,70 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
 }  // namespace
 
 void UIPainter::PaintCanvases(PixelBuffer& px) {
+  const Rect whole(0.0f, 0.0f, static_cast<float>(px.width()), static_cast<float>(px.height()));
   for (Canvas* canvas : Canvas::RootCanvases()) {
+    if (canvas->renderMode() != RenderMode::ScreenSpaceOverlay && canvas->worldCamera()) continue;
+    PaintCanvas(*canvas, px, whole);
+  }
+}
+
+namespace {
+void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& viewport) {
+  Canvas* canvas = &canvasRef;
+  {
     float s = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
-    // A canvas drawn through a camera shows only while that camera draws, and only the layers in
-    // its culling mask; without a camera it draws over everything.
+    // A canvas drawn through a camera shows only the layers in the camera's culling mask.
     Camera* camera = canvas->renderMode() != RenderMode::ScreenSpaceOverlay ? canvas->worldCamera() : nullptr;
-    if (camera && !camera->isActiveAndEnabled()) continue;
     for (const UIElement& e : canvas->elements()) {
       Graphic* g = e.graphic;
       if (!g || !g->enabled() || !e.drawGraphic || !g->drawsGeometry() || e.alpha <= 0.0f) continue;
       if (camera && e.gameObject && !LayerMask::Contains(camera->cullingMask(), e.gameObject->layer())) continue;
-      Rect clip(e.clip.x * s, e.clip.y * s, e.clip.width * s, e.clip.height * s);
+      Rect clip = PainterIntersect(Rect(e.clip.x * s, e.clip.y * s, e.clip.width * s, e.clip.height * s), viewport);
+      if (clip.width <= 0.0f || clip.height <= 0.0f) continue;
       if (auto* text = dynamic_cast<Text*>(g)) {
         PaintText(px, *text, e, s, clip);
         continue;
       }
       float fill = 1.0f;
       if (auto* image = dynamic_cast<Image*>(g)) fill = image->fillAmount();
-      Fill(px, e.rect.x * s, e.rect.y * s, (e.rect.x + e.rect.width * fill) * s, e.rect.yMax() * s, clip,
-           Tint(g->color(), e.alpha));
+      const Color tint = Tint(g->color(), e.alpha);
+      if (auto* raw = dynamic_cast<RawImage*>(g); raw && raw->texture()) {
+        PainterPaintTexture(px, raw->texture()->buffer(), raw->uvRect(),
+                     Rect(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s), clip, tint);
+        continue;
+      }
+      Fill(px, e.rect.x * s, e.rect.y * s, (e.rect.x + e.rect.width * fill) * s, e.rect.yMax() * s, clip, tint);
+    }
+  }
+}
+}  // namespace
+
+void UIPainter::PaintCanvas(Canvas& canvas, PixelBuffer& px, const Rect& viewport) {
+  // The canvas is laid out in screen pixels; a viewport of another size (a smaller target
+  // texture, a camera drawing into part of the screen) gets it drawn apart and stretched over.
+  const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+  const bool direct = std::abs(viewport.x) < 0.5f && std::abs(viewport.y) < 0.5f && std::abs(viewport.width - sw) < 0.5f &&
+                      std::abs(viewport.height - sh) < 0.5f;
+  if (direct) {
+    PainterPaintCanvasDirect(canvas, px, viewport);
+    return;
+  }
+  if (sw <= 0.0f || sh <= 0.0f || viewport.width <= 0.0f || viewport.height <= 0.0f) return;
+  PixelBuffer apart(static_cast<int32_t>(sw), static_cast<int32_t>(sh));
+  PainterPaintCanvasDirect(canvas, apart, Rect(0.0f, 0.0f, sw, sh));
+  const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(viewport.xMin())));
+  const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(viewport.yMin())));
+  const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(viewport.xMax())));
+  const int32_t y1 = std::min(px.height(), static_cast<int32_t>(std::lround(viewport.yMax())));
+  for (int32_t y = y0; y < y1; ++y) {
+    const float v = (static_cast<float>(y) + 0.5f - viewport.y) / viewport.height;
+    for (int32_t x = x0; x < x1; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f - viewport.x) / viewport.width;
+      Color c = Graphics::Sample(apart, u, v);
+      if (c.a <= 0.0f) continue;
+      // Drawn over transparent black, the colour carries its alpha once already.
+      c = Color(c.r / c.a, c.g / c.a, c.b / c.a, c.a);
+      px.Set(x, y, Graphics::BlendOver(px.Get(x, y), c));
     }
   }
 }

@@ -1,50 +1,33 @@
 #pragma once
-// The camera's pause blur: while a full-screen overlay is up, the picture behind it builds up a
-// blur over a number of frames and fades back to normal when the overlay goes. The component is
-// the blur renderer of the camera; the static operations act on the current renderer and do
-// nothing while none exists. No pixels are drawn: the state is what the overlays rely on.
+// The entry the rest of the game calls to freeze and blur the 3D scene behind a popup, a page or
+// a story, and to fade it back. The calls only leave a command for the blur renderer, which acts
+// on it after the frame's updates; each call does nothing and returns nothing while no renderer
+// exists. The events returned are the renderer's own: listeners stay until their owner removes them.
 #include <cstdint>
 #include <optional>
 
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
-#include "engine/object/MonoBehaviour.h"
 
-class QvCameraPauseBlurManager : public engine::MonoBehaviour {
+namespace engine {
+class RenderTexture;
+}
+
+class QvCameraPauseBlurManager {
  public:
-  enum class EState : int32_t { Normal = 0, Blurring = 1, Blurred = 2, Fading = 3 };
+  QvCameraPauseBlurManager() = delete;
 
-  // True when a renderer exists and is not in its normal state.
+  // Budget in MB of 1,000,000 bytes; the tint is white when none is given. Returns the renderer's
+  // blur-finished event, or null without a renderer.
+  static engine::Event<>* StartPauseCameraAndBlur(int32_t totalFrameNumToCompleteBlur, float memoryAllocateForBlurRenderTexture,
+                                                   std::optional<engine::Color> blurredTintColor = std::nullopt);
+  // Returns the renderer's restore-finished event, or null without a renderer.
+  static engine::Event<>* FadeoutBlurAndRestoreToNormal(float fadeoutDuration);
+  // True while a renderer is past its normal state (from the frozen frame's hand-over to the end
+  // of the fade-out).
   static bool isBlurring();
-  // Starts the blur on the current renderer and returns its blur-complete event; null without a
-  // renderer. The tint is white when none is given.
-  static engine::Event<>* StartPauseCameraAndBlur(int32_t blurFrameNumber, float memoryBudget,
-                                                   std::optional<engine::Color> tint);
-  // Starts the fade back to normal and returns the back-to-normal event; null without a renderer.
-  static engine::Event<>* FadeoutBlurAndRestoreToNormal(float duration);
-  // The current renderer, or null.
-  static QvCameraPauseBlurManager* Current();
-
-  EState State() const { return state_; }
-  int32_t BlurFrameNumber() const { return blurFrames_; }
-  float MemoryBudget() const { return memoryBudget_; }
-  engine::Color Tint() const { return tint_; }
-  float FadeoutDuration() const { return fadeoutDuration_; }
-
-  engine::Event<> OnBlurComplete;
-  engine::Event<> OnBackToNormal;
-
- protected:
-  void Awake() override;
-  void OnDestroy() override;
-  void Update() override;
-
- private:
-  EState state_ = EState::Normal;
-  int32_t blurFrames_ = 0;
-  int32_t framesBlurred_ = 0;
-  float memoryBudget_ = 0.0f;
-  engine::Color tint_ = engine::Color::white();
-  float fadeoutDuration_ = 0.0f;
-  float fadeoutElapsed_ = 0.0f;
+  // The second tint, multiplied with the first at the next drawing.
+  static void SetExtraColorTint2(float r, float g, float b, float a);
+  // The newest blurred picture, or null.
+  static engine::RenderTexture* GetCurrentCameraBlurRT();
 };

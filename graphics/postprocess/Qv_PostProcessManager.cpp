@@ -6,6 +6,8 @@
 #include "engine/base/Ref.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
+#include "engine/object/GameObject.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
 
 CLIENT_REGISTER_COMPONENT(Qv_PostProcessManager);
 
@@ -57,6 +59,18 @@ float QvTKPostProcessMaterialControl::Strength(const ColorTint& tint) {
 }
 
 Qv_PostProcessManager* Qv_PostProcessManager::Instance() { return g_instance.Get(); }
+
+QvGeneralPostProcessFramework* Qv_PostProcessManager::postprocesFrameworkScript() {
+  if (!framework_.Get()) {
+    QvGeneralPostProcessFramework* found = gameObject() ? gameObject()->GetComponent<QvGeneralPostProcessFramework>() : nullptr;
+    if (!found) {
+      auto all = engine::GameObject::FindObjectsOfType<QvGeneralPostProcessFramework>();
+      if (!all.empty()) found = all.front();
+    }
+    framework_ = found;
+  }
+  return framework_.Get();
+}
 
 void Qv_PostProcessManager::Awake() { g_instance = engine::Ref<Qv_PostProcessManager>(this); }
 

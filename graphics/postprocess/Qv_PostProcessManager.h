@@ -12,7 +12,10 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/Gradient.h"
 #include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+
+class QvGeneralPostProcessFramework;
 
 class QvTKPostProcessMaterialControl {
  public:
@@ -65,6 +68,9 @@ class QvTKPostProcessMaterialControl {
   // the new one is dropped.
   void CreateColorTintBrightnessVignette(const ColorTintBrightnessVignetteDataSet& data, bool stopRunning);
 
+  // True while any effect runs: the scene then goes through post-processing.
+  bool isPostProcessNeeded() const { return !shockWaves_.empty() || radialBlur_.has_value() || colorTint_.has_value(); }
+
   // Ages every effect by the frame's time; an effect whose duration has passed leaves.
   void Advance(float deltaTime);
 
@@ -90,9 +96,15 @@ class Qv_PostProcessManager : public engine::MonoBehaviour {
   QvTKPostProcessMaterialControl materialScript;
   // The manager of the scene in view, or null.
   static Qv_PostProcessManager* Instance();
+  // The framework of the 3D camera: the one on the manager's own object, else the first in the
+  // loaded scenes; null without one.
+  QvGeneralPostProcessFramework* postprocesFrameworkScript();
 
  protected:
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
+
+ private:
+  engine::Ref<QvGeneralPostProcessFramework> framework_;
 };

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/object/GameObject.h"
-#include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
 #include "data/CDatabase.h"
 #include "lobby/pages/CL_ItemInventoryPage.h"
 #include "lobby/pages/CL_ItemInventoryPage_ScrollView.h"
@@ -17,14 +17,15 @@
 namespace {
 
 using engine::GameObject;
-using EState = QvCameraPauseBlurManager::EState;
+using graphics_testing::AskedToBlur;
+using graphics_testing::AskedToRestore;
 
 class WarehouseTest : public lobby_testing::LobbyShellFixture {
  protected:
   void SetUp() override {
     LobbyShellFixture::SetUp();
     manager = EnterLobby();
-    blur = GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurManager>();
+    blur = GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurRenderer>();
     GameObject* root = GameObject::CreateUI("Warehouse");
     root->SetActive(false);
     warehouse = root->AddComponent<CL_WarehousePage>();
@@ -46,11 +47,11 @@ class WarehouseTest : public lobby_testing::LobbyShellFixture {
   T* Sub(const char* name, GameObject* parent) {
     return GameObject::CreateUI(name, parent->transform())->AddComponent<T>();
   }
-  bool Blurred() const { return blur->State() == EState::Blurring || blur->State() == EState::Blurred; }
+  bool Blurred() const { return AskedToBlur(blur); }
   static bool Visible(CLobbyPageBase* page) { return page->gameObject()->activeSelf(); }
 
   CLobbyManager* manager = nullptr;
-  QvCameraPauseBlurManager* blur = nullptr;
+  QvCameraPauseBlurRenderer* blur = nullptr;
   CL_WarehousePage* warehouse = nullptr;
   CL_FieldGuidePage* guide = nullptr;
 };
@@ -84,8 +85,8 @@ TEST_F(WarehouseTest, AnUnknownOrEmptySegmentShowsTheMenuAndFadesTheBlur) {
     EXPECT_TRUE(warehouse->IsMainShown()) << url;
     EXPECT_TRUE(warehouse->Block->activeSelf()) << url;
     EXPECT_FALSE(Visible(warehouse->ItemInventoryPage.Get())) << url;
-    EXPECT_EQ(blur->State(), EState::Fading) << url;
-    EXPECT_FLOAT_EQ(blur->FadeoutDuration(), 0.3f);
+    EXPECT_TRUE(AskedToRestore(blur)) << url;
+    EXPECT_FLOAT_EQ(blur->fadeOutDuration, 0.3f);
     EXPECT_TRUE(manager->TopMenu->IsShowed());
     StepFrames(30);
   }
@@ -117,7 +118,7 @@ class ShippedWarehouseTest : public lobby_testing::LobbyShellFixture {
     manager = EnterLobby();
     auto texts = manager->StartCoroutine(lobby_testing::LoadSampleTexts());
     ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
-    blur = GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurManager>();
+    blur = GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurRenderer>();
   }
   void TearDown() override {
     CDatabase::UnloadAll();
@@ -136,7 +137,7 @@ class ShippedWarehouseTest : public lobby_testing::LobbyShellFixture {
   }
 
   CLobbyManager* manager = nullptr;
-  QvCameraPauseBlurManager* blur = nullptr;
+  QvCameraPauseBlurRenderer* blur = nullptr;
 };
 
 TEST_F(ShippedWarehouseTest, TheBookshelfOpensInsideTheFieldGuideInsideTheWarehouse) {
@@ -157,9 +158,9 @@ TEST_F(ShippedWarehouseTest, TheBookshelfOpensInsideTheFieldGuideInsideTheWareho
   // The set-up of the hubs reached the shelf: it holds the sample book.
   ASSERT_EQ(shelf->BookDatas().size(), 1u);
   EXPECT_EQ(shelf->BookDatas()[0].Id, "_Item_Book_Legends");
-  EXPECT_NE(blur->State(), EState::Normal);
-  EXPECT_EQ(blur->BlurFrameNumber(), 60);
-  EXPECT_FLOAT_EQ(blur->MemoryBudget(), 0.5f);
+  EXPECT_TRUE(AskedToBlur(blur));
+  EXPECT_EQ(blur->totalBlurFrameNum, 60);
+  EXPECT_FLOAT_EQ(blur->memoryMBAllocateToCache, 0.5f);
 
   // Back to the bare warehouse: its menu again, every sub-page hidden, the blur fading.
   GoAndSettle("Lobby/Warehouse");
@@ -168,8 +169,8 @@ TEST_F(ShippedWarehouseTest, TheBookshelfOpensInsideTheFieldGuideInsideTheWareho
   EXPECT_FALSE(MenuShown(guide));
   EXPECT_FALSE(guide->Block->activeSelf());
   EXPECT_FALSE(Shown(shelf));
-  EXPECT_FLOAT_EQ(blur->FadeoutDuration(), 0.3f);
-  EXPECT_TRUE(blur->State() == EState::Fading || blur->State() == EState::Normal);
+  EXPECT_FLOAT_EQ(blur->fadeOutDuration, 0.3f);
+  EXPECT_TRUE(AskedToRestore(blur));
 }
 
 TEST_F(ShippedWarehouseTest, TheFieldGuideMenuLeavesTheBlurToItsOwnPages) {
@@ -181,7 +182,7 @@ TEST_F(ShippedWarehouseTest, TheFieldGuideMenuLeavesTheBlurToItsOwnPages) {
   EXPECT_TRUE(MenuShown(guide));
   EXPECT_TRUE(Shown(guide));
   EXPECT_FALSE(Shown(guide->BookshelfPage.Get()));
-  EXPECT_EQ(blur->State(), EState::Normal);
+  EXPECT_FALSE(AskedToBlur(blur));
 }
 
 TEST_F(ShippedWarehouseTest, AnUnknownSegmentShowsTheMenuAndItsButtonsOpenTheSubPages) {
@@ -200,7 +201,7 @@ TEST_F(ShippedWarehouseTest, AnUnknownSegmentShowsTheMenuAndItsButtonsOpenTheSub
   EXPECT_TRUE(Shown(items));
   EXPECT_FALSE(MenuShown(warehouse));
   EXPECT_NE(items, manager->getPage("ItemInventory"));
-  EXPECT_NE(blur->State(), EState::Normal);
+  EXPECT_TRUE(AskedToBlur(blur));
   // A page kept asleep inside the hub fills its grid on its first visit, as the top-level one
   // does: this new player holds no materials, which the page says.
   ASSERT_NE(items->itemList.Get(), nullptr);

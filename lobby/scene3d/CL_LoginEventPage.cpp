@@ -306,6 +306,8 @@ void Page::BuildPresentation() {
   Master* m = TemplateViews::On<Master>(show, ".");
   if (!m) return;
   m->camera = RefOn<engine::Camera>(show, "Camera");
+  // The presentation's camera draws its canvas over the lobby's picture: it clears only depth.
+  if (engine::Camera* cam = m->camera.Get()) cam->clearFlags(engine::CameraClearFlags::Depth);
   m->allRoot = ObjectOn(show, "All");
   m->allUGUICanvausGroup = RefOn<engine::CanvasGroup>(show, "All");
   m->itemsRoot = engine::Ref<engine::Transform>(show->Find("All/Items"));

@@ -7,7 +7,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
-#include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
 #include "lobby/shell/CLobbyPage_SimpleSubPage.h"
 #include "lobby/shell/CLobbyPage_SubPageAsync.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
@@ -57,7 +57,7 @@ class TestAsyncHost : public CLobbyPage_SubPageAsync {
 namespace {
 
 using Blur = CLobbyPage_SimpleSubPage::CSubPageSetting::ECameraBlurMode;
-using EState = QvCameraPauseBlurManager::EState;
+using graphics_testing::AskedToBlur;
 
 class LobbyPageBaseTest : public lobby_testing::LobbyShellFixture {
  protected:
@@ -65,7 +65,7 @@ class LobbyPageBaseTest : public lobby_testing::LobbyShellFixture {
     LobbyShellFixture::SetUp();
     WriteTemplate("Test_RecordingPage", "RecordingPage");
     manager = EnterLobby();
-    blur = engine::GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurManager>();
+    blur = engine::GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurRenderer>();
   }
   template <class T>
   T* Make(const char* name, engine::Transform* parent = nullptr) {
@@ -87,7 +87,7 @@ class LobbyPageBaseTest : public lobby_testing::LobbyShellFixture {
   }
 
   CLobbyManager* manager = nullptr;
-  QvCameraPauseBlurManager* blur = nullptr;
+  QvCameraPauseBlurRenderer* blur = nullptr;
 };
 
 TEST_F(LobbyPageBaseTest, GoToSubPageReplacesThePageAddressAndAsksTheVetoWithItAppended) {
@@ -158,7 +158,7 @@ TEST_F(LobbyPageBaseTest, SimpleSubPageChoosesBySegment) {
     }
   }
   // The sub-page already there applied its blur at once, without a loading box.
-  EXPECT_NE(blur->State(), EState::Normal);
+  EXPECT_TRUE(AskedToBlur(blur));
   EXPECT_TRUE(CGlobalManager::UIUtility()->LoadingBoxIdList.empty());
 
   // Without an empty setting an empty address shows the host's own view.
@@ -228,20 +228,19 @@ TEST_F(LobbyPageBaseTest, AFadeOutCancelsAPendingDelayedBlur) {
   EXPECT_TRUE(host->IsCameraTaskPending());
   host->CameraBlurFadeOut(0.0f);
   EXPECT_FALSE(host->IsCameraTaskPending());
-  EXPECT_FLOAT_EQ(blur->FadeoutDuration(), 0.3f);
+  EXPECT_FLOAT_EQ(blur->fadeOutDuration, 0.3f);
   for (int i = 0; i < 200; ++i) {
     Step();
-    ASSERT_NE(blur->State(), EState::Blurring);
-    ASSERT_NE(blur->State(), EState::Blurred);
+    ASSERT_FALSE(AskedToBlur(blur));
   }
 
   // Uncancelled, the delayed blur starts after its delay with the frames asked for.
   host->CameraBlur(0.5f, 12);
   StepFrames(20);
-  EXPECT_EQ(blur->State(), EState::Normal);
+  EXPECT_FALSE(AskedToBlur(blur));
   StepFrames(20);
-  EXPECT_NE(blur->State(), EState::Normal);
-  EXPECT_EQ(blur->BlurFrameNumber(), 12);
+  EXPECT_TRUE(AskedToBlur(blur));
+  EXPECT_EQ(blur->totalBlurFrameNum, 12);
   EXPECT_FALSE(host->IsCameraTaskPending());
 }
 

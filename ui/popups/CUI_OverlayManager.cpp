@@ -28,6 +28,8 @@ void CUI_OverlayManager::EnsureRoot() {
     engine::GameObject* cam = engine::GameObject::Create("OverlayCamera");
     cam->transform()->SetParent(transform(), false);
     reanderCamera = cam->AddComponent<engine::Camera>();
+    // The overlays' camera draws over the picture under it: it clears only depth.
+    reanderCamera->clearFlags(engine::CameraClearFlags::Depth);
     if (auto* canvas = overlayitemParent->gameObject()->GetComponent<engine::Canvas>())
       canvas->worldCamera(reanderCamera.Get());
   }

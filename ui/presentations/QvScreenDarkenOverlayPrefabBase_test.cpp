@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Debug.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
@@ -117,7 +118,7 @@ TEST_F(DarkenFrameTest, FadeOutBeforeTheFadeInIsRefused) {
 }
 
 TEST_F(DarkenFrameTest, BlurIsLeftOnOnlyWhenItWasOnBefore) {
-  auto* blur = engine::GameObject::Create("Camera")->AddComponent<QvCameraPauseBlurManager>();
+  QvCameraPauseBlurRenderer* blur = graphics_testing::PauseBlurRig::Make().renderer;
   struct Case {
     bool blurredBefore;
   };
@@ -129,14 +130,14 @@ TEST_F(DarkenFrameTest, BlurIsLeftOnOnlyWhenItWasOnBefore) {
     }
     Arm("b");
     frame.sequencer->PlayNow();
-    EXPECT_EQ(blur->BlurFrameNumber(), 60);
-    EXPECT_FLOAT_EQ(blur->MemoryBudget(), 0.5f);
+    EXPECT_EQ(blur->totalBlurFrameNum, 60);
+    EXPECT_FLOAT_EQ(blur->memoryMBAllocateToCache, 0.5f);
     Run(1.0f);
     EXPECT_TRUE(QvCameraPauseBlurManager::isBlurring());
     TapScreen();
-    EXPECT_EQ(blur->State() == QvCameraPauseBlurManager::EState::Fading, !c.blurredBefore);
+    EXPECT_EQ(graphics_testing::AskedToRestore(blur), !c.blurredBefore);
     if (!c.blurredBefore) {
-      EXPECT_FLOAT_EQ(blur->FadeoutDuration(), 0.25f);
+      EXPECT_FLOAT_EQ(blur->fadeOutDuration, 0.25f);
     }
     Run(1.5f);
     EXPECT_EQ(QvCameraPauseBlurManager::isBlurring(), c.blurredBefore);

@@ -4,6 +4,7 @@
 
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
@@ -215,7 +216,7 @@ TEST_F(GetItemsTest, AListAskedForDuringARunFollowsItWithItsOwnFinish) {
 }
 
 TEST_F(GetItemsTest, ARunCutOffByItsPageGoingAwayAnswersEveryCallerAndFadesItsBlur) {
-  auto* blur = engine::GameObject::Create("Camera")->AddComponent<QvCameraPauseBlurManager>();
+  QvCameraPauseBlurRenderer* blur = graphics_testing::PauseBlurRig::Make().renderer;
   int finished = 0;
   m->OnFinish.Add([&] { ++finished; });
   m->PlayNow(Golds(2));
@@ -225,7 +226,7 @@ TEST_F(GetItemsTest, ARunCutOffByItsPageGoingAwayAnswersEveryCallerAndFadesItsBl
   m->gameObject()->SetActive(false);  // the page holding it closes mid-run
   EXPECT_EQ(finished, 2) << "the cut run and the queued one";
   EXPECT_FALSE(m->isRunning);
-  EXPECT_EQ(blur->State(), QvCameraPauseBlurManager::EState::Fading);
+  EXPECT_TRUE(graphics_testing::AskedToRestore(blur));
   Run(1.0f);
   EXPECT_FALSE(QvCameraPauseBlurManager::isBlurring());
   m->gameObject()->SetActive(true);

@@ -1,0 +1,191 @@
+#include "engine/render/RenderPipeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/ResetRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/LayerMask.h"
+#include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIPainter.h"
+
+namespace engine {
+namespace {
+
+bool g_pipelinePixelsRequested = false;
+bool g_pipelineDrawing = false;
+int64_t g_pipelineFrames = 0;
+int64_t g_pipelinePixelFrames = 0;
+
+Event<Camera*>& PipelinePreCull() {
+  static Event<Camera*> e;
+  return e;
+}
+Event<Camera*>& PipelinePostRender() {
+  static Event<Camera*> e;
+  return e;
+}
+
+// The pixel rectangle [x0, x1) × [y0, y1) of a viewport, inside the picture.
+struct PipelinePixelBox {
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+PipelinePixelBox PipelineBoxOf(const Rect& r, const PixelBuffer& px) {
+  PipelinePixelBox b;
+  b.x0 = std::clamp(static_cast<int32_t>(std::lround(r.xMin())), 0, px.width());
+  b.y0 = std::clamp(static_cast<int32_t>(std::lround(r.yMin())), 0, px.height());
+  b.x1 = std::clamp(static_cast<int32_t>(std::lround(r.xMax())), 0, px.width());
+  b.y1 = std::clamp(static_cast<int32_t>(std::lround(r.yMax())), 0, px.height());
+  return b;
+}
+
+void PipelineClearViewport(const Camera& camera, PixelBuffer& px, const Rect& viewport) {
+  const CameraClearFlags flags = camera.clearFlags();
+  if (flags == CameraClearFlags::Depth || flags == CameraClearFlags::Nothing) return;
+  const Color32 c = Color32::From(camera.backgroundColor());
+  const PipelinePixelBox b = PipelineBoxOf(viewport, px);
+  for (int32_t y = b.y0; y < b.y1; ++y)
+    for (int32_t x = b.x0; x < b.x1; ++x) px.Set(x, y, c);
+}
+
+struct PipelineSpriteDraw {
+  SpriteRenderer* renderer;
+  float distance;
+};
+
+void PipelineDrawSprite(const Camera& camera, SpriteRenderer& r, PixelBuffer& px, const Rect& viewport) {
+  Transform* t = r.transform();
+  if (!t) return;
+  const Vector3 scale = t->lossyScale();
+  const float hw = r.size().x * scale.x * 0.5f, hh = r.size().y * scale.y * 0.5f;
+  const Vector2 pivot = r.sprite() ? r.sprite()->pivot : Vector2{0.5f, 0.5f};
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  bool inFront = false;
+  for (int32_t corner = 0; corner < 4; ++corner) {
+    const float lx = ((corner & 1) ? 1.0f : -1.0f) * hw - (pivot.x - 0.5f) * 2.0f * hw;
+    const float ly = ((corner & 2) ? 1.0f : -1.0f) * hh - (pivot.y - 0.5f) * 2.0f * hh;
+    const Vector3 world = t->position() + t->rotation() * Vector3{lx, ly, 0.0f};
+    const Vector3 v = camera.WorldToViewportPoint(world);
+    if (v.z > 0.0f) inFront = true;
+    const float sx = viewport.x + v.x * viewport.width, sy = viewport.y + v.y * viewport.height;
+    minX = std::min(minX, sx);
+    maxX = std::max(maxX, sx);
+    minY = std::min(minY, sy);
+    maxY = std::max(maxY, sy);
+  }
+  if (!inFront || maxX <= minX || maxY <= minY) return;
+  const PipelinePixelBox b = PipelineBoxOf(Rect(std::max(minX, viewport.xMin()), std::max(minY, viewport.yMin()),
+                                std::min(maxX, viewport.xMax()) - std::max(minX, viewport.xMin()),
+                                std::min(maxY, viewport.yMax()) - std::max(minY, viewport.yMin())),
+                           px);
+  const Color tint = r.color();
+  const Texture2D* texture = r.sprite() ? r.sprite()->texture.get() : nullptr;
+  for (int32_t y = b.y0; y < b.y1; ++y) {
+    for (int32_t x = b.x0; x < b.x1; ++x) {
+      Color c = tint;
+      if (texture) {
+        const float u = (static_cast<float>(x) + 0.5f - minX) / (maxX - minX);
+        const float v = (static_cast<float>(y) + 0.5f - minY) / (maxY - minY);
+        const Color s = Graphics::Sample(texture->buffer(), u, v);
+        c = Color(s.r * tint.r, s.g * tint.g, s.b * tint.b, s.a * tint.a);
+      }
+      px.Set(x, y, Graphics::BlendOver(px.Get(x, y), c));
+    }
+  }
+}
+
+}  // namespace
+
+void RenderPipeline::RequestPixels() { g_pipelinePixelsRequested = true; }
+bool RenderPipeline::drawingPixels() { return g_pipelineDrawing; }
+
+std::vector<Camera*> RenderPipeline::ActiveCameras() {
+  std::vector<Camera*> cams;
+  for (Camera* c : GameObject::FindObjectsOfType<Camera>())
+    if (c->isActiveAndEnabled()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+  return cams;
+}
+
+PixelBuffer& RenderPipeline::TargetOf(const Camera& camera) {
+  return camera.targetTexture() ? camera.targetTexture()->buffer() : ScreenBuffer::Get();
+}
+
+Rect RenderPipeline::ViewportPixels(const Camera& camera, const PixelBuffer& target) {
+  const Rect r = camera.rect();
+  const float w = static_cast<float>(target.width()), h = static_cast<float>(target.height());
+  // The viewport is clamped to the picture, as the device's scissor is.
+  const float x0 = std::clamp(r.x, 0.0f, 1.0f) * w, y0 = std::clamp(r.y, 0.0f, 1.0f) * h;
+  const float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f) * w, y1 = std::clamp(r.y + r.height, 0.0f, 1.0f) * h;
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void RenderPipeline::RenderCamera(Camera& camera) {
+  if (!camera.isActiveAndEnabled()) return;
+  Ref<Camera> alive(&camera);
+  PipelinePreCull().Invoke(&camera);
+  if (!alive.Get() || !camera.isActiveAndEnabled()) return;
+  if (g_pipelineDrawing) {
+    PixelBuffer& px = TargetOf(camera);
+    const Rect viewport = ViewportPixels(camera, px);
+    PipelineClearViewport(camera, px, viewport);
+    std::vector<PipelineSpriteDraw> sprites;
+    const Vector3 eye = camera.transform() ? camera.transform()->position() : Vector3();
+    for (SpriteRenderer* r : GameObject::FindObjectsOfType<SpriteRenderer>()) {
+      if (!r->isActiveAndEnabled() || !r->gameObject()) continue;
+      if (!LayerMask::Contains(camera.cullingMask(), r->gameObject()->layer())) continue;
+      sprites.push_back({r, (r->transform()->position() - eye).magnitude()});
+    }
+    // Lower orders first; within one order the farther first, so the nearer covers it.
+    std::stable_sort(sprites.begin(), sprites.end(), [](const PipelineSpriteDraw& a, const PipelineSpriteDraw& b) {
+      if (a.renderer->sortingOrder() != b.renderer->sortingOrder()) return a.renderer->sortingOrder() < b.renderer->sortingOrder();
+      return a.distance > b.distance;
+    });
+    for (const PipelineSpriteDraw& s : sprites) PipelineDrawSprite(camera, *s.renderer, px, viewport);
+    for (Canvas* canvas : Canvas::RootCanvases())
+      if (canvas->renderMode() != RenderMode::ScreenSpaceOverlay && canvas->worldCamera() == &camera)
+        UIPainter::PaintCanvas(*canvas, px, viewport);
+  }
+  PipelinePostRender().Invoke(&camera);
+}
+
+void RenderPipeline::RenderFrame() {
+  ++g_pipelineFrames;
+  g_pipelineDrawing = g_pipelinePixelsRequested || ScreenCapture::pendingCount() > 0;
+  g_pipelinePixelsRequested = false;
+  if (g_pipelineDrawing) {
+    ++g_pipelinePixelFrames;
+    Canvas::ForceUpdateCanvases();
+  }
+  for (Camera* c : ActiveCameras()) {
+    Ref<Camera> alive(c);
+    if (alive.Get()) RenderCamera(*c);
+  }
+  g_pipelineDrawing = false;
+}
+
+RenderPipeline::PixelScope::PixelScope() : was_(g_pipelineDrawing) { g_pipelineDrawing = true; }
+RenderPipeline::PixelScope::~PixelScope() { g_pipelineDrawing = was_; }
+
+Event<Camera*>& RenderPipeline::onPreCull() { return PipelinePreCull(); }
+Event<Camera*>& RenderPipeline::onPostRender() { return PipelinePostRender(); }
+int64_t RenderPipeline::framesRendered() { return g_pipelineFrames; }
+int64_t RenderPipeline::pixelFramesRendered() { return g_pipelinePixelFrames; }
+
+void RenderPipeline::ResetForTests() {
+  g_pipelinePixelsRequested = false;
+  g_pipelineDrawing = false;
+  PipelinePreCull().Clear();
+  PipelinePostRender().Clear();
+}
+
+namespace {
+const ResetRegistry::Registration kReset_RenderPipeline{"engine.RenderPipeline", &RenderPipeline::ResetForTests};
+}  // namespace
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include "engine/render/RenderPipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/app/Screen.h"
+#include "engine/base/Debug.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+class RenderPipelineTest : public testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    Screen::SetResolution(100, 50);
+  }
+  // An orthographic camera ten units in front of the origin, half its height five units.
+  Camera* MakeCamera(const char* name, float depth, Color clear) {
+    auto* cam = GameObject::Create(name)->AddComponent<Camera>();
+    cam->orthographic(true);
+    cam->transform()->position({0, 0, -10});
+    cam->depth(depth);
+    cam->clearFlags(CameraClearFlags::SolidColor);
+    cam->backgroundColor(clear);
+    return cam;
+  }
+  SpriteRenderer* MakeSprite(const char* name, Vector3 at, Vector2 size, Color tint, int32_t order = 0) {
+    auto* r = GameObject::Create(name)->AddComponent<SpriteRenderer>();
+    r->transform()->position(at);
+    r->size(size);
+    r->color(tint);
+    r->sortingOrder(order);
+    return r;
+  }
+  const PixelBuffer& Draw() {
+    RenderPipeline::RequestPixels();
+    Step();
+    return ScreenBuffer::Get();
+  }
+};
+
+TEST_F(RenderPipelineTest, CamerasClearAndDrawInDepthOrderThroughTheirViewports) {
+  Camera* back = MakeCamera("Back", 0, Color(0, 0, 1, 1));
+  Camera* front = MakeCamera("Front", 1, Color(1, 0, 0, 1));
+  front->rect({0.5f, 0.0f, 0.5f, 1.0f});
+  const PixelBuffer& px = Draw();
+  EXPECT_EQ(px.Get(10, 25), (Color32{0, 0, 255, 255})) << "the deeper camera's clear shows left";
+  EXPECT_EQ(px.Get(90, 25), (Color32{255, 0, 0, 255})) << "the later camera cleared only its viewport";
+  front->clearFlags(CameraClearFlags::Depth);
+  EXPECT_EQ(Draw().Get(90, 25), (Color32{0, 0, 255, 255})) << "a depth-only clear keeps the picture under it";
+  back->enabled(false);
+  ScreenBuffer::Clear(Color::clear());
+  EXPECT_EQ(Draw().Get(10, 25).a, 0) << "a disabled camera draws nothing";
+}
+
+TEST_F(RenderPipelineTest, SpritesDrawBySortingOrderThenNearestLastTintedByTheirTexture) {
+  MakeCamera("Eye", 0, Color(0, 0, 0, 1));
+  // The camera sees 20 × 10 units over 100 × 50 pixels: five pixels a unit.
+  MakeSprite("Far", {0, 0, 5}, {4, 4}, Color(1, 0, 0, 1));
+  MakeSprite("Near", {1, 0, 0}, {4, 4}, Color(0, 1, 0, 1));
+  MakeSprite("Under", {-1, 0, -5}, {4, 4}, Color(0, 0, 1, 1), -1);
+  auto tex = std::make_shared<Texture2D>(2, 1);
+  tex->SetPixel(0, 0, Color(1, 1, 1, 1));
+  tex->SetPixel(1, 0, Color(0.5f, 0.5f, 0.5f, 1));
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = tex;
+  SpriteRenderer* textured = MakeSprite("Textured", {-7, 3, 0}, {2, 2}, Color(1, 1, 0, 1));
+  textured->sprite(sprite);
+  const PixelBuffer& px = Draw();
+  EXPECT_EQ(px.Get(50, 25), (Color32{0, 255, 0, 255})) << "the nearer sprite of the same order is over the farther";
+  EXPECT_EQ(px.Get(42, 25), (Color32{255, 0, 0, 255})) << "the far one shows where the near one is not";
+  EXPECT_EQ(px.Get(39, 25), (Color32{0, 0, 255, 255})) << "the lower order is under, near as it is";
+  EXPECT_EQ(px.Get(90, 25), (Color32{0, 0, 0, 255})) << "the clear colour outside every sprite";
+  // The textured sprite covers x 10..20, y 35..45: its left texel white, its right one grey.
+  EXPECT_EQ(px.Get(11, 40), (Color32{255, 255, 0, 255}));
+  EXPECT_EQ(px.Get(19, 40), (Color32{128, 128, 0, 255}));
+}
+
+TEST_F(RenderPipelineTest, ACameraWithATargetTextureDrawsIntoIt) {
+  Camera* cam = MakeCamera("Eye", 0, Color(0, 1, 0, 1));
+  RenderTexture* rt = RenderTexture::GetTemporary(20, 10);
+  cam->targetTexture(rt);
+  ScreenBuffer::Clear(Color(0, 0, 0, 1));
+  const PixelBuffer& px = Draw();
+  EXPECT_EQ(rt->buffer().Get(5, 5), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(px.Get(5, 5), (Color32{0, 0, 0, 255})) << "the screen is left alone";
+  cam->targetTexture(nullptr);
+  RenderTexture::ReleaseTemporary(rt);
+}
+
+TEST_F(RenderPipelineTest, AFrameNobodyReadsRunsTheCamerasButFillsNoPixels) {
+  MakeCamera("Eye", 0, Color(1, 1, 1, 1));
+  int preCull = 0, postRender = 0;
+  RenderPipeline::onPreCull().Add([&](Camera*) { ++preCull; });
+  RenderPipeline::onPostRender().Add([&](Camera*) { ++postRender; });
+  ScreenBuffer::Clear(Color::clear());
+  const int64_t pixelFrames = RenderPipeline::pixelFramesRendered();
+  StepFrames(3);
+  EXPECT_EQ(preCull, 3);
+  EXPECT_EQ(postRender, 3);
+  EXPECT_EQ(RenderPipeline::pixelFramesRendered(), pixelFrames);
+  EXPECT_EQ(ScreenBuffer::Get().Get(1, 1).a, 0);
+  EXPECT_EQ(Draw().Get(1, 1), (Color32{255, 255, 255, 255}));
+  EXPECT_EQ(RenderPipeline::pixelFramesRendered(), pixelFrames + 1);
+}
+
+TEST_F(RenderPipelineTest, TemporariesAreCountedReusedAndReleasedOnce) {
+  RenderTexture* a = RenderTexture::GetTemporary(8, 4);
+  RenderTexture* b = RenderTexture::GetTemporary(8, 4);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(RenderTexture::temporaryCount(), 2);
+  RenderTexture::ReleaseTemporary(a);
+  RenderTexture::ReleaseTemporary(a);
+  RenderTexture::ReleaseTemporary(nullptr);
+  EXPECT_EQ(RenderTexture::temporaryCount(), 1) << "a second release and a null one change nothing";
+  EXPECT_EQ(RenderTexture::GetTemporary(8, 4), a) << "a released texture of the size serves again";
+  RenderTexture* tiny = RenderTexture::GetTemporary(0, -3);
+  EXPECT_EQ(tiny->width(), 1);
+  EXPECT_EQ(tiny->height(), 1);
+  for (RenderTexture* t : {a, b, tiny}) RenderTexture::ReleaseTemporary(t);
+  EXPECT_EQ(RenderTexture::temporaryCount(), 0);
+}
+
+TEST_F(RenderPipelineTest, AnUnknownShaderCopiesWithOneWarning) {
+  LogCapture log;
+  PixelBuffer src(2, 2), dst(2, 2);
+  src.Fill(Color32{10, 20, 30, 255});
+  Material mat("m");
+  mat.shaderName("Test/NoSuchShader");
+  RenderPipeline::RequestPixels();
+  Graphics::Blit(&src, dst, &mat, 0, true);
+  EXPECT_EQ(dst.Get(1, 1), (Color32{0, 0, 0, 0})) << "outside a rendered frame nothing is filled";
+  // Inside a frame's rendering the blit draws.
+  auto* cam = MakeCamera("Eye", 0, Color(0, 0, 0, 1));
+  const int id = RenderPipeline::onPostRender().Add([&](Camera*) {
+    Graphics::Blit(&src, dst, &mat, 0, true);
+    Graphics::Blit(&src, dst, &mat, 1, true);
+  });
+  Draw();
+  RenderPipeline::onPostRender().Remove(id);
+  EXPECT_EQ(dst.Get(1, 1), (Color32{10, 20, 30, 255}));
+  EXPECT_EQ(log.Count(LogType::Warning, "Test/NoSuchShader"), 1u);
+  (void)cam;
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,240 @@
+#include "graphics/blur/QvCameraPauseBlurRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/app/Screen.h"
+#include "engine/base/Debug.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/testing/EngineFixture.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
+
+namespace {
+
+using BlurState = QvCameraPauseBlurRenderer::State;
+
+class PauseBlurTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Screen::SetResolution(192, 108);
+  }
+};
+
+TEST_F(PauseBlurTest, WithoutARendererTheCallsDoNothing) {
+  EXPECT_EQ(QvCameraPauseBlurManager::StartPauseCameraAndBlur(10, 0.5f), nullptr);
+  EXPECT_EQ(QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.25f), nullptr);
+  QvCameraPauseBlurManager::SetExtraColorTint2(0.5f, 0.5f, 0.5f, 1.0f);
+  EXPECT_FALSE(QvCameraPauseBlurManager::isBlurring());
+  EXPECT_EQ(QvCameraPauseBlurManager::GetCurrentCameraBlurRT(), nullptr);
+}
+
+TEST_F(PauseBlurTest, TheCacheSizeComesFromTheBudgetNotTheScreen) {
+  struct Case {
+    float mb;
+    int32_t sw, sh, w, h;
+  } cases[] = {
+      {0.5f, 1920, 1080, 471, 265}, {0.5f, 3840, 2160, 471, 265}, {8.0f, 1920, 1080, 1884, 1060}, {0.5f, 1024, 768, 408, 306},
+      {0.0f, 1920, 1080, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t w = -1, h = -1;
+    QvCameraPauseBlurRenderer::CalculateCacheSize(c.mb, c.sw, c.sh, w, h);
+    EXPECT_EQ(w, c.w) << c.mb << " MB at " << c.sw << "x" << c.sh;
+    EXPECT_EQ(h, c.h) << c.mb << " MB at " << c.sw << "x" << c.sh;
+  }
+}
+
+TEST_F(PauseBlurTest, WithinOneFrameTheLaterCallWins) {
+  struct Case {
+    bool startLast;
+    bool blurring;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.startLast ? "fade-out then start" : "start then fade-out");
+    auto rig = graphics_testing::PauseBlurRig::Make();
+    if (c.startLast) QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.3f);
+    QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f);
+    if (!c.startLast) QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.3f);
+    // The command acts after the frame's updates; the blur is up once the frame is handed over.
+    EXPECT_FALSE(QvCameraPauseBlurManager::isBlurring());
+    StepFrames(2);
+    EXPECT_EQ(QvCameraPauseBlurManager::isBlurring(), c.blurring);
+    EXPECT_EQ(rig.camera3D->enabled(), !c.blurring) << "the 3D camera stops while the blur is up";
+    engine::Object::DestroyImmediate(rig.camera3D->gameObject());
+    engine::Object::DestroyImmediate(rig.blurCamera->gameObject());
+  }
+}
+
+TEST_F(PauseBlurTest, TwoFramesTintByHalvesAndFinishAtTheThirdDrawing) {
+  auto rig = graphics_testing::PauseBlurRig::Make();
+  int finished = 0;
+  engine::Event<>* done = QvCameraPauseBlurManager::StartPauseCameraAndBlur(2, 0.5f, engine::Color(0, 0, 0, 1));
+  ASSERT_EQ(done, &rig.renderer->OnBlurringFullyFinalized);
+  done->Add([&] { ++finished; });
+  const float expected[] = {0.5f, 0.0f, 0.0f};
+  const int32_t counters[] = {1, 2, 2};
+  for (int frame = 0; frame < 3; ++frame) {
+    Step();
+    EXPECT_EQ(rig.renderer->blurFrameCounter(), counters[frame]) << "drawing " << frame + 1;
+    EXPECT_FLOAT_EQ(rig.renderer->lastDrawColor().r, expected[frame]) << "drawing " << frame + 1;
+    EXPECT_EQ(finished, frame == 2 ? 1 : 0) << "drawing " << frame + 1;
+  }
+  EXPECT_EQ(rig.renderer->state(), BlurState::BlurFinBlit);
+  EXPECT_NE(QvCameraPauseBlurManager::GetCurrentCameraBlurRT(), nullptr);
+  EXPECT_EQ(engine::RenderTexture::temporaryCount(), 1) << "only the newest cache texture lives across frames";
+}
+
+TEST_F(PauseBlurTest, AFadeOutDuringTheIterationsCutsTheBlurShortThenFades) {
+  engine::LogCapture log;
+  auto rig = graphics_testing::PauseBlurRig::Make();
+  int finished = 0, restored = 0;
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(10, 0.5f)->Add([&] { ++finished; });
+  StepFrames(3);
+  ASSERT_EQ(rig.renderer->state(), BlurState::BlurringBlit);
+  QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.5f)->Add([&] { ++restored; });
+  Step();
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "Still processing bluring"), 1u);
+  EXPECT_EQ(finished, 1) << "the blur finished at the next drawing";
+  EXPECT_EQ(rig.renderer->state(), BlurState::FadingOut) << "the fade began at the end of that frame";
+  EXPECT_TRUE(rig.camera3D->enabled());
+  EXPECT_TRUE(QvCameraPauseBlurManager::isBlurring()) << "blurring lasts through the fade";
+  // The half-second fade ends within its frames.
+  for (int i = 0; i < 100 && restored == 0; ++i) Step();
+  ASSERT_EQ(restored, 1);
+  EXPECT_FALSE(QvCameraPauseBlurManager::isBlurring());
+  EXPECT_EQ(QvCameraPauseBlurManager::GetCurrentCameraBlurRT(), nullptr);
+  EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0) << "every temporary went back to the pool";
+  EXPECT_EQ(finished, 1);
+}
+
+TEST_F(PauseBlurTest, AStartDuringTheFadeEndsItAndFreezesAgain) {
+  auto rig = graphics_testing::PauseBlurRig::Make();
+  int restored = 0;
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(2, 0.5f);
+  StepFrames(4);
+  QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(1.0f)->Add([&] { ++restored; });
+  StepFrames(2);
+  ASSERT_EQ(rig.renderer->state(), BlurState::FadingOut);
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(2, 0.5f);
+  Step();
+  EXPECT_EQ(restored, 1);
+  StepFrames(2);
+  EXPECT_EQ(rig.renderer->state(), BlurState::BlurringBlit);
+  EXPECT_FALSE(rig.camera3D->enabled());
+}
+
+TEST_F(PauseBlurTest, AZeroFadeEndsAtTheFirstDrawing) {
+  auto rig = graphics_testing::PauseBlurRig::Make();
+  int restored = 0;
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(1, 0.5f);
+  StepFrames(3);
+  ASSERT_EQ(rig.renderer->state(), BlurState::BlurFinBlit);
+  QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.0f)->Add([&] { ++restored; });
+  Step();
+  EXPECT_EQ(restored, 1);
+  EXPECT_EQ(rig.renderer->state(), BlurState::Disable);
+}
+
+TEST_F(PauseBlurTest, AResizeWhileBlurredFreezesAFreshFrameAtTheNewSize) {
+  auto rig = graphics_testing::PauseBlurRig::Make();
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(2, 0.5f);
+  StepFrames(4);
+  ASSERT_EQ(rig.renderer->state(), BlurState::BlurFinBlit);
+  const int32_t wideWidth = rig.renderer->cacheRTWidth();
+  engine::Screen::SetResolution(108, 192);
+  Step();
+  EXPECT_EQ(rig.renderer->state(), BlurState::BlurringBlit);
+  EXPECT_EQ(rig.renderer->blurFrameCounter(), 1);
+  EXPECT_LT(rig.renderer->cacheRTWidth(), wideWidth);
+  EXPECT_GT(rig.renderer->cacheRTHeight(), rig.renderer->cacheRTWidth());
+  EXPECT_FALSE(rig.camera3D->enabled());
+}
+
+// Standard deviation of the picture's red channel.
+double PauseBlurContrast(const engine::PixelBuffer& px) {
+  double sum = 0.0, sq = 0.0;
+  for (const engine::Color32& c : px.pixels()) {
+    sum += c.r;
+    sq += static_cast<double>(c.r) * c.r;
+  }
+  const double n = static_cast<double>(px.pixels().size());
+  return n > 0 ? std::sqrt(std::max(0.0, sq / n - (sum / n) * (sum / n))) : 0.0;
+}
+
+TEST_F(PauseBlurTest, TheFrozenPictureLosesContrastWithEveryIteration) {
+  auto rig = graphics_testing::PauseBlurRig::Make();
+  rig.camera3D->backgroundColor(engine::Color(0, 0, 0, 1));
+  rig.camera3D->orthographic(true);
+  rig.camera3D->transform()->position({0, 0, -10});
+  auto* white = engine::GameObject::Create("Square")->AddComponent<engine::SpriteRenderer>();
+  white->size({2.0f, 2.0f});
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(4, 0.01f);
+  Step();
+  ASSERT_EQ(rig.renderer->state(), BlurState::BlurringBlit);
+  double last = 1e9;
+  for (int i = 0; i < 4; ++i) {
+    const engine::RenderTexture* rt = QvCameraPauseBlurManager::GetCurrentCameraBlurRT();
+    ASSERT_NE(rt, nullptr);
+    const double contrast = PauseBlurContrast(rt->buffer());
+    EXPECT_GT(contrast, 0.0) << "iteration " << i + 1;
+    EXPECT_LT(contrast, last) << "iteration " << i + 1;
+    last = contrast;
+    Step();
+  }
+}
+
+TEST_F(PauseBlurTest, AFreezeWaitingForTheCameraStillFreezesAPicture) {
+  auto rig = graphics_testing::PauseBlurRig::Make();
+  rig.camera3D->backgroundColor(engine::Color(0, 1, 0, 1));
+  rig.camera3D->enabled(false);
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(3, 0.5f);
+  StepFrames(3);
+  EXPECT_FALSE(QvCameraPauseBlurManager::isBlurring()) << "nothing to freeze while the camera is off";
+  rig.camera3D->enabled(true);
+  Step();
+  ASSERT_TRUE(QvCameraPauseBlurManager::isBlurring());
+  const engine::RenderTexture* rt = QvCameraPauseBlurManager::GetCurrentCameraBlurRT();
+  ASSERT_NE(rt, nullptr);
+  EXPECT_EQ(rt->buffer().Get(rt->width() / 2, rt->height() / 2), (engine::Color32{0, 255, 0, 255}))
+      << "the frozen frame holds the camera's picture";
+}
+
+TEST_F(PauseBlurTest, FramesNobodyReadsTakeTheSameDecisionsWithoutPixels) {
+  struct Trace {
+    std::vector<int> states, counters;
+  };
+  const auto run = [&](bool readPixels) {
+    auto rig = graphics_testing::PauseBlurRig::Make();
+    Trace t;
+    QvCameraPauseBlurManager::StartPauseCameraAndBlur(3, 0.5f);
+    for (int frame = 0; frame < 12; ++frame) {
+      if (frame == 6) QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.05f);
+      if (readPixels) engine::RenderPipeline::RequestPixels();
+      Step();
+      t.states.push_back(static_cast<int>(rig.renderer->state()));
+      t.counters.push_back(rig.renderer->blurFrameCounter());
+    }
+    engine::Object::DestroyImmediate(rig.camera3D->gameObject());
+    engine::Object::DestroyImmediate(rig.blurCamera->gameObject());
+    return t;
+  };
+  const Trace withPixels = run(true);
+  const int64_t before = engine::Graphics::pixelBlitCount();
+  const int64_t pixelFrames = engine::RenderPipeline::pixelFramesRendered();
+  const Trace without = run(false);
+  EXPECT_EQ(withPixels.states, without.states);
+  EXPECT_EQ(withPixels.counters, without.counters);
+  // Without a reader only the freeze and the blur's iterations drew.
+  EXPECT_LE(engine::RenderPipeline::pixelFramesRendered() - pixelFrames, 4);
+  EXPECT_GT(engine::Graphics::pixelBlitCount(), before);
+}
+
+}  // namespace

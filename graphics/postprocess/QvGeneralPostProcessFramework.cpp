@@ -1,0 +1,167 @@
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/Screen.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture2D.h"
+#include "graphics/blur/QvCameraPauseBlurRenderer.h"
+#include "graphics/postprocess/QvGraphicsUtil.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
+
+CLIENT_REGISTER_COMPONENT(QvGeneralPostProcessFramework);
+CLIENT_REGISTER_COMPONENT(QvPostProcessScreenAlignedPlane);
+
+std::pair<int32_t, int32_t> QvGeneralPostProcessFramework::MainRTSize(int32_t screenWidth, int32_t screenHeight, int32_t rtHeight) {
+  if (screenWidth <= 0 || screenHeight <= 0) return {0, 0};
+  const float a = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+  constexpr float kWide = 16.0f / 9.0f;
+  int32_t h = rtHeight;
+  // Worked in double with a hair of slack, so an exact ratio (4:3 at 1080 gives 1440) is not cut
+  // to the integer below by single-precision rounding.
+  if (a < kWide)
+    h = static_cast<int32_t>(16.0 / 9.0 * static_cast<double>(screenHeight) / static_cast<double>(screenWidth) *
+                                 static_cast<double>(rtHeight) + 1e-6);
+  h = std::min(h, static_cast<int32_t>(std::floor(0.8 * static_cast<double>(screenHeight))));
+  const int32_t w = static_cast<int32_t>(a * static_cast<float>(h));
+  return {w, h};
+}
+
+void QvGeneralPostProcessFramework::Awake() {
+  engine::Ref<QvGeneralPostProcessFramework> self(this);
+  preCullHandler_ = engine::RenderPipeline::onPreCull().Add([self](engine::Camera* cam) {
+    QvGeneralPostProcessFramework* f = self.Get();
+    if (f && f->isActiveAndEnabled() && cam == f->Cam()) f->BeforeCull();
+  });
+  postRenderHandler_ = engine::RenderPipeline::onPostRender().Add([self](engine::Camera* cam) {
+    QvGeneralPostProcessFramework* f = self.Get();
+    if (f && f->isActiveAndEnabled() && cam == f->Cam()) f->AfterRender();
+  });
+}
+
+void QvGeneralPostProcessFramework::OnDestroy() {
+  engine::RenderPipeline::onPreCull().Remove(preCullHandler_);
+  engine::RenderPipeline::onPostRender().Remove(postRenderHandler_);
+  if (engine::Camera* cam = Cam(); cam && cam->targetTexture() == mainRT) cam->targetTexture(nullptr);
+  ReleaseAllGetTempRT();
+  mainRT = nullptr;
+}
+
+engine::Camera* QvGeneralPostProcessFramework::Cam() { return gameObject() ? gameObject()->GetComponent<engine::Camera>() : nullptr; }
+
+bool QvGeneralPostProcessFramework::shouldTogglePostProcess() const {
+  if (forceThisFramePostProcess) return true;
+  if (!togglePostProcess) return false;
+  Qv_PostProcessManager* m = Qv_PostProcessManager::Instance();
+  return m && m->materialScript.isPostProcessNeeded();
+}
+
+engine::RenderTexture* QvGeneralPostProcessFramework::GetTempRT(int32_t width, int32_t height) {
+  if (width < 5) width = 4;
+  if (height < 5) height = 4;
+  engine::RenderTexture* rt = engine::RenderTexture::GetTemporary(width, height);
+  getTempRTListForReleaseAllAtOnce.push_back(rt);
+  return rt;
+}
+
+void QvGeneralPostProcessFramework::ReleaseAllGetTempRT() {
+  for (engine::RenderTexture* rt : getTempRTListForReleaseAllAtOnce) engine::RenderTexture::ReleaseTemporary(rt);
+  getTempRTListForReleaseAllAtOnce.clear();
+}
+
+void QvGeneralPostProcessFramework::ReleaseSingleGetTempRT(engine::RenderTexture* rt) {
+  auto it = std::find(getTempRTListForReleaseAllAtOnce.begin(), getTempRTListForReleaseAllAtOnce.end(), rt);
+  if (it == getTempRTListForReleaseAllAtOnce.end()) return;
+  getTempRTListForReleaseAllAtOnce.erase(it);
+  engine::RenderTexture::ReleaseTemporary(rt);
+}
+
+void QvGeneralPostProcessFramework::BeforeCull() {
+  engine::Camera* cam = Cam();
+  postProcessThisFrame_ = shouldTogglePostProcess();
+  mainRT = nullptr;
+  if (postProcessThisFrame_) {
+    const auto [w, h] = MainRTSize(engine::Screen::width(), engine::Screen::height(), mainRTHeight);
+    mainRT = GetTempRT(w, h);
+  }
+  cam->targetTexture(mainRT);
+  engine::RenderTexture::active(mainRT);
+}
+
+void QvGeneralPostProcessFramework::Compose(engine::RenderTexture* target) {
+  engine::RenderTexture::active(target);
+  engine::Graphics::Blit(mainRT, target, compositionMaterial ? compositionMaterial.get() : QvGraphicsUtil::internalBlitCopyMat().get(),
+                         0, shouldClearNativeFrameBufferBeforeDraw);
+}
+
+void QvGeneralPostProcessFramework::AfterRender() {
+  engine::Camera* cam = Cam();
+  if (postProcessThisFrame_ && mainRT) {
+    const bool half = drawPostProcessInHalfResBufferFirst || shouldPauseSelfCameraAfterOnPostRender;
+    engine::RenderTexture* target = half ? GetTempRT(mainRT->width() / 2, mainRT->height() / 2) : nullptr;
+    Compose(target);
+    cam->targetTexture(nullptr);
+    if (shouldPauseSelfCameraAfterOnPostRender) {
+      // The hand-over: the frozen frame shows on the screen and goes to the pause blur.
+      engine::RenderTexture::active(nullptr);
+      QvGraphicsUtil::Blit(target, nullptr, false);
+      if (QvCameraPauseBlurRenderer* r = QvCameraPauseBlurRenderer::instance()) r->CallStartBlurNowFromFrameworkInput(target);
+      cam->enabled(false);
+      is3DRenderingPausing = true;
+    } else if (half) {
+      // A half-size composition is shown stretched over the screen.
+      engine::RenderTexture::active(nullptr);
+      QvGraphicsUtil::Blit(target, nullptr, false);
+    }
+    ReleaseAllGetTempRT();
+  } else {
+    cam->targetTexture(nullptr);
+  }
+  mainRT = nullptr;
+  engine::RenderTexture::active(nullptr);
+  forceThisFramePostProcess = false;
+}
+
+void QvGeneralPostProcessFramework::EndPauseAndUnBlurImmdiately_fromCameraPauseBlurRendererOnly() {
+  is3DRenderingPausing = false;
+  shouldPauseSelfCameraAfterOnPostRender = false;
+  if (engine::Camera* cam = Cam()) cam->enabled(true);
+  if (QvCameraPauseBlurRenderer* r = QvCameraPauseBlurRenderer::instance()) r->BeginFadeOutFromFramework();
+}
+
+void QvPostProcessScreenAlignedPlane::BuildPlane(engine::Mesh& mesh, int32_t width, int32_t height) {
+  mesh.Clear();
+  if (width < 2 || height < 2) return;
+  std::vector<engine::Vector3> vertices;
+  vertices.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int32_t row = 0; row < height; ++row)
+    for (int32_t col = 0; col < width; ++col)
+      vertices.push_back({(static_cast<float>(col) / static_cast<float>(width - 1) - 0.5f) * 2.0f,
+                          (static_cast<float>(row) / static_cast<float>(height - 1) - 0.5f) * 2.0f, 0.0f});
+  std::vector<int32_t> triangles(static_cast<size_t>(width - 1) * static_cast<size_t>(height - 1) * 6);
+  for (int32_t row = 0; row < height - 1; ++row) {
+    for (int32_t col = 0; col < width - 1; ++col) {
+      const int32_t v = col + row * width;
+      const size_t at = static_cast<size_t>(6 * col + (6 * width - 6) * row);
+      const int32_t cell[6] = {v, v + width, v + width + 1, v, v + width + 1, v + 1};
+      std::copy(cell, cell + 6, triangles.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  }
+  mesh.SetVertices(vertices);
+  mesh.SetTriangles(triangles);
+}
+
+const engine::Mesh& QvPostProcessScreenAlignedPlane::Mesh() {
+  if (width != previousWidth || height != previousHeight) {
+    BuildPlane(mesh_, width, height);
+    previousWidth = width;
+    previousHeight = height;
+  }
+  return mesh_;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The post-process framework on the main 3D camera. Each frame it decides whether the scene goes
+// through post-processing: then the camera draws into a main texture (never taller than 80 % of
+// the screen), which is composed onto the screen through the post-process material; otherwise the
+// camera draws straight to the screen. It also hands the frozen frame to the pause blur.
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/base/RecordFields.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+class Camera;
+class RenderTexture;
+}  // namespace engine
+
+class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
+ public:
+  bool is3DRenderingPausing = false;
+  bool shouldPauseSelfCameraAfterOnPostRender = false;
+  bool forceThisFramePostProcess = false;
+  bool togglePostProcess = true;
+  bool shouldClearNativeFrameBufferBeforeDraw = true;
+  float mainRTScale = 1.0f;
+  int32_t mainRTHeight = 0;
+  bool allowFinalBlitUseMxNPlane = true;
+  bool drawPostProcessInHalfResBufferFirst = false;
+  // The material the composition draws with (none: a plain copy).
+  std::shared_ptr<engine::Material> compositionMaterial;
+
+  // The main texture's size on a screen of that size: h = mainRTHeight, or the integer part of
+  // 16/9 ÷ aspect × mainRTHeight on a screen narrower than 16:9; at most the floor of 80 % of the
+  // screen height; w = integer part of aspect × h.
+  static std::pair<int32_t, int32_t> MainRTSize(int32_t screenWidth, int32_t screenHeight, int32_t mainRTHeight);
+
+  // True when the scene goes through post-processing this frame.
+  bool shouldTogglePostProcess() const;
+  // A temporary of this frame, each side below 5 made 4, released with ReleaseAllGetTempRT.
+  engine::RenderTexture* GetTempRT(int32_t width, int32_t height);
+  void ReleaseAllGetTempRT();
+  void ReleaseSingleGetTempRT(engine::RenderTexture* rt);
+  size_t tempRTCount() const { return getTempRTListForReleaseAllAtOnce.size(); }
+  engine::RenderTexture* MainRT() const { return mainRT; }
+  engine::Camera* Cam();
+  void SetDisable(bool input) { enabled(!input); }
+
+  // The pause blur's restore: the camera draws again and the blur begins its fade.
+  void EndPauseAndUnBlurImmdiately_fromCameraPauseBlurRendererOnly();
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(QvGeneralPostProcessFramework, togglePostProcess),
+                                     CLIENT_FIELD(QvGeneralPostProcessFramework, mainRTHeight),
+                                     CLIENT_FIELD(QvGeneralPostProcessFramework, mainRTScale),
+                                     CLIENT_FIELD(QvGeneralPostProcessFramework, drawPostProcessInHalfResBufferFirst)};
+  }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void BeforeCull();
+  void AfterRender();
+  void Compose(engine::RenderTexture* target);
+
+  engine::RenderTexture* mainRT = nullptr;
+  bool postProcessThisFrame_ = false;
+  std::vector<engine::RenderTexture*> getTempRTListForReleaseAllAtOnce;
+  int preCullHandler_ = 0;
+  int postRenderHandler_ = 0;
+};
+
+// The composition's screen mesh: a plane of width × height vertices over −1..1, rebuilt when its
+// size changes.
+class QvPostProcessScreenAlignedPlane : public engine::MonoBehaviour {
+ public:
+  int32_t width = 80;
+  int32_t height = 45;
+  // The plane's mesh, rebuilt first when the size changed since the last call.
+  const engine::Mesh& Mesh();
+  static void BuildPlane(engine::Mesh& mesh, int32_t width, int32_t height);
+
+ private:
+  engine::Mesh mesh_;
+  int32_t previousWidth = -1;
+  int32_t previousHeight = -1;
+};

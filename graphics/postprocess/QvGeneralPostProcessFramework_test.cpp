@@ -1,0 +1,82 @@
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/app/Screen.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture2D.h"
+#include "engine/testing/EngineFixture.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
+
+namespace {
+
+TEST(PostProcessFrameworkTest, TheMainTextureKeepsSixteenByNineAndAtMostEightyPercentOfTheScreen) {
+  struct Case {
+    int32_t sw, sh, rtHeight, w, h;
+  } cases[] = {
+      {1920, 1080, 1080, 1536, 864},  // the 80 % cap
+      {1920, 1080, 720, 1280, 720},
+      {1440, 1080, 1080, 1152, 864},  // 4:3 asks 1440, then the cap
+      {2400, 1080, 720, 1600, 720},
+      {1920, 1080, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto [w, h] = QvGeneralPostProcessFramework::MainRTSize(c.sw, c.sh, c.rtHeight);
+    EXPECT_EQ(w, c.w) << c.sw << "x" << c.sh << " at " << c.rtHeight;
+    EXPECT_EQ(h, c.h) << c.sw << "x" << c.sh << " at " << c.rtHeight;
+  }
+  // 4:3 before the cap: 16/9 ÷ 4/3 × 1080.
+  EXPECT_EQ(QvGeneralPostProcessFramework::MainRTSize(4000, 3000, 1080).second, 1440);
+}
+
+TEST(PostProcessFrameworkTest, TheAlignedPlaneHasItsVerticesAndCells) {
+  engine::Mesh mesh;
+  QvPostProcessScreenAlignedPlane::BuildPlane(mesh, 80, 45);
+  EXPECT_EQ(mesh.vertices().size(), 3600u);
+  EXPECT_EQ(mesh.triangles().size(), 20856u);
+  EXPECT_FLOAT_EQ(mesh.vertices().front().x, -1.0f);
+  EXPECT_FLOAT_EQ(mesh.vertices().back().y, 1.0f);
+  // The cell of column 1, row 1 starts at 6 + (6 × 80 − 6) and lists v, v + w, v + w + 1, v, v + w + 1, v + 1.
+  const size_t at = 6 + 474;
+  const int32_t v = 1 + 80;
+  const std::vector<int32_t> cell(mesh.triangles().begin() + at, mesh.triangles().begin() + at + 6);
+  EXPECT_EQ(cell, (std::vector<int32_t>{v, v + 80, v + 81, v, v + 81, v + 1}));
+}
+
+class PostProcessFrameTest : public engine::testing::EngineFixture {};
+
+TEST_F(PostProcessFrameTest, TemporariesLiveOneFrameAndSmallSidesBecomeFour) {
+  engine::Screen::SetResolution(320, 180);
+  engine::GameObject* go = engine::GameObject::Create("Eye");
+  go->AddComponent<engine::Camera>();
+  auto* f = go->AddComponent<QvGeneralPostProcessFramework>();
+  auto* m = go->AddComponent<Qv_PostProcessManager>();
+  f->mainRTHeight = 1080;
+  EXPECT_EQ(m->postprocesFrameworkScript(), f);
+  engine::RenderTexture* small = f->GetTempRT(3, 5);
+  EXPECT_EQ(small->width(), 4);
+  EXPECT_EQ(small->height(), 5);
+  f->ReleaseSingleGetTempRT(small);
+  EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0);
+  // A running effect takes the post-process path; its textures go back within the frame.
+  QvTKPostProcessMaterialControl::RadialBlurDataSet blur;
+  blur.duration = 10.0f;
+  m->materialScript.CreateRadialBlur(blur, {0, 0, 0});
+  EXPECT_TRUE(f->shouldTogglePostProcess());
+  int32_t during = -1;
+  const int id = engine::RenderPipeline::onPostRender().Add([&](engine::Camera*) {
+    if (during < 0) during = engine::RenderTexture::temporaryCount();
+  });
+  engine::RenderPipeline::RequestPixels();
+  Step();
+  engine::RenderPipeline::onPostRender().Remove(id);
+  EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0);
+  f->togglePostProcess = false;
+  EXPECT_FALSE(f->shouldTogglePostProcess());
+  f->forceThisFramePostProcess = true;
+  EXPECT_TRUE(f->shouldTogglePostProcess());
+}
+
+}  // namespace
