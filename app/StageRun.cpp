@@ -484,7 +484,8 @@ void StageRun::Frame() {
         case 4: {
           PressYes();
           CL_ArenaPvP_NextOpponent* next = CL_ArenaPvP_NextOpponent::Instance();
-          if (!next || !next->Showing() || !next->NextMatch() || ++wait_ < 30) return;
+          // A moment on the page once the ticket's box has gone, as a player reads the opponent.
+          if (!next || !next->Showing() || !next->NextMatch() || ++wait_ < 90) return;
           const auto& match = next->NextMatch();
           std::string team;
           for (const auto& unit : match->DefenseHouse.Units) team += (team.empty() ? "" : ", ") + unit.UnitId.value_or("?");

@@ -134,7 +134,8 @@ void CL_ArenaPage::SelfShow(bool show, bool animated) {
     list->Show(show, animated);
   }
   if (!show) {
-    if (CUI_Dialog* dialog = Dialog.Get()) dialog->Hide();
+    // Put away at once: the bubble's own hide fades its texts out for good.
+    if (CUI_Dialog* dialog = Dialog.Get()) dialog->gameObject()->SetActive(false);
     CameraBlurFadeOut(0.0f);
   } else {
     CameraBlur(0.0f);

@@ -26,7 +26,30 @@ CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_FieldFormation);
 
 engine::Ref<CL_ArenaPvP_FieldFormation> CL_ArenaPvP_FieldFormation::_instance;
 
-void CL_ArenaPvP_FieldFormation::Awake() { _instance = engine::Ref<CL_ArenaPvP_FieldFormation>(this); }
+void CL_ArenaPvP_FieldFormation::Awake() {
+  _instance = engine::Ref<CL_ArenaPvP_FieldFormation>(this);
+  Bind();
+}
+
+void CL_ArenaPvP_FieldFormation::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  if (!root->Find("Frame/Menu/StrongHold")) return;
+  IUI_Button* button = TemplateViews::On<CUI_UGUIButton>(root, "Frame/Menu/StrongHold");
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  subscriptions_.emplace_back(engine::Ref<IUI_Button>(button), button->OnPressed.Add([self](IUI_Button*) {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->SwitchStrongHold();
+  }));
+}
+
+void CL_ArenaPvP_FieldFormation::SwitchStrongHold() {
+  if (!_house) return;
+  _house->StrongHold.Id = _house->StrongHold.Id == kStrongHolds[0] ? kStrongHolds[1] : kStrongHolds[0];
+  changed_ = true;
+  CLog::Info("Arena: defence field: the stronghold is now " + _house->StrongHold.Id, "Arena");
+  Refresh();
+}
 
 void CL_ArenaPvP_FieldFormation::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
@@ -111,6 +134,8 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
   if (!self || !(manager = CGlobalManager::PVPManager())) co_return;
   // A copy: the saved defence changes only when the server has taken the new one.
   _house = manager->MyDefense() ? manager->MyDefense()->DefenseHouse.Clone() : PVP::PVPDefenseHouse{};
+  if (_house->StrongHold.Id != kStrongHolds[0] && _house->StrongHold.Id != kStrongHolds[1])
+    _house->StrongHold = PVP::PVPDefenseHouse_StrongHold{};
   const std::vector<std::string> banned = season->GetDefenseBanList();
   const auto& units = CPlayerInfo::CurrentUnitInventory();
   const size_t before = _house->Units.size();

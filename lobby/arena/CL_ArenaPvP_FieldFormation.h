@@ -35,6 +35,9 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   // Places the unit, or takes it out when it is placed; false when the defence is full or the unit
   // is not the player's.
   bool ToggleUnit(const std::string& unitInvId);
+  // The menu's stronghold button: the defence's keep becomes the other of the arena's two.
+  void SwitchStrongHold();
+  static constexpr const char* kStrongHolds[] = {"_EnUnit_ArenaStrongHold001", "_EnUnit_ArenaStrongHold002"};
 
   bool Loaded() const { return loaded_; }
   bool Changed() const { return changed_; }
@@ -48,11 +51,13 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   void OnDestroy() override;
 
  private:
+  void Bind();
   engine::IEnumerator LoadField();
   void Refresh();
   void Leave();
 
   static engine::Ref<CL_ArenaPvP_FieldFormation> _instance;
+  bool bound_ = false;
   bool loaded_ = false;
   bool shown_ = false;
   bool changed_ = false;
