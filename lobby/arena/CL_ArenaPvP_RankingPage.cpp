@@ -17,6 +17,7 @@
 #include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
 #include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
 #include "lobby/arena/CL_ArenaPvP_RankPreview.h"
+#include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/pages/TemplateViews.h"
 #include "net/CGameServer.h"
@@ -75,6 +76,11 @@ void CL_ArenaPvP_RankingPage::Bind() {
   if (engine::Transform* t = root->Find(CL_ArenaPvP_FieldFormation::URL))
     FieldFormationPage =
         engine::Ref<CL_ArenaPvP_FieldFormation>(t->gameObject()->GetComponent<CL_ArenaPvP_FieldFormation>());
+  if (engine::Transform* t = root->Find(CL_ArenaPvP_TopLeaderBoard::URL))
+    LeaderBoardPage =
+        engine::Ref<CL_ArenaPvP_TopLeaderBoard>(t->gameObject()->GetComponent<CL_ArenaPvP_TopLeaderBoard>());
+  if (root->Find("Frame/TopBoard"))
+    LeaderBoardBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/TopBoard"));
   if (root->Find("Frame/Challenge"))
     ChallengeBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/Challenge"));
   if (root->Find("Frame/EditDefense"))
@@ -83,6 +89,10 @@ void CL_ArenaPvP_RankingPage::Bind() {
   if (IUI_Button* b = ChallengeBtn.Get())
     subscriptions_.emplace_back(ChallengeBtn, b->OnPressed.Add([self](IUI_Button*) {
       if (CL_ArenaPvP_RankingPage* p = self.Get()) p->OpenNextOpponent();
+    }));
+  if (IUI_Button* b = LeaderBoardBtn.Get())
+    subscriptions_.emplace_back(LeaderBoardBtn, b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_ArenaPvP_RankingPage* p = self.Get()) p->OpenTopLeaderBoard();
     }));
   if (IUI_Button* b = DefenseBtn.Get())
     subscriptions_.emplace_back(DefenseBtn, b->OnPressed.Add([self](IUI_Button*) {
@@ -104,7 +114,11 @@ void CL_ArenaPvP_RankingPage::Show(bool show, bool animated) {
   Bind();
   gameObject()->SetActive(show);
   const std::string first = CUI_URL::UrlSeparateFirst(Url()).first;
-  ShowSelf(show && first != CL_ArenaPvP_NextOpponent::URL && first != CL_ArenaPvP_FieldFormation::URL);
+  ShowSelf(show && first != CL_ArenaPvP_NextOpponent::URL && first != CL_ArenaPvP_FieldFormation::URL &&
+           first != CL_ArenaPvP_TopLeaderBoard::URL);
+  if (CL_ArenaPvP_TopLeaderBoard* board = LeaderBoardPage.Get();
+      board && (!show || first != CL_ArenaPvP_TopLeaderBoard::URL))
+    board->Show(false, animated);
   if (CL_ArenaPvP_NextOpponent* next = NextOpponentPage.Get(); next && (!show || first != CL_ArenaPvP_NextOpponent::URL))
     next->Show(false, animated);
   if (CL_ArenaPvP_FieldFormation* field = FieldFormationPage.Get();
@@ -128,6 +142,11 @@ void CL_ArenaPvP_RankingPage::Go(const std::string& parent, const std::string& u
       field->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
     return;
   }
+  if (first == CL_ArenaPvP_TopLeaderBoard::URL) {
+    if (CL_ArenaPvP_TopLeaderBoard* board = LeaderBoardPage.Get())
+      board->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
+    return;
+  }
   // Back from a battle or a resign: what the page holds is reloaded.
   if (CPVPSeasonManager* manager = CGlobalManager::PVPManager(); manager && manager->EnteredBattle) {
     manager->EnteredBattle = false;
@@ -148,6 +167,12 @@ void CL_ArenaPvP_RankingPage::OpenFieldFormation() {
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", true);
   GoToSubPage(CL_ArenaPvP_FieldFormation::URL, cson);
+}
+
+void CL_ArenaPvP_RankingPage::OpenTopLeaderBoard() {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  GoToSubPage(CL_ArenaPvP_TopLeaderBoard::URL, cson);
 }
 
 engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {

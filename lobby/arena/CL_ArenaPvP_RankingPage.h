@@ -2,7 +2,8 @@
 // The PvP arena's own page, below its entry: the latest season with its dates, the player's medal,
 // rank and score, the four places of the player's defence, the medal tiers with the score or the
 // place each needs, and the player's attacks of the season. Its buttons open the next opponent
-// ("NextOpponent") and the defence formation ("FieldFormation"), its sub pages.
+// ("NextOpponent"), the defence formation ("FieldFormation") and the top leaderboard
+// ("TopLeaderBoard"), its sub pages.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 
 class CL_ArenaPvP_FieldFormation;
 class CL_ArenaPvP_NextOpponent;
+class CL_ArenaPvP_TopLeaderBoard;
 class IUI_Button;
 namespace engine {
 class Text;
@@ -26,6 +28,8 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
 
   engine::Ref<CL_ArenaPvP_NextOpponent> NextOpponentPage;
   engine::Ref<CL_ArenaPvP_FieldFormation> FieldFormationPage;
+  engine::Ref<CL_ArenaPvP_TopLeaderBoard> LeaderBoardPage;
+  engine::Ref<IUI_Button> LeaderBoardBtn;
   engine::Ref<IUI_Button> ChallengeBtn;
   engine::Ref<IUI_Button> DefenseBtn;
 
@@ -39,6 +43,8 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   void OpenNextOpponent();
   // The defence button: the defence formation.
   void OpenFieldFormation();
+  // The leaderboard button: the season's top players.
+  void OpenTopLeaderBoard();
 
   // What the page shows once its requests have answered.
   bool Loaded() const { return loaded_; }
