@@ -16,9 +16,9 @@ namespace {
 using namespace std::chrono_literals;
 using PVP::Instant;
 
-const Instant kNow = Instant{} + 1000h;
+const Instant kArenaRulesNow = Instant{} + 1000h;
 
-PVP::PVPSeason Season(const std::string& id, Instant start, Instant end, PVP::Status status) {
+PVP::PVPSeason ArenaRulesSeason(const std::string& id, Instant start, Instant end, PVP::Status status) {
   PVP::PVPSeason s;
   s.SeasonId = id;
   s.TimeStart = start;
@@ -37,29 +37,29 @@ TEST(PvpSeasonChoice, TheTenStepsPickTheLatestSeasonInTheirOrder) {
   };
   const Case cases[] = {
       {"a current one by its dates before a running one",
-       {Season("a", kNow - 10h, kNow + 10h, S::Settled), Season("b", kNow - 10h, kNow + 10h, S::Running)},
+       {ArenaRulesSeason("a", kArenaRulesNow - 10h, kArenaRulesNow + 10h, S::Settled), ArenaRulesSeason("b", kArenaRulesNow - 10h, kArenaRulesNow + 10h, S::Running)},
        {"b", "a"}, {}, {}, "b"},
       {"a start equal to the server time is not inside (strict), the running one wins",
-       {Season("a", kNow, kNow + 10h, S::Preparing), Season("b", kNow - 100h, kNow - 50h, S::Running)},
+       {ArenaRulesSeason("a", kArenaRulesNow, kArenaRulesNow + 10h, S::Preparing), ArenaRulesSeason("b", kArenaRulesNow - 100h, kArenaRulesNow - 50h, S::Running)},
        {"a", "b"}, {}, {}, "b"},
       {"a current preparing one before the next ones",
-       {Season("a", kNow, kNow + 10h, S::Preparing), Season("n", kNow + 20h, kNow + 30h, S::Running)},
+       {ArenaRulesSeason("a", kArenaRulesNow, kArenaRulesNow + 10h, S::Preparing), ArenaRulesSeason("n", kArenaRulesNow + 20h, kArenaRulesNow + 30h, S::Running)},
        {"a"}, {"n"}, {}, "a"},
       {"next running ones: the earliest start, ties in list order",
-       {Season("n1", kNow + 20h, kNow + 30h, S::Running), Season("n2", kNow + 10h, kNow + 30h, S::Running),
-        Season("n3", kNow + 10h, kNow + 30h, S::Running)},
+       {ArenaRulesSeason("n1", kArenaRulesNow + 20h, kArenaRulesNow + 30h, S::Running), ArenaRulesSeason("n2", kArenaRulesNow + 10h, kArenaRulesNow + 30h, S::Running),
+        ArenaRulesSeason("n3", kArenaRulesNow + 10h, kArenaRulesNow + 30h, S::Running)},
        {}, {"n1", "n3", "n2"}, {}, "n3"},
       {"previous preparing ones: the latest start",
-       {Season("p1", kNow - 50h, kNow - 40h, S::Preparing), Season("p2", kNow - 30h, kNow - 20h, S::Preparing)},
+       {ArenaRulesSeason("p1", kArenaRulesNow - 50h, kArenaRulesNow - 40h, S::Preparing), ArenaRulesSeason("p2", kArenaRulesNow - 30h, kArenaRulesNow - 20h, S::Preparing)},
        {}, {}, {"p1", "p2"}, "p2"},
       {"nothing running or preparing: the latest current one",
-       {Season("a", kNow - 50h, kNow - 40h, S::Ended), Season("b", kNow - 30h, kNow - 20h, S::Ended)},
+       {ArenaRulesSeason("a", kArenaRulesNow - 50h, kArenaRulesNow - 40h, S::Ended), ArenaRulesSeason("b", kArenaRulesNow - 30h, kArenaRulesNow - 20h, S::Ended)},
        {"a", "b"}, {}, {"b"}, "b"},
       {"only ended next and previous ones: the earliest next one",
-       {Season("n", kNow + 10h, kNow + 20h, S::Ended), Season("p", kNow - 30h, kNow - 20h, S::Ended)},
+       {ArenaRulesSeason("n", kArenaRulesNow + 10h, kArenaRulesNow + 20h, S::Ended), ArenaRulesSeason("p", kArenaRulesNow - 30h, kArenaRulesNow - 20h, S::Ended)},
        {}, {"n"}, {"p"}, "n"},
-      {"an id the reply lacks is skipped", {Season("p", kNow - 30h, kNow - 20h, S::Ended)}, {"gone"}, {}, {"p"}, "p"},
-      {"no ids at all", {Season("a", kNow - 10h, kNow + 10h, S::Running)}, {}, {}, {}, std::nullopt},
+      {"an id the reply lacks is skipped", {ArenaRulesSeason("p", kArenaRulesNow - 30h, kArenaRulesNow - 20h, S::Ended)}, {"gone"}, {}, {"p"}, "p"},
+      {"no ids at all", {ArenaRulesSeason("a", kArenaRulesNow - 10h, kArenaRulesNow + 10h, S::Running)}, {}, {}, {}, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,18 +68,18 @@ TEST(PvpSeasonChoice, TheTenStepsPickTheLatestSeasonInTheirOrder) {
     result.CurrentSeasonIds = c.current;
     result.NextSeasonIds = c.next;
     result.PreviousSeasonIds = c.previous;
-    EXPECT_EQ(CPVPSeasonManager::ChooseLatestSeason(result, kNow), c.chosen);
+    EXPECT_EQ(CPVPSeasonManager::ChooseLatestSeason(result, kArenaRulesNow), c.chosen);
   }
 }
 
 TEST(PvpSeasonChoice, IsActiveIncludesBothEnds) {
   CPVPSeasonManager::CSeasonCache cache;
-  cache.Cache(std::make_shared<PVP::PVPSeason>(Season("s", kNow, kNow + 10h, PVP::Status::Preparing)));
-  EXPECT_TRUE(cache.IsActive("s", kNow));
-  EXPECT_TRUE(cache.IsActive("s", kNow + 10h));
-  EXPECT_FALSE(cache.IsActive("s", kNow - 1ms));
-  EXPECT_FALSE(cache.IsActive("s", kNow + 10h + 1ms));
-  EXPECT_FALSE(cache.IsActive("other", kNow));
+  cache.Cache(std::make_shared<PVP::PVPSeason>(ArenaRulesSeason("s", kArenaRulesNow, kArenaRulesNow + 10h, PVP::Status::Preparing)));
+  EXPECT_TRUE(cache.IsActive("s", kArenaRulesNow));
+  EXPECT_TRUE(cache.IsActive("s", kArenaRulesNow + 10h));
+  EXPECT_FALSE(cache.IsActive("s", kArenaRulesNow - 1ms));
+  EXPECT_FALSE(cache.IsActive("s", kArenaRulesNow + 10h + 1ms));
+  EXPECT_FALSE(cache.IsActive("other", kArenaRulesNow));
 }
 
 TEST(PvpTicketBox, AFreeTicketWhileTheDayLastsThenThePaidSeasonTicket) {
