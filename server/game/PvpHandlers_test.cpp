@@ -464,4 +464,21 @@ TEST_F(PvpHandlersTest, TheDefenceHistoriesReportTheDefencesScoreChangeOnce) {
   EXPECT_DOUBLE_EQ(again.value("scoreChange", -1.0), 0.0);
 }
 
+// A trial battle on the arena's stage (practice or a friendly battle) is not run by this server:
+// an entry without a match, whoever it names as the opponent, is refused and changes nothing.
+TEST_F(PvpHandlersTest, ATrialOnTheArenaStageWithoutAMatchIsRefused) {
+  const std::string before = Holdings();
+  for (const std::string& opponent : {std::to_string(defender_), std::string("999999999"), attackerId_}) {
+    SCOPED_TRACE(opponent);
+    auto entry = Send("UserStage/API_enter",
+                      {{"chapterStageId", StageDesign::kArenaStage},
+                       {"levelId", StageDesign::kArenaLevel},
+                       {"teamIndex", "0"},
+                       {"friendId", "Empty"},
+                       {"param", Json{{"ArenaPVP", {{"PracticeMode", true}, {"OpponentId", opponent}}}}.dump()}});
+    EXPECT_EQ(entry->err, "ERROR_PVP_MATCH_NOT_FOUND");
+    EXPECT_EQ(Holdings(), before);
+  }
+}
+
 }  // namespace
