@@ -27,6 +27,10 @@
 #include "battle/hud/CB_BookPagePage.h"
 #include "battle/hud/CB_PvPScreens.h"
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
+#include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
+#include "lobby/arena/CL_ArenaPvP_RankingPage.h"
+#include "lobby/arena/CPVPSeasonManager.h"
 #include "battle/hud/CBUI_Formation.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/core/CB_WorldData_True.h"
@@ -409,7 +413,9 @@ void StageRun::Frame() {
       return;
     }
     case EStep::OpenArena: {
-      // The arena page from the lobby's menu, its season, rank and opponent, then its fight button.
+      // The arena's hub from the lobby's menu, its PvP button, the ranking page; without a defence
+      // the defence field first (the first team's first unit placed, then left, which saves it);
+      // then the challenge, the ticket's box, the next opponent and its fight button.
       auto* history = CLobbyManager::History();
       if (!history || history->Urls.empty() || history->CurrentUrl().url.rfind("Lobby/Arena", 0) != 0) {
         auto cson = std::make_shared<CSON>();
@@ -417,31 +423,98 @@ void StageRun::Frame() {
         CUI_URL::Go("Lobby/Arena", cson);
         return;
       }
-      CL_ArenaPage* page = CL_ArenaPage::Instance();
-      if (!page || !page->Loaded() || ++wait_ < 60) return;
-      const auto& season = page->LatestSeason();
-      const auto& mine = page->MyRecord();
-      Say("arena shown: season " + (season ? season->SeasonId.value_or("?") : std::string("none")) + ", rank " +
-          (mine && mine->Rank > 0 ? std::to_string(mine->Rank) : std::string("none")) + ", score " +
-          std::to_string(static_cast<int64_t>(mine ? mine->Score : 0.0)));
-      const auto& match = page->NextMatch();
-      if (!season || !match) {
-        Fail("the arena shows no " + std::string(season ? "opponent" : "season"));
-        return;
+      CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+      CL_ArenaPvP_RankingPage* ranking = CL_ArenaPvP_RankingPage::Instance();
+      switch (arenaStep_) {
+        case 0: {
+          CL_ArenaPage* hub = CL_ArenaPage::Instance();
+          if (!hub || ++wait_ < 60) return;
+          if (hub->LastDialogLine().empty() && wait_ < 400) return;  // the host's first line comes after a moment
+          Say("arena hub shown: the host says \"" + hub->LastDialogLine() + "\"");
+          IUI_Button* pvpButton = ButtonAt(hub->transform(), "List/PvP");
+          if (!pvpButton) {
+            Fail("the arena hub has no PvP button");
+            return;
+          }
+          pvpButton->SimulateClickOnce();
+          arenaStep_ = 1;
+          wait_ = 0;
+          return;
+        }
+        case 1:
+        case 3: {
+          if (!ranking || !ranking->Loaded() || !ranking->gameObject()->activeInHierarchy() || ++wait_ < 30) return;
+          if (arenaStep_ == 3 && (!pvp || !pvp->MyDefense())) return;  // the save is still out
+          const auto& season = ranking->LatestSeason();
+          const auto& mine = ranking->MyRecord();
+          std::string slots;
+          for (const auto& slot : ranking->DefenseSlotTexts()) slots += (slots.empty() ? "" : ", ") + slot;
+          Say("ranking page shown: season " + (season ? season->SeasonId.value_or("?") : std::string("none")) + ", rank " +
+              (mine && mine->Rank > 0 ? std::to_string(mine->Rank) : std::string("none")) + ", score " +
+              std::to_string(static_cast<int64_t>(mine ? mine->Score : 0.0)) + ", defence: " + slots);
+          if (!pvp || !pvp->MyDefense()) {
+            Say("no defence saved: the defence field is opened");
+            ranking->OpenFieldFormation();
+            arenaStep_ = 2;
+          } else {
+            Say("challenge pressed");
+            ranking->OpenNextOpponent();
+            arenaStep_ = 4;
+          }
+          wait_ = 0;
+          return;
+        }
+        case 2: {
+          CL_ArenaPvP_FieldFormation* field = CL_ArenaPvP_FieldFormation::Instance();
+          if (!field || !field->Loaded() || ++wait_ < 30) return;
+          CPlayerInfo* player = CGlobalManager::PlayerInfo();
+          auto formation = player ? player->TeamFormation() : nullptr;
+          auto team = formation && formation->GetTeamCount() > 0 ? formation->GetTeam(0) : nullptr;
+          std::string first;
+          if (team)
+            for (const auto& place : team->Units)
+              if (place && !place->UnitInvId.empty()) {
+                first = place->UnitInvId;
+                break;
+              }
+          const auto& listed = field->ListedUnits();
+          const auto at = std::find(listed.begin(), listed.end(), first);
+          const size_t index = static_cast<size_t>(at - listed.begin());
+          if (at == listed.end() || index >= field->UnitButtons.size() || !field->UnitButtons[index]) {
+            Fail("the defence field does not list the first team's first unit " + first);
+            return;
+          }
+          field->UnitButtons[index]->SimulateClickOnce();
+          Say("defence field shown: the first team's first unit " + first + " placed; the field is left");
+          if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+          arenaStep_ = 3;
+          wait_ = 0;
+          return;
+        }
+        case 4: {
+          PressYes();
+          CL_ArenaPvP_NextOpponent* next = CL_ArenaPvP_NextOpponent::Instance();
+          // A moment on the page once the ticket's box has gone, as a player reads the opponent.
+          if (!next || !next->Showing() || !next->NextMatch() || ++wait_ < 90) return;
+          const auto& match = next->NextMatch();
+          std::string team;
+          for (const auto& unit : match->DefenseHouse.Units) team += (team.empty() ? "" : ", ") + unit.UnitId.value_or("?");
+          stageId_ = ranking && ranking->LatestSeason() ? ranking->LatestSeason()->ChapterStageId.value_or("") : std::string();
+          Say("opponent " + match->DefenseUserId.value_or("?") + " defends with " + team + " and " +
+              match->DefenseHouse.StrongHold.Id.value_or("?") + ": match " + std::to_string(match->Id) + ", " +
+              next->CountdownText() + " left, fight pressed");
+          IUI_Button* fight = next->FightOpponentBtn.Get();
+          if (!fight || !fight->gameObject()->activeInHierarchy()) {
+            Fail("the next opponent page has no fight button to press");
+            return;
+          }
+          fight->SimulateClickOnce();
+          Go(EStep::Form);
+          return;
+        }
+        default:
+          return;
       }
-      std::string team;
-      for (const auto& unit : match->DefenseHouse.Units) team += (team.empty() ? "" : ", ") + unit.UnitId.value_or("?");
-      stageId_ = season->ChapterStageId.value_or("");
-      Say("opponent " + match->DefenseUserId.value_or("?") + " defends with " + team + " and " +
-          match->DefenseHouse.StrongHold.Id.value_or("?") + ": match " + std::to_string(match->Id) + ", fight pressed");
-      IUI_Button* fight = page->FightOpponentBtn.Get();
-      if (!fight || !fight->gameObject()->activeInHierarchy()) {
-        Fail("the arena page has no fight button to press");
-        return;
-      }
-      fight->SimulateClickOnce();
-      Go(EStep::Form);
-      return;
     }
     case EStep::PvpResult: {
       // The match's result page over the battle, confirmed as a player does; then the result
@@ -719,6 +792,13 @@ void StageRun::Frame() {
       if (CGameProgressManager* progress = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameProgress() : nullptr;
           progress && progress->IsChecking())
         return;
+      if (arena_) {
+        // The lobby comes back to the ranking page, which shows the match among the attacks.
+        CL_ArenaPvP_RankingPage* ranking = CL_ArenaPvP_RankingPage::Instance();
+        if (!ranking || !ranking->Loaded() || !ranking->gameObject()->activeInHierarchy()) return;
+        Say("back on the ranking page: " + std::to_string(ranking->History().size()) + " attack(s) in the history" +
+            (ranking->HistoryTexts().empty() ? std::string() : ", the newest: " + ranking->HistoryTexts().front()));
+      }
       Say(arena_ ? "back in the lobby after the arena match" : "back in the lobby after stage " + stageId_);
       Go(EStep::Done);
       return;

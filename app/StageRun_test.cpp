@@ -146,8 +146,9 @@ TEST_F(StageRunTest, AWinAtTheBattlesFirstTickIsRefusedAndTheRunSaysWhy) {
       "_Stage_C1S1", CPlayerInfo::CInventory::EItemType::flag, CPlayerInfo::CInventory::EInventoryType::REGULAR));
 }
 
-// One ranked arena match on the shipped road: the lobby's arena page with the season, the player's
-// standing and the sample rival the server seeds, the fight, the team formation, the battle in the
+// One ranked arena match on the shipped road: the arena's hub, the ranking page with the season
+// and the player's standing, the defence field a new player is sent to first, the challenge with
+// its free ticket, the sample rival the server seeds, the fight, the team formation, the battle in the
 // arena mode against the rival's defence, the PvP result page, the result the server sends back, and
 // the lobby again.
 TEST_F(StageRunTest, PlaysAnArenaMatchFromTheArenaPageOverItsPvpResultBackToTheLobby) {
@@ -160,15 +161,20 @@ TEST_F(StageRunTest, PlaysAnArenaMatchFromTheArenaPageOverItsPvpResultBackToTheL
     for (const auto& line : log.Messages(engine::LogType::Error)) errors += line + "\n";
     return errors;
   }();
-  for (const char* line : {"Run: arena shown: season pvp_s1", "defends with _Unit_Bram, _Unit_Cael and _EnUnit_ArenaStrongHold002",
+  for (const char* line : {"Run: arena hub shown: the host says ", "Run: ranking page shown: season pvp_s1",
+                           "Run: no defence saved: the defence field is opened", "Run: defence field shown: the first team's first unit",
+                           "the ticket box asks for _Item_PVPTicketFree (5 held)",
+                           "defends with _Unit_Bram, _Unit_Cael and _EnUnit_ArenaStrongHold002",
                            "Run: battle started: stage _Stage_Arena_01", "Run: the attack's time limit is shown: 0",
                            "Run: PvP result shown: ", "Run: result shown: ",
+                           "Run: back on the ranking page: 1 attack(s) in the history",
                            "Run: back in the lobby after the arena match"})
     EXPECT_TRUE(log.Contains(line)) << line;
   EXPECT_EQ(CGlobalManager::Instance()->page, CGlobalManager::Page::Lobby);
   auto* history = CLobbyManager::History();
   ASSERT_TRUE(history && !history->Urls.empty());
-  EXPECT_EQ(history->CurrentUrl().url.rfind("Lobby/Arena", 0), 0u) << history->CurrentUrl().url;
+  EXPECT_EQ(history->CurrentUrl().url.rfind("Lobby/Arena/ArenaPvP", 0), 0u) << history->CurrentUrl().url;
+  EXPECT_EQ(history->CurrentUrl().url.find("NextOpponent"), std::string::npos) << "the lobby comes back to the ranking page";
 }
 
 // Every step has its bound: a step that does not end fails the run with a line naming it.

@@ -114,9 +114,10 @@ void Usage() {
       "                         artifact offers and room map answered on screen; it opens once 1-3 is cleared,\n"
       "                         so a new player plays first three times before it) and _Stage_WantedBoss_01\n"
       "                         (the wanted boss, scored on its panel and checked by the server); \"arena\" plays\n"
-      "                         one ranked arena match: the lobby's arena page (season, rank, opponent), its\n"
-      "                         fight button, the team formation, the battle against the opponent's defence\n"
-      "                         with its time limit, the PvP start and result screens and back to the lobby\n"
+      "                         one ranked arena match: the arena's hub, its PvP button, the ranking page\n"
+      "                         (a new player's defence field first), the challenge with its ticket, the next\n"
+      "                         opponent, the team formation, the battle against the opponent's defence with\n"
+      "                         its time limit, the PvP start and result screens and back to the ranking page\n"
       "  --battle-frames N      with --play-stage: the frames the battle may take (default 300000)\n"
       "  --help                 this text");
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The arena's seasons: the latest season, the running match and the matches the replies brought.
+// The arena's seasons and the player's own PvP state: the seasons and the one the client treats as
+// current, the player's saved defence, the running match and the matches the replies brought.
+// Requests run on the global manager's object, so they end even when the page that asked closes.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,29 +22,66 @@ class CPVPSeasonManager : public engine::MonoBehaviour {
     engine::IEnumerator Fetch(std::vector<int64_t>) override { co_return; }
   };
 
-  // Seasons by id, as the season replies brought them. Loading them all asks the server for its
-  // seasons, whose reply keeps each here and names the latest.
+  // Seasons by id. Loading them all asks the server for its seasons, keeps each and chooses the
+  // latest (ChooseLatestSeason).
   class CSeasonCache : public ExpirableDataCacheManagerBase<PVP::PVPSeason, std::string> {
+   public:
+    // A cached season of that id whose start and end enclose the server time, both included.
+    bool IsActive(const std::string& seasonId);
+    bool IsActive(const std::string& seasonId, PVP::Instant serverTime);
+
    protected:
     engine::IEnumerator FetchAll() override;
     engine::IEnumerator Fetch(std::vector<std::string>) override { co_return; }
   };
 
+  // The player's own defence, keyed by the player's id; one request answers it.
+  class CDefenseCache : public ExpirableDataCacheManagerBase<PVP::PVPDefense, std::string> {
+   protected:
+    engine::IEnumerator FetchAll() override;
+    engine::IEnumerator Fetch(std::vector<std::string>) override { co_return; }
+  };
+
+  // The season a reply's lists name as the latest, tried in the order: a current one running by
+  // its dates (both ends strict), a current one running, a current one preparing, a next one
+  // running, then preparing (earliest start first), a previous one running, then preparing
+  // (latest start first), and finally any current (latest start), next (earliest) or previous
+  // (latest) one. Ids whose season the reply lacks are skipped; none when nothing fits.
+  static std::optional<std::string> ChooseLatestSeason(const PVP::PVPSeasonResult& result, PVP::Instant serverTime);
+
   // Id of the latest PvP season, or none while no season is known.
   const std::optional<std::string>& LatestSeasonId() const { return latestSeasonId_; }
   void LatestSeasonId(std::optional<std::string> value) { latestSeasonId_ = std::move(value); }
+  const std::optional<std::string>& CurrentSeasonId() const { return latestSeasonId_; }
+
+  // Every cached season, fresh or stale.
+  std::vector<std::shared_ptr<PVP::PVPSeason>> GetAllSeasons() { return SeasonCache.GetAll(); }
+  // The seasons, fetched again only when the cache was not filled within its expiry.
+  engine::IEnumerator LoadAllSeasons() { return SeasonCache.LoadAll(); }
+  // The player's own defence, fetched again under the same rule.
+  engine::IEnumerator LoadDefense() { return DefenseCache.LoadAll(); }
+  // Saves the defence on the server unless it equals the one held; the saved one is held then.
+  // A refused save shows its error and keeps the defence held; err (when given) hears the code.
+  engine::IEnumerator UpdateDefense(std::optional<PVP::PVPDefenseHouse> house, std::shared_ptr<std::string> err = nullptr);
+
+  // The player's saved defence, or none while none is saved or known.
+  const std::shared_ptr<PVP::PVPDefense>& MyDefense() const { return myDefense_; }
+  void MyDefense(std::shared_ptr<PVP::PVPDefense> value) { myDefense_ = std::move(value); }
 
   // The running match, or none.
   const std::shared_ptr<PVP::Match>& CurrentMatch() const { return currentMatch_; }
   void CurrentMatch(std::shared_ptr<PVP::Match> value) { currentMatch_ = std::move(value); }
 
-  // Set by a ranked battle's entry; the arena's pages refresh what they hold when they see it.
+  // Set by a ranked battle's entry and by a resign; the arena's pages refresh what they hold when
+  // they see it.
   bool EnteredBattle = false;
 
   CMatchHistoryCache MatchHistoryCache;
   CSeasonCache SeasonCache;
+  CDefenseCache DefenseCache;
 
  private:
   std::optional<std::string> latestSeasonId_;
   std::shared_ptr<PVP::Match> currentMatch_;
+  std::shared_ptr<PVP::PVPDefense> myDefense_;
 };

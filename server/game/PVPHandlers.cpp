@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,8 +21,8 @@
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
-#include "server/game/StageDesign.h"
 #include "server/game/PvpStore.h"
+#include "server/game/StageDesign.h"
 #include "server/game/UnitStore.h"
 #include "server/game/WeaponRules.h"
 
@@ -36,8 +38,16 @@ using MatchRow = PvpStore::MatchRow;
 constexpr const char* kSeason = PvpStore::kSeason;
 constexpr const char* kPreviousSeason = PvpStore::kPreviousSeason;
 constexpr int64_t kDayMs = 24LL * 3600 * 1000;
-constexpr size_t kMaxDefenseUnits = 5;
-constexpr size_t kMaxCards = 4;
+// A defence is a stronghold and at most four units, each with a deck of at most six cards of which
+// at most one is the unit's skill, placed at most ten grid units from its start.
+constexpr size_t kMaxDefenseUnits = 4;
+constexpr size_t kMaxCards = 6;
+constexpr size_t kMaxSkillCards = 1;
+constexpr int32_t kMaxOffset = 10;
+constexpr const char* kStrongHolds[] = {"_EnUnit_ArenaStrongHold001", "_EnUnit_ArenaStrongHold002"};
+// A new match takes one of the day's free matches, else one paid ticket of the season.
+constexpr const char* kDailyMatchFlag = "_Flag_DailyPVP_Count";
+constexpr const char* kPaidTicketPrefix = "_Item_PVPTicketPaid_";
 constexpr int64_t kMaxBoardCount = 100;
 constexpr const char* kUnitBanned = "ERROR_PVP_UNIT_BANNED";
 
@@ -95,11 +105,14 @@ Json DefenseJson(int64_t pid, const PVP::PVPDefenseHouse& house) {
 }
 
 // The defence as the attacker meets it: the player's units and cards resolved from the stores.
+// A unit the season has banned since the defence was saved stays out of it.
 Json ConcreteJson(GameDatabase::Transaction& t, int64_t pid, const PVP::PVPDefenseHouse& house) {
   Json units = Json::array();
+  const auto& banned = PvpStore::DefenseBanList();
   for (const auto& u : house.Units) {
     auto unit = UnitStore::FindUnit(t, pid, u.InvId);
     if (!unit) continue;  // spent since the defence was saved
+    if (std::find(banned.begin(), banned.end(), unit->unitId) != banned.end()) continue;
     Json cards = Json::array();
     for (const auto& c : u.Cards) {
       Json card{{"Type", enumnames::Text(c.Type == PVP::PVPDefenseHouse_UnitCardType::SKILL ? PVP::CardType::Skill
@@ -206,7 +219,7 @@ Reply Histories(const Request& request, bool attacks) {
   const std::string season = request.Text("seasonId");
   if (!KnownSeason(season)) return Reply::Error("ERROR_PVP_SEASON_NOT_FOUND");
   Reply reply;
-  request.Read([&](GameDatabase::Transaction& t) {
+  request.Write([&](GameDatabase::Transaction& t) {
     Json matches = Json::array();
     std::set<int64_t> others;
     auto s = t.Prepare(std::string("SELECT id FROM pvp_match WHERE ") +
@@ -220,12 +233,37 @@ Reply Histories(const Request& request, bool attacks) {
         others.insert(attacks ? m->defense : m->attack);
       }
     const Record self = PvpStore::LoadRecord(t, request.PlayerId(), season);
+    // What the player's defence went through since the histories were last fetched: the finished
+    // defences since then and their score change; the mark moves on to the newest of them.
+    int64_t seen = 0;
+    {
+      auto q = t.Prepare("SELECT last_match_id FROM pvp_defense_seen WHERE player_id = ?1 AND season_id = ?2");
+      q.Bind(1, request.PlayerId()).Bind(2, season);
+      if (q.Step()) seen = q.Int(0);
+    }
+    double change = 0;
+    int64_t count = 0, newest = seen;
+    {
+      auto q = t.Prepare("SELECT id, result FROM pvp_match WHERE defense_player = ?1 AND season_id = ?2 AND id > ?3"
+                         " AND status = 'completed' ORDER BY id");
+      q.Bind(1, request.PlayerId()).Bind(2, season).Bind(3, seen);
+      while (q.Step()) {
+        ++count;
+        newest = q.Int(0);
+        change += q.Text(1) == "win" ? -PvpStore::kDefenseLossScore : PvpStore::kDefenseWinScore;
+      }
+    }
+    t.Prepare("INSERT OR REPLACE INTO pvp_defense_seen (player_id, season_id, last_match_id) VALUES (?1, ?2, ?3)")
+        .Bind(1, request.PlayerId())
+        .Bind(2, season)
+        .Bind(3, newest)
+        .Run();
     Json mess{{"matches", std::move(matches)},
               {"uncheckedChange",
-               {{"lastMedal", PvpStore::MedalJson(self.score)},
-                {"lastScore", self.score},
-                {"scoreChange", 0},
-                {"matchCount", static_cast<int64_t>(ids.size())}}},
+               {{"lastMedal", PvpStore::MedalJson(self.score - change)},
+                {"lastScore", self.score - change},
+                {"scoreChange", change},
+                {"matchCount", count}}},
               {"users", Json::array()}};
     for (int64_t other : others)
       if (auto account = PlayerStore::Find(t, other))
@@ -253,14 +291,31 @@ Reply CurrentMatch(const Request& request) {
 }
 
 // The other player whose defence is saved and whose score is nearest to the player's own (ties
-// by the lower id); the running match instead while there is one.
+// by the lower id); the running match instead while there is one, which costs nothing again. A
+// new match needs the player's own saved defence and takes a ticket: one of the day's free matches
+// while they last, else one paid ticket of the season.
 Reply NextOpponent(const Request& request) {
   const int64_t pid = request.PlayerId();
   const int64_t now = NowMs();
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     std::optional<MatchRow> match = RunningMatch(t, pid, now);
+    std::vector<PlayerStore::Item> spent;
     if (!match) {
+      if (!LoadHouse(t, pid)) {
+        reply = Reply::Error("DEFENSE_MUST_BE_SETUP_FIRST");
+        return;
+      }
+      const bool free = PlayerStore::DailyQuantity(t, pid, kDailyMatchFlag, "flag", now) <
+                        StageDesign::Get()->dailyFreePvpMatches;
+      std::optional<PlayerStore::Item> ticket;
+      if (!free) {
+        ticket = PlayerStore::FindItem(t, pid, std::string(kPaidTicketPrefix) + kSeason, "item");
+        if (!ticket || ticket->quantity < 1) {
+          reply = Reply::Error("ERROR_MATERIAL_NOT_ENOUGH");
+          return;
+        }
+      }
       PvpStore::EnsureSampleRival(t, now);
       const double mine = PvpStore::LoadRecord(t, pid, kSeason).score;
       std::optional<int64_t> best;
@@ -277,6 +332,12 @@ Reply NextOpponent(const Request& request) {
         reply = Reply::Error("ERROR_PVP_NO_OPPONENT");
         return;
       }
+      if (ticket) {
+        ticket->quantity -= 1;
+        spent.push_back(PlayerStore::Put(t, pid, *ticket));
+      } else {
+        spent.push_back(PlayerStore::AddDaily(t, pid, kDailyMatchFlag, "flag", 1, now));
+      }
       const auto house = LoadHouse(t, *best);
       const std::string concrete = ConcreteJson(t, *best, house.value_or(PVP::PVPDefenseHouse{})).dump();
       t.Prepare("INSERT INTO pvp_match (season_id, attack_player, defense_player, status, result, time_start,"
@@ -289,7 +350,12 @@ Reply NextOpponent(const Request& request) {
           .Run();
       match = PvpStore::FindMatch(t, "id = ?1", t.LastInsertId());
     }
-    reply = Reply::Ok(Json{{"mess", {{"opponent", OpponentJson(t, *match)}, {"match", PvpStore::MatchJson(t, *match)}}}}.dump());
+    std::string json = Json{{"mess", {{"opponent", OpponentJson(t, *match)}, {"match", PvpStore::MatchJson(t, *match)}}}}.dump();
+    if (!spent.empty()) {
+      json.pop_back();
+      json += R"(,"_inventory":)" + PlayerStore::InventorySection(spent, -1, -1, false) + "}";
+    }
+    reply = Reply::Ok(json);
   });
   return reply;
 }
@@ -313,14 +379,26 @@ Reply Resign(const Request& request) {
   return reply;
 }
 
+bool DefenseShapeValid(const PVP::PVPDefenseHouse& house) {
+  if (house.Units.size() > kMaxDefenseUnits) return false;
+  if (std::find(std::begin(kStrongHolds), std::end(kStrongHolds), house.StrongHold.Id) == std::end(kStrongHolds))
+    return false;
+  for (const auto& u : house.Units) {
+    if (u.Cards.size() > kMaxCards || std::abs(u.XOffset) > kMaxOffset || std::abs(u.YOffset) > kMaxOffset) return false;
+    size_t skills = 0;
+    for (const auto& c : u.Cards)
+      if (c.Type == PVP::PVPDefenseHouse_UnitCardType::SKILL && (++skills > kMaxSkillCards || !c.InvId.empty())) return false;
+  }
+  return true;
+}
+
 // A defence is made of the player's own units, each at most once and none of the season's defence
-// ban list, with cards of the player's own weapons that the units may carry as in a team; the
-// stronghold is the sample game's one.
+// ban list, with cards of the player's own weapons that the units may carry as in a team, on one
+// of the arena's strongholds, within the deck and team limits.
 Reply UpdateDefense(const Request& request) {
   std::string error;
   auto house = PVP::ReadReply<PVP::PVPDefenseHouse>(request.Text("defenseHouse"), &error);
-  if (!house || house->Units.size() > kMaxDefenseUnits || house->StrongHold.Id != PVP::PVPDefenseHouse_StrongHold{}.Id)
-    return Reply::Error("ERROR_BAD_FIELD");
+  if (!house || !DefenseShapeValid(*house)) return Reply::Error("ERROR_BAD_FIELD");
   const int64_t pid = request.PlayerId();
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
@@ -328,8 +406,7 @@ Reply UpdateDefense(const Request& request) {
     std::vector<WeaponRules::Place> places;
     const auto& banned = PvpStore::DefenseBanList();
     for (const auto& u : house->Units) {
-      auto unit = u.Cards.size() > kMaxCards || !units.insert(u.InvId).second ? std::nullopt
-                                                                                 : UnitStore::FindUnit(t, pid, u.InvId);
+      auto unit = !units.insert(u.InvId).second ? std::nullopt : UnitStore::FindUnit(t, pid, u.InvId);
       if (!unit) {
         reply = Reply::Error("ERROR_PVP_DEFENSE_INVALID");
         return;

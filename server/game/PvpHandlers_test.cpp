@@ -5,10 +5,13 @@
 // change nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 #include "net/PVP.h"
 #include "server/game/ForgedRequestTestSupport.h"
+#include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
 #include "server/game/StageDesign.h"
 #include "server/game/UnitStore.h"
@@ -29,6 +32,32 @@ class PvpHandlersTest : public servertest::ForgedRequestFixture {
     attackerId_ = LogIn(account_ + "_attacker");
     ASSERT_FALSE(attackerId_.empty());
     player_ = attackerId_;
+    // A match needs the attacker's own defence too.
+    ASSERT_FALSE(SaveDefense(House("u2", "2"))->isError());
+  }
+  // Paid season tickets for matches past the day's free ones.
+  void GiveTickets(int32_t count) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      ASSERT_TRUE(server::PlayerStore::AddItem(t, PlayerId(), std::string("_Item_PVPTicketPaid_") + PvpStore::kSeason, "item", count));
+    });
+  }
+  int32_t FreeMatchesToday() {
+    int32_t n = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      n = server::PlayerStore::DailyQuantity(t, PlayerId(), "_Flag_DailyPVP_Count", "flag", NowMs());
+    });
+    return n;
+  }
+  int32_t PaidTickets() {
+    int32_t n = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto item = server::PlayerStore::FindItem(t, PlayerId(), std::string("_Item_PVPTicketPaid_") + PvpStore::kSeason, "item");
+      n = item ? item->quantity : 0;
+    });
+    return n;
+  }
+  static int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   }
   static PVP::PVPDefenseHouse House(const std::string& unit, const std::string& weapon) {
     PVP::PVPDefenseHouse house;
@@ -219,6 +248,7 @@ TEST_F(PvpHandlersTest, AMatchPastItsTimeLimitIsLost) {
 }
 
 TEST_F(PvpHandlersTest, AForgedWinIsLost) {
+  GiveTickets(6);
   const Json lost = {{"ArenaPVP", {{"Status", "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", 1}}}};
   const Json noAlly = {{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 40}, {"SurviveAlly", 0}, {"SurviveEnemy", 0}}}};
   const Json noTick = {{"ArenaPVP", {{"Status", "Win"}, {"SurviveAlly", 1}, {"SurviveEnemy", 0}}}};
@@ -246,11 +276,11 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
 }
 
 TEST_F(PvpHandlersTest, APlayerWithNoStoredPlayerNearItsScoreMeetsTheSampleRivalsDefence) {
-  // The attacker has fallen below every stored player who defends (they only gain from being
-  // attacked), nearest to the rival the server keeps below the starting score.
+  // The attacker has fallen to the standing of the rival the server keeps below the starting
+  // score (made here if no test has met it yet), so it meets the rival at no distance.
   OnServer([&](server::GameDatabase::Transaction& t) {
     PvpStore::Record low = PvpStore::LoadRecord(t, PlayerId(), PvpStore::kSeason);
-    low.score = PvpStore::kSampleRivalScore - 50;
+    low.score = PvpStore::LoadRecord(t, PvpStore::EnsureSampleRival(t, 0), PvpStore::kSeason).score;
     PvpStore::StoreRecord(t, low);
   });
   auto next = Send("UserPVPLeaderboard/API_getNextOpponent", {});
@@ -302,6 +332,156 @@ TEST_F(PvpHandlersTest, APlayerWithNoStoredPlayerNearItsScoreMeetsTheSampleRival
   EXPECT_EQ(battle["Units"][0].value("Id", ""), "_Unit_Bram");
   EXPECT_EQ(battle["Units"][0]["Cards"][0].value("Type", -1), 0) << "a weapon card in the arena AI's order";
   EXPECT_EQ(battle["StrongHold"].value("Id", ""), PVP::PVPDefenseHouse_StrongHold{}.Id);
+}
+
+// The shapes a defence may not take, each refused without a change: the team and deck limits,
+// the strongholds, the skill card, the offsets and the units' owners.
+TEST_F(PvpHandlersTest, AForgedDefenceIsRefusedAndChangesNothing) {
+  std::vector<std::string> extra;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const char* unit : {"_Unit_Aria", "_Unit_Bram"}) extra.push_back(server::UnitStore::AddUnit(t, PlayerId(), unit, 0).invId);
+  });
+  using Card = PVP::PVPDefenseHouse_UnitCard;
+  const Card weapon{PVP::PVPDefenseHouse_UnitCardType::WEAPON, "1"};
+  const Card skill{PVP::PVPDefenseHouse_UnitCardType::SKILL, ""};
+  auto unit = [](const std::string& id, std::vector<Card> cards = {}, int32_t x = 0, int32_t y = 0) {
+    return PVP::PVPDefenseHouse_Unit{id, std::move(cards), x, y};
+  };
+  auto house = [](std::vector<PVP::PVPDefenseHouse_Unit> units, std::string strongHold = "_EnUnit_ArenaStrongHold002") {
+    PVP::PVPDefenseHouse h;
+    h.Units = std::move(units);
+    h.StrongHold.Id = std::move(strongHold);
+    return h;
+  };
+  // The largest defence allowed, on the other stronghold: four units, one with six cards (five
+  // swords of the player's and the skill).
+  std::vector<Card> six{weapon, skill};
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (int i = 0; i < 4; ++i)
+      six.push_back({PVP::PVPDefenseHouse_UnitCardType::WEAPON, server::UnitStore::AddWeapon(t, PlayerId(), "_Action_Slash", 1).invId});
+  });
+  const auto full = house({unit("u1", six, -10, 10), unit("u2"), unit("u3"), unit(extra[0])}, "_EnUnit_ArenaStrongHold001");
+  struct Case {
+    const char* name;
+    PVP::PVPDefenseHouse house;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"a fifth unit", house({unit("u1"), unit("u2"), unit("u3"), unit(extra[0]), unit(extra[1])}), "ERROR_BAD_FIELD"},
+      {"a seventh card", house({unit("u1", {skill, weapon, weapon, weapon, weapon, weapon, weapon})}), "ERROR_BAD_FIELD"},
+      {"two skill cards", house({unit("u1", {skill, skill})}), "ERROR_BAD_FIELD"},
+      {"a skill card naming a weapon", house({unit("u1", {Card{PVP::PVPDefenseHouse_UnitCardType::SKILL, "1"}})}),
+       "ERROR_BAD_FIELD"},
+      {"a stronghold of neither id", house({unit("u1")}, "_EnUnit_Golem"), "ERROR_BAD_FIELD"},
+      {"an offset past the field", house({unit("u1", {}, 11, 0)}), "ERROR_BAD_FIELD"},
+      {"a doubled unit", house({unit("u1"), unit("u1")}), "ERROR_PVP_DEFENSE_INVALID"},
+      {"a foreign unit", house({unit("u1"), unit("no_such_unit")}), "ERROR_PVP_DEFENSE_INVALID"},
+      {"a foreign weapon", house({unit("u1", {Card{PVP::PVPDefenseHouse_UnitCardType::WEAPON, "999"}})}),
+       "ERROR_PVP_DEFENSE_INVALID"},
+  };
+  const std::string before = Holdings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SaveDefense(c.house)->err, c.err);
+    EXPECT_EQ(Holdings(), before);
+  }
+  auto saved = SaveDefense(full);
+  ASSERT_FALSE(saved->isError()) << saved->ToString();
+  auto mine = Send("UserPVPLeaderboard/API_getDefense", {});
+  ASSERT_FALSE(mine->isError());
+  EXPECT_EQ(Mess(mine)["defenseHouse"]["StrongHold"].value("Id", ""), "_EnUnit_ArenaStrongHold001");
+  EXPECT_EQ(Mess(mine)["defenseHouse"]["Units"].size(), 4u);
+}
+
+// A new match takes one of the day's free matches while they last, then a paid season ticket,
+// then none is left; the running match is answered again without a charge, and a player without
+// a defence of its own gets no match at all.
+TEST_F(PvpHandlersTest, TheNextOpponentTakesAFreeMatchThenAPaidTicketThenIsRefused) {
+  const int32_t free = server::StageDesign::Get()->dailyFreePvpMatches;
+  ASSERT_GT(free, 0);
+  for (int32_t i = 0; i < free; ++i) {
+    const int64_t match = NextMatch();
+    ASSERT_NE(match, 0);
+    EXPECT_EQ(FreeMatchesToday(), i + 1);
+    EXPECT_EQ(NextMatch(), match) << "the running match costs nothing again";
+    EXPECT_EQ(FreeMatchesToday(), i + 1);
+    ASSERT_FALSE(Resign(match)->isError());
+  }
+  GiveTickets(1);
+  auto paid = Send("UserPVPLeaderboard/API_getNextOpponent", {});
+  ASSERT_FALSE(paid->isError()) << paid->ToString();
+  EXPECT_EQ(PaidTickets(), 0);
+  EXPECT_EQ(FreeMatchesToday(), free);
+  ASSERT_FALSE(Resign(Mess(paid)["match"].value("id", int64_t{0}))->isError());
+
+  const std::string before = Holdings();
+  EXPECT_EQ(Send("UserPVPLeaderboard/API_getNextOpponent", {})->err, "ERROR_MATERIAL_NOT_ENOUGH");
+  EXPECT_EQ(Holdings(), before);
+
+  player_ = LogIn(account_ + "_newcomer");
+  const std::string newcomer = Holdings();
+  EXPECT_EQ(Send("UserPVPLeaderboard/API_getNextOpponent", {})->err, "DEFENSE_MUST_BE_SETUP_FIRST");
+  EXPECT_EQ(Holdings(), newcomer);
+}
+
+// Another player's match can be neither resigned nor entered.
+TEST_F(PvpHandlersTest, AnotherPlayersMatchIsNeitherResignedNorEntered) {
+  const int64_t match = NextMatch();
+  ASSERT_NE(match, 0);
+  ASSERT_EQ(LogIn(account_), std::to_string(defender_));
+  const std::string before = Holdings();
+  EXPECT_EQ(Resign(match)->err, "ERROR_PVP_MATCH_NOT_FOUND");
+  EXPECT_EQ(Enter(match)->err, "ERROR_PVP_MATCH_NOT_FOUND");
+  EXPECT_EQ(Holdings(), before);
+  player_ = LogIn(account_ + "_attacker");
+  EXPECT_EQ(MatchRow(match).value("status", ""), "playing");
+}
+
+// The defence histories report what the player's defence went through since they were last
+// fetched, once.
+TEST_F(PvpHandlersTest, TheDefenceHistoriesReportTheDefencesScoreChangeOnce) {
+  // A standing no other stored player shares, so the attacker meets the fixture's defender.
+  const double unique = 50000 + static_cast<double>(defender_ % 100000);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (int64_t id : {defender_, PlayerId()}) {
+      PvpStore::Record r = PvpStore::LoadRecord(t, id, PvpStore::kSeason);
+      r.score = unique;
+      PvpStore::StoreRecord(t, r);
+    }
+  });
+  const int64_t match = NextMatch();
+  ASSERT_EQ(MatchRow(match).value("defenseUserId", ""), std::to_string(defender_));
+  ASSERT_FALSE(Resign(match)->isError());
+  ASSERT_EQ(LogIn(account_), std::to_string(defender_));
+  auto fetch = [&] {
+    auto h = Send("UserPVPLeaderboard/API_fetchDefenseHistories", {{"seasonId", PvpStore::kSeason}});
+    EXPECT_FALSE(h->isError()) << h->ToString();
+    return Mess(h)["uncheckedChange"];
+  };
+  const Json first = fetch();
+  EXPECT_EQ(first.value("matchCount", -1), 1);
+  EXPECT_DOUBLE_EQ(first.value("scoreChange", 0.0), PvpStore::kDefenseWinScore);
+  EXPECT_DOUBLE_EQ(first.value("lastScore", 0.0), unique);
+  const Json again = fetch();
+  EXPECT_EQ(again.value("matchCount", -1), 0);
+  EXPECT_DOUBLE_EQ(again.value("scoreChange", -1.0), 0.0);
+}
+
+// A trial battle on the arena's stage (practice or a friendly battle) is not run by this server:
+// an entry without a match, whoever it names as the opponent, is refused and changes nothing.
+TEST_F(PvpHandlersTest, ATrialOnTheArenaStageWithoutAMatchIsRefused) {
+  const std::string before = Holdings();
+  for (const std::string& opponent : {std::to_string(defender_), std::string("999999999"), attackerId_}) {
+    SCOPED_TRACE(opponent);
+    auto entry = Send("UserStage/API_enter",
+                      {{"chapterStageId", StageDesign::kArenaStage},
+                       {"levelId", StageDesign::kArenaLevel},
+                       {"teamIndex", "0"},
+                       {"friendId", "Empty"},
+                       {"param", Json{{"ArenaPVP", {{"PracticeMode", true}, {"OpponentId", opponent}}}}.dump()}});
+    EXPECT_EQ(entry->err, "ERROR_PVP_MATCH_NOT_FOUND");
+    EXPECT_EQ(Holdings(), before);
+  }
 }
 
 }  // namespace

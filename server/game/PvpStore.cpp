@@ -27,7 +27,9 @@ SERVER_GAME_TABLES(
     "CREATE TABLE IF NOT EXISTS pvp_match (id INTEGER PRIMARY KEY AUTOINCREMENT, season_id TEXT,"
     " attack_player INTEGER, defense_player INTEGER, status TEXT, result TEXT, time_start INTEGER,"
     " time_end INTEGER, defense_house TEXT, score_change_milli INTEGER);"
-    "CREATE TABLE IF NOT EXISTS pvp_match_end (match_id INTEGER PRIMARY KEY, reason TEXT NOT NULL)");
+    "CREATE TABLE IF NOT EXISTS pvp_match_end (match_id INTEGER PRIMARY KEY, reason TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS pvp_defense_seen (player_id INTEGER, season_id TEXT, last_match_id INTEGER,"
+    " PRIMARY KEY (player_id, season_id))");
 
 std::string IsoText(int64_t ms) {
   const auto at = std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(ms));

@@ -214,6 +214,9 @@ std::shared_ptr<StageDesign> Read() {
   if (settings && settings->GameConstant && settings->GameConstant->ContainsKey("WantedBoss"))
     design->dailyFreeBossEntries =
         settings->GameConstant->GetObject("WantedBoss")->GetInt("DailyFreeTicket", design->dailyFreeBossEntries);
+  if (settings && settings->GameConstant && settings->GameConstant->ContainsKey("PVP"))
+    design->dailyFreePvpMatches =
+        settings->GameConstant->GetObject("PVP")->GetInt("DailyFreeTicket", design->dailyFreePvpMatches);
   if (settings && settings->GameConstant && settings->GameConstant->ContainsKey("User"))
     design->maxAccountLevel = settings->GameConstant->GetObject("User")->GetInt("MaxLevel", 0);
   if (settings && settings->GameConstant && settings->GameConstant->ContainsKey("FavorabilityItem"))

@@ -76,6 +76,9 @@ class StageDesign {
   // The wanted boss's entries a game day that take no paid ticket (the game constant
   // "WantedBoss" > "DailyFreeTicket").
   int32_t dailyFreeBossEntries = 2;
+  // The arena's matches a game day that take no paid season ticket (the game constant "PVP" >
+  // "DailyFreeTicket").
+  int32_t dailyFreePvpMatches = 5;
 
   // The stage an entry names: by its stage id (the level id, when sent, must be the stage's), or,
   // with no stage id, the first stage of that level in table order; none when neither matches.

@@ -1,0 +1,206 @@
+#include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
+
+#include <algorithm>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "data/CB_Database_UnitData.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "lobby/arena/ArenaRows.h"
+#include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/CPlayerInfo_CWeaponInventory.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/widgets/IUI_Button.h"
+
+CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_FieldFormation);
+
+engine::Ref<CL_ArenaPvP_FieldFormation> CL_ArenaPvP_FieldFormation::_instance;
+
+void CL_ArenaPvP_FieldFormation::Awake() {
+  _instance = engine::Ref<CL_ArenaPvP_FieldFormation>(this);
+  Bind();
+}
+
+void CL_ArenaPvP_FieldFormation::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  if (!root->Find("Frame/Menu/StrongHold")) return;
+  IUI_Button* button = TemplateViews::On<CUI_UGUIButton>(root, "Frame/Menu/StrongHold");
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  subscriptions_.emplace_back(engine::Ref<IUI_Button>(button), button->OnPressed.Add([self](IUI_Button*) {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->SwitchStrongHold();
+  }));
+}
+
+void CL_ArenaPvP_FieldFormation::SwitchStrongHold() {
+  if (!_house) return;
+  _house->StrongHold.Id = _house->StrongHold.Id == kStrongHolds[0] ? kStrongHolds[1] : kStrongHolds[0];
+  changed_ = true;
+  CLog::Info("Arena: defence field: the stronghold is now " + _house->StrongHold.Id, "Arena");
+  Refresh();
+}
+
+void CL_ArenaPvP_FieldFormation::OnDestroy() {
+  for (auto& [ref, handle] : subscriptions_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  subscriptions_.clear();
+  if (_instance.Get() == this) _instance = {};
+}
+
+engine::IEnumerator CL_ArenaPvP_FieldFormation::SetUp() { co_return; }
+
+PVP::PVPDefenseHouse_Unit CL_ArenaPvP_FieldFormation::DefenseUnitFor(const std::string& unitInvId, size_t place) {
+  PVP::PVPDefenseHouse_Unit unit;
+  unit.InvId = unitInvId;
+  // Two grid units apart, front to back.
+  unit.XOffset = 0;
+  unit.YOffset = static_cast<int32_t>(place) * 2;
+  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  auto owned = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId);
+  if (owned && player && player->WeaponInventory())
+    for (const std::string& weapon : owned->WeaponInvIds) {
+      if (unit.Cards.size() + 1 >= kMaxCards) break;
+      // A deck card whose weapon has gone is left out.
+      if (player->WeaponInventory()->GetWeaponByInvId(weapon, true))
+        unit.Cards.push_back({PVP::PVPDefenseHouse_UnitCardType::WEAPON, weapon});
+    }
+  unit.Cards.push_back({PVP::PVPDefenseHouse_UnitCardType::SKILL, ""});
+  return unit;
+}
+
+bool CL_ArenaPvP_FieldFormation::ToggleUnit(const std::string& unitInvId) {
+  if (!_house || !CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId)) return false;
+  auto& units = _house->Units;
+  auto placed = std::find_if(units.begin(), units.end(), [&](const auto& u) { return u.InvId == unitInvId; });
+  const bool takenOut = placed != units.end();
+  if (takenOut) {
+    units.erase(placed);
+  } else {
+    if (units.size() >= kMaxUnits) {
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxLocalizationKey("Lobby.ArenaPvP.DefenseFull");
+      return false;
+    }
+    units.push_back(DefenseUnitFor(unitInvId, units.size()));
+  }
+  changed_ = true;
+  CLog::Info("Arena: defence field: " + std::string(takenOut ? "took out " : "placed ") + unitInvId + ", " +
+                 std::to_string(units.size()) + " unit(s) placed",
+             "Arena");
+  Refresh();
+  return true;
+}
+
+void CL_ArenaPvP_FieldFormation::Show(bool show, bool) {
+  gameObject()->SetActive(show);
+  if (shown_ && !show) Leave();
+  shown_ = show;
+}
+
+void CL_ArenaPvP_FieldFormation::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  CLobbyPageBase::Go(parent, url, cson);
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.ArenaPvP.DefenseTitle"});
+  Show(true, false);
+  if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+  StartCoroutine(LoadField());
+}
+
+engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  loaded_ = false;
+  changed_ = false;
+  CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr;
+  if (!manager) co_return;
+  co_yield manager->LoadAllSeasons();
+  if (!self || !(manager = CGlobalManager::PVPManager())) co_return;
+  auto season = manager->LatestSeasonId() ? manager->SeasonCache.Get(*manager->LatestSeasonId(), true) : nullptr;
+  if (!season) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_PVP_SEASON_NOT_FOUND");
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+    co_return;
+  }
+  co_yield manager->LoadDefense();
+  if (!self || !(manager = CGlobalManager::PVPManager())) co_return;
+  // A copy: the saved defence changes only when the server has taken the new one.
+  _house = manager->MyDefense() ? manager->MyDefense()->DefenseHouse.Clone() : PVP::PVPDefenseHouse{};
+  if (_house->StrongHold.Id != kStrongHolds[0] && _house->StrongHold.Id != kStrongHolds[1])
+    _house->StrongHold = PVP::PVPDefenseHouse_StrongHold{};
+  const std::vector<std::string> banned = season->GetDefenseBanList();
+  const auto& units = CPlayerInfo::CurrentUnitInventory();
+  const size_t before = _house->Units.size();
+  std::erase_if(_house->Units, [&](const PVP::PVPDefenseHouse_Unit& u) {
+    auto unit = units.GetUnitByInvId(u.InvId);
+    return !unit || std::find(banned.begin(), banned.end(), unit->UnitId) != banned.end();
+  });
+  if (_house->Units.size() > kMaxUnits) _house->Units.resize(kMaxUnits);
+  changed_ = _house->Units.size() != before;
+  _listed.clear();
+  for (const auto& unit : units.GetAllUnit(true))
+    if (unit && std::find(banned.begin(), banned.end(), unit->UnitId) == banned.end()) _listed.push_back(unit->InvId());
+  loaded_ = true;
+  Refresh();
+}
+
+void CL_ArenaPvP_FieldFormation::Refresh() {
+  engine::Transform* root = transform();
+  const auto& units = CPlayerInfo::CurrentUnitInventory();
+  auto nameOf = [&](const std::string& invId) {
+    auto unit = units.GetUnitByInvId(invId);
+    return unit ? CB_Database_UnitData::GetUnitName(unit->UnitId) : std::string("--");
+  };
+  std::vector<std::string> slots;
+  for (size_t i = 0; i < kMaxUnits; ++i)
+    slots.push_back(_house && i < _house->Units.size()
+                        ? nameOf(_house->Units[i].InvId) + " (" + std::to_string(_house->Units[i].Cards.size()) + ")"
+                        : CLocalizationManager::GetString("Lobby.ArenaPvP.EmptySlot"));
+  ArenaRows::Fill(root->Find("Frame/Slots"), slots);
+  if (_house)
+    ArenaRows::SetText(root, "Frame/StrongHold",
+                       CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.StrongHold"),
+                                               CB_Database_UnitData::GetUnitName(_house->StrongHold.Id).empty()
+                                                   ? _house->StrongHold.Id
+                                                   : CB_Database_UnitData::GetUnitName(_house->StrongHold.Id)));
+  std::vector<std::string> rows;
+  for (const std::string& invId : _listed) {
+    const bool placed = _house && std::any_of(_house->Units.begin(), _house->Units.end(),
+                                              [&](const auto& u) { return u.InvId == invId; });
+    rows.push_back((placed ? "* " : "") + nameOf(invId));
+  }
+  engine::Transform* list = root->Find("Frame/Units");
+  ArenaRows::Fill(list, rows);
+  // One button a row, subscribed once.
+  if (!list) return;
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  for (int32_t i = static_cast<int32_t>(UnitButtons.size()); i < list->childCount(); ++i) {
+    IUI_Button* button = TemplateViews::On<CUI_UGUIButton>(list->GetChild(i), ".");
+    UnitButtons.emplace_back(button);
+    if (!button) continue;
+    subscriptions_.emplace_back(UnitButtons.back(), button->OnPressed.Add([self, i](IUI_Button*) {
+      CL_ArenaPvP_FieldFormation* page = self.Get();
+      if (page && i < static_cast<int32_t>(page->_listed.size())) page->ToggleUnit(page->_listed[static_cast<size_t>(i)]);
+    }));
+  }
+}
+
+void CL_ArenaPvP_FieldFormation::Leave() {
+  if (!loaded_ || !_house) return;
+  loaded_ = false;
+  CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr;
+  if (!manager) return;
+  CLog::Info("Arena: the defence field is left: " + std::to_string(_house->Units.size()) + " unit(s)" +
+                 (changed_ ? ", saved" : ", unchanged"),
+             "Arena");
+  // On the global manager: the save goes on while the lobby shows the ranking page.
+  CGlobalManager::Instance()->StartCoroutine(manager->UpdateDefense(_house));
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The defence formation at Lobby/Arena/ArenaPvP/FieldFormation: the player's defence as the arena
+// keeps it, a stronghold and at most four units, edited on a copy of the saved one. The page lists
+// the player's units; pressing one places it in the defence with its deck (its own weapons, then
+// the skill card, at most six cards) or takes it out again. A unit the season bans from defences is
+// taken out when the page opens, which counts as a change. Leaving the page saves the defence when
+// it differs from the saved one.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "net/PVP.h"
+
+class IUI_Button;
+
+class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
+ public:
+  static constexpr const char* URL = "FieldFormation";
+  static constexpr size_t kMaxUnits = 4;
+  static constexpr size_t kMaxCards = 6;
+
+  static CL_ArenaPvP_FieldFormation* Instance() { return _instance.Get(); }
+
+  engine::IEnumerator SetUp() override;
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+
+  // The defence a unit of the player's makes: the unit, its own deck's weapons the player holds,
+  // then one skill card, at most six cards; the place below the units already placed.
+  static PVP::PVPDefenseHouse_Unit DefenseUnitFor(const std::string& unitInvId, size_t place);
+  // Places the unit, or takes it out when it is placed; false when the defence is full or the unit
+  // is not the player's.
+  bool ToggleUnit(const std::string& unitInvId);
+  // The menu's stronghold button: the defence's keep becomes the other of the arena's two.
+  void SwitchStrongHold();
+  static constexpr const char* kStrongHolds[] = {"_EnUnit_ArenaStrongHold001", "_EnUnit_ArenaStrongHold002"};
+
+  bool Loaded() const { return loaded_; }
+  bool Changed() const { return changed_; }
+  const std::optional<PVP::PVPDefenseHouse>& House() const { return _house; }
+  // The listed units' inventory ids, in the order of their buttons.
+  const std::vector<std::string>& ListedUnits() const { return _listed; }
+  std::vector<engine::Ref<IUI_Button>> UnitButtons;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  engine::IEnumerator LoadField();
+  void Refresh();
+  void Leave();
+
+  static engine::Ref<CL_ArenaPvP_FieldFormation> _instance;
+  bool bound_ = false;
+  bool loaded_ = false;
+  bool shown_ = false;
+  bool changed_ = false;
+  std::optional<PVP::PVPDefenseHouse> _house;
+  std::vector<std::string> _listed;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
+};

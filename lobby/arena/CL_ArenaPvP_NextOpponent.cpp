@@ -1,0 +1,423 @@
+#include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
+
+#include <chrono>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "data/CB_Database_UnitData.h"
+#include "data/CGameSetting.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/arena/ArenaRows.h"
+#include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/stages/CL_StageSelect_StageEntry.h"
+#include "lobby/team/CL_TeamFormationPage.h"
+#include "lobby/team/CTeamSelectPage.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_PVPSeason.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/CPlayerInfo_CUserList.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/widgets/IUI_Button.h"
+
+CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_NextOpponent);
+
+engine::Ref<CL_ArenaPvP_NextOpponent> CL_ArenaPvP_NextOpponent::_instance;
+
+namespace {
+
+constexpr const char* kDailyPvpFlag = "_Flag_DailyPVP_Count";
+constexpr const char* kFreePvpTicket = "_Item_PVPTicketFree";
+constexpr const char* kPaidPvpTicketPrefix = "_Item_PVPTicketPaid_";
+
+void SayNext(const std::string& line) { CLog::Info("Arena: " + line, "Arena"); }
+
+// The loading box of the panel, closed on every way out.
+struct NextOpponentLoading {
+  std::optional<int32_t> id;
+  NextOpponentLoading() {
+    if (CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr)
+      id = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+  }
+  ~NextOpponentLoading() {
+    if (CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr; ui && id)
+      ui->DismissLoadingBox(id);
+  }
+};
+
+void NextOpponentGoBack(const std::string& code) {
+  if (CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr; ui && !code.empty())
+    ui->MessageBoxErrorCode(code);
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+}
+
+int64_t NextOpponentSecondsUntil(const std::optional<PVP::Instant>& deadline) {
+  if (!deadline) return 0;
+  return std::chrono::floor<std::chrono::seconds>(*deadline - CGameServer::ServerNow()).count();
+}
+
+}  // namespace
+
+int32_t CL_ArenaPvP_NextOpponent::DailyFreeTickets() {
+  auto settings = CGameSetting::Get();
+  if (!settings || !settings->GameConstant || !settings->GameConstant->ContainsKey("PVP")) return kDefaultDailyFreeTickets;
+  auto pvp = settings->GameConstant->GetObject("PVP");
+  return pvp ? pvp->GetInt("DailyFreeTicket", kDefaultDailyFreeTickets) : kDefaultDailyFreeTickets;
+}
+
+CL_ArenaPvP_NextOpponent::TicketCost CL_ArenaPvP_NextOpponent::TicketCostFor(std::optional<int32_t> dayCount,
+                                                                             int32_t allowance, int32_t paidHeld,
+                                                                             const std::string& seasonId) {
+  if (dayCount && *dayCount >= allowance)
+    return {{kPaidPvpTicketPrefix + seasonId, paidHeld, 1}, "Lobby.StageSelect.PVPTicketConsumePaid"};
+  return {{kFreePvpTicket, dayCount ? allowance - *dayCount : allowance, 1}, "Lobby.StageSelect.PVPTicketConsumeFree"};
+}
+
+void CL_ArenaPvP_NextOpponent::Awake() {
+  _instance = engine::Ref<CL_ArenaPvP_NextOpponent>(this);
+  Bind();
+}
+
+void CL_ArenaPvP_NextOpponent::OnDestroy() {
+  for (auto& [ref, handle] : subscriptions_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  subscriptions_.clear();
+  if (_instance.Get() == this) _instance = {};
+}
+
+void CL_ArenaPvP_NextOpponent::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  if (root->Find("Frame/Fight")) FightOpponentBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/Fight"));
+  if (root->Find("Frame/Resign")) ResignBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/Resign"));
+  if (engine::Transform* t = root->Find("TeamFormation"))
+    TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
+  if (engine::Transform* name = root->Find("Frame/Opponent/Name"))
+    if (engine::Text* text = ArenaRows::TextOf(name)) text->supportRichText(false);  // a player's name is plain text
+  engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
+  if (IUI_Button* b = FightOpponentBtn.Get())
+    subscriptions_.emplace_back(FightOpponentBtn, b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_ArenaPvP_NextOpponent* p = self.Get()) p->PlayChallenge();
+    }));
+  if (IUI_Button* b = ResignBtn.Get())
+    subscriptions_.emplace_back(ResignBtn, b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_ArenaPvP_NextOpponent* p = self.Get()) p->DoResign();
+    }));
+}
+
+engine::IEnumerator CL_ArenaPvP_NextOpponent::SetUp() {
+  Bind();
+  if (auto* teams = dynamic_cast<CL_TeamFormationPage*>(TeamFormationPage.Get())) {
+    // The formation hands the chosen team back here, which enters the match with it.
+    engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
+    teams->OnSelectTeamCallback = [self](int32_t teamIndex, const std::string&, int32_t,
+                                         CL_TeamFormationPage::FriendSupportClass, std::function<void(bool)> done) {
+      CL_ArenaPvP_NextOpponent* page = self.Get();
+      CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr;
+      CPVPSeasonManager* manager = global ? CGlobalManager::PVPManager() : nullptr;
+      auto season = manager && page ? manager->SeasonCache.Get(page->_latestSeasonId, true) : nullptr;
+      if (!page || !global || !page->_nextMatch || !season) {
+        if (done) done(false);
+        return;
+      }
+      global->StartCoroutine(
+          page->EnterBattle(page->_nextMatchId, season->ChapterStageId.value_or(""), teamIndex, std::move(done)));
+    };
+    co_yield teams->SetUp();
+  }
+  co_return;
+}
+
+void CL_ArenaPvP_NextOpponent::Show(bool show, bool animated) {
+  Bind();
+  const bool inFormation = CUI_URL::UrlSeparateFirst(Url()).first == CL_TeamFormationPage::URL;
+  gameObject()->SetActive(show);
+  if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(show && !inFormation);
+  if (CLobbyPageBase* formation = TeamFormationPage.Get()) formation->Show(show && inFormation, animated);
+  _showing = show && !inFormation;
+}
+
+void CL_ArenaPvP_NextOpponent::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  if (!cson) cson = std::make_shared<CSON>();
+  CLobbyPageBase::Go(parent, url, cson);
+  auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  if (first == CL_TeamFormationPage::URL) {
+    Show(true, cson->GetBoolean("Animated", false));
+    if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+    if (CLobbyPageBase* formation = TeamFormationPage.Get()) formation->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
+    return;
+  }
+  // The page shows once its opponent is there.
+  Show(false, false);
+  gameObject()->SetActive(true);
+  StartCoroutine(EnterPage(cson->GetString("SeasonId", ""), cson->GetBoolean("Animated", false)));
+}
+
+engine::IEnumerator CL_ArenaPvP_NextOpponent::EnterPage(std::string seasonId, bool animated) {
+  engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
+  if (seasonId.empty())
+    if (CPVPSeasonManager* manager = CGlobalManager::PVPManager(); manager && manager->LatestSeasonId())
+      seasonId = *manager->LatestSeasonId();
+  _latestSeasonId = seasonId;
+  _nextMatch.reset();
+  _nextOpponent.reset();
+  _nextMatchId = 0;
+  co_yield SetOpponentPanel();
+  // After a way back the lobby shows the previous page: this one stays hidden.
+  if (self && self->_nextMatch) self->Show(true, animated);
+}
+
+engine::IEnumerator CL_ArenaPvP_NextOpponent::SetOpponentPanel() {
+  engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
+  CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
+  CPVPSeasonManager* manager = server ? CGlobalManager::PVPManager() : nullptr;
+  if (!manager) co_return;
+  NextOpponentLoading loading;
+  std::optional<PVP::Opponent> opponent;
+  std::shared_ptr<PVP::Match> match;
+
+  auto current = server->PVPSeason()->API_GetCurrentMatch();
+  co_yield current->Request();
+  if (!self) co_return;
+  if (current->isError()) {
+    NextOpponentGoBack(current->err);
+    co_return;
+  }
+  // A reply naming no match counts as no current match.
+  bool show = false;
+  if (current->Respond && current->Respond->Match) {
+    opponent = current->Respond->Opponent;
+    match = current->Respond->Match;
+    if (match->TimeEndLimitClient && NextOpponentSecondsUntil(match->TimeEndLimitClient) < 0 && !_resigning) {
+      _nextMatch = match;
+      _nextMatchId = match->Id;
+      StartResign();
+    }
+    show = !match->MatchRecord.TimeStart;
+  }
+  if (!show) {
+    co_yield manager->LoadDefense();
+    if (!self || !(manager = CGlobalManager::PVPManager())) co_return;
+    if (!manager->MyDefense()) {
+      CLog::Debug("defense not set", "Arena");
+      NextOpponentGoBack("DEFENSE_MUST_BE_SETUP_FIRST");
+      co_return;
+    }
+    auto answer = std::make_shared<std::optional<bool>>();
+    co_yield CheckPVPTicket(answer);
+    while (self && !answer->has_value()) co_yield nullptr;
+    if (!self) co_return;
+    if (!**answer) {
+      CLog::Debug("failed CheckPVPTicket", "Arena");
+      NextOpponentGoBack("");
+      co_return;
+    }
+    auto next = server->PVPSeason()->API_GetNextOpponent();
+    co_yield next->Request();
+    if (!self) co_return;
+    if (next->isError()) {
+      NextOpponentGoBack(next->err);
+      co_return;
+    }
+    opponent.reset();
+    match.reset();
+    if (next->Respond) {
+      opponent = next->Respond->Opponent;
+      match = next->Respond->Match;
+    }
+  }
+  if (!opponent || !match) {
+    CLog::Error(!opponent ? "opponent == null" : "match == null", "Arena");
+    NextOpponentGoBack("");
+    co_return;
+  }
+  _nextOpponent = opponent;
+  _nextMatch = match;
+  _nextMatchId = match->Id;
+  _opponentName = opponent->User ? opponent->User->name : std::string();
+  if (match->DefenseIsNpc && opponent->Defense.Param.Npc.Name) _opponentName = *opponent->Defense.Param.Npc.Name;
+  if (!match->DefenseIsNpc && match->DefenseUserId) {
+    CPlayerInfo* player = CGlobalManager::PlayerInfo();
+    if (auto users = player ? player->UserList() : nullptr) {
+      std::vector<std::string> ids{*match->DefenseUserId};
+      std::function<void(const std::string&)> onError = [](const std::string& err) {
+        CLog::Warn("The opponent's public data did not come: " + err, "Arena");
+      };
+      co_yield users->LoadUsers(std::move(ids), std::move(onError));
+      if (!self) co_return;
+      if (auto user = users->GetUserInCache(*match->DefenseUserId, false); user && user->AccountInfo)
+        _opponentName = user->AccountInfo->PlayerName();
+    }
+  }
+  CLog::Info("OpponentId: " + opponent->Defense.UserId.value_or("") + " OpponentName: " + _opponentName, "Arena");
+  ShowOpponent();
+}
+
+void CL_ArenaPvP_NextOpponent::ShowOpponent() {
+  engine::Transform* root = transform();
+  ArenaRows::SetText(root, "Frame/Opponent/Name", _opponentName.empty() ? std::string("--") : _opponentName);
+  const PVP::PvpMedal& medal = _nextOpponent->Record.Medal;
+  ArenaRows::SetText(root, "Frame/Opponent/Medal",
+                     CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.Medal"),
+                                             medal.Medal.empty() ? std::string("--")
+                                                                 : medal.Medal + " " + std::to_string(medal.MedalLevel)));
+  std::vector<std::string> team;
+  for (const auto& id : _nextOpponent->Team.UnitIds) {
+    const std::string name = CB_Database_UnitData::GetUnitName(id);
+    team.push_back(name.empty() ? std::string("--") : name);
+  }
+  ArenaRows::Fill(root->Find("Frame/Opponent/Team"), team);
+  WriteCountdown();
+  std::string units;
+  for (const auto& unit : _nextMatch->DefenseHouse.Units) units += (units.empty() ? "" : ", ") + unit.UnitId.value_or("?");
+  SayNext("next opponent " + _nextMatch->DefenseUserId.value_or("?") + " (" + _opponentName + ") defends with " + units +
+          " and " + _nextMatch->DefenseHouse.StrongHold.Id.value_or("?") + ": match " + std::to_string(_nextMatchId) +
+          ", " + CountdownText() + " left");
+}
+
+engine::IEnumerator CL_ArenaPvP_NextOpponent::CheckPVPTicket(std::shared_ptr<std::optional<bool>> answer) {
+  const int32_t allowance = DailyFreeTickets();
+  const CPlayerInfo::CInventory& inventory = CPlayerInfo::CurrentInventory();
+  using Inv = CPlayerInfo::CInventory;
+  auto flag = inventory.GetAItemByItemId(kDailyPvpFlag, Inv::EItemType::flag, Inv::EInventoryType::DAILY);
+  auto paid = inventory.GetAItemByItemId(kPaidPvpTicketPrefix + _latestSeasonId, Inv::EItemType::item,
+                                         Inv::EInventoryType::REGULAR);
+  const TicketCost cost = TicketCostFor(flag ? std::optional<int32_t>(flag->Quantity) : std::nullopt, allowance,
+                                        paid ? paid->Quantity : 0, _latestSeasonId);
+  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  if (!ui) {
+    *answer = false;
+    co_return;
+  }
+  auto heard = std::make_shared<std::optional<bool>>();
+  CUI_CostBox* box = ui->CostBox(
+      CLocalizationManager::GetString(cost.messageId), {cost.line},
+      [heard](CUI_CostBox* b, CUI_CostBox::Result r, int32_t) {
+        if (b) b->Dismiss();
+        *heard = r == CUI_CostBox::Result::YES;
+      },
+      1, CLocalizationManager::GetString("Lobby.StageSelect.ItemConsumeConfirm"));
+  if (!box) {
+    *answer = false;
+    co_return;
+  }
+  SayNext("the ticket box asks for " + cost.line.itemId + " (" + std::to_string(cost.line.possession) + " held)");
+  while (!heard->has_value()) co_yield nullptr;
+  *answer = **heard;
+}
+
+void CL_ArenaPvP_NextOpponent::PlayChallenge() {
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  auto season = manager ? manager->SeasonCache.Get(_latestSeasonId, true) : nullptr;
+  if (!season || season->Status != PVP::Status::Running) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_PVP_SEASON_NOT_FOUND");
+    return;
+  }
+  if (!_nextMatch) return;
+  _showing = false;
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("LevelId", season->LevelId.value_or(""));
+  cson->SetString("ChapterStageId", season->ChapterStageId.value_or(""));
+  cson->SetBoolean("Animated", true);
+  cson->SetBoolean("PracticeMode", false);
+  cson->SetString("GameMode", "PVP");
+  cson->SetBoolean("ShowFriendButton", false);
+  GoToSubPage(CL_TeamFormationPage::URL, cson);
+}
+
+engine::IEnumerator CL_ArenaPvP_NextOpponent::EnterBattle(int64_t matchId, std::string chapterStageId, int32_t teamIndex,
+                                                          std::function<void(bool)> done) {
+  if (CTeamSelectPage* view = CTeamSelectPage::Instance()) view->Show(false, true);
+  auto arena = CSON::New();
+  arena->SetLong("MatchId", matchId);
+  arena->SetBoolean("PracticeMode", false);
+  auto param = CSON::New();
+  param->SetObject("ArenaPVP", arena);
+  if (CPVPSeasonManager* manager = CGlobalManager::PVPManager()) manager->EnteredBattle = true;
+  CL_StageSelect_StageEntry::EnterWithUIParam entry;
+  entry.TeamIndex = teamIndex;
+  entry.ChapterStageId = chapterStageId;
+  entry.Param = param;
+  entry.ArenaEntry = true;
+  auto answer = std::make_shared<std::optional<bool>>();
+  CL_StageSelect_StageEntry::EnterStageWithUI(entry, [answer](bool ok) { *answer = ok; });
+  while (!answer->has_value()) co_yield nullptr;
+  if (**answer) {
+    SayNext("match " + std::to_string(matchId) + " entered on " + chapterStageId + " with team " + std::to_string(teamIndex));
+    // The lobby comes back to the ranking page: the team formation's and this page's entries go.
+    if (auto* history = CLobbyManager::History())
+      for (int i = 0; i < 2 && !history->Urls.empty() && history->CurrentUrl().IsSubPageOf(URL); ++i) history->RemoveLast();
+  } else if (CTeamSelectPage* view = CTeamSelectPage::Instance()) {
+    view->Show(true, true);
+  }
+  if (done) done(**answer);
+}
+
+void CL_ArenaPvP_NextOpponent::DoResign() {
+  if (_resigning || !_nextMatch) return;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) return;
+  engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
+  ui->MessageBox(CLocalizationManager::GetString("Lobby.ArenaPvP.ResignConfirm"), CUI_MessageBox::MessageBoxType::YES_NO,
+                 [self](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+                   if (box) box->Dismiss();
+                   if (CL_ArenaPvP_NextOpponent* page = self.Get(); page && result == CUI_MessageBox::Result::YES)
+                     page->StartResign();
+                 });
+}
+
+void CL_ArenaPvP_NextOpponent::StartResign() {
+  if (_resigning) return;
+  _resigning = true;
+  if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
+    global->StartCoroutine(ResignFunc());
+  else
+    _resigning = false;
+}
+
+// Gives the held match up on the server, once; the page then goes back to the ranking page.
+engine::IEnumerator CL_ArenaPvP_NextOpponent::ResignFunc() {
+  engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
+  const int64_t matchId = _nextMatchId;
+  CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
+  if (!server) co_return;
+  auto resign = server->PVPSeason()->API_ResignMatch();
+  co_yield resign->Request(matchId);
+  if (!self) co_return;
+  self->_resigning = false;
+  if (resign->isError()) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(resign->err);
+    co_return;
+  }
+  SayNext("match " + std::to_string(matchId) + " resigned");
+  if (CPVPSeasonManager* manager = CGlobalManager::PVPManager()) manager->EnteredBattle = true;
+  self->_nextMatch.reset();
+  self->_nextMatchId = 0;
+  self->Show(false, true);
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+}
+
+std::string CL_ArenaPvP_NextOpponent::CountdownText() const {
+  return _nextMatch ? ArenaRows::Countdown(NextOpponentSecondsUntil(_nextMatch->TimeEndLimitClient)) : std::string();
+}
+
+void CL_ArenaPvP_NextOpponent::WriteCountdown() { ArenaRows::SetText(transform(), "Frame/Countdown", CountdownText()); }
+
+void CL_ArenaPvP_NextOpponent::Update() {
+  if (!_nextMatch || !_showing || engine::Time::frameCount() % 15 != 0) return;
+  if (!_nextMatch->TimeEndLimitClient) return;
+  WriteCountdown();
+  if (NextOpponentSecondsUntil(_nextMatch->TimeEndLimitClient) < 0 && !_resigning) StartResign();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The next opponent at Lobby/Arena/ArenaPvP/NextOpponent: the player's current match, or, with
+// the player's consent to one arena ticket (a free one while the day's allowance lasts, then a paid
+// one of the season), the next opponent the server assigns. It shows the opponent's name, medal
+// and defence and the time left until the match's deadline; the fight button opens the team
+// formation ("TeamFormation") for the match, the resign button gives the match up, and a deadline
+// that passes while the page is open resigns it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "net/PVP.h"
+#include "ui/popups/CUI_CostBox.h"
+
+class IUI_Button;
+class CL_TeamFormationPage;
+
+class CL_ArenaPvP_NextOpponent : public CLobbyPageBase {
+ public:
+  static constexpr const char* URL = "NextOpponent";
+  static constexpr int32_t kDefaultDailyFreeTickets = 5;
+
+  engine::Ref<IUI_Button> FightOpponentBtn;
+  engine::Ref<IUI_Button> ResignBtn;
+  engine::Ref<CLobbyPageBase> TeamFormationPage;
+
+  static CL_ArenaPvP_NextOpponent* Instance() { return _instance.Get(); }
+
+  // The cost line and message of the ticket one new match takes, from the day's count of free
+  // matches (none: the flag is missing), the allowance and the paid tickets held.
+  struct TicketCost {
+    CUI_CostBox::ItemConsume line;
+    std::string messageId;
+  };
+  static TicketCost TicketCostFor(std::optional<int32_t> dayCount, int32_t allowance, int32_t paidHeld,
+                                  const std::string& seasonId);
+  // The allowance of free matches a day ("PVP"."DailyFreeTicket").
+  static int32_t DailyFreeTickets();
+
+  engine::IEnumerator SetUp() override;
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+
+  // The fight button: the team formation for the match.
+  void PlayChallenge();
+  // The resign button: the confirmation, then the resign.
+  void DoResign();
+
+  bool Showing() const { return _showing; }
+  const std::shared_ptr<PVP::Match>& NextMatch() const { return _nextMatch; }
+  const std::optional<PVP::Opponent>& NextOpponent() const { return _nextOpponent; }
+  const std::string& OpponentName() const { return _opponentName; }
+  std::string CountdownText() const;
+  bool Resigning() const { return _resigning; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+
+ private:
+  void Bind();
+  engine::IEnumerator EnterPage(std::string seasonId, bool animated);
+  engine::IEnumerator SetOpponentPanel();
+  engine::IEnumerator CheckPVPTicket(std::shared_ptr<std::optional<bool>> answer);
+  engine::IEnumerator ResignFunc();
+  engine::IEnumerator EnterBattle(int64_t matchId, std::string chapterStageId, int32_t teamIndex,
+                                  std::function<void(bool)> done);
+  void ShowOpponent();
+  void WriteCountdown();
+  void StartResign();
+
+  static engine::Ref<CL_ArenaPvP_NextOpponent> _instance;
+  bool bound_ = false;
+  bool _showing = false;
+  bool _resigning = false;
+  std::string _latestSeasonId;
+  int64_t _nextMatchId = 0;
+  std::shared_ptr<PVP::Match> _nextMatch;
+  std::optional<PVP::Opponent> _nextOpponent;
+  std::string _opponentName;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
+};

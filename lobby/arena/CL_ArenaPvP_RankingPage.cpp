@@ -1,0 +1,295 @@
+#include "lobby/arena/CL_ArenaPvP_RankingPage.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CB_Database_UnitData.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/arena/ArenaRows.h"
+#include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
+#include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
+#include "lobby/arena/CL_ArenaPvP_RankPreview.h"
+#include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
+#include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/pages/TemplateViews.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_PVPSeason.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/widgets/IUI_Button.h"
+
+CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_RankingPage);
+
+engine::Ref<CL_ArenaPvP_RankingPage> CL_ArenaPvP_RankingPage::_instance;
+
+namespace {
+
+std::string RankingText(const char* key) {
+  return CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "ArenaPvP", key});
+}
+
+std::string RankingDay(PVP::Instant at) {
+  const auto day = std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(at)};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                static_cast<unsigned>(day.day()));
+  return text;
+}
+
+// A medal tier as the page names it: the tier's name and level.
+std::string RankingMedalText(const std::string& name, int32_t level) {
+  if (name.empty()) return "--";
+  return name + " " + std::to_string(level);
+}
+
+}  // namespace
+
+void CL_ArenaPvP_RankingPage::Awake() {
+  _instance = engine::Ref<CL_ArenaPvP_RankingPage>(this);
+  Bind();
+}
+
+void CL_ArenaPvP_RankingPage::OnDestroy() {
+  for (auto& [ref, handle] : subscriptions_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  subscriptions_.clear();
+  if (_instance.Get() == this) _instance = {};
+}
+
+void CL_ArenaPvP_RankingPage::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  if (engine::Transform* t = root->Find(CL_ArenaPvP_NextOpponent::URL))
+    NextOpponentPage = engine::Ref<CL_ArenaPvP_NextOpponent>(t->gameObject()->GetComponent<CL_ArenaPvP_NextOpponent>());
+  if (engine::Transform* t = root->Find(CL_ArenaPvP_FieldFormation::URL))
+    FieldFormationPage =
+        engine::Ref<CL_ArenaPvP_FieldFormation>(t->gameObject()->GetComponent<CL_ArenaPvP_FieldFormation>());
+  if (engine::Transform* t = root->Find(CL_ArenaPvP_TopLeaderBoard::URL))
+    LeaderBoardPage =
+        engine::Ref<CL_ArenaPvP_TopLeaderBoard>(t->gameObject()->GetComponent<CL_ArenaPvP_TopLeaderBoard>());
+  if (root->Find("Frame/TopBoard"))
+    LeaderBoardBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/TopBoard"));
+  if (root->Find("Frame/Challenge"))
+    ChallengeBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/Challenge"));
+  if (root->Find("Frame/EditDefense"))
+    DefenseBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/EditDefense"));
+  engine::Ref<CL_ArenaPvP_RankingPage> self(this);
+  if (IUI_Button* b = ChallengeBtn.Get())
+    subscriptions_.emplace_back(ChallengeBtn, b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_ArenaPvP_RankingPage* p = self.Get()) p->OpenNextOpponent();
+    }));
+  if (IUI_Button* b = LeaderBoardBtn.Get())
+    subscriptions_.emplace_back(LeaderBoardBtn, b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_ArenaPvP_RankingPage* p = self.Get()) p->OpenTopLeaderBoard();
+    }));
+  if (IUI_Button* b = DefenseBtn.Get())
+    subscriptions_.emplace_back(DefenseBtn, b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_ArenaPvP_RankingPage* p = self.Get()) p->OpenFieldFormation();
+    }));
+}
+
+engine::IEnumerator CL_ArenaPvP_RankingPage::SetUp() {
+  Bind();
+  if (CL_ArenaPvP_NextOpponent* next = NextOpponentPage.Get()) co_yield next->SetUp();
+  if (CL_ArenaPvP_FieldFormation* field = FieldFormationPage.Get()) co_yield field->SetUp();
+}
+
+void CL_ArenaPvP_RankingPage::ShowSelf(bool show) {
+  if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(show);
+}
+
+void CL_ArenaPvP_RankingPage::Show(bool show, bool animated) {
+  Bind();
+  gameObject()->SetActive(show);
+  const std::string first = CUI_URL::UrlSeparateFirst(Url()).first;
+  ShowSelf(show && first != CL_ArenaPvP_NextOpponent::URL && first != CL_ArenaPvP_FieldFormation::URL &&
+           first != CL_ArenaPvP_TopLeaderBoard::URL);
+  if (CL_ArenaPvP_TopLeaderBoard* board = LeaderBoardPage.Get();
+      board && (!show || first != CL_ArenaPvP_TopLeaderBoard::URL))
+    board->Show(false, animated);
+  if (CL_ArenaPvP_NextOpponent* next = NextOpponentPage.Get(); next && (!show || first != CL_ArenaPvP_NextOpponent::URL))
+    next->Show(false, animated);
+  if (CL_ArenaPvP_FieldFormation* field = FieldFormationPage.Get();
+      field && (!show || first != CL_ArenaPvP_FieldFormation::URL))
+    field->Show(false, animated);
+}
+
+void CL_ArenaPvP_RankingPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  CLobbyPageBase::Go(parent, url, cson);
+  const auto [firstPart, restPart] = CUI_URL::UrlSeparateFirst(url);
+  const std::string first = firstPart;
+  const std::string rest = restPart;
+  Show(true, PageCson()->GetBoolean("Animated", false));
+  if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+  if (first == CL_ArenaPvP_NextOpponent::URL) {
+    if (CL_ArenaPvP_NextOpponent* next = NextOpponentPage.Get()) next->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
+    return;
+  }
+  if (first == CL_ArenaPvP_FieldFormation::URL) {
+    if (CL_ArenaPvP_FieldFormation* field = FieldFormationPage.Get())
+      field->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
+    return;
+  }
+  if (first == CL_ArenaPvP_TopLeaderBoard::URL) {
+    if (CL_ArenaPvP_TopLeaderBoard* board = LeaderBoardPage.Get())
+      board->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
+    return;
+  }
+  // Back from a battle or a resign: what the page holds is reloaded.
+  if (CPVPSeasonManager* manager = CGlobalManager::PVPManager(); manager && manager->EnteredBattle) {
+    manager->EnteredBattle = false;
+    manager->MatchHistoryCache.Clear();
+  }
+  StartCoroutine(LoadRanking(++generation_));
+}
+
+void CL_ArenaPvP_RankingPage::OpenNextOpponent() {
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetString("SeasonId", manager && manager->LatestSeasonId() ? *manager->LatestSeasonId() : std::string());
+  GoToSubPage(CL_ArenaPvP_NextOpponent::URL, cson);
+}
+
+void CL_ArenaPvP_RankingPage::OpenFieldFormation() {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  GoToSubPage(CL_ArenaPvP_FieldFormation::URL, cson);
+}
+
+void CL_ArenaPvP_RankingPage::OpenTopLeaderBoard() {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  GoToSubPage(CL_ArenaPvP_TopLeaderBoard::URL, cson);
+}
+
+engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
+  engine::Ref<CL_ArenaPvP_RankingPage> self(this);
+  loaded_ = false;
+  CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
+  CPVPSeasonManager* manager = server ? CGlobalManager::PVPManager() : nullptr;
+  if (!manager) co_return;
+  co_yield manager->LoadAllSeasons();
+  if (!self || self->generation_ != generation || !(manager = CGlobalManager::PVPManager())) co_return;
+  self->_latestSeason = manager->LatestSeasonId() ? manager->SeasonCache.Get(*manager->LatestSeasonId(), true) : nullptr;
+  // The own defence: the defence cache's one request, reused while it is fresh.
+  co_yield manager->LoadDefense();
+  if (!self || self->generation_ != generation) co_return;
+  const std::string seasonId = self->_latestSeason ? self->_latestSeason->SeasonId.value_or("") : std::string();
+
+  PVP::FetchScoreParam query;
+  query.SeasonId = seasonId;
+  query.Query = PVP::QueryType::Self;
+  query.Count = 1;
+  query.FetchData = true;
+  auto score = CGlobalManager::GameServer()->PVPSeason()->API_FetchScore();
+  co_yield score->Request(query);
+  if (!self || self->generation_ != generation) co_return;
+  self->_myRecord.reset();
+  self->_total = score->Respond ? score->Respond->Total : 0;
+  if (!score->isError() && score->Respond && !score->Respond->Data.empty()) self->_myRecord = score->Respond->Data.front();
+
+  auto history = CGlobalManager::GameServer()->PVPSeason()->API_FetchAttackHistory();
+  co_yield history->Request(seasonId);
+  if (!self || self->generation_ != generation) co_return;
+  self->_history.clear();
+  self->_users.clear();
+  if (!history->isError() && history->Respond) {
+    self->_history = history->Respond->Matches;
+    self->_users = history->Respond->Users;
+  }
+  self->loaded_ = true;
+  self->Refresh();
+}
+
+void CL_ArenaPvP_RankingPage::Refresh() {
+  engine::Transform* root = transform();
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  if (_latestSeason) {
+    ArenaRows::SetText(root, "Frame/Season", _latestSeason->Title().empty() ? _latestSeason->SeasonId.value_or("")
+                                                                           : _latestSeason->Title());
+    ArenaRows::SetText(root, "Frame/Dates",
+                       CompositeFormat::Format(RankingText("SeasonDates"), RankingDay(_latestSeason->TimeStart),
+                                               RankingDay(_latestSeason->TimeEnd)));
+  }
+  const double myScore = _myRecord ? _myRecord->Score : 0.0;
+  ArenaRows::SetText(root, "Frame/Medal",
+                     CompositeFormat::Format(RankingText("Medal"),
+                                             _myRecord ? RankingMedalText(_myRecord->Medal.Medal, _myRecord->Medal.MedalLevel)
+                                                       : std::string("--")));
+  if (_myRecord && _myRecord->Rank > 0)
+    ArenaRows::SetText(root, "Frame/Score",
+                       CompositeFormat::Format(CLocalizationManager::GetString("Lobby.Arena.Rank"), _myRecord->Rank, _total,
+                                               myScore));
+  else
+    ArenaRows::SetText(root, "Frame/Score",
+                       CompositeFormat::Format(CLocalizationManager::GetString("Lobby.Arena.Unranked"), myScore));
+
+  // The defence's places: each unit's name, the rest empty.
+  std::vector<std::string> slots;
+  const auto& defense = manager ? manager->MyDefense() : nullptr;
+  const CPlayerInfo::CUnitInventory& units = CPlayerInfo::CurrentUnitInventory();
+  for (size_t i = 0; i < kDefenseSlots; ++i) {
+    std::string text = RankingText("EmptySlot");
+    if (defense && i < defense->DefenseHouse.Units.size())
+      if (auto unit = units.GetUnitByInvId(defense->DefenseHouse.Units[i].InvId))
+        text = CB_Database_UnitData::GetUnitName(unit->UnitId);
+    slots.push_back(std::move(text));
+  }
+  ArenaRows::Fill(root->Find("Frame/Defense/Slots"), slots);
+
+  // The medal tiers and what each needs.
+  std::vector<std::string> tiers;
+  for (const auto& tier : CL_ArenaPvP_RankPreview::MedalInfo::FromGameSetting().m_MedalInfo) {
+    std::string need;
+    if (tier.m_MedalRank > 0)
+      need = CompositeFormat::Format(RankingText("RequireRank"), tier.m_MedalRank);
+    else if (tier.m_MedalScoreMax >= 0)
+      need = CompositeFormat::Format(RankingText("RequireScoreMinMax"), tier.m_MedalScore, tier.m_MedalScoreMax);
+    else
+      need = CompositeFormat::Format(RankingText("RequireScore"), tier.m_MedalScore);
+    tiers.push_back(RankingMedalText(tier.m_MedalName, tier.m_MedalLevel) + ": " + need);
+  }
+  ArenaRows::Fill(root->Find("Frame/Rewards/Rows"), tiers);
+
+  // The season's attacks, newest first.
+  std::vector<std::string> rows;
+  for (const auto& match : _history) {
+    if (!match) continue;
+    std::string name = "--";
+    for (const auto& user : _users)
+      if (match->DefenseUserId && user.id == *match->DefenseUserId) name = user.name;
+    const std::string result = RankingText(match->Result == PVP::MatchResult::Win ? "HistoryWin" : "HistoryLoss");
+    const auto change = static_cast<int64_t>(match->MatchRecord.ChangeLog.AttackScoreChange);
+    rows.push_back(CompositeFormat::Format(RankingText("HistoryRow"), result, name,
+                                           (change > 0 ? "+" : "") + std::to_string(change)));
+  }
+  if (rows.empty()) rows.push_back(RankingText("NoHistory"));
+  ArenaRows::Fill(root->Find("Frame/History/Rows"), rows);
+
+  CLog::Info("Arena: ranking page: season " + (_latestSeason ? _latestSeason->SeasonId.value_or("?") : std::string("none")) +
+                 ", score " + std::to_string(static_cast<int64_t>(myScore)) + ", defence of " +
+                 std::to_string(defense ? defense->DefenseHouse.Units.size() : 0) + " unit(s), " +
+                 std::to_string(_history.size()) + " attack(s) this season",
+             "Arena");
+}
+
+std::vector<std::string> CL_ArenaPvP_RankingPage::DefenseSlotTexts() const {
+  return ArenaRows::Texts(transform()->Find("Frame/Defense/Slots"));
+}
+
+std::vector<std::string> CL_ArenaPvP_RankingPage::HistoryTexts() const {
+  return ArenaRows::Texts(transform()->Find("Frame/History/Rows"));
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The PvP arena's own page, below its entry: the latest season with its dates, the player's medal,
+// rank and score, the four places of the player's defence, the medal tiers with the score or the
+// place each needs, and the player's attacks of the season. Its buttons open the next opponent
+// ("NextOpponent"), the defence formation ("FieldFormation") and the top leaderboard
+// ("TopLeaderBoard"), its sub pages.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "net/PVP.h"
+
+class CL_ArenaPvP_FieldFormation;
+class CL_ArenaPvP_NextOpponent;
+class CL_ArenaPvP_TopLeaderBoard;
+class IUI_Button;
+namespace engine {
+class Text;
+}  // namespace engine
+
+class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
+ public:
+  static constexpr size_t kDefenseSlots = 4;
+
+  engine::Ref<CL_ArenaPvP_NextOpponent> NextOpponentPage;
+  engine::Ref<CL_ArenaPvP_FieldFormation> FieldFormationPage;
+  engine::Ref<CL_ArenaPvP_TopLeaderBoard> LeaderBoardPage;
+  engine::Ref<IUI_Button> LeaderBoardBtn;
+  engine::Ref<IUI_Button> ChallengeBtn;
+  engine::Ref<IUI_Button> DefenseBtn;
+
+  static CL_ArenaPvP_RankingPage* Instance() { return _instance.Get(); }
+
+  engine::IEnumerator SetUp() override;
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+
+  // The challenge button: the next opponent page of the latest season.
+  void OpenNextOpponent();
+  // The defence button: the defence formation.
+  void OpenFieldFormation();
+  // The leaderboard button: the season's top players.
+  void OpenTopLeaderBoard();
+
+  // What the page shows once its requests have answered.
+  bool Loaded() const { return loaded_; }
+  const std::shared_ptr<PVP::PVPSeason>& LatestSeason() const { return _latestSeason; }
+  const std::optional<PVP::PvpPlayerData>& MyRecord() const { return _myRecord; }
+  const std::vector<std::shared_ptr<PVP::Match>>& History() const { return _history; }
+  // The texts of the shown rows, as the page wrote them.
+  std::vector<std::string> DefenseSlotTexts() const;
+  std::vector<std::string> HistoryTexts() const;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  void ShowSelf(bool show);
+  engine::IEnumerator LoadRanking(int64_t generation);
+  void Refresh();
+
+  static engine::Ref<CL_ArenaPvP_RankingPage> _instance;
+  bool bound_ = false;
+  bool loaded_ = false;
+  int64_t generation_ = 0;
+  std::shared_ptr<PVP::PVPSeason> _latestSeason;
+  std::optional<PVP::PvpPlayerData> _myRecord;
+  int64_t _total = 0;
+  std::vector<std::shared_ptr<PVP::Match>> _history;
+  std::vector<PVP::User> _users;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
+};
