@@ -242,7 +242,7 @@ engine::IEnumerator CL_UnitBredPage_UnitBreak::Submit() {
     for (const auto& item : material->Items) lines.push_back({item.ItemId, item.Quantity});
   auto answer = std::make_shared<std::optional<bool>>();
   CL_UnitRaisingFlow::Confirm("Lobby.TeamFormation.UnitBreak.Confirmation", lines, answer);
-  co_yield engine::WaitUntil([answer] { return answer->has_value(); });
+  while (!answer->has_value()) co_yield nullptr;
   if (!**answer || !self) {
     if (page) page->EndRaise();
     co_return;
@@ -277,7 +277,7 @@ engine::IEnumerator CL_UnitBredPage_UnitBreak::Submit() {
     auto closed = std::make_shared<bool>(false);
     ui->MessageBoxOk(BreakViews::ItemName(blueprint) + " +" + std::to_string(granted), std::nullopt,
                      [closed](auto&&...) { *closed = true; });
-    co_yield engine::WaitUntil([closed, page] { return *closed || !page; });
+    while (!*closed && page) co_yield nullptr;
   }
   if (page) {
     page->blockUnitSelect = false;

@@ -1,6 +1,7 @@
 #include "lobby/units/CL_UnitBredPage_UnitExp.h"
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 
 #include "assets/CAssetLoader.h"
@@ -179,7 +180,7 @@ void CL_UnitBredPage_UnitExp::ChooseItem(size_t panelIndex) {
 engine::IEnumerator CL_UnitBredPage_UnitExp::ChooseWithBox(size_t panelIndex, int32_t cap) {
   auto amount = std::make_shared<std::optional<int32_t>>();
   CL_UnitRaisingFlow::PickQuantity(panel_[panelIndex].itemId, cap, amount);
-  co_yield engine::WaitUntil([amount] { return amount->has_value(); });
+  while (!amount->has_value()) co_yield nullptr;
   Take(panelIndex, std::min(**amount, cap));
   Refresh();
 }
@@ -280,7 +281,7 @@ engine::IEnumerator CL_UnitBredPage_UnitExp::Submit() {
   for (const auto& c : chosen_) lines.push_back({c.ItemId, c.Quantity});
   auto answer = std::make_shared<std::optional<bool>>();
   CL_UnitRaisingFlow::Confirm("Lobby.TeamFormation.UnitUpgrade.Confirmation", lines, answer);
-  co_yield engine::WaitUntil([answer] { return answer->has_value(); });
+  while (!answer->has_value()) co_yield nullptr;
   if (!**answer || !self) {
     if (page) page->EndRaise();
     co_return;
@@ -326,9 +327,11 @@ engine::IEnumerator CL_UnitBredPage_UnitExp::LevelUpPopup(std::string unitId, in
   if (CL_UnitBredPage* page = UnitBredPage.Get()) go->transform()->SetParent(page->transform()->parent(), false);
   auto closed = std::make_shared<bool>(false);
   engine::Ref<CL_UnitLevelUp> made(popup);
-  co_yield popup->SetUp(std::move(unitId), before, after, [closed] { *closed = true; });
+  // A named callback: a lambda made inside the suspending expression would be a temporary of it.
+  std::function<void()> onClose = [closed] { *closed = true; };
+  co_yield popup->SetUp(std::move(unitId), before, after, onClose);
   if (CL_UnitLevelUp* shown = made.Get()) shown->Show(true, true);
-  co_yield engine::WaitUntil([closed, made] { return *closed || !made; });
+  while (!*closed && made) co_yield nullptr;
   if (CL_UnitLevelUp* shown = made.Get()) {
     shown->Show(false, true);
     engine::Object::Destroy(shown->gameObject(), 2.0f);

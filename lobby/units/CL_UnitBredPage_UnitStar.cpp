@@ -240,7 +240,7 @@ engine::IEnumerator CL_UnitBredPage_UnitStar::Submit() {
   for (const auto& item : material->Items) lines.push_back({item.ItemId, item.Quantity});
   auto answer = std::make_shared<std::optional<bool>>();
   CL_UnitRaisingFlow::Confirm("Lobby.TeamFormation.UnitStar.Confirmation", lines, answer);
-  co_yield engine::WaitUntil([answer] { return answer->has_value(); });
+  while (!answer->has_value()) co_yield nullptr;
   if (!**answer || !self) {
     if (page) page->EndRaise();
     co_return;

@@ -384,7 +384,7 @@ engine::IEnumerator CL_UnitUpgradePage::Submit() {
     for (const auto& item : material->Items) lines.push_back({item.ItemId, item.Quantity});
   auto answer = std::make_shared<std::optional<bool>>();
   CL_UnitRaisingFlow::Confirm("Lobby.TeamFormation.UnitUpgrade.Confirmation", lines, answer);
-  co_yield engine::WaitUntil([answer] { return answer->has_value(); });
+  while (!answer->has_value()) co_yield nullptr;
   if (!self) co_return;
   if (!**answer) {
     submitting_ = false;
