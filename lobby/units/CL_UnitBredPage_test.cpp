@@ -18,6 +18,7 @@
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
+#include "lobby/units/CL_UnitBredPage_UnitExp.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/PlayerServerTestSupport.h"
@@ -158,6 +159,44 @@ TEST_F(UnitBredPageTest, ABreakChangesWhatTheReplySaysAndAnnouncesThePieces) {
     }
   ASSERT_TRUE(StepUntil([&] { return !page->Raising(); }));
   EXPECT_FALSE(page->blockUnitSelect);
+}
+
+TEST_F(UnitBredPageTest, ALevelUpChargesWhatTheCostLineShowedAndGivesThePotionsExperience) {
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "0"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  auto* tab = dynamic_cast<CL_UnitBredPage_UnitExp*>(page->subBredPages[0].Get());
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(tab->gameObject()->activeInHierarchy());
+  using Inv = CPlayerInfo::CInventory;
+  auto held = [](const char* id) {
+    auto item = CGlobalManager::PlayerInfo()->Inventory()->GetAItemByItemId(id, Inv::EItemType::item, Inv::EInventoryType::REGULAR);
+    return item ? item->Quantity : 0;
+  };
+  // The sword unit is far below its cap: the auto-pick takes every elixir and potion held.
+  tab->AutoPick();
+  ASSERT_EQ(tab->Chosen().size(), 2u);
+  auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
+  const int32_t cost = unit->CoinNeededForLevelUp(tab->Chosen());
+  const int32_t gain = unit->ExpFromItem(tab->Chosen());
+  EXPECT_EQ(gain, 5 * 5000 + 20 * 1000);
+  const int32_t coins = held(Inv::COIN);
+  tab->submitBtn->SimulateClickOnce();
+  auto top = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+  };
+  ASSERT_TRUE(StepUntil([&] { return top() != nullptr; }));
+  StepFrames(60);
+  top()->Yes->SimulateClickOnce();
+  // The reply is merged when the tab has emptied its chosen list; the level-up popup follows.
+  ASSERT_TRUE(StepUntil([&] { return tab->Chosen().empty(); }));
+  unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
+  EXPECT_EQ(unit->TotalExp(), gain);
+  EXPECT_EQ(held(Inv::COIN), coins - cost);
+  EXPECT_EQ(held("_Item_ExpPotion"), 0);
+  EXPECT_EQ(held("_Item_ExpElixir"), 0);
+  EXPECT_TRUE(page->Raising()) << "one raise at a time, until its presentation ends";
 }
 
 }  // namespace
