@@ -3,6 +3,7 @@
 #include "server/GameApiServer.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <unistd.h>
 
@@ -488,6 +489,9 @@ TEST_F(GameApiServerTest, ALogoutEndsItsSession) {
 }
 
 int64_t ServerProcessResidentBytes() {
+  // Freed heap pages go back first: the allocator's own retention depends on what earlier tests
+  // of the program freed, not on what the server keeps.
+  malloc_trim(0);
   long pages = 0, resident = 0;
   if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
     if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
