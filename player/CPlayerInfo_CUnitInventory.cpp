@@ -12,6 +12,7 @@
 #include "data/CGameSetting.h"
 #include "engine/base/ResetRegistry.h"
 #include "net/CGameServer.h"
+#include "player/CUnitRaisingRules.h"
 
 using Inventory = CPlayerInfo::CUnitInventory;
 
@@ -71,21 +72,16 @@ int32_t Inventory::Unit::GetExpFromExpPotion(const std::string& itemId, const st
   if (auto it = ExpMap().find(key); it != ExpMap().end()) return it->second;
   auto setting = CGameSetting::Get();
   if (!setting || !setting->GameConstant) return 0;
-  const CSON& constants = *setting->GameConstant;
-  const int32_t base = constants.GetObject("ExpPotionExp")->GetInt(itemId, 0);
-  float factor = 1.0f;
-  auto multiples = constants.GetObject("ExpPotionMultiple");
-  if (multiples->ContainsKey(className)) factor = multiples->GetObject(className)->GetFloat(itemId, 1.0f);
-  const auto exp = static_cast<int32_t>(std::trunc(static_cast<float>(base) * factor));
+  const int32_t exp = CUnitRaisingRules::ExpFromPotion(*setting->GameConstant, itemId, className);
   ExpMap().emplace(key, exp);
   return exp;
 }
 
 int32_t Inventory::Unit::ExpFromItem(const std::vector<ItemUsage>& items) const {
   const std::string className = UnitClass();
-  int32_t exp = 0;
-  for (const auto& item : items) exp += GetExpFromExpPotion(item.ItemId, className) * item.Quantity;
-  return exp;
+  int64_t exp = 0;
+  for (const auto& item : items) exp += static_cast<int64_t>(GetExpFromExpPotion(item.ItemId, className)) * item.Quantity;
+  return static_cast<int32_t>(std::clamp<int64_t>(exp, INT32_MIN, INT32_MAX));
 }
 
 int32_t Inventory::Unit::PotionPrice(int32_t level) {
@@ -95,38 +91,9 @@ int32_t Inventory::Unit::PotionPrice(int32_t level) {
 int32_t Inventory::Unit::CoinNeededForSpecificLevel(int32_t count, int32_t level) { return count * PotionPrice(level); }
 
 int32_t Inventory::Unit::CoinNeededForLevelUp(const std::vector<ItemUsage>& items) const {
-  const std::string className = UnitClass();
-  std::vector<ItemUsage> left = items;
-  std::stable_sort(left.begin(), left.end(), [&](const ItemUsage& a, const ItemUsage& b) {
-    return GetExpFromExpPotion(a.ItemId, className) < GetExpFromExpPotion(b.ItemId, className);
-  });
-  int32_t exp = TotalExp();
-  int32_t coins = 0;
-  const int32_t maxLevel = MaxLevel();
-  size_t next = 0;
-  while (next < left.size()) {
-    const int32_t level = CPlayerInfo::GetUnitLevelFromTotalExp(exp);
-    if (level >= maxLevel) break;
-    const int32_t price = PotionPrice(level);
-    // Ten potions at this level's price, then the level is looked at again.
-    int32_t budget = 10;
-    while (budget > 0 && next < left.size()) {
-      ItemUsage& entry = left[next];
-      const int32_t each = GetExpFromExpPotion(entry.ItemId, className);
-      // A non-positive quantity uses nothing and costs nothing.
-      if (entry.Quantity <= 0) {
-        ++next;
-        continue;
-      }
-      const int32_t used = std::min(entry.Quantity, budget);
-      coins += used * price;
-      exp += used * each;
-      entry.Quantity -= used;
-      budget -= used;
-      if (entry.Quantity == 0) ++next;
-    }
-  }
-  return coins;
+  return CUnitRaisingRules::CoinNeededForLevelUp(
+      nullptr, [](const CSON*, const std::string& id, const std::string& cls) { return GetExpFromExpPotion(id, cls); },
+      UnitClass(), TotalExp(), MaxLevel(), items);
 }
 
 std::optional<Inventory::Unit::SkillUpMaterial> Inventory::UnitConcrete::GetSkillUpMaterial(ESkillType type) const {
@@ -134,62 +101,9 @@ std::optional<Inventory::Unit::SkillUpMaterial> Inventory::UnitConcrete::GetSkil
   if (!row) return std::nullopt;
   auto setting = CGameSetting::Get();
   if (!setting || !setting->GameConstant) return std::nullopt;
-  const CSON& constants = *setting->GameConstant;
-  int32_t index = 0;
-  const char* name = "Break";
-  switch (type) {
-    case ESkillType::SKILL:
-      index = SkillLevel() - 1, name = "Skill";
-      break;
-    case ESkillType::PASSIVE_1:
-      index = Passive1Level() - 1, name = "Passive1";
-      break;
-    case ESkillType::PASSIVE_2:
-      index = Passive2Level() - 1, name = "Passive2";
-      break;
-    case ESkillType::DEFENSE:
-      index = DefenseLevel() - 1, name = "Defense";
-      break;
-    case ESkillType::STAR:
-      index = ExtraStarLevel(), name = "Star";
-      break;
-    case ESkillType::BREAK:
-      break;
-  }
-  // The element at the index of a template array, when there is one.
-  auto templateAt = [index](const CSON::CSONPtr& array) -> std::optional<SkillUpMaterialTemplate> {
-    if (!array || index < 0 || static_cast<size_t>(index) >= array->Elements().size()) return std::nullopt;
-    const auto& element = array->Elements()[static_cast<size_t>(index)];
-    if (!element || !element->Object()) return std::nullopt;
-    SkillUpMaterialTemplate read;
-    CSON::ToObject(*element->Object(), read);
-    return read;
-  };
-  std::optional<SkillUpMaterialTemplate> chosen;
-  auto own = constants.GetObject("UpgradeMaterial_Unit");
-  if (own->ContainsKey(UnitId)) {
-    const std::string table = own->GetObject(UnitId)->GetString(name, "");
-    if (!table.empty()) {
-      auto templates = constants.GetObject("UpgradeMaterial_Template");
-      if (!templates->ContainsKey(table)) return std::nullopt;
-      chosen = templateAt(templates->GetArray(table));
-    }
-  }
-  if (!chosen) {
-    const char* general = type == ESkillType::BREAK  ? "UpgradeMaterial_Break"
-                          : type == ESkillType::STAR ? "UpgradeMaterial_ExtraStar"
-                                                     : "UpgradeMaterial_Skill";
-    chosen = templateAt(constants.GetArray(general));
-    if (!chosen) return std::nullopt;
-  }
-  SkillUpMaterial material;
-  material.Coin = chosen->Coin;
-  auto byClass = constants.GetObject("UpgradeMaterial_ItemByClass")->GetObject(UnitClass());
-  for (const auto& item : chosen->Items)
-    material.Items.push_back(CPlayerInfo::CGeneralItem{
-        item.ItemByClass.empty() ? item.ItemId : byClass->GetString(item.ItemByClass, ""),
-        item.Type, item.Quantity});
-  return material;
+  const int32_t index = CUnitRaisingRules::SkillUpMaterialIndex(type, SkillLevel(), Passive1Level(), Passive2Level(),
+                                                                DefenseLevel(), ExtraStarLevel());
+  return CUnitRaisingRules::SkillUpMaterialAt(*setting->GameConstant, UnitId, UnitClass(), type, index);
 }
 
 Inventory::Unit::EHappiness Inventory::Unit::StaminaToHappiness(int32_t stamina) {

@@ -85,25 +85,34 @@ TEST_F(UnitServerTest, LevelUpAndSkillUpSpendWhatTheyShouldAndReportTheUnit) {
   EXPECT_EQ(Held("_Item_ExpPotion"), 15);
   EXPECT_EQ(Held("_Item_GCoin_001"), 10000 - 5);  // five potions at level 1, one coin each
 
+  // The shield unit's class doubles the potion: five raise it to level 10, which a rarity-4
+  // unit needs for its first skill upgrade.
+  auto level2 = module_->API_LevelUp();
+  Run(level2->Request("u2", {{"_Item_ExpPotion", 5}}));
+  ASSERT_FALSE(level2->isError()) << level2->ToString();
+  EXPECT_EQ(units_->GetUnitByInvId("u2")->GetLevel().m_UnitLevel, 10);
+
   auto skill = module_->API_SkillUp();
   Run(skill->Request("u2", Module::CAPI_SkillUp::EUpgradeType::PASSIVE_2));
   ASSERT_FALSE(skill->isError()) << skill->ToString();
   EXPECT_EQ(LastForm("UserUnitInventory/API_skillUp", "upgradeType"), "passive2");
   EXPECT_EQ(units_->GetUnitByInvId("u2")->Passive2Level(), 2);
-  EXPECT_EQ(Held("_Item_GCoin_001"), 10000 - 5 - 2000);
+  // The first entry of the skill table: 500 coins and a manual of the unit's class.
+  EXPECT_EQ(Held("_Item_GCoin_001"), 10000 - 5 - 5 - 500);
+  EXPECT_EQ(Held("_Item_Manual_Shield"), 0);
 
-  ASSERT_EQ(events.size(), 2u);
+  ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].first, "UnitExpUp");
   EXPECT_EQ(events[0].second.at("unit_id"), "_Unit_Aria");
-  EXPECT_EQ(events[1].first, "SkillUp");
-  EXPECT_EQ(events[1].second.at("skill_up_type"), "passive2");
-  EXPECT_EQ(events[1].second.at("unit_id"), "_Unit_Bram");
+  EXPECT_EQ(events[2].first, "SkillUp");
+  EXPECT_EQ(events[2].second.at("skill_up_type"), "passive2");
+  EXPECT_EQ(events[2].second.at("unit_id"), "_Unit_Bram");
 
   // A refused request sends no event.
   auto refused = module_->API_SkillUp();
   Run(refused->Request("u9", Module::CAPI_SkillUp::EUpgradeType::STAR));
   EXPECT_EQ(refused->err, "ERROR_UNIT_NOT_FOUND");
-  EXPECT_EQ(events.size(), 2u);
+  EXPECT_EQ(events.size(), 3u);
 }
 
 TEST_F(UnitServerTest, TheServerRefusesWhatBreaksARuleAndChangesNothing) {

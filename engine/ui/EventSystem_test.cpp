@@ -241,6 +241,31 @@ TEST(RichTextTest, TagsTakeNoRoomAndColourTheirCharacters) {
   EXPECT_GT(rich.preferredWidth(), plain.preferredWidth());
 }
 
+TEST(RichTextTest, ColourTagsTakeNamesAndQuotedValues) {
+  TextGenerator rich;
+  TextGenerationSettings s;
+  s.fontSize = 20.0f;
+  s.generationExtents = {1000.0f, 100.0f};
+  const struct {
+    const char* tag;
+    Color colour;
+  } cases[] = {{"<color=\"orange\">", Color(1, 165.0f / 255.0f, 0, 1)},
+               {"<color=red>", Color(1, 0, 0, 1)},
+               {"<color=\"#00ff00\">", Color(0, 1, 0, 1)}};
+  for (const auto& c : cases) {
+    const std::string text = std::string("a") + c.tag + "b</color>";
+    rich.Populate(text, s);
+    const size_t b = 1 + std::string(c.tag).size();
+    ASSERT_LT(b, rich.hasColor().size()) << c.tag;
+    EXPECT_FALSE(rich.hasColor()[0]) << c.tag;
+    EXPECT_TRUE(rich.hasColor()[b]) << c.tag;
+    EXPECT_EQ(rich.colors()[b], c.colour) << c.tag;
+  }
+  // A name the tag does not know opens no colour.
+  rich.Populate("a<color=\"sunset\">b</color>", s);
+  EXPECT_FALSE(rich.hasColor()[17]);
+}
+
 }  // namespace
 }  // namespace engine
 

@@ -80,6 +80,19 @@ size_t TagAt(const std::u16string& t, size_t i, bool& opensColor, bool& closesCo
       closesColor = true;
     } else {
       std::string v = tag.size() > 6 ? tag.substr(6) : "";
+      // The value may be quoted, and may name a colour instead of giving its hex digits.
+      if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+      if (!v.empty() && v[0] != '#') {
+        static const std::pair<const char*, const char*> kNamed[] = {
+            {"aqua", "#00ffff"},    {"black", "#000000"},     {"blue", "#0000ff"},   {"brown", "#a52a2a"},
+            {"cyan", "#00ffff"},    {"darkblue", "#0000a0"},  {"fuchsia", "#ff00ff"}, {"green", "#008000"},
+            {"grey", "#808080"},    {"lightblue", "#add8e6"}, {"lime", "#00ff00"},   {"magenta", "#ff00ff"},
+            {"maroon", "#800000"},  {"navy", "#000080"},      {"olive", "#808000"},  {"orange", "#ffa500"},
+            {"purple", "#800080"},  {"red", "#ff0000"},       {"silver", "#c0c0c0"}, {"teal", "#008080"},
+            {"white", "#ffffff"},   {"yellow", "#ffff00"}};
+        for (const auto& [colorName, hexValue] : kNamed)
+          if (v == colorName) v = hexValue;
+      }
       if (!v.empty() && v[0] == '#') {
         auto hex = [&](size_t at) { return static_cast<float>(std::stoi(v.substr(at, 2), nullptr, 16)) / 255.0f; };
         bool okHex = (v.size() == 7 || v.size() == 9) &&

@@ -1,7 +1,143 @@
 #include "lobby/team/CL_TeamPage.h"
 
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "data/CLockCondition.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_GameProgressButton.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_TeamPage);
 
+namespace {
+
+bool TeamHubOwnsFlag(const std::string& flag) {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  using Inv = CPlayerInfo::CInventory;
+  return info && info->Inventory()->ItemExist(flag, Inv::EItemType::flag, Inv::EInventoryType::REGULAR);
+}
+
+}  // namespace
+
+const std::vector<CL_TeamPage::Entry>& CL_TeamPage::Entries() {
+  static const std::vector<Entry> entries = {
+      {"UnitList", "", "", "UnitList"},
+      {"UnitBred", "_Flag_UnlockAddExp", "_Flag_EnteredAddExp", "Bred"},
+      {"UnitUpgrade", "_Flag_UnlockSkillUp", "_Flag_EnteredSkillUp", "Upgrade"},
+  };
+  return entries;
+}
+
 engine::IEnumerator CL_TeamPage::PreSetUp() { co_return; }
+
+bool CL_TeamPage::EntryLocked(const Entry& entry) { return *entry.unlockFlag && !TeamHubOwnsFlag(entry.unlockFlag); }
+
+bool CL_TeamPage::EntryNew(const Entry& entry) {
+  return *entry.unlockFlag && TeamHubOwnsFlag(entry.unlockFlag) && !TeamHubOwnsFlag(entry.enteredFlag);
+}
+
+void CL_TeamPage::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  if (SubPageSetting.empty()) {
+    CSubPageSetting bred;
+    bred.PageUrl = "Bred";
+    bred.Loader = "_LobbyPrefab_UnitBred";
+    CSubPageSetting upgrade;
+    upgrade.PageUrl = "Upgrade";
+    upgrade.Loader = "_LobbyPrefab_UnitUpgrade";
+    SubPageSetting.push_back(std::move(bred));
+    SubPageSetting.push_back(std::move(upgrade));
+  }
+  engine::Transform* root = transform();
+  TemplateViews::BindObject(Main, root, "Main");
+  TemplateViews::BindObject(Block, root, "Block");
+  TemplateViews::Bind(DialogName, root, "Main/Dialog/Name");
+  TemplateViews::Bind(DialogMessage, root, "Main/Dialog/Message");
+  engine::Ref<CL_TeamPage> self(this);
+  for (size_t i = 0; i < Entries().size(); ++i) {
+    const std::string path = std::string("Main/Entries/") + Entries()[i].key;
+    engine::Ref<IUI_Button> button;
+    if (root->Find(path)) button = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
+    if (IUI_Button* b = button.Get()) b->OnPressed.Add([self, i](IUI_Button*) {
+        if (CL_TeamPage* page = self.Get()) page->PressEntry(i);
+      });
+    if (engine::Transform* label = root->Find(path + "/Label"))
+      if (auto* text = label->gameObject()->GetComponent<engine::Text>())
+        text->text(CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "TeamFormation", "Main", Entries()[i].key}));
+    buttons_.push_back(button);
+  }
+}
+
+engine::IEnumerator CL_TeamPage::SetUp() {
+  Bind();
+  co_return;
+}
+
+void CL_TeamPage::RefreshEntries() {
+  engine::Transform* root = transform();
+  for (const auto& entry : Entries()) {
+    const std::string path = std::string("Main/Entries/") + entry.key;
+    if (engine::Transform* lock = root->Find(path + "/Lock")) lock->gameObject()->SetActive(EntryLocked(entry));
+    if (engine::Transform* fresh = root->Find(path + "/New")) fresh->gameObject()->SetActive(EntryNew(entry));
+  }
+}
+
+void CL_TeamPage::PressEntry(size_t index) {
+  if (index >= Entries().size()) return;
+  const Entry& entry = Entries()[index];
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  if (*entry.unlockFlag) {
+    if (!TeamHubOwnsFlag(entry.unlockFlag)) {
+      auto condition = CSON::FromJSON(std::string(R"({"unlock":[{"Clear":")") + entry.unlockFlag + R"("}]})");
+      if (CUI_Utility* ui = CGlobalManager::UIUtility(); ui && condition) ui->MessageBoxOk(CLockCondition::GetText(*condition));
+      return;
+    }
+    if (!TeamHubOwnsFlag(entry.enteredFlag)) {
+      // The first press only records the first entry; the progress check leads on from there.
+      CL_GameProgressButton::DoGameProgress(entry.unlockFlag, entry.enteredFlag);
+      return;
+    }
+  }
+  if (std::string(entry.subPage) == "Bred") cson->SetInt("TabIndex", 0);
+  GoToSubPage(entry.subPage, cson);
+}
+
+void CL_TeamPage::SelfShow(bool show, bool animated) {
+  Bind();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
+  if (top && show) top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Lobby", "TeamFormation", "Title"}));
+  if (top)
+    if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+      bar->ClearAllResources();
+      bar->UpdateResourcesBarCount();
+    }
+  if (engine::GameObject* main = Main.Get()) main->SetActive(show);
+  if (engine::GameObject* block = Block.Get()) block->SetActive(show);
+  if (show) {
+    gameObject()->SetActive(true);
+    if (engine::Text* t = DialogName.Get()) t->text(CLocalizationManager::GetString(std::string_view("Unit._Unit_c0003.Name")));
+    if (engine::Text* t = DialogMessage.Get())
+      t->text(CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.Main.Dialog")));
+    RefreshEntries();
+  }
+  (void)animated;
+}
+
+void CL_TeamPage::OnGo(const std::string&, const std::string& url, const std::shared_ptr<CSON>&) {
+  // A segment with a setting but no page (the unit list is not built here): the hub stays.
+  CLog::Warn("The team hub has no page for " + url);
+  Show(true, false);
+}

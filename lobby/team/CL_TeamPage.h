@@ -1,10 +1,51 @@
 #pragma once
-// The team formation page. Until its screens are built it is a placeholder page: the router
-// opens it, it keeps its address and shows its object.
-#include "lobby/shell/CLobbyPlaceholderPage.h"
+// The team hub at "Lobby/Team": three entries (the unit list, unit raising and skill upgrade)
+// beside the NPC's greeting, and the raising pages behind them as its sub pages "Bred" and
+// "Upgrade". Raising and skill upgrade unlock with game-progress flags and are lit as new until
+// first entered; a locked entry explains its unlock condition and opens nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
 
-class CL_TeamPage : public CLobbyPlaceholderPage {
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "lobby/shell/CLobbyPage_SimpleSubPage.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CL_TeamPage : public CLobbyPage_SimpleSubPage {
  public:
+  static constexpr const char* URL = "Team";
+  // One entry of the hub.
+  struct Entry {
+    const char* key;         // the label id's last part, and the entry object's name
+    const char* unlockFlag;  // empty: never locked
+    const char* enteredFlag;
+    const char* subPage;
+  };
+  static const std::vector<Entry>& Entries();
+
+  engine::Ref<engine::GameObject> Main, Block;
+  engine::Ref<engine::Text> DialogName, DialogMessage;
+
   // Runs before the page's template is loaded.
   static engine::IEnumerator PreSetUp();
+  engine::IEnumerator SetUp() override;
+
+  // What a press of the entry does: the unlock text when locked, the first-entry flag when not yet
+  // entered, else the sub page. Exposed for the pages' tests.
+  void PressEntry(size_t index);
+  // Whether the entry shows its locked look, and its new-function highlight.
+  static bool EntryLocked(const Entry& entry);
+  static bool EntryNew(const Entry& entry);
+
+ protected:
+  void SelfShow(bool show, bool animated) override;
+  void OnGo(const std::string& parent, const std::string& url, const std::shared_ptr<CSON>& cson) override;
+
+ private:
+  void Bind();
+  void RefreshEntries();
+  bool bound_ = false;
+  std::vector<engine::Ref<IUI_Button>> buttons_;
 };

@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "lobby/shell/CUI_Dialog.h"
 #include "services/CLocalizationManager.h"
@@ -76,6 +77,20 @@ void CL_UnitDetail_3DController::playCVAndReact(const std::string& voiceId) {
                  CLocalizationManager::GetString(std::vector<std::string>{"Unit", unitData_->m_id, "Subtitles", clip->name}),
                  clip->length);
   }
+}
+
+void CL_UnitDetail_3DController::ShowDamagedFace() {
+  if (!unitView_) {
+    engine::Debug::LogError("unitViewRef == null");
+    return;
+  }
+  faceOverride_ = "Damaged";
+  StartCoroutine(ResetFaceLater(++faceGeneration_));
+}
+
+engine::IEnumerator CL_UnitDetail_3DController::ResetFaceLater(int32_t generation) {
+  co_yield engine::WaitForSeconds(kDamagedSeconds);
+  if (generation == faceGeneration_) faceOverride_.clear();
 }
 
 CB_UnitViewRef* CL_UnitDetail_3DController::UnitView() const { return unitView_.Get(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The unit detail's 3D viewer: the unit's model stands on this object, and a voice line of an id
 // plays from the unit's sound board with its subtitle in the speech bubble and a talking face.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,11 +30,21 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour {
   // the clip is missing.
   void playCVAndReact(const std::string& voiceId);
 
+  // The hurt face of a refused or failed raise for kDamagedSeconds, automatic eye blinks off
+  // meanwhile; a new call starts the time again. Without a model only a log line.
+  void ShowDamagedFace();
+  // The face shown in place of the animated one ("Damaged"), empty when none.
+  const std::string& FaceOverride() const { return faceOverride_; }
+  bool AutoEyeBlink() const { return faceOverride_.empty(); }
+  static constexpr float kDamagedSeconds = 1.5f;
+
   CB_UnitViewRef* UnitView() const;
   const std::shared_ptr<const engine::AudioClip>& PlayingClip() const { return playingClip_; }
 
  protected:
   void OnDestroy() override;
+  // A hidden viewer drops the hurt face: its timer stops with the object.
+  void OnDisable() override { faceOverride_.clear(); }
 
  private:
   std::shared_ptr<CB_UnitData> unitData_;
@@ -41,4 +52,7 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour {
   engine::Ref<CB_UnitViewRef> unitView_;
   std::shared_ptr<CB_UnitSoundboard> soundboard_;
   std::shared_ptr<const engine::AudioClip> playingClip_;
+  std::string faceOverride_;
+  int32_t faceGeneration_ = 0;
+  engine::IEnumerator ResetFaceLater(int32_t generation);
 };

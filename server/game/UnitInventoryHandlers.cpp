@@ -12,8 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "player/CPlayerInfo.h"
+#include "player/CUnitRaisingRules.h"
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/RaisingDesign.h"
 #include "server/game/UnitStore.h"
 #include "server/game/WeaponRules.h"
 
@@ -28,20 +30,9 @@ constexpr const char* kCoin = "_Item_GCoin_001";
 // The item that restores a unit's stamina: one lunch box fills a unit.
 constexpr const char* kUnitStaminaItem = "_Item_LunchBox";
 constexpr int32_t kStaminaPerRefill = 10000;
-// Experience of each potion kind.
-const std::map<std::string, int32_t>& PotionExp() {
-  static const std::map<std::string, int32_t> exp = {{"_Item_ExpPotion", 1000}, {"_Item_ExpElixir", 5000}};
-  return exp;
-}
-
 int64_t NowS() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
-
-// The unit level of the total experience and the price of a potion at a level: the client's own
-// curve and price, so that both sides agree to the coin.
-int32_t LevelOf(int32_t totalExp) { return CPlayerInfo::GetUnitLevelFromTotalExp(totalExp); }
-int32_t PotionPrice(int32_t level) { return CPlayerInfo::CUnitInventory::Unit::PotionPrice(level); }
 
 // The player's unit of that inventory id; none, with the reply set to the error, when the player
 // holds none.
@@ -94,85 +85,192 @@ Reply Fetch(const Request& request) {
   return Reply::Ok(json);
 }
 
+RaisingDesign::Levels LevelsOf(const Unit& unit) {
+  return RaisingDesign::Levels{unit.totalExp,    unit.skillLevel,   unit.passive1Level,  unit.passive2Level,
+                               unit.defenseLevel, unit.breakLevel, unit.extraStarLevel};
+}
+
+// The player's unit with its design row; none, with the reply set to the error, when the player
+// holds no such unit or the design data has no row for it.
+std::optional<std::pair<Unit, const RaisingDesign::UnitRow*>> RaisedUnit(GameDatabase::Transaction& t, int64_t playerId,
+                                                                         const std::string& invId,
+                                                                         const RaisingDesign& design, Reply& reply) {
+  auto unit = OwnedUnit(t, playerId, invId, reply);
+  if (!unit) return std::nullopt;
+  const RaisingDesign::UnitRow* row = design.Unit(unit->unitId);
+  if (!row) {
+    reply = Reply::Error("ERROR_UNIT_NOT_FOUND");
+    return std::nullopt;
+  }
+  return std::make_pair(*unit, row);
+}
+
+// Takes the coins and items from the player's holdings; the error code when something is short,
+// with nothing taken.
+std::string Spend(GameDatabase::Transaction& t, int64_t pid, int64_t coin,
+                  const std::vector<std::pair<std::string, int64_t>>& items, std::vector<PlayerStore::Item>& changed) {
+  std::map<std::string, int64_t> need;
+  if (coin > 0) need[kCoin] += coin;
+  for (const auto& [id, quantity] : items) {
+    // A material the design data leaves without an id cannot be held; a count below one takes
+    // nothing (and never gives).
+    if (id.empty()) return "ERROR_MATERIAL_NOT_ENOUGH";
+    if (quantity > 0) need[id] += quantity;
+  }
+  std::vector<PlayerStore::Item> after;
+  for (const auto& [id, quantity] : need) {
+    auto held = PlayerStore::FindItem(t, pid, id, "item");
+    if (!held || held->quantity < quantity) return id == kCoin ? "ERROR_COIN_NOT_ENOUGH" : "ERROR_MATERIAL_NOT_ENOUGH";
+    held->quantity -= static_cast<int32_t>(quantity);
+    after.push_back(*held);
+  }
+  for (const auto& item : after) changed.push_back(PlayerStore::Put(t, pid, item));
+  return "";
+}
+
 Reply LevelUp(const Request& request) {
   const std::string invId = request.Text("unitInvId");
   auto usage = Objects(request, "itemUsage");
-  if (!usage || usage->empty()) return Reply::Error("ERROR_BAD_FIELD");
-  std::map<std::string, int64_t> potions;
+  if (!usage || usage->empty() || usage->size() > 10) return Reply::Error("ERROR_BAD_FIELD");
+  auto design = RaisingDesign::Get();
+  std::vector<RaisingDesign::ItemUsage> potions;
+  std::map<std::string, int64_t> totals;
   for (const auto& e : *usage) {
     const std::string id = TextOf(e, "ItemId");
     auto quantity = IntOf(e, "Quantity");
     if (!quantity || *quantity < 1 || *quantity > 100000) return Reply::Error("ERROR_BAD_FIELD");
-    if (!PotionExp().count(id)) return Reply::Error("ERROR_ITEM_NOT_FOUND");
-    potions[id] += *quantity;
+    if (!design->IsExpPotion(id)) return Reply::Error("ERROR_ITEM_NOT_FOUND");
+    potions.push_back({id, static_cast<int32_t>(*quantity)});
+    totals[id] += *quantity;
   }
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
     UnitStore::EnsureStarting(t, pid, NowS());
-    auto unit = OwnedUnit(t, pid, invId, reply);
-    if (!unit) return;
+    auto raised = RaisedUnit(t, pid, invId, *design, reply);
+    if (!raised) return;
+    Unit& unit = raised->first;
+    const RaisingDesign::UnitRow& row = *raised->second;
+    const RaisingDesign::Levels levels = LevelsOf(unit);
+    const int32_t maxLevel = RaisingDesign::MaxLevel(row, unit.extraStarLevel);
+    if (RaisingDesign::UnitLevel(row, levels) >= maxLevel) {
+      reply = Reply::Error("ERROR_UNIT_LEVEL_ALREADY_MAX");
+      return;
+    }
+    int64_t exp = 0;
+    for (const auto& p : potions) {
+      const int32_t each = design->PotionExp(p.ItemId, row.className);
+      // A potion that gives this unit's class nothing is no potion for it.
+      if (each <= 0) {
+        reply = Reply::Error("ERROR_ITEM_NOT_FOUND");
+        return;
+      }
+      exp += static_cast<int64_t>(each) * p.Quantity;
+    }
     std::vector<PlayerStore::Item> changed;
-    int64_t exp = 0, count = 0;
-    for (const auto& [id, quantity] : potions) {
+    for (const auto& [id, quantity] : totals) {
       auto held = PlayerStore::FindItem(t, pid, id, "item");
       if (!held || held->quantity < quantity) {
         reply = Reply::Error("ERROR_MATERIAL_NOT_ENOUGH");
         return;
       }
-      held->quantity -= static_cast<int32_t>(quantity);
-      changed.push_back(*held);
-      exp += quantity * PotionExp().at(id);
-      count += quantity;
     }
-    const int64_t price = count * PotionPrice(LevelOf(unit->totalExp));
-    auto coins = PlayerStore::FindItem(t, pid, kCoin, "item");
-    if (!coins || coins->quantity < price) {
-      reply = Reply::Error("ERROR_COIN_NOT_ENOUGH");
+    const int64_t price = design->CoinNeededForLevelUp(row, levels, potions);
+    if (std::string err = Spend(t, pid, price, {totals.begin(), totals.end()}, changed); !err.empty()) {
+      reply = Reply::Error(err);
       return;
     }
-    coins->quantity -= static_cast<int32_t>(price);
-    changed.push_back(*coins);
-    for (const auto& item : changed) PlayerStore::Put(t, pid, item);
-    unit->totalExp = static_cast<int32_t>(std::min<int64_t>(unit->totalExp + exp, 10000000));
-    UnitStore::StoreUnit(t, pid, *unit);
-    reply = Reply::Ok(Replied({*unit}, changed));
+    // Experience past the cap of the present stars is lost, as the price counts it free.
+    const int64_t cap = CPlayerInfo::GetTotalExplFromLevel(maxLevel) + 1;
+    unit.totalExp = static_cast<int32_t>(std::min<int64_t>(RaisingDesign::ClampedExp(row, levels) + exp, cap));
+    UnitStore::StoreUnit(t, pid, unit);
+    reply = Reply::Ok(Replied({unit}, changed));
   });
   return reply;
 }
 
 Reply SkillUp(const Request& request) {
+  using ESkillType = RaisingDesign::ESkillType;
   const std::string invId = request.Text("unitInvId"), type = request.Text("upgradeType");
-  static const std::set<std::string> kTypes = {"active", "passive1", "passive2", "star", "defense", "break"};
-  if (!kTypes.count(type)) return Reply::Error("ERROR_BAD_FIELD");
+  static const std::map<std::string, ESkillType> kTypes = {
+      {"active", ESkillType::SKILL},     {"passive1", ESkillType::PASSIVE_1}, {"passive2", ESkillType::PASSIVE_2},
+      {"defense", ESkillType::DEFENSE}, {"star", ESkillType::STAR},          {"break", ESkillType::BREAK}};
+  auto kind = kTypes.find(type);
+  if (kind == kTypes.end()) return Reply::Error("ERROR_BAD_FIELD");
+  auto design = RaisingDesign::Get();
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
     UnitStore::EnsureStarting(t, pid, NowS());
-    auto unit = OwnedUnit(t, pid, invId, reply);
-    if (!unit) return;
-    int32_t* level = type == "active"     ? &unit->skillLevel
-                     : type == "passive1" ? &unit->passive1Level
-                     : type == "passive2" ? &unit->passive2Level
-                     : type == "defense"  ? &unit->defenseLevel
-                     : type == "star"     ? &unit->extraStarLevel
-                                          : &unit->breakLevel;
-    const int32_t max = type == "star" ? 4 : type == "break" ? 10 : 5;
-    if (*level >= max) {
-      reply = Reply::Error("ERROR_UNIT_LEVEL_MAX");
+    auto raised = RaisedUnit(t, pid, invId, *design, reply);
+    if (!raised) return;
+    Unit& unit = raised->first;
+    const RaisingDesign::UnitRow& row = *raised->second;
+    const RaisingDesign::Levels levels = LevelsOf(unit);
+    const int32_t unitLevel = RaisingDesign::UnitLevel(row, levels);
+    int32_t* level = nullptr;
+    switch (kind->second) {
+      case ESkillType::SKILL: level = &unit.skillLevel; break;
+      case ESkillType::PASSIVE_1: level = &unit.passive1Level; break;
+      case ESkillType::PASSIVE_2: level = &unit.passive2Level; break;
+      case ESkillType::DEFENSE: level = &unit.defenseLevel; break;
+      case ESkillType::STAR: level = &unit.extraStarLevel; break;
+      case ESkillType::BREAK: level = &unit.breakLevel; break;
+    }
+    const ESkillType k = kind->second;
+    if (k == ESkillType::STAR) {
+      if (RaisingDesign::Star(row, unit.extraStarLevel) >= 5 || row.rarity - 2 + unit.extraStarLevel >= 5) {
+        reply = Reply::Error("ERROR_UNIT_LEVEL_MAX");
+        return;
+      }
+      if (unitLevel < RaisingDesign::MaxLevel(row, unit.extraStarLevel)) {
+        reply = Reply::Error("ERROR_UNIT_LEVEL_NOT_ENOUGH");
+        return;
+      }
+    } else if (k == ESkillType::BREAK) {
+      if (*level >= 10) {
+        reply = Reply::Error("ERROR_UNIT_LEVEL_MAX");
+        return;
+      }
+    } else {
+      if (*level >= 5) {
+        reply = Reply::Error("ERROR_UNIT_LEVEL_MAX");
+        return;
+      }
+      if (unitLevel < CUnitRaisingRules::SkillUpLevelNeeded(row.rarity, *level)) {
+        reply = Reply::Error("ERROR_UNIT_LEVEL_NOT_ENOUGH");
+        return;
+      }
+    }
+    const char* table = k == ESkillType::BREAK ? "UpgradeMaterial_Break"
+                        : k == ESkillType::STAR ? "UpgradeMaterial_ExtraStar"
+                                                : nullptr;
+    auto material = design->NextMaterial(unit.unitId, row, levels, k);
+    if (!material || (table && !design->HasEntries(table))) {
+      reply = Reply::Error("ERROR_MATERIAL_NOT_FOUND");
       return;
     }
-    const int32_t price = 1000 * (*level + 1);
-    auto coins = PlayerStore::FindItem(t, pid, kCoin, "item");
-    if (!coins || coins->quantity < price) {
-      reply = Reply::Error("ERROR_COIN_NOT_ENOUGH");
+    std::vector<std::pair<std::string, int64_t>> items;
+    for (const auto& item : material->Items) items.emplace_back(item.ItemId, item.Quantity);
+    // A break takes its items only, never coins.
+    const int64_t coin = k == ESkillType::BREAK ? 0 : material->Coin;
+    std::vector<PlayerStore::Item> changed;
+    if (std::string err = Spend(t, pid, coin, items, changed); !err.empty()) {
+      reply = Reply::Error(err);
       return;
     }
-    coins->quantity -= price;
-    PlayerStore::Put(t, pid, *coins);
+    if (k == ESkillType::BREAK && !row.blueprint.empty()) {
+      // The pieces of the unit's own weapon that a break from the level before grants.
+      const int32_t before = unit.breakLevel;
+      const int32_t pieces = before > 9 ? 100 : CPlayerInfo::CUnitInventory::Unit::NextWeaponFragFromBreakLevel[before];
+      auto held = PlayerStore::FindItem(t, pid, row.blueprint, "item");
+      PlayerStore::Item blueprint = held ? *held : PlayerStore::Item{"", row.blueprint, "item", 0, 0, std::nullopt};
+      blueprint.quantity = static_cast<int32_t>(std::min<int64_t>(int64_t{blueprint.quantity} + pieces, INT32_MAX));
+      changed.push_back(PlayerStore::Put(t, pid, blueprint));
+    }
     ++*level;
-    UnitStore::StoreUnit(t, pid, *unit);
-    reply = Reply::Ok(Replied({*unit}, {*coins}));
+    UnitStore::StoreUnit(t, pid, unit);
+    reply = Reply::Ok(Replied({unit}, changed));
   });
   return reply;
 }

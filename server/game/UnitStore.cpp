@@ -37,6 +37,9 @@ const Starting kStartingUnits[] = {{"_Unit_Aria", "_Action_Slash", {"_Item_Acc_C
 // Weapons no unit carries yet.
 constexpr const char* kSpareWeapons[] = {"_Action_Slash", "_Action_Shot"};
 constexpr int32_t kStartingExpPotions = 20;
+const std::pair<const char*, int32_t> kStartingMaterials[] = {
+    {"_Item_ExpElixir", 5},      {"_Item_Manual_Sword", 1}, {"_Item_Manual_Shield", 1}, {"_Item_Manual_Bow", 1},
+    {"_Item_StarShard", 5},      {"_Item_BreakStone", 1}};
 
 const char* kUnitColumns =
     "inv_id, unit_id, total_exp, skill, passive1, passive2, defense, break_level, extra_star, favorability, stamina, "
@@ -106,6 +109,10 @@ void UnitStore::EnsureStarting(GameDatabase::Transaction& t, int64_t playerId, i
   }
   for (const char* actionId : kSpareWeapons) PutWeapon(t, playerId, Weapon{std::to_string(++n), actionId, 2});
   PlayerStore::Put(t, playerId, PlayerStore::Item{"", "_Item_ExpPotion", "item", 0, kStartingExpPotions, std::nullopt});
+  // One upgrade's materials of each kind: a skill upgrade of each starting unit's class, a star
+  // and a break.
+  for (const auto& [id, quantity] : kStartingMaterials)
+    PlayerStore::Put(t, playerId, PlayerStore::Item{"", id, "item", 0, quantity, std::nullopt});
 }
 
 std::vector<UnitStore::Unit> UnitStore::Units(GameDatabase::Transaction& t, int64_t playerId) {

@@ -1,0 +1,320 @@
+#include "lobby/units/CL_UnitBredPage.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "battle/core/CB_UnitData.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "engine/ui/Image.h"
+#include "core/base/CLog.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/YieldInstruction.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/team/CL_Unit3DStageController.h"
+#include "lobby/team/CUnitSelectPage.h"
+#include "lobby/units/CL_UnitBredPage_UnitBreak.h"
+#include "lobby/units/CL_UnitBredPage_UnitExp.h"
+#include "lobby/units/CL_UnitBredPage_UnitStar.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/units/CL_UnitRaisingViews.h"
+#include "player/CPlayerInfo.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_UnitBredPage);
+
+namespace {
+
+engine::Ref<CL_UnitBredPage>& BredInstance() {
+  static engine::Ref<CL_UnitBredPage> instance;
+  return instance;
+}
+
+std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> BredUnitByInvId(const std::string& invId) {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  return info ? info->UnitInventory()->GetUnitByInvId(invId) : nullptr;
+}
+
+bool BredBlankText(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+}  // namespace
+
+CL_UnitBredPage* CL_UnitBredPage::Instance() { return BredInstance().Get(); }
+
+void CL_UnitBredPage::Awake() { BredInstance() = engine::Ref<CL_UnitBredPage>(this); }
+
+void CL_UnitBredPage::OnDestroy() {
+  if (BredInstance().Get() == this) BredInstance() = {};
+}
+
+void CL_UnitBredPage::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  TemplateViews::BindObject(Unit3DWarp, root, "Unit3D");
+  TemplateViews::Bind(Unit3DController, root, "Unit3D/Model");
+  TemplateViews::Bind(StageController, root, "Unit3D/Stage");
+  TemplateViews::BindObject(QuestionMark, root, "Unit3D/QuestionMark");
+  TemplateViews::BindObject(SelectCharHintRoot, root, "Unit3D/SelectHint");
+  TemplateViews::BindObject(SuccessEffect, root, "Unit3D/SuccessEffect");
+  TemplateViews::BindObject(FailureEffect, root, "Unit3D/FailureEffect");
+  TemplateViews::Bind(UnitName, root, "UnitSlot/Name");
+  TemplateViews::Bind(UnitStars, root, "UnitSlot/Stars");
+  auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
+    if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
+  };
+  button(UnitSlotBtn, "UnitSlot");
+  button(beforeBtn, "Preview/Before");
+  button(afterBtn, "Preview/After");
+  TabButtons.resize(kTabCount);
+  for (int32_t i = 0; i < kTabCount; ++i) button(TabButtons[static_cast<size_t>(i)], "Tabs/Tab" + std::to_string(i));
+  if (subBredPages.empty()) {
+    subBredPages.emplace_back(TemplateViews::On<CL_UnitBredPage_UnitExp>(root, "TabExp"));
+    subBredPages.emplace_back(TemplateViews::On<CL_UnitBredPage_UnitStar>(root, "TabStar"));
+    subBredPages.emplace_back(TemplateViews::On<CL_UnitBredPage_UnitBreak>(root, "TabBreak"));
+  }
+  engine::Ref<CL_UnitBredPage> self(this);
+  for (auto& tab : subBredPages)
+    if (UnitBredSubPage* t = tab.Get()) t->UnitBredPage = self;
+  if (IUI_Button* b = UnitSlotBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_UnitBredPage* p = self.Get()) p->OnUnitSlotPressed();
+    });
+  for (int32_t i = 0; i < kTabCount; ++i)
+    if (IUI_Button* b = TabButtons[static_cast<size_t>(i)].Get()) b->OnPressed.Add([self, i](IUI_Button*) {
+        if (CL_UnitBredPage* p = self.Get(); p && !p->raising_) p->UpdatePageUI(i);
+      });
+  auto toggle = [self](bool preview) {
+    CL_UnitBredPage* p = self.Get();
+    if (!p) return;
+    p->isPreviewingUnit = preview;
+    p->SetPreviewButton(true);
+    if (UnitBredSubPage* t = p->subBredPages[static_cast<size_t>(p->tab_)].Get()) t->UnitStatusUpdate(preview);
+  };
+  if (IUI_Button* b = beforeBtn.Get()) b->OnPressed.Add([toggle](IUI_Button*) { toggle(true); });
+  if (IUI_Button* b = afterBtn.Get()) b->OnPressed.Add([toggle](IUI_Button*) { toggle(false); });
+}
+
+engine::IEnumerator CL_UnitBredPage::SetUp() {
+  Bind();
+  for (auto& tab : subBredPages)
+    if (UnitBredSubPage* t = tab.Get()) t->Setup();
+  co_return;
+}
+
+void CL_UnitBredPage::Show(bool show, bool animated) {
+  Bind();
+  if (show) gameObject()->SetActive(true);
+  if (CUnitSelectPage* select = CUnitSelectPage::Instance()) select->Show(false, animated);
+  CL_UnitRaisingViews::SetActive(Unit3DWarp, show);
+  if (!show)
+    if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(tab_)].Get()) t->Show(false);
+  for (int32_t i = 0; i < kTabCount; ++i)
+    if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(i)].Get()) t->gameObject()->SetActive(show && i == tab_);
+  if (!show) gameObject()->SetActive(false);
+}
+
+void CL_UnitBredPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  if (!cson) cson = std::make_shared<CSON>();
+  CLobbyPageBase::Go(parent, url, cson);
+  Bind();
+  URLParam param;
+  CSON::ToObject(*cson, param);
+  param.TabIndex = CL_UnitRaisingViews::IntParam(*cson, "TabIndex", param.TabIndex);
+  param.Page = CL_UnitRaisingViews::IntParam(*cson, "Page", param.Page);
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
+  if (top)
+    if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+      bar->ClearAllResources();
+      bar->AddResources("_RB_COIN");
+      bar->UpdateResourcesBarCount();
+    }
+  auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  if (first == SUB_URL_SELECT_UNIT) {
+    URL_SelectUnit(param.Animated, param.Page, param.IgnoreResetContent);
+    return;
+  }
+  if (top) top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Lobby", "TeamFormation", "UnitBred", "Title"}));
+  tab_ = std::clamp(param.TabIndex, 0, kTabCount - 1);
+  if (BredBlankText(param.UnitInvId)) {
+    if (param._navigationType == enumnames::Text(URLNavigationType::Back)) {
+      if (lobby) lobby->UrlBack();
+      return;
+    }
+    auto sub = std::make_shared<CSON>();
+    sub->SetBoolean("Animated", true);
+    Show(false, true);
+    GoToSubPage(SUB_URL_SELECT_UNIT, sub);
+    return;
+  }
+  _currentInvId = param.UnitInvId;
+  SetUnit(param.UnitInvId, true);
+  Show(true, param.Animated);
+  UpdatePageUI(tab_);
+}
+
+void CL_UnitBredPage::SetUnit(const std::string& unitInvId, bool forceUpdate3D) {
+  Bind();
+  _currentInvId = unitInvId;
+  auto previous = _InvUnit;
+  _InvUnit = BredUnitByInvId(unitInvId);
+  SetUpUnitInfo(_InvUnit, false);
+  if (!forceUpdate3D && previous && _InvUnit && previous->InvId() == _InvUnit->InvId()) return;
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (lobby && _unit3DCoroutine) lobby->StopCoroutine(_unit3DCoroutine);
+  std::shared_ptr<CB_UnitData> data;
+  if (_InvUnit && CDatabase::Unit().IsLoaded())
+    data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false);
+  if (_InvUnit && !data) CLog::Error("The raising page found no design row for unit " + _InvUnit->UnitId);
+  if (CL_UnitDetail_3DController* viewer = Unit3DController.Get(); viewer && lobby)
+    _unit3DCoroutine = lobby->StartCoroutine(viewer->SetUp(data, _InvUnit));
+  CL_UnitRaisingViews::SetActive(QuestionMark, !_InvUnit);
+  CL_UnitRaisingViews::SetActive(SelectCharHintRoot, !_InvUnit);
+  if (CL_Unit3DStageController* stage = StageController.Get()) {
+    if (data) stage->SetVisual(data->m_rarity, true, data->m_class.empty() ? std::string() : data->m_class.front());
+    else stage->SetVisual(3, false, "");
+  }
+}
+
+void CL_UnitBredPage::UpdatePageUI(int32_t index) {
+  Bind();
+  index = std::clamp(index, 0, kTabCount - 1);
+  if (UnitBredSubPage* leaving = subBredPages[static_cast<size_t>(tab_)].Get()) leaving->Show(false);
+  tab_ = index;
+  // The parameters of the current entry remember the tab, so that going back reopens it.
+  if (auto* history = CLobbyManager::History(); history && !history->Urls.empty() && history->Urls.back().cson)
+    history->Urls.back().cson->SetInt("TabIndex", index);
+  for (int32_t i = 0; i < kTabCount; ++i)
+    if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(i)].Get()) t->gameObject()->SetActive(i == index);
+  for (int32_t i = 0; i < kTabCount; ++i)
+    if (IUI_Button* b = TabButtons[static_cast<size_t>(i)].Get())
+      if (auto* image = b->gameObject()->GetComponent<engine::Image>())
+        image->color(i == index ? engine::Color{0.85f, 0.55f, 0.2f, 1} : engine::Color{0.45f, 0.42f, 0.5f, 1});
+  if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(index)].Get()) {
+    t->SetUnit(_currentInvId);
+    t->Show(true);
+  }
+}
+
+void CL_UnitBredPage::SetPreviewButton(bool canPreview) {
+  Bind();
+  if (IUI_Button* b = beforeBtn.Get()) b->gameObject()->SetActive(canPreview && !isPreviewingUnit);
+  if (IUI_Button* b = afterBtn.Get()) b->gameObject()->SetActive(canPreview && isPreviewingUnit);
+}
+
+void CL_UnitBredPage::SetUpUnitInfo(const std::shared_ptr<Unit>& unit, bool extraStar) {
+  Bind();
+  using V = CL_UnitRaisingViews;
+  if (!unit || !unit->UnitData()) {
+    V::SetText(UnitName, V::Text("UnitUpgrade", "SelectCharacter"));
+    V::SetText(UnitStars, "");
+    return;
+  }
+  auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, true);
+  V::SetText(UnitName, data ? data->m_name() : unit->UnitId);
+  const int32_t stars = std::clamp(unit->Star() + (extraStar ? 1 : 0), 1, 5);
+  V::SetText(UnitStars, V::Stars(stars));
+}
+
+bool CL_UnitBredPage::UnitCanShow(const std::string& unitInvId) {
+  auto unit = BredUnitByInvId(unitInvId);
+  if (!unit) return false;
+  return unit->Star() < 5 || unit->BreakLevel() < 10 || unit->GetLevel().m_UnitLevel < unit->MaxLevel();
+}
+
+void CL_UnitBredPage::OnUnitSlotPressed() {
+  if (blockUnitSelect || raising_) return;
+  if (auto* history = CLobbyManager::History(); history && history->CurrentUrl().IsSubPageOf(SUB_URL_SELECT_UNIT)) return;
+  auto sub = std::make_shared<CSON>();
+  sub->SetBoolean("Animated", true);
+  sub->SetBoolean("IgnoreResetContent", true);
+  GoToSubPage(SUB_URL_SELECT_UNIT, sub);
+  Show(false, true);
+}
+
+void CL_UnitBredPage::URL_SelectUnit(bool anim, int32_t pageNum, bool ignoreResetContent) {
+  CUnitSelectPage::SetUpParam param;
+  param.showEmpty = false;
+  param.teamIndex = -1;
+  param.pageNum = pageNum;
+  param.IgnoreResetContent = ignoreResetContent;
+  param.UnitEnableFunc = [](const CUnitSelectPage::UnitInventoryData& d) { return UnitCanShow(d.InvId()); };
+  engine::Ref<CL_UnitBredPage> self(this);
+  param.onPageChanged = [self](int32_t page) {
+    if (CL_UnitBredPage* p = self.Get(); p && p->PageCson()) p->PageCson()->SetInt("Page", page);
+  };
+  param.onUnitSelectItemSelected = [self](CUnitSelectPage*, std::shared_ptr<CB_UnitData> picked) {
+    CL_UnitBredPage* p = self.Get();
+    auto* history = CLobbyManager::History();
+    if (!p || !history || history->Urls.size() < 2) return;
+    std::string invId;
+    if (picked) {
+      CPlayerInfo* info = CGlobalManager::PlayerInfo();
+      auto unit = info ? info->UnitInventory()->GetUnitByUnitId(picked->m_id, true) : nullptr;
+      if (!unit) return;
+      invId = unit->InvId();
+    }
+    auto& previous = history->Urls[history->Urls.size() - 2];
+    if (!previous.cson) previous.cson = std::make_shared<CSON>();
+    previous.cson->SetString("UnitInvId", invId);
+    previous.cson->SetInt("TabIndex", p->tab_);
+    if (CUnitSelectPage* page = CUnitSelectPage::Instance()) page->Show(false, true);
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+  };
+  CGlobalManager* global = CGlobalManager::Instance();
+  if (!global) return;
+  global->StartCoroutine([](engine::Ref<CL_UnitBredPage> page, CUnitSelectPage::SetUpParam setup, bool animated) -> engine::IEnumerator {
+    if (!CUnitSelectPage::IsInstanceExist()) {
+      CUI_Utility* ui = CGlobalManager::UIUtility();
+      auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+      co_yield engine::WaitForSeconds(0.15f);
+      co_yield CUnitSelectPage::CreateInstance();
+      co_yield engine::WaitForSeconds(0.15f);
+      if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+    }
+    CUnitSelectPage* select = CUnitSelectPage::Instance();
+    if (!select) co_return;
+    co_yield select->SetUp(std::move(setup));
+    co_yield nullptr;
+    if ((select = CUnitSelectPage::Instance())) {
+      if (CL_UnitBredPage* p = page.Get()) select->transform()->position(p->transform()->position());
+      select->Show(true, animated);
+    }
+  }(self, std::move(param), anim));
+}
+
+bool CL_UnitBredPage::BeginRaise() {
+  if (raising_) return false;
+  raising_ = true;
+  return true;
+}
+
+void CL_UnitBredPage::UpgradeSucceedVFX() {
+  ClearVFX();
+  CL_UnitRaisingViews::SetActive(SuccessEffect, true);
+  if (autoKillVFX_) StopCoroutine(autoKillVFX_);
+  autoKillVFX_ = StartCoroutine(ClearSuccessLater());
+}
+
+void CL_UnitBredPage::UpgradeFailedVFX() {
+  ClearVFX();
+  CL_UnitRaisingViews::SetActive(FailureEffect, true);
+  if (CL_UnitDetail_3DController* viewer = Unit3DController.Get()) viewer->ShowDamagedFace();
+}
+
+void CL_UnitBredPage::ClearVFX() {
+  CL_UnitRaisingViews::SetActive(SuccessEffect, false);
+  CL_UnitRaisingViews::SetActive(FailureEffect, false);
+}
+
+engine::IEnumerator CL_UnitBredPage::ClearSuccessLater() {
+  co_yield engine::WaitForSeconds(kSuccessEffectSeconds);
+  ClearVFX();
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The unit raising page at "Lobby/Team/Bred": the chosen unit's model on its stage, its name and
+// stars, and three tabs that raise it (experience, extra star, break). The page owns what the
+// tabs share: the unit, the model, the before/after preview toggle, the raise effects and the
+// one-raise-at-a-time rule. Without a unit it opens the shared unit select as its sub page
+// "SelectUnit"; the choice comes back through the previous history entry's parameters.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/ui/Text.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CL_UnitDetail_3DController;
+class CL_Unit3DStageController;
+
+class CL_UnitBredPage : public CLobbyPageBase {
+ public:
+  using Unit = CPlayerInfo::CUnitInventory::Unit;
+  static constexpr const char* URL = "Bred";
+  static constexpr const char* SUB_URL_SELECT_UNIT = "SelectUnit";
+  static constexpr int32_t kTabCount = 3;
+  static constexpr float kSuccessEffectSeconds = 2.0f;
+
+  class URLParam : public BaseURLParam {
+   public:
+    bool Animated = false;
+    std::string UnitInvId;
+    int32_t Page = 0;
+    int32_t TabIndex = 0;
+    bool IgnoreResetContent = false;
+    static constexpr auto Fields() {
+      return record::FieldList{CLIENT_FIELD(URLParam, _referer),   CLIENT_FIELD(URLParam, _navigationType),
+                               CLIENT_FIELD(URLParam, Animated),   CLIENT_FIELD(URLParam, UnitInvId),
+                               CLIENT_FIELD(URLParam, Page),       CLIENT_FIELD(URLParam, TabIndex),
+                               CLIENT_FIELD(URLParam, IgnoreResetContent)};
+    }
+  };
+
+  // The contract of a tab.
+  class UnitBredSubPage : public engine::MonoBehaviour {
+   public:
+    engine::Ref<CL_UnitBredPage> UnitBredPage;
+    virtual void SetUnit(const std::string& unitInvId) = 0;
+    virtual void Show(bool show) = 0;
+    virtual void Setup() = 0;
+    virtual void UnitStatusUpdate(bool isPreviewingUnit) = 0;
+  };
+
+  engine::Ref<CL_UnitDetail_3DController> Unit3DController;
+  engine::Ref<CL_Unit3DStageController> StageController;
+  engine::Ref<engine::GameObject> Unit3DWarp, QuestionMark, SelectCharHintRoot, SuccessEffect, FailureEffect;
+  engine::Ref<engine::Text> UnitName, UnitStars;
+  engine::Ref<IUI_Button> UnitSlotBtn, beforeBtn, afterBtn;
+  std::vector<engine::Ref<IUI_Button>> TabButtons;
+  std::vector<engine::Ref<UnitBredSubPage>> subBredPages;
+  bool isPreviewingUnit = true;
+  bool blockUnitSelect = false;
+
+  engine::IEnumerator SetUp() override;
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+
+  void SetUnit(const std::string& unitInvId, bool forceUpdate3D);
+  void UpdatePageUI(int32_t index);
+  void SetPreviewButton(bool canPreview);
+  // Refreshes the unit slot; with extraStar one more star (at most 5).
+  void SetUpUnitInfo(const std::shared_ptr<Unit>& unit, bool extraStar);
+  static bool UnitCanShow(const std::string& unitInvId);
+  void UpgradeSucceedVFX();
+  void UpgradeFailedVFX();
+  void ClearVFX();
+
+  // One raise at a time: a tab takes the page's raise before it asks the player, and gives it
+  // back when the raise's presentation has ended. False while another raise runs.
+  bool BeginRaise();
+  void EndRaise() { raising_ = false; }
+  bool Raising() const { return raising_; }
+
+  int32_t CurrentTab() const { return tab_; }
+  const std::string& CurrentInvId() const { return _currentInvId; }
+  const std::shared_ptr<Unit>& InvUnit() const { return _InvUnit; }
+  static CL_UnitBredPage* Instance();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  void OnUnitSlotPressed();
+  void URL_SelectUnit(bool anim, int32_t pageNum, bool ignoreResetContent);
+  engine::IEnumerator ClearSuccessLater();
+
+  bool bound_ = false;
+  bool raising_ = false;
+  int32_t tab_ = 0;
+  std::string _currentInvId;
+  std::shared_ptr<Unit> _InvUnit;
+  engine::Coroutine _unit3DCoroutine, autoKillVFX_;
+};

@@ -1,0 +1,339 @@
+#include "lobby/units/CL_UnitBredPage_UnitExp.h"
+
+#include <algorithm>
+#include <functional>
+#include <cctype>
+
+#include "assets/CAssetLoader.h"
+#include "battle/core/CB_UnitData.h"
+#include "battle/core/CUnitLevel.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "engine/ui/Image.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "data/CDatabase.h"
+#include "data/CGameSetting.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/loop/YieldInstruction.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/team/CL_UnitLevelUp.h"
+#include "lobby/units/CL_StatusBox.h"
+#include "lobby/units/CL_UnitRaisingViews.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_UnitInventory.h"
+#include "player/CPlayerInfo.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_UnitBredPage_UnitExp);
+
+namespace {
+
+using ExpViews = CL_UnitRaisingViews;
+
+int32_t ExpLevelOf(int32_t exp) { return CPlayerInfo::GetUnitLevelFromTotalExp(exp); }
+
+std::string ExpLevelText(int32_t level) { return "Lv." + std::to_string(level); }
+
+}  // namespace
+
+void CL_UnitBredPage_UnitExp::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  TemplateViews::Bind(StatusBox, root, "StatusBox");
+  TemplateViews::BindObject(StatusBoxEmpty, root, "StatusBoxEmpty");
+  TemplateViews::BindObject(errorGO, root, "Error");
+  TemplateViews::Bind(errorText, root, "Error/Text");
+  TemplateViews::BindObject(submitBtnDisabled, root, "Submit/Disabled");
+  TemplateViews::BindObject(afterLevelGO, root, "Levels/After");
+  TemplateViews::Bind(beforeLevelText, root, "Levels/Before");
+  TemplateViews::Bind(afterLevelText, root, "Levels/After");
+  TemplateViews::Bind(costNeededText, root, "Cost/Coin");
+  TemplateViews::Bind(chosenText, root, "Chosen");
+  auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
+    if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
+  };
+  button(submitBtn, "Submit");
+  button(autoPickBtn, "AutoPick");
+  button(clearBtn, "Clear");
+  button(shortcutBtn, "Error/Shortcut");
+  itemButtons.resize(kItemRows);
+  itemLabels.resize(kItemRows);
+  for (int32_t i = 0; i < kItemRows; ++i) {
+    const std::string path = "Items/Item" + std::to_string(i);
+    button(itemButtons[static_cast<size_t>(i)], path);
+    TemplateViews::Bind(itemLabels[static_cast<size_t>(i)], root, path + "/Label");
+  }
+  engine::Ref<CL_UnitBredPage_UnitExp> self(this);
+  if (IUI_Button* b = submitBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
+      CL_UnitBredPage_UnitExp* tab = self.Get();
+      if (tab && tab->unit_ && !tab->chosen_.empty()) tab->StartCoroutine(tab->Submit());
+    });
+  if (IUI_Button* b = autoPickBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->AutoPick();
+    });
+  if (IUI_Button* b = clearBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->ClearChosen();
+    });
+  if (IUI_Button* b = shortcutBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
+      CL_UnitBredPage_UnitExp* tab = self.Get();
+      if (CL_UnitBredPage* page = tab ? tab->UnitBredPage.Get() : nullptr; page && !page->Raising()) page->UpdatePageUI(1);
+    });
+  for (int32_t i = 0; i < kItemRows; ++i)
+    if (IUI_Button* b = itemButtons[static_cast<size_t>(i)].Get()) b->OnPressed.Add([self, i](IUI_Button*) {
+        if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->ChooseItem(static_cast<size_t>(i));
+      });
+}
+
+void CL_UnitBredPage_UnitExp::Setup() { Bind(); }
+
+void CL_UnitBredPage_UnitExp::Show(bool show) {
+  Bind();
+  if (!show) {
+    chosen_.clear();
+    return;
+  }
+  RebuildPanel();
+  Refresh();
+}
+
+void CL_UnitBredPage_UnitExp::SetUnit(const std::string& unitInvId) {
+  Bind();
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  unit_ = info ? info->UnitInventory()->GetUnitByInvId(unitInvId) : nullptr;
+  if (unit_ && !unit_->UnitData()) {
+    CLog::Error("The experience tab found no design row for unit " + unit_->UnitId);
+    unit_.reset();
+  }
+  if (CL_UnitBredPage* page = UnitBredPage.Get()) page->SetUpUnitInfo(unit_, false);
+  RebuildPanel();
+  Refresh();
+}
+
+void CL_UnitBredPage_UnitExp::UnitStatusUpdate(bool) { Refresh(); }
+
+void CL_UnitBredPage_UnitExp::RebuildPanel() {
+  panel_.clear();
+  auto setting = CGameSetting::Get();
+  if (!setting || !setting->GameConstant || !setting->GameConstant->ContainsKey("ExpPotionExp")) {
+    if (unit_) CLog::Error("The game constant ExpPotionExp is missing: no experience item can be chosen");
+    return;
+  }
+  const std::string className = unit_ ? unit_->UnitClass() : std::string();
+  for (const std::string& id : setting->GameConstant->GetObject("ExpPotionExp")->Keys()) {
+    const int32_t held = ExpViews::Held(id);
+    if (held <= 0) continue;
+    const int32_t exp = CPlayerInfo::CUnitInventory::Unit::GetExpFromExpPotion(id, className);
+    if (exp <= 0) {
+      CLog::Warn("The experience item " + id + " gives the class " + className + " no experience: left out");
+      continue;
+    }
+    int32_t chosen = 0;
+    for (const auto& c : chosen_)
+      if (c.ItemId == id) chosen += c.Quantity;
+    panel_.push_back({id, exp, std::max(held - chosen, 0)});
+  }
+  // The best item first; equal items keep the constants' order.
+  std::stable_sort(panel_.begin(), panel_.end(), [](const auto& a, const auto& b) { return a.expAmount > b.expAmount; });
+}
+
+int32_t CL_UnitBredPage_UnitExp::ExpGain() const { return unit_ ? unit_->ExpFromItem(chosen_) : 0; }
+
+bool CL_UnitBredPage_UnitExp::Selectable() const {
+  if (static_cast<int32_t>(chosen_.size()) >= kMaxKinds) return false;
+  if (!unit_) return true;
+  return ExpLevelOf(unit_->TotalExp() + ExpGain()) < unit_->MaxLevel();
+}
+
+void CL_UnitBredPage_UnitExp::Take(size_t panelIndex, int32_t amount) {
+  if (panelIndex >= panel_.size() || amount <= 0) return;
+  auto& kind = panel_[panelIndex];
+  amount = std::min(amount, kind.free);
+  if (amount <= 0) return;
+  kind.free -= amount;
+  auto entry = std::find_if(chosen_.begin(), chosen_.end(), [&](const ItemUsage& u) { return u.ItemId == kind.itemId; });
+  if (entry == chosen_.end()) chosen_.push_back({kind.itemId, amount});
+  else entry->Quantity += amount;
+}
+
+void CL_UnitBredPage_UnitExp::ChooseItem(size_t panelIndex) {
+  if (panelIndex >= panel_.size() || !Selectable()) return;
+  CL_UnitBredPage* page = UnitBredPage.Get();
+  if (page && page->Raising()) return;
+  const auto& kind = panel_[panelIndex];
+  if (kind.free <= 0) return;
+  int32_t cap = kind.free;
+  if (unit_)
+    cap = CL_UnitRaisingFlow::QuantityCap(CPlayerInfo::GetTotalExplFromLevel(unit_->MaxLevel()), unit_->TotalExp(), ExpGain(),
+                                          kind.expAmount, kind.free);
+  if (cap > 1) {
+    StartCoroutine(ChooseWithBox(panelIndex, cap));
+    return;
+  }
+  Take(panelIndex, 1);
+  Refresh();
+}
+
+engine::IEnumerator CL_UnitBredPage_UnitExp::ChooseWithBox(size_t panelIndex, int32_t cap) {
+  auto amount = std::make_shared<std::optional<int32_t>>();
+  CL_UnitRaisingFlow::PickQuantity(panel_[panelIndex].itemId, cap, amount);
+  while (!amount->has_value()) co_yield nullptr;
+  Take(panelIndex, std::min(**amount, cap));
+  Refresh();
+}
+
+void CL_UnitBredPage_UnitExp::AutoPick() {
+  CL_UnitBredPage* page = UnitBredPage.Get();
+  if (!unit_ || (page && page->Raising()) || !Selectable()) return;
+  const int64_t need = static_cast<int64_t>(CPlayerInfo::GetTotalExplFromLevel(unit_->MaxLevel())) - unit_->TotalExp() - ExpGain();
+  if (need < 1) return;
+  for (const auto& pick : CL_UnitRaisingFlow::AutoPick(need, panel_, static_cast<int32_t>(chosen_.size())))
+    for (size_t i = 0; i < panel_.size(); ++i)
+      if (panel_[i].itemId == pick.ItemId) Take(i, pick.Quantity);
+  Refresh();
+}
+
+void CL_UnitBredPage_UnitExp::ClearChosen() {
+  CL_UnitBredPage* page = UnitBredPage.Get();
+  if (page && page->Raising()) return;
+  chosen_.clear();
+  RebuildPanel();
+  Refresh();
+}
+
+void CL_UnitBredPage_UnitExp::Refresh() {
+  Bind();
+  CL_UnitBredPage* page = UnitBredPage.Get();
+  const bool previewing = page ? page->isPreviewingUnit : true;
+  for (int32_t i = 0; i < kItemRows; ++i) {
+    const bool has = static_cast<size_t>(i) < panel_.size();
+    if (IUI_Button* b = itemButtons[static_cast<size_t>(i)].Get()) b->gameObject()->SetActive(has);
+    if (!has) continue;
+    const auto& kind = panel_[static_cast<size_t>(i)];
+    std::string label = ExpViews::ItemName(kind.itemId) + "  x" + std::to_string(kind.free) + "   " +
+                        std::to_string(kind.expAmount) + " EXP";
+    const int32_t base = unit_ ? CPlayerInfo::CUnitInventory::Unit::GetExpFromExpPotion(kind.itemId, "") : kind.expAmount;
+    if (base > 0 && kind.expAmount >= base * 2) label += "  " + ExpViews::Orange(ExpViews::Text("UnitExp", "Double"));
+    ExpViews::SetText(itemLabels[static_cast<size_t>(i)], label);
+  }
+  std::string chosen;
+  for (const auto& c : chosen_) chosen += (chosen.empty() ? "" : ", ") + ExpViews::ItemName(c.ItemId) + " x" + std::to_string(c.Quantity);
+  ExpViews::SetText(chosenText, chosen.empty() ? ExpViews::Text("UnitExp", "NothingChosen") : chosen);
+  ExpViews::SetActive(StatusBoxEmpty, !unit_);
+  if (CL_StatusBox* box = StatusBox.Get()) box->gameObject()->SetActive(static_cast<bool>(unit_));
+  if (!unit_) {
+    ExpViews::SetText(beforeLevelText, "");
+    ExpViews::SetText(afterLevelText, "");
+    ExpViews::SetText(costNeededText, "0");
+    ExpViews::SetActive(errorGO, false);
+    ExpViews::SetActive(submitBtnDisabled, true);
+    if (page) page->SetPreviewButton(false);
+    return;
+  }
+  const int32_t level = unit_->GetLevel().m_UnitLevel;
+  const int32_t maxLevel = unit_->MaxLevel();
+  const int32_t gain = ExpGain();
+  const int32_t target = std::min(ExpLevelOf(unit_->TotalExp() + gain), maxLevel);
+  ExpViews::SetText(beforeLevelText, ExpLevelText(level));
+  const bool atCap = level >= maxLevel;
+  ExpViews::SetActive(afterLevelGO, !atCap);
+  ExpViews::SetText(afterLevelText, target == level ? ExpLevelText(target) : ExpViews::Orange(ExpLevelText(target)));
+  const int32_t cost = unit_->CoinNeededForLevelUp(chosen_);
+  ExpViews::SetText(costNeededText, ExpViews::Enough(ExpViews::Coins(), cost, std::to_string(cost)));
+  ExpViews::SetActive(errorGO, atCap);
+  if (atCap) ExpViews::SetText(errorText, ExpViews::Text("UnitExp", "LevelMax"));
+  if (IUI_Button* b = shortcutBtn.Get()) b->gameObject()->SetActive(atCap && unit_->Star() < 5);
+  ExpViews::SetActive(submitBtnDisabled, chosen_.empty() || atCap);
+  if (page) page->SetPreviewButton(!atCap);
+  auto now = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit_->UnitId, unit_.get(), nullptr, false);
+  CL_StatusBox* box = StatusBox.Get();
+  if (!box) return;
+  if (!previewing || gain == 0) {
+    box->SetUnit(now, level);
+    return;
+  }
+  CUnitLevel after = unit_->GetLevel();
+  after.m_UnitLevel = target;
+  box->SetUnitWithComparison(now, CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit_->UnitId, unit_.get(), &after, false),
+                             level, target);
+}
+
+engine::IEnumerator CL_UnitBredPage_UnitExp::Submit() {
+  engine::Ref<CL_UnitBredPage_UnitExp> self(this);
+  engine::Ref<CL_UnitBredPage> page = UnitBredPage;
+  if (!unit_ || chosen_.empty() || !page || !page->BeginRaise()) co_return;
+  auto unit = unit_;
+  const int32_t levelBefore = unit->GetLevel().m_UnitLevel;
+  const int32_t cost = unit->CoinNeededForLevelUp(chosen_);
+  std::string refusal;
+  if (levelBefore >= unit->MaxLevel()) refusal = "ERROR_UNIT_LEVEL_ALREADY_MAX";
+  else if (CL_UnitRaisingViews::Coins() < cost) refusal = "ERROR_COIN_NOT_ENOUGH";
+  if (!refusal.empty()) {
+    CL_UnitRaisingFlow::ErrorCode(refusal);
+    page->UpgradeFailedVFX();
+    page->EndRaise();
+    co_return;
+  }
+  std::vector<CL_UnitRaisingFlow::CostLine> lines{{CPlayerInfo::CInventory::COIN, cost}};
+  for (const auto& c : chosen_) lines.push_back({c.ItemId, c.Quantity});
+  auto answer = std::make_shared<std::optional<bool>>();
+  CL_UnitRaisingFlow::Confirm("Lobby.TeamFormation.UnitUpgrade.Confirmation", lines, answer);
+  while (!answer->has_value()) co_yield nullptr;
+  if (!**answer || !self) {
+    if (page) page->EndRaise();
+    co_return;
+  }
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  CGameServer* server = CGlobalManager::GameServer();
+  auto request = server ? server->UnitInventory()->API_LevelUp() : nullptr;
+  if (request) co_yield request->Request(unit->InvId(), chosen_);
+  if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+  if (!self || !page) co_return;
+  chosen_.clear();
+  SetUnit(unit->InvId());
+  if (!request || request->isError()) {
+    const std::string code = request ? request->err : std::string("ERROR_NETWORK");
+    CL_UnitRaisingFlow::ErrorCode(code);
+    CLog::Error("Level-up refused: " + code);
+    page->UpgradeFailedVFX();
+    page->EndRaise();
+    co_return;
+  }
+  page->UpgradeSucceedVFX();
+  const int32_t levelAfter = unit_ ? unit_->GetLevel().m_UnitLevel : levelBefore;
+  CLog::Info("unit: " + unit->InvId() + ", " + std::to_string(levelBefore) + " -> " + std::to_string(levelAfter));
+  if (levelAfter != levelBefore) co_yield LevelUpPopup(unit->UnitId, levelBefore, levelAfter);
+  if (page) page->EndRaise();
+}
+
+engine::IEnumerator CL_UnitBredPage_UnitExp::LevelUpPopup(std::string unitId, int32_t before, int32_t after) {
+  co_yield engine::WaitForSeconds(1.0f);
+  CAssetLoader::ObjectLoader<engine::ObjectTemplate> loader;
+  co_yield loader.GetAsset(CL_UnitLevelUp::kTemplateId, true);
+  if (!loader.obj) {
+    CLog::Error(std::string("The unit level-up popup ") + CL_UnitLevelUp::kTemplateId + " could not be loaded");
+    co_return;
+  }
+  engine::GameObject* go = loader.obj->Instantiate();
+  CL_UnitLevelUp* popup = go ? go->GetComponent<CL_UnitLevelUp>() : nullptr;
+  if (!popup) {
+    if (go) engine::Object::Destroy(go);
+    co_return;
+  }
+  if (CL_UnitBredPage* page = UnitBredPage.Get()) go->transform()->SetParent(page->transform()->parent(), false);
+  auto closed = std::make_shared<bool>(false);
+  engine::Ref<CL_UnitLevelUp> made(popup);
+  // A named callback: a lambda made inside the suspending expression would be a temporary of it.
+  std::function<void()> onClose = [closed] { *closed = true; };
+  co_yield popup->SetUp(std::move(unitId), before, after, onClose);
+  if (CL_UnitLevelUp* shown = made.Get()) shown->Show(true, true);
+  while (!*closed && made) co_yield nullptr;
+  if (CL_UnitLevelUp* shown = made.Get()) {
+    shown->Show(false, true);
+    engine::Object::Destroy(shown->gameObject(), 2.0f);
+  }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The experience tab of the raising page: the experience items the player holds, the ones
+// chosen for the unit with their coin cost, the level they reach (in orange) and the unit's stats
+// at that level, an auto-pick that fills the level up to the cap, and the level-up itself.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "lobby/units/CL_UnitBredPage.h"
+#include "lobby/units/CL_UnitRaisingFlow.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CL_StatusBox;
+
+class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
+ public:
+  using ItemUsage = CPlayerInfo::CUnitInventory::Unit::ItemUsage;
+  static constexpr int32_t kItemRows = 4;
+  static constexpr int32_t kMaxKinds = 10;
+
+  engine::Ref<CL_StatusBox> StatusBox;
+  engine::Ref<engine::GameObject> StatusBoxEmpty, errorGO, submitBtnDisabled, afterLevelGO;
+  engine::Ref<engine::Text> beforeLevelText, afterLevelText, costNeededText, chosenText, errorText;
+  engine::Ref<IUI_Button> submitBtn, autoPickBtn, clearBtn, shortcutBtn;
+  std::vector<engine::Ref<IUI_Button>> itemButtons;
+  std::vector<engine::Ref<engine::Text>> itemLabels;
+
+  void SetUnit(const std::string& unitInvId) override;
+  void Show(bool show) override;
+  void Setup() override;
+  void UnitStatusUpdate(bool isPreviewingUnit) override;
+
+  // The chosen items, in the order they were chosen.
+  const std::vector<ItemUsage>& Chosen() const { return chosen_; }
+  const std::vector<CL_UnitRaisingFlow::ExpKind>& Panel() const { return panel_; }
+  // Takes items of a panel entry as a tap does: a quantity box above one, else one at once.
+  void ChooseItem(size_t panelIndex);
+  void AutoPick();
+  void ClearChosen();
+  engine::IEnumerator Submit();
+
+ private:
+  void Bind();
+  void RebuildPanel();
+  void Refresh();
+  int32_t ExpGain() const;
+  bool Selectable() const;
+  void Take(size_t panelIndex, int32_t amount);
+  engine::IEnumerator ChooseWithBox(size_t panelIndex, int32_t cap);
+  engine::IEnumerator LevelUpPopup(std::string unitId, int32_t before, int32_t after);
+
+  bool bound_ = false;
+  std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> unit_;
+  std::vector<CL_UnitRaisingFlow::ExpKind> panel_;
+  std::vector<ItemUsage> chosen_;
+};

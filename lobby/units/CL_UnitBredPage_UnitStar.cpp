@@ -1,0 +1,281 @@
+#include "lobby/units/CL_UnitBredPage_UnitStar.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "battle/core/CB_UnitData.h"
+#include "battle/core/CUnitLevel.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "engine/ui/Image.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "data/CDatabase.h"
+#include "data/CGameSetting.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/YieldInstruction.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/units/CL_StatusBox.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/units/CL_UnitRaisingFlow.h"
+#include "lobby/units/CL_UnitRaisingViews.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_UnitInventory.h"
+#include "player/CPlayerInfo.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_UnitBredPage_UnitStar);
+
+namespace {
+
+using StarViews = CL_UnitRaisingViews;
+
+std::string StarGrade(int32_t stars) {
+  return StarViews::Text("UnitStar", ("Star" + std::to_string(std::clamp(stars, 1, 5))).c_str());
+}
+
+// "+0;-#": a plus before zero and positive values, a minus before negative ones.
+std::string StarSigned(int64_t v) { return (v >= 0 ? "+" : "-") + std::to_string(v >= 0 ? v : -v); }
+
+bool StarConstantUsable() {
+  auto setting = CGameSetting::Get();
+  if (!setting || !setting->GameConstant || !setting->GameConstant->ContainsKey("UpgradeMaterial_ExtraStar")) return false;
+  auto array = setting->GameConstant->GetArray("UpgradeMaterial_ExtraStar");
+  return array && !array->Elements().empty();
+}
+
+}  // namespace
+
+void CL_UnitBredPage_UnitStar::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  TemplateViews::Bind(StatusBox, root, "StatusBox");
+  TemplateViews::BindObject(StatusBoxEmpty, root, "StatusBoxEmpty");
+  TemplateViews::BindObject(errorGO, root, "Error");
+  TemplateViews::Bind(errorText, root, "Error/Text");
+  TemplateViews::BindObject(submitBtnDisabled, root, "Submit/Disabled");
+  TemplateViews::BindObject(afterStarGOGroup, root, "Grades/After");
+  TemplateViews::Bind(beforeUnitPosition, root, "Grades/Before/Name");
+  TemplateViews::Bind(beforeStars, root, "Grades/Before/Stars");
+  TemplateViews::Bind(afterUnitPosition, root, "Grades/After/Name");
+  TemplateViews::Bind(afterStars, root, "Grades/After/Stars");
+  TemplateViews::Bind(costNeededText, root, "Cost/Coin");
+  TemplateViews::Bind(itemsText, root, "Cost/Items");
+  auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
+    if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
+  };
+  button(submitBtn, "Submit");
+  button(shortcutBtn, "Error/Shortcut");
+  engine::Ref<CL_UnitBredPage_UnitStar> self(this);
+  if (IUI_Button* b = submitBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_UnitBredPage_UnitStar* tab = self.Get(); tab && tab->_InvUnit) tab->StartCoroutine(tab->Submit());
+    });
+  if (IUI_Button* b = shortcutBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
+      CL_UnitBredPage_UnitStar* tab = self.Get();
+      if (CL_UnitBredPage* page = tab ? tab->UnitBredPage.Get() : nullptr; page && !page->Raising()) page->UpdatePageUI(0);
+    });
+}
+
+void CL_UnitBredPage_UnitStar::Setup() { Bind(); }
+
+void CL_UnitBredPage_UnitStar::Show(bool show) {
+  if (!show)
+    if (CL_UnitBredPage* page = UnitBredPage.Get()) page->SetUpUnitInfo(_InvUnit, false);
+}
+
+bool CL_UnitBredPage_UnitStar::Validate(const std::shared_ptr<Unit>& unit, bool mute) {
+  if (!unit) return false;
+  auto fail = [mute](const char* code) {
+    if (!mute) CL_UnitRaisingFlow::ErrorCode(code);
+    return false;
+  };
+  if (unit->Star() >= 5) {
+    if (!mute)
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(StarViews::Text("UnitStar", "StarMax"));
+    return false;
+  }
+  if (unit->GetLevel().m_UnitLevel < unit->MaxLevel()) return fail("ERROR_UNIT_LEVEL_NOT_ENOUGH");
+  if (!StarConstantUsable()) return false;
+  auto material = unit->GetSkillUpMaterial(Unit::ESkillType::STAR);
+  if (!material) return false;
+  if (StarViews::Coins() < material->Coin) return fail("ERROR_COIN_NOT_ENOUGH");
+  for (const auto& item : material->Items)
+    if (StarViews::Held(item.ItemId) < item.Quantity) return fail("ERROR_MATERIAL_NOT_ENOUGH");
+  return true;
+}
+
+void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
+  Bind();
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  _InvUnit = info ? info->UnitInventory()->GetUnitByInvId(unitInvId) : nullptr;
+  CL_UnitBredPage* page = UnitBredPage.Get();
+  const bool previewing = page ? page->isPreviewingUnit : true;
+  if (page) page->SetUpUnitInfo(_InvUnit, previewing);
+  StarViews::SetActive(StatusBoxEmpty, !_InvUnit);
+  if (CL_StatusBox* box = StatusBox.Get()) box->gameObject()->SetActive(static_cast<bool>(_InvUnit));
+  std::shared_ptr<CB_UnitData> now =
+      _InvUnit ? CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false) : nullptr;
+  if (!_InvUnit || !now) {
+    if (_InvUnit) CLog::Error("The star tab found no design row for unit " + _InvUnit->UnitId);
+    StarViews::SetText(costNeededText, "0");
+    StarViews::SetText(itemsText, "");
+    StarViews::SetActive(errorGO, false);
+    StarViews::SetActive(submitBtnDisabled, false);
+    StarViews::SetText(beforeUnitPosition, "");
+    StarViews::SetText(afterUnitPosition, "");
+    StarViews::SetText(beforeStars, StarViews::Stars(1));
+    StarViews::SetText(afterStars, StarViews::Stars(1));
+    if (page) page->SetPreviewButton(false);
+    return;
+  }
+  const int32_t s = _InvUnit->Star(), p = std::min(s + 1, 5);
+  const int32_t level = _InvUnit->GetLevel().m_UnitLevel;
+  bool disabled = false;
+  if (s >= 5) {
+    StarViews::SetText(costNeededText, "0");
+    StarViews::SetText(itemsText, "");
+    StarViews::SetActive(errorGO, true);
+    StarViews::SetText(errorText, StarViews::Text("UnitStar", "StarMax"));
+    if (IUI_Button* b = shortcutBtn.Get()) b->gameObject()->SetActive(level < _InvUnit->MaxLevel());
+    StarViews::SetActive(afterStarGOGroup, false);
+    if (page) page->SetPreviewButton(false);
+    disabled = true;
+  } else {
+    auto material = _InvUnit->GetSkillUpMaterial(Unit::ESkillType::STAR);
+    const int32_t coin = material ? material->Coin : 0;
+    StarViews::SetText(costNeededText, StarViews::Enough(StarViews::Coins(), coin, std::to_string(coin)));
+    std::string items;
+    if (material)
+      for (const auto& item : material->Items)
+        items += (items.empty() ? "" : "\n") + StarViews::ItemName(item.ItemId) + "  " +
+                 StarViews::Enough(StarViews::Held(item.ItemId), item.Quantity, std::to_string(StarViews::Held(item.ItemId))) +
+                 " / " + std::to_string(item.Quantity);
+    StarViews::SetText(itemsText, items);
+    StarViews::SetActive(afterStarGOGroup, true);
+    if (page) page->SetPreviewButton(true);
+    const bool below = level < _InvUnit->MaxLevel();
+    StarViews::SetActive(errorGO, below);
+    if (below) StarViews::SetText(errorText, StarViews::Text("UnitStar", "LvNotMax"));
+    if (IUI_Button* b = shortcutBtn.Get()) b->gameObject()->SetActive(below);
+    disabled = below || !material;
+  }
+  StarViews::SetActive(submitBtnDisabled, disabled);
+  StarViews::SetText(beforeUnitPosition, StarGrade(s));
+  StarViews::SetText(afterUnitPosition, StarViews::Orange(StarGrade(p)));
+  StarViews::SetText(beforeStars, StarViews::Stars(s));
+  StarViews::SetText(afterStars, StarViews::Orange(StarViews::Stars(p)));
+  UnitStatusUpdate(previewing);
+}
+
+void CL_UnitBredPage_UnitStar::UnitStatusUpdate(bool isPreviewingUnit) {
+  if (!_InvUnit) return;
+  if (CL_UnitBredPage* page = UnitBredPage.Get()) page->SetUpUnitInfo(_InvUnit, isPreviewingUnit);
+  CL_StatusBox* box = StatusBox.Get();
+  auto now = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false);
+  if (!box || !now) return;
+  const int32_t level = _InvUnit->GetLevel().m_UnitLevel;
+  const int32_t s = _InvUnit->Star(), p = std::min(s + 1, 5);
+  if (!isPreviewingUnit || s >= 5) {
+    box->SetUnit(now, level);
+    return;
+  }
+  CUnitLevel after = _InvUnit->GetLevel();
+  after.m_ExtraStarLevel = p - (_InvUnit->UnitData() ? _InvUnit->UnitData()->DefualtStar() : 0);
+  box->SetUnitWithComparison(now, CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), &after, false),
+                             level, level);
+}
+
+CL_UnitBredPage_UnitStar::Announcement CL_UnitBredPage_UnitStar::AnnouncementLines(const CB_UnitData& before,
+                                                                                  const CB_UnitData& after,
+                                                                                  int32_t starBefore, int32_t starAfter) {
+  auto label = [](const char* key) {
+    return CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "TeamFormation", "UnitDetail", key});
+  };
+  auto maxAt = [](int32_t stars) { return Unit::MAX_LEVEL[std::clamp(stars, 0, 5)]; };
+  Announcement a;
+  a.firstLineBigFontMessage = label("LvMax") + " " + StarSigned(maxAt(starAfter) - maxAt(starBefore));
+  const double move = std::nearbyint(static_cast<double>(after.m_moveDistance - before.m_moveDistance) * 100.0) / 100.0;
+  const struct {
+    const char* key;
+    int64_t value;
+  } lines[] = {
+      {"HP", int64_t{after.m_hpMax} - before.m_hpMax},
+      {"STR", int64_t{after.m_physicalAttackPower} - before.m_physicalAttackPower},
+      {"DEF", int64_t{after.m_physicalDefence} - before.m_physicalDefence},
+      {"INT", int64_t{after.m_magicalAttackPower} - before.m_magicalAttackPower},
+      {"RES", int64_t{after.m_magicalDefence} - before.m_magicalDefence},
+      // "+0;-#" shows no decimals: a move change is rounded to a whole number.
+      {"MOV", static_cast<int64_t>(std::nearbyint(move))},
+      {"SPD", int64_t{before.m_baseDelay} - after.m_baseDelay},
+      {"FireRes", static_cast<int64_t>(std::floor((after.m_fireResistance - before.m_fireResistance) / 100.0))},
+      {"WaterRes", static_cast<int64_t>(std::floor((after.m_waterResistance - before.m_waterResistance) / 100.0))},
+      {"ToxicRes", static_cast<int64_t>(std::floor((after.m_toxicResistance - before.m_toxicResistance) / 100.0))},
+      {"ElectricalRes", static_cast<int64_t>(std::floor((after.m_electricResistance - before.m_electricResistance) / 100.0))},
+  };
+  for (const auto& line : lines)
+    if (line.value != 0) a.extraLineSmallFontMessages.push_back(label(line.key) + " " + StarSigned(line.value));
+  return a;
+}
+
+engine::IEnumerator CL_UnitBredPage_UnitStar::Submit() {
+  engine::Ref<CL_UnitBredPage_UnitStar> self(this);
+  engine::Ref<CL_UnitBredPage> page = UnitBredPage;
+  if (!_InvUnit || !page || !page->BeginRaise()) co_return;
+  auto unit = _InvUnit;
+  if (!Validate(unit, false)) {
+    page->UpgradeFailedVFX();
+    page->EndRaise();
+    co_return;
+  }
+  auto material = unit->GetSkillUpMaterial(Unit::ESkillType::STAR);
+  if (!material) {
+    page->EndRaise();
+    co_return;
+  }
+  std::vector<CL_UnitRaisingFlow::CostLine> lines{{CPlayerInfo::CInventory::COIN, material->Coin}};
+  for (const auto& item : material->Items) lines.push_back({item.ItemId, item.Quantity});
+  auto answer = std::make_shared<std::optional<bool>>();
+  CL_UnitRaisingFlow::Confirm("Lobby.TeamFormation.UnitStar.Confirmation", lines, answer);
+  while (!answer->has_value()) co_yield nullptr;
+  if (!**answer || !self) {
+    if (page) page->EndRaise();
+    co_return;
+  }
+  const int32_t starBefore = unit->Star();
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  CGameServer* server = CGlobalManager::GameServer();
+  auto request = server ? server->UnitInventory()->API_SkillUp() : nullptr;
+  if (request) co_yield request->Request(unit->InvId(), CGameServer::CUnitInventory::CAPI_SkillUp::EUpgradeType::STAR);
+  if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+  if (!self || !page) co_return;
+  SetUnit(unit->InvId());
+  if (!request || request->isError()) {
+    const std::string code = request ? request->err : std::string("ERROR_NETWORK");
+    CL_UnitRaisingFlow::ErrorCode(code);
+    CLog::Error("Star-up refused: " + code);
+    page->UpgradeFailedVFX();
+    page->EndRaise();
+    co_return;
+  }
+  page->UpgradeSucceedVFX();
+  if (CL_UnitDetail_3DController* viewer = page->Unit3DController.Get()) viewer->playCVAndReact("Level Up");
+  if (_InvUnit) {
+    CUnitLevel before = _InvUnit->GetLevel();
+    before.m_ExtraStarLevel = std::max(before.m_ExtraStarLevel - 1, 0);
+    auto b = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), &before, false);
+    auto a = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false);
+    if (a && b) {
+      const Announcement lines = AnnouncementLines(*b, *a, starBefore, _InvUnit->Star());
+      std::string text = lines.firstLineBigFontMessage;
+      for (const auto& line : lines.extraLineSmallFontMessages) text += "\n" + line;
+      if ((ui = CGlobalManager::UIUtility())) ui->MessageBoxOk(text);
+    }
+    CLog::Info("After upgrade: star" + std::to_string(_InvUnit->Star()));
+  }
+  page->EndRaise();
+}

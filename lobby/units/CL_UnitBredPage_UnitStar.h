@@ -1,0 +1,49 @@
+#pragma once
+// The star tab of the raising page: the unit's stars now and after one more extra star, the
+// coins and materials of that star, the stats it brings (in orange), and the star-up itself,
+// which the server grants only at the cap level of the present stars and below five stars.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "lobby/units/CL_UnitBredPage.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CL_StatusBox;
+
+class CL_UnitBredPage_UnitStar : public CL_UnitBredPage::UnitBredSubPage {
+ public:
+  using Unit = CPlayerInfo::CUnitInventory::Unit;
+
+  engine::Ref<CL_StatusBox> StatusBox;
+  engine::Ref<engine::GameObject> StatusBoxEmpty, errorGO, submitBtnDisabled, afterStarGOGroup;
+  engine::Ref<engine::Text> beforeUnitPosition, afterUnitPosition, beforeStars, afterStars, costNeededText, itemsText,
+      errorText;
+  engine::Ref<IUI_Button> submitBtn, shortcutBtn;
+
+  void SetUnit(const std::string& unitInvId) override;
+  void Show(bool show) override;
+  void Setup() override;
+  void UnitStatusUpdate(bool isPreviewingUnit) override;
+
+  // Whether the unit can be starred up now; unless mute, tells the player why not.
+  static bool Validate(const std::shared_ptr<Unit>& unit, bool mute);
+  // The announcement's lines after a star-up to star: the LvMax line first, then each stat that
+  // changed (label, a blank and the signed value), from the data before and after.
+  struct Announcement {
+    std::string firstLineBigFontMessage;
+    std::vector<std::string> extraLineSmallFontMessages;
+  };
+  static Announcement AnnouncementLines(const class CB_UnitData& before, const CB_UnitData& after, int32_t starBefore,
+                                        int32_t starAfter);
+  engine::IEnumerator Submit();
+
+ private:
+  void Bind();
+  bool bound_ = false;
+  std::shared_ptr<Unit> _InvUnit;
+};

@@ -1,0 +1,112 @@
+// The arithmetic and texts of the raising pages: the experience tab's quantity cap and auto-pick,
+// the break tab's name and level split and blueprint bar, the status box's move rounding and
+// the star announcement's lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/core/CB_UnitData.h"
+#include "lobby/units/CL_StatusBox.h"
+#include "lobby/units/CL_UnitBredPage_UnitBreak.h"
+#include "lobby/units/CL_UnitBredPage_UnitStar.h"
+#include "lobby/units/CL_UnitRaisingFlow.h"
+#include "player/CPlayerInfo.h"
+
+namespace {
+
+using Flow = CL_UnitRaisingFlow;
+
+TEST(UnitRaisingWidgetsTest, TheQuantityCapStopsAtTheExperienceTheCapStillTakes) {
+  const int32_t cap65 = CPlayerInfo::GetTotalExplFromLevel(65);
+  EXPECT_EQ(Flow::QuantityCap(cap65, 0, 0, 1000, 5000), 2702);
+  EXPECT_EQ(Flow::QuantityCap(cap65, 0, 0, 1000, 40), 40) << "the free count when smaller";
+  EXPECT_EQ(Flow::QuantityCap(cap65, cap65, 0, 1000, 40), 0) << "nothing fits at the cap";
+  EXPECT_EQ(Flow::QuantityCap(cap65, 0, 0, 0, 40), 0) << "an item worth nothing";
+}
+
+TEST(UnitRaisingWidgetsTest, AutoPickTakesTheBestKindWithoutOvershootThenOneMore) {
+  // Need 2,500, the best kind worth 1,000 with 5 free: 2, then 1 more of the same kind.
+  auto picked = Flow::AutoPick(2500, {{"_Item_ExpPotion", 1000, 5}, {"_Item_Small", 100, 50}});
+  ASSERT_EQ(picked.size(), 1u);
+  EXPECT_EQ(picked[0].ItemId, "_Item_ExpPotion");
+  EXPECT_EQ(picked[0].Quantity, 3);
+  // A kind that runs out hands over to the next: 2 elixirs, then 5 potions, then stop.
+  picked = Flow::AutoPick(14500, {{"_Item_ExpElixir", 5000, 2}, {"_Item_ExpPotion", 1000, 10}});
+  ASSERT_EQ(picked.size(), 2u);
+  EXPECT_EQ(picked[0].Quantity, 2);
+  EXPECT_EQ(picked[1].Quantity, 5);
+  // An exact need takes no extra item; a need met already takes none; ten kinds chosen take none.
+  EXPECT_EQ(Flow::AutoPick(3000, {{"_Item_ExpPotion", 1000, 5}})[0].Quantity, 3);
+  EXPECT_TRUE(Flow::AutoPick(0, {{"_Item_ExpPotion", 1000, 5}}).empty());
+  EXPECT_TRUE(Flow::AutoPick(5000, {{"_Item_ExpPotion", 1000, 5}}, 10).empty());
+  EXPECT_TRUE(Flow::AutoPick(5000, {{"_Item_Nothing", 0, 5}}).empty()) << "no division by an item worth nothing";
+}
+
+TEST(UnitRaisingWidgetsTest, ABuffNameSplitsIntoTheNameAndItsLevelMark) {
+  using Break = CL_UnitBredPage_UnitBreak;
+  const struct {
+    const char* raw;
+    const char* name;
+    const char* level;
+  } cases[] = {{"Iron Will Lv.3", "Iron Will ", "Lv.3"},
+               {"Iron Will Lv.12", "Iron Will ", "Lv.12"},
+               {"Iron Will", "Iron Will", ""},
+               {"Lv.3 Iron Will", "Lv.3 Iron Will", ""},
+               {"Iron WillLv.", "Iron WillLv.", ""},
+               {"Lv.3", "Lv.3", "Lv.3"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Break::GetSkillName(c.raw), c.name) << c.raw;
+    EXPECT_EQ(Break::GetSkillLevel(c.raw), c.level) << c.raw;
+  }
+}
+
+TEST(UnitRaisingWidgetsTest, TheBlueprintBarFillsTowardsAWholeWeapon) {
+  using Break = CL_UnitBredPage_UnitBreak;
+  auto [fill, label] = Break::FragmentBar(45);
+  EXPECT_FLOAT_EQ(fill, 0.45f);
+  EXPECT_EQ(label, "45/100");
+  auto [full, more] = Break::FragmentBar(130);
+  EXPECT_FLOAT_EQ(full, 1.0f);
+  EXPECT_EQ(more, "130/100");
+  // The pieces a break from a level grants.
+  const int32_t* pieces = CPlayerInfo::CUnitInventory::Unit::NextWeaponFragFromBreakLevel;
+  EXPECT_EQ(pieces[0], 70);
+  EXPECT_EQ(pieces[3], 50);
+  EXPECT_EQ(pieces[5], 45);
+  EXPECT_EQ(pieces[9], 40);
+}
+
+TEST(UnitRaisingWidgetsTest, MoveDistancesShowTwoDecimalsAtMostWithHalvesToEven) {
+  const struct {
+    float move;
+    const char* text;
+  } cases[] = {{3.0f, "3"}, {2.5f, "2.5"}, {2.125f, "2.12"}, {2.375f, "2.38"}, {2.05f, "2.05"}, {-0.5f, "-0.5"}};
+  for (const auto& c : cases) EXPECT_EQ(CL_StatusBox::MoveText(c.move), c.text) << c.move;
+}
+
+TEST(UnitRaisingWidgetsTest, TheStarAnnouncementLeadsWithTheLevelCapAndListsWhatChanged) {
+  CB_UnitData before, after;
+  before.m_hpMax = 1000;
+  after.m_hpMax = 1100;
+  before.m_physicalAttackPower = after.m_physicalAttackPower = 50;
+  before.m_baseDelay = 100;
+  after.m_baseDelay = 98;
+  before.m_fireResistance = 0;
+  after.m_fireResistance = 250;
+  before.m_magicalDefence = 40;
+  after.m_magicalDefence = 35;
+  auto lines = CL_UnitBredPage_UnitStar::AnnouncementLines(before, after, 3, 4);
+  // 3 stars cap at 85, 4 at 95; the label ids fall back to their keys without texts loaded.
+  EXPECT_NE(lines.firstLineBigFontMessage.find("+10"), std::string::npos) << lines.firstLineBigFontMessage;
+  ASSERT_EQ(lines.extraLineSmallFontMessages.size(), 4u);
+  EXPECT_NE(lines.extraLineSmallFontMessages[0].find("+100"), std::string::npos);
+  EXPECT_NE(lines.extraLineSmallFontMessages[1].find("-5"), std::string::npos) << "RES, a loss";
+  EXPECT_NE(lines.extraLineSmallFontMessages[2].find("+2"), std::string::npos) << "SPD, a lower delay";
+  EXPECT_NE(lines.extraLineSmallFontMessages[3].find("+2"), std::string::npos) << "fire, in whole hundreds";
+  auto same = CL_UnitBredPage_UnitStar::AnnouncementLines(before, before, 5, 5);
+  EXPECT_NE(same.firstLineBigFontMessage.find("+0"), std::string::npos);
+  EXPECT_TRUE(same.extraLineSmallFontMessages.empty());
+}
+
+}  // namespace
