@@ -22,6 +22,7 @@
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/BackgroundWorker.h"
+#include "engine/loop/Engine.h"
 #include "engine/net/WebRequest.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -66,9 +67,15 @@ class StageRunTest : public engine::testing::EngineFixture {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
       if (done()) return true;
+      // While a transfer or a worker is pending, a frame waits (bounded) until one of them makes
+      // progress, as the client's fast loop does: the run's steps, bounded in frames, then take
+      // the same frames on a busy machine as on a free one.
+      if (engine::WebRequest::PendingCount() > 0 || engine::BackgroundWorker::Running() > 0)
+        engine::Engine::WaitForPendingWork(std::chrono::milliseconds(500));
+      else
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
       Step();
       if (run) run->Frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
       engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
       CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
       if (title && title->setup && title->serverData()) {

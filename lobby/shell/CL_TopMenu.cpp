@@ -115,7 +115,11 @@ void CL_TopMenu::ShowBar(bool show, bool animated) {
 
 void CL_TopMenu::SetTitle(const std::optional<std::vector<std::string>>& localizationIds) {
   _titleLocalizationIds = localizationIds;
-  SetTitle(localizationIds ? CLocalizationManager::GetString(*localizationIds) : std::string());
+  std::string text;
+  // A title is named by its id path, or by one dotted id ("Lobby.Arena.PvP").
+  if (localizationIds && localizationIds->size() == 1) text = CLocalizationManager::GetString(std::string_view(localizationIds->front()));
+  else if (localizationIds) text = CLocalizationManager::GetString(*localizationIds);
+  SetTitle(text);
 }
 
 void CL_TopMenu::SetTitle(const std::string& text) {

@@ -4,6 +4,8 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "lobby/CUI_URL.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "lobby/team/CL_TeamFormationPage.h"
 
 CLIENT_REGISTER_COMPONENT(CL_TeamEditPage);
@@ -48,6 +50,13 @@ void CL_TeamEditPage::Go(const std::string& parent, const std::string& url, std:
   const bool animated = cson->GetBoolean("Animated", false);
   SelfShow(true, animated);
   if (CL_TeamFormationPage* formation = TeamFormationPage.Get()) formation->Go(parent, url, cson);
+  // Edited outside a stage, the formation hides the top strip; this page keeps it, so the player
+  // sees where they are and has the back button.
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr) {
+    top->SetTitle(std::vector<std::string>{"Lobby.TeamSelect.TeamEdit"});
+    top->Show(true, animated);
+  }
 }
 
 void CL_TeamEditPage::SelfShow(bool show, bool) {
