@@ -157,7 +157,7 @@ void CL_MissionPage::Start() {
   BindViews();
   auto bind = [this](IUI_Button* button, std::function<void()> action) {
     if (!button) return;
-    pressSubscriptions_.emplace_back(button, button->OnPressed.Add([action](IUI_Button*) { action(); }));
+    pressSubscriptions_.emplace_back(engine::Ref<IUI_Button>(button), button->OnPressed.Add([action](IUI_Button*) { action(); }));
   };
   bind(SubmitAll.Get(), [this] { SubmitAllMissions(); });
   auto leave = [] {
@@ -176,8 +176,9 @@ void CL_MissionPage::Start() {
 }
 
 void CL_MissionPage::OnDestroy() {
+  // The buttons may be gone before the page: each is held by a handle that knows.
   for (auto& subscription : pressSubscriptions_)
-    if (engine::Ref<IUI_Button>(subscription.first)) subscription.first->OnPressed.Remove(subscription.second);
+    if (IUI_Button* button = subscription.first.Get()) button->OnPressed.Remove(subscription.second);
   if (CUI_Tab* tab = Tab.Get()) tab->onTabChanged.Remove(tabSubscription_);
 }
 

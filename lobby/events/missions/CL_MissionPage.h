@@ -136,5 +136,5 @@ class CL_MissionPage : public CLobbyPageBase, public IMissionController {
   engine::Coroutine preSetUp_;
   bool presenting_ = false;
   int tabSubscription_ = 0;
-  std::vector<std::pair<IUI_Button*, int>> pressSubscriptions_;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int>> pressSubscriptions_;
 };
