@@ -52,6 +52,7 @@
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/stages/CL_StageSelect_StageDetail.h"
 #include "lobby/stages/CL_StageSelect_StageList.h"
+#include "battle/hud/CBUI_StoryManager.h"
 #include "story/CB_StoryData.h"
 #include "story/player/CStorySceneManager.h"
 #include "story/player/QvStory_DialogGOManager.h"
@@ -714,6 +715,7 @@ void StageRun::Frame() {
           }
         if (AnswerDungeon()) return;
         if (Place()) return;
+        if (ReadBattleStory()) return;
         if (ReadTutorial()) return;
         if (ReadBookPage()) return;
         CBUI_Manager* ui = CBUI_Manager::Instance();
@@ -831,26 +833,7 @@ void StageRun::ReadStory() {
           std::to_string(player->allConcreteDialogs.size()) + " lines");
     }
     if (frames_ % 20 != 0) return;
-    // The first choice, once its box can be pressed.
-    if (QvStory_SelectableDialogManager* choices = player->selectableDialogManager.Get(); choices && !choices->isAllUpdateFinished)
-      for (auto& ref : choices->dialogSelectList)
-        if (QvStory_SelectableDialogBox* box = ref.Get(); box && box->clickable && box->button) {
-          Say("choice picked: \"" + (box->dialogText ? box->dialogText->text() : std::string()) + "\"");
-          ++storyChoices_;
-          frames_ = 0;  // each step of reading renews the step's bound
-          box->button->SimulateClickOnce();
-          return;
-        }
-    // The newest box, once its text is out.
-    QvStory_DialogGOManager* dialog = player->dialogGOManager.Get();
-    QvStory_SingleDialogueController* box = dialog ? dialog->currentDialogGOController.Get() : nullptr;
-    engine::GameObject* next = box ? box->clickToShowNextDialogueButton.Get() : nullptr;
-    if (box && !box->finished && next && next->activeInHierarchy() && box->nextButtonClickArea) {
-      Say("box read: " + (box->nameText ? box->nameText->text() : std::string()) + ": \"" + box->fullInputContent + "\"");
-      ++storyBoxes_;
-      frames_ = 0;
-      box->nextButtonClickArea->SimulateClickOnce();
-    }
+    if (ClickStory(*player)) frames_ = 0;  // each step of reading renews the step's bound
     return;
   }
   if (TapAnnouncements(frames_)) return;
@@ -863,6 +846,42 @@ void StageRun::ReadStory() {
   Say("back in the lobby after story stage " + stageId_ + " (" + std::to_string(storyBoxes_) + " boxes read, " +
       std::to_string(storyChoices_) + " choice picked): the stage shows cleared");
   Go(EStep::Done);
+}
+
+bool StageRun::ClickStory(QvStory_PrefabMasterController& player) {
+  // The first choice, once its box can be pressed.
+  if (QvStory_SelectableDialogManager* choices = player.selectableDialogManager.Get(); choices && !choices->isAllUpdateFinished)
+    for (auto& ref : choices->dialogSelectList)
+      if (QvStory_SelectableDialogBox* box = ref.Get(); box && box->clickable && box->button) {
+        Say("choice picked: \"" + (box->dialogText ? box->dialogText->text() : std::string()) + "\"");
+        ++storyChoices_;
+        box->button->SimulateClickOnce();
+        return true;
+      }
+  // The newest box, once its text is out.
+  QvStory_DialogGOManager* dialog = player.dialogGOManager.Get();
+  QvStory_SingleDialogueController* box = dialog ? dialog->currentDialogGOController.Get() : nullptr;
+  engine::GameObject* next = box ? box->clickToShowNextDialogueButton.Get() : nullptr;
+  if (box && !box->finished && next && next->activeInHierarchy() && box->nextButtonClickArea) {
+    Say("box read: " + (box->nameText ? box->nameText->text() : std::string()) + ": \"" + box->fullInputContent + "\"");
+    ++storyBoxes_;
+    box->nextButtonClickArea->SimulateClickOnce();
+    return true;
+  }
+  return false;
+}
+
+bool StageRun::ReadBattleStory() {
+  CBUI_StoryManager* holder = CBUI_StoryManager::IsInstanceExist() ? CBUI_StoryManager::Instance() : nullptr;
+  QvStory_PrefabMasterController* player = holder ? holder->CurrentStoryController() : nullptr;
+  if (!player || player->Ended() || !player->gameObject()->activeInHierarchy()) return false;
+  if (player != battleStory_.Get()) {
+    battleStory_ = engine::Ref<QvStory_PrefabMasterController>(player);
+    Say("the battle tells the story " + (player->storyDataCache ? player->storyDataCache->m_id : std::string("?")) + ": " +
+        std::to_string(player->allConcreteDialogs.size()) + " lines");
+  }
+  if (++battleStoryFrames_ % 20 == 0) ClickStory(*player);
+  return true;
 }
 
 void StageRun::PlayByHand() {

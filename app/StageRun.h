@@ -23,6 +23,7 @@
 class CB_ActionContainer;
 class CB_UnitObject;
 class CBR_BattleResultManager;
+class QvStory_PrefabMasterController;
 
 class StageRun {
  public:
@@ -90,6 +91,11 @@ class StageRun {
   // lobby with the stage cleared.
   void EnterStoryStage();
   void ReadStory();
+  // Clicks the story on one step as a player reads it: the first choice once its box can be
+  // pressed, else the newest box once its text is out; whether it clicked.
+  bool ClickStory(QvStory_PrefabMasterController& player);
+  // Reads a story the battle tells over the battle, as ReadStory does; true while one plays.
+  bool ReadBattleStory();
   // Presses YES on the first question box that takes a press; whether one was pressed.
   static bool PressYes();
   // Answers a dungeon run's screens as a player does, one press every half second: takes the
@@ -149,4 +155,6 @@ class StageRun {
   bool storySeen_ = false;     // its story scene has been reached
   int32_t storyBoxes_ = 0;     // boxes read
   int32_t storyChoices_ = 0;   // choices picked
+  engine::Ref<QvStory_PrefabMasterController> battleStory_;  // the battle's story being read
+  int64_t battleStoryFrames_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_MenuBar.h"
+#include "battle/hud/CBUI_StoryManager.h"
 #include "battle/hud/CBUI_WaveBanners.h"
 #include "battle/hud/CB_PvPScreens.h"
 #include "battle/input/CBUI_ActionNotification.h"
@@ -79,6 +80,10 @@ void CBUI_ModePresentation::ViewControlEnabled(bool enabled) {
 void CBUI_ModePresentation::BattleInputEnabled(bool enabled) {
   if (enabled) CBUI_InputController::EnableAllInput();
   else CBUI_InputController::DisableAllInput();
+}
+QvStory_PrefabMasterController* CBUI_ModePresentation::StoryController() {
+  CBUI_StoryManager* holder = CBUI_StoryManager::GetInstance();
+  return holder ? holder->StoryController() : nullptr;
 }
 void CBUI_ModePresentation::RegisterOverlayItem(engine::GameObject* item) {
   CBUI_Manager* m = Manager();

@@ -27,6 +27,7 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
   void RegisterOverlayScreen(IOverlayScreen* screen) override;
   void UnregisterOverlayScreen(IOverlayScreen* screen) override;
   void DismissAllOverlayItem() override;
+  QvStory_PrefabMasterController* StoryController() override;
   void ShowFieldUI(bool show) override;
   int32_t AddUIStateListener(std::function<bool(IB_BattleUI::EUIState)> listener) override;
   void RemoveUIStateListener(int32_t id) override;

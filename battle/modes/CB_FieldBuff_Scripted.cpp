@@ -116,9 +116,12 @@ engine::IEnumerator CB_FieldBuff_Story::ShowStory(std::string storyId) {
   }
   co_yield engine::WaitForSeconds(STORY_PAUSE);
   played.push_back(storyId);
-  player_->Init(CDatabase::Story().GetData(storyId));
-  if (IB_ModePresentation* ui = BattleUI()) ui->BattleInputEnabled(false);
-  player_->StartNow();
+  std::shared_ptr<CB_StoryData> story = CDatabase::Story().GetData(storyId);
+  if (!story) engine::Debug::LogError("story not found: " + storyId);
+  player_->Init(story);
+  IB_ModePresentation* shown = BattleUI();
+  if (shown) shown->BattleInputEnabled(false);
+  player_->StartNow(story && shown ? shown->StoryController() : nullptr);
   const float deadline = engine::Time::realtimeSinceStartup() + STORY_TIMEOUT;
   while (!storyEnded) {
     if (engine::Time::realtimeSinceStartup() > deadline) {

@@ -17,6 +17,7 @@ class GameObject;
 }
 class CB_UnitObject;
 class CB_FieldBuff_ArenaPVP;
+class QvStory_PrefabMasterController;
 
 class IB_ModePresentation {
  public:
@@ -42,6 +43,9 @@ class IB_ModePresentation {
   virtual void RegisterOverlayScreen(IOverlayScreen* screen) { (void)screen; }
   virtual void UnregisterOverlayScreen(IOverlayScreen* screen) { (void)screen; }
   virtual void DismissAllOverlayItem() {}
+  // The player a story told in the battle plays in (the battle's story holder's, made on first
+  // use); null where the battle shows no story.
+  virtual QvStory_PrefabMasterController* StoryController() { return nullptr; }
   // The units' field overlays.
   virtual void ShowFieldUI(bool show) { (void)show; }
   // Hears every change of the battle UI state; a listener that answers false refuses the change.

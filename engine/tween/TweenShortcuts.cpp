@@ -1,5 +1,7 @@
 #include "engine/tween/TweenShortcuts.h"
 
+#include <optional>
+
 #include <cmath>
 #include <vector>
 
@@ -26,8 +28,8 @@ std::shared_ptr<Tween> Make(const Object* target, std::function<T()> get, std::f
 class ShakeTween final : public Tween {
  public:
   ShakeTween(std::function<Vector3()> get, std::function<void(const Vector3&)> set, float duration, Vector3 strength,
-             int32_t vibrato, bool fadeOut)
-      : Tween(duration), get_(std::move(get)), set_(std::move(set)), strength_(strength), fadeOut_(fadeOut) {
+             int32_t vibrato, bool fadeOut, std::optional<uint64_t> seed = std::nullopt)
+      : Tween(duration), get_(std::move(get)), set_(std::move(set)), strength_(strength), fadeOut_(fadeOut), seed_(seed) {
     int32_t n = static_cast<int32_t>(std::ceil(static_cast<float>(vibrato < 1 ? 1 : vibrato) * duration));
     segments_ = n < 1 ? 1 : (n > 10000 ? 10000 : n);
     SetEase(Ease::Linear);
@@ -37,9 +39,24 @@ class ShakeTween final : public Tween {
   void Startup() override {
     origin_ = get_ ? get_() : Vector3{};
     offsets_.clear();
-    for (int32_t i = 0; i < segments_; ++i)
-      offsets_.push_back(Vector3(Random::Range(-1.0f, 1.0f) * strength_.x, Random::Range(-1.0f, 1.0f) * strength_.y,
-                                 Random::Range(-1.0f, 1.0f) * strength_.z));
+    uint64_t state = seed_.value_or(0);
+    // A seeded shake draws from its own splitmix64 sequence, so the same seed shakes the same way
+    // on every run; an unseeded one draws from the engine's shared generator.
+    auto draw = [this, &state]() -> float {
+      if (!seed_) return Random::Range(-1.0f, 1.0f);
+      state += 0x9E3779B97F4A7C15ull;
+      uint64_t z = state;
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      z ^= z >> 31;
+      return static_cast<float>(static_cast<double>(z >> 40) / static_cast<double>((1ull << 24) - 1)) * 2.0f - 1.0f;
+    };
+    for (int32_t i = 0; i < segments_; ++i) {
+      const float x = draw();
+      const float y = draw();
+      const float z = draw();
+      offsets_.push_back(Vector3(x * strength_.x, y * strength_.y, z * strength_.z));
+    }
   }
   void Apply(float p, int32_t) override {
     if (!set_) return;
@@ -61,6 +78,7 @@ class ShakeTween final : public Tween {
   std::function<void(const Vector3&)> set_;
   Vector3 strength_;
   bool fadeOut_;
+  std::optional<uint64_t> seed_;
   int32_t segments_ = 1;
   Vector3 origin_;
   std::vector<Vector3> offsets_;
@@ -244,6 +262,14 @@ std::shared_ptr<Tween> DOFade(CanvasGroup* g, float to, float d) {
 std::shared_ptr<Tween> DOShakePosition(Transform* t, float d, Vector3 strength, int32_t vibrato, bool fadeOut) {
   auto s = std::make_shared<ShakeTween>([t] { return t->localPosition(); }, [t](const Vector3& v) { t->localPosition(v); },
                                         d, strength, vibrato, fadeOut);
+  s->SetTarget(t);
+  TweenManager::Add(s);
+  return s;
+}
+std::shared_ptr<Tween> DOShakePosition(Transform* t, float d, Vector3 strength, int32_t vibrato, bool fadeOut,
+                                       uint64_t seed) {
+  auto s = std::make_shared<ShakeTween>([t] { return t->localPosition(); }, [t](const Vector3& v) { t->localPosition(v); },
+                                        d, strength, vibrato, fadeOut, seed);
   s->SetTarget(t);
   TweenManager::Add(s);
   return s;

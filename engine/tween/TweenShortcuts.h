@@ -41,6 +41,10 @@ int32_t TypedLength(const std::string& text, bool richText);
 // `vibrato` times a second, fading out when asked; it ends where it started.
 std::shared_ptr<Tween> DOShakePosition(Transform* t, float duration, Vector3 strength, int32_t vibrato = 10,
                                        bool fadeOut = true);
+// The same with its offsets drawn from a generator of its own seeded with `seed`: the same seed
+// gives the same offsets on every run, whatever else drew from the engine's shared generator.
+std::shared_ptr<Tween> DOShakePosition(Transform* t, float duration, Vector3 strength, int32_t vibrato, bool fadeOut,
+                                       uint64_t seed);
 std::shared_ptr<Tween> DOShakeScale(Transform* t, float duration, Vector3 strength, int32_t vibrato = 10,
                                     bool fadeOut = true);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Random.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
@@ -128,6 +129,31 @@ TEST_F(TweenTest, ATargetDestroyedMidwayKillsItsTweensWithoutCompletion) {
   EXPECT_FALSE(shake->IsActive());
   EXPECT_EQ(completes, 0);
   EXPECT_EQ(kills, 1);
+}
+
+// A seeded shake moves the same way whatever else drew from the shared generator; another seed
+// moves another way, and a seeded shake still ends where it started.
+TEST_F(TweenTest, SeededShakesRepeatTheirOffsets) {
+  auto path = [this](uint64_t seed, int32_t sharedDraws) {
+    for (int32_t i = 0; i < sharedDraws; ++i) (void)Random::value();
+    GameObject* go = GameObject::Create("shaken");
+    DOShakePosition(go->transform(), 0.5f, Vector3(2, 2, 0), 10, true, seed);
+    std::vector<Vector3> seen;
+    for (int32_t i = 0; i < 40; ++i) {
+      Step();
+      seen.push_back(go->transform()->localPosition());
+    }
+    Object::Destroy(go);
+    Step();
+    return seen;
+  };
+  const std::vector<Vector3> first = path(7, 0);
+  EXPECT_EQ(path(7, 13), first);
+  EXPECT_NE(path(8, 0), first);
+  EXPECT_EQ(first.back(), Vector3(0, 0, 0));
+  bool moved = false;
+  for (const Vector3& v : first) moved = moved || v != Vector3(0, 0, 0);
+  EXPECT_TRUE(moved);
 }
 
 TEST_F(TweenTest, ShakeEndsWhereItStartedAndKillByTargetCompletes) {

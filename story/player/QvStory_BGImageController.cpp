@@ -358,7 +358,7 @@ void QvStory_CameraController::StartUpdateToDialog(const std::shared_ptr<CB_Stor
     if (engine::GameObject* node = camAnimTransform.Get()) {
       const auto& p = line->m_CameraShackOnceParam;
       camShackOnceTween = engine::DOShakePosition(node->transform(), p.duration, {p.intensityX * 100.0f, p.intensityY * 100.0f, 0.0f},
-                                                  p.vibrato, true);
+                                                  p.vibrato, true, NextShakeSeed());
       engine::Ref<engine::GameObject> ref(node);
       engine::Ref<QvStory_CameraController> self(this);
       camShackOnceTween->OnComplete([ref, self] {
@@ -375,7 +375,8 @@ void QvStory_CameraController::StartUpdateToDialog(const std::shared_ptr<CB_Stor
       if (engine::GameObject* node = camLoopAnimTransform.Get()) {
         const auto& p = line->m_CameraShackLoopParam;
         cameraShackLoopTweener =
-            engine::DOShakePosition(node->transform(), p.duration, {p.intensityX * 10.0f, p.intensityY * 10.0f, 0.0f}, p.vibrato, true);
+            engine::DOShakePosition(node->transform(), p.duration, {p.intensityX * 10.0f, p.intensityY * 10.0f, 0.0f}, p.vibrato, true,
+                                    NextShakeSeed());
         cameraShackLoopTweener->SetLoops(-1);
       }
   }

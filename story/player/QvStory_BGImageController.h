@@ -141,10 +141,17 @@ class QvStory_CameraController : public engine::Cloneable<QvStory_CameraControll
   QvStory_CameraController() = default;
   QvStory_CameraController(const QvStory_CameraController& other)
       : Cloneable(other), cam(other.cam), overlayCam(other.overlayCam), camAnimTransform(other.camAnimTransform),
-        camLoopAnimTransform(other.camLoopAnimTransform) {}
-  void Init(const std::shared_ptr<CB_StoryData>&, const QvStory_PrefabMasterController::Lines&) override {}
+        camLoopAnimTransform(other.camLoopAnimTransform), shakeSeed(other.shakeSeed) {}
+  // The shakes draw their offsets from a generator seeded with this seed and the number of shakes
+  // the story has started, so a story shakes the same way on every run.
+  uint64_t shakeSeed = 0x5707A5EEDull;
+  void Init(const std::shared_ptr<CB_StoryData>&, const QvStory_PrefabMasterController::Lines&) override { shakesStarted_ = 0; }
   void StartUpdateToDialog(const std::shared_ptr<CB_StoryDialogData>& line) override;
   bool IsUpdateFinished() const override { return true; }
   void EndAndCleanUp() override {}
   void setCameraEnable(bool enable);
+
+ private:
+  uint64_t NextShakeSeed() { return shakeSeed * 0x100000001B3ull + ++shakesStarted_; }
+  uint64_t shakesStarted_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/loop/Time.h"
@@ -555,3 +556,33 @@ TEST_F(StoryPlayerTest, SpawnedEffectsAndDeleteIds) {
 }
 
 }  // namespace
+
+// A story shakes its camera the same way on every run: the offsets come from the camera's own
+// seeded generator, whatever else drew from the engine's shared one meanwhile.
+TEST_F(StoryPlayerTest, CameraShakesRepeatOnEveryRun) {
+  auto shakePath = [this](int sharedDraws) {
+    for (int i = 0; i < sharedDraws; ++i) (void)engine::Random::value();
+    QvStory_PrefabMasterController* player =
+        MakePlayer("Dialogs:\n  - {CameraShackOnce: !s on, CameraShackOnceParam: {Duration: 0.5}, Dialog: \"The ground shakes.\"}\n");
+    std::vector<engine::Vector3> seen;
+    if (!player) return seen;
+    auto* cams = player->cameraController.Get();
+    engine::GameObject* node = cams ? cams->camAnimTransform.Get() : nullptr;
+    EXPECT_TRUE(node);
+    if (!node) return seen;
+    player->StartNow(false);
+    for (int i = 0; i < 20; ++i) {
+      Step();
+      seen.push_back(node->transform()->localPosition());
+    }
+    player->EndNow(true);
+    Step();
+    return seen;
+  };
+  const std::vector<engine::Vector3> first = shakePath(0);
+  ASSERT_EQ(first.size(), 20u);
+  bool moved = false;
+  for (const auto& v : first) moved = moved || v != engine::Vector3();
+  EXPECT_TRUE(moved) << "the camera shook";
+  EXPECT_EQ(shakePath(17), first);
+}

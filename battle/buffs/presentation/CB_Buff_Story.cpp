@@ -64,7 +64,7 @@ engine::IEnumerator CB_Buff_Story::StartPlayStory() {
     co_yield engine::WaitForSeconds(STORY_PAUSE);
     const BuffInfo& info = buff->buffInfo;
     std::shared_ptr<CB_StoryData> story = CDatabase::Story().GetData(info.StoryId);
-    if (!story) engine::Debug::LogError("[Story] the story row \"" + info.StoryId + "\" does not exist; nothing is told");
+    if (!story) engine::Debug::LogError("story not found: " + info.StoryId);
     if (story) CLog::Info("the story \"" + info.StoryId + "\" is told", "Buff");
     buff->player_->Init(story);
     std::weak_ptr<CB_Buff_Story> weak = buff;
@@ -82,7 +82,8 @@ engine::IEnumerator CB_Buff_Story::StartPlayStory() {
       });
     }
     if (IB_ModePresentation* ui = BattleUI()) ui->BattleInputEnabled(false);
-    buff->player_->StartNow();
+    IB_ModePresentation* shown = BattleUI();
+    buff->player_->StartNow(story && shown ? shown->StoryController() : nullptr);
     if (!buff->buffInfo.BlockAnimationQueue) co_return;
     if (!buff->AnyBlockFlag()) {
       co_yield engine::WaitForSeconds(STORY_PAUSE);

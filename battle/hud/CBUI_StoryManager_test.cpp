@@ -1,0 +1,149 @@
+// The battle's story holder as the sample ships it: made from its template, it makes the story
+// player a battle's story plays in, and the battle's hold on the story plays its lines (and the
+// battle's triggered steps) through that player to the end.
+#include "battle/hud/CBUI_StoryManager.h"
+
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/cson/CSON.h"
+#include "engine/app/Resources.h"
+#include "engine/app/Screen.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/testing/EngineFixture.h"
+#include "story/CB_StoryData.h"
+#include "story/player/QvStory_BattleStoryPlayer.h"
+#include "story/player/QvStory_DialogGOManager.h"
+#include "story/player/QvStory_PrefabMasterController.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace {
+
+class BattleStoryHolderTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    engine::Screen::SetResolution(1920, 1080);
+  }
+  void TearDown() override {
+    engine::Resources::SetRoot("");
+    EngineFixture::TearDown();
+  }
+
+  CBUI_StoryManager* MakeHolder() {
+    const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_BattleStoryManager.template.yaml";
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    template_ = engine::ObjectTemplate::Parse(CBUI_StoryManager::ASSET_ID, text.str(), file, error);
+    EXPECT_TRUE(template_) << error;
+    engine::GameObject* made = template_ ? template_->Instantiate() : nullptr;
+    return made ? made->GetComponent<CBUI_StoryManager>() : nullptr;
+  }
+
+  static std::shared_ptr<CB_StoryData> Story(const std::string& yaml) {
+    YAML::Node node = YAML::Load(yaml);
+    auto story = std::make_shared<CB_StoryData>();
+    story->m_id = "_Story_BattleTest";
+    story->m_language.assign("en");
+    story->m_shouldSkipBlackFadeInOut = true;
+    for (const auto& d : node["Dialogs"]) story->m_dialogs.push_back(KeptParam(CSON::LoadCSONByYaml(d)));
+    return story;
+  }
+
+  // Clicks the newest box once its text is out, until the story ends or the frames run out.
+  void Read(const engine::Ref<QvStory_PrefabMasterController>& player, const bool& ended, int frames = 3000) {
+    for (int i = 0; i < frames && !ended; ++i) {
+      Step();
+      QvStory_PrefabMasterController* p = player.Get();
+      if (!p || ended) break;
+      auto* dialog = p->dialogGOManager.Get();
+      auto* box = dialog ? dialog->currentDialogGOController.Get() : nullptr;
+      if (box && !box->finished && box->clickToShowNextDialogueButton && box->clickToShowNextDialogueButton->activeSelf())
+        box->nextButtonClickArea->SimulateClickOnce();
+    }
+  }
+
+  std::shared_ptr<engine::ObjectTemplate> template_;
+};
+
+TEST_F(BattleStoryHolderTest, TheHolderMakesOnePlayerPerStoryAndTheStoryPlaysThroughIt) {
+  CBUI_StoryManager* holder = MakeHolder();
+  ASSERT_TRUE(holder);
+  Step();
+  EXPECT_EQ(CBUI_StoryManager::GetInstance(), holder) << "the holder is the battle's one";
+  EXPECT_EQ(holder->CurrentStoryController(), nullptr) << "no player before a story asks for one";
+
+  QvStory_PrefabMasterController* player = holder->StoryController();
+  ASSERT_TRUE(player);
+  EXPECT_TRUE(player->gameObject()->activeInHierarchy());
+  EXPECT_EQ(player->transform()->parent(), holder->transform());
+  EXPECT_NE(player, holder->StoryControllerPrefab.Get()) << "a copy, the template stays asleep";
+  EXPECT_FALSE(holder->StoryControllerPrefab->gameObject()->activeSelf());
+  EXPECT_EQ(holder->StoryController(), player) << "kept while it lives";
+
+  auto hold = std::make_shared<QvStory_BattleStoryPlayer>();
+  hold->Init(Story("Dialogs:\n  - {Dialog: \"The wolves are back.\"}\n  - {TriggerCoroutine: Boom}\n  - {Dialog: \"Hold the line!\"}\n"));
+  int boom = 0;
+  hold->AddTriggerableCoroutineDelegateToPool("Boom", [&boom]() -> engine::IEnumerator {
+    return [](int* counter) -> engine::IEnumerator {
+      for (int i = 0; i < 5; ++i) co_yield nullptr;
+      ++*counter;
+    }(&boom);
+  });
+  bool ended = false;
+  int ends = 0;
+  hold->OnAllStoryFullyFinish.Add([&] {
+    ended = true;
+    ++ends;
+  });
+  engine::Ref<QvStory_PrefabMasterController> ref(player);
+  hold->StartNow(player);
+  EXPECT_TRUE(hold->IsPlaying());
+  EXPECT_EQ(hold->Player(), player);
+  Read(ref, ended);
+  EXPECT_TRUE(ended) << "the story was read to its end";
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(boom, 1) << "the battle's step ran where the line names it";
+  EXPECT_FALSE(hold->IsPlaying());
+  Step();
+  EXPECT_FALSE(ref) << "a player plays one story and goes";
+
+  QvStory_PrefabMasterController* next = holder->StoryController();
+  ASSERT_TRUE(next) << "the next story gets a fresh player";
+  EXPECT_FALSE(next->Ended());
+}
+
+// Without a player (a headless battle) or without a story, the battle's story ends at once, so
+// the battle goes on.
+TEST_F(BattleStoryHolderTest, AStoryWithNoPlayerOrNoStoryEndsAtOnce) {
+  struct Case {
+    const char* name;
+    bool withStory;
+    bool withPlayer;
+  };
+  for (const Case& c : {Case{"no player", true, false}, Case{"no story", false, true}}) {
+    SCOPED_TRACE(c.name);
+    CBUI_StoryManager* holder = c.withPlayer ? MakeHolder() : nullptr;
+    QvStory_PrefabMasterController* player = holder ? holder->StoryController() : nullptr;
+    auto hold = std::make_shared<QvStory_BattleStoryPlayer>();
+    hold->Init(c.withStory ? Story("Dialogs:\n  - {Dialog: \"Hello.\"}\n") : nullptr);
+    int ends = 0;
+    hold->OnAllStoryFullyFinish.Add([&] { ++ends; });
+    hold->StartNow(player);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(hold->IsPlaying());
+    if (holder) engine::Object::Destroy(holder->gameObject());
+    Step();
+  }
+}
+
+}  // namespace
