@@ -216,7 +216,11 @@ struct GameApiServer::State {
     if (!account) return Send(res, ErrorBody(kLoginRefused), false, &request);
     GameSessions::Opened opened = sessions->Open(*account);
     res.set_header("Set-Cookie", GameSessions::CookieOf(opened.token));
-    Send(res, {{"err", ""}, {"mess", {{"id", std::to_string(opened.playerId)}, {"pass", opened.token}}}}, false, &request);
+    // This server redeems gift codes, so the client offers the gift-code and service entries.
+    Send(res,
+         {{"err", ""},
+          {"mess", {{"id", std::to_string(opened.playerId)}, {"pass", opened.token}, {"showCustomBtn", true}}}},
+         false, &request);
   }
 
   // The game server's own login checks the pass the login server gave and sets the session's

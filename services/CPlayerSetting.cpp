@@ -97,7 +97,7 @@ bool CPlayerSetting::GameSetting::AutoCameraInPlayerTurn() {
   return CPlayerPrefs::GetPlayerPrefs("GameSetting", "AutoCameraInPlayerTurn", true);
 }
 void CPlayerSetting::GameSetting::AutoCameraInPlayerTurn(bool on) {
-  CPlayerPrefs::SetPlayerPrefs("GameSetting", "AutoCameraInPlayerTurn", on);
+  CPlayerPrefs::SetDevicePrefs("GameSetting", "AutoCameraInPlayerTurn", on);
 }
 
 bool CPlayerSetting::GameSetting::PlayCharActiveCutinAnim() {
@@ -106,5 +106,5 @@ bool CPlayerSetting::GameSetting::PlayCharActiveCutinAnim() {
   return CPlayerPrefs::GetPlayerPrefs("GameSetting", "PlayCharActiveAnim", true);
 }
 void CPlayerSetting::GameSetting::PlayCharActiveCutinAnim(bool on) {
-  CPlayerPrefs::SetPlayerPrefs("GameSetting", "PlayCharActiveAnim", on);
+  CPlayerPrefs::SetDevicePrefs("GameSetting", "PlayCharActiveAnim", on);
 }

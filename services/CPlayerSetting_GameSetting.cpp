@@ -46,11 +46,13 @@ bool CPlayerSetting_GameSetting::SnapNearestTarget() { return DeviceOverPlayer("
 void CPlayerSetting_GameSetting::SnapNearestTarget(bool on) {
   CPlayerPrefs::SetDevicePrefs("GameSetting", "SnapNearestTarget", on);
 }
-bool CPlayerSetting_GameSetting::ZoomOutOnCardSelect() {
-  return CPlayerPrefs::GetPlayerPrefs("GameSetting", "ZoomOutOnCardSelect", false);
-}
+bool CPlayerSetting_GameSetting::ZoomOutOnCardSelect() { return DeviceOverPlayer("ZoomOutOnCardSelect", false); }
 void CPlayerSetting_GameSetting::ZoomOutOnCardSelect(bool on) {
-  CPlayerPrefs::SetPlayerPrefs("GameSetting", "ZoomOutOnCardSelect", on);
+  CPlayerPrefs::SetDevicePrefs("GameSetting", "ZoomOutOnCardSelect", on);
+}
+bool CPlayerSetting_GameSetting::ShowWeaponInfoInControl() { return DeviceOverPlayer("ShowWeaponInfoInControl", false); }
+void CPlayerSetting_GameSetting::ShowWeaponInfoInControl(bool on) {
+  CPlayerPrefs::SetDevicePrefs("GameSetting", "ShowWeaponInfoInControl", on);
 }
 
 int32_t CPlayerSetting_GameSetting::CameraHeight() {

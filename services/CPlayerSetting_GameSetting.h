@@ -33,6 +33,9 @@ class CPlayerSetting_GameSetting {
   // Whether the camera zooms out while a card is aimed; off until turned on.
   static bool ZoomOutOnCardSelect();
   static void ZoomOutOnCardSelect(bool on);
+  // Whether the battle controls show the chosen weapon's details; off until turned on.
+  static bool ShowWeaponInfoInControl();
+  static void ShowWeaponInfoInControl(bool on);
   // The battle camera's zoom and heading settings, 0 to 2 each (player scope); 0 until chosen.
   static int32_t CameraHeight();
   static void CameraHeight(int32_t setting);

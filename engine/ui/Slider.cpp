@@ -2,10 +2,18 @@
 
 #include <cmath>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/CanvasLayout.h"
 
+CLIENT_REGISTER_COMPONENT_AS(engine::Slider, "Slider");
+
 namespace engine {
+
+void Slider::Awake() {
+  Selectable::Awake();
+  UpdateFill();
+}
 
 void Slider::Set(float v, bool notify) {
   float lo = std::fmin(min_, max_), hi = std::fmax(min_, max_);
@@ -14,7 +22,23 @@ void Slider::Set(float v, bool notify) {
   if (whole_) v = std::nearbyint(v);
   if (v == value_) return;
   value_ = v;
+  UpdateFill();
   if (notify) onValueChanged.Invoke(value_);
+}
+
+void Slider::UpdateFill() {
+  RectTransform* fill = fillRect.Get();
+  if (!fill) return;
+  const float n = normalizedValue();
+  Vector2 lo = fill->anchorMin(), hi = fill->anchorMax();
+  switch (direction_) {
+    case Direction::LeftToRight: lo.x = 0.0f, hi.x = n; break;
+    case Direction::RightToLeft: lo.x = 1.0f - n, hi.x = 1.0f; break;
+    case Direction::BottomToTop: lo.y = 0.0f, hi.y = n; break;
+    case Direction::TopToBottom: lo.y = 1.0f - n, hi.y = 1.0f; break;
+  }
+  fill->anchorMin(lo);
+  fill->anchorMax(hi);
 }
 
 float Slider::normalizedValue() const {

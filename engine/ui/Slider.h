@@ -2,6 +2,9 @@
 // A value between a minimum and a maximum, set by pressing or dragging along the slider's
 // rectangle (left to right, or bottom to top).
 #include "engine/base/Event.h"
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/object/RectTransform.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Selectable.h"
 
@@ -29,9 +32,17 @@ class Slider : public Selectable, public IPointerDownHandler, public IDragHandle
   void OnInitializePotentialDrag(PointerEventData& eventData) override { eventData.useDragThreshold = false; }
 
   Event<float> onValueChanged;
+  // The filled part of the bar: its horizontal (or vertical) anchors follow the value.
+  Ref<RectTransform> fillRect;
+
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Slider, fillRect)}; }
+
+ protected:
+  void Awake() override;
 
  private:
   void Set(float v, bool notify);
+  void UpdateFill();
   void FromPointer(const PointerEventData& eventData);
   float min_ = 0.0f, max_ = 1.0f, value_ = 0.0f;
   bool whole_ = false;

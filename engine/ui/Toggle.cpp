@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/ToggleGroup.h"
 
+CLIENT_REGISTER_COMPONENT_AS(engine::Toggle, "Toggle");
+
 namespace engine {
+
+void Toggle::UpdateGraphic() {
+  if (GameObject* mark = graphic.Get()) mark->SetActive(isOn_);
+}
 
 Toggle::~Toggle() {
   if (ToggleGroup* g = group_.Get()) g->Unregister(this);
@@ -39,6 +46,7 @@ void Toggle::Set(bool value, bool notify) {
     if (!another) return;
   }
   isOn_ = value;
+  UpdateGraphic();
   if (value && g && g->enabled()) g->NotifyOn(this);
   if (notify) onValueChanged.Invoke(isOn_);
 }

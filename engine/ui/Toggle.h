@@ -2,7 +2,9 @@
 // An on/off control; in a toggle group, switching one on switches the others off, and the last one
 // on stays on unless the group allows all off.
 #include "engine/base/Event.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Selectable.h"
 
@@ -24,8 +26,16 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
   void OnSubmit(BaseEventData&) override { Flip(); }
 
   Event<bool> onValueChanged;
+  // The mark shown while the toggle is on.
+  Ref<GameObject> graphic;
+
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Toggle, graphic)}; }
+
+ protected:
+  void Awake() override { UpdateGraphic(); }
 
  private:
+  void UpdateGraphic();
   void Flip();
   void Set(bool value, bool notify);
   bool isOn_ = false;

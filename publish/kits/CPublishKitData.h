@@ -27,6 +27,8 @@ class CPublishKitData : public CScriptableObject {
   std::string LoginServerURL;
   std::string AccountServerProdURL;
   std::string AccountServerStagingURL;
+  // The publisher's privacy-policy page, opened in the system browser from the settings page.
+  std::string PrivacyPolicyURL = "https://www.localhost/privacy";
   std::string TimeZone = "Asia/Hong_Kong";
   int32_t TimeZoneOffsetFallback = 8;
   bool zh_tw = true;

@@ -22,3 +22,11 @@ std::string CLanguageManager::CurrentLanguage() const {
   if (!supported.empty()) return *supported.begin();
   return stored;
 }
+
+std::set<std::string> CLanguageManager::GetCurrentSupportedLanguages() const {
+  std::set<std::string> supported;
+  for (std::string_view code : kClientLanguages)
+    if (!serverSupported_ || serverSupported_->empty() || serverSupported_->count(std::string(code)))
+      supported.insert(std::string(code));
+  return supported;
+}

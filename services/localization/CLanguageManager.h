@@ -18,6 +18,8 @@ class CLanguageManager : public engine::MonoBehaviour {
     serverSupported_ = std::move(languages);
   }
   const std::optional<std::set<std::string>>& ServerSupportedLanguages() const { return serverSupported_; }
+  // The client's four languages, narrowed to the server's set when that set names any.
+  std::set<std::string> GetCurrentSupportedLanguages() const;
 
  private:
   std::optional<std::set<std::string>> serverSupported_;

@@ -59,7 +59,9 @@ void CLocalization_UIFont::ApplySizes(engine::Text& text, const std::vector<CFon
 }
 
 void CLocalization_UIFont::Awake() {
-  if (!UIText) UIText = gameObject()->GetComponent<engine::Text>();
+  // A copy made by Instantiate still names the original's text: it takes its own object's.
+  if (engine::Text* own = gameObject()->GetComponent<engine::Text>(); own && (!UIText || UIText->gameObject() != gameObject()))
+    UIText = own;
   if (CUI_Utility* ui = UIUtility())
     handler_ = ui->OnLanguageChanged.Add([this](const std::string& lang) { OnLanguageChanged(lang); });
 }
@@ -96,8 +98,16 @@ void CLocalization_UIFont::LateUpdate() {
 
 // ---- text component ----
 
+engine::Text* CLocalization_UIText::OwnText() {
+  // A copy made by Instantiate still names the original's text, also before it first wakes (a
+  // list item copied under an inactive page): it takes its own object's.
+  if (engine::Text* own = gameObject()->GetComponent<engine::Text>(); own && (!UIText || UIText->gameObject() != gameObject()))
+    UIText = own;
+  return UIText.Get();
+}
+
 void CLocalization_UIText::Awake() {
-  if (!UIText) UIText = gameObject()->GetComponent<engine::Text>();
+  OwnText();
   if (CUI_Utility* ui = UIUtility())
     handler_ = ui->OnLanguageChanged.Add([this](const std::string& lang) { OnLanguageChanged(lang); });
 }
@@ -117,7 +127,7 @@ void CLocalization_UIText::SetLocalizationKey(std::vector<std::string> ids) {
 void CLocalization_UIText::OnLanguageChanged(const std::string& lang, bool forceUpdate) {
   if (!TextsReady()) {
     // Until the table is ready the text shows nothing; it is filled in once it is.
-    if (engine::Text* text = UIText.Get()) text->text("");
+    if (engine::Text* text = OwnText()) text->text("");
     waiting_ = true;
     pendingLang_ = lang;
     pendingForce_ = pendingForce_ || forceUpdate;
@@ -133,7 +143,7 @@ void CLocalization_UIText::LateUpdate() {
 }
 
 void CLocalization_UIText::Apply(const std::string& lang, bool forceUpdate) {
-  engine::Text* text = UIText.Get();
+  engine::Text* text = OwnText();
   if (!text) return;
   const auto expected = GetExpectedFont();
   if (!forceUpdate && lang == _langNow && text->font() == expected) return;

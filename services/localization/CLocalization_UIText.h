@@ -106,6 +106,8 @@ class CLocalization_UIText : public engine::Cloneable<CLocalization_UIText, CBui
 
  private:
   void Apply(const std::string& lang, bool forceUpdate);
+  // The text of this component's own object (a copy's, not its original's).
+  engine::Text* OwnText();
 
   int handler_ = 0;
   bool waiting_ = false;

@@ -86,3 +86,26 @@ TEST_F(LocalizedTextTest, ATextEnabledBeforeTheTableIsReadyShowsItsTextOnceItIs)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LocalizedTextTest, ACopyWritesItsOwnTextNotItsOriginalsAlsoBeforeItFirstWakes) {
+  WriteTexts("en", {{"Lobby.Menu.Team", "TEAM"}, {"Lobby.Menu.Mail", "MAIL"}});
+  CPlayerSetting::Language("en");
+  ui->RunChangeLanguage("en");
+  StepFrames(5);
+  CLocalization_UIText* original = Make({"Lobby", "Menu", "Team"});
+  original->gameObject()->SetActive(true);
+  StepFrames(2);
+  ASSERT_EQ(text->text(), "TEAM");
+  // Copied under an inactive parent, as a list item under a page that is not shown yet.
+  auto* parent = engine::GameObject::CreateUI("list");
+  parent->SetActive(false);
+  engine::GameObject* copy = engine::Object::Instantiate(original->gameObject(), parent->transform());
+  ASSERT_NE(copy, nullptr);
+  copy->GetComponent<CLocalization_UIText>()->SetLocalizationKey({"Lobby", "Menu", "Mail"});
+  EXPECT_EQ(text->text(), "TEAM");
+  EXPECT_EQ(copy->GetComponent<engine::Text>()->text(), "MAIL");
+}
+
+}  // namespace

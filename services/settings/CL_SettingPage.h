@@ -1,10 +1,69 @@
 #pragma once
-// The settings page. Until its screens are built it is a placeholder page: the router
-// opens it, it keeps its address and shows its object.
-#include "lobby/shell/CLobbyPlaceholderPage.h"
+// The lobby's menu page "Setting": a main list of shortcuts to the database pages and a sub list of
+// setting and service entries (game settings, help, gift code, customer service, clear cache,
+// download everything, back to title, privacy policy). It hosts the in-game settings panel as its
+// sub page "GameSetting".
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-class CL_SettingPage : public CLobbyPlaceholderPage {
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "lobby/shell/CLobbyPage_SimpleSubPage.h"
+#include "services/settings/CL_SettingPage_GameSetting.h"
+#include "services/settings/CL_SettingPage_SettingBtnList.h"
+
+class CL_SettingPage : public CLobbyPage_SimpleSubPage {
  public:
-  // Runs before the page's template is loaded.
+  static constexpr const char* URL = "Setting";
+  using SettingBtn = CL_SettingPage_SettingBtnListItem::SettingBtn;
+
+  // The page's own view (both lists), hidden while a sub page shows.
+  engine::Ref<engine::GameObject> Main;
+  engine::Ref<CL_SettingPage_SettingBtnList> SettingList;
+  engine::Ref<CL_SettingPage_GameSetting> GameSettingPage;
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CL_SettingPage, Main), CLIENT_FIELD(CL_SettingPage, SettingList),
+                             CLIENT_FIELD(CL_SettingPage, GameSettingPage)};
+  }
+
+  // Runs before the page's template is loaded: nothing to preload.
   static engine::IEnumerator PreSetUp();
+  engine::IEnumerator SetUp() override;
+
+  // The entries of both lists as they are built now.
+  std::vector<SettingBtn> MainEntries();
+  std::vector<SettingBtn> SubEntries();
+  // Rebuilds the sub list (the publish manager's gift-code and customer-service flags changed).
+  void OnChangeShowCustomBtn();
+  void OnChangeShowCustomBtnBubble() { OnChangeShowCustomBtn(); }
+
+  // The entry builders: each appends one entry labelled "Lobby.Setting.<Name>".
+  void _AddBtn_Redeem(std::vector<SettingBtn>& list);
+  void _AddBtn_AccountManagement(std::vector<SettingBtn>& list);
+  void _AddBtn_License(std::vector<SettingBtn>& list);
+
+  // The gift-code flow: a text box for the code, then the server's answer. A press while the text
+  // box waits is ignored.
+  void OpenRedeem();
+  bool IsRedeemOpen() const { return openRedeem; }
+
+ protected:
+  void SelfShow(bool show, bool animated) override;
+  void OnDestroy() override;
+
+ private:
+  static SettingBtn Entry(const std::string& name, std::function<void()> pressed);
+  void OpenSubPage(const std::string& page);
+  void ClearCache();
+  void DownloadAllBundles();
+  void BackToTitle();
+  static engine::IEnumerator RedeemFlow(engine::Ref<CL_SettingPage> page);
+  static engine::IEnumerator ClearCacheFlow();
+
+  // True from the press until the player has answered the text box.
+  bool openRedeem = false;
+  bool subscribed_ = false;
 };

@@ -1,13 +1,105 @@
 #pragma once
-// The game settings panel that the title screen opens. Until its controls are built it is a
-// placeholder panel: it shows and hides its object and remembers whether it is shown.
-#include "engine/object/MonoBehaviour.h"
+// The in-game settings panel of the lobby, the title screen and battle: three volume sliders, the
+// on/off game settings listed under their titles, and the language buttons. While shown it answers
+// the UI utility's back action.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
-class CUI_GameSetting : public engine::MonoBehaviour {
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/object/Transform.h"
+#include "engine/ui/Slider.h"
+#include "services/settings/GameSettingScrollViewItem.h"
+#include "ui/popups/IBackable.h"
+#include "ui/widgets/CUI_Tab.h"
+#include "ui/widgets/CUI_TabButton.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CUI_GameSetting : public engine::MonoBehaviour, public IBackable {
  public:
+  using GameSettingItem = GameSettingScrollViewModel::GameSettingItem;
+
+  static constexpr const char* FullscreenMode = "FullscreenMode";
+  static constexpr const char* WindowedMode = "WindowedMode";
+  static constexpr const char* BorderlessWindowedMode = "BorderlessWindowedMode";
+
+  // Replaces the default back behaviour when set (the battle's menu bar closes the panel itself).
+  std::function<void()> OnBack;
+  engine::Ref<IUI_Button> Block;
+  engine::Ref<IUI_Button> BackBtn;
+  engine::Ref<CUI_Tab> Tabs;
+  engine::Ref<CUI_TabButton> LangTabButton;
+  engine::Ref<engine::GameObject> LangTabContent;
+  engine::Ref<CUI_TabButton> DisplayTabButton;
+  engine::Ref<engine::GameObject> DisplayTabContent;
+  // The rows of the game settings: item 0 is the template of the others, made under RowContent.
+  std::vector<engine::Ref<GameSettingScrollViewItem>> GameSettingRows;
+  engine::Ref<engine::Transform> RowContent;
+  // The rows stand at their slot heights times this factor, one below the other.
+  float RowScale = 1.0f;
+  engine::Ref<IUI_Button> ZhTw;
+  engine::Ref<IUI_Button> ZhCn;
+  engine::Ref<IUI_Button> En;
+  engine::Ref<IUI_Button> Jp;
+  engine::Ref<engine::Slider> musicVolume;
+  engine::Ref<engine::Slider> voiceVolume;
+  engine::Ref<engine::Slider> sfxVolume;
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CUI_GameSetting, Block),          CLIENT_FIELD(CUI_GameSetting, BackBtn),
+                             CLIENT_FIELD(CUI_GameSetting, Tabs),           CLIENT_FIELD(CUI_GameSetting, LangTabButton),
+                             CLIENT_FIELD(CUI_GameSetting, LangTabContent), CLIENT_FIELD(CUI_GameSetting, DisplayTabButton),
+                             CLIENT_FIELD(CUI_GameSetting, DisplayTabContent),
+                             CLIENT_FIELD(CUI_GameSetting, GameSettingRows), CLIENT_FIELD(CUI_GameSetting, RowContent),
+                             CLIENT_FIELD(CUI_GameSetting, RowScale),
+                             CLIENT_FIELD(CUI_GameSetting, ZhTw),           CLIENT_FIELD(CUI_GameSetting, ZhCn),
+                             CLIENT_FIELD(CUI_GameSetting, En),             CLIENT_FIELD(CUI_GameSetting, Jp),
+                             CLIENT_FIELD(CUI_GameSetting, musicVolume),    CLIENT_FIELD(CUI_GameSetting, voiceVolume),
+                             CLIENT_FIELD(CUI_GameSetting, sfxVolume)};
+  }
+
+  CUI_GameSetting();
+
+  // The sliders cover the top 20 dB of the volume's 80 dB range; 0 is silent both ways.
+  static float SliderValueToVolume(float slider);
+  static float VolumeToSliderValue(float volume);
+
   void Show(bool show, bool animated);
   bool IsShow() const { return shown_; }
+  void Back() override;
+  // Runs Back and answers true (the battle then drops the panel from its overlays).
+  bool Dismiss();
+  // Auto play is held while the panel is shown in battle.
+  bool StopAutoMode() const { return true; }
+  void ShowBackButton(bool show);
+  void AddTab(CUI_TabButton* button, engine::GameObject* content);
+  void RemoveTab(CUI_TabButton* button, engine::GameObject* content);
+
+  // The settings rows in list order, and the row models built from them: each group's title, then
+  // its settings.
+  const std::vector<GameSettingItem>& GameSettingItems() const { return gameSettingItems; }
+  const std::vector<GameSettingScrollViewModel>& RowModels() const { return gameSettingScrollViewModel; }
+  const std::set<std::string>& CurrentSupportedLanguages() const { return currentSupportedLanguages; }
+  // Sets the sliders from the stored volumes, then the language buttons.
+  void RefreshSettings();
+  void RefreshLanguageUI();
+
+ protected:
+  void Start() override;
+  void OnEnable() override;
+  void OnDestroy() override;
 
  private:
+  void SetupGameSettingUI();
+  void BindRows();
+
+  std::vector<GameSettingItem> gameSettingItems;
+  std::vector<GameSettingScrollViewModel> gameSettingScrollViewModel;
+  std::set<std::string> currentSupportedLanguages;
   bool shown_ = false;
+  bool started_ = false;
 };
