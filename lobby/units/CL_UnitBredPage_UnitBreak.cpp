@@ -63,9 +63,11 @@ std::string CL_UnitBredPage_UnitBreak::GetSkillName(const std::string& rawText) 
 }
 
 std::optional<std::string> CL_UnitBredPage_UnitBreak::BreakBuffDescId(const CB_UnitData& data) {
-  for (const auto& [desc, entry] : unitbuffs::Entries(data)) {
+  for (const auto& pair : unitbuffs::Entries(data)) {
+    const auto& desc = pair.first;
+    const auto& entry = pair.second;
     if (desc.Category != CBuffDescData::CategoryType::UNIT_PROPERTY) continue;
-    auto has = [&](const char* key) {
+    auto has = [&desc, &entry](const char* key) {
       return (entry && entry->ContainsKey(key)) || (desc.param && desc.param->ContainsKey(key));
     };
     if (!has("BreakLevel") || has("Passive1Level") || has("Passive2Level") || has("DefenseLevel")) continue;
