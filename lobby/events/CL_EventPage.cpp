@@ -13,6 +13,7 @@
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/pages/ScrollListBinding.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_EventPage);
@@ -22,24 +23,7 @@ engine::IEnumerator CL_EventPage::PreSetUp() { co_return; }
 void CL_EventPage::BindViews() {
   EventButtonList* list = _eventButtonList.Get();
   if (!list) return;
-  engine::Transform* content = list->transform();
-  auto* viewport = content->parent() ? dynamic_cast<engine::RectTransform*>(content->parent()) : nullptr;
-  if (!list->ScrollView && viewport) {
-    engine::ScrollRect* scroll = viewport->gameObject()->GetComponent<engine::ScrollRect>();
-    if (!scroll) scroll = viewport->gameObject()->AddComponent<engine::ScrollRect>();
-    scroll->horizontal(false);
-    scroll->vertical(true);
-    scroll->viewport(viewport);
-    scroll->content(dynamic_cast<engine::RectTransform*>(content));
-    list->ScrollView = engine::Ref<engine::ScrollRect>(scroll);
-  }
-  if (!list->Viewport && viewport) list->Viewport = engine::Ref<engine::RectTransform>(viewport);
-  if (!list->Prefab)
-    for (int i = 0; i < content->childCount(); ++i)
-      if (auto* item = content->GetChild(i)->gameObject()->GetComponent<EventButtonListItem>()) {
-        list->Prefab = engine::Ref<BaseScrollViewItemCore>(item);
-        break;
-      }
+  BindToParentViewport<EventButtonListItem>(*list);
 }
 
 void CL_EventPage::Start() {

@@ -10,6 +10,7 @@
 #include "lobby/events/CMissionGeneral.h"
 #include "lobby/events/missions/CL_MissionPage.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/pages/ScrollListBinding.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -27,24 +28,7 @@ void ReplaceEvery(std::string& text, const std::string& from, const std::string&
 void MissionList::BindScrollView() {
   CL_MissionPage_ScrollView* list = MissionScrollView.Get();
   if (!list) return;
-  engine::Transform* content = list->transform();
-  auto* viewport = content->parent() ? dynamic_cast<engine::RectTransform*>(content->parent()) : nullptr;
-  if (!list->ScrollView && viewport) {
-    engine::ScrollRect* scroll = viewport->gameObject()->GetComponent<engine::ScrollRect>();
-    if (!scroll) scroll = viewport->gameObject()->AddComponent<engine::ScrollRect>();
-    scroll->horizontal(false);
-    scroll->vertical(true);
-    scroll->viewport(viewport);
-    scroll->content(dynamic_cast<engine::RectTransform*>(content));
-    list->ScrollView = engine::Ref<engine::ScrollRect>(scroll);
-  }
-  if (!list->Viewport && viewport) list->Viewport = engine::Ref<engine::RectTransform>(viewport);
-  if (!list->Prefab)
-    for (int i = 0; i < content->childCount(); ++i)
-      if (auto* row = content->GetChild(i)->gameObject()->GetComponent<CL_MissionPage_MissionItem>()) {
-        list->Prefab = engine::Ref<BaseScrollViewItemCore>(row);
-        break;
-      }
+  BindToParentViewport<CL_MissionPage_MissionItem>(*list);
 }
 
 void MissionList::Start() {
