@@ -21,6 +21,7 @@
 #include "core/base/CLog.h"
 #include "engine/input/InputSystem.h"
 #include "data/CDatabase.h"
+#include "debug/console/OpenDebugConsole.h"
 #include "services/CB_Database_Localization.h"
 #include "services/CPlayerSetting.h"
 #include "services/analytics/AnalyticsSink.h"
@@ -75,6 +76,7 @@ struct Options {
   // Stages to play in turn ("first": the first not cleared), then stop.
   std::vector<std::string> playStages;
   long long battleFrames = 300000;
+  bool debugConsole = false;
 };
 
 void Usage() {
@@ -119,6 +121,8 @@ void Usage() {
       "                         opponent, the team formation, the battle against the opponent's defence with\n"
       "                         its time limit, the PvP start and result screens and back to the ranking page\n"
       "  --battle-frames N      with --play-stage: the frames the battle may take (default 300000)\n"
+      "  --debug-console        open the in-game debug console at start (its log, options, command, localisation\n"
+      "                         and hierarchy tabs); the back-quote key shows and hides it\n"
       "  --help                 this text");
 }
 
@@ -227,6 +231,8 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--battle-frames") {
       if (!value(v, "a count of frames")) return false;
       if (!ParseCount(v, 1, o.battleFrames)) return BadValue(a, v, "not a count of frames (a whole number, 1 or more)");
+    } else if (a == "--debug-console") {
+      o.debugConsole = true;
     } else {
       std::fprintf(stderr, "client: unknown option %s\n", argv[i]);
       return false;
@@ -433,6 +439,7 @@ int main(int argc, char** argv) {
   BuildScenes::Register();
   RuntimeServices::Install();
   BuildScenes::StartBootstrap();
+  if (options.debugConsole) OpenDebugConsole();
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();

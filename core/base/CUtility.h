@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class Canvas;
 class RectTransform;
 class Transform;
 }  // namespace engine
+class IGameCommand;
 
 class CUtility {
  public:
@@ -40,6 +42,10 @@ class CUtility {
   // "Priority" (a group without one is logged and left out), each group's "Progress" flags in
   // order. Writes the group names and the flags to the debug log.
   static std::vector<std::string> GetAllFlags();
+  // Runs a debug command with its line as a step task that survives scene changes (on the global
+  // manager's object), then writes its answer to the engine's log: the respond message and "\n",
+  // or "Error: ", the error and "\n". Returns at once.
+  static void DoCommandRequest(std::shared_ptr<IGameCommand> command, std::string line);
 
   // Scene and UI helpers (CUtility_Engine.cpp).
   // Scratch corners of the rectangle helpers, reused by every call (main thread only).

@@ -1,0 +1,22 @@
+#include "debug/console/OpenDebugConsole.h"
+
+#include "debug/console/CConsoleSetup.h"
+#include "debug/console/CDebugConsoleKit.h"
+#include "debug/console/ConsoleTabs.h"
+#include "debug/console/FlagItemTabs.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+
+CDebugConsoleKit* OpenDebugConsole() {
+  if (CDebugConsoleKit* kit = CDebugConsoleKit::Instance()) {
+    kit->SetVisible(true);
+    return kit;
+  }
+  CDebugConsoleKit* kit = CDebugConsoleKit::Create(true);
+  consoletabs::AddTo(*kit);
+  consoletabs::AddCountTabsTo(*kit);
+  CExtraConsoleOptions::OnStartup();
+  return kit;
+}
