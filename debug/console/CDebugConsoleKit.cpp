@@ -110,6 +110,12 @@ void CDebugConsoleKit::ShowTab(const std::string& name) {
   logDirty_ = true;
 }
 
+engine::GameObject* CDebugConsoleKit::TabContent(const std::string& name) const {
+  for (const Tab& t : tabs_)
+    if (t.name == name) return t.content.Get();
+  return nullptr;
+}
+
 std::vector<std::string> CDebugConsoleKit::TabNames() const {
   std::vector<std::string> names;
   for (const Tab& t : tabs_) names.push_back(t.name);

@@ -54,6 +54,8 @@ class CDebugConsoleKit : public engine::MonoBehaviour {
   engine::Transform* TabArea() const;
   void AddTab(const std::string& name, engine::GameObject* content);
   void ShowTab(const std::string& name);
+  // The object that shows a tab; none for an unknown name.
+  engine::GameObject* TabContent(const std::string& name) const;
   const std::string& CurrentTab() const { return current_; }
   std::vector<std::string> TabNames() const;
 
