@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/object/GameObject.h"
@@ -9,6 +10,36 @@
 CLIENT_REGISTER_COMPONENT_AS(engine::Camera, "Camera");
 
 namespace engine {
+
+namespace {
+std::vector<Camera*>& LiveCameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+}  // namespace
+
+Camera::Camera() { LiveCameras().push_back(this); }
+// Copies every field (keep in step with the member list): a clone is a camera of its own.
+Camera::Camera(const Camera& other)
+    : Cloneable(other),
+      rect_(other.rect_),
+      orthographic_(other.orthographic_),
+      orthographicSize_(other.orthographicSize_),
+      fieldOfView_(other.fieldOfView_),
+      nearClipPlane_(other.nearClipPlane_),
+      farClipPlane_(other.farClipPlane_),
+      depth_(other.depth_),
+      backgroundColor_(other.backgroundColor_),
+      cullingMask_(other.cullingMask_),
+      clearFlags_(other.clearFlags_),
+      targetTexture_(other.targetTexture_) {
+  LiveCameras().push_back(this);
+}
+Camera::~Camera() {
+  auto& all = LiveCameras();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+const std::vector<Camera*>& Camera::AllCameras() { return LiveCameras(); }
 
 Rect Camera::pixelRect() const {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());

@@ -2,6 +2,8 @@
 // A camera: where it draws (its viewport on the screen or on its target texture), how it projects
 // (orthographic size or field of view), what it clears and with which colour. The render pipeline
 // draws the cameras in ascending depth, in frames whose picture someone reads.
+#include <vector>
+
 #include "engine/object/Behaviour.h"
 #include "engine/base/Math.h"
 #include "engine/base/EnumNames.h"
@@ -23,6 +25,14 @@ struct Ray {
 
 class Camera : public Cloneable<Camera, Behaviour> {
  public:
+  Camera();
+  Camera(const Camera& other);
+  Camera& operator=(const Camera&) = default;
+  ~Camera() override;
+  // Every live camera, in the order they were made (the frame's renderer filters and orders them
+  // instead of walking the whole scene each frame).
+  static const std::vector<Camera*>& AllCameras();
+
   // The viewport in screen fractions, (0, 0, 1, 1) by default.
   Rect rect() const { return rect_; }
   void rect(Rect normalized) { rect_ = normalized; }
@@ -86,6 +96,7 @@ class Camera : public Cloneable<Camera, Behaviour> {
   }
 
  private:
+  // A new member is also copied by the copy constructor.
   // Camera space from normalised device x and y (-1..1) at distance z, and back.
   Vector3 FromNormalized(float nx, float ny, float z) const;
   Rect rect_{0.0f, 0.0f, 1.0f, 1.0f};

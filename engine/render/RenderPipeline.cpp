@@ -106,9 +106,31 @@ bool RenderPipeline::drawingPixels() { return g_pipelineDrawing; }
 
 std::vector<Camera*> RenderPipeline::ActiveCameras() {
   std::vector<Camera*> cams;
-  for (Camera* c : GameObject::FindObjectsOfType<Camera>())
+  for (Camera* c : Camera::AllCameras())
     if (c->isActiveAndEnabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+  if (cams.size() < 2) return cams;
+  // Cameras of one depth draw in scene order: their places in the hierarchy (the root's place
+  // among the roots, then each level's sibling index, then the component's place on its object).
+  const std::vector<GameObject*> roots = GameObject::AllRootGameObjects();
+  auto place = [&roots](const Camera* c) {
+    std::vector<int64_t> key;
+    const Transform* t = c->transform();
+    for (; t && t->parent(); t = t->parent()) key.push_back(t->GetSiblingIndex());
+    const auto root = t ? std::find(roots.begin(), roots.end(), t->gameObject()) : roots.end();
+    key.push_back(root - roots.begin());
+    std::reverse(key.begin(), key.end());
+    const auto& components = c->gameObject()->components();
+    for (size_t i = 0; i < components.size(); ++i)
+      if (components[i].get() == c) key.push_back(static_cast<int64_t>(i));
+    return key;
+  };
+  std::vector<std::pair<std::vector<int64_t>, Camera*>> keyed;
+  for (Camera* c : cams) keyed.emplace_back(place(c), c);
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.second->depth() != b.second->depth()) return a.second->depth() < b.second->depth();
+    return a.first < b.first;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) cams[i] = keyed[i].second;
   return cams;
 }
 

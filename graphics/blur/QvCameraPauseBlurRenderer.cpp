@@ -156,11 +156,11 @@ void QvCameraPauseBlurRenderer::LateUpdate() {
   WatchScreenSize();
   if (prepareToExecuteCommandInThisFrame == static_cast<int32_t>(Command::DoRestore)) CallStartRestore();
   else if (prepareToExecuteCommandInThisFrame == static_cast<int32_t>(Command::DoBlur)) CallStartBlurNow();
-  // The blur's iterations read what the last one drew: they need their pixels in every frame. A
-  // freeze still waiting for the 3D camera to draw (it may be off for a while) needs them too, or
-  // the frame handed over would be empty.
-  if (_state == State::BlurringBlit) engine::RenderPipeline::RequestPixels();
-  else if (QvGeneralPostProcessFramework* f = Framework(); _state == State::Disable && f && f->shouldPauseSelfCameraAfterOnPostRender)
+  // A freeze still waiting for the 3D camera to draw (it may be off for a while) needs the frame's
+  // pixels, or the frame handed over would be empty. The blur's iterations work on the cache
+  // alone and fill their own pixels (see DoRendering): the rest of a blurring frame is drawn only
+  // when someone reads the picture.
+  if (QvGeneralPostProcessFramework* f = Framework(); _state == State::Disable && f && f->shouldPauseSelfCameraAfterOnPostRender)
     engine::RenderPipeline::RequestPixels();
 }
 
@@ -278,7 +278,11 @@ void QvCameraPauseBlurRenderer::DoRendering() {
         blurCacheRTA = next;
         blurCacheRTB = nullptr;
       }
-      engine::Graphics::Blit(source, next, BlurMat(), 0, true);
+      {
+        // Each iteration reads what the last one drew, whether or not this frame's picture is read.
+        engine::RenderPipeline::PixelScope pixels;
+        engine::Graphics::Blit(source, next, BlurMat(), 0, true);
+      }
       engine::RenderTexture::ReleaseTemporary(source);
       finalBlitTexture_ = next;
       ++blurFrameCounter_;
