@@ -232,8 +232,8 @@ TEST_F(PauseBlurTest, FramesNobodyReadsTakeTheSameDecisionsWithoutPixels) {
   const Trace without = run(false);
   EXPECT_EQ(withPixels.states, without.states);
   EXPECT_EQ(withPixels.counters, without.counters);
-  // Without a reader only the freeze and the blur's iterations drew.
-  EXPECT_LE(engine::RenderPipeline::pixelFramesRendered() - pixelFrames, 4);
+  // Without a reader only the freeze drew a whole frame; the iterations filled their own pixels.
+  EXPECT_LE(engine::RenderPipeline::pixelFramesRendered() - pixelFrames, 1);
   EXPECT_GT(engine::Graphics::pixelBlitCount(), before);
 }
 
