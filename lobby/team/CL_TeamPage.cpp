@@ -56,8 +56,12 @@ void CL_TeamPage::Bind() {
     CSubPageSetting upgrade;
     upgrade.PageUrl = "Upgrade";
     upgrade.Loader = "_LobbyPrefab_UnitUpgrade";
+    CSubPageSetting accessory;
+    accessory.PageUrl = "Accessory";
+    accessory.Loader = "_LobbyPrefab_Accessory";
     SubPageSetting.push_back(std::move(bred));
     SubPageSetting.push_back(std::move(upgrade));
+    SubPageSetting.push_back(std::move(accessory));
   }
   engine::Transform* root = transform();
   TemplateViews::BindObject(Main, root, "Main");

@@ -32,7 +32,7 @@ const engine::ResetRegistry::Registration kReset_AccessoryRules{"server.Accessor
   AccessoryRulesS().rules.reset();
 }};
 
-bool Lists(const std::vector<std::string>& list, const std::string& id) {
+bool AccessoryListed(const std::vector<std::string>& list, const std::string& id) {
   return std::find(list.begin(), list.end(), id) != list.end();
 }
 
@@ -50,8 +50,8 @@ std::string AccessoryRules::Check(const std::vector<Wearing>& changed, const std
       auto record = catalogue_->cache.GetData(id);
       auto copies = held.find(id);
       if (!record || copies == held.end() || copies->second < 1) return "ERROR_ITEM_NOT_FOUND";
-      if (Lists(record->UnitBlacklist, unit.unitId) ||
-          (!record->UnitWhitelist.empty() && !Lists(record->UnitWhitelist, unit.unitId)))
+      if (AccessoryListed(record->UnitBlacklist, unit.unitId) ||
+          (!record->UnitWhitelist.empty() && !AccessoryListed(record->UnitWhitelist, unit.unitId)))
         return kNotAllowed;
       if (!categories.insert(record->Category).second) return "ERROR_BAD_FIELD";
       ++wearers[id];

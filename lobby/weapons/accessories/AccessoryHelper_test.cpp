@@ -13,7 +13,7 @@
 
 namespace {
 
-using Ids = std::vector<std::string>;
+using WornIds = std::vector<std::string>;
 
 class CoSetAccessoryTest : public playertest::LocalServerFixture {
  protected:
@@ -33,7 +33,7 @@ class CoSetAccessoryTest : public playertest::LocalServerFixture {
   static std::shared_ptr<AccessoryHelper::Unit> U(const std::string& invId) {
     return CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId(invId);
   }
-  static Ids Worn(const std::string& invId) { return U(invId) ? U(invId)->AccessoryIds : Ids{"no unit"}; }
+  static WornIds Worn(const std::string& invId) { return U(invId) ? U(invId)->AccessoryIds : WornIds{"no unit"}; }
   // Runs the change; whether its callback ran.
   bool Set(const std::string& accessory, const std::string& wearer, const std::string& remover) {
     bool called = false;
@@ -53,7 +53,7 @@ class CoSetAccessoryTest : public playertest::LocalServerFixture {
 TEST_F(CoSetAccessoryTest, ANewAccessoryTakesThePlaceOfItsCategoryAndACopyMovesInOneRequest) {
   const struct {
     const char *accessory, *wearer, *remover, *params;
-    Ids after;  // of the wearer, or of the unit that took it off
+    WornIds after;  // of the wearer, or of the unit that took it off
   } steps[] = {
       {"_Item_Acc_Cape", "u3", "", R"([{"unitInvId":"u3","accessoryIds":["_Item_Acc_Cape"]}])", {"_Item_Acc_Cape"}},
       {"_Item_Acc_Halo", "u3", "", R"([{"unitInvId":"u3","accessoryIds":["_Item_Acc_Cape","_Item_Acc_Halo"]}])",
@@ -75,7 +75,7 @@ TEST_F(CoSetAccessoryTest, ANewAccessoryTakesThePlaceOfItsCategoryAndACopyMovesI
     EXPECT_EQ(Sent().back(), s.params);
     EXPECT_EQ(Worn(*s.wearer ? s.wearer : s.remover), s.after) << s.accessory;
   }
-  EXPECT_EQ(Worn("u2"), Ids{});
+  EXPECT_EQ(Worn("u2"), WornIds{});
 }
 
 TEST_F(CoSetAccessoryTest, AWornAccessorySendsNothingAndARefusalKeepsTheListsWithoutCallback) {
@@ -86,11 +86,11 @@ TEST_F(CoSetAccessoryTest, AWornAccessorySendsNothingAndARefusalKeepsTheListsWit
   // The one ring stays on u1: the server refuses a second wearer.
   EXPECT_FALSE(Set("_Item_Ring_Ruby", "u3", ""));
   EXPECT_EQ(Sent().size(), 1u);
-  EXPECT_EQ(Worn("u3"), Ids{});
-  EXPECT_EQ(Worn("u1"), (Ids{"_Item_Acc_Cape", "_Item_Ring_Ruby"}));
+  EXPECT_EQ(Worn("u3"), WornIds{});
+  EXPECT_EQ(Worn("u1"), (WornIds{"_Item_Acc_Cape", "_Item_Ring_Ruby"}));
   // Aria is not on the halo's whitelist.
   EXPECT_FALSE(Set("_Item_Acc_Halo", "u1", ""));
-  EXPECT_EQ(Worn("u1"), (Ids{"_Item_Acc_Cape", "_Item_Ring_Ruby"}));
+  EXPECT_EQ(Worn("u1"), (WornIds{"_Item_Acc_Cape", "_Item_Ring_Ruby"}));
 }
 
 }  // namespace
