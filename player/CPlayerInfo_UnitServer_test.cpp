@@ -166,9 +166,9 @@ TEST_F(UnitServerTest, TheServerRefusesWhatBreaksARuleAndChangesNothing) {
   EXPECT_EQ(LastForm("UserUnitInventory/API_setWeaponInvIds", "params"), R"([{"unitInvId":"u1","weaponInvIds":["1","4"]}])");
   EXPECT_EQ(units_->GetUnitByInvId("u1")->WeaponInvIds, (std::vector<std::string>{"1", "4"}));
   auto wear = module_->API_SetAccessories();
-  Run(wear->Request({{{"u3", {"_Item_Title_Hero"}}}}));
+  Run(wear->Request({{{"u3", {"_Item_Acc_Cape"}}}}));
   EXPECT_FALSE(wear->isError()) << wear->ToString();
-  EXPECT_EQ(units_->GetUnitByInvId("u3")->AccessoryIds, std::vector<std::string>{"_Item_Title_Hero"});
+  EXPECT_EQ(units_->GetUnitByInvId("u3")->AccessoryIds, std::vector<std::string>{"_Item_Acc_Cape"});
 }
 
 TEST_F(UnitServerTest, WeaponsComeWithTheLoginAndOnlyThePlayersOwnCopiesDisintegrate) {

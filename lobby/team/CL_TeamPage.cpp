@@ -56,8 +56,16 @@ void CL_TeamPage::Bind() {
     CSubPageSetting upgrade;
     upgrade.PageUrl = "Upgrade";
     upgrade.Loader = "_LobbyPrefab_UnitUpgrade";
+    CSubPageSetting accessory;
+    accessory.PageUrl = "Accessory";
+    accessory.Loader = "_LobbyPrefab_Accessory";
     SubPageSetting.push_back(std::move(bred));
     SubPageSetting.push_back(std::move(upgrade));
+    SubPageSetting.push_back(std::move(accessory));
+    CSubPageSetting list;
+    list.PageUrl = "UnitList";
+    list.Loader = "_LobbyPrefab_UnitList";
+    SubPageSetting.push_back(std::move(list));
   }
   engine::Transform* root = transform();
   TemplateViews::BindObject(Main, root, "Main");
@@ -137,7 +145,7 @@ void CL_TeamPage::SelfShow(bool show, bool animated) {
 }
 
 void CL_TeamPage::OnGo(const std::string&, const std::string& url, const std::shared_ptr<CSON>&) {
-  // A segment with a setting but no page (the unit list is not built here): the hub stays.
+  // A segment with a setting but no page: the hub stays.
   CLog::Warn("The team hub has no page for " + url);
   Show(true, false);
 }

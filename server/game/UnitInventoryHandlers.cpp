@@ -1,7 +1,8 @@
 // The "UserUnitInventory" module of the local game server: raising units with experience potions
 // and coins, upgrading their skills, passives, defence, stars and breaks, refilling their stamina
 // and setting the weapons and accessories they carry. Every unit, weapon and item a request names
-// must be the player's, every count in range, every weapon one the unit may carry; a request that breaks a rule gets its error code
+// must be the player's, every count in range, every weapon one the unit may carry, every accessory one the
+// unit may wear, one of a category and no more wearers than copies; a request that breaks a rule gets its error code
 // and changes nothing.
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CUnitRaisingRules.h"
 #include "server/GameHandlers.h"
+#include "server/game/AccessoryRules.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/RaisingDesign.h"
 #include "server/game/UnitStore.h"
@@ -345,23 +347,32 @@ std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> Par
 Reply SetAccessories(const Request& request) {
   auto params = Params(request, "accessoryIds");
   if (!params) return Reply::Error("ERROR_BAD_FIELD");
+  auto rules = AccessoryRules::Get();
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
     UnitStore::EnsureStarting(t, pid, NowS());
     std::vector<Unit> changed;
+    std::vector<AccessoryRules::Wearing> wearing;
+    std::set<std::string> named;
+    std::map<std::string, int64_t> held;
     for (const auto& [invId, accessories] : *params) {
       auto unit = OwnedUnit(t, pid, invId, reply);
       if (!unit) return;
-      for (const auto& id : accessories) {
-        auto held = PlayerStore::FindItem(t, pid, id, "item");
-        if (!held || held->quantity < 1) {
-          reply = Reply::Error("ERROR_ITEM_NOT_FOUND");
-          return;
-        }
-      }
+      for (const auto& id : accessories)
+        if (auto item = PlayerStore::FindItem(t, pid, id, "item")) held[id] = item->quantity;
+      named.insert(invId);
+      wearing.push_back({invId, unit->unitId, accessories});
       unit->accessoryIds = accessories;
       changed.push_back(*unit);
+    }
+    // The other units' lists count against the copies too: a copy worn elsewhere is not free.
+    std::vector<std::vector<std::string>> others;
+    for (const auto& u : UnitStore::Units(t, pid))
+      if (!named.count(u.invId)) others.push_back(u.accessoryIds);
+    if (std::string err = rules->Check(wearing, others, held); !err.empty()) {
+      reply = Reply::Error(err);
+      return;
     }
     for (const auto& u : changed) UnitStore::StoreUnit(t, pid, u);
     reply = Reply::Ok(Replied(changed, {}));

@@ -25,7 +25,8 @@ CREATE TABLE IF NOT EXISTS user_starting_kits (player_id INTEGER PRIMARY KEY REF
 )");
 
 // What a new player of the sample game raises: three units, each with its default weapon; the
-// first wears a cape and a ring, the second a feather (the accessory items come with them).
+// first wears a cape and a ring, the second a feather (the accessory items come with them, and a
+// spare cape and a halo besides).
 struct Starting {
   const char* unitId;
   const char* weaponActionId;
@@ -40,6 +41,14 @@ constexpr int32_t kStartingExpPotions = 20;
 const std::pair<const char*, int32_t> kStartingMaterials[] = {
     {"_Item_ExpElixir", 5},      {"_Item_Manual_Sword", 1}, {"_Item_Manual_Shield", 1}, {"_Item_Manual_Bow", 1},
     {"_Item_StarShard", 5},      {"_Item_BreakStone", 1}};
+// Accessory copies beyond those the starting units wear: a second cape, free to put on another
+// unit, and a head piece only Cael may wear.
+const std::pair<const char*, int32_t> kStartingAccessories[] = {{"_Item_Acc_Cape", 1}, {"_Item_Acc_Halo", 1}};
+int32_t SpareCopies(const std::string& id) {
+  for (const auto& [spare, quantity] : kStartingAccessories)
+    if (id == spare) return quantity;
+  return 0;
+}
 
 const char* kUnitColumns =
     "inv_id, unit_id, total_exp, skill, passive1, passive2, defense, break_level, extra_star, favorability, stamina, "
@@ -105,7 +114,7 @@ void UnitStore::EnsureStarting(GameDatabase::Transaction& t, int64_t playerId, i
     u.accessoryIds = s.accessoryIds;
     StoreUnit(t, playerId, u);
     for (const auto& accessory : s.accessoryIds)
-      PlayerStore::Put(t, playerId, PlayerStore::Item{"", accessory, "item", 0, 1, std::nullopt});
+      PlayerStore::Put(t, playerId, PlayerStore::Item{"", accessory, "item", 0, 1 + SpareCopies(accessory), std::nullopt});
   }
   for (const char* actionId : kSpareWeapons) PutWeapon(t, playerId, Weapon{std::to_string(++n), actionId, 2});
   PlayerStore::Put(t, playerId, PlayerStore::Item{"", "_Item_ExpPotion", "item", 0, kStartingExpPotions, std::nullopt});
@@ -113,6 +122,9 @@ void UnitStore::EnsureStarting(GameDatabase::Transaction& t, int64_t playerId, i
   // and a break.
   for (const auto& [id, quantity] : kStartingMaterials)
     PlayerStore::Put(t, playerId, PlayerStore::Item{"", id, "item", 0, quantity, std::nullopt});
+  for (const auto& [id, quantity] : kStartingAccessories)
+    if (!PlayerStore::FindItem(t, playerId, id, "item"))
+      PlayerStore::Put(t, playerId, PlayerStore::Item{"", id, "item", 0, quantity, std::nullopt});
 }
 
 std::vector<UnitStore::Unit> UnitStore::Units(GameDatabase::Transaction& t, int64_t playerId) {

@@ -1,0 +1,104 @@
+#include "lobby/units/CL_UnitListPage.h"
+
+#include "battle/core/CB_UnitData.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "core/math/CTransformExtension.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/YieldInstruction.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/team/CUnitSelectPage.h"
+#include "ui/popups/CUI_Utility.h"
+
+CLIENT_REGISTER_COMPONENT(CL_UnitListPage);
+
+engine::IEnumerator CL_UnitListPage::SetUp() { co_return; }
+
+void CL_UnitListPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  if (!cson) cson = std::make_shared<CSON>();
+  CLobbyPageBase::Go(parent, url, cson);
+  parentUrl_ = parent;
+  URLParam param;
+  CSON::ToObject(*cson, param);
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
+  auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  if (first == kDetail) {
+    // The detail page is not part of this client yet: the list stays as it is.
+    CLog::Warn("The unit list has no detail page for " + CUI_URL::CombineUrl(parent, url));
+    if (top) top->Show(true, true);
+    return;
+  }
+  if (top) {
+    top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Lobby", "TeamFormation", "Main", "UnitList"}));
+    top->Show(false, true);
+  }
+  if (lobby) {
+    if (started_) lobby->StopCoroutine(_setUnitListPageCo);
+    _setUnitListPageCo = lobby->StartCoroutine(SetUnitListPage(param.Page));
+    started_ = true;
+  }
+  Show(true, param.Animated);
+}
+
+engine::IEnumerator CL_UnitListPage::SetUnitListPage(int32_t page) {
+  CUnitSelectPage::SetUpParam setup;
+  setup.showEmpty = false;
+  setup.teamIndex = -1;
+  setup.pageNum = page;
+  setup.ShouldCheckExploreFlag = true;
+  setup.IgnoreResetContent = true;
+  engine::Ref<CL_UnitListPage> self(this);
+  setup.onPageChanged = [self](int32_t n) {
+    if (CL_UnitListPage* p = self.Get()) p->OnPageChanged(n);
+  };
+  setup.onUnitSelectItemSelected = [self](CUnitSelectPage*, std::shared_ptr<CB_UnitData> picked) {
+    if (CL_UnitListPage* p = self.Get()) p->OnUnitPicked(picked);
+  };
+  if (!CUnitSelectPage::Instance()) {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+    co_yield engine::WaitForSeconds(0.15f);
+    co_yield CUnitSelectPage::CreateInstance();
+    co_yield engine::WaitForSeconds(0.15f);
+    if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+  }
+  CUnitSelectPage* select = CUnitSelectPage::Instance();
+  if (!select) co_return;
+  co_yield select->SetUp(std::move(setup));
+  if ((select = CUnitSelectPage::Instance())) {
+    CTransformExtension::Reset(select->transform());
+    select->Show(true, true);
+  }
+}
+
+void CL_UnitListPage::OnPageChanged(int32_t page) {
+  if (PageCson()) PageCson()->SetInt("Page", page);
+}
+
+void CL_UnitListPage::OnUnitPicked(const std::shared_ptr<CB_UnitData>& picked) {
+  if (!picked) return;
+  Show(false, true);
+  auto params = std::make_shared<CSON>();
+  params->SetBoolean("Animated", true);
+  params->SetString("UnitId", picked->m_id);
+  auto list = std::make_shared<CSON>();
+  int32_t n = 0;
+  if (CUnitSelectPage* select = CUnitSelectPage::Instance())
+    for (const auto& id : select->UnitIdList()) list->Item(n++)->String(id);
+  params->SetArray("UnitIdList", list);
+  if (auto* history = CLobbyManager::History()) history->AddHistory(CUI_URL::URL(CUI_URL::CombineUrl(parentUrl_, kDetail), params));
+  Go(parentUrl_, kDetail, params);
+}
+
+void CL_UnitListPage::Show(bool show, bool animated) {
+  gameObject()->SetActive(show);
+  if (!show && started_) {
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->StopCoroutine(_setUnitListPageCo);
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissAllLoadingBox();
+  }
+  if (CUnitSelectPage* select = CUnitSelectPage::Instance()) select->Show(show, animated);
+}

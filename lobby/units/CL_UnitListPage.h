@@ -1,0 +1,45 @@
+#pragma once
+// The player's unit list, the sub page "UnitList" of the team hub: the units through the shared
+// unit select page, on the page number the address keeps, so that Back returns to it. A picked
+// unit opens the address of its detail under this page with the listed units in the order shown.
+#include <memory>
+#include <string>
+
+#include "engine/base/RecordFields.h"
+#include "engine/loop/Coroutine.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/shell/CLobbyPageBase.h"
+
+class CB_UnitData;
+
+class CL_UnitListPage : public CLobbyPageBase {
+ public:
+  static constexpr const char* URL = "UnitList";
+  static constexpr const char* kDetail = "UnitDetail";
+
+  class URLParam : public BaseURLParam {
+   public:
+    bool Animated = false;
+    int32_t Page = 0;
+    static constexpr auto Fields() {
+      return record::FieldList{CLIENT_FIELD(URLParam, _referer), CLIENT_FIELD(URLParam, _navigationType),
+                               CLIENT_FIELD(URLParam, Animated), CLIENT_FIELD(URLParam, Page)};
+    }
+  };
+
+  engine::IEnumerator SetUp() override;
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+
+  // Keeps the page number in the page's parameters, the current history entry's.
+  void OnPageChanged(int32_t page);
+  // The pick: nothing without unit data.
+  void OnUnitPicked(const std::shared_ptr<CB_UnitData>& picked);
+  const std::string& parentUrl() const { return parentUrl_; }
+
+ private:
+  engine::IEnumerator SetUnitListPage(int32_t page);
+  std::string parentUrl_;
+  engine::Coroutine _setUnitListPageCo;
+  bool started_ = false;
+};
