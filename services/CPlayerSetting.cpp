@@ -2,6 +2,7 @@
 
 #include "core/device/CPlayerPrefs.h"
 #include "engine/app/PlayerPrefs.h"
+#include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 
 std::optional<std::string> CPlayerSetting::LastPlayerId() {
@@ -108,3 +109,28 @@ bool CPlayerSetting::GameSetting::PlayCharActiveCutinAnim() {
 void CPlayerSetting::GameSetting::PlayCharActiveCutinAnim(bool on) {
   CPlayerPrefs::SetDevicePrefs("GameSetting", "PlayCharActiveAnim", on);
 }
+
+namespace {
+void (*g_graphicsMissingKeyHandler)() = nullptr;
+
+int32_t GraphicsValue(const char* key) {
+  if (!engine::PlayerPrefs::HasKey(key)) {
+    engine::Debug::LogWarning(std::string("can't find key ") + key + " in save file, set default in save file now");
+    if (g_graphicsMissingKeyHandler) g_graphicsMissingKeyHandler();
+  }
+  return engine::PlayerPrefs::GetInt(key, 0);
+}
+void GraphicsValue(const char* key, int32_t value) { engine::PlayerPrefs::SetInt(key, value); }
+}  // namespace
+
+void CPlayerSetting::GraphicsSetting::MissingKeyHandler(void (*handler)()) { g_graphicsMissingKeyHandler = handler; }
+int32_t CPlayerSetting::GraphicsSetting::MasterQualityPreset() { return GraphicsValue(playerPrefString_Graphics_MasterQualityPreset); }
+void CPlayerSetting::GraphicsSetting::MasterQualityPreset(int32_t v) { GraphicsValue(playerPrefString_Graphics_MasterQualityPreset, v); }
+int32_t CPlayerSetting::GraphicsSetting::OverallResolutionPreset() { return GraphicsValue(playerPrefString_Graphics_OverallResolutionPreset); }
+void CPlayerSetting::GraphicsSetting::OverallResolutionPreset(int32_t v) { GraphicsValue(playerPrefString_Graphics_OverallResolutionPreset, v); }
+int32_t CPlayerSetting::GraphicsSetting::OverallFps() { return GraphicsValue(playerPrefString_Graphics_OverallFPS); }
+void CPlayerSetting::GraphicsSetting::OverallFps(int32_t v) { GraphicsValue(playerPrefString_Graphics_OverallFPS, v); }
+int32_t CPlayerSetting::GraphicsSetting::MSAA() { return GraphicsValue(playerPrefString_Graphics_MSAA); }
+void CPlayerSetting::GraphicsSetting::MSAA(int32_t v) { GraphicsValue(playerPrefString_Graphics_MSAA, v); }
+int32_t CPlayerSetting::GraphicsSetting::MiscQualityPreset() { return GraphicsValue(playerPrefString_Graphics_MiscSettingPreset); }
+void CPlayerSetting::GraphicsSetting::MiscQualityPreset(int32_t v) { GraphicsValue(playerPrefString_Graphics_MiscSettingPreset, v); }

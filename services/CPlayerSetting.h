@@ -42,6 +42,30 @@ class CPlayerSetting {
     static void SFXVolume(float volume);
   };
 
+  // The graphics choice (plain keys, integers of the graphics presets' enumerations). A getter
+  // whose key is missing logs it and, when the graphics presets exist, has them apply and save
+  // their recommended level first (which writes all five keys); then it returns the stored value
+  // (0 when still absent).
+  struct GraphicsSetting {
+    static constexpr const char* playerPrefString_Graphics_MasterQualityPreset = "Graphics_MasterPreset";
+    static constexpr const char* playerPrefString_Graphics_OverallResolutionPreset = "Graphics_OverallResolutionPreset";
+    static constexpr const char* playerPrefString_Graphics_OverallFPS = "Graphics_OverallFPS";
+    static constexpr const char* playerPrefString_Graphics_MSAA = "Graphics_MSAA";
+    static constexpr const char* playerPrefString_Graphics_MiscSettingPreset = "Graphics_MiscSettingPreset";
+    static int32_t MasterQualityPreset();
+    static void MasterQualityPreset(int32_t value);
+    static int32_t OverallResolutionPreset();
+    static void OverallResolutionPreset(int32_t value);
+    static int32_t OverallFps();
+    static void OverallFps(int32_t value);
+    static int32_t MSAA();
+    static void MSAA(int32_t value);
+    static int32_t MiscQualityPreset();
+    static void MiscQualityPreset(int32_t value);
+    // Set by the graphics presets: applies and saves the recommended level.
+    static void MissingKeyHandler(void (*handler)());
+  };
+
   // The battle's game settings (group "GameSetting").
   struct GameSetting {
     enum class EAutoMode : int32_t { NON_AUTO = 0, AUTO = 1 };

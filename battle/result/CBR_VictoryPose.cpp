@@ -254,6 +254,8 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
   if (!self) co_return;
   // The close-up holds 60 frames a second and blends every bone; the player's own choices come
   // back when the result is left.
+  // The skin weights are remembered before the graphics setting's bone flag re-applies them.
+  if (!_originalSkinWeights) _originalSkinWeights = engine::QualitySettings::skinWeights();
   {
     Qv_GraphicsSettingForPlayer& player = Qv_GraphicsSettingForPlayer::Instance();
     if (!_shouldForce60FpsCacheForQuit) _shouldForce60FpsCacheForQuit = player.ShouldForce60Fps();
@@ -278,7 +280,6 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
     msaa->updateMSAA();
   }
   // Every bone of the model's skin counts while it fills the screen.
-  if (!_originalSkinWeights) _originalSkinWeights = engine::QualitySettings::skinWeights();
   engine::QualitySettings::skinWeights(engine::QualitySettings::SkinWeights::Unlimited);
   m_graphicsChanged = true;
 

@@ -59,7 +59,7 @@ TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRest
   auto raised = [&] {
     return std::vector<bool>{chars->forceUse2PassZPrePassTransparent, !resolution->shouldApplyAutoDynamicResolution,
                              player.ShouldForce60Fps(), player.ShouldForceHighestBoneCountForSkinninfBlendWeight(),
-                             Qv_Force60FpsWhenNeeded::Instance().IsListed(Qv_GraphicsSettingForPlayer::kForce60FpsId)};
+                             player.GetLatestFpsInfo().currentFramePreferredFPS == 60};
   };
   const std::vector<bool> none5(5, false), all5(5, true);
   chars->SystemCharShaderTex2DBiasValue = 0.25f;

@@ -23,6 +23,9 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/app/Screen.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "graphics/settings/QvGraphicsSettingForPlayerPresets.h"
 #include "lobby/arena/CBattlePassManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/arena/CWantedBossEventManager.h"
@@ -133,6 +136,9 @@ engine::GameObject* CGlobalManager::CreatePersistentObject() {
 #define CGLOBALMANAGER_CREATE(Type, Accessor) gm->Accessor##_ = CreateManager<::Type>(go);
   CGLOBALMANAGER_MANAGERS(CGLOBALMANAGER_CREATE)
 #undef CGLOBALMANAGER_CREATE
+  // The graphics quality levels start with the other persistent managers.
+  if (auto presets = engine::Resources::Load<engine::ObjectTemplate>(QvGraphicsSettingForPlayerPresets::kTemplateId))
+    presets->Instantiate(go->transform());
   // Player-scoped keys follow the signed-in account from now on.
   CPlayerPrefs::SetAccountSource([](std::optional<std::string>& playerId) {
     CPlayerInfo* info = PlayerInfo();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/Application.h"
+#include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 
@@ -44,13 +44,29 @@ void Qv_Force60FpsWhenNeeded::SetOnOffForceAlways60FPS(bool on, std::string_view
   Apply();
 }
 
-void Qv_Force60FpsWhenNeeded::Apply() {
-  if (!ids_.empty() && !holding_) {
-    rateBefore_ = engine::Application::targetFrameRate();
-    holding_ = true;
-    engine::Application::targetFrameRate(60);
-  } else if (ids_.empty() && holding_) {
-    holding_ = false;
-    engine::Application::targetFrameRate(rateBefore_);
+void Qv_Force60FpsWhenNeeded::LateUpdate(const FrameInputs& in) {
+  const float dt = in.deltaTime;
+  float cameraSpeed = 0.0f;
+  if (in.hasCamera) {
+    if (hasCameraLastPos_ && dt > 0.0f) cameraSpeed = (in.cameraPosition - cameralastPos_).magnitude() / dt;
+    cameralastPos_ = in.cameraPosition;
+    hasCameraLastPos_ = true;
   }
+  if (in.pointerPressedOrReleased) lastClickTimeBufferDurationRemain = lastClickBufferDuration + dt;
+  lastClickTimeBufferDurationRemain -= dt;
+  const bool hold = lastClickTimeBufferDurationRemain >= 0.0f;
+  bool drag = false;
+  if (in.pointerHeld && dt > 0.0f)
+    drag = (in.pointerFraction - normalizeMouselastPos_).magnitude() / dt > normalizeMousePosDeltaThresholdPerSecond;
+  normalizeMouselastPos_ = in.pointerFraction;
+  const bool cameraMoves = cameraSpeed > cameraWorldPosDeltaThresholdPerSecond;
+  motionOrHold_ = drag || cameraMoves || hold;
+  Apply();
+  shouldSkipFrameNow_ = !cameraMoves;
+}
+
+void Qv_Force60FpsWhenNeeded::Apply() {
+  const bool force = motionOrHold_ || !ids_.empty();
+  Qv_GraphicsSettingForPlayer& settings = Qv_GraphicsSettingForPlayer::Instance();
+  if (force != settings.ShouldForce60Fps()) settings.ShouldForce60Fps(force);
 }

@@ -49,6 +49,32 @@ std::vector<Qv_CharGraphicsController*> Qv_CharGraphicsManager::AllCharRenderer(
   return out;
 }
 
+Qv_MSAA_Manager::MSAAQuality Qv_MSAA_Manager::MSAAQualitySetting() const {
+  if (ShouldForceAtLeast4XMSAA()) return _msaaQuality == MSAAQuality::X8 ? MSAAQuality::X8 : MSAAQuality::X4;
+  return _msaaQuality;
+}
+
+void Qv_MSAA_Manager::MSAAQualitySetting(MSAAQuality value) {
+  if (value == _msaaQuality) return;
+  _msaaQuality = value;
+  updateMSAA();
+}
+
+void Qv_MSAA_Manager::updateMSAA() {
+  ++updates;
+  // Any choice but Off goes through the main render target.
+  const MSAAQuality q = MSAAQualitySetting();
+  const int32_t samples = static_cast<int32_t>(q);
+  const bool fb = ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess;
+  if (q == MSAAQuality::Off) {
+    renderTextureAntiAliasing = 1;
+    frameBufferSamples = 0;
+    return;
+  }
+  renderTextureAntiAliasing = samples;
+  frameBufferSamples = fb ? samples : 0;
+}
+
 bool QvCameraCullingMaskManager::shouldMainCameraRender3DUI() { return g_render3DUI; }
 void QvCameraCullingMaskManager::shouldMainCameraRender3DUI(bool on) { g_render3DUI = on; }
 

@@ -5,12 +5,14 @@
 // its scene and may be absent; Current() is null then. Nothing is drawn: the state is what a
 // renderer or a test reads.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/object/MonoBehaviour.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
+#include "graphics/settings/QvGraphicsSettingPresets.h"
 
 template <class T>
 class QvSceneSingle : public engine::MonoBehaviour {
@@ -33,11 +35,64 @@ class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
   static constexpr auto Fields() { return record::FieldList{}; }
 };
 
-// Whether the render resolution follows the frame time by itself.
+// Dynamic resolution: the share of the main 3D target that the cameras draw into, lowered while
+// the game is under load (60 frames per second forced, a radial blur, a fast camera, bloom) and
+// raised again when it is not. The cameras draw into the bottom-left XScale × YScale part of the
+// target, and shaders read the scale from "_globalDynamicResolutionUVScale".
 class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManager> {
  public:
+  static constexpr double sqrt_50Percent = 0.70710678118654752;
+  // What one frame's update reads from the rest of the game.
+  struct FrameInputs {
+    float deltaTime = 0.0f;
+    bool isMetal = false;
+    bool postProcessThisFrame = true;
+    bool force60Fps = false;
+    // The running radial blur's intensity, when one runs.
+    std::optional<float> radialBlurIntensity;
+    engine::Vector3 cameraPosition;
+    bool bloomNeeded = false;
+    int32_t mainRTHeight = 720;
+  };
+
+  float _customResolutionMultiplier = 1.0f;
   bool shouldApplyAutoDynamicResolution = true;
-  static constexpr auto Fields() { return record::FieldList{}; }
+  float dynamicResolutionSceneXPower = 1.0f;
+  float dynamicResolutionSceneYPower = 1.0f;
+  bool shouldReduceResolutionWhenBloomEnable = true;
+  int32_t minDynamicResolutionHeight = 720;
+
+  float XScale() const { return XScale_; }
+  void XScale(float v) { XScale_ = v; }
+  float YScale() const { return YScale_; }
+  void YScale(float v) { YScale_ = v; }
+  engine::Vector2 lastFrameXYScale() const { return lastFrameXYScale_; }
+  double frameRateFactor() const { return factor_; }
+  // Stores the multiplier clamped to 0..1.
+  void SetCustomResolution(float multiplier);
+
+  // One frame: the scales from the inputs, then the shader vector.
+  void KickUpdateValue(const FrameInputs& in);
+  // The scales alone (1 and 1 on Metal, without dynamic resolution or without post-processing).
+  void UpdateScaleValueNow(const FrameInputs& in);
+  // The shader vector from the current scales.
+  void SetAllCameraToCorrectDynamicResolution();
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(QvDynamicResolutionManager, shouldApplyAutoDynamicResolution),
+                             CLIENT_FIELD(QvDynamicResolutionManager, dynamicResolutionSceneXPower),
+                             CLIENT_FIELD(QvDynamicResolutionManager, dynamicResolutionSceneYPower),
+                             CLIENT_FIELD(QvDynamicResolutionManager, shouldReduceResolutionWhenBloomEnable),
+                             CLIENT_FIELD(QvDynamicResolutionManager, minDynamicResolutionHeight)};
+  }
+
+ private:
+  float XScale_ = 0.0f;
+  float YScale_ = 0.0f;
+  engine::Vector2 lastFrameXYScale_{1.0f, 1.0f};
+  double factor_ = 1.0;
+  engine::Vector3 lastCameraPos_;
+  bool hasLastCameraPos_ = false;
 };
 
 class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsManager> {
@@ -55,13 +110,32 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
   static constexpr auto Fields() { return record::FieldList{}; }
 };
 
+// How many multisampling samples the 3D image gets: always in the main render target, and in a
+// frame-buffer stand-in when a UI page with 3D models asks for it. A scene or the system may force
+// at least four samples.
 class Qv_MSAA_Manager : public QvSceneSingle<Qv_MSAA_Manager> {
  public:
+  using MSAAQuality = QvMSAAQuality;
+  bool allowFrameBufferMSAA = true;
   bool ShouldSystemForceAtLeast4XMSAA = false;
-  // Applies the choice (counted).
-  void updateMSAA() { ++updates; }
+  bool ShouldSceneForceAtLeast4XMSAA = false;
+  bool ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess = false;
+
+  // The choice as read: with either force flag X8 stays X8 and anything else reads X4.
+  MSAAQuality MSAAQualitySetting() const;
+  // A changed value is stored and applied.
+  void MSAAQualitySetting(MSAAQuality value);
+  bool ShouldForceAtLeast4XMSAA() const { return ShouldSystemForceAtLeast4XMSAA || ShouldSceneForceAtLeast4XMSAA; }
+
+  // Applies the choice: the main target's samples (with post-processing) or the frame buffer's.
+  void updateMSAA();
   int32_t updates = 0;
+  int32_t renderTextureAntiAliasing = 1;
+  int32_t frameBufferSamples = 0;
   static constexpr auto Fields() { return record::FieldList{}; }
+
+ private:
+  MSAAQuality _msaaQuality = MSAAQuality::Off;
 };
 
 class Qv_SceneVisualRoot : public QvSceneSingle<Qv_SceneVisualRoot> {

@@ -296,6 +296,7 @@ int32_t CPublishKit_NoPublish::GetPropInt(const std::string& id) {
   if (id == "role_level") return account ? account->PlayerLevel() : 0;
   if (id == "role_exp") return account ? account->PlayerExp() : 0;
   if (id == "vip_level" || id == "money_sum" || id == "exp_sum") return 0;
+  if (id == "is_emulator") return 0;  // the desktop is a real device
   return kUnknownInt;
 }
 

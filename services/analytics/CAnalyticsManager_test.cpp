@@ -182,7 +182,8 @@ TEST_F(AnalyticsTest, MetadataSetsHoldTheirOwnKeysAndAnUnknownNumberAsTheKitsNoV
   EXPECT_FALSE(general.contains("ip"));
   EXPECT_FALSE(general.contains("ipv6"));
   EXPECT_TRUE(general.contains("role_level"));
-  EXPECT_EQ(general["is_emulator"], INT32_MIN);
+  EXPECT_EQ(general["is_root"], INT32_MIN);
+  EXPECT_EQ(general["is_emulator"], 0) << "the desktop kit is a real device";
 }
 
 TEST_F(AnalyticsTest, WithoutAPublishKitEventsStillReachTheProvidersWithoutMetadata) {

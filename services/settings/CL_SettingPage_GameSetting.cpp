@@ -38,6 +38,8 @@ void CL_SettingPage_GameSetting::Go(const std::string& parent, const std::string
   CLobbyPageBase::Go(parent, url, cson);
   const bool animated = _PageCson->GetBoolean("Animated", false);
   Show(true, animated);
+  // "GameSetting/Graphics" opens the panel on its graphics tab.
+  if (CUI_GameSetting* panel = GameSetting()) panel->ShowGraphicsTab(url == "Graphics");
   CLobbyManager* lobby = CLobbyManager::Instance();
   if (!lobby) return;
   if (CL_TopMenu* top = lobby->TopMenu.Get()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "core/app/RuntimeServices.h"
 #include "core/device/CPlayerPrefs.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "graphics/settings/QvGraphicsSettingUIForPlayer.h"
 #include "engine/app/Resources.h"
 #include "engine/app/Application.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
@@ -227,6 +230,51 @@ TEST_F(SettingPageTest, TheGameSettingSubPageShowsThePanelWhoseRowsWriteTheirSet
   // The panel answers the back action and returns to the settings page.
   CGlobalManager::UIUtility()->Back();
   ASSERT_TRUE(Until([&] { return !panel->IsShow() && page->Main->activeSelf(); }));
+}
+
+TEST_F(SettingPageTest, TheGraphicsTabShowsTheQualityPanelWithTheMarkerOverStandardAndAChoiceIsSaved) {
+  // The built-in quality levels and panel, as the client ships them.
+  for (const char* id : {"GraphicsSettingForPlayer", "GraphicsSettingPanel"})
+    std::filesystem::copy_file(std::filesystem::path(CLIENT_RESOURCES_DIR) / (std::string(id) + ".asset"),
+                               std::filesystem::path(resources_.path()) / (std::string(id) + ".asset"),
+                               std::filesystem::copy_options::overwrite_existing);
+  engine::Resources::ClearCache();
+  auto levels = engine::Resources::Load<engine::ObjectTemplate>("GraphicsSettingForPlayer");
+  ASSERT_TRUE(levels);
+  levels->Instantiate();
+  Step();
+  ASSERT_NE(Open(), nullptr);
+  CUI_URL::Go("Lobby/Setting/GameSetting", nullptr);
+  CUI_GameSetting* panel = nullptr;
+  ASSERT_TRUE(Until([&] {
+    panel = page->GameSettingPage ? page->GameSettingPage->GameSetting() : nullptr;
+    return panel && panel->IsShow() && panel->gameObject()->activeInHierarchy();
+  }));
+  StepFrames(2);
+  EXPECT_FALSE(panel->IsGraphicsTabShown());
+  panel->GraphicsTabButton->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_TRUE(panel->IsGraphicsTabShown());
+  auto* graphics = panel->GraphicsTabContent->GetComponentInChildren<QvGraphicsSettingUIForPlayer>(true);
+  ASSERT_NE(graphics, nullptr);
+  ASSERT_TRUE(graphics->initFinished());
+  EXPECT_NEAR(graphics->recommendTex->transform()->localPosition().x,
+              graphics->standardPresetToggle->transform()->localPosition().x, 1e-3)
+      << "the software device is recommended Standard";
+  EXPECT_TRUE(graphics->standardPresetToggle->isOn());
+  EXPECT_EQ(graphics->standardPresetToggle->gameObject()->GetComponentInChildren<engine::Text>(true)->text(),
+            CLocalizationManager::GetString("GraphicsSetting.Standard"));
+
+  graphics->fastPresetToggle->isOn(true);
+  using Keys = CPlayerSetting::GraphicsSetting;
+  EXPECT_EQ(Keys::MasterQualityPreset(), 2);
+  EXPECT_EQ(Keys::OverallResolutionPreset(), 2);
+  EXPECT_EQ(Keys::OverallFps(), 2);
+  EXPECT_EQ(Keys::MSAA(), 2);
+  EXPECT_EQ(Keys::MiscQualityPreset(), 2);
+  EXPECT_EQ(engine::Application::targetFrameRate(), 30) << "the Fast level caps the frame rate";
+  panel->GraphicsTabButton->SimulateClickOnce();
+  EXPECT_FALSE(panel->IsGraphicsTabShown());
 }
 
 TEST(GameSettingSliderTest, SlidersCoverTheTopTwentyDecibelsAndZeroIsSilentBothWays) {

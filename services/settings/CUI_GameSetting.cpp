@@ -96,6 +96,10 @@ void CUI_GameSetting::Start() {
   };
   if (Block) Block->OnPressed.Add(back);
   if (BackBtn) BackBtn->OnPressed.Add(back);
+  if (GraphicsTabButton)
+    GraphicsTabButton->OnPressed.Add([self](IUI_Button*) {
+      if (self) self->ShowGraphicsTab(!self->IsGraphicsTabShown());
+    });
   const std::pair<engine::Ref<IUI_Button>*, const char*> languages[] = {
       {&ZhTw, CPlayerSetting::Language_zh_tw},
       {&ZhCn, CPlayerSetting::Language_zh_cn},
@@ -123,6 +127,10 @@ void CUI_GameSetting::Start() {
   RefreshLanguageUI();
   // The display tab serves desktop windows only.
   RemoveTab(DisplayTabButton.Get(), DisplayTabContent.Get());
+}
+
+void CUI_GameSetting::ShowGraphicsTab(bool show) {
+  if (GraphicsTabContent) GraphicsTabContent->SetActive(show);
 }
 
 void CUI_GameSetting::OnEnable() {

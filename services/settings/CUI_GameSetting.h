@@ -48,6 +48,10 @@ class CUI_GameSetting : public engine::MonoBehaviour, public IBackable {
   engine::Ref<engine::Slider> musicVolume;
   engine::Ref<engine::Slider> voiceVolume;
   engine::Ref<engine::Slider> sfxVolume;
+  // The graphics tab: its button shows or hides its content (the graphics quality panel, placed
+  // by the content's spawner), which covers the game settings while shown.
+  engine::Ref<IUI_Button> GraphicsTabButton;
+  engine::Ref<engine::GameObject> GraphicsTabContent;
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CUI_GameSetting, Block),          CLIENT_FIELD(CUI_GameSetting, BackBtn),
@@ -59,7 +63,8 @@ class CUI_GameSetting : public engine::MonoBehaviour, public IBackable {
                              CLIENT_FIELD(CUI_GameSetting, ZhTw),           CLIENT_FIELD(CUI_GameSetting, ZhCn),
                              CLIENT_FIELD(CUI_GameSetting, En),             CLIENT_FIELD(CUI_GameSetting, Jp),
                              CLIENT_FIELD(CUI_GameSetting, musicVolume),    CLIENT_FIELD(CUI_GameSetting, voiceVolume),
-                             CLIENT_FIELD(CUI_GameSetting, sfxVolume)};
+                             CLIENT_FIELD(CUI_GameSetting, sfxVolume),
+                             CLIENT_FIELD(CUI_GameSetting, GraphicsTabButton), CLIENT_FIELD(CUI_GameSetting, GraphicsTabContent)};
   }
 
   CUI_GameSetting();
@@ -87,6 +92,9 @@ class CUI_GameSetting : public engine::MonoBehaviour, public IBackable {
   // Sets the sliders from the stored volumes, then the language buttons.
   void RefreshSettings();
   void RefreshLanguageUI();
+  // Shows or hides the graphics tab's content.
+  void ShowGraphicsTab(bool show);
+  bool IsGraphicsTabShown() const { return GraphicsTabContent && GraphicsTabContent->activeSelf(); }
 
  protected:
   void Start() override;

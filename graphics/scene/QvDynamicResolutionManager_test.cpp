@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/object/GameObject.h"
+#include "engine/render/Shader.h"
+#include "engine/testing/EngineFixture.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+
+namespace {
+
+using DynamicResolutionTest = engine::testing::EngineFixture;
+using DynInputs = QvDynamicResolutionManager::FrameInputs;
+
+engine::Vector4 DynShaderScale() { return engine::Shader::GetGlobalVector("_globalDynamicResolutionUVScale"); }
+
+TEST_F(DynamicResolutionTest, ForcingSixtyFramesLowersTheScaleToSevenTenthsAndItRecoversSlowly) {
+  auto* manager = engine::GameObject::Create("Dynamic")->AddComponent<QvDynamicResolutionManager>();
+  manager->minDynamicResolutionHeight = 720;
+  DynInputs in;
+  in.deltaTime = 0.01f;
+  in.mainRTHeight = 1080;
+  manager->KickUpdateValue(in);
+  EXPECT_FLOAT_EQ(manager->XScale(), 1.0f) << "a still camera and no forcing";
+  in.force60Fps = true;
+  for (int i = 0; i < 29; ++i) manager->KickUpdateValue(in);
+  EXPECT_NEAR(manager->frameRateFactor(), 0.71, 1e-6);
+  manager->KickUpdateValue(in);
+  EXPECT_NEAR(manager->frameRateFactor(), QvDynamicResolutionManager::sqrt_50Percent, 1e-9) << "after 0.3 s";
+  EXPECT_FLOAT_EQ(manager->XScale(), 0.7f);
+  EXPECT_FLOAT_EQ(manager->YScale(), 0.7f);
+  const engine::Vector4 v = DynShaderScale();
+  EXPECT_FLOAT_EQ(v.x, 0.7f);
+  EXPECT_FLOAT_EQ(v.z, 0.7f) << "the last frame's scale";
+  in.force60Fps = false;
+  in.deltaTime = 0.1f;
+  for (int i = 0; i < 28; ++i) manager->KickUpdateValue(in);
+  EXPECT_LT(manager->frameRateFactor(), 1.0);
+  manager->KickUpdateValue(in);
+  manager->KickUpdateValue(in);
+  EXPECT_DOUBLE_EQ(manager->frameRateFactor(), 1.0) << "about 2.9 s back to 1";
+}
+
+TEST_F(DynamicResolutionTest, TheScaleRules) {
+  struct Case {
+    const char* what;
+    DynInputs in;
+    float power;
+    float multiplier;
+    int32_t floor;
+    bool allow;
+    float expected;
+  };
+  DynInputs base;
+  base.deltaTime = 0.1f;
+  base.mainRTHeight = 1000;
+  DynInputs metal = base, noPost = base, bloom = base, blur = base, camera = base;
+  metal.isMetal = true;
+  noPost.postProcessThisFrame = false;
+  bloom.bloomNeeded = true;
+  blur.radialBlurIntensity = 0.01f;  // halves the factor
+  camera.cameraPosition = {0.35f, 0.0f, 0.0f};  // 3.5 units per second
+  const Case cases[] = {
+      {"metal", metal, 1.0f, 0.5f, 0, true, 1.0f},
+      {"not allowed", base, 1.0f, 0.5f, 0, false, 1.0f},
+      {"no post-processing", noPost, 1.0f, 0.5f, 0, true, 1.0f},
+      {"0.75 rounds to 0.8", base, 1.0f, 0.75f, 0, true, 0.8f},
+      {"0.25 rounds to 0.2", base, 1.0f, 0.25f, 0, true, 0.2f},
+      {"at least 0.125 before rounding", base, 1.0f, 0.05f, 0, true, 0.1f},
+      {"the floor", base, 1.0f, 0.25f, 720, true, 0.72f},
+      {"bloom: 0.88", bloom, 1.0f, 1.0f, 0, true, 0.9f},
+      {"the blur halves, then 0.5 at least", blur, 2.0f, 1.0f, 0, true, 0.2f},
+      // sqrt(1 / 1.99) = 0.7089 → 0.7.
+      {"a camera at 3.5 units per second", camera, 1.0f, 1.0f, 0, true, 0.7f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* manager = engine::GameObject::Create("Dynamic")->AddComponent<QvDynamicResolutionManager>();
+    manager->SetCustomResolution(c.multiplier);
+    manager->minDynamicResolutionHeight = c.floor;
+    manager->shouldApplyAutoDynamicResolution = c.allow;
+    manager->dynamicResolutionSceneXPower = c.power;
+    DynInputs first = base;
+    manager->KickUpdateValue(first);  // the camera's first position
+    manager->KickUpdateValue(c.in);
+    EXPECT_FLOAT_EQ(manager->XScale(), c.expected);
+    engine::Object::DestroyImmediate(manager->gameObject());
+  }
+  auto* manager = engine::GameObject::Create("Dynamic")->AddComponent<QvDynamicResolutionManager>();
+  manager->SetCustomResolution(1.5f);
+  EXPECT_FLOAT_EQ(manager->_customResolutionMultiplier, 1.0f);
+  manager->SetCustomResolution(-1.0f);
+  EXPECT_FLOAT_EQ(manager->_customResolutionMultiplier, 0.0f);
+}
+
+}  // namespace
