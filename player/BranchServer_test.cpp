@@ -160,7 +160,11 @@ TEST_F(BranchServerTest, SendCollectCancelAndBoostFollowTheServersRules) {
   Run(work.Collect(false, [&](bool success, const Branch::Items&) { ok = success; }));
   EXPECT_EQ(ok, false) << "a running work cannot be collected";
 
-  // A boost costs three bars a minute: two hours are 360 bars, more than the player's 300.
+  // A player who has boosted before pays for every boost: three bars a minute, so two hours are
+  // 360 bars, more than the player's 300.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, pid_, "_Flag_ExploreBoostCount", "flag", 1);
+  });
   const int32_t price = work.SkipMagicBarCount();
   EXPECT_GE(price, 359);
   ok.reset();
@@ -212,6 +216,46 @@ TEST_F(BranchServerTest, SendCollectCancelAndBoostFollowTheServersRules) {
     if (r.path == "UserBranch/API_collect") form = r.form;
   ASSERT_TRUE(form);
   EXPECT_EQ(form->at("collectType"), "CANCEL");
+}
+
+TEST_F(BranchServerTest, TheFirstBoostIsFreeAndGrantsTheFlagThatPricesTheNext) {
+  const auto units = PrepareCoast(1);
+  ASSERT_GE(units.size(), 2u);
+  ASSERT_EQ(Send(kWork1, units[0]), "");
+  ASSERT_EQ(Send(kWork1, units[1]), "");
+  auto flagHeld = [] {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Flag_ExploreBoostCount", EItemType::flag,
+                                                                EInventoryType::REGULAR);
+  };
+  auto bars = [this] {
+    int32_t held = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) { held = server::PlayerStore::MagicBars(t, pid_, false); });
+    return held;
+  };
+  EXPECT_EQ(flagHeld(), 0);
+  const int32_t before = bars();
+  auto first = *Branches().GetWorkSchemeDataByUnit(units[0]);
+  const int32_t price = first.SkipMagicBarCount();
+  ASSERT_GT(price, before) << "the player could not pay for this boost";
+  std::optional<bool> ok;
+  Run(first.Boost(false, price, [&](bool success) { ok = success; }));
+  EXPECT_EQ(ok, true);
+  EXPECT_EQ(bars(), before) << "the first boost costs nothing";
+  EXPECT_EQ(flagHeld(), 1) << "the reply's inventory carries the granted flag";
+
+  // An ended work is no longer boosted, and the refusal changes nothing.
+  auto ended = Api().API_Boost();
+  Run(ended->Request(kWork1, units[0], price));
+  EXPECT_EQ(ended->err, "ERROR_WORK_ENDED");
+  EXPECT_EQ(bars(), before);
+
+  // The second boost is priced, and the player cannot pay it.
+  auto second = *Branches().GetWorkSchemeDataByUnit(units[1]);
+  ok.reset();
+  Run(second.Boost(false, second.SkipMagicBarCount(), [&](bool success) { ok = success; }));
+  EXPECT_EQ(ok, false);
+  EXPECT_EQ(bars(), before);
+  EXPECT_GT(Branches().GetWorkSchemeDataByUnit(units[1])->GetTimeLeft(), std::chrono::minutes(100));
 }
 
 TEST_F(BranchServerTest, CollectAllCollectsTheEndedWorksAndSendsTheUnitsAgain) {

@@ -411,6 +411,8 @@ Reply Collect2(const Request& request) {
   return CollectAll(request, *schemes, *units, *types);
 }
 
+constexpr const char* kBoostCountFlag = "_Flag_ExploreBoostCount";
+
 // Finishes a running work at once: its end moves to just before now.
 Reply Boost(const Request& request) {
   const std::string schemeId = request.Text("workSchemeId"), unitInvId = request.Text("unitInvId");
@@ -428,14 +430,24 @@ Reply Boost(const Request& request) {
       err = "ERROR_WORK_ENDED";
       return;
     }
-    const int32_t price = BoostPrice(*w, now);
-    if (offered < price) {
+    // The first boost is free, as the client's question tells the player: it is the one made
+    // while the player holds no boost flag, and it grants the flag.
+    const auto flag = PlayerStore::FindItem(t, pid, kBoostCountFlag, "flag");
+    const bool free = !flag || flag->quantity < 1;
+    const int32_t price = free ? 0 : BoostPrice(*w, now);
+    if (offered < price || offered < 0) {
       err = "ERROR_BAD_FIELD";
       return;
     }
-    if (!PlayerStore::SpendMagicBars(t, pid, price)) {
+    if (price > 0 && !PlayerStore::SpendMagicBars(t, pid, price)) {
       err = "ERROR_MAGICBAR_NOT_ENOUGH";
       return;
+    }
+    std::vector<PlayerStore::Item> granted;
+    if (free) {
+      PlayerStore::Item stored;
+      PlayerStore::AddItem(t, pid, kBoostCountFlag, "flag", 1 - (flag ? flag->quantity : 0), &stored);
+      granted.push_back(stored);
     }
     w->needMs = std::max<int64_t>(0, now - w->startMs - 1);
     BranchStore::StoreWork(t, pid, *w);
@@ -444,7 +456,7 @@ Reply Boost(const Request& request) {
       UnitStore::StoreUnit(t, pid, *unit);
     }
     json = WithSections(Json{{"mess", Json::object()}},
-                        {{"_branch", BranchStore::BranchSection(t, pid, {w->branchId}, now)}, {"_inventory", PlayerStore::InventorySection({}, PlayerStore::MagicBars(t, pid, false),
+                        {{"_branch", BranchStore::BranchSection(t, pid, {w->branchId}, now)}, {"_inventory", PlayerStore::InventorySection(granted, PlayerStore::MagicBars(t, pid, false),
                                                                       PlayerStore::MagicBars(t, pid, true), false)}});
   });
   if (!err.empty()) return Reply::Error(err);
