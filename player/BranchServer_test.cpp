@@ -57,7 +57,8 @@ class BranchServerTest : public playertest::LocalServerFixture {
           .Run();
     });
   }
-  // The branch at that level, and the player's units raised to level 10 (the client fetches them).
+  // The branch at that level, and the player's units raised to level 10 (the client fetches
+  // them), the sword units that fit the first scheme first.
   std::vector<std::string> PrepareCoast(int32_t level) {
     std::vector<std::string> units;
     OnServer([&](server::GameDatabase::Transaction& t) {
@@ -68,11 +69,15 @@ class BranchServerTest : public playertest::LocalServerFixture {
           .Bind(2, std::string(kCoast))
           .Bind(3, int64_t{level})
           .Run();
+      // A second sword unit beside the starting one, so that two units fit the first scheme.
+      server::UnitStore::AddUnit(t, pid_, "_Unit_Hale", 0);
+      std::vector<std::string> others;
       for (auto u : server::UnitStore::Units(t, pid_)) {
         u.totalExp = CPlayerInfo::GetTotalExplFromLevel(10);
         server::UnitStore::StoreUnit(t, pid_, u);
-        units.push_back(u.invId);
+        (u.unitId == "_Unit_Aria" || u.unitId == "_Unit_Hale" ? units : others).push_back(u.invId);
       }
+      units.insert(units.end(), others.begin(), others.end());
     });
     auto fetch = CGlobalManager::GameServer()->UnitInventory()->API_Fetch();
     Run(fetch->Request());
@@ -216,6 +221,28 @@ TEST_F(BranchServerTest, SendCollectCancelAndBoostFollowTheServersRules) {
     if (r.path == "UserBranch/API_collect") form = r.form;
   ASSERT_TRUE(form);
   EXPECT_EQ(form->at("collectType"), "CANCEL");
+}
+
+TEST_F(BranchServerTest, ASendIsJudgedAgainstEveryRequirementOfTheScheme) {
+  const auto units = PrepareCoast(2);
+  ASSERT_GE(units.size(), 3u);
+  // The first scheme asks for a sword unit; the second for a bow unit of level 20.
+  EXPECT_EQ(Send(kWork1, units[2]), "ERROR_UNIT_NOT_FIT") << "a unit of another class";
+  std::string bow;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (auto u : server::UnitStore::Units(t, pid_))
+      if (u.unitId == "_Unit_Cael") {
+        u.totalExp = CPlayerInfo::GetTotalExplFromLevel(20);
+        server::UnitStore::StoreUnit(t, pid_, u);
+        bow = u.invId;
+      }
+  });
+  ASSERT_FALSE(bow.empty());
+  EXPECT_EQ(Send("_Work_Coast_2", units[0]), "ERROR_UNIT_LEVEL_NOT_ENOUGH");
+  EXPECT_TRUE(WorkUnits().empty()) << "refused sends change nothing";
+  EXPECT_EQ(Send("_Work_Coast_2", bow), "");
+  EXPECT_EQ(Send(kWork1, units[0]), "");
+  EXPECT_EQ(WorkUnits().size(), 2u);
 }
 
 TEST_F(BranchServerTest, TheFirstBoostIsFreeAndGrantsTheFlagThatPricesTheNext) {

@@ -26,6 +26,7 @@
 #include "server/game/BranchStore.h"
 #include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/RaisingDesign.h"
 #include "server/game/UnitStore.h"
 
 namespace server {
@@ -51,12 +52,48 @@ int64_t NowMs() {
 
 // ---- the branch table ----
 
+// The requirement kinds of a work scheme, in the order the client's list filter tries a
+// requirement's keys.
+constexpr const char* kRequirementKeys[] = {"Class",           "Race",          "MinLevel",        "MinSkillLevel", "MinPassive1Level",
+                                            "MinPassive2Level", "MinBreakLevel", "MinDefenseLevel", "MinStar"};
+struct Requirement {
+  std::string key, text;
+  int32_t value = 0;
+};
 struct Scheme {
   std::string id, branchId;
   int32_t level = 0, stamina = 0, exp = 0, minUnitLevel = 0;
   int64_t timeMs = 0;
   Json drops;
+  std::vector<Requirement> requirements{};
 };
+
+// Whether the unit meets every requirement of the scheme (the level is checked on its own).
+bool FitsRequirements(const Scheme& scheme, const UnitStore::Unit& unit) {
+  if (scheme.requirements.empty()) return true;
+  const auto raising = RaisingDesign::Get();
+  const RaisingDesign::UnitRow* row = raising ? raising->Unit(unit.unitId) : nullptr;
+  if (!row) return false;
+  for (const Requirement& r : scheme.requirements) {
+    const std::string& k = r.key;
+    if (k == "Class") {
+      if (std::find(row->classes.begin(), row->classes.end(), r.text) == row->classes.end()) return false;
+    } else if (k == "Race") {
+      if (row->race != r.text) return false;
+    } else if (k == "MinLevel") {
+      continue;
+    } else {
+      const int32_t have = k == "MinSkillLevel"      ? unit.skillLevel
+                           : k == "MinPassive1Level" ? unit.passive1Level
+                           : k == "MinPassive2Level" ? unit.passive2Level
+                           : k == "MinBreakLevel"    ? unit.breakLevel
+                           : k == "MinDefenseLevel"  ? unit.defenseLevel
+                                                     : RaisingDesign::Star(*row, unit.extraStarLevel);
+      if (have < r.value) return false;
+    }
+  }
+  return true;
+}
 struct LevelStep {
   int64_t timeMs = 0;
   std::vector<std::pair<std::string, int32_t>> materials;
@@ -129,8 +166,18 @@ std::shared_ptr<const Design> ReadDesign() {
       bool readable = s.timeMs >= 0;
       for (const auto& r : w->UnitRequirement) {
         const Json req = ToJson(r);
-        if (req.is_object() && req.contains("MinLevel") && req["MinLevel"].is_number_integer())
+        if (!req.is_object()) continue;
+        if (req.contains("MinLevel") && req["MinLevel"].is_number_integer())
           s.minUnitLevel = std::max(s.minUnitLevel, req["MinLevel"].get<int32_t>());
+        // The first key the client's list filter knows decides what the requirement asks.
+        for (const char* key : kRequirementKeys) {
+          if (!req.contains(key)) continue;
+          Requirement q{key, "", 0};
+          if (req[key].is_string()) q.text = req[key].get<std::string>();
+          else if (req[key].is_number_integer()) q.value = req[key].get<int32_t>();
+          s.requirements.push_back(std::move(q));
+          break;
+        }
       }
       if (!readable) {
         CLog::Error("Work scheme " + w->Id + " cannot be read (time \"" + w->Time + "\"); it is not offered");
@@ -299,6 +346,10 @@ Reply SendAll(const Request& request, const std::vector<std::string>& schemeIds,
       }
       if (CPlayerInfo::GetUnitLevelFromTotalExp(unit->totalExp) < scheme.minUnitLevel) {
         err = "ERROR_UNIT_LEVEL_NOT_ENOUGH";
+        return;
+      }
+      if (!FitsRequirements(scheme, *unit)) {
+        err = "ERROR_UNIT_NOT_FIT";
         return;
       }
       const int32_t stamina = UnitStore::StaminaNow(*unit, now / 1000);
