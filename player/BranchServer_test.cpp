@@ -18,10 +18,12 @@
 #include "net/CGameServer_CBranch.h"
 #include "net/CGameServer_UnitInventory.h"
 #include "player/CPlayerInfo_CBranch.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/GameDatabase.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
 #include "services/device/CNotificationManager.h"
 
@@ -243,6 +245,34 @@ TEST_F(BranchServerTest, ASendIsJudgedAgainstEveryRequirementOfTheScheme) {
   EXPECT_EQ(Send("_Work_Coast_2", bow), "");
   EXPECT_EQ(Send(kWork1, units[0]), "");
   EXPECT_EQ(WorkUnits().size(), 2u);
+}
+
+TEST_F(BranchServerTest, AUnitSentOutLeavesEveryTeamItStoodIn) {
+  const auto units = PrepareCoast(1);
+  // The client's teams came with the login.
+  auto teams = CGlobalManager::PlayerInfo()->TeamFormation();
+  auto inTeam = [&](const std::string& invId) {
+    auto ids = teams->GetTeam(0)->GetUnitInvIds();
+    auto support = teams->GetSupportTeam(0)->GetUnitInvIds();
+    return std::count(ids.begin(), ids.end(), invId) + std::count(support.begin(), support.end(), invId);
+  };
+  auto serverPlaces = [&](const std::string& invId) {
+    int places = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      for (bool support : {false, true})
+        for (const auto& tm : server::TeamStore::Teams(t, pid_, support))
+          for (const auto& p : tm.units) places += p.unitInvId == invId;
+    });
+    return places;
+  };
+  // The starting sword unit stands in the first battle team and the first support team.
+  const std::string aria = units[0];
+  ASSERT_EQ(serverPlaces(aria), 2);
+  ASSERT_EQ(inTeam(aria), 2);
+  ASSERT_EQ(Send(kWork1, aria), "");
+  EXPECT_EQ(serverPlaces(aria), 0);
+  EXPECT_EQ(inTeam(aria), 0) << "the reply's team section reached the client";
+  EXPECT_GT(teams->GetTeam(0)->GetUnitInvIds().size(), 0u) << "the others stay";
 }
 
 TEST_F(BranchServerTest, TheFirstBoostIsFreeAndGrantsTheFlagThatPricesTheNext) {

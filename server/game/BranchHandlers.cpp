@@ -27,6 +27,7 @@
 #include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/RaisingDesign.h"
+#include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
 
 namespace server {
@@ -367,8 +368,28 @@ Reply SendAll(const Request& request, const std::vector<std::string>& schemeIds,
     }
     for (const auto& u : units) UnitStore::StoreUnit(t, pid, u);
     for (size_t i = works.size() - units.size(); i < works.size(); ++i) BranchStore::StoreWork(t, pid, works[i]);
-    json = WithSections(Json{{"mess", Json::object()}},
-                        {{"_branch", BranchStore::BranchSection(t, pid, touched, now)}, {"_unit", UnitStore::UnitSection(units, false)}});
+    // A unit sent out leaves every battle and support team it stood in, in the same write, as
+    // the client's question tells the player.
+    std::vector<std::string> sent;
+    for (const auto& u : units) sent.push_back(u.invId);
+    std::vector<TeamStore::Team> changed[2];
+    for (int support = 0; support < 2; ++support)
+      for (auto team : TeamStore::Teams(t, pid, support != 0)) {
+        bool left = false;
+        for (auto& place : team.units)
+          if (!place.unitInvId.empty() && std::find(sent.begin(), sent.end(), place.unitInvId) != sent.end()) {
+            place = TeamStore::Place{};
+            left = true;
+          }
+        if (!left) continue;
+        TeamStore::Store(t, pid, support != 0, team);
+        changed[support].push_back(std::move(team));
+      }
+    std::vector<std::pair<std::string, std::string>> sections = {
+        {"_branch", BranchStore::BranchSection(t, pid, touched, now)}, {"_unit", UnitStore::UnitSection(units, false)}};
+    if (!changed[0].empty() || !changed[1].empty())
+      sections.emplace_back("_teamFormation", TeamStore::Section(changed[0], changed[1], false));
+    json = WithSections(Json{{"mess", Json::object()}}, sections);
   });
   if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(json);
