@@ -164,3 +164,61 @@ TEST_F(ExplorePageTest, AnUnbuiltBaseOffersTheBuildAndAMissingRecordReadsAsEmpty
 }
 
 }  // namespace
+
+namespace {
+
+// The explore badge of the campaign map: the main page hangs it on the focused chapter's button
+// with the base of that chapter's region, and it shows the base's state.
+class ExploreBadgeTest : public ExplorePageTest {
+ protected:
+  CL_StageSelect_ChapterBtn_ExploreAttachment* Badge() {
+    return Main() ? Main()->ExploreAttachment.Get() : nullptr;
+  }
+};
+
+TEST_F(ExploreBadgeTest, TheFocusedChaptersBadgeShowsItsBasesLockTimerAndBox) {
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
+  ASSERT_NE(Main(), nullptr);
+  ASSERT_EQ(Main()->FocusedChapter(), "_Chapter_1");
+  CL_StageSelect_ChapterBtn_ExploreAttachment* badge = Badge();
+  ASSERT_NE(badge, nullptr);
+  ASSERT_NE(badge->BranchData(), nullptr) << "the first chapter lies in the coast's region";
+  EXPECT_EQ(badge->BranchData()->Id, "_Branch_Coast");
+  EXPECT_TRUE(badge->gameObject()->activeSelf());
+  EXPECT_EQ(badge->BranchName->text(), "Coast Base");
+  // Not built, and its first level has no condition: open, no lock, no timer.
+  EXPECT_FALSE(badge->Locked->activeSelf());
+  EXPECT_TRUE(badge->UnlockFocusGO->activeSelf());
+  EXPECT_FALSE(badge->BranchLevelUpTime->gameObject()->activeSelf());
+  EXPECT_FALSE(badge->Box->activeSelf());
+
+  // A base whose first level is closed shows the lock, without the highlight.
+  auto closed = std::make_shared<CBranchData>(*badge->BranchData());
+  auto first = std::make_shared<CBranchData::CBranchLevelData>(*closed->Level[0]);
+  first->Unlocked = {CSON::FromJSON(R"({"Clear": "_Stage_C3S1"})")};
+  closed->Level[0] = first;
+  badge->SetBranchData(closed);
+  EXPECT_TRUE(badge->Locked->activeSelf());
+  EXPECT_FALSE(badge->UnlockFocusGO->activeSelf());
+
+  // A running build shows its timer and no lock; a work that ends shows the box within fifty
+  // frames, without a request.
+  auto record = std::make_shared<ExploreRecord>();
+  record->BranchId = "_Branch_Coast";
+  record->LevelUpStartTime = CGameServer::ServerTime() - 1h;
+  record->LevelUpTimeNeeded = 2h;
+  record->Works.push_back(ExploreWorkEndingIn("_Work_Coast_1", 30s, 2h));
+  CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(record);
+  badge->SetBranchData(closed);
+  EXPECT_TRUE(badge->BranchLevelUpTime->gameObject()->activeSelf());
+  EXPECT_FALSE(badge->Locked->activeSelf());
+  EXPECT_FALSE(badge->Box->activeSelf());
+  CGameServer::SetServerTimeOffset(offset_ + std::chrono::milliseconds(1min));
+  StepFrames(50);
+  EXPECT_TRUE(badge->Box->activeSelf());
+
+  badge->SetBranchData(nullptr);
+  EXPECT_FALSE(badge->gameObject()->activeSelf()) << "a chapter without a base has no badge";
+}
+
+}  // namespace
