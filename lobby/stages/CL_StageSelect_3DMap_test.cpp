@@ -38,7 +38,7 @@ class Map3DTestEventPage : public IL_StageSelect_3DMapEventPage {
   void Show(bool, bool) override {}
 };
 
-using Renderer = CL_StageSelect_3DMapRenderer;
+using Map3DRenderer = CL_StageSelect_3DMapRenderer;
 
 class Map3DTest : public stage_testing::StageSelectFixture {
  protected:
@@ -52,10 +52,10 @@ class Map3DTest : public stage_testing::StageSelectFixture {
     auto tpl = engine::Resources::Load<engine::ObjectTemplate>("_StageSelect_3DMap");
     ASSERT_TRUE(tpl);
     engine::GameObject* made = tpl->Instantiate(manager->transform());
-    renderer = made->GetComponent<Renderer>();
+    renderer = made->GetComponent<Map3DRenderer>();
     ASSERT_NE(renderer, nullptr);
     controller = made->AddComponent<Map3DTestController>();
-    controller->MapRenderer = engine::Ref<Renderer>(renderer);
+    controller->MapRenderer = engine::Ref<Map3DRenderer>(renderer);
     StepFrames(2);
   }
 
@@ -95,7 +95,7 @@ class Map3DTest : public stage_testing::StageSelectFixture {
   }
   void Seconds(float s) { StepFrames(static_cast<int>(s * 60.0f) + 1, 1.0f / 60.0f); }
 
-  Renderer* renderer = nullptr;
+  Map3DRenderer* renderer = nullptr;
   Map3DTestController* controller = nullptr;
 };
 
@@ -279,12 +279,12 @@ TEST_F(Map3DTest, FocusMovesTheRootAndZoomsTheCameraWhichAPlainFocusLeavesZoomed
   renderer->FocusIsland(b, true);
   Seconds(1.1f);
   EXPECT_EQ(renderer->CameraRoot->position(), b->transform()->position());
-  EXPECT_FLOAT_EQ(renderer->cam->transform()->localPosition().z, Renderer::kZoomDepth);
+  EXPECT_FLOAT_EQ(renderer->cam->transform()->localPosition().z, Map3DRenderer::kZoomDepth);
   EXPECT_TRUE(b->Pointer->gameObject()->activeSelf());
   EXPECT_FALSE(renderer->GetIsland("A")->UIWrap->gameObject()->activeSelf());
   renderer->FocusIsland(renderer->GetIsland("A"), false);
   Seconds(1.1f);
-  EXPECT_FLOAT_EQ(renderer->cam->transform()->localPosition().z, Renderer::kZoomDepth);
+  EXPECT_FLOAT_EQ(renderer->cam->transform()->localPosition().z, Map3DRenderer::kZoomDepth);
   EXPECT_FALSE(b->Pointer->gameObject()->activeSelf());
   EXPECT_TRUE(b->UIWrap->gameObject()->activeSelf());
   renderer->FocusIsland(nullptr, false);
