@@ -18,10 +18,12 @@
 #include "net/CGameServer_CBranch.h"
 #include "net/CGameServer_UnitInventory.h"
 #include "player/CPlayerInfo_CBranch.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/GameDatabase.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
 #include "services/device/CNotificationManager.h"
 
@@ -57,7 +59,8 @@ class BranchServerTest : public playertest::LocalServerFixture {
           .Run();
     });
   }
-  // The branch at that level, and the player's units raised to level 10 (the client fetches them).
+  // The branch at that level, and the player's units raised to level 10 (the client fetches
+  // them), the sword units that fit the first scheme first.
   std::vector<std::string> PrepareCoast(int32_t level) {
     std::vector<std::string> units;
     OnServer([&](server::GameDatabase::Transaction& t) {
@@ -68,11 +71,15 @@ class BranchServerTest : public playertest::LocalServerFixture {
           .Bind(2, std::string(kCoast))
           .Bind(3, int64_t{level})
           .Run();
+      // A second sword unit beside the starting one, so that two units fit the first scheme.
+      server::UnitStore::AddUnit(t, pid_, "_Unit_Hale", 0);
+      std::vector<std::string> others;
       for (auto u : server::UnitStore::Units(t, pid_)) {
         u.totalExp = CPlayerInfo::GetTotalExplFromLevel(10);
         server::UnitStore::StoreUnit(t, pid_, u);
-        units.push_back(u.invId);
+        (u.unitId == "_Unit_Aria" || u.unitId == "_Unit_Hale" ? units : others).push_back(u.invId);
       }
+      units.insert(units.end(), others.begin(), others.end());
     });
     auto fetch = CGlobalManager::GameServer()->UnitInventory()->API_Fetch();
     Run(fetch->Request());
@@ -160,7 +167,11 @@ TEST_F(BranchServerTest, SendCollectCancelAndBoostFollowTheServersRules) {
   Run(work.Collect(false, [&](bool success, const Branch::Items&) { ok = success; }));
   EXPECT_EQ(ok, false) << "a running work cannot be collected";
 
-  // A boost costs three bars a minute: two hours are 360 bars, more than the player's 300.
+  // A player who has boosted before pays for every boost: three bars a minute, so two hours are
+  // 360 bars, more than the player's 300.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, pid_, "_Flag_ExploreBoostCount", "flag", 1);
+  });
   const int32_t price = work.SkipMagicBarCount();
   EXPECT_GE(price, 359);
   ok.reset();
@@ -212,6 +223,96 @@ TEST_F(BranchServerTest, SendCollectCancelAndBoostFollowTheServersRules) {
     if (r.path == "UserBranch/API_collect") form = r.form;
   ASSERT_TRUE(form);
   EXPECT_EQ(form->at("collectType"), "CANCEL");
+}
+
+TEST_F(BranchServerTest, ASendIsJudgedAgainstEveryRequirementOfTheScheme) {
+  const auto units = PrepareCoast(2);
+  ASSERT_GE(units.size(), 3u);
+  // The first scheme asks for a sword unit; the second for a bow unit of level 20.
+  EXPECT_EQ(Send(kWork1, units[2]), "ERROR_UNIT_NOT_FIT") << "a unit of another class";
+  std::string bow;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (auto u : server::UnitStore::Units(t, pid_))
+      if (u.unitId == "_Unit_Cael") {
+        u.totalExp = CPlayerInfo::GetTotalExplFromLevel(20);
+        server::UnitStore::StoreUnit(t, pid_, u);
+        bow = u.invId;
+      }
+  });
+  ASSERT_FALSE(bow.empty());
+  EXPECT_EQ(Send("_Work_Coast_2", units[0]), "ERROR_UNIT_LEVEL_NOT_ENOUGH");
+  EXPECT_TRUE(WorkUnits().empty()) << "refused sends change nothing";
+  EXPECT_EQ(Send("_Work_Coast_2", bow), "");
+  EXPECT_EQ(Send(kWork1, units[0]), "");
+  EXPECT_EQ(WorkUnits().size(), 2u);
+}
+
+TEST_F(BranchServerTest, AUnitSentOutLeavesEveryTeamItStoodIn) {
+  const auto units = PrepareCoast(1);
+  // The client's teams came with the login.
+  auto teams = CGlobalManager::PlayerInfo()->TeamFormation();
+  auto inTeam = [&](const std::string& invId) {
+    auto ids = teams->GetTeam(0)->GetUnitInvIds();
+    auto support = teams->GetSupportTeam(0)->GetUnitInvIds();
+    return std::count(ids.begin(), ids.end(), invId) + std::count(support.begin(), support.end(), invId);
+  };
+  auto serverPlaces = [&](const std::string& invId) {
+    int places = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      for (bool support : {false, true})
+        for (const auto& tm : server::TeamStore::Teams(t, pid_, support))
+          for (const auto& p : tm.units) places += p.unitInvId == invId;
+    });
+    return places;
+  };
+  // The starting sword unit stands in the first battle team and the first support team.
+  const std::string aria = units[0];
+  ASSERT_EQ(serverPlaces(aria), 2);
+  ASSERT_EQ(inTeam(aria), 2);
+  ASSERT_EQ(Send(kWork1, aria), "");
+  EXPECT_EQ(serverPlaces(aria), 0);
+  EXPECT_EQ(inTeam(aria), 0) << "the reply's team section reached the client";
+  EXPECT_GT(teams->GetTeam(0)->GetUnitInvIds().size(), 0u) << "the others stay";
+}
+
+TEST_F(BranchServerTest, TheFirstBoostIsFreeAndGrantsTheFlagThatPricesTheNext) {
+  const auto units = PrepareCoast(1);
+  ASSERT_GE(units.size(), 2u);
+  ASSERT_EQ(Send(kWork1, units[0]), "");
+  ASSERT_EQ(Send(kWork1, units[1]), "");
+  auto flagHeld = [] {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Flag_ExploreBoostCount", EItemType::flag,
+                                                                EInventoryType::REGULAR);
+  };
+  auto bars = [this] {
+    int32_t held = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) { held = server::PlayerStore::MagicBars(t, pid_, false); });
+    return held;
+  };
+  EXPECT_EQ(flagHeld(), 0);
+  const int32_t before = bars();
+  auto first = *Branches().GetWorkSchemeDataByUnit(units[0]);
+  const int32_t price = first.SkipMagicBarCount();
+  ASSERT_GT(price, before) << "the player could not pay for this boost";
+  std::optional<bool> ok;
+  Run(first.Boost(false, price, [&](bool success) { ok = success; }));
+  EXPECT_EQ(ok, true);
+  EXPECT_EQ(bars(), before) << "the first boost costs nothing";
+  EXPECT_EQ(flagHeld(), 1) << "the reply's inventory carries the granted flag";
+
+  // An ended work is no longer boosted, and the refusal changes nothing.
+  auto ended = Api().API_Boost();
+  Run(ended->Request(kWork1, units[0], price));
+  EXPECT_EQ(ended->err, "ERROR_WORK_ENDED");
+  EXPECT_EQ(bars(), before);
+
+  // The second boost is priced, and the player cannot pay it.
+  auto second = *Branches().GetWorkSchemeDataByUnit(units[1]);
+  ok.reset();
+  Run(second.Boost(false, second.SkipMagicBarCount(), [&](bool success) { ok = success; }));
+  EXPECT_EQ(ok, false);
+  EXPECT_EQ(bars(), before);
+  EXPECT_GT(Branches().GetWorkSchemeDataByUnit(units[1])->GetTimeLeft(), std::chrono::minutes(100));
 }
 
 TEST_F(BranchServerTest, CollectAllCollectsTheEndedWorksAndSendsTheUnitsAgain) {

@@ -266,7 +266,7 @@ TEST_F(StoreAndLotteryServerTest, TheCatalogueComesAsRowsAndItsCategoriesFilterI
   Run(itemsOnly->Request(std::vector<std::string>{"Item"}));
   ASSERT_TRUE(itemsOnly->Respond);
   EXPECT_EQ(LastForm("UserPurchase/API_fetchProduct")->at("categories"), R"(["Item"])");
-  ASSERT_EQ(itemsOnly->Respond->allProduct.size(), 4u);
+  ASSERT_EQ(itemsOnly->Respond->allProduct.size(), 5u);  // the tickets, the herb and the gold event key
   for (const auto& row : itemsOnly->Respond->allProduct) EXPECT_EQ(row->GetString("category").value_or(""), "Item");
 
   auto iap = purchase()->API_fetchIapProducts();

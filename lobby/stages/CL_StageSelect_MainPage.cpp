@@ -10,6 +10,8 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/stages/CL_StageSelectPage.h"
+#include "player/CPlayerInfo_CBranch.h"
+#include "ui/popups/CUI_Utility.h"
 #include "services/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -46,6 +48,27 @@ void CL_StageSelect_MainPage::Bind() {
   if (!chapterBtn && root->Find("ChapterBtn")) chapterBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "ChapterBtn"));
   if (!mapController && root->Find("Map")) TemplateViews::Bind(mapController, root, "Map");
   if (!StageListOverlay && root->Find("Overlay")) TemplateViews::Bind(StageListOverlay, root, "Overlay");
+  if (!ExploreAttachment && root->Find("ExploreAttachment")) {
+    TemplateViews::Bind(ExploreAttachment, root, "ExploreAttachment");
+    engine::Ref<CL_StageSelect_MainPage> self(this);
+    ExploreAttachment->OnPressed = [self](const std::shared_ptr<CBranchData>& branch) {
+      if (CL_StageSelect_MainPage* page = self.Get()) page->OnExploreAttachmentPressed(branch);
+    };
+  }
+}
+
+void CL_StageSelect_MainPage::OnExploreAttachmentPressed(const std::shared_ptr<CBranchData>& branch) {
+  if (!branch) return;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const int32_t level = player && player->Branch() ? player->Branch()->GetBranchData(branch->Id)->Level() : 0;
+  if (level == 0)
+    if (auto locked = branch->LevelLockedText(1)) {
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(*locked);
+      return;
+    }
+  auto cson = NavParam();
+  cson->SetString("BranchId", branch->Id);
+  GoToSubPage("Explore", cson);
 }
 
 EStageLevelName CL_StageSelect_MainPage::stageLevelName() {
@@ -256,6 +279,14 @@ void CL_StageSelect_MainPage::FocusMap() {
   for (const auto& e : mapEntries_)
     if (!focusedChapter_.empty() && e.Stage && e.Stage->m_levelId.view() == focusedChapter_) entry = e.Stage->m_id;
   map->SetFocusChapter(entry);
+  if (CL_StageSelect_ChapterBtn_ExploreAttachment* badge = ExploreAttachment.Get()) {
+    CL_StageSelect_MapChapterBtn* button = entry.empty() ? nullptr : map->GetMapChapterButton(entry);
+    badge->SetBranchData(button ? button->BranchData() : nullptr);
+    if (button) {
+      button->SetAttachment(badge->transform());
+      badge->Show(true, false);
+    }
+  }
 }
 
 bool CL_StageSelect_MainPage::StageFilter(const CB_ChapterStageData& stage) {

@@ -13,6 +13,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "lobby/stages/CL_StageSelect_MainPage_Overlay.h"
+#include "lobby/stages/CL_StageSelect_ChapterBtn_ExploreAttachment.h"
 #include "lobby/stages/CL_StageSelect_MapController.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
 #include "lobby/stages/IL_StageSelect_SubPageBase.h"
@@ -54,6 +55,8 @@ class CL_StageSelect_MainPage : public IL_StageSelect_SubPageBase {
   engine::Ref<CL_StageSelect_StagePanel_TitlePanel> titlePanel;
   engine::Ref<IUI_Button> chapterBtn;
   engine::Ref<CL_StageSelect_MapController> mapController;
+  // The explore badge, hung on the focused chapter's button.
+  engine::Ref<CL_StageSelect_ChapterBtn_ExploreAttachment> ExploreAttachment;
   engine::Ref<CL_StageSelect_MainPage_Overlay> StageListOverlay;
 
   EStageLevelName stageLevelName();
@@ -90,6 +93,8 @@ class CL_StageSelect_MainPage : public IL_StageSelect_SubPageBase {
   void EnterState(EState state, bool anim, const std::string& chapterId = {});
   // Shows the map's focus: the entry of the focused chapter, or none.
   void FocusMap();
+  // A press of the explore badge: the explore page of its base, or why the base is locked.
+  void OnExploreAttachmentPressed(const std::shared_ptr<CBranchData>& branch);
   EStageLevelName _stageLevel = EStageLevelName::NONE;
   URLParam _param;
   std::map<std::string, CMapRegionData> _MapRegionData;

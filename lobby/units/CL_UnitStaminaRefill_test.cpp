@@ -333,10 +333,12 @@ TEST_F(UnitStaminaRefillTest, CollectAllFeedsTheTiredUnitsBeforeSendingThemAgain
         .Bind(1, pid_)
         .Bind(2, std::string(kCoast))
         .Run();
+    // A second sword unit beside the starting one: the scheme takes sword units only.
+    server::UnitStore::AddUnit(t, pid_, "_Unit_Hale", 0);
     for (auto u : server::UnitStore::Units(t, pid_)) {
       u.totalExp = CPlayerInfo::GetTotalExplFromLevel(10);
       server::UnitStore::StoreUnit(t, pid_, u);
-      units.push_back(u.invId);
+      if (u.unitId == "_Unit_Aria" || u.unitId == "_Unit_Hale") units.push_back(u.invId);
     }
   });
   SetLunchBoxes(1);

@@ -26,6 +26,8 @@
 #include "server/game/BranchStore.h"
 #include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/RaisingDesign.h"
+#include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
 
 namespace server {
@@ -51,12 +53,48 @@ int64_t NowMs() {
 
 // ---- the branch table ----
 
+// The requirement kinds of a work scheme, in the order the client's list filter tries a
+// requirement's keys.
+constexpr const char* kRequirementKeys[] = {"Class",           "Race",          "MinLevel",        "MinSkillLevel", "MinPassive1Level",
+                                            "MinPassive2Level", "MinBreakLevel", "MinDefenseLevel", "MinStar"};
+struct Requirement {
+  std::string key, text;
+  int32_t value = 0;
+};
 struct Scheme {
   std::string id, branchId;
   int32_t level = 0, stamina = 0, exp = 0, minUnitLevel = 0;
   int64_t timeMs = 0;
   Json drops;
+  std::vector<Requirement> requirements{};
 };
+
+// Whether the unit meets every requirement of the scheme (the level is checked on its own).
+bool FitsRequirements(const Scheme& scheme, const UnitStore::Unit& unit) {
+  if (scheme.requirements.empty()) return true;
+  const auto raising = RaisingDesign::Get();
+  const RaisingDesign::UnitRow* row = raising ? raising->Unit(unit.unitId) : nullptr;
+  if (!row) return false;
+  for (const Requirement& r : scheme.requirements) {
+    const std::string& k = r.key;
+    if (k == "Class") {
+      if (std::find(row->classes.begin(), row->classes.end(), r.text) == row->classes.end()) return false;
+    } else if (k == "Race") {
+      if (row->race != r.text) return false;
+    } else if (k == "MinLevel") {
+      continue;
+    } else {
+      const int32_t have = k == "MinSkillLevel"      ? unit.skillLevel
+                           : k == "MinPassive1Level" ? unit.passive1Level
+                           : k == "MinPassive2Level" ? unit.passive2Level
+                           : k == "MinBreakLevel"    ? unit.breakLevel
+                           : k == "MinDefenseLevel"  ? unit.defenseLevel
+                                                     : RaisingDesign::Star(*row, unit.extraStarLevel);
+      if (have < r.value) return false;
+    }
+  }
+  return true;
+}
 struct LevelStep {
   int64_t timeMs = 0;
   std::vector<std::pair<std::string, int32_t>> materials;
@@ -129,8 +167,18 @@ std::shared_ptr<const Design> ReadDesign() {
       bool readable = s.timeMs >= 0;
       for (const auto& r : w->UnitRequirement) {
         const Json req = ToJson(r);
-        if (req.is_object() && req.contains("MinLevel") && req["MinLevel"].is_number_integer())
+        if (!req.is_object()) continue;
+        if (req.contains("MinLevel") && req["MinLevel"].is_number_integer())
           s.minUnitLevel = std::max(s.minUnitLevel, req["MinLevel"].get<int32_t>());
+        // The first key the client's list filter knows decides what the requirement asks.
+        for (const char* key : kRequirementKeys) {
+          if (!req.contains(key)) continue;
+          Requirement q{key, "", 0};
+          if (req[key].is_string()) q.text = req[key].get<std::string>();
+          else if (req[key].is_number_integer()) q.value = req[key].get<int32_t>();
+          s.requirements.push_back(std::move(q));
+          break;
+        }
       }
       if (!readable) {
         CLog::Error("Work scheme " + w->Id + " cannot be read (time \"" + w->Time + "\"); it is not offered");
@@ -301,6 +349,10 @@ Reply SendAll(const Request& request, const std::vector<std::string>& schemeIds,
         err = "ERROR_UNIT_LEVEL_NOT_ENOUGH";
         return;
       }
+      if (!FitsRequirements(scheme, *unit)) {
+        err = "ERROR_UNIT_NOT_FIT";
+        return;
+      }
       const int32_t stamina = UnitStore::StaminaNow(*unit, now / 1000);
       if (stamina < scheme.stamina) {
         err = "ERROR_UNIT_STAMINA_NOT_ENOUGH";
@@ -316,8 +368,28 @@ Reply SendAll(const Request& request, const std::vector<std::string>& schemeIds,
     }
     for (const auto& u : units) UnitStore::StoreUnit(t, pid, u);
     for (size_t i = works.size() - units.size(); i < works.size(); ++i) BranchStore::StoreWork(t, pid, works[i]);
-    json = WithSections(Json{{"mess", Json::object()}},
-                        {{"_branch", BranchStore::BranchSection(t, pid, touched, now)}, {"_unit", UnitStore::UnitSection(units, false)}});
+    // A unit sent out leaves every battle and support team it stood in, in the same write, as
+    // the client's question tells the player.
+    std::vector<std::string> sent;
+    for (const auto& u : units) sent.push_back(u.invId);
+    std::vector<TeamStore::Team> changed[2];
+    for (int support = 0; support < 2; ++support)
+      for (auto team : TeamStore::Teams(t, pid, support != 0)) {
+        bool left = false;
+        for (auto& place : team.units)
+          if (!place.unitInvId.empty() && std::find(sent.begin(), sent.end(), place.unitInvId) != sent.end()) {
+            place = TeamStore::Place{};
+            left = true;
+          }
+        if (!left) continue;
+        TeamStore::Store(t, pid, support != 0, team);
+        changed[support].push_back(std::move(team));
+      }
+    std::vector<std::pair<std::string, std::string>> sections = {
+        {"_branch", BranchStore::BranchSection(t, pid, touched, now)}, {"_unit", UnitStore::UnitSection(units, false)}};
+    if (!changed[0].empty() || !changed[1].empty())
+      sections.emplace_back("_teamFormation", TeamStore::Section(changed[0], changed[1], false));
+    json = WithSections(Json{{"mess", Json::object()}}, sections);
   });
   if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(json);
@@ -411,6 +483,8 @@ Reply Collect2(const Request& request) {
   return CollectAll(request, *schemes, *units, *types);
 }
 
+constexpr const char* kBoostCountFlag = "_Flag_ExploreBoostCount";
+
 // Finishes a running work at once: its end moves to just before now.
 Reply Boost(const Request& request) {
   const std::string schemeId = request.Text("workSchemeId"), unitInvId = request.Text("unitInvId");
@@ -428,14 +502,24 @@ Reply Boost(const Request& request) {
       err = "ERROR_WORK_ENDED";
       return;
     }
-    const int32_t price = BoostPrice(*w, now);
-    if (offered < price) {
+    // The first boost is free, as the client's question tells the player: it is the one made
+    // while the player holds no boost flag, and it grants the flag.
+    const auto flag = PlayerStore::FindItem(t, pid, kBoostCountFlag, "flag");
+    const bool free = !flag || flag->quantity < 1;
+    const int32_t price = free ? 0 : BoostPrice(*w, now);
+    if (offered < price || offered < 0) {
       err = "ERROR_BAD_FIELD";
       return;
     }
-    if (!PlayerStore::SpendMagicBars(t, pid, price)) {
+    if (price > 0 && !PlayerStore::SpendMagicBars(t, pid, price)) {
       err = "ERROR_MAGICBAR_NOT_ENOUGH";
       return;
+    }
+    std::vector<PlayerStore::Item> granted;
+    if (free) {
+      PlayerStore::Item stored;
+      PlayerStore::AddItem(t, pid, kBoostCountFlag, "flag", 1 - (flag ? flag->quantity : 0), &stored);
+      granted.push_back(stored);
     }
     w->needMs = std::max<int64_t>(0, now - w->startMs - 1);
     BranchStore::StoreWork(t, pid, *w);
@@ -444,7 +528,7 @@ Reply Boost(const Request& request) {
       UnitStore::StoreUnit(t, pid, *unit);
     }
     json = WithSections(Json{{"mess", Json::object()}},
-                        {{"_branch", BranchStore::BranchSection(t, pid, {w->branchId}, now)}, {"_inventory", PlayerStore::InventorySection({}, PlayerStore::MagicBars(t, pid, false),
+                        {{"_branch", BranchStore::BranchSection(t, pid, {w->branchId}, now)}, {"_inventory", PlayerStore::InventorySection(granted, PlayerStore::MagicBars(t, pid, false),
                                                                       PlayerStore::MagicBars(t, pid, true), false)}});
   });
   if (!err.empty()) return Reply::Error(err);

@@ -138,4 +138,19 @@ TEST_F(PurchaseHandlersTest, AMissingBirthdayHoldsThePlayerToTheStrictestLimit) 
   for (const auto& c : cases) EXPECT_EQ(Send("UserPurchaseMeta/API_setBirthday", {{"birthday", c.birthday}})->err, c.err) << c.what;
 }
 
+TEST_F(PurchaseHandlersTest, TheGoldEventKeySellsOneToNinetyNineForMagicBars) {
+  auto buy = [&](const std::string& count) {
+    return Send("UserPurchase/API_item", {{"productId", "item_DailyEventKey_Gold"}, {"count", count}, {"buyInShop", "true"}});
+  };
+  // Out-of-range counts and a purse too small change nothing.
+  std::string before = Holdings();
+  for (const char* count : {"0", "100", "-1"}) EXPECT_EQ(buy(count)->err, "ERROR_BAD_FIELD") << count;
+  EXPECT_EQ(buy("99")->err, "ERROR_MAGIC_BAR_NOT_ENOUGH") << "99 keys cost 4950 bars";
+  EXPECT_EQ(Holdings(), before);
+  auto two = buy("2");
+  ASSERT_FALSE(two->isError()) << two->ToString();
+  EXPECT_NE(two->text.find("_Item_DailyEventKey_Gold"), std::string::npos) << two->text;
+  EXPECT_NE(Holdings(), before);
+}
+
 }  // namespace

@@ -63,6 +63,8 @@ std::shared_ptr<const RaisingDesign> RaisingDesign::Get() {
       UnitRow r;
       r.rarity = row->m_rarity;
       if (!row->m_class.empty()) r.className = row->m_class.front();
+      for (const auto& c : row->m_class) r.classes.emplace_back(c);
+      if (row->m_param()) r.race = row->m_param()->GetObject("Info")->GetString("Race", "");
       std::string descId;
       if (row->m_param() && actions) {
         const std::string weapon = row->m_param()->GetString("SelfWeapon", "");

@@ -31,6 +31,9 @@ class RaisingDesign {
     std::string className;
     // The blueprint item of the unit's own weapon; empty when the row names none.
     std::string blueprint;
+    // Every class of the unit, and its race ("Info"."Race" of its parameters).
+    std::vector<std::string> classes;
+    std::string race;
   };
   // A unit's present levels, as the server stores them.
   struct Levels {

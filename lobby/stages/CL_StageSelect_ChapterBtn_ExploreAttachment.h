@@ -1,0 +1,45 @@
+#pragma once
+// The badge of a chapter button whose region has an exploration base: the base's name and level,
+// the time left of a running build or level-up, a lock while it cannot be built yet, a highlight
+// while it is open and a box when a work has ended. A press reports the base to the owning page.
+#include <functional>
+#include <memory>
+
+#include "data/CBranchData.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/ui/Text.h"
+#include "ui/widgets/CUI_Transition.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CL_StageSelect_ChapterBtn_ExploreAttachment : public engine::MonoBehaviour {
+ public:
+  static constexpr int32_t kRefreshEvery = 50;
+  static constexpr int32_t kRefreshFrame = 13;
+
+  engine::Ref<CUI_Transition> Transition;
+  engine::Ref<engine::GameObject> Block;
+  engine::Ref<IUI_Button> Button;
+  engine::Ref<engine::Text> BranchName;
+  engine::Ref<engine::Text> BranchLevel;
+  engine::Ref<engine::Text> BranchLevelUpTime;
+  engine::Ref<engine::GameObject> Locked;
+  engine::Ref<engine::GameObject> UnlockFocusGO;
+  engine::Ref<engine::GameObject> Box;
+  std::function<void(const std::shared_ptr<CBranchData>&)> OnPressed;
+
+  void SetBranchData(const std::shared_ptr<CBranchData>& branch);
+  const std::shared_ptr<CBranchData>& BranchData() const { return branchData; }
+  void Show(bool show, bool anim);
+  void SetLevel();
+
+ protected:
+  void Awake() override { Bind(); }
+  void Update() override;
+
+ private:
+  void Bind();
+  bool bound_ = false;
+  std::shared_ptr<CBranchData> branchData;
+};

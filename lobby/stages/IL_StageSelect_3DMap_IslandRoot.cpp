@@ -1,0 +1,152 @@
+#include "lobby/stages/IL_StageSelect_3DMap_IslandRoot.h"
+
+#include <string>
+
+#include "battle/units/CB_UnitSpawner.h"
+#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "core/base/CLog.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/input/InputSystem.h"
+#include "lobby/stages/CL_StageSelect_3DMap_Island.h"
+
+CL_StageSelect_3DMap_Island* IL_StageSelect_3DMap_IslandRoot::Island() const { return _Island.Get(); }
+
+void IL_StageSelect_3DMap_IslandRoot::Awake() {
+  // The plate and pointer face the map camera whatever the island's own turn.
+  const float yaw = transform()->localEulerAngles().y;
+  for (engine::Transform* t : {UIWrap.Get(), Pointer.Get()})
+    if (t) t->localRotation(engine::Quaternion::Euler(0.0f, 180.0f - yaw, 0.0f));
+}
+
+engine::IEnumerator IL_StageSelect_3DMap_IslandRoot::SetUp(CL_StageSelect_3DMapRenderer* mapRenderer,
+                                                           CL_StageSelect_3DMapRenderer::CIslandData islandData) {
+  _MapRenderer = engine::Ref<CL_StageSelect_3DMapRenderer>(mapRenderer);
+  _IslandData = islandData;
+  const float grid = mapRenderer ? mapRenderer->Config().GridSize : 2.0f;
+  gameObject()->name(islandData.IslandId);
+  transform()->localPosition({islandData.PosX * grid, 0.0f, islandData.PosY * grid});
+  transform()->localRotation(CL_StageSelect_3DMapRenderer::GridRotToEngineSpace(islandData.Rot));
+
+  engine::Ref<IL_StageSelect_3DMap_IslandRoot> self(this);
+  auto model = std::make_shared<std::shared_ptr<engine::ObjectTemplate>>();
+  auto answered = std::make_shared<bool>(false);
+  CPerSceneCacheQueueHelper<engine::ObjectTemplate> request(islandData.PrefabId,
+                                                            [model, answered](std::shared_ptr<engine::ObjectTemplate> t) {
+                                                              *model = std::move(t);
+                                                              *answered = true;
+                                                            });
+  request.Load();
+  // A request stopped by a scene change ends without an answer: then no model comes.
+  while (!*answered && !request.IsLoadEnded()) co_yield nullptr;
+  if (!self) co_return;
+  if (!*model) {
+    // A missing model leaves the island without one: it is registered hidden and never drawn.
+    CLog::Error("Island model is missing: " + islandData.PrefabId + " (island " + islandData.IslandId + ")");
+    co_return;
+  }
+  engine::Transform* islandTrs = IslandTrs ? IslandTrs.Get() : transform();
+  engine::GameObject* made = (*model)->Instantiate(islandTrs);
+  CL_StageSelect_3DMap_Island* island = made ? made->GetComponent<CL_StageSelect_3DMap_Island>() : nullptr;
+  if (!island) {
+    CLog::Error("Island model has no island component: " + islandData.PrefabId);
+    if (made) engine::Object::Destroy(made);
+    co_return;
+  }
+  _Island = engine::Ref<CL_StageSelect_3DMap_Island>(island);
+  islandTrs->localScale(islandTrs->localScale() * islandData.PrefabSize);
+  island->SetUp(this);
+  Collider.height = island->ColliderHeight;
+  Collider.radius = island->ColliderRadius * islandData.PrefabSize;
+
+  if (islandData.UnitPrefabId.empty()) {
+    island->Show(false, false);
+    co_return;
+  }
+  std::shared_ptr<CB_UnitData> unit = CDatabase::Unit().GetUnitDataWithLevel(islandData.UnitPrefabId, nullptr);
+  if (!unit) {
+    CLog::Error("Island unit is not in the unit table: " + islandData.UnitPrefabId);
+    island->Show(false, false);
+    co_return;
+  }
+  CB_UnitSpawner::SpawnParam param;
+  param.UnitData = unit;
+  param.SpawnWeapon = true;
+  param.AnimationMode = CB_UnitSpawner::EAnimationMode::CHARACTER;
+  std::shared_ptr<CB_UnitSpawner> spawner = CB_UnitSpawner::GetUnitSpawner(std::move(param));
+  co_yield spawner->LoadAllAsset();
+  if (!self || !_Island) co_return;
+  engine::GameObject* unitModel = spawner->Spawn();
+  if (unitModel) {
+    UnitGameObject = engine::Ref<engine::GameObject>(unitModel);
+    engine::Transform* unitTrs = UnitTrs ? UnitTrs.Get() : transform();
+    unitModel->transform()->SetParent(unitTrs, false);
+    if (engine::Transform* stand = island->EnemySpawnPos.Get()) {
+      unitTrs->position(stand->position());
+      unitTrs->rotation(stand->rotation());
+    }
+    unitTrs->localScale(unitTrs->localScale() * islandData.UnitPrefabSize);
+  } else {
+    CLog::Error("Island unit model did not load: " + islandData.UnitPrefabId);
+  }
+  island->Show(false, false);
+}
+
+void IL_StageSelect_3DMap_IslandRoot::FollowInUISpace() {
+  CL_StageSelect_3DMapRenderer* renderer = _MapRenderer.Get();
+  if (!renderer) return;
+  CL_StageSelect_3DMap_Island* island = _Island.Get();
+  if (!island) {
+    // An island without a model follows nothing; its load already said why, once.
+    return;
+  }
+  const engine::Vector3 p = transform()->position();
+  const engine::Vector3 c = renderer->CameraPosition();
+  auto place = [&](engine::Transform* t, engine::Vector3 at) {
+    if (!t) return;
+    t->position(renderer->MapPosToUIPos(at));
+    const engine::Vector3 d = c - at;
+    const float sq = engine::Vector3::Dot(d, d);
+    if (sq >= 1e-10f) {
+      const float dist = std::sqrt(sq);
+      t->localScale({1.0f / dist, 1.0f / dist, 1.0f});
+    }
+  };
+  place(UIWrap.Get(), p);
+  engine::Vector3 q = island->PointerPos ? island->PointerPos->position() : p;
+  q.y += _IslandData.PointerHeight;
+  place(Pointer.Get(), q);
+  if (const engine::Transform* host = renderer->Config().UIHost.Get()) {
+    const float z = host->position().z;
+    for (engine::Transform* t : {UIWrap.Get(), Pointer.Get()})
+      if (t) {
+        engine::Vector3 w = t->position();
+        t->position({w.x, w.y, z});
+      }
+  }
+}
+
+void IL_StageSelect_3DMap_IslandRoot::PointerPressed(engine::Vector2 screen) {
+  if (!Collider.enabled || !IsShow()) return;
+  if (OnDown) OnDown(this);
+  mouseDownPos = {screen.x, screen.y, 0.0f};
+}
+
+void IL_StageSelect_3DMap_IslandRoot::PointerReleased() {
+  if (!Collider.enabled || !IsShow()) return;
+  if (OnUp) OnUp(this);
+}
+
+void IL_StageSelect_3DMap_IslandRoot::PointerReleasedOverSelf(engine::Vector2 screen) {
+  if (!Collider.enabled || !IsShow()) return;
+  const engine::Vector3 d = engine::Vector3(screen.x, screen.y, 0.0f) - mouseDownPos;
+  if (d.magnitude() <= CLICK_POS_THRESHOLD && OnClick) OnClick(this);
+}
+
+void IL_StageSelect_3DMap_IslandRoot::OnMouseDown() { PointerPressed(engine::InputSystem::mouse().position()); }
+
+void IL_StageSelect_3DMap_IslandRoot::OnMouseUp() {
+  const engine::Vector2 at = engine::InputSystem::mouse().position();
+  PointerReleased();
+  if (engine::MouseEvents::TargetAt(at) == gameObject()) PointerReleasedOverSelf(at);
+}
