@@ -47,6 +47,11 @@
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/store/CL_StorePage.h"
+#include "lobby/store/CUI_PackPromoBox.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "ui/popups/CUI_Utility.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
 #include "services/audio/CB_BGMControl.h"
@@ -328,3 +333,59 @@ TEST_F(EmbeddedLobbyTest, TheTitleTheLobbyAndEachPageShowDrawnUi) {
 }
 
 }  // namespace
+
+// The store on the real road: the store page's magic-bar tab lists the packs at the prices the publisher's store gave; pressing the ¥6 pack
+// pays it through the stand-in's pay screen behind the loading box and the server grants 60 paid
+// bars once.
+TEST_F(EmbeddedLobbyTest, TheStoresSixYuanPackIsPaidThroughThePayScreenAndGrantedOnce) {
+  Boot();
+  // As the client does off the phone: the publisher's pay screen is the local stand-in.
+  embedded::UsePublisherSdk(servers_.PublisherSdk());
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  PressThroughTheLoginBook(lobby);
+  auto store = [&] { return dynamic_cast<CL_StorePage*>(lobby->getPage("Store")); };
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("MenuIndex", 1);
+  CUI_URL::Go("Lobby/Store", cson);
+  // The router sets a new page up before it navigates to it: wait for the page's tab.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        CL_StorePage* p = store();
+        return p && p->SetUpCount() >= 1 && !p->SetUpRunning() && p->gameObject()->activeInHierarchy() && p->StoreMenu &&
+               p->StoreMenu->GetCurrentIndex() == 1;
+      },
+      std::chrono::seconds(30)));
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Store");
+  for (int i = 0; i < 5; ++i) Step();
+  CL_StorePage* page = store();
+  auto row = [&](const std::string& id) -> CL_StorePage_ProductItem* {
+    for (const auto& item : page->MagicBarList->ScrollViewItems())
+      if (auto* r = dynamic_cast<CL_StorePage_ProductItem*>(item.Get()); r && r->Data() && r->Data()->item->ProductId == id) return r;
+    return nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return row("_IAP_MagicBar_60") && row("_IAP_MagicBar_300"); }, std::chrono::seconds(10)));
+  EXPECT_EQ(row("_IAP_MagicBar_60")->productItemTypeOrdinary->PricePaymentAmount->text(), "\xC2\xA5" "6.00");
+  EXPECT_EQ(row("_IAP_MagicBar_300")->productItemTypeOrdinary->PricePaymentAmount->text(), "\xC2\xA5" "30.00");
+
+  const int32_t before = CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity;
+  row("_IAP_MagicBar_60")->productItemTypeOrdinary->PurchaseButton->SimulateClickOnce();
+  bool loadingSeen = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        CUI_Utility* ui = CGlobalManager::UIUtility();
+        loadingSeen = loadingSeen || (ui && ui->IsLoadingBoxShown());
+        return CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity == before + 60;
+      },
+      std::chrono::seconds(30)));
+  EXPECT_TRUE(loadingSeen) << "the purchase waits behind the loading box";
+  // The loading box closes before the received items are shown.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        CUI_Utility* ui = CGlobalManager::UIUtility();
+        return ui && !ui->IsLoadingBoxShown();
+      },
+      std::chrono::seconds(30)));
+  for (int i = 0; i < 30; ++i) Step();
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity, before + 60) << "granted once";
+}

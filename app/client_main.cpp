@@ -418,8 +418,9 @@ int main(int argc, char** argv) {
     if (!servers->Start()) return 1;
     const std::string contentUrl = options.contentUrl.empty() ? servers->ContentUrl() : options.contentUrl;
     embedded::UseServerList(servers->ServerListUrl(), servers->CaFile(), contentUrl, servers->AccountUrl());
-    // Off the phone the publisher's SDK is the local stand-in of its phone side.
-    if (CPublishManager::Edition() == CPublisher::Dovrel) embedded::UsePublisherSdk(servers->PublisherSdk());
+    // Off the phone the publisher's SDK is the local stand-in of its phone side; the store pays
+    // through it in every edition.
+    embedded::UsePublisherSdk(servers->PublisherSdk());
     CLog::Info("client: local servers on loopback, server list " + servers->ServerListUrl() +
                (content.empty() ? std::string() : ", bundles from " + content));
   } else {

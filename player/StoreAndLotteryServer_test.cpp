@@ -266,13 +266,13 @@ TEST_F(StoreAndLotteryServerTest, TheCatalogueComesAsRowsAndItsCategoriesFilterI
   Run(itemsOnly->Request(std::vector<std::string>{"Item"}));
   ASSERT_TRUE(itemsOnly->Respond);
   EXPECT_EQ(LastForm("UserPurchase/API_fetchProduct")->at("categories"), R"(["Item"])");
-  ASSERT_EQ(itemsOnly->Respond->allProduct.size(), 5u);  // the tickets, the herb and the gold event key
+  ASSERT_EQ(itemsOnly->Respond->allProduct.size(), 6u);  // the tickets, the herb, the gold event key and the stocked iron
   for (const auto& row : itemsOnly->Respond->allProduct) EXPECT_EQ(row->GetString("category").value_or(""), "Item");
 
   auto iap = purchase()->API_fetchIapProducts();
   Run(iap->Request("Dovrel"));
   ASSERT_TRUE(iap->Respond) << iap->ToString();
-  ASSERT_EQ(iap->Respond->products.size(), 2u);
+  ASSERT_EQ(iap->Respond->products.size(), 3u);
   EXPECT_EQ(iap->Respond->products[0].productId, "_IAP_MagicBar_60");
   EXPECT_EQ(iap->Respond->products[0].price.priceNumber, 600);
   EXPECT_EQ(iap->Respond->products[0].price.priceUnit, 100);

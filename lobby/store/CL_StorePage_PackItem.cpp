@@ -42,7 +42,7 @@ void CL_StorePage_PackItem::SetData(const ProductData& product, std::shared_ptr<
   sale_ = std::move(sale);
   handler_ = handler;
   if (engine::Text* name = _productName.Get()) name->text(product.name);
-  if (engine::Text* price = _productPrice.Get()) price->text(product.priceAmount);
+  if (engine::Text* price = _productPrice.Get()) price->text(product.priceAmount.value_or(""));
   const std::string expiry = sale_ ? ExpireDateText(sale_->EndDate) : std::string();
   for (const auto& date : _expireDates)
     if (engine::Text* t = date.Get()) t->text(expiry);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/object/Component.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Text.h"
 #include "lobby/store/ProductData.h"
@@ -14,8 +15,12 @@
 class IProductPurchaseHandler;
 class IUI_Button;
 
-class CL_StorePage_PackItem : public engine::MonoBehaviour {
+class CL_StorePage_PackItem : public engine::Cloneable<CL_StorePage_PackItem, engine::MonoBehaviour> {
  public:
+  CL_StorePage_PackItem() = default;
+  // A copy (an entry of a list made from its template) finds its own views when it wakes.
+  CL_StorePage_PackItem(const CL_StorePage_PackItem& other) : Cloneable(other) {}
+
   engine::Ref<engine::Text> _productName;
   engine::Ref<engine::Text> _productPrice;
   engine::Ref<IUI_Button> _buyButton;

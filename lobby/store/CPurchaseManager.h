@@ -19,6 +19,9 @@
 #include "net/CGameServer_Purchase.h"
 #include "player/CPlayerInfo_CInventory.h"
 
+class ProductData;
+class AccumulationData;
+
 class CPurchaseManager : public engine::MonoBehaviour {
  public:
   // Catalogue categories as the server names them.
@@ -152,6 +155,35 @@ class CPurchaseManager : public engine::MonoBehaviour {
   // The receipt handler the platform runs once the player has paid: the game server validates
   // the order (retried with growing waits while it fails) and grants it.
   engine::IEnumerator OnPurchase(IIAPPlatform::IAPReceipt receipt, std::shared_ptr<IIAPPlatform::IAPPlatformResult> result);
+  // ---- the purchase flow with its boxes ----
+  struct PurchaseUIData {
+    bool ShowItemDisplayAfterPurchase = true;
+    // A count chosen in advance; below 1 the player is asked.
+    int32_t PurchaseCount = -1;
+  };
+  // Whether the purchase succeeded and, when it did, what it granted.
+  using PurchaseResultCallback = std::function<void(bool, const std::vector<CPurchasedItem>*)>;
+  // Starts OnItemPurchase on the global manager (so it outlives the page) and returns at once.
+  static void PurchaseWithUI(std::shared_ptr<const ProductData> data, PurchaseResultCallback callback,
+                             std::optional<PurchaseUIData> options = std::nullopt);
+  // The age gate, the count, the loading box around Purchase, the received items. Every failure,
+  // refusal or cancel is reported as false.
+  static engine::IEnumerator OnItemPurchase(std::shared_ptr<const ProductData> data, PurchaseResultCallback callback,
+                                            PurchaseUIData options);
+  // The count to buy: 1 for a product not paid with items, else what the player confirms in the
+  // cost box (0 when declined); a preset count the player can pay in full is answered at once.
+  static engine::IEnumerator _ReadPurchaseCount(std::shared_ptr<const ProductData> data, std::function<void(int32_t)> onCount,
+                                                PurchaseUIData options);
+  // The largest count the cost box offers for the product.
+  static int32_t LargestPurchaseCount(const ProductData& data);
+  // Asks for the birthday before a store purchase where the edition needs one.
+  static engine::IEnumerator _SetBirthdayIfNeeded(std::shared_ptr<const ProductData> data, std::function<void(bool)> onAnswer);
+  // Claims an accumulation reward on the global manager; the callback hears the end, whatever
+  // the outcome.
+  static void Redeem(std::shared_ptr<const AccumulationData> data, std::function<void()> callback);
+  static engine::IEnumerator CoDoRedeemItem(std::shared_ptr<const AccumulationData> data, std::function<void()> callback);
+  static engine::IEnumerator OnRedeemItem(std::shared_ptr<const AccumulationData> data);
+
   // The text of the purchase error box for a code.
   static std::string PurchaseErrorText(const std::string& code);
 

@@ -53,16 +53,24 @@ struct Product {
   std::vector<Content> contents;
   bool once = false;  // sold to a player only while they hold none of its first content
   int32_t maxHeld = 0;  // when above 0: sold while the player holds fewer of its first content
+  const char* param = "{}";  // the catalogue's parameters the client reads (JSON)
 };
 
 const std::vector<Product>& Catalogue() {
   static const std::vector<Product> products = {
       {"_Product_TicketChar_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketChar_001", "item", 1}}},
-      {"_Product_TicketChar_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketChar_001", "item", 10}}},
+      {"_Product_TicketChar_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketChar_001", "item", 10}}, false, 0,
+       R"({"recommended": true, "ordering": -1})"},
       {"_Product_TicketWeapon_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketWeapon_001", "item", 10}}},
       {"_Product_Herb_1", "Item", kMagicBar, 10, {{"_Item_Herb", "item", 1}}},
       // The gold event key, which the daily-limited stages' cost box offers when keys run short.
       {"item_DailyEventKey_Gold", "Item", kMagicBar, 50, {{"_Item_DailyEventKey_Gold", "item", 1}}},
+      {"_Product_Iron_Stock3", "Item", "_Item_GCoin_001", 50, {{"_Item_Iron", "item", 1}}, false, 0,
+       R"({"stockItem": {"ItemId": "_Counter_Product_Iron_Stock3", "Type": "item", "InvType": "REGULAR", "Quantity": 3}})"},
+      {"_Accu_MagicBar_60", "Accu", "", 0, {{"_Item_Herb", "item", 20}, {"_Item_Iron", "item", 5}}, false, 0,
+       R"({"AccumulationMode": "MagicBar",
+           "stockItem": {"ItemId": "_Counter_Accu_MagicBar_60", "Type": "item", "InvType": "REGULAR", "Quantity": 1},
+           "requiredItem": {"ItemId": "_Counter_MagicBarPurchase", "Type": "item", "InvType": "REGULAR", "Quantity": 60}})"},
       {"_Product_HerbPack", "Pack", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
       {"_Product_StarterPack", "Event", "_Item_GCoin_001", 300, {{"_Item_Herb", "item", 10}, {"_Item_Iron", "item", 3}}},
       {"_Product_BattlePass_S1", "BattlePass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
@@ -70,6 +78,7 @@ const std::vector<Product>& Catalogue() {
        ForgeDesign::kMaxBoughtSlots},
       {"_IAP_MagicBar_60", "IAP", "", 600, {{kMagicBar, "item", 60}}},
       {"_IAP_MagicBar_680", "IAP", "", 6800, {{kMagicBar, "item", 680}}},
+      {"_IAP_MagicBar_300", "IAP", "", 3000, {{kMagicBar, "item", 300}}, false, 0, R"({"recommended": true})"},
   };
   return products;
 }
@@ -247,8 +256,8 @@ Reply FetchProduct(const Request& request) {
     nlohmann::json line = std::string(p.priceItem).empty()
                               ? nlohmann::json{{"itemId", ""}, {"type", "iap"}, {"quantity", p.price}, {"iap", p.id}}
                               : nlohmann::json{{"itemId", PriceItemId(p.priceItem)}, {"type", "item"}, {"quantity", p.price}};
-    nlohmann::json price = nlohmann::json::array({line});
-    table.push_back({p.id, p.category, "Regular", "0", "0", price, ContentsJson(p, 1), nlohmann::json::object()});
+    nlohmann::json price = std::string(p.category) == "Accu" ? nlohmann::json::array() : nlohmann::json::array({line});
+    table.push_back({p.id, p.category, "Regular", "0", "0", price, ContentsJson(p, 1), nlohmann::json::parse(p.param)});
   }
   return Reply::Ok(nlohmann::json{{"mess", {{"allProductTbl", std::move(table)}}}}.dump());
 }
@@ -263,7 +272,7 @@ Reply FetchIapProducts(const Request& request) {
   if (request.Text("store") != "Dovrel") return Reply::Error("ERROR_STORE_NOT_SUPPORTED");
   nlohmann::json list = nlohmann::json::array();
   for (const auto& p : Catalogue()) {
-    if (!std::string(p.priceItem).empty()) continue;
+    if (!std::string(p.priceItem).empty() || std::string(p.category) == "Accu") continue;
     list.push_back({{"productId", p.id},
                     {"productType", "Consumable"},
                     {"price",
@@ -279,11 +288,35 @@ Reply BuyItem(const Request& request) {
   const Product* p = FindProduct(request.Text("productId"));
   const int64_t count = request.Int("count");
   request.Bool("buyInShop");
-  if (!p || std::string(p->priceItem).empty()) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
-  if (count < 1 || count > 99 || (p->once && count != 1)) return Reply::Error("ERROR_BAD_FIELD");
+  // An accumulation reward has no price: it is claimed once the player has gathered enough.
+  const bool reward = p && std::string(p->category) == "Accu";
+  if (!p || (std::string(p->priceItem).empty() && !reward)) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  if (count < 1 || count > 99 || ((p->once || reward) && count != 1)) return Reply::Error("ERROR_BAD_FIELD");
+  const nlohmann::json param = nlohmann::json::parse(p->param);
+  // The counters the catalogue names: the stock bought so far and the item the purchase requires.
+  auto counter = [&param](const char* key) -> std::optional<std::pair<std::string, int32_t>> {
+    if (!param.contains(key)) return std::nullopt;
+    return std::make_pair(param[key].value("ItemId", std::string()), param[key].value("Quantity", 0));
+  };
+  const auto stock = counter("stockItem");
+  const auto required = counter("requiredItem");
+  if (param.contains("Max1TimeBoughtCount") && count > param["Max1TimeBoughtCount"].get<int64_t>())
+    return Reply::Error("ERROR_BAD_FIELD");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
+    auto held = [&](const std::string& id) -> int64_t {
+      auto item = PlayerStore::FindItem(t, pid, id, "item");
+      return item ? item->quantity : 0;
+    };
+    if (stock && held(stock->first) + count > stock->second) {
+      reply = Reply::Error("ERROR_OUT_OF_STOCK");
+      return;
+    }
+    if (required && held(required->first) < required->second) {
+      reply = Reply::Error(reward ? "ERROR_ACCUMULATION_NOT_ENOUGH" : "ERROR_PRODUCT_LOCKED");
+      return;
+    }
     if (p->once) {
       auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type);
       if (held && held->quantity > 0) {
@@ -300,7 +333,9 @@ Reply BuyItem(const Request& request) {
     }
     const int32_t cost = p->price * static_cast<int32_t>(count);
     std::optional<PlayerStore::Item> spent;
-    if (std::string(p->priceItem) == kMagicBar) {
+    if (reward) {
+      // nothing to pay
+    } else if (std::string(p->priceItem) == kMagicBar) {
       if (!PlayerStore::SpendMagicBars(t, pid, cost)) {
         reply = Reply::Error("ERROR_MAGIC_BAR_NOT_ENOUGH");
         return;
@@ -315,6 +350,10 @@ Reply BuyItem(const Request& request) {
     }
     std::vector<PlayerStore::Item> changed;
     if (spent) changed.push_back(*spent);
+    if (stock) {
+      PlayerStore::Item counted;
+      if (PlayerStore::AddItem(t, pid, stock->first, "item", static_cast<int32_t>(count), &counted)) changed.push_back(counted);
+    }
     nlohmann::json granted = Grant(t, pid, *p, static_cast<int32_t>(count), false, std::move(changed));
     // A forge slot shows in the forge at once.
     if (std::string(p->id) == ForgeDesign::kDefaultSlotProduct)
@@ -341,7 +380,7 @@ nlohmann::json PreOrder(GameDatabase::Transaction& t, int64_t pid, const Product
 
 Reply PreIAP(const Request& request) {
   const Product* p = FindProduct(request.Text("item"));
-  if (!p || !std::string(p->priceItem).empty()) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  if (!p || !std::string(p->priceItem).empty() || std::string(p->category) == "Accu") return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId(), now = NowMs();
@@ -354,7 +393,7 @@ Reply PreIAP(const Request& request) {
 // Makes an order of a money product after the same checks as the pre-order.
 Reply MakeOrder(const Request& request, const std::string& productId, const char* prefix, nlohmann::json extra) {
   const Product* p = FindProduct(productId);
-  if (!p || !std::string(p->priceItem).empty()) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  if (!p || !std::string(p->priceItem).empty() || std::string(p->category) == "Accu") return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId(), now = NowMs();
@@ -434,7 +473,14 @@ Reply GrantOrder(const Request& request, const std::string& orderId) {
           .Bind(2, now)
           .Bind(3, orderId)
           .Run();
-      nlohmann::json out = Grant(t, pid, *p, 1, true);
+      // Bought magic bars count toward the accumulation rewards.
+      std::vector<PlayerStore::Item> counted;
+      for (const auto& c : p->contents)
+        if (std::string(c.itemId) == kMagicBar) {
+          PlayerStore::Item counter;
+          if (PlayerStore::AddItem(t, pid, "_Counter_MagicBarPurchase", "item", c.quantity, &counter)) counted.push_back(counter);
+        }
+      nlohmann::json out = Grant(t, pid, *p, 1, true, std::move(counted));
       t.Prepare("INSERT INTO purchase_grants (order_id, item_added) VALUES (?, ?)")
           .Bind(1, orderId)
           .Bind(2, out["mess"]["itemAdded"].dump())

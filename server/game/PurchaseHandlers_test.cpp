@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/game/ForgedRequestTestSupport.h"
+#include "server/game/PlayerStore.h"
 
 namespace {
 
@@ -151,6 +152,54 @@ TEST_F(PurchaseHandlersTest, TheGoldEventKeySellsOneToNinetyNineForMagicBars) {
   ASSERT_FALSE(two->isError()) << two->ToString();
   EXPECT_NE(two->text.find("_Item_DailyEventKey_Gold"), std::string::npos) << two->text;
   EXPECT_NE(Holdings(), before);
+}
+
+TEST_F(PurchaseHandlersTest, AStockedProductAndAnAccumulationRewardAreSoldOnlyWithinTheirCounters) {
+  {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, std::stoll(player_), "_Item_GCoin_001", "item", 1000);
+    });
+  }
+  auto buy = [&](const char* product, int32_t count) {
+    return Send("UserPurchase/API_item", {{"productId", product}, {"count", std::to_string(count)}, {"buyInShop", "true"}})->err;
+  };
+  struct Case {
+    const char* what;
+    const char* product;
+    int32_t count;
+    const char* err;
+  } stocked[] = {
+      {"more than the stock", "_Product_Iron_Stock3", 4, "ERROR_OUT_OF_STOCK"},
+      {"two of three", "_Product_Iron_Stock3", 2, ""},
+      {"two more of the last one", "_Product_Iron_Stock3", 2, "ERROR_OUT_OF_STOCK"},
+      {"the last one", "_Product_Iron_Stock3", 1, ""},
+      {"sold out", "_Product_Iron_Stock3", 1, "ERROR_OUT_OF_STOCK"},
+      {"a reward below its progress", "_Accu_MagicBar_60", 1, "ERROR_ACCUMULATION_NOT_ENOUGH"},
+      {"a reward twice at once", "_Accu_MagicBar_60", 2, "ERROR_BAD_FIELD"},
+  };
+  for (const auto& c : stocked) {
+    const std::string before = Holdings();
+    EXPECT_EQ(buy(c.product, c.count), c.err) << c.what;
+    if (*c.err) EXPECT_EQ(Holdings(), before) << c.what;
+  }
+  // A reward has no price to pay with money.
+  EXPECT_EQ(Send("UserPurchase/API_initIAPDovrel", {{"productId", "_Accu_MagicBar_60"}, {"payChannel", "app"}})->err,
+            "ERROR_PRODUCT_NOT_FOUND");
+
+  // 60 bought magic bars reach the reward's progress; it is redeemed once.
+  const std::string orderId = Order();
+  ASSERT_TRUE(srv_.PayOrder(orderId));
+  ASSERT_FALSE(Send("UserPurchase/API_IAPDovrel", {{"orderId", orderId}})->isError());
+  auto redeemed = Send("UserPurchase/API_item", {{"productId", "_Accu_MagicBar_60"}, {"count", "1"}, {"buyInShop", "true"}});
+  ASSERT_FALSE(redeemed->isError()) << redeemed->ToString();
+  auto mess = nlohmann::json::parse(redeemed->mess.value_or("{}"), nullptr, false);
+  ASSERT_TRUE(mess.is_object() && mess["itemAdded"].is_array());
+  EXPECT_EQ(mess["itemAdded"][0].value("itemId", ""), "_Item_Herb");
+  EXPECT_EQ(mess["itemAdded"][0].value("quantity", 0), 20);
+  const std::string after = Holdings();
+  EXPECT_EQ(buy("_Accu_MagicBar_60", 1), "ERROR_OUT_OF_STOCK");
+  EXPECT_EQ(Holdings(), after);
 }
 
 }  // namespace

@@ -1,0 +1,174 @@
+#include "lobby/store/CL_StorePage_ProductItem.h"
+
+#include <cmath>
+
+#include "core/math/CColorExtension.h"
+#include "core/text/CompositeFormat.h"
+#include "engine/ui/Outline.h"
+#include "net/CGameServer.h"
+#include "services/CLocalizationManager.h"
+
+CLIENT_REGISTER_COMPONENT(CL_StorePage_ProductItemView);
+CLIENT_REGISTER_COMPONENT(CL_StorePage_ProductItem);
+CLIENT_REGISTER_COMPONENT(CL_StorePage_ProductScrollView);
+
+namespace {
+
+void StoreItemShow(const engine::Ref<engine::GameObject>& go, bool show) {
+  if (engine::GameObject* g = go.Get()) g->SetActive(show);
+}
+void StoreItemText(const engine::Ref<engine::Text>& text, const std::string& value) {
+  if (engine::Text* t = text.Get()) t->text(value);
+}
+std::string StoreText(std::initializer_list<const char*> path) {
+  return CLocalizationManager::GetString(std::vector<std::string>(path.begin(), path.end()));
+}
+
+}  // namespace
+
+void CL_StorePage_ProductItemView::Start() {
+  if (IUI_Button* b = PurchaseButton.Get())
+    pressSubscription_ = b->OnPressed.Add([this](IUI_Button*) {
+      // A sold-out product does nothing.
+      if (callback && data && (data->stockRemaining > 0 || data->stockRemaining == -1)) callback(data);
+    });
+}
+
+void CL_StorePage_ProductItemView::OnDestroy() {
+  if (IUI_Button* b = PurchaseButton.Get()) b->OnPressed.Remove(pressSubscription_);
+}
+
+CL_StorePage_ProductItem::EViewKind CL_StorePage_ProductItem::KindOf(const std::string& category) {
+  if (category == "Unit" || category == "Item" || category == "IAP") return EViewKind::Ordinary;
+  if (category == "Pack" || category == "MonthCard" || category == "MonthBattleCard" || category == "LifeCard")
+    return EViewKind::Plan;
+  return EViewKind::None;
+}
+
+std::string CL_StorePage_ProductItem::PlanTimerText(CTime::LocalDateTime expiry, CTime::LocalDateTime serverNow, bool soldOut) {
+  const auto span = expiry - serverNow;
+  const auto days = std::chrono::duration_cast<std::chrono::days>(span).count();
+  std::string inner;
+  if (days >= 1) {
+    inner = CompositeFormat::Format(StoreText({"Lobby", "Store", "RemainingDayFormat"}), static_cast<int64_t>(days));
+  } else {
+    const double hours = std::chrono::duration<double, std::ratio<3600>>(span).count();
+    if (soldOut)
+      inner = CompositeFormat::Format(StoreText({"Lobby", "Store", "RemainingHourFormat"}), hours);
+    else
+      inner = CompositeFormat::Format(StoreText({"Lobby", "Store", "RemainingHourFormat"}), static_cast<int64_t>(std::floor(hours)));
+  }
+  return CompositeFormat::Format(StoreText({"Lobby", "Store", "ActivatedAndRemaining"}), inner);
+}
+
+CL_StorePage_ProductItem::Shown CL_StorePage_ProductItem::Describe(const ProductData& data, CTime::LocalDateTime serverNow) {
+  Shown s;
+  if (!data.item) return s;
+  s.kind = KindOf(data.item->Category);
+  if (s.kind == EViewKind::None) return s;
+  s.tag = data.recommended;
+  s.doubled = s.kind == EViewKind::Ordinary && data.doubled;
+  s.stockShown = data.stockTotal >= 1;
+  if (s.stockShown) s.stock = std::to_string(data.stockRemaining) + "/" + std::to_string(data.stockTotal);
+  if (s.kind == EViewKind::Ordinary && data.itemCount >= 2) s.itemCount = "x" + std::to_string(data.itemCount);
+  s.name = data.name;
+  s.desc = s.kind == EViewKind::Ordinary && data.doubled && !data.bonusDesc.empty() ? data.bonusDesc : data.desc;
+  s.currency = data.priceCurrency;
+  s.price = data.priceAmount.value_or("");
+  s.discountShown = !data.discountedAmount.empty();
+  const int32_t tokens = data.item->PaidTokenCount();
+  s.paidTokenShown = tokens > 0;
+  if (s.paidTokenShown) s.paidToken = std::to_string(tokens);
+  s.soldOut = data.stockRemaining == 0;
+  s.greyed = s.soldOut;
+  s.timerShown = s.soldOut || data.isMonthCard;
+  if (s.timerShown) {
+    s.timerTextShown = data.subscriptionExpireDate > serverNow;
+    if (s.timerTextShown && data.isMonthCard) s.timerText = PlanTimerText(data.subscriptionExpireDate, serverNow, s.soldOut);
+  }
+  return s;
+}
+
+void CL_StorePage_ProductItem::Tint(engine::Transform* root, float factor) {
+  if (!root) return;
+  engine::GameObject* go = root->gameObject();
+  for (engine::Graphic* g : go->GetComponentsInChildren<engine::Graphic>(true))
+    g->color(CColorExtension::toTint(g->color(), factor));
+  for (engine::Outline* o : go->GetComponentsInChildren<engine::Outline>(true))
+    o->effectColor(CColorExtension::toTint(o->effectColor(), factor));
+}
+
+void CL_StorePage_ProductItem::Fill(CL_StorePage_ProductItemView& view, const Shown& s) {
+  using C = ProductData::ECurrency;
+  view.data = _data;
+  StoreItemShow(view.Tag, s.tag);
+  StoreItemShow(view.Doubled, s.doubled);
+  StoreItemShow(view.StockBase, s.stockShown);
+  StoreItemText(view.Stock, s.stock);
+  StoreItemShow(view.PricePayment, s.currency == C::PAYMENT);
+  StoreItemShow(view.PriceItem, s.currency != C::PAYMENT);
+  StoreItemShow(view.PriceItem_Coin, s.currency == C::COIN);
+  StoreItemShow(view.PriceItem_ZCoin, s.currency == C::ZCOIN);
+  StoreItemShow(view.PriceItem_MagicBar, s.currency == C::MAGICBAR || s.currency == C::MAGICBAR_PAID);
+  StoreItemText(s.currency == C::PAYMENT ? view.PricePaymentAmount : view.PriceItemAmount, s.price);
+  StoreItemShow(view.PriceDiscount, s.discountShown);
+  if (s.discountShown) {
+    StoreItemText(view.DiscountedAmount, _data->discountedAmount);
+    StoreItemText(view.Discount, _data->discount);
+  }
+  StoreItemShow(view.PaidTokenGameObject, s.paidTokenShown);
+  StoreItemText(view.PaidTokenAmount, s.paidToken);
+  const bool unit = _data->item->Category == "Unit";
+  const bool pack = _data->item->Category == "Pack";
+  StoreItemShow(view.ProductData_item, !unit);
+  StoreItemShow(view.ProductData_char, unit);
+  StoreItemShow(view.ProductData_pack, pack);
+  StoreItemShow(view.ProductData_plan, !pack);
+  StoreItemText(view.CharName, unit ? s.name : std::string());
+  StoreItemShow(view.ItemCount.Get() ? engine::Ref<engine::GameObject>(view.ItemCount->gameObject()) : engine::Ref<engine::GameObject>(),
+                !s.itemCount.empty());
+  StoreItemText(view.ItemCount, s.itemCount);
+  StoreItemText(view.ItemName, s.name);
+  StoreItemText(view.Desc, s.desc);
+  StoreItemShow(view.SoldOutSet, s.soldOut);
+}
+
+void CL_StorePage_ProductItem::OnSetData(const std::shared_ptr<ProductItemData>& model, int32_t) {
+  _data = model ? model->productData : nullptr;
+  if (!_data) return;
+  const Shown s = Describe(*_data, CGameServer::ServerTime());
+  if (s.kind == EViewKind::None) return;  // a category the entry has no view for changes nothing
+  shown_ = s;
+  CL_StorePage_ProductItemView* view = (s.kind == EViewKind::Ordinary ? productItemTypeOrdinary : productItemTypePlan).Get();
+  CL_StorePage_ProductItemView* other = (s.kind == EViewKind::Ordinary ? productItemTypePlan : productItemTypeOrdinary).Get();
+  if (!view) return;
+  // The greyed state is read back from the view's reference text, so a pooled entry that showed
+  // a sold-out product is restored once and never darkened twice.
+  engine::Text* reference = (s.kind == EViewKind::Ordinary ? view->ItemCount : view->Stock).Get();
+  if (reference) {
+    const engine::Color c = reference->color();
+    const float d = (c.r - 1) * (c.r - 1) + (c.g - 1) * (c.g - 1) + (c.b - 1) * (c.b - 1) + (c.a - 1) * (c.a - 1);
+    colorAltered = d >= 1e-10f;
+  }
+  view->callback = model->callback;
+  Fill(*view, s);
+  StoreItemShow(Timer, s.timerShown);
+  if (engine::Text* t = TimerText.Get()) {
+    t->gameObject()->SetActive(s.timerTextShown);
+    t->text(s.timerText);
+  }
+  if (s.greyed && !colorAltered) {
+    Tint(view->ColorTintToAlter.Get(), 0.5f);
+    colorAltered = true;
+  } else if (!s.greyed && colorAltered) {
+    Tint(view->ColorTintToAlter.Get(), 2.0f);
+    colorAltered = false;
+  }
+  view->gameObject()->SetActive(true);
+  if (other) other->gameObject()->SetActive(false);
+}
+
+void CL_StorePage_ProductScrollView::SetList(const std::vector<std::shared_ptr<CL_StorePage_ProductItemData>>& models) {
+  SetData(models);
+  StoreItemShow(EmptyContent, models.empty());
+}

@@ -1,0 +1,133 @@
+#pragma once
+// One entry of a product list of the store page. It holds two views and shows the one that suits
+// the product: the ordinary view for currency, items and characters, the plan view for packs and
+// monthly or lifetime plans. A view shows the product's texts, stock, price and badges; the entry
+// greys out a sold-out product and shows the time left of a running monthly plan. A press of the
+// buy button of a product that can still be bought goes to the page.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/crypto/CTime.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "lobby/store/ProductData.h"
+#include "ui/widgets/BaseScrollViewItem.h"
+#include "ui/widgets/CUI_ScrollViewLayout.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CL_StorePage_ProductItem;
+
+struct CL_StorePage_ProductItemData : BaseItemModel {
+  std::shared_ptr<const ProductData> productData;
+  std::function<void(std::shared_ptr<const ProductData>)> callback;
+};
+
+// One of the entry's two views; the template fills the objects that its kind uses.
+class CL_StorePage_ProductItemView : public engine::Cloneable<CL_StorePage_ProductItemView, engine::MonoBehaviour> {
+ public:
+  engine::Ref<IUI_Button> PurchaseButton;
+  engine::Ref<engine::GameObject> Tag, Doubled, ProductData_item, ProductData_char, ProductData_pack, ProductData_plan;
+  engine::Ref<engine::Text> ItemCount, ItemName, Desc, CharName;
+  engine::Ref<engine::GameObject> StockBase, SoldOutSet;
+  engine::Ref<engine::Text> Stock;
+  engine::Ref<engine::GameObject> PaidTokenGameObject;
+  engine::Ref<engine::Text> PaidTokenAmount;
+  engine::Ref<engine::GameObject> PricePayment, PriceItem, PriceDiscount, PriceItem_Coin, PriceItem_ZCoin, PriceItem_MagicBar;
+  engine::Ref<engine::Text> PricePaymentAmount, PriceItemAmount, DiscountedAmount, Discount;
+  engine::Ref<engine::Transform> ColorTintToAlter;
+
+  static constexpr auto Fields() {
+    using C = CL_StorePage_ProductItemView;
+    return record::FieldList{
+        CLIENT_FIELD(C, PurchaseButton),     CLIENT_FIELD(C, Tag),              CLIENT_FIELD(C, Doubled),
+        CLIENT_FIELD(C, ProductData_item),   CLIENT_FIELD(C, ProductData_char), CLIENT_FIELD(C, ProductData_pack),
+        CLIENT_FIELD(C, ProductData_plan),   CLIENT_FIELD(C, ItemCount),        CLIENT_FIELD(C, ItemName),
+        CLIENT_FIELD(C, Desc),               CLIENT_FIELD(C, CharName),         CLIENT_FIELD(C, StockBase),
+        CLIENT_FIELD(C, SoldOutSet),         CLIENT_FIELD(C, Stock),            CLIENT_FIELD(C, PaidTokenGameObject),
+        CLIENT_FIELD(C, PaidTokenAmount),    CLIENT_FIELD(C, PricePayment),     CLIENT_FIELD(C, PriceItem),
+        CLIENT_FIELD(C, PriceDiscount),      CLIENT_FIELD(C, PriceItem_Coin),   CLIENT_FIELD(C, PriceItem_ZCoin),
+        CLIENT_FIELD(C, PriceItem_MagicBar), CLIENT_FIELD(C, PricePaymentAmount), CLIENT_FIELD(C, PriceItemAmount),
+        CLIENT_FIELD(C, DiscountedAmount),   CLIENT_FIELD(C, Discount),         CLIENT_FIELD(C, ColorTintToAlter)};
+  }
+
+  std::shared_ptr<const ProductData> data;
+  std::function<void(std::shared_ptr<const ProductData>)> callback;
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  int pressSubscription_ = 0;
+};
+
+class CL_StorePage_ProductItem
+    : public engine::Cloneable<CL_StorePage_ProductItem, BaseScrollViewItem<CL_StorePage_ProductItemData>> {
+ public:
+  using ProductItemData = CL_StorePage_ProductItemData;
+  enum class EViewKind : int32_t { None = 0, Ordinary = 1, Plan = 2 };
+
+  // What the entry shows for a product at the server time now.
+  struct Shown {
+    EViewKind kind = EViewKind::None;
+    bool tag = false, doubled = false;
+    bool stockShown = false;
+    std::string stock;
+    std::string itemCount;  // empty: hidden
+    std::string name, desc;
+    ProductData::ECurrency currency = ProductData::ECurrency::PAYMENT;
+    std::string price;
+    bool discountShown = false;
+    bool paidTokenShown = false;
+    std::string paidToken;
+    bool soldOut = false;
+    bool greyed = false;
+    bool timerShown = false, timerTextShown = false;
+    std::string timerText;
+  };
+  static EViewKind KindOf(const std::string& category);
+  static Shown Describe(const ProductData& data, CTime::LocalDateTime serverNow);
+  // The time-left text of a running plan: days when a whole day or more is left, else hours
+  // (whole hours while the plan can be bought, with their fraction when it cannot).
+  static std::string PlanTimerText(CTime::LocalDateTime expiry, CTime::LocalDateTime serverNow, bool soldOut);
+  // Multiplies the colours of every text, image and outline under root (inactive ones too).
+  static void Tint(engine::Transform* root, float factor);
+
+  CL_StorePage_ProductItem() = default;
+  engine::Ref<CL_StorePage_ProductItemView> productItemTypeOrdinary, productItemTypePlan;
+  engine::Ref<engine::GameObject> Timer;
+  engine::Ref<engine::Text> TimerText;
+
+  static constexpr auto Fields() {
+    using C = CL_StorePage_ProductItem;
+    return record::FieldList{CLIENT_FIELD(C, productItemTypeOrdinary), CLIENT_FIELD(C, productItemTypePlan),
+                             CLIENT_FIELD(C, Timer), CLIENT_FIELD(C, TimerText)};
+  }
+
+  const std::shared_ptr<const ProductData>& Data() const { return _data; }
+  bool ColorAltered() const { return colorAltered; }
+  const Shown& LastShown() const { return shown_; }
+
+ protected:
+  void OnSetData(const std::shared_ptr<ProductItemData>& model, int32_t slotId) override;
+
+ private:
+  void Fill(CL_StorePage_ProductItemView& view, const Shown& shown);
+  std::shared_ptr<const ProductData> _data;
+  bool colorAltered = false;
+  Shown shown_;
+};
+
+class CL_StorePage_ProductScrollView
+    : public engine::Cloneable<CL_StorePage_ProductScrollView, CUI_ScrollViewLayout<CL_StorePage_ProductItem, CL_StorePage_ProductItemData>> {
+ public:
+  engine::Ref<engine::GameObject> EmptyContent;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_StorePage_ProductScrollView, EmptyContent)}; }
+  void SetList(const std::vector<std::shared_ptr<CL_StorePage_ProductItemData>>& models);
+};

@@ -1,0 +1,17 @@
+#include "lobby/store/CL_StorePage_StorePackItem.h"
+
+CLIENT_REGISTER_COMPONENT(CL_StorePage_StorePackItem);
+CLIENT_REGISTER_COMPONENT(CL_StorePage_StorePackScrollView);
+
+void CL_StorePage_StorePackItem::OnSetData(const std::shared_ptr<CL_StorePage_StorePackItemData>& model, int32_t) {
+  _data = model;
+  if (!model || !model->productData) return;
+  if (CL_StorePage_PackItem* pack = _packItem.Get()) pack->SetData(*model->productData, model->bundleSale, model->ProductPurchaseHandler);
+  if (engine::GameObject* g = GoToStoreBtnGroup.Get()) g->SetActive(false);
+  if (engine::GameObject* g = PurchaseBtnGroup.Get()) g->SetActive(true);
+}
+
+void CL_StorePage_StorePackScrollView::SetList(const std::vector<std::shared_ptr<CL_StorePage_StorePackItemData>>& models) {
+  SetData(models);
+  if (engine::GameObject* g = EmptyContent.Get()) g->SetActive(models.empty());
+}
