@@ -1,0 +1,254 @@
+// The friend panel in management mode against the local server: the sample rival's request is
+// listed and accepting it turns it into a friend card; the add-friend check refuses oneself, a
+// friend and a player who has already asked, before anything is sent; a refused flow shows its
+// error box, leaves no loading box open and keeps the lists; names and messages are plain text.
+#include "lobby/social/friends/CFriendSelectPage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
+#include "engine/app/Resources.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "core/device/CPlayerPrefs.h"
+#include "engine/tween/Tween.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CL_FriendNotification.h"
+#include "lobby/shell/CL_SubPageList.h"
+#include "lobby/social/friends/CL_FriendPage.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/GameDatabase.h"
+#include "server/game/FriendStore.h"
+#include "server/game/PlayerStore.h"
+#include "server/game/PvpStore.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace friendpagetest {
+
+using server::FriendStore;
+
+class FriendManagementTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    lobby_testing::UseSampleTables(resources_.path());
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    for (const char* id : {CFriendSelectPage::kTemplateId, "Lobby_FriendPage", "Lobby_FriendSelectPage"})
+      lobby_testing::WriteContentTemplate(resources_.path(), id);
+    CPlayerSetting::Language("en");
+    static int runs = 0;
+    account_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(++runs);
+    const std::string id = LogIn(Account());
+    ASSERT_FALSE(id.empty());
+    self_ = id;
+    OnServer([&](server::GameDatabase::Transaction& t) { rival_ = std::to_string(server::PvpStore::EnsureSampleRival(t, 0)); });
+    Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
+    CPlayerSetting::Language("en");
+    lobby = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
+    Run(CFriendSelectPage::CreateInstance());
+    page = CFriendSelectPage::Instance();
+    ASSERT_NE(page, nullptr);
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  // Another player, made on the server alone: the client stays logged in as the fixture's player.
+  std::string MakePlayer(const std::string& name) {
+    int64_t id = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("INSERT INTO players (id, account, created_ms) VALUES ((SELECT MAX(id) + 1 FROM players), ?1, 0)")
+          .Bind(1, Account() + "_" + name)
+          .Run();
+      id = t.LastInsertId();
+      auto account = server::PlayerStore::Load(t, id, 0);
+      account.name = name;
+      server::PlayerStore::Store(t, account);
+    });
+    return std::to_string(id);
+  }
+  // A fresh account per run: the suite's server keeps its players, also across repeats.
+  std::string Account() const { return account_; }
+  void OnServer(const std::function<void(server::GameDatabase::Transaction&)>& fn) {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write(fn);
+  }
+  void Open() {
+    CFriendSelectPage::CFriendPageParam param;
+    param.ShowFriendManagement = true;
+    param.ShowStranger = false;
+    param.ShowFriendWithAnyChance = true;
+    param.ShowSupportClassSelection = false;
+    param.ResetAll = true;
+    Run(page->SetUp(std::move(param)));
+    page->Show(true, false);
+  }
+  // Waits until the flow started has ended: what it shows at its end, then no loading box open.
+  void Settle(const std::function<bool()>& shown) {
+    ASSERT_TRUE(StepUntil(shown));
+    ASSERT_TRUE(StepUntil([] { return CGlobalManager::UIUtility()->LoadingBoxIdList.empty(); }));
+    StepFrames(2);
+  }
+  bool BoxOpen() { return !CGlobalManager::UIUtility()->OpenBoxes().empty(); }
+  std::vector<std::string> Ids(const std::vector<std::shared_ptr<CFriendSelectPage::FriendUserData>>& users) {
+    std::vector<std::string> out;
+    for (const auto& u : users) out.push_back(u->AccountInfo->PlayerId);
+    return out;
+  }
+  std::string OpenBoxText() {
+    auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+    return boxes.empty() ? std::string() : boxes.back()->MessageText();
+  }
+  void DismissBoxes() {
+    for (CUI_MessageBox* box : CGlobalManager::UIUtility()->OpenBoxes()) box->Dismiss();
+    StepFrames(2);
+  }
+
+  engine::TempDir resources_;
+  CLobbyManager* lobby = nullptr;
+  CFriendSelectPage* page = nullptr;
+  std::string account_, self_, rival_;
+};
+
+TEST_F(FriendManagementTest, TheRivalsRequestIsListedAndAcceptingItMakesAFriendCard) {
+  Open();
+  ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
+  EXPECT_TRUE(page->FriendCards().empty());
+  engine::Transform* root = page->transform();
+  ASSERT_TRUE(root->Find("Manage/Requests/Card0")->gameObject()->activeSelf());
+  EXPECT_TRUE(root->Find("Manage/Friends/Empty")->gameObject()->activeSelf()) << "no friend yet";
+  EXPECT_FALSE(root->Find("List")->gameObject()->activeSelf()) << "the selection rows belong to the other mode";
+
+  page->AcceptRequest(0);
+  Settle([&] { return !page->FriendCards().empty(); });
+  EXPECT_EQ(Ids(page->FriendCards()), std::vector<std::string>{rival_});
+  EXPECT_TRUE(page->RequestCards().empty());
+  EXPECT_TRUE(root->Find("Manage/Friends/Card0")->gameObject()->activeSelf());
+  EXPECT_TRUE(root->Find("Manage/Requests/Empty")->gameObject()->activeSelf());
+  EXPECT_EQ(OpenBoxText(), "") << "an accepted request shows no message";
+  bool both = false;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    both = FriendStore::Has(t, std::stoll(self_), std::stoll(rival_), FriendStore::Relation::Friend) &&
+           FriendStore::Has(t, std::stoll(rival_), std::stoll(self_), FriendStore::Relation::Friend);
+  });
+  EXPECT_TRUE(both);
+}
+
+TEST_F(FriendManagementTest, TheAddFriendCheckRefusesBeforeSendingAndARequestIsSentOtherwise) {
+  const std::string friendId = MakePlayer("Fern");
+  const std::string other = MakePlayer("Oswin");
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    FriendStore::Put(t, std::stoll(self_), std::stoll(friendId), FriendStore::Relation::Friend, 1);
+    FriendStore::Put(t, std::stoll(friendId), std::stoll(self_), FriendStore::Relation::Friend, 1);
+  });
+  Open();
+  struct Case {
+    std::string id;
+    const char* refusal;
+  } cases[] = {
+      {self_, "Lobby.Friend.Error_CannotRequestSelf"},
+      {friendId, "Lobby.Friend.Error_CannotRequestFriend"},
+      {rival_, "Lobby.Friend.Error_CannotCounterRequest"},
+  };
+  auto friendRequests = [&] {
+    size_t n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path.find("UserFriendList/API_friend") != std::string::npos;
+    return n;
+  };
+  const size_t before = friendRequests();
+  for (const auto& c : cases) {
+    EXPECT_EQ(page->OnAddFriend(c.id), c.refusal) << c.id;
+    EXPECT_EQ(OpenBoxText(), CLocalizationManager::GetString(c.refusal)) << c.id;
+    DismissBoxes();
+  }
+  StepFrames(3);
+  EXPECT_EQ(friendRequests(), before) << "a refusal sends nothing";
+
+  EXPECT_EQ(page->OnAddFriend(other), "");
+  Settle([&] { return BoxOpen(); });
+  EXPECT_EQ(OpenBoxText(), "Friend request sent");
+  DismissBoxes();
+  bool asked = false;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    asked = FriendStore::Has(t, std::stoll(other), std::stoll(self_), FriendStore::Relation::Request);
+  });
+  EXPECT_TRUE(asked);
+  // The same request again: the server refuses it, the box names the error, the lists stay.
+  EXPECT_EQ(page->OnAddFriend(other), "");
+  Settle([&] { return BoxOpen(); });
+  EXPECT_NE(OpenBoxText(), "") << "the error box";
+  EXPECT_NE(OpenBoxText(), "Friend request sent");
+  EXPECT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
+  EXPECT_EQ(Ids(page->FriendCards()), std::vector<std::string>{friendId});
+}
+
+TEST_F(FriendManagementTest, NamesAndMessagesWithTagsArePlainTextOnTheCards) {
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto account = server::PlayerStore::Load(t, std::stoll(rival_), 0);
+    account.name = "<color=red>Rook</color>";
+    server::PlayerStore::Store(t, account);
+  });
+  Open();
+  ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
+  auto* name = page->transform()->Find("Manage/Requests/Card0/Name")->gameObject()->GetComponent<engine::Text>();
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), "<color=red>Rook</color>");
+  EXPECT_FALSE(name->supportRichText());
+}
+
+TEST_F(FriendManagementTest, TheHubTypesItsGreetingAfreshOnEachVisitAndItsFriendButtonShowsTheWaitingRequest) {
+  auto go = [](const char* url) {
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    CUI_URL::Go(url, cson);
+  };
+  // The lobby shell's friend check, which keeps the bubbles' flags.
+  engine::GameObject::Create("FriendCheck")->AddComponent<CL_FriendNotification>();
+  go("Lobby/Friend");
+  ASSERT_TRUE(StepUntil([] { return CL_FriendPage::Instance() && CL_FriendPage::Instance()->gameObject()->activeInHierarchy(); }));
+  CL_FriendPage* hub = CL_FriendPage::Instance();
+  const std::string greeting = CLocalizationManager::GetString("Lobby.Friend.Main.Dialog");
+  ASSERT_TRUE(hub->Dialog);
+  ASSERT_TRUE(StepUntil([&] { return hub->Dialog->text() == greeting; })) << "typed out in full";
+  // The list's buttons: the friend button's bubble shows for the rival's request, the support
+  // button never has one.
+  CL_SubPageList* list = hub->SubPageList.Get();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->ButtonList.size(), 3u);
+  ASSERT_TRUE(StepUntil([&] { return list->ButtonList[1]->Bubble->activeSelf(); }));
+  EXPECT_FALSE(list->ButtonList[2]->Bubble->activeSelf());
+
+  // A second visit starts from an empty line with one typing tween.
+  go("Lobby/Friend");
+  StepFrames(2);
+  EXPECT_NE(hub->Dialog->text(), greeting);
+  EXPECT_TRUE(hub->DialogTextTween && !hub->DialogTextTween->IsComplete());
+
+  // The friend page's address skips the hub's own view and shows the panel with the request.
+  go("Lobby/Friend/FriendSelect");
+  ASSERT_TRUE(StepUntil([] { return CFriendSelectPage::Instance() && CFriendSelectPage::Instance()->IsShowing(); }));
+  ASSERT_TRUE(StepUntil([] { return !CFriendSelectPage::Instance()->RequestCards().empty(); }));
+  EXPECT_FALSE(hub->SubPageList->gameObject()->activeSelf());
+  EXPECT_EQ(hub->Dialog->text(), "");
+  EXPECT_EQ(Ids(CFriendSelectPage::Instance()->RequestCards()), std::vector<std::string>{rival_});
+  EXPECT_TRUE(CFriendSelectPage::Instance()->ManagementMode());
+}
+
+}  // namespace friendpagetest
