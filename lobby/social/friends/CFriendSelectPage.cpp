@@ -10,6 +10,7 @@
 #include "engine/object/GameObject.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/social/friends/CFriendSelectPage_SortingBox.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/LobbyCanvasInstance.h"
@@ -123,6 +124,8 @@ void CFriendSelectPage::BindManagement() {
     relay("Manage/Requests/Card" + std::to_string(i) + "/Accept", [i](CFriendSelectPage& page) { page.AcceptRequest(i); });
     relay("Manage/Requests/Card" + std::to_string(i) + "/Delete", [i](CFriendSelectPage& page) { page.DeleteRequest(i); });
   }
+  if (engine::Transform* t = root->Find("Manage/Friends/Sort"))
+    SortingBox = engine::Ref<CFriendSelectPage_SortingBox>(t->gameObject()->GetComponent<CFriendSelectPage_SortingBox>());
   if (engine::Transform* t = root->Find("Manage/Friends/Empty")) noFriend_ = engine::Ref<engine::GameObject>(t->gameObject());
   if (engine::Transform* t = root->Find("Manage/Requests/Empty")) noRequest_ = engine::Ref<engine::GameObject>(t->gameObject());
 }
@@ -141,6 +144,11 @@ engine::IEnumerator CFriendSelectPage::SetUp(CFriendPageParam param) {
     // A failed fetch shows nothing here: the panel lists what the player state holds.
     if (CGameServer* server = CGlobalManager::GameServer()) co_yield server->FriendList()->API_Fetch()->Request();
     if (self) co_yield self->SetFriendList();
+    if (self)
+      if (CFriendSelectPage_SortingBox* sorting = self->SortingBox.Get())
+        sorting->SetUp([self] {
+          if (CFriendSelectPage* page = self.Get()) page->RedrawManagement();
+        });
     if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
     co_return;
   }
@@ -248,9 +256,9 @@ void CFriendSelectPage::RedrawManagement() {
         continue;
       _friendCards.push_back(user);
     }
-    std::stable_sort(_friendCards.begin(), _friendCards.end(), [](const auto& a, const auto& b) {
-      return a->CompareTo(*b, FriendUserData::EUserDataSortOption::PlayerLogin_Desc, 0) < 0;
-    });
+    const auto option = SortingBox ? SortingBox->currentOption : FriendUserData::EUserDataSortOption::PlayerLogin_Desc;
+    std::stable_sort(_friendCards.begin(), _friendCards.end(),
+                     [option](const auto& a, const auto& b) { return a->CompareTo(*b, option, 0) < 0; });
     for (const auto& entry : requestList)
       if (auto user = player->UserList()->GetUserInCache(entry.UserId, false); user && user->AccountInfo)
         _requestCards.push_back(user);

@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo_CFriendList.h"
 
+class CFriendSelectPage_SortingBox;
 class CUI_UGUIButton;
 
 class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
@@ -115,6 +116,9 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   };
   std::vector<Card> friendCards_, requestCards_;
   engine::Ref<engine::GameObject> manage_, noFriend_, noRequest_;
+ public:
+  // The friend list's sort order; a press re-sorts the last gathered entries without a request.
+  engine::Ref<CFriendSelectPage_SortingBox> SortingBox;
 };
 
 CLIENT_ENUM(CFriendSelectPage::SupportSource, Friend, Guild);

@@ -20,6 +20,7 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CL_FriendNotification.h"
 #include "lobby/shell/CL_SubPageList.h"
+#include "lobby/social/friends/CFriendSelectPage_SortingBox.h"
 #include "lobby/social/friends/CL_FriendPage.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -71,7 +72,7 @@ class FriendManagementTest : public playertest::LocalServerFixture {
     engine::Resources::SetRoot("");
   }
   // Another player, made on the server alone: the client stays logged in as the fixture's player.
-  std::string MakePlayer(const std::string& name) {
+  std::string MakePlayer(const std::string& name, int64_t lastLoginMs = 0) {
     int64_t id = 0;
     OnServer([&](server::GameDatabase::Transaction& t) {
       t.Prepare("INSERT INTO players (id, account, created_ms) VALUES ((SELECT MAX(id) + 1 FROM players), ?1, 0)")
@@ -80,6 +81,7 @@ class FriendManagementTest : public playertest::LocalServerFixture {
       id = t.LastInsertId();
       auto account = server::PlayerStore::Load(t, id, 0);
       account.name = name;
+      account.lastLoginMs = lastLoginMs;
       server::PlayerStore::Store(t, account);
     });
     return std::to_string(id);
@@ -199,17 +201,50 @@ TEST_F(FriendManagementTest, TheAddFriendCheckRefusesBeforeSendingAndARequestIsS
   EXPECT_EQ(Ids(page->FriendCards()), std::vector<std::string>{friendId});
 }
 
-TEST_F(FriendManagementTest, NamesAndMessagesWithTagsArePlainTextOnTheCards) {
+TEST_F(FriendManagementTest, TheSortingBoxCyclesItsSixOrdersAndReSortsWithoutARequest) {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::string early = MakePlayer("Early", now - 3600000);
+  const std::string late = MakePlayer("Late", now - 60000);
   OnServer([&](server::GameDatabase::Transaction& t) {
-    auto account = server::PlayerStore::Load(t, std::stoll(rival_), 0);
-    account.name = "<color=red>Rook</color>";
-    server::PlayerStore::Store(t, account);
+    for (const std::string& id : {early, late}) {
+      FriendStore::Put(t, std::stoll(self_), std::stoll(id), FriendStore::Relation::Friend, 1);
+      FriendStore::Put(t, std::stoll(id), std::stoll(self_), FriendStore::Relation::Friend, 1);
+    }
   });
   Open();
-  ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
-  auto* name = page->transform()->Find("Manage/Requests/Card0/Name")->gameObject()->GetComponent<engine::Text>();
+  CFriendSelectPage_SortingBox* box = page->SortingBox.Get();
+  ASSERT_NE(box, nullptr);
+  auto* label = box->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
+  EXPECT_EQ(label->text(), "Last login (newest)");
+  EXPECT_EQ(Ids(page->FriendCards()), (std::vector<std::string>{late, early}));
+  const size_t sent = srv_.Requests().size();
+  box->Next();
+  EXPECT_EQ(label->text(), "Last login (oldest)");
+  EXPECT_EQ(Ids(page->FriendCards()), (std::vector<std::string>{early, late}));
+  for (int i = 1; i < CFriendSelectPage_SortingBox::kOptions; ++i) box->Next();
+  EXPECT_EQ(box->currentOption, CFriendSelectPage_SortingBox::EUserDataSortOption::PlayerLogin_Desc) << "six presses go round";
+  EXPECT_EQ(Ids(page->FriendCards()), (std::vector<std::string>{late, early}));
+  EXPECT_EQ(srv_.Requests().size(), sent) << "sorting asks the server nothing";
+}
+
+TEST_F(FriendManagementTest, NamesAndMessagesWithTagsArePlainTextOnTheCards) {
+  // A player of its own: the sample rival is shared by the suite's tests.
+  const std::string tagged = MakePlayer("<color=red>Tess</color>");
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    FriendStore::Put(t, std::stoll(self_), std::stoll(tagged), FriendStore::Relation::Request, 2);
+  });
+  Open();
+  const auto ids = Ids(page->RequestCards());
+  ASSERT_EQ(ids.size(), 2u);
+  const size_t card = ids[0] == tagged ? 0 : 1;
+  ASSERT_EQ(ids[card], tagged);
+  auto* name = page->transform()
+                   ->Find("Manage/Requests/Card" + std::to_string(card) + "/Name")
+                   ->gameObject()
+                   ->GetComponent<engine::Text>();
   ASSERT_NE(name, nullptr);
-  EXPECT_EQ(name->text(), "<color=red>Rook</color>");
+  EXPECT_EQ(name->text(), "<color=red>Tess</color>");
   EXPECT_FALSE(name->supportRichText());
 }
 
