@@ -10,6 +10,7 @@
 #include "engine/object/GameObject.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/social/friends/CFriendSelectPage_SearchPlayer.h"
 #include "lobby/social/friends/CFriendSelectPage_SortingBox.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -124,6 +125,8 @@ void CFriendSelectPage::BindManagement() {
     relay("Manage/Requests/Card" + std::to_string(i) + "/Accept", [i](CFriendSelectPage& page) { page.AcceptRequest(i); });
     relay("Manage/Requests/Card" + std::to_string(i) + "/Delete", [i](CFriendSelectPage& page) { page.DeleteRequest(i); });
   }
+  if (engine::Transform* t = root->Find("Manage/Search"))
+    SearchPlayer = engine::Ref<CFriendSelectPage_SearchPlayer>(t->gameObject()->GetComponent<CFriendSelectPage_SearchPlayer>());
   if (engine::Transform* t = root->Find("Manage/Friends/Sort"))
     SortingBox = engine::Ref<CFriendSelectPage_SortingBox>(t->gameObject()->GetComponent<CFriendSelectPage_SortingBox>());
   if (engine::Transform* t = root->Find("Manage/Friends/Empty")) noFriend_ = engine::Ref<engine::GameObject>(t->gameObject());
@@ -149,6 +152,14 @@ engine::IEnumerator CFriendSelectPage::SetUp(CFriendPageParam param) {
         sorting->SetUp([self] {
           if (CFriendSelectPage* page = self.Get()) page->RedrawManagement();
         });
+    if (self)
+      if (CFriendSelectPage_SearchPlayer* search = self->SearchPlayer.Get()) {
+        search->cFriendSelectPage = self;
+        search->OnAddFriend = [self](const std::string& id) {
+          if (CFriendSelectPage* page = self.Get()) page->OnAddFriend(id);
+        };
+        if (self->_param.ResetAll) search->Reset();
+      }
     if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
     co_return;
   }
@@ -298,6 +309,7 @@ std::string CFriendSelectPage::OnAddFriend(const std::string& id) {
     return refusal;
   }
   StartFlow(EFlow::SendRequest, id);
+  if (CFriendSelectPage_SearchPlayer* search = SearchPlayer.Get()) search->Reset();
   return {};
 }
 

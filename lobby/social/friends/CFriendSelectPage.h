@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo_CFriendList.h"
 
+class CFriendSelectPage_SearchPlayer;
 class CFriendSelectPage_SortingBox;
 class CUI_UGUIButton;
 
@@ -119,6 +120,8 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
  public:
   // The friend list's sort order; a press re-sorts the last gathered entries without a request.
   engine::Ref<CFriendSelectPage_SortingBox> SortingBox;
+  // The search for another player by id.
+  engine::Ref<CFriendSelectPage_SearchPlayer> SearchPlayer;
 };
 
 CLIENT_ENUM(CFriendSelectPage::SupportSource, Friend, Guild);

@@ -20,6 +20,8 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CL_FriendNotification.h"
 #include "lobby/shell/CL_SubPageList.h"
+#include "engine/ui/EventSystem.h"
+#include "lobby/social/friends/CFriendSelectPage_SearchPlayer.h"
 #include "lobby/social/friends/CFriendSelectPage_SortingBox.h"
 #include "lobby/social/friends/CL_FriendPage.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -226,6 +228,44 @@ TEST_F(FriendManagementTest, TheSortingBoxCyclesItsSixOrdersAndReSortsWithoutARe
   EXPECT_EQ(box->currentOption, CFriendSelectPage_SortingBox::EUserDataSortOption::PlayerLogin_Desc) << "six presses go round";
   EXPECT_EQ(Ids(page->FriendCards()), (std::vector<std::string>{late, early}));
   EXPECT_EQ(srv_.Requests().size(), sent) << "sorting asks the server nothing";
+}
+
+TEST_F(FriendManagementTest, TheSearchShowsTheFoundPlayerDimsWhatThePageWouldRefuseAndSendsThroughTheCheck) {
+  const std::string other = MakePlayer("Quill");
+  Open();
+  CFriendSelectPage_SearchPlayer* search = page->SearchPlayer.Get();
+  ASSERT_NE(search, nullptr);
+  auto find = [&](const std::string& id) {
+    search->SearchBar->text(id);
+    Run(search->SearchCor());
+  };
+  auto dimmed = [&] { return search->transform()->Find("Result/Request/Dim")->gameObject()->activeSelf(); };
+  struct Case {
+    std::string id;
+    bool found, dim;
+  } cases[] = {
+      {other, true, false},
+      {rival_, true, true},      // he has asked already
+      {self_, true, true},       // oneself
+      {"999999999999", false, false},
+      {"no id", false, false},   // not an id: nobody, and no error box
+  };
+  for (const auto& c : cases) {
+    find(c.id);
+    EXPECT_EQ(search->PlayerResult->activeSelf(), c.found) << c.id;
+    EXPECT_EQ(search->PlayerNotFound->activeSelf(), !c.found) << c.id;
+    if (c.found) EXPECT_EQ(dimmed(), c.dim) << c.id;
+    EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << c.id;
+  }
+  find(other);
+  auto* name = search->transform()->Find("Result/Name")->gameObject()->GetComponent<engine::Text>();
+  EXPECT_EQ(name->text(), "Quill");
+  // The card's button runs the page's check, which passes, sends and empties the search.
+  search->RequestPressed();
+  EXPECT_FALSE(search->PlayerResult->activeSelf());
+  EXPECT_EQ(search->SearchBar->text(), "");
+  Settle([&] { return BoxOpen(); });
+  EXPECT_EQ(OpenBoxText(), "Friend request sent");
 }
 
 TEST_F(FriendManagementTest, NamesAndMessagesWithTagsArePlainTextOnTheCards) {
