@@ -30,13 +30,13 @@ std::unique_ptr<icu::RegexPattern> Compile(const char* pattern) {
 }
 
 // Every rich-text tag.
-const std::regex& AnyTag() {
+const std::regex& ChatAnyTag() {
   static const std::regex pattern("<[^>]*>");
   return pattern;
 }
 
 // The data of a system message, split at ",", as format arguments.
-std::vector<CompositeFormat::Value> SplitArguments(const std::string& data) {
+std::vector<CompositeFormat::Value> ChatSystemArguments(const std::string& data) {
   std::vector<CompositeFormat::Value> out;
   size_t start = 0;
   while (true) {
@@ -135,7 +135,7 @@ std::string ChatUtils::FormatMessage(const CL_ChatMessageModel& model, bool incl
       body = "[" + CLocalizationManager::GetString("Lobby.Chat.Sticker") + "]";
       break;
     case ChatMessageType::System: {
-      const auto args = SplitArguments(model.MetaData);
+      const auto args = ChatSystemArguments(model.MetaData);
       body = CompositeFormat::FormatLenient(CLocalizationManager::GetString(model.Message), args);
       break;
     }
@@ -143,10 +143,10 @@ std::string ChatUtils::FormatMessage(const CL_ChatMessageModel& model, bool incl
       break;
   }
   std::string author = model.AuthorName;
-  if (removeTagFromName) author = std::regex_replace(author, AnyTag(), "");
+  if (removeTagFromName) author = std::regex_replace(author, ChatAnyTag(), "");
   if (model.MessageType == ChatMessageType::System)
     author = CLocalizationManager::GetString("Lobby.Chat.AuthorName." + model.AuthorName);
-  if (removeTagFromMessage) body = std::regex_replace(body, AnyTag(), "");
+  if (removeTagFromMessage) body = std::regex_replace(body, ChatAnyTag(), "");
   std::string line;
   if (includeChannelName) {
     const CompositeFormat::Value args[] = {channel, author, body};

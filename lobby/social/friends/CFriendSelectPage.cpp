@@ -32,7 +32,7 @@ namespace {
 using Friends = CPlayerInfo::CFriendList;
 constexpr const char* kClassNames[] = {"Any", "Sword", "Bow", "Wand", "Book"};
 // A localised text with one argument: a text that cannot be read as a format stays as written.
-std::string Lenient(const std::string& format, std::string arg) {
+std::string FriendTextWithArg(const std::string& format, std::string arg) {
   const CompositeFormat::Value args[] = {CompositeFormat::Value(std::move(arg))};
   return CompositeFormat::FormatLenient(format, args);
 }
@@ -119,6 +119,12 @@ void CFriendSelectPage::BindManagement() {
   };
   bindCards("Friends", kFriendCards, friendCards_);
   bindCards("Requests", kRequestCards, requestCards_);
+  for (int32_t c = 0; c < 5; ++c) {
+    const auto cls = static_cast<FriendSupportClass>(c);
+    relay(std::string("Manage/Friends/Classes/") + kClassNames[c], [cls](CFriendSelectPage& page) { page.SelectFriendListClass(cls); });
+    relay(std::string("Manage/Requests/Classes/") + kClassNames[c],
+          [cls](CFriendSelectPage& page) { page.SelectFriendRequestClass(cls); });
+  }
   for (int32_t i = 0; i < static_cast<int32_t>(friendCards_.size()); ++i)
     relay("Manage/Friends/Card" + std::to_string(i) + "/Remove", [i](CFriendSelectPage& page) { page.AskRemoveFriend(i); });
   for (int32_t i = 0; i < static_cast<int32_t>(requestCards_.size()); ++i) {
@@ -258,6 +264,7 @@ void CFriendSelectPage::RedrawManagement() {
   const std::string self = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
   _friendCards.clear();
   _requestCards.clear();
+  bool anyFriend = false;
   if (player) {
     for (const auto& entry : friendList) {
       if (entry.FriendType == Friends::EFriendType::STRANGER && !_param.ShowStranger) continue;
@@ -265,6 +272,12 @@ void CFriendSelectPage::RedrawManagement() {
       if (!user || !user->AccountInfo || user->AccountInfo->PlayerId == self) continue;
       if (!_param.ShowFriendWithAnyChance && entry.Chance <= 0 && user->AccountInfo->LastLoginTime <= entry.UpdateTime)
         continue;
+      // The empty-list message counts the friends before the class filter.
+      anyFriend = true;
+      if (_currentFriendListSupportClass != FriendSupportClass::Any) {
+        auto support = user->GetSupportUnit(static_cast<int32_t>(_currentFriendListSupportClass));
+        if (!support || !support->Unit) continue;
+      }
       _friendCards.push_back(user);
     }
     const auto option = SortingBox ? SortingBox->currentOption : FriendUserData::EUserDataSortOption::PlayerLogin_Desc;
@@ -272,7 +285,7 @@ void CFriendSelectPage::RedrawManagement() {
                      [option](const auto& a, const auto& b) { return a->CompareTo(*b, option, 0) < 0; });
     for (const auto& entry : requestList)
       if (auto user = player->UserList()->GetUserInCache(entry.UserId, false); user && user->AccountInfo)
-        _requestCards.push_back(user);
+        if (user->GetSupportUnit(static_cast<int32_t>(_currentFriendRequestSupportClass))) _requestCards.push_back(user);
   }
   auto fill = [](std::vector<Card>& cards, const std::vector<std::shared_ptr<FriendUserData>>& users) {
     for (size_t i = 0; i < cards.size(); ++i) {
@@ -282,14 +295,24 @@ void CFriendSelectPage::RedrawManagement() {
       const auto& account = users[i]->AccountInfo;
       if (engine::Text* t = cards[i].name.Get()) t->text(account->PlayerName());
       if (engine::Text* t = cards[i].level.Get())
-        t->text(Lenient(CLocalizationManager::GetString("Lobby.Friend.Level"), std::to_string(account->PlayerLevel())));
+        t->text(FriendTextWithArg(CLocalizationManager::GetString("Lobby.Friend.Level"), std::to_string(account->PlayerLevel())));
       if (engine::Text* t = cards[i].message.Get()) t->text(account->PlayerMessage());
     }
   };
   fill(friendCards_, _friendCards);
   fill(requestCards_, _requestCards);
-  if (engine::GameObject* go = noFriend_.Get()) go->SetActive(_friendCards.empty());
+  if (engine::GameObject* go = noFriend_.Get()) go->SetActive(!anyFriend);
   if (engine::GameObject* go = noRequest_.Get()) go->SetActive(_requestCards.empty());
+}
+
+void CFriendSelectPage::SelectFriendListClass(FriendSupportClass supportClass) {
+  _currentFriendListSupportClass = supportClass;
+  StartCoroutine(SetFriendList());
+}
+
+void CFriendSelectPage::SelectFriendRequestClass(FriendSupportClass supportClass) {
+  _currentFriendRequestSupportClass = supportClass;
+  StartCoroutine(SetFriendList());
 }
 
 std::string CFriendSelectPage::OnAddFriend(const std::string& id) {
@@ -330,7 +353,7 @@ void CFriendSelectPage::AskRemoveFriend(int32_t card) {
   CUI_Utility* ui = CGlobalManager::UIUtility();
   if (!ui) return;
   const std::string text =
-      Lenient(CLocalizationManager::GetString("Lobby.Friend.Mess_DeleteFriend"), account->PlayerName());
+      FriendTextWithArg(CLocalizationManager::GetString("Lobby.Friend.Mess_DeleteFriend"), account->PlayerName());
   ui->MessageBox(text, CUI_MessageBox::MessageBoxType::YES_NO, [id](CUI_MessageBox* box, CUI_MessageBox::Result result) {
     if (box) box->Dismiss();
     if (result != CUI_MessageBox::Result::YES) return;

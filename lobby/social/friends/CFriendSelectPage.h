@@ -34,8 +34,8 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
 
   using FriendListData = CPlayerInfo::CFriendList::CFriendListData;
   // Cards management mode shows at most.
-  static constexpr int32_t kFriendCards = 4;
-  static constexpr int32_t kRequestCards = 3;
+  static constexpr int32_t kFriendCards = 3;
+  static constexpr int32_t kRequestCards = 2;
   // The server flows of management mode, each naming the other player.
   enum class EFlow : int32_t { RemoveFriend = 0, CancelRequest = 1, AcceptRequest = 2, SendRequest = 3 };
 
@@ -71,6 +71,12 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   const std::vector<FriendListData>& RequestEntries() const { return requestList; }
   const std::vector<std::shared_ptr<FriendUserData>>& FriendCards() const { return _friendCards; }
   const std::vector<std::shared_ptr<FriendUserData>>& RequestCards() const { return _requestCards; }
+  // Management mode's class filters: a friend is listed only with a support unit of the friend
+  // list's class (all with Any), a request only with a support slot of the request list's class.
+  void SelectFriendListClass(FriendSupportClass supportClass);
+  void SelectFriendRequestClass(FriendSupportClass supportClass);
+  FriendSupportClass FriendListClass() const { return _currentFriendListSupportClass; }
+  FriendSupportClass FriendRequestClass() const { return _currentFriendRequestSupportClass; }
   // Reads the lists from the player state, loads the players they name and redraws.
   engine::IEnumerator SetFriendList();
   // Checks a friend request before it is sent: the text id of the box that refuses it, or empty
@@ -110,6 +116,8 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   engine::Ref<engine::Text> empty_;
 
   std::vector<FriendListData> friendList, requestList;
+  FriendSupportClass _currentFriendListSupportClass = FriendSupportClass::Any;
+  FriendSupportClass _currentFriendRequestSupportClass = FriendSupportClass::Any;
   std::vector<std::shared_ptr<FriendUserData>> _friendCards, _requestCards;
   struct Card {
     engine::Ref<engine::GameObject> root;

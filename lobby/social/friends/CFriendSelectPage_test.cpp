@@ -33,10 +33,12 @@
 #include "server/game/FriendStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
+#include "server/game/UnitStore.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace friendpagetest {
 
@@ -268,10 +270,29 @@ TEST_F(FriendManagementTest, TheSearchShowsTheFoundPlayerDimsWhatThePageWouldRef
   EXPECT_EQ(OpenBoxText(), "Friend request sent");
 }
 
+TEST_F(FriendManagementTest, AFriendWithoutAUnitOfTheChosenClassLeavesTheListButNotForTheEmptyMessage) {
+  const std::string bare = MakePlayer("Bare");  // made on the server alone: lends no unit
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    FriendStore::Put(t, std::stoll(self_), std::stoll(bare), FriendStore::Relation::Friend, 1);
+    FriendStore::Put(t, std::stoll(bare), std::stoll(self_), FriendStore::Relation::Friend, 1);
+  });
+  Open();
+  engine::GameObject* empty = page->transform()->Find("Manage/Friends/Empty")->gameObject();
+  ASSERT_EQ(Ids(page->FriendCards()), std::vector<std::string>{bare}) << "with Any every friend stays";
+  page->transform()->Find("Manage/Friends/Classes/Sword")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return page->FriendCards().empty(); }));
+  EXPECT_EQ(page->FriendListClass(), CFriendSelectPage::FriendSupportClass::Sword);
+  EXPECT_FALSE(empty->activeSelf()) << "he is a friend, only filtered out";
+  page->SelectFriendListClass(CFriendSelectPage::FriendSupportClass::Any);
+  ASSERT_TRUE(StepUntil([&] { return !page->FriendCards().empty(); }));
+}
+
 TEST_F(FriendManagementTest, NamesAndMessagesWithTagsArePlainTextOnTheCards) {
   // A player of its own: the sample rival is shared by the suite's tests.
   const std::string tagged = MakePlayer("<color=red>Tess</color>");
   OnServer([&](server::GameDatabase::Transaction& t) {
+    // Starting units, so that a support slot lists the request.
+    server::UnitStore::EnsureStarting(t, std::stoll(tagged), 0);
     FriendStore::Put(t, std::stoll(self_), std::stoll(tagged), FriendStore::Relation::Request, 2);
   });
   Open();
