@@ -3,6 +3,8 @@
 // lends, through the cache of other players.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "net/CGameServer_FriendList.h"
@@ -11,6 +13,8 @@
 #include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/GameDatabase.h"
+#include "server/game/PvpStore.h"
 
 namespace {
 
@@ -39,6 +43,17 @@ class FriendServerTest : public playertest::LocalServerFixture {
     return ids;
   }
   using Module = CGameServer::CFriendList;
+  // The sample rival, who asks every new player to be friends at the first login.
+  std::string Rival() {
+    int64_t rival = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) { rival = server::PvpStore::EnsureSampleRival(t, 0); });
+    return std::to_string(rival);
+  }
+  static std::set<std::string> Requesters() {
+    std::set<std::string> ids;
+    for (const auto& e : List().GetRequestList()) ids.insert(e.UserId);
+    return ids;
+  }
 };
 
 TEST_F(FriendServerTest, ARequestAnsweredMakesFriendsOnBothSidesAndARemovalEndsIt) {
@@ -47,16 +62,18 @@ TEST_F(FriendServerTest, ARequestAnsweredMakesFriendsOnBothSidesAndARemovalEndsI
   ASSERT_NE(ann, bo);
   EXPECT_EQ(Ask(&Module::API_FriendRequest, ann), "");
 
-  // Ann's login brings the request, and Bo among the strangers offered as support.
+  // Ann's login brings the request beside the rival's greeting, and Bo among the strangers
+  // offered as support.
   LogIn("ann");
-  EXPECT_EQ(Ids(List().GetRequestList(), EFriendType::STRANGER), std::vector<std::string>{bo});
+  EXPECT_EQ(Requesters(), (std::set<std::string>{bo, Rival()}));
+  EXPECT_EQ(Ids(List().GetRequestList(), EFriendType::STRANGER).size(), 2u) << "requests come from strangers";
   // Strangers are the players seen last (the suite shares one server).
   auto strangers = Ids(List().GetFriendList(), EFriendType::STRANGER);
   ASSERT_FALSE(strangers.empty());
   EXPECT_EQ(strangers.front(), bo);
   EXPECT_EQ(Ask(&Module::API_FriendRequestConfirm, bo), "");
   EXPECT_TRUE(List().IsFriend(bo));
-  EXPECT_TRUE(List().GetRequestList().empty());
+  EXPECT_EQ(Requesters(), std::set<std::string>{Rival()}) << "only the rival's greeting still waits";
 
   LogIn("bo");
   EXPECT_TRUE(List().IsFriend(ann));
@@ -99,7 +116,7 @@ TEST_F(FriendServerTest, TheServerRefusesWhatBreaksARule) {
   LogIn("ann");
   EXPECT_EQ(Ask(&M::API_FriendRequest, bo), "ERROR_FRIEND_REQUEST_EXIST");  // Bo's waits for her answer
   EXPECT_EQ(Ask(&M::API_RequestRemove, bo), "");
-  EXPECT_TRUE(List().GetRequestList().empty());
+  EXPECT_EQ(Requesters(), std::set<std::string>{Rival()});
   EXPECT_EQ(Ask(&M::API_FriendRequestConfirm, bo), "ERROR_FRIEND_REQUEST_NOT_FOUND");
   EXPECT_FALSE(List().IsFriend(bo));
 }

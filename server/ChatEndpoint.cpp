@@ -16,6 +16,7 @@
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/net/SocketIOPacket.h"
+#include "lobby/social/chat/StickerModel.h"
 #include "player/CPlayerInfo.h"
 #include "server/ChatSocketServer.h"
 #include "server/GameDatabase.h"
@@ -36,7 +37,7 @@ namespace sio = engine::socketio;
 struct ChatRules {
   int32_t perTenSeconds = 5;
   int32_t perMinute = 12;
-  std::map<std::string, std::string> stickerUnlock;  // sticker id -> item id ("" for everyone)
+  std::map<std::string, std::vector<std::string>> stickerUnlock;  // sticker id -> the items it needs (none for everyone)
 };
 
 ChatRules ReadRules() {
@@ -53,7 +54,7 @@ ChatRules ReadRules() {
   if (settings->GameConstant->ContainsKey("Sticker")) {
     auto stickers = settings->GameConstant->GetObject("Sticker");
     for (const auto& id : stickers->Keys())
-      if (auto s = stickers->GetObject(id)) rules.stickerUnlock[id] = s->GetString("UnlockWith", "");
+      if (auto s = stickers->GetObject(id)) rules.stickerUnlock[id] = StickerModel::RequiredItemIds(*s);
   }
   return rules;
 }
@@ -394,8 +395,8 @@ struct ChatEndpoint::State {
         refusal = "ERROR_BAD_META_MESSAGE";
         return;
       }
-      if (!sticker->second.empty()) {
-        auto item = PlayerStore::FindItem(t, player, sticker->second, "item");
+      for (const std::string& needed : sticker->second) {
+        auto item = PlayerStore::FindItem(t, player, needed, "item");
         if (!item || item->quantity <= 0) refusal = "ERROR_STICKER_LOCKED";
       }
     });

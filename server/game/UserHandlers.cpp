@@ -18,6 +18,7 @@
 #include "server/game/FriendStore.h"
 #include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/PvpStore.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
 
@@ -71,6 +72,12 @@ Reply Login(const Request& request) {
     Account account = PlayerStore::Load(t, request.PlayerId(), NowMs(), &isNew);
     account.lastLoginMs = NowMs();
     PlayerStore::Store(t, account);
+    // The sample rival asks every new player to be friends, so the friend page has a request to answer.
+    if (isNew) {
+      const int64_t rival = PvpStore::EnsureSampleRival(t, NowMs());
+      if (rival != account.playerId && !FriendStore::Has(t, account.playerId, rival, FriendStore::Relation::Friend))
+        FriendStore::Put(t, account.playerId, rival, FriendStore::Relation::Request, NowMs());
+    }
     nlohmann::json mess = {{"debug", false}, {"isTest", false}, {"isNewPlayer", isNew}, {"recommendedAppVersion", "0"}};
     // The chat's address, a token for this player and its rooms (none when the set runs no chat).
     mess.update(nlohmann::json::parse(

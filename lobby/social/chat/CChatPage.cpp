@@ -2,6 +2,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "lobby/social/chat/ChatUtils.h"
@@ -71,4 +72,15 @@ void CChatPage::SetCurrentChannelType(const std::string& type) {
 const std::deque<ProcessedMessage>* CChatPage::Models(const std::string& room) const {
   auto it = models_.find(room);
   return it == models_.end() ? nullptr : &it->second;
+}
+
+std::vector<StickerModel> CChatPage::LoadStickerList() {
+  auto settings = CGameSetting::Get();
+  if (!settings || !settings->GameConstant) {
+    CLog::Error("Failed to load gameSetting, CChatPage.LoadStickerList");
+    return {};
+  }
+  if (!settings->GameConstant->ContainsKey("Sticker")) return {};
+  auto catalogue = settings->GameConstant->GetObject("Sticker");
+  return catalogue ? StickerModel::FromCatalogue(*catalogue) : std::vector<StickerModel>{};
 }

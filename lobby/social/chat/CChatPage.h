@@ -7,9 +7,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/base/CSingleton.h"
 #include "lobby/social/chat/ProcessedMessage.h"
+#include "lobby/social/chat/StickerModel.h"
 
 class CChatPage : public CSingleton<CChatPage> {
  public:
@@ -24,6 +26,8 @@ class CChatPage : public CSingleton<CChatPage> {
   void ResetPage();
   // Turns a drained message into its room's model (once per id).
   void RoomMessageDequeue(const ProcessedMessage& message);
+  // The sticker catalogue of the game constants; empty (logged) without game settings.
+  static std::vector<StickerModel> LoadStickerList();
   // Shows the joined room of that type ("default" when none has it).
   void SetCurrentChannelType(const std::string& type);
   // The models of a room, oldest first; none before its first message.

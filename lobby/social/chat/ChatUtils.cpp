@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/app/CGlobalManager.h"
+#include "core/text/CompositeFormat.h"
 #include "core/text/Utf16.h"
+#include "lobby/social/chat/CL_ChatMessageModel.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "services/CLocalizationManager.h"
 
@@ -25,6 +27,25 @@ std::unique_ptr<icu::RegexPattern> Compile(const char* pattern) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexPattern> p(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), 0, status));
   return U_SUCCESS(status) ? std::move(p) : nullptr;
+}
+
+// Every rich-text tag.
+const std::regex& ChatAnyTag() {
+  static const std::regex pattern("<[^>]*>");
+  return pattern;
+}
+
+// The data of a system message, split at ",", as format arguments.
+std::vector<CompositeFormat::Value> ChatSystemArguments(const std::string& data) {
+  std::vector<CompositeFormat::Value> out;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = data.find(',', start);
+    out.emplace_back(data.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -100,4 +121,39 @@ std::string ChatUtils::SanitizeString(const std::string& text) {
   for (char16_t& u : units)
     if ((u >= 0xD800 && u <= 0xDFFF) || u == u'\n') u = u' ';
   return RemoveSizeAndQuadTags(utf16::ToUtf8(units));
+}
+
+std::string ChatUtils::FormatMessage(const CL_ChatMessageModel& model, bool includeChannelName, bool removeTagFromName,
+                                     bool removeTagFromMessage) {
+  const std::string channel = GetChannelNameById(model.ChannelId).value_or(model.ChannelId);
+  std::string body;
+  switch (model.MessageType) {
+    case ChatMessageType::Text:
+      body = model.Message;
+      break;
+    case ChatMessageType::Sticker:
+      body = "[" + CLocalizationManager::GetString("Lobby.Chat.Sticker") + "]";
+      break;
+    case ChatMessageType::System: {
+      const auto args = ChatSystemArguments(model.MetaData);
+      body = CompositeFormat::FormatLenient(CLocalizationManager::GetString(model.Message), args);
+      break;
+    }
+    case ChatMessageType::Date:
+      break;
+  }
+  std::string author = model.AuthorName;
+  if (removeTagFromName) author = std::regex_replace(author, ChatAnyTag(), "");
+  if (model.MessageType == ChatMessageType::System)
+    author = CLocalizationManager::GetString("Lobby.Chat.AuthorName." + model.AuthorName);
+  if (removeTagFromMessage) body = std::regex_replace(body, ChatAnyTag(), "");
+  std::string line;
+  if (includeChannelName) {
+    const CompositeFormat::Value args[] = {channel, author, body};
+    line = CompositeFormat::FormatLenient(CLocalizationManager::GetString("Lobby.Chat.ChatWidgetFormat"), args);
+  } else {
+    const CompositeFormat::Value args[] = {author, body};
+    line = CompositeFormat::FormatLenient(CLocalizationManager::GetString("Lobby.Chat.ChatPageFormat"), args);
+  }
+  return utf16::Length(line) > kOneLineLength ? utf16::Substring(line, 0, kOneLineLength) : line;
 }

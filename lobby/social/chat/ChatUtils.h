@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+class CL_ChatMessageModel;
+
 class IChatMessageFilter {
  public:
   virtual ~IChatMessageFilter() = default;
@@ -37,4 +39,10 @@ class ChatUtils {
   static std::string RemoveSizeAndQuadTags(const std::string& text);
   // The world-channel number of a room id of the form prefix, "_", number (0 otherwise).
   static int32_t RoomNumberOfId(const std::string& id);
+  // A message as one line: with the channel's name in the widget's form ("Lobby.Chat.ChatWidgetFormat":
+  // channel, author, body), else in the chat page's ("Lobby.Chat.ChatPageFormat": author, body);
+  // tags taken from the author's name or the body where asked; at most 140 UTF-16 units.
+  static std::string FormatMessage(const CL_ChatMessageModel& model, bool includeChannelName, bool removeTagFromName,
+                                   bool removeTagFromMessage);
+  static constexpr size_t kOneLineLength = 140;
 };

@@ -1,11 +1,13 @@
-// The chat's text rules: cleaning a typed text, the referral-code filter, world-channel numbers
-// and room names by the joined rooms' channel infos.
+// The chat's text rules: cleaning a typed text, the referral-code filter, world-channel numbers,
+// room names by the joined rooms' channel infos, the kinds of meta messages and the one-line forms.
 #include "lobby/social/chat/ChatUtils.h"
 
 #include <gtest/gtest.h>
 
 #include "core/app/GlobalTestSupport.h"
+#include "lobby/social/chat/CL_ChatMessageModel.h"
 #include "lobby/social/chat/CSocketIOManager.h"
+#include "data/SampleTestSupport.h"
 #include "services/CLocalizationManager.h"
 
 namespace chatutilstest {
@@ -72,6 +74,75 @@ TEST_F(ChatUtilsRoomsTest, RoomsAreNamedByTheirChannelInfoElseByTheirPrefix) {
             CLocalizationManager::GetString(std::string_view("Lobby.Chat.Guild")));
   EXPECT_EQ(ChatUtils::GetChannelNameById("lobby"), std::nullopt);
   EXPECT_EQ(ChatUtils::GetChannelNameById(std::nullopt), std::nullopt);
+  chat->JoinedRooms.clear();
+}
+
+TEST(ChatUtilsTest, AMetaMessageGivesTheMessageKindAndItsData) {
+  struct Case {
+    const char* meta;
+    ChatMessageType type;
+    const char* data;
+  } cases[] = {
+      {"", ChatMessageType::Text, ""},
+      {"no colon", ChatMessageType::Text, ""},
+      {"sticker:_Sticker_Wave", ChatMessageType::Sticker, "_Sticker_Wave"},
+      {"system:a,b", ChatMessageType::System, "a,b"},
+      {"date:", ChatMessageType::Date, ""},
+      {"text:x:y", ChatMessageType::Text, "x:y"},  // split at the first colon
+      {"poll:1", ChatMessageType::Text, "1"},
+  };
+  for (const auto& c : cases) {
+    ProcessedMessage m;
+    m.metaMessage = c.meta;
+    CL_ChatMessageModel model(m, std::nullopt, std::nullopt);
+    EXPECT_EQ(model.MessageType, c.type) << c.meta;
+    EXPECT_EQ(model.MetaData, c.data) << c.meta;
+    EXPECT_EQ(model.StickerImageId, c.type == ChatMessageType::Sticker ? std::string(c.data) : std::string()) << c.meta;
+  }
+}
+
+// The sample's texts, in English.
+class ChatLinesTest : public tabletest::SampleFixture {};
+
+TEST_F(ChatLinesTest, AMessageBecomesOneLineInTheWidgetsAndThePagesForm) {
+  LoadSample();
+  CSocketIOManager* chat = CGlobalManager::SocketIO();
+  ASSERT_NE(chat, nullptr);
+  chat->JoinedRooms["default_0"] = ChatChannelInfo{"default_0", "World 1", "", "global"};
+  auto model = [](const char* text, const char* meta, const char* room = "default_0") {
+    ProcessedMessage m;
+    m.author = "100100200";
+    m.authorName = "<b>Ann</b>";
+    m.textMessage = text;
+    m.metaMessage = meta;
+    m.roomName = room;
+    return CL_ChatMessageModel(m, std::nullopt, std::nullopt);
+  };
+  struct Case {
+    CL_ChatMessageModel model;
+    bool channel, cleanName, cleanBody;
+    std::string line;
+  } cases[] = {
+      {model("hi <color=red>you</color>", ""), true, true, true, "[World 1] Ann: hi you"},
+      {model("hi <color=red>you</color>", ""), false, false, false, "<b>Ann</b>: hi <color=red>you</color>"},
+      {model("", "sticker:_Sticker_Wave"), true, true, true, "[World 1] Ann: [Sticker]"},
+      {model("x", "", "lobby_7"), true, true, true, "[lobby_7] Ann: x"},  // an unknown room by its id
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ChatUtils::FormatMessage(c.model, c.channel, c.cleanName, c.cleanBody), c.line) << c.line;
+  // A system line: its text is a text id filled with the meta data's arguments, its author the
+  // service's localised name.
+  ProcessedMessage note;
+  note.author = note.authorName = "system";
+  note.textMessage = "Lobby.Friend.Mess_DeleteFriend";
+  note.metaMessage = "system:Bob";
+  note.roomName = "default_0";
+  EXPECT_EQ(ChatUtils::FormatMessage(CL_ChatMessageModel(note, std::nullopt, std::nullopt), false, true, true),
+            "System: Remove Bob from your friends?");
+  // The formatted line, not the body alone, is cut at 140 UTF-16 units.
+  const std::string longBody(300, 'a');
+  const std::string line = ChatUtils::FormatMessage(model(longBody.c_str(), ""), true, true, true);
+  EXPECT_EQ(line, ("[World 1] Ann: " + longBody).substr(0, ChatUtils::kOneLineLength));
   chat->JoinedRooms.clear();
 }
 

@@ -9,6 +9,11 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/social/friends/CFriendSelectPage_SearchPlayer.h"
+#include "lobby/social/friends/CFriendSelectPage_SortingBox.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/LobbyCanvasInstance.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_FriendList.h"
@@ -16,6 +21,9 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "services/CLocalizationManager.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CFriendSelectPage);
@@ -23,6 +31,11 @@ CLIENT_REGISTER_COMPONENT(CFriendSelectPage);
 namespace {
 using Friends = CPlayerInfo::CFriendList;
 constexpr const char* kClassNames[] = {"Any", "Sword", "Bow", "Wand", "Book"};
+// A localised text with one argument: a text that cannot be read as a format stays as written.
+std::string FriendTextWithArg(const std::string& format, std::string arg) {
+  const CompositeFormat::Value args[] = {CompositeFormat::Value(std::move(arg))};
+  return CompositeFormat::FormatLenient(format, args);
+}
 }  // namespace
 
 engine::IEnumerator CFriendSelectPage::CreateInstance() {
@@ -72,12 +85,90 @@ void CFriendSelectPage::Bind() {
     relay(std::string("Classes/") + kClassNames[c],
           [c](CFriendSelectPage& page) { page.SelectClass(static_cast<FriendSupportClass>(c)); });
   TemplateViews::Bind(empty_, root, "Empty");
+  BindManagement();
+}
+
+void CFriendSelectPage::BindManagement() {
+  engine::Transform* root = transform();
+  engine::Transform* manage = root->Find("Manage");
+  if (!manage) return;
+  manage_ = engine::Ref<engine::GameObject>(manage->gameObject());
+  engine::Ref<CFriendSelectPage> self(this);
+  auto relay = [&](const std::string& path, std::function<void(CFriendSelectPage&)> action) {
+    if (!root->Find(path)) return;
+    CUI_UGUIButton* button = TemplateViews::On<CUI_UGUIButton>(root, path);
+    subscriptions_.emplace_back(engine::Ref<CUI_UGUIButton>(button), button->OnPressed.Add([self, action](IUI_Button*) {
+      if (CFriendSelectPage* page = self.Get()) action(*page);
+    }));
+  };
+  auto bindCards = [&](const std::string& list, int32_t count, std::vector<Card>& cards) {
+    for (int32_t i = 0; i < count; ++i) {
+      const std::string path = "Manage/" + list + "/Card" + std::to_string(i);
+      engine::Transform* t = root->Find(path);
+      if (!t) break;
+      Card card;
+      card.root = engine::Ref<engine::GameObject>(t->gameObject());
+      TemplateViews::Bind(card.name, root, path + "/Name");
+      TemplateViews::Bind(card.level, root, path + "/Level");
+      TemplateViews::Bind(card.message, root, path + "/Message");
+      // Names and messages are the players' own texts: never read as markup.
+      for (engine::Text* text : {card.name.Get(), card.level.Get(), card.message.Get()})
+        if (text) text->supportRichText(false);
+      cards.push_back(card);
+    }
+  };
+  bindCards("Friends", kFriendCards, friendCards_);
+  bindCards("Requests", kRequestCards, requestCards_);
+  for (int32_t c = 0; c < 5; ++c) {
+    const auto cls = static_cast<FriendSupportClass>(c);
+    relay(std::string("Manage/Friends/Classes/") + kClassNames[c], [cls](CFriendSelectPage& page) { page.SelectFriendListClass(cls); });
+    relay(std::string("Manage/Requests/Classes/") + kClassNames[c],
+          [cls](CFriendSelectPage& page) { page.SelectFriendRequestClass(cls); });
+  }
+  for (int32_t i = 0; i < static_cast<int32_t>(friendCards_.size()); ++i)
+    relay("Manage/Friends/Card" + std::to_string(i) + "/Remove", [i](CFriendSelectPage& page) { page.AskRemoveFriend(i); });
+  for (int32_t i = 0; i < static_cast<int32_t>(requestCards_.size()); ++i) {
+    relay("Manage/Requests/Card" + std::to_string(i) + "/Accept", [i](CFriendSelectPage& page) { page.AcceptRequest(i); });
+    relay("Manage/Requests/Card" + std::to_string(i) + "/Delete", [i](CFriendSelectPage& page) { page.DeleteRequest(i); });
+  }
+  if (engine::Transform* t = root->Find("Manage/Search"))
+    SearchPlayer = engine::Ref<CFriendSelectPage_SearchPlayer>(t->gameObject()->GetComponent<CFriendSelectPage_SearchPlayer>());
+  if (engine::Transform* t = root->Find("Manage/Friends/Sort"))
+    SortingBox = engine::Ref<CFriendSelectPage_SortingBox>(t->gameObject()->GetComponent<CFriendSelectPage_SortingBox>());
+  if (engine::Transform* t = root->Find("Manage/Friends/Empty")) noFriend_ = engine::Ref<engine::GameObject>(t->gameObject());
+  if (engine::Transform* t = root->Find("Manage/Requests/Empty")) noRequest_ = engine::Ref<engine::GameObject>(t->gameObject());
 }
 
 engine::IEnumerator CFriendSelectPage::SetUp(CFriendPageParam param) {
   _param = std::move(param);
   _all.clear();
   engine::Ref<CFriendSelectPage> self(this);
+  const bool manage = _param.ShowFriendManagement;
+  if (engine::GameObject* go = manage_.Get()) go->SetActive(manage);
+  for (const char* selectionOnly : {"Classes", "List", "Empty"})
+    if (engine::Transform* t = transform()->Find(selectionOnly)) t->gameObject()->SetActive(!manage);
+  if (manage) {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+    // A failed fetch shows nothing here: the panel lists what the player state holds.
+    if (CGameServer* server = CGlobalManager::GameServer()) co_yield server->FriendList()->API_Fetch()->Request();
+    if (self) co_yield self->SetFriendList();
+    if (self)
+      if (CFriendSelectPage_SortingBox* sorting = self->SortingBox.Get())
+        sorting->SetUp([self] {
+          if (CFriendSelectPage* page = self.Get()) page->RedrawManagement();
+        });
+    if (self)
+      if (CFriendSelectPage_SearchPlayer* search = self->SearchPlayer.Get()) {
+        search->cFriendSelectPage = self;
+        search->OnAddFriend = [self](const std::string& id) {
+          if (CFriendSelectPage* page = self.Get()) page->OnAddFriend(id);
+        };
+        if (self->_param.ResetAll) search->Reset();
+      }
+    if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+    co_return;
+  }
   if (engine::Transform* classes = transform()->Find("Classes"))
     classes->gameObject()->SetActive(_param.ShowSupportClassSelection);
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
@@ -141,5 +232,190 @@ void CFriendSelectPage::Choose(int32_t row) {
 void CFriendSelectPage::Show(bool show, bool) {
   _show = show;
   if (engine::GameObject* go = gameObject()) go->SetActive(show);
-  if (show) Redraw();
+  // The selection rows belong to selection mode only.
+  if (show && !ManagementMode()) Redraw();
+}
+
+engine::IEnumerator CFriendSelectPage::SetFriendList() {
+  engine::Ref<CFriendSelectPage> self(this);
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (!player || !player->FriendList()) co_return;
+  friendList = player->FriendList()->GetFriendList();
+  requestList = player->FriendList()->GetRequestList();
+  std::vector<std::string> ids;
+  for (const auto& entry : friendList)
+    if (entry.FriendType != Friends::EFriendType::STRANGER || _param.ShowStranger) ids.push_back(entry.UserId);
+  for (const auto& entry : requestList) ids.push_back(entry.UserId);
+  if (!ids.empty()) co_yield player->UserList()->LoadUsers(ids, nullptr);
+  if (!self) co_return;
+  RedrawManagement();
+  // The top strip counts the friends against the limit.
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get())
+      if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+        bar->ClearAllResources();
+        bar->AddResources("_RB_FRIEND_COUNT");
+        bar->UpdateResourcesBarCount();
+      }
+}
+
+void CFriendSelectPage::RedrawManagement() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const std::string self = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
+  _friendCards.clear();
+  _requestCards.clear();
+  bool anyFriend = false;
+  if (player) {
+    for (const auto& entry : friendList) {
+      if (entry.FriendType == Friends::EFriendType::STRANGER && !_param.ShowStranger) continue;
+      auto user = player->UserList()->GetUserInCache(entry.UserId, false);
+      if (!user || !user->AccountInfo || user->AccountInfo->PlayerId == self) continue;
+      if (!_param.ShowFriendWithAnyChance && entry.Chance <= 0 && user->AccountInfo->LastLoginTime <= entry.UpdateTime)
+        continue;
+      // The empty-list message counts the friends before the class filter.
+      anyFriend = true;
+      if (_currentFriendListSupportClass != FriendSupportClass::Any) {
+        auto support = user->GetSupportUnit(static_cast<int32_t>(_currentFriendListSupportClass));
+        if (!support || !support->Unit) continue;
+      }
+      _friendCards.push_back(user);
+    }
+    const auto option = SortingBox ? SortingBox->currentOption : FriendUserData::EUserDataSortOption::PlayerLogin_Desc;
+    std::stable_sort(_friendCards.begin(), _friendCards.end(),
+                     [option](const auto& a, const auto& b) { return a->CompareTo(*b, option, 0) < 0; });
+    for (const auto& entry : requestList)
+      if (auto user = player->UserList()->GetUserInCache(entry.UserId, false); user && user->AccountInfo)
+        if (user->GetSupportUnit(static_cast<int32_t>(_currentFriendRequestSupportClass))) _requestCards.push_back(user);
+  }
+  auto fill = [](std::vector<Card>& cards, const std::vector<std::shared_ptr<FriendUserData>>& users) {
+    for (size_t i = 0; i < cards.size(); ++i) {
+      const bool used = i < users.size();
+      if (engine::GameObject* go = cards[i].root.Get()) go->SetActive(used);
+      if (!used) continue;
+      const auto& account = users[i]->AccountInfo;
+      if (engine::Text* t = cards[i].name.Get()) t->text(account->PlayerName());
+      if (engine::Text* t = cards[i].level.Get())
+        t->text(FriendTextWithArg(CLocalizationManager::GetString("Lobby.Friend.Level"), std::to_string(account->PlayerLevel())));
+      if (engine::Text* t = cards[i].message.Get()) t->text(account->PlayerMessage());
+    }
+  };
+  fill(friendCards_, _friendCards);
+  fill(requestCards_, _requestCards);
+  if (engine::GameObject* go = noFriend_.Get()) go->SetActive(!anyFriend);
+  if (engine::GameObject* go = noRequest_.Get()) go->SetActive(_requestCards.empty());
+}
+
+void CFriendSelectPage::SelectFriendListClass(FriendSupportClass supportClass) {
+  _currentFriendListSupportClass = supportClass;
+  StartCoroutine(SetFriendList());
+}
+
+void CFriendSelectPage::SelectFriendRequestClass(FriendSupportClass supportClass) {
+  _currentFriendRequestSupportClass = supportClass;
+  StartCoroutine(SetFriendList());
+}
+
+std::string CFriendSelectPage::OnAddFriend(const std::string& id) {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  std::string refusal;
+  if (player && player->AccountInfo() && id == player->AccountInfo()->PlayerId) {
+    refusal = "Lobby.Friend.Error_CannotRequestSelf";
+  } else if (std::any_of(friendList.begin(), friendList.end(), [&](const FriendListData& e) {
+               return e.UserId == id && e.FriendType == Friends::EFriendType::FRIEND;
+             })) {
+    refusal = "Lobby.Friend.Error_CannotRequestFriend";
+  } else if (std::any_of(requestList.begin(), requestList.end(), [&](const FriendListData& e) { return e.UserId == id; })) {
+    refusal = "Lobby.Friend.Error_CannotCounterRequest";
+  }
+  if (!refusal.empty()) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxLocalizationKey(refusal);
+    return refusal;
+  }
+  StartFlow(EFlow::SendRequest, id);
+  if (CFriendSelectPage_SearchPlayer* search = SearchPlayer.Get()) search->Reset();
+  return {};
+}
+
+void CFriendSelectPage::AcceptRequest(int32_t card) {
+  if (card < 0 || card >= static_cast<int32_t>(_requestCards.size())) return;
+  StartFlow(EFlow::AcceptRequest, _requestCards[static_cast<size_t>(card)]->AccountInfo->PlayerId);
+}
+
+void CFriendSelectPage::DeleteRequest(int32_t card) {
+  if (card < 0 || card >= static_cast<int32_t>(_requestCards.size())) return;
+  StartFlow(EFlow::CancelRequest, _requestCards[static_cast<size_t>(card)]->AccountInfo->PlayerId);
+}
+
+void CFriendSelectPage::AskRemoveFriend(int32_t card) {
+  if (card < 0 || card >= static_cast<int32_t>(_friendCards.size())) return;
+  const auto& account = _friendCards[static_cast<size_t>(card)]->AccountInfo;
+  const std::string id = account->PlayerId;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) return;
+  const std::string text =
+      FriendTextWithArg(CLocalizationManager::GetString("Lobby.Friend.Mess_DeleteFriend"), account->PlayerName());
+  ui->MessageBox(text, CUI_MessageBox::MessageBoxType::YES_NO, [id](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+    if (box) box->Dismiss();
+    if (result != CUI_MessageBox::Result::YES) return;
+    if (CFriendSelectPage* page = CFriendSelectPage::Instance()) page->StartFlow(EFlow::RemoveFriend, id);
+  });
+}
+
+void CFriendSelectPage::StartFlow(EFlow flow, const std::string& userId) {
+  // On the global manager: the request ends even when the panel is hidden meanwhile.
+  if (CGlobalManager* global = CGlobalManager::Instance()) global->StartCoroutine(RunFlow(flow, userId));
+}
+
+engine::IEnumerator CFriendSelectPage::RunFlow(EFlow flow, std::string userId) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  std::shared_ptr<CGameServer::ServerRespond> result;
+  CAnalyticsEventType event = CAnalyticsEventType::SendFriendRequest;
+  if (CGameServer* server = CGlobalManager::GameServer()) {
+    auto* friends = server->FriendList();
+    switch (flow) {
+      case EFlow::RemoveFriend: {
+        auto api = friends->API_FriendRemove();
+        result = api;
+        event = CAnalyticsEventType::RemoveFriend;
+        co_yield api->Request(userId);
+        break;
+      }
+      case EFlow::CancelRequest: {
+        auto api = friends->API_RequestRemove();
+        result = api;
+        event = CAnalyticsEventType::RemoveFriendRequest;
+        co_yield api->Request(userId);
+        break;
+      }
+      case EFlow::AcceptRequest: {
+        auto api = friends->API_FriendRequestConfirm();
+        result = api;
+        event = CAnalyticsEventType::AcceptFriendRequest;
+        co_yield api->Request(userId);
+        break;
+      }
+      case EFlow::SendRequest: {
+        auto api = friends->API_FriendRequest();
+        result = api;
+        event = CAnalyticsEventType::SendFriendRequest;
+        co_yield api->Request(userId);
+        break;
+      }
+    }
+  }
+  // The lists follow the player state also after a failure.
+  if (CFriendSelectPage* page = CFriendSelectPage::Instance()) co_yield page->SetFriendList();
+  if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+  if (!result) co_return;
+  if (result->isError()) {
+    if (ui) ui->MessageBoxErrorCode(result->err);
+    co_return;
+  }
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
+    CSON::CSONPtr record = CSON::New();
+    record->SetString("target_id", userId);
+    analytics->OnEvent(event, record);
+  }
+  if (flow == EFlow::SendRequest && ui) ui->MessageBoxLocalizationKey("Lobby.Friend.Mess_RequestSent");
 }

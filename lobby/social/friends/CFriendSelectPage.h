@@ -1,7 +1,10 @@
 #pragma once
-// The shared page on which a player picks another player's support unit: the friends (and, where
+// The shared friend panel, in two modes. Selection mode, for a borrower: the friends (and, where
 // asked, the players offered beside them) with the unit each lends for the chosen class, one row
-// per player. A row's press hands the player and the class to the borrower's callback.
+// per player; a row's press hands the player and the class to the borrower's callback. Management
+// mode, for the friend page: the player's friends as cards (unfriend after a question) and the
+// friend requests received (accept or delete), each answered by the game server and followed by a
+// refresh from the player state.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +18,8 @@
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo_CFriendList.h"
 
+class CFriendSelectPage_SearchPlayer;
+class CFriendSelectPage_SortingBox;
 class CUI_UGUIButton;
 
 class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
@@ -27,6 +32,13 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
 
   enum class SupportSource : int32_t { Friend = 0, Guild = 1 };
 
+  using FriendListData = CPlayerInfo::CFriendList::CFriendListData;
+  // Cards management mode shows at most.
+  static constexpr int32_t kFriendCards = 3;
+  static constexpr int32_t kRequestCards = 2;
+  // The server flows of management mode, each naming the other player.
+  enum class EFlow : int32_t { RemoveFriend = 0, CancelRequest = 1, AcceptRequest = 2, SendRequest = 3 };
+
   struct CFriendPageParam {
     std::function<void(const std::shared_ptr<FriendUserData>&, FriendSupportClass)> OnFriendSelect;
     bool ShowStranger = true;
@@ -34,6 +46,8 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
     bool ShowFriendManagement = false;
     bool ShowSupportClassSelection = true;
     SupportSource Source = SupportSource::Friend;
+    int32_t TabPage = 0;
+    bool ResetAll = false;
   };
 
   // Makes the page under the lobby's canvas, hidden; without the template no page is made (logged).
@@ -50,10 +64,40 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   // A row's press.
   void Choose(int32_t row);
 
+  // Management mode: the entries of the last refresh and the players their cards show, in card
+  // order (friends by last online time, newest first; requests as received).
+  bool ManagementMode() const { return _param.ShowFriendManagement; }
+  const std::vector<FriendListData>& FriendEntries() const { return friendList; }
+  const std::vector<FriendListData>& RequestEntries() const { return requestList; }
+  const std::vector<std::shared_ptr<FriendUserData>>& FriendCards() const { return _friendCards; }
+  const std::vector<std::shared_ptr<FriendUserData>>& RequestCards() const { return _requestCards; }
+  // Management mode's class filters: a friend is listed only with a support unit of the friend
+  // list's class (all with Any), a request only with a support slot of the request list's class.
+  void SelectFriendListClass(FriendSupportClass supportClass);
+  void SelectFriendRequestClass(FriendSupportClass supportClass);
+  FriendSupportClass FriendListClass() const { return _currentFriendListSupportClass; }
+  FriendSupportClass FriendRequestClass() const { return _currentFriendRequestSupportClass; }
+  // Reads the lists from the player state, loads the players they name and redraws.
+  engine::IEnumerator SetFriendList();
+  // Checks a friend request before it is sent: the text id of the box that refuses it, or empty
+  // when the request has been started.
+  std::string OnAddFriend(const std::string& id);
+  // A card's buttons: accept or delete a request at once, unfriend after a YES/NO question.
+  void AcceptRequest(int32_t card);
+  void DeleteRequest(int32_t card);
+  void AskRemoveFriend(int32_t card);
+  // Sends one flow's request under a loading box, refreshes the panel when it still exists, and
+  // shows the error box or the flow's success message.
+  static engine::IEnumerator RunFlow(EFlow flow, std::string userId);
+
   void Awake() override;
   void OnDestroy() override;
 
  private:
+  void BindManagement();
+  void RedrawManagement();
+  void StartFlow(EFlow flow, const std::string& userId);
+
   void Bind();
   void Redraw();
 
@@ -70,6 +114,23 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   std::vector<Row> rows_;
   std::vector<std::pair<engine::Ref<CUI_UGUIButton>, int>> subscriptions_;
   engine::Ref<engine::Text> empty_;
+
+  std::vector<FriendListData> friendList, requestList;
+  FriendSupportClass _currentFriendListSupportClass = FriendSupportClass::Any;
+  FriendSupportClass _currentFriendRequestSupportClass = FriendSupportClass::Any;
+  std::vector<std::shared_ptr<FriendUserData>> _friendCards, _requestCards;
+  struct Card {
+    engine::Ref<engine::GameObject> root;
+    engine::Ref<engine::Text> name, level, message;
+  };
+  std::vector<Card> friendCards_, requestCards_;
+  engine::Ref<engine::GameObject> manage_, noFriend_, noRequest_;
+ public:
+  // The friend list's sort order; a press re-sorts the last gathered entries without a request.
+  engine::Ref<CFriendSelectPage_SortingBox> SortingBox;
+  // The search for another player by id.
+  engine::Ref<CFriendSelectPage_SearchPlayer> SearchPlayer;
 };
 
 CLIENT_ENUM(CFriendSelectPage::SupportSource, Friend, Guild);
+CLIENT_ENUM(CFriendSelectPage::EFlow, RemoveFriend, CancelRequest, AcceptRequest, SendRequest);

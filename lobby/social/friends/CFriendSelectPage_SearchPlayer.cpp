@@ -1,0 +1,130 @@
+#include "lobby/social/friends/CFriendSelectPage_SearchPlayer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/app/CGlobalManager.h"
+#include "core/text/CompositeFormat.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/social/friends/CFriendSelectPage.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CUserList.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CFriendSelectPage_SearchPlayer);
+
+void CFriendSelectPage_SearchPlayer::Awake() { Bind(); }
+
+void CFriendSelectPage_SearchPlayer::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  if (engine::Transform* t = root->Find("Own")) PlayerId = engine::Ref<engine::Text>(t->gameObject()->GetComponent<engine::Text>());
+  if (engine::Transform* t = root->Find("Bar")) {
+    engine::InputField* field = t->gameObject()->GetComponent<engine::InputField>();
+    if (!field) field = t->gameObject()->AddComponent<engine::InputField>();
+    SearchBar = engine::Ref<engine::InputField>(field);
+  }
+  if (engine::Transform* t = root->Find("Result")) PlayerResult = engine::Ref<engine::GameObject>(t->gameObject());
+  if (engine::Transform* t = root->Find("NotFound")) PlayerNotFound = engine::Ref<engine::GameObject>(t->gameObject());
+  engine::Ref<CFriendSelectPage_SearchPlayer> self(this);
+  if (root->Find("Go")) {
+    CUI_UGUIButton* b = TemplateViews::On<CUI_UGUIButton>(root, "Go");
+    SearchBtn = engine::Ref<CUI_UGUIButton>(b);
+    subscriptions_.emplace_back(SearchBtn, b->OnPressed.Add([self](IUI_Button*) {
+      if (self)
+        if (CGlobalManager* global = CGlobalManager::Instance()) global->StartCoroutine(self->SearchCor());
+    }));
+  }
+  if (root->Find("Result/Request")) {
+    CUI_UGUIButton* b = TemplateViews::On<CUI_UGUIButton>(root, "Result/Request");
+    subscriptions_.emplace_back(engine::Ref<CUI_UGUIButton>(b), b->OnPressed.Add([self](IUI_Button*) {
+      if (CFriendSelectPage_SearchPlayer* s = self.Get()) s->RequestPressed();
+    }));
+  }
+  for (const char* path : {"Result/Name", "Result/Level"})
+    if (engine::Transform* t = root->Find(path))
+      if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->supportRichText(false);
+}
+
+void CFriendSelectPage_SearchPlayer::Start() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (engine::Text* t = PlayerId.Get(); t && player && player->AccountInfo()) t->text("ID: " + player->AccountInfo()->PlayerId);
+}
+
+void CFriendSelectPage_SearchPlayer::OnDestroy() {
+  for (auto& [ref, handle] : subscriptions_)
+    if (CUI_UGUIButton* b = ref.Get()) b->OnPressed.Remove(handle);
+  subscriptions_.clear();
+}
+
+void CFriendSelectPage_SearchPlayer::Reset() {
+  Bind();
+  if (engine::GameObject* go = PlayerResult.Get()) go->SetActive(false);
+  if (engine::GameObject* go = PlayerNotFound.Get()) go->SetActive(false);
+  if (engine::InputField* bar = SearchBar.Get()) bar->text("");
+  friendId.clear();
+}
+
+void CFriendSelectPage_SearchPlayer::RequestPressed() {
+  if (!friendId.empty() && OnAddFriend) OnAddFriend(friendId);
+}
+
+bool CFriendSelectPage_SearchPlayer::RequestDimmed() const {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (player && player->AccountInfo() && friendId == player->AccountInfo()->PlayerId) return true;
+  const CFriendSelectPage* page = cFriendSelectPage.Get();
+  if (!page) return false;
+  const auto& friends = page->FriendEntries();
+  const auto& requests = page->RequestEntries();
+  return std::any_of(friends.begin(), friends.end(),
+                     [&](const auto& e) { return e.UserId == friendId && e.FriendType == CPlayerInfo::CFriendList::EFriendType::FRIEND; }) ||
+         std::any_of(requests.begin(), requests.end(), [&](const auto& e) { return e.UserId == friendId; });
+}
+
+engine::IEnumerator CFriendSelectPage_SearchPlayer::SearchCor() {
+  engine::Ref<CFriendSelectPage_SearchPlayer> self(this);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  const std::string id = SearchBar ? SearchBar->text() : std::string();
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (id.empty() || !player) {
+    if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+    co_return;
+  }
+  // A text that is no player id finds nobody, without an error box.
+  const bool plainId = id.size() <= 18 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+  auto answered = std::make_shared<bool>(!plainId);
+  auto found = std::make_shared<std::shared_ptr<FriendUserData>>();
+  if (plainId)
+    player->UserList()->GetUser(id, [answered, found](const std::string&, const std::shared_ptr<FriendUserData>& user) {
+      *found = user;
+      *answered = true;
+    }, true);
+  while (!*answered) co_yield nullptr;
+  if (self) {
+    const std::shared_ptr<FriendUserData>& user = *found;
+    const bool shown = user && user->AccountInfo;
+    if (shown) {
+      self->friendId = user->AccountInfo->PlayerId;
+      engine::Transform* root = self->transform();
+      if (engine::Transform* t = root->Find("Result/Name"))
+        if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->text(user->AccountInfo->PlayerName());
+      if (engine::Transform* t = root->Find("Result/Level"))
+        if (auto* text = t->gameObject()->GetComponent<engine::Text>())
+          text->text(CompositeFormat::FormatLenient(CLocalizationManager::GetString("Lobby.Friend.Level"),
+                                                    std::array{CompositeFormat::Value(user->AccountInfo->PlayerLevel())}));
+      if (engine::Transform* t = root->Find("Result/Request/Dim")) t->gameObject()->SetActive(self->RequestDimmed());
+    }
+    if (engine::GameObject* go = self->PlayerResult.Get()) go->SetActive(shown);
+    if (engine::GameObject* go = self->PlayerNotFound.Get()) go->SetActive(!shown);
+  }
+  if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+}

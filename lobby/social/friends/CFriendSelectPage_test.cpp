@@ -1,0 +1,350 @@
+// The friend panel in management mode against the local server: the sample rival's request is
+// listed and accepting it turns it into a friend card; the add-friend check refuses oneself, a
+// friend and a player who has already asked, before anything is sent; a refused flow shows its
+// error box, leaves no loading box open and keeps the lists; names and messages are plain text.
+#include "lobby/social/friends/CFriendSelectPage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
+#include "engine/app/Resources.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "core/device/CPlayerPrefs.h"
+#include "engine/tween/Tween.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CL_FriendNotification.h"
+#include "lobby/shell/CL_SubPageList.h"
+#include "engine/ui/EventSystem.h"
+#include "lobby/social/friends/CFriendSelectPage_SearchPlayer.h"
+#include "lobby/social/friends/CFriendSelectPage_SortingBox.h"
+#include "lobby/social/friends/CL_FriendPage.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/GameDatabase.h"
+#include "server/game/FriendStore.h"
+#include "server/game/PlayerStore.h"
+#include "server/game/PvpStore.h"
+#include "server/game/UnitStore.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+namespace friendpagetest {
+
+using server::FriendStore;
+
+class FriendManagementTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    lobby_testing::UseSampleTables(resources_.path());
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    for (const char* id : {CFriendSelectPage::kTemplateId, "Lobby_FriendPage", "Lobby_FriendSelectPage"})
+      lobby_testing::WriteContentTemplate(resources_.path(), id);
+    CPlayerSetting::Language("en");
+    static int runs = 0;
+    account_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(++runs);
+    const std::string id = LogIn(Account());
+    ASSERT_FALSE(id.empty());
+    self_ = id;
+    OnServer([&](server::GameDatabase::Transaction& t) { rival_ = std::to_string(server::PvpStore::EnsureSampleRival(t, 0)); });
+    Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
+    CPlayerSetting::Language("en");
+    lobby = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
+    Run(CFriendSelectPage::CreateInstance());
+    page = CFriendSelectPage::Instance();
+    ASSERT_NE(page, nullptr);
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  // Another player, made on the server alone: the client stays logged in as the fixture's player.
+  std::string MakePlayer(const std::string& name, int64_t lastLoginMs = 0) {
+    int64_t id = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("INSERT INTO players (id, account, created_ms) VALUES ((SELECT MAX(id) + 1 FROM players), ?1, 0)")
+          .Bind(1, Account() + "_" + name)
+          .Run();
+      id = t.LastInsertId();
+      auto account = server::PlayerStore::Load(t, id, 0);
+      account.name = name;
+      account.lastLoginMs = lastLoginMs;
+      server::PlayerStore::Store(t, account);
+    });
+    return std::to_string(id);
+  }
+  // A fresh account per run: the suite's server keeps its players, also across repeats.
+  std::string Account() const { return account_; }
+  void OnServer(const std::function<void(server::GameDatabase::Transaction&)>& fn) {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write(fn);
+  }
+  void Open() {
+    CFriendSelectPage::CFriendPageParam param;
+    param.ShowFriendManagement = true;
+    param.ShowStranger = false;
+    param.ShowFriendWithAnyChance = true;
+    param.ShowSupportClassSelection = false;
+    param.ResetAll = true;
+    Run(page->SetUp(std::move(param)));
+    page->Show(true, false);
+  }
+  // Waits until the flow started has ended: what it shows at its end, then no loading box open.
+  void Settle(const std::function<bool()>& shown) {
+    ASSERT_TRUE(StepUntil(shown));
+    ASSERT_TRUE(StepUntil([] { return CGlobalManager::UIUtility()->LoadingBoxIdList.empty(); }));
+    StepFrames(2);
+  }
+  bool BoxOpen() { return !CGlobalManager::UIUtility()->OpenBoxes().empty(); }
+  std::vector<std::string> Ids(const std::vector<std::shared_ptr<CFriendSelectPage::FriendUserData>>& users) {
+    std::vector<std::string> out;
+    for (const auto& u : users) out.push_back(u->AccountInfo->PlayerId);
+    return out;
+  }
+  std::string OpenBoxText() {
+    auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+    return boxes.empty() ? std::string() : boxes.back()->MessageText();
+  }
+  void DismissBoxes() {
+    for (CUI_MessageBox* box : CGlobalManager::UIUtility()->OpenBoxes()) box->Dismiss();
+    StepFrames(2);
+  }
+
+  engine::TempDir resources_;
+  CLobbyManager* lobby = nullptr;
+  CFriendSelectPage* page = nullptr;
+  std::string account_, self_, rival_;
+};
+
+TEST_F(FriendManagementTest, TheRivalsRequestIsListedAndAcceptingItMakesAFriendCard) {
+  Open();
+  ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
+  EXPECT_TRUE(page->FriendCards().empty());
+  engine::Transform* root = page->transform();
+  ASSERT_TRUE(root->Find("Manage/Requests/Card0")->gameObject()->activeSelf());
+  EXPECT_TRUE(root->Find("Manage/Friends/Empty")->gameObject()->activeSelf()) << "no friend yet";
+  EXPECT_FALSE(root->Find("List")->gameObject()->activeSelf()) << "the selection rows belong to the other mode";
+
+  page->AcceptRequest(0);
+  Settle([&] { return !page->FriendCards().empty(); });
+  EXPECT_EQ(Ids(page->FriendCards()), std::vector<std::string>{rival_});
+  EXPECT_TRUE(page->RequestCards().empty());
+  EXPECT_TRUE(root->Find("Manage/Friends/Card0")->gameObject()->activeSelf());
+  EXPECT_TRUE(root->Find("Manage/Requests/Empty")->gameObject()->activeSelf());
+  EXPECT_EQ(OpenBoxText(), "") << "an accepted request shows no message";
+  bool both = false;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    both = FriendStore::Has(t, std::stoll(self_), std::stoll(rival_), FriendStore::Relation::Friend) &&
+           FriendStore::Has(t, std::stoll(rival_), std::stoll(self_), FriendStore::Relation::Friend);
+  });
+  EXPECT_TRUE(both);
+}
+
+TEST_F(FriendManagementTest, TheAddFriendCheckRefusesBeforeSendingAndARequestIsSentOtherwise) {
+  const std::string friendId = MakePlayer("Fern");
+  const std::string other = MakePlayer("Oswin");
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    FriendStore::Put(t, std::stoll(self_), std::stoll(friendId), FriendStore::Relation::Friend, 1);
+    FriendStore::Put(t, std::stoll(friendId), std::stoll(self_), FriendStore::Relation::Friend, 1);
+  });
+  Open();
+  struct Case {
+    std::string id;
+    const char* refusal;
+  } cases[] = {
+      {self_, "Lobby.Friend.Error_CannotRequestSelf"},
+      {friendId, "Lobby.Friend.Error_CannotRequestFriend"},
+      {rival_, "Lobby.Friend.Error_CannotCounterRequest"},
+  };
+  auto friendRequests = [&] {
+    size_t n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path.find("UserFriendList/API_friend") != std::string::npos;
+    return n;
+  };
+  const size_t before = friendRequests();
+  for (const auto& c : cases) {
+    EXPECT_EQ(page->OnAddFriend(c.id), c.refusal) << c.id;
+    EXPECT_EQ(OpenBoxText(), CLocalizationManager::GetString(c.refusal)) << c.id;
+    DismissBoxes();
+  }
+  StepFrames(3);
+  EXPECT_EQ(friendRequests(), before) << "a refusal sends nothing";
+
+  EXPECT_EQ(page->OnAddFriend(other), "");
+  Settle([&] { return BoxOpen(); });
+  EXPECT_EQ(OpenBoxText(), "Friend request sent");
+  DismissBoxes();
+  bool asked = false;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    asked = FriendStore::Has(t, std::stoll(other), std::stoll(self_), FriendStore::Relation::Request);
+  });
+  EXPECT_TRUE(asked);
+  // The same request again: the server refuses it, the box names the error, the lists stay.
+  EXPECT_EQ(page->OnAddFriend(other), "");
+  Settle([&] { return BoxOpen(); });
+  EXPECT_NE(OpenBoxText(), "") << "the error box";
+  EXPECT_NE(OpenBoxText(), "Friend request sent");
+  EXPECT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
+  EXPECT_EQ(Ids(page->FriendCards()), std::vector<std::string>{friendId});
+}
+
+TEST_F(FriendManagementTest, TheSortingBoxCyclesItsSixOrdersAndReSortsWithoutARequest) {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::string early = MakePlayer("Early", now - 3600000);
+  const std::string late = MakePlayer("Late", now - 60000);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const std::string& id : {early, late}) {
+      FriendStore::Put(t, std::stoll(self_), std::stoll(id), FriendStore::Relation::Friend, 1);
+      FriendStore::Put(t, std::stoll(id), std::stoll(self_), FriendStore::Relation::Friend, 1);
+    }
+  });
+  Open();
+  CFriendSelectPage_SortingBox* box = page->SortingBox.Get();
+  ASSERT_NE(box, nullptr);
+  auto* label = box->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
+  EXPECT_EQ(label->text(), "Last login (newest)");
+  EXPECT_EQ(Ids(page->FriendCards()), (std::vector<std::string>{late, early}));
+  const size_t sent = srv_.Requests().size();
+  box->Next();
+  EXPECT_EQ(label->text(), "Last login (oldest)");
+  EXPECT_EQ(Ids(page->FriendCards()), (std::vector<std::string>{early, late}));
+  for (int i = 1; i < CFriendSelectPage_SortingBox::kOptions; ++i) box->Next();
+  EXPECT_EQ(box->currentOption, CFriendSelectPage_SortingBox::EUserDataSortOption::PlayerLogin_Desc) << "six presses go round";
+  EXPECT_EQ(Ids(page->FriendCards()), (std::vector<std::string>{late, early}));
+  EXPECT_EQ(srv_.Requests().size(), sent) << "sorting asks the server nothing";
+}
+
+TEST_F(FriendManagementTest, TheSearchShowsTheFoundPlayerDimsWhatThePageWouldRefuseAndSendsThroughTheCheck) {
+  const std::string other = MakePlayer("Quill");
+  Open();
+  CFriendSelectPage_SearchPlayer* search = page->SearchPlayer.Get();
+  ASSERT_NE(search, nullptr);
+  auto find = [&](const std::string& id) {
+    search->SearchBar->text(id);
+    Run(search->SearchCor());
+  };
+  auto dimmed = [&] { return search->transform()->Find("Result/Request/Dim")->gameObject()->activeSelf(); };
+  struct Case {
+    std::string id;
+    bool found, dim;
+  } cases[] = {
+      {other, true, false},
+      {rival_, true, true},      // he has asked already
+      {self_, true, true},       // oneself
+      {"999999999999", false, false},
+      {"no id", false, false},   // not an id: nobody, and no error box
+  };
+  for (const auto& c : cases) {
+    find(c.id);
+    EXPECT_EQ(search->PlayerResult->activeSelf(), c.found) << c.id;
+    EXPECT_EQ(search->PlayerNotFound->activeSelf(), !c.found) << c.id;
+    if (c.found) EXPECT_EQ(dimmed(), c.dim) << c.id;
+    EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << c.id;
+  }
+  find(other);
+  auto* name = search->transform()->Find("Result/Name")->gameObject()->GetComponent<engine::Text>();
+  EXPECT_EQ(name->text(), "Quill");
+  // The card's button runs the page's check, which passes, sends and empties the search.
+  search->RequestPressed();
+  EXPECT_FALSE(search->PlayerResult->activeSelf());
+  EXPECT_EQ(search->SearchBar->text(), "");
+  Settle([&] { return BoxOpen(); });
+  EXPECT_EQ(OpenBoxText(), "Friend request sent");
+}
+
+TEST_F(FriendManagementTest, AFriendWithoutAUnitOfTheChosenClassLeavesTheListButNotForTheEmptyMessage) {
+  const std::string bare = MakePlayer("Bare");  // made on the server alone: lends no unit
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    FriendStore::Put(t, std::stoll(self_), std::stoll(bare), FriendStore::Relation::Friend, 1);
+    FriendStore::Put(t, std::stoll(bare), std::stoll(self_), FriendStore::Relation::Friend, 1);
+  });
+  Open();
+  engine::GameObject* empty = page->transform()->Find("Manage/Friends/Empty")->gameObject();
+  ASSERT_EQ(Ids(page->FriendCards()), std::vector<std::string>{bare}) << "with Any every friend stays";
+  page->transform()->Find("Manage/Friends/Classes/Sword")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return page->FriendCards().empty(); }));
+  EXPECT_EQ(page->FriendListClass(), CFriendSelectPage::FriendSupportClass::Sword);
+  EXPECT_FALSE(empty->activeSelf()) << "he is a friend, only filtered out";
+  page->SelectFriendListClass(CFriendSelectPage::FriendSupportClass::Any);
+  ASSERT_TRUE(StepUntil([&] { return !page->FriendCards().empty(); }));
+}
+
+TEST_F(FriendManagementTest, NamesAndMessagesWithTagsArePlainTextOnTheCards) {
+  // A player of its own: the sample rival is shared by the suite's tests.
+  const std::string tagged = MakePlayer("<color=red>Tess</color>");
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    // Starting units, so that a support slot lists the request.
+    server::UnitStore::EnsureStarting(t, std::stoll(tagged), 0);
+    FriendStore::Put(t, std::stoll(self_), std::stoll(tagged), FriendStore::Relation::Request, 2);
+  });
+  Open();
+  const auto ids = Ids(page->RequestCards());
+  ASSERT_EQ(ids.size(), 2u);
+  const size_t card = ids[0] == tagged ? 0 : 1;
+  ASSERT_EQ(ids[card], tagged);
+  auto* name = page->transform()
+                   ->Find("Manage/Requests/Card" + std::to_string(card) + "/Name")
+                   ->gameObject()
+                   ->GetComponent<engine::Text>();
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), "<color=red>Tess</color>");
+  EXPECT_FALSE(name->supportRichText());
+}
+
+TEST_F(FriendManagementTest, TheHubTypesItsGreetingAfreshOnEachVisitAndItsFriendButtonShowsTheWaitingRequest) {
+  auto go = [](const char* url) {
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    CUI_URL::Go(url, cson);
+  };
+  // The lobby shell's friend check, which keeps the bubbles' flags.
+  engine::GameObject::Create("FriendCheck")->AddComponent<CL_FriendNotification>();
+  go("Lobby/Friend");
+  ASSERT_TRUE(StepUntil([] { return CL_FriendPage::Instance() && CL_FriendPage::Instance()->gameObject()->activeInHierarchy(); }));
+  CL_FriendPage* hub = CL_FriendPage::Instance();
+  const std::string greeting = CLocalizationManager::GetString("Lobby.Friend.Main.Dialog");
+  ASSERT_TRUE(hub->Dialog);
+  ASSERT_TRUE(StepUntil([&] { return hub->Dialog->text() == greeting; })) << "typed out in full";
+  // The list's buttons: the friend button's bubble shows for the rival's request, the support
+  // button never has one.
+  CL_SubPageList* list = hub->SubPageList.Get();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->ButtonList.size(), 3u);
+  ASSERT_TRUE(StepUntil([&] { return list->ButtonList[1]->Bubble->activeSelf(); }));
+  EXPECT_FALSE(list->ButtonList[2]->Bubble->activeSelf());
+
+  // A second visit starts from an empty line with one typing tween.
+  go("Lobby/Friend");
+  StepFrames(2);
+  EXPECT_NE(hub->Dialog->text(), greeting);
+  EXPECT_TRUE(hub->DialogTextTween && !hub->DialogTextTween->IsComplete());
+
+  // The friend page's address skips the hub's own view and shows the panel with the request.
+  go("Lobby/Friend/FriendSelect");
+  ASSERT_TRUE(StepUntil([] { return CFriendSelectPage::Instance() && CFriendSelectPage::Instance()->IsShowing(); }));
+  ASSERT_TRUE(StepUntil([] { return !CFriendSelectPage::Instance()->RequestCards().empty(); }));
+  EXPECT_FALSE(hub->SubPageList->gameObject()->activeSelf());
+  EXPECT_EQ(hub->Dialog->text(), "");
+  EXPECT_EQ(Ids(CFriendSelectPage::Instance()->RequestCards()), std::vector<std::string>{rival_});
+  EXPECT_TRUE(CFriendSelectPage::Instance()->ManagementMode());
+}
+
+}  // namespace friendpagetest
