@@ -1,0 +1,177 @@
+#include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CGameSetting.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "lobby/arena/ArenaRows.h"
+#include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/CPlayerInfo_CUserList.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+
+CLIENT_REGISTER_COMPONENT(CL_ArenaPvE_RankingPage);
+
+namespace {
+
+using PvEBoards = CWantedBossEventManager::ELeaderBoardType;
+using BossStatus = CWantedBossEventManager::EWantedBossEventStatus;
+
+int32_t DailyFreeBossTickets() {
+  auto setting = CGameSetting::Get();
+  auto group = setting && setting->GameConstant ? setting->GameConstant->GetObject("WantedBoss") : nullptr;
+  return group ? group->GetInt("DailyFreeTicket", 2) : 2;
+}
+
+void PvERankingShown(engine::Transform* root, const char* path, bool shown) {
+  if (engine::Transform* t = root ? root->Find(path) : nullptr) t->gameObject()->SetActive(shown);
+}
+
+}  // namespace
+
+const char* CL_ArenaPvE_RankingPage::TicketItemId(std::optional<int32_t> todayCount, int32_t freePerDay) {
+  return todayCount && *todayCount >= freePerDay ? ITEM_WANTED_BOSS_TICKET_PAID : ITEM_WANTED_BOSS_TICKET_FREE;
+}
+
+int64_t CL_ArenaPvE_RankingPage::TierRank(const std::string& tierName) {
+  if (tierName.empty()) return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(tierName.c_str(), &end, 10);
+  return *end == '\0' && errno == 0 ? value : 0;
+}
+
+std::optional<size_t> CL_ArenaPvE_RankingPage::MarkedTier(const std::vector<CWantedBossEventManager::CRewardTier>& tiers,
+                                                          int64_t rank) {
+  for (size_t i = 0; i < tiers.size(); ++i)
+    if (TierRank(tiers[i].TierName) >= rank) return i;
+  return std::nullopt;
+}
+
+void CL_ArenaPvE_RankingPage::Show(bool show, bool) { gameObject()->SetActive(show); }
+
+void CL_ArenaPvE_RankingPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  CLobbyPageBase::Go(parent, url, cson);
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Arena.PvE"});
+  if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+  // An address's query gives the id as text, a button as a number.
+  int32_t bossId = PageCson()->GetInt("BossId", 0);
+  if (auto text = PageCson()->GetString("BossId"); text && bossId == 0) bossId = std::atoi(text->c_str());
+  loaded_ = false;
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    lobby->StartCoroutine(EnterPage(bossId));
+  else
+    StartCoroutine(EnterPage(bossId));
+}
+
+engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
+  engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+  const int64_t generation = ++generation_;
+  CWantedBossEventManager* bosses = CGlobalManager::IsInstanceExist() ? CGlobalManager::WantedBossEventManager() : nullptr;
+  if (!bosses) co_return;
+  co_yield bosses->Init();
+  if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+  auto event = bosses->GetWantedBossEvent(bossId);
+  if (!event) {
+    // Every part of the page needs the event: say so and go back.
+    CLog::Warn("The wanted-boss event " + std::to_string(bossId) + " is not known", "Arena");
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_WANTED_BOSS_NOT_FOUND");
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+    co_return;
+  }
+  Show(true, false);
+  engine::Transform* root = transform();
+  ArenaRows::SetText(root, "Frame/BossName", event->Name());
+  ArenaRows::SetText(root, "Frame/BossTitle", event->Title());
+  ArenaRows::SetText(root, "Frame/Objective", event->GetBossEventObjectiveText().value_or(""));
+  const bool running = event->GetStatus() == BossStatus::RUNNING;
+  PvERankingShown(root, "Frame/Challenge", running);
+  PvERankingShown(root, "Frame/ChallengeDisabled", !running);
+
+  // The ticket of the next challenge.
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  std::optional<int32_t> today;
+  if (player && player->Inventory()) {
+    using Inv = CPlayerInfo::CInventory;
+    if (player->Inventory()->ItemExist("_Flag_DailyWantedBoss_Count", Inv::EItemType::flag, Inv::EInventoryType::DAILY))
+      today = player->Inventory()->ItemCount("_Flag_DailyWantedBoss_Count", Inv::EItemType::flag, Inv::EInventoryType::DAILY);
+  }
+  ticket_ = TicketItemId(today, DailyFreeBossTickets());
+  ArenaRows::SetText(root, "Frame/Ticket", CLocalizationManager::GetString(std::vector<std::string>{"Item", ticket_, "Name"}));
+
+  // The player's own solo result.
+  co_yield bosses->LoadLeaderBoard(bossId, PvEBoards::IndividualSelf, false);
+  if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+  auto own = bosses->GetLeaderBoard(bossId, PvEBoards::IndividualSelf);
+  std::optional<CWantedBossEventManager::LeaderBoardRecord> mine;
+  if (own && !own->Records.empty()) mine = own->Records.front();
+  ArenaRows::SetText(root, "Frame/PlayerName", player && player->AccountInfo() ? player->AccountInfo()->PlayerName() : "");
+  ArenaRows::SetText(root, "Frame/PlayerScore", mine ? CompositeFormat::Format("{0:N0}", mine->Score) : guildNullStr);
+  ArenaRows::SetText(root, "Frame/PlayerRank", mine ? mine->RankText.value_or(guildNullStr) : guildNullStr);
+  ArenaRows::SetText(root, "Frame/SoloTitle",
+                     CLocalizationManager::GetString(mine && mine->RankType == CWantedBossEventManager::ERankType::Percentile
+                                                         ? "Lobby.ArenaPvE.SoloResult"
+                                                         : "Lobby.ArenaPvE.SoloRank"));
+
+  // Around the player, or the top while the player has no score.
+  const PvEBoards rowsBoard = mine ? PvEBoards::IndividualAround : PvEBoards::IndividualTop;
+  co_yield bosses->LoadLeaderBoard(bossId, rowsBoard, false);
+  if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+  auto board = bosses->GetLeaderBoard(bossId, rowsBoard);
+  std::vector<CWantedBossEventManager::LeaderBoardRecord> records = board ? board->Records : decltype(records){};
+  if (!mine && records.size() > 3) records.resize(3);
+  auto users = player ? player->UserList() : nullptr;
+  std::vector<std::string> ids;
+  for (const auto& r : records) ids.push_back(std::to_string(r.Id));
+  if (users && !ids.empty()) {
+    std::function<void(const std::string&)> onError = [](const std::string& err) {
+      CLog::Warn("The board's players did not come: " + err, "Arena");
+    };
+    co_yield users->LoadUsers(ids, std::move(onError));
+    if (!self || self->generation_ != generation) co_return;
+    player = CGlobalManager::PlayerInfo();
+    users = player ? player->UserList() : nullptr;
+  }
+  std::vector<std::string> rows;
+  for (const auto& r : records) {
+    std::string name;
+    const std::string id = std::to_string(r.Id);
+    if (player && player->AccountInfo() && id == player->AccountInfo()->PlayerId) name = player->AccountInfo()->PlayerName();
+    if (name.empty() && users)
+      if (auto user = users->GetUserInCache(id, false); user && user->AccountInfo) name = user->AccountInfo->PlayerName();
+    rows.push_back(CompositeFormat::Format("{0}. {1}  {2:N0}", r.RankText.value_or(std::to_string(r.Rank)),
+                                           name.empty() ? std::string(guildNullStr) : name, r.Score));
+  }
+  ArenaRows::Fill(root->Find("Frame/Rows"), rows);
+
+  // The solo reward tiers; the one the player's rank reaches is marked.
+  const auto& tiers = event->IndividualReward.Rewards;
+  const std::optional<size_t> marked = mine ? MarkedTier(tiers, mine->Rank) : std::nullopt;
+  std::vector<std::string> rewardRows;
+  for (size_t i = 0; i < tiers.size(); ++i) {
+    std::string items;
+    for (const auto& item : tiers[i].Items) {
+      if (!items.empty()) items += ", ";
+      items += CLocalizationManager::GetString(std::vector<std::string>{"Item", item.ItemId.value_or(""), "Name"}) + " x" +
+               std::to_string(item.Quantity);
+    }
+    rewardRows.push_back((marked == i ? "> " : "") + tiers[i].TierName + ": " + items);
+  }
+  ArenaRows::Fill(root->Find("Frame/Rewards"), rewardRows);
+  loaded_ = true;
+  CLog::Info("Arena: wanted boss " + std::to_string(bossId) + " \"" + event->Name() + "\" " + event->Title() +
+                 ", ticket " + ticket_ + ", own score " + (mine ? std::to_string(mine->Score) : std::string("--")) +
+                 ", " + std::to_string(rows.size()) + " row(s)",
+             "Arena");
+}
