@@ -1,10 +1,14 @@
 // The battle pass cache: which two PvP passes the arena shows, the passes it keeps, and one
-// request for two loads within the cache's expiry, against the local server.
+// request for two loads within the cache's expiry, against the local server; the pass page's bar
+// and the refusals it shows before asking the server for a reward.
 #include "lobby/arena/CBattlePassManager.h"
+
+#include "lobby/arena/CL_ArenaPvP_BattlePass.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +90,69 @@ TEST_F(BattlePassCacheTest, TwoLoadsWithinTheExpiryAskOnceAndNameTheServersPass)
   EXPECT_FALSE(passes->PreviousPvpPassId());
   EXPECT_TRUE(passes->Cache.IsActive(*passes->LatestPvpPassId()));
   EXPECT_FALSE(passes->GetAllBattlePasses().empty());
+}
+
+std::vector<BattlePass::Reward> PassLevels(std::vector<int32_t> points) {
+  std::vector<BattlePass::Reward> levels;
+  for (size_t i = 0; i < points.size(); ++i) {
+    BattlePass::Reward r;
+    r.PointNeeded = points[i];
+    r.Index = static_cast<int32_t>(i);
+    levels.push_back(r);
+  }
+  return levels;
+}
+
+TEST(BattlePassPage, TheBarEndsHalfwayToTheNextLevelAndFillsByHalves) {
+  using Page = CL_ArenaPvP_BattlePass;
+  const auto levels = PassLevels({0, 100, 300});
+  EXPECT_EQ(Page::BarEndPoints(levels), (std::vector<int32_t>{50, 200, 300}));
+  struct Case {
+    int32_t points;
+    std::vector<float> fills;
+  };
+  for (const Case& c : {Case{150, {1, 0.75f, 0}}, Case{0, {0.5f, 0, 0}}, Case{60, {1, 0.1f, 0}},
+                        Case{300, {1, 1, 1}}, Case{250, {1, 1, 0.25f}}}) {
+    SCOPED_TRACE(c.points);
+    const auto fills = Page::BarFills(c.points, levels);
+    ASSERT_EQ(fills.size(), c.fills.size());
+    for (size_t i = 0; i < fills.size(); ++i) EXPECT_FLOAT_EQ(fills[i], c.fills[i]) << i;
+  }
+  // Two levels of equal points: no stretch to divide, no fill that is not a number.
+  for (float f : Page::BarFills(0, PassLevels({0, 0}))) EXPECT_FALSE(std::isnan(f));
+}
+
+TEST(BattlePassPage, ARedeemIsRefusedInItsOrder) {
+  using Page = CL_ArenaPvP_BattlePass;
+  using T = BattlePass::BattlePassRewardType;
+  struct Case {
+    const char* name;
+    bool redeemed;
+    T track;
+    bool bought, active, redeemable;
+    std::optional<std::string> refusal;
+  };
+  const Case cases[] = {
+      {"redeemed before", true, T::Paid, false, true, false, "ArenaPvP.Battlepass.RedeemFailRedeemed"},
+      {"paid, not bought, after the end", false, T::Paid, false, false, true, "ArenaPvP.Battlepass.RedeemFailNotPremiumOverTime"},
+      {"paid, not bought, running", false, T::Paid, false, true, true, "ArenaPvP.Battlepass.RedeemFailNotPremium"},
+      {"points not reached", false, T::Free, false, true, false, "ArenaPvP.Battlepass.RedeemFailNotReach"},
+      {"free and reached", false, T::Free, false, true, true, std::nullopt},
+      {"paid, bought and reached", false, T::Paid, true, false, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Page::RedeemRefusal(c.redeemed, c.track, c.bought, c.active, c.redeemable), c.refusal);
+  }
+}
+
+TEST(BattlePassPage, ABoostCostsTheBarsPerPointTimesTheMissingPoints) {
+  Pass pass = PassAt("boost", kPassNow, kPassNow + 24h);
+  pass.Rewards = PassLevels({0, 100, 300});
+  pass.Param.MagicBarPerPoint = 5;
+  // Without the progress item held the player has no points.
+  EXPECT_EQ(pass.GetMagicBarNeededToBoostToLevel(2), 1500);
+  EXPECT_EQ(pass.GetMagicBarNeededToBoostToLevel(1), 500);
 }
 
 }  // namespace
