@@ -11,6 +11,8 @@
 #include "engine/object/GameObject.h"
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
+#include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
@@ -19,6 +21,7 @@
 #include "player/CPlayerInfo_CUserList.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvE_RankingPage);
 
@@ -58,16 +61,65 @@ std::optional<size_t> CL_ArenaPvE_RankingPage::MarkedTier(const std::vector<CWan
   return std::nullopt;
 }
 
-void CL_ArenaPvE_RankingPage::Show(bool show, bool) { gameObject()->SetActive(show); }
+void CL_ArenaPvE_RankingPage::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  if (engine::Transform* t = transform()->Find(CL_ArenaPvE_TopLeaderBoard::URL))
+    LeaderBoardPage = engine::Ref<CL_ArenaPvE_TopLeaderBoard>(t->gameObject()->GetComponent<CL_ArenaPvE_TopLeaderBoard>());
+  if (transform()->Find("Frame/TopBoard")) {
+    leaderBoardBtn_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/TopBoard"));
+    engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+    if (IUI_Button* b = leaderBoardBtn_.Get())
+      leaderBoardHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+        CL_ArenaPvE_RankingPage* page = self.Get();
+        if (!page) return;
+        auto cson = std::make_shared<CSON>();
+        cson->SetBoolean("Animated", true);
+        cson->SetInt("BossId", page->bossId_);
+        page->GoToSubPage(CL_ArenaPvE_TopLeaderBoard::URL, cson);
+      });
+  }
+}
+
+engine::IEnumerator CL_ArenaPvE_RankingPage::SetUp() {
+  Bind();
+  if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get()) co_yield board->SetUp();
+}
+
+void CL_ArenaPvE_RankingPage::OnDestroy() {
+  if (IUI_Button* b = leaderBoardBtn_.Get(); b && leaderBoardHandle_) b->OnPressed.Remove(leaderBoardHandle_);
+  leaderBoardHandle_ = 0;
+}
+
+void CL_ArenaPvE_RankingPage::ShowSelf(bool show) {
+  if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(show);
+}
+
+void CL_ArenaPvE_RankingPage::Show(bool show, bool animated) {
+  Bind();
+  gameObject()->SetActive(show);
+  const bool onBoard = CUI_URL::UrlSeparateFirst(Url()).first == CL_ArenaPvE_TopLeaderBoard::URL;
+  ShowSelf(show && !onBoard);
+  if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get(); board && (!show || !onBoard)) board->Show(false, animated);
+}
 
 void CL_ArenaPvE_RankingPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
-  if (CLobbyManager* lobby = CLobbyManager::Instance())
-    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Arena.PvE"});
+  Bind();
   if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
   // An address's query gives the id as text, a button as a number.
   int32_t bossId = PageCson()->GetInt("BossId", 0);
   if (auto text = PageCson()->GetString("BossId"); text && bossId == 0) bossId = std::atoi(text->c_str());
+  bossId_ = bossId;
+  const auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  Show(true, false);
+  if (first == CL_ArenaPvE_TopLeaderBoard::URL) {
+    if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get())
+      board->Go(CUI_URL::CombineUrl(parent, std::string(first)), std::string(rest), PageCson());
+    return;
+  }
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Arena.PvE"});
   loaded_ = false;
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     lobby->StartCoroutine(EnterPage(bossId));
@@ -90,7 +142,6 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
     co_return;
   }
-  Show(true, false);
   engine::Transform* root = transform();
   ArenaRows::SetText(root, "Frame/BossName", event->Name());
   ArenaRows::SetText(root, "Frame/BossTitle", event->Title());

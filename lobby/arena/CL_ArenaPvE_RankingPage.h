@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "lobby/arena/CWantedBossEventManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
+
+class CL_ArenaPvE_TopLeaderBoard;
+class IUI_Button;
 
 class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
  public:
@@ -19,7 +23,9 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   static constexpr const char* ITEM_WANTED_BOSS_TICKET_FREE = "_Item_WantedBossTicketFree";
   static constexpr const char* guildNullStr = "--";
 
-  engine::IEnumerator SetUp() override { co_return; }
+  engine::Ref<CL_ArenaPvE_TopLeaderBoard> LeaderBoardPage;
+
+  engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
   engine::IEnumerator EnterPage(int32_t bossId);
@@ -35,7 +41,17 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   bool Loaded() const { return loaded_; }
   const std::string& TicketShown() const { return ticket_; }
 
+ protected:
+  void OnDestroy() override;
+
  private:
+  void Bind();
+  void ShowSelf(bool show);
+
+  bool bound_ = false;
+  int32_t bossId_ = 0;
+  engine::Ref<IUI_Button> leaderBoardBtn_;
+  int64_t leaderBoardHandle_ = 0;
   bool loaded_ = false;
   int64_t generation_ = 0;
   std::string ticket_;
