@@ -54,6 +54,23 @@ int64_t CL_ArenaPvE_RankingPage::TierRank(const std::string& tierName) {
   return *end == '\0' && errno == 0 ? value : 0;
 }
 
+size_t CL_ArenaPvE_RankingPage::GuildRowsStart(const std::vector<CWantedBossEventManager::LeaderBoardRecord>& records,
+                                               int64_t guildId) {
+  for (size_t p = 0; p < records.size(); ++p)
+    if (records[p].Id == guildId) return p == 0 ? 0 : p - 1;
+  return 0;
+}
+
+void CL_ArenaPvE_RankingPage::ApplyMode() {
+  const bool solo = currentMode == ERankingMode::SoloMode;
+  for (const char* path : {"Frame/SoloTitle", "Frame/PlayerName", "Frame/PlayerRank", "Frame/PlayerScore", "Frame/Rows",
+                           "Frame/Rewards"})
+    PvERankingShown(transform(), path, solo);
+  PvERankingShown(transform(), "Frame/Guild", !solo);
+  ArenaRows::SetText(transform(), "Frame/Switch/Text",
+                     CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
+}
+
 std::optional<size_t> CL_ArenaPvE_RankingPage::MarkedTier(const std::vector<CWantedBossEventManager::CRewardTier>& tiers,
                                                           int64_t rank) {
   for (size_t i = 0; i < tiers.size(); ++i)
@@ -81,7 +98,21 @@ void CL_ArenaPvE_RankingPage::Bind() {
   }
 }
 
+void CL_ArenaPvE_RankingPage::BindSwitch() {
+  if (switchBtn_ || !transform()->Find("Frame/Switch")) return;
+  switchBtn_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/Switch"));
+  engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+  if (IUI_Button* b = switchBtn_.Get())
+    switchHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_ArenaPvE_RankingPage* page = self.Get()) {
+        page->currentMode = page->currentMode == ERankingMode::SoloMode ? ERankingMode::GuildMode : ERankingMode::SoloMode;
+        page->ApplyMode();
+      }
+    });
+}
+
 engine::IEnumerator CL_ArenaPvE_RankingPage::SetUp() {
+  BindSwitch();
   Bind();
   if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get()) co_yield board->SetUp();
 }
@@ -89,6 +120,8 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::SetUp() {
 void CL_ArenaPvE_RankingPage::OnDestroy() {
   if (IUI_Button* b = leaderBoardBtn_.Get(); b && leaderBoardHandle_) b->OnPressed.Remove(leaderBoardHandle_);
   leaderBoardHandle_ = 0;
+  if (IUI_Button* b = switchBtn_.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
+  switchHandle_ = 0;
 }
 
 void CL_ArenaPvE_RankingPage::ShowSelf(bool show) {
@@ -143,6 +176,9 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     co_return;
   }
   engine::Transform* root = transform();
+  BindSwitch();
+  currentMode = ERankingMode::SoloMode;
+  ApplyMode();
   ArenaRows::SetText(root, "Frame/BossName", event->Name());
   ArenaRows::SetText(root, "Frame/BossTitle", event->Title());
   ArenaRows::SetText(root, "Frame/Objective", event->GetBossEventObjectiveText().value_or(""));
@@ -220,6 +256,46 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     rewardRows.push_back((marked == i ? "> " : "") + tiers[i].TierName + ": " + items);
   }
   ArenaRows::Fill(root->Find("Frame/Rewards"), rewardRows);
+
+  // The guild view: the player's guild's score and rank, the guilds around it (or the top ones
+  // while it has no score, and for a player without a guild) and the guild reward tiers.
+  const int64_t guildId = player && player->AccountInfo() ? player->AccountInfo()->Guild : 0;
+  std::optional<CWantedBossEventManager::LeaderBoardRecord> ownGuild;
+  if (guildId != 0) {
+    co_yield bosses->LoadLeaderBoard(bossId, PvEBoards::GuildSelf, false);
+    if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+    if (auto board = bosses->GetLeaderBoard(bossId, PvEBoards::GuildSelf); board && !board->Records.empty())
+      ownGuild = board->Records.front();
+  }
+  const std::string guildFormat = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildRow");
+  ArenaRows::SetText(root, "Frame/Guild/Name", guildId ? CompositeFormat::Format(guildFormat, guildId) : guildNullStr);
+  ArenaRows::SetText(root, "Frame/Guild/Score", ownGuild ? CompositeFormat::Format("{0:N0}", ownGuild->Score) : guildNullStr);
+  ArenaRows::SetText(root, "Frame/Guild/Rank", ownGuild ? std::to_string(ownGuild->Rank) : guildNullStr);
+  const PvEBoards guildRowsBoard = ownGuild ? PvEBoards::GuildAround : PvEBoards::GuildTop;
+  co_yield bosses->LoadLeaderBoard(bossId, guildRowsBoard, false);
+  if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+  std::vector<CWantedBossEventManager::LeaderBoardRecord> guilds;
+  if (auto board = bosses->GetLeaderBoard(bossId, guildRowsBoard)) guilds = board->Records;
+  const size_t start = ownGuild ? GuildRowsStart(guilds, guildId) : 0;
+  std::vector<std::string> guildRows;
+  for (size_t i = start; i < guilds.size() && guildRows.size() < (ownGuild ? guilds.size() : size_t{3}); ++i)
+    guildRows.push_back(CompositeFormat::Format("{0}. {1}  {2:N0}", guilds[i].RankText.value_or(std::to_string(guilds[i].Rank)),
+                                                CompositeFormat::Format(guildFormat, guilds[i].Id), guilds[i].Score));
+  ArenaRows::Fill(root->Find("Frame/Guild/Rows"), guildRows);
+  const std::optional<size_t> guildMarked = ownGuild ? MarkedTier(event->GuildReward.Rewards, ownGuild->Rank) : std::nullopt;
+  std::vector<std::string> guildRewardRows;
+  for (size_t i = 0; i < event->GuildReward.Rewards.size(); ++i) {
+    const auto& tier = event->GuildReward.Rewards[i];
+    std::string items;
+    for (const auto& item : tier.Items) {
+      if (!items.empty()) items += ", ";
+      items += CLocalizationManager::GetString(std::vector<std::string>{"Item", item.ItemId.value_or(""), "Name"}) + " x" +
+               std::to_string(item.Quantity);
+    }
+    guildRewardRows.push_back((guildMarked == i ? "> " : "") + tier.TierName + ": " + items);
+  }
+  ArenaRows::Fill(root->Find("Frame/Guild/Rewards"), guildRewardRows);
+  ApplyMode();
   loaded_ = true;
   CLog::Info("Arena: wanted boss " + std::to_string(bossId) + " \"" + event->Name() + "\" " + event->Title() +
                  ", ticket " + ticket_ + ", own score " + (mine ? std::to_string(mine->Score) : std::string("--")) +

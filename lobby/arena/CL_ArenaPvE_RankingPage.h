@@ -38,6 +38,14 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   // The first tier, in order, whose last rank reaches the rank; none when none does.
   static std::optional<size_t> MarkedTier(const std::vector<CWantedBossEventManager::CRewardTier>& tiers, int64_t rank);
 
+  // Where the rows of the guilds around the player's guild start: one above it (from the first).
+  static size_t GuildRowsStart(const std::vector<CWantedBossEventManager::LeaderBoardRecord>& records, int64_t guildId);
+
+  enum class ERankingMode : int32_t { SoloMode = 0, GuildMode = 1 };
+  ERankingMode currentMode = ERankingMode::SoloMode;
+  // Shows the solo or the guild part of the page.
+  void ApplyMode();
+
   bool Loaded() const { return loaded_; }
   const std::string& TicketShown() const { return ticket_; }
 
@@ -47,11 +55,14 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
  private:
   void Bind();
   void ShowSelf(bool show);
+  void BindSwitch();
 
   bool bound_ = false;
   int32_t bossId_ = 0;
   engine::Ref<IUI_Button> leaderBoardBtn_;
   int64_t leaderBoardHandle_ = 0;
+  engine::Ref<IUI_Button> switchBtn_;
+  int64_t switchHandle_ = 0;
   bool loaded_ = false;
   int64_t generation_ = 0;
   std::string ticket_;

@@ -358,6 +358,12 @@ TEST(WantedBossPages, TheTicketAndTheMarkedRewardTier) {
   EXPECT_EQ(Page::MarkedTier(tiers, 5), 2u);
   EXPECT_EQ(Page::MarkedTier(tiers, 1), 0u);
   EXPECT_EQ(Page::MarkedTier(tiers, 51), std::nullopt);
+  // The guild rows start one above the player's guild, from the first.
+  std::vector<Manager::LeaderBoardRecord> guilds(7);
+  for (size_t i = 0; i < guilds.size(); ++i) guilds[i].Id = 100 + static_cast<int64_t>(i);
+  EXPECT_EQ(Page::GuildRowsStart(guilds, 100), 0u);
+  EXPECT_EQ(Page::GuildRowsStart(guilds, 105), 4u);
+  EXPECT_EQ(Page::GuildRowsStart(guilds, 999), 0u);
   // A percentage tier, or one without a name, holds no rank.
   EXPECT_EQ(Page::MarkedTier({{"10%", {}}, {"", {}}, {"100", {}}}, 5), 2u);
 }
