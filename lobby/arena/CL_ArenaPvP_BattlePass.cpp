@@ -122,6 +122,21 @@ void CL_ArenaPvP_BattlePass::Bind() {
     SetShownAt(page.transform(), "Frame/Latest", false);
     SetShownAt(page.transform(), "Frame/Previous", true);
   });
+  bind("Frame/Buy", [](CL_ArenaPvP_BattlePass& page) {
+    CPurchaseManager* store = CGlobalManager::IAPManager();
+    if (!page._battlePass || !store) return;
+    auto product = store->GetProductInfo(page._battlePass->ProductId);
+    engine::Ref<CL_ArenaPvP_BattlePass> ref(&page);
+    CGlobalManager::Instance()->StartCoroutine(store->Purchase(
+        product, 1,
+        [ref](std::vector<CPurchaseManager::CPurchasedItem> items) {
+          if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->ShowItemGetDisplay(items, true);
+          if (CL_ArenaPvP_BattlePass* p = ref.Get()) p->RefreshData();
+        },
+        [](const std::string& code) {
+          if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(code);
+        }));
+  });
   bind("Frame/RedeemAll", [](CL_ArenaPvP_BattlePass& page) {
     if (!page._battlePass) return;
     engine::Ref<CL_ArenaPvP_BattlePass> ref(&page);
@@ -176,6 +191,11 @@ engine::IEnumerator CL_ArenaPvP_BattlePass::SetUp() {
     co_return;
   }
   SetEntranceShown(true);
+  // The paid track's product comes with the store's battle pass catalogue.
+  std::vector<std::string> categories;
+  categories.emplace_back(CPurchaseManager::PRODUCT_CATEGORY_BATTLEPASS);
+  if (CPurchaseManager* store = CGlobalManager::IAPManager()) co_yield store->Init(std::move(categories));
+  if (!self) co_return;
   SetShownAt(transform(), "Frame/PreviousDisabled", !_previousBattlePassId);
   SetShownAt(transform(), "Frame/Latest", false);
   co_yield LoadBattlePass(*_latestBattlePassId);
