@@ -10,6 +10,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "lobby/arena/ArenaRows.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/pages/TemplateViews.h"
@@ -98,7 +99,33 @@ void CL_ArenaPvE_RankingPage::Bind() {
   }
 }
 
+void CL_ArenaPvE_RankingPage::PlayChallenge(int32_t bossId) {
+  CWantedBossEventManager* bosses = CGlobalManager::IsInstanceExist() ? CGlobalManager::WantedBossEventManager() : nullptr;
+  auto event = bosses ? bosses->GetWantedBossEvent(bossId) : nullptr;
+  if (!event) CLog::Error("bossData == null, PlayChallenge(), bossId = " + std::to_string(bossId), "Arena");
+  if (!event || event->GetStatus() != BossStatus::RUNNING) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_WANTED_BOSS_NOT_FOUND");
+    return;
+  }
+  // The stage's own entry: its detail page leads to the team formation, and the server spends
+  // the ticket when the stage is entered.
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetString("ChapterStageId", event->ChapterStageId);
+  CUI_URL::Go("Lobby/StageSelect/Main/StageDetail", cson);
+}
+
 void CL_ArenaPvE_RankingPage::BindSwitch() {
+  engine::Ref<CL_ArenaPvE_RankingPage> page(this);
+  for (const char* path : {"Frame/Challenge", "Frame/ChallengeDisabled"}) {
+    if (challengeBound_ || !transform()->Find(path)) continue;
+    engine::Ref<IUI_Button> button(TemplateViews::On<CUI_UGUIButton>(transform(), path));
+    if (IUI_Button* b = button.Get())
+      challengeHandles_.emplace_back(button, b->OnPressed.Add([page](IUI_Button*) {
+        if (CL_ArenaPvE_RankingPage* p = page.Get()) p->PlayChallenge(p->bossId_);
+      }));
+  }
+  challengeBound_ = true;
   if (switchBtn_ || !transform()->Find("Frame/Switch")) return;
   switchBtn_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/Switch"));
   engine::Ref<CL_ArenaPvE_RankingPage> self(this);
@@ -122,6 +149,9 @@ void CL_ArenaPvE_RankingPage::OnDestroy() {
   leaderBoardHandle_ = 0;
   if (IUI_Button* b = switchBtn_.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
   switchHandle_ = 0;
+  for (auto& [ref, handle] : challengeHandles_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  challengeHandles_.clear();
 }
 
 void CL_ArenaPvE_RankingPage::ShowSelf(bool show) {

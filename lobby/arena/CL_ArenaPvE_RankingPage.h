@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -29,6 +30,9 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
   engine::IEnumerator EnterPage(int32_t bossId);
+  // A challenge of a running event opens its stage's entry; any other shows that the boss is not
+  // running.
+  void PlayChallenge(int32_t bossId);
 
   // The ticket the next challenge takes: free while today's count is below the free number.
   static const char* TicketItemId(std::optional<int32_t> todayCount, int32_t freePerDay);
@@ -63,6 +67,8 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   int64_t leaderBoardHandle_ = 0;
   engine::Ref<IUI_Button> switchBtn_;
   int64_t switchHandle_ = 0;
+  bool challengeBound_ = false;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> challengeHandles_;
   bool loaded_ = false;
   int64_t generation_ = 0;
   std::string ticket_;

@@ -15,6 +15,11 @@
 #include <vector>
 
 #include "core/app/CGlobalManager.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Object.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
 #include "data/CDatabase.h"
 #include "engine/app/Resources.h"
 #include "engine/testing/TempDir.h"
@@ -272,6 +277,34 @@ TEST_F(WantedBossCacheTest, TheListIsReusedForThreeMinutesAndJoinsTheDesignData)
   device += 200s;
   Run(Bosses()->Init());
   EXPECT_EQ(Asked(path), 4u);
+}
+
+TEST_F(WantedBossCacheTest, AChallengeOfAnEventThatIsNotRunningIsRefusedWithItsBox) {
+  Bosses()->ClearCache();
+  Run(Bosses()->Init());
+  auto events = Bosses()->GetAllWantedBossEvent();
+  ASSERT_EQ(events.size(), 2u);
+  ASSERT_EQ(events[0]->GetStatus(), EStatus::ENDED);
+  engine::GameObject* holder = engine::GameObject::Create("RankingPageForTest");
+  auto* page = holder->AddComponent<CL_ArenaPvE_RankingPage>();
+  const std::string before = CLobbyManager::History() && !CLobbyManager::History()->Urls.empty()
+                                 ? CLobbyManager::History()->CurrentUrl().url
+                                 : std::string();
+  for (int32_t id : {events[0]->Id, 12345}) {
+    SCOPED_TRACE(id);
+    page->PlayChallenge(id);
+    StepFrames(2);
+    auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front()->MessageText(), CLocalizationManager::GetString(std::string_view("_ErrorCode.ERROR_WANTED_BOSS_NOT_FOUND")));
+    boxes.front()->Dismiss();
+    StepFrames(30);
+  }
+  const std::string after = CLobbyManager::History() && !CLobbyManager::History()->Urls.empty()
+                                ? CLobbyManager::History()->CurrentUrl().url
+                                : std::string();
+  EXPECT_EQ(after, before) << "a refused challenge goes nowhere";
+  engine::Object::Destroy(holder);
 }
 
 TEST_F(WantedBossCacheTest, OwnRecordsComeFromTheBoardAroundThePlayer) {
