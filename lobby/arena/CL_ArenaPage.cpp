@@ -9,6 +9,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "lobby/CUI_URL.h"
+#include "lobby/arena/CL_ArenaPvE.h"
 #include "lobby/arena/CL_ArenaPvP.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_SubPageList.h"
@@ -66,6 +67,13 @@ void CL_ArenaPage::Bind() {
     pvp.CameraBlur = CSubPageSetting::ECameraBlurMode::BLUR;
     SubPageSetting.push_back(std::move(pvp));
   }
+  if (engine::Transform* t = root->Find(PvEUrl)) {
+    CSubPageSetting pve;
+    pve.PageUrl = PvEUrl;
+    pve.Page = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_ArenaPvE>());
+    pve.CameraBlur = CSubPageSetting::ECameraBlurMode::BLUR;
+    SubPageSetting.push_back(std::move(pve));
+  }
 }
 
 engine::IEnumerator CL_ArenaPage::SetUp() {
@@ -74,8 +82,11 @@ engine::IEnumerator CL_ArenaPage::SetUp() {
   std::vector<CL_SubPageList::PageItem> items(2);
   items[0].LocalizationIds = {"Lobby", "Arena", "PvEButton"};
   items[0].Callback = [self] {
-    // The wanted-boss events have no page in this client yet: the button opens nothing.
-    if (self) CLog::Info("The wanted-boss events are not available", "Arena");
+    if (CL_ArenaPage* page = self.Get()) {
+      auto cson = std::make_shared<CSON>();
+      cson->SetBoolean("Animated", true);
+      page->GoToSubPage(PvEUrl, cson);
+    }
   };
   items[1].LocalizationIds = {"Lobby", "Arena", "PvPButton"};
   items[1].UnlockedGameSetting = "PVPArenaLock";
@@ -154,6 +165,8 @@ void CL_ArenaPage::SetBlock(bool active) {
 engine::IEnumerator CL_ArenaPage::OnSubPageLoaded(CLobbyPageBase* page, std::string url, std::shared_ptr<CSON>) {
   if (CUI_URL::UrlSeparateFirst(url).first == PvPUrl)
     if (auto* pvp = dynamic_cast<CL_ArenaPvP*>(page)) pvp->ArenaPage = engine::Ref<CL_ArenaPage>(this);
+  if (CUI_URL::UrlSeparateFirst(url).first == PvEUrl)
+    if (auto* pve = dynamic_cast<CL_ArenaPvE*>(page)) pve->ArenaPage = engine::Ref<CL_ArenaPage>(this);
   co_return;
 }
 

@@ -14,6 +14,7 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvP_BattlePass.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
 #include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
 #include "lobby/arena/CL_ArenaPvP_RankPreview.h"
@@ -79,6 +80,10 @@ void CL_ArenaPvP_RankingPage::Bind() {
   if (engine::Transform* t = root->Find(CL_ArenaPvP_TopLeaderBoard::URL))
     LeaderBoardPage =
         engine::Ref<CL_ArenaPvP_TopLeaderBoard>(t->gameObject()->GetComponent<CL_ArenaPvP_TopLeaderBoard>());
+  if (engine::Transform* t = root->Find(CL_ArenaPvP_BattlePass::URL))
+    BattlePassPage = engine::Ref<CL_ArenaPvP_BattlePass>(t->gameObject()->GetComponent<CL_ArenaPvP_BattlePass>());
+  if (root->Find("Frame/BattlePassBtn"))
+    BattlePassBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/BattlePassBtn"));
   if (root->Find("Frame/TopBoard"))
     LeaderBoardBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/TopBoard"));
   if (root->Find("Frame/Challenge"))
@@ -94,6 +99,14 @@ void CL_ArenaPvP_RankingPage::Bind() {
     subscriptions_.emplace_back(LeaderBoardBtn, b->OnPressed.Add([self](IUI_Button*) {
       if (CL_ArenaPvP_RankingPage* p = self.Get()) p->OpenTopLeaderBoard();
     }));
+  if (IUI_Button* b = BattlePassBtn.Get())
+    subscriptions_.emplace_back(BattlePassBtn, b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_ArenaPvP_RankingPage* p = self.Get()) {
+        auto cson = std::make_shared<CSON>();
+        cson->SetBoolean("Animated", true);
+        p->GoToSubPage(CL_ArenaPvP_BattlePass::URL, cson);
+      }
+    }));
   if (IUI_Button* b = DefenseBtn.Get())
     subscriptions_.emplace_back(DefenseBtn, b->OnPressed.Add([self](IUI_Button*) {
       if (CL_ArenaPvP_RankingPage* p = self.Get()) p->OpenFieldFormation();
@@ -104,6 +117,7 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::SetUp() {
   Bind();
   if (CL_ArenaPvP_NextOpponent* next = NextOpponentPage.Get()) co_yield next->SetUp();
   if (CL_ArenaPvP_FieldFormation* field = FieldFormationPage.Get()) co_yield field->SetUp();
+  if (CL_ArenaPvP_BattlePass* pass = BattlePassPage.Get()) co_yield pass->SetUp();
 }
 
 void CL_ArenaPvP_RankingPage::ShowSelf(bool show) {
@@ -115,7 +129,9 @@ void CL_ArenaPvP_RankingPage::Show(bool show, bool animated) {
   gameObject()->SetActive(show);
   const std::string first = CUI_URL::UrlSeparateFirst(Url()).first;
   ShowSelf(show && first != CL_ArenaPvP_NextOpponent::URL && first != CL_ArenaPvP_FieldFormation::URL &&
-           first != CL_ArenaPvP_TopLeaderBoard::URL);
+           first != CL_ArenaPvP_TopLeaderBoard::URL && first != CL_ArenaPvP_BattlePass::URL);
+  if (CL_ArenaPvP_BattlePass* pass = BattlePassPage.Get(); pass && (!show || first != CL_ArenaPvP_BattlePass::URL))
+    pass->Show(false, animated);
   if (CL_ArenaPvP_TopLeaderBoard* board = LeaderBoardPage.Get();
       board && (!show || first != CL_ArenaPvP_TopLeaderBoard::URL))
     board->Show(false, animated);
@@ -140,6 +156,10 @@ void CL_ArenaPvP_RankingPage::Go(const std::string& parent, const std::string& u
   if (first == CL_ArenaPvP_FieldFormation::URL) {
     if (CL_ArenaPvP_FieldFormation* field = FieldFormationPage.Get())
       field->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
+    return;
+  }
+  if (first == CL_ArenaPvP_BattlePass::URL) {
+    if (CL_ArenaPvP_BattlePass* pass = BattlePassPage.Get()) pass->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
     return;
   }
   if (first == CL_ArenaPvP_TopLeaderBoard::URL) {

@@ -14,6 +14,7 @@
 #include "lobby/shell/CLobbyPageBase.h"
 #include "net/PVP.h"
 
+class CL_ArenaPvP_BattlePass;
 class CL_ArenaPvP_FieldFormation;
 class CL_ArenaPvP_NextOpponent;
 class CL_ArenaPvP_TopLeaderBoard;
@@ -29,6 +30,8 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   engine::Ref<CL_ArenaPvP_NextOpponent> NextOpponentPage;
   engine::Ref<CL_ArenaPvP_FieldFormation> FieldFormationPage;
   engine::Ref<CL_ArenaPvP_TopLeaderBoard> LeaderBoardPage;
+  engine::Ref<CL_ArenaPvP_BattlePass> BattlePassPage;
+  engine::Ref<IUI_Button> BattlePassBtn;
   engine::Ref<IUI_Button> LeaderBoardBtn;
   engine::Ref<IUI_Button> ChallengeBtn;
   engine::Ref<IUI_Button> DefenseBtn;

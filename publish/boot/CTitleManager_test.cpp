@@ -193,7 +193,8 @@ TEST_F(TitleTest, EnterLogsInLoadsThePlayerAndEntersTheLobbyOnce) {
   ASSERT_TRUE(earlier->isDone());
   CGlobalManager::PlayerInfo()->Inventory()->CleanCache();
   CGlobalManager::Mission()->AllMission = std::make_shared<CMissionManager::MissionList>(CMissionManager::MissionList{earlier});
-  CGlobalManager::WantedBossEventManager()->Leaderboards["boss"] = std::make_shared<WantedBoss::WantedBossLeaderboard>();
+  CGlobalManager::WantedBossEventManager()->StoreLeaderBoard(
+      2, CWantedBossEventManager::ELeaderBoardType::IndividualTop, std::make_shared<CWantedBossEventManager::LeaderBoard>());
   engine::Ref<CTitleManager> ref(title);
   title->PressEnter();
   // A second press while the sequence runs starts nothing.
@@ -208,7 +209,7 @@ TEST_F(TitleTest, EnterLogsInLoadsThePlayerAndEntersTheLobbyOnce) {
   EXPECT_FALSE(engine::SceneManager::GetSceneByName("Title").IsValid());
   EXPECT_EQ(engine::PlayerPrefs::GetInt(CTitleManager::kAgreeKey, -1), 1);
   EXPECT_FALSE(earlier->isDone()) << "the login cleared the mission caches";
-  EXPECT_TRUE(CGlobalManager::WantedBossEventManager()->Leaderboards.empty());
+  EXPECT_FALSE(CGlobalManager::WantedBossEventManager()->HasLeaderBoards());
 }
 
 // What the login reports: the role to the analytics service when the player is in (and again at

@@ -197,6 +197,29 @@ TEST_F(PvpHandlersTest, AMatchIsWonOrLostByItsAttemptsResultOnce) {
   EXPECT_EQ(Score(), start + PvpStore::kWinScore - PvpStore::kLossScore);
 }
 
+TEST_F(PvpHandlersTest, AMatchFoughtToItsResultEarnsBattlePassPoints) {
+  auto points = [this] {
+    int64_t n = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      n = server::PlayerStore::FindItem(t, PlayerId(), "_Item_BP_Point", "item").value_or(server::PlayerStore::Item{}).quantity;
+    });
+    return n;
+  };
+  ASSERT_EQ(points(), 0);
+  ASSERT_FALSE(Result(Enter(NextMatch()), true)->isError());
+  const int64_t perMatch = points();
+  EXPECT_GT(perMatch, 0);
+  ASSERT_FALSE(Result(Enter(NextMatch()), false)->isError());
+  EXPECT_EQ(points(), 2 * perMatch) << "a lost match counts too";
+  // A resigned match, or one past its limit, was not fought to its result.
+  ASSERT_FALSE(Resign(NextMatch())->isError());
+  const int64_t slow = NextMatch();
+  auto entry = Enter(slow);
+  Age(slow, PvpStore::kMatchMs + 1000);
+  ASSERT_FALSE(Result(entry, true)->isError());
+  EXPECT_EQ(points(), 2 * perMatch);
+}
+
 TEST_F(PvpHandlersTest, AResignEndsTheRunningMatchAsLostOnce) {
   const double start = Score();
   const int64_t match = NextMatch();

@@ -32,6 +32,7 @@
 #include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
+#include "server/game/SampleEvents.h"
 #include "server/game/StageDesign.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
@@ -68,6 +69,8 @@ constexpr const char* kSkipCountFlag = "_Flag_SkipStage_Count";
 constexpr const char* kBossEntryFlag = "_Flag_DailyWantedBoss_Count";
 constexpr const char* kBossPaidTicket = "_Item_WantedBossTicketPaid";
 constexpr int32_t kRevivalMagicBars = 50;
+// The battle pass points a ranked match fought to its result earns.
+constexpr int32_t kPassPointsPerMatch = 20;
 constexpr int64_t kMaxSkipCount = 10;
 // What a won stage teaches, per point of the stage's stamina cost (before event bonuses, so a
 // cheaper play during an event earns as much; the table counts hundredths of a point): the
@@ -664,6 +667,15 @@ Reply Result(const Request& request) {
         const auto outcome = won ? PvpStore::Outcome::Win : PvpStore::Outcome::Loss;
         fieldBuffResult["ArenaPVP"] =
             Json::parse(PvpStore::End(t, *m, outcome, late ? "timeout" : "battle", now).dump());
+        // A match fought to its result counts for every PvP battle pass still collecting points.
+        if (!late)
+          for (const auto& p : SampleEvents::BattlePasses(now)) {
+            if (now < p.timeStartMs || now >= p.timeEndMs) continue;
+            PlayerStore::Item points;
+            if (PlayerStore::AddItem(t, request.PlayerId(), p.progressItem.itemId, p.progressItem.type,
+                                     kPassPointsPerMatch, &points))
+              changed.push_back(points);
+          }
       }
     }
     if (attempt->chapterStageId == StageDesign::kWantedBossStage)

@@ -1,7 +1,10 @@
 // The wanted-boss event on the local game server ("WantedBoss" and "UserWantedBossLeaderboard"):
-// one running event after an ended one, with rewards by tier, and its boards of single players
-// and of one guild's members. The boards rank the fights the server recorded itself (a player's
-// best valid fight counts); the stage result of a wanted-boss attempt writes one.
+// one running event after an ended one, with rewards by tier, and its boards of single players,
+// of guilds and of one guild's members. The boards rank the fights the server recorded itself (a
+// player's best valid fight counts, a guild's score is the sum of its members' best); the stage
+// result of a wanted-boss attempt writes one. A board request naming a guild without asking for
+// the fights' data is a board of guilds; one asking for the data is the board of that guild's
+// members, answered only to a member.
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -12,6 +15,7 @@
 
 #include "net/WantedBoss.h"
 #include "server/GameHandlers.h"
+#include "server/game/GuildStore.h"
 #include "server/game/StageDesign.h"
 
 namespace server {
@@ -42,11 +46,11 @@ Json Rewards() {
                   {"items", {{{"invId", 0}, {"itemId", "_Item_Crystal"}, {"quantity", crystals}, {"type", "item"}}}},
                   {"units", Json::array()}}}};
   };
-  return Json{{"individual", {tier("1", 500, 300), tier("2-10", 300, 150), tier("11-", 100, 50)}},
-              {"guild", {tier("1", 300, 200), tier("2-", 100, 50)}}};
+  return Json{{"individual", {tier("1", 500, 300), tier("10", 300, 150), tier("100", 100, 50)}},
+              {"guild", {tier("1", 300, 200), tier("10", 100, 50)}}};
 }
 
-Json BossJson(int64_t id, int64_t start, int64_t end, const char* status) {
+Json BossJson(int64_t id, int64_t round, int64_t start, int64_t end, const char* status) {
   return Json{{"id", id},
               {"timeStart", start},
               {"timeEnd", end},
@@ -55,7 +59,7 @@ Json BossJson(int64_t id, int64_t start, int64_t end, const char* status) {
               {"type", "wantedBoss"},
               {"status", status},
               {"reward", Rewards()},
-              {"param", {{"bossUnitId", "_EnUnit_WantedBoss01"}}},
+              {"param", {{"bossUnitId", "_EnUnit_WantedBoss01"}, {"round", round}}},
               {"availability", true}};
 }
 
@@ -63,8 +67,8 @@ Reply FetchBosses(const Request&) {
   const int64_t now = NowMs();
   const int64_t start = now - now % kDayMs - 2 * kDayMs;
   Json mess{{"bossData",
-             {BossJson(kPreviousBoss, start - 7 * kDayMs, start, "ended"),
-              BossJson(kCurrentBoss, start, start + 7 * kDayMs, "running")}},
+             {BossJson(kPreviousBoss, 1, start - 7 * kDayMs, start, "ended"),
+              BossJson(kCurrentBoss, 2, start, start + 7 * kDayMs, "running")}},
             {"currentBossIds", {kCurrentBoss}},
             {"previousBossIds", {kPreviousBoss}},
             {"nextBossIds", Json::array()}};
@@ -85,25 +89,54 @@ Reply FetchScore(const Request& request) {
   if (!query || count < 0) return Reply::Error("ERROR_BAD_FIELD");
   const int64_t take = std::min(count, kMaxBoardCount);
   const int64_t pid = request.PlayerId();
+  const bool guildBoard = guild.has_value() && !fetchData;
+  const bool membersBoard = guild.has_value() && fetchData;
   Reply reply;
   request.Read([&](GameDatabase::Transaction& t) {
+    const int64_t ownGuild = GuildStore::GuildOf(t, pid);
+    if (membersBoard && (*guild == 0 || *guild != ownGuild)) {
+      reply = Reply::Error("ERROR_GUILD_NOT_JOINED");
+      return;
+    }
     // Each player's best valid fight, best first (ties by the earlier fight).
     auto s = t.Prepare(
         "SELECT id, player_id, guild_id, score, time FROM wanted_boss_fight WHERE boss_id = ?1 AND valid = 'valid'"
         " AND (?2 = 0 OR guild_id = ?3) ORDER BY score DESC, time ASC, id ASC");
-    s.Bind(1, boss).Bind(2, static_cast<int64_t>(guild.has_value())).Bind(3, guild.value_or(0));
+    s.Bind(1, boss).Bind(2, static_cast<int64_t>(membersBoard)).Bind(3, guild.value_or(0));
     std::vector<Entry> board;
     while (s.Step()) {
       Entry e{s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4)};
       if (std::none_of(board.begin(), board.end(), [&](const Entry& b) { return b.playerId == e.playerId; }))
         board.push_back(e);
     }
+    if (guildBoard) {
+      // Guilds by the sum of their members' best scores; ties by the guild that reached it first.
+      std::vector<Entry> guilds;
+      for (const Entry& e : board) {
+        if (e.guildId == 0) continue;
+        auto it = std::find_if(guilds.begin(), guilds.end(), [&](const Entry& g) { return g.playerId == e.guildId; });
+        if (it == guilds.end()) {
+          guilds.push_back(Entry{0, e.guildId, e.guildId, e.score, e.time});
+        } else {
+          it->score += e.score;
+          it->time = std::max(it->time, e.time);
+        }
+      }
+      std::stable_sort(guilds.begin(), guilds.end(), [](const Entry& a, const Entry& b) {
+        return a.score != b.score ? a.score > b.score : a.time < b.time;
+      });
+      board = std::move(guilds);
+    }
+    // The entry the Around query centres on: the player, or on a board of guilds the guild named.
+    const int64_t centre = guildBoard ? *guild : pid;
     const int64_t n = static_cast<int64_t>(board.size());
     int64_t mine = 0;
     for (int64_t i = 0; i < n; ++i)
-      if (board[i].playerId == pid) mine = i + 1;
+      if (board[i].playerId == centre && centre != 0) mine = i + 1;
     int64_t first = 0, last = std::min(n, take);
-    if (*query == WantedBoss::QueryType::Around) {
+    if (membersBoard) {
+      last = std::min(n, kMaxBoardCount);  // the whole guild, however few were asked for
+    } else if (*query == WantedBoss::QueryType::Around) {
       first = std::max<int64_t>(0, mine - 1 - take / 2);
       last = std::min(n, first + take);
     } else if (*query == WantedBoss::QueryType::Self) {

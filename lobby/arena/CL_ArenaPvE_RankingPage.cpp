@@ -1,0 +1,334 @@
+#include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CGameSetting.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "lobby/arena/ArenaRows.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/CPlayerInfo_CUserList.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_ArenaPvE_RankingPage);
+
+namespace {
+
+using PvEBoards = CWantedBossEventManager::ELeaderBoardType;
+using BossStatus = CWantedBossEventManager::EWantedBossEventStatus;
+
+int32_t DailyFreeBossTickets() {
+  auto setting = CGameSetting::Get();
+  auto group = setting && setting->GameConstant ? setting->GameConstant->GetObject("WantedBoss") : nullptr;
+  return group ? group->GetInt("DailyFreeTicket", 2) : 2;
+}
+
+void PvERankingShown(engine::Transform* root, const char* path, bool shown) {
+  if (engine::Transform* t = root ? root->Find(path) : nullptr) t->gameObject()->SetActive(shown);
+}
+
+}  // namespace
+
+const char* CL_ArenaPvE_RankingPage::TicketItemId(std::optional<int32_t> todayCount, int32_t freePerDay) {
+  return todayCount && *todayCount >= freePerDay ? ITEM_WANTED_BOSS_TICKET_PAID : ITEM_WANTED_BOSS_TICKET_FREE;
+}
+
+int64_t CL_ArenaPvE_RankingPage::TierRank(const std::string& tierName) {
+  if (tierName.empty()) return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(tierName.c_str(), &end, 10);
+  return *end == '\0' && errno == 0 ? value : 0;
+}
+
+size_t CL_ArenaPvE_RankingPage::GuildRowsStart(const std::vector<CWantedBossEventManager::LeaderBoardRecord>& records,
+                                               int64_t guildId) {
+  for (size_t p = 0; p < records.size(); ++p)
+    if (records[p].Id == guildId) return p == 0 ? 0 : p - 1;
+  return 0;
+}
+
+void CL_ArenaPvE_RankingPage::ApplyMode() {
+  const bool solo = currentMode == ERankingMode::SoloMode;
+  for (const char* path : {"Frame/SoloTitle", "Frame/PlayerName", "Frame/PlayerRank", "Frame/PlayerScore", "Frame/Rows",
+                           "Frame/Rewards"})
+    PvERankingShown(transform(), path, solo);
+  PvERankingShown(transform(), "Frame/Guild", !solo);
+  ArenaRows::SetText(transform(), "Frame/Switch/Text",
+                     CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
+}
+
+std::optional<size_t> CL_ArenaPvE_RankingPage::MarkedTier(const std::vector<CWantedBossEventManager::CRewardTier>& tiers,
+                                                          int64_t rank) {
+  for (size_t i = 0; i < tiers.size(); ++i)
+    if (TierRank(tiers[i].TierName) >= rank) return i;
+  return std::nullopt;
+}
+
+void CL_ArenaPvE_RankingPage::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  if (engine::Transform* t = transform()->Find(CL_ArenaPvE_TopLeaderBoard::URL))
+    LeaderBoardPage = engine::Ref<CL_ArenaPvE_TopLeaderBoard>(t->gameObject()->GetComponent<CL_ArenaPvE_TopLeaderBoard>());
+  if (transform()->Find("Frame/TopBoard")) {
+    leaderBoardBtn_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/TopBoard"));
+    engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+    if (IUI_Button* b = leaderBoardBtn_.Get())
+      leaderBoardHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+        CL_ArenaPvE_RankingPage* page = self.Get();
+        if (!page) return;
+        auto cson = std::make_shared<CSON>();
+        cson->SetBoolean("Animated", true);
+        cson->SetInt("BossId", page->bossId_);
+        page->GoToSubPage(CL_ArenaPvE_TopLeaderBoard::URL, cson);
+      });
+  }
+}
+
+void CL_ArenaPvE_RankingPage::PlayChallenge(int32_t bossId) {
+  CWantedBossEventManager* bosses = CGlobalManager::IsInstanceExist() ? CGlobalManager::WantedBossEventManager() : nullptr;
+  auto event = bosses ? bosses->GetWantedBossEvent(bossId) : nullptr;
+  if (!event) CLog::Error("bossData == null, PlayChallenge(), bossId = " + std::to_string(bossId), "Arena");
+  if (!event || event->GetStatus() != BossStatus::RUNNING) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_WANTED_BOSS_NOT_FOUND");
+    return;
+  }
+  // The stage's own entry: its detail page leads to the team formation, and the server spends
+  // the ticket when the stage is entered.
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetString("ChapterStageId", event->ChapterStageId);
+  CUI_URL::Go("Lobby/StageSelect/Main/StageDetail", cson);
+}
+
+void CL_ArenaPvE_RankingPage::BindSwitch() {
+  engine::Ref<CL_ArenaPvE_RankingPage> page(this);
+  for (const char* path : {"Frame/Challenge", "Frame/ChallengeDisabled"}) {
+    if (challengeBound_ || !transform()->Find(path)) continue;
+    engine::Ref<IUI_Button> button(TemplateViews::On<CUI_UGUIButton>(transform(), path));
+    if (IUI_Button* b = button.Get())
+      challengeHandles_.emplace_back(button, b->OnPressed.Add([page](IUI_Button*) {
+        if (CL_ArenaPvE_RankingPage* p = page.Get()) p->PlayChallenge(p->bossId_);
+      }));
+  }
+  challengeBound_ = true;
+  if (switchBtn_ || !transform()->Find("Frame/Switch")) return;
+  switchBtn_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/Switch"));
+  engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+  if (IUI_Button* b = switchBtn_.Get())
+    switchHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_ArenaPvE_RankingPage* page = self.Get()) {
+        page->currentMode = page->currentMode == ERankingMode::SoloMode ? ERankingMode::GuildMode : ERankingMode::SoloMode;
+        page->ApplyMode();
+      }
+    });
+}
+
+engine::IEnumerator CL_ArenaPvE_RankingPage::SetUp() {
+  BindSwitch();
+  Bind();
+  if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get()) co_yield board->SetUp();
+}
+
+void CL_ArenaPvE_RankingPage::OnDestroy() {
+  if (IUI_Button* b = leaderBoardBtn_.Get(); b && leaderBoardHandle_) b->OnPressed.Remove(leaderBoardHandle_);
+  leaderBoardHandle_ = 0;
+  if (IUI_Button* b = switchBtn_.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
+  switchHandle_ = 0;
+  for (auto& [ref, handle] : challengeHandles_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  challengeHandles_.clear();
+}
+
+void CL_ArenaPvE_RankingPage::ShowSelf(bool show) {
+  if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(show);
+}
+
+void CL_ArenaPvE_RankingPage::Show(bool show, bool animated) {
+  Bind();
+  gameObject()->SetActive(show);
+  const bool onBoard = CUI_URL::UrlSeparateFirst(Url()).first == CL_ArenaPvE_TopLeaderBoard::URL;
+  ShowSelf(show && !onBoard);
+  if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get(); board && (!show || !onBoard)) board->Show(false, animated);
+}
+
+void CL_ArenaPvE_RankingPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  CLobbyPageBase::Go(parent, url, cson);
+  Bind();
+  if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+  // An address's query gives the id as text, a button as a number.
+  int32_t bossId = PageCson()->GetInt("BossId", 0);
+  if (auto text = PageCson()->GetString("BossId"); text && bossId == 0) bossId = std::atoi(text->c_str());
+  bossId_ = bossId;
+  const auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  Show(true, false);
+  if (first == CL_ArenaPvE_TopLeaderBoard::URL) {
+    if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get())
+      board->Go(CUI_URL::CombineUrl(parent, std::string(first)), std::string(rest), PageCson());
+    return;
+  }
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Arena.PvE"});
+  loaded_ = false;
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    lobby->StartCoroutine(EnterPage(bossId));
+  else
+    StartCoroutine(EnterPage(bossId));
+}
+
+engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
+  engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+  const int64_t generation = ++generation_;
+  CWantedBossEventManager* bosses = CGlobalManager::IsInstanceExist() ? CGlobalManager::WantedBossEventManager() : nullptr;
+  if (!bosses) co_return;
+  co_yield bosses->Init();
+  if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+  auto event = bosses->GetWantedBossEvent(bossId);
+  if (!event) {
+    // Every part of the page needs the event: say so and go back.
+    CLog::Warn("The wanted-boss event " + std::to_string(bossId) + " is not known", "Arena");
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_WANTED_BOSS_NOT_FOUND");
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+    co_return;
+  }
+  engine::Transform* root = transform();
+  BindSwitch();
+  currentMode = ERankingMode::SoloMode;
+  ApplyMode();
+  ArenaRows::SetText(root, "Frame/BossName", event->Name());
+  ArenaRows::SetText(root, "Frame/BossTitle", event->Title());
+  ArenaRows::SetText(root, "Frame/Objective", event->GetBossEventObjectiveText().value_or(""));
+  const bool running = event->GetStatus() == BossStatus::RUNNING;
+  PvERankingShown(root, "Frame/Challenge", running);
+  PvERankingShown(root, "Frame/ChallengeDisabled", !running);
+
+  // The ticket of the next challenge.
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  std::optional<int32_t> today;
+  if (player && player->Inventory()) {
+    using Inv = CPlayerInfo::CInventory;
+    if (player->Inventory()->ItemExist("_Flag_DailyWantedBoss_Count", Inv::EItemType::flag, Inv::EInventoryType::DAILY))
+      today = player->Inventory()->ItemCount("_Flag_DailyWantedBoss_Count", Inv::EItemType::flag, Inv::EInventoryType::DAILY);
+  }
+  ticket_ = TicketItemId(today, DailyFreeBossTickets());
+  ArenaRows::SetText(root, "Frame/Ticket", CLocalizationManager::GetString(std::vector<std::string>{"Item", ticket_, "Name"}));
+
+  // The player's own solo result.
+  co_yield bosses->LoadLeaderBoard(bossId, PvEBoards::IndividualSelf, false);
+  if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+  auto own = bosses->GetLeaderBoard(bossId, PvEBoards::IndividualSelf);
+  std::optional<CWantedBossEventManager::LeaderBoardRecord> mine;
+  if (own && !own->Records.empty()) mine = own->Records.front();
+  ArenaRows::SetText(root, "Frame/PlayerName", player && player->AccountInfo() ? player->AccountInfo()->PlayerName() : "");
+  ArenaRows::SetText(root, "Frame/PlayerScore", mine ? CompositeFormat::Format("{0:N0}", mine->Score) : guildNullStr);
+  ArenaRows::SetText(root, "Frame/PlayerRank", mine ? mine->RankText.value_or(guildNullStr) : guildNullStr);
+  ArenaRows::SetText(root, "Frame/SoloTitle",
+                     CLocalizationManager::GetString(mine && mine->RankType == CWantedBossEventManager::ERankType::Percentile
+                                                         ? "Lobby.ArenaPvE.SoloResult"
+                                                         : "Lobby.ArenaPvE.SoloRank"));
+
+  // Around the player, or the top while the player has no score.
+  const PvEBoards rowsBoard = mine ? PvEBoards::IndividualAround : PvEBoards::IndividualTop;
+  co_yield bosses->LoadLeaderBoard(bossId, rowsBoard, false);
+  if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+  auto board = bosses->GetLeaderBoard(bossId, rowsBoard);
+  std::vector<CWantedBossEventManager::LeaderBoardRecord> records = board ? board->Records : decltype(records){};
+  if (!mine && records.size() > 3) records.resize(3);
+  auto users = player ? player->UserList() : nullptr;
+  std::vector<std::string> ids;
+  for (const auto& r : records) ids.push_back(std::to_string(r.Id));
+  if (users && !ids.empty()) {
+    std::function<void(const std::string&)> onError = [](const std::string& err) {
+      CLog::Warn("The board's players did not come: " + err, "Arena");
+    };
+    co_yield users->LoadUsers(ids, std::move(onError));
+    if (!self || self->generation_ != generation) co_return;
+    player = CGlobalManager::PlayerInfo();
+    users = player ? player->UserList() : nullptr;
+  }
+  std::vector<std::string> rows;
+  for (const auto& r : records) {
+    std::string name;
+    const std::string id = std::to_string(r.Id);
+    if (player && player->AccountInfo() && id == player->AccountInfo()->PlayerId) name = player->AccountInfo()->PlayerName();
+    if (name.empty() && users)
+      if (auto user = users->GetUserInCache(id, false); user && user->AccountInfo) name = user->AccountInfo->PlayerName();
+    rows.push_back(CompositeFormat::Format("{0}. {1}  {2:N0}", r.RankText.value_or(std::to_string(r.Rank)),
+                                           name.empty() ? std::string(guildNullStr) : name, r.Score));
+  }
+  ArenaRows::Fill(root->Find("Frame/Rows"), rows);
+
+  // The solo reward tiers; the one the player's rank reaches is marked.
+  const auto& tiers = event->IndividualReward.Rewards;
+  const std::optional<size_t> marked = mine ? MarkedTier(tiers, mine->Rank) : std::nullopt;
+  std::vector<std::string> rewardRows;
+  for (size_t i = 0; i < tiers.size(); ++i) {
+    std::string items;
+    for (const auto& item : tiers[i].Items) {
+      if (!items.empty()) items += ", ";
+      items += CLocalizationManager::GetString(std::vector<std::string>{"Item", item.ItemId.value_or(""), "Name"}) + " x" +
+               std::to_string(item.Quantity);
+    }
+    rewardRows.push_back((marked == i ? "> " : "") + tiers[i].TierName + ": " + items);
+  }
+  ArenaRows::Fill(root->Find("Frame/Rewards"), rewardRows);
+
+  // The guild view: the player's guild's score and rank, the guilds around it (or the top ones
+  // while it has no score, and for a player without a guild) and the guild reward tiers.
+  const int64_t guildId = player && player->AccountInfo() ? player->AccountInfo()->Guild : 0;
+  std::optional<CWantedBossEventManager::LeaderBoardRecord> ownGuild;
+  if (guildId != 0) {
+    co_yield bosses->LoadLeaderBoard(bossId, PvEBoards::GuildSelf, false);
+    if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+    if (auto board = bosses->GetLeaderBoard(bossId, PvEBoards::GuildSelf); board && !board->Records.empty())
+      ownGuild = board->Records.front();
+  }
+  const std::string guildFormat = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildRow");
+  ArenaRows::SetText(root, "Frame/Guild/Name", guildId ? CompositeFormat::Format(guildFormat, guildId) : guildNullStr);
+  ArenaRows::SetText(root, "Frame/Guild/Score", ownGuild ? CompositeFormat::Format("{0:N0}", ownGuild->Score) : guildNullStr);
+  ArenaRows::SetText(root, "Frame/Guild/Rank", ownGuild ? std::to_string(ownGuild->Rank) : guildNullStr);
+  const PvEBoards guildRowsBoard = ownGuild ? PvEBoards::GuildAround : PvEBoards::GuildTop;
+  co_yield bosses->LoadLeaderBoard(bossId, guildRowsBoard, false);
+  if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+  std::vector<CWantedBossEventManager::LeaderBoardRecord> guilds;
+  if (auto board = bosses->GetLeaderBoard(bossId, guildRowsBoard)) guilds = board->Records;
+  const size_t start = ownGuild ? GuildRowsStart(guilds, guildId) : 0;
+  std::vector<std::string> guildRows;
+  for (size_t i = start; i < guilds.size() && guildRows.size() < (ownGuild ? guilds.size() : size_t{3}); ++i)
+    guildRows.push_back(CompositeFormat::Format("{0}. {1}  {2:N0}", guilds[i].RankText.value_or(std::to_string(guilds[i].Rank)),
+                                                CompositeFormat::Format(guildFormat, guilds[i].Id), guilds[i].Score));
+  ArenaRows::Fill(root->Find("Frame/Guild/Rows"), guildRows);
+  const std::optional<size_t> guildMarked = ownGuild ? MarkedTier(event->GuildReward.Rewards, ownGuild->Rank) : std::nullopt;
+  std::vector<std::string> guildRewardRows;
+  for (size_t i = 0; i < event->GuildReward.Rewards.size(); ++i) {
+    const auto& tier = event->GuildReward.Rewards[i];
+    std::string items;
+    for (const auto& item : tier.Items) {
+      if (!items.empty()) items += ", ";
+      items += CLocalizationManager::GetString(std::vector<std::string>{"Item", item.ItemId.value_or(""), "Name"}) + " x" +
+               std::to_string(item.Quantity);
+    }
+    guildRewardRows.push_back((guildMarked == i ? "> " : "") + tier.TierName + ": " + items);
+  }
+  ArenaRows::Fill(root->Find("Frame/Guild/Rewards"), guildRewardRows);
+  ApplyMode();
+  loaded_ = true;
+  CLog::Info("Arena: wanted boss " + std::to_string(bossId) + " \"" + event->Name() + "\" " + event->Title() +
+                 ", ticket " + ticket_ + ", own score " + (mine ? std::to_string(mine->Score) : std::string("--")) +
+                 ", " + std::to_string(rows.size()) + " row(s)",
+             "Arena");
+}

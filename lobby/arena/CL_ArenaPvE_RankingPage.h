@@ -1,0 +1,75 @@
+#pragma once
+// The page of one wanted-boss event at Lobby/Arena/ArenaPvE/RankingPage?BossId=<id>: the boss's
+// name, round and objective, the ticket the next challenge costs, the player's own solo score and
+// rank, the solo ranking around the player (or the top, while the player has no score) and the
+// solo reward tiers with the one the player reaches marked.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "lobby/arena/CWantedBossEventManager.h"
+#include "lobby/shell/CLobbyPageBase.h"
+
+class CL_ArenaPvE_TopLeaderBoard;
+class IUI_Button;
+
+class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
+ public:
+  static constexpr const char* URL = "RankingPage";
+  static constexpr const char* ITEM_WANTED_BOSS_TICKET_PAID = "_Item_WantedBossTicketPaid";
+  static constexpr const char* ITEM_WANTED_BOSS_TICKET_FREE = "_Item_WantedBossTicketFree";
+  static constexpr const char* guildNullStr = "--";
+
+  engine::Ref<CL_ArenaPvE_TopLeaderBoard> LeaderBoardPage;
+
+  engine::IEnumerator SetUp() override;
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+  engine::IEnumerator EnterPage(int32_t bossId);
+  // A challenge of a running event opens its stage's entry; any other shows that the boss is not
+  // running.
+  void PlayChallenge(int32_t bossId);
+
+  // The ticket the next challenge takes: free while today's count is below the free number.
+  static const char* TicketItemId(std::optional<int32_t> todayCount, int32_t freePerDay);
+  // A reward tier's name read as the last rank it holds; 0 for a name that is no whole number
+  // (a percentage tier), which no rank reaches.
+  static int64_t TierRank(const std::string& tierName);
+  // The first tier, in order, whose last rank reaches the rank; none when none does.
+  static std::optional<size_t> MarkedTier(const std::vector<CWantedBossEventManager::CRewardTier>& tiers, int64_t rank);
+
+  // Where the rows of the guilds around the player's guild start: one above it (from the first).
+  static size_t GuildRowsStart(const std::vector<CWantedBossEventManager::LeaderBoardRecord>& records, int64_t guildId);
+
+  enum class ERankingMode : int32_t { SoloMode = 0, GuildMode = 1 };
+  ERankingMode currentMode = ERankingMode::SoloMode;
+  // Shows the solo or the guild part of the page.
+  void ApplyMode();
+
+  bool Loaded() const { return loaded_; }
+  const std::string& TicketShown() const { return ticket_; }
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  void ShowSelf(bool show);
+  void BindSwitch();
+
+  bool bound_ = false;
+  int32_t bossId_ = 0;
+  engine::Ref<IUI_Button> leaderBoardBtn_;
+  int64_t leaderBoardHandle_ = 0;
+  engine::Ref<IUI_Button> switchBtn_;
+  int64_t switchHandle_ = 0;
+  bool challengeBound_ = false;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> challengeHandles_;
+  bool loaded_ = false;
+  int64_t generation_ = 0;
+  std::string ticket_;
+};

@@ -1,0 +1,139 @@
+#include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
+
+#include <functional>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/text/CompositeFormat.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "lobby/arena/ArenaRows.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CUserList.h"
+#include "services/CLocalizationManager.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_ArenaPvE_TopLeaderBoard);
+
+namespace {
+
+using TopBoards = CWantedBossEventManager::ELeaderBoardType;
+using TopRecord = CWantedBossEventManager::LeaderBoardRecord;
+
+std::string TopRowText(const TopRecord& r, const std::string& name) {
+  return CompositeFormat::Format("{0}. {1}  {2:N0}", r.RankText.value_or(std::to_string(r.Rank)), name, r.Score);
+}
+
+}  // namespace
+
+engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::SetUp() {
+  if (!switchButton_ && transform()->Find("Frame/Switch")) {
+    switchButton_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/Switch"));
+    engine::Ref<CL_ArenaPvE_TopLeaderBoard> self(this);
+    if (IUI_Button* b = switchButton_.Get())
+      switchHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+        if (CL_ArenaPvE_TopLeaderBoard* page = self.Get()) page->Switch();
+      });
+  }
+  co_return;
+}
+
+void CL_ArenaPvE_TopLeaderBoard::OnDestroy() {
+  if (IUI_Button* b = switchButton_.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
+  switchHandle_ = 0;
+}
+
+void CL_ArenaPvE_TopLeaderBoard::Show(bool show, bool) { gameObject()->SetActive(show); }
+
+void CL_ArenaPvE_TopLeaderBoard::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  CLobbyPageBase::Go(parent, url, cson);
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Arena.PvE"});
+  int32_t bossId = PageCson()->GetInt("BossId", 0);
+  if (auto text = PageCson()->GetString("BossId"); text && bossId == 0) bossId = std::atoi(text->c_str());
+  Show(true, false);
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    lobby->StartCoroutine(Enter(bossId, ++generation_));
+  else
+    StartCoroutine(Enter(bossId, ++generation_));
+}
+
+engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::Enter(int32_t bossId, int64_t generation) {
+  engine::Ref<CL_ArenaPvE_TopLeaderBoard> self(this);
+  currentMode = ERankingMode::SoloMode;
+  CWantedBossEventManager* bosses = CGlobalManager::IsInstanceExist() ? CGlobalManager::WantedBossEventManager() : nullptr;
+  if (!bosses) co_return;
+  auto alive = [&] { return self && self->generation_ == generation && (bosses = CGlobalManager::WantedBossEventManager()); };
+  co_yield bosses->LoadLeaderBoard(bossId, TopBoards::IndividualSelf, false);
+  if (!alive()) co_return;
+  auto ownSolo = bosses->GetLeaderBoard(bossId, TopBoards::IndividualSelf);
+  co_yield bosses->LoadLeaderBoard(bossId, TopBoards::IndividualTop, false);
+  if (!alive()) co_return;
+  soloTop = bosses->GetLeaderBoard(bossId, TopBoards::IndividualTop);
+  co_yield bosses->LoadLeaderBoard(bossId, TopBoards::GuildSelf, false);
+  if (!alive()) co_return;
+  auto ownGuild = bosses->GetLeaderBoard(bossId, TopBoards::GuildSelf);
+  co_yield bosses->LoadLeaderBoard(bossId, TopBoards::GuildTop, false);
+  if (!alive()) co_return;
+  guildTop = bosses->GetLeaderBoard(bossId, TopBoards::GuildTop);
+
+  // The players' names.
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto users = player ? player->UserList() : nullptr;
+  std::vector<std::string> ids;
+  if (soloTop)
+    for (const auto& r : soloTop->Records) ids.push_back(std::to_string(r.Id));
+  if (users && !ids.empty()) {
+    std::function<void(const std::string&)> onError = [](const std::string& err) {
+      CLog::Warn("The board's players did not come: " + err, "Arena");
+    };
+    co_yield users->LoadUsers(ids, std::move(onError));
+    if (!alive()) co_return;
+    player = CGlobalManager::PlayerInfo();
+    users = player ? player->UserList() : nullptr;
+  }
+  auto nameOf = [&](int64_t id) {
+    const std::string text = std::to_string(id);
+    std::string name;
+    if (player && player->AccountInfo() && text == player->AccountInfo()->PlayerId) name = player->AccountInfo()->PlayerName();
+    if (name.empty() && users)
+      if (auto user = users->GetUserInCache(text, false); user && user->AccountInfo) name = user->AccountInfo->PlayerName();
+    return name.empty() ? std::string("--") : name;
+  };
+  const std::string guildPrefix = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildRow");
+  auto guildName = [&](int64_t id) { return CompositeFormat::Format(guildPrefix, id); };
+  soloRows_.clear();
+  guildRows_.clear();
+  if (soloTop)
+    for (const auto& r : soloTop->Records) soloRows_.push_back(TopRowText(r, nameOf(r.Id)));
+  if (guildTop)
+    for (const auto& r : guildTop->Records) guildRows_.push_back(TopRowText(r, guildName(r.Id)));
+  isSoloRanked = ownSolo && !ownSolo->Records.empty();
+  isGuildRanked = ownGuild && !ownGuild->Records.empty();
+  soloOwn_ = isSoloRanked ? TopRowText(ownSolo->Records.front(), nameOf(ownSolo->Records.front().Id)) : std::string();
+  guildOwn_ = isGuildRanked ? TopRowText(ownGuild->Records.front(), guildName(ownGuild->Records.front().Id)) : std::string();
+  ApplySwitch();
+  CLog::Info("Arena: wanted-boss top board " + std::to_string(bossId) + ": " + std::to_string(soloRows_.size()) +
+                 " player(s), " + std::to_string(guildRows_.size()) + " guild(s)",
+             "Arena");
+}
+
+void CL_ArenaPvE_TopLeaderBoard::Switch() {
+  currentMode = currentMode == ERankingMode::SoloMode ? ERankingMode::GuildMode : ERankingMode::SoloMode;
+  ApplySwitch();
+}
+
+void CL_ArenaPvE_TopLeaderBoard::ApplySwitch() {
+  const bool solo = currentMode == ERankingMode::SoloMode;
+  engine::Transform* root = transform();
+  ArenaRows::SetText(root, "Frame/Switch/Text",
+                     CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
+  ArenaRows::Fill(root->Find("Frame/Rows"), solo ? soloRows_ : guildRows_);
+  const bool ownShown = solo ? isSoloRanked : isGuildRanked;
+  if (engine::Transform* mine = root->Find("Frame/Mine")) mine->gameObject()->SetActive(ownShown);
+  ArenaRows::SetText(root, "Frame/Mine", solo ? soloOwn_ : guildOwn_);
+}

@@ -1,0 +1,337 @@
+#include "lobby/arena/CL_ArenaPvP_BattlePass.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/text/CompositeFormat.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Image.h"
+#include "lobby/arena/ArenaRows.h"
+#include "lobby/arena/CBattlePassManager.h"
+#include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_BattlePass);
+
+namespace {
+
+constexpr const char* kPassLog = "BattlePass";
+constexpr const char* kPassRows = "Frame/Rows";
+
+std::string PassDay(::BattlePass::Instant at) {
+  const auto day = std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(at)};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                static_cast<unsigned>(day.day()));
+  return text;
+}
+
+std::string PassItemText(const std::vector<::BattlePass::RewardItem>& items) {
+  if (items.empty() || items.front().ItemId.empty()) return "--";
+  const auto& item = items.front();
+  return CLocalizationManager::GetString(std::vector<std::string>{"Item", item.ItemId, "Name"}) + " x" +
+         std::to_string(item.Quantity);
+}
+
+bool TrackEmpty(const std::vector<::BattlePass::RewardItem>& items) { return items.empty() || items.front().ItemId.empty(); }
+
+void SetShownAt(engine::Transform* root, const std::string& path, bool shown) {
+  if (engine::Transform* t = root ? root->Find(path) : nullptr) t->gameObject()->SetActive(shown);
+}
+
+}  // namespace
+
+std::vector<int32_t> CL_ArenaPvP_BattlePass::BarEndPoints(const std::vector<::BattlePass::Reward>& levels) {
+  std::vector<int32_t> ends;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const int32_t here = levels[i].PointNeeded;
+    ends.push_back(i + 1 < levels.size() ? here + (levels[i + 1].PointNeeded - here) / 2 : here);
+  }
+  return ends;
+}
+
+std::vector<float> CL_ArenaPvP_BattlePass::BarFills(int32_t points, const std::vector<::BattlePass::Reward>& levels) {
+  const std::vector<int32_t> ends = BarEndPoints(levels);
+  std::vector<float> fills(levels.size(), 0.0f);
+  float start = 0;
+  auto ratio = [](float a, float b) {
+    const float r = a / b;
+    return std::isnan(r) ? 0.0f : r;
+  };
+  for (size_t i = 0; i < levels.size(); ++i) {
+    if (points >= ends[i]) {
+      fills[i] = 1.0f;
+      start = static_cast<float>(ends[i]);
+      continue;
+    }
+    const float p = static_cast<float>(points), need = static_cast<float>(levels[i].PointNeeded);
+    fills[i] = p < need ? 0.5f * ratio(p - start, need - start)
+                        : 0.5f + 0.5f * ratio(p - need, static_cast<float>(ends[i]) - need);
+    break;
+  }
+  return fills;
+}
+
+std::optional<std::string> CL_ArenaPvP_BattlePass::RedeemRefusal(bool redeemed, Track track, bool bought, bool active,
+                                                                 bool redeemable) {
+  if (redeemed) return "ArenaPvP.Battlepass.RedeemFailRedeemed";
+  if (track == Track::Paid && !bought && !active) return "ArenaPvP.Battlepass.RedeemFailNotPremiumOverTime";
+  if (track == Track::Paid && !bought) return "ArenaPvP.Battlepass.RedeemFailNotPremium";
+  if (redeemable) return std::nullopt;
+  return "ArenaPvP.Battlepass.RedeemFailNotReach";
+}
+
+void CL_ArenaPvP_BattlePass::Awake() { Bind(); }
+
+void CL_ArenaPvP_BattlePass::OnDestroy() {
+  for (auto& [ref, handle] : subscriptions_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  subscriptions_.clear();
+}
+
+void CL_ArenaPvP_BattlePass::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
+  auto bind = [&](const char* path, std::function<void(CL_ArenaPvP_BattlePass&)> action) {
+    if (!transform()->Find(path)) return;
+    engine::Ref<IUI_Button> button(TemplateViews::On<CUI_UGUIButton>(transform(), path));
+    if (IUI_Button* b = button.Get())
+      subscriptions_.emplace_back(button, b->OnPressed.Add([self, action](IUI_Button*) {
+        if (CL_ArenaPvP_BattlePass* page = self.Get()) action(*page);
+      }));
+  };
+  bind("Frame/Previous", [](CL_ArenaPvP_BattlePass& page) {
+    if (!page._previousBattlePassId) return;
+    page.StartCoroutine(page.LoadBattlePass(*page._previousBattlePassId));
+    SetShownAt(page.transform(), "Frame/Latest", true);
+    SetShownAt(page.transform(), "Frame/Previous", false);
+  });
+  bind("Frame/Latest", [](CL_ArenaPvP_BattlePass& page) {
+    page.StartCoroutine(page.LoadBattlePass(page._latestBattlePassId.value_or("")));
+    SetShownAt(page.transform(), "Frame/Latest", false);
+    SetShownAt(page.transform(), "Frame/Previous", true);
+  });
+  bind("Frame/Buy", [](CL_ArenaPvP_BattlePass& page) {
+    CPurchaseManager* store = CGlobalManager::IAPManager();
+    if (!page._battlePass || !store) return;
+    auto product = store->GetProductInfo(page._battlePass->ProductId);
+    engine::Ref<CL_ArenaPvP_BattlePass> ref(&page);
+    CGlobalManager::Instance()->StartCoroutine(store->Purchase(
+        product, 1,
+        [ref](std::vector<CPurchaseManager::CPurchasedItem> items) {
+          if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->ShowItemGetDisplay(items, true);
+          if (CL_ArenaPvP_BattlePass* p = ref.Get()) p->RefreshData();
+        },
+        [](const std::string& code) {
+          if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(code);
+        }));
+  });
+  bind("Frame/RedeemAll", [](CL_ArenaPvP_BattlePass& page) {
+    if (!page._battlePass) return;
+    engine::Ref<CL_ArenaPvP_BattlePass> ref(&page);
+    CGlobalManager::Instance()->StartCoroutine(page._battlePass->CoRedeemAllBattlePassRewards([ref](const auto&) {
+      if (CL_ArenaPvP_BattlePass* p = ref.Get()) p->RefreshData();
+    }));
+  });
+}
+
+void CL_ArenaPvP_BattlePass::BindRows() {
+  engine::Transform* rows = transform()->Find(kPassRows);
+  if (!rows) return;
+  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
+  for (; rowsBound_ < rows->childCount(); ++rowsBound_) {
+    engine::Transform* row = rows->GetChild(rowsBound_);
+    const int32_t level = rowsBound_;
+    auto bindRow = [&](const char* path, std::function<void(CL_ArenaPvP_BattlePass&)> action) {
+      if (!row->Find(path)) return;
+      engine::Ref<IUI_Button> button(TemplateViews::On<CUI_UGUIButton>(row, path));
+      if (IUI_Button* b = button.Get())
+        subscriptions_.emplace_back(button, b->OnPressed.Add([self, action](IUI_Button*) {
+          if (CL_ArenaPvP_BattlePass* page = self.Get()) action(*page);
+        }));
+    };
+    bindRow("Free", [level](CL_ArenaPvP_BattlePass& p) { p.RedeemBattlePassItem(Track::Free, level); });
+    bindRow("Paid", [level](CL_ArenaPvP_BattlePass& p) { p.RedeemBattlePassItem(Track::Paid, level); });
+    bindRow("Boost", [level](CL_ArenaPvP_BattlePass& p) { p.BoostBattlePassLevel(level); });
+  }
+}
+
+void CL_ArenaPvP_BattlePass::SetEntranceShown(bool shown) {
+  // The ranking page's button that leads here.
+  if (engine::Transform* parent = transform()->parent())
+    if (engine::Transform* entrance = parent->Find("Frame/BattlePassBtn")) entrance->gameObject()->SetActive(shown);
+}
+
+engine::IEnumerator CL_ArenaPvP_BattlePass::SetUp() {
+  Bind();
+  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
+  CBattlePassManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::BattlePass() : nullptr;
+  if (!manager) co_return;
+  co_yield manager->LoadAllBattlePasses();
+  if (!self || !(manager = CGlobalManager::BattlePass())) co_return;
+  _battlePasses = manager->GetAllBattlePasses();
+  _latestBattlePassId = manager->LatestPvpPassId();
+  _previousBattlePassId = manager->PreviousPvpPassId();
+  std::shared_ptr<Pass> latest;
+  for (const auto& pass : _battlePasses)
+    if (_latestBattlePassId && pass->BattlePassId == *_latestBattlePassId) latest = pass;
+  if (!latest || !latest->IsRewardRedeemable()) {
+    SetEntranceShown(false);
+    co_return;
+  }
+  SetEntranceShown(true);
+  // The paid track's product comes with the store's battle pass catalogue.
+  std::vector<std::string> categories;
+  categories.emplace_back(CPurchaseManager::PRODUCT_CATEGORY_BATTLEPASS);
+  if (CPurchaseManager* store = CGlobalManager::IAPManager()) co_yield store->Init(std::move(categories));
+  if (!self) co_return;
+  SetShownAt(transform(), "Frame/PreviousDisabled", !_previousBattlePassId);
+  SetShownAt(transform(), "Frame/Latest", false);
+  co_yield LoadBattlePass(*_latestBattlePassId);
+}
+
+engine::IEnumerator CL_ArenaPvP_BattlePass::LoadBattlePass(std::string battlePassId) {
+  std::shared_ptr<Pass> found;
+  for (const auto& pass : _battlePasses)
+    if (pass->BattlePassId == battlePassId) found = pass;
+  if (!found) co_return;
+  _battlePass = found;
+  std::vector<std::string> blank(found->Rewards.size());
+  ArenaRows::Fill(transform()->Find(kPassRows), blank);
+  BindRows();
+  SetShownAt(transform(), "Frame/Buy", found->IsActive());
+  RefreshData();
+}
+
+void CL_ArenaPvP_BattlePass::Show(bool show, bool) { gameObject()->SetActive(show); }
+
+void CL_ArenaPvP_BattlePass::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  CLobbyPageBase::Go(parent, url, cson);
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.ArenaPvP.BattlePassTitle"});
+  if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+  Show(true, false);
+  if (_battlePass) RefreshData();
+}
+
+void CL_ArenaPvP_BattlePass::RefreshData() {
+  engine::Transform* root = transform();
+  std::shared_ptr<Pass> pass;
+  for (const auto& p : _battlePasses)
+    if (_battlePass && p->BattlePassId == _battlePass->BattlePassId) pass = p;
+  if (!pass) {
+    CLog::Error("_battlePass == null, RefreshData()", kPassLog);
+    return;
+  }
+  const bool bought = pass->IsPurchasedByPlayer();
+  const bool active = pass->IsActive();
+  SetShownAt(root, "Frame/BuyDisabled", bought && active);
+  const std::string productName =
+      CLocalizationManager::GetString(std::vector<std::string>{"_Product", pass->ProductId, "Name"});
+  if (!bought && active) {
+    CPurchaseManager* store = CGlobalManager::IsInstanceExist() ? CGlobalManager::IAPManager() : nullptr;
+    auto info = store ? store->GetProductInfo(pass->ProductId) : nullptr;
+    if (!info) {
+      // Without the store's item the pass cannot be bought now: the purchase shows its disabled
+      // look, and the rest of the page is still written from the pass.
+      CLog::Error("iapInfo == null, RefreshData()", kPassLog);
+      SetShownAt(root, "Frame/BuyDisabled", true);
+    } else {
+      ArenaRows::SetText(root, "Frame/Buy/Text", productName);
+    }
+  }
+  ArenaRows::SetText(root, "Frame/BuyDisabled/Text", productName);
+  ArenaRows::SetText(root, "Frame/Points",
+                     CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassPoints"),
+                                             static_cast<int64_t>(pass->GetPlayerOwnedPoint())));
+  ArenaRows::SetText(root, "Frame/Dates", PassDay(pass->TimeStart) + "~" + PassDay(pass->TimeEnd));
+
+  // The next reward of the player's own track.
+  const Track owned = bought ? Track::Paid : Track::Free;
+  auto itemsOf = [owned](const ::BattlePass::Reward& r) -> const std::vector<::BattlePass::RewardItem>& {
+    return owned == Track::Paid ? r.PaidItems : r.FreeItems;
+  };
+  const ::BattlePass::Reward* next = pass->GetNextLockedReward();
+  if (next && !TrackEmpty(itemsOf(*next))) {
+    const int32_t missing = std::max(0, next->PointNeeded - pass->GetPlayerOwnedPoint());
+    ArenaRows::SetText(root, "Frame/Next",
+                       CLocalizationManager::GetFormattedString("ArenaPvP.Battlepass.RequirePoint", {static_cast<int64_t>(missing)}) +
+                           "  " + PassItemText(itemsOf(*next)));
+    SetShownAt(root, "Frame/NextDone", false);
+  } else {
+    SetShownAt(root, "Frame/NextDone", true);
+  }
+
+  // The level rows and their bar.
+  const int32_t points = pass->GetPlayerOwnedPoint();
+  const int32_t playerLevel = pass->GetPlayerBattlePassLevel();
+  const std::vector<float> fills = BarFills(points, pass->Rewards);
+  engine::Transform* rows = root->Find(kPassRows);
+  const std::string got = CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassGot");
+  const std::string ready = CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassReady");
+  const std::string locked = CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassLocked");
+  bool anything = false;
+  for (size_t i = 0; rows && i < pass->Rewards.size() && static_cast<int32_t>(i) < rows->childCount(); ++i) {
+    const auto& reward = pass->Rewards[i];
+    engine::Transform* row = rows->GetChild(static_cast<int32_t>(i));
+    const bool freeEmpty = TrackEmpty(reward.FreeItems), paidEmpty = TrackEmpty(reward.PaidItems);
+    const bool freeOk = !freeEmpty && pass->IsRedeemable(reward, Track::Free);
+    const bool paidOk = !paidEmpty && pass->IsRedeemable(reward, Track::Paid);
+    auto mark = [&](Track track, bool empty, bool ok) {
+      if (empty) return std::string();
+      if (pass->IsRedeemed(reward, track)) return " " + got;
+      if (track == Track::Paid && !bought) return " " + locked;
+      return ok ? " " + ready : std::string();
+    };
+    ArenaRows::SetText(row, "Text",
+                       CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassRow"),
+                                               static_cast<int64_t>(reward.PointNeeded),
+                                               PassItemText(reward.FreeItems) + mark(Track::Free, freeEmpty, freeOk),
+                                               PassItemText(reward.PaidItems) + mark(Track::Paid, paidEmpty, paidOk)));
+    SetShownAt(row, "Free", freeOk);
+    SetShownAt(row, "Paid", paidOk);
+    SetShownAt(row, "Boost", active && reward.Index == playerLevel + 1);
+    if (engine::Transform* bar = row->Find("Bar"))
+      if (auto* image = bar->gameObject()->GetComponent<engine::Image>()) image->fillAmount(fills[i]);
+    anything = anything || freeOk || paidOk;
+  }
+  SetShownAt(root, "Frame/RedeemAllDisabled", !anything);
+  CLog::Info("Arena: battle pass " + pass->BattlePassId + ": " + std::to_string(points) + " point(s), level " +
+                 std::to_string(playerLevel) + " of " + std::to_string(pass->LevelCount()) +
+                 (bought ? ", bought" : ", not bought"),
+             kPassLog);
+}
+
+void CL_ArenaPvP_BattlePass::RedeemBattlePassItem(Track track, int32_t level) {
+  if (!_battlePass || level < 0 || level >= _battlePass->LevelCount()) return;
+  const auto& reward = _battlePass->Rewards[static_cast<size_t>(level)];
+  const auto refusal = RedeemRefusal(_battlePass->IsRedeemed(reward, track), track, _battlePass->IsPurchasedByPlayer(),
+                                     _battlePass->IsActive(), _battlePass->IsRedeemable(reward, track));
+  if (refusal) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxLocalizationKey(*refusal);
+    return;
+  }
+  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
+  CGlobalManager::Instance()->StartCoroutine(_battlePass->CoRedeemBattlePassItem(track, reward.Index, [self](const auto&) {
+    if (CL_ArenaPvP_BattlePass* page = self.Get()) page->RefreshData();
+  }));
+}
+
+void CL_ArenaPvP_BattlePass::BoostBattlePassLevel(int32_t level) {
+  if (!_battlePass || level < 0 || level >= _battlePass->LevelCount()) return;
+  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
+  CGlobalManager::Instance()->StartCoroutine(_battlePass->CoBoostBattlePassLevel(level, [self] {
+    if (CL_ArenaPvP_BattlePass* page = self.Get()) page->RefreshData();
+  }));
+}

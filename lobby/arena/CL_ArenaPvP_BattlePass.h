@@ -1,0 +1,60 @@
+#pragma once
+// The PvP battle pass at Lobby/Arena/ArenaPvP/BattlePass: the player's pass points, the pass's
+// dates, one row per level with its free and paid reward, its stretch of the progress bar and its
+// redeem and boost buttons, the next reward to unlock, redeem all, the paid track's purchase and
+// the switch between the latest and the previous pass. Points, levels and redemptions are read
+// from what the server gave (the player's items); every change goes through the server.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "net/BattlePass.h"
+
+class IUI_Button;
+
+class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
+ public:
+  static constexpr const char* URL = "BattlePass";
+  using Pass = ::BattlePass::BattlePass;
+  using Track = ::BattlePass::BattlePassRewardType;
+
+  engine::IEnumerator SetUp() override;
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+  engine::IEnumerator LoadBattlePass(std::string battlePassId);
+  void RefreshData();
+  void RedeemBattlePassItem(Track track, int32_t level);
+  void BoostBattlePassLevel(int32_t level);
+
+  // Where each level's stretch of the bar ends: halfway to the next level's points (truncated),
+  // the last level at its own points.
+  static std::vector<int32_t> BarEndPoints(const std::vector<::BattlePass::Reward>& levels);
+  // Each level's bar fill for the points: full up to the stretch that holds them, that one in part
+  // (its lower half up to the level's points, its upper half beyond), the rest empty.
+  static std::vector<float> BarFills(int32_t points, const std::vector<::BattlePass::Reward>& levels);
+  // The text of the box that refuses a redeem, or none when the redeem may be asked for.
+  static std::optional<std::string> RedeemRefusal(bool redeemed, Track track, bool bought, bool active, bool redeemable);
+  // Whether the entrance shows: a latest pass that still lets its rewards be redeemed.
+  bool HasPass() const { return static_cast<bool>(_battlePass); }
+  const std::shared_ptr<Pass>& ShownPass() const { return _battlePass; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  void BindRows();
+  void SetEntranceShown(bool shown);
+
+  std::vector<std::shared_ptr<Pass>> _battlePasses;
+  std::optional<std::string> _previousBattlePassId, _latestBattlePassId;
+  std::shared_ptr<Pass> _battlePass;
+  bool bound_ = false;
+  int32_t rowsBound_ = 0;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
+};

@@ -1,0 +1,97 @@
+// The wanted-boss boards of guilds over the real wire: guilds ranked by the sum of their members'
+// best scores, the board around a guild, and the members' board that only a member is answered.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "server/game/ForgedRequestTestSupport.h"
+#include "server/game/StageDesign.h"
+
+namespace {
+
+class WantedBossBoardsTest : public servertest::ForgedRequestFixture {
+ protected:
+  void SetUp() override {
+    ForgedRequestFixture::SetUp();
+    // Two guilds, the player in the first; fights of the player, of a guild mate, of a member of the
+    // other guild, and of a player without a guild (who counts for no guild).
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      for (int64_t g : {kOwnGuild, kOtherGuild}) {
+        t.Prepare("INSERT OR IGNORE INTO guilds (id, name, message, notice, auto_accept, public, type, icon, member_limit,"
+                  " created_ms, updated_ms) VALUES (?1, ?2, '', '', 1, 1, 'normal', '', 30, 0, 0)")
+            .Bind(1, g)
+            .Bind(2, "boards-" + std::to_string(g) + "-" + account_)
+            .Step();
+      }
+      t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'member', 0)")
+          .Bind(1, PlayerId())
+          .Bind(2, kOwnGuild)
+          .Step();
+      t.Prepare("DELETE FROM wanted_boss_fight").Step();
+      struct Fight {
+        int64_t player, guild, score;
+      };
+      for (const Fight& f : {Fight{PlayerId(), kOwnGuild, 100}, Fight{PlayerId(), kOwnGuild, 80},
+                             Fight{kMate, kOwnGuild, 50}, Fight{kRival, kOtherGuild, 120}, Fight{kLoner, 0, 500}})
+        t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, 1, 'valid')")
+            .Bind(1, server::StageDesign::kRunningWantedBoss)
+            .Bind(2, f.player)
+            .Bind(3, f.guild)
+            .Bind(4, f.score)
+            .Step();
+    });
+  }
+  std::shared_ptr<CGameServer::ServerRespond> Board(const char* query, int64_t count, bool data, int64_t guild) {
+    return Send("UserWantedBossLeaderboard/API_fetchScore",
+                {{"wantedBossId", std::to_string(server::StageDesign::kRunningWantedBoss)},
+                 {"query", query},
+                 {"count", std::to_string(count)},
+                 {"fetchData", data ? "true" : "false"},
+                 {"guildId", std::to_string(guild)}});
+  }
+  static std::vector<std::pair<int64_t, int64_t>> Ranks(const CGameServer::ServerRespond& r) {
+    std::vector<std::pair<int64_t, int64_t>> out;
+    const auto reply = nlohmann::json::parse(r.mess.value_or("{}"));
+    for (const auto& rank : reply.at("ranks"))
+      out.emplace_back(rank.at("id").get<int64_t>(), rank.at("score").get<int64_t>());
+    return out;
+  }
+
+  static constexpr int64_t kOwnGuild = 7101, kOtherGuild = 7102;
+  static constexpr int64_t kMate = 990001, kRival = 990002, kLoner = 990003;
+};
+
+TEST_F(WantedBossBoardsTest, GuildsRankByTheirMembersBestScores) {
+  using Pair = std::pair<int64_t, int64_t>;
+  auto top = Board("top", 10, false, kOwnGuild);
+  ASSERT_FALSE(top->isError()) << top->err;
+  EXPECT_EQ(Ranks(*top), (std::vector<Pair>{{kOwnGuild, 150}, {kOtherGuild, 120}}));
+  const auto topJson = nlohmann::json::parse(top->mess.value_or("{}"));
+  EXPECT_EQ(topJson.at("total"), 2);
+  EXPECT_EQ(topJson.at("myRank"), 1);
+  EXPECT_TRUE(topJson.at("data").empty());
+
+  auto around = Board("around", 1, false, kOtherGuild);
+  ASSERT_FALSE(around->isError()) << around->err;
+  EXPECT_EQ(Ranks(*around), (std::vector<Pair>{{kOtherGuild, 120}}));
+
+  // The members' board of the player's own guild: every member's best, whatever the count.
+  auto members = Board("around", 1, true, kOwnGuild);
+  ASSERT_FALSE(members->isError()) << members->err;
+  EXPECT_EQ(Ranks(*members), (std::vector<Pair>{{PlayerId(), 100}, {kMate, 50}}));
+}
+
+TEST_F(WantedBossBoardsTest, AnotherGuildsMembersAreNotAnswered) {
+  const std::string before = Holdings();
+  for (int64_t guild : {kOtherGuild, int64_t{0}}) {
+    SCOPED_TRACE(guild);
+    EXPECT_EQ(Board("around", 1, true, guild)->err, "ERROR_GUILD_NOT_JOINED");
+  }
+  EXPECT_EQ(Holdings(), before);
+}
+
+}  // namespace
