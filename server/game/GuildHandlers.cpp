@@ -14,6 +14,8 @@
 #include "server/GameHandlers.h"
 #include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/PvpStore.h"
+#include "server/game/UnitStore.h"
 
 namespace server {
 namespace {
@@ -233,11 +235,65 @@ Reply AsOfficer(const Request& request, bool masterOnly, Fn fn) {
   return reply;
 }
 
+constexpr const char* kSampleGuildName = "Lantern Circle";
+constexpr const char* kSampleMemberAccount = "sample:guild-member";
+constexpr const char* kSampleMemberName = "Wren";
+
+// The sample game's own guild, so a new player finds one to join: led by the arena's sample
+// rival, with one more member. Made once, the first time guilds are recommended.
+void EnsureSampleGuild(Tx& t) {
+  const int64_t now = NowMs();
+  const int64_t rival = PvpStore::EnsureSampleRival(t, now);
+  if (MembershipOf(t, rival)) return;
+  // The sample players were last seen when their guild was made.
+  if (auto account = PlayerStore::Find(t, rival); account && account->lastLoginMs == 0) {
+    account->lastLoginMs = now;
+    PlayerStore::Store(t, *account);
+  }
+  auto taken = t.Prepare("SELECT 1 FROM guilds WHERE name = ?");
+  taken.Bind(1, std::string(kSampleGuildName));
+  if (taken.Step()) return;
+  int64_t member = 0;
+  auto found = t.Prepare("SELECT id FROM players WHERE account = ?");
+  found.Bind(1, std::string(kSampleMemberAccount));
+  if (found.Step()) {
+    member = found.Int(0);
+  } else {
+    t.Prepare("INSERT INTO players (id, account, created_ms) VALUES ((SELECT COALESCE(MAX(id), 100100099) + 1 FROM players), ?, ?)")
+        .Bind(1, std::string(kSampleMemberAccount))
+        .Bind(2, now)
+        .Run();
+    member = t.LastInsertId();
+    PlayerStore::Account account = PlayerStore::Load(t, member, now);
+    account.name = kSampleMemberName;
+    account.lastLoginMs = now;
+    PlayerStore::Store(t, account);
+    UnitStore::EnsureStarting(t, member, now / 1000);
+  }
+  if (MembershipOf(t, member)) return;
+  t.Prepare(
+       "INSERT INTO guilds (name, message, notice, auto_accept, public, type, icon, member_limit, created_ms, updated_ms) "
+       "VALUES (?, ?, ?, 0, 1, ?, ?, ?, ?, ?)")
+      .Bind(1, std::string(kSampleGuildName))
+      .Bind(2, std::string("Friendly explorers"))
+      .Bind(3, std::string("Welcome! We clear the weekly stages together."))
+      .Bind(4, std::string("pve,casual"))
+      .Bind(5, std::string(R"({"flagColorId":"fc0002","baseId":"bs0002","baseColorId":"bc0002","emblemId":"es0002"})"))
+      .Bind(6, int64_t{kMemberLimit})
+      .Bind(7, now)
+      .Bind(8, now)
+      .Run();
+  const int64_t id = t.LastInsertId();
+  AddMember(t, id, rival, "guildMaster");
+  AddMember(t, id, member, "member");
+}
+
 Reply Fetch(const Request& request) {
   auto ids = nlohmann::json::parse(request.Text("ids"), nullptr, false);
   if (!ids.is_array()) return Reply::Error("ERROR_BAD_FIELD");
   nlohmann::json list = nlohmann::json::array();
-  request.Read([&](Tx& t) {
+  request.Write([&](Tx& t) {
+    EnsureSampleGuild(t);
     for (const auto& id : ids)
       if (id.is_number_integer())
         if (auto g = GuildJson(t, id.get<int64_t>())) list.push_back(std::move(*g));
@@ -247,7 +303,8 @@ Reply Fetch(const Request& request) {
 
 Reply Recommend(const Request& request) {
   nlohmann::json list = nlohmann::json::array();
-  request.Read([&](Tx& t) {
+  request.Write([&](Tx& t) {
+    EnsureSampleGuild(t);
     auto q = t.Prepare(
         "SELECT g.id FROM guilds g WHERE g.public = 1 AND (SELECT COUNT(*) FROM guild_members m WHERE m.guild_id = g.id) "
         "< g.member_limit ORDER BY g.updated_ms DESC LIMIT 10");
