@@ -11,6 +11,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "core/cson/CSON.h"
+#include "core/cache/ExpirableDataCache.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -19,7 +20,9 @@
 #include "net/CGameServer_Guild.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/GuildStore.h"
 #include "services/CLocalizationManager.h"
+#include "services/analytics/CAnalyticsManager.h"
 #include "services/CPlayerSetting.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
@@ -220,6 +223,48 @@ TEST_F(GuildPageTest, AGuestSeesAGuildsLobbyAndAGuildThatCannotLoadEndsTheWait) 
   EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Failed);
   EXPECT_FALSE(page->_hasGuild->activeSelf()) << "no guild frame for a guild that did not load";
   ASSERT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty());
+}
+
+TEST_F(GuildPageTest, AGuildEnteredWhileAwaySendsOneJoinEventAndOpensItsLobby) {
+  const std::vector<int64_t> guilds = FoundGuilds(1);
+  ASSERT_EQ(guilds.size(), 1u);
+  StartLobby();
+  ASSERT_NE(OpenJoinPage(), nullptr);
+  auto joinEvents = [] {
+    int n = 0;
+    for (const auto& [type, params] : CGlobalManager::Analytics()->SentEvents()) n += type == CAnalyticsEventType::JoinGuild;
+    return n;
+  };
+  const int before = joinEvents();
+
+  // The master accepts the player while the guild page is closed.
+  const int64_t pid = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'member', 0)")
+        .Bind(1, pid)
+        .Bind(2, guilds[0])
+        .Run();
+    server::GuildStore::SyncUser(t, pid);
+  });
+  // The page's own reload waits half a minute between fetches.
+  const auto later = CacheClock::Now() + std::chrono::seconds(31);
+  CacheClock::Set([later] { return later; });
+  CUI_URL::Go("Lobby/Home", nullptr);
+  StepFrames(2);
+  CUI_URL::Go("Lobby/Guild", nullptr);
+  StepFrames(1);
+  const bool settled = StepUntil([&] { return page->Settled() && !Loading(); });
+  CacheClock::Set(nullptr);
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Guild, guilds[0]);
+  EXPECT_EQ(joinEvents(), before + 1);
+  const auto& sent = CGlobalManager::Analytics()->SentEvents().back();
+  EXPECT_EQ(sent.second->GetInt("guild_id", 0), guilds[0]);
+  EXPECT_EQ(sent.second->GetString("method", ""), "join");
+  EXPECT_EQ(page->_guildLobbyPage->State(), CL_GuildPage_GuildLobby::LoadState::Ready);
+  EXPECT_EQ(page->_guildLobbyPage->ShownGuild()->Id, guilds[0]);
+  EXPECT_TRUE(page->_hasGuild->activeSelf());
+  EXPECT_FALSE(page->_guildLobbyPage->_joinButton->gameObject()->activeSelf()) << "a member does not apply";
 }
 
 }  // namespace
