@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Resources.h"
 #include "net/CGameServer_Inventory.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
@@ -125,6 +126,15 @@ namespace {
 // Through the local server's own handlers: the login server's session, then the game login.
 class PlayerHandlersTest : public PlayerServerTest {
  protected:
+  // The server judges titles by the sample game's item table.
+  void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    PlayerServerTest::SetUp();
+  }
+  void TearDown() override {
+    PlayerServerTest::TearDown();
+    engine::Resources::SetRoot("");
+  }
   void LogIn(const std::string& account) {
     CLoginServer* login = CGlobalManager::LoginServer();
     auto request = login->API_Login();

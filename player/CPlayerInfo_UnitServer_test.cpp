@@ -256,9 +256,10 @@ TEST_F(UnitServerTest, TheServerValidatesUploadedTeamsAndStoresNoneOfARefusedUpl
   EXPECT_EQ(second->TeamName(), "Second");
   EXPECT_EQ(second->GetUnitInvIds(), (std::vector<std::string>{"u3", "u1", "", ""}));
   auto support = module->API_UpdateSup();
-  Run(support->Request({team(4, "", {{"u2", {}, 0, 0}})}));
+  // The first support slot lends a unit of any class.
+  Run(support->Request({team(0, "", {{"u2", {}, 0, 0}})}));
   ASSERT_FALSE(support->isError()) << support->ToString();
-  EXPECT_EQ(teams->GetSupportTeam(4)->Units[0]->UnitInvId, "u2");
+  EXPECT_EQ(teams->GetSupportTeam(0)->Units[0]->UnitInvId, "u2");
 }
 
 }  // namespace

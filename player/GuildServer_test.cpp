@@ -139,8 +139,8 @@ TEST_F(GuildServerTest, AGuildFromItsCreationToItsEnd) {
   EXPECT_FALSE(reject->Respond->IsGuildMember(applicant));
   EXPECT_TRUE(reject->Respond->Requests.empty());
 
-  // Roles: a vice master handles members but cannot rename; the master cannot leave the guild
-  // without a master.
+  // Roles: a vice master handles members but can neither rename nor edit the guild; the master
+  // cannot leave the guild without a master.
   auto appoint = guild()->API_AppointViceGuildMaster();
   Run(appoint->Request(member));
   ASSERT_TRUE(appoint->Respond) << appoint->ToString();
@@ -154,11 +154,16 @@ TEST_F(GuildServerTest, AGuildFromItsCreationToItsEnd) {
   EXPECT_EQ(rename->err, "ERROR_GUILD_PERMISSION_DENIED");
   Guild edited = appoint->Respond->DeepClone();
   edited.Notice = "Raid at nine";
+  auto viceUpdate = guild()->API_Update();
+  Run(viceUpdate->Request(edited));
+  EXPECT_EQ(viceUpdate->err, "ERROR_GUILD_PERMISSION_DENIED") << "editing the guild is the master's";
+  LogIn("_master");
   auto update = guild()->API_Update();
   Run(update->Request(edited));
   ASSERT_TRUE(update->Respond) << update->ToString();
   EXPECT_EQ(update->Respond->Notice, "Raid at nine");
   EXPECT_EQ(appoint->Respond->Notice, "");  // the clone was changed, not the guild it came from
+  LogIn("_member");
   auto kickMaster = guild()->API_Kick();
   Run(kickMaster->Request(master));
   EXPECT_EQ(kickMaster->err, "ERROR_GUILD_PERMISSION_DENIED");

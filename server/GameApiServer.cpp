@@ -106,6 +106,7 @@ struct GameApiServer::State {
   int32_t threads = 0;
   bool developmentMode = true;
   std::atomic<bool> freeRename{false};
+  std::atomic<int32_t> dailyMessageCount{2};
   std::atomic<bool> skipWithTicketAndStamina{false};
   std::string chatUrl;  // under mutex
   std::function<std::optional<std::string>(const std::string&)> accountTokenOwner;
@@ -299,6 +300,7 @@ struct GameApiServer::State {
     try {
       GameHandlers::Rules rules;
       rules.freeRename = freeRename.load();
+      rules.dailyMessageCount = dailyMessageCount.load();
       rules.skipWithTicketAndStamina = skipWithTicketAndStamina.load();
       {
         std::lock_guard lock(mutex);
@@ -449,6 +451,7 @@ void GameApiServer::SetDevelopmentMode(bool on) {
 }
 
 void GameApiServer::SetFreeRename(bool on) { state_->freeRename = on; }
+void GameApiServer::SetDailyMessageCount(int32_t count) { state_->dailyMessageCount = count; }
 
 void GameApiServer::SetSkipWithTicketAndStamina(bool on) { state_->skipWithTicketAndStamina = on; }
 void GameApiServer::SetChatUrl(std::string url) {

@@ -91,6 +91,8 @@ class GameApiServer {
   // The edition's rename rule: with it on, renaming the player needs no name-change card (off, as
   // in every edition of the sample game, a rename takes one card).
   void SetFreeRename(bool on);
+  // The edition's daily number of profile message changes (2 in every edition of the sample game).
+  void SetDailyMessageCount(int32_t count);
   // The edition's stage skip mode: off (as in every edition of the sample game), free skips of
   // the day and then tickets or stamina within the daily maximum; on, a ticket and the stage's
   // stamina each skip. A skip type the mode does not use is refused.

@@ -46,6 +46,7 @@ class GameHandlers {
     // stamina) up to a daily maximum, or, with this on, one skip ticket and the stage's stamina a
     // skip without a daily maximum.
     bool skipWithTicketAndStamina = false;
+    int32_t dailyMessageCount = 2;  // profile message changes a player may make in a game day
     std::string chatUrl;      // the chat endpoint's address ("": the server set runs no chat)
   };
 

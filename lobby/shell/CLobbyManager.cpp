@@ -37,6 +37,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/social/chat/CL_ChatPage.h"
 #include "lobby/social/friends/CL_FriendPage.h"
+#include "lobby/social/guild/CL_GuildPage.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/store/CL_FirstTimeIAPPage.h"
@@ -234,6 +235,8 @@ void CLobbyManager::_PageSetting() {
        none},
       {"PlayerInfo", &CL_PlayerInfoPage::PreSetUp, &PlayerInfoPrefabId, false, false, true, EMenuPage::NOT_SET,
        T{"Lobby", "PlayerInfo", "PlayerInfo"}},
+      {"Guild", &CL_GuildPage::PreSetUp, &GuildPagePrefabId, false, true, true, EMenuPage::OFFICE,
+       T{"Lobby", "Guild", "Title"}},
       {"Event", &CL_EventPage::PreSetUp, &EventPrefabId, true, false, true, EMenuPage::NOT_SET, none},
       {"Instruction", &CL_InstructionPage::PreSetUp, &InstructionPrefabId, true, false, true, EMenuPage::NOT_SET,
        none},

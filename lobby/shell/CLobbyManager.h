@@ -93,6 +93,7 @@ class CLobbyManager : public CSingleton<CLobbyManager>, public IUI_URL {
   std::string SettingPagePrefabId = "Lobby_SettingPage";
   std::string NewsPagePrefabId = "Lobby_NewsPage";
   std::string PlayerInfoPrefabId = "Lobby_PlayerInfoPage";
+  std::string GuildPagePrefabId = "Lobby_GuildPage";
   std::string FirstTimeIAPPrefabId = "Lobby_FirstTimeIAPPage";
   std::string LoginEventPrefabId = "Lobby_LoginEventPage";
   std::string InstructionPrefabId = "Lobby_InstructionPage";

@@ -7,10 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/cson/CSON.h"
+#include "data/CGameSetting.h"
+#include "engine/app/Resources.h"
 #include "net/Guild.h"
 #include "server/GameHandlers.h"
 #include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/PvpStore.h"
+#include "server/game/UnitStore.h"
 
 namespace server {
 namespace {
@@ -33,6 +38,81 @@ CREATE TABLE IF NOT EXISTS guild_requests (
 )");
 
 constexpr int32_t kMemberLimit = 30;
+constexpr int32_t kDefaultRequestLimit = 10;
+
+// What founding or renaming a guild takes, and how many applications a player may have waiting:
+// the game constants' "Guild" group, the same the client's pages show.
+struct GuildCostItem {
+  std::string itemId, type;
+  int32_t count = 0;
+};
+struct GuildRules {
+  std::vector<GuildCostItem> createCost, renameCost;
+  int32_t requestLimit = kDefaultRequestLimit;
+};
+
+std::vector<GuildCostItem> ReadGuildCost(const std::shared_ptr<CSON>& group, const char* key) {
+  std::vector<GuildCostItem> out;
+  if (!group || !group->ContainsKey(key)) return out;
+  auto array = group->GetArray(key);
+  if (!array) return out;
+  const nlohmann::ordered_json list = CSON::ToJsonArray(*array);
+  if (!list.is_array()) return out;
+  for (const auto& e : list) {
+    if (!e.is_object() || !e.contains("ItemId") || !e["ItemId"].is_string()) continue;
+    GuildCostItem item{e["ItemId"].get<std::string>(), "item", 0};
+    if (e.contains("ItemType") && e["ItemType"].is_string()) item.type = e["ItemType"].get<std::string>();
+    if (e.contains("Count") && e["Count"].is_number_integer()) item.count = e["Count"].get<int32_t>();
+    if (item.count > 0) out.push_back(std::move(item));
+  }
+  return out;
+}
+
+GuildRules ReadGuildRules() {
+  GuildRules rules;
+  auto data = engine::Resources::LoadData(CGameSetting::kAssetId, CGameSetting::kMaxResourceSize);
+  std::shared_ptr<CGameSetting> settings = data ? CGameSetting::FromDataAsset(*data) : nullptr;
+  if (settings) settings->Load();
+  if (!settings || !settings->GameConstant || !settings->GameConstant->ContainsKey("Guild")) return rules;
+  auto group = settings->GameConstant->GetObject("Guild");
+  rules.createCost = ReadGuildCost(group, "CreateGuildCost");
+  rules.renameCost = ReadGuildCost(group, "RenameGuildCost");
+  rules.requestLimit = group->GetInt("UserGuildRequestLimit", kDefaultRequestLimit);
+  return rules;
+}
+
+// Takes the whole cost or nothing; the changed items, or none when the player holds too little.
+std::optional<std::vector<PlayerStore::Item>> TakeGuildCost(Tx& t, int64_t pid, const std::vector<GuildCostItem>& cost) {
+  for (const auto& c : cost) {
+    auto held = PlayerStore::FindItem(t, pid, c.itemId, c.type);
+    int64_t need = 0;
+    for (const auto& other : cost)
+      if (other.itemId == c.itemId && other.type == c.type) need += other.count;
+    if (!held || held->quantity < need) return std::nullopt;
+  }
+  std::vector<PlayerStore::Item> changed;
+  for (const auto& c : cost) {
+    PlayerStore::Item out;
+    if (!PlayerStore::AddItem(t, pid, c.itemId, c.type, -c.count, &out)) return std::nullopt;
+    changed.push_back(std::move(out));
+  }
+  return changed;
+}
+
+// The reply with the inventory entries a cost changed.
+Reply WithInventory(const std::vector<PlayerStore::Item>& changed, Reply reply) {
+  if (!reply.err.empty() || changed.empty()) return reply;
+  nlohmann::json body = nlohmann::json::parse(reply.json);
+  body["_inventory"] = nlohmann::json::parse(PlayerStore::InventorySection(changed, -1, -1, false));
+  reply.json = body.dump();
+  return reply;
+}
+
+int64_t PendingRequests(Tx& t, int64_t pid) {
+  auto q = t.Prepare("SELECT COUNT(*) FROM guild_requests WHERE player_id = ? AND status = 'pending'");
+  q.Bind(1, pid);
+  return q.Step() ? q.Int(0) : 0;
+}
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -155,11 +235,65 @@ Reply AsOfficer(const Request& request, bool masterOnly, Fn fn) {
   return reply;
 }
 
+constexpr const char* kSampleGuildName = "Lantern Circle";
+constexpr const char* kSampleMemberAccount = "sample:guild-member";
+constexpr const char* kSampleMemberName = "Wren";
+
+// The sample game's own guild, so a new player finds one to join: led by the arena's sample
+// rival, with one more member. Made once, the first time guilds are recommended.
+void EnsureSampleGuild(Tx& t) {
+  const int64_t now = NowMs();
+  const int64_t rival = PvpStore::EnsureSampleRival(t, now);
+  if (MembershipOf(t, rival)) return;
+  // The sample players were last seen when their guild was made.
+  if (auto account = PlayerStore::Find(t, rival); account && account->lastLoginMs == 0) {
+    account->lastLoginMs = now;
+    PlayerStore::Store(t, *account);
+  }
+  auto taken = t.Prepare("SELECT 1 FROM guilds WHERE name = ?");
+  taken.Bind(1, std::string(kSampleGuildName));
+  if (taken.Step()) return;
+  int64_t member = 0;
+  auto found = t.Prepare("SELECT id FROM players WHERE account = ?");
+  found.Bind(1, std::string(kSampleMemberAccount));
+  if (found.Step()) {
+    member = found.Int(0);
+  } else {
+    t.Prepare("INSERT INTO players (id, account, created_ms) VALUES ((SELECT COALESCE(MAX(id), 100100099) + 1 FROM players), ?, ?)")
+        .Bind(1, std::string(kSampleMemberAccount))
+        .Bind(2, now)
+        .Run();
+    member = t.LastInsertId();
+    PlayerStore::Account account = PlayerStore::Load(t, member, now);
+    account.name = kSampleMemberName;
+    account.lastLoginMs = now;
+    PlayerStore::Store(t, account);
+    UnitStore::EnsureStarting(t, member, now / 1000);
+  }
+  if (MembershipOf(t, member)) return;
+  t.Prepare(
+       "INSERT INTO guilds (name, message, notice, auto_accept, public, type, icon, member_limit, created_ms, updated_ms) "
+       "VALUES (?, ?, ?, 0, 1, ?, ?, ?, ?, ?)")
+      .Bind(1, std::string(kSampleGuildName))
+      .Bind(2, std::string("Friendly explorers"))
+      .Bind(3, std::string("Welcome! We clear the weekly stages together."))
+      .Bind(4, std::string("pve,casual"))
+      .Bind(5, std::string(R"({"flagColorId":"fc0002","baseId":"bs0002","baseColorId":"bc0002","emblemId":"es0002"})"))
+      .Bind(6, int64_t{kMemberLimit})
+      .Bind(7, now)
+      .Bind(8, now)
+      .Run();
+  const int64_t id = t.LastInsertId();
+  AddMember(t, id, rival, "guildMaster");
+  AddMember(t, id, member, "member");
+}
+
 Reply Fetch(const Request& request) {
   auto ids = nlohmann::json::parse(request.Text("ids"), nullptr, false);
   if (!ids.is_array()) return Reply::Error("ERROR_BAD_FIELD");
   nlohmann::json list = nlohmann::json::array();
-  request.Read([&](Tx& t) {
+  request.Write([&](Tx& t) {
+    EnsureSampleGuild(t);
     for (const auto& id : ids)
       if (id.is_number_integer())
         if (auto g = GuildJson(t, id.get<int64_t>())) list.push_back(std::move(*g));
@@ -169,7 +303,8 @@ Reply Fetch(const Request& request) {
 
 Reply Recommend(const Request& request) {
   nlohmann::json list = nlohmann::json::array();
-  request.Read([&](Tx& t) {
+  request.Write([&](Tx& t) {
+    EnsureSampleGuild(t);
     auto q = t.Prepare(
         "SELECT g.id FROM guilds g WHERE g.public = 1 AND (SELECT COUNT(*) FROM guild_members m WHERE m.guild_id = g.id) "
         "< g.member_limit ORDER BY g.updated_ms DESC LIMIT 10");
@@ -192,6 +327,11 @@ Reply Create(const Request& request) {
       reply = Reply::Error("ERROR_GUILD_NAME_USED");
       return;
     }
+    auto paid = TakeGuildCost(t, pid, ReadGuildRules().createCost);
+    if (!paid) {
+      reply = Reply::Error("ERROR_MATERIAL_NOT_ENOUGH");
+      return;
+    }
     const int64_t now = NowMs();
     t.Prepare(
          "INSERT INTO guilds (name, message, notice, auto_accept, public, type, icon, member_limit, created_ms, updated_ms) "
@@ -209,14 +349,15 @@ Reply Create(const Request& request) {
         .Run();
     const int64_t id = t.LastInsertId();
     AddMember(t, id, pid, "guildMaster");
-    reply = WithUser(t, pid, GuildReply(t, id));
+    reply = WithInventory(*paid, WithUser(t, pid, GuildReply(t, id)));
   });
   return reply;
 }
 
 Reply Update(const Request& request) {
   if (auto bad = CheckTexts(request)) return Reply::Error(*bad);
-  return AsOfficer(request, false, [&](Tx& t, int64_t id) {
+  // Editing the guild is the master's alone.
+  return AsOfficer(request, true, [&](Tx& t, int64_t id) {
     if (NameTaken(t, request.Text("name"), id)) return Reply::Error("ERROR_GUILD_NAME_USED");
     auto q = t.Prepare("SELECT name FROM guilds WHERE id = ?");
     q.Bind(1, id);
@@ -240,15 +381,24 @@ Reply Update(const Request& request) {
 Reply Rename(const Request& request) {
   const std::string name = request.Text("name");
   if (!Guild::NameValid(name)) return Reply::Error("ERROR_GUILD_NAME_INVALID");
+  const bool free = request.EditionRules().freeRename;
   return AsOfficer(request, true, [&](Tx& t, int64_t id) {
     if (NameTaken(t, name, id)) return Reply::Error("ERROR_GUILD_NAME_USED");
+    std::vector<PlayerStore::Item> changed;
+    if (!free) {
+      auto paid = TakeGuildCost(t, request.PlayerId(), ReadGuildRules().renameCost);
+      if (!paid) return Reply::Error("ERROR_MATERIAL_NOT_ENOUGH");
+      changed = std::move(*paid);
+    }
     t.Prepare("UPDATE guilds SET name = ?, updated_ms = ? WHERE id = ?").Bind(1, name).Bind(2, NowMs()).Bind(3, id).Run();
-    return GuildReply(t, id);
+    return WithInventory(changed, GuildReply(t, id));
   });
 }
 
 Reply Dismiss(const Request& request) {
   return AsOfficer(request, true, [&](Tx& t, int64_t id) {
+    // A guild is dismissed only by a master left alone in it: the others are not put out.
+    if (MemberCount(t, id) > 1) return Reply::Error("ERROR_GUILD_NOT_EMPTY");
     auto g = GuildJson(t, id);
     (*g)["active"] = false;
     std::vector<int64_t> members;
@@ -282,6 +432,14 @@ Reply Join(const Request& request) {
       return;
     }
     std::string status = "pending";
+    if (!(*g)["autoAccept"].get<bool>()) {
+      auto again = t.Prepare("SELECT 1 FROM guild_requests WHERE guild_id = ? AND player_id = ? AND status = 'pending'");
+      again.Bind(1, guildId).Bind(2, pid);
+      if (!again.Step() && PendingRequests(t, pid) >= ReadGuildRules().requestLimit) {
+        reply = Reply::Error("ERROR_GUILD_REQUEST_LIMIT");
+        return;
+      }
+    }
     if ((*g)["autoAccept"].get<bool>()) {
       AddMember(t, guildId, pid, "member");
       status = "joined";

@@ -3,13 +3,17 @@
 // once, its name by the client's own name rule, at most four places, every unit and weapon the
 // player's, no unit or weapon twice in one team, start offsets on the field, and the weapons as the
 // client's team views keep them (WeaponRules: classes, exclusive weapons, limits per team). A team
-// that breaks a rule gets its error code and no team of the upload is stored.
+// that breaks a rule gets its error code and no team of the upload is stored. The support teams
+// are the slots other players borrow from: each lends units of its own class (the first, Any,
+// lends every class), and no unit stands in two slots.
 #include <chrono>
 #include <cstdlib>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "data/CB_Database_Unit.h"
+#include "engine/app/Resources.h"
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
 #include "server/game/TeamStore.h"
@@ -103,6 +107,47 @@ std::string Check(GameDatabase::Transaction& t, int64_t playerId, const Team& te
   return WeaponRules::Get()->Check(places);
 }
 
+// The classes of the support slots, in slot order: the first lends any unit.
+constexpr const char* kSupportSlotClass[TeamStore::kSupportTeams] = {"", "Sword", "Bow", "Wand", "Book"};
+
+// A unit of the unit table that holds the class.
+bool SupportUnitOfClass(const std::string& unitId, const std::string& className) {
+  auto data = engine::Resources::LoadData(CB_Database_Unit::kAssetId, CB_Database_Unit::kMaxResourceSize);
+  std::shared_ptr<CB_Database_Unit> table = data ? CB_Database_Unit::FromDataAsset(*data) : nullptr;
+  if (table) table->Load();
+  if (!table || table->LoadFailed()) return false;
+  auto row = table->Item(unitId);
+  return row && row->ContainClass(className);
+}
+
+// The support slots after the upload: each slot's units of its class, and no unit in two slots.
+std::string CheckSupportSlots(GameDatabase::Transaction& t, int64_t playerId, const std::vector<Team>& uploaded) {
+  std::vector<Team> slots = TeamStore::Teams(t, playerId, true);
+  for (const auto& team : uploaded) {
+    bool replaced = false;
+    for (auto& slot : slots)
+      if (slot.teamIndex == team.teamIndex) {
+        slot = team;
+        replaced = true;
+      }
+    if (!replaced) slots.push_back(team);
+  }
+  std::set<std::string> lent;
+  for (const auto& slot : slots) {
+    if (slot.teamIndex < 0 || slot.teamIndex >= TeamStore::kSupportTeams) return "ERROR_BAD_FIELD";
+    const std::string className = kSupportSlotClass[slot.teamIndex];
+    for (const auto& place : slot.units) {
+      if (place.unitInvId.empty()) continue;
+      if (!lent.insert(place.unitInvId).second) return "ERROR_TEAM_UNIT_DUPLICATED";
+      if (className.empty()) continue;
+      auto unit = UnitStore::FindUnit(t, playerId, place.unitInvId);
+      if (!unit) return "ERROR_UNIT_NOT_FOUND";
+      if (!SupportUnitOfClass(unit->unitId, className)) return "ERROR_UNIT_CLASS_NOT_ALLOWED";
+    }
+  }
+  return "";
+}
+
 Reply Update(const Request& request, bool support) {
   std::vector<Team> teams;
   if (std::string err = ReadTeams(request, support ? TeamStore::kSupportTeams : TeamStore::kBattleTeams, teams);
@@ -114,6 +159,11 @@ Reply Update(const Request& request, bool support) {
     EnsureStarting(t, pid);
     for (const auto& team : teams)
       if (std::string err = Check(t, pid, team); !err.empty()) {
+        reply = Reply::Error(err);
+        return;
+      }
+    if (support)
+      if (std::string err = CheckSupportSlots(t, pid, teams); !err.empty()) {
         reply = Reply::Error(err);
         return;
       }

@@ -115,3 +115,55 @@ TEST_F(TeamWeaponRulesTest, TeamsTheClientRepairedGoThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+// The support slots others borrow from: the first lends any unit, each other slot only units of
+// its class, no unit stands in two slots and only the player's own units are lent. A refused
+// upload changes nothing the server keeps.
+class SupportSlotRulesTest : public servertest::ForgedRequestFixture {
+ protected:
+  std::shared_ptr<CGameServer::ServerRespond> UploadSupport(const std::vector<std::pair<int, std::string>>& slots) {
+    Json teams = Json::array();
+    for (const auto& [index, unit] : slots)
+      teams.push_back({{"teamIndex", index},
+                       {"teamName", ""},
+                       {"units", Json::array({{{"unitInvId", unit}, {"weaponInvIds", Json::array()}, {"posOffsetX", 0},
+                                               {"posOffsetY", 0}}})}});
+    return Send("UserTeamFormation/API_updateSup", {{"team", teams.dump()}});
+  }
+};
+
+TEST_F(SupportSlotRulesTest, EachSlotLendsOnlyOwnUnitsOfItsClassAndNoUnitTwice) {
+  // Another player's unit, by its inventory id.
+  const std::string other = LogIn(account_ + "-other");
+  ASSERT_FALSE(other.empty());
+  std::string othersUnit;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    othersUnit = server::UnitStore::AddUnit(t, std::stoll(other), "_Unit_Fenn", 0).invId;
+  });
+  ASSERT_EQ(LogIn(account_), player_);
+
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> slots;
+    const char* err;
+  } cases[] = {
+      {"a shield unit in the sword slot", {{1, "u2"}}, "ERROR_UNIT_CLASS_NOT_ALLOWED"},
+      {"a sword unit in the bow slot", {{0, "u2"}, {2, "u1"}}, "ERROR_UNIT_CLASS_NOT_ALLOWED"},
+      {"a unit in two slots of one upload", {{0, "u3"}, {2, "u3"}}, "ERROR_TEAM_UNIT_DUPLICATED"},
+      {"the unit the first slot already lends", {{1, "u1"}}, "ERROR_TEAM_UNIT_DUPLICATED"},
+      {"another player's unit", {{0, othersUnit}}, "ERROR_UNIT_NOT_FOUND"},
+      {"a sixth slot", {{5, "u3"}}, "ERROR_BAD_FIELD"},
+  };
+  for (const auto& c : cases) {
+    const std::string before = Holdings();
+    EXPECT_EQ(UploadSupport(c.slots)->err, c.err) << c.what;
+    EXPECT_EQ(Holdings(), before) << c.what;
+  }
+  // What the rules allow goes through: the bow unit in the bow slot, any unit in the first.
+  auto ok = UploadSupport({{0, "u2"}, {1, "u1"}, {2, "u3"}});
+  EXPECT_FALSE(ok->isError()) << ok->ToString();
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // The "User" module of the local game server: the game login's reply (with the whole account and
 // inventory when the client asks for all saves), the fetch, logout, profile changes (checked by the
 // client's own validators; a title must be held; a rename takes a name-change card unless the
-// edition renames for free), the stamina refill (limits and potions checked
+// edition renames for free; a title is a held item of type "Title"; the profile message changes
+// a few times a game day, counted in a daily flag), the stamina refill (limits and potions checked
 // here again) and other players' public data (with the unit they show and the units they lend).
 #include <chrono>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cson/CSON.h"
+#include "data/CB_Database_Item.h"
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "player/CPlayerInfo.h"
@@ -31,6 +33,7 @@ using Account = PlayerStore::Account;
 
 constexpr const char* kStaminaPotion = "_Item_StaminaPotion_001";
 constexpr const char* kDefaultNameChangeCard = "_Item_NameChangeCard";
+constexpr const char* kMessageChangeFlag = "_Flag_MessageChange";
 constexpr int32_t kStaminaRefillMax = CPlayerInfo::CAccountInfo_Self::STAMINA_REFILL_MAX;
 
 int64_t NowMs() {
@@ -116,6 +119,16 @@ std::string NameChangeCard() {
   return settings->GameConstant->GetObject("SpecialItem")->GetString("NameChangeCard", kDefaultNameChangeCard);
 }
 
+// Whether the item table lists the id as a title.
+bool IsTitleItem(const std::string& id) {
+  auto data = engine::Resources::LoadData(CB_Database_Item::kAssetId, CB_Database_Item::kMaxResourceSize);
+  std::shared_ptr<CB_Database_Item> table = data ? CB_Database_Item::FromDataAsset(*data) : nullptr;
+  if (table) table->Load();
+  if (!table || table->LoadFailed()) return false;
+  auto row = table->Item(id);
+  return row && row->m_type.str() == CItemData::ITEM_TYPE_TITLE;
+}
+
 Reply Modify(const Request& request) {
   using Validators = CPlayerInfo::CAccountInfo;
   const std::string name = request.Text("name", ""), message = request.Text("message", ""),
@@ -128,7 +141,7 @@ Reply Modify(const Request& request) {
     // Only what the player holds can be shown.
     if (!title.empty()) {
       auto held = PlayerStore::FindItem(t, request.PlayerId(), title, "item");
-      if (!held || held->quantity <= 0) {
+      if (!held || held->quantity <= 0 || !IsTitleItem(title)) {
         reply = Reply::Error("ERROR_ITEM_NOT_FOUND");
         return;
       }
@@ -139,6 +152,13 @@ Reply Modify(const Request& request) {
         reply = Reply::Error("ERROR_UNIT_NOT_FOUND");
         return;
       }
+    }
+    // The message changes as often a game day as the edition allows.
+    const int64_t now = NowMs();
+    if (!message.empty() && PlayerStore::DailyQuantity(t, request.PlayerId(), kMessageChangeFlag, "flag", now) >=
+                                request.EditionRules().dailyMessageCount) {
+      reply = Reply::Error("ERROR_MESSAGE_CHANGE_EXPIRED");
+      return;
     }
     // A rename takes one card, unless the edition renames for free.
     std::optional<PlayerStore::Item> card;
@@ -151,6 +171,11 @@ Reply Modify(const Request& request) {
       card->quantity -= 1;
       card = PlayerStore::Put(t, request.PlayerId(), *card);
     }
+    std::optional<PlayerStore::Item> changes;
+    if (!message.empty()) changes = PlayerStore::AddDaily(t, request.PlayerId(), kMessageChangeFlag, "flag", 1, now);
+    std::vector<PlayerStore::Item> changed;
+    if (card) changed.push_back(*card);
+    if (changes) changed.push_back(*changes);
     nlohmann::json user = nlohmann::json::object();
     if (!name.empty()) user["name"] = account.name = name;
     if (!message.empty()) user["message"] = account.message = message;
@@ -158,7 +183,8 @@ Reply Modify(const Request& request) {
     if (!favUnit.empty()) user["favUnit"] = account.favUnit = favUnit;
     PlayerStore::Store(t, account);
     reply = Reply::Ok(R"({"mess":{},"_user":)" + user.dump() +
-                      (card ? R"(,"_inventory":)" + PlayerStore::InventorySection({*card}, -1, -1, false) : std::string()) +
+                      (!changed.empty() ? R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false)
+                                        : std::string()) +
                       "}");
   });
   return reply;

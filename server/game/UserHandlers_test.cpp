@@ -71,3 +71,61 @@ TEST_F(RenameCostTest, AnEditionThatRenamesForFreeTakesNoCard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The profile's message changes a few times a game day, and a title is shown only when it is a
+// title the player holds: each refusal comes through the real envelope and changes nothing.
+class ProfileRulesTest : public servertest::ForgedRequestFixture {
+ protected:
+  void TearDown() override {
+    srv_.SetDailyMessageCount(2);
+    ForgedRequestFixture::TearDown();
+  }
+  void Give(const char* item) {
+    OnServer([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddItem(t, PlayerId(), item, "item", 1); });
+  }
+  static std::string Message() { return CGlobalManager::PlayerInfo()->AccountInfo()->PlayerMessage(); }
+};
+
+TEST_F(ProfileRulesTest, TheMessageChangesOnlyAsOftenADayAsTheEditionAllows) {
+  for (const char* text : {"first", "second"}) {
+    auto r = Send("User/API_modify", {{"message", text}});
+    ASSERT_FALSE(r->isError()) << r->ToString();
+    EXPECT_EQ(Message(), text);
+  }
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Flag_MessageChange", CPlayerInfo::CInventory::EItemType::flag,
+                                                                  CPlayerInfo::CInventory::EInventoryType::DAILY),
+            2)
+      << "the client learns the day's count from the reply";
+  const std::string before = Holdings();
+  EXPECT_EQ(Send("User/API_modify", {{"message", "third"}})->err, "ERROR_MESSAGE_CHANGE_EXPIRED");
+  EXPECT_EQ(Holdings(), before);
+  EXPECT_EQ(Message(), "second");
+  // A refused rename in the same request costs no change of the day either.
+  srv_.SetDailyMessageCount(3);
+  EXPECT_EQ(Send("User/API_modify", {{"name", "Nocard"}, {"message", "third"}})->err, "ERROR_MATERIAL_NOT_ENOUGH");
+  EXPECT_EQ(Holdings(), before);
+  EXPECT_FALSE(Send("User/API_modify", {{"message", "third"}})->isError());
+}
+
+TEST_F(ProfileRulesTest, OnlyAHeldTitleItemIsShownAsTheTitle) {
+  const std::string title = CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId;
+  Give(kCard);  // held, but no title; the gold title is not held
+  struct Case {
+    const char* id;
+    const char* err;
+  } cases[] = {{"_Item_Title_Gold", "ERROR_ITEM_NOT_FOUND"}, {kCard, "ERROR_ITEM_NOT_FOUND"}, {"_Item_NoSuchTitle", "ERROR_ITEM_NOT_FOUND"}};
+  for (const auto& c : cases) {
+    const std::string before = Holdings();
+    EXPECT_EQ(Send("User/API_modify", {{"title", c.id}})->err, c.err) << c.id;
+    EXPECT_EQ(Holdings(), before) << c.id;
+    EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId, title) << c.id;
+  }
+  Give("_Item_Title_Gold");
+  auto shown = Send("User/API_modify", {{"title", "_Item_Title_Gold"}});
+  ASSERT_FALSE(shown->isError()) << shown->ToString();
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId, "_Item_Title_Gold");
+}
+
+}  // namespace

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_ProgressBar);
 
 float CUI_ProgressBar::Clamp01(float v) {
   if (std::isnan(v) || v < 0.0f) return 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 // A fraction 0..1 shown as the width of a bar (experience, stamina, download, forge progress).
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
@@ -9,6 +10,11 @@ class CUI_ProgressBar : public engine::MonoBehaviour {
   engine::Ref<engine::RectTransform> BaseTransform;
   engine::Ref<engine::RectTransform> ProgressTransform;
   float MaxWidth = 0.0f;
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CUI_ProgressBar, BaseTransform), CLIENT_FIELD(CUI_ProgressBar, ProgressTransform),
+                             CLIENT_FIELD(CUI_ProgressBar, MaxWidth)};
+  }
 
   float Progress() const { return CurrentProgress; }
   void Progress(float value) { UpdateProgress(value); }

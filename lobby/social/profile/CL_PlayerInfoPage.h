@@ -1,10 +1,111 @@
 #pragma once
-// The player's own profile page. Until its screens are built it is a placeholder page: the router
-// opens it, it keeps its address and shows its object.
-#include "lobby/shell/CLobbyPlaceholderPage.h"
+// The profile page: the signed-in player's own profile, or another player's public one when the
+// address carries "FriendUserId" of a player the user cache holds. It shows the level (with the
+// experience bar on the own profile, the last-login text on another's), the titles, the name, id
+// and message, the guild, the login, unit and exploration counts, and the buttons of the profile:
+// the guild button (the shown guild's lobby, or the guild search for the own profile without a
+// guild) and, on another player's profile, the friend request.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
-class CL_PlayerInfoPage : public CLobbyPlaceholderPage {
+#include "engine/base/Ref.h"
+#include "engine/base/RecordFields.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "player/CPlayerInfo.h"
+
+class CPlayerTitle;
+class CUI_ProgressBar;
+class IUI_Button;
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+class CL_PlayerInfoPage : public CLobbyPageBase {
  public:
+  static constexpr const char* URL = "PlayerInfo";
+
+  engine::Ref<engine::Text> Level, ExpText, StatusText, Id, GuildName, GuildLv, LoginCount, UnitCount, ExploreCount,
+      ChapterCount, NameInputField, MessageInputField;
+  engine::Ref<CUI_ProgressBar> ExpBar;
+  std::vector<engine::Ref<CPlayerTitle>> PlayerTitles;
+  engine::Ref<engine::GameObject> OnlineStatusGO, NonSelfBtns;
+  engine::Ref<IUI_Button> SetFavButton, FriendlyBattleBtn, RequestBtn, TitleEditButton, NameEditButton, MessageEditButton,
+      GuildPageButton;
+
+  static constexpr auto Fields() {
+    using F = CL_PlayerInfoPage;
+    return record::FieldList{
+        CLIENT_FIELD(F, Level),          CLIENT_FIELD(F, ExpText),          CLIENT_FIELD(F, StatusText),
+        CLIENT_FIELD(F, Id),             CLIENT_FIELD(F, GuildName),        CLIENT_FIELD(F, GuildLv),
+        CLIENT_FIELD(F, LoginCount),     CLIENT_FIELD(F, UnitCount),        CLIENT_FIELD(F, ExploreCount),
+        CLIENT_FIELD(F, ChapterCount),   CLIENT_FIELD(F, NameInputField),   CLIENT_FIELD(F, MessageInputField),
+        CLIENT_FIELD(F, ExpBar),         CLIENT_FIELD(F, PlayerTitles),     CLIENT_FIELD(F, OnlineStatusGO),
+        CLIENT_FIELD(F, NonSelfBtns),    CLIENT_FIELD(F, SetFavButton),     CLIENT_FIELD(F, FriendlyBattleBtn),
+        CLIENT_FIELD(F, RequestBtn),     CLIENT_FIELD(F, TitleEditButton),  CLIENT_FIELD(F, NameEditButton),
+        CLIENT_FIELD(F, MessageEditButton), CLIENT_FIELD(F, GuildPageButton)};
+  }
+
+  // The experience shown for a total: the bar's fraction and its text ("gained / span", or the
+  // localised "Lobby.PlayerInfo.ExpMax" at the level cap, with a full bar).
+  struct ExpView {
+    float fraction = 0.0f;
+    std::string text;
+  };
+  static ExpView ExpFor(int32_t totalExp);
+  // The text key and the number of a last-login span: days, hours or minutes when at least one
+  // whole one has passed, "JustThen" otherwise (a time in the future included).
+  struct PresenceText {
+    std::string key;
+    int64_t value = 0;
+    bool operator==(const PresenceText&) const = default;
+  };
+  static PresenceText PresenceFor(std::chrono::milliseconds span);
+  // The localised last-login text of a record against the server time, counted from the later of
+  // its login and logout.
+  static std::string LastLoginText(const CPlayerInfo::CAccountInfo& ac);
+
+  // Opens the page for the player (an empty id or the own one: the own profile).
+  static void GoToPlayerInfo(const std::string& friendUserId);
+  static bool IsSelf(const std::string& friendUserId);
   // Runs before the page's template is loaded.
   static engine::IEnumerator PreSetUp();
+
+  engine::IEnumerator SetUp() override;
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+
+  // Fills the page for the player; false when another player's data is not cached (the error box
+  // shows and the lobby goes back).
+  bool SetPlayerInfo(const std::string& friendUserId);
+  // The guild button: the shown guild's lobby, or the guild search on the own profile.
+  void OpenGuild();
+  // The request button: the checks of a friend request, then the request; the text the box showed.
+  std::string RequestFriend();
+
+  const std::string& FriendUserId() const { return _friendUserId; }
+  int64_t FriendGuildId() const { return _friendGuildId; }
+  // The guild section is filled (from the cache or its fetch).
+  bool GuildShown() const { return guildShown_; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  engine::IEnumerator SetGuild(int64_t guildId, int64_t generation);
+  engine::IEnumerator FriendRequestCor(std::string userId);
+  void ShowNoGuild();
+
+  std::string _friendUserId;
+  int64_t _friendGuildId = 0;
+  std::shared_ptr<CPlayerInfo::CAccountInfo> _ac;
+  bool bound_ = false;
+  bool guildShown_ = false;
+  int64_t generation_ = 0;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
 };

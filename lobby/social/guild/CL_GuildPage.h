@@ -1,0 +1,71 @@
+#pragma once
+// The guild pages' router: from the address and the player's guild it shows the join page or a
+// guild's lobby, keeps the guild bookkeeping (the last guild seen, the guild chat room, the join
+// event), reads the guild text limits from the game settings, and offers the operations the rows
+// call (joining, withdrawing, opening a guild's lobby).
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/social/guild/CL_GuildPage_GuildLobby.h"
+#include "lobby/social/guild/CL_GuildPage_JoinGuild.h"
+
+class CL_GuildPage : public CLobbyPageBase {
+ public:
+  static constexpr const char* URL = "Guild";
+  static constexpr const char* GuildLobbyURL = "GuildLobby";
+
+  engine::Ref<CL_GuildPage_JoinGuild> _joinGuildPage;
+  engine::Ref<CL_GuildPage_GuildLobby> _guildLobbyPage;
+  engine::Ref<engine::GameObject> _titleBar, _joinGuildTitle, _createGuildTitle, _noGuild, _hasGuild;
+  engine::Ref<IUI_Button> _joinGuildTitleButton;
+
+  static constexpr auto Fields() {
+    using F = CL_GuildPage;
+    return record::FieldList{CLIENT_FIELD(F, _joinGuildPage),  CLIENT_FIELD(F, _guildLobbyPage),  CLIENT_FIELD(F, _titleBar),   CLIENT_FIELD(F, _joinGuildTitle),
+                             CLIENT_FIELD(F, _createGuildTitle), CLIENT_FIELD(F, _noGuild),  CLIENT_FIELD(F, _hasGuild),
+                             CLIENT_FIELD(F, _joinGuildTitleButton)};
+  }
+
+  static CL_GuildPage* Instance() { return _instance.Get(); }
+  // Runs before the page's template is loaded.
+  static engine::IEnumerator PreSetUp();
+  // What the player did to enter a guild: "join" or "create".
+  static void OnJoinNewGuild(const std::string& joinMethod);
+
+  engine::IEnumerator SetUp() override;
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+
+  void GoToJoinGuildPage(bool navigationIsBack, bool animated);
+  void GoToDefaultGuildPage(int64_t guildId, bool navigationIsBack, bool animated);
+  // The guild's lobby (0: the player's own), shown once it has loaded; a lobby that fails to load
+  // ends the wait too, and no guild is shown.
+  void GoToGuildLobbyPage(int64_t guildId, bool animated);
+  // Opens the lobby of the guild (0: the player's own) through the lobby address.
+  void ShowGuildLobby(int64_t guildId);
+  void JoinGuild(int64_t guildId, CL_GuildPage_JoinGuild::JoinCallback callback);
+  void CancelUserGuildRequest(int64_t guildId, CL_GuildPage_JoinGuild::CancelCallback callback);
+  bool IsGuildPageShowing() const { return _show; }
+  // The default page's reload and choice have ended.
+  bool Settled() const { return settled_; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  engine::IEnumerator CoDefaultPage(int64_t guildId, bool navigationIsBack, bool animated);
+  engine::IEnumerator CoShowLobbyWhenReady();
+  void ShowNoGuild(bool animated, bool showTitle);
+
+  static engine::Ref<CL_GuildPage> _instance;
+  bool _show = false;
+  bool settled_ = false;
+  std::optional<std::chrono::sys_time<std::chrono::milliseconds>> _lastFetchTime;
+};

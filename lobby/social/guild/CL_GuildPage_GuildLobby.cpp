@@ -1,0 +1,161 @@
+#include "lobby/social/guild/CL_GuildPage_GuildLobby.h"
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/text/CompositeFormat.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "lobby/social/guild/CL_GuildPage.h"
+#include "lobby/social/profile/CL_PlayerInfoPage.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_Guild.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CFriendList.h"
+#include "player/CPlayerInfo_CGuildCache.h"
+#include "player/CPlayerInfo_CUserList.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/IUI_Button.h"
+
+CLIENT_REGISTER_COMPONENT(CL_GuildPage_GuildLobby);
+
+namespace {
+
+void GuildLobbyText(const engine::Ref<engine::Text>& ref, std::string text) {
+  if (engine::Text* t = ref.Get()) {
+    // Guild texts and player names are the players' own words, never markup.
+    t->supportRichText(false);
+    t->text(std::move(text));
+  }
+}
+
+const char* GuildLobbyRoleKey(GuildMember::GuildRole role) {
+  switch (role) {
+    case GuildMember::GuildRole::GuildMaster: return "Lobby.Guild.GuildMaster";
+    case GuildMember::GuildRole::ViceGuildMaster: return "Lobby.Guild.ViceGuildMaster";
+    default: return "Lobby.Guild.Member";
+  }
+}
+
+}  // namespace
+
+void CL_GuildPage_GuildLobby::Awake() {
+  if (IUI_Button* b = _joinButton.Get()) {
+    engine::Ref<CL_GuildPage_GuildLobby> self(this);
+    subscriptions_.emplace_back(_joinButton, b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_GuildPage_GuildLobby* p = self.Get()) p->OnJoin();
+    }));
+  }
+}
+
+void CL_GuildPage_GuildLobby::OnDestroy() {
+  for (auto& [ref, handle] : subscriptions_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  subscriptions_.clear();
+}
+
+void CL_GuildPage_GuildLobby::GoToThisPage(int64_t guildId) {
+  state_ = LoadState::Loading;
+  ++generation_;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (guildId == 0 && player) guildId = player->AccountInfo()->Guild;
+  if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
+    global->StartCoroutine(CoLoad(guildId, generation_));
+}
+
+engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t generation) {
+  engine::Ref<CL_GuildPage_GuildLobby> self(this);
+  CGameServer* server = CGlobalManager::GameServer();
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (!server || !player) co_return;
+  auto fetch = server->Guild()->API_Fetch();
+  {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    const auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+    std::vector<int64_t> ids(1, guildId);
+    co_yield CGlobalManager::Instance()->StartCoroutine(fetch->Request(std::move(ids)));
+    if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+  }
+  CL_GuildPage_GuildLobby* p = self.Get();
+  if (!p || p->generation_ != generation) co_return;
+  std::shared_ptr<Guild> guild;
+  if (!fetch->isError() && fetch->Respond)
+    for (const auto& g : *fetch->Respond) {
+      guild = std::make_shared<Guild>(g);
+      player->GuildCache()->Cache(guild);
+    }
+  if (!guild || !guild->Active) {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    if (ui) ui->MessageBoxErrorCode(fetch->isError() ? fetch->err : "ERROR_GUILD_FAILED_TO_LOAD_GUILD");
+    // The router's wait ends on the failure too; the lobby shows no guild.
+    p->state_ = LoadState::Failed;
+    co_return;
+  }
+  std::vector<std::string> ids;
+  for (const auto& m : guild->Members) ids.push_back(std::to_string(m.Id));
+  co_yield player->UserList()->LoadUsers(ids, [](const std::string& err) {
+    CLog::Warn("The members of the guild could not all be loaded: " + err, "Guild");
+  });
+  p = self.Get();
+  if (!p || p->generation_ != generation) co_return;
+  p->_guild = guild;
+  p->Fill();
+  p->state_ = LoadState::Ready;
+}
+
+void CL_GuildPage_GuildLobby::Fill() {
+  if (!_guild) return;
+  const Guild& g = *_guild;
+  GuildLobbyText(_name, g.Name);
+  GuildLobbyText(_guildId, CompositeFormat::FormatLenient("ID: {0}", std::vector<CompositeFormat::Value>{g.Id}));
+  GuildLobbyText(_memberCount, CompositeFormat::FormatLenient("{0}/{1}", std::vector<CompositeFormat::Value>{g.MemberCount, g.MemberLimit}));
+  GuildLobbyText(_intro, g.Introduction);
+  GuildLobbyText(_notice, g.Notice);
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto nameOf = [&](int64_t id) -> std::string {
+    auto user = player ? player->UserList()->GetUserInCache(std::to_string(id), false) : nullptr;
+    if (!user) {
+      CLog::Warn("The user data of guild member " + std::to_string(id) + " is not cached", "Guild");
+      return "--";
+    }
+    return user->AccountInfo->PlayerName();
+  };
+  const GuildMember* master = g.GuildMaster();
+  if (!master) CLog::Warn("The guild " + std::to_string(g.Id) + " has no master", "Guild");
+  GuildLobbyText(_master, master ? nameOf(master->Id) : "--");
+  for (size_t i = 0; i < _memberRows.size(); ++i) {
+    engine::Text* row = _memberRows[i].Get();
+    if (!row) continue;
+    row->gameObject()->SetActive(i < g.Members.size());
+    if (i >= g.Members.size()) continue;
+    const GuildMember& m = g.Members[i];
+    std::string text = nameOf(m.Id) + "  " + CLocalizationManager::GetString(GuildLobbyRoleKey(m.Role));
+    auto user = player ? player->UserList()->GetUserInCache(std::to_string(m.Id), false) : nullptr;
+    if (user) text += "  " + CL_PlayerInfoPage::LastLoginText(*user->AccountInfo);
+    GuildLobbyText(_memberRows[i], text);
+  }
+  const bool guest = player && !player->AccountInfo()->IsInAGuild();
+  if (IUI_Button* b = _joinButton.Get()) b->gameObject()->SetActive(guest);
+}
+
+std::vector<std::string> CL_GuildPage_GuildLobby::MemberTexts() const {
+  std::vector<std::string> out;
+  for (const auto& r : _memberRows)
+    if (r && r->gameObject()->activeSelf()) out.push_back(r->text());
+  return out;
+}
+
+void CL_GuildPage_GuildLobby::OnJoin() {
+  CL_GuildPage* page = GuildPage.Get();
+  if (!page || !_guild) return;
+  engine::Ref<CL_GuildPage_GuildLobby> self(this);
+  const int64_t id = _guild->Id;
+  page->JoinGuild(id, [self, id](const GuildStatus& status) {
+    CL_GuildPage_GuildLobby* p = self.Get();
+    if (!p) return;
+    if (status.Status == UserGuildRequest::ERequestStatus::JOINED) p->GoToThisPage(0);
+    else if (status.Guild) p->GoToThisPage(id);
+  });
+}

@@ -1,0 +1,270 @@
+#include "lobby/social/guild/CL_GuildPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
+#include "engine/app/Application.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "core/cson/CSON.h"
+#include "core/cache/ExpirableDataCache.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_Guild.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/game/GuildStore.h"
+#include "services/CLocalizationManager.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace {
+
+TEST(GuildRowLabels, TheTypeTextSplitsAtCommasWithoutEmptyPieces) {
+  using Row = CL_GuildPage_GuildScrollViewItem;
+  struct Case {
+    const char* type;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"", {}},
+      {"pve", {"pve"}},
+      {"pve,,casual", {"pve", "casual"}},
+      {",pve,", {"pve"}},
+      {"a,b,c,d,e", {"a", "b", "c", "d", "e"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Row::Labels(c.type), c.want) << c.type;
+}
+
+// The guild pages against the local game server, in a lobby shell built as the lobby scene builds
+// it, with the page made from the sample content's template.
+class GuildPageTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    lobby_testing::UseSampleTables(resources_.path());
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_GuildPage");
+    base_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  void StartLobby() {
+    ASSERT_FALSE(LogIn(base_).empty());
+    Run(lobby_testing::LoadSampleTexts());
+    CPlayerSetting::Language("en");
+    manager = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
+    StepFrames(2);
+  }
+  void TearDown() override {
+    CLocalizationManager::RefreshCache(nullptr);
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  bool Loading() const {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    return ui && !ui->LoadingBoxIdList.empty();
+  }
+  CL_GuildPage_JoinGuild* OpenJoinPage() {
+    CUI_URL::Go("Lobby/Guild", nullptr);
+    EXPECT_TRUE(StepUntil([&] {
+      page = dynamic_cast<CL_GuildPage*>(manager->getPage("Guild"));
+      return page && page->Settled() && page->_joinGuildPage && page->_joinGuildPage->IsShowing() &&
+             page->_joinGuildPage->Idle() && !Loading();
+    }));
+    return page ? page->_joinGuildPage.Get() : nullptr;
+  }
+  bool Idle(CL_GuildPage_JoinGuild* join) {
+    return StepUntil([&] { return join->Idle() && !Loading(); });
+  }
+  // Guilds founded by accounts of this test, each private (so no other test's recommendations
+  // change) and asking for approval.
+  std::vector<int64_t> FoundGuilds(int count) {
+    std::vector<int64_t> ids;
+    for (int i = 0; i < count; ++i) {
+      EXPECT_FALSE(LogIn(base_ + "-m" + std::to_string(i)).empty());
+      auto made = CGlobalManager::GameServer()->Guild()->API_Create();
+      Run(made->Request(CGameServer::CGuild::CreateGuildParam{
+          "J" + std::to_string(std::hash<std::string>()(base_ + std::to_string(i)) % 100000000), false, false, "hi", "", {},
+          "pve,,casual"}));
+      EXPECT_TRUE(made->Respond) << made->ToString();
+      if (made->Respond) ids.push_back(made->Respond->Id);
+    }
+    return ids;
+  }
+  static bool Shown(const engine::Ref<IUI_Button>& b) { return b && b->gameObject()->activeSelf(); }
+  static std::vector<int64_t> Ids(const std::vector<CL_GuildPage_GuildModel>& models) {
+    std::vector<int64_t> out;
+    for (const auto& m : models) out.push_back(m.guild->Id);
+    return out;
+  }
+
+  engine::TempDir resources_;
+  CLobbyManager* manager = nullptr;
+  CL_GuildPage* page = nullptr;
+  std::string base_;
+};
+
+TEST_F(GuildPageTest, APlayerWithoutAGuildLandsOnTheJoinPageWhichRecommendsTheSampleGuild) {
+  StartLobby();
+  CL_GuildPage_JoinGuild* join = OpenJoinPage();
+  ASSERT_NE(join, nullptr);
+  EXPECT_TRUE(page->_joinGuildTitle->activeSelf());
+  EXPECT_FALSE(page->_createGuildTitle->activeSelf());
+  EXPECT_EQ(join->CurrentListType(), CL_GuildPage_JoinGuild::ListType::Recommendation);
+  bool sample = false;
+  for (const auto& m : join->CurrentModels()) sample = sample || m.guild->Name == "Lantern Circle";
+  EXPECT_TRUE(sample) << "the sample guild is open to a new player";
+  EXPECT_EQ(join->_applyingCount->text(), "Applications waiting: 0/10");
+
+  // A search text that is no integer shows its box and sends nothing.
+  const size_t sent = srv_.Requests().size();
+  join->_searchInput->text("4a2");
+  join->Search();
+  StepFrames(2);
+  EXPECT_EQ(srv_.Requests().size(), sent);
+  ASSERT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty());
+  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().back()->MessageText(), "Enter a guild id (a number).");
+}
+
+TEST_F(GuildPageTest, ApplicationsPageByFourAndAreWithdrawnTogether) {
+  const std::vector<int64_t> guilds = FoundGuilds(9);
+  ASSERT_EQ(guilds.size(), 9u);
+  StartLobby();
+  for (int64_t id : guilds) {
+    auto join = CGlobalManager::GameServer()->Guild()->API_Join();
+    Run(join->Request(id));
+    ASSERT_TRUE(join->Respond) << join->ToString();
+  }
+  CL_GuildPage_JoinGuild* join = OpenJoinPage();
+  ASSERT_NE(join, nullptr);
+  EXPECT_EQ(join->_applyingCount->text(), "Applications waiting: 9/10");
+  join->SwitchToApplicationList();
+  ASSERT_TRUE(Idle(join));
+  EXPECT_EQ(join->PageCount(), 3);
+  struct Step {
+    size_t rows;
+    bool left, right;
+  } steps[] = {{4, false, true}, {4, true, true}, {1, true, false}};
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_EQ(join->CurrentPage(), p);
+    EXPECT_EQ(join->CurrentModels().size(), steps[p].rows) << p;
+    EXPECT_EQ(Shown(join->_leftArrow), steps[p].left) << p;
+    EXPECT_EQ(Shown(join->_rightArrow), steps[p].right) << p;
+    EXPECT_EQ(join->_pageIndicator->text(), std::to_string(p + 1) + " / 3");
+    for (const auto& m : join->CurrentModels()) EXPECT_EQ(m.RequestStatus, UserGuildRequest::ERequestStatus::PENDING);
+    join->NextPage();
+  }
+  EXPECT_EQ(join->CurrentPage(), 2) << "no page after the last";
+  // Each shown row offers to withdraw its pending application, captioned as pending.
+  auto* row = join->_rows[0].Get();
+  ASSERT_TRUE(row->gameObject()->activeSelf());
+  EXPECT_TRUE(Shown(row->_cancelButton));
+  EXPECT_FALSE(Shown(row->_applyButton));
+  EXPECT_EQ(row->_cancelText->text(), "Withdraw");
+  EXPECT_EQ(row->_typeText->text(), "Adventure");
+  EXPECT_EQ(row->_typeText2->text(), "Casual");
+
+  join->CancelAll();
+  ASSERT_TRUE(Idle(join));
+  EXPECT_TRUE(join->CurrentModels().empty());
+  EXPECT_TRUE(join->_notFound->activeSelf());
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PendingGuildRequestCount(), 0);
+  EXPECT_EQ(join->_applyingCount->text(), "Applications waiting: 0/10");
+}
+
+TEST_F(GuildPageTest, AGuestSeesAGuildsLobbyAndAGuildThatCannotLoadEndsTheWait) {
+  StartLobby();
+  CL_GuildPage_JoinGuild* join = OpenJoinPage();
+  ASSERT_NE(join, nullptr);
+  int64_t sample = 0;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto q = t.Prepare("SELECT id FROM guilds WHERE name = 'Lantern Circle'");
+    if (q.Step()) sample = q.Int(0);
+  });
+  ASSERT_NE(sample, 0) << "made with the first recommendation";
+
+  auto open = [&](int64_t id) {
+    auto cson = std::make_shared<CSON>();
+    cson->SetLong("GuildId", id);
+    CUI_URL::Go("Lobby/Guild/GuildLobby", cson);
+    StepFrames(1);
+    return StepUntil([&] { return page->Settled() && !Loading(); });
+  };
+  ASSERT_TRUE(open(sample));
+  CL_GuildPage_GuildLobby* lobby = page->_guildLobbyPage.Get();
+  ASSERT_NE(lobby, nullptr);
+  EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Ready);
+  EXPECT_TRUE(page->_hasGuild->activeSelf());
+  EXPECT_FALSE(page->_noGuild->activeSelf());
+  EXPECT_FALSE(page->_titleBar->activeSelf());
+  EXPECT_EQ(lobby->_name->text(), "Lantern Circle");
+  EXPECT_EQ(lobby->_master->text(), "Rook");
+  const auto members = lobby->MemberTexts();
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0].rfind("Rook  Master", 0), 0u) << members[0];
+  EXPECT_EQ(members[1].rfind("Wren  Member", 0), 0u) << members[1];
+  EXPECT_TRUE(lobby->_joinButton->gameObject()->activeSelf()) << "a player in no guild may apply";
+
+  ASSERT_TRUE(open(987654321));
+  EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Failed);
+  EXPECT_FALSE(page->_hasGuild->activeSelf()) << "no guild frame for a guild that did not load";
+  ASSERT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty());
+}
+
+TEST_F(GuildPageTest, AGuildEnteredWhileAwaySendsOneJoinEventAndOpensItsLobby) {
+  const std::vector<int64_t> guilds = FoundGuilds(1);
+  ASSERT_EQ(guilds.size(), 1u);
+  StartLobby();
+  ASSERT_NE(OpenJoinPage(), nullptr);
+  auto joinEvents = [] {
+    int n = 0;
+    for (const auto& [type, params] : CGlobalManager::Analytics()->SentEvents()) n += type == CAnalyticsEventType::JoinGuild;
+    return n;
+  };
+  const int before = joinEvents();
+
+  // The master accepts the player while the guild page is closed.
+  const int64_t pid = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'member', 0)")
+        .Bind(1, pid)
+        .Bind(2, guilds[0])
+        .Run();
+    server::GuildStore::SyncUser(t, pid);
+  });
+  // The page's own reload waits half a minute between fetches.
+  const auto later = CacheClock::Now() + std::chrono::seconds(31);
+  CacheClock::Set([later] { return later; });
+  CUI_URL::Go("Lobby/Home", nullptr);
+  StepFrames(2);
+  CUI_URL::Go("Lobby/Guild", nullptr);
+  StepFrames(1);
+  const bool settled = StepUntil([&] { return page->Settled() && !Loading(); });
+  CacheClock::Set(nullptr);
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->Guild, guilds[0]);
+  EXPECT_EQ(joinEvents(), before + 1);
+  const auto& sent = CGlobalManager::Analytics()->SentEvents().back();
+  EXPECT_EQ(sent.second->GetInt("guild_id", 0), guilds[0]);
+  EXPECT_EQ(sent.second->GetString("method", ""), "join");
+  EXPECT_EQ(page->_guildLobbyPage->State(), CL_GuildPage_GuildLobby::LoadState::Ready);
+  EXPECT_EQ(page->_guildLobbyPage->ShownGuild()->Id, guilds[0]);
+  EXPECT_TRUE(page->_hasGuild->activeSelf());
+  EXPECT_FALSE(page->_guildLobbyPage->_joinButton->gameObject()->activeSelf()) << "a member does not apply";
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "lobby/social/profile/CL_PlayerInfoPage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
+#include "services/CPlayerSetting.h"
+#include "engine/app/Application.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_Guild.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CGuildCache.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/CPlayerInfo_CUserList.h"
+#include "player/PlayerServerTestSupport.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/views/CPlayerTitle.h"
+#include "ui/widgets/CUI_ProgressBar.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ProfilePresenceText = CL_PlayerInfoPage::PresenceText;
+
+TEST(ProfilePresence, TheLastLoginTextCountsWholeMinutesHoursAndDays) {
+  struct Case {
+    std::chrono::milliseconds span;
+    ProfilePresenceText want;
+  } cases[] = {
+      {59900ms, {"Lobby.Friend.LastLoginTime.JustThen", 0}},
+      {60s, {"Lobby.Friend.LastLoginTime.Minute", 1}},
+      {59min + 59s, {"Lobby.Friend.LastLoginTime.Minute", 59}},
+      {23h + 59min, {"Lobby.Friend.LastLoginTime.Hour", 23}},
+      {24h, {"Lobby.Friend.LastLoginTime.Day", 1}},
+      {-5min, {"Lobby.Friend.LastLoginTime.JustThen", 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CL_PlayerInfoPage::PresenceFor(c.span), c.want) << c.span.count();
+}
+
+// The profile page against the local game server, in a lobby shell built as the lobby scene
+// builds it, with the page made from the sample content's template.
+class PlayerInfoPageTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    lobby_testing::UseSampleTables(resources_.path());
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_PlayerInfoPage");
+    base_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    self_ = LogIn(base_);
+    ASSERT_FALSE(self_.empty());
+    Run(lobby_testing::LoadSampleTexts());
+    CPlayerSetting::Language("en");
+    manager = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
+    StepFrames(2);
+  }
+  void TearDown() override {
+    CLocalizationManager::RefreshCache(nullptr);
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  bool Loading() const {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    return ui && !ui->LoadingBoxIdList.empty();
+  }
+  // Opens the profile of the player and waits until its guild section is filled.
+  CL_PlayerInfoPage* Open(const std::string& friendUserId) {
+    CL_PlayerInfoPage::GoToPlayerInfo(friendUserId);
+    EXPECT_TRUE(StepUntil([&] {
+      page = dynamic_cast<CL_PlayerInfoPage*>(manager->getPage("PlayerInfo"));
+      return page && page->gameObject()->activeSelf() && page->GuildShown() && !Loading();
+    }));
+    return page;
+  }
+  static bool Shown(engine::GameObject* go) { return go && go->activeSelf(); }
+  std::string CacheUser(const std::string& id) {
+    bool done = false;
+    std::string err = "unanswered";
+    CGlobalManager::PlayerInfo()->UserList()->GetUser(
+        id, [&](const std::string& e, const std::shared_ptr<CPlayerInfo::CUserList::CFriendUserData>& user) {
+          err = user ? e : "none";
+          done = true;
+        }, false);
+    EXPECT_TRUE(StepUntil([&] { return done; }));
+    return err;
+  }
+
+  engine::TempDir resources_;
+  CLobbyManager* manager = nullptr;
+  CL_PlayerInfoPage* page = nullptr;
+  std::string base_, self_;
+};
+
+TEST_F(PlayerInfoPageTest, TheExperienceBarShowsTheLevelsShareAndIsFullAtTheCap) {
+  // The sample's account levels, as the signed-in client reads them.
+  const int32_t level = 3;
+  ASSERT_GT(CPlayerInfo::MaxAccountLevel(), level);
+  const int32_t low = CPlayerInfo::GetTotalExplFromAccountLevel(level);
+  const int32_t span = CPlayerInfo::GetTotalExplFromAccountLevel(level + 1) - low;
+  ASSERT_GT(span, 0);
+  auto start = CL_PlayerInfoPage::ExpFor(low);
+  EXPECT_EQ(start.text, "0 / " + std::to_string(span));
+  EXPECT_FLOAT_EQ(start.fraction, 0.0f);
+  auto half = CL_PlayerInfoPage::ExpFor(low + span / 2);
+  EXPECT_EQ(half.text, std::to_string(span / 2) + " / " + std::to_string(span));
+  EXPECT_NEAR(half.fraction, 0.5f, 0.01f);
+  auto max = CL_PlayerInfoPage::ExpFor(CPlayerInfo::GetTotalExplFromAccountLevel(CPlayerInfo::MaxAccountLevel()));
+  EXPECT_FLOAT_EQ(max.fraction, 1.0f);
+  EXPECT_EQ(max.text, CLocalizationManager::GetString("Lobby.PlayerInfo.ExpMax"));
+}
+
+TEST_F(PlayerInfoPageTest, TheOwnProfileShowsLevelExperienceCountsAndNoGuild) {
+  for (const std::string& id : {std::string(), self_}) {
+    ASSERT_NE(Open(id), nullptr) << id;
+    const auto& ac = *CGlobalManager::PlayerInfo()->AccountInfo();
+    EXPECT_EQ(page->Level->text(), std::to_string(ac.PlayerLevel()));
+    const auto exp = CL_PlayerInfoPage::ExpFor(ac.PlayerExp());
+    EXPECT_EQ(page->ExpText->text(), exp.text);
+    EXPECT_NE(exp.text.find(" / "), std::string::npos) << "a new player is below the cap";
+    EXPECT_FLOAT_EQ(page->ExpBar->Progress(), exp.fraction);
+    EXPECT_EQ(page->Id->text(), self_);
+    EXPECT_EQ(page->NameInputField->text(), ac.PlayerName());
+    EXPECT_EQ(page->GuildName->text(), "No guild");
+    EXPECT_EQ(page->UnitCount->text(), std::to_string(CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(false).size()));
+    EXPECT_TRUE(Shown(page->ExpBar->gameObject()));
+    EXPECT_FALSE(Shown(page->OnlineStatusGO.Get()));
+    EXPECT_FALSE(Shown(page->NonSelfBtns.Get()));
+    EXPECT_EQ(page->PlayerTitles.at(0)->TitleId(), ac.Title.TitleId);
+  }
+  // Without a guild the guild button leads to the guild search.
+  page->OpenGuild();
+  StepFrames(2);
+  EXPECT_NE(CLobbyManager::History()->CurrentUrl().url.find("Guild"), std::string::npos) << CLobbyManager::History()->CurrentUrl().url;
+}
+
+TEST_F(PlayerInfoPageTest, AnotherPlayersProfileShowsTheirGuildFromTheServerAndTheirLastLogin) {
+  // The other player founds a guild.
+  const std::string other = LogIn(base_ + "-other");
+  ASSERT_FALSE(other.empty());
+  auto made = CGlobalManager::GameServer()->Guild()->API_Create();
+  Run(made->Request(CGameServer::CGuild::CreateGuildParam{"Owls" + std::to_string(std::hash<std::string>()(base_) % 100000),
+                                                        true, true, "", "", {}, "pve"}));
+  ASSERT_TRUE(made->Respond) << made->ToString();
+  const int64_t guildId = made->Respond->Id;
+  const std::string name = made->Respond->Name;
+  ASSERT_EQ(LogIn(base_), self_);
+  CGlobalManager::PlayerInfo()->GuildCache()->Clear();
+  ASSERT_EQ(CacheUser(other), "");
+
+  ASSERT_NE(Open(other), nullptr);
+  EXPECT_EQ(page->Id->text(), other);
+  EXPECT_EQ(page->FriendGuildId(), guildId);
+  EXPECT_EQ(page->GuildName->text(), name) << "fetched, as the cache did not hold it";
+  EXPECT_NE(CGlobalManager::PlayerInfo()->GuildCache()->Get(guildId, true), nullptr);
+  EXPECT_TRUE(Shown(page->OnlineStatusGO.Get()));
+  EXPECT_EQ(page->StatusText->text(),
+            CL_PlayerInfoPage::LastLoginText(*CGlobalManager::PlayerInfo()->UserList()->GetUserInCache(other, false)->AccountInfo));
+  EXPECT_FALSE(Shown(page->ExpBar->gameObject()));
+  EXPECT_TRUE(Shown(page->NonSelfBtns.Get()));
+  EXPECT_TRUE(Shown(page->RequestBtn->gameObject())) << "not a friend yet";
+
+  // The own profile afterwards keeps nothing of the other player.
+  ASSERT_NE(Open(""), nullptr);
+  EXPECT_EQ(page->Id->text(), self_);
+  EXPECT_EQ(page->FriendGuildId(), 0);
+  EXPECT_EQ(page->GuildName->text(), CLocalizationManager::GetString("Lobby.PlayerInfo.NoGuild"));
+  EXPECT_FALSE(Shown(page->NonSelfBtns.Get()));
+}
+
+TEST_F(PlayerInfoPageTest, APlayerTheCacheLacksShowsTheErrorAndGoesBack) {
+  CL_PlayerInfoPage::GoToPlayerInfo("987654321");
+  EXPECT_TRUE(StepUntil([&] {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    return ui && !ui->OpenBoxes().empty();
+  }));
+  page = dynamic_cast<CL_PlayerInfoPage*>(manager->getPage("PlayerInfo"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->FriendGuildId(), 0);
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url.find("PlayerInfo"), std::string::npos) << CLobbyManager::History()->CurrentUrl().url;
+}
+
+}  // namespace
