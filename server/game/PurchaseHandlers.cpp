@@ -60,6 +60,8 @@ const std::vector<Product>& Catalogue() {
       {"_Product_TicketChar_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketChar_001", "item", 1}}},
       {"_Product_TicketChar_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketChar_001", "item", 10}}},
       {"_Product_TicketWeapon_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketWeapon_001", "item", 10}}},
+      {"item_GachaTicketChar_001_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketChar_001", "item", 1}}},
+      {"item_GachaTicketWeapon_001_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketWeapon_001", "item", 1}}},
       {"_Product_Herb_1", "Item", kMagicBar, 10, {{"_Item_Herb", "item", 1}}},
       {"_Product_HerbPack", "Pack", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
       {"_Product_StarterPack", "Event", "_Item_GCoin_001", 300, {{"_Item_Herb", "item", 10}, {"_Item_Iron", "item", 3}}},
