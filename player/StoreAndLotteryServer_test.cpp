@@ -476,3 +476,37 @@ TEST_F(StoreAndLotteryServerTest, TheDayHoldsOneFreeSingleDrawPerStandardPoolAnd
   EXPECT_EQ(Draw("gpStepUp", 1)->err, "ERROR_GACHA_TIMES_NOT_ENOUGH");
   EXPECT_EQ(Draw("gpWeapon", 1)->err, "ERROR_ITEM_NOT_ENOUGH");  // weapon draws keep their own count
 }
+
+TEST_F(StoreAndLotteryServerTest, AStepUpProductSellsOnceTheDrawsReachItsStepAndTheStepBeforeWasBought) {
+  const int64_t pid = std::stoll(playerId_);
+  auto draws = [&](int32_t n) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, pid, "_Flag_StepUp_Draws", "flag", n);
+    });
+  };
+  EXPECT_EQ(Buy("_Product_StepUp_1", 1, false)->err, "ERROR_PURCHASE_LOCKED");  // no draw yet
+  const int32_t bars = Bars();
+  draws(10);
+  auto first = Buy("_Product_StepUp_1", 1, false);
+  ASSERT_FALSE(first->isError()) << first->ToString();
+  EXPECT_EQ(Held("_Item_GachaTicketChar_001"), 5);
+  EXPECT_EQ(Bars(), bars - 50);
+  const struct {
+    const char* product;
+    int32_t moreDraws;
+    const char* err;
+  } refused[] = {
+      {"_Product_StepUp_1", 0, "ERROR_ALREADY_PURCHASED"},  // each step once
+      {"_Product_StepUp_2", 0, "ERROR_PURCHASE_LOCKED"},    // 10 of 30 draws
+      {"_Product_StepUp_3", 50, "ERROR_PURCHASE_LOCKED"},   // 60 draws, but step 2 was not bought
+  };
+  for (const auto& c : refused) {
+    draws(c.moreDraws);
+    EXPECT_EQ(Buy(c.product, 1, false)->err, c.err) << c.product;
+  }
+  EXPECT_EQ(Held("_Item_GachaTicketChar_001"), 5);
+  EXPECT_EQ(Bars(), bars - 50);
+  ASSERT_FALSE(Buy("_Product_StepUp_2", 1, false)->isError());
+  ASSERT_FALSE(Buy("_Product_StepUp_3", 1, false)->isError());
+  EXPECT_EQ(Held("_Item_GachaTicketChar_001"), 20);
+}
