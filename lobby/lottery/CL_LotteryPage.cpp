@@ -283,6 +283,8 @@ void CL_LotteryPage::Awake() {
   TemplateViews::Bind(DailyWeaponGachaChancesLeft, root, "Info/WeaponLeft");
   if (!LotteryListBtnL) LotteryListBtnL = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "PrevCard"));
   if (!LotteryListBtnR) LotteryListBtnR = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "NextCard"));
+  if (!HistoryBtn) HistoryBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "HistoryBtn"));
+  TemplateViews::Bind(LotteryHistory, root, "History");
   for (auto* prefab : {MenuItemPrefab.Get(), ListPrefab.Get(), ButtonPrefab.Get()})
     if (prefab) prefab->SetActive(false);
   auto page = engine::Ref<CL_LotteryPage>(this);
@@ -291,6 +293,23 @@ void CL_LotteryPage::Awake() {
   };
   if (IUI_Button* b = LotteryListBtnL.Get()) b->OnPressed.Add([move](IUI_Button*) { move(-1); });
   if (IUI_Button* b = LotteryListBtnR.Get()) b->OnPressed.Add([move](IUI_Button*) { move(1); });
+  // A panel stops the carousel's turn while it is open.
+  if (CL_Lottery_History* history = LotteryHistory.Get()) {
+    history->gameObject()->SetActive(false);
+    history->onExit = [page] {
+      if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
+    };
+  }
+  if (IUI_Button* b = HistoryBtn.Get()) {
+    if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.HistoryButton"));
+  }
+  if (IUI_Button* b = HistoryBtn.Get())
+    b->OnPressed.Add([page](IUI_Button*) {
+      CL_LotteryPage* p = page.Get();
+      if (!p || !p->LotteryHistory) return;
+      p->autoTurnPage = false;
+      p->LotteryHistory->Show(true, true);
+    });
 }
 
 void CL_LotteryPage::MoveCard(int32_t delta) {
@@ -525,6 +544,7 @@ void CL_LotteryPage::RefreshTab() {
   // Paging buttons and the current card's decorations.
   CL_LotteryList* list = InRange(tab, lotteryLists.size()) ? lotteryLists[tab].Get() : nullptr;
   const bool paging = list && list->Cards().size() > 1;
+  if (IUI_Button* b = HistoryBtn.Get()) b->gameObject()->SetActive(list && list->HasUnitCard());
   for (auto* b : {LotteryListBtnL.Get(), LotteryListBtnR.Get()})
     if (b) b->gameObject()->SetActive(paging);
   const CL_LotteryList::CardData* card = list ? list->Current() : nullptr;
@@ -563,7 +583,9 @@ void CL_LotteryPage::RefreshTab() {
 void CL_LotteryPage::Show(bool show, bool) {
   if (engine::GameObject* go = gameObject()) go->SetActive(show);
   autoTurnPage = show;
+  show_ = show;
   autoTurnPageTimer = 0.0f;
+  if (CL_Lottery_History* history = LotteryHistory.Get(); history && history->Showing()) history->Show(false, false);
   if (!show) return;
   if (CLobbyManager* manager = CLobbyManager::Instance())
     if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Lottery.Lottery"});

@@ -14,6 +14,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/lottery/CL_LotteryList.h"
+#include "lobby/lottery/CL_Lottery_History.h"
 #include "lobby/lottery/CL_Lottery_GachaList.h"
 #include "lobby/lottery/GachaData.h"
 #include "lobby/lottery/LotteryButtonData.h"
@@ -121,7 +122,8 @@ class CL_LotteryPage : public CLobbyPage_General {
 
   // Views from the template.
   engine::Ref<engine::GameObject> MenuParent, MenuItemPrefab, ListParent, ListPrefab, ButtonParent, ButtonPrefab;
-  engine::Ref<IUI_Button> LotteryListBtnL, LotteryListBtnR;
+  engine::Ref<IUI_Button> LotteryListBtnL, LotteryListBtnR, HistoryBtn;
+  engine::Ref<CL_Lottery_History> LotteryHistory;
   engine::Ref<engine::Text> Name, Title, Rarity, DailyUnitGachaChancesLeft, DailyWeaponGachaChancesLeft;
   std::vector<engine::Ref<engine::GameObject>> lotteryMenuItems, lotteryButtonViews;
 
@@ -139,6 +141,7 @@ class CL_LotteryPage : public CLobbyPage_General {
 
   int32_t currentTab_ = 0;
   bool reloading_ = false;
+  bool show_ = false;
   bool lotteryLock_ = false;
   int32_t reloads_ = 0;
 };

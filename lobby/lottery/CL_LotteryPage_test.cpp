@@ -24,6 +24,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/LotteryPools.h"
 #include "server/game/PlayerStore.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
@@ -286,6 +287,42 @@ TEST_F(LotteryPageTest, TheCarouselTurnsAfterFourSecondsWithoutInput) {
   engine::InputSystem::touchscreen().EndTouch(0);
   StepFrames(270, 0.016f);
   EXPECT_EQ(list->CurrentIndex(), 2);
+}
+
+TEST_F(LotteryPageTest, TheHistoryFetchesOnOpeningAndAgainOnceItIsSixtySecondsOld) {
+  Open();
+  ASSERT_TRUE(page && page->LotteryHistory && page->HistoryBtn);
+  ASSERT_TRUE(page->HistoryBtn->gameObject()->activeSelf());  // the pool features units
+  CL_Lottery_History* history = page->LotteryHistory.Get();
+  page->HistoryBtn->CallOnPressed();
+  EXPECT_FALSE(page->autoTurnPage);
+  ASSERT_TRUE(StepUntil([&] { return history->canUpdateRefresh; }));
+  EXPECT_EQ(history->FetchCount(), 1);
+  EXPECT_TRUE(history->RowTexts().empty());
+  EXPECT_TRUE(history->NoHistory->gameObject()->activeSelf());
+  // Reopened 30 s later it keeps its list.
+  history->Show(false, false);
+  history->lastRefreshTime -= 30s;
+  history->Show(true, false);
+  StepFrames(3);
+  EXPECT_EQ(history->FetchCount(), 1);
+  // A rare draw is made; once the list is 60 s old it is fetched again, once.
+  server::LotteryPools::Seed(1);
+  const auto pools = server::LotteryPools::All(0);
+  for (uint64_t seed = 1; server::LotteryPools::Draw(pools[0], std::stoll(playerId_), 0).tier != 0;)
+    server::LotteryPools::Seed(++seed);
+  page->PressDrawButton(0);
+  ASSERT_TRUE(StepUntil([&] { return !page->lotteryLock(); }));
+  history->lastRefreshTime -= 31s;
+  StepFrames(2);
+  ASSERT_TRUE(StepUntil([&] { return history->canUpdateRefresh; }));
+  EXPECT_EQ(history->FetchCount(), 2);
+  const auto rows = history->RowTexts();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][3], CDatabase::Unit().GetData(server::LotteryPools::Draw(pools[0], std::stoll(playerId_), 0).itemId)->m_name());
+  EXPECT_FALSE(history->NoHistory->gameObject()->activeSelf());
+  history->ExitBtn->CallOnPressed();
+  EXPECT_TRUE(page->autoTurnPage);
 }
 
 TEST_F(LotteryPageTest, ThePressIsCheckedForDrawsLeftTheFreeDrawAndTickets) {
