@@ -43,8 +43,10 @@ std::vector<LotteryPools::Pool> LotteryPools::All(int64_t nowMs) {
                        R"({"ordering":3,"textSet":"StepUp","promoUnit":["_Unit_Dara"],"GachaEventType":"STEP",)"
                        R"("GachaEventData":{"TitleLzId":"Lobby.Lottery.StepUp.Title","StepFlagId":"_Flag_StepUp_Draws",)"
                        R"("ButtonImageId":"LotteryStepUpButton","StepParam":[)"
-                       R"({"Step":10,"ProductId":"_Product_StepUp_1"},{"Step":30,"ProductId":"_Product_StepUp_2"},)"
-                       R"({"Step":60,"ProductId":"_Product_StepUp_3"},{"Step":100,"ProductId":"_Product_StepUp_4"}]}})"});
+                       R"({"GachaRequire":10,"ZCoinPrice":50,"productId":"_Product_StepUp_1"},)"
+                       R"({"GachaRequire":30,"ZCoinPrice":50,"productId":"_Product_StepUp_2","RequireProductId":"_Product_StepUp_1"},)"
+                       R"({"GachaRequire":60,"ZCoinPrice":50,"productId":"_Product_StepUp_3","RequireProductId":"_Product_StepUp_2"},)"
+                       R"({"GachaRequire":100,"ZCoinPrice":50,"productId":"_Product_StepUp_4","RequireProductId":"_Product_StepUp_3"}]}})"});
   // A limited pool that closed a week ago: listed for nobody, drawn by nobody.
   pools.push_back(Pool{"gpKiraPickup", "Pickup", "unit", nowMs - 14 * kDayMs, nowMs - 7 * kDayMs,
                        {{1000, {{1, "_Unit_Kira"}}}},

@@ -54,7 +54,7 @@ struct Product {
   bool once = false;  // sold to a player only while they hold none of its first content
   int32_t maxHeld = 0;  // when above 0: sold while the player holds fewer of its first content
   // A step of the step-up event: sold once the player's draws (counted in stepFlag) reach stepAt
-  // and the step before (its bought flag, stepAfter) was bought.
+  // and the step before (stepAfter, whose bought flag bears its product id) was bought.
   const char* stepFlag = nullptr;
   int32_t stepAt = 0;
   const char* stepAfter = nullptr;
@@ -71,14 +71,14 @@ const std::vector<Product>& Catalogue() {
       {"_Product_HerbPack", "Pack", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
       {"_Product_StarterPack", "Event", "_Item_GCoin_001", 300, {{"_Item_Herb", "item", 10}, {"_Item_Iron", "item", 3}}},
       {"_Product_BattlePass_S1", "BattlePass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
-      {"_Product_StepUp_1", "Event", kMagicBar, 50, {{"_flag_StepUp_1", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 5}},
+      {"_Product_StepUp_1", "Event", kMagicBar, 50, {{"_Product_StepUp_1", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 5}},
        true, 0, "_Flag_StepUp_Draws", 10, nullptr},
-      {"_Product_StepUp_2", "Event", kMagicBar, 50, {{"_flag_StepUp_2", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 5}},
-       true, 0, "_Flag_StepUp_Draws", 30, "_flag_StepUp_1"},
-      {"_Product_StepUp_3", "Event", kMagicBar, 50, {{"_flag_StepUp_3", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 10}},
-       true, 0, "_Flag_StepUp_Draws", 60, "_flag_StepUp_2"},
-      {"_Product_StepUp_4", "Event", kMagicBar, 50, {{"_flag_StepUp_4", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 10}},
-       true, 0, "_Flag_StepUp_Draws", 100, "_flag_StepUp_3"},
+      {"_Product_StepUp_2", "Event", kMagicBar, 50, {{"_Product_StepUp_2", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 5}},
+       true, 0, "_Flag_StepUp_Draws", 30, "_Product_StepUp_1"},
+      {"_Product_StepUp_3", "Event", kMagicBar, 50, {{"_Product_StepUp_3", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 10}},
+       true, 0, "_Flag_StepUp_Draws", 60, "_Product_StepUp_2"},
+      {"_Product_StepUp_4", "Event", kMagicBar, 50, {{"_Product_StepUp_4", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 10}},
+       true, 0, "_Flag_StepUp_Draws", 100, "_Product_StepUp_3"},
       {ForgeDesign::kDefaultSlotProduct, "Service", kMagicBar, 200, {{ForgeDesign::kDefaultSlotProduct, "item", 1}}, false,
        ForgeDesign::kMaxBoughtSlots},
       {"_IAP_MagicBar_60", "IAP", "", 600, {{kMagicBar, "item", 60}}},
