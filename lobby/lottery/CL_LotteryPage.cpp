@@ -18,6 +18,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "lobby/lottery/CGachaManager.h"
+#include "lobby/lottery/CL_Lottery_StepEvent.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -285,6 +286,12 @@ void CL_LotteryPage::Awake() {
   if (!LotteryListBtnR) LotteryListBtnR = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "NextCard"));
   if (!HistoryBtn) HistoryBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "HistoryBtn"));
   TemplateViews::Bind(LotteryHistory, root, "History");
+  if (!EventBtn) EventBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "EventBtn"));
+  if (!MilestoneBtn) MilestoneBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "MilestoneBtn"));
+  TemplateViews::Bind(MilestoneCounter, root, "MilestoneBtn/Counter");
+  TemplateViews::BindObject(StepEventPage, root, "StepEvent");
+  if (!StepEventClose) StepEventClose = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "StepEvent/Close"));
+  if (engine::GameObject* panel = StepEventPage.Get()) panel->SetActive(false);
   for (auto* prefab : {MenuItemPrefab.Get(), ListPrefab.Get(), ButtonPrefab.Get()})
     if (prefab) prefab->SetActive(false);
   auto page = engine::Ref<CL_LotteryPage>(this);
@@ -300,6 +307,19 @@ void CL_LotteryPage::Awake() {
       if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
     };
   }
+  if (IUI_Button* b = EventBtn.Get()) {
+    if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.EventButton"));
+    b->OnPressed.Add([page](IUI_Button*) {
+      if (CL_LotteryPage* p = page.Get()) p->OpenStepEvent();
+    });
+  }
+  if (IUI_Button* b = StepEventClose.Get())
+    b->OnPressed.Add([page](IUI_Button*) {
+      CL_LotteryPage* p = page.Get();
+      if (!p) return;
+      if (engine::GameObject* panel = p->StepEventPage.Get()) panel->SetActive(false);
+      p->autoTurnPage = p->show_;
+    });
   if (IUI_Button* b = HistoryBtn.Get()) {
     if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.HistoryButton"));
   }
@@ -545,6 +565,12 @@ void CL_LotteryPage::RefreshTab() {
   CL_LotteryList* list = InRange(tab, lotteryLists.size()) ? lotteryLists[tab].Get() : nullptr;
   const bool paging = list && list->Cards().size() > 1;
   if (IUI_Button* b = HistoryBtn.Get()) b->gameObject()->SetActive(list && list->HasUnitCard());
+  const bool stepEvent = InRange(tab, lotteryEventList.size()) && lotteryEventList[tab].EventType == EventType::STEP &&
+                         !CL_Lottery_StepEvent::ReadSteps(*lotteryEventList[tab].Param).empty();
+  if (IUI_Button* b = EventBtn.Get()) b->gameObject()->SetActive(stepEvent);
+  if (IUI_Button* b = MilestoneBtn.Get())
+    b->gameObject()->SetActive(InRange(tab, lotteryEventList.size()) && lotteryEventList[tab].EventType == EventType::NONE);
+  if (engine::Text* t = MilestoneCounter.Get()) t->text(std::to_string(Owned(CPlayerInfo::CInventory::ZCOIN)));
   for (auto* b : {LotteryListBtnL.Get(), LotteryListBtnR.Get()})
     if (b) b->gameObject()->SetActive(paging);
   const CL_LotteryList::CardData* card = list ? list->Current() : nullptr;
@@ -578,6 +604,51 @@ void CL_LotteryPage::RefreshTab() {
   const bool counters = publish && publish->CurrentPublisher() == CPublisher::BrevaneCN;
   if (engine::Text* t = DailyUnitGachaChancesLeft.Get()) t->gameObject()->SetActive(counters && unitCard);
   if (engine::Text* t = DailyWeaponGachaChancesLeft.Get()) t->gameObject()->SetActive(counters && weaponCard);
+}
+
+void CL_LotteryPage::OpenStepEvent() {
+  if (!InRange(currentTab_, lotteryEventList.size()) || lotteryEventList[currentTab_].EventType != EventType::STEP) return;
+  const CSON& data = *lotteryEventList[currentTab_].Param;
+  const auto steps = CL_Lottery_StepEvent::ReadSteps(data);
+  if (steps.empty()) return;
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  const std::string flag = data.GetString("StepFlagId", "");
+  auto flagCount = [info](const std::string& id) {
+    return info && info->Inventory()
+               ? info->Inventory()->ItemCount(id, Inventory::EItemType::flag, Inventory::EInventoryType::REGULAR)
+               : 0;
+  };
+  const int32_t draws = flag.empty() ? 0 : flagCount(flag);
+  const auto fills = CL_Lottery_StepEvent::Fills(steps, draws);
+  const auto locks = CL_Lottery_StepEvent::Locks(steps, draws, [&](const std::string& id) { return flagCount(id) > 0; });
+  engine::GameObject* panel = StepEventPage.Get();
+  if (!panel) return;
+  if (auto* t = TemplateViews::On<engine::Text>(panel->transform(), "Title"))
+    t->text(LotteryText("Lobby.Lottery.GachaEventStep." + data.GetString("TitleLzId", "")));
+  if (auto* t = TemplateViews::On<engine::Text>(panel->transform(), "Total"))
+    t->text(CLocalizationManager::GetFormattedString("Lobby.Lottery.GachaEventStep.TotalStep", {draws}));
+  for (size_t i = 0; i < 4; ++i) {
+    auto* t = TemplateViews::On<engine::Text>(panel->transform(), "Step" + std::to_string(i));
+    if (!t) continue;
+    if (i >= steps.size()) {
+      t->text("");
+      continue;
+    }
+    const int32_t percent = static_cast<int32_t>(std::lround(std::min(1.0f, fills[i]) * 100.0f));
+    const std::string state = locks[i].text.empty() ? LotteryText("Lobby.Lottery.GachaEventStep.Open") : LotteryText(locks[i].text);
+    t->text(CLocalizationManager::GetFormattedString("Lobby.Lottery.GachaEventStep.Row", {steps[i].GachaRequire, percent}) +
+            "  " + state);
+  }
+  autoTurnPage = false;
+  panel->SetActive(true);
+}
+
+std::vector<std::string> CL_LotteryPage::StepRowTexts() const {
+  std::vector<std::string> out;
+  if (engine::GameObject* panel = StepEventPage.Get())
+    for (int32_t i = 0; i < 4; ++i)
+      if (auto* t = TemplateViews::On<engine::Text>(panel->transform(), "Step" + std::to_string(i))) out.push_back(t->text());
+  return out;
 }
 
 void CL_LotteryPage::Show(bool show, bool) {

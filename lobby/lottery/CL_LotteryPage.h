@@ -124,6 +124,13 @@ class CL_LotteryPage : public CLobbyPage_General {
   engine::Ref<engine::GameObject> MenuParent, MenuItemPrefab, ListParent, ListPrefab, ButtonParent, ButtonPrefab;
   engine::Ref<IUI_Button> LotteryListBtnL, LotteryListBtnR, HistoryBtn;
   engine::Ref<CL_Lottery_History> LotteryHistory;
+  engine::Ref<IUI_Button> EventBtn, MilestoneBtn, StepEventClose;
+  engine::Ref<engine::Text> MilestoneCounter;
+  engine::Ref<engine::GameObject> StepEventPage;
+  // Fills the step-up panel from the current tab's event data and the player's draws, and opens it.
+  void OpenStepEvent();
+  // The step rows' texts of the step-up panel as last filled.
+  std::vector<std::string> StepRowTexts() const;
   engine::Ref<engine::Text> Name, Title, Rarity, DailyUnitGachaChancesLeft, DailyWeaponGachaChancesLeft;
   std::vector<engine::Ref<engine::GameObject>> lotteryMenuItems, lotteryButtonViews;
 

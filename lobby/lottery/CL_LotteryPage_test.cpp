@@ -325,6 +325,31 @@ TEST_F(LotteryPageTest, TheHistoryFetchesOnOpeningAndAgainOnceItIsSixtySecondsOl
   EXPECT_TRUE(page->autoTurnPage);
 }
 
+TEST_F(LotteryPageTest, TheStepUpTabOpensItsStepsFilledByTheDrawsMade) {
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, std::stoll(playerId_), "_Flag_StepUp_Draws", "flag", 25);
+  });
+  auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+  Run(fetch->Request());
+  Open(R"({"LotteryPoolId":"gpStepUp"})");
+  ASSERT_TRUE(page && page->EventBtn && page->MilestoneBtn);
+  EXPECT_TRUE(page->EventBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(page->MilestoneBtn->gameObject()->activeSelf());
+  page->EventBtn->CallOnPressed();
+  ASSERT_TRUE(page->StepEventPage->activeSelf());
+  EXPECT_FALSE(page->autoTurnPage);
+  // 25 of the steps at 10, 30, 60, 100: the first is full and open, the second 11% on its way.
+  EXPECT_EQ(page->StepRowTexts(), (std::vector<std::string>{"10 draws  100%  Open", "30 draws  11%  Not reached",
+                                                            "60 draws  0%  Not reached", "100 draws  0%  Not reached"}));
+  page->StepEventClose->CallOnPressed();
+  EXPECT_FALSE(page->StepEventPage->activeSelf());
+  EXPECT_TRUE(page->autoTurnPage);
+
+  page->SelectTab(TabOf("gpUnit"));
+  EXPECT_FALSE(page->EventBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(page->MilestoneBtn->gameObject()->activeSelf());
+}
+
 TEST_F(LotteryPageTest, ThePressIsCheckedForDrawsLeftTheFreeDrawAndTickets) {
   Open();
   ASSERT_TRUE(page);

@@ -41,7 +41,7 @@ std::vector<LotteryPools::Pool> LotteryPools::All(int64_t nowMs) {
                         {1000, {{1, "_Unit_Eryk"}, {2, "_Unit_Fenn"}, {3, "_Unit_Hale"}}}},
                        {{1, "_Item_GachaTicketChar_001", 1}, {10, "_Item_GachaTicketChar_001", 10}},
                        R"({"ordering":3,"textSet":"StepUp","promoUnit":["_Unit_Dara"],"GachaEventType":"STEP",)"
-                       R"("GachaEventData":{"TitleLzId":"Lobby.Lottery.StepUp.Title","StepFlagId":"_Flag_StepUp_Draws",)"
+                       R"("GachaEventData":{"TitleLzId":"Title","StepFlagId":"_Flag_StepUp_Draws",)"
                        R"("ButtonImageId":"LotteryStepUpButton","StepParam":[)"
                        R"({"GachaRequire":10,"ZCoinPrice":50,"productId":"_Product_StepUp_1"},)"
                        R"({"GachaRequire":30,"ZCoinPrice":50,"productId":"_Product_StepUp_2","RequireProductId":"_Product_StepUp_1"},)"
