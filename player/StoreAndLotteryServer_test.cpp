@@ -20,6 +20,7 @@
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/LotteryPools.h"
+#include "server/game/PlayerStore.h"
 #include "services/analytics/CAnalyticsManager.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(StoreAndLotteryServerTest, ThePoolListHoldsTheOpenPoolsWithTheirTiersPric
   EXPECT_EQ(info->Respond->maxDailyGacha, 35);
   std::set<std::string> ids;
   for (const auto& pool : info->Respond->gachaList) ids.insert(pool.poolId);
-  EXPECT_EQ(ids, (std::set<std::string>{"gpUnit", "gpWeapon"}));  // the closed pickup is not offered
+  EXPECT_EQ(ids, (std::set<std::string>{"gpUnit", "gpWeapon", "gpStepUp"}));  // the closed pickup is not offered
 
   const GachaData& unit = info->Respond->gachaList[0];
   EXPECT_EQ(unit.poolId, "gpUnit");
@@ -144,7 +145,7 @@ TEST_F(StoreAndLotteryServerTest, ATenDrawIsPaidWithBoughtTicketsAndBringsItsUni
     EXPECT_EQ(u.isNew, copies.count(u.unitId) == 0 && u.unitId != "_Unit_Aria" && u.unitId != "_Unit_Bram" &&
                            u.unitId != "_Unit_Cael")
         << u.unitId;
-    if (!u.isNew) EXPECT_EQ(u.toBreakLevel, std::min(u.fromBreakLevel + 1, 5)) << u.unitId;
+    if (!u.isNew) EXPECT_EQ(u.toBreakLevel, std::min(u.fromBreakLevel + 1, 10)) << u.unitId;
     ++copies[u.unitId];
   }
   auto units = CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(false);
@@ -159,12 +160,12 @@ TEST_F(StoreAndLotteryServerTest, ATenDrawIsPaidWithBoughtTicketsAndBringsItsUni
     ASSERT_TRUE(held) << id;
     const bool starting = id == "_Unit_Aria" || id == "_Unit_Bram" || id == "_Unit_Cael";
     if (!starting) ++fresh;
-    EXPECT_EQ(held->BreakLevel(), std::min(starting ? n : n - 1, 5)) << id;
+    EXPECT_EQ(held->BreakLevel(), std::min(starting ? n : n - 1, 10)) << id;
   }
   EXPECT_EQ(units.size(), unitsBefore + fresh);
 
   // Without tickets the server refuses and nothing changes.
-  auto broke = Draw("gpUnit", 1);
+  auto broke = Draw("gpUnit", 10);
   EXPECT_EQ(broke->err, "ERROR_ITEM_NOT_ENOUGH");
   EXPECT_FALSE(broke->Respond);
   EXPECT_EQ(CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(false).size(), units.size());
@@ -266,7 +267,7 @@ TEST_F(StoreAndLotteryServerTest, TheCatalogueComesAsRowsAndItsCategoriesFilterI
   Run(itemsOnly->Request(std::vector<std::string>{"Item"}));
   ASSERT_TRUE(itemsOnly->Respond);
   EXPECT_EQ(LastForm("UserPurchase/API_fetchProduct")->at("categories"), R"(["Item"])");
-  ASSERT_EQ(itemsOnly->Respond->allProduct.size(), 6u);  // the tickets, the herb, the gold event key and the stocked iron
+  ASSERT_EQ(itemsOnly->Respond->allProduct.size(), 8u);  // the tickets (bundles and singles), the herb, the gold event key and the stocked iron
   for (const auto& row : itemsOnly->Respond->allProduct) EXPECT_EQ(row->GetString("category").value_or(""), "Item");
 
   auto iap = purchase()->API_fetchIapProducts();
@@ -422,3 +423,90 @@ TEST_F(StoreAndLotteryServerTest, APublisherOrderIsGrantedOnceAndOnlyAfterItWasP
 }
 
 }  // namespace
+
+TEST_F(StoreAndLotteryServerTest, TheDayHoldsOneFreeSingleDrawPerStandardPoolAndThirtyFiveDrawsPerKind) {
+  const int64_t pid = std::stoll(playerId_);
+  // The free single draws: one of each standard pool, none of any other pool, and never twice.
+  auto freeUnit = Draw("gpUnit", 1);
+  ASSERT_FALSE(freeUnit->isError()) << freeUnit->ToString();
+  ASSERT_EQ(freeUnit->Respond->units.size(), 1u);
+  EXPECT_EQ(Held("_Item_ZCoin"), 1);  // a trade coin per unit drawn
+  ASSERT_FALSE(Draw("gpWeapon", 1)->isError());
+  const struct {
+    const char* pool;
+    int32_t count;
+    const char* err;
+  } refused[] = {
+      {"gpUnit", 1, "ERROR_ITEM_NOT_ENOUGH"},    // the second single draw of the day is paid
+      {"gpStepUp", 1, "ERROR_ITEM_NOT_ENOUGH"},  // no free draw there
+      {"gpUnit", 7, "ERROR_BAD_FIELD"},
+  };
+  for (const auto& c : refused) EXPECT_EQ(Draw(c.pool, c.count)->err, c.err) << c.pool << " x" << c.count;
+
+  // A paid draw leaves the reported free-draw time as it was.
+  auto first = gacha()->API_GachaUserInfo();
+  Run(first->Request());
+  ASSERT_EQ(first->gachaUserInfo.count("gpUnit"), 1u);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, pid, "_Item_GachaTicketChar_001", "item", 40);
+  });
+  ASSERT_FALSE(Draw("gpStepUp", 10)->isError());
+  auto again = gacha()->API_GachaUserInfo();
+  Run(again->Request());
+  EXPECT_EQ(again->gachaUserInfo.at("gpUnit").UtcDateTime, first->gachaUserInfo.at("gpUnit").UtcDateTime);
+  EXPECT_EQ(again->gachaUserInfo.count("gpStepUp"), 0u);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    EXPECT_EQ(server::PlayerStore::DailyQuantity(t, pid, "_Flag_UnitGacha_count", "flag", NowMs()), 11);
+    EXPECT_EQ(server::PlayerStore::DailyQuantity(t, pid, "_Flag_WeaponGacha_Count", "flag", NowMs()), 1);
+    auto step = server::PlayerStore::FindItem(t, pid, "_Flag_StepUp_Draws", "flag");
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->quantity, 10);
+  });
+
+  // 34 unit draws made: a ten-draw is refused and changes nothing, the 35th passes, the 36th not.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddDaily(t, pid, "_Flag_UnitGacha_count", "flag", 23, NowMs());
+  });
+  const int32_t tickets = 30;
+  EXPECT_EQ(Draw("gpStepUp", 10)->err, "ERROR_GACHA_TIMES_NOT_ENOUGH");
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    EXPECT_EQ(server::PlayerStore::FindItem(t, pid, "_Item_GachaTicketChar_001", "item")->quantity, tickets);
+  });
+  ASSERT_FALSE(Draw("gpStepUp", 1)->isError());
+  EXPECT_EQ(Draw("gpStepUp", 1)->err, "ERROR_GACHA_TIMES_NOT_ENOUGH");
+  EXPECT_EQ(Draw("gpWeapon", 1)->err, "ERROR_ITEM_NOT_ENOUGH");  // weapon draws keep their own count
+}
+
+TEST_F(StoreAndLotteryServerTest, AStepUpProductSellsOnceTheDrawsReachItsStepAndTheStepBeforeWasBought) {
+  const int64_t pid = std::stoll(playerId_);
+  auto draws = [&](int32_t n) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, pid, "_Flag_StepUp_Draws", "flag", n);
+    });
+  };
+  EXPECT_EQ(Buy("_Product_StepUp_1", 1, false)->err, "ERROR_PURCHASE_LOCKED");  // no draw yet
+  const int32_t bars = Bars();
+  draws(10);
+  auto first = Buy("_Product_StepUp_1", 1, false);
+  ASSERT_FALSE(first->isError()) << first->ToString();
+  EXPECT_EQ(Held("_Item_GachaTicketChar_001"), 5);
+  EXPECT_EQ(Bars(), bars - 50);
+  const struct {
+    const char* product;
+    int32_t moreDraws;
+    const char* err;
+  } refused[] = {
+      {"_Product_StepUp_1", 0, "ERROR_ALREADY_PURCHASED"},  // each step once
+      {"_Product_StepUp_2", 0, "ERROR_PURCHASE_LOCKED"},    // 10 of 30 draws
+      {"_Product_StepUp_3", 50, "ERROR_PURCHASE_LOCKED"},   // 60 draws, but step 2 was not bought
+  };
+  for (const auto& c : refused) {
+    draws(c.moreDraws);
+    EXPECT_EQ(Buy(c.product, 1, false)->err, c.err) << c.product;
+  }
+  EXPECT_EQ(Held("_Item_GachaTicketChar_001"), 5);
+  EXPECT_EQ(Bars(), bars - 50);
+  ASSERT_FALSE(Buy("_Product_StepUp_2", 1, false)->isError());
+  ASSERT_FALSE(Buy("_Product_StepUp_3", 1, false)->isError());
+  EXPECT_EQ(Held("_Item_GachaTicketChar_001"), 20);
+}

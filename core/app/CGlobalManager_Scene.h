@@ -19,7 +19,7 @@
 #include "net/CGameServer_Stage.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "lobby/CUI_URL.h"
-#include "lobby/lottery/CL_LotteryPage.h"
+#include "lobby/lottery/LotteryButtonData.h"
 
 class CGlobalManager::IScene {
  public:
@@ -271,7 +271,7 @@ class CGlobalManager::CLotteryScene : public CGlobalManager::IScene {
     std::vector<LotteryItem> Items;
     std::vector<LotteryUnitItem> Units;
     std::optional<std::string> LotteryPoolId;
-    CL_LotteryPage::LotteryButtonData LotteryButtonData;
+    CL_LotteryPage_LotteryButtonData LotteryButtonData;
     int32_t MaxUnitDailyGacha = 35;
     int32_t MaxWeaponDailyGacha = 35;
   };

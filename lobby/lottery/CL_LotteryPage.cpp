@@ -1,19 +1,815 @@
 #include "lobby/lottery/CL_LotteryPage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/input/Touchscreen.h"
+#include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "lobby/lottery/CGachaManager.h"
+#include "lobby/lottery/CL_Lottery_StepEvent.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "net/CGameServer_Gacha.h"
+#include "net/CGameServer_Purchase.h"
+#include "player/CGameProgressManager.h"
+#include "publish/kits/CPublishManager.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_LotteryPage);
+
+namespace {
+
+using Inventory = CPlayerInfo::CInventory;
+
+CUI_Utility* LotteryUi() { return CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr; }
+
+struct LotteryLoadingBox {
+  std::optional<int32_t> id;
+  LotteryLoadingBox() {
+    if (CUI_Utility* ui = LotteryUi()) id = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+  }
+  void Close() {
+    if (CUI_Utility* ui = LotteryUi(); ui && id) ui->DismissLoadingBox(id);
+    id.reset();
+  }
+  ~LotteryLoadingBox() { Close(); }
+};
+
+void LotteryLog(const std::string& line) { CLog::L(CLog::LogLevel::Trace, line, "Lottery"); }
+
+std::string LotteryText(const std::string& id) { return CLocalizationManager::GetString(id); }
+
+std::vector<std::string> StringArray(const CSON& param, std::string_view key) {
+  std::vector<std::string> out;
+  if (auto array = param.GetArray(key))
+    for (const auto& e : array->Elements())
+      if (e && e->ElementType() == CSON::Element::EElementType::STRING) out.push_back(e->String().value_or(""));
+  return out;
+}
+
+// The page's tab index within a list of that many entries.
+bool InRange(int32_t index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
+
+}  // namespace
+
+int32_t CL_LotteryPage::Ordering(const GachaData& pool) { return pool.param ? pool.param->GetInt("ordering", 0) : 0; }
+
+std::vector<std::shared_ptr<GachaData>> CL_LotteryPage::SortPools(std::vector<std::shared_ptr<GachaData>> pools) {
+  std::erase(pools, nullptr);
+  std::stable_sort(pools.begin(), pools.end(), [](const auto& a, const auto& b) { return Ordering(*a) < Ordering(*b); });
+  return pools;
+}
+
+std::vector<CL_LotteryPage::LotteryMenuItemData> CL_LotteryPage::BuildMenu(const std::vector<std::shared_ptr<GachaData>>& sorted) {
+  std::vector<LotteryMenuItemData> out;
+  for (const auto& pool : sorted) {
+    const std::string set = pool->param ? pool->param->GetString("textSet", "") : "";
+    out.push_back({LotteryText("Lobby.Lottery.Menu." + set), LotteryText("Lobby.Lottery.MenuRibbon." + set), pool->poolId,
+                   Ordering(*pool), pool->timeEndDate()});
+  }
+  return out;
+}
+
+std::vector<CL_LotteryPage::LotteryButtonDataList> CL_LotteryPage::BuildButtons(
+    const std::vector<std::shared_ptr<GachaData>>& sorted) {
+  std::vector<LotteryButtonDataList> out;
+  for (const auto& pool : sorted) {
+    LotteryButtonDataList list{pool->poolId, {}, Ordering(*pool)};
+    const bool canBuy = pool->param ? pool->param->GetBoolean("canBuyPriceItem", true) : true;
+    for (const GachaData::GachaPoolPrice& price : pool->price) {
+      LotteryButtonData b;
+      b.outcomeType = pool->itemType == "weapon" ? 1 : 0;
+      b.outcomeAmount = price.count;
+      if (!price.price.empty()) {
+        b.costItemId = price.price.front().itemId;
+        try {
+          b.costAmount = std::stoi(price.price.front().quantity);
+        } catch (const std::exception&) {
+          CLog::Error("The price of pool " + pool->poolId + " is no number: " + price.price.front().quantity, "Lottery");
+          b.costAmount = 0;
+        }
+      }
+      b.canBuyPriceItem = canBuy;
+      list.lotteryButtons.push_back(std::move(b));
+    }
+    out.push_back(std::move(list));
+  }
+  return out;
+}
+
+std::vector<CL_LotteryPage::LotteryEventData> CL_LotteryPage::BuildEvents(const std::vector<std::shared_ptr<GachaData>>& sorted) {
+  std::vector<LotteryEventData> out;
+  for (const auto& pool : sorted) {
+    LotteryEventData e;
+    e.ordering = Ordering(*pool);
+    std::string kind = pool->param ? pool->param->GetString("GachaEventType", "") : "";
+    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (kind == "STEP") {
+      e.EventType = EventType::STEP;
+      e.Param = pool->param->GetObject("GachaEventData");
+      if (!e.Param) e.Param = std::make_shared<CSON>();
+      e.EventButtonImage = e.Param->GetString("ButtonImageId", "");
+    } else if (!kind.empty() && kind != "NONE") {
+      CLog::Warn("Pool " + pool->poolId + " names an unknown event kind " + kind + ": shown without event", "Lottery");
+    }
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::vector<CL_LotteryList::CardData> CL_LotteryPage::BuildCards(const GachaData& pool) {
+  using Card = CL_LotteryList::CardData;
+  using Type = CL_LotteryList::ECardType;
+  std::vector<Card> cards;
+  if (!pool.param) return cards;
+  const std::string billboard = pool.param->GetString("billboard", "");
+  if (!billboard.empty()) cards.push_back({Type::BILLBOARD, billboard, billboard + "_"});
+  for (std::string& id : StringArray(*pool.param, "promoUnit")) cards.push_back({Type::UNIT, std::move(id), ""});
+  for (std::string& id : StringArray(*pool.param, "promoWeapon")) cards.push_back({Type::WEAPON, std::move(id), ""});
+  return cards;
+}
+
+std::string CL_LotteryPage::PercentText(float value, int32_t decimals) {
+  if (!std::isfinite(value)) value = 0.0f;
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = std::nearbyint(static_cast<double>(value) * scale) / scale;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
+  std::string text = buffer;
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text == "-0") text = "0";
+  return text + "%";
+}
+
+std::vector<std::shared_ptr<CL_LotteryPage::LotteryMachine>> CL_LotteryPage::BuildMachines(
+    const std::vector<std::shared_ptr<GachaData>>& sorted) {
+  std::vector<std::shared_ptr<LotteryMachine>> out;
+  auto share = [](int32_t part, int32_t total, const std::string& what) {
+    if (total <= 0) {
+      CLog::Warn(what + " has no weight: its chance shows as 0%", "Lottery");
+      return 0.0f;
+    }
+    return static_cast<float>(part) / static_cast<float>(total);
+  };
+  for (const auto& pool : sorted) {
+    int32_t total = 0;
+    for (const auto& tier : pool->pool) total = std::max(total, tier.rate);
+    if (pool->itemType == "unit") {
+      auto machine = std::make_shared<CharLotteryMachine>();
+      int32_t prev = 0;
+      for (const auto& tier : pool->pool) {
+        const float f = share(tier.rate - prev, total, "Pool " + pool->poolId);
+        CL_Lottery_GachaList::CharPoolTable table;
+        table.percentage = PercentText(f * 100.0f, 2);
+        int32_t most = 0, least = std::numeric_limits<int32_t>::max(), q = 0;
+        for (const auto& item : tier.pool) {
+          most = std::max(most, item.rate);
+          least = std::min(least, item.rate - q);
+          q = item.rate;
+        }
+        q = 0;
+        for (const auto& item : tier.pool) {
+          auto unit = CDatabase::Unit().GetData(item.itemId);
+          if (!unit) {
+            CLog::Error("Unit data for " + item.itemId + " not found in gacha!", "Lottery");
+            q = item.rate;
+            continue;
+          }
+          const int32_t w = item.rate - q;
+          const float inner = most > 0 ? static_cast<float>(w) / static_cast<float>(most) : 0.0f;
+          if (most <= 0) CLog::Warn("A tier of pool " + pool->poolId + " has no weight: its units show 0%", "Lottery");
+          table.entries.push_back({unit, PercentText(f * inner * 100.0f, 3), w > least});
+          table.rarity = unit->m_rarity;
+          q = item.rate;
+        }
+        machine->poolTables.push_back(std::move(table));
+        prev = tier.rate;
+      }
+      std::stable_sort(machine->poolTables.begin(), machine->poolTables.end(),
+                       [](const auto& a, const auto& b) { return a.rarity > b.rarity; });
+      machine->ordering = Ordering(*pool);
+      out.push_back(machine);
+    } else if (pool->itemType == "weapon") {
+      auto machine = std::make_shared<WeaponLotteryMachine>();
+      int32_t prev = 0;
+      for (const auto& tier : pool->pool) {
+        CL_Lottery_GachaList::WeaponPoolTable table;
+        table.percentage = PercentText(share(tier.rate - prev, total, "Pool " + pool->poolId) * 100.0f, 2);
+        std::vector<std::pair<std::string, std::vector<std::string>>> classes;  // first-insertion order
+        for (const auto& item : tier.pool) {
+          auto weapon = CDatabase::Action().GetData(item.itemId);
+          if (!weapon || !weapon->m_desc || weapon->m_desc->m_unitClass.empty()) {
+            CLog::L(CLog::LogLevel::Debug, item.itemId, "Lottery");
+            continue;
+          }
+          const std::string cls = weapon->m_desc->m_unitClass[0];
+          auto it = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return c.first == cls; });
+          if (it == classes.end()) it = classes.insert(classes.end(), {cls, {}});
+          it->second.push_back(weapon->m_name());
+          table.rarity = weapon->m_desc->m_rarity;
+        }
+        const std::string separator = LotteryText("Lobby.Lottery.GachaList.WeaponSeparator") + " ";
+        for (const auto& [cls, names] : classes) {
+          std::string joined;
+          for (const std::string& n : names) joined += (joined.empty() ? "" : separator) + n;
+          table.entries.push_back({cls, joined});
+        }
+        machine->poolTables.push_back(std::move(table));
+        prev = tier.rate;
+      }
+      std::stable_sort(machine->poolTables.begin(), machine->poolTables.end(),
+                       [](const auto& a, const auto& b) { return a.rarity > b.rarity; });
+      machine->ordering = Ordering(*pool);
+      out.push_back(machine);
+    } else {
+      CLog::Error("Pool " + pool->poolId + " draws neither units nor weapons: " + pool->itemType, "Lottery");
+      out.push_back(std::make_shared<LotteryMachine>());
+    }
+  }
+  return out;
+}
+
+int32_t CL_LotteryPage::ChooseTab(const std::vector<LotteryMenuItemData>& menu, int32_t tabIndex,
+                                  const std::optional<std::string>& poolId) {
+  int32_t tab = tabIndex;
+  if (poolId && !poolId->empty()) {
+    tab = -1;
+    for (size_t i = 0; i < menu.size(); ++i)
+      if (menu[i].poolId == *poolId) {
+        tab = static_cast<int32_t>(i);
+        break;
+      }
+  }
+  return InRange(tab, menu.size()) ? tab : 0;
+}
 
 engine::IEnumerator CL_LotteryPage::PreSetUp() { co_return; }
 
 engine::IEnumerator CL_LotteryPage::SetUp() { co_return; }
 
-void CL_LotteryPage::Show(bool show, bool) {
-  if (engine::GameObject* go = gameObject()) go->SetActive(show);
+void CL_LotteryPage::Awake() {
+  CLobbyPage_General::Awake();
+  engine::Transform* root = transform();
+  TemplateViews::BindObject(MenuParent, root, "Menu");
+  TemplateViews::BindObject(MenuItemPrefab, root, "Menu/Item");
+  TemplateViews::BindObject(ListParent, root, "Lists");
+  TemplateViews::BindObject(ListPrefab, root, "Lists/List");
+  TemplateViews::BindObject(ButtonParent, root, "Buttons");
+  TemplateViews::BindObject(ButtonPrefab, root, "Buttons/Button");
+  TemplateViews::Bind(Name, root, "Info/Name");
+  TemplateViews::Bind(Title, root, "Info/Title");
+  TemplateViews::Bind(Rarity, root, "Info/Rarity");
+  TemplateViews::Bind(DailyUnitGachaChancesLeft, root, "Info/UnitLeft");
+  TemplateViews::Bind(DailyWeaponGachaChancesLeft, root, "Info/WeaponLeft");
+  if (!LotteryListBtnL) LotteryListBtnL = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "PrevCard"));
+  if (!LotteryListBtnR) LotteryListBtnR = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "NextCard"));
+  if (!HistoryBtn) HistoryBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "HistoryBtn"));
+  TemplateViews::Bind(LotteryHistory, root, "History");
+  if (!EventBtn) EventBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "EventBtn"));
+  if (!MilestoneBtn) MilestoneBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "MilestoneBtn"));
+  TemplateViews::Bind(MilestoneCounter, root, "MilestoneBtn/Counter");
+  TemplateViews::BindObject(StepEventPage, root, "StepEvent");
+  if (!StepEventClose) StepEventClose = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "StepEvent/Close"));
+  if (engine::GameObject* panel = StepEventPage.Get()) panel->SetActive(false);
+  for (auto* prefab : {MenuItemPrefab.Get(), ListPrefab.Get(), ButtonPrefab.Get()})
+    if (prefab) prefab->SetActive(false);
+  auto page = engine::Ref<CL_LotteryPage>(this);
+  auto move = [page](int32_t delta) {
+    if (CL_LotteryPage* p = page.Get()) p->MoveCard(delta);
+  };
+  if (IUI_Button* b = LotteryListBtnL.Get()) b->OnPressed.Add([move](IUI_Button*) { move(-1); });
+  if (IUI_Button* b = LotteryListBtnR.Get()) b->OnPressed.Add([move](IUI_Button*) { move(1); });
+  // A panel stops the carousel's turn while it is open.
+  if (CL_Lottery_History* history = LotteryHistory.Get()) {
+    history->gameObject()->SetActive(false);
+    history->onExit = [page] {
+      if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
+    };
+  }
+  if (IUI_Button* b = EventBtn.Get()) {
+    if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.EventButton"));
+    b->OnPressed.Add([page](IUI_Button*) {
+      if (CL_LotteryPage* p = page.Get()) p->OpenStepEvent();
+    });
+  }
+  if (IUI_Button* b = StepEventClose.Get())
+    b->OnPressed.Add([page](IUI_Button*) {
+      CL_LotteryPage* p = page.Get();
+      if (!p) return;
+      if (engine::GameObject* panel = p->StepEventPage.Get()) panel->SetActive(false);
+      p->autoTurnPage = p->show_;
+    });
+  if (IUI_Button* b = HistoryBtn.Get()) {
+    if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.HistoryButton"));
+  }
+  if (IUI_Button* b = HistoryBtn.Get())
+    b->OnPressed.Add([page](IUI_Button*) {
+      CL_LotteryPage* p = page.Get();
+      if (!p || !p->LotteryHistory) return;
+      p->autoTurnPage = false;
+      p->LotteryHistory->Show(true, true);
+    });
+}
+
+void CL_LotteryPage::MoveCard(int32_t delta) {
+  if (!InRange(currentTab_, lotteryLists.size())) return;
+  if (CL_LotteryList* list = lotteryLists[currentTab_].Get()) list->Move(delta);
+  RefreshTab();
+}
+
+void CL_LotteryPage::Update() {
+  if (!autoTurnPage) return;
+  // A popup or a held key, button or finger keeps the carousel where it is.
+  CUI_Utility* ui = LotteryUi();
+  bool held = ui && (!ui->OpenBoxes().empty() || !ui->LoadingBoxIdList.empty());
+  if (engine::InputControl* left = engine::InputSystem::mouse().TryGetControl("leftButton"); left && left->IsPressed())
+    held = true;
+  if (!engine::InputSystem::touchscreen().touches().empty()) held = true;
+  if (held) {
+    autoTurnPageTimer = 0.0f;
+    return;
+  }
+  autoTurnPageTimer += engine::Time::deltaTime();
+  if (autoTurnPageTimer >= kAutoTurnSeconds) {
+    autoTurnPageTimer = 0.0f;
+    // The press runs its handler even while the paging buttons are hidden (a single card).
+    if (IUI_Button* next = LotteryListBtnR.Get()) next->CallOnPressed();
+    else MoveCard(1);
+  }
 }
 
 void CL_LotteryPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
-  CLobbyPageBase::Go(parent, url, std::move(cson));
-  Show(true, false);
+  CLobbyPageBase::Go(parent, url, cson);
+  URLParam param;
+  if (cson) {
+    param.Animated = cson->GetBoolean("Animated", false);
+    param.LotteryMenuTabIndex = cson->GetInt("LotteryMenuTabIndex", -1);
+    param.LotteryListViewIndex = cson->GetInt("LotteryListViewIndex", -1);
+    param.LotteryPoolId = cson->GetString("LotteryPoolId");
+  }
+  // The router hands over a hidden page: the blur and the reload run on it, so it is shown at once.
+  if (engine::GameObject* go = gameObject()) go->SetActive(true);
+  CameraBlur(1.5f);
+  StartCoroutine(ShowAfterReload(engine::Ref<CL_LotteryPage>(this), std::move(param)));
+}
+
+engine::IEnumerator CL_LotteryPage::ShowAfterReload(engine::Ref<CL_LotteryPage> page, URLParam param) {
+  // A second visit while a reload runs waits for it: the reloads never overlap.
+  while (page && page->reloading_) co_yield nullptr;
+  if (!page) co_return;
+  co_yield page->ReloadGachaInfo(param.LotteryMenuTabIndex, 0, param.LotteryPoolId);
+  if (!page) co_return;
+  page->Show(true, param.Animated);
+  if (InRange(page->currentTab_, page->lotteryLists.size()))
+    if (CL_LotteryList* list = page->lotteryLists[page->currentTab_].Get()) {
+      list->SetCurrent(param.LotteryListViewIndex);
+      page->RefreshTab();
+    }
+}
+
+engine::IEnumerator CL_LotteryPage::ReloadGachaInfo(int32_t tabIndex, int32_t, std::optional<std::string> poolId) {
+  reloading_ = true;
+  LotteryLog("Start ReloadGachaInfo");
+  engine::Ref<CL_LotteryPage> self(this);
+  for (auto& list : lotteryLists)
+    if (list) list->gameObject()->SetActive(false);
+  CGachaManager* gacha = CGlobalManager::Gacha();
+  if (gacha) {
+    LotteryLoadingBox box;
+    co_yield gacha->LoadAll();
+    if (!self) co_return;
+    SetupMaxDailyGacha(gacha->MaxDailyGacha() > 0 ? gacha->MaxDailyGacha() : 35);
+    gachaList = SortPools(gacha->GetAll());
+    co_yield gacha->FetchUserInfo();
+    if (!self) co_return;
+  }
+  LotteryLog("Start FillInDataToGachaBoardList");
+  menuItemDataList = BuildMenu(gachaList);
+  lotteryButtonDataLists = BuildButtons(gachaList);
+  lotteryMachines = BuildMachines(gachaList);
+  lotteryEventList = BuildEvents(gachaList);
+  BuildViews();
+  LotteryLog("Done FillInDataToGachaBoardList");
+  SelectTab(ChooseTab(menuItemDataList, tabIndex, poolId));
+  ++reloads_;
+  reloading_ = false;
+  LotteryLog("Done ReloadGachaInfo");
+}
+
+void CL_LotteryPage::SetupMaxDailyGacha(int32_t max) {
+  maxUnitDailyGacha = maxWeaponDailyGacha = max;
+  auto fill = [](engine::Text* text, int32_t left) {
+    if (text) text->text(CLocalizationManager::GetFormattedString("Lobby.Lottery.GachaTimeLeft", {std::max(0, left)}));
+  };
+  fill(DailyUnitGachaChancesLeft.Get(), DrawsLeftToday(0));
+  fill(DailyWeaponGachaChancesLeft.Get(), DrawsLeftToday(1));
+}
+
+int32_t CL_LotteryPage::Owned(const std::string& itemId) const {
+  CPlayerInfo* info = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  if (!info || !info->Inventory()) return 0;
+  return info->Inventory()->ItemCount(itemId, Inventory::EItemType::item, Inventory::EInventoryType::REGULAR);
+}
+
+int32_t CL_LotteryPage::DrawsLeftToday(int32_t outcomeType) const {
+  CPlayerInfo* info = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  const char* flag = outcomeType == 1 ? WeaponDailyFlag : UnitDailyFlag;
+  const int32_t made = info && info->Inventory()
+                           ? info->Inventory()->ItemCount(flag, Inventory::EItemType::flag, Inventory::EInventoryType::DAILY)
+                           : 0;
+  return (outcomeType == 1 ? maxWeaponDailyGacha : maxUnitDailyGacha) - made;
+}
+
+void CL_LotteryPage::BuildViews() {
+  // Menu entries and carousels are reused across reloads; surplus ones are hidden.
+  for (size_t i = 0; i < menuItemDataList.size(); ++i) {
+    if (i >= lotteryMenuItems.size()) {
+      engine::GameObject* prefab = MenuItemPrefab.Get();
+      engine::GameObject* parent = MenuParent.Get();
+      if (!prefab || !parent) break;
+      engine::GameObject* made = engine::Object::Instantiate(prefab, parent->transform());
+      made->transform()->localScale(engine::Vector3(1, 1, 1));
+      const int32_t index = static_cast<int32_t>(i);
+      auto* button = made->GetComponent<CUI_UGUIButton>();
+      if (!button) button = made->AddComponent<CUI_UGUIButton>();
+      engine::Ref<CL_LotteryPage> page(this);
+      button->OnPressed.Add([page, index](IUI_Button*) {
+        if (CL_LotteryPage* p = page.Get()) p->SelectTab(index);
+      });
+      lotteryMenuItems.emplace_back(made);
+    }
+    engine::GameObject* view = lotteryMenuItems[i].Get();
+    if (!view) continue;
+    if (auto* label = TemplateViews::On<engine::Text>(view->transform(), "Label")) label->text(menuItemDataList[i].label);
+    if (auto* ribbon = TemplateViews::On<engine::Text>(view->transform(), "Ribbon"))
+      ribbon->text(menuItemDataList[i].ribbonText);
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(view->transform()))
+      rect->anchoredPosition(engine::Vector2(static_cast<float>(i) * 600.0f - 600.0f, 0.0f));
+    view->SetActive(true);
+  }
+  for (size_t i = menuItemDataList.size(); i < lotteryMenuItems.size(); ++i)
+    if (auto* v = lotteryMenuItems[i].Get()) v->SetActive(false);
+
+  std::vector<engine::Ref<CL_LotteryList>> lists;
+  for (size_t i = 0; i < gachaList.size(); ++i) {
+    CL_LotteryList* list = i < lotteryLists.size() ? lotteryLists[i].Get() : nullptr;
+    if (!list) {
+      engine::GameObject* prefab = ListPrefab.Get();
+      engine::GameObject* parent = ListParent.Get();
+      if (!prefab || !parent) break;
+      engine::GameObject* made = engine::Object::Instantiate(prefab, parent->transform());
+      list = made->GetComponent<CL_LotteryList>();
+      if (!list) list = made->AddComponent<CL_LotteryList>();
+    }
+    list->ordering = Ordering(*gachaList[i]);
+    list->Set(BuildCards(*gachaList[i]));
+    list->gameObject()->SetActive(false);
+    lists.emplace_back(list);
+  }
+  for (size_t i = lists.size(); i < lotteryLists.size(); ++i)
+    if (lotteryLists[i]) lists.push_back(lotteryLists[i]);  // idle, kept for the next new pool
+  lotteryLists = std::move(lists);
+}
+
+void CL_LotteryPage::SelectTab(int32_t tab) {
+  currentTab_ = tab;
+  for (size_t i = 0; i < lotteryLists.size(); ++i)
+    if (CL_LotteryList* list = lotteryLists[i].Get()) list->gameObject()->SetActive(static_cast<int32_t>(i) == tab);
+  for (size_t i = 0; i < lotteryMenuItems.size() && i < menuItemDataList.size(); ++i)
+    if (auto* v = lotteryMenuItems[i].Get())
+      if (auto* label = TemplateViews::On<engine::Text>(v->transform(), "Label"))
+        label->color(static_cast<int32_t>(i) == tab ? engine::Color(0.85f, 0.35f, 0.1f, 1) : engine::Color(0.2f, 0.2f, 0.25f, 1));
+  RefreshTab();
+}
+
+bool CL_LotteryPage::IsFreePress(int32_t tab, int32_t button) const {
+  if (!InRange(tab, lotteryButtonDataLists.size())) return false;
+  const auto& list = lotteryButtonDataLists[tab];
+  if (!InRange(button, list.lotteryButtons.size())) return false;
+  CGachaManager* gacha = CGlobalManager::IsInstanceExist() ? CGlobalManager::Gacha() : nullptr;
+  return gacha && gacha->IsTodayFree(list.poolId) && list.lotteryButtons[button].costAmount == 1;
+}
+
+CL_LotteryPage::EPressCheck CL_LotteryPage::CheckPress(int32_t tab, int32_t button) const {
+  if (!InRange(tab, lotteryButtonDataLists.size()) || !InRange(button, lotteryButtonDataLists[tab].lotteryButtons.size()))
+    return EPressCheck::NO_BUTTON;
+  const LotteryButtonData& r = lotteryButtonDataLists[tab].lotteryButtons[button];
+  if (DrawsLeftToday(r.outcomeType) < r.outcomeAmount) return EPressCheck::NO_DRAWS_LEFT;
+  if (IsFreePress(tab, button)) return EPressCheck::FREE;
+  if (Owned(r.costItemId) >= r.costAmount) return EPressCheck::CONFIRM;
+  return r.canBuyPriceItem ? EPressCheck::BUY_TICKETS : EPressCheck::CANNOT_BUY;
+}
+
+void CL_LotteryPage::RefreshTab() {
+  const int32_t tab = currentTab_;
+  // Draw buttons.
+  for (auto& v : lotteryButtonViews)
+    if (v) v->SetActive(false);
+  if (InRange(tab, lotteryButtonDataLists.size())) {
+    const auto& buttons = lotteryButtonDataLists[tab].lotteryButtons;
+    while (lotteryButtonViews.size() < buttons.size() && ButtonPrefab && ButtonParent) {
+      engine::GameObject* made = engine::Object::Instantiate(ButtonPrefab.Get(), ButtonParent->transform());
+      made->transform()->localScale(engine::Vector3(1, 1, 1));
+      const int32_t index = static_cast<int32_t>(lotteryButtonViews.size());
+      auto* b = made->GetComponent<CUI_UGUIButton>();
+      if (!b) b = made->AddComponent<CUI_UGUIButton>();
+      engine::Ref<CL_LotteryPage> page(this);
+      b->OnPressed.Add([page, index](IUI_Button*) {
+        if (CL_LotteryPage* p = page.Get()) p->PressDrawButton(index);
+      });
+      lotteryButtonViews.emplace_back(made);
+    }
+    for (size_t i = 0; i < buttons.size() && i < lotteryButtonViews.size(); ++i) {
+      engine::GameObject* view = lotteryButtonViews[i].Get();
+      if (!view) continue;
+      const LotteryButtonData& r = buttons[i];
+      const bool free = IsFreePress(tab, static_cast<int32_t>(i));
+      const std::string label =
+          free ? LotteryText("Lobby.Lottery.Free")
+               : CLocalizationManager::GetFormattedString(
+                     r.outcomeAmount == 1 ? "Lobby.Lottery.CharacterSingleDraw" : "Lobby.Lottery.CharacterMultiDraw",
+                     {r.outcomeAmount});
+      if (auto* t = TemplateViews::On<engine::Text>(view->transform(), "Label")) t->text(label);
+      if (auto* t = TemplateViews::On<engine::Text>(view->transform(), "Cost")) {
+        std::string item = r.costItemId;
+        if (auto row = CDatabase::Item().GetData(r.costItemId)) item = row->m_name();
+        t->text(item + " x" + std::to_string(free ? 0 : r.costAmount));
+      }
+      if (auto* rect = dynamic_cast<engine::RectTransform*>(view->transform()))
+        rect->anchoredPosition(engine::Vector2((static_cast<float>(i) - (buttons.size() - 1) / 2.0f) * 900.0f, 0.0f));
+      view->SetActive(true);
+    }
+  }
+  // Paging buttons and the current card's decorations.
+  CL_LotteryList* list = InRange(tab, lotteryLists.size()) ? lotteryLists[tab].Get() : nullptr;
+  const bool paging = list && list->Cards().size() > 1;
+  if (IUI_Button* b = HistoryBtn.Get()) b->gameObject()->SetActive(list && list->HasUnitCard());
+  const bool stepEvent = InRange(tab, lotteryEventList.size()) && lotteryEventList[tab].EventType == EventType::STEP &&
+                         !CL_Lottery_StepEvent::ReadSteps(*lotteryEventList[tab].Param).empty();
+  if (IUI_Button* b = EventBtn.Get()) b->gameObject()->SetActive(stepEvent);
+  if (IUI_Button* b = MilestoneBtn.Get())
+    b->gameObject()->SetActive(InRange(tab, lotteryEventList.size()) && lotteryEventList[tab].EventType == EventType::NONE);
+  if (engine::Text* t = MilestoneCounter.Get()) t->text(std::to_string(Owned(CPlayerInfo::CInventory::ZCOIN)));
+  for (auto* b : {LotteryListBtnL.Get(), LotteryListBtnR.Get()})
+    if (b) b->gameObject()->SetActive(paging);
+  const CL_LotteryList::CardData* card = list ? list->Current() : nullptr;
+  std::string name, title, rarity;
+  if (card && card->type == CL_LotteryList::ECardType::UNIT) {
+    if (auto unit = CDatabase::Unit().GetData(card->id)) {
+      name = unit->m_name();
+      title = unit->m_title();
+      rarity = std::string(static_cast<size_t>(std::clamp(unit->m_rarity, 0, 10)), '*');
+    } else {
+      name = card->id;
+    }
+  } else if (card && card->type == CL_LotteryList::ECardType::WEAPON) {
+    if (auto weapon = CDatabase::Action().GetData(card->id); weapon && weapon->m_desc) {
+      name = weapon->m_name();
+      const auto& classes = weapon->m_desc->m_unitClass;
+      title = classes.empty() ? std::string() : std::string(classes[0]);
+      rarity = std::string(static_cast<size_t>(std::clamp(weapon->m_desc->m_rarity, 0, 10)), '*');
+    } else {
+      CLog::Warn("The featured weapon " + card->id + " is not in the tables", "Lottery");
+      name = card->id;
+    }
+  }
+  if (engine::Text* t = Name.Get()) t->text(name);
+  if (engine::Text* t = Title.Get()) t->text(title);
+  if (engine::Text* t = Rarity.Get()) t->text(rarity);
+  const bool unitCard = card && card->type == CL_LotteryList::ECardType::UNIT;
+  const bool weaponCard = card && card->type == CL_LotteryList::ECardType::WEAPON;
+  // The draws left today show in the edition whose publisher keeps that limit in view.
+  CPublishManager* publish = CGlobalManager::IsInstanceExist() ? CGlobalManager::Publish() : nullptr;
+  const bool counters = publish && publish->CurrentPublisher() == CPublisher::BrevaneCN;
+  if (engine::Text* t = DailyUnitGachaChancesLeft.Get()) t->gameObject()->SetActive(counters && unitCard);
+  if (engine::Text* t = DailyWeaponGachaChancesLeft.Get()) t->gameObject()->SetActive(counters && weaponCard);
+}
+
+void CL_LotteryPage::OpenStepEvent() {
+  if (!InRange(currentTab_, lotteryEventList.size()) || lotteryEventList[currentTab_].EventType != EventType::STEP) return;
+  const CSON& data = *lotteryEventList[currentTab_].Param;
+  const auto steps = CL_Lottery_StepEvent::ReadSteps(data);
+  if (steps.empty()) return;
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  const std::string flag = data.GetString("StepFlagId", "");
+  auto flagCount = [info](const std::string& id) {
+    return info && info->Inventory()
+               ? info->Inventory()->ItemCount(id, Inventory::EItemType::flag, Inventory::EInventoryType::REGULAR)
+               : 0;
+  };
+  const int32_t draws = flag.empty() ? 0 : flagCount(flag);
+  const auto fills = CL_Lottery_StepEvent::Fills(steps, draws);
+  const auto locks = CL_Lottery_StepEvent::Locks(steps, draws, [&](const std::string& id) { return flagCount(id) > 0; });
+  engine::GameObject* panel = StepEventPage.Get();
+  if (!panel) return;
+  if (auto* t = TemplateViews::On<engine::Text>(panel->transform(), "Title"))
+    t->text(LotteryText("Lobby.Lottery.GachaEventStep." + data.GetString("TitleLzId", "")));
+  if (auto* t = TemplateViews::On<engine::Text>(panel->transform(), "Total"))
+    t->text(CLocalizationManager::GetFormattedString("Lobby.Lottery.GachaEventStep.TotalStep", {draws}));
+  for (size_t i = 0; i < 4; ++i) {
+    auto* t = TemplateViews::On<engine::Text>(panel->transform(), "Step" + std::to_string(i));
+    if (!t) continue;
+    if (i >= steps.size()) {
+      t->text("");
+      continue;
+    }
+    const int32_t percent = static_cast<int32_t>(std::lround(std::min(1.0f, fills[i]) * 100.0f));
+    const std::string state = locks[i].text.empty() ? LotteryText("Lobby.Lottery.GachaEventStep.Open") : LotteryText(locks[i].text);
+    t->text(CLocalizationManager::GetFormattedString("Lobby.Lottery.GachaEventStep.Row", {steps[i].GachaRequire, percent}) +
+            "  " + state);
+  }
+  autoTurnPage = false;
+  panel->SetActive(true);
+}
+
+std::vector<std::string> CL_LotteryPage::StepRowTexts() const {
+  std::vector<std::string> out;
+  if (engine::GameObject* panel = StepEventPage.Get())
+    for (int32_t i = 0; i < 4; ++i)
+      if (auto* t = TemplateViews::On<engine::Text>(panel->transform(), "Step" + std::to_string(i))) out.push_back(t->text());
+  return out;
+}
+
+void CL_LotteryPage::Show(bool show, bool) {
+  if (engine::GameObject* go = gameObject()) go->SetActive(show);
+  autoTurnPage = show;
+  show_ = show;
+  autoTurnPageTimer = 0.0f;
+  if (CL_Lottery_History* history = LotteryHistory.Get(); history && history->Showing()) history->Show(false, false);
+  if (!show) return;
+  if (CLobbyManager* manager = CLobbyManager::Instance())
+    if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Lottery.Lottery"});
+}
+
+void CL_LotteryPage::saveTabAndViewIndex() {
+  auto* history = CLobbyManager::History();
+  if (!history || history->Urls.empty()) return;
+  auto& cson = history->Urls.back().cson;
+  if (!cson) cson = std::make_shared<CSON>();
+  cson->SetInt("LotteryMenuTabIndex", currentTab_);
+  int32_t view = 0;
+  if (InRange(currentTab_, lotteryLists.size()))
+    if (CL_LotteryList* list = lotteryLists[currentTab_].Get()) view = list->CurrentIndex();
+  cson->SetInt("LotteryListViewIndex", view);
+}
+
+void CL_LotteryPage::PressDrawButton(int32_t button) {
+  // One draw flow at a time: the lock covers the confirmation, the purchase and the request, and
+  // the pool and button are taken now, so the draw sent is the one confirmed.
+  if (lotteryLock_) return;
+  lotteryLock_ = true;
+  StartCoroutine(ConfirmLottery(engine::Ref<CL_LotteryPage>(this), currentTab_, button));
+}
+
+engine::IEnumerator CL_LotteryPage::ConfirmLottery(engine::Ref<CL_LotteryPage> page, int32_t tab, int32_t button) {
+  if (!page) co_return;
+  const EPressCheck check = page->CheckPress(tab, button);
+  auto unlock = [&page] {
+    if (page) page->lotteryLock_ = false;
+  };
+  if (check == EPressCheck::NO_BUTTON) {
+    unlock();
+    co_return;
+  }
+  const std::string poolId = page->lotteryButtonDataLists[tab].poolId;
+  const LotteryButtonData r = page->lotteryButtonDataLists[tab].lotteryButtons[button];
+  CUI_Utility* ui = LotteryUi();
+  if (check == EPressCheck::NO_DRAWS_LEFT) {
+    if (ui) ui->MessageBoxErrorCode("ERROR_GACHA_TIMES_NOT_ENOUGH");
+    unlock();
+    co_return;
+  }
+  if (check == EPressCheck::CANNOT_BUY) {
+    if (ui) ui->MessageBoxOk(LotteryText("Lobby.Lottery.TicketNotEnoughIgnoreBuy"));
+    unlock();
+    co_return;
+  }
+  auto answer = std::make_shared<std::optional<CUI_CostBox::Result>>();
+  auto ask = [&](const std::string& text, CUI_CostBox::ItemConsume line) {
+    if (!ui) return false;
+    ui->CostBox(text, {line}, [answer](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
+      *answer = result;
+      if (box) box->Dismiss();
+    });
+    return true;
+  };
+  const int32_t owned = page->Owned(r.costItemId);
+  if (check == EPressCheck::CONFIRM) {
+    if (!ask(LotteryText("Lobby.Lottery.Confirm"), {r.costItemId, owned, r.costAmount})) {
+      unlock();
+      co_return;
+    }
+    while (!*answer) co_yield nullptr;
+    if (**answer != CUI_CostBox::Result::YES) {
+      unlock();
+      co_return;
+    }
+  } else if (check == EPressCheck::BUY_TICKETS) {
+    CPurchaseManager* store = CGlobalManager::IAPManager();
+    std::vector<std::string> categories{std::string("Item")};
+    if (store) co_yield store->LoadProduct(std::move(categories));
+    if (!page) co_return;
+    auto product = store ? store->GetProductInfo(r.outcomeType == 1 ? WeaponTicketProduct : UnitTicketProduct) : nullptr;
+    std::optional<int32_t> barPrice;
+    if (product)
+      for (const auto& line : product->Price())
+        if (line.ItemId == MagicBar) {
+          barPrice = line.Quantity;
+          break;
+        }
+    if (!product || !barPrice) {
+      // Without the product or its bar price there is nothing the player could buy.
+      CLog::Warn("The ticket product or its magic bar price is missing: the draw is not bought", "Lottery");
+      if (ui) ui->MessageBoxOk(LotteryText("Lobby.Lottery.TicketNotEnoughIgnoreBuy"));
+      unlock();
+      co_return;
+    }
+    const int32_t n = r.costAmount - owned;
+    if (!ask(LotteryText("Lobby.Lottery.TicketNotEnough"), {MagicBar, page->Owned(MagicBar), *barPrice * n})) {
+      unlock();
+      co_return;
+    }
+    while (!*answer) co_yield nullptr;
+    if (!page) co_return;
+    if (**answer != CUI_CostBox::Result::YES) {
+      unlock();
+      co_return;
+    }
+    CGameServer* server = CGlobalManager::GameServer();
+    auto purchase = server->Purchase()->API_item();
+    {
+      LotteryLoadingBox box;
+      co_yield purchase->Request(product->ProductId, n, false);
+    }
+    if (!page) co_return;
+    if (purchase->isError()) {
+      if (ui) ui->MessageBoxErrorCode(purchase->err);
+      unlock();
+      co_return;
+    }
+  }
+  page->saveTabAndViewIndex();
+  co_yield Lottery(page, poolId, r);
+}
+
+engine::IEnumerator CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage> page, std::string poolId, LotteryButtonData data) {
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  if (progress) progress->SetPause(true);
+  CGameServer* server = CGlobalManager::GameServer();
+  auto request = server->Gacha()->API_Gacha();
+  LotteryLoadingBox box;
+  const int32_t count = data.outcomeAmount;
+  co_yield request->Request(poolId, count);
+  if (request->isError() || !request->Respond) {
+    box.Close();
+    if (CUI_Utility* ui = LotteryUi()) ui->MessageBoxErrorCode(request->isError() ? request->err : "ERROR_UNKNOWN");
+    if (page) page->lotteryLock_ = false;
+    if (progress) progress->SetPause(false);
+    co_return;
+  }
+  CGlobalManager::CLotteryScene* scene = CGlobalManager::Lottery();
+  auto& param = scene->param;
+  param.Items.clear();
+  param.Units.clear();
+  param.LotteryPoolId = poolId;
+  param.LotteryButtonData = data;
+  if (page) {
+    param.MaxUnitDailyGacha = page->maxUnitDailyGacha;
+    param.MaxWeaponDailyGacha = page->maxWeaponDailyGacha;
+  }
+  if (data.outcomeType == 1) {
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    for (const std::string& id : request->Respond->itemGet) {
+      const bool held = info && info->Inventory() &&
+                        info->Inventory()->ItemCount(id, Inventory::EItemType::weapon, Inventory::EInventoryType::REGULAR) > 0;
+      param.Items.push_back({id, !held});
+    }
+  } else {
+    for (const auto& u : request->Respond->units)
+      param.Units.push_back({u.unitId, u.isNew, u.fromBreakLevel, u.toBreakLevel, u.maxBreakItem});
+  }
+  if (page) page->lotteryLock_ = false;
+  scene->load();
+  box.Close();
 }

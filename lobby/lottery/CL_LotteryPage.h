@@ -1,23 +1,154 @@
 #pragma once
-// The lottery page. Until its screens are built it shows its object when navigated and keeps its
-// address, as the router needs.
+// The lottery page: one menu tab per pool the server lists (sorted once by the pool's "ordering"
+// parameter, every per-pool list built from that one order), under each tab the pool's carousel
+// and draw buttons. Every visit reloads the pools (reused for two minutes) and the free-draw
+// times; a press is checked (draws left today, free draw, tickets, buying missing tickets) and
+// sent to the server, whose outcome goes to the lottery scene.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "lobby/lottery/CL_LotteryList.h"
+#include "lobby/lottery/CL_Lottery_History.h"
+#include "lobby/lottery/CL_Lottery_GachaList.h"
+#include "lobby/lottery/GachaData.h"
+#include "lobby/lottery/LotteryButtonData.h"
 #include "lobby/shell/CLobbyPage_General.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CSON;
 
 class CL_LotteryPage : public CLobbyPage_General {
  public:
-  // The pressed lottery button: 0 unit draw, 1 weapon draw.
-  class LotteryButtonData {
-   public:
-    int32_t outcomeType = 0;
+  static constexpr const char* UnitDailyFlag = "_Flag_UnitGacha_count";
+  static constexpr const char* WeaponDailyFlag = "_Flag_WeaponGacha_Count";
+  static constexpr const char* UnitTicketProduct = "item_GachaTicketChar_001_1";
+  static constexpr const char* WeaponTicketProduct = "item_GachaTicketWeapon_001_1";
+  static constexpr const char* MagicBar = "_Item_Bar_MagicAny";
+
+  using LotteryButtonData = CL_LotteryPage_LotteryButtonData;
+  struct LotteryButtonDataList {
+    std::string poolId;
+    std::vector<LotteryButtonData> lotteryButtons;
+    int32_t ordering = 0;
+  };
+  enum class EventType : int32_t { NONE = 0, STEP = 1 };
+  struct LotteryEventData {
+    CL_LotteryPage::EventType EventType = CL_LotteryPage::EventType::NONE;
+    std::string EventButtonImage;
+    std::shared_ptr<CSON> Param;
+    int32_t ordering = 0;
+  };
+  struct LotteryMenuItemData {
+    std::string label, ribbonText, poolId;
+    int32_t ordering = 0;
+    CTime::LocalDateTime endingTime{};
+  };
+  struct LotteryMachine {
+    int32_t ordering = 0;
+    virtual ~LotteryMachine() = default;
+  };
+  struct CharLotteryMachine : LotteryMachine {
+    std::vector<CL_Lottery_GachaList::CharPoolTable> poolTables;
+  };
+  struct WeaponLotteryMachine : LotteryMachine {
+    std::vector<CL_Lottery_GachaList::WeaponPoolTable> poolTables;
+  };
+  struct URLParam {
+    bool Animated = false;
+    int32_t LotteryMenuTabIndex = -1;
+    int32_t LotteryListViewIndex = -1;
+    std::optional<std::string> LotteryPoolId;
   };
 
-  // Runs before the page's template is loaded.
+  // Per-pool data, each list in the one sorted order (stable by "ordering").
+  static std::vector<std::shared_ptr<GachaData>> SortPools(std::vector<std::shared_ptr<GachaData>> pools);
+  static int32_t Ordering(const GachaData& pool);
+  static std::vector<LotteryMenuItemData> BuildMenu(const std::vector<std::shared_ptr<GachaData>>& sorted);
+  static std::vector<LotteryButtonDataList> BuildButtons(const std::vector<std::shared_ptr<GachaData>>& sorted);
+  static std::vector<LotteryEventData> BuildEvents(const std::vector<std::shared_ptr<GachaData>>& sorted);
+  static std::vector<CL_LotteryList::CardData> BuildCards(const GachaData& pool);
+  static std::vector<std::shared_ptr<LotteryMachine>> BuildMachines(const std::vector<std::shared_ptr<GachaData>>& sorted);
+  // The tab a visit selects: the pool's tab when a pool id is given, else the index; anything
+  // outside the menu becomes 0.
+  static int32_t ChooseTab(const std::vector<LotteryMenuItemData>& menu, int32_t tabIndex,
+                           const std::optional<std::string>& poolId);
+  // value with the given decimals (halves to even), no trailing zeros, then "%".
+  static std::string PercentText(float value, int32_t decimals);
+
+  // What the press of button b of tab t would do, before anything is asked or sent.
+  enum class EPressCheck : int32_t { FREE, CONFIRM, BUY_TICKETS, CANNOT_BUY, NO_DRAWS_LEFT, NO_BUTTON };
+  EPressCheck CheckPress(int32_t tab, int32_t button) const;
+  bool IsFreePress(int32_t tab, int32_t button) const;
+  int32_t DrawsLeftToday(int32_t outcomeType) const;
+
   static engine::IEnumerator PreSetUp();
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+
+  engine::IEnumerator ReloadGachaInfo(int32_t tabIndex, int32_t listIndex, std::optional<std::string> poolId);
+  void SetupMaxDailyGacha(int32_t max);
+  void SelectTab(int32_t tab);
+  void saveTabAndViewIndex();
+  // Starts the draw flow of button b of the current tab; ignored while one runs.
+  void PressDrawButton(int32_t button);
+
+  // Seconds without input after which the carousel turns to its next card.
+  static constexpr float kAutoTurnSeconds = 4.0f;
+  bool autoTurnPage = false;
+  float autoTurnPageTimer = 0.0f;
+  // Moves the current tab's carousel by delta cards and refreshes the decorations.
+  void MoveCard(int32_t delta);
+
+  int32_t CurrentTab() const { return currentTab_; }
+  bool Reloading() const { return reloading_; }
+  bool lotteryLock() const { return lotteryLock_; }
+  int32_t ReloadCount() const { return reloads_; }
+
+  std::vector<std::shared_ptr<GachaData>> gachaList;
+  std::vector<LotteryMenuItemData> menuItemDataList;
+  std::vector<engine::Ref<CL_LotteryList>> lotteryLists;
+  std::vector<LotteryButtonDataList> lotteryButtonDataLists;
+  std::vector<LotteryEventData> lotteryEventList;
+  std::vector<std::shared_ptr<LotteryMachine>> lotteryMachines;
+  int32_t maxUnitDailyGacha = 35;
+  int32_t maxWeaponDailyGacha = 35;
+
+  // Views from the template.
+  engine::Ref<engine::GameObject> MenuParent, MenuItemPrefab, ListParent, ListPrefab, ButtonParent, ButtonPrefab;
+  engine::Ref<IUI_Button> LotteryListBtnL, LotteryListBtnR, HistoryBtn;
+  engine::Ref<CL_Lottery_History> LotteryHistory;
+  engine::Ref<IUI_Button> EventBtn, MilestoneBtn, StepEventClose;
+  engine::Ref<engine::Text> MilestoneCounter;
+  engine::Ref<engine::GameObject> StepEventPage;
+  // Fills the step-up panel from the current tab's event data and the player's draws, and opens it.
+  void OpenStepEvent();
+  // The step rows' texts of the step-up panel as last filled.
+  std::vector<std::string> StepRowTexts() const;
+  engine::Ref<engine::Text> Name, Title, Rarity, DailyUnitGachaChancesLeft, DailyWeaponGachaChancesLeft;
+  std::vector<engine::Ref<engine::GameObject>> lotteryMenuItems, lotteryButtonViews;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  static engine::IEnumerator ShowAfterReload(engine::Ref<CL_LotteryPage> page, URLParam param);
+  static engine::IEnumerator ConfirmLottery(engine::Ref<CL_LotteryPage> page, int32_t tab, int32_t button);
+  static engine::IEnumerator Lottery(engine::Ref<CL_LotteryPage> page, std::string poolId, LotteryButtonData data);
+  void BuildViews();
+  void RefreshTab();
+  int32_t Owned(const std::string& itemId) const;
+
+  int32_t currentTab_ = 0;
+  bool reloading_ = false;
+  bool show_ = false;
+  bool lotteryLock_ = false;
+  int32_t reloads_ = 0;
 };

@@ -3,6 +3,7 @@
 // server draws; a draw on a pool that is closed or unknown, with a count no button offers, or
 // without the tickets it costs, gets its error code and changes nothing.
 #include <chrono>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -22,11 +23,35 @@ CREATE TABLE IF NOT EXISTS gacha_draws (
   player_id INTEGER NOT NULL REFERENCES players(id), pool_id TEXT NOT NULL, item_id TEXT NOT NULL,
   tier INTEGER NOT NULL, time_ms INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS gacha_draws_player ON gacha_draws (player_id);
+CREATE TABLE IF NOT EXISTS gacha_free_draws (
+  player_id INTEGER NOT NULL REFERENCES players(id), pool_id TEXT NOT NULL, time_ms INTEGER NOT NULL,
+  PRIMARY KEY (player_id, pool_id));
 )");
 
 constexpr int32_t kMaxDailyGacha = 35;
-constexpr int32_t kMaxBreakLevel = 5;
+constexpr int32_t kMaxBreakLevel = 10;
+constexpr const char* kUnitDailyFlag = "_Flag_UnitGacha_count";
+constexpr const char* kWeaponDailyFlag = "_Flag_WeaponGacha_Count";
+constexpr const char* kTradeCoin = "_Item_ZCoin";
+constexpr const char* kBreakItem = "_Item_Break";
 constexpr int32_t kHistoryLength = 20;
+
+// 00:00 of the server's calendar day holding the moment: the server's zone is UTC+8 all year.
+int64_t DayStartMs(int64_t nowMs) {
+  constexpr int64_t kDayMs = 24LL * 3600 * 1000, kZoneMs = 8LL * 3600 * 1000;
+  const int64_t local = nowMs + kZoneMs;
+  const int64_t day = local >= 0 ? local / kDayMs : (local - kDayMs + 1) / kDayMs;
+  return day * kDayMs - kZoneMs;
+}
+
+bool HasFreeDraw(const std::string& poolId) { return poolId == "gpUnit" || poolId == "gpWeapon"; }
+
+std::optional<int64_t> LastFreeDrawMs(GameDatabase::Transaction& t, int64_t playerId, const std::string& poolId) {
+  auto q = t.Prepare("SELECT time_ms FROM gacha_free_draws WHERE player_id = ? AND pool_id = ?");
+  q.Bind(1, playerId).Bind(2, poolId);
+  if (q.Step()) return q.Int(0);
+  return std::nullopt;
+}
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -63,10 +88,40 @@ Reply Draw(const Request& request) {
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
     UnitStore::EnsureStarting(t, pid, now / 1000);
-    PlayerStore::Item ticket;
-    if (!PlayerStore::AddItem(t, pid, price->itemId, "item", -price->quantity, &ticket)) {
-      reply = Reply::Error("ERROR_ITEM_NOT_ENOUGH");
+    // The day's draws first: a refused draw changes nothing.
+    const bool weaponPool = pool->itemType == "weapon";
+    const char* dailyFlag = weaponPool ? kWeaponDailyFlag : kUnitDailyFlag;
+    if (PlayerStore::DailyQuantity(t, pid, dailyFlag, "flag", now) + count > kMaxDailyGacha) {
+      reply = Reply::Error("ERROR_GACHA_TIMES_NOT_ENOUGH");
       return;
+    }
+    std::vector<PlayerStore::Item> changedItems;
+    const std::optional<int64_t> lastFree = LastFreeDrawMs(t, pid, poolId);
+    const bool free = count == 1 && HasFreeDraw(poolId) && (!lastFree || *lastFree < DayStartMs(now));
+    if (free) {
+      t.Prepare("INSERT OR REPLACE INTO gacha_free_draws (player_id, pool_id, time_ms) VALUES (?, ?, ?)")
+          .Bind(1, pid)
+          .Bind(2, poolId)
+          .Bind(3, now)
+          .Run();
+    } else {
+      PlayerStore::Item ticket;
+      if (!PlayerStore::AddItem(t, pid, price->itemId, "item", -price->quantity, &ticket)) {
+        reply = Reply::Error("ERROR_ITEM_NOT_ENOUGH");
+        return;
+      }
+      changedItems.push_back(ticket);
+    }
+    changedItems.push_back(PlayerStore::AddDaily(t, pid, dailyFlag, "flag", static_cast<int32_t>(count), now));
+    // The step-up event counts the pool's draws in its own flag.
+    const auto param = nlohmann::json::parse(pool->paramJson, nullptr, false);
+    if (param.is_object() && param.contains("GachaEventData") && param["GachaEventData"].is_object()) {
+      const auto& event = param["GachaEventData"];
+      if (event.contains("StepFlagId") && event["StepFlagId"].is_string()) {
+        PlayerStore::Item step;
+        PlayerStore::AddItem(t, pid, event["StepFlagId"].get<std::string>(), "flag", static_cast<int32_t>(count), &step);
+        changedItems.push_back(step);
+      }
     }
     auto q = t.Prepare("SELECT COUNT(*) FROM gacha_draws WHERE player_id = ?");
     q.Bind(1, pid);
@@ -105,7 +160,12 @@ Reply Draw(const Request& request) {
           ++held->breakLevel;
           UnitStore::StoreUnit(t, pid, *held);
         } else {
-          data["maxBreakItem"] = 1;  // a fully broken unit's copy is counted for the presentation only
+          // A fully broken unit's copy becomes a break item.
+          data["maxBreakItem"] = 1;
+          PlayerStore::Item broken;
+          PlayerStore::AddItem(t, pid, kBreakItem, "item", 1, &broken);
+          std::erase_if(changedItems, [&](const auto& i) { return i.invId == broken.invId; });
+          changedItems.push_back(broken);
         }
         data["toBreakLevel"] = held->breakLevel;
       }
@@ -113,8 +173,16 @@ Reply Draw(const Request& request) {
       changedUnits.push_back(*held);
       units.push_back(std::move(data));
     }
-    nlohmann::json out = {{"mess", {{"itemGet", std::move(itemGet)}, {"units", std::move(units)}}}};
-    out["_inventory"] = nlohmann::json::parse(PlayerStore::InventorySection({ticket}, -1, -1, false));
+    if (!weaponPool && !units.empty()) {
+      // One trade coin per unit drawn.
+      PlayerStore::Item coin;
+      PlayerStore::AddItem(t, pid, kTradeCoin, "item", static_cast<int32_t>(units.size()), &coin);
+      changedItems.push_back(coin);
+    }
+    const int32_t coins = weaponPool ? 0 : static_cast<int32_t>(units.size());
+    nlohmann::json out = {
+        {"mess", {{"itemGet", std::move(itemGet)}, {"units", std::move(units)}, {"zCoinGet", coins}, {"free", free}}}};
+    out["_inventory"] = nlohmann::json::parse(PlayerStore::InventorySection(changedItems, -1, -1, false));
     if (!changedUnits.empty()) out["_unit"] = nlohmann::json::parse(UnitStore::UnitSection(changedUnits, false));
     if (!newWeapons.empty()) out["_weapon"] = nlohmann::json::parse(UnitStore::WeaponSection(newWeapons, {}, false));
     reply = Reply::Ok(out.dump());
@@ -125,7 +193,8 @@ Reply Draw(const Request& request) {
 Reply UserHistory(const Request& request) {
   nlohmann::json mess = nlohmann::json::object();
   request.Read([&](GameDatabase::Transaction& t) {
-    auto q = t.Prepare("SELECT pool_id, MAX(time_ms) FROM gacha_draws WHERE player_id = ? GROUP BY pool_id");
+    // The time of each pool's last free draw: a paid draw does not use up the day's free one.
+    auto q = t.Prepare("SELECT pool_id, time_ms FROM gacha_free_draws WHERE player_id = ?");
     q.Bind(1, request.PlayerId());
     while (q.Step()) mess[q.Text(0)] = q.Int(1);
   });

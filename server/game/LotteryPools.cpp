@@ -27,17 +27,31 @@ std::vector<LotteryPools::Pool> LotteryPools::All(int64_t nowMs) {
                         {200, {{1, "_Unit_Bram"}, {2, "_Unit_Cael"}, {3, "_Unit_Gwen"}}},
                         {1000, {{1, "_Unit_Eryk"}, {2, "_Unit_Fenn"}, {3, "_Unit_Hale"}}}},
                        {{1, "_Item_GachaTicketChar_001", 1}, {10, "_Item_GachaTicketChar_001", 10}},
-                       R"({"ordering":1,"textSet":"Unit","canBuyPriceItem":true,"promoUnit":["_Unit_Aria","_Unit_Dara"]})"});
+                       R"({"ordering":1,"textSet":"Unit","canBuyPriceItem":true,"billboard":"LotteryBillboard_Unit",)"
+                       R"("promoUnit":["_Unit_Aria","_Unit_Dara"]})"});
   pools.push_back(Pool{"gpWeapon", "Regular", "weapon", 0, 0,
                        {{50, {{1, "_Action_SlashPlus"}, {2, "_Action_BoltPlus"}}},
                         {1000, {{1, "_Action_Slash"}, {2, "_Action_Bash"}, {3, "_Action_Shot"}, {4, "_Action_Bolt"}}}},
                        {{1, "_Item_GachaTicketWeapon_001", 1}, {10, "_Item_GachaTicketWeapon_001", 10}},
-                       R"({"ordering":2,"textSet":"Weapon","promoWeapon":["_Action_SlashPlus"]})"});
+                       R"({"ordering":2,"textSet":"Weapon","promoWeapon":["_Action_SlashPlus","_Action_BoltPlus"]})"});
+  // The step-up pool: its event panel sells one product per step once the draws reach it.
+  pools.push_back(Pool{"gpStepUp", "StepUp", "unit", 0, 0,
+                       {{60, {{1, "_Unit_Aria"}, {3, "_Unit_Dara"}}},
+                        {300, {{1, "_Unit_Bram"}, {2, "_Unit_Cael"}, {3, "_Unit_Gwen"}}},
+                        {1000, {{1, "_Unit_Eryk"}, {2, "_Unit_Fenn"}, {3, "_Unit_Hale"}}}},
+                       {{1, "_Item_GachaTicketChar_001", 1}, {10, "_Item_GachaTicketChar_001", 10}},
+                       R"({"ordering":3,"textSet":"StepUp","promoUnit":["_Unit_Dara"],"GachaEventType":"STEP",)"
+                       R"("GachaEventData":{"TitleLzId":"Title","StepFlagId":"_Flag_StepUp_Draws",)"
+                       R"("ButtonImageId":"LotteryStepUpButton","StepParam":[)"
+                       R"({"GachaRequire":10,"ZCoinPrice":50,"productId":"_Product_StepUp_1"},)"
+                       R"({"GachaRequire":30,"ZCoinPrice":50,"productId":"_Product_StepUp_2","RequireProductId":"_Product_StepUp_1"},)"
+                       R"({"GachaRequire":60,"ZCoinPrice":50,"productId":"_Product_StepUp_3","RequireProductId":"_Product_StepUp_2"},)"
+                       R"({"GachaRequire":100,"ZCoinPrice":50,"productId":"_Product_StepUp_4","RequireProductId":"_Product_StepUp_3"}]}})"});
   // A limited pool that closed a week ago: listed for nobody, drawn by nobody.
   pools.push_back(Pool{"gpKiraPickup", "Pickup", "unit", nowMs - 14 * kDayMs, nowMs - 7 * kDayMs,
                        {{1000, {{1, "_Unit_Kira"}}}},
                        {{1, "_Item_GachaTicketChar_001", 1}},
-                       R"({"ordering":3,"textSet":"Pickup"})"});
+                       R"({"ordering":4,"textSet":"Pickup"})"});
   return pools;
 }
 

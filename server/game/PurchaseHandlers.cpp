@@ -54,6 +54,11 @@ struct Product {
   bool once = false;  // sold to a player only while they hold none of its first content
   int32_t maxHeld = 0;  // when above 0: sold while the player holds fewer of its first content
   const char* param = "{}";  // the catalogue's parameters the client reads (JSON)
+  // A step of the step-up event: sold once the player's draws (counted in stepFlag) reach stepAt
+  // and the step before (stepAfter, whose bought flag bears its product id) was bought.
+  const char* stepFlag = nullptr;
+  int32_t stepAt = 0;
+  const char* stepAfter = nullptr;
 };
 
 const std::vector<Product>& Catalogue() {
@@ -62,6 +67,8 @@ const std::vector<Product>& Catalogue() {
       {"_Product_TicketChar_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketChar_001", "item", 10}}, false, 0,
        R"({"recommended": true, "ordering": -1})"},
       {"_Product_TicketWeapon_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketWeapon_001", "item", 10}}},
+      {"item_GachaTicketChar_001_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketChar_001", "item", 1}}},
+      {"item_GachaTicketWeapon_001_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketWeapon_001", "item", 1}}},
       {"_Product_Herb_1", "Item", kMagicBar, 10, {{"_Item_Herb", "item", 1}}},
       // The gold event key, which the daily-limited stages' cost box offers when keys run short.
       {"item_DailyEventKey_Gold", "Item", kMagicBar, 50, {{"_Item_DailyEventKey_Gold", "item", 1}}},
@@ -74,6 +81,14 @@ const std::vector<Product>& Catalogue() {
       {"_Product_HerbPack", "Pack", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
       {"_Product_StarterPack", "Event", "_Item_GCoin_001", 300, {{"_Item_Herb", "item", 10}, {"_Item_Iron", "item", 3}}},
       {"_Product_BattlePass_S1", "BattlePass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
+      {"_Product_StepUp_1", "Event", kMagicBar, 50, {{"_Product_StepUp_1", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 5}},
+       true, 0, "{}", "_Flag_StepUp_Draws", 10, nullptr},
+      {"_Product_StepUp_2", "Event", kMagicBar, 50, {{"_Product_StepUp_2", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 5}},
+       true, 0, "{}", "_Flag_StepUp_Draws", 30, "_Product_StepUp_1"},
+      {"_Product_StepUp_3", "Event", kMagicBar, 50, {{"_Product_StepUp_3", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 10}},
+       true, 0, "{}", "_Flag_StepUp_Draws", 60, "_Product_StepUp_2"},
+      {"_Product_StepUp_4", "Event", kMagicBar, 50, {{"_Product_StepUp_4", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 10}},
+       true, 0, "{}", "_Flag_StepUp_Draws", 100, "_Product_StepUp_3"},
       {ForgeDesign::kDefaultSlotProduct, "Service", kMagicBar, 200, {{ForgeDesign::kDefaultSlotProduct, "item", 1}}, false,
        ForgeDesign::kMaxBoughtSlots},
       {"_IAP_MagicBar_60", "IAP", "", 600, {{kMagicBar, "item", 60}}},
@@ -321,6 +336,14 @@ Reply BuyItem(const Request& request) {
       auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type);
       if (held && held->quantity > 0) {
         reply = Reply::Error("ERROR_ALREADY_PURCHASED");
+        return;
+      }
+    }
+    if (p->stepFlag) {
+      auto drawn = PlayerStore::FindItem(t, pid, p->stepFlag, "flag");
+      auto before = p->stepAfter ? PlayerStore::FindItem(t, pid, p->stepAfter, "flag") : std::nullopt;
+      if (!drawn || drawn->quantity < p->stepAt || (p->stepAfter && (!before || before->quantity < 1))) {
+        reply = Reply::Error("ERROR_PURCHASE_LOCKED");
         return;
       }
     }

@@ -1,0 +1,402 @@
+#include "lobby/lottery/CL_LotteryPage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/app/RuntimeServices.h"
+#include "core/cson/CSON.h"
+#include "data/CDatabase.h"
+#include "engine/app/Application.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Touchscreen.h"
+#include "lobby/lottery/CGachaManager.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "net/CGameServer_User.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/game/LotteryPools.h"
+#include "server/game/PlayerStore.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Card = CL_LotteryList::CardData;
+using CardType = CL_LotteryList::ECardType;
+using Check = CL_LotteryPage::EPressCheck;
+
+std::shared_ptr<GachaData> MakePool(std::string id, std::string itemType, std::vector<GachaData::GachaPoolItem> tiers,
+                                    const std::string& paramJson = "{}") {
+  auto pool = std::make_shared<GachaData>();
+  pool->poolId = std::move(id);
+  pool->itemType = std::move(itemType);
+  pool->timeStart = pool->timeEnd = "0";
+  pool->pool = std::move(tiers);
+  pool->param = CSON::FromJSON(paramJson);
+  return pool;
+}
+
+// The recruit page against the local game server, in a lobby shell built as the lobby scene
+// builds it, with the page made from the sample content's template.
+class LotteryPageTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    lobby_testing::UseSampleTables(resources_.path());
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_LotteryPage");
+    playerId_ = LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_FALSE(playerId_.empty());
+    Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
+    CPlayerSetting::Language("en");
+    manager = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
+    StepFrames(2);
+  }
+  void TearDown() override {
+    CacheClock::Set(nullptr);
+    CLocalizationManager::RefreshCache(nullptr);
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+
+  CL_LotteryPage* Open(const std::string& paramJson = "{}") {
+    const int32_t before = page ? page->ReloadCount() : 0;
+    CUI_URL::Go("Lobby/Lottery", CSON::FromJSON(paramJson));
+    EXPECT_TRUE(StepUntil([&] {
+      page = dynamic_cast<CL_LotteryPage*>(manager->getPage("Lottery"));
+      return page && page->ReloadCount() > before && !Loading();
+    }));
+    return page;
+  }
+  bool Loading() const {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    return ui && !ui->LoadingBoxIdList.empty();
+  }
+  int32_t Held(const char* itemId) {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(itemId, CPlayerInfo::CInventory::EItemType::item,
+                                                               CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+  int32_t TabOf(const std::string& poolId) {
+    for (size_t i = 0; i < page->menuItemDataList.size(); ++i)
+      if (page->menuItemDataList[i].poolId == poolId) return static_cast<int32_t>(i);
+    return -1;
+  }
+  std::string ButtonText(int32_t i, const char* child) {
+    auto* view = page->lotteryButtonViews.at(i).Get();
+    return view ? TemplateViews::On<engine::Text>(view->transform(), child)->text() : "";
+  }
+
+  engine::TempDir resources_;
+  CLobbyManager* manager = nullptr;
+  CL_LotteryPage* page = nullptr;
+  std::string playerId_;
+};
+
+TEST_F(LotteryPageTest, TheFreeDrawComesBackAtMidnightOfTheServersDay) {
+  CGameServer::SetServerTimeZone("Asia/Shanghai", 480min);
+  CGachaManager* gacha = CGlobalManager::Gacha();
+  // 2026-12-31 10:00 in Shanghai; that day began at 2026-12-30 16:00 UTC.
+  const auto now = CGameServer::Instant(std::chrono::sys_days(std::chrono::December / 31 / 2026) + 2h);
+  const auto dayStart = CGameServer::Instant(std::chrono::sys_days(std::chrono::December / 30 / 2026) + 16h);
+  gacha->gachaUserInfo({});
+  EXPECT_TRUE(gacha->IsTodayFree("gpUnit", now));
+  EXPECT_TRUE(gacha->IsTodayFree("gpWeapon", now));
+  EXPECT_FALSE(gacha->IsTodayFree("gpStepUp", now));  // only the standard pools have one
+  struct Case {
+    CGameServer::Instant lastFree;
+    bool free;
+  } cases[] = {{dayStart - 1min, true}, {dayStart, false}, {now - 1h, false}};
+  for (const Case& c : cases) {
+    gacha->gachaUserInfo({{"gpUnit", c.lastFree}});
+    EXPECT_EQ(gacha->IsTodayFree("gpUnit", now), c.free) << (c.lastFree - dayStart).count();
+    EXPECT_TRUE(gacha->IsTodayFree("gpWeapon", now));
+  }
+}
+
+TEST_F(LotteryPageTest, ThePoolListIsReusedForTwoMinutesThenFetchedAfresh) {
+  auto clock = std::make_shared<CDateTimeOffset>(CacheClock::Now());
+  CacheClock::Set([clock] { return *clock; });
+  CGachaManager* gacha = CGlobalManager::Gacha();
+  Run(gacha->LoadAll());
+  ASSERT_EQ(gacha->PoolFetchCount(), 1);
+  EXPECT_EQ(gacha->MaxDailyGacha(), 35);
+  ASSERT_EQ(gacha->GetAll().size(), 3u);  // the closed pool is not listed
+  EXPECT_TRUE(gacha->IsActive("gpUnit"));
+  EXPECT_FALSE(gacha->IsActive("gpKiraPickup"));
+  gacha->cache.Remove("gpUnit");  // a change restarts the two minutes
+  *clock += 1min;
+  Run(gacha->LoadAll());
+  EXPECT_EQ(gacha->PoolFetchCount(), 1);
+  EXPECT_EQ(gacha->GetAll().size(), 2u);
+  *clock += 3min;
+  Run(gacha->LoadAll());
+  EXPECT_EQ(gacha->PoolFetchCount(), 2);
+  EXPECT_EQ(gacha->GetAll().size(), 3u);
+}
+
+TEST_F(LotteryPageTest, TheOddsFollowTheCumulativeRates) {
+  using Tier = GachaData::GachaPoolItem;
+  // Tiers 30 and 70 of 100; the first tier's shares 50, 50, 50, 150 of 300; the second's 1, 1, 1.
+  auto units = MakePool("u", "unit",
+                        {Tier{30, {{50, "_Unit_Eryk"}, {100, "_Unit_Fenn"}, {150, "_Unit_Hale"}, {300, "_Unit_Joss"}}},
+                         Tier{100, {{1, "_Unit_Aria"}, {2, "_Unit_Dara"}, {3, "_Unit_Nobody"}}}},
+                        R"({"ordering":2})");
+  auto weapons = MakePool("w", "weapon",
+                          {Tier{1, {{1, "_Action_Slash"}, {2, "_Action_Shot"}, {3, "_Action_SlashPlus"}}}},
+                          R"({"ordering":1})");
+  auto machines = CL_LotteryPage::BuildMachines(CL_LotteryPage::SortPools({units, weapons}));
+  ASSERT_EQ(machines.size(), 2u);
+  auto* w = dynamic_cast<CL_LotteryPage::WeaponLotteryMachine*>(machines[0].get());
+  auto* u = dynamic_cast<CL_LotteryPage::CharLotteryMachine*>(machines[1].get());
+  ASSERT_TRUE(w && u);
+  ASSERT_EQ(u->poolTables.size(), 2u);
+  // The rarer tier comes first whatever the server's order.
+  EXPECT_EQ(u->poolTables[0].percentage, "70%");
+  EXPECT_EQ(u->poolTables[0].rarity, 5);
+  ASSERT_EQ(u->poolTables[0].entries.size(), 2u);  // the unknown unit is left out but still counted
+  for (const auto& e : u->poolTables[0].entries) {
+    EXPECT_EQ(e.percentage, "23.333%");
+    EXPECT_FALSE(e.isPickUp);
+  }
+  EXPECT_EQ(u->poolTables[1].percentage, "30%");
+  std::vector<std::pair<std::string, bool>> shares;
+  for (const auto& e : u->poolTables[1].entries) shares.emplace_back(e.percentage, e.isPickUp);
+  EXPECT_EQ(shares, (std::vector<std::pair<std::string, bool>>{{"5%", false}, {"5%", false}, {"5%", false}, {"15%", true}}));
+
+  ASSERT_EQ(w->poolTables.size(), 1u);
+  ASSERT_EQ(w->poolTables[0].entries.size(), 2u);
+  EXPECT_EQ(w->poolTables[0].percentage, "100%");
+  EXPECT_EQ(w->poolTables[0].entries[0].className, "Sword");
+  EXPECT_NE(w->poolTables[0].entries[0].nameParagraph.find(", "), std::string::npos);
+  EXPECT_EQ(w->poolTables[0].entries[1].className, "Bow");
+
+  // A pool without weight shows 0% rather than a number it cannot have.
+  auto empty = MakePool("z", "unit", {Tier{0, {{0, "_Unit_Aria"}}}});
+  auto zero = CL_LotteryPage::BuildMachines({empty});
+  auto* z = dynamic_cast<CL_LotteryPage::CharLotteryMachine*>(zero.at(0).get());
+  ASSERT_TRUE(z);
+  EXPECT_EQ(z->poolTables.at(0).percentage, "0%");
+  EXPECT_EQ(z->poolTables.at(0).entries.at(0).percentage, "0%");
+}
+
+TEST_F(LotteryPageTest, PoolsShareOneOrderAndCardsStartWithTheBillboard) {
+  auto a = MakePool("a", "unit", {}, R"({"ordering":3,"GachaEventType":"step","GachaEventData":{"ButtonImageId":"B"}})");
+  auto b = MakePool("b", "weapon", {}, R"({"ordering":1,"GachaEventType":"lucky"})");
+  auto c = MakePool("c", "unit", {}, R"({"ordering":3})");
+  a->price = {{1, {{"_Item_T", "item", "1"}}}, {10, {}}};
+  const auto sorted = CL_LotteryPage::SortPools({a, b, c});
+  const auto menu = CL_LotteryPage::BuildMenu(sorted);
+  const auto buttons = CL_LotteryPage::BuildButtons(sorted);
+  const auto events = CL_LotteryPage::BuildEvents(sorted);
+  ASSERT_EQ(menu.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(menu[i].poolId, buttons[i].poolId);
+  EXPECT_EQ(menu[0].poolId, "b");
+  EXPECT_EQ(menu[1].poolId, "a");  // ties keep the server's order
+  EXPECT_EQ(menu[2].poolId, "c");
+  EXPECT_EQ(events[0].EventType, CL_LotteryPage::EventType::NONE);  // an unknown kind reads as none
+  EXPECT_EQ(events[1].EventType, CL_LotteryPage::EventType::STEP);
+  EXPECT_EQ(events[1].EventButtonImage, "B");
+  ASSERT_EQ(buttons[1].lotteryButtons.size(), 2u);
+  EXPECT_EQ(buttons[1].lotteryButtons[0].costItemId, "_Item_T");
+  EXPECT_EQ(buttons[1].lotteryButtons[1].outcomeAmount, 10);
+  EXPECT_EQ(buttons[1].lotteryButtons[1].costItemId, "_Item_GachaTicketChar_001");  // an empty price keeps the defaults
+  EXPECT_EQ(buttons[1].lotteryButtons[1].costAmount, 1);
+  EXPECT_EQ(buttons[0].lotteryButtons.size(), 0u);
+
+  struct TabCase {
+    int32_t index;
+    std::optional<std::string> poolId;
+    int32_t want;
+  } tabs[] = {{-1, "c", 2}, {1, "nope", 0}, {5, std::nullopt, 0}, {2, std::nullopt, 2}, {2, "", 2}};
+  for (const auto& t : tabs) EXPECT_EQ(CL_LotteryPage::ChooseTab(menu, t.index, t.poolId), t.want) << t.index;
+
+  auto billboard = MakePool("p", "unit", {}, R"({"billboard":"B","promoUnit":["_Unit_Aria","_Unit_Dara"],"promoWeapon":["_Action_Slash"]})");
+  EXPECT_EQ(CL_LotteryPage::BuildCards(*billboard),
+            (std::vector<Card>{{CardType::BILLBOARD, "B", "B_"}, {CardType::UNIT, "_Unit_Aria", ""},
+                               {CardType::UNIT, "_Unit_Dara", ""}, {CardType::WEAPON, "_Action_Slash", ""}}));
+}
+
+TEST_F(LotteryPageTest, TheCarouselWrapsAroundAndIgnoresAnIndexOutsideIt) {
+  auto* list = engine::GameObject::CreateUI("List")->AddComponent<CL_LotteryList>();
+  list->Set({{CardType::UNIT, "_Unit_Aria", ""}, {CardType::UNIT, "_Unit_Dara", ""}});
+  list->Move(1);
+  EXPECT_EQ(list->CurrentIndex(), 1);
+  list->Move(1);
+  EXPECT_EQ(list->CurrentIndex(), 0);
+  list->Move(-1);
+  EXPECT_EQ(list->CurrentIndex(), 1);
+  list->SetCurrent(2);
+  EXPECT_EQ(list->CurrentIndex(), 1);
+}
+
+TEST_F(LotteryPageTest, TheAddressSelectsThePoolsTabAndTheFreeSingleDrawShows) {
+  Open(R"({"LotteryPoolId":"gpWeapon"})");
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->menuItemDataList.size(), 3u);
+  EXPECT_EQ(page->CurrentTab(), TabOf("gpWeapon"));
+  auto* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_TRUE(list && list->gameObject()->activeInHierarchy());
+  EXPECT_EQ(list->Current()->type, CardType::WEAPON);
+  EXPECT_EQ(page->Name->text(), CL_LotteryList::Caption(*list->Current()));
+
+  manager->UrlBack();
+  StepFrames(3);
+  Open(R"({"LotteryMenuTabIndex":5})");
+  EXPECT_EQ(page->CurrentTab(), 0);
+  ASSERT_EQ(page->menuItemDataList[0].poolId, "gpUnit");
+  EXPECT_EQ(page->lotteryLists[0]->Cards().front().type, CardType::BILLBOARD);
+  EXPECT_EQ(ButtonText(0, "Label"), "Free");
+  EXPECT_EQ(ButtonText(0, "Cost"), "Companion Ticket x0");
+  EXPECT_EQ(ButtonText(1, "Label"), "Draw 10");
+  EXPECT_EQ(ButtonText(1, "Cost"), "Companion Ticket x10");
+}
+
+TEST_F(LotteryPageTest, TheCarouselTurnsAfterFourSecondsWithoutInput) {
+  Open();
+  ASSERT_TRUE(page);
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_GT(list->Cards().size(), 1u);
+  list->SetCurrent(0);
+  page->autoTurnPageTimer = 0.0f;
+  StepFrames(240, 0.016f);  // 3.84 s
+  EXPECT_EQ(list->CurrentIndex(), 0);
+  StepFrames(20, 0.016f);
+  EXPECT_EQ(list->CurrentIndex(), 1);
+  // A finger held on the screen keeps it there.
+  engine::InputSystem::touchscreen().BeginTouch(0, engine::Vector2(10, 10));
+  StepFrames(300, 0.016f);
+  EXPECT_EQ(list->CurrentIndex(), 1);
+  engine::InputSystem::touchscreen().EndTouch(0);
+  StepFrames(270, 0.016f);
+  EXPECT_EQ(list->CurrentIndex(), 2);
+}
+
+TEST_F(LotteryPageTest, TheHistoryFetchesOnOpeningAndAgainOnceItIsSixtySecondsOld) {
+  Open();
+  ASSERT_TRUE(page && page->LotteryHistory && page->HistoryBtn);
+  ASSERT_TRUE(page->HistoryBtn->gameObject()->activeSelf());  // the pool features units
+  CL_Lottery_History* history = page->LotteryHistory.Get();
+  page->HistoryBtn->CallOnPressed();
+  EXPECT_FALSE(page->autoTurnPage);
+  ASSERT_TRUE(StepUntil([&] { return history->canUpdateRefresh; }));
+  EXPECT_EQ(history->FetchCount(), 1);
+  EXPECT_TRUE(history->RowTexts().empty());
+  EXPECT_TRUE(history->NoHistory->gameObject()->activeSelf());
+  // Reopened 30 s later it keeps its list.
+  history->Show(false, false);
+  history->lastRefreshTime -= 30s;
+  history->Show(true, false);
+  StepFrames(3);
+  EXPECT_EQ(history->FetchCount(), 1);
+  // A rare draw is made; once the list is 60 s old it is fetched again, once.
+  server::LotteryPools::Seed(1);
+  const auto pools = server::LotteryPools::All(0);
+  for (uint64_t seed = 1; server::LotteryPools::Draw(pools[0], std::stoll(playerId_), 0).tier != 0;)
+    server::LotteryPools::Seed(++seed);
+  page->PressDrawButton(0);
+  ASSERT_TRUE(StepUntil([&] { return !page->lotteryLock(); }));
+  history->lastRefreshTime -= 31s;
+  StepFrames(2);
+  ASSERT_TRUE(StepUntil([&] { return history->canUpdateRefresh; }));
+  EXPECT_EQ(history->FetchCount(), 2);
+  const auto rows = history->RowTexts();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][3], CDatabase::Unit().GetData(server::LotteryPools::Draw(pools[0], std::stoll(playerId_), 0).itemId)->m_name());
+  EXPECT_FALSE(history->NoHistory->gameObject()->activeSelf());
+  history->ExitBtn->CallOnPressed();
+  EXPECT_TRUE(page->autoTurnPage);
+}
+
+TEST_F(LotteryPageTest, TheStepUpTabOpensItsStepsFilledByTheDrawsMade) {
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, std::stoll(playerId_), "_Flag_StepUp_Draws", "flag", 25);
+  });
+  auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+  Run(fetch->Request());
+  Open(R"({"LotteryPoolId":"gpStepUp"})");
+  ASSERT_TRUE(page && page->EventBtn && page->MilestoneBtn);
+  EXPECT_TRUE(page->EventBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(page->MilestoneBtn->gameObject()->activeSelf());
+  page->EventBtn->CallOnPressed();
+  ASSERT_TRUE(page->StepEventPage->activeSelf());
+  EXPECT_FALSE(page->autoTurnPage);
+  // 25 of the steps at 10, 30, 60, 100: the first is full and open, the second 11% on its way.
+  EXPECT_EQ(page->StepRowTexts(), (std::vector<std::string>{"10 draws  100%  Open", "30 draws  11%  Not reached",
+                                                            "60 draws  0%  Not reached", "100 draws  0%  Not reached"}));
+  page->StepEventClose->CallOnPressed();
+  EXPECT_FALSE(page->StepEventPage->activeSelf());
+  EXPECT_TRUE(page->autoTurnPage);
+
+  page->SelectTab(TabOf("gpUnit"));
+  EXPECT_FALSE(page->EventBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(page->MilestoneBtn->gameObject()->activeSelf());
+}
+
+TEST_F(LotteryPageTest, ThePressIsCheckedForDrawsLeftTheFreeDrawAndTickets) {
+  Open();
+  ASSERT_TRUE(page);
+  const int32_t unit = TabOf("gpUnit"), step = TabOf("gpStepUp");
+  EXPECT_EQ(page->CheckPress(unit, 0), Check::FREE);
+  EXPECT_EQ(page->CheckPress(unit, 1), Check::BUY_TICKETS);  // a ten-draw is never free
+  EXPECT_EQ(page->CheckPress(unit, 7), Check::NO_BUTTON);
+  page->maxUnitDailyGacha = 9;
+  EXPECT_EQ(page->CheckPress(unit, 1), Check::NO_DRAWS_LEFT);
+  page->maxUnitDailyGacha = 0;
+  EXPECT_EQ(page->CheckPress(unit, 0), Check::NO_DRAWS_LEFT);  // a free press is refused the same way
+  page->maxUnitDailyGacha = 35;
+
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, std::stoll(playerId_), "_Item_GachaTicketChar_001", "item", 10);
+  });
+  auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+  Run(fetch->Request());  // the client hears of it
+  ASSERT_EQ(Held("_Item_GachaTicketChar_001"), 10);
+  EXPECT_EQ(page->CheckPress(step, 1), Check::CONFIRM);  // exactly the tickets
+  EXPECT_EQ(page->CheckPress(step, 0), Check::CONFIRM);
+  page->lotteryButtonDataLists[step].lotteryButtons[1].costAmount = 11;
+  EXPECT_EQ(page->CheckPress(step, 1), Check::BUY_TICKETS);  // one short
+  page->lotteryButtonDataLists[step].lotteryButtons[1].canBuyPriceItem = false;
+  EXPECT_EQ(page->CheckPress(step, 1), Check::CANNOT_BUY);
+}
+
+TEST_F(LotteryPageTest, TheFreeSingleDrawGoesToTheServerAndHandsItsUnitToTheLotteryScene) {
+  Open();
+  ASSERT_TRUE(page);
+  const int32_t before = Held("_Item_ZCoin");
+  page->PressDrawButton(0);
+  page->PressDrawButton(0);  // a second press while the flow runs does nothing
+  ASSERT_TRUE(StepUntil([&] { return !page->lotteryLock(); }));
+  const auto& param = CGlobalManager::Lottery()->param;
+  EXPECT_EQ(param.LotteryPoolId.value_or(""), "gpUnit");
+  ASSERT_EQ(param.Units.size(), 1u);
+  EXPECT_EQ(param.LotteryButtonData.outcomeAmount, 1);
+  EXPECT_EQ(Held("_Item_ZCoin"), before + 1);
+  int32_t draws = 0;
+  for (auto& r : srv_.Requests()) draws += r.path == "UserGacha/API_gacha";
+  EXPECT_EQ(draws, 1);
+  // The day's free draw is used: the server now reports its time.
+  CGachaManager* gacha = CGlobalManager::Gacha();
+  Run(gacha->FetchUserInfo());
+  EXPECT_FALSE(gacha->IsTodayFree("gpUnit"));
+  EXPECT_TRUE(gacha->IsTodayFree("gpWeapon"));
+}
+
+}  // namespace
