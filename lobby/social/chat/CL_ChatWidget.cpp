@@ -7,6 +7,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/text/TextExtension.h"
+#include "engine/object/RectTransform.h"
 #include "data/CB_LevelData.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
@@ -114,6 +115,11 @@ void CL_ChatWidget::SetMessage() {
   pending_ = false;
   engine::Text* text = Text.Get();
   if (!text) return;
+  // Fitting the line needs the label's laid-out size: before the first layout it is tried again.
+  if (const engine::RectTransform* rt = text->rectTransform(); rt && (rt->rect().width <= 0.0f || rt->rect().height <= 0.0f)) {
+    pending_ = true;
+    return;
+  }
   const std::string line = held_ ? ChatUtils::FormatMessage(CL_ChatMessageModel(*held_, std::nullopt, std::nullopt), true, true, true)
                                  : CLocalizationManager::GetString("Lobby.Chat.NoMessage");
   TextExtension::SetTextWithEllipsis(text, line);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Debug.h"
+
 #include "data/SampleTestSupport.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
@@ -68,6 +70,26 @@ TEST_F(ChatWidgetLineTest, TheLineShowsTheNewestWorldMessageAndNoEventRoomMessag
   ASSERT_TRUE(widget->Held().has_value());
   EXPECT_EQ(widget->Held()->textMessage, "newer");
   EXPECT_EQ(text->text(), "[default_0] Ann: newer") << "a room without channel info is named by its id";
+  engine::Object::Destroy(go);
+  Step();
+}
+
+TEST_F(ChatWidgetLineTest, ALabelNotYetLaidOutGetsTheWholeLineOnceItHasItsSize) {
+  LoadSample();
+  engine::LogCapture log;
+  engine::GameObject* go = engine::GameObject::CreateUI("ChatWidget");
+  engine::GameObject* textGo = engine::GameObject::CreateUI("Text", go->transform());
+  auto* text = textGo->AddComponent<engine::Text>();
+  engine::RectTransform* rt = text->rectTransform();
+  ASSERT_NE(rt, nullptr);
+  rt->sizeDelta({0.0f, 0.0f});
+  go->AddComponent<CL_ChatWidget>();
+  StepFrames(2);
+  EXPECT_EQ(text->text(), "") << "nothing is fitted into a label without a size";
+  rt->sizeDelta({4000.0f, 80.0f});
+  Step();
+  EXPECT_EQ(text->text(), "No messages yet");
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << "the line was not cut to its first character";
   engine::Object::Destroy(go);
   Step();
 }
