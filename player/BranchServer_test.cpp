@@ -106,7 +106,10 @@ class BranchServerTest : public playertest::LocalServerFixture {
   }
   std::vector<std::string> WorkUnits() {
     std::vector<std::string> units;
-    for (const auto& w : Branches().GetBranchData(kCoast)->Works) units.push_back(w.UnitInvId);
+    // The branch is held here: a loop over a member of the returned temporary would outlive it.
+    const auto branch = Branches().GetBranchData(kCoast);
+    if (!branch) return units;
+    for (const auto& w : branch->Works) units.push_back(w.UnitInvId);
     return units;
   }
   int64_t pid_ = 0;

@@ -49,9 +49,9 @@ CDebugConsoleKit* CDebugConsoleKit::Create(bool shown) {
 CDebugConsoleKit* CDebugConsoleKit::Instance() { return g_consoleKit.Get(); }
 
 void CDebugConsoleKit::Build() {
-  handler_ = engine::Debug::AddHandler([this](const engine::LogEntry& entry) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    incoming_.push_back(entry.message);
+  handler_ = engine::Debug::AddHandler([inbox = inbox_](const engine::LogEntry& entry) {
+    std::lock_guard<std::mutex> lock(inbox->mutex);
+    inbox->lines.push_back(entry.message);
   });
   engine::GameObject* panel = consoleui::Rect("Panel", transform(), 0, 0, kWidth, kConsolePanelHeight);
   panel->AddComponent<engine::Image>()->color(engine::Color(0.05f, 0.06f, 0.08f, 0.88f));
@@ -77,6 +77,10 @@ void CDebugConsoleKit::Build() {
 void CDebugConsoleKit::OnDestroy() {
   if (handler_) engine::Debug::RemoveHandler(handler_);
   handler_ = 0;
+}
+
+CDebugConsoleKit::~CDebugConsoleKit() {
+  if (handler_) engine::Debug::RemoveHandler(handler_);
 }
 
 void CDebugConsoleKit::SetVisible(bool visible) {
@@ -147,8 +151,8 @@ std::vector<std::string> CDebugConsoleKit::ShownOptionLines() const {
 void CDebugConsoleKit::DrainLog() {
   std::vector<std::string> taken;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    taken.swap(incoming_);
+    std::lock_guard<std::mutex> lock(inbox_->mutex);
+    taken.swap(inbox_->lines);
   }
   for (const std::string& message : taken) {
     // One entry may hold several lines (a command's answer ends with its own line break).

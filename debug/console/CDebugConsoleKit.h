@@ -68,6 +68,7 @@ class CDebugConsoleKit : public engine::MonoBehaviour {
 
   void Update() override;
   void OnDestroy() override;
+  ~CDebugConsoleKit() override;
 
  private:
   struct Tab {
@@ -88,9 +89,13 @@ class CDebugConsoleKit : public engine::MonoBehaviour {
   std::string current_;
   std::vector<IConsoleOptions*> options_;
 
-  // Lines arrive from any thread; the main thread takes them once a frame.
-  mutable std::mutex mutex_;
-  std::vector<std::string> incoming_;
+  // Lines arrive from any thread; the main thread takes them once a frame. The log's handler holds
+  // the inbox, not the kit, so a line written while the kit goes away lands nowhere harmful.
+  struct Inbox {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+  };
+  std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
   std::deque<std::string> log_;
   bool logDirty_ = true;
   int handler_ = 0;

@@ -12,9 +12,10 @@ CLIENT_REGISTER_COMPONENT_AS(engine::Camera, "Camera");
 namespace engine {
 
 namespace {
+// Never destroyed: cameras held by objects that outlive the statics still leave it at exit.
 std::vector<Camera*>& LiveCameras() {
-  static std::vector<Camera*> cameras;
-  return cameras;
+  static auto* cameras = new std::vector<Camera*>();
+  return *cameras;
 }
 }  // namespace
 
