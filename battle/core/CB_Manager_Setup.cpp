@@ -167,6 +167,13 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
   // lobby with the error box, rather than into a battle that would hang.
   std::string refusal;
   std::shared_ptr<State> saved;
+  // The wave mode records the battle's hits, except in the battles that report their own. A resumed
+  // battle rebuilds its field buffs from its state, so this is decided before it does: otherwise a
+  // new process resumed a battle that reported nothing, and the server refused its win.
+  if (auto level = CDatabase::Level().GetData(_BattleParam->levelId))
+    CB_FieldBuff_Wave::GenBattleRecord = std::none_of(level->m_type.begin(), level->m_type.end(), [](const std::string& type) {
+      return type == "ArenaPVP" || type == "WantedBoss";
+    });
   if (resume) {
     saved = LoadGameState();
     std::string reason;
@@ -211,10 +218,6 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
   if (fresh) {
     for (const auto& team : _BattleParam->teamData)
       if (team) _trueWorldData->GetTeamStatus(team->m_teamName)->teamData = team;
-    // The wave mode records the battle's hits, except in the battles that report their own.
-    CB_FieldBuff_Wave::GenBattleRecord =
-        std::none_of(_levelData->m_type.begin(), _levelData->m_type.end(),
-                     [](const std::string& type) { return type == "ArenaPVP" || type == "WantedBoss"; });
     for (const auto& type : _levelData->m_type) {
       auto param = LevelParam()->Clone();
       if (_BattleParam->param) param->RepaceElement(*_BattleParam->param);

@@ -14,6 +14,7 @@
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "battle/core/CB_Manager_State.h"
 #include "battle/core/SampleBattleSupport.h"
+#include "battle/modes/CB_FieldBuff_Wave.h"
 #include "core/app/CGlobalManager_GameState.h"
 #include "core/crypto/Base64.h"
 #include "core/device/CPlayerPrefs.h"
@@ -220,8 +221,11 @@ TEST_F(SavedBattleTest, ABattleSavedAtFormationOrInATurnResumesOnAFreshManagerTo
     SharedTrace().lines.clear();
     Fresh();
     manager->ResetCardRandom(1);  // the stored card random must win over this one
+    // A new process knows nothing of the battle it resumes: the resumed battle still reports its hits.
+    CB_FieldBuff_Wave::GenBattleRecord = false;
     Run(Param(true));
     ASSERT_FALSE(manager->setupFailed());
+    EXPECT_TRUE(CB_FieldBuff_Wave::GenBattleRecord);
     EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
     std::vector<std::string> joined = before;
     for (const auto& line : Turns(SharedTrace().lines)) joined.push_back(line);
