@@ -214,7 +214,7 @@ void CLobbyManager::_PageSetting() {
       {"Arena", &CL_ArenaPage::PreSetUp, &ArenaPagePrefabId, false, true, true, EMenuPage::ENTRANCE,
        T{"Lobby", "Arena", "Title"}},
       {"Shop", &CL_ShopPage::PreSetUp, &ShopPagePrefabId, false, true, true, EMenuPage::OFFICE,
-       T{"Lobby", "TeamFormation", "Main", "Team"}},
+       T{"Lobby", "Store", "Store"}},
       {"ItemInventory", &CL_ItemInventoryPage::PreSetUp, &ItemInventoryPrefabId, false, true, true,
        EMenuPage::STUDIO, T{"Lobby", "Inventory", "Inventory"}},
       {"WeaponInventory", &CL_WeaponInventoryPage::PreSetUp, &WeaponInventoryPrefabId, false, true, true,

@@ -1,0 +1,144 @@
+// The shop hub against the local server and the sample content: its three buttons in order with
+// their texts, and the main store reached through the hub, by its button or by the hub's address,
+// with the hub's own entry left out of the history so that going back returns to the hub.
+#include "lobby/store/CL_ShopPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/app/RuntimeServices.h"
+#include "engine/app/Resources.h"
+#include "engine/testing/TempDir.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CL_SubPageList.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/store/CL_StorePage.h"
+#include "player/PlayerServerTestSupport.h"
+#include "services/CPlayerSetting.h"
+#include "ui/widgets/CUI_Tab.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace shophubtest {
+
+class ShopHubTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    lobby_testing::UseSampleTables(resources_.path());
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    for (const char* id : {"Lobby_ShopPage", "Lobby_StorePage"}) lobby_testing::WriteContentTemplate(resources_.path(), id);
+    CPlayerSetting::Language("en");
+    static int runs = 0;
+    const std::string account =
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(++runs);
+    ASSERT_FALSE(LogIn(account).empty());
+    Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
+    CPlayerSetting::Language("en");
+    lobby = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+
+  static void Go(const std::string& url, std::shared_ptr<CSON> cson = nullptr) {
+    if (!cson) cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    CUI_URL::Go(url, cson);
+  }
+  CL_ShopPage* Hub() const { return dynamic_cast<CL_ShopPage*>(lobby->getPage("Shop")); }
+  CL_StorePage* Store() const { return dynamic_cast<CL_StorePage*>(lobby->getPage("Store")); }
+  bool HubShown() const {
+    CL_ShopPage* hub = Hub();
+    return hub && !lobby->IsLoading("Shop") && hub->gameObject()->activeInHierarchy() && hub->SubPageList &&
+           hub->SubPageList->gameObject()->activeInHierarchy();
+  }
+  bool StoreShown() const {
+    CL_StorePage* store = Store();
+    return store && !lobby->IsLoading("Store") && store->gameObject()->activeInHierarchy() && store->StoreContents &&
+           store->StoreContents->activeInHierarchy();
+  }
+  static std::vector<std::string> HistoryUrls() {
+    std::vector<std::string> urls;
+    for (const auto& u : CLobbyManager::History()->Urls) urls.push_back(u.url);
+    return urls;
+  }
+  IUI_Button* ButtonAt(size_t i) const { return Hub()->SubPageList->ButtonList.at(i)->Button.Get(); }
+
+  engine::TempDir resources_;
+  CLobbyManager* lobby = nullptr;
+};
+
+TEST_F(ShopHubTest, TheHubListsTheStoreTheCostumeStoreAndTheExchangeUnderTheStoresTitle) {
+  Go("Lobby/Shop");
+  ASSERT_TRUE(StepUntil([&] { return HubShown(); }));
+  StepFrames(30);
+  CL_SubPageList* list = Hub()->SubPageList.Get();
+  ASSERT_EQ(list->ButtonList.size(), 3u);
+  const char* labels[] = {"Store", "Costumes", "Exchange"};
+  for (size_t i = 0; i < 3; ++i) {
+    CL_SubPageList_SubPageButton* button = list->ButtonList[i].Get();
+    ASSERT_TRUE(button && button->buttonNameOn) << i;
+    EXPECT_TRUE(button->gameObject()->activeInHierarchy()) << i;
+    EXPECT_EQ(button->buttonNameOn->text(), labels[i]) << i;
+    EXPECT_FALSE(button->IsLocked()) << i;
+  }
+  EXPECT_EQ(lobby->TopMenu->Title->text(), "Store");
+  EXPECT_TRUE(Hub()->Block->activeSelf());
+}
+
+// Both roads to the store: the hub's store button, and the hub's address with a store tab.
+TEST_F(ShopHubTest, TheStoreOpensThroughTheHubAndGoingBackReturnsToTheHub) {
+  struct Case {
+    const char* what;
+    bool byButton;
+    int32_t menuIndex;  // -1: none given
+  } cases[] = {{"the store button", true, -1}, {"the address with the item tab", false, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Go("Lobby");
+    Go("Lobby/Shop");
+    ASSERT_TRUE(StepUntil([&] { return HubShown(); }));
+    StepFrames(30);
+    if (c.byButton) {
+      ButtonAt(0)->SimulateClickOnce();
+    } else {
+      auto cson = std::make_shared<CSON>();
+      cson->SetInt("MenuIndex", c.menuIndex);
+      Go("Lobby/Shop/Store", cson);
+    }
+    ASSERT_TRUE(StepUntil([&] { return StoreShown(); }));
+    const CUI_URL::URL current = CLobbyManager::History()->CurrentUrl();
+    EXPECT_EQ(current.url, "Lobby/Store");
+    ASSERT_TRUE(current.cson);
+    EXPECT_TRUE(current.cson->GetBoolean("Animated", false));
+    const auto urls = HistoryUrls();
+    ASSERT_GE(urls.size(), 2u);
+    EXPECT_EQ(urls[urls.size() - 2], "Lobby/Shop");
+    for (const auto& u : urls) EXPECT_NE(u, "Lobby/Shop/Store");
+    if (c.menuIndex >= 0) {
+      ASSERT_TRUE(StepUntil([&] { return Store()->StoreMenu && Store()->StoreMenu->GetCurrentIndex() == c.menuIndex; }));
+    }
+    EXPECT_FALSE(Hub()->gameObject()->activeInHierarchy() && Hub()->SubPageList->gameObject()->activeInHierarchy());
+
+    lobby->UrlBack();
+    ASSERT_TRUE(StepUntil([&] { return HubShown(); }));
+    EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Shop");
+  }
+}
+
+}  // namespace shophubtest
