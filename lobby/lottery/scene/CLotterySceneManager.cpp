@@ -1,5 +1,6 @@
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/base/CLog.h"
@@ -9,6 +10,11 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "data/CB_ActionData.h"
+#include "data/CDatabase.h"
 #include "engine/ui/Text.h"
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
@@ -32,6 +38,11 @@ void ShowLotteryObject(engine::GameObject* go, bool on) {
 }
 void ShowLotteryButton(const engine::Ref<CUI_UGUIButton>& button, bool on) {
   if (button) button->gameObject()->SetActive(on);
+}
+
+void SetLotteryCardText(engine::GameObject* card, const char* path, const std::string& value) {
+  if (engine::Transform* t = card->transform()->Find(path))
+    if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->text(value);
 }
 
 // The count drawn with its sign: ten units read "+10".
@@ -192,12 +203,14 @@ engine::IEnumerator CLotterySceneManager::WeaponLottery::SetUp() {
   }
   for (int32_t i = 0; i < n && i < static_cast<int32_t>(UnitsItems.size()); ++i) {
     engine::GameObject* card = UnitsItems[static_cast<size_t>(i)].Get();
-    if (engine::Transform* label = card->transform()->Find("Name"))
-      if (auto* text = label->gameObject()->GetComponent<engine::Text>()) {
-        const std::string& id = weapons[static_cast<size_t>(i)].ItemId;
-        std::string shown = CLocalizationManager::GetString(std::vector<std::string>{"Action", id, "Name"});
-        text->text(shown.empty() || shown == "Action." + id + ".Name" ? id : shown);
-      }
+    const std::string& id = weapons[static_cast<size_t>(i)].ItemId;
+    auto action = CDatabase::Action().IsLoaded() ? CDatabase::Action().GetData(id) : nullptr;
+    // A weapon the tables lack (only a faulty reply names one) shows its id and no rarity.
+    if (!action) CLog::Warn("CLotterySceneManager: no action row for the weapon drawn " + id, "CLotterySceneManager");
+    const std::string name = action ? action->m_name() : std::string();
+    SetLotteryCardText(card, "Name", name.empty() ? id : name);
+    const int32_t rarity = action && action->m_desc ? std::clamp(action->m_desc->m_rarity, 0, 6) : 0;
+    SetLotteryCardText(card, "Rarity", std::string(static_cast<size_t>(rarity), '*'));
     card->SetActive(false);
     card->transform()->localPosition(CardPosition(i, n));
   }
@@ -209,14 +222,39 @@ engine::IEnumerator CLotterySceneManager::WeaponLottery::SetUp() {
 void CLotterySceneManager::WeaponLottery::ActionOnLotteryFullyFinished() {
   CLotterySceneManager* m = lotterySceneManager;
   CLog::Debug("lottery animation finished! show all results & an exit button!");
-  const int32_t n = static_cast<int32_t>(m->param.Items.size());
-  for (int32_t i = 0; i < n && i < static_cast<int32_t>(UnitsItems.size()); ++i)
-    if (engine::GameObject* card = UnitsItems[static_cast<size_t>(i)].Get()) card->SetActive(true);
-  ShowLotteryObject(Header.Get(), true);
-  ShowLotteryButton(RepeatDrawBtn, true);
-  ShowLotteryButton(ExitBtn, true);
+  const int32_t n = std::min(static_cast<int32_t>(m->param.Items.size()), static_cast<int32_t>(UnitsItems.size()));
+  for (int32_t i = 0; i < n; ++i)
+    if (engine::GameObject* card = UnitsItems[static_cast<size_t>(i)].Get())
+      card->transform()->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
+  m->StartCoroutine(CardsIn(UnitsItems, n));
+  // The title and both buttons grow in over a second.
+  for (engine::GameObject* go : {Header.Get(), RepeatDrawBtn ? RepeatDrawBtn->gameObject() : nullptr,
+                                 ExitBtn ? ExitBtn->gameObject() : nullptr})
+    if (go) {
+      go->SetActive(true);
+      go->transform()->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
+      engine::DOScale(go->transform(), 1.0f, 1.0f);
+    }
   m->resultsShown_ = true;
   CLog::Info("lottery: the results show " + std::to_string(n) + " weapons", "CLotterySceneManager");
+}
+
+float CLotterySceneManager::WeaponLottery::CardInDelay(int32_t i) { return 0.5f + 0.075f * static_cast<float>(i); }
+
+engine::IEnumerator CLotterySceneManager::WeaponLottery::CardsIn(std::vector<engine::Ref<engine::GameObject>> cards, int32_t n) {
+  float waited = 0.0f;
+  for (int32_t i = 0; i < n; ++i) {
+    const float at = CardInDelay(i);
+    if (at > waited) {
+      co_yield engine::WaitForSeconds(at - waited);
+      waited = at;
+    }
+    // A card destroyed meanwhile is passed over.
+    engine::GameObject* card = cards[static_cast<size_t>(i)].Get();
+    if (!card) continue;
+    card->SetActive(true);
+    engine::DOScale(card->transform(), 1.0f, 0.5f)->SetEase(engine::Ease::OutBack);
+  }
 }
 
 void CLotterySceneManager::Exit() {

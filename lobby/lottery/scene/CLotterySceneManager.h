@@ -56,6 +56,11 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     static engine::Vector3 CardPosition(int32_t i, int32_t n);
     // Where the results title sits above n cards.
     static engine::Vector3 HeaderPosition(int32_t n);
+    // Seconds after the results start at which card i pops in.
+    static float CardInDelay(int32_t i);
+
+   private:
+    static engine::IEnumerator CardsIn(std::vector<engine::Ref<engine::GameObject>> cards, int32_t n);
   };
 
   CharacterLottery Character;

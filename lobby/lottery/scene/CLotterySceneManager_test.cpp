@@ -168,27 +168,58 @@ TEST_F(LotterySceneTest, LeavingGrantsTheFirstVisitFlagAndGoesBackToTheLobby) {
   EXPECT_TRUE(progress->GetFlag("_Flag_LotteryEntered"));
 }
 
-TEST_F(LotterySceneTest, WeaponCardsAreClonedForTheDrawAndPlacedInRows) {
+TEST_F(LotterySceneTest, WeaponCardsAreClonedForTheDrawPlacedInRowsAndPopInOneAfterAnother) {
   auto& param = CGlobalManager::Lottery()->param;
   param.LotteryPoolId = "gpWeapon";
   param.LotteryButtonData.outcomeType = 1;
-  param.Items.clear();
-  for (int i = 0; i < 7; ++i) param.Items.push_back({"_Weapon_Missing" + std::to_string(i), true});
+  param.Items = {{"_Action_Slash", true}};
+  for (int i = 1; i < 7; ++i) param.Items.push_back({"_Weapon_Missing" + std::to_string(i), true});
   CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
   ASSERT_TRUE(scene);
   ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
   ASSERT_EQ(scene->Weapon.UnitsItems.size(), 7u);
-  for (int32_t i = 0; i < 7; ++i) {
-    engine::GameObject* card = scene->Weapon.UnitsItems[static_cast<size_t>(i)].Get();
-    ASSERT_TRUE(card && card->activeInHierarchy()) << i;
-    const engine::Vector3 p = card->transform()->localPosition();
-    EXPECT_FLOAT_EQ(p.x, LotteryWeaponRunner::CardPosition(i, 7).x) << i;
-    EXPECT_FLOAT_EQ(p.y, LotteryWeaponRunner::CardPosition(i, 7).y) << i;
-    // A weapon the tables lack shows its id.
-    EXPECT_EQ(card->transform()->Find("Name")->gameObject()->GetComponent<engine::Text>()->text(), "_Weapon_Missing" + std::to_string(i));
+  auto card = [&](size_t i) { return scene->Weapon.UnitsItems[i].Get(); };
+  auto text = [&](size_t i, const char* path) {
+    return card(i)->transform()->Find(path)->gameObject()->GetComponent<engine::Text>()->text();
+  };
+  // The cards wait hidden; the first comes half a second in, each next one 0.075 s later.
+  for (size_t i = 0; i < 7; ++i) EXPECT_FALSE(card(i)->activeSelf()) << i;
+  EXPECT_FLOAT_EQ(LotteryWeaponRunner::CardInDelay(0), 0.5f);
+  EXPECT_FLOAT_EQ(LotteryWeaponRunner::CardInDelay(6), 0.95f);
+  ASSERT_TRUE(StepUntil([&] { return card(0)->activeSelf(); }, 200));
+  EXPECT_FALSE(card(6)->activeSelf());
+  ASSERT_TRUE(StepUntil([&] { return card(6)->activeSelf(); }, 200));
+  for (int i = 0; i < 120; ++i) Step();
+  for (size_t i = 0; i < 7; ++i) {
+    const auto n = static_cast<int32_t>(i);
+    ASSERT_TRUE(card(i)->activeInHierarchy()) << i;
+    const engine::Vector3 p = card(i)->transform()->localPosition();
+    EXPECT_FLOAT_EQ(p.x, LotteryWeaponRunner::CardPosition(n, 7).x) << i;
+    EXPECT_FLOAT_EQ(p.y, LotteryWeaponRunner::CardPosition(n, 7).y) << i;
+    EXPECT_FLOAT_EQ(card(i)->transform()->localScale().x, 1.0f) << i;
   }
+  EXPECT_EQ(text(0, "Name"), "Slash");
+  EXPECT_EQ(text(0, "Rarity"), "***");
+  // A weapon the tables lack shows its id and no rarity.
+  EXPECT_EQ(text(3, "Name"), "_Weapon_Missing3");
+  EXPECT_EQ(text(3, "Rarity"), "");
   EXPECT_FLOAT_EQ(scene->Weapon.Header->transform()->localPosition().y, 430.0f);
+  EXPECT_FLOAT_EQ(scene->Weapon.Header->transform()->localScale().x, 1.0f);
   EXPECT_TRUE(Shown(scene->Weapon.ExitBtn) && Shown(scene->Weapon.RepeatDrawBtn));
+}
+
+TEST_F(LotterySceneTest, AnEmptyReplyStillReachesTheResultsAndTheExit) {
+  auto& param = CGlobalManager::Lottery()->param;
+  param.LotteryPoolId = "gpUnit";
+  param.LotteryButtonData.outcomeType = 0;
+  param.Units.clear();
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  EXPECT_EQ(scene->Character.ItemList->ItemCount(), 0);
+  for (const auto& item : scene->Character.ItemList->Items()) EXPECT_FALSE(item->gameObject()->activeSelf());
+  EXPECT_EQ(scene->Character.ZCoinCount->text(), "0");
+  EXPECT_TRUE(Shown(scene->Character.ExitBtn));
 }
 
 }  // namespace
