@@ -161,11 +161,21 @@ void CLotterySceneManager::CharacterLottery::ActionOnLotteryFullyFinished() {
         item->PlayAnimation(static_cast<float>(i) * 0.1f);
       }
   }
-  ShowLotteryObject(Header.Get(), true);
   CGameProgressManager* progress = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameProgress() : nullptr;
-  ShowLotteryButton(RepeatDrawBtn, progress && progress->GetFlag(kLotteryDrawAgainFlag));
-  ShowLotteryButton(ExitBtn, true);
-  ShowLotteryObject(ZCoin.Get(), true);
+  const bool drawAgain = progress && progress->GetFlag(kLotteryDrawAgainFlag);
+  // The title and the buttons pop in over half a second; the count drawn bounces in after them.
+  for (engine::GameObject* go : {Header.Get(), drawAgain && RepeatDrawBtn ? RepeatDrawBtn->gameObject() : nullptr,
+                                 ExitBtn ? ExitBtn->gameObject() : nullptr})
+    if (go) {
+      go->SetActive(true);
+      go->transform()->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
+      engine::DOScale(go->transform(), 1.0f, 0.5f);
+    }
+  if (engine::GameObject* badge = ZCoin.Get()) {
+    badge->SetActive(true);
+    badge->transform()->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
+    engine::DOScale(badge->transform(), 1.0f, 0.6f)->SetDelay(1.1f).SetEase(engine::Ease::OutBounce);
+  }
   m->resultsShown_ = true;
   std::string drawn;
   for (const auto& u : m->param.Units) drawn += (drawn.empty() ? "" : ", ") + u.UnitId + (u.IsNew ? " (new)" : "");

@@ -121,8 +121,16 @@ TEST_F(LotterySceneTest, UnitResultsListTheDrawInOrderWithTheirMarksAndLevels) {
   ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
   CLotteryScene_Unit_ItemList* list = scene->Character.ItemList.Get();
   ASSERT_EQ(list->ItemCount(), 3);
+  // The title pops in over half a second; the count drawn waits 1.1 s before it bounces in.
+  engine::Transform* header = scene->Character.Header->transform();
+  engine::Transform* badge = scene->Character.ZCoin->transform();
+  EXPECT_LT(header->localScale().x, 0.5f);
+  for (int i = 0; i < 50; ++i) Step();  // 0.8 s
+  EXPECT_FLOAT_EQ(header->localScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(badge->localScale().x, 0.0f);
   // Let every item grow in and show the level the draw reached.
-  for (int i = 0; i < 200; ++i) Step();
+  for (int i = 0; i < 150; ++i) Step();
+  EXPECT_FLOAT_EQ(badge->localScale().x, 1.0f);
   const auto& items = list->Items();
   struct Row {
     std::string name;
