@@ -40,6 +40,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "lobby/CUI_URL.h"
+#include "app/DrawRun.h"
 #include "app/StageRun.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CUI_PackPromoBox.h"
@@ -75,6 +76,7 @@ struct Options {
   std::vector<std::string> lobbyUrls;  // lobby addresses opened in turn once the lobby is ready
   // Stages to play in turn ("first": the first not cleared), then stop.
   std::vector<std::string> playStages;
+  std::string drawPool;
   long long battleFrames = 300000;
   bool debugConsole = false;
 };
@@ -107,6 +109,7 @@ void Usage() {
       "                         one page as the back button does, \"escape\" taps the back key (closing a\n"
       "                         popup such as a pack promotion)\n"
       "  --play-stage ID        once in the lobby, play this stage to its end as a player would and stop\n"
+      "  --draw-pool ID         once in the lobby, draw once from this pool, show the results, go back and stop\n"
       "                         (\"first\": the campaign's next stage, battle or story, not cleared; a story stage\n"
       "                         plays its story to its end): the stage select, the first team, the battle\n"
       "                         (with auto play once the player has opened it, else the player's turns\n"
@@ -225,6 +228,9 @@ bool Parse(int argc, char** argv, Options& o) {
       if (v.rfind("Lobby", 0) != 0 && v != "back" && v != "escape")
         return BadValue(a, v, "not a lobby address (Lobby/..., back or escape)");
       o.lobbyUrls.push_back(v);
+    } else if (a == "--draw-pool") {
+      if (!nonEmpty(v, "a pool id")) return false;
+      o.drawPool = v;
     } else if (a == "--play-stage") {
       if (!nonEmpty(v, "a stage id (or first, or arena)")) return false;
       o.playStages.push_back(v);
@@ -436,6 +442,8 @@ int main(int argc, char** argv) {
     stageRun = std::make_unique<StageRun>(StageRun::Options{id == "first" ? std::string() : id, options.battleFrames});
   };
   if (!options.playStages.empty()) nextStageRun();
+  std::unique_ptr<DrawRun> drawRun;
+  if (!options.drawPool.empty()) drawRun = std::make_unique<DrawRun>(DrawRun::Options{options.drawPool});
 
   BuildScenes::Register();
   RuntimeServices::Install();
@@ -512,6 +520,13 @@ int main(int argc, char** argv) {
     }
     if (options.autoEnter) autoEnter.Frame();
     lobbyVisit.Frame();
+    if (drawRun) {
+      drawRun->Frame();
+      if (drawRun->Finished()) {
+        ++frame;
+        break;
+      }
+    }
     if (stageRun) {
       stageRun->Frame();
       if (stageRun->Done() && stagesStarted < options.playStages.size()) {
@@ -557,6 +572,8 @@ int main(int argc, char** argv) {
                    shot.path.c_str(), frame);
       code = code ? code : 1;
     }
+  if (drawRun && !drawRun->Finished()) CLog::Error("Draw: failed: the client stopped before the draw was shown");
+  if (drawRun && drawRun->Failed()) return 1;
   if (stageRun && !stageRun->Finished()) CLog::Error("Run: failed: the client stopped before the stage was played");
   if (stageRun && !stageRun->Done()) return 1;
   return code;

@@ -134,6 +134,10 @@ class CL_LotteryPage : public CLobbyPage_General {
   engine::Ref<engine::Text> Name, Title, Rarity, DailyUnitGachaChancesLeft, DailyWeaponGachaChancesLeft;
   std::vector<engine::Ref<engine::GameObject>> lotteryMenuItems, lotteryButtonViews;
 
+  // Sends the draw and hands its outcome to the lottery scene, which it loads; the page, when
+  // given, is unlocked on the way. The lottery scene's draw again uses it without a page.
+  static engine::IEnumerator Lottery(engine::Ref<CL_LotteryPage> page, std::string poolId, LotteryButtonData data);
+
  protected:
   void Awake() override;
   void Update() override;
@@ -141,7 +145,6 @@ class CL_LotteryPage : public CLobbyPage_General {
  private:
   static engine::IEnumerator ShowAfterReload(engine::Ref<CL_LotteryPage> page, URLParam param);
   static engine::IEnumerator ConfirmLottery(engine::Ref<CL_LotteryPage> page, int32_t tab, int32_t button);
-  static engine::IEnumerator Lottery(engine::Ref<CL_LotteryPage> page, std::string poolId, LotteryButtonData data);
   void BuildViews();
   void RefreshTab();
   int32_t Owned(const std::string& itemId) const;

@@ -1,15 +1,98 @@
 #pragma once
-// The manager of the lottery scene.
+// The lottery scene: it shows the outcome of one draw (the units drawn in a list, or the weapons
+// drawn as cards) with a draw-again button and a way back to the lobby. The lottery scene
+// controller of the global manager loads it after a draw, or sets it up again through ReAwake
+// when it is already the active scene.
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+
+namespace engine {
+class GameObject;
+class Text;
+class Transform;
+}  // namespace engine
+class CUI_UGUIButton;
+class CLotteryScene_Unit_ItemList;
 
 class CLotterySceneManager : public engine::MonoBehaviour {
  public:
+  using Param = CGlobalManager::CLotteryScene::Param;
+  using ELotteryType = CGlobalManager::CLotteryScene::ELotteryType;
+
+  class CharacterLottery {
+   public:
+    CLotterySceneManager* lotterySceneManager = nullptr;
+    engine::Ref<CLotteryScene_Unit_ItemList> ItemList;
+    engine::Ref<CUI_UGUIButton> RepeatDrawBtn;
+    engine::Ref<CUI_UGUIButton> ExitBtn;
+    engine::Ref<engine::GameObject> Header;
+    engine::Ref<engine::Text> ZCoinCount;
+    engine::Ref<engine::GameObject> ZCoin;
+
+    engine::IEnumerator SetUp();
+    void ActionOnLotteryFullyFinished();
+  };
+
+  class WeaponLottery {
+   public:
+    CLotterySceneManager* lotterySceneManager = nullptr;
+    engine::Ref<CUI_UGUIButton> RepeatDrawBtn;
+    engine::Ref<CUI_UGUIButton> ExitBtn;
+    engine::Ref<engine::GameObject> Header;
+    // The weapon cards; the first is placed in the scene and is the template of the others.
+    std::vector<engine::Ref<engine::GameObject>> UnitsItems;
+
+    engine::IEnumerator SetUp();
+    void ActionOnLotteryFullyFinished();
+    // Where card i of n sits: rows of five centred, the block of rows centred.
+    static engine::Vector3 CardPosition(int32_t i, int32_t n);
+    // Where the results title sits above n cards.
+    static engine::Vector3 HeaderPosition(int32_t n);
+    // Seconds after the results start at which card i pops in.
+    static float CardInDelay(int32_t i);
+
+   private:
+    static engine::IEnumerator CardsIn(std::vector<engine::Ref<engine::GameObject>> cards, int32_t n);
+  };
+
+  CharacterLottery Character;
+  WeaponLottery Weapon;
+  Param param;
+  bool lotteryLock = false;
+
+  // The scene's manager, while one exists.
+  static CLotterySceneManager* Instance();
+
+  // The creation step, once the scene's objects are all there.
+  void Start() override;
+  void OnDestroy() override;
   // Sets the lottery scene up again for another draw.
-  void ReAwake() { ++reAwakes_; }
+  void ReAwake();
   int32_t ReAwakeCount() const { return reAwakes_; }
+  // The results of the current draw are on screen and their buttons act.
+  bool ResultsShown() const { return resultsShown_; }
+
+  // Back to the lobby, granting the flag of a first visit on the way.
+  void Exit();
+  // The same draw again.
+  void DrawAgain();
 
  private:
+  void Create();
+  void BindViews();
+  engine::IEnumerator SetUpScene();
+  static engine::IEnumerator ExitRoutine();
+  static engine::IEnumerator DrawAgainRoutine(engine::Ref<CLotterySceneManager> self, std::string poolId, CL_LotteryPage_LotteryButtonData data);
+
   int32_t reAwakes_ = 0;
+  bool resultsShown_ = false;
+  bool bound_ = false;
 };

@@ -1,0 +1,88 @@
+#include "app/DrawRun.h"
+
+#include <utility>
+
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/base/CLog.h"
+#include "engine/scene/SceneManager.h"
+#include "lobby/lottery/CL_LotteryPage.h"
+#include "lobby/lottery/scene/CLotterySceneManager.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+namespace {
+
+bool DrawRunLobbyReady() {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  CGlobalManager::CLobbyScene* scene = CGlobalManager::Lobby();
+  return lobby && lobby->Ready() && scene && !scene->IsLoading() && CGlobalManager::IsInstanceExist() &&
+         CGlobalManager::Instance()->page == CGlobalManager::Page::Lobby;
+}
+
+}  // namespace
+
+void DrawRun::Go(EStep step) {
+  step_ = step;
+  frames_ = 0;
+}
+
+void DrawRun::Fail(const std::string& why) {
+  CLog::Error("Draw: failed: " + why, "DrawRun");
+  Go(EStep::Failed);
+}
+
+void DrawRun::Frame() {
+  if (Finished()) return;
+  if (++frames_ > options_.stepFrames && step_ != EStep::ShowResults) {
+    static const char* const names[] = {"waiting for the lobby", "waiting for the results", "showing the results",
+                                        "going back to the lobby"};
+    Fail(std::string(names[static_cast<int32_t>(step_)]) + " did not end within " + std::to_string(options_.stepFrames) +
+         " frames");
+    return;
+  }
+  switch (step_) {
+    case EStep::WaitLobby: {
+      if (!DrawRunLobbyReady()) return;
+      CL_LotteryPage::LotteryButtonData data;
+      data.outcomeType = 0;
+      data.outcomeAmount = 1;
+      CLog::Info("Draw: drawing once from " + options_.poolId, "DrawRun");
+      CGlobalManager::Instance()->StartCoroutine(CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage>(), options_.poolId, data));
+      Go(EStep::WaitResults);
+      return;
+    }
+    case EStep::WaitResults: {
+      CLotterySceneManager* scene = CLotterySceneManager::Instance();
+      if (!scene || !scene->ResultsShown()) return;
+      std::string drawn;
+      for (const auto& u : scene->param.Units) drawn += (drawn.empty() ? "" : ", ") + u.UnitId + (u.IsNew ? " (new)" : "");
+      for (const auto& w : scene->param.Items) drawn += (drawn.empty() ? "" : ", ") + w.ItemId + (w.NewItem ? " (new)" : "");
+      CLog::Info("Draw: the reveal ended; the results show " + (drawn.empty() ? std::string("nothing") : drawn), "DrawRun");
+      Go(EStep::ShowResults);
+      return;
+    }
+    case EStep::ShowResults: {
+      if (frames_ < options_.resultFrames) return;
+      CLotterySceneManager* scene = CLotterySceneManager::Instance();
+      CUI_UGUIButton* exit = scene ? (scene->param.LotteryButtonData.outcomeType == 1 ? scene->Weapon.ExitBtn.Get()
+                                                                                       : scene->Character.ExitBtn.Get())
+                                   : nullptr;
+      if (!exit) {
+        Fail("the lottery scene has no exit button");
+        return;
+      }
+      CLog::Info("Draw: leaving the results", "DrawRun");
+      exit->CallOnPressed();
+      Go(EStep::BackToLobby);
+      return;
+    }
+    case EStep::BackToLobby:
+      if (!DrawRunLobbyReady()) return;
+      CLog::Info("Draw: back in the lobby", "DrawRun");
+      Go(EStep::Done);
+      return;
+    default:
+      return;
+  }
+}

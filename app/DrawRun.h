@@ -1,0 +1,33 @@
+#pragma once
+// The client's run of one draw, as a player would: once the lobby is ready it draws once from the
+// named pool (the single draw, which the server gives free once a day), waits for the lottery
+// scene's results, lets them stay on screen for a while, leaves with the scene's exit button and
+// waits to be back in the lobby. One log line per step; a step that does not end within its bound
+// ends the run as failed with a line that says why, never a hang.
+#include <cstdint>
+#include <string>
+
+class DrawRun {
+ public:
+  struct Options {
+    std::string poolId;
+    int64_t stepFrames = 3000;    // frames any step may take
+    int64_t resultFrames = 120;   // frames the results stay on screen before the exit
+  };
+  enum class EStep : int32_t { WaitLobby, WaitResults, ShowResults, BackToLobby, Done, Failed };
+
+  explicit DrawRun(Options options) : options_(std::move(options)) {}
+  // Called once a frame after the engine's step.
+  void Frame();
+  bool Finished() const { return step_ == EStep::Done || step_ == EStep::Failed; }
+  bool Failed() const { return step_ == EStep::Failed; }
+  EStep Step() const { return step_; }
+
+ private:
+  void Go(EStep step);
+  void Fail(const std::string& why);
+
+  Options options_;
+  EStep step_ = EStep::WaitLobby;
+  int64_t frames_ = 0;
+};

@@ -1,0 +1,303 @@
+#include "lobby/lottery/scene/CLotterySceneManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/base/CLog.h"
+#include "core/app/CLoadingScreen.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "data/CB_ActionData.h"
+#include "data/CDatabase.h"
+#include "engine/ui/Text.h"
+#include "lobby/lottery/CL_LotteryPage.h"
+#include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
+#include "lobby/pages/TemplateViews.h"
+#include "player/CGameProgressManager.h"
+#include "services/CLocalizationManager.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CLotterySceneManager);
+
+namespace {
+
+CLotterySceneManager* g_lotterySceneManager = nullptr;
+
+constexpr const char* kLotteryEnteredFlag = "_Flag_LotteryEntered";
+// The progress flag after which unit results offer to draw again.
+constexpr const char* kLotteryDrawAgainFlag = "Tut2_Gacha2";
+
+void ShowLotteryObject(engine::GameObject* go, bool on) {
+  if (go) go->SetActive(on);
+}
+void ShowLotteryButton(const engine::Ref<CUI_UGUIButton>& button, bool on) {
+  if (button) button->gameObject()->SetActive(on);
+}
+
+void SetLotteryCardText(engine::GameObject* card, const char* path, const std::string& value) {
+  if (engine::Transform* t = card->transform()->Find(path))
+    if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->text(value);
+}
+
+// The count drawn with its sign: ten units read "+10".
+std::string SignedLotteryCount(int32_t n) {
+  if (n > 0) return "+" + std::to_string(n);
+  return std::to_string(n);
+}
+
+}  // namespace
+
+CLotterySceneManager* CLotterySceneManager::Instance() { return g_lotterySceneManager; }
+
+void CLotterySceneManager::Start() { Create(); }
+
+void CLotterySceneManager::ReAwake() {
+  ++reAwakes_;
+  Create();
+}
+
+void CLotterySceneManager::Create() {
+  g_lotterySceneManager = this;
+  Character.lotterySceneManager = this;
+  Weapon.lotterySceneManager = this;
+  resultsShown_ = false;
+  lotteryLock = false;
+  StopAllCoroutines();
+  StartCoroutine(SetUpScene());
+}
+
+void CLotterySceneManager::OnDestroy() {
+  if (g_lotterySceneManager == this) g_lotterySceneManager = nullptr;
+  if (param.LotteryButtonData.outcomeType == static_cast<int32_t>(ELotteryType::WEAPON)) {
+    for (auto& card : Weapon.UnitsItems)
+      if (card) engine::Object::Destroy(card.Get());
+    Weapon.UnitsItems.clear();
+  }
+}
+
+void CLotterySceneManager::BindViews() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  TemplateViews::Bind(Character.ItemList, root, "Canvas/Results/ItemList");
+  TemplateViews::Bind(Character.RepeatDrawBtn, root, "Canvas/Results/RepeatDrawBtn");
+  TemplateViews::Bind(Character.ExitBtn, root, "Canvas/Results/ExitBtn");
+  TemplateViews::BindObject(Character.Header, root, "Canvas/Results/Header");
+  TemplateViews::Bind(Character.ZCoinCount, root, "Canvas/Results/ZCoin/Count");
+  TemplateViews::BindObject(Character.ZCoin, root, "Canvas/Results/ZCoin");
+  TemplateViews::Bind(Weapon.RepeatDrawBtn, root, "Canvas/Results/RepeatDrawBtn");
+  TemplateViews::Bind(Weapon.ExitBtn, root, "Canvas/Results/ExitBtn");
+  TemplateViews::BindObject(Weapon.Header, root, "Canvas/Results/Header");
+  if (Weapon.UnitsItems.empty())
+    if (engine::Transform* cards = root->Find("Canvas/Results/Cards"); cards && cards->childCount() > 0)
+      Weapon.UnitsItems.emplace_back(cards->GetChild(0)->gameObject());
+  for (CUI_UGUIButton* button : {Character.ExitBtn.Get(), Weapon.ExitBtn.Get()})
+    if (button) {
+      button->OnPressed.Clear();
+      button->OnPressed.Add([](IUI_Button*) {
+        if (CLotterySceneManager* m = CLotterySceneManager::Instance()) m->Exit();
+      });
+    }
+  for (CUI_UGUIButton* button : {Character.RepeatDrawBtn.Get(), Weapon.RepeatDrawBtn.Get()})
+    if (button) {
+      button->OnPressed.Clear();
+      button->OnPressed.Add([](IUI_Button*) {
+        if (CLotterySceneManager* m = CLotterySceneManager::Instance()) m->DrawAgain();
+      });
+    }
+}
+
+engine::IEnumerator CLotterySceneManager::SetUpScene() {
+  if (CGlobalManager::CLotteryScene* scene = CGlobalManager::IsInstanceExist() ? CGlobalManager::Lottery() : nullptr)
+    param = scene->param;
+  BindViews();
+  if (param.LotteryButtonData.outcomeType == static_cast<int32_t>(ELotteryType::WEAPON)) {
+    auto task = Weapon.SetUp();
+    co_yield task;
+  } else {
+    auto task = Character.SetUp();
+    co_yield task;
+  }
+  if (CLoadingScreen* screen = CGlobalManager::IsInstanceExist() ? CGlobalManager::Loading() : nullptr) {
+    auto fade = screen->FadeOut();
+    co_yield fade;
+  }
+}
+
+engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
+  CLotterySceneManager* m = lotterySceneManager;
+  const auto& units = m->param.Units;
+  if (engine::Text* count = ZCoinCount.Get()) count->text(SignedLotteryCount(static_cast<int32_t>(units.size())));
+  ShowLotteryButton(RepeatDrawBtn, false);
+  ShowLotteryButton(ExitBtn, false);
+  ShowLotteryObject(Header.Get(), false);
+  ShowLotteryObject(ZCoin.Get(), false);
+  std::vector<CLotteryScene_Unit_ItemListItem::CUI_ItemListItemData> entries;
+  entries.reserve(units.size());
+  for (const auto& u : units)
+    entries.push_back({u.UnitId, u.IsNew, u.FromBreakLevel, u.ToBreakLevel, u.MaxBreakItem, nullptr});
+  if (entries.empty()) CLog::Warn("CLotterySceneManager: the draw's reply holds no unit", "CLotterySceneManager");
+  if (CLotteryScene_Unit_ItemList* list = ItemList.Get()) list->SetItems(std::move(entries));
+  co_yield engine::WaitForEndOfFrame();
+  engine::Debug::Log("Start CharacterLottery animation now");
+  // The machine's reveal hands over to the results when it has fully finished.
+  ActionOnLotteryFullyFinished();
+}
+
+void CLotterySceneManager::CharacterLottery::ActionOnLotteryFullyFinished() {
+  CLotterySceneManager* m = lotterySceneManager;
+  CLog::Debug("lottery animation finished! show all results & an exit button!");
+  if (CLotteryScene_Unit_ItemList* list = ItemList.Get()) {
+    const auto& items = list->Items();
+    for (int32_t i = 0; i < list->ItemCount() && i < static_cast<int32_t>(items.size()); ++i)
+      if (CLotteryScene_Unit_ItemListItem* item = items[static_cast<size_t>(i)].Get()) {
+        item->gameObject()->SetActive(true);
+        item->PlayAnimation(static_cast<float>(i) * 0.1f);
+      }
+  }
+  CGameProgressManager* progress = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameProgress() : nullptr;
+  const bool drawAgain = progress && progress->GetFlag(kLotteryDrawAgainFlag);
+  // The title and the buttons pop in over half a second; the count drawn bounces in after them.
+  for (engine::GameObject* go : {Header.Get(), drawAgain && RepeatDrawBtn ? RepeatDrawBtn->gameObject() : nullptr,
+                                 ExitBtn ? ExitBtn->gameObject() : nullptr})
+    if (go) {
+      go->SetActive(true);
+      go->transform()->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
+      engine::DOScale(go->transform(), 1.0f, 0.5f);
+    }
+  if (engine::GameObject* badge = ZCoin.Get()) {
+    badge->SetActive(true);
+    badge->transform()->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
+    engine::DOScale(badge->transform(), 1.0f, 0.6f)->SetDelay(1.1f).SetEase(engine::Ease::OutBounce);
+  }
+  m->resultsShown_ = true;
+  std::string drawn;
+  for (const auto& u : m->param.Units) drawn += (drawn.empty() ? "" : ", ") + u.UnitId + (u.IsNew ? " (new)" : "");
+  CLog::Info("lottery: the results show " + std::to_string(m->param.Units.size()) + " units: " + drawn, "CLotterySceneManager");
+}
+
+engine::Vector3 CLotterySceneManager::WeaponLottery::CardPosition(int32_t i, int32_t n) {
+  const int32_t lastRow = n / 5;
+  const float c = (i / 5 == lastRow) ? static_cast<float>(n % 5 - 1) : 4.0f;
+  const float rows = static_cast<float>((n + 4) / 5);
+  const float x = (static_cast<float>(i % 5) - c * 0.5f) * 200.0f;
+  const float y = (static_cast<float>(i / 5) - (rows - 1.0f) * 0.5f) * -280.0f;
+  return engine::Vector3(x, y, 0.0f);
+}
+
+engine::Vector3 CLotterySceneManager::WeaponLottery::HeaderPosition(int32_t n) {
+  return engine::Vector3(0.0f, n >= 6 ? 430.0f : 250.0f, 0.0f);
+}
+
+engine::IEnumerator CLotterySceneManager::WeaponLottery::SetUp() {
+  CLotterySceneManager* m = lotterySceneManager;
+  const auto& weapons = m->param.Items;
+  const int32_t n = static_cast<int32_t>(weapons.size());
+  ShowLotteryButton(RepeatDrawBtn, false);
+  ShowLotteryButton(ExitBtn, false);
+  ShowLotteryObject(Header.Get(), false);
+  std::erase_if(UnitsItems, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+  if (UnitsItems.empty() && n > 0) CLog::Warn("CLotterySceneManager: the scene has no weapon card", "CLotterySceneManager");
+  while (!UnitsItems.empty() && static_cast<int32_t>(UnitsItems.size()) < n) {
+    engine::GameObject* first = UnitsItems.front().Get();
+    engine::GameObject* copy = engine::Object::Instantiate(first, first->transform()->parent());
+    copy->transform()->localPosition(engine::Vector3(0.0f, 0.0f, 0.0f));
+    copy->transform()->localScale(engine::Vector3(1.0f, 1.0f, 1.0f));
+    UnitsItems.emplace_back(copy);
+  }
+  for (int32_t i = 0; i < n && i < static_cast<int32_t>(UnitsItems.size()); ++i) {
+    engine::GameObject* card = UnitsItems[static_cast<size_t>(i)].Get();
+    const std::string& id = weapons[static_cast<size_t>(i)].ItemId;
+    auto action = CDatabase::Action().IsLoaded() ? CDatabase::Action().GetData(id) : nullptr;
+    // A weapon the tables lack (only a faulty reply names one) shows its id and no rarity.
+    if (!action) CLog::Warn("CLotterySceneManager: no action row for the weapon drawn " + id, "CLotterySceneManager");
+    const std::string name = action ? action->m_name() : std::string();
+    SetLotteryCardText(card, "Name", name.empty() ? id : name);
+    const int32_t rarity = action && action->m_desc ? std::clamp(action->m_desc->m_rarity, 0, 6) : 0;
+    SetLotteryCardText(card, "Rarity", std::string(static_cast<size_t>(rarity), '*'));
+    card->SetActive(false);
+    card->transform()->localPosition(CardPosition(i, n));
+  }
+  if (engine::GameObject* header = Header.Get()) header->transform()->localPosition(HeaderPosition(n));
+  co_yield engine::WaitForEndOfFrame();
+  ActionOnLotteryFullyFinished();
+}
+
+void CLotterySceneManager::WeaponLottery::ActionOnLotteryFullyFinished() {
+  CLotterySceneManager* m = lotterySceneManager;
+  CLog::Debug("lottery animation finished! show all results & an exit button!");
+  const int32_t n = std::min(static_cast<int32_t>(m->param.Items.size()), static_cast<int32_t>(UnitsItems.size()));
+  for (int32_t i = 0; i < n; ++i)
+    if (engine::GameObject* card = UnitsItems[static_cast<size_t>(i)].Get())
+      card->transform()->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
+  m->StartCoroutine(CardsIn(UnitsItems, n));
+  // The title and both buttons grow in over a second.
+  for (engine::GameObject* go : {Header.Get(), RepeatDrawBtn ? RepeatDrawBtn->gameObject() : nullptr,
+                                 ExitBtn ? ExitBtn->gameObject() : nullptr})
+    if (go) {
+      go->SetActive(true);
+      go->transform()->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
+      engine::DOScale(go->transform(), 1.0f, 1.0f);
+    }
+  m->resultsShown_ = true;
+  CLog::Info("lottery: the results show " + std::to_string(n) + " weapons", "CLotterySceneManager");
+}
+
+float CLotterySceneManager::WeaponLottery::CardInDelay(int32_t i) { return 0.5f + 0.075f * static_cast<float>(i); }
+
+engine::IEnumerator CLotterySceneManager::WeaponLottery::CardsIn(std::vector<engine::Ref<engine::GameObject>> cards, int32_t n) {
+  float waited = 0.0f;
+  for (int32_t i = 0; i < n; ++i) {
+    const float at = CardInDelay(i);
+    if (at > waited) {
+      co_yield engine::WaitForSeconds(at - waited);
+      waited = at;
+    }
+    // A card destroyed meanwhile is passed over.
+    engine::GameObject* card = cards[static_cast<size_t>(i)].Get();
+    if (!card) continue;
+    card->SetActive(true);
+    engine::DOScale(card->transform(), 1.0f, 0.5f)->SetEase(engine::Ease::OutBack);
+  }
+}
+
+void CLotterySceneManager::Exit() {
+  if (!resultsShown_) return;
+  resultsShown_ = false;
+  CGameProgressManager* progress = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameProgress() : nullptr;
+  if (!progress) {
+    if (CGlobalManager::IsInstanceExist()) CGlobalManager::Lobby()->load(false);
+    return;
+  }
+  // The way back outlives the scene, so it runs on the persistent progress manager.
+  progress->StartCoroutine(ExitRoutine());
+}
+
+engine::IEnumerator CLotterySceneManager::ExitRoutine() {
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  auto grant = progress->SetFlag(kLotteryEnteredFlag, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX);
+  co_yield grant;
+  auto check = progress->CheckFlag([] { CGlobalManager::Lobby()->load(false); }, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX);
+  co_yield check;
+}
+
+void CLotterySceneManager::DrawAgain() {
+  if (!resultsShown_ || lotteryLock || !param.LotteryPoolId) return;
+  lotteryLock = true;
+  // The server decides from its own records whether the draw is allowed and what it costs.
+  StartCoroutine(DrawAgainRoutine(engine::Ref<CLotterySceneManager>(this), *param.LotteryPoolId, param.LotteryButtonData));
+}
+
+engine::IEnumerator CLotterySceneManager::DrawAgainRoutine(engine::Ref<CLotterySceneManager> self, std::string poolId,
+                                                           CL_LotteryPage_LotteryButtonData data) {
+  auto draw = CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage>(), std::move(poolId), data);
+  co_yield draw;
+  // A refused draw leaves the results as they were, ready for another try.
+  if (self) self->lotteryLock = false;
+}
