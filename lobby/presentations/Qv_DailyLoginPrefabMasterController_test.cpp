@@ -24,7 +24,7 @@ namespace {
 using engine::GameObject;
 
 // A plain object under a parent.
-GameObject* Child(const char* name, engine::Transform* parent) {
+GameObject* DailyLoginChild(const char* name, engine::Transform* parent) {
   GameObject* go = GameObject::Create(name);
   go->transform()->SetParent(parent, false);
   return go;
@@ -78,7 +78,7 @@ class DailyLoginTest : public announcetest::AnnouncementFixture {
     u->invisibleButton = engine::Ref<IUI_Button>(UI("Press", unit->transform())->AddComponent<CUI_UGUIButton>());
     m->singleUnitRendererTemplate = engine::Ref<Qv_DailyLoginSingleUnitRenderer>(u);
 
-    GameObject* bookGo = Child("Book", all->transform());
+    GameObject* bookGo = DailyLoginChild("Book", all->transform());
     auto* filter = bookGo->AddComponent<engine::MeshFilter>();
     book = bookGo->AddComponent<Qv_DailyLoginAnimBookRenderer>();
     book->bookRenderer = engine::Ref<engine::MeshFilter>(filter);

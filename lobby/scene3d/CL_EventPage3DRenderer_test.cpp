@@ -19,7 +19,7 @@ namespace {
 using engine::GameObject;
 
 // A plain object under a parent.
-GameObject* Child(const char* name, engine::Transform* parent) {
+GameObject* EventRendererChild(const char* name, engine::Transform* parent) {
   GameObject* go = GameObject::Create(name);
   go->transform()->SetParent(parent, false);
   return go;
@@ -133,7 +133,7 @@ TEST_F(EventMapTest, TheZKeyZoomsOutAndInAndTheLightFollowsTheLineOfSight) {
   GameObject* rig = GameObject::Create("Rig");
   rig->transform()->position({0, 10, 0});
   rig->transform()->rotation(engine::Quaternion::Euler(45, 0, 0));  // looking down and ahead
-  auto* cam = Child("Cam", rig->transform())->AddComponent<engine::Camera>();
+  auto* cam = EventRendererChild("Cam", rig->transform())->AddComponent<engine::Camera>();
   cam->transform()->localPosition({0, 0, 5});
   map->camParent = engine::Ref<engine::Transform>(rig->transform());
   map->cam = engine::Ref<engine::Camera>(cam);

@@ -19,7 +19,7 @@ namespace {
 using engine::GameObject;
 
 // A plain object under a parent.
-GameObject* Child(const char* name, engine::Transform* parent) {
+GameObject* DialogChild(const char* name, engine::Transform* parent) {
   GameObject* go = GameObject::Create(name);
   go->transform()->SetParent(parent, false);
   return go;
@@ -65,7 +65,7 @@ class TeammateDialogTest : public announcetest::AnnouncementFixture {
     GameObject* model = GameObject::Create("Model");
     auto* view = model->AddComponent<CB_UnitViewRef>();
     auto* parts = model->AddComponent<CB_HierarchyHelper>();
-    GameObject* head = Child("Head", model->transform());
+    GameObject* head = DialogChild("Head", model->transform());
     head->transform()->localPosition({0, 1, 0});
     parts->parts = {{}, {}, engine::Ref<engine::Transform>(head->transform())};
     view->hierarchyHelper = engine::Ref<CB_HierarchyHelper>(parts);

@@ -22,7 +22,7 @@ namespace {
 using engine::GameObject;
 
 // A plain object under a parent.
-GameObject* Child(const char* name, engine::Transform* parent) {
+GameObject* TeammateChild(const char* name, engine::Transform* parent) {
   GameObject* go = GameObject::Create(name);
   go->transform()->SetParent(parent, false);
   return go;
@@ -52,10 +52,10 @@ class TeammateTest : public announcetest::AnnouncementFixture {
     GameObject* go = GameObject::Create("Teammates");
     auto* manager = go->AddComponent<CL_Tarnwick_TeammateManager>();
     for (const auto& [minimum, count] : sets) {
-      auto* set = Child("Set", go->transform())->AddComponent<CL_Tarnwick_TeammateSet>();
+      auto* set = TeammateChild("Set", go->transform())->AddComponent<CL_Tarnwick_TeammateSet>();
       set->MinMemberRequired = minimum;
       for (int i = 0; i < count; ++i)
-        set->SpawnPoints.emplace_back(Child("Spot", set->transform())->AddComponent<CL_Tarnwick_Teammate>());
+        set->SpawnPoints.emplace_back(TeammateChild("Spot", set->transform())->AddComponent<CL_Tarnwick_Teammate>());
       manager->SpawnPointSets.emplace_back(set);
     }
     return manager;
