@@ -98,7 +98,7 @@ class SpringManager : public engine::MonoBehaviour {
   static constexpr auto Fields() {
     using M = SpringManager;
     return record::FieldList{CLIENT_FIELD(M, dynamicRatio), CLIENT_FIELD(M, stiffnessForce), CLIENT_FIELD(M, dragForce),
-                      CLIENT_FIELD(M, springBones)};
+                      CLIENT_FIELD(M, springBones), CLIENT_FIELD(M, stiffnessCurve), CLIENT_FIELD(M, dragCurve)};
   }
 
   // Takes the setting's global values, and each bone the values of the setting's entry for its

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 #include "engine/testing/EngineFixture.h"
 #include "graphics/characters/CSpringBoneSetting.h"
 
@@ -282,6 +287,47 @@ TEST_F(SpringChainTest, ABoneWhoseObjectIsGoneIsSkipped) {
   engine::Object::DestroyImmediate(second);
   Step();
   ExpectSpringNear3(bone->currTipPos, SpringUnit({-1.0f, -0.1f, 0.0f}), "the living bone still steps");
+}
+
+}  // namespace
+
+namespace {
+
+class ShippedPonytailTest : public engine::testing::EngineFixture {};
+
+TEST_F(ShippedPonytailTest, TheShippedPonytailLagsBehindAMovingHeadAndSettlesBack) {
+  const std::string file = std::string(CLIENT_CONTENT_DIR) + "/bundles/units_models/_prefab_Unit_Aria.template.yaml";
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto model = engine::ObjectTemplate::Parse("_prefab_Unit_Aria", text.str(), file, error);
+  ASSERT_TRUE(model) << error;
+  engine::GameObject* aria = model->Instantiate();
+  ASSERT_TRUE(aria);
+  auto* manager = aria->GetComponent<SpringManager>();
+  ASSERT_TRUE(manager);
+  ASSERT_EQ(manager->springBones.size(), 2u);
+  SpringBone* root = manager->springBones[0].Get();
+  ASSERT_TRUE(root && root->child.Get() && !root->colliders.empty() && root->colliders[0].Get());
+  EXPECT_EQ(root->managerRef.Get(), manager);
+  StepFrames(120);
+  EXPECT_FLOAT_EQ(root->stiffnessForce, 0.02f) << "the chain's root takes the start of the curve";
+  EXPECT_FLOAT_EQ(manager->springBones[1].Get()->stiffnessForce, 0.01f);
+  const float length = root->springLength;
+  EXPECT_NEAR(length, 0.15f, 1e-4f);
+
+  // The model moves sideways at once: the tip is left behind, and the bone keeps its length.
+  aria->transform()->position(aria->transform()->position() + engine::Vector3(0.3f, 0.0f, 0.0f));
+  Step();
+  const engine::Vector3 bone = root->transform()->position();
+  EXPECT_LT(root->currTipPos.x, bone.x - 0.01f);
+  EXPECT_NEAR((root->currTipPos - bone).magnitude(), length, 1e-4f);
+
+  StepFrames(600);
+  const engine::Vector3 settled = root->transform()->position();
+  EXPECT_NEAR(root->currTipPos.x, settled.x, 0.01f) << "the stiffness brings it back under the head";
+  engine::Object::DestroyImmediate(aria);
 }
 
 }  // namespace
