@@ -55,6 +55,8 @@ class CameraCutinTest : public UnitPresentationFixture {
     other = Spawn("B", EB_Team::Enemy);
     spring = reference->gameObject()->AddComponent<SpringManager>();
     bone = reference->gameObject()->AddComponent<SpringBone>();
+    // The cinematic hands its bones back with no force at all, so they start without one here.
+    bone->springForce = engine::Vector3();
     spring->springBones.emplace_back(bone);
     reference->springManager = engine::Ref<SpringManager>(spring);
     auto* uiGo = engine::GameObject::Create("UICamera");
