@@ -1,10 +1,12 @@
 #include "story/tutorial/QvTutorialChapterLogic.h"
 
+#include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/device/CPlayerPrefs.h"
 #include "engine/object/Object.h"
 #include "engine/object/Transform.h"
 #include "lobby/CUI_URL.h"
+#include "story/tutorial/QvTutorialStringMessageCollector.h"
 
 engine::IEnumerator QvTutorialChapterLogic::FullProcessOneChapter() {
   auto script = DoHardcodedConcreteChapterLogic();
@@ -36,4 +38,15 @@ void QvTutorialChapterLogic::UpdateUnitSelectPrefabSortByObtainOrderAscending() 
   CPlayerPrefs::SetPlayerPrefs("UnitSelect", "SortingByType", "ObtainDate");
   CPlayerPrefs::SetPlayerPrefs("UnitSelect", "AscendingSort", int64_t{1});
   CPlayerPrefs::SetPlayerPrefs("UnitSelect", "ButtonState", int64_t{0});
+}
+
+void QvTutorialChapterLogic::LogMissingRefCollector() { CLog::Error("QvTutorialRefCollector.Instance == null"); }
+
+bool QvTutorialChapterLogic::isMessageReceived(const std::string& message) {
+  QvTutorialStringMessageCollector* collector = QvTutorialStringMessageCollector::Instance();
+  if (!collector) {
+    CLog::Error("QvTutorialStringMessageCollector.Instance == null");
+    return false;
+  }
+  return collector->isMessageReceived(message);
 }

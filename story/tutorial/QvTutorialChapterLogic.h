@@ -14,6 +14,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "story/tutorial/QvTutorialRefCollector.h"
 
 // The guide character's faces, shared by the dialogue widget and the chapters.
 struct QvTutorialDialogExpressions {
@@ -67,9 +68,31 @@ class QvTutorialChapterLogic : public engine::MonoBehaviour {
   // Destroys what the chapter's steps recorded; the manager calls it when the chapter ends.
   void DoFinishCleanUp();
 
+  // The registered reference of that id and class; logs and yields null without a collector.
+  template <class T>
+  static T* getButton(const std::string& id) {
+    QvTutorialRefCollector* collector = QvTutorialRefCollector::Instance();
+    if (!collector) {
+      LogMissingRefCollector();
+      return nullptr;
+    }
+    return collector->GetRef<T>(id);
+  }
+  // True when the reference exists, is enabled and its object is active in the scene.
+  template <class T>
+  static bool isButtonReady(const std::string& id) {
+    T* ref = getButton<T>(id);
+    return ref && ref->enabled() && ref->gameObject() && ref->gameObject()->activeInHierarchy();
+  }
+  // Whether the lobby sent that message; logs and answers false without a collector.
+  static bool isMessageReceived(const std::string& message);
+
   static void SetLayerRecursively(engine::GameObject* object, int32_t layer);
   // Opens a lobby page, animated.
   static void goToURL(const std::string& url);
   // Makes the unit selection page open sorted by date obtained, oldest first.
   static void UpdateUnitSelectPrefabSortByObtainOrderAscending();
+
+ private:
+  static void LogMissingRefCollector();
 };
