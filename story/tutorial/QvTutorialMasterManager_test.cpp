@@ -13,6 +13,8 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "story/tutorial/QvTutorialChapterLogic.h"
+#include "story/tutorial/QvTutorialRefCollector.h"
+#include "story/tutorial/QvTutorialStringMessageCollector.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {
@@ -87,6 +89,17 @@ class TutorialManagerTest : public lobby_testing::LobbyShellFixture {
   ManagerTestChapter* chapter = nullptr;
   int finishes = 0;
 };
+
+TEST_F(TutorialManagerTest, TheLobbyCarriesAHiddenTutorialLayerAndItsCollectors) {
+  GameObject* layer = GameObject::Find("TutorialLayer");
+  ASSERT_NE(layer, nullptr);
+  auto* lobbyManager = layer->GetComponent<QvTutorialMasterManager>();
+  ASSERT_NE(lobbyManager, nullptr);
+  ASSERT_NE(lobbyManager->containerRoot.Get(), nullptr);
+  EXPECT_FALSE(lobbyManager->containerRoot.Get()->activeSelf()) << "hidden until a chapter plays";
+  EXPECT_TRUE(QvTutorialRefCollector::IsInstanceExist());
+  EXPECT_TRUE(QvTutorialStringMessageCollector::IsInstanceExist());
+}
 
 TEST_F(TutorialManagerTest, AnUnknownChapterIsLoggedAndChangesNothing) {
   engine::LogCapture log;
