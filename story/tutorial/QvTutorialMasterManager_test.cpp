@@ -8,11 +8,13 @@
 
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Debug.h"
+#include "engine/render/Camera.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "story/tutorial/QvTutorialChapterLogic.h"
+#include "story/tutorial/QvTutorialDummyTrigger.h"
 #include "story/tutorial/QvTutorialRefCollector.h"
 #include "story/tutorial/QvTutorialStringMessageCollector.h"
 #include "ui/popups/CUI_Utility.h"
@@ -203,6 +205,42 @@ TEST_F(TutorialManagerTest, TheSkipQuestionNeedsALongWaitAndSixCountedPresses) {
     StepFrames(2);
     ExpectIdle();
   }
+}
+
+TEST_F(TutorialManagerTest, ATriggerPlaysItsChosenChapterWhenEnabled) {
+  struct Case {
+    std::vector<std::string> ids;
+    int index;
+    bool plays;
+  };
+  const Case cases[] = {{{"Tutorial_Other", "Tutorial_Test"}, 1, true}, {{"Tutorial_Test"}, 1, false}, {{"Tutorial_Test"}, -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    GameObject* go = GameObject::Create("Trigger");
+    go->SetActive(false);
+    auto* trigger = go->AddComponent<QvTutorialDummyTrigger>();
+    trigger->chapterID = c.ids;
+    trigger->playIndex = c.index;
+    engine::LogCapture log;
+    go->SetActive(true);
+    EXPECT_EQ(manager->PlayingChapter().has_value(), c.plays);
+    EXPECT_EQ(log.Count(engine::LogType::Error), c.plays ? 0u : 1u);
+    if (c.plays) {
+      manager->FinishChapter();
+      EXPECT_EQ(log.Count(engine::LogType::Log, "Tutorial_Test - tutorial finished"), 1u);
+    }
+    engine::Object::Destroy(go);
+    StepFrames(1);
+  }
+}
+
+TEST_F(TutorialManagerTest, TheLayerDrawsAboveOrBelowTheMessageBoxes) {
+  auto* camera = GameObject::Create("TutorialCamera")->AddComponent<engine::Camera>();
+  manager->camera = engine::Ref<engine::Camera>(camera);
+  manager->SetHigherThanMessageBox(true);
+  EXPECT_EQ(camera->depth(), 99.0f);
+  manager->SetHigherThanMessageBox(false);
+  EXPECT_EQ(camera->depth(), 89.0f);
 }
 
 }  // namespace
