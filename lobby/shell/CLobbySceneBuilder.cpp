@@ -25,6 +25,9 @@
 #include "lobby/shell/CL_TopMenu_TeamStamina.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/tutorial/CLobbyTutorial.h"
+#include "story/tutorial/QvTutorialMasterManager.h"
+#include "story/tutorial/QvTutorialRefCollector.h"
+#include "story/tutorial/QvTutorialStringMessageCollector.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -186,6 +189,21 @@ CL_BottomMenu* MakeBottomMenu(Transform* parent) {
   return bottom;
 }
 
+// The tutorial layer above the pages: the collectors the pages' references and messages go to,
+// and the manager with the container it shows while a chapter plays. A scene that already has a
+// tutorial manager keeps its own.
+void MakeTutorialLayer(Transform* parent) {
+  if (!QvTutorialRefCollector::IsInstanceExist()) GameObject::Create("TutorialRefCollector")->AddComponent<QvTutorialRefCollector>();
+  if (!QvTutorialStringMessageCollector::IsInstanceExist())
+    GameObject::Create("TutorialMessageCollector")->AddComponent<QvTutorialStringMessageCollector>();
+  if (QvTutorialMasterManager::IsInstanceExist()) return;
+  GameObject* layer = UI("TutorialLayer", parent);
+  auto* tutorials = layer->AddComponent<QvTutorialMasterManager>();
+  GameObject* container = UI("TutorialContainer", layer->transform());
+  container->SetActive(false);
+  tutorials->containerRoot = engine::Ref<GameObject>(container);
+}
+
 }  // namespace
 
 CLobbyManager* CLobbySceneBuilder::Build() {
@@ -217,6 +235,7 @@ CLobbyManager* CLobbySceneBuilder::Build() {
   GameObject::Create("AnnouncementManager")->AddComponent<CAnnouncementManager>();
   GameObject::Create("LobbyLoginEvent")->AddComponent<CLobbyLoginEvent>();
   GameObject::Create("LobbyTutorial")->AddComponent<CLobbyTutorial>();
+  MakeTutorialLayer(canvas->transform());
 
   GameObject* managerGo = GameObject::Create("LobbyManager");
   managerGo->SetActive(false);

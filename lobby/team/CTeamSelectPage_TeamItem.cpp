@@ -89,12 +89,12 @@ void CTeamSelectPage_TeamItem::SetTeam(std::shared_ptr<Team> team, bool isOverla
     // The tutorials find the cards' buttons by team and place.
     if (auto* ref = QvTutorialCUIUGUIButtonRef::On(card->weaponEditButton.Get())) {
       ref->ID = "TeamUnitWeaponEditThumb_" + teamIndex + "_" + std::to_string(i);
-      ref->CloneParentLevel = 1;
+      ref->cloneParentLevel = 1;
     }
     for (const auto& b : card->unitEditButtons)
       if (auto* ref = QvTutorialCUIUGUIButtonRef::On(b.Get())) {
         ref->ID = "TeamUnitThumb_" + teamIndex + "_" + std::to_string(i) + (isOverlay ? "_Overlay" : "");
-        ref->CloneParentLevel = 3;
+        ref->cloneParentLevel = 3;
       }
   }
 }

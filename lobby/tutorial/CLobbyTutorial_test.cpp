@@ -8,11 +8,20 @@
 #include "engine/base/Debug.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "services/analytics/CAnalyticsManager.h"
+#include "story/tutorial/QvTutorialChapterLogic.h"
 #include "story/tutorial/QvTutorialMasterManager.h"
 
 namespace {
 
 using engine::GameObject;
+
+// A chapter that plays until the manager ends it.
+class LobbyTutorialTestChapter : public QvTutorialChapterLogic {
+ public:
+  engine::IEnumerator DoHardcodedConcreteChapterLogic() override {
+    for (;;) co_yield nullptr;
+  }
+};
 
 // The lobby scene carries its tutorial component, as the scene builder makes it.
 class LobbyTutorialTest : public lobby_testing::LobbyShellFixture {
@@ -20,8 +29,14 @@ class LobbyTutorialTest : public lobby_testing::LobbyShellFixture {
   void SetUp() override {
     LobbyShellFixture::SetUp();
     WriteAllPageTemplates();
-    tutorials = GameObject::Create("Tutorials")->AddComponent<QvTutorialMasterManager>();
-    tutorials->chapterIds = {"Tutorial_Lobby_Forge"};
+    GameObject* layer = GameObject::Create("Tutorials");
+    tutorials = layer->AddComponent<QvTutorialMasterManager>();
+    GameObject* container = GameObject::Create("Container");
+    container->transform()->SetParent(layer->transform());
+    tutorials->containerRoot = engine::Ref<GameObject>(container);
+    auto* chapter = layer->AddComponent<LobbyTutorialTestChapter>();
+    chapter->chapterID = "Tutorial_Lobby_Forge";
+    tutorials->allTutorialChapters.emplace_back(chapter);
   }
   // The tutorial events sent so far, as (type, tutorial id).
   static std::vector<std::pair<CAnalyticsEventType, std::string>> Sent() {

@@ -1,25 +1,26 @@
 #pragma once
-// The name by which tutorial scripts find a UI button: placed on (or beside) the button, carrying
-// the id the scripts use and how many parents up a copy of the button's tree names its clone.
-#include <cstdint>
-#include <string>
-
+// The tutorial reference of a lobby button: placed on (or beside) the button, it carries the id
+// the scripts use; a press on a copy of the button adds the copy's report to the copy's own handlers.
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
-#include "engine/object/MonoBehaviour.h"
+#include "story/tutorial/QvTutorialButtonRef.h"
 #include "ui/widgets/IUI_Button.h"
 
-class QvTutorialCUIUGUIButtonRef : public engine::Cloneable<QvTutorialCUIUGUIButtonRef, engine::MonoBehaviour> {
+class QvTutorialCUIUGUIButtonRef : public engine::Cloneable<QvTutorialCUIUGUIButtonRef, QvTutorialButtonRef> {
  public:
-  std::string ID;
-  engine::Ref<IUI_Button> button;
-  int32_t CloneParentLevel = 0;
+  // When unset, the button on the reference's own object, looked up on each use.
+  engine::Ref<IUI_Button> buttonRef;
 
   static constexpr auto Fields() {
-    using R = QvTutorialCUIUGUIButtonRef;
-    return record::FieldList{CLIENT_FIELD(R, ID), CLIENT_FIELD(R, button), CLIENT_FIELD(R, CloneParentLevel)};
+    return record::Concat(QvTutorialButtonRef::Fields(),
+                          record::FieldList{CLIENT_FIELD(QvTutorialCUIUGUIButtonRef, buttonRef)});
   }
 
   // The reference on the button's object, added when it has none; null without a button.
   static QvTutorialCUIUGUIButtonRef* On(IUI_Button* target);
+
+  IUI_Button* Button();
+  void ForceClickableButtonComponentEnable() override;
+  void HookReceiveClonerClick() override;
+  void TriggerClickToRealButton() override;
 };
