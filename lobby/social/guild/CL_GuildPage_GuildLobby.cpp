@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include <algorithm>
 #include "lobby/social/guild/CL_GuildPage.h"
+#include "lobby/social/guild/CUI_GuildIcon.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_Guild.h"
@@ -188,6 +189,7 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
 void CL_GuildPage_GuildLobby::Fill() {
   if (!_guild) return;
   const Guild& g = *_guild;
+  if (CUI_GuildIcon* icon = _guildIcon.Get()) icon->SetIcon(g.Icon);
   GuildLobbyText(_name, g.Name);
   GuildLobbyText(_guildId, CompositeFormat::FormatLenient("ID: {0}", std::vector<CompositeFormat::Value>{g.Id}));
   GuildLobbyText(_memberCount, CompositeFormat::FormatLenient("{0}/{1}", std::vector<CompositeFormat::Value>{g.MemberCount, g.MemberLimit}));

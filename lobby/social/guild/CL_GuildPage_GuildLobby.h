@@ -15,6 +15,7 @@
 #include "net/Guild.h"
 
 class CL_GuildPage;
+class CUI_GuildIcon;
 class IUI_Button;
 namespace engine {
 class GameObject;
@@ -32,6 +33,7 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   // The officers' buttons: edit the guild, manage the members and back, the join requests and back.
   engine::Ref<IUI_Button> _manageButton, _memberManageButton, _finishManageButton, _joinRequestListButton, _memberListButton;
   engine::Ref<engine::GameObject> _joinRequestMarker, _noApplicationText;
+  engine::Ref<CUI_GuildIcon> _guildIcon;
   engine::Ref<CL_GuildPage> GuildPage;
 
   static constexpr auto Fields() {
@@ -42,7 +44,7 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
                              CLIENT_FIELD(F, _manageButton), CLIENT_FIELD(F, _memberManageButton),
                              CLIENT_FIELD(F, _finishManageButton), CLIENT_FIELD(F, _joinRequestListButton),
                              CLIENT_FIELD(F, _memberListButton), CLIENT_FIELD(F, _joinRequestMarker),
-                             CLIENT_FIELD(F, _noApplicationText)};
+                             CLIENT_FIELD(F, _noApplicationText), CLIENT_FIELD(F, _guildIcon)};
   }
 
   // Loads and shows the guild (0: the player's own).

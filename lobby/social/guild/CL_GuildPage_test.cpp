@@ -8,6 +8,9 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
+#include "engine/base/ColorUtility.h"
+#include "engine/ui/Image.h"
+#include "lobby/social/guild/CUI_GuildIcon.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "core/cson/CSON.h"
@@ -271,7 +274,7 @@ TEST_F(GuildPageTest, AMasterSeesTheOfficersButtonsManagesMembersAndListsTheRequ
   ASSERT_FALSE(LogIn(base_).empty());
   auto made = CGlobalManager::GameServer()->Guild()->API_Create();
   Run(made->Request(CGameServer::CGuild::CreateGuildParam{
-      "M" + std::to_string(std::hash<std::string>()(base_) % 100000000), false, false, "hi", "", {}, "pve"}));
+      "M" + std::to_string(std::hash<std::string>()(base_) % 100000000), false, false, "hi", "", GuildIcon{"fc0002", "bs0002", "bc0003", "es0003"}, "pve"}));
   ASSERT_TRUE(made->Respond) << made->ToString();
   const int64_t gid = made->Respond->Id;
   // A vice master and a member already in, and one applicant waiting.
@@ -305,6 +308,11 @@ TEST_F(GuildPageTest, AMasterSeesTheOfficersButtonsManagesMembersAndListsTheRequ
   }));
   CL_GuildPage_GuildLobby* lobby = page->_guildLobbyPage.Get();
   EXPECT_EQ(lobby->ShownGuild()->Id, gid);
+  // The icon takes its flag colour from the icon settings by the guild's own choice.
+  engine::Color blue;
+  ASSERT_TRUE(engine::ColorUtility::TryParseHtmlString("#2f7bd9", blue));
+  ASSERT_TRUE(lobby->_guildIcon && lobby->_guildIcon->_flagImage);
+  EXPECT_EQ(lobby->_guildIcon->_flagImage->color(), blue);
   using Mode = GuildLobbyPageMode;
   struct Seen {
     Mode mode;
