@@ -115,6 +115,8 @@ void CL_GuildPage_GuildLobby::ReloadGuildData() {
     model.UserData = userOf(r.Id);
     _guildRequestModels.push_back(std::move(model));
   }
+  // Drawn once per load: a mode change keeps the icon (each drawing keeps its loaders until the page goes).
+  if (CUI_GuildIcon* icon = _guildIcon.Get()) icon->SetIcon(_guild->Icon);
   Fill();
 }
 
@@ -189,7 +191,6 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
 void CL_GuildPage_GuildLobby::Fill() {
   if (!_guild) return;
   const Guild& g = *_guild;
-  if (CUI_GuildIcon* icon = _guildIcon.Get()) icon->SetIcon(g.Icon);
   GuildLobbyText(_name, g.Name);
   GuildLobbyText(_guildId, CompositeFormat::FormatLenient("ID: {0}", std::vector<CompositeFormat::Value>{g.Id}));
   GuildLobbyText(_memberCount, CompositeFormat::FormatLenient("{0}/{1}", std::vector<CompositeFormat::Value>{g.MemberCount, g.MemberLimit}));
