@@ -6,7 +6,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
+#include <algorithm>
 #include "lobby/social/guild/CL_GuildPage.h"
+#include "lobby/social/guild/CUI_GuildIcon.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_Guild.h"
@@ -41,13 +43,81 @@ const char* GuildLobbyRoleKey(GuildMember::GuildRole role) {
 
 }  // namespace
 
+void CL_GuildPage_GuildLobby::Wire(const engine::Ref<IUI_Button>& button, void (CL_GuildPage_GuildLobby::*action)()) {
+  IUI_Button* b = button.Get();
+  if (!b) return;
+  engine::Ref<CL_GuildPage_GuildLobby> self(this);
+  subscriptions_.emplace_back(button, b->OnPressed.Add([self, action](IUI_Button*) {
+    if (CL_GuildPage_GuildLobby* p = self.Get()) (p->*action)();
+  }));
+}
+
 void CL_GuildPage_GuildLobby::Awake() {
-  if (IUI_Button* b = _joinButton.Get()) {
-    engine::Ref<CL_GuildPage_GuildLobby> self(this);
-    subscriptions_.emplace_back(_joinButton, b->OnPressed.Add([self](IUI_Button*) {
-      if (CL_GuildPage_GuildLobby* p = self.Get()) p->OnJoin();
-    }));
+  Wire(_joinButton, &CL_GuildPage_GuildLobby::OnJoin);
+  Wire(_memberManageButton, &CL_GuildPage_GuildLobby::OnMemberManage);
+  Wire(_joinRequestListButton, &CL_GuildPage_GuildLobby::OnRequestList);
+  Wire(_finishManageButton, &CL_GuildPage_GuildLobby::OnBackToMembers);
+  Wire(_memberListButton, &CL_GuildPage_GuildLobby::OnBackToMembers);
+}
+
+GuildLobbyPageMode CL_GuildPage_GuildLobby::RoleMode(const Guild& guild, const std::string& selfId) {
+  if (guild.GuildMaster() && guild.IsGuildMaster(selfId)) return GuildLobbyPageMode::GuildMasterNormal;
+  if (guild.IsViceGuildMaster(selfId)) return GuildLobbyPageMode::ViceGuildMasterNormal;
+  if (guild.IsGuildMember(selfId)) return GuildLobbyPageMode::GuildMember;
+  return GuildLobbyPageMode::Guest;
+}
+
+const std::vector<CL_GuildPage_GuildMemberModel>& CL_GuildPage_GuildLobby::CurrentModels() const {
+  return _currentGuildLobbyPageMode == GuildLobbyPageMode::GuildMasterApprove ? _guildRequestModels : _guildMemberModels;
+}
+
+void CL_GuildPage_GuildLobby::SetMode(GuildLobbyPageMode mode) {
+  if (!_guild) return;
+  // Only an officer manages members or answers requests; the server checks each action again.
+  const GuildLobbyPageMode role = RoleMode(*_guild, CGlobalManager::PlayerInfo() ? CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId : "");
+  const bool officer = role == GuildLobbyPageMode::GuildMasterNormal || role == GuildLobbyPageMode::ViceGuildMasterNormal;
+  if ((mode == GuildLobbyPageMode::GuildMasterManage || mode == GuildLobbyPageMode::GuildMasterApprove) && !officer) return;
+  _currentGuildLobbyPageMode = mode;
+  Fill();
+}
+
+void CL_GuildPage_GuildLobby::OnBackToMembers() {
+  if (_guild) SetMode(RoleMode(*_guild, CGlobalManager::PlayerInfo() ? CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId : ""));
+}
+
+void CL_GuildPage_GuildLobby::InitGuildLobby() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  _currentGuildLobbyPageMode = _guild ? RoleMode(*_guild, player ? player->AccountInfo()->PlayerId : "") : GuildLobbyPageMode::Guest;
+  ReloadGuildData();
+}
+
+void CL_GuildPage_GuildLobby::ReloadGuildData() {
+  if (!_guild) return;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const std::string selfId = player ? player->AccountInfo()->PlayerId : "";
+  auto userOf = [&](int64_t id) { return player ? player->UserList()->GetUserInCache(std::to_string(id), false) : nullptr; };
+  _guildMemberModels.clear();
+  for (const auto& m : _guild->Members) {
+    CL_GuildPage_GuildMemberModel model;
+    model.GuildMember = m;
+    model.Guild = _guild;
+    model.UserData = userOf(m.Id);
+    _guildMemberModels.push_back(std::move(model));
   }
+  std::stable_sort(_guildMemberModels.begin(), _guildMemberModels.end(), [&](const auto& a, const auto& b) {
+    return a.GetSortingScore(selfId) > b.GetSortingScore(selfId);
+  });
+  _guildRequestModels.clear();
+  for (const auto& r : _guild->Requests) {
+    CL_GuildPage_GuildMemberModel model;
+    model.GuildRequest = r;
+    model.Guild = _guild;
+    model.UserData = userOf(r.Id);
+    _guildRequestModels.push_back(std::move(model));
+  }
+  // Drawn once per load: a mode change keeps the icon (each drawing keeps its loaders until the page goes).
+  if (CUI_GuildIcon* icon = _guildIcon.Get()) icon->SetIcon(_guild->Icon);
+  Fill();
 }
 
 void CL_GuildPage_GuildLobby::OnDestroy() {
@@ -93,15 +163,28 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
     p->state_ = LoadState::Failed;
     co_return;
   }
+  const std::string selfId = player->AccountInfo()->PlayerId;
+  if (guild->IsGuildMaster(selfId) || guild->IsViceGuildMaster(selfId)) {
+    auto requests = server->Guild()->API_FetchGuildRequests();
+    co_yield CGlobalManager::Instance()->StartCoroutine(requests->Request());
+    if (!self.Get() || self.Get()->generation_ != generation) co_return;
+    if (requests->isError()) {
+      // The guild still opens, with the requests it listed before.
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(requests->err);
+    } else if (requests->Respond) {
+      guild->Requests = *requests->Respond;
+    }
+  }
   std::vector<std::string> ids;
   for (const auto& m : guild->Members) ids.push_back(std::to_string(m.Id));
+  for (const auto& r : guild->Requests) ids.push_back(std::to_string(r.Id));
   co_yield player->UserList()->LoadUsers(ids, [](const std::string& err) {
     CLog::Warn("The members of the guild could not all be loaded: " + err, "Guild");
   });
   p = self.Get();
   if (!p || p->generation_ != generation) co_return;
   p->_guild = guild;
-  p->Fill();
+  p->InitGuildLobby();
   p->state_ = LoadState::Ready;
 }
 
@@ -125,18 +208,37 @@ void CL_GuildPage_GuildLobby::Fill() {
   const GuildMember* master = g.GuildMaster();
   if (!master) CLog::Warn("The guild " + std::to_string(g.Id) + " has no master", "Guild");
   GuildLobbyText(_master, master ? nameOf(master->Id) : "--");
+  const std::string selfId = player ? player->AccountInfo()->PlayerId : "";
+  // The rows take the page's mode: it decides which of their buttons they offer.
+  for (auto* list : {&_guildMemberModels, &_guildRequestModels})
+    for (auto& m : *list) m.PageMode = _currentGuildLobbyPageMode;
+  const auto& models = CurrentModels();
+  const auto now = CGameServer::ServerTime();
   for (size_t i = 0; i < _memberRows.size(); ++i) {
     engine::Text* row = _memberRows[i].Get();
     if (!row) continue;
-    row->gameObject()->SetActive(i < g.Members.size());
-    if (i >= g.Members.size()) continue;
-    const GuildMember& m = g.Members[i];
-    std::string text = nameOf(m.Id) + "  " + CLocalizationManager::GetString(GuildLobbyRoleKey(m.Role));
-    auto user = player ? player->UserList()->GetUserInCache(std::to_string(m.Id), false) : nullptr;
-    if (user) text += "  " + CL_PlayerInfoPage::LastLoginText(*user->AccountInfo);
+    row->gameObject()->SetActive(i < models.size());
+    if (i >= models.size()) continue;
+    const CL_GuildPage_GuildMemberModel& m = models[i];
+    const int64_t id = m.GuildMember ? m.GuildMember->Id : m.GuildRequest ? m.GuildRequest->Id : 0;
+    std::string text = nameOf(id);
+    if (m.GuildMember) text += "  " + CLocalizationManager::GetString(GuildLobbyRoleKey(m.GuildMember->Role));
+    text += "  " + m.StatusText(selfId, now);
     GuildLobbyText(_memberRows[i], text);
   }
-  const bool guest = player && !player->AccountInfo()->IsInAGuild();
+  using Mode = GuildLobbyPageMode;
+  const Mode mode = _currentGuildLobbyPageMode;
+  auto show = [](const engine::Ref<IUI_Button>& b, bool on) {
+    if (IUI_Button* button = b.Get()) button->gameObject()->SetActive(on);
+  };
+  show(_finishManageButton, mode == Mode::GuildMasterManage);
+  show(_memberManageButton, mode == Mode::GuildMasterNormal || mode == Mode::ViceGuildMasterNormal);
+  show(_manageButton, mode == Mode::GuildMasterNormal);
+  show(_joinRequestListButton, mode == Mode::GuildMasterNormal || mode == Mode::ViceGuildMasterNormal);
+  show(_memberListButton, mode == Mode::GuildMasterApprove);
+  if (engine::GameObject* o = _noApplicationText.Get()) o->SetActive(mode == Mode::GuildMasterApprove && g.Requests.empty());
+  if (engine::GameObject* o = _joinRequestMarker.Get()) o->SetActive(!g.Requests.empty());
+  const bool guest = mode == Mode::Guest && player && !player->AccountInfo()->IsInAGuild();
   if (IUI_Button* b = _joinButton.Get()) b->gameObject()->SetActive(guest);
 }
 

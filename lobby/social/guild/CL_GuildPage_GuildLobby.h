@@ -11,9 +11,11 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "lobby/social/guild/CL_GuildPage_GuildMemberModel.h"
 #include "net/Guild.h"
 
 class CL_GuildPage;
+class CUI_GuildIcon;
 class IUI_Button;
 namespace engine {
 class GameObject;
@@ -28,13 +30,21 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   engine::Ref<engine::Text> _name, _guildId, _memberCount, _intro, _notice, _master;
   std::vector<engine::Ref<engine::Text>> _memberRows;
   engine::Ref<IUI_Button> _joinButton;
+  // The officers' buttons: edit the guild, manage the members and back, the join requests and back.
+  engine::Ref<IUI_Button> _manageButton, _memberManageButton, _finishManageButton, _joinRequestListButton, _memberListButton;
+  engine::Ref<engine::GameObject> _joinRequestMarker, _noApplicationText;
+  engine::Ref<CUI_GuildIcon> _guildIcon;
   engine::Ref<CL_GuildPage> GuildPage;
 
   static constexpr auto Fields() {
     using F = CL_GuildPage_GuildLobby;
     return record::FieldList{CLIENT_FIELD(F, _name),   CLIENT_FIELD(F, _guildId),    CLIENT_FIELD(F, _memberCount),
                              CLIENT_FIELD(F, _intro),  CLIENT_FIELD(F, _notice),     CLIENT_FIELD(F, _master),
-                             CLIENT_FIELD(F, _memberRows), CLIENT_FIELD(F, _joinButton)};
+                             CLIENT_FIELD(F, _memberRows), CLIENT_FIELD(F, _joinButton),
+                             CLIENT_FIELD(F, _manageButton), CLIENT_FIELD(F, _memberManageButton),
+                             CLIENT_FIELD(F, _finishManageButton), CLIENT_FIELD(F, _joinRequestListButton),
+                             CLIENT_FIELD(F, _memberListButton), CLIENT_FIELD(F, _joinRequestMarker),
+                             CLIENT_FIELD(F, _noApplicationText), CLIENT_FIELD(F, _guildIcon)};
   }
 
   // Loads and shows the guild (0: the player's own).
@@ -43,6 +53,11 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   const std::shared_ptr<Guild>& ShownGuild() const { return _guild; }
   // The member rows' texts as written.
   std::vector<std::string> MemberTexts() const;
+  GuildLobbyPageMode Mode() const { return _currentGuildLobbyPageMode; }
+  // The rows the list shows now: the members, or the join requests while approving.
+  const std::vector<CL_GuildPage_GuildMemberModel>& CurrentModels() const;
+  // The mode of the viewer's place in the guild.
+  static GuildLobbyPageMode RoleMode(const Guild& guild, const std::string& selfId);
 
  protected:
   void Awake() override;
@@ -52,9 +67,18 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   engine::IEnumerator CoLoad(int64_t guildId, int64_t generation);
   void Fill();
   void OnJoin();
+  void InitGuildLobby();
+  void ReloadGuildData();
+  void SetMode(GuildLobbyPageMode mode);
+  void Wire(const engine::Ref<IUI_Button>& button, void (CL_GuildPage_GuildLobby::*action)());
+  void OnMemberManage() { SetMode(GuildLobbyPageMode::GuildMasterManage); }
+  void OnRequestList() { SetMode(GuildLobbyPageMode::GuildMasterApprove); }
+  void OnBackToMembers();
 
   LoadState state_ = LoadState::Loading;
   int64_t generation_ = 0;
   std::shared_ptr<Guild> _guild;
+  GuildLobbyPageMode _currentGuildLobbyPageMode = GuildLobbyPageMode::GuildMember;
+  std::vector<CL_GuildPage_GuildMemberModel> _guildMemberModels, _guildRequestModels;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
 };

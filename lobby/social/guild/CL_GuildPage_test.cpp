@@ -8,6 +8,9 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
+#include "engine/base/ColorUtility.h"
+#include "engine/ui/Image.h"
+#include "lobby/social/guild/CUI_GuildIcon.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "core/cson/CSON.h"
@@ -265,6 +268,90 @@ TEST_F(GuildPageTest, AGuildEnteredWhileAwaySendsOneJoinEventAndOpensItsLobby) {
   EXPECT_EQ(page->_guildLobbyPage->ShownGuild()->Id, guilds[0]);
   EXPECT_TRUE(page->_hasGuild->activeSelf());
   EXPECT_FALSE(page->_guildLobbyPage->_joinButton->gameObject()->activeSelf()) << "a member does not apply";
+}
+
+TEST_F(GuildPageTest, AMasterSeesTheOfficersButtonsManagesMembersAndListsTheRequests) {
+  ASSERT_FALSE(LogIn(base_).empty());
+  auto made = CGlobalManager::GameServer()->Guild()->API_Create();
+  Run(made->Request(CGameServer::CGuild::CreateGuildParam{
+      "M" + std::to_string(std::hash<std::string>()(base_) % 100000000), false, false, "hi", "", GuildIcon{"fc0002", "bs0002", "bc0003", "es0003"}, "pve"}));
+  ASSERT_TRUE(made->Respond) << made->ToString();
+  const int64_t gid = made->Respond->Id;
+  // A vice master and a member already in, and one applicant waiting.
+  std::vector<int64_t> others;
+  for (const char* who : {"-v", "-m", "-a"}) {
+    ASSERT_FALSE(LogIn(base_ + who).empty());
+    others.push_back(std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId));
+    auto join = CGlobalManager::GameServer()->Guild()->API_Join();
+    Run(join->Request(gid));
+    ASSERT_TRUE(join->Respond) << join->ToString();
+  }
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    const char* roles[] = {"viceGuildMaster", "member"};
+    for (int i = 0; i < 2; ++i) {
+      t.Prepare("UPDATE guild_requests SET status = 'joined' WHERE player_id = ?").Bind(1, others[i]).Run();
+      t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, ?, 0)")
+          .Bind(1, others[i])
+          .Bind(2, gid)
+          .Bind(3, std::string(roles[i]))
+          .Run();
+      server::GuildStore::SyncUser(t, others[i]);
+    }
+  });
+  StartLobby();
+  CUI_URL::Go("Lobby/Guild", nullptr);
+  StepFrames(1);
+  ASSERT_TRUE(StepUntil([&] {
+    page = dynamic_cast<CL_GuildPage*>(manager->getPage("Guild"));
+    return page && page->Settled() && !Loading() && page->_guildLobbyPage &&
+           page->_guildLobbyPage->State() == CL_GuildPage_GuildLobby::LoadState::Ready;
+  }));
+  CL_GuildPage_GuildLobby* lobby = page->_guildLobbyPage.Get();
+  EXPECT_EQ(lobby->ShownGuild()->Id, gid);
+  // The icon takes its flag colour from the icon settings by the guild's own choice.
+  engine::Color blue;
+  ASSERT_TRUE(engine::ColorUtility::TryParseHtmlString("#2f7bd9", blue));
+  ASSERT_TRUE(lobby->_guildIcon && lobby->_guildIcon->_flagImage);
+  EXPECT_EQ(lobby->_guildIcon->_flagImage->color(), blue);
+  using Mode = GuildLobbyPageMode;
+  struct Seen {
+    Mode mode;
+    bool manage, memberManage, finish, requests, memberList, noApplication;
+  };
+  auto expect = [&](const Seen& want) {
+    EXPECT_EQ(lobby->Mode(), want.mode);
+    EXPECT_EQ(Shown(lobby->_manageButton), want.manage);
+    EXPECT_EQ(Shown(lobby->_memberManageButton), want.memberManage);
+    EXPECT_EQ(Shown(lobby->_finishManageButton), want.finish);
+    EXPECT_EQ(Shown(lobby->_joinRequestListButton), want.requests);
+    EXPECT_EQ(Shown(lobby->_memberListButton), want.memberList);
+    EXPECT_EQ(lobby->_noApplicationText->activeSelf(), want.noApplication);
+    EXPECT_TRUE(lobby->_joinRequestMarker->activeSelf()) << "a request waits";
+    EXPECT_FALSE(Shown(lobby->_joinButton));
+  };
+  expect({Mode::GuildMasterNormal, true, true, false, true, false, false});
+  auto members = lobby->MemberTexts();
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_NE(members[0].find("Master  Online"), std::string::npos) << "the viewer's own row first: " << members[0];
+  EXPECT_NE(members[1].find("Vice master"), std::string::npos) << members[1];
+  EXPECT_NE(members[2].find("  Member  "), std::string::npos) << members[2];
+
+  lobby->_memberManageButton->OnPressed.Invoke(lobby->_memberManageButton.Get());
+  expect({Mode::GuildMasterManage, false, false, true, false, false, false});
+  auto buttons = lobby->CurrentModels()[1].VisibleButtons(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  EXPECT_TRUE(buttons.kick && buttons.revokeVice) << "the master may kick and demote the vice";
+  lobby->_finishManageButton->OnPressed.Invoke(lobby->_finishManageButton.Get());
+  expect({Mode::GuildMasterNormal, true, true, false, true, false, false});
+
+  lobby->_joinRequestListButton->OnPressed.Invoke(lobby->_joinRequestListButton.Get());
+  expect({Mode::GuildMasterApprove, false, false, false, false, true, false});
+  ASSERT_EQ(lobby->CurrentModels().size(), 1u);
+  EXPECT_EQ(lobby->CurrentModels()[0].GuildRequest->Id, others[2]);
+  ASSERT_EQ(lobby->MemberTexts().size(), 1u);
+  EXPECT_EQ(lobby->MemberTexts()[0].find("Master"), std::string::npos) << "a request row has no role";
+  lobby->_memberListButton->OnPressed.Invoke(lobby->_memberListButton.Get());
+  EXPECT_EQ(lobby->Mode(), Mode::GuildMasterNormal);
+  EXPECT_EQ(lobby->MemberTexts().size(), 3u);
 }
 
 }  // namespace
