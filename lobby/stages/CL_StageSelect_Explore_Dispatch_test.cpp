@@ -311,6 +311,35 @@ TEST_F(ExploreDispatchTest, AUnitOnARunningWorkIsCalledBackBeforeItIsSentAgain) 
   EXPECT_EQ(WorkUnits(), std::vector<std::string>({hale})) << "the old work was cancelled, the new one runs";
 }
 
+TEST_F(ExploreDispatchTest, AUnitOnAFinishedWorkIsCollectedBeforeItIsSentAgain) {
+  const auto units = PrepareCoast(1);
+  const std::string hale = units.second;
+  auto first = Dispatch(kDispatchWork1, hale);
+  RunUntilDone(first);
+  ASSERT_EQ(WorkUnits(), std::vector<std::string>({hale}));
+  // Three hours pass on the server; the records come again with the login.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("UPDATE user_branch_works SET start_ms = start_ms - ? WHERE player_id = ?")
+        .Bind(1, int64_t{3 * 3600 * 1000})
+        .Bind(2, pid_)
+        .Run();
+  });
+  ASSERT_FALSE(LogIn(Account()).empty());
+  auto running = CGlobalManager::PlayerInfo()->Branch()->GetWorkSchemeDataByUnit(hale);
+  ASSERT_TRUE(running && running->IsEnded());
+
+  auto again = Dispatch(kDispatchWork1, hale);
+  Answer(Explore("Mess_ExploringEndWarning"), true);
+  RunUntilDone(again);
+  size_t collects = 0;
+  for (const auto& r : srv_.Requests()) collects += r.path == "UserBranch/API_collect";
+  EXPECT_EQ(collects, 1u);
+  EXPECT_EQ(Sends(), 2u);
+  running = CGlobalManager::PlayerInfo()->Branch()->GetWorkSchemeDataByUnit(hale);
+  ASSERT_TRUE(running);
+  EXPECT_FALSE(running->IsEnded()) << "a fresh work runs";
+}
+
 TEST_F(ExploreDispatchTest, ATiredUnitIsOfferedARefillAndNoStillSends) {
   const auto units = PrepareCoast(1, 2);
   const std::string aria = units.first, hale = units.second;
