@@ -108,7 +108,13 @@ class ExploreDispatchTest : public playertest::LocalServerFixture {
     engine::Resources::ClearCache();
     engine::Resources::SetRoot("");
   }
-  static std::string Account() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+  // A fresh player per run, so that a repeated test does not meet the works of its last run.
+  std::string Account() {
+    static int runs = 0;
+    if (account_.empty())
+      account_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(++runs);
+    return account_;
+  }
   void WriteTemplate(const std::string& id, const std::string& componentType) {
     engine::DataAsset asset;
     asset.name = id;
@@ -190,6 +196,7 @@ class ExploreDispatchTest : public playertest::LocalServerFixture {
   engine::TempDir resources_;
   CLobbyManager* lobby = nullptr;
   int64_t pid_ = 0;
+  std::string account_;
 };
 
 TEST_F(ExploreDispatchTest, TheSchemeListOrdersLocksAndLeadsToTheFittingUnits) {
