@@ -88,6 +88,9 @@ void CL_StageSelect_ExplorePage::Bind() {
     if (auto* t = content->gameObject()->GetComponent<CUI_Transition>()) Transition = engine::Ref<CUI_Transition>(t);
   TemplateViews::BindObject(Block, root, "Block");
   TemplateViews::Bind(DescText, root, "Content/Desc");
+  if (!WorkListPage)
+    if (engine::Transform* list = root->Find("WorkList"))
+      if (auto* page = list->gameObject()->GetComponent<CLobbyPageBase>()) WorkListPage = engine::Ref<CLobbyPageBase>(page);
   if (engine::Transform* scroll = root->Find("Content"))
     if (auto* s = scroll->gameObject()->GetComponent<engine::ScrollRect>()) ScrollRect = engine::Ref<engine::ScrollRect>(s);
 
