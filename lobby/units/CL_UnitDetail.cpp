@@ -22,6 +22,7 @@
 #include "lobby/units/CL_SkillBox.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CUserList.h"
@@ -109,6 +110,10 @@ void CL_UnitDetail::Bind() {
   TemplateViews::Bind(UnitCV, root, "Info/Profile/CV");
   TemplateViews::Bind(UnitIllust, root, "Info/Profile/Illust");
   TemplateViews::Bind(Paragraph, root, "Info/Profile/Desc");
+  TemplateViews::BindObject(extraParagraphTrs, root, "Info/Profile/Extra");
+  if (extraDescList.empty())
+    if (auto* row = TemplateViews::On<CL_UnitDetail_ExtraDescObject>(root, "Info/Profile/Extra/Row"))
+      extraDescList.emplace_back(row);
 }
 
 void CL_UnitDetail::Start() {
@@ -245,6 +250,7 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
                                     "Unit." + id + ".Illust", UnitDetailText("Lobby.TeamFormation.UnitDetail.Velmora")));
   for (const auto& cell : {UnitName_Intro, UnitTitle_Intro, UnitRace, UnitOrigin, UnitCV, UnitIllust}) FitProfileCell(cell.Get());
   UnitDetailSetText(Paragraph, UnitDetailLineBreaks(UnitDetailText("Unit." + id + ".Desc")));
+  SetUpFavorabilityDescs(*data, id, level.m_FavorabilityLevel);
 
   if (CL_Unit3DStageController* stage = unit3DStageController.Get()) stage->SetVisual(data->m_rarity, true, data->DefaultClass());
   if (setUpStarted_)
@@ -258,6 +264,47 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   _parent = engine::Ref<engine::MonoBehaviour>(host);
   if (SetUpUnitCallback) SetUpUnitCallback(_unitWithoutOwner, _friendUserId, _unitId);
   return true;
+}
+
+void CL_UnitDetail::SetUpFavorabilityDescs(const CB_UnitData& data, const std::string& unitId, int32_t favorabilityLevel) {
+  std::vector<int32_t> required;
+  if (data.m_param && data.m_param->ContainsKey("FavorabilityDesc"))
+    if (auto list = data.m_param->GetArray("FavorabilityDesc"))
+      for (const auto& e : list->Elements()) {
+        const bool object = e && e->ElementType() == CSON::Element::EElementType::OBJECT && e->RawObject();
+        required.push_back(object ? e->RawObject()->GetInt("RequireLevel", 0) : 0);
+      }
+  UnitDetailSetActive(extraParagraphTrs, !required.empty());
+  if (required.empty() || extraDescList.empty() || !extraDescList.front()) return;
+  CL_UnitDetail_ExtraDescObject* first = extraDescList.front().Get();
+  while (extraDescList.size() < required.size()) {
+    auto* copy = engine::Object::Instantiate(first, first->transform()->parent());
+    if (auto* rect = copy->gameObject()->GetComponent<engine::RectTransform>()) {
+      auto position = rect->anchoredPosition();
+      position.y -= extraDescRowHeight * static_cast<float>(extraDescList.size());
+      rect->anchoredPosition(position);
+    }
+    extraDescList.emplace_back(copy);
+  }
+  for (size_t i = 0; i < extraDescList.size(); ++i) {
+    CL_UnitDetail_ExtraDescObject* row = extraDescList[i].Get();
+    if (!row) continue;
+    row->Bind();
+    const std::string text =
+        i < required.size() ? UnitDetailLineBreaks(UnitDetailText("Unit." + unitId + ".FavorabilityDesc" + std::to_string(i + 1)))
+                            : std::string();
+    if (text.empty()) {
+      row->gameObject()->SetActive(false);
+      continue;
+    }
+    const int32_t need = required[i];
+    UnitDetailSetText(row->extraDescText, text);
+    row->CheckLock(favorabilityLevel >= need);
+    row->gameObject()->SetActive(true);
+    if (favorabilityLevel < need)
+      UnitDetailSetText(row->requireLevelText,
+                        CLocalizationManager::GetFormattedString("Lobby.TeamFormation.UnitDetail.LockedExtraDesc", {need}));
+  }
 }
 
 void CL_UnitDetail::FitProfileCell(engine::Text* cell) {

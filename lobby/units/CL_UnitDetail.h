@@ -20,6 +20,7 @@
 
 class CB_UnitData;
 class CL_SkillBox;
+class CL_UnitDetail_ExtraDescObject;
 class CL_StatusBox;
 class CL_UnitDetail_3DController;
 class CL_Unit3DStageController;
@@ -52,6 +53,11 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   engine::Ref<engine::Text> FavorabilityLevel;
   engine::Ref<engine::Text> UnitName_Intro, UnitTitle_Intro, UnitRace, UnitOrigin, UnitCV, UnitIllust, Paragraph;
   int32_t P2DataCellsMaxFontSize = 48;
+  // The favorability descriptions' parent and rows; the first row is the template of the others.
+  engine::Ref<engine::GameObject> extraParagraphTrs;
+  std::vector<engine::Ref<CL_UnitDetail_ExtraDescObject>> extraDescList;
+  // The height of one description row, for stacking the copies.
+  float extraDescRowHeight = 60.0f;
 
   bool ShouldShowStoryContent = true;
   bool ShouldShowAccessoryButton = true;
@@ -95,6 +101,7 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   bool SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> record, engine::MonoBehaviour* host);
   void Clear();
   void FitProfileCell(engine::Text* cell);
+  void SetUpFavorabilityDescs(const CB_UnitData& data, const std::string& unitId, int32_t favorabilityLevel);
 
   bool bound_ = false;
   bool _show2D = false;

@@ -11,6 +11,7 @@
 #include "battle/core/CUnitLevel.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/app/RuntimeServices.h"
+#include "data/CDatabase.h"
 #include "engine/app/Application.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/CUI_URL.h"
@@ -19,6 +20,7 @@
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/units/CL_UnitDetail.h"
 #include "lobby/units/CL_UnitDetailBox.h"
+#include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 #include "services/CLocalizationManager.h"
@@ -219,6 +221,50 @@ TEST_F(UnitDetailPageTest, BackFromTheDetailReturnsToTheList) {
   manager->UrlBack();
   EXPECT_TRUE(StepUntil([&] { return !page->gameObject()->activeSelf() && !manager->IsAnyPageLoading(); }));
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/UnitList");
+}
+
+TEST_F(UnitDetailPageTest, FavorabilityDescriptionsShowOnceTheirLevelIsReachedAndLockedBefore) {
+  CL_UnitDetailPage::GotToUnitDetailWithoutOwner("_Unit_Aria", CUnitLevel(1));
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_EQ(panel->UnitId(), "_Unit_Aria");
+  // The sample unit needs favorability 3 and 7 for its two descriptions.
+  struct Case {
+    int32_t favorability;
+    bool firstOpen, secondOpen;
+  } cases[] = {{1, false, false}, {5, true, false}, {7, true, true}};
+  for (const auto& c : cases) {
+    // The player's own unit at the first favorability points that reach the level.
+    auto aria = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId("_Unit_Aria", true);
+    ASSERT_TRUE(aria);
+    int32_t points = 0;
+    while (points < 1000000 && CPlayerInfo::GetFavorabilityLevelFromFavorability(points) < c.favorability) points += 5;
+    aria->Favorability(points);
+    ASSERT_EQ(aria->GetLevel().m_FavorabilityLevel, c.favorability);
+    ASSERT_TRUE(panel->SetUpUnit("_Unit_Aria", "", 0, manager));
+    ASSERT_TRUE(Active(panel->extraParagraphTrs));
+    ASSERT_GE(panel->extraDescList.size(), 2u);
+    const bool open[] = {c.firstOpen, c.secondOpen};
+    const int32_t need[] = {3, 7};
+    for (size_t i = 0; i < 2; ++i) {
+      CL_UnitDetail_ExtraDescObject* row = panel->extraDescList[i].Get();
+      ASSERT_TRUE(row && row->gameObject()->activeSelf()) << c.favorability << " row " << i;
+      EXPECT_EQ(row->extraDescText->text(), CLocalizationManager::GetString("Unit._Unit_Aria.FavorabilityDesc" + std::to_string(i + 1)));
+      EXPECT_EQ(row->lockObject->activeSelf(), !open[i]) << c.favorability << " row " << i;
+      EXPECT_EQ(row->extraDescText->gameObject()->activeSelf(), open[i]) << c.favorability << " row " << i;
+      if (!open[i]) EXPECT_EQ(row->requireLevelText->text(), "Unlocks at favorability " + std::to_string(need[i]));
+    }
+    EXPECT_NE(panel->extraDescList[0]->transform()->localPosition().y, panel->extraDescList[1]->transform()->localPosition().y)
+        << "the copied row stacks under the first";
+  }
+  // A unit without descriptions hides the whole block.
+  for (const auto& id : owned) {
+    auto data = CDatabase::Unit().GetUnitDataWithLevel(id, nullptr);
+    if (!data || (data->m_param && data->m_param->ContainsKey("FavorabilityDesc"))) continue;
+    ASSERT_TRUE(panel->SetUpUnit(id, CUnitLevel(1), manager));
+    EXPECT_FALSE(Active(panel->extraParagraphTrs)) << id;
+  }
 }
 
 TEST_F(UnitDetailPageTest, TheBoxShowsAPanelWithoutPagingOrAccessoryAndGivesTheSceneBehindBackOnExit) {
