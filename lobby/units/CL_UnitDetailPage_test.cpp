@@ -92,7 +92,7 @@ class UnitDetailPageTest : public playertest::LocalServerFixture {
     engine::Resources::ClearCache();
     engine::SystemInfo::SetSystemMemorySize(4096);
     lobby_testing::UseSampleTables(resources_.path());
-    for (const char* id : {"Lobby_TeamPage", "_LobbyPrefab_UnitList", "_LobbyPrefab_UnitSelect"})
+    for (const char* id : {"Lobby_TeamPage", "_LobbyPrefab_UnitList", "_LobbyPrefab_UnitSelect", "_LobbyPrefab_Accessory"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
@@ -210,6 +210,25 @@ TEST_F(UnitDetailPageTest, AUnitNotOwnedEmptiesThePanelAndAUnitWithoutOwnerShows
   EXPECT_FALSE(Active(panel->AccessoryButton));
   EXPECT_FALSE(page->unit());
   EXPECT_FALSE(Active(panel->ExpUpBtn) || Active(panel->StarUpBtn) || Active(panel->SkillUpgradeBtn));
+}
+
+TEST_F(UnitDetailPageTest, TheAccessoryButtonOpensTheAccessoryPageForTheShownUnitAndComesBackToItsModel) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[1], "", &owned, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_TRUE(panel->InvUnit());
+  ASSERT_TRUE(Active(panel->AccessoryButton));
+  panel->AccessoryButton->CallOnPressed();
+  StepFrames(5);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/Accessory");
+  ASSERT_TRUE(History().CurrentUrl().cson);
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("InvId", ""), panel->InvUnit()->InvId());
+  const auto detail = History().LastUrl();
+  EXPECT_EQ(detail.url, CL_UnitDetailPage::kAddress);
+  ASSERT_TRUE(detail.cson);
+  EXPECT_FALSE(detail.cson->GetBoolean("Show2D", true)) << "coming back shows the model";
+  EXPECT_EQ(detail.cson->GetString("UnitId", ""), owned[1]);
 }
 
 TEST_F(UnitDetailPageTest, BackFromTheDetailReturnsToTheList) {
