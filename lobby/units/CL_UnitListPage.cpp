@@ -10,7 +10,9 @@
 #include "engine/loop/YieldInstruction.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/pages/TemplateViews.h"
 #include "lobby/team/CUnitSelectPage.h"
+#include "lobby/units/CL_UnitDetailPage.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitListPage);
@@ -27,11 +29,21 @@ void CL_UnitListPage::Go(const std::string& parent, const std::string& url, std:
   CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
   if (first == kDetail) {
-    // The detail page is not part of this client yet: the list stays as it is.
-    CLog::Warn("The unit list has no detail page for " + CUI_URL::CombineUrl(parent, url));
-    if (top) top->Show(true, true);
+    CL_UnitDetailPage* detail = DetailPage();
+    if (!detail) {
+      CLog::Warn("The unit list has no detail page for " + CUI_URL::CombineUrl(parent, url));
+      if (top) top->Show(true, true);
+      return;
+    }
+    // The list stays active as the detail's parent; only its units are hidden.
+    if (started_)
+      if (lobby) lobby->StopCoroutine(_setUnitListPageCo);
+    gameObject()->SetActive(true);
+    if (CUnitSelectPage* select = CUnitSelectPage::Instance()) select->Show(false, param.Animated);
+    detail->Go(CUI_URL::CombineUrl(parent, kDetail), rest, cson);
     return;
   }
+  if (CL_UnitDetailPage* detail = DetailPage()) detail->Show(false, param.Animated);
   if (top) {
     top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Lobby", "TeamFormation", "Main", "UnitList"}));
     top->Show(false, true);
@@ -73,6 +85,11 @@ engine::IEnumerator CL_UnitListPage::SetUnitListPage(int32_t page) {
     CTransformExtension::Reset(select->transform());
     select->Show(true, true);
   }
+}
+
+CL_UnitDetailPage* CL_UnitListPage::DetailPage() {
+  if (!detailPage_) TemplateViews::Bind(detailPage_, transform(), kDetail);
+  return detailPage_.Get();
 }
 
 void CL_UnitListPage::OnPageChanged(int32_t page) {

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyPageBase.h"
 
 class CB_UnitData;
+class CL_UnitDetailPage;
 
 class CL_UnitListPage : public CLobbyPageBase {
  public:
@@ -36,10 +38,13 @@ class CL_UnitListPage : public CLobbyPageBase {
   // The pick: nothing without unit data.
   void OnUnitPicked(const std::shared_ptr<CB_UnitData>& picked);
   const std::string& parentUrl() const { return parentUrl_; }
+  // The detail page under this one (the template's "UnitDetail").
+  CL_UnitDetailPage* DetailPage();
 
  private:
   engine::IEnumerator SetUnitListPage(int32_t page);
   std::string parentUrl_;
   engine::Coroutine _setUnitListPageCo;
   bool started_ = false;
+  engine::Ref<CL_UnitDetailPage> detailPage_;
 };

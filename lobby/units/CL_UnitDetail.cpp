@@ -1,0 +1,370 @@
+#include "lobby/units/CL_UnitDetail.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/core/CB_UnitData.h"
+#include "battle/core/CUnitLevel.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "core/math/CMath.h"
+#include "core/text/Utf16.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/RectTransform.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/team/CL_Unit3DStageController.h"
+#include "lobby/units/CL_SkillBox.h"
+#include "lobby/units/CL_StatusBox.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CFriendList.h"
+#include "player/CPlayerInfo_CUserList.h"
+#include "services/CLocalizationManager.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_UnitDetail);
+
+namespace {
+
+void UnitDetailSetActive(const engine::Ref<engine::GameObject>& ref, bool active) {
+  if (engine::GameObject* go = ref.Get()) go->SetActive(active);
+}
+
+void UnitDetailSetButton(const engine::Ref<IUI_Button>& ref, bool active) {
+  if (IUI_Button* b = ref.Get()) b->gameObject()->SetActive(active);
+}
+
+void UnitDetailSetText(const engine::Ref<engine::Text>& ref, std::string text) {
+  if (engine::Text* t = ref.Get()) t->text(std::move(text));
+}
+
+std::string UnitDetailText(const std::string& id) { return CLocalizationManager::GetString(id); }
+
+// Design texts write their line breaks as a backslash and an n.
+std::string UnitDetailLineBreaks(std::string text) {
+  for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+  return text;
+}
+
+}  // namespace
+
+void CL_UnitDetail::ClassIcons::Set(const std::string& className) const {
+  const std::pair<const engine::Ref<engine::GameObject>*, const char*> icons[] = {
+      {&Book, "Book"}, {&Bow, "Bow"}, {&Sword, "Sword"}, {&Wand, "Wand"}};
+  for (const auto& icon : icons)
+    if (engine::GameObject* go = icon.first->Get()) go->SetActive(className == icon.second);
+}
+
+void CL_UnitDetail::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
+    if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
+  };
+  TemplateViews::BindObject(Unit3DWrap, root, "Picture/Unit3D");
+  TemplateViews::BindObject(FullImageWrap, root, "Picture/FullImage");
+  TemplateViews::Bind(Unit3DController, root, "Picture/Unit3D/Model");
+  TemplateViews::Bind(unit3DStageController, root, "Picture/Unit3D/Stage");
+  button(BtnLeft, "Picture/Left");
+  button(BtnRight, "Picture/Right");
+  button(Show2D, "Picture/Show2D");
+  button(Show3D, "Picture/Show3D");
+  TemplateViews::Bind(Rarity, root, "Info/Head/Rarity");
+  TemplateViews::Bind(UnitName, root, "Info/Head/Name");
+  TemplateViews::Bind(UnitTitle, root, "Info/Head/Title");
+  TemplateViews::Bind(LimitBreak, root, "Info/Head/Break/Level");
+  TemplateViews::BindObject(BreakImage, root, "Info/Head/Break");
+  if (StarIndicators.empty())
+    for (int32_t i = 0; i < 5; ++i) {
+      engine::Ref<engine::GameObject> star;
+      TemplateViews::BindObject(star, root, "Info/Head/Stars/Star" + std::to_string(i));
+      if (star) StarIndicators.push_back(star);
+    }
+  TemplateViews::BindObject(UnitClassIcons.Book, root, "Info/Head/Class/Book");
+  TemplateViews::BindObject(UnitClassIcons.Bow, root, "Info/Head/Class/Bow");
+  TemplateViews::BindObject(UnitClassIcons.Sword, root, "Info/Head/Class/Sword");
+  TemplateViews::BindObject(UnitClassIcons.Wand, root, "Info/Head/Class/Wand");
+  button(AccessoryButton, "Info/Head/Accessory");
+  button(ExpUpBtn, "Info/Head/Raise/ExpUp");
+  button(StarUpBtn, "Info/Head/Raise/StarUp");
+  button(SkillUpgradeBtn, "Info/Head/Raise/SkillUp");
+  TemplateViews::BindObject(ExpUpBtnHighlight, root, "Info/Head/Raise/ExpUp/Highlight");
+  TemplateViews::BindObject(StarUpBtnHighlight, root, "Info/Head/Raise/StarUp/Highlight");
+  TemplateViews::BindObject(SkillUpgradeBtnHighlight, root, "Info/Head/Raise/SkillUp/Highlight");
+  TemplateViews::Bind(StatusBox, root, "Info/Status");
+  TemplateViews::Bind(SkillBox, root, "Info/Skills");
+  TemplateViews::BindObject(FavorabilitySection, root, "Info/Favorability");
+  TemplateViews::Bind(FavorabilityLevel, root, "Info/Favorability/Level");
+  TemplateViews::Bind(UnitName_Intro, root, "Info/Profile/Name");
+  TemplateViews::Bind(UnitTitle_Intro, root, "Info/Profile/Title");
+  TemplateViews::Bind(UnitRace, root, "Info/Profile/Race");
+  TemplateViews::Bind(UnitOrigin, root, "Info/Profile/Origin");
+  TemplateViews::Bind(UnitCV, root, "Info/Profile/CV");
+  TemplateViews::Bind(UnitIllust, root, "Info/Profile/Illust");
+  TemplateViews::Bind(Paragraph, root, "Info/Profile/Desc");
+  TemplateViews::BindObject(extraParagraphTrs, root, "Info/Profile/Extra");
+  if (extraDescList.empty())
+    if (auto* row = TemplateViews::On<CL_UnitDetail_ExtraDescObject>(root, "Info/Profile/Extra/Row"))
+      extraDescList.emplace_back(row);
+}
+
+void CL_UnitDetail::Start() {
+  Bind();
+  engine::Ref<CL_UnitDetail> self(this);
+  auto wire = [self](const engine::Ref<IUI_Button>& ref, std::function<void(CL_UnitDetail*)> action) {
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Add([self, action](IUI_Button*) {
+        if (CL_UnitDetail* p = self.Get()) action(p);
+      });
+  };
+  wire(BtnLeft, [](CL_UnitDetail* p) { p->Page(-1); });
+  wire(BtnRight, [](CL_UnitDetail* p) { p->Page(1); });
+  wire(Show2D, [](CL_UnitDetail* p) { p->show2D(true); });
+  wire(Show3D, [](CL_UnitDetail* p) { p->show2D(false); });
+  wire(AccessoryButton, [](CL_UnitDetail* p) { p->OpenAccessoryUI(true); });
+}
+
+void CL_UnitDetail::SetUpUnitIdList(std::vector<std::string> list) {
+  Bind();
+  _unitIdList = std::move(list);
+  UnitDetailSetButton(BtnLeft, _unitIdList.size() > 1);
+  UnitDetailSetButton(BtnRight, _unitIdList.size() > 1);
+}
+
+bool CL_UnitDetail::SetUpUnit(const std::string& unitId, const std::string& friendUserId, int32_t friendSupportClass,
+                              engine::MonoBehaviour* host) {
+  Bind();
+  _unitWithoutOwner = false;
+  _friendUserId = friendUserId;
+  _currentFriendSupportClass = friendSupportClass;
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  if (!friendUserId.empty()) {
+    std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> record;
+    if (info)
+      if (auto user = info->UserList()->GetUserInCache(friendUserId, false))
+        if (auto support = user->GetSupportUnit(friendSupportClass)) record = support->Unit;
+    const bool ok = record && SetUpRecord(record, host);
+    UnitDetailSetButton(AccessoryButton, false);
+    if (!ok) {
+      CLog::Warn("The unit detail found no cached support unit of player " + friendUserId + " for " + unitId);
+      Clear();
+    }
+    return ok;
+  }
+  auto unit = info ? info->UnitInventory()->GetUnitByUnitId(unitId, true) : nullptr;
+  if (!unit) {
+    // Shown under a new address, the previous unit would be mistaken for this one.
+    CLog::Warn("The unit detail found no unit " + unitId + " of the player");
+    Clear();
+    return false;
+  }
+  UnitDetailSetButton(AccessoryButton, ShouldShowAccessoryButton);
+  if (!SetUpRecord(unit, host)) {
+    Clear();
+    return false;
+  }
+  return true;
+}
+
+bool CL_UnitDetail::SetUpUnit(const std::string& unitId, const CUnitLevel& level, engine::MonoBehaviour* host) {
+  Bind();
+  _unitWithoutOwner = true;
+  _friendUserId.clear();
+  auto record = CPlayerInfo::CUnitInventory::CreateFakeUnitRecord(unitId, level, CPlayerInfo::EOwnership::SELF, nullptr);
+  const bool ok = record && SetUpRecord(record, host);
+  UnitDetailSetButton(AccessoryButton, false);
+  if (!ok) {
+    CLog::Warn("The unit detail has no design data for unit " + unitId);
+    Clear();
+  }
+  return ok;
+}
+
+void CL_UnitDetail::Clear() {
+  _invUnit.reset();
+  unitData_.reset();
+  _unitId.clear();
+  for (const auto& text : {UnitName, UnitTitle, LimitBreak, Rarity, UnitName_Intro, UnitTitle_Intro, UnitRace, UnitOrigin,
+                           UnitCV, UnitIllust, Paragraph, FavorabilityLevel})
+    UnitDetailSetText(text, "");
+  for (const auto& star : StarIndicators) UnitDetailSetActive(star, false);
+  UnitClassIcons.Set("");
+  UnitDetailSetActive(BreakImage, false);
+  UnitDetailSetActive(FavorabilitySection, false);
+  UnitDetailSetButton(AccessoryButton, false);
+  for (const auto& b : {ExpUpBtn, StarUpBtn, SkillUpgradeBtn}) UnitDetailSetButton(b, false);
+  if (setUpStarted_) {
+    if (engine::MonoBehaviour* host = _parent.Get()) host->StopCoroutine(Unit3DControllerSetUp);
+    setUpStarted_ = false;
+  }
+  if (CL_UnitDetail_3DController* viewer = Unit3DController.Get(); viewer && viewer->gameObject()->activeInHierarchy())
+    viewer->StartCoroutine(viewer->SetUp(nullptr, nullptr));
+}
+
+bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> record, engine::MonoBehaviour* host) {
+  if (!record || !CDatabase::Unit().IsLoaded()) return false;
+  const CUnitLevel level = record->GetLevel();
+  auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(record->UnitId, record.get(), &level, false, true);
+  if (!data) return false;
+  _invUnit = record;
+  unitData_ = data;
+  const std::string& id = record->UnitId;
+  auto unitObject = std::make_shared<CB_UnitObject>(data);
+
+  UnitDetailSetText(Rarity, std::string(static_cast<size_t>(std::clamp(data->m_rarity, 0, 5)), '*'));
+  UnitDetailSetText(UnitName, data->m_name());
+  UnitDetailSetText(UnitTitle, data->m_title());
+  UnitClassIcons.Set(data->DefaultClass());
+  const int32_t stars = record->Star();
+  for (size_t i = 0; i < StarIndicators.size(); ++i) UnitDetailSetActive(StarIndicators[i], static_cast<int32_t>(i) < stars);
+  if (CL_StatusBox* box = StatusBox.Get()) box->SetUnit(data, level.m_UnitLevel);
+  UnitDetailSetText(LimitBreak, CMath::toRomanSafe(record->BreakLevel(), ""));
+  UnitDetailSetActive(BreakImage, record->BreakLevel() > 0);
+  if (CL_SkillBox* box = SkillBox.Get()) box->SetUnit(data, unitObject);
+
+  // A friend's unit is FRIEND: its favorability is not the player's to see.
+  const bool self = record->Ownership() == CPlayerInfo::EOwnership::SELF && _friendUserId.empty();
+  UnitDetailSetActive(FavorabilitySection, self);
+  UnitDetailSetText(FavorabilityLevel, std::to_string(record->GetLevel().m_FavorabilityLevel));
+
+  std::string race, origin;
+  if (data->m_param)
+    if (auto info = data->m_param->GetObject("Info")) {
+      race = info->GetString("Race", "");
+      origin = info->GetString("Origin", "");
+    }
+  UnitDetailSetText(UnitName_Intro, data->m_name());
+  UnitDetailSetText(UnitTitle_Intro, data->m_title());
+  UnitDetailSetText(UnitRace, race.empty() ? std::string() : UnitDetailText("ProperNoun.Races." + race));
+  UnitDetailSetText(UnitOrigin, origin.empty() ? std::string() : UnitDetailText("ProperNoun.Locations." + origin));
+  UnitDetailSetText(UnitCV, CLocalizationManager::GetStringWithDefaultValue(
+                                "Unit." + id + ".CV", UnitDetailText("Lobby.TeamFormation.UnitDetail.Concealed")));
+  UnitDetailSetText(UnitIllust, CLocalizationManager::GetStringWithDefaultValue(
+                                    "Unit." + id + ".Illust", UnitDetailText("Lobby.TeamFormation.UnitDetail.Velmora")));
+  for (const auto& cell : {UnitName_Intro, UnitTitle_Intro, UnitRace, UnitOrigin, UnitCV, UnitIllust}) FitProfileCell(cell.Get());
+  UnitDetailSetText(Paragraph, UnitDetailLineBreaks(UnitDetailText("Unit." + id + ".Desc")));
+  SetUpFavorabilityDescs(*data, id, level.m_FavorabilityLevel);
+
+  if (CL_Unit3DStageController* stage = unit3DStageController.Get()) stage->SetVisual(data->m_rarity, true, data->DefaultClass());
+  if (setUpStarted_)
+    if (engine::MonoBehaviour* old = _parent.Get()) old->StopCoroutine(Unit3DControllerSetUp);
+  setUpStarted_ = false;
+  if (CL_UnitDetail_3DController* viewer = Unit3DController.Get(); viewer && host) {
+    Unit3DControllerSetUp = host->StartCoroutine(viewer->SetUp(data, record));
+    setUpStarted_ = true;
+  }
+  _unitId = id;
+  _parent = engine::Ref<engine::MonoBehaviour>(host);
+  if (SetUpUnitCallback) SetUpUnitCallback(_unitWithoutOwner, _friendUserId, _unitId);
+  return true;
+}
+
+void CL_UnitDetail::SetUpFavorabilityDescs(const CB_UnitData& data, const std::string& unitId, int32_t favorabilityLevel) {
+  std::vector<int32_t> required;
+  if (data.m_param && data.m_param->ContainsKey("FavorabilityDesc"))
+    if (auto list = data.m_param->GetArray("FavorabilityDesc"))
+      for (const auto& e : list->Elements()) {
+        const bool object = e && e->ElementType() == CSON::Element::EElementType::OBJECT && e->RawObject();
+        required.push_back(object ? e->RawObject()->GetInt("RequireLevel", 0) : 0);
+      }
+  UnitDetailSetActive(extraParagraphTrs, !required.empty());
+  if (required.empty() || extraDescList.empty() || !extraDescList.front()) return;
+  CL_UnitDetail_ExtraDescObject* first = extraDescList.front().Get();
+  while (extraDescList.size() < required.size()) {
+    auto* copy = engine::Object::Instantiate(first, first->transform()->parent());
+    if (auto* rect = copy->gameObject()->GetComponent<engine::RectTransform>()) {
+      auto position = rect->anchoredPosition();
+      position.y -= extraDescRowHeight * static_cast<float>(extraDescList.size());
+      rect->anchoredPosition(position);
+    }
+    extraDescList.emplace_back(copy);
+  }
+  for (size_t i = 0; i < extraDescList.size(); ++i) {
+    CL_UnitDetail_ExtraDescObject* row = extraDescList[i].Get();
+    if (!row) continue;
+    row->Bind();
+    const std::string text =
+        i < required.size() ? UnitDetailLineBreaks(UnitDetailText("Unit." + unitId + ".FavorabilityDesc" + std::to_string(i + 1)))
+                            : std::string();
+    if (text.empty()) {
+      row->gameObject()->SetActive(false);
+      continue;
+    }
+    const int32_t need = required[i];
+    UnitDetailSetText(row->extraDescText, text);
+    row->CheckLock(favorabilityLevel >= need);
+    row->gameObject()->SetActive(true);
+    if (favorabilityLevel < need)
+      UnitDetailSetText(row->requireLevelText,
+                        CLocalizationManager::GetFormattedString("Lobby.TeamFormation.UnitDetail.LockedExtraDesc", {need}));
+  }
+}
+
+void CL_UnitDetail::FitProfileCell(engine::Text* cell) {
+  if (!cell) return;
+  auto* rect = cell->gameObject()->GetComponent<engine::RectTransform>();
+  if (!rect) return;
+  cell->fontSize(static_cast<float>(ProfileFontSize(rect->rect().width, cell->text(), P2DataCellsMaxFontSize)));
+}
+
+int32_t CL_UnitDetail::ProfileFontSize(float width, const std::string& text, int32_t maxSize) {
+  const size_t characters = utf16::Length(text);
+  if (characters == 0) return maxSize;
+  const double fitted = std::nearbyint(static_cast<double>(width) / static_cast<double>(characters));
+  return static_cast<int32_t>(std::min(fitted, static_cast<double>(maxSize)));
+}
+
+std::string CL_UnitDetail::PagedUnitId(const std::vector<std::string>& list, const std::string& current, int32_t direction) {
+  if (list.empty()) return {};
+  const auto at = std::find(list.begin(), list.end(), current);
+  const int32_t count = static_cast<int32_t>(list.size());
+  const int32_t index = at == list.end() ? -1 : static_cast<int32_t>(at - list.begin());
+  int32_t next;
+  if (direction < 0) next = index - 1 < 0 ? count - 1 : index - 1;
+  else next = index + 1 >= count ? 0 : index + 1;
+  return list[static_cast<size_t>(next)];
+}
+
+bool CL_UnitDetail::Page(int32_t direction) {
+  if (_unitIdList.size() < 2) return false;
+  // Ids whose unit cannot be set up any more are passed over, each at most once.
+  std::string candidate = _unitId;
+  for (size_t tries = 0; tries < _unitIdList.size(); ++tries) {
+    candidate = PagedUnitId(_unitIdList, candidate, direction);
+    if (candidate == _unitId) break;
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    const bool available = !_friendUserId.empty() || (info && info->UnitInventory()->GetUnitByUnitId(candidate, true));
+    if (!available) continue;
+    if (auto* history = CLobbyManager::History(); history && !history->Urls.empty() && history->Urls.back().cson)
+      history->Urls.back().cson->SetString("UnitId", candidate);
+    return SetUpUnit(candidate, _friendUserId, _currentFriendSupportClass, _parent.Get());
+  }
+  return false;
+}
+
+void CL_UnitDetail::show2D(bool show) {
+  Bind();
+  _show2D = show;
+  UnitDetailSetActive(FullImageWrap, show);
+  UnitDetailSetActive(Unit3DWrap, !show);
+  UnitDetailSetButton(Show2D, !show);
+  UnitDetailSetButton(Show3D, show);
+  if (auto* history = CLobbyManager::History(); history && !history->Urls.empty() && history->Urls.back().cson)
+    history->Urls.back().cson->SetBoolean("Show2D", show);
+}
+
+void CL_UnitDetail::OpenAccessoryUI(bool animated) {
+  if (auto* history = CLobbyManager::History(); history && !history->Urls.empty() && history->Urls.back().cson)
+    history->Urls.back().cson->SetBoolean("Show2D", false);
+  auto params = std::make_shared<CSON>();
+  params->SetBoolean("Animated", animated);
+  if (_invUnit) params->SetString("InvId", _invUnit->InvId());
+  CUI_URL::Go("Lobby/Team/Accessory", params);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The panel that shows one unit in full: the picture half (the unit's model in the 3D viewer, the
+// paging buttons) and the information half (rarity frame, name, title, class, stars, break, the
+// stats and skills, the raising links, the accessory button, the favorability section and the
+// profile). The detail page and the lottery's detail box each carry one; the objects it shows come
+// from the template by name.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/ui/Text.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CB_UnitData;
+class CL_SkillBox;
+class CL_UnitDetail_ExtraDescObject;
+class CL_StatusBox;
+class CL_UnitDetail_3DController;
+class CL_Unit3DStageController;
+class CUnitLevel;
+
+class CL_UnitDetail : public engine::MonoBehaviour {
+ public:
+  // The four class icons; Set shows the one named after the class.
+  struct ClassIcons {
+    engine::Ref<engine::GameObject> Book, Bow, Sword, Wand;
+    void Set(const std::string& className) const;
+  };
+
+  // Called at the end of every unit set-up with (without owner, friend user id, unit id).
+  std::function<void(bool, const std::string&, const std::string&)> SetUpUnitCallback;
+
+  engine::Ref<CL_UnitDetail_3DController> Unit3DController;
+  engine::Ref<CL_Unit3DStageController> unit3DStageController;
+  engine::Ref<engine::GameObject> FullImageWrap, Unit3DWrap;
+  engine::Ref<IUI_Button> BtnLeft, BtnRight, AccessoryButton, Show2D, Show3D;
+  engine::Ref<engine::Text> UnitName, UnitTitle, LimitBreak, Rarity;
+  engine::Ref<engine::GameObject> BreakImage;
+  std::vector<engine::Ref<engine::GameObject>> StarIndicators;
+  ClassIcons UnitClassIcons;
+  engine::Ref<CL_StatusBox> StatusBox;
+  engine::Ref<CL_SkillBox> SkillBox;
+  engine::Ref<IUI_Button> ExpUpBtn, StarUpBtn, SkillUpgradeBtn;
+  engine::Ref<engine::GameObject> ExpUpBtnHighlight, StarUpBtnHighlight, SkillUpgradeBtnHighlight;
+  engine::Ref<engine::GameObject> FavorabilitySection;
+  engine::Ref<engine::Text> FavorabilityLevel;
+  engine::Ref<engine::Text> UnitName_Intro, UnitTitle_Intro, UnitRace, UnitOrigin, UnitCV, UnitIllust, Paragraph;
+  int32_t P2DataCellsMaxFontSize = 48;
+  // The favorability descriptions' parent and rows; the first row is the template of the others.
+  engine::Ref<engine::GameObject> extraParagraphTrs;
+  std::vector<engine::Ref<CL_UnitDetail_ExtraDescObject>> extraDescList;
+  // The height of one description row, for stacking the copies.
+  float extraDescRowHeight = 60.0f;
+
+  bool ShouldShowStoryContent = true;
+  bool ShouldShowAccessoryButton = true;
+
+  // Shows the paging buttons only when there is more than one id to page through.
+  void SetUpUnitIdList(std::vector<std::string> list);
+  // The player's own unit, or a friend's support unit when friendUserId is not empty. False when
+  // the unit cannot be found: the panel then shows its empty state.
+  bool SetUpUnit(const std::string& unitId, const std::string& friendUserId, int32_t friendSupportClass,
+                 engine::MonoBehaviour* host);
+  // A unit owned by nobody at the given levels.
+  bool SetUpUnit(const std::string& unitId, const CUnitLevel& level, engine::MonoBehaviour* host);
+  // Switches between the 2D art and the 3D model, and keeps the choice in the current address.
+  void show2D(bool show);
+  bool IsShowing2D() const { return _show2D; }
+  // Opens the accessory page for the shown unit (the way back shows the model).
+  void OpenAccessoryUI(bool animated);
+  // The previous (-1) or next (+1) unit of the id list that can be set up; false when none.
+  bool Page(int32_t direction);
+
+  // The id after (direction +1) or before (-1) current in the list, wrapping; an id missing from
+  // the list goes to the last (left) or the first (right). Empty for an empty list.
+  static std::string PagedUnitId(const std::vector<std::string>& list, const std::string& current, int32_t direction);
+  // A profile cell's font size: its width over its character count, at most maxSize, rounded to
+  // the nearest integer with halves to even.
+  static int32_t ProfileFontSize(float width, const std::string& text, int32_t maxSize);
+
+  const std::string& UnitId() const { return _unitId; }
+  const std::string& FriendUserId() const { return _friendUserId; }
+  bool UnitWithoutOwner() const { return _unitWithoutOwner; }
+  const std::shared_ptr<CPlayerInfo::CUnitInventory::Unit>& InvUnit() const { return _invUnit; }
+  const std::shared_ptr<CB_UnitData>& UnitData() const { return unitData_; }
+  const std::vector<std::string>& UnitIdList() const { return _unitIdList; }
+
+  void Bind();
+
+ protected:
+  void Start() override;
+
+ private:
+  bool SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> record, engine::MonoBehaviour* host);
+  void Clear();
+  void FitProfileCell(engine::Text* cell);
+  void SetUpFavorabilityDescs(const CB_UnitData& data, const std::string& unitId, int32_t favorabilityLevel);
+
+  bool bound_ = false;
+  bool _show2D = false;
+  std::vector<std::string> _unitIdList;
+  std::string _unitId, _friendUserId;
+  bool _unitWithoutOwner = false;
+  int32_t _currentFriendSupportClass = 0;
+  engine::Ref<engine::MonoBehaviour> _parent;
+  std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> _invUnit;
+  std::shared_ptr<CB_UnitData> unitData_;
+  engine::Coroutine Unit3DControllerSetUp;
+  bool setUpStarted_ = false;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The unit detail panel as a box over a scene (the lottery's unit thumbnails): no lobby address,
+// no paging, raising links, story or accessory button. The box hides the scene behind it while it
+// shows and gives it back when it closes.
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CL_UnitDetail;
+
+class CL_UnitDetailBox : public engine::MonoBehaviour {
+ public:
+  struct UnitDetailBoxData {
+    bool Animated = false;
+    std::string UnitId;
+    std::string FriendUserId;
+    int32_t FriendSupportClassIndex = 0;
+    int32_t Page = 0;
+    bool Show2D = true;
+    bool ShowStat1 = true;
+    int32_t SkillTab = 0;
+  };
+
+  engine::Ref<IUI_Button> ExitBtn;
+  // The scene behind the box, hidden while the box shows.
+  engine::Ref<engine::GameObject> CanvasGroupToHide;
+  engine::Ref<CL_UnitDetail> UnitDetail;
+
+  void Show(bool show, bool animated);
+  // Sets the panel up for the data's unit (hidden; the caller shows the box).
+  void SetUnitDetailBox(const UnitDetailBoxData& data);
+  const UnitDetailBoxData& Data() const { return _data; }
+  // Record a value into the stored data only when it differs from it.
+  void setPagingCurrentPage(int32_t page) { _data.Page = page; }
+  void show2D(bool show);
+  void showStat1(bool show);
+  void showSkillTab(int32_t tab);
+
+  void Bind();
+
+ protected:
+  void Start() override;
+
+ private:
+  bool bound_ = false;
+  UnitDetailBoxData _data;
+};

@@ -1,0 +1,325 @@
+// The unit detail page under the team hub's unit list, in a lobby shell built as the lobby scene
+// builds it from the sample content's templates, for a new player of the local game server.
+#include "lobby/units/CL_UnitDetailPage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "battle/core/CUnitLevel.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/app/RuntimeServices.h"
+#include "data/CDatabase.h"
+#include "engine/app/Application.h"
+#include "engine/object/RectTransform.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/units/CL_UnitDetail.h"
+#include "lobby/units/CL_UnitDetailBox.h"
+#include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
+#include "player/CPlayerInfo.h"
+#include "player/PlayerServerTestSupport.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
+
+namespace {
+
+std::vector<std::string> UnitDetailIds(const CSON& cson) {
+  std::vector<std::string> ids;
+  if (auto list = cson.GetArray("UnitIdList"))
+    for (const auto& e : list->Elements())
+      if (e) ids.push_back(e->String().value_or(""));
+  return ids;
+}
+
+TEST(UnitDetailEntryPointsTest, TheParametersNameTheUnitItsOwnerAndItsLevels) {
+  const std::vector<std::string> list{"_Unit_Aria", "_Unit_Bram"};
+  auto own = CL_UnitDetailPage::UnitDetailParams("_Unit_Bram", "", &list, 0);
+  EXPECT_TRUE(own->GetBoolean("Animated", false));
+  EXPECT_EQ(own->GetString("UnitId", ""), "_Unit_Bram");
+  EXPECT_EQ(own->GetString("FriendUserId", "x"), "");
+  EXPECT_EQ(UnitDetailIds(*own), list);
+  auto friends = CL_UnitDetailPage::UnitDetailParams("_Unit_Aria", "u-77", nullptr, 3);
+  EXPECT_EQ(friends->GetString("FriendUserId", ""), "u-77");
+  EXPECT_EQ(friends->GetInt("FriendSupportClassIndex", -1), 3);
+  EXPECT_FALSE(friends->ContainsKey("UnitIdList")) << "no list, no paging";
+
+  const CUnitLevel level(80, 5, 4, 3, 10, 2, 9, 5);
+  auto none = CL_UnitDetailPage::UnitDetailWithoutOwnerParams("_Unit_Aria", level);
+  EXPECT_TRUE(none->GetBoolean("WithoutOwner", false));
+  CL_UnitDetailPage::URLParam read;
+  CSON::ToObject(*none, read);
+  EXPECT_EQ(read.UnitLevel, 80);
+  EXPECT_EQ(read.SkillLevel, 5);
+  EXPECT_EQ(read.Passive1Level, 4);
+  EXPECT_EQ(read.Passive2Level, 3);
+  EXPECT_EQ(read.BreakLevel, 10);
+  EXPECT_EQ(read.ExtraStarLevel, 2);
+  EXPECT_EQ(read.DefenseLevel, 5);
+  EXPECT_TRUE(read.Show2D) << "the address parameters' defaults hold for what the entry point leaves out";
+}
+
+TEST(UnitDetailPagingTest, LeftAndRightWrapAndAMissingIdStartsAtAnEnd) {
+  const std::vector<std::string> list{"a", "b", "c"};
+  struct Case {
+    std::string current;
+    int32_t direction;
+    std::string expected;
+  } cases[] = {{"b", 1, "c"}, {"c", 1, "a"}, {"b", -1, "a"}, {"a", -1, "c"}, {"z", -1, "c"}, {"z", 1, "a"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(CL_UnitDetail::PagedUnitId(list, c.current, c.direction), c.expected) << c.current << " " << c.direction;
+  EXPECT_EQ(CL_UnitDetail::PagedUnitId({}, "a", 1), "");
+}
+
+TEST(UnitDetailProfileTest, ACellsFontFitsItsWidthUpToTheLargestSize) {
+  struct Case {
+    float width;
+    std::string text;
+    int32_t expected;
+  } cases[] = {{160, "Aria", 40}, {160, "Al", 48}, {102.5f, "Hello", 20}, {112.5f, "Hello", 22},
+               {160, "艾莉亚剑", 40}, {160, "", 48}};
+  for (const auto& c : cases) EXPECT_EQ(CL_UnitDetail::ProfileFontSize(c.width, c.text, 48), c.expected) << c.text;
+}
+
+class UnitDetailPageTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    lobby_testing::UseSampleTables(resources_.path());
+    for (const char* id : {"Lobby_TeamPage", "_LobbyPrefab_UnitList", "_LobbyPrefab_UnitSelect", "_LobbyPrefab_Accessory"})
+      lobby_testing::WriteContentTemplate(resources_.path(), id);
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    CPlayerSetting::Language("en");
+    Run(lobby_testing::LoadSampleTexts());
+    manager = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
+    StepFrames(2);
+    for (const auto& unit : CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(true)) owned.push_back(unit->UnitId);
+    ASSERT_GE(owned.size(), 2u);
+  }
+  void TearDown() override {
+    CLocalizationManager::RefreshCache(nullptr);
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  static CGlobalManager::CLobbyScene::CLobbyUrlHistory& History() { return *CLobbyManager::History(); }
+  // The detail page once it shows a set-up for the address just opened.
+  CL_UnitDetailPage* Opened() {
+    CL_UnitDetailPage* page = nullptr;
+    EXPECT_TRUE(StepUntil([&] {
+      auto pages = engine::GameObject::FindObjectsOfType<CL_UnitDetailPage>(true);
+      page = pages.empty() ? nullptr : pages.front();
+      return page && page->gameObject()->activeInHierarchy() && !manager->IsAnyPageLoading();
+    }));
+    StepFrames(3);
+    return page;
+  }
+  static bool Active(const engine::Ref<IUI_Button>& b) { return b && b->gameObject()->activeSelf(); }
+  static bool Active(const engine::Ref<engine::GameObject>& g) { return g && g->activeSelf(); }
+
+  engine::TempDir resources_;
+  CLobbyManager* manager = nullptr;
+  std::vector<std::string> owned;
+};
+
+TEST_F(UnitDetailPageTest, AnOwnedUnitShowsItsHeadProfileAndButtonsAndPagesThroughTheList) {
+  const std::vector<std::string> list{owned[0], "_Unit_NobodyHasThis", owned[1]};
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", &list, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(History().CurrentUrl().url, CL_UnitDetailPage::kAddress);
+  EXPECT_EQ(panel->UnitId(), owned[0]);
+  ASSERT_TRUE(panel->UnitData());
+  EXPECT_EQ(panel->UnitName->text(), panel->UnitData()->m_name());
+  EXPECT_FALSE(panel->UnitName->text().empty());
+  EXPECT_TRUE(Active(panel->FavorabilitySection)) << "the player's own unit shows its favorability";
+  EXPECT_TRUE(Active(panel->AccessoryButton));
+  EXPECT_TRUE(Active(panel->BtnLeft));
+  EXPECT_TRUE(page->unit());
+  int32_t stars = 0;
+  for (const auto& star : panel->StarIndicators) stars += Active(star) ? 1 : 0;
+  EXPECT_EQ(stars, page->unit()->Star());
+  EXPECT_FALSE(panel->IsShowing2D() && Active(panel->Unit3DWrap));
+
+  // Right passes over the id that cannot be set up and records the new unit in the address.
+  ASSERT_TRUE(panel->Page(1));
+  EXPECT_EQ(panel->UnitId(), owned[1]);
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("UnitId", ""), owned[1]);
+  ASSERT_TRUE(panel->Page(1));
+  EXPECT_EQ(panel->UnitId(), owned[0]) << "paging wraps";
+  ASSERT_TRUE(panel->Page(-1));
+  EXPECT_EQ(panel->UnitId(), owned[1]);
+}
+
+TEST_F(UnitDetailPageTest, TheProfileFallsBackForMissingCreditsAndFitsItsCells) {
+  auto params = CL_UnitDetailPage::UnitDetailParams("_Unit_Aria", "", nullptr, 0);
+  CUI_URL::Go(CL_UnitDetailPage::kAddress, params);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  if (panel->UnitId() != "_Unit_Aria") GTEST_SKIP() << "the new player has no _Unit_Aria";
+  EXPECT_EQ(panel->UnitRace->text(), CLocalizationManager::GetString("ProperNoun.Races.Human"));
+  EXPECT_EQ(panel->UnitCV->text(), CLocalizationManager::GetString("Unit._Unit_Aria.CV"));
+  EXPECT_FALSE(panel->UnitCV->text().empty());
+  EXPECT_FALSE(Active(panel->BtnLeft)) << "no list, no paging";
+  const float width = panel->UnitCV->gameObject()->GetComponent<engine::RectTransform>()->rect().width;
+  EXPECT_EQ(panel->UnitCV->fontSize(), CL_UnitDetail::ProfileFontSize(width, panel->UnitCV->text(), 48));
+}
+
+TEST_F(UnitDetailPageTest, AUnitNotOwnedEmptiesThePanelAndAUnitWithoutOwnerShowsNoRaisingOrAccessory) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_EQ(panel->UnitId(), owned[0]);
+
+  struct Case {
+    std::string friendUserId;
+    const char* why;
+  } cases[] = {{"", "a unit the player does not own"}, {"no-such-player", "a friend that is not cached"}};
+  for (const auto& c : cases) {
+    CL_UnitDetailPage::GotToUnitDetail("_Unit_NobodyHasThis", c.friendUserId, nullptr, 0);
+    StepFrames(3);
+    EXPECT_EQ(panel->UnitId(), "") << c.why;
+    EXPECT_EQ(panel->UnitName->text(), "") << c.why << ": the previous unit would show under the new address";
+    EXPECT_FALSE(page->unit()) << c.why;
+    EXPECT_FALSE(Active(panel->AccessoryButton)) << c.why;
+    EXPECT_FALSE(Active(panel->ExpUpBtn) || Active(panel->StarUpBtn) || Active(panel->SkillUpgradeBtn)) << c.why;
+  }
+
+  CL_UnitDetailPage::GotToUnitDetailWithoutOwner(owned[0], CUnitLevel(60, 5, 5, 5, 10, 2, 1, 5));
+  StepFrames(3);
+  EXPECT_EQ(panel->UnitId(), owned[0]);
+  EXPECT_TRUE(panel->UnitWithoutOwner());
+  EXPECT_EQ(panel->LimitBreak->text(), "X");
+  EXPECT_TRUE(Active(panel->BreakImage));
+  EXPECT_TRUE(Active(panel->FavorabilitySection)) << "a unit without owner shows favorability at level 1";
+  EXPECT_EQ(panel->FavorabilityLevel->text(), "1");
+  EXPECT_FALSE(Active(panel->AccessoryButton));
+  EXPECT_FALSE(page->unit());
+  EXPECT_FALSE(Active(panel->ExpUpBtn) || Active(panel->StarUpBtn) || Active(panel->SkillUpgradeBtn));
+}
+
+TEST_F(UnitDetailPageTest, TheAccessoryButtonOpensTheAccessoryPageForTheShownUnitAndComesBackToItsModel) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[1], "", &owned, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_TRUE(panel->InvUnit());
+  ASSERT_TRUE(Active(panel->AccessoryButton));
+  panel->AccessoryButton->CallOnPressed();
+  StepFrames(5);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/Accessory");
+  ASSERT_TRUE(History().CurrentUrl().cson);
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("InvId", ""), panel->InvUnit()->InvId());
+  const auto detail = History().LastUrl();
+  EXPECT_EQ(detail.url, CL_UnitDetailPage::kAddress);
+  ASSERT_TRUE(detail.cson);
+  EXPECT_FALSE(detail.cson->GetBoolean("Show2D", true)) << "coming back shows the model";
+  EXPECT_EQ(detail.cson->GetString("UnitId", ""), owned[1]);
+}
+
+TEST_F(UnitDetailPageTest, BackFromTheDetailReturnsToTheList) {
+  CUI_URL::Go("Lobby/Team/UnitList", nullptr);
+  StepFrames(30);
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", &owned, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  manager->UrlBack();
+  EXPECT_TRUE(StepUntil([&] { return !page->gameObject()->activeSelf() && !manager->IsAnyPageLoading(); }));
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/UnitList");
+}
+
+TEST_F(UnitDetailPageTest, FavorabilityDescriptionsShowOnceTheirLevelIsReachedAndLockedBefore) {
+  CL_UnitDetailPage::GotToUnitDetailWithoutOwner("_Unit_Aria", CUnitLevel(1));
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_EQ(panel->UnitId(), "_Unit_Aria");
+  // The sample unit needs favorability 3 and 7 for its two descriptions.
+  struct Case {
+    int32_t favorability;
+    bool firstOpen, secondOpen;
+  } cases[] = {{1, false, false}, {5, true, false}, {7, true, true}};
+  for (const auto& c : cases) {
+    // The player's own unit at the first favorability points that reach the level.
+    auto aria = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId("_Unit_Aria", true);
+    ASSERT_TRUE(aria);
+    int32_t points = 0;
+    while (points < 1000000 && CPlayerInfo::GetFavorabilityLevelFromFavorability(points) < c.favorability) points += 5;
+    aria->Favorability(points);
+    ASSERT_EQ(aria->GetLevel().m_FavorabilityLevel, c.favorability);
+    ASSERT_TRUE(panel->SetUpUnit("_Unit_Aria", "", 0, manager));
+    ASSERT_TRUE(Active(panel->extraParagraphTrs));
+    ASSERT_GE(panel->extraDescList.size(), 2u);
+    const bool open[] = {c.firstOpen, c.secondOpen};
+    const int32_t need[] = {3, 7};
+    for (size_t i = 0; i < 2; ++i) {
+      CL_UnitDetail_ExtraDescObject* row = panel->extraDescList[i].Get();
+      ASSERT_TRUE(row && row->gameObject()->activeSelf()) << c.favorability << " row " << i;
+      EXPECT_EQ(row->extraDescText->text(), CLocalizationManager::GetString("Unit._Unit_Aria.FavorabilityDesc" + std::to_string(i + 1)));
+      EXPECT_EQ(row->lockObject->activeSelf(), !open[i]) << c.favorability << " row " << i;
+      EXPECT_EQ(row->extraDescText->gameObject()->activeSelf(), open[i]) << c.favorability << " row " << i;
+      if (!open[i]) EXPECT_EQ(row->requireLevelText->text(), "Unlocks at favorability " + std::to_string(need[i]));
+    }
+    EXPECT_NE(panel->extraDescList[0]->transform()->localPosition().y, panel->extraDescList[1]->transform()->localPosition().y)
+        << "the copied row stacks under the first";
+  }
+  // A unit without descriptions hides the whole block.
+  for (const auto& id : owned) {
+    auto data = CDatabase::Unit().GetUnitDataWithLevel(id, nullptr);
+    if (!data || (data->m_param && data->m_param->ContainsKey("FavorabilityDesc"))) continue;
+    ASSERT_TRUE(panel->SetUpUnit(id, CUnitLevel(1), manager));
+    EXPECT_FALSE(Active(panel->extraParagraphTrs)) << id;
+  }
+}
+
+TEST_F(UnitDetailPageTest, TheBoxShowsAPanelWithoutPagingOrAccessoryAndGivesTheSceneBehindBackOnExit) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", &owned, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  // The box's template is the detail page's panel under a box root, beside the scene it covers.
+  engine::GameObject* behind = engine::GameObject::CreateUI("Behind");
+  engine::GameObject* root = engine::GameObject::CreateUI("Box");
+  root->SetActive(false);
+  engine::GameObject* panelObject = engine::Object::Instantiate(page->UnitDetail->gameObject(), root->transform());
+  panelObject->name("Detail");
+  CL_UnitDetailBox* box = root->AddComponent<CL_UnitDetailBox>();
+  box->CanvasGroupToHide = engine::Ref<engine::GameObject>(behind);
+
+  CL_UnitDetailBox::UnitDetailBoxData data;
+  data.UnitId = owned[1];
+  data.Page = 2;
+  data.Show2D = false;
+  box->SetUnitDetailBox(data);
+  box->Show(true, true);
+  StepFrames(3);
+  CL_UnitDetail* panel = box->UnitDetail.Get();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel, page->UnitDetail.Get());
+  EXPECT_EQ(panel->UnitId(), owned[1]);
+  EXPECT_FALSE(panel->ShouldShowStoryContent);
+  EXPECT_FALSE(Active(panel->AccessoryButton));
+  EXPECT_FALSE(Active(panel->BtnLeft) || Active(panel->BtnRight)) << "the box does not page";
+  EXPECT_FALSE(Active(panel->ExpUpBtn) || Active(panel->StarUpBtn) || Active(panel->SkillUpgradeBtn));
+  EXPECT_EQ(box->Data().Page, 2);
+  EXPECT_FALSE(box->Data().Show2D);
+  EXPECT_FALSE(behind->activeSelf());
+  box->Show(false, true);
+  EXPECT_TRUE(behind->activeSelf());
+  EXPECT_FALSE(root->activeSelf());
+}
+
+}  // namespace
