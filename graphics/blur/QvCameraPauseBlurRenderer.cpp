@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/app/Screen.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -44,6 +46,35 @@ void PauseBlurPasses(const engine::BlitPass& p) {
     const engine::PixelBuffer& s = *p.source;
     const bool same = s.width() == t.width() && s.height() == t.height();
     const int32_t w = t.width(), h = t.height();
+    if (same && w > 0 && h > 0) {
+      // The 1 2 1 kernel splits into a pass along the rows and one down the columns, with the
+      // edges clamped on each axis: the same sums as the 3 x 3 form, at a third of the reads.
+      const auto& px = s.pixels();
+      std::vector<uint16_t> rows(static_cast<size_t>(w) * h * 4);
+      for (int32_t y = 0; y < h; ++y) {
+        const engine::Color32* row = px.data() + static_cast<size_t>(y) * w;
+        uint16_t* out = rows.data() + static_cast<size_t>(y) * w * 4;
+        for (int32_t x = 0; x < w; ++x) {
+          const engine::Color32& l = row[x > 0 ? x - 1 : 0];
+          const engine::Color32& c = row[x];
+          const engine::Color32& r = row[x + 1 < w ? x + 1 : w - 1];
+          out[x * 4 + 0] = static_cast<uint16_t>(l.r + 2 * c.r + r.r);
+          out[x * 4 + 1] = static_cast<uint16_t>(l.g + 2 * c.g + r.g);
+          out[x * 4 + 2] = static_cast<uint16_t>(l.b + 2 * c.b + r.b);
+          out[x * 4 + 3] = static_cast<uint16_t>(l.a + 2 * c.a + r.a);
+        }
+      }
+      for (int32_t y = 0; y < h; ++y) {
+        const uint16_t* up = rows.data() + static_cast<size_t>(y > 0 ? y - 1 : 0) * w * 4;
+        const uint16_t* mid = rows.data() + static_cast<size_t>(y) * w * 4;
+        const uint16_t* down = rows.data() + static_cast<size_t>(y + 1 < h ? y + 1 : h - 1) * w * 4;
+        for (int32_t x = 0; x < w; ++x) {
+          auto sum = [&](int k) { return static_cast<uint8_t>((up[x * 4 + k] + 2 * mid[x * 4 + k] + down[x * 4 + k] + 8) / 16); };
+          t.Set(x, y, engine::Color32{sum(0), sum(1), sum(2), sum(3)});
+        }
+      }
+      return;
+    }
     static constexpr int32_t kWeight[3] = {1, 2, 1};
     for (int32_t y = 0; y < h; ++y) {
       for (int32_t x = 0; x < w; ++x) {

@@ -191,6 +191,26 @@ TEST_F(PauseBlurTest, TheFrozenPictureLosesContrastWithEveryIteration) {
   }
 }
 
+TEST_F(PauseBlurTest, OneIterationSpreadsAPixelByTheOneTwoOneKernelWithClampedEdges) {
+  QvCameraPauseBlurRenderer::RegisterBlurShader();
+  engine::Material material("Blur");
+  material.shaderName(QvCameraPauseBlurRenderer::kBlurShaderName);
+  engine::PixelBuffer source(5, 4), target(5, 4);
+  source.Set(2, 1, engine::Color32{255, 255, 255, 255});
+  // A pixel at the edge counts its clamped neighbour twice over.
+  source.Set(0, 3, engine::Color32{160, 0, 0, 255});
+  {
+    engine::RenderPipeline::PixelScope pixels;
+    engine::Graphics::Blit(&source, target, &material, 0, true);
+  }
+  struct Case {
+    int32_t x, y;
+    uint8_t r;
+  } cases[] = {{2, 1, 64}, {1, 1, 32}, {3, 1, 32}, {2, 0, 32}, {2, 2, 32}, {1, 0, 16}, {3, 2, 16}, {4, 1, 0},
+               {0, 3, 90}, {1, 3, 30}, {0, 2, 30}, {4, 3, 0}};
+  for (const Case& c : cases) EXPECT_EQ(target.Get(c.x, c.y).r, c.r) << c.x << "," << c.y;
+}
+
 TEST_F(PauseBlurTest, AFreezeWaitingForTheCameraStillFreezesAPicture) {
   auto rig = graphics_testing::PauseBlurRig::Make();
   rig.camera3D->backgroundColor(engine::Color(0, 1, 0, 1));
