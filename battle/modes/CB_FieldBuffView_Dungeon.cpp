@@ -10,9 +10,11 @@
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "data/CDatabase.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "services/CLocalizationManager.h"
@@ -290,6 +292,17 @@ void CB_FieldBuffView_Dungeon_Map_IslandRoot::SetMode(EFocusMode mode) {
   if (engine::Text* name = UI_RoomName.Get()) name->gameObject()->SetActive(mode != EFocusMode::NON_FOCUS);
 }
 
+void CB_FieldBuffView_Dungeon_Map_IslandRoot::OnPointerDown(engine::PointerEventData& eventData) {
+  if (onDown) onDown(eventData.position);
+}
+void CB_FieldBuffView_Dungeon_Map_IslandRoot::OnPointerUp(engine::PointerEventData& eventData) {
+  (void)eventData;
+  if (onUp) onUp();
+}
+void CB_FieldBuffView_Dungeon_Map_IslandRoot::OnDrag(engine::PointerEventData& eventData) {
+  if (onMove) onMove(eventData.position);
+}
+
 std::vector<CB_FieldBuffView_Dungeon_Map::Connector> CB_FieldBuffView_Dungeon_Map::Connectors(
     const CB_FieldBuff_Dungeon::CMapData& map) {
   using P = CB_FieldBuff_Dungeon::CRoomView::EPosMode;
@@ -315,8 +328,73 @@ std::vector<CB_FieldBuffView_Dungeon_Map::Connector> CB_FieldBuffView_Dungeon_Ma
 }
 
 void CB_FieldBuffView_Dungeon_Map::Awake() {
+  if (engine::RectTransform* root = MapRoot.Get()) _rootHome = root->anchoredPosition();
   if (CUI_Transition* t = Transition.Get()) t->Show(false, false);
   gameObject()->SetActive(false);
+}
+
+float CB_FieldBuffView_Dungeon_Map::CanvasScale() const {
+  const engine::Canvas* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
+  const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+  return scale > 0.0f ? scale : 1.0f;
+}
+
+engine::Vector2 CB_FieldBuffView_Dungeon_Map::MapOffset() const {
+  const engine::RectTransform* root = MapRoot.Get();
+  if (!root || !_rootHome) return engine::Vector2(0.0f, 0.0f);
+  return root->anchoredPosition() - *_rootHome;
+}
+
+void CB_FieldBuffView_Dungeon_Map::MoveMapTo(engine::Vector2 offset) {
+  engine::RectTransform* root = MapRoot.Get();
+  if (!root || !_rootHome) return;
+  // The point at the centre of the map stays within the rooms' extent.
+  offset.x = std::clamp(offset.x, -_boundMax.x, -_boundMin.x);
+  offset.y = std::clamp(offset.y, -_boundMax.y, -_boundMin.y);
+  root->anchoredPosition(*_rootHome + offset);
+}
+
+void CB_FieldBuffView_Dungeon_Map::OnMapDown(engine::Vector2 screenPosition) {
+  _mapDown = true;
+  _islandDown = false;
+  _mapDownPos = screenPosition;
+  _pointerPos = screenPosition;
+  _offsetAtDown = MapOffset();
+}
+void CB_FieldBuffView_Dungeon_Map::OnMapUp() {
+  _mapDown = false;
+  _islandDown = false;
+}
+void CB_FieldBuffView_Dungeon_Map::OnIslandDown(engine::Vector2 screenPosition) {
+  _islandDown = true;
+  _pressDragged = false;
+  _islandDownPos = screenPosition;
+  _pointerPos = screenPosition;
+}
+void CB_FieldBuffView_Dungeon_Map::OnPointerDown(engine::PointerEventData& eventData) {
+  // Presses on an island reach the island first; this one is the map's own background.
+  _pressDragged = false;
+  OnMapDown(eventData.position);
+}
+void CB_FieldBuffView_Dungeon_Map::OnPointerUp(engine::PointerEventData& eventData) {
+  (void)eventData;
+  OnMapUp();
+}
+void CB_FieldBuffView_Dungeon_Map::OnDrag(engine::PointerEventData& eventData) { _pointerPos = eventData.position; }
+
+void CB_FieldBuffView_Dungeon_Map::Update() {
+  if (_islandDown) {
+    const engine::Vector2 moved = _pointerPos - _islandDownPos;
+    if (moved.x * moved.x + moved.y * moved.y > kDragThreshold * kDragThreshold) {
+      _pressDragged = true;
+      OnMapDown(_pointerPos);
+    }
+  }
+  if (_mapDown) {
+    const float scale = CanvasScale();
+    const engine::Vector2 moved = _pointerPos - _mapDownPos;
+    MoveMapTo(_offsetAtDown + engine::Vector2(moved.x / scale, moved.y / scale));
+  }
 }
 
 void CB_FieldBuffView_Dungeon_Map::Start() {
@@ -335,7 +413,10 @@ void CB_FieldBuffView_Dungeon_Map::SetupRoomDisplay(const CB_FieldBuff_Dungeon::
   SetText(MapName, selection ? CLocalizationManager::GetString(std::string_view("Stage._Stage_RogueLike.SelectRoom"))
                              : map.MapName);
   SetActive(BackButtonGO, !selection);
+  _mapDown = _islandDown = _pressDragged = false;
   GrowTo(Islands, map.Rooms.size());
+  std::optional<engine::Vector2> current;
+  _boundMin = _boundMax = engine::Vector2(0.0f, 0.0f);
   for (size_t i = 0; i < Islands.size(); ++i) {
     auto* island = Islands[i].Get();
     if (!island) continue;
@@ -343,15 +424,26 @@ void CB_FieldBuffView_Dungeon_Map::SetupRoomDisplay(const CB_FieldBuff_Dungeon::
     if (i >= map.Rooms.size()) continue;
     const auto& room = map.Rooms[i];
     island->SetRoomData(room);
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(island->transform()))
-      rect->anchoredPosition(engine::Vector2(room.RoomData.PosX * kGridSize * 20.0f, -room.RoomData.PosY * kGridSize * 20.0f));
+    const engine::Vector2 at(room.RoomData.PosX * kGridUnits, -room.RoomData.PosY * kGridUnits);
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(island->transform())) rect->anchoredPosition(at);
+    if (i == 0) _boundMin = _boundMax = at;
+    _boundMin = engine::Vector2(std::min(_boundMin.x, at.x), std::min(_boundMin.y, at.y));
+    _boundMax = engine::Vector2(std::max(_boundMax.x, at.x), std::max(_boundMax.y, at.y));
+    if (room.PosMode == CB_FieldBuff_Dungeon::CRoomView::EPosMode::CURRENT) current = at;
     if (IUI_Button* button = island->Button.Get(); button && !button->IsPressedEvtReg())
       button->OnPressed.Add([this, island](IUI_Button*) { OnIslandClick(island); });
+    island->onDown = [this](engine::Vector2 position) { OnIslandDown(position); };
+    island->onMove = [this](engine::Vector2 position) { _pointerPos = position; };
+    island->onUp = [this] { OnMapUp(); };
   }
   connectors = Connectors(map);
+  // The map opens over the current room.
+  if (current) MoveMapTo(engine::Vector2(-current->x, -current->y));
 }
 
 void CB_FieldBuffView_Dungeon_Map::OnIslandClick(CB_FieldBuffView_Dungeon_Map_IslandRoot* island) {
+  // A press that became a drag is no tap.
+  if (_mapDown || _pressDragged) return;
   if (!island || !island->room || !_callback) return;
   const CB_FieldBuff_Dungeon::CRoomView room = *island->room;
   auto callback = _callback;
@@ -362,13 +454,26 @@ void CB_FieldBuffView_Dungeon_Map::Show(bool show) {
   gameObject()->SetActive(true);
   if (CUI_Transition* t = Transition.Get()) t->Show(show, true);
   if (!show) gameObject()->SetActive(false);
-  if (IB_ModePresentation* p = Presentation()) {
-    if (show) {
+  // Opening and closing act once each, so a map closed twice fades the blur out once.
+  const bool changed = show != _shown;
+  _shown = show;
+  if (!changed) return;
+  IB_ModePresentation* p = Presentation();
+  if (show) {
+    if (p) {
       p->RegisterOverlayScreen(this);
       p->ViewControlEnabled(false);
       p->ShowFieldUI(false);
       p->ShowAllUI(false);
-    } else {
+    }
+    QvCameraPauseBlurManager::StartPauseCameraAndBlur(30, 0.5f, engine::Color(0.3f, 0.3f, 0.3f, 1.0f));
+  } else {
+    _mapDown = _islandDown = false;
+    QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(1.0f);
+    if (p) {
+      p->ViewControlEnabled(true);
+      p->ShowFieldUI(true);
+      p->ShowAllUI(true);
       p->UnregisterOverlayScreen(this);
     }
   }
@@ -506,6 +611,8 @@ void CB_FieldBuffView_Dungeon::ShowMapDisplay(CB_FieldBuff_Dungeon::CMapData map
     if (close) close();
     CB_FieldBuffView_Dungeon* view = self.Get();
     if (!view) return;
+    // Unlocked first: closing the map shows the HUD again, itself a change of the UI state.
+    view->UnlockUIState();
     if (auto* m = view->Map.Get()) m->Show(false);
     view->ShowBattleUI();
   });

@@ -19,6 +19,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
+#include "engine/ui/EventInterfaces.h"
 
 class IUI_Button;
 class CUI_Transition;
@@ -172,7 +173,10 @@ class CB_FieldBuffView_Dungeon_ArtifactSelect : public engine::MonoBehaviour,
   bool chosen_ = false;
 };
 
-class CB_FieldBuffView_Dungeon_Map_IslandRoot : public engine::MonoBehaviour {
+class CB_FieldBuffView_Dungeon_Map_IslandRoot : public engine::MonoBehaviour,
+                                               public engine::IPointerDownHandler,
+                                               public engine::IPointerUpHandler,
+                                               public engine::IDragHandler {
  public:
   engine::Ref<IUI_Button> Button;
   engine::Ref<engine::Image> Island;
@@ -188,13 +192,32 @@ class CB_FieldBuffView_Dungeon_Map_IslandRoot : public engine::MonoBehaviour {
   void SetMode(EFocusMode mode);
   engine::Color Colour() const;
   std::optional<CB_FieldBuff_Dungeon::CRoomView> room;
+  // Set by the map: a press on the island, the pointer moving while it is held (each with the
+  // pointer's screen position), and its release. The island takes its own drag, so a press that
+  // moves stays the island's until it is released.
+  std::function<void(engine::Vector2)> onDown;
+  std::function<void(engine::Vector2)> onMove;
+  std::function<void()> onUp;
+  void OnPointerDown(engine::PointerEventData& eventData) override;
+  void OnPointerUp(engine::PointerEventData& eventData) override;
+  void OnDrag(engine::PointerEventData& eventData) override;
 };
 
-class CB_FieldBuffView_Dungeon_Map : public engine::MonoBehaviour, public IB_ModePresentation::IOverlayScreen {
+// The room map. Pressing the map and moving drags it (the point grabbed stays under the finger);
+// a press on an island becomes a drag once the pointer has moved more than kDragThreshold screen
+// units, and then does not count as a tap. While it is open the battle behind it is blurred.
+class CB_FieldBuffView_Dungeon_Map : public engine::MonoBehaviour,
+                                     public IB_ModePresentation::IOverlayScreen,
+                                     public engine::IPointerDownHandler,
+                                     public engine::IPointerUpHandler,
+                                     public engine::IDragHandler {
  public:
   using EMapMode = CB_FieldBuff_Dungeon::CMapData::EMapMode;
   using RoomCallback = std::function<void(const CB_FieldBuff_Dungeon::CRoomView*)>;
   static constexpr float kGridSize = 7.5f;
+  // Canvas units between two grid steps of a room's position.
+  static constexpr float kGridUnits = kGridSize * 20.0f;
+  static constexpr float kDragThreshold = 50.0f;
 
   // One link of the map between two rooms: white from the current room to a reachable one.
   struct Connector {
@@ -210,10 +233,12 @@ class CB_FieldBuffView_Dungeon_Map : public engine::MonoBehaviour, public IB_Mod
   engine::Ref<CUI_Transition> Transition;
   // The first island is the template of the others.
   std::vector<engine::Ref<CB_FieldBuffView_Dungeon_Map_IslandRoot>> Islands;
+  // The islands' parent, which a drag moves; kept within the rooms' bounds.
+  engine::Ref<engine::RectTransform> MapRoot;
   static constexpr auto Fields() {
     using M = CB_FieldBuffView_Dungeon_Map;
     return record::FieldList{CLIENT_FIELD(M, BackButtonGO), CLIENT_FIELD(M, BackButton), CLIENT_FIELD(M, MapName),
-                      CLIENT_FIELD(M, Transition), CLIENT_FIELD(M, Islands)};
+                      CLIENT_FIELD(M, Transition), CLIENT_FIELD(M, Islands), CLIENT_FIELD(M, MapRoot)};
   }
 
   void SetupRoomDisplay(const CB_FieldBuff_Dungeon::CMapData& map, RoomCallback callback);
@@ -225,13 +250,40 @@ class CB_FieldBuffView_Dungeon_Map : public engine::MonoBehaviour, public IB_Mod
   const std::optional<CB_FieldBuff_Dungeon::CMapData>& mapData() const { return _roomSelectData; }
   std::vector<Connector> connectors;
 
+  // The drag: the map pressed, an island pressed or released.
+  void OnMapDown(engine::Vector2 screenPosition);
+  void OnMapUp();
+  void OnIslandDown(engine::Vector2 screenPosition);
+  void OnPointerDown(engine::PointerEventData& eventData) override;
+  void OnPointerUp(engine::PointerEventData& eventData) override;
+  void OnDrag(engine::PointerEventData& eventData) override;
+  bool MapDragging() const { return _mapDown; }
+  // Where the map root stands from its place at set-up (the "camera" over the rooms).
+  engine::Vector2 MapOffset() const;
+
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
 
  private:
+  void MoveMapTo(engine::Vector2 offset);
+  float CanvasScale() const;
+
   std::optional<CB_FieldBuff_Dungeon::CMapData> _roomSelectData;
   RoomCallback _callback;
+  bool _mapDown = false;
+  bool _islandDown = false;
+  // Set when the press turned into a drag, so its release is no tap.
+  bool _pressDragged = false;
+  engine::Vector2 _mapDownPos;
+  engine::Vector2 _islandDownPos;
+  engine::Vector2 _pointerPos;
+  engine::Vector2 _offsetAtDown;
+  std::optional<engine::Vector2> _rootHome;
+  bool _shown = false;
+  // The rooms' extent in map units, which bounds the drag.
+  engine::Vector2 _boundMin, _boundMax;
 };
 
 class CB_FieldBuffView_Dungeon : public CB_FieldBuffView {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <set>
 #include <thread>
 
@@ -19,6 +20,10 @@
 #include "engine/base/Debug.h"
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace {
@@ -431,6 +436,107 @@ TEST_F(DungeonRunTest, GivingUpIsAVictoryWithTheRoomsBeatenAndTheScreensKeepTheB
   for (int i = 0; i < 600 && manager->gamePhase() != CB_Manager::EGamePhase::ENDED; ++i) Step();
   EXPECT_EQ(manager->leftTo, "BattleResult");
   EXPECT_EQ(dungeon->EndGameBattleStatus()->GetInt("RoomBeaten", -1), 3);
+}
+
+// What the battle UI does with the dungeon screens' requests: hiding and showing all of it is a
+// change of its state, which a listener may refuse.
+class DungeonScreensPresentation : public IB_ModePresentation {
+ public:
+  void ShowAllUI(bool show) override {
+    for (auto& listener : listeners)
+      if (listener && !listener(show ? IB_BattleUI::EUIState::PlayerTurn : IB_BattleUI::EUIState::Setup)) return;
+    allUI = show;
+  }
+  void BlockAllScreenInput(bool) override {}
+  void ViewControlEnabled(bool enabled) override { viewControl = enabled; }
+  void BattleInputEnabled(bool) override {}
+  void RegisterOverlayItem(engine::GameObject*) override {}
+  void UnregisterOverlayItem(engine::GameObject*) override {}
+  void ShowFieldUI(bool show) override { fieldUI = show; }
+  int32_t AddUIStateListener(std::function<bool(IB_BattleUI::EUIState)> listener) override {
+    listeners.push_back(std::move(listener));
+    return static_cast<int32_t>(listeners.size()) - 1;
+  }
+  void RemoveUIStateListener(int32_t id) override {
+    if (id >= 0 && id < static_cast<int32_t>(listeners.size())) listeners[id] = nullptr;
+  }
+  bool allUI = true, fieldUI = true, viewControl = true;
+  std::vector<std::function<bool(IB_BattleUI::EUIState)>> listeners;
+};
+
+TEST_F(DungeonRunTest, TheViewingMapBlursTheBattleDragsPastItsThresholdAndGivesTheBattleBackWhenClosed) {
+  DungeonScreensPresentation presentation;
+  IB_ModePresentation::Install(&presentation);
+  struct Uninstall {
+    ~Uninstall() { IB_ModePresentation::Install(nullptr); }
+  } uninstall;
+  QvCameraPauseBlurRenderer* blur = graphics_testing::PauseBlurRig::Make().renderer;
+  auto* events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  BuildScene("field_ruins");
+  Script(EB_Team::Player1, 1);
+  manager->StartCoroutine(manager->Setup(DungeonParam()));
+  Drive([&] { return manager->gamePhase() >= CB_Manager::EGamePhase::ON_TICK; });
+  auto* view = View();
+  ASSERT_NE(view, nullptr);
+  view->OnUIState(IB_BattleUI::EUIState::PlayerTurn, false);  // the player's turn shows the tool bar
+  Step();
+  view->ToolBar.Get()->MapBtn.Get()->SimulateClickOnce();
+  for (int i = 0; i < 10; ++i) Step();
+  auto* map = view->Map.Get();
+  ASSERT_TRUE(map->gameObject()->activeSelf());
+  EXPECT_TRUE(QvCameraPauseBlurManager::isBlurring()) << "the battle behind the map is blurred";
+  EXPECT_FALSE(presentation.viewControl);
+  EXPECT_FALSE(presentation.allUI);
+  EXPECT_FALSE(presentation.fieldUI);
+  EXPECT_EQ(map->MapOffset().x, 0.0f);
+  EXPECT_EQ(map->MapOffset().y, 0.0f) << "the map opens over the current room, the first";
+
+  // A press on the second room that moves less than the threshold leaves the map where it is; past
+  // the threshold the map follows the pointer from there on.
+  engine::Canvas::ForceUpdateCanvases();
+  const engine::Vector2 first = engine::EventSystem::CenterOf(map->Islands[0].Get()->gameObject());
+  const engine::Vector2 second = engine::EventSystem::CenterOf(map->Islands[1].Get()->gameObject());
+  const engine::Vector2 step = first - second;  // one row of rooms on the screen
+  const float length = std::sqrt(step.x * step.x + step.y * step.y);
+  ASSERT_GT(length, 20.0f);
+  const engine::Vector2 unit(step.x / length, step.y / length);
+  const auto along = [&](float pixels) { return second + engine::Vector2(unit.x * pixels, unit.y * pixels); };
+  events->PointerDown(0, second);
+  events->PointerMove(0, along(40.0f));
+  Step();
+  EXPECT_FALSE(map->MapDragging());
+  engine::Canvas::ForceUpdateCanvases();
+  EXPECT_NEAR(engine::EventSystem::CenterOf(map->Islands[1].Get()->gameObject()).y, second.y, 0.01f);
+  events->PointerMove(0, along(60.0f));
+  Step();
+  EXPECT_TRUE(map->MapDragging());
+  events->PointerMove(0, along(60.0f + length / 2.0f));
+  Step();
+  engine::Canvas::ForceUpdateCanvases();
+  const engine::Vector2 moved = engine::EventSystem::CenterOf(map->Islands[1].Get()->gameObject()) - second;
+  EXPECT_NEAR(moved.x, unit.x * length / 2.0f, 0.5f);
+  EXPECT_NEAR(moved.y, unit.y * length / 2.0f, 0.5f) << "the point grabbed stays under the pointer";
+  // Past the last room the map goes no further.
+  events->PointerMove(0, along(60.0f + length * 10.0f));
+  Step();
+  engine::Canvas::ForceUpdateCanvases();
+  const engine::Vector2 far = engine::EventSystem::CenterOf(map->Islands[2].Get()->gameObject());
+  EXPECT_NEAR(far.x, first.x, 0.5f);
+  EXPECT_NEAR(far.y, first.y, 0.5f) << "the last room stops where the map opened centred";
+  events->PointerUp(0, along(60.0f + length * 10.0f));
+  EXPECT_FALSE(map->MapDragging());
+  Step();
+
+  // Closing gives the battle back: the blur fades, the camera control and the HUD return.
+  map->BackButton.Get()->SimulateClickOnce();
+  EXPECT_TRUE(graphics_testing::AskedToRestore(blur));
+  EXPECT_TRUE(presentation.viewControl);
+  EXPECT_TRUE(presentation.allUI) << "the lock is released before the HUD shows again";
+  EXPECT_TRUE(presentation.fieldUI);
+  EXPECT_FALSE(view->lockedUIState);
+  for (int i = 0; i < 90; ++i) Step();
+  EXPECT_FALSE(QvCameraPauseBlurManager::isBlurring());
+  EXPECT_FALSE(manager->IsPause());
 }
 
 TEST_F(DungeonRunTest, BrokenDungeonLevelsAreRefusedBeforeTheBattleStarts) {
