@@ -15,6 +15,7 @@
 #include "battle/core/CB_Manager.h"
 #include "services/audio/CAudioManager.h"
 #include "assets/loading/CAssetDependencyUtility.h"
+#include "assets/loading/SpriteAtlasExManager.h"
 #include "engine/loop/Time.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/app/Application.h"
@@ -563,6 +564,16 @@ engine::IEnumerator CB_Manager::PreloadAssetDependency() {
   std::vector<std::string> unique;
   for (const auto& id : ids)
     if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
+  // A unit's drops name their items and the items' icons: an item is a row of the item table, not
+  // an asset, and its icon is a sprite of the shared item atlas, which the icon's loader takes from
+  // that atlas. Neither is loaded as an asset of its own.
+  std::unordered_set<std::string> items;
+  for (const auto& row : CDatabase::Item().GetAllData())
+    if (row) items.insert(std::string(row->RowId()));
+  const auto& atlases = SpriteAtlasExManager::Instance();
+  std::erase_if(unique, [&items, &atlases](const std::string& id) {
+    return items.count(id) != 0 || (atlases && atlases->IsItemSprite(id));
+  });
   if (CGlobalManager::IsInstanceExist())
     if (CDownloadManager* download = CGlobalManager::Download()) download->SetDownloadList(unique);
   if (!unique.empty()) CB_INLINE(CAssetLoader::LoadAssetsOnCache(unique, 64));

@@ -127,6 +127,49 @@ std::shared_ptr<CSON> StatusNames(const CB_FieldBuff_General::CUnitStatusSet* se
 }
 }  // namespace
 
+namespace {
+// At most this many items a unit from the server's prepared drops; the rest are left out.
+constexpr int32_t kMaxPreparedDropsPerUnit = 64;
+
+// The drops the server drew for this attempt ("itemDrops" of its entry reply, merged into the
+// parameters): one entry a wave unit, in the order the waves hold them and then the pre-spawn
+// wave's. Each entry goes to the unit at its place when it names that unit; at the first entry
+// that does not, the rest are left out with one line, so no unit carries another's drops.
+void AssignPreparedDrops(const CSON& param, CB_FieldBuff_Wave::CLevelInfo& info) {
+  auto element = Typed(param, "itemDrops", {Kind::ARRAY}, "");
+  auto entries = element ? element->Array() : nullptr;
+  if (!entries) return;
+  std::vector<CB_FieldBuff_General::UnitInfo*> units;
+  for (auto& wave : info.waves)
+    for (auto& unit : wave.units) units.push_back(&unit);
+  if (info.preSpawnWave)
+    for (auto& unit : info.preSpawnWave->units) units.push_back(&unit);
+  const int32_t count = std::min(entries->Count(), static_cast<int32_t>(units.size()));
+  for (int32_t i = 0; i < count; ++i) {
+    auto entry = entries->Item(i);
+    auto object = entry && entry->ElementType() == Kind::OBJECT ? entry->Object() : nullptr;
+    auto id = object ? Typed(*object, "unitId", {Kind::STRING}, "itemDrops.") : nullptr;
+    if (!id || id->String().value_or("") != units[i]->info.Id) {
+      CLog::Error("The drops prepared for this battle do not match its waves at unit " + std::to_string(i) +
+                  "; from there on no unit carries any");
+      return;
+    }
+    std::vector<CB_Manager_DropBox::DropsItem> dropped;
+    if (auto items = Typed(*object, "items", {Kind::ARRAY}, "itemDrops."))
+      if (auto list = items->Array())
+        for (int32_t j = 0; j < list->Count() && j < kMaxPreparedDropsPerUnit; ++j) {
+          auto item = list->Item(j);
+          auto itemObject = item && item->ElementType() == Kind::OBJECT ? item->Object() : nullptr;
+          if (!itemObject) continue;
+          CB_Manager_DropBox::DropsItem drop;
+          CSON::ToObject(*itemObject, drop);
+          if (!drop.itemId.empty() && drop.quantity > 0) dropped.push_back(std::move(drop));
+        }
+    units[i]->info.Dropped = std::move(dropped);
+  }
+}
+}  // namespace
+
 CB_FieldBuff_Wave::CB_FieldBuff_Wave() = default;
 CB_FieldBuff_Wave::~CB_FieldBuff_Wave() = default;
 
@@ -148,6 +191,7 @@ CB_FieldBuff_Wave::CLevelInfo CB_FieldBuff_Wave::ReadLevelInfo(const CSON& param
         if (auto object = pre->Object()) info.preSpawnWave = ReadWave(*object, "Wave.PreSpawnWave.");
       info.WaveAnimationMode = ReadEnum(*data, "WaveAnimationMode", EWaveAnimationMode::NORMAL, "Wave.");
     }
+  AssignPreparedDrops(param, info);
   if (auto team = Typed(param, "Team", {Kind::OBJECT}, ""))
     if (auto object = team->Object())
       if (auto units = Typed(*object, "Units", {Kind::ARRAY}, "Team."))

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "battle/core/CB_Manager_DropBox.h"
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "battle/modes/IB_ModePresentation.h"
 #include "battle/modes/ModesTestSupport.h"
@@ -131,6 +132,46 @@ TEST_F(WaveModeTest, TheSampleStageIsWonWaveByWaveAndLogsEachWave) {
             R"({"PreSpawnWave":{"Units":[{"status":"KILLED"},{"status":"ALIVE"}]},"Wave":[{"Units":[{"status":"KILLED"},{"status":"KILLED"}]},)"
             R"({"Units":[{"status":"KILLED"}]},{"Units":[{"status":"KILLED"}]}]})");
 }
+
+// The entry reply's drops, one entry a wave unit in the order of the waves and then the pre-spawn
+// wave, as the local server draws them for the level.
+struct PreparedDropsCase {
+  const char* what;
+  std::string drops;
+  std::vector<std::string> dropped;
+  size_t errors;
+};
+class PreparedDropsTest : public WaveModeTest, public ::testing::WithParamInterface<PreparedDropsCase> {};
+
+TEST_P(PreparedDropsTest, TheDropsTheServerDrewGoToTheirWaveUnitsAndFallAsTheyDo) {
+  const PreparedDropsCase& c = GetParam();
+  BuildScene("field_plains");
+  engine::LogCapture log;
+  Script(EB_Team::Player1, 1);
+  auto param = Param();
+  if (!c.drops.empty()) param->param = CSON::FromJSON(R"({"stagePass":"p","itemDrops":)" + c.drops + "}");
+  RunBattle(param);
+  ASSERT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::WIN);
+  std::vector<std::string> dropped;
+  for (const auto& d : manager->DropBox->GetDroppedItems()) dropped.push_back(d.itemId + " x" + std::to_string(d.quantity));
+  EXPECT_EQ(dropped, c.dropped);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "The drops prepared for this battle do not match its waves"), c.errors);
+}
+
+const std::string kGolemNothing = R"({"unitId":"_Enemy_Golem","items":[]})";
+const std::string kWolfNothing = R"({"unitId":"_Enemy_Wolf","items":[]})";
+const std::string kGolemIron = R"({"unitId":"_Enemy_Golem","items":[{"itemId":"_Item_Iron","type":"item","quantity":2}]})";
+const std::string kWolfCrystal = R"({"unitId":"_Enemy_Wolf","items":[{"itemId":"_Item_Crystal","type":"item","quantity":1}]})";
+INSTANTIATE_TEST_SUITE_P(
+    Wave, PreparedDropsTest,
+    ::testing::Values(
+        PreparedDropsCase{"AsDrawn", "[" + kGolemIron + "," + kWolfNothing + "," + kWolfCrystal + "," + kGolemNothing + "," + kGolemNothing + "]",
+                          {"_Item_Iron x2", "_Item_Crystal x1"}, 0},
+        PreparedDropsCase{"FewerEntriesThanUnits", "[" + kGolemIron + "]", {"_Item_Iron x2"}, 0},
+        // A list out of step with the waves gives no unit another's drops.
+        PreparedDropsCase{"OutOfStep", "[" + kGolemIron + "," + kGolemNothing + "," + kWolfCrystal + "]", {"_Item_Iron x2"}, 1},
+        PreparedDropsCase{"NoList", "", {}, 0}),
+    [](const ::testing::TestParamInfo<PreparedDropsCase>& info) { return std::string(info.param.what); });
 
 // Where the waves' units stand, which way they face and how strong they are comes from the battle's
 // seeded generator: the engine's shared generator, which voices and effects draw from, changes

@@ -201,6 +201,29 @@ void DrawInto(const Json& entries, std::mt19937& random, int32_t depth, std::vec
   }
 }
 
+// The units of a wave level in the order the battle walks them, each with its drop list.
+std::vector<StageDesign::Stage::WaveUnit> WaveUnitsOf(const CSON& param) {
+  std::vector<StageDesign::Stage::WaveUnit> out;
+  const Json level = Json::parse(param.ToJsonString(), nullptr, false);
+  const Json wave = level.is_object() ? level.value("Wave", Json::object()) : Json::object();
+  if (!wave.is_object()) return out;
+  const auto addUnits = [&out](const Json& w) {
+    if (!w.is_object()) return;
+    const Json units = w.value("Units", Json::array());
+    for (const auto& unit : units.is_array() ? units : Json::array()) {
+      if (!unit.is_object()) continue;
+      StageDesign::Stage::WaveUnit entry;
+      if (auto id = unit.find("Id"); id != unit.end() && id->is_string()) entry.unitId = id->get<std::string>();
+      if (auto drops = unit.find("Drops"); drops != unit.end() && drops->is_array()) entry.drops = drops->dump();
+      out.push_back(std::move(entry));
+    }
+  };
+  const Json waves = wave.value("Wave", Json::array());
+  for (const auto& w : waves.is_array() ? waves : Json::array()) addUnits(w);
+  addUnits(wave.value("PreSpawnWave", Json::object()));
+  return out;
+}
+
 std::shared_ptr<StageDesign> Read() {
   auto design = std::make_shared<StageDesign>();
   auto settingData = engine::Resources::LoadData(CGameSetting::kAssetId, CGameSetting::kMaxResourceSize);
@@ -242,6 +265,7 @@ std::shared_ptr<StageDesign> Read() {
   // The dungeon levels' rooms, by level id, and the levels whose battles the wave mode's recorder
   // reports (the arena's and the wanted boss's report their own).
   std::unordered_map<std::string, int32_t> dungeonRooms;
+  std::unordered_map<std::string, std::vector<StageDesign::Stage::WaveUnit>> waveUnits;
   std::unordered_set<std::string> reportedLevels;
   auto levelData = engine::Resources::LoadData(CB_Database_Level::kAssetId, CB_Database_Level::kMaxResourceSize);
   std::shared_ptr<CB_Database_Level> levels = levelData ? CB_Database_Level::FromDataAsset(*levelData) : nullptr;
@@ -252,6 +276,7 @@ std::shared_ptr<StageDesign> Read() {
       const auto& types = level->m_type;
       auto typed = [&](const char* type) { return std::find(types.begin(), types.end(), type) != types.end(); };
       if (typed("Wave") && !typed("ArenaPVP") && !typed("WantedBoss")) reportedLevels.insert(level->m_id);
+      if (typed("Wave") && level->m_param()) waveUnits[level->m_id] = WaveUnitsOf(*level->m_param());
       if (!typed("Dungeon")) continue;
       auto param = level->m_param();
       auto dungeon = param && param->ContainsKey("Dungeon") ? param->GetObject("Dungeon") : nullptr;
@@ -296,6 +321,7 @@ std::shared_ptr<StageDesign> Read() {
         s.unlock = ListJson(row->m_unlock);
         s.reward = ListJson(row->m_reward);
         s.firstTimeReward = ListJson(row->m_firstTimeReward);
+        if (auto units = waveUnits.find(s.levelId); units != waveUnits.end()) s.waveUnits = units->second;
         if (auto rooms = dungeonRooms.find(s.levelId); rooms != dungeonRooms.end()) {
           s.dungeonRooms = rooms->second;
           // Beyond the rooms there are, a target counts as every room.

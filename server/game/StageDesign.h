@@ -51,6 +51,13 @@ class StageDesign {
     std::vector<int32_t> tickUnder;
     // JSON array texts of the condition and drop lists.
     std::string lock = "[]", unlock = "[]", reward = "[]", firstTimeReward = "[]";
+    // Every unit of the level's waves ("Wave" > "Wave" in order, then "PreSpawnWave") with its
+    // drop list as a JSON array text ("[]" for a unit that carries nothing).
+    struct WaveUnit {
+      std::string unitId;
+      std::string drops = "[]";
+    };
+    std::vector<WaveUnit> waveUnits;
   };
   struct Drop {
     std::string itemId;

@@ -58,6 +58,8 @@ CREATE TABLE IF NOT EXISTS user_stage_battle_status (
 CREATE INDEX IF NOT EXISTS user_stage_battle_status_pass ON user_stage_battle_status(player_id, pass);
 CREATE TABLE IF NOT EXISTS user_stage_supports (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, support_id INTEGER NOT NULL, PRIMARY KEY (player_id, pass));
+CREATE TABLE IF NOT EXISTS user_stage_drops (
+  player_id INTEGER NOT NULL, pass TEXT NOT NULL, drops TEXT NOT NULL, PRIMARY KEY (player_id, pass));
 CREATE TABLE IF NOT EXISTS user_stage_settled (
   player_id INTEGER NOT NULL, pass TEXT NOT NULL, reply TEXT NOT NULL, PRIMARY KEY (player_id, pass));
 )");
@@ -345,6 +347,39 @@ std::mt19937 Random() {
   return std::mt19937(device());
 }
 
+// The drops of an attempt's wave units, drawn when it is entered: one entry a unit, in the order
+// the battle walks its waves, as the entry's reply lists them.
+Json DrawUnitDrops(const StageDesign::Stage& stage, std::mt19937& random) {
+  Json out = Json::array();
+  for (const auto& unit : stage.waveUnits) {
+    Json items = Json::array();
+    for (const auto& d : StageDesign::Draw(unit.drops, random))
+      items.push_back({{"itemId", d.itemId}, {"type", "item"}, {"quantity", d.count}});
+    out.push_back({{"unitId", unit.unitId}, {"items", std::move(items)}});
+  }
+  return out;
+}
+
+// What the attempt's units carry, as the entry drew it.
+std::vector<StageDesign::Drop> PreparedDrops(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass) {
+  std::vector<StageDesign::Drop> out;
+  auto row = t.Prepare("SELECT drops FROM user_stage_drops WHERE player_id = ? AND pass = ?");
+  row.Bind(1, playerId).Bind(2, pass);
+  if (!row.Step()) return out;
+  const Json drops = Json::parse(row.Text(0), nullptr, false);
+  for (const auto& unit : drops.is_array() ? drops : Json::array()) {
+    const Json items = unit.is_object() ? unit.value("items", Json::array()) : Json::array();
+    for (const auto& item : items.is_array() ? items : Json::array()) {
+      if (!item.is_object()) continue;
+      auto id = item.find("itemId");
+      auto quantity = item.find("quantity");
+      if (id == item.end() || !id->is_string() || quantity == item.end() || !quantity->is_number_integer()) continue;
+      if (quantity->get<int32_t>() > 0) out.push_back({id->get<std::string>(), quantity->get<int32_t>()});
+    }
+  }
+  return out;
+}
+
 // The crowns the result claims: for each extra target of the stage, whether the result names its
 // 1-based position (anything else it names is left out).
 std::vector<bool> CrownsMet(const std::string& starText, int32_t targets) {
@@ -501,6 +536,7 @@ Reply Enter(const Request& request) {
         .Run();
     // The older attempts are closed: their battle summaries can never be read again.
     t.Prepare("DELETE FROM user_stage_battle_status WHERE player_id = ?").Bind(1, request.PlayerId()).Run();
+    t.Prepare("DELETE FROM user_stage_drops WHERE player_id = ?").Bind(1, request.PlayerId()).Run();
     const std::string pass = NewPass();
     t.Prepare("INSERT INTO user_stage_passes (player_id, pass, chapter_stage_id, level_id, state) VALUES (?, ?, ?, ?, ?)")
         .Bind(1, request.PlayerId())
@@ -530,7 +566,18 @@ Reply Enter(const Request& request) {
           .Bind(2, pass)
           .Bind(3, *arena.matchId)
           .Run();
-    Json reply{{"mess", {{"stagePass", pass}, {"teamStatus", status}, {"itemDrops", Json::array()}}}};
+    // The wave units' drops are drawn now, kept with the attempt and granted by a won result.
+    Json itemDrops = Json::array();
+    if (!named.stage->mode) {
+      std::mt19937 random = Random();
+      itemDrops = DrawUnitDrops(*named.stage, random);
+      t.Prepare("INSERT INTO user_stage_drops (player_id, pass, drops) VALUES (?, ?, ?)")
+          .Bind(1, request.PlayerId())
+          .Bind(2, pass)
+          .Bind(3, itemDrops.dump())
+          .Run();
+    }
+    Json reply{{"mess", {{"stagePass", pass}, {"teamStatus", status}, {"itemDrops", std::move(itemDrops)}}}};
     // The defence the match is fought against comes from the server's own match, never from the
     // client's parameters.
     if (!arenaBattle.is_null()) reply["mess"]["ArenaPVP"] = std::move(arenaBattle);
@@ -693,6 +740,8 @@ Reply Result(const Request& request) {
         list(GrantDrops(t, request.PlayerId(), StageDesign::Draw(stage.firstTimeReward, random)), "firstTime");
       }
       list(GrantDrops(t, request.PlayerId(), StageDesign::Draw(stage.reward, random)), "normal");
+      // What the defeated units dropped in the battle, as the entry drew it.
+      list(GrantDrops(t, request.PlayerId(), PreparedDrops(t, request.PlayerId(), pass)), "normal");
       // Each crown met is kept as the flag "<stage>_Star<n>" (the stage pages and the result show them).
       const std::vector<bool> crowns = CrownsMet(star, stage.extraTargets);
       for (size_t n = 0; n < crowns.size(); ++n) {

@@ -106,8 +106,12 @@ TEST_F(StageHandlersTest, AWonResultGrantsTheStagesOwnFlagAndRewardsFromTheDesig
   ASSERT_TRUE(won->Respond);
   std::map<std::string, std::pair<int32_t, std::string>> got;
   for (const auto& i : won->Respond->items) got[i.itemId] = {i.quantity, i.rewardType};
-  EXPECT_EQ(got, (std::map<std::string, std::pair<int32_t, std::string>>{
-                     {"_Item_Gold", {10, "firstTime"}}, {"_Item_Coin", {100, "normal"}}, {"_Item_Herb", {1, "normal"}}}));
+  // With the stage's rewards come what its wave units dropped (a golem's iron, a wolf's crystal).
+  EXPECT_EQ(got, (std::map<std::string, std::pair<int32_t, std::string>>{{"_Item_Gold", {10, "firstTime"}},
+                                                                         {"_Item_Coin", {100, "normal"}},
+                                                                         {"_Item_Herb", {1, "normal"}},
+                                                                         {"_Item_Iron", {1, "normal"}},
+                                                                         {"_Item_Crystal", {1, "normal"}}}));
   EXPECT_TRUE(HoldsFlag("_Stage_C1S1"));
   EXPECT_FALSE(HoldsFlag("_flag_bp_s1"));
   EXPECT_FALSE(HoldsFlag("_Level_C1S1"));
@@ -119,12 +123,52 @@ TEST_F(StageHandlersTest, AWonResultGrantsTheStagesOwnFlagAndRewardsFromTheDesig
   auto second = Win("_Stage_C1S1", "_Level_C1S1", PassOf(again), {false, true, false, true});
   ASSERT_TRUE(second->Respond);
   for (const auto& i : second->Respond->items) EXPECT_EQ(i.rewardType, "normal") << i.itemId;
-  EXPECT_EQ(second->Respond->items.size(), 2u);
+  EXPECT_EQ(second->Respond->items.size(), 4u);
   // The crowns named are granted for the stage's own extra targets only: a fourth the stage does
   // not have is not granted on the result's word.
   EXPECT_TRUE(HoldsFlag("_Stage_C1S1_Star2"));
   for (const char* crown : {"_Stage_C1S1_Star1", "_Stage_C1S1_Star3", "_Stage_C1S1_Star4"}) EXPECT_FALSE(HoldsFlag(crown));
   EXPECT_FALSE(Enter("_Stage_C1S2", "_Level_C1S2")->isError());
+}
+
+TEST_F(StageHandlersTest, AnEntryDrawsEveryWaveUnitsDropsWhichOnlyAWonResultGrants) {
+  const auto quantity = [](const char* id) {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(id, CPlayerInfo::CInventory::EItemType::item,
+                                                               CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  };
+  auto lost = Enter("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_FALSE(lost->isError()) << lost->ToString();
+  // One entry a unit, in the order the battle walks its waves and then the pre-spawn wave.
+  const auto mess = nlohmann::json::parse(lost->mess.value_or("{}"), nullptr, false);
+  ASSERT_TRUE(mess.is_object());
+  std::vector<std::pair<std::string, std::string>> drops;
+  for (const auto& unit : mess.value("itemDrops", nlohmann::json::array())) {
+    std::string items;
+    for (const auto& item : unit.value("items", nlohmann::json::array()))
+      items += item.value("itemId", "") + " x" + std::to_string(item.value("quantity", 0)) + " (" + item.value("type", "") + ")";
+    drops.emplace_back(unit.value("unitId", ""), items);
+  }
+  EXPECT_EQ(drops, (std::vector<std::pair<std::string, std::string>>{{"_Enemy_Golem", "_Item_Iron x1 (item)"},
+                                                                     {"_Enemy_Wolf", ""},
+                                                                     {"_Enemy_Wolf", "_Item_Crystal x1 (item)"},
+                                                                     {"_Enemy_Golem", ""},
+                                                                     {"_Enemy_Golem", ""}}));
+  const int32_t iron = quantity("_Item_Iron"), crystal = quantity("_Item_Crystal");
+  auto result = CGlobalManager::GameServer()->Stage()->API_Result();
+  Run(result->Request("_Stage_C1S1", "_Level_C1S1", PassOf(lost), {}, false, nullptr));
+  ASSERT_FALSE(result->isError()) << result->ToString();
+  EXPECT_EQ(quantity("_Item_Iron"), iron) << "a lost battle's drops are not the player's";
+  auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_FALSE(Win("_Stage_C1S1", "_Level_C1S1", PassOf(enter))->isError());
+  EXPECT_EQ(quantity("_Item_Iron"), iron + 1);
+  EXPECT_EQ(quantity("_Item_Crystal"), crystal + 1);
+  // An attempt older than the newest one is closed, its drops with it.
+  auto older = Enter("_Stage_C1S1", "_Level_C1S1");
+  auto newer = Enter("_Stage_C1S1", "_Level_C1S1");
+  EXPECT_EQ(Win("_Stage_C1S1", "_Level_C1S1", PassOf(older))->err, "ERROR_STAGE_PASS_INVALID");
+  EXPECT_EQ(quantity("_Item_Iron"), iron + 1);
+  ASSERT_FALSE(Win("_Stage_C1S1", "_Level_C1S1", PassOf(newer))->isError());
+  EXPECT_EQ(quantity("_Item_Iron"), iron + 2);
 }
 
 TEST_F(StageHandlersTest, APaidRevivalTakesItsPremiumCurrency) {
