@@ -365,8 +365,8 @@ engine::IEnumerator CB_FieldBuff_Dungeon::ArtifactSelect(std::weak_ptr<CB_FieldB
     choice->artifact = artifact;
     choice->teamIndex = teamIndex;
   }));
-  const float deadline = engine::Time::realtimeSinceStartup() + kScreenTimeout;
-  while (!choice->artifact && engine::Time::realtimeSinceStartup() <= deadline) co_yield nullptr;
+  // Counted in the battle's frames, so a slow machine gives the player as many as a quick one.
+  for (int32_t waited = 0; !choice->artifact && waited <= kScreenTimeoutFrames; ++waited) co_yield nullptr;
   self = From(record);
   if (!self) co_return;
   if (!choice->artifact) {
@@ -490,8 +490,7 @@ engine::IEnumerator CB_FieldBuff_Dungeon::ShowMap(std::weak_ptr<CB_FieldBuffData
   if (auto self = From(record); self && self->DungeonView.Get())
     self->DungeonView.Get()->ShowMapDisplay(self->GetMapData(), [closed] { *closed = true; });
   else *closed = true;
-  const float deadline = engine::Time::realtimeSinceStartup() + kScreenTimeout;
-  while (!*closed && engine::Time::realtimeSinceStartup() <= deadline) co_yield nullptr;
+  for (int32_t waited = 0; !*closed && waited <= kScreenTimeoutFrames; ++waited) co_yield nullptr;
   if (!*closed) CLog::Error("The dungeon map stayed open too long; the battle goes on");
   if (CB_Manager* manager = CB_Manager::Instance(); manager && token) manager->Unpause(*token);
 }
@@ -508,8 +507,7 @@ engine::IEnumerator CB_FieldBuff_Dungeon::ShowArtifactList(std::weak_ptr<CB_Fiel
   } else {
     *closed = true;
   }
-  const float deadline = engine::Time::realtimeSinceStartup() + kScreenTimeout;
-  while (!*closed && engine::Time::realtimeSinceStartup() <= deadline) co_yield nullptr;
+  for (int32_t waited = 0; !*closed && waited <= kScreenTimeoutFrames; ++waited) co_yield nullptr;
   if (!*closed) CLog::Error("The artifact list stayed open too long; the battle goes on");
   if (CB_Manager* manager = CB_Manager::Instance(); manager && token) manager->Unpause(*token);
 }

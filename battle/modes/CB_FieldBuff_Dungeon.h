@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/core/CB_BattleClock.h"
 #include "battle/modes/CB_DungeonArtifactManager.h"
 #include "battle/modes/CB_FieldBuff_General.h"
 #include "engine/base/Math.h"
@@ -36,6 +37,8 @@ class CB_FieldBuff_Dungeon : public CB_FieldBuff_General {
   // How long a selection screen may take to come up, and how long a viewing screen may stay open
   // with the battle paused, before the mode gives up on it (logged) and the battle goes on.
   static constexpr float kScreenTimeout = 3600.0f;
+  // The same bound in frames of the battle's clock.
+  static constexpr int32_t kScreenTimeoutFrames = CB_BattleClock::Frames(kScreenTimeout);
 
   enum class EGamePhase : int32_t { GAME = 0, ARTIFACT_SELECT = 1, ROOM_SELECT = 2 };
   enum class ERoomType : int32_t { NORMAL = 0, ELITE = 1, BOSS = 2 };

@@ -438,6 +438,36 @@ TEST_F(DungeonRunTest, GivingUpIsAVictoryWithTheRoomsBeatenAndTheScreensKeepTheB
   EXPECT_EQ(dungeon->EndGameBattleStatus()->GetInt("RoomBeaten", -1), 3);
 }
 
+TEST_F(DungeonRunTest, TheScreensWaitForThePlayerInTheBattlesFramesNotInRealTime) {
+  BuildScene("field_ruins");
+  engine::LogCapture log;
+  Script(EB_Team::Player1, 1);
+  manager->StartCoroutine(manager->Setup(DungeonParam()));
+  // The first room beaten, the offer comes up; the player takes a long time (a slow machine's
+  // frames, or a player away): each frame below lasts twenty minutes of real time.
+  answer = false;
+  Drive([&] { return SelectionShown(); });
+  ASSERT_TRUE(SelectionShown());
+  for (int i = 0; i < 10; ++i) Step(0.016f, 1200.0);
+  EXPECT_TRUE(SelectionShown()) << "the offer waits for the player";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "The artifact choice timed out"), 0u);
+  TakeFirst();
+  answer = true;
+  Drive([&] { return Dungeon()->roomNow == 1 && manager->gamePhase() >= CB_Manager::EGamePhase::ON_TICK; });
+  // The map opened for viewing stays open as long as the player looks at it.
+  auto* view = View();
+  ASSERT_NE(view, nullptr);
+  view->OnUIState(IB_BattleUI::EUIState::PlayerTurn, false);
+  Step();
+  view->ToolBar.Get()->MapBtn.Get()->SimulateClickOnce();
+  for (int i = 0; i < 10; ++i) Step();
+  ASSERT_TRUE(view->Map.Get()->gameObject()->activeSelf());
+  for (int i = 0; i < 10; ++i) Step(0.016f, 1200.0);
+  EXPECT_TRUE(view->Map.Get()->gameObject()->activeSelf());
+  EXPECT_TRUE(manager->IsPause());
+  EXPECT_EQ(log.Count(engine::LogType::Error, "The dungeon map stayed open too long"), 0u);
+}
+
 // What the battle UI does with the dungeon screens' requests: hiding and showing all of it is a
 // change of its state, which a listener may refuse.
 class DungeonScreensPresentation : public IB_ModePresentation {
