@@ -162,6 +162,24 @@ void CBFI_HUD::CycleBuffs() {
 
 void CBFI_HUD::LateUpdate() { DrawPiece(); }
 
+namespace {
+
+// The parts of the screen piece the HUD draws, by their path in the piece.
+enum HudPiecePart : size_t {
+  kHpBar, kHpPreviewBar, kSkillBar, kCircle, kMoveable, kBuff0, kSkillBarBase = kBuff0 + 5, kHpBarBase, kHpNum,
+  kHpNumBack, kLevelWarning, kCircleFront, kHpPreviewDead, kLocator, kShowUnitInfo, kHudText, kHudPieceParts
+};
+constexpr const char* kHudPiecePaths[kHudPieceParts] = {
+    "Hud/HpBar", "Hud/HpPreviewBar", "Hud/SkillBar", "Hud/Circle", "Hud/Moveable", "Hud/Buffs/Buff0", "Hud/Buffs/Buff1",
+    "Hud/Buffs/Buff2", "Hud/Buffs/Buff3", "Hud/Buffs/Buff4", "Hud/SkillBarBase", "Hud/HpBarBase", "HpNum", "HpNumBack",
+    "LevelWarning", "Hud/Circle/Front", "HpPreviewDead", "Locator", "ShowUnitInfo", "HudText"};
+
+}  // namespace
+
+engine::GameObject* CBFI_HUD::PiecePart(size_t part) const {
+  return part < m_pieceParts.size() ? m_pieceParts[part].Get() : nullptr;
+}
+
 void CBFI_HUD::DrawPiece() {
   CBUI_Manager* manager = CBUI_Manager::Instance();
   engine::Transform* layer = manager ? manager->FieldHudLayer() : nullptr;
@@ -171,6 +189,9 @@ void CBFI_HUD::DrawPiece() {
     if (!made) return;
     made->name("Hud " + std::to_string(m_unitid));
     m_piece = engine::Ref<engine::GameObject>(made);
+    m_pieceParts.assign(kHudPieceParts, {});
+    for (size_t i = 0; i < kHudPieceParts; ++i)
+      if (engine::Transform* t = made->transform()->Find(kHudPiecePaths[i])) m_pieceParts[i] = engine::Ref<engine::GameObject>(t->gameObject());
   }
   engine::GameObject* piece = m_piece.Get();
   if (!piece) return;
@@ -186,51 +207,47 @@ void CBFI_HUD::DrawPiece() {
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
   piece->transform()->localScale(engine::Vector3(reduce, reduce, 1.0f));
 
-  using Part = engine::Transform;
-  auto image = [piece](const char* path) -> engine::Image* {
-    Part* t = piece->transform()->Find(path);
-    return t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
-  };
-  auto object = [piece](const char* path) -> engine::GameObject* {
-    Part* t = piece->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
+  auto object = [this](size_t part) { return PiecePart(part); };
+  auto image = [this](size_t part) -> engine::Image* {
+    engine::GameObject* found = PiecePart(part);
+    return found ? found->GetComponent<engine::Image>() : nullptr;
   };
   // The arcs are half rings (a full bar is 0.5); the screen bars draw them whole.
-  if (engine::Image* hp = image("Hud/HpBar")) hp->fillAmount(HpBarFraction() * 2.0f);
-  if (engine::Image* preview = image("Hud/HpPreviewBar")) {
+  if (engine::Image* hp = image(kHpBar)) hp->fillAmount(HpBarFraction() * 2.0f);
+  if (engine::Image* preview = image(kHpPreviewBar)) {
     CBUI_Utility::SetActive(preview->gameObject(), showHpPreview);
     preview->fillAmount(_hpMax > 0 ? static_cast<float>(_hp) / static_cast<float>(_hpMax) : 0.0f);
   }
-  if (engine::Image* skill = image("Hud/SkillBar")) skill->fillAmount(m_skillFraction * 2.0f);
-  if (engine::Image* circle = image("Hud/Circle"))
+  if (engine::Image* skill = image(kSkillBar)) skill->fillAmount(m_skillFraction * 2.0f);
+  if (engine::Image* circle = image(kCircle))
     circle->color(m_team == EB_Team::Player1 || m_team == EB_Team::Player2 ? engine::Color(0.3f, 0.6f, 1.0f, 0.8f)
                                                                            : engine::Color(1.0f, 0.35f, 0.3f, 0.8f));
-  CBUI_Utility::SetActive(object("Hud/Moveable"), m_moveable);
+  CBUI_Utility::SetActive(object(kMoveable), m_moveable);
   const int32_t shownBuff = ShownBuffSlot();
   for (int32_t i = 0; i < 5; ++i)
-    CBUI_Utility::SetActive(object(("Hud/Buffs/Buff" + std::to_string(i)).c_str()), i == shownBuff);
+    CBUI_Utility::SetActive(object(kBuff0 + static_cast<size_t>(i)), i == shownBuff);
   const bool bars = m_unitCircle;
   const bool hpBar = bars && m_uiSetting.ShowHpBar;
-  for (const char* ring : {"Hud/Circle", "Hud/SkillBarBase", "Hud/SkillBar"}) CBUI_Utility::SetActive(object(ring), bars);
-  for (const char* ring : {"Hud/HpBarBase", "Hud/HpBar", "HpNum", "HpNumBack"}) CBUI_Utility::SetActive(object(ring), hpBar);
-  if (!hpBar) CBUI_Utility::SetActive(object("Hud/HpPreviewBar"), false);
-  CBUI_Utility::SetActive(object("LevelWarning"), m_levelWarning);
+  for (size_t ring : {kCircle, kSkillBarBase, kSkillBar}) CBUI_Utility::SetActive(object(ring), bars);
+  for (size_t ring : {kHpBarBase, kHpBar, kHpNum, kHpNumBack}) CBUI_Utility::SetActive(object(ring), hpBar);
+  if (!hpBar) CBUI_Utility::SetActive(object(kHpPreviewBar), false);
+  CBUI_Utility::SetActive(object(kLevelWarning), m_levelWarning);
   // The facing marks on the circle, and a thinner circle for a see-through unit.
-  CBUI_Utility::SetActive(object("Hud/Circle/Front"), m_uiSetting.ShowFront);
-  if (engine::GameObject* circle = object("Hud/Circle"))
+  CBUI_Utility::SetActive(object(kCircleFront), m_uiSetting.ShowFront);
+  if (engine::GameObject* circle = object(kCircle))
     if (auto* ring = dynamic_cast<engine::RectTransform*>(circle->transform()))
       ring->sizeDelta(engine::Vector2(ring->sizeDelta().x, m_uiSetting.Transparent ? 7.0f : 14.0f));
-  if (Part* t = piece->transform()->Find("HpNum"))
-    if (auto* text = t->gameObject()->GetComponent<engine::Text>(); text && text->text() != m_hpText) text->text(m_hpText);
-  CBUI_Utility::SetActive(object("HpPreviewDead"), HpPreviewDead());
-  CBUI_Utility::SetActive(object("Locator"), m_locator);
-  CBUI_Utility::SetActive(object("ShowUnitInfo"), m_infoBtn);
+  if (engine::GameObject* t = object(kHpNum))
+    if (auto* text = t->GetComponent<engine::Text>(); text && text->text() != m_hpText) text->text(m_hpText);
+  CBUI_Utility::SetActive(object(kHpPreviewDead), HpPreviewDead());
+  CBUI_Utility::SetActive(object(kLocator), m_locator);
+  CBUI_Utility::SetActive(object(kShowUnitInfo), m_infoBtn);
   const CBFI_HUD_Text* line = gameObject()->GetComponent<CBFI_HUD_Text>();
   const bool lineShown = line && line->Shown() && !line->text().empty();
-  CBUI_Utility::SetActive(object("HudText"), lineShown);
+  CBUI_Utility::SetActive(object(kHudText), lineShown);
   if (lineShown)
-    if (Part* t = piece->transform()->Find("HudText"))
-      if (auto* text = t->gameObject()->GetComponent<engine::Text>(); text && text->text() != line->text())
+    if (engine::GameObject* t = object(kHudText))
+      if (auto* text = t->GetComponent<engine::Text>(); text && text->text() != line->text())
         text->text(line->text());
 }
 

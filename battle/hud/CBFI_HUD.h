@@ -173,7 +173,11 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void DrawPiece();
   engine::IEnumerator ShowActionRangeAfter(std::vector<std::shared_ptr<CB_ActionContainer>> containers,
                                            std::vector<std::shared_ptr<CB_ActionContainer>> filter, float delay);
+  // The screen piece's parts by path, found once per piece: the piece is drawn every frame and its
+  // parts come from its template, so walking its tree by name each time is wasted work.
+  engine::GameObject* PiecePart(size_t part) const;
   engine::Ref<engine::GameObject> m_piece;
+  std::vector<engine::Ref<engine::GameObject>> m_pieceParts;
   engine::Coroutine WaitShowActionRange;
   std::vector<std::pair<int32_t, DOnHudEvent>> _OnHudEvent;
   HUDEventData m_hudEventData;

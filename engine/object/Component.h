@@ -1,7 +1,10 @@
 #pragma once
 // A part of a game object. The game object owns its components.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/object/Object.h"
@@ -40,6 +43,33 @@ class Component : public Object {
   friend class detail::ObjectRegistry;
   GameObject* gameObject_ = nullptr;
 };
+
+namespace detail {
+
+// The type test of GetComponent, which the engine runs over every component of a scene many times
+// a frame. A failed dynamic_cast walks the class's bases comparing type names as text, so which
+// concrete classes are not a T is remembered, keyed by the address of their type information:
+// whether a class is a T never changes, so a remembered "no" is exact. A "yes" still casts, for the
+// pointer's adjustment. Each slot is one word (the address with its low bit set for "no"), so
+// threads that race on a slot only lose a remembered answer.
+template <class T>
+struct ComponentCastMemo {
+  static constexpr size_t kSlots = 32;
+  static inline std::atomic<uintptr_t> notA[kSlots] = {};
+};
+
+template <class T>
+T* ComponentAs(Component* c) {
+  if (!c) return nullptr;
+  const auto key = reinterpret_cast<uintptr_t>(&typeid(*c)) | 1u;
+  auto& slot = ComponentCastMemo<T>::notA[(key >> 4) % ComponentCastMemo<T>::kSlots];
+  if (slot.load(std::memory_order_relaxed) == key) return nullptr;
+  T* t = dynamic_cast<T*>(c);
+  if (!t) slot.store(key, std::memory_order_relaxed);
+  return t;
+}
+
+}  // namespace detail
 
 // Gives a component class the clone hook by copy construction.
 template <class Derived, class Base>

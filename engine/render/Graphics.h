@@ -42,6 +42,8 @@ class Graphics {
   static Color Sample(const PixelBuffer& source, float u, float v);
   // The source stretched over the target, each pixel's colour passed through the function.
   static void ForEachTargetPixel(const BlitPass& p, const std::function<Color(Color source, float u, float v)>& shade);
+  // The source stretched over the target as it is, upside down with flipVertical.
+  static void Copy(const BlitPass& p, bool flipVertical);
   // Source over destination with the source's alpha.
   static Color32 BlendOver(Color32 dst, const Color& src);
   // Blits drawn with pixels since start-up (a test reads it to see a frame filled nothing).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "engine/app/Screen.h"
 #include "engine/base/Debug.h"
@@ -150,6 +151,30 @@ TEST_F(RenderPipelineTest, AnUnknownShaderCopiesWithOneWarning) {
   EXPECT_EQ(dst.Get(1, 1), (Color32{10, 20, 30, 255}));
   EXPECT_EQ(log.Count(LogType::Warning, "Test/NoSuchShader"), 1u);
   (void)cam;
+}
+
+// The copy takes a shortcut for a target of the source's size; it must give the bytes the
+// per-pixel sampling gives, upright and flipped, and a stretched copy still samples.
+TEST(GraphicsCopyTest, ASameSizeCopyMatchesTheSampledCopyUprightAndFlipped) {
+  PixelBuffer src(5, 3);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 5; ++x)
+      src.Set(x, y, Color32{static_cast<uint8_t>(x * 50), static_cast<uint8_t>(y * 90), static_cast<uint8_t>(x + y), 255});
+  for (const bool flip : {false, true}) {
+    for (const auto& size : {std::pair{5, 3}, std::pair{10, 6}}) {
+      PixelBuffer fast(size.first, size.second), slow(size.first, size.second);
+      Graphics::Copy(BlitPass{&src, &fast}, flip);
+      Graphics::ForEachTargetPixel(BlitPass{&src, &slow}, [&](Color c, float u, float v) {
+        return flip ? Graphics::Sample(src, u, 1.0f - v) : c;
+      });
+      EXPECT_EQ(fast.pixels(), slow.pixels()) << "flip " << flip << " width " << size.first;
+    }
+  }
+  PixelBuffer flipped(5, 3);
+  Graphics::Copy(BlitPass{&src, &flipped}, true);
+  EXPECT_EQ(flipped.Get(4, 0), src.Get(4, 2));
+  flipped.CopyFrom(flipped, true);
+  EXPECT_EQ(flipped.pixels(), src.pixels()) << "flipping a picture onto itself turns it back";
 }
 
 }  // namespace

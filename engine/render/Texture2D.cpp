@@ -14,7 +14,8 @@ namespace {
 uint8_t ToByte(float v) {
   if (!(v > 0.0f)) return 0;  // NaN reads as 0
   if (v >= 1.0f) return 255;
-  return static_cast<uint8_t>(std::lround(v * 255.0f));
+  // The same as rounding half away from zero: the sum is exact in double for any float of 0..255.
+  return static_cast<uint8_t>(static_cast<double>(v * 255.0f) + 0.5);
 }
 RenderTexture*& Active() {
   static RenderTexture* active = nullptr;
@@ -44,6 +45,26 @@ void PixelBuffer::Set(int32_t x, int32_t y, Color32 c) {
 }
 
 void PixelBuffer::Fill(Color32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+
+bool PixelBuffer::CopyFrom(const PixelBuffer& source, bool flipVertical) {
+  if (source.width_ != width_ || source.height_ != height_) return false;
+  if (&source == this) {
+    if (flipVertical)
+      for (int32_t y = 0; y < height_ / 2; ++y)
+        std::swap_ranges(pixels_.begin() + static_cast<ptrdiff_t>(y) * width_,
+                         pixels_.begin() + static_cast<ptrdiff_t>(y + 1) * width_,
+                         pixels_.begin() + static_cast<ptrdiff_t>(height_ - 1 - y) * width_);
+    return true;
+  }
+  if (!flipVertical) {
+    pixels_ = source.pixels_;
+    return true;
+  }
+  for (int32_t y = 0; y < height_; ++y)
+    std::copy_n(source.pixels_.begin() + static_cast<ptrdiff_t>(height_ - 1 - y) * width_, width_,
+                pixels_.begin() + static_cast<ptrdiff_t>(y) * width_);
+  return true;
+}
 
 RenderTexture::~RenderTexture() {
   if (Active() == this) Active() = nullptr;

@@ -31,9 +31,14 @@ class PixelBuffer {
   Color32 Get(int32_t x, int32_t y) const;
   void Set(int32_t x, int32_t y, Color32 c);
   void Fill(Color32 c);
+  // Copies a picture of the same size pixel for pixel, upside down with flipVertical; a picture of
+  // another size copies nothing and answers false.
+  bool CopyFrom(const PixelBuffer& source, bool flipVertical = false);
   // Changes the size; the content is cleared to transparent black.
   void Resize(int32_t width, int32_t height);
   const std::vector<Color32>& pixels() const { return pixels_; }
+  // Row-major from the bottom row, for passes that write every pixel in order.
+  Color32* data() { return pixels_.data(); }
 
  private:
   int32_t width_ = 0;

@@ -42,7 +42,16 @@ bool Canvas::isRootCanvas() const {
   return true;
 }
 
-void Canvas::Relayout() { CanvasLayout::Build(*this, elements_); }
+void Canvas::Relayout() {
+  layoutStale_ = false;
+  CanvasLayout::Build(*this, elements_);
+}
+
+const std::vector<UIElement>& Canvas::elements() const {
+  // The layout is a cache of the tree: refreshing it on read changes nothing a caller can see.
+  if (layoutStale_) const_cast<Canvas*>(this)->Relayout();
+  return elements_;
+}
 
 std::vector<Canvas*> Canvas::RootCanvases() {
   std::vector<Canvas*> out;
@@ -64,7 +73,11 @@ void Canvas::ForceUpdateCanvases() {
 Canvas::WillRenderCanvases Canvas::DefaultRebuild() {
   return [] {
     ++g_rebuilds;
-    ForceUpdateCanvases();
+    LayoutRebuilder::RebuildPending();
+    for (Canvas* c : RootCanvases()) {
+      CanvasLayout::PrepareRoot(*c);
+      c->layoutStale_ = true;
+    }
   };
 }
 Canvas::WillRenderCanvases Canvas::willRenderCanvases() { return Hook(); }

@@ -36,8 +36,10 @@ class Canvas : public Cloneable<Canvas, Behaviour> {
   // True when no canvas is above this one in the hierarchy.
   bool isRootCanvas() const;
 
-  // The elements of the last layout pass, in drawing order.
-  const std::vector<UIElement>& elements() const { return elements_; }
+  // The elements of the last layout pass, in drawing order. The frame's rebuild only marks the
+  // root canvases' layouts out of date (after sizing the roots and running their scalers): most
+  // frames read no element, so the walk over the tree waits for the first reader.
+  const std::vector<UIElement>& elements() const;
   void Relayout();
 
   // Every active root canvas, in drawing order (lower sorting order first, then creation order).
@@ -69,6 +71,7 @@ class Canvas : public Cloneable<Canvas, Behaviour> {
   int32_t sortingOrder_ = 0;
   uint64_t serial_ = 0;
   std::vector<UIElement> elements_;
+  bool layoutStale_ = false;
 };
 
 }  // namespace engine

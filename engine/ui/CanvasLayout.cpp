@@ -200,6 +200,13 @@ struct Walker {
 
 }  // namespace
 
+void CanvasLayout::PrepareRoot(Canvas& canvas) {
+  GameObject* go = canvas.gameObject();
+  if (!go || !go->activeInHierarchy()) return;
+  if (auto* scaler = go->GetComponent<CanvasScaler>()) scaler->Handle();
+  (void)RootFrame(canvas);
+}
+
 void CanvasLayout::Build(Canvas& canvas, std::vector<UIElement>& out) {
   out.clear();
   GameObject* go = canvas.gameObject();

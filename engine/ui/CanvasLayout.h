@@ -33,6 +33,9 @@ class CanvasLayout {
  public:
   // Lays the canvas out (its scaler first); the canvas keeps the result.
   static void Build(Canvas& canvas, std::vector<UIElement>& out);
+  // What a layout pass changes of the canvas itself: its scaler's factor and, over the screen,
+  // its own rectangle's size. Done every frame, so code that reads them never waits on a pass.
+  static void PrepareRoot(Canvas& canvas);
   // The rectangle of one element in canvas units of its root canvas, computed on its own.
   static Rect CanvasRectOf(const RectTransform* rt);
   // The element's rectangle in screen pixels (from the bottom left).

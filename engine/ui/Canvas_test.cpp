@@ -6,6 +6,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/LayerMask.h"
+#include "engine/object/RectTransform.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/CanvasGroup.h"
@@ -105,6 +106,44 @@ children:
   EXPECT_FALSE(ObjectTemplate::Parse("bad", "name: B\ncomponents: [{type: Image, fields: {colour: [1, 1, 1, 1]}}]\n",
                                      "bad.yaml", error));
   EXPECT_NE(error.find("colour: no such field"), std::string::npos) << error;
+}
+
+// The frame's rebuild leaves the walk over the tree to the first reader: the scaler's factor and
+// the root's own size are current after every frame, and the elements read show the tree as it
+// stands at the read, also after a change made once the frame had ended.
+TEST_F(UiFrameTest, TheFramesLayoutIsCurrentWhenReadAndTheRootIsSizedEveryFrame) {
+  Screen::SetResolution(200, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("lazy", R"(
+name: Lazy
+rect: {sizeDelta: [1, 1]}
+components:
+  - {type: Canvas}
+  - {type: CanvasScaler, fields: {uiScaleMode: ScaleWithScreenSize, referenceResolution: [400, 200]}}
+children:
+  - name: Box
+    rect: {anchorMin: [0, 0], anchorMax: [0, 0], sizeDelta: [40, 40], anchoredPosition: [20, 20]}
+    components: [{type: Image}]
+)",
+                                   "lazy.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  ASSERT_TRUE(go);
+  Canvas* canvas = go->GetComponent<Canvas>();
+  Step();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
+  auto* rootRect = dynamic_cast<RectTransform*>(go->transform());
+  ASSERT_TRUE(rootRect);
+  EXPECT_EQ(rootRect->sizeDelta(), (Vector2{400, 200}));
+  auto* box = dynamic_cast<RectTransform*>(go->transform()->Find("Box"));
+  ASSERT_TRUE(box);
+  box->anchoredPosition({100, 50});
+  const auto& elements = canvas->elements();
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(elements[1].rect, Rect(80, 30, 40, 40));
+  Screen::SetResolution(400, 200);
+  Step();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f) << "the scaler runs in every frame, read or not";
 }
 
 // A canvas drawn through a camera follows the camera: the painter leaves out the layers outside

@@ -8,13 +8,7 @@ constexpr const char* kQvJustCopyBlitShader = "Hidden/QvJustCopyBlit";
 
 // The copy: the source as it is, or upside down under "FlipVertical".
 void QvJustCopyBlitPasses(const engine::BlitPass& p) {
-  const bool flip = p.material && p.material->IsKeywordEnabled("FlipVertical");
-  if (!flip || !p.source) {
-    engine::Graphics::ForEachTargetPixel(p, [](engine::Color c, float, float) { return c; });
-    return;
-  }
-  const engine::PixelBuffer* src = p.source;
-  engine::Graphics::ForEachTargetPixel(p, [src](engine::Color, float u, float v) { return engine::Graphics::Sample(*src, u, 1.0f - v); });
+  engine::Graphics::Copy(p, p.material && p.material->IsKeywordEnabled("FlipVertical"));
 }
 
 }  // namespace
