@@ -48,7 +48,9 @@ bool BredBlankText(const std::string& text) {
 
 CL_UnitBredPage* CL_UnitBredPage::Instance() { return BredInstance().Get(); }
 
-void CL_UnitBredPage::Awake() { BredInstance() = engine::Ref<CL_UnitBredPage>(this); }
+void CL_UnitBredPage::Awake() {
+  if (!OlderPage()) BredInstance() = engine::Ref<CL_UnitBredPage>(this);
+}
 
 void CL_UnitBredPage::OnDestroy() {
   if (BredInstance().Get() == this) BredInstance() = {};
@@ -111,6 +113,8 @@ engine::IEnumerator CL_UnitBredPage::SetUp() {
 void CL_UnitBredPage::Show(bool show, bool animated) {
   Bind();
   if (show) gameObject()->SetActive(true);
+  if (show && *HelpPage())
+    if (CLobbyManager* lobby = CLobbyManager::Instance(); lobby && lobby->TopMenu) lobby->TopMenu->ShowInstructionBtn(true, "Character", HelpPage());
   if (CUnitSelectPage* select = CUnitSelectPage::Instance()) select->Show(false, animated);
   CL_UnitRaisingViews::SetActive(Unit3DWarp, show);
   if (!show)
@@ -141,8 +145,8 @@ void CL_UnitBredPage::Go(const std::string& parent, const std::string& url, std:
     URL_SelectUnit(param.Animated, param.Page, param.IgnoreResetContent);
     return;
   }
-  if (top) top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Lobby", "TeamFormation", "UnitBred", "Title"}));
-  tab_ = std::clamp(param.TabIndex, 0, kTabCount - 1);
+  if (top) top->SetTitle(std::optional<std::vector<std::string>>(TitleIds()));
+  tab_ = fixedTab_ >= 0 ? fixedTab_ : std::clamp(param.TabIndex, 0, kTabCount - 1);
   if (BredBlankText(param.UnitInvId)) {
     if (param._navigationType == enumnames::Text(URLNavigationType::Back)) {
       if (lobby) lobby->UrlBack();
@@ -185,11 +189,11 @@ void CL_UnitBredPage::SetUnit(const std::string& unitInvId, bool forceUpdate3D) 
 
 void CL_UnitBredPage::UpdatePageUI(int32_t index) {
   Bind();
-  index = std::clamp(index, 0, kTabCount - 1);
+  index = fixedTab_ >= 0 ? fixedTab_ : std::clamp(index, 0, kTabCount - 1);
   if (UnitBredSubPage* leaving = subBredPages[static_cast<size_t>(tab_)].Get()) leaving->Show(false);
   tab_ = index;
   // The parameters of the current entry remember the tab, so that going back reopens it.
-  if (auto* history = CLobbyManager::History(); history && !history->Urls.empty() && history->Urls.back().cson)
+  if (auto* history = CLobbyManager::History(); WritesTabIndex() && history && !history->Urls.empty() && history->Urls.back().cson)
     history->Urls.back().cson->SetInt("TabIndex", index);
   for (int32_t i = 0; i < kTabCount; ++i)
     if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(i)].Get()) t->gameObject()->SetActive(i == index);
@@ -245,8 +249,11 @@ void CL_UnitBredPage::URL_SelectUnit(bool anim, int32_t pageNum, bool ignoreRese
   param.teamIndex = -1;
   param.pageNum = pageNum;
   param.IgnoreResetContent = ignoreResetContent;
-  param.UnitEnableFunc = [](const CUnitSelectPage::UnitInventoryData& d) { return UnitCanShow(d.InvId()); };
   engine::Ref<CL_UnitBredPage> self(this);
+  param.UnitEnableFunc = [self](const CUnitSelectPage::UnitInventoryData& d) {
+    CL_UnitBredPage* p = self.Get();
+    return p ? p->OffersUnit(d.InvId()) : UnitCanShow(d.InvId());
+  };
   param.onPageChanged = [self](int32_t page) {
     if (CL_UnitBredPage* p = self.Get(); p && p->PageCson()) p->PageCson()->SetInt("Page", page);
   };
@@ -264,7 +271,7 @@ void CL_UnitBredPage::URL_SelectUnit(bool anim, int32_t pageNum, bool ignoreRese
     auto& previous = history->Urls[history->Urls.size() - 2];
     if (!previous.cson) previous.cson = std::make_shared<CSON>();
     previous.cson->SetString("UnitInvId", invId);
-    previous.cson->SetInt("TabIndex", p->tab_);
+    if (p->WritesTabIndex()) previous.cson->SetInt("TabIndex", p->tab_);
     if (CUnitSelectPage* page = CUnitSelectPage::Instance()) page->Show(false, true);
     if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
   };

@@ -15,6 +15,7 @@
 #include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
@@ -76,7 +77,17 @@ void CL_UnitBredPage_UnitStar::Bind() {
     });
   if (IUI_Button* b = shortcutBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
       CL_UnitBredPage_UnitStar* tab = self.Get();
-      if (CL_UnitBredPage* page = tab ? tab->UnitBredPage.Get() : nullptr; page && !page->Raising()) page->UpdatePageUI(0);
+      CL_UnitBredPage* page = tab ? tab->UnitBredPage.Get() : nullptr;
+      if (!page || page->Raising()) return;
+      // The older page has no tabs: its shortcut opens the other older page with the unit.
+      if (page->OlderPage()) {
+        auto cson = std::make_shared<CSON>();
+        cson->SetBoolean("Animated", true);
+        cson->SetString("UnitInvId", page->CurrentInvId());
+        CUI_URL::Go("Lobby/Team/Exp", cson);
+        return;
+      }
+      page->UpdatePageUI(0);
     });
 }
 

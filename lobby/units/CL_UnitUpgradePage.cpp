@@ -241,7 +241,8 @@ void CL_UnitUpgradePage::SetUnit(const std::string& unitInvId, bool forceUpdate3
     if (tab_ == 0) tab_ = 1;
     UpdateUI(tab_);
     if (CL_SkillBox* box = SkillBox.Get())
-      box->SetUnit(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), &shown, false, true), nullptr);
+      box->SetUnitWithComparison(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), &shown, false, true),
+                                 *_InvUnit);
     // Every skill's level now and, while previewing, next.
     std::string levels;
     const char* keys[] = {"Active", "Passive1", "Passive2", "Defense"};
