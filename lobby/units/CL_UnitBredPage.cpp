@@ -20,6 +20,7 @@
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 #include "lobby/units/CL_UnitBredPage_UnitExp.h"
 #include "lobby/units/CL_UnitBredPage_UnitStar.h"
+#include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "player/CPlayerInfo.h"
@@ -67,6 +68,7 @@ void CL_UnitBredPage::Bind() {
   TemplateViews::BindObject(SelectCharHintRoot, root, "Unit3D/SelectHint");
   TemplateViews::BindObject(SuccessEffect, root, "Unit3D/SuccessEffect");
   TemplateViews::BindObject(FailureEffect, root, "Unit3D/FailureEffect");
+  TemplateViews::Bind(UnitSlot, root, "UnitSlot");
   TemplateViews::Bind(UnitName, root, "UnitSlot/Name");
   TemplateViews::Bind(UnitStars, root, "UnitSlot/Stars");
   auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
@@ -85,9 +87,14 @@ void CL_UnitBredPage::Bind() {
   engine::Ref<CL_UnitBredPage> self(this);
   for (auto& tab : subBredPages)
     if (UnitBredSubPage* t = tab.Get()) t->UnitBredPage = self;
-  if (IUI_Button* b = UnitSlotBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
-      if (CL_UnitBredPage* p = self.Get()) p->OnUnitSlotPressed();
-    });
+  // The slot takes presses of its button and taps of the model; without one the button alone.
+  auto pressSlot = [self] {
+    if (CL_UnitBredPage* p = self.Get()) p->OnUnitSlotPressed();
+  };
+  if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get())
+    slot->SetUp(pressSlot);
+  else if (IUI_Button* b = UnitSlotBtn.Get())
+    b->OnPressed.Add([pressSlot](IUI_Button*) { pressSlot(); });
   for (int32_t i = 0; i < kTabCount; ++i)
     if (IUI_Button* b = TabButtons[static_cast<size_t>(i)].Get()) b->OnPressed.Add([self, i](IUI_Button*) {
         if (CL_UnitBredPage* p = self.Get(); p && !p->raising_) p->UpdatePageUI(i);
@@ -113,6 +120,7 @@ engine::IEnumerator CL_UnitBredPage::SetUp() {
 void CL_UnitBredPage::Show(bool show, bool animated) {
   Bind();
   if (show) gameObject()->SetActive(true);
+  if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get()) slot->Clickable(show);
   if (show && *HelpPage())
     if (CLobbyManager* lobby = CLobbyManager::Instance(); lobby && lobby->TopMenu) lobby->TopMenu->ShowInstructionBtn(true, "Character", HelpPage());
   if (CUnitSelectPage* select = CUnitSelectPage::Instance()) select->Show(false, animated);
@@ -216,6 +224,10 @@ void CL_UnitBredPage::SetPreviewButton(bool canPreview) {
 void CL_UnitBredPage::SetUpUnitInfo(const std::shared_ptr<Unit>& unit, bool extraStar) {
   Bind();
   using V = CL_UnitRaisingViews;
+  if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get()) {
+    slot->SetUpUnitInfo(unit && unit->UnitData() ? unit : nullptr, extraStar);
+    return;
+  }
   if (!unit || !unit->UnitData()) {
     V::SetText(UnitName, V::Text("UnitUpgrade", "SelectCharacter"));
     V::SetText(UnitStars, "");

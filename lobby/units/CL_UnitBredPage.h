@@ -21,6 +21,7 @@
 #include "ui/widgets/IUI_Button.h"
 
 class CL_UnitDetail_3DController;
+class CL_UnitUpgrade_UnitSlot;
 class CL_Unit3DStageController;
 
 class CL_UnitBredPage : public CLobbyPageBase {
@@ -59,6 +60,8 @@ class CL_UnitBredPage : public CLobbyPageBase {
   engine::Ref<CL_UnitDetail_3DController> Unit3DController;
   engine::Ref<CL_Unit3DStageController> StageController;
   engine::Ref<engine::GameObject> Unit3DWarp, QuestionMark, SelectCharHintRoot, SuccessEffect, FailureEffect;
+  // The unit slot; the page's own name and star texts serve a template without one.
+  engine::Ref<CL_UnitUpgrade_UnitSlot> UnitSlot;
   engine::Ref<engine::Text> UnitName, UnitStars;
   engine::Ref<IUI_Button> UnitSlotBtn, beforeBtn, afterBtn;
   std::vector<engine::Ref<IUI_Button>> TabButtons;

@@ -19,6 +19,7 @@
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/units/CL_UnitUpgrade_ItemList.h"
 #include "lobby/units/CL_UnitRaisingFlow.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "net/CGameServer.h"
@@ -66,6 +67,7 @@ void CL_UnitBredPage_UnitStar::Bind() {
   TemplateViews::Bind(afterStars, root, "Grades/After/Stars");
   TemplateViews::Bind(costNeededText, root, "Cost/Coin");
   TemplateViews::Bind(itemsText, root, "Cost/Items");
+  TemplateViews::Bind(ItemList, root, "Cost/Materials");
   auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
     if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
   };
@@ -119,6 +121,19 @@ bool CL_UnitBredPage_UnitStar::Validate(const std::shared_ptr<Unit>& unit, bool 
   return true;
 }
 
+void CL_UnitBredPage_UnitStar::ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items) {
+  if (CL_UnitUpgrade_ItemList* list = ItemList.Get()) {
+    list->SetItems(items);
+    return;
+  }
+  std::string text;
+  for (const auto& item : items)
+    text += (text.empty() ? "" : "\n") + StarViews::ItemName(item.ItemId) + "  " +
+            StarViews::Enough(StarViews::Held(item.ItemId), item.Quantity, std::to_string(StarViews::Held(item.ItemId))) + " / " +
+            std::to_string(item.Quantity);
+  StarViews::SetText(itemsText, text);
+}
+
 void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
   Bind();
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
@@ -133,7 +148,7 @@ void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
   if (!_InvUnit || !now) {
     if (_InvUnit) CLog::Error("The star tab found no design row for unit " + _InvUnit->UnitId);
     StarViews::SetText(costNeededText, "0");
-    StarViews::SetText(itemsText, "");
+    ShowMaterials({});
     StarViews::SetActive(errorGO, false);
     StarViews::SetActive(submitBtnDisabled, false);
     StarViews::SetText(beforeUnitPosition, "");
@@ -148,7 +163,7 @@ void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
   bool disabled = false;
   if (s >= 5) {
     StarViews::SetText(costNeededText, "0");
-    StarViews::SetText(itemsText, "");
+    ShowMaterials({});
     StarViews::SetActive(errorGO, true);
     StarViews::SetText(errorText, StarViews::Text("UnitStar", "StarMax"));
     if (IUI_Button* b = shortcutBtn.Get()) b->gameObject()->SetActive(level < _InvUnit->MaxLevel());
@@ -159,13 +174,7 @@ void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
     auto material = _InvUnit->GetSkillUpMaterial(Unit::ESkillType::STAR);
     const int32_t coin = material ? material->Coin : 0;
     StarViews::SetText(costNeededText, StarViews::Enough(StarViews::Coins(), coin, std::to_string(coin)));
-    std::string items;
-    if (material)
-      for (const auto& item : material->Items)
-        items += (items.empty() ? "" : "\n") + StarViews::ItemName(item.ItemId) + "  " +
-                 StarViews::Enough(StarViews::Held(item.ItemId), item.Quantity, std::to_string(StarViews::Held(item.ItemId))) +
-                 " / " + std::to_string(item.Quantity);
-    StarViews::SetText(itemsText, items);
+    ShowMaterials(material ? material->Items : std::vector<CPlayerInfo::CGeneralItem>{});
     StarViews::SetActive(afterStarGOGroup, true);
     if (page) page->SetPreviewButton(true);
     const bool below = level < _InvUnit->MaxLevel();

@@ -29,6 +29,10 @@
 #include "lobby/units/CL_UnitExpPage.h"
 #include "lobby/units/CL_TeamRaisePage.h"
 #include "lobby/units/CL_SkillBox.h"
+#include "lobby/units/CL_UnitRaisingViews.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/units/CL_UnitUpgrade_ItemList.h"
+#include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/PlayerServerTestSupport.h"
@@ -346,6 +350,65 @@ TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEach
   })) << History().CurrentUrl().url;
   EXPECT_EQ(star->CurrentInvId(), "u1");
   EXPECT_EQ(star->CurrentTab(), 1);
+}
+
+TEST_F(UnitBredPageTest, TheUnitSlotShowsTheUnitsStarsAndAMaterialRowTellsAShortfallInRed) {
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "1"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  CL_UnitUpgrade_UnitSlot* slot = page->UnitSlot.Get();
+  ASSERT_NE(slot, nullptr);
+  auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
+  ASSERT_NE(unit, nullptr);
+  const std::string name = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, true)->m_name();
+  // The star tab previews one star more; both labels carry the name.
+  EXPECT_EQ(slot->ShownStars(), unit->Star() + 1);
+  EXPECT_EQ(slot->On->text(), name);
+  EXPECT_EQ(slot->Off->text(), name);
+  int32_t lit = 0;
+  for (auto& star : slot->StarGOs) lit += star && star->activeSelf() ? 1 : 0;
+  EXPECT_EQ(lit, unit->Star() + 1);
+  // A five-star unit previewed with one more still shows five.
+  unit->ExtraStarLevel(5 - unit->UnitData()->DefualtStar());
+  slot->SetUpUnitInfo(unit, true);
+  EXPECT_EQ(slot->ShownStars(), 5);
+  // An id that names no unit: no stars, and both labels ask for a unit.
+  slot->SetUpUnitInfo("no-such-unit");
+  EXPECT_FALSE(slot->StarGOGroup->activeSelf());
+  const std::string ask = CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.UnitUpgrade.SelectCharacter"));
+  EXPECT_EQ(slot->On->text(), ask);
+  EXPECT_EQ(slot->Off->text(), ask);
+  // A tap of the model asks for another unit, as the slot's button does; a hidden slot ignores both.
+  slot->Clickable(false);
+  page->Unit3DController->OnClicked.Invoke();
+  StepFrames(2);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/Bred");
+  slot->Clickable(true);
+  page->Unit3DController->OnClicked.Invoke();
+  ASSERT_NE(Settled("Lobby/Team/Bred/SelectUnit"), nullptr);
+
+  // The material rows: what the player holds against what the raise costs.
+  auto* list = page->gameObject()->GetComponentInChildren<CL_UnitUpgrade_ItemList>(true);
+  ASSERT_NE(list, nullptr);
+  using Inv = CPlayerInfo::CInventory;
+  const int32_t stones = CL_UnitRaisingViews::Held("_Item_StarShard");
+  list->SetItems({{"_Item_StarShard", static_cast<int32_t>(Inv::EItemType::item), stones + 1}, {"_Item_NeverOwned", 0, 1},
+                  {"_Item_StarShard", static_cast<int32_t>(Inv::EItemType::item), stones}});
+  ASSERT_EQ(list->ItemCount(), 3);
+  const struct {
+    int32_t row;
+    std::string held, cost;
+    engine::Color colour;
+  } rows[] = {{0, std::to_string(stones), std::to_string(stones + 1), CL_UnitUpgrade_ItemListItem::kShort},
+              {1, "0", "1", CL_UnitUpgrade_ItemListItem::kShort},
+              {2, std::to_string(stones), std::to_string(stones), CL_UnitUpgrade_ItemListItem::kEnough}};
+  for (const auto& r : rows) {
+    CL_UnitUpgrade_ItemListItem* item = list->GetElement(r.row);
+    ASSERT_NE(item, nullptr) << r.row;
+    EXPECT_EQ(item->ItemView->Text(), r.held) << r.row;
+    EXPECT_EQ(item->ItemView->count->color(), r.colour) << r.row;
+    EXPECT_EQ(item->cost->text(), r.cost) << r.row;
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitRaisingFlow.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
+#include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_UnitInventory.h"
 #include "player/CPlayerInfo.h"
@@ -81,6 +82,7 @@ void CL_UnitUpgradePage::Bind() {
   engine::Transform* root = transform();
   TemplateViews::BindObject(Unit3DWrap, root, "Unit3D");
   TemplateViews::Bind(Unit3DController, root, "Unit3D/Model");
+  TemplateViews::Bind(UnitSlot, root, "UnitSlot");
   TemplateViews::Bind(stageController, root, "Unit3D/Stage");
   TemplateViews::BindObject(QuestionMark, root, "Unit3D/QuestionMark");
   TemplateViews::BindObject(SelectCharHintRoot, root, "Unit3D/SelectHint");
@@ -136,16 +138,21 @@ void CL_UnitUpgradePage::Bind() {
       cson->SetInt("TabIndex", 0);
       CUI_URL::Go("Lobby/Team/Bred", cson);
     });
-  if (IUI_Button* b = UnitSlotBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
-      CL_UnitUpgradePage* p = self.Get();
-      if (!p || p->submitting_) return;
-      if (auto* history = CLobbyManager::History(); history && history->CurrentUrl().IsSubPageOf(SUB_URL_SELECT_UNIT)) return;
-      auto cson = std::make_shared<CSON>();
-      cson->SetBoolean("Animated", true);
-      cson->SetBoolean("IgnoreResetContent", true);
-      p->GoToSubPage(SUB_URL_SELECT_UNIT, cson);
-      p->Show(false, true);
-    });
+  auto pressSlot = [self] {
+    CL_UnitUpgradePage* p = self.Get();
+    if (!p || p->submitting_) return;
+    if (auto* history = CLobbyManager::History(); history && history->CurrentUrl().IsSubPageOf(SUB_URL_SELECT_UNIT)) return;
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    cson->SetBoolean("IgnoreResetContent", true);
+    p->GoToSubPage(SUB_URL_SELECT_UNIT, cson);
+    p->Show(false, true);
+  };
+  // The slot takes presses of its button and taps of the model; without one the button alone.
+  if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get())
+    slot->SetUp(pressSlot);
+  else if (IUI_Button* b = UnitSlotBtn.Get())
+    b->OnPressed.Add([pressSlot](IUI_Button*) { pressSlot(); });
 }
 
 engine::IEnumerator CL_UnitUpgradePage::SetUp() {
@@ -156,6 +163,7 @@ engine::IEnumerator CL_UnitUpgradePage::SetUp() {
 void CL_UnitUpgradePage::Show(bool show, bool animated) {
   Bind();
   if (show) gameObject()->SetActive(true);
+  if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get()) slot->Clickable(show);
   if (CUnitSelectPage* select = CUnitSelectPage::Instance()) select->Show(false, animated);
   UpViews::SetActive(Unit3DWrap, show);
   if (!show) gameObject()->SetActive(false);
@@ -226,8 +234,12 @@ void CL_UnitUpgradePage::SetUnit(const std::string& unitInvId, bool forceUpdate3
   }
   std::shared_ptr<CB_UnitData> plain =
       _InvUnit ? CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false, true) : nullptr;
-  UpViews::SetText(UnitName, plain ? plain->m_name() : UpViews::Text("UnitUpgrade", "SelectCharacter"));
-  UpViews::SetText(UnitStars, _InvUnit ? UpViews::Stars(_InvUnit->Star()) : std::string());
+  if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get()) {
+    slot->SetUpUnitInfo(_InvUnit, false);
+  } else {
+    UpViews::SetText(UnitName, plain ? plain->m_name() : UpViews::Text("UnitUpgrade", "SelectCharacter"));
+    UpViews::SetText(UnitStars, _InvUnit ? UpViews::Stars(_InvUnit->Star()) : std::string());
+  }
   if (_InvUnit) {
     CLog::Info("Levels: " + std::to_string(_InvUnit->SkillLevel()) + "/" + std::to_string(_InvUnit->Passive1Level()) + "/" +
                std::to_string(_InvUnit->Passive2Level()) + "/" + std::to_string(_InvUnit->DefenseLevel()));
