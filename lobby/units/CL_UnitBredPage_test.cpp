@@ -304,6 +304,16 @@ TEST_F(UnitBredPageTest, TheUpgradePagesSkillBoxColoursTheLevelsTheUpgradeChange
   EXPECT_TRUE(box->defenseSet);
   EXPECT_EQ(box->Text("Defense/Info/BattleStyle"), loc("DefenseInfo.BattleStyle.Aggressive"));
   EXPECT_EQ(box->Text("Defense/Info/ActionCount"), loc("DefenseInfo.ActionCount.1CardPerRound"));
+  // The upgrade's materials, one row each with what the player holds.
+  auto* u1 = page->InvUnit().get();
+  ASSERT_NE(u1, nullptr);
+  auto material = u1->GetSkillUpMaterial(CPlayerInfo::CUnitInventory::Unit::ESkillType::SKILL);
+  ASSERT_TRUE(material && !material->Items.empty());
+  ASSERT_NE(page->ItemList.Get(), nullptr);
+  ASSERT_EQ(page->ItemList->ItemCount(), static_cast<int32_t>(material->Items.size()));
+  CL_UnitUpgrade_ItemListItem* row = page->ItemList->GetElement(0);
+  EXPECT_EQ(row->cost->text(), std::to_string(material->Items[0].Quantity));
+  EXPECT_EQ(row->ItemView->Text(), std::to_string(CL_UnitRaisingViews::Held(material->Items[0].ItemId)));
 }
 
 TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEachOther) {

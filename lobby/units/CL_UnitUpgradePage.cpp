@@ -22,6 +22,7 @@
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitRaisingFlow.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
+#include "lobby/units/CL_UnitUpgrade_ItemList.h"
 #include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_UnitInventory.h"
@@ -99,6 +100,7 @@ void CL_UnitUpgradePage::Bind() {
   TemplateViews::Bind(NextLevelsText, root, "NextLevels");
   TemplateViews::Bind(CoinNeededText, root, "Cost/Coin");
   TemplateViews::Bind(ItemsText, root, "Cost/Items");
+  TemplateViews::Bind(ItemList, root, "Cost/Materials");
   auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
     if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
   };
@@ -310,7 +312,7 @@ void CL_UnitUpgradePage::RefreshMachine() {
   if (!_InvUnit || !kind) {
     UpViews::SetActive(ErrorTrs, false);
     UpViews::SetText(CoinNeededText, "0");
-    UpViews::SetText(ItemsText, "");
+    ShowMaterials({});
     UpViews::SetActive(SubmitBtnDisabled, true);
     SetPreviewButton(false);
     return;
@@ -339,14 +341,21 @@ void CL_UnitUpgradePage::RefreshMachine() {
   auto material = _InvUnit->GetSkillUpMaterial(kind->material);
   const int32_t coin = material && level <= 4 ? material->Coin : 0;
   UpViews::SetText(CoinNeededText, UpViews::Enough(UpViews::Coins(), coin, std::to_string(coin)));
-  std::string items;
-  if (material && level <= 4)
-    for (const auto& item : material->Items) {
-      const int32_t held = UpViews::Held(item.ItemId);
-      items += (items.empty() ? "" : "\n") + UpViews::ItemName(item.ItemId) + "  " +
-               UpViews::Enough(held, item.Quantity, std::to_string(held)) + " / " + std::to_string(item.Quantity);
-    }
-  UpViews::SetText(ItemsText, items);
+  ShowMaterials(material && level <= 4 ? material->Items : std::vector<CPlayerInfo::CGeneralItem>{});
+}
+
+void CL_UnitUpgradePage::ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items) {
+  if (CL_UnitUpgrade_ItemList* list = ItemList.Get()) {
+    list->SetItems(items);
+    return;
+  }
+  std::string text;
+  for (const auto& item : items) {
+    const int32_t held = UpViews::Held(item.ItemId);
+    text += (text.empty() ? "" : "\n") + UpViews::ItemName(item.ItemId) + "  " +
+            UpViews::Enough(held, item.Quantity, std::to_string(held)) + " / " + std::to_string(item.Quantity);
+  }
+  UpViews::SetText(ItemsText, text);
 }
 
 bool CL_UnitUpgradePage::UnitCanShow(const std::string& unitInvId) {

@@ -22,6 +22,7 @@
 
 class CL_SkillBox;
 class CL_UnitUpgrade_UnitSlot;
+class CL_UnitUpgrade_ItemList;
 class CL_UnitDetail_3DController;
 class CL_Unit3DStageController;
 
@@ -82,6 +83,8 @@ class CL_UnitUpgradePage : public CLobbyPageBase {
   engine::Ref<CL_SkillBox> SkillBox;
   // The unit slot; the page's own name and star texts serve a template without one.
   engine::Ref<CL_UnitUpgrade_UnitSlot> UnitSlot;
+  // The upgrade's materials; the items text serves a template without the list.
+  engine::Ref<CL_UnitUpgrade_ItemList> ItemList;
   engine::Ref<engine::GameObject> Unit3DWrap, QuestionMark, SelectCharHintRoot, ErrorTrs, SubmitBtnDisabled, SuccessEffect,
       FailureEffect;
   engine::Ref<engine::Text> UnitName, UnitStars, beforeSkillText, afterSkillText, CoinNeededText, ItemsText, ErrorText,
@@ -111,6 +114,7 @@ class CL_UnitUpgradePage : public CLobbyPageBase {
  private:
   void Bind();
   void RefreshMachine();
+  void ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items);
   void SetPreviewButton(bool show);
   void OpenUnitSelect(bool anim, int32_t pageNum, bool ignoreResetContent);
   engine::IEnumerator ClearEffectsLater();
