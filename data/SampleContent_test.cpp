@@ -126,7 +126,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   }
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 41u);
-  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 57u);
+  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 61u);
   ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 12u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
@@ -197,8 +197,10 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_EQ(caster.AttachActionNode, CBuffDescData::AttachActionNodeMode::REMOVE);
   // A unit's passive buffs are buff descriptions too.
   auto ariaBuffs = CDatabase::Unit().GetData("_Unit_Aria")->m_param()->GetArray("Buff");
-  ASSERT_EQ(ariaBuffs->Count(), 1);
-  EXPECT_EQ(CActionReader::ReadBuffDescData(*ariaBuffs->Elements()[0]->Object()).buffId, "_Buff_Passive01");
+  ASSERT_EQ(ariaBuffs->Count(), 5);
+  const CBuffDescData passive = CActionReader::ReadBuffDescData(*ariaBuffs->Elements()[0]->Object());
+  EXPECT_EQ(passive.buffId, "_Buff_Passive01");
+  EXPECT_EQ(passive.Category, CBuffDescData::CategoryType::UNIT_PROPERTY);
   EXPECT_TRUE(CDatabase::Action().GetData("_Action_Channel_Heal")->m_bakedData->m_channel());
   EXPECT_EQ(CDatabase::Action().GetActionIdFromActionIndexId(CDatabase::Action().GetActionIndexIdFromActionId("_Action_Slash")),
             "_Action_Slash");
@@ -269,7 +271,7 @@ TEST(TableCompiler, RefusesBadSourceNamingTheFileRowAndPath) {
       {"actions.yaml", "RowId: _Anim_Hit", "RowId: _Anim_Nowhere", "BakedData.subDatabaseRow[0]: names the unknown row"},
       {"units.yaml", "Values: [900, 7200]", "Values: [900]", "units.yaml: _Unit_Aria HpMax: the curve lists 2 levels and 1 values"},
       {"units.yaml", "{ActionId: _Action_Slash, Level: 1}", "{ActionId: _Action_Nowhere, Level: 1}", "_Unit_Aria Param.Skill[0].ActionId: names the unknown action _Action_Nowhere"},
-      {"units.yaml", "{BuffId: _Buff_Passive01}", "{BuffId: _Buff_Nowhere}", "_Unit_Aria Param.Buff[0].BuffId: names the unknown buff _Buff_Nowhere"},
+      {"units.yaml", "{BuffId: _Buff_Passive01,", "{BuffId: _Buff_Nowhere,", "_Unit_Aria Param.Buff[0].BuffId: names the unknown buff _Buff_Nowhere"},
       {"units.yaml", "SelfWeaponBlueprint: _Item_Blueprint_Aria", "SelfWeaponBlueprint: _Item_Nowhere", "_Unit_Aria Param.SelfWeaponBlueprint: names the unknown item _Item_Nowhere"},
       {"units.yaml", "UnitAsset: _ua_Unit_Aria", "UnitAsset: _ua_Nowhere", "_Unit_Aria UnitAsset: names the unknown unit asset _ua_Nowhere"},
       {"unitassets.yaml", "Id: _ua_Unit_Bram", "Id: _ua_Unit_Aria", "duplicate unit asset id _ua_Unit_Aria"},

@@ -20,6 +20,8 @@ namespace {
 
 using Kind = CB_BuffStepRecorder::EKind;
 using Recorder = CB_BuffStepRecorder;
+// A row whose unit carries no named passives.
+constexpr const char* kPlain = "_Enemy_Slime";
 
 class StepPlayerTest : public ViewFixture {
  protected:
@@ -53,8 +55,9 @@ class StepPlayerTest : public ViewFixture {
 };
 
 TEST_F(StepPlayerTest, StepsReachTheViewsInTheBattleStepOrderWithWhatWasTrueWhenQueued) {
-  auto a = Spawn("A", EB_Team::Player1);
-  auto b = Spawn("B", EB_Team::Enemy);
+  // Units without named passives, whose texts would show first.
+  auto a = Spawn("A", EB_Team::Player1, IB_UnitView::EBehaviourType::NONE, kPlain);
+  auto b = Spawn("B", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, kPlain);
   ASSERT_TRUE(a && b && Helper(a) && Helper(b));
   // What the spawns queued plays first.
   Drain();
@@ -97,9 +100,9 @@ TEST_F(StepPlayerTest, StepsReachTheViewsInTheBattleStepOrderWithWhatWasTrueWhen
 }
 
 TEST_F(StepPlayerTest, StepsOfDeadOrGoneUnitsAreLeftOutWithOneLineAndPreviewsQueueNothing) {
-  auto dead = Spawn("D", EB_Team::Enemy);
-  auto gone = Spawn("G", EB_Team::Enemy);
-  auto living = Spawn("L", EB_Team::Player1);
+  auto dead = Spawn("D", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, kPlain);
+  auto gone = Spawn("G", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, kPlain);
+  auto living = Spawn("L", EB_Team::Player1, IB_UnitView::EBehaviourType::NONE, kPlain);
   ASSERT_TRUE(dead && gone && living);
   // Dead by its hit points; its view stays until its death is shown.
   dead->m_hp = 0;

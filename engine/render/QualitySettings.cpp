@@ -5,11 +5,17 @@
 namespace engine {
 namespace {
 QualitySettings::SkinWeights g_skinWeights = QualitySettings::SkinWeights::FourBones;
-void ResetQuality() { g_skinWeights = QualitySettings::SkinWeights::FourBones; }
+QualitySettings::AnisotropicFiltering g_anisotropic = QualitySettings::AnisotropicFiltering::Enable;
+void ResetQuality() {
+  g_skinWeights = QualitySettings::SkinWeights::FourBones;
+  g_anisotropic = QualitySettings::AnisotropicFiltering::Enable;
+}
 const ResetRegistry::Registration kReset_QualitySettings{"QualitySettings", &ResetQuality};
 }  // namespace
 
 QualitySettings::SkinWeights QualitySettings::skinWeights() { return g_skinWeights; }
 void QualitySettings::skinWeights(SkinWeights value) { g_skinWeights = value; }
+QualitySettings::AnisotropicFiltering QualitySettings::anisotropicFiltering() { return g_anisotropic; }
+void QualitySettings::anisotropicFiltering(AnisotropicFiltering value) { g_anisotropic = value; }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // The quality settings that presentation code changes for a moment and puts back: how many bones
-// may weigh on a skinned vertex.
+// may weigh on a skinned vertex, and whether textures are filtered anisotropically.
 #include <cstdint>
 
 namespace engine {
@@ -10,6 +10,9 @@ class QualitySettings {
   enum class SkinWeights : int32_t { OneBone = 1, TwoBones = 2, FourBones = 4, Unlimited = 255 };
   static SkinWeights skinWeights();
   static void skinWeights(SkinWeights value);
+  enum class AnisotropicFiltering : int32_t { Disable = 0, Enable = 1, ForceEnable = 2 };
+  static AnisotropicFiltering anisotropicFiltering();
+  static void anisotropicFiltering(AnisotropicFiltering value);
 };
 
 }  // namespace engine

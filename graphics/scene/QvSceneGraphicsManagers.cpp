@@ -65,7 +65,7 @@ void Qv_MSAA_Manager::updateMSAA() {
   // Any choice but Off goes through the main render target.
   const MSAAQuality q = MSAAQualitySetting();
   const int32_t samples = static_cast<int32_t>(q);
-  const bool fb = ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess;
+  const bool fb = ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess || frameBufferMSAARequests > 0;
   if (q == MSAAQuality::Off) {
     renderTextureAntiAliasing = 1;
     frameBufferSamples = 0;
@@ -73,6 +73,16 @@ void Qv_MSAA_Manager::updateMSAA() {
   }
   renderTextureAntiAliasing = samples;
   frameBufferSamples = fb ? samples : 0;
+}
+
+void Qv_MSAA_Manager::TurnOnFrameBufferMSAA() {
+  ++frameBufferMSAARequests;
+  updateMSAA();
+}
+
+void Qv_MSAA_Manager::TurnOffFrameBufferMSAA() {
+  if (frameBufferMSAARequests > 0) --frameBufferMSAARequests;
+  updateMSAA();
 }
 
 bool QvCameraCullingMaskManager::shouldMainCameraRender3DUI() { return g_render3DUI; }

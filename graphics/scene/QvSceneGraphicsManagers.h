@@ -29,6 +29,8 @@ class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
   // The graphics controllers of every character of the scene, in creation order.
   std::vector<Qv_CharGraphicsController*> AllCharRenderer() const;
   float SystemCharShaderTex2DBiasValue = 0.0f;
+  // The texture bias a close-up viewer gives the character shaders of its scene while it shows.
+  float SceneCharShaderTex2DBiasValue = 0.0f;
   float globalOutlineWidthOffsetExtraAdd = 0.0f;
   // The depth pre-pass drawn before the transparent parts of characters, forced for close-ups.
   bool forceUse2PassZPrePassTransparent = false;
@@ -129,6 +131,11 @@ class Qv_MSAA_Manager : public QvSceneSingle<Qv_MSAA_Manager> {
 
   // Applies the choice: the main target's samples (with post-processing) or the frame buffer's.
   void updateMSAA();
+  // A page with 3D models asks for multisampling in the frame buffer while it shows, and gives
+  // the request back; the requests of several pages add up.
+  void TurnOnFrameBufferMSAA();
+  void TurnOffFrameBufferMSAA();
+  int32_t frameBufferMSAARequests = 0;
   int32_t updates = 0;
   int32_t renderTextureAntiAliasing = 1;
   int32_t frameBufferSamples = 0;

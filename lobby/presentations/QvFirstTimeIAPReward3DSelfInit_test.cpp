@@ -97,7 +97,7 @@ TEST_F(FirstPurchaseSelfInitTest, HiddenBeforeTheModelCameTheUnitStaysSilentAndA
   Run(0.5f);
   EXPECT_EQ(viewer->UnitView(), nullptr);
   EXPECT_EQ(viewer->PlayingClip(), nullptr);
-  EXPECT_EQ(log.Count(engine::LogType::Error, "CL_UnitDetail_3DController.SetUp without a unit"), 1u);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "The first purchase reward has no unit row _Unit_Nobody"), 1u);
 }
 
 }  // namespace

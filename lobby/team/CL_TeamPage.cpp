@@ -66,6 +66,14 @@ void CL_TeamPage::Bind() {
     list.PageUrl = "UnitList";
     list.Loader = "_LobbyPrefab_UnitList";
     SubPageSetting.push_back(std::move(list));
+    // The older raise menu and its older level-up and star-up pages, also reachable directly.
+    for (const auto& [url, loader] : {std::pair{"TeamRaise", "_LobbyPrefab_TeamRaise"}, std::pair{"Exp", "_LobbyPrefab_UnitExp"},
+                                      std::pair{"Star", "_LobbyPrefab_UnitStar"}}) {
+      CSubPageSetting older;
+      older.PageUrl = url;
+      older.Loader = loader;
+      SubPageSetting.push_back(std::move(older));
+    }
   }
   engine::Transform* root = transform();
   TemplateViews::BindObject(Main, root, "Main");

@@ -1,7 +1,11 @@
 #include "lobby/units/CL_SkillBox.h"
 
-#include "core/math/CMath.h"
-#include "core/text/CompositeFormat.h"
+#include <algorithm>
+#include <regex>
+
+#include "battle/buffs/CB_BuffData.h"
+#include "battle/units/CB_Skill.h"
+#include "core/base/CLog.h"
 #include "data/CActionReader.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -12,103 +16,236 @@ CLIENT_REGISTER_COMPONENT(CL_SkillBox);
 
 namespace {
 
-engine::Text* TextAt(engine::Transform* root, const std::string& path) {
+constexpr const char* kSkillBoxNames[] = {"Active", "Passive", "Property", "Break", "Defense"};
+// The boxes of the four buff slots, in slot order, with the name an empty slot shows.
+constexpr const char* kSlotBoxes[] = {"Passive", "Property", "Break", "Defense"};
+constexpr const char* kSlotKeys[] = {"Passive1Level", "Passive2Level", "BreakLevel", "DefenseLevel"};
+constexpr const char* kSlotEmptyNames[] = {"UnitDetail.NoPassiveSkill", "UnitDetail.NoProperty", "UnitDetail.NoBreak",
+                                           "UnitDetail.NoDefense"};
+
+engine::Text* SkillBoxTextAt(engine::Transform* root, const std::string& path) {
   engine::Transform* t = root ? root->Find(path) : nullptr;
   return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
 }
-void Put(engine::Transform* root, const std::string& path, const std::string& text) {
-  if (engine::Text* t = TextAt(root, path)) t->text(text);
+void SkillBoxPut(engine::Transform* root, const std::string& path, const std::string& text) {
+  if (engine::Text* t = SkillBoxTextAt(root, path)) t->text(text);
 }
+void SkillBoxActive(engine::Transform* root, const std::string& path, bool active) {
+  if (engine::Transform* t = root ? root->Find(path) : nullptr) t->gameObject()->SetActive(active);
+}
+std::string SkillBoxLoc(const std::string& id) { return CLocalizationManager::GetString(std::string_view(id)); }
+
 }  // namespace
+
+std::string CL_SkillBox::GetSkillLevel(const std::string& rawText) {
+  // The mark at the very end of a line, where "." matches no line break.
+  static const std::regex mark(R"((Lv\.\d+)(?!.))");
+  std::smatch m;
+  return std::regex_search(rawText, m, mark) ? m.str(1) : std::string();
+}
+
+std::string CL_SkillBox::GetSkillName(const std::string& rawText) {
+  static const std::regex name(R"(.+(?=(Lv\.\d+)(?!.)))");
+  std::smatch m;
+  return std::regex_search(rawText, m, name) ? m.str(0) : rawText;
+}
 
 void CL_SkillBox::Bind() {
   if (bound_) return;
   bound_ = true;
   if (!ActiveSkillCD)
-    if (engine::Text* cd = TextAt(transform(), "Active/CD")) ActiveSkillCD = engine::Ref<engine::Text>(cd);
-  if (PropertyBoxes.empty())
-    if (engine::Transform* box = transform()->Find("Property/Box"))
-      PropertyBoxes.push_back({engine::Ref<engine::GameObject>(box->gameObject()), engine::Ref<engine::Text>(TextAt(box, "Desc"))});
+    if (engine::Text* cd = SkillBoxTextAt(transform(), "Active/CD")) ActiveSkillCD = engine::Ref<engine::Text>(cd);
 }
 
 std::string CL_SkillBox::Text(const std::string& path) const {
-  engine::Text* t = TextAt(transform(), path);
+  engine::Text* t = SkillBoxTextAt(transform(), path);
   return t ? t->text() : std::string();
 }
 
-void CL_SkillBox::Section(const char* name, bool set, const std::string& title, const std::string& desc) {
-  Put(transform(), std::string(name) + "/Title", title);
-  Put(transform(), std::string(name) + "/Desc", desc);
-  if (engine::Transform* section = transform()->Find(name)) section->gameObject()->SetActive(set);
+engine::Color CL_SkillBox::TextColor(const std::string& path) const {
+  engine::Text* t = SkillBoxTextAt(transform(), path);
+  return t ? t->color() : engine::Color::clear();
+}
+
+void CL_SkillBox::ShowSkillContent(ESkillType skillType) {
+  for (int32_t i = 0; i < 5; ++i) SkillBoxActive(transform(), kSkillBoxNames[i], i == static_cast<int32_t>(skillType));
+}
+
+void CL_SkillBox::FillSlot(Slot slot, const std::string& buffDescId) {
+  const std::string box = kSlotBoxes[slot];
+  const std::string name = unitbuffs::Text(buffDescId, "Name");
+  SkillBoxPut(transform(), box + "/Title", GetSkillName(name));
+  SkillBoxPut(transform(), box + "/Level", GetSkillLevel(name));
+  SkillBoxPut(transform(), box + "/Desc", unitbuffs::Text(buffDescId, "Desc"));
+  slotSet_[slot] = true;
+}
+
+void CL_SkillBox::FillActive(const std::shared_ptr<CB_ActionData>& active, int32_t coolDown) {
+  engine::Transform* root = transform();
+  const bool enemy = unitData_ && unitData_->DefaultClass() == "Enemy";
+  if (!active) {
+    SkillBoxActive(root, "Active/Cost", false);
+    SkillBoxPut(root, "Active/Desc", "");
+    SkillBoxPut(root, "Active/Title", SkillBoxLoc("UnitDetail.NoActiveSkill"));
+    SkillBoxPut(root, "Active/Level", "");
+    if (engine::Text* cd = ActiveSkillCD.Get()) cd->text("/");
+    return;
+  }
+  // An enemy's skill takes the long description and shows no class emblem.
+  SkillBoxActive(root, "Active/Base", !enemy);
+  for (const char* cls : {"Book", "Bow", "Sword", "Wand"})
+    SkillBoxActive(root, std::string("Active/Base/") + cls, !enemy && unitData_ && unitData_->DefaultClass() == cls);
+  const std::string name = active->m_name();
+  SkillBoxPut(root, "Active/Title", GetSkillName(name));
+  SkillBoxPut(root, "Active/Level", GetSkillLevel(name));
+  SkillBoxPut(root, "Active/Desc", active->m_description());
+  SkillBoxActive(root, "Active/Cost", true);
+  SkillBoxPut(root, "Active/Cost", std::to_string(active->m_SP) + (active->m_bakedData && active->m_bakedData->m_channel() ? " *" : ""));
+  if (engine::Text* cd = ActiveSkillCD.Get()) cd->text(std::to_string(coolDown));
+  activeSet = true;
+}
+
+void CL_SkillBox::FillDefenseInfo() {
+  engine::Transform* root = transform();
+  UnitDefenseInfo info;
+  int32_t n = 0;
+  if (unitData_ && unitData_->m_param) {
+    if (auto object = unitData_->m_param->GetObject("DefenseInfo")) {
+      info.BattleStyle = object->GetString("BattleStyle", "");
+      info.EnemyTarget = object->GetString("EnemyTarget", "");
+      info.AllyTarget = object->GetString("AllyTarget", "");
+    }
+    n = unitData_->m_param->GetInt("MaxActionCount", 0);
+  }
+  for (int32_t i = 1; i <= 3; ++i) SkillBoxActive(root, "Defense/Info/ActionCount" + std::to_string(i), n == i);
+  SkillBoxPut(root, "Defense/Info/BattleStyle", SkillBoxLoc("DefenseInfo.BattleStyle." + info.BattleStyle));
+  SkillBoxPut(root, "Defense/Info/EnemyTarget", SkillBoxLoc("DefenseInfo.EnemyTarget." + info.EnemyTarget));
+  SkillBoxPut(root, "Defense/Info/AllyTarget", SkillBoxLoc("DefenseInfo.AllyTarget." + info.AllyTarget));
+  SkillBoxPut(root, "Defense/Info/ActionCount", SkillBoxLoc("DefenseInfo.ActionCount." + std::to_string(n) + "CardPerRound"));
+  SkillBoxActive(root, "Defense/Info", showDefenseInfo);
+}
+
+void CL_SkillBox::ShowFurtherProperties(const std::vector<OtherPropertyData>& others) {
+  engine::Transform* templ = transform()->Find("Property/Box");
+  if (!templ) return;
+  if (PropertyBoxes.empty()) PropertyBoxes.push_back({engine::Ref<engine::GameObject>(templ->gameObject()), {}, {}, {}});
+  while (PropertyBoxes.size() < others.size()) {
+    engine::GameObject* copy = engine::Object::Instantiate(templ->gameObject(), templ->parent());
+    PropertyBoxes.push_back({engine::Ref<engine::GameObject>(copy), {}, {}, {}});
+  }
+  for (size_t i = 0; i < PropertyBoxes.size(); ++i) {
+    engine::GameObject* box = PropertyBoxes[i].BoxBase.Get();
+    if (!box) continue;
+    const bool shown = i < others.size();
+    box->SetActive(shown);
+    if (!shown) continue;
+    SkillBoxPut(box->transform(), "Title", others[i].PropertyTitle);
+    SkillBoxPut(box->transform(), "Level", others[i].PropertyLevel);
+    SkillBoxPut(box->transform(), "Desc", others[i].PropertyDesc);
+  }
 }
 
 void CL_SkillBox::SetUnit(std::shared_ptr<CB_UnitData> unitData, std::shared_ptr<CB_UnitObject> unitObject) {
   unitData_ = std::move(unitData);
   unitObject_ = std::move(unitObject);
   Bind();
+  engine::Transform* root = transform();
+  for (auto& box : PropertyBoxes)
+    if (engine::GameObject* go = box.BoxBase.Get()) go->SetActive(false);
   activeSet = passiveSet = propertySet = breakSet = defenseSet = false;
-  if (ActiveSkillCD) ActiveSkillCD->text("");
-  const CB_UnitData empty;
-  const CB_UnitData& data = unitData_ ? *unitData_ : empty;
+  slotSet_ = {};
 
-  // The active skill: the first of the unit's skills the action table holds as a skill.
+  // The active skill: the first skill whose action the table holds as a skill. A skill whose
+  // action is missing from the table is passed over.
   std::shared_ptr<CB_ActionData> active;
-  if (data.m_param && data.m_param->ContainsKey("Skill"))
-    for (const auto& e : data.m_param->GetArray("Skill")->Elements()) {
-      if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT || !e->RawObject()) continue;
-      auto ad = CDatabase::Action().GetData(e->RawObject()->GetString("ActionId", ""));
-      if (ad && ad->m_category == EActionCategory::SKILL) {
-        active = ad;
-        break;
+  int32_t coolDown = 0;
+  bool firstSkill = true;
+  auto consider = [&](const std::string& actionId, int32_t fullCoolDown) {
+    if (firstSkill) coolDown = fullCoolDown;
+    firstSkill = false;
+    if (active) return;
+    auto ad = CDatabase::Action().GetData(actionId);
+    if (!ad) {
+      CLog::Warn("The skill box skips the skill " + actionId + ": no such action");
+      return;
+    }
+    if (ad->m_category == EActionCategory::SKILL) active = ad;
+  };
+  if (unitObject_ && !unitObject_->m_skill.empty()) {
+    for (const auto& skill : unitObject_->m_skill)
+      if (skill) consider(skill->Actionid, skill->FullCoolDown);
+  } else if (unitData_ && unitData_->m_param && unitData_->m_param->ContainsKey("Skill")) {
+    for (const auto& e : unitData_->m_param->GetArray("Skill")->Elements())
+      if (e && e->ElementType() == CSON::Element::EElementType::OBJECT && e->RawObject())
+        consider(e->RawObject()->GetString("ActionId", ""), std::max(e->RawObject()->GetInt("CoolDown", 0), 0));
+  }
+  FillActive(active, coolDown);
+
+  // The four buff slots, from unit-property descriptors.
+  std::vector<OtherPropertyData> others;
+  const bool buffList = unitObject_ && !unitObject_->m_buff.empty();
+  if (!buffList && unitData_) {
+    for (auto& [desc, entry] : unitbuffs::Entries(*unitData_)) {
+      if (desc.Category != CBuffDescData::CategoryType::UNIT_PROPERTY || !entry) continue;
+      const std::string id = desc.BuffDescId.value_or("");
+      for (int32_t s = 0; s < 4; ++s)
+        if (entry->ContainsKey(kSlotKeys[s])) FillSlot(static_cast<Slot>(s), id);
+    }
+  } else if (buffList) {
+    for (const auto& record : unitObject_->m_buff) {
+      if (!record || !record->m_param) continue;
+      CBuffDescData desc = CActionReader::ReadBuffDescData(*record->m_param);
+      if (desc.Category != CBuffDescData::CategoryType::UNIT_PROPERTY) continue;
+      const std::string id = desc.BuffDescId.value_or("");
+      int32_t slot = -1;
+      for (int32_t s = 0; s < 4 && slot < 0; ++s)
+        if (desc.param && desc.param->ContainsKey(kSlotKeys[s])) slot = s;
+      if (slot >= 0) {
+        if (!slotSet_[static_cast<size_t>(slot)]) FillSlot(static_cast<Slot>(slot), id);
+        continue;
       }
+      const std::string name = unitbuffs::Text(id, "Name");
+      OtherPropertyData other{GetSkillName(name), GetSkillLevel(name), unitbuffs::Text(id, "Desc")};
+      if (!other.PropertyTitle.empty() && !other.PropertyDesc.empty()) others.push_back(std::move(other));
     }
-  activeSet = active != nullptr;
-  Section("Active", activeSet, active ? active->m_name() : std::string(), active ? active->m_description() : std::string());
-
-  // The passive: the first buff with a description that is not a property; the properties: each
-  // buff of that category, one box each.
-  std::vector<CBuffDescData> descs;
-  for (auto& [desc, entry] : unitbuffs::Entries(data)) descs.push_back(std::move(desc));
-  std::vector<const CBuffDescData*> properties;
-  const CBuffDescData* passive = nullptr;
-  for (const auto& d : descs) {
-    if (!d.BuffDescId || d.BuffDescId->empty()) continue;
-    if (d.Category == CBuffDescData::CategoryType::UNIT_PROPERTY) properties.push_back(&d);
-    else if (!passive) passive = &d;
+    if (!others.empty() && !slotSet_[kPassive]) {
+      SkillBoxPut(root, "Passive/Title", others.front().PropertyTitle);
+      SkillBoxPut(root, "Passive/Level", others.front().PropertyLevel);
+      SkillBoxPut(root, "Passive/Desc", others.front().PropertyDesc);
+      slotSet_[kPassive] = true;
+      others.erase(others.begin());
+    }
+    if (!others.empty() && !slotSet_[kProperty]) ShowFurtherProperties(others);
   }
-  passiveSet = passive != nullptr;
-  Section("Passive", passiveSet, passive ? unitbuffs::Text(*passive->BuffDescId, "Name") : std::string(),
-          passive ? unitbuffs::Text(*passive->BuffDescId, "Desc") : std::string());
-  propertySet = !properties.empty();
-  if (propertySet && !PropertyBoxes.empty() && PropertyBoxes.front().BoxBase)
-    while (PropertyBoxes.size() < properties.size()) {
-      engine::GameObject* first = PropertyBoxes.front().BoxBase.Get();
-      engine::GameObject* copy = engine::Object::Instantiate(first, first->transform()->parent());
-      PropertyBoxes.push_back({engine::Ref<engine::GameObject>(copy), engine::Ref<engine::Text>(TextAt(copy->transform(), "Desc"))});
-    }
-  for (size_t i = 0; i < PropertyBoxes.size(); ++i) {
-    const bool shown = i < properties.size();
-    if (engine::GameObject* box = PropertyBoxes[i].BoxBase.Get()) box->SetActive(shown);
-    if (engine::Text* t = PropertyBoxes[i].PropertyDesc.Get())
-      t->text(shown ? unitbuffs::Text(*properties[i]->BuffDescId, "Name") + "\n" + unitbuffs::Text(*properties[i]->BuffDescId, "Desc") : "");
+  if (slotSet_[kDefense]) FillDefenseInfo();
+
+  // Empty slots show their "no skill" name; an empty defense slot hides the defense information.
+  for (int32_t s = 0; s < 4; ++s) {
+    if (slotSet_[static_cast<size_t>(s)]) continue;
+    const std::string box = kSlotBoxes[s];
+    SkillBoxPut(root, box + "/Title", SkillBoxLoc(kSlotEmptyNames[s]));
+    SkillBoxPut(root, box + "/Level", "");
+    SkillBoxPut(root, box + "/Desc", "");
   }
-  if (engine::Transform* section = transform()->Find("Property")) section->gameObject()->SetActive(propertySet);
+  if (!slotSet_[kDefense]) SkillBoxActive(root, "Defense/Info", false);
+  passiveSet = slotSet_[kPassive];
+  propertySet = slotSet_[kProperty];
+  breakSet = slotSet_[kBreak];
+  defenseSet = slotSet_[kDefense];
+}
 
-  // The break: the bonus of the levels broken so far.
-  const int32_t breakLevel = data.m_level.LevelBreak;
-  breakSet = breakLevel > 0;
-  Section("Break", breakSet, breakSet ? CMath::toRomanSafe(breakLevel, "") : std::string(),
-          breakSet ? CompositeFormat::Format(CLocalizationManager::GetString(std::string_view("UnitDetail.BreakBonus")), breakLevel)
-                   : std::string());
-
-  // The defense skill: a skill of the record that its defense level opens.
-  std::shared_ptr<CB_ActionData> defense;
-  if (data.m_param && data.m_param->ContainsKey("Skill"))
-    for (const auto& e : data.m_param->GetArray("Skill")->Elements()) {
-      if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT || !e->RawObject()) continue;
-      if (CActionReader::ReadLevelLimit(*e->RawObject()).DefenseLevel.empty()) continue;
-      if ((defense = CDatabase::Action().GetData(e->RawObject()->GetString("ActionId", "")))) break;
-    }
-  defenseSet = defense != nullptr;
-  Section("Defense", defenseSet, defense ? defense->m_name() : std::string(), defense ? defense->m_description() : std::string());
+void CL_SkillBox::SetUnitWithComparison(std::shared_ptr<CB_UnitData> unitData, const CPlayerInfo::CUnitInventory::Unit& unitInv) {
+  if (unitData) {
+    const CUnitLevel& after = unitData->m_level;
+    const std::pair<const char*, bool> levels[] = {
+        {"Active/Level", after.m_SkillLevel != unitInv.SkillLevel()},
+        {"Passive/Level", after.m_Passive1Level != unitInv.Passive1Level()},
+        {"Property/Level", after.m_Passive2Level != unitInv.Passive2Level()},
+        {"Break/Level", after.LevelBreak != unitInv.BreakLevel()},
+        {"Defense/Level", after.m_DefenseLevel != unitInv.DefenseLevel()},
+    };
+    for (const auto& [path, differs] : levels)
+      if (engine::Text* t = SkillBoxTextAt(transform(), path)) t->color(differs ? kChangedLevel : kSameLevel);
+  }
+  SetUnit(std::move(unitData), nullptr);
 }

@@ -20,6 +20,7 @@
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 #include "lobby/units/CL_UnitBredPage_UnitExp.h"
 #include "lobby/units/CL_UnitBredPage_UnitStar.h"
+#include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "player/CPlayerInfo.h"
@@ -48,7 +49,9 @@ bool BredBlankText(const std::string& text) {
 
 CL_UnitBredPage* CL_UnitBredPage::Instance() { return BredInstance().Get(); }
 
-void CL_UnitBredPage::Awake() { BredInstance() = engine::Ref<CL_UnitBredPage>(this); }
+void CL_UnitBredPage::Awake() {
+  if (!OlderPage()) BredInstance() = engine::Ref<CL_UnitBredPage>(this);
+}
 
 void CL_UnitBredPage::OnDestroy() {
   if (BredInstance().Get() == this) BredInstance() = {};
@@ -65,6 +68,7 @@ void CL_UnitBredPage::Bind() {
   TemplateViews::BindObject(SelectCharHintRoot, root, "Unit3D/SelectHint");
   TemplateViews::BindObject(SuccessEffect, root, "Unit3D/SuccessEffect");
   TemplateViews::BindObject(FailureEffect, root, "Unit3D/FailureEffect");
+  TemplateViews::Bind(UnitSlot, root, "UnitSlot");
   TemplateViews::Bind(UnitName, root, "UnitSlot/Name");
   TemplateViews::Bind(UnitStars, root, "UnitSlot/Stars");
   auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
@@ -83,9 +87,14 @@ void CL_UnitBredPage::Bind() {
   engine::Ref<CL_UnitBredPage> self(this);
   for (auto& tab : subBredPages)
     if (UnitBredSubPage* t = tab.Get()) t->UnitBredPage = self;
-  if (IUI_Button* b = UnitSlotBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
-      if (CL_UnitBredPage* p = self.Get()) p->OnUnitSlotPressed();
-    });
+  // The slot takes presses of its button and taps of the model; without one the button alone.
+  auto pressSlot = [self] {
+    if (CL_UnitBredPage* p = self.Get()) p->OnUnitSlotPressed();
+  };
+  if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get())
+    slot->SetUp(pressSlot);
+  else if (IUI_Button* b = UnitSlotBtn.Get())
+    b->OnPressed.Add([pressSlot](IUI_Button*) { pressSlot(); });
   for (int32_t i = 0; i < kTabCount; ++i)
     if (IUI_Button* b = TabButtons[static_cast<size_t>(i)].Get()) b->OnPressed.Add([self, i](IUI_Button*) {
         if (CL_UnitBredPage* p = self.Get(); p && !p->raising_) p->UpdatePageUI(i);
@@ -111,6 +120,9 @@ engine::IEnumerator CL_UnitBredPage::SetUp() {
 void CL_UnitBredPage::Show(bool show, bool animated) {
   Bind();
   if (show) gameObject()->SetActive(true);
+  if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get()) slot->Clickable(show);
+  if (show && *HelpPage())
+    if (CLobbyManager* lobby = CLobbyManager::Instance(); lobby && lobby->TopMenu) lobby->TopMenu->ShowInstructionBtn(true, "Character", HelpPage());
   if (CUnitSelectPage* select = CUnitSelectPage::Instance()) select->Show(false, animated);
   CL_UnitRaisingViews::SetActive(Unit3DWarp, show);
   if (!show)
@@ -141,8 +153,8 @@ void CL_UnitBredPage::Go(const std::string& parent, const std::string& url, std:
     URL_SelectUnit(param.Animated, param.Page, param.IgnoreResetContent);
     return;
   }
-  if (top) top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Lobby", "TeamFormation", "UnitBred", "Title"}));
-  tab_ = std::clamp(param.TabIndex, 0, kTabCount - 1);
+  if (top) top->SetTitle(std::optional<std::vector<std::string>>(TitleIds()));
+  tab_ = fixedTab_ >= 0 ? fixedTab_ : std::clamp(param.TabIndex, 0, kTabCount - 1);
   if (BredBlankText(param.UnitInvId)) {
     if (param._navigationType == enumnames::Text(URLNavigationType::Back)) {
       if (lobby) lobby->UrlBack();
@@ -185,11 +197,11 @@ void CL_UnitBredPage::SetUnit(const std::string& unitInvId, bool forceUpdate3D) 
 
 void CL_UnitBredPage::UpdatePageUI(int32_t index) {
   Bind();
-  index = std::clamp(index, 0, kTabCount - 1);
+  index = fixedTab_ >= 0 ? fixedTab_ : std::clamp(index, 0, kTabCount - 1);
   if (UnitBredSubPage* leaving = subBredPages[static_cast<size_t>(tab_)].Get()) leaving->Show(false);
   tab_ = index;
   // The parameters of the current entry remember the tab, so that going back reopens it.
-  if (auto* history = CLobbyManager::History(); history && !history->Urls.empty() && history->Urls.back().cson)
+  if (auto* history = CLobbyManager::History(); WritesTabIndex() && history && !history->Urls.empty() && history->Urls.back().cson)
     history->Urls.back().cson->SetInt("TabIndex", index);
   for (int32_t i = 0; i < kTabCount; ++i)
     if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(i)].Get()) t->gameObject()->SetActive(i == index);
@@ -212,6 +224,10 @@ void CL_UnitBredPage::SetPreviewButton(bool canPreview) {
 void CL_UnitBredPage::SetUpUnitInfo(const std::shared_ptr<Unit>& unit, bool extraStar) {
   Bind();
   using V = CL_UnitRaisingViews;
+  if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get()) {
+    slot->SetUpUnitInfo(unit && unit->UnitData() ? unit : nullptr, extraStar);
+    return;
+  }
   if (!unit || !unit->UnitData()) {
     V::SetText(UnitName, V::Text("UnitUpgrade", "SelectCharacter"));
     V::SetText(UnitStars, "");
@@ -245,8 +261,11 @@ void CL_UnitBredPage::URL_SelectUnit(bool anim, int32_t pageNum, bool ignoreRese
   param.teamIndex = -1;
   param.pageNum = pageNum;
   param.IgnoreResetContent = ignoreResetContent;
-  param.UnitEnableFunc = [](const CUnitSelectPage::UnitInventoryData& d) { return UnitCanShow(d.InvId()); };
   engine::Ref<CL_UnitBredPage> self(this);
+  param.UnitEnableFunc = [self](const CUnitSelectPage::UnitInventoryData& d) {
+    CL_UnitBredPage* p = self.Get();
+    return p ? p->OffersUnit(d.InvId()) : UnitCanShow(d.InvId());
+  };
   param.onPageChanged = [self](int32_t page) {
     if (CL_UnitBredPage* p = self.Get(); p && p->PageCson()) p->PageCson()->SetInt("Page", page);
   };
@@ -264,7 +283,7 @@ void CL_UnitBredPage::URL_SelectUnit(bool anim, int32_t pageNum, bool ignoreRese
     auto& previous = history->Urls[history->Urls.size() - 2];
     if (!previous.cson) previous.cson = std::make_shared<CSON>();
     previous.cson->SetString("UnitInvId", invId);
-    previous.cson->SetInt("TabIndex", p->tab_);
+    if (p->WritesTabIndex()) previous.cson->SetInt("TabIndex", p->tab_);
     if (CUnitSelectPage* page = CUnitSelectPage::Instance()) page->Show(false, true);
     if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
   };

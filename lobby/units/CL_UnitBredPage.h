@@ -21,6 +21,7 @@
 #include "ui/widgets/IUI_Button.h"
 
 class CL_UnitDetail_3DController;
+class CL_UnitUpgrade_UnitSlot;
 class CL_Unit3DStageController;
 
 class CL_UnitBredPage : public CLobbyPageBase {
@@ -59,6 +60,8 @@ class CL_UnitBredPage : public CLobbyPageBase {
   engine::Ref<CL_UnitDetail_3DController> Unit3DController;
   engine::Ref<CL_Unit3DStageController> StageController;
   engine::Ref<engine::GameObject> Unit3DWarp, QuestionMark, SelectCharHintRoot, SuccessEffect, FailureEffect;
+  // The unit slot; the page's own name and star texts serve a template without one.
+  engine::Ref<CL_UnitUpgrade_UnitSlot> UnitSlot;
   engine::Ref<engine::Text> UnitName, UnitStars;
   engine::Ref<IUI_Button> UnitSlotBtn, beforeBtn, afterBtn;
   std::vector<engine::Ref<IUI_Button>> TabButtons;
@@ -86,6 +89,9 @@ class CL_UnitBredPage : public CLobbyPageBase {
   void EndRaise() { raising_ = false; }
   bool Raising() const { return raising_; }
 
+  // The older stand-alone pages (experience, star) are this page with one tab of their own.
+  virtual bool OlderPage() const { return false; }
+
   int32_t CurrentTab() const { return tab_; }
   const std::string& CurrentInvId() const { return _currentInvId; }
   const std::shared_ptr<Unit>& InvUnit() const { return _InvUnit; }
@@ -94,6 +100,13 @@ class CL_UnitBredPage : public CLobbyPageBase {
  protected:
   void Awake() override;
   void OnDestroy() override;
+  // What an older page changes: its one tab, its title, the units its unit select offers, whether
+  // the choice writes the tab back, and the help page it offers.
+  int32_t fixedTab_ = -1;
+  virtual std::vector<std::string> TitleIds() const { return {"Lobby", "TeamFormation", "UnitBred", "Title"}; }
+  virtual bool OffersUnit(const std::string& unitInvId) const { return UnitCanShow(unitInvId); }
+  virtual bool WritesTabIndex() const { return true; }
+  virtual const char* HelpPage() const { return ""; }
 
  private:
   void Bind();

@@ -1,8 +1,23 @@
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 
 #include <algorithm>
-#include <regex>
 
+#include "assets/CAssetLoader.h"
+#include "battle/units/CB_Weapon.h"
+#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "engine/app/Screen.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/Time.h"
+#include "engine/object/LayerMask.h"
+#include "engine/render/Renderer.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
+#include "ui/views/CWeaponDescription.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/core/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
@@ -15,6 +30,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/units/CL_SkillBox.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitRaisingFlow.h"
@@ -49,18 +65,9 @@ int32_t BreakPiecesFrom(int32_t breakLevel) {
 
 }  // namespace
 
-std::string CL_UnitBredPage_UnitBreak::GetSkillLevel(const std::string& rawText) {
-  static const std::regex mark(R"((Lv\.\d+)$)");
-  std::smatch m;
-  return std::regex_search(rawText, m, mark) ? m.str(1) : std::string();
-}
+std::string CL_UnitBredPage_UnitBreak::GetSkillLevel(const std::string& rawText) { return CL_SkillBox::GetSkillLevel(rawText); }
 
-std::string CL_UnitBredPage_UnitBreak::GetSkillName(const std::string& rawText) {
-  const std::string level = GetSkillLevel(rawText);
-  // A name that is only the mark keeps the whole text, as ".+" needs one character before it.
-  if (level.empty() || level.size() == rawText.size()) return rawText;
-  return rawText.substr(0, rawText.size() - level.size());
-}
+std::string CL_UnitBredPage_UnitBreak::GetSkillName(const std::string& rawText) { return CL_SkillBox::GetSkillName(rawText); }
 
 std::optional<std::string> CL_UnitBredPage_UnitBreak::BreakBuffDescId(const CB_UnitData& data) {
   for (const auto& pair : unitbuffs::Entries(data)) {
@@ -105,13 +112,31 @@ void CL_UnitBredPage_UnitBreak::Bind() {
     if (engine::Transform* t = root->Find("Weapon/Bar/Fill"))
       fragmentFill = engine::Ref<engine::RectTransform>(t->gameObject()->GetComponent<engine::RectTransform>());
   if (!submitBtn && root->Find("Submit")) submitBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Submit"));
+  if (!WeaponDetailBtn && root->Find("Weapon/Detail"))
+    WeaponDetailBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Weapon/Detail"));
+  if (!ExitWeaponBtn && root->Find("WeaponView/Exit"))
+    ExitWeaponBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "WeaponView/Exit"));
+  TemplateViews::Bind(WeaponTransition, root, "WeaponView");
+  TemplateViews::Bind(WeaponDescription, root, "WeaponView/Description");
+  if (!Weapon3D)
+    if (engine::Transform* t = root->Find("WeaponView/Weapon3D")) Weapon3D = engine::Ref<engine::Transform>(t);
   engine::Ref<CL_UnitBredPage_UnitBreak> self(this);
   if (IUI_Button* b = submitBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
       if (CL_UnitBredPage_UnitBreak* tab = self.Get(); tab && tab->InvUnit) tab->StartCoroutine(tab->Submit());
     });
+  if (IUI_Button* b = WeaponDetailBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_UnitBredPage_UnitBreak* tab = self.Get()) tab->OpenWeaponPage();
+    });
+  if (IUI_Button* b = ExitWeaponBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_UnitBredPage_UnitBreak* tab = self.Get()) tab->CloseWeaponPage();
+    });
 }
 
-void CL_UnitBredPage_UnitBreak::Setup() { Bind(); }
+void CL_UnitBredPage_UnitBreak::Setup() {
+  Bind();
+  if (CUI_Transition* t = WeaponTransition.Get()) t->Show(false, false);
+  if (engine::Transform* w = Weapon3D.Get()) w->gameObject()->SetActive(false);
+}
 
 void CL_UnitBredPage_UnitBreak::SetUnit(const std::string& unitInvId) {
   Bind();
@@ -129,6 +154,7 @@ void CL_UnitBredPage_UnitBreak::SetUnit(const std::string& unitInvId) {
     BreakViews::SetActive(beforeBreakEmptyGO, true);
     BreakViews::SetText(afterBreakText, "I");
     if (page) page->SetPreviewButton(false);
+    if (engine::Transform* w = Weapon3D.Get()) w->gameObject()->SetActive(false);
     return;
   }
   auto now = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(InvUnit->UnitId, InvUnit.get(), nullptr, false);
@@ -165,6 +191,14 @@ void CL_UnitBredPage_UnitBreak::SetUnit(const std::string& unitInvId) {
   BreakViews::SetText(afterBreakText, BreakViews::Orange(CMath::toRomanSafe(n, "")));
   UnitStatusUpdate(page ? page->isPreviewingUnit : true);
   ShowBlueprint(true);
+  // The unit's own weapon: its description and a fresh turning model, hidden until the view opens.
+  weaponActionData = CDatabase::Action().GetData(now->m_param ? now->m_param->GetString("SelfWeapon", "") : std::string());
+  if (!weaponActionData) return;
+  if (engine::Transform* w = Weapon3D.Get()) w->gameObject()->SetActive(false);
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (lobby && setup3DWeaponCoroutine) lobby->StopCoroutine(setup3DWeaponCoroutine);
+  if (lobby) setup3DWeaponCoroutine = lobby->StartCoroutine(SpawnWeaponGO(weaponActionData->m_desc ? weaponActionData->m_desc->m_id : std::string()));
+  if (CWeaponDescription* d = WeaponDescription.Get()) d->SetWeapon(weaponActionData, EWeaponQuality::PREFECT);
 }
 
 void CL_UnitBredPage_UnitBreak::UnitStatusUpdate(bool isPreviewingUnit) {
@@ -268,21 +302,227 @@ engine::IEnumerator CL_UnitBredPage_UnitBreak::Submit() {
     page->EndRaise();
     co_return;
   }
-  page->blockUnitSelect = true;
-  page->UpgradeSucceedVFX();
-  if (CL_UnitDetail_3DController* viewer = page->Unit3DController.Get()) viewer->playCVAndReact("Level Up");
-  const int32_t after = InvUnit ? InvUnit->BreakLevel() : before;
-  CLog::Info("unit break: " + unit->InvId() + ", " + std::to_string(before) + " -> " + std::to_string(after));
+  SetUnit(unit->InvId());
   // The pieces the reply granted, as the inventory now holds them.
   const int32_t granted = BreakViews::Held(blueprint) - piecesBefore;
-  if (granted > 0 && (ui = CGlobalManager::UIUtility())) {
-    auto closed = std::make_shared<bool>(false);
-    ui->MessageBoxOk(BreakViews::ItemName(blueprint) + " +" + std::to_string(granted), std::nullopt,
-                     [closed](auto&&...) { *closed = true; });
-    while (!*closed && page) co_yield nullptr;
+  auto task = OnUpgradeSucceed(before, granted, unit->UnitId);
+  co_yield task;
+  CLog::Debug("After upgrade: break" + std::to_string(InvUnit ? InvUnit->BreakLevel() : before));
+  if (page) page->EndRaise();
+}
+
+engine::IEnumerator CL_UnitBredPage_UnitBreak::OnUpgradeSucceed(int32_t breakLevelBefore, int32_t weaponFragAmount,
+                                                              std::string charID) {
+  engine::Ref<CL_UnitBredPage_UnitBreak> self(this);
+  engine::Ref<CL_UnitBredPage> page = UnitBredPage;
+  if (!page) co_return;
+  page->UpgradeSucceedVFX();
+  const int32_t after = InvUnit ? InvUnit->BreakLevel() : breakLevelBefore;
+  CLog::Debug("unit break: " + (InvUnit ? InvUnit->InvId() : std::string()) + ", " + std::to_string(breakLevelBefore) +
+              " -> " + std::to_string(after));
+  if (CL_UnitDetail_3DController* viewer = page->Unit3DController.Get()) viewer->playCVAndReact("Level Up");
+  page->blockUnitSelect = true;
+  auto presentation = ShowBreakPresentation(charID, breakLevelBefore, after);
+  co_yield presentation;
+  // The blueprint pieces the reply granted, announced once the presentation has ended.
+  std::vector<CUI_Utility::CItemGetDisplay_ItemShow> items;
+  auto row = InvUnit ? InvUnit->UnitData() : nullptr;
+  const std::string blueprint = row ? CUnitRaisingRules::SelfWeaponBlueprint(*row) : std::string();
+  if (!blueprint.empty() && weaponFragAmount > 0) {
+    CUI_Utility::CItemGetDisplay_ItemShow item;
+    item.ItemId = blueprint;
+    item.Quantity = weaponFragAmount;
+    items.push_back(item);
   }
-  if (page) {
-    page->blockUnitSelect = false;
-    page->EndRaise();
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!items.empty() && ui && self) {
+    auto shown = std::make_shared<bool>(false);
+    ui->ShowItemGetDisplay(std::move(items), true, [shown](bool) { *shown = true; });
+    while (!*shown) co_yield nullptr;
   }
+  if (CL_UnitBredPage* p = page.Get()) p->blockUnitSelect = false;
+}
+
+engine::IEnumerator CL_UnitBredPage_UnitBreak::ShowBreakPresentation(std::string charID, int32_t from, int32_t to) {
+  engine::Ref<CL_UnitBredPage_UnitBreak> self(this);
+  if (!unitBreakLvUpInstance) unitBreakLvUpInstance = engine::Ref<Qv_GetNewCharPrefabMasterController>(Qv_GetNewCharPrefabMasterController::Instance());
+  if (!unitBreakLvUpInstance) {
+    CAssetLoader::ObjectLoader<engine::ObjectTemplate> loader;
+    co_yield loader.GetAsset(kBreakPresentationTemplate, true);
+    if (!self) co_return;
+    engine::GameObject* go = loader.obj ? loader.obj->Instantiate() : nullptr;
+    if (!go) {
+      CLog::Error(std::string("The break presentation ") + kBreakPresentationTemplate + " could not be made");
+      co_return;
+    }
+    if (CL_UnitBredPage* page = UnitBredPage.Get()) go->transform()->SetParent(page->transform()->parent(), false);
+    unitBreakLvUpInstance = engine::Ref<Qv_GetNewCharPrefabMasterController>(go->GetComponent<Qv_GetNewCharPrefabMasterController>());
+    if (!unitBreakLvUpInstance) {
+      CLog::Error(std::string("The break presentation ") + kBreakPresentationTemplate + " has no presentation");
+      engine::Object::Destroy(go);
+      co_return;
+    }
+  }
+  Qv_GetNewCharPrefabMasterController* show = unitBreakLvUpInstance.Get();
+  WaitingPanelDismiss = true;
+  // The end of this run hides the presentation and lets the tab go on.
+  const int handler = show->OnFinish.Add([self] {
+    if (CL_UnitBredPage_UnitBreak* tab = self.Get()) tab->WaitingPanelDismiss = false;
+  });
+  show->gameObject()->SetActive(true);
+  show->PlayNow(charID, from, to, Qv_GetNewCharPrefabMasterController::Mode::Regular);
+  while (self && WaitingPanelDismiss && unitBreakLvUpInstance) co_yield nullptr;
+  if (Qv_GetNewCharPrefabMasterController* done = unitBreakLvUpInstance.Get()) done->OnFinish.Remove(handler);
+  if (CL_UnitBredPage_UnitBreak* tab = self.Get()) tab->WaitingPanelDismiss = false;
+}
+
+void CL_UnitBredPage_UnitBreak::OpenWeaponPage() {
+  if (CUI_Transition* t = WeaponTransition.Get()) t->Show(true, true);
+  if (engine::Transform* w = Weapon3D.Get()) w->gameObject()->SetActive(true);
+  CL_UnitBredPage* page = UnitBredPage.Get();
+  if (page) CL_UnitRaisingViews::SetActive(page->Unit3DWarp, false);
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr) {
+    top->Show(false, true);
+    top->ShowBar(false, true);
+    if (top->BackButton) top->BackButton->gameObject()->SetActive(false);
+  }
+  if (CL_BottomMenu* bottom = lobby ? lobby->BottomMenu.Get() : nullptr) bottom->ShowMenuButton(false, true);
+}
+
+void CL_UnitBredPage_UnitBreak::CloseWeaponPage() {
+  if (CUI_Transition* t = WeaponTransition.Get()) t->Show(false, true);
+  if (engine::Transform* w = Weapon3D.Get()) w->gameObject()->SetActive(false);
+  CL_UnitBredPage* page = UnitBredPage.Get();
+  if (page) CL_UnitRaisingViews::SetActive(page->Unit3DWarp, true);
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr) {
+    top->Show(true, true);
+    top->ShowBar(true, true);
+    if (top->BackButton) top->BackButton->gameObject()->SetActive(true);
+  }
+  if (CL_BottomMenu* bottom = lobby ? lobby->BottomMenu.Get() : nullptr) bottom->ShowMenuButton(true, true);
+}
+
+void CL_UnitBredPage_UnitBreak::LateUpdate() {
+  engine::Transform* root = weaponRoot.Get();
+  if (!root) return;
+  const float degrees = RotateSpeed * 100.0f * engine::Time::deltaTime();
+  root->localRotation(root->localRotation() * engine::Quaternion::Euler({0, degrees, 0}));
+}
+
+float CL_UnitBredPage_UnitBreak::WeaponFitScale(float factor, float aspect) {
+  return factor * std::min(aspect / 1.7777778f, 1.0f);
+}
+
+engine::IEnumerator CL_UnitBredPage_UnitBreak::LoadWeaponPrefab(std::string actionID) {
+  loadedWeaponGORefForInstaniate.reset();
+  auto action = CDatabase::Action().GetData(actionID);
+  std::string templateId;
+  if (action && action->m_param())
+    for (const char* key : allWeaponPosID) {
+      if (!action->m_param()->ContainsKey(key)) continue;
+      const std::string value = action->m_param()->GetString(key, "");
+      if (!value.empty()) {
+        templateId = value;
+        break;
+      }
+      engine::Debug::LogError("No weaponPos found from actionID = " + actionID);
+    }
+  if (templateId.empty()) co_return;
+  auto loaded = std::make_shared<std::shared_ptr<engine::ObjectTemplate>>();
+  auto finished = std::make_shared<bool>(false);
+  CPerSceneCacheQueueHelper<engine::ObjectTemplate> request(templateId, [loaded, finished](std::shared_ptr<engine::ObjectTemplate> t) {
+    *loaded = std::move(t);
+    *finished = true;
+  });
+  request.Load();
+  while (!*finished && !request.IsLoadEnded()) co_yield nullptr;
+  loadedWeaponGORefForInstaniate = *loaded;
+  if (!loadedWeaponGORefForInstaniate) engine::Debug::LogError("can't load weapon prefab -> actionID = " + actionID);
+}
+
+engine::IEnumerator CL_UnitBredPage_UnitBreak::SpawnWeaponGO(std::string id) {
+  engine::Ref<CL_UnitBredPage_UnitBreak> self(this);
+  if (id.empty()) {
+    CLog::Error("spawnWeaponGO's input is a null id, abort");
+    co_return;
+  }
+  engine::Transform* stage = Weapon3D.Get();
+  if (!stage) {
+    CLog::Error("Weapon3D is null, abort");
+    co_return;
+  }
+  weaponRoot = {};
+  for (int32_t i = stage->childCount() - 1; i >= 0; --i) engine::Object::Destroy(stage->GetChild(i)->gameObject());
+  auto node = [](const char* name, engine::Transform* parent) {
+    engine::GameObject* go = engine::GameObject::Create(name);
+    go->transform()->SetParent(parent, false);
+    go->transform()->localPosition({0, 0, 0});
+    go->transform()->localScale({1, 1, 1});
+    go->transform()->localRotation(engine::Quaternion::identity());
+    return go->transform();
+  };
+  engine::Transform* top = node("topScaleCameraSpaceZTransform", stage);
+  top->localPosition({0, 0, -166});
+  top->localScale({1, 1, 0.5f});
+  engine::Transform* spin = node("WeaponRoot", top);
+  spin->localEulerAngles({0, 180, 0});
+  engine::Ref<engine::Transform> localRotate(node("WeaponLocalRotate", spin));
+  localRotate->localEulerAngles({30, 0, 0});
+  engine::Ref<engine::Transform> spinRef(spin);
+  auto load = LoadWeaponPrefab(id);
+  co_yield load;
+  co_yield nullptr;
+  co_yield nullptr;
+  if (!self) co_return;
+  if (!loadedWeaponGORefForInstaniate) {
+    CLog::Error("loadedWeaponGORefForInstaniate is null, abort spawnWeaponGO");
+    co_return;
+  }
+  engine::Ref<engine::GameObject> weaponGO(loadedWeaponGORefForInstaniate->Instantiate());
+  co_yield nullptr;
+  if (!self) co_return;
+  if (!weaponGO) {
+    engine::Debug::LogError("because weaponGO is null(can't load correctly(which is not expected), now ignore spawnWeaponGO logic this time");
+    co_return;
+  }
+  if (!localRotate) {
+    CLog::Warn("weaponLocalRotateLayer is null! Will stop spawning weapon3D");
+    engine::Object::Destroy(weaponGO.Get());
+    co_return;
+  }
+  engine::Transform* weapon = weaponGO->transform();
+  weapon->SetParent(localRotate.Get(), false);
+  weapon->localPosition({0, 0, 0});
+  weapon->localRotation(engine::Quaternion::identity());
+  weapon->localScale({1, 1, 1});
+  CB_Weapon* component = weaponGO->GetComponent<CB_Weapon>();
+  if (!component) {
+    engine::Debug::LogError("because CB_Weapon is null, now ignore spawnWeaponGO logic this time - " + id);
+    co_return;
+  }
+  engine::MeshRenderer* mesh = component->MeshRenderer.Get();
+  if (!mesh) {
+    engine::Debug::LogError("because CB_Weapon.MeshRenderer is null, now ignore spawnWeaponGO logic this time - " + id);
+    co_return;
+  }
+  // The model's height fills the view: the renderer's box is a unit cube at its object, as the
+  // headless renderer keeps no mesh bounds.
+  const float boundsHeight = std::max(mesh->transform()->lossyScale().y, 0.0001f);
+  const float boundsCentreY = mesh->transform()->position().y;
+  const float f = 2000.0f / (2.0f * boundsHeight);
+  const float aspect = engine::Screen::height() > 0
+                           ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
+                           : 1.7777778f;
+  weapon->localPosition({0, f * (weapon->position().y - boundsCentreY), 0});
+  const float uniform = WeaponFitScale(f, aspect);
+  weapon->localScale({uniform, uniform, uniform});
+  weaponRoot = spinRef;
+  const int32_t uiLayer = engine::LayerMask::NameToLayer("UI");
+  if (engine::Transform* r = weaponRoot.Get()) {
+    r->gameObject()->layer(uiLayer);
+    for (engine::Transform* t : r->gameObject()->GetComponentsInChildren<engine::Transform>(true)) t->gameObject()->layer(uiLayer);
+  }
+  stage->localScale({Scale, Scale, 1});
 }

@@ -1,6 +1,8 @@
 #include "lobby/units/CL_UnitBredPage_UnitExp.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <cctype>
 
@@ -17,6 +19,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/loop/YieldInstruction.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/team/CL_UnitLevelUp.h"
 #include "lobby/units/CL_StatusBox.h"
@@ -80,7 +83,17 @@ void CL_UnitBredPage_UnitExp::Bind() {
     });
   if (IUI_Button* b = shortcutBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
       CL_UnitBredPage_UnitExp* tab = self.Get();
-      if (CL_UnitBredPage* page = tab ? tab->UnitBredPage.Get() : nullptr; page && !page->Raising()) page->UpdatePageUI(1);
+      CL_UnitBredPage* page = tab ? tab->UnitBredPage.Get() : nullptr;
+      if (!page || page->Raising()) return;
+      // The older page has no tabs: its shortcut opens the other older page with the unit.
+      if (page->OlderPage()) {
+        auto cson = std::make_shared<CSON>();
+        cson->SetBoolean("Animated", true);
+        cson->SetString("UnitInvId", page->CurrentInvId());
+        CUI_URL::Go("Lobby/Team/Star", cson);
+        return;
+      }
+      page->UpdatePageUI(1);
     });
   for (int32_t i = 0; i < kItemRows; ++i)
     if (IUI_Button* b = itemButtons[static_cast<size_t>(i)].Get()) b->OnPressed.Add([self, i](IUI_Button*) {
@@ -188,6 +201,23 @@ engine::IEnumerator CL_UnitBredPage_UnitExp::ChooseWithBox(size_t panelIndex, in
 void CL_UnitBredPage_UnitExp::AutoPick() {
   CL_UnitBredPage* page = UnitBredPage.Get();
   if (!unit_ || (page && page->Raising()) || !Selectable()) return;
+  if (page && page->OlderPage()) {
+    // The older page aims at the whole distance to the cap, whatever is chosen already: each kind,
+    // best first, gives all its free items while they fall short, else just enough to reach it.
+    float need = static_cast<float>(CPlayerInfo::GetTotalExplFromLevel(unit_->MaxLevel()) - unit_->TotalExp());
+    if (need < 1.0f) return;
+    for (size_t i = 0; i < panel_.size() && need > 0.0f && Selectable(); ++i) {
+      const auto kind = panel_[i];
+      if (kind.free <= 0 || kind.expAmount <= 0) continue;
+      const float whole = static_cast<float>(kind.expAmount) * static_cast<float>(kind.free);
+      int32_t n = kind.free;
+      if (need - whole <= 0.0f) n = std::min(kind.free, static_cast<int32_t>(std::ceil(need / static_cast<float>(kind.expAmount))));
+      Take(i, n);
+      need -= static_cast<float>(n) * static_cast<float>(kind.expAmount);
+    }
+    Refresh();
+    return;
+  }
   const int64_t need = static_cast<int64_t>(CPlayerInfo::GetTotalExplFromLevel(unit_->MaxLevel())) - unit_->TotalExp() - ExpGain();
   if (need < 1) return;
   for (const auto& pick : CL_UnitRaisingFlow::AutoPick(need, panel_, static_cast<int32_t>(chosen_.size())))
@@ -242,23 +272,71 @@ void CL_UnitBredPage_UnitExp::Refresh() {
   ExpViews::SetActive(afterLevelGO, !atCap);
   ExpViews::SetText(afterLevelText, target == level ? ExpLevelText(target) : ExpViews::Orange(ExpLevelText(target)));
   const int32_t cost = unit_->CoinNeededForLevelUp(chosen_);
-  ExpViews::SetText(costNeededText, ExpViews::Enough(ExpViews::Coins(), cost, std::to_string(cost)));
+  // The older page shows the cost in its own colour and logs the gain of every refresh.
+  if (page && page->OlderPage()) {
+    ExpViews::SetText(costNeededText, std::to_string(cost));
+    CLog::Info("totalExpGain: " + std::to_string(gain));
+  } else {
+    ExpViews::SetText(costNeededText, ExpViews::Enough(ExpViews::Coins(), cost, std::to_string(cost)));
+  }
   ExpViews::SetActive(errorGO, atCap);
   if (atCap) ExpViews::SetText(errorText, ExpViews::Text("UnitExp", "LevelMax"));
   if (IUI_Button* b = shortcutBtn.Get()) b->gameObject()->SetActive(atCap && unit_->Star() < 5);
   ExpViews::SetActive(submitBtnDisabled, chosen_.empty() || atCap);
   if (page) page->SetPreviewButton(!atCap);
-  auto now = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit_->UnitId, unit_.get(), nullptr, false);
-  CL_StatusBox* box = StatusBox.Get();
-  if (!box) return;
-  if (!previewing || gain == 0) {
-    box->SetUnit(now, level);
+  if (_levelChangeAnim) StopCoroutine(_levelChangeAnim);
+  _levelChangeAnim = engine::Coroutine();
+  if (gain == 0) {
+    if (CL_StatusBox* box = StatusBox.Get())
+      box->SetUnit(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit_->UnitId, unit_.get(), nullptr, false), level);
+    _lastExpDifference = 0;
     return;
   }
-  CUnitLevel after = unit_->GetLevel();
-  after.m_UnitLevel = target;
-  box->SetUnitWithComparison(now, CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit_->UnitId, unit_.get(), &after, false),
-                             level, target);
+  _levelChangeAnim = StartCoroutine(LevelChangeAnim(unit_, gain, previewing));
+}
+
+float CL_UnitBredPage_UnitExp::PreviewStepSeconds(int32_t start, int32_t target, int32_t unitLevel) {
+  const int32_t distance = std::abs(target - start);
+  if (distance == 0 || 0.5f / static_cast<float>(distance) > 0.05f) return 0.05f;
+  // Ten or more levels to move: the whole move takes about half a second from the unit's level;
+  // when the target is the unit's level that distance is none, and the move's own serves.
+  const int32_t fromUnit = std::abs(target - unitLevel);
+  return 0.5f / static_cast<float>(fromUnit > 0 ? fromUnit : distance);
+}
+
+void CL_UnitBredPage_UnitExp::DrawPreview(const std::shared_ptr<Unit>& unit, int32_t previewLevel) {
+  CL_StatusBox* box = StatusBox.Get();
+  if (!box || !unit) return;
+  const int32_t level = unit->GetLevel().m_UnitLevel;
+  CUnitLevel at = unit->GetLevel();
+  at.m_UnitLevel = std::clamp(previewLevel, 1, unit->MaxLevel());
+  box->SetUnitWithComparison(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false),
+                             CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), &at, false), level,
+                             at.m_UnitLevel);
+  _previewedLevel = at.m_UnitLevel;
+}
+
+engine::IEnumerator CL_UnitBredPage_UnitExp::LevelChangeAnim(std::shared_ptr<Unit> unit, int32_t gain, bool previewing) {
+  const int32_t maxLevel = unit->MaxLevel();
+  const int32_t level = unit->GetLevel().m_UnitLevel;
+  const int32_t start = std::min(ExpLevelOf(unit->TotalExp() + _lastExpDifference), maxLevel);
+  const int32_t target = std::min(ExpLevelOf(unit->TotalExp() + gain), maxLevel);
+  const float step = PreviewStepSeconds(start, target, level);
+  _lastExpDifference = gain;
+  if (!previewing) {
+    if (CL_StatusBox* box = StatusBox.Get())
+      box->SetUnit(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false), level);
+    co_return;
+  }
+  // The preview moves one level at a time from where the last one stood.
+  int32_t shown = start;
+  DrawPreview(unit, shown);
+  while (shown != target) {
+    co_yield engine::WaitForSeconds(step);
+    shown += shown < target ? 1 : -1;
+    DrawPreview(unit, shown);
+  }
+  DrawPreview(unit, ExpLevelOf(unit->TotalExp() + gain));
 }
 
 engine::IEnumerator CL_UnitBredPage_UnitExp::Submit() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/units/CL_UnitBredPage.h"
@@ -43,6 +44,11 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   void AutoPick();
   void ClearChosen();
   engine::IEnumerator Submit();
+  // The wait between two levels of the preview's move from start to target: 0.05 s while fewer
+  // than ten levels are to be moved, else half a second over the distance from the unit's level.
+  static float PreviewStepSeconds(int32_t start, int32_t target, int32_t unitLevel);
+  // The level the status box's preview stands at (0 before any).
+  int32_t PreviewedLevel() const { return _previewedLevel; }
 
  private:
   void Bind();
@@ -53,9 +59,15 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   void Take(size_t panelIndex, int32_t amount);
   engine::IEnumerator ChooseWithBox(size_t panelIndex, int32_t cap);
   engine::IEnumerator LevelUpPopup(std::string unitId, int32_t before, int32_t after);
+  using Unit = CPlayerInfo::CUnitInventory::Unit;
+  engine::IEnumerator LevelChangeAnim(std::shared_ptr<Unit> unit, int32_t gain, bool previewing);
+  void DrawPreview(const std::shared_ptr<Unit>& unit, int32_t previewLevel);
 
   bool bound_ = false;
   std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> unit_;
   std::vector<CL_UnitRaisingFlow::ExpKind> panel_;
   std::vector<ItemUsage> chosen_;
+  engine::Coroutine _levelChangeAnim;
+  int32_t _lastExpDifference = 0;
+  int32_t _previewedLevel = 0;
 };

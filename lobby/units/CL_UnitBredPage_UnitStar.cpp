@@ -15,9 +15,11 @@
 #include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/units/CL_UnitUpgrade_ItemList.h"
 #include "lobby/units/CL_UnitRaisingFlow.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "net/CGameServer.h"
@@ -65,6 +67,7 @@ void CL_UnitBredPage_UnitStar::Bind() {
   TemplateViews::Bind(afterStars, root, "Grades/After/Stars");
   TemplateViews::Bind(costNeededText, root, "Cost/Coin");
   TemplateViews::Bind(itemsText, root, "Cost/Items");
+  TemplateViews::Bind(ItemList, root, "Cost/Materials");
   auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
     if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
   };
@@ -76,7 +79,17 @@ void CL_UnitBredPage_UnitStar::Bind() {
     });
   if (IUI_Button* b = shortcutBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
       CL_UnitBredPage_UnitStar* tab = self.Get();
-      if (CL_UnitBredPage* page = tab ? tab->UnitBredPage.Get() : nullptr; page && !page->Raising()) page->UpdatePageUI(0);
+      CL_UnitBredPage* page = tab ? tab->UnitBredPage.Get() : nullptr;
+      if (!page || page->Raising()) return;
+      // The older page has no tabs: its shortcut opens the other older page with the unit.
+      if (page->OlderPage()) {
+        auto cson = std::make_shared<CSON>();
+        cson->SetBoolean("Animated", true);
+        cson->SetString("UnitInvId", page->CurrentInvId());
+        CUI_URL::Go("Lobby/Team/Exp", cson);
+        return;
+      }
+      page->UpdatePageUI(0);
     });
 }
 
@@ -108,6 +121,19 @@ bool CL_UnitBredPage_UnitStar::Validate(const std::shared_ptr<Unit>& unit, bool 
   return true;
 }
 
+void CL_UnitBredPage_UnitStar::ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items) {
+  if (CL_UnitUpgrade_ItemList* list = ItemList.Get()) {
+    list->SetItems(items);
+    return;
+  }
+  std::string text;
+  for (const auto& item : items)
+    text += (text.empty() ? "" : "\n") + StarViews::ItemName(item.ItemId) + "  " +
+            StarViews::Enough(StarViews::Held(item.ItemId), item.Quantity, std::to_string(StarViews::Held(item.ItemId))) + " / " +
+            std::to_string(item.Quantity);
+  StarViews::SetText(itemsText, text);
+}
+
 void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
   Bind();
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
@@ -122,7 +148,7 @@ void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
   if (!_InvUnit || !now) {
     if (_InvUnit) CLog::Error("The star tab found no design row for unit " + _InvUnit->UnitId);
     StarViews::SetText(costNeededText, "0");
-    StarViews::SetText(itemsText, "");
+    ShowMaterials({});
     StarViews::SetActive(errorGO, false);
     StarViews::SetActive(submitBtnDisabled, false);
     StarViews::SetText(beforeUnitPosition, "");
@@ -137,7 +163,7 @@ void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
   bool disabled = false;
   if (s >= 5) {
     StarViews::SetText(costNeededText, "0");
-    StarViews::SetText(itemsText, "");
+    ShowMaterials({});
     StarViews::SetActive(errorGO, true);
     StarViews::SetText(errorText, StarViews::Text("UnitStar", "StarMax"));
     if (IUI_Button* b = shortcutBtn.Get()) b->gameObject()->SetActive(level < _InvUnit->MaxLevel());
@@ -148,13 +174,7 @@ void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
     auto material = _InvUnit->GetSkillUpMaterial(Unit::ESkillType::STAR);
     const int32_t coin = material ? material->Coin : 0;
     StarViews::SetText(costNeededText, StarViews::Enough(StarViews::Coins(), coin, std::to_string(coin)));
-    std::string items;
-    if (material)
-      for (const auto& item : material->Items)
-        items += (items.empty() ? "" : "\n") + StarViews::ItemName(item.ItemId) + "  " +
-                 StarViews::Enough(StarViews::Held(item.ItemId), item.Quantity, std::to_string(StarViews::Held(item.ItemId))) +
-                 " / " + std::to_string(item.Quantity);
-    StarViews::SetText(itemsText, items);
+    ShowMaterials(material ? material->Items : std::vector<CPlayerInfo::CGeneralItem>{});
     StarViews::SetActive(afterStarGOGroup, true);
     if (page) page->SetPreviewButton(true);
     const bool below = level < _InvUnit->MaxLevel();

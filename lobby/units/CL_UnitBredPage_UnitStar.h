@@ -14,6 +14,7 @@
 #include "ui/widgets/IUI_Button.h"
 
 class CL_StatusBox;
+class CL_UnitUpgrade_ItemList;
 
 class CL_UnitBredPage_UnitStar : public CL_UnitBredPage::UnitBredSubPage {
  public:
@@ -24,6 +25,8 @@ class CL_UnitBredPage_UnitStar : public CL_UnitBredPage::UnitBredSubPage {
   engine::Ref<engine::Text> beforeUnitPosition, afterUnitPosition, beforeStars, afterStars, costNeededText, itemsText,
       errorText;
   engine::Ref<IUI_Button> submitBtn, shortcutBtn;
+  // The materials of the next star; the items text serves a template without the list.
+  engine::Ref<CL_UnitUpgrade_ItemList> ItemList;
 
   void SetUnit(const std::string& unitInvId) override;
   void Show(bool show) override;
@@ -44,6 +47,7 @@ class CL_UnitBredPage_UnitStar : public CL_UnitBredPage::UnitBredSubPage {
 
  private:
   void Bind();
+  void ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items);
   bool bound_ = false;
   std::shared_ptr<Unit> _InvUnit;
 };

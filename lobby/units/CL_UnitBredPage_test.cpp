@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "assets/bundles/CAssetBundleManager.h"
@@ -19,6 +23,16 @@
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 #include "lobby/units/CL_UnitBredPage_UnitExp.h"
+#include "lobby/units/CL_UnitBredPage_UnitStar.h"
+#include "lobby/units/CL_UnitUpgradePage.h"
+#include "lobby/units/CL_UnitStarPage.h"
+#include "lobby/units/CL_UnitExpPage.h"
+#include "lobby/units/CL_TeamRaisePage.h"
+#include "lobby/units/CL_SkillBox.h"
+#include "lobby/units/CL_UnitRaisingViews.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/units/CL_UnitUpgrade_ItemList.h"
+#include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/PlayerServerTestSupport.h"
@@ -26,6 +40,8 @@
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 
 namespace {
 
@@ -36,7 +52,8 @@ class UnitBredPageTest : public playertest::LocalServerFixture {
     engine::Resources::ClearCache();
     engine::SystemInfo::SetSystemMemorySize(4096);
     lobby_testing::UseSampleTables(resources_.path());
-    for (const char* id : {"Lobby_TeamPage", "_LobbyPrefab_UnitBred", "_LobbyPrefab_UnitSelect"})
+    for (const char* id : {"Lobby_TeamPage", "_LobbyPrefab_UnitBred", "_LobbyPrefab_UnitSelect", "_LobbyPrefab_GetNewUnit",
+                           "_LobbyPrefab_UnitUpgrade", "_LobbyPrefab_UnitExp", "_LobbyPrefab_UnitStar", "_LobbyPrefab_TeamRaise"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
@@ -52,6 +69,14 @@ class UnitBredPageTest : public playertest::LocalServerFixture {
     LocalServerFixture::TearDown();
     engine::Resources::ClearCache();
     engine::Resources::SetRoot("");
+  }
+  template <class T>
+  static T* FindPage() {
+    // The shown one when the hub holds two (an older page under the hub and under its menu).
+    auto pages = engine::GameObject::FindObjectsOfType<T>(true);
+    for (T* page : pages)
+      if (page->gameObject()->activeInHierarchy()) return page;
+    return pages.empty() ? nullptr : pages.front();
   }
   static CGlobalManager::CLobbyScene::CLobbyUrlHistory& History() { return *CLobbyManager::History(); }
   static std::shared_ptr<CSON> Params(std::initializer_list<std::pair<const char*, const char*>> values) {
@@ -139,26 +164,70 @@ TEST_F(UnitBredPageTest, ABreakChangesWhatTheReplySaysAndAnnouncesThePieces) {
   // A second submit while the first runs is ignored.
   EXPECT_FALSE(page->BeginRaise());
   box->Yes->SimulateClickOnce();
-  ASSERT_TRUE(StepUntil([] { return !CGlobalManager::UIUtility()->OpenBoxes().empty(); }));
+  // The break presentation plays from rank 0 to the rank the reply gave; taps lead through it.
+  Qv_GetNewCharPrefabMasterController* show = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    show = Qv_GetNewCharPrefabMasterController::Instance();
+    return show && show->isRunning;
+  }));
   auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
   EXPECT_EQ(unit->BreakLevel(), 1);
   EXPECT_EQ(held("_Item_BreakStone"), 0);
   EXPECT_EQ(held(Inv::COIN), coins) << "a break takes no coin";
   EXPECT_EQ(held("_Item_Blueprint_Aria"), 70);
-  EXPECT_TRUE(page->blockUnitSelect) << "until the pieces' announcement is closed";
-  // The announcement shows what the reply granted.
-  bool announced = false;
-  for (auto* open : CGlobalManager::UIUtility()->OpenBoxes())
-    if (engine::Text* text = open->Message.Get()) announced = announced || text->text().find("+70") != std::string::npos;
-  EXPECT_TRUE(announced);
-  StepFrames(60);
-  for (auto* open : CGlobalManager::UIUtility()->OpenBoxes())
-    if (IUI_Button* ok = open->Ok.Get()) {
-      ok->SimulateClickOnce();
-      break;
-    }
-  ASSERT_TRUE(StepUntil([&] { return !page->Raising(); }));
+  EXPECT_EQ(show->charIDCache, "_Unit_Aria");
+  EXPECT_EQ(show->fromRankCache, 0);
+  EXPECT_EQ(show->toRankCache, 1);
+  EXPECT_TRUE(tab->WaitingPanelDismiss);
+  EXPECT_TRUE(page->blockUnitSelect) << "until the presentation and the pieces' announcement end";
+  // The tab now shows the next break's buff.
+  EXPECT_NE(tab->breakSkillName->text(), CLocalizationManager::GetString(std::string_view("UnitDetail.NoBreak")));
+  ASSERT_TRUE(StepUntil([&] {
+    if (Qv_GetNewCharPrefabMasterController* s = Qv_GetNewCharPrefabMasterController::Instance();
+        s && s->isRunning && s->blockClickToRealUI && !s->blockClickToRealUI->activeSelf() && s->clickableBGDarkenAsButton)
+      s->clickableBGDarkenAsButton->SimulateClickOnce();
+    // Then the items-got presentation of the pieces.
+    if (engine::GameObject* got = engine::GameObject::Find("_LobbyPrefab_GetNewItem"))
+      if (engine::Transform* tap = got->transform()->Find("AllRoot/Darken"); tap && tap->gameObject()->activeInHierarchy())
+        if (auto* b = tap->gameObject()->GetComponent<CUI_UGUIButton>()) b->SimulateClickOnce();
+    return !page->Raising();
+  })) << "presentation waiting " << tab->WaitingPanelDismiss << ", running "
+      << (Qv_GetNewCharPrefabMasterController::Instance() && Qv_GetNewCharPrefabMasterController::Instance()->isRunning)
+      << ", loading " << Loading() << ", boxes " << CGlobalManager::UIUtility()->OpenBoxes().size();
+  EXPECT_FALSE(tab->WaitingPanelDismiss);
   EXPECT_FALSE(page->blockUnitSelect);
+}
+
+TEST_F(UnitBredPageTest, TheBreakTabShowsTheNextBreaksBuffAndItsWeaponViewTakesTheModelsPlace) {
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "2"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  auto* tab = dynamic_cast<CL_UnitBredPage_UnitBreak*>(page->subBredPages[2].Get());
+  ASSERT_NE(tab, nullptr);
+  // Previewing, the buff of break I; not previewing, none at break 0.
+  EXPECT_EQ(tab->breakSkillName->text() + tab->breakSkillLevel->text(),
+            CLocalizationManager::GetString(std::string_view("BuffDesc._Buff_BreakBonus1.Name")));
+  EXPECT_EQ(tab->breakSkillLevel->text(), "Lv.1");
+  page->afterBtn->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_EQ(tab->breakSkillName->text(), CLocalizationManager::GetString(std::string_view("UnitDetail.NoBreak")));
+  // The weapon view: the model of the unit's own weapon turns under its stage.
+  ASSERT_NE(tab->WeaponDetailBtn.Get(), nullptr);
+  tab->WeaponDetailBtn->SimulateClickOnce();
+  StepFrames(30);
+  EXPECT_TRUE(tab->Weapon3D->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(page->Unit3DWarp->activeSelf()) << "the unit's model gives way to the weapon";
+  // The spawned weapon's root turns about its vertical axis, 100 degrees a second at speed 1.
+  // (The test's content has no weapon models to load, so a node stands in for one.)
+  engine::GameObject* spun = engine::GameObject::Create("WeaponRoot");
+  spun->transform()->SetParent(tab->Weapon3D.Get(), false);
+  tab->weaponRoot = engine::Ref<engine::Transform>(spun->transform());
+  StepFrames(30);
+  EXPECT_NEAR(spun->transform()->localEulerAngles().y, 30 * 0.016f * 100.0f, 2.0f);
+  tab->ExitWeaponBtn->SimulateClickOnce();
+  StepFrames(30);
+  EXPECT_FALSE(tab->Weapon3D->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(page->Unit3DWarp->activeSelf());
 }
 
 TEST_F(UnitBredPageTest, ALevelUpChargesWhatTheCostLineShowedAndGivesThePotionsExperience) {
@@ -180,6 +249,20 @@ TEST_F(UnitBredPageTest, ALevelUpChargesWhatTheCostLineShowedAndGivesThePotionsE
   const int32_t cost = unit->CoinNeededForLevelUp(tab->Chosen());
   const int32_t gain = unit->ExpFromItem(tab->Chosen());
   EXPECT_EQ(gain, 5 * 5000 + 20 * 1000);
+  // The previewed level moves up one level at a time to the level the items reach.
+  const int32_t target = std::min(CPlayerInfo::GetUnitLevelFromTotalExp(unit->TotalExp() + gain), unit->MaxLevel());
+  ASSERT_GT(target, unit->GetLevel().m_UnitLevel + 2);
+  EXPECT_LT(tab->PreviewedLevel(), target);
+  int32_t seen = tab->PreviewedLevel(), steps = 0;
+  ASSERT_TRUE(StepUntil([&] {
+    if (tab->PreviewedLevel() != seen) {
+      EXPECT_EQ(tab->PreviewedLevel(), seen + 1) << "one level per step";
+      seen = tab->PreviewedLevel();
+      ++steps;
+    }
+    return seen == target;
+  }));
+  EXPECT_GT(steps, 1);
   const int32_t coins = held(Inv::COIN);
   tab->submitBtn->SimulateClickOnce();
   auto top = [] {
@@ -197,6 +280,145 @@ TEST_F(UnitBredPageTest, ALevelUpChargesWhatTheCostLineShowedAndGivesThePotionsE
   EXPECT_EQ(held("_Item_ExpPotion"), 0);
   EXPECT_EQ(held("_Item_ExpElixir"), 0);
   EXPECT_TRUE(page->Raising()) << "one raise at a time, until its presentation ends";
+}
+
+TEST_F(UnitBredPageTest, TheUpgradePagesSkillBoxColoursTheLevelsTheUpgradeChanges) {
+  CUI_URL::Go("Lobby/Team/Upgrade", Params({{"UnitInvId", "u1"}}));
+  CL_UnitUpgradePage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    page = FindPage<CL_UnitUpgradePage>();
+    return page && page->gameObject()->activeInHierarchy() && !manager->IsAnyPageLoading() && !Loading();
+  }));
+  StepFrames(3);
+  CL_SkillBox* box = page->SkillBox.Get();
+  ASSERT_NE(box, nullptr);
+  auto loc = [](const char* id) { return CLocalizationManager::GetString(std::string_view(id)); };
+  // The preview shows every skill one level up: the property that opens at its level 2 and the
+  // defense skill appear, their levels orange; the break, unchanged, keeps white and shows none.
+  EXPECT_EQ(box->Text("Passive/Title"), loc("BuffDesc._Buff_Passive01.Name"));
+  EXPECT_EQ(box->Text("Property/Title") + box->Text("Property/Level"), loc("BuffDesc._Buff_PropertyFocus.Name"));
+  EXPECT_EQ(box->TextColor("Property/Level"), CL_SkillBox::kChangedLevel);
+  EXPECT_EQ(box->TextColor("Active/Level"), CL_SkillBox::kChangedLevel);
+  EXPECT_EQ(box->Text("Break/Title"), loc("UnitDetail.NoBreak"));
+  EXPECT_EQ(box->TextColor("Break/Level"), CL_SkillBox::kSameLevel);
+  EXPECT_TRUE(box->defenseSet);
+  EXPECT_EQ(box->Text("Defense/Info/BattleStyle"), loc("DefenseInfo.BattleStyle.Aggressive"));
+  EXPECT_EQ(box->Text("Defense/Info/ActionCount"), loc("DefenseInfo.ActionCount.1CardPerRound"));
+  // The upgrade's materials, one row each with what the player holds.
+  auto* u1 = page->InvUnit().get();
+  ASSERT_NE(u1, nullptr);
+  auto material = u1->GetSkillUpMaterial(CPlayerInfo::CUnitInventory::Unit::ESkillType::SKILL);
+  ASSERT_TRUE(material && !material->Items.empty());
+  ASSERT_NE(page->ItemList.Get(), nullptr);
+  ASSERT_EQ(page->ItemList->ItemCount(), static_cast<int32_t>(material->Items.size()));
+  CL_UnitUpgrade_ItemListItem* row = page->ItemList->GetElement(0);
+  EXPECT_EQ(row->cost->text(), std::to_string(material->Items[0].Quantity));
+  EXPECT_EQ(row->ItemView->Text(), std::to_string(CL_UnitRaisingViews::Held(material->Items[0].ItemId)));
+}
+
+TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEachOther) {
+  CUI_URL::Go("Lobby/Team/TeamRaise", nullptr);
+  CL_TeamRaisePage* menu = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    menu = FindPage<CL_TeamRaisePage>();
+    return menu && menu->Main && menu->Main->activeInHierarchy() && !manager->IsAnyPageLoading();
+  }));
+  // A fresh player has no skill upgrades yet: the lock shows and the button explains itself.
+  ASSERT_NE(menu->CharUpgradeBtnLock.Get(), nullptr);
+  EXPECT_TRUE(menu->CharUpgradeBtnLock->activeSelf());
+  // The experience button opens the older level-up page, which asks for a unit first.
+  menu->PressExp();
+  ASSERT_TRUE(StepUntil([&] {
+    return History().CurrentUrl().url == "Lobby/Team/TeamRaise/Exp/SelectUnit" && CUnitSelectPage::Instance() &&
+           !manager->IsAnyPageLoading() && !Loading();
+  })) << History().CurrentUrl().url;
+  // Reached directly with a unit, the older level-up page shows its one tab for it.
+  CUI_URL::Go("Lobby/Team/Exp", Params({{"UnitInvId", "u1"}}));
+  CL_UnitExpPage* exp = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    exp = FindPage<CL_UnitExpPage>();
+    return exp && exp->gameObject()->activeInHierarchy() && History().CurrentUrl().url == "Lobby/Team/Exp" &&
+           !manager->IsAnyPageLoading() && !Loading();
+  })) << History().CurrentUrl().url << " " << (exp != nullptr) << " " << (exp && exp->gameObject()->activeInHierarchy());
+  EXPECT_EQ(exp->CurrentInvId(), "u1");
+  EXPECT_EQ(exp->CurrentTab(), 0);
+  auto* expTab = dynamic_cast<CL_UnitBredPage_UnitExp*>(exp->subBredPages[0].Get());
+  ASSERT_NE(expTab, nullptr);
+  EXPECT_TRUE(expTab->gameObject()->activeInHierarchy());
+  // Only units below their cap are offered; the star page offers units below five stars.
+  EXPECT_TRUE(CL_UnitExpPage::UnitBelowCap("u1"));
+  EXPECT_FALSE(CL_UnitExpPage::UnitBelowCap("no-such-unit"));
+  EXPECT_TRUE(CL_UnitStarPage::UnitBelowFiveStars("u2"));
+  // The experience tab's shortcut on the older page opens the older star page with the unit.
+  ASSERT_NE(expTab->shortcutBtn.Get(), nullptr);
+  expTab->shortcutBtn->SimulateClickOnce();
+  CL_UnitStarPage* star = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    star = FindPage<CL_UnitStarPage>();
+    return star && star->gameObject()->activeInHierarchy() && History().CurrentUrl().url == "Lobby/Team/Star" &&
+           !manager->IsAnyPageLoading() && !Loading();
+  })) << History().CurrentUrl().url;
+  EXPECT_EQ(star->CurrentInvId(), "u1");
+  EXPECT_EQ(star->CurrentTab(), 1);
+}
+
+TEST_F(UnitBredPageTest, TheUnitSlotShowsTheUnitsStarsAndAMaterialRowTellsAShortfallInRed) {
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "1"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  CL_UnitUpgrade_UnitSlot* slot = page->UnitSlot.Get();
+  ASSERT_NE(slot, nullptr);
+  auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
+  ASSERT_NE(unit, nullptr);
+  const std::string name = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, true)->m_name();
+  // The star tab previews one star more; both labels carry the name.
+  EXPECT_EQ(slot->ShownStars(), unit->Star() + 1);
+  EXPECT_EQ(slot->On->text(), name);
+  EXPECT_EQ(slot->Off->text(), name);
+  int32_t lit = 0;
+  for (auto& star : slot->StarGOs) lit += star && star->activeSelf() ? 1 : 0;
+  EXPECT_EQ(lit, unit->Star() + 1);
+  // A five-star unit previewed with one more still shows five.
+  unit->ExtraStarLevel(5 - unit->UnitData()->DefualtStar());
+  slot->SetUpUnitInfo(unit, true);
+  EXPECT_EQ(slot->ShownStars(), 5);
+  // An id that names no unit: no stars, and both labels ask for a unit.
+  slot->SetUpUnitInfo("no-such-unit");
+  EXPECT_FALSE(slot->StarGOGroup->activeSelf());
+  const std::string ask = CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.UnitUpgrade.SelectCharacter"));
+  EXPECT_EQ(slot->On->text(), ask);
+  EXPECT_EQ(slot->Off->text(), ask);
+  // A tap of the model asks for another unit, as the slot's button does; a hidden slot ignores both.
+  slot->Clickable(false);
+  page->Unit3DController->OnClicked.Invoke();
+  StepFrames(2);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/Bred");
+  slot->Clickable(true);
+  page->Unit3DController->OnClicked.Invoke();
+  ASSERT_NE(Settled("Lobby/Team/Bred/SelectUnit"), nullptr);
+
+  // The material rows: what the player holds against what the raise costs.
+  auto* list = page->gameObject()->GetComponentInChildren<CL_UnitUpgrade_ItemList>(true);
+  ASSERT_NE(list, nullptr);
+  using Inv = CPlayerInfo::CInventory;
+  const int32_t stones = CL_UnitRaisingViews::Held("_Item_StarShard");
+  list->SetItems({{"_Item_StarShard", static_cast<int32_t>(Inv::EItemType::item), stones + 1}, {"_Item_NeverOwned", 0, 1},
+                  {"_Item_StarShard", static_cast<int32_t>(Inv::EItemType::item), stones}});
+  ASSERT_EQ(list->ItemCount(), 3);
+  const struct {
+    int32_t row;
+    std::string held, cost;
+    engine::Color colour;
+  } rows[] = {{0, std::to_string(stones), std::to_string(stones + 1), CL_UnitUpgrade_ItemListItem::kShort},
+              {1, "0", "1", CL_UnitUpgrade_ItemListItem::kShort},
+              {2, std::to_string(stones), std::to_string(stones), CL_UnitUpgrade_ItemListItem::kEnough}};
+  for (const auto& r : rows) {
+    CL_UnitUpgrade_ItemListItem* item = list->GetElement(r.row);
+    ASSERT_NE(item, nullptr) << r.row;
+    EXPECT_EQ(item->ItemView->Text(), r.held) << r.row;
+    EXPECT_EQ(item->ItemView->count->color(), r.colour) << r.row;
+    EXPECT_EQ(item->cost->text(), r.cost) << r.row;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "lobby/units/CL_UnitDetail_3DController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "battle/core/CB_UnitData.h"
+#include "battle/units/CB_HierarchyHelper.h"
 #include "battle/units/CB_UnitAsset.h"
 #include "battle/units/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitSpawner.h"
@@ -10,39 +14,133 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "graphics/characters/Qv_CharFaceAnimationController.h"
+#include "graphics/characters/Qv_CharGraphicsController.h"
+#include "graphics/characters/Qv_WeaponGraphicsController.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "lobby/shell/CUI_Dialog.h"
 #include "services/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitDetail_3DController);
 
+namespace {
+
+constexpr float kViewerTiny = 0.00001f;
+
+engine::Vector3 ViewerNormalized(engine::Vector3 v) {
+  const float m = v.magnitude();
+  return m <= kViewerTiny ? engine::Vector3{} : v * (1.0f / m);
+}
+
+}  // namespace
+
+float CL_UnitDetail_3DController::BoundRescale(float top, float yScale, float maxHeight) {
+  const float height = top * yScale;
+  return maxHeight < height && height > 0.0f ? maxHeight / height : 1.0f;
+}
+
+float CL_UnitDetail_3DController::EyeShare(float d, float mustLookRemain, float t) {
+  constexpr float kPi = 3.14159265358979f;
+  const float toCamera = std::clamp((d - 0.25f) * 1.5f, 0.0f, 1.0f);
+  const float wander = std::clamp(mustLookRemain * 8.0f + (std::sin(t * 2.0f * kPi / 7.0f) + 0.35f) * 8.0f, 0.0f, 1.0f);
+  return toCamera * wander;
+}
+
+engine::Transform* CL_UnitDetail_3DController::SpawnParent() {
+  if (engine::Transform* p = spawnParent.Get()) return p;
+  return transform();
+}
+
+void CL_UnitDetail_3DController::SetAllToWorldSpaceCenter() {
+  for (engine::Transform* t : {transform(), spawnParent.Get(), WorldZeroObject ? WorldZeroObject->transform() : nullptr}) {
+    if (!t) continue;
+    t->localPosition({0, 0, 0});
+    t->localScale({1, 1, 1});
+    t->localRotation(engine::Quaternion::identity());
+  }
+}
+
 engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitData> unitData,
                                                       std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> invUnit) {
+  engine::Ref<CL_UnitDetail_3DController> self(this);
+  const int32_t generation = ++setUpGeneration_;
+  auto resetStage = [this] {
+    if (WorldZeroObject) WorldZeroObject->transform()->position({0, 0, 0});
+    if (engine::Camera* camera = renderCamera.Get(); camera && targetLayer != 0) camera->cullingMask(targetLayer);
+    extraRot = 0.0f;
+    unHoldingTimeSinceLastMouseUp = std::numeric_limits<float>::infinity();
+    rotateTimeSum = 0.0f;
+  };
+  if (!unitData) {
+    // The empty stage: no model, the camera keeps running.
+    if (CB_UnitViewRef* shown = unitView_.Get()) engine::Object::Destroy(shown->gameObject());
+    unitView_ = {};
+    head_ = {};
+    unitData_.reset();
+    invUnit_ = std::move(invUnit);
+    lastUnitId_.clear();
+    resetStage();
+    lateUpdate = true;
+    co_yield engine::WaitForEndOfFrame();
+    co_return;
+  }
+  lastUnitId_ = unitData->m_id;
+  lastLoadingResult_ = false;
   if (CB_UnitViewRef* shown = unitView_.Get()) engine::Object::Destroy(shown->gameObject());
-  unitView_ = engine::Ref<CB_UnitViewRef>();
+  unitView_ = {};
+  head_ = {};
   soundboard_.reset();
   unitData_ = std::move(unitData);
   invUnit_ = std::move(invUnit);
-  if (!unitData_) {
-    engine::Debug::LogError("CL_UnitDetail_3DController.SetUp without a unit");
-    co_return;
-  }
+  if (WorldZeroObject) WorldZeroObject->transform()->position({0, 0, 0});
+
   CB_UnitSpawner::SpawnParam param;
   param.UnitData = unitData_;
-  param.SpawnWeapon = false;
+  param.SpawnWeapon = true;
   param.SpawnAccessory = true;
-  param.AnimatorUpdateMode = CB_UnitSpawner::EAnimatorUpdateMode::UnscaledTime;
+  param.AnimatorUpdateMode = CB_UnitSpawner::EAnimatorUpdateMode::Normal;
   param.ShouldForceHighestQualityLOD = true;
   std::shared_ptr<CB_UnitSpawner> spawner = CB_UnitSpawner::GetUnitSpawner(std::move(param));
   co_yield spawner->LoadAllAsset();
-  if (engine::GameObject* model = spawner->Spawn()) {
-    model->transform()->SetParent(transform(), false);
-    unitView_ = engine::Ref<CB_UnitViewRef>(model->GetComponent<CB_UnitViewRef>());
-  } else {
-    engine::Debug::LogError("No model of " + unitData_->m_id + " (" + unitData_->m_prefabId + ")");
+  if (!self || generation != setUpGeneration_) co_return;
+  engine::GameObject* model = spawner->Spawn();
+  if (!model) {
+    engine::Debug::LogError("spawnedGameObject == null, this should not happen! (" + unitData_->m_id + ")");
+    co_return;
   }
+  const engine::Vector3 ownScale = model->transform()->localScale();
+  model->transform()->SetParent(SpawnParent(), false);
+  model->transform()->localPosition({0, 0, 0});
+  model->transform()->localRotation(engine::Quaternion::identity());
+  unitView_ = engine::Ref<CB_UnitViewRef>(model->GetComponent<CB_UnitViewRef>());
+  if (targetLayer != 0) {
+    int32_t layer = 0;
+    while (layer < 31 && (targetLayer >> layer) != 1) ++layer;
+    model->layer(layer);
+    for (engine::Transform* t : model->GetComponentsInChildren<engine::Transform>(true)) t->gameObject()->layer(layer);
+  }
+  resetStage();
+  lateUpdate = false;
+  // The model pops in from nothing with a white flash.
+  engine::Vector3 scale = ownScale;
+  if (shouldRescaleByBound) {
+    // The headless renderer keeps no mesh bounds, so a model's top reads 0 and keeps its scale.
+    const float top = 0.0f;
+    const float factor = BoundRescale(top, ownScale.y, RenderMaxHeight);
+    scale = scale * factor;
+  }
+  StartCoroutine(PopIn(engine::Ref<engine::GameObject>(model), scale));
+  unHoldingTimeSinceLastMouseUp = 0.0f;
+  lastLoadingResult_ = true;
+  engine::Debug::Log("[" + unitData_->m_id + "] 3D Unit Setup done");
 
   const std::string boardId = unitData_->unitAsset ? unitData_->unitAsset->SoundBoardId : std::string();
   if (boardId.empty()) co_return;
@@ -50,51 +148,241 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
   CPerSceneCacheQueueHelper<CB_UnitSoundboard> request(boardId, [board](std::shared_ptr<CB_UnitSoundboard> b) { *board = b; });
   request.Load();
   while (!request.IsLoadEnded()) co_yield nullptr;
-  soundboard_ = *board;
+  if (self && generation == setUpGeneration_) soundboard_ = *board;
+}
+
+engine::IEnumerator CL_UnitDetail_3DController::PopIn(engine::Ref<engine::GameObject> model, engine::Vector3 scale) {
+  if (!model) co_return;
+  model->transform()->localScale({0, 0, 0});
+  co_yield nullptr;
+  if (!model) co_return;
+  engine::DOScale(model->transform(), scale, kPopInSeconds);
+  CB_UnitViewRef* view = model->GetComponent<CB_UnitViewRef>();
+  engine::Ref<Qv_CharGraphicsController> graphics(view ? view->graphicController.Get() : nullptr);
+  if (!graphics) co_return;
+  graphics->shouldEnableColorLerp = true;
+  graphics->colorLerp = engine::Color::white();
+  graphics->colorLerpRatio = 1.0f;
+  float passed = 0.0f;
+  while (graphics && passed < kFlashSeconds) {
+    co_yield nullptr;
+    passed += engine::Time::deltaTime();
+    if (graphics) graphics->colorLerpRatio = std::max(1.0f - passed / kFlashSeconds, 0.0f);
+  }
+  if (graphics) graphics->shouldEnableColorLerp = false;
+}
+
+void CL_UnitDetail_3DController::LateUpdate() {
+  if (!unitView_ && !lateUpdate) return;
+  const float dt = engine::Time::deltaTime();
+  if (isHolding) {
+    unHoldingTimeSinceLastMouseUp = 0.0f;
+  } else {
+    unHoldingTimeSinceLastMouseUp += dt;
+    if (unHoldingTimeSinceLastMouseUp > kIdleBeforeTurning) rotateTimeSum += dt;
+  }
+  SpawnParent()->localEulerAngles({0, rotateTimeSum * charPrefabSelfRotationDegreePerSecond + extraRot, 0});
+  if (engine::Camera* camera = renderCamera.Get()) {
+    const float a = cameraRotateAroundDegree * 3.14159265358979f / 180.0f;
+    const engine::Vector3 direction = ViewerNormalized({std::sin(a), cameraLookDownAngle / 45.0f, std::cos(a)});
+    const engine::Vector3 focus = cameraFocusPos ? cameraFocusPos->position() : SpawnParent()->position();
+    camera->transform()->position(focus + direction * cameraDistanceToFocusPoint);
+    camera->transform()->rotation(engine::Quaternion::LookRotation(focus - camera->transform()->position()));
+  }
+  HeadAndEyes();
+  Dithering();
+}
+
+void CL_UnitDetail_3DController::HeadAndEyes() {
+  CB_UnitViewRef* view = unitView_.Get();
+  engine::Camera* camera = renderCamera.Get();
+  if (!view || !camera) return;
+  if (!head_)
+    if (auto* hierarchy = view->gameObject()->GetComponentInChildren<CB_HierarchyHelper>(true))
+      head_ = engine::Ref<engine::Transform>(hierarchy->getParts(CB_HierarchyHelper::Part::Head));
+  engine::Transform* head = head_.Get();
+  Qv_CharFaceAnimationController* face = view->faceController();
+  const auto& asset = view->UnitViewAsset;
+  if (!head || !face || !asset) return;
+  const engine::Vector3 camPos = camera->transform()->position();
+  const engine::Vector3 headToCam = ViewerNormalized(camPos - head->position());
+  const engine::Vector3 up = ViewerNormalized(head->rotation() * engine::Vector3{0, 1, 0});
+  const float d = engine::Vector3::Dot(up, headToCam);
+  // A head turned away from the camera keeps its animated pose.
+  if (d <= 0.5f) return;
+  const engine::Quaternion r0 = head->rotation();
+  const engine::Quaternion look = engine::Quaternion::LookRotation(camPos - head->position(), camera->transform()->rotation() * engine::Vector3{0, 1, 0});
+  const engine::Quaternion r1 = look * engine::Quaternion::Euler(0, -90, -90);
+  const float share = std::min((d - 0.5f) * 1.75f * asset->headRotateLookAtCameraUsage, asset->headRotateLookAtCameraMaxClamp);
+  head->rotation(engine::Quaternion::Lerp(r0, r1, share));
+  if (shouldEnableCharEyeLookAtCamera) {
+    face->eyeLookAtMode = Qv_CharFaceAnimationController::EyeLookAtMode::CustonTransform;
+    face->customEyeLookAtPos = engine::Ref<engine::Transform>(camera->transform());
+    face->eyeLookAtPercentage = EyeShare(d, mustLookAtCamRemainDuration_, engine::Time::timeSinceLevelLoad());
+    mustLookAtCamRemainDuration_ = std::max(mustLookAtCamRemainDuration_ - engine::Time::deltaTime(), 0.0f);
+  } else {
+    face->eyeLookAtMode = Qv_CharFaceAnimationController::EyeLookAtMode::None;
+  }
+}
+
+void CL_UnitDetail_3DController::Dithering() {
+  CB_UnitViewRef* view = unitView_.Get();
+  engine::Transform* head = head_.Get();
+  if (!view || !view->UnitViewAsset || !view->UnitViewAsset->shouldEnableDithering || !head) return;
+  const engine::Vector3 at = head->position();
+  const float m = weaponBlackFaceDitherRadiusMultiplier;
+  for (auto* weapon : gameObject()->GetComponentsInChildren<Qv_WeaponGraphicsController>(true))
+    for (auto* renderer : weapon->gameObject()->GetComponentsInChildren<engine::Renderer>(true)) {
+      const auto& material = renderer->material();
+      if (!material) continue;
+      material->EnableKeyword("localDitherSphereAlphaClip_ON");
+      material->SetVector("_local_ScreenSpaceCircleBayerDitherClip_MustShowSphereCenterWorldSpace", {at.x, at.y + 0.075f, at.z, 0});
+      material->SetVector("_local_ScreenSpaceCircleBayerDitherClip_Param", {m * 0.1f, m != 0.0f ? 20.0f / m : 0.0f, 0, 0});
+    }
+}
+
+void CL_UnitDetail_3DController::OnPointerDown(engine::PointerEventData& eventData) {
+  originalExtraRot_ = extraRot;
+  originalMousePos_ = eventData.position;
+  lastMouseDownTime_ = engine::Time::timeSinceLevelLoad();
+}
+
+void CL_UnitDetail_3DController::OnDrag(engine::PointerEventData& eventData) {
+  if (engine::Time::timeSinceLevelLoad() - lastMouseDownTime_ > kTapSeconds) isHolding = true;
+  // One degree per pixel; dragging right turns the model the negative way.
+  extraRot = originalExtraRot_ - (eventData.position.x - originalMousePos_.x);
+}
+
+void CL_UnitDetail_3DController::OnPointerUp(engine::PointerEventData& eventData) {
+  const float now = engine::Time::timeSinceLevelLoad();
+  if (enableTime_ < 0.0f || now - enableTime_ < kIgnoreReleaseAfterEnable) return;
+  const float moved = (eventData.position - originalMousePos_).magnitude();
+  if (IsTap(now - lastMouseDownTime_, moved)) {
+    if (allowPlayCV) playCVAndReact("Unit Detail");
+    OnClicked.Invoke();
+  }
+  isHolding = false;
 }
 
 void CL_UnitDetail_3DController::playCVAndReact(const std::string& voiceId) {
   CB_UnitViewRef* view = unitView_.Get();
   if (!view || !unitData_) {
-    engine::Debug::Log("[UnitDetail3D] no model to speak " + voiceId);
+    engine::Debug::Log("unit GameObject not found, abort play CV & dialog & face animation");
     return;
   }
   if (!soundboard_) {
-    engine::Debug::Log("[UnitDetail3D] " + unitData_->m_id + " has no sound board for " + voiceId);
+    engine::Debug::Log("unit sound board not found, abort play CV & dialog & face animation");
     return;
   }
-  std::shared_ptr<const engine::AudioClip> clip = soundboard_->GetRandomClipById(voiceId);
+  std::shared_ptr<const engine::AudioClip> clip = soundboard_->GetRandomClipById(voiceId, lastPlayedAudioClip_);
   if (!clip) {
-    engine::Debug::Log("[UnitDetail3D] " + unitData_->m_id + " has no clip " + voiceId);
+    engine::Debug::Log("Audio clip is null, abort play CV & dialog & face animation");
     return;
   }
   playingClip_ = clip;
+  lastPlayedAudioClip_ = clip;
   if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->PlayVoice(clip);
   if (engine::Animator* face = view->animator.Get()) face->SetTrigger(kTalkTrigger);
   if (CUI_Dialog* bubble = dialog.Get()) {
     bubble->gameObject()->SetActive(true);
     bubble->Show(CLocalizationManager::GetString(std::vector<std::string>{"Unit", unitData_->m_id, "Name"}),
                  CLocalizationManager::GetString(std::vector<std::string>{"Unit", unitData_->m_id, "Subtitles", clip->name}),
-                 clip->length);
+                 clip->length + 0.25f);
   }
+  mustLookAtCamRemainDuration_ = clip->length + 1.0f;
+}
+
+void CL_UnitDetail_3DController::stopCVAndReact() {
+  if (CAudioManager* audio = CGlobalManager::AudioManager(); audio && playingClip_) audio->audioSource_Voice.Stop();
+  playingClip_.reset();
+  if (CUI_Dialog* bubble = dialog.Get()) bubble->gameObject()->SetActive(false);
 }
 
 void CL_UnitDetail_3DController::ShowDamagedFace() {
-  if (!unitView_) {
-    engine::Debug::LogError("unitViewRef == null");
+  CB_UnitViewRef* view = unitView_.Get();
+  if (!view) {
+    engine::Debug::LogError("unitViewRef == null || unitViewRef.UnitViewAsset == null || unitViewRef.faceController == null");
     return;
   }
   faceOverride_ = "Damaged";
+  if (Qv_CharFaceAnimationController* face = view->faceController()) {
+    face->OverrideFace("Damaged", false);
+    face->shouldAllowAutoEyeBlinkEffect = false;
+  }
   StartCoroutine(ResetFaceLater(++faceGeneration_));
 }
 
 engine::IEnumerator CL_UnitDetail_3DController::ResetFaceLater(int32_t generation) {
   co_yield engine::WaitForSeconds(kDamagedSeconds);
-  if (generation == faceGeneration_) faceOverride_.clear();
+  if (generation != faceGeneration_) co_return;
+  faceOverride_.clear();
+  if (CB_UnitViewRef* view = unitView_.Get())
+    if (Qv_CharFaceAnimationController* face = view->faceController()) {
+      face->ResetFace();
+      face->shouldAllowAutoEyeBlinkEffect = true;
+    }
 }
 
 CB_UnitViewRef* CL_UnitDetail_3DController::UnitView() const { return unitView_.Get(); }
 
+void CL_UnitDetail_3DController::ForceQuality() {
+  if (qualityForced_) return;
+  qualityForced_ = true;
+  if (allowFrameBufferMSAA)
+    if (Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current()) msaa->TurnOnFrameBufferMSAA();
+  if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
+    chars->forceUse2PassZPrePassTransparent = true;
+    chars->SceneCharShaderTex2DBiasValue = tex2DBiasValue;
+  }
+  originalAnisotropic_ = engine::QualitySettings::anisotropicFiltering();
+  engine::QualitySettings::anisotropicFiltering(engine::QualitySettings::AnisotropicFiltering::ForceEnable);
+  originalSkinWeights_ = engine::QualitySettings::skinWeights();
+  engine::QualitySettings::skinWeights(engine::QualitySettings::SkinWeights::Unlimited);
+}
+
+void CL_UnitDetail_3DController::RestoreQuality() {
+  if (!qualityForced_) return;
+  qualityForced_ = false;
+  if (allowFrameBufferMSAA)
+    if (Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current()) msaa->TurnOffFrameBufferMSAA();
+  if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
+    chars->forceUse2PassZPrePassTransparent = false;
+    chars->SceneCharShaderTex2DBiasValue = 0.0f;
+  }
+  engine::QualitySettings::anisotropicFiltering(originalAnisotropic_);
+  engine::QualitySettings::skinWeights(originalSkinWeights_);
+}
+
+void CL_UnitDetail_3DController::OnEnable() {
+  enableTime_ = engine::Time::timeSinceLevelLoad();
+  SpawnParent()->localRotation(engine::Quaternion::identity());
+  rotateTimeSum = 0.0f;
+  extraRot = 0.0f;
+  head_ = {};
+  ForceQuality();
+}
+
+void CL_UnitDetail_3DController::OnDisable() {
+  enableTime_ = -1.0f;
+  SpawnParent()->localRotation(engine::Quaternion::identity());
+  rotateTimeSum = 0.0f;
+  extraRot = 0.0f;
+  isHolding = false;
+  head_ = {};
+  // A hidden viewer drops the hurt face: its timer stops with the object.
+  if (!faceOverride_.empty()) {
+    faceOverride_.clear();
+    if (CB_UnitViewRef* view = unitView_.Get())
+      if (Qv_CharFaceAnimationController* face = view->faceController()) {
+        face->ResetFace();
+        face->shouldAllowAutoEyeBlinkEffect = true;
+      }
+  }
+  stopCVAndReact();
+  RestoreQuality();
+}
+
 void CL_UnitDetail_3DController::OnDestroy() {
+  RestoreQuality();
   if (CB_UnitViewRef* shown = unitView_.Get()) engine::Object::Destroy(shown->gameObject());
 }

@@ -1,34 +1,87 @@
 #pragma once
-// The unit detail's 3D viewer: the unit's model stands on this object, and a voice line of an id
-// plays from the unit's sound board with its subtitle in the speech bubble and a talking face.
+// The unit 3D viewer: the unit's model on a small stage of its own. The model pops in, turns by
+// itself a while after the player lets go and follows the player's drag; its head and eyes turn
+// to the viewer's camera; its weapons are dithered where they would hide the face; a tap plays a
+// voice line with its subtitle and a talking face, and tells the viewer's listeners. While the
+// viewer is enabled it raises the render quality (multisampling, anisotropic filtering, unlimited
+// skin weights, the character shaders' texture bias) and puts every setting back when disabled
+// or destroyed.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/base/Event.h"
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/ui/EventInterfaces.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 
 class CB_UnitData;
 class CB_UnitSoundboard;
 class CB_UnitViewRef;
 class CUI_Dialog;
+namespace engine {
+class Camera;
+class GameObject;
+class Transform;
+}  // namespace engine
 
-class CL_UnitDetail_3DController : public engine::MonoBehaviour {
+class CL_UnitDetail_3DController : public engine::MonoBehaviour,
+                                   public engine::IPointerDownHandler,
+                                   public engine::IDragHandler,
+                                   public engine::IPointerUpHandler {
  public:
   // The face animation's trigger while a line plays.
   static constexpr const char* kTalkTrigger = "Talk";
+  static constexpr float kDamagedSeconds = 1.5f;
+  // A release this soon after the press, the pointer moved less than kTapPixels, is a tap.
+  static constexpr float kTapSeconds = 0.2f;
+  static constexpr float kTapPixels = 50.0f;
+  // No release counts during this time after the viewer is enabled.
+  static constexpr float kIgnoreReleaseAfterEnable = 0.6f;
+  // The model turns by itself this long after the player let go.
+  static constexpr float kIdleBeforeTurning = 3.0f;
+  static constexpr float kPopInSeconds = 0.125f;
+  static constexpr float kFlashSeconds = 0.35f;
 
+  // Raised on a tap of the model.
+  engine::Event<> OnClicked;
   // The bubble of the line's subtitle; none shows no bubble.
   engine::Ref<CUI_Dialog> dialog;
+  // The parent of the model (this object when unset): its rotation turns the model.
+  engine::Ref<engine::Transform> spawnParent;
+  engine::Ref<engine::Transform> cameraFocusPos;
+  engine::Ref<engine::Camera> renderCamera;
+  engine::Ref<engine::GameObject> WorldZeroObject;
+  int32_t targetLayer = 0;
+  float tex2DBiasValue = 0.0f;
+  bool allowFrameBufferMSAA = true;
+  float RenderMaxHeight = 0.85f;
+  float weaponBlackFaceDitherRadiusMultiplier = 1.0f;
+  float cameraRotateAroundDegree = 0.0f;
+  float cameraLookDownAngle = 6.0f;
+  float cameraDistanceToFocusPoint = 1.8f;
+  float charPrefabSelfRotationDegreePerSecond = 45.0f;
+  bool allowPlayCV = false;
+  bool shouldRescaleByBound = true;
+  bool shouldEnableCharEyeLookAtCamera = true;
+  bool lateUpdate = false;
 
-  // Spawns the unit's model on this object (replacing the one shown) and loads its sound board.
+  // Spawns the unit's model under spawnParent (replacing the one shown) and loads its sound
+  // board; without a unit the model goes and the empty stage keeps running.
   engine::IEnumerator SetUp(std::shared_ptr<CB_UnitData> unitData, std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> invUnit);
-  // A random clip of the id with its subtitle; only a log line when the model, the sound board or
-  // the clip is missing.
+  // A random clip of the id (not the last one played when another exists) with its subtitle,
+  // the talking face and the eyes on the camera; only a log line when something is missing.
   void playCVAndReact(const std::string& voiceId);
+  void stopCVAndReact();
+  // The automatic turning waits again from now.
+  void KeepCharNotRotateForAMoment() { unHoldingTimeSinceLastMouseUp = 0.0f; }
+  void SetAllToWorldSpaceCenter();
 
   // The hurt face of a refused or failed raise for kDamagedSeconds, automatic eye blinks off
   // meanwhile; a new call starts the time again. Without a model only a log line.
@@ -36,23 +89,61 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour {
   // The face shown in place of the animated one ("Damaged"), empty when none.
   const std::string& FaceOverride() const { return faceOverride_; }
   bool AutoEyeBlink() const { return faceOverride_.empty(); }
-  static constexpr float kDamagedSeconds = 1.5f;
 
   CB_UnitViewRef* UnitView() const;
   const std::shared_ptr<const engine::AudioClip>& PlayingClip() const { return playingClip_; }
+  const std::string& lastUnitId() const { return lastUnitId_; }
+  bool lastLoadingResult() const { return lastLoadingResult_; }
+
+  void OnPointerDown(engine::PointerEventData& eventData) override;
+  void OnDrag(engine::PointerEventData& eventData) override;
+  void OnPointerUp(engine::PointerEventData& eventData) override;
+
+  // The rotation the drag adds, the idle time and the time spent turning by itself.
+  float extraRot = 0.0f;
+  float unHoldingTimeSinceLastMouseUp = std::numeric_limits<float>::infinity();
+  float rotateTimeSum = 0.0f;
+  bool isHolding = false;
+
+  // The model's scale factor that keeps its top (in world units, at y scale 1) at maxHeight.
+  static float BoundRescale(float top, float yScale, float maxHeight);
+  static bool IsTap(float heldSeconds, float movedPixels) { return heldSeconds <= kTapSeconds && movedPixels < kTapPixels; }
+  // The share of the eyes' turn to the camera for a head-to-camera dot product d.
+  static float EyeShare(float d, float mustLookRemain, float t);
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
-  // A hidden viewer drops the hurt face: its timer stops with the object.
-  void OnDisable() override { faceOverride_.clear(); }
+  void LateUpdate() override;
 
  private:
+  engine::Transform* SpawnParent();
+  void ForceQuality();
+  void RestoreQuality();
+  void HeadAndEyes();
+  void Dithering();
+  engine::IEnumerator PopIn(engine::Ref<engine::GameObject> model, engine::Vector3 scale);
+  engine::IEnumerator ResetFaceLater(int32_t generation);
+
   std::shared_ptr<CB_UnitData> unitData_;
   std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> invUnit_;
   engine::Ref<CB_UnitViewRef> unitView_;
+  engine::Ref<engine::Transform> head_;
   std::shared_ptr<CB_UnitSoundboard> soundboard_;
-  std::shared_ptr<const engine::AudioClip> playingClip_;
+  std::shared_ptr<const engine::AudioClip> playingClip_, lastPlayedAudioClip_;
   std::string faceOverride_;
+  std::string lastUnitId_;
+  bool lastLoadingResult_ = false;
   int32_t faceGeneration_ = 0;
-  engine::IEnumerator ResetFaceLater(int32_t generation);
+  int32_t setUpGeneration_ = 0;
+  float originalExtraRot_ = 0.0f;
+  engine::Vector2 originalMousePos_;
+  float lastMouseDownTime_ = 0.0f;
+  float enableTime_ = -1.0f;
+  float mustLookAtCamRemainDuration_ = 0.0f;
+  // The quality settings to put back, while the viewer holds them raised.
+  bool qualityForced_ = false;
+  engine::QualitySettings::AnisotropicFiltering originalAnisotropic_ = engine::QualitySettings::AnisotropicFiltering::Enable;
+  engine::QualitySettings::SkinWeights originalSkinWeights_ = engine::QualitySettings::SkinWeights::FourBones;
 };

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "battle/core/CB_UnitData.h"
+#include "lobby/units/CL_SkillBox.h"
 #include "lobby/units/CL_StatusBox.h"
+#include "lobby/units/CL_UnitBredPage_UnitExp.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 #include "lobby/units/CL_UnitBredPage_UnitStar.h"
 #include "lobby/units/CL_UnitRaisingFlow.h"
@@ -107,6 +110,51 @@ TEST(UnitRaisingWidgetsTest, TheStarAnnouncementLeadsWithTheLevelCapAndListsWhat
   auto same = CL_UnitBredPage_UnitStar::AnnouncementLines(before, before, 5, 5);
   EXPECT_NE(same.firstLineBigFontMessage.find("+0"), std::string::npos);
   EXPECT_TRUE(same.extraLineSmallFontMessages.empty());
+}
+
+TEST(UnitRaisingWidgetsTest, TheSkillBoxSplitsOnlyAMarkAtTheEndOfALine) {
+  const struct {
+    const char* raw;
+    const char* name;
+    const char* level;
+  } cases[] = {{"Blaze Lv.3", "Blaze ", "Lv.3"},        {"Blaze", "Blaze", ""},
+               {"Lv.3", "Lv.3", "Lv.3"},                {"Lv.3 Blaze", "Lv.3 Blaze", ""},
+               {"Blaze Lv.12", "Blaze ", "Lv.12"},      {"First\nSecond Lv.2", "Second ", "Lv.2"},
+               {"Blaze Lv.3\nmore", "Blaze ", "Lv.3"}, {"Blaze\nLv.3", "Blaze\nLv.3", "Lv.3"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CL_SkillBox::GetSkillName(c.raw), c.name) << c.raw;
+    EXPECT_EQ(CL_SkillBox::GetSkillLevel(c.raw), c.level) << c.raw;
+  }
+}
+
+TEST(UnitRaisingWidgetsTest, ThePreviewStepsQuicklyForShortMovesAndInHalfASecondForLongOnes) {
+  using Exp = CL_UnitBredPage_UnitExp;
+  EXPECT_FLOAT_EQ(Exp::PreviewStepSeconds(1, 4, 1), 0.05f) << "fewer than ten levels";
+  EXPECT_FLOAT_EQ(Exp::PreviewStepSeconds(1, 21, 1), 0.025f) << "twenty levels from the unit's";
+  EXPECT_FLOAT_EQ(Exp::PreviewStepSeconds(30, 10, 5), 0.1f) << "back down, timed from the unit's level";
+  // Back to the unit's own level from far: the move's own distance serves, never a division by 0.
+  EXPECT_FLOAT_EQ(Exp::PreviewStepSeconds(25, 5, 5), 0.025f);
+  EXPECT_FLOAT_EQ(Exp::PreviewStepSeconds(7, 7, 7), 0.05f);
+}
+
+TEST(UnitRaisingWidgetsTest, TheViewerTellsTapsFromDragsAndScalesTallModelsDown) {
+  using Viewer = CL_UnitDetail_3DController;
+  EXPECT_TRUE(Viewer::IsTap(0.15f, 40.0f));
+  EXPECT_FALSE(Viewer::IsTap(0.15f, 60.0f)) << "moved too far";
+  EXPECT_FALSE(Viewer::IsTap(0.3f, 10.0f)) << "held too long";
+  EXPECT_FLOAT_EQ(Viewer::BoundRescale(1.7f, 1.0f, 0.85f), 0.5f);
+  EXPECT_FLOAT_EQ(Viewer::BoundRescale(0.8f, 1.0f, 0.85f), 1.0f);
+  EXPECT_FLOAT_EQ(Viewer::BoundRescale(0.0f, 1.0f, 0.85f), 1.0f) << "no renderer, no scaling";
+  // The eyes keep to the camera right after a line, then wander with the head's turn.
+  EXPECT_FLOAT_EQ(Viewer::EyeShare(1.0f, 1.0f, 0.0f), 1.0f);
+  EXPECT_FLOAT_EQ(Viewer::EyeShare(0.25f, 1.0f, 0.0f), 0.0f);
+}
+
+TEST(UnitRaisingWidgetsTest, TheSpinningWeaponShrinksOnNarrowScreensOnly) {
+  using Break = CL_UnitBredPage_UnitBreak;
+  EXPECT_FLOAT_EQ(Break::WeaponFitScale(1000.0f, 1.7777778f), 1000.0f);
+  EXPECT_NEAR(Break::WeaponFitScale(1000.0f, 4.0f / 3.0f), 750.0f, 0.01f);
+  EXPECT_FLOAT_EQ(Break::WeaponFitScale(1000.0f, 21.0f / 9.0f), 1000.0f);
 }
 
 }  // namespace

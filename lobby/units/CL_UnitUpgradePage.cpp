@@ -22,6 +22,8 @@
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitRaisingFlow.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
+#include "lobby/units/CL_UnitUpgrade_ItemList.h"
+#include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_UnitInventory.h"
 #include "player/CPlayerInfo.h"
@@ -81,6 +83,7 @@ void CL_UnitUpgradePage::Bind() {
   engine::Transform* root = transform();
   TemplateViews::BindObject(Unit3DWrap, root, "Unit3D");
   TemplateViews::Bind(Unit3DController, root, "Unit3D/Model");
+  TemplateViews::Bind(UnitSlot, root, "UnitSlot");
   TemplateViews::Bind(stageController, root, "Unit3D/Stage");
   TemplateViews::BindObject(QuestionMark, root, "Unit3D/QuestionMark");
   TemplateViews::BindObject(SelectCharHintRoot, root, "Unit3D/SelectHint");
@@ -97,6 +100,7 @@ void CL_UnitUpgradePage::Bind() {
   TemplateViews::Bind(NextLevelsText, root, "NextLevels");
   TemplateViews::Bind(CoinNeededText, root, "Cost/Coin");
   TemplateViews::Bind(ItemsText, root, "Cost/Items");
+  TemplateViews::Bind(ItemList, root, "Cost/Materials");
   auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
     if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
   };
@@ -136,16 +140,21 @@ void CL_UnitUpgradePage::Bind() {
       cson->SetInt("TabIndex", 0);
       CUI_URL::Go("Lobby/Team/Bred", cson);
     });
-  if (IUI_Button* b = UnitSlotBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
-      CL_UnitUpgradePage* p = self.Get();
-      if (!p || p->submitting_) return;
-      if (auto* history = CLobbyManager::History(); history && history->CurrentUrl().IsSubPageOf(SUB_URL_SELECT_UNIT)) return;
-      auto cson = std::make_shared<CSON>();
-      cson->SetBoolean("Animated", true);
-      cson->SetBoolean("IgnoreResetContent", true);
-      p->GoToSubPage(SUB_URL_SELECT_UNIT, cson);
-      p->Show(false, true);
-    });
+  auto pressSlot = [self] {
+    CL_UnitUpgradePage* p = self.Get();
+    if (!p || p->submitting_) return;
+    if (auto* history = CLobbyManager::History(); history && history->CurrentUrl().IsSubPageOf(SUB_URL_SELECT_UNIT)) return;
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    cson->SetBoolean("IgnoreResetContent", true);
+    p->GoToSubPage(SUB_URL_SELECT_UNIT, cson);
+    p->Show(false, true);
+  };
+  // The slot takes presses of its button and taps of the model; without one the button alone.
+  if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get())
+    slot->SetUp(pressSlot);
+  else if (IUI_Button* b = UnitSlotBtn.Get())
+    b->OnPressed.Add([pressSlot](IUI_Button*) { pressSlot(); });
 }
 
 engine::IEnumerator CL_UnitUpgradePage::SetUp() {
@@ -156,6 +165,7 @@ engine::IEnumerator CL_UnitUpgradePage::SetUp() {
 void CL_UnitUpgradePage::Show(bool show, bool animated) {
   Bind();
   if (show) gameObject()->SetActive(true);
+  if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get()) slot->Clickable(show);
   if (CUnitSelectPage* select = CUnitSelectPage::Instance()) select->Show(false, animated);
   UpViews::SetActive(Unit3DWrap, show);
   if (!show) gameObject()->SetActive(false);
@@ -226,8 +236,12 @@ void CL_UnitUpgradePage::SetUnit(const std::string& unitInvId, bool forceUpdate3
   }
   std::shared_ptr<CB_UnitData> plain =
       _InvUnit ? CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false, true) : nullptr;
-  UpViews::SetText(UnitName, plain ? plain->m_name() : UpViews::Text("UnitUpgrade", "SelectCharacter"));
-  UpViews::SetText(UnitStars, _InvUnit ? UpViews::Stars(_InvUnit->Star()) : std::string());
+  if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get()) {
+    slot->SetUpUnitInfo(_InvUnit, false);
+  } else {
+    UpViews::SetText(UnitName, plain ? plain->m_name() : UpViews::Text("UnitUpgrade", "SelectCharacter"));
+    UpViews::SetText(UnitStars, _InvUnit ? UpViews::Stars(_InvUnit->Star()) : std::string());
+  }
   if (_InvUnit) {
     CLog::Info("Levels: " + std::to_string(_InvUnit->SkillLevel()) + "/" + std::to_string(_InvUnit->Passive1Level()) + "/" +
                std::to_string(_InvUnit->Passive2Level()) + "/" + std::to_string(_InvUnit->DefenseLevel()));
@@ -241,7 +255,8 @@ void CL_UnitUpgradePage::SetUnit(const std::string& unitInvId, bool forceUpdate3
     if (tab_ == 0) tab_ = 1;
     UpdateUI(tab_);
     if (CL_SkillBox* box = SkillBox.Get())
-      box->SetUnit(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), &shown, false, true), nullptr);
+      box->SetUnitWithComparison(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), &shown, false, true),
+                                 *_InvUnit);
     // Every skill's level now and, while previewing, next.
     std::string levels;
     const char* keys[] = {"Active", "Passive1", "Passive2", "Defense"};
@@ -297,7 +312,7 @@ void CL_UnitUpgradePage::RefreshMachine() {
   if (!_InvUnit || !kind) {
     UpViews::SetActive(ErrorTrs, false);
     UpViews::SetText(CoinNeededText, "0");
-    UpViews::SetText(ItemsText, "");
+    ShowMaterials({});
     UpViews::SetActive(SubmitBtnDisabled, true);
     SetPreviewButton(false);
     return;
@@ -326,14 +341,21 @@ void CL_UnitUpgradePage::RefreshMachine() {
   auto material = _InvUnit->GetSkillUpMaterial(kind->material);
   const int32_t coin = material && level <= 4 ? material->Coin : 0;
   UpViews::SetText(CoinNeededText, UpViews::Enough(UpViews::Coins(), coin, std::to_string(coin)));
-  std::string items;
-  if (material && level <= 4)
-    for (const auto& item : material->Items) {
-      const int32_t held = UpViews::Held(item.ItemId);
-      items += (items.empty() ? "" : "\n") + UpViews::ItemName(item.ItemId) + "  " +
-               UpViews::Enough(held, item.Quantity, std::to_string(held)) + " / " + std::to_string(item.Quantity);
-    }
-  UpViews::SetText(ItemsText, items);
+  ShowMaterials(material && level <= 4 ? material->Items : std::vector<CPlayerInfo::CGeneralItem>{});
+}
+
+void CL_UnitUpgradePage::ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items) {
+  if (CL_UnitUpgrade_ItemList* list = ItemList.Get()) {
+    list->SetItems(items);
+    return;
+  }
+  std::string text;
+  for (const auto& item : items) {
+    const int32_t held = UpViews::Held(item.ItemId);
+    text += (text.empty() ? "" : "\n") + UpViews::ItemName(item.ItemId) + "  " +
+            UpViews::Enough(held, item.Quantity, std::to_string(held)) + " / " + std::to_string(item.Quantity);
+  }
+  UpViews::SetText(ItemsText, text);
 }
 
 bool CL_UnitUpgradePage::UnitCanShow(const std::string& unitInvId) {

@@ -21,6 +21,8 @@
 #include "ui/widgets/IUI_Button.h"
 
 class CL_SkillBox;
+class CL_UnitUpgrade_UnitSlot;
+class CL_UnitUpgrade_ItemList;
 class CL_UnitDetail_3DController;
 class CL_Unit3DStageController;
 
@@ -55,6 +57,14 @@ class CL_UnitUpgradePage : public CLobbyPageBase {
     }
   };
 
+  // An item and how many of it: the experience pages' chosen items and the upgrades' costs, in
+  // the form the player state's arithmetic and the requests take.
+  struct RequiredItems {
+    std::string ItemId;
+    int32_t Quantity = 0;
+    operator Unit::ItemUsage() const { return {ItemId, Quantity}; }
+  };
+
   // One skill kind's rules: the material kind, the level it raises and the server's name of it.
   struct Kind {
     EUpgradeType type;
@@ -71,6 +81,10 @@ class CL_UnitUpgradePage : public CLobbyPageBase {
   engine::Ref<CL_UnitDetail_3DController> Unit3DController;
   engine::Ref<CL_Unit3DStageController> stageController;
   engine::Ref<CL_SkillBox> SkillBox;
+  // The unit slot; the page's own name and star texts serve a template without one.
+  engine::Ref<CL_UnitUpgrade_UnitSlot> UnitSlot;
+  // The upgrade's materials; the items text serves a template without the list.
+  engine::Ref<CL_UnitUpgrade_ItemList> ItemList;
   engine::Ref<engine::GameObject> Unit3DWrap, QuestionMark, SelectCharHintRoot, ErrorTrs, SubmitBtnDisabled, SuccessEffect,
       FailureEffect;
   engine::Ref<engine::Text> UnitName, UnitStars, beforeSkillText, afterSkillText, CoinNeededText, ItemsText, ErrorText,
@@ -100,6 +114,7 @@ class CL_UnitUpgradePage : public CLobbyPageBase {
  private:
   void Bind();
   void RefreshMachine();
+  void ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items);
   void SetPreviewButton(bool show);
   void OpenUnitSelect(bool anim, int32_t pageNum, bool ignoreResetContent);
   engine::IEnumerator ClearEffectsLater();
