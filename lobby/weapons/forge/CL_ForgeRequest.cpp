@@ -17,6 +17,7 @@
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_FurnaceLevel.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemCoverAnimationController.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemLockAnimationController.h"
@@ -135,20 +136,12 @@ void CL_ForgeRequest::SetForgeLevel() {
   PForge* forge = TheForge();
   engine::GameObject* panel = transform()->Find("FurnaceLevel") ? transform()->Find("FurnaceLevel")->gameObject() : nullptr;
   if (!forge || !panel) return;
-  const int32_t level = forge->ForgeLevel();
-  const int32_t exp = forge->ForgeExp();
-  const int32_t from = CPlayerInfo::GetTotalExplFromForgeLevel(level);
-  const int32_t to = CPlayerInfo::GetTotalExplFromForgeLevel(level + 1);
-  WeaponPageRows::SetText(panel, "Level", CLocalizationManager::GetFormattedString("Lobby.Forge.FurnaceLevel", {level}));
-  WeaponPageRows::SetText(panel, "Exp", CompositeFormat::Format("{0} / {1}", exp - from, std::max(to - from, 0)));
   WeaponPageRows::SetText(panel, "Slots",
                           CLocalizationManager::GetString("Lobby.Forge.Forging") + ": " +
                               std::to_string(forge->GetAllForgeRequest().size()) + "/" + std::to_string(forge->MaxForgeRequest()));
-  if (engine::Transform* fill = panel->transform()->Find("Bar/Fill"))
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(fill)) {
-      const float ratio = to > from ? std::clamp(static_cast<float>(exp - from) / static_cast<float>(to - from), 0.0f, 1.0f) : 1.0f;
-      rect->anchorMax(engine::Vector2(ratio, 1.0f));
-    }
+  auto* level = panel->GetComponent<CL_ForgeRequest_FurnaceLevel>();
+  if (!level) level = panel->AddComponent<CL_ForgeRequest_FurnaceLevel>();
+  level->SetForgeLevel();
 }
 
 void CL_ForgeRequest::SetRequestList() {

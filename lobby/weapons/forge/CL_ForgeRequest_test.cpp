@@ -16,6 +16,7 @@
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/weapons/forge/CL_ForgePage.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ConfirmDialog.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_FurnaceLevel.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemCoverAnimationController.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemLockAnimationController.h"
@@ -267,6 +268,43 @@ TEST_F(ForgePagesTest, TheUnlockEndsAfterFivePointTwoSecondsWithTheLockGone) {
   EXPECT_FALSE(lock->Playing());
   EXPECT_FALSE(Shows(row, "Lock"));
   EXPECT_FALSE(lock->Lock->enabled()) << "the lock vanished before the end";
+}
+
+TEST_F(ForgePagesTest, TheFurnaceCounterRollsThroughEveryLevelToTheNewExperience) {
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(3);
+  engine::Transform* t = page->RequestPage->transform()->Find("FurnaceLevel");
+  ASSERT_NE(t, nullptr);
+  auto* panel = t->gameObject()->GetComponent<CL_ForgeRequest_FurnaceLevel>();
+  ASSERT_NE(panel, nullptr);
+  // Settled values: the level and the experience within it over the level's span.
+  struct Case {
+    float exp;
+    const char *level, *within;
+  } cases[] = {{0, "Furnace Lv. 1", "0/62"}, {556, "Furnace Lv. 4", "0/432"}, {5000, "Furnace Lv. 10", "0/1173"}};
+  for (const auto& c : cases) {
+    panel->expFrom = c.exp;
+    panel->SetForgeLevel(c.exp);
+    EXPECT_EQ(panel->ForgeLevelNumber->text(), c.level) << c.exp;
+    EXPECT_EQ(panel->ForgeExpNumber->text(), c.within) << c.exp;
+  }
+  // From 400 to 1100: levels 3, 4 and 5 in turn, the bar starting again at each new level.
+  panel->expFrom = 400;
+  panel->SetForgeLevel(1100);
+  std::vector<std::string> levels{panel->ForgeLevelNumber->text()};
+  int32_t restarts = 0;
+  float last = panel->Progress();
+  for (int i = 0; i < 200 && panel->expFrom != panel->expTo; ++i) {
+    StepFrames(1);
+    if (panel->ForgeLevelNumber->text() != levels.back()) {
+      levels.push_back(panel->ForgeLevelNumber->text());
+      if (panel->Progress() < last) ++restarts;
+    }
+    last = panel->Progress();
+  }
+  EXPECT_EQ(levels, (std::vector<std::string>{"Furnace Lv. 3", "Furnace Lv. 4", "Furnace Lv. 5"}));
+  EXPECT_EQ(restarts, 2);
+  EXPECT_EQ(panel->ForgeExpNumber->text(), "112/556");
 }
 
 }  // namespace
