@@ -8,48 +8,96 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
-#include "player/CPlayerInfo_CForge.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "services/CLocalizationManager.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_WeaponFieldGuidePage);
 
-engine::IEnumerator CL_WeaponFieldGuidePage::SetUp() {
+void CL_WeaponFieldGuidePage::Bind() {
+  if (bound_) return;
+  bound_ = true;
   cards_.Bind(transform(), "List/Card");
-  if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) {
-    co_yield player->WeaponInventory()->Load();
-    co_yield player->Forge()->Load();
-  }
+  auto button = [this](const char* path, std::function<void()> action) {
+    engine::Transform* t = transform()->Find(path);
+    if (!t) return;
+    auto* b = t->gameObject()->GetComponent<CUI_UGUIButton>();
+    if (!b) b = t->gameObject()->AddComponent<CUI_UGUIButton>();
+    subscriptions_.emplace_back(b, b->OnPressed.Add([action](IUI_Button*) { action(); }));
+  };
+  button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
+  button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });
+}
+
+void CL_WeaponFieldGuidePage::Awake() { Bind(); }
+
+void CL_WeaponFieldGuidePage::OnDestroy() {
+  for (auto& [button, sub] : subscriptions_) button->OnPressed.Remove(sub);
+  subscriptions_.clear();
+}
+
+engine::IEnumerator CL_WeaponFieldGuidePage::SetUp() {
+  Bind();
+  if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) co_yield player->WeaponInventory()->Load();
 }
 
 void CL_WeaponFieldGuidePage::BuildCatalogue() {
-  cards_.Bind(transform(), "List/Card");
+  Bind();
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   entries_ = Catalogue(CDatabase::Action().GetAllData(), [player](const std::string& id) {
-    return player && (player->WeaponInventory()->WeaponExist(id) || player->Forge()->ProductHistoryExist(id));
+    if (!player) return false;
+    if (player->WeaponInventory()->WeaponExist(id)) return true;
+    return CPlayerInfo::CurrentInventory().GetAItemByItemId(id, CPlayerInfo::CInventory::EItemType::flag,
+                                                           CPlayerInfo::CInventory::EInventoryType::REGULAR) != nullptr;
   });
-  const int32_t shown = std::min<int32_t>(static_cast<int32_t>(entries_.size()), kShownCards);
-  const auto cards = cards_.Fill(shown, kCardsPerLine, engine::Vector2(400.0f, -260.0f));
   int32_t obtained = 0;
   for (const auto& e : entries_) obtained += e.Obtained ? 1 : 0;
+  if (engine::Transform* count = transform()->Find("Progress"))
+    WeaponPageRows::SetText(count->gameObject(), ".", std::to_string(obtained) + " / " + std::to_string(entries_.size()));
+  if (engine::Transform* none = transform()->Find("NoResult")) none->gameObject()->SetActive(entries_.empty());
+  SetPageNumber(pageNumber_);
+}
+
+void CL_WeaponFieldGuidePage::SetPageNumber(int32_t n) {
+  const int32_t count = static_cast<int32_t>(entries_.size());
+  pageNumber_ = std::clamp(n, 0, LastPage(count));
+  const int32_t first = pageNumber_ * PAGE_ITEM_COUNT;
+  const int32_t shown = std::clamp(count - first, 0, PAGE_ITEM_COUNT);
+  const auto cards = cards_.Fill(shown, kCardsPerLine, engine::Vector2(240.0f, -300.0f));
   for (size_t i = 0; i < cards.size(); ++i) {
-    const Entry& e = entries_[i];
+    const Entry& e = entries_[first + i];
     const std::string name = e.ActionData->m_name();
     WeaponPageRows::SetText(cards[i], "Name", e.Obtained ? (name.empty() ? e.ActionData->m_desc->m_id : name)
                                                          : CLocalizationManager::GetString("WeaponFieldGuide.NotObtained"));
     WeaponPageRows::SetText(cards[i], "Rarity", std::string(static_cast<size_t>(std::clamp(e.ActionData->m_desc->m_rarity, 0, 6)), '*'));
-    WeaponPageRows::SetColor(cards[i], ".", e.Obtained ? engine::Color(0.45f, 0.4f, 0.6f, 1.0f) : engine::Color(0.55f, 0.55f, 0.55f, 1.0f));
+    WeaponPageRows::SetActive(cards[i], "Unknown", !e.Obtained);
+    // An unobtained weapon's frame and base are greyed.
+    WeaponPageRows::SetColor(cards[i], ".", e.Obtained ? engine::Color(0.45f, 0.4f, 0.6f, 1.0f) : engine::Color(0.6f, 0.6f, 0.6f, 1.0f));
   }
-  if (engine::Transform* count = transform()->Find("Progress"))
-    WeaponPageRows::SetText(count->gameObject(), ".", std::to_string(obtained) + " / " + std::to_string(entries_.size()));
+  if (engine::Transform* page = transform()->Find("PageNumber"))
+    WeaponPageRows::SetText(page->gameObject(), ".", std::to_string(pageNumber_ + 1) + " / " + std::to_string(LastPage(count) + 1));
+  if (engine::Transform* left = transform()->Find("LeftArrow")) left->gameObject()->SetActive(pageNumber_ > 0);
+  if (engine::Transform* right = transform()->Find("RightArrow")) right->gameObject()->SetActive(pageNumber_ < LastPage(count));
 }
 
-void CL_WeaponFieldGuidePage::Show(bool show, bool) { gameObject()->SetActive(show); }
+void CL_WeaponFieldGuidePage::Show(bool show, bool) {
+  gameObject()->SetActive(show);
+  if (show)
+    if (CLobbyManager* manager = CLobbyManager::Instance())
+      if (CL_TopMenu* top = manager->TopMenu.Get()) top->ShowInstructionBtn(true, "Menu", "WeaponAll");
+}
 
 void CL_WeaponFieldGuidePage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, std::move(cson));
   Show(true, _PageCson->GetBoolean("Animated", false));
   if (CLobbyManager* manager = CLobbyManager::Instance())
-    if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "FieldGuide"});
+    if (CL_TopMenu* top = manager->TopMenu.Get())
+      top->SetTitle(std::vector<std::string>{"Lobby", "WeaponFieldGuide", "WeaponFieldGuide"});
+  // The catalogue is built once per visit of the address; a return to it keeps its page.
+  if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {
+    _PageCson->SetBoolean("CL_WeaponInventoryPage_Setuped", true);
+    pageNumber_ = 0;
+  }
   BuildCatalogue();
 }
