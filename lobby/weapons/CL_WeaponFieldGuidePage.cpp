@@ -1,6 +1,7 @@
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 
 #include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -28,6 +29,49 @@ void CL_WeaponFieldGuidePage::Bind() {
   };
   button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
   button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });
+  button("Detail/FullScreenBtn", [this] {
+    CLobbyManager* manager = CLobbyManager::Instance();
+    if (manager && DetailShown()) manager->UrlBack();
+    else CloseWeaponDetail();
+  });
+  if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
+}
+
+void CL_WeaponFieldGuidePage::LateUpdate() { CL_WeaponInventoryPage::TurnWeaponModel(*showcase_); }
+
+void CL_WeaponFieldGuidePage::OnWeaponClick(const Entry& entry, bool animated) {
+  if (!entry.Obtained || !entry.ActionData) return;
+  opened_ = entry;
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", animated);
+  GoToSubPage(SUB_URL_WEAPON_DETAIL, cson);
+}
+
+bool CL_WeaponFieldGuidePage::DetailShown() const {
+  engine::Transform* detail = transform()->Find("Detail");
+  return detail && detail->gameObject()->activeSelf();
+}
+
+void CL_WeaponFieldGuidePage::ShowWeaponDetail() {
+  Bind();
+  engine::Transform* detail = transform()->Find("Detail");
+  if (!opened_ || !detail) return;
+  CB_ActionData& action = *opened_->ActionData;
+  engine::GameObject* root = detail->gameObject();
+  WeaponPageRows::SetText(root, "Description/Name", action.m_name().empty() ? action.m_desc->m_id : action.m_name());
+  WeaponPageRows::SetText(root, "Description/Quality", CLocalizationManager::GetString("WeaponInventory.Quality.Perfect"));
+  WeaponPageRows::SetText(root, "Description/Text", action.m_description());
+  root->SetActive(true);
+  auto spawn = CL_WeaponInventoryPage::SpawnWeaponModel(showcase_, engine::Ref<engine::Transform>(transform()->Find("Detail/Weapon3D")),
+                                                        action.m_desc->m_id);
+  if (CLobbyManager* manager = CLobbyManager::Instance()) manager->StartCoroutine(std::move(spawn));
+  else StartCoroutine(std::move(spawn));
+}
+
+void CL_WeaponFieldGuidePage::CloseWeaponDetail() {
+  opened_.reset();
+  CL_WeaponInventoryPage::DestroyWeaponModel(*showcase_);
+  if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
 }
 
 void CL_WeaponFieldGuidePage::Awake() { Bind(); }
@@ -72,6 +116,10 @@ void CL_WeaponFieldGuidePage::SetPageNumber(int32_t n) {
                                                          : CLocalizationManager::GetString("WeaponFieldGuide.NotObtained"));
     WeaponPageRows::SetText(cards[i], "Rarity", std::string(static_cast<size_t>(std::clamp(e.ActionData->m_desc->m_rarity, 0, 6)), '*'));
     WeaponPageRows::SetActive(cards[i], "Unknown", !e.Obtained);
+    if (auto* b = cards[i]->GetComponent<CUI_UGUIButton>()) {
+      const Entry entry = e;
+      b->OnPressed.Add([this, entry](IUI_Button*) { OnWeaponClick(entry); });
+    }
     // An unobtained weapon's frame and base are greyed.
     WeaponPageRows::SetColor(cards[i], ".", e.Obtained ? engine::Color(0.45f, 0.4f, 0.6f, 1.0f) : engine::Color(0.6f, 0.6f, 0.6f, 1.0f));
   }
@@ -90,10 +138,23 @@ void CL_WeaponFieldGuidePage::Show(bool show, bool) {
 
 void CL_WeaponFieldGuidePage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, std::move(cson));
-  Show(true, _PageCson->GetBoolean("Animated", false));
-  if (CLobbyManager* manager = CLobbyManager::Instance())
-    if (CL_TopMenu* top = manager->TopMenu.Get())
-      top->SetTitle(std::vector<std::string>{"Lobby", "WeaponFieldGuide", "WeaponFieldGuide"});
+  const bool animated = _PageCson->GetBoolean("Animated", false);
+  Show(true, animated);
+  CLobbyManager* manager = CLobbyManager::Instance();
+  CL_TopMenu* top = manager ? manager->TopMenu.Get() : nullptr;
+  if (CUI_URL::UrlSeparateFirst(url).first == SUB_URL_WEAPON_DETAIL) {
+    if (opened_) {
+      if (top) top->Show(false, true);
+      ShowWeaponDetail();
+      return;
+    }
+    CLog::Warn("The weapon guide's detail was asked for without a weapon; the list shows instead");
+  }
+  if (top) {
+    top->Show(true, true);
+    top->SetTitle(std::vector<std::string>{"Lobby", "WeaponFieldGuide", "WeaponFieldGuide"});
+  }
+  CloseWeaponDetail();
   // The catalogue is built once per visit of the address; a return to it keeps its page.
   if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {
     _PageCson->SetBoolean("CL_WeaponInventoryPage_Setuped", true);

@@ -2,15 +2,18 @@
 // The weapon field guide ("Lobby/Warehouse/FieldGuide/WeaponFieldGuide"): every weapon of the
 // action table marked for the weapon pages ("InvWeapon"), as cards by rarity, twenty-one to a
 // page. A weapon the player owns, or knows through a flag item of its id, shows its name; any
-// other shows a grey card and can't be opened.
+// other shows a grey card and can't be opened; an obtained one opens its detail (the sub page
+// "WeaponDetail": its description beside its turning model).
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/CB_ActionData.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/weapons/WeaponPageRows.h"
 
 class IUI_Button;
@@ -18,6 +21,7 @@ class IUI_Button;
 class CL_WeaponFieldGuidePage : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "WeaponFieldGuide";
+  static constexpr const char* SUB_URL_WEAPON_DETAIL = "WeaponDetail";
   static constexpr int32_t PAGE_ITEM_COUNT = 21;
   static constexpr int32_t kCardsPerLine = 7;
   static constexpr const char* kUnknownSpritePrefix = "_wicon_unknown_R";
@@ -40,6 +44,12 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   void BuildCatalogue();
   void SetPageNumber(int32_t n);
   int32_t PageNumber() const { return pageNumber_; }
+  // An entry pressed: only an obtained weapon opens its detail.
+  void OnWeaponClick(const Entry& entry, bool animated = true);
+  void ShowWeaponDetail();
+  void CloseWeaponDetail();
+  bool DetailShown() const;
+  const std::optional<Entry>& OpenedWeapon() const { return opened_; }
 
   const std::vector<Entry>& Entries() const { return entries_; }
   const WeaponPageRows& Cards() const { return cards_; }
@@ -47,12 +57,15 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
  protected:
   void Awake() override;
   void OnDestroy() override;
+  void LateUpdate() override;
 
  private:
   void Bind();
   std::vector<Entry> entries_;
   WeaponPageRows cards_;
   int32_t pageNumber_ = 0;
+  std::optional<Entry> opened_;
+  std::shared_ptr<CL_WeaponInventoryPage::Showcase> showcase_ = std::make_shared<CL_WeaponInventoryPage::Showcase>();
   bool bound_ = false;
   std::vector<std::pair<IUI_Button*, int>> subscriptions_;
 };

@@ -478,15 +478,15 @@ std::optional<std::string> CL_WeaponInventoryPage::WeaponModelId(CB_ActionData& 
   return std::nullopt;
 }
 
-engine::IEnumerator CL_WeaponInventoryPage::loadWeaponPrefab(std::string actionId) {
+engine::IEnumerator CL_WeaponInventoryPage::LoadWeaponPrefab(std::shared_ptr<Showcase> showcase, std::string actionId) {
   auto row = CDatabase::Action().GetData(actionId);
   if (!row) co_return;
   const auto asset = WeaponModelId(*row);
   if (!asset) co_return;
   // Only one load runs: a newer one makes the older one's result ignored.
-  if (loadStop_) *loadStop_ = true;
+  if (showcase->stop) *showcase->stop = true;
   auto stop = std::make_shared<bool>(false);
-  loadStop_ = stop;
+  showcase->stop = stop;
   auto done = std::make_shared<bool>(false);
   auto loaded = std::make_shared<std::shared_ptr<engine::ObjectTemplate>>();
   CPerSceneCacheQueueHelper<engine::ObjectTemplate> request(*asset, [done, loaded](std::shared_ptr<engine::ObjectTemplate> t) {
@@ -494,18 +494,16 @@ engine::IEnumerator CL_WeaponInventoryPage::loadWeaponPrefab(std::string actionI
     *done = true;
   });
   request.Load();
-  engine::Ref<CL_WeaponInventoryPage> self(this);
   while (!*done && !request.IsLoadEnded()) co_yield nullptr;
-  if (*stop || !self) co_return;
-  loadedWeaponGORefForInstaniate = *loaded;
-  if (!loadedWeaponGORefForInstaniate) CLog::Error("can't load weapon prefab -> actionID = " + actionId);
+  if (*stop) co_return;
+  showcase->loadedWeaponGORefForInstaniate = *loaded;
+  if (!showcase->loadedWeaponGORefForInstaniate) CLog::Error("can't load weapon prefab -> actionID = " + actionId);
 }
 
-engine::IEnumerator CL_WeaponInventoryPage::spawnWeaponGO(std::string actionId) {
-  engine::Ref<CL_WeaponInventoryPage> self(this);
-  engine::Transform* holder = transform()->Find("Detail/Weapon3D");
+engine::IEnumerator CL_WeaponInventoryPage::SpawnWeaponModel(std::shared_ptr<Showcase> showcase, engine::Ref<engine::Transform> weapon3D,
+                                                             std::string actionId) {
+  engine::Transform* holder = weapon3D.Get();
   if (!holder) co_return;
-  engine::Ref<engine::Transform> weapon3D(holder);
   for (int32_t i = holder->childCount() - 1; i >= 0; --i) engine::Object::Destroy(holder->GetChild(i)->gameObject());
   auto node = [](const char* name, engine::Transform* parent) {
     engine::GameObject* go = engine::GameObject::Create(name);
@@ -522,10 +520,10 @@ engine::IEnumerator CL_WeaponInventoryPage::spawnWeaponGO(std::string actionId) 
   engine::GameObject* rotate = node("WeaponLocalRotate", root->transform());
   rotate->transform()->localEulerAngles(engine::Vector3(30, 0, 0));
   engine::Ref<engine::GameObject> rootRef(root), rotateRef(rotate);
-  loadedWeaponGORefForInstaniate.reset();
-  co_yield loadWeaponPrefab(actionId);
-  if (!self || !rootRef || !rotateRef || !loadedWeaponGORefForInstaniate) co_return;
-  engine::GameObject* model = loadedWeaponGORefForInstaniate->Instantiate(rotateRef->transform());
+  showcase->loadedWeaponGORefForInstaniate.reset();
+  co_yield LoadWeaponPrefab(showcase, actionId);
+  if (!rootRef || !rotateRef || !showcase->loadedWeaponGORefForInstaniate) co_return;
+  engine::GameObject* model = showcase->loadedWeaponGORefForInstaniate->Instantiate(rotateRef->transform());
   if (!model) co_return;
   model->transform()->localPosition(engine::Vector3());
   model->transform()->localEulerAngles(engine::Vector3());
@@ -543,7 +541,7 @@ engine::IEnumerator CL_WeaponInventoryPage::spawnWeaponGO(std::string actionId) 
     const float s = std::min(1.0f, aspect / (16.0f / 9.0f));
     model->transform()->localScale(engine::Vector3(s, s, s));
   }
-  self->weaponRoot = rootRef;
+  showcase->weaponRoot = rootRef;
   const int32_t ui = engine::LayerMask::NameToLayer("UI");
   std::vector<engine::Transform*> stack{rootRef->transform()};
   while (!stack.empty()) {
@@ -554,16 +552,28 @@ engine::IEnumerator CL_WeaponInventoryPage::spawnWeaponGO(std::string actionId) 
   }
 }
 
-void CL_WeaponInventoryPage::LateUpdate() {
-  if (engine::GameObject* root = weaponRoot.Get())
+void CL_WeaponInventoryPage::TurnWeaponModel(Showcase& showcase) {
+  if (engine::GameObject* root = showcase.weaponRoot.Get())
     root->transform()->localRotation(root->transform()->localRotation() *
-                                     engine::Quaternion::Euler(engine::Vector3(0, rotateSpeed * engine::Time::deltaTime() * 100.0f, 0)));
+                                     engine::Quaternion::Euler(engine::Vector3(0, showcase.rotateSpeed * engine::Time::deltaTime() * 100.0f, 0)));
 }
+
+void CL_WeaponInventoryPage::DestroyWeaponModel(Showcase& showcase) {
+  if (engine::GameObject* root = showcase.weaponRoot.Get()) engine::Object::Destroy(root);
+  showcase.weaponRoot = engine::Ref<engine::GameObject>();
+}
+
+engine::IEnumerator CL_WeaponInventoryPage::loadWeaponPrefab(std::string actionId) { return LoadWeaponPrefab(showcase_, std::move(actionId)); }
+
+engine::IEnumerator CL_WeaponInventoryPage::spawnWeaponGO(std::string actionId) {
+  return SpawnWeaponModel(showcase_, engine::Ref<engine::Transform>(transform()->Find("Detail/Weapon3D")), std::move(actionId));
+}
+
+void CL_WeaponInventoryPage::LateUpdate() { TurnWeaponModel(*showcase_); }
 
 void CL_WeaponInventoryPage::CloseWeaponDetail() {
   _weaponData.reset();
-  if (engine::GameObject* root = weaponRoot.Get()) engine::Object::Destroy(root);
-  weaponRoot = engine::Ref<engine::GameObject>();
+  DestroyWeaponModel(*showcase_);
   if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
 }
 

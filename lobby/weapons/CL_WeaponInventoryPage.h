@@ -122,11 +122,24 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   static const std::vector<std::string>& allWeaponPosID();
   // The model's asset: the first key's non-empty text (an empty one is logged and skipped).
   static std::optional<std::string> WeaponModelId(CB_ActionData& action);
-  // Builds the model's hierarchy under "Weapon3D" and puts the loaded model in it.
+  // One page's model: its root once in place, the last loaded template and the running load.
+  struct Showcase {
+    engine::Ref<engine::GameObject> weaponRoot;
+    std::shared_ptr<engine::ObjectTemplate> loadedWeaponGORefForInstaniate;
+    std::shared_ptr<bool> stop;
+    float rotateSpeed = 1.0f;
+  };
+  // Builds the model's hierarchy under the holder (its children replaced) and puts the loaded
+  // model in it; the weapon field guide shows its weapons the same way.
+  static engine::IEnumerator SpawnWeaponModel(std::shared_ptr<Showcase> showcase, engine::Ref<engine::Transform> weapon3D,
+                                              std::string actionId);
+  static engine::IEnumerator LoadWeaponPrefab(std::shared_ptr<Showcase> showcase, std::string actionId);
+  // Turns the model about its own y axis by the turn speed times 100 degrees a second.
+  static void TurnWeaponModel(Showcase& showcase);
+  static void DestroyWeaponModel(Showcase& showcase);
   engine::IEnumerator spawnWeaponGO(std::string actionId);
   engine::IEnumerator loadWeaponPrefab(std::string actionId);
-  engine::GameObject* WeaponRoot() const { return weaponRoot.Get(); }
-  float rotateSpeed = 1.0f;
+  engine::GameObject* WeaponRoot() const { return showcase_->weaponRoot.Get(); }
   bool DetailShown() const;
   const std::vector<AlternativeData>& Alternatives() const { return alternatives_; }
   const WeaponPageRows& AlternativeRows() const { return altRows_; }
@@ -154,9 +167,7 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   WeaponPageRows cards_, altRows_;
   std::vector<AlternativeData> alternatives_;
   std::optional<WeaponData> _weaponData;
-  engine::Ref<engine::GameObject> weaponRoot;
-  std::shared_ptr<engine::ObjectTemplate> loadedWeaponGORefForInstaniate;
-  std::shared_ptr<bool> loadStop_;
+  std::shared_ptr<Showcase> showcase_ = std::make_shared<Showcase>();
   bool _doNotResetFilterOnce = false;
   bool bound_ = false;
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;

@@ -2,7 +2,7 @@
 // opens the detail of its weapon with the strip of the player's copies by quality, a copy of the
 // strip replaces the detail in the history, a free copy is disintegrated without a warning and the
 // detail then shows the copy that is left, a copy in a team asks first and NO sends nothing, and
-// disintegrating the last copy goes back to the list.
+// disintegrating the last copy goes back to the list; the field guide opens an obtained weapon only.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +19,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
@@ -40,6 +41,7 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
     lobby_testing::UseSampleTables(resources_.path());
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WeaponInventoryPage");
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WarehousePage");
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
@@ -49,6 +51,8 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
     lobby = CLobbySceneBuilder::Build();
     ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
     StepFrames(2);
+  }
+  void OpenInventory() {
     CUI_URL::Go("Lobby/WeaponInventory", nullptr);
     ASSERT_TRUE(Until([&] {
       page = dynamic_cast<CL_WeaponInventoryPage*>(lobby->getPage("WeaponInventory"));
@@ -123,6 +127,7 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
 };
 
 TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndACopyReplacesTheDetail) {
+  OpenInventory();
   // The starting kit holds two copies of the sword: "1" (normal, in the first unit's deck) and "4" (good).
   OpenCard("_Action_Slash", EWeaponQuality::GOOD);
   ASSERT_TRUE(page->DetailShown());
@@ -153,6 +158,7 @@ TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndAC
 }
 
 TEST_F(WeaponInventoryDetailTest, AFreeCopyGoesAtOnceACopyInATeamAsksFirstAndTheLastCopyReturnsToTheList) {
+  OpenInventory();
   OpenCard("_Action_Slash", EWeaponQuality::GOOD);
   ASSERT_EQ(page->ShownWeapon()->InvId, "4");
   Press("Detail/DisintegrateBtn");
@@ -183,6 +189,36 @@ TEST_F(WeaponInventoryDetailTest, AFreeCopyGoesAtOnceACopyInATeamAsksFirstAndThe
   ASSERT_TRUE(Until([&] { return !Owns("1"); }));
   ASSERT_TRUE(Until([&] { return !page->DetailShown(); })) << "no sword is left";
   EXPECT_EQ(CurrentUrl().find("WeaponDetail"), std::string::npos) << CurrentUrl();
+}
+
+TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackShowsTheList) {
+  CUI_URL::Go("Lobby/Warehouse/FieldGuide/WeaponFieldGuide", nullptr);
+  CL_WeaponFieldGuidePage* guide = nullptr;
+  ASSERT_TRUE(Until([&] {
+    const auto found = engine::GameObject::FindObjectsOfType<CL_WeaponFieldGuidePage>();
+    guide = found.empty() ? nullptr : found.front();
+    return guide && guide->gameObject()->activeInHierarchy() && !guide->Entries().empty();
+  }));
+  const auto& entries = guide->Entries();
+  auto card = [&](bool obtained) -> CUI_UGUIButton* {
+    for (size_t i = 0; i < entries.size() && i < guide->Cards().Rows().size(); ++i)
+      if (entries[i].Obtained == obtained) return guide->Cards().Rows()[i]->GetComponent<CUI_UGUIButton>();
+    return nullptr;
+  };
+  ASSERT_NE(card(false), nullptr) << "the starting kit leaves weapons to find";
+  card(false)->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_FALSE(guide->DetailShown());
+  ASSERT_NE(card(true), nullptr);
+  card(true)->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_TRUE(guide->DetailShown());
+  EXPECT_NE(CurrentUrl().find("WeaponFieldGuide/WeaponDetail"), std::string::npos) << CurrentUrl();
+  lobby->UrlBack();
+  StepFrames(2);
+  EXPECT_FALSE(guide->DetailShown());
+  EXPECT_FALSE(guide->OpenedWeapon());
+  EXPECT_TRUE(guide->gameObject()->activeInHierarchy());
 }
 
 }  // namespace
