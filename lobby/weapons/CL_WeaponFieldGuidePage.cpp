@@ -6,6 +6,8 @@
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
@@ -35,6 +37,42 @@ void CL_WeaponFieldGuidePage::Bind() {
     else CloseWeaponDetail();
   });
   if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
+  if (transform()->Find("SearchInput")) {
+    searchInput_ = engine::Ref<engine::InputField>(TemplateViews::On<engine::InputField>(transform(), "SearchInput"));
+    engine::Ref<CL_WeaponFieldGuidePage> self(this);
+    searchSub_ = searchInput_->onValueChanged.Add([self](const std::string& text) {
+      if (CL_WeaponFieldGuidePage* p = self.Get()) p->SearchKeyword(text);
+    });
+  }
+}
+
+std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::Search(const std::vector<Entry>& entries,
+                                                                          const std::string& keyword) {
+  auto lower = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  if (keyword.empty()) return entries;
+  const std::string key = lower(keyword);
+  std::vector<Entry> out;
+  for (const Entry& e : entries)
+    if (e.ActionData && (lower(e.ActionData->m_name()).find(key) != std::string::npos ||
+                         lower(e.ActionData->m_description()).find(key) != std::string::npos))
+      out.push_back(e);
+  return out;
+}
+
+void CL_WeaponFieldGuidePage::SearchKeyword(const std::string& keyword) {
+  searchKeyword_ = keyword;
+  entries_ = Search(catalogue_, searchKeyword_);
+  if (engine::Transform* none = transform()->Find("NoResult")) none->gameObject()->SetActive(entries_.empty());
+  SetPageNumber(pageNumber_);
+}
+
+void CL_WeaponFieldGuidePage::ClearSearchInput() {
+  if (engine::InputField* input = searchInput_.Get()) input->text("");
+  SearchKeyword("");
 }
 
 void CL_WeaponFieldGuidePage::LateUpdate() { CL_WeaponInventoryPage::TurnWeaponModel(*showcase_); }
@@ -77,6 +115,7 @@ void CL_WeaponFieldGuidePage::CloseWeaponDetail() {
 void CL_WeaponFieldGuidePage::Awake() { Bind(); }
 
 void CL_WeaponFieldGuidePage::OnDestroy() {
+  if (engine::InputField* input = searchInput_.Get(); input && searchSub_ >= 0) input->onValueChanged.Remove(searchSub_);
   for (auto& [button, sub] : subscriptions_) button->OnPressed.Remove(sub);
   subscriptions_.clear();
 }
@@ -89,18 +128,17 @@ engine::IEnumerator CL_WeaponFieldGuidePage::SetUp() {
 void CL_WeaponFieldGuidePage::BuildCatalogue() {
   Bind();
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  entries_ = Catalogue(CDatabase::Action().GetAllData(), [player](const std::string& id) {
+  catalogue_ = Catalogue(CDatabase::Action().GetAllData(), [player](const std::string& id) {
     if (!player) return false;
     if (player->WeaponInventory()->WeaponExist(id)) return true;
     return CPlayerInfo::CurrentInventory().GetAItemByItemId(id, CPlayerInfo::CInventory::EItemType::flag,
                                                            CPlayerInfo::CInventory::EInventoryType::REGULAR) != nullptr;
   });
   int32_t obtained = 0;
-  for (const auto& e : entries_) obtained += e.Obtained ? 1 : 0;
+  for (const auto& e : catalogue_) obtained += e.Obtained ? 1 : 0;
   if (engine::Transform* count = transform()->Find("Progress"))
-    WeaponPageRows::SetText(count->gameObject(), ".", std::to_string(obtained) + " / " + std::to_string(entries_.size()));
-  if (engine::Transform* none = transform()->Find("NoResult")) none->gameObject()->SetActive(entries_.empty());
-  SetPageNumber(pageNumber_);
+    WeaponPageRows::SetText(count->gameObject(), ".", std::to_string(obtained) + " / " + std::to_string(catalogue_.size()));
+  SearchKeyword(searchKeyword_);
 }
 
 void CL_WeaponFieldGuidePage::SetPageNumber(int32_t n) {
@@ -159,6 +197,8 @@ void CL_WeaponFieldGuidePage::Go(const std::string& parent, const std::string& u
   if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {
     _PageCson->SetBoolean("CL_WeaponInventoryPage_Setuped", true);
     pageNumber_ = 0;
+    if (engine::InputField* input = searchInput_.Get()) input->text("");
+    searchKeyword_.clear();
   }
   BuildCatalogue();
 }

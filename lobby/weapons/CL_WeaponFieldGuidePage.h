@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "data/CB_ActionData.h"
+#include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/weapons/WeaponPageRows.h"
 
 class IUI_Button;
+namespace engine {
+class InputField;
+}  // namespace engine
 
 class CL_WeaponFieldGuidePage : public CLobbyPageBase {
  public:
@@ -34,6 +38,9 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   // within one rarity; obtained(id) says whether the player owns the weapon or holds its flag.
   template <class Obtained>
   static std::vector<Entry> Catalogue(const std::vector<std::shared_ptr<CB_ActionData>>& rows, Obtained obtained);
+  // The entries whose name or description holds the keyword (ignoring the case of Latin letters);
+  // an empty keyword keeps all.
+  static std::vector<Entry> Search(const std::vector<Entry>& entries, const std::string& keyword);
   // The last page of a list of count entries (0 for an empty list).
   static int32_t LastPage(int32_t count) { return std::max(0, (count - 1) / PAGE_ITEM_COUNT); }
   static std::string UnknownSpriteName(int32_t rarity) { return kUnknownSpritePrefix + std::to_string(rarity); }
@@ -43,6 +50,9 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
   void BuildCatalogue();
   void SetPageNumber(int32_t n);
+  void SearchKeyword(const std::string& keyword);
+  const std::string& SearchKeyword() const { return searchKeyword_; }
+  void ClearSearchInput();
   int32_t PageNumber() const { return pageNumber_; }
   // An entry pressed: only an obtained weapon opens its detail.
   void OnWeaponClick(const Entry& entry, bool animated = true);
@@ -61,7 +71,10 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
 
  private:
   void Bind();
-  std::vector<Entry> entries_;
+  std::vector<Entry> catalogue_, entries_;
+  std::string searchKeyword_;
+  engine::Ref<engine::InputField> searchInput_;
+  int searchSub_ = -1;
   WeaponPageRows cards_;
   int32_t pageNumber_ = 0;
   std::optional<Entry> opened_;

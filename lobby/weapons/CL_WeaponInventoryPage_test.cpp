@@ -13,6 +13,7 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -219,6 +220,31 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   EXPECT_FALSE(guide->DetailShown());
   EXPECT_FALSE(guide->OpenedWeapon());
   EXPECT_TRUE(guide->gameObject()->activeInHierarchy());
+
+  // The search input narrows the catalogue by name, whatever the case.
+  const size_t all = guide->Entries().size();
+  engine::Transform* search = guide->transform()->Find("SearchInput");
+  ASSERT_NE(search, nullptr);
+  auto* input = search->gameObject()->GetComponent<engine::InputField>();
+  ASSERT_NE(input, nullptr);
+  input->text("zzz-no-weapon");
+  EXPECT_TRUE(guide->Entries().empty());
+  EXPECT_TRUE(guide->transform()->Find("NoResult")->gameObject()->activeSelf());
+  EXPECT_TRUE(guide->Cards().Rows().empty());
+  input->text("");
+  EXPECT_EQ(guide->Entries().size(), all);
+  const std::string first = guide->Entries().front().ActionData->m_name();
+  ASSERT_FALSE(first.empty());
+  auto upper = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+  };
+  input->text(upper(first));
+  ASSERT_FALSE(guide->Entries().empty()) << upper(first);
+  for (const auto& e : guide->Entries())
+    EXPECT_NE(upper(e.ActionData->m_name() + " " + e.ActionData->m_description()).find(upper(first)), std::string::npos)
+        << e.ActionData->m_name();
 }
 
 }  // namespace
