@@ -16,6 +16,8 @@
 #include "engine/loop/Time.h"
 #include "engine/object/LayerMask.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "lobby/pages/TemplateViews.h"
 #include "engine/render/Renderer.h"
 #include "battle/units/CB_Weapon.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -255,6 +257,15 @@ void CL_WeaponInventoryPage::Bind() {
     };
   };
   Button("DisintegrateAllExcessiveBtn", [this] { DisintegrateAllExcessive(); });
+  Button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
+  Button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });
+  if (transform()->Find("SearchInput")) {
+    searchInput_ = engine::Ref<engine::InputField>(TemplateViews::On<engine::InputField>(transform(), "SearchInput"));
+    engine::Ref<CL_WeaponInventoryPage> self(this);
+    searchSub_ = searchInput_->onValueChanged.Add([self](const std::string& text) {
+      if (CL_WeaponInventoryPage* p = self.Get()) p->SearchKeyword(text);
+    });
+  }
   Button("Detail/FullScreenBtn", [this] { OnFullScreenBtn(); });
   Button("Detail/DisintegrateBtn", [this] { OnDisintegrateBtn(); });
   Button("Detail/DisintegrateExcessiveBtn", [this] { OnDisintegrateExcessiveBtn(); });
@@ -266,6 +277,7 @@ void CL_WeaponInventoryPage::Bind() {
 void CL_WeaponInventoryPage::Awake() { Bind(); }
 
 void CL_WeaponInventoryPage::OnDestroy() {
+  if (engine::InputField* input = searchInput_.Get(); input && searchSub_ >= 0) input->onValueChanged.Remove(searchSub_);
   for (auto& [button, sub] : subscriptions_)
     if (IUI_Button* b = button.Get()) b->OnPressed.Remove(sub);
   subscriptions_.clear();
@@ -358,7 +370,7 @@ void CL_WeaponInventoryPage::DisintegrateAllExcessive() {
   std::vector<std::string> excess, unused;
   std::vector<std::pair<std::string, int32_t>> gains;
   std::vector<std::string> seen;
-  for (const Stack& s : stacks_) {
+  for (const Stack& s : shown_) {
     if (std::find(seen.begin(), seen.end(), s.ActionId) != seen.end()) continue;
     seen.push_back(s.ActionId);
     std::vector<CopyUse> copies;
@@ -406,10 +418,44 @@ void CL_WeaponInventoryPage::BuildWeaponList() {
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   const auto weapons = player ? player->WeaponInventory()->GetAllWeapons(true) : std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>{};
   stacks_ = StackWeapons(weapons);
-  const int32_t shown = std::min<int32_t>(static_cast<int32_t>(stacks_.size()), kShownCards);
-  const auto cards = cards_.Fill(shown, kCardsPerLine, engine::Vector2(400.0f, -300.0f));
+  shown_ = Search(stacks_, searchKeyword_);
+  SetPageNumber(pageNumber_);
+  if (engine::Transform* none = transform()->Find("NoWeapon")) none->gameObject()->SetActive(shown_.empty());
+  if (engine::Transform* count = transform()->Find("Capacity"))
+    WeaponPageRows::SetText(count->gameObject(), ".",
+                            std::to_string(weapons.size()) + " / " +
+                                std::to_string(player ? player->WeaponInventory()->GetWeaponSlot() : CPlayerInfo::CWeaponInventory::kBaseWeaponSlot));
+}
+
+std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::Search(const std::vector<Stack>& stacks, const std::string& keyword) {
+  auto lower = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  if (keyword.empty()) return stacks;
+  const std::string key = lower(keyword);
+  std::vector<Stack> out;
+  for (const Stack& s : stacks)
+    if (lower(s.ActionData->m_name()).find(key) != std::string::npos || lower(s.ActionData->m_description()).find(key) != std::string::npos)
+      out.push_back(s);
+  return out;
+}
+
+void CL_WeaponInventoryPage::SearchKeyword(const std::string& keyword) {
+  searchKeyword_ = keyword;
+  shown_ = Search(stacks_, searchKeyword_);
+  if (engine::Transform* none = transform()->Find("NoWeapon")) none->gameObject()->SetActive(shown_.empty());
+  SetPageNumber(pageNumber_);
+}
+
+void CL_WeaponInventoryPage::SetPageNumber(int32_t n) {
+  const int32_t count = static_cast<int32_t>(shown_.size());
+  pageNumber_ = std::clamp(n, 0, LastPage(count));
+  const int32_t first = pageNumber_ * PAGE_ITEM_COUNT;
+  const auto cards = cards_.Fill(std::clamp(count - first, 0, PAGE_ITEM_COUNT), kCardsPerLine, engine::Vector2(400.0f, -300.0f));
   for (size_t i = 0; i < cards.size(); ++i) {
-    const Stack& s = stacks_[i];
+    const Stack& s = shown_[first + i];
     WeaponPageRows::SetText(cards[i], "Name", s.ActionData->m_name().empty() ? s.ActionId : s.ActionData->m_name());
     WeaponPageRows::SetText(cards[i], "Quality",
                             CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(s.Quality)}));
@@ -419,11 +465,10 @@ void CL_WeaponInventoryPage::BuildWeaponList() {
       button->OnPressed.Add([this, weapon](IUI_Button*) { OnWeaponClick(weapon); });
     }
   }
-  if (engine::Transform* none = transform()->Find("NoWeapon")) none->gameObject()->SetActive(stacks_.empty());
-  if (engine::Transform* count = transform()->Find("Capacity"))
-    WeaponPageRows::SetText(count->gameObject(), ".",
-                            std::to_string(weapons.size()) + " / " +
-                                std::to_string(player ? player->WeaponInventory()->GetWeaponSlot() : CPlayerInfo::CWeaponInventory::kBaseWeaponSlot));
+  if (engine::Transform* page = transform()->Find("PageNumber"))
+    WeaponPageRows::SetText(page->gameObject(), ".", std::to_string(pageNumber_ + 1) + " / " + std::to_string(LastPage(count) + 1));
+  if (engine::Transform* left = transform()->Find("LeftArrow")) left->gameObject()->SetActive(pageNumber_ > 0);
+  if (engine::Transform* right = transform()->Find("RightArrow")) right->gameObject()->SetActive(pageNumber_ < LastPage(count));
 }
 
 void CL_WeaponInventoryPage::OnWeaponClick(const WeaponData& weapon, bool animated) {
@@ -788,6 +833,14 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
   if (top) {
     top->Show(true, true);
     top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Inventory"});
+  }
+  // A new visit of the list starts on its first page without a search; a return from a detail
+  // keeps both.
+  if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {
+    _PageCson->SetBoolean("CL_WeaponInventoryPage_Setuped", true);
+    pageNumber_ = 0;
+    searchKeyword_.clear();
+    if (engine::InputField* input = searchInput_.Get()) input->text("");
   }
   _doNotResetFilterOnce = false;
   CloseWeaponDetail();

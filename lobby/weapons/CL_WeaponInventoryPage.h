@@ -7,6 +7,7 @@
 // that disintegrate one or several copies, or the excess ones, into materials.
 #include <cstdint>
 #include <functional>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,7 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   using WeaponData = CWeaponSelectPage_WeaponData;
   static constexpr int32_t kUnlimitedCount = 2147483647;
   static constexpr int32_t kCardsPerLine = 4;
-  static constexpr int32_t kShownCards = 24;
+  static constexpr int32_t PAGE_ITEM_COUNT = 15;
 
   // One card: the copies of one weapon in one quality.
   struct Stack {
@@ -145,6 +146,13 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   const WeaponPageRows& AlternativeRows() const { return altRows_; }
 
   const std::vector<Stack>& Stacks() const { return stacks_; }
+  // The stacks the search keeps, paged fifteen to a page.
+  const std::vector<Stack>& Shown() const { return shown_; }
+  static std::vector<Stack> Search(const std::vector<Stack>& stacks, const std::string& keyword);
+  void SearchKeyword(const std::string& keyword);
+  void SetPageNumber(int32_t n);
+  int32_t PageNumber() const { return pageNumber_; }
+  static int32_t LastPage(int32_t count) { return std::max(0, (count - 1) / PAGE_ITEM_COUNT); }
   const WeaponPageRows& Cards() const { return cards_; }
 
  protected:
@@ -163,7 +171,11 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   void ConfirmWithWarnings(std::vector<std::string> ids, std::optional<CopyUse> deciding,
                            std::vector<std::pair<std::string, int32_t>> gains);
 
-  std::vector<Stack> stacks_;
+  std::vector<Stack> stacks_, shown_;
+  std::string searchKeyword_;
+  int32_t pageNumber_ = 0;
+  engine::Ref<engine::InputField> searchInput_;
+  int searchSub_ = -1;
   WeaponPageRows cards_, altRows_;
   std::vector<AlternativeData> alternatives_;
   std::optional<WeaponData> _weaponData;

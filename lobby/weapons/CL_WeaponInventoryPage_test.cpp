@@ -103,7 +103,7 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
   }
   // The card of the weapon in the quality.
   void OpenCard(const std::string& actionId, EWeaponQuality quality) {
-    const auto& stacks = page->Stacks();
+    const auto& stacks = page->Shown();
     for (size_t i = 0; i < stacks.size(); ++i)
       if (stacks[i].ActionId == actionId && stacks[i].Quality == quality) {
         page->Cards().Rows()[i]->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
@@ -156,6 +156,17 @@ TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndAC
   StepFrames(2);
   EXPECT_FALSE(page->DetailShown());
   EXPECT_EQ(CurrentUrl().find("WeaponDetail"), std::string::npos) << CurrentUrl();
+
+  // The search input narrows the cards; the detail's return kept the list's page and search.
+  auto* input = page->transform()->Find("SearchInput")->gameObject()->GetComponent<engine::InputField>();
+  ASSERT_NE(input, nullptr);
+  const size_t all = page->Shown().size();
+  input->text("zzz-no-weapon");
+  EXPECT_TRUE(page->Cards().Rows().empty());
+  EXPECT_TRUE(page->transform()->Find("NoWeapon")->gameObject()->activeSelf());
+  input->text("");
+  EXPECT_EQ(page->Shown().size(), all);
+  EXPECT_EQ(page->Cards().Rows().size(), all);
 }
 
 TEST_F(WeaponInventoryDetailTest, AFreeCopyGoesAtOnceACopyInATeamAsksFirstAndTheLastCopyReturnsToTheList) {

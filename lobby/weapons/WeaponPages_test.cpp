@@ -212,6 +212,8 @@ TEST(WeaponFieldGuide, ListsTheWeaponsMarkedForTheWeaponPagesTwentyOneToAPage) {
   EXPECT_TRUE(entries[1].Obtained);
   for (const auto& [count, last] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 0}, {21, 0}, {22, 1}, {43, 2}})
     EXPECT_EQ(CL_WeaponFieldGuidePage::LastPage(count), last) << count;
+  for (const auto& [count, last] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {15, 0}, {16, 1}, {31, 2}})
+    EXPECT_EQ(CL_WeaponInventoryPage::LastPage(count), last) << "inventory " << count;
   EXPECT_EQ(CL_WeaponFieldGuidePage::UnknownSpriteName(3), "_wicon_unknown_R3");
 }
 
