@@ -27,6 +27,7 @@
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
@@ -231,7 +232,16 @@ CL_WeaponInventoryPage::CopyUse CL_WeaponInventoryPage::UsageOf(const CPlayerInf
   };
   use.UsedInTeam = holds(player->TeamFormation()->GetAllTeam());
   use.UsedInSupportTeam = holds(player->TeamFormation()->GetAllSupportTeam());
+  if (CPVPSeasonManager* pvp = CGlobalManager::PVPManager()) use.UsedInPvpDefense = WeaponUsedInPvpDefense(use.InvId, pvp->MyDefense().get());
   return use;
+}
+
+bool CL_WeaponInventoryPage::WeaponUsedInPvpDefense(const std::string& invId, const PVP::PVPDefense* defense) {
+  if (!defense) return false;
+  for (const auto& unit : defense->DefenseHouse.Units)
+    for (const auto& card : unit.Cards)
+      if (card.Type == PVP::PVPDefenseHouse_UnitCardType::WEAPON && card.InvId == invId) return true;
+  return false;
 }
 
 void CL_WeaponInventoryPage::Button(const char* path, std::function<void()> action) {
@@ -811,6 +821,8 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
   CLobbyManager* manager = CLobbyManager::Instance();
   CL_TopMenu* top = manager ? manager->TopMenu.Get() : nullptr;
   CL_BottomMenu* bottom = manager ? manager->BottomMenu.Get() : nullptr;
+  // The arena defence tells which copies it holds; the page does not wait for it.
+  if (CPVPSeasonManager* pvp = CGlobalManager::PVPManager(); pvp && manager) manager->StartCoroutine(pvp->LoadDefense());
   if (CUI_URL::UrlSeparateFirst(url).first == SUB_URL_WEAPON_DETAIL) {
     // An address that names the detail without a chosen copy opens the copy its "InvId" names.
     CPlayerInfo* player = CGlobalManager::PlayerInfo();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/CB_ActionData.h"
+#include "net/PVP.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/weapons/CWeaponSelectPage.h"
@@ -77,9 +78,10 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   // the error code) is called after the reply.
   engine::IEnumerator Disintegrate(std::vector<std::string> ids, std::function<void()> success,
                                    std::function<void(const std::string&)> failure);
-  // Where the player's teams use the copy (the PvP defence is not held on the device: the server
-  // takes a disintegrated copy out of it).
+  // Where the player's teams, support teams and arena defence (once loaded) use the copy.
   static CopyUse UsageOf(const CPlayerInfo::CWeaponInventory::Weapon& weapon);
+  // Whether a unit of the defence holds the copy as a weapon card (skill cards do not count).
+  static bool WeaponUsedInPvpDefense(const std::string& invId, const PVP::PVPDefense* defense);
   // The all-excess button: the unused excess copies of every listed weapon, after a cost box
   // naming their yield.
   void DisintegrateAllExcessive();

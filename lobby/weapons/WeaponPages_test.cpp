@@ -228,4 +228,15 @@ TEST(WeaponModelShowcase, TheFirstKeyNamingAnAssetGivesTheModel) {
   EXPECT_EQ(CL_WeaponInventoryPage::WeaponModelId(*none), std::nullopt);
 }
 
+TEST(WeaponDisintegration, OnlyAWeaponCardOfTheDefenceCountsAsItsUse) {
+  PVP::PVPDefense defense;
+  PVP::PVPDefenseHouse_Unit unit;
+  unit.Cards = {{PVP::PVPDefenseHouse_UnitCardType::SKILL, "7"}, {PVP::PVPDefenseHouse_UnitCardType::WEAPON, "8"}};
+  defense.DefenseHouse.Units.push_back(unit);
+  EXPECT_TRUE(CL_WeaponInventoryPage::WeaponUsedInPvpDefense("8", &defense));
+  EXPECT_FALSE(CL_WeaponInventoryPage::WeaponUsedInPvpDefense("7", &defense)) << "a skill card";
+  EXPECT_FALSE(CL_WeaponInventoryPage::WeaponUsedInPvpDefense("9", &defense));
+  EXPECT_FALSE(CL_WeaponInventoryPage::WeaponUsedInPvpDefense("8", nullptr)) << "no defence loaded";
+}
+
 }  // namespace
