@@ -1,55 +1,204 @@
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 
 #include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
-#include "player/CPlayerInfo_CForge.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "services/CLocalizationManager.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_WeaponFieldGuidePage);
 
-engine::IEnumerator CL_WeaponFieldGuidePage::SetUp() {
+void CL_WeaponFieldGuidePage::Bind() {
+  if (bound_) return;
+  bound_ = true;
   cards_.Bind(transform(), "List/Card");
-  if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) {
-    co_yield player->WeaponInventory()->Load();
-    co_yield player->Forge()->Load();
+  auto button = [this](const char* path, std::function<void()> action) {
+    engine::Transform* t = transform()->Find(path);
+    if (!t) return;
+    auto* b = t->gameObject()->GetComponent<CUI_UGUIButton>();
+    if (!b) b = t->gameObject()->AddComponent<CUI_UGUIButton>();
+    subscriptions_.emplace_back(b, b->OnPressed.Add([action](IUI_Button*) { action(); }));
+  };
+  button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
+  button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });
+  button("Detail/FullScreenBtn", [this] {
+    CLobbyManager* manager = CLobbyManager::Instance();
+    if (manager && DetailShown()) manager->UrlBack();
+    else CloseWeaponDetail();
+  });
+  if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
+  if (transform()->Find("SearchInput")) {
+    searchInput_ = engine::Ref<engine::InputField>(TemplateViews::On<engine::InputField>(transform(), "SearchInput"));
+    engine::Ref<CL_WeaponFieldGuidePage> self(this);
+    searchSub_ = searchInput_->onValueChanged.Add([self](const std::string& text) {
+      if (CL_WeaponFieldGuidePage* p = self.Get()) p->SearchKeyword(text);
+    });
   }
 }
 
+std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::Search(const std::vector<Entry>& entries,
+                                                                          const std::string& keyword) {
+  auto lower = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  if (keyword.empty()) return entries;
+  const std::string key = lower(keyword);
+  std::vector<Entry> out;
+  for (const Entry& e : entries)
+    if (e.ActionData && (lower(e.ActionData->m_name()).find(key) != std::string::npos ||
+                         lower(e.ActionData->m_description()).find(key) != std::string::npos))
+      out.push_back(e);
+  return out;
+}
+
+void CL_WeaponFieldGuidePage::SearchKeyword(const std::string& keyword) {
+  searchKeyword_ = keyword;
+  entries_ = Search(catalogue_, searchKeyword_);
+  if (engine::Transform* none = transform()->Find("NoResult")) none->gameObject()->SetActive(entries_.empty());
+  SetPageNumber(pageNumber_);
+}
+
+void CL_WeaponFieldGuidePage::ClearSearchInput() {
+  if (engine::InputField* input = searchInput_.Get()) input->text("");
+  SearchKeyword("");
+}
+
+void CL_WeaponFieldGuidePage::LateUpdate() { CL_WeaponInventoryPage::TurnWeaponModel(*showcase_); }
+
+void CL_WeaponFieldGuidePage::OnWeaponClick(const Entry& entry, bool animated) {
+  if (!entry.Obtained || !entry.ActionData) return;
+  opened_ = entry;
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", animated);
+  GoToSubPage(SUB_URL_WEAPON_DETAIL, cson);
+}
+
+bool CL_WeaponFieldGuidePage::DetailShown() const {
+  engine::Transform* detail = transform()->Find("Detail");
+  return detail && detail->gameObject()->activeSelf();
+}
+
+void CL_WeaponFieldGuidePage::ShowWeaponDetail() {
+  Bind();
+  engine::Transform* detail = transform()->Find("Detail");
+  if (!opened_ || !detail) return;
+  CB_ActionData& action = *opened_->ActionData;
+  engine::GameObject* root = detail->gameObject();
+  WeaponPageRows::SetText(root, "Description/Name", action.m_name().empty() ? action.m_desc->m_id : action.m_name());
+  WeaponPageRows::SetText(root, "Description/Quality", CLocalizationManager::GetString("WeaponInventory.Quality.Perfect"));
+  WeaponPageRows::SetText(root, "Description/Text", action.m_description());
+  root->SetActive(true);
+  auto spawn = CL_WeaponInventoryPage::SpawnWeaponModel(showcase_, engine::Ref<engine::Transform>(transform()->Find("Detail/Weapon3D")),
+                                                        action.m_desc->m_id);
+  if (CLobbyManager* manager = CLobbyManager::Instance()) manager->StartCoroutine(std::move(spawn));
+  else StartCoroutine(std::move(spawn));
+}
+
+void CL_WeaponFieldGuidePage::CloseWeaponDetail() {
+  opened_.reset();
+  CL_WeaponInventoryPage::DestroyWeaponModel(*showcase_);
+  if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
+}
+
+void CL_WeaponFieldGuidePage::Awake() { Bind(); }
+
+void CL_WeaponFieldGuidePage::OnDestroy() {
+  if (engine::InputField* input = searchInput_.Get(); input && searchSub_ >= 0) input->onValueChanged.Remove(searchSub_);
+  for (auto& [button, sub] : subscriptions_) button->OnPressed.Remove(sub);
+  subscriptions_.clear();
+}
+
+engine::IEnumerator CL_WeaponFieldGuidePage::SetUp() {
+  Bind();
+  if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) co_yield player->WeaponInventory()->Load();
+}
+
 void CL_WeaponFieldGuidePage::BuildCatalogue() {
-  cards_.Bind(transform(), "List/Card");
+  Bind();
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  entries_ = Catalogue(CDatabase::Action().GetAllData(), [player](const std::string& id) {
-    return player && (player->WeaponInventory()->WeaponExist(id) || player->Forge()->ProductHistoryExist(id));
+  catalogue_ = Catalogue(CDatabase::Action().GetAllData(), [player](const std::string& id) {
+    if (!player) return false;
+    if (player->WeaponInventory()->WeaponExist(id)) return true;
+    return CPlayerInfo::CurrentInventory().GetAItemByItemId(id, CPlayerInfo::CInventory::EItemType::flag,
+                                                           CPlayerInfo::CInventory::EInventoryType::REGULAR) != nullptr;
   });
-  const int32_t shown = std::min<int32_t>(static_cast<int32_t>(entries_.size()), kShownCards);
-  const auto cards = cards_.Fill(shown, kCardsPerLine, engine::Vector2(400.0f, -260.0f));
   int32_t obtained = 0;
-  for (const auto& e : entries_) obtained += e.Obtained ? 1 : 0;
+  for (const auto& e : catalogue_) obtained += e.Obtained ? 1 : 0;
+  if (engine::Transform* count = transform()->Find("Progress"))
+    WeaponPageRows::SetText(count->gameObject(), ".", std::to_string(obtained) + " / " + std::to_string(catalogue_.size()));
+  SearchKeyword(searchKeyword_);
+}
+
+void CL_WeaponFieldGuidePage::SetPageNumber(int32_t n) {
+  const int32_t count = static_cast<int32_t>(entries_.size());
+  pageNumber_ = std::clamp(n, 0, LastPage(count));
+  const int32_t first = pageNumber_ * PAGE_ITEM_COUNT;
+  const int32_t shown = std::clamp(count - first, 0, PAGE_ITEM_COUNT);
+  const auto cards = cards_.Fill(shown, kCardsPerLine, engine::Vector2(240.0f, -300.0f));
   for (size_t i = 0; i < cards.size(); ++i) {
-    const Entry& e = entries_[i];
+    const Entry& e = entries_[first + i];
     const std::string name = e.ActionData->m_name();
     WeaponPageRows::SetText(cards[i], "Name", e.Obtained ? (name.empty() ? e.ActionData->m_desc->m_id : name)
                                                          : CLocalizationManager::GetString("WeaponFieldGuide.NotObtained"));
     WeaponPageRows::SetText(cards[i], "Rarity", std::string(static_cast<size_t>(std::clamp(e.ActionData->m_desc->m_rarity, 0, 6)), '*'));
-    WeaponPageRows::SetColor(cards[i], ".", e.Obtained ? engine::Color(0.45f, 0.4f, 0.6f, 1.0f) : engine::Color(0.55f, 0.55f, 0.55f, 1.0f));
+    WeaponPageRows::SetActive(cards[i], "Unknown", !e.Obtained);
+    if (auto* b = cards[i]->GetComponent<CUI_UGUIButton>()) {
+      const Entry entry = e;
+      b->OnPressed.Add([this, entry](IUI_Button*) { OnWeaponClick(entry); });
+    }
+    // An unobtained weapon's frame and base are greyed.
+    WeaponPageRows::SetColor(cards[i], ".", e.Obtained ? engine::Color(0.45f, 0.4f, 0.6f, 1.0f) : engine::Color(0.6f, 0.6f, 0.6f, 1.0f));
   }
-  if (engine::Transform* count = transform()->Find("Progress"))
-    WeaponPageRows::SetText(count->gameObject(), ".", std::to_string(obtained) + " / " + std::to_string(entries_.size()));
+  if (engine::Transform* page = transform()->Find("PageNumber"))
+    WeaponPageRows::SetText(page->gameObject(), ".", std::to_string(pageNumber_ + 1) + " / " + std::to_string(LastPage(count) + 1));
+  if (engine::Transform* left = transform()->Find("LeftArrow")) left->gameObject()->SetActive(pageNumber_ > 0);
+  if (engine::Transform* right = transform()->Find("RightArrow")) right->gameObject()->SetActive(pageNumber_ < LastPage(count));
 }
 
-void CL_WeaponFieldGuidePage::Show(bool show, bool) { gameObject()->SetActive(show); }
+void CL_WeaponFieldGuidePage::Show(bool show, bool) {
+  gameObject()->SetActive(show);
+  if (show)
+    if (CLobbyManager* manager = CLobbyManager::Instance())
+      if (CL_TopMenu* top = manager->TopMenu.Get()) top->ShowInstructionBtn(true, "Menu", "WeaponAll");
+}
 
 void CL_WeaponFieldGuidePage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, std::move(cson));
-  Show(true, _PageCson->GetBoolean("Animated", false));
-  if (CLobbyManager* manager = CLobbyManager::Instance())
-    if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "FieldGuide"});
+  const bool animated = _PageCson->GetBoolean("Animated", false);
+  Show(true, animated);
+  CLobbyManager* manager = CLobbyManager::Instance();
+  CL_TopMenu* top = manager ? manager->TopMenu.Get() : nullptr;
+  if (CUI_URL::UrlSeparateFirst(url).first == SUB_URL_WEAPON_DETAIL) {
+    if (opened_) {
+      if (top) top->Show(false, true);
+      ShowWeaponDetail();
+      return;
+    }
+    CLog::Warn("The weapon guide's detail was asked for without a weapon; the list shows instead");
+  }
+  if (top) {
+    top->Show(true, true);
+    top->SetTitle(std::vector<std::string>{"Lobby", "WeaponFieldGuide", "WeaponFieldGuide"});
+  }
+  CloseWeaponDetail();
+  // The catalogue is built once per visit of the address; a return to it keeps its page.
+  if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {
+    _PageCson->SetBoolean("CL_WeaponInventoryPage_Setuped", true);
+    pageNumber_ = 0;
+    if (engine::InputField* input = searchInput_.Get()) input->text("");
+    searchKeyword_.clear();
+  }
   BuildCatalogue();
 }

@@ -1,43 +1,86 @@
 #pragma once
 // The weapon field guide ("Lobby/Warehouse/FieldGuide/WeaponFieldGuide"): every weapon of the
-// action table that a player can own (a weapon or a character weapon), as cards by rarity; a
-// weapon the player holds or has forged shows its name, any other reads as not yet obtained in
-// grey.
+// action table marked for the weapon pages ("InvWeapon"), as cards by rarity, twenty-one to a
+// page. A weapon the player owns, or knows through a flag item of its id, shows its name; any
+// other shows a grey card and can't be opened; an obtained one opens its detail (the sub page
+// "WeaponDetail": its description beside its turning model).
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/CB_ActionData.h"
+#include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/weapons/WeaponPageRows.h"
+
+class IUI_Button;
+namespace engine {
+class InputField;
+}  // namespace engine
 
 class CL_WeaponFieldGuidePage : public CLobbyPageBase {
  public:
-  static constexpr int32_t kCardsPerLine = 4;
-  static constexpr int32_t kShownCards = 24;
+  static constexpr const char* URL = "WeaponFieldGuide";
+  static constexpr const char* SUB_URL_WEAPON_DETAIL = "WeaponDetail";
+  static constexpr int32_t PAGE_ITEM_COUNT = 21;
+  static constexpr int32_t kCardsPerLine = 7;
+  static constexpr const char* kUnknownSpritePrefix = "_wicon_unknown_R";
 
   struct Entry {
     std::shared_ptr<CB_ActionData> ActionData;
     bool Obtained = false;
   };
-  // The catalogue: the weapon rows in table order, highest rarity first; obtained(id) says
-  // whether the player holds or has forged the weapon.
+  // The catalogue: the rows whose "InvWeapon" is true, highest rarity first and in table order
+  // within one rarity; obtained(id) says whether the player owns the weapon or holds its flag.
   template <class Obtained>
   static std::vector<Entry> Catalogue(const std::vector<std::shared_ptr<CB_ActionData>>& rows, Obtained obtained);
+  // The entries whose name or description holds the keyword (ignoring the case of Latin letters);
+  // an empty keyword keeps all.
+  static std::vector<Entry> Search(const std::vector<Entry>& entries, const std::string& keyword);
+  // The last page of a list of count entries (0 for an empty list).
+  static int32_t LastPage(int32_t count) { return std::max(0, (count - 1) / PAGE_ITEM_COUNT); }
+  static std::string UnknownSpriteName(int32_t rarity) { return kUnknownSpritePrefix + std::to_string(rarity); }
 
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
   void BuildCatalogue();
+  void SetPageNumber(int32_t n);
+  void SearchKeyword(const std::string& keyword);
+  const std::string& SearchKeyword() const { return searchKeyword_; }
+  void ClearSearchInput();
+  int32_t PageNumber() const { return pageNumber_; }
+  // An entry pressed: only an obtained weapon opens its detail.
+  void OnWeaponClick(const Entry& entry, bool animated = true);
+  void ShowWeaponDetail();
+  void CloseWeaponDetail();
+  bool DetailShown() const;
+  const std::optional<Entry>& OpenedWeapon() const { return opened_; }
 
   const std::vector<Entry>& Entries() const { return entries_; }
   const WeaponPageRows& Cards() const { return cards_; }
 
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+  void LateUpdate() override;
+
  private:
-  std::vector<Entry> entries_;
+  void Bind();
+  std::vector<Entry> catalogue_, entries_;
+  std::string searchKeyword_;
+  engine::Ref<engine::InputField> searchInput_;
+  int searchSub_ = -1;
   WeaponPageRows cards_;
+  int32_t pageNumber_ = 0;
+  std::optional<Entry> opened_;
+  std::shared_ptr<CL_WeaponInventoryPage::Showcase> showcase_ = std::make_shared<CL_WeaponInventoryPage::Showcase>();
+  bool bound_ = false;
+  std::vector<std::pair<IUI_Button*, int>> subscriptions_;
 };
 
 template <class Obtained>
@@ -46,8 +89,8 @@ std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::Catalogue(
   std::vector<Entry> out;
   for (const auto& row : rows) {
     if (!row || !row->m_desc) continue;
-    const auto type = row->m_desc->m_type;
-    if (type != CB_ActionDescriptor::EType::WEAPON && type != CB_ActionDescriptor::EType::CHAR_WEAPON) continue;
+    const auto& param = row->m_param();
+    if (!param || !param->GetBoolean("InvWeapon", false)) continue;
     out.push_back({row, obtained(row->m_desc->m_id)});
   }
   std::stable_sort(out.begin(), out.end(),

@@ -2,15 +2,24 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/app/CGlobalManager.h"
+#include "core/app/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "core/cson/CSON.h"
 #include "data/CActionReader.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/app/Screen.h"
+#include "engine/loop/Time.h"
+#include "engine/object/LayerMask.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "lobby/pages/TemplateViews.h"
+#include "engine/render/Renderer.h"
+#include "battle/units/CB_Weapon.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_WeaponInventory.h"
@@ -18,7 +27,10 @@
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
 #include "player/CPlayerInfo.h"
 #include "services/CLocalizationManager.h"
 
@@ -133,9 +145,7 @@ bool CL_WeaponInventoryPage::SendableIds(const std::vector<std::string>& ids) {
 engine::IEnumerator CL_WeaponInventoryPage::Disintegrate(std::vector<std::string> ids, std::function<void()> success,
                                                          std::function<void(const std::string&)> failure) {
   if (!SendableIds(ids)) co_return;
-  engine::Ref<CL_WeaponInventoryPage> self(this);
   CUI_Utility* ui = CGlobalManager::UIUtility();
-  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Instant) : std::nullopt;
   auto api = CGlobalManager::GameServer()->WeaponInventory()->API_Disintegrate();
   co_yield api->Request(ids);
   if (api->isError()) {
@@ -149,8 +159,60 @@ engine::IEnumerator CL_WeaponInventoryPage::Disintegrate(std::vector<std::string
   } else if (success) {
     success();
   }
-  if (self) self->BuildWeaponList();
+}
+
+engine::IEnumerator CL_WeaponInventoryPage::OnDisintegrate(std::vector<std::string> ids,
+                                                           std::vector<std::pair<std::string, int32_t>> gains) {
+  if (!SendableIds(ids)) co_return;
+  engine::Ref<CL_WeaponInventoryPage> self(this);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Instant) : std::nullopt;
+  if (!CL_GetNewItemPage::IsInstanceExist()) co_yield CL_GetNewItemPage::CreateInstance();
+  auto rewards = [gains] {
+    std::vector<CL_GetNewItemPage::SingleItemInfo> items;
+    for (const auto& [item, quantity] : gains)
+      items.push_back({item, quantity, item.rfind("_Item_Bar_Magic", 0) == 0, false, static_cast<int32_t>(EWeaponQuality::POOR)});
+    if (CL_GetNewItemPage* page = CL_GetNewItemPage::Instance()) page->Play(std::move(items), [] {});
+  };
+  co_yield Disintegrate(ids, rewards, nullptr);
+  if (!self) {
+    if (ui) ui->DismissLoadingBox(box);
+    co_return;
+  }
+  self->BuildWeaponList();
+  const auto* history = CLobbyManager::History();
+  const std::string current = history ? history->CurrentUrl().url : std::string();
+  const std::string detail = SUB_URL_WEAPON_DETAIL;
+  if (self->_weaponData && current.size() >= detail.size() && current.compare(current.size() - detail.size(), detail.size(), detail) == 0) {
+    CPlayerInfo* player = CGlobalManager::PlayerInfo();
+    std::vector<CopyUse> left;
+    if (player)
+      for (const auto& w : player->WeaponInventory()->GetWeaponByActionId(self->_weaponData->ActionData->m_desc->m_id))
+        if (w) left.push_back(UsageOf(*w));
+    if (left.empty()) {
+      self->OnFullScreenBtn();
+    } else {
+      std::stable_sort(left.begin(), left.end(), [](const CopyUse& a, const CopyUse& b) {
+        if (a.Quality != b.Quality) return a.Quality > b.Quality;
+        return (a.UsedInTeam || a.UsedInSupportTeam) && !(b.UsedInTeam || b.UsedInSupportTeam);
+      });
+      self->_weaponData = WeaponData{left.front().InvId, self->_weaponData->ActionData, left.front().Quality, 1};
+      self->ShowWeaponDetail();
+    }
+  }
   if (ui) ui->DismissLoadingBox(box);
+}
+
+void CL_WeaponInventoryPage::Run(std::vector<std::string> ids, std::vector<std::pair<std::string, int32_t>> gains) {
+  StartCoroutine(OnDisintegrate(std::move(ids), std::move(gains)));
+}
+
+std::vector<std::pair<std::string, int32_t>> CL_WeaponInventoryPage::GainsOf(CB_ActionData& action, int32_t n) const {
+  std::vector<CActionReader::CDisintegratedItem> yield;
+  CActionReader::GetDisintegratedItem(yield, action);
+  std::vector<std::pair<std::string, int32_t>> gains;
+  for (const auto& item : yield) gains.emplace_back(item.ItemId, item.Quantity * n);
+  return gains;
 }
 
 CL_WeaponInventoryPage::CopyUse CL_WeaponInventoryPage::UsageOf(const CPlayerInfo::CWeaponInventory::Weapon& weapon) {
@@ -160,28 +222,149 @@ CL_WeaponInventoryPage::CopyUse CL_WeaponInventoryPage::UsageOf(const CPlayerInf
   auto holds = [&](const std::vector<std::shared_ptr<CPlayerInfo::CTeamFormation::Team>>& teams) {
     for (const auto& team : teams) {
       if (!team) continue;
-      for (const auto& unit : team->Units)
-        if (unit && std::find(unit->WeaponInvIds.begin(), unit->WeaponInvIds.end(), use.InvId) != unit->WeaponInvIds.end())
-          return true;
+      for (const auto& unit : team->Units) {
+        if (!unit) continue;
+        const auto ids = unit->GetWeaponsAsInvId();
+        if (std::find(ids.begin(), ids.end(), use.InvId) != ids.end()) return true;
+      }
     }
     return false;
   };
   use.UsedInTeam = holds(player->TeamFormation()->GetAllTeam());
   use.UsedInSupportTeam = holds(player->TeamFormation()->GetAllSupportTeam());
+  if (CPVPSeasonManager* pvp = CGlobalManager::PVPManager()) use.UsedInPvpDefense = WeaponUsedInPvpDefense(use.InvId, pvp->MyDefense().get());
   return use;
 }
 
-void CL_WeaponInventoryPage::Awake() {
-  if (engine::Transform* t = transform()->Find("DisintegrateAllExcessiveBtn")) {
-    auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>();
-    if (!button) button = t->gameObject()->AddComponent<CUI_UGUIButton>();
-    allExcessSub_ = button->OnPressed.Add([this](IUI_Button*) { DisintegrateAllExcessive(); });
-  }
+bool CL_WeaponInventoryPage::WeaponUsedInPvpDefense(const std::string& invId, const PVP::PVPDefense* defense) {
+  if (!defense) return false;
+  for (const auto& unit : defense->DefenseHouse.Units)
+    for (const auto& card : unit.Cards)
+      if (card.Type == PVP::PVPDefenseHouse_UnitCardType::WEAPON && card.InvId == invId) return true;
+  return false;
 }
 
+void CL_WeaponInventoryPage::Button(const char* path, std::function<void()> action) {
+  engine::Transform* t = transform()->Find(path);
+  if (!t) return;
+  auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>();
+  if (!button) button = t->gameObject()->AddComponent<CUI_UGUIButton>();
+  subscriptions_.emplace_back(engine::Ref<IUI_Button>(button), button->OnPressed.Add([action](IUI_Button*) { action(); }));
+}
+
+void CL_WeaponInventoryPage::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  cards_.Bind(transform(), "List/Card");
+  altRows_.Bind(transform(), "Detail/Alternative/Entry");
+  auto ok = [](const char* id) {
+    return [id] {
+      if (CUI_Utility* ui = CGlobalManager::UIUtility())
+        ui->MessageBox(CLocalizationManager::GetString(std::string_view(id)), CUI_MessageBox::MessageBoxType::OK,
+                       [](CUI_MessageBox* box, CUI_MessageBox::Result) {
+                         if (box) box->Dismiss();
+                       });
+    };
+  };
+  Button("DisintegrateAllExcessiveBtn", [this] { DisintegrateAllExcessive(); });
+  Button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
+  Button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });
+  if (transform()->Find("SearchInput")) {
+    searchInput_ = engine::Ref<engine::InputField>(TemplateViews::On<engine::InputField>(transform(), "SearchInput"));
+    engine::Ref<CL_WeaponInventoryPage> self(this);
+    searchSub_ = searchInput_->onValueChanged.Add([self](const std::string& text) {
+      if (CL_WeaponInventoryPage* p = self.Get()) p->SearchKeyword(text);
+    });
+  }
+  Button("Detail/FullScreenBtn", [this] { OnFullScreenBtn(); });
+  Button("Detail/DisintegrateBtn", [this] { OnDisintegrateBtn(); });
+  Button("Detail/DisintegrateExcessiveBtn", [this] { OnDisintegrateExcessiveBtn(); });
+  Button("Detail/DisintegrateBtnDisabled", ok("WeaponInventory.WeaponDisintegration.Disabled"));
+  Button("Detail/DisintegrateExcessiveBtnDisabled", ok("WeaponInventory.WeaponDisintegrationExcessive.Disabled"));
+  if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
+}
+
+void CL_WeaponInventoryPage::Awake() { Bind(); }
+
 void CL_WeaponInventoryPage::OnDestroy() {
-  if (engine::Transform* t = transform()->Find("DisintegrateAllExcessiveBtn"))
-    if (auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>()) button->OnPressed.Remove(allExcessSub_);
+  if (engine::InputField* input = searchInput_.Get(); input && searchSub_ >= 0) input->onValueChanged.Remove(searchSub_);
+  for (auto& [button, sub] : subscriptions_)
+    if (IUI_Button* b = button.Get()) b->OnPressed.Remove(sub);
+  subscriptions_.clear();
+}
+
+std::pair<std::vector<std::string>, std::optional<CL_WeaponInventoryPage::CopyUse>> CL_WeaponInventoryPage::ChooseCopies(
+    std::vector<CopyUse> sameQuality, int32_t n) {
+  std::stable_sort(sameQuality.begin(), sameQuality.end(), [](const CopyUse& a, const CopyUse& b) { return !a.Used() && b.Used(); });
+  std::pair<std::vector<std::string>, std::optional<CopyUse>> out;
+  for (int32_t i = 0; i < n && i < static_cast<int32_t>(sameQuality.size()); ++i) {
+    out.first.push_back(sameQuality[i].InvId);
+    if (!out.second && sameQuality[i].Used()) out.second = sameQuality[i];
+  }
+  return out;
+}
+
+std::optional<std::string> CL_WeaponInventoryPage::WarningOf(const CopyUse& use) {
+  const std::string base = "WeaponInventory.WeaponDisintegration.Warning.";
+  if (use.UsedInTeam && use.UsedInSupportTeam) return base + "UsedInTeamAndSupportTeam";
+  if (use.UsedInTeam) return base + "UsedInTeam";
+  if (use.UsedInSupportTeam) return base + "UsedInSupportTeam";
+  if (use.UsedInPvpDefense) return base + "UsedInPvpDefense";
+  return std::nullopt;
+}
+
+std::string CL_WeaponInventoryPage::ExcessCountPhrase(const CB_ActionData& action, int32_t count) {
+  if (!action.m_desc || action.m_desc->m_unitClass.empty()) return {};
+  const std::string cls = action.m_desc->m_unitClass[0];
+  if (cls != "Book" && cls != "Bow" && cls != "Sword" && cls != "Wand") return {};
+  return CLocalizationManager::GetFormattedString("WeaponInventory.WeaponDisintegrationExcessive.DescClassifier" + cls, {count});
+}
+
+std::vector<std::string> CL_WeaponInventoryPage::TeamNamesHolding(const std::string& invId) {
+  std::vector<std::string> names;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (!player) return names;
+  for (const auto& team : player->TeamFormation()->GetAllTeam()) {
+    if (!team) continue;
+    for (const auto& unit : team->Units) {
+      if (!unit) continue;
+      const auto ids = unit->GetWeaponsAsInvId();
+      if (std::find(ids.begin(), ids.end(), invId) != ids.end()) {
+        names.push_back(team->TeamName());
+        break;
+      }
+    }
+  }
+  return names;
+}
+
+std::vector<CL_WeaponInventoryPage::AlternativeData> CL_WeaponInventoryPage::AlternativeEntries(
+    const std::shared_ptr<CB_ActionData>& action, const std::vector<CopyUse>& copies, const std::string& shownInvId,
+    int32_t& total) {
+  std::vector<CopyUse> sorted = copies;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const CopyUse& a, const CopyUse& b) { return a.Quality > b.Quality; });
+  std::vector<AlternativeData> out;
+  total = 0;
+  for (const CopyUse& c : sorted) {
+    ++total;
+    AlternativeData entry;
+    entry.currentWeapon = c.InvId == shownInvId;
+    entry.usedInTeam = c.UsedInTeam || c.UsedInSupportTeam;
+    entry.weaponData = WeaponData{c.InvId, action, c.Quality, 1};
+    if (out.empty() || out.back().weaponData.Quality != c.Quality) {
+      entry.amount = 1;
+      out.push_back(entry);
+      continue;
+    }
+    AlternativeData& group = out.back();
+    ++group.amount;
+    // The shown copy stands for its quality, so the highlight is where the player looks.
+    if (entry.currentWeapon) {
+      entry.amount = group.amount;
+      group = entry;
+    }
+  }
+  return out;
 }
 
 void CL_WeaponInventoryPage::DisintegrateAllExcessive() {
@@ -197,7 +380,7 @@ void CL_WeaponInventoryPage::DisintegrateAllExcessive() {
   std::vector<std::string> excess, unused;
   std::vector<std::pair<std::string, int32_t>> gains;
   std::vector<std::string> seen;
-  for (const Stack& s : stacks_) {
+  for (const Stack& s : shown_) {
     if (std::find(seen.begin(), seen.end(), s.ActionId) != seen.end()) continue;
     seen.push_back(s.ActionId);
     std::vector<CopyUse> copies;
@@ -227,51 +410,451 @@ void CL_WeaponInventoryPage::DisintegrateAllExcessive() {
   ui->CostBox(CLocalizationManager::GetFormattedString("WeaponInventory.WeaponDisintegrationAllExcessive.Desc",
                                                        {static_cast<int32_t>(unused.size())}),
               {},
-              [self, unused](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
+              [self, unused, gains](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
                 if (box) box->Dismiss();
                 if (result != CUI_CostBox::Result::YES || !self) return;
-                self->StartCoroutine(self->Disintegrate(unused, nullptr, nullptr));
+                self->Run(unused, gains);
               },
               1, CLocalizationManager::GetString("WeaponInventory.WeaponDisintegrationAllExcessive.Title"), false, lines);
 }
 
 engine::IEnumerator CL_WeaponInventoryPage::SetUp() {
-  cards_.Bind(transform(), "List/Card");
+  Bind();
   if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) co_yield player->WeaponInventory()->Load();
 }
 
 void CL_WeaponInventoryPage::BuildWeaponList() {
-  cards_.Bind(transform(), "List/Card");
+  Bind();
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   const auto weapons = player ? player->WeaponInventory()->GetAllWeapons(true) : std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>{};
   stacks_ = StackWeapons(weapons);
-  const int32_t shown = std::min<int32_t>(static_cast<int32_t>(stacks_.size()), kShownCards);
-  const auto cards = cards_.Fill(shown, kCardsPerLine, engine::Vector2(400.0f, -300.0f));
-  for (size_t i = 0; i < cards.size(); ++i) {
-    const Stack& s = stacks_[i];
-    WeaponPageRows::SetText(cards[i], "Name", s.ActionData->m_name().empty() ? s.ActionId : s.ActionData->m_name());
-    WeaponPageRows::SetText(cards[i], "Quality",
-                            CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(s.Quality)}));
-    WeaponPageRows::SetText(cards[i], "Count", CountText(s.Count));
-  }
-  if (engine::Transform* none = transform()->Find("NoWeapon")) none->gameObject()->SetActive(stacks_.empty());
+  shown_ = Search(stacks_, searchKeyword_);
+  SetPageNumber(pageNumber_);
+  if (engine::Transform* none = transform()->Find("NoWeapon")) none->gameObject()->SetActive(shown_.empty());
   if (engine::Transform* count = transform()->Find("Capacity"))
     WeaponPageRows::SetText(count->gameObject(), ".",
                             std::to_string(weapons.size()) + " / " +
                                 std::to_string(player ? player->WeaponInventory()->GetWeaponSlot() : CPlayerInfo::CWeaponInventory::kBaseWeaponSlot));
 }
 
+std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::Search(const std::vector<Stack>& stacks, const std::string& keyword) {
+  auto lower = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  if (keyword.empty()) return stacks;
+  const std::string key = lower(keyword);
+  std::vector<Stack> out;
+  for (const Stack& s : stacks)
+    if (lower(s.ActionData->m_name()).find(key) != std::string::npos || lower(s.ActionData->m_description()).find(key) != std::string::npos)
+      out.push_back(s);
+  return out;
+}
+
+void CL_WeaponInventoryPage::SearchKeyword(const std::string& keyword) {
+  searchKeyword_ = keyword;
+  shown_ = Search(stacks_, searchKeyword_);
+  if (engine::Transform* none = transform()->Find("NoWeapon")) none->gameObject()->SetActive(shown_.empty());
+  SetPageNumber(pageNumber_);
+}
+
+void CL_WeaponInventoryPage::SetPageNumber(int32_t n) {
+  const int32_t count = static_cast<int32_t>(shown_.size());
+  pageNumber_ = std::clamp(n, 0, LastPage(count));
+  const int32_t first = pageNumber_ * PAGE_ITEM_COUNT;
+  const auto cards = cards_.Fill(std::clamp(count - first, 0, PAGE_ITEM_COUNT), kCardsPerLine, engine::Vector2(400.0f, -300.0f));
+  for (size_t i = 0; i < cards.size(); ++i) {
+    const Stack& s = shown_[first + i];
+    WeaponPageRows::SetText(cards[i], "Name", s.ActionData->m_name().empty() ? s.ActionId : s.ActionData->m_name());
+    WeaponPageRows::SetText(cards[i], "Quality",
+                            CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(s.Quality)}));
+    WeaponPageRows::SetText(cards[i], "Count", CountText(s.Count));
+    if (auto* button = cards[i]->GetComponent<CUI_UGUIButton>()) {
+      const WeaponData weapon{s.InvIds.empty() ? std::string() : s.InvIds.front(), s.ActionData, s.Quality, s.Count};
+      button->OnPressed.Add([this, weapon](IUI_Button*) { OnWeaponClick(weapon); });
+    }
+  }
+  if (engine::Transform* page = transform()->Find("PageNumber"))
+    WeaponPageRows::SetText(page->gameObject(), ".", std::to_string(pageNumber_ + 1) + " / " + std::to_string(LastPage(count) + 1));
+  if (engine::Transform* left = transform()->Find("LeftArrow")) left->gameObject()->SetActive(pageNumber_ > 0);
+  if (engine::Transform* right = transform()->Find("RightArrow")) right->gameObject()->SetActive(pageNumber_ < LastPage(count));
+}
+
+void CL_WeaponInventoryPage::OnWeaponClick(const WeaponData& weapon, bool animated) {
+  _weaponData = weapon;
+  _doNotResetFilterOnce = true;
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", animated);
+  GoToSubPage(SUB_URL_WEAPON_DETAIL, cson);
+}
+
+bool CL_WeaponInventoryPage::DetailShown() const {
+  engine::Transform* detail = transform()->Find("Detail");
+  return detail && detail->gameObject()->activeSelf();
+}
+
+void CL_WeaponInventoryPage::ShowWeaponDetail() {
+  Bind();
+  if (!_weaponData || !_weaponData->ActionData || !_weaponData->ActionData->m_desc) return;
+  CB_ActionData& action = *_weaponData->ActionData;
+  engine::Transform* detail = transform()->Find("Detail");
+  if (!detail) return;
+  engine::GameObject* root = detail->gameObject();
+  WeaponPageRows::SetText(root, "Description/Name", action.m_name().empty() ? action.m_desc->m_id : action.m_name());
+  WeaponPageRows::SetText(root, "Description/Quality",
+                          CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(_weaponData->Quality)}));
+  WeaponPageRows::SetText(root, "Description/Text", action.m_description());
+  SetAlternativeDeck();
+  SetDisintegration();
+  root->SetActive(true);
+  if (CLobbyManager* manager = CLobbyManager::Instance()) manager->StartCoroutine(spawnWeaponGO(action.m_desc->m_id));
+  else StartCoroutine(spawnWeaponGO(action.m_desc->m_id));
+}
+
+const std::vector<std::string>& CL_WeaponInventoryPage::allWeaponPosID() {
+  static const std::vector<std::string> keys{"WeaponL", "WeaponR", "Weapon"};
+  return keys;
+}
+
+std::optional<std::string> CL_WeaponInventoryPage::WeaponModelId(CB_ActionData& action) {
+  const auto& param = action.m_param();
+  const std::string id = action.m_desc ? action.m_desc->m_id : std::string();
+  if (!param) return std::nullopt;
+  for (const std::string& key : allWeaponPosID()) {
+    if (param->IndexOfKey(key) < 0) continue;
+    std::string asset = param->GetString(key, "");
+    if (asset.empty()) {
+      CLog::Error("No weaponPos found from actionID = " + id);
+      continue;
+    }
+    return asset;
+  }
+  return std::nullopt;
+}
+
+engine::IEnumerator CL_WeaponInventoryPage::LoadWeaponPrefab(std::shared_ptr<Showcase> showcase, std::string actionId) {
+  auto row = CDatabase::Action().GetData(actionId);
+  if (!row) co_return;
+  const auto asset = WeaponModelId(*row);
+  if (!asset) co_return;
+  // Only one load runs: a newer one makes the older one's result ignored.
+  if (showcase->stop) *showcase->stop = true;
+  auto stop = std::make_shared<bool>(false);
+  showcase->stop = stop;
+  auto done = std::make_shared<bool>(false);
+  auto loaded = std::make_shared<std::shared_ptr<engine::ObjectTemplate>>();
+  CPerSceneCacheQueueHelper<engine::ObjectTemplate> request(*asset, [done, loaded](std::shared_ptr<engine::ObjectTemplate> t) {
+    *loaded = std::move(t);
+    *done = true;
+  });
+  request.Load();
+  while (!*done && !request.IsLoadEnded()) co_yield nullptr;
+  if (*stop) co_return;
+  showcase->loadedWeaponGORefForInstaniate = *loaded;
+  if (!showcase->loadedWeaponGORefForInstaniate) CLog::Error("can't load weapon prefab -> actionID = " + actionId);
+}
+
+engine::IEnumerator CL_WeaponInventoryPage::SpawnWeaponModel(std::shared_ptr<Showcase> showcase, engine::Ref<engine::Transform> weapon3D,
+                                                             std::string actionId) {
+  engine::Transform* holder = weapon3D.Get();
+  if (!holder) co_return;
+  for (int32_t i = holder->childCount() - 1; i >= 0; --i) engine::Object::Destroy(holder->GetChild(i)->gameObject());
+  auto node = [](const char* name, engine::Transform* parent) {
+    engine::GameObject* go = engine::GameObject::Create(name);
+    go->transform()->SetParent(parent, false);
+    go->transform()->localPosition(engine::Vector3());
+    go->transform()->localScale(engine::Vector3(1, 1, 1));
+    go->transform()->localEulerAngles(engine::Vector3());
+    return go;
+  };
+  engine::GameObject* top = node("topScaleCameraSpaceZTransform", holder);
+  top->transform()->localPosition(engine::Vector3(0, 0, -800));
+  engine::GameObject* root = node("WeaponRoot", top->transform());
+  root->transform()->localEulerAngles(engine::Vector3(0, 180, 0));
+  engine::GameObject* rotate = node("WeaponLocalRotate", root->transform());
+  rotate->transform()->localEulerAngles(engine::Vector3(30, 0, 0));
+  engine::Ref<engine::GameObject> rootRef(root), rotateRef(rotate);
+  showcase->loadedWeaponGORefForInstaniate.reset();
+  co_yield LoadWeaponPrefab(showcase, actionId);
+  if (!rootRef || !rotateRef || !showcase->loadedWeaponGORefForInstaniate) co_return;
+  engine::GameObject* model = showcase->loadedWeaponGORefForInstaniate->Instantiate(rotateRef->transform());
+  if (!model) co_return;
+  model->transform()->localPosition(engine::Vector3());
+  model->transform()->localEulerAngles(engine::Vector3());
+  model->transform()->localScale(engine::Vector3(1, 1, 1));
+  CB_Weapon* weapon = model->GetComponentInChildren<CB_Weapon>(true);
+  engine::Renderer* renderer = weapon ? static_cast<engine::Renderer*>(weapon->MeshRenderer.Get()) : nullptr;
+  if (!renderer && weapon) renderer = weapon->gameObject()->GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
+  if (renderer && !dynamic_cast<engine::MeshRenderer*>(renderer)) {
+    model->transform()->localPosition(engine::Vector3(0, -160, 0));
+    model->transform()->localScale(engine::Vector3(2500, 2500, 2500));
+    rotateRef->transform()->localEulerAngles(engine::Vector3(255, 0, 0));
+  } else {
+    // The engine keeps no mesh bounds, so a mesh model is fitted by the screen's shape alone.
+    const float aspect = engine::Screen::height() > 0 ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height()) : 16.0f / 9.0f;
+    const float s = std::min(1.0f, aspect / (16.0f / 9.0f));
+    model->transform()->localScale(engine::Vector3(s, s, s));
+  }
+  showcase->weaponRoot = rootRef;
+  const int32_t ui = engine::LayerMask::NameToLayer("UI");
+  std::vector<engine::Transform*> stack{rootRef->transform()};
+  while (!stack.empty()) {
+    engine::Transform* t = stack.back();
+    stack.pop_back();
+    t->gameObject()->layer(ui);
+    for (int32_t i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
+  }
+}
+
+void CL_WeaponInventoryPage::TurnWeaponModel(Showcase& showcase) {
+  if (engine::GameObject* root = showcase.weaponRoot.Get())
+    root->transform()->localRotation(root->transform()->localRotation() *
+                                     engine::Quaternion::Euler(engine::Vector3(0, showcase.rotateSpeed * engine::Time::deltaTime() * 100.0f, 0)));
+}
+
+void CL_WeaponInventoryPage::DestroyWeaponModel(Showcase& showcase) {
+  if (engine::GameObject* root = showcase.weaponRoot.Get()) engine::Object::Destroy(root);
+  showcase.weaponRoot = engine::Ref<engine::GameObject>();
+}
+
+engine::IEnumerator CL_WeaponInventoryPage::loadWeaponPrefab(std::string actionId) { return LoadWeaponPrefab(showcase_, std::move(actionId)); }
+
+engine::IEnumerator CL_WeaponInventoryPage::spawnWeaponGO(std::string actionId) {
+  return SpawnWeaponModel(showcase_, engine::Ref<engine::Transform>(transform()->Find("Detail/Weapon3D")), std::move(actionId));
+}
+
+void CL_WeaponInventoryPage::LateUpdate() { TurnWeaponModel(*showcase_); }
+
+void CL_WeaponInventoryPage::CloseWeaponDetail() {
+  _weaponData.reset();
+  DestroyWeaponModel(*showcase_);
+  if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
+}
+
+void CL_WeaponInventoryPage::SetAlternativeDeck() {
+  if (!_weaponData) return;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  std::vector<CopyUse> copies;
+  if (player)
+    for (const auto& w : player->WeaponInventory()->GetWeaponByActionId(_weaponData->ActionData->m_desc->m_id))
+      if (w) copies.push_back(UsageOf(*w));
+  engine::Transform* strip = transform()->Find("Detail/Alternative");
+  if (copies.empty()) {
+    alternatives_.clear();
+    altRows_.Fill(0, 1, {});
+    if (strip) strip->gameObject()->SetActive(false);
+    return;
+  }
+  int32_t total = 0;
+  alternatives_ = AlternativeEntries(_weaponData->ActionData, copies, _weaponData->InvId, total);
+  if (engine::Transform* line = transform()->Find("Detail/TotalAltAmount"))
+    WeaponPageRows::SetText(line->gameObject(), ".",
+                            CLocalizationManager::GetFormattedString("Lobby.TeamFormation.WeaponInventory.TotalAmount", {total}));
+  if (strip) strip->gameObject()->SetActive(true);
+  const auto rows = altRows_.Fill(static_cast<int32_t>(alternatives_.size()), 8, engine::Vector2(230.0f, -260.0f));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const AlternativeData& entry = alternatives_[i];
+    WeaponPageRows::SetText(rows[i], "Amount", "x" + std::to_string(entry.amount));
+    WeaponPageRows::SetText(rows[i], "Quality",
+                            CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(entry.weaponData.Quality)}));
+    WeaponPageRows::SetActive(rows[i], "HighLight", entry.currentWeapon);
+    WeaponPageRows::SetActive(rows[i], "UsedInTeamIndicator", entry.usedInTeam);
+    if (auto* button = rows[i]->GetComponent<CUI_UGUIButton>()) {
+      const WeaponData weapon = entry.weaponData;
+      button->OnPressed.Add([this, weapon](IUI_Button*) { OnAlternativeWeaponClick(weapon); });
+    }
+  }
+}
+
+void CL_WeaponInventoryPage::OnAlternativeWeaponClick(const WeaponData& weapon) {
+  if (!_weaponData || weapon.InvId == _weaponData->InvId) return;
+  // Back first, so that the history holds one detail at a time.
+  if (CLobbyManager* manager = CLobbyManager::Instance()) manager->UrlBack();
+  _weaponData = weapon;
+  _doNotResetFilterOnce = true;
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", false);
+  GoToSubPage(SUB_URL_WEAPON_DETAIL, cson);
+}
+
+void CL_WeaponInventoryPage::SetDisintegration() {
+  if (!_weaponData) return;
+  const bool disintegrable = CActionReader::ReadWeaponData(*_weaponData->ActionData).Disintegrable;
+  for (const char* path : {"Detail/DisintegrateBtn", "Detail/DisintegrateExcessiveBtn"})
+    if (engine::Transform* t = transform()->Find(path))
+      if (auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>()) button->SetEnable(disintegrable);
+  for (const char* path : {"Detail/DisintegrateBtnDisabled", "Detail/DisintegrateExcessiveBtnDisabled"})
+    if (engine::Transform* t = transform()->Find(path)) t->gameObject()->SetActive(!disintegrable);
+}
+
+void CL_WeaponInventoryPage::OnFullScreenBtn() {
+  CLobbyManager* manager = CLobbyManager::Instance();
+  if (manager && DetailShown()) manager->UrlBack();
+  else CloseWeaponDetail();
+}
+
+void CL_WeaponInventoryPage::ConfirmWithWarnings(std::vector<std::string> ids, std::optional<CopyUse> deciding,
+                                                 std::vector<std::pair<std::string, int32_t>> gains) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  const std::optional<std::string> warning = deciding ? WarningOf(*deciding) : std::nullopt;
+  if (!warning || !ui) return Run(std::move(ids), std::move(gains));
+  engine::Ref<CL_WeaponInventoryPage> self(this);
+  const bool alsoPvp = deciding->UsedInPvpDefense && (deciding->UsedInTeam || deciding->UsedInSupportTeam);
+  auto pvpBox = [self, ids, gains, ui] {
+    ui->MessageBox(CLocalizationManager::GetString("WeaponInventory.WeaponDisintegration.Warning.UsedInPvpDefense"),
+                   CUI_MessageBox::MessageBoxType::YES_NO, [self, ids, gains](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+                     CLog::Debug("result3: " + std::string(result == CUI_MessageBox::Result::YES ? "YES" : "NO"));
+                     if (box) box->Dismiss();
+                     if (result == CUI_MessageBox::Result::YES && self) self->Run(ids, gains);
+                   });
+  };
+  std::string text;
+  if (deciding->UsedInTeam) {
+    const std::string names = JoinTeamNames(TeamNamesHolding(deciding->InvId),
+                                            CLocalizationManager::GetString("WeaponInventory.WeaponDisintegration.Warning.TeamNameConnector"));
+    text = CLocalizationManager::GetFormattedString(*warning, {names});
+  } else {
+    text = CLocalizationManager::GetString(std::string_view(*warning));
+  }
+  ui->MessageBox(text, CUI_MessageBox::MessageBoxType::YES_NO,
+                 [self, ids, gains, alsoPvp, pvpBox](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+                   CLog::Debug("result2: " + std::string(result == CUI_MessageBox::Result::YES ? "YES" : "NO"));
+                   if (box) box->Dismiss();
+                   if (result != CUI_MessageBox::Result::YES || !self) return;
+                   if (alsoPvp) pvpBox();
+                   else self->Run(ids, gains);
+                 });
+}
+
+void CL_WeaponInventoryPage::OnDisintegrateBtn() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!_weaponData || !player || !ui) return;
+  CB_ActionData& action = *_weaponData->ActionData;
+  std::vector<CopyUse> same;
+  for (const auto& w : player->WeaponInventory()->GetWeaponByActionId(action.m_desc->m_id))
+    if (w && w->WeaponQuality == _weaponData->Quality) same.push_back(UsageOf(*w));
+  const std::string name = action.m_name().empty() ? action.m_desc->m_id : action.m_name();
+  const std::string title = CLocalizationManager::GetString("WeaponInventory.WeaponDisintegration.Title");
+  engine::Ref<CL_WeaponInventoryPage> self(this);
+  if (same.size() > 1) {
+    ui->CostBox(CLocalizationManager::GetFormattedString("WeaponInventory.WeaponDisintegration.DescWithAmount", {name}), {},
+                [self, same](CUI_CostBox* box, CUI_CostBox::Result result, int32_t amount) {
+                  CLog::Debug("result: " + std::string(result == CUI_CostBox::Result::YES ? "YES" : "NO") + ", amount: " + std::to_string(amount));
+                  if (box) box->Dismiss();
+                  if (result != CUI_CostBox::Result::YES || !self || !self->_weaponData) return;
+                  auto [ids, deciding] = ChooseCopies(same, amount);
+                  self->ConfirmWithWarnings(ids, deciding, self->GainsOf(*self->_weaponData->ActionData, amount));
+                },
+                static_cast<int32_t>(same.size()), title, false);
+    return;
+  }
+  const auto gains = GainsOf(action, 1);
+  std::vector<CUI_CostBox::ItemConsume> lines;
+  for (const auto& [item, quantity] : gains) {
+    auto held = CPlayerInfo::CurrentInventory().GetAItemByItemId(item, CPlayerInfo::CInventory::EItemType::item,
+                                                                CPlayerInfo::CInventory::EInventoryType::REGULAR);
+    lines.push_back(CUI_CostBox::ItemConsume::FromInvItem(held.get(), quantity, item));
+  }
+  auto owned = player->WeaponInventory()->GetWeaponByInvId(_weaponData->InvId, false);
+  if (!owned) return;
+  const CopyUse shown = UsageOf(*owned);
+  ui->CostBox(CLocalizationManager::GetFormattedString("WeaponInventory.WeaponDisintegration.Desc", {name}), {},
+              [self, shown, gains](CUI_CostBox* box, CUI_CostBox::Result result, int32_t amount) {
+                CLog::Debug("result: " + std::string(result == CUI_CostBox::Result::YES ? "YES" : "NO") + ", amount: " + std::to_string(amount));
+                if (box) box->Dismiss();
+                if (result != CUI_CostBox::Result::YES || !self) return;
+                self->ConfirmWithWarnings({shown.InvId}, shown, gains);
+              },
+              1, title, false, lines);
+}
+
+void CL_WeaponInventoryPage::OnDisintegrateExcessiveBtn() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!_weaponData || !player || !ui) return;
+  CB_ActionData& action = *_weaponData->ActionData;
+  std::vector<CopyUse> copies;
+  for (const auto& w : player->WeaponInventory()->GetWeaponByActionId(action.m_desc->m_id))
+    if (w) copies.push_back(UsageOf(*w));
+  auto [excess, unused] = FilterWeaponsForExcessiveAndExcessiveUnused(copies, KeptCopies(action));
+  auto ok = [ui](const char* id) {
+    ui->MessageBox(CLocalizationManager::GetString(std::string_view(id)), CUI_MessageBox::MessageBoxType::OK,
+                   [](CUI_MessageBox* box, CUI_MessageBox::Result) {
+                     if (box) box->Dismiss();
+                   });
+  };
+  if (excess.empty()) return ok("WeaponInventory.WeaponDisintegrationExcessive.NoExcessive");
+  if (unused.empty()) return ok("WeaponInventory.WeaponDisintegrationExcessive.ExcessiveInUse");
+  const int32_t n = static_cast<int32_t>(unused.size());
+  const auto gains = GainsOf(action, n);
+  std::vector<CUI_CostBox::ItemConsume> lines;
+  for (const auto& [item, quantity] : gains) {
+    auto held = CPlayerInfo::CurrentInventory().GetAItemByItemId(item, CPlayerInfo::CInventory::EItemType::item,
+                                                                CPlayerInfo::CInventory::EInventoryType::REGULAR);
+    lines.push_back(CUI_CostBox::ItemConsume::FromInvItem(held.get(), quantity, item));
+  }
+  const std::string name = action.m_name().empty() ? action.m_desc->m_id : action.m_name();
+  engine::Ref<CL_WeaponInventoryPage> self(this);
+  ui->CostBox(CLocalizationManager::GetFormattedString("WeaponInventory.WeaponDisintegrationExcessive.Desc", {ExcessCountPhrase(action, n), name}),
+              {},
+              [self, unused, gains](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
+                if (box) box->Dismiss();
+                if (result != CUI_CostBox::Result::YES || !self) return;
+                self->Run(unused, gains);
+              },
+              1, CLocalizationManager::GetString("WeaponInventory.WeaponDisintegrationExcessive.Title"), false, lines);
+}
+
 void CL_WeaponInventoryPage::Show(bool show, bool) {
   gameObject()->SetActive(show);
   if (show)
     if (CLobbyManager* manager = CLobbyManager::Instance())
-      if (CL_TopMenu* top = manager->TopMenu.Get()) top->ShowInstructionBtn(true, "Weapon", "Inventory");
+      if (CL_TopMenu* top = manager->TopMenu.Get()) top->ShowInstructionBtn(true, "Weapon", "Storge");
 }
 
 void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, std::move(cson));
-  Show(true, _PageCson->GetBoolean("Animated", false));
-  if (CLobbyManager* manager = CLobbyManager::Instance())
-    if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Inventory"});
+  const bool animated = _PageCson->GetBoolean("Animated", false);
+  Show(true, animated);
+  CLobbyManager* manager = CLobbyManager::Instance();
+  CL_TopMenu* top = manager ? manager->TopMenu.Get() : nullptr;
+  CL_BottomMenu* bottom = manager ? manager->BottomMenu.Get() : nullptr;
+  // The arena defence tells which copies it holds; the page does not wait for it.
+  if (CPVPSeasonManager* pvp = CGlobalManager::PVPManager(); pvp && manager) manager->StartCoroutine(pvp->LoadDefense());
+  if (CUI_URL::UrlSeparateFirst(url).first == SUB_URL_WEAPON_DETAIL) {
+    // An address that names the detail without a chosen copy opens the copy its "InvId" names.
+    CPlayerInfo* player = CGlobalManager::PlayerInfo();
+    if (!_weaponData && player) {
+      const std::string invId = _PageCson->GetString("InvId", "");
+      if (auto w = player->WeaponInventory()->GetWeaponByInvId(invId, true))
+        if (auto row = CDatabase::Action().GetData(w->ActionId); row && row->m_desc)
+          _weaponData = WeaponData{w->InvId(), row, w->WeaponQuality, 1};
+    }
+    if (_weaponData) {
+      if (bottom) bottom->ShowMenuButton(false, true);
+      if (top) top->Show(false, true);
+      if (stacks_.empty()) BuildWeaponList();
+      ShowWeaponDetail();
+      return;
+    }
+    CLog::Warn("The weapon detail was asked for without a weapon; the list shows instead");
+  }
+  if (bottom) bottom->ShowMenuButton(true, true);
+  if (top) {
+    top->Show(true, true);
+    top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Inventory"});
+  }
+  // A new visit of the list starts on its first page without a search; a return from a detail
+  // keeps both.
+  if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {
+    _PageCson->SetBoolean("CL_WeaponInventoryPage_Setuped", true);
+    pageNumber_ = 0;
+    searchKeyword_.clear();
+    if (engine::InputField* input = searchInput_.Get()) input->text("");
+  }
+  _doNotResetFilterOnce = false;
+  CloseWeaponDetail();
   BuildWeaponList();
 }

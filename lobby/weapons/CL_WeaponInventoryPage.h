@@ -2,24 +2,33 @@
 // The weapon inventory ("Lobby/WeaponInventory", the warehouse's and the forge's sub page
 // "WeaponInventory"): the player's weapon copies stacked by weapon and quality, best rarity
 // first, as cards with their count ("x∞" for a weapon of unlimited stock), and the number of
-// copies held against the weapon slots.
+// copies held against the weapon slots. A card opens the detail (the sub page "WeaponDetail"):
+// the weapon's description, the strip of the player's copies of it by quality, and the buttons
+// that disintegrate one or several copies, or the excess ones, into materials.
 #include <cstdint>
 #include <functional>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/CB_ActionData.h"
+#include "net/PVP.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/weapons/CWeaponSelectPage.h"
 #include "lobby/weapons/WeaponPageRows.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 
 class CL_WeaponInventoryPage : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "WeaponInventory";
+  static constexpr const char* SUB_URL_WEAPON_DETAIL = "WeaponDetail";
+  using WeaponData = CWeaponSelectPage_WeaponData;
   static constexpr int32_t kUnlimitedCount = 2147483647;
   static constexpr int32_t kCardsPerLine = 4;
-  static constexpr int32_t kShownCards = 24;
+  static constexpr int32_t PAGE_ITEM_COUNT = 15;
 
   // One card: the copies of one weapon in one quality.
   struct Stack {
@@ -51,6 +60,16 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   // quality), and those of them that nothing uses, in the same order.
   static std::pair<std::vector<std::string>, std::vector<std::string>> FilterWeaponsForExcessiveAndExcessiveUnused(
       std::vector<CopyUse> copies, int32_t kept);
+  // The copies to disintegrate when n of the shown quality are asked for: unused ones first. The
+  // copy whose use decides the warning is the first chosen one used anywhere (none when all are
+  // free).
+  static std::pair<std::vector<std::string>, std::optional<CopyUse>> ChooseCopies(std::vector<CopyUse> sameQuality, int32_t n);
+  // The text id of the warning a copy's uses ask for, or nothing when it is free.
+  static std::optional<std::string> WarningOf(const CopyUse& use);
+  // The count phrase of the excess message by the weapon's first unit class (empty for any other).
+  static std::string ExcessCountPhrase(const CB_ActionData& action, int32_t count);
+  // The names of the regular teams that hold the copy, each team once, in their order.
+  static std::vector<std::string> TeamNamesHolding(const std::string& invId);
   // The teams' names joined by the connector, every space a no-break space.
   static std::string JoinTeamNames(const std::vector<std::string>& names, const std::string& connector);
   // Only decimal inventory ids are sent; anything else ends the disintegration with a log line.
@@ -59,12 +78,26 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   // the error code) is called after the reply.
   engine::IEnumerator Disintegrate(std::vector<std::string> ids, std::function<void()> success,
                                    std::function<void(const std::string&)> failure);
-  // Where the player's teams use the copy (the PvP defence is not held on the device: the server
-  // takes a disintegrated copy out of it).
+  // Where the player's teams, support teams and arena defence (once loaded) use the copy.
   static CopyUse UsageOf(const CPlayerInfo::CWeaponInventory::Weapon& weapon);
+  // Whether a unit of the defence holds the copy as a weapon card (skill cards do not count).
+  static bool WeaponUsedInPvpDefense(const std::string& invId, const PVP::PVPDefense* defense);
   // The all-excess button: the unused excess copies of every listed weapon, after a cost box
   // naming their yield.
   void DisintegrateAllExcessive();
+
+  // ---- the copies strip ----
+  struct AlternativeData {
+    bool currentWeapon = false;
+    bool usedInTeam = false;
+    int32_t amount = -1;
+    WeaponData weaponData;
+  };
+  // One entry per quality the player holds, best first, with the number of copies of it; the shown
+  // copy stands for its quality. total is the number of all copies.
+  static std::vector<AlternativeData> AlternativeEntries(const std::shared_ptr<CB_ActionData>& action,
+                                                         const std::vector<CopyUse>& copies, const std::string& shownInvId,
+                                                         int32_t& total);
 
   // Runs before the page's template is loaded.
   static engine::IEnumerator PreSetUp();
@@ -74,15 +107,82 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   // Rebuilds the cards from the player's weapons.
   void BuildWeaponList();
 
+  // A card pressed: the detail of its best copy.
+  void OnWeaponClick(const WeaponData& weapon, bool animated = true);
+  void ShowWeaponDetail();
+  void CloseWeaponDetail();
+  void SetAlternativeDeck();
+  void OnAlternativeWeaponClick(const WeaponData& weapon);
+  void SetDisintegration();
+  // The three buttons of the detail.
+  void OnDisintegrateBtn();
+  void OnDisintegrateExcessiveBtn();
+  void OnFullScreenBtn();
+  const std::optional<WeaponData>& ShownWeapon() const { return _weaponData; }
+
+  // ---- the turning model of the detail ----
+  // The keys of the action's parameters that may name the model, in the order they are tried.
+  static const std::vector<std::string>& allWeaponPosID();
+  // The model's asset: the first key's non-empty text (an empty one is logged and skipped).
+  static std::optional<std::string> WeaponModelId(CB_ActionData& action);
+  // One page's model: its root once in place, the last loaded template and the running load.
+  struct Showcase {
+    engine::Ref<engine::GameObject> weaponRoot;
+    std::shared_ptr<engine::ObjectTemplate> loadedWeaponGORefForInstaniate;
+    std::shared_ptr<bool> stop;
+    float rotateSpeed = 1.0f;
+  };
+  // Builds the model's hierarchy under the holder (its children replaced) and puts the loaded
+  // model in it; the weapon field guide shows its weapons the same way.
+  static engine::IEnumerator SpawnWeaponModel(std::shared_ptr<Showcase> showcase, engine::Ref<engine::Transform> weapon3D,
+                                              std::string actionId);
+  static engine::IEnumerator LoadWeaponPrefab(std::shared_ptr<Showcase> showcase, std::string actionId);
+  // Turns the model about its own y axis by the turn speed times 100 degrees a second.
+  static void TurnWeaponModel(Showcase& showcase);
+  static void DestroyWeaponModel(Showcase& showcase);
+  engine::IEnumerator spawnWeaponGO(std::string actionId);
+  engine::IEnumerator loadWeaponPrefab(std::string actionId);
+  engine::GameObject* WeaponRoot() const { return showcase_->weaponRoot.Get(); }
+  bool DetailShown() const;
+  const std::vector<AlternativeData>& Alternatives() const { return alternatives_; }
+  const WeaponPageRows& AlternativeRows() const { return altRows_; }
+
   const std::vector<Stack>& Stacks() const { return stacks_; }
+  // The stacks the search keeps, paged fifteen to a page.
+  const std::vector<Stack>& Shown() const { return shown_; }
+  static std::vector<Stack> Search(const std::vector<Stack>& stacks, const std::string& keyword);
+  void SearchKeyword(const std::string& keyword);
+  void SetPageNumber(int32_t n);
+  int32_t PageNumber() const { return pageNumber_; }
+  static int32_t LastPage(int32_t count) { return std::max(0, (count - 1) / PAGE_ITEM_COUNT); }
   const WeaponPageRows& Cards() const { return cards_; }
 
  protected:
   void Awake() override;
   void OnDestroy() override;
+  void LateUpdate() override;
 
  private:
-  std::vector<Stack> stacks_;
-  WeaponPageRows cards_;
-  int allExcessSub_ = 0;
+  void Bind();
+  void Button(const char* path, std::function<void()> action);
+  // Disintegrates the copies, plays their yield (quantity times per copy) and refreshes the page.
+  void Run(std::vector<std::string> ids, std::vector<std::pair<std::string, int32_t>> gains);
+  engine::IEnumerator OnDisintegrate(std::vector<std::string> ids, std::vector<std::pair<std::string, int32_t>> gains);
+  // The yield of the shown weapon for n copies.
+  std::vector<std::pair<std::string, int32_t>> GainsOf(CB_ActionData& action, int32_t n) const;
+  void ConfirmWithWarnings(std::vector<std::string> ids, std::optional<CopyUse> deciding,
+                           std::vector<std::pair<std::string, int32_t>> gains);
+
+  std::vector<Stack> stacks_, shown_;
+  std::string searchKeyword_;
+  int32_t pageNumber_ = 0;
+  engine::Ref<engine::InputField> searchInput_;
+  int searchSub_ = -1;
+  WeaponPageRows cards_, altRows_;
+  std::vector<AlternativeData> alternatives_;
+  std::optional<WeaponData> _weaponData;
+  std::shared_ptr<Showcase> showcase_ = std::make_shared<Showcase>();
+  bool _doNotResetFilterOnce = false;
+  bool bound_ = false;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
 };

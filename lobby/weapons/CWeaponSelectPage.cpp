@@ -3,62 +3,88 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
 #include "core/math/CTransformExtension.h"
-#include "engine/assets/ComponentRegistry.h"
-#include "lobby/pages/TemplateViews.h"
-#include "lobby/shell/LobbyCanvasInstance.h"
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
 #include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/LobbyCanvasInstance.h"
+#include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_UnitInventory.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CWeaponSelectPage);
 CLIENT_REGISTER_COMPONENT(CWeaponSelectPage_WeaponDeckItem);
+CLIENT_REGISTER_COMPONENT(CWeaponSelectPage_WeaponDeckItem_VFX);
+CLIENT_REGISTER_COMPONENT(CWeaponSelectPage_WeaponItem);
+CLIENT_REGISTER_COMPONENT(CWeaponSelectPage_WeaponDiscardArea);
+CLIENT_REGISTER_COMPONENT(CWeaponSelectPage_WeaponDeck);
 
-std::vector<std::string> CWeaponSelectPage::GetValidateWeaponInvIds(const std::string& unitId, int32_t teamIndex,
-                                                                    int32_t placeIndex) {
-  std::vector<std::string> deck;
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  if (!info) return deck;
-  auto row = CDatabase::Unit().IsLoaded() ? CDatabase::Unit().GetData(unitId) : nullptr;
-  auto param = row ? row->m_param() : nullptr;
-  if (!param) return deck;
-  const auto& weapons = *info->WeaponInventory();
-  std::unordered_set<std::string> used;
-  if (auto team = info->TeamFormation()->GetTeam(teamIndex))
-    for (size_t i = 0; i < team->Units.size(); ++i)
-      if (team->Units[i] && static_cast<int32_t>(i) != placeIndex)
-        used.insert(team->Units[i]->WeaponInvIds.begin(), team->Units[i]->WeaponInvIds.end());
-  auto defaults = param->GetArray("DefWeapons");
-  for (const auto& e : defaults->Elements()) {
-    if (!e || e->ElementType() != CSON::Element::EElementType::STRING) continue;
-    const std::string actionId(e->RawString());
-    auto owned = weapons.GetWeaponByActionId(actionId);
-    std::erase_if(owned, [](const auto& w) { return !w; });
-    if (owned.empty()) continue;
-    auto action = CDatabase::Action().IsLoaded() ? CDatabase::Action().GetData(actionId) : nullptr;
-    const bool unlimited = action && CActionReader::ReadWeaponData(*action).UnlimitedStock;
-    const std::string ownDefault = owned.front()->InvId();
-    std::string chosen = ownDefault;
-    if (!unlimited && used.contains(ownDefault)) {
-      std::stable_sort(owned.begin(), owned.end(), [](const auto& a, const auto& b) {
-        return static_cast<int32_t>(a->WeaponQuality) > static_cast<int32_t>(b->WeaponQuality);
-      });
-      for (const auto& w : owned)
-        if (!used.contains(w->InvId())) {
-          chosen = w->InvId();
-          break;
-        }
-    }
-    used.insert(chosen);
-    deck.push_back(chosen);
-  }
-  return deck;
+namespace {
+
+using WeaponSelectFilter = CWeaponSelectPage_WeaponFilter;
+
+std::shared_ptr<CB_ActionData> WeaponSelectActionRow(const std::string& actionId) {
+  return CDatabase::Action().IsLoaded() ? CDatabase::Action().GetData(actionId) : nullptr;
 }
+
+bool WeaponSelectUnlimited(const std::shared_ptr<CB_ActionData>& row) {
+  return row && CActionReader::ReadWeaponData(*row).UnlimitedStock;
+}
+
+// The effect a weapon's damage is read from: the action's "Effect" object, or the first of a list.
+std::shared_ptr<CSON> WeaponSelectEffectOf(CSON& param) {
+  if (!param.ContainsKey("Effect")) return nullptr;
+  std::shared_ptr<CSON> effect = param.GetObject("Effect");
+  if (!effect || effect->Count() == 0 || effect->ContainsKey("DamageType")) return effect;
+  const auto& first = effect->Elements().front();
+  if (first && first->ElementType() == CSON::Element::EElementType::OBJECT && first->RawObject()) return first->Object();
+  return effect;
+}
+
+int32_t WeaponSelectRarity(const CWeaponSelectPage_WeaponData& w) {
+  return w.ActionData && w.ActionData->m_desc ? w.ActionData->m_desc->m_rarity : 0;
+}
+int32_t WeaponSelectSp(const CWeaponSelectPage_WeaponData& w) { return w.ActionData ? w.ActionData->m_SP : 0; }
+
+std::string WeaponSelectLower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+void WeaponSelectScale(engine::Transform* t, float factor, engine::Vector3 base) {
+  if (t) t->localScale(engine::Vector3{base.x * factor, base.y * factor, base.z * factor});
+}
+
+void WeaponSelectStart(engine::IEnumerator task) {
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) {
+    lobby->StartCoroutine(std::move(task));
+    return;
+  }
+  if (CGlobalManager* global = CGlobalManager::Instance()) global->StartCoroutine(std::move(task));
+}
+
+}  // namespace
+
+// ---- the deck rules ----
 
 std::vector<std::string> CWeaponSelectPage::GetDefaultWeaponInvIds(const std::string& unitId) {
   std::vector<std::string> deck;
@@ -73,6 +99,177 @@ std::vector<std::string> CWeaponSelectPage::GetDefaultWeaponInvIds(const std::st
     deck.push_back(!owned.empty() && owned.front() ? owned.front()->InvId() : std::string());
   }
   return deck;
+}
+
+std::vector<std::string> CWeaponSelectPage::GetValidateWeaponInvIds(const std::string& unitId, int32_t teamIndex,
+                                                                    int32_t placeIndex) {
+  using WeaponPtr = std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>;
+  const std::vector<std::string> defaults = GetDefaultWeaponInvIds(unitId);
+  auto withoutEmpty = [](std::vector<std::string> ids) {
+    std::erase_if(ids, [](const std::string& id) { return id.empty(); });
+    return ids;
+  };
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  if (!info) return {};
+  const auto& weapons = *info->WeaponInventory();
+  std::vector<WeaponPtr> pool = weapons.GetAllWeapons(true);
+  std::erase_if(pool, [](const WeaponPtr& w) { return !w; });
+  auto team = info->TeamFormation()->GetTeam(teamIndex);
+  if (!team) return withoutEmpty(defaults);
+  auto takeOut = [&pool](const std::string& invId) {
+    auto it = std::find_if(pool.begin(), pool.end(), [&](const WeaponPtr& w) { return w->InvId() == invId; });
+    if (it == pool.end()) return false;
+    pool.erase(it);
+    return true;
+  };
+  for (size_t i = 0; i < team->Units.size(); ++i) {
+    const auto& place = team->Units[i];
+    if (!place || static_cast<int32_t>(i) == placeIndex || place->UnitInvId.empty()) continue;
+    for (const auto& id : place->WeaponInvIds) {
+      auto owned = weapons.GetWeaponByInvId(id, true);
+      auto row = owned ? WeaponSelectActionRow(owned->ActionId) : nullptr;
+      if (!row || !WeaponSelectUnlimited(row)) takeOut(id);
+    }
+  }
+  // The unit's stored deck; a unit that never had one carries its default deck.
+  auto unit = info->UnitInventory()->GetUnitByUnitId(unitId, true);
+  std::vector<std::string> stored = unit ? unit->WeaponInvIds : std::vector<std::string>{};
+  if (stored.empty()) stored = defaults;
+  std::vector<std::string> result(stored.size());
+  auto defaultAt = [&defaults](size_t i) { return i < defaults.size() ? defaults[i] : std::string(); };
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const std::string& w = stored[i];
+    result[i] = w;
+    auto owned = weapons.GetWeaponByInvId(w, true);
+    auto row = owned ? WeaponSelectActionRow(owned->ActionId) : nullptr;
+    if (!row || WeaponSelectUnlimited(row)) {
+      result[i] = defaultAt(i);
+      continue;
+    }
+    if (takeOut(w)) continue;
+    std::vector<WeaponPtr> byQuality = pool;
+    std::stable_sort(byQuality.begin(), byQuality.end(), [](const WeaponPtr& a, const WeaponPtr& b) {
+      return static_cast<int32_t>(a->WeaponQuality) > static_cast<int32_t>(b->WeaponQuality);
+    });
+    auto it = std::find_if(byQuality.begin(), byQuality.end(), [&](const WeaponPtr& p) { return p->ActionId == owned->ActionId; });
+    if (it == byQuality.end()) {
+      result[i] = defaultAt(i);
+      continue;
+    }
+    result[i] = (*it)->InvId();
+    if (!WeaponSelectUnlimited(WeaponSelectActionRow((*it)->ActionId))) takeOut(result[i]);
+  }
+  return withoutEmpty(result);
+}
+
+std::vector<CWeaponSelectPage::WeaponData> CWeaponSelectPage::StackWeaponData(const std::vector<WeaponData>& origin) {
+  std::vector<WeaponData> merged;
+  std::unordered_map<std::string, size_t> at;
+  for (const auto& w : origin) {
+    const std::string id = w.ActionData && w.ActionData->m_desc ? w.ActionData->m_desc->m_id : std::string();
+    auto it = at.find(id);
+    if (it == at.end()) {
+      at.emplace(id, merged.size());
+      merged.push_back(w.Clone());
+      continue;
+    }
+    WeaponData& m = merged[it->second];
+    if (m.Count == 0 || (static_cast<int32_t>(w.Quality) > static_cast<int32_t>(m.Quality) && w.Count > 0)) {
+      m.Quality = w.Quality;
+      m.InvId = w.InvId;
+    }
+    // Saturating: anything with the unlimited count stays unlimited.
+    const int64_t sum = static_cast<int64_t>(m.Count) + std::max(0, w.Count);
+    m.Count = m.Count == kUnlimitedCount || w.Count == kUnlimitedCount || sum >= kUnlimitedCount
+                  ? kUnlimitedCount
+                  : static_cast<int32_t>(sum);
+  }
+  return merged;
+}
+
+std::string CWeaponSelectPage::CountText(int32_t count) {
+  return count == kUnlimitedCount ? std::string("x\xE2\x88\x9E") : "x" + std::to_string(count);
+}
+
+std::shared_ptr<CB_UnitObject> CWeaponSelectPage::StatUnitObject() const {
+  if (!_param.StatUnitData) return nullptr;
+  if (_statUnitOf != _param.StatUnitData) {
+    _statUnitOf = _param.StatUnitData;
+    _statUnitObject = std::make_shared<CB_UnitObject>(_param.StatUnitData);
+  }
+  return _statUnitObject;
+}
+
+std::vector<CWeaponSelectPage::WeaponData> CWeaponSelectPage::GetFilteredWeaponData(const std::vector<WeaponData>& list) const {
+  using Status = WeaponSelectFilter::OnOffStatus;
+  using Ordering = WeaponSelectFilter::Ordering;
+  WeaponSelectFilter* f = _filter.Get();
+  if (!f) return list;
+  auto chosen = [](const auto& dic) {
+    std::vector<typename std::decay_t<decltype(dic)>::key_type> keys;
+    for (const auto& [k, v] : dic)
+      if (v == Status::On) keys.push_back(k);
+    return keys;
+  };
+  const auto rarities = chosen(f->RarityDic);
+  const auto sps = chosen(f->SpDic);
+  const auto qualities = chosen(f->QualityDic);
+  const auto types = chosen(f->WeaponTypeDic);
+  const bool charPersonal = f->CharPersonal() == Status::On;
+  const bool allRarities = rarities.empty() && !charPersonal;
+  auto contains = [](const auto& v, auto x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+  std::vector<WeaponData> out;
+  for (const auto& w : list) {
+    if (!w.ActionData || !w.ActionData->m_desc) continue;
+    const auto& desc = *w.ActionData->m_desc;
+    const bool isChar = desc.m_type == CB_ActionDescriptor::EType::CHAR_WEAPON;
+    if (!allRarities && !contains(rarities, desc.m_rarity) && !(charPersonal && isChar)) continue;
+    if (!sps.empty() && !contains(sps, WeaponSelectSp(w))) continue;
+    if (!qualities.empty() && !contains(qualities, static_cast<int32_t>(w.Quality))) continue;
+    if (_isWeaponInventory && !types.empty()) {
+      const std::string first = desc.m_unitClass.empty() ? std::string() : std::string(*desc.m_unitClass.begin());
+      bool match = false;
+      for (auto t : types) match = match || first == WeaponSelectFilter::kWeaponTypeNames[static_cast<int32_t>(t)];
+      if (!match) continue;
+    }
+    out.push_back(w);
+  }
+  auto sortBy = [&out](Ordering ordering, auto key) {
+    if (ordering == Ordering::None) return;
+    std::stable_sort(out.begin(), out.end(), [&](const WeaponData& a, const WeaponData& b) {
+      return ordering == Ordering::Ascending ? key(a) < key(b) : key(a) > key(b);
+    });
+  };
+  sortBy(f->RarityOrdering(), WeaponSelectRarity);
+  sortBy(f->SpSpendOrdering(), WeaponSelectSp);
+  if (f->DamageOrdering() != Ordering::None) {
+    auto unit = StatUnitObject();
+    std::vector<std::pair<const WeaponData*, int32_t>> damages;
+    auto damageOf = [&unit](const WeaponData& w) -> int32_t {
+      auto source = WeaponSelectEffectOf(*w.ActionData->m_param());
+      if (!source) return 0;
+      auto effect = CActionReader::ReadActionEffectInfo(*source, w.Quality);
+      if (!effect) return 0;
+      return unit ? unit->GetDamage(*effect).damage : effect->BaseStat();
+    };
+    std::vector<std::pair<int32_t, WeaponData>> keyed;
+    keyed.reserve(out.size());
+    for (auto& w : out) keyed.emplace_back(damageOf(w), std::move(w));
+    const bool ascending = f->DamageOrdering() == Ordering::Ascending;
+    std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
+      return ascending ? a.first < b.first : a.first > b.first;
+    });
+    out.clear();
+    for (auto& [k, w] : keyed) out.push_back(std::move(w));
+  }
+  if (_param.ShowUnitData && !_isWeaponInventory && _param.StatUnitData) {
+    const std::string unitId = _param.StatUnitData->m_id;
+    std::erase_if(out, [&unitId](const WeaponData& w) {
+      if (w.ActionData->m_desc->m_type != CB_ActionDescriptor::EType::CHAR_WEAPON) return false;
+      return w.ActionData->m_param()->GetString("OwnerUnitId", "") != unitId;
+    });
+  }
+  return out;
 }
 
 // ---- the page ----
@@ -103,6 +300,7 @@ void CWeaponSelectPage::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
+  if (engine::InputField* input = _searchInput.Get(); input && searchSub_ >= 0) input->onValueChanged.Remove(searchSub_);
   CSingleton<CWeaponSelectPage>::OnDestroy();
 }
 
@@ -110,7 +308,42 @@ void CWeaponSelectPage::Bind() {
   if (bound_) return;
   bound_ = true;
   engine::Transform* root = transform();
-  TemplateViews::Bind(Title, root, "Title");
+  TemplateViews::Bind(_title, root, "Title");
+  TemplateViews::Bind(_pageNumberText, root, "Paging/PageNumber");
+  TemplateViews::Bind(_noResult, root, "NoResult");
+  TemplateViews::BindObject(_leftArrow, root, "Paging/LeftArrow");
+  TemplateViews::BindObject(_rightArrow, root, "Paging/RightArrow");
+  TemplateViews::BindObject(_holderLayer, root, "Weapons");
+  TemplateViews::BindObject(_deckRoot, root, "Deck");
+  TemplateViews::BindObject(_deckButtons, root, "Buttons");
+  if (root->Find("SearchInput")) {
+    _searchInput = engine::Ref<engine::InputField>(TemplateViews::On<engine::InputField>(root, "SearchInput"));
+    engine::Ref<CWeaponSelectPage> self(this);
+    searchSub_ = _searchInput->onValueChanged.Add([self](const std::string& text) {
+      if (CWeaponSelectPage* p = self.Get()) p->SearchKeyword(text);
+    });
+  }
+  if (root->Find("Filter")) {
+    _filter = engine::Ref<WeaponSelectFilter>(TemplateViews::On<WeaponSelectFilter>(root, "Filter"));
+    engine::Ref<CWeaponSelectPage> self(this);
+    _filter->OnFilterChanged = [self] {
+      if (CWeaponSelectPage* p = self.Get()) p->DoFilter();
+    };
+    _filter->OnDefaultPressed = [self] {
+      if (CWeaponSelectPage* p = self.Get()) p->ApplyDefaultFilter();
+    };
+    _filter->OnFinishPressed = [self] {
+      if (CWeaponSelectPage* p = self.Get()) p->FilterActive(false);
+    };
+  }
+  if (root->Find("Deck")) _deck = engine::Ref<CWeaponSelectPage_WeaponDeck>(TemplateViews::On<CWeaponSelectPage_WeaponDeck>(root, "Deck"));
+  if (root->Find("DiscardArea")) {
+    auto* area = TemplateViews::On<CWeaponSelectPage_WeaponDiscardArea>(root, "DiscardArea");
+    area->WeaponDeck = _deck;
+    area->AreaImage = engine::Ref<engine::Image>(root->Find("DiscardArea")->gameObject()->GetComponent<engine::Image>());
+    _discard = engine::Ref<CWeaponSelectPage_WeaponDiscardArea>(area);
+    if (_deck) _deck->DiscardArea = _discard;
+  }
   engine::Ref<CWeaponSelectPage> self(this);
   auto relay = [this, self, root](const std::string& path, std::function<void(CWeaponSelectPage&)> action) {
     if (!root->Find(path)) return;
@@ -119,66 +352,227 @@ void CWeaponSelectPage::Bind() {
       if (CWeaponSelectPage* page = self.Get()) action(*page);
     }));
   };
-  for (int32_t i = 0; i < kDeckSlots; ++i) {
+  for (int32_t i = 0; i < kDeckSlots && _deck; ++i) {
     const std::string slot = "Deck/Slot" + std::to_string(i);
     if (!root->Find(slot)) continue;
     auto* item = TemplateViews::On<CWeaponSelectPage_WeaponDeckItem>(root, slot);
     TemplateViews::Bind(item->Text, root, slot + "/Text");
     TemplateViews::BindObject(item->Selected, root, slot + "/Selected");
-    WeaponDeck.emplace_back(item);
-    relay(slot, [i](CWeaponSelectPage& p) { p.SelectSlot(i); });
+    TemplateViews::BindObject(item->HighLight, root, slot + "/HighLight");
+    if (root->Find(slot + "/ShockWave")) {
+      auto* vfx = TemplateViews::On<CWeaponSelectPage_WeaponDeckItem_VFX>(root, slot + "/ShockWave");
+      vfx->shockWaveImage = engine::Ref<engine::Image>(root->Find(slot + "/ShockWave")->gameObject()->GetComponent<engine::Image>());
+      vfx->ResetImage();
+      item->vfx = engine::Ref<CWeaponSelectPage_WeaponDeckItem_VFX>(vfx);
+    }
+    item->WeaponViewWrap = engine::Ref<engine::Transform>(root->Find(slot));
+    _deck->Slots.emplace_back(item);
   }
-  for (int32_t i = 0; i < kListRows; ++i) {
-    const std::string row = "Weapons/Row" + std::to_string(i);
-    if (!root->Find(row)) continue;
-    WeaponRows.emplace_back(TemplateViews::On<engine::Text>(root, row + "/Text"));
-    relay(row, [i](CWeaponSelectPage& p) { p.PickWeapon(i); });
+  for (int32_t i = 0; i < PAGE_ITEM_COUNT; ++i) {
+    const std::string path = "Weapons/Item" + std::to_string(i);
+    if (!root->Find(path)) continue;
+    auto* item = TemplateViews::On<CWeaponSelectPage_WeaponItem>(root, path);
+    TemplateViews::Bind(item->WeaponName, root, path + "/Name");
+    TemplateViews::Bind(item->WeaponCount, root, path + "/Count");
+    TemplateViews::BindObject(item->Inactive, root, path + "/Inactive");
+    TemplateViews::BindObject(item->WeaponWrap, root, path);
+    _items.emplace_back(item);
   }
+  relay("Paging/LeftArrow", [](CWeaponSelectPage& p) { p.PreviousPage(); });
+  relay("Paging/RightArrow", [](CWeaponSelectPage& p) { p.NextPage(); });
+  relay("FilterBtn", [](CWeaponSelectPage& p) { p.FilterActive(!p._isFilterOpen); });
   relay("Buttons/Remove", [](CWeaponSelectPage& p) { p.RemoveFromSlot(); });
-  relay("Buttons/DefaultDeck", [](CWeaponSelectPage& p) { p.SetDefaultDeck(); });
-  relay("Buttons/ValidDeck", [](CWeaponSelectPage& p) { p.SetValidDeck(); });
+  relay("Buttons/ResetButton", [](CWeaponSelectPage& p) { p.SetDefaultDeck(); });
+  relay("Buttons/LoadButton", [](CWeaponSelectPage& p) { p.SetValidDeck(); });
+  relay("Buttons/SaveButton", [](CWeaponSelectPage&) {
+    if (CWeaponSelectPage* page = CWeaponSelectPage::Instance()) WeaponSelectStart(page->SaveDeck());
+  });
+  if (_noResult) _noResult->gameObject()->SetActive(false);
 }
 
 engine::IEnumerator CWeaponSelectPage::SetUp(SetUpParam param) {
   Bind();
+  _isWeaponInventory = param.IsWeaponInventory;
+  if (WeaponSelectFilter* f = _filter.Get()) f->Setup(_isWeaponInventory);
   _param = std::move(param);
-  if (_param.ResetPageNumber) _selectedSlot = 0;
-  Redraw();
+  _weaponsOrigin = _param.Weapons;
+  if (_param.ResetPageNumber) {
+    _pageNumber = 0;
+    _selectedSlot = 0;
+  }
+  DrawDeckRoot();
+  DoFilter();
+  SetTitle();
+  if (WeaponSelectFilter* f = _filter.Get()) f->Show(false, false);
+  if (CWeaponSelectPage_WeaponDiscardArea* area = _discard.Get()) area->SetHighLight(false);
   co_return;
 }
 
-void CWeaponSelectPage::Show(bool show, bool, bool) {
+void CWeaponSelectPage::DrawDeckRoot() {
+  const bool deckShown = _param.WeaponDeckEditMode && !_isWeaponInventory;
+  if (engine::GameObject* g = _deckRoot.Get()) g->SetActive(deckShown && !_isFilterOpen);
+  if (engine::GameObject* g = _deckButtons.Get()) g->SetActive(deckShown && !_param.IsArenaPVPMode);
+  if (engine::GameObject* g = _discard ? _discard->gameObject() : nullptr) g->SetActive(deckShown);
+  if (!deckShown) return;
+  // The frame's colour by the unit's rarity: gold for 5, silver for 4, bronze below.
+  const int32_t rarity = _param.StatUnitData ? _param.StatUnitData->m_rarity : 0;
+  engine::Transform* root = transform();
+  for (auto [path, on] : {std::pair<const char*, bool>{"Deck/GoldParts", rarity == 5}, {"Deck/SilverParts", rarity == 4},
+                          {"Deck/BronzeParts", rarity < 4}})
+    if (engine::Transform* t = root->Find(path)) t->gameObject()->SetActive(on);
+  if (engine::Transform* t = root->Find("Deck"))
+    if (auto* image = t->gameObject()->GetComponent<engine::Image>())
+      image->color(rarity == 5   ? engine::Color{0.42f, 0.34f, 0.12f, 1}
+                   : rarity == 4 ? engine::Color{0.3f, 0.32f, 0.36f, 1}
+                                 : engine::Color{0.3f, 0.2f, 0.14f, 1});
+  if (CWeaponSelectPage_WeaponDeck* deck = _deck.Get()) deck->SetUnit(this);
+  for (int32_t i = 0; i < static_cast<int32_t>(_deck ? _deck->Slots.size() : 0); ++i)
+    if (auto* slot = _deck->Slots[static_cast<size_t>(i)].Get())
+      if (engine::GameObject* g = slot->Selected.Get()) g->SetActive(i == _selectedSlot);
+}
+
+void CWeaponSelectPage::Show(bool show, bool anim, bool doNotResetFilter) {
+  _isFilterOpen = false;
+  if (WeaponSelectFilter* f = _filter.Get()) f->Show(false, false);
   _show = show;
   if (engine::GameObject* go = gameObject()) go->SetActive(show);
-  if (show) Redraw();
+  if (!show) return;
+  DrawDeckRoot();
+  SetTitle();
+  if (doNotResetFilter)
+    DoFilter();
+  else
+    ApplyDefaultFilter();
+  (void)anim;
 }
+
+void CWeaponSelectPage::SetTitle() {
+  if (!_param.StatUnitData && !_param.IsWeaponInventory && _param.Weapons.empty()) return;
+  const char* id = _isWeaponInventory ? "Lobby.Weapon.Inventory" : "WeaponSelect.WeaponSelectCap";
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{id});
+  if (engine::Text* t = _title.Get())
+    t->text(_param.StatUnitData ? _param.StatUnitData->m_name() : CLocalizationManager::GetString(std::string_view(id)));
+}
+
+void CWeaponSelectPage::FilterActive(bool active) {
+  _isFilterOpen = active;
+  ShowFilter(active, true);
+  if (!active) {
+    if (WeaponSelectFilter* f = _filter.Get()) f->SaveFilter();
+    DoFilter();
+  }
+}
+
+void CWeaponSelectPage::ShowFilter(bool active, bool anim) {
+  if (!_isWeaponInventory)
+    if (engine::GameObject* g = _deckRoot.Get()) g->SetActive(!active && _param.WeaponDeckEditMode);
+  if (WeaponSelectFilter* f = _filter.Get()) f->Show(active, anim);
+}
+
+void CWeaponSelectPage::ApplyDefaultFilter() {
+  if (WeaponSelectFilter* f = _filter.Get()) f->ResetToDefaultFilter();
+  DoFilter();
+}
+
+void CWeaponSelectPage::SearchKeyword(const std::string& keyword) {
+  _searchKeyword = keyword;
+  DoFilter();
+}
+
+void CWeaponSelectPage::ClearSearchInput() {
+  _searchKeyword.clear();
+  if (engine::InputField* input = _searchInput.Get()) input->text("");
+  DoFilter();
+}
+
+void CWeaponSelectPage::DoFilter() {
+  WeaponSelectFilter* f = _filter.Get();
+  const bool stack = !f || f->NeedStack() == WeaponSelectFilter::OnOffStatus::On;
+  std::vector<WeaponData> list = GetFilteredWeaponData(stack ? StackWeaponData(_weaponsOrigin) : _weaponsOrigin);
+  if (!_searchKeyword.empty()) {
+    const std::string key = WeaponSelectLower(_searchKeyword);
+    std::erase_if(list, [&key](WeaponData& w) {
+      if (!w.ActionData) return true;
+      return WeaponSelectLower(w.ActionData->m_name()).find(key) == std::string::npos &&
+             WeaponSelectLower(w.ActionData->m_description()).find(key) == std::string::npos;
+    });
+  }
+  _weapons = std::move(list);
+  SetPageNumber(_pageNumber);
+}
+
+void CWeaponSelectPage::SetPageNumber(int32_t n) {
+  const int32_t count = static_cast<int32_t>(_weapons.size());
+  const int32_t last = std::max(0, (count - 1) / PAGE_ITEM_COUNT);
+  _pageNumber = std::clamp(n, 0, last);
+  if (engine::Text* t = _pageNumberText.Get()) t->text(std::to_string(_pageNumber + 1));
+  if (engine::GameObject* g = _leftArrow.Get()) g->SetActive(_pageNumber > 0);
+  if (engine::GameObject* g = _rightArrow.Get()) g->SetActive(_pageNumber < last);
+  for (int32_t i = 0; i < static_cast<int32_t>(_items.size()); ++i) {
+    CWeaponSelectPage_WeaponItem* item = _items[static_cast<size_t>(i)].Get();
+    if (!item) continue;
+    const int32_t at = _pageNumber * PAGE_ITEM_COUNT + i;
+    item->SetUp(this, at < count ? std::optional<WeaponData>(_weapons[static_cast<size_t>(at)]) : std::nullopt);
+  }
+  if (engine::Text* t = _noResult.Get()) t->gameObject()->SetActive(_weapons.empty());
+  if (engine::GameObject* g = _holderLayer.Get()) g->SetActive(!_weapons.empty());
+}
+
+CWeaponSelectPage_WeaponItem* CWeaponSelectPage::GetListItem(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(_items.size())) return nullptr;
+  return _items[static_cast<size_t>(index)].Get();
+}
+
+CWeaponSelectPage_WeaponDeckItem* CWeaponSelectPage::GetDeckItem(int32_t index) const {
+  return _deck ? _deck->GetDeckItem(index) : nullptr;
+}
+
+engine::IEnumerator CWeaponSelectPage::SaveDeck() {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  const std::string unitId = _param.StatUnitData ? _param.StatUnitData->m_id : std::string();
+  auto unit = info ? info->UnitInventory()->GetUnitByUnitId(unitId, true) : nullptr;
+  if (!unit) {
+    const std::string line = "The deck is not saved: the player owns no unit " + unitId;
+    CLog::Error(line);
+    co_return;
+  }
+  CGameServer::CUnitInventory::CAPI_SetWeaponInvIds::WeaponInvParam param{unit->InvId(), {}};
+  for (const auto& w : _param.WeaponDeck) param.weaponInvIds.push_back(w.InvId);
+  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Instant) : std::nullopt;
+  auto api = CGlobalManager::GameServer()->UnitInventory()->API_SetWeaponInvIds();
+  std::vector<CGameServer::CUnitInventory::CAPI_SetWeaponInvIds::WeaponInvParam> params{std::move(param)};
+  auto request = api->Request(std::move(params));
+  co_yield request;
+  if ((ui = CGlobalManager::UIUtility())) {
+    ui->DismissLoadingBox(box);
+    std::string text;
+    if (api->isError()) {
+      const std::vector<std::string> ids{"_ErrorCode", api->err};
+      text = CLocalizationManager::GetString(ids);
+      if (text.empty()) text = api->err;
+    } else {
+      const std::string_view id = "WeaponSelect.WeaponDeckSaveDone";
+      text = CLocalizationManager::GetString(id);
+    }
+    ui->MessageBox(text, CUI_MessageBox::MessageBoxType::OK, [](CUI_MessageBox* b, CUI_MessageBox::Result) {
+      if (b) b->Dismiss();
+    });
+  }
+}
+
+// ---- the press form ----
 
 void CWeaponSelectPage::SelectSlot(int32_t slot) {
   _selectedSlot = std::clamp(slot, 0, kDeckSlots - 1);
-  Redraw();
-}
-
-void CWeaponSelectPage::PickWeapon(int32_t listIndex) {
-  if (listIndex < 0 || listIndex >= static_cast<int32_t>(_param.Weapons.size())) return;
-  if (_param.WeaponDeckEditMode && _param.OnDeckEditCallback) {
-    // A copy: the callback sets the page up again, which replaces the set-up.
-    const SetUpParam param = _param;
-    param.OnDeckEditCallback(param, param.Weapons[static_cast<size_t>(listIndex)], _selectedSlot);
-  } else if (_param.OnClickCallback) {
-    _param.OnClickCallback(_param.Weapons[static_cast<size_t>(listIndex)]);
-  }
+  DrawDeckRoot();
 }
 
 void CWeaponSelectPage::RemoveFromSlot() {
   if (!_param.WeaponDeckEditMode || !_param.OnDeckEditCallback) return;
   const SetUpParam param = _param;
   param.OnDeckEditCallback(param, std::nullopt, _selectedSlot);
-}
-
-void CWeaponSelectPage::SwapSlots(int32_t srcIndex, int32_t targetIndex) {
-  if (!_param.WeaponDeckEditMode || !_param.OnDeckSwapCardCallback) return;
-  const SetUpParam param = _param;
-  param.OnDeckSwapCardCallback(param, srcIndex, targetIndex);
 }
 
 void CWeaponSelectPage::SetDefaultDeck() {
@@ -196,32 +590,341 @@ void CWeaponSelectPage::SetValidDeck() {
                                                          param.WeaponDeckUnitTeamIndex));
 }
 
-CWeaponSelectPage_WeaponDeckItem* CWeaponSelectPage::GetDeckItem(int32_t index) const {
-  if (index < 0 || index >= static_cast<int32_t>(WeaponDeck.size())) return nullptr;
-  return WeaponDeck[static_cast<size_t>(index)].Get();
+// ---- the list cards' handlers ----
+
+void CWeaponSelectPage::WeaponItem_OnMouseDown(CWeaponSelectPage_WeaponItem* item) {
+  if (!item || !item->Data() || _isWeaponInventory) return;
+  if (item->Data()->Count != 0)
+    if (CWeaponSelectPage_WeaponDeck* deck = _deck.Get())
+      deck->SetSelectingWeapon(item, nullptr, item->Data(), CWeaponSelectPage_DragItemSource::Inventory);
 }
 
-void CWeaponSelectPage::Redraw() {
-  auto name = [](const WeaponData& w) {
-    return w.ActionData && w.ActionData->m_desc ? w.ActionData->m_desc->m_name() : w.InvId;
-  };
-  if (engine::Text* t = Title.Get())
-    t->text(_param.StatUnitData ? _param.StatUnitData->m_name() : std::string());
-  for (size_t i = 0; i < WeaponDeck.size(); ++i) {
-    CWeaponSelectPage_WeaponDeckItem* item = WeaponDeck[i].Get();
-    if (!item) continue;
-    if (engine::Text* t = item->Text.Get())
-      t->text(i < _param.WeaponDeck.size() ? name(_param.WeaponDeck[i]) : std::string("-"));
-    if (engine::GameObject* g = item->Selected.Get()) g->SetActive(static_cast<int32_t>(i) == _selectedSlot);
+void CWeaponSelectPage::WeaponItem_OnMouseUp(CWeaponSelectPage_WeaponItem* item) {
+  if (!item || !item->Data() || _isWeaponInventory) return;
+  CWeaponSelectPage_WeaponDeck* deck = _deck.Get();
+  if (deck && item->Data()->Count != 0 && deck->CurrentDragSource() == CWeaponSelectPage_DragItemSource::Inventory)
+    deck->SetSelectingWeapon(nullptr, nullptr, std::nullopt, std::nullopt);
+}
+
+void CWeaponSelectPage::WeaponItem_OnMouseEnter(CWeaponSelectPage_WeaponItem* item) {
+  CWeaponSelectPage_WeaponDeck* deck = _deck.Get();
+  if (!deck || !item) return;
+  deck->TargetWeaponItem(item);
+  if (CWeaponSelectPage_WeaponDeckItem* dragged = deck->SelectingDeckItem()) {
+    if (item->Data())
+      item->InvertLook();
+    else if (_discard)
+      _discard->SetHighLight(true);
+    (void)dragged;
   }
-  for (size_t i = 0; i < WeaponRows.size(); ++i) {
-    engine::Text* t = WeaponRows[i].Get();
-    if (!t) continue;
-    if (i >= _param.Weapons.size()) {
-      t->text("");
-      continue;
+}
+
+void CWeaponSelectPage::WeaponItem_OnMouseExit(CWeaponSelectPage_WeaponItem* item) {
+  CWeaponSelectPage_WeaponDeck* deck = _deck.Get();
+  if (!deck || !item) return;
+  if (deck->TargetWeaponItem() == item) deck->TargetWeaponItem(nullptr);
+  if (deck->SelectingDeckItem()) {
+    if (item->Data())
+      item->InvertLook();
+    else if (_discard)
+      _discard->SetHighLight(false);
+  }
+}
+
+void CWeaponSelectPage::WeaponItem_OnClick(CWeaponSelectPage_WeaponItem* item) {
+  if (!item || !item->Data()) return;
+  // The press form: in deck-edit mode a pressed card goes to the chosen slot.
+  if (_param.WeaponDeckEditMode && !_isWeaponInventory && _param.OnDeckEditCallback) {
+    const SetUpParam param = _param;
+    param.OnDeckEditCallback(param, item->Data(), _selectedSlot);
+    return;
+  }
+  if (!_param.OnClickCallback) return;
+  const WeaponData data = *item->Data();
+  _param.OnClickCallback(data);
+}
+
+// ---- the list card ----
+
+void CWeaponSelectPage_WeaponItem::SetUp(CWeaponSelectPage* page, const std::optional<CWeaponSelectPage_WeaponData>& data) {
+  page_ = engine::Ref<CWeaponSelectPage>(page);
+  data_ = data;
+  isDown_ = false;
+  if (engine::Transform* t = transform()) t->localScale(engine::Vector3::one());
+  if (engine::Text* t = WeaponName.Get()) {
+    t->gameObject()->SetActive(data.has_value());
+    t->text(data && data->ActionData ? data->ActionData->m_name() : std::string());
+  }
+  if (engine::Text* t = WeaponCount.Get()) {
+    t->gameObject()->SetActive(data.has_value());
+    t->text(data ? CWeaponSelectPage::CountText(data->Count) : std::string());
+  }
+  if (engine::GameObject* g = Inactive.Get()) g->SetActive(data && data->Count == 0);
+}
+
+bool CWeaponSelectPage_WeaponItem::InactiveLook() const {
+  engine::GameObject* g = Inactive.Get();
+  return g && g->activeSelf();
+}
+
+void CWeaponSelectPage_WeaponItem::ResetLook() {
+  if (engine::GameObject* g = Inactive.Get()) g->SetActive(data_ && data_->Count == 0);
+}
+
+void CWeaponSelectPage_WeaponItem::InvertLook() {
+  if (engine::GameObject* g = Inactive.Get()) g->SetActive(!g->activeSelf());
+}
+
+void CWeaponSelectPage_WeaponItem::OnPointerDown(engine::PointerEventData&) {
+  if (!data_) return;
+  if (data_->Count != 0) {
+    isDown_ = true;
+    WeaponSelectScale(transform(), 1.2f, engine::Vector3::one());
+  }
+  if (CWeaponSelectPage* page = page_.Get()) page->WeaponItem_OnMouseDown(this);
+}
+
+void CWeaponSelectPage_WeaponItem::OnPointerUp(engine::PointerEventData&) {
+  if (!data_) return;
+  isDown_ = false;
+  if (data_->Count != 0) WeaponSelectScale(transform(), 1.0f, engine::Vector3::one());
+  if (CWeaponSelectPage* page = page_.Get()) page->WeaponItem_OnMouseUp(this);
+}
+
+void CWeaponSelectPage_WeaponItem::OnPointerEnter(engine::PointerEventData&) {
+  if (CWeaponSelectPage* page = page_.Get()) page->WeaponItem_OnMouseEnter(this);
+}
+
+void CWeaponSelectPage_WeaponItem::OnPointerExit(engine::PointerEventData&) {
+  if (CWeaponSelectPage* page = page_.Get()) page->WeaponItem_OnMouseExit(this);
+}
+
+void CWeaponSelectPage_WeaponItem::OnPointerClick(engine::PointerEventData&) {
+  if (CWeaponSelectPage* page = page_.Get()) page->WeaponItem_OnClick(this);
+}
+
+void CWeaponSelectPage_WeaponItem::LateUpdate() {
+  // A second finger on the screen ends the hold as a release where the pointer is.
+  if (!isDown_) return;
+  CWeaponSelectPage* page = page_.Get();
+  if (!page || page->IsWeaponInventory()) return;
+  if (engine::EventSystem::CurrentTouchCount() > 1) {
+    engine::PointerEventData e;
+    OnPointerUp(e);
+  }
+}
+
+// ---- the deck ----
+
+void CWeaponSelectPage_WeaponDeck::SetUnit(CWeaponSelectPage* page) {
+  page_ = engine::Ref<CWeaponSelectPage>(page);
+  selectingWeapon_.reset();
+  selectingItem_ = {};
+  const auto& deck = page->Param().WeaponDeck;
+  // One slot per card, and one empty slot after them for the next card while there is room.
+  shown_ = std::min(static_cast<int32_t>(Slots.size()), static_cast<int32_t>(deck.size()) + 1);
+  for (int32_t i = 0; i < static_cast<int32_t>(Slots.size()); ++i) {
+    CWeaponSelectPage_WeaponDeckItem* slot = Slots[static_cast<size_t>(i)].Get();
+    if (!slot) continue;
+    slot->gameObject()->SetActive(i < shown_);
+    slot->SetUp(this, i, i < static_cast<int32_t>(deck.size()) ? std::optional(deck[static_cast<size_t>(i)]) : std::nullopt);
+    slot->ShowHighLight(false);
+  }
+}
+
+CWeaponSelectPage_WeaponDeckItem* CWeaponSelectPage_WeaponDeck::GetDeckItem(int32_t index) const {
+  if (index < 0 || index >= shown_ || index >= static_cast<int32_t>(Slots.size())) return nullptr;
+  return Slots[static_cast<size_t>(index)].Get();
+}
+
+void CWeaponSelectPage_WeaponDeck::SetSelectingWeapon(CWeaponSelectPage_WeaponItem* item, CWeaponSelectPage_WeaponDeckItem* slot,
+                                                      const std::optional<CWeaponSelectPage_WeaponData>& data,
+                                                      std::optional<Source> source) {
+  CWeaponSelectPage* page = page_.Get();
+  // A copy: a callback sets the page up again, which replaces the record.
+  const CWeaponSelectPage::SetUpParam param = page ? page->Param() : CWeaponSelectPage::SetUpParam{};
+  CWeaponSelectPage_WeaponDeckItem* dragged = selectingSlot_.Get();
+  CWeaponSelectPage_WeaponDeckItem* hover = hover_.Get();
+  auto name = [](engine::MonoBehaviour* b) { return b && b->gameObject() ? b->gameObject()->name() : std::string(); };
+  if (!data && selectingWeapon_ && hover && source_ == Source::Inventory) {
+    if (param.OnDeckEditCallback) param.OnDeckEditCallback(param, selectingWeapon_, hover->Index());
+  }
+  if (dragged && !slot && source_ == Source::WeaponDeck) {
+    if (hover) {
+      CLog::Debug("Drop to " + name(hover) + " from " + name(dragged));
+      if (param.OnDeckSwapCardCallback) param.OnDeckSwapCardCallback(param, dragged->Index(), hover->Index());
+    } else if (CWeaponSelectPage_WeaponItem* target = targetItem_.Get()) {
+      CLog::Debug("Drop to " + name(target) + " from " + name(dragged));
+      if (param.OnDeckEditCallback) param.OnDeckEditCallback(param, target->Data(), dragged->Index());
+    } else if (CWeaponSelectPage_WeaponDiscardArea* area = targetArea_.Get()) {
+      CLog::Debug("Drop to " + name(area) + " from " + name(dragged));
+      if (param.OnDeckEditCallback) param.OnDeckEditCallback(param, std::nullopt, dragged->Index());
     }
-    const WeaponData& w = _param.Weapons[i];
-    t->text(name(w) + "  x" + (w.Count == kUnlimitedCount ? std::string("unlimited") : std::to_string(w.Count)));
+  }
+  selectingItem_ = engine::Ref<CWeaponSelectPage_WeaponItem>(item);
+  selectingWeapon_ = data;
+  selectingSlot_ = engine::Ref<CWeaponSelectPage_WeaponDeckItem>(slot);
+  source_ = source;
+}
+
+void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseEnter(CWeaponSelectPage_WeaponDeckItem* slot) {
+  hover_ = engine::Ref<CWeaponSelectPage_WeaponDeckItem>(slot);
+  if (!slot) return;
+  if (selectingItem_ || selectingSlot_) slot->ShowHighLight(true);
+}
+
+void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseExit(CWeaponSelectPage_WeaponDeckItem* slot) {
+  if (hover_.Get() == slot) hover_ = {};
+  if (slot) slot->ShowHighLight(false);
+}
+
+void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseDown(CWeaponSelectPage_WeaponDeckItem* slot) {
+  if (!slot) return;
+  SetSelectingWeapon(nullptr, slot, slot->Data(), Source::WeaponDeck);
+}
+
+void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseUp(CWeaponSelectPage_WeaponDeckItem* slot) {
+  (void)slot;
+  if (source_ == Source::WeaponDeck) SetSelectingWeapon(nullptr, nullptr, std::nullopt, std::nullopt);
+  // The targets under the pointer are left as the pointer leaves them; the looks the ended drag
+  // gave them go back with it.
+  if (CWeaponSelectPage_WeaponItem* item = targetItem_.Get()) {
+    engine::PointerEventData e;
+    item->OnPointerExit(e);
+    item->ResetLook();
+    if (!item->Data())
+      if (CWeaponSelectPage_WeaponDiscardArea* area = DiscardArea.Get()) area->SetHighLight(false);
+  }
+  if (CWeaponSelectPage_WeaponDiscardArea* area = targetArea_.Get()) {
+    engine::PointerEventData e;
+    area->OnPointerExit(e);
+    area->SetHighLight(false);
+  }
+}
+
+// ---- a slot ----
+
+void CWeaponSelectPage_WeaponDeckItem::Start() {
+  if (engine::Transform* t = WeaponViewWrap.Get()) defaultScale_ = t->localScale();
+}
+
+void CWeaponSelectPage_WeaponDeckItem::SetUp(CWeaponSelectPage_WeaponDeck* deck, int32_t index,
+                                             const std::optional<CWeaponSelectPage_WeaponData>& data) {
+  deck_ = engine::Ref<CWeaponSelectPage_WeaponDeck>(deck);
+  index_ = index;
+  data_ = data;
+  if (engine::Text* t = Text.Get()) t->text(data && data->ActionData ? data->ActionData->m_name() : std::string("-"));
+}
+
+void CWeaponSelectPage_WeaponDeckItem::ShowHighLight(bool show) {
+  if (engine::GameObject* g = HighLight.Get()) g->SetActive(show);
+}
+
+bool CWeaponSelectPage_WeaponDeckItem::HighLightShown() const {
+  engine::GameObject* g = HighLight.Get();
+  return g && g->activeSelf();
+}
+
+void CWeaponSelectPage_WeaponDeckItem::VFX_OnCardInstall() {
+  if (auto* v = vfx.Get()) v->OnCardInstall();
+}
+void CWeaponSelectPage_WeaponDeckItem::VFX_OnCardSwapped() {
+  if (auto* v = vfx.Get()) v->OnCardSwapped();
+}
+
+void CWeaponSelectPage_WeaponDeckItem::OnPointerDown(engine::PointerEventData&) {
+  isDragging_ = true;
+  WeaponSelectScale(WeaponViewWrap.Get(), 1.2f, defaultScale_);
+  if (auto* deck = deck_.Get()) deck->WeaponDeckItem_OnMouseDown(this);
+}
+
+void CWeaponSelectPage_WeaponDeckItem::OnPointerUp(engine::PointerEventData&) {
+  isDragging_ = false;
+  WeaponSelectScale(WeaponViewWrap.Get(), 1.0f, defaultScale_);
+  if (auto* deck = deck_.Get()) deck->WeaponDeckItem_OnMouseUp(this);
+}
+
+void CWeaponSelectPage_WeaponDeckItem::OnPointerEnter(engine::PointerEventData&) {
+  if (auto* deck = deck_.Get()) deck->WeaponDeckItem_OnMouseEnter(this);
+}
+
+void CWeaponSelectPage_WeaponDeckItem::OnPointerExit(engine::PointerEventData&) {
+  if (auto* deck = deck_.Get()) deck->WeaponDeckItem_OnMouseExit(this);
+}
+
+void CWeaponSelectPage_WeaponDeckItem::OnPointerClick(engine::PointerEventData&) {
+  if (CWeaponSelectPage* page = CWeaponSelectPage::Instance()) page->SelectSlot(index_);
+}
+
+void CWeaponSelectPage_WeaponDeckItem::LateUpdate() {
+  if (isDragging_ && engine::EventSystem::CurrentTouchCount() > 1) {
+    engine::PointerEventData e;
+    OnPointerUp(e);
+  }
+}
+
+// ---- the discard area ----
+
+void CWeaponSelectPage_WeaponDiscardArea::SetHighLight(bool on) {
+  lit_ = on;
+  if (engine::Image* image = AreaImage.Get()) image->color(on ? HighLightTintColor : engine::Color{1, 1, 1, 1});
+}
+
+void CWeaponSelectPage_WeaponDiscardArea::OnPointerEnter(engine::PointerEventData&) {
+  CWeaponSelectPage_WeaponDeck* deck = WeaponDeck.Get();
+  if (!deck) return;
+  deck->TargetDiscardArea(this);
+  if (deck->SelectingDeckItem()) SetHighLight(true);
+}
+
+void CWeaponSelectPage_WeaponDiscardArea::OnPointerExit(engine::PointerEventData&) {
+  CWeaponSelectPage_WeaponDeck* deck = WeaponDeck.Get();
+  if (!deck) return;
+  if (deck->TargetDiscardArea() == this) deck->TargetDiscardArea(nullptr);
+  if (deck->SelectingDeckItem()) SetHighLight(false);
+}
+
+// ---- the slot effect ----
+
+void CWeaponSelectPage_WeaponDeckItem_VFX::Awake() { ResetImage(); }
+
+void CWeaponSelectPage_WeaponDeckItem_VFX::ResetImage() {
+  elapsed_ = -1.0f;
+  if (engine::Image* image = shockWaveImage.Get()) {
+    image->color(engine::Color{0, 0, 0, 0});
+    image->enabled(false);
+  }
+}
+
+void CWeaponSelectPage_WeaponDeckItem_VFX::OnCardInstall() {
+  playShockWaveVFXAndSFX(engine::Color{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f});
+}
+void CWeaponSelectPage_WeaponDeckItem_VFX::OnCardSwapped() { playShockWaveVFXAndSFX(engine::Color{0, 1, 1, 0.5f}); }
+
+void CWeaponSelectPage_WeaponDeckItem_VFX::playShockWaveVFXAndSFX(engine::Color startColor) {
+  ++plays_;
+  start_ = startColor;
+  elapsed_ = 0.0f;
+  if (engine::Image* image = shockWaveImage.Get()) {
+    image->enabled(true);
+    image->color(startColor);
+    image->transform()->localScale(engine::Vector3{0.75f, 0.75f, 0.75f});
+  }
+}
+
+void CWeaponSelectPage_WeaponDeckItem_VFX::Update() {
+  if (elapsed_ < 0.0f) return;
+  elapsed_ += engine::Time::deltaTime();
+  engine::Image* image = shockWaveImage.Get();
+  const float grow = std::min(elapsed_ / 0.5f, 1.0f);
+  const float fade = std::min(elapsed_ / 1.0f, 1.0f);
+  if (image) {
+    const float s = 0.75f + 0.25f * grow;
+    image->transform()->localScale(engine::Vector3{s, s, s});
+    image->color(engine::Color{start_.r * (1 - fade), start_.g * (1 - fade), start_.b * (1 - fade), start_.a * (1 - fade)});
+  }
+  if (fade >= 1.0f) {
+    elapsed_ = -1.0f;
+    if (image) image->enabled(false);
   }
 }

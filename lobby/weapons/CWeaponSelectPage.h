@@ -1,9 +1,12 @@
 #pragma once
-// The shared weapon list of the lobby, in the deck-edit form the team pages borrow: the weapons a
-// unit may carry with their free copies, the unit's deck as slots, and the buttons that put a
-// listed weapon on the chosen slot, take it off, or set the whole deck to the unit's defaults or
-// to the deck the team allows. The page changes no deck itself: every edit goes to the borrower's
-// callbacks, which set the page up again. Made once from its template and kept for the lobby.
+// The shared weapon list of the lobby: the weapons its opener gives, stacked by weapon when the
+// filter asks, filtered, sorted and searched, fifteen to a page. In deck-edit mode it shows the
+// edited unit's deck beside the list: a card dragged from the list onto a slot, a slot onto
+// another, onto a list card or onto the discard area reports the change to the opener's
+// callbacks (the press form does the same: press a slot, then a card or the remove button). The
+// page changes no deck itself, except Save, which stores the shown deck on the game server. In
+// inventory mode it is the weapon inventory's list and shows no deck. Made once from its template
+// and kept for the lobby.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,27 +18,193 @@
 #include "battle/core/CUnitLevel.h"
 #include "core/base/CSingleton.h"
 #include "data/CB_ActionData.h"
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/ui/EventInterfaces.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 
+class CB_UnitObject;
+class CWeaponSelectPage;
+class CWeaponSelectPage_WeaponDeck;
 class IUI_Button;
+namespace engine {
+class InputField;
+}  // namespace engine
 
-// One deck slot of the page: its card and the effects it plays when a card is put on it or swapped.
-class CWeaponSelectPage_WeaponDeckItem : public engine::MonoBehaviour {
+// Where a drag started: a card of the list or a slot of the deck.
+enum class CWeaponSelectPage_DragItemSource : int32_t { Inventory = 0, WeaponDeck = 1 };
+
+// An offered weapon, or a card of the deck.
+struct CWeaponSelectPage_WeaponData {
+  std::string InvId;
+  std::shared_ptr<CB_ActionData> ActionData;
+  EWeaponQuality Quality = EWeaponQuality::POOR;
+  // How many copies the entry stands for: 0 shows the card inactive (it does not drag), the
+  // largest 32-bit value is unlimited stock.
+  int32_t Count = 1;
+  CWeaponSelectPage_WeaponData Clone() const { return *this; }
+};
+
+// The effect a slot plays when a card is put on it (yellow) or swapped (cyan): a shock wave that
+// grows from three quarters to full size in half a second while its colour fades out in one.
+class CWeaponSelectPage_WeaponDeckItem_VFX : public engine::MonoBehaviour {
+ public:
+  engine::Ref<engine::Image> shockWaveImage;
+  void OnCardInstall();
+  void OnCardSwapped();
+  void playShockWaveVFXAndSFX(engine::Color startColor);
+  // Transparent and off, as it is between effects.
+  void ResetImage();
+  int32_t Plays() const { return plays_; }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  engine::Color start_{};
+  float elapsed_ = -1.0f;
+  int32_t plays_ = 0;
+};
+
+// One slot of the deck: its card, its highlight while a drag is over it, and its effect.
+class CWeaponSelectPage_WeaponDeckItem : public engine::MonoBehaviour,
+                                         public engine::IPointerDownHandler,
+                                         public engine::IPointerUpHandler,
+                                         public engine::IPointerEnterHandler,
+                                         public engine::IPointerExitHandler,
+                                         public engine::IPointerClickHandler {
  public:
   engine::Ref<engine::Text> Text;
   engine::Ref<engine::GameObject> Selected;
-  void VFX_OnCardInstall() { ++installs_; }
-  void VFX_OnCardSwapped() { ++swaps_; }
-  int32_t Installs() const { return installs_; }
-  int32_t Swaps() const { return swaps_; }
+  engine::Ref<engine::GameObject> HighLight;
+  engine::Ref<CWeaponSelectPage_WeaponDeckItem_VFX> vfx;
+  engine::Ref<engine::Transform> WeaponViewWrap;
+
+  void SetUp(CWeaponSelectPage_WeaponDeck* deck, int32_t index, const std::optional<CWeaponSelectPage_WeaponData>& data);
+  void ShowHighLight(bool show);
+  bool HighLightShown() const;
+  void VFX_OnCardInstall();
+  void VFX_OnCardSwapped();
+  int32_t Index() const { return index_; }
+  const std::optional<CWeaponSelectPage_WeaponData>& Data() const { return data_; }
+  bool IsDragging() const { return isDragging_; }
+
+  void OnPointerDown(engine::PointerEventData&) override;
+  void OnPointerUp(engine::PointerEventData&) override;
+  void OnPointerEnter(engine::PointerEventData&) override;
+  void OnPointerExit(engine::PointerEventData&) override;
+  void OnPointerClick(engine::PointerEventData&) override;
+
+ protected:
+  void Start() override;
+  void LateUpdate() override;
 
  private:
-  int32_t installs_ = 0;
-  int32_t swaps_ = 0;
+  engine::Ref<CWeaponSelectPage_WeaponDeck> deck_;
+  std::optional<CWeaponSelectPage_WeaponData> data_;
+  engine::Vector3 defaultScale_{1, 1, 1};
+  int32_t index_ = 0;
+  bool isDragging_ = false;
+};
+
+// One card of the list: the weapon's name and count; an empty card stands for no weapon.
+class CWeaponSelectPage_WeaponItem : public engine::MonoBehaviour,
+                                     public engine::IPointerDownHandler,
+                                     public engine::IPointerUpHandler,
+                                     public engine::IPointerEnterHandler,
+                                     public engine::IPointerExitHandler,
+                                     public engine::IPointerClickHandler {
+ public:
+  engine::Ref<engine::Text> WeaponName, WeaponCount;
+  engine::Ref<engine::GameObject> WeaponWrap, Inactive;
+
+  void SetUp(CWeaponSelectPage* page, const std::optional<CWeaponSelectPage_WeaponData>& data);
+  const std::optional<CWeaponSelectPage_WeaponData>& Data() const { return data_; }
+  bool IsDown() const { return isDown_; }
+  // The card's inactive look, as a count of 0 or a slot drag over it shows it.
+  bool InactiveLook() const;
+  void InvertLook();
+  // The look of its count: inactive for 0.
+  void ResetLook();
+
+  void OnPointerDown(engine::PointerEventData&) override;
+  void OnPointerUp(engine::PointerEventData&) override;
+  void OnPointerEnter(engine::PointerEventData&) override;
+  void OnPointerExit(engine::PointerEventData&) override;
+  void OnPointerClick(engine::PointerEventData&) override;
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  engine::Ref<CWeaponSelectPage> page_;
+  std::optional<CWeaponSelectPage_WeaponData> data_;
+  bool isDown_ = false;
+};
+
+// The drop zone that empties a slot; it lights up while a dragged slot is over it or over an empty
+// list card.
+class CWeaponSelectPage_WeaponDiscardArea : public engine::MonoBehaviour,
+                                            public engine::IPointerEnterHandler,
+                                            public engine::IPointerExitHandler {
+ public:
+  engine::Ref<CWeaponSelectPage_WeaponDeck> WeaponDeck;
+  engine::Ref<engine::Image> AreaImage;
+  engine::Color HighLightTintColor{1.0f, 0.45f, 0.35f, 1.0f};
+  void SetHighLight(bool on);
+  bool HighLit() const { return lit_; }
+  void OnPointerEnter(engine::PointerEventData&) override;
+  void OnPointerExit(engine::PointerEventData&) override;
+
+ private:
+  bool lit_ = false;
+};
+
+// The deck: its slots and the drag under way. A drag starts with SetSelectingWeapon given the
+// dragged card or slot and ends with one given nothing; the end reports the drop to the opener.
+class CWeaponSelectPage_WeaponDeck : public engine::MonoBehaviour {
+ public:
+  using Source = CWeaponSelectPage_DragItemSource;
+  std::vector<engine::Ref<CWeaponSelectPage_WeaponDeckItem>> Slots;
+  engine::Ref<CWeaponSelectPage_WeaponDiscardArea> DiscardArea;
+
+  void SetUnit(CWeaponSelectPage* page);
+  // The slot, or none when the index is not below the number of slots shown.
+  CWeaponSelectPage_WeaponDeckItem* GetDeckItem(int32_t index) const;
+  int32_t ShownSlots() const { return shown_; }
+  void SetSelectingWeapon(CWeaponSelectPage_WeaponItem* item, CWeaponSelectPage_WeaponDeckItem* slot,
+                          const std::optional<CWeaponSelectPage_WeaponData>& data, std::optional<Source> source);
+
+  void WeaponDeckItem_OnMouseEnter(CWeaponSelectPage_WeaponDeckItem* slot);
+  void WeaponDeckItem_OnMouseExit(CWeaponSelectPage_WeaponDeckItem* slot);
+  void WeaponDeckItem_OnMouseDown(CWeaponSelectPage_WeaponDeckItem* slot);
+  void WeaponDeckItem_OnMouseUp(CWeaponSelectPage_WeaponDeckItem* slot);
+
+  CWeaponSelectPage_WeaponItem* TargetWeaponItem() const { return targetItem_.Get(); }
+  void TargetWeaponItem(CWeaponSelectPage_WeaponItem* item) { targetItem_ = engine::Ref<CWeaponSelectPage_WeaponItem>(item); }
+  CWeaponSelectPage_WeaponDiscardArea* TargetDiscardArea() const { return targetArea_.Get(); }
+  void TargetDiscardArea(CWeaponSelectPage_WeaponDiscardArea* area) {
+    targetArea_ = engine::Ref<CWeaponSelectPage_WeaponDiscardArea>(area);
+  }
+  std::optional<Source> CurrentDragSource() const { return source_; }
+  CWeaponSelectPage_WeaponDeckItem* SelectingDeckItem() const { return selectingSlot_.Get(); }
+  CWeaponSelectPage_WeaponItem* SelectingWeaponItem() const { return selectingItem_.Get(); }
+  CWeaponSelectPage_WeaponDeckItem* SlotUnderPointer() const { return hover_.Get(); }
+
+ private:
+  engine::Ref<CWeaponSelectPage> page_;
+  engine::Ref<CWeaponSelectPage_WeaponDeckItem> hover_, selectingSlot_;
+  engine::Ref<CWeaponSelectPage_WeaponItem> selectingItem_, targetItem_;
+  engine::Ref<CWeaponSelectPage_WeaponDiscardArea> targetArea_;
+  std::optional<CWeaponSelectPage_WeaponData> selectingWeapon_;
+  std::optional<Source> source_;
+  int32_t shown_ = 0;
 };
 
 class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
@@ -43,20 +212,14 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   static constexpr const char* kTemplateId = "_LobbyPrefab_WeaponSelect";
   static constexpr int32_t kUnlimitedCount = 2147483647;
   static constexpr int32_t kDeckSlots = 10;
-  static constexpr int32_t kListRows = 12;
+  static constexpr int32_t PAGE_ITEM_COUNT = 15;
 
-  // An offered weapon, or a card of the deck.
-  struct WeaponData {
-    std::string InvId;
-    std::shared_ptr<CB_ActionData> ActionData;
-    EWeaponQuality Quality = EWeaponQuality::POOR;
-    // Free copies: kUnlimitedCount for unlimited stock, else 1 or 0.
-    int32_t Count = 0;
-  };
+  using WeaponData = CWeaponSelectPage_WeaponData;
 
   struct SetUpParam {
     std::vector<WeaponData> Weapons;
-    // The unit's battle data at its level, whose design row names its default weapons.
+    // The unit's battle data at its level, whose design row names its default weapons; its
+    // battle object gives the damage on the cards and the damage sort key.
     std::shared_ptr<CB_UnitData> StatUnitData;
     std::function<void(const WeaponData&)> OnClickCallback;
     bool ResetPageNumber = false;
@@ -73,47 +236,97 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
     std::function<void(const SetUpParam&, const std::vector<std::string>&)> OnDeckSetCallback;
   };
 
-  // The unit's own deck (the first owned weapon of each of its default weapons, in deck order),
-  // each weapon kept when no other place of the team and no earlier slot uses it (or its stock is
-  // unlimited), else a free copy of the same weapon (best quality first), else the unit's default
-  // weapon for that slot. Slots whose weapon the player does not own are left out.
+  // The unit's stored deck made to fit the team: each weapon kept when no other place of the team
+  // and no earlier slot holds it (or its stock is unlimited), else a free copy of the same weapon
+  // (best quality first), else the unit's default weapon for that slot. A team index that names
+  // no team gives the default deck. Slots whose default weapon the player does not own are left
+  // out.
   static std::vector<std::string> GetValidateWeaponInvIds(const std::string& unitId, int32_t teamIndex, int32_t placeIndex);
   // The unit's default deck: the first owned weapon of each default weapon, in deck order (empty
   // for a default weapon the player does not own).
   static std::vector<std::string> GetDefaultWeaponInvIds(const std::string& unitId);
 
+  // Copies of one weapon merged into one entry, in the order each weapon first comes: the best
+  // copy still free shows (an earlier one winning a tie), with the counts summed; a sum that
+  // reaches the unlimited count stays unlimited. The input is not changed.
+  static std::vector<WeaponData> StackWeaponData(const std::vector<WeaponData>& origin);
+  // The list kept by the filter's choices and ordered by its sort key; the input is not changed.
+  std::vector<WeaponData> GetFilteredWeaponData(const std::vector<WeaponData>& list) const;
+  static std::string CountText(int32_t count);
+
   static engine::IEnumerator CreateInstance();
   engine::IEnumerator SetUp(SetUpParam param);
   void Show(bool show, bool anim, bool doNotResetFilter);
-  void ClearSearchInput() { _searchKeyword.clear(); }
-
-  const SetUpParam& Param() const { return _param; }
-  int32_t SelectedSlot() const { return _selectedSlot; }
-  void SelectSlot(int32_t slot);
-  // The player's actions, as the page's buttons call them.
-  void PickWeapon(int32_t listIndex);
-  void RemoveFromSlot();
-  void SwapSlots(int32_t srcIndex, int32_t targetIndex);
-  void SetDefaultDeck();
-  void SetValidDeck();
-  CWeaponSelectPage_WeaponDeckItem* GetDeckItem(int32_t index) const;
   bool IsShowing() const { return _show; }
 
-  std::vector<engine::Ref<CWeaponSelectPage_WeaponDeckItem>> WeaponDeck;
-  std::vector<engine::Ref<engine::Text>> WeaponRows;
-  engine::Ref<engine::Text> Title;
+  void FilterActive(bool active);
+  void ShowFilter(bool active, bool anim);
+  bool IsFilterOpen() const { return _isFilterOpen; }
+  void ApplyDefaultFilter();
+  void DoFilter();
+  const std::string& SearchKeyword() const { return _searchKeyword; }
+  void SearchKeyword(const std::string& keyword);
+  void ClearSearchInput();
+  void SetPageNumber(int32_t n);
+  void PreviousPage() { SetPageNumber(_pageNumber - 1); }
+  void NextPage() { SetPageNumber(_pageNumber + 1); }
+  int32_t PageNumber() const { return _pageNumber; }
+  const std::vector<WeaponData>& GetCurrentDisplayingWeaponData() const { return _weapons; }
+  void SetTitle();
+
+  // Stores the shown deck of the edited unit on the game server.
+  engine::IEnumerator SaveDeck();
+
+  const SetUpParam& Param() const { return _param; }
+  bool IsWeaponInventory() const { return _isWeaponInventory; }
+  CWeaponSelectPage_WeaponDeck* WeaponDeck() const { return _deck.Get(); }
+  CWeaponSelectPage_WeaponFilter* WeaponFilter() const { return _filter.Get(); }
+  CWeaponSelectPage_WeaponItem* GetListItem(int32_t index) const;
+  CWeaponSelectPage_WeaponDiscardArea* WeaponDiscardArea() const { return _discard.Get(); }
+  CWeaponSelectPage_WeaponDeckItem* GetDeckItem(int32_t index) const;
+
+  // The press form of the deck edit: a pressed slot is chosen; a pressed list card goes to it.
+  int32_t SelectedSlot() const { return _selectedSlot; }
+  void SelectSlot(int32_t slot);
+  void RemoveFromSlot();
+  void SetDefaultDeck();
+  void SetValidDeck();
+
+  // The list cards' handlers.
+  void WeaponItem_OnMouseDown(CWeaponSelectPage_WeaponItem* item);
+  void WeaponItem_OnMouseUp(CWeaponSelectPage_WeaponItem* item);
+  void WeaponItem_OnMouseEnter(CWeaponSelectPage_WeaponItem* item);
+  void WeaponItem_OnMouseExit(CWeaponSelectPage_WeaponItem* item);
+  void WeaponItem_OnClick(CWeaponSelectPage_WeaponItem* item);
+
+  // The edited unit's battle object, made on first use for the damage numbers.
+  std::shared_ptr<CB_UnitObject> StatUnitObject() const;
 
   void Awake() override;
   void OnDestroy() override;
 
  private:
   void Bind();
-  void Redraw();
+  void DrawDeckRoot();
   SetUpParam _param;
+  std::vector<WeaponData> _weaponsOrigin, _weapons;
+  std::vector<engine::Ref<CWeaponSelectPage_WeaponItem>> _items;
+  engine::Ref<CWeaponSelectPage_WeaponDeck> _deck;
+  engine::Ref<CWeaponSelectPage_WeaponFilter> _filter;
+  engine::Ref<CWeaponSelectPage_WeaponDiscardArea> _discard;
+  engine::Ref<engine::Text> _title, _pageNumberText, _noResult;
+  engine::Ref<engine::GameObject> _leftArrow, _rightArrow, _holderLayer, _deckRoot, _deckButtons;
+  engine::Ref<engine::InputField> _searchInput;
+  mutable std::shared_ptr<CB_UnitObject> _statUnitObject;
+  mutable std::shared_ptr<CB_UnitData> _statUnitOf;
   int32_t _selectedSlot = 0;
+  int32_t _pageNumber = 0;
   std::string _searchKeyword;
   bool _show = false;
+  bool _isFilterOpen = false;
+  bool _isWeaponInventory = false;
   bool bound_ = false;
+  int searchSub_ = -1;
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
   static bool& Creating() {
     static bool creating = false;

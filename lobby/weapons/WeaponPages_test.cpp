@@ -6,6 +6,8 @@
 #include <chrono>
 
 #include "core/cson/CSON.h"
+#include "engine/base/Debug.h"
+#include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/weapons/forge/CL_ForgeRequest.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
@@ -121,6 +123,120 @@ TEST(WeaponDisintegration, OnlyDecimalIdsAreSent) {
   EXPECT_TRUE(CL_WeaponInventoryPage::SendableIds({"1", "42"}));
   for (const std::vector<std::string>& ids : std::vector<std::vector<std::string>>{{"1", "x2"}, {""}, {"-3"}, {"12345678901"}, {}})
     EXPECT_FALSE(CL_WeaponInventoryPage::SendableIds(ids)) << (ids.empty() ? std::string("none") : ids.back());
+}
+
+TEST(WeaponDisintegration, SeveralCopiesTakeTheFreeOnesFirstAndTheFirstUsedOneDecidesTheWarning) {
+  using Q = EWeaponQuality;
+  using Use = CL_WeaponInventoryPage::CopyUse;
+  const std::vector<Use> same = {{"1", Q::GOOD, true, false, true}, {"2", Q::GOOD, false, false, false},
+                                 {"3", Q::GOOD, false, true, false}};
+  auto [one, noWarning] = CL_WeaponInventoryPage::ChooseCopies(same, 1);
+  EXPECT_EQ(one, (std::vector<std::string>{"2"}));
+  EXPECT_FALSE(noWarning) << "the free copy goes without a question";
+  auto [two, deciding] = CL_WeaponInventoryPage::ChooseCopies(same, 2);
+  EXPECT_EQ(two, (std::vector<std::string>{"2", "1"}));
+  ASSERT_TRUE(deciding);
+  EXPECT_EQ(deciding->InvId, "1");
+  EXPECT_EQ(CL_WeaponInventoryPage::ChooseCopies(same, 5).first.size(), 3u);
+}
+
+TEST(WeaponDisintegration, TheWarningFollowsWhereTheCopyIsUsed) {
+  using Use = CL_WeaponInventoryPage::CopyUse;
+  const std::string base = "WeaponInventory.WeaponDisintegration.Warning.";
+  const struct {
+    Use use;
+    std::optional<std::string> warning;
+  } cases[] = {
+      {{"1", EWeaponQuality::POOR, false, false, false}, std::nullopt},
+      {{"1", EWeaponQuality::POOR, true, true, true}, base + "UsedInTeamAndSupportTeam"},
+      {{"1", EWeaponQuality::POOR, true, false, true}, base + "UsedInTeam"},
+      {{"1", EWeaponQuality::POOR, false, true, false}, base + "UsedInSupportTeam"},
+      {{"1", EWeaponQuality::POOR, false, false, true}, base + "UsedInPvpDefense"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CL_WeaponInventoryPage::WarningOf(c.use), c.warning) << c.warning.value_or("none");
+}
+
+TEST(WeaponDisintegration, TheExcessCountPhraseIsEmptyForAClassWithoutOne) {
+  auto row = Weapon(CB_ActionDescriptor::EType::WEAPON, "");
+  row->m_desc->m_unitClass = engine::SlimList<std::string>{std::string("Staff")};
+  EXPECT_EQ(CL_WeaponInventoryPage::ExcessCountPhrase(*row, 3), "");
+  row->m_desc->m_unitClass = engine::SlimList<std::string>();
+  EXPECT_EQ(CL_WeaponInventoryPage::ExcessCountPhrase(*row, 3), "");
+}
+
+TEST(WeaponCopiesStrip, OneEntryPerQualityBestFirstWithTheShownCopyStandingForItsQuality) {
+  using Q = EWeaponQuality;
+  using Use = CL_WeaponInventoryPage::CopyUse;
+  auto row = Weapon(CB_ActionDescriptor::EType::WEAPON, "");
+  const std::vector<Use> copies = {{"1", Q::NORMAL, false, false, false}, {"2", Q::PREFECT, false, false, true},
+                                   {"3", Q::NORMAL, true, false, false},  {"4", Q::POOR, false, true, false},
+                                   {"5", Q::NORMAL, false, false, false}};
+  int32_t total = 0;
+  const auto entries = CL_WeaponInventoryPage::AlternativeEntries(row, copies, "5", total);
+  EXPECT_EQ(total, 5);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].weaponData.Quality, Q::PREFECT);
+  EXPECT_EQ(entries[0].amount, 1);
+  EXPECT_FALSE(entries[0].usedInTeam) << "the PvP defence is no team";
+  EXPECT_EQ(entries[1].weaponData.InvId, "5");
+  EXPECT_EQ(entries[1].amount, 3);
+  EXPECT_TRUE(entries[1].currentWeapon);
+  EXPECT_FALSE(entries[0].currentWeapon || entries[2].currentWeapon);
+  EXPECT_EQ(entries[2].weaponData.Quality, Q::POOR);
+  EXPECT_TRUE(entries[2].usedInTeam) << "a support team counts";
+
+  const auto single = CL_WeaponInventoryPage::AlternativeEntries(row, {copies[0]}, "1", total);
+  ASSERT_EQ(single.size(), 1u);
+  EXPECT_EQ(single[0].amount, 1);
+  EXPECT_TRUE(single[0].currentWeapon);
+  EXPECT_EQ(total, 1);
+}
+
+TEST(WeaponFieldGuide, ListsTheWeaponsMarkedForTheWeaponPagesTwentyOneToAPage) {
+  auto listed = Weapon(CB_ActionDescriptor::EType::WEAPON, R"({"InvWeapon": true})");
+  listed->m_desc->m_id = "listed";
+  listed->m_desc->m_rarity = 2;
+  auto rare = Weapon(CB_ActionDescriptor::EType::CHAR_WEAPON, R"({"InvWeapon": true})");
+  rare->m_desc->m_id = "rare";
+  rare->m_desc->m_rarity = 5;
+  auto unmarked = Weapon(CB_ActionDescriptor::EType::WEAPON, R"({"InvWeapon": false})");
+  unmarked->m_desc->m_id = "unmarked";
+  auto bare = Weapon(CB_ActionDescriptor::EType::WEAPON, "");
+  bare->m_desc->m_id = "bare";
+  const auto entries = CL_WeaponFieldGuidePage::Catalogue({listed, nullptr, unmarked, rare, bare},
+                                                          [](const std::string& id) { return id == "listed"; });
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].ActionData->m_desc->m_id, "rare");
+  EXPECT_FALSE(entries[0].Obtained);
+  EXPECT_EQ(entries[1].ActionData->m_desc->m_id, "listed");
+  EXPECT_TRUE(entries[1].Obtained);
+  for (const auto& [count, last] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 0}, {21, 0}, {22, 1}, {43, 2}})
+    EXPECT_EQ(CL_WeaponFieldGuidePage::LastPage(count), last) << count;
+  for (const auto& [count, last] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {15, 0}, {16, 1}, {31, 2}})
+    EXPECT_EQ(CL_WeaponInventoryPage::LastPage(count), last) << "inventory " << count;
+  EXPECT_EQ(CL_WeaponFieldGuidePage::UnknownSpriteName(3), "_wicon_unknown_R3");
+}
+
+TEST(WeaponModelShowcase, TheFirstKeyNamingAnAssetGivesTheModel) {
+  engine::LogCapture log;
+  auto left = Weapon(CB_ActionDescriptor::EType::WEAPON, R"({"WeaponL": "", "Weapon": "_wp_Sword"})");
+  EXPECT_EQ(CL_WeaponInventoryPage::WeaponModelId(*left), "_wp_Sword");
+  EXPECT_EQ(log.Count(engine::LogType::Error, "No weaponPos found from actionID = "), 1u);
+  auto both = Weapon(CB_ActionDescriptor::EType::WEAPON, R"({"WeaponR": "_wp_Bow", "WeaponL": "_wp_Shield"})");
+  EXPECT_EQ(CL_WeaponInventoryPage::WeaponModelId(*both), "_wp_Shield");
+  auto none = Weapon(CB_ActionDescriptor::EType::WEAPON, R"({"Area": 1})");
+  EXPECT_EQ(CL_WeaponInventoryPage::WeaponModelId(*none), std::nullopt);
+}
+
+TEST(WeaponDisintegration, OnlyAWeaponCardOfTheDefenceCountsAsItsUse) {
+  PVP::PVPDefense defense;
+  PVP::PVPDefenseHouse_Unit unit;
+  unit.Cards = {{PVP::PVPDefenseHouse_UnitCardType::SKILL, "7"}, {PVP::PVPDefenseHouse_UnitCardType::WEAPON, "8"}};
+  defense.DefenseHouse.Units.push_back(unit);
+  EXPECT_TRUE(CL_WeaponInventoryPage::WeaponUsedInPvpDefense("8", &defense));
+  EXPECT_FALSE(CL_WeaponInventoryPage::WeaponUsedInPvpDefense("7", &defense)) << "a skill card";
+  EXPECT_FALSE(CL_WeaponInventoryPage::WeaponUsedInPvpDefense("9", &defense));
+  EXPECT_FALSE(CL_WeaponInventoryPage::WeaponUsedInPvpDefense("8", nullptr)) << "no defence loaded";
 }
 
 }  // namespace

@@ -17,7 +17,12 @@
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_FurnaceLevel.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemCoverAnimationController.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemLockAnimationController.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_CForge.h"
 #include "net/CGameServer_Purchase.h"
@@ -131,20 +136,12 @@ void CL_ForgeRequest::SetForgeLevel() {
   PForge* forge = TheForge();
   engine::GameObject* panel = transform()->Find("FurnaceLevel") ? transform()->Find("FurnaceLevel")->gameObject() : nullptr;
   if (!forge || !panel) return;
-  const int32_t level = forge->ForgeLevel();
-  const int32_t exp = forge->ForgeExp();
-  const int32_t from = CPlayerInfo::GetTotalExplFromForgeLevel(level);
-  const int32_t to = CPlayerInfo::GetTotalExplFromForgeLevel(level + 1);
-  WeaponPageRows::SetText(panel, "Level", CLocalizationManager::GetFormattedString("Lobby.Forge.FurnaceLevel", {level}));
-  WeaponPageRows::SetText(panel, "Exp", CompositeFormat::Format("{0} / {1}", exp - from, std::max(to - from, 0)));
   WeaponPageRows::SetText(panel, "Slots",
                           CLocalizationManager::GetString("Lobby.Forge.Forging") + ": " +
                               std::to_string(forge->GetAllForgeRequest().size()) + "/" + std::to_string(forge->MaxForgeRequest()));
-  if (engine::Transform* fill = panel->transform()->Find("Bar/Fill"))
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(fill)) {
-      const float ratio = to > from ? std::clamp(static_cast<float>(exp - from) / static_cast<float>(to - from), 0.0f, 1.0f) : 1.0f;
-      rect->anchorMax(engine::Vector2(ratio, 1.0f));
-    }
+  auto* level = panel->GetComponent<CL_ForgeRequest_FurnaceLevel>();
+  if (!level) level = panel->AddComponent<CL_ForgeRequest_FurnaceLevel>();
+  level->SetForgeLevel();
 }
 
 void CL_ForgeRequest::SetRequestList() {
@@ -172,6 +169,9 @@ void CL_ForgeRequest::SetRequestList() {
       WeaponPageRows::SetText(row, "Running/Name", WeaponNameOfRecipe(request->RecipeId));
       WeaponPageRows::SetText(row, "Running/Type", CLocalizationManager::GetString(std::vector<std::string>{"Forge", ForgeTypeKey(request->ForgeType)}));
     }
+    WeaponPageRows::SetActive(row, "Cover", false);
+    if (request && seenAny_ && !seenRequests_.contains(request->ForgeRequestId())) PlayCover(row, request);
+    if (static_cast<int32_t>(i) == pendingUnlock_ && !locked) PlayUnlock(row);
     auto* button = row->GetComponent<CUI_UGUIButton>();
     if (!button) button = row->AddComponent<CUI_UGUIButton>();
     const int32_t index = static_cast<int32_t>(i);
@@ -184,8 +184,57 @@ void CL_ForgeRequest::SetRequestList() {
       else BoostForgeRequest(shown);
     }));
   }
+  for (const auto& r : requests)
+    if (r) seenRequests_.insert(r->ForgeRequestId());
+  seenAny_ = true;
+  pendingUnlock_ = -1;
   UpdateTimers();
   SetForgeLevel();
+}
+
+void CL_ForgeRequest::PlayCover(engine::GameObject* row, const std::shared_ptr<PForge::ForgeRequest>& request) {
+  engine::Transform* t = row->transform()->Find("Cover");
+  if (!t) return;
+  t->gameObject()->SetActive(true);
+  auto* cover = TemplateViews::On<CL_ForgeRequest_RequestListItemCoverAnimationController>(t, ".");
+  cover->graphicRoot = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(t));
+  auto rect = [t](const char* path) { return engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(t->Find(path))); };
+  auto image = [t](const char* path) {
+    engine::Transform* at = t->Find(path);
+    return engine::Ref<engine::Image>(at ? at->gameObject()->GetComponent<engine::Image>() : nullptr);
+  };
+  auto object = [t](const char* path) {
+    engine::Transform* at = t->Find(path);
+    return engine::Ref<engine::GameObject>(at ? at->gameObject() : nullptr);
+  };
+  cover->shackRoot = rect("Shake");
+  cover->Wheel = engine::Ref<engine::Transform>(t->Find("Shake/Wheel"));
+  cover->WheelShadow = engine::Ref<engine::Transform>(t->Find("Shake/WheelShadow"));
+  cover->fireInDarkness = image("Shake/Fire");
+  cover->itemPreset = image("Shake/Items/Item");
+  cover->smokePS = object("Smoke");
+  cover->emberPS = object("Ember");
+  cover->smallEmberPS = object("SmallEmber");
+  engine::Ref<engine::GameObject> coverObject(t->gameObject());
+  cover->Setup(request, [coverObject] {
+    if (engine::GameObject* g = coverObject.Get()) g->SetActive(false);
+  });
+  cover->PlayBeginForgeAnimation();
+}
+
+void CL_ForgeRequest::PlayUnlock(engine::GameObject* row) {
+  engine::Transform* t = row->transform()->Find("Lock");
+  if (!t) return;
+  t->gameObject()->SetActive(true);
+  auto* lock = TemplateViews::On<CL_ForgeRequest_RequestListItemLockAnimationController>(t, ".");
+  lock->Lock = engine::Ref<engine::Image>(t->gameObject()->GetComponent<engine::Image>());
+  if (engine::Transform* white = t->Find("White")) lock->lockWhiteEffect = engine::Ref<engine::Image>(white->gameObject()->GetComponent<engine::Image>());
+  if (engine::Transform* burst = t->Find("Burst")) lock->lockDisappearPSRoot = engine::Ref<engine::GameObject>(burst->gameObject());
+  engine::Ref<engine::GameObject> lockObject(t->gameObject());
+  lock->Setup([lockObject] {
+    if (engine::GameObject* g = lockObject.Get()) g->SetActive(false);
+  });
+  lock->PlayUnlockAnimation();
 }
 
 void CL_ForgeRequest::UpdateTimers() {
@@ -310,6 +359,11 @@ engine::IEnumerator CL_ForgeRequest::PurchaseCor(engine::Ref<CL_ForgeRequest> se
   if (ui) ui->DismissLoadingBox(box);
   if (!self) co_return;
   self->busy_ = false;
-  if (api->isError() && ui) ui->MessageBoxErrorCode(api->err);
+  if (api->isError()) {
+    if (ui) ui->MessageBoxErrorCode(api->err);
+  } else if (PForge* forge = TheForge()) {
+    // The new slot is the last of the slots now held.
+    self->pendingUnlock_ = forge->MaxForgeRequest() - 1;
+  }
   self->SetRequestList();
 }

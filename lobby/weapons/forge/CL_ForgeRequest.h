@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/crypto/CTime.h"
@@ -44,6 +45,9 @@ class CL_ForgeRequest : public CLobbyPageBase {
   engine::Ref<engine::GameObject> Block;
   engine::Ref<CL_ForgeRequest_ItemList> ItemList;
   const WeaponPageRows& Rows() const { return rows_; }
+  // A row's presentations: the cover as a new request shows up, the unlock of a bought slot.
+  void PlayCover(engine::GameObject* row, const std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>& request);
+  void PlayUnlock(engine::GameObject* row);
   // The request each row shows, in row order (none for an empty slot).
   const std::vector<std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>>& RowRequests() const { return rowRequests_; }
   // The redeemed weapons' inventory ids of the last redeem, for the weapon reveal.
@@ -66,4 +70,10 @@ class CL_ForgeRequest : public CLobbyPageBase {
   std::vector<int> rowSubscriptions_;
   std::vector<std::string> lastRedeemed_;
   bool busy_ = false;
+  // The requests shown so far: one that is new to the page plays the cover as it shows up.
+  std::unordered_set<std::string> seenRequests_;
+  bool seenAny_ = false;
+  // The slot just bought, which plays its unlock as it is shown next.
+  int32_t pendingUnlock_ = -1;
+
 };

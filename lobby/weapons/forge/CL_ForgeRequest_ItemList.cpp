@@ -1,5 +1,7 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 
+#include "lobby/weapons/forge/CL_ForgeRequest_ConfirmDialog.h"
+
 #include <chrono>
 #include <map>
 
@@ -120,16 +122,20 @@ void CL_ForgeRequest_ItemList::BindViews() {
       subscriptions_.emplace_back(engine::Ref<engine::GameObject>(t->gameObject()),
                                   button->OnPressed.Add([this, i](IUI_Button*) { SetTab(i); }));
     }
-  const std::pair<const char*, EForgeType> types[] = {
-      {"Detail/Normal", EForgeType::NORMAL}, {"Detail/Premium", EForgeType::PREMIUM}, {"Detail/Top", EForgeType::TOP}};
-  for (const auto& entry : types)
-    if (engine::Transform* t = root->Find(entry.first)) {
-      auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>();
-      if (!button) button = t->gameObject()->AddComponent<CUI_UGUIButton>();
-      const EForgeType type = entry.second;
-      subscriptions_.emplace_back(engine::Ref<engine::GameObject>(t->gameObject()),
-                                  button->OnPressed.Add([this, type](IUI_Button*) { ForgeCallback(type); }));
-    }
+  // The make button opens the confirm dialog; its greyed twin asks for one normal weapon, so the
+  // checks say why the recipe cannot be forged.
+  auto bindButton = [this, root](const char* path, std::function<void(CL_ForgeRequest_ItemList&)> action) {
+    engine::Transform* t = root->Find(path);
+    if (!t) return;
+    auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>();
+    if (!button) button = t->gameObject()->AddComponent<CUI_UGUIButton>();
+    subscriptions_.emplace_back(engine::Ref<engine::GameObject>(t->gameObject()),
+                                button->OnPressed.Add([this, action](IUI_Button*) { action(*this); }));
+  };
+  bindButton("Detail/Make", [](CL_ForgeRequest_ItemList& list) {
+    if (CL_ForgeRequest_ConfirmDialog* dialog = list.ConfirmDialog()) dialog->Show(true, true);
+  });
+  bindButton("Detail/DisabledMake", [](CL_ForgeRequest_ItemList& list) { list.ForgeCallback(EForgeType::NORMAL, 1); });
 }
 
 engine::IEnumerator CL_ForgeRequest_ItemList::SetUp() {
@@ -217,6 +223,8 @@ void CL_ForgeRequest_ItemList::UpdateScrollView() {
 
 void CL_ForgeRequest_ItemList::ShowDetail(bool show) {
   if (engine::Transform* t = transform()->Find("Detail")) t->gameObject()->SetActive(show);
+  if (!show)
+    if (CL_ForgeRequest_ConfirmDialog* dialog = ConfirmDialog()) dialog->Show(false, false);
 }
 
 void CL_ForgeRequest_ItemList::SelectItem(const std::shared_ptr<CRecipeData>& recipe) {
@@ -237,37 +245,35 @@ void CL_ForgeRequest_ItemList::SelectItem(const std::shared_ptr<CRecipeData>& re
   WeaponPageRows::SetText(detail, "Coin", std::to_string(recipe->m_coin));
   const auto time = RecipeTime::Parse(recipe->m_time.str());
   if (!time) CLog::Warn("Recipe " + recipe->m_id + " has a time that does not read: \"" + recipe->m_time.str() + "\"");
-  // Without a readable time, a free slot or the furnace level the server refuses: the buttons are off.
+  // Without a readable time, a free slot or the furnace level the server refuses: the make button
+  // is the greyed one.
   PForge* forge = ListForge();
   const bool canForge = time && forge && forge->ForgeRequestable(*recipe, 1);
-  const std::pair<const char*, EForgeType> types[] = {
-      {"Normal", EForgeType::NORMAL}, {"Premium", EForgeType::PREMIUM}, {"Top", EForgeType::TOP}};
-  for (const auto& entry : types) {
-    const std::string path = std::string(entry.first);
-    const std::string timeText =
-        time ? CL_ForgeRequest::RemainingText(entry.second == EForgeType::PREMIUM ? *time * 80 / 100
-                                               : entry.second == EForgeType::TOP   ? *time * 40 / 100
-                                                                                   : *time)
-             : std::string("--:--:--");
-    WeaponPageRows::SetText(detail, path + "/Time", timeText);
-    if (engine::Transform* b = detail->transform()->Find(path))
-      if (auto* button = b->gameObject()->GetComponent<CUI_UGUIButton>()) button->SetEnable(canForge);
-  }
+  WeaponPageRows::SetActive(detail, "Make", canForge);
+  WeaponPageRows::SetActive(detail, "DisabledMake", !canForge);
   WeaponPageRows::SetActive(detail, "NoSlot", forge && forge->GetAllForgeRequest().size() >= static_cast<size_t>(forge->MaxForgeRequest()));
+  if (CL_ForgeRequest_ConfirmDialog* dialog = ConfirmDialog()) {
+    dialog->Show(false, false);
+    engine::Ref<CL_ForgeRequest_ItemList> self(this);
+    dialog->SetRecipe(recipe, [self](const std::shared_ptr<CRecipeData>&, int32_t count, EForgeType type) {
+      if (CL_ForgeRequest_ItemList* list = self.Get()) list->ForgeCallback(type, count);
+    });
+  }
   ShowDetail(true);
 }
 
-void CL_ForgeRequest_ItemList::ForgeCallback(EForgeType type) {
+void CL_ForgeRequest_ItemList::ForgeCallback(EForgeType type, int32_t count) {
   if (!selected_) return;
-  if (type == EForgeType::NORMAL) return ForgeWeapon(selected_, 1, type);
-  const auto [dust, cost] = DustCost(type, ProductRarity(*selected_), 1);
+  count = std::max(count, 1);
+  if (type == EForgeType::NORMAL) return ForgeWeapon(selected_, count, type);
+  const auto [dust, cost] = DustCost(type, ProductRarity(*selected_), count);
   const int32_t held = HeldCount(dust);
   CUI_Utility* ui = CGlobalManager::UIUtility();
   if (held < cost) {
     if (ui) ui->MessageBoxErrorCode("ERROR_MATERIAL_NOT_ENOUGH", CUI_MessageBox::ItemConsume{dust, held, held - cost});
     return;
   }
-  ForgeWeapon(selected_, 1, type);
+  ForgeWeapon(selected_, count, type);
 }
 
 void CL_ForgeRequest_ItemList::ForgeWeapon(const std::shared_ptr<CRecipeData>& recipe, int32_t count, EForgeType type) {
@@ -314,6 +320,7 @@ engine::IEnumerator CL_ForgeRequest_ItemList::ForgeWeaponCor(engine::Ref<CL_Forg
       CPlayerPrefs::SetPlayerPrefs("Notification_Forge", id, notification ? std::to_string(*notification) : std::string());
     }
   if (!self) co_return;
+  if (CL_ForgeRequest_ConfirmDialog* dialog = self->ConfirmDialog()) dialog->Show(false, false);
   self->ShowDetail(false);
   if (CLobbyManager* manager = CLobbyManager::Instance()) manager->UrlBack();
 }
@@ -335,4 +342,9 @@ void CL_ForgeRequest_ItemList::Go(const std::string& parent, const std::string& 
   if (auto id = _PageCson->GetString("ForgeRecipeId"))
     for (const auto& r : cardRecipes_)
       if (r->m_id == *id) SelectItem(r);
+}
+
+CL_ForgeRequest_ConfirmDialog* CL_ForgeRequest_ItemList::ConfirmDialog() const {
+  engine::Transform* t = const_cast<CL_ForgeRequest_ItemList*>(this)->transform()->Find("Confirm");
+  return t ? t->gameObject()->GetComponent<CL_ForgeRequest_ConfirmDialog>() : nullptr;
 }

@@ -18,6 +18,8 @@
 #include "lobby/weapons/WeaponPageRows.h"
 #include "player/CPlayerInfo_CForge.h"
 
+class CL_ForgeRequest_ConfirmDialog;
+
 class CL_ForgeRequest_ItemList : public CLobbyPageBase {
  public:
   using EForgeType = CPlayerInfo::CForge::EForgeType;
@@ -47,8 +49,9 @@ class CL_ForgeRequest_ItemList : public CLobbyPageBase {
   void SetTab(int32_t tab);
   int32_t CurrentTab() const { return currentTab_; }
   void SelectItem(const std::shared_ptr<CRecipeData>& recipe);
-  // The detail's buttons: dust first for premium and top, then the forge request.
-  void ForgeCallback(EForgeType type);
+  // The confirm dialog's choice: dust first for premium and top, then the forge request.
+  void ForgeCallback(EForgeType type, int32_t count = 1);
+  CL_ForgeRequest_ConfirmDialog* ConfirmDialog() const;
   void ForgeWeapon(const std::shared_ptr<CRecipeData>& recipe, int32_t count, EForgeType type);
 
   // The recipes of each tab, in table order; the cards of the current one, by level.

@@ -15,7 +15,15 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/weapons/forge/CL_ForgePage.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ConfirmDialog.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_FurnaceLevel.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemCoverAnimationController.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemLockAnimationController.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
+#include "ui/widgets/CUI_SliderControl.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "player/CPlayerInfo.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
@@ -123,6 +131,180 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   engine::GameObject* card = list->Cards().Rows().front().Get();
   EXPECT_TRUE(Shows(card, "Lock"));
   EXPECT_EQ(WeaponPageRows::TextOf(card, "Name"), "???");
+}
+
+TEST(ForgeConfirmTimes, PremiumAndTopTakeTheirShareRoundedUpAndHoursAreNotFolded) {
+  using Dialog = CL_ForgeRequest_ConfirmDialog;
+  using E = Dialog::EForgeType;
+  struct Case {
+    int64_t seconds;
+    const char *premium, *top;
+  } cases[] = {
+      {2 * 3600, "01:36:00", "00:48:00"},
+      {7, "00:00:06", "00:00:03"},  // 5.6 and 2.8 rounded up
+      {30 * 3600, "24:00:00", "12:00:00"},
+      {70 * 3600, "56:00:00", "28:00:00"},
+  };
+  for (const auto& c : cases) {
+    const std::chrono::milliseconds t(c.seconds * 1000);
+    EXPECT_EQ(Dialog::ForgeSeconds(t, E::NORMAL), c.seconds);
+    EXPECT_EQ(Dialog::TimeText(Dialog::ForgeSeconds(t, E::PREMIUM)), c.premium) << c.seconds;
+    EXPECT_EQ(Dialog::TimeText(Dialog::ForgeSeconds(t, E::TOP)), c.top) << c.seconds;
+  }
+}
+
+TEST_F(ForgePagesTest, TheMakeButtonOpensTheConfirmDialogWithTheCountsTheSlotsAllow) {
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest_ItemList* list = page->RequestPage->ItemList.Get();
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->CardRecipes().empty());
+  auto recipe = list->CardRecipes().front();
+  list->SelectItem(recipe);
+  CL_ForgeRequest_ConfirmDialog* dialog = list->ConfirmDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->Showing());
+  auto* forge = CGlobalManager::PlayerInfo()->Forge().get();
+  const int32_t free = forge->MaxForgeRequest() - static_cast<int32_t>(forge->GetAllForgeRequest().size());
+  ASSERT_GT(free, 1);
+  // This player holds no materials: the greyed make button, and a dialog that still offers every
+  // free slot (the list's checks say what is missing when a type is chosen).
+  EXPECT_FALSE(Shows(list->gameObject(), "Detail/Make"));
+  EXPECT_TRUE(Shows(list->gameObject(), "Detail/DisabledMake"));
+  EXPECT_EQ(dialog->Max(), free);
+  EXPECT_EQ(dialog->SliderControl()->MinValue(), 1);
+  EXPECT_EQ(dialog->SliderControl()->MaxValue(), free);
+  dialog->Show(true, false);
+  dialog->SetForgeCount(2);
+  EXPECT_EQ(dialog->ForgeCount(), 2);
+  engine::GameObject* root = dialog->gameObject();
+  ASSERT_FALSE(recipe->m_material.empty());
+  EXPECT_EQ(WeaponPageRows::TextOf(root, "Panel/Material0/Amount"), std::to_string(recipe->m_material.begin()->Quantity * 2));
+  EXPECT_EQ(WeaponPageRows::TextOf(root, "Panel/Coin"), std::to_string(recipe->m_coin * 2));
+  EXPECT_EQ(WeaponPageRows::TextOf(root, "Panel/Normal/Time"), recipe->m_time.str());
+  dialog->SetForgeCount(0);
+  EXPECT_EQ(dialog->ForgeCount(), 1) << "0 and below read as one";
+  // Hiding the detail hides the dialog with it.
+  list->SelectItem(recipe);
+  EXPECT_FALSE(dialog->Showing());
+
+  // No free slot: the slider's range is 1 to 0 and the three forge buttons are off.
+  for (int32_t i = 0; i < free; ++i) Running("full" + std::to_string(i), recipe->m_id, std::chrono::minutes(1), std::chrono::minutes(60));
+  list->SelectItem(recipe);
+  EXPECT_EQ(dialog->Max(), 0);
+  EXPECT_EQ(dialog->SliderControl()->MaxValue(), 0);
+  for (const char* path : {"Panel/Normal", "Panel/Premium", "Panel/Top"})
+    EXPECT_FALSE(root->transform()->Find(path)->gameObject()->GetComponent<CUI_UGUIButton>()->IsEnabled()) << path;
+  EXPECT_TRUE(Shows(root, "Panel/NoSlot"));
+}
+
+TEST(ForgeCoverIcons, IconsComeToRestSpreadEvenlyOverTheFurnace) {
+  using Cover = CL_ForgeRequest_RequestListItemCoverAnimationController;
+  EXPECT_FLOAT_EQ(Cover::IconRestX(0, 3), -198.5f);
+  EXPECT_FLOAT_EQ(Cover::IconRestX(1, 3), -154.0f);
+  EXPECT_FLOAT_EQ(Cover::IconRestX(2, 3), -109.5f);
+  EXPECT_FLOAT_EQ(Cover::IconRestX(0, 1), -154.0f);
+}
+
+TEST_F(ForgePagesTest, ANewRequestPlaysTheCoverOnceAndTheCoverEndsOnTime) {
+  Running("7", "_Recipe_Shot", std::chrono::minutes(10), std::chrono::minutes(120));
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  ASSERT_NE(request, nullptr);
+  // Requests already there when the page opened play nothing.
+  EXPECT_FALSE(Shows(request->Rows().Rows()[0].Get(), "Cover"));
+  Running("9", "_Recipe_Shot", std::chrono::minutes(0), std::chrono::minutes(120));
+  request->SetRequestList();
+  engine::GameObject* row = request->Rows().Rows()[1].Get();
+  ASSERT_TRUE(Shows(row, "Cover"));
+  auto* cover = row->transform()->Find("Cover")->gameObject()->GetComponent<CL_ForgeRequest_RequestListItemCoverAnimationController>();
+  ASSERT_NE(cover, nullptr);
+  EXPECT_TRUE(cover->Playing());
+  // The icons are waited for within a bound; then the cover runs and uncovers the request.
+  ASSERT_TRUE(StepUntil([&] { return !Shows(row, "Cover"); }));
+  request->SetRequestList();
+  EXPECT_FALSE(Shows(request->Rows().Rows()[1].Get(), "Cover")) << "a request plays its cover once";
+
+  // The cover's own timing, with three icons: done 7.25 s plus 3/14 s after it starts; a second
+  // run with fewer icons reuses the ones made.
+  engine::GameObject* other = request->Rows().Rows()[1].Get();
+  request->PlayCover(other, request->RowRequests()[1]);
+  auto* timed = other->transform()->Find("Cover")->gameObject()->GetComponent<CL_ForgeRequest_RequestListItemCoverAnimationController>();
+  ASSERT_TRUE(StepUntil([&] { return !timed->Playing(); }));
+  auto sprite = std::make_shared<engine::Sprite>();
+  timed->allMaterials = {sprite, sprite, sprite};
+  other->transform()->Find("Cover")->gameObject()->SetActive(true);
+  timed->PlayAnimation();
+  StepFrames(465);
+  EXPECT_TRUE(Shows(other, "Cover"));
+  EXPECT_TRUE(timed->Playing());
+  StepFrames(3);
+  EXPECT_FALSE(timed->Playing());
+  EXPECT_FALSE(Shows(other, "Cover"));
+  const size_t icons = timed->allMovableItemImages.size();
+  EXPECT_EQ(icons, 3u);
+  timed->allMaterials = {sprite, sprite};
+  timed->PlayAnimation();
+  EXPECT_EQ(timed->allMovableItemImages.size(), icons);
+  timed->allMaterials = {sprite, sprite, sprite, sprite};
+  timed->PlayAnimation();
+  EXPECT_EQ(timed->allMovableItemImages.size(), 4u);
+}
+
+TEST_F(ForgePagesTest, TheUnlockEndsAfterFivePointTwoSecondsWithTheLockGone) {
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  engine::GameObject* row = request->Rows().Rows()[0].Get();
+  request->PlayUnlock(row);
+  ASSERT_TRUE(Shows(row, "Lock"));
+  auto* lock = row->transform()->Find("Lock")->gameObject()->GetComponent<CL_ForgeRequest_RequestListItemLockAnimationController>();
+  ASSERT_NE(lock, nullptr);
+  StepFrames(322);
+  EXPECT_TRUE(lock->Playing());
+  EXPECT_TRUE(Shows(row, "Lock"));
+  StepFrames(6);
+  EXPECT_FALSE(lock->Playing());
+  EXPECT_FALSE(Shows(row, "Lock"));
+  EXPECT_FALSE(lock->Lock->enabled()) << "the lock vanished before the end";
+}
+
+TEST_F(ForgePagesTest, TheFurnaceCounterRollsThroughEveryLevelToTheNewExperience) {
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(3);
+  engine::Transform* t = page->RequestPage->transform()->Find("FurnaceLevel");
+  ASSERT_NE(t, nullptr);
+  auto* panel = t->gameObject()->GetComponent<CL_ForgeRequest_FurnaceLevel>();
+  ASSERT_NE(panel, nullptr);
+  // Settled values: the level and the experience within it over the level's span.
+  struct Case {
+    float exp;
+    const char *level, *within;
+  } cases[] = {{0, "Furnace Lv. 1", "0/62"}, {556, "Furnace Lv. 4", "0/432"}, {5000, "Furnace Lv. 10", "0/1173"}};
+  for (const auto& c : cases) {
+    panel->expFrom = c.exp;
+    panel->SetForgeLevel(c.exp);
+    EXPECT_EQ(panel->ForgeLevelNumber->text(), c.level) << c.exp;
+    EXPECT_EQ(panel->ForgeExpNumber->text(), c.within) << c.exp;
+  }
+  // From 400 to 1100: levels 3, 4 and 5 in turn, the bar starting again at each new level.
+  panel->expFrom = 400;
+  panel->SetForgeLevel(1100);
+  std::vector<std::string> levels{panel->ForgeLevelNumber->text()};
+  int32_t restarts = 0;
+  float last = panel->Progress();
+  for (int i = 0; i < 200 && panel->expFrom != panel->expTo; ++i) {
+    StepFrames(1);
+    if (panel->ForgeLevelNumber->text() != levels.back()) {
+      levels.push_back(panel->ForgeLevelNumber->text());
+      if (panel->Progress() < last) ++restarts;
+    }
+    last = panel->Progress();
+  }
+  EXPECT_EQ(levels, (std::vector<std::string>{"Furnace Lv. 3", "Furnace Lv. 4", "Furnace Lv. 5"}));
+  EXPECT_EQ(restarts, 2);
+  EXPECT_EQ(panel->ForgeExpNumber->text(), "112/556");
 }
 
 }  // namespace

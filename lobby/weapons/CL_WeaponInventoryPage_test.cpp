@@ -1,0 +1,261 @@
+// The weapon inventory's detail on the sample content's template against the local server: a card
+// opens the detail of its weapon with the strip of the player's copies by quality, a copy of the
+// strip replaces the detail in the history, a free copy is disintegrated without a warning and the
+// detail then shows the copy that is left, a copy in a team asks first and NO sends nothing, and
+// disintegrating the last copy goes back to the list; the field guide opens an obtained weapon only.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/weapons/CL_WeaponFieldGuidePage.h"
+#include "lobby/weapons/CL_WeaponInventoryPage.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CWeaponInventory.h"
+#include "player/PlayerServerTestSupport.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+namespace {
+
+class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    lobby_testing::UseSampleTables(resources_.path());
+    for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WeaponInventoryPage");
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WarehousePage");
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    CPlayerSetting::Language("en");
+    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
+    lobby = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
+    StepFrames(2);
+  }
+  void OpenInventory() {
+    CUI_URL::Go("Lobby/WeaponInventory", nullptr);
+    ASSERT_TRUE(Until([&] {
+      page = dynamic_cast<CL_WeaponInventoryPage*>(lobby->getPage("WeaponInventory"));
+      return page && !lobby->IsLoading("WeaponInventory") && page->gameObject()->activeInHierarchy() && !page->Stacks().empty();
+    }));
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  void WriteTemplate(const std::string& id, const std::string& componentType) {
+    engine::DataAsset asset;
+    asset.name = id;
+    auto part = std::make_shared<engine::TextAsset>();
+    part->name = id;
+    part->bytes = "name: " + id + "\ncomponents:\n  - type: " + componentType + "\n";
+    asset.parts.push_back(part);
+    std::ofstream(resources_.path() + "/" + id + ".asset", std::ios::binary) << engine::Resources::Encode(asset);
+  }
+  bool Until(const std::function<bool()>& done) { return StepUntil(done, std::chrono::seconds(30)); }
+  template <class Box>
+  Box* TopBox() {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<Box*>(overlay->GetLastItem()) : nullptr;
+  }
+  // Boxes take presses once they have shown.
+  void Settle() {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < until) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  void AnswerCostBox(bool yes) {
+    ASSERT_TRUE(Until([&] { return TopBox<CUI_CostBox>() != nullptr; }));
+    Settle();
+    CUI_CostBox* box = TopBox<CUI_CostBox>();
+    (yes ? box->Yes : box->No)->SimulateClickOnce();
+    StepFrames(3);
+  }
+  void Press(const std::string& path) {
+    engine::Transform* t = page->transform()->Find(path);
+    ASSERT_NE(t, nullptr) << path;
+    t->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+    StepFrames(2);
+  }
+  // The card of the weapon in the quality.
+  void OpenCard(const std::string& actionId, EWeaponQuality quality) {
+    const auto& stacks = page->Shown();
+    for (size_t i = 0; i < stacks.size(); ++i)
+      if (stacks[i].ActionId == actionId && stacks[i].Quality == quality) {
+        page->Cards().Rows()[i]->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+        StepFrames(2);
+        return;
+      }
+    FAIL() << "no card of " << actionId;
+  }
+  size_t Disintegrations() const {
+    size_t n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path == "UserWeaponInventory/API_disintegrate";
+    return n;
+  }
+  static bool Owns(const char* invId) {
+    return CGlobalManager::PlayerInfo()->WeaponInventory()->GetWeaponByInvId(invId, false) != nullptr;
+  }
+  std::string CurrentUrl() const { return CLobbyManager::History()->CurrentUrl().url; }
+
+  engine::TempDir resources_;
+  CLobbyManager* lobby = nullptr;
+  CL_WeaponInventoryPage* page = nullptr;
+};
+
+TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndACopyReplacesTheDetail) {
+  OpenInventory();
+  // The starting kit holds two copies of the sword: "1" (normal, in the first unit's deck) and "4" (good).
+  OpenCard("_Action_Slash", EWeaponQuality::GOOD);
+  ASSERT_TRUE(page->DetailShown());
+  EXPECT_NE(CurrentUrl().find("WeaponInventory/WeaponDetail"), std::string::npos) << CurrentUrl();
+  ASSERT_TRUE(page->ShownWeapon());
+  EXPECT_EQ(page->ShownWeapon()->InvId, "4");
+  const auto& strip = page->Alternatives();
+  ASSERT_EQ(strip.size(), 2u);
+  EXPECT_EQ(strip[0].weaponData.Quality, EWeaponQuality::GOOD);
+  EXPECT_TRUE(strip[0].currentWeapon);
+  EXPECT_FALSE(strip[0].usedInTeam);
+  EXPECT_EQ(strip[1].weaponData.InvId, "1");
+  EXPECT_FALSE(strip[1].currentWeapon);
+  EXPECT_TRUE(strip[1].usedInTeam) << "the first unit carries it";
+  ASSERT_EQ(page->AlternativeRows().Rows().size(), 2u);
+  EXPECT_EQ(WeaponPageRows::TextOf(page->AlternativeRows().Rows()[0].Get(), "Amount"), "x1");
+  EXPECT_EQ(WeaponPageRows::TextOf(page->gameObject(), "Detail/TotalAltAmount"), "Copies held: 2");
+
+  const size_t depth = CLobbyManager::History()->Urls.size();
+  page->AlternativeRows().Rows()[1]->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_EQ(page->ShownWeapon()->InvId, "1");
+  EXPECT_EQ(CLobbyManager::History()->Urls.size(), depth) << "one detail in the history at a time";
+  lobby->UrlBack();
+  StepFrames(2);
+  EXPECT_FALSE(page->DetailShown());
+  EXPECT_EQ(CurrentUrl().find("WeaponDetail"), std::string::npos) << CurrentUrl();
+
+  // The search input narrows the cards; the detail's return kept the list's page and search.
+  auto* input = page->transform()->Find("SearchInput")->gameObject()->GetComponent<engine::InputField>();
+  ASSERT_NE(input, nullptr);
+  const size_t all = page->Shown().size();
+  input->text("zzz-no-weapon");
+  EXPECT_TRUE(page->Cards().Rows().empty());
+  EXPECT_TRUE(page->transform()->Find("NoWeapon")->gameObject()->activeSelf());
+  input->text("");
+  EXPECT_EQ(page->Shown().size(), all);
+  EXPECT_EQ(page->Cards().Rows().size(), all);
+}
+
+TEST_F(WeaponInventoryDetailTest, AFreeCopyGoesAtOnceACopyInATeamAsksFirstAndTheLastCopyReturnsToTheList) {
+  OpenInventory();
+  OpenCard("_Action_Slash", EWeaponQuality::GOOD);
+  ASSERT_EQ(page->ShownWeapon()->InvId, "4");
+  Press("Detail/DisintegrateBtn");
+  AnswerCostBox(true);
+  ASSERT_TRUE(Until([&] { return !Owns("4"); }));
+  ASSERT_TRUE(Until([&] { return page->ShownWeapon() && page->ShownWeapon()->InvId == "1"; })) << "the copy left shows";
+  EXPECT_TRUE(page->DetailShown());
+  EXPECT_EQ(Disintegrations(), 1u);
+
+  // The copy left is in a team: the warning names it, and NO sends nothing.
+  Press("Detail/DisintegrateBtn");
+  AnswerCostBox(true);
+  ASSERT_TRUE(Until([&] { return TopBox<CUI_MessageBox>() != nullptr; }));
+  CUI_MessageBox* warning = TopBox<CUI_MessageBox>();
+  ASSERT_TRUE(warning->Message);
+  EXPECT_NE(warning->Message->text().find("Team"), std::string::npos) << warning->Message->text();
+  Settle();
+  warning->No->SimulateClickOnce();
+  StepFrames(5);
+  EXPECT_EQ(Disintegrations(), 1u);
+  EXPECT_TRUE(Owns("1"));
+
+  Press("Detail/DisintegrateBtn");
+  AnswerCostBox(true);
+  ASSERT_TRUE(Until([&] { return TopBox<CUI_MessageBox>() != nullptr; }));
+  Settle();
+  TopBox<CUI_MessageBox>()->Yes->SimulateClickOnce();
+  ASSERT_TRUE(Until([&] { return !Owns("1"); }));
+  ASSERT_TRUE(Until([&] { return !page->DetailShown(); })) << "no sword is left";
+  EXPECT_EQ(CurrentUrl().find("WeaponDetail"), std::string::npos) << CurrentUrl();
+}
+
+TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackShowsTheList) {
+  CUI_URL::Go("Lobby/Warehouse/FieldGuide/WeaponFieldGuide", nullptr);
+  CL_WeaponFieldGuidePage* guide = nullptr;
+  ASSERT_TRUE(Until([&] {
+    const auto found = engine::GameObject::FindObjectsOfType<CL_WeaponFieldGuidePage>();
+    guide = found.empty() ? nullptr : found.front();
+    return guide && guide->gameObject()->activeInHierarchy() && !guide->Entries().empty();
+  }));
+  const auto& entries = guide->Entries();
+  auto card = [&](bool obtained) -> CUI_UGUIButton* {
+    for (size_t i = 0; i < entries.size() && i < guide->Cards().Rows().size(); ++i)
+      if (entries[i].Obtained == obtained) return guide->Cards().Rows()[i]->GetComponent<CUI_UGUIButton>();
+    return nullptr;
+  };
+  ASSERT_NE(card(false), nullptr) << "the starting kit leaves weapons to find";
+  card(false)->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_FALSE(guide->DetailShown());
+  ASSERT_NE(card(true), nullptr);
+  card(true)->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_TRUE(guide->DetailShown());
+  EXPECT_NE(CurrentUrl().find("WeaponFieldGuide/WeaponDetail"), std::string::npos) << CurrentUrl();
+  lobby->UrlBack();
+  StepFrames(2);
+  EXPECT_FALSE(guide->DetailShown());
+  EXPECT_FALSE(guide->OpenedWeapon());
+  EXPECT_TRUE(guide->gameObject()->activeInHierarchy());
+
+  // The search input narrows the catalogue by name, whatever the case.
+  const size_t all = guide->Entries().size();
+  engine::Transform* search = guide->transform()->Find("SearchInput");
+  ASSERT_NE(search, nullptr);
+  auto* input = search->gameObject()->GetComponent<engine::InputField>();
+  ASSERT_NE(input, nullptr);
+  input->text("zzz-no-weapon");
+  EXPECT_TRUE(guide->Entries().empty());
+  EXPECT_TRUE(guide->transform()->Find("NoResult")->gameObject()->activeSelf());
+  EXPECT_TRUE(guide->Cards().Rows().empty());
+  input->text("");
+  EXPECT_EQ(guide->Entries().size(), all);
+  const std::string first = guide->Entries().front().ActionData->m_name();
+  ASSERT_FALSE(first.empty());
+  auto upper = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+  };
+  input->text(upper(first));
+  ASSERT_FALSE(guide->Entries().empty()) << upper(first);
+  for (const auto& e : guide->Entries())
+    EXPECT_NE(upper(e.ActionData->m_name() + " " + e.ActionData->m_description()).find(upper(first)), std::string::npos)
+        << e.ActionData->m_name();
+}
+
+}  // namespace

@@ -1,0 +1,568 @@
+// The shared weapon list made from the sample content's template, for a player of the local game
+// server: paging by fifteen, stacking, the filter's stored choices and its rules, the search, the
+// deck's drops and what each reports to the opener, the slot effect, the deck rules against the
+// team, and Save over the real wire.
+#include "lobby/weapons/CWeaponSelectPage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
+#include "data/CDatabase.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/ui/Image.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_UnitInventory.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/GameDatabase.h"
+#include "server/game/UnitStore.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_MultistateButton.h"
+
+namespace {
+
+using WeaponData = CWeaponSelectPage::WeaponData;
+using Filter = CWeaponSelectPage_WeaponFilter;
+using Status = Filter::OnOffStatus;
+
+class WeaponSelectPageTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    lobby_testing::UseSampleTables(resources_.path());
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage::kTemplateId);
+    const std::string id = LogIn(Account());
+    ASSERT_FALSE(id.empty());
+    pid_ = std::stoll(id);
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::UnitStore::AddUnit(t, pid_, "_Unit_Hale", now);
+      // Qualities POOR..PREFECT are 0..4.
+      for (int32_t q : {1, 3, 0, 4}) server::UnitStore::AddWeapon(t, pid_, "_Action_Slash", q);
+      server::UnitStore::AddWeapon(t, pid_, "_Action_Bolt", 1);
+      server::UnitStore::AddWeapon(t, pid_, "_Action_SlashGuard", 1);
+    });
+    ASSERT_FALSE(LogIn(Account()).empty());
+    CPlayerSetting::Language("en");
+    Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
+    lobby = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
+    Run(CWeaponSelectPage::CreateInstance());
+    page = CWeaponSelectPage::Instance();
+    ASSERT_NE(page, nullptr);
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  static std::string Account() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+  void Open(CWeaponSelectPage::SetUpParam param, bool keepFilter = true) {
+    Run(page->SetUp(std::move(param)));
+    page->Show(true, false, keepFilter);
+    StepFrames(2);
+  }
+  static std::shared_ptr<CB_ActionData> Row(const std::string& id) { return CDatabase::Action().GetData(id); }
+  // A made-up action row for the filter's rules: its id, rarity, SP cost and type.
+  static std::shared_ptr<CB_ActionData> MadeRow(const std::string& id, int32_t rarity, int32_t sp,
+                                                CB_ActionDescriptor::EType type = CB_ActionDescriptor::EType::WEAPON,
+                                                const std::string& owner = "") {
+    auto row = std::make_shared<CB_ActionData>();
+    row->m_desc->m_id = id;
+    row->m_desc->m_rarity = rarity;
+    row->m_desc->m_type = type;
+    row->m_desc->m_unitClass = engine::SlimList<std::string>{"Sword"};
+    row->m_SP = sp;
+    row->m_param(std::make_shared<CSON>());
+    if (!owner.empty()) row->m_param()->SetString("OwnerUnitId", owner);
+    return row;
+  }
+  static std::vector<std::string> Ids(const std::vector<WeaponData>& list) {
+    std::vector<std::string> ids;
+    for (const auto& w : list) ids.push_back(w.InvId);
+    return ids;
+  }
+  std::vector<std::string> WeaponsOf(const std::string& actionId) {
+    std::vector<std::string> ids;
+    for (const auto& w : CGlobalManager::PlayerInfo()->WeaponInventory()->GetWeaponByActionId(actionId)) ids.push_back(w->InvId());
+    return ids;
+  }
+  std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> UnitOf(const std::string& unitId) {
+    return CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId(unitId, true);
+  }
+  // The deck-edit set-up of a unit with the given deck, recording what the page reports.
+  struct Reports {
+    std::vector<std::string> edits;  // "slot:invId" ("-" for none)
+    std::vector<std::pair<int32_t, int32_t>> swaps;
+    std::vector<std::vector<std::string>> sets;
+  };
+  CWeaponSelectPage::SetUpParam DeckEdit(Reports& r, const std::vector<std::string>& deck) {
+    CWeaponSelectPage::SetUpParam p;
+    for (const auto& w : CGlobalManager::PlayerInfo()->WeaponInventory()->GetAllWeapons(true))
+      p.Weapons.push_back(WeaponData{w->InvId(), Row(w->ActionId), w->WeaponQuality, 1});
+    for (const auto& id : deck) {
+      auto w = CGlobalManager::PlayerInfo()->WeaponInventory()->GetWeaponByInvId(id, true);
+      p.WeaponDeck.push_back(WeaponData{id, Row(w->ActionId), w->WeaponQuality, 1});
+    }
+    auto unit = UnitOf("_Unit_Aria");
+    const CUnitLevel level = unit->GetLevel();
+    p.StatUnitData = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), &level, false, false);
+    p.WeaponDeckEditMode = true;
+    p.OnDeckEditCallback = [&r](const auto&, const std::optional<WeaponData>& w, int32_t slot) {
+      r.edits.push_back(std::to_string(slot) + ":" + (w ? w->InvId : std::string("-")));
+    };
+    p.OnDeckSwapCardCallback = [&r](const auto&, int32_t a, int32_t b) { r.swaps.emplace_back(a, b); };
+    p.OnDeckSetCallback = [&r](const auto&, const std::vector<std::string>& ids) { r.sets.push_back(ids); };
+    return p;
+  }
+
+  engine::TempDir resources_;
+  CLobbyManager* lobby = nullptr;
+  CWeaponSelectPage* page = nullptr;
+  int64_t pid_ = 0;
+};
+
+// ---- stacking ----
+
+TEST(WeaponSelectStacking, TheBestFreeCopyShowsWithTheCountsSummed) {
+  auto a = std::make_shared<CB_ActionData>();
+  a->m_desc->m_id = "_A";
+  auto b = std::make_shared<CB_ActionData>();
+  b->m_desc->m_id = "_B";
+  using Q = EWeaponQuality;
+  constexpr int32_t kInf = CWeaponSelectPage::kUnlimitedCount;
+  struct Case {
+    const char* what;
+    std::vector<WeaponData> in;
+    std::vector<std::tuple<std::string, Q, int32_t>> out;
+  } cases[] = {
+      {"a better copy with no free count does not show",
+       {{"A", a, Q::NORMAL, 1}, {"B", a, Q::PREFECT, 0}, {"C", a, Q::GREAT, 1}},
+       {{"C", Q::GREAT, 2}}},
+      {"the first free copy replaces one without count, even of lower quality",
+       {{"A", a, Q::PREFECT, 0}, {"B", a, Q::POOR, 1}},
+       {{"B", Q::POOR, 1}}},
+      {"an earlier copy wins a tie; weapons keep the order they first come in",
+       {{"A", a, Q::GOOD, 1}, {"X", b, Q::POOR, 1}, {"B", a, Q::GOOD, 1}},
+       {{"A", Q::GOOD, 2}, {"X", Q::POOR, 1}}},
+      {"the unlimited count stays unlimited",
+       {{"A", a, Q::NORMAL, kInf}, {"B", a, Q::NORMAL, 1}, {"C", a, Q::NORMAL, kInf}},
+       {{"A", Q::NORMAL, kInf}}},
+      {"a sum past the largest count saturates",
+       {{"A", a, Q::NORMAL, kInf - 1}, {"B", a, Q::NORMAL, 5}},
+       {{"A", Q::NORMAL, kInf}}},
+  };
+  for (const auto& c : cases) {
+    const auto before = c.in;
+    const auto merged = CWeaponSelectPage::StackWeaponData(c.in);
+    ASSERT_EQ(merged.size(), c.out.size()) << c.what;
+    for (size_t i = 0; i < merged.size(); ++i) {
+      EXPECT_EQ(merged[i].InvId, std::get<0>(c.out[i])) << c.what;
+      EXPECT_EQ(merged[i].Quality, std::get<1>(c.out[i])) << c.what;
+      EXPECT_EQ(merged[i].Count, std::get<2>(c.out[i])) << c.what;
+    }
+    EXPECT_EQ(c.in[0].Count, before[0].Count) << "the origin entries are not changed: " << c.what;
+  }
+  EXPECT_EQ(CWeaponSelectPage::CountText(kInf), "x\xE2\x88\x9E");
+  EXPECT_EQ(CWeaponSelectPage::CountText(0), "x0");
+}
+
+// ---- paging, counts, search ----
+
+TEST_F(WeaponSelectPageTest, PagesHoldFifteenCardsAndTheNumberIsClamped) {
+  auto listOf = [](int32_t n) {
+    CWeaponSelectPage::SetUpParam p;
+    p.IsWeaponInventory = true;
+    p.ResetPageNumber = true;
+    for (int32_t i = 0; i < n; ++i) p.Weapons.push_back(WeaponData{std::to_string(i), MadeRow("_W" + std::to_string(i), 3, 3), EWeaponQuality::NORMAL, 1});
+    return p;
+  };
+  auto shown = [&](const char* path) { return page->transform()->Find(path)->gameObject()->activeSelf(); };
+  auto pageText = [&] { return page->transform()->Find("Paging/PageNumber")->gameObject()->GetComponent<engine::Text>()->text(); };
+  Open(listOf(15), false);
+  EXPECT_EQ(pageText(), "1");
+  EXPECT_FALSE(shown("Paging/LeftArrow"));
+  EXPECT_FALSE(shown("Paging/RightArrow"));
+  EXPECT_EQ(page->GetListItem(14)->Data()->InvId, "14");
+
+  Open(listOf(16), false);
+  EXPECT_TRUE(shown("Paging/RightArrow"));
+  page->SetPageNumber(99);
+  EXPECT_EQ(page->PageNumber(), 1);
+  EXPECT_EQ(pageText(), "2");
+  EXPECT_TRUE(shown("Paging/LeftArrow"));
+  EXPECT_FALSE(shown("Paging/RightArrow"));
+  EXPECT_EQ(page->GetListItem(0)->Data()->InvId, "15");
+  EXPECT_FALSE(page->GetListItem(1)->Data().has_value()) << "the rest of the last page is empty cards";
+  page->SetPageNumber(-1);
+  EXPECT_EQ(page->PageNumber(), 0);
+
+  // Nothing to show: page 1, no arrows, the no-result line instead of the cards.
+  Open(listOf(0), false);
+  EXPECT_EQ(pageText(), "1");
+  EXPECT_FALSE(shown("Paging/LeftArrow"));
+  EXPECT_FALSE(shown("Paging/RightArrow"));
+  EXPECT_TRUE(shown("NoResult"));
+  EXPECT_FALSE(shown("Weapons"));
+}
+
+TEST_F(WeaponSelectPageTest, CardsShowTheirCountsAndTheSearchReadsNamesAndDescriptions) {
+  CWeaponSelectPage::SetUpParam p;
+  p.IsWeaponInventory = true;
+  p.Weapons = {{"1", Row("_Action_Slash"), EWeaponQuality::NORMAL, 0},
+               {"2", Row("_Action_Bolt"), EWeaponQuality::NORMAL, CWeaponSelectPage::kUnlimitedCount},
+               {"3", Row("_Action_SlashGuard"), EWeaponQuality::NORMAL, 1},
+               {"4", Row("_Action_BashGuard"), EWeaponQuality::NORMAL, 1}};
+  Open(p, false);
+  ASSERT_EQ(page->GetCurrentDisplayingWeaponData().size(), 4u);
+  CWeaponSelectPage_WeaponItem* slash = page->GetListItem(0);
+  EXPECT_EQ(slash->WeaponCount->text(), "x0");
+  EXPECT_TRUE(slash->InactiveLook());
+  EXPECT_EQ(page->GetListItem(1)->WeaponCount->text(), "x\xE2\x88\x9E");
+  EXPECT_FALSE(page->GetListItem(1)->InactiveLook());
+
+  page->SearchKeyword("GUARD");
+  EXPECT_EQ(Ids(page->GetCurrentDisplayingWeaponData()), (std::vector<std::string>{"3", "4"}));
+  // "(2 SP" is only in the guards' descriptions.
+  page->SearchKeyword("(2 sp");
+  EXPECT_EQ(Ids(page->GetCurrentDisplayingWeaponData()), (std::vector<std::string>{"3", "4"}));
+  page->ClearSearchInput();
+  EXPECT_EQ(page->GetCurrentDisplayingWeaponData().size(), 4u);
+}
+
+// ---- the filter ----
+
+TEST_F(WeaponSelectPageTest, TheFilterStoresItsChoicesPerPlayerAndResetsToItsDefaults) {
+  CWeaponSelectPage::SetUpParam p;
+  p.IsWeaponInventory = true;
+  Open(p, false);
+  Filter* f = page->WeaponFilter();
+  ASSERT_NE(f, nullptr);
+  const std::string player = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  ASSERT_FALSE(player.empty());
+  EXPECT_EQ(Filter::Key("Stack"), player + "_WeaponFilter_Stack");
+  // The defaults, stored by the reset that showing without keeping the filter does.
+  for (const char* key : {"SortingOrderTab", "SpSpendOrdering", "RarityOrdering", "DamageOrdering", "Rarity1", "Rarity5",
+                          "Sp0", "Sp5", "Quality0", "Quality4", "WeaponTypeBook", "WeaponTypeBow", "WeaponTypeSword",
+                          "WeaponTypeWand"})
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key(key), -1), 0) << key;
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Stack"), -1), 1);
+
+  // Stored choices come back at the next set-up: descending, SP and damage on, no stacking.
+  engine::PlayerPrefs::SetInt(Filter::Key("SortingOrderTab"), 1);
+  engine::PlayerPrefs::SetInt(Filter::Key("SpSpendOrdering"), 1);
+  engine::PlayerPrefs::SetInt(Filter::Key("DamageOrdering"), 1);
+  engine::PlayerPrefs::SetInt(Filter::Key("Stack"), 0);
+  engine::PlayerPrefs::SetInt(Filter::Key("Quality3"), 1);
+  // A stored value that is no number is read as the default.
+  engine::PlayerPrefs::SetString(Filter::Key("Rarity2"), "x");
+  Open(p, true);
+  EXPECT_FALSE(f->AscendingSort());
+  EXPECT_EQ(f->SpSpendOrdering(), Filter::Ordering::Descending);
+  EXPECT_EQ(f->DamageOrdering(), Filter::Ordering::Descending);
+  EXPECT_EQ(f->RarityOrdering(), Filter::Ordering::None);
+  EXPECT_EQ(f->NeedStack(), Status::Off);
+  EXPECT_TRUE(page->transform()->Find("Filter/Panel/NoStack/On")->gameObject()->activeSelf());
+  EXPECT_EQ(f->QualityDic[3], Status::On);
+  EXPECT_EQ(f->RarityDic[2], Status::Off);
+
+  // A press on a sort key turns the others off; the choice is stored when the panel closes.
+  page->FilterActive(true);
+  EXPECT_TRUE(f->Showing());
+  EXPECT_FALSE(page->transform()->Find("Deck")->gameObject()->activeSelf());
+  f->RarityOrderingBtn->ActiveIndex(1);
+  f->RarityOrderingBtn->OnClick.Invoke(f->RarityOrderingBtn.Get());
+  EXPECT_EQ(f->RarityOrdering(), Filter::Ordering::Descending);
+  EXPECT_EQ(f->SpSpendOrdering(), Filter::Ordering::None);
+  EXPECT_EQ(f->DamageOrdering(), Filter::Ordering::None);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("RarityOrdering"), -1), 0) << "not stored while the panel is open";
+  page->FilterActive(false);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("RarityOrdering"), -1), 1);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("SpSpendOrdering"), -1), 0);
+
+  // Showing without keeping the filter puts every choice back, stacking on.
+  page->Show(true, false, false);
+  EXPECT_EQ(f->NeedStack(), Status::On);
+  EXPECT_EQ(f->RarityOrdering(), Filter::Ordering::None);
+  EXPECT_EQ(f->QualityDic[3], Status::Off);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Quality3"), -1), 0);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Stack"), -1), 1);
+}
+
+TEST_F(WeaponSelectPageTest, TheFilterKeepsAndOrdersByItsChoices) {
+  Reports r;
+  CWeaponSelectPage::SetUpParam p = DeckEdit(r, {});
+  p.Weapons = {{"r3", MadeRow("_R3", 3, 2), EWeaponQuality::NORMAL, 1},
+               {"r5", MadeRow("_R5", 5, 0), EWeaponQuality::GREAT, 1},
+               {"own", MadeRow("_Own", 4, 1, CB_ActionDescriptor::EType::CHAR_WEAPON, "_Unit_Aria"), EWeaponQuality::NORMAL, 1},
+               {"other", MadeRow("_Other", 2, 0, CB_ActionDescriptor::EType::CHAR_WEAPON, "_Unit_Bram"), EWeaponQuality::NORMAL, 1},
+               {"r1", MadeRow("_R1", 1, 2), EWeaponQuality::POOR, 1}};
+  Open(p, false);
+  Filter* f = page->WeaponFilter();
+  const auto list = page->Param().Weapons;
+  auto filtered = [&] { return Ids(page->GetFilteredWeaponData(list)); };
+  // Deck-edit mode drops the character weapons of other units.
+  EXPECT_EQ(filtered(), (std::vector<std::string>{"r3", "r5", "own", "r1"}));
+  f->CharPersonal(Status::On);
+  EXPECT_EQ(filtered(), (std::vector<std::string>{"own"})) << "no rarity chosen: only character weapons";
+  f->RarityDic[5] = Status::On;
+  EXPECT_EQ(filtered(), (std::vector<std::string>{"r5", "own"}));
+  f->CharPersonal(Status::Off);
+  f->RarityDic[5] = Status::Off;
+  f->SpDic[0] = Status::On;
+  EXPECT_EQ(filtered(), (std::vector<std::string>{"r5"}));
+  f->SpDic[0] = Status::Off;
+  f->QualityDic[static_cast<int32_t>(EWeaponQuality::POOR)] = Status::On;
+  EXPECT_EQ(filtered(), (std::vector<std::string>{"r1"}));
+  f->QualityDic[static_cast<int32_t>(EWeaponQuality::POOR)] = Status::Off;
+  // Descending with no sort key keeps the filtered order.
+  f->AscendingSort(false);
+  f->OnOrderingBtnPressed();
+  EXPECT_EQ(filtered(), (std::vector<std::string>{"r3", "r5", "own", "r1"}));
+  f->RarityOrderingState(Status::On);
+  EXPECT_EQ(filtered(), (std::vector<std::string>{"r5", "own", "r3", "r1"}));
+  f->RarityOrderingState(Status::Off);
+  f->SpSpendOrderingState(Status::On);
+  EXPECT_EQ(filtered(), (std::vector<std::string>{"r3", "r1", "own", "r5"})) << "SP descending, ties in filtered order";
+}
+
+// ---- the deck's drops ----
+
+TEST_F(WeaponSelectPageTest, EveryDropReportsItsChangeToTheOpener) {
+  const auto slashes = WeaponsOf("_Action_Slash");
+  ASSERT_GE(slashes.size(), 2u);
+  Reports r;
+  Open(DeckEdit(r, {slashes[0], slashes[1]}), false);
+  CWeaponSelectPage_WeaponDeck* deck = page->WeaponDeck();
+  ASSERT_NE(deck, nullptr);
+  EXPECT_EQ(deck->ShownSlots(), 3) << "two cards and the next free slot";
+  EXPECT_EQ(page->GetDeckItem(3), nullptr);
+  engine::PointerEventData e;
+  CWeaponSelectPage_WeaponDeckItem* slot0 = page->GetDeckItem(0);
+  CWeaponSelectPage_WeaponDeckItem* slot1 = page->GetDeckItem(1);
+  CWeaponSelectPage_WeaponItem* card = page->GetListItem(0);
+  ASSERT_TRUE(card->Data());
+  const std::string cardId = card->Data()->InvId;
+
+  // A list card dropped on a slot.
+  card->OnPointerDown(e);
+  EXPECT_EQ(deck->CurrentDragSource(), CWeaponSelectPage_DragItemSource::Inventory);
+  slot1->OnPointerEnter(e);
+  EXPECT_TRUE(slot1->HighLightShown());
+  card->OnPointerUp(e);
+  slot1->OnPointerExit(e);
+  EXPECT_EQ(r.edits, std::vector<std::string>{"1:" + cardId});
+  EXPECT_FALSE(deck->CurrentDragSource().has_value());
+
+  // A slot dropped on another slot, and on itself.
+  slot0->OnPointerDown(e);
+  slot1->OnPointerEnter(e);
+  slot0->OnPointerUp(e);
+  slot1->OnPointerExit(e);
+  slot0->OnPointerDown(e);
+  slot0->OnPointerEnter(e);
+  slot0->OnPointerUp(e);
+  slot0->OnPointerExit(e);
+  EXPECT_EQ(r.swaps, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {0, 0}}));
+
+  // A slot dropped on a list card takes that card's weapon.
+  slot1->OnPointerDown(e);
+  card->OnPointerEnter(e);
+  slot1->OnPointerUp(e);
+  EXPECT_EQ(r.edits.back(), "1:" + cardId);
+  EXPECT_EQ(deck->TargetWeaponItem(), nullptr) << "the release leaves the card under the pointer";
+
+  // A slot dropped on an empty list card, or on the discard area, empties the slot; both light
+  // the area while the slot is over them.
+  CWeaponSelectPage_WeaponItem* empty = page->GetListItem(14);
+  ASSERT_FALSE(empty->Data());
+  CWeaponSelectPage_WeaponDiscardArea* area = page->WeaponDiscardArea();
+  slot0->OnPointerDown(e);
+  empty->OnPointerEnter(e);
+  EXPECT_TRUE(area->HighLit());
+  slot0->OnPointerUp(e);
+  EXPECT_FALSE(area->HighLit());
+  slot1->OnPointerDown(e);
+  area->OnPointerEnter(e);
+  EXPECT_TRUE(area->HighLit());
+  slot1->OnPointerUp(e);
+  EXPECT_FALSE(area->HighLit());
+  EXPECT_EQ(r.edits, (std::vector<std::string>{"1:" + cardId, "1:" + cardId, "0:-", "1:-"}));
+
+  // A card with no free copy does not drag; a release over nothing reports nothing.
+  CWeaponSelectPage::SetUpParam p = DeckEdit(r, {slashes[0]});
+  for (auto& w : p.Weapons) w.Count = 0;
+  Open(p, false);
+  card = page->GetListItem(0);
+  card->OnPointerDown(e);
+  EXPECT_FALSE(deck->CurrentDragSource().has_value());
+  page->GetDeckItem(0)->OnPointerEnter(e);
+  card->OnPointerUp(e);
+  slot0 = page->GetDeckItem(0);
+  slot0->OnPointerExit(e);
+  slot0->OnPointerDown(e);
+  slot0->OnPointerUp(e);
+  EXPECT_EQ(r.edits.size(), 4u);
+  EXPECT_EQ(r.swaps.size(), 2u);
+
+  // Without the opener's callbacks a drop does nothing.
+  p.OnDeckEditCallback = nullptr;
+  p.OnDeckSwapCardCallback = nullptr;
+  Open(p, false);
+  slot0->OnPointerDown(e);
+  area->OnPointerEnter(e);
+  slot0->OnPointerUp(e);
+  EXPECT_EQ(r.edits.size(), 4u);
+}
+
+TEST_F(WeaponSelectPageTest, TheInstallEffectStartsYellowAndFadesOutInOneSecond) {
+  const auto slashes = WeaponsOf("_Action_Slash");
+  Reports r;
+  Open(DeckEdit(r, {slashes[0]}), false);
+  CWeaponSelectPage_WeaponDeckItem* slot = page->GetDeckItem(0);
+  engine::Image* wave = slot->vfx->shockWaveImage.Get();
+  ASSERT_NE(wave, nullptr);
+  EXPECT_FALSE(wave->enabled());
+  slot->VFX_OnCardInstall();
+  EXPECT_TRUE(wave->enabled());
+  EXPECT_FLOAT_EQ(wave->color().g, 235.0f / 255.0f);
+  EXPECT_FLOAT_EQ(wave->transform()->localScale().x, 0.75f);
+  StepFrames(32);
+  EXPECT_TRUE(wave->enabled());
+  EXPECT_FLOAT_EQ(wave->transform()->localScale().x, 1.0f);
+  // A second effect restarts it.
+  slot->VFX_OnCardSwapped();
+  EXPECT_FLOAT_EQ(wave->color().a, 0.5f);
+  EXPECT_FLOAT_EQ(wave->color().r, 0.0f);
+  StepFrames(64);
+  EXPECT_FALSE(wave->enabled());
+  EXPECT_EQ(slot->vfx->Plays(), 2);
+}
+
+// ---- the deck rules ----
+
+TEST_F(WeaponSelectPageTest, TheStoredDeckIsMadeToFitTheTeam) {
+  auto* info = CGlobalManager::PlayerInfo();
+  const auto slashes = WeaponsOf("_Action_Slash");
+  const auto bolts = WeaponsOf("_Action_Bolt");
+  ASSERT_GE(slashes.size(), 5u);
+  ASSERT_FALSE(bolts.empty());
+  const auto defaults = CWeaponSelectPage::GetDefaultWeaponInvIds("_Unit_Aria");
+  ASSERT_EQ(defaults, std::vector<std::string>{slashes[0]});
+  auto team = info->TeamFormation()->GetTeam(0);
+  ASSERT_TRUE(team);
+  auto aria = UnitOf("_Unit_Aria");
+  auto hale = UnitOf("_Unit_Hale");
+  // Quality of each slash copy, to know the best free one.
+  auto quality = [&](const std::string& id) {
+    return static_cast<int32_t>(info->WeaponInventory()->GetWeaponByInvId(id, true)->WeaponQuality);
+  };
+  std::string best;
+  auto setUp = [&](std::vector<std::string> ariaDeck, std::vector<std::string> haleWeapons, bool haleThere = true) {
+    aria->WeaponInvIds = std::move(ariaDeck);
+    team->Units[0]->UnitInvId = aria->InvId();
+    team->Units[1]->UnitInvId = haleThere ? hale->InvId() : std::string();
+    team->Units[1]->WeaponInvIds = std::move(haleWeapons);
+    for (size_t p = 2; p < team->Units.size(); ++p) team->Units[p]->UnitInvId.clear();
+    info->TeamFormation()->SetTeam(*team);
+  };
+  auto bestFreeExcept = [&](std::vector<std::string> taken) {
+    std::string b;
+    for (const auto& id : slashes)
+      if (std::find(taken.begin(), taken.end(), id) == taken.end() && (b.empty() || quality(id) > quality(b))) b = id;
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> deck, haleHolds;
+    bool haleThere;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"free weapons stay", {slashes[1], slashes[2]}, {}, true, {slashes[1], slashes[2]}},
+      {"a copy another unit holds gives way to the best free copy", {slashes[1]}, {slashes[1]}, true,
+       {bestFreeExcept({slashes[1]})}},
+      {"the same copy twice: the first keeps it", {slashes[2], slashes[2]}, {}, true,
+       {slashes[2], bestFreeExcept({slashes[2]})}},
+      {"an unowned weapon gives the default", {"999999"}, {}, true, {defaults[0]}},
+      {"an unlimited weapon gives the default", {bolts[0]}, {}, true, {defaults[0]}},
+      {"a place without a unit takes nothing", {slashes[1]}, {slashes[1]}, false, {slashes[1]}},
+  };
+  for (const auto& c : cases) {
+    setUp(c.deck, c.haleHolds, c.haleThere);
+    EXPECT_EQ(CWeaponSelectPage::GetValidateWeaponInvIds("_Unit_Aria", 0, 0), c.expected) << c.what;
+  }
+  // No free copy left for a slot past the default list: the slot is left out (the unit has one
+  // default weapon).
+  std::vector<std::string> all = slashes;
+  all.push_back(slashes[1]);
+  setUp(all, {}, true);
+  EXPECT_EQ(CWeaponSelectPage::GetValidateWeaponInvIds("_Unit_Aria", 0, 0), slashes);
+  // The unit's own place is left out of the pool, and a team index that names no team gives
+  // the default deck.
+  setUp({slashes[3]}, {}, true);
+  team->Units[0]->WeaponInvIds = {slashes[3]};
+  info->TeamFormation()->SetTeam(*team);
+  EXPECT_EQ(CWeaponSelectPage::GetValidateWeaponInvIds("_Unit_Aria", 0, 0), std::vector<std::string>{slashes[3]});
+  EXPECT_EQ(CWeaponSelectPage::GetValidateWeaponInvIds("_Unit_Aria", 99, 0), defaults);
+}
+
+// ---- save ----
+
+TEST_F(WeaponSelectPageTest, SaveStoresTheShownDeckOnTheServer) {
+  const auto slashes = WeaponsOf("_Action_Slash");
+  const auto guards = WeaponsOf("_Action_SlashGuard");
+  Reports r;
+  Open(DeckEdit(r, {slashes[2], guards[0]}), false);
+  Run(page->SaveDeck());
+  auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes.front()->MessageText(), "The deck is saved.");
+  boxes.front()->Dismiss();
+  StepFrames(3);
+  auto fetch = CGlobalManager::GameServer()->UnitInventory()->API_Fetch();
+  Run(fetch->Request());
+  EXPECT_EQ(UnitOf("_Unit_Aria")->WeaponInvIds, (std::vector<std::string>{slashes[2], guards[0]}));
+
+  // A weapon the player does not own is refused, and the refusal shows its code.
+  CWeaponSelectPage::SetUpParam p = DeckEdit(r, {slashes[2]});
+  p.WeaponDeck[0].InvId = "999999";
+  Open(p, false);
+  Run(page->SaveDeck());
+  boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes.front()->MessageText(), "The deck is saved.");
+  boxes.front()->Dismiss();
+  fetch = CGlobalManager::GameServer()->UnitInventory()->API_Fetch();
+  Run(fetch->Request());
+  EXPECT_EQ(UnitOf("_Unit_Aria")->WeaponInvIds, (std::vector<std::string>{slashes[2], guards[0]}));
+
+  // A unit the player does not own sends nothing.
+  auto stranger = std::make_shared<CB_UnitData>(*p.StatUnitData);
+  stranger->m_id = "_Unit_Nobody";
+  p.StatUnitData = stranger;
+  Open(p, false);
+  Run(page->SaveDeck());
+  EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty());
+}
+
+}  // namespace
