@@ -33,6 +33,7 @@
 #include "lobby/events/CMissionManager.h"
 #include "lobby/events/eventpages/CL_StageSelect_EventPageSimple.h"
 #include "lobby/events/eventpages/CL_StageSelect_Relic01Page.h"
+#include "lobby/events/eventpages/CL_StageSelect_Relic01_StageListOverlay.h"
 #include "lobby/events/eventpages/CL_StageSelect_Relic01_MapController.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
@@ -429,6 +430,11 @@ TEST_F(RelicEventPageTest, AYesClaimsTheChestsMissionOnTheServer) {
     return false;
   }));
   StepFrames(30);
+  // The overlay beside the stage lists counts the shards the chest gave.
+  auto* overlay = dynamic_cast<CL_StageSelect_Relic01_StageListOverlay*>(Relic()->StageListOverlay.Get());
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_FALSE(overlay->Resources.empty());
+  EXPECT_EQ(overlay->Resources.front().UIText->text(), "50");
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ engine::IEnumerator CL_StageSelect_Relic01_Entry::SetUp() {
     else if (CUI_UGUIAtlasSpriteAssigner* logo = LogoImage.Get())
       logo->SetSprite((*sprite)->sprite());
   }
-  // The engine's bundles carry no materials: the logo keeps its image's own.
+  // The engine's bundles carry no materials: the logo keeps its image's own, which is no fault of
+  // the content, so it is said at debug level only.
   engine::Debug::Log("Load Logo material started");
-  CLog::Error("Logo material is not loadable from bundles: " + CompositeFormat::Format(kLogoMaterialId, language));
+  CLog::Debug("Logo keeps its own material; no bundle holds " + CompositeFormat::Format(kLogoMaterialId, language));
 }
