@@ -39,6 +39,8 @@ CREATE TABLE IF NOT EXISTS purchase_grants (
 constexpr const char* kMagicBar = "_Item_Bar_Magic";
 constexpr const char* kCurrency = "CNY";  // prices in fen
 enum OrderState : int64_t { kCreated = 0, kPaid = 1, kGranted = 2, kRefunded = 3 };
+// The largest count an event shop's trade box offers for a product without its own limit.
+constexpr int64_t kEventTradeMaxCount = 50;
 
 struct Content {
   const char* itemId;
@@ -316,6 +318,9 @@ Reply BuyItem(const Request& request) {
   const auto stock = counter("stockItem");
   const auto required = counter("requiredItem");
   if (param.contains("Max1TimeBoughtCount") && count > param["Max1TimeBoughtCount"].get<int64_t>())
+    return Reply::Error("ERROR_BAD_FIELD");
+  // An event's trade offers at most this many at once when its product names no limit of its own.
+  if (std::string(p->category) == "Event" && !param.contains("Max1TimeBoughtCount") && count > kEventTradeMaxCount)
     return Reply::Error("ERROR_BAD_FIELD");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {

@@ -154,6 +154,17 @@ TEST_F(PurchaseHandlersTest, TheGoldEventKeySellsOneToNinetyNineForMagicBars) {
   EXPECT_NE(Holdings(), before);
 }
 
+TEST_F(PurchaseHandlersTest, AnEventTradeWithoutItsOwnLimitTakesAtMostFiftyAtOnce) {
+  auto buy = [&](const std::string& count) {
+    return Send("UserPurchase/API_item", {{"productId", "_Product_StarterPack"}, {"count", count}, {"buyInShop", "true"}});
+  };
+  const std::string before = Holdings();
+  for (const char* count : {"51", "99", "0"}) EXPECT_EQ(buy(count)->err, "ERROR_BAD_FIELD") << count;
+  EXPECT_EQ(Holdings(), before);
+  // Fifty is a trade the server weighs: the purse decides.
+  EXPECT_NE(buy("50")->err, "ERROR_BAD_FIELD");
+}
+
 TEST_F(PurchaseHandlersTest, AStockedProductAndAnAccumulationRewardAreSoldOnlyWithinTheirCounters) {
   {
     server::GameDatabase db(Data().path() + "/server.sqlite");

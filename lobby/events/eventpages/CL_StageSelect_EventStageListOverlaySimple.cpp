@@ -22,8 +22,8 @@ void CL_StageSelect_EventStageListOverlaySimple::Awake() {
         c.a = 0.0f;
         image->color(c);
       }
-    if (i < itemIconLoaders.size() && itemIconLoaders[i]) itemIconLoaders[i]->Stop();
-    auto loader = std::make_shared<CPerSceneCacheQueueHelper<engine::SpriteAsset>>(
+    if (i < itemIconLoaders.size() && itemIconLoaders[i]) itemIconLoaders[i]->Unload();
+    auto loader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
         row->m_iconId(), [self, assigner](std::shared_ptr<engine::SpriteAsset> sprite) {
           if (!self || !sprite || !sprite->sprite()) return;
           CUI_UGUIAtlasSpriteAssigner* icon = assigner.Get();
@@ -61,6 +61,6 @@ void CL_StageSelect_EventStageListOverlaySimple::Show(bool show, bool anim) {
 
 void CL_StageSelect_EventStageListOverlaySimple::OnDestroy() {
   for (auto& loader : itemIconLoaders)
-    if (loader) loader->Stop();
+    if (loader) loader->Unload();
   itemIconLoaders.clear();
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CLoadHelper.h"
 #include "engine/assets/Asset.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -49,5 +49,6 @@ class CL_StageSelect_EventStageListOverlaySimple : public IL_StageSelect_StageLi
   void OnDestroy() override;
 
  private:
-  std::vector<std::shared_ptr<CPerSceneCacheQueueHelper<engine::SpriteAsset>>> itemIconLoaders;
+  // Item icons come from the shared item atlas, which this loader knows.
+  std::vector<std::shared_ptr<CLoadHelper<engine::SpriteAsset>>> itemIconLoaders;
 };

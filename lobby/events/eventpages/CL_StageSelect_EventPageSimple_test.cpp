@@ -1,0 +1,440 @@
+// The one-layer event map page over the sample winter festival, and the relic event's page, routed by the stage select page
+// from the chapter's own sub page template: its states by address, the entry view's buttons, the
+// islands' availability records kept in the address's parameters and the reveal of islands that
+// opened since the last look, the background's scale, and the map drag of its controller.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fstream>
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
+#include "data/CDatabase.h"
+#include "data/TableTestSupport.h"
+#include "engine/app/Resources.h"
+#include "engine/app/Application.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
+#include "services/CPlayerSetting.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CPerSceneCache.h"
+#include "engine/app/Screen.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "lobby/events/CGameEventManager.h"
+#include "lobby/events/CMissionManager.h"
+#include "lobby/events/eventpages/CL_StageSelect_EventPageSimple.h"
+#include "lobby/events/eventpages/CL_StageSelect_Relic01Page.h"
+#include "lobby/events/eventpages/CL_StageSelect_Relic01_StageListOverlay.h"
+#include "lobby/events/eventpages/CL_StageSelect_Relic01_MapController.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
+#include "lobby/stages/IL_StageSelect_3DMap_IslandRoot.h"
+#include "lobby/stages/StageSelectTestSupport.h"
+#include "net/CGameServer.h"
+#include "net/GameEvent.h"
+#include "player/CPlayerInfo.h"
+#include "player/CSaveManager.h"
+#include "ui/popups/CUI_BuiltinBoxes.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+namespace {
+
+// The lobby over the local server (the game events, the missions), with the sample content's
+// stage select and event page templates.
+class EventPageSimpleTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    lobby_testing::UseSampleTables(resources_.path());
+    for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
+    for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail",
+                           "_StageSelectSubPage_EventSimple", "_StageSelectSubPage_evRelic01"})
+      lobby_testing::WriteContentTemplate(resources_.path(), id);
+    for (const char* id : {"_island_Plain", "_Logo_EventWinter"})
+      stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", id, engine::AssetKind::Template, ".template.yaml");
+    for (const char* id : {"bg_event_winter", "bg_event_relic01"})
+      stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", id, engine::AssetKind::Texture, ".texture.yaml");
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    CPlayerSetting::Language("en");
+    const std::string id = LogIn(Account());
+    ASSERT_FALSE(id.empty());
+    pid_ = std::stoll(id);
+    Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
+    manager = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
+    // The lobby scene's per-scene cache, through which the pictures, the logo and the islands load.
+    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+    auto texts = manager->StartCoroutine(lobby_testing::LoadSampleTexts());
+    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
+    // The unlock sequence covers the screen with the built-in loading box.
+    CGlobalManager::UIUtility()->LoadingBoxPerfab = &CUI_BuiltinBoxes::NewLoadingBox;
+    StepFrames(2);
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  static std::string Account() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+  void WriteTemplate(const std::string& id, const std::string& componentType) {
+    engine::DataAsset asset;
+    asset.name = id;
+    auto part = std::make_shared<engine::TextAsset>();
+    part->name = id;
+    part->bytes = "name: " + id + "\ncomponents:\n  - type: " + componentType + "\n";
+    asset.parts.push_back(part);
+    std::ofstream(resources_.path() + "/" + id + ".asset", std::ios::binary) << engine::Resources::Encode(asset);
+  }
+  CGlobalManager::CLobbyScene::CLobbyUrlHistory& History() { return *CLobbyManager::History(); }
+  void GoAndSettle(const std::string& url, std::shared_ptr<CSON> cson = nullptr) {
+    CUI_URL::Go(url, cson);
+    Settle();
+  }
+  void Settle(int frames = 120) { StepFrames(frames, 1.0f / 60.0f); }
+  CL_StageSelectPage* Page() { return CL_StageSelectPage::Instance(); }
+  std::shared_ptr<CSON> Param(std::vector<std::pair<std::string, std::string>> texts) {
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    for (auto& [k, v] : texts) cson->SetString(k, v);
+    return cson;
+  }
+  // The stage ids of the open list, top first.
+  std::vector<std::string> ListedStages() {
+    std::vector<std::string> ids;
+    CL_StageSelect_StageList* list = Page() ? Page()->StageListManager->CurrentActiveStageList() : nullptr;
+    if (!list || !list->IsShow() || !list->StageList) return ids;
+    for (const auto& m : list->StageList->ItemModelsBase())
+      ids.push_back(static_cast<CL_StageSelect_StageList_ListItemModel*>(m.get())->ChapterStageData()->m_id);
+    return ids;
+  }
+  engine::TempDir resources_;
+  int64_t pid_ = 0;
+  CLobbyManager* manager = nullptr;
+
+  void RunWinter() {
+    auto ev = std::make_shared<GameEvent>();
+    ev->EventId = "_Event_Winter";
+    const auto now = CGameServer::ServerNow();
+    CGlobalManager::GameEvent()->GameEventCache.push_back({now - std::chrono::hours(1), now + std::chrono::hours(1), ev});
+  }
+  void ClearStage(const std::string& id) {
+    CSaveManager::Inventory_SaveFile::Item saved;
+    saved.InvId = id + "#0";
+    saved.ItemId = id;
+    saved.Quantity = 1;
+    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(saved, CPlayerInfo::CInventory::EItemType::flag,
+                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+  static bool LoadingShown() { return CGlobalManager::UIUtility()->IsLoadingBoxShown(); }
+  CL_StageSelect_EventPageSimple* Event() {
+    return Page() ? dynamic_cast<CL_StageSelect_EventPageSimple*>(Page()->CurrentSubPage.Get()) : nullptr;
+  }
+  // The entry view, its host's events fetched and the map built.
+  void EnterEntryView() {
+    GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter");
+    ASSERT_NE(Event(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return Event()->IsSetUpDone(); }));
+    Settle(10);
+    RunWinter();
+  }
+  IL_StageSelect_3DMap_IslandRoot* Island(const std::string& id) {
+    return Event()->MapController->MapRenderer->GetIsland(id);
+  }
+  bool Shown(const std::string& id) {
+    IL_StageSelect_3DMap_IslandRoot* island = Island(id);
+    return island && island->IsShow();
+  }
+  // The map's address with records saying which islands were open.
+  std::shared_ptr<CSON> MapParam(const std::string& islandRecordJson) {
+    auto cson = Param({});
+    cson->SetObject(CL_StageSelect_EventPageSimple::KEY_ChapterAvailability, CSON::FromJSON(islandRecordJson));
+    cson->SetObject(CL_StageSelect_EventPageSimple::KEY_ChapterStageAvailability, std::make_shared<CSON>());
+    return cson;
+  }
+};
+
+TEST_F(EventPageSimpleTest, TheChaptersOwnSubPageShowsTheEntryViewAndItsButtonsLeadOn) {
+  EnterEntryView();
+  CL_StageSelect_EventPageSimple* page = Event();
+  EXPECT_EQ(page->ParentUrl(), "Lobby/StageSelect/_Chapter_Event_Winter");
+  EXPECT_EQ(page->State(), CL_StageSelect_EventPageSimple::EState::Main);
+  EXPECT_TRUE(page->EntryPage->IsShow());
+  EXPECT_FALSE(page->MapController->IsShow());
+  ASSERT_NE(page->EntryPage->CurrentEntryUnitData(), nullptr);
+  // The three islands of the host chapter are built on the map.
+  for (const char* id : {"_Stage_EV1", "_Stage_EV2", "_Stage_EV3"}) EXPECT_NE(Island(id), nullptr) << id;
+  // The title is the host chapter's name, hidden while the event does not run.
+  EXPECT_EQ(manager->TopMenu->Title->text(), "???");
+  page->Show(true, false);  // the event runs now
+
+  EXPECT_EQ(manager->TopMenu->Title->text(), "Winter Festival");
+
+  // An unknown event name does nothing; "Stage" opens the map, "Shop" the shop's address.
+  page->OnEntryButton("Nothing");
+  Settle(5);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/_Chapter_Event_Winter");
+  page->OnEntryButton("Stage");
+  Settle(5);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/_Chapter_Event_Winter/Map");
+  EXPECT_EQ(page->State(), CL_StageSelect_EventPageSimple::EState::Map);
+  EXPECT_FALSE(page->EntryPage->IsShow());
+  EXPECT_TRUE(page->MapController->IsShow());
+}
+
+TEST_F(EventPageSimpleTest, AFirstLookRecordsTheIslandsAndRevealsNothing) {
+  EnterEntryView();
+  ClearStage("_Stage_EV1");
+  auto cson = Param({});
+  GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Map", cson);
+  ASSERT_EQ(Event()->State(), CL_StageSelect_EventPageSimple::EState::Map);
+  // The history's own parameter object holds the records.
+  CSON::CSONPtr record = History().CurrentUrl().cson->GetObject(CL_StageSelect_EventPageSimple::KEY_ChapterAvailability);
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->GetBoolean("_Stage_EV1", false));
+  EXPECT_FALSE(record->GetBoolean("_Stage_EV2", true));  // Aria is not at level 30
+  EXPECT_TRUE(record->GetBoolean("_Stage_EV3", false));
+  EXPECT_TRUE(History().CurrentUrl().cson->ContainsKey(CL_StageSelect_EventPageSimple::KEY_ChapterStageAvailability));
+  // All open islands show at once, under no loading box.
+  EXPECT_TRUE(Shown("_Stage_EV1"));
+  EXPECT_FALSE(Shown("_Stage_EV2"));
+  EXPECT_TRUE(Shown("_Stage_EV3"));
+  EXPECT_FALSE(LoadingShown());
+}
+
+TEST_F(EventPageSimpleTest, IslandsOpenedSinceTheLastLookAreRevealedOneASecondApart) {
+  EnterEntryView();
+  ClearStage("_Stage_EV1");
+  // The record was taken before the first stage was cleared; the second island is unknown to it
+  // and so counts as known.
+  CUI_URL::Go("Lobby/StageSelect/_Chapter_Event_Winter/Map", MapParam(R"({"_Stage_EV1": false, "_Stage_EV3": false})"));
+  StepFrames(3, 1.0f / 60.0f);
+  ASSERT_EQ(Event()->State(), CL_StageSelect_EventPageSimple::EState::Map);
+  // The old look first: the two new islands wait for the reveal, under a silent loading box.
+  EXPECT_FALSE(Shown("_Stage_EV1"));
+  EXPECT_FALSE(Shown("_Stage_EV3"));
+  EXPECT_TRUE(LoadingShown());
+  // The record already holds the present.
+  CSON::CSONPtr record = History().CurrentUrl().cson->GetObject(CL_StageSelect_EventPageSimple::KEY_ChapterAvailability);
+  EXPECT_TRUE(record->GetBoolean("_Stage_EV1", false));
+  // After 1.5 s the first island is shown, which the map brings in 1 s later; the second follows
+  // 1 s after the first.
+  StepFrames(165, 1.0f / 60.0f);
+  EXPECT_TRUE(Shown("_Stage_EV1"));
+  EXPECT_FALSE(Shown("_Stage_EV3"));
+  EXPECT_TRUE(LoadingShown());
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_TRUE(Shown("_Stage_EV3"));
+  StepFrames(60, 1.0f / 60.0f);
+  // The last island names no chapter by its id: no stage list opens, and the box is gone.
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/_Chapter_Event_Winter/Map");
+  EXPECT_FALSE(LoadingShown());
+}
+
+TEST_F(EventPageSimpleTest, ARecordThatDoesNotKnowAnIslandNeverRevealsIt) {
+  EnterEntryView();
+  ClearStage("_Stage_EV1");
+  GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Map", MapParam("{}"));
+  EXPECT_TRUE(Shown("_Stage_EV1") == false);  // shown by the old record: missing reads as hidden
+  EXPECT_FALSE(LoadingShown());
+}
+
+TEST_F(EventPageSimpleTest, AStageListWhoseMapChangedGoesBackToTheMapWithTheOldRecord) {
+  EnterEntryView();
+  // A stage list reached from the map, whose record says the third island was closed.
+  auto cson = MapParam(R"({"_Stage_EV1": true, "_Stage_EV3": false})");
+  cson->SetString("ChapterId", "_Chapter_SideQuest");
+  ClearStage("_Stage_EV1");
+  GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Stage", cson);
+  // The stage list is left for the map, which reveals the island with the old record.
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/_Chapter_Event_Winter/Map");
+  for (const auto& entry : History().Urls) EXPECT_NE(entry.url, "Lobby/StageSelect/_Chapter_Event_Winter/Stage");
+  Settle(120);
+  EXPECT_TRUE(Shown("_Stage_EV3"));
+}
+
+TEST_F(EventPageSimpleTest, TheBackgroundCoversScreensNarrowerThanSixteenByNine) {
+  struct Case {
+    float aspect, scale;
+  } cases[] = {{4.0f / 3.0f, 1.3333334f}, {19.5f / 9.0f, 1.0f}, {16.0f / 9.0f, 1.0f}};
+  for (const Case& c : cases)
+    EXPECT_NEAR(CL_StageSelect_EventPageGeneral::BackgroundScale(c.aspect), c.scale, 1e-5f) << c.aspect;
+  // The page's own background parent takes the scale of the screen it loaded on.
+  EnterEntryView();
+  CL_StageSelect_EventPageSimple* page = Event();
+  ASSERT_FALSE(page->BackgroundRawImages.empty());
+  EXPECT_NE(page->BackgroundRawImages.front()->texture(), nullptr);
+  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+  EXPECT_NEAR(page->BackgroundRawImages.front()->transform()->parent()->localScale().x,
+              CL_StageSelect_EventPageGeneral::BackgroundScale(aspect), 1e-4f);
+}
+
+TEST_F(EventPageSimpleTest, AnIslandPressThatMovesOverFiftyPixelsDragsTheMap) {
+  EnterEntryView();
+  GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Map", Param({}));
+  auto* controller = dynamic_cast<CL_StageSelect_Relic01_MapController*>(Event()->MapController.Get());
+  ASSERT_NE(controller, nullptr);
+  CL_StageSelect_3DMapRenderer* renderer = controller->MapRenderer.Get();
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  mouse.MoveTo({360, 640});
+  StepFrames(2);
+  const engine::Vector3 start = renderer->CameraRootPosition();
+  controller->BaseOnIslandDown(Island("_Stage_EV1"));
+  mouse.MoveTo({360, 680});  // 40 pixels: still a press
+  StepFrames(2);
+  EXPECT_FALSE(controller->IsMapDragging());
+  EXPECT_EQ(renderer->CameraRootPosition(), start);
+  mouse.MoveTo({360, 700});  // 60 pixels: a drag from here
+  StepFrames(2);
+  EXPECT_TRUE(controller->IsMapDragging());
+  mouse.MoveTo({460, 700});
+  StepFrames(2);
+  EXPECT_NE(renderer->CameraRootPosition(), start);
+  controller->OnMapUp();
+  EXPECT_FALSE(controller->IsMapDragging());
+  const engine::Vector3 released = renderer->CameraRootPosition();
+  mouse.MoveTo({200, 300});
+  StepFrames(2);
+  EXPECT_EQ(renderer->CameraRootPosition(), released);
+}
+
+// The relic event's page: the same routing over its four islands, with its own entry view and
+// the island record alone.
+class RelicEventPageTest : public EventPageSimpleTest {
+ protected:
+  void SetUp() override {
+    EventPageSimpleTest::SetUp();
+  }
+  CL_StageSelect_Relic01Page* Relic() {
+    return Page() ? dynamic_cast<CL_StageSelect_Relic01Page*>(Page()->CurrentSubPage.Get()) : nullptr;
+  }
+  void EnterRelic() {
+    GoAndSettle("Lobby/StageSelect/_Chapter_evRelic01_01");
+    ASSERT_NE(Relic(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return Relic()->IsSetUpDone(); }));
+    Settle(10);
+  }
+  bool RelicShown(const std::string& id) {
+    IL_StageSelect_3DMap_IslandRoot* island = Relic()->MapController->MapRenderer->GetIsland(id);
+    return island && island->IsShow();
+  }
+};
+
+TEST_F(RelicEventPageTest, TheEntryViewLeadsToTheMapWhoseFirstLookShowsTheOpenIslands) {
+  EnterRelic();
+  CL_StageSelect_Relic01Page* page = Relic();
+  EXPECT_EQ(page->HostChapterId(), "_Chapter_evRelic01_01");
+  EXPECT_EQ(page->State(), CL_StageSelect_EventPageSimple::EState::Main);
+  EXPECT_TRUE(page->IsEntryViewShown());
+  EXPECT_TRUE(page->RelicEntryPage->IsSpeaking());
+  EXPECT_EQ(manager->TopMenu->Title->text(), "Relic Expedition");
+  page->RelicEntryPage->StageCallback();
+  Settle(5);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/_Chapter_evRelic01_01/Map");
+  EXPECT_FALSE(page->IsEntryViewShown());
+  EXPECT_TRUE(RelicShown("_Chapter_evRelic01_Ruins"));
+  EXPECT_TRUE(RelicShown("_Stage_evRelic01_Chest"));
+  EXPECT_FALSE(RelicShown("_Chapter_evRelic01_Depths"));
+  EXPECT_FALSE(RelicShown("_Stage_evRelic01_Sealed"));
+  const auto& cson = History().CurrentUrl().cson;
+  EXPECT_TRUE(cson->ContainsKey(CL_StageSelect_EventPageSimple::KEY_ChapterAvailability));
+  EXPECT_FALSE(cson->ContainsKey(CL_StageSelect_EventPageSimple::KEY_ChapterStageAvailability));
+}
+
+TEST_F(RelicEventPageTest, AChapterIslandOpenedSinceTheLastLookIsRevealedAndItsStageListOpens) {
+  EnterRelic();
+  ClearStage("_Stage_evRelic01_R1");
+  ClearStage("_Stage_evRelic01_R2");
+  CUI_URL::Go("Lobby/StageSelect/_Chapter_evRelic01_01/Map",
+              MapParam(R"({"_Chapter_evRelic01_Ruins": true, "_Chapter_evRelic01_Depths": false})"));
+  StepFrames(3, 1.0f / 60.0f);
+  EXPECT_FALSE(RelicShown("_Chapter_evRelic01_Depths"));
+  EXPECT_TRUE(LoadingShown());
+  // Shown after 1.5 s, brought in by the map 1 s later...
+  StepFrames(165, 1.0f / 60.0f);
+  EXPECT_TRUE(RelicShown("_Chapter_evRelic01_Depths"));
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/_Chapter_evRelic01_01/Map");
+  // ...and 0.5 s after that the island's stage list.
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/_Chapter_evRelic01_01/Stage");
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("ChapterId", ""), "_Chapter_evRelic01_Depths");
+  EXPECT_FALSE(LoadingShown());
+  EXPECT_EQ(ListedStages(), (std::vector<std::string>{"_Stage_evRelic01_D1"}));
+  // A tap on another chapter island replaces the open list instead of stacking a second one.
+  Relic()->OnIslandClicked(Relic()->MapController->MapRenderer->GetIsland("_Chapter_evRelic01_Ruins"));
+  Settle(10);
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("ChapterId", ""), "_Chapter_evRelic01_Ruins");
+  int stages = 0;
+  for (const auto& entry : History().Urls) stages += entry.url == "Lobby/StageSelect/_Chapter_evRelic01_01/Stage";
+  EXPECT_EQ(stages, 1);
+}
+
+TEST_F(RelicEventPageTest, TheChestAsksFirstAndANoSendsNothing) {
+  EnterRelic();
+  GoAndSettle("Lobby/StageSelect/_Chapter_evRelic01_01/Map", Param({}));
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  const std::string before = History().CurrentUrl().url;
+  Relic()->OnIslandClicked(Relic()->MapController->MapRenderer->GetIsland("_Stage_evRelic01_Chest"));
+  ASSERT_TRUE(StepUntil([&] { return !ui->OpenBoxes().empty(); }));
+  CUI_MessageBox* box = ui->OpenBoxes().front();
+  EXPECT_EQ(box->MessageText(), "Open this chest?");
+  ASSERT_TRUE(StepUntil([&] { return box->canPress(); }));
+  box->No->SimulateClickOnce();
+  Settle(10);
+  EXPECT_TRUE(ui->OpenBoxes().empty());
+  EXPECT_FALSE(CMissionManager::IsMissionDone("_Mission_evRelic01_Chest"));
+  // A chest is no chapter: the page stays on the map.
+  EXPECT_EQ(History().CurrentUrl().url, before);
+  // A chest whose mission is done asks nothing.
+  ClearStage("_Mission_evRelic01_Chest");
+  Relic()->OnIslandClicked(Relic()->MapController->MapRenderer->GetIsland("_Stage_evRelic01_Chest"));
+  Settle(10);
+  EXPECT_TRUE(ui->OpenBoxes().empty());
+}
+
+TEST_F(RelicEventPageTest, AYesClaimsTheChestsMissionOnTheServer) {
+  EnterRelic();
+  GoAndSettle("Lobby/StageSelect/_Chapter_evRelic01_01/Map", Param({}));
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  Relic()->OnIslandClicked(Relic()->MapController->MapRenderer->GetIsland("_Stage_evRelic01_Chest"));
+  ASSERT_TRUE(StepUntil([&] { return !ui->OpenBoxes().empty(); }));
+  CUI_MessageBox* box = ui->OpenBoxes().front();
+  ASSERT_TRUE(StepUntil([&] { return box->canPress(); }));
+  box->Yes->SimulateClickOnce();
+  // The server grants the chest's reward and the mission's flag.
+  ASSERT_TRUE(StepUntil([&] { return CMissionManager::IsMissionDone("_Mission_evRelic01_Chest"); }));
+  int64_t shards = 0;
+  OnServer([&](server::GameDatabase::Transaction& t) { auto item = server::PlayerStore::FindItem(t, pid_, "_Item_evRelic01_01", "item");
+    shards = item ? item->quantity : 0; });
+  EXPECT_EQ(shards, 50);
+  // The reward is presented; a tap through it, as a player does, ends the chest's task.
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* got = engine::GameObject::Find("_LobbyPrefab_GetNewItem");
+    if (!got || !got->activeInHierarchy()) return true;
+    if (engine::Transform* tap = got->transform()->Find("AllRoot/Darken"); tap && tap->gameObject()->activeInHierarchy())
+      if (auto* b = tap->gameObject()->GetComponent<CUI_UGUIButton>()) b->SimulateClickOnce();
+    return false;
+  }));
+  StepFrames(30);
+  // The overlay beside the stage lists counts the shards the chest gave.
+  auto* overlay = dynamic_cast<CL_StageSelect_Relic01_StageListOverlay*>(Relic()->StageListOverlay.Get());
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_FALSE(overlay->Resources.empty());
+  EXPECT_EQ(overlay->Resources.front().UIText->text(), "50");
+}
+
+}  // namespace
