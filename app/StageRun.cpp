@@ -75,6 +75,12 @@
 #include "ui/popups/CUI_OverlayItem.h"
 #include "lobby/store/CUI_PackPromoBox.h"
 #include "ui/popups/CUI_TutorialBox.h"
+#include "lobby/tutorial/CLobbyTutorial.h"
+#include "story/tutorial/QvInputAreaDarkenBlocker.h"
+#include "story/tutorial/QvTutorialButtonRef.h"
+#include "story/tutorial/QvTutorialDialogController.h"
+#include "story/tutorial/QvTutorialGOFollowTargetGlobalXYPos.h"
+#include "story/tutorial/QvTutorialMasterManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
@@ -801,6 +807,10 @@ void StageRun::Frame() {
         Say("back on the ranking page: " + std::to_string(ranking->History().size()) + " attack(s) in the history" +
             (ranking->HistoryTexts().empty() ? std::string() : ", the newest: " + ranking->HistoryTexts().front()));
       }
+      if (FollowTutorial()) {
+        frames_ = 0;  // each tutorial step gets the step's bound
+        return;
+      }
       Say(arena_ ? "back in the lobby after the arena match" : "back in the lobby after stage " + stageId_);
       Go(EStep::Done);
       return;
@@ -1292,6 +1302,70 @@ bool StageRun::ReadBookPage() {
     button->SimulateClickOnce();
   } else {
     Fail("the book page has no close button to press");
+  }
+  return true;
+}
+
+bool StageRun::FollowTutorial() {
+  QvTutorialMasterManager* tutorials = QvTutorialMasterManager::Instance();
+  const std::optional<std::string> playing = tutorials ? tutorials->PlayingChapter() : std::nullopt;
+  if (!playing) {
+    // A chapter asked for and not started yet (the lobby gets ready first), or the grant of one
+    // that has just ended.
+    if (!CLobbyTutorial::TutorialId().empty() && tutorials) return ++lobbyTutorialFrames_ < 600;
+    if (!lobbyTutorialSaid_.empty()) {
+      Say("the lobby tutorial " + lobbyTutorialSaid_ + " ended");
+      lobbyTutorialSaid_.clear();
+    }
+    lobbyTutorialFrames_ = 0;
+    return false;
+  }
+  if (lobbyTutorialSaid_ != *playing) {
+    lobbyTutorialSaid_ = *playing;
+    Say("the lobby tutorial " + *playing + " plays: followed as a player follows it");
+  }
+  // A player takes a moment over each step.
+  if (++lobbyTutorialFrames_ % 30 != 0) return true;
+  // The highlighted copy of a button: pressed.
+  for (QvTutorialGOFollowTargetGlobalXYPos* copy : engine::GameObject::FindObjectsOfType<QvTutorialGOFollowTargetGlobalXYPos>(false)) {
+    if (!copy || !copy->gameObject()->activeInHierarchy() || copy->IsPendingDestroy()) continue;
+    for (QvTutorialButtonRef* ref : copy->gameObject()->GetComponentsInChildren<QvTutorialButtonRef>(false)) {
+      if (!ref->originalButton) continue;
+      IUI_Button* button = ref->gameObject()->GetComponent<IUI_Button>();
+      if (!button || !button->enabled()) continue;
+      Say("the tutorial highlights " + ref->ID + ": the highlighted button pressed");
+      lobbyTutorialDarkWithoutLine_ = 0;
+      button->SimulateClickOnce();
+      return true;
+    }
+  }
+  // A guide's line over the darkened screen: tapped, which shows a line still typed whole.
+  QvInputAreaDarkenBlocker* blocker = QvInputAreaDarkenBlocker::Instance();
+  for (QvTutorialDialogController* dialog : engine::GameObject::FindObjectsOfType<QvTutorialDialogController>(false)) {
+    if (!dialog || dialog->IsPendingDestroy() || !dialog->gameObject()->activeInHierarchy()) continue;
+    lobbyTutorialDarkWithoutLine_ = 0;
+    if (!dialog->TextComplete()) {
+      if (IUI_Button* hurry = dialog->fullscreenBlockForDialogShowing.Get(); hurry && dialog->fullScreenBlocker &&
+                                                                              dialog->fullScreenBlocker->enabled())
+        hurry->SimulateClickOnce();
+      return true;
+    }
+    IUI_Button* screen = blocker ? blocker->darkenClickButton.Get() : nullptr;
+    if (!screen || !blocker->darkenBlocker || !blocker->darkenBlocker->enabled()) return true;
+    Say("the tutorial's guide says \"" + (dialog->messageText ? dialog->messageText->text() : std::string()) +
+        "\": the screen tapped");
+    screen->SimulateClickOnce();
+    return true;
+  }
+  // A step whose line could not be shown still waits for a tap on the darkened screen: tapped
+  // once the screen has stayed fully dark without a line for a while.
+  engine::Image* cover = blocker ? blocker->darkenBlocker.Get() : nullptr;
+  const bool dark = cover && cover->enabled() && cover->color().a >= blocker->requestedDarkenIntensity - 1e-4f;
+  lobbyTutorialDarkWithoutLine_ = dark ? lobbyTutorialDarkWithoutLine_ + 1 : 0;
+  if (dark && lobbyTutorialDarkWithoutLine_ >= 4 && blocker->darkenClickButton) {
+    Say("the tutorial darkens the screen without a line: the screen tapped");
+    lobbyTutorialDarkWithoutLine_ = 0;
+    blocker->darkenClickButton->SimulateClickOnce();
   }
   return true;
 }
