@@ -28,13 +28,14 @@ engine::IEnumerator QvTutorial2DRingHintParticleController::Circle() {
   if (!source) co_return;
   engine::GameObject* light = engine::Object::Instantiate(source, transform());
   follower_ = engine::Ref<engine::GameObject>(light);
-  light->transform()->position(allPosInCircle[0]);
+  // The ring's root stands at the layer's centre: local places are the layer's coordinates.
+  light->transform()->localPosition(allPosInCircle[0]);
   light->SetActive(true);
   int k = 0;
   while (true) {
     engine::GameObject* live = follower_.Get();
     if (!live) co_return;
-    auto move = engine::DOMove(live->transform(), allPosInCircle[k], 0.01f);
+    auto move = engine::DOLocalMove(live->transform(), allPosInCircle[k], 0.01f);
     move->SetEase(engine::Ease::Linear);
     while (move->IsActive() && !move->IsComplete()) co_yield nullptr;
     k = (k + 1) % kPointCount;

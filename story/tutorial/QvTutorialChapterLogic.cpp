@@ -25,6 +25,7 @@
 #include "story/tutorial/QvTutorialDialogController.h"
 #include "story/tutorial/QvTutorialEyeHintParticleController.h"
 #include "story/tutorial/QvTutorialGOFollowTargetGlobalXYPos.h"
+#include "story/tutorial/QvTutorialLayout.h"
 #include "story/tutorial/QvTutorialMasterManager.h"
 #include "story/tutorial/QvTutorialPointingButtonFinger.h"
 #include "story/tutorial/QvTutorialRoots.h"
@@ -95,11 +96,7 @@ void StepDestroy(engine::Object* object) {
   if (object) engine::Object::Destroy(object);
 }
 
-QvTutorialBounds StepRectOf(engine::RectTransform* rect) {
-  std::array<engine::Vector3, 4> corners;
-  rect->GetWorldCorners(corners);
-  return QvTutorialBounds::FromMinMax(corners[0], corners[2]);
-}
+QvTutorialBounds StepRectOf(engine::RectTransform* rect) { return qv_tutorial_layout::AreaOf(rect); }
 
 }  // namespace
 
@@ -237,11 +234,23 @@ QvTutorialButtonRef* QvTutorialChapterLogic::SpawnOverlayButtonOf(ButtonLookup l
     if (engine::GameObject* object = gone.Get()) engine::Object::Destroy(object);
   copied->DoRightAfterClone_ExtraActionsOnlyToClonedButton();
   QvOverrideButtonCloneRoot* marker = QvOverrideButtonCloneRoot::Instance();
-  copy->transform()->position(real->transform()->position());
-  if (marker) copy->transform()->SetParent(marker->transform(), true);
-  const engine::Vector3 local = copy->transform()->localPosition();
-  copy->transform()->localPosition({local.x, local.y, 0.0f});
-  copy->transform()->localScale(real->transform()->localScale());
+  engine::Transform* copyRoot = copy->transform();
+  if (marker) copyRoot->SetParent(marker->transform(), false);
+  // The copy stands where the real one is laid out, at its size, on the marker's full-screen root.
+  const engine::Vector3 at = qv_tutorial_layout::PivotOf(source->transform());
+  copyRoot->localPosition({at.x, at.y, 0.0f});
+  if (auto* rect = dynamic_cast<engine::RectTransform*>(copyRoot)) {
+    auto* realRect = dynamic_cast<engine::RectTransform*>(source->transform());
+    rect->anchorMin({0.5f, 0.5f});
+    rect->anchorMax({0.5f, 0.5f});
+    if (realRect) {
+      rect->sizeDelta(realRect->rect().size());
+      const engine::Vector2 scale = qv_tutorial_layout::ScaleOf(realRect);
+      copyRoot->localScale({scale.x, scale.y, realRect->localScale().z});
+    }
+  } else {
+    copyRoot->localScale(real->transform()->localScale());
+  }
   auto* follow = copy->AddComponent<QvTutorialGOFollowTargetGlobalXYPos>();
   follow->followTarget = engine::Ref<engine::Transform>(source->transform());
   follow->TriggerUpdateOnce();

@@ -29,7 +29,7 @@ engine::IEnumerator QvTutorialEyeHintParticleController::Fly(engine::Vector3 tar
   engine::GameObject* visual = visualGO.Get();
   if (!visual) co_return;
   const auto points = Curve(target);
-  visual->transform()->position(points[0]);
+  visual->transform()->localPosition(points[0]);
   visual->SetActive(true);
   constexpr float kSegment = 0.5f / 10.0f;
   for (int i = 0; i + 1 < kCurvePoints; ++i) {
@@ -38,11 +38,11 @@ engine::IEnumerator QvTutorialEyeHintParticleController::Fly(engine::Vector3 tar
       visual = visualGO.Get();
       if (!visual) co_return;
       const float t = std::clamp((engine::Time::time() - start) / kSegment, 0.0f, 1.0f);
-      visual->transform()->position(EyeLerp(points[i], points[i + 1], t));
+      visual->transform()->localPosition(EyeLerp(points[i], points[i + 1], t));
       if (t >= 1.0f) break;
       co_yield nullptr;
     }
-    visual->transform()->position(points[i + 1]);
+    visual->transform()->localPosition(points[i + 1]);
   }
   co_yield engine::WaitForSeconds(0.5f);
   if ((visual = visualGO.Get())) visual->SetActive(false);

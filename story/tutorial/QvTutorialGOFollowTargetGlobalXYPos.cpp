@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/object/GameObject.h"
+#include "story/tutorial/QvTutorialLayout.h"
 
 CLIENT_REGISTER_COMPONENT(QvTutorialGOFollowTargetGlobalXYPos);
 
@@ -25,7 +26,11 @@ void QvTutorialGOFollowTargetGlobalXYPos::TriggerUpdateOnce() {
     engine::Transform* copy = cloneButtonAllTransform[i].Get();
     engine::Transform* real = originalButtonAllTransform[i].Get();
     if (!copy || !real || copy->IsPendingDestroy() || real->IsPendingDestroy()) continue;
-    const engine::Vector3 to = real->position();
-    copy->position({to.x, to.y, copy->position().z});
+    // The copy's root stands on a full-screen root of the tutorial layer: it takes the real
+    // root's laid-out place; below it, each object takes its match's place in its parent, so the
+    // copy is laid out as the real one is.
+    const engine::Vector3 to = i == 0 ? qv_tutorial_layout::PivotOf(real) : real->localPosition();
+    const engine::Vector3 own = copy->localPosition();
+    copy->localPosition({to.x, to.y, own.z});
   }
 }

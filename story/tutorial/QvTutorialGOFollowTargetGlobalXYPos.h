@@ -1,7 +1,7 @@
 #pragma once
 // Keeps a button's copy on the real button: after every frame's updates each object of the copy
-// takes the world x and y of the matching object of the real one, matched by their order in the
-// subtree as captured on first use.
+// takes the x and y of the matching object of the real one (the root its laid-out place in the
+// tutorial layer), matched by their order in the subtree as captured on first use.
 #include <vector>
 
 #include "engine/assets/ComponentRegistry.h"

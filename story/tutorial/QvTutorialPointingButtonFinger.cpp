@@ -29,9 +29,8 @@ void QvTutorialPointingButtonFinger::UpdateAccordingToBound(const QvTutorialBoun
   engine::Transform* t = visual->transform();
   const Placement placed = PlacementFor(area, t->localScale());
   t->localScale(placed.scale);
-  t->position(placed.position);
-  const engine::Vector3 local = t->localPosition();
-  t->localPosition({local.x, local.y, 0.0f});
+  // The widget's root stands at the layer's centre: local places are the layer's coordinates.
+  t->localPosition({placed.position.x, placed.position.y, 0.0f});
   if (!visual->activeSelf()) visual->SetActive(true);
   if (fadeinDone) return;
   fadeinDone = true;

@@ -18,6 +18,8 @@
 #include "story/tutorial/QvTutorialCUIButtonRef.h"
 #include "story/tutorial/QvTutorialDialogController.h"
 #include "story/tutorial/QvTutorialGOFollowTargetGlobalXYPos.h"
+#include "story/tutorial/QvTutorialLayout.h"
+#include "engine/object/RectTransform.h"
 #include "story/tutorial/QvTutorialMasterManager.h"
 #include "story/tutorial/QvTutorialPointingButtonFinger.h"
 
@@ -124,8 +126,12 @@ TEST_F(EnterHardChapterTest, ThePlayerIsWalkedToTheRingsNormalButtonAndThroughTh
     for (int frame = 0; frame < 3; ++frame) {
       Step();
       copy->TriggerUpdateOnce();
-      EXPECT_NEAR(copy->transform()->position().x, real->transform()->position().x, 1e-3f);
-      EXPECT_NEAR(copy->transform()->position().y, real->transform()->position().y, 1e-3f);
+      const QvTutorialBounds shown = qv_tutorial_layout::AreaOf(static_cast<engine::RectTransform*>(copy->transform()));
+      const QvTutorialBounds button = qv_tutorial_layout::AreaOf(static_cast<engine::RectTransform*>(real->transform()));
+      EXPECT_NEAR(shown.center.x, button.center.x, 1e-2f);
+      EXPECT_NEAR(shown.center.y, button.center.y, 1e-2f);
+      EXPECT_NEAR(shown.extents.x, button.extents.x, 1e-2f);
+      EXPECT_NEAR(shown.extents.y, button.extents.y, 1e-2f);
     }
     auto* finger = LiveOne<QvTutorialPointingButtonFinger>();
     auto* ring = LiveOne<QvTutorial2DRingHintParticleController>();
