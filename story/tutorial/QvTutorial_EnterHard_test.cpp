@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/object/GameObject.h"
+#include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
 #include "lobby/stages/CL_StageSelect_MainPage_Overlay.h"
 #include "lobby/stages/StageSelectTestSupport.h"
 #include "services/CLocalizationManager.h"
@@ -144,8 +145,15 @@ TEST_F(EnterHardChapterTest, ThePlayerIsWalkedToTheRingsNormalButtonAndThroughTh
     EXPECT_NEAR(ring->boundCache.extents.x, area.extents.x + 50.0f, 1e-3f);
     EXPECT_NEAR(ring->boundCache.extents.y, area.extents.y + 50.0f, 1e-3f);
     EXPECT_FALSE(dialog->nextArrowGO->activeSelf());
-    StepFramesUntil([&] { return dialog->TextComplete(); }, 120);
-    EXPECT_EQ(dialog->messageText->text(), Line("Dialog_00200"));
+    EXPECT_TRUE(Qv_Force60FpsWhenNeeded::Instance().IsListed(QvTutorialDialogController::FORCE_60FPS_ID));
+    // Pressed once the line is out, or while it is still typed: the dialogue goes with its
+    // frame-rate request either way.
+    if (c.shouldSimulateClick) {
+      StepFramesUntil([&] { return dialog->TextComplete(); }, 120);
+      EXPECT_EQ(dialog->messageText->text(), Line("Dialog_00200"));
+    } else {
+      EXPECT_FALSE(dialog->TextComplete());
+    }
 
     // The press on the copy: the real button's own handlers run only when the copy passes it on.
     copied->Button()->SimulateClickOnce();
@@ -154,6 +162,7 @@ TEST_F(EnterHardChapterTest, ThePlayerIsWalkedToTheRingsNormalButtonAndThroughTh
     Step();
     EXPECT_EQ(LiveOne<QvTutorialGOFollowTargetGlobalXYPos>(), nullptr);
     EXPECT_EQ(LiveOne<QvTutorialPointingButtonFinger>(), nullptr);
+    EXPECT_FALSE(Qv_Force60FpsWhenNeeded::Instance().IsListed(QvTutorialDialogController::FORCE_60FPS_ID));
 
     EXPECT_EQ(ReadLine(), Line("Dialog_00300"));
     EXPECT_EQ(ReadLine(), Line("Dialog_00400"));
