@@ -398,6 +398,13 @@ void StageRun::Frame() {
         wait_ = 0;
         return;
       }
+      // A chapter that the lobby plays on entry (its step left pending by an earlier session)
+      // is followed to its end before the stage is looked for.
+      if (FollowTutorial()) {
+        frames_ = 0;
+        wait_ = 0;
+        return;
+      }
       if (++wait_ < 90) return;  // the lobby's own entry presentations come first
       if (options_.stageId == kArena) {
         arena_ = true;
@@ -416,6 +423,10 @@ void StageRun::Frame() {
       Say("stage chosen: " + stageId_ + " \"" + stage->Name() + "\" of chapter " + chapterId_ +
           (stage->IsCleared() ? " (cleared before)" : ""));
       storyStage_ = stage->m_type.view() == CB_ChapterStageData::TYPE_STORY;
+      // The list of the stage's own difficulty (a tutorial may have left the page on another).
+      stageLevel_ = stage->m_stageLevelName == EStageLevelName::NONE || stage->m_stageLevelName == EStageLevelName::ALL
+                        ? std::string("NORMAL")
+                        : enumnames::Text(stage->m_stageLevelName);
       Go(EStep::OpenSelect);
       return;
     }
@@ -547,6 +558,7 @@ void StageRun::Frame() {
       auto cson = std::make_shared<CSON>();
       cson->SetBoolean("Animated", true);
       if (!chapterId_.empty()) cson->SetString("Chapter", chapterId_);
+      if (!stageLevel_.empty()) cson->SetString("StageLevel", stageLevel_);
       CUI_URL::Go("Lobby/StageSelect/Main/Stage", cson);
       auto* history = CLobbyManager::History();
       if (history && history->CurrentUrl().url.rfind("Lobby/StageSelect", 0) == 0) {
@@ -851,6 +863,14 @@ void StageRun::ReadStory() {
   auto stage = CDatabase::Chapter().GetChapterStageData(stageId_);
   if (!stage || !stage->IsCleared()) {
     Fail("the story of stage " + stageId_ + " ended but the stage is not cleared");
+    return;
+  }
+  // The clear may start the progress script's next step, a lobby chapter among them.
+  if (CGameProgressManager* progress = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameProgress() : nullptr;
+      progress && progress->IsChecking())
+    return;
+  if (FollowTutorial()) {
+    frames_ = 0;
     return;
   }
   Say("back in the lobby after story stage " + stageId_ + " (" + std::to_string(storyBoxes_) + " boxes read, " +

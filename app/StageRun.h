@@ -115,6 +115,7 @@ class StageRun {
   int32_t wait_ = 0;
   std::string stageId_;
   std::string chapterId_;
+  std::string stageLevel_;  // the difficulty whose list holds the stage
   int32_t presses_ = 0;
   int64_t tutorialFrames_ = 0;
   int64_t lobbyTutorialFrames_ = 0;

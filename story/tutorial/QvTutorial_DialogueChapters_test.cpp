@@ -1,0 +1,118 @@
+// The chapters that only talk, played on the lobby with the sample content's tutorial layer and
+// texts: each line over the darkened screen in its order, the page they lead to (or the page left
+// as it was), and one finish.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/object/GameObject.h"
+#include "lobby/stages/StageSelectTestSupport.h"
+#include "services/CLocalizationManager.h"
+#include "story/tutorial/QvInputAreaDarkenBlocker.h"
+#include "story/tutorial/QvTutorialDialogController.h"
+#include "story/tutorial/QvTutorialMasterManager.h"
+#include "story/tutorial/QvTutorial_FreePlayStart.h"
+#include "story/tutorial/QvTutorial_InBattleExample.h"
+
+namespace dialogue_chapters_test {
+
+using engine::GameObject;
+
+QvTutorialDialogController* LiveDialog() {
+  for (QvTutorialDialogController* found : GameObject::FindObjectsOfType<QvTutorialDialogController>(false))
+    if (found && !found->IsPendingDestroy() && !found->gameObject()->IsPendingDestroy()) return found;
+  return nullptr;
+}
+
+class DialogueChaptersTest : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    WriteAllPageTemplates();
+    for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail", "Lobby_TutorialLayer",
+                           "TutorialDialogPrefab", "TutorialPointingButtonFinger", "Tutorial2DRingHintParticleController",
+                           "QvTutorialEyeHintParticlePrefab"})
+      lobby_testing::WriteContentTemplate(resources_.path(), id);
+    stage_testing::WriteMapAssets(resources_.path());
+    CPlayerSetting::Language("en");
+    lobby_testing::UseSampleTables(resources_.path());
+    lobby = EnterLobby();
+    auto texts = lobby->StartCoroutine(lobby_testing::LoadSampleTexts());
+    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
+    tutorials = QvTutorialMasterManager::Instance();
+    ASSERT_NE(tutorials, nullptr);
+    tutorials->OnChapterFinish.Add([this] { ++finishes; });
+  }
+  void TearDown() override {
+    CDatabase::UnloadAll();
+    CLocalizationManager::RefreshCache(nullptr);
+    LobbyShellFixture::TearDown();
+  }
+  bool StepFramesUntil(const std::function<bool()>& done, int frames = 900) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      Step(1.0f / 60.0f);
+    }
+    return done();
+  }
+  // The line shown whole by a press while it is typed, then the step ended by a press on the
+  // darkened screen. Empty when no dialogue came.
+  std::string ReadLine() {
+    QvTutorialDialogController* dialog = nullptr;
+    if (!StepFramesUntil([&] { return (dialog = LiveDialog()) != nullptr; })) return {};
+    QvInputAreaDarkenBlocker* blocker = QvInputAreaDarkenBlocker::Instance();
+    EXPECT_TRUE(blocker->darkenBlocker->enabled());
+    dialog->fullscreenBlockForDialogShowing->SimulateClickOnce();
+    EXPECT_TRUE(dialog->TextComplete());
+    const std::string text = dialog->messageText->text();
+    blocker->darkenClickButton->SimulateClickOnce();
+    Step();
+    Step();
+    return text;
+  }
+
+  CLobbyManager* lobby = nullptr;
+  QvTutorialMasterManager* tutorials = nullptr;
+  int finishes = 0;
+};
+
+TEST_F(DialogueChaptersTest, EachLineComesInOrderOnItsPageAndTheChapterFinishesOnce) {
+  struct Case {
+    const char* chapter;
+    int lines;
+    const char* startPage;
+    const char* pageDuringTheLines;  // the page the chapter leads to, or the one it was started on
+  } cases[] = {
+      {"FreePlayStart", 4, "Lobby/Team", "Lobby/StageSelect/Main/Stage"},
+      {"InBattleExample", 3, "Lobby/Team", "Lobby/Team"},
+      {"InBattleExample", 3, "Lobby", "Lobby"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.chapter) + " from " + c.startPage);
+    finishes = 0;
+    GoAndSettle(c.startPage);
+    ASSERT_EQ(History().CurrentUrl().url, c.startPage);
+    tutorials->StartPlayChapterNow(c.chapter);
+    ASSERT_EQ(tutorials->PlayingChapter(), std::optional<std::string>(c.chapter));
+    for (int i = 1; i <= c.lines; ++i) {
+      char id[16];
+      std::snprintf(id, sizeof id, "Dialog_%03d00", i);
+      const std::string expected = CLocalizationManager::GetString({"TutorialDialog", c.chapter, id});
+      ASSERT_FALSE(expected.empty()) << id;
+      EXPECT_EQ(ReadLine(), expected) << id;
+      EXPECT_EQ(History().CurrentUrl().url, c.pageDuringTheLines) << id;
+    }
+    ASSERT_TRUE(StepFramesUntil([&] { return finishes == 1; }, 10));
+    EXPECT_EQ(tutorials->PlayingChapter(), std::nullopt);
+    EXPECT_FALSE(tutorials->containerRoot->activeSelf());
+    Step();
+    EXPECT_EQ(LiveDialog(), nullptr) << "no line beyond the chapter's last";
+    EXPECT_EQ(finishes, 1);
+  }
+}
+
+}  // namespace dialogue_chapters_test
