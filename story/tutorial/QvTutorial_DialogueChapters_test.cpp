@@ -1,6 +1,7 @@
 // The chapters that only talk, played on the lobby with the sample content's tutorial layer and
 // texts: each line over the darkened screen in its order, the page they lead to (or the page left
-// as it was), and one finish.
+// as it was), and one finish. Also the fixed ids of the message box's answers that chapters
+// point at.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,10 @@
 #include "lobby/stages/StageSelectTestSupport.h"
 #include "services/CLocalizationManager.h"
 #include "story/tutorial/QvInputAreaDarkenBlocker.h"
+#include "story/tutorial/QvTutorialCUIButtonRef.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "story/tutorial/QvTutorialChapterLogic.h"
+#include "ui/popups/CUI_Utility.h"
 #include "story/tutorial/QvTutorialDialogController.h"
 #include "story/tutorial/QvTutorialMasterManager.h"
 #include "story/tutorial/QvTutorial_FreePlayStart.h"
@@ -112,6 +117,44 @@ TEST_F(DialogueChaptersTest, EachLineComesInOrderOnItsPageAndTheChapterFinishesO
     Step();
     EXPECT_EQ(LiveDialog(), nullptr) << "no line beyond the chapter's last";
     EXPECT_EQ(finishes, 1);
+  }
+}
+
+// A chapter points at a message box's answer by its fixed id; the highlighted copy's press reaches
+// the real answer through its reference, so the box closes with that answer.
+TEST_F(DialogueChaptersTest, TheMessageBoxAnswersCarryTheirIdsAndAPressThroughTheReferenceAnswersTheBox) {
+  using Type = CUI_MessageBox::MessageBoxType;
+  using Result = CUI_MessageBox::Result;
+  struct Case {
+    const char* id;
+    Type type;
+    Result answer;
+  } cases[] = {
+      {"MessageBoxYes", Type::YES_NO, Result::YES},
+      {"MessageBoxNo", Type::YES_NO, Result::NO},
+      {"MessageBoxOK", Type::OK, Result::OK},
+  };
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  ASSERT_NE(ui, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<Result> answers;
+    CUI_MessageBox* box = ui->MessageBox("Sure?", c.type, [&](CUI_MessageBox* answered, Result r) {
+      answers.push_back(r);
+      answered->Dismiss();  // as the box's caller closes it
+    });
+    ASSERT_NE(box, nullptr);
+    StepFramesUntil([&] { return box->canPress(); }, 120);
+    ASSERT_TRUE(QvTutorialChapterLogic::isButtonReady<QvTutorialCUIUGUIButtonRef>(c.id));
+    EXPECT_EQ(QvTutorialChapterLogic::getButton<QvTutorialCUIButtonRef>(c.id), nullptr) << "found only under its own kind";
+    auto* ref = QvTutorialChapterLogic::getButton<QvTutorialCUIUGUIButtonRef>(c.id);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->gameObject()->GetComponentInParent<CUI_MessageBox>(), box);
+    ref->TriggerClickToRealButton();
+    StepFramesUntil([&] { return !answers.empty(); }, 120);
+    EXPECT_EQ(answers, std::vector<Result>{c.answer});
+    StepFrames(90, 1.0f / 60.0f);  // the box closes and goes
+    EXPECT_FALSE(QvTutorialChapterLogic::isButtonReady<QvTutorialCUIUGUIButtonRef>(c.id));
   }
 }
 
