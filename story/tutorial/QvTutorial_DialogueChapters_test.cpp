@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
+#include "lobby/stages/CL_StageSelect_MainPage_Overlay.h"
 #include "lobby/stages/StageSelectTestSupport.h"
 #include "services/CLocalizationManager.h"
 #include "story/tutorial/QvInputAreaDarkenBlocker.h"
@@ -18,7 +21,9 @@
 #include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "story/tutorial/QvTutorialChapterLogic.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "story/tutorial/QvTutorialDialogController.h"
+#include "story/tutorial/QvTutorialGOFollowTargetGlobalXYPos.h"
 #include "story/tutorial/QvTutorialMasterManager.h"
 #include "story/tutorial/QvTutorial_FreePlayStart.h"
 #include "story/tutorial/QvTutorial_InBattleExample.h"
@@ -118,6 +123,51 @@ TEST_F(DialogueChaptersTest, EachLineComesInOrderOnItsPageAndTheChapterFinishesO
     EXPECT_EQ(LiveDialog(), nullptr) << "no line beyond the chapter's last";
     EXPECT_EQ(finishes, 1);
   }
+}
+
+// The event chapter's last step waits for the stage page's category button (the sample page has
+// none: the fixture places one, as a page with event stages would) and ends on its press, which
+// reaches the real button.
+TEST_F(DialogueChaptersTest, TheEventChapterTalksOnTheStagePageAndEndsAtThePressOnTheCategoryButton) {
+  tutorials->StartPlayChapterNow("Event");
+  ASSERT_EQ(tutorials->PlayingChapter(), std::optional<std::string>("Event"));
+  for (const char* id : {"Dialog_00100", "Dialog_00200", "Dialog_00300", "Dialog_00400"}) {
+    const std::string expected = CLocalizationManager::GetString({"TutorialDialog", "Event", id});
+    ASSERT_FALSE(expected.empty()) << id;
+    EXPECT_EQ(ReadLine(), expected) << id;
+    EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/Main/Stage") << id;
+  }
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_EQ(finishes, 0) << "the step waits for its button";
+  CL_StageSelect_MainPage_Overlay* page = nullptr;
+  for (auto* found : GameObject::FindObjectsOfType<CL_StageSelect_MainPage_Overlay>(false)) page = found;
+  ASSERT_NE(page, nullptr);
+  GameObject* button = GameObject::CreateUI("CategoryBtn", page->transform());
+  static_cast<engine::RectTransform*>(button->transform())->sizeDelta({200.0f, 80.0f});
+  button->AddComponent<engine::Image>();
+  auto* real = button->AddComponent<CUI_UGUIButton>();
+  int realPresses = 0;
+  real->OnPressed.Add([&](IUI_Button*) { ++realPresses; });
+  button->AddComponent<QvTutorialCUIUGUIButtonRef>()->ID = "StageSelectPage_CategoryBtn";
+
+  QvTutorialGOFollowTargetGlobalXYPos* copy = nullptr;
+  ASSERT_TRUE(StepFramesUntil([&] {
+    for (auto* found : GameObject::FindObjectsOfType<QvTutorialGOFollowTargetGlobalXYPos>(false))
+      if (!found->IsPendingDestroy()) copy = found;
+    return copy != nullptr;
+  }));
+  auto* copied = copy->gameObject()->GetComponent<QvTutorialCUIUGUIButtonRef>();
+  ASSERT_NE(copied, nullptr);
+  ASSERT_NE(copied->Button(), nullptr);
+  EXPECT_NE(copied->Button(), real);
+  QvTutorialDialogController* dialog = LiveDialog();
+  ASSERT_NE(dialog, nullptr) << "the button's line";
+  StepFramesUntil([&] { return dialog->TextComplete(); }, 240);
+  EXPECT_EQ(dialog->messageText->text(), CLocalizationManager::GetString({"TutorialDialog", "Event", "Dialog_00500"}));
+  copied->Button()->SimulateClickOnce();
+  EXPECT_EQ(realPresses, 1);
+  ASSERT_TRUE(StepFramesUntil([&] { return finishes == 1; }, 10));
+  EXPECT_EQ(tutorials->PlayingChapter(), std::nullopt);
 }
 
 // A chapter points at a message box's answer by its fixed id; the highlighted copy's press reaches
