@@ -75,6 +75,12 @@
 #include "ui/popups/CUI_OverlayItem.h"
 #include "lobby/store/CUI_PackPromoBox.h"
 #include "ui/popups/CUI_TutorialBox.h"
+#include "lobby/tutorial/CLobbyTutorial.h"
+#include "story/tutorial/QvInputAreaDarkenBlocker.h"
+#include "story/tutorial/QvTutorialButtonRef.h"
+#include "story/tutorial/QvTutorialDialogController.h"
+#include "story/tutorial/QvTutorialGOFollowTargetGlobalXYPos.h"
+#include "story/tutorial/QvTutorialMasterManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
@@ -392,6 +398,13 @@ void StageRun::Frame() {
         wait_ = 0;
         return;
       }
+      // A chapter that the lobby plays on entry (its step left pending by an earlier session)
+      // is followed to its end before the stage is looked for.
+      if (FollowTutorial()) {
+        frames_ = 0;
+        wait_ = 0;
+        return;
+      }
       if (++wait_ < 90) return;  // the lobby's own entry presentations come first
       if (options_.stageId == kArena) {
         arena_ = true;
@@ -410,6 +423,10 @@ void StageRun::Frame() {
       Say("stage chosen: " + stageId_ + " \"" + stage->Name() + "\" of chapter " + chapterId_ +
           (stage->IsCleared() ? " (cleared before)" : ""));
       storyStage_ = stage->m_type.view() == CB_ChapterStageData::TYPE_STORY;
+      // The list of the stage's own difficulty (a tutorial may have left the page on another).
+      stageLevel_ = stage->m_stageLevelName == EStageLevelName::NONE || stage->m_stageLevelName == EStageLevelName::ALL
+                        ? std::string("NORMAL")
+                        : enumnames::Text(stage->m_stageLevelName);
       Go(EStep::OpenSelect);
       return;
     }
@@ -541,6 +558,7 @@ void StageRun::Frame() {
       auto cson = std::make_shared<CSON>();
       cson->SetBoolean("Animated", true);
       if (!chapterId_.empty()) cson->SetString("Chapter", chapterId_);
+      if (!stageLevel_.empty()) cson->SetString("StageLevel", stageLevel_);
       CUI_URL::Go("Lobby/StageSelect/Main/Stage", cson);
       auto* history = CLobbyManager::History();
       if (history && history->CurrentUrl().url.rfind("Lobby/StageSelect", 0) == 0) {
@@ -801,6 +819,10 @@ void StageRun::Frame() {
         Say("back on the ranking page: " + std::to_string(ranking->History().size()) + " attack(s) in the history" +
             (ranking->HistoryTexts().empty() ? std::string() : ", the newest: " + ranking->HistoryTexts().front()));
       }
+      if (FollowTutorial()) {
+        frames_ = 0;  // each tutorial step gets the step's bound
+        return;
+      }
       Say(arena_ ? "back in the lobby after the arena match" : "back in the lobby after stage " + stageId_);
       Go(EStep::Done);
       return;
@@ -841,6 +863,14 @@ void StageRun::ReadStory() {
   auto stage = CDatabase::Chapter().GetChapterStageData(stageId_);
   if (!stage || !stage->IsCleared()) {
     Fail("the story of stage " + stageId_ + " ended but the stage is not cleared");
+    return;
+  }
+  // The clear may start the progress script's next step, a lobby chapter among them.
+  if (CGameProgressManager* progress = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameProgress() : nullptr;
+      progress && progress->IsChecking())
+    return;
+  if (FollowTutorial()) {
+    frames_ = 0;
     return;
   }
   Say("back in the lobby after story stage " + stageId_ + " (" + std::to_string(storyBoxes_) + " boxes read, " +
@@ -1292,6 +1322,70 @@ bool StageRun::ReadBookPage() {
     button->SimulateClickOnce();
   } else {
     Fail("the book page has no close button to press");
+  }
+  return true;
+}
+
+bool StageRun::FollowTutorial() {
+  QvTutorialMasterManager* tutorials = QvTutorialMasterManager::Instance();
+  const std::optional<std::string> playing = tutorials ? tutorials->PlayingChapter() : std::nullopt;
+  if (!playing) {
+    // A chapter asked for and not started yet (the lobby gets ready first), or the grant of one
+    // that has just ended.
+    if (!CLobbyTutorial::TutorialId().empty() && tutorials) return ++lobbyTutorialFrames_ < 600;
+    if (!lobbyTutorialSaid_.empty()) {
+      Say("the lobby tutorial " + lobbyTutorialSaid_ + " ended");
+      lobbyTutorialSaid_.clear();
+    }
+    lobbyTutorialFrames_ = 0;
+    return false;
+  }
+  if (lobbyTutorialSaid_ != *playing) {
+    lobbyTutorialSaid_ = *playing;
+    Say("the lobby tutorial " + *playing + " plays: followed as a player follows it");
+  }
+  // A player takes a moment over each step.
+  if (++lobbyTutorialFrames_ % 30 != 0) return true;
+  // The highlighted copy of a button: pressed.
+  for (QvTutorialGOFollowTargetGlobalXYPos* copy : engine::GameObject::FindObjectsOfType<QvTutorialGOFollowTargetGlobalXYPos>(false)) {
+    if (!copy || !copy->gameObject()->activeInHierarchy() || copy->IsPendingDestroy()) continue;
+    for (QvTutorialButtonRef* ref : copy->gameObject()->GetComponentsInChildren<QvTutorialButtonRef>(false)) {
+      if (!ref->originalButton) continue;
+      IUI_Button* button = ref->gameObject()->GetComponent<IUI_Button>();
+      if (!button || !button->enabled()) continue;
+      Say("the tutorial highlights " + ref->ID + ": the highlighted button pressed");
+      lobbyTutorialDarkWithoutLine_ = 0;
+      button->SimulateClickOnce();
+      return true;
+    }
+  }
+  // A guide's line over the darkened screen: tapped, which shows a line still typed whole.
+  QvInputAreaDarkenBlocker* blocker = QvInputAreaDarkenBlocker::Instance();
+  for (QvTutorialDialogController* dialog : engine::GameObject::FindObjectsOfType<QvTutorialDialogController>(false)) {
+    if (!dialog || dialog->IsPendingDestroy() || !dialog->gameObject()->activeInHierarchy()) continue;
+    lobbyTutorialDarkWithoutLine_ = 0;
+    if (!dialog->TextComplete()) {
+      if (IUI_Button* hurry = dialog->fullscreenBlockForDialogShowing.Get(); hurry && dialog->fullScreenBlocker &&
+                                                                              dialog->fullScreenBlocker->enabled())
+        hurry->SimulateClickOnce();
+      return true;
+    }
+    IUI_Button* screen = blocker ? blocker->darkenClickButton.Get() : nullptr;
+    if (!screen || !blocker->darkenBlocker || !blocker->darkenBlocker->enabled()) return true;
+    Say("the tutorial's guide says \"" + (dialog->messageText ? dialog->messageText->text() : std::string()) +
+        "\": the screen tapped");
+    screen->SimulateClickOnce();
+    return true;
+  }
+  // A step whose line could not be shown still waits for a tap on the darkened screen: tapped
+  // once the screen has stayed fully dark without a line for a while.
+  engine::Image* cover = blocker ? blocker->darkenBlocker.Get() : nullptr;
+  const bool dark = cover && cover->enabled() && cover->color().a >= blocker->requestedDarkenIntensity - 1e-4f;
+  lobbyTutorialDarkWithoutLine_ = dark ? lobbyTutorialDarkWithoutLine_ + 1 : 0;
+  if (dark && lobbyTutorialDarkWithoutLine_ >= 4 && blocker->darkenClickButton) {
+    Say("the tutorial darkens the screen without a line: the screen tapped");
+    lobbyTutorialDarkWithoutLine_ = 0;
+    blocker->darkenClickButton->SimulateClickOnce();
   }
   return true;
 }

@@ -76,6 +76,10 @@ class StageRun {
   // Pages through a tutorial box the battle shows and closes it, as a player reads it; true while
   // one is open.
   bool ReadTutorial();
+  // Follows a lobby tutorial the progress script started, as a player follows it: the darkened
+  // screen tapped once the guide's line is out (a tap while it is typed shows it whole), the
+  // highlighted copy of a button pressed; true while one is queued or plays.
+  bool FollowTutorial();
   // Reads a book page the battle shows and closes it with its close button, as a player does;
   // true while a page is open.
   bool ReadBookPage();
@@ -111,8 +115,12 @@ class StageRun {
   int32_t wait_ = 0;
   std::string stageId_;
   std::string chapterId_;
+  std::string stageLevel_;  // the difficulty whose list holds the stage
   int32_t presses_ = 0;
   int64_t tutorialFrames_ = 0;
+  int64_t lobbyTutorialFrames_ = 0;
+  int32_t lobbyTutorialDarkWithoutLine_ = 0;  // checks in a row that found the screen dark without a line
+  std::string lobbyTutorialSaid_;  // the lobby tutorial chapter last announced
   int64_t bookPageFrames_ = 0;
   int32_t formStep_ = 0;  // on the team formation page: 0 AUTO, 1 its question, 2 the start
   EHand hand_ = EHand::Idle;

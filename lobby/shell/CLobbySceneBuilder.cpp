@@ -197,6 +197,9 @@ void MakeTutorialLayer(Transform* parent) {
   if (!QvTutorialStringMessageCollector::IsInstanceExist())
     GameObject::Create("TutorialMessageCollector")->AddComponent<QvTutorialStringMessageCollector>();
   if (QvTutorialMasterManager::IsInstanceExist()) return;
+  if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>("Lobby_TutorialLayer"))
+    if (GameObject* made = tpl->Instantiate(parent); made && made->GetComponent<QvTutorialMasterManager>()) return;
+  engine::Debug::LogError("[CLobbyMgr] the tutorial layer Lobby_TutorialLayer could not be loaded: no chapter can play");
   GameObject* layer = UI("TutorialLayer", parent);
   auto* tutorials = layer->AddComponent<QvTutorialMasterManager>();
   GameObject* container = UI("TutorialContainer", layer->transform());

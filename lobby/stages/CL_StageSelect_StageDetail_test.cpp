@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "lobby/stages/StageSelectTestSupport.h"
+#include "story/tutorial/QvTutorialCUIButtonRef.h"
+#include "story/tutorial/QvTutorialChapterLogic.h"
 
 namespace {
 
@@ -58,6 +60,10 @@ TEST_F(StageDetailTest, ShowsTheStageFromTheAddressOrTheLastOne) {
   EXPECT_EQ(detail->winWay[1]->text(), "");
   EXPECT_TRUE(detail->goStaminBtn->gameObject()->activeSelf());
   EXPECT_FALSE(detail->goCountBtn->gameObject()->activeSelf());
+  // Tutorials point at the stamina go button by its fixed id.
+  auto* start = QvTutorialChapterLogic::getButton<QvTutorialCUIButtonRef>("BattleStartButton");
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->Button(), detail->goStaminBtn.Get());
 
   // A stage with a daily limit offers the count button.
   GoAndSettle("Lobby/StageSelect/Main/StageDetail", Param({{"ChapterStageId", "_Stage_C3S5"}}));

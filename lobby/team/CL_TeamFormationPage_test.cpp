@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "assets/bundles/CAssetBundleManager.h"
@@ -25,6 +26,8 @@
 #include "lobby/shell/CL_TopMenu_TeamStamina.h"
 #include "lobby/CUI_URL.h"
 #include "services/CPlayerSetting_PlayerPreference.h"
+#include "story/tutorial/QvTutorialCUIButtonRef.h"
+#include "story/tutorial/QvTutorialChapterLogic.h"
 #include "ui/widgets/CUI_PageIndicator.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerServerTestSupport.h"
@@ -154,6 +157,23 @@ TEST_F(TeamFormationPageTest, TheOpenersParametersDecideTheButtonsTheViewOffers)
   };
   for (const auto& c : cases) {
     Open(c.yaml);
+    // Tutorials point at the go-to-stage button (while it is offered) and the unit/weapon button
+    // by their fixed ids.
+    struct Ref {
+      const char* id;
+      const char* path;
+      bool shown;
+    };
+    for (const Ref& r : {Ref{"BattleRealGOButton", "Buttons/GoToStage", c.enter && !c.practice},
+                         Ref{"TeamSwitchUnitWeapon", "Buttons/EditWeapon", true}}) {
+      EXPECT_EQ(QvTutorialChapterLogic::isButtonReady<QvTutorialCUIButtonRef>(r.id), r.shown) << r.id << " " << c.yaml;
+      if (!r.shown) continue;
+      auto* ref = QvTutorialChapterLogic::getButton<QvTutorialCUIButtonRef>(r.id);
+      ASSERT_NE(ref, nullptr) << r.id;
+      EXPECT_EQ(ref->gameObject(), CTeamSelectPage::Instance()->transform()->Find(r.path)->gameObject()) << r.id;
+      ASSERT_NE(ref->Button(), nullptr) << r.id;
+      EXPECT_EQ(ref->Button()->gameObject(), ref->gameObject()) << r.id;
+    }
     EXPECT_EQ(page->ShowEnterStageBtn(), c.enter) << c.yaml;
     EXPECT_EQ(page->UsePracticeBtn(), c.practice) << c.yaml;
     EXPECT_EQ(page->ShowFriendBtn(), c.friendBtn) << c.yaml;

@@ -29,12 +29,18 @@ void Report(CAnalyticsEventType type, const std::string& id) {
 
 void CLobbyTutorial::SetTutorialId(std::string id) {
   Id() = std::move(id);
-  if (CLobbyTutorial* tutorial = Instance()) tutorial->StartCoroutine(tutorial->WaitLobbyReady());
+  if (CLobbyTutorial* tutorial = Instance()) tutorial->Wait();
 }
 
 const std::string& CLobbyTutorial::TutorialId() { return Id(); }
 
-void CLobbyTutorial::Start() { StartCoroutine(WaitLobbyReady()); }
+void CLobbyTutorial::Start() { Wait(); }
+
+void CLobbyTutorial::Wait() {
+  if (waiting_) return;
+  waiting_ = true;
+  StartCoroutine(WaitLobbyReady());
+}
 
 void CLobbyTutorial::OnDestroy() {
   Unsubscribe();
@@ -50,6 +56,7 @@ void CLobbyTutorial::Unsubscribe() {
 
 engine::IEnumerator CLobbyTutorial::WaitLobbyReady() {
   while (!CLobbyManager::Instance() || !CLobbyManager::Instance()->Ready()) co_yield nullptr;
+  waiting_ = false;
   // At most one subscription, however often the wait runs.
   Unsubscribe();
   if (QvTutorialMasterManager* tutorials = QvTutorialMasterManager::Instance()) {

@@ -23,7 +23,11 @@ class CLobbyTutorial : public CSingleton<CLobbyTutorial> {
   void OnDestroy() override;
 
  private:
+  // Starts the wait for the lobby unless one runs: a request made while the scene is being built
+  // and the component's own start would otherwise both start the chapter.
+  void Wait();
   engine::IEnumerator WaitLobbyReady();
   void Unsubscribe();
   int32_t subscription_ = 0;
+  bool waiting_ = false;
 };

@@ -6,7 +6,9 @@
 
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Debug.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/shell/CLobbyManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "story/tutorial/QvTutorialChapterLogic.h"
 #include "story/tutorial/QvTutorialMasterManager.h"
@@ -62,6 +64,21 @@ TEST_F(LobbyTutorialTest, AChapterAskedForBeforeTheLobbyIsReadyPlaysOnceItIsAndG
   EXPECT_EQ(Sent().size(), 2u);
   EXPECT_EQ(Sent().back(), (std::pair<E, std::string>{E::TutorialComplete, "Tutorial_Lobby_Forge"}));
   EXPECT_FALSE(tutorials->OnChapterFinish.HasSubscribers()) << "the subscription ends with the chapter";
+}
+
+// The progress script's request comes while the lobby scene is being built, before the runner's
+// own start: the chapter starts once, and no second start is refused.
+TEST_F(LobbyTutorialTest, ARequestBeforeTheRunnerStartsPlaysTheChapterOnce) {
+  engine::LogCapture log;
+  CLobbyManager* manager = CLobbySceneBuilder::Build();
+  CLobbyTutorial::SetTutorialId("Tutorial_Lobby_Forge");
+  for (int i = 0; i < 200 && !manager->Ready(); ++i) Step();
+  ASSERT_TRUE(manager->Ready());
+  StepFrames(3);
+  EXPECT_EQ(tutorials->PlayingChapter(), std::optional<std::string>("Tutorial_Lobby_Forge"));
+  using E = CAnalyticsEventType;
+  EXPECT_EQ(Sent(), (std::vector<std::pair<E, std::string>>{{E::TutorialBegin, "Tutorial_Lobby_Forge"}}));
+  EXPECT_EQ(log.Count(engine::LogType::Error, "already playing"), 0u);
 }
 
 TEST_F(LobbyTutorialTest, RepeatedRequestsKeepOneSubscriptionAndAnUnknownChapterStaysWaiting) {

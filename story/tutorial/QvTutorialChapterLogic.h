@@ -14,6 +14,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "story/tutorial/QvTutorialBounds.h"
 #include "story/tutorial/QvTutorialRefCollector.h"
 
 // The guide character's faces, shared by the dialogue widget and the chapters.
@@ -23,11 +24,11 @@ struct QvTutorialDialogExpressions {
   enum class BodyExpression : int32_t { Default = 0, HandTouchFace = 1 };
 };
 
-// An axis-aligned box in the coordinates of the user-interface layer.
-struct QvTutorialBounds {
-  engine::Vector3 center{};
-  engine::Vector3 extents{};
-};
+class QvTutorialButtonRef;
+class QvTutorialDialogController;
+class QvTutorial2DRingHintParticleController;
+class QvTutorialEyeHintParticleController;
+class QvTutorialPointingButtonFinger;
 
 class QvTutorialChapterLogic : public engine::MonoBehaviour {
  public:
@@ -87,6 +88,44 @@ class QvTutorialChapterLogic : public engine::MonoBehaviour {
   // Whether the lobby sent that message; logs and answers false without a collector.
   static bool isMessageReceived(const std::string& message);
 
+  // Highlights one real button above the darkened screen and lets only it be pressed; ends at
+  // the press. T is the reference class the button is registered under.
+  template <class T>
+  engine::IEnumerator ButtonBlockClick(std::string highlightButtonID, ProcessParam param) {
+    return ButtonBlockClickOf(&LookUpAs<T>, &FindInCopyAs<T>, std::move(highlightButtonID), std::move(param));
+  }
+  template <class T>
+  engine::IEnumerator ButtonBlockClick(std::string highlightButtonID) {
+    return ButtonBlockClick<T>(std::move(highlightButtonID), ProcessParam());
+  }
+  // A dialogue over the darkened screen, ended by a press anywhere once it has been shown.
+  engine::IEnumerator FullScreenBlockClick(ProcessParam param);
+  engine::IEnumerator FullScreenBlockClick() { return FullScreenBlockClick(ProcessParam()); }
+  // Blocks input (nothing darkened) for that many seconds.
+  engine::IEnumerator fullScreenInputBlockWait(float waitDuration);
+  engine::IEnumerator startDarkenScreenAndWaitForComplete(float darkenDuration);
+
+  // A live copy of the button, drawn above the darkening and following the real one; the
+  // copy's reference, or null when the button is not registered.
+  template <class T>
+  T* SpawnOverlayButton(const std::string& buttonID, std::function<void(engine::Transform*)> inject = nullptr) {
+    return dynamic_cast<T*>(SpawnOverlayButtonOf(&LookUpAs<T>, &FindInCopyAs<T>, buttonID, std::move(inject)));
+  }
+  // The smallest box round the button's rectangles (pointer targets first, every graphic when
+  // none is) and its sprites; the reference's own rectangle when it has neither.
+  static QvTutorialBounds findSmallestFullContainBoundOfButton(QvTutorialButtonRef* button);
+  static std::vector<std::optional<QvTutorialBounds>> GetListOfBoundsFromTutorialButton(
+      QvTutorialButtonRef* button, bool circleIncludeNonRaycastGraphicAreaAlso);
+
+  QvTutorial2DRingHintParticleController* SpawnCircleButtonParticleRing(const QvTutorialBounds& area);
+  QvTutorialEyeHintParticleController* SpawnEyeHintParticleFromCenter(const QvTutorialBounds& area);
+  QvTutorialPointingButtonFinger* SpawnFinger(const QvTutorialBounds& area);
+  // Null, and nothing made, without a line id or when the line has no text.
+  QvTutorialDialogController* SpawnDialogController(const QvTutorialBounds& area, const std::optional<std::string>& lineId,
+                                                    EyeExpression eye, MouthExpression mouth, BodyExpression body,
+                                                    bool shouldShowNextArrow);
+  void SetDarkenClickedToTrue() { isDarkenClicked = true; }
+
   static void SetLayerRecursively(engine::GameObject* object, int32_t layer);
   // Opens a lobby page, animated.
   static void goToURL(const std::string& url);
@@ -94,5 +133,25 @@ class QvTutorialChapterLogic : public engine::MonoBehaviour {
   static void UpdateUnitSelectPrefabSortByObtainOrderAscending();
 
  private:
+  using ButtonLookup = QvTutorialButtonRef* (*)(const std::string&);
+  using CopyLookup = QvTutorialButtonRef* (*)(engine::GameObject*, const std::string&);
+  template <class T>
+  static QvTutorialButtonRef* LookUpAs(const std::string& id) {
+    return getButton<T>(id);
+  }
+  template <class T>
+  static QvTutorialButtonRef* FindInCopyAs(engine::GameObject* root, const std::string& id) {
+    for (T* ref : root->GetComponentsInChildren<T>(false))
+      if (ref->ID == id) return ref;
+    return nullptr;
+  }
+  static bool IsReady(QvTutorialButtonRef* ref);
+  engine::IEnumerator ButtonBlockClickOf(ButtonLookup lookup, CopyLookup inCopy, std::string highlightButtonID,
+                                         ProcessParam param);
+  QvTutorialButtonRef* SpawnOverlayButtonOf(ButtonLookup lookup, CopyLookup inCopy, const std::string& buttonID,
+                                            std::function<void(engine::Transform*)> inject);
+  // Instantiates a widget template by id under a root marker and records it.
+  engine::GameObject* SpawnWidget(const char* templateId, engine::Transform* parent, bool record);
   static void LogMissingRefCollector();
+  int darkenClickHandler_ = 0;
 };

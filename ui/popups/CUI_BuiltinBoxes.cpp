@@ -1,6 +1,7 @@
 #include "ui/popups/CUI_BuiltinBoxes.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "services/CLocalizationManager.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/popups/CUI_AnnouncementBox.h"
 #include "ui/popups/CUI_ContentBox.h"
 #include "ui/popups/CUI_CostBox.h"
@@ -127,6 +129,11 @@ CUI_MessageBox* CUI_BuiltinBoxes::NewMessageBox(engine::Transform* parent) {
   box->Ok = Button("Ok", panel->transform(), {0.0f, -160.0f}, Color(0.2f, 0.5f, 0.9f, 1.0f), "OK");
   box->Yes = Button("Yes", panel->transform(), {-160.0f, -160.0f}, Color(0.2f, 0.6f, 0.3f, 1.0f), "YES");
   box->No = Button("No", panel->transform(), {160.0f, -160.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "NO");
+  // The ids by which a tutorial points at the box's answers.
+  for (auto [button, id] : {std::pair<IUI_Button*, const char*>{box->Ok.Get(), "MessageBoxOK"},
+                            std::pair<IUI_Button*, const char*>{box->Yes.Get(), "MessageBoxYes"},
+                            std::pair<IUI_Button*, const char*>{box->No.Get(), "MessageBoxNo"}})
+    if (QvTutorialCUIUGUIButtonRef* ref = QvTutorialCUIUGUIButtonRef::On(button)) ref->ID = id;
   return box;
 }
 
