@@ -113,4 +113,27 @@ TEST_F(ExchangePurchaseTest, ACostumeIsSoldOnceForMagicBarsOrThroughTheStore) {
   EXPECT_FALSE(order->isError()) << order->ToString();
 }
 
+// The first-purchase offer is claimed free, only after a magic-bar purchase and only once; it is
+// no store product, so it cannot be ordered for money either.
+TEST_F(ExchangePurchaseTest, TheFirstPurchaseOfferIsClaimedOnceAfterAMagicBarPurchase) {
+  std::string before = Holdings();
+  EXPECT_EQ(Exchange("event_firstTimeIAP", 1), "ERROR_PRODUCT_LOCKED") << "no magic bars bought yet";
+  EXPECT_EQ(Holdings(), before);
+  EXPECT_FALSE(Send("UserPurchaseMeta/API_setBirthday", {{"birthday", "0"}})->isError());
+  EXPECT_EQ(Send("UserPurchase/API_initIAPDovrel", {{"productId", "event_firstTimeIAP"}, {"payChannel", "app"}})->err,
+            "ERROR_PRODUCT_NOT_FOUND");
+  EXPECT_EQ(Send("UserPurchase/API_preIAP", {{"item", "event_firstTimeIAP"}, {"platform", ""}, {"pay_channel", ""}})->err, "ERROR_PRODUCT_NOT_FOUND");
+
+  Give("_Counter_MagicBarPurchase", 60);
+  const int64_t blueprints = Held("_Item_Blueprint_bwch0057"), gold = Held("_Item_GCoin_001");
+  EXPECT_EQ(Exchange("event_firstTimeIAP", 2), "ERROR_BAD_FIELD");
+  EXPECT_EQ(Exchange("event_firstTimeIAP", 1), "");
+  EXPECT_EQ(Held("_Item_Blueprint_bwch0057"), blueprints + 100);
+  EXPECT_EQ(Held("_Item_SkipTicket"), 10);
+  EXPECT_EQ(Held("_Item_GCoin_001"), gold + 28888);
+  before = Holdings();
+  EXPECT_EQ(Exchange("event_firstTimeIAP", 1), "ERROR_ALREADY_PURCHASED");
+  EXPECT_EQ(Holdings(), before);
+}
+
 }  // namespace
