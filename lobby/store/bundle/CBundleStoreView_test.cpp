@@ -25,6 +25,7 @@
 #include "lobby/store/bundle/BundleProductItem.h"
 #include "lobby/store/bundle/DefaultBundleStoreController.h"
 #include "lobby/store/bundle/SimpleBundleSale.h"
+#include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
@@ -172,6 +173,23 @@ TEST_F(BundleStoreTest, BuyingThroughACardRefreshesThePageUntilItsStockIsGone) {
   EXPECT_EQ(Store()->Controller()->SelectedSaleId(), std::optional<std::string>("bs_simple_01")) << "the tab stays selected";
   EXPECT_FALSE(Card(1)->_buyButton->IsEnabled()) << "the sold-out card cannot be pressed";
   EXPECT_TRUE(Card(0)->_buyButton->IsEnabled());
+}
+
+TEST_F(BundleStoreTest, AnExpiredSaleClosesItsPageAndGoesBackOncePerShowing) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/Shop", cson);
+  StepFrames(30);
+  Open();
+  ASSERT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/BundleStore");
+  const size_t depth = CLobbyManager::History()->Urls.size();
+  Store()->SelectedSale()->EndDate = CGameServer::ServerNow() - std::chrono::seconds(1);
+  ASSERT_TRUE(StepUntil([&] { return CLobbyManager::History()->Urls.size() < depth; }));
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Shop");
+  // The hidden page keeps checking its countdown, but does not walk further back.
+  StepFrames(120);
+  EXPECT_EQ(CLobbyManager::History()->Urls.size(), depth - 1);
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Shop");
 }
 
 }  // namespace bundlestoretest
