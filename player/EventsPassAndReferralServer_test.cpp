@@ -75,7 +75,15 @@ TEST_F(EventsServerTest, TheManagerCachesTheServersEventsAndTheirParameters) {
   CGameEventManager* manager = CGlobalManager::GameEvent();
   manager->CleanCache();
   Run(manager->CoFetchGameEvent());
-  ASSERT_EQ(manager->GameEventCache.size(), 3u);
+  // The spring event, the referral campaign, the wanted boss's shop, the bundle store's sale and
+  // the starter pack.
+  ASSERT_EQ(manager->GameEventCache.size(), 5u);
+  auto shop = manager->GetGameEventActive("_Event_ArenaPVEShop");
+  ASSERT_TRUE(shop);
+  EXPECT_EQ(shop->Param.ProductCategory, "ArenaPVEShop");
+  auto bundleSale = manager->GetGameEventActive("bs_simple_01");
+  ASSERT_TRUE(bundleSale);
+  EXPECT_TRUE(bundleSale->HasType("BundleSale"));
   auto pack = manager->GetGameEventActive("_Event_StarterPack");
   ASSERT_TRUE(pack);
   EXPECT_TRUE(pack->HasType("StorePack"));
@@ -113,7 +121,7 @@ TEST_F(EventsServerTest, TheManagerCachesTheServersEventsAndTheirParameters) {
   Run(bad->Request());
   EXPECT_TRUE(bad->isError());
   EXPECT_FALSE(bad->Respond);
-  EXPECT_EQ(manager->GameEventCache.size(), 3u);
+  EXPECT_EQ(manager->GameEventCache.size(), 5u);
 }
 
 TEST_F(EventsServerTest, ThePaidTrackIsRedeemedOnlyAfterThePassIsBought) {

@@ -5,6 +5,8 @@
 // sections wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <set>
 
@@ -273,11 +275,17 @@ TEST_F(StoreAndLotteryServerTest, TheCatalogueComesAsRowsAndItsCategoriesFilterI
   auto iap = purchase()->API_fetchIapProducts();
   Run(iap->Request("Dovrel"));
   ASSERT_TRUE(iap->Respond) << iap->ToString();
-  ASSERT_EQ(iap->Respond->products.size(), 3u);
-  EXPECT_EQ(iap->Respond->products[0].productId, "_IAP_MagicBar_60");
-  EXPECT_EQ(iap->Respond->products[0].price.priceNumber, 600);
-  EXPECT_EQ(iap->Respond->products[0].price.priceUnit, 100);
-  EXPECT_EQ(iap->Respond->products[0].price.priceCurrency, "CNY");
+  // The store's products: the two costumes sold for money, the bundle store's pack and the magic bars.
+  std::vector<std::string> skus;
+  for (const auto& p : iap->Respond->products) skus.push_back(p.productId);
+  EXPECT_EQ(skus, (std::vector<std::string>{"_Skin_Bram_Knight", "_Skin_Dara_Festival", "_Sale_GoldPack", "_IAP_MagicBar_60",
+                                            "_IAP_MagicBar_680", "_IAP_MagicBar_300"}));
+  const auto bars = std::find_if(iap->Respond->products.begin(), iap->Respond->products.end(),
+                                 [](const auto& p) { return p.productId == "_IAP_MagicBar_60"; });
+  ASSERT_NE(bars, iap->Respond->products.end());
+  EXPECT_EQ(bars->price.priceNumber, 600);
+  EXPECT_EQ(bars->price.priceUnit, 100);
+  EXPECT_EQ(bars->price.priceCurrency, "CNY");
 }
 
 TEST_F(StoreAndLotteryServerTest, APurchaseInGameItemsSpendsWhatItCosts) {

@@ -41,6 +41,7 @@
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/store/CL_FirstTimeIAPPage.h"
+#include "lobby/store/bundle/CBundleStoreView.h"
 #include "lobby/store/CL_ShopPage.h"
 #include "lobby/store/CL_StorePage.h"
 #include "lobby/team/CL_TeamEditPage.h"
@@ -95,7 +96,7 @@ std::optional<EPageName> OwnSpot(std::string_view key) {
 // Keys drawn over the area the player was in.
 bool KeepsArea(std::string_view key) {
   for (std::string_view k :
-       {"Mission", "Chat", "Store", "Instruction", "Setting", "FirstTimeIAP", "PlayerInfo", "News", "Event"})
+       {"Mission", "Chat", "Store", "BundleStore", "Instruction", "Setting", "FirstTimeIAP", "PlayerInfo", "News", "Event"})
     if (key == k) return true;
   return false;
 }
@@ -185,6 +186,11 @@ void CLobbyManager::RemovePostPageChangeCallback(int32_t handle) {
 
 // ---- Registry
 
+namespace {
+// The bundle store's template: a page drawn over the area like the store's.
+const std::string kBundleStorePrefabId = "Lobby_BundleStorePage";
+}  // namespace
+
 void CLobbyManager::_PageSetting() {
   struct Row {
     const char* key;
@@ -228,6 +234,8 @@ void CLobbyManager::_PageSetting() {
       {"Message", &CL_MessagePage::PreSetUp, &MessagePagePrefabId, true, false, true, EMenuPage::ENTRANCE, none},
       {"Store", &CL_StorePage::PreSetUp, &StorePagePrefabId, false, true, true, EMenuPage::NOT_SET,
        T{"Lobby", "Store", "Store"}},
+      {"BundleStore", &CBundleStoreView::PreSetUp, &kBundleStorePrefabId, false, true, true, EMenuPage::NOT_SET,
+       T{"Lobby", "Store", "BundleStore"}},
       {"News", &CL_NewsPage::PreSetUp, &NewsPagePrefabId, true, false, true, EMenuPage::NOT_SET, none},
       {"FirstTimeIAP", &CL_FirstTimeIAPPage::PreSetUp, &FirstTimeIAPPrefabId, true, false, true,
        EMenuPage::NOT_SET, none},

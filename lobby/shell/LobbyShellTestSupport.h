@@ -41,6 +41,7 @@ inline const std::vector<std::pair<std::string, std::string>>& PageClasses() {
       {"Chat", "CL_ChatPage"},
       {"Message", "CL_MessagePage"},
       {"Store", "CL_StorePage"},
+      {"BundleStore", "CBundleStoreView"},
       {"News", "CL_NewsPage"},
       {"FirstTimeIAP", "CL_FirstTimeIAPPage"},
       {"LoginEvent", "CL_LoginEventPage"},

@@ -31,11 +31,19 @@ void CL_ShopPage::Bind() {
   }
   if (!SpriteCache) SpriteCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kIconAtlas));
   // The main store is its own page: its setting has neither page nor loader, so OnGo forwards it.
-  // The costume store and the exchange get their settings with their pages.
+  // The costume store and the exchange are made from their templates on first use.
   if (SubPageSetting.empty()) {
     CSubPageSetting store;
     store.PageUrl = "Store";
     SubPageSetting.push_back(std::move(store));
+    CSubPageSetting costumes;
+    costumes.PageUrl = "CostumeStore";
+    costumes.Loader = kCostumeStoreTemplateId;
+    SubPageSetting.push_back(std::move(costumes));
+    CSubPageSetting exchange;
+    exchange.PageUrl = "Exchange";
+    exchange.Loader = kExchangeTemplateId;
+    SubPageSetting.push_back(std::move(exchange));
   }
 }
 

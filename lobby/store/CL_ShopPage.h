@@ -20,6 +20,10 @@ class CL_ShopPage : public CLobbyPage_SimpleSubPage {
   static constexpr const char* URL = "Shop";
   // The atlas the button icons come from.
   static constexpr const char* kIconAtlas = "common";
+  // The templates of the costume store and the exchange shop, the sub-pages "CostumeStore" and
+  // "Exchange".
+  static constexpr const char* kCostumeStoreTemplateId = "Lobby_CostumeStorePage";
+  static constexpr const char* kExchangeTemplateId = "Lobby_FriendPointPage";
 
   // Runs before the page's template is loaded.
   static engine::IEnumerator PreSetUp();

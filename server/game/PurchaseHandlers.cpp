@@ -16,6 +16,7 @@
 #include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PurchaseOrders.h"
+#include "server/game/SampleEvents.h"
 
 namespace server {
 namespace {
@@ -38,6 +39,8 @@ CREATE TABLE IF NOT EXISTS purchase_grants (
 // The magic bars are no held item: a price or content of this id is counted in bars.
 constexpr const char* kMagicBar = "_Item_Bar_Magic";
 constexpr const char* kCurrency = "CNY";  // prices in fen
+constexpr const char* kFirstPurchaseProduct = "event_firstTimeIAP";
+constexpr const char* kFirstPurchaseCategory = "FirstTimeIAP";
 enum OrderState : int64_t { kCreated = 0, kPaid = 1, kGranted = 2, kRefunded = 3 };
 // The largest count an event shop's trade box offers for a product without its own limit.
 constexpr int64_t kEventTradeMaxCount = 50;
@@ -93,6 +96,41 @@ const std::vector<Product>& Catalogue() {
        true, 0, "{}", "_Flag_StepUp_Draws", 100, "_Product_StepUp_3"},
       {ForgeDesign::kDefaultSlotProduct, "Service", kMagicBar, 200, {{ForgeDesign::kDefaultSlotProduct, "item", 1}}, false,
        ForgeDesign::kMaxBoughtSlots},
+      // The exchange shop: friend points (one without a stock, one of a single exchange) and the
+      // wanted boss's coins, sold while the wanted boss's shop event runs.
+      {"_Friend_Herb_5", "Friend", "_Item_FriendPoint", 100, {{"_Item_Herb", "item", 5}}},
+      {"_Friend_TicketChar_1", "Friend", "_Item_FriendPoint", 500, {{"_Item_GachaTicketChar_001", "item", 1}}, false, 0,
+       R"({"stockItem": {"ItemId": "_Counter_Friend_TicketChar_1", "Type": "item", "InvType": "REGULAR", "Quantity": 1}})"},
+      {"_ArenaPVE_Iron_3", "ArenaPVEShop", "_Item_WantedBossCoin", 10, {{"_Item_Iron", "item", 3}}, false, 0,
+       R"({"stockItem": {"ItemId": "_Counter_ArenaPVE_Iron_3", "Type": "item", "InvType": "REGULAR", "Quantity": 10}})"},
+      // Costumes: a unit's 2D portrait with its 3D look, or the 3D look only; sold once, and
+      // listed as bought once the player holds the first skin.
+      {"_Skin_Aria_Summer", "Skin3D2D", kMagicBar, 300, {{"_Skin2D_Aria_Summer", "item", 1}, {"_Skin3D_Aria_Summer", "item", 1}}, true, 0,
+       R"({"costumeStoreDisplay": {"unitId": "_Unit_Aria", "skin2D": "_Skin2D_Aria_Summer", "skin3D": "_Skin3D_Aria_Summer"},
+           "lock": [{"Item": {"ItemId": "_Skin2D_Aria_Summer", "Type": "item", "Quantity": 1}}]})"},
+      {"_Skin_Bram_Knight", "Skin3D2D", "", 1800, {{"_Skin2D_Bram_Knight", "item", 1}, {"_Skin3D_Bram_Knight", "item", 1}}, true, 0,
+       R"({"costumeStoreDisplay": {"unitId": "_Unit_Bram", "skin2D": "_Skin2D_Bram_Knight", "skin3D": "_Skin3D_Bram_Knight"},
+           "lock": [{"Item": {"ItemId": "_Skin2D_Bram_Knight", "Type": "item", "Quantity": 1}}]})"},
+      {"_Skin_Cael_Night", "Skin3DOnly", kMagicBar, 200, {{"_Skin3D_Cael_Night", "item", 1}}, true, 0,
+       R"({"costumeStoreDisplay": {"unitId": "_Unit_Cael", "skin2D": "", "skin3D": "_Skin3D_Cael_Night"},
+           "lock": [{"Item": {"ItemId": "_Skin3D_Cael_Night", "Type": "item", "Quantity": 1}}]})"},
+      {"_Skin_Dara_Festival", "Skin3DOnly", "", 1200, {{"_Skin3D_Dara_Festival", "item", 1}}, true, 0,
+       R"({"costumeStoreDisplay": {"unitId": "_Unit_Dara", "skin2D": "", "skin3D": "_Skin3D_Dara_Festival"},
+           "lock": [{"Item": {"ItemId": "_Skin3D_Dara_Festival", "Type": "item", "Quantity": 1}}]})"},
+      // The bundle store's simple sale: a pack for magic bars, one for gold coins sold twice, and
+      // one for money.
+      {"_Sale_HerbBundle", "Event", kMagicBar, 60, {{"_Item_Herb", "item", 10}, {"_Item_Iron", "item", 5}, {"_Item_Crystal", "item", 1}}},
+      {"_Sale_IronStock2", "Event", "_Item_GCoin_001", 200, {{"_Item_Iron", "item", 10}, {"_Item_ExpPotion", "item", 2}}, false, 0,
+       R"({"stockItem": {"ItemId": "_Counter_Sale_IronStock2", "Type": "item", "InvType": "REGULAR", "Quantity": 2}})"},
+      {"_Sale_GoldPack", "Event", "", 1200, {{"_Item_Gold", "item", 1}, {"_Item_Crystal", "item", 5}}, false, 0,
+       R"({"PaidTokenCount": 120})"},
+      // The first-purchase offer: claimed free, once, by a player who has bought magic bars.
+      {kFirstPurchaseProduct, kFirstPurchaseCategory, "", 0,
+       {{"_Unit_c0057", "unit", 1}, {"_Item_Blueprint_bwch0057", "item", 100}, {"_Item_SkipTicket", "item", 10},
+        {"_Item_GCoin_001", "item", 28888}},
+       false, 0,
+       R"({"requiredItem": {"ItemId": "_Counter_MagicBarPurchase", "Type": "item", "InvType": "REGULAR", "Quantity": 1},
+           "claimedItem": {"ItemId": "_flag_firstTimeIAP_claimed", "Type": "flag", "InvType": "REGULAR", "Quantity": 1}})"},
       {"_IAP_MagicBar_60", "IAP", "", 600, {{kMagicBar, "item", 60}}},
       {"_IAP_MagicBar_680", "IAP", "", 6800, {{kMagicBar, "item", 680}}},
       {"_IAP_MagicBar_300", "IAP", "", 3000, {{kMagicBar, "item", 300}}, false, 0, R"({"recommended": true})"},
@@ -106,7 +144,34 @@ const Product* FindProduct(const std::string& id) {
   return nullptr;
 }
 
+// Sold for money through a store: neither priced in a game item nor claimed free.
+bool IsStoreProduct(const Product& p) {
+  const std::string category = p.category;
+  return std::string(p.priceItem).empty() && category != "Accu" && category != kFirstPurchaseCategory;
+}
+
 int64_t NowMs() { return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count(); }
+
+// The exchange shops: the friend-point shop is always open; a shop event's category is sold only
+// while an event of that shop type names it and its window holds now.
+constexpr const char* kFriendShop = "Friend";
+bool IsShopEventCategory(const std::string& category, int64_t nowMs, bool* open) {
+  const auto events = nlohmann::json::parse(SampleEvents::EventsJson(nowMs), nullptr, false);
+  bool named = category == "ArenaPVEShop";
+  *open = false;
+  if (!events.is_array()) return named;
+  for (const auto& e : events) {
+    if (!e.is_object() || !e.contains("param") || !e["param"].is_object()) continue;
+    if (e["param"].value("productCategory", std::string()) != category) continue;
+    const auto types = e.value("type", nlohmann::json::array());
+    const bool shop = std::find(types.begin(), types.end(), "ArenaPVEShop") != types.end() ||
+                      std::find(types.begin(), types.end(), "EventShop") != types.end();
+    if (!shop) continue;
+    named = true;
+    if (e.value("timeStart", int64_t{0}) <= nowMs && nowMs <= e.value("timeEnd", int64_t{0})) *open = true;
+  }
+  return named;
+}
 
 // The start of the next calendar month (UTC), when the spend counter starts again.
 int64_t NextMonthMs(int64_t nowMs) {
@@ -273,7 +338,9 @@ Reply FetchProduct(const Request& request) {
     nlohmann::json line = std::string(p.priceItem).empty()
                               ? nlohmann::json{{"itemId", ""}, {"type", "iap"}, {"quantity", p.price}, {"iap", p.id}}
                               : nlohmann::json{{"itemId", PriceItemId(p.priceItem)}, {"type", "item"}, {"quantity", p.price}};
-    nlohmann::json price = std::string(p.category) == "Accu" ? nlohmann::json::array() : nlohmann::json::array({line});
+    // An accumulation reward and the first-purchase offer are claimed, not bought.
+    const bool claimed = std::string(p.category) == "Accu" || std::string(p.category) == kFirstPurchaseCategory;
+    nlohmann::json price = claimed ? nlohmann::json::array() : nlohmann::json::array({line});
     table.push_back({p.id, p.category, "Regular", "0", "0", price, ContentsJson(p, 1), nlohmann::json::parse(p.param)});
   }
   return Reply::Ok(nlohmann::json{{"mess", {{"allProductTbl", std::move(table)}}}}.dump());
@@ -289,7 +356,7 @@ Reply FetchIapProducts(const Request& request) {
   if (request.Text("store") != "Dovrel") return Reply::Error("ERROR_STORE_NOT_SUPPORTED");
   nlohmann::json list = nlohmann::json::array();
   for (const auto& p : Catalogue()) {
-    if (!std::string(p.priceItem).empty() || std::string(p.category) == "Accu") continue;
+    if (!IsStoreProduct(p)) continue;
     list.push_back({{"productId", p.id},
                     {"productType", "Consumable"},
                     {"price",
@@ -306,9 +373,18 @@ Reply BuyItem(const Request& request) {
   const int64_t count = request.Int("count");
   request.Bool("buyInShop");
   // An accumulation reward has no price: it is claimed once the player has gathered enough.
-  const bool reward = p && std::string(p->category) == "Accu";
+  // The first-purchase offer is claimed the same way, once its condition holds.
+  const bool firstPurchase = p && std::string(p->category) == kFirstPurchaseCategory;
+  const bool reward = p && (std::string(p->category) == "Accu" || firstPurchase);
   if (!p || (std::string(p->priceItem).empty() && !reward)) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
-  if (count < 1 || count > 99 || ((p->once || reward) && count != 1)) return Reply::Error("ERROR_BAD_FIELD");
+  // An exchange offers up to 100 units of a product without a stock limit, as the shop's count
+  // chooser does.
+  bool eventShopOpen = false;
+  const bool eventShop = IsShopEventCategory(p->category, NowMs(), &eventShopOpen);
+  const bool exchange = std::string(p->category) == kFriendShop || eventShop;
+  const int64_t largestCount = exchange ? 100 : 99;
+  if (count < 1 || count > largestCount || ((p->once || reward) && count != 1)) return Reply::Error("ERROR_BAD_FIELD");
+  if (eventShop && !eventShopOpen) return Reply::Error("ERROR_PRODUCT_NOT_AVAILABLE");
   const nlohmann::json param = nlohmann::json::parse(p->param);
   // The counters the catalogue names: the stock bought so far and the item the purchase requires.
   auto counter = [&param](const char* key) -> std::optional<std::pair<std::string, int32_t>> {
@@ -334,8 +410,20 @@ Reply BuyItem(const Request& request) {
       return;
     }
     if (required && held(required->first) < required->second) {
-      reply = Reply::Error(reward ? "ERROR_ACCUMULATION_NOT_ENOUGH" : "ERROR_PRODUCT_LOCKED");
+      reply = Reply::Error(reward && !firstPurchase ? "ERROR_ACCUMULATION_NOT_ENOUGH" : "ERROR_PRODUCT_LOCKED");
       return;
+    }
+    // A claim-once product marks its claim with a flag of its own, whatever else the player holds.
+    std::optional<PlayerStore::Item> claimed;
+    if (param.contains("claimedItem")) {
+      const std::string flag = param["claimedItem"].value("ItemId", std::string());
+      auto held = PlayerStore::FindItem(t, pid, flag, "flag");
+      if (held && held->quantity > 0) {
+        reply = Reply::Error("ERROR_ALREADY_PURCHASED");
+        return;
+      }
+      PlayerStore::Item marked;
+      if (PlayerStore::AddItem(t, pid, flag, "flag", 1, &marked)) claimed = marked;
     }
     if (p->once) {
       auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type);
@@ -378,6 +466,7 @@ Reply BuyItem(const Request& request) {
     }
     std::vector<PlayerStore::Item> changed;
     if (spent) changed.push_back(*spent);
+    if (claimed) changed.push_back(*claimed);
     if (stock) {
       PlayerStore::Item counted;
       if (PlayerStore::AddItem(t, pid, stock->first, "item", static_cast<int32_t>(count), &counted)) changed.push_back(counted);
@@ -408,7 +497,7 @@ nlohmann::json PreOrder(GameDatabase::Transaction& t, int64_t pid, const Product
 
 Reply PreIAP(const Request& request) {
   const Product* p = FindProduct(request.Text("item"));
-  if (!p || !std::string(p->priceItem).empty() || std::string(p->category) == "Accu") return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  if (!p || !IsStoreProduct(*p)) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId(), now = NowMs();
@@ -421,7 +510,7 @@ Reply PreIAP(const Request& request) {
 // Makes an order of a money product after the same checks as the pre-order.
 Reply MakeOrder(const Request& request, const std::string& productId, const char* prefix, nlohmann::json extra) {
   const Product* p = FindProduct(productId);
-  if (!p || !std::string(p->priceItem).empty() || std::string(p->category) == "Accu") return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  if (!p || !IsStoreProduct(*p)) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId(), now = NowMs();
@@ -431,6 +520,12 @@ Reply MakeOrder(const Request& request, const std::string& productId, const char
       reply = Reply::Error("ERROR_PURCHASE_LIMIT");
       return;
     }
+    // A product sold once (a costume) is not ordered again by a player who holds it.
+    if (p->once)
+      if (auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type); held && held->quantity > 0) {
+        reply = Reply::Error("ERROR_ALREADY_PURCHASED");
+        return;
+      }
     auto q = t.Prepare("SELECT COUNT(*) FROM purchase_orders");
     const int64_t n = q.Step() ? q.Int(0) : 0;
     const std::string orderId = std::string(prefix) + std::to_string(pid) + "_" + std::to_string(n + 1);

@@ -98,6 +98,20 @@ std::string SampleEvents::EventsJson(int64_t nowMs) {
                         {"refereeMailTitle", "Welcome"},
                         {"refereeMailContent", "A gift from your friend."},
                         {"milestones", std::move(milestones)}}}}}});
+  // The wanted boss's exchange shop, whose coins buy the products of its category.
+  events.push_back({{"eventId", "_Event_ArenaPVEShop"},
+                    {"type", {"ArenaPVEShop"}},
+                    {"timeStart", nowMs - 1 * kDayMs},
+                    {"timeEnd", nowMs + 9 * kDayMs},
+                    {"availability", true},
+                    {"param", {{"productCategory", "ArenaPVEShop"}}}});
+  // The bundle store's sale, declared in the game settings; on offer while this event runs.
+  events.push_back({{"eventId", "bs_simple_01"},
+                    {"type", {"BundleSale"}},
+                    {"timeStart", nowMs - 1 * kDayMs},
+                    {"timeEnd", nowMs + 2 * kDayMs},
+                    {"availability", true},
+                    {"param", nlohmann::json::object()}});
   // The starter pack, a store pack on sale for the whole event's window.
   events.push_back({{"eventId", "_Event_StarterPack"},
                     {"type", {"StorePack"}},

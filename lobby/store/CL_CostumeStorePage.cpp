@@ -1,0 +1,151 @@
+#include "lobby/store/CL_CostumeStorePage.h"
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "lobby/pages/ScrollListBinding.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "ui/widgets/CUI_TabButton.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(CL_CostumeStorePage);
+
+void CL_CostumeStorePage::Awake() { Bind(); }
+
+void CL_CostumeStorePage::OnDestroy() {
+  if (CUI_Tab* tab = _tab.Get()) tab->onTabChanged.Remove(tabSubscription_);
+}
+
+void CL_CostumeStorePage::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  TemplateViews::Bind(_tab, transform(), "Frame/Tabs");
+  if (CUI_Tab* tab = _tab.Get(); tab && tab->Tabs.empty()) {
+    engine::Transform* row = tab->transform();
+    for (int i = 0; i < row->childCount(); ++i) {
+      engine::Transform* t = row->GetChild(i);
+      auto* button = t->gameObject()->GetComponent<CUI_TabButton>();
+      if (!button) button = t->gameObject()->AddComponent<CUI_TabButton>();
+      if (!button->OnState)
+        if (engine::Transform* on = t->Find("On")) button->OnState = engine::Ref<engine::GameObject>(on->gameObject());
+      if (!button->OffState)
+        if (engine::Transform* off = t->Find("Off")) button->OffState = engine::Ref<engine::GameObject>(off->gameObject());
+      if (!button->OffStateButton)
+        if (engine::Transform* off = t->Find("Off"))
+          button->OffStateButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(off, "."));
+      tab->Tabs.emplace_back(button);
+    }
+  }
+  if (CL_CostumeStore_ScrollView* list = _costumeListView.Get()) BindToParentViewport<CL_CostumeStore_CostumeItem>(*list);
+  engine::Ref<CL_CostumeStorePage> self(this);
+  openDetail_ = std::make_shared<CostumeItemData::Action>([self](std::shared_ptr<CostumeItemData> item) {
+    if (CL_CostumeStorePage* page = self.Get()) page->OpenDetail(std::move(item));
+  });
+  // A chosen tab shows its kind's costumes; this road leaves the kept list alone.
+  if (CUI_Tab* tab = _tab.Get())
+    tabSubscription_ = tab->onTabChanged.Add([self](CUI_Tab*, int32_t index) {
+      if (CL_CostumeStorePage* page = self.Get())
+        if (CL_CostumeStore_ScrollView* list = page->_costumeListView.Get())
+          list->SetData(page->SetupCostumeData(page->TabCategory(index)));
+      return true;
+    });
+}
+
+std::string CL_CostumeStorePage::TabCategory(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(_costumeCategoryList.size())) return {};
+  return _costumeCategoryList[static_cast<size_t>(index)];
+}
+
+void CL_CostumeStorePage::OpenDetail(std::shared_ptr<CostumeItemData> item) {
+  if (!item) return;
+  // The detail page with its preview is not part of this store yet: the costume is only logged.
+  if (!DetailPage) {
+    CLog::Warn("no costume detail page for " + item->ProductInfo->ProductId, "CL_CostumeStorePage");
+    return;
+  }
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  GoToSubPage("DetailPage", cson);
+}
+
+engine::IEnumerator CL_CostumeStorePage::RefreshProducts() {
+  engine::Ref<CL_CostumeStorePage> self(this);
+  if (CPurchaseManager* manager = CGlobalManager::IAPManager()) {
+    engine::IEnumerator init = manager->Init(std::vector<std::string>{CPurchaseManager::PRODUCT_CATEGORY_SKIN3DONLY,
+                                                                      CPurchaseManager::PRODUCT_CATEGORY_SKIN3D2D});
+    co_yield std::move(init);
+  }
+  if (CL_CostumeStorePage* page = self.Get()) page->ResetList();
+}
+
+engine::IEnumerator CL_CostumeStorePage::RefreshProductsAndShow() {
+  engine::Ref<CL_CostumeStorePage> self(this);
+  engine::IEnumerator refresh = RefreshProducts();
+  co_yield std::move(refresh);
+  if (CL_CostumeStorePage* page = self.Get()) page->Show(true, page->animated_);
+}
+
+void CL_CostumeStorePage::ResetList() {
+  _costumeItemDatas = SetupCostumeData(TabCategory(_tab ? _tab->GetCurrentIndex() : 0));
+  if (CL_CostumeStore_ScrollView* list = _costumeListView.Get()) list->SetData(*_costumeItemDatas);
+}
+
+std::vector<std::shared_ptr<CL_CostumeStorePage::CostumeItemData>> CL_CostumeStorePage::SetCostumeItemData(
+    std::vector<std::shared_ptr<CostumeItemData>> list, const ProductList& products, const std::string& productCategory,
+    std::shared_ptr<CostumeItemData::Action> onClicked) {
+  for (const auto& info : products) {
+    if (!info || info->Category != productCategory) continue;
+    auto data = std::make_shared<CostumeItemData>(info);
+    data->OnClicked = onClicked;
+    list.push_back(std::move(data));
+  }
+  return list;
+}
+
+std::vector<std::shared_ptr<CL_CostumeStorePage::CostumeItemData>> CL_CostumeStorePage::SetupCostumeData(const std::string& category) {
+  if (category != CPurchaseManager::PRODUCT_CATEGORY_SKIN3D2D && category != CPurchaseManager::PRODUCT_CATEGORY_SKIN3DONLY) return {};
+  CPurchaseManager* manager = CGlobalManager::IAPManager();
+  return SetCostumeItemData({}, manager ? manager->GetAllProductInfo() : ProductList{}, category, openDetail_);
+}
+
+void CL_CostumeStorePage::InnerShow(bool show, bool animated) {
+  if (engine::GameObject* part = ListPart.Get()) part->SetActive(show);
+  if (CUI_Transition* t = _ListTransition.Get()) t->Show(show, animated);
+}
+
+engine::IEnumerator CL_CostumeStorePage::SetUp() {
+  Bind();
+  engine::IEnumerator refresh = RefreshProducts();
+  co_yield std::move(refresh);
+}
+
+void CL_CostumeStorePage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  CLobbyPageBase::Go(parent, url, cson);
+  Bind();
+  animated_ = _PageCson->GetBoolean("Animated", false);
+  auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  if (first == "DetailPage") {
+    InnerShow(false, animated_);
+    if (CLobbyPageBase* detail = DetailPage.Get()) detail->Go(CUI_URL::CombineUrl(parent, "DetailPage"), rest, _PageCson);
+    return;
+  }
+  StartCoroutine(RefreshProductsAndShow());
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) {
+      top->SetTitle(std::vector<std::string>{"Lobby", "Store", "Costume"});
+      top->Show(false, animated_);
+      top->ShowBar(true, animated_);
+    }
+}
+
+void CL_CostumeStorePage::Show(bool show, bool animated) {
+  Bind();
+  gameObject()->SetActive(true);
+  if (show && _costumeItemDatas) ResetList();
+  if (engine::GameObject* frame = Frame.Get()) frame->SetActive(show);
+  if (CUI_Transition* t = _transition.Get()) t->Show(show, animated);
+  if (CLobbyPageBase* detail = DetailPage.Get()) detail->Show(false, animated);
+  InnerShow(show, animated);
+}

@@ -1,0 +1,156 @@
+#include "lobby/store/bundle/BundleProductItem.h"
+
+#include <algorithm>
+
+#include "core/cson/CSON.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CDatabase.h"
+#include "engine/ui/Image.h"
+#include "lobby/store/CL_StorePage_PackItem.h"
+#include "lobby/store/IProductPurchaseHandler.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "services/CLocalizationManager.h"
+#include "services/localization/CLocalization_UIText.h"
+#include "ui/views/CItemView.h"
+#include "ui/widgets/IUI_Button.h"
+
+CLIENT_REGISTER_COMPONENT(BundleItemView);
+CLIENT_REGISTER_COMPONENT(BundleProductItem);
+
+namespace {
+
+using Inventory = CPlayerInfo::CInventory;
+
+void CardShow(const engine::Ref<engine::GameObject>& go, bool show) {
+  if (engine::GameObject* g = go.Get()) g->SetActive(show);
+}
+
+}  // namespace
+
+void BundleItemView::Set(const std::string& itemId) {
+  _itemId = itemId;
+  if (CItemView* view = _itemView.Get()) view->Set(itemId);
+}
+
+void BundleItemView::SetText(const std::string& text) {
+  if (CItemView* view = _itemView.Get()) view->SetText(text);
+}
+
+void BundleItemView::SetItemExist(bool owned) {
+  _owned = owned;
+  if (engine::Text* got = _gotMessage.Get()) got->gameObject()->SetActive(owned);
+  CItemView* view = _itemView.Get();
+  if (!view) return;
+  const float s = owned ? 0.5f : 1.0f;
+  for (engine::Image* image : view->gameObject()->GetComponentsInChildren<engine::Image>(true)) {
+    const engine::Color c = image->color();
+    image->color(engine::Color(s, s, s, c.a));
+  }
+  for (engine::Text* text : view->gameObject()->GetComponentsInChildren<engine::Text>(true)) text->color(engine::Color(s, s, s, 1));
+}
+
+void BundleProductItem::Awake() {
+  // Each copy subscribes to its own button.
+  buySubscription_ = 0;
+  if (IUI_Button* b = _buyButton.Get()) buySubscription_ = b->OnPressed.Add([this](IUI_Button*) { Buy(); });
+}
+
+void BundleProductItem::OnDestroy() {
+  if (buySubscription_)
+    if (IUI_Button* b = _buyButton.Get()) b->OnPressed.Remove(buySubscription_);
+}
+
+void BundleProductItem::Buy() {
+  // Asked again at the press: the catalogue may have changed since the card was filled.
+  if (!_productData || !_productData->item || !_productData->item->IsAvailable() || !_sale) return;
+  if (auto controller = _controller.lock()) controller->OnPurchase(*_productData, *_sale);
+}
+
+BundleProductItem::LayoutTemplate BundleProductItem::PickLayout(const std::vector<LayoutTemplate>& mapping, int32_t n) {
+  for (const LayoutTemplate& t : mapping)
+    if (t.ItemCount >= n) return t;
+  return mapping.empty() ? LayoutTemplate{} : mapping.back();
+}
+
+void BundleProductItem::Clear() {
+  _productData.reset();
+  _sale.reset();
+  _controller.reset();
+  _available = false;
+  gameObject()->SetActive(false);
+}
+
+void BundleProductItem::SetData(std::shared_ptr<const ProductData> productData, std::shared_ptr<const BundleSale> sale,
+                                std::weak_ptr<IProductPurchaseHandler> controller) {
+  gameObject()->SetActive(true);
+  _productData = std::move(productData);
+  _sale = std::move(sale);
+  _controller = std::move(controller);
+  if (!_productData) return;
+  const auto& info = _productData->item;
+
+  _itemExistedCheckList.clear();
+  if (_sale && _sale->param)
+    if (CSON::CSONPtr list = _sale->param->GetArray("ItemsExistedCheckList"))
+      for (const auto& e : list->Elements())
+        if (e) _itemExistedCheckList.push_back(e->String().value_or(""));
+  if (_itemExistedCheckList.empty() && info) _itemExistedCheckList = info->ItemsExistedCheckList;
+
+  if (CLocalization_UIText* backer = ExpireDateBacker.Get()) {
+    backer->enabled(false);
+    if (engine::Text* text = backer->gameObject()->GetComponent<engine::Text>())
+      text->text(_sale ? CL_StorePage_PackItem::ExpireDateText(_sale->EndDate) : std::string());
+  }
+  if (engine::Text* name = _name.Get()) name->text(_productData->name);
+
+  _available = _productData->stockRemaining != 0 && info && info->IsAvailable();
+  if (engine::GameObject* badge = PaidTokenGameObject.Get(); badge && info) {
+    const int32_t n = info->PaidTokenCount();
+    badge->SetActive(n > 0 && _available);
+    if (n > 0)
+      if (engine::Text* amount = PaidTokenAmount.Get()) amount->text(std::to_string(n));
+  }
+  if (engine::Text* price = _price.Get())
+    price->text(_available || _showPriceAfterSoldOut ? _productData->priceAmount.value_or("")
+                                                     : CLocalizationManager::GetString("Lobby.Store.SoldOut"));
+  if (IUI_Button* b = _buyButton.Get()) b->SetEnable(_available);
+  CardShow(_disabledButton, !_available);
+  CardShow(_soldOutMarker, !_available);
+
+  if (engine::Text* counter = _productCount.Get()) {
+    // An unlimited stock has nothing to count with the plain format.
+    const bool plain = _remainingCountFormatLocalizationId.empty();
+    const std::string format = plain ? "{0}/{1}" : CLocalizationManager::GetString(_remainingCountFormatLocalizationId);
+    const CompositeFormat::Value args[] = {_productData->stockRemaining, _productData->stockTotal, _productData->boughtCount};
+    counter->text(CompositeFormat::FormatLenient(format, args));
+    counter->gameObject()->SetActive(!(plain && _productData->stockRemaining < 0));
+  }
+
+  std::vector<CPurchaseManager::Item> contents;
+  if (info)
+    for (const auto& c : info->Product)
+      if (c.Type == Inventory::EItemType::item) contents.push_back(c);
+  const int32_t n = static_cast<int32_t>(contents.size());
+  if (_enableDynamicLayout)
+    if (engine::RectTransform* rect = _layoutRect.Get()) {
+      const LayoutTemplate t = PickLayout(_layoutMapping, n);
+      rect->sizeDelta({t.Width, t.Height});
+      rect->localScale(t.Scale);
+    }
+  const Inventory& inventory = CPlayerInfo::CurrentInventory();
+  for (size_t i = 0; i < _itemViews.size(); ++i) {
+    BundleItemView* slot = _itemViews[i].Get();
+    if (!slot) continue;
+    if (i >= contents.size() || !CDatabase::Item().GetData(contents[i].ItemId)) {
+      slot->gameObject()->SetActive(false);
+      continue;
+    }
+    const CPurchaseManager::Item& c = contents[i];
+    slot->gameObject()->SetActive(true);
+    slot->Set(c.ItemId);
+    slot->SetText(CompositeFormat::Format("x {0}", c.Quantity));
+    const bool checked = std::find(_itemExistedCheckList.begin(), _itemExistedCheckList.end(), c.ItemId) != _itemExistedCheckList.end();
+    slot->SetItemExist(checked && inventory.ItemExist(c.ItemId, Inventory::EItemType::item, Inventory::EInventoryType::REGULAR));
+  }
+}

@@ -1,0 +1,195 @@
+// The bundle store against the local server and the sample content: the sale's tab, its page
+// with a card per product (the card past the product count hidden), the stock counter, the
+// countdown and the purchase through a card that refreshes the page; and the pieces whose rules
+// are tables: the countdown's arguments, the card's size table and the game settings' sales.
+#include "lobby/store/bundle/CBundleStoreView.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "core/app/RuntimeServices.h"
+#include "engine/app/Resources.h"
+#include "engine/testing/TempDir.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/store/bundle/BundleProductItem.h"
+#include "lobby/store/bundle/DefaultBundleStoreController.h"
+#include "lobby/store/bundle/SimpleBundleSale.h"
+#include "net/CGameServer.h"
+#include "player/CPlayerInfo.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
+#include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace bundlestoretest {
+
+TEST(BundleSaleRules, TheCountdownShowsWholeDaysThenTwoDigitHoursMinutesAndSeconds) {
+  using namespace std::chrono;
+  struct Case {
+    milliseconds left;
+    std::array<std::string, 4> args;
+  } cases[] = {
+      {days(1) + hours(2) + minutes(3) + seconds(4), {"1", "02", "03", "04"}},
+      {hours(23) + minutes(59) + seconds(59) + milliseconds(999), {"0", "23", "59", "59"}},
+      {days(12), {"12", "00", "00", "00"}},
+      {milliseconds(0), {"0", "00", "00", "00"}},
+      {-seconds(5), {"0", "00", "00", "00"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SimpleBundleSale::CountdownArguments(c.left), c.args) << c.left.count();
+}
+
+TEST(BundleSaleRules, ACardTakesTheFirstSizeTemplateThatHoldsItsContents) {
+  using T = BundleProductItem::LayoutTemplate;
+  const std::vector<T> table = {{2, 200, 300, {1, 1, 1}}, {4, 400, 300, {1, 1, 1}}, {6, 600, 300, {0.9f, 0.9f, 1}}};
+  struct Case {
+    int32_t contents;
+    float width;
+  } cases[] = {{0, 200}, {2, 200}, {3, 400}, {4, 400}, {5, 600}, {7, 600}};
+  for (const auto& c : cases) EXPECT_EQ(BundleProductItem::PickLayout(table, c.contents).Width, c.width) << c.contents;
+  EXPECT_EQ(BundleProductItem::PickLayout({}, 3).Width, 0.0f) << "no table: an all-zero template";
+}
+
+class BundleStoreTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    lobby_testing::UseSampleTables(resources_.path());
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    for (const char* id : {"Lobby_BundleStorePage", "BundleSale_Simple"}) lobby_testing::WriteContentTemplate(resources_.path(), id);
+    CPlayerSetting::Language("en");
+    static int runs = 0;
+    const std::string account =
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(++runs);
+    playerId_ = LogIn(account);
+    ASSERT_FALSE(playerId_.empty());
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, std::stoll(playerId_), "_Item_GCoin_001", "item", 1000);
+    });
+    auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+    Run(fetch->Request());
+    Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
+    CPlayerSetting::Language("en");
+    lobby = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+
+  CBundleStoreView* Store() const { return dynamic_cast<CBundleStoreView*>(lobby->getPage("BundleStore")); }
+  SimpleBundleSale* Page() const {
+    CBundleStoreView* store = Store();
+    return store ? dynamic_cast<SimpleBundleSale*>(store->PageOf("bs_simple_01")) : nullptr;
+  }
+  void Open(const std::string& url = "Lobby/BundleStore") {
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    CUI_URL::Go(url, cson);
+    ASSERT_TRUE(StepUntil([&] { return Store() && !lobby->IsLoading("BundleStore") && Page() && !Store()->SettingUp(); }));
+    StepFrames(35);
+  }
+  BundleProductItem* Card(size_t i) const { return Page()->_productItems.at(i).Get(); }
+  template <class Box>
+  static Box* TopBox() {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<Box*>(overlay->GetLastItem()) : nullptr;
+  }
+
+  engine::TempDir resources_;
+  std::string playerId_;
+  CLobbyManager* lobby = nullptr;
+};
+
+TEST_F(BundleStoreTest, TheStoreShowsTheRunningSaleWithACardPerProductAndItsCountdown) {
+  Open();
+  const auto& tabs = Store()->Controller()->ViewData();
+  ASSERT_EQ(tabs.size(), 1u);
+  EXPECT_EQ(tabs[0]->Id, "bs_simple_01");
+  EXPECT_TRUE(tabs[0]->Selected);
+  EXPECT_EQ(Page()->_name->text(), "Spring bundles");
+  // The sale's event ends in two days: the countdown reads one day and some hours.
+  EXPECT_EQ(Page()->_countdown->text().rfind("Ends in 1d ", 0), 0u) << Page()->_countdown->text();
+
+  ASSERT_EQ(Page()->_productItems.size(), 4u);
+  EXPECT_EQ(Card(0)->_name->text(), "Herbalist's bundle");
+  EXPECT_EQ(Card(0)->_price->text(), "60");
+  EXPECT_FALSE(Card(0)->_productCount->gameObject()->activeSelf()) << "an unlimited stock shows no counter";
+  EXPECT_EQ(Card(1)->_productCount->text(), "2/2");
+  EXPECT_TRUE(Card(1)->_productCount->gameObject()->activeSelf());
+  EXPECT_TRUE(Card(2)->Available());
+  EXPECT_FALSE(Card(3)->gameObject()->activeSelf()) << "a card past the product count is hidden";
+  EXPECT_EQ(Card(3)->Product(), nullptr) << "and holds no product to buy";
+  // The first card's three contents fill its three slots; the two of the second hide its last.
+  EXPECT_EQ(Card(0)->_itemViews[2]->ItemId(), "_Item_Crystal");
+  EXPECT_FALSE(Card(1)->_itemViews[2]->gameObject()->activeSelf());
+  EXPECT_EQ(Card(1)->_itemViews[0]->_itemView->count->text(), "x 10");
+}
+
+TEST_F(BundleStoreTest, BuyingThroughACardRefreshesThePageUntilItsStockIsGone) {
+  Open("Lobby/BundleStore/bs_simple_01");
+  for (int bought = 1; bought <= 2; ++bought) {
+    SCOPED_TRACE(bought);
+    ASSERT_TRUE(Card(1)->Available());
+    Card(1)->Buy();
+    auto boughtShown = [&] { return Card(1)->Product() && Card(1)->Product()->boughtCount == bought; };
+    // The purchase flow may ask the count first.
+    ASSERT_TRUE(StepUntil([&] { return TopBox<CUI_CostBox>() != nullptr || boughtShown(); }));
+    if (CUI_CostBox* box = TopBox<CUI_CostBox>()) {
+      StepFrames(40);
+      box->Yes->SimulateClickOnce();
+    }
+    // The items got are announced before the page refreshes: tapped through.
+    ASSERT_TRUE(StepUntil([&] {
+      CL_GetNewItemPage* items = CL_GetNewItemPage::Instance();
+      if (items && items->GetNewItem && items->GetNewItem->isRunning && items->GetNewItem->clickableBGDarkenAsButton)
+        items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
+      return boughtShown();
+    }));
+  }
+  EXPECT_FALSE(Card(1)->Available());
+  EXPECT_EQ(Card(1)->_productCount->text(), "0/2");
+  EXPECT_EQ(Card(1)->_price->text(), "Sold out");
+  EXPECT_TRUE(Card(1)->_soldOutMarker->activeSelf());
+  EXPECT_EQ(Store()->Controller()->SelectedSaleId(), std::optional<std::string>("bs_simple_01")) << "the tab stays selected";
+  EXPECT_FALSE(Card(1)->_buyButton->IsEnabled()) << "the sold-out card cannot be pressed";
+  EXPECT_TRUE(Card(0)->_buyButton->IsEnabled());
+}
+
+TEST_F(BundleStoreTest, AnExpiredSaleClosesItsPageAndGoesBackOncePerShowing) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/Shop", cson);
+  StepFrames(30);
+  Open();
+  ASSERT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/BundleStore");
+  const size_t depth = CLobbyManager::History()->Urls.size();
+  Store()->SelectedSale()->EndDate = CGameServer::ServerNow() - std::chrono::seconds(1);
+  ASSERT_TRUE(StepUntil([&] { return CLobbyManager::History()->Urls.size() < depth; }));
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Shop");
+  // The hidden page keeps checking its countdown, but does not walk further back.
+  StepFrames(120);
+  EXPECT_EQ(CLobbyManager::History()->Urls.size(), depth - 1);
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Shop");
+}
+
+}  // namespace bundlestoretest

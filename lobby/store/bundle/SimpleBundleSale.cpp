@@ -1,0 +1,157 @@
+#include "lobby/store/bundle/SimpleBundleSale.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "battle/core/CB_UnitData.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CDatabase.h"
+#include "engine/loop/Time.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "lobby/store/bundle/DefaultBundleStoreController.h"
+#include "net/CGameServer.h"
+#include "services/CLocalizationManager.h"
+#include "story/CSpriteAsset.h"
+#include "ui/widgets/CUI_Transition.h"
+
+CLIENT_REGISTER_COMPONENT(SimpleBundleSale);
+
+namespace {
+
+std::string SaleParamText(const std::shared_ptr<BundleSale>& sale, std::string_view key) {
+  return sale && sale->param ? sale->param->GetString(key, "") : std::string();
+}
+
+}  // namespace
+
+void SimpleBundleSale::Init(std::shared_ptr<DefaultBundleStoreController>, std::shared_ptr<BundleSale> sale) {
+  if (CUI_Transition* t = _transition.Get()) t->Show(false, false);
+  SetBackgroundSprite(SaleParamText(sale, "BackgroundSpriteId"));
+  SetUnitSetSprite(SaleParamText(sale, "BackgroundUnitId"));
+  _countdownFormatLocalizationId = SaleParamText(sale, "CountdownFormatLocalizationId");
+}
+
+engine::IEnumerator SimpleBundleSale::SetUp(std::shared_ptr<DefaultBundleStoreController> controller, std::shared_ptr<BundleSale> sale) {
+  _bundleStoreController = std::move(controller);
+  _sale = std::move(sale);
+  if (!_sale) co_return;
+  if (engine::Text* name = _name.Get()) name->text(CLocalizationManager::GetString("BundleSale." + _sale->id + ".Name"));
+  _products.clear();
+  CPurchaseManager* manager = CGlobalManager::IAPManager();
+  std::unordered_set<std::string> seen;
+  for (const std::string& id : _sale->productIds) {
+    // A product listed twice is shown once, at its first place.
+    if (!seen.insert(id).second) {
+      CLog::L(CLog::LogLevel::Warn, "The sale " + _sale->id + " lists " + id + " twice; it is shown once", "BundleSale");
+      continue;
+    }
+    auto info = manager ? manager->GetProductInfo(id) : nullptr;
+    if (!info) continue;
+    _products.push_back(std::make_shared<const ProductData>(info));
+  }
+  std::weak_ptr<IProductPurchaseHandler> handler = _bundleStoreController;
+  for (size_t i = 0; i < _productItems.size(); ++i)
+    if (BundleProductItem* card = _productItems[i].Get()) {
+      if (i < _products.size())
+        card->SetData(_products[i], _sale, handler);
+      else
+        card->Clear();
+    }
+  co_return;
+}
+
+void SimpleBundleSale::Show(bool show, bool) {
+  if (show) _expiryHandled = false;
+  if (CUI_Transition* t = _transition.Get()) t->Show(show, show);
+}
+
+std::array<std::string, 4> SimpleBundleSale::CountdownArguments(std::chrono::milliseconds left) {
+  using namespace std::chrono;
+  if (left < milliseconds::zero()) left = milliseconds::zero();
+  const auto days = duration_cast<std::chrono::days>(left);
+  const auto hours = duration_cast<std::chrono::hours>(left - days);
+  const auto minutes = duration_cast<std::chrono::minutes>(left - days - hours);
+  const auto seconds = duration_cast<std::chrono::seconds>(left - days - hours - minutes);
+  return {std::to_string(days.count()), CompositeFormat::Format("{0:D2}", hours.count()),
+          CompositeFormat::Format("{0:D2}", minutes.count()), CompositeFormat::Format("{0:D2}", seconds.count())};
+}
+
+std::chrono::milliseconds SimpleBundleSale::UpdateCountDown() {
+  if (!_sale) return std::chrono::milliseconds::zero();
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(_sale->EndDate - CGameServer::ServerNow());
+  if (engine::Text* countdown = _countdown.Get()) {
+    const auto a = CountdownArguments(left);
+    const CompositeFormat::Value args[] = {a[0], a[1], a[2], a[3]};
+    countdown->text(CompositeFormat::FormatLenient(CLocalizationManager::GetString(_countdownFormatLocalizationId), args));
+  }
+  if (left <= std::chrono::milliseconds::zero() && !_expiryHandled) {
+    // Once per showing: the page object stays active while hidden, and going back again at every
+    // check would walk back through the lobby's history.
+    _expiryHandled = true;
+    if (CUI_Transition* t = _transition.Get()) t->Show(false, false);
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+  }
+  return left;
+}
+
+void SimpleBundleSale::Update() {
+  if (engine::Time::frameCount() % 30 == 0) UpdateCountDown();
+}
+
+void SimpleBundleSale::SetBackgroundSprite(const std::string& spriteId) {
+  if (_bgSpLoader) _bgSpLoader->Unload();
+  _bgSpLoader.reset();
+  engine::Image* image = _backgroundImage.Get();
+  if (spriteId.empty() || !image) return;
+  image->color(engine::Color(1, 1, 1, 0));
+  engine::Ref<engine::Image> target = _backgroundImage;
+  _bgSpLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(spriteId, [target](std::shared_ptr<engine::SpriteAsset> asset) {
+    engine::Image* shown = target.Get();
+    if (!shown || !asset) return;
+    shown->sprite(asset->sprite());
+    engine::DOFade(shown, 1.0f, 0.3f);
+  });
+  _bgSpLoader->Load();
+}
+
+void SimpleBundleSale::SetUnitSetSprite(const std::string& unitId) {
+  if (_unitLoadAlive) *_unitLoadAlive = false;
+  _unitLoadAlive.reset();
+  engine::Image* image = _unitImage.Get();
+  if (unitId.empty() || !image) return;
+  auto unit = CDatabase::Unit().GetUnitDataWithLevel(unitId, nullptr);
+  if (!unit || !unit->unitAsset) return;
+  image->color(engine::Color(1, 1, 1, 0));
+  auto alive = std::make_shared<bool>(true);
+  _unitLoadAlive = alive;
+  engine::Ref<engine::Image> target = _unitImage;
+  CPerSceneCacheQueueHelper<CSpriteAsset> request(unit->unitAsset->FullImageAssetId, [alive, target](std::shared_ptr<CSpriteAsset> asset) {
+    engine::Image* shown = target.Get();
+    if (!*alive || !shown || !asset) return;
+    shown->sprite(asset->Image);
+    engine::DOFade(shown, 1.0f, 0.3f);
+    const bool placed = std::any_of(asset->Points.begin(), asset->Points.end(),
+                                    [](const CSpriteAsset::PointData& p) { return p.Key == "UnitDetailTransform"; });
+    if (placed) {
+      const CSpriteAsset::PointData& point = asset->GetPointTransform("UnitDetailTransform");
+      shown->transform()->localPosition(point.Position);
+      shown->transform()->localScale(point.Scale);
+      shown->transform()->localEulerAngles(point.Rotation);
+    }
+    shown->enabled(true);
+  });
+  request.Load();
+}
+
+void SimpleBundleSale::OnDestroy() {
+  if (_bgSpLoader) _bgSpLoader->Unload();
+  _bgSpLoader.reset();
+  if (_unitLoadAlive) *_unitLoadAlive = false;
+}
