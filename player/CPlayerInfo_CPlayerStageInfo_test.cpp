@@ -162,7 +162,7 @@ TEST_F(StageServerTest, AWonAttemptCompletesTheStageAndClosesItsPass) {
   Run(result->Request("_Stage_C1S1", "_Level_C1S1", pass, {true, true, true}, true, nullptr));
   ASSERT_FALSE(result->isError()) << result->ToString();
   ASSERT_TRUE(result->Respond);
-  ASSERT_EQ(result->Respond->items.size(), 3u) << "the first-time reward and the stage's rewards";
+  ASSERT_EQ(result->Respond->items.size(), 5u) << "the first-time reward, the stage's rewards and its wave units' drops";
   EXPECT_EQ(result->Respond->items[0].itemId, "_Item_Gold");
   EXPECT_TRUE(result->Respond->items[0].newItem);
   EXPECT_TRUE(stages->IsStageCompleted("_Stage_C1S1"));
