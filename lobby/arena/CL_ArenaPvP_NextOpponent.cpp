@@ -1,6 +1,7 @@
 #include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
@@ -106,6 +107,7 @@ void CL_ArenaPvP_NextOpponent::Bind() {
     TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
   if (engine::Transform* name = root->Find("Frame/Opponent/Name"))
     if (engine::Text* text = ArenaRows::TextOf(name)) text->supportRichText(false);  // a player's name is plain text
+  ResignParent = engine::Ref<engine::Transform>(root->Find("ResignParent") ? root->Find("ResignParent") : root);
   engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
   if (IUI_Button* b = FightOpponentBtn.Get())
     subscriptions_.emplace_back(FightOpponentBtn, b->OnPressed.Add([self](IUI_Button*) {
@@ -391,17 +393,37 @@ void CL_ArenaPvP_NextOpponent::StartResign() {
 engine::IEnumerator CL_ArenaPvP_NextOpponent::ResignFunc() {
   engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
   const int64_t matchId = _nextMatchId;
+  const std::shared_ptr<PVP::Match> shown = _nextMatch;
   CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
-  if (!server) co_return;
+  CPVPSeasonManager* manager = server ? CGlobalManager::PVPManager() : nullptr;
+  if (!manager || !shown) {
+    _resigning = false;
+    co_return;
+  }
+  std::optional<PVP::PvpMedal> medalBefore;
+  if (manager->MyRank()) medalBefore = manager->MyRank()->Medal;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const int32_t expBefore = player && player->AccountInfo() ? player->AccountInfo()->PlayerExp() : 0;
   auto resign = server->PVPSeason()->API_ResignMatch();
   co_yield resign->Request(matchId);
   if (!self) co_return;
-  self->_resigning = false;
   if (resign->isError()) {
+    self->_resigning = false;
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(resign->err);
     co_return;
   }
   SayNext("match " + std::to_string(matchId) + " resigned");
+  player = CGlobalManager::PlayerInfo();
+  const std::string selfId = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
+  const int32_t expAfter = player && player->AccountInfo() ? player->AccountInfo()->PlayerExp() : expBefore;
+  const PVP::Match* resigned = resign->Respond && resign->Respond->Match ? resign->Respond->Match.get() : nullptr;
+  ResignScreens screens = ResignScreensFor(*shown, resigned, selfId, medalBefore, expBefore, expAfter);
+  SayNext("the resign's result: " + screens.result.result + " against " + std::to_string(screens.result.defenderTeamData.size()) +
+          " defender(s), score " + std::to_string(screens.reward.oldScore) + " to " + std::to_string(screens.reward.newScore));
+  auto play = CB_PvPResultScreen::PlayResign(self->ResignParent, std::move(screens.result), std::move(screens.reward));
+  co_yield play;
+  if (!self) co_return;
+  self->_resigning = false;
   if (CPVPSeasonManager* manager = CGlobalManager::PVPManager()) manager->EnteredBattle = true;
   self->_nextMatch.reset();
   self->_nextMatchId = 0;
@@ -420,4 +442,35 @@ void CL_ArenaPvP_NextOpponent::Update() {
   if (!_nextMatch->TimeEndLimitClient) return;
   WriteCountdown();
   if (NextOpponentSecondsUntil(_nextMatch->TimeEndLimitClient) < 0 && !_resigning) StartResign();
+}
+
+CL_ArenaPvP_NextOpponent::ResignScreens CL_ArenaPvP_NextOpponent::ResignScreensFor(
+    const PVP::Match& shown, const PVP::Match* resigned, const std::string& selfId,
+    std::optional<PVP::PvpMedal> medalBefore, int32_t expBefore, int32_t expAfter) {
+  ResignScreens out;
+  const PVP::MatchChangeLog* log = resigned ? &resigned->MatchRecord.ChangeLog : nullptr;
+  if (log && !log->BeforeAttackMedal.Medal.empty()) medalBefore = log->BeforeAttackMedal;
+  auto& result = out.result;
+  result.result = "Lose";
+  result.attackerId = selfId;
+  result.medalBefore = medalBefore;
+  result.tick = 60;
+  for (const auto& unit : shown.DefenseHouse.Units) result.defenderTeamData.push_back({unit.UnitId.value_or(""), true});
+  result.defenderId = shown.DefenseUserId.value_or("");
+  result.defenderIsNpc = shown.DefenseIsNpc;
+  if (shown.DefenseIsNpc)
+    result.opponentParam = CB_FieldBuff_ArenaPVP::OpponentParam{shown.DefenseHouse.Param.Npc.Name.value_or(""),
+                                                                shown.DefenseHouse.Param.Npc.Title.value_or("")};
+  auto& reward = out.reward;
+  reward.medalBefore = medalBefore;
+  reward.medalAfter = medalBefore;
+  reward.playerExpBefore = expBefore;
+  reward.playerExpAfter = expAfter;
+  if (log) {
+    reward.oldScore = static_cast<int32_t>(std::lround(log->BeforeAttackScore));
+    reward.newScore = static_cast<int32_t>(std::lround(log->AfterAttackScore));
+    reward.attackWinStreak = log->AfterAttackWinStreak;
+    if (!log->AfterAttackMedal.Medal.empty()) reward.medalAfter = log->AfterAttackMedal;
+  }
+  return out;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/hud/CB_PvPScreens.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "net/PVP.h"
@@ -39,6 +40,19 @@ class CL_ArenaPvP_NextOpponent : public CLobbyPageBase {
   };
   static TicketCost TicketCostFor(std::optional<int32_t> dayCount, int32_t allowance, int32_t paidHeld,
                                   const std::string& seasonId);
+  // The two screens of a resigned match: a loss against the shown match's whole defence, then
+  // the scores and medals before and after as the resign's reply gives them (the medal before
+  // falls back to the one known before the request; none in the reply keeps it after).
+  struct ResignScreens {
+    CB_PvPResultScreen::PvpResultData result;
+    CB_PvPResultScreen::PvpRewardData reward;
+  };
+  static ResignScreens ResignScreensFor(const PVP::Match& shown, const PVP::Match* resigned, const std::string& selfId,
+                                        std::optional<PVP::PvpMedal> medalBefore, int32_t expBefore,
+                                        int32_t expAfter);
+  // Where the resign's screens are shown; the page itself unless the template names a place.
+  engine::Ref<engine::Transform> ResignParent;
+
   // The allowance of free matches a day ("PVP"."DailyFreeTicket").
   static int32_t DailyFreeTickets();
 

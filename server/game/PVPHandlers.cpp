@@ -373,8 +373,16 @@ Reply Resign(const Request& request) {
       reply = Reply::Error("ERROR_PVP_MATCH_NOT_FOUND");
       return;
     }
-    PvpStore::End(t, *m, PvpStore::Outcome::Loss, "resign", now);
-    reply = Reply::Ok(Json{{"mess", {{"match", PvpStore::MatchJson(t, *PvpStore::FindMatch(t, "id = ?1", id))}}}}.dump());
+    const Json ended = PvpStore::End(t, *m, PvpStore::Outcome::Loss, "resign", now);
+    // The result screens read the attacker's scores and medals before and after from the reply.
+    Json match = PvpStore::MatchJson(t, *PvpStore::FindMatch(t, "id = ?1", id));
+    Json& log = match["battleRecord"]["changeLog"];
+    log["beforeAttackScore"] = ended["oldScore"];
+    log["afterAttackScore"] = ended["newScore"];
+    log["beforeAttackMedal"] = PvpStore::MedalJson(ended["oldScore"].get<double>());
+    log["afterAttackMedal"] = ended["selfPvpData"]["medal"];
+    log["afterAttackWinStreak"] = ended["attackWinStreak"];
+    reply = Reply::Ok(Json{{"mess", {{"match", std::move(match)}}}}.dump());
   });
   return reply;
 }
