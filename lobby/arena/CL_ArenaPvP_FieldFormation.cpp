@@ -13,6 +13,8 @@
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
@@ -41,6 +43,38 @@ void CL_ArenaPvP_FieldFormation::Bind() {
   subscriptions_.emplace_back(engine::Ref<IUI_Button>(button), button->OnPressed.Add([self](IUI_Button*) {
     if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->SwitchStrongHold();
   }));
+  if (!root->Find("Frame/Menu/Practice")) return;
+  IUI_Button* practice = TemplateViews::On<CUI_UGUIButton>(root, "Frame/Menu/Practice");
+  subscriptions_.emplace_back(engine::Ref<IUI_Button>(practice), practice->OnPressed.Add([self](IUI_Button*) {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get())
+      CGlobalManager::Instance()->StartCoroutine(page->PlayPractice());
+  }));
+}
+
+engine::IEnumerator CL_ArenaPvP_FieldFormation::PlayPractice() {
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr;
+  if (!manager || !loaded_ || !_house) co_return;
+  if (!manager->LatestSeasonId() || !manager->SeasonCache.Get(*manager->LatestSeasonId(), true)) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_PVP_SEASON_NOT_FOUND");
+    co_return;
+  }
+  // The practice meets the defence as it is saved: it is saved first, and a refused save keeps
+  // the player on the field.
+  auto err = std::make_shared<std::string>();
+  auto save = manager->UpdateDefense(_house, err);
+  co_yield save;
+  if (!self || !err->empty()) co_return;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const std::string selfId = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
+  if (selfId.empty()) co_return;
+  CLog::Info("Arena: a practice against the player's own defence", "Arena");
+  // The friendly battle's team formation, against the player's own defence.
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetBoolean("IsFriendlyBattle", true);
+  cson->SetString("OpponentId", selfId);
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/NextOpponent/TeamFormation", cson);
 }
 
 void CL_ArenaPvP_FieldFormation::SwitchStrongHold() {

@@ -37,6 +37,9 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   bool ToggleUnit(const std::string& unitInvId);
   // The menu's stronghold button: the defence's keep becomes the other of the arena's two.
   void SwitchStrongHold();
+  // The menu's practice button: the defence is saved, then the team formation of a trial battle
+  // against it opens.
+  engine::IEnumerator PlayPractice();
   static constexpr const char* kStrongHolds[] = {"_EnUnit_ArenaStrongHold001", "_EnUnit_ArenaStrongHold002"};
 
   bool Loaded() const { return loaded_; }

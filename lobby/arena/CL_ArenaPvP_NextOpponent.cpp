@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -128,6 +130,11 @@ engine::IEnumerator CL_ArenaPvP_NextOpponent::SetUp() {
                                          CL_TeamFormationPage::FriendSupportClass, std::function<void(bool)> done) {
       CL_ArenaPvP_NextOpponent* page = self.Get();
       CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr;
+      if (page && global && !page->_friendlyOpponentId.empty()) {
+        global->StartCoroutine(FriendlyBattle(page->_friendlyOpponentId, teamIndex, page->_friendlyChapterStageId));
+        if (done) done(true);
+        return;
+      }
       CPVPSeasonManager* manager = global ? CGlobalManager::PVPManager() : nullptr;
       auto season = manager && page ? manager->SeasonCache.Get(page->_latestSeasonId, true) : nullptr;
       if (!page || !global || !page->_nextMatch || !season) {
@@ -155,6 +162,14 @@ void CL_ArenaPvP_NextOpponent::Go(const std::string& parent, const std::string& 
   if (!cson) cson = std::make_shared<CSON>();
   CLobbyPageBase::Go(parent, url, cson);
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  const std::string friendly = cson->GetString("IsFriendlyBattle", "");
+  const bool isFriendly = cson->GetBoolean("IsFriendlyBattle", false) || friendly == "true" || friendly == "True";
+  _friendlyOpponentId = isFriendly ? cson->GetString("OpponentId", "") : std::string();
+  if (first == CL_TeamFormationPage::URL && !_friendlyOpponentId.empty()) {
+    Show(true, false);
+    StartCoroutine(GoToFriendlyFormation(parent, rest, cson));
+    return;
+  }
   if (first == CL_TeamFormationPage::URL) {
     Show(true, cson->GetBoolean("Animated", false));
     if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
@@ -473,4 +488,120 @@ CL_ArenaPvP_NextOpponent::ResignScreens CL_ArenaPvP_NextOpponent::ResignScreensF
     if (!log->AfterAttackMedal.Medal.empty()) reward.medalAfter = log->AfterAttackMedal;
   }
   return out;
+}
+
+engine::IEnumerator CL_ArenaPvP_NextOpponent::GoToFriendlyFormation(std::string parent, std::string rest,
+                                                                     std::shared_ptr<CSON> cson) {
+  engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  if (!manager) co_return;
+  auto seasons = manager->LoadAllSeasons();
+  co_yield seasons;
+  if (!self || !(manager = CGlobalManager::PVPManager())) co_return;
+  auto season = manager->LatestSeasonId() ? manager->SeasonCache.Get(*manager->LatestSeasonId(), false) : nullptr;
+  std::string levelId = "_Stage_ArenaPVP_01", chapterStageId = "_Stage_ArenaPVP_01";
+  if (season) {
+    levelId = season->LevelId.value_or("");
+    chapterStageId = season->ChapterStageId.value_or("");
+  } else if (auto setting = CGameSetting::Get(); setting && setting->GameConstant) {
+    if (auto pvp = setting->GameConstant->GetObject("PVP")) {
+      levelId = pvp->GetString("DefaultLevelId", levelId);
+      chapterStageId = pvp->GetString("DefaultChapterStageId", chapterStageId);
+    }
+  }
+  self->_friendlyChapterStageId = chapterStageId;
+  cson->SetString("LevelId", levelId);
+  cson->SetString("ChapterStageId", chapterStageId);
+  cson->SetBoolean("Animated", true);
+  cson->SetBoolean("PracticeMode", true);
+  cson->SetString("GameMode", "PVP");
+  cson->SetBoolean("ShowFriendButton", false);
+  SayNext("a friendly battle against " + self->_friendlyOpponentId + " on " + chapterStageId);
+  self->Show(true, false);
+  if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+  if (CLobbyPageBase* formation = self->TeamFormationPage.Get())
+    formation->Go(CUI_URL::CombineUrl(parent, CL_TeamFormationPage::URL), rest, cson);
+}
+
+std::shared_ptr<CSON> CL_ArenaPvP_NextOpponent::FriendlyBattleParam(const PVP::ConcreteDefenseHouse& house,
+                                                                    const std::string& opponentId,
+                                                                    int32_t opponentLevel) {
+  using Json = nlohmann::ordered_json;
+  Json units = Json::array();
+  for (const auto& unit : house.Units) {
+    Json cards = Json::array();
+    for (const auto& card : unit.Cards) {
+      if (card.Type == PVP::CardType::Skill) {
+        cards.push_back({{"Type", "SKILL"}});
+      } else if (card.Type == PVP::CardType::Weapon) {
+        Json c{{"Type", "WEAPON"}, {"ActionId", card.ActionId.value_or("")}};
+        if (card.Quality) c["Quality"] = *card.Quality;
+        cards.push_back(std::move(c));
+      }
+    }
+    units.push_back({{"Id", unit.UnitId.value_or("")},
+                     {"Level", unit.UnitLevel},
+                     {"SkillLevel", unit.SkillLevel},
+                     {"Passive1Level", unit.Passive1Level},
+                     {"Passive2Level", unit.Passive2Level},
+                     {"LevelBreak", unit.BreakLevel},
+                     {"DefenseLevel", unit.DefenseLevel},
+                     {"ExtraStarLevel", unit.ExtraStarLevel},
+                     {"XOffset", unit.XOffset},
+                     {"YOffset", unit.YOffset},
+                     {"AccessoryIds", unit.AccessoryIds},
+                     {"Cards", std::move(cards)}});
+  }
+  Json strongHold = Json::object();
+  if (house.StrongHold.Id && !house.StrongHold.Id->empty())
+    strongHold = {{"Id", *house.StrongHold.Id}, {"Level", opponentLevel}};
+  Json arena{{"Units", std::move(units)},
+             {"StrongHold", std::move(strongHold)},
+             {"OpponentId", opponentId},
+             {"IsNpc", false},
+             {"PracticeMode", true}};
+  return CSON::FromJSON(Json{{"ArenaPVP", std::move(arena)}});
+}
+
+engine::IEnumerator CL_ArenaPvP_NextOpponent::FriendlyBattle(std::string opponentId, int32_t teamIndex,
+                                                             std::string chapterStageId) {
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  if (!manager || opponentId.empty()) co_return;
+  auto load = manager->DefenseHouseCache.Load(std::vector<std::string>{opponentId}, false);
+  co_yield load;
+  if (!(manager = CGlobalManager::PVPManager())) co_return;
+  auto house = manager->DefenseHouseCache.Get(opponentId, false);
+  if (!house) {
+    CLog::Warn("No defence of " + opponentId + " for a friendly battle", "Arena");
+    co_return;
+  }
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto users = player ? player->UserList() : nullptr;
+  if (!users) co_return;
+  auto answer = std::make_shared<std::optional<std::shared_ptr<CPlayerInfo::CUserList::CFriendUserData>>>();
+  users->GetUser(opponentId, [answer](const std::string&, const std::shared_ptr<CPlayerInfo::CUserList::CFriendUserData>& user) {
+    *answer = user;
+  }, false);
+  // The user list answers every caller; a wait without an answer ends with the scene's tasks.
+  for (int frames = 0; !answer->has_value() && frames < 600; ++frames) co_yield nullptr;
+  if (!answer->has_value() || !**answer) {
+    CLog::Warn("No player data of " + opponentId + " for a friendly battle", "Arena");
+    co_return;
+  }
+  const auto& user = **answer;
+  const int32_t level = user->AccountInfo ? user->AccountInfo->PlayerLevel() : 1;
+  CL_StageSelect_StageEntry::EnterWithUIParam entry;
+  entry.TeamIndex = teamIndex;
+  entry.ChapterStageId = chapterStageId;
+  entry.Param = FriendlyBattleParam(*house, opponentId, level);
+  entry.ArenaEntry = true;
+  entry.TrialMode = true;
+  SayNext("a friendly battle against " + opponentId + "'s defence of " + std::to_string(house->Units.size()) +
+          " unit(s) with team " + std::to_string(teamIndex));
+  CL_StageSelect_StageEntry::EnterStageWithUI(entry, [](bool ok) {
+    CLog::Info(std::string("Arena: the friendly battle's entry ") + (ok ? "began" : "was refused"), "Arena");
+    // After the battle the lobby comes back to the page before the friendly team formation.
+    if (auto* history = ok ? CLobbyManager::History() : nullptr)
+      for (int i = 0; i < 2 && !history->Urls.empty() && history->CurrentUrl().IsSubPageOf(URL); ++i) history->RemoveLast();
+  });
 }

@@ -10,6 +10,7 @@
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
 #include "lobby/arena/CL_ArenaPvP_RankPreview.h"
+#include "core/cson/CSON.h"
 #include "services/CLocalizationManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 
@@ -214,6 +215,53 @@ TEST(PvpRankPreview, RewardCaptionsOfPercentagesRanksAndMedals) {
   EXPECT_EQ(CL_ArenaPvP_RankPreview::TierMedal("M_x"), (std::make_optional(std::make_pair(std::string("M"), 0))));
   EXPECT_EQ(CL_ArenaPvP_RankPreview::TierMedal("M_3"), (std::make_optional(std::make_pair(std::string("M"), 3))));
   EXPECT_FALSE(CL_ArenaPvP_RankPreview::TierMedal("25"));
+}
+
+TEST(PvpFriendlyBattle, TheLevelDataCarriesTheWholeDefenceAndTheStrongholdAtTheOpponentsLevel) {
+  PVP::ConcreteDefenseHouse house;
+  house.UserId = "42";
+  house.StrongHold.Id = "_EnUnit_ArenaStrongHold001";
+  PVP::PvpDefenseUnit unit;
+  unit.UnitId = "_Unit_A";
+  unit.UnitLevel = 12;
+  unit.BreakLevel = 2;
+  unit.XOffset = -3;
+  unit.YOffset = 4;
+  unit.AccessoryIds = {"acc1"};
+  unit.Cards = {{PVP::CardType::Weapon, "_Act_Sword", 3}, {PVP::CardType::Weapon, "_Act_Bow", std::nullopt},
+                {PVP::CardType::Skill, std::nullopt, std::nullopt}};
+  house.Units = {unit};
+
+  const auto param = CL_ArenaPvP_NextOpponent::FriendlyBattleParam(house, "42", 17);
+  ASSERT_TRUE(param);
+  auto arena = param->GetObject("ArenaPVP");
+  ASSERT_TRUE(arena);
+  EXPECT_EQ(arena->GetString("OpponentId", ""), "42");
+  EXPECT_TRUE(arena->GetBoolean("PracticeMode", false));
+  EXPECT_FALSE(arena->ContainsKey("MatchId"));
+  EXPECT_EQ(arena->GetObject("StrongHold")->GetString("Id", ""), "_EnUnit_ArenaStrongHold001");
+  EXPECT_EQ(arena->GetObject("StrongHold")->GetInt("Level", 0), 17);
+  auto units = arena->GetArray("Units");
+  ASSERT_EQ(units->Count(), 1);
+  auto first = units->Elements()[0]->Object();
+  EXPECT_EQ(first->GetString("Id", ""), "_Unit_A");
+  EXPECT_EQ(first->GetInt("Level", 0), 12);
+  EXPECT_EQ(first->GetInt("LevelBreak", 0), 2);
+  EXPECT_EQ(first->GetInt("XOffset", 0), -3);
+  EXPECT_EQ(first->GetInt("YOffset", 0), 4);
+  auto cards = first->GetArray("Cards");
+  ASSERT_EQ(cards->Count(), 3);
+  auto sword = cards->Elements()[0]->Object();
+  EXPECT_EQ(sword->GetString("Type", ""), "WEAPON");
+  EXPECT_EQ(sword->GetString("ActionId", ""), "_Act_Sword");
+  EXPECT_EQ(sword->GetInt("Quality", 0), 3);
+  EXPECT_FALSE(cards->Elements()[1]->Object()->ContainsKey("Quality")) << "a weapon without a quality names none";
+  EXPECT_EQ(cards->Elements()[2]->Object()->GetString("Type", ""), "SKILL");
+
+  // A defence without a stronghold leaves the stronghold empty.
+  house.StrongHold.Id.reset();
+  const auto bare = CL_ArenaPvP_NextOpponent::FriendlyBattleParam(house, "42", 17);
+  EXPECT_FALSE(bare->GetObject("ArenaPVP")->GetObject("StrongHold")->ContainsKey("Id"));
 }
 
 }  // namespace
