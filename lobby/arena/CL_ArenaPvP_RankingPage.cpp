@@ -30,6 +30,7 @@
 #include "player/CPlayerInfo_CUserList.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CUI_PvpMedal.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -261,6 +262,9 @@ void CL_ArenaPvP_RankingPage::Refresh() {
                      CompositeFormat::Format(RankingText("Medal"),
                                              _myRecord ? RankingMedalText(_myRecord->Medal.Medal, _myRecord->Medal.MedalLevel)
                                                        : std::string("--")));
+  if (engine::Transform* view = root->Find("Frame/MedalView"))
+    if (CUI_PvpMedal* medal = view->gameObject()->GetComponent<CUI_PvpMedal>())
+      medal->LoadMedal(_myRecord ? &_myRecord->Medal : nullptr, engine::Color::white(), CUI_PvpMedal::AnimationOption::None);
   if (_myRecord && _myRecord->Rank > 0)
     ArenaRows::SetText(root, "Frame/Score",
                        CompositeFormat::Format(CLocalizationManager::GetString("Lobby.Arena.Rank"), _myRecord->Rank, _total,
