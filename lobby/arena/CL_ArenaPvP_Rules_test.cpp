@@ -10,6 +10,7 @@
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
 #include "lobby/arena/CL_ArenaPvP_RankPreview.h"
+#include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "core/cson/CSON.h"
 #include "services/CLocalizationManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
@@ -215,6 +216,13 @@ TEST(PvpRankPreview, RewardCaptionsOfPercentagesRanksAndMedals) {
   EXPECT_EQ(CL_ArenaPvP_RankPreview::TierMedal("M_x"), (std::make_optional(std::make_pair(std::string("M"), 0))));
   EXPECT_EQ(CL_ArenaPvP_RankPreview::TierMedal("M_3"), (std::make_optional(std::make_pair(std::string("M"), 3))));
   EXPECT_FALSE(CL_ArenaPvP_RankPreview::TierMedal("25"));
+}
+
+TEST(PvpTopLeaderboard, APlayersScoreIsCutToWholePointsAndAGuildsRounded) {
+  const std::string row = "{0}. {1}  {2:N0} pt";
+  EXPECT_EQ(CL_ArenaPvP_TopLeaderBoard::PlayerRowText(row, 1, "Ann", 1234.9), "1. Ann  1,234 pt");
+  EXPECT_EQ(CL_ArenaPvP_TopLeaderBoard::GuildRowText(row, 2, "Oak", 1234.6), "2. Oak  1,235 pt");
+  EXPECT_EQ(CL_ArenaPvP_TopLeaderBoard::PlayerRowText(row, 3, "Bo", 999.99), "3. Bo  999 pt");
 }
 
 TEST(PvpFriendlyBattle, TheLevelDataCarriesTheWholeDefenceAndTheStrongholdAtTheOpponentsLevel) {
