@@ -71,7 +71,7 @@ Json SeasonJson(const std::string& id, int64_t start, int64_t end, const char* s
               {"chapterStageId", StageDesign::kArenaStage},
               {"levelId", StageDesign::kArenaLevel},
               {"status", status},
-              {"reward", Json::object()},
+              {"reward", PvpStore::RewardTable()},
               {"param",
                {{"round", round},
                 {"attackBanList", PvpStore::AttackBanList()},

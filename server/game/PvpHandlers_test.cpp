@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -580,6 +581,70 @@ TEST_F(PvpHandlersTest, GuildBoardsRankGuildsByTheirMembersSeasonScores) {
     ASSERT_EQ(self["ranks"].size(), 1u) << named;
     EXPECT_EQ(self["ranks"][0].value("id", ""), attacker);
   }
+}
+
+TEST(PvpSeasonRewards, AStandingFallsInTheFirstTierItReaches) {
+  struct Case {
+    int64_t rank, players;
+    double score;
+    const char* tier;
+  };
+  const Case cases[] = {
+      {1, 50, 900, "1"},          {10, 50, 900, "10"},         {20, 200, 900, "10%"},  {21, 200, 1550, "gold_1"},
+      {21, 200, 1500, "gold_1"},  {21, 200, 1499, "silver_1"}, {21, 200, 1200, "silver_1"},
+      {11, 100, 1199, "bronze_1"}, {0, 100, 2000, ""},         {5, 4, 2000, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PvpStore::RewardTierOf(c.rank, c.players, c.score), c.tier) << c.rank << "/" << c.players << " " << c.score;
+  // Every tier the server grants is one the season's record lists.
+  std::set<std::string> listed;
+  const auto table = PvpStore::RewardTable();
+  for (const auto& tier : table["individual"]) listed.insert(tier.value("tier", ""));
+  for (const Case& c : cases) {
+    if (*c.tier) EXPECT_TRUE(listed.count(c.tier)) << c.tier;
+  }
+}
+
+TEST_F(PvpHandlersTest, ASettledSeasonsRewardIsMailedOnceToThePlayersWhoPlayedIt) {
+  const std::string mailId = std::string("pvp_season_reward_") + PvpStore::kPreviousSeason;
+  auto mails = [&] {
+    int64_t n = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto q = t.Prepare("SELECT COUNT(*) FROM user_mails WHERE player_id = ? AND mail_id = ?");
+      q.Bind(1, PlayerId()).Bind(2, mailId);
+      if (q.Step()) n = q.Int(0);
+    });
+    return n;
+  };
+  auto crystals = [&] {
+    int32_t n = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto item = server::PlayerStore::FindItem(t, PlayerId(), "_Item_Crystal", "item");
+      n = item ? item->quantity : 0;
+    });
+    return n;
+  };
+  // The attacker played the running season only: nothing comes.
+  ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
+  EXPECT_EQ(mails(), 0);
+  // With a record of the settled season, one mail comes, however often the mailbox is read.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    PvpStore::Record r{PlayerId(), PvpStore::kPreviousSeason};
+    r.score = 1550;
+    PvpStore::StoreRecord(t, r);
+  });
+  for (int i = 0; i < 3; ++i) ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
+  EXPECT_EQ(mails(), 1);
+  const int32_t before = crystals();
+  auto collect = Send("UserMailbox/API_collect", {{"mailId", Json::array({mailId}).dump()}});
+  ASSERT_FALSE(collect->isError()) << collect->ToString();
+  EXPECT_GT(crystals(), before);
+  // Collected, it is never sent again, and a second collect is refused.
+  const int32_t after = crystals();
+  ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
+  EXPECT_EQ(mails(), 1);
+  EXPECT_EQ(Send("UserMailbox/API_collect", {{"mailId", Json::array({mailId}).dump()}})->err, "ERROR_MAIL_COLLECTED");
+  EXPECT_EQ(crystals(), after);
 }
 
 }  // namespace
