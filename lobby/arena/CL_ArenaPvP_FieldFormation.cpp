@@ -78,8 +78,9 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::PlayPractice() {
 }
 
 void CL_ArenaPvP_FieldFormation::SwitchStrongHold() {
-  if (!_house) return;
-  _house->StrongHold.Id = _house->StrongHold.Id == kStrongHolds[0] ? kStrongHolds[1] : kStrongHolds[0];
+  if (!_house || !_control) return;
+  _control->ExchangeStronghold();
+  SyncHouse();
   changed_ = true;
   CLog::Info("Arena: defence field: the stronghold is now " + _house->StrongHold.Id, "Arena");
   Refresh();
@@ -114,19 +115,23 @@ PVP::PVPDefenseHouse_Unit CL_ArenaPvP_FieldFormation::DefenseUnitFor(const std::
 }
 
 bool CL_ArenaPvP_FieldFormation::ToggleUnit(const std::string& unitInvId) {
-  if (!_house || !CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId)) return false;
-  auto& units = _house->Units;
-  auto placed = std::find_if(units.begin(), units.end(), [&](const auto& u) { return u.InvId == unitInvId; });
-  const bool takenOut = placed != units.end();
+  if (!_house || !_control || !CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId)) return false;
+  const bool takenOut = _control->GetDefenseUnit(unitInvId) != nullptr;
   if (takenOut) {
-    units.erase(placed);
+    _control->RemoveDefenseUnitObject(unitInvId);
   } else {
-    if (units.size() >= kMaxUnits) {
+    if (static_cast<size_t>(_control->GetDefenseUnitCount()) >= kMaxUnits) {
       if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxLocalizationKey("Lobby.ArenaPvP.DefenseFull");
       return false;
     }
-    units.push_back(DefenseUnitFor(unitInvId, units.size()));
+    if (!_control->AddDefenseUnitObject(unitInvId)) return false;
+    // A new unit's deck: its own weapons and the skill card.
+    PVP::PVPDefenseHouse_Unit entry = *_control->GetDefenseUnit(unitInvId);
+    entry.Cards = DefenseUnitFor(unitInvId, 0).Cards;
+    _control->SetDefenseUnit(entry);
   }
+  SyncHouse();
+  const auto& units = _house->Units;
   changed_ = true;
   CLog::Info("Arena: defence field: " + std::string(takenOut ? "took out " : "placed ") + unitInvId + ", " +
                  std::to_string(units.size()) + " unit(s) placed",
@@ -178,12 +183,35 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
     return !unit || std::find(banned.begin(), banned.end(), unit->UnitId) != banned.end();
   });
   if (_house->Units.size() > kMaxUnits) _house->Units.resize(kMaxUnits);
-  changed_ = _house->Units.size() != before;
+  // The deck rules of the player's inventory: a weapon card fits while its weapon is held.
+  CL_ArenaPvP_FieldFormationControl::DeckRules rules;
+  rules.OwnsUnit = [](const std::string& invId) { return CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(invId) != nullptr; };
+  rules.CardFits = [](const std::string&, const std::string& weaponInvId) {
+    CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+    return player && player->WeaponInventory() && player->WeaponInventory()->GetWeaponByInvId(weaponInvId, true);
+  };
+  // No default weapons: a placed unit's deck is made from its own weapons when it is added, and a
+  // refill on every record would put a held weapon in the deck a second time, which the server
+  // refuses. A deck without a skill card still gets one.
+  rules.DefaultWeapons = [](const std::string&) { return std::vector<std::string>{}; };
+  _control.emplace(std::move(rules));
+  CL_ArenaPvP_FieldFormationControl::SpawnArea area{CGridVector{}, CGridUnit(kFieldHalfHeight), CGridUnit(kFieldHalfWidth)};
+  std::vector<CGridVector> points;
+  for (float x = -kFieldHalfWidth; x <= kFieldHalfWidth; x += 1.0f)
+    for (float y = -kFieldHalfHeight; y <= kFieldHalfHeight; y += 1.0f) points.emplace_back(x, y);
+  const PVP::PVPDefenseHouse loaded = *_house;
+  _control->StartFormation(loaded, area, std::move(points));
+  SyncHouse();
+  changed_ = _house->Units.size() != before || !(*_house == loaded);
   _listed.clear();
   for (const auto& unit : units.GetAllUnit(true))
     if (unit && std::find(banned.begin(), banned.end(), unit->UnitId) == banned.end()) _listed.push_back(unit->InvId());
   loaded_ = true;
   Refresh();
+}
+
+void CL_ArenaPvP_FieldFormation::SyncHouse() {
+  if (_control) _house = _control->GetCurrentFormation();
 }
 
 void CL_ArenaPvP_FieldFormation::Refresh() {
@@ -196,7 +224,8 @@ void CL_ArenaPvP_FieldFormation::Refresh() {
   std::vector<std::string> slots;
   for (size_t i = 0; i < kMaxUnits; ++i)
     slots.push_back(_house && i < _house->Units.size()
-                        ? nameOf(_house->Units[i].InvId) + " (" + std::to_string(_house->Units[i].Cards.size()) + ")"
+                        ? nameOf(_house->Units[i].InvId) + " (" + std::to_string(_house->Units[i].Cards.size()) + ") " +
+                              std::to_string(_house->Units[i].XOffset) + ", " + std::to_string(_house->Units[i].YOffset)
                         : CLocalizationManager::GetString("Lobby.ArenaPvP.EmptySlot"));
   ArenaRows::Fill(root->Find("Frame/Slots"), slots);
   if (_house)
@@ -229,6 +258,7 @@ void CL_ArenaPvP_FieldFormation::Refresh() {
 
 void CL_ArenaPvP_FieldFormation::Leave() {
   if (!loaded_ || !_house) return;
+  SyncHouse();
   loaded_ = false;
   CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr;
   if (!manager) return;
