@@ -11,6 +11,9 @@
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormation_UnitMarker.h"
+#include "engine/loop/Time.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
@@ -210,11 +213,59 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
   Refresh();
 }
 
+void CL_ArenaPvP_FieldFormation::PressUnit(const std::string& invId, engine::Vector2 screen) {
+  if (!_control) return;
+  if (!_control->PointerDown(invId, screen, engine::Time::realtimeSinceStartupAsDouble(), 1)) return;
+  pressGrid_ = _control->GetUnitPosition(invId).value_or(CGridVector{});
+}
+
+void CL_ArenaPvP_FieldFormation::DragUnit(engine::Vector2 screen, engine::Vector2 pressScreen, float cellPixels) {
+  if (!_control || _control->Dragging().empty() || cellPixels <= 0.0f) return;
+  const engine::Vector2 moved = (screen - pressScreen) / cellPixels;
+  _control->DragTo(pressGrid_ + CGridVector(moved.x, moved.y));
+  RefreshField();
+}
+
+void CL_ArenaPvP_FieldFormation::ReleaseUnit(engine::Vector2 screen) {
+  if (!_control || _control->Dragging().empty()) return;
+  const auto result = _control->PointerUp(screen, engine::Time::realtimeSinceStartupAsDouble(), 1);
+  if (result == CL_ArenaPvP_FieldFormationControl::EPointerResult::Dropped) {
+    const PVP::PVPDefenseHouse before = *_house;
+    SyncHouse();
+    if (!(*_house == before)) changed_ = true;
+  }
+  Refresh();
+}
+
+void CL_ArenaPvP_FieldFormation::RefreshField() {
+  engine::Transform* field = transform()->Find("Frame/Field/Markers");
+  if (!field || !_control) return;
+  const auto& units = CPlayerInfo::CurrentUnitInventory();
+  std::vector<std::string> names;
+  for (const auto& entry : _control->DefenseUnits) {
+    auto unit = units.GetUnitByInvId(entry.InvId);
+    names.push_back(unit ? CB_Database_UnitData::GetUnitName(unit->UnitId) : entry.InvId);
+  }
+  ArenaRows::Fill(field, names);
+  // The rows are markers: each stands at its unit's place, the field's centre its origin.
+  for (int32_t i = 0; i < field->childCount(); ++i) {
+    auto* rect = dynamic_cast<engine::RectTransform*>(field->GetChild(i));
+    if (!rect || static_cast<size_t>(i) >= _control->DefenseUnits.size()) continue;
+    const std::string& invId = _control->DefenseUnits[static_cast<size_t>(i)].InvId;
+    auto* marker = rect->gameObject()->GetComponent<CL_ArenaPvP_FieldFormation_UnitMarker>();
+    if (!marker) marker = rect->gameObject()->AddComponent<CL_ArenaPvP_FieldFormation_UnitMarker>();
+    marker->InvId = invId;
+    const CGridVector at = _control->GetUnitPosition(invId).value_or(CGridVector{});
+    rect->anchoredPosition(engine::Vector2(at.x.unit * marker->CellPixels, at.y.unit * marker->CellPixels));
+  }
+}
+
 void CL_ArenaPvP_FieldFormation::SyncHouse() {
   if (_control) _house = _control->GetCurrentFormation();
 }
 
 void CL_ArenaPvP_FieldFormation::Refresh() {
+  RefreshField();
   engine::Transform* root = transform();
   const auto& units = CPlayerInfo::CurrentUnitInventory();
   auto nameOf = [&](const std::string& invId) {

@@ -45,6 +45,12 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   engine::IEnumerator PlayPractice();
   static constexpr const char* kStrongHolds[] = {"_EnUnit_ArenaStrongHold001", "_EnUnit_ArenaStrongHold002"};
 
+  // The field's pointer road: a press on a placed unit's marker, its drag by screen pixels (a grid
+  // unit spans cellPixels), and the release, a tap or a drop.
+  void PressUnit(const std::string& invId, engine::Vector2 screen);
+  void DragUnit(engine::Vector2 screen, engine::Vector2 pressScreen, float cellPixels);
+  void ReleaseUnit(engine::Vector2 screen);
+
   bool Loaded() const { return loaded_; }
   bool Changed() const { return changed_; }
   // The defence as it stands on the field now.
@@ -65,6 +71,8 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   void Bind();
   engine::IEnumerator LoadField();
   void Refresh();
+  void RefreshField();
+  CGridVector pressGrid_;
   void Leave();
 
   static engine::Ref<CL_ArenaPvP_FieldFormation> _instance;
