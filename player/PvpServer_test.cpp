@@ -7,6 +7,7 @@
 #include "net/CGameServer_PVPSeason.h"
 
 #include "core/app/CGlobalManager.h"
+#include "core/cache/ExpirableDataCache.h"
 #include "engine/app/Resources.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "player/CPlayerInfo.h"
@@ -227,6 +228,12 @@ TEST_F(PvpServerTest, AMatchAgainstAnotherStoredPlayerEndsOnlyForItsAttacker) {
   ASSERT_TRUE(resign->Respond && resign->Respond->Match) << resign->ToString();
   EXPECT_EQ(resign->Respond->Match->Status, PVP::MatchStatus::Completed);
   EXPECT_EQ(resign->Respond->Match->Result, PVP::MatchResult::Loss);
+  // The reply carries the attacker's scores and medals for the resign's screens.
+  const auto& log = resign->Respond->Match->MatchRecord.ChangeLog;
+  EXPECT_FLOAT_EQ(log.BeforeAttackScore, 1000);
+  EXPECT_FLOAT_EQ(log.AfterAttackScore, 980);
+  EXPECT_FALSE(log.BeforeAttackMedal.Medal.empty());
+  EXPECT_FALSE(log.AfterAttackMedal.Medal.empty());
   EXPECT_FALSE(manager->CurrentMatch());
   EXPECT_EQ(manager->MatchHistoryCache.Get(match->Id, true)->Status, PVP::MatchStatus::Completed);
 
@@ -249,6 +256,149 @@ TEST_F(PvpServerTest, AMatchAgainstAnotherStoredPlayerEndsOnlyForItsAttacker) {
   EXPECT_EQ(record->Respond->AttackCount, 1);
   EXPECT_EQ(record->Respond->AttackWinStreak, 0);
   EXPECT_DOUBLE_EQ(record->Respond->Score, 980);
+}
+
+// The manager's caches on a cache clock the test moves: each reply is reused for two minutes.
+class PvpCacheTest : public PvpServerTest {
+ protected:
+  void SetUp() override {
+    PvpServerTest::SetUp();
+    CacheClock::Set([this] { return now_; });
+    manager_ = CGlobalManager::PVPManager();
+    ASSERT_NE(manager_, nullptr);
+    manager_->SeasonCache.Clear();
+    manager_->MatchHistoryCache.Clear();
+    manager_->LeaderboardCache.Clear();
+    manager_->PlayerDataCache.Clear();
+    manager_->DefenseHouseCache.Clear();
+  }
+  void TearDown() override {
+    CacheClock::Set(nullptr);
+    PvpServerTest::TearDown();
+  }
+  size_t Asked(const std::string& path) const {
+    size_t n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path == path;
+    return n;
+  }
+  CDateTimeOffset now_ = CacheClock::Now();
+  CPVPSeasonManager* manager_ = nullptr;
+};
+
+TEST_F(PvpCacheTest, SeasonsAndHistoriesAreAskedForAgainOnlyAfterTwoMinutes) {
+  using namespace std::chrono_literals;
+  struct Step {
+    const char* name;
+    std::chrono::seconds later;
+    size_t asked;
+  };
+  const std::string seasons = "PVPSeason/API_fetchPVPSeason";
+  const std::string defences = "UserPVPLeaderboard/API_fetchDefenseHistories";
+  const std::string attacks = "UserPVPLeaderboard/API_fetchAttackHistories";
+  const size_t before = Asked(seasons);
+  for (const Step& step : {Step{"the first load", 0s, 1}, Step{"1 minute 59 seconds on", 119s, 1},
+                           Step{"2 minutes and 1 second on", 2s, 2}}) {
+    SCOPED_TRACE(step.name);
+    now_ += step.later;
+    Run(manager_->LoadAllSeasons());
+    EXPECT_EQ(Asked(seasons) - before, step.asked);
+  }
+  ASSERT_TRUE(manager_->LatestSeasonId());
+
+  // One resigned match, so the attack history has something to keep (an empty reply stores
+  // nothing, and an empty cache is asked again).
+  ASSERT_FALSE(Save(OwnHouse())->isError());
+  ASSERT_FALSE(LogIn(name_ + "_attacker").empty());
+  ASSERT_FALSE(Save(OwnHouse())->isError());
+  auto next = Pvp()->API_GetNextOpponent();
+  Run(next->Request());
+  ASSERT_TRUE(next->Respond && next->Respond->Match) << next->ToString();
+  auto resign = Pvp()->API_ResignMatch();
+  Run(resign->Request(next->Respond->Match->Id));
+  ASSERT_FALSE(resign->isError()) << resign->ToString();
+  manager_->MatchHistoryCache.Clear();
+  Run(manager_->LoadAllSeasons());
+
+  for (const Step& step : {Step{"the first load", 0s, 1}, Step{"1 minute 59 seconds on", 119s, 1},
+                           Step{"2 minutes and 1 second on", 2s, 2}}) {
+    SCOPED_TRACE(step.name);
+    now_ += step.later;
+    Run(manager_->MatchHistoryCache.LoadAll());
+    EXPECT_EQ(Asked(defences), step.asked);
+    EXPECT_EQ(Asked(attacks), step.asked);
+    ASSERT_EQ(manager_->MatchHistoryCache.GetAll().size(), 1u);
+  }
+
+  // A failed defence history asks for no attack history and leaves the cache empty, so the next
+  // load tries again at once.
+  srv_.Script(Role::Game, defences, {server::GameApiServer::Reply{.json = R"({"err":"ERROR_UNKNOWN","mess":{}})"}});
+  now_ += 121s;
+  Run(manager_->MatchHistoryCache.LoadAll());
+  EXPECT_EQ(Asked(defences), 3u);
+  EXPECT_EQ(Asked(attacks), 2u);
+  EXPECT_EQ(manager_->MatchHistoryCache.GetAll().size(), 0u);
+  Run(manager_->MatchHistoryCache.LoadAll());  // the scripted failure repeats
+  EXPECT_EQ(Asked(defences), 4u);
+  EXPECT_EQ(Asked(attacks), 2u);
+}
+
+TEST_F(PvpCacheTest, RecordsBoardsAndDefenceTeamsAreAskedForOncePerKeyWhileFresh) {
+  using namespace std::chrono_literals;
+  ASSERT_FALSE(Save(OwnHouse())->isError());
+  const std::string other = self_;
+  const std::string me = LogIn(name_ + "_second");
+  ASSERT_FALSE(me.empty());
+  ASSERT_FALSE(Save(OwnHouse())->isError());
+  Run(manager_->LoadAllSeasons());
+  ASSERT_TRUE(manager_->LatestSeasonId());
+  const std::string season = *manager_->LatestSeasonId();
+
+  // The same player twice: one record request; all fresh: none.
+  const std::string medal = "UserPVPLeaderboard/API_getMedal";
+  Run(manager_->LoadCurrentRanks({other, other}));
+  EXPECT_EQ(Asked(medal), 1u);
+  ASSERT_TRUE(manager_->PlayerDataCache.Get({other, season}, false));
+  Run(manager_->LoadCurrentRanks({other}));
+  EXPECT_EQ(Asked(medal), 1u);
+  Run(manager_->LoadMyCurrentRank());
+  EXPECT_EQ(Asked(medal), 2u);
+  ASSERT_TRUE(manager_->MyRank());
+  EXPECT_EQ(manager_->MyRank()->UserId, me);
+  now_ += 121s;
+  Run(manager_->LoadCurrentRanks({other}));
+  EXPECT_EQ(Asked(medal), 3u);
+
+  // Two board keys: one request, for the first; the players' board fills the records too.
+  const std::string score = "UserPVPLeaderboard/API_fetchScore";
+  const size_t boards = Asked(score);
+  const CPVPSeasonManager::LeaderboardKey top{season, PVP::QueryType::Top, PVP::QueryRankType::Individual, 0};
+  const CPVPSeasonManager::LeaderboardKey around{season, PVP::QueryType::Around, PVP::QueryRankType::Individual, 0};
+  manager_->PlayerDataCache.Clear();
+  Run(manager_->LeaderboardCache.Load(std::vector<CPVPSeasonManager::LeaderboardKey>{top, around}, false));
+  EXPECT_EQ(Asked(score) - boards, 1u);
+  const auto form = LastForm(score);
+  EXPECT_EQ(form.at("query"), "top");
+  EXPECT_EQ(form.at("count"), "10");
+  EXPECT_EQ(form.at("fetchData"), "true");
+  auto board = manager_->LeaderboardCache.Get(top, false);
+  ASSERT_TRUE(board);
+  EXPECT_EQ(board->GetCacheId(), top);
+  EXPECT_FALSE(manager_->LeaderboardCache.Get(around, true));
+  ASSERT_FALSE(board->Data.empty());
+  for (const auto& record : board->Data) EXPECT_TRUE(manager_->PlayerDataCache.Get(record.GetCacheId(), false));
+  Run(manager_->LeaderboardCache.Load(std::vector<CPVPSeasonManager::LeaderboardKey>{top}, false));
+  EXPECT_EQ(Asked(score) - boards, 1u);
+
+  // Another player's defence team, kept under the id asked for, once while fresh.
+  const std::string team = "UserPVPLeaderboard/API_getDefenseTeam";
+  const size_t teams = Asked(team);
+  Run(manager_->DefenseHouseCache.Load(std::vector<std::string>{other}, false));
+  Run(manager_->DefenseHouseCache.Load(std::vector<std::string>{other}, false));
+  EXPECT_EQ(Asked(team) - teams, 1u);
+  auto house = manager_->DefenseHouseCache.Get(other, false);
+  ASSERT_TRUE(house);
+  EXPECT_EQ(house->UserId, other);
+  EXPECT_EQ(house->Units.size(), 2u);
 }
 
 TEST_F(PvpServerTest, RepliesTheClientCannotReadFailTheirRequest) {

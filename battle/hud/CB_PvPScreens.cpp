@@ -512,3 +512,24 @@ engine::IEnumerator CB_PvPResultScreen::PlayResult(engine::Ref<engine::Transform
   while (!Waited(confirmed, until) && object) co_yield nullptr;
   if (!*confirmed) engine::Debug::LogWarning("[ArenaPVP] the result page was not confirmed; the battle ends");
 }
+
+engine::IEnumerator CB_PvPResultScreen::PlayResign(engine::Ref<engine::Transform> parent, PvpResultData result,
+                                                   PvpRewardData reward) {
+  auto made = std::make_shared<engine::GameObject*>(nullptr);
+  PVP_INLINE(MakeScreen(TEMPLATE_ID, parent, made));
+  CB_PvPResultScreen* screen = *made ? (*made)->GetComponent<CB_PvPResultScreen>() : nullptr;
+  if (!screen) co_return;
+  engine::Ref<engine::GameObject> object(screen->gameObject());
+  auto confirmed = std::make_shared<bool>(false);
+  screen->ShowResult(result, [confirmed] { *confirmed = true; });
+  float until = engine::Time::realtimeSinceStartup() + kResultPageLimit;
+  while (!Waited(confirmed, until) && object) co_yield nullptr;
+  screen = object ? object->GetComponent<CB_PvPResultScreen>() : nullptr;
+  if (!screen) co_return;
+  *confirmed = false;
+  screen->ShowReward(reward, [confirmed] { *confirmed = true; });
+  until = engine::Time::realtimeSinceStartup() + kResultPageLimit;
+  while (!Waited(confirmed, until) && object) co_yield nullptr;
+  if (!*confirmed) engine::Debug::LogWarning("[ArenaPVP] the resign's screens were not confirmed; they are closed");
+  if (engine::GameObject* o = object.Get()) engine::Object::Destroy(o);
+}

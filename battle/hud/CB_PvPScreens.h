@@ -170,6 +170,10 @@ class CB_PvPResultScreen : public engine::MonoBehaviour {
                                        std::string defenderId, bool defenderIsNpc,
                                        std::optional<CB_FieldBuff_ArenaPVP::OpponentParam> opponent);
   static engine::IEnumerator PlayResult(engine::Ref<engine::Transform> parent, PvpResultData data);
+  // A match given up in the lobby: the result page, then the reward page, each until it is
+  // confirmed, then the screen goes. A missing template is logged and skipped.
+  static engine::IEnumerator PlayResign(engine::Ref<engine::Transform> parent, PvpResultData result,
+                                        PvpRewardData reward);
 
  protected:
   void Start() override;

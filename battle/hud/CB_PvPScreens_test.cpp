@@ -20,6 +20,11 @@
 #include "player/CPlayerInfo_CUserList.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/views/CUI_PvpMedal.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/object/GameObject.h"
+#include "engine/particles/ParticleSystem.h"
+#include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 
 namespace {
 
@@ -353,6 +358,120 @@ TEST_F(PvpMedalViewTest, TheStreakMultiplierStopsAtItsLastEntryAndOneShowsNoSuff
     view->SetDisplay(10, 0);
     EXPECT_EQ(TextOf(view->gameObject(), "ScoreGain"), std::string("+0") + suffix);
     EXPECT_EQ(TextOf(view->gameObject(), "Score"), "10pt");
+  }
+}
+
+TEST_F(PvpMedalViewTest, TheMedalShowsItsTiersPictureFlagLevelAndOnlyTheTopTiersPlace) {
+  engine::GameObject* go = engine::GameObject::Create("Medal");
+  auto* medal = go->AddComponent<CUI_PvpMedal>();
+  for (const char* name : {"Base", "Flag"}) engine::GameObject::Create(name)->transform()->SetParent(go->transform(), false);
+  for (const char* name : {"Level", "Rank"}) engine::GameObject::Create(name)->transform()->SetParent(go->transform(), false);
+  go->transform()->Find("Base")->gameObject()->AddComponent<engine::Image>();
+  auto* flag = go->transform()->Find("Flag")->gameObject()->AddComponent<engine::Image>();
+  auto* level = go->transform()->Find("Level")->gameObject()->AddComponent<engine::Text>();
+  auto* rank = go->transform()->Find("Rank")->gameObject()->AddComponent<engine::Text>();
+  struct Case {
+    PVP::PvpMedal medal;
+    const char* level;
+    const char* rank;
+    bool picture;
+  };
+  PVP::PvpMedal top3 = Medal("top", 1);
+  top3.MedalRank = 3;
+  PVP::PvpMedal gold3 = Medal("gold", 4);
+  gold3.MedalRank = 3;
+  PVP::PvpMedal top0 = Medal("top", 1);
+  const Case cases[] = {{top3, "I", "3", true}, {top0, "I", "", true}, {gold3, "IV", "", true},
+                        {Medal("nosuch", 0), "", "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.medal.Medal + " " + std::to_string(c.medal.MedalLevel));
+    engine::LogCapture logs;
+    medal->SetMedal(c.medal, CUI_PvpMedal::AnimationOption::None);
+    // Without a picture to load the view is ready at once; with one, once its load has ended.
+    EXPECT_EQ(medal->Ready(), !c.picture);
+    EXPECT_EQ(logs.Count(engine::LogType::Warning, "No picture of the PvP medal nosuch"), c.picture ? 0u : 1u);
+    EXPECT_EQ(level->text(), c.level);
+    EXPECT_EQ(rank->text(), c.rank);
+    EXPECT_EQ(!medal->PictureId().empty(), c.picture);
+    const auto look = CUI_PvpMedal::LookOf(c.medal.Medal);
+    EXPECT_FLOAT_EQ(flag->color().r, look.flag.r);
+    EXPECT_FLOAT_EQ(flag->color().b, look.flag.b);
+    if (!c.picture) {
+      EXPECT_FLOAT_EQ(flag->color().g, 1.0f) << "an unknown tier has a white flag";
+    }
+  }
+  // The sample's bronze flag is its own colour, not white.
+  EXPECT_LT(CUI_PvpMedal::LookOf("bronze").flag.b, 0.5f);
+  // A view shown again and again keeps the loaders of the shown picture and the one before it.
+  for (int i = 0; i < 6; ++i) medal->SetMedal(Medal(i % 2 ? "bronze" : "silver", 1), CUI_PvpMedal::AnimationOption::None);
+  EXPECT_EQ(medal->LoadersHeld(), 2u);
+  // No medal: no picture, a white flag, empty texts, ready at once.
+  medal->LoadMedal(nullptr, engine::Color::white(), CUI_PvpMedal::AnimationOption::None);
+  EXPECT_TRUE(medal->Ready());
+  EXPECT_EQ(level->text(), "");
+  EXPECT_FLOAT_EQ(flag->color().b, 1.0f);
+}
+
+TEST_F(PvpMedalViewTest, AChangePlaysItsOwnEffectsAndWritesTheNewLevelAtItsMiddle) {
+  using O = CUI_PvpMedal::AnimationOption;
+  struct Case {
+    O option;
+    PVP::PvpMedal after;
+    bool darkGlow, burst, flare, particles;
+  };
+  const Case cases[] = {
+      {O::MedalRankDown, Medal("bronze", 1), true, false, false, true},
+      {O::MedalRankUp, Medal("bronze", 3), false, true, false, false},
+      {O::WholeMedalUp, Medal("silver", 1), false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.option));
+    engine::GameObject* go = engine::GameObject::Create("Medal");
+    auto* medal = go->AddComponent<CUI_PvpMedal>();
+    auto part = [go](const char* name) {
+      engine::GameObject* child = engine::GameObject::Create(name);
+      child->transform()->SetParent(go->transform(), false);
+      return child;
+    };
+    auto* base = part("Base")->AddComponent<engine::Image>();
+    auto* level = part("Level")->AddComponent<engine::Text>();
+    auto* glow = part("SoftCircle")->AddComponent<engine::Image>();
+    auto* darkGlow = part("SoftCircleBlack")->AddComponent<engine::Image>();
+    auto* oldMedal = part("OldMedal")->AddComponent<engine::Image>();
+    part("NewMedal")->AddComponent<engine::Image>();
+    auto* burst = part("Burst")->AddComponent<engine::Image>();
+    auto* vfx = part("ItemVfx")->AddComponent<QvUGUI_RectItemVfxPrefab>();
+    auto* drop = part("RankDrop")->AddComponent<engine::ParticleSystem>();
+    // The medal before, as a still load leaves it; the new picture as its load hands it over.
+    auto before = std::make_shared<engine::Sprite>();
+    before->name = "before";
+    auto after = std::make_shared<engine::Sprite>();
+    after->name = "after";
+    base->sprite(before);
+    level->text("II");
+
+    engine::LogCapture logs;
+    medal->StartCoroutine(medal->PlayMedalChangeAnim(after, c.option, "", CUI_PvpMedal::LevelText(c.after)));
+    EXPECT_EQ(medal->ChangeAnimCount(), 1);
+    StepTill([] { return false; }, 1.0f);
+    ASSERT_TRUE(oldMedal->sprite());
+    EXPECT_EQ(oldMedal->sprite()->name, "before") << "the old picture's copy shows the medal before";
+    EXPECT_EQ(level->text(), "II");
+    EXPECT_EQ(darkGlow->enabled(), c.darkGlow);
+    EXPECT_EQ(glow->enabled(), !c.darkGlow);
+    StepTill([] { return false; }, 3.0f);
+    EXPECT_EQ(level->text(), CUI_PvpMedal::LevelText(c.after));
+    ASSERT_TRUE(base->sprite());
+    EXPECT_EQ(base->sprite()->name, "after");
+    EXPECT_FLOAT_EQ(level->color().r, 1.0f) << "the level's colour comes back to white";
+    EXPECT_FLOAT_EQ(oldMedal->color().a, 0.0f) << "the old picture has dissolved";
+    EXPECT_FLOAT_EQ(burst->transform()->localScale().x, c.burst ? 2.5f : 1.0f);
+    EXPECT_EQ(vfx->PlayCount(), c.flare ? 1 : 0);
+    EXPECT_EQ(vfx->IsImportant(), c.flare);
+    EXPECT_EQ(drop->PlayCount(), c.particles ? 1 : 0);
+    EXPECT_EQ(logs.Contains("PS play!"), c.particles);
+    engine::Object::Destroy(go);
+    Step(0.016f);
   }
 }
 

@@ -152,6 +152,10 @@ void BattleScene::InstallHooks() {
       param.HandleWantedBossTicket = false;
       param.HandlePvpBanList = true;
     }
+    if (p.TrialMode) {
+      param.TrialMode = true;
+      param.HandleExplore = false;
+    }
     battle->EnterStageWithUI(std::move(param), std::move(cb));
   });
   CL_StageSelect_StageEntry::SetOpener(

@@ -11,8 +11,13 @@
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormation_UnitMarker.h"
+#include "engine/loop/Time.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
@@ -41,11 +46,44 @@ void CL_ArenaPvP_FieldFormation::Bind() {
   subscriptions_.emplace_back(engine::Ref<IUI_Button>(button), button->OnPressed.Add([self](IUI_Button*) {
     if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->SwitchStrongHold();
   }));
+  if (!root->Find("Frame/Menu/Practice")) return;
+  IUI_Button* practice = TemplateViews::On<CUI_UGUIButton>(root, "Frame/Menu/Practice");
+  subscriptions_.emplace_back(engine::Ref<IUI_Button>(practice), practice->OnPressed.Add([self](IUI_Button*) {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get())
+      CGlobalManager::Instance()->StartCoroutine(page->PlayPractice());
+  }));
+}
+
+engine::IEnumerator CL_ArenaPvP_FieldFormation::PlayPractice() {
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr;
+  if (!manager || !loaded_ || !_house) co_return;
+  if (!manager->LatestSeasonId() || !manager->SeasonCache.Get(*manager->LatestSeasonId(), true)) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_PVP_SEASON_NOT_FOUND");
+    co_return;
+  }
+  // The practice meets the defence as it is saved: it is saved first, and a refused save keeps
+  // the player on the field.
+  auto err = std::make_shared<std::string>();
+  auto save = manager->UpdateDefense(_house, err);
+  co_yield save;
+  if (!self || !err->empty()) co_return;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const std::string selfId = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
+  if (selfId.empty()) co_return;
+  CLog::Info("Arena: a practice against the player's own defence", "Arena");
+  // The friendly battle's team formation, against the player's own defence.
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetBoolean("IsFriendlyBattle", true);
+  cson->SetString("OpponentId", selfId);
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/NextOpponent/TeamFormation", cson);
 }
 
 void CL_ArenaPvP_FieldFormation::SwitchStrongHold() {
-  if (!_house) return;
-  _house->StrongHold.Id = _house->StrongHold.Id == kStrongHolds[0] ? kStrongHolds[1] : kStrongHolds[0];
+  if (!_house || !_control) return;
+  _control->ExchangeStronghold();
+  SyncHouse();
   changed_ = true;
   CLog::Info("Arena: defence field: the stronghold is now " + _house->StrongHold.Id, "Arena");
   Refresh();
@@ -80,19 +118,23 @@ PVP::PVPDefenseHouse_Unit CL_ArenaPvP_FieldFormation::DefenseUnitFor(const std::
 }
 
 bool CL_ArenaPvP_FieldFormation::ToggleUnit(const std::string& unitInvId) {
-  if (!_house || !CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId)) return false;
-  auto& units = _house->Units;
-  auto placed = std::find_if(units.begin(), units.end(), [&](const auto& u) { return u.InvId == unitInvId; });
-  const bool takenOut = placed != units.end();
+  if (!_house || !_control || !CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId)) return false;
+  const bool takenOut = _control->GetDefenseUnit(unitInvId) != nullptr;
   if (takenOut) {
-    units.erase(placed);
+    _control->RemoveDefenseUnitObject(unitInvId);
   } else {
-    if (units.size() >= kMaxUnits) {
+    if (static_cast<size_t>(_control->GetDefenseUnitCount()) >= kMaxUnits) {
       if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxLocalizationKey("Lobby.ArenaPvP.DefenseFull");
       return false;
     }
-    units.push_back(DefenseUnitFor(unitInvId, units.size()));
+    if (!_control->AddDefenseUnitObject(unitInvId)) return false;
+    // A new unit's deck: its own weapons and the skill card.
+    PVP::PVPDefenseHouse_Unit entry = *_control->GetDefenseUnit(unitInvId);
+    entry.Cards = DefenseUnitFor(unitInvId, 0).Cards;
+    _control->SetDefenseUnit(entry);
   }
+  SyncHouse();
+  const auto& units = _house->Units;
   changed_ = true;
   CLog::Info("Arena: defence field: " + std::string(takenOut ? "took out " : "placed ") + unitInvId + ", " +
                  std::to_string(units.size()) + " unit(s) placed",
@@ -144,7 +186,26 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
     return !unit || std::find(banned.begin(), banned.end(), unit->UnitId) != banned.end();
   });
   if (_house->Units.size() > kMaxUnits) _house->Units.resize(kMaxUnits);
-  changed_ = _house->Units.size() != before;
+  // The deck rules of the player's inventory: a weapon card fits while its weapon is held.
+  CL_ArenaPvP_FieldFormationControl::DeckRules rules;
+  rules.OwnsUnit = [](const std::string& invId) { return CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(invId) != nullptr; };
+  rules.CardFits = [](const std::string&, const std::string& weaponInvId) {
+    CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+    return player && player->WeaponInventory() && player->WeaponInventory()->GetWeaponByInvId(weaponInvId, true);
+  };
+  // No default weapons: a placed unit's deck is made from its own weapons when it is added, and a
+  // refill on every record would put a held weapon in the deck a second time, which the server
+  // refuses. A deck without a skill card still gets one.
+  rules.DefaultWeapons = [](const std::string&) { return std::vector<std::string>{}; };
+  _control.emplace(std::move(rules));
+  CL_ArenaPvP_FieldFormationControl::SpawnArea area{CGridVector{}, CGridUnit(kFieldHalfHeight), CGridUnit(kFieldHalfWidth)};
+  std::vector<CGridVector> points;
+  for (float x = -kFieldHalfWidth; x <= kFieldHalfWidth; x += 1.0f)
+    for (float y = -kFieldHalfHeight; y <= kFieldHalfHeight; y += 1.0f) points.emplace_back(x, y);
+  const PVP::PVPDefenseHouse loaded = *_house;
+  _control->StartFormation(loaded, area, std::move(points));
+  SyncHouse();
+  changed_ = _house->Units.size() != before || !(*_house == loaded);
   _listed.clear();
   for (const auto& unit : units.GetAllUnit(true))
     if (unit && std::find(banned.begin(), banned.end(), unit->UnitId) == banned.end()) _listed.push_back(unit->InvId());
@@ -152,7 +213,59 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
   Refresh();
 }
 
+void CL_ArenaPvP_FieldFormation::PressUnit(const std::string& invId, engine::Vector2 screen) {
+  if (!_control) return;
+  if (!_control->PointerDown(invId, screen, engine::Time::realtimeSinceStartupAsDouble(), 1)) return;
+  pressGrid_ = _control->GetUnitPosition(invId).value_or(CGridVector{});
+}
+
+void CL_ArenaPvP_FieldFormation::DragUnit(engine::Vector2 screen, engine::Vector2 pressScreen, float cellPixels) {
+  if (!_control || _control->Dragging().empty() || cellPixels <= 0.0f) return;
+  const engine::Vector2 moved = (screen - pressScreen) / cellPixels;
+  _control->DragTo(pressGrid_ + CGridVector(moved.x, moved.y));
+  RefreshField();
+}
+
+void CL_ArenaPvP_FieldFormation::ReleaseUnit(engine::Vector2 screen) {
+  if (!_control || _control->Dragging().empty()) return;
+  const auto result = _control->PointerUp(screen, engine::Time::realtimeSinceStartupAsDouble(), 1);
+  if (result == CL_ArenaPvP_FieldFormationControl::EPointerResult::Dropped) {
+    const PVP::PVPDefenseHouse before = *_house;
+    SyncHouse();
+    if (!(*_house == before)) changed_ = true;
+  }
+  Refresh();
+}
+
+void CL_ArenaPvP_FieldFormation::RefreshField() {
+  engine::Transform* field = transform()->Find("Frame/Field/Markers");
+  if (!field || !_control) return;
+  const auto& units = CPlayerInfo::CurrentUnitInventory();
+  std::vector<std::string> names;
+  for (const auto& entry : _control->DefenseUnits) {
+    auto unit = units.GetUnitByInvId(entry.InvId);
+    names.push_back(unit ? CB_Database_UnitData::GetUnitName(unit->UnitId) : entry.InvId);
+  }
+  ArenaRows::Fill(field, names);
+  // The rows are markers: each stands at its unit's place, the field's centre its origin.
+  for (int32_t i = 0; i < field->childCount(); ++i) {
+    auto* rect = dynamic_cast<engine::RectTransform*>(field->GetChild(i));
+    if (!rect || static_cast<size_t>(i) >= _control->DefenseUnits.size()) continue;
+    const std::string& invId = _control->DefenseUnits[static_cast<size_t>(i)].InvId;
+    auto* marker = rect->gameObject()->GetComponent<CL_ArenaPvP_FieldFormation_UnitMarker>();
+    if (!marker) marker = rect->gameObject()->AddComponent<CL_ArenaPvP_FieldFormation_UnitMarker>();
+    marker->InvId = invId;
+    const CGridVector at = _control->GetUnitPosition(invId).value_or(CGridVector{});
+    rect->anchoredPosition(engine::Vector2(at.x.unit * marker->CellPixels, at.y.unit * marker->CellPixels));
+  }
+}
+
+void CL_ArenaPvP_FieldFormation::SyncHouse() {
+  if (_control) _house = _control->GetCurrentFormation();
+}
+
 void CL_ArenaPvP_FieldFormation::Refresh() {
+  RefreshField();
   engine::Transform* root = transform();
   const auto& units = CPlayerInfo::CurrentUnitInventory();
   auto nameOf = [&](const std::string& invId) {
@@ -162,7 +275,8 @@ void CL_ArenaPvP_FieldFormation::Refresh() {
   std::vector<std::string> slots;
   for (size_t i = 0; i < kMaxUnits; ++i)
     slots.push_back(_house && i < _house->Units.size()
-                        ? nameOf(_house->Units[i].InvId) + " (" + std::to_string(_house->Units[i].Cards.size()) + ")"
+                        ? nameOf(_house->Units[i].InvId) + " (" + std::to_string(_house->Units[i].Cards.size()) + ") " +
+                              std::to_string(_house->Units[i].XOffset) + ", " + std::to_string(_house->Units[i].YOffset)
                         : CLocalizationManager::GetString("Lobby.ArenaPvP.EmptySlot"));
   ArenaRows::Fill(root->Find("Frame/Slots"), slots);
   if (_house)
@@ -195,6 +309,7 @@ void CL_ArenaPvP_FieldFormation::Refresh() {
 
 void CL_ArenaPvP_FieldFormation::Leave() {
   if (!loaded_ || !_house) return;
+  SyncHouse();
   loaded_ = false;
   CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr;
   if (!manager) return;

@@ -1,8 +1,10 @@
 #pragma once
 // The defence formation at Lobby/Arena/ArenaPvP/FieldFormation: the player's defence as the arena
-// keeps it, a stronghold and at most four units, edited on a copy of the saved one. The page lists
-// the player's units; pressing one places it in the defence with its deck (its own weapons, then
-// the skill card, at most six cards) or takes it out again. A unit the season bans from defences is
+// keeps it, a stronghold and at most four units, edited on a copy of the saved one. The units stand
+// on the field's spawn area through the placement control, which keeps their places and decks and
+// builds the record that is saved. The page lists the player's units; pressing one places it in the
+// defence with its deck (its own weapons, then the skill card, at most six cards) at the free point
+// nearest the area's centre, or takes it out again. A unit the season bans from defences is
 // taken out when the page opens, which counts as a change. Leaving the page saves the defence when
 // it differs from the saved one.
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormationControl.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "net/PVP.h"
 
@@ -37,11 +40,25 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   bool ToggleUnit(const std::string& unitInvId);
   // The menu's stronghold button: the defence's keep becomes the other of the arena's two.
   void SwitchStrongHold();
+  // The menu's practice button: the defence is saved, then the team formation of a trial battle
+  // against it opens.
+  engine::IEnumerator PlayPractice();
   static constexpr const char* kStrongHolds[] = {"_EnUnit_ArenaStrongHold001", "_EnUnit_ArenaStrongHold002"};
+
+  // The field's pointer road: a press on a placed unit's marker, its drag by screen pixels (a grid
+  // unit spans cellPixels), and the release, a tap or a drop.
+  void PressUnit(const std::string& invId, engine::Vector2 screen);
+  void DragUnit(engine::Vector2 screen, engine::Vector2 pressScreen, float cellPixels);
+  void ReleaseUnit(engine::Vector2 screen);
 
   bool Loaded() const { return loaded_; }
   bool Changed() const { return changed_; }
+  // The defence as it stands on the field now.
   const std::optional<PVP::PVPDefenseHouse>& House() const { return _house; }
+  CL_ArenaPvP_FieldFormationControl* Control() { return _control ? &*_control : nullptr; }
+  // The field's spawn area: its centre is the offsets' origin, its free points lie a grid unit apart.
+  static constexpr float kFieldHalfWidth = 3.0f;
+  static constexpr float kFieldHalfHeight = 4.0f;
   // The listed units' inventory ids, in the order of their buttons.
   const std::vector<std::string>& ListedUnits() const { return _listed; }
   std::vector<engine::Ref<IUI_Button>> UnitButtons;
@@ -54,6 +71,8 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   void Bind();
   engine::IEnumerator LoadField();
   void Refresh();
+  void RefreshField();
+  CGridVector pressGrid_;
   void Leave();
 
   static engine::Ref<CL_ArenaPvP_FieldFormation> _instance;
@@ -61,7 +80,10 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   bool loaded_ = false;
   bool shown_ = false;
   bool changed_ = false;
+  // Rebuilds the record from the control after every change on the field.
+  void SyncHouse();
   std::optional<PVP::PVPDefenseHouse> _house;
+  std::optional<CL_ArenaPvP_FieldFormationControl> _control;
   std::vector<std::string> _listed;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
 };

@@ -1,6 +1,9 @@
 #include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
 
 #include <chrono>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
@@ -106,6 +109,7 @@ void CL_ArenaPvP_NextOpponent::Bind() {
     TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
   if (engine::Transform* name = root->Find("Frame/Opponent/Name"))
     if (engine::Text* text = ArenaRows::TextOf(name)) text->supportRichText(false);  // a player's name is plain text
+  ResignParent = engine::Ref<engine::Transform>(root->Find("ResignParent") ? root->Find("ResignParent") : root);
   engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
   if (IUI_Button* b = FightOpponentBtn.Get())
     subscriptions_.emplace_back(FightOpponentBtn, b->OnPressed.Add([self](IUI_Button*) {
@@ -126,6 +130,11 @@ engine::IEnumerator CL_ArenaPvP_NextOpponent::SetUp() {
                                          CL_TeamFormationPage::FriendSupportClass, std::function<void(bool)> done) {
       CL_ArenaPvP_NextOpponent* page = self.Get();
       CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr;
+      if (page && global && !page->_friendlyOpponentId.empty()) {
+        global->StartCoroutine(FriendlyBattle(page->_friendlyOpponentId, teamIndex, page->_friendlyChapterStageId));
+        if (done) done(true);
+        return;
+      }
       CPVPSeasonManager* manager = global ? CGlobalManager::PVPManager() : nullptr;
       auto season = manager && page ? manager->SeasonCache.Get(page->_latestSeasonId, true) : nullptr;
       if (!page || !global || !page->_nextMatch || !season) {
@@ -153,6 +162,14 @@ void CL_ArenaPvP_NextOpponent::Go(const std::string& parent, const std::string& 
   if (!cson) cson = std::make_shared<CSON>();
   CLobbyPageBase::Go(parent, url, cson);
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  const std::string friendly = cson->GetString("IsFriendlyBattle", "");
+  const bool isFriendly = cson->GetBoolean("IsFriendlyBattle", false) || friendly == "true" || friendly == "True";
+  _friendlyOpponentId = isFriendly ? cson->GetString("OpponentId", "") : std::string();
+  if (first == CL_TeamFormationPage::URL && !_friendlyOpponentId.empty()) {
+    Show(true, false);
+    StartCoroutine(GoToFriendlyFormation(parent, rest, cson));
+    return;
+  }
   if (first == CL_TeamFormationPage::URL) {
     Show(true, cson->GetBoolean("Animated", false));
     if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
@@ -391,17 +408,37 @@ void CL_ArenaPvP_NextOpponent::StartResign() {
 engine::IEnumerator CL_ArenaPvP_NextOpponent::ResignFunc() {
   engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
   const int64_t matchId = _nextMatchId;
+  const std::shared_ptr<PVP::Match> shown = _nextMatch;
   CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
-  if (!server) co_return;
+  CPVPSeasonManager* manager = server ? CGlobalManager::PVPManager() : nullptr;
+  if (!manager || !shown) {
+    _resigning = false;
+    co_return;
+  }
+  std::optional<PVP::PvpMedal> medalBefore;
+  if (manager->MyRank()) medalBefore = manager->MyRank()->Medal;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const int32_t expBefore = player && player->AccountInfo() ? player->AccountInfo()->PlayerExp() : 0;
   auto resign = server->PVPSeason()->API_ResignMatch();
   co_yield resign->Request(matchId);
   if (!self) co_return;
-  self->_resigning = false;
   if (resign->isError()) {
+    self->_resigning = false;
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(resign->err);
     co_return;
   }
   SayNext("match " + std::to_string(matchId) + " resigned");
+  player = CGlobalManager::PlayerInfo();
+  const std::string selfId = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
+  const int32_t expAfter = player && player->AccountInfo() ? player->AccountInfo()->PlayerExp() : expBefore;
+  const PVP::Match* resigned = resign->Respond && resign->Respond->Match ? resign->Respond->Match.get() : nullptr;
+  ResignScreens screens = ResignScreensFor(*shown, resigned, selfId, medalBefore, expBefore, expAfter);
+  SayNext("the resign's result: " + screens.result.result + " against " + std::to_string(screens.result.defenderTeamData.size()) +
+          " defender(s), score " + std::to_string(screens.reward.oldScore) + " to " + std::to_string(screens.reward.newScore));
+  auto play = CB_PvPResultScreen::PlayResign(self->ResignParent, std::move(screens.result), std::move(screens.reward));
+  co_yield play;
+  if (!self) co_return;
+  self->_resigning = false;
   if (CPVPSeasonManager* manager = CGlobalManager::PVPManager()) manager->EnteredBattle = true;
   self->_nextMatch.reset();
   self->_nextMatchId = 0;
@@ -420,4 +457,151 @@ void CL_ArenaPvP_NextOpponent::Update() {
   if (!_nextMatch->TimeEndLimitClient) return;
   WriteCountdown();
   if (NextOpponentSecondsUntil(_nextMatch->TimeEndLimitClient) < 0 && !_resigning) StartResign();
+}
+
+CL_ArenaPvP_NextOpponent::ResignScreens CL_ArenaPvP_NextOpponent::ResignScreensFor(
+    const PVP::Match& shown, const PVP::Match* resigned, const std::string& selfId,
+    std::optional<PVP::PvpMedal> medalBefore, int32_t expBefore, int32_t expAfter) {
+  ResignScreens out;
+  const PVP::MatchChangeLog* log = resigned ? &resigned->MatchRecord.ChangeLog : nullptr;
+  if (log && !log->BeforeAttackMedal.Medal.empty()) medalBefore = log->BeforeAttackMedal;
+  auto& result = out.result;
+  result.result = "Lose";
+  result.attackerId = selfId;
+  result.medalBefore = medalBefore;
+  result.tick = 60;
+  for (const auto& unit : shown.DefenseHouse.Units) result.defenderTeamData.push_back({unit.UnitId.value_or(""), true});
+  result.defenderId = shown.DefenseUserId.value_or("");
+  result.defenderIsNpc = shown.DefenseIsNpc;
+  if (shown.DefenseIsNpc)
+    result.opponentParam = CB_FieldBuff_ArenaPVP::OpponentParam{shown.DefenseHouse.Param.Npc.Name.value_or(""),
+                                                                shown.DefenseHouse.Param.Npc.Title.value_or("")};
+  auto& reward = out.reward;
+  reward.medalBefore = medalBefore;
+  reward.medalAfter = medalBefore;
+  reward.playerExpBefore = expBefore;
+  reward.playerExpAfter = expAfter;
+  if (log) {
+    reward.oldScore = static_cast<int32_t>(std::lround(log->BeforeAttackScore));
+    reward.newScore = static_cast<int32_t>(std::lround(log->AfterAttackScore));
+    reward.attackWinStreak = log->AfterAttackWinStreak;
+    if (!log->AfterAttackMedal.Medal.empty()) reward.medalAfter = log->AfterAttackMedal;
+  }
+  return out;
+}
+
+engine::IEnumerator CL_ArenaPvP_NextOpponent::GoToFriendlyFormation(std::string parent, std::string rest,
+                                                                     std::shared_ptr<CSON> cson) {
+  engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  if (!manager) co_return;
+  auto seasons = manager->LoadAllSeasons();
+  co_yield seasons;
+  if (!self || !(manager = CGlobalManager::PVPManager())) co_return;
+  auto season = manager->LatestSeasonId() ? manager->SeasonCache.Get(*manager->LatestSeasonId(), false) : nullptr;
+  std::string levelId = "_Stage_ArenaPVP_01", chapterStageId = "_Stage_ArenaPVP_01";
+  if (season) {
+    levelId = season->LevelId.value_or("");
+    chapterStageId = season->ChapterStageId.value_or("");
+  } else if (auto setting = CGameSetting::Get(); setting && setting->GameConstant) {
+    if (auto pvp = setting->GameConstant->GetObject("PVP")) {
+      levelId = pvp->GetString("DefaultLevelId", levelId);
+      chapterStageId = pvp->GetString("DefaultChapterStageId", chapterStageId);
+    }
+  }
+  self->_friendlyChapterStageId = chapterStageId;
+  cson->SetString("LevelId", levelId);
+  cson->SetString("ChapterStageId", chapterStageId);
+  cson->SetBoolean("Animated", true);
+  cson->SetBoolean("PracticeMode", true);
+  cson->SetString("GameMode", "PVP");
+  cson->SetBoolean("ShowFriendButton", false);
+  SayNext("a friendly battle against " + self->_friendlyOpponentId + " on " + chapterStageId);
+  self->Show(true, false);
+  if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+  if (CLobbyPageBase* formation = self->TeamFormationPage.Get())
+    formation->Go(CUI_URL::CombineUrl(parent, CL_TeamFormationPage::URL), rest, cson);
+}
+
+std::shared_ptr<CSON> CL_ArenaPvP_NextOpponent::FriendlyBattleParam(const PVP::ConcreteDefenseHouse& house,
+                                                                    const std::string& opponentId,
+                                                                    int32_t opponentLevel) {
+  using Json = nlohmann::ordered_json;
+  Json units = Json::array();
+  for (const auto& unit : house.Units) {
+    Json cards = Json::array();
+    for (const auto& card : unit.Cards) {
+      if (card.Type == PVP::CardType::Skill) {
+        cards.push_back({{"Type", "SKILL"}});
+      } else if (card.Type == PVP::CardType::Weapon) {
+        Json c{{"Type", "WEAPON"}, {"ActionId", card.ActionId.value_or("")}};
+        if (card.Quality) c["Quality"] = *card.Quality;
+        cards.push_back(std::move(c));
+      }
+    }
+    units.push_back({{"Id", unit.UnitId.value_or("")},
+                     {"Level", unit.UnitLevel},
+                     {"SkillLevel", unit.SkillLevel},
+                     {"Passive1Level", unit.Passive1Level},
+                     {"Passive2Level", unit.Passive2Level},
+                     {"LevelBreak", unit.BreakLevel},
+                     {"DefenseLevel", unit.DefenseLevel},
+                     {"ExtraStarLevel", unit.ExtraStarLevel},
+                     {"XOffset", unit.XOffset},
+                     {"YOffset", unit.YOffset},
+                     {"AccessoryIds", unit.AccessoryIds},
+                     {"Cards", std::move(cards)}});
+  }
+  Json strongHold = Json::object();
+  if (house.StrongHold.Id && !house.StrongHold.Id->empty())
+    strongHold = {{"Id", *house.StrongHold.Id}, {"Level", opponentLevel}};
+  Json arena{{"Units", std::move(units)},
+             {"StrongHold", std::move(strongHold)},
+             {"OpponentId", opponentId},
+             {"IsNpc", false},
+             {"PracticeMode", true}};
+  return CSON::FromJSON(Json{{"ArenaPVP", std::move(arena)}});
+}
+
+engine::IEnumerator CL_ArenaPvP_NextOpponent::FriendlyBattle(std::string opponentId, int32_t teamIndex,
+                                                             std::string chapterStageId) {
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  if (!manager || opponentId.empty()) co_return;
+  auto load = manager->DefenseHouseCache.Load(std::vector<std::string>{opponentId}, false);
+  co_yield load;
+  if (!(manager = CGlobalManager::PVPManager())) co_return;
+  auto house = manager->DefenseHouseCache.Get(opponentId, false);
+  if (!house) {
+    CLog::Warn("No defence of " + opponentId + " for a friendly battle", "Arena");
+    co_return;
+  }
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto users = player ? player->UserList() : nullptr;
+  if (!users) co_return;
+  auto answer = std::make_shared<std::optional<std::shared_ptr<CPlayerInfo::CUserList::CFriendUserData>>>();
+  users->GetUser(opponentId, [answer](const std::string&, const std::shared_ptr<CPlayerInfo::CUserList::CFriendUserData>& user) {
+    *answer = user;
+  }, false);
+  // The user list answers every caller; a wait without an answer ends with the scene's tasks.
+  for (int frames = 0; !answer->has_value() && frames < 600; ++frames) co_yield nullptr;
+  if (!answer->has_value() || !**answer) {
+    CLog::Warn("No player data of " + opponentId + " for a friendly battle", "Arena");
+    co_return;
+  }
+  const auto& user = **answer;
+  const int32_t level = user->AccountInfo ? user->AccountInfo->PlayerLevel() : 1;
+  CL_StageSelect_StageEntry::EnterWithUIParam entry;
+  entry.TeamIndex = teamIndex;
+  entry.ChapterStageId = chapterStageId;
+  entry.Param = FriendlyBattleParam(*house, opponentId, level);
+  entry.ArenaEntry = true;
+  entry.TrialMode = true;
+  SayNext("a friendly battle against " + opponentId + "'s defence of " + std::to_string(house->Units.size()) +
+          " unit(s) with team " + std::to_string(teamIndex));
+  CL_StageSelect_StageEntry::EnterStageWithUI(entry, [](bool ok) {
+    CLog::Info(std::string("Arena: the friendly battle's entry ") + (ok ? "began" : "was refused"), "Arena");
+    // After the battle the lobby comes back to the page before the friendly team formation.
+    if (auto* history = ok ? CLobbyManager::History() : nullptr)
+      for (int i = 0; i < 2 && !history->Urls.empty() && history->CurrentUrl().IsSubPageOf(URL); ++i) history->RemoveLast();
+  });
 }

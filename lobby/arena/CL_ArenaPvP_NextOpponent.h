@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/hud/CB_PvPScreens.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "net/PVP.h"
@@ -39,6 +40,29 @@ class CL_ArenaPvP_NextOpponent : public CLobbyPageBase {
   };
   static TicketCost TicketCostFor(std::optional<int32_t> dayCount, int32_t allowance, int32_t paidHeld,
                                   const std::string& seasonId);
+  // The two screens of a resigned match: a loss against the shown match's whole defence, then
+  // the scores and medals before and after as the resign's reply gives them (the medal before
+  // falls back to the one known before the request; none in the reply keeps it after).
+  struct ResignScreens {
+    CB_PvPResultScreen::PvpResultData result;
+    CB_PvPResultScreen::PvpRewardData reward;
+  };
+  static ResignScreens ResignScreensFor(const PVP::Match& shown, const PVP::Match* resigned, const std::string& selfId,
+                                        std::optional<PVP::PvpMedal> medalBefore, int32_t expBefore,
+                                        int32_t expAfter);
+  // The stage parameters of a friendly battle against that defence: {"ArenaPVP": its units with
+  // their levels, places and cards (a weapon's quality only when it has one), the stronghold at
+  // the opponent's player level when the defence has one, the opponent's id}.
+  static std::shared_ptr<CSON> FriendlyBattleParam(const PVP::ConcreteDefenseHouse& house, const std::string& opponentId,
+                                                   int32_t opponentLevel);
+  // Fights the saved defence of that player (the player's own for practice) as a trial battle
+  // with the team: nothing is sent, won or spent. Ends once the stage entry has been asked for,
+  // or silently when the defence or the player cannot be had.
+  static engine::IEnumerator FriendlyBattle(std::string opponentId, int32_t teamIndex, std::string chapterStageId);
+
+  // Where the resign's screens are shown; the page itself unless the template names a place.
+  engine::Ref<engine::Transform> ResignParent;
+
   // The allowance of free matches a day ("PVP"."DailyFreeTicket").
   static int32_t DailyFreeTickets();
 
@@ -74,6 +98,7 @@ class CL_ArenaPvP_NextOpponent : public CLobbyPageBase {
   void ShowOpponent();
   void WriteCountdown();
   void StartResign();
+  engine::IEnumerator GoToFriendlyFormation(std::string parent, std::string rest, std::shared_ptr<CSON> cson);
 
   static engine::Ref<CL_ArenaPvP_NextOpponent> _instance;
   bool bound_ = false;
@@ -84,5 +109,8 @@ class CL_ArenaPvP_NextOpponent : public CLobbyPageBase {
   std::shared_ptr<PVP::Match> _nextMatch;
   std::optional<PVP::Opponent> _nextOpponent;
   std::string _opponentName;
+  // The opponent of the friendly battle the team formation prepares; empty for a ranked match.
+  std::string _friendlyOpponentId;
+  std::string _friendlyChapterStageId;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
 };

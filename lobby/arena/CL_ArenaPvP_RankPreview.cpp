@@ -1,6 +1,10 @@
 #include "lobby/arena/CL_ArenaPvP_RankPreview.h"
 
 #include "core/cson/CSON.h"
+#include "core/math/CMath.h"
+#include "core/text/CompositeFormat.h"
+#include "core/text/NumberText.h"
+#include "services/CLocalizationManager.h"
 #include "data/CGameSetting.h"
 
 CL_ArenaPvP_RankPreview::MedalInfo CL_ArenaPvP_RankPreview::MedalInfo::FromGameSetting() {
@@ -9,4 +13,71 @@ CL_ArenaPvP_RankPreview::MedalInfo CL_ArenaPvP_RankPreview::MedalInfo::FromGameS
   if (!setting || !setting->GameConstant) return info;
   if (auto node = setting->GameConstant->GetObject("PvPRank")) CSON::ToObject(*node, info);
   return info;
+}
+
+int32_t CL_ArenaPvP_RankPreview::MedalInfo::IndexOf(const std::string& medal, int32_t level) const {
+  for (size_t i = 0; i < m_MedalInfo.size(); ++i)
+    if (m_MedalInfo[i].m_MedalName == medal && m_MedalInfo[i].m_MedalLevel == level) return static_cast<int32_t>(i);
+  return -1;
+}
+
+CL_ArenaPvP_RankPreview::Preview CL_ArenaPvP_RankPreview::Layout(const MedalInfo& info, int32_t medalIndex,
+                                                                 size_t previousPlaces, size_t nextPlaces) {
+  Preview out;
+  const auto count = static_cast<int64_t>(info.m_MedalInfo.size());
+  // Walking down from the medal, the first safe line and every tier below it are dimmed.
+  bool dimmed = false;
+  for (size_t j = 0; j < previousPlaces; ++j) {
+    const int64_t tier = static_cast<int64_t>(medalIndex) - 1 - static_cast<int64_t>(j);
+    if (tier < 0 || tier >= count) {
+      out.previous.push_back({});
+      continue;
+    }
+    // A safe line is any non-zero value of the table's flag.
+    dimmed = dimmed || info.m_MedalInfo[static_cast<size_t>(tier)].m_SafeLine != 0;
+    out.previous.push_back({static_cast<int32_t>(tier), dimmed});
+  }
+  for (size_t j = 0; j < nextPlaces; ++j) {
+    const int64_t tier = static_cast<int64_t>(medalIndex) + 1 + static_cast<int64_t>(j);
+    out.next.push_back(tier < count && tier >= 0 ? PreviewSlot{static_cast<int32_t>(tier), false} : PreviewSlot{});
+  }
+  return out;
+}
+
+std::string CL_ArenaPvP_RankPreview::RequireText(const MedalData& tier) {
+  if (tier.m_MedalScoreMax >= 0)
+    return CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.RequireScoreMinMax"), tier.m_MedalScore,
+                                   tier.m_MedalScoreMax);
+  if (tier.m_MedalRank < 1)
+    return CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.RequireScore"), tier.m_MedalScore);
+  return CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.RequireRank"), tier.m_MedalRank);
+}
+
+std::string CL_ArenaPvP_RankPreview::RewardText(const MedalData& tier) {
+  if (tier.m_MedalScoreMax >= 0)
+    return CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.RewardPointFormat"), tier.m_MedalScore,
+                                   tier.m_MedalScoreMax);
+  if (tier.m_MedalRank < 1)
+    return CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.RewardAbovePointFormat"),
+                                   tier.m_MedalScore);
+  return CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.RewardAbovePointRankFormat"),
+                                 tier.m_MedalScore, tier.m_MedalRank);
+}
+
+std::optional<std::pair<std::string, int32_t>> CL_ArenaPvP_RankPreview::TierMedal(const std::string& tierName) {
+  const size_t cut = tierName.find('_');
+  if (cut == std::string::npos) return std::nullopt;
+  const size_t end = tierName.find('_', cut + 1);
+  const std::string level = tierName.substr(cut + 1, end == std::string::npos ? std::string::npos : end - cut - 1);
+  return std::make_pair(tierName.substr(0, cut), numbertext::ParseInt32(level).value_or(0));
+}
+
+std::string CL_ArenaPvP_RankPreview::RewardCaption(const std::string& tierName, const MedalInfo& info,
+                                                   const std::string& language) {
+  if (tierName.find('%') != std::string::npos) return tierName;
+  if (auto medal = TierMedal(tierName))
+    if (const int32_t index = info.IndexOf(medal->first, medal->second); index >= 0)
+      return RewardText(info.m_MedalInfo[static_cast<size_t>(index)]);
+  const std::string name = language == "en" ? CMath::toEnglishOrder(std::string_view(tierName)) : tierName;
+  return name + " " + CLocalizationManager::GetString("Lobby.ArenaPvE.GuildResult");
 }

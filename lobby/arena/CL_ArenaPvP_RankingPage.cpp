@@ -1,5 +1,6 @@
 #include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -24,9 +25,12 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_PVPSeason.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/CPlayerInfo_CUserList.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CUI_PvpMedal.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -52,6 +56,12 @@ std::string RankingDay(PVP::Instant at) {
 std::string RankingMedalText(const std::string& name, int32_t level) {
   if (name.empty()) return "--";
   return name + " " + std::to_string(level);
+}
+
+// The player's guild, which the boards' keys carry also for the players' board.
+int64_t RankingGuildId() {
+  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  return player && player->AccountInfo() ? player->AccountInfo()->Guild : 0;
 }
 
 }  // namespace
@@ -171,6 +181,8 @@ void CL_ArenaPvP_RankingPage::Go(const std::string& parent, const std::string& u
   if (CPVPSeasonManager* manager = CGlobalManager::PVPManager(); manager && manager->EnteredBattle) {
     manager->EnteredBattle = false;
     manager->MatchHistoryCache.Clear();
+    manager->LeaderboardCache.Clear();
+    manager->PlayerDataCache.Clear();
   }
   StartCoroutine(LoadRanking(++generation_));
 }
@@ -209,27 +221,28 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
   if (!self || self->generation_ != generation) co_return;
   const std::string seasonId = self->_latestSeason ? self->_latestSeason->SeasonId.value_or("") : std::string();
 
-  PVP::FetchScoreParam query;
-  query.SeasonId = seasonId;
-  query.Query = PVP::QueryType::Self;
-  query.Count = 1;
-  query.FetchData = true;
-  auto score = CGlobalManager::GameServer()->PVPSeason()->API_FetchScore();
-  co_yield score->Request(query);
-  if (!self || self->generation_ != generation) co_return;
+  // The own row of the board and the season's matches: each cache's requests, reused while fresh.
+  const CPVPSeasonManager::LeaderboardKey key{seasonId, PVP::QueryType::Self, PVP::QueryRankType::Individual,
+                                              RankingGuildId()};
+  auto board = manager->LeaderboardCache.Load(std::vector<CPVPSeasonManager::LeaderboardKey>{key}, false);
+  co_yield board;
+  if (!self || self->generation_ != generation || !(manager = CGlobalManager::PVPManager())) co_return;
   self->_myRecord.reset();
-  self->_total = score->Respond ? score->Respond->Total : 0;
-  if (!score->isError() && score->Respond && !score->Respond->Data.empty()) self->_myRecord = score->Respond->Data.front();
+  auto own = manager->LeaderboardCache.Get(key, true);
+  self->_total = own ? own->Total : 0;
+  if (own && !own->Data.empty()) self->_myRecord = own->Data.front();
 
-  auto history = CGlobalManager::GameServer()->PVPSeason()->API_FetchAttackHistory();
-  co_yield history->Request(seasonId);
-  if (!self || self->generation_ != generation) co_return;
+  auto histories = manager->MatchHistoryCache.LoadAll();
+  co_yield histories;
+  if (!self || self->generation_ != generation || !(manager = CGlobalManager::PVPManager())) co_return;
   self->_history.clear();
-  self->_users.clear();
-  if (!history->isError() && history->Respond) {
-    self->_history = history->Respond->Matches;
-    self->_users = history->Respond->Users;
-  }
+  for (const auto& match : manager->MatchHistoryCache.GetAll())
+    if (match && (!match->SeasonId || *match->SeasonId == seasonId) && match->Status != PVP::MatchStatus::Playing)
+      self->_history.push_back(match);
+  // Newest first; matches of the same moment keep the order the histories gave them.
+  std::stable_sort(self->_history.begin(), self->_history.end(), [](const auto& a, const auto& b) {
+    return a->TimeStart.value_or(PVP::Instant{}) > b->TimeStart.value_or(PVP::Instant{});
+  });
   self->loaded_ = true;
   self->Refresh();
 }
@@ -249,6 +262,9 @@ void CL_ArenaPvP_RankingPage::Refresh() {
                      CompositeFormat::Format(RankingText("Medal"),
                                              _myRecord ? RankingMedalText(_myRecord->Medal.Medal, _myRecord->Medal.MedalLevel)
                                                        : std::string("--")));
+  if (engine::Transform* view = root->Find("Frame/MedalView"))
+    if (CUI_PvpMedal* medal = view->gameObject()->GetComponent<CUI_PvpMedal>())
+      medal->LoadMedal(_myRecord ? &_myRecord->Medal : nullptr, engine::Color::white(), CUI_PvpMedal::AnimationOption::None);
   if (_myRecord && _myRecord->Rank > 0)
     ArenaRows::SetText(root, "Frame/Score",
                        CompositeFormat::Format(CLocalizationManager::GetString("Lobby.Arena.Rank"), _myRecord->Rank, _total,
@@ -270,29 +286,48 @@ void CL_ArenaPvP_RankingPage::Refresh() {
   }
   ArenaRows::Fill(root->Find("Frame/Defense/Slots"), slots);
 
-  // The medal tiers and what each needs.
+  // The medal tiers and what each needs; those below the player's medal from its first safe line
+  // down are dimmed, as nothing is lost below a safe line.
+  const auto table = CL_ArenaPvP_RankPreview::MedalInfo::FromGameSetting();
   std::vector<std::string> tiers;
-  for (const auto& tier : CL_ArenaPvP_RankPreview::MedalInfo::FromGameSetting().m_MedalInfo) {
-    std::string need;
-    if (tier.m_MedalRank > 0)
-      need = CompositeFormat::Format(RankingText("RequireRank"), tier.m_MedalRank);
-    else if (tier.m_MedalScoreMax >= 0)
-      need = CompositeFormat::Format(RankingText("RequireScoreMinMax"), tier.m_MedalScore, tier.m_MedalScoreMax);
-    else
-      need = CompositeFormat::Format(RankingText("RequireScore"), tier.m_MedalScore);
-    tiers.push_back(RankingMedalText(tier.m_MedalName, tier.m_MedalLevel) + ": " + need);
+  for (const auto& tier : table.m_MedalInfo)
+    tiers.push_back(RankingMedalText(tier.m_MedalName, tier.m_MedalLevel) + ": " + CL_ArenaPvP_RankPreview::RequireText(tier));
+  engine::Transform* tierRows = root->Find("Frame/Rewards/Rows");
+  ArenaRows::Fill(tierRows, tiers);
+  const int32_t medalIndex = _myRecord ? table.IndexOf(_myRecord->Medal.Medal, _myRecord->Medal.MedalLevel) : -1;
+  const auto preview = CL_ArenaPvP_RankPreview::Layout(table, medalIndex, table.m_MedalInfo.size(), 0);
+  if (tierRows && tierRows->childCount() > 0 && !tierTextColour_)
+    if (engine::Text* first = ArenaRows::TextOf(tierRows->GetChild(0))) tierTextColour_ = first->color();
+  dimmedTiers_ = 0;
+  for (size_t i = 0; tierRows && tierTextColour_ && i < table.m_MedalInfo.size() && i < static_cast<size_t>(tierRows->childCount()); ++i) {
+    bool dimmed = false;
+    for (const auto& slot : preview.previous) dimmed = dimmed || (slot.tier == static_cast<int32_t>(i) && slot.dimmed);
+    engine::Color colour = *tierTextColour_;
+    if (dimmed) {
+      colour = engine::Color(colour.r * 0.5f, colour.g * 0.5f, colour.b * 0.5f, colour.a);
+      ++dimmedTiers_;
+    }
+    if (engine::Text* text = ArenaRows::TextOf(tierRows->GetChild(static_cast<int32_t>(i)))) text->color(colour);
   }
-  ArenaRows::Fill(root->Find("Frame/Rewards/Rows"), tiers);
 
-  // The season's attacks, newest first.
+  // The season's attacks and defences, newest first.
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const std::string selfId = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
+  auto users = player ? player->UserList() : nullptr;
   std::vector<std::string> rows;
   for (const auto& match : _history) {
     if (!match) continue;
+    // The other side of the match; a defence the attacker won is the player's loss.
+    const bool attacked = match->AttackUserId.value_or("") == selfId;
+    const std::string other = attacked ? match->DefenseUserId.value_or("") : match->AttackUserId.value_or("");
     std::string name = "--";
-    for (const auto& user : _users)
-      if (match->DefenseUserId && user.id == *match->DefenseUserId) name = user.name;
-    const std::string result = RankingText(match->Result == PVP::MatchResult::Win ? "HistoryWin" : "HistoryLoss");
-    const auto change = static_cast<int64_t>(match->MatchRecord.ChangeLog.AttackScoreChange);
+    if (attacked && match->DefenseIsNpc && match->DefenseHouse.Param.Npc.Name) name = *match->DefenseHouse.Param.Npc.Name;
+    if (auto user = users && !other.empty() ? users->GetUserInCache(other, false) : nullptr; user && user->AccountInfo)
+      name = user->AccountInfo->PlayerName();
+    const bool won = (match->Result == PVP::MatchResult::Win) == attacked;
+    const std::string result = RankingText(won ? "HistoryWin" : "HistoryLoss");
+    const auto change = static_cast<int64_t>(attacked ? match->MatchRecord.ChangeLog.AttackScoreChange
+                                                      : match->MatchRecord.ChangeLog.DefenseScoreChange);
     rows.push_back(CompositeFormat::Format(RankingText("HistoryRow"), result, name,
                                            (change > 0 ? "+" : "") + std::to_string(change)));
   }
@@ -302,7 +337,8 @@ void CL_ArenaPvP_RankingPage::Refresh() {
   CLog::Info("Arena: ranking page: season " + (_latestSeason ? _latestSeason->SeasonId.value_or("?") : std::string("none")) +
                  ", score " + std::to_string(static_cast<int64_t>(myScore)) + ", defence of " +
                  std::to_string(defense ? defense->DefenseHouse.Units.size() : 0) + " unit(s), " +
-                 std::to_string(_history.size()) + " attack(s) this season",
+                 std::to_string(_history.size()) + " match(es) this season, " + std::to_string(dimmedTiers_) +
+                 " tier(s) dimmed below a safe line",
              "Arena");
 }
 

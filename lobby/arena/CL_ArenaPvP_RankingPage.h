@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "net/PVP.h"
@@ -76,6 +77,7 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   std::optional<PVP::PvpPlayerData> _myRecord;
   int64_t _total = 0;
   std::vector<std::shared_ptr<PVP::Match>> _history;
-  std::vector<PVP::User> _users;
+  std::optional<engine::Color> tierTextColour_;
+  size_t dimmedTiers_ = 0;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
 };

@@ -9,6 +9,10 @@
 
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
+#include "lobby/arena/CL_ArenaPvP_RankPreview.h"
+#include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
+#include "core/cson/CSON.h"
+#include "services/CLocalizationManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 
 namespace {
@@ -110,6 +114,162 @@ TEST(PvpCountdown, MinutesKeepCountingPastAnHourAndTimeUpReadsZero) {
   EXPECT_EQ(ArenaRows::Countdown(59), "0:59");
   EXPECT_EQ(ArenaRows::Countdown(75 * 60 + 5), "75:05");
   EXPECT_EQ(ArenaRows::Countdown(-3), "0:00");
+}
+
+TEST(PvpResignScreens, ALossAgainstTheWholeDefenceThenTheRepliesScores) {
+  PVP::Match shown;
+  shown.Id = 7;
+  shown.DefenseUserId = "42";
+  shown.DefenseHouse.Units.resize(2);
+  shown.DefenseHouse.Units[0].UnitId = "_Unit_A";
+  shown.DefenseHouse.Units[1].UnitId = "_Unit_B";
+  PVP::PvpMedal known;
+  known.Medal = "Bronze";
+  known.MedalLevel = 2;
+
+  PVP::Match resigned = shown;
+  auto& log = resigned.MatchRecord.ChangeLog;
+  log.BeforeAttackScore = 1000;
+  log.AfterAttackScore = 980;
+  log.BeforeAttackMedal.Medal = "Silver";
+  log.BeforeAttackMedal.MedalLevel = 1;
+  log.AfterAttackMedal.Medal = "Bronze";
+  log.AfterAttackMedal.MedalLevel = 3;
+
+  const auto screens = CL_ArenaPvP_NextOpponent::ResignScreensFor(shown, &resigned, "9", known, 100, 100);
+  EXPECT_EQ(screens.result.result, "Lose");
+  EXPECT_EQ(screens.result.attackerId, "9");
+  EXPECT_EQ(screens.result.defenderId, "42");
+  EXPECT_TRUE(screens.result.attackerTeamData.empty());
+  ASSERT_EQ(screens.result.defenderTeamData.size(), 2u);
+  EXPECT_EQ(screens.result.defenderTeamData[1].unitId, "_Unit_B");
+  EXPECT_TRUE(screens.result.defenderTeamData[0].isAlive && screens.result.defenderTeamData[1].isAlive);
+  EXPECT_EQ(screens.result.tick, 60);
+  EXPECT_FALSE(screens.result.opponentParam);
+  EXPECT_EQ(screens.reward.oldScore, 1000);
+  EXPECT_EQ(screens.reward.newScore, 980);
+  ASSERT_TRUE(screens.reward.medalBefore && screens.reward.medalAfter);
+  EXPECT_EQ(screens.reward.medalBefore->Medal, "Silver");
+  EXPECT_EQ(screens.reward.medalAfter->MedalLevel, 3);
+  EXPECT_TRUE(screens.reward.rewardList.empty());
+
+  // A reply without its scores keeps both at 0 and the medal as it was known before.
+  const auto bare = CL_ArenaPvP_NextOpponent::ResignScreensFor(shown, nullptr, "9", known, 100, 100);
+  EXPECT_EQ(bare.reward.oldScore, 0);
+  EXPECT_EQ(bare.reward.newScore, 0);
+  ASSERT_TRUE(bare.reward.medalAfter);
+  EXPECT_EQ(bare.reward.medalAfter->Medal, "Bronze");
+  EXPECT_EQ(bare.reward.medalAfter->MedalLevel, 2);
+
+  // An NPC defender names itself.
+  shown.DefenseIsNpc = true;
+  shown.DefenseHouse.Param.Npc.Name = "Guard";
+  const auto npc = CL_ArenaPvP_NextOpponent::ResignScreensFor(shown, nullptr, "9", std::nullopt, 0, 0);
+  ASSERT_TRUE(npc.result.opponentParam);
+  EXPECT_EQ(npc.result.opponentParam->Name, "Guard");
+  EXPECT_FALSE(npc.reward.medalBefore);
+}
+
+CL_ArenaPvP_RankPreview::MedalInfo ArenaRulesTable() {
+  CL_ArenaPvP_RankPreview::MedalInfo info;
+  const char* names[] = {"A", "B", "C", "D"};
+  for (int i = 0; i < 4; ++i) {
+    CL_ArenaPvP_RankPreview::MedalData tier;
+    tier.m_MedalName = names[i];
+    tier.m_MedalLevel = 1;
+    tier.m_MedalScore = 100 * i;
+    tier.m_MedalScoreMax = i == 3 ? -1 : 100 * i + 99;
+    tier.m_SafeLine = i == 1 ? 2 : 0;  // any non-zero value is a safe line
+    info.m_MedalInfo.push_back(tier);
+  }
+  return info;
+}
+
+TEST(PvpRankPreview, TiersBelowTheFirstSafeLineAreDimmedAndPlacesBeyondTheTableHidden) {
+  using Slot = CL_ArenaPvP_RankPreview::PreviewSlot;
+  const auto info = ArenaRulesTable();
+  ASSERT_EQ(info.IndexOf("D", 1), 3);
+  EXPECT_EQ(info.IndexOf("D", 2), -1);
+  const auto atTop = CL_ArenaPvP_RankPreview::Layout(info, 3, 3, 2);
+  EXPECT_EQ(atTop.previous, (std::vector<Slot>{{2, false}, {1, true}, {0, true}}));
+  EXPECT_EQ(atTop.next, (std::vector<Slot>{{}, {}}));
+  const auto atBottom = CL_ArenaPvP_RankPreview::Layout(info, 0, 2, 2);
+  EXPECT_EQ(atBottom.previous, (std::vector<Slot>{{}, {}}));
+  EXPECT_EQ(atBottom.next, (std::vector<Slot>{{1, false}, {2, false}}));
+  // A medal found nowhere: no tier below, the lowest tiers above.
+  const auto nowhere = CL_ArenaPvP_RankPreview::Layout(info, -1, 1, 2);
+  EXPECT_EQ(nowhere.previous, (std::vector<Slot>{{}}));
+  EXPECT_EQ(nowhere.next, (std::vector<Slot>{{0, false}, {1, false}}));
+}
+
+TEST(PvpRankPreview, RewardCaptionsOfPercentagesRanksAndMedals) {
+  const auto info = ArenaRulesTable();
+  const std::string result = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildResult");
+  EXPECT_EQ(CL_ArenaPvP_RankPreview::RewardCaption("10%", info, "en"), "10%");
+  EXPECT_EQ(CL_ArenaPvP_RankPreview::RewardCaption("2", info, "en"), "2nd " + result);
+  EXPECT_EQ(CL_ArenaPvP_RankPreview::RewardCaption("11", info, "en"), "11th " + result);
+  EXPECT_EQ(CL_ArenaPvP_RankPreview::RewardCaption("2", info, "zh-cn"), "2 " + result);
+  EXPECT_EQ(CL_ArenaPvP_RankPreview::RewardCaption("B_1", info, "en"),
+            CL_ArenaPvP_RankPreview::RewardText(info.m_MedalInfo[1]));
+  // A medal the table lacks keeps its name with the result text.
+  EXPECT_EQ(CL_ArenaPvP_RankPreview::RewardCaption("Z_1", info, "en"), "Z_1 " + result);
+  EXPECT_EQ(CL_ArenaPvP_RankPreview::TierMedal("M_x"), (std::make_optional(std::make_pair(std::string("M"), 0))));
+  EXPECT_EQ(CL_ArenaPvP_RankPreview::TierMedal("M_3"), (std::make_optional(std::make_pair(std::string("M"), 3))));
+  EXPECT_FALSE(CL_ArenaPvP_RankPreview::TierMedal("25"));
+}
+
+TEST(PvpTopLeaderboard, APlayersScoreIsCutToWholePointsAndAGuildsRounded) {
+  const std::string row = "{0}. {1}  {2:N0} pt";
+  EXPECT_EQ(CL_ArenaPvP_TopLeaderBoard::PlayerRowText(row, 1, "Ann", 1234.9), "1. Ann  1,234 pt");
+  EXPECT_EQ(CL_ArenaPvP_TopLeaderBoard::GuildRowText(row, 2, "Oak", 1234.6), "2. Oak  1,235 pt");
+  EXPECT_EQ(CL_ArenaPvP_TopLeaderBoard::PlayerRowText(row, 3, "Bo", 999.99), "3. Bo  999 pt");
+}
+
+TEST(PvpFriendlyBattle, TheLevelDataCarriesTheWholeDefenceAndTheStrongholdAtTheOpponentsLevel) {
+  PVP::ConcreteDefenseHouse house;
+  house.UserId = "42";
+  house.StrongHold.Id = "_EnUnit_ArenaStrongHold001";
+  PVP::PvpDefenseUnit unit;
+  unit.UnitId = "_Unit_A";
+  unit.UnitLevel = 12;
+  unit.BreakLevel = 2;
+  unit.XOffset = -3;
+  unit.YOffset = 4;
+  unit.AccessoryIds = {"acc1"};
+  unit.Cards = {{PVP::CardType::Weapon, "_Act_Sword", 3}, {PVP::CardType::Weapon, "_Act_Bow", std::nullopt},
+                {PVP::CardType::Skill, std::nullopt, std::nullopt}};
+  house.Units = {unit};
+
+  const auto param = CL_ArenaPvP_NextOpponent::FriendlyBattleParam(house, "42", 17);
+  ASSERT_TRUE(param);
+  auto arena = param->GetObject("ArenaPVP");
+  ASSERT_TRUE(arena);
+  EXPECT_EQ(arena->GetString("OpponentId", ""), "42");
+  EXPECT_TRUE(arena->GetBoolean("PracticeMode", false));
+  EXPECT_FALSE(arena->ContainsKey("MatchId"));
+  EXPECT_EQ(arena->GetObject("StrongHold")->GetString("Id", ""), "_EnUnit_ArenaStrongHold001");
+  EXPECT_EQ(arena->GetObject("StrongHold")->GetInt("Level", 0), 17);
+  auto units = arena->GetArray("Units");
+  ASSERT_EQ(units->Count(), 1);
+  auto first = units->Elements()[0]->Object();
+  EXPECT_EQ(first->GetString("Id", ""), "_Unit_A");
+  EXPECT_EQ(first->GetInt("Level", 0), 12);
+  EXPECT_EQ(first->GetInt("LevelBreak", 0), 2);
+  EXPECT_EQ(first->GetInt("XOffset", 0), -3);
+  EXPECT_EQ(first->GetInt("YOffset", 0), 4);
+  auto cards = first->GetArray("Cards");
+  ASSERT_EQ(cards->Count(), 3);
+  auto sword = cards->Elements()[0]->Object();
+  EXPECT_EQ(sword->GetString("Type", ""), "WEAPON");
+  EXPECT_EQ(sword->GetString("ActionId", ""), "_Act_Sword");
+  EXPECT_EQ(sword->GetInt("Quality", 0), 3);
+  EXPECT_FALSE(cards->Elements()[1]->Object()->ContainsKey("Quality")) << "a weapon without a quality names none";
+  EXPECT_EQ(cards->Elements()[2]->Object()->GetString("Type", ""), "SKILL");
+
+  // A defence without a stronghold leaves the stronghold empty.
+  house.StrongHold.Id.reset();
+  const auto bare = CL_ArenaPvP_NextOpponent::FriendlyBattleParam(house, "42", 17);
+  EXPECT_FALSE(bare->GetObject("ArenaPVP")->GetObject("StrongHold")->ContainsKey("Id"));
 }
 
 }  // namespace

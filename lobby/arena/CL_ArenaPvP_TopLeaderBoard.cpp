@@ -1,5 +1,9 @@
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 
+#include <cmath>
+#include <functional>
+#include <set>
+
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -10,25 +14,57 @@
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
-#include "net/CGameServer.h"
-#include "net/CGameServer_PVPSeason.h"
+#include "net/Guild.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
-#include "player/CPlayerInfo_CFriendList.h"
+#include "player/CPlayerInfo_CGuildCache.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_TopLeaderBoard);
+
+namespace {
+
+using BoardKey = CPVPSeasonManager::LeaderboardKey;
+
+// A board's guild id is its entry's id as a number; 0 when it is none.
+int64_t GuildIdOf(const std::optional<std::string>& id) {
+  if (!id || id->empty() || id->size() > 18) return 0;
+  int64_t out = 0;
+  for (char c : *id) {
+    if (c < '0' || c > '9') return 0;
+    out = out * 10 + (c - '0');
+  }
+  return out;
+}
+
+}  // namespace
 
 engine::Ref<CL_ArenaPvP_TopLeaderBoard> CL_ArenaPvP_TopLeaderBoard::_instance;
 
 void CL_ArenaPvP_TopLeaderBoard::Awake() { _instance = engine::Ref<CL_ArenaPvP_TopLeaderBoard>(this); }
 
 void CL_ArenaPvP_TopLeaderBoard::OnDestroy() {
+  if (IUI_Button* b = switchButton_.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
+  switchHandle_ = 0;
   if (_instance.Get() == this) _instance = {};
+}
+
+engine::IEnumerator CL_ArenaPvP_TopLeaderBoard::SetUp() {
+  if (!switchButton_ && transform()->Find("Frame/Switch")) {
+    switchButton_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/Switch"));
+    engine::Ref<CL_ArenaPvP_TopLeaderBoard> self(this);
+    if (IUI_Button* b = switchButton_.Get())
+      switchHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+        if (CL_ArenaPvP_TopLeaderBoard* page = self.Get()) page->SwitchRanking();
+      });
+  }
+  co_return;
 }
 
 void CL_ArenaPvP_TopLeaderBoard::Show(bool show, bool) { gameObject()->SetActive(show); }
@@ -42,75 +78,164 @@ void CL_ArenaPvP_TopLeaderBoard::Go(const std::string& parent, const std::string
   StartCoroutine(LoadBoard(++generation_));
 }
 
+std::string CL_ArenaPvP_TopLeaderBoard::PlayerRowText(const std::string& format, int64_t rank, const std::string& name,
+                                                      double score) {
+  return CompositeFormat::Format(format, rank, name, std::floor(score));
+}
+
+std::string CL_ArenaPvP_TopLeaderBoard::GuildRowText(const std::string& format, int64_t rank, const std::string& name,
+                                                     double score) {
+  return CompositeFormat::Format(format, rank, name, score);
+}
+
 engine::IEnumerator CL_ArenaPvP_TopLeaderBoard::LoadBoard(int64_t generation) {
   engine::Ref<CL_ArenaPvP_TopLeaderBoard> self(this);
   loaded_ = false;
+  currentMode = ERankingMode::SoloMode;
   CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
   CPVPSeasonManager* manager = server ? CGlobalManager::PVPManager() : nullptr;
   if (!manager) co_return;
+  auto alive = [&] { return self && self->generation_ == generation && (manager = CGlobalManager::PVPManager()); };
   co_yield manager->LoadAllSeasons();
-  if (!self || self->generation_ != generation || !(manager = CGlobalManager::PVPManager())) co_return;
+  if (!alive()) co_return;
   const std::string seasonId = manager->LatestSeasonId().value_or("");
-  auto fetch = [&](PVP::QueryType query, int64_t count) {
-    PVP::FetchScoreParam param;
-    param.SeasonId = seasonId;
-    param.Query = query;
-    param.Count = count;
-    param.FetchData = true;
-    auto request = CGlobalManager::GameServer()->PVPSeason()->API_FetchScore();
-    return std::make_pair(request, param);
-  };
-  const auto topRequest = fetch(PVP::QueryType::Top, kTopCount);
-  const auto top = topRequest.first;
-  co_yield top->Request(topRequest.second);
-  if (!self || self->generation_ != generation) co_return;
-  const auto mineRequest = fetch(PVP::QueryType::Self, 1);
-  const auto mine = mineRequest.first;
-  co_yield mine->Request(mineRequest.second);
-  if (!self || self->generation_ != generation) co_return;
-  if (top->isError()) {
-    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(top->err);
+  if (seasonId.empty() || !manager->SeasonCache.Get(seasonId, false)) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_PVP_SEASON_NOT_FOUND");
+    Show(false, false);
     co_return;
   }
-  // The names of the players on the board.
-  std::vector<std::string> ids;
-  if (top->Respond)
-    for (const auto& record : top->Respond->Data)
-      if (record.UserId && !record.IsNpc) ids.push_back(*record.UserId);
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const int64_t guildId = player && player->AccountInfo() ? player->AccountInfo()->Guild : 0;
+  // Each board is one cached query; a failed one has shown its error.
+  auto board = [&](PVP::QueryType query, PVP::QueryRankType type) {
+    return BoardKey{seasonId, query, type, guildId};
+  };
+  const BoardKey soloSelf = board(PVP::QueryType::Self, PVP::QueryRankType::Individual);
+  const BoardKey soloTopKey = board(PVP::QueryType::Top, PVP::QueryRankType::Individual);
+  const BoardKey guildSelf = board(PVP::QueryType::Self, PVP::QueryRankType::Guild);
+  const BoardKey guildTopKey = board(PVP::QueryType::Top, PVP::QueryRankType::Guild);
+  {
+    auto load = manager->LeaderboardCache.Load(std::vector<BoardKey>{soloSelf}, false);
+    co_yield load;
+  }
+  if (!alive()) co_return;
+  auto ownSolo = manager->LeaderboardCache.Get(soloSelf, true);
+  {
+    auto load = manager->LeaderboardCache.Load(std::vector<BoardKey>{soloTopKey}, false);
+    co_yield load;
+  }
+  if (!alive()) co_return;
+  soloTop = manager->LeaderboardCache.Get(soloTopKey, true);
+  if (!soloTop) {
+    Show(false, false);
+    co_return;
+  }
+  // The board's players, in one batch before the rows are written.
+  player = CGlobalManager::PlayerInfo();
   auto users = player ? player->UserList() : nullptr;
+  std::vector<std::string> ids;
+  for (const auto& item : soloTop->Ranks)
+    if (item.Id && !item.Id->empty()) ids.push_back(*item.Id);
   if (users && !ids.empty()) {
     std::function<void(const std::string&)> onError = [](const std::string& err) {
       CLog::Warn("The board's players did not come: " + err, "Arena");
     };
     co_yield users->LoadUsers(ids, std::move(onError));
-    if (!self || self->generation_ != generation) co_return;
+    if (!alive()) co_return;
   }
-  auto nameOf = [&](const PVP::PvpPlayerData& record) {
+  {
+    auto load = manager->LeaderboardCache.Load(std::vector<BoardKey>{guildSelf}, false);
+    co_yield load;
+  }
+  if (!alive()) co_return;
+  auto ownGuild = manager->LeaderboardCache.Get(guildSelf, true);
+  {
+    auto load = manager->LeaderboardCache.Load(std::vector<BoardKey>{guildTopKey}, false);
+    co_yield load;
+  }
+  if (!alive()) co_return;
+  guildTop = manager->LeaderboardCache.Get(guildTopKey, true);
+  if (!guildTop) {
+    Show(false, false);
+    co_return;
+  }
+  // The guilds' names: those the guild cache does not hold fresh, in one batch.
+  player = CGlobalManager::PlayerInfo();
+  auto guilds = player ? player->GuildCache() : nullptr;
+  std::vector<int64_t> missing;
+  std::set<int64_t> seen;
+  std::vector<std::shared_ptr<PVP::PvpRankResult>> guildBoards;
+  guildBoards.push_back(ownGuild);
+  guildBoards.push_back(guildTop);
+  for (const auto& result : guildBoards)
+    if (result)
+      for (const auto& item : result->Ranks)
+        if (const int64_t id = GuildIdOf(item.Id); id != 0 && seen.insert(id).second && guilds && !guilds->Get(id, false))
+          missing.push_back(id);
+  if (guilds && !missing.empty()) {
+    co_yield guilds->Load(missing, false);
+    if (!alive()) co_return;
+  }
+
+  player = CGlobalManager::PlayerInfo();
+  users = player ? player->UserList() : nullptr;
+  guilds = player ? player->GuildCache() : nullptr;
+  auto playerName = [&](const std::optional<std::string>& userId) {
     std::string name;
-    // The player's own row: the own account's name.
-    if (player && player->AccountInfo() && record.UserId && *record.UserId == player->AccountInfo()->PlayerId)
+    if (player && player->AccountInfo() && userId && *userId == player->AccountInfo()->PlayerId)
       name = player->AccountInfo()->PlayerName();
-    if (name.empty() && users && record.UserId)
-      if (auto user = users->GetUserInCache(*record.UserId, false); user && user->AccountInfo)
-        name = user->AccountInfo->PlayerName();
+    if (name.empty() && users && userId)
+      if (auto user = users->GetUserInCache(*userId, false); user && user->AccountInfo) name = user->AccountInfo->PlayerName();
     return name.empty() ? std::string("--") : name;
   };
-  const std::string rowFormat = CLocalizationManager::GetString("Lobby.ArenaPvP.LeaderboardRow");
-  std::vector<std::string> rows;
-  if (top->Respond)
-    for (const auto& record : top->Respond->Data)
-      rows.push_back(CompositeFormat::Format(rowFormat, record.Rank, nameOf(record), record.Score));
-  ArenaRows::Fill(transform()->Find("Frame/Rows"), rows);
-  std::string own = CLocalizationManager::GetString("Lobby.ArenaPvP.LeaderboardUnranked");
-  if (!mine->isError() && mine->Respond && !mine->Respond->Data.empty())
-    own = CompositeFormat::Format(rowFormat, mine->Respond->Data.front().Rank, nameOf(mine->Respond->Data.front()),
-                                  mine->Respond->Data.front().Score);
-  ArenaRows::SetText(transform(), "Frame/Mine", own);
+  auto guildName = [&](const std::optional<std::string>& id) {
+    auto guild = guilds ? guilds->Get(GuildIdOf(id), true) : nullptr;
+    return guild && !guild->Name.empty() ? guild->Name : std::string("--");
+  };
+  const std::string row = CLocalizationManager::GetString("Lobby.ArenaPvP.LeaderboardRow");
+  soloRows_.clear();
+  guildRows_.clear();
+  // The players' rows are the board's player records; the guilds' rows its entries.
+  for (const auto& record : soloTop->Data)
+    soloRows_.push_back(PlayerRowText(row, record.Rank, playerName(record.UserId), record.Score));
+  for (const auto& item : guildTop->Ranks) guildRows_.push_back(GuildRowText(row, item.Rank, guildName(item.Id), item.Score));
+  isSoloRanked = ownSolo && !ownSolo->Data.empty();
+  soloOwn_ = isSoloRanked ? PlayerRowText(row, ownSolo->Data.front().Rank, playerName(ownSolo->Data.front().UserId),
+                                          ownSolo->Data.front().Score)
+                          : std::string();
+  isGuildRanked = ownGuild && !ownGuild->Ranks.empty();
+  guildOwn_ = isGuildRanked ? GuildRowText(row, ownGuild->Ranks.front().Rank, guildName(ownGuild->Ranks.front().Id),
+                                           ownGuild->Ranks.front().Score)
+                            : std::string();
+  ApplyMode();
   loaded_ = true;
-  CLog::Info("Arena: top leaderboard: " + std::to_string(rows.size()) + " row(s), own row \"" + own + "\"", "Arena");
+  CLog::Info("Arena: top leaderboard: " + std::to_string(soloRows_.size()) + " player(s), " +
+                 std::to_string(guildRows_.size()) + " guild(s), own row \"" + soloOwn_ + "\"",
+             "Arena");
+}
+
+void CL_ArenaPvP_TopLeaderBoard::SwitchRanking() {
+  currentMode = currentMode == ERankingMode::SoloMode ? ERankingMode::GuildMode : ERankingMode::SoloMode;
+  ApplyMode();
+}
+
+void CL_ArenaPvP_TopLeaderBoard::ApplyMode() {
+  const bool solo = currentMode == ERankingMode::SoloMode;
+  engine::Transform* root = transform();
+  ArenaRows::SetText(root, "Frame/Switch/Text",
+                     CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
+  ArenaRows::Fill(root->Find("Frame/Rows"), solo ? soloRows_ : guildRows_);
+  const bool ownShown = solo ? isSoloRanked : isGuildRanked;
+  if (engine::Transform* mine = root->Find("Frame/Mine")) mine->gameObject()->SetActive(ownShown);
+  ArenaRows::SetText(root, "Frame/Mine", ownShown ? (solo ? soloOwn_ : guildOwn_) : std::string());
 }
 
 std::vector<std::string> CL_ArenaPvP_TopLeaderBoard::RowTexts() const {
   return ArenaRows::Texts(transform()->Find("Frame/Rows"));
+}
+
+std::string CL_ArenaPvP_TopLeaderBoard::OwnRowText() const {
+  engine::Transform* mine = transform()->Find("Frame/Mine");
+  engine::Text* text = mine && mine->gameObject()->activeSelf() ? ArenaRows::TextOf(mine) : nullptr;
+  return text ? text->text() : std::string();
 }

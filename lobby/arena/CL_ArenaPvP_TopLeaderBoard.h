@@ -1,6 +1,8 @@
 #pragma once
-// The PvP top leaderboard at Lobby/Arena/ArenaPvP/TopLeaderBoard: the season's best players by
-// rank, name and score, and the player's own row below them.
+// The PvP top leaderboard at Lobby/Arena/ArenaPvP/TopLeaderBoard: the season's best players or
+// guilds by rank, name and score, and the player's own row (or the own guild's) below them when
+// it is on the board. The switch flips between players and guilds without loading anything
+// again; every board comes through the season manager's board cache.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,19 +13,37 @@
 #include "lobby/shell/CLobbyPageBase.h"
 #include "net/PVP.h"
 
+class IUI_Button;
+
 class CL_ArenaPvP_TopLeaderBoard : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "TopLeaderBoard";
-  static constexpr int64_t kTopCount = 10;
+  enum class ERankingMode : int32_t { SoloMode = 0, GuildMode = 1 };
 
   static CL_ArenaPvP_TopLeaderBoard* Instance() { return _instance.Get(); }
 
-  engine::IEnumerator SetUp() override { co_return; }
+  engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
 
+  // Flips between the players' and the guilds' board.
+  void SwitchRanking();
+
   bool Loaded() const { return loaded_; }
   std::vector<std::string> RowTexts() const;
+  // The own row's text; empty while the own row is hidden.
+  std::string OwnRowText() const;
+
+  // A row's text in the row format ({0} rank, {1} name, {2} score): the players' score is cut to
+  // whole points, the guilds' rounded.
+  static std::string PlayerRowText(const std::string& format, int64_t rank, const std::string& name, double score);
+  static std::string GuildRowText(const std::string& format, int64_t rank, const std::string& name, double score);
+
+  ERankingMode currentMode = ERankingMode::SoloMode;
+  bool isSoloRanked = false;
+  bool isGuildRanked = false;
+  std::shared_ptr<PVP::PvpRankResult> soloTop;
+  std::shared_ptr<PVP::PvpRankResult> guildTop;
 
  protected:
   void Awake() override;
@@ -31,8 +51,13 @@ class CL_ArenaPvP_TopLeaderBoard : public CLobbyPageBase {
 
  private:
   engine::IEnumerator LoadBoard(int64_t generation);
+  void ApplyMode();
 
   static engine::Ref<CL_ArenaPvP_TopLeaderBoard> _instance;
   bool loaded_ = false;
   int64_t generation_ = 0;
+  std::vector<std::string> soloRows_, guildRows_;
+  std::string soloOwn_, guildOwn_;
+  engine::Ref<IUI_Button> switchButton_;
+  int64_t switchHandle_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
@@ -9,6 +10,7 @@
 #include "net/CGameServer_PVPSeason.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CUserList.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {
@@ -30,6 +32,17 @@ struct PvpLoadingBox {
 
 void ShowPvpError(const std::string& code) {
   if (CUI_Utility* ui = PvpUi()) ui->MessageBoxErrorCode(code);
+}
+
+CGameServer* PvpServer() { return CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr; }
+
+// The matches of a history reply into the match cache, its players into the user list.
+void KeepHistory(CPVPSeasonManager::CMatchHistoryCache& cache, const PVP::MatchHistoryResult& result) {
+  for (const auto& match : result.Matches)
+    if (match) cache.Cache(match);
+  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  if (auto users = player ? player->UserList() : nullptr)
+    for (const auto& user : result.Users) users->CacheUser(user);
 }
 
 }  // namespace
@@ -157,4 +170,137 @@ engine::IEnumerator CPVPSeasonManager::UpdateDefense(std::optional<PVP::PVPDefen
     DefenseCache.Cache(defense);
     myDefense_ = defense;
   }
+}
+
+engine::IEnumerator CPVPSeasonManager::CMatchHistoryCache::FetchAll() {
+  CGameServer* server = PvpServer();
+  CPVPSeasonManager* manager = server ? CGlobalManager::PVPManager() : nullptr;
+  if (!manager) co_return;
+  const std::string seasonId = manager->LatestSeasonId().value_or("");
+  auto defense = server->PVPSeason()->API_FetchDefenseHistory();
+  {
+    PvpLoadingBox box;
+    co_yield defense->Request(seasonId);
+  }
+  if (defense->isError()) {
+    ShowPvpError(defense->err);
+    co_return;
+  }
+  if (defense->Respond) {
+    KeepHistory(*this, *defense->Respond);
+    if ((manager = CGlobalManager::PVPManager())) manager->UncheckedChange = defense->Respond->UncheckedChange;
+  }
+  if (!(server = PvpServer())) co_return;
+  auto attack = server->PVPSeason()->API_FetchAttackHistory();
+  {
+    PvpLoadingBox box;
+    co_yield attack->Request(seasonId);
+  }
+  if (attack->isError()) {
+    ShowPvpError(attack->err);
+    co_return;
+  }
+  // The attack history's own unchecked change is not the defences' one: it is not kept.
+  if (attack->Respond) KeepHistory(*this, *attack->Respond);
+}
+
+engine::IEnumerator CPVPSeasonManager::CLeaderboardCache::Fetch(std::vector<LeaderboardKey> keys) {
+  // The pages load one board at a time: the other keys are not asked for.
+  if (keys.empty()) co_return;
+  CGameServer* server = PvpServer();
+  if (!server) co_return;
+  PVP::FetchScoreParam param;
+  param.SeasonId = std::get<0>(keys.front());
+  param.Query = std::get<1>(keys.front());
+  param.RankType = std::get<2>(keys.front());
+  param.GuildId = std::get<3>(keys.front());
+  param.Count = 10;
+  param.FetchData = true;
+  auto request = server->PVPSeason()->API_FetchScore();
+  {
+    PvpLoadingBox box;
+    co_yield request->Request(param);
+  }
+  if (request->isError()) {
+    ShowPvpError(request->err);
+    co_return;
+  }
+  if (!request->Respond) {
+    CLog::Error("Respond is null!", "PVP");
+    co_return;
+  }
+  auto board = std::make_shared<PVP::PvpRankResult>(*request->Respond);
+  board->QueryParam = param;
+  Cache(board);
+  if (param.RankType != PVP::QueryRankType::Individual) co_return;
+  if (CPVPSeasonManager* manager = CGlobalManager::PVPManager())
+    for (const auto& record : board->Data) manager->PlayerDataCache.Cache(std::make_shared<PVP::PvpPlayerData>(record));
+}
+
+engine::IEnumerator CPVPSeasonManager::CDefenseHouseCache::Fetch(std::vector<std::string> userIds) {
+  CGameServer* server = PvpServer();
+  if (!server) co_return;
+  auto request = server->PVPSeason()->API_GetDefenseTeam();
+  for (const std::string& userId : userIds) {
+    request->Respond.reset();
+    {
+      PvpLoadingBox box;
+      co_yield request->Request(userId);
+    }
+    if (request->isError()) {
+      ShowPvpError(request->err);
+      co_return;
+    }
+    if (!request->Respond) continue;
+    // Kept under the id asked for, whatever the reply calls its owner.
+    auto house = std::make_shared<PVP::ConcreteDefenseHouse>(*request->Respond);
+    house->UserId = userId;
+    Cache(house);
+  }
+}
+
+engine::IEnumerator CPVPSeasonManager::CPlayerDataCache::Fetch(std::vector<PlayerDataKey> keys) {
+  std::set<PlayerDataKey> handled;
+  for (const PlayerDataKey& key : keys) {
+    if (!handled.insert(key).second) continue;
+    CGameServer* server = PvpServer();
+    if (!server) co_return;
+    auto request = server->PVPSeason()->API_GetMedal();
+    {
+      PvpLoadingBox box;
+      co_yield request->Request(key.first, key.second);
+    }
+    if (request->isError()) {
+      CLog::Error(request->err, "PVP");
+      co_return;
+    }
+    if (!request->Respond) {
+      CLog::Error("Respond is null for (" + key.first + ", " + key.second + ")", "PVP");
+      continue;
+    }
+    auto record = std::make_shared<PVP::PvpPlayerData>(*request->Respond);
+    handled.insert(record->GetCacheId());
+    Cache(record);
+  }
+}
+
+engine::IEnumerator CPVPSeasonManager::LoadMyCurrentRank() {
+  auto seasons = LoadAllSeasons();
+  co_yield seasons;
+  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  const std::string userId = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
+  const PlayerDataKey key{userId, latestSeasonId_.value_or("")};
+  auto load = PlayerDataCache.Load(std::vector<PlayerDataKey>{key}, false);
+  co_yield load;
+  myRank_ = PlayerDataCache.Get(key, false);
+}
+
+engine::IEnumerator CPVPSeasonManager::LoadCurrentRanks(std::vector<std::string> userIds) {
+  auto seasons = LoadAllSeasons();
+  co_yield seasons;
+  std::vector<PlayerDataKey> keys;
+  keys.reserve(userIds.size());
+  for (std::string& id : userIds) keys.emplace_back(std::move(id), latestSeasonId_.value_or(""));
+  auto load = PlayerDataCache.Load(std::move(keys), false);
+  co_yield load;
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/cache/ExpirableDataCache.h"
@@ -14,12 +16,35 @@
 
 class CPVPSeasonManager : public engine::MonoBehaviour {
  public:
-  // Matches by id. They arrive only inside replies (the current match, the next opponent, a
-  // resign, the histories), so the cache has nothing of its own to fetch.
+  // Matches by id: the defence history, then the attack history, of the latest season. Replies
+  // that hold a match (the current match, the next opponent, a resign) keep theirs here too.
   class CMatchHistoryCache : public ExpirableDataCacheManagerBase<PVP::Match, int64_t> {
    protected:
-    engine::IEnumerator FetchAll() override { co_return; }
+    engine::IEnumerator FetchAll() override;
     engine::IEnumerator Fetch(std::vector<int64_t>) override { co_return; }
+  };
+
+  // Board pages keyed by (season, query, board type, guild). A load asks for its first key only.
+  using LeaderboardKey = std::tuple<std::string, PVP::QueryType, PVP::QueryRankType, int64_t>;
+  class CLeaderboardCache : public ExpirableDataCacheManagerBase<PVP::PvpRankResult, LeaderboardKey> {
+   protected:
+    engine::IEnumerator FetchAll() override { co_return; }
+    engine::IEnumerator Fetch(std::vector<LeaderboardKey> keys) override;
+  };
+
+  // Other players' defence teams by user id, one request each.
+  class CDefenseHouseCache : public ExpirableDataCacheManagerBase<PVP::ConcreteDefenseHouse, std::string> {
+   protected:
+    engine::IEnumerator FetchAll() override { co_return; }
+    engine::IEnumerator Fetch(std::vector<std::string> userIds) override;
+  };
+
+  // Players' season records keyed by (user id, season id), one request per distinct pair.
+  using PlayerDataKey = std::pair<std::string, std::string>;
+  class CPlayerDataCache : public ExpirableDataCacheManagerBase<PVP::PvpPlayerData, PlayerDataKey> {
+   protected:
+    engine::IEnumerator FetchAll() override { co_return; }
+    engine::IEnumerator Fetch(std::vector<PlayerDataKey> keys) override;
   };
 
   // Seasons by id. Loading them all asks the server for its seasons, keeps each and chooses the
@@ -60,6 +85,10 @@ class CPVPSeasonManager : public engine::MonoBehaviour {
   engine::IEnumerator LoadAllSeasons() { return SeasonCache.LoadAll(); }
   // The player's own defence, fetched again under the same rule.
   engine::IEnumerator LoadDefense() { return DefenseCache.LoadAll(); }
+  // The player's own record in the latest season (MyRank), fetched again when stale.
+  engine::IEnumerator LoadMyCurrentRank();
+  // Makes sure the records of these players in the latest season are cached.
+  engine::IEnumerator LoadCurrentRanks(std::vector<std::string> userIds);
   // Saves the defence on the server unless it equals the one held; the saved one is held then.
   // A refused save shows its error and keeps the defence held; err (when given) hears the code.
   engine::IEnumerator UpdateDefense(std::optional<PVP::PVPDefenseHouse> house, std::shared_ptr<std::string> err = nullptr);
@@ -72,6 +101,13 @@ class CPVPSeasonManager : public engine::MonoBehaviour {
   const std::shared_ptr<PVP::Match>& CurrentMatch() const { return currentMatch_; }
   void CurrentMatch(std::shared_ptr<PVP::Match> value) { currentMatch_ = std::move(value); }
 
+  // The player's own record in the latest season, or none.
+  const std::shared_ptr<PVP::PvpPlayerData>& MyRank() const { return myRank_; }
+  void MyRank(std::shared_ptr<PVP::PvpPlayerData> value) { myRank_ = std::move(value); }
+
+  // The score change of the defences the player has not seen yet, from the defence history.
+  PVP::UncheckedChange UncheckedChange;
+
   // Set by a ranked battle's entry and by a resign; the arena's pages refresh what they hold when
   // they see it.
   bool EnteredBattle = false;
@@ -79,9 +115,13 @@ class CPVPSeasonManager : public engine::MonoBehaviour {
   CMatchHistoryCache MatchHistoryCache;
   CSeasonCache SeasonCache;
   CDefenseCache DefenseCache;
+  CLeaderboardCache LeaderboardCache;
+  CDefenseHouseCache DefenseHouseCache;
+  CPlayerDataCache PlayerDataCache;
 
  private:
   std::optional<std::string> latestSeasonId_;
   std::shared_ptr<PVP::Match> currentMatch_;
   std::shared_ptr<PVP::PVPDefense> myDefense_;
+  std::shared_ptr<PVP::PvpPlayerData> myRank_;
 };

@@ -35,6 +35,8 @@ class CL_StageSelect_StageEntry {
     // The checks of a stage entered from the arena instead of the stage select: no stamina, no
     // weekly keys or boss tickets, and the season's attack ban list.
     bool ArenaEntry = false;
+    // A battle played on the client alone: no stage request, no result, nothing granted.
+    bool TrialMode = false;
   };
   // A step task that enters the stage and leaves its outcome in the result.
   using Opener = std::function<engine::IEnumerator(EnterParam, std::shared_ptr<COperationResult>)>;

@@ -10,6 +10,7 @@
 
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/PvpStore.h"
 
 namespace server {
 namespace {
@@ -90,6 +91,8 @@ Reply Fetch(const Request& request) {
   request.Write([&](GameDatabase::Transaction& t) {
     PlayerStore::Load(t, request.PlayerId(), NowMs());
     EnsureWelcome(t, request.PlayerId());
+    // A settled arena season's reward comes as a mail.
+    PvpStore::GrantSeasonRewards(t, request.PlayerId());
     Json current = Json::array(), history = Json::array();
     bool any = false;
     for (const auto& m : Mails(t, request.PlayerId())) {

@@ -1,9 +1,10 @@
 // The arena's PvP on the local game server ("PVPSeason" and "UserPVPLeaderboard"): the seasons,
-// boards of the players' season records, defences the players save from their own units and
-// weapons, and matches against the defences of other stored players (PvpStore). A player has at
-// most one running match; only the server opens one (the next opponent), and a match ends only
-// for its own attacker while it still runs (here by a resign, or in the arena stage's result and
-// skip), so no outcome reaches the board without a match the server started.
+// boards of the players' season records and of their guilds, defences the players save from
+// their own units and weapons, and matches against the defences of other stored players
+// (PvpStore). A player has at most one running match; only the server opens one (the next
+// opponent), and a match ends only for its own attacker while it still runs (here by a resign, or
+// in the arena stage's result and skip), so no outcome reaches the board without a match the
+// server started.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "net/PVP.h"
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
+#include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
 #include "server/game/StageDesign.h"
@@ -69,7 +71,7 @@ Json SeasonJson(const std::string& id, int64_t start, int64_t end, const char* s
               {"chapterStageId", StageDesign::kArenaStage},
               {"levelId", StageDesign::kArenaLevel},
               {"status", status},
-              {"reward", Json::object()},
+              {"reward", PvpStore::RewardTable()},
               {"param",
                {{"round", round},
                 {"attackBanList", PvpStore::AttackBanList()},
@@ -78,6 +80,31 @@ Json SeasonJson(const std::string& id, int64_t start, int64_t end, const char* s
 }
 
 bool KnownSeason(const std::string& id) { return PvpStore::KnownSeason(id); }
+
+// The season's guilds, best first: a guild's score is the sum of its members' season scores
+// (members without a record add nothing); ties go to the lower guild id. Each entry's player id
+// is the guild's id.
+std::vector<Record> GuildBoard(GameDatabase::Transaction& t, const std::string& season) {
+  std::vector<Record> guilds;
+  for (const Record& r : PvpStore::Board(t, season)) {
+    const int64_t guild = GuildStore::GuildOf(t, r.playerId);
+    if (guild == 0) continue;
+    auto it = std::find_if(guilds.begin(), guilds.end(), [&](const Record& g) { return g.playerId == guild; });
+    if (it == guilds.end()) {
+      Record g;
+      g.playerId = guild;
+      g.seasonId = season;
+      g.score = r.score;
+      guilds.push_back(g);
+    } else {
+      it->score += r.score;
+    }
+  }
+  std::stable_sort(guilds.begin(), guilds.end(), [](const Record& a, const Record& b) {
+    return a.score != b.score ? a.score > b.score : a.playerId < b.playerId;
+  });
+  return guilds;
+}
 
 // The player a form names as a decimal user id; none when it is no id.
 std::optional<int64_t> PlayerIdOf(const std::string& text) {
@@ -184,25 +211,28 @@ Reply FetchScore(const Request& request) {
   if (request.Has("userId") && !(user = PlayerIdOf(request.Text("userId")))) return Reply::Error("ERROR_BAD_FIELD");
   Reply reply;
   request.Read([&](GameDatabase::Transaction& t) {
-    // Guild boards are not run by this server: they answer empty.
-    const std::vector<Record> all = *board == PVP::QueryRankType::Individual && guild == 0 ? PvpStore::Board(t, season)
-                                                                                          : std::vector<Record>{};
-    const int64_t mine = PvpStore::RankOf(all, request.PlayerId());
+    // A players' board ranks every record of the season (the guild named only says whose board
+    // the client asked from); a guilds' board ranks the guilds, and its own entry is the guild
+    // named.
+    const bool guildBoard = *board == PVP::QueryRankType::Guild;
+    const std::vector<Record> all = guildBoard ? GuildBoard(t, season) : PvpStore::Board(t, season);
+    const int64_t centre = guildBoard ? guild : *user;
+    const int64_t mine = PvpStore::RankOf(all, guildBoard ? guild : request.PlayerId());
     const int64_t n = static_cast<int64_t>(all.size());
     const int64_t take = std::min(count, kMaxBoardCount);
     int64_t first = 0;
-    if (*query == PVP::QueryType::Around) first = std::max<int64_t>(0, PvpStore::RankOf(all, *user) - 1 - take / 2);
+    if (*query == PVP::QueryType::Around) first = std::max<int64_t>(0, PvpStore::RankOf(all, centre) - 1 - take / 2);
     // Self asks for the one entry of the player, top and around for a window of the board.
     int64_t last = std::min(n, first + take);
     if (*query == PVP::QueryType::Self) {
-      const int64_t rank = PvpStore::RankOf(all, *user);
+      const int64_t rank = centre == 0 ? 0 : PvpStore::RankOf(all, centre);
       first = rank ? rank - 1 : n;
       last = rank && take > 0 ? rank : n;
     }
     Json ranks = Json::array(), data = Json::array();
     for (int64_t i = first; i < last; ++i) {
       ranks.push_back({{"id", std::to_string(all[i].playerId)}, {"score", all[i].score}, {"rank", i + 1}});
-      if (fetchData) data.push_back(PvpStore::RecordJson(all[i], i + 1));
+      if (fetchData && !guildBoard) data.push_back(PvpStore::RecordJson(all[i], i + 1));
     }
     Json mess{{"total", n},
               {"myRank", mine},
@@ -373,8 +403,16 @@ Reply Resign(const Request& request) {
       reply = Reply::Error("ERROR_PVP_MATCH_NOT_FOUND");
       return;
     }
-    PvpStore::End(t, *m, PvpStore::Outcome::Loss, "resign", now);
-    reply = Reply::Ok(Json{{"mess", {{"match", PvpStore::MatchJson(t, *PvpStore::FindMatch(t, "id = ?1", id))}}}}.dump());
+    const Json ended = PvpStore::End(t, *m, PvpStore::Outcome::Loss, "resign", now);
+    // The result screens read the attacker's scores and medals before and after from the reply.
+    Json match = PvpStore::MatchJson(t, *PvpStore::FindMatch(t, "id = ?1", id));
+    Json& log = match["battleRecord"]["changeLog"];
+    log["beforeAttackScore"] = ended["oldScore"];
+    log["afterAttackScore"] = ended["newScore"];
+    log["beforeAttackMedal"] = PvpStore::MedalJson(ended["oldScore"].get<double>());
+    log["afterAttackMedal"] = ended["selfPvpData"]["medal"];
+    log["afterAttackWinStreak"] = ended["attackWinStreak"];
+    reply = Reply::Ok(Json{{"mess", {{"match", std::move(match)}}}}.dump());
   });
   return reply;
 }

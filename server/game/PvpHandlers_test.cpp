@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -505,6 +506,145 @@ TEST_F(PvpHandlersTest, ATrialOnTheArenaStageWithoutAMatchIsRefused) {
     EXPECT_EQ(entry->err, "ERROR_PVP_MATCH_NOT_FOUND");
     EXPECT_EQ(Holdings(), before);
   }
+}
+
+TEST_F(PvpHandlersTest, GuildBoardsRankGuildsByTheirMembersSeasonScores) {
+  // The defender founds a guild that takes anyone; the attacker joins it. A third player with a
+  // defence of its own stays out of guilds.
+  // Each request goes as the player last logged in.
+  const std::string attacker = attackerId_, defender = std::to_string(defender_);
+  player_ = LogIn(account_);
+  ASSERT_EQ(player_, defender);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    ASSERT_TRUE(server::PlayerStore::AddItem(t, defender_, "_Item_GCoin_001", "item", 100000));  // the guild's cost
+  });
+  auto made = Send("Guild/API_create", {{"name", "PvpBoard" + std::to_string(defender_ % 100000)}, {"message", "hello"},
+                                        {"notice", "welcome"}, {"autoAccept", "true"}, {"public", "true"},
+                                        {"icon", "{}"}, {"type", "pve"}});
+  ASSERT_FALSE(made->isError()) << made->ToString();
+  int64_t guild = 0;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto q = t.Prepare("SELECT guild_id FROM guild_members WHERE player_id = ?");
+    q.Bind(1, defender_);
+    if (q.Step()) guild = q.Int(0);
+  });
+  ASSERT_NE(guild, 0);
+  player_ = LogIn(account_ + "_attacker");
+  ASSERT_EQ(player_, attacker);
+  auto joined = Send("Guild/API_join", {{"guildId", std::to_string(guild)}});
+  ASSERT_FALSE(joined->isError()) << joined->ToString();
+  player_ = LogIn(account_ + "_loner");
+  ASSERT_FALSE(player_.empty());
+  ASSERT_FALSE(SaveDefense(House("u1", "1"))->isError());
+  const std::string loner = player_;
+  double sum = 0;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const std::string& id : {attacker, defender}) sum += PvpStore::LoadRecord(t, std::stoll(id), PvpStore::kSeason).score;
+  });
+  auto board = [&](const char* query, const char* type, int64_t guildId) {
+    return Mess(Send("UserPVPLeaderboard/API_fetchScore", {{"seasonId", PvpStore::kSeason},
+                                                          {"query", query},
+                                                          {"count", "10"},
+                                                          {"rankType", type},
+                                                          {"fetchData", "true"},
+                                                          {"guildId", std::to_string(guildId)}}));
+  };
+  // The guild is on the top board with both members' scores, and carries no player records.
+  const Json top = board("top", "guild", guild);
+  bool found = false;
+  for (const auto& r : top["ranks"]) {
+    EXPECT_NE(r.value("id", ""), loner) << "a player is no guild";
+    if (r.value("id", "") != std::to_string(guild)) continue;
+    found = true;
+    EXPECT_DOUBLE_EQ(r.value("score", 0.0), sum);
+  }
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(top["data"].empty());
+  // Its own entry is the guild named; a player in no guild names none and has no entry.
+  struct Case {
+    int64_t guild;
+    size_t entries;
+  };
+  for (const Case& c : {Case{guild, 1}, Case{0, 0}}) {
+    SCOPED_TRACE(c.guild);
+    const Json self = board("self", "guild", c.guild);
+    ASSERT_EQ(self["ranks"].size(), c.entries);
+    if (c.entries) {
+      EXPECT_EQ(self["ranks"][0].value("id", ""), std::to_string(guild));
+    }
+    EXPECT_EQ(self.value("myRank", int64_t{-1}) > 0, c.entries == 1);
+  }
+  // A player's own entry on the players' board does not depend on the guild it names.
+  player_ = LogIn(account_ + "_attacker");
+  for (int64_t named : {int64_t{0}, guild}) {
+    const Json self = board("self", "individual", named);
+    ASSERT_EQ(self["ranks"].size(), 1u) << named;
+    EXPECT_EQ(self["ranks"][0].value("id", ""), attacker);
+  }
+}
+
+TEST(PvpSeasonRewards, AStandingFallsInTheFirstTierItReaches) {
+  struct Case {
+    int64_t rank, players;
+    double score;
+    const char* tier;
+  };
+  const Case cases[] = {
+      {1, 50, 900, "1"},          {10, 50, 900, "10"},         {20, 200, 900, "10%"},  {21, 200, 1550, "gold_1"},
+      {21, 200, 1500, "gold_1"},  {21, 200, 1499, "silver_1"}, {21, 200, 1200, "silver_1"},
+      {11, 100, 1199, "bronze_1"}, {0, 100, 2000, ""},         {5, 4, 2000, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PvpStore::RewardTierOf(c.rank, c.players, c.score), c.tier) << c.rank << "/" << c.players << " " << c.score;
+  // Every tier the server grants is one the season's record lists.
+  std::set<std::string> listed;
+  const auto table = PvpStore::RewardTable();
+  for (const auto& tier : table["individual"]) listed.insert(tier.value("tier", ""));
+  for (const Case& c : cases) {
+    if (*c.tier) EXPECT_TRUE(listed.count(c.tier)) << c.tier;
+  }
+}
+
+TEST_F(PvpHandlersTest, ASettledSeasonsRewardIsMailedOnceToThePlayersWhoPlayedIt) {
+  const std::string mailId = std::string("pvp_season_reward_") + PvpStore::kPreviousSeason;
+  auto mails = [&] {
+    int64_t n = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto q = t.Prepare("SELECT COUNT(*) FROM user_mails WHERE player_id = ? AND mail_id = ?");
+      q.Bind(1, PlayerId()).Bind(2, mailId);
+      if (q.Step()) n = q.Int(0);
+    });
+    return n;
+  };
+  auto crystals = [&] {
+    int32_t n = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto item = server::PlayerStore::FindItem(t, PlayerId(), "_Item_Crystal", "item");
+      n = item ? item->quantity : 0;
+    });
+    return n;
+  };
+  // The attacker played the running season only: nothing comes.
+  ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
+  EXPECT_EQ(mails(), 0);
+  // With a record of the settled season, one mail comes, however often the mailbox is read.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    PvpStore::Record r{PlayerId(), PvpStore::kPreviousSeason};
+    r.score = 1550;
+    PvpStore::StoreRecord(t, r);
+  });
+  for (int i = 0; i < 3; ++i) ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
+  EXPECT_EQ(mails(), 1);
+  const int32_t before = crystals();
+  auto collect = Send("UserMailbox/API_collect", {{"mailId", Json::array({mailId}).dump()}});
+  ASSERT_FALSE(collect->isError()) << collect->ToString();
+  EXPECT_GT(crystals(), before);
+  // Collected, it is never sent again, and a second collect is refused.
+  const int32_t after = crystals();
+  ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
+  EXPECT_EQ(mails(), 1);
+  EXPECT_EQ(Send("UserMailbox/API_collect", {{"mailId", Json::array({mailId}).dump()}})->err, "ERROR_MAIL_COLLECTED");
+  EXPECT_EQ(crystals(), after);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -123,11 +125,91 @@ int64_t PvpStore::EnsureSampleRival(GameDatabase::Transaction& t, int64_t nowMs)
   return rival;
 }
 
+namespace {
+
+// The medal step of a score as MedalJson reads it: 0 for bronze 1 up to 8 for gold 3.
+int32_t MedalStep(double score) { return std::clamp(static_cast<int32_t>((score - 900) / 100), 0, 8); }
+
+struct RewardTier {
+  const char* tier;
+  int32_t crystals, coins;
+};
+constexpr RewardTier kRewardTiers[] = {{"1", 500, 20000},    {"10", 300, 10000},      {"10%", 200, 6000},
+                                       {"gold_1", 120, 4000}, {"silver_1", 80, 2500}, {"bronze_1", 40, 1000}};
+
+Json RewardItems(const RewardTier& tier) {
+  return Json::array({{{"itemId", "_Item_Crystal"}, {"type", "item"}, {"quantity", tier.crystals}},
+                      {{"itemId", "_Item_GCoin_001"}, {"type", "item"}, {"quantity", tier.coins}}});
+}
+
+}  // namespace
+
 // The medal of a score: three tiers of three levels each, 100 points a level from 900.
 Json PvpStore::MedalJson(double score) {
   static const char* const tiers[] = {"bronze", "silver", "gold"};
-  const int32_t step = std::clamp(static_cast<int32_t>((score - 900) / 100), 0, 8);
+  const int32_t step = MedalStep(score);
   return Json{{"medal", tiers[step / 3]}, {"medalLevel", step % 3 + 1}, {"medalRank", 0}, {"index", step}};
+}
+
+Json PvpStore::RewardTable() {
+  Json individual = Json::array();
+  for (const RewardTier& tier : kRewardTiers) {
+    Json items = Json::array();
+    for (Json item : RewardItems(tier)) {
+      item["invId"] = 0;
+      items.push_back(std::move(item));
+    }
+    individual.push_back({{"tier", tier.tier}, {"reward", {{"exp", 0}, {"items", std::move(items)}, {"units", Json::array()}}}});
+  }
+  return Json{{"individual", std::move(individual)}, {"guild", Json::array()}};
+}
+
+std::string PvpStore::RewardTierOf(int64_t rank, int64_t players, double score) {
+  if (rank < 1 || players < 1 || rank > players) return {};
+  static const char* const medals[] = {"bronze", "silver", "gold"};
+  for (const RewardTier& tier : kRewardTiers) {
+    const std::string name = tier.tier;
+    if (const auto cut = name.find('_'); cut != std::string::npos) {
+      // A medal tier: the medal's first level (its step) or any step above it.
+      const std::string medal = name.substr(0, cut);
+      for (int32_t m = 0; m < 3; ++m)
+        if (medal == medals[m] && MedalStep(score) >= m * 3 + std::atoi(name.c_str() + cut + 1) - 1) return name;
+    } else if (name.back() == '%') {
+      // Within the top share: the place over the players, both whole numbers, with no rounding.
+      if (rank * 100 <= std::atoll(name.c_str()) * players) return name;
+    } else if (rank <= std::atoll(name.c_str())) {
+      return name;
+    }
+  }
+  return {};
+}
+
+void PvpStore::GrantSeasonRewards(GameDatabase::Transaction& t, int64_t playerId) {
+  // The sample server settles one season: the one before the running one.
+  const std::string season = kPreviousSeason;
+  auto held = t.Prepare("SELECT 1 FROM pvp_record WHERE player_id = ?1 AND season_id = ?2");
+  held.Bind(1, playerId).Bind(2, season);
+  if (!held.Step()) return;
+  const std::vector<Record> board = Board(t, season);
+  const int64_t rank = RankOf(board, playerId);
+  const Record record = LoadRecord(t, playerId, season);
+  const std::string tier = RewardTierOf(rank, static_cast<int64_t>(board.size()), record.score);
+  if (tier.empty()) return;
+  const RewardTier* found = nullptr;
+  for (const RewardTier& r : kRewardTiers)
+    if (tier == r.tier) found = &r;
+  if (!found) return;
+  // The mail's id is the season's: the second ask finds it and sends nothing, also once it has
+  // been collected.
+  t.Prepare("INSERT OR IGNORE INTO user_mails (player_id, mail_id, title, content, time_start, time_end, items, "
+            "collected) VALUES (?1, ?2, ?3, ?4, NULL, NULL, ?5, 0)")
+      .Bind(1, playerId)
+      .Bind(2, "pvp_season_reward_" + season)
+      .Bind(3, std::string("Arena season rewards"))
+      .Bind(4, "Your standing in the arena season " + season + ": place " + std::to_string(rank) + " of " +
+                   std::to_string(board.size()) + ", reward tier " + tier + ".")
+      .Bind(5, RewardItems(*found).dump())
+      .Run();
 }
 
 std::vector<Record> PvpStore::Board(GameDatabase::Transaction& t, const std::string& season) {

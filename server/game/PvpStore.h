@@ -45,6 +45,18 @@ class PvpStore {
   static int64_t RankOf(const std::vector<Record>& board, int64_t playerId);
   static Json MedalJson(double score);
 
+  // The reward tiers of a season as its record carries them ("individual"; no guild tiers), in
+  // the order a player's standing is matched against them: a place ("1", "10": that place or
+  // better), a share of the board ("10%": within that top share of it), then a medal
+  // ("gold_1": that medal or a better one).
+  static Json RewardTable();
+  // The tier of that table a season's player stands in (its place of the board's players, its
+  // score); empty for none.
+  static std::string RewardTierOf(int64_t rank, int64_t players, double score);
+  // Sends the player the reward of every settled season it holds a record of, by mail, once for
+  // each season, however often it is asked. Called when the player's mailbox is read.
+  static void GrantSeasonRewards(GameDatabase::Transaction& t, int64_t playerId);
+
   // The sample game's stored opponent: a player of its own (not one that logs in) with the
   // starting units, a saved defence of two of them with their weapons, and a season record a
   // little below the starting score, so that stored players of the same standing are met first.
