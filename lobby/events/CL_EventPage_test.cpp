@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,8 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/events/pages/EventDuties.h"
+#include "net/CGameServer_CTreasureBox.h"
+#include "lobby/events/CMissionManager.h"
 #include "lobby/events/pages/EventPhotos.h"
 #include "lobby/events/pages/EventPhotosNotificationSource.h"
 #include "lobby/events/pages/EventReferral.h"
@@ -200,6 +203,36 @@ TEST_F(EventHubTest, ADrawPaysThroughTheCostBoxAndShowsTheNewPiece) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(TextOf(page->ItemLeft[0]->LeftCount), "Left: 7");
   EXPECT_EQ(Medals(), 12 - 5);
+}
+
+TEST_F(EventHubTest, TheLastPieceBringsTheCharactersTwoLinesAndTheCompletionMission) {
+  GiveMedals(20 * 5);
+  // Nineteen pieces drawn before the page opens.
+  auto draw = CGlobalManager::GameServer()->TreasureBox()->API_Submit();
+  Run(draw->Request("_TreasureBox_evPhoto01_A", 19, nullptr));
+  ASSERT_FALSE(draw->isError()) << draw->err;
+  EventPhotos* page = OpenPage<EventPhotos>("evPhoto01");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(TextOf(page->TabText[0]), "Garden (19/20)");
+  page->OnSubmitPressed();
+  ASSERT_TRUE(StepUntil([&] { return TopBox<CUI_CostBox>() != nullptr; }));
+  StepFrames(30);
+  TopBox<CUI_CostBox>()->Yes->SimulateClickOnce();
+  // The lines are typed out letter by letter: each is whole once.
+  const std::string first = "The garden in bloom. I remember that spring.", second = "Thank you for finding every piece!";
+  std::vector<std::string> lines;
+  EXPECT_TRUE(TapUntil([&] {
+    const std::string line = page->Dialog ? TextOf(page->Dialog->Message) : std::string();
+    if (!line.empty() && (lines.empty() || lines.back() != line)) lines.push_back(line);
+    return CMissionManager::IsMissionDone("_Mission_evPhoto01_Garden") && page->CurrentPhotoIndex() == 1 &&
+           std::count(lines.begin(), lines.end(), second) > 0;
+  }));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), first), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), second), 1);
+  EXPECT_LT(std::find(lines.begin(), lines.end(), first), std::find(lines.begin(), lines.end(), second));
+  EXPECT_EQ(TextOf(page->TabText[0]), "Garden");
+  EXPECT_EQ(TextOf(page->TabText[1]), "Harbor (0/20)") << "the finished photo opens the next";
+  EXPECT_EQ(Medals(), 0);
 }
 
 TEST_F(EventHubTest, ThePhotoSourceLightsWhileTheOpenPhotoCanBePaidFor) {
