@@ -10,11 +10,13 @@
 #include "lobby/events/CGameEventManager.h"
 #include "net/CGameServer_BattlePass.h"
 #include "net/CGameServer_GameEvent.h"
+#include "net/CGameServer_LoginEvent.h"
 #include "net/CGameServer_Purchase.h"
 #include "net/CGameServer_User.h"
 #include "net/CGameServer_UserReferralCode.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
+#include "player/CPlayerInfo_CLoginEvent.h"
 #include "player/PlayerServerTestSupport.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -237,6 +239,10 @@ TEST_F(EventsServerTest, AReferralCampaignFromTheCodeToTheClaimedMilestones) {
   EXPECT_EQ(apply(code)->err, "ERROR_REFERRAL_CODE_SELF");
   EXPECT_EQ(apply(std::nullopt)->err, "ERROR_REFERRAL_CODE_NOT_FOUND");
   EXPECT_EQ(LastForm("UserReferralCode/API_applyReferralCode")->at("code"), "");
+  // Codes of another form, and one of the right form that names nobody.
+  for (const char* bad : {"abc", "ABCDEFGHJ", "ABCDEFG1", "ABCD EFG"})
+    EXPECT_EQ(apply(std::string(bad))->err, "ERROR_REFERRAL_CODE_INVALID") << bad;
+  EXPECT_EQ(apply(std::string("ZZZZZZZZ"))->err, "ERROR_REFERRAL_CODE_NOT_FOUND");
   auto nothing = claim();
   ASSERT_TRUE(nothing->Respond);
   EXPECT_TRUE(nothing->Respond->AchievedMilestoneIds.empty());
@@ -257,14 +263,15 @@ TEST_F(EventsServerTest, AReferralCampaignFromTheCodeToTheClaimedMilestones) {
   EXPECT_EQ(twenty.ReferralPoint, 20);
   auto first = claim();
   ASSERT_TRUE(first->Respond) << first->ToString();
-  EXPECT_EQ(first->Respond->AchievedMilestoneIds, std::vector<std::string>{"1"});
+  EXPECT_EQ(first->Respond->AchievedMilestoneIds, std::vector<std::string>{"0"});
   ASSERT_EQ(first->Respond->ItemAdded.size(), 1u);
   const auto coins = first->Respond->ItemAdded[0].ToClientItem();
   EXPECT_EQ(coins.ItemId, "_Item_GCoin_001");
   EXPECT_EQ(coins.Quantity, 100);
   EXPECT_EQ(coins.Type, static_cast<int32_t>(EItemType::item));
   EXPECT_EQ(Held("_Item_GCoin_001"), 10000 + 100);
-  EXPECT_EQ(Held("ev_referral_m1", EItemType::flag), 1);
+  // The flag the page reads for its first milestone.
+  EXPECT_EQ(Held("ev_referral_m0", EItemType::flag), 1);
   EXPECT_TRUE(claim()->Respond->AchievedMilestoneIds.empty());  // once
 
   LogIn(base_ + "_friend2");
@@ -273,8 +280,56 @@ TEST_F(EventsServerTest, AReferralCampaignFromTheCodeToTheClaimedMilestones) {
   EXPECT_EQ(status().ReferralPoint, 30);
   auto second = claim();
   ASSERT_TRUE(second->Respond);
-  EXPECT_EQ(second->Respond->AchievedMilestoneIds, std::vector<std::string>{"2"});
+  EXPECT_EQ(second->Respond->AchievedMilestoneIds, std::vector<std::string>{"1"});
   EXPECT_EQ(Held("_Item_Crystal"), 1 + 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The referee's special week: a login event of the days of the current game week, opened by an
+// entered code, whose day's reward and weekly flag come with the day's claim, once a game day.
+TEST_F(EventsServerTest, AnEnteredCodeOpensTheRefereesWeekOfDailyRewards) {
+  using Inventory = CPlayerInfo::CInventory;
+  auto fetchEvents = [&] {
+    auto r = CGlobalManager::GameServer()->LoginEvent()->API_Fetch();
+    Run(r->Request());
+    EXPECT_FALSE(r->isError()) << r->err;
+    std::vector<std::string> ids;
+    for (const auto& e : CGlobalManager::PlayerInfo()->LoginEvent()->GetAllEvents()) ids.push_back(e.EventId + ":" + e.EventType);
+    return ids;
+  };
+  auto status = CGlobalManager::GameServer()->UserReferralCode()->API_GetReferralStatus();
+  Run(status->Request(std::string("ev_referral")));
+  ASSERT_TRUE(status->Respond);
+  const std::string code = status->Respond->Self.Code;
+  EXPECT_EQ(fetchEvents(), (std::vector<std::string>{"_LoginEvent_Daily7:TIMES"}));
+
+  LogIn(base_ + "_referee");
+  EXPECT_EQ(fetchEvents(), (std::vector<std::string>{"_LoginEvent_Daily7:TIMES"})) << "no code entered yet";
+  auto apply = CGlobalManager::GameServer()->UserReferralCode()->API_ApplyReferralCode();
+  Run(apply->Request(std::string("ev_referral"), code));
+  ASSERT_FALSE(apply->isError()) << apply->err;
+  EXPECT_EQ(fetchEvents(), (std::vector<std::string>{"_LoginEvent_Daily7:TIMES", "_LoginEvent_Week7:WEEKDAYS"}));
+  const auto week = CGlobalManager::PlayerInfo()->LoginEvent()->GetAllEvents().back();
+  ASSERT_EQ(week.Rewards.size(), 7u);
+
+  auto claim = CGlobalManager::GameServer()->LoginEvent()->API_Submit();
+  Run(claim->Request());
+  ASSERT_FALSE(claim->isError()) << claim->err;
+  // Today's flag of the week, held in the weekly inventory only.
+  int weekly = 0, regular = 0;
+  for (int day = 0; day < 7; ++day) {
+    const std::string flag = "_Flag_Week7_" + std::to_string(day);
+    weekly += CGlobalManager::PlayerInfo()->Inventory()->ItemCount(flag, Inventory::EItemType::flag, Inventory::EInventoryType::WEEKLY);
+    regular += CGlobalManager::PlayerInfo()->Inventory()->ItemCount(flag, Inventory::EItemType::flag, Inventory::EInventoryType::REGULAR);
+  }
+  EXPECT_EQ(weekly, 1);
+  EXPECT_EQ(regular, 0);
+  auto again = CGlobalManager::GameServer()->LoginEvent()->API_Submit();
+  Run(again->Request());
+  EXPECT_EQ(again->err, "ERROR_LOGIN_BONUS_TAKEN");
 }
 
 }  // namespace

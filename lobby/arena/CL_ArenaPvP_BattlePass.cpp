@@ -17,7 +17,11 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -27,6 +31,7 @@ namespace {
 
 constexpr const char* kPassLog = "BattlePass";
 constexpr const char* kPassRows = "Frame/Rows";
+constexpr const char* kMagicBarAny = "_Item_Bar_MagicAny";
 
 std::string PassDay(::BattlePass::Instant at) {
   const auto day = std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(at)};
@@ -138,11 +143,18 @@ void CL_ArenaPvP_BattlePass::Bind() {
         }));
   });
   bind("Frame/RedeemAll", [](CL_ArenaPvP_BattlePass& page) {
-    if (!page._battlePass) return;
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    if (!page._battlePass || !ui) return;
     engine::Ref<CL_ArenaPvP_BattlePass> ref(&page);
-    CGlobalManager::Instance()->StartCoroutine(page._battlePass->CoRedeemAllBattlePassRewards([ref](const auto&) {
-      if (CL_ArenaPvP_BattlePass* p = ref.Get()) p->RefreshData();
-    }));
+    std::shared_ptr<Pass> pass = page._battlePass;
+    ui->MessageBox(CLocalizationManager::GetString("ArenaPVP.Battlepass.ConfirmRedeemAll"),
+                   CUI_MessageBox::MessageBoxType::YES_NO, [ref, pass](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+                     if (box) box->Dismiss();
+                     if (result != CUI_MessageBox::Result::YES || !ref.Get()) return;
+                     CGlobalManager::Instance()->StartCoroutine(pass->CoRedeemAllBattlePassRewards([ref](const auto&) {
+                       if (CL_ArenaPvP_BattlePass* p = ref.Get()) p->RefreshData();
+                     }));
+                   });
   });
 }
 
@@ -315,6 +327,30 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
 
 void CL_ArenaPvP_BattlePass::RedeemBattlePassItem(Track track, int32_t level) {
   if (!_battlePass || level < 0 || level >= _battlePass->LevelCount()) return;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) return;
+  const auto& reward = _battlePass->Rewards[static_cast<size_t>(level)];
+  // The box lists what the reward brings next to what the player holds of it.
+  std::vector<CUI_CostBox::ItemConsume> gains;
+  for (const auto& item : track == Track::Paid ? reward.PaidItems : reward.FreeItems)
+    gains.push_back(CUI_CostBox::ItemConsume::FromInvItem(
+        CPlayerInfo::CurrentInventory()
+            .GetAItemByItemId(item.ItemId, item.Type, CPlayerInfo::CInventory::EInventoryType::REGULAR)
+            .get(),
+        item.Quantity, item.ItemId));
+  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
+  ui->CostBox(CLocalizationManager::GetString("ArenaPvP.Battlepass.ConfirmRedeemItem"), {},
+              [self, track, level](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
+                if (box) box->Dismiss();
+                if (result != CUI_CostBox::Result::YES) return;
+                if (CL_ArenaPvP_BattlePass* page = self.Get()) page->RedeemConfirmed(track, level);
+              },
+              1, "", false, gains, true);
+}
+
+void CL_ArenaPvP_BattlePass::RedeemConfirmed(Track track, int32_t level) {
+  // The pass may have changed while the box was open.
+  if (!_battlePass || level < 0 || level >= _battlePass->LevelCount()) return;
   const auto& reward = _battlePass->Rewards[static_cast<size_t>(level)];
   const auto refusal = RedeemRefusal(_battlePass->IsRedeemed(reward, track), track, _battlePass->IsPurchasedByPlayer(),
                                      _battlePass->IsActive(), _battlePass->IsRedeemable(reward, track));
@@ -330,8 +366,21 @@ void CL_ArenaPvP_BattlePass::RedeemBattlePassItem(Track track, int32_t level) {
 
 void CL_ArenaPvP_BattlePass::BoostBattlePassLevel(int32_t level) {
   if (!_battlePass || level < 0 || level >= _battlePass->LevelCount()) return;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) return;
+  const int32_t target = _battlePass->Rewards[static_cast<size_t>(level)].Index;
+  // The price shown is the pass's own figure; the server charges what it computes itself.
+  auto bars = CPlayerInfo::CurrentInventory().GetMagicBar();
+  const CUI_CostBox::ItemConsume cost{kMagicBarAny, bars ? bars->Quantity : 0,
+                                      _battlePass->GetMagicBarNeededToBoostToLevel(target)};
   engine::Ref<CL_ArenaPvP_BattlePass> self(this);
-  CGlobalManager::Instance()->StartCoroutine(_battlePass->CoBoostBattlePassLevel(level, [self] {
-    if (CL_ArenaPvP_BattlePass* page = self.Get()) page->RefreshData();
-  }));
+  std::shared_ptr<Pass> pass = _battlePass;
+  ui->CostBox(CLocalizationManager::GetString("ArenaPvP.Battlepass.ConfirmBoostLevel"), {cost},
+              [self, pass, target](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
+                if (box) box->Dismiss();
+                if (result != CUI_CostBox::Result::YES || !self.Get()) return;
+                CGlobalManager::Instance()->StartCoroutine(pass->CoBoostBattlePassLevel(target, [self] {
+                  if (CL_ArenaPvP_BattlePass* page = self.Get()) page->RefreshData();
+                }));
+              });
 }

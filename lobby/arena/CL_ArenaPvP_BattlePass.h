@@ -27,6 +27,7 @@ class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
   engine::IEnumerator LoadBattlePass(std::string battlePassId);
   void RefreshData();
+  // Both ask first: redeem in a box of what the reward brings, boost in a box of its magic bars.
   void RedeemBattlePassItem(Track track, int32_t level);
   void BoostBattlePassLevel(int32_t level);
 
@@ -50,6 +51,8 @@ class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
   void Bind();
   void BindRows();
   void SetEntranceShown(bool shown);
+  // After the player's YES: the refusal in its box, or the server's redeem.
+  void RedeemConfirmed(Track track, int32_t level);
 
   std::vector<std::shared_ptr<Pass>> _battlePasses;
   std::optional<std::string> _previousBattlePassId, _latestBattlePassId;

@@ -159,33 +159,38 @@ TEST_F(EventPagesTest, PagesComeByPriorityAndTheDutiesSourceFollowsTheDailyMissi
   EXPECT_FALSE(events->HasEventPageNotification());
   Run(events->SetUp());
   const auto& pages = events->GetEventPageEvents();
-  ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[0]->id, "duties");  // equal priorities: the settings' pages first
-  EXPECT_EQ(pages[1]->id, "spring");
+  std::vector<std::string> ids;
+  for (const auto& page : pages) ids.push_back(page->id);
+  // Equal priorities: the settings' pages first.
+  EXPECT_EQ(ids, (std::vector<std::string>{"duties", "evPhoto01", "spring", "ev_referral"}));
+  ASSERT_EQ(pages.size(), 4u);
   auto spring = events->GetGameEventActive("_Event_Spring");
   ASSERT_TRUE(spring);
-  EXPECT_EQ(pages[1].get(), &spring->Param.EventPage) << "the cached event's own record";
-  EXPECT_EQ(pages[1]->StartDate, GameSettingEventProvider::Instant(std::chrono::milliseconds(pages[1]->start)));
-  EXPECT_EQ(events->GetActiveEventPageEvents().size(), 2u);
+  EXPECT_EQ(pages[2].get(), &spring->Param.EventPage) << "the cached event's own record";
+  EXPECT_EQ(pages[2]->StartDate, GameSettingEventProvider::Instant(std::chrono::milliseconds(pages[2]->start)));
+  EXPECT_EQ(events->GetActiveEventPageEvents().size(), 4u);
   EXPECT_EQ(events->NotificationSourceOf("spring"), nullptr);
   ASSERT_NE(events->NotificationSourceOf("duties"), nullptr);
-  EXPECT_FALSE(events->HasEventPageNotification()) << "no daily mission reached yet";
+  ASSERT_NE(events->NotificationSourceOf("ev_referral"), nullptr);
+  EXPECT_FALSE(events->NotificationSourceOf("ev_referral")->HasNotification()) << "the referral page never marks";
+  EXPECT_FALSE(events->NotificationSourceOf("duties")->HasNotification()) << "no daily mission reached yet";
+  EXPECT_FALSE(events->HasEventPageNotification()) << "no duty reached, and no medals for a photo piece";
 
   auto bonus = CGlobalManager::GameServer()->LoginEvent()->API_Submit();
   Run(bonus->Request());
   ASSERT_FALSE(bonus->isError()) << bonus->err;
-  EXPECT_TRUE(events->HasEventPageNotification());
+  EXPECT_TRUE(events->NotificationSourceOf("duties")->HasNotification());
 
   // A refresh keeps the sources and sets the open pages' ones up again.
   Run(events->RefreshData());
-  EXPECT_EQ(events->GetEventPageEvents().size(), 2u);
-  EXPECT_TRUE(events->HasEventPageNotification());
+  EXPECT_EQ(events->GetEventPageEvents().size(), 4u);
+  EXPECT_TRUE(events->NotificationSourceOf("duties")->HasNotification());
 
   auto ok = std::make_shared<bool>(false);
   CMission::SubmitCallback callback = [ok](bool success, const auto&) { *ok = success; };
   Run(CMissionGeneral::SubmitMissions({"_Mission_Daily_Login"}, false, callback));
   ASSERT_TRUE(*ok);
-  EXPECT_FALSE(events->HasEventPageNotification()) << "the daily mission is claimed";
+  EXPECT_FALSE(events->NotificationSourceOf("duties")->HasNotification()) << "the daily mission is claimed";
 }
 
 // A set-up that ends on the way (its task stopped) clears its flag, so a caller waiting for it or
@@ -199,7 +204,7 @@ TEST_F(EventPagesTest, ASetUpStoppedOnTheWayLeavesNoCallerWaiting) {
   EXPECT_TRUE(first.IsDone());
   EXPECT_FALSE(events->IsSettingUp());
   Run(events->SetUp());
-  EXPECT_EQ(events->GetEventPageEvents().size(), 2u);
+  EXPECT_EQ(events->GetEventPageEvents().size(), 4u);
 }
 
 }  // namespace

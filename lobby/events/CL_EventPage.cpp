@@ -227,6 +227,11 @@ engine::IEnumerator CL_EventPage::SetUpAndShow(engine::Ref<CL_EventPage> hub, en
   if (!page || !view) co_return;
   page->_pageSetupDictionary[event->id] = true;
   // The hub may have moved on to another event meanwhile: only the chosen one shows.
-  if (page->_selectedEventPageEvent && page->_selectedEventPageEvent->id == event->id) view->Show(true, true);
-  else view->Show(false, false);
+  if (page->_selectedEventPageEvent && page->_selectedEventPageEvent->id == event->id) {
+    // Chosen before its view was loaded: the selection now holds the view.
+    page->_selectedPage = view;
+    view->Show(true, true);
+  } else {
+    view->Show(false, false);
+  }
 }

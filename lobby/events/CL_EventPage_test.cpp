@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,12 +21,24 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/events/pages/EventDuties.h"
+#include "net/CGameServer_CTreasureBox.h"
+#include "lobby/events/CMissionManager.h"
+#include "lobby/events/pages/EventPhotos.h"
+#include "lobby/events/pages/EventPhotosNotificationSource.h"
+#include "lobby/events/pages/EventReferral.h"
+#include "net/CGameServer_UserReferralCode.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_TextBox.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "net/CGameServer_LoginEvent.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 
@@ -46,6 +60,8 @@ class EventHubTest : public playertest::LocalServerFixture {
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_EventPage");
     lobby_testing::WriteContentTemplate(resources_.path(), "EventPage_Duties");
+    lobby_testing::WriteContentTemplate(resources_.path(), "EventPage_Photos");
+    lobby_testing::WriteContentTemplate(resources_.path(), "EventPage_Referral");
     ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
     auto texts = CGlobalManager::Instance()->StartCoroutine(lobby_testing::LoadSampleTexts());
     ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
@@ -80,15 +96,243 @@ class EventHubTest : public playertest::LocalServerFixture {
     for (const auto& m : hub.ViewData()) out.push_back(m->Id + (m->Selected ? "*" : ""));
     return out;
   }
+  // Opens the hub on that page and waits until its view is loaded and set up.
+  template <class View>
+  View* OpenPage(const std::string& id) {
+    GoAndSettle("Lobby/Event/" + id);
+    View* view = nullptr;
+    // A view is shown once its set-up is over.
+    const bool ready = StepUntil([&] {
+      view = Hub() ? dynamic_cast<View*>(Hub()->ViewOf(id)) : nullptr;
+      return view && view->gameObject()->activeSelf();
+    });
+    EXPECT_TRUE(ready) << id << " was not set up";
+    EXPECT_EQ(Hub() ? Hub()->SelectedPage() : nullptr, view);
+    StepFrames(30, 1.0f / 60.0f);
+    return ready ? view : nullptr;
+  }
+  // Steps until done() holds, tapping through the items-got presentation as a player does.
+  bool TapUntil(const std::function<bool()>& done) {
+    return StepUntil([&] {
+      if (engine::GameObject* got = engine::GameObject::Find("_LobbyPrefab_GetNewItem"))
+        if (engine::Transform* tap = got->transform()->Find("AllRoot/Darken"); tap && tap->gameObject()->activeInHierarchy())
+          if (auto* b = tap->gameObject()->GetComponent<CUI_UGUIButton>()) b->SimulateClickOnce();
+      return done();
+    });
+  }
+  static std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->text() : std::string("<none>"); }
+  // Gives the player medals, the price of the photos' pieces, on the server, and reads them again.
+  void GiveMedals(int32_t quantity) {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      ASSERT_TRUE(server::PlayerStore::AddItem(t, id, "_Item_EventMedal", "item", quantity, nullptr));
+    });
+    ASSERT_FALSE(LogIn(name).empty());
+  }
+  static int32_t Medals() {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Item_EventMedal", CPlayerInfo::CInventory::EItemType::item,
+                                                                CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+  int32_t Collected(const char* box) {
+    auto b = CGlobalManager::PlayerInfo()->TreasureBox()->GetTreasureBox(box);
+    auto phase = b ? b->CurrentPhase() : nullptr;
+    int32_t n = 0;
+    if (phase)
+      for (const auto& item : phase->GetRewards()) n += item.Count - item.Left;
+    return n;
+  }
+  template <class Box>
+  static Box* TopBox() {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<Box*>(overlay->GetLastItem()) : nullptr;
+  }
   CLobbyManager* manager = nullptr;
   engine::TempDir resources_;
 };
+
+TEST_F(EventHubTest, ThePhotoPageShowsTheFirstPhotoWithThePiecesLeftAndThePrice) {
+  EventPhotos* page = OpenPage<EventPhotos>("evPhoto01");
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->gameObject()->activeSelf());
+  EXPECT_EQ(page->CurrentPhotoIndex(), 0);
+  ASSERT_EQ(page->Info().Photos.size(), 2u);
+  EXPECT_EQ(TextOf(page->TabText[0]), "Garden (0/20)");
+  EXPECT_EQ(TextOf(page->TabText[1]), "Locked") << "the second photo waits for the first";
+  EXPECT_EQ(TextOf(page->ItemLeft[0]->LeftCount), "Left: 8");
+  EXPECT_EQ(TextOf(page->ItemLeft[2]->LeftCount), "Left: 4");
+  EXPECT_EQ(TextOf(page->PriceCount[0]), "5");
+  EXPECT_TRUE(page->SubmitButton->gameObject()->activeSelf());
+  EventPhotos_Photo* photo = page->Photos[0].Get();
+  ASSERT_NE(photo, nullptr);
+  EXPECT_TRUE(photo->EmptyGO->activeSelf());
+  EXPECT_TRUE(photo->gameObject()->activeSelf());
+  EXPECT_FALSE(page->Photos[1]->gameObject()->activeSelf());
+
+  // The locked photo: no draw button, and a press draws nothing.
+  page->_SetPhotoIndex(1, false, false);
+  EXPECT_FALSE(page->SubmitButton->gameObject()->activeSelf());
+  page->OnSubmitPressed();
+  StepFrames(10);
+  EXPECT_EQ(TopBox<CUI_CostBox>(), nullptr);
+}
+
+TEST_F(EventHubTest, ADrawPaysThroughTheCostBoxAndShowsTheNewPiece) {
+  GiveMedals(12);
+  EventPhotos* page = OpenPage<EventPhotos>("evPhoto01");
+  ASSERT_NE(page, nullptr);
+  // A declined box sends nothing; a second press opens it again.
+  page->OnSubmitPressed();
+  ASSERT_TRUE(StepUntil([&] { return TopBox<CUI_CostBox>() != nullptr; }));
+  StepFrames(30);
+  TopBox<CUI_CostBox>()->No->SimulateClickOnce();
+  StepFrames(60);
+  EXPECT_EQ(Collected("_TreasureBox_evPhoto01_A"), 0);
+
+  page->OnSubmitPressed();
+  ASSERT_TRUE(StepUntil([&] { return TopBox<CUI_CostBox>() != nullptr; }));
+  StepFrames(30);
+  TopBox<CUI_CostBox>()->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return Collected("_TreasureBox_evPhoto01_A") == 1; }));
+  // The page shows the piece once the presentation and its half second are over.
+  EXPECT_TRUE(TapUntil([&] { return TextOf(page->TabText[0]) == "Garden (1/20)"; })) << TextOf(page->TabText[0]);
+  EventPhotos_Photo* photo = page->Photos[0].Get();
+  EXPECT_FALSE(photo->EmptyGO->activeSelf());
+  int32_t shown = 0;
+  for (const auto& piece : photo->PhotoList) shown += piece && piece->gameObject()->activeSelf() ? 1 : 0;
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(TextOf(page->ItemLeft[0]->LeftCount), "Left: 7");
+  EXPECT_EQ(Medals(), 12 - 5);
+}
+
+TEST_F(EventHubTest, TheLastPieceBringsTheCharactersTwoLinesAndTheCompletionMission) {
+  GiveMedals(20 * 5);
+  // Nineteen pieces drawn before the page opens.
+  auto draw = CGlobalManager::GameServer()->TreasureBox()->API_Submit();
+  Run(draw->Request("_TreasureBox_evPhoto01_A", 19, nullptr));
+  ASSERT_FALSE(draw->isError()) << draw->err;
+  EventPhotos* page = OpenPage<EventPhotos>("evPhoto01");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(TextOf(page->TabText[0]), "Garden (19/20)");
+  page->OnSubmitPressed();
+  ASSERT_TRUE(StepUntil([&] { return TopBox<CUI_CostBox>() != nullptr; }));
+  StepFrames(30);
+  TopBox<CUI_CostBox>()->Yes->SimulateClickOnce();
+  // The lines are typed out letter by letter: each is whole once.
+  const std::string first = "The garden in bloom. I remember that spring.", second = "Thank you for finding every piece!";
+  std::vector<std::string> lines;
+  EXPECT_TRUE(TapUntil([&] {
+    const std::string line = page->Dialog ? TextOf(page->Dialog->Message) : std::string();
+    if (!line.empty() && (lines.empty() || lines.back() != line)) lines.push_back(line);
+    return CMissionManager::IsMissionDone("_Mission_evPhoto01_Garden") && page->CurrentPhotoIndex() == 1 &&
+           std::count(lines.begin(), lines.end(), second) > 0;
+  }));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), first), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), second), 1);
+  EXPECT_LT(std::find(lines.begin(), lines.end(), first), std::find(lines.begin(), lines.end(), second));
+  EXPECT_EQ(TextOf(page->TabText[0]), "Garden");
+  EXPECT_EQ(TextOf(page->TabText[1]), "Harbor (0/20)") << "the finished photo opens the next";
+  EXPECT_EQ(Medals(), 0);
+}
+
+TEST_F(EventHubTest, ThePhotoSourceLightsWhileTheOpenPhotoCanBePaidFor) {
+  EventPhotosNotificationSource source;
+  auto event = std::make_shared<EventPageEvent>();
+  for (const auto& e : CGlobalManager::GameEvent()->GetEventPageEvents())
+    if (e && e->id == "evPhoto01") event = e;
+  ASSERT_EQ(event->id, "evPhoto01");
+  Run(source.PreSetUp(*CGlobalManager::GameEvent(), event));
+  Run(source.Setup(*CGlobalManager::GameEvent(), event));
+  EXPECT_FALSE(source.HasNotification()) << "a new player has no medals";
+  GiveMedals(4);
+  Run(source.PreSetUp(*CGlobalManager::GameEvent(), event));
+  EXPECT_FALSE(source.HasNotification()) << "4 medals do not pay a piece of 5";
+  GiveMedals(1);
+  Run(source.PreSetUp(*CGlobalManager::GameEvent(), event));
+  EXPECT_TRUE(source.HasNotification());
+}
+
+TEST_F(EventHubTest, TheReferralPageShowsTheCodeAndClaimsTheReachedMilestonesOnce) {
+  const std::string me = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  auto status = CGlobalManager::GameServer()->UserReferralCode()->API_GetReferralStatus();
+  Run(status->Request(std::string("ev_referral")));
+  ASSERT_TRUE(status->Respond);
+  const std::string code = status->Respond->Self.Code;
+  // Two friends enter the code: 20 points, past the first milestone (10) and short of the second.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_FALSE(LogIn(me + "_friend" + std::to_string(i)).empty());
+    auto apply = CGlobalManager::GameServer()->UserReferralCode()->API_ApplyReferralCode();
+    Run(apply->Request(std::string("ev_referral"), code));
+    ASSERT_FALSE(apply->isError()) << apply->err;
+  }
+  ASSERT_FALSE(LogIn(me).empty());
+
+  auto* page = OpenPage<EventReferral>("ev_referral");
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->gameObject()->activeSelf());
+  ASSERT_TRUE(page->Status());
+  EXPECT_EQ(TextOf(page->_myReferralCodeText), code);
+  EXPECT_EQ(TextOf(page->_accumulatedReferralPointsText), "20");
+  EXPECT_TRUE(page->_enterReferralCodeButton->gameObject()->activeSelf());
+  EXPECT_FALSE(page->_enterReferralCodeDisabledButton->gameObject()->activeSelf());
+  EXPECT_TRUE(page->_infoButton->gameObject()->activeSelf()) << "the event has its info text";
+  EXPECT_TRUE(page->_countDownText->gameObject()->activeSelf());
+  EXPECT_EQ(TextOf(page->_countDownText).rfind("Ends in 29d 23h", 0), 0u) << TextOf(page->_countDownText);
+  EventReferralProgressbar* bar = page->_progressbar.Get();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->_milestoneItems.size(), 2u);
+  EventReferralMilestoneItem* first = bar->_milestoneItems[0].Get();
+  EventReferralMilestoneItem* second = bar->_milestoneItems[1].Get();
+  EXPECT_EQ(TextOf(first->_pointRequiredText), "10");
+  EXPECT_TRUE(first->_claimButton->gameObject()->activeSelf());
+  EXPECT_TRUE(first->_rewardLight->activeSelf());
+  EXPECT_FALSE(second->_claimButton->gameObject()->activeSelf());
+  EXPECT_FALSE(second->_rewardLight->activeSelf());
+
+  first->_claimButton->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(
+                                         "ev_referral_m0", CPlayerInfo::CInventory::EItemType::flag,
+                                         CPlayerInfo::CInventory::EInventoryType::REGULAR) == 1; }));
+  // The status is read again after the presentation.
+  EXPECT_TRUE(TapUntil([&] { return first->_rewardClaimed->activeSelf(); }));
+  EXPECT_FALSE(first->_claimButton->gameObject()->activeSelf());
+  EXPECT_FALSE(first->_rewardLight->activeSelf());
+  EXPECT_TRUE(first->_rewardClaimed->activeSelf());
+  EXPECT_FALSE(first->_rewardPointRequired->activeSelf());
+
+  // A referrer of one's own: the entry gives way to its disabled form.
+  ASSERT_FALSE(LogIn(me + "_friend0").empty());
+  Run(page->LoadReferralStatus("ev_referral"));
+  page->SetupUI();
+  EXPECT_FALSE(page->_enterReferralCodeButton->gameObject()->activeSelf());
+  EXPECT_TRUE(page->_enterReferralCodeDisabledButton->gameObject()->activeSelf());
+}
+
+TEST_F(EventHubTest, TheCodeEntryAsksOnceAndSendsOnlyATypedCode) {
+  auto* page = OpenPage<EventReferral>("ev_referral");
+  ASSERT_NE(page, nullptr);
+  page->OnEnterReferralCode();
+  ASSERT_TRUE(page->IsEntryOpen());
+  page->OnEnterReferralCode();
+  ASSERT_TRUE(StepUntil([&] { return TopBox<CUI_TextBox>() != nullptr; }));
+  CUI_TextBox* box = TopBox<CUI_TextBox>();
+  StepFrames(30);
+  // Yes with nothing typed: the box closes and nothing is sent.
+  box->Yes->SimulateClickOnce();
+  StepFrames(60);
+  EXPECT_FALSE(page->IsEntryOpen());
+  EXPECT_EQ(TopBox<CUI_TextBox>(), nullptr) << "one box for two presses";
+  for (const auto& r : srv_.Requests()) EXPECT_NE(r.path, "UserReferralCode/API_applyReferralCode");
+  // A second press opens it again.
+  page->OnEnterReferralCode();
+  EXPECT_TRUE(StepUntil([&] { return TopBox<CUI_TextBox>() != nullptr; }));
+}
 
 TEST_F(EventHubTest, TheHubListsTheOpenPagesAndShowsTheFirstOnesView) {
   GoAndSettle("Lobby/Event");
   CL_EventPage* hub = Hub();
   ASSERT_NE(hub, nullptr);
-  EXPECT_EQ(Buttons(*hub), (std::vector<std::string>{"duties*", "spring"}));
+  EXPECT_EQ(Buttons(*hub), (std::vector<std::string>{"duties*", "evPhoto01", "spring", "ev_referral"}));
   auto* duties = dynamic_cast<EventDuties*>(hub->SelectedPage());
   ASSERT_NE(duties, nullptr);
   EXPECT_TRUE(duties->gameObject()->activeSelf());
@@ -102,7 +346,7 @@ TEST_F(EventHubTest, TheHubListsTheOpenPagesAndShowsTheFirstOnesView) {
 
   // A page whose view cannot be loaded is logged and shows nothing; the loaded one hides.
   engine::LogCapture logs;
-  hub->SelectPage(hub->ViewData()[1]->EventPageEvent);
+  hub->SelectPage(hub->ViewData()[2]->EventPageEvent);
   StepFrames(60, 1.0f / 60.0f);
   EXPECT_TRUE(logs.Contains("Failed to load page: EventPage_Spring"));
   EXPECT_EQ(hub->ViewOf("spring"), nullptr);
@@ -123,7 +367,7 @@ TEST_F(EventHubTest, TheHubListsTheOpenPagesAndShowsTheFirstOnesView) {
 TEST_F(EventHubTest, AnEventIdInTheAddressChoosesThatPage) {
   GoAndSettle("Lobby/Event/duties");
   ASSERT_NE(Hub(), nullptr);
-  EXPECT_EQ(Buttons(*Hub()), (std::vector<std::string>{"duties*", "spring"}));
+  EXPECT_EQ(Buttons(*Hub()), (std::vector<std::string>{"duties*", "evPhoto01", "spring", "ev_referral"}));
   ASSERT_NE(Hub()->SelectedEvent(), nullptr);
   EXPECT_EQ(Hub()->SelectedEvent()->id, "duties");
   EXPECT_NE(dynamic_cast<EventDuties*>(Hub()->ViewOf("duties")), nullptr);

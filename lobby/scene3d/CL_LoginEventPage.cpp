@@ -263,6 +263,12 @@ std::optional<Master::SinglePageData> Page::BuildPage(const LoginEventInfo& logi
   page.onBonusRewardGet_CharDialogText = IsUnit(page.optionalBonusRewardObject) ? character.dialogGetUnit : character.dialog;
   page.onBonusRewardGet_charSpriteAssetID = character.spriteAssetId;
   page.stampAtSlotIndex = current;
+  // Logins counted beyond the event's last slot have no slot to stamp.
+  if (loginEvent.EventType == "TIMES" && current > static_cast<int32_t>(loginEvent.Rewards.size())) {
+    engine::Debug::LogWarning("Login event " + loginEvent.EventId + ": login count " + std::to_string(current) +
+                              " is past its last slot; no slot is stamped");
+    page.stampAtSlotIndex = 0;
+  }
   page.shouldPlayStampAtBonusRewardAnim = driver->IsBonusGet();
   engine::Debug::Log(std::string("bonus get? ") + (page.shouldPlayStampAtBonusRewardAnim ? "True" : "False"));
   return page;

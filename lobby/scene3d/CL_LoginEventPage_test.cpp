@@ -138,6 +138,15 @@ TEST_F(LoginEventDriverTest, CountedLoginsStampTheSlotOfTheCountAndReviewShowsIt
   ASSERT_TRUE(page);
   EXPECT_EQ(Received(*page), std::vector<bool>(7, false));
   EXPECT_EQ(page->stampAtSlotIndex, 0);
+
+  // More logins counted than the event has slots: every slot received, none stamped, one line.
+  Own("_LoginEvent_Test", 9, Inventory::EInventoryType::REGULAR);
+  engine::LogCapture logs;
+  auto past = Page::BuildPage(event, false);
+  ASSERT_TRUE(past);
+  EXPECT_EQ(Received(*past), std::vector<bool>(7, true));
+  EXPECT_EQ(past->stampAtSlotIndex, 0);
+  EXPECT_TRUE(logs.Contains("is past its last slot"));
 }
 
 TEST_F(LoginEventDriverTest, CalendarDaysCountWholeDaysFromTheStartAndTheBonusNeedsEveryDay) {
@@ -153,8 +162,9 @@ TEST_F(LoginEventDriverTest, CalendarDaysCountWholeDaysFromTheStartAndTheBonusNe
   Page::LoginEvent_WeekDays driver;
   driver.SetUp(event, false);
   EXPECT_EQ(driver.CurrentIndex(), 3);
-  EXPECT_EQ(driver.GetSlotText(0), "Mon");
-  EXPECT_EQ(driver.GetSlotText(6), "Sun");
+  // The game week starts on Sunday at 04:00.
+  EXPECT_EQ(driver.GetSlotText(0), "Sun");
+  EXPECT_EQ(driver.GetSlotText(6), "Sat");
   EXPECT_EQ(driver.GetBonusText(), "Log in all seven days");
   EXPECT_FALSE(driver.IsBonusGet()) << "the last day is missing";
   EXPECT_FALSE(driver.IsSlotGet(2)) << "today's slot waits for its stamp";

@@ -1,9 +1,14 @@
-// The "UserLoginEvent" module of the local game server: the sample game's one login-bonus event
-// of seven daily rewards. A claim gives the next day's reward, raises the event's flag (its count
-// of logins, in the regular inventory) and gives the day's login-bonus flag
-// (held in the daily inventory until the next game day at 04:00 UTC); a second claim on the same
-// game day is refused and changes nothing.
+// The "UserLoginEvent" module of the local game server: the sample game's login-bonus events, one
+// of seven rewards by count of logins ("TIMES") for every player, and the referee's special week
+// ("WEEKDAYS", one reward per day of the current game week, Sunday 04:00 to Sunday 04:00 server
+// time, and a bonus for all seven) for a player who has entered a referrer's code. A claim gives
+// the login-bonus flag of the day (held in the daily inventory until the next game day at 04:00
+// UTC), the counted event's next reward and its count (the event's flag, in the regular
+// inventory), and today's reward of the week with its day's flag (in the weekly inventory, so it
+// ends with the game week), and the bonus once every day's flag is held; a second claim on the
+// same game day is refused and changes nothing.
 #include <chrono>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +29,10 @@ CREATE TABLE IF NOT EXISTS user_login_bonus (
 )");
 
 constexpr const char* kEventId = "_LoginEvent_Daily7";
+constexpr const char* kWeekEventId = "_LoginEvent_Week7";
+constexpr const char* kWeekFlagPrefix = "_Flag_Week7_";
+// The server's zone (Asia/Shanghai, no daylight saving), in which the game week turns.
+constexpr int64_t kZoneOffsetMs = 8LL * 3600 * 1000;
 constexpr const char* kBonusFlag = "_Flag_LoginBonus";
 constexpr int64_t kDayMs = 24LL * 3600 * 1000;
 constexpr int64_t kRolloverMs = 4LL * 3600 * 1000;
@@ -53,10 +62,76 @@ const Json& Event() {
   return event;
 }
 
-std::string EventSection() { return Json{{"loginEvent", Json::array({Event()})}}.dump(); }
+// The start of the game week holding ms: Sunday 04:00 in the server's zone (1970-01-04 was a
+// Sunday).
+int64_t GameWeekStartMs(int64_t ms) {
+  const int64_t week = 7 * kDayMs;
+  const int64_t origin = 3 * kDayMs + kRolloverMs - kZoneOffsetMs;
+  int64_t n = (ms - origin) / week;
+  if (ms - origin < 0 && (ms - origin) % week != 0) --n;
+  return origin + n * week;
+}
 
-Reply Fetch(const Request&) {
-  return Reply::Ok(R"({"mess":{},"_loginEvent":)" + EventSection() + "}");
+Json WeekEvent(int64_t nowMs) {
+  const int64_t start = GameWeekStartMs(nowMs);
+  Json rewards = Json::array();
+  for (int day = 0; day < 7; ++day)
+    rewards.push_back({{"items", Json::array({{{"itemId", day == 6 ? "_Item_Crystal" : "_Item_StaminaPotion_001"},
+                                               {"type", "item"},
+                                               {"quantity", day == 6 ? 5 : 1},
+                                               {"isImportant", day == 6}}})}});
+  return Json{{"eventId", kWeekEventId},
+              {"eventType", "WEEKDAYS"},
+              {"timeStart", std::to_string(start)},
+              {"timeEnd", std::to_string(start + 7 * kDayMs)},
+              {"param",
+               {{"bannerId", "banner_login_week"},
+                {"ordering", 2},
+                {"titleLzKey", "LoginEvent.Week7.Title"},
+                {"subtitleLzKey", "LoginEvent.Week7.Subtitle"},
+                {"flagPrefix", kWeekFlagPrefix},
+                {"displaySet", Json::array({"Guide"})},
+                {"rewards", rewards},
+                {"bonusReward", {{"items", Json::array({{{"itemId", "_Item_Crystal"}, {"type", "item"}, {"quantity", 10}, {"isImportant", true}}})}}}}}};
+}
+
+// Whether the player has entered a referrer's code: the special week is theirs.
+bool HasReferrer(GameDatabase::Transaction& t, int64_t playerId) {
+  auto q = t.Prepare("SELECT 1 FROM referral_codes WHERE player_id = ? AND referrer_id IS NOT NULL");
+  q.Bind(1, playerId);
+  return q.Step();
+}
+
+std::string EventSection(bool withWeek, int64_t nowMs) {
+  Json events = Json::array({Event()});
+  if (withWeek) events.push_back(WeekEvent(nowMs));
+  return Json{{"loginEvent", events}}.dump();
+}
+
+Reply Fetch(const Request& request) {
+  std::string json;
+  request.Write([&](GameDatabase::Transaction& t) {
+    const int64_t now = NowMs();
+    PlayerStore::Load(t, request.PlayerId(), now);
+    json = R"({"mess":{},"_loginEvent":)" + EventSection(HasReferrer(t, request.PlayerId()), now) + "}";
+  });
+  return Reply::Ok(json);
+}
+
+// Adds the reward's first item to the player's stock.
+PlayerStore::Item GiveFirstItem(GameDatabase::Transaction& t, int64_t playerId, const Json& reward) {
+  const Json& first = reward["items"][0];
+  PlayerStore::Item item;
+  PlayerStore::AddItem(t, playerId, first["itemId"].get<std::string>(), first["type"].get<std::string>(),
+                       first["quantity"].get<int32_t>(), &item);
+  return item;
+}
+
+// The live weekly flag of that id, or none.
+std::optional<PlayerStore::Item> WeeklyFlag(const std::vector<PlayerStore::Item>& held, const std::string& id, int64_t nowMs) {
+  for (const auto& i : held)
+    if (i.itemId == id && i.type == "flag" && i.period == 2 && (!i.timeEnd || nowMs < *i.timeEnd)) return i;
+  return std::nullopt;
 }
 
 Reply Submit(const Request& request) {
@@ -101,6 +176,25 @@ Reply Submit(const Request& request) {
       changed.push_back(PlayerStore::Put(t, request.PlayerId(), count));
       given.push_back({{"eventId", kEventId}, {"mess", {{"step", steps}}}});
     }
+    // The special week: today's reward and flag, and the bonus once the seventh flag is held.
+    if (HasReferrer(t, request.PlayerId())) {
+      const Json week = WeekEvent(now);
+      const int64_t day = (now - GameWeekStartMs(now)) / kDayMs;
+      const std::vector<PlayerStore::Item> held = PlayerStore::Items(t, request.PlayerId());
+      const std::string flagId = kWeekFlagPrefix + std::to_string(day);
+      if (day >= 0 && day < 7 && !WeeklyFlag(held, flagId, now)) {
+        changed.push_back(GiveFirstItem(t, request.PlayerId(), week["param"]["rewards"][static_cast<size_t>(day)]));
+        PlayerStore::Item flag{"", flagId, "flag", 2, 1, GameWeekStartMs(now) + 7 * kDayMs};
+        for (const auto& item : held)
+          if (item.itemId == flagId && item.type == "flag" && item.period == 2) flag.invId = item.invId;
+        changed.push_back(PlayerStore::Put(t, request.PlayerId(), flag));
+        bool all = true;
+        for (int d = 0; d < 7; ++d)
+          if (d != day && !WeeklyFlag(held, kWeekFlagPrefix + std::to_string(d), now)) all = false;
+        if (all) changed.push_back(GiveFirstItem(t, request.PlayerId(), week["param"]["bonusReward"]));
+        given.push_back({{"eventId", kWeekEventId}, {"mess", {{"day", day}}}});
+      }
+    }
     t.Prepare("INSERT OR REPLACE INTO user_login_bonus (player_id, event_id, steps, last_day) VALUES (?, ?, ?, ?)")
         .Bind(1, request.PlayerId())
         .Bind(2, std::string(kEventId))
@@ -110,7 +204,7 @@ Reply Submit(const Request& request) {
     json = Json{{"mess", {{"loginEvent", given}}}}.dump();
     json.pop_back();
     json += R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false) + R"(,"_loginEvent":)" +
-            EventSection() + "}";
+            EventSection(HasReferrer(t, request.PlayerId()), now) + "}";
   });
   if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(json);

@@ -2,7 +2,8 @@
 // "Missions", the same definitions the client lists, judged from the server's own stores: a
 // mission is refused when it is unknown, locked (its "Clear" missions not yet rewarded), past its
 // deadline, already rewarded or not finished by its kind's count over the player's account,
-// items, units and weapons; one bad id refuses the whole request and changes nothing. A kind the
+// items, units and weapons (a photo's completion mission also by its treasure box, which must be
+// empty); one bad id refuses the whole request and changes nothing. A kind the
 // server cannot count is never finished. A rewarded mission's flag is the player's (a daily one
 // until the game day turns at 04:00 server time, a weekly one until Sunday 04:00), which is how the client
 // tells a done mission. The book pages picked up on the field are sent as missions of the page's
@@ -24,7 +25,9 @@
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
+#include "server/game/PhotoEventDesign.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/TreasureBoxStore.h"
 #include "server/game/UnitStore.h"
 
 namespace server {
@@ -245,6 +248,14 @@ Reply Submit(const Request& request) {
       if (!count || count->first < count->second) {
         err = "ERROR_MISSION_NOT_FINISHED";
         return;
+      }
+      // A photo's completion mission: finished once every piece of its box is drawn.
+      if (const auto photo = PhotoEventDesign::PhotoOfMission(m->id)) {
+        const auto left = TreasureBoxStore::PrizesLeft(t, player, photo->treasureBoxId);
+        if (!left || *left > 0) {
+          err = "ERROR_MISSION_NOT_FINISHED";
+          return;
+        }
       }
     }
     std::vector<PlayerStore::Item> changed;

@@ -2,7 +2,10 @@
 // code of their own; a player enters one other player's code once, and the code takes at most
 // the campaign's number of players. Each referee who reached the required level gives the
 // referrer the campaign's points; a milestone's rewards are claimed once, when the points reach it.
+// A code is refused when it is the player's own, when the player has entered one already, when it
+// is not of the codes' form (eight letters and digits of the code alphabet) or names no player.
 #include <chrono>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -30,11 +33,20 @@ int64_t NowMs() {
 
 // A player's code: their id spread over base 32 letters and digits, so that codes differ by more
 // than a digit.
+constexpr const char* kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+constexpr size_t kCodeLength = 8;
+
+bool IsCodeForm(const std::string& code) {
+  if (code.size() != kCodeLength) return false;
+  for (char c : code)
+    if (c == '\0' || !std::strchr(kAlphabet, c)) return false;
+  return true;
+}
+
 std::string CodeOf(int64_t playerId) {
-  static const char* kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
   uint64_t v = static_cast<uint64_t>(playerId) * 2654435761u + 97;
   std::string code;
-  for (int i = 0; i < 8; ++i, v /= 32) code += kAlphabet[v % 32];
+  for (size_t i = 0; i < kCodeLength; ++i, v /= 32) code += kAlphabet[v % 32];
   return code;
 }
 
@@ -124,6 +136,10 @@ Reply Apply(const Request& request) {
     Entry self = LoadEntry(t, pid);
     if (self.referrerId) {
       reply = Reply::Error("ERROR_REFERRAL_CODE_ALREADY_APPLIED");
+      return;
+    }
+    if (!code.empty() && !IsCodeForm(code)) {
+      reply = Reply::Error("ERROR_REFERRAL_CODE_INVALID");
       return;
     }
     auto q = t.Prepare("SELECT player_id FROM referral_codes WHERE event_id = ? AND code = ?");

@@ -17,7 +17,7 @@ nlohmann::json Items(const std::vector<SampleEvents::Item>& items) {
 
 const SampleEvents::Referral& SampleEvents::ReferralCampaign() {
   static const Referral campaign{5, 1, 10, {{"_Item_Herb", "item", 10}},
-                                 {{1, 10, {{"_Item_GCoin_001", "item", 100}}}, {2, 30, {{"_Item_Crystal", "item", 3}}}}};
+                                 {{0, 10, {{"_Item_GCoin_001", "item", 100}}}, {1, 30, {{"_Item_Crystal", "item", 3}}}}};
   return campaign;
 }
 
@@ -84,13 +84,24 @@ std::string SampleEvents::EventsJson(int64_t nowMs) {
                         {"durationType", "FixedDate"},
                         {"priority", 0},
                         {"param", {{"banner", "spring_banner"}}}}}}}});
+  // The referral campaign, with its page in the event hub for the campaign's window.
   events.push_back({{"eventId", kReferralEventId},
-                    {"type", {"Referral"}},
+                    {"type", {"Referral", "EventPage"}},
                     {"timeStart", nowMs - 3 * kDayMs},
                     {"timeEnd", nowMs + 30 * kDayMs},
                     {"availability", true},
                     {"param",
-                     {{"referral",
+                     {{"eventPage",
+                       {{"id", kReferralEventId},
+                        {"notificationSource", "EventReferralNotificationSource"},
+                        {"prefabId", "EventPage_Referral"},
+                        {"spriteId", "EventButton_Referral"},
+                        {"start", nowMs - 3 * kDayMs},
+                        {"end", nowMs + 30 * kDayMs},
+                        {"durationType", "ServerFixedDate"},
+                        {"priority", 0},
+                        {"param", {{"TitleSpriteId", ""}, {"BackgroundUnitId", ""}}}}},
+                      {"referral",
                        {{"maxRefereeCount", r.maxRefereeCount},
                         {"topRefereeCount", r.maxRefereeCount},
                         {"requirements", {{{"userLevel", r.requiredUserLevel}, {"point", r.pointPerReferee}}}},

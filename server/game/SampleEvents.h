@@ -17,6 +17,8 @@ class SampleEvents {
   };
 
   static constexpr const char* kReferralEventId = "ev_referral";
+  // A milestone's id is its place in the list, from 0, as the client numbers them: its claimed
+  // flag is "<event id>_m<id>".
   struct Milestone {
     int32_t id, pointCount;
     std::vector<Item> rewards;

@@ -1,16 +1,23 @@
-// The "UserTreasureBox" module of the local game server: the sample game's one treasure box of
-// three phases (a prize list, a bingo card with line bonuses, a resettable bingo card), each
-// player's state of it in the server's database, the fetch, the draw and the reset. A draw pays
+// The "UserTreasureBox" module of the local game server: the sample game's treasure boxes (one of
+// three phases: a prize list, a bingo card with line bonuses, a resettable bingo card; and the
+// prize list of each photo of the photo event, whose prizes are the photo's pieces), each
+// player's state of them in the server's database, the fetch, the draw and the reset. A draw pays
 // its price for every prize first; a draw the player cannot pay, one beyond the prizes left in the
-// current phase, a bingo cell that is taken or off the card, and a reset of a card that is not
-// resettable or untouched are refused with their error code and change nothing.
+// current phase, one from the box of a photo that is still locked, a bingo cell that is taken or
+// off the card, and a reset of a card that is not resettable or untouched are refused with their
+// error code and change nothing.
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "server/GameHandlers.h"
+#include "server/game/PhotoEventDesign.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/TreasureBoxStore.h"
 
 namespace server {
 namespace {
@@ -28,6 +35,9 @@ CREATE TABLE IF NOT EXISTS user_treasure_boxes (
 constexpr const char* kBoxId = "_TreasureBox_Sample";
 constexpr const char* kPriceItem = "_Item_GCoin_001";
 constexpr int32_t kPriceQuantity = 1000;
+// A photo's box: twenty pieces, each a prize, paid per piece in the medals of the event's stages.
+constexpr const char* kPhotoPriceItem = "_Item_EventMedal";
+constexpr int32_t kPhotoPiecePrice = 5;
 // Prizes one draw may ask for.
 constexpr int64_t kMaxDraws = 100;
 
@@ -43,9 +53,9 @@ int64_t NowMs() {
 Json Prize(const char* itemId, int32_t quantity) { return {{"itemId", itemId}, {"type", "item"}, {"quantity", quantity}}; }
 Json Entry(const char* itemId, int32_t quantity, int32_t count) { return {{"item", Prize(itemId, quantity)}, {"count", count}}; }
 
-// The box definition: its phases in order.
-const Json& Definition() {
-  static const Json def = Json{
+// The sample box's definition: its phases in order.
+Json SampleDefinition() {
+  return Json{
       {"boxId", kBoxId},
       {"boxType", "EVENT_SHOP"},
       {"price", Json::array({Prize(kPriceItem, kPriceQuantity)})},
@@ -64,7 +74,46 @@ const Json& Definition() {
                    {"verticalCount", 2},
                    {"items", Json::array({Entry("_Item_Herb", 1, 2), Entry("_Item_Iron", 1, 2)})}},
               })}};
-  return def;
+}
+
+// The box of one photo: a prize list of twenty pieces, each piece a prize.
+Json PhotoDefinition(const std::string& boxId, int32_t variant) {
+  Json items = variant % 2 == 0
+                   ? Json::array({Entry("_Item_Herb", 1, 8), Entry("_Item_Iron", 1, 8), Entry("_Item_StaminaPotion_001", 1, 4)})
+                   : Json::array({Entry("_Item_Iron", 2, 10), Entry("_Item_Herb", 2, 6), Entry("_Item_Crystal", 1, 4)});
+  return Json{{"boxId", boxId},
+              {"boxType", "EVENT_PHOTO"},
+              {"price", Json::array({Prize(kPhotoPriceItem, kPhotoPiecePrice)})},
+              {"param", Json::object()},
+              {"box", Json::array({{{"type", "COUNT"}, {"items", std::move(items)}}})}};
+}
+
+// Every box by id: the sample box and one per photo box the photo events name.
+// Built again whenever the photos are read again from the game settings.
+std::shared_ptr<const std::map<std::string, Json>> Definitions() {
+  static std::mutex mutex;
+  static std::shared_ptr<const std::vector<PhotoEventDesign::Photo>> source;
+  static std::shared_ptr<const std::map<std::string, Json>> defs;
+  auto photos = PhotoEventDesign::Photos();
+  std::lock_guard lock(mutex);
+  if (defs && source == photos) return defs;
+  auto d = std::make_shared<std::map<std::string, Json>>();
+  d->emplace(kBoxId, SampleDefinition());
+  int32_t variant = 0;
+  for (const auto& photo : *photos)
+    if (!photo.treasureBoxId.empty() && !d->count(photo.treasureBoxId))
+      d->emplace(photo.treasureBoxId, PhotoDefinition(photo.treasureBoxId, variant++));
+  source = photos;
+  defs = d;
+  return defs;
+}
+
+// The definition of the box, or none.
+std::optional<Json> Definition(const std::string& boxId) {
+  auto defs = Definitions();
+  auto found = defs->find(boxId);
+  if (found == defs->end()) return std::nullopt;
+  return found->second;
 }
 
 // A card's layout: the item index of each cell, alternating.
@@ -79,9 +128,9 @@ Json FreshCard(const Json& phase) {
   return {{"itemIdx", idx}, {"count", count}};
 }
 
-Json FreshState() {
+Json FreshState(const Json& def) {
   Json state = Json::array();
-  for (const auto& phase : Definition()["box"]) {
+  for (const auto& phase : def["box"]) {
     const std::string type = phase["type"];
     if (type == "COUNT") {
       Json left = Json::array();
@@ -101,20 +150,20 @@ struct BoxState {
   Json state;
 };
 
-BoxState Load(GameDatabase::Transaction& t, int64_t playerId) {
+BoxState Load(GameDatabase::Transaction& t, int64_t playerId, const Json& def) {
   auto q = t.Prepare("SELECT phase, state FROM user_treasure_boxes WHERE player_id = ? AND box_id = ?");
-  q.Bind(1, playerId).Bind(2, std::string(kBoxId));
+  q.Bind(1, playerId).Bind(2, def["boxId"].get<std::string>());
   if (q.Step()) {
     BoxState s{static_cast<int32_t>(q.Int(0)), Json::parse(q.Text(1), nullptr, false)};
-    if (s.state.is_array() && s.state.size() == Definition()["box"].size()) return s;
+    if (s.state.is_array() && s.state.size() == def["box"].size()) return s;
   }
-  return BoxState{0, FreshState()};
+  return BoxState{0, FreshState(def)};
 }
 
-void Store(GameDatabase::Transaction& t, int64_t playerId, const BoxState& s) {
+void Store(GameDatabase::Transaction& t, int64_t playerId, const Json& def, const BoxState& s) {
   t.Prepare("INSERT OR REPLACE INTO user_treasure_boxes (player_id, box_id, phase, state) VALUES (?, ?, ?, ?)")
       .Bind(1, playerId)
-      .Bind(2, std::string(kBoxId))
+      .Bind(2, def["boxId"].get<std::string>())
       .Bind(3, int64_t{s.phase})
       .Bind(4, s.state.dump())
       .Run();
@@ -134,18 +183,28 @@ int32_t Left(const Json& phase, const Json& state) {
   return INT32_MAX;
 }
 
-std::string Section(const BoxState& s, bool withDefinition) {
-  Json section{{"boxes", Json::array({{{"boxId", kBoxId}, {"boxPhase", s.phase}, {"box", s.state}}})}};
-  if (withDefinition) section["treasures"] = Json::array({Definition()});
+std::string Section(const Json& def, const BoxState& s, bool withDefinition) {
+  Json section{{"boxes", Json::array({{{"boxId", def["boxId"]}, {"boxPhase", s.phase}, {"box", s.state}}})}};
+  if (withDefinition) section["treasures"] = Json::array({def});
   return section.dump();
 }
 
+// Whether the box belongs to a photo that the player has not opened yet.
+bool PhotoLocked(GameDatabase::Transaction& t, int64_t player, const std::string& boxId) {
+  const auto photo = PhotoEventDesign::PhotoOfBox(boxId);
+  if (!photo) return false;
+  for (const std::string& clear : photo->unlockClear)
+    if (!PlayerStore::FindItem(t, player, clear, "flag")) return true;
+  return false;
+}
+
 Reply Fetch(const Request& request) {
-  if (request.Text("boxId") != kBoxId) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
+  const std::optional<Json> def = Definition(request.Text("boxId"));
+  if (!def) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
   std::string json;
   request.Write([&](GameDatabase::Transaction& t) {
     PlayerStore::Load(t, request.PlayerId(), NowMs());
-    json = R"({"mess":{},"_treasureBox":)" + Section(Load(t, request.PlayerId()), true) + "}";
+    json = R"({"mess":{},"_treasureBox":)" + Section(*def, Load(t, request.PlayerId(), *def), true) + "}";
   });
   return Reply::Ok(json);
 }
@@ -169,14 +228,16 @@ Reply Submit(const Request& request) {
       throw GameHandlers::BadField("param");
     cell = std::make_pair(p["x"].get<int32_t>(), p["y"].get<int32_t>());
   }
-  if (boxId != kBoxId) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
+  const std::optional<Json> def = Definition(boxId);
+  if (!def) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
   std::string json;
   try {
     request.Write([&](GameDatabase::Transaction& t) {
       const int64_t player = request.PlayerId();
       PlayerStore::Load(t, player, NowMs());
-      BoxState s = Load(t, player);
-      const Json& phases = Definition()["box"];
+      if (PhotoLocked(t, player, boxId)) throw Refused{"ERROR_TREASURE_BOX_LOCKED"};
+      BoxState s = Load(t, player, *def);
+      const Json& phases = (*def)["box"];
       const Json& phase = phases[static_cast<size_t>(s.phase)];
       Json& state = s.state[static_cast<size_t>(s.phase)];
       const std::string type = phase["type"];
@@ -186,10 +247,12 @@ Reply Submit(const Request& request) {
       if (cell && (!card || count != 1)) throw Refused{"ERROR_TREASURE_BOX_INVALID_CELL"};
 
       // The price of every prize, before anything is drawn.
-      const auto price = static_cast<int32_t>(kPriceQuantity * count);
+      const Json& priceItem = (*def)["price"][0];
+      const auto price = static_cast<int32_t>(priceItem["quantity"].get<int64_t>() * count);
       std::vector<PlayerStore::Item> changed;
       PlayerStore::Item paid;
-      if (!PlayerStore::AddItem(t, player, kPriceItem, "item", -price, &paid)) throw Refused{"ERROR_ITEM_NOT_ENOUGH"};
+      if (!PlayerStore::AddItem(t, player, priceItem["itemId"].get<std::string>(), priceItem["type"].get<std::string>(), -price, &paid))
+        throw Refused{"ERROR_ITEM_NOT_ENOUGH"};
       changed.push_back(paid);
 
       Json gets = Json::array();
@@ -239,11 +302,11 @@ Reply Submit(const Request& request) {
         }
       }
       if (Left(phase, state) == 0 && s.phase + 1 < static_cast<int32_t>(phases.size())) ++s.phase;
-      Store(t, player, s);
+      Store(t, player, *def, s);
       json = Json{{"mess", {{"itemGets", gets}}}}.dump();
       json.pop_back();
       json += R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false) + R"(,"_treasureBox":)" +
-              Section(s, false) + "}";
+              Section(*def, s, false) + "}";
     });
   } catch (const Refused& refused) {
     return Reply::Error(refused.code);
@@ -252,19 +315,20 @@ Reply Submit(const Request& request) {
 }
 
 Reply ResetBox(const Request& request) {
-  if (request.Text("boxId") != kBoxId) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
+  const std::optional<Json> def = Definition(request.Text("boxId"));
+  if (!def) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
   std::string json;
   try {
     request.Write([&](GameDatabase::Transaction& t) {
       PlayerStore::Load(t, request.PlayerId(), NowMs());
-      BoxState s = Load(t, request.PlayerId());
-      const Json& phase = Definition()["box"][static_cast<size_t>(s.phase)];
+      BoxState s = Load(t, request.PlayerId(), *def);
+      const Json& phase = (*def)["box"][static_cast<size_t>(s.phase)];
       Json& state = s.state[static_cast<size_t>(s.phase)];
       if (phase["type"] != "BINGO_LOOP") throw Refused{"ERROR_TREASURE_BOX_CANNOT_RESET"};
       if (Sum(state["count"]) == static_cast<int32_t>(state["count"].size())) throw Refused{"ERROR_TREASURE_BOX_CANNOT_RESET"};
       state = FreshCard(phase);
-      Store(t, request.PlayerId(), s);
-      json = R"({"mess":{},"_treasureBox":)" + Section(s, false) + "}";
+      Store(t, request.PlayerId(), *def, s);
+      json = R"({"mess":{},"_treasureBox":)" + Section(*def, s, false) + "}";
     });
   } catch (const Refused& refused) {
     return Reply::Error(refused.code);
@@ -273,6 +337,19 @@ Reply ResetBox(const Request& request) {
 }
 
 }  // namespace
+
+std::optional<int32_t> TreasureBoxStore::PrizesLeft(GameDatabase::Transaction& t, int64_t playerId, const std::string& boxId) {
+  const std::optional<Json> def = Definition(boxId);
+  if (!def) return std::nullopt;
+  const BoxState s = Load(t, playerId, *def);
+  int64_t left = 0;
+  for (size_t p = 0; p < (*def)["box"].size(); ++p) {
+    const int32_t n = Left((*def)["box"][p], s.state[p]);
+    if (n == INT32_MAX) return INT32_MAX;
+    left += n;
+  }
+  return static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX));
+}
 
 SERVER_GAME_HANDLER("UserTreasureBox/API_fetch", Fetch);
 SERVER_GAME_HANDLER("UserTreasureBox/API_submit", Submit);

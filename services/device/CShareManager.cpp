@@ -12,6 +12,10 @@
 #include "engine/render/ScreenCapture.h"
 #include "ui/popups/CUI_Utility.h"
 
+void CShareManager::ShareText(std::string title, std::string description, std::string text) {
+  shared_.push_back({"", std::move(title), std::move(description), std::move(text)});
+}
+
 void CShareManager::ShareScreenshot(std::string title, std::string description, std::string text,
                                     std::function<void()> onCaptured) {
   StartCoroutine(ShareScreenshotTask(std::move(title), std::move(description), std::move(text), std::move(onCaptured)));

@@ -23,6 +23,8 @@ class CShareManager : public engine::MonoBehaviour {
   // player told.
   void ShareScreenshot(std::string title, std::string description, std::string text,
                        std::function<void()> onCaptured);
+  // Hands a text, without a picture, to the share sheet.
+  void ShareText(std::string title, std::string description, std::string text);
   // What went to the share sheet, oldest first.
   const std::vector<SharedImage>& Shared() const { return shared_; }
 

@@ -1,10 +1,14 @@
 #include "ui/widgets/CUI_Tab.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
 #include <algorithm>
 #include <functional>
 
 #include "engine/base/Debug.h"
 #include "engine/object/Transform.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_Tab);
 
 void CUI_Tab::ReInit(int32_t defaultIndex) {
   engine::Ref<CUI_Tab> self(this);

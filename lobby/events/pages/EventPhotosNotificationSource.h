@@ -1,9 +1,10 @@
 #pragma once
-// The photo collection page's source. It answers yes only for a photo that is neither completed
-// nor without a treasure box and whose price the player can pay; until the photo pages read their
-// photos, no page has a photo to offer, so it answers no.
+// The photo collection page's source: it answers yes when the photo in progress (the last open
+// photo not completed, else the first) is not completed, has its treasure box, and the player
+// holds enough of the box's price item for one more draw. Whether pieces are left is not asked.
 #include "lobby/events/CMissionManager.h"
 #include "lobby/events/IEventPageEventNotificationSource.h"
+#include "lobby/events/pages/EventPhotos.h"
 
 class EventPhotosNotificationSource : public IEventPageEventNotificationSource {
  public:
@@ -15,5 +16,6 @@ class EventPhotosNotificationSource : public IEventPageEventNotificationSource {
  private:
   std::shared_ptr<EventPageEvent> _eventPageEvent;
   std::shared_ptr<CMissionManager::GetMissionClass> _gmc;
+  PhotoEventInfo _photoEventInfo;
   int32_t _currentPhotoIndex = 0;
 };

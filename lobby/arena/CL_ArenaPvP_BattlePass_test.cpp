@@ -1,0 +1,180 @@
+// The battle pass page against the local server: a redeem and a boost each ask first in their cost
+// box; a NO sends nothing, a YES goes to the server, and a paid reward of a pass not bought is
+// refused in its own box without a request.
+#include "lobby/arena/CL_ArenaPvP_BattlePass.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
+#include "data/CDatabase.h"
+#include "engine/app/Application.h"
+#include "engine/testing/TempDir.h"
+#include "engine/ui/Text.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
+#include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+
+using Track = CL_ArenaPvP_BattlePass::Track;
+
+class BattlePassPageTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    lobby_testing::UseSampleTables(resources_.path());
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    LocalServerFixture::SetUp();
+    CPlayerSetting::Language("en");
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
+    lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_ArenaPage");
+    ASSERT_FALSE(LogIn(Name()).empty());
+    auto texts = CGlobalManager::Instance()->StartCoroutine(lobby_testing::LoadSampleTexts());
+    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
+    manager = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
+  }
+  void TearDown() override {
+    CDatabase::UnloadAll();
+    CLocalizationManager::RefreshCache(nullptr);
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+  void WriteTemplate(const std::string& id, const std::string& componentType) {
+    engine::DataAsset asset;
+    asset.name = id;
+    auto part = std::make_shared<engine::TextAsset>();
+    part->name = id;
+    part->bytes = "name: " + id + "\ncomponents:\n  - type: " + componentType + "\n";
+    asset.parts.push_back(part);
+    std::ofstream(resources_.path() + "/" + id + ".asset", std::ios::binary) << engine::Resources::Encode(asset);
+    engine::Resources::ClearCache();
+  }
+  CL_ArenaPvP_BattlePass* OpenPass() {
+    CUI_URL::Go("Lobby/Arena/ArenaPvP/BattlePass", std::make_shared<CSON>());
+    CL_ArenaPvP_BattlePass* page = nullptr;
+    const bool shown = StepUntil([&] {
+      engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+      page = arena ? arena->GetComponentInChildren<CL_ArenaPvP_BattlePass>(true) : nullptr;
+      return page && page->ShownPass() && page->gameObject()->activeInHierarchy();
+    });
+    EXPECT_TRUE(shown) << "the pass page was not shown";
+    StepFrames(30, 1.0f / 60.0f);
+    return shown ? page : nullptr;
+  }
+  template <class Box>
+  static Box* TopBox() {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<Box*>(overlay->GetLastItem()) : nullptr;
+  }
+  template <class Box>
+  Box* WaitBox() {
+    if (!StepUntil([] { return TopBox<Box>() != nullptr; })) return nullptr;
+    StepFrames(30, 1.0f / 60.0f);  // a box answers only once it has opened
+    return TopBox<Box>();
+  }
+  static int32_t Held(const char* item) {
+    return CPlayerInfo::CurrentInventory().ItemCount(item, CPlayerInfo::CInventory::EItemType::item,
+                                                     CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+  size_t Asked(const std::string& path) {
+    size_t n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path == path;
+    return n;
+  }
+  void GiveBars(int32_t free) {
+    const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+    OnServer([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddMagicBars(t, id, free, 0); });
+    ASSERT_FALSE(LogIn(Name()).empty());
+  }
+
+  CLobbyManager* manager = nullptr;
+  engine::TempDir resources_;
+};
+
+TEST_F(BattlePassPageTest, ARedeemAsksInItsBoxAndOnlyAYesReachesTheServer) {
+  CL_ArenaPvP_BattlePass* page = OpenPass();
+  ASSERT_NE(page, nullptr);
+  const std::string redeem = "BattlePass/API_redeemBattlePassItem";
+  const int32_t herbs = Held("_Item_Herb");
+
+  page->RedeemBattlePassItem(Track::Free, 0);
+  CUI_CostBox* box = WaitBox<CUI_CostBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Message->text(), "Receive this reward?");
+  EXPECT_TRUE(box->itemConsumeList().empty()) << "a reward costs nothing";
+  box->No->SimulateClickOnce();
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_EQ(Asked(redeem), 0u);
+  EXPECT_EQ(TopBox<CUI_CostBox>(), nullptr);
+
+  page->RedeemBattlePassItem(Track::Free, 0);
+  ASSERT_NE(box = WaitBox<CUI_CostBox>(), nullptr);
+  box->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return Held("_Item_Herb") == herbs + 2; }));
+  EXPECT_EQ(Asked(redeem), 1u);
+  EXPECT_TRUE(page->ShownPass()->IsRedeemed(page->ShownPass()->Rewards[0], Track::Free));
+
+  // The paid track of a pass not bought: the refusal comes after the YES, with no request.
+  StepFrames(120, 1.0f / 60.0f);
+  page->RedeemBattlePassItem(Track::Paid, 0);
+  ASSERT_NE(box = WaitBox<CUI_CostBox>(), nullptr);
+  box->Yes->SimulateClickOnce();
+  CUI_MessageBox* refusal = WaitBox<CUI_MessageBox>();
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_EQ(refusal->Message->text(), "Buy the pass to receive its paid rewards.");
+  EXPECT_EQ(Asked(redeem), 1u);
+}
+
+TEST_F(BattlePassPageTest, ABoostShowsItsMagicBarsAndSpendsThemOnlyOnYes) {
+  GiveBars(300);
+  CL_ArenaPvP_BattlePass* page = OpenPass();
+  ASSERT_NE(page, nullptr);
+  const std::string boost = "BattlePass/API_boostBattlePassLevel";
+  const int32_t bars = CPlayerInfo::CurrentInventory().GetMagicBar()->Quantity;
+  ASSERT_GE(bars, 300);
+
+  page->BoostBattlePassLevel(1);
+  CUI_CostBox* box = WaitBox<CUI_CostBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Message->text(), "Boost the pass to this level?");
+  ASSERT_EQ(box->itemConsumeList().size(), 1u);
+  EXPECT_EQ(box->itemConsumeList()[0].itemId, "_Item_Bar_MagicAny");
+  EXPECT_EQ(box->itemConsumeList()[0].possession, bars);
+  EXPECT_EQ(box->itemConsumeList()[0].usage, 40 * 5) << "five bars for each of the 40 missing points";
+  box->No->SimulateClickOnce();
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_EQ(Asked(boost), 0u);
+  EXPECT_EQ(CPlayerInfo::CurrentInventory().GetMagicBar()->Quantity, bars);
+
+  page->BoostBattlePassLevel(1);
+  ASSERT_NE(box = WaitBox<CUI_CostBox>(), nullptr);
+  box->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return CPlayerInfo::CurrentInventory().GetMagicBar()->Quantity == bars - 200; }));
+  EXPECT_EQ(Asked(boost), 1u);
+  EXPECT_EQ(page->ShownPass()->GetPlayerOwnedPoint(), 40);
+}
+
+}  // namespace
