@@ -87,7 +87,13 @@ void CBundleStoreView::SetData(const std::vector<std::shared_ptr<BundleSaleListI
   if (BundleSaleList* list = _bundleSaleList.Get()) list->SetData(models);
 }
 
-void CBundleStoreView::SetSelected(const std::vector<std::shared_ptr<BundleSaleListItemModel>>& models) { SetData(models); }
+void CBundleStoreView::SetSelected(const std::vector<std::shared_ptr<BundleSaleListItemModel>>& models) {
+  SetData(models);
+  // The same models with a new selection: the shown tabs take it at once.
+  if (BundleSaleList* list = _bundleSaleList.Get())
+    for (const auto& item : list->ScrollViewItems())
+      if (auto* tab = dynamic_cast<BundleSaleListItem*>(item.Get()); tab && tab->Data()) tab->SetButtonActive(tab->Data()->Selected);
+}
 
 void CBundleStoreView::InitAllPages() {
   for (const auto& model : _bundleSaleItemModels) _bundleSalePageViews[model->Id] = engine::Ref<BundleSalePageView>();
