@@ -255,4 +255,16 @@ TEST_F(BundleStoreTest, TheDailySaleShowsTheSelectedGroupAndKeepsItAcrossARefres
   EXPECT_EQ(daily->_countdown->text().rfind("New deals in 6d 23:", 0), 0u) << daily->_countdown->text();
 }
 
+TEST_F(BundleStoreTest, AnAddressNamingASaleSelectsItsTabAndShowsItsPage) {
+  Open();
+  ASSERT_EQ(Store()->SelectedSale()->id, "bs_simple_01");
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/BundleStore/bs_daily_01", cson);
+  ASSERT_TRUE(StepUntil([&] { return dynamic_cast<DailyBundleSale*>(Store()->PageOf("bs_daily_01")) && !Store()->SettingUp(); }));
+  EXPECT_EQ(Store()->SelectedSale()->id, "bs_daily_01");
+  EXPECT_EQ(Store()->Controller()->SelectedSaleId(), std::optional<std::string>("bs_daily_01"));
+  EXPECT_EQ(Store()->PageOf("bs_simple_01"), nullptr) << "the page shown before is destroyed";
+}
+
 }  // namespace bundlestoretest
