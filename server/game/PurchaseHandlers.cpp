@@ -124,6 +124,10 @@ const std::vector<Product>& Catalogue() {
        R"({"stockItem": {"ItemId": "_Counter_Sale_IronStock2", "Type": "item", "InvType": "REGULAR", "Quantity": 2}})"},
       {"_Sale_GoldPack", "Event", "", 1200, {{"_Item_Gold", "item", 1}, {"_Item_Crystal", "item", 5}}, false, 0,
        R"({"PaidTokenCount": 120})"},
+      // The bundle store's daily sale: its groups' own products.
+      {"_Daily_Herbs", "Event", "_Item_GCoin_001", 50, {{"_Item_Herb", "item", 5}}, false, 0,
+       R"({"stockItem": {"ItemId": "_Counter_Daily_Herbs", "Type": "item", "InvType": "REGULAR", "Quantity": 3}})"},
+      {"_Daily_Crystal", "Event", kMagicBar, 20, {{"_Item_Crystal", "item", 2}}},
       // The first-purchase offer: claimed free, once, by a player who has bought magic bars.
       {kFirstPurchaseProduct, kFirstPurchaseCategory, "", 0,
        {{"_Unit_c0057", "unit", 1}, {"_Item_Blueprint_bwch0057", "item", 100}, {"_Item_SkipTicket", "item", 10},

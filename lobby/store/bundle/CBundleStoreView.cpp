@@ -29,6 +29,16 @@ void StoreCloseBox(std::optional<int32_t> id) {
   if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissLoadingBox(id);
 }
 
+// A page's set-up, stepped only while the page lives: a page destroyed by another sale's
+// showing ends its set-up instead of running on a freed page.
+engine::IEnumerator SetUpWhileAlive(engine::Ref<BundleSalePageView> page, std::shared_ptr<DefaultBundleStoreController> controller,
+                                    std::shared_ptr<BundleSale> sale) {
+  BundleSalePageView* p = page.Get();
+  if (!p) co_return;
+  engine::IEnumerator steps = p->SetUp(std::move(controller), std::move(sale));
+  while (page.Get() && steps.MoveNext()) co_yield steps.Current();
+}
+
 }  // namespace
 
 engine::IEnumerator CBundleStoreView::PreSetUp() { co_return; }
@@ -55,13 +65,19 @@ void CBundleStoreView::Go(const std::string& parent, const std::string& url, std
   CLobbyPageBase::Go(parent, url, cson);
   _urlParam = URLParam{};
   if (cson) CSON::ToObject(*cson, _urlParam);
-  StartCoroutine(GoToThisPage(CUI_URL::UrlSeparateFirst(SubUrl()).first));
+  // The address below the store's own segment: its first segment names the sale to show.
+  StartCoroutine(GoToThisPage(CUI_URL::UrlSeparateFirst(url).first));
 }
 
 engine::IEnumerator CBundleStoreView::GoToThisPage(std::string targetSaleId) {
   const bool animated = _urlParam.Animated;
-  if (auto controller = _bundleStoreController)
-    co_yield controller->RefreshAllData(targetSaleId.empty() ? std::nullopt : std::optional<std::string>(targetSaleId));
+  // Locals, not temporaries, in the awaited call: the compiler mishandles temporaries there.
+  std::optional<std::string> target;
+  if (!targetSaleId.empty()) target = targetSaleId;
+  if (auto controller = _bundleStoreController) {
+    engine::IEnumerator refresh = controller->RefreshAllData(std::move(target));
+    co_yield std::move(refresh);
+  }
   Show(true, animated);
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) {
@@ -87,7 +103,13 @@ void CBundleStoreView::SetData(const std::vector<std::shared_ptr<BundleSaleListI
   if (BundleSaleList* list = _bundleSaleList.Get()) list->SetData(models);
 }
 
-void CBundleStoreView::SetSelected(const std::vector<std::shared_ptr<BundleSaleListItemModel>>& models) { SetData(models); }
+void CBundleStoreView::SetSelected(const std::vector<std::shared_ptr<BundleSaleListItemModel>>& models) {
+  SetData(models);
+  // The same models with a new selection: the shown tabs take it at once.
+  if (BundleSaleList* list = _bundleSaleList.Get())
+    for (const auto& item : list->ScrollViewItems())
+      if (auto* tab = dynamic_cast<BundleSaleListItem*>(item.Get()); tab && tab->Data()) tab->SetButtonActive(tab->Data()->Selected);
+}
 
 void CBundleStoreView::InitAllPages() {
   for (const auto& model : _bundleSaleItemModels) _bundleSalePageViews[model->Id] = engine::Ref<BundleSalePageView>();
@@ -156,7 +178,7 @@ engine::IEnumerator CBundleStoreView::SetUpAndShow(engine::Ref<CBundleStoreView>
   view->_settingUp = false;
   view->_bundleSalePageViews[sale->id] = instance;
   if (view->_selectedSale && view->_selectedSale->id == sale->id) view->_selectedPage = instance;
-  if (BundleSalePageView* page = instance.Get()) co_yield page->SetUp(view->_bundleStoreController, sale);
+  co_yield SetUpWhileAlive(instance, view->_bundleStoreController, sale);
   view = self.Get();
   StoreCloseBox(outer);
   if (!view) co_return;
@@ -186,7 +208,8 @@ void CBundleStoreView::RefreshSalePage(const std::shared_ptr<BundleSale>& sale) 
   if (!sale) return;
   BundleSalePageView* page = PageOf(sale->id);
   if (!page) return;
-  if (CGlobalManager* global = CGlobalManager::Instance()) global->StartCoroutine(page->SetUp(_bundleStoreController, sale));
+  if (CGlobalManager* global = CGlobalManager::Instance())
+    global->StartCoroutine(SetUpWhileAlive(engine::Ref<BundleSalePageView>(page), _bundleStoreController, sale));
 }
 
 void CBundleStoreView::HideMenu(bool show, bool animate) {

@@ -23,6 +23,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/store/bundle/BundleProductItem.h"
+#include "lobby/store/bundle/DailyBundleSale.h"
 #include "lobby/store/bundle/DefaultBundleStoreController.h"
 #include "lobby/store/bundle/SimpleBundleSale.h"
 #include "net/CGameServer.h"
@@ -73,7 +74,8 @@ class BundleStoreTest : public playertest::LocalServerFixture {
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
-    for (const char* id : {"Lobby_BundleStorePage", "BundleSale_Simple"}) lobby_testing::WriteContentTemplate(resources_.path(), id);
+    for (const char* id : {"Lobby_BundleStorePage", "BundleSale_Simple", "BundleSale_Daily"})
+      lobby_testing::WriteContentTemplate(resources_.path(), id);
     CPlayerSetting::Language("en");
     static int runs = 0;
     const std::string account =
@@ -82,6 +84,7 @@ class BundleStoreTest : public playertest::LocalServerFixture {
     ASSERT_FALSE(playerId_.empty());
     OnServer([&](server::GameDatabase::Transaction& t) {
       server::PlayerStore::AddItem(t, std::stoll(playerId_), "_Item_GCoin_001", "item", 1000);
+      server::PlayerStore::AddMagicBars(t, std::stoll(playerId_), 500, 0);
     });
     auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
     Run(fetch->Request());
@@ -91,6 +94,7 @@ class BundleStoreTest : public playertest::LocalServerFixture {
     ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
   }
   void TearDown() override {
+    CGameServer::SetServerTimeOffset(std::chrono::milliseconds(0));
     LocalServerFixture::TearDown();
     engine::Resources::ClearCache();
     engine::Resources::SetRoot("");
@@ -123,9 +127,11 @@ class BundleStoreTest : public playertest::LocalServerFixture {
 TEST_F(BundleStoreTest, TheStoreShowsTheRunningSaleWithACardPerProductAndItsCountdown) {
   Open();
   const auto& tabs = Store()->Controller()->ViewData();
-  ASSERT_EQ(tabs.size(), 1u);
+  ASSERT_EQ(tabs.size(), 2u);
   EXPECT_EQ(tabs[0]->Id, "bs_simple_01");
-  EXPECT_TRUE(tabs[0]->Selected);
+  EXPECT_EQ(tabs[1]->Id, "bs_daily_01");
+  EXPECT_TRUE(tabs[0]->Selected) << "the first sale's tab until another is chosen";
+  EXPECT_FALSE(tabs[1]->Selected);
   EXPECT_EQ(Page()->_name->text(), "Spring bundles");
   // The sale's event ends in two days: the countdown reads one day and some hours.
   EXPECT_EQ(Page()->_countdown->text().rfind("Ends in 1d ", 0), 0u) << Page()->_countdown->text();
@@ -190,6 +196,75 @@ TEST_F(BundleStoreTest, AnExpiredSaleClosesItsPageAndGoesBackOncePerShowing) {
   StepFrames(120);
   EXPECT_EQ(CLobbyManager::History()->Urls.size(), depth - 1);
   EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Shop");
+}
+
+TEST_F(BundleStoreTest, TheDailySaleShowsTheSelectedGroupAndKeepsItAcrossARefresh) {
+  Open();
+  // The tab pressed: marked at once, its page made from its template.
+  auto tab = Store()->Controller()->ViewData()[1];
+  tab->OnSelectedPage();
+  EXPECT_TRUE(tab->Selected);
+  std::vector<bool> looks;
+  for (const auto& item : Store()->_bundleSaleList->ScrollViewItems())
+    if (auto* t = dynamic_cast<BundleSaleListItem*>(item.Get()); t && t->Data() && t->gameObject()->activeSelf())
+      looks.push_back(t->Data()->Id == "bs_daily_01" ? t->Active() : !t->Active());
+  EXPECT_EQ(looks, (std::vector<bool>{true, true})) << "the shown tabs follow the selection";
+  ASSERT_TRUE(StepUntil([&] { return dynamic_cast<DailyBundleSale*>(Store()->PageOf("bs_daily_01")) && !Store()->SettingUp(); }));
+  StepFrames(5);
+  EXPECT_EQ(Store()->Controller()->ViewData().size(), 2u);
+  auto* daily = dynamic_cast<DailyBundleSale*>(Store()->PageOf("bs_daily_01"));
+  ASSERT_NE(daily, nullptr);
+  auto shown = [&] {
+    std::vector<std::string> ids;
+    for (const auto& card : daily->_productItems)
+      if (card->gameObject()->activeSelf() && card->Product()) ids.push_back(card->Product()->item->ProductId);
+    return ids;
+  };
+  EXPECT_EQ(daily->SelectedGroupId(), std::optional<std::string>("g_materials"));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"_Daily_Herbs", "_Sale_IronStock2"})) << "a group may name a product outside the sale's list";
+  EXPECT_TRUE(daily->_groupButtons[0]->_selectedMarker->activeSelf());
+
+  daily->_groupButtons[1]->Press();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"_Daily_Crystal", "_Sale_GoldPack"}));
+  EXPECT_FALSE(daily->_groupButtons[0]->_selectedMarker->activeSelf());
+  EXPECT_TRUE(daily->_groupButtons[1]->_selectedMarker->activeSelf());
+
+  // A purchase refreshes the page; the group the player chose stays.
+  const auto before = daily->_productItems[0]->Product();
+  daily->_productItems[0]->Buy();
+  ASSERT_TRUE(StepUntil([&] {
+    if (CUI_CostBox* box = TopBox<CUI_CostBox>()) box->Yes->SimulateClickOnce();
+    CL_GetNewItemPage* items = CL_GetNewItemPage::Instance();
+    if (items && items->GetNewItem && items->GetNewItem->isRunning && items->GetNewItem->clickableBGDarkenAsButton)
+      items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
+    return daily->_productItems[0]->Product() != before;
+  }));
+  EXPECT_EQ(daily->SelectedGroupId(), std::optional<std::string>("g_rare"));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"_Daily_Crystal", "_Sale_GoldPack"}));
+
+  // The game week turns: the store refreshes once, then the countdown starts again.
+  StepFrames(40);
+  const auto steady = daily->_productItems[0]->Product();
+  const auto toNextWeek = std::chrono::duration_cast<std::chrono::milliseconds>(
+      CGameServer::NextGameWeekAfter(CGameServer::ServerNow(), CGameServer::GetServerTimeZone()) - CGameServer::ServerNow());
+  CGameServer::SetServerTimeOffset(CGameServer::ServerTimeOffset() + toNextWeek + std::chrono::seconds(1));
+  ASSERT_TRUE(StepUntil([&] { return daily->_productItems[0]->Product() != steady; }));
+  const auto refreshed = daily->_productItems[0]->Product();
+  StepFrames(120);
+  EXPECT_EQ(daily->_productItems[0]->Product(), refreshed) << "one refresh per boundary";
+  EXPECT_EQ(daily->_countdown->text().rfind("New deals in 6d 23:", 0), 0u) << daily->_countdown->text();
+}
+
+TEST_F(BundleStoreTest, AnAddressNamingASaleSelectsItsTabAndShowsItsPage) {
+  Open();
+  ASSERT_EQ(Store()->SelectedSale()->id, "bs_simple_01");
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/BundleStore/bs_daily_01", cson);
+  ASSERT_TRUE(StepUntil([&] { return dynamic_cast<DailyBundleSale*>(Store()->PageOf("bs_daily_01")) && !Store()->SettingUp(); }));
+  EXPECT_EQ(Store()->SelectedSale()->id, "bs_daily_01");
+  EXPECT_EQ(Store()->Controller()->SelectedSaleId(), std::optional<std::string>("bs_daily_01"));
+  EXPECT_EQ(Store()->PageOf("bs_simple_01"), nullptr) << "the page shown before is destroyed";
 }
 
 }  // namespace bundlestoretest

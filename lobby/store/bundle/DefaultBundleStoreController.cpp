@@ -15,7 +15,8 @@ CBundleStoreView* DefaultBundleStoreController::View() const { return _bundleSto
 engine::IEnumerator DefaultBundleStoreController::Init() {
   auto self = shared_from_this();
   _bundleSaleProvider->Init();
-  co_yield RefreshAllData(std::nullopt);
+  engine::IEnumerator refresh = RefreshAllData(std::nullopt);
+  co_yield std::move(refresh);
   InitAllPages();
   SelectSalePage(_viewData.empty() ? nullptr : _viewData.front()->Sale);
 }
@@ -84,7 +85,8 @@ void DefaultBundleStoreController::OnPurchase(const ProductData& product, const 
 
 engine::IEnumerator DefaultBundleStoreController::RefreshDataAndPage(std::shared_ptr<BundleSale> sale) {
   auto self = shared_from_this();
-  co_yield RefreshAllData(std::nullopt);
+  engine::IEnumerator refresh = RefreshAllData(std::nullopt);
+  co_yield std::move(refresh);
   if (CBundleStoreView* view = View()) view->RefreshSalePage(sale);
 }
 
