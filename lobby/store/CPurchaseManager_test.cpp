@@ -33,6 +33,7 @@ TEST(CPurchaseManager, APurchasedItemKeepsWhatThePagesShow) {
 #include <nlohmann/json.hpp>
 
 #include "core/cache/ExpirableDataCache.h"
+#include "engine/app/Resources.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 
@@ -43,7 +44,9 @@ using EInventoryType = CPurchaseManager::EInventoryType;
 
 class PurchaseCatalogueTest : public playertest::LocalServerFixture {
  protected:
+  // The game server sells the catalogue of the sample design data.
   void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     LocalServerFixture::SetUp();
     static int runs = 0;
     ASSERT_FALSE(LogIn("catalogue_" + std::to_string(++runs)).empty());
@@ -53,6 +56,7 @@ class PurchaseCatalogueTest : public playertest::LocalServerFixture {
   void TearDown() override {
     CacheClock::Set(nullptr);
     LocalServerFixture::TearDown();
+    engine::Resources::SetRoot("");
   }
   CPurchaseManager& Store() { return *CGlobalManager::IAPManager(); }
   // Catalogue requests the server has received so far.

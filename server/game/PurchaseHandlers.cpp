@@ -1,6 +1,6 @@
 // The "UserPurchase" and "UserPurchaseMeta" modules of the local game server: a test store. Its
-// catalogue sells lottery tickets and materials for game items, and magic bars for money through
-// orders of the publisher's payment platform; the payment platform is stood in for by the store's
+// catalogue (StoreCatalogue, from the design data) sells lottery tickets and materials for game
+// items, and magic bars for money through orders of the publisher's payment platform; the payment platform is stood in for by the store's
 // own side (PurchaseOrders), which no player's request reaches. Every order is checked and granted here, once, and only after it was paid;
 // what a purchase gives is answered in "itemAdded" and in the reply's sections. Players under 18
 // have a monthly spending limit that is checked before an order is made, with the birthday they
@@ -12,10 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/math/CMath.h"
 #include "server/GameHandlers.h"
 #include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PurchaseOrders.h"
+#include "server/game/StoreCatalogue.h"
 
 namespace server {
 namespace {
@@ -35,72 +37,22 @@ CREATE TABLE IF NOT EXISTS purchase_grants (
   order_id TEXT PRIMARY KEY REFERENCES purchase_orders(order_id), item_added TEXT NOT NULL);
 )");
 
-// The magic bars are no held item: a price or content of this id is counted in bars.
-constexpr const char* kMagicBar = "_Item_Bar_Magic";
+using Json = nlohmann::json;
+using Product = StoreCatalogue::Product;
+
+constexpr const char* kMagicBar = StoreCatalogue::kMagicBar;
 constexpr const char* kCurrency = "CNY";  // prices in fen
+// The most of one product a purchase takes, as the client's count box offers.
+constexpr int64_t kMaxCount = 100;
 enum OrderState : int64_t { kCreated = 0, kPaid = 1, kGranted = 2, kRefunded = 3 };
 
-struct Content {
-  const char* itemId;
-  const char* type;
-  int32_t quantity;
-};
-struct Product {
-  const char* id;
-  const char* category;
-  const char* priceItem;  // for game items; empty for money
-  int32_t price;          // per piece: the count of priceItem, or fen
-  std::vector<Content> contents;
-  bool once = false;  // sold to a player only while they hold none of its first content
-  int32_t maxHeld = 0;  // when above 0: sold while the player holds fewer of its first content
-  const char* param = "{}";  // the catalogue's parameters the client reads (JSON)
-  // A step of the step-up event: sold once the player's draws (counted in stepFlag) reach stepAt
-  // and the step before (stepAfter, whose bought flag bears its product id) was bought.
-  const char* stepFlag = nullptr;
-  int32_t stepAt = 0;
-  const char* stepAfter = nullptr;
-};
+const Product* FindProduct(const StoreCatalogue& catalogue, const std::string& id) { return catalogue.Find(id); }
 
-const std::vector<Product>& Catalogue() {
-  static const std::vector<Product> products = {
-      {"_Product_TicketChar_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketChar_001", "item", 1}}},
-      {"_Product_TicketChar_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketChar_001", "item", 10}}, false, 0,
-       R"({"recommended": true, "ordering": -1})"},
-      {"_Product_TicketWeapon_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketWeapon_001", "item", 10}}},
-      {"item_GachaTicketChar_001_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketChar_001", "item", 1}}},
-      {"item_GachaTicketWeapon_001_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketWeapon_001", "item", 1}}},
-      {"_Product_Herb_1", "Item", kMagicBar, 10, {{"_Item_Herb", "item", 1}}},
-      // The gold event key, which the daily-limited stages' cost box offers when keys run short.
-      {"item_DailyEventKey_Gold", "Item", kMagicBar, 50, {{"_Item_DailyEventKey_Gold", "item", 1}}},
-      {"_Product_Iron_Stock3", "Item", "_Item_GCoin_001", 50, {{"_Item_Iron", "item", 1}}, false, 0,
-       R"({"stockItem": {"ItemId": "_Counter_Product_Iron_Stock3", "Type": "item", "InvType": "REGULAR", "Quantity": 3}})"},
-      {"_Accu_MagicBar_60", "Accu", "", 0, {{"_Item_Herb", "item", 20}, {"_Item_Iron", "item", 5}}, false, 0,
-       R"({"AccumulationMode": "MagicBar",
-           "stockItem": {"ItemId": "_Counter_Accu_MagicBar_60", "Type": "item", "InvType": "REGULAR", "Quantity": 1},
-           "requiredItem": {"ItemId": "_Counter_MagicBarPurchase", "Type": "item", "InvType": "REGULAR", "Quantity": 60}})"},
-      {"_Product_HerbPack", "Pack", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
-      {"_Product_StarterPack", "Event", "_Item_GCoin_001", 300, {{"_Item_Herb", "item", 10}, {"_Item_Iron", "item", 3}}},
-      {"_Product_BattlePass_S1", "BattlePass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
-      {"_Product_StepUp_1", "Event", kMagicBar, 50, {{"_Product_StepUp_1", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 5}},
-       true, 0, "{}", "_Flag_StepUp_Draws", 10, nullptr},
-      {"_Product_StepUp_2", "Event", kMagicBar, 50, {{"_Product_StepUp_2", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 5}},
-       true, 0, "{}", "_Flag_StepUp_Draws", 30, "_Product_StepUp_1"},
-      {"_Product_StepUp_3", "Event", kMagicBar, 50, {{"_Product_StepUp_3", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 10}},
-       true, 0, "{}", "_Flag_StepUp_Draws", 60, "_Product_StepUp_2"},
-      {"_Product_StepUp_4", "Event", kMagicBar, 50, {{"_Product_StepUp_4", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 10}},
-       true, 0, "{}", "_Flag_StepUp_Draws", 100, "_Product_StepUp_3"},
-      {ForgeDesign::kDefaultSlotProduct, "Service", kMagicBar, 200, {{ForgeDesign::kDefaultSlotProduct, "item", 1}}, false,
-       ForgeDesign::kMaxBoughtSlots},
-      {"_IAP_MagicBar_60", "IAP", "", 600, {{kMagicBar, "item", 60}}},
-      {"_IAP_MagicBar_680", "IAP", "", 6800, {{kMagicBar, "item", 680}}},
-      {"_IAP_MagicBar_300", "IAP", "", 3000, {{kMagicBar, "item", 300}}, false, 0, R"({"recommended": true})"},
-  };
-  return products;
-}
-
-const Product* FindProduct(const std::string& id) {
-  for (const auto& p : Catalogue())
-    if (id == p.id) return &p;
+// The store's price of a money product: its single money line, in fen; none for anything else.
+const StoreCatalogue::PriceLine* MoneyLine(const Product& p) {
+  if (!p.IsMoney() || p.productType != "Regular") return nullptr;
+  for (const auto& l : p.steps[0])
+    if (l.IsMoney()) return &l;
   return nullptr;
 }
 
@@ -248,10 +200,71 @@ Reply SetBirthday(const Request& request) {
   return reply;
 }
 
-// A price in magic bars is paid from free and paid bars alike, so the catalogue names it by the
-// client's any-bar id.
-std::string PriceItemId(const char* priceItem) {
-  return std::string(priceItem) == kMagicBar ? "_Item_Bar_MagicAny" : priceItem;
+struct Refusal {
+  const char* err;
+};
+
+// The held quantity of a regular item (a missing one holds none).
+int32_t Held(GameDatabase::Transaction& t, int64_t pid, const std::string& itemId, const std::string& type) {
+  auto item = PlayerStore::FindItem(t, pid, itemId, type);
+  return item ? item->quantity : 0;
+}
+
+CMath::ECompareType CompareOf(const Json& o) {
+  static constexpr std::pair<const char*, CMath::ECompareType> kNames[] = {
+      {"GreaterEqual", CMath::ECompareType::GreaterEqual}, {"LessEqual", CMath::ECompareType::LessEqual},
+      {"Greater", CMath::ECompareType::Greater},           {"Less", CMath::ECompareType::Less},
+      {"Equal", CMath::ECompareType::Equal}};
+  auto it = o.find("Compare");
+  if (it != o.end() && it->is_string())
+    for (const auto& [name, value] : kNames)
+      if (*it == name) return value;
+  if (it != o.end() && it->is_number_integer()) return static_cast<CMath::ECompareType>(it->get<int32_t>());
+  return CMath::ECompareType::GreaterEqual;
+}
+
+// Whether one lock condition holds, judged from the server's own stores; none for a kind the
+// server keeps nothing of (the day, events, unit levels), which the caller treats as closed so
+// nothing is sold on the client's judgement. A kind the client does not know either is skipped.
+enum class Judged { kPassed, kFailed, kUnknownKind, kCannotJudge };
+Judged Judge(GameDatabase::Transaction& t, int64_t pid, const Json& c) {
+  if (!c.is_object()) return Judged::kUnknownKind;
+  auto result = [](bool passed) { return passed ? Judged::kPassed : Judged::kFailed; };
+  if (c.contains("Clear")) return result(c["Clear"].is_string() && Held(t, pid, c["Clear"].get<std::string>(), "flag") > 0);
+  if (c.contains("Weekday") || c.contains("Event") || c.contains("UnitLevel") || c.contains("UserLevel"))
+    return Judged::kCannotJudge;
+  if (c.contains("Locked")) return Judged::kFailed;
+  if (c.contains("Item")) {
+    const Json& o = c["Item"];
+    if (!o.is_object() || !o.value("ItemId", Json()).is_string()) return Judged::kCannotJudge;
+    const std::string type = o.value("Type", Json("item")).is_string() ? o.value("Type", std::string("item")) : "";
+    if (o.contains("InvType") && o["InvType"] != "REGULAR" && o["InvType"] != 0) return Judged::kCannotJudge;
+    const Json quantity = o.value("Quantity", Json(1));
+    if (type.empty() || !quantity.is_number_integer()) return Judged::kCannotJudge;
+    return result(CMath::Compare(Held(t, pid, o["ItemId"].get<std::string>(), type), CompareOf(o), quantity.get<int32_t>()));
+  }
+  return Judged::kUnknownKind;
+}
+
+// Whether the lock conditions of the parameters ("lock"/"Lock": closed while one holds;
+// "unlock"/"Unlock": closed until each holds) allow the product.
+bool LockAllows(GameDatabase::Transaction& t, int64_t pid, const Json& param) {
+  for (const char* key : {"lock", "Lock", "unlock", "Unlock"}) {
+    auto list = param.find(key);
+    if (list == param.end() || !list->is_array()) continue;
+    const bool unlock = key[0] == 'u' || key[0] == 'U';
+    for (const auto& c : *list) {
+      const Judged j = Judge(t, pid, c);
+      if (j == Judged::kCannotJudge) return false;
+      if (j == (unlock ? Judged::kFailed : Judged::kPassed)) return false;
+    }
+  }
+  return true;
+}
+
+Json PriceLineJson(const StoreCatalogue::PriceLine& l) {
+  if (l.IsMoney()) return {{"itemId", ""}, {"type", "iap"}, {"quantity", l.quantity}, {"iap", l.iap}};
+  return {{"itemId", l.itemId}, {"type", "item"}, {"quantity", l.quantity}, {"iap", ""}};
 }
 
 Reply FetchProduct(const Request& request) {
@@ -263,16 +276,23 @@ Reply FetchProduct(const Request& request) {
     for (const auto& c : j)
       if (c.is_string()) categories->push_back(c.get<std::string>());
   }
+  const auto catalogue = StoreCatalogue::Get();
+  const int64_t now = NowMs();
   nlohmann::json table = nlohmann::json::array();
   table.push_back({"productId", "category", "productType", "timeStart", "timeEnd", "price", "product", "param"});
-  for (const auto& p : Catalogue()) {
+  for (const auto& p : catalogue->products) {
     if (categories && std::find(categories->begin(), categories->end(), p.category) == categories->end()) continue;
-    // One price step of one line; a money price names the store product (of the same id) to pay.
-    nlohmann::json line = std::string(p.priceItem).empty()
-                              ? nlohmann::json{{"itemId", ""}, {"type", "iap"}, {"quantity", p.price}, {"iap", p.id}}
-                              : nlohmann::json{{"itemId", PriceItemId(p.priceItem)}, {"type", "item"}, {"quantity", p.price}};
-    nlohmann::json price = std::string(p.category) == "Accu" ? nlohmann::json::array() : nlohmann::json::array({line});
-    table.push_back({p.id, p.category, "Regular", "0", "0", price, ContentsJson(p, 1), nlohmann::json::parse(p.param)});
+    if (!p.OnSale(now)) continue;
+    // A Regular product has one price step, a PriceStep product every step in order.
+    Json steps = Json::array();
+    for (const auto& s : p.steps) {
+      Json lines = Json::array();
+      for (const auto& l : s) lines.push_back(PriceLineJson(l));
+      steps.push_back(std::move(lines));
+    }
+    Json price = p.productType == "PriceStep" ? std::move(steps) : steps[0];
+    table.push_back({p.id, p.category, p.productType, std::to_string(p.saleStartMs), std::to_string(p.saleEndMs), price,
+                     ContentsJson(p, 1), Json::parse(p.paramJson)});
   }
   return Reply::Ok(nlohmann::json{{"mess", {{"allProductTbl", std::move(table)}}}}.dump());
 }
@@ -286,13 +306,14 @@ std::string PriceText(int32_t fen) {
 Reply FetchIapProducts(const Request& request) {
   if (request.Text("store") != "Dovrel") return Reply::Error("ERROR_STORE_NOT_SUPPORTED");
   nlohmann::json list = nlohmann::json::array();
-  for (const auto& p : Catalogue()) {
-    if (!std::string(p.priceItem).empty() || std::string(p.category) == "Accu") continue;
-    list.push_back({{"productId", p.id},
+  for (const auto& p : StoreCatalogue::Get()->products) {
+    const auto* line = MoneyLine(p);
+    if (!line) continue;
+    list.push_back({{"productId", line->iap},
                     {"productType", "Consumable"},
                     {"price",
-                     {{"priceText", PriceText(p.price)},
-                      {"priceNumber", p.price},
+                     {{"priceText", PriceText(line->quantity)},
+                      {"priceNumber", line->quantity},
                       {"priceUnit", 100},
                       {"priceCurrency", kCurrency}}}});
   }
@@ -300,90 +321,93 @@ Reply FetchIapProducts(const Request& request) {
 }
 
 Reply BuyItem(const Request& request) {
-  const Product* p = FindProduct(request.Text("productId"));
+  const auto catalogue = StoreCatalogue::Get();
+  const Product* p = FindProduct(*catalogue, request.Text("productId"));
   const int64_t count = request.Int("count");
   request.Bool("buyInShop");
+  const int64_t now = NowMs();
   // An accumulation reward has no price: it is claimed once the player has gathered enough.
-  const bool reward = p && std::string(p->category) == "Accu";
-  if (!p || (std::string(p->priceItem).empty() && !reward)) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
-  if (count < 1 || count > 99 || ((p->once || reward) && count != 1)) return Reply::Error("ERROR_BAD_FIELD");
-  const nlohmann::json param = nlohmann::json::parse(p->param);
-  // The counters the catalogue names: the stock bought so far and the item the purchase requires.
-  auto counter = [&param](const char* key) -> std::optional<std::pair<std::string, int32_t>> {
-    if (!param.contains(key)) return std::nullopt;
-    return std::make_pair(param[key].value("ItemId", std::string()), param[key].value("Quantity", 0));
-  };
-  const auto stock = counter("stockItem");
-  const auto required = counter("requiredItem");
-  if (param.contains("Max1TimeBoughtCount") && count > param["Max1TimeBoughtCount"].get<int64_t>())
-    return Reply::Error("ERROR_BAD_FIELD");
+  const bool reward = p && p->IsReward();
+  if (!p || p->IsMoney()) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  if (!p->OnSale(now)) return Reply::Error("ERROR_PRODUCT_NOT_AVAILABLE");
+  // A step's price is the step's own, so a purchase takes one step at a time.
+  const bool single = p->once || reward || p->productType == "PriceStep";
+  if (count < 1 || count > kMaxCount || (single && count != 1)) return Reply::Error("ERROR_BAD_FIELD");
+  if (p->max1TimeBoughtCount >= 0 && count > p->max1TimeBoughtCount) return Reply::Error("ERROR_BAD_FIELD");
+  const Json param = Json::parse(p->paramJson);
   Reply reply;
+  // A refusal after a price line was taken rolls the whole purchase back.
+  try {
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
-    auto held = [&](const std::string& id) -> int64_t {
-      auto item = PlayerStore::FindItem(t, pid, id, "item");
-      return item ? item->quantity : 0;
-    };
-    if (stock && held(stock->first) + count > stock->second) {
+    if (p->stock && Held(t, pid, p->stock->itemId, p->stock->type) + count > p->stock->quantity) {
       reply = Reply::Error("ERROR_OUT_OF_STOCK");
       return;
     }
-    if (required && held(required->first) < required->second) {
+    if (p->required && Held(t, pid, p->required->itemId, p->required->type) < p->required->quantity) {
       reply = Reply::Error(reward ? "ERROR_ACCUMULATION_NOT_ENOUGH" : "ERROR_PRODUCT_LOCKED");
       return;
     }
-    if (p->once) {
-      auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type);
-      if (held && held->quantity > 0) {
-        reply = Reply::Error("ERROR_ALREADY_PURCHASED");
-        return;
-      }
+    if (!LockAllows(t, pid, param)) {
+      reply = Reply::Error("ERROR_PRODUCT_LOCKED");
+      return;
     }
-    if (p->stepFlag) {
+    if (p->once && Held(t, pid, p->contents[0].itemId, p->contents[0].type) > 0) {
+      reply = Reply::Error("ERROR_ALREADY_PURCHASED");
+      return;
+    }
+    if (!p->stepFlag.empty()) {
       auto drawn = PlayerStore::FindItem(t, pid, p->stepFlag, "flag");
-      auto before = p->stepAfter ? PlayerStore::FindItem(t, pid, p->stepAfter, "flag") : std::nullopt;
-      if (!drawn || drawn->quantity < p->stepAt || (p->stepAfter && (!before || before->quantity < 1))) {
+      const bool before = p->stepAfter.empty() || Held(t, pid, p->stepAfter, "flag") > 0;
+      if (!drawn || drawn->quantity < p->stepAt || !before) {
         reply = Reply::Error("ERROR_PURCHASE_LOCKED");
         return;
       }
     }
-    if (p->maxHeld > 0) {
-      auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type);
-      if ((held ? int64_t{held->quantity} : 0) + count > p->maxHeld) {
-        reply = Reply::Error("ERROR_PURCHASE_LIMIT");
-        return;
-      }
+    if (p->maxHeld > 0 && Held(t, pid, p->contents[0].itemId, p->contents[0].type) + count > p->maxHeld) {
+      reply = Reply::Error("ERROR_PURCHASE_LIMIT");
+      return;
     }
-    const int32_t cost = p->price * static_cast<int32_t>(count);
-    std::optional<PlayerStore::Item> spent;
-    if (reward) {
-      // nothing to pay
-    } else if (std::string(p->priceItem) == kMagicBar) {
-      if (!PlayerStore::SpendMagicBars(t, pid, cost)) {
-        reply = Reply::Error("ERROR_MAGIC_BAR_NOT_ENOUGH");
-        return;
-      }
-    } else {
-      PlayerStore::Item item;
-      if (!PlayerStore::AddItem(t, pid, p->priceItem, "item", -cost, &item)) {
-        reply = Reply::Error("ERROR_ITEM_NOT_ENOUGH");
-        return;
-      }
-      spent = item;
+    const int32_t step = p->priceStepFlag ? Held(t, pid, p->priceStepFlag->itemId, p->priceStepFlag->type) : 0;
+    const auto& price = p->PriceAt(step);
+    if (std::any_of(price.begin(), price.end(), [](const auto& l) { return l.IsMoney(); })) {
+      // This step is sold through the store only.
+      reply = Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+      return;
     }
     std::vector<PlayerStore::Item> changed;
-    if (spent) changed.push_back(*spent);
-    if (stock) {
+    for (const auto& line : price) {
+      const int64_t cost = int64_t{line.quantity} * count;
+      if (cost > INT32_MAX) {
+        throw Refusal{"ERROR_BAD_FIELD"};
+      }
+      if (line.itemId == StoreCatalogue::kAnyMagicBar) {
+        if (!PlayerStore::SpendMagicBars(t, pid, static_cast<int32_t>(cost))) {
+          throw Refusal{"ERROR_MAGIC_BAR_NOT_ENOUGH"};
+        }
+        continue;
+      }
+      PlayerStore::Item item;
+      if (!PlayerStore::AddItem(t, pid, line.itemId, "item", -static_cast<int32_t>(cost), &item)) {
+        throw Refusal{"ERROR_ITEM_NOT_ENOUGH"};
+      }
+      changed.push_back(item);
+    }
+    for (const auto* counter : {p->stock ? &*p->stock : nullptr, p->priceStepFlag ? &*p->priceStepFlag : nullptr}) {
       PlayerStore::Item counted;
-      if (PlayerStore::AddItem(t, pid, stock->first, "item", static_cast<int32_t>(count), &counted)) changed.push_back(counted);
+      if (counter && PlayerStore::AddItem(t, pid, counter->itemId, counter->type, static_cast<int32_t>(count), &counted))
+        changed.push_back(counted);
     }
     nlohmann::json granted = Grant(t, pid, *p, static_cast<int32_t>(count), false, std::move(changed));
     // A forge slot shows in the forge at once.
-    if (std::string(p->id) == ForgeDesign::kDefaultSlotProduct)
+    if (p->id == ForgeDesign::kDefaultSlotProduct)
       if (auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type))
         granted["_forge"] = {{"additionalForgeSlot", std::min(held->quantity, ForgeDesign::kMaxBoughtSlots)}};
     reply = Reply::Ok(granted.dump());
   });
+  } catch (const Refusal& refusal) {
+    return Reply::Error(refusal.err);
+  }
   return reply;
 }
 
@@ -393,20 +417,35 @@ nlohmann::json PreOrder(GameDatabase::Transaction& t, int64_t pid, const Product
   const int32_t age = Age(m, now);
   const int32_t limit = Limit(age);
   const int64_t spent = MoneySpent(t, pid, now);
-  *canBuy = limit < 0 || spent + p.price <= limit;
+  const int32_t price = MoneyLine(p)->quantity;
+  *canBuy = limit < 0 || spent + price <= limit;
   return {{"canBuy", *canBuy},       {"age", age},
-          {"price", p.price},        {"moneySpent", spent},
+          {"price", price},          {"moneySpent", spent},
           {"currency", kCurrency},   {"limit", limit},
           {"purchaseMeta", MetaJson(t, pid, m, now)},
-          {"product", {{"goodsid", p.id}, {"platform", "Dovrel"}, {"price", p.price}, {"currency", kCurrency}}}};
+          {"product", {{"goodsid", p.id}, {"platform", "Dovrel"}, {"price", price}, {"currency", kCurrency}}}};
+}
+
+// The money product the player may order now: on sale and open to them; an error code otherwise.
+std::string OrderableError(GameDatabase::Transaction& t, int64_t pid, const Product* p, int64_t now) {
+  if (!p || !MoneyLine(*p)) return "ERROR_PRODUCT_NOT_FOUND";
+  if (!p->OnSale(now)) return "ERROR_PRODUCT_NOT_AVAILABLE";
+  if (p->stock && Held(t, pid, p->stock->itemId, p->stock->type) >= p->stock->quantity) return "ERROR_OUT_OF_STOCK";
+  if (!LockAllows(t, pid, Json::parse(p->paramJson))) return "ERROR_PRODUCT_LOCKED";
+  return "";
 }
 
 Reply PreIAP(const Request& request) {
-  const Product* p = FindProduct(request.Text("item"));
-  if (!p || !std::string(p->priceItem).empty() || std::string(p->category) == "Accu") return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  const auto catalogue = StoreCatalogue::Get();
+  const Product* p = FindProduct(*catalogue, request.Text("item"));
+  if (!p || !MoneyLine(*p)) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId(), now = NowMs();
+    if (auto err = OrderableError(t, pid, p, now); !err.empty()) {
+      reply = Reply::Error(err);
+      return;
+    }
     bool canBuy = false;
     reply = Reply::Ok(nlohmann::json{{"mess", PreOrder(t, pid, *p, now, &canBuy)}}.dump());
   });
@@ -415,11 +454,16 @@ Reply PreIAP(const Request& request) {
 
 // Makes an order of a money product after the same checks as the pre-order.
 Reply MakeOrder(const Request& request, const std::string& productId, const char* prefix, nlohmann::json extra) {
-  const Product* p = FindProduct(productId);
-  if (!p || !std::string(p->priceItem).empty() || std::string(p->category) == "Accu") return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  const auto catalogue = StoreCatalogue::Get();
+  const Product* p = FindProduct(*catalogue, productId);
+  if (!p || !MoneyLine(*p)) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId(), now = NowMs();
+    if (auto err = OrderableError(t, pid, p, now); !err.empty()) {
+      reply = Reply::Error(err);
+      return;
+    }
     bool canBuy = false;
     PreOrder(t, pid, *p, now, &canBuy);
     if (!canBuy) {
@@ -432,8 +476,8 @@ Reply MakeOrder(const Request& request, const std::string& productId, const char
     t.Prepare("INSERT INTO purchase_orders (order_id, player_id, product_id, price, state, created_ms) VALUES (?, ?, ?, ?, ?, ?)")
         .Bind(1, orderId)
         .Bind(2, pid)
-        .Bind(3, std::string(p->id))
-        .Bind(4, int64_t{p->price})
+        .Bind(3, p->id)
+        .Bind(4, int64_t{MoneyLine(*p)->quantity})
         .Bind(5, int64_t{kCreated})
         .Bind(6, now)
         .Run();
@@ -464,6 +508,7 @@ Reply InitSteam(const Request& request) {
 // Grants a paid order of the player, once. Asked again for an order it granted, it answers that
 // grant's items once more and gives nothing, so a client whose reply was lost ends as a success.
 Reply GrantOrder(const Request& request, const std::string& orderId) {
+  const auto catalogue = StoreCatalogue::Get();
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId(), now = NowMs();
@@ -473,7 +518,7 @@ Reply GrantOrder(const Request& request, const std::string& orderId) {
       reply = Reply::Error("ERROR_ORDER_NOT_FOUND");
       return;
     }
-    const Product* p = FindProduct(q.Text(0));
+    const Product* p = FindProduct(*catalogue, q.Text(0));
     const int64_t state = q.Int(1);
     if (!p) {
       reply = Reply::Error("ERROR_PRODUCT_NOT_FOUND");
@@ -499,10 +544,15 @@ Reply GrantOrder(const Request& request, const std::string& orderId) {
       // Bought magic bars count toward the accumulation rewards.
       std::vector<PlayerStore::Item> counted;
       for (const auto& c : p->contents)
-        if (std::string(c.itemId) == kMagicBar) {
+        if (c.itemId == kMagicBar) {
           PlayerStore::Item counter;
           if (PlayerStore::AddItem(t, pid, "_Counter_MagicBarPurchase", "item", c.quantity, &counter)) counted.push_back(counter);
         }
+      // The paid tokens a money product carries, which the paid-token rewards count.
+      if (p->paidTokenCount > 0) {
+        PlayerStore::Item tokens;
+        if (PlayerStore::AddItem(t, pid, "_Item_PaidToken", "item", p->paidTokenCount, &tokens)) counted.push_back(tokens);
+      }
       nlohmann::json out = Grant(t, pid, *p, 1, true, std::move(counted));
       t.Prepare("INSERT INTO purchase_grants (order_id, item_added) VALUES (?, ?)")
           .Bind(1, orderId)
