@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cson/CSON.h"
+#include "engine/app/Resources.h"
 #include "lobby/events/CGameEventManager.h"
 #include "net/CGameServer_BattlePass.h"
 #include "net/CGameServer_GameEvent.h"
@@ -28,10 +29,16 @@ using Track = BattlePass::BattlePassRewardType;
 
 class EventsServerTest : public playertest::LocalServerFixture {
  protected:
+  // The game server sells the catalogue of the sample design data.
   void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     LocalServerFixture::SetUp();
     base_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     LogIn(base_);
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::SetRoot("");
   }
   std::string LogIn(const std::string& name) {
     CLoginServer* login = CGlobalManager::LoginServer();

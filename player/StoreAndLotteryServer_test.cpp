@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cson/CSON.h"
+#include "engine/app/Resources.h"
 #include "net/CGameServer_Gacha.h"
 #include "net/CGameServer_Purchase.h"
 #include "net/CGameServer_User.h"
@@ -39,9 +40,15 @@ int64_t NowMs() {
 
 class StoreAndLotteryServerTest : public playertest::LocalServerFixture {
  protected:
+  // The game server sells the catalogue of the sample design data.
   void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     LocalServerFixture::SetUp();
     LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::SetRoot("");
   }
   void LogIn(const std::string& name) {
     CLoginServer* login = CGlobalManager::LoginServer();
@@ -269,7 +276,9 @@ TEST_F(StoreAndLotteryServerTest, TheCatalogueComesAsRowsAndItsCategoriesFilterI
   Run(itemsOnly->Request(std::vector<std::string>{"Item"}));
   ASSERT_TRUE(itemsOnly->Respond);
   EXPECT_EQ(LastForm("UserPurchase/API_fetchProduct")->at("categories"), R"(["Item"])");
-  ASSERT_EQ(itemsOnly->Respond->allProduct.size(), 8u);  // the tickets (bundles and singles), the herb, the gold event key and the stocked iron
+  // The tickets (bundles and singles), the herb, the gold event key, the stocked iron, the stepped
+  // crystal and the gold behind a stage.
+  ASSERT_EQ(itemsOnly->Respond->allProduct.size(), 10u);
   for (const auto& row : itemsOnly->Respond->allProduct) EXPECT_EQ(row->GetString("category").value_or(""), "Item");
 
   auto iap = purchase()->API_fetchIapProducts();

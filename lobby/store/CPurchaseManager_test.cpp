@@ -33,6 +33,7 @@ TEST(CPurchaseManager, APurchasedItemKeepsWhatThePagesShow) {
 #include <nlohmann/json.hpp>
 
 #include "core/cache/ExpirableDataCache.h"
+#include "engine/app/Resources.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 
@@ -43,7 +44,9 @@ using EInventoryType = CPurchaseManager::EInventoryType;
 
 class PurchaseCatalogueTest : public playertest::LocalServerFixture {
  protected:
+  // The game server sells the catalogue of the sample design data.
   void SetUp() override {
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     LocalServerFixture::SetUp();
     static int runs = 0;
     ASSERT_FALSE(LogIn("catalogue_" + std::to_string(++runs)).empty());
@@ -53,6 +56,7 @@ class PurchaseCatalogueTest : public playertest::LocalServerFixture {
   void TearDown() override {
     CacheClock::Set(nullptr);
     LocalServerFixture::TearDown();
+    engine::Resources::SetRoot("");
   }
   CPurchaseManager& Store() { return *CGlobalManager::IAPManager(); }
   // Catalogue requests the server has received so far.
@@ -309,6 +313,68 @@ TEST_F(StorePurchaseTest, RefusalsGrantNothing) {
   EXPECT_TRUE(alone.done);
   EXPECT_EQ(alone.err, "支付失败");
   EXPECT_EQ(PaidBars(), before);
+}
+
+}  // namespace
+
+#include "engine/ui/EventSystem.h"
+#include "lobby/store/CUI_StorePage_AgeConfirmBox.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace {
+
+// The age box against the local server: the birthday is sent once the date is real; the success
+// box answers the caller with the server's record, and a birthday already set counts as set.
+TEST_F(PurchaseCatalogueTest, TheAgeBoxSendsTheBirthdayAndABirthdayAlreadySetCountsAsSet) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  ASSERT_NE(ui, nullptr);
+  Run(ui->Setup());
+  auto until = [this](std::function<bool()> done) {
+    RunUntilDone(CGlobalManager::Instance()->StartCoroutine([](std::function<bool()> d) -> engine::IEnumerator {
+      while (!d()) co_yield nullptr;
+    }(std::move(done))));
+  };
+  std::vector<std::pair<bool, std::optional<int64_t>>> answers;  // (set, the record's birthday)
+  for (int round = 0; round < 2; ++round) {
+    ui->AgeConfirmBox([&](bool set, const std::optional<UserPurchaseMeta>& meta, CUI_StorePage_AgeConfirmBox*) {
+      answers.emplace_back(set, meta ? meta->Birthday : std::nullopt);
+    });
+    CUI_StorePage_AgeConfirmBox* box = nullptr;
+    until([&] {
+      auto boxes = engine::GameObject::FindObjectsOfType<CUI_StorePage_AgeConfirmBox>(true);
+      for (auto* b : boxes)
+        if (!b->Dismissed()) box = b;
+      return box != nullptr;
+    });
+    ASSERT_NE(box, nullptr);
+    int frames = 0;
+    until([&] { return ++frames > 3; });  // the box starts and wires its fields
+    for (auto [field, text] : {std::pair{box->yearInputField.Get(), "1990"}, std::pair{box->monthInputField.Get(), "5"},
+                               std::pair{box->dayInputField.Get(), "17"}}) {
+      field->text(text);
+      field->EndEdit();
+    }
+    ASSERT_TRUE(box->ConfirmShown());
+    const size_t before = ui->OpenBoxes().size();
+    box->Confirm->SimulateClickOnce();
+    until([&] { return ui->OpenBoxes().size() > before; });
+    EXPECT_FALSE(box->Dismissed()) << "the box waits for the success box";
+    CUI_MessageBox* success = ui->OpenBoxes().back();
+    ASSERT_TRUE(success->Ok);
+    // The box takes presses once it has opened.
+    until([&] {
+      if (success->Ok) success->Ok->SimulateClickOnce();
+      return answers.size() > static_cast<size_t>(round);
+    });
+    EXPECT_TRUE(box->Dismissed());
+  }
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(answers[0].first);
+  ASSERT_TRUE(answers[0].second.has_value()) << "the server's record";
+  EXPECT_TRUE(answers[1].first) << "a birthday already set counts as set";
+  EXPECT_FALSE(answers[1].second.has_value()) << "without a record";
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/store/CUI_StorePage_AgeConfirmBox.h"
+#include "core/crypto/CTime.h"
+#include "engine/ui/EventSystem.h"
+#include "net/CGameServer.h"
 #include "services/CPlayerSetting.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -157,6 +160,72 @@ TEST_F(PackPromoBoxTest, TheAgeConfirmationOpensOnTheOverlayAndItsExitAnswersNo)
   }
   EXPECT_EQ(answers, (std::vector<std::pair<bool, bool>>{{false, false}, {false, false}}));
   EXPECT_NE(ui->AgeConfirmBoxPerfabProxy.Loaded(), nullptr);
+}
+
+TEST_F(PackPromoBoxTest, TheAgeBoxChecksEachPartAndShowsConfirmOnlyForARealDate) {
+  ui->AgeConfirmBox([](bool, const std::optional<UserPurchaseMeta>&, CUI_StorePage_AgeConfirmBox*) {});
+  Step();
+  auto boxes = engine::GameObject::FindObjectsOfType<CUI_StorePage_AgeConfirmBox>(true);
+  ASSERT_EQ(boxes.size(), 1u);
+  CUI_StorePage_AgeConfirmBox* box = boxes.front();
+  ASSERT_TRUE(box->yearInputField && box->monthInputField && box->dayInputField && box->Confirm);
+  EXPECT_FALSE(box->ConfirmShown());
+  auto enter = [](engine::InputField* field, const std::string& text) {
+    field->text(text);
+    field->EndEdit();
+  };
+  // Midsummer of 2026 on the device's clock, in every time zone.
+  CGameServer::SetDeviceClock([] { return CGameServer::Instant(std::chrono::sys_days(std::chrono::year(2026) / 6 / 15).time_since_epoch()); });
+  const int32_t thisYear = 2026;
+  struct Part {
+    const char* what;
+    engine::InputField* field;
+    std::string entered, kept;
+  } parts[] = {
+      {"before 1900", box->yearInputField.Get(), "1899", ""},
+      {"next year", box->yearInputField.Get(), std::to_string(thisYear + 1), ""},
+      {"no number", box->yearInputField.Get(), "19x6", "19x6"},
+      {"month 13", box->monthInputField.Get(), "13", ""},
+      {"month 7", box->monthInputField.Get(), "7", "07"},
+      {"day 0", box->dayInputField.Get(), "0", ""},
+      {"day 32", box->dayInputField.Get(), "32", ""},
+  };
+  for (const auto& p : parts) {
+    enter(p.field, p.entered);
+    EXPECT_EQ(p.field->text(), p.kept) << p.what;
+    EXPECT_FALSE(box->ConfirmShown()) << p.what;
+  }
+  EXPECT_FALSE(box->IsYearVaild());
+  EXPECT_TRUE(box->IsMonthVaild());
+  EXPECT_FALSE(box->IsDayVaild());
+
+  // The 29th of February of a leap year is a date; of another year it is not.
+  enter(box->yearInputField.Get(), "1996");
+  enter(box->monthInputField.Get(), "2");
+  enter(box->dayInputField.Get(), "29");
+  EXPECT_EQ(box->monthInputField->text(), "02");
+  EXPECT_TRUE(box->ConfirmShown());
+  ASSERT_TRUE(box->BirthDay().has_value());
+  const int64_t leapDay = *box->BirthDay();
+  // Midnight of that day on the device's clock.
+  EXPECT_EQ(leapDay + CTime::LocalOffsetAt(leapDay).count(),
+            std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::sys_days(std::chrono::year(1996) / 2 / 29).time_since_epoch()).count());
+  enter(box->yearInputField.Get(), "1997");
+  EXPECT_FALSE(box->ConfirmShown());
+  EXPECT_FALSE(box->IsDayVaild());
+  EXPECT_EQ(box->dayInputField->text(), "29") << "the day stays when the year was entered last";
+  enter(box->dayInputField.Get(), "29");
+  EXPECT_EQ(box->dayInputField->text(), "") << "and is cleared when the day was";
+  EXPECT_FALSE(box->ConfirmShown());
+  // This year is accepted.
+  enter(box->yearInputField.Get(), std::to_string(thisYear));
+  enter(box->dayInputField.Get(), "1");
+  EXPECT_EQ(box->dayInputField->text(), "01");
+  EXPECT_TRUE(box->ConfirmShown());
+  box->Exit->SimulateClickOnce();
+  StepFrames(70);
+  CGameServer::SetDeviceClock(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The "UserPurchase" and "UserPurchaseMeta" modules of the local game server: a test store. Its
-// catalogue sells lottery tickets and materials for game items, and magic bars for money through
-// orders of the publisher's payment platform; the payment platform is stood in for by the store's
+// catalogue (StoreCatalogue, from the design data) sells lottery tickets and materials for game
+// items, and magic bars for money through orders of the publisher's payment platform; the payment platform is stood in for by the store's
 // own side (PurchaseOrders), which no player's request reaches. Every order is checked and granted here, once, and only after it was paid;
 // what a purchase gives is answered in "itemAdded" and in the reply's sections. Players under 18
 // have a monthly spending limit that is checked before an order is made, with the birthday they
@@ -12,11 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/math/CMath.h"
 #include "server/GameHandlers.h"
 #include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PurchaseOrders.h"
 #include "server/game/SampleEvents.h"
+#include "server/game/StoreCatalogue.h"
 
 namespace server {
 namespace {
@@ -36,129 +38,32 @@ CREATE TABLE IF NOT EXISTS purchase_grants (
   order_id TEXT PRIMARY KEY REFERENCES purchase_orders(order_id), item_added TEXT NOT NULL);
 )");
 
-// The magic bars are no held item: a price or content of this id is counted in bars.
-constexpr const char* kMagicBar = "_Item_Bar_Magic";
+using Json = nlohmann::json;
+using Product = StoreCatalogue::Product;
+
+constexpr const char* kMagicBar = StoreCatalogue::kMagicBar;
 constexpr const char* kCurrency = "CNY";  // prices in fen
-constexpr const char* kFirstPurchaseProduct = "event_firstTimeIAP";
+// The most of one product a purchase takes, as the client's count box offers.
+constexpr int64_t kMaxCount = 100;
 constexpr const char* kFirstPurchaseCategory = "FirstTimeIAP";
 enum OrderState : int64_t { kCreated = 0, kPaid = 1, kGranted = 2, kRefunded = 3 };
 // The largest count an event shop's trade box offers for a product without its own limit.
 constexpr int64_t kEventTradeMaxCount = 50;
 
-struct Content {
-  const char* itemId;
-  const char* type;
-  int32_t quantity;
-};
-struct Product {
-  const char* id;
-  const char* category;
-  const char* priceItem;  // for game items; empty for money
-  int32_t price;          // per piece: the count of priceItem, or fen
-  std::vector<Content> contents;
-  bool once = false;  // sold to a player only while they hold none of its first content
-  int32_t maxHeld = 0;  // when above 0: sold while the player holds fewer of its first content
-  const char* param = "{}";  // the catalogue's parameters the client reads (JSON)
-  // A step of the step-up event: sold once the player's draws (counted in stepFlag) reach stepAt
-  // and the step before (stepAfter, whose bought flag bears its product id) was bought.
-  const char* stepFlag = nullptr;
-  int32_t stepAt = 0;
-  const char* stepAfter = nullptr;
-};
+const Product* FindProduct(const StoreCatalogue& catalogue, const std::string& id) { return catalogue.Find(id); }
 
-const std::vector<Product>& Catalogue() {
-  static const std::vector<Product> products = {
-      {"_Product_TicketChar_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketChar_001", "item", 1}}},
-      {"_Product_TicketChar_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketChar_001", "item", 10}}, false, 0,
-       R"({"recommended": true, "ordering": -1})"},
-      {"_Product_TicketWeapon_10", "Item", kMagicBar, 300, {{"_Item_GachaTicketWeapon_001", "item", 10}}},
-      {"item_GachaTicketChar_001_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketChar_001", "item", 1}}},
-      {"item_GachaTicketWeapon_001_1", "Item", kMagicBar, 30, {{"_Item_GachaTicketWeapon_001", "item", 1}}},
-      {"_Product_Herb_1", "Item", kMagicBar, 10, {{"_Item_Herb", "item", 1}}},
-      // The gold event key, which the daily-limited stages' cost box offers when keys run short.
-      {"item_DailyEventKey_Gold", "Item", kMagicBar, 50, {{"_Item_DailyEventKey_Gold", "item", 1}}},
-      {"_Product_Iron_Stock3", "Item", "_Item_GCoin_001", 50, {{"_Item_Iron", "item", 1}}, false, 0,
-       R"({"stockItem": {"ItemId": "_Counter_Product_Iron_Stock3", "Type": "item", "InvType": "REGULAR", "Quantity": 3}})"},
-      {"_Accu_MagicBar_60", "Accu", "", 0, {{"_Item_Herb", "item", 20}, {"_Item_Iron", "item", 5}}, false, 0,
-       R"({"AccumulationMode": "MagicBar",
-           "stockItem": {"ItemId": "_Counter_Accu_MagicBar_60", "Type": "item", "InvType": "REGULAR", "Quantity": 1},
-           "requiredItem": {"ItemId": "_Counter_MagicBarPurchase", "Type": "item", "InvType": "REGULAR", "Quantity": 60}})"},
-      {"_Product_HerbPack", "Pack", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
-      {"_Product_StarterPack", "Event", "_Item_GCoin_001", 300, {{"_Item_Herb", "item", 10}, {"_Item_Iron", "item", 3}}},
-      {"_Product_BattlePass_S1", "BattlePass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
-      {"_Product_StepUp_1", "Event", kMagicBar, 50, {{"_Product_StepUp_1", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 5}},
-       true, 0, "{}", "_Flag_StepUp_Draws", 10, nullptr},
-      {"_Product_StepUp_2", "Event", kMagicBar, 50, {{"_Product_StepUp_2", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 5}},
-       true, 0, "{}", "_Flag_StepUp_Draws", 30, "_Product_StepUp_1"},
-      {"_Product_StepUp_3", "Event", kMagicBar, 50, {{"_Product_StepUp_3", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 10}},
-       true, 0, "{}", "_Flag_StepUp_Draws", 60, "_Product_StepUp_2"},
-      {"_Product_StepUp_4", "Event", kMagicBar, 50, {{"_Product_StepUp_4", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 10}},
-       true, 0, "{}", "_Flag_StepUp_Draws", 100, "_Product_StepUp_3"},
-      {ForgeDesign::kDefaultSlotProduct, "Service", kMagicBar, 200, {{ForgeDesign::kDefaultSlotProduct, "item", 1}}, false,
-       ForgeDesign::kMaxBoughtSlots},
-      // The exchange shop: friend points (one without a stock, one of a single exchange) and the
-      // wanted boss's coins, sold while the wanted boss's shop event runs.
-      {"_Friend_Herb_5", "Friend", "_Item_FriendPoint", 100, {{"_Item_Herb", "item", 5}}},
-      {"_Friend_TicketChar_1", "Friend", "_Item_FriendPoint", 500, {{"_Item_GachaTicketChar_001", "item", 1}}, false, 0,
-       R"({"stockItem": {"ItemId": "_Counter_Friend_TicketChar_1", "Type": "item", "InvType": "REGULAR", "Quantity": 1}})"},
-      {"_ArenaPVE_Iron_3", "ArenaPVEShop", "_Item_WantedBossCoin", 10, {{"_Item_Iron", "item", 3}}, false, 0,
-       R"({"stockItem": {"ItemId": "_Counter_ArenaPVE_Iron_3", "Type": "item", "InvType": "REGULAR", "Quantity": 10}})"},
-      // Costumes: a unit's 2D portrait with its 3D look, or the 3D look only; sold once, and
-      // listed as bought once the player holds the first skin.
-      {"_Skin_Aria_Summer", "Skin3D2D", kMagicBar, 300, {{"_Skin2D_Aria_Summer", "item", 1}, {"_Skin3D_Aria_Summer", "item", 1}}, true, 0,
-       R"({"costumeStoreDisplay": {"unitId": "_Unit_Aria", "skin2D": "_Skin2D_Aria_Summer", "skin3D": "_Skin3D_Aria_Summer"},
-           "lock": [{"Item": {"ItemId": "_Skin2D_Aria_Summer", "Type": "item", "Quantity": 1}}]})"},
-      {"_Skin_Bram_Knight", "Skin3D2D", "", 1800, {{"_Skin2D_Bram_Knight", "item", 1}, {"_Skin3D_Bram_Knight", "item", 1}}, true, 0,
-       R"({"costumeStoreDisplay": {"unitId": "_Unit_Bram", "skin2D": "_Skin2D_Bram_Knight", "skin3D": "_Skin3D_Bram_Knight"},
-           "lock": [{"Item": {"ItemId": "_Skin2D_Bram_Knight", "Type": "item", "Quantity": 1}}]})"},
-      {"_Skin_Cael_Night", "Skin3DOnly", kMagicBar, 200, {{"_Skin3D_Cael_Night", "item", 1}}, true, 0,
-       R"({"costumeStoreDisplay": {"unitId": "_Unit_Cael", "skin2D": "", "skin3D": "_Skin3D_Cael_Night"},
-           "lock": [{"Item": {"ItemId": "_Skin3D_Cael_Night", "Type": "item", "Quantity": 1}}]})"},
-      {"_Skin_Dara_Festival", "Skin3DOnly", "", 1200, {{"_Skin3D_Dara_Festival", "item", 1}}, true, 0,
-       R"({"costumeStoreDisplay": {"unitId": "_Unit_Dara", "skin2D": "", "skin3D": "_Skin3D_Dara_Festival"},
-           "lock": [{"Item": {"ItemId": "_Skin3D_Dara_Festival", "Type": "item", "Quantity": 1}}]})"},
-      // The bundle store's simple sale: a pack for magic bars, one for gold coins sold twice, and
-      // one for money.
-      {"_Sale_HerbBundle", "Event", kMagicBar, 60, {{"_Item_Herb", "item", 10}, {"_Item_Iron", "item", 5}, {"_Item_Crystal", "item", 1}}},
-      {"_Sale_IronStock2", "Event", "_Item_GCoin_001", 200, {{"_Item_Iron", "item", 10}, {"_Item_ExpPotion", "item", 2}}, false, 0,
-       R"({"stockItem": {"ItemId": "_Counter_Sale_IronStock2", "Type": "item", "InvType": "REGULAR", "Quantity": 2}})"},
-      {"_Sale_GoldPack", "Event", "", 1200, {{"_Item_Gold", "item", 1}, {"_Item_Crystal", "item", 5}}, false, 0,
-       R"({"PaidTokenCount": 120})"},
-      // The bundle store's daily sale: its groups' own products.
-      {"_Daily_Herbs", "Event", "_Item_GCoin_001", 50, {{"_Item_Herb", "item", 5}}, false, 0,
-       R"({"stockItem": {"ItemId": "_Counter_Daily_Herbs", "Type": "item", "InvType": "REGULAR", "Quantity": 3}})"},
-      {"_Daily_Crystal", "Event", kMagicBar, 20, {{"_Item_Crystal", "item", 2}}},
-      // The first-purchase offer: claimed free, once, by a player who has bought magic bars.
-      {kFirstPurchaseProduct, kFirstPurchaseCategory, "", 0,
-       {{"_Unit_c0057", "unit", 1}, {"_Item_Blueprint_bwch0057", "item", 100}, {"_Item_SkipTicket", "item", 10},
-        {"_Item_GCoin_001", "item", 28888}},
-       false, 0,
-       R"({"requiredItem": {"ItemId": "_Counter_MagicBarPurchase", "Type": "item", "InvType": "REGULAR", "Quantity": 1},
-           "claimedItem": {"ItemId": "_flag_firstTimeIAP_claimed", "Type": "flag", "InvType": "REGULAR", "Quantity": 1}})"},
-      {"_IAP_MagicBar_60", "IAP", "", 600, {{kMagicBar, "item", 60}}},
-      {"_IAP_MagicBar_680", "IAP", "", 6800, {{kMagicBar, "item", 680}}},
-      {"_IAP_MagicBar_300", "IAP", "", 3000, {{kMagicBar, "item", 300}}, false, 0, R"({"recommended": true})"},
-  };
-  return products;
-}
-
-const Product* FindProduct(const std::string& id) {
-  for (const auto& p : Catalogue())
-    if (id == p.id) return &p;
+// The store's price of a money product: its single money line, in fen; none for anything else.
+const StoreCatalogue::PriceLine* MoneyLine(const Product& p) {
+  if (!p.IsMoney() || p.productType != "Regular") return nullptr;
+  for (const auto& l : p.steps[0])
+    if (l.IsMoney()) return &l;
   return nullptr;
-}
-
-// Sold for money through a store: neither priced in a game item nor claimed free.
-bool IsStoreProduct(const Product& p) {
-  const std::string category = p.category;
-  return std::string(p.priceItem).empty() && category != "Accu" && category != kFirstPurchaseCategory;
 }
 
 int64_t NowMs() { return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count(); }
 
 // The exchange shops: the friend-point shop is always open; a shop event's category is sold only
 // while an event of that shop type names it and its window holds now.
-constexpr const char* kFriendShop = "Friend";
 bool IsShopEventCategory(const std::string& category, int64_t nowMs, bool* open) {
   const auto events = nlohmann::json::parse(SampleEvents::EventsJson(nowMs), nullptr, false);
   bool named = category == "ArenaPVEShop";
@@ -319,10 +224,71 @@ Reply SetBirthday(const Request& request) {
   return reply;
 }
 
-// A price in magic bars is paid from free and paid bars alike, so the catalogue names it by the
-// client's any-bar id.
-std::string PriceItemId(const char* priceItem) {
-  return std::string(priceItem) == kMagicBar ? "_Item_Bar_MagicAny" : priceItem;
+struct Refusal {
+  const char* err;
+};
+
+// The held quantity of a regular item (a missing one holds none).
+int32_t Held(GameDatabase::Transaction& t, int64_t pid, const std::string& itemId, const std::string& type) {
+  auto item = PlayerStore::FindItem(t, pid, itemId, type);
+  return item ? item->quantity : 0;
+}
+
+CMath::ECompareType CompareOf(const Json& o) {
+  static constexpr std::pair<const char*, CMath::ECompareType> kNames[] = {
+      {"GreaterEqual", CMath::ECompareType::GreaterEqual}, {"LessEqual", CMath::ECompareType::LessEqual},
+      {"Greater", CMath::ECompareType::Greater},           {"Less", CMath::ECompareType::Less},
+      {"Equal", CMath::ECompareType::Equal}};
+  auto it = o.find("Compare");
+  if (it != o.end() && it->is_string())
+    for (const auto& [name, value] : kNames)
+      if (*it == name) return value;
+  if (it != o.end() && it->is_number_integer()) return static_cast<CMath::ECompareType>(it->get<int32_t>());
+  return CMath::ECompareType::GreaterEqual;
+}
+
+// Whether one lock condition holds, judged from the server's own stores; none for a kind the
+// server keeps nothing of (the day, events, unit levels), which the caller treats as closed so
+// nothing is sold on the client's judgement. A kind the client does not know either is skipped.
+enum class Judged { kPassed, kFailed, kUnknownKind, kCannotJudge };
+Judged Judge(GameDatabase::Transaction& t, int64_t pid, const Json& c) {
+  if (!c.is_object()) return Judged::kUnknownKind;
+  auto result = [](bool passed) { return passed ? Judged::kPassed : Judged::kFailed; };
+  if (c.contains("Clear")) return result(c["Clear"].is_string() && Held(t, pid, c["Clear"].get<std::string>(), "flag") > 0);
+  if (c.contains("Weekday") || c.contains("Event") || c.contains("UnitLevel") || c.contains("UserLevel"))
+    return Judged::kCannotJudge;
+  if (c.contains("Locked")) return Judged::kFailed;
+  if (c.contains("Item")) {
+    const Json& o = c["Item"];
+    if (!o.is_object() || !o.value("ItemId", Json()).is_string()) return Judged::kCannotJudge;
+    const std::string type = o.value("Type", Json("item")).is_string() ? o.value("Type", std::string("item")) : "";
+    if (o.contains("InvType") && o["InvType"] != "REGULAR" && o["InvType"] != 0) return Judged::kCannotJudge;
+    const Json quantity = o.value("Quantity", Json(1));
+    if (type.empty() || !quantity.is_number_integer()) return Judged::kCannotJudge;
+    return result(CMath::Compare(Held(t, pid, o["ItemId"].get<std::string>(), type), CompareOf(o), quantity.get<int32_t>()));
+  }
+  return Judged::kUnknownKind;
+}
+
+// Whether the lock conditions of the parameters ("lock"/"Lock": closed while one holds;
+// "unlock"/"Unlock": closed until each holds) allow the product.
+bool LockAllows(GameDatabase::Transaction& t, int64_t pid, const Json& param) {
+  for (const char* key : {"lock", "Lock", "unlock", "Unlock"}) {
+    auto list = param.find(key);
+    if (list == param.end() || !list->is_array()) continue;
+    const bool unlock = key[0] == 'u' || key[0] == 'U';
+    for (const auto& c : *list) {
+      const Judged j = Judge(t, pid, c);
+      if (j == Judged::kCannotJudge) return false;
+      if (j == (unlock ? Judged::kFailed : Judged::kPassed)) return false;
+    }
+  }
+  return true;
+}
+
+Json PriceLineJson(const StoreCatalogue::PriceLine& l) {
+  if (l.IsMoney()) return {{"itemId", ""}, {"type", "iap"}, {"quantity", l.quantity}, {"iap", l.iap}};
+  return {{"itemId", l.itemId}, {"type", "item"}, {"quantity", l.quantity}, {"iap", ""}};
 }
 
 Reply FetchProduct(const Request& request) {
@@ -334,18 +300,23 @@ Reply FetchProduct(const Request& request) {
     for (const auto& c : j)
       if (c.is_string()) categories->push_back(c.get<std::string>());
   }
+  const auto catalogue = StoreCatalogue::Get();
+  const int64_t now = NowMs();
   nlohmann::json table = nlohmann::json::array();
   table.push_back({"productId", "category", "productType", "timeStart", "timeEnd", "price", "product", "param"});
-  for (const auto& p : Catalogue()) {
+  for (const auto& p : catalogue->products) {
     if (categories && std::find(categories->begin(), categories->end(), p.category) == categories->end()) continue;
-    // One price step of one line; a money price names the store product (of the same id) to pay.
-    nlohmann::json line = std::string(p.priceItem).empty()
-                              ? nlohmann::json{{"itemId", ""}, {"type", "iap"}, {"quantity", p.price}, {"iap", p.id}}
-                              : nlohmann::json{{"itemId", PriceItemId(p.priceItem)}, {"type", "item"}, {"quantity", p.price}};
-    // An accumulation reward and the first-purchase offer are claimed, not bought.
-    const bool claimed = std::string(p.category) == "Accu" || std::string(p.category) == kFirstPurchaseCategory;
-    nlohmann::json price = claimed ? nlohmann::json::array() : nlohmann::json::array({line});
-    table.push_back({p.id, p.category, "Regular", "0", "0", price, ContentsJson(p, 1), nlohmann::json::parse(p.param)});
+    if (!p.OnSale(now)) continue;
+    // A Regular product has one price step, a PriceStep product every step in order.
+    Json steps = Json::array();
+    for (const auto& s : p.steps) {
+      Json lines = Json::array();
+      for (const auto& l : s) lines.push_back(PriceLineJson(l));
+      steps.push_back(std::move(lines));
+    }
+    Json price = p.productType == "PriceStep" ? std::move(steps) : steps[0];
+    table.push_back({p.id, p.category, p.productType, std::to_string(p.saleStartMs), std::to_string(p.saleEndMs), price,
+                     ContentsJson(p, 1), Json::parse(p.paramJson)});
   }
   return Reply::Ok(nlohmann::json{{"mess", {{"allProductTbl", std::move(table)}}}}.dump());
 }
@@ -359,13 +330,14 @@ std::string PriceText(int32_t fen) {
 Reply FetchIapProducts(const Request& request) {
   if (request.Text("store") != "Dovrel") return Reply::Error("ERROR_STORE_NOT_SUPPORTED");
   nlohmann::json list = nlohmann::json::array();
-  for (const auto& p : Catalogue()) {
-    if (!IsStoreProduct(p)) continue;
-    list.push_back({{"productId", p.id},
+  for (const auto& p : StoreCatalogue::Get()->products) {
+    const auto* line = MoneyLine(p);
+    if (!line) continue;
+    list.push_back({{"productId", line->iap},
                     {"productType", "Consumable"},
                     {"price",
-                     {{"priceText", PriceText(p.price)},
-                      {"priceNumber", p.price},
+                     {{"priceText", PriceText(line->quantity)},
+                      {"priceNumber", line->quantity},
                       {"priceUnit", 100},
                       {"priceCurrency", kCurrency}}}});
   }
@@ -373,115 +345,111 @@ Reply FetchIapProducts(const Request& request) {
 }
 
 Reply BuyItem(const Request& request) {
-  const Product* p = FindProduct(request.Text("productId"));
+  const auto catalogue = StoreCatalogue::Get();
+  const Product* p = FindProduct(*catalogue, request.Text("productId"));
   const int64_t count = request.Int("count");
   request.Bool("buyInShop");
-  // An accumulation reward has no price: it is claimed once the player has gathered enough.
-  // The first-purchase offer is claimed the same way, once its condition holds.
-  const bool firstPurchase = p && std::string(p->category) == kFirstPurchaseCategory;
-  const bool reward = p && (std::string(p->category) == "Accu" || firstPurchase);
-  if (!p || (std::string(p->priceItem).empty() && !reward)) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
-  // An exchange offers up to 100 units of a product without a stock limit, as the shop's count
-  // chooser does.
+  const int64_t now = NowMs();
+  // An accumulation reward has no price: it is claimed once the player has gathered enough. The
+  // first-purchase offer is claimed the same way, once its condition holds.
+  const bool reward = p && p->IsReward();
+  const bool firstPurchase = p && p->category == kFirstPurchaseCategory;
+  if (!p || p->IsMoney()) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  if (!p->OnSale(now)) return Reply::Error("ERROR_PRODUCT_NOT_AVAILABLE");
   bool eventShopOpen = false;
-  const bool eventShop = IsShopEventCategory(p->category, NowMs(), &eventShopOpen);
-  const bool exchange = std::string(p->category) == kFriendShop || eventShop;
-  const int64_t largestCount = exchange ? 100 : 99;
-  if (count < 1 || count > largestCount || ((p->once || reward) && count != 1)) return Reply::Error("ERROR_BAD_FIELD");
-  if (eventShop && !eventShopOpen) return Reply::Error("ERROR_PRODUCT_NOT_AVAILABLE");
-  const nlohmann::json param = nlohmann::json::parse(p->param);
-  // The counters the catalogue names: the stock bought so far and the item the purchase requires.
-  auto counter = [&param](const char* key) -> std::optional<std::pair<std::string, int32_t>> {
-    if (!param.contains(key)) return std::nullopt;
-    return std::make_pair(param[key].value("ItemId", std::string()), param[key].value("Quantity", 0));
-  };
-  const auto stock = counter("stockItem");
-  const auto required = counter("requiredItem");
-  if (param.contains("Max1TimeBoughtCount") && count > param["Max1TimeBoughtCount"].get<int64_t>())
-    return Reply::Error("ERROR_BAD_FIELD");
+  if (IsShopEventCategory(p->category, now, &eventShopOpen) && !eventShopOpen) return Reply::Error("ERROR_PRODUCT_NOT_AVAILABLE");
+  // A step's price is the step's own, so a purchase takes one step at a time.
+  const bool single = p->once || reward || p->productType == "PriceStep";
+  if (count < 1 || count > kMaxCount || (single && count != 1)) return Reply::Error("ERROR_BAD_FIELD");
+  if (p->max1TimeBoughtCount >= 0 && count > p->max1TimeBoughtCount) return Reply::Error("ERROR_BAD_FIELD");
   // An event's trade offers at most this many at once when its product names no limit of its own.
-  if (std::string(p->category) == "Event" && !param.contains("Max1TimeBoughtCount") && count > kEventTradeMaxCount)
-    return Reply::Error("ERROR_BAD_FIELD");
+  if (p->category == "Event" && p->max1TimeBoughtCount < 0 && count > kEventTradeMaxCount) return Reply::Error("ERROR_BAD_FIELD");
+  const Json param = Json::parse(p->paramJson);
   Reply reply;
+  // A refusal after a price line was taken rolls the whole purchase back.
+  try {
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
-    auto held = [&](const std::string& id) -> int64_t {
-      auto item = PlayerStore::FindItem(t, pid, id, "item");
-      return item ? item->quantity : 0;
-    };
-    if (stock && held(stock->first) + count > stock->second) {
+    if (p->stock && Held(t, pid, p->stock->itemId, p->stock->type) + count > p->stock->quantity) {
       reply = Reply::Error("ERROR_OUT_OF_STOCK");
       return;
     }
-    if (required && held(required->first) < required->second) {
+    if (p->required && Held(t, pid, p->required->itemId, p->required->type) < p->required->quantity) {
       reply = Reply::Error(reward && !firstPurchase ? "ERROR_ACCUMULATION_NOT_ENOUGH" : "ERROR_PRODUCT_LOCKED");
       return;
     }
+    if (!LockAllows(t, pid, param)) {
+      reply = Reply::Error("ERROR_PRODUCT_LOCKED");
+      return;
+    }
     // A claim-once product marks its claim with a flag of its own, whatever else the player holds.
-    std::optional<PlayerStore::Item> claimed;
-    if (param.contains("claimedItem")) {
-      const std::string flag = param["claimedItem"].value("ItemId", std::string());
-      auto held = PlayerStore::FindItem(t, pid, flag, "flag");
-      if (held && held->quantity > 0) {
-        reply = Reply::Error("ERROR_ALREADY_PURCHASED");
-        return;
-      }
-      PlayerStore::Item marked;
-      if (PlayerStore::AddItem(t, pid, flag, "flag", 1, &marked)) claimed = marked;
-    }
-    if (p->once) {
-      auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type);
-      if (held && held->quantity > 0) {
+    std::string claimFlag;
+    if (auto mark = param.find("claimedItem"); mark != param.end() && mark->is_object()) {
+      claimFlag = mark->value("ItemId", std::string());
+      if (claimFlag.empty() || Held(t, pid, claimFlag, "flag") > 0) {
         reply = Reply::Error("ERROR_ALREADY_PURCHASED");
         return;
       }
     }
-    if (p->stepFlag) {
+    if (p->once && Held(t, pid, p->contents[0].itemId, p->contents[0].type) > 0) {
+      reply = Reply::Error("ERROR_ALREADY_PURCHASED");
+      return;
+    }
+    if (!p->stepFlag.empty()) {
       auto drawn = PlayerStore::FindItem(t, pid, p->stepFlag, "flag");
-      auto before = p->stepAfter ? PlayerStore::FindItem(t, pid, p->stepAfter, "flag") : std::nullopt;
-      if (!drawn || drawn->quantity < p->stepAt || (p->stepAfter && (!before || before->quantity < 1))) {
+      const bool before = p->stepAfter.empty() || Held(t, pid, p->stepAfter, "flag") > 0;
+      if (!drawn || drawn->quantity < p->stepAt || !before) {
         reply = Reply::Error("ERROR_PURCHASE_LOCKED");
         return;
       }
     }
-    if (p->maxHeld > 0) {
-      auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type);
-      if ((held ? int64_t{held->quantity} : 0) + count > p->maxHeld) {
-        reply = Reply::Error("ERROR_PURCHASE_LIMIT");
-        return;
-      }
+    if (p->maxHeld > 0 && Held(t, pid, p->contents[0].itemId, p->contents[0].type) + count > p->maxHeld) {
+      reply = Reply::Error("ERROR_PURCHASE_LIMIT");
+      return;
     }
-    const int32_t cost = p->price * static_cast<int32_t>(count);
-    std::optional<PlayerStore::Item> spent;
-    if (reward) {
-      // nothing to pay
-    } else if (std::string(p->priceItem) == kMagicBar) {
-      if (!PlayerStore::SpendMagicBars(t, pid, cost)) {
-        reply = Reply::Error("ERROR_MAGIC_BAR_NOT_ENOUGH");
-        return;
-      }
-    } else {
-      PlayerStore::Item item;
-      if (!PlayerStore::AddItem(t, pid, p->priceItem, "item", -cost, &item)) {
-        reply = Reply::Error("ERROR_ITEM_NOT_ENOUGH");
-        return;
-      }
-      spent = item;
+    const int32_t step = p->priceStepFlag ? Held(t, pid, p->priceStepFlag->itemId, p->priceStepFlag->type) : 0;
+    const auto& price = p->PriceAt(step);
+    if (std::any_of(price.begin(), price.end(), [](const auto& l) { return l.IsMoney(); })) {
+      // This step is sold through the store only.
+      reply = Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+      return;
     }
     std::vector<PlayerStore::Item> changed;
-    if (spent) changed.push_back(*spent);
-    if (claimed) changed.push_back(*claimed);
-    if (stock) {
+    // Marked once every check has passed: a refused claim keeps nothing.
+    if (PlayerStore::Item marked; !claimFlag.empty() && PlayerStore::AddItem(t, pid, claimFlag, "flag", 1, &marked))
+      changed.push_back(marked);
+    for (const auto& line : price) {
+      const int64_t cost = int64_t{line.quantity} * count;
+      if (cost > INT32_MAX) {
+        throw Refusal{"ERROR_BAD_FIELD"};
+      }
+      if (line.itemId == StoreCatalogue::kAnyMagicBar) {
+        if (!PlayerStore::SpendMagicBars(t, pid, static_cast<int32_t>(cost))) {
+          throw Refusal{"ERROR_MAGIC_BAR_NOT_ENOUGH"};
+        }
+        continue;
+      }
+      PlayerStore::Item item;
+      if (!PlayerStore::AddItem(t, pid, line.itemId, "item", -static_cast<int32_t>(cost), &item)) {
+        throw Refusal{"ERROR_ITEM_NOT_ENOUGH"};
+      }
+      changed.push_back(item);
+    }
+    for (const auto* counter : {p->stock ? &*p->stock : nullptr, p->priceStepFlag ? &*p->priceStepFlag : nullptr}) {
       PlayerStore::Item counted;
-      if (PlayerStore::AddItem(t, pid, stock->first, "item", static_cast<int32_t>(count), &counted)) changed.push_back(counted);
+      if (counter && PlayerStore::AddItem(t, pid, counter->itemId, counter->type, static_cast<int32_t>(count), &counted))
+        changed.push_back(counted);
     }
     nlohmann::json granted = Grant(t, pid, *p, static_cast<int32_t>(count), false, std::move(changed));
     // A forge slot shows in the forge at once.
-    if (std::string(p->id) == ForgeDesign::kDefaultSlotProduct)
+    if (p->id == ForgeDesign::kDefaultSlotProduct)
       if (auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type))
         granted["_forge"] = {{"additionalForgeSlot", std::min(held->quantity, ForgeDesign::kMaxBoughtSlots)}};
     reply = Reply::Ok(granted.dump());
   });
+  } catch (const Refusal& refusal) {
+    return Reply::Error(refusal.err);
+  }
   return reply;
 }
 
@@ -491,20 +459,37 @@ nlohmann::json PreOrder(GameDatabase::Transaction& t, int64_t pid, const Product
   const int32_t age = Age(m, now);
   const int32_t limit = Limit(age);
   const int64_t spent = MoneySpent(t, pid, now);
-  *canBuy = limit < 0 || spent + p.price <= limit;
+  const int32_t price = MoneyLine(p)->quantity;
+  *canBuy = limit < 0 || spent + price <= limit;
   return {{"canBuy", *canBuy},       {"age", age},
-          {"price", p.price},        {"moneySpent", spent},
+          {"price", price},          {"moneySpent", spent},
           {"currency", kCurrency},   {"limit", limit},
           {"purchaseMeta", MetaJson(t, pid, m, now)},
-          {"product", {{"goodsid", p.id}, {"platform", "Dovrel"}, {"price", p.price}, {"currency", kCurrency}}}};
+          {"product", {{"goodsid", p.id}, {"platform", "Dovrel"}, {"price", price}, {"currency", kCurrency}}}};
+}
+
+// The money product the player may order now: on sale and open to them; an error code otherwise.
+std::string OrderableError(GameDatabase::Transaction& t, int64_t pid, const Product* p, int64_t now) {
+  if (!p || !MoneyLine(*p)) return "ERROR_PRODUCT_NOT_FOUND";
+  if (!p->OnSale(now)) return "ERROR_PRODUCT_NOT_AVAILABLE";
+  if (p->stock && Held(t, pid, p->stock->itemId, p->stock->type) >= p->stock->quantity) return "ERROR_OUT_OF_STOCK";
+  if (!LockAllows(t, pid, Json::parse(p->paramJson))) return "ERROR_PRODUCT_LOCKED";
+  // A product sold once (a costume) is not ordered again by a player who holds it.
+  if (p->once && Held(t, pid, p->contents[0].itemId, p->contents[0].type) > 0) return "ERROR_ALREADY_PURCHASED";
+  return "";
 }
 
 Reply PreIAP(const Request& request) {
-  const Product* p = FindProduct(request.Text("item"));
-  if (!p || !IsStoreProduct(*p)) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  const auto catalogue = StoreCatalogue::Get();
+  const Product* p = FindProduct(*catalogue, request.Text("item"));
+  if (!p || !MoneyLine(*p)) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId(), now = NowMs();
+    if (auto err = OrderableError(t, pid, p, now); !err.empty()) {
+      reply = Reply::Error(err);
+      return;
+    }
     bool canBuy = false;
     reply = Reply::Ok(nlohmann::json{{"mess", PreOrder(t, pid, *p, now, &canBuy)}}.dump());
   });
@@ -513,31 +498,30 @@ Reply PreIAP(const Request& request) {
 
 // Makes an order of a money product after the same checks as the pre-order.
 Reply MakeOrder(const Request& request, const std::string& productId, const char* prefix, nlohmann::json extra) {
-  const Product* p = FindProduct(productId);
-  if (!p || !IsStoreProduct(*p)) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
+  const auto catalogue = StoreCatalogue::Get();
+  const Product* p = FindProduct(*catalogue, productId);
+  if (!p || !MoneyLine(*p)) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId(), now = NowMs();
+    if (auto err = OrderableError(t, pid, p, now); !err.empty()) {
+      reply = Reply::Error(err);
+      return;
+    }
     bool canBuy = false;
     PreOrder(t, pid, *p, now, &canBuy);
     if (!canBuy) {
       reply = Reply::Error("ERROR_PURCHASE_LIMIT");
       return;
     }
-    // A product sold once (a costume) is not ordered again by a player who holds it.
-    if (p->once)
-      if (auto held = PlayerStore::FindItem(t, pid, p->contents[0].itemId, p->contents[0].type); held && held->quantity > 0) {
-        reply = Reply::Error("ERROR_ALREADY_PURCHASED");
-        return;
-      }
     auto q = t.Prepare("SELECT COUNT(*) FROM purchase_orders");
     const int64_t n = q.Step() ? q.Int(0) : 0;
     const std::string orderId = std::string(prefix) + std::to_string(pid) + "_" + std::to_string(n + 1);
     t.Prepare("INSERT INTO purchase_orders (order_id, player_id, product_id, price, state, created_ms) VALUES (?, ?, ?, ?, ?, ?)")
         .Bind(1, orderId)
         .Bind(2, pid)
-        .Bind(3, std::string(p->id))
-        .Bind(4, int64_t{p->price})
+        .Bind(3, p->id)
+        .Bind(4, int64_t{MoneyLine(*p)->quantity})
         .Bind(5, int64_t{kCreated})
         .Bind(6, now)
         .Run();
@@ -568,6 +552,7 @@ Reply InitSteam(const Request& request) {
 // Grants a paid order of the player, once. Asked again for an order it granted, it answers that
 // grant's items once more and gives nothing, so a client whose reply was lost ends as a success.
 Reply GrantOrder(const Request& request, const std::string& orderId) {
+  const auto catalogue = StoreCatalogue::Get();
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId(), now = NowMs();
@@ -577,7 +562,7 @@ Reply GrantOrder(const Request& request, const std::string& orderId) {
       reply = Reply::Error("ERROR_ORDER_NOT_FOUND");
       return;
     }
-    const Product* p = FindProduct(q.Text(0));
+    const Product* p = FindProduct(*catalogue, q.Text(0));
     const int64_t state = q.Int(1);
     if (!p) {
       reply = Reply::Error("ERROR_PRODUCT_NOT_FOUND");
@@ -603,10 +588,15 @@ Reply GrantOrder(const Request& request, const std::string& orderId) {
       // Bought magic bars count toward the accumulation rewards.
       std::vector<PlayerStore::Item> counted;
       for (const auto& c : p->contents)
-        if (std::string(c.itemId) == kMagicBar) {
+        if (c.itemId == kMagicBar) {
           PlayerStore::Item counter;
           if (PlayerStore::AddItem(t, pid, "_Counter_MagicBarPurchase", "item", c.quantity, &counter)) counted.push_back(counter);
         }
+      // The paid tokens a money product carries, which the paid-token rewards count.
+      if (p->paidTokenCount > 0) {
+        PlayerStore::Item tokens;
+        if (PlayerStore::AddItem(t, pid, "_Item_PaidToken", "item", p->paidTokenCount, &tokens)) counted.push_back(tokens);
+      }
       nlohmann::json out = Grant(t, pid, *p, 1, true, std::move(counted));
       t.Prepare("INSERT INTO purchase_grants (order_id, item_added) VALUES (?, ?)")
           .Bind(1, orderId)

@@ -8,6 +8,7 @@
 
 #include "server/game/ForgedRequestTestSupport.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/StoreCatalogue.h"
 
 namespace {
 
@@ -139,14 +140,14 @@ TEST_F(PurchaseHandlersTest, AMissingBirthdayHoldsThePlayerToTheStrictestLimit) 
   for (const auto& c : cases) EXPECT_EQ(Send("UserPurchaseMeta/API_setBirthday", {{"birthday", c.birthday}})->err, c.err) << c.what;
 }
 
-TEST_F(PurchaseHandlersTest, TheGoldEventKeySellsOneToNinetyNineForMagicBars) {
+TEST_F(PurchaseHandlersTest, TheGoldEventKeySellsOneToAHundredForMagicBars) {
   auto buy = [&](const std::string& count) {
     return Send("UserPurchase/API_item", {{"productId", "item_DailyEventKey_Gold"}, {"count", count}, {"buyInShop", "true"}});
   };
   // Out-of-range counts and a purse too small change nothing.
   std::string before = Holdings();
-  for (const char* count : {"0", "100", "-1"}) EXPECT_EQ(buy(count)->err, "ERROR_BAD_FIELD") << count;
-  EXPECT_EQ(buy("99")->err, "ERROR_MAGIC_BAR_NOT_ENOUGH") << "99 keys cost 4950 bars";
+  for (const char* count : {"0", "101", "-1"}) EXPECT_EQ(buy(count)->err, "ERROR_BAD_FIELD") << count;
+  EXPECT_EQ(buy("100")->err, "ERROR_MAGIC_BAR_NOT_ENOUGH") << "100 keys cost 5000 bars";
   EXPECT_EQ(Holdings(), before);
   auto two = buy("2");
   ASSERT_FALSE(two->isError()) << two->ToString();
@@ -211,6 +212,150 @@ TEST_F(PurchaseHandlersTest, AStockedProductAndAnAccumulationRewardAreSoldOnlyWi
   const std::string after = Holdings();
   EXPECT_EQ(buy("_Accu_MagicBar_60", 1), "ERROR_OUT_OF_STOCK");
   EXPECT_EQ(Holdings(), after);
+}
+
+TEST_F(PurchaseHandlersTest, APriceStepProductCostsTheStepOfItsFlagAndSellsOneStepAtATime) {
+  auto coins = [&] {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    int32_t held = 0;
+    db.Read([&](server::GameDatabase::Transaction& t) {
+      auto item = server::PlayerStore::FindItem(t, PlayerId(), "_Item_GCoin_001", "item");
+      held = item ? item->quantity : 0;
+    });
+    return held;
+  };
+  auto buy = [&](const char* count) {
+    return Send("UserPurchase/API_item", {{"productId", "_Product_Crystal_Steps"}, {"count", count}, {"buyInShop", "true"}})->err;
+  };
+  // The player keeps 250 coins: enough for the first step, not for the second.
+  {
+    const int32_t held = coins();
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, PlayerId(), "_Item_GCoin_001", "item", 250 - held);
+    });
+  }
+  const int32_t start = coins();
+  ASSERT_EQ(start, 250);
+  std::string before = Holdings();
+  EXPECT_EQ(buy("2"), "ERROR_BAD_FIELD") << "two steps in one purchase";
+  EXPECT_EQ(Holdings(), before);
+  ASSERT_EQ(buy("1"), "");
+  EXPECT_EQ(coins(), start - 100) << "the first step";
+  // The second step costs 200 coins, which the player no longer holds.
+  before = Holdings();
+  EXPECT_EQ(buy("1"), "ERROR_ITEM_NOT_ENOUGH");
+  EXPECT_EQ(Holdings(), before);
+
+  // The catalogue answers every step; the client picks the one its flag names.
+  auto reply = Send("UserPurchase/API_fetchProduct", {{"categories", R"(["Item"])"}});
+  ASSERT_FALSE(reply->isError()) << reply->ToString();
+  auto mess = nlohmann::json::parse(reply->mess.value_or("{}"), nullptr, false);
+  ASSERT_TRUE(mess.is_object() && mess["allProductTbl"].is_array());
+  const auto& table = mess["allProductTbl"];
+  nlohmann::json row;
+  for (size_t i = 1; i < table.size(); ++i)
+    if (table[i][0] == "_Product_Crystal_Steps") row = table[i];
+  ASSERT_TRUE(row.is_array()) << table.dump();
+  EXPECT_EQ(row[2], "PriceStep");
+  ASSERT_EQ(row[5].size(), 3u);
+  EXPECT_EQ(row[5][1][0].value("quantity", 0), 200);
+  EXPECT_EQ(row[5][2][0].value("itemId", ""), "_Item_Bar_MagicAny");
+  for (size_t i = 1; i < table.size(); ++i) EXPECT_EQ(table[i][1], "Item") << "only the asked category";
+}
+
+TEST_F(PurchaseHandlersTest, ALockedOrClosedProductIsRefusedAndNothingChanges) {
+  {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, PlayerId(), "_Item_GCoin_001", "item", 1000);
+    });
+  }
+  auto buy = [&](const std::string& product) {
+    return Send("UserPurchase/API_item", {{"productId", product}, {"count", "1"}, {"buyInShop", "true"}})->err;
+  };
+  std::string before = Holdings();
+  EXPECT_EQ(buy("_Product_Gold_AfterC1S2"), "ERROR_PRODUCT_LOCKED") << "the stage is not cleared";
+  EXPECT_EQ(Holdings(), before);
+  {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, PlayerId(), "_Stage_C1S2", "flag", 1);
+    });
+  }
+  EXPECT_EQ(buy("_Product_Gold_AfterC1S2"), "") << "open once the stage is cleared";
+
+  // Products this test brings: one whose sale ended, one not yet on sale, one behind a lock the
+  // server cannot judge, a money product whose sale ended, and an item product locked by an item.
+  const std::string ended = R"("SaleStart": 1000, "SaleEnd": 2000)";
+  const std::string coinPrice = R"("Price": [{"ItemId": "_Item_GCoin_001", "Quantity": 10}])";
+  const std::string herb = R"("Product": [{"ItemId": "_Item_Herb", "Type": "item", "Quantity": 1}])";
+  server::StoreCatalogue::Use("[" +
+      std::string(R"({"ProductId": "ended", "Category": "Item", )") + ended + ", " + coinPrice + ", " + herb + "}," +
+      R"({"ProductId": "later", "Category": "Item", "SaleStart": 4102444800000, )" + coinPrice + ", " + herb + "}," +
+      R"({"ProductId": "weekday", "Category": "Item", "Param": {"unlock": [{"Weekday": [1]}]}, )" + coinPrice + ", " + herb + "}," +
+      R"({"ProductId": "herbless", "Category": "Item", "Param": {"lock": [{"Item": {"ItemId": "_Item_GCoin_001", "Quantity": 5}}]}, )" +
+      coinPrice + ", " + herb + "}," +
+      R"({"ProductId": "endedIap", "Category": "IAP", )" + ended + R"(, "Price": [{"Iap": "endedIap", "Quantity": 600}], )" + herb + "}]");
+  struct Case {
+    const char* what;
+    std::string path;
+    CWebBase::Form form;
+    const char* err;
+  } cases[] = {
+      {"a sale that ended", "UserPurchase/API_item", {{"productId", "ended"}, {"count", "1"}, {"buyInShop", "true"}}, "ERROR_PRODUCT_NOT_AVAILABLE"},
+      {"a sale not yet open", "UserPurchase/API_item", {{"productId", "later"}, {"count", "1"}, {"buyInShop", "true"}}, "ERROR_PRODUCT_NOT_AVAILABLE"},
+      {"a lock the server cannot judge", "UserPurchase/API_item", {{"productId", "weekday"}, {"count", "1"}, {"buyInShop", "true"}}, "ERROR_PRODUCT_LOCKED"},
+      {"locked while the player holds coins", "UserPurchase/API_item", {{"productId", "herbless"}, {"count", "1"}, {"buyInShop", "true"}},
+       "ERROR_PRODUCT_LOCKED"},
+      {"a money product whose sale ended", "UserPurchase/API_initIAPDovrel", {{"productId", "endedIap"}, {"payChannel", "app"}},
+       "ERROR_PRODUCT_NOT_AVAILABLE"},
+      {"its pre-order", "UserPurchase/API_preIAP", {{"item", "endedIap"}, {"platform", ""}, {"pay_channel", ""}}, "ERROR_PRODUCT_NOT_AVAILABLE"},
+      {"a product of the sample that this catalogue lacks", "UserPurchase/API_item",
+       {{"productId", "_Product_Herb_1"}, {"count", "1"}, {"buyInShop", "true"}}, "ERROR_PRODUCT_NOT_FOUND"},
+  };
+  before = Holdings();
+  for (const auto& c : cases) {
+    EXPECT_EQ(Send(c.path, c.form)->err, c.err) << c.what;
+    EXPECT_EQ(Holdings(), before) << c.what;
+  }
+  auto listed = Send("UserPurchase/API_fetchProduct", {});
+  EXPECT_EQ(listed->text.find("\"ended\""), std::string::npos) << "a closed sale is not listed";
+  EXPECT_NE(listed->text.find("\"weekday\""), std::string::npos);
+  server::StoreCatalogue::Use("");
+}
+
+// The catalogue leaves out what it cannot sell as written, and keeps the rest.
+TEST(StoreCatalogueTest, BadRecordsAreLeftOutAndStepsAreCapped) {
+  const std::string herb = R"("Product": [{"ItemId": "_Item_Herb", "Type": "item", "Quantity": 1}])";
+  const std::string price = R"("Price": [{"ItemId": "_Item_GCoin_001", "Quantity": 10}])";
+  struct Case {
+    const char* what;
+    std::string record;
+  } bad[] = {
+      {"no id", R"({"Category": "Item", )" + price + ", " + herb + "}"},
+      {"no contents", R"({"ProductId": "x", "Category": "Item", )" + price + "}"},
+      {"an unknown category", R"({"ProductId": "x", "Category": "Toys", )" + price + ", " + herb + "}"},
+      {"an unknown type", R"({"ProductId": "x", "Category": "Item", "ProductType": "Auction", )" + price + ", " + herb + "}"},
+      {"a price line without quantity", R"({"ProductId": "x", "Category": "Item", "Price": [{"ItemId": "_Item_GCoin_001"}], )" + herb + "}"},
+      {"no price", R"({"ProductId": "x", "Category": "Item", "Price": [], )" + herb + "}"},
+      {"steps without a flag", R"({"ProductId": "x", "Category": "Item", "ProductType": "PriceStep", "Price": [[{"ItemId": "a", "Quantity": 1}]], )" + herb + "}"},
+      {"a content without type", R"({"ProductId": "x", "Category": "Item", )" + price + R"(, "Product": [{"ItemId": "a", "Quantity": 1}]})"},
+      {"a reward without counters", R"({"ProductId": "x", "Category": "Accu", "Price": [], )" + herb + "}"},
+      {"no object", R"("x")"},
+  };
+  for (const auto& c : bad) {
+    auto catalogue = server::StoreCatalogue::Parse("[" + c.record + R"(, {"ProductId": "ok", "Category": "Item", )" + price + ", " + herb + "}]");
+    ASSERT_EQ(catalogue.products.size(), 1u) << c.what;
+    EXPECT_EQ(catalogue.products[0].id, "ok") << c.what;
+  }
+  auto steps = server::StoreCatalogue::Parse(
+      R"([{"ProductId": "s", "Category": "Item", "ProductType": "PriceStep", "Param": {"priceStepFlag": {"ItemId": "f", "Quantity": 0}},
+           "Price": [[{"ItemId": "a", "Quantity": 1}], [{"ItemId": "a", "Quantity": 2}], [{"ItemId": "a", "Quantity": 3}]], )" + herb + "}]");
+  ASSERT_EQ(steps.products.size(), 1u);
+  EXPECT_EQ(steps.products[0].PriceAt(0)[0].quantity, 1);
+  EXPECT_EQ(steps.products[0].PriceAt(5)[0].quantity, 3) << "capped at the last step";
+  EXPECT_TRUE(server::StoreCatalogue::Parse("{}").products.empty());
 }
 
 }  // namespace

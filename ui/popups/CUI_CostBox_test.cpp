@@ -239,6 +239,10 @@ class CostBoxOfferTest : public playertest::LocalServerFixture {
     IUI_Button::EditorStaticReset();
     std::ofstream(std::filesystem::path(resources_.path()) / "_db_item.asset", std::ios::binary)
         << engine::Resources::Encode(ItemTable({"_Item_Herb", "_Item_Bar_MagicAny"}));
+    // The game server sells the catalogue of the sample game settings.
+    std::filesystem::copy_file(std::filesystem::path(CLIENT_RESOURCES_DIR) / "_db_gamesetting.asset",
+                               std::filesystem::path(resources_.path()) / "_db_gamesetting.asset",
+                               std::filesystem::copy_options::overwrite_existing);
     engine::Resources::ClearCache();
     // The suite shares one server database: each run logs in a new player, whose 5 herbs the
     // test counts on (a repeated run would meet the player the last run left behind).
