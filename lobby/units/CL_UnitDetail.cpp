@@ -20,6 +20,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/units/CL_SkillBox.h"
+#include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
@@ -101,6 +102,12 @@ void CL_UnitDetail::Bind() {
   TemplateViews::BindObject(SkillUpgradeBtnHighlight, root, "Info/Head/Raise/SkillUp/Highlight");
   TemplateViews::Bind(StatusBox, root, "Info/Status");
   TemplateViews::Bind(SkillBox, root, "Info/Skills");
+  if (SkillKindButtons.empty())
+    for (const char* kind : {"Active", "Passive", "Property", "Break", "Defense"}) {
+      const std::string path = std::string("Info/Skills/") + kind;
+      SkillKindButtons.emplace_back(root->Find(path) ? TemplateViews::On<CUI_UGUIButton>(root, path) : nullptr);
+    }
+  if (root->Find("SkillLevels")) TemplateViews::Bind(SkillDetailPanel, root, "SkillLevels");
   TemplateViews::BindObject(FavorabilitySection, root, "Info/Favorability");
   TemplateViews::Bind(FavorabilityLevel, root, "Info/Favorability/Level");
   TemplateViews::Bind(UnitName_Intro, root, "Info/Profile/Name");
@@ -129,6 +136,18 @@ void CL_UnitDetail::Start() {
   wire(Show2D, [](CL_UnitDetail* p) { p->show2D(true); });
   wire(Show3D, [](CL_UnitDetail* p) { p->show2D(false); });
   wire(AccessoryButton, [](CL_UnitDetail* p) { p->OpenAccessoryUI(true); });
+  for (size_t i = 0; i < SkillKindButtons.size(); ++i)
+    wire(SkillKindButtons[i], [kind = static_cast<int32_t>(i)](CL_UnitDetail* p) { p->OpenSkillDetail(kind); });
+  if (CL_UnitDetail_SkillDetailPanel* overlay = SkillDetailPanel.Get())
+    overlay->OnExit = [self] {
+      if (CL_UnitDetail* p = self.Get(); p && p->SkillDetailPanel) p->SkillDetailPanel.Get()->Show(false, true);
+    };
+}
+
+void CL_UnitDetail::OpenSkillDetail(int32_t kind) {
+  CL_UnitDetail_SkillDetailPanel* overlay = SkillDetailPanel.Get();
+  if (!overlay || !unitData_ || kind < 0 || kind > 4) return;
+  overlay->ShowSkillDetail(static_cast<CL_SkillBox::ESkillType>(kind));
 }
 
 void CL_UnitDetail::SetUpUnitIdList(std::vector<std::string> list) {
@@ -228,6 +247,7 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   UnitDetailSetText(LimitBreak, CMath::toRomanSafe(record->BreakLevel(), ""));
   UnitDetailSetActive(BreakImage, record->BreakLevel() > 0);
   if (CL_SkillBox* box = SkillBox.Get()) box->SetUnit(data, unitObject);
+  if (CL_UnitDetail_SkillDetailPanel* overlay = SkillDetailPanel.Get()) overlay->Setup(record->UnitId, record->BreakLevel());
 
   // A friend's unit is FRIEND: its favorability is not the player's to see.
   const bool self = record->Ownership() == CPlayerInfo::EOwnership::SELF && _friendUserId.empty();

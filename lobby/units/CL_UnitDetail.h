@@ -20,6 +20,7 @@
 
 class CB_UnitData;
 class CL_SkillBox;
+class CL_UnitDetail_SkillDetailPanel;
 class CL_UnitDetail_ExtraDescObject;
 class CL_StatusBox;
 class CL_UnitDetail_3DController;
@@ -47,6 +48,9 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   ClassIcons UnitClassIcons;
   engine::Ref<CL_StatusBox> StatusBox;
   engine::Ref<CL_SkillBox> SkillBox;
+  // A press on one of the skill box's five kinds opens it at every level over the panel.
+  engine::Ref<CL_UnitDetail_SkillDetailPanel> SkillDetailPanel;
+  std::vector<engine::Ref<IUI_Button>> SkillKindButtons;
   engine::Ref<IUI_Button> ExpUpBtn, StarUpBtn, SkillUpgradeBtn;
   engine::Ref<engine::GameObject> ExpUpBtnHighlight, StarUpBtnHighlight, SkillUpgradeBtnHighlight;
   engine::Ref<engine::GameObject> FavorabilitySection;
@@ -75,6 +79,8 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   bool IsShowing2D() const { return _show2D; }
   // Opens the accessory page for the shown unit (the way back shows the model).
   void OpenAccessoryUI(bool animated);
+  // Opens the skill levels overlay on the kind of skill (the skill box's kind number).
+  void OpenSkillDetail(int32_t kind);
   // The previous (-1) or next (+1) unit of the id list that can be set up; false when none.
   bool Page(int32_t direction);
 

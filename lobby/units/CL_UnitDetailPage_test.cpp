@@ -1,6 +1,7 @@
 // The unit detail page under the team hub's unit list, in a lobby shell built as the lobby scene
 // builds it from the sample content's templates, for a new player of the local game server.
 #include "lobby/units/CL_UnitDetailPage.h"
+#include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,50 @@ TEST_F(UnitDetailPageTest, BackFromTheDetailReturnsToTheList) {
   CL_UnitDetailPage::GotToUnitDetail(owned[0], "", &owned, 0);
   CL_UnitDetailPage* page = Opened();
   ASSERT_NE(page, nullptr);
+  manager->UrlBack();
+  EXPECT_TRUE(StepUntil([&] { return !page->gameObject()->activeSelf() && !manager->IsAnyPageLoading(); }));
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/UnitList");
+}
+
+TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesItOnThePage) {
+  CUI_URL::Go("Lobby/Team/UnitList", nullptr);
+  StepFrames(30);
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", &owned, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  CL_UnitDetail_SkillDetailPanel* overlay = panel->SkillDetailPanel.Get();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->gameObject()->activeSelf());
+
+  // Five levels and four arrows for a skill, ten and nine for the break; a press on the panel's
+  // own skill kind opens it.
+  const struct {
+    int32_t kind, boxes, arrows;
+    const char* title;
+  } rows[] = {{0, 5, 4, "Skill by level"}, {3, 10, 9, "Break skill by break level"}, {4, 5, 4, "Defense skill by level"}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(panel->SkillKindButtons[static_cast<size_t>(r.kind)]);
+    panel->SkillKindButtons[static_cast<size_t>(r.kind)].Get()->SimulateClickOnce();
+    StepFrames(1);
+    EXPECT_TRUE(overlay->gameObject()->activeSelf()) << r.kind;
+    EXPECT_EQ(overlay->ShownBoxes(), r.boxes) << r.kind;
+    EXPECT_EQ(overlay->ShownArrows(), r.arrows) << r.kind;
+    EXPECT_EQ(overlay->titleText.Get()->text(), r.title);
+    overlay->closeButton.Get()->SimulateClickOnce();
+    StepFrames(1);
+    EXPECT_FALSE(overlay->gameObject()->activeSelf()) << r.kind;
+  }
+
+  // Back while open closes the overlay and stays on the detail; the next Back leaves it.
+  panel->SkillKindButtons[0].Get()->SimulateClickOnce();
+  StepFrames(1);
+  ASSERT_TRUE(overlay->IsShown());
+  manager->UrlBack();
+  StepFrames(10);
+  EXPECT_FALSE(overlay->IsShown());
+  EXPECT_TRUE(page->gameObject()->activeSelf());
+  EXPECT_NE(History().CurrentUrl().url.find("UnitDetail"), std::string::npos);
   manager->UrlBack();
   EXPECT_TRUE(StepUntil([&] { return !page->gameObject()->activeSelf() && !manager->IsAnyPageLoading(); }));
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/UnitList");

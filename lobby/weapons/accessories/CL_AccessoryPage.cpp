@@ -18,10 +18,12 @@
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/AccessoryHelper.h"
+#include "lobby/weapons/accessories/CL_AccessoryPage_Detail.h"
 #include "player/CPlayerInfo.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_MultiSelectToggleGroup.h"
+#include "ui/widgets/CUI_MultistateButton.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_AccessoryPage);
@@ -115,7 +117,30 @@ void CL_AccessoryPage::Bind() {
         grid->Prefab = engine::Ref<BaseScrollViewItemCore>(entry);
   }
   TemplateViews::BindObject(_emptyMarker, root, "List/Empty");
-  if (root->Find("Toggles")) TemplateViews::Bind(_toggleGroup, root, "Toggles");
+  if (engine::Transform* toggles = root->Find("Toggles")) {
+    TemplateViews::Bind(_toggleGroup, root, "Toggles");
+    // Each child of "Toggles" is named by its category and shows "Off" or "On"; any number may be
+    // on, none meaning every category.
+    CUI_MultiSelectToggleGroup* group = _toggleGroup.Get();
+    if (group && group->_multiStateButtons.empty()) {
+      group->_minActiveCount = 0;
+      group->_offIndex = 0;
+      group->_onIndex = 1;
+      group->_labelValueMap.clear();
+      for (int32_t i = 0; i < toggles->childCount(); ++i) {
+        engine::Transform* child = toggles->GetChild(i);
+        const std::string path = "Toggles/" + child->gameObject()->name();
+        auto* b = TemplateViews::On<CUI_MultistateButton>(root, path);
+        if (b->States.empty())
+          for (const char* state : {"Off", "On"})
+            if (engine::Transform* st = root->Find(path + "/" + state)) b->States.emplace_back(st);
+        group->_multiStateButtons.emplace_back(b);
+        group->_labelValueMap.push_back(child->gameObject()->name());
+      }
+      group->_maxActiveCount = static_cast<int32_t>(group->_multiStateButtons.size());
+    }
+  }
+  if (root->Find("Detail")) TemplateViews::Bind(_detailPopUp, root, "Detail");
 }
 
 void CL_AccessoryPage::Start() {
@@ -126,6 +151,10 @@ void CL_AccessoryPage::Start() {
   if (CUI_MultiSelectToggleGroup* group = _toggleGroup.Get())
     group->OnStateChanged.Add([self](const std::vector<std::string>& values) {
       if (CL_AccessoryPage* page = self.Get()) page->SetFilter(values);
+    });
+  if (CL_AccessoryPage_Detail* popup = _detailPopUp.Get())
+    popup->OnUpdated.Add([self] {
+      if (CL_AccessoryPage* page = self.Get()) page->SetData(page->InvUnit());
     });
 }
 
@@ -138,6 +167,7 @@ engine::IEnumerator CL_AccessoryPage::SetUp() {
 void CL_AccessoryPage::Show(bool show, bool) {
   Bind();
   gameObject()->SetActive(show);
+  if (CL_AccessoryPage_Detail* popup = _detailPopUp.Get()) popup->Show(false, false);
   AccessoryPageActive(_unit3DWrap, show);
 }
 
@@ -157,6 +187,7 @@ void CL_AccessoryPage::Go(const std::string& parent, const std::string& url, std
     top->Show(true, param.Animated);
     top->ShowBar(true, param.Animated);
   }
+  if (CL_AccessoryPage_Detail* popup = _detailPopUp.Get()) popup->Show(false, false);
 }
 
 void CL_AccessoryPage::SetData(const std::shared_ptr<Unit>& unit) {
@@ -221,7 +252,16 @@ void CL_AccessoryPage::OnItemSelected(const std::shared_ptr<CL_AccessoryPage_Ite
   if (AccessoryPageLists(unit->AccessoryIds, model->AccessoryData->Id))
     global->StartCoroutine(AccessoryHelper::CoSetAccessory(model->AccessoryData, nullptr, unit, done));
   else
-    global->StartCoroutine(AccessoryHelper::CoSetAccessory(model->AccessoryData, unit, nullptr, done));
+    ShowAccessoryDetailPopUp(unit, model->AccessoryData);
+}
+
+void CL_AccessoryPage::ShowAccessoryDetailPopUp(const std::shared_ptr<Unit>& unit, const std::shared_ptr<AccessoryData>& accessory) {
+  CL_AccessoryPage_Detail* popup = _detailPopUp.Get();
+  if (!popup) return;
+  // The popup shows the unit in its own view; both on screen would overlap.
+  AccessoryPageActive(_unit3DWrap, false);
+  popup->Show(true, true);
+  popup->Setup(unit, accessory);
 }
 
 void CL_AccessoryPage::AccessoryUpdatedCallback() { SetData(InvUnit()); }

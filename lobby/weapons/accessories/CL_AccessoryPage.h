@@ -1,8 +1,8 @@
 #pragma once
 // The accessory page at "Lobby/Team/Accessory", a sub page of the team hub: one unit in 3D on its
 // stage beside the accessories the player holds. An accessory the unit wears is marked; pressing
-// it takes it off, pressing one it may wear puts a free copy on, and one it may not wear only
-// tells so. Every change goes through the game server, and the list is read again from the
+// it takes it off, pressing one it may wear opens the popup of its copies, and one it may not
+// wear only tells so. Every change goes through the game server, and the list is read again from the
 // inventory after each reply.
 #include <functional>
 #include <memory>
@@ -27,6 +27,7 @@ struct AccessoryData;
 class CL_UnitDetail_3DController;
 class CL_Unit3DStageController;
 class CUI_MultiSelectToggleGroup;
+class CL_AccessoryPage_Detail;
 
 // One held accessory, seen for the page's unit.
 struct CL_AccessoryPage_ItemModel : BaseItemModel {
@@ -94,6 +95,7 @@ class CL_AccessoryPage : public CLobbyPageBase {
 
   engine::Ref<CUI_MultiSelectToggleGroup> _toggleGroup;
   engine::Ref<CL_AccessoryPage_ItemList> _itemList;
+  engine::Ref<CL_AccessoryPage_Detail> _detailPopUp;
   engine::Ref<CL_UnitDetail_3DController> _unit3DController;
   engine::Ref<CL_Unit3DStageController> _stageController;
   engine::Ref<engine::GameObject> _unit3DWrap, _questionMark, _emptyMarker;
@@ -109,6 +111,7 @@ class CL_AccessoryPage : public CLobbyPageBase {
   void SetFilter(const std::vector<std::string>& categories);
   void OnItemSelected(const std::shared_ptr<CL_AccessoryPage_ItemModel>& model);
   void AccessoryUpdatedCallback();
+  void ShowAccessoryDetailPopUp(const std::shared_ptr<Unit>& unit, const std::shared_ptr<AccessoryData>& accessory);
   void Set3DUnit(const std::shared_ptr<Unit>& unit);
 
   const std::vector<std::shared_ptr<CL_AccessoryPage_ItemModel>>& FilteredModels() const { return _filteredAccessoryItemModels; }

@@ -20,12 +20,15 @@
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/weapons/accessories/AccessoryData.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "lobby/weapons/accessories/CL_AccessoryPage_Detail.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_MultiSelectToggleGroup.h"
+#include "ui/widgets/IUI_Button.h"
 
 namespace {
 
@@ -125,6 +128,18 @@ TEST_F(AccessoryPageTest, TheListShowsHeldAccessoriesWithWornMarksAndGreysWhatTh
   }
   EXPECT_EQ(entries["_Item_Acc_Cape"]->_equippedLabel.Get()->text(), "Back");
 
+  // The toggles name the categories; switching one on narrows the grid, off again shows all.
+  CUI_MultiSelectToggleGroup* toggles = page->_toggleGroup.Get();
+  ASSERT_NE(toggles, nullptr);
+  EXPECT_EQ(toggles->_labelValueMap, (std::vector<std::string>{"Head", "Back", "Hand", "UnitFrame", "Skin2D"}));
+  EXPECT_TRUE(toggles->GetActiveValues().empty());
+  toggles->SetActiveValues({"Head", "Hand"});
+  StepFrames(1);
+  EXPECT_EQ(page->FilteredModels().size(), 3u);
+  for (size_t i : {size_t{0}, size_t{2}}) toggles->UpdateActiveState(toggles->_multiStateButtons[i].Get(), false);
+  StepFrames(1);
+  EXPECT_EQ(page->FilteredModels().size(), 4u);
+
   // Only head pieces.
   page->SetFilter({"Head"});
   EXPECT_EQ(page->FilteredModels().size(), 2u);
@@ -153,14 +168,142 @@ TEST_F(AccessoryPageTest, PressingTakesOffPutsOnOrRefusesAndTheListFollowsTheRep
   EXPECT_EQ(Worn("u1"), std::vector<std::string>{"_Item_Ring_Ruby"});
   EXPECT_FALSE(Active(Entries(page)["_Item_Acc_Cape"]->_equippedMarker));
 
-  // The one feather is Bram's: the server refuses, Aria keeps her list and the box tells why.
+  // One she does not wear opens the popup of its copies instead of sending anything.
   Entries(page)["_Item_Acc_Feather"]->Press();
-  Settle([&] { return !ui->OpenBoxes().empty(); });
-  EXPECT_EQ(Requests(), 2u);
-  EXPECT_EQ(Worn("u1"), std::vector<std::string>{"_Item_Ring_Ruby"});
-  EXPECT_FALSE(Active(Entries(page)["_Item_Acc_Feather"]->_equippedMarker));
-  ASSERT_FALSE(ui->OpenBoxes().empty());
-  EXPECT_NE(ui->OpenBoxes().back()->MessageText().find("cannot wear"), std::string::npos);
+  StepFrames(2);
+  EXPECT_EQ(Requests(), 1u);
+  ASSERT_TRUE(page->_detailPopUp);
+  EXPECT_TRUE(page->_detailPopUp.Get()->gameObject()->activeSelf());
+  EXPECT_FALSE(Active(page->_unit3DWrap));
+}
+
+// The popup, opened on Bram (u2), who wears only the feather.
+class AccessoryPopupTest : public AccessoryPageTest {
+ protected:
+  CL_AccessoryPage_Detail* OpenPopup(const std::string& accessoryId) {
+    page = Open("u2");
+    if (!page) return nullptr;
+    Entries(page)[accessoryId]->Press();
+    StepFrames(3);
+    CL_AccessoryPage_Detail* popup = page->_detailPopUp.Get();
+    EXPECT_TRUE(popup && popup->gameObject()->activeSelf());
+    return popup;
+  }
+  // The slots as shown: the copy's index and its wearer's inventory id.
+  std::vector<std::pair<int32_t, std::string>> Slots(CL_AccessoryPage_Detail* popup) {
+    std::vector<std::pair<int32_t, std::string>> out;
+    for (const auto& m : popup->Models()) out.emplace_back(m->Id, m->_invUnitId);
+    return out;
+  }
+  CL_AccessoryPage_Detail_Item* Slot(CL_AccessoryPage_Detail* popup, int32_t id) {
+    CL_AccessoryPage_Detail_ItemList* list = popup->_itemList.Get();
+    for (size_t i = 0; list && i < popup->Models().size(); ++i)
+      if (auto* item = list->TryGetViewItem(static_cast<int32_t>(i)); item && item->Data() && item->Data()->Id == id) return item;
+    return nullptr;
+  }
+  // Presses the open box's yes or no until the box has gone, as a player taps once it answers.
+  void Answer(bool yes) {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    EXPECT_TRUE(StepUntil([&] {
+      if (ui->OpenBoxes().empty()) return true;
+      CUI_MessageBox* box = ui->OpenBoxes().back();
+      if (IUI_Button* b = yes ? box->Yes.Get() : box->No.Get()) b->SimulateClickOnce();
+      return ui->OpenBoxes().empty();
+    }));
+  }
+  static bool TryShown(CL_AccessoryPage_Detail* popup) { return popup->_tryButton.Get()->gameObject()->activeSelf(); }
+  const std::vector<std::string>& DisplayedIds(CL_AccessoryPage_Detail* popup) { return popup->DisplayingUnit()->AccessoryIds; }
+
+  CL_AccessoryPage* page = nullptr;
+};
+
+TEST_F(AccessoryPopupTest, CopiesListFreeOnesBeforeOtherUnitsAndSelectingPreviewsTheChange) {
+  // Two capes, one on Aria: the free copy 1 first, then Aria's copy 0, greyed with her name.
+  CL_AccessoryPage_Detail* popup = OpenPopup("_Item_Acc_Cape");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(Slots(popup), (std::vector<std::pair<int32_t, std::string>>{{1, ""}, {0, "u1"}}));
+  EXPECT_FALSE(popup->_name.Get()->text().empty());
+  CL_AccessoryPage_Detail_Item* aria = Slot(popup, 0);
+  CL_AccessoryPage_Detail_Item* free = Slot(popup, 1);
+  ASSERT_TRUE(aria && free);
+  EXPECT_TRUE(Active(aria->_equippedMarker));
+  EXPECT_TRUE(Active(aria->_grey));
+  EXPECT_EQ(aria->_unitName.Get()->text(), "Aria");
+  EXPECT_FALSE(Active(free->_equippedMarker));
+  EXPECT_FALSE(Active(free->_grey));
+  EXPECT_FALSE(TryShown(popup));
+  EXPECT_FALSE(popup->ThumbPreview());
+
+  // Selecting the free copy previews Bram in the cape and offers to save; again, it is undone.
+  free->Press();
+  EXPECT_TRUE(Active(Slot(popup, 1)->_selected));
+  EXPECT_EQ(DisplayedIds(popup), (std::vector<std::string>{"_Item_Acc_Feather", "_Item_Acc_Cape"}));
+  EXPECT_TRUE(TryShown(popup));
+  Slot(popup, 1)->Press();
+  EXPECT_EQ(DisplayedIds(popup), std::vector<std::string>{"_Item_Acc_Feather"});
+  EXPECT_FALSE(TryShown(popup));
+
+  // Saving the free copy puts it on Bram alone; the popup closes and the page shows it worn.
+  Slot(popup, 1)->Press();
+  popup->PressTry();
+  Settle([&] { return Worn("u2").size() == 2; });
+  EXPECT_EQ(Requests(), 1u);
+  EXPECT_EQ(Worn("u2"), (std::vector<std::string>{"_Item_Acc_Feather", "_Item_Acc_Cape"}));
+  EXPECT_EQ(Worn("u1"), (std::vector<std::string>{"_Item_Acc_Cape", "_Item_Ring_Ruby"}));
+  EXPECT_FALSE(popup->gameObject()->activeSelf());
+  EXPECT_TRUE(Active(page->_unit3DWrap));
+  EXPECT_TRUE(Active(Entries(page)["_Item_Acc_Cape"]->_equippedMarker));
+}
+
+TEST_F(AccessoryPopupTest, TakingAnotherUnitsCopyAsksFirstAndMovesItInOneRequest) {
+  // The one ring is Aria's.
+  CL_AccessoryPage_Detail* popup = OpenPopup("_Item_Ring_Ruby");
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(Slots(popup), (std::vector<std::pair<int32_t, std::string>>{{0, "u1"}}));
+  Slot(popup, 0)->Press();
+  ASSERT_TRUE(TryShown(popup));
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+
+  // No leaves everything as it was.
+  popup->PressTry();
+  ASSERT_EQ(ui->OpenBoxes().size(), 1u);
+  EXPECT_EQ(ui->OpenBoxes().back()->MessageText(), "Aria wears this copy. Move it to Bram?");
+  Answer(false);
+  StepFrames(2);
+  EXPECT_EQ(Requests(), 0u);
+  EXPECT_TRUE(popup->gameObject()->activeSelf());
+
+  popup->PressTry();
+  ASSERT_EQ(ui->OpenBoxes().size(), 1u);
+  Answer(true);
+  Settle([&] { return Worn("u2").size() == 2; });
+  ASSERT_EQ(Requests(), 1u);
+  // Bram's new list goes first, then Aria's without the ring.
+  std::string params;
+  for (auto& r : srv_.Requests())
+    if (r.path == "UserUnitInventory/API_SetAccessories") params = r.form.at("params");
+  EXPECT_LT(params.find("\"u2\""), params.find("\"u1\"")) << params;
+  EXPECT_EQ(Worn("u2"), (std::vector<std::string>{"_Item_Acc_Feather", "_Item_Ring_Ruby"}));
+  EXPECT_EQ(Worn("u1"), std::vector<std::string>{"_Item_Acc_Cape"});
+  EXPECT_FALSE(popup->gameObject()->activeSelf());
+  EXPECT_TRUE(Active(Entries(page)["_Item_Ring_Ruby"]->_equippedMarker));
+}
+
+TEST_F(AccessoryPopupTest, ClosingWithAPendingChangeAsksAndNoClosesWithoutARequest) {
+  CL_AccessoryPage_Detail* popup = OpenPopup("_Item_Acc_Cape");
+  ASSERT_NE(popup, nullptr);
+  Slot(popup, 1)->Press();
+  ASSERT_TRUE(popup->Modified());
+  popup->PressExit();
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  ASSERT_EQ(ui->OpenBoxes().size(), 1u);
+  EXPECT_EQ(ui->OpenBoxes().back()->MessageText(), "Save the change to this unit's accessories?");
+  Answer(false);
+  StepFrames(2);
+  EXPECT_EQ(Requests(), 0u);
+  EXPECT_FALSE(popup->gameObject()->activeSelf());
+  EXPECT_TRUE(Active(page->_unit3DWrap));
+  EXPECT_EQ(Worn("u2"), std::vector<std::string>{"_Item_Acc_Feather"});
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// The overlay of the unit detail panel that lays one kind of skill out at every level, boxes side
+// by side joined by arrows: five levels for most kinds, ten break levels for the break skill.
+// While it is open a lobby navigation (Back) closes it instead of leaving the page.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/ui/Text.h"
+#include "lobby/units/CL_SkillBox.h"
+#include "ui/widgets/IUI_Button.h"
+
+class CB_UnitData;
+
+class CL_UnitDetail_SkillDetailPanel : public engine::MonoBehaviour {
+ public:
+  static constexpr int32_t kBoxCount = 10;
+
+  // The first box and arrow are the models of the others.
+  std::vector<engine::Ref<CL_SkillBox>> skillBoxList;
+  std::vector<engine::Ref<engine::GameObject>> arrowDecoList;
+  engine::Ref<engine::Transform> parentTrs;
+  engine::Ref<engine::Text> titleText;
+  engine::Ref<IUI_Button> closeButton, blackButton;
+  // Asked to close; the detail panel's handler hides the overlay.
+  std::function<void()> OnExit;
+
+  void Setup(const std::string& unitId, int32_t breakLevel);
+  void ShowSkillDetail(CL_SkillBox::ESkillType type);
+  void Show(bool show, bool animated);
+  bool IsShown() const { return shown_; }
+
+  static int32_t LevelCount(CL_SkillBox::ESkillType type) { return type == CL_SkillBox::ESkillType::BreakSkill ? 10 : 5; }
+  // The boxes and arrows shown now.
+  int32_t ShownBoxes() const;
+  int32_t ShownArrows() const;
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  void Exit();
+  void Layout();
+
+  std::vector<std::shared_ptr<CB_UnitData>> _unitDatas, _unitBreakDatas;
+  bool bound_ = false, buttons_ = false, shown_ = false;
+  int32_t preChangeHandle_ = 0;
+};
