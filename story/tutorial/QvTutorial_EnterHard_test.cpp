@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
 #include "lobby/stages/CL_StageSelect_MainPage_Overlay.h"
@@ -82,9 +83,11 @@ class EnterHardChapterTest : public lobby_testing::LobbyShellFixture {
     EXPECT_TRUE(dialog->nextArrowGO->activeSelf());
     EXPECT_FALSE(dialog->fullScreenBlocker->enabled());
     const std::string text = dialog->messageText->text();
+    // Held weakly: the step's end may destroy the dialog within the frame.
+    engine::Ref<QvTutorialDialogController> alive(dialog);
     blocker->darkenClickButton->SimulateClickOnce();
     Step();
-    EXPECT_TRUE(dialog->IsPendingDestroy() || dialog->gameObject()->IsPendingDestroy());
+    EXPECT_TRUE(!alive.Get() || alive->IsPendingDestroy() || alive->gameObject()->IsPendingDestroy());
     Step();
     return text;
   }
