@@ -378,6 +378,11 @@ Reply BuyItem(const Request& request) {
       reply = Reply::Error(reward && !firstPurchase ? "ERROR_ACCUMULATION_NOT_ENOUGH" : "ERROR_PRODUCT_LOCKED");
       return;
     }
+    // A product sold once says so before its lock (a costume locks itself once held).
+    if (p->once && Held(t, pid, p->contents[0].itemId, p->contents[0].type) > 0) {
+      reply = Reply::Error("ERROR_ALREADY_PURCHASED");
+      return;
+    }
     if (!LockAllows(t, pid, param)) {
       reply = Reply::Error("ERROR_PRODUCT_LOCKED");
       return;
@@ -390,10 +395,6 @@ Reply BuyItem(const Request& request) {
         reply = Reply::Error("ERROR_ALREADY_PURCHASED");
         return;
       }
-    }
-    if (p->once && Held(t, pid, p->contents[0].itemId, p->contents[0].type) > 0) {
-      reply = Reply::Error("ERROR_ALREADY_PURCHASED");
-      return;
     }
     if (!p->stepFlag.empty()) {
       auto drawn = PlayerStore::FindItem(t, pid, p->stepFlag, "flag");
@@ -473,9 +474,9 @@ std::string OrderableError(GameDatabase::Transaction& t, int64_t pid, const Prod
   if (!p || !MoneyLine(*p)) return "ERROR_PRODUCT_NOT_FOUND";
   if (!p->OnSale(now)) return "ERROR_PRODUCT_NOT_AVAILABLE";
   if (p->stock && Held(t, pid, p->stock->itemId, p->stock->type) >= p->stock->quantity) return "ERROR_OUT_OF_STOCK";
-  if (!LockAllows(t, pid, Json::parse(p->paramJson))) return "ERROR_PRODUCT_LOCKED";
   // A product sold once (a costume) is not ordered again by a player who holds it.
   if (p->once && Held(t, pid, p->contents[0].itemId, p->contents[0].type) > 0) return "ERROR_ALREADY_PURCHASED";
+  if (!LockAllows(t, pid, Json::parse(p->paramJson))) return "ERROR_PRODUCT_LOCKED";
   return "";
 }
 

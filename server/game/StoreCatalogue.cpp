@@ -131,7 +131,12 @@ bool Read(const Json& r, StoreCatalogue::Product& p, std::string& why) {
   p.stepFlag = Text(r, "StepFlag");
   p.stepAt = Int(r, "StepAt").value_or(0);
   p.stepAfter = Text(r, "StepAfter");
-  if (p.IsReward() && !(p.stock && p.required)) return why = "a reward without stockItem and requiredItem", false;
+  // A reward is claimed once its requirement holds, and counted so it is claimed once: by its stock
+  // or, for the first-purchase offer, by the flag it marks ("claimedItem").
+  const bool claimMarked = p.category == "FirstTimeIAP" && param.is_object() && param.contains("claimedItem") &&
+                           param["claimedItem"].is_object() && !Text(param["claimedItem"], "ItemId").empty();
+  if (p.IsReward() && !(p.required && (p.stock || claimMarked)))
+    return why = "a reward without requiredItem and stockItem (or claimedItem)", false;
   return true;
 }
 
