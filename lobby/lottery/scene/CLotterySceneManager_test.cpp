@@ -15,7 +15,16 @@
 #include "engine/ui/Text.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
 #include "player/CGameProgressManager.h"
+#include "net/CGameServer_User.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -76,7 +85,8 @@ class LotterySceneTest : public playertest::LocalServerFixture {
     engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     LocalServerFixture::SetUp();
     static int runs = 0;
-    ASSERT_FALSE(LogIn("LotterySceneTest_" + std::to_string(++runs)).empty());
+    playerId_ = LogIn("LotterySceneTest_" + std::to_string(++runs));
+    ASSERT_FALSE(playerId_.empty());
     Run(CGlobalManager::Instance()->LoadDatabase());
     CPlayerSetting::Language("en");
   }
@@ -108,7 +118,160 @@ class LotterySceneTest : public playertest::LocalServerFixture {
     return root ? root->GetComponent<CLotterySceneManager>() : nullptr;
   }
   static bool Shown(const engine::Ref<CUI_UGUIButton>& b) { return b && b->gameObject()->activeInHierarchy(); }
+  static CUI_CostBox* OpenCostBox() {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    auto* box = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+    return box && !box->isDismissed() ? box : nullptr;
+  }
+  static CUI_MessageBox* OpenMessageBox() {
+    auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+    return boxes.empty() ? nullptr : boxes.back();
+  }
+  // Presses the box's button frame after frame (a press while the box opens is ignored) until it closes.
+  bool Answer(CUI_CostBox* box, bool yes) {
+    engine::Ref<CUI_CostBox> ref(box);
+    return StepUntil([&] {
+      if (!ref || ref->isDismissed()) return true;
+      if (IUI_Button* b = yes ? ref->Yes.Get() : ref->No.Get()) b->SimulateClickOnce();
+      return !ref || ref->isDismissed();
+    });
+  }
+  int32_t Draws() {
+    int32_t draws = 0;
+    for (auto& r : srv_.Requests()) draws += r.path == "UserGacha/API_gacha";
+    return draws;
+  }
+  static int32_t Tickets() {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Item_GachaTicketChar_001", CPlayerInfo::CInventory::EItemType::item,
+                                                               CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+  void GiveTickets(int32_t n) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, std::stoll(playerId_), "_Item_GachaTicketChar_001", "item", n);
+    });
+    auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+    Run(fetch->Request());
+  }
+  // A single unit draw of the pool paid with one ticket, as the lottery page hands it over.
+  static void SingleUnitDraw() {
+    auto& param = CGlobalManager::Lottery()->param;
+    param.LotteryPoolId = "gpUnit";
+    param.LotteryButtonData = {};
+    param.LotteryButtonData.outcomeType = 0;
+    param.LotteryButtonData.outcomeAmount = 1;
+    param.LotteryButtonData.costItemId = "_Item_GachaTicketChar_001";
+    param.LotteryButtonData.costAmount = 1;
+    param.LotteryButtonData.canBuyPriceItem = true;
+    param.Units = {{"_Unit_Aria", true, 0, 0, 0}};
+  }
+  std::string playerId_;
 };
+
+TEST_F(LotterySceneTest, DrawAgainChecksTheDaysDrawsAndTheTicketsWithoutAFreeDraw) {
+  using Check = CLotterySceneManager::EDrawAgainCheck;
+  SingleUnitDraw();
+  CLotterySceneManager::Param param = CGlobalManager::Lottery()->param;
+  // The server would still grant today's free single draw: the scene asks for the ticket all the same.
+  EXPECT_EQ(CLotterySceneManager::CheckDrawAgain(param), Check::BUY_TICKETS);
+  param.LotteryButtonData.canBuyPriceItem = false;
+  EXPECT_EQ(CLotterySceneManager::CheckDrawAgain(param), Check::CANNOT_BUY);
+  GiveTickets(1);
+  EXPECT_EQ(CLotterySceneManager::CheckDrawAgain(param), Check::CONFIRM);
+  struct Case {
+    int32_t maxUnit, maxWeapon, type;
+    Check expected;
+  } cases[] = {
+      {1, 0, 0, Check::CONFIRM},        // as many draws left as the draw makes
+      {0, 35, 0, Check::NO_DRAWS_LEFT},  // the unit maximum counts for a unit draw
+      {35, 0, 1, Check::NO_DRAWS_LEFT},  // and the weapon maximum for a weapon draw
+  };
+  for (const Case& c : cases) {
+    param.MaxUnitDailyGacha = c.maxUnit;
+    param.MaxWeaponDailyGacha = c.maxWeapon;
+    param.LotteryButtonData.outcomeType = c.type;
+    EXPECT_EQ(CLotterySceneManager::CheckDrawAgain(param), c.expected) << c.maxUnit << " " << c.maxWeapon << " " << c.type;
+  }
+}
+
+TEST_F(LotterySceneTest, DrawAgainAsksForTheTicketsAndDrawsTheSamePoolOnlyOnAYes) {
+  Run(CGlobalManager::UIUtility()->Setup());
+  SingleUnitDraw();
+  // A ten-draw, which the server never grants free, so its tickets are spent.
+  auto& drawn = CGlobalManager::Lottery()->param;
+  drawn.LotteryButtonData.outcomeAmount = 10;
+  drawn.LotteryButtonData.costAmount = 10;
+  GiveTickets(10);
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  const int32_t before = Draws();
+  scene->Character.RepeatDrawBtn->CallOnPressed();
+  ASSERT_TRUE(StepUntil([] { return OpenCostBox() != nullptr; }));
+  EXPECT_EQ(OpenCostBox()->Message->text(), CLocalizationManager::GetString("Lobby.Lottery.Confirm"));
+  ASSERT_TRUE(Answer(OpenCostBox(), false));
+  for (int i = 0; i < 30; ++i) Step();
+  EXPECT_EQ(Draws(), before);
+  EXPECT_EQ(Tickets(), 10);
+
+  scene->Character.RepeatDrawBtn->CallOnPressed();
+  ASSERT_TRUE(StepUntil([] { return OpenCostBox() != nullptr; }));
+  ASSERT_TRUE(Answer(OpenCostBox(), true));
+  ASSERT_TRUE(StepUntil([&] { return Draws() == before + 1 && Tickets() == 0; }));
+  const auto& param = CGlobalManager::Lottery()->param;
+  EXPECT_EQ(param.LotteryPoolId.value_or(""), "gpUnit");
+  EXPECT_EQ(param.LotteryButtonData.costAmount, 10);
+  EXPECT_EQ(param.Units.size(), 10u);
+  // Nothing left to pay with: the next draw again offers to buy the tickets instead.
+  EXPECT_EQ(CLotterySceneManager::CheckDrawAgain(param), CLotterySceneManager::EDrawAgainCheck::BUY_TICKETS);
+}
+
+TEST_F(LotterySceneTest, DrawAgainRefusesWhenTheDayIsUsedUpOrTicketsCannotBeBought) {
+  Run(CGlobalManager::UIUtility()->Setup());
+  struct Case {
+    int32_t maxUnit;
+    bool canBuy;
+    std::string message;
+  } cases[] = {
+      {0, true, CLocalizationManager::GetString("ERROR_GACHA_TIMES_NOT_ENOUGH")},
+      {35, false, CLocalizationManager::GetString("Lobby.Lottery.TicketNotEnoughIgnoreBuy")},
+  };
+  for (const Case& c : cases) {
+    SingleUnitDraw();
+    auto& param = CGlobalManager::Lottery()->param;
+    param.MaxUnitDailyGacha = c.maxUnit;
+    param.LotteryButtonData.canBuyPriceItem = c.canBuy;
+    CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+    const int32_t before = Draws();
+    scene->Character.RepeatDrawBtn->CallOnPressed();
+    ASSERT_TRUE(StepUntil([] { return OpenMessageBox() != nullptr; })) << c.maxUnit;
+    EXPECT_NE(OpenMessageBox()->MessageText().find(c.message), std::string::npos) << OpenMessageBox()->MessageText();
+    EXPECT_EQ(OpenCostBox(), nullptr);
+    EXPECT_EQ(Draws(), before);
+    engine::Object::DestroyImmediate(scene->gameObject());
+    OpenMessageBox()->Dismiss();
+    Step();
+  }
+}
+
+TEST_F(LotterySceneTest, ASceneThatGoesAwayWhileTheCostBoxIsOpenDismissesItAndDrawsNothing) {
+  Run(CGlobalManager::UIUtility()->Setup());
+  SingleUnitDraw();
+  GiveTickets(1);
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  const int32_t before = Draws();
+  scene->Character.RepeatDrawBtn->CallOnPressed();
+  ASSERT_TRUE(StepUntil([] { return OpenCostBox() != nullptr; }));
+  engine::Ref<CUI_CostBox> box(OpenCostBox());
+  engine::Object::Destroy(scene->gameObject());
+  ASSERT_TRUE(StepUntil([&] { return !box || box->isDismissed(); }, 60));
+  for (int i = 0; i < 30; ++i) Step();
+  EXPECT_EQ(Draws(), before);
+  EXPECT_EQ(Tickets(), 1);
+}
 
 TEST_F(LotterySceneTest, UnitResultsListTheDrawInOrderWithTheirMarksAndLevels) {
   auto& param = CGlobalManager::Lottery()->param;
