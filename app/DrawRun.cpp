@@ -8,6 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
+#include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -54,6 +55,14 @@ void DrawRun::Frame() {
     }
     case EStep::WaitResults: {
       CLotterySceneManager* scene = CLotterySceneManager::Instance();
+      // The unit reveal waits for taps: the lever, then each sheet, as a player gives them.
+      if (QvCharacterLotteryMasterController* reveal = scene ? scene->Character.Reveal.Get() : nullptr;
+          reveal && reveal->isWaitingForUserClick && reveal->fullScreenClickReceiver && frames_ % 30 == 0) {
+        CLog::Info("Draw: tapping the unit reveal (" + std::to_string(reveal->Ejected()) + " sheets out, " +
+                       std::to_string(reveal->currentCharPlayIndex) + " opened)",
+                   "DrawRun");
+        reveal->fullScreenClickReceiver->CallOnPressed();
+      }
       if (!scene || !scene->ResultsShown()) return;
       std::string drawn;
       for (const auto& u : scene->param.Units) drawn += (drawn.empty() ? "" : ", ") + u.UnitId + (u.IsNew ? " (new)" : "");

@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
+#include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "lobby/pages/TemplateViews.h"
 #include "player/CGameProgressManager.h"
 #include "services/CLocalizationManager.h"
@@ -118,6 +119,7 @@ void CLotterySceneManager::BindViews() {
   TemplateViews::BindObject(Character.Header, root, "Canvas/Results/Header");
   TemplateViews::Bind(Character.ZCoinCount, root, "Canvas/Results/ZCoin/Count");
   TemplateViews::BindObject(Character.ZCoin, root, "Canvas/Results/ZCoin");
+  TemplateViews::Bind(Character.Reveal, root, "Canvas/Reveal");
   TemplateViews::Bind(Weapon.RepeatDrawBtn, root, "Canvas/Results/RepeatDrawBtn");
   TemplateViews::Bind(Weapon.ExitBtn, root, "Canvas/Results/ExitBtn");
   TemplateViews::BindObject(Weapon.Header, root, "Canvas/Results/Header");
@@ -171,10 +173,25 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
     entries.push_back({u.UnitId, u.IsNew, u.FromBreakLevel, u.ToBreakLevel, u.MaxBreakItem, nullptr});
   if (entries.empty()) CLog::Warn("CLotterySceneManager: the draw's reply holds no unit", "CLotterySceneManager");
   if (CLotteryScene_Unit_ItemList* list = ItemList.Get()) list->SetItems(std::move(entries));
+  QvCharacterLotteryMasterController* reveal = Reveal.Get();
+  if (reveal) {
+    reveal->SetUp();
+    // A set-up repeated by a draw again never subscribes twice.
+    reveal->OnFullyFinished.Remove(revealFinishedHandler);
+    revealFinishedHandler = reveal->OnFullyFinished.Add([m] {
+      if (CLotterySceneManager::Instance() == m) m->Character.ActionOnLotteryFullyFinished();
+    });
+  }
   co_yield engine::WaitForEndOfFrame();
   engine::Debug::Log("Start CharacterLottery animation now");
-  // The machine's reveal hands over to the results when it has fully finished.
-  ActionOnLotteryFullyFinished();
+  if (!reveal) {
+    CLog::Warn("CLotterySceneManager: the scene has no unit reveal; the results show at once", "CLotterySceneManager");
+    ActionOnLotteryFullyFinished();
+    co_return;
+  }
+  std::vector<QvCharacterLotteryMasterController::SingleLotteryResultInfo> infos;
+  for (const auto& u : m->param.Units) infos.push_back({u.UnitId, u.FromBreakLevel, u.ToBreakLevel});
+  reveal->StartAnimationNow(std::move(infos));
 }
 
 void CLotterySceneManager::CharacterLottery::ActionOnLotteryFullyFinished() {

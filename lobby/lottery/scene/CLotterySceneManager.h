@@ -21,6 +21,7 @@ class Transform;
 }  // namespace engine
 class CUI_UGUIButton;
 class CLotteryScene_Unit_ItemList;
+class QvCharacterLotteryMasterController;
 
 class CLotterySceneManager : public engine::MonoBehaviour {
  public:
@@ -36,6 +37,9 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     engine::Ref<engine::GameObject> Header;
     engine::Ref<engine::Text> ZCoinCount;
     engine::Ref<engine::GameObject> ZCoin;
+    // The typing machine's reveal, which hands over to the results when it has fully finished.
+    engine::Ref<QvCharacterLotteryMasterController> Reveal;
+    int revealFinishedHandler = 0;
 
     engine::IEnumerator SetUp();
     void ActionOnLotteryFullyFinished();

@@ -13,7 +13,9 @@
 #include "engine/assets/SceneAsset.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
+#include "engine/loop/Time.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
+#include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "player/CGameProgressManager.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
@@ -95,8 +97,13 @@ class LotterySceneTest : public playertest::LocalServerFixture {
     LocalServerFixture::TearDown();
     engine::Resources::SetRoot("");
   }
+  // Steps frames until the condition holds, tapping through the unit reveal as a player would
+  // unless a test drives it itself.
   bool StepUntil(const std::function<bool()>& done, int frames = 3000) {
     for (int i = 0; i < frames && !done(); ++i) {
+      if (tapThroughReveal_)
+        if (auto* reveal = QvCharacterLotteryMasterController::Instance(); reveal && reveal->isWaitingForUserClick)
+          reveal->fullScreenClickReceiver->CallOnPressed();
       Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -165,7 +172,96 @@ class LotterySceneTest : public playertest::LocalServerFixture {
     param.Units = {{"_Unit_Aria", true, 0, 0, 0}};
   }
   std::string playerId_;
+  bool tapThroughReveal_ = true;
 };
+
+using Reveal = QvCharacterLotteryMasterController;
+
+TEST_F(LotterySceneTest, ASkipShowsTheFiveStarUnitsThenTheFourStarOnesFromTheSheetReached) {
+  const std::vector<Reveal::SingleLotteryResultInfo> drawn = {
+      {"_Unit_Eryk", 0, 1}, {"_Unit_Bram", 0, 0}, {"_Unit_Aria", 0, 0}, {"_Unit_Cael", 1, 2}, {"_Unit_Dara", 0, 0}, {"_Unit_Missing", 0, 0}};
+  struct Case {
+    int32_t from;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {0, {"_Unit_Aria", "_Unit_Dara", "_Unit_Bram", "_Unit_Cael"}},
+      {3, {"_Unit_Dara", "_Unit_Cael"}},  // the sheets opened already are not shown again
+      {6, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> shown;
+    for (const auto& info : Reveal::SkipTargets(drawn, c.from)) shown.push_back(info.unitID);
+    EXPECT_EQ(shown, c.shown) << c.from;
+  }
+  // The extra skip waits longer behind a 5-star unit; rarities out of the machine's range count as the nearest.
+  for (auto [rarity, delay] : {std::pair{3, 1.0f}, {4, 1.0f}, {5, 4.0f}, {2, 1.0f}, {6, 4.0f}})
+    EXPECT_FLOAT_EQ(Reveal::ExtraSkipDelay(rarity), delay) << rarity;
+  EXPECT_EQ(Reveal::RarityLevel(Reveal::UnitRarity("_Unit_Missing")), 0);
+}
+
+TEST_F(LotterySceneTest, TheMachineWaitsForTheLeverSlowsTimeForARareSheetAndOpensEverySheetBeforeTheResults) {
+  tapThroughReveal_ = false;
+  SingleUnitDraw();
+  CGlobalManager::Lottery()->param.Units = {{"_Unit_Eryk", false, 1, 2, 0}, {"_Unit_Aria", true, 0, 0, 0}};
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene && scene->Character.Reveal);
+  Reveal* reveal = scene->Character.Reveal.Get();
+  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 20));
+  EXPECT_TRUE(reveal->ClickNoticeGO->activeSelf());
+  for (int i = 0; i < 60; ++i) Step();
+  EXPECT_EQ(reveal->Ejected(), 0);  // nothing happens before the lever is pulled
+  reveal->fullScreenClickReceiver->CallOnPressed();
+  float lowest = 1.0f;
+  ASSERT_TRUE(StepUntil([&] {
+    lowest = std::min(lowest, engine::Time::timeScale());
+    return reveal->Ejected() == 2;
+  }, 300));
+  EXPECT_FLOAT_EQ(lowest, 0.2f);  // the 5-star sheet
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+  // Each sheet waits for its tap; the results come only after the last.
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 300)) << sheet;
+    EXPECT_FALSE(scene->ResultsShown());
+    reveal->fullScreenClickReceiver->CallOnPressed();
+    Step();
+  }
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 600));
+  EXPECT_EQ(reveal->currentCharPlayIndex, 2);
+  EXPECT_TRUE(reveal->tmpList.empty());
+  EXPECT_FALSE(reveal->skipButton->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(LotterySceneTest, EveryWayOutOfTheRevealPutsTimeBackToNormal) {
+  tapThroughReveal_ = false;
+  enum class Way { Skip, ExtraSkip, SceneGone };
+  for (Way way : {Way::Skip, Way::ExtraSkip, Way::SceneGone}) {
+    SingleUnitDraw();
+    CGlobalManager::Lottery()->param.Units = {{"_Unit_Aria", true, 0, 0, 0}, {"_Unit_Dara", true, 0, 0, 0}};
+    CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+    ASSERT_TRUE(scene && scene->Character.Reveal);
+    Reveal* reveal = scene->Character.Reveal.Get();
+    ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 20));
+    reveal->fullScreenClickReceiver->CallOnPressed();
+    // In the middle of the first 5-star sheet's slow motion.
+    ASSERT_TRUE(StepUntil([&] { return engine::Time::timeScale() < 0.5f; }, 30));
+    engine::Ref<engine::GameObject> root(scene->gameObject());
+    if (way == Way::Skip) reveal->skipButton->CallOnUp();
+    if (way == Way::ExtraSkip) reveal->extraSkipButtonWhenPlayingGetCharAnimation->CallOnUp();
+    if (way == Way::SceneGone) engine::Object::Destroy(scene->gameObject());
+    Step();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << static_cast<int>(way);
+    if (way != Way::SceneGone) {
+      ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 60)) << static_cast<int>(way);
+      EXPECT_TRUE(reveal->tmpList.empty());
+      EXPECT_FALSE(reveal->fullScreenClickReceiver->gameObject()->activeSelf());
+    }
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << static_cast<int>(way);
+    if (root) engine::Object::DestroyImmediate(root.Get());
+    Step();
+  }
+}
 
 TEST_F(LotterySceneTest, DrawAgainChecksTheDaysDrawsAndTheTicketsWithoutAFreeDraw) {
   using Check = CLotterySceneManager::EDrawAgainCheck;
