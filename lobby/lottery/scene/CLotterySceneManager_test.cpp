@@ -15,6 +15,8 @@
 #include "engine/ui/Text.h"
 #include "engine/loop/Time.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
+#include "lobby/lottery/scene/QvCharacterLotteryAspectControl.h"
+#include "lobby/lottery/scene/QvCharacterLotteryExtraSkipButtonPos.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "player/CGameProgressManager.h"
 #include "net/CGameServer_User.h"
@@ -176,6 +178,23 @@ class LotterySceneTest : public playertest::LocalServerFixture {
 };
 
 using Reveal = QvCharacterLotteryMasterController;
+
+TEST(LotterySceneLayout, TheRevealsSidesAndExtraSkipKeepToTheScreensEdges) {
+  struct Case {
+    float aspect, side, x, y;
+  } cases[] = {
+      {2.0f, 0.125f, 1030.0f, 300.0f},                     // wide: the corner moves out, y stays
+      {16.0f / 9.0f, 0.0f, 910.0f, 300.0f},                // the design aspect
+      {4.0f / 3.0f, 0.0f, 910.0f - 44.444443f, 667.7778f},  // narrower: in and down from the top
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(QvCharacterLotteryAspectControl::SideOffset(c.aspect, 1.0f), c.side, 1e-5f) << c.aspect;
+    EXPECT_NEAR(QvCharacterLotteryAspectControl::SideOffset(c.aspect, 2.0f), 2.0f * c.side, 1e-5f) << c.aspect;
+    const engine::Vector2 p = QvCharacterLotteryExtraSkipButtonPos::Fit(c.aspect, engine::Vector2(0.0f, 300.0f), 100.0f, 400.0f);
+    EXPECT_NEAR(p.x, c.x, 1e-3f) << c.aspect;
+    EXPECT_NEAR(p.y, c.y, 1e-3f) << c.aspect;
+  }
+}
 
 TEST_F(LotterySceneTest, ASkipShowsTheFiveStarUnitsThenTheFourStarOnesFromTheSheetReached) {
   const std::vector<Reveal::SingleLotteryResultInfo> drawn = {
