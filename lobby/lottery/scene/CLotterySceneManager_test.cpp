@@ -18,6 +18,8 @@
 #include "lobby/lottery/scene/QvCharacterLotteryAspectControl.h"
 #include "lobby/lottery/scene/QvCharacterLotteryExtraSkipButtonPos.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
+#include "lobby/lottery/scene/QvCharacterLotteryTypingButton.h"
+#include "lobby/lottery/scene/QvCharacterLotteryTypingButtonManager.h"
 #include "player/CGameProgressManager.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
@@ -231,11 +233,17 @@ TEST_F(LotterySceneTest, TheMachineWaitsForTheLeverSlowsTimeForARareSheetAndOpen
   EXPECT_EQ(reveal->Ejected(), 0);  // nothing happens before the lever is pulled
   reveal->fullScreenClickReceiver->CallOnPressed();
   float lowest = 1.0f;
+  bool typed = false;
+  auto* keys = QvCharacterLotteryTypingButtonManager::Instance();
+  ASSERT_TRUE(keys && !keys->allTypingButtons.empty());
   ASSERT_TRUE(StepUntil([&] {
     lowest = std::min(lowest, engine::Time::timeScale());
+    for (const auto& key : keys->allTypingButtons) typed = typed || key->typing;
     return reveal->Ejected() == 2;
   }, 300));
   EXPECT_FLOAT_EQ(lowest, 0.2f);  // the 5-star sheet
+  EXPECT_TRUE(typed);  // the keys type while the sheets come out
+  EXPECT_FALSE(keys->shouldType);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
   // Each sheet waits for its tap; the results come only after the last.
   for (int sheet = 0; sheet < 2; ++sheet) {

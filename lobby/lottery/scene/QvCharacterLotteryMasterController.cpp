@@ -11,6 +11,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "lobby/lottery/scene/QvCharacterLotteryTypingButtonManager.h"
 #include "lobby/pages/TemplateViews.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -137,7 +138,10 @@ engine::IEnumerator QvCharacterLotteryMasterController::fullLotteryAnimation() {
   co_yield waitForUserClick(fullScreenClickReceiver, 0.0f);
   ShowRevealObject(ClickNoticeGO.Get(), false);
   CLog::Info("lottery: the lever is pulled for " + std::to_string(allResultsCache.size()) + " sheets", "QvCharacterLotteryMasterController");
+  // The keys type while the sheets shoot out.
+  if (auto* keys = QvCharacterLotteryTypingButtonManager::Instance()) keys->shouldType = true;
   for (const auto& info : allResultsCache) co_yield singleCharLotteryPreviewAnimation(info);
+  if (auto* keys = QvCharacterLotteryTypingButtonManager::Instance()) keys->shouldType = false;
   for (const auto& info : allResultsCache) {
     co_yield singleLotteryAnimation(info);
     ++currentCharPlayIndex;
@@ -318,6 +322,7 @@ void QvCharacterLotteryMasterController::CleanUpAndBlur(bool stopTasks) {
     if (sheet) engine::Object::Destroy(sheet.Get());
   tmpList.clear();
   if (auto* p = GetNewCharPrefabMasterController.Get()) p->gameObject()->SetActive(false);
+  if (auto* keys = QvCharacterLotteryTypingButtonManager::Instance()) keys->shouldType = false;
   if (stopTasks) StopAllCoroutines();
   else if (extraSkipTask_) StopCoroutine(extraSkipTask_);
   isWaitingForUserClick = false;
