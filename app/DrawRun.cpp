@@ -10,6 +10,7 @@
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
@@ -62,6 +63,13 @@ void DrawRun::Frame() {
                        std::to_string(reveal->currentCharPlayIndex) + " opened)",
                    "DrawRun");
         reveal->fullScreenClickReceiver->CallOnPressed();
+      }
+      // The new-unit presentation waits for a tap at each of its steps.
+      if (Qv_GetNewCharPrefabMasterController* shown = Qv_GetNewCharPrefabMasterController::Instance();
+          shown && shown->isRunning && shown->blockClickToRealUI && !shown->blockClickToRealUI->activeSelf() &&
+          shown->clickableBGDarkenAsButton && frames_ % 30 == 15) {
+        CLog::Info("Draw: tapping the new-unit presentation of " + shown->charIDCache, "DrawRun");
+        shown->clickableBGDarkenAsButton->CallOnPressed();
       }
       if (!scene || !scene->ResultsShown()) return;
       std::string drawn;

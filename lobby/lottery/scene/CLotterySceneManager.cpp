@@ -19,6 +19,8 @@
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
+#include "ui/presentations/CL_GetNewUnitPage.h"
+#include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "lobby/pages/TemplateViews.h"
 #include "player/CGameProgressManager.h"
 #include "services/CLocalizationManager.h"
@@ -173,7 +175,16 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
     entries.push_back({u.UnitId, u.IsNew, u.FromBreakLevel, u.ToBreakLevel, u.MaxBreakItem, nullptr});
   if (entries.empty()) CLog::Warn("CLotterySceneManager: the draw's reply holds no unit", "CLotterySceneManager");
   if (CLotteryScene_Unit_ItemList* list = ItemList.Get()) list->SetItems(std::move(entries));
-  QvCharacterLotteryMasterController* reveal = Reveal.Get();
+  engine::Ref<QvCharacterLotteryMasterController> revealRef = Reveal;
+  if (revealRef && !revealRef->GetNewCharPrefabMasterController) {
+    // The sheets open into the new-unit presentation, made once and kept across scenes.
+    auto create = CL_GetNewUnitPage::CreateInstance();
+    co_yield create;
+    if (revealRef)
+      revealRef->GetNewCharPrefabMasterController =
+          engine::Ref<Qv_GetNewCharPrefabMasterController>(Qv_GetNewCharPrefabMasterController::Instance());
+  }
+  QvCharacterLotteryMasterController* reveal = revealRef.Get();
   if (reveal) {
     reveal->SetUp();
     // A set-up repeated by a draw again never subscribes twice.

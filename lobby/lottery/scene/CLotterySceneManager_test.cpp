@@ -30,6 +30,7 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -108,6 +109,10 @@ class LotterySceneTest : public playertest::LocalServerFixture {
       if (tapThroughReveal_)
         if (auto* reveal = QvCharacterLotteryMasterController::Instance(); reveal && reveal->isWaitingForUserClick)
           reveal->fullScreenClickReceiver->CallOnPressed();
+      // The new-unit presentation's steps are tapped through in every test.
+      if (auto* shown = Qv_GetNewCharPrefabMasterController::Instance();
+          shown && shown->isRunning && !shown->blockClickToRealUI->activeSelf())
+        shown->clickableBGDarkenAsButton->CallOnPressed();
       Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -252,7 +257,7 @@ TEST_F(LotterySceneTest, TheMachineWaitsForTheLeverSlowsTimeForARareSheetAndOpen
     reveal->fullScreenClickReceiver->CallOnPressed();
     Step();
   }
-  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 600));
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 1500));
   EXPECT_EQ(reveal->currentCharPlayIndex, 2);
   EXPECT_TRUE(reveal->tmpList.empty());
   EXPECT_FALSE(reveal->skipButton->gameObject()->activeSelf());
@@ -279,7 +284,7 @@ TEST_F(LotterySceneTest, EveryWayOutOfTheRevealPutsTimeBackToNormal) {
     Step();
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << static_cast<int>(way);
     if (way != Way::SceneGone) {
-      ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 60)) << static_cast<int>(way);
+      ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 1500)) << static_cast<int>(way);
       EXPECT_TRUE(reveal->tmpList.empty());
       EXPECT_FALSE(reveal->fullScreenClickReceiver->gameObject()->activeSelf());
     }
