@@ -264,6 +264,32 @@ TEST_F(LotterySceneTest, TheMachineWaitsForTheLeverSlowsTimeForARareSheetAndOpen
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
+TEST_F(LotterySceneTest, AnOwnedThreeStarSheetTappedWhileItSlidesInOpensWithoutItsOwnTap) {
+  tapThroughReveal_ = false;
+  SingleUnitDraw();
+  // Owned 3-star units open at a tap during their slide; the new one waits for its own tap.
+  CGlobalManager::Lottery()->param.Units = {{"_Unit_Eryk", false, 1, 2, 0}, {"_Unit_Fenn", false, 0, 1, 0}, {"_Unit_Hale", true, 0, 0, 0}};
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene && scene->Character.Reveal);
+  Reveal* reveal = scene->Character.Reveal.Get();
+  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 20));
+  reveal->fullScreenClickReceiver->CallOnPressed();
+  ASSERT_TRUE(StepUntil([&] { return reveal->Ejected() == 3; }, 300));
+  bool hinted = false;
+  ASSERT_TRUE(StepUntil([&] {
+    if (reveal->currentCharPlayIndex < 2) {
+      hinted = hinted || reveal->clickCVNoticeGO->activeSelf();
+      reveal->fullScreenClickReceiver->CallOnPressed();
+    }
+    return reveal->currentCharPlayIndex == 2;
+  }, 1500));
+  EXPECT_FALSE(hinted);
+  // The new unit's sheet stops and asks for its tap.
+  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 300));
+  EXPECT_TRUE(reveal->clickCVNoticeGO->activeSelf());
+  EXPECT_FALSE(scene->ResultsShown());
+}
+
 TEST_F(LotterySceneTest, EveryWayOutOfTheRevealPutsTimeBackToNormal) {
   tapThroughReveal_ = false;
   enum class Way { Skip, ExtraSkip, SceneGone };
