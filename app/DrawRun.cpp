@@ -8,7 +8,9 @@
 #include "engine/scene/SceneManager.h"
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
+#include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
@@ -54,6 +56,21 @@ void DrawRun::Frame() {
     }
     case EStep::WaitResults: {
       CLotterySceneManager* scene = CLotterySceneManager::Instance();
+      // The unit reveal waits for taps: the lever, then each sheet, as a player gives them.
+      if (QvCharacterLotteryMasterController* reveal = scene ? scene->Character.Reveal.Get() : nullptr;
+          reveal && reveal->isWaitingForUserClick && reveal->fullScreenClickReceiver && frames_ % 30 == 0) {
+        CLog::Info("Draw: tapping the unit reveal (" + std::to_string(reveal->Ejected()) + " sheets out, " +
+                       std::to_string(reveal->currentCharPlayIndex) + " opened)",
+                   "DrawRun");
+        reveal->fullScreenClickReceiver->CallOnPressed();
+      }
+      // The new-unit presentation waits for a tap at each of its steps.
+      if (Qv_GetNewCharPrefabMasterController* shown = Qv_GetNewCharPrefabMasterController::Instance();
+          shown && shown->isRunning && shown->blockClickToRealUI && !shown->blockClickToRealUI->activeSelf() &&
+          shown->clickableBGDarkenAsButton && frames_ % 30 == 15) {
+        CLog::Info("Draw: tapping the new-unit presentation of " + shown->charIDCache, "DrawRun");
+        shown->clickableBGDarkenAsButton->CallOnPressed();
+      }
       if (!scene || !scene->ResultsShown()) return;
       std::string drawn;
       for (const auto& u : scene->param.Units) drawn += (drawn.empty() ? "" : ", ") + u.UnitId + (u.IsNew ? " (new)" : "");

@@ -18,9 +18,19 @@
 #include "engine/ui/Text.h"
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
+#include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
+#include "ui/presentations/CL_GetNewUnitPage.h"
+#include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "lobby/pages/TemplateViews.h"
 #include "player/CGameProgressManager.h"
 #include "services/CLocalizationManager.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_Purchase.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CLotterySceneManager);
@@ -50,6 +60,26 @@ std::string SignedLotteryCount(int32_t n) {
   if (n > 0) return "+" + std::to_string(n);
   return std::to_string(n);
 }
+
+using LotteryInventory = CPlayerInfo::CInventory;
+
+int32_t LotteryOwned(const std::string& itemId) {
+  CPlayerInfo* info = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  if (!info || !info->Inventory()) return 0;
+  return info->Inventory()->ItemCount(itemId, LotteryInventory::EItemType::item, LotteryInventory::EInventoryType::REGULAR);
+}
+
+struct SceneLoadingBox {
+  std::optional<int32_t> id;
+  explicit SceneLoadingBox(CUI_LoadingBox::EMode mode) {
+    if (CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr)
+      id = ui->ShowLoadingBox(mode);
+  }
+  ~SceneLoadingBox() {
+    if (CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr; ui && id)
+      ui->DismissLoadingBox(id);
+  }
+};
 
 }  // namespace
 
@@ -91,6 +121,7 @@ void CLotterySceneManager::BindViews() {
   TemplateViews::BindObject(Character.Header, root, "Canvas/Results/Header");
   TemplateViews::Bind(Character.ZCoinCount, root, "Canvas/Results/ZCoin/Count");
   TemplateViews::BindObject(Character.ZCoin, root, "Canvas/Results/ZCoin");
+  TemplateViews::Bind(Character.Reveal, root, "Canvas/Reveal");
   TemplateViews::Bind(Weapon.RepeatDrawBtn, root, "Canvas/Results/RepeatDrawBtn");
   TemplateViews::Bind(Weapon.ExitBtn, root, "Canvas/Results/ExitBtn");
   TemplateViews::BindObject(Weapon.Header, root, "Canvas/Results/Header");
@@ -144,10 +175,34 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
     entries.push_back({u.UnitId, u.IsNew, u.FromBreakLevel, u.ToBreakLevel, u.MaxBreakItem, nullptr});
   if (entries.empty()) CLog::Warn("CLotterySceneManager: the draw's reply holds no unit", "CLotterySceneManager");
   if (CLotteryScene_Unit_ItemList* list = ItemList.Get()) list->SetItems(std::move(entries));
+  engine::Ref<QvCharacterLotteryMasterController> revealRef = Reveal;
+  if (revealRef && !revealRef->GetNewCharPrefabMasterController) {
+    // The sheets open into the new-unit presentation, made once and kept across scenes.
+    auto create = CL_GetNewUnitPage::CreateInstance();
+    co_yield create;
+    if (revealRef)
+      revealRef->GetNewCharPrefabMasterController =
+          engine::Ref<Qv_GetNewCharPrefabMasterController>(Qv_GetNewCharPrefabMasterController::Instance());
+  }
+  QvCharacterLotteryMasterController* reveal = revealRef.Get();
+  if (reveal) {
+    reveal->SetUp();
+    // A set-up repeated by a draw again never subscribes twice.
+    reveal->OnFullyFinished.Remove(revealFinishedHandler);
+    revealFinishedHandler = reveal->OnFullyFinished.Add([m] {
+      if (CLotterySceneManager::Instance() == m) m->Character.ActionOnLotteryFullyFinished();
+    });
+  }
   co_yield engine::WaitForEndOfFrame();
   engine::Debug::Log("Start CharacterLottery animation now");
-  // The machine's reveal hands over to the results when it has fully finished.
-  ActionOnLotteryFullyFinished();
+  if (!reveal) {
+    CLog::Warn("CLotterySceneManager: the scene has no unit reveal; the results show at once", "CLotterySceneManager");
+    ActionOnLotteryFullyFinished();
+    co_return;
+  }
+  std::vector<QvCharacterLotteryMasterController::SingleLotteryResultInfo> infos;
+  for (const auto& u : m->param.Units) infos.push_back({u.UnitId, u.FromBreakLevel, u.ToBreakLevel});
+  reveal->StartAnimationNow(std::move(infos));
 }
 
 void CLotterySceneManager::CharacterLottery::ActionOnLotteryFullyFinished() {
@@ -289,15 +344,120 @@ engine::IEnumerator CLotterySceneManager::ExitRoutine() {
 
 void CLotterySceneManager::DrawAgain() {
   if (!resultsShown_ || lotteryLock || !param.LotteryPoolId) return;
-  lotteryLock = true;
-  // The server decides from its own records whether the draw is allowed and what it costs.
-  StartCoroutine(DrawAgainRoutine(engine::Ref<CLotterySceneManager>(this), *param.LotteryPoolId, param.LotteryButtonData));
+  if (!CGlobalManager::IsInstanceExist()) return;
+  CGlobalManager::Instance()->StartCoroutine(ConfirmLottery());
 }
 
-engine::IEnumerator CLotterySceneManager::DrawAgainRoutine(engine::Ref<CLotterySceneManager> self, std::string poolId,
-                                                           CL_LotteryPage_LotteryButtonData data) {
-  auto draw = CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage>(), std::move(poolId), data);
+CLotterySceneManager::EDrawAgainCheck CLotterySceneManager::CheckDrawAgain(const Param& param) {
+  const auto& r = param.LotteryButtonData;
+  CPlayerInfo* info = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  auto inventory = info ? info->Inventory() : nullptr;
+  const bool weapon = r.outcomeType == static_cast<int32_t>(ELotteryType::WEAPON);
+  const int32_t made = inventory ? inventory->ItemCount(weapon ? CL_LotteryPage::WeaponDailyFlag : CL_LotteryPage::UnitDailyFlag,
+                                                        LotteryInventory::EItemType::flag, LotteryInventory::EInventoryType::DAILY)
+                                 : 0;
+  const int32_t left = (weapon ? param.MaxWeaponDailyGacha : param.MaxUnitDailyGacha) - made;
+  if (left < r.outcomeAmount) return EDrawAgainCheck::NO_DRAWS_LEFT;
+  if (LotteryOwned(r.costItemId) >= r.costAmount) return EDrawAgainCheck::CONFIRM;
+  return r.canBuyPriceItem ? EDrawAgainCheck::BUY_TICKETS : EDrawAgainCheck::CANNOT_BUY;
+}
+
+engine::IEnumerator CLotterySceneManager::ConfirmLottery() {
+  CLotterySceneManager* scene = Instance();
+  if (!scene) co_return;
+  const Param param = scene->param;
+  const auto& r = param.LotteryButtonData;
+  CLog::Info("param.MaxUnitDailyGacha: " + std::to_string(param.MaxUnitDailyGacha) +
+                 ", param.MaxWeaponDailyGacha: " + std::to_string(param.MaxWeaponDailyGacha),
+             "CLotterySceneManager");
+  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  const EDrawAgainCheck check = CheckDrawAgain(param);
+  if (check == EDrawAgainCheck::NO_DRAWS_LEFT) {
+    if (ui) ui->MessageBoxErrorCode("ERROR_GACHA_TIMES_NOT_ENOUGH");
+    co_return;
+  }
+  if (check == EDrawAgainCheck::CANNOT_BUY) {
+    if (ui) ui->MessageBoxOk(CLocalizationManager::GetString("Lobby.Lottery.TicketNotEnoughIgnoreBuy"));
+    co_return;
+  }
+  if (!ui) co_return;
+  // One question at a time; the scene going away while it is open counts as a no.
+  auto answer = std::make_shared<std::optional<CUI_CostBox::Result>>();
+  auto ask = [&](const std::string& textId, CUI_CostBox::ItemConsume line) {
+    answer->reset();
+    return engine::Ref<CUI_CostBox>(ui->CostBox(CLocalizationManager::GetString(textId), {line},
+                                                [answer](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
+                                                  *answer = result;
+                                                  if (box) box->Dismiss();
+                                                }));
+  };
+  auto sceneGone = [](engine::Ref<CUI_CostBox>& box) {
+    if (Instance()) return false;
+    if (box && !box->isDismissed()) box->Dismiss();
+    return true;
+  };
+  std::string productId;
+  int32_t count = 0;
+  if (check == EDrawAgainCheck::CONFIRM) {
+    auto box = ask("Lobby.Lottery.Confirm", {r.costItemId, LotteryOwned(r.costItemId), r.costAmount});
+    while (!*answer) {
+      if (sceneGone(box)) co_return;
+      co_yield nullptr;
+    }
+    if (sceneGone(box) || **answer != CUI_CostBox::Result::YES) co_return;
+  } else {
+    CPurchaseManager* store = CGlobalManager::IAPManager();
+    {
+      SceneLoadingBox loading(CUI_LoadingBox::EMode::Delayed);
+      std::vector<std::string> categories{std::string("Item")};
+      if (store) co_yield store->LoadProduct(std::move(categories));
+    }
+    const bool weapon = r.outcomeType == static_cast<int32_t>(ELotteryType::WEAPON);
+    auto product = store ? store->GetProductInfo(weapon ? CL_LotteryPage::WeaponTicketProduct : CL_LotteryPage::UnitTicketProduct) : nullptr;
+    std::optional<int32_t> barPrice;
+    if (product)
+      for (const auto& line : product->Price()) {
+        CLog::Info("productInfo.Price[i].ItemId: " + line.ItemId + " x" + std::to_string(line.Quantity), "CLotterySceneManager");
+        if (!barPrice && line.ItemId == CL_LotteryPage::MagicBar) barPrice = line.Quantity;
+      }
+    if (!product || !barPrice) {
+      // Without the product or its bar price there is nothing the player could buy.
+      CLog::Warn("CLotterySceneManager: the ticket product or its magic bar price is missing: the draw is not bought",
+                 "CLotterySceneManager");
+      ui->MessageBoxOk(CLocalizationManager::GetString("Lobby.Lottery.TicketNotEnoughIgnoreBuy"));
+      co_return;
+    }
+    count = std::max(0, r.costAmount - LotteryOwned(r.costItemId));
+    productId = product->ProductId;
+    auto box = ask("Lobby.Lottery.TicketNotEnough", {CL_LotteryPage::MagicBar, LotteryOwned(CL_LotteryPage::MagicBar), *barPrice * count});
+    while (!*answer) {
+      if (sceneGone(box)) co_return;
+      co_yield nullptr;
+    }
+    if (sceneGone(box) || **answer != CUI_CostBox::Result::YES) co_return;
+    auto purchase = CGlobalManager::GameServer()->Purchase()->API_item();
+    {
+      SceneLoadingBox loading(CUI_LoadingBox::EMode::Delayed);
+      co_yield purchase->Request(productId, count, false);
+    }
+    if (purchase->isError()) {
+      ui->MessageBoxErrorCode(purchase->err);
+      co_return;
+    }
+  }
+  CLotterySceneManager* now = Instance();
+  if (!now) co_return;
+  auto draw = now->StartCoroutine(now->Lottery());
   co_yield draw;
-  // A refused draw leaves the results as they were, ready for another try.
+}
+
+engine::IEnumerator CLotterySceneManager::Lottery() {
+  if (lotteryLock || !param.LotteryPoolId) co_return;
+  lotteryLock = true;
+  engine::Ref<CLotterySceneManager> self(this);
+  // The page's request hands a success to the controller, which sets this scene up again; a
+  // refused draw leaves the results as they were, ready for another try.
+  auto draw = CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage>(), *param.LotteryPoolId, param.LotteryButtonData);
+  co_yield draw;
   if (self) self->lotteryLock = false;
 }

@@ -21,6 +21,7 @@ class Transform;
 }  // namespace engine
 class CUI_UGUIButton;
 class CLotteryScene_Unit_ItemList;
+class QvCharacterLotteryMasterController;
 
 class CLotterySceneManager : public engine::MonoBehaviour {
  public:
@@ -36,6 +37,9 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     engine::Ref<engine::GameObject> Header;
     engine::Ref<engine::Text> ZCoinCount;
     engine::Ref<engine::GameObject> ZCoin;
+    // The typing machine's reveal, which hands over to the results when it has fully finished.
+    engine::Ref<QvCharacterLotteryMasterController> Reveal;
+    int revealFinishedHandler = 0;
 
     engine::IEnumerator SetUp();
     void ActionOnLotteryFullyFinished();
@@ -82,15 +86,24 @@ class CLotterySceneManager : public engine::MonoBehaviour {
 
   // Back to the lobby, granting the flag of a first visit on the way.
   void Exit();
-  // The same draw again.
+  // The same draw again: asks for its cost (or for tickets to buy) and then draws.
   void DrawAgain();
+
+  // What a draw again would ask before anything is sent: no draw is free here, the server alone
+  // grants a free single draw.
+  enum class EDrawAgainCheck : int32_t { CONFIRM, BUY_TICKETS, CANNOT_BUY, NO_DRAWS_LEFT };
+  static EDrawAgainCheck CheckDrawAgain(const Param& param);
+  // The draw again's questions; it runs on the global manager, which outlives the scene, and
+  // stops without drawing when the scene goes away while a question is open.
+  static engine::IEnumerator ConfirmLottery();
+  // The draw again's request, on the scene manager; ignored while one runs.
+  engine::IEnumerator Lottery();
 
  private:
   void Create();
   void BindViews();
   engine::IEnumerator SetUpScene();
   static engine::IEnumerator ExitRoutine();
-  static engine::IEnumerator DrawAgainRoutine(engine::Ref<CLotterySceneManager> self, std::string poolId, CL_LotteryPage_LotteryButtonData data);
 
   int32_t reAwakes_ = 0;
   bool resultsShown_ = false;

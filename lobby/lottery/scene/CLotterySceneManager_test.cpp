@@ -13,9 +13,25 @@
 #include "engine/assets/SceneAsset.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
+#include "engine/loop/Time.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
+#include "lobby/lottery/scene/QvCharacterLotteryAspectControl.h"
+#include "lobby/lottery/scene/QvCharacterLotteryExtraSkipButtonPos.h"
+#include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
+#include "lobby/lottery/scene/QvCharacterLotteryTypingButton.h"
+#include "lobby/lottery/scene/QvCharacterLotteryTypingButtonManager.h"
 #include "player/CGameProgressManager.h"
+#include "net/CGameServer_User.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
+#include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -76,7 +92,8 @@ class LotterySceneTest : public playertest::LocalServerFixture {
     engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     LocalServerFixture::SetUp();
     static int runs = 0;
-    ASSERT_FALSE(LogIn("LotterySceneTest_" + std::to_string(++runs)).empty());
+    playerId_ = LogIn("LotterySceneTest_" + std::to_string(++runs));
+    ASSERT_FALSE(playerId_.empty());
     Run(CGlobalManager::Instance()->LoadDatabase());
     CPlayerSetting::Language("en");
   }
@@ -85,8 +102,17 @@ class LotterySceneTest : public playertest::LocalServerFixture {
     LocalServerFixture::TearDown();
     engine::Resources::SetRoot("");
   }
+  // Steps frames until the condition holds, tapping through the unit reveal as a player would
+  // unless a test drives it itself.
   bool StepUntil(const std::function<bool()>& done, int frames = 3000) {
     for (int i = 0; i < frames && !done(); ++i) {
+      if (tapThroughReveal_)
+        if (auto* reveal = QvCharacterLotteryMasterController::Instance(); reveal && reveal->isWaitingForUserClick)
+          reveal->fullScreenClickReceiver->CallOnPressed();
+      // The new-unit presentation's steps are tapped through in every test.
+      if (auto* shown = Qv_GetNewCharPrefabMasterController::Instance();
+          shown && shown->isRunning && !shown->blockClickToRealUI->activeSelf())
+        shown->clickableBGDarkenAsButton->CallOnPressed();
       Step();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -108,7 +134,298 @@ class LotterySceneTest : public playertest::LocalServerFixture {
     return root ? root->GetComponent<CLotterySceneManager>() : nullptr;
   }
   static bool Shown(const engine::Ref<CUI_UGUIButton>& b) { return b && b->gameObject()->activeInHierarchy(); }
+  static CUI_CostBox* OpenCostBox() {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    auto* box = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+    return box && !box->isDismissed() ? box : nullptr;
+  }
+  static CUI_MessageBox* OpenMessageBox() {
+    auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+    return boxes.empty() ? nullptr : boxes.back();
+  }
+  // Presses the box's button frame after frame (a press while the box opens is ignored) until it closes.
+  bool Answer(CUI_CostBox* box, bool yes) {
+    engine::Ref<CUI_CostBox> ref(box);
+    return StepUntil([&] {
+      if (!ref || ref->isDismissed()) return true;
+      if (IUI_Button* b = yes ? ref->Yes.Get() : ref->No.Get()) b->SimulateClickOnce();
+      return !ref || ref->isDismissed();
+    });
+  }
+  int32_t Draws() {
+    int32_t draws = 0;
+    for (auto& r : srv_.Requests()) draws += r.path == "UserGacha/API_gacha";
+    return draws;
+  }
+  static int32_t Tickets() {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Item_GachaTicketChar_001", CPlayerInfo::CInventory::EItemType::item,
+                                                               CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+  void GiveTickets(int32_t n) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, std::stoll(playerId_), "_Item_GachaTicketChar_001", "item", n);
+    });
+    auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+    Run(fetch->Request());
+  }
+  // A single unit draw of the pool paid with one ticket, as the lottery page hands it over.
+  static void SingleUnitDraw() {
+    auto& param = CGlobalManager::Lottery()->param;
+    param.LotteryPoolId = "gpUnit";
+    param.LotteryButtonData = {};
+    param.LotteryButtonData.outcomeType = 0;
+    param.LotteryButtonData.outcomeAmount = 1;
+    param.LotteryButtonData.costItemId = "_Item_GachaTicketChar_001";
+    param.LotteryButtonData.costAmount = 1;
+    param.LotteryButtonData.canBuyPriceItem = true;
+    param.Units = {{"_Unit_Aria", true, 0, 0, 0}};
+  }
+  std::string playerId_;
+  bool tapThroughReveal_ = true;
 };
+
+using Reveal = QvCharacterLotteryMasterController;
+
+TEST(LotterySceneLayout, TheRevealsSidesAndExtraSkipKeepToTheScreensEdges) {
+  struct Case {
+    float aspect, side, x, y;
+  } cases[] = {
+      {2.0f, 0.125f, 1030.0f, 300.0f},                     // wide: the corner moves out, y stays
+      {16.0f / 9.0f, 0.0f, 910.0f, 300.0f},                // the design aspect
+      {4.0f / 3.0f, 0.0f, 910.0f - 44.444443f, 667.7778f},  // narrower: in and down from the top
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(QvCharacterLotteryAspectControl::SideOffset(c.aspect, 1.0f), c.side, 1e-5f) << c.aspect;
+    EXPECT_NEAR(QvCharacterLotteryAspectControl::SideOffset(c.aspect, 2.0f), 2.0f * c.side, 1e-5f) << c.aspect;
+    const engine::Vector2 p = QvCharacterLotteryExtraSkipButtonPos::Fit(c.aspect, engine::Vector2(0.0f, 300.0f), 100.0f, 400.0f);
+    EXPECT_NEAR(p.x, c.x, 1e-3f) << c.aspect;
+    EXPECT_NEAR(p.y, c.y, 1e-3f) << c.aspect;
+  }
+}
+
+TEST_F(LotterySceneTest, ASkipShowsTheFiveStarUnitsThenTheFourStarOnesFromTheSheetReached) {
+  const std::vector<Reveal::SingleLotteryResultInfo> drawn = {
+      {"_Unit_Eryk", 0, 1}, {"_Unit_Bram", 0, 0}, {"_Unit_Aria", 0, 0}, {"_Unit_Cael", 1, 2}, {"_Unit_Dara", 0, 0}, {"_Unit_Missing", 0, 0}};
+  struct Case {
+    int32_t from;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {0, {"_Unit_Aria", "_Unit_Dara", "_Unit_Bram", "_Unit_Cael"}},
+      {3, {"_Unit_Dara", "_Unit_Cael"}},  // the sheets opened already are not shown again
+      {6, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> shown;
+    for (const auto& info : Reveal::SkipTargets(drawn, c.from)) shown.push_back(info.unitID);
+    EXPECT_EQ(shown, c.shown) << c.from;
+  }
+  // The extra skip waits longer behind a 5-star unit; rarities out of the machine's range count as the nearest.
+  for (auto [rarity, delay] : {std::pair{3, 1.0f}, {4, 1.0f}, {5, 4.0f}, {2, 1.0f}, {6, 4.0f}})
+    EXPECT_FLOAT_EQ(Reveal::ExtraSkipDelay(rarity), delay) << rarity;
+  EXPECT_EQ(Reveal::RarityLevel(Reveal::UnitRarity("_Unit_Missing")), 0);
+}
+
+TEST_F(LotterySceneTest, TheMachineWaitsForTheLeverSlowsTimeForARareSheetAndOpensEverySheetBeforeTheResults) {
+  tapThroughReveal_ = false;
+  SingleUnitDraw();
+  CGlobalManager::Lottery()->param.Units = {{"_Unit_Eryk", false, 1, 2, 0}, {"_Unit_Aria", true, 0, 0, 0}};
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene && scene->Character.Reveal);
+  Reveal* reveal = scene->Character.Reveal.Get();
+  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 20));
+  EXPECT_TRUE(reveal->ClickNoticeGO->activeSelf());
+  for (int i = 0; i < 60; ++i) Step();
+  EXPECT_EQ(reveal->Ejected(), 0);  // nothing happens before the lever is pulled
+  reveal->fullScreenClickReceiver->CallOnPressed();
+  float lowest = 1.0f;
+  bool typed = false;
+  auto* keys = QvCharacterLotteryTypingButtonManager::Instance();
+  ASSERT_TRUE(keys && !keys->allTypingButtons.empty());
+  ASSERT_TRUE(StepUntil([&] {
+    lowest = std::min(lowest, engine::Time::timeScale());
+    for (const auto& key : keys->allTypingButtons) typed = typed || key->typing;
+    return reveal->Ejected() == 2;
+  }, 300));
+  EXPECT_FLOAT_EQ(lowest, 0.2f);  // the 5-star sheet
+  EXPECT_TRUE(typed);  // the keys type while the sheets come out
+  EXPECT_FALSE(keys->shouldType);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+  // Each sheet waits for its tap; the results come only after the last.
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 300)) << sheet;
+    EXPECT_FALSE(scene->ResultsShown());
+    reveal->fullScreenClickReceiver->CallOnPressed();
+    Step();
+  }
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 1500));
+  EXPECT_EQ(reveal->currentCharPlayIndex, 2);
+  EXPECT_TRUE(reveal->tmpList.empty());
+  EXPECT_FALSE(reveal->skipButton->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(LotterySceneTest, AnOwnedThreeStarSheetTappedWhileItSlidesInOpensWithoutItsOwnTap) {
+  tapThroughReveal_ = false;
+  SingleUnitDraw();
+  // Owned 3-star units open at a tap during their slide; the new one waits for its own tap.
+  CGlobalManager::Lottery()->param.Units = {{"_Unit_Eryk", false, 1, 2, 0}, {"_Unit_Fenn", false, 0, 1, 0}, {"_Unit_Hale", true, 0, 0, 0}};
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene && scene->Character.Reveal);
+  Reveal* reveal = scene->Character.Reveal.Get();
+  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 20));
+  reveal->fullScreenClickReceiver->CallOnPressed();
+  ASSERT_TRUE(StepUntil([&] { return reveal->Ejected() == 3; }, 300));
+  bool hinted = false;
+  ASSERT_TRUE(StepUntil([&] {
+    if (reveal->currentCharPlayIndex < 2) {
+      hinted = hinted || reveal->clickCVNoticeGO->activeSelf();
+      reveal->fullScreenClickReceiver->CallOnPressed();
+    }
+    return reveal->currentCharPlayIndex == 2;
+  }, 1500));
+  EXPECT_FALSE(hinted);
+  // The new unit's sheet stops and asks for its tap.
+  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 300));
+  EXPECT_TRUE(reveal->clickCVNoticeGO->activeSelf());
+  EXPECT_FALSE(scene->ResultsShown());
+}
+
+TEST_F(LotterySceneTest, EveryWayOutOfTheRevealPutsTimeBackToNormal) {
+  tapThroughReveal_ = false;
+  enum class Way { Skip, ExtraSkip, SceneGone };
+  for (Way way : {Way::Skip, Way::ExtraSkip, Way::SceneGone}) {
+    SingleUnitDraw();
+    CGlobalManager::Lottery()->param.Units = {{"_Unit_Aria", true, 0, 0, 0}, {"_Unit_Dara", true, 0, 0, 0}};
+    CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+    ASSERT_TRUE(scene && scene->Character.Reveal);
+    Reveal* reveal = scene->Character.Reveal.Get();
+    ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 20));
+    reveal->fullScreenClickReceiver->CallOnPressed();
+    // In the middle of the first 5-star sheet's slow motion.
+    ASSERT_TRUE(StepUntil([&] { return engine::Time::timeScale() < 0.5f; }, 30));
+    engine::Ref<engine::GameObject> root(scene->gameObject());
+    if (way == Way::Skip) reveal->skipButton->CallOnUp();
+    if (way == Way::ExtraSkip) reveal->extraSkipButtonWhenPlayingGetCharAnimation->CallOnUp();
+    if (way == Way::SceneGone) engine::Object::Destroy(scene->gameObject());
+    Step();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << static_cast<int>(way);
+    if (way != Way::SceneGone) {
+      ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 1500)) << static_cast<int>(way);
+      EXPECT_TRUE(reveal->tmpList.empty());
+      EXPECT_FALSE(reveal->fullScreenClickReceiver->gameObject()->activeSelf());
+    }
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << static_cast<int>(way);
+    if (root) engine::Object::DestroyImmediate(root.Get());
+    Step();
+  }
+}
+
+TEST_F(LotterySceneTest, DrawAgainChecksTheDaysDrawsAndTheTicketsWithoutAFreeDraw) {
+  using Check = CLotterySceneManager::EDrawAgainCheck;
+  SingleUnitDraw();
+  CLotterySceneManager::Param param = CGlobalManager::Lottery()->param;
+  // The server would still grant today's free single draw: the scene asks for the ticket all the same.
+  EXPECT_EQ(CLotterySceneManager::CheckDrawAgain(param), Check::BUY_TICKETS);
+  param.LotteryButtonData.canBuyPriceItem = false;
+  EXPECT_EQ(CLotterySceneManager::CheckDrawAgain(param), Check::CANNOT_BUY);
+  GiveTickets(1);
+  EXPECT_EQ(CLotterySceneManager::CheckDrawAgain(param), Check::CONFIRM);
+  struct Case {
+    int32_t maxUnit, maxWeapon, type;
+    Check expected;
+  } cases[] = {
+      {1, 0, 0, Check::CONFIRM},        // as many draws left as the draw makes
+      {0, 35, 0, Check::NO_DRAWS_LEFT},  // the unit maximum counts for a unit draw
+      {35, 0, 1, Check::NO_DRAWS_LEFT},  // and the weapon maximum for a weapon draw
+  };
+  for (const Case& c : cases) {
+    param.MaxUnitDailyGacha = c.maxUnit;
+    param.MaxWeaponDailyGacha = c.maxWeapon;
+    param.LotteryButtonData.outcomeType = c.type;
+    EXPECT_EQ(CLotterySceneManager::CheckDrawAgain(param), c.expected) << c.maxUnit << " " << c.maxWeapon << " " << c.type;
+  }
+}
+
+TEST_F(LotterySceneTest, DrawAgainAsksForTheTicketsAndDrawsTheSamePoolOnlyOnAYes) {
+  Run(CGlobalManager::UIUtility()->Setup());
+  SingleUnitDraw();
+  // A ten-draw, which the server never grants free, so its tickets are spent.
+  auto& drawn = CGlobalManager::Lottery()->param;
+  drawn.LotteryButtonData.outcomeAmount = 10;
+  drawn.LotteryButtonData.costAmount = 10;
+  GiveTickets(10);
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  const int32_t before = Draws();
+  scene->Character.RepeatDrawBtn->CallOnPressed();
+  ASSERT_TRUE(StepUntil([] { return OpenCostBox() != nullptr; }));
+  EXPECT_EQ(OpenCostBox()->Message->text(), CLocalizationManager::GetString("Lobby.Lottery.Confirm"));
+  ASSERT_TRUE(Answer(OpenCostBox(), false));
+  for (int i = 0; i < 30; ++i) Step();
+  EXPECT_EQ(Draws(), before);
+  EXPECT_EQ(Tickets(), 10);
+
+  scene->Character.RepeatDrawBtn->CallOnPressed();
+  ASSERT_TRUE(StepUntil([] { return OpenCostBox() != nullptr; }));
+  ASSERT_TRUE(Answer(OpenCostBox(), true));
+  ASSERT_TRUE(StepUntil([&] { return Draws() == before + 1 && Tickets() == 0; }));
+  const auto& param = CGlobalManager::Lottery()->param;
+  EXPECT_EQ(param.LotteryPoolId.value_or(""), "gpUnit");
+  EXPECT_EQ(param.LotteryButtonData.costAmount, 10);
+  EXPECT_EQ(param.Units.size(), 10u);
+  // Nothing left to pay with: the next draw again offers to buy the tickets instead.
+  EXPECT_EQ(CLotterySceneManager::CheckDrawAgain(param), CLotterySceneManager::EDrawAgainCheck::BUY_TICKETS);
+}
+
+TEST_F(LotterySceneTest, DrawAgainRefusesWhenTheDayIsUsedUpOrTicketsCannotBeBought) {
+  Run(CGlobalManager::UIUtility()->Setup());
+  struct Case {
+    int32_t maxUnit;
+    bool canBuy;
+    std::string message;
+  } cases[] = {
+      {0, true, CLocalizationManager::GetString("ERROR_GACHA_TIMES_NOT_ENOUGH")},
+      {35, false, CLocalizationManager::GetString("Lobby.Lottery.TicketNotEnoughIgnoreBuy")},
+  };
+  for (const Case& c : cases) {
+    SingleUnitDraw();
+    auto& param = CGlobalManager::Lottery()->param;
+    param.MaxUnitDailyGacha = c.maxUnit;
+    param.LotteryButtonData.canBuyPriceItem = c.canBuy;
+    CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+    ASSERT_TRUE(scene);
+    ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+    const int32_t before = Draws();
+    scene->Character.RepeatDrawBtn->CallOnPressed();
+    ASSERT_TRUE(StepUntil([] { return OpenMessageBox() != nullptr; })) << c.maxUnit;
+    EXPECT_NE(OpenMessageBox()->MessageText().find(c.message), std::string::npos) << OpenMessageBox()->MessageText();
+    EXPECT_EQ(OpenCostBox(), nullptr);
+    EXPECT_EQ(Draws(), before);
+    engine::Object::DestroyImmediate(scene->gameObject());
+    OpenMessageBox()->Dismiss();
+    Step();
+  }
+}
+
+TEST_F(LotterySceneTest, ASceneThatGoesAwayWhileTheCostBoxIsOpenDismissesItAndDrawsNothing) {
+  Run(CGlobalManager::UIUtility()->Setup());
+  SingleUnitDraw();
+  GiveTickets(1);
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  const int32_t before = Draws();
+  scene->Character.RepeatDrawBtn->CallOnPressed();
+  ASSERT_TRUE(StepUntil([] { return OpenCostBox() != nullptr; }));
+  engine::Ref<CUI_CostBox> box(OpenCostBox());
+  engine::Object::Destroy(scene->gameObject());
+  ASSERT_TRUE(StepUntil([&] { return !box || box->isDismissed(); }, 60));
+  for (int i = 0; i < 30; ++i) Step();
+  EXPECT_EQ(Draws(), before);
+  EXPECT_EQ(Tickets(), 1);
+}
 
 TEST_F(LotterySceneTest, UnitResultsListTheDrawInOrderWithTheirMarksAndLevels) {
   auto& param = CGlobalManager::Lottery()->param;

@@ -1,0 +1,345 @@
+#include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/base/CLog.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
+#include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "lobby/lottery/scene/QvCharacterLotteryTypingButtonManager.h"
+#include "lobby/pages/TemplateViews.h"
+#include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+
+CLIENT_REGISTER_COMPONENT(QvCharacterLotteryMasterController);
+
+namespace {
+
+// A weak handle: a reveal torn down with its scene reads as none.
+engine::Ref<QvCharacterLotteryMasterController> g_characterReveal;
+
+void ShowRevealObject(engine::GameObject* go, bool on) {
+  if (go) go->SetActive(on);
+}
+void ShowRevealButton(const engine::Ref<CUI_UGUIButton>& b, bool on) {
+  if (b) b->gameObject()->SetActive(on);
+}
+engine::Vector3 RevealLerp(const engine::Vector3& a, const engine::Vector3& b, float t) {
+  return engine::Vector3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+}
+
+}  // namespace
+
+QvCharacterLotteryMasterController* QvCharacterLotteryMasterController::Instance() { return g_characterReveal.Get(); }
+
+int32_t QvCharacterLotteryMasterController::RarityLevel(int32_t rarity) { return std::clamp(rarity, 3, 5) - 3; }
+
+int32_t QvCharacterLotteryMasterController::UnitRarity(const std::string& unitId) {
+  auto row = CDatabase::Unit().IsLoaded() ? CDatabase::Unit().GetData(unitId) : nullptr;
+  return row ? row->m_rarity : 3;
+}
+
+std::deque<QvCharacterLotteryMasterController::SingleLotteryResultInfo> QvCharacterLotteryMasterController::SkipTargets(
+    const std::vector<SingleLotteryResultInfo>& results, int32_t from) {
+  std::deque<SingleLotteryResultInfo> out;
+  for (int32_t level : {2, 1})
+    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < results.size(); ++i)
+      if (RarityLevel(UnitRarity(results[i].unitID)) == level) out.push_back(results[i]);
+  return out;
+}
+
+float QvCharacterLotteryMasterController::ExtraSkipDelay(int32_t rarity) { return std::clamp(rarity, 3, 5) == 5 ? 4.0f : 1.0f; }
+
+float QvCharacterLotteryMasterController::EjectDuration(int32_t level) const {
+  return level >= 1 ? CVEjectUpwardAnimationDuration * 1.6f : CVEjectUpwardAnimationDuration;
+}
+
+void QvCharacterLotteryMasterController::Awake() {
+  g_characterReveal = engine::Ref<QvCharacterLotteryMasterController>(this);
+  BindViews();
+}
+
+void QvCharacterLotteryMasterController::OnDestroy() {
+  if (g_characterReveal.Get() == this) g_characterReveal = engine::Ref<QvCharacterLotteryMasterController>();
+  // A reveal torn down half way never leaves the game in slow motion.
+  engine::Time::timeScale(1.0f);
+}
+
+void QvCharacterLotteryMasterController::BindViews() {
+  engine::Transform* root = transform();
+  TemplateViews::Bind(fullScreenClickReceiver, root, "ClickReceiver");
+  TemplateViews::Bind(skipButton, root, "SkipBtn");
+  TemplateViews::Bind(extraSkipButtonWhenPlayingGetCharAnimation, root, "ExtraSkipBtn");
+  TemplateViews::BindObject(CVGO3Star, root, "Machine/Sheets/Sheet3");
+  TemplateViews::BindObject(CVGO4Star, root, "Machine/Sheets/Sheet4");
+  TemplateViews::BindObject(CVGO5Star, root, "Machine/Sheets/Sheet5");
+  TemplateViews::BindObject(ClickNoticeGO, root, "ClickNotice");
+  TemplateViews::BindObject(clickCVNoticeGO, root, "ClickSheetNotice");
+  TemplateViews::BindObject(dialogGO, root, "Dialog");
+  auto bindPoint = [root](engine::Ref<engine::Transform>& ref, const char* path) {
+    if (!ref) ref = engine::Ref<engine::Transform>(root->Find(path));
+  };
+  bindPoint(CVStartPos, "Machine/SheetStart");
+  bindPoint(CVEndPos, "Machine/SheetEnd");
+  bindPoint(CVToClickStartPos, "Machine/ToClickStart");
+  bindPoint(CVToClickStopPos, "Machine/ToClickStop");
+  bindPoint(typeMachineSlider, "Machine/Slider");
+  bindPoint(typeMachineSliderLeftPos, "Machine/SliderLeft");
+  bindPoint(typeMachineSliderRightPos, "Machine/SliderRight");
+  bindPoint(typeMachineSliderOriginalPos, "Machine/SliderRest");
+  if (!GetNewCharPrefabMasterController)
+    if (engine::Transform* t = root->Find("NewUnit"))
+      GetNewCharPrefabMasterController = engine::Ref<Qv_GetNewCharPrefabMasterController>(
+          t->gameObject()->GetComponent<Qv_GetNewCharPrefabMasterController>());
+}
+
+void QvCharacterLotteryMasterController::SetUp() {
+  if (auto* p = GetNewCharPrefabMasterController.Get()) p->ResetRuning();
+  if (CUI_UGUIButton* r = fullScreenClickReceiver.Get()) {
+    r->gameObject()->SetActive(true);
+    r->OnPressed.Clear();
+  }
+  ShowRevealButton(skipButton, true);
+  ShowRevealObject(dialogGO.Get(), true);
+  finished_ = false;
+  started_ = false;
+  ejected_ = 0;
+  isAllowExitClick = true;
+  isWaitingForUserClick = false;
+}
+
+void QvCharacterLotteryMasterController::StartAnimationNow(std::vector<SingleLotteryResultInfo> results) {
+  allResultsCache = std::move(results);
+  currentCharPlayIndex = 0;
+  started_ = true;
+  StartCoroutine(fullLotteryAnimation());
+  if (CUI_UGUIButton* b = skipButton.Get()) {
+    b->OnUp.Clear();
+    b->OnUp.Add([](IUI_Button*) {
+      if (auto* c = Instance()) c->EarlyExitButton_OnUp();
+    });
+  }
+  if (CUI_UGUIButton* b = extraSkipButtonWhenPlayingGetCharAnimation.Get()) {
+    b->OnUp.Clear();
+    b->OnUp.Add([](IUI_Button*) {
+      if (auto* c = Instance()) c->PressExtraSkipButtonWhenPlayingGetNewCharAnimation();
+    });
+  }
+}
+
+engine::IEnumerator QvCharacterLotteryMasterController::fullLotteryAnimation() {
+  ShowRevealObject(dialogGO.Get(), false);
+  ShowRevealObject(ClickNoticeGO.Get(), true);
+  co_yield waitForUserClick(fullScreenClickReceiver, 0.0f);
+  ShowRevealObject(ClickNoticeGO.Get(), false);
+  CLog::Info("lottery: the lever is pulled for " + std::to_string(allResultsCache.size()) + " sheets", "QvCharacterLotteryMasterController");
+  // The keys type while the sheets shoot out.
+  if (auto* keys = QvCharacterLotteryTypingButtonManager::Instance()) keys->shouldType = true;
+  for (const auto& info : allResultsCache) co_yield singleCharLotteryPreviewAnimation(info);
+  if (auto* keys = QvCharacterLotteryTypingButtonManager::Instance()) keys->shouldType = false;
+  for (const auto& info : allResultsCache) {
+    co_yield singleLotteryAnimation(info);
+    ++currentCharPlayIndex;
+  }
+  co_yield engine::WaitForSeconds(0.75f);
+  // This routine is the one running: it ends by itself right after.
+  CleanUpAndBlur(false);
+  NoticeFinishAndEnterResult();
+}
+
+engine::GameObject* QvCharacterLotteryMasterController::SheetTemplate(int32_t level) const {
+  return level == 2 ? CVGO5Star.Get() : level == 1 ? CVGO4Star.Get() : CVGO3Star.Get();
+}
+
+engine::IEnumerator QvCharacterLotteryMasterController::singleCharLotteryPreviewAnimation(SingleLotteryResultInfo info) {
+  const int32_t level = RarityLevel(UnitRarity(info.unitID));
+  engine::GameObject* source = SheetTemplate(level);
+  engine::GameObject* sheet = source ? engine::Object::Instantiate(source, source->transform()->parent()) : nullptr;
+  if (sheet) {
+    sheet->SetActive(true);
+    tmpList.emplace_back(sheet);
+  } else {
+    CLog::Warn("QvCharacterLotteryMasterController: no sheet for rarity level " + std::to_string(level), "QvCharacterLotteryMasterController");
+  }
+  const float duration = EjectDuration(level);
+  // A rarer unit slows the whole game down; the scale works its way back to 1 over the sheet.
+  if (level >= 1) engine::Time::timeScale(0.2f);
+  engine::Ref<engine::GameObject> ref(sheet);
+  for (float t = 0.0f; t < 1.0f; t += engine::Time::deltaTime() / duration) {
+    const float c = std::clamp(t, 0.0f, 1.0f);
+    if (typeMachineSlider && typeMachineSliderLeftPos && typeMachineSliderRightPos)
+      typeMachineSlider->position(RevealLerp(typeMachineSliderLeftPos->position(), typeMachineSliderRightPos->position(), c));
+    if (ref && CVStartPos && CVEndPos) ref->transform()->position(RevealLerp(CVStartPos->position(), CVEndPos->position(), c));
+    const float ts = engine::Time::timeScale();
+    engine::Time::timeScale(ts + (1.0f - ts) * c);
+    co_yield nullptr;
+  }
+  if (ref) engine::Object::Destroy(ref.Get());
+  if (typeMachineSlider && typeMachineSliderOriginalPos) typeMachineSlider->position(typeMachineSliderOriginalPos->position());
+  engine::Time::timeScale(1.0f);
+  ++ejected_;
+}
+
+engine::IEnumerator QvCharacterLotteryMasterController::singleLotteryAnimation(SingleLotteryResultInfo info) {
+  const int32_t rarity = UnitRarity(info.unitID);
+  const int32_t level = RarityLevel(rarity);
+  engine::GameObject* source = SheetTemplate(level);
+  engine::GameObject* sheet = source ? engine::Object::Instantiate(source, source->transform()->parent()) : nullptr;
+  engine::Ref<engine::GameObject> ref(sheet);
+  if (sheet) {
+    sheet->SetActive(true);
+    sheet->transform()->localScale(engine::Vector3(1.2f, 1.2f, 1.2f));
+    tmpList.emplace_back(sheet);
+  }
+  co_yield nullptr;
+  quickTapped_ = false;
+  // A tap during the slide opens an owned 3-star unit at once.
+  const bool quick = info.newestRank != 0 && level == 0;
+  if (quick && fullScreenClickReceiver) {
+    fullScreenClickReceiver->OnPressed.Clear();
+    fullScreenClickReceiver->OnPressed.Add([this](IUI_Button*) { quickTapped_ = true; });
+  }
+  for (float t = 0.0f; t < 1.0f && !quickTapped_; t += engine::Time::deltaTime() / 0.5f) {
+    if (ref && CVToClickStartPos && CVToClickStopPos)
+      ref->transform()->position(RevealLerp(CVToClickStartPos->position(), CVToClickStopPos->position(), std::clamp(t, 0.0f, 1.0f)));
+    co_yield nullptr;
+  }
+  if (quick && fullScreenClickReceiver) fullScreenClickReceiver->OnPressed.Clear();
+  if (!quickTapped_) {
+    ShowRevealObject(clickCVNoticeGO.Get(), true);
+    co_yield waitForUserClick(fullScreenClickReceiver, 0.0f);
+    ShowRevealObject(clickCVNoticeGO.Get(), false);
+  }
+  isAllowExitClick = false;
+  EnableExtraSkipButtonAfter1s(rarity);
+  presentationFinished_ = false;
+  Qv_GetNewCharPrefabMasterController* presentation = GetNewCharPrefabMasterController.Get();
+  if (presentation) {
+    presentation->gameObject()->SetActive(true);
+    presentation->OnFinish.Clear();
+    presentation->OnFinish.Add([this] { presentationFinished_ = true; });
+    presentation->PlayNow(info.unitID, info.fromRank, info.newestRank, Qv_GetNewCharPrefabMasterController::Mode::Lottery);
+  } else {
+    CLog::Warn("QvCharacterLotteryMasterController: no new-unit presentation in the scene; " + info.unitID + " opens without it",
+               "QvCharacterLotteryMasterController");
+    presentationFinished_ = true;
+  }
+  co_yield engine::WaitForSeconds(1.0f);
+  if (ref) engine::Object::Destroy(ref.Get());
+  while (!presentationFinished_) co_yield nullptr;
+  if (presentation) {
+    presentation->OnFinish.Clear();
+    presentation->gameObject()->SetActive(false);
+  }
+  ShowRevealButton(extraSkipButtonWhenPlayingGetCharAnimation, false);
+  isAllowExitClick = true;
+}
+
+void QvCharacterLotteryMasterController::EnableExtraSkipButtonAfter1s(int32_t rarity) {
+  ShowRevealButton(extraSkipButtonWhenPlayingGetCharAnimation, false);
+  if (extraSkipTask_) StopCoroutine(extraSkipTask_);
+  extraSkipTask_ = StartCoroutine(ShowExtraSkipAfter(ExtraSkipDelay(rarity)));
+}
+
+engine::IEnumerator QvCharacterLotteryMasterController::ShowExtraSkipAfter(float seconds) {
+  co_yield engine::WaitForSeconds(seconds);
+  ShowRevealButton(extraSkipButtonWhenPlayingGetCharAnimation, true);
+}
+
+engine::IEnumerator QvCharacterLotteryMasterController::waitForUserClick(engine::Ref<CUI_UGUIButton> button, float minimum) {
+  if (isWaitingForUserClick) {
+    engine::Debug::LogError("waitForUserClick is locked already , abort call");
+    co_return;
+  }
+  if (!button) co_return;
+  isWaitingForUserClick = true;
+  isTargetButtonClicked = false;
+  allowClick = false;
+  const int id = button->OnPressed.Add([this](IUI_Button*) {
+    if (allowClick) isTargetButtonClicked = true;
+  });
+  float waited = 0.0f;
+  while (true) {
+    if (waited >= minimum) allowClick = true;
+    if (isTargetButtonClicked) break;
+    co_yield nullptr;
+    waited += engine::Time::deltaTime();
+    if (!button) break;
+  }
+  if (button) button->OnPressed.Remove(id);
+  isWaitingForUserClick = false;
+}
+
+void QvCharacterLotteryMasterController::EarlyExitButton_OnUp() {
+  if (!isAllowExitClick || finished_ || !started_) return;
+  StopAllCoroutines();
+  isWaitingForUserClick = false;
+  CleanUpAndBlur();
+  if (auto* p = GetNewCharPrefabMasterController.Get()) p->ResetRuning();
+  allTargets = SkipTargets(allResultsCache, currentCharPlayIndex);
+  CLog::Info("lottery: skipped to " + std::to_string(allTargets.size()) + " rare units", "QvCharacterLotteryMasterController");
+  if (auto* p = GetNewCharPrefabMasterController.Get()) {
+    p->OnFinish.Remove(playbackHandle_);
+    playbackHandle_ = p->OnFinish.Add([this] { playSingleUntilFinish(); });
+  }
+  playSingleUntilFinish();
+}
+
+void QvCharacterLotteryMasterController::playSingleUntilFinish() {
+  Qv_GetNewCharPrefabMasterController* p = GetNewCharPrefabMasterController.Get();
+  if (p) p->gameObject()->SetActive(false);
+  // Without a presentation the rare units cannot be shown one by one: the results follow.
+  if (allTargets.empty() || !p) {
+    if (p) p->OnFinish.Remove(playbackHandle_);
+    NoticeFinishAndEnterResult();
+    return;
+  }
+  p->gameObject()->SetActive(true);
+  SingleLotteryResultInfo next = allTargets.front();
+  allTargets.pop_front();
+  EnableExtraSkipButtonAfter1s(UnitRarity(next.unitID));
+  p->PlayNow(next.unitID, next.fromRank, next.newestRank, Qv_GetNewCharPrefabMasterController::Mode::Lottery);
+}
+
+void QvCharacterLotteryMasterController::PressExtraSkipButtonWhenPlayingGetNewCharAnimation() {
+  if (finished_) return;
+  if (auto* p = GetNewCharPrefabMasterController.Get()) {
+    p->OnFinish.Remove(playbackHandle_);
+    p->gameObject()->SetActive(false);
+  }
+  allTargets.clear();
+  CleanUpAndBlur();
+  NoticeFinishAndEnterResult();
+}
+
+void QvCharacterLotteryMasterController::CleanUpAndBlur(bool stopTasks) {
+  for (auto& sheet : tmpList)
+    if (sheet) engine::Object::Destroy(sheet.Get());
+  tmpList.clear();
+  if (auto* p = GetNewCharPrefabMasterController.Get()) p->gameObject()->SetActive(false);
+  if (auto* keys = QvCharacterLotteryTypingButtonManager::Instance()) keys->shouldType = false;
+  if (stopTasks) StopAllCoroutines();
+  else if (extraSkipTask_) StopCoroutine(extraSkipTask_);
+  isWaitingForUserClick = false;
+  engine::Time::timeScale(1.0f);
+  if (fullScreenClickReceiver) fullScreenClickReceiver->gameObject()->SetActive(false);
+  ShowRevealButton(skipButton, false);
+  ShowRevealButton(extraSkipButtonWhenPlayingGetCharAnimation, false);
+  ShowRevealObject(dialogGO.Get(), false);
+  ShowRevealObject(ClickNoticeGO.Get(), false);
+  ShowRevealObject(clickCVNoticeGO.Get(), false);
+}
+
+void QvCharacterLotteryMasterController::NoticeFinishAndEnterResult() {
+  if (finished_) return;
+  finished_ = true;
+  engine::Time::timeScale(1.0f);
+  if (OnFullyFinished.size() == 0) return;
+  CLog::Debug("CharLottery animation finished, safe to show all results now");
+  OnFullyFinished.Invoke();
+}

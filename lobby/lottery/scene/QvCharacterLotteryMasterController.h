@@ -1,0 +1,102 @@
+#pragma once
+// The unit draw's reveal: a typing machine that prints one paper sheet per unit drawn. A tap pulls
+// the lever, the machine types while each sheet shoots out (rarer units slow time down), the
+// lever returns, then each sheet slides to the front, waits for a tap and opens into the new-unit
+// presentation. The skip button jumps to the rare units only; the extra skip button ends all
+// during a presentation. OnFullyFinished tells the lottery scene that the results may show.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/base/Event.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/loop/IEnumerator.h"
+#include "engine/object/MonoBehaviour.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+class CUI_UGUIButton;
+class IUI_Button;
+class Qv_GetNewCharPrefabMasterController;
+
+class QvCharacterLotteryMasterController : public engine::MonoBehaviour {
+ public:
+  struct SingleLotteryResultInfo {
+    std::string unitID;
+    int32_t fromRank = 0;
+    int32_t newestRank = 0;
+  };
+
+  engine::Event<> OnFullyFinished;
+  engine::Ref<CUI_UGUIButton> fullScreenClickReceiver;
+  engine::Ref<CUI_UGUIButton> skipButton;
+  engine::Ref<CUI_UGUIButton> extraSkipButtonWhenPlayingGetCharAnimation;
+  engine::Ref<engine::GameObject> CVGO3Star, CVGO4Star, CVGO5Star;
+  engine::Ref<engine::Transform> CVStartPos, CVEndPos;
+  float CVEjectUpwardAnimationDuration = 0.25f;
+  engine::Ref<engine::Transform> typeMachineSlider, typeMachineSliderLeftPos, typeMachineSliderRightPos,
+      typeMachineSliderOriginalPos;
+  engine::Ref<engine::Transform> CVToClickStartPos, CVToClickStopPos;
+  engine::Ref<engine::GameObject> ClickNoticeGO, clickCVNoticeGO, dialogGO;
+  engine::Ref<Qv_GetNewCharPrefabMasterController> GetNewCharPrefabMasterController;
+  std::vector<engine::Ref<engine::GameObject>> tmpList;
+  std::vector<SingleLotteryResultInfo> allResultsCache;
+  int32_t currentCharPlayIndex = 0;
+  std::deque<SingleLotteryResultInfo> allTargets;
+  bool isAllowExitClick = true;
+  bool isWaitingForUserClick = false;
+  bool isTargetButtonClicked = false;
+  bool allowClick = false;
+
+  // The reveal of the current scene, while one exists.
+  static QvCharacterLotteryMasterController* Instance();
+
+  // 0, 1 and 2 for rarities 3, 4 and 5; any other rarity counts as the nearest of those.
+  static int32_t RarityLevel(int32_t rarity);
+  // The table rarity of a unit, 3 when the tables lack it.
+  static int32_t UnitRarity(const std::string& unitId);
+  // The units a skip still shows: from the sheet reached, the 5-star units in draw order, then the
+  // 4-star ones.
+  static std::deque<SingleLotteryResultInfo> SkipTargets(const std::vector<SingleLotteryResultInfo>& results, int32_t from);
+  // Seconds after a presentation starts at which its extra skip button shows.
+  static float ExtraSkipDelay(int32_t rarity);
+  // Seconds of scaled time a sheet of that level takes to shoot out.
+  float EjectDuration(int32_t level) const;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void SetUp();
+  void StartAnimationNow(std::vector<SingleLotteryResultInfo> results);
+  // The skip and the extra skip, as their buttons' releases.
+  void EarlyExitButton_OnUp();
+  void PressExtraSkipButtonWhenPlayingGetNewCharAnimation();
+  // The stage the reveal is in, for logs and the automated run.
+  bool Finished() const { return finished_; }
+  int32_t Ejected() const { return ejected_; }
+  bool Revealing() const { return started_ && !finished_; }
+
+ private:
+  engine::IEnumerator fullLotteryAnimation();
+  engine::IEnumerator singleCharLotteryPreviewAnimation(SingleLotteryResultInfo info);
+  engine::IEnumerator singleLotteryAnimation(SingleLotteryResultInfo info);
+  engine::IEnumerator waitForUserClick(engine::Ref<CUI_UGUIButton> button, float minimum);
+  engine::IEnumerator ShowExtraSkipAfter(float seconds);
+  void EnableExtraSkipButtonAfter1s(int32_t rarity);
+  void playSingleUntilFinish();
+  void CleanUpAndBlur(bool stopTasks = true);
+  void NoticeFinishAndEnterResult();
+  engine::GameObject* SheetTemplate(int32_t level) const;
+  void BindViews();
+
+  bool presentationFinished_ = false;
+  bool quickTapped_ = false;
+  engine::Coroutine extraSkipTask_;
+  bool finished_ = false;
+  bool started_ = false;
+  int32_t ejected_ = 0;
+  int playbackHandle_ = 0;
+};
