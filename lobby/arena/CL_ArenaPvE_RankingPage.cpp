@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/app/CGlobalManager.h"
+#include "player/CPlayerInfo_CGuildCache.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CGameSetting.h"
@@ -27,6 +28,13 @@
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvE_RankingPage);
 
 namespace {
+
+// The guilds of a board into the guild cache, for their names.
+engine::IEnumerator LoadBoardGuilds(std::vector<int64_t> ids) {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  if (!info || !info->GuildCache() || ids.empty()) co_return;
+  co_yield info->GuildCache()->Load(std::move(ids), false);
+}
 
 using PvEBoards = CWantedBossEventManager::ELeaderBoardType;
 using BossStatus = CWantedBossEventManager::EWantedBossEventStatus;
@@ -298,7 +306,17 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
       ownGuild = board->Records.front();
   }
   const std::string guildFormat = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildRow");
-  ArenaRows::SetText(root, "Frame/Guild/Name", guildId ? CompositeFormat::Format(guildFormat, guildId) : guildNullStr);
+  // A guild's name from the guild cache; one that did not come keeps its numbered name.
+  auto guildName = [&](int64_t id) {
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    auto guild = info && info->GuildCache() ? info->GuildCache()->Get(id, true) : nullptr;
+    return guild && !guild->Name.empty() ? guild->Name : CompositeFormat::Format(guildFormat, id);
+  };
+  if (guildId != 0) {
+    co_yield LoadBoardGuilds(std::vector<int64_t>(1, guildId));
+    if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+  }
+  ArenaRows::SetText(root, "Frame/Guild/Name", guildId ? guildName(guildId) : guildNullStr);
   ArenaRows::SetText(root, "Frame/Guild/Score", ownGuild ? CompositeFormat::Format("{0:N0}", ownGuild->Score) : guildNullStr);
   ArenaRows::SetText(root, "Frame/Guild/Rank", ownGuild ? std::to_string(ownGuild->Rank) : guildNullStr);
   const PvEBoards guildRowsBoard = ownGuild ? PvEBoards::GuildAround : PvEBoards::GuildTop;
@@ -306,11 +324,18 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
   std::vector<CWantedBossEventManager::LeaderBoardRecord> guilds;
   if (auto board = bosses->GetLeaderBoard(bossId, guildRowsBoard)) guilds = board->Records;
+  {
+    std::vector<int64_t> ids;
+    for (const auto& g : guilds)
+      if (g.Id != 0) ids.push_back(g.Id);
+    co_yield LoadBoardGuilds(std::move(ids));
+    if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+  }
   const size_t start = ownGuild ? GuildRowsStart(guilds, guildId) : 0;
   std::vector<std::string> guildRows;
   for (size_t i = start; i < guilds.size() && guildRows.size() < (ownGuild ? guilds.size() : size_t{3}); ++i)
     guildRows.push_back(CompositeFormat::Format("{0}. {1}  {2:N0}", guilds[i].RankText.value_or(std::to_string(guilds[i].Rank)),
-                                                CompositeFormat::Format(guildFormat, guilds[i].Id), guilds[i].Score));
+                                                guildName(guilds[i].Id), guilds[i].Score));
   ArenaRows::Fill(root->Find("Frame/Guild/Rows"), guildRows);
   const std::optional<size_t> guildMarked = ownGuild ? MarkedTier(event->GuildReward.Rewards, ownGuild->Rank) : std::nullopt;
   std::vector<std::string> guildRewardRows;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/app/CGlobalManager.h"
+#include "player/CPlayerInfo_CGuildCache.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -104,8 +105,25 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::Enter(int32_t bossId, int64_t ge
       if (auto user = users->GetUserInCache(text, false); user && user->AccountInfo) name = user->AccountInfo->PlayerName();
     return name.empty() ? std::string("--") : name;
   };
+  // The guilds' names, through the guild cache; a guild that did not come keeps its numbered name.
+  std::vector<int64_t> guildIds;
+  const auto addGuilds = [&guildIds](const auto& board) {
+    if (board)
+      for (const auto& r : board->Records)
+        if (r.Id != 0) guildIds.push_back(r.Id);
+  };
+  addGuilds(guildTop);
+  addGuilds(ownGuild);
+  if (player && player->GuildCache() && !guildIds.empty()) {
+    co_yield player->GuildCache()->Load(guildIds, false);
+    if (!alive()) co_return;
+    player = CGlobalManager::PlayerInfo();
+  }
   const std::string guildPrefix = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildRow");
-  auto guildName = [&](int64_t id) { return CompositeFormat::Format(guildPrefix, id); };
+  auto guildName = [&](int64_t id) {
+    auto guild = player && player->GuildCache() ? player->GuildCache()->Get(id, true) : nullptr;
+    return guild && !guild->Name.empty() ? guild->Name : CompositeFormat::Format(guildPrefix, id);
+  };
   soloRows_.clear();
   guildRows_.clear();
   if (soloTop)

@@ -34,6 +34,7 @@
 #include "server/game/PvpStore.h"
 #include "server/game/SampleEvents.h"
 #include "server/game/StageDesign.h"
+#include "server/game/WantedBossCalendar.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
 
@@ -499,6 +500,11 @@ Reply Enter(const Request& request) {
     // The wanted boss is entered freely a few times a game day, then with a paid ticket each.
     const bool bossEntry = named.stage->id == StageDesign::kWantedBossStage;
     std::optional<PlayerStore::Item> ticket;
+    // A boss is fought only while its event runs: outside it no ticket is spent and no fight opens.
+    if (bossEntry && !WantedBossCalendar::RunningBoss(t, now)) {
+      err = "ERROR_WANTED_BOSS_NOT_FOUND";
+      return;
+    }
     if (bossEntry &&
         PlayerStore::DailyQuantity(t, request.PlayerId(), kBossEntryFlag, "flag", now) >= named.design->dailyFreeBossEntries) {
       ticket = PlayerStore::FindItem(t, request.PlayerId(), kBossPaidTicket, "item");

@@ -3,6 +3,8 @@
 // it was; what a won result or a skip grants is the design data's, never the client's.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 #include "net/CGameServer_Stage.h"
@@ -446,6 +448,50 @@ TEST_F(StageHandlersTest, TheWantedBossIsEnteredFreelyTheDaysFreeTimesThenWithAP
   EXPECT_FALSE(enter()->isError());
   EXPECT_EQ(paid(), 0);
   EXPECT_EQ(enter()->err, "ERROR_MATERIAL_NOT_ENOUGH");
+}
+
+TEST_F(StageHandlersTest, TheWantedBossIsEnteredOnlyWhileItsEventRuns) {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  constexpr int64_t kHourMs = 3600LL * 1000;
+  auto window = [&](int64_t start, int64_t end) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("INSERT OR REPLACE INTO wanted_boss_event (id, time_start, time_end) VALUES (?, ?, ?)")
+          .Bind(1, server::StageDesign::kRunningWantedBoss)
+          .Bind(2, start)
+          .Bind(3, end)
+          .Run();
+    });
+  };
+  auto enter = [this] { return Enter(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel); };
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item", 5, nullptr);
+  });
+  const std::string before = Holdings();
+  struct Case {
+    const char* name;
+    int64_t start, end;
+  };
+  for (const Case& c : {Case{"starting in an hour", now + kHourMs, now + 7 * 24 * kHourMs},
+                        Case{"ended an hour ago", now - 7 * 24 * kHourMs, now - kHourMs},
+                        Case{"ended a moment ago", now - 24 * kHourMs, now - 1}}) {
+    SCOPED_TRACE(c.name);
+    window(c.start, c.end);
+    EXPECT_EQ(enter()->err, "ERROR_WANTED_BOSS_NOT_FOUND");
+    EXPECT_EQ(Holdings(), before) << "neither a free entry nor a paid ticket is spent";
+  }
+  // The event list says what the entry does.
+  auto status = [this] {
+    auto list = Send("WantedBoss/API_fetchWantedBoss", {});
+    const auto bosses = nlohmann::json::parse(list->mess.value_or("{}")).value("bossData", nlohmann::json::array());
+    return bosses.size() == 2 ? bosses[1].at("status").get<std::string>() : std::string("<no list>");
+  };
+  EXPECT_EQ(status(), "ended");
+  window(now - kHourMs, now + kHourMs);
+  EXPECT_FALSE(enter()->isError()) << "the same entry while the event runs";
+  EXPECT_NE(Holdings(), before);
+  EXPECT_EQ(status(), "running");
 }
 
 TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRecorderReported) {

@@ -17,6 +17,7 @@
 #include "server/GameHandlers.h"
 #include "server/game/GuildStore.h"
 #include "server/game/StageDesign.h"
+#include "server/game/WantedBossCalendar.h"
 
 namespace server {
 namespace {
@@ -25,8 +26,7 @@ using Request = GameHandlers::Request;
 using Reply = GameHandlers::Reply;
 using Json = nlohmann::ordered_json;
 
-constexpr int64_t kDayMs = 24LL * 3600 * 1000;
-constexpr int64_t kCurrentBoss = StageDesign::kRunningWantedBoss, kPreviousBoss = 1;
+constexpr int64_t kCurrentBoss = StageDesign::kRunningWantedBoss, kPreviousBoss = WantedBossCalendar::kPreviousBoss;
 constexpr int64_t kMaxBoardCount = 100;
 
 SERVER_GAME_TABLES(
@@ -63,12 +63,17 @@ Json BossJson(int64_t id, int64_t round, int64_t start, int64_t end, const char*
               {"availability", true}};
 }
 
-Reply FetchBosses(const Request&) {
+Reply FetchBosses(const Request& request) {
   const int64_t now = NowMs();
-  const int64_t start = now - now % kDayMs - 2 * kDayMs;
-  Json mess{{"bossData",
-             {BossJson(kPreviousBoss, 1, start - 7 * kDayMs, start, "ended"),
-              BossJson(kCurrentBoss, 2, start, start + 7 * kDayMs, "running")}},
+  Json bosses = Json::array();
+  request.Read([&](GameDatabase::Transaction& t) {
+    for (const auto& [id, round] : {std::pair{kPreviousBoss, int64_t{1}}, std::pair{kCurrentBoss, int64_t{2}}}) {
+      const auto window = WantedBossCalendar::Window(t, id, now);
+      if (!window) continue;
+      bosses.push_back(BossJson(id, round, window->startMs, window->endMs, now >= window->endMs ? "ended" : "running"));
+    }
+  });
+  Json mess{{"bossData", std::move(bosses)},
             {"currentBossIds", {kCurrentBoss}},
             {"previousBossIds", {kPreviousBoss}},
             {"nextBossIds", Json::array()}};

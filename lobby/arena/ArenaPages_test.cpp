@@ -1,7 +1,9 @@
-// The battle pass page against the local server: a redeem and a boost each ask first in their cost
-// box; a NO sends nothing, a YES goes to the server, and a paid reward of a pass not bought is
-// refused in its own box without a request.
+// The arena's pages against the local server. The battle pass: a redeem and a boost each ask
+// first in their cost box; a NO sends nothing, a YES goes to the server, and a paid reward of a
+// pass not bought is refused in its own box without a request. The wanted boss's ranking page:
+// guilds are shown by their names.
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
+#include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/StageDesign.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 #include "ui/popups/CUI_CostBox.h"
@@ -35,7 +38,7 @@ namespace {
 
 using Track = CL_ArenaPvP_BattlePass::Track;
 
-class BattlePassPageTest : public playertest::LocalServerFixture {
+class ArenaPagesTest : public playertest::LocalServerFixture {
  protected:
   void SetUp() override {
     engine::Resources::SetRoot(resources_.path());
@@ -114,7 +117,7 @@ class BattlePassPageTest : public playertest::LocalServerFixture {
   engine::TempDir resources_;
 };
 
-TEST_F(BattlePassPageTest, ARedeemAsksInItsBoxAndOnlyAYesReachesTheServer) {
+TEST_F(ArenaPagesTest, ARedeemAsksInItsBoxAndOnlyAYesReachesTheServer) {
   CL_ArenaPvP_BattlePass* page = OpenPass();
   ASSERT_NE(page, nullptr);
   const std::string redeem = "BattlePass/API_redeemBattlePassItem";
@@ -148,7 +151,7 @@ TEST_F(BattlePassPageTest, ARedeemAsksInItsBoxAndOnlyAYesReachesTheServer) {
   EXPECT_EQ(Asked(redeem), 1u);
 }
 
-TEST_F(BattlePassPageTest, ABoostShowsItsMagicBarsAndSpendsThemOnlyOnYes) {
+TEST_F(ArenaPagesTest, ABoostShowsItsMagicBarsAndSpendsThemOnlyOnYes) {
   GiveBars(300);
   CL_ArenaPvP_BattlePass* page = OpenPass();
   ASSERT_NE(page, nullptr);
@@ -175,6 +178,40 @@ TEST_F(BattlePassPageTest, ABoostShowsItsMagicBarsAndSpendsThemOnlyOnYes) {
   ASSERT_TRUE(StepUntil([&] { return CPlayerInfo::CurrentInventory().GetMagicBar()->Quantity == bars - 200; }));
   EXPECT_EQ(Asked(boost), 1u);
   EXPECT_EQ(page->ShownPass()->GetPlayerOwnedPoint(), 40);
+}
+
+TEST_F(ArenaPagesTest, TheWantedBossRankingNamesThePlayersGuild) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  constexpr int64_t kGuild = 7301;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT OR IGNORE INTO guilds (id, name, message, notice, auto_accept, public, type, icon, member_limit,"
+              " created_ms, updated_ms) VALUES (?1, 'Night Owls', '', '', 1, 1, 'pve', '{}', 30, 0, 0)")
+        .Bind(1, kGuild)
+        .Run();
+    t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'guildMaster', 0)")
+        .Bind(1, id)
+        .Bind(2, kGuild)
+        .Run();
+    t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, 900, 1, 'valid')")
+        .Bind(1, server::StageDesign::kRunningWantedBoss)
+        .Bind(2, id)
+        .Bind(3, kGuild)
+        .Run();
+  });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  auto text = [&](const char* path) {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    auto* page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    engine::Transform* t = page ? page->transform()->Find(path) : nullptr;
+    auto* label = t ? t->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
+    return label ? label->text() : std::string();
+  };
+  EXPECT_TRUE(StepUntil([&] { return text("Frame/Guild/Name") == "Night Owls"; })) << text("Frame/Guild/Name");
+  EXPECT_TRUE(StepUntil([&] { return text("Frame/Guild/Rows/Row0").find("Night Owls") != std::string::npos; }))
+      << text("Frame/Guild/Rows/Row0");
 }
 
 }  // namespace
