@@ -1,10 +1,12 @@
-// The "UserTreasureBox" module of the local game server: the sample game's one treasure box of
-// three phases (a prize list, a bingo card with line bonuses, a resettable bingo card), each
+// The "UserTreasureBox" module of the local game server: the sample game's treasure boxes (one of
+// three phases: a prize list, a bingo card with line bonuses, a resettable bingo card; and the relic
+// event's prize list paid in its own currency), each
 // player's state of it in the server's database, the fetch, the draw and the reset. A draw pays
 // its price for every prize first; a draw the player cannot pay, one beyond the prizes left in the
 // current phase, a bingo cell that is taken or off the card, and a reset of a card that is not
 // resettable or untouched are refused with their error code and change nothing.
 #include <chrono>
+#include <map>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -25,11 +27,8 @@ CREATE TABLE IF NOT EXISTS user_treasure_boxes (
   state TEXT NOT NULL, PRIMARY KEY (player_id, box_id));
 )");
 
-constexpr const char* kBoxId = "_TreasureBox_Sample";
-constexpr const char* kPriceItem = "_Item_GCoin_001";
-constexpr int32_t kPriceQuantity = 1000;
-// Prizes one draw may ask for.
-constexpr int64_t kMaxDraws = 100;
+// Prizes one draw may ask for: the most a shop page offers at once.
+constexpr int64_t kMaxDraws = 50;
 
 // A refusal inside the transaction: rolls it back and answers the code.
 struct Refused {
@@ -43,28 +42,48 @@ int64_t NowMs() {
 Json Prize(const char* itemId, int32_t quantity) { return {{"itemId", itemId}, {"type", "item"}, {"quantity", quantity}}; }
 Json Entry(const char* itemId, int32_t quantity, int32_t count) { return {{"item", Prize(itemId, quantity)}, {"count", count}}; }
 
-// The box definition: its phases in order.
-const Json& Definition() {
-  static const Json def = Json{
-      {"boxId", kBoxId},
-      {"boxType", "EVENT_SHOP"},
-      {"price", Json::array({Prize(kPriceItem, kPriceQuantity)})},
-      {"param", {{"titleLzKey", "TreasureBox.Sample.Title"}}},
-      {"box", Json::array({
-                  {{"type", "COUNT"},
-                   {"items", Json::array({Entry("_Item_StaminaPotion_001", 1, 2), Entry("_Item_Herb", 2, 1)})}},
-                  {{"type", "BINGO"},
-                   {"horizontalCount", 3},
-                   {"verticalCount", 2},
-                   {"items", Json::array({Entry("_Item_Iron", 1, 3), Entry("_Item_Herb", 1, 3)})},
-                   {"horizontalBonus", Json::array({Entry("_Item_StaminaPotion_001", 1, 1), Entry("_Item_StaminaPotion_001", 1, 1)})},
-                   {"verticalBonus", Json::array({Entry("_Item_Iron", 2, 1), Entry("_Item_Iron", 2, 1), Entry("_Item_Iron", 2, 1)})}},
-                  {{"type", "BINGO_LOOP"},
-                   {"horizontalCount", 2},
-                   {"verticalCount", 2},
-                   {"items", Json::array({Entry("_Item_Herb", 1, 2), Entry("_Item_Iron", 1, 2)})}},
-              })}};
-  return def;
+Json Definition(const char* boxId, const char* priceItem, int32_t priceQuantity, Json param, Json phases) {
+  return Json{{"boxId", boxId},
+              {"boxType", "EVENT_SHOP"},
+              {"price", Json::array({Prize(priceItem, priceQuantity)})},
+              {"param", std::move(param)},
+              {"box", std::move(phases)}};
+}
+
+// The box definitions by id, each with its phases in order.
+const std::map<std::string, Json>& Definitions() {
+  static const std::map<std::string, Json> defs = [] {
+    std::map<std::string, Json> d;
+    d["_TreasureBox_Sample"] = Definition(
+        "_TreasureBox_Sample", "_Item_GCoin_001", 1000, {{"titleLzKey", "TreasureBox.Sample.Title"}},
+        Json::array({
+            {{"type", "COUNT"}, {"items", Json::array({Entry("_Item_StaminaPotion_001", 1, 2), Entry("_Item_Herb", 2, 1)})}},
+            {{"type", "BINGO"},
+             {"horizontalCount", 3},
+             {"verticalCount", 2},
+             {"items", Json::array({Entry("_Item_Iron", 1, 3), Entry("_Item_Herb", 1, 3)})},
+             {"horizontalBonus", Json::array({Entry("_Item_StaminaPotion_001", 1, 1), Entry("_Item_StaminaPotion_001", 1, 1)})},
+             {"verticalBonus", Json::array({Entry("_Item_Iron", 2, 1), Entry("_Item_Iron", 2, 1), Entry("_Item_Iron", 2, 1)})}},
+            {{"type", "BINGO_LOOP"},
+             {"horizontalCount", 2},
+             {"verticalCount", 2},
+             {"items", Json::array({Entry("_Item_Herb", 1, 2), Entry("_Item_Iron", 1, 2)})}},
+        }));
+    d["box_evRelic01_01"] = Definition(
+        "box_evRelic01_01", "_Item_evRelic01_01", 10, Json::object(),
+        Json::array({
+            {{"type", "COUNT"},
+             {"items", Json::array({Entry("_Item_GCoin_001", 500, 20), Entry("_Item_Herb", 2, 10), Entry("_Item_Iron", 1, 10)})}},
+            {{"type", "COUNT"}, {"items", Json::array({Entry("_Item_GCoin_001", 1000, 40)})}},
+        }));
+    return d;
+  }();
+  return defs;
+}
+
+const Json* FindDefinition(const std::string& boxId) {
+  auto it = Definitions().find(boxId);
+  return it == Definitions().end() ? nullptr : &it->second;
 }
 
 // A card's layout: the item index of each cell, alternating.
@@ -79,9 +98,9 @@ Json FreshCard(const Json& phase) {
   return {{"itemIdx", idx}, {"count", count}};
 }
 
-Json FreshState() {
+Json FreshState(const Json& def) {
   Json state = Json::array();
-  for (const auto& phase : Definition()["box"]) {
+  for (const auto& phase : def["box"]) {
     const std::string type = phase["type"];
     if (type == "COUNT") {
       Json left = Json::array();
@@ -101,20 +120,20 @@ struct BoxState {
   Json state;
 };
 
-BoxState Load(GameDatabase::Transaction& t, int64_t playerId) {
+BoxState Load(GameDatabase::Transaction& t, int64_t playerId, const Json& def) {
   auto q = t.Prepare("SELECT phase, state FROM user_treasure_boxes WHERE player_id = ? AND box_id = ?");
-  q.Bind(1, playerId).Bind(2, std::string(kBoxId));
+  q.Bind(1, playerId).Bind(2, def["boxId"].get<std::string>());
   if (q.Step()) {
     BoxState s{static_cast<int32_t>(q.Int(0)), Json::parse(q.Text(1), nullptr, false)};
-    if (s.state.is_array() && s.state.size() == Definition()["box"].size()) return s;
+    if (s.state.is_array() && s.state.size() == def["box"].size()) return s;
   }
-  return BoxState{0, FreshState()};
+  return BoxState{0, FreshState(def)};
 }
 
-void Store(GameDatabase::Transaction& t, int64_t playerId, const BoxState& s) {
+void Store(GameDatabase::Transaction& t, int64_t playerId, const Json& def, const BoxState& s) {
   t.Prepare("INSERT OR REPLACE INTO user_treasure_boxes (player_id, box_id, phase, state) VALUES (?, ?, ?, ?)")
       .Bind(1, playerId)
-      .Bind(2, std::string(kBoxId))
+      .Bind(2, def["boxId"].get<std::string>())
       .Bind(3, int64_t{s.phase})
       .Bind(4, s.state.dump())
       .Run();
@@ -134,18 +153,19 @@ int32_t Left(const Json& phase, const Json& state) {
   return INT32_MAX;
 }
 
-std::string Section(const BoxState& s, bool withDefinition) {
-  Json section{{"boxes", Json::array({{{"boxId", kBoxId}, {"boxPhase", s.phase}, {"box", s.state}}})}};
-  if (withDefinition) section["treasures"] = Json::array({Definition()});
+std::string Section(const Json& def, const BoxState& s, bool withDefinition) {
+  Json section{{"boxes", Json::array({{{"boxId", def["boxId"]}, {"boxPhase", s.phase}, {"box", s.state}}})}};
+  if (withDefinition) section["treasures"] = Json::array({def});
   return section.dump();
 }
 
 Reply Fetch(const Request& request) {
-  if (request.Text("boxId") != kBoxId) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
+  const Json* def = FindDefinition(request.Text("boxId"));
+  if (!def) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
   std::string json;
   request.Write([&](GameDatabase::Transaction& t) {
     PlayerStore::Load(t, request.PlayerId(), NowMs());
-    json = R"({"mess":{},"_treasureBox":)" + Section(Load(t, request.PlayerId()), true) + "}";
+    json = R"({"mess":{},"_treasureBox":)" + Section(*def, Load(t, request.PlayerId(), *def), true) + "}";
   });
   return Reply::Ok(json);
 }
@@ -169,14 +189,15 @@ Reply Submit(const Request& request) {
       throw GameHandlers::BadField("param");
     cell = std::make_pair(p["x"].get<int32_t>(), p["y"].get<int32_t>());
   }
-  if (boxId != kBoxId) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
+  const Json* def = FindDefinition(boxId);
+  if (!def) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
   std::string json;
   try {
     request.Write([&](GameDatabase::Transaction& t) {
       const int64_t player = request.PlayerId();
       PlayerStore::Load(t, player, NowMs());
-      BoxState s = Load(t, player);
-      const Json& phases = Definition()["box"];
+      BoxState s = Load(t, player, *def);
+      const Json& phases = (*def)["box"];
       const Json& phase = phases[static_cast<size_t>(s.phase)];
       Json& state = s.state[static_cast<size_t>(s.phase)];
       const std::string type = phase["type"];
@@ -186,10 +207,11 @@ Reply Submit(const Request& request) {
       if (cell && (!card || count != 1)) throw Refused{"ERROR_TREASURE_BOX_INVALID_CELL"};
 
       // The price of every prize, before anything is drawn.
-      const auto price = static_cast<int32_t>(kPriceQuantity * count);
+      const Json& priceItem = (*def)["price"][0];
+      const auto price = static_cast<int32_t>(priceItem["quantity"].get<int64_t>() * count);
       std::vector<PlayerStore::Item> changed;
       PlayerStore::Item paid;
-      if (!PlayerStore::AddItem(t, player, kPriceItem, "item", -price, &paid)) throw Refused{"ERROR_ITEM_NOT_ENOUGH"};
+      if (!PlayerStore::AddItem(t, player, priceItem["itemId"].get<std::string>(), "item", -price, &paid)) throw Refused{"ERROR_ITEM_NOT_ENOUGH"};
       changed.push_back(paid);
 
       Json gets = Json::array();
@@ -239,11 +261,11 @@ Reply Submit(const Request& request) {
         }
       }
       if (Left(phase, state) == 0 && s.phase + 1 < static_cast<int32_t>(phases.size())) ++s.phase;
-      Store(t, player, s);
+      Store(t, player, *def, s);
       json = Json{{"mess", {{"itemGets", gets}}}}.dump();
       json.pop_back();
       json += R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false) + R"(,"_treasureBox":)" +
-              Section(s, false) + "}";
+              Section(*def, s, false) + "}";
     });
   } catch (const Refused& refused) {
     return Reply::Error(refused.code);
@@ -252,19 +274,20 @@ Reply Submit(const Request& request) {
 }
 
 Reply ResetBox(const Request& request) {
-  if (request.Text("boxId") != kBoxId) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
+  const Json* def = FindDefinition(request.Text("boxId"));
+  if (!def) return Reply::Error("ERROR_TREASURE_BOX_NOT_FOUND");
   std::string json;
   try {
     request.Write([&](GameDatabase::Transaction& t) {
       PlayerStore::Load(t, request.PlayerId(), NowMs());
-      BoxState s = Load(t, request.PlayerId());
-      const Json& phase = Definition()["box"][static_cast<size_t>(s.phase)];
+      BoxState s = Load(t, request.PlayerId(), *def);
+      const Json& phase = (*def)["box"][static_cast<size_t>(s.phase)];
       Json& state = s.state[static_cast<size_t>(s.phase)];
       if (phase["type"] != "BINGO_LOOP") throw Refused{"ERROR_TREASURE_BOX_CANNOT_RESET"};
       if (Sum(state["count"]) == static_cast<int32_t>(state["count"].size())) throw Refused{"ERROR_TREASURE_BOX_CANNOT_RESET"};
       state = FreshCard(phase);
-      Store(t, request.PlayerId(), s);
-      json = R"({"mess":{},"_treasureBox":)" + Section(s, false) + "}";
+      Store(t, request.PlayerId(), *def, s);
+      json = R"({"mess":{},"_treasureBox":)" + Section(*def, s, false) + "}";
     });
   } catch (const Refused& refused) {
     return Reply::Error(refused.code);
