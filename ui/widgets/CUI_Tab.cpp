@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/object/Transform.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_Tab);
 
 void CUI_Tab::ReInit(int32_t defaultIndex) {
   engine::Ref<CUI_Tab> self(this);

@@ -1,5 +1,9 @@
 #include "ui/widgets/CUI_TabButton.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_TabButton);
+
 void CUI_TabButton::Start() {
   if (IUI_Button* b = OffStateButton.Get()) {
     engine::Ref<CUI_TabButton> self(this);
