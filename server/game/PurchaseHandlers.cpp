@@ -82,6 +82,12 @@ const std::vector<Product>& Catalogue() {
            "requiredItem": {"ItemId": "_Counter_MagicBarPurchase", "Type": "item", "InvType": "REGULAR", "Quantity": 60}})"},
       {"_Product_HerbPack", "Pack", "_Item_GCoin_001", 100, {{"_Item_Herb", "item", 5}, {"_Item_Iron", "item", 1}}},
       {"_Product_StarterPack", "Event", "_Item_GCoin_001", 300, {{"_Item_Herb", "item", 10}, {"_Item_Iron", "item", 3}}},
+      // The relic event's trades, paid in its shards: a counted stock, and one held to five a trade.
+      {"_Product_evRelic01_Herb", "Event", "_Item_evRelic01_01", 5, {{"_Item_Herb", "item", 2}}, false, 0,
+       R"({"Event": "Event01_Relic01_01",
+           "stockItem": {"ItemId": "_Counter_evRelic01_Herb", "Type": "item", "InvType": "REGULAR", "Quantity": 20}})"},
+      {"_Product_evRelic01_Iron", "Event", "_Item_evRelic01_01", 10, {{"_Item_Iron", "item", 1}}, false, 0,
+       R"({"Event": "Event01_Relic01_01", "Max1TimeBoughtCount": 5})"},
       {"_Product_BattlePass_S1", "BattlePass", "_Item_GCoin_001", 1000, {{"_flag_bp_s1", "flag", 1}}, true},
       {"_Product_StepUp_1", "Event", kMagicBar, 50, {{"_Product_StepUp_1", "flag", 1}, {"_Item_GachaTicketChar_001", "item", 5}},
        true, 0, "{}", "_Flag_StepUp_Draws", 10, nullptr},

@@ -488,6 +488,10 @@ TEST_F(RelicShopPageTest, TheShopOpensOnTheDrawTabAndTheArrowsSwitchSpeakerAndTi
   EXPECT_EQ(shop->Tab->GetCurrentIndex(), 0);
   EXPECT_EQ(shop->CharItem->CurrentUnitId(), "_Unit_c0090");
   EXPECT_EQ(Title(), "Relic Chest");
+  // The trade tab lists this event's products only, not the store's other event products.
+  std::vector<std::string> listed;
+  for (const auto& m : shop->ProductModels()) listed.push_back(m->ProductInfo->ProductId);
+  EXPECT_EQ(listed, (std::vector<std::string>{"_Product_evRelic01_Herb", "_Product_evRelic01_Iron"}));
 
   shop->BtnRight->SimulateClickOnce();
   StepFrames(2);
