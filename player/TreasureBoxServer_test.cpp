@@ -127,11 +127,32 @@ TEST_F(TreasureBoxServerTest, UnknownBoxesAndBadFormsAreRefused) {
   EXPECT_EQ(fetch->err, "ERROR_TREASURE_BOX_NOT_FOUND");
   EXPECT_FALSE(CGlobalManager::PlayerInfo()->TreasureBox()->GetTreasureBox("_TreasureBox_None"));
 
-  for (int32_t count : {0, -1, 101}) EXPECT_EQ(Draw(count)->err, "ERROR_BAD_FIELD") << count;
+  for (int32_t count : {0, -1, 51}) EXPECT_EQ(Draw(count)->err, "ERROR_BAD_FIELD") << count;
   EXPECT_EQ(Draw(1, R"({"x":"0","y":0})")->err, "ERROR_BAD_FIELD");
   auto unknown = Api()->API_Submit();
   Run(unknown->Request("_TreasureBox_None", 1, nullptr));
   EXPECT_EQ(unknown->err, "ERROR_TREASURE_BOX_NOT_FOUND");
+}
+
+TEST_F(TreasureBoxServerTest, TheRelicBoxIsPaidInItsOwnCurrencyAndRefusedWithoutIt) {
+  constexpr const char* kRelic = "box_evRelic01_01";
+  auto fetch = Api()->API_Fetch();
+  Run(fetch->Request(kRelic));
+  ASSERT_FALSE(fetch->isError()) << fetch->err;
+  auto box = CGlobalManager::PlayerInfo()->TreasureBox()->GetTreasureBox(kRelic);
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(box->GetAPriceItem());
+  EXPECT_EQ(box->GetAPriceItem()->ItemId, "_Item_evRelic01_01");
+  EXPECT_EQ(box->GetAPriceItem()->Quantity, 10);
+  // The other box is not fetched along with it.
+  EXPECT_FALSE(Box());
+
+  const int32_t coins = Coins();
+  auto draw = Api()->API_Submit();
+  Run(draw->Request(kRelic, 1, nullptr));
+  EXPECT_EQ(draw->err, "ERROR_ITEM_NOT_ENOUGH");
+  EXPECT_EQ(Coins(), coins);
+  EXPECT_EQ(box->BoxPhase(), 0);
 }
 
 }  // namespace

@@ -166,6 +166,30 @@ TEST_F(PurchaseHandlersTest, AnEventTradeWithoutItsOwnLimitTakesAtMostFiftyAtOnc
   EXPECT_NE(buy("50")->err, "ERROR_BAD_FIELD");
 }
 
+TEST_F(PurchaseHandlersTest, TheRelicTradesArePaidInShardsWithinTheirStockAndTheirLimit) {
+  {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, std::stoll(player_), "_Item_evRelic01_01", "item", 200);
+    });
+  }
+  auto buy = [&](const char* product, int32_t count) {
+    return Send("UserPurchase/API_item", {{"productId", product}, {"count", std::to_string(count)}, {"buyInShop", "true"}});
+  };
+  const std::string before = Holdings();
+  // Past the product's own limit, or past what is left of its stock: refused, nothing changes.
+  EXPECT_EQ(buy("_Product_evRelic01_Iron", 6)->err, "ERROR_BAD_FIELD");
+  EXPECT_EQ(buy("_Product_evRelic01_Herb", 21)->err, "ERROR_OUT_OF_STOCK");
+  EXPECT_EQ(Holdings(), before);
+  auto iron = buy("_Product_evRelic01_Iron", 5);
+  ASSERT_FALSE(iron->isError()) << iron->ToString();
+  auto herbs = buy("_Product_evRelic01_Herb", 18);
+  ASSERT_FALSE(herbs->isError()) << herbs->ToString();
+  EXPECT_EQ(buy("_Product_evRelic01_Herb", 3)->err, "ERROR_OUT_OF_STOCK");
+  auto last = buy("_Product_evRelic01_Herb", 2);
+  EXPECT_FALSE(last->isError()) << last->ToString();
+}
+
 TEST_F(PurchaseHandlersTest, AStockedProductAndAnAccumulationRewardAreSoldOnlyWithinTheirCounters) {
   {
     server::GameDatabase db(Data().path() + "/server.sqlite");

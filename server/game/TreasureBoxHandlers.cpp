@@ -1,6 +1,7 @@
 // The "UserTreasureBox" module of the local game server: the sample game's treasure boxes (one of
-// three phases: a prize list, a bingo card with line bonuses, a resettable bingo card; and the
-// prize list of each photo of the photo event, whose prizes are the photo's pieces), each
+// three phases: a prize list, a bingo card with line bonuses, a resettable bingo card; the relic
+// event's prize list paid in its own currency; and the prize list of each photo of the photo
+// event, whose prizes are the photo's pieces), each
 // player's state of them in the server's database, the fetch, the draw and the reset. A draw pays
 // its price for every prize first; a draw the player cannot pay, one beyond the prizes left in the
 // current phase, one from the box of a photo that is still locked, a bingo cell that is taken or
@@ -38,8 +39,8 @@ constexpr int32_t kPriceQuantity = 1000;
 // A photo's box: twenty pieces, each a prize, paid per piece in the medals of the event's stages.
 constexpr const char* kPhotoPriceItem = "_Item_EventMedal";
 constexpr int32_t kPhotoPiecePrice = 5;
-// Prizes one draw may ask for.
-constexpr int64_t kMaxDraws = 100;
+// Prizes one draw may ask for: the most a shop page offers at once.
+constexpr int64_t kMaxDraws = 50;
 
 // A refusal inside the transaction: rolls it back and answers the code.
 struct Refused {
@@ -76,6 +77,20 @@ Json SampleDefinition() {
               })}};
 }
 
+// The relic event's box: two prize lists, each prize paid in the event's shards.
+Json RelicDefinition() {
+  return Json{{"boxId", "box_evRelic01_01"},
+              {"boxType", "EVENT_SHOP"},
+              {"price", Json::array({Prize("_Item_evRelic01_01", 10)})},
+              {"param", Json::object()},
+              {"box", Json::array({
+                          {{"type", "COUNT"},
+                           {"items", Json::array({Entry("_Item_GCoin_001", 500, 20), Entry("_Item_Herb", 2, 10),
+                                                  Entry("_Item_Iron", 1, 10)})}},
+                          {{"type", "COUNT"}, {"items", Json::array({Entry("_Item_GCoin_001", 1000, 40)})}},
+                      })}};
+}
+
 // The box of one photo: a prize list of twenty pieces, each piece a prize.
 Json PhotoDefinition(const std::string& boxId, int32_t variant) {
   Json items = variant % 2 == 0
@@ -99,6 +114,7 @@ std::shared_ptr<const std::map<std::string, Json>> Definitions() {
   if (defs && source == photos) return defs;
   auto d = std::make_shared<std::map<std::string, Json>>();
   d->emplace(kBoxId, SampleDefinition());
+  d->emplace("box_evRelic01_01", RelicDefinition());
   int32_t variant = 0;
   for (const auto& photo : *photos)
     if (!photo.treasureBoxId.empty() && !d->count(photo.treasureBoxId))

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/object/Transform.h"
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/base/ResultEvent.h"
 #include "engine/object/GameObject.h"
@@ -19,6 +20,11 @@ class CUI_Tab : public engine::MonoBehaviour {
   std::vector<engine::Ref<engine::GameObject>> Contents;
   bool AutoUpdateOrderOfTab = false;
   OnChangedTab onTabChanged;
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CUI_Tab, Tabs), CLIENT_FIELD(CUI_Tab, Contents),
+                             CLIENT_FIELD(CUI_Tab, AutoUpdateOrderOfTab)};
+  }
 
   // Binds every tab to its index and selects the default.
   void ReInit(int32_t defaultIndex);

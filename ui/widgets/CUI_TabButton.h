@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
@@ -17,6 +18,11 @@ class CUI_TabButton : public engine::MonoBehaviour {
   std::function<void(CUI_TabButton*)> OnTabPressed;  // set by the tab group
   std::function<void(CUI_TabButton*)> OnPressed;     // for the page
   std::function<void(bool)> OnStateChanged;
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CUI_TabButton, DataId), CLIENT_FIELD(CUI_TabButton, OnState),
+                             CLIENT_FIELD(CUI_TabButton, OffState), CLIENT_FIELD(CUI_TabButton, OffStateButton)};
+  }
 
   void SetOnTabPressed(std::function<void(CUI_TabButton*)> callback) { OnTabPressed = std::move(callback); }
   void SetState(bool on);

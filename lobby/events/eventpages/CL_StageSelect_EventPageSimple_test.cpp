@@ -35,6 +35,10 @@
 #include "lobby/events/eventpages/CL_StageSelect_Relic01Page.h"
 #include "lobby/events/eventpages/CL_StageSelect_Relic01_StageListOverlay.h"
 #include "lobby/events/eventpages/CL_StageSelect_Relic01_MapController.h"
+#include "lobby/events/eventpages/CL_StageSelect_Relic01_ShopPage.h"
+#include "player/CPlayerInfo_CTreasureBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_CostBox.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
 #include "lobby/stages/IL_StageSelect_3DMap_IslandRoot.h"
@@ -61,7 +65,8 @@ class EventPageSimpleTest : public playertest::LocalServerFixture {
     lobby_testing::UseSampleTables(resources_.path());
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
     for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail",
-                           "_StageSelectSubPage_EventSimple", "_StageSelectSubPage_evRelic01"})
+                           "_StageSelectSubPage_EventSimple", "_StageSelectSubPage_evRelic01",
+                           "_StageSelectSubPage_evRelic_Shop"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     for (const char* id : {"_island_Plain", "_Logo_EventWinter"})
       stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", id, engine::AssetKind::Template, ".template.yaml");
@@ -435,6 +440,138 @@ TEST_F(RelicEventPageTest, AYesClaimsTheChestsMissionOnTheServer) {
   ASSERT_NE(overlay, nullptr);
   ASSERT_FALSE(overlay->Resources.empty());
   EXPECT_EQ(overlay->Resources.front().UIText->text(), "50");
+}
+
+// The relic event's shop, opened by the map's shop address over the local server.
+class RelicShopPageTest : public RelicEventPageTest {
+ protected:
+  using Shop = CL_StageSelect_Relic01_ShopPage;
+  Shop* OpenShop() {
+    EnterRelic();
+    GoAndSettle("Lobby/StageSelect/_Chapter_evRelic01_01/EventShop", Param({}));
+    auto shops = engine::GameObject::FindObjectsOfType<Shop>(true);
+    Shop* shop = shops.empty() ? nullptr : shops.front();
+    if (shop) StepUntil([&] { return shop->IsSetUpDone(); });
+    return shop;
+  }
+  static std::shared_ptr<CPlayerInfo::CTreasureBox::TreasureBox> Box() {
+    return CGlobalManager::PlayerInfo()->TreasureBox()->GetTreasureBox(Shop::kBoxId);
+  }
+  static CUI_CostBox* TopCostBox() {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+  }
+  static int32_t CostBoxesOpen() {
+    int32_t n = 0;
+    for (CUI_CostBox* box : engine::GameObject::FindObjectsOfType<CUI_CostBox>(true))
+      if (!box->isDismissed()) ++n;
+    return n;
+  }
+  void Answer(bool yes) {
+    ASSERT_TRUE(StepUntil([&] { return TopCostBox() && TopCostBox()->canPress(); }));
+    CUI_CostBox* box = TopCostBox();
+    (yes ? box->Yes : box->No)->SimulateClickOnce();
+    StepFrames(3);
+  }
+  std::string Title() { return manager->TopMenu->Title->text(); }
+};
+
+TEST_F(RelicShopPageTest, TheShopOpensOnTheDrawTabAndTheArrowsSwitchSpeakerAndTitle) {
+  Shop* shop = OpenShop();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/_Chapter_evRelic01_01/EventShop");
+  EXPECT_EQ(Relic()->State(), CL_StageSelect_EventPageSimple::EState::Shop);
+  // The set-up fetched the event's box with its price in the event's currency.
+  ASSERT_TRUE(Box());
+  ASSERT_TRUE(Box()->GetAPriceItem());
+  EXPECT_EQ(Box()->GetAPriceItem()->ItemId, Shop::kCurrencyId);
+  EXPECT_EQ(shop->Tab->GetCurrentIndex(), 0);
+  EXPECT_EQ(shop->CharItem->CurrentUnitId(), "_Unit_c0090");
+  EXPECT_EQ(Title(), "Relic Chest");
+  // The trade tab lists this event's products only, not the store's other event products.
+  std::vector<std::string> listed;
+  for (const auto& m : shop->ProductModels()) listed.push_back(m->ProductInfo->ProductId);
+  EXPECT_EQ(listed, (std::vector<std::string>{"_Product_evRelic01_Herb", "_Product_evRelic01_Iron"}));
+
+  shop->BtnRight->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_EQ(shop->Tab->GetCurrentIndex(), 1);
+  EXPECT_EQ(shop->CharItem->CurrentUnitId(), "_Unit_c0042");
+  EXPECT_EQ(Title(), "Relic Trade");
+  EXPECT_FALSE(shop->Dialog->gameObject()->activeSelf());
+  shop->BtnLeft->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_EQ(shop->Tab->GetCurrentIndex(), 0);
+  EXPECT_EQ(shop->CharItem->CurrentUnitId(), "_Unit_c0090");
+
+  // Showing the page again always comes back to the draw tab.
+  shop->BtnRight->SimulateClickOnce();
+  StepFrames(2);
+  shop->Show(true, false);
+  EXPECT_EQ(shop->Tab->GetCurrentIndex(), 0);
+  EXPECT_EQ(Title(), "Relic Chest");
+}
+
+TEST_F(RelicShopPageTest, ADrawAsksForUpToFiftyOnceAtATimeAndARefusedOneGivesNothing) {
+  Shop* shop = OpenShop();
+  ASSERT_NE(shop, nullptr);
+  // A declined draw sends nothing.
+  shop->P1_MainButton->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_TRUE(StepUntil([&] { return TopCostBox() != nullptr; }));
+  EXPECT_TRUE(shop->IsBusy());
+  // A second press while the first draw waits opens no second box.
+  shop->P1_MainButton->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_EQ(CostBoxesOpen(), 1);
+  Answer(false);
+  EXPECT_TRUE(StepUntil([&] { return !shop->IsBusy(); }));
+  EXPECT_EQ(Box()->BoxPhase(), 0);
+
+  // With shards a draw of one pays the box's price on the server, takes one prize out of the box
+  // and, once the prize has been shown, frees the page for the next draw.
+  OnServer([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddItem(t, pid_, Shop::kCurrencyId, "item", 30); });
+  CSaveManager::Inventory_SaveFile::Item held;
+  held.InvId = std::string(Shop::kCurrencyId) + "#held";
+  held.ItemId = Shop::kCurrencyId;
+  held.Quantity = 30;
+  CGlobalManager::PlayerInfo()->Inventory()->CacheItem(held, CPlayerInfo::CInventory::EItemType::item,
+                                                       CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  shop->P1_MainButton->SimulateClickOnce();
+  StepFrames(2);
+  Answer(true);
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* got = engine::GameObject::Find("_LobbyPrefab_GetNewItem");
+    if (!shop->IsBusy()) return true;
+    if (got && got->activeInHierarchy())
+      if (engine::Transform* tap = got->transform()->Find("AllRoot/Darken"); tap && tap->gameObject()->activeInHierarchy())
+        if (auto* b = tap->gameObject()->GetComponent<CUI_UGUIButton>()) b->SimulateClickOnce();
+    return false;
+  }));
+  int64_t shards = -1;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto item = server::PlayerStore::FindItem(t, pid_, Shop::kCurrencyId, "item");
+    shards = item ? item->quantity : 0;
+  });
+  EXPECT_EQ(shards, 20);
+  int32_t left = 0;
+  for (const auto& entry : Box()->CurrentPhase()->GetRewards()) left += entry.Left;
+  EXPECT_EQ(left, 39);
+}
+
+TEST_F(RelicShopPageTest, TheContentsPanelHidesTheShellAndItsExitBringsItBack) {
+  Shop* shop = OpenShop();
+  ASSERT_NE(shop, nullptr);
+  shop->P1_ListButton->SimulateClickOnce();
+  StepFrames(30);
+  EXPECT_TRUE(shop->TreasureBox->IsShow());
+  EXPECT_FALSE(manager->TopMenu->IsShowedBar());
+  EXPECT_FALSE(shop->TreasureBox->PageModels().empty());
+  shop->TreasureBox->ExitBtn[0]->SimulateClickOnce();
+  StepFrames(30);
+  EXPECT_FALSE(shop->TreasureBox->IsShow());
+  EXPECT_TRUE(manager->TopMenu->IsShowed());
+  EXPECT_TRUE(manager->TopMenu->IsShowedBar());
 }
 
 }  // namespace

@@ -1,0 +1,394 @@
+#include "lobby/events/eventpages/CL_StageSelect_Relic01_ShopPage.h"
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Random.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_CTreasureBox.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/CPlayerInfo_CTreasureBox.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_LoadingBox.h"
+#include "ui/popups/CUI_Utility.h"
+
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_Relic01_ShopPage);
+
+namespace {
+
+using Inv = CPlayerInfo::CInventory;
+
+std::vector<std::string> Title(int32_t tab) {
+  if (tab == 1) return {"Stage", CL_StageSelect_Relic01_ShopPage::kChapterId, "UI_Shop"};
+  return {"Stage", CL_StageSelect_Relic01_ShopPage::kChapterId, "Shop", "Gacha", "TabName"};
+}
+
+std::string L(const std::vector<std::string>& path) { return CLocalizationManager::GetString(path); }
+
+CUI_CostBox::ItemConsume CostLine(const std::string& itemId, int32_t usage) {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto held = player ? player->Inventory()->GetAItemByItemId(itemId, Inv::EItemType::item, Inv::EInventoryType::REGULAR)
+                     : nullptr;
+  return CUI_CostBox::ItemConsume::FromInvItem(held.get(), usage, itemId);
+}
+
+// The answer of a cost box, handed from its callback to the waiting task.
+struct CostAnswer {
+  std::optional<CUI_CostBox::Result> result;
+  int32_t count = 0;
+};
+
+void AskCost(const std::string& text, const std::vector<CUI_CostBox::ItemConsume>& lines, int32_t maxCount,
+             const std::shared_ptr<CostAnswer>& answer) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) {
+    answer->result = CUI_CostBox::Result::NO;
+    return;
+  }
+  ui->CostBox(text, lines,
+              [answer](CUI_CostBox* box, CUI_CostBox::Result result, int32_t count) {
+                answer->result = result;
+                answer->count = count;
+                if (box) box->Dismiss();
+              },
+              maxCount);
+}
+
+// A delayed loading box for the length of a request.
+struct LoadingBox {
+  std::optional<int32_t> id;
+  LoadingBox() {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) id = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+  }
+  void Close() {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility(); ui && id) ui->DismissLoadingBox(id);
+    id.reset();
+  }
+  ~LoadingBox() { Close(); }
+};
+
+}  // namespace
+
+engine::IEnumerator CL_StageSelect_Relic01_ShopPage::RunExclusive(engine::Ref<CL_StageSelect_Relic01_ShopPage> self,
+                                                                  engine::IEnumerator task) {
+  co_yield std::move(task);
+  if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->busy_ = false;
+}
+
+bool CL_StageSelect_Relic01_ShopPage::IsRareDraw(const std::vector<CGameServer::CGeneralServerItem>& items) {
+  for (const auto& got : items) {
+    if (got.type != "item") continue;
+    auto row = CDatabase::Item().GetData(got.itemId);
+    if (row && row->m_rarity > 3) return true;
+  }
+  return false;
+}
+
+std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> CL_StageSelect_Relic01_ShopPage::EventProducts(
+    const std::string& eventId) {
+  std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> kept;
+  CPurchaseManager* store = CGlobalManager::IAPManager();
+  if (!store) return kept;
+  for (auto& product : store->GetAllProductInfo()) {
+    if (!product || product->Category != "Event") continue;
+    const std::string event = product->Param ? product->Param->GetString("Event", "") : std::string();
+    if (event == eventId) kept.push_back(product);
+  }
+  return kept;
+}
+
+engine::IEnumerator CL_StageSelect_Relic01_ShopPage::SetUp() {
+  engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
+  if (CGameServer* server = CGlobalManager::GameServer()) {
+    auto fetch = server->TreasureBox()->API_Fetch();
+    co_yield fetch->Request(kBoxId);
+    if (!self) co_return;
+  }
+  {
+    engine::Ref<CUI_UGUIAtlasSpriteAssigner> banner = P1_BannerAssigner;
+    bannerLoader_ = std::make_shared<CLoadHelper<engine::SpriteAsset>>(kBannerId, [banner](std::shared_ptr<engine::SpriteAsset> s) {
+      if (CUI_UGUIAtlasSpriteAssigner* b = banner.Get(); b && s && s->sprite()) b->SetSprite(s->sprite());
+    });
+    bannerLoader_->Load();
+    while (!bannerLoader_->IsFinish()) {
+      co_yield nullptr;
+      if (!self) co_return;
+    }
+    if (!P1_BannerAssigner || !P1_BannerAssigner->Target() || !P1_BannerAssigner->Target()->sprite())
+      CLog::Warn(std::string("Relic shop banner did not load: ") + kBannerId);
+  }
+  co_yield _SetProductList();
+  if (!self) co_return;
+
+  if (CUI_Tab* tab = Tab.Get())
+    tabHandler_ = tab->onTabChanged.Add([self](CUI_Tab*, int32_t index) {
+      if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->SetTabView(index);
+      return true;
+    });
+  if (CUI_Tab* tab = Tab.Get()) tab->SetTab(0);
+  SetTabView(0);
+  for (auto& ref : P1_GachaItemIcon)
+    if (CUI_UGUIAtlasSpriteAssigner* icon = ref.Get())
+      if (engine::Image* image = icon->Target()) engine::DOFade(image, 0.0f, 0.3f)->SetUpdate(true);
+
+  if (auto row = CDatabase::Item().GetData(kCurrencyId)) {
+    if (itemIconLoader) itemIconLoader->Unload();
+    std::vector<engine::Ref<CUI_UGUIAtlasSpriteAssigner>> icons = P1_GachaItemIcon;
+    itemIconLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+        row->m_iconId(), [self, icons](std::shared_ptr<engine::SpriteAsset> sprite) {
+          if (!self || !sprite || !sprite->sprite()) return;
+          for (const auto& ref : icons) {
+            CUI_UGUIAtlasSpriteAssigner* icon = ref.Get();
+            engine::Image* image = icon ? icon->Target() : nullptr;
+            if (!image) continue;
+            icon->SetSprite(sprite->sprite());
+            engine::DOFade(image, 1.0f, 0.3f)->SetUpdate(true);
+          }
+        });
+    itemIconLoader->Load();
+  }
+
+  auto on = [&](const engine::Ref<IUI_Button>& ref, std::function<void(CL_StageSelect_Relic01_ShopPage&)> act) {
+    IUI_Button* button = ref.Get();
+    if (!button) return;
+    const int32_t handle = button->OnPressed.Add([self, act](IUI_Button*) {
+      if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) act(*page);
+    });
+    subscriptions_.emplace_back(ref, handle);
+  };
+  auto switchTab = [](CL_StageSelect_Relic01_ShopPage& page) {
+    CUI_Tab* tab = page.Tab.Get();
+    const int32_t next = tab && tab->GetCurrentIndex() == 0 ? 1 : 0;
+    if (tab) tab->SetTab(next);
+    page.SetTabView(next);
+  };
+  on(BtnLeft, switchTab);
+  on(BtnRight, switchTab);
+  on(P1_MainButton, [](CL_StageSelect_Relic01_ShopPage& page) {
+    if (!page.busy_) page.StartExclusive(page.ReceiveTreasureBoxItem());
+  });
+  on(P1_InfoButton, [](CL_StageSelect_Relic01_ShopPage&) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      ui->ContentBox(L({kChapterId, "ShopTutorial", "Title"}), L({kChapterId, "ShopTutorial", "Desc"}),
+                     [](CUI_ContentBox* box, CUI_ContentBox::Result result) {
+                       if (box && result == CUI_ContentBox::Result::EXIT) box->Dismiss();
+                     });
+  });
+  on(P1_ListButton, [](CL_StageSelect_Relic01_ShopPage& page) {
+    page.ShowShell(false);
+    CPlayerInfo* player = CGlobalManager::PlayerInfo();
+    if (CL_StageSelect_EventTreasureBox* contents = page.TreasureBox.Get()) {
+      contents->SetTreasureBox(player ? player->TreasureBox()->GetTreasureBox(kBoxId) : nullptr);
+      contents->Show(true, true);
+    }
+  });
+  on(PlayDialogBtn, [](CL_StageSelect_Relic01_ShopPage& page) { page.RestartDialog(true); });
+  if (CL_StageSelect_EventTreasureBox* contents = TreasureBox.Get())
+    contents->OnExit = [self] {
+      CL_StageSelect_Relic01_ShopPage* page = self.Get();
+      if (!page) return;
+      page->ShowShell(true);
+      if (CL_StageSelect_EventTreasureBox* c = page->TreasureBox.Get()) c->Show(false, true);
+    };
+  RestartDialog(false);
+  setUpDone_ = true;
+}
+
+void CL_StageSelect_Relic01_ShopPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  if (!cson) cson = std::make_shared<CSON>();
+  CLobbyPageBase::Go(parent, url, cson);
+  _param = URLParam{};
+  CSON::ToObject(*cson, _param);
+  Show(true, _param.Animated);
+}
+
+void CL_StageSelect_Relic01_ShopPage::Show(bool show, bool anim) {
+  if (CUI_Transition* t = Transition.Get()) t->Show(show, anim);
+  if (!show) return;
+  if (CUI_Tab* tab = Tab.Get()) tab->SetTab(0);
+  if (CL_StageSelect_EventTreasureBox* contents = TreasureBox.Get()) contents->Show(false, anim);
+  SetTabView(0);
+}
+
+void CL_StageSelect_Relic01_ShopPage::SetTabView(int32_t index) {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr)
+    top->SetTitle(std::optional<std::vector<std::string>>(Title(index == 1 ? 1 : 0)));
+  if (CL_StageSelect_EventShopCharItem* character = CharItem.Get()) character->Set(index == 1 ? kTradeUnitId : kDrawUnitId);
+  if (CUI_Dialog* bubble = Dialog.Get()) bubble->Hide();
+}
+
+void CL_StageSelect_Relic01_ShopPage::ShowShell(bool show) {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (!lobby) return;
+  if (CL_TopMenu* top = lobby->TopMenu.Get()) {
+    top->Show(show, true);
+    top->ShowBar(show, true);
+    if (CL_TopBackBtn* back = top->BackButton.Get()) back->Show(show, true);
+  }
+  if (CL_BottomMenu* bottom = lobby->BottomMenu.Get()) bottom->ShowMenuButton(show, true);
+}
+
+void CL_StageSelect_Relic01_ShopPage::OnDestroy() {
+  for (auto& [ref, handle] : subscriptions_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  subscriptions_.clear();
+  if (CUI_Tab* tab = Tab.Get(); tab && tabHandler_ >= 0) tab->onTabChanged.Remove(tabHandler_);
+  if (itemIconLoader) itemIconLoader->Unload();
+  itemIconLoader.reset();
+}
+
+void CL_StageSelect_Relic01_ShopPage::RestartDialog(bool showFirstDialog) {
+  if (dialogTask_) StopCoroutine(dialogTask_);
+  dialogTask_ = StartCoroutine(AutoDialog(showFirstDialog));
+}
+
+void CL_StageSelect_Relic01_ShopPage::IdleDialog() {
+  CUI_Dialog* bubble = Dialog.Get();
+  if (!bubble) return;
+  const int32_t n = engine::Random::Range(1, 4);
+  const int32_t tab = Tab ? Tab->GetCurrentIndex() : 0;
+  const std::string speaker = tab == 0 ? "Tamsin" : tab == 1 ? "Wenna" : "";
+  bubble->Show(L({kChapterId, speaker, "Name"}), L({kChapterId, speaker, "Shop0" + std::to_string(n)}), DialogStayTime);
+}
+
+void CL_StageSelect_Relic01_ShopPage::GachaDialog(bool rare) {
+  if (CUI_Dialog* bubble = Dialog.Get()) {
+    const std::string line = rare ? std::string("GachaRareItem") : "GachaItem0" + std::to_string(engine::Random::Range(1, 4));
+    bubble->Show(L({kChapterId, "Tamsin", "Name"}), L({kChapterId, "Tamsin", line}), DialogStayTime);
+  }
+  RestartDialog(false);
+  setUpDone_ = true;
+}
+
+engine::IEnumerator CL_StageSelect_Relic01_ShopPage::AutoDialog(bool showFirstDialog) {
+  if (showFirstDialog) IdleDialog();
+  for (;;) {
+    co_yield std::make_shared<engine::WaitForSecondsRealtime>(DialogWaitTime);
+    IdleDialog();
+  }
+}
+
+void CL_StageSelect_Relic01_ShopPage::StartExclusive(engine::IEnumerator task) {
+  // A second press while a draw or trade still runs would open a second cost box over the
+  // first and pay twice for one intent.
+  if (busy_) return;
+  busy_ = true;
+  engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    lobby->StartCoroutine(RunExclusive(self, std::move(task)));
+  else
+    StartCoroutine(RunExclusive(self, std::move(task)));
+}
+
+engine::IEnumerator CL_StageSelect_Relic01_ShopPage::ReceiveTreasureBoxItem() {
+  engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto box = player ? player->TreasureBox()->GetTreasureBox(kBoxId) : nullptr;
+  if (!box) {
+    CLog::Error("treasureBox == null");
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_UNKNOWN");
+    co_return;
+  }
+  auto price = box->GetAPriceItem();
+  if (!price) {
+    CLog::Warn(std::string("Treasure box has no item price: ") + kBoxId);
+    co_return;
+  }
+  auto answer = std::make_shared<CostAnswer>();
+  AskCost(L({"Stage", kChapterId, "Shop", "Gacha", "ConfirmGetTreasure"}), {CostLine(price->ItemId, price->Quantity)},
+          kMaxDraws, answer);
+  while (!answer->result) co_yield nullptr;
+  if (*answer->result != CUI_CostBox::Result::YES) co_return;
+
+  CGameServer* server = CGlobalManager::GameServer();
+  if (!server) co_return;
+  auto submit = server->TreasureBox()->API_Submit();
+  {
+    LoadingBox loading;
+    co_yield submit->Request(kBoxId, answer->count, nullptr);
+  }
+  if (submit->isError() || !submit->Respond) co_return;
+  std::vector<CGameServer::CGeneralServerItem> gets = submit->Respond->itemGets;
+  auto shown = std::make_shared<std::optional<bool>>();
+  if (CUI_Utility* ui = CGlobalManager::UIUtility())
+    ui->ShowItemGetDisplay(gets, true, [shown](bool any) { *shown = any; });
+  else
+    *shown = false;
+  while (!*shown) co_yield nullptr;
+  if (**shown)
+    if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->GachaDialog(IsRareDraw(gets));
+}
+
+void CL_StageSelect_Relic01_ShopPage::SetProductModels() {
+  engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
+  std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>> models;
+  for (auto& product : EventProducts(thisEventId)) {
+    auto model = std::make_shared<CL_StageSelect_EventShopListItemModel>();
+    model->ProductInfo = product;
+    model->OnClick = [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
+      CL_StageSelect_Relic01_ShopPage* page = self.Get();
+      if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
+    };
+    models.push_back(std::move(model));
+  }
+  models_ = models;
+  if (CL_StageSelect_EventShopList* list = P2_EventShopList.Get()) list->SetData(models);
+}
+
+engine::IEnumerator CL_StageSelect_Relic01_ShopPage::_SetProductList() {
+  engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
+  if (CPurchaseManager* store = CGlobalManager::IAPManager()) {
+    std::optional<std::vector<std::string>> categories = std::vector<std::string>{"Event"};
+    co_yield store->Init(std::move(categories));
+  }
+  if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->SetProductModels();
+}
+
+engine::IEnumerator CL_StageSelect_Relic01_ShopPage::BuyProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model) {
+  engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
+  if (!model || !model->ProductInfo) co_return;
+  std::shared_ptr<const CPurchaseManager::ProductInfo> product = model->ProductInfo;
+  std::vector<CUI_CostBox::ItemConsume> lines;
+  for (const auto& p : product->Price())
+    if (CDatabase::Item().GetData(p.ItemId)) lines.push_back(CostLine(p.ItemId, p.Quantity));
+  const int32_t maxCount = product->Max1TimeBoughtCount() > 0 ? product->Max1TimeBoughtCount() : kMaxDraws;
+  auto answer = std::make_shared<CostAnswer>();
+  AskCost(L({"Stage", kChapterId, "Shop", "Gacha", "ConfirmTrade"}), lines, maxCount, answer);
+  while (!answer->result) co_yield nullptr;
+  if (*answer->result != CUI_CostBox::Result::YES) co_return;
+
+  CPurchaseManager* store = CGlobalManager::IAPManager();
+  if (!store) co_return;
+  auto success = std::make_shared<std::optional<bool>>();
+  auto bought = std::make_shared<std::vector<CPurchaseManager::CPurchasedItem>>();
+  {
+    LoadingBox loading;
+    co_yield store->Purchase(
+        product, answer->count,
+        [success, bought](std::vector<CPurchaseManager::CPurchasedItem> items) {
+          *bought = std::move(items);
+          *success = true;
+        },
+        [success](std::string) { *success = false; });
+    while (!*success) co_yield nullptr;
+    if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) co_yield page->_SetProductList();
+  }
+  if (!**success) co_return;
+  auto done = std::make_shared<bool>(false);
+  if (CUI_Utility* ui = CGlobalManager::UIUtility())
+    ui->ShowItemGetDisplay(*bought, true, [done](bool) { *done = true; });
+  else
+    *done = true;
+  while (!*done) co_yield nullptr;
+}
