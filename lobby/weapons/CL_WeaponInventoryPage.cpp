@@ -410,10 +410,10 @@ void CL_WeaponInventoryPage::DisintegrateAllExcessive() {
   ui->CostBox(CLocalizationManager::GetFormattedString("WeaponInventory.WeaponDisintegrationAllExcessive.Desc",
                                                        {static_cast<int32_t>(unused.size())}),
               {},
-              [self, unused, gains](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
+              [self, copiesToTake = unused, gains](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
                 if (box) box->Dismiss();
                 if (result != CUI_CostBox::Result::YES || !self) return;
-                self->Run(unused, gains);
+                self->Run(copiesToTake, gains);
               },
               1, CLocalizationManager::GetString("WeaponInventory.WeaponDisintegrationAllExcessive.Title"), false, lines);
 }
@@ -799,10 +799,10 @@ void CL_WeaponInventoryPage::OnDisintegrateExcessiveBtn() {
   engine::Ref<CL_WeaponInventoryPage> self(this);
   ui->CostBox(CLocalizationManager::GetFormattedString("WeaponInventory.WeaponDisintegrationExcessive.Desc", {ExcessCountPhrase(action, n), name}),
               {},
-              [self, unused, gains](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
+              [self, copiesToTake = unused, gains](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
                 if (box) box->Dismiss();
                 if (result != CUI_CostBox::Result::YES || !self) return;
-                self->Run(unused, gains);
+                self->Run(copiesToTake, gains);
               },
               1, CLocalizationManager::GetString("WeaponInventory.WeaponDisintegrationExcessive.Title"), false, lines);
 }
