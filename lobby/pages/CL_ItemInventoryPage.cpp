@@ -12,6 +12,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/pages/CL_ItemInventoryPage_ItemDetail.h"
+#include "lobby/pages/TabButtons.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -62,13 +63,7 @@ void CL_ItemInventoryPage::BindTabs() {
   if (!tab || !tab->Tabs.empty()) return;
   for (const char* name : kInventoryTabNames) {
     const std::string path = std::string("Tab/") + name;
-    CUI_TabButton* button = TemplateViews::On<CUI_TabButton>(transform(), path);
-    if (!button) continue;
-    TemplateViews::BindObject(button->OnState, transform(), path + "/On");
-    TemplateViews::BindObject(button->OffState, transform(), path + "/Off");
-    if (!button->OffStateButton)
-      button->OffStateButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), path + "/Off"));
-    tab->Tabs.emplace_back(button);
+    if (CUI_TabButton* button = TabButtons::Bind(transform(), path)) tab->Tabs.emplace_back(button);
   }
   tab->ReInit(0);
 }

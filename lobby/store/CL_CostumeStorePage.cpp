@@ -4,6 +4,7 @@
 #include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "lobby/pages/ScrollListBinding.h"
+#include "lobby/pages/TabButtons.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -22,22 +23,7 @@ void CL_CostumeStorePage::Bind() {
   if (bound_) return;
   bound_ = true;
   TemplateViews::Bind(_tab, transform(), "Frame/Tabs");
-  if (CUI_Tab* tab = _tab.Get(); tab && tab->Tabs.empty()) {
-    engine::Transform* row = tab->transform();
-    for (int i = 0; i < row->childCount(); ++i) {
-      engine::Transform* t = row->GetChild(i);
-      auto* button = t->gameObject()->GetComponent<CUI_TabButton>();
-      if (!button) button = t->gameObject()->AddComponent<CUI_TabButton>();
-      if (!button->OnState)
-        if (engine::Transform* on = t->Find("On")) button->OnState = engine::Ref<engine::GameObject>(on->gameObject());
-      if (!button->OffState)
-        if (engine::Transform* off = t->Find("Off")) button->OffState = engine::Ref<engine::GameObject>(off->gameObject());
-      if (!button->OffStateButton)
-        if (engine::Transform* off = t->Find("Off"))
-          button->OffStateButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(off, "."));
-      tab->Tabs.emplace_back(button);
-    }
-  }
+  if (CUI_Tab* tab = _tab.Get()) TabButtons::BindChildren(*tab);
   if (CL_CostumeStore_ScrollView* list = _costumeListView.Get()) BindToParentViewport<CL_CostumeStore_CostumeItem>(*list);
   engine::Ref<CL_CostumeStorePage> self(this);
   openDetail_ = std::make_shared<CostumeItemData::Action>([self](std::shared_ptr<CostumeItemData> item) {

@@ -5,6 +5,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/pages/ScrollListBinding.h"
+#include "lobby/pages/TabButtons.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -65,22 +66,7 @@ void CL_FriendPointPage::Bind() {
   bound_ = true;
   engine::Transform* root = transform();
   TemplateViews::Bind(_tab, transform(), "Frame/Tabs");
-  if (CUI_Tab* tab = _tab.Get(); tab && tab->Tabs.empty()) {
-    engine::Transform* row = tab->transform();
-    for (int i = 0; i < row->childCount(); ++i) {
-      engine::Transform* t = row->GetChild(i);
-      auto* button = t->gameObject()->GetComponent<CUI_TabButton>();
-      if (!button) button = t->gameObject()->AddComponent<CUI_TabButton>();
-      if (!button->OnState)
-        if (engine::Transform* on = t->Find("On")) button->OnState = engine::Ref<engine::GameObject>(on->gameObject());
-      if (!button->OffState)
-        if (engine::Transform* off = t->Find("Off")) button->OffState = engine::Ref<engine::GameObject>(off->gameObject());
-      if (!button->OffStateButton)
-        if (engine::Transform* off = t->Find("Off"))
-          button->OffStateButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(off, "."));
-      tab->Tabs.emplace_back(button);
-    }
-  }
+  if (CUI_Tab* tab = _tab.Get()) TabButtons::BindChildren(*tab);
   if (CL_FriendPoint_ScrollView* list = _itemListView.Get()) BindToParentViewport<CL_FriendPoint_RewardItem>(*list);
   (void)root;
   // A chosen tab shows its shop's list; this road leaves the kept list alone.

@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/events/CMissionGeneral.h"
+#include "lobby/pages/TabButtons.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -122,13 +123,7 @@ void CL_MissionPage::BindViews() {
   if (CUI_Tab* tab = Tab.Get(); tab && tab->Tabs.empty()) {
     for (const char* name : kMissionTabNames) {
       const std::string path = std::string("Tab/") + name;
-      CUI_TabButton* button = TemplateViews::On<CUI_TabButton>(root, path);
-      if (!button) continue;
-      TemplateViews::BindObject(button->OnState, root, path + "/On");
-      TemplateViews::BindObject(button->OffState, root, path + "/Off");
-      if (!button->OffStateButton)
-        button->OffStateButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path + "/Off"));
-      tab->Tabs.emplace_back(button);
+      if (CUI_TabButton* button = TabButtons::Bind(root, path)) tab->Tabs.emplace_back(button);
     }
     tab->ReInit(0);
   }
