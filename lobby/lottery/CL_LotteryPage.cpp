@@ -41,6 +41,15 @@ using Inventory = CPlayerInfo::CInventory;
 
 CUI_Utility* LotteryUi() { return CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr; }
 
+// Whether the tab's pool has odds tables to list.
+bool HasOddsTables(const std::vector<std::shared_ptr<CL_LotteryPage::LotteryMachine>>& machines, int32_t tab) {
+  if (tab < 0 || static_cast<size_t>(tab) >= machines.size()) return false;
+  const CL_LotteryPage::LotteryMachine* m = machines[static_cast<size_t>(tab)].get();
+  if (auto* units = dynamic_cast<const CL_LotteryPage::CharLotteryMachine*>(m)) return !units->poolTables.empty();
+  if (auto* weapons = dynamic_cast<const CL_LotteryPage::WeaponLotteryMachine*>(m)) return !weapons->poolTables.empty();
+  return false;
+}
+
 struct LotteryLoadingBox {
   std::optional<int32_t> id;
   LotteryLoadingBox() {
@@ -286,6 +295,8 @@ void CL_LotteryPage::Awake() {
   if (!LotteryListBtnR) LotteryListBtnR = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "NextCard"));
   if (!HistoryBtn) HistoryBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "HistoryBtn"));
   TemplateViews::Bind(LotteryHistory, root, "History");
+  if (!CatalogBtn) CatalogBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "CatalogBtn"));
+  TemplateViews::Bind(GachaList, root, "GachaList");
   if (!EventBtn) EventBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "EventBtn"));
   if (!MilestoneBtn) MilestoneBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "MilestoneBtn"));
   TemplateViews::Bind(MilestoneCounter, root, "MilestoneBtn/Counter");
@@ -306,6 +317,18 @@ void CL_LotteryPage::Awake() {
     history->onExit = [page] {
       if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
     };
+  }
+  if (CL_Lottery_GachaList* list = GachaList.Get()) {
+    list->Show(false, false);
+    list->onExit = [page] {
+      if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
+    };
+  }
+  if (IUI_Button* b = CatalogBtn.Get()) {
+    if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.CatalogButton"));
+    b->OnPressed.Add([page](IUI_Button*) {
+      if (CL_LotteryPage* p = page.Get()) p->OpenGachaList();
+    });
   }
   if (IUI_Button* b = EventBtn.Get()) {
     if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.EventButton"));
@@ -565,6 +588,7 @@ void CL_LotteryPage::RefreshTab() {
   CL_LotteryList* list = InRange(tab, lotteryLists.size()) ? lotteryLists[tab].Get() : nullptr;
   const bool paging = list && list->Cards().size() > 1;
   if (IUI_Button* b = HistoryBtn.Get()) b->gameObject()->SetActive(list && list->HasUnitCard());
+  if (IUI_Button* b = CatalogBtn.Get()) b->gameObject()->SetActive(HasOddsTables(lotteryMachines, tab));
   const bool stepEvent = InRange(tab, lotteryEventList.size()) && lotteryEventList[tab].EventType == EventType::STEP &&
                          !CL_Lottery_StepEvent::ReadSteps(*lotteryEventList[tab].Param).empty();
   if (IUI_Button* b = EventBtn.Get()) b->gameObject()->SetActive(stepEvent);
@@ -657,9 +681,23 @@ void CL_LotteryPage::Show(bool show, bool) {
   show_ = show;
   autoTurnPageTimer = 0.0f;
   if (CL_Lottery_History* history = LotteryHistory.Get(); history && history->Showing()) history->Show(false, false);
+  if (CL_Lottery_GachaList* odds = GachaList.Get(); odds && odds->Showing()) odds->Show(false, false);
   if (!show) return;
   if (CLobbyManager* manager = CLobbyManager::Instance())
     if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Lottery.Lottery"});
+}
+
+void CL_LotteryPage::OpenGachaList() {
+  CL_Lottery_GachaList* list = GachaList.Get();
+  if (!list || !HasOddsTables(lotteryMachines, currentTab_)) return;
+  LotteryMachine* machine = lotteryMachines[static_cast<size_t>(currentTab_)].get();
+  if (auto* units = dynamic_cast<CharLotteryMachine*>(machine))
+    list->SetRowList(units->poolTables);
+  else if (auto* weapons = dynamic_cast<WeaponLotteryMachine*>(machine))
+    list->SetRowList(weapons->poolTables);
+  list->SetListMode(true);
+  autoTurnPage = false;
+  list->Show(true, true);
 }
 
 void CL_LotteryPage::saveTabAndViewIndex() {

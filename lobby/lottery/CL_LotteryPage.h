@@ -124,6 +124,11 @@ class CL_LotteryPage : public CLobbyPage_General {
   engine::Ref<engine::GameObject> MenuParent, MenuItemPrefab, ListParent, ListPrefab, ButtonParent, ButtonPrefab;
   engine::Ref<IUI_Button> LotteryListBtnL, LotteryListBtnR, HistoryBtn;
   engine::Ref<CL_Lottery_History> LotteryHistory;
+  // The odds list of the current tab's pool.
+  engine::Ref<IUI_Button> CatalogBtn;
+  engine::Ref<CL_Lottery_GachaList> GachaList;
+  // Fills the odds list from the current tab's tables and opens it; a tab without tables opens nothing.
+  void OpenGachaList();
   engine::Ref<IUI_Button> EventBtn, MilestoneBtn, StepEventClose;
   engine::Ref<engine::Text> MilestoneCounter;
   engine::Ref<engine::GameObject> StepEventPage;

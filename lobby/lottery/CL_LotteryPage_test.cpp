@@ -298,8 +298,9 @@ TEST_F(LotteryPageTest, TheHistoryFetchesOnOpeningAndAgainOnceItIsSixtySecondsOl
   EXPECT_FALSE(page->autoTurnPage);
   ASSERT_TRUE(StepUntil([&] { return history->canUpdateRefresh; }));
   EXPECT_EQ(history->FetchCount(), 1);
-  EXPECT_TRUE(history->RowTexts().empty());
-  EXPECT_TRUE(history->NoHistory->gameObject()->activeSelf());
+  // The history is the whole server's: earlier tests of this process may have drawn rare units.
+  const size_t before = history->RowTexts().size();
+  EXPECT_EQ(history->NoHistory->gameObject()->activeSelf(), before == 0);
   // Reopened 30 s later it keeps its list.
   history->Show(false, false);
   history->lastRefreshTime -= 30s;
@@ -318,7 +319,7 @@ TEST_F(LotteryPageTest, TheHistoryFetchesOnOpeningAndAgainOnceItIsSixtySecondsOl
   ASSERT_TRUE(StepUntil([&] { return history->canUpdateRefresh; }));
   EXPECT_EQ(history->FetchCount(), 2);
   const auto rows = history->RowTexts();
-  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows.size(), before + 1);  // newest first
   EXPECT_EQ(rows[0][3], CDatabase::Unit().GetData(server::LotteryPools::Draw(pools[0], std::stoll(playerId_), 0).itemId)->m_name());
   EXPECT_FALSE(history->NoHistory->gameObject()->activeSelf());
   history->ExitBtn->CallOnPressed();
@@ -400,3 +401,115 @@ TEST_F(LotteryPageTest, TheFreeSingleDrawGoesToTheServerAndHandsItsUnitToTheLott
 }
 
 }  // namespace
+
+TEST(LotteryOddsListSpacers, AParagraphTallerThanOneRowGetsOneSpacerPerExtraLine) {
+  struct Case {
+    float height;
+    int32_t spacers;
+  } cases[] = {{0.0f, 0}, {124.0f, 0}, {124.9f, 0}, {125.0f, 1}, {314.0f, 1}, {400.0f, 2}, {505.0f, 3},
+               // never more than a paragraph of 3924 units needs
+               {3924.0f, 20}, {1.0e9f, 20}};
+  for (const auto& c : cases) EXPECT_EQ(CL_Lottery_GachaList::SpacerRows(c.height, 124.0f, 190.0f), c.spacers) << c.height;
+  EXPECT_EQ(CL_Lottery_GachaList::SpacerRows(1000.0f, 124.0f, 0.0f), 0);  // a zero step would never end
+}
+
+TEST_F(LotteryPageTest, TheOddsListShowsTheTabsTablesAndReusesItsRows) {
+  Open();
+  ASSERT_TRUE(page && page->GachaList && page->CatalogBtn);
+  CL_Lottery_GachaList* odds = page->GachaList.Get();
+  EXPECT_FALSE(odds->gameObject()->activeSelf());  // hidden until asked for
+  auto activeRows = [](const std::vector<engine::Ref<engine::GameObject>>& rows) {
+    std::vector<engine::GameObject*> out;
+    for (const auto& r : rows)
+      if (r && r->activeSelf()) out.push_back(r.Get());
+    return out;
+  };
+  auto text = [](engine::GameObject* row, const char* child) {
+    auto* t = TemplateViews::On<engine::Text>(row->transform(), child);
+    return t ? t->text() : std::string("?");
+  };
+
+  // The unit pool: a header per tier with its badge, the units of each tier pick-up first.
+  page->SelectTab(TabOf("gpUnit"));
+  ASSERT_TRUE(page->CatalogBtn->gameObject()->activeSelf());
+  page->CatalogBtn->CallOnPressed();
+  EXPECT_FALSE(page->autoTurnPage);
+  ASSERT_TRUE(odds->Showing());
+  EXPECT_EQ(odds->title->text(), "Companions in this pool");
+  auto* units = dynamic_cast<CL_LotteryPage::CharLotteryMachine*>(page->lotteryMachines.at(page->CurrentTab()).get());
+  ASSERT_TRUE(units && !units->poolTables.empty());
+  const auto tabs = activeRows(odds->TabInstances);
+  ASSERT_EQ(tabs.size(), units->poolTables.size());
+  size_t entries = 0;
+  for (size_t k = 0; k < tabs.size(); ++k) {
+    auto* tab = tabs[k]->GetComponent<CL_Lottery_GachaList_ListTab>();
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->PercentageText->text(), units->poolTables[k].percentage);
+    EXPECT_EQ(tab->RarityAtlas->GetSpriteName(),
+              std::string(CL_Lottery_GachaList_ListTab::kUnitBadgePrefix) + std::to_string(units->poolTables[k].rarity));
+    EXPECT_FALSE(tab->RarityText->gameObject()->activeSelf());
+    EXPECT_FALSE(tab->RarityCardAtlas->gameObject()->activeSelf());
+    entries += units->poolTables[k].entries.size();
+  }
+  const auto chars = activeRows(odds->CharInstances);
+  ASSERT_EQ(chars.size(), entries);
+  size_t r = 0;
+  for (const auto& table : units->poolTables) {
+    bool seenPlain = false;
+    for (const auto& entry : table.entries) {
+      EXPECT_FALSE(seenPlain && entry.isPickUp) << "a pick-up unit after a plain one";
+      seenPlain = seenPlain || !entry.isPickUp;
+      EXPECT_EQ(text(chars[r], "Name"), entry.unit->m_name());
+      EXPECT_EQ(text(chars[r], "Percentage"), entry.percentage);
+      EXPECT_EQ(chars[r]->GetComponent<CL_Lottery_GachaList_ListItemChar>()->PickUpGO->activeSelf(), entry.isPickUp);
+      ++r;
+    }
+  }
+  // Rows stand in one column in display order: each below the one before.
+  for (size_t i = 1; i < chars.size(); ++i)
+    EXPECT_LT(chars[i]->transform()->localPosition().y, chars[i - 1]->transform()->localPosition().y);
+  odds->ExitBtn->CallOnPressed();
+  EXPECT_FALSE(odds->Showing());
+  EXPECT_TRUE(page->autoTurnPage);
+
+  // The weapon pool reuses the headers, hides every unit row and names each tier in its colour.
+  const size_t headersMade = odds->TabInstances.size();
+  page->SelectTab(TabOf("gpWeapon"));
+  page->OpenGachaList();
+  auto* weapons = dynamic_cast<CL_LotteryPage::WeaponLotteryMachine*>(page->lotteryMachines.at(page->CurrentTab()).get());
+  ASSERT_TRUE(weapons && !weapons->poolTables.empty());
+  EXPECT_EQ(odds->title->text(), "Weapons in this pool");
+  EXPECT_TRUE(activeRows(odds->CharInstances).empty());
+  EXPECT_EQ(odds->TabInstances.size(), std::max(headersMade, weapons->poolTables.size()));
+  const auto weaponTabs = activeRows(odds->TabInstances);
+  ASSERT_EQ(weaponTabs.size(), weapons->poolTables.size());
+  for (size_t k = 0; k < weaponTabs.size(); ++k) {
+    auto* tab = weaponTabs[k]->GetComponent<CL_Lottery_GachaList_ListTab>();
+    const int32_t rarity = weapons->poolTables[k].rarity;
+    EXPECT_EQ(tab->RarityText->text(),
+              CLocalizationManager::GetString("WeaponSelect.WeaponFilter.Rarity.Rarity" + std::to_string(rarity)));
+    if (rarity >= 1 && rarity <= 5) {
+      EXPECT_EQ(tab->RarityText->color(), tab->RarityColor[static_cast<size_t>(rarity) - 1]);
+    }
+    EXPECT_FALSE(tab->RarityAtlas->gameObject()->activeSelf());
+  }
+  // A paragraph too long for one row is followed by spacer rows; a second showing gives the same rows.
+  weapons->poolTables[0].entries[0].nameParagraph = std::string(3000, 'W') + " " + std::string(3000, 'x');
+  for (int i = 0; i < 40; ++i) weapons->poolTables[0].entries[0].nameParagraph += " Longsword of the northern keep";
+  page->OpenGachaList();
+  const auto first = weapons->poolTables;
+  const size_t rowsFirst = activeRows(odds->WeaponInstances).size();
+  page->OpenGachaList();
+  ASSERT_EQ(weapons->poolTables[0].entries.size(), first[0].entries.size());
+  EXPECT_EQ(activeRows(odds->WeaponInstances).size(), rowsFirst);
+  size_t spacers = 0;
+  for (const auto& e : weapons->poolTables[0].entries) spacers += e.className.empty() && e.nameParagraph.empty();
+  EXPECT_GT(spacers, 0u);
+  auto* lead = activeRows(odds->WeaponInstances).at(0)->GetComponent<CL_Lottery_GachaList_ListItemWeapon>();
+  EXPECT_EQ(static_cast<int32_t>(spacers),
+            CL_Lottery_GachaList::SpacerRows(lead->NameParagraph->preferredHeight(), lead->NameParagraphSingleLineY,
+                                             lead->NameParagraphExtraLineY));
+  // A spacer row shows no class.
+  auto* spacerRow = activeRows(odds->WeaponInstances).at(1)->GetComponent<CL_Lottery_GachaList_ListItemWeapon>();
+  EXPECT_FALSE(spacerRow->ClassBase->activeSelf());
+}
