@@ -297,6 +297,7 @@ void CL_LotteryPage::Awake() {
   TemplateViews::Bind(LotteryHistory, root, "History");
   if (!CatalogBtn) CatalogBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "CatalogBtn"));
   TemplateViews::Bind(GachaList, root, "GachaList");
+  TemplateViews::Bind(LotteryMilestone, root, "Milestone");
   if (!EventBtn) EventBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "EventBtn"));
   if (!MilestoneBtn) MilestoneBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "MilestoneBtn"));
   TemplateViews::Bind(MilestoneCounter, root, "MilestoneBtn/Counter");
@@ -324,6 +325,19 @@ void CL_LotteryPage::Awake() {
       if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
     };
   }
+  if (CL_Lottery_Milestone* milestone = LotteryMilestone.Get()) {
+    milestone->Show(false, false);
+    milestone->onExit = [page] {
+      if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
+    };
+  }
+  if (IUI_Button* b = MilestoneBtn.Get())
+    b->OnPressed.Add([page](IUI_Button*) {
+      CL_LotteryPage* p = page.Get();
+      if (!p || !p->LotteryMilestone) return;
+      p->autoTurnPage = false;
+      p->LotteryMilestone->Show(true, true);
+    });
   if (IUI_Button* b = CatalogBtn.Get()) {
     if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.CatalogButton"));
     b->OnPressed.Add([page](IUI_Button*) {
@@ -682,6 +696,7 @@ void CL_LotteryPage::Show(bool show, bool) {
   autoTurnPageTimer = 0.0f;
   if (CL_Lottery_History* history = LotteryHistory.Get(); history && history->Showing()) history->Show(false, false);
   if (CL_Lottery_GachaList* odds = GachaList.Get(); odds && odds->Showing()) odds->Show(false, false);
+  if (CL_Lottery_Milestone* milestone = LotteryMilestone.Get(); milestone && milestone->Showing()) milestone->Show(false, false);
   if (!show) return;
   if (CLobbyManager* manager = CLobbyManager::Instance())
     if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Lottery.Lottery"});

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/lottery/CL_LotteryList.h"
 #include "lobby/lottery/CL_Lottery_History.h"
+#include "lobby/lottery/CL_Lottery_Milestone.h"
 #include "lobby/lottery/CL_Lottery_GachaList.h"
 #include "lobby/lottery/GachaData.h"
 #include "lobby/lottery/LotteryButtonData.h"
@@ -127,6 +128,7 @@ class CL_LotteryPage : public CLobbyPage_General {
   // The odds list of the current tab's pool.
   engine::Ref<IUI_Button> CatalogBtn;
   engine::Ref<CL_Lottery_GachaList> GachaList;
+  engine::Ref<CL_Lottery_Milestone> LotteryMilestone;
   // Fills the odds list from the current tab's tables and opens it; a tab without tables opens nothing.
   void OpenGachaList();
   engine::Ref<IUI_Button> EventBtn, MilestoneBtn, StepEventClose;

@@ -513,3 +513,64 @@ TEST_F(LotteryPageTest, TheOddsListShowsTheTabsTablesAndReusesItsRows) {
   auto* spacerRow = activeRows(odds->WeaponInstances).at(1)->GetComponent<CL_Lottery_GachaList_ListItemWeapon>();
   EXPECT_FALSE(spacerRow->ClassBase->activeSelf());
 }
+
+TEST_F(LotteryPageTest, TheTradeCoinBarFillsUpToEachCheckpointAndTheStoreButtonLeavesFirst) {
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, std::stoll(playerId_), CL_Lottery_Milestone::kCoin, "item", 50);
+  });
+  Run(CGlobalManager::GameServer()->User()->API_Fetch()->Request());
+  Open(R"({"LotteryPoolId":"gpUnit"})");
+  ASSERT_TRUE(page && page->LotteryMilestone && page->MilestoneBtn);
+  CL_Lottery_Milestone* panel = page->LotteryMilestone.Get();
+  ASSERT_TRUE(panel->Count && panel->ProgressBar && panel->ProgressFill && panel->CheckpointR3 && panel->CheckpointR4 &&
+              panel->CheckpointR5 && panel->LightR4 && panel->LightR5 && panel->CheckpointR3Stone && panel->CheckpointR4Stone &&
+              panel->CheckpointR5Stone && panel->CheckpointR5Cost && panel->StoreBtn);
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+  ASSERT_TRUE(page->MilestoneBtn->gameObject()->activeSelf());
+  page->MilestoneBtn->CallOnPressed();
+  ASSERT_TRUE(panel->Showing());
+  EXPECT_FALSE(page->autoTurnPage);
+  // The sample's costs are the defaults: 35, 100 and 300.
+  ASSERT_EQ(std::vector<int32_t>({panel->costR3, panel->costR4, panel->costR5}), (std::vector<int32_t>{35, 100, 300}));
+  EXPECT_EQ(panel->count, 50);
+  EXPECT_EQ(panel->Count->text(), "Trade coins held: 50");
+  EXPECT_EQ(panel->CheckpointR5Cost->text(), "300");
+  const float x3 = panel->CheckpointR3->anchoredPosition().x, x4 = panel->CheckpointR4->anchoredPosition().x,
+              x5 = panel->CheckpointR5->anchoredPosition().x;
+  const float end = panel->ProgressBar->rect().width - 2.0f * panel->ProgressFill->anchoredPosition().x;
+  StepFrames(60, 1.0f / 60.0f);  // past the 0.8 s fill
+  EXPECT_NEAR(panel->ProgressFill->sizeDelta().x, x3 + (x4 - x3) * 15.0f / 65.0f, 0.01f);
+
+  struct Case {
+    int32_t balance;
+    float width;
+    bool light4, light5;
+    float alpha3, alpha4, alpha5;
+  } cases[] = {{0, 0.0f, false, false, 0.5f, 0.5f, 0.5f},
+               {50, x3 + (x4 - x3) * 15.0f / 65.0f, false, false, 1.0f, 0.5f, 0.5f},
+               {100, x4, true, false, 1.0f, 1.0f, 0.5f},
+               {300, x5, true, true, 1.0f, 1.0f, 1.0f},  // the last stretch waits for more than the top cost
+               {301, end, true, true, 1.0f, 1.0f, 1.0f}};
+  for (const auto& c : cases) {
+    panel->count = c.balance;
+    panel->DrawProgress();
+    EXPECT_NEAR(panel->FillWidth(c.balance), c.width, 0.01f) << c.balance;
+    EXPECT_EQ(panel->LightR4->activeSelf(), c.light4) << c.balance;
+    EXPECT_EQ(panel->LightR5->activeSelf(), c.light5) << c.balance;
+    EXPECT_FLOAT_EQ(panel->CheckpointR3Stone->color().a, c.alpha3) << c.balance;
+    EXPECT_FLOAT_EQ(panel->CheckpointR4Stone->color().a, c.alpha4) << c.balance;
+    EXPECT_FLOAT_EQ(panel->CheckpointR5Stone->color().a, c.alpha5) << c.balance;
+  }
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_NEAR(panel->ProgressFill->sizeDelta().x, end, 0.01f);
+
+  // The store button lets the page react to leaving the panel, then opens the store on entry 4.
+  bool turnedBackOn = false;
+  panel->onExit = [&] {
+    turnedBackOn = true;
+    EXPECT_EQ(manager->getPage("Store"), nullptr);
+  };
+  panel->StoreBtn->CallOnPressed();
+  EXPECT_TRUE(turnedBackOn);
+  ASSERT_TRUE(StepUntil([&] { return manager->getPage("Store") != nullptr; }));
+}
